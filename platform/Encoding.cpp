@@ -1,0 +1,216 @@
+#include "platform/Encoding.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace plat {
+namespace {
+
+void put_utf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes one character at text[i]; returns its length in bytes (0 when invalid).
+size_t decode_utf8(std::string_view text, size_t i, uint32_t& cp) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    size_t len;
+    uint32_t min;
+    if (b0 < 0x80) {
+        cp = b0;
+        return 1;
+    } else if ((b0 & 0xE0) == 0xC0) {
+        len = 2; cp = b0 & 0x1F; min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3; cp = b0 & 0x0F; min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4; cp = b0 & 0x07; min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + len > text.size()) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(text[i + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF) return 0;
+    return len;
+}
+
+const char* iconv_name(int codepage, std::string& storage) {
+    if (codepage == 0) codepage = kAnsiCodePage;
+    if (codepage == kUtf8CodePage) return "UTF-8";
+    storage = "CP" + std::to_string(codepage);
+    return storage.c_str();
+}
+
+std::optional<std::string> run_iconv(const char* to, const char* from, std::string_view in) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out;
+    std::vector<char> buf(4096);
+    char* src = const_cast<char*>(in.data());
+    size_t left = in.size();
+    bool ok = true;
+    while (left > 0) {
+        char* dst = buf.data();
+        size_t room = buf.size();
+        size_t r = iconv(cd, &src, &left, &dst, &room);
+        out.append(buf.data(), buf.size() - room);
+        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+            ok = false;
+            break;
+        }
+    }
+    iconv_close(cd);
+    if (!ok) return std::nullopt;
+    return out;
+}
+
+} // namespace
+
+std::string utf16_to_utf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t u = text[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            u = 0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        put_utf8(out, u);
+    }
+    return out;
+}
+
+std::u16string utf8_to_utf16(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp;
+        size_t len = decode_utf8(text, i, cp);
+        if (len == 0) {
+            out += u'\xFFFD';
+            ++i;
+            continue;
+        }
+        i += len;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+    }
+    return out;
+}
+
+size_t utf16_length(std::string_view text) {
+    size_t n = 0;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp;
+        size_t len = decode_utf8(text, i, cp);
+        if (len == 0) {
+            ++n;
+            ++i;
+            continue;
+        }
+        i += len;
+        n += cp >= 0x10000 ? 2 : 1;
+    }
+    return n;
+}
+
+std::string utf16le_bytes_to_utf8(std::string_view bytes) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                         (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    return utf16_to_utf8(units);
+}
+
+std::string utf8_to_utf16le_bytes(std::string_view text) {
+    const std::u16string units = utf8_to_utf16(text);
+    std::string out(units.size() * 2, '\0');
+    for (size_t i = 0; i < units.size(); ++i) {
+        out[2 * i] = static_cast<char>(units[i] & 0xFF);
+        out[2 * i + 1] = static_cast<char>(units[i] >> 8);
+    }
+    return out;
+}
+
+bool is_valid_utf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp;
+        size_t len = decode_utf8(text, i, cp);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
+size_t utf8_prefix_length(std::string_view text, size_t max_bytes) {
+    if (text.size() <= max_bytes) return text.size();
+    size_t n = max_bytes;
+    // Step back over continuation bytes to the start of the cut character.
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return n;
+}
+
+std::optional<std::string> codepage_to_utf8(std::string_view bytes, int codepage) {
+    if (codepage == kUtf8CodePage) {
+        if (!is_valid_utf8(bytes)) return std::nullopt;
+        return std::string(bytes);
+    }
+    std::string storage;
+    return run_iconv("UTF-8", iconv_name(codepage, storage), bytes);
+}
+
+std::optional<std::string> utf8_to_codepage(std::string_view text, int codepage) {
+    if (!is_valid_utf8(text)) return std::nullopt;
+    if (codepage == kUtf8CodePage) return std::string(text);
+    std::string storage;
+    iconv_t cd = iconv_open(iconv_name(codepage, storage), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    // Characters missing from the page become '?', as the Windows conversion does.
+    std::string out;
+    out.reserve(text.size());
+    char buf[16];
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp;
+        const size_t len = decode_utf8(text, i, cp);
+        char* src = const_cast<char*>(text.data() + i);
+        size_t left = len;
+        char* dst = buf;
+        size_t room = sizeof buf;
+        if (iconv(cd, &src, &left, &dst, &room) == static_cast<size_t>(-1)) {
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            out += '?';
+        } else {
+            out.append(buf, sizeof buf - room);
+        }
+        i += len;
+    }
+    iconv_close(cd);
+    return out;
+}
+
+} // namespace plat
