@@ -118,6 +118,27 @@ bool local_to_utc(FileTime local, FileTime& utc) {
     return true;
 }
 
+TimeZoneInfo time_zone_info(FileTime utc) {
+    // Picks up a changed TZ variable, and sets the standard offset in `timezone`.
+    tzset();
+    const time_t t = static_cast<time_t>(filetime_to_unix_seconds(utc));
+    tm parts{};
+    TimeZoneInfo info;
+    if (!localtime_r(&t, &parts)) return info;
+    const int32_t total = static_cast<int32_t>(-parts.tm_gmtoff / 60);
+    if (parts.tm_isdst > 0) {
+        info.state = ZoneState::Daylight;
+        info.bias = static_cast<int32_t>(timezone / 60);
+        info.daylightBias = total - info.bias;
+    } else {
+        // The offset of this instant, so that a zone whose standard offset changed
+        // over the years still gives the right total.
+        info.bias = total;
+        info.state = daylight ? ZoneState::Standard : ZoneState::Unknown;
+    }
+    return info;
+}
+
 SystemTime local_now() {
     FileTime local = 0;
     utc_to_local(filetime_now(), local);

@@ -37,6 +37,18 @@ bool systemtime_to_filetime(const SystemTime& st, FileTime& out);
 bool utc_to_local(FileTime utc, FileTime& local);
 bool local_to_utc(FileTime local, FileTime& utc);
 
+// The local zone's rules at one instant, in minutes with the Windows sign
+// (UTC = local + bias + the bias of the season in effect).
+enum class ZoneState { Unknown, Standard, Daylight, Invalid };
+struct TimeZoneInfo {
+    int32_t bias = 0;          // the zone's standard offset
+    int32_t standardBias = 0;  // added in standard time (always 0 here)
+    int32_t daylightBias = 0;  // added in daylight time
+    ZoneState state = ZoneState::Invalid;
+};
+// Unknown for a zone without daylight saving; Invalid when the zone cannot be read.
+TimeZoneInfo time_zone_info(FileTime utc);
+
 // The current local time as fields.
 SystemTime local_now();
 SystemTime utc_now();
