@@ -1,0 +1,31 @@
+#pragma once
+// A growable byte buffer with a read position, for building and parsing the
+// packets of the wireless devices.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace utils {
+
+class ByteBuffer {
+public:
+    std::vector<uint8_t> bytes;
+    uint32_t readPos = 0;
+
+    ByteBuffer() = default;
+    // n zero bytes; a count above 2147483647 throws std::length_error.
+    explicit ByteBuffer(size_t n);
+
+    // Cuts or extends the bytes to the count (new bytes take the fill byte) and
+    // rewinds the read position.
+    void Resize(uint32_t count, uint8_t fill = 0);
+    ByteBuffer& Rewind() {
+        readPos = 0;
+        return *this;
+    }
+    // Appends count bytes; a null pointer appends nothing.
+    void Append(const uint8_t* data, size_t count);
+    std::vector<uint8_t> GetBytes() const { return bytes; }
+};
+
+} // namespace utils
