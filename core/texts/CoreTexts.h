@@ -1,0 +1,31 @@
+#pragma once
+// The core library's own user-visible words. The core knows no text sections:
+// section "Messages" registers these records under the keys of the same names
+// and binds them to its members, so they show the active language.
+//
+// Built on first use, so a section constructor (or any start-up code) can
+// reach them whatever the order of static initialisation.
+#include "core/texts/TrText.h"
+
+namespace k2200 {
+
+struct CoreTexts {
+    // Parameter checks and exception messages.
+    TrText UnknownConstrain{"unknown constrain"};
+    TrText IncompatibleValue{"incompatible value"};
+    TrText InvalidValue{"invalid value"};
+    TrText InvalidText{"invalid text"};
+    TrText MustBeGreater{"must be greater than"};
+    TrText MustBeLess{"must be less than"};
+    TrText MustBeGreaterOrEq{"must be greater or equal to"};
+    TrText MustBeLessOrEq{"must be less or equal to"};
+    TrText MustBeNotEq{"must not be equal to"};
+    TrText ChannelsMustBeDifferent{"Channels must be different"};
+    TrText ChannelsMustBeOnSameBoard{"Channels must be on same board"};
+    // Recorder checks: no channel enabled.
+    TrText RecordAllChannelsOff{"All Channels Off"};
+};
+
+CoreTexts& core_texts();
+
+} // namespace k2200

@@ -1,0 +1,166 @@
+#include "core/texts/CoreTexts.h"
+#include "core/texts/ErrorSection.h"
+#include "core/texts/InterfaceErrorSection.h"
+#include "core/texts/LanguageFile.h"
+#include "core/texts/MessagesSection.h"
+#include "core/texts/TextsByKey.h"
+#include "core/text/Format.h"
+
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace k2200;
+
+// Tests that translate global texts put every default back afterwards.
+class CoreSections : public ::testing::Test {
+protected:
+    void TearDown() override {
+        texts::Messages.ResetToDefaults();
+        texts::Error.ResetToDefaults();
+        texts::InterfaceError.ResetToDefaults();
+    }
+};
+
+TEST_F(CoreSections, RegisteredInOrderWithCaptionKeys) {
+    LanguageFile registry;
+    registry.RegisterSections();
+    std::vector<std::string> names;
+    for (auto* s : registry.Sections()) names.push_back(s->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"Messages", "Error", "InterfaceError"}));
+    EXPECT_EQ(Ex::TextsByKey.at("invalid_value"), &texts::Messages.InvalidValue);
+    EXPECT_EQ(Ex::TextsByKey.at("null_value"), &texts::Messages.InvalidValue);
+
+    // Registering again changes nothing.
+    registry.RegisterSections();
+    EXPECT_EQ(registry.GetRegisteredCount(), 3u);
+}
+
+TEST_F(CoreSections, EveryMemberRegisteredOnceWithItsDefault) {
+    struct Expect {
+        const TextSection* section;
+        size_t count;
+    } sections[] = {{&texts::Messages, 189}, {&texts::Error, 31}, {&texts::InterfaceError, 34}};
+    for (const auto& s : sections) {
+        SCOPED_TRACE(s.section->GetName());
+        EXPECT_EQ(s.section->Entries().size(), s.count);
+        std::set<std::string> keys;
+        std::set<const std::string*> members;
+        for (const auto& e : s.section->Entries()) {
+            EXPECT_TRUE(keys.insert(e.key).second) << e.key;
+            EXPECT_TRUE(members.insert(e.member).second) << e.key;
+            EXPECT_EQ(*e.member, e.defaultText) << e.key;
+        }
+    }
+}
+
+TEST_F(CoreSections, SampleDefaults) {
+    const struct {
+        const TextSection& section;
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {texts::Messages, "BatteryLow", "Battery Low"},
+        {texts::Messages, "WrongLevel", "Wrong Level"},
+        {texts::Messages, "Error", "Error"},
+        {texts::Messages, "Warning", "Warning"},
+        {texts::Messages, "EnterNewName", "Enter the name."},
+        {texts::Messages, "ErrCreatDir", "Error while creating directory"},
+        {texts::Messages, "QR7DiscNotFound", "QR7_DISC not found"},
+        {texts::Messages, "RecordAllChannelsOff", "All Channels Off"},
+        {texts::Messages, "MustBeNotEq", "must not be equal to"},
+        {texts::Messages, "SensorPositionsError",
+         "Positions of sensors A = %d° and B = %d° do not enable orbit graph."},
+        {texts::Messages, "DeleteBasicMeasurementQuestion",
+         "Do you really want to delete \"%s\" from the basic measurement list?"},
+        {texts::Error, "InputBufFull", "Input Buffer Full"},
+        {texts::Error, "MaxMeas", "Too many runup measurements (%d)."},
+        {texts::Error, "ControllCellError", "Control cell error"},
+        {texts::Error, "Unknown", "Unknown Error"},
+    };
+    for (const auto& c : cases) {
+        const std::string* text = c.section.FindText(c.key);
+        ASSERT_NE(text, nullptr) << c.key;
+        EXPECT_EQ(*text, c.text) << c.key;
+    }
+    EXPECT_EQ(texts::Messages.Entries().front().key, std::string("MemNotAvail"));
+    EXPECT_EQ(texts::Messages.Entries().back().key, std::string("InstrumentHwRequiresLaterVersion"));
+    EXPECT_STREQ(texts::Messages.FindEntry("OverwriteQuestion")->note,
+                 "%s will be replaced with name of item");
+    EXPECT_EQ(k2200::format(texts::Messages.FullDisk.c_str(), 93),
+              "93% of disc is full.\nLonger measurements not available.");
+}
+
+TEST_F(CoreSections, CoreTextsFollowTheMessagesSection) {
+    CoreTexts& core = core_texts();
+    EXPECT_TRUE(core.InvalidText.IsBound());
+    EXPECT_EQ(&core.InvalidText.Get(), &texts::Messages.InvalidText);
+    texts::Messages.InvalidText = "ungültiger Text";
+    EXPECT_EQ(core.InvalidText.Get(), "ungültiger Text");
+    EXPECT_TRUE(core.InvalidText.Matches("invalid text"));
+    texts::Messages.ResetToDefaults();
+    EXPECT_EQ(core.InvalidText.Get(), "invalid text");
+
+    // Every core text is bound to the member of its own key.
+    const struct {
+        TrText& record;
+        const char* key;
+    } bound[] = {
+        {core.UnknownConstrain, "UnknownConstrain"},
+        {core.IncompatibleValue, "IncompatibleValue"},
+        {core.InvalidValue, "InvalidValue"},
+        {core.InvalidText, "InvalidText"},
+        {core.MustBeGreater, "MustBeGreater"},
+        {core.MustBeLess, "MustBeLess"},
+        {core.MustBeGreaterOrEq, "MustBeGreaterOrEq"},
+        {core.MustBeLessOrEq, "MustBeLessOrEq"},
+        {core.MustBeNotEq, "MustBeNotEq"},
+        {core.ChannelsMustBeDifferent, "ChannelsMustBeDifferent"},
+        {core.ChannelsMustBeOnSameBoard, "ChannelsMustBeOnSameBoard"},
+        {core.RecordAllChannelsOff, "RecordAllChannelsOff"},
+    };
+    for (const auto& b : bound) {
+        EXPECT_EQ(&b.record.Get(), texts::Messages.FindText(b.key)) << b.key;
+        EXPECT_STREQ(texts::Messages.FindEntry(b.key)->defaultText, b.record.GetDefault().c_str());
+    }
+}
+
+TEST_F(CoreSections, InterfaceErrorTexts) {
+    const char* expected[] = {
+        "No Error", "System Error", "End of File", "Bad Version", "Old Version", "Bad Argument",
+        "Unknown Level", "Unknown Meas", "Unknown Spectrum Window", "Item exists", "Invalid Item",
+        "Invalid Path", "Invalid Name", "Unknown Error", "Directory not created",
+        "Directory not deleted", "Parrent not found", "Parrent has bad level",
+        "File not specified", "Validity error", "Damaged file (struct size error)",
+        "Empty project", "Cannot convert", "Not enough space", "Writing error", "Reading error",
+        "File could not be opened", "Compatibility Error", "Invalid Argument", "No Data",
+        "Corrupted Data", "Item not found", "Item has bad level", "The project is locked",
+    };
+    static_assert(std::size(expected) == 34);
+    for (int32_t code = 0; code < 34; ++code) {
+        EXPECT_EQ(InterfaceErrorToText(code), expected[code]) << code;
+        EXPECT_EQ(InterfaceErrorDefaultText(code), expected[code]) << code;
+        // Each code reads its own member, in registration order.
+        EXPECT_EQ(&texts::InterfaceError.ByCode(code),
+                  texts::InterfaceError.Entries()[code].member);
+    }
+    for (int32_t code : {-1, 34, 1000, INT32_MIN}) {
+        EXPECT_EQ(InterfaceErrorToText(code), "Unknown Error") << code;
+        EXPECT_EQ(InterfaceErrorDefaultText(code), "Unknown error") << code;
+    }
+    std::string text = "old";
+    FormatInterfaceError(24, text);
+    EXPECT_EQ(text, "Writing error");
+
+    // The user's text follows the language; the log text stays English.
+    texts::InterfaceError.Write = "Schreibfehler";
+    texts::InterfaceError.Unknown = "Unbekannter Fehler";
+    EXPECT_EQ(InterfaceErrorToText(24), "Schreibfehler");
+    EXPECT_EQ(InterfaceErrorDefaultText(24), "Writing error");
+    EXPECT_EQ(InterfaceErrorToText(-1), "Unbekannter Fehler");
+}
+
+} // namespace
