@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/texts/TrText.h"
 
 namespace utils {
 
@@ -20,21 +19,5 @@ public:
     // The text of the most important condition; empty when there is none.
     std::string GetText() const;
 };
-
-// The texts of the status bits used here; the "Error" text section registers
-// them under these names as keys.
-namespace status_text {
-extern k2200::TrText Stream;
-extern k2200::TrText EndOfRec;
-extern k2200::TrText Icp;
-extern k2200::TrText Overload;
-extern k2200::TrText LoSpeed;
-extern k2200::TrText HiSpeed;
-extern k2200::TrText UnstableLineFreq;
-extern k2200::TrText UnstableAmplitude;
-extern k2200::TrText UnstablePhase;
-extern k2200::TrText UnstableSpeed;
-extern k2200::TrText LineFreqError;
-} // namespace status_text
 
 } // namespace utils

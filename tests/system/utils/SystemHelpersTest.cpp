@@ -1,5 +1,6 @@
 #include "system/utils/ByteBuffer.h"
 #include "system/utils/MeasStatusSummary.h"
+#include "core/texts/ErrorSection.h"
 #include "system/utils/SystemHelpers.h"
 
 #include <gtest/gtest.h>
@@ -106,11 +107,10 @@ TEST(MeasStatusSummary, FirstRuleWins) {
 }
 
 TEST(MeasStatusSummary, TextsFollowTheBoundLanguage) {
-    const std::string member = "ICP-Fehler";
-    status_text::Icp.Bind(&member);
+    k2200::texts::Error.Icp = "ICP-Fehler";
     MeasStatusSummary s;
     s.Add(0x8, 1);
     EXPECT_EQ(s.GetText(), "ICP-Fehler 2");
-    status_text::Icp.Bind(nullptr);
+    k2200::texts::Error.ResetToDefaults();
     EXPECT_EQ(s.GetText(), "ICP error 2");
 }
