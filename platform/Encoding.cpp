@@ -157,6 +157,16 @@ std::string utf8_to_utf16le_bytes(std::string_view text) {
     return out;
 }
 
+size_t utf8_decode_char(std::string_view text, size_t pos, char32_t& cp) {
+    if (pos >= text.size()) return 0;
+    uint32_t u;
+    const size_t len = decode_utf8(text, pos, u);
+    if (len != 0) cp = u;
+    return len;
+}
+
+void utf8_append_char(std::string& out, char32_t cp) { put_utf8(out, cp); }
+
 bool is_valid_utf8(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         uint32_t cp;
