@@ -1,12 +1,9 @@
 #include "core/exceptions/TextConversionError.h"
 
+#include "core/texts/CoreTexts.h"
+
 namespace k2200::Exceptions {
 
-k2200::TrText& text_conversion_error_text() {
-    static k2200::TrText text("invalid text");
-    return text;
-}
-
-std::string TextConversionError::GetText() const { return text_conversion_error_text().Get(); }
+std::string TextConversionError::GetText() const { return core_texts().InvalidText.Get(); }
 
 } // namespace k2200::Exceptions

@@ -30,10 +30,10 @@ TEST(CodePages, NarrowToWide) {
         EXPECT_TRUE(narrow_to_wide(c.bytes, c.codePage, wide)) << c.codePage;
         EXPECT_EQ(wide, c.expected) << c.codePage;
     }
-    // 0x81 is neither UTF-8 nor a character of page 1252.
+    // 0x81 is not UTF-8; the ANSI fallback keeps it as the C1 control U+0081.
     std::string wide = "old";
-    EXPECT_FALSE(narrow_to_wide("\x81", 65001, wide));
-    EXPECT_EQ(wide, "old");
+    EXPECT_TRUE(narrow_to_wide("\x81", 65001, wide));
+    EXPECT_EQ(wide, "\xC2\x81");
 }
 
 TEST(CodePages, WideToNarrow) {
@@ -61,9 +61,8 @@ TEST(CodePages, Recode) {
     EXPECT_EQ(out, kEte);
     EXPECT_TRUE(recode("\xC8", 1250, 65001, out));
     EXPECT_EQ(out, "\xC4\x8C");
-    out = "old";
-    EXPECT_FALSE(recode("\x81", 65001, 1252, out));
-    EXPECT_EQ(out, "old");
+    EXPECT_TRUE(recode("\x81", 65001, 1252, out));  // through the ANSI fallback
+    EXPECT_EQ(out, "\x81");
 }
 
 TEST(CodePages, NarrowToCStringWidensByteByByteOnFailure) {
@@ -79,7 +78,7 @@ TEST(CodePages, NarrowToCStringWidensByteByByteOnFailure) {
 TEST(CodePages, CodePageText) {
     EXPECT_EQ(CodePageText(std::string("ab\0cd", 5), 65001).ToUtf8(), "ab");
     EXPECT_EQ(CodePageText(kEte1252, 1252).ToUtf8(), kEte);
-    EXPECT_EQ(CodePageText("\x81", 1252).ToUtf8(), "\x81");  // unchanged copy
+    EXPECT_EQ(CodePageText("\x81", 1252).ToUtf8(), "\xC2\x81");
     EXPECT_EQ(CodePageText(kEte1252, 0).ToWide(), kEte);
 
     CodePageText text;

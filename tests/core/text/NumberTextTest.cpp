@@ -1,4 +1,5 @@
 #include "core/text/NumberText.h"
+#include "core/texts/MessagesSection.h"
 
 #include "core/exceptions/TextConversionError.h"
 
@@ -184,11 +185,10 @@ TEST(ParseNumbers, TextConversionErrorShowsTheTranslatableWords) {
         EXPECT_TRUE(e.IsError());
         EXPECT_EQ(e.GetText(), "invalid text");
     }
-    const std::string translated = "ungültiger Text";
-    k2200::Exceptions::text_conversion_error_text().Bind(&translated);
+    k2200::texts::Messages.InvalidText = "ungültiger Text";
     const TextConversionError copy = TextConversionError();
     EXPECT_EQ(copy.GetText(), "ungültiger Text");
-    k2200::Exceptions::text_conversion_error_text().Bind(nullptr);
+    k2200::texts::Messages.ResetToDefaults();
     EXPECT_EQ(copy.GetText(), "invalid text");
 }
 
