@@ -768,10 +768,14 @@ void sort_dir_entries_by_time(std::vector<DirEntry>& entries) {
 }
 
 std::string unique_name(const std::string& directory, const std::string& base) {
+    return unique_name_within(directory, base, kUniqueNameTries);
+}
+
+std::string unique_name_within(const std::string& directory, const std::string& base, int maxTries) {
     if (!is_safe_name(base))
         return {};
     constexpr size_t kNameMax = 255;
-    for (int n = 1; n <= kUniqueNameTries; ++n) {
+    for (int n = 1; n <= maxTries; ++n) {
         const std::string digits = format("%02d", n);
         const std::string head = base.substr(0, plat::utf8_prefix_length(base, kNameMax - digits.size()));
         const std::string path = path_join(directory, head + digits);

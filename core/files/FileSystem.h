@@ -161,6 +161,8 @@ void sort_dir_entries_by_time(std::vector<DirEntry>& entries);  // by last write
 // found within kUniqueNameTries tries.
 inline constexpr int kUniqueNameTries = 1000000;
 std::string unique_name(const std::string& directory, const std::string& base);
+// The same with a given number of tries.
+std::string unique_name_within(const std::string& directory, const std::string& base, int maxTries);
 
 // Durability helpers of the crash-safe procedures: flush a file's data or a
 // directory's entries to the medium. False on failure (errno set).

@@ -94,9 +94,8 @@ TEST_F(FileSystem, CopyDirCancelledReturnsTrueWithPartialTree) {
     for (int i = 0; i < 20; ++i)
         WriteFile(P("src/f" + std::to_string(i)), "data");
     RecordingListener listener;
-    int files = 0;
-    listener.hook = [&](RecordingListener& l) {
-        if (l.currentFileBytes == 0 && ++files == 6)
+    listener.hook = [](RecordingListener& l) {
+        if (l.doneBytes >= 12)  // after the third file
             l.Cancel();
     };
     ASSERT_TRUE(copy_dir(nullptr, P("src"), P("dst"), true, &listener));
@@ -248,6 +247,9 @@ TEST_F(FileSystem, UniqueName) {
     for (int i = 3; i < 100; ++i)
         WriteFile(P("Rec" + std::string(i < 10 ? "0" : "") + std::to_string(i)), "");
     EXPECT_EQ(unique_name(tmp.Path().string(), "Rec"), P("Rec100"));
+    // The search ends after the given number of tries instead of running on.
+    EXPECT_EQ(unique_name_within(tmp.Path().string(), "Rec", 99), "");
+    EXPECT_EQ(unique_name_within(tmp.Path().string(), "Rec", 100), P("Rec100"));
 
     // An outside name that is not one entry is refused.
     EXPECT_EQ(unique_name(tmp.Path().string(), "../up"), "");
