@@ -418,7 +418,8 @@ void Dc::AliasedLine(Point a, Point b, bool lastPixel)
         });
         return;
     }
-    Paint(pen.color, 255, false, [&](cairo_t* cr) {
+    // Walks the pixels of the line; each visited pixel goes to plot(x, y).
+    auto walk = [&](auto&& plot) {
         int x = a.x, y = a.y;
         const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
         const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
@@ -429,7 +430,7 @@ void Dc::AliasedLine(Point a, Point b, bool lastPixel)
             if (atEnd && !lastPixel)
                 break;
             if (pen.style != PenStyle::Dot || n % 2 == 0)
-                cairo_rectangle(cr, x, y, 1, 1);
+                plot(x, y);
             ++n;
             if (atEnd)
                 break;
@@ -443,6 +444,33 @@ void Dc::AliasedLine(Point a, Point b, bool lastPixel)
                 y += sy;
             }
         }
+    };
+    // Plain copies under rectangle clips write the pixels straight into the image.
+    const bool rectClipsOnly = std::none_of(state_.clips.begin(), state_.clips.end(), [](const ClipOp& op) { return op.polygon; });
+    if (state_.drawMode == DrawMode::Copy && rectClipsOnly) {
+        Rect clip = baseClip_;
+        for (const ClipOp& op : state_.clips)
+            clip = clip.Intersect(op.rect);
+        if (clip.IsEmpty())
+            return;
+        const std::uint32_t px = to_pixel(pen.color);
+        std::uint32_t* base = target_->Row(0);
+        const size_t stride = static_cast<size_t>(target_->Stride()) / 4;
+        Rect touched;
+        walk([&](int x, int y) {
+            const Point d{x + origin_.x, y + origin_.y};
+            if (clip.Contains(d)) {
+                base[static_cast<size_t>(d.y) * stride + static_cast<size_t>(d.x)] = px;
+                touched = touched.Union({d.x, d.y, d.x + 1, d.y + 1});
+            }
+        });
+        if (!touched.IsEmpty())
+            cairo_surface_mark_dirty_rectangle(target_->Surface(), touched.left, touched.top, touched.Width(),
+                                               touched.Height());
+        return;
+    }
+    Paint(pen.color, 255, false, [&](cairo_t* cr) {
+        walk([&](int x, int y) { cairo_rectangle(cr, x, y, 1, 1); });
         cairo_fill(cr);
     });
 }
