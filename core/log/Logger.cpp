@@ -176,13 +176,14 @@ void Logger::Open(const std::string& path, int32_t maxLines, int32_t maxFiles, b
     currentPath_ = FileName(currentIndex_);
     // Only a regular file is read: a device or pipe in its place could block or never end.
     struct stat current {};
-    if (::stat(currentPath_.c_str(), &current) != 0 || !S_ISREG(current.st_mode)) {
-    } else if (std::unique_ptr<std::FILE, FileCloser> in{std::fopen(currentPath_.c_str(), "rb")}) {
-        char block[4096];
-        size_t got;
-        while ((got = std::fread(block, 1, sizeof block, in.get())) > 0)
-            for (size_t i = 0; i < got; ++i)
-                if (block[i] == '\n') ++lineCount_;
+    if (::stat(currentPath_.c_str(), &current) == 0 && S_ISREG(current.st_mode)) {
+        if (std::unique_ptr<std::FILE, FileCloser> in{std::fopen(currentPath_.c_str(), "rb")}) {
+            char block[4096];
+            size_t got;
+            while ((got = std::fread(block, 1, sizeof block, in.get())) > 0)
+                for (size_t i = 0; i < got; ++i)
+                    if (block[i] == '\n') ++lineCount_;
+        }
     }
     openAttempted_ = false;
 
@@ -230,7 +231,7 @@ void Logger::SetNoMilliseconds() { noMilliseconds_ = true; }
 
 void Logger::SetHeader(std::string_view header) {
     header_.assign(header);
-    if (header_.empty() || header_.back() != '\n') header_ += '\n';
+    if (!header_.empty() && header_.back() != '\n') header_ += '\n';
 }
 
 void Logger::SetCloseAfterWrite() {
