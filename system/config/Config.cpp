@@ -140,12 +140,13 @@ bool Config::Save() {
     const std::string work = path_ + ".tmp";
     std::error_code ec;
     k2200::TextFile file;
-    bool ok = file.OpenWrite(work) && file.WriteUnicode(text) && file.Flush();
+    const bool created = file.OpenWrite(work);
+    const bool ok = created && file.WriteUnicode(text) && file.Flush();
     const k2200::ResultCode code = file.LastError();
     file.Close();
     if (!ok) {
         config_log(0, k2200::format("Config %s: error %d while writing %s", path_.c_str(), code, work.c_str()));
-        std::filesystem::remove(work, ec);
+        if (created) std::filesystem::remove(work, ec);
         return false;
     }
     // The new file takes the permissions of the one it replaces.

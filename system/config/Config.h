@@ -110,6 +110,9 @@ public:
     // Marks the file for the next Save, e.g. after adding an empty section that
     // must be written.
     void MarkChanged() { changed_ = true; }
+    // Drops the mark, so that the destructor does not write (after a failed
+    // Save whose failure the caller handled).
+    void ClearChanged() { changed_ = false; }
     plat::FileTime FileTime() const { return fileTime_; }
     const std::vector<ConfigSection>& Sections() const { return sections_; }
     // The whole file text as Save writes it (before the UTF-16 encoding).

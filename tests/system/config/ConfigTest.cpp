@@ -312,6 +312,8 @@ TEST_F(ConfigFile, FailedSaveLeavesTheOldFileAndTriesAgain) {
     EXPECT_TRUE(config.IsChanged());
     EXPECT_EQ(ReadFile(Path()), oldBytes);
     EXPECT_TRUE(log.Contains("error 26"));
+    EXPECT_FALSE(config.Save());
+    EXPECT_TRUE(fs::is_directory(Path() + ".tmp")); // what Save did not create, it leaves alone
 
     fs::remove(Path() + ".tmp");
     EXPECT_TRUE(config.Save());
