@@ -9,7 +9,7 @@
 #include "core/text/Format.h"
 #include "core/text/TextFile.h"
 #include "platform/Errno.h"
-#include "system/config/ConfigLog.h"
+#include "core/log/Logger.h"
 #include "system/config/HasFileTimeChanged.h"
 
 namespace Tools {
@@ -135,7 +135,7 @@ bool Config::Save() {
     bool repaired = false;
     const std::string text = build_text(sections_, repaired);
     if (repaired)
-        config_log(0, k2200::format("Config %s: line breaks replaced by blanks while saving", path_.c_str()));
+        k2200::app_log().Log(0, k2200::format("Config %s: line breaks replaced by blanks while saving", path_.c_str()));
 
     const std::string work = path_ + ".tmp";
     std::error_code ec;
@@ -145,7 +145,7 @@ bool Config::Save() {
     const k2200::ResultCode code = file.LastError();
     file.Close();
     if (!ok) {
-        config_log(0, k2200::format("Config %s: error %d while writing %s", path_.c_str(), code, work.c_str()));
+        k2200::app_log().Log(0, k2200::format("Config %s: error %d while writing %s", path_.c_str(), code, work.c_str()));
         if (created) std::filesystem::remove(work, ec);
         return false;
     }
@@ -155,13 +155,13 @@ bool Config::Save() {
         std::filesystem::permissions(work, status.permissions(), std::filesystem::perm_options::replace, ec);
     std::filesystem::rename(work, path_, ec);
     if (ec) {
-        config_log(0, k2200::format("Config %s: replacing the file failed: %s", path_.c_str(),
+        k2200::app_log().Log(0, k2200::format("Config %s: replacing the file failed: %s", path_.c_str(),
                                     plat::errno_text(ec.value()).c_str()));
         std::filesystem::remove(work, ec);
         return false;
     }
     if (const int err = sync_folder_of(path_); err != 0)
-        config_log(0, k2200::format("Config %s: committing the folder failed: %s", path_.c_str(),
+        k2200::app_log().Log(0, k2200::format("Config %s: committing the folder failed: %s", path_.c_str(),
                                     plat::errno_text(err).c_str()));
     changed_ = false;
     return true;
@@ -202,7 +202,7 @@ void Config::SetValue(const std::string& section, const std::string& key, const 
     repaired = clean_line_text(cleanKey) || repaired;
     repaired = clean_line_text(cleanText) || repaired;
     if (repaired)
-        config_log(0, k2200::format("Config %s: line break replaced by a blank in [%s] %s", path_.c_str(),
+        k2200::app_log().Log(0, k2200::format("Config %s: line break replaced by a blank in [%s] %s", path_.c_str(),
                                     cleanSection.c_str(), cleanKey.c_str()));
     std::string& value = GetOrAddSection(cleanSection).GetOrAddKey(cleanKey);
     if (value == cleanText) return;

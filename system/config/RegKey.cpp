@@ -6,7 +6,7 @@
 #include "core/text/Format.h"
 #include "platform/Encoding.h"
 #include "system/config/Config.h"
-#include "system/config/ConfigLog.h"
+#include "core/log/Logger.h"
 
 namespace utils {
 
@@ -210,7 +210,7 @@ std::string reg_result_text(int32_t code) {
 }
 
 RegKeyError::RegKeyError(std::string text, int32_t code) : text_(std::move(text)), code_(code) {
-    Tools::config_log(0, k2200::format("%s Err %d, %s", text_.c_str(), code_, reg_result_text(code_).c_str()));
+    k2200::app_log().Log(0, k2200::format("%s Err %d, %s", text_.c_str(), code_, reg_result_text(code_).c_str()));
 }
 
 void RegKey::SetStoreFolder(const std::string& folder) {
@@ -255,7 +255,7 @@ RegKey::RegKey(std::string name, RegRoot root, const std::string& subKey, uint32
             throw RegKeyError(k2200::format("RegKey %s: error while opening", name_.c_str()), kRegNotFound);
         if (const auto* existing = find_key(store, key_.path)) key_.path = existing->name;
     }
-    Tools::config_log(0, k2200::format("RegKey %s: opened", name_.c_str()));
+    k2200::app_log().Log(0, k2200::format("RegKey %s: opened", name_.c_str()));
 }
 
 RegKey::RegKey(std::string name, RegKeyHandle key) : name_(std::move(name)), key_(std::move(key)) {}
@@ -272,9 +272,9 @@ bool RegKey::ValueExists(const std::string& valueName) const {
         exists = find_value(find_key(store, key_.path), valueName) != nullptr;
     }
     if (exists)
-        Tools::config_log(0, k2200::format("RegKey %s: %s value exists", name_.c_str(), valueName.c_str()));
+        k2200::app_log().Log(0, k2200::format("RegKey %s: %s value exists", name_.c_str(), valueName.c_str()));
     else
-        Tools::config_log(0, k2200::format("RegKey %s: %s value doesn't exist", name_.c_str(), valueName.c_str()));
+        k2200::app_log().Log(0, k2200::format("RegKey %s: %s value doesn't exist", name_.c_str(), valueName.c_str()));
     return exists;
 }
 
@@ -330,7 +330,7 @@ void RegKey::WriteMultiString(const std::string& valueName, const std::string& t
     WriteStored(valueName, std::string(kMultiSz) + escape_text(items),
                 k2200::format("RegKey %s: error while writing multistring value %s to %s", name_.c_str(),
                               text.c_str(), valueName.c_str()));
-    Tools::config_log(0, k2200::format("RegKey %s: written multistring value %s to %s", name_.c_str(), text.c_str(),
+    k2200::app_log().Log(0, k2200::format("RegKey %s: written multistring value %s to %s", name_.c_str(), text.c_str(),
                                        valueName.c_str()));
 }
 
@@ -338,7 +338,7 @@ void RegKey::WriteString(const std::string& valueName, const std::string& text) 
     WriteStored(valueName, std::string(kSz) + escape_text(text),
                 k2200::format("RegKey %s: error while writing value %s to %s", name_.c_str(), text.c_str(),
                               valueName.c_str()));
-    Tools::config_log(0, k2200::format("RegKey %s: written value %s to %s", name_.c_str(), text.c_str(),
+    k2200::app_log().Log(0, k2200::format("RegKey %s: written value %s to %s", name_.c_str(), text.c_str(),
                                        valueName.c_str()));
 }
 

@@ -32,6 +32,11 @@ public:
         return lines_;
     }
 
+    void Clear() {
+        std::lock_guard<std::mutex> guard(lock_);
+        lines_.clear();
+    }
+
     bool Contains(const std::string& part) const {
         for (const auto& line : Lines())
             if (line.find(part) != std::string::npos) return true;

@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "tests/support/TempDir.h"
-#include "tests/system/config/LogCapture.h"
+#include "tests/support/AppLogCapture.h"
 
-using testsupport::LogCapture;
+using LogCapture = testsupport::AppLogCapture;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
@@ -198,7 +198,7 @@ TEST_F(ConfigFile, LineBreaksNeverSplitAValue) {
     // A value put in through the reference is cleaned while saving.
     config.GetOrAddSection("S").GetOrAddKey("direct") = "p\nq";
     config.MarkChanged();
-    log.lines.clear();
+    log.Clear();
     ASSERT_TRUE(config.Save());
     EXPECT_TRUE(log.Contains("while saving"));
 

@@ -6,9 +6,9 @@
 
 #include "system/config/Config.h"
 #include "tests/support/TempDir.h"
-#include "tests/system/config/LogCapture.h"
+#include "tests/support/AppLogCapture.h"
 
-using testsupport::LogCapture;
+using LogCapture = testsupport::AppLogCapture;
 using utils::RegKey;
 using utils::RegKeyError;
 using utils::RegRoot;
