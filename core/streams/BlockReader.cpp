@@ -102,6 +102,17 @@ bool BlockReader::ReadTextBytes(std::string& bytes, bool& present) {
         stream_->lastResult = RC_SIZE_MISMATCH;
         return false;
     }
+    // Short texts go through a buffer on the stack: a count the data does not
+    // hold fails the read before anything is allocated, without asking the
+    // stream for its size (a system call on a file).
+    constexpr uint32_t kShort = 1024;
+    if (count <= kShort) {
+        char buffer[kShort];
+        if (!ReadPresent(buffer, count)) return false;
+        bytes.assign(buffer, count);
+        present = true;
+        return true;
+    }
     if (!endWithinData_) {
         const int64_t size = stream_->Size();
         if (size >= end_) {

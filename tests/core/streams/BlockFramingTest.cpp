@@ -294,11 +294,13 @@ TEST_F(Blocks, OversizedTextCountsFailBeforeAllocating) {
         uint32_t blockLength;
         uint32_t count;
         size_t bodyBytes; // bytes actually present after the count
+        int64_t position; // after the failed read
     } cases[] = {
-        {"count beyond the block", 16, 9, 8},
-        {"huge count", 16, 0xFFFFFFFF, 8},
-        {"count beyond the data", 4000, 3000, 8},
-        {"huge count, block beyond the data", 0xFFFFFFF0, 0xFFFFFF00, 8},
+        {"count beyond the block", 16, 9, 8, 8},
+        {"huge count", 16, 0xFFFFFFFF, 8, 8},
+        {"long count beyond the data", 4000, 3000, 8, 8},
+        {"short count beyond the data", 4000, 20, 8, 16},
+        {"huge count, block beyond the data", 0xFFFFFFF0, 0xFFFFFF00, 8, 8},
     };
     for (bool wide : {false, true}) {
         for (const Case& c : cases) {
@@ -317,7 +319,7 @@ TEST_F(Blocks, OversizedTextCountsFailBeforeAllocating) {
             EXPECT_EQ(stream.lastResult, RC_SIZE_MISMATCH);
             EXPECT_EQ(text, "before");
             EXPECT_EQ(text.capacity(), capacity);
-            EXPECT_EQ(stream.Tell(), 8); // nothing read beyond the count
+            EXPECT_EQ(stream.Tell(), c.position);
         }
     }
 }
