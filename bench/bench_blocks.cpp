@@ -184,8 +184,11 @@ void BM_FramedFileRead(benchmark::State& state) {
     });
 }
 
+// Both memory writers start from a vector whose pages are already mapped, so
+// the figures compare copying, not page faults of fresh memory.
 void BM_PlainMemWrite(benchmark::State& state) {
-    std::vector<uint8_t> out;
+    std::vector<uint8_t> out(fixture().image.size());
+    out.clear();
     run(state, "mem write", nullptr, [&](Fixture& fx) {
         out.clear();
         for (size_t off = 0; off < fx.image.size(); off += fx.recordSize)
@@ -195,7 +198,8 @@ void BM_PlainMemWrite(benchmark::State& state) {
 }
 
 void BM_FramedMemWrite(benchmark::State& state) {
-    std::vector<uint8_t> out;
+    std::vector<uint8_t> out(fixture().image.size());
+    out.clear();
     run(state, "framed mem write", "mem write", [&](Fixture& fx) {
         out.clear();
         StreamMem mem;
@@ -229,13 +233,13 @@ void BM_FramedMemRead(benchmark::State& state) {
 }
 
 // Each baseline runs just before the framed benchmark that compares to it.
-BENCHMARK(BM_PlainFileWrite)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FramedFileWrite)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainFileRead)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FramedFileRead)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainMemWrite)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FramedMemWrite)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainMemRead)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FramedMemRead)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFileWrite)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramedFileWrite)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFileRead)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramedFileRead)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainMemWrite)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramedMemWrite)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainMemRead)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramedMemRead)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -128,7 +128,12 @@ bool StreamFileBuffered::SeekTo(int64_t offset, int whence) {
         return Fail(RC_READ);
     }
     lastOp_ = LastOp::None;
-    position_ = whence == SEEK_SET ? offset : -1;
+    if (whence == SEEK_SET)
+        position_ = offset;
+    else if (whence == SEEK_CUR && position_ >= 0)
+        position_ += offset;
+    else
+        position_ = -1;
     return true;
 }
 

@@ -357,6 +357,28 @@ TEST_F(Blocks, BooleansAndArrays) {
     EXPECT_EQ(in, out);
 }
 
+TEST_F(Blocks, TextsOfEveryLength) {
+    std::string accented;
+    for (int i = 0; i < 700; ++i) accented += "\xC3\xA9"; // 1400 bytes stored
+    const std::vector<std::string> texts{std::string(3000, 'n'), std::string(126, 'a'), std::string(127, 'b'),
+                                         std::string(600, 'w'), accented, "x"};
+    BlockWriter w;
+    uint32_t length = 4 + stored_size_string(texts[0]);
+    for (size_t i = 1; i < texts.size(); ++i) length += stored_size_wstring(texts[i]);
+    ASSERT_TRUE(w.Open(stream, length));
+    ASSERT_TRUE(w.WriteString(texts[0]));
+    for (size_t i = 1; i < texts.size(); ++i) ASSERT_TRUE(w.WriteWString(texts[i]));
+    ASSERT_TRUE(w.Close());
+    ASSERT_TRUE(stream.Rewind());
+    std::vector<std::string> in(texts.size(), "old");
+    BlockReader r;
+    ASSERT_TRUE(r.Open(stream));
+    ASSERT_TRUE(r.ReadString(in[0]));
+    for (size_t i = 1; i < texts.size(); ++i) ASSERT_TRUE(r.ReadWString(in[i]));
+    ASSERT_TRUE(r.Close());
+    EXPECT_EQ(in, texts);
+}
+
 TEST_F(Blocks, OddWideCountDropsItsLastByte) {
     std::string bytes;
     append_le<uint32_t>(bytes, 4 + 4 + 5);
