@@ -87,7 +87,7 @@ bool BlockReader::ReadBool(bool& value) {
 
 bool BlockReader::ReadRaw(void* data, uint32_t length) { return stream_->Read(data, length); }
 
-bool BlockReader::ReadTextBytes(std::string& bytes, bool& present) {
+bool BlockReader::ReadTextBytes(std::string_view& bytes, std::string& longText, bool& present) {
     present = false;
     int64_t remaining;
     if (!Remaining(remaining)) return false;
@@ -102,6 +102,12 @@ bool BlockReader::ReadTextBytes(std::string& bytes, bool& present) {
         stream_->lastResult = RC_SIZE_MISMATCH;
         return false;
     }
+    if (count <= kShortText) {
+        if (!ReadPresent(shortText_, count)) return false;
+        bytes = std::string_view(shortText_, count);
+        present = true;
+        return true;
+    }
     if (!endWithinData_) {
         const int64_t size = stream_->Size();
         if (size >= end_) {
@@ -112,29 +118,49 @@ bool BlockReader::ReadTextBytes(std::string& bytes, bool& present) {
         }
     }
     try {
-        bytes.resize(count);
+        longText.resize(count);
     } catch (const std::bad_alloc&) {
         stream_->lastResult = RC_READ;
         return false;
     }
-    if (!ReadPresent(bytes.data(), count)) return false;
+    if (!ReadPresent(longText.data(), count)) return false;
+    bytes = longText;
     present = true;
     return true;
 }
 
+namespace {
+
+// UTF-16LE bytes to UTF-8, with a shortcut for the common all-ASCII text.
+void assign_wide(std::string& text, std::string_view bytes) {
+    const size_t units = bytes.size() / 2;
+    for (size_t i = 0; i < units; ++i) {
+        if (static_cast<unsigned char>(bytes[2 * i]) >= 0x80 || bytes[2 * i + 1] != 0) {
+            text = plat::utf16le_bytes_to_utf8(bytes);
+            return;
+        }
+    }
+    text.resize(units);
+    for (size_t i = 0; i < units; ++i) text[i] = bytes[2 * i];
+}
+
+} // namespace
+
 bool BlockReader::ReadString(std::string& text) {
-    std::string bytes;
+    std::string_view bytes;
+    std::string longText;
     bool present;
-    if (!ReadTextBytes(bytes, present)) return false;
-    if (present) text = std::move(bytes);
+    if (!ReadTextBytes(bytes, longText, present)) return false;
+    if (present) text.assign(bytes);
     return true;
 }
 
 bool BlockReader::ReadWString(std::string& text) {
-    std::string bytes;
+    std::string_view bytes;
+    std::string longText;
     bool present;
-    if (!ReadTextBytes(bytes, present)) return false;
-    if (present) text = plat::utf16le_bytes_to_utf8(bytes);
+    if (!ReadTextBytes(bytes, longText, present)) return false;
+    if (present) assign_wide(text, bytes);
     return true;
 }
 
@@ -145,18 +171,24 @@ bool BlockReader::ReadWStrings(std::span<std::string> texts) {
 }
 
 bool BlockReader::ReadChars(std::string& text, size_t capacity) {
-    std::string bytes;
+    std::string_view bytes;
+    std::string longText;
     bool present;
-    if (!ReadTextBytes(bytes, present)) return false;
+    if (!ReadTextBytes(bytes, longText, present)) return false;
     if (present) text = bounded_chars(bytes, capacity);
     return true;
 }
 
 bool BlockReader::ReadWChars(std::string& text, size_t capacity) {
-    std::string bytes;
+    std::string_view bytes;
+    std::string longText;
     bool present;
-    if (!ReadTextBytes(bytes, present)) return false;
-    if (present) text = bounded_wchars(plat::utf16le_bytes_to_utf8(bytes), capacity);
+    if (!ReadTextBytes(bytes, longText, present)) return false;
+    if (present) {
+        std::string wide;
+        assign_wide(wide, bytes);
+        text = bounded_wchars(wide, capacity);
+    }
     return true;
 }
 

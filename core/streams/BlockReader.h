@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "core/streams/Stream.h"
@@ -84,14 +85,19 @@ private:
     bool Remaining(int64_t& remaining);
     // Reads bytes of a field that starts inside the block; 2 becomes 20.
     bool ReadPresent(void* data, uint64_t length);
-    // Reads a text field's bytes; present is false when absent or empty.
-    bool ReadTextBytes(std::string& bytes, bool& present);
+    // Reads a text field's bytes into bytes, a view of shortText_ or of long;
+    // present is false when the field is absent or empty.
+    bool ReadTextBytes(std::string_view& bytes, std::string& longText, bool& present);
     bool FieldEndedEarly();
 
     Stream* stream_ = nullptr;
     int64_t end_ = 0;
     uint32_t length_ = 0;
     bool endWithinData_ = false; // the data was seen to reach the block's end
+    // Short texts are read here: a count the data does not hold fails before
+    // anything is allocated, without asking the stream for its size.
+    static constexpr uint32_t kShortText = 1024;
+    char shortText_[kShortText];
 };
 
 template <typename T>

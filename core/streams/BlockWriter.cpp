@@ -62,7 +62,24 @@ bool BlockWriter::WriteCounted(std::string_view bytes) {
 
 bool BlockWriter::WriteString(std::string_view text) { return WriteCounted(text); }
 
-bool BlockWriter::WriteWString(std::string_view text) { return WriteCounted(plat::utf8_to_utf16le_bytes(text)); }
+bool BlockWriter::WriteWString(std::string_view text) {
+    // The common short all-ASCII text is widened on the stack, one write.
+    constexpr size_t kShort = 126;
+    if (text.size() <= kShort) {
+        unsigned char buffer[4 + 2 * kShort];
+        size_t i = 0;
+        for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i) {
+            buffer[4 + 2 * i] = static_cast<unsigned char>(text[i]);
+            buffer[5 + 2 * i] = 0;
+        }
+        if (i == text.size()) {
+            const auto count = static_cast<uint32_t>(2 * text.size());
+            plat::store_le(buffer, count);
+            return stream_->Write(buffer, 4 + count);
+        }
+    }
+    return WriteCounted(plat::utf8_to_utf16le_bytes(text));
+}
 
 bool BlockWriter::WriteWStrings(std::span<const std::string> texts) {
     for (const std::string& text : texts)

@@ -13,7 +13,11 @@ StreamFileBuffered::~StreamFileBuffered() {
 }
 
 StreamFileBuffered::StreamFileBuffered(StreamFileBuffered&& other) noexcept
-    : Stream(other), file_(std::exchange(other.file_, nullptr)), lastOp_(std::exchange(other.lastOp_, LastOp::None)) {}
+    : Stream(other),
+      file_(std::exchange(other.file_, nullptr)),
+      lastOp_(std::exchange(other.lastOp_, LastOp::None)),
+      append_(other.append_),
+      position_(std::exchange(other.position_, -1)) {}
 
 StreamFileBuffered& StreamFileBuffered::operator=(StreamFileBuffered&& other) noexcept {
     if (this != &other) {
@@ -21,6 +25,8 @@ StreamFileBuffered& StreamFileBuffered::operator=(StreamFileBuffered&& other) no
         lastResult = other.lastResult;
         file_ = std::exchange(other.file_, nullptr);
         lastOp_ = std::exchange(other.lastOp_, LastOp::None);
+        append_ = other.append_;
+        position_ = std::exchange(other.position_, -1);
     }
     return *this;
 }
@@ -39,6 +45,8 @@ bool StreamFileBuffered::OpenWith(const std::string& path, const char* mode) {
     __fsetlocking(f, FSETLOCKING_BYCALLER);
     file_ = f;
     lastOp_ = LastOp::None;
+    append_ = mode[0] == 'a';
+    position_ = -1;
     return true;
 }
 
@@ -51,6 +59,7 @@ bool StreamFileBuffered::Create(const std::string& path) { return OpenWith(path,
 bool StreamFileBuffered::Close() {
     if (!file_) return true;
     lastOp_ = LastOp::None;
+    position_ = -1;
     if (std::fclose(std::exchange(file_, nullptr)) != 0) return Fail(RC_WRITE);
     return true;
 }
@@ -81,7 +90,10 @@ void StreamFileBuffered::PrepareWrite() {
 bool StreamFileBuffered::Write(const void* data, uint32_t length) {
     if (!file_) return Fail(RC_WRITE);
     PrepareWrite();
-    if (std::fwrite(data, 1, length, file_) != length) return Fail(RC_WRITE);
+    const size_t written = std::fwrite(data, 1, length, file_);
+    // In append mode the system chooses where the bytes go.
+    position_ = (append_ || position_ < 0 || written != length) ? -1 : position_ + static_cast<int64_t>(written);
+    if (written != length) return Fail(RC_WRITE);
     return true;
 }
 
@@ -90,8 +102,13 @@ bool StreamFileBuffered::Read(void* data, uint32_t length) {
     PrepareRead();
     // Earlier end-of-file or error flags would otherwise stick to this read.
     std::clearerr(file_);
-    if (std::fread(data, 1, length, file_) != length)
-        return Fail(std::feof(file_) ? RC_END_OF_DATA : RC_READ);
+    const size_t got = std::fread(data, 1, length, file_);
+    if (position_ >= 0) position_ += static_cast<int64_t>(got);
+    if (got != length) {
+        if (std::feof(file_)) return Fail(RC_END_OF_DATA);
+        position_ = -1;
+        return Fail(RC_READ);
+    }
     return true;
 }
 
@@ -105,8 +122,18 @@ int64_t StreamFileBuffered::Size() {
 }
 
 bool StreamFileBuffered::SeekTo(int64_t offset, int whence) {
-    if (!file_ || ::fseeko(file_, offset, whence) != 0) return Fail(RC_READ);
+    if (!file_) return Fail(RC_READ);
+    if (::fseeko(file_, offset, whence) != 0) {
+        position_ = -1;
+        return Fail(RC_READ);
+    }
     lastOp_ = LastOp::None;
+    if (whence == SEEK_SET)
+        position_ = offset;
+    else if (whence == SEEK_CUR && position_ >= 0)
+        position_ += offset;
+    else
+        position_ = -1;
     return true;
 }
 
@@ -117,7 +144,8 @@ bool StreamFileBuffered::Rewind() { return Seek(0); }
 
 int64_t StreamFileBuffered::Tell() {
     if (!file_) return -1;
-    return ::ftello(file_);
+    if (position_ < 0) position_ = ::ftello(file_);
+    return position_;
 }
 
 bool StreamFileBuffered::Truncate(int64_t size) {

@@ -55,6 +55,10 @@ private:
 
     std::FILE* file_ = nullptr;
     LastOp lastOp_ = LastOp::None;
+    bool append_ = false;
+    // The position as last known, -1 when unknown. The runtime may ask the system
+    // on every position query, and the block framing asks on every field.
+    int64_t position_ = -1;
 };
 
 } // namespace k2200

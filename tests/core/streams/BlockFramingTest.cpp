@@ -294,11 +294,13 @@ TEST_F(Blocks, OversizedTextCountsFailBeforeAllocating) {
         uint32_t blockLength;
         uint32_t count;
         size_t bodyBytes; // bytes actually present after the count
+        int64_t position; // after the failed read
     } cases[] = {
-        {"count beyond the block", 16, 9, 8},
-        {"huge count", 16, 0xFFFFFFFF, 8},
-        {"count beyond the data", 4000, 3000, 8},
-        {"huge count, block beyond the data", 0xFFFFFFF0, 0xFFFFFF00, 8},
+        {"count beyond the block", 16, 9, 8, 8},
+        {"huge count", 16, 0xFFFFFFFF, 8, 8},
+        {"long count beyond the data", 4000, 3000, 8, 8},
+        {"short count beyond the data", 4000, 20, 8, 16},
+        {"huge count, block beyond the data", 0xFFFFFFF0, 0xFFFFFF00, 8, 8},
     };
     for (bool wide : {false, true}) {
         for (const Case& c : cases) {
@@ -317,7 +319,7 @@ TEST_F(Blocks, OversizedTextCountsFailBeforeAllocating) {
             EXPECT_EQ(stream.lastResult, RC_SIZE_MISMATCH);
             EXPECT_EQ(text, "before");
             EXPECT_EQ(text.capacity(), capacity);
-            EXPECT_EQ(stream.Tell(), 8); // nothing read beyond the count
+            EXPECT_EQ(stream.Tell(), c.position);
         }
     }
 }
@@ -353,6 +355,28 @@ TEST_F(Blocks, BooleansAndArrays) {
     std::array<double, 3> in{};
     ASSERT_TRUE(r.Open(stream) && r.ReadArray(in.data(), 3) && r.Close());
     EXPECT_EQ(in, out);
+}
+
+TEST_F(Blocks, TextsOfEveryLength) {
+    std::string accented;
+    for (int i = 0; i < 700; ++i) accented += "\xC3\xA9"; // 1400 bytes stored
+    const std::vector<std::string> texts{std::string(3000, 'n'), std::string(126, 'a'), std::string(127, 'b'),
+                                         std::string(600, 'w'), accented, "x"};
+    BlockWriter w;
+    uint32_t length = 4 + stored_size_string(texts[0]);
+    for (size_t i = 1; i < texts.size(); ++i) length += stored_size_wstring(texts[i]);
+    ASSERT_TRUE(w.Open(stream, length));
+    ASSERT_TRUE(w.WriteString(texts[0]));
+    for (size_t i = 1; i < texts.size(); ++i) ASSERT_TRUE(w.WriteWString(texts[i]));
+    ASSERT_TRUE(w.Close());
+    ASSERT_TRUE(stream.Rewind());
+    std::vector<std::string> in(texts.size(), "old");
+    BlockReader r;
+    ASSERT_TRUE(r.Open(stream));
+    ASSERT_TRUE(r.ReadString(in[0]));
+    for (size_t i = 1; i < texts.size(); ++i) ASSERT_TRUE(r.ReadWString(in[i]));
+    ASSERT_TRUE(r.Close());
+    EXPECT_EQ(in, texts);
 }
 
 TEST_F(Blocks, OddWideCountDropsItsLastByte) {

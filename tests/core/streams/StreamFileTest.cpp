@@ -58,6 +58,7 @@ TYPED_TEST(FileStreams, ReadsAtTheEndFailWithEndOfData) {
     char buf[8];
     EXPECT_FALSE(this->stream.Read(buf, 8)); // short read
     EXPECT_EQ(this->stream.lastResult, k2200::RC_END_OF_DATA);
+    EXPECT_EQ(this->stream.Tell(), 5);
     EXPECT_FALSE(this->stream.Read(buf, 1)); // at the end
     EXPECT_EQ(this->stream.lastResult, k2200::RC_END_OF_DATA);
     // Beyond the end a seek succeeds; the read there does not.
@@ -267,6 +268,7 @@ TEST(StreamFileBuffered, AppendWritesAtTheEndAndCannotRead) {
     EXPECT_EQ(s.Tell(), 3);
     ASSERT_TRUE(s.Seek(0));
     ASSERT_TRUE(s.Write("d", 1));
+    EXPECT_EQ(s.Tell(), 4);
     char buf[1];
     EXPECT_FALSE(s.Read(buf, 1)); // a device-level failure, not the end of data
     EXPECT_EQ(s.lastResult, k2200::RC_READ);
