@@ -60,6 +60,34 @@ const char* iconv_name(int codepage, std::string& storage) {
     return storage.c_str();
 }
 
+// Code page 1252 bytes 0x80-0x9F; the five unassigned bytes map to the C1
+// controls of the same number, as the Windows conversion does, so no byte is lost.
+constexpr uint16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+bool is_ansi(int codepage) { return codepage == 0 || codepage == kAnsiCodePage; }
+
+std::string cp1252_to_utf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        put_utf8(out, b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b);
+    }
+    return out;
+}
+
+char cp1252_from(uint32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == cp) return static_cast<char>(0x80 + i);
+    return '?';
+}
+
 std::optional<std::string> run_iconv(const char* to, const char* from, std::string_view in) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
@@ -157,6 +185,16 @@ std::string utf8_to_utf16le_bytes(std::string_view text) {
     return out;
 }
 
+size_t utf8_decode_char(std::string_view text, size_t pos, char32_t& cp) {
+    if (pos >= text.size()) return 0;
+    uint32_t u;
+    const size_t len = decode_utf8(text, pos, u);
+    if (len != 0) cp = u;
+    return len;
+}
+
+void utf8_append_char(std::string& out, char32_t cp) { put_utf8(out, cp); }
+
 bool is_valid_utf8(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         uint32_t cp;
@@ -176,6 +214,7 @@ size_t utf8_prefix_length(std::string_view text, size_t max_bytes) {
 }
 
 std::optional<std::string> codepage_to_utf8(std::string_view bytes, int codepage) {
+    if (is_ansi(codepage)) return cp1252_to_utf8(bytes);
     if (codepage == kUtf8CodePage) {
         if (!is_valid_utf8(bytes)) return std::nullopt;
         return std::string(bytes);
@@ -187,6 +226,16 @@ std::optional<std::string> codepage_to_utf8(std::string_view bytes, int codepage
 std::optional<std::string> utf8_to_codepage(std::string_view text, int codepage) {
     if (!is_valid_utf8(text)) return std::nullopt;
     if (codepage == kUtf8CodePage) return std::string(text);
+    if (is_ansi(codepage)) {
+        std::string out;
+        out.reserve(text.size());
+        for (size_t i = 0; i < text.size();) {
+            uint32_t cp;
+            i += decode_utf8(text, i, cp);
+            out += cp1252_from(cp);
+        }
+        return out;
+    }
     std::string storage;
     iconv_t cd = iconv_open(iconv_name(codepage, storage), "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;

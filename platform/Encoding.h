@@ -26,6 +26,12 @@ std::string utf16le_bytes_to_utf8(std::string_view bytes);
 // UTF-8 to UTF-16LE bytes.
 std::string utf8_to_utf16le_bytes(std::string_view text);
 
+// Decodes the character that starts at text[pos] into cp; returns its length in
+// bytes, or 0 when the bytes there do not form a valid sequence (cp is then unset).
+size_t utf8_decode_char(std::string_view text, size_t pos, char32_t& cp);
+// Appends the UTF-8 form of one code point.
+void utf8_append_char(std::string& out, char32_t cp);
+
 // True when the bytes are valid UTF-8 (generalised form for surrogates allowed).
 bool is_valid_utf8(std::string_view text);
 

@@ -48,3 +48,12 @@ TEST(Encoding, CodePages) {
     EXPECT_FALSE(codepage_to_utf8("x", 999999).has_value());
     EXPECT_EQ(codepage_to_utf8("\xC8", 1250).value(), "\xC4\x8C");  // Č
 }
+
+TEST(Encoding, EveryAnsiByteSurvivesARoundTrip) {
+    std::string all;
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    const auto utf8 = codepage_to_utf8(all, 1252);
+    ASSERT_TRUE(utf8.has_value());
+    EXPECT_EQ(utf8_to_codepage(*utf8, 1252).value(), all);
+    EXPECT_EQ(codepage_to_utf8("\x81", 0).value(), "\xC2\x81");
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Free space, size limits of the data disc, and finding the instrument's data
+// disc among the mounted file systems by its volume label.
+#include <cstdint>
+#include <string>
+
+namespace k2200 {
+
+// Space that a copy must leave free on the target volume.
+inline constexpr uint64_t kSpaceReserve = 100000000;
+// The largest file the data disc's file system holds.
+inline constexpr uint64_t kFileSizeLimit = 3999999999;
+inline constexpr const char* kDataDiscLabel = "QRx_DISC";
+inline constexpr const char* kDataDiscLabelAlt = "QR8_DISC";
+
+// Free bytes available to the caller and total bytes of the volume holding path
+// (a file's folder). False when the query fails.
+bool disk_free_space(const std::string& path, uint64_t& freeBytes, uint64_t& totalBytes);
+
+// True when free is enough for bytes plus the reserve.
+bool space_suffices(uint64_t freeBytes, uint64_t bytes);
+// False only when the free space at target is known and does not suffice for
+// the size of source (a file or a tree); a missing or empty source fits.
+bool has_space_for(const std::string& source, const std::string& target);
+bool has_space_for_bytes(uint64_t bytes, const std::string& target);
+
+// True when the path is missing or no file in it is larger than kFileSizeLimit.
+bool fits_file_size_limit(const std::string& path);
+
+// The folder that stands for the data disc: a mounted volume labelled "QRx_DISC",
+// else one whose label starts with "QR". A folder named by the setting (see
+// set_instrument_disc_folder) or else by the environment variable
+// K2200_DATA_DISC replaces the search; it counts only while it exists as a
+// folder. Empty when there is no disc.
+std::string find_instrument_disc();
+// Names the folder that stands for the data disc; empty restores the search.
+void set_instrument_disc_folder(const std::string& folder);
+
+// The mount folder of the first mounted volume whose label matches: the first
+// comparedLength characters equal (comparedLength > 0) or the whole labels
+// equal. Empty when none matches.
+std::string find_volume(const std::string& label, int comparedLength);
+// The same over a given label folder (as /dev/disk/by-label) and mount table
+// (as /proc/self/mounts).
+std::string find_volume_in(const std::string& label, int comparedLength, const std::string& byLabelDir,
+                           const std::string& mountTable);
+
+} // namespace k2200

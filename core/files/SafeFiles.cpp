@@ -1,0 +1,329 @@
+#include "core/files/SafeFiles.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/files/FsLog.h"
+#include "core/text/Format.h"
+
+namespace k2200 {
+
+namespace {
+
+bool ends_with(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string folder_of(const std::string& path) {
+    std::string parent = parent_path(path);
+    if (parent.empty() && !path.empty() && path[0] == '/')
+        parent.assign(1, '/');
+    return parent;
+}
+
+bool lstat_path(const std::string& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0; }
+
+void remove_leftover(const std::string& path) {
+    if (path_exists(path) && ::unlink(path.c_str()) == 0)
+        fs_log(0, format("Removed the leftover %s", path.c_str()));
+}
+
+// Gives a finished work file the target's name without replacing a target that
+// appeared meanwhile.
+bool publish_new(const std::string& work, const std::string& target) {
+    if (::renameat2(AT_FDCWD, work.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    return ::rename(work.c_str(), target.c_str()) == 0;
+}
+
+void report_copy(const std::string& source, ILongProcessListener* listener) {
+    if (listener) {
+        listener->currentFileBytes = 0;
+        listener->AddDone(file_size(source));
+    }
+}
+
+// The folder is incomplete: it carries the marker, or its name says it is being
+// made or condemned.
+bool is_incomplete_dir(const std::string& path, const std::string& name) {
+    return ends_with(name, kErrSuffix) || path_exists(path_join(path, kErrorMarker));
+}
+
+void drop_incomplete_dir(const std::string& path) {
+    fs_log(0, format("Removing the incomplete folder %s", path.c_str()));
+    delete_dir_safe(path, nullptr);
+}
+
+void drop_condemned_file(const std::string& path) {
+    fs_log(0, format("Removing the condemned file %s", path.c_str()));
+    delete_file(nullptr, path);
+}
+
+template <typename Decide>
+ResultCode list_with_repair(std::vector<DirEntry>& out, const std::string& directory, const std::string& pattern,
+                            Decide keep) {
+    const size_t first = out.size();
+    const ResultCode rc = list_dir(out, directory, pattern);
+    if (rc != RC_OK) {
+        out.clear();
+        return rc;
+    }
+    for (size_t i = out.size(); i-- > first;)
+        if (!keep(out[i], path_join(directory, out[i].name)))
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+    return RC_OK;
+}
+
+} // namespace
+
+ResultCode copy_file_safe(const std::string& source, const std::string& target, ILongProcessListener* listener) {
+    const std::string folder = folder_of(target);
+    struct stat st {};
+    if (!lstat_path(target, st)) {
+        // A new file is written under its condemned name and takes its own name
+        // only when complete, so an interruption never leaves a partial target.
+        const std::string work = target + kErrSuffix;
+        if (path_exists(work) && ::unlink(work.c_str()) != 0)
+            return RC_WRITE;
+        FsError report;
+        if (!copy_file(&report, source, work, true, listener))
+            return result_from_error(static_cast<int>(report.error), RC_WRITE);
+        if (!sync_file(work) || !publish_new(work, target)) {
+            const int err = errno;
+            ::unlink(work.c_str());
+            return result_from_error(err, RC_WRITE);
+        }
+        sync_dir(folder);
+        report_copy(source, listener);
+        return RC_OK;
+    }
+    if (S_ISDIR(st.st_mode))
+        return RC_WRITE;
+
+    const std::string tmp = target + kTmpSuffix;
+    const std::string bck = target + kBckSuffix;
+    restore_safe_copy(target);
+    FsError report;
+    if (!copy_file(&report, source, tmp, true, listener) || !sync_file(tmp)) {
+        restore_safe_copy(target);
+        return RC_WRITE;
+    }
+    report_copy(source, listener);
+
+    ResultCode result = RC_WRITE;
+    if (::link(target.c_str(), bck.c_str()) == 0) {
+        // The backup is a second name of the old content, and the new content
+        // takes the target's name in one step: the target never goes missing.
+        if (::rename(tmp.c_str(), target.c_str()) == 0) {
+            sync_dir(folder);
+            result = RC_OK;
+            ::unlink(bck.c_str());
+        }
+    } else if (::rename(target.c_str(), bck.c_str()) == 0) {
+        // File systems without hard links: the target is missing for a moment,
+        // and restore_safe_copy brings the backup back after an interruption.
+        sync_dir(folder);
+        if (::rename(tmp.c_str(), target.c_str()) == 0) {
+            sync_dir(folder);
+            result = RC_OK;
+            ::unlink(bck.c_str());
+        }
+    }
+    restore_safe_copy(target);
+    return result;
+}
+
+void restore_safe_copy(const std::string& target) {
+    const std::string tmp = target + kTmpSuffix;
+    const std::string bck = target + kBckSuffix;
+    if (path_exists(target)) {
+        remove_leftover(tmp);
+        remove_leftover(bck);
+        return;
+    }
+    if (path_exists(bck)) {
+        remove_leftover(tmp);
+        if (::rename(bck.c_str(), target.c_str()) == 0) {
+            fs_log(0, format("Restored %s from its backup", target.c_str()));
+            sync_dir(folder_of(target));
+        }
+        return;
+    }
+    if (path_exists(tmp) && ::rename(tmp.c_str(), target.c_str()) == 0) {
+        fs_log(0, format("Restored %s from its work copy", target.c_str()));
+        sync_dir(folder_of(target));
+    }
+}
+
+ResultCode unmark_err(const std::string& path) {
+    const std::string marked = path + kErrSuffix;
+    if (!path_exists(marked))
+        return RC_OK;
+    if (path_exists(path))
+        return ::unlink(marked.c_str()) == 0 ? RC_OK : RC_WRITE;
+    return ::rename(marked.c_str(), path.c_str()) == 0 ? RC_OK : RC_WRITE;
+}
+
+ResultCode prepare_dir(const std::string& directory, FsError* report) {
+    if (!path_exists(directory)) {
+        // The folder is made under a condemned name with its marker inside and
+        // then given its name, so that no moment shows it unmarked.
+        if (directory.empty() || directory.back() == '.' || is_blank(&directory.back(), 1))
+            return RC_INVALID_NAME;
+        const std::string parent = parent_path(directory);
+        if (!parent.empty() && !path_exists(parent)) {
+            const ResultCode rc = make_dirs(parent);
+            if (rc != RC_OK)
+                return rc;
+        }
+        const std::string work = directory + kErrSuffix;
+        ResultCode rc = remove_path(work, nullptr);
+        if (rc != RC_OK)
+            return rc;
+        rc = make_dirs(work);
+        if (rc != RC_OK)
+            return rc;
+        rc = create_marker_file(work, kErrorMarker);
+        if (rc == RC_OK && !sync_dir(work))
+            rc = result_from_last_error(RC_WRITE);
+        if (rc == RC_OK && ::rename(work.c_str(), directory.c_str()) != 0)
+            rc = result_from_last_error(RC_WRITE);
+        if (rc != RC_OK) {
+            remove_path(work, nullptr);
+            return rc;
+        }
+        sync_dir(folder_of(directory));
+        return RC_OK;
+    }
+    ResultCode rc = create_marker_file(directory, kErrorMarker);
+    if (rc != RC_OK)
+        return rc;
+    sync_dir(directory);
+    FsError local;
+    FsError* r = report ? report : &local;
+    if (!clear_dir_except(r, directory, kErrorMarker, nullptr))
+        return result_from_error(static_cast<int>(r->error), RC_WRITE);
+    return RC_OK;
+}
+
+ResultCode finish_dir(const std::string& directory) {
+    // The content reaches the medium before the marker goes.
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
+    const ResultCode rc = delete_marker_file(directory, kErrorMarker);
+    if (rc == RC_OK)
+        sync_dir(directory);
+    return rc;
+}
+
+ResultCode delete_file_safe(const std::string& path, ILongProcessListener* listener) {
+    const bool marked = ends_with(path, kErrSuffix);
+    struct stat st {};
+    if (!lstat_path(path, st)) {
+        // A condemned copy left by an interrupted deletion goes too, so that it
+        // can never be taken back for a new file of this name.
+        const std::string leftover = path + kErrSuffix;
+        if (!marked && path_exists(leftover) && ::unlink(leftover.c_str()) != 0)
+            return RC_WRITE;
+        return RC_OK;
+    }
+    if (S_ISDIR(st.st_mode))
+        return RC_WRITE;
+    std::string doomed = path;
+    if (!marked) {
+        doomed = path + kErrSuffix;
+        if (path_exists(doomed) && ::unlink(doomed.c_str()) != 0)
+            return RC_WRITE;
+        if (::rename(path.c_str(), doomed.c_str()) != 0)
+            return RC_WRITE;
+    }
+    const uint64_t size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+    if (::unlink(doomed.c_str()) != 0)
+        return RC_WRITE;
+    if (listener)
+        listener->AddDone(size);
+    return RC_OK;
+}
+
+ResultCode delete_dir_safe(const std::string& path, ILongProcessListener* listener) {
+    struct stat st {};
+    if (!lstat_path(path, st))
+        return RC_OK;
+    if (S_ISLNK(st.st_mode))
+        return ::unlink(path.c_str()) == 0 ? RC_OK : RC_WRITE;
+    ResultCode rc = create_marker_file(path, kErrorMarker);
+    if (rc != RC_OK)
+        return rc;
+    sync_dir(path);
+    FsError report;
+    if (!clear_dir_except(&report, path, kErrorMarker, listener))
+        return result_from_error(static_cast<int>(report.error), RC_WRITE);
+    if (!delete_dir(&report, path, listener))
+        return result_from_error(static_cast<int>(report.error), RC_WRITE);
+    sync_dir(folder_of(path));
+    return RC_OK;
+}
+
+ResultCode delete_safe(const std::string& path, ILongProcessListener* listener) {
+    struct stat st {};
+    if (!lstat_path(path, st))
+        return RC_OK;
+    return S_ISDIR(st.st_mode) ? delete_dir_safe(path, listener) : delete_file_safe(path, listener);
+}
+
+ResultCode list_valid_dirs(std::vector<DirEntry>& out, const std::string& directory,
+                           const std::string& requiredName, const std::string& pattern) {
+    return list_with_repair(out, directory, pattern, [&](const DirEntry& e, const std::string& path) {
+        if (!is_dir_entry(e))
+            return false;
+        if (is_incomplete_dir(path, e.name)) {
+            drop_incomplete_dir(path);
+            return false;
+        }
+        return requiredName.empty() || path_exists(path_join(path, requiredName));
+    });
+}
+
+ResultCode list_valid_files(std::vector<DirEntry>& out, const std::string& directory, const std::string& pattern) {
+    return list_with_repair(out, directory, pattern, [&](const DirEntry& e, const std::string& path) {
+        if (is_dir_entry(e)) {
+            fs_log(0, format("Removing the folder %s from a folder of files", path.c_str()));
+            delete_dir(nullptr, path, nullptr);
+            return false;
+        }
+        if (ends_with(e.name, kErrSuffix)) {
+            drop_condemned_file(path);
+            return false;
+        }
+        return true;
+    });
+}
+
+ResultCode list_clean_entries(std::vector<DirEntry>& out, const std::string& directory,
+                              const std::string& pattern) {
+    return list_with_repair(out, directory, pattern, [&](const DirEntry& e, const std::string& path) {
+        if (is_dir_entry(e)) {
+            if (is_incomplete_dir(path, e.name)) {
+                drop_incomplete_dir(path);
+                return false;
+            }
+            return true;
+        }
+        if (ends_with(e.name, kErrSuffix)) {
+            drop_condemned_file(path);
+            return false;
+        }
+        return true;
+    });
+}
+
+} // namespace k2200

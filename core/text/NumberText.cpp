@@ -1,0 +1,229 @@
+#include "core/text/NumberText.h"
+
+#include "core/exceptions/TextConversionError.h"
+
+#include <locale.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace k2200 {
+namespace {
+
+using Exceptions::TextConversionError;
+
+bool is_c_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The text up to its first zero character, as the C library sees it.
+std::string_view terminated(std::string_view text) {
+    const size_t nul = text.find('\0');
+    return nul == std::string_view::npos ? text : text.substr(0, nul);
+}
+
+std::string_view view_of(const char* text) {
+    return text ? std::string_view(text) : std::string_view();
+}
+
+// Reads the leading base-10 integer. False when there is no digit or the number
+// does not fit into 64 bits (all digits count, as the C library reads them).
+bool read_int64(std::string_view text, int64_t& out) {
+    text = terminated(text);
+    size_t i = 0;
+    while (i < text.size() && is_c_space(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const uint64_t limit = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
+                                    : uint64_t(std::numeric_limits<int64_t>::max());
+    uint64_t magnitude = 0;
+    bool any = false;
+    bool overflow = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        any = true;
+        const unsigned d = unsigned(text[i] - '0');
+        if (magnitude > (limit - d) / 10)
+            overflow = true;
+        else
+            magnitude = magnitude * 10 + d;
+    }
+    if (!any || overflow) return false;
+    out = negative ? int64_t(0 - magnitude) : int64_t(magnitude);
+    return true;
+}
+
+// The "C" locale, for parsing that must not follow the process locale.
+locale_t c_locale() {
+    static const locale_t loc = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return loc;
+}
+
+template <typename T, typename Parse>
+T read_floating(std::string_view text, Parse parse) {
+    const std::string copy(terminated(text));
+    char* end = nullptr;
+    errno = 0;
+    const T value = parse(copy.c_str(), &end, c_locale());
+    if (end == copy.c_str() || errno == ERANGE) throw TextConversionError();
+    return value;
+}
+
+double pow10(int n) { return std::pow(10.0, n); }
+
+// Fixed notation with the given number of decimals, independent of the locale.
+std::string fixed_text(double v, int decimals) {
+    std::string buf(size_t(340 + decimals), '\0');
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v,
+                                   std::chars_format::fixed, decimals);
+    buf.resize(size_t(res.ptr - buf.data()));
+    return buf;
+}
+
+// More digits than a double holds only add noise; the bound keeps the powers of
+// ten of the rounding finite.
+constexpr int kMaxDigits = 40;
+
+} // namespace
+
+int64_t text_to_int64(std::string_view text) {
+    int64_t v;
+    if (!read_int64(text, v)) throw TextConversionError();
+    return v;
+}
+
+int64_t text_to_int64(const char* text) { return text_to_int64(view_of(text)); }
+
+int32_t text_to_int(std::string_view text) {
+    const int64_t v = text_to_int64(text);
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        throw TextConversionError();
+    return int32_t(v);
+}
+
+int32_t text_to_int(const char* text) { return text_to_int(view_of(text)); }
+
+float text_to_float(std::string_view text) { return read_floating<float>(text, strtof_l); }
+float text_to_float(const char* text) { return text_to_float(view_of(text)); }
+double text_to_double(std::string_view text) { return read_floating<double>(text, strtod_l); }
+double text_to_double(const char* text) { return text_to_double(view_of(text)); }
+
+uint8_t checked_byte(int value) {
+    if (value < 0 || value > 255) throw std::out_of_range("");
+    return uint8_t(value);
+}
+
+uint32_t checked_uint(int64_t value) {
+    if (value < 0 || value > int64_t(std::numeric_limits<uint32_t>::max()))
+        throw std::out_of_range("");
+    return uint32_t(value);
+}
+
+uint32_t cstring_to_uint(std::string_view text) {
+    try {
+        return checked_uint(text_to_int64(text));
+    } catch (const std::out_of_range&) {
+        throw TextConversionError();
+    }
+}
+
+uint32_t wstring_to_uint(std::string_view text) { return cstring_to_uint(text); }
+
+uint8_t text_to_byte(std::string_view text) {
+    try {
+        return checked_byte(text_to_int(text));
+    } catch (const std::out_of_range&) {
+        throw TextConversionError();
+    }
+}
+
+std::string format_number(double x, int digits, bool stripZeros, bool engineering,
+                          bool smallExtraDigits) {
+    if (std::isnan(x)) return "nan";
+    if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
+    if (x >= DBL_MAX || x == double(FLT_MAX)) return std::string(kNoValueText);
+
+    digits = std::clamp(digits, 1, kMaxDigits);
+    int e = 0;          // exponent written behind the mantissa
+    int decimals;       // decimals of the mantissa
+    double mantissa = 0.0;
+    if (x == 0) {
+        decimals = digits - 1;
+    } else {
+        int D = int(std::floor(std::log10(std::fabs(x))));
+        if (D >= 0 && D <= 7 && digits < D + 1) digits = D + 1;
+
+        // Round to the significant digits. Where the power of ten would leave the
+        // range of a double, round a scaled copy and remember the scale.
+        double v = x;
+        int scale = 0;
+        int F = digits - D - 1;
+        if (F > 307 - digits)
+            scale = 307 - digits;
+        else if (F < digits - 306)
+            scale = digits - 306;
+        if (scale != 0) {
+            v = x * pow10(scale);
+            D = int(std::floor(std::log10(std::fabs(v))));
+            F = digits - D - 1;
+        }
+        const double p = pow10(F);
+        const double rounded = std::round(v * p) / p;
+        const int E = int(std::floor(std::log10(std::fabs(rounded)))) - scale;
+
+        if (E == -1) {
+            decimals = digits;
+        } else if (E == -2) {
+            decimals = smallExtraDigits ? digits + 1 : digits;
+        } else if (E == -3) {
+            decimals = smallExtraDigits ? digits + 2 : digits;
+        } else if (E < -3) {
+            if (!engineering) {
+                decimals = digits;
+            } else {
+                switch (E % 3) {
+                case 0: e = E; decimals = digits - 1; break;
+                case -1: e = E - 2; decimals = digits - 3; break;
+                default: e = E - 1; decimals = digits - 2; break;
+                }
+            }
+        } else if (E <= 7) {
+            decimals = digits - E - 1;
+        } else {
+            switch (E % 3) {
+            case 0: e = E; decimals = digits - 1; break;
+            case 1: e = E - 1; decimals = digits - 2; break;
+            default: e = E - 2; decimals = digits - 3; break;
+            }
+        }
+        mantissa = rounded / pow10(e + scale);
+    }
+
+    // A rounding that adds a digit (999.6 -> 1000) or few digits with an exponent
+    // leave no room for decimals; never ask for a negative count.
+    decimals = std::max(decimals, 0);
+    std::string out = fixed_text(mantissa, decimals);
+    // A negative value that shows only zeros is shown as zero, without a sign.
+    if (!out.empty() && out[0] == '-' &&
+        out.find_first_not_of("0.", 1) == std::string::npos)
+        out.erase(0, 1);
+    if (stripZeros && decimals > 0) {
+        out.erase(out.find_last_not_of('0') + 1);
+        out.erase(out.find_last_not_of('.') + 1);
+    }
+    if (e != 0) {
+        out += 'e';
+        out += e > 0 ? '+' : '-';
+        out += std::to_string(e > 0 ? e : -e);
+    }
+    return out;
+}
+
+std::string double_to_text(double x) { return fixed_text(x, 6); }
+
+} // namespace k2200

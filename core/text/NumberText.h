@@ -1,0 +1,51 @@
+#pragma once
+// Conversions between numbers and text. Parsing follows the C library's rules
+// (leading white space, optional sign, the longest valid prefix, the rest ignored)
+// in the "C" locale whatever the process locale is; every failure throws
+// k2200::Exceptions::TextConversionError. Formatting never fails and never
+// depends on the process locale.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace k2200 {
+
+// Shown in place of a measured number that has no value.
+inline constexpr std::string_view kNoValueText = "-";
+
+// Base-10 integers. A null text counts as a text without a number.
+int32_t text_to_int(const char* text);
+int32_t text_to_int(std::string_view text);
+int64_t text_to_int64(const char* text);
+int64_t text_to_int64(std::string_view text);
+
+// Decimal (or hexadecimal "0x...") floating-point numbers, "inf" and "nan"
+// included. A result that overflows or underflows the type is out of range.
+float text_to_float(const char* text);
+float text_to_float(std::string_view text);
+double text_to_double(const char* text);
+double text_to_double(std::string_view text);
+
+// Read as a signed 64-bit number that must then lie in 0..4294967295.
+uint32_t cstring_to_uint(std::string_view text);
+uint32_t wstring_to_uint(std::string_view text);
+// Read as by text_to_int; the number must then lie in 0..255.
+uint8_t text_to_byte(std::string_view text);
+
+// Range checks: the value, or std::out_of_range with an empty message.
+uint8_t checked_byte(int value);
+uint32_t checked_uint(int64_t value);
+
+// x with the given number of significant digits (integers of up to 8 digits are
+// never cut). stripZeros drops trailing zeros and then a trailing point;
+// engineering writes values below 0.001 with an exponent that is a multiple of 3
+// (values of 1e8 and more always get one); smallExtraDigits keeps the significant
+// digits of values from 0.001 up to 0.1. NaN gives "nan", infinity "inf" or
+// "-inf", a value without value (DBL_MAX and above, or FLT_MAX) kNoValueText.
+std::string format_number(double x, int digits, bool stripZeros, bool engineering,
+                          bool smallExtraDigits);
+
+// x in fixed notation with six decimals, as "%f" in the "C" locale.
+std::string double_to_text(double x);
+
+} // namespace k2200
