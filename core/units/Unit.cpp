@@ -5,6 +5,9 @@
 
 #include <json/json.h>
 
+#include "core/streams/BlockReader.h"
+#include "core/streams/BlockWriter.h"
+#include "core/text/CodePages.h"
 #include "platform/Encoding.h"
 
 namespace k2200 {
@@ -12,25 +15,6 @@ namespace k2200 {
 namespace {
 
 constexpr uint32_t kMaxUserBytes = Unit::kUserTextSize - 1;
-
-// Windows numbering: 0 the system ANSI page and 3 the thread's, both 1252 here.
-int effective_code_page(uint32_t codePage) {
-    return (codePage == 0 || codePage == 3) ? plat::kAnsiCodePage : static_cast<int>(codePage);
-}
-
-// Narrow bytes in a code page to UTF-8. Bytes the page cannot convert are tried
-// as the ANSI page before giving up.
-bool narrow_to_utf8(std::string_view bytes, uint32_t codePage, std::string& out) {
-    if (auto text = plat::codepage_to_utf8(bytes, effective_code_page(codePage))) {
-        out = std::move(*text);
-        return true;
-    }
-    if (auto text = plat::codepage_to_utf8(bytes, plat::kAnsiCodePage)) {
-        out = std::move(*text);
-        return true;
-    }
-    return false;
-}
 
 // Every byte as the character of the same number: never fails, always UTF-8.
 std::string bytes_as_latin1(std::string_view bytes) {
@@ -95,7 +79,7 @@ std::string_view Unit::UserText() const {
 std::string Unit::ToText() const {
     if (IsUser()) {
         std::string text;
-        narrow_to_utf8(UserText(), codePage, text);
+        narrow_to_wide(UserText(), static_cast<int32_t>(codePage), text);
         return text;
     }
     if (prefix == kNoPrefix) return Row().display;
@@ -112,12 +96,12 @@ void Unit::SetUser(std::string_view text) {
     id = kUnitUser;
     prefix = kNoPrefix;
     codePage = 0;
-    auto bytes = plat::utf8_to_codepage(text, plat::kAnsiCodePage);
-    if (!bytes) {
+    std::string bytes;
+    if (!wide_to_narrow(text, kSystemAnsiCodePage, bytes)) {
         // Not valid UTF-8: take the text with its bad bytes replaced.
-        bytes = plat::utf8_to_codepage(plat::utf16_to_utf8(plat::utf8_to_utf16(text)), plat::kAnsiCodePage);
+        wide_to_narrow(plat::utf16_to_utf8(plat::utf8_to_utf16(text)), kSystemAnsiCodePage, bytes);
     }
-    store_user_bytes(userText, bytes ? std::string_view(*bytes) : std::string_view(), codePage);
+    store_user_bytes(userText, bytes, codePage);
 }
 
 void Unit::SetUserNarrow(const char* text, uint32_t textCodePage) {
@@ -133,6 +117,21 @@ bool Unit::operator==(const Unit& other) const {
     return id == other.id && prefix == other.prefix;
 }
 
+bool Unit::Write(Stream& stream) const {
+    BlockWriter writer;
+    return writer.Open(stream, kSerializedSize) && writer.WriteU32(id) && writer.WriteU32(prefix) &&
+           writer.WriteRaw(userText, kUserTextSize) && writer.WriteU32(codePage) && writer.Close();
+}
+
+bool Unit::Read(Stream& stream) {
+    *this = Unit();
+    BlockReader reader;
+    // Each field only while inside the block: an older, shorter block leaves the
+    // rest at the defaults, and Close skips fields of newer versions.
+    return reader.Open(stream) && reader.ReadU32(id) && reader.ReadU32(prefix) &&
+           reader.ReadBytes(userText, kUserTextSize) && reader.ReadU32(codePage) && reader.Close();
+}
+
 void Unit::ToJson(Json::Value& value) const {
     value = Json::Value(Json::objectValue);
     value["id"] = Json::Value(id);
@@ -142,9 +141,7 @@ void Unit::ToJson(Json::Value& value) const {
     if (codePage == static_cast<uint32_t>(plat::kUtf8CodePage)) {
         // Valid UTF-8 as it is; anything else must not reach the JSON text raw.
         utf8 = plat::is_valid_utf8(bytes) ? std::string(bytes) : bytes_as_latin1(bytes);
-    } else if (auto text = plat::codepage_to_utf8(bytes, effective_code_page(codePage))) {
-        utf8 = std::move(*text);
-    } else {
+    } else if (!recode(bytes, static_cast<int32_t>(codePage), kUtf8CodePageNumber, utf8)) {
         utf8 = bytes_as_latin1(bytes);
     }
     value["user"] = Json::Value(utf8);

@@ -85,14 +85,14 @@ public:
 };
 
 // ---- named units ----
-inline constexpr Unit kUnitInvalidUnit{0xFFFFFFFFu, kNoPrefix};
+inline constexpr Unit kInvalidUnit{0xFFFFFFFFu, kNoPrefix};
 inline constexpr Unit kNoUnit{kUnitNone, kNoPrefix};
 inline constexpr Unit kUserUnit{kUnitUser, kNoPrefix};
 inline constexpr Unit kHz{kUnitHertz, kNoPrefix};
 inline constexpr Unit kRPM{kUnitRpm, kNoPrefix};
 inline constexpr Unit kCPM{kUnitCpm, kNoPrefix};
 inline constexpr Unit kCPS{kUnitCps, kNoPrefix};
-inline constexpr Unit kG{kUnitG, kNoPrefix};
+inline constexpr Unit kG{kUnitG, kNoPrefix};  // g, the acceleration
 inline constexpr Unit kSecond{kUnitSecond, kNoPrefix};
 inline constexpr Unit kMs{kUnitSecond, 5};
 inline constexpr Unit kGram{kUnitGram, kNoPrefix};

@@ -18,15 +18,18 @@ uint32_t class_of(uint32_t id) {
     return get_unit_row(id).quantity;
 }
 
+// Matches no class: a row without an integral or derivative reaches nothing.
+constexpr uint32_t kNoClass = 0xFFFFFFFF;
+
 // The class of the unit reached by one or two integrations (or
-// differentiations); 0 when the row has no such unit.
+// differentiations); kNoClass when the row has no such unit.
 uint32_t integral_class(uint32_t id, int steps) {
     for (int i = 0; i < steps && id != kUnitNone; ++i) id = get_unit_row(id).integral;
-    return id == kUnitNone ? kQuantityNone : class_of(id);
+    return id == kUnitNone ? kNoClass : class_of(id);
 }
 uint32_t derivative_class(uint32_t id, int steps) {
     for (int i = 0; i < steps && id != kUnitNone; ++i) id = get_unit_row(id).derivative;
-    return id == kUnitNone ? kQuantityNone : class_of(id);
+    return id == kUnitNone ? kNoClass : class_of(id);
 }
 
 // The time order that leads from a's class to the class qb; false when none does.
