@@ -1,0 +1,18 @@
+#pragma once
+// Noticing that a file changed on disc, by its last-write time.
+#include <string>
+
+#include "core/time/FileTime.h"
+
+namespace k2200 {
+
+// The file's last-write time in local time, cut to whole seconds; for a file
+// that cannot be found, the current local time cut the same way.
+FileTime GetFileTimeOfPath(const std::string& path);
+
+// Compares GetFileTimeOfPath with lastTime: equal gives false; otherwise the new
+// time is stored in lastTime and the result is true (so a missing file reports a
+// change whenever the second has moved on).
+bool HasFileTimeChanged(const std::string& path, FileTime& lastTime);
+
+} // namespace k2200

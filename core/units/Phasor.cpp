@@ -1,0 +1,48 @@
+#include "core/units/Phasor.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "core/records/MeasHeader.h"
+
+namespace k2200 {
+
+double wrap_phase_degrees(double degrees) {
+    double r = std::fmod(degrees, 360.0);
+    if (r > 180.0) {
+        r -= 360.0;
+    } else if (r <= -180.0) {
+        r += 360.0;
+    }
+    return r;
+}
+
+bool integrate_phasor(double& amplitude, double& phase, double omega, int32_t order,
+                      bool phaseConvention) {
+    if (order == 0) return true;
+    // Written as "not above" so that NaN fails too instead of spreading into
+    // the amplitude.
+    if (!(omega > DBL_MIN) || is_invalid_value(omega)) {
+        amplitude = DBL_MAX;
+        phase = DBL_MAX;
+        return false;
+    }
+    if (order < -2 || order > 2) return false;
+
+    if (!is_invalid_value(phase)) {
+        const double turn = 90.0 * order;
+        phase = wrap_phase_degrees(phase + (phaseConvention ? turn : -turn));
+    }
+    if (!is_invalid_value(amplitude)) {
+        switch (order) {
+        case 1: amplitude /= omega; break;
+        case 2: amplitude /= omega * omega; break;
+        case -1: amplitude *= omega; break;
+        case -2: amplitude *= omega * omega; break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+} // namespace k2200

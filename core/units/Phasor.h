@@ -1,0 +1,21 @@
+#pragma once
+// Time integration and differentiation of one spectral line held as amplitude
+// and phase (degrees) at an angular frequency.
+#include <cstdint>
+
+namespace k2200 {
+
+// order 1 integrates once, 2 twice, -1 and -2 differentiate; 0 changes nothing.
+// The phase is turned by order x 90 degrees (the negated angle when
+// phaseConvention is false) and wrapped into (-180, 180]; the amplitude is
+// divided by omega^order. A phase or amplitude without value is kept as it is.
+// An angular frequency without value, not above the smallest normal double, or
+// NaN makes both outputs "no value" and gives false. An order outside -2..2
+// gives false and leaves both unchanged.
+bool integrate_phasor(double& amplitude, double& phase, double omega, int32_t order,
+                      bool phaseConvention);
+
+// The angle in degrees wrapped into (-180, 180].
+double wrap_phase_degrees(double degrees);
+
+} // namespace k2200

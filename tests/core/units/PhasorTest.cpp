@@ -1,0 +1,74 @@
+#include <cfloat>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "core/units/Phasor.h"
+
+namespace k2200 {
+namespace {
+
+struct PhasorCase {
+    int32_t order;
+    bool convention;
+    double amplitude, phase, omega;
+    double wantAmplitude, wantPhase;
+};
+
+class IntegratePhasor : public ::testing::TestWithParam<PhasorCase> {};
+
+TEST_P(IntegratePhasor, TurnsAndScales) {
+    const PhasorCase& c = GetParam();
+    double a = c.amplitude, p = c.phase;
+    EXPECT_TRUE(integrate_phasor(a, p, c.omega, c.order, c.convention));
+    EXPECT_DOUBLE_EQ(a, c.wantAmplitude);
+    EXPECT_DOUBLE_EQ(p, c.wantPhase);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, IntegratePhasor,
+    ::testing::Values(
+        PhasorCase{0, true, 3.0, 170.0, 0.0, 3.0, 170.0},          // order 0 ignores even a zero omega
+        PhasorCase{1, true, 10.0, 0.0, 4.0, 2.5, 90.0},
+        PhasorCase{1, false, 10.0, 0.0, 4.0, 2.5, -90.0},
+        PhasorCase{2, true, 32.0, 10.0, 4.0, 2.0, -170.0},         // 190 wraps to -170
+        PhasorCase{2, false, 32.0, 10.0, 4.0, 2.0, -170.0},
+        PhasorCase{-1, true, 2.0, -100.0, 4.0, 8.0, 170.0},        // -190 wraps to 170
+        PhasorCase{-2, false, 2.0, 0.0, 3.0, 18.0, 180.0},         // +180, kept at 180
+        PhasorCase{-2, true, 2.0, 0.0, 3.0, 18.0, 180.0},          // -180 becomes 180
+        PhasorCase{1, true, 1.0, 90.0, 1.0, 1.0, 180.0},           // exactly 180 stays
+        PhasorCase{1, false, 1.0, -90.0, 1.0, 1.0, 180.0},         // -180 wraps to 180
+        PhasorCase{1, true, 1.0, 1000.0, 1.0, 1.0, 10.0},         // many turns
+        PhasorCase{1, true, DBL_MAX, 0.0, 2.0, DBL_MAX, 90.0},     // amplitude without value stays
+        PhasorCase{1, true, 4.0, DBL_MAX, 2.0, 2.0, DBL_MAX}));    // phase without value stays
+
+TEST(IntegratePhasorLimits, TinyOrMissingOmegaGivesNoValue) {
+    for (double omega : {0.0, -1.0, DBL_MIN, DBL_MAX, double(FLT_MAX), std::nan("")}) {
+        double a = 5.0, p = 10.0;
+        EXPECT_FALSE(integrate_phasor(a, p, omega, 1, true)) << omega;
+        EXPECT_EQ(a, DBL_MAX);
+        EXPECT_EQ(p, DBL_MAX);
+    }
+    // The next double above the smallest normal is accepted.
+    double a = 1.0, p = 0.0;
+    EXPECT_TRUE(integrate_phasor(a, p, std::nextafter(DBL_MIN, 1.0), -1, true));
+}
+
+TEST(IntegratePhasorLimits, UnknownOrderFailsAndKeepsValues) {
+    double a = 5.0, p = 10.0;
+    EXPECT_FALSE(integrate_phasor(a, p, 2.0, 3, true));
+    EXPECT_EQ(a, 5.0);
+    EXPECT_EQ(p, 10.0);
+}
+
+TEST(WrapPhase, IntoHalfOpenRange) {
+    EXPECT_DOUBLE_EQ(wrap_phase_degrees(180.0), 180.0);
+    EXPECT_DOUBLE_EQ(wrap_phase_degrees(-180.0), 180.0);
+    EXPECT_DOUBLE_EQ(wrap_phase_degrees(540.0), 180.0);
+    EXPECT_DOUBLE_EQ(wrap_phase_degrees(-181.0), 179.0);
+    EXPECT_DOUBLE_EQ(wrap_phase_degrees(181.0), -179.0);
+    EXPECT_DOUBLE_EQ(wrap_phase_degrees(-720.0), 0.0);
+}
+
+} // namespace
+} // namespace k2200
