@@ -14,7 +14,15 @@ FileTime GetFileTimeOfPath(const std::string& path) {
 }
 
 bool HasFileTimeChanged(const std::string& path, FileTime& lastTime) {
-    const FileTime now = GetFileTimeOfPath(path);
+    struct stat st {};
+    FileTime now;
+    if (stat(path.c_str(), &st) == 0) {
+        now = GetFileTimeOfPath(path);
+    } else {
+        // Not cut to seconds, so that a missing file reports a change at every look.
+        now = plat::filetime_now();
+        plat::utc_to_local(now, now);
+    }
     if (now == lastTime) return false;
     lastTime = now;
     return true;

@@ -11,8 +11,8 @@ namespace k2200 {
 FileTime GetFileTimeOfPath(const std::string& path);
 
 // Compares GetFileTimeOfPath with lastTime: equal gives false; otherwise the new
-// time is stored in lastTime and the result is true (so a missing file reports a
-// change whenever the second has moved on).
+// time is stored in lastTime and the result is true. A missing file takes the
+// current local time uncut, so it reports a change at every look.
 bool HasFileTimeChanged(const std::string& path, FileTime& lastTime);
 
 } // namespace k2200

@@ -10,7 +10,7 @@
 #include "core/text/TextFile.h"
 #include "platform/Errno.h"
 #include "core/log/Logger.h"
-#include "system/config/HasFileTimeChanged.h"
+#include "core/time/FileTimeCheck.h"
 
 namespace Tools {
 
@@ -87,7 +87,7 @@ const std::string* ConfigSection::Find(const std::string& key) const {
 }
 
 Config::Config(std::string path) : path_(std::move(path)) {
-    if (HasFileTimeChanged(path_, fileTime_)) Load(path_);
+    if (k2200::HasFileTimeChanged(path_, fileTime_)) Load(path_);
     changed_ = false;
 }
 
@@ -125,7 +125,7 @@ void Config::Import(const std::string& path) {
 }
 
 void Config::ReloadIfModified() {
-    if (!HasFileTimeChanged(path_, fileTime_)) return;
+    if (!k2200::HasFileTimeChanged(path_, fileTime_)) return;
     Load(path_);
     changed_ = false;
 }

@@ -49,9 +49,10 @@ TEST(FileTimeCheck, MissingFileTakesTheCurrentTime) {
     EXPECT_TRUE(HasFileTimeChanged(dir.File("missing.ini"), stored));
     FileTime after = 0;
     get_local_filetime(after);
-    EXPECT_EQ(stored % plat::kTicksPerSecond, 0);
-    EXPECT_GE(stored, before - before % plat::kTicksPerSecond);
+    EXPECT_GE(stored, before);
     EXPECT_LE(stored, after);
+    // Every look at a missing file reports a change.
+    EXPECT_TRUE(HasFileTimeChanged(dir.File("missing.ini"), stored));
 }
 
 } // namespace
