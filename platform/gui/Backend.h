@@ -1,0 +1,30 @@
+#pragma once
+// What the desktop needs from a screen: a clock, native input, a way to sleep until
+// something happens, and a place to show the composed frame.
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Geometry.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace plat {
+
+class Desktop;
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual Size ScreenSize() const = 0;
+    // Milliseconds on the backend's clock.
+    virtual std::uint64_t NowMs() = 0;
+    // Hands pending native input to the desktop (as Inject... calls).
+    virtual void PollEvents(Desktop& desktop) = 0;
+    // Sleeps until native input, a Wake, or the clock reaching untilMs.
+    virtual void Wait(std::optional<std::uint64_t> untilMs) = 0;
+    // Ends a Wait; callable from any thread.
+    virtual void Wake() = 0;
+    // Shows the dirty part of the composed screen.
+    virtual void Present(const Bitmap& screen, const Rect& dirty) = 0;
+};
+
+} // namespace plat

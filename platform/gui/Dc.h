@@ -1,0 +1,201 @@
+#pragma once
+// A device context: everything the program draws goes through one of these, over a
+// bitmap in memory or over a window's part of the screen image.
+//
+// Aliased shapes work on whole pixels with half-open rectangles (right and bottom
+// outside); lines leave out their last pixel. The anti-aliased family (names ending
+// in AA) takes fractional coordinates. Text is laid out by Pango at 96 dpi.
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/GdiObjects.h"
+#include "platform/gui/Geometry.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+
+namespace plat {
+
+// Text drawing flags.
+constexpr unsigned DT_LEFT = 0x0;
+constexpr unsigned DT_CENTER = 0x1;
+constexpr unsigned DT_RIGHT = 0x2;
+constexpr unsigned DT_VCENTER = 0x4;
+constexpr unsigned DT_BOTTOM = 0x8;
+constexpr unsigned DT_WORDBREAK = 0x10;
+constexpr unsigned DT_SINGLELINE = 0x20;
+constexpr unsigned DT_NOCLIP = 0x100;
+constexpr unsigned DT_CALCRECT = 0x400;
+constexpr unsigned DT_NOPREFIX = 0x800;
+
+// Reference point of TextOut.
+constexpr unsigned TA_LEFT = 0;
+constexpr unsigned TA_TOP = 0;
+constexpr unsigned TA_RIGHT = 2;
+constexpr unsigned TA_CENTER = 6;
+constexpr unsigned TA_BOTTOM = 8;
+constexpr unsigned TA_BASELINE = 24;
+
+enum class BkMode { Transparent, Opaque };
+// Copy paints the colour; Xor flips the covered pixels by the colour.
+enum class DrawMode { Copy, Xor };
+
+struct TextMetrics {
+    int height = 0;
+    int ascent = 0;
+    int descent = 0;
+    int aveCharWidth = 0;
+    int maxCharWidth = 0;
+};
+
+struct PointF {
+    double x = 0;
+    double y = 0;
+};
+
+struct RectF {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+};
+
+enum class LineCap { Flat, Round, Arrow };
+
+// A pen for the anti-aliased family.
+struct AaPen {
+    Color color = RGB(0, 0, 0);
+    double width = 1.0;
+    std::uint8_t alpha = 255;
+    bool dotted = false;
+};
+
+class Dc {
+public:
+    // A memory context over a bitmap (which must outlive the context).
+    explicit Dc(Bitmap& target);
+    // A context whose logical (0,0) is at origin in the target, clipped to clip (target pixels).
+    Dc(Bitmap& target, Point origin, const Rect& clip);
+    ~Dc();
+    Dc(const Dc&) = delete;
+    Dc& operator=(const Dc&) = delete;
+
+    Bitmap& Target() const { return *target_; }
+    Point Origin() const { return origin_; }
+
+    // Drawing objects and modes.
+    void SelectPen(const Pen& pen) { state_.pen = pen; }
+    void SelectBrush(const Brush& brush) { state_.brush = brush; }
+    void SelectFont(const Font& font) { state_.font = font; }
+    const Pen& GetPen() const { return state_.pen; }
+    const Brush& GetBrush() const { return state_.brush; }
+    const Font& GetFont() const { return state_.font; }
+    void SetTextColor(Color c) { state_.textColor = c; }
+    void SetBkColor(Color c) { state_.bkColor = c; }
+    void SetBkMode(BkMode m) { state_.bkMode = m; }
+    void SetTextAlign(unsigned align) { state_.textAlign = align; }
+    void SetDrawMode(DrawMode m) { state_.drawMode = m; }
+    Color GetTextColor() const { return state_.textColor; }
+
+    // Saves drawing objects, modes and clip; Restore brings back the last saved one.
+    void Save();
+    void Restore();
+
+    // Clipping, in logical coordinates; each call narrows the region.
+    void IntersectClipRect(const Rect& r);
+    void IntersectClipPolygon(const std::vector<Point>& points);
+    void ResetClip();
+    Rect ClipBox() const;
+
+    // Pixels (logical coordinates; outside the clip SetPixel does nothing).
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Color c);
+
+    // Aliased shapes.
+    void FillRect(const Rect& r, Color c);
+    void FillRect(const Rect& r, const Brush& b);
+    void FrameRect(const Rect& r, Color c, int thickness = 1);
+    void InvertRect(const Rect& r);
+    void Rectangle(const Rect& r);              // outline with the pen, inside with the brush
+    void Ellipse(const Rect& box);              // inscribed in box
+    void Polygon(const std::vector<Point>& points);
+    void Polyline(const std::vector<Point>& points);
+    void MoveTo(int x, int y) { pos_ = {x, y}; }
+    void LineTo(int x, int y);
+    Point CurrentPosition() const { return pos_; }
+    // Counter-clockwise along the ellipse in box, from the ray towards start to the ray towards end.
+    void Arc(const Rect& box, Point start, Point end);
+
+    // Anti-aliased shapes.
+    void LineAA(double x1, double y1, double x2, double y2, const AaPen& pen);
+    void PolylineAA(const std::vector<PointF>& points, const AaPen& pen);
+    void EllipseAA(const RectF& box, const AaPen& pen);
+    void FillEllipseAA(const RectF& box, Color c, std::uint8_t alpha = 255);
+    void RoundFrameAA(const RectF& box, double radius, const AaPen& pen);
+    void FillPolygonAA(const std::vector<PointF>& points, Color c, std::uint8_t alpha = 255);
+    // Angles in degrees, clockwise on the screen from the positive x axis.
+    void ArcAA(const RectF& box, double startDeg, double sweepDeg, const AaPen& pen,
+               LineCap startCap = LineCap::Flat, LineCap endCap = LineCap::Flat);
+
+    // Blits; source rectangles in source pixels, destination in logical coordinates.
+    void BitBlt(int x, int y, int w, int h, const Bitmap& src, int sx, int sy);
+    void BitBlt(int x, int y, int w, int h, const Dc& src, int sx, int sy);
+    void StretchBlt(int x, int y, int w, int h, const Bitmap& src, int sx, int sy, int sw, int sh);
+    // Copies every source pixel except those of the key colour.
+    void TransparentBlt(int x, int y, int w, int h, const Bitmap& src, int sx, int sy, int sw, int sh, Color key);
+    // Blends by the source's own alpha, times constantAlpha/255.
+    void AlphaBlend(int x, int y, int w, int h, const Bitmap& src, int sx, int sy, int sw, int sh,
+                    std::uint8_t constantAlpha = 255);
+
+    // Text. DrawText returns the height of the text; with DT_CALCRECT it only measures
+    // and sets the rectangle's right and bottom.
+    int DrawText(const std::string& text, Rect& r, unsigned flags);
+    int DrawText(const std::string& text, const Rect& r, unsigned flags)
+    {
+        Rect copy = r;
+        return DrawText(text, copy, flags);
+    }
+    // Draws at the reference point chosen by the text alignment, turned by the font's escapement.
+    void TextOut(int x, int y, const std::string& text);
+    Size GetTextExtent(const std::string& text);
+    TextMetrics GetTextMetrics();
+
+    cairo_t* Cairo() const { return cr_; }
+
+private:
+    struct ClipOp {
+        bool polygon = false;
+        Rect rect;
+        std::vector<Point> points; // device coordinates
+    };
+    struct State {
+        Pen pen;
+        Brush brush;
+        Font font;
+        Color textColor = RGB(0, 0, 0);
+        Color bkColor = RGB(255, 255, 255);
+        BkMode bkMode = BkMode::Opaque;
+        unsigned textAlign = TA_LEFT | TA_TOP;
+        DrawMode drawMode = DrawMode::Copy;
+        std::vector<ClipOp> clips;
+    };
+
+    template <class PathFn>
+    void Paint(Color c, std::uint8_t alpha, bool antialias, PathFn&& path);
+    void ApplyClips(cairo_t* cr) const;
+    void StrokePenPath(bool closed);
+    void AliasedLine(Point a, Point b, bool lastPixel);
+    void SetupAaStroke(cairo_t* cr, const AaPen& pen) const;
+    void ArrowHead(double x, double y, double dirX, double dirY, const AaPen& pen);
+
+    Bitmap* target_;
+    cairo_t* cr_ = nullptr;
+    Point origin_;
+    Rect baseClip_; // device coordinates
+    Point pos_;
+    State state_;
+    std::vector<State> saved_;
+};
+
+} // namespace plat

@@ -1,0 +1,154 @@
+#pragma once
+// The desktop: every window, the one message queue, timers, focus and capture, modal
+// loops, and composition of the windows into the screen frame shown by a backend.
+// One desktop exists at a time; windows find it through Desktop::Current().
+#include "platform/gui/Backend.h"
+#include "platform/gui/Messages.h"
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace plat {
+
+class Window;
+
+struct PowerStatus {
+    bool onMains = true;
+    int batteryPercent = 100; // -1 when unknown
+    bool charging = false;
+};
+
+class Desktop {
+public:
+    explicit Desktop(std::unique_ptr<Backend> backend);
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    static Desktop* Current();
+    Backend& GetBackend() { return *backend_; }
+    Size ScreenSize() const { return backend_->ScreenSize(); }
+    std::uint64_t Now() { return backend_->NowMs(); }
+
+    // Queue. Post may be called from any thread; Send only from the desktop's thread.
+    bool Post(Handle hwnd, std::uint32_t msg, WParam wp = 0, LParam lp = 0);
+    void PostQuit(int code);
+    LResult Send(Handle hwnd, std::uint32_t msg, WParam wp = 0, LParam lp = 0);
+    // The next message, waiting for one; false on WM_QUIT (msg holds its code).
+    bool GetMessage(Msg& msg);
+    // Pre-translation, key translation and dispatch of one queued message.
+    void DispatchQueued(Msg& msg);
+    // Runs until WM_QUIT; returns its code.
+    int Run();
+    // Runs until EndModalLoop(window); returns its code, or -1 on WM_QUIT (which is
+    // posted again for the loops outside).
+    int RunModalLoop(Window& window);
+    void EndModalLoop(Window& window, int code);
+    int ModalDepth() const { return static_cast<int>(modal_.size()); }
+    // Handles everything already waiting (including due timers) without waiting.
+    void PumpMessages();
+    // Drops queued key and mouse messages.
+    void PurgeInput();
+    size_t PendingCount();
+
+    // Input, as backends and tests deliver it; positions in screen coordinates.
+    // Native text input arrives separately (InjectChar), so those key-downs are not
+    // translated into characters again: translate=false.
+    void InjectKey(int vk, bool down, bool translate = true);
+    void InjectChar(std::uint32_t ch);
+    void InjectMouse(std::uint32_t msg, Point screen, WParam keys = 0);
+    void InjectWheel(int delta, Point screen, WParam keys = 0);
+    void SetLockKey(int vk, bool on);
+    void InjectClose();
+    void SetPowerStatus(const PowerStatus& status);
+    PowerStatus GetPowerStatus() const { return power_; }
+    // 0x8000 when down, bit 0 when a lock key is on.
+    std::int16_t GetKeyState(int vk) const;
+    // The character a key-down gives with the present shift and lock state; 0 for none.
+    std::uint32_t KeyToChar(int vk) const;
+
+    // Focus and capture.
+    Window* GetFocus() const;
+    // Refused (false) for a hidden or disabled window; nullptr takes the focus away.
+    bool SetFocus(Window* w);
+    Window* GetCapture() const;
+    void SetCapture(Window* w);
+    void ReleaseCapture();
+    // The next visible, enabled tab stop among the window's siblings, wrapping round.
+    Window* NextTabStop(Window* from, bool backwards = false) const;
+    Window* WindowFromPoint(Point screen) const;
+    Window* FromHandle(Handle h) const;
+    const std::vector<Window*>& TopLevels() const { return topLevels_; }
+
+    // Timers.
+    void SetTimer(Handle hwnd, std::uintptr_t id, std::uint32_t ms);
+    void KillTimer(Handle hwnd, std::uintptr_t id);
+
+    // Painting.
+    void Invalidate(Window& w, const Rect& clientRect);
+    // Marks part of the screen for recomposition (a top-level moved or went away).
+    void InvalidateScreen(const Rect& screenRect);
+    // Repaints what is invalid, back to front, and presents the changed part.
+    void Compose();
+    bool HasInvalid() const;
+    const Bitmap& ScreenFrame() const { return screen_; }
+    // Shows part of a top-level's image at once (client contexts).
+    void PresentTopLevel(Window& top, const Rect& topRect);
+
+    // Window tree bookkeeping (used by Window).
+    Handle Register(Window& w);
+    void Unregister(Window& w);
+    void AddTopLevel(Window& w);
+    void RemoveTopLevel(Window& w);
+    void BringToTop(Window& w);
+    // The visible part of a window's client area in its top-level's coordinates.
+    Rect VisibleClientInTop(const Window& w) const;
+    Point ClientOriginInTop(const Window& w) const;
+    void WindowHiddenOrDisabled(Window& w);
+
+private:
+    struct Timer {
+        std::uint32_t interval;
+        std::uint64_t due;
+    };
+    struct ModalFrame {
+        Handle hwnd;
+        bool running = true;
+        int code = 0;
+    };
+    bool PreTranslate(Msg& msg);
+    bool NextTimer(Msg& msg, std::uint64_t now);
+    std::optional<std::uint64_t> NextTimerDue() const;
+    void PaintTree(Window& top, Window& w, const Rect& dirty);
+    Point WindowOriginInTop(const Window& w) const;
+    Rect VisibleWindowInTop(const Window& w) const;
+    bool TakeQueued(Msg& msg);
+    void PresentScreen(const Rect& screenRect);
+
+    std::unique_ptr<Backend> backend_;
+    Bitmap screen_;
+    std::unordered_map<Handle, Window*> windows_;
+    std::vector<Window*> topLevels_; // bottom to top
+    Handle nextHandle_ = 1;
+
+    mutable std::mutex queueMutex_;
+    std::deque<Msg> queue_;
+
+    std::map<std::pair<Handle, std::uintptr_t>, Timer> timers_;
+    std::vector<ModalFrame> modal_;
+    std::unordered_map<Handle, Rect> dirty_; // per top-level, in its coordinates
+    Rect screenDirty_;
+    Handle focus_ = 0;
+    Handle capture_ = 0;
+    bool keyDown_[256] = {};   // as of the messages dispatched so far
+    bool asyncDown_[256] = {}; // as of the input injected so far
+    bool lockOn_[256] = {};
+    PowerStatus power_;
+};
+
+} // namespace plat

@@ -1,0 +1,60 @@
+#include "platform/gui/HeadlessBackend.h"
+
+#include "platform/gui/Dc.h"
+#include "platform/gui/Image.h"
+
+#include <chrono>
+
+namespace plat {
+
+HeadlessBackend::HeadlessBackend(Size screen) : size_(screen), frame_(screen.cx, screen.cy) {}
+
+std::uint64_t HeadlessBackend::NowMs()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return now_;
+}
+
+void HeadlessBackend::AdvanceClock(std::uint64_t ms)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    now_ += ms;
+}
+
+void HeadlessBackend::Wait(std::optional<std::uint64_t> untilMs)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (woken_) {
+        woken_ = false;
+        return;
+    }
+    if (untilMs && autoAdvance_) {
+        if (*untilMs > now_)
+            now_ = *untilMs;
+        return;
+    }
+    // Nothing scheduled: only a post from another thread can bring work. The real-time
+    // bound keeps a stuck test from hanging without a trace of where.
+    cv_.wait_for(lock, std::chrono::milliseconds(50), [this] { return woken_; });
+    woken_ = false;
+}
+
+void HeadlessBackend::Wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        woken_ = true;
+    }
+    cv_.notify_all();
+}
+
+void HeadlessBackend::Present(const Bitmap& screen, const Rect& dirty)
+{
+    Dc dc(frame_);
+    dc.BitBlt(dirty.left, dirty.top, dirty.Width(), dirty.Height(), screen, dirty.left, dirty.top);
+    ++presents_;
+}
+
+k2200::ResultCode HeadlessBackend::SaveSnapshot(const std::string& path) const { return save_png(frame_, path); }
+
+} // namespace plat

@@ -1,0 +1,164 @@
+#include "platform/gui/Dc.h"
+
+#include <gtest/gtest.h>
+
+using namespace plat;
+
+namespace {
+
+constexpr Color kWhite = RGB(255, 255, 255);
+
+// The box around every pixel that is not the background colour.
+Rect ink_box(const Bitmap& b, Color bg = kWhite)
+{
+    Rect r{b.Width(), b.Height(), 0, 0};
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            if (b.GetPixel(x, y) != bg) {
+                r.left = std::min(r.left, x);
+                r.top = std::min(r.top, y);
+                r.right = std::max(r.right, x + 1);
+                r.bottom = std::max(r.bottom, y + 1);
+            }
+    return r;
+}
+
+struct TextCanvas {
+    Bitmap bmp{200, 100};
+    Dc dc{bmp};
+    TextCanvas()
+    {
+        bmp.Fill(kWhite);
+        dc.SelectFont(Font::FromPointTenths(120, "Arial"));
+        dc.SetBkMode(BkMode::Transparent);
+    }
+};
+
+} // namespace
+
+TEST(DcText, FontsResolveToInstalledFamilies)
+{
+    EXPECT_EQ(resolve_font_family("Arial"), "Liberation Sans,DejaVu Sans");
+    EXPECT_EQ(resolve_font_family("calibri"), "Carlito,DejaVu Sans");
+    EXPECT_EQ(resolve_font_family("Roboto Condensed"), "Roboto Condensed,Roboto,DejaVu Sans");
+    EXPECT_EQ(Font::FromPointTenths(120, "Arial").pixelHeight, 16);
+    EXPECT_EQ(Font::FromPoints(9, "Arial").pixelHeight, 12);
+    EXPECT_EQ(Font::FromPixels(-13, "Arial").pixelHeight, 13);
+}
+
+TEST(DcText, DrawTextFlagMatrixPlacesTheInk)
+{
+    const Rect box{20, 10, 180, 90};
+    struct Case {
+        unsigned flags;
+        int hpos;  // -1 left, 0 centre, 1 right
+        int vpos;  // -1 top, 0 centre, 1 bottom
+    };
+    const Case cases[] = {
+        {DT_LEFT | DT_SINGLELINE, -1, -1},
+        {DT_CENTER | DT_SINGLELINE, 0, -1},
+        {DT_RIGHT | DT_SINGLELINE, 1, -1},
+        {DT_LEFT | DT_SINGLELINE | DT_VCENTER, -1, 0},
+        {DT_CENTER | DT_SINGLELINE | DT_VCENTER, 0, 0},
+        {DT_RIGHT | DT_SINGLELINE | DT_BOTTOM, 1, 1},
+        // Vertical placement needs a single line.
+        {DT_CENTER | DT_VCENTER, 0, -1},
+    };
+    for (const Case& c : cases) {
+        TextCanvas t;
+        t.dc.DrawText("Mixed", box, c.flags);
+        const Rect ink = ink_box(t.bmp);
+        ASSERT_FALSE(ink.IsEmpty()) << c.flags;
+        const int midX = (ink.left + ink.right) / 2, midY = (ink.top + ink.bottom) / 2;
+        // Distance of the ink from where the flags put it; small allowance for side bearings.
+        const int hOff = c.hpos < 0 ? ink.left - box.left
+                         : c.hpos == 0 ? std::abs(midX - (box.left + box.right) / 2)
+                                       : box.right - ink.right;
+        const int vOff = c.vpos < 0 ? ink.top - box.top
+                         : c.vpos == 0 ? std::abs(midY - (box.top + box.bottom) / 2)
+                                       : box.bottom - ink.bottom;
+        EXPECT_LE(hOff, 3) << c.flags;
+        EXPECT_LE(vOff, c.vpos == 0 ? 4 : 8) << c.flags;
+        EXPECT_GE(ink.left, box.left) << c.flags;
+        EXPECT_LE(ink.right, box.right) << c.flags;
+    }
+}
+
+TEST(DcText, CalcRectWordBreakAndPrefix)
+{
+    TextCanvas t;
+    Rect one{0, 0, 500, 0};
+    const int h1 = t.dc.DrawText("Hello", one, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_GT(one.Width(), 20);
+    EXPECT_LT(one.Width(), 60);
+    EXPECT_EQ(one.Height(), h1);
+    EXPECT_EQ(ink_box(t.bmp), (Rect{200, 100, 0, 0})) << "measuring draws nothing";
+
+    Rect wrapped{0, 0, 60, 0};
+    const int h2 = t.dc.DrawText("one two three four five", wrapped, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_GE(h2, 3 * h1);
+    EXPECT_LE(wrapped.Width(), 60);
+
+    Rect lines{0, 0, 500, 0};
+    EXPECT_EQ(t.dc.DrawText("a\nb", lines, DT_CALCRECT), 2 * h1);
+
+    // "&&" is one ampersand, "&F" underlines F: same width as the plain text.
+    Rect plain{0, 0, 500, 0}, prefixed{0, 0, 500, 0}, raw{0, 0, 500, 0};
+    t.dc.DrawText("File", plain, DT_CALCRECT | DT_SINGLELINE);
+    t.dc.DrawText("&File", prefixed, DT_CALCRECT | DT_SINGLELINE);
+    t.dc.DrawText("&File", raw, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_EQ(prefixed.Width(), plain.Width());
+    EXPECT_GT(raw.Width(), plain.Width());
+}
+
+TEST(DcText, ClipsToTheRectangleAndPaintsOpaqueBackground)
+{
+    TextCanvas t;
+    t.dc.DrawText("A very long line of text", Rect{10, 10, 40, 40}, DT_SINGLELINE);
+    const Rect ink = ink_box(t.bmp);
+    EXPECT_LE(ink.right, 40);
+    TextCanvas o;
+    o.dc.SetBkMode(BkMode::Opaque);
+    o.dc.SetBkColor(RGB(0, 0, 255));
+    o.dc.TextOut(10, 10, "x");
+    EXPECT_EQ(o.dc.GetPixel(10, 10), RGB(0, 0, 255));
+}
+
+TEST(DcText, TextOutAlignmentAndMetrics)
+{
+    TextCanvas t;
+    const TextMetrics tm = t.dc.GetTextMetrics();
+    EXPECT_GT(tm.ascent, 10);
+    EXPECT_GT(tm.descent, 1);
+    EXPECT_EQ(tm.height, tm.ascent + tm.descent);
+    EXPECT_GT(tm.aveCharWidth, 4);
+    const Size ext = t.dc.GetTextExtent("HHHH");
+    EXPECT_EQ(ext.cy, tm.height);
+    EXPECT_NEAR(ext.cx, 4 * t.dc.GetTextExtent("H").cx, 1);
+
+    t.dc.SetTextAlign(TA_CENTER | TA_BASELINE);
+    t.dc.TextOut(100, 50, "HH");
+    Rect ink = ink_box(t.bmp);
+    EXPECT_NEAR((ink.left + ink.right) / 2, 100, 2);
+    EXPECT_EQ(ink.bottom, 50) << "capital letters sit on the baseline";
+
+    TextCanvas r;
+    r.dc.SetTextAlign(TA_RIGHT | TA_BOTTOM);
+    r.dc.TextOut(100, 50, "HH");
+    ink = ink_box(r.bmp);
+    EXPECT_NEAR(ink.right, 100, 2);
+    EXPECT_LE(ink.bottom, 50 - tm.descent + 1);
+}
+
+TEST(DcText, RotatedTextRunsUpwards)
+{
+    TextCanvas t;
+    Font f = Font::FromPointTenths(120, "Arial");
+    f.escapement = 900;
+    t.dc.SelectFont(f);
+    t.dc.TextOut(100, 90, "HHHHHH");
+    const Rect ink = ink_box(t.bmp);
+    EXPECT_GT(ink.Height(), 2 * ink.Width());
+    EXPECT_LE(ink.bottom, 91);
+    EXPECT_GE(ink.left, 99);
+}
