@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "core/files/FsLog.h"
+#include "core/log/Logger.h"
 #include "core/text/Format.h"
 
 namespace k2200 {
@@ -29,7 +29,7 @@ bool lstat_path(const std::string& path, struct stat& st) { return ::lstat(path.
 
 void remove_leftover(const std::string& path) {
     if (path_exists(path) && ::unlink(path.c_str()) == 0)
-        fs_log(0, format("Removed the leftover %s", path.c_str()));
+        app_log().Log(0, format("Removed the leftover %s", path.c_str()));
 }
 
 // Gives a finished work file the target's name without replacing a target that
@@ -56,12 +56,12 @@ bool is_incomplete_dir(const std::string& path, const std::string& name) {
 }
 
 void drop_incomplete_dir(const std::string& path) {
-    fs_log(0, format("Removing the incomplete folder %s", path.c_str()));
+    app_log().Log(0, format("Removing the incomplete folder %s", path.c_str()));
     delete_dir_safe(path, nullptr);
 }
 
 void drop_condemned_file(const std::string& path) {
-    fs_log(0, format("Removing the condemned file %s", path.c_str()));
+    app_log().Log(0, format("Removing the condemned file %s", path.c_str()));
     delete_file(nullptr, path);
 }
 
@@ -82,25 +82,31 @@ ResultCode list_with_repair(std::vector<DirEntry>& out, const std::string& direc
 
 } // namespace
 
-ResultCode copy_file_safe(const std::string& source, const std::string& target, ILongProcessListener* listener) {
+namespace {
+
+// Fills a work file through fill(work, replacing) and gives it the target's name so that
+// the target holds the old or the new content at every moment. A new target is
+// written under its condemned name (.err), an existing one through .tmp with the
+// old content kept as .bck until the new one has taken the name.
+template <typename Fill>
+ResultCode replace_safely(const std::string& target, Fill fill) {
     const std::string folder = folder_of(target);
     struct stat st {};
     if (!lstat_path(target, st)) {
-        // A new file is written under its condemned name and takes its own name
-        // only when complete, so an interruption never leaves a partial target.
         const std::string work = target + kErrSuffix;
         if (path_exists(work) && ::unlink(work.c_str()) != 0)
             return RC_WRITE;
-        FsError report;
-        if (!copy_file(&report, source, work, true, listener))
-            return result_from_error(static_cast<int>(report.error), RC_WRITE);
+        const ResultCode rc = fill(work, false);
+        if (rc != RC_OK) {
+            ::unlink(work.c_str());
+            return rc;
+        }
         if (!sync_file(work) || !publish_new(work, target)) {
             const int err = errno;
             ::unlink(work.c_str());
             return result_from_error(err, RC_WRITE);
         }
         sync_dir(folder);
-        report_copy(source, listener);
         return RC_OK;
     }
     if (S_ISDIR(st.st_mode))
@@ -109,12 +115,13 @@ ResultCode copy_file_safe(const std::string& source, const std::string& target, 
     const std::string tmp = target + kTmpSuffix;
     const std::string bck = target + kBckSuffix;
     restore_safe_copy(target);
-    FsError report;
-    if (!copy_file(&report, source, tmp, true, listener) || !sync_file(tmp)) {
+    const ResultCode filled = fill(tmp, true);
+    if (filled != RC_OK || !sync_file(tmp)) {
         restore_safe_copy(target);
-        return RC_WRITE;
+        return filled != RC_OK ? filled : RC_WRITE;
     }
-    report_copy(source, listener);
+    // The replacement keeps the permissions of the file it replaces.
+    ::chmod(tmp.c_str(), st.st_mode & 07777);
 
     ResultCode result = RC_WRITE;
     if (::link(target.c_str(), bck.c_str()) == 0) {
@@ -139,6 +146,40 @@ ResultCode copy_file_safe(const std::string& source, const std::string& target, 
     return result;
 }
 
+} // namespace
+
+ResultCode copy_file_safe(const std::string& source, const std::string& target, ILongProcessListener* listener) {
+    const ResultCode rc = replace_safely(target, [&](const std::string& work, bool replacing) -> ResultCode {
+        FsError report;
+        if (!copy_file(&report, source, work, true, listener))
+            return replacing ? RC_WRITE : result_from_error(static_cast<int>(report.error), RC_WRITE);
+        return RC_OK;
+    });
+    if (rc == RC_OK)
+        report_copy(source, listener);
+    return rc;
+}
+
+ResultCode write_file_safe(const std::string& target, std::string_view bytes) {
+    return replace_safely(target, [&](const std::string& work, bool) -> ResultCode {
+        const int fd = ::open(work.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return RC_OPEN;
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ::close(fd);
+                return RC_WRITE;
+            }
+            done += static_cast<size_t>(n);
+        }
+        return ::close(fd) == 0 ? RC_OK : RC_WRITE;
+    });
+}
+
 void restore_safe_copy(const std::string& target) {
     const std::string tmp = target + kTmpSuffix;
     const std::string bck = target + kBckSuffix;
@@ -150,13 +191,13 @@ void restore_safe_copy(const std::string& target) {
     if (path_exists(bck)) {
         remove_leftover(tmp);
         if (::rename(bck.c_str(), target.c_str()) == 0) {
-            fs_log(0, format("Restored %s from its backup", target.c_str()));
+            app_log().Log(0, format("Restored %s from its backup", target.c_str()));
             sync_dir(folder_of(target));
         }
         return;
     }
     if (path_exists(tmp) && ::rename(tmp.c_str(), target.c_str()) == 0) {
-        fs_log(0, format("Restored %s from its work copy", target.c_str()));
+        app_log().Log(0, format("Restored %s from its work copy", target.c_str()));
         sync_dir(folder_of(target));
     }
 }
@@ -296,7 +337,7 @@ ResultCode list_valid_dirs(std::vector<DirEntry>& out, const std::string& direct
 ResultCode list_valid_files(std::vector<DirEntry>& out, const std::string& directory, const std::string& pattern) {
     return list_with_repair(out, directory, pattern, [&](const DirEntry& e, const std::string& path) {
         if (is_dir_entry(e)) {
-            fs_log(0, format("Removing the folder %s from a folder of files", path.c_str()));
+            app_log().Log(0, format("Removing the folder %s from a folder of files", path.c_str()));
             delete_dir(nullptr, path, nullptr);
             return false;
         }

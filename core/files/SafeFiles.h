@@ -7,6 +7,7 @@
 // - A file being deleted is first renamed to its name + ".err".
 // Readers delete marked folders and ".err" files when they list.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/files/FileSystem.h"
@@ -23,6 +24,9 @@ inline constexpr const char* kImportSuffix = ".import";
 // the new content at every moment. With a listener: current-file bytes 0, the
 // source's size added to done bytes. 0, or a result code.
 ResultCode copy_file_safe(const std::string& source, const std::string& target, ILongProcessListener* listener);
+// Replaces or creates target with the given bytes by the same procedure: 0, 26
+// when the work file cannot be created, 24 for any other failure.
+ResultCode write_file_safe(const std::string& target, std::string_view bytes);
 // Repairs what an interrupted replacement of target left: with target present
 // its .tmp and .bck go; else .bck comes back (old content wins over an unfinished
 // new one); else a .tmp becomes the target. Loaders call it before reading.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/files/SafeFiles.h"
 #include "core/json/Json.h"
 #include "platform/Encoding.h"
 
@@ -18,41 +19,14 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// The folder that holds a path, for syncing the rename.
-std::string parent_of(const std::string& path) {
-    const size_t sep = path.find_last_of('/');
-    if (sep == std::string::npos) return ".";
-    return sep == 0 ? "/" : path.substr(0, sep);
-}
-
-bool write_all(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Removes the work copy after a failure, keeping the failure's errno.
-ResultCode fail_save(const std::string& tmp, int fd, ResultCode code) {
-    const int err = errno;
-    if (fd >= 0) ::close(fd);
-    ::unlink(tmp.c_str());
-    errno = err;
-    return code;
-}
-
 } // namespace
 
 ResultCode json_load_file(std::string& error, const std::string& path, Json::Value& value,
                           bool mustExist) {
     errno = 0;
     error.clear();
+    // An interrupted save left its work copy or backup: bring the file back first.
+    restore_safe_copy(path);
     if (!mustExist) {
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
@@ -103,23 +77,7 @@ ResultCode json_save_file(const std::string& path, const Json::Value& value) {
         bytes += c;
     }
 
-    const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return RC_OPEN;
-    // The replacement keeps the permissions of the file it replaces.
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-    if (!write_all(fd, bytes) || ::fsync(fd) != 0) return fail_save(tmp, fd, RC_WRITE);
-    if (::close(fd) != 0) return fail_save(tmp, -1, RC_WRITE);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail_save(tmp, -1, RC_WRITE);
-    // Makes the rename itself durable; a failure here loses nothing already written.
-    const int dir = ::open(parent_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    errno = 0;
-    return RC_OK;
+    return write_file_safe(path, bytes);
 }
 
 } // namespace k2200

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/files/FsLog.h"
+#include "tests/support/AppLogCapture.h"
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -17,12 +17,8 @@ using testsupport::WriteFile;
 
 namespace {
 
-std::vector<std::string> g_logLines;
-void CollectLog(int, const std::string& line) { g_logLines.push_back(line); }
-
 class SafeFiles : public ::testing::Test {
 protected:
-    SafeFiles() { g_logLines.clear(); }
     std::string P(const std::string& name) const { return tmp.File(name); }
     bool Exists(const std::string& name) const { return path_exists(P(name)); }
     std::vector<std::string> Names() const {
@@ -104,12 +100,12 @@ TEST_F(SafeFiles, RestoreRules) {
 }
 
 TEST_F(SafeFiles, RepairsAreLogged) {
-    set_fs_log_sink(&CollectLog);
+    testsupport::AppLogCapture log;
     WriteFile(P("T.bck"), "o");
     restore_safe_copy(P("T"));
-    set_fs_log_sink(nullptr);
-    ASSERT_EQ(g_logLines.size(), 1u);
-    EXPECT_NE(g_logLines[0].find("backup"), std::string::npos);
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("backup"), std::string::npos);
 }
 
 TEST_F(SafeFiles, DeleteFileThroughErrName) {

@@ -1,0 +1,76 @@
+#pragma once
+// A whole text file read or written at once. Reading recognises a UTF-16
+// byte-order mark and otherwise decodes 8-bit text in the file's code page;
+// writing produces UTF-16 little-endian with the mark FF FE. Text in memory is
+// UTF-8. Failures are reported by the boolean results and LastError(); nothing
+// is logged or thrown.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ResultCodes.h"
+
+namespace k2200 {
+
+class TextFile {
+public:
+    // The first two bytes of a file, read little-endian.
+    static constexpr uint16_t kMarkLittleEndian = 0xFEFF; // bytes FF FE
+    static constexpr uint16_t kMarkBigEndian = 0xFFFE;    // bytes FE FF
+    // Code page 0 stands for UTF-8.
+    static constexpr int32_t kUtf8 = 0;
+
+    TextFile() = default;
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    // Opens an existing file for reading and positions it at its text: after a
+    // UTF-16 mark, otherwise at the start (a file shorter than two bytes is 8-bit
+    // text). Failure: code 26 when it cannot be opened, 25 when it cannot be
+    // read; the object stays closed.
+    bool OpenRead(const std::string& path, int32_t codePage = kUtf8);
+    // Creates or truncates the file for reading and writing; code 26 on failure.
+    bool OpenWrite(const std::string& path, int32_t codePage = kUtf8);
+    // Closes the file; code page and mark go back to 0.
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // The rest of the file as text, up to its first zero character: UTF-16 as
+    // marked, otherwise the bytes decoded in the code page (0: UTF-8), and in
+    // code page 1252 when they are not valid there. A UTF-16 text of 2^30
+    // characters or more is refused.
+    bool ReadAll(std::string& text);
+    // ReadAll split at line feeds; appends the pieces that are not empty, each
+    // trimmed of white space at both ends (so "a\r\n\r\nb" gives "a", "" and "b",
+    // "a\n\nb" gives "a" and "b"). False, with nothing appended, when the file is
+    // not open or cannot be read.
+    bool ReadLines(std::vector<std::string>& lines);
+
+    // Writes the bytes FF FE, then the text as UTF-16 little-endian without a
+    // terminator. Code 24 on a write error (23 when the disk is full).
+    bool WriteUnicode(std::string_view text);
+    // Commits what was written to the disk; code 24 on failure.
+    bool Flush();
+
+    uint16_t ByteOrderMark() const { return mark_; }
+    int32_t CodePage() const { return codePage_; }
+    ResultCode LastError() const { return lastError_; }
+
+private:
+    bool Fail(ResultCode code);
+    bool ReadRest(std::string& bytes);
+    bool WriteBytes(const char* data, size_t length);
+
+    int fd_ = -1;
+    int32_t codePage_ = kUtf8;
+    uint16_t mark_ = 0;
+    ResultCode lastError_ = RC_OK;
+};
+
+// Trims white space (blank, tab, line feed, vertical tab, form feed, carriage
+// return) at both ends, as the text-file and settings-file readers do.
+std::string trim_white_space(std::string_view text);
+
+} // namespace k2200

@@ -1,0 +1,226 @@
+#include "system/config/Config.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "core/text/Format.h"
+#include "core/text/TextFile.h"
+#include "platform/Errno.h"
+#include "core/log/Logger.h"
+#include "system/config/HasFileTimeChanged.h"
+
+namespace Tools {
+
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// Replaces what would end a line or the file on reading: CR LF, CR, LF and the
+// zero character each become one blank. True when something was replaced.
+bool clean_line_text(std::string& text) {
+    if (text.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos) return false;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            out += ' ';
+            ++i;
+        } else if (c == '\r' || c == '\n' || c == '\0') {
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    text = std::move(out);
+    return true;
+}
+
+std::string build_text(const std::vector<ConfigSection>& sections, bool& repaired) {
+    std::string text;
+    auto append = [&](std::string part) {
+        if (clean_line_text(part)) repaired = true;
+        text += part;
+    };
+    for (const ConfigSection& section : sections) {
+        text += '[';
+        append(section.name);
+        text += "]\r\n";
+        for (const auto& [key, value] : section.entries) {
+            append(key);
+            text += '=';
+            append(value);
+            text += "\r\n";
+        }
+    }
+    return text;
+}
+
+// Commits a rename to the disk by syncing the folder that holds the file.
+// Returns 0 or the errno value of the failure.
+int sync_folder_of(const std::string& path) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int err = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return err;
+}
+
+} // namespace
+
+std::string& ConfigSection::GetOrAddKey(const std::string& key) {
+    const auto it = keyIndex.find(key);
+    if (it != keyIndex.end()) return entries[it->second].second;
+    keyIndex.emplace(key, static_cast<uint32_t>(entries.size()));
+    entries.emplace_back(key, std::string());
+    return entries.back().second;
+}
+
+const std::string* ConfigSection::Find(const std::string& key) const {
+    const auto it = keyIndex.find(key);
+    return it == keyIndex.end() ? nullptr : &entries[it->second].second;
+}
+
+Config::Config(std::string path) : path_(std::move(path)) {
+    if (HasFileTimeChanged(path_, fileTime_)) Load(path_);
+    changed_ = false;
+}
+
+Config::~Config() { Save(); }
+
+void Config::Load(const std::string& path) {
+    std::vector<std::string> lines;
+    k2200::TextFile file;
+    if (!file.OpenRead(path, k2200::TextFile::kUtf8) || !file.ReadLines(lines)) return;
+    file.Close();
+    // A UTF-8 file written by an editor may begin with its own mark; without
+    // this the first section header would not be recognised and its keys lost.
+    if (!lines.empty() && lines.front().starts_with(kUtf8Mark))
+        lines.front() = k2200::trim_white_space(std::string_view(lines.front()).substr(kUtf8Mark.size()));
+
+    std::string section; // the reader's own current section
+    for (const std::string& line : lines) {
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            section = k2200::trim_white_space(std::string_view(line).substr(1, line.size() - 2));
+            continue;
+        }
+        if (section.empty()) continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = k2200::trim_white_space(std::string_view(line).substr(0, eq));
+        if (key.empty()) continue;
+        GetOrAddSection(section).GetOrAddKey(key) = k2200::trim_white_space(std::string_view(line).substr(eq + 1));
+    }
+}
+
+void Config::Import(const std::string& path) {
+    Load(path);
+    changed_ = true;
+    Save();
+}
+
+void Config::ReloadIfModified() {
+    if (!HasFileTimeChanged(path_, fileTime_)) return;
+    Load(path_);
+    changed_ = false;
+}
+
+bool Config::Save() {
+    if (!changed_) return true;
+    bool repaired = false;
+    const std::string text = build_text(sections_, repaired);
+    if (repaired)
+        k2200::app_log().Log(0, k2200::format("Config %s: line breaks replaced by blanks while saving", path_.c_str()));
+
+    const std::string work = path_ + ".tmp";
+    std::error_code ec;
+    k2200::TextFile file;
+    const bool created = file.OpenWrite(work);
+    const bool ok = created && file.WriteUnicode(text) && file.Flush();
+    const k2200::ResultCode code = file.LastError();
+    file.Close();
+    if (!ok) {
+        k2200::app_log().Log(0, k2200::format("Config %s: error %d while writing %s", path_.c_str(), code, work.c_str()));
+        if (created) std::filesystem::remove(work, ec);
+        return false;
+    }
+    // The new file takes the permissions of the one it replaces.
+    const auto status = std::filesystem::status(path_, ec);
+    if (!ec && std::filesystem::is_regular_file(status))
+        std::filesystem::permissions(work, status.permissions(), std::filesystem::perm_options::replace, ec);
+    std::filesystem::rename(work, path_, ec);
+    if (ec) {
+        k2200::app_log().Log(0, k2200::format("Config %s: replacing the file failed: %s", path_.c_str(),
+                                    plat::errno_text(ec.value()).c_str()));
+        std::filesystem::remove(work, ec);
+        return false;
+    }
+    if (const int err = sync_folder_of(path_); err != 0)
+        k2200::app_log().Log(0, k2200::format("Config %s: committing the folder failed: %s", path_.c_str(),
+                                    plat::errno_text(err).c_str()));
+    changed_ = false;
+    return true;
+}
+
+ConfigSection& Config::GetOrAddSection(const std::string& name) {
+    const auto it = sectionIndex_.find(name);
+    if (it != sectionIndex_.end()) return sections_[it->second];
+    sectionIndex_.emplace(name, static_cast<uint32_t>(sections_.size()));
+    sections_.push_back(ConfigSection{name, {}, {}});
+    return sections_.back();
+}
+
+const ConfigSection* Config::FindSection(const std::string& name) const {
+    const auto it = sectionIndex_.find(name);
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+}
+
+std::string Config::GetValue(const std::string& section, const std::string& key,
+                             const std::string& defaultValue) const {
+    const ConfigSection* body = FindSection(section);
+    const std::string* value = body ? body->Find(key) : nullptr;
+    return value ? *value : defaultValue;
+}
+
+const std::string& Config::GetValue(const std::string& section, const std::string& key) const {
+    const ConfigSection* body = FindSection(section);
+    const std::string* value = body ? body->Find(key) : nullptr;
+    if (!value) throw std::out_of_range("Config: no key " + key + " in section " + section);
+    return *value;
+}
+
+void Config::SetValue(const std::string& section, const std::string& key, const std::string& text) {
+    std::string cleanSection = section;
+    std::string cleanKey = key;
+    std::string cleanText = text;
+    bool repaired = clean_line_text(cleanSection);
+    repaired = clean_line_text(cleanKey) || repaired;
+    repaired = clean_line_text(cleanText) || repaired;
+    if (repaired)
+        k2200::app_log().Log(0, k2200::format("Config %s: line break replaced by a blank in [%s] %s", path_.c_str(),
+                                    cleanSection.c_str(), cleanKey.c_str()));
+    std::string& value = GetOrAddSection(cleanSection).GetOrAddKey(cleanKey);
+    if (value == cleanText) return;
+    value = std::move(cleanText);
+    changed_ = true;
+}
+
+void Config::GetString(const std::string& key, std::string& text) const {
+    text = GetValue(currentSection_, key, text);
+}
+
+void Config::SetString(const std::string& key, const std::string& text) {
+    SetValue(currentSection_, key, text);
+}
+
+std::string Config::ToText() const {
+    bool repaired = false;
+    return build_text(sections_, repaired);
+}
+
+} // namespace Tools

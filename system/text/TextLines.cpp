@@ -1,0 +1,87 @@
+#include "system/text/TextLines.h"
+
+#include <algorithm>
+
+#include "core/text/StringUtils.h"
+#include "platform/Encoding.h"
+#include "system/text/TextHelpers.h"
+
+namespace utils {
+namespace {
+
+char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// <0, 0, >0 as the texts compare with ASCII letters folded to lower case.
+int compare_no_case(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(lower_ascii(a[i]));
+        const auto y = static_cast<unsigned char>(lower_ascii(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+} // namespace
+
+void AppendLine(std::string& text, std::string_view line) {
+    if (!text.empty()) text += '\n';
+    text += line;
+}
+
+std::string Quote(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}
+
+bool ContainsLineFeed(std::string_view text) { return text.find('\n') != std::string_view::npos; }
+
+int CountLeadingDigits(std::string_view text) {
+    int digits = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c != '+' && c != '-' && c != '.')
+            break;
+    }
+    return digits;
+}
+
+void Tokenize(std::string_view text, std::string_view separators, std::vector<std::string>& pieces) {
+    for (std::string& piece : k2200::split_any(text, separators))
+        if (!piece.empty()) pieces.push_back(std::move(piece));
+}
+
+void SplitLines(std::string_view text, std::vector<std::string>& lines) {
+    Tokenize(text, "\n", lines);
+    for (std::string& line : lines) Trim(line);
+}
+
+std::string ToMultiString(std::string_view text) {
+    static constexpr char kZero[2] = {0, 0};
+    std::string bytes;
+    for (const std::string& line : k2200::split(text, "\n")) {
+        if (line.empty()) continue;
+        bytes += plat::utf8_to_utf16le_bytes(line);
+        bytes.append(kZero, 2);
+    }
+    bytes.append(kZero, 2);
+    return bytes;
+}
+
+void SortStrings(std::vector<std::string>& list) {
+    std::sort(list.begin(), list.end(),
+              [](const std::string& a, const std::string& b) { return compare_no_case(a, b) < 0; });
+}
+
+bool IsSorted(const std::vector<std::string>& list) {
+    for (size_t i = 1; i < list.size(); ++i)
+        if (compare_no_case(list[i], list[i - 1]) <= 0) return false;
+    return true;
+}
+
+} // namespace utils
