@@ -35,7 +35,7 @@ TEST_F(FolderHelpersTest, FinderListsRealEntriesInNameOrder) {
     std::vector<std::string> names;
     for (FileFinder find(Root(), "*"); find.IsValid(); find.Next())
         names.push_back(find.GetName() + (find.IsDirectory() ? "/" : "") + ":" + std::to_string(find.GetSize()));
-    EXPECT_EQ(names, (std::vector<std::string>{"a.TXT:5", "b.txt:3", "c.dat:1", "link:0", "logs/:0", "nothing/:0", "sub/:0"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a.TXT:5", "b.txt:3", "c.dat:1", "link:0", "nothing/:0", "sub/:0"}));
 
     FileFinder txt(Root(), "*.txt");
     ASSERT_TRUE(txt.IsValid());

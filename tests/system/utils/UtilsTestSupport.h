@@ -14,6 +14,7 @@
 #include "core/log/Logger.h"
 #include "core/text/Format.h"
 #include "system/utils/UserPrompt.h"
+#include "tests/support/AppLogCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace utilstest {
@@ -36,41 +37,28 @@ public:
     std::function<void()> onRetry;
 };
 
-// A temporary folder, the application log writing into it and a recording prompt.
+// A temporary folder, the application log captured and a recording prompt.
 class UtilsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        k2200::app_log().Open(temp.File("logs/app.log"), 10000, 2);
-        k2200::app_log().SetThreshold(0);
-        utils::SetUserPrompt(&prompt);
-    }
-    void TearDown() override {
-        utils::SetUserPrompt(nullptr);
-        k2200::app_log().CloseFile();
-    }
+    void SetUp() override { utils::SetUserPrompt(&prompt); }
+    void TearDown() override { utils::SetUserPrompt(nullptr); }
 
-    // The texts of the log lines written so far, time stamps removed.
+    // The texts of the log lines written so far, time stamps and line ends removed.
     std::vector<std::string> LogLines() const {
-        const std::string bytes = testsupport::ReadFile(k2200::app_log().CurrentFilePath());
         std::vector<std::string> lines;
-        size_t start = 0;
-        while (start < bytes.size()) {
-            size_t end = bytes.find('\n', start);
-            if (end == std::string::npos)
-                end = bytes.size();
-            std::string line = bytes.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r')
+        for (std::string line : log.Lines()) {
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
                 line.pop_back();
             // The stamp "YYYY/MM/DD hh:mm:ss.mmm;" before the text.
             const size_t stamp = line.find(';');
             if (stamp != std::string::npos)
                 line.erase(0, stamp + 1);
             lines.push_back(line);
-            start = end + 1;
         }
         return lines;
     }
 
+    testsupport::AppLogCapture log;
     testsupport::TempDir temp;
     RecordingPrompt prompt;
 };
