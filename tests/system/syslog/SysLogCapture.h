@@ -39,10 +39,10 @@ public:
             if (line.second.find(part) != std::string::npos) ++n;
         return n;
     }
-    // Waits up to the time for a line containing the text.
-    bool WaitFor(const std::string& part, std::chrono::milliseconds limit = std::chrono::seconds(5)) const {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (Count(part) == 0) {
+    // Waits up to 5 s for (at least) n lines containing the text.
+    bool WaitFor(const std::string& part, int n = 1) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (Count(part) < n) {
             if (std::chrono::steady_clock::now() > end) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
