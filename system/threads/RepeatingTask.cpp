@@ -30,7 +30,8 @@ void RepeatingTask::RequestStop() {
 }
 
 bool RepeatingTask::Stop(uint32_t ms) {
-    trigger_.Set();
+    // Stop first, then the wake-up: woken before the stop, the loop would run the task once more.
+    RequestStop();
     return worker_.Stop(ms);
 }
 
