@@ -162,9 +162,9 @@ TEST(RegistryReliability, CompetingClientsNeverMixTheirExchanges) {
     utils::SetComPortFolder(ports.Path().string());
     std::atomic<int> restarts{0};
     {
-        // Real waits, ten times shorter, so that the test stays quick.
+        // Real waits, five times shorter, so that the test stays quick.
         ReservationRegistry registry(
-            [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms / 10)); },
+            [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms / 5)); },
             [&](int32_t) { return std::make_unique<SerialCom>([&](int32_t) { ++restarts; }); });
         PtyPeer peer(ports.Path(), 1);
         constexpr int kClients = 4;

@@ -110,12 +110,15 @@ TEST_F(SerialComTest, AFailedRestartIsLoggedAndASecondOneAtTheSameTimeIsDropped)
 // device from under it.
 TEST_F(SerialComTest, ARestartWaitsForTheHoldersCallInProgress) {
     PtyPeer peer(ports.Path(), 6);
-    peer.DelayAnswer("SLOW", 300);
+    peer.DelayAnswer("SLOW", 500);
     std::atomic<int> sentWhenRestarted{-1};
     SerialCom link([&](int32_t) { sentWhenRestarted = peer.DelayedAnswerSent() ? 1 : 0; });
     ASSERT_TRUE(link.Open("Temp", 6, false, SerialPortSettings{6, 115200}));
 
+    // Once the command has gone out, the holder is (soon) waiting for the answer.
     std::thread restarter([&] {
+        while (peer.Commands().empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         link.RestartPort("access error Mux");
     });
