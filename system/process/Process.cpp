@@ -1,0 +1,269 @@
+#include "system/process/Process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/text/Format.h"
+#include "platform/Event.h"
+#include "system/SysLog.h"
+#include "system/utils/SystemHelpers.h"
+
+extern char** environ;
+
+namespace utils {
+
+namespace {
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// RAII holders for the spawn attributes and file actions.
+struct SpawnSetup {
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_t actions;
+    SpawnSetup() {
+        posix_spawnattr_init(&attr);
+        posix_spawn_file_actions_init(&actions);
+    }
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+} // namespace
+
+ChildProcess::~ChildProcess() { Close(); }
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(other.pid_), reaped_(other.reaped_), exitCode_(other.exitCode_), waitError_(other.waitError_) {
+    other.pid_ = -1;
+    other.reaped_ = false;
+    other.exitCode_.reset();
+}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+    if (this != &other) {
+        Close();
+        pid_ = other.pid_;
+        reaped_ = other.reaped_;
+        exitCode_ = other.exitCode_;
+        waitError_ = other.waitError_;
+        other.pid_ = -1;
+        other.reaped_ = false;
+        other.exitCode_.reset();
+    }
+    return *this;
+}
+
+void ChildProcess::Close() {
+    // Only a process known to be unreaped is signalled: a reaped id may be reused.
+    if (pid_ > 0 && !reaped_ && !Reap(false) && waitError_ == 0) {
+        sys_log(0, k2200::format("Process %d still runs on close: ending it", static_cast<int>(pid_)));
+        Kill();
+    }
+    pid_ = -1;
+    reaped_ = false;
+    exitCode_.reset();
+    waitError_ = 0;
+}
+
+int ChildProcess::Spawn(const std::vector<std::string>& argv, const std::string& workingFolder) {
+    Close();
+    if (argv.empty() || argv[0].empty()) return EINVAL;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    SpawnSetup setup;
+    // Its own process group (so that it is ended with its children), default
+    // signal handling and no blocked signals, whatever this program has set.
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&setup.attr, &none);
+    posix_spawnattr_setsigdefault(&setup.attr, &all);
+    posix_spawnattr_setpgroup(&setup.attr, 0);
+    posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // None of our other descriptors leak into the program.
+    posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, workingFolder.c_str());
+
+    pid_t pid = -1;
+    const bool search = argv[0].find('/') == std::string::npos;
+    const int err = search ? posix_spawnp(&pid, args[0], &setup.actions, &setup.attr, args.data(), environ)
+                           : posix_spawn(&pid, args[0], &setup.actions, &setup.attr, args.data(), environ);
+    if (err != 0) return err;
+    pid_ = pid;
+    return 0;
+}
+
+bool ChildProcess::Reap(bool block) {
+    if (pid_ <= 0) return false;
+    if (reaped_) return true;
+    int status = 0;
+    pid_t r;
+    do {
+        r = ::waitpid(pid_, &status, block ? 0 : WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r == 0) return false;
+    if (r < 0) {
+        waitError_ = errno;
+        return false;
+    }
+    reaped_ = true;
+    if (WIFEXITED(status))
+        exitCode_ = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        exitCode_ = 128 + WTERMSIG(status);
+    return true;
+}
+
+ChildProcess::WaitResult ChildProcess::Wait(uint32_t ms) {
+    if (pid_ <= 0) {
+        waitError_ = ECHILD;
+        return WaitResult::Failed;
+    }
+    waitError_ = 0;
+    if (ms == plat::kInfinite) return Reap(true) ? WaitResult::Exited : WaitResult::Failed;
+    // A bounded wait polls: there is no timed waitpid.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    auto step = std::chrono::milliseconds(1);
+    for (;;) {
+        if (Reap(false)) return WaitResult::Exited;
+        if (waitError_ != 0) return WaitResult::Failed;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end) return WaitResult::Timeout;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(step, end - now));
+        step = std::min(step * 2, std::chrono::milliseconds(10));
+    }
+}
+
+bool ChildProcess::IsRunning() { return pid_ > 0 && !reaped_ && !Reap(false) && waitError_ == 0; }
+
+bool ChildProcess::Signal(int signal) {
+    // A reaped id may already belong to another process: never signal it.
+    if (pid_ <= 0 || reaped_ || waitError_ == ECHILD) return false;
+    if (::kill(-pid_, signal) == 0) return true;
+    // The group may be gone while the process itself is not yet reaped.
+    return ::kill(pid_, signal) == 0;
+}
+
+bool ChildProcess::Kill() {
+    if (pid_ <= 0 || reaped_) return false;
+    Signal(SIGKILL);
+    return Reap(true);
+}
+
+std::string CommandText(const std::vector<std::string>& argv) {
+    std::string text;
+    for (const std::string& a : argv) {
+        if (!text.empty()) text += ' ';
+        text += a;
+    }
+    return text;
+}
+
+bool RunProcess(const std::vector<std::string>& argv, uint32_t timeoutMs, const std::string& workingFolder) {
+    const std::string command = CommandText(argv);
+    ChildProcess process;
+    const int err = process.Spawn(argv, workingFolder);
+    if (err != 0) {
+        sys_log(0, k2200::format("RunProcess %s posix_spawn error %d. %s", command.c_str(), err,
+                                 GetSystemErrorText(static_cast<uint32_t>(err)).c_str()));
+        return false;
+    }
+    switch (process.Wait(timeoutMs)) {
+    case ChildProcess::WaitResult::Exited:
+        if (!process.ExitCode()) {
+            sys_log(0, k2200::format("RunProcess %s error getting exit code", command.c_str()));
+            return false;
+        }
+        if (*process.ExitCode() == 0) {
+            sys_log(1, k2200::format("RunProcess %s ok", command.c_str()));
+            return true;
+        }
+        sys_log(0, k2200::format("RunProcess %s error exit code %d", command.c_str(), *process.ExitCode()));
+        return false;
+    case ChildProcess::WaitResult::Timeout:
+        sys_log(0, k2200::format("RunProcess %s timeout error", command.c_str()));
+        process.Kill();
+        return false;
+    case ChildProcess::WaitResult::Failed:
+        break;
+    }
+    sys_log(0, k2200::format("RunProcess %s failed error %d. %s", command.c_str(), process.WaitError(),
+                             GetSystemErrorText(static_cast<uint32_t>(process.WaitError())).c_str()));
+    return false;
+}
+
+bool StartProcess(const std::vector<std::string>& argv, ChildProcess& process, const std::string& workingFolder) {
+    const std::string command = CommandText(argv);
+    const int err = process.Spawn(argv, workingFolder);
+    if (err != 0) {
+        sys_log(0, k2200::format("StartProcess %s posix_spawn error %d. %s", command.c_str(), err,
+                                 GetSystemErrorText(static_cast<uint32_t>(err)).c_str()));
+        return false;
+    }
+    sys_log(0, k2200::format("StartProcess %s ok", command.c_str()));
+    return true;
+}
+
+bool RunShellScript(const std::string& scriptPath, const std::vector<std::string>& arguments, uint32_t timeoutMs) {
+    std::error_code ec;
+    const bool isScript = scriptPath.size() > 3 && scriptPath.compare(scriptPath.size() - 3, 3, ".sh") == 0 &&
+                          std::filesystem::is_regular_file(scriptPath, ec);
+    if (!isScript) {
+        sys_log(0, k2200::format("RunShellScript %s: not a shell script file", scriptPath.c_str()));
+        return false;
+    }
+    std::vector<std::string> argv{"/bin/sh", scriptPath};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunProcess(argv, timeoutMs);
+}
+
+bool RunPowerShell(const std::string&, uint32_t) {
+    sys_log(0, "RunPowerShell: PowerShell scripts are not available on this system");
+    return false;
+}
+
+bool IsProcessRunning(const std::string& executableName, const std::string& procRoot) {
+    namespace fs = std::filesystem;
+    std::string wanted = lower(executableName);
+    if (wanted.size() > 4 && wanted.compare(wanted.size() - 4, 4, ".exe") == 0) wanted.resize(wanted.size() - 4);
+    if (wanted.empty()) return false;
+    std::error_code ec;
+    for (fs::directory_iterator it(procRoot, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string pid = it->path().filename().string();
+        if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        // The kernel's short name (15 characters at most), then the program
+        // named by the first argument.
+        std::string comm;
+        std::ifstream commFile(it->path() / "comm");
+        std::getline(commFile, comm);
+        if (!comm.empty() && lower(comm) == wanted) return true;
+        std::string argv0;
+        std::ifstream cmdline(it->path() / "cmdline");
+        std::getline(cmdline, argv0, '\0');
+        if (!argv0.empty() && lower(fs::path(argv0).filename().string()) == wanted) return true;
+    }
+    return false;
+}
+
+} // namespace utils

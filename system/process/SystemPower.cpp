@@ -1,0 +1,77 @@
+#include "system/process/SystemPower.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "core/text/Format.h"
+#include "system/SysLog.h"
+#include "system/process/Process.h"
+
+namespace utils {
+
+namespace {
+
+constinit std::mutex g_powerLock;
+
+std::shared_ptr<SystemPower>& power_slot() {
+    static std::shared_ptr<SystemPower> slot;
+    return slot;
+}
+
+constexpr uint32_t kCommandTimeoutMs = 30'000;
+
+} // namespace
+
+LogindPower::LogindPower()
+    : runner_([](const std::vector<std::string>& argv) { return RunProcess(argv, kCommandTimeoutMs); }) {}
+
+LogindPower::LogindPower(Runner runner) : runner_(std::move(runner)) {}
+
+bool LogindPower::Shutdown() { return runner_({"/usr/bin/systemctl", "poweroff"}); }
+
+bool LogindPower::Reboot() { return runner_({"/usr/bin/systemctl", "reboot"}); }
+
+bool LogindPower::LogOff() {
+    const char* session = std::getenv("XDG_SESSION_ID");
+    const std::string id = session ? session : "";
+    // A session id is a short name of letters and digits; anything else is not used.
+    const bool valid = !id.empty() && id.size() <= 64 &&
+                       std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+    if (valid) return runner_({"/usr/bin/loginctl", "terminate-session", id});
+    return runner_({"/usr/bin/loginctl", "terminate-user", std::to_string(getuid())});
+}
+
+void SetSystemPower(std::shared_ptr<SystemPower> power) {
+    std::lock_guard lock(g_powerLock);
+    power_slot() = std::move(power);
+}
+
+std::shared_ptr<SystemPower> GetSystemPower() {
+    std::lock_guard lock(g_powerLock);
+    return power_slot();
+}
+
+void SystemShutdown(bool reboot) {
+    sys_log(0, k2200::format("System Shutdown: reboot = %d", reboot ? 1 : 0));
+    const auto power = GetSystemPower();
+    if (!power) {
+        sys_log(0, "System Shutdown: no power control is set");
+        return;
+    }
+    if (!(reboot ? power->Reboot() : power->Shutdown())) sys_log(0, "Error while requesting the system shutdown");
+}
+
+void SystemLogOff() {
+    sys_log(0, "System log off");
+    const auto power = GetSystemPower();
+    if (!power) {
+        sys_log(0, "System log off: no power control is set");
+        return;
+    }
+    if (!power->LogOff()) sys_log(0, "Error while requesting the log off");
+}
+
+} // namespace utils

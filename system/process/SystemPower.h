@@ -1,0 +1,78 @@
+#pragma once
+// Shutting the computer down, restarting it and logging the user off. The
+// commands sit behind an interface: the program sets the systemd-logind one at
+// start, tests set the recording one. Until one is set nothing happens beyond
+// a log line, so no code path can touch the machine by accident.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace utils {
+
+class SystemPower {
+public:
+    virtual ~SystemPower() = default;
+    // Each asks for the action at once and reports whether the request was accepted.
+    virtual bool Shutdown() = 0;
+    virtual bool Reboot() = 0;
+    virtual bool LogOff() = 0;
+};
+
+// systemctl and loginctl started with an argument vector.
+class LogindPower : public SystemPower {
+public:
+    // Runs one command; true when it succeeded.
+    using Runner = std::function<bool(const std::vector<std::string>& argv)>;
+
+    // Runs the commands with RunProcess and a 30 s limit.
+    LogindPower();
+    explicit LogindPower(Runner runner);
+
+    bool Shutdown() override;
+    bool Reboot() override;
+    // Ends the session named by XDG_SESSION_ID, or else all sessions of this user.
+    bool LogOff() override;
+
+private:
+    Runner runner_;
+};
+
+// Records the requests instead of acting on them.
+class RecordingPower : public SystemPower {
+public:
+    bool Shutdown() override { return Record("shutdown"); }
+    bool Reboot() override { return Record("reboot"); }
+    bool LogOff() override { return Record("logoff"); }
+
+    std::vector<std::string> Requests() const {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+    // The answer given to later requests.
+    void SetResult(bool result) {
+        std::lock_guard lock(mutex_);
+        result_ = result;
+    }
+
+private:
+    bool Record(const char* request) {
+        std::lock_guard lock(mutex_);
+        requests_.emplace_back(request);
+        return result_;
+    }
+    mutable std::mutex mutex_;
+    std::vector<std::string> requests_;
+    bool result_ = true;
+};
+
+// The power control used by SystemShutdown and SystemLogOff; null for none.
+void SetSystemPower(std::shared_ptr<SystemPower> power);
+std::shared_ptr<SystemPower> GetSystemPower();
+
+// Shuts the computer down (reboot false) or restarts it (reboot true) at once.
+void SystemShutdown(bool reboot);
+void SystemLogOff();
+
+} // namespace utils

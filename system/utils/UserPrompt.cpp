@@ -1,0 +1,55 @@
+#include "system/utils/UserPrompt.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "core/files/Disks.h"
+#include "core/files/FileSystem.h"
+#include "core/text/Format.h"
+#include "core/texts/MessagesSection.h"
+#include "system/utils/UtilsError.h"
+
+namespace utils {
+
+void UserPrompt::ShowMessage(const std::string&, const std::string&) {}
+
+bool UserPrompt::RetryDataDisc() { return false; }
+
+namespace {
+
+UserPrompt& DefaultPrompt() {
+    static UserPrompt prompt;
+    return prompt;
+}
+
+std::atomic<UserPrompt*> g_prompt{nullptr};
+
+} // namespace
+
+UserPrompt& GetUserPrompt() {
+    UserPrompt* prompt = g_prompt.load();
+    return prompt ? *prompt : DefaultPrompt();
+}
+
+void SetUserPrompt(UserPrompt* prompt) { g_prompt.store(prompt); }
+
+std::string WaitForDataDisc() {
+    std::string root = k2200::find_instrument_disc();
+    while (root.empty() && GetUserPrompt().RetryDataDisc()) {
+        for (int i = 0; i < kDataDiscChecks && root.empty(); ++i) {
+            if (i > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(kDataDiscCheckPauseMs));
+            root = k2200::find_instrument_disc();
+        }
+    }
+    return root;
+}
+
+bool CreateDirWithMessage(const std::string& folder) {
+    const k2200::ResultCode rc = k2200::make_dir(folder);
+    return CheckResult(rc, k2200::format("%s (%s)", k2200::texts::Messages.ErrCreatDir.c_str(), folder.c_str()),
+                       k2200::format("Error while creating directory (%s)", folder.c_str()));
+}
+
+} // namespace utils

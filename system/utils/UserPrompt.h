@@ -1,0 +1,42 @@
+#pragma once
+// The few questions and messages that the utility layer puts to the user,
+// behind a small interface so that the utilities work (and are tested) without
+// a screen. The dialogs install their own prompt at start-up; until then the
+// default shows nothing and gives up where it is asked to wait.
+#include <string>
+
+namespace utils {
+
+class UserPrompt {
+public:
+    virtual ~UserPrompt() = default;
+
+    // A modal message with the single confirm button: the caption in bold and
+    // the text, one message per line, centred. Returns when the user confirms.
+    // The default shows nothing (the failure is already in the log).
+    virtual void ShowMessage(const std::string& caption, const std::string& text);
+
+    // The data disc is missing: true when the user asks to look again, false
+    // when the user gives up. The default gives up.
+    virtual bool RetryDataDisc();
+};
+
+// The prompt in use; never null.
+UserPrompt& GetUserPrompt();
+// Installs a prompt (it must outlive its use); null restores the default.
+void SetUserPrompt(UserPrompt* prompt);
+
+// How often and how far apart the disc is looked for after each retry.
+inline constexpr int kDataDiscChecks = 21;
+inline constexpr int kDataDiscCheckPauseMs = 200;
+
+// The folder of the instrument's data disc. While the disc is missing the user
+// is asked whether to look again; each retry looks up to kDataDiscChecks times.
+// Empty when the user gives up.
+std::string WaitForDataDisc();
+
+// True when the folder exists or was created with its parents; otherwise shows
+// a message naming the folder and returns false.
+bool CreateDirWithMessage(const std::string& folder);
+
+} // namespace utils

@@ -1,0 +1,191 @@
+#include "system/process/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/text/Format.h"
+#include "platform/Event.h"
+#include "tests/support/TempDir.h"
+#include "tests/system/syslog/SysLogCapture.h"
+
+using utils::ChildProcess;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct ProcessTest : ::testing::Test {
+    testsupport::SysLogCapture log;
+    testsupport::TempDir dir;
+};
+
+// True once the process is gone (or only a zombie waiting for its parent).
+bool ends_within(pid_t pid, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return true;
+        const auto close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+pid_t read_pid(const std::string& path) {
+    for (int i = 0; i < 500; ++i) {
+        std::ifstream in(path);
+        pid_t pid = 0;
+        if (in >> pid && pid > 0) return pid;
+        std::this_thread::sleep_for(5ms);
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST_F(ProcessTest, RunProcessReportsTheExitCode) {
+    struct Case {
+        std::vector<std::string> argv;
+        bool ok;
+        const char* line;
+        int level;
+    };
+    const Case cases[] = {
+        {{"/bin/sh", "-c", "exit 0"}, true, "RunProcess /bin/sh -c exit 0 ok", 1},
+        {{"/bin/sh", "-c", "exit 3"}, false, "RunProcess /bin/sh -c exit 3 error exit code 3", 0},
+        {{"sh", "-c", "kill -9 $$"}, false, "RunProcess sh -c kill -9 $$ error exit code 137", 0},
+        {{"/nonexistent/prog", "x"}, false, "RunProcess /nonexistent/prog x posix_spawn error 2. No such file or directory", 0},
+        {{"no-such-program-k2200"}, false, "RunProcess no-such-program-k2200 posix_spawn error 2. No such file or directory", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const size_t before = log.Lines().size();
+        EXPECT_EQ(utils::RunProcess(c.argv, 10'000), c.ok);
+        const auto lines = log.Lines();
+        ASSERT_EQ(lines.size(), before + 1);
+        EXPECT_EQ(lines.back().second, c.line);
+        EXPECT_EQ(lines.back().first, c.level);
+    }
+    EXPECT_FALSE(utils::RunProcess({}, 1000));
+}
+
+TEST_F(ProcessTest, TimeoutKillsTheProcessAndItsChildren) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(utils::RunProcess({"/bin/sleep", "30"}, 0));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(log.Count("RunProcess /bin/sleep 30 timeout error"), 1);
+
+    // A shell that started a child of its own: both end at the time-out.
+    const std::string pids = dir.File("pids");
+    EXPECT_FALSE(utils::RunProcess(
+        {"/bin/sh", "-c", "/bin/sleep 30 & echo $! > \"$1\"; wait", "sh", pids}, 300));
+    const pid_t child = read_pid(pids);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(ends_within(child, 3s));
+}
+
+TEST_F(ProcessTest, ProgramsRunInTheirFolderWithoutOurInput) {
+    EXPECT_TRUE(utils::RunProcess({"/bin/sh", "-c", "pwd > where.txt"}, 10'000, dir.Path().string()));
+    EXPECT_EQ(testsupport::ReadFile(dir.File("where.txt")), std::filesystem::canonical(dir.Path()).string() + "\n");
+    // Standard input is empty, so a reader never blocks on ours.
+    EXPECT_TRUE(utils::RunProcess({"/bin/sh", "-c", "test -z \"$(cat)\""}, 10'000));
+    // Our descriptors stay ours.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    EXPECT_TRUE(utils::RunProcess({"/bin/sh", "-c", k2200::format("test ! -e /proc/$$/fd/%d", fds[0])}, 10'000));
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
+TEST_F(ProcessTest, ChildProcessWaitsAndEndsByItsPid) {
+    ChildProcess p;
+    EXPECT_EQ(p.Pid(), -1);
+    EXPECT_EQ(p.Wait(0), ChildProcess::WaitResult::Failed);
+    ASSERT_EQ(p.Spawn({"/bin/sleep", "30"}), 0);
+    EXPECT_GT(p.Pid(), 0);
+    EXPECT_TRUE(p.IsRunning());
+    EXPECT_EQ(p.Wait(30), ChildProcess::WaitResult::Timeout);
+    EXPECT_TRUE(p.Kill());
+    EXPECT_FALSE(p.IsRunning());
+    EXPECT_EQ(p.ExitCode(), 128 + SIGKILL);
+    EXPECT_FALSE(p.Signal(SIGTERM));  // reaped: its id is no longer ours
+
+    ASSERT_EQ(p.Spawn({"/bin/sh", "-c", "exit 3"}), 0);
+    EXPECT_EQ(p.Wait(plat::kInfinite), ChildProcess::WaitResult::Exited);
+    EXPECT_EQ(p.ExitCode(), 3);
+
+    ASSERT_EQ(p.Spawn({"/bin/sleep", "30"}), 0);
+    EXPECT_TRUE(p.Signal(SIGTERM));
+    EXPECT_EQ(p.Wait(10'000), ChildProcess::WaitResult::Exited);
+    EXPECT_EQ(p.ExitCode(), 128 + SIGTERM);
+
+    EXPECT_EQ(p.Spawn({}), EINVAL);
+    EXPECT_EQ(p.Spawn({"/nonexistent/prog"}), ENOENT);
+}
+
+TEST_F(ProcessTest, AChildStillRunningIsEndedOnClose) {
+    pid_t pid = -1;
+    {
+        ChildProcess outer;
+        ASSERT_TRUE(utils::StartProcess({"/bin/sleep", "30"}, outer));
+        EXPECT_EQ(log.Count("StartProcess /bin/sleep 30 ok"), 1);
+        ChildProcess moved = std::move(outer);
+        EXPECT_EQ(outer.Pid(), -1);
+        pid = moved.Pid();
+        EXPECT_TRUE(moved.IsRunning());
+    }
+    ASSERT_GT(pid, 0);
+    // Killed and reaped: not even a zombie is left.
+    EXPECT_EQ(::kill(pid, 0), -1);
+    EXPECT_EQ(log.Count("still runs on close: ending it"), 1);
+
+    ChildProcess failed;
+    EXPECT_FALSE(utils::StartProcess({"/nonexistent/prog"}, failed));
+    EXPECT_EQ(log.Count("StartProcess /nonexistent/prog posix_spawn error 2. No such file or directory"), 1);
+}
+
+TEST_F(ProcessTest, ShellScriptsRunAsAnArgumentToTheShell) {
+    const std::string script = dir.File("check.sh");
+    testsupport::WriteFile(script, "exit \"$1\"\n");
+    EXPECT_TRUE(utils::RunShellScript(script, {"0"}, 10'000));
+    EXPECT_FALSE(utils::RunShellScript(script, {"4"}, 10'000));
+    EXPECT_EQ(log.Count("RunProcess /bin/sh " + script + " 4 error exit code 4"), 1);
+
+    testsupport::WriteFile(dir.File("check.ps1"), "exit 0\n");
+    EXPECT_FALSE(utils::RunShellScript(dir.File("check.ps1"), {}, 10'000));
+    EXPECT_FALSE(utils::RunShellScript(dir.File("missing.sh"), {}, 10'000));
+    EXPECT_EQ(log.Count(": not a shell script file"), 2);
+
+    EXPECT_FALSE(utils::RunPowerShell("Get-NetAdapter", 10'000));
+    EXPECT_EQ(log.Count("RunPowerShell: PowerShell scripts are not available on this system"), 1);
+}
+
+TEST_F(ProcessTest, IsProcessRunningMatchesNamesWithoutCase) {
+    std::filesystem::create_directories(dir.Path() / "10");
+    std::filesystem::create_directories(dir.Path() / "11");
+    std::filesystem::create_directories(dir.Path() / "self");
+    testsupport::WriteFile(dir.File("10/comm"), "Alive\n");
+    testsupport::WriteFile(dir.File("11/comm"), "Companion-Long-\n");
+    testsupport::WriteFile(dir.File("11/cmdline"), std::string("/opt/x/Companion-Long-Name\0--quiet\0", 35));
+    testsupport::WriteFile(dir.File("self/comm"), "other\n");
+    const std::string root = dir.Path().string();
+    EXPECT_TRUE(utils::IsProcessRunning("alive.exe", root));
+    EXPECT_TRUE(utils::IsProcessRunning("ALIVE", root));
+    EXPECT_TRUE(utils::IsProcessRunning("companion-long-name", root));
+    EXPECT_FALSE(utils::IsProcessRunning("other", root));
+    EXPECT_FALSE(utils::IsProcessRunning("", root));
+    EXPECT_FALSE(utils::IsProcessRunning("alive", dir.File("none")));
+
+    std::string self;
+    std::getline(std::ifstream("/proc/self/comm"), self);
+    EXPECT_TRUE(utils::IsProcessRunning(self));
+}
