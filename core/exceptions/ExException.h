@@ -2,15 +2,18 @@
 // The errors of the JSON-document parameters: one message each, thrown by
 // value. An Error rejects a value (nothing was stored); a Warning is thrown
 // after the value was stored, to show the message and keep the value.
+// Callers of the alarm-limit setup may also catch them as standard exceptions.
+#include <exception>
 #include <string>
 #include <utility>
 
 namespace k2200::Ex {
 
-class Exception {
+class Exception : public std::exception {
 public:
     explicit Exception(std::string message) : message_(std::move(message)) {}
     const std::string& GetMessage() const { return message_; }
+    const char* what() const noexcept override { return message_.c_str(); }
 
 private:
     std::string message_;

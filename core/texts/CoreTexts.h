@@ -44,6 +44,8 @@ struct CoreTexts {
     // Parameter captions without a key of their own.
     TrText Autocorrelation{"Autocorrelation"};
     TrText SeverityType{"Severity Type"};
+    // Caption of a measurement's unit setting (also of the limit-value unit).
+    TrText Unit{"Unit"};
 };
 
 CoreTexts& core_texts();

@@ -1,7 +1,10 @@
 #include "core/texts/LanguageFile.h"
 
+#include "core/texts/CoreTexts.h"
 #include "core/texts/ErrorSection.h"
 #include "core/texts/InterfaceErrorSection.h"
+#include "core/texts/IsoSettingsDlgSection.h"
+#include "core/texts/LimitsSection.h"
 #include "core/texts/MessagesSection.h"
 #include "core/texts/TextsByKey.h"
 
@@ -34,12 +37,41 @@ void LanguageFile::RegisterSections() {
     AddSection(texts::Messages);
     AddSection(texts::Error);
     AddSection(texts::InterfaceError);
+    AddSection(texts::IsoSettingsDlg);
+    AddSection(texts::Limits);
 
-    // A key already present takes the new member.
-    static const struct {
+    // The caption table of the limits setup. A key already present takes the
+    // new member. The unit caption is the core text, which the section that
+    // registers it has bound to its member by now.
+    const texts::LimitsSection& limits = texts::Limits;
+    const texts::IsoSettingsDlgSection& iso = texts::IsoSettingsDlg;
+    const struct {
         const char* key;
         const std::string* text;
     } captions[] = {
+        {"limits", &limits.Limits},
+        {"type", &limits.Type},
+        {"brolt", &limits.TypeBrolt},
+        {"iso10816", &limits.TypeIso20816},
+        {"user", &limits.TypeUser},
+        {"none", &limits.TypeNone},
+        {"coef", &limits.LimitsMultiplier},
+        {"alarm_ids", &limits.Alarm},
+        {"lim_vals", &limits.LimitValue},
+        {"lim_unit", &core_texts().Unit.Get()},
+        {"mach_grp", &iso.Group},
+        {"mach_fnd", &iso.Foundation},
+        {"rigid", &iso.FoundationRigid},
+        {"flexible", &iso.FoundationFlexible},
+        {"add_limit", &limits.AddLimitValue},
+        {"delete_limit", &limits.Delete},
+        {"edit_limit", &limits.Edit},
+        {"Ok", &limits.Ok},
+        {"Warning", &limits.Warning},
+        {"Alert", &limits.Alert},
+        {"Danger", &limits.Danger},
+        {"MsgNotSortLimits", &limits.MsgNotSortLimits},
+        {"MsgIsoSelGrpWrn", &limits.MsgIsoSelGrpWrn},
         {"invalid_value", &texts::Messages.InvalidValue},
         {"null_value", &texts::Messages.InvalidValue},
     };

@@ -30,13 +30,14 @@ TEST_F(CoreSections, RegisteredInOrderWithCaptionKeys) {
     registry.RegisterSections();
     std::vector<std::string> names;
     for (auto* s : registry.Sections()) names.push_back(s->GetName());
-    EXPECT_EQ(names, (std::vector<std::string>{"Messages", "Error", "InterfaceError"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Messages", "Error", "InterfaceError",
+                                               "IsoSettingsDlg", "Limits"}));
     EXPECT_EQ(Ex::TextsByKey.at("invalid_value"), &texts::Messages.InvalidValue);
     EXPECT_EQ(Ex::TextsByKey.at("null_value"), &texts::Messages.InvalidValue);
 
     // Registering again changes nothing.
     registry.RegisterSections();
-    EXPECT_EQ(registry.GetRegisteredCount(), 3u);
+    EXPECT_EQ(registry.GetRegisteredCount(), 5u);
 }
 
 TEST_F(CoreSections, EveryMemberRegisteredOnceWithItsDefault) {
