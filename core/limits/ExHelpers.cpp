@@ -1,0 +1,72 @@
+#include "core/limits/ExHelpers.h"
+
+#include "core/text/CodePages.h"
+#include "core/texts/TextsByKey.h"
+#include "platform/Encoding.h"
+
+namespace k2200::Ex {
+
+std::string caption_of(std::string_view key) {
+    const auto it = TextsByKey.find(std::string(key));
+    if (it != TextsByKey.end() && it->second) return *it->second;
+    return from_utf8(key);
+}
+
+std::string StringToText(const std::string& text) { return caption_of(text); }
+
+std::string to_utf8(std::string_view wide) {
+    if (!plat::is_valid_utf8(wide)) return "???";
+    return std::string(wide);
+}
+
+std::string from_utf8(std::string_view narrow) { return utf8_to_cstring(narrow); }
+
+std::string utf8_to_wide(std::string_view narrow) { return from_utf8(narrow); }
+
+uint32_t uint_or(const Json::Value& value, uint32_t fallback) {
+    return value.isUInt() ? value.asUInt() : fallback;
+}
+
+std::string uint_text(uint32_t n) { return std::to_string(n); }
+
+bool set_member(Json::Value& document, const std::string& key, const Json::Value& value) {
+    if (!document.isNull() && !document.isObject()) return false;
+    document[key] = value;
+    return true;
+}
+
+bool set_numbered_member(Json::Value& document, uint32_t n, const Json::Value& value) {
+    return set_member(document, uint_text(n), value);
+}
+
+Json::Value get_member(const Json::Value& document, const std::string& key) {
+    if (!document.isObject()) return Json::Value();
+    const Json::Value* member = document.find(key.data(), key.data() + key.size());
+    return member ? *member : Json::Value();
+}
+
+Json::Value get_numbered_member(const Json::Value& document, uint32_t n) {
+    return get_member(document, uint_text(n));
+}
+
+void remove_member(Json::Value& document, const std::string& key, bool& removed) {
+    if (document.isObject() && document.isMember(key)) {
+        document.removeMember(key);
+        removed = true;
+    }
+}
+
+void remove_nested_member(Json::Value& document, const std::string& key, const std::string& innerKey,
+                          bool& removed) {
+    if (!document.isObject() || !document.isMember(key)) return;
+    remove_member(document[key], innerKey, removed);
+}
+
+Json::Value get_element(const Json::Value& document, const std::string& key, uint32_t index) {
+    if (!document.isObject()) return Json::Value();
+    const Json::Value* member = document.find(key.data(), key.data() + key.size());
+    if (!member || !member->isArray() || index >= member->size()) return Json::Value();
+    return (*member)[index];
+}
+
+} // namespace k2200::Ex

@@ -1,0 +1,45 @@
+#pragma once
+// The parameters of a limits document: the limit method, the ISO machine class,
+// the multiplier of the maker's curve, a limit value and the unit of the user
+// limit values.
+#include "core/limits/ExParamTemplate.h"
+
+namespace k2200::Ex {
+
+// "type": "none" (default), "brolt", "iso10816" or "user".
+class ParamLimitsType : public ParamEnum {
+public:
+    ParamLimitsType();
+};
+
+// "mach_grp": ISO machine group 1-4, default 1.
+class ParamMachineGroup : public ParamTemplate<uint32_t> {
+public:
+    ParamMachineGroup();
+};
+
+// "mach_fnd": "rigid" (default) or "flexible".
+class ParamMachineFoundation : public ParamEnum {
+public:
+    ParamMachineFoundation();
+};
+
+// "coef": multiplier of the maker's severity curve, typed in; default 1.0.
+class ParamBroltLimitsCoef : public ParamTemplate<float> {
+public:
+    ParamBroltLimitsCoef();
+};
+
+// "lim_vals": one limit value, used as an array element; default 0.0.
+class ParamLimVal : public ParamTemplate<float> {
+public:
+    ParamLimVal();
+};
+
+// "lim_unit": unit of the user limit values; default no unit without prefix.
+class ParamLimUnit : public ParamTemplate<Unit> {
+public:
+    ParamLimUnit();
+};
+
+} // namespace k2200::Ex
