@@ -1,0 +1,43 @@
+#pragma once
+// Builds expected record bytes field by field, little-endian.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace recordtest {
+
+struct Bytes {
+    std::vector<uint8_t> data;
+
+    Bytes& u8(uint8_t v) {
+        data.push_back(v);
+        return *this;
+    }
+    Bytes& u32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) data.push_back(uint8_t(v >> (8 * i)));
+        return *this;
+    }
+    Bytes& f64(double v) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        for (int i = 0; i < 8; ++i) data.push_back(uint8_t(bits >> (8 * i)));
+        return *this;
+    }
+    Bytes& raw(const std::string& bytes, size_t size) {
+        for (size_t i = 0; i < size; ++i) data.push_back(i < bytes.size() ? uint8_t(bytes[i]) : 0);
+        return *this;
+    }
+    Bytes& append(const Bytes& other) {
+        data.insert(data.end(), other.data.begin(), other.data.end());
+        return *this;
+    }
+    // UTF-16LE of an ASCII text with its byte count.
+    Bytes& wtext(const std::string& ascii) {
+        u32(uint32_t(2 * ascii.size()));
+        for (char c : ascii) u8(uint8_t(c)).u8(0);
+        return *this;
+    }
+};
+
+} // namespace recordtest
