@@ -3,6 +3,7 @@
 #include "core/texts/ErrorSection.h"
 #include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/MessagesSection.h"
+#include "core/texts/SensorDlgSection.h"
 #include "core/texts/TextsByKey.h"
 
 namespace k2200 {
@@ -32,6 +33,7 @@ TextSection* LanguageFile::FindSection(std::string_view name) const {
 void LanguageFile::RegisterSections() {
     // The fixed order of the sections; language files follow it.
     AddSection(texts::Messages);
+    AddSection(texts::SensorDlg);
     AddSection(texts::Error);
     AddSection(texts::InterfaceError);
 

@@ -3,6 +3,7 @@
 #include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/LanguageFile.h"
 #include "core/texts/MessagesSection.h"
+#include "core/texts/SensorDlgSection.h"
 #include "core/texts/TextsByKey.h"
 #include "core/text/Format.h"
 
@@ -22,6 +23,7 @@ protected:
         texts::Messages.ResetToDefaults();
         texts::Error.ResetToDefaults();
         texts::InterfaceError.ResetToDefaults();
+        texts::SensorDlg.ResetToDefaults();
     }
 };
 
@@ -30,20 +32,20 @@ TEST_F(CoreSections, RegisteredInOrderWithCaptionKeys) {
     registry.RegisterSections();
     std::vector<std::string> names;
     for (auto* s : registry.Sections()) names.push_back(s->GetName());
-    EXPECT_EQ(names, (std::vector<std::string>{"Messages", "Error", "InterfaceError"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Messages", "SensorDlg", "Error", "InterfaceError"}));
     EXPECT_EQ(Ex::TextsByKey.at("invalid_value"), &texts::Messages.InvalidValue);
     EXPECT_EQ(Ex::TextsByKey.at("null_value"), &texts::Messages.InvalidValue);
 
     // Registering again changes nothing.
     registry.RegisterSections();
-    EXPECT_EQ(registry.GetRegisteredCount(), 3u);
+    EXPECT_EQ(registry.GetRegisteredCount(), 4u);
 }
 
 TEST_F(CoreSections, EveryMemberRegisteredOnceWithItsDefault) {
     struct Expect {
         const TextSection* section;
         size_t count;
-    } sections[] = {{&texts::Messages, 189}, {&texts::Error, 31}, {&texts::InterfaceError, 34}};
+    } sections[] = {{&texts::Messages, 189}, {&texts::Error, 31}, {&texts::InterfaceError, 34}, {&texts::SensorDlg, 21}};
     for (const auto& s : sections) {
         SCOPED_TRACE(s.section->GetName());
         EXPECT_EQ(s.section->Entries().size(), s.count);
@@ -80,6 +82,10 @@ TEST_F(CoreSections, SampleDefaults) {
         {texts::Error, "MaxMeas", "Too many runup measurements (%d)."},
         {texts::Error, "ControllCellError", "Control cell error"},
         {texts::Error, "Unknown", "Unknown Error"},
+        {texts::SensorDlg, "Position", "Position [°]"},
+        {texts::SensorDlg, "SensorAlreadyDefined", "Sensor \"%s\" has been already defined."},
+        {texts::SensorDlg, "ErrReadingSensorsList", "Error while reading sensors list."},
+        {texts::SensorDlg, "ErrWritingSensorsList", "Error while writing sensors list."},
     };
     for (const auto& c : cases) {
         const std::string* text = c.section.FindText(c.key);
@@ -88,6 +94,8 @@ TEST_F(CoreSections, SampleDefaults) {
     }
     EXPECT_EQ(texts::Messages.Entries().front().key, std::string("MemNotAvail"));
     EXPECT_EQ(texts::Messages.Entries().back().key, std::string("InstrumentHwRequiresLaterVersion"));
+    EXPECT_EQ(texts::SensorDlg.Entries().front().key, std::string("Type"));
+    EXPECT_EQ(texts::SensorDlg.Entries().back().key, std::string("ErrWritingSensorsList"));
     EXPECT_STREQ(texts::Messages.FindEntry("OverwriteQuestion")->note,
                  "%s will be replaced with name of item");
     EXPECT_EQ(k2200::format(texts::Messages.FullDisk.c_str(), 93),
