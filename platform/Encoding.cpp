@@ -167,6 +167,25 @@ size_t utf16_length(std::string_view text) {
     return n;
 }
 
+std::u32string utf8_to_utf32(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp;
+        const size_t len = decode_utf8(text, i, cp);
+        out += len ? static_cast<char32_t>(cp) : U'\xFFFD';
+        i += len ? len : 1;
+    }
+    return out;
+}
+
+std::string utf32_to_utf8(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : text) put_utf8(out, c);
+    return out;
+}
+
 std::string utf16le_bytes_to_utf8(std::string_view bytes) {
     std::u16string units(bytes.size() / 2, u'\0');
     for (size_t i = 0; i < units.size(); ++i)

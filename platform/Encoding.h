@@ -32,6 +32,10 @@ size_t utf8_decode_char(std::string_view text, size_t pos, char32_t& cp);
 // Appends the UTF-8 form of one code point.
 void utf8_append_char(std::string& out, char32_t cp);
 
+// UTF-8 to code points and back; an invalid byte becomes U+FFFD.
+std::u32string utf8_to_utf32(std::string_view text);
+std::string utf32_to_utf8(std::u32string_view text);
+
 // True when the bytes are valid UTF-8 (generalised form for surrogates allowed).
 bool is_valid_utf8(std::string_view text);
 

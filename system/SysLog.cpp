@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/log/Logger.h"
 #include "core/text/Format.h"
 #include "system/utils/SystemHelpers.h"
 
@@ -33,7 +34,10 @@ void sys_log(int level, const std::string& text) {
         std::lock_guard lock(g_sinkLock);
         sink = sink_slot();
     }
-    if (sink) (*sink)(level, text);
+    if (sink)
+        (*sink)(level, text);
+    else
+        k2200::app_log().Log(level, text);
 }
 
 void sys_log_error(const std::string& text, int err) {

@@ -1,7 +1,7 @@
 #pragma once
-// The system library's way into the application log. The library writes its
-// log lines through this hook; the program sets it to the application log at
-// start. Until then (and in tests that leave it alone) lines go nowhere.
+// The system library's way into the application log. Lines go to the
+// application log unless a test has installed a sink of its own to see them
+// with their levels.
 // Level 0: errors and important events; level 1: progress and information.
 #include <functional>
 #include <string>
@@ -10,7 +10,7 @@ namespace utils {
 
 using SysLogSink = std::function<void(int level, const std::string& text)>;
 
-// Replaces the sink; an empty one writes nothing. Safe to call at any time,
+// Replaces the sink; an empty one sends the lines to the application log again. Safe to call at any time,
 // also while other threads log.
 void set_sys_log(SysLogSink sink);
 

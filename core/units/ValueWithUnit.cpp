@@ -1,5 +1,7 @@
 #include "core/units/ValueWithUnit.h"
 
+#include "core/json/Json.h"
+
 #include <limits>
 #include <stdexcept>
 
@@ -16,27 +18,6 @@ namespace k2200 {
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-// A number, or the texts "Infinity" and "-Infinity" that JSON cannot hold as
-// numbers without its special forms.
-bool json_number(const Json::Value& v, double& out) {
-    if (v.isNumeric()) {
-        out = v.asDouble();
-        return true;
-    }
-    if (v.isString()) {
-        const std::string s = v.asString();
-        if (s == "Infinity") {
-            out = std::numeric_limits<double>::infinity();
-            return true;
-        }
-        if (s == "-Infinity") {
-            out = -std::numeric_limits<double>::infinity();
-            return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 
@@ -103,7 +84,7 @@ void ValueWithUnit::ToJson(Json::Value& value) const {
 
 bool ValueWithUnit::FromJson(const Json::Value& value) {
     if (!value.isObject()) return false;
-    json_number(value["value"], value_);
+    json_get_double(value["value"], value_);
     const Json::Value& unit = value["unit"];
     if (unit.isObject()) unit_.FromJson(unit);
     return true;

@@ -1,50 +1,11 @@
 #include "platform/gui/Edit.h"
 
+#include "platform/Encoding.h"
 #include "platform/gui/Desktop.h"
 
 #include <algorithm>
 
 namespace plat {
-
-std::u32string utf8_to_u32(const std::string& s)
-{
-    std::u32string out;
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        if (i + len > s.size())
-            len = 1;
-        char32_t cp = len == 1 ? (c < 0x80 ? c : 0xFFFD) : (c & (0x7F >> len));
-        for (size_t k = 1; k < len; ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out += cp;
-        i += len;
-    }
-    return out;
-}
-
-std::string u32_to_utf8(const std::u32string& s)
-{
-    std::string out;
-    for (char32_t c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 void Edit::SetFont(const Font& font)
 {
@@ -75,7 +36,7 @@ void Edit::GetSel(size_t& start, size_t& end) const
 LResult Edit::WindowProc(std::uint32_t msg, WParam wp, LParam lp)
 {
     if (msg == WM_SETTEXT && !syncing_) {
-        buffer_ = utf8_to_u32(GetWindowText());
+        buffer_ = utf8_to_utf32(GetWindowText());
         if (!Multiline())
             buffer_.erase(std::remove_if(buffer_.begin(), buffer_.end(), [](char32_t c) { return c == '\r' || c == '\n'; }),
                           buffer_.end());
@@ -87,7 +48,7 @@ LResult Edit::WindowProc(std::uint32_t msg, WParam wp, LParam lp)
 void Edit::Changed()
 {
     syncing_ = true;
-    SetWindowText(u32_to_utf8(buffer_));
+    SetWindowText(utf32_to_utf8(buffer_));
     syncing_ = false;
     Invalidate();
     Notify(EN_CHANGE);
@@ -130,7 +91,7 @@ void Edit::Insert(const std::u32string& text)
 
 void Edit::ReplaceSel(const std::string& text)
 {
-    std::u32string t = utf8_to_u32(text);
+    std::u32string t = utf8_to_utf32(text);
     if (!Multiline())
         t.erase(std::remove_if(t.begin(), t.end(), [](char32_t c) { return c == '\r' || c == '\n'; }), t.end());
     Insert(t);
@@ -247,7 +208,7 @@ void Edit::OnKillFocus(Handle)
     Notify(EN_KILLFOCUS);
 }
 
-std::string Edit::Utf8(size_t from, size_t to) const { return u32_to_utf8(buffer_.substr(from, to - from)); }
+std::string Edit::Utf8(size_t from, size_t to) const { return utf32_to_utf8(buffer_.substr(from, to - from)); }
 
 int Edit::TextX(size_t lineStart, size_t pos)
 {

@@ -55,8 +55,4 @@ private:
     Color background_ = RGB(255, 255, 255);
 };
 
-// Text conversions at the control's character level.
-std::u32string utf8_to_u32(const std::string& s);
-std::string u32_to_utf8(const std::u32string& s);
-
 } // namespace plat

@@ -1,5 +1,7 @@
 #include "platform/gui/SdlBackend.h"
 
+#include "platform/Encoding.h"
+
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Edit.h"
 
@@ -162,7 +164,7 @@ void SdlBackend::PollEvents(Desktop& desktop)
             break;
         }
         case SDL_TEXTINPUT:
-            for (char32_t c : utf8_to_u32(e.text.text))
+            for (char32_t c : utf8_to_utf32(e.text.text))
                 desktop.InjectChar(static_cast<std::uint32_t>(c));
             break;
         case SDL_MOUSEMOTION:

@@ -25,8 +25,9 @@ timeval to_timeval(uint32_t ms) {
 
 } // namespace
 
-SocketError::SocketError(std::string message, int code) : message_(std::move(message)), code_(code) {
-    sys_log(0, message_);
+SocketError::SocketError(const std::string& message, int code) : code_(code) {
+    AddBack(message);
+    sys_log(0, message);
 }
 
 Socket::Socket(std::string name) : name_(std::move(name)) {}

@@ -9,19 +9,20 @@
 #include <cstdint>
 #include <string>
 
+#include "system/utils/UtilsError.h"
+
 namespace utils {
 
-// The error of a failed socket call. Like every utility error it writes its
-// message to the log (level 0) when it is built.
-class SocketError {
+// The error of a failed socket call: a utility error holding one message.
+// Like every utility error it writes its message to the log (level 0) when it
+// is built.
+class SocketError : public UtilsError {
 public:
-    SocketError(std::string message, int code);
-    const std::string& GetFirstMessage() const { return message_; }
+    SocketError(const std::string& message, int code);
     // The error number (errno) of the failed call.
     int Code() const { return code_; }
 
 private:
-    std::string message_;
     int code_;
 };
 
