@@ -1,5 +1,7 @@
 #include "core/text/UnitCaption.h"
 
+#include "core/units/Unit.h"
+
 namespace k2200 {
 
 std::string label_without_unit(std::string_view label) {
@@ -14,6 +16,14 @@ std::string label_with_unit(std::string_view label, std::string_view unitText) {
     out += unitText;
     out += ']';
     return out;
+}
+
+std::string format_unit(const Unit* unit) {
+    if (!unit) return "???";
+    const std::string text = unit->ToText();
+    if (text.empty()) return "-";
+    if (text[0] >= '0' && text[0] <= '9') return " " + text;
+    return text;
 }
 
 } // namespace k2200

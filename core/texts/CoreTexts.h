@@ -24,6 +24,26 @@ struct CoreTexts {
     TrText ChannelsMustBeOnSameBoard{"Channels must be on same board"};
     // Recorder checks: no channel enabled.
     TrText RecordAllChannelsOff{"All Channels Off"};
+
+    // Value texts of the parameters and their choice lists. The texts
+    // subsystem's sections register them (keys equal to the English words
+    // where the section has no other key); until then they show English.
+    TrText User{"user"};
+    TrText Undef{"undef"};
+    TrText On{"on"};
+    TrText Off{"off"};
+    TrText Yes{"yes"};
+    TrText No{"no"};
+    TrText ByFmax{"by fmax"};
+    TrText FminNone{"none"};
+    TrText Octave{"octave"};
+    TrText Decade{"decade"};
+    TrText Minutes{"minutes"};
+    TrText Seconds{"seconds"};
+    TrText RequiredLengthShortened{"Required length shortened!"};
+    // Parameter captions without a key of their own.
+    TrText Autocorrelation{"Autocorrelation"};
+    TrText SeverityType{"Severity Type"};
 };
 
 CoreTexts& core_texts();

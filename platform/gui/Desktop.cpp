@@ -84,6 +84,17 @@ bool Desktop::GetMessage(Msg& msg)
     }
 }
 
+void Desktop::TrackKeyState(const Msg& msg)
+{
+    if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam < 256) {
+        const int vk = static_cast<int>(msg.wParam);
+        const bool down = msg.message == WM_KEYDOWN;
+        if (down && !keyDown_[vk] && (vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL))
+            lockOn_[vk] = !lockOn_[vk];
+        keyDown_[vk] = down;
+    }
+}
+
 bool Desktop::PreTranslate(Msg& msg)
 {
     for (Window* w = FromHandle(msg.hwnd); w; w = w->GetParent())
@@ -107,13 +118,7 @@ void Desktop::DispatchQueued(Msg& msg)
         return;
     // Key state follows the messages as they are taken, so a handler sees the shift
     // state that went with its own key.
-    if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam < 256) {
-        const int vk = static_cast<int>(msg.wParam);
-        const bool down = msg.message == WM_KEYDOWN;
-        if (down && !keyDown_[vk] && (vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL))
-            lockOn_[vk] = !lockOn_[vk];
-        keyDown_[vk] = down;
-    }
+    TrackKeyState(msg);
     if (msg.message == WM_KEYDOWN && !msg.noTranslate) {
         if (const std::uint32_t ch = KeyToChar(static_cast<int>(msg.wParam))) {
             std::lock_guard<std::mutex> lock(queueMutex_);
@@ -162,7 +167,7 @@ void Desktop::EndModalLoop(Window& window, int code)
     }
 }
 
-void Desktop::PumpMessages()
+void Desktop::PumpMessages(bool dropInput)
 {
     const std::uint64_t start = backend_->NowMs();
     for (;;) {
@@ -173,6 +178,11 @@ void Desktop::PumpMessages()
                 std::lock_guard<std::mutex> lock(queueMutex_);
                 queue_.push_front(msg);
                 return;
+            }
+            if (dropInput && ((msg.message >= WM_KEYDOWN && msg.message <= WM_KEYDOWN + 9) ||
+                              is_mouse_message(msg.message))) {
+                TrackKeyState(msg);
+                continue;
             }
             DispatchQueued(msg);
             continue;
@@ -195,7 +205,12 @@ void Desktop::PurgeInput()
     backend_->PollEvents(*this);
     std::lock_guard<std::mutex> lock(queueMutex_);
     queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
-                                [](const Msg& m) { return is_key_message(m.message) || is_mouse_message(m.message); }),
+                                [this](const Msg& m) {
+                                    if (!is_key_message(m.message) && !is_mouse_message(m.message))
+                                        return false;
+                                    TrackKeyState(m);
+                                    return true;
+                                }),
                  queue_.end());
 }
 

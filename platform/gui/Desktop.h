@@ -51,8 +51,10 @@ public:
     void EndModalLoop(Window& window, int code);
     int ModalDepth() const { return static_cast<int>(modal_.size()); }
     // Handles everything already waiting (including due timers) without waiting.
-    void PumpMessages();
-    // Drops queued key and mouse messages.
+    // With dropInput, waiting key and mouse messages are taken away unhandled.
+    void PumpMessages(bool dropInput = false);
+    // Drops queued key and mouse messages. The key state still follows the
+    // dropped key-downs and key-ups, so no key stays down.
     void PurgeInput();
     size_t PendingCount();
 
@@ -122,6 +124,7 @@ private:
         int code = 0;
     };
     bool PreTranslate(Msg& msg);
+    void TrackKeyState(const Msg& msg);
     bool NextTimer(Msg& msg, std::uint64_t now);
     std::optional<std::uint64_t> NextTimerDue() const;
     void PaintTree(Window& top, Window& w, const Rect& dirty);

@@ -12,6 +12,7 @@ public:
     const char* ClassName() const override { return "Edit"; }
 
     void SetFont(const Font& font);
+    Font GetFont() const override { return font_; }
     // 0 means no limit; positions count characters, not bytes.
     void SetLimitText(size_t limit) { limit_ = limit; }
     size_t GetLimitText() const { return limit_; }

@@ -12,6 +12,7 @@ public:
         font_ = font;
         Invalidate();
     }
+    Font GetFont() const override { return font_; }
     // Without a background colour the label leaves its parent's painting showing.
     void SetColors(Color text, std::optional<Color> background)
     {

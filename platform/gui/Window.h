@@ -59,6 +59,8 @@ public:
     bool IsWindowEnabled() const; // itself and every ancestor
     void SetWindowText(const std::string& text);
     const std::string& GetWindowText() const { return text_; }
+    // The font the window draws its text in.
+    virtual Font GetFont() const { return Font::FromPointTenths(100, "Arial"); }
     bool SetFocus();
     bool HasFocus() const;
     void SetCapture();

@@ -7,6 +7,7 @@
 #include "platform/Encoding.h"
 #include "system/config/Config.h"
 #include "core/log/Logger.h"
+#include "system/utils/UtilsError.h"
 
 namespace utils {
 
@@ -197,22 +198,6 @@ void make_store_folder(const std::string& storeFile) {
 
 } // namespace
 
-std::string reg_result_text(int32_t code) {
-    switch (code) {
-    case kRegOk: return "no error";
-    case kRegNotFound: return "not found";
-    case kRegNoStore: return "no key store folder set";
-    case kRegAccessDenied: return "access denied";
-    case kRegInvalidData: return "invalid data";
-    case kRegWriteFault: return "the key store cannot be written";
-    default: return "unknown error";
-    }
-}
-
-RegKeyError::RegKeyError(std::string text, int32_t code) : text_(std::move(text)), code_(code) {
-    k2200::app_log().Log(0, k2200::format("%s Err %d, %s", text_.c_str(), code_, reg_result_text(code_).c_str()));
-}
-
 void RegKey::SetStoreFolder(const std::string& folder) {
     std::lock_guard guard(store_lock());
     store_folder() = folder;
@@ -227,7 +212,7 @@ std::string RegKey::StoreFile() {
 RegKeyHandle RegKey::CreateKey(RegRoot root, const std::string& subKey, uint32_t access) {
     RegKeyHandle key{StoreFile(), key_path(root, subKey), access};
     if (key.storeFile.empty())
-        throw RegKeyError(k2200::format("RegKey %s: error while creating", key.path.c_str()), kRegNoStore);
+        throw UtilsErrorWinError(k2200::format("RegKey %s: error while creating", key.path.c_str()), kRegNoStore);
     std::lock_guard guard(store_lock());
     Tools::Config store(key.storeFile);
     if (const auto* existing = find_key(store, key.path)) {
@@ -239,7 +224,7 @@ RegKeyHandle RegKey::CreateKey(RegRoot root, const std::string& subKey, uint32_t
     make_store_folder(key.storeFile);
     if (!store.Save()) {
         store.ClearChanged();
-        throw RegKeyError(k2200::format("RegKey %s: error while creating", key.path.c_str()), kRegWriteFault);
+        throw UtilsErrorWinError(k2200::format("RegKey %s: error while creating", key.path.c_str()), kRegWriteFault);
     }
     return key;
 }
@@ -247,12 +232,12 @@ RegKeyHandle RegKey::CreateKey(RegRoot root, const std::string& subKey, uint32_t
 RegKey::RegKey(std::string name, RegRoot root, const std::string& subKey, uint32_t access)
     : name_(std::move(name)), key_{StoreFile(), key_path(root, subKey), access} {
     if (key_.storeFile.empty())
-        throw RegKeyError(k2200::format("RegKey %s: error while opening", name_.c_str()), kRegNoStore);
+        throw UtilsErrorWinError(k2200::format("RegKey %s: error while opening", name_.c_str()), kRegNoStore);
     {
         std::lock_guard guard(store_lock());
         const Tools::Config store(key_.storeFile);
         if (!key_exists(store, key_.path))
-            throw RegKeyError(k2200::format("RegKey %s: error while opening", name_.c_str()), kRegNotFound);
+            throw UtilsErrorWinError(k2200::format("RegKey %s: error while opening", name_.c_str()), kRegNotFound);
         if (const auto* existing = find_key(store, key_.path)) key_.path = existing->name;
     }
     k2200::app_log().Log(0, k2200::format("RegKey %s: opened", name_.c_str()));
@@ -262,9 +247,9 @@ RegKey::RegKey(std::string name, RegKeyHandle key) : name_(std::move(name)), key
 
 bool RegKey::ValueExists(const std::string& valueName) const {
     if (!(key_.access & kRegRead))
-        throw RegKeyError(k2200::format("RegKey %s: error while checking value %s exists", name_.c_str(),
-                                        valueName.c_str()),
-                          kRegAccessDenied);
+        throw UtilsErrorWinError(
+            k2200::format("RegKey %s: error while checking value %s exists", name_.c_str(), valueName.c_str()),
+            kRegAccessDenied);
     bool exists;
     {
         std::lock_guard guard(store_lock());
@@ -280,7 +265,7 @@ bool RegKey::ValueExists(const std::string& valueName) const {
 
 std::vector<uint8_t> RegKey::QueryValue(const std::string& valueName) const {
     auto fail = [&](int32_t code) {
-        return RegKeyError(
+        return UtilsErrorWinError(
             k2200::format("RegKey %s: error while queyring value %s", name_.c_str(), valueName.c_str()), code);
     };
     if (!(key_.access & kRegRead)) throw fail(kRegAccessDenied);
@@ -300,7 +285,7 @@ std::vector<uint8_t> RegKey::QueryValue(const std::string& valueName) const {
 }
 
 void RegKey::WriteStored(const std::string& valueName, const std::string& stored, const std::string& failText) {
-    if (!(key_.access & kRegWrite)) throw RegKeyError(failText, kRegAccessDenied);
+    if (!(key_.access & kRegWrite)) throw UtilsErrorWinError(failText, kRegAccessDenied);
     std::lock_guard guard(store_lock());
     Tools::Config store(key_.storeFile);
     const Tools::ConfigSection* key = find_key(store, key_.path);
@@ -311,7 +296,7 @@ void RegKey::WriteStored(const std::string& valueName, const std::string& stored
     make_store_folder(key_.storeFile);
     if (!store.Save()) {
         store.ClearChanged(); // the caller learns of the failure; no later retry
-        throw RegKeyError(failText, kRegWriteFault);
+        throw UtilsErrorWinError(failText, kRegWriteFault);
     }
 }
 

@@ -12,6 +12,7 @@
 // case of ASCII letters, as registry names do.
 // Every operation reads the store afresh and a write replaces the file whole
 // (crash-safe); writes within the process are serialised.
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,27 +28,17 @@ enum RegAccess : uint32_t {
     kRegReadWrite = kRegRead | kRegWrite,
 };
 
-// Result numbers of the key operations; they keep the system's numbering.
+// Result numbers of the key operations: the errno values whose system texts
+// describe them. A failed operation throws utils::UtilsErrorWinError with its
+// text and one of these numbers, which writes "<text> / 0x<number> / <system
+// text>" to the log.
 enum : int32_t {
     kRegOk = 0,
-    kRegNotFound = 2,      // key or value missing
-    kRegNoStore = 3,       // no store folder set
-    kRegAccessDenied = 5,  // the key was not opened for this access
-    kRegInvalidData = 13,  // a stored value cannot be decoded
-    kRegWriteFault = 29,   // the store file could not be written
-};
-
-// A failed key operation: the English text and the result number. Constructing
-// one writes "<text> Err <code>, <code text>" to the log.
-class RegKeyError {
-public:
-    RegKeyError(std::string text, int32_t code);
-    const std::string& Text() const { return text_; }
-    int32_t Code() const { return code_; }
-
-private:
-    std::string text_;
-    int32_t code_;
+    kRegNotFound = ENOENT,      // key or value missing
+    kRegNoStore = ENOENT,       // no store folder set
+    kRegAccessDenied = EACCES,  // the key was not opened for this access
+    kRegInvalidData = EBADMSG,  // a stored value cannot be decoded
+    kRegWriteFault = EIO,       // the store file could not be written
 };
 
 // An open key: the store it lives in, its full path and its access rights.
@@ -56,9 +47,6 @@ struct RegKeyHandle {
     std::string path;
     uint32_t access = kRegRead;
 };
-
-// The text of a result number, e.g. "access denied".
-std::string reg_result_text(int32_t code);
 
 class RegKey {
 public:
@@ -69,8 +57,8 @@ public:
     // Creates the key (with no values) when it does not exist and returns it open.
     static RegKeyHandle CreateKey(RegRoot root, const std::string& subKey, uint32_t access);
 
-    // Opens an existing key: "RegKey %s: error while opening" (code 2, or 3
-    // without a store) when it does not exist. Logs "RegKey %s: opened".
+    // Opens an existing key: "RegKey %s: error while opening" (kRegNotFound,
+    // or kRegNoStore without a store) when it does not exist. Logs "RegKey %s: opened".
     RegKey(std::string name, RegRoot root, const std::string& subKey, uint32_t access);
     // Takes over a key that the caller opened; nothing is checked or logged.
     RegKey(std::string name, RegKeyHandle key);
@@ -80,8 +68,8 @@ public:
     // Whether the value exists (logged either way).
     bool ValueExists(const std::string& valueName) const;
     // The value's bytes as the system holds them: text values as UTF-16
-    // little-endian with the terminating zero. A missing value (code 2) or one of
-    // zero bytes (code 0) throws "RegKey %s: error while queyring value %s".
+    // little-endian with the terminating zero. A missing value (kRegNotFound) or
+    // one of zero bytes (kRegOk, no system text) throws "RegKey %s: error while queyring value %s".
     std::vector<uint8_t> QueryValue(const std::string& valueName) const;
     // Stores the items of `text` (separated by "\n", empty ones left out) as a
     // list of texts. Logs "RegKey %s: written multistring value %s to %s".

@@ -16,6 +16,10 @@ void UserPrompt::ShowMessage(const std::string&, const std::string&) {}
 
 bool UserPrompt::RetryDataDisc() { return false; }
 
+bool UserPrompt::EditText(const std::string&, std::string&, int, const std::string&, const std::string&) {
+    return false;
+}
+
 namespace {
 
 UserPrompt& DefaultPrompt() {

@@ -19,6 +19,13 @@ public:
     // The data disc is missing: true when the user asks to look again, false
     // when the user gives up. The default gives up.
     virtual bool RetryDataDisc();
+
+    // The text entry dialog: the title, the text (the initial text in, the
+    // entered text out), at most maxLength characters, the characters the
+    // dialog refuses to take, and a hint line below the field. True when the
+    // user confirms. The default cancels.
+    virtual bool EditText(const std::string& title, std::string& text, int maxLength, const std::string& refused,
+                          const std::string& hint);
 };
 
 // The prompt in use; never null.

@@ -1,5 +1,5 @@
 #include "core/exceptions/Exceptions.h"
-#include "core/params/ParamBase.h"
+#include "core/params/ParamDstIntCommon.h"
 #include "core/texts/MessagesSection.h"
 
 #include <functional>
@@ -12,9 +12,14 @@ namespace {
 using namespace k2200::Exceptions;
 namespace texts = k2200::texts;
 
-struct FakeParam : k2200::Param {
+struct FakeParam : k2200::ParamDstInt32Common {
+    FakeParam() : ParamDstInt32Common(&field) {}
     std::string caption = "Fmax";
+    int32_t field = 0;
     std::string GetCaption() const override { return caption; }
+    int32_t GetDefault() const override { return 0; }
+    void CheckValue(const int32_t&) const override {}
+    k2200::ChoiceList GetChoices() const override { return {}; }
 };
 
 class ExceptionTexts : public ::testing::Test {

@@ -93,12 +93,13 @@ TEST_F(Jobs, CancelDuringFolderCopyLeavesMarkedFolderThatListingRemoves) {
 TEST_F(Jobs, SourceLargerThanFreeSpaceStopsBeforeTouchingIt) {
     uint64_t freeBytes = 0, totalBytes = 0;
     ASSERT_TRUE(disk_free_space(dst, freeBytes, totalBytes));
-    // A sparse source whose size plus the reserve equals the free space.
+    // A sparse source twice the free space: whatever else frees space meanwhile,
+    // it never fits (the exact boundary is checked on space_suffices alone).
     const std::string big = S("big");
     const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
     const bool sized = freeBytes > kSpaceReserve &&
-                       ::ftruncate(fd, static_cast<off_t>(freeBytes - kSpaceReserve + 4096)) == 0;
+                       ::ftruncate(fd, static_cast<off_t>(2 * freeBytes)) == 0;
     ::close(fd);
     if (!sized)
         GTEST_SKIP() << "no sparse file of that size here";

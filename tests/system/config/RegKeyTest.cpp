@@ -2,15 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 
 #include "system/config/Config.h"
+#include "system/utils/SystemHelpers.h"
+#include "system/utils/UtilsError.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/AppLogCapture.h"
 
 using LogCapture = testsupport::AppLogCapture;
 using utils::RegKey;
-using utils::RegKeyError;
 using utils::RegRoot;
 using Bytes = std::vector<uint8_t>;
 
@@ -32,15 +34,24 @@ Bytes wide_z(std::string_view ascii) {
     return out;
 }
 
-// Runs the call and gives the code of the key error it throws (-1 for none).
+using Chain = std::deque<std::string>;
+
+// Runs the call and gives the messages of the key error it throws ({"none"} for none).
 template <class F>
-int32_t error_code(F&& call) {
+Chain error_chain(F&& call) {
     try {
         call();
-    } catch (const RegKeyError& e) {
-        return e.Code();
+    } catch (const utils::UtilsErrorWinError& e) {
+        return e.Messages();
     }
-    return -1;
+    return {"none"};
+}
+
+// What a key error holds: its text, then the system text of its number (none for 0).
+Chain key_error(const std::string& text, int32_t code) {
+    Chain chain{text};
+    if (code != 0) chain.push_back(utils::GetSystemErrorText(static_cast<uint32_t>(code)));
+    return chain;
 }
 
 class RegKeyStore : public ::testing::Test {
@@ -59,9 +70,9 @@ protected:
 
 TEST_F(RegKeyStore, OpeningNeedsAnExistingKeyAndAStore) {
     LogCapture log;
-    EXPECT_EQ(error_code([&] { RegKey key("Port", RegRoot::LocalMachine, portKey, utils::kRegRead); }),
-              utils::kRegNotFound);
-    EXPECT_TRUE(log.Contains("RegKey Port: error while opening Err 2, not found"));
+    EXPECT_EQ(error_chain([&] { RegKey key("Port", RegRoot::LocalMachine, portKey, utils::kRegRead); }),
+              key_error("RegKey Port: error while opening", utils::kRegNotFound));
+    EXPECT_TRUE(log.Contains("RegKey Port: error while opening / 0x2 / No such file or directory"));
 
     utils::RegKey::CreateKey(RegRoot::LocalMachine, portKey, utils::kRegReadWrite);
     EXPECT_TRUE(std::filesystem::exists(RegKey::StoreFile()));
@@ -72,12 +83,12 @@ TEST_F(RegKeyStore, OpeningNeedsAnExistingKeyAndAStore) {
     EXPECT_EQ(key.Handle().path, "HKEY_LOCAL_MACHINE\\" + portKey);
     EXPECT_TRUE(log.Contains("RegKey Port: opened"));
     // Another root is another tree.
-    EXPECT_EQ(error_code([&] { RegKey other("Port", RegRoot::CurrentUser, portKey, utils::kRegRead); }),
-              utils::kRegNotFound);
+    EXPECT_EQ(error_chain([&] { RegKey other("Port", RegRoot::CurrentUser, portKey, utils::kRegRead); }),
+              key_error("RegKey Port: error while opening", utils::kRegNotFound));
 
     RegKey::SetStoreFolder("");
-    EXPECT_EQ(error_code([&] { RegKey none("Port", RegRoot::LocalMachine, portKey, utils::kRegRead); }),
-              utils::kRegNoStore);
+    EXPECT_EQ(error_chain([&] { RegKey none("Port", RegRoot::LocalMachine, portKey, utils::kRegRead); }),
+              key_error("RegKey Port: error while opening", utils::kRegNoStore));
 }
 
 TEST_F(RegKeyStore, TextValuesReadAsTheSystemHoldsThem) {
@@ -116,11 +127,13 @@ TEST_F(RegKeyStore, AwkwardNamesAndTextsSurviveTheStore) {
         {"100%", "[x]"},
         {"[name]", "v"},
     };
-    for (const auto& [name, text] : values) key.WriteString(name, text);
+    for (const auto& [name, text] : values)
+        key.WriteString(name, text);
     for (const auto& [name, text] : values) {
         const std::string stored = text;
         Bytes expected;
-        for (const char c : stored) expected.insert(expected.end(), {static_cast<uint8_t>(c), 0});
+        for (const char c : stored)
+            expected.insert(expected.end(), {static_cast<uint8_t>(c), 0});
         expected.insert(expected.end(), {0, 0});
         EXPECT_EQ(key.QueryValue(name), expected) << name;
     }
@@ -138,28 +151,35 @@ TEST_F(RegKeyStore, HandEditedStoreIsRead) {
     RegKey key("Ports", RegRoot::LocalMachine, "PORTS", utils::kRegRead);
     EXPECT_EQ(key.QueryValue("plain"), wide_z("COM7"));
     EXPECT_EQ(key.QueryValue("Raw"), (Bytes{0x41, 0, 0x42, 0}));
-    EXPECT_EQ(error_code([&] { key.QueryValue("Empty"); }), utils::kRegOk); // a value of no bytes
-    EXPECT_EQ(error_code([&] { key.QueryValue("Missing"); }), utils::kRegNotFound);
-    EXPECT_EQ(error_code([&] { key.QueryValue("Bad"); }), utils::kRegInvalidData);
+    EXPECT_EQ(error_chain([&] { key.QueryValue("Empty"); }),
+              key_error("RegKey Ports: error while queyring value Empty", utils::kRegOk)); // a value of no bytes
+    EXPECT_EQ(error_chain([&] { key.QueryValue("Missing"); }),
+              key_error("RegKey Ports: error while queyring value Missing", utils::kRegNotFound));
+    EXPECT_EQ(error_chain([&] { key.QueryValue("Bad"); }),
+              key_error("RegKey Ports: error while queyring value Bad", utils::kRegInvalidData));
 }
 
 TEST_F(RegKeyStore, AccessRightsAndWriteFailures) {
     LogCapture log;
     utils::RegKeyHandle handle = RegKey::CreateKey(RegRoot::LocalMachine, portKey, utils::kRegRead);
     RegKey readOnly("Port", handle);
-    EXPECT_EQ(error_code([&] { readOnly.WriteMultiString("List", "a"); }), utils::kRegAccessDenied);
-    EXPECT_TRUE(log.Contains("RegKey Port: error while writing multistring value a to List Err 5, access denied"));
+    EXPECT_EQ(error_chain([&] { readOnly.WriteMultiString("List", "a"); }),
+              key_error("RegKey Port: error while writing multistring value a to List", utils::kRegAccessDenied));
+    EXPECT_TRUE(log.Contains("RegKey Port: error while writing multistring value a to List / 0xd / Permission denied"));
 
     handle.access = utils::kRegWrite;
     RegKey writeOnly("Port", handle);
-    EXPECT_EQ(error_code([&] { writeOnly.ValueExists("List"); }), utils::kRegAccessDenied);
-    EXPECT_EQ(error_code([&] { writeOnly.QueryValue("List"); }), utils::kRegAccessDenied);
+    EXPECT_EQ(error_chain([&] { writeOnly.ValueExists("List"); }),
+              key_error("RegKey Port: error while checking value List exists", utils::kRegAccessDenied));
+    EXPECT_EQ(error_chain([&] { writeOnly.QueryValue("List"); }),
+              key_error("RegKey Port: error while queyring value List", utils::kRegAccessDenied));
 
     // A store that cannot be replaced: its work copy is blocked by a folder.
     std::filesystem::create_directory(RegKey::StoreFile() + ".tmp");
     handle.access = utils::kRegReadWrite;
     RegKey key("Port", handle);
-    EXPECT_EQ(error_code([&] { key.WriteString("PortName", "COM1"); }), utils::kRegWriteFault);
+    EXPECT_EQ(error_chain([&] { key.WriteString("PortName", "COM1"); }),
+              key_error("RegKey Port: error while writing value COM1 to PortName", utils::kRegWriteFault));
     EXPECT_FALSE(key.ValueExists("PortName"));
 }
 

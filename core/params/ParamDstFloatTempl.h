@@ -1,0 +1,77 @@
+#pragma once
+// Numeric parameters with a number format: the value is shown by
+// format_number with the format's significant digits and flags, and read by the
+// text conversion of its type (a text that is no number throws InvalidText).
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "core/exceptions/TextConversionError.h"
+#include "core/params/ParamDstTemplate.h"
+#include "core/text/NumberText.h"
+
+namespace k2200 {
+
+// How a parameter writes its number (the arguments of format_number).
+struct NumberFormat {
+    int32_t digits = 3;
+    bool stripZeros = true;
+    bool engineering = false;
+    bool smallExtraDigits = false;
+
+    std::string Format(double x) const {
+        return format_number(x, digits, stripZeros, engineering, smallExtraDigits);
+    }
+};
+
+// T is float, double or int.
+template <class T>
+class ParamDstFloatTempl : public ParamDstTemplate<T> {
+    static_assert(std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_same_v<T, int32_t>);
+
+public:
+    ParamDstFloatTempl(T* bound, const NumberFormat& format)
+        : ParamDstTemplate<T>(bound), format_(format) {}
+
+    std::string FormatValue(const T& value) const override { return format_.Format(double(value)); }
+    T ParseValue(const std::string& text) const override { return ParseNumber(text); }
+
+    const NumberFormat& GetNumberFormat() const { return format_; }
+
+protected:
+    // The text read by the conversion of T; InvalidText in place of the
+    // conversion's own error.
+    T ParseNumber(const std::string& text) const {
+        try {
+            if constexpr (std::is_same_v<T, float>)
+                return text_to_float(text);
+            else if constexpr (std::is_same_v<T, double>)
+                return text_to_double(text);
+            else
+                return text_to_int(text);
+        } catch (const Exceptions::TextConversionError&) {
+            throw Exceptions::InvalidText(this);
+        }
+    }
+
+private:
+    NumberFormat format_;
+};
+
+// Entered without a sign key.
+template <class T>
+class ParamDstUFloatTempl : public ParamDstFloatTempl<T> {
+public:
+    using ParamDstFloatTempl<T>::ParamDstFloatTempl;
+    int32_t GetEditKind() const override { return kEditUnsignedReal; }
+};
+
+// Entered with a sign.
+template <class T>
+class ParamDstSFloatTempl : public ParamDstFloatTempl<T> {
+public:
+    using ParamDstFloatTempl<T>::ParamDstFloatTempl;
+    int32_t GetEditKind() const override { return kEditSignedReal; }
+};
+
+} // namespace k2200

@@ -1,0 +1,32 @@
+#pragma once
+// Plain 32-bit integer parameters: decimal text form; a text that is no number
+// of the type throws InvalidText. Caption, default, check and choices belong to
+// the concrete classes.
+#include <cstdint>
+#include <string>
+
+#include "core/params/ParamDstTemplate.h"
+
+namespace k2200 {
+
+class ParamDstInt32Common : public ParamDstTemplate<int32_t> {
+public:
+    using ParamDstTemplate<int32_t>::ParamDstTemplate;
+
+    int32_t GetEditKind() const override { return kEditSignedInt; }
+    std::string FormatValue(const int32_t& value) const override;
+    // Leading blanks, an optional sign, then digits; the rest is ignored.
+    int32_t ParseValue(const std::string& text) const override;
+};
+
+class ParamDstUInt32Common : public ParamDstTemplate<uint32_t> {
+public:
+    using ParamDstTemplate<uint32_t>::ParamDstTemplate;
+
+    int32_t GetEditKind() const override { return kEditUnsignedInt; }
+    std::string FormatValue(const uint32_t& value) const override;
+    // A number in 0..4294967295.
+    uint32_t ParseValue(const std::string& text) const override;
+};
+
+} // namespace k2200

@@ -1,0 +1,53 @@
+#include "system/devices/DeviceControl.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace utils {
+
+namespace {
+
+constinit std::mutex g_controlLock;
+
+std::shared_ptr<DeviceControl>& control_slot() {
+    static std::shared_ptr<DeviceControl> slot;
+    return slot;
+}
+
+// One write of the whole name, as the kernel expects it.
+int WriteAttribute(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = 0;
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0)
+        err = errno;
+    else if (static_cast<size_t>(written) != text.size())
+        err = EIO;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    return err;
+}
+
+} // namespace
+
+int SysfsDeviceControl::Unbind(const std::string& driverFolder, const std::string& device) {
+    return WriteAttribute(driverFolder + "/unbind", device);
+}
+
+int SysfsDeviceControl::Bind(const std::string& driverFolder, const std::string& device) {
+    return WriteAttribute(driverFolder + "/bind", device);
+}
+
+void SetDeviceControl(std::shared_ptr<DeviceControl> control) {
+    std::lock_guard lock(g_controlLock);
+    control_slot() = std::move(control);
+}
+
+std::shared_ptr<DeviceControl> GetDeviceControl() {
+    std::lock_guard lock(g_controlLock);
+    return control_slot();
+}
+
+} // namespace utils

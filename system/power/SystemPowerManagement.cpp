@@ -1,0 +1,185 @@
+#include "system/power/SystemPowerManagement.h"
+
+#include <sys/utsname.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "core/log/Logger.h"
+#include "core/text/Format.h"
+
+namespace fs = std::filesystem;
+
+namespace utils {
+
+namespace {
+
+constexpr uint32_t kCommandTimeoutMs = 30'000;
+
+bool ReadNumber(const fs::path& path, long long& value) {
+    std::ifstream in(path);
+    return static_cast<bool>(in >> value);
+}
+
+} // namespace
+
+LinuxPowerBackend::LinuxPowerBackend(std::string sysRoot)
+    : LinuxPowerBackend(
+          std::move(sysRoot), [](const std::vector<std::string>& argv) { return RunProcess(argv, kCommandTimeoutMs); },
+          [](const std::vector<std::string>& argv, ChildProcess& process) { return StartProcess(argv, process); }) {}
+
+LinuxPowerBackend::LinuxPowerBackend(std::string sysRoot, Runner runner, Starter starter)
+    : root_(std::move(sysRoot)), runner_(std::move(runner)), starter_(std::move(starter)) {}
+
+std::string LinuxPowerBackend::Backlight() const {
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_ + "/class/backlight", ec))
+        names.push_back(entry.path().string());
+    if (names.empty()) return {};
+    std::sort(names.begin(), names.end());
+    return names.front();
+}
+
+bool LinuxPowerBackend::HasBacklight() { return !Backlight().empty(); }
+
+std::optional<uint32_t> LinuxPowerBackend::ReadBrightness() {
+    const fs::path folder = Backlight();
+    long long value = 0;
+    long long max = 0;
+    if (folder.empty() || !ReadNumber(folder / "brightness", value) || !ReadNumber(folder / "max_brightness", max) ||
+        max <= 0 || value < 0)
+        return std::nullopt;
+    return static_cast<uint32_t>(std::lround(static_cast<double>(std::min(value, max)) * 100.0 / max));
+}
+
+bool LinuxPowerBackend::WriteBrightness(uint32_t percent) {
+    const fs::path folder = Backlight();
+    long long max = 0;
+    if (folder.empty() || !ReadNumber(folder / "max_brightness", max) || max <= 0) return false;
+    const long long raw = std::lround(static_cast<double>(std::min(percent, 100u)) * max / 100.0);
+    {
+        std::ofstream out(folder / "brightness");
+        if (out && (out << raw << '\n') && out.flush()) return true;
+    }
+    // Not ours to write: the login manager sets it for the session's user.
+    return runner_({"busctl", "call", "org.freedesktop.login1", "/org/freedesktop/login1/session/auto",
+                    "org.freedesktop.login1.Session", "SetBrightness", "ssu", "backlight", folder.filename().string(),
+                    std::to_string(raw)});
+}
+
+bool LinuxPowerBackend::KeepAwake(bool on) {
+    std::lock_guard lock(inhibitLock_);
+    if (!on) {
+        if (inhibitor_.IsRunning()) inhibitor_.Kill();
+        return true;
+    }
+    if (inhibitor_.IsRunning()) return true;
+    return starter_({"systemd-inhibit", "--what=idle:sleep", "--who=Tandril", "--why=Measurement running",
+                     "--mode=block", "sleep", "infinity"},
+                    inhibitor_);
+}
+
+void SystemPowerManagement::SetBackend(std::shared_ptr<PowerBackend> backend) {
+    std::lock_guard lock(lock_);
+    backend_ = std::move(backend);
+    bound_ = false;
+}
+
+std::shared_ptr<PowerBackend> SystemPowerManagement::Backend() const {
+    std::lock_guard lock(lock_);
+    return bound_ ? backend_ : nullptr;
+}
+
+bool SystemPowerManagement::Initialize() {
+    Release();
+    k2200::app_log().Log(0, "Initializing power management");
+    utsname name{};
+    int major = 0;
+    int minor = 0;
+    if (uname(&name) == 0) std::sscanf(name.release, "%d.%d", &major, &minor);
+    k2200::app_log().Logf(0, "Kernel version: %d.%d", major, minor);
+    std::shared_ptr<PowerBackend> backend;
+    {
+        std::lock_guard lock(lock_);
+        backend = backend_;
+    }
+    const bool backlight = backend && backend->HasBacklight();
+    if (!backlight) k2200::app_log().Log(0, "Power management: no display backlight to control");
+    std::lock_guard lock(lock_);
+    bound_ = backlight && backend == backend_;
+    return true;
+}
+
+void SystemPowerManagement::Release() {
+    std::lock_guard lock(lock_);
+    bound_ = false;
+}
+
+void SystemPowerManagement::GetBrightness(uint32_t& percent) {
+    percent = 100;
+    const auto backend = Backend();
+    if (!backend) return;
+    if (const auto value = backend->ReadBrightness())
+        percent = *value;
+    else
+        k2200::app_log().Log(0, "GetBrightness read ERROR");
+}
+
+void SystemPowerManagement::Step(uint32_t& percent, int delta) {
+    uint32_t current = 100;
+    GetBrightness(current);
+    const int target = static_cast<int>(std::min(current, 100u) / 10 * 10) + delta;
+    SetBrightness(static_cast<uint32_t>(std::clamp(target, 0, 100)));
+    GetBrightness(percent);
+}
+
+void SystemPowerManagement::BrightnessDown(uint32_t& percent) { Step(percent, -10); }
+
+void SystemPowerManagement::BrightnessUp(uint32_t& percent) { Step(percent, 10); }
+
+void SystemPowerManagement::SetBrightness(uint32_t percent) {
+    const auto backend = Backend();
+    if (!backend) return;
+    k2200::app_log().Logf(0, "SystemPowerManagement::SetBrightness: index = %d", static_cast<int>(percent));
+    // The backlight takes the value at once; there is no scheme to activate again.
+    if (!backend->WriteBrightness(percent)) k2200::app_log().Log(0, "SetBrightness write ERROR");
+}
+
+uint32_t SystemPowerManagement::GetDisplayTurnoffMinutes() {
+    k2200::app_log().Log(0, "SystemPowerManagement::GetDisplayTurnoffMinutes: not available on this system");
+    return 0;
+}
+
+void SystemPowerManagement::SetDisplayTurnoffMinutes(uint32_t minutes) {
+    k2200::app_log().Logf(0, "SystemPowerManagement::SetDisplayTurnoffMinutes: value = %d", static_cast<int>(minutes));
+    k2200::app_log().Log(0, "SystemPowerManagement::SetDisplayTurnoffMinutes: not available on this system");
+}
+
+void SystemPowerManagement::KeepDisplayOn() {
+    std::shared_ptr<PowerBackend> backend;
+    {
+        std::lock_guard lock(lock_);
+        backend = backend_;
+    }
+    if (!backend || !backend->KeepAwake(true)) k2200::app_log().Log(0, "KeepDisplayOn ERROR");
+}
+
+void SystemPowerManagement::AllowDisplayOff() {
+    std::shared_ptr<PowerBackend> backend;
+    {
+        std::lock_guard lock(lock_);
+        backend = backend_;
+    }
+    if (!backend || !backend->KeepAwake(false)) k2200::app_log().Log(0, "AllowDisplayOff ERROR");
+}
+
+SystemPowerManagement& GetPowerManagement() {
+    static SystemPowerManagement instance;
+    return instance;
+}
+
+} // namespace utils

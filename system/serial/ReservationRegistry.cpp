@@ -1,0 +1,104 @@
+#include "system/serial/ReservationRegistry.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace utils {
+
+namespace {
+
+std::unique_ptr<ReservationRegistry>& global_slot() {
+    static std::unique_ptr<ReservationRegistry> slot;
+    return slot;
+}
+
+std::atomic<ReservationRegistry*> g_registry{nullptr};
+
+} // namespace
+
+ReservationRegistry::ReservationRegistry() : ReservationRegistry(nullptr, nullptr) {}
+
+ReservationRegistry::ReservationRegistry(Sleep sleep, LinkFactory makeLink)
+    : sleep_(std::move(sleep)), makeLink_(std::move(makeLink)) {
+    if (!sleep_) sleep_ = [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    if (!makeLink_) makeLink_ = [](int32_t) { return std::make_unique<SerialCom>(); };
+}
+
+ReservationRegistry* ReservationRegistry::Get() { return g_registry.load(); }
+
+void ReservationRegistry::Create() {
+    auto next = std::make_unique<ReservationRegistry>();
+    g_registry = next.get();
+    global_slot() = std::move(next);
+}
+
+void ReservationRegistry::Destroy() {
+    g_registry = nullptr;
+    global_slot().reset();
+}
+
+SerialCom* ReservationRegistry::Reserve(const std::string& holder, int32_t port, bool verbose,
+                                        const SerialPortSettings& settings, bool pauseAfterOpen) {
+    if (port < 0) return nullptr;
+    uint32_t remaining = kWaitMs;
+    std::string lastSeen;
+    Entry* entry = nullptr;
+    for (;;) {
+        bool taken = false;
+        {
+            std::lock_guard lock(lock_);
+            entry = &entries_[port];
+            if (!entry->link) entry->link = makeLink_(port);
+            if (entry->reserved) {
+                if (!lastSeen.empty() && lastSeen != entry->holder) remaining = kWaitMs;
+                lastSeen = entry->holder;
+            } else {
+                entry->reserved = true;
+                entry->holder = holder;
+                taken = true;
+            }
+        }
+        if (taken) break;
+        sleep_(kStepMs);
+        const uint32_t before = remaining;
+        remaining = before > kStepMs ? before - kStepMs : 0;
+        if (before > kStepMs) continue;
+        // Held too long by somebody else: perhaps a hung port.
+        entry->link->RestartPort("access error " + holder);
+        return nullptr;
+    }
+
+    SerialCom* link = entry->link.get();
+    if (link->IsOpen()) {
+        link->SetName(holder);
+        return link;
+    }
+    if (link->Open(holder, port, verbose, settings)) {
+        if (pauseAfterOpen) sleep_(kPauseAfterOpenMs);
+        return link;
+    }
+    std::lock_guard lock(lock_);
+    entry->reserved = false;
+    return nullptr;
+}
+
+bool ReservationRegistry::Release(SerialCom*& link, bool close) {
+    if (!link) return true;
+    const bool result = close ? link->Close() : true;
+    {
+        std::lock_guard lock(lock_);
+        const auto it = entries_.find(link->GetPort());
+        if (it != entries_.end() && it->second.link.get() == link) it->second.reserved = false;
+    }
+    link = nullptr;
+    return result;
+}
+
+std::string ReservationRegistry::HolderOf(int32_t port) const {
+    std::lock_guard lock(lock_);
+    const auto it = entries_.find(port);
+    return it != entries_.end() && it->second.reserved ? it->second.holder : std::string();
+}
+
+} // namespace utils

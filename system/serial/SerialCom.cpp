@@ -1,0 +1,236 @@
+#include "system/serial/SerialCom.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "core/log/Logger.h"
+#include "core/text/Format.h"
+#include "platform/Time.h"
+#include "system/devices/Devcon.h"
+#include "system/serial/ComPorts.h"
+#include "system/utils/SystemHelpers.h"
+#include "system/utils/UtilsError.h"
+
+namespace utils {
+
+namespace {
+
+// An open that fails this long after a restart means the device did not come back.
+constexpr uint32_t kRestartRecoveryMs = 5000;
+
+bool BaudSpeed(int32_t baud, speed_t& speed) {
+    static constexpr struct {
+        int32_t baud;
+        speed_t speed;
+    } kSpeeds[] = {{1200, B1200},       {2400, B2400},       {4800, B4800},      {9600, B9600},
+                   {19200, B19200},     {38400, B38400},     {57600, B57600},    {115200, B115200},
+                   {230400, B230400},   {460800, B460800},   {921600, B921600},  {1000000, B1000000},
+                   {2000000, B2000000}, {3000000, B3000000}, {4000000, B4000000}};
+    for (const auto& entry : kSpeeds) {
+        if (entry.baud == baud) {
+            speed = entry.speed;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Milliseconds left until the deadline, at least 0.
+int Remaining(std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+} // namespace
+
+SerialCom::SerialCom() : SerialCom([](int32_t port) { Devcon::RestartCom(port); }) {}
+
+SerialCom::SerialCom(DeviceRestart restart) : restart_(std::move(restart)) {}
+
+SerialCom::~SerialCom() {
+    std::lock_guard lock(use_);
+    CloseLocked();
+}
+
+void SerialCom::SetName(const std::string& name) {
+    std::lock_guard lock(nameLock_);
+    name_ = name;
+}
+
+std::string SerialCom::GetName() const {
+    std::lock_guard lock(nameLock_);
+    return name_;
+}
+
+void SerialCom::LogError(const char* what, int err) const {
+    k2200::app_log().Logf(0, "%s: %s: %d (%s)", GetName().c_str(), what, err,
+                          GetSystemErrorText(static_cast<uint32_t>(err)).c_str());
+}
+
+bool SerialCom::Open(const std::string& name, int32_t port, bool verbose, const SerialPortSettings& settings) {
+    std::lock_guard lock(use_);
+    SetName(name);
+    port_ = port;
+    if (verbose) k2200::app_log().Logf(0, "%s: opening...", name.c_str());
+    CloseLocked();
+
+    const std::string path = ComPortPath(port);
+    auto fail = [&](const char* what, int err) {
+        LogError(what, err);
+        CloseLocked();
+        if (state_.load() == 2) {
+            const uint32_t elapsed = plat::tick_count() - restartTick_.load();
+            k2200::app_log().Logf(0, "%s: Couldn't open after restarting port (timeout elapsed = %d", name.c_str(),
+                                  elapsed > kRestartRecoveryMs ? 1 : 0);
+        }
+        return false;
+    };
+
+    // Non-blocking, so that neither the open nor a read or write can hang on
+    // the line; the waits are bounded by poll.
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail("error while opening port", errno);
+    fd_ = fd;
+    // No sharing of the port with other programs (root is not held back).
+    ::ioctl(fd, TIOCEXCL);
+
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) return fail("error while configuring port (tcgetattr)", errno);
+    speed_t speed;
+    if (!BaudSpeed(settings.baud, speed)) return fail("error while configuring port (baud rate)", EINVAL);
+    ::cfmakeraw(&tio);
+    tio.c_cflag &= ~(PARENB | CSTOPB | CSIZE | CRTSCTS);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    ::cfsetispeed(&tio, speed);
+    ::cfsetospeed(&tio, speed);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) return fail("error while configuring port (tcsetattr)", errno);
+    // DTR and RTS on; a line without modem lines (a pseudo-terminal) has none to set.
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    ::ioctl(fd, TIOCMBIS, &lines);
+
+    state_ = 1;
+    if (verbose) k2200::app_log().Logf(0, "%s: opened...", name.c_str());
+    return true;
+}
+
+void SerialCom::CloseLocked() {
+    const int fd = fd_.exchange(-1);
+    if (fd < 0) return;
+    // The exclusive flag would otherwise outlive us while another opener holds the line.
+    ::ioctl(fd, TIOCNXCL);
+    ::close(fd);
+}
+
+bool SerialCom::Close() {
+    std::lock_guard lock(use_);
+    const int fd = fd_.exchange(-1);
+    if (fd < 0) return true;
+    const std::string name = GetName();
+    k2200::app_log().Logf(0, "%s: closing...", name.c_str());
+    ::ioctl(fd, TIOCNXCL);
+    const int result = ::close(fd);
+    const int err = errno;
+    k2200::app_log().Logf(0, "%s: closed", name.c_str());
+    if (result != 0) {
+        LogError("error while closing com", err);
+        return false;
+    }
+    return true;
+}
+
+void SerialCom::RestartPort(const std::string& reason) {
+    const std::string name = GetName();
+    if (reason.empty())
+        k2200::app_log().Logf(0, "%s: restarting port", name.c_str());
+    else
+        k2200::app_log().Logf(0, "%s: restarting port (%s)", name.c_str(), reason.c_str());
+    if (restarting_.exchange(true)) {
+        k2200::app_log().Logf(0, "%s: restarting from another thread", name.c_str());
+        return;
+    }
+    {
+        // Waits for the holder's call in progress; its time-outs bound the wait.
+        std::lock_guard lock(use_);
+        try {
+            restart_(port_.load());
+            if (state_.load() != 0) {
+                state_ = 2;
+                restartTick_ = plat::tick_count();
+            }
+            k2200::app_log().Logf(0, "%s: port restarted", name.c_str());
+        } catch (const UtilsError&) {
+            k2200::app_log().Logf(0, "%s: Error while reseting port", name.c_str());
+        }
+    }
+    restarting_ = false;
+}
+
+bool SerialCom::ReadByte(uint8_t& byte) {
+    std::lock_guard lock(use_);
+    const int fd = fd_.load();
+    if (fd < 0) {
+        lastError_ = EBADF;
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, Remaining(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) {
+            lastError_ = errno;
+            return false;
+        }
+        if (ready == 0) {
+            lastError_ = 0;
+            return false;
+        }
+        const ssize_t n = ::read(fd, &byte, 1);
+        if (n == 1) return true;
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        // A hang-up or an error: the line is gone until it is opened again.
+        lastError_ = n < 0 ? errno : EIO;
+        return false;
+    }
+}
+
+bool SerialCom::Write(const void* data, size_t length) {
+    std::lock_guard lock(use_);
+    const int fd = fd_.load();
+    if (fd < 0) {
+        lastError_ = EBADF;
+        return false;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
+    size_t done = 0;
+    while (done < length) {
+        pollfd p{fd, POLLOUT, 0};
+        const int ready = ::poll(&p, 1, Remaining(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            lastError_ = ready < 0 ? errno : 0;
+            return false;
+        }
+        const ssize_t n = ::write(fd, bytes + done, length - done);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n <= 0) {
+            lastError_ = n < 0 ? errno : EIO;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace utils

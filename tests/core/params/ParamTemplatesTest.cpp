@@ -1,0 +1,402 @@
+// The intermediate templates: text forms, parsing, stored texts and choices of
+// the bool, integer, number, frequency, value-with-unit and enumeration
+// parameters.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/exceptions/Exceptions.h"
+#include "core/params/ParamDstBool.h"
+#include "core/params/ParamDstEnum.h"
+#include "core/params/ParamDstFreqTempl.h"
+#include "core/params/ParamDstIntCommon.h"
+#include "core/texts/CoreTexts.h"
+
+namespace {
+
+using namespace k2200;
+namespace Ex = k2200::Exceptions;
+
+// Binds core texts to translated members for one test, unbinding afterwards.
+class Translation {
+public:
+    void Set(TrText& text, std::string translated) {
+        members_.push_back(std::make_unique<std::string>(std::move(translated)));
+        text.Bind(members_.back().get());
+        bound_.push_back(&text);
+    }
+    ~Translation() {
+        for (TrText* text : bound_) text->Bind(nullptr);
+    }
+
+private:
+    std::vector<std::unique_ptr<std::string>> members_;
+    std::vector<TrText*> bound_;
+};
+
+template <class T>
+std::vector<T> values_of(const ChoiceList& list) {
+    std::vector<T> out;
+    for (const auto& v : list) {
+        const T* value = variable_value<T>(*v);
+        EXPECT_NE(value, nullptr);
+        if (value) out.push_back(*value);
+    }
+    return out;
+}
+
+// ---- bool ----
+
+class OnOff final : public ParamDstBoolOnOff {
+public:
+    using ParamDstBoolOnOff::ParamDstBoolOnOff;
+    std::string GetCaption() const override { return "Trigger Control"; }
+    bool GetDefault() const override { return false; }
+};
+
+class YesNo final : public ParamDstBoolYesNo {
+public:
+    using ParamDstBoolYesNo::ParamDstBoolYesNo;
+    std::string GetCaption() const override { return "All Channels"; }
+    bool GetDefault() const override { return true; }
+};
+
+TEST(BoolParams, ChoicesAreFalseThenTrueAndEveryValueIsValid) {
+    bool field = false;
+    OnOff param(&field);
+    EXPECT_EQ(values_of<bool>(param.GetChoices()), (std::vector<bool>{false, true}));
+    EXPECT_TRUE(param.IsValidValue(true));
+    EXPECT_TRUE(param.IsValidValue(false));
+}
+
+TEST(BoolParams, ParsingInEnglish) {
+    bool field = false;
+    OnOff onOff(&field);
+    YesNo yesNo(&field);
+    const struct {
+        const char* text;
+        int onOff;  // 1 true, 0 false, -1 InvalidText
+        int yesNo;
+    } cases[] = {
+        {"on", 1, 1},     {"off", 0, 0},     {"yes", 1, 1},    {"no", 0, 0},
+        {"true", 1, 1},   {"false", 0, 0},   {"TRUE", -1, -1}, {"On", -1, -1},
+        {" on", -1, -1},  {"", -1, -1},      {"1", -1, -1},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [param, expected] :
+             {std::pair<const ParamDstBoolCommon*, int>{&onOff, c.onOff}, {&yesNo, c.yesNo}}) {
+            if (expected < 0)
+                EXPECT_THROW(param->ParseValue(c.text), Ex::InvalidText) << c.text;
+            else
+                EXPECT_EQ(param->ParseValue(c.text), expected == 1) << c.text;
+        }
+    }
+}
+
+TEST(BoolParams, WordsInTheActiveLanguage) {
+    CoreTexts& t = core_texts();
+    Translation de;
+    de.Set(t.On, "ein");
+    de.Set(t.Off, "aus");
+    de.Set(t.Yes, "ja");
+    de.Set(t.No, "nein");
+
+    bool field = true;
+    OnOff onOff(&field);
+    YesNo yesNo(&field);
+    EXPECT_EQ(onOff.GetValueText(), "ein");
+    EXPECT_EQ(onOff.GetStoredText(), "on");  // stored in English
+    EXPECT_EQ(yesNo.GetValueText(), "ja");
+    EXPECT_EQ(yesNo.GetStoredText(), "ja");  // stored as shown
+
+    onOff.SetTranslated(false);
+    EXPECT_EQ(onOff.GetValueText(), "on");
+
+    // Both languages are read back, the other style's words too.
+    for (const char* text : {"aus", "off", "nein", "no", "false"}) {
+        field = true;
+        onOff.SetText(text);
+        EXPECT_FALSE(field) << text;
+        field = true;
+        yesNo.SetText(text);
+        EXPECT_FALSE(field) << text;
+    }
+    EXPECT_THROW(yesNo.ParseValue("oui"), Ex::InvalidText);
+}
+
+TEST(BoolParams, StoredOnOffReadsBackInEveryLanguage) {
+    bool field = false;
+    OnOff param(&field);
+    param.SetStoredText("on");
+    const std::string stored = param.GetStoredText();
+    Translation fr;
+    fr.Set(core_texts().On, "marche");
+    fr.Set(core_texts().Off, "arrêt");
+    field = false;
+    param.SetStoredText(stored);
+    EXPECT_TRUE(field);
+    EXPECT_EQ(param.GetStoredText(), "on");
+}
+
+// ---- integers ----
+
+class IntParam final : public ParamDstInt32Common {
+public:
+    using ParamDstInt32Common::ParamDstInt32Common;
+    std::string GetCaption() const override { return "Lines"; }
+    int32_t GetDefault() const override { return 400; }
+    void CheckValue(const int32_t&) const override {}
+    ChoiceList GetChoices() const override { return {}; }
+};
+
+class UIntParam final : public ParamDstUInt32Common {
+public:
+    using ParamDstUInt32Common::ParamDstUInt32Common;
+    std::string GetCaption() const override { return "Hits"; }
+    uint32_t GetDefault() const override { return 1; }
+    void CheckValue(const uint32_t&) const override {}
+    ChoiceList GetChoices() const override { return {}; }
+};
+
+TEST(IntParams, SignedTexts) {
+    int32_t field = 0;
+    IntParam param(&field);
+    const struct {
+        const char* text;
+        bool ok;
+        int32_t value;
+    } cases[] = {
+        {"-0", true, 0},        {"  42", true, 42},         {"+7", true, 7},
+        {"12abc", true, 12},    {"-2147483648", true, INT32_MIN},
+        {"", false, 0},         {"abc", false, 0},          {"2147483648", false, 0},
+    };
+    for (const auto& c : cases) {
+        if (c.ok)
+            EXPECT_EQ(param.ParseValue(c.text), c.value) << c.text;
+        else
+            EXPECT_THROW(param.ParseValue(c.text), Ex::InvalidText) << c.text;
+    }
+    EXPECT_EQ(param.FormatValue(INT32_MIN), "-2147483648");
+    EXPECT_EQ(param.FormatValue(-5), "-5");
+    EXPECT_EQ(param.GetEditKind(), kEditSignedInt);
+}
+
+TEST(IntParams, UnsignedTexts) {
+    uint32_t field = 0;
+    UIntParam param(&field);
+    EXPECT_EQ(param.ParseValue("4294967295"), 4294967295u);
+    EXPECT_THROW(param.ParseValue("-1"), Ex::InvalidText);
+    EXPECT_THROW(param.ParseValue("4294967296"), Ex::InvalidText);
+    EXPECT_EQ(param.FormatValue(4294967295u), "4294967295");
+    EXPECT_EQ(param.GetEditKind(), kEditUnsignedInt);
+    param.SetStoredText("77");
+    EXPECT_EQ(param.GetStoredText(), "77");
+    EXPECT_EQ(field, 77u);
+}
+
+// ---- numbers, frequencies, values with unit ----
+
+template <class Base, class T>
+class NumberParam final : public Base {
+public:
+    using Base::Base;
+    std::string GetCaption() const override { return "Number"; }
+    T GetDefault() const override { return T(1); }
+    void CheckValue(const T&) const override {}
+    ChoiceList GetChoices() const override { return {}; }
+};
+
+TEST(NumberParams, FormatAndParse) {
+    float field = 0;
+    NumberParam<ParamDstUFloatTempl<float>, float> u(&field, NumberFormat{3, true, false, false});
+    NumberParam<ParamDstSFloatTempl<float>, float> s(&field, NumberFormat{5, false, false, false});
+    EXPECT_EQ(u.FormatValue(2.5f), "2.5");
+    EXPECT_EQ(s.FormatValue(2.5f), "2.5000");
+    EXPECT_EQ(u.GetEditKind(), kEditUnsignedReal);
+    EXPECT_EQ(s.GetEditKind(), kEditSignedReal);
+    EXPECT_FLOAT_EQ(u.ParseValue(" 12.25 Hz"), 12.25f);
+    EXPECT_THROW(u.ParseValue("fast"), Ex::InvalidText);
+    EXPECT_THROW(u.ParseValue("1e39"), Ex::InvalidText);  // beyond float
+
+    double wide = 0;
+    NumberParam<ParamDstUFloatTempl<double>, double> d(&wide, NumberFormat{});
+    d.SetStoredText("1e39");
+    EXPECT_EQ(wide, 1e39);
+}
+
+TEST(NumberParams, FrequencyScaling) {
+    const std::string kHzText = "kHz";
+    float field = 25600.0f;
+    NumberParam<ParamDstFreqTempl<float>, float> fmax(&field, NumberFormat{},
+                                                      UnitScaling{0.001f, 0, &kHzText, 0});
+    EXPECT_EQ(fmax.GetValueText(), "25.6");
+    EXPECT_EQ(fmax.GetUnitText(), "kHz");
+    fmax.SetText("12.8");
+    EXPECT_FLOAT_EQ(field, 12800.0f);
+
+    int32_t rate = 0;
+    NumberParam<ParamDstFreqTempl<int32_t>, int32_t> fs(&rate, NumberFormat{},
+                                                        UnitScaling{0.001f, 0, nullptr, 0});
+    fs.SetText("48");
+    EXPECT_EQ(rate, 48000);  // rounded, not cut
+    EXPECT_EQ(fs.GetUnitText(), "???");
+    EXPECT_THROW(fs.ParseValue("3000000"), Ex::InvalidText);  // beyond int after scaling
+
+    // A zero multiplier would lose the value: it scales nothing.
+    NumberParam<ParamDstFreqTempl<float>, float> zero(&field, NumberFormat{},
+                                                      UnitScaling{0.0f, 0, &kHzText, 0});
+    zero.SetText("5");
+    EXPECT_FLOAT_EQ(field, 5.0f);
+}
+
+TEST(NumberParams, ValueWithUnitConvertsForDisplay) {
+    float stored = 20.0f;
+    NumberParam<ParamDstValueWithUnitTempl<float>, float> temp(&stored, NumberFormat{3, true, false, false},
+                                                               kDegC, kDegF);
+    EXPECT_EQ(temp.GetValueText(), "68");
+    EXPECT_EQ(temp.GetUnitText(), kDegF.ToText());
+    temp.SetText("212");
+    EXPECT_FLOAT_EQ(stored, 100.0f);
+
+    float level = 2.0f;
+    NumberParam<ParamDstValueWithUnitTempl<float>, float> plain(&level, NumberFormat{}, kMPerS, kMeter);
+    EXPECT_EQ(plain.GetMultiplier(), 1.0f);  // no conversion: shown as stored
+    EXPECT_EQ(plain.GetOffset(), 0.0f);
+    EXPECT_EQ(plain.GetValueText(), "2");
+}
+
+// ---- enumerations ----
+
+enum Window : int32_t { kHanning = 0, kRect = 1, kTransient = 2, kExpo = 3 };
+
+TrText kHanningText{"hanning"};
+TrText kRectText{"rectangular"};
+TrText kTransientText{"transient"};
+
+class WindowParam final : public ParamDstEnum<Window> {
+public:
+    using ParamDstEnum<Window>::ParamDstEnum;
+    std::string GetCaption() const override { return "Window"; }
+    Window GetDefault() const override { return kHanning; }
+    std::vector<Window> GetAllowed() const override { return {kHanning, kRect, kTransient, kExpo}; }
+    std::vector<Window> GetOffered() const override { return {kHanning, kRect}; }
+    std::vector<const TrText*> GetTexts() const override {
+        return {&kHanningText, &kRectText, &kTransientText};
+    }
+};
+
+class WindowEnumTest : public ::testing::Test {
+protected:
+    Window field = kHanning;
+    WindowParam param{&field};
+    std::vector<std::string> log;
+    void SetUp() override {
+        param.AddListener([this](const Window& v, const Window&) {
+            log.push_back("listener " + std::to_string(int(v)));
+        });
+    }
+};
+
+TEST_F(WindowEnumTest, ChoicesShowTheCurrentValueLast) {
+    EXPECT_EQ(values_of<Window>(param.GetChoices()), (std::vector<Window>{kHanning, kRect}));
+    field = kTransient;
+    EXPECT_EQ(values_of<Window>(param.GetChoices()),
+              (std::vector<Window>{kHanning, kRect, kTransient}));
+}
+
+TEST_F(WindowEnumTest, ValuesWithoutTextShowUndef) {
+    const struct {
+        int32_t value;
+        const char* text;
+    } cases[] = {{0, "hanning"}, {2, "transient"}, {3, "undef"}, {-1, "undef"}};
+    for (const auto& c : cases) EXPECT_EQ(param.FormatValue(Window(c.value)), c.text) << c.value;
+
+    Translation de;
+    de.Set(core_texts().Undef, "undefiniert");
+    de.Set(kHanningText, "Hann");
+    EXPECT_EQ(param.FormatValue(Window(-1)), "undefiniert");
+    EXPECT_EQ(param.FormatValue(kHanning), "Hann");
+    param.SetTranslated(false);
+    EXPECT_EQ(param.FormatValue(Window(-1)), "undef");
+    EXPECT_EQ(param.FormatValue(kHanning), "hanning");
+}
+
+TEST_F(WindowEnumTest, ParsingAcceptsBothLanguagesExactly) {
+    Translation de;
+    de.Set(kRectText, "Rechteck");
+    EXPECT_EQ(param.ParseValue("Rechteck"), kRect);
+    EXPECT_EQ(param.ParseValue("rectangular"), kRect);
+    EXPECT_THROW(param.ParseValue("Hanning"), Ex::InvalidText);
+    EXPECT_THROW(param.ParseValue("undef"), Ex::InvalidText);
+}
+
+TEST_F(WindowEnumTest, StoredAsTheNumberInEveryLanguage) {
+    param.SetStoredText("3");
+    EXPECT_EQ(field, kExpo);
+    EXPECT_EQ(log, (std::vector<std::string>{"listener 3"}));  // the full SetValue path
+    EXPECT_EQ(param.GetStoredText(), "3");
+    {
+        Translation de;
+        de.Set(kTransientText, "Transiente");
+        field = kTransient;
+        EXPECT_EQ(param.GetStoredText(), "2");
+        param.SetStoredText("1");
+        EXPECT_EQ(field, kRect);
+    }
+    EXPECT_THROW(param.SetStoredText("four"), Ex::TextConversionError);
+    EXPECT_THROW(param.SetStoredText("9"), Ex::InvalidValue);
+    EXPECT_EQ(field, kRect);
+}
+
+enum Range : int32_t { kRangeLow = 0, kRangeHigh = 1, kRangeHidden = 2 };
+
+class RangeParam final : public ParamDstEnum2<Range> {
+public:
+    using ParamDstEnum2<Range>::ParamDstEnum2;
+    std::string GetCaption() const override { return "Frequency Range"; }
+    Range GetDefault() const override { return kRangeLow; }
+    std::vector<Range> GetAllowed() const override { return {kRangeLow, kRangeHigh}; }
+    std::string FormatValue(const Range& value) const override {
+        return value == kRangeLow ? "1-1000" : value == kRangeHigh ? "16-16000" : "?";
+    }
+};
+
+TEST(EnumParams, FormattedTextsNameTheValues) {
+    Range field = kRangeHidden;
+    RangeParam param(&field);
+    EXPECT_EQ(values_of<Range>(param.GetChoices()), (std::vector<Range>{kRangeLow, kRangeHigh}));
+    EXPECT_EQ(param.ParseValue("16-16000"), kRangeHigh);
+    EXPECT_THROW(param.ParseValue("16 - 16000"), Ex::InvalidText);
+    EXPECT_THROW(param.CheckCurrent(), Ex::InvalidValue);
+}
+
+enum Interval : int32_t { kOctave = 2, kDecade = 10 };
+
+class IntervalParam final : public ParamDstEnum3<Interval> {
+public:
+    using ParamDstEnum3<Interval>::ParamDstEnum3;
+    std::string GetCaption() const override { return "Interval"; }
+    Interval GetDefault() const override { return kOctave; }
+    std::vector<Interval> GetAllowed() const override { return {kOctave, kDecade}; }
+    std::map<Interval, const TrText*> GetTextMap() const override {
+        return {{kOctave, &core_texts().Octave}, {kDecade, &core_texts().Decade}};
+    }
+};
+
+TEST(EnumParams, TextMapNamesTheValues) {
+    Interval field = kOctave;
+    IntervalParam param(&field);
+    EXPECT_EQ(param.ParseValue("decade"), kDecade);
+    EXPECT_EQ(param.FormatValue(kOctave), "octave");
+    EXPECT_EQ(param.FormatValue(Interval(3)), "undef");
+    field = Interval(3);
+    EXPECT_EQ(values_of<Interval>(param.GetChoices()), (std::vector<Interval>{kOctave, kDecade}));
+    param.SetStoredText("10");
+    EXPECT_EQ(field, kDecade);
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "platform/gui/Metafile.h"
+
+#include "platform/ByteOrder.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+using namespace plat;
+
+namespace {
+
+constexpr Color kRed = RGB(255, 0, 0);
+constexpr Color kWhite = RGB(255, 255, 255);
+
+void u32(std::string& s, std::uint32_t v) { append_le<std::uint32_t>(s, v); }
+void i32(std::string& s, std::int32_t v) { append_le<std::int32_t>(s, v); }
+void u16(std::string& s, std::uint16_t v) { append_le<std::uint16_t>(s, v); }
+
+// A 100 x 100 pixel picture whose left half is a red rectangle, written record by
+// record: header, solid brush, brush and null pen selected, rectangle, end of file.
+std::string left_half_picture()
+{
+    std::string body;
+    u32(body, 39); u32(body, 24); u32(body, 1); u32(body, 0); u32(body, 0x000000FF); u32(body, 0); // brush #1
+    u32(body, 37); u32(body, 12); u32(body, 1);                                                    // select it
+    u32(body, 37); u32(body, 12); u32(body, 0x80000008);                                           // null pen
+    u32(body, 43); u32(body, 24); i32(body, 0); i32(body, 0); i32(body, 50); i32(body, 100);      // rectangle
+    std::string eof;
+    u32(eof, 14); u32(eof, 20); u32(eof, 0); u32(eof, 16); u32(eof, 20);
+
+    const std::uint32_t headerSize = 108;
+    std::string h;
+    u32(h, 1); u32(h, headerSize);
+    i32(h, 0); i32(h, 0); i32(h, 99); i32(h, 99);     // bounds, pixels
+    i32(h, 0); i32(h, 0); i32(h, 2645); i32(h, 2645); // frame, 0.01 mm
+    u32(h, 0x464D4520); u32(h, 0x10000);
+    u32(h, static_cast<std::uint32_t>(headerSize + body.size() + eof.size()));
+    u32(h, 6); u16(h, 2); u16(h, 0);
+    u32(h, 0); u32(h, 0); u32(h, 0);                  // description, palette
+    i32(h, 1024); i32(h, 768); i32(h, 271); i32(h, 203);
+    u32(h, 0); u32(h, 0); u32(h, 0);                  // pixel format, OpenGL
+    i32(h, 271000); i32(h, 203000);
+    return h + body + eof;
+}
+
+void put_u32(std::string& s, size_t at, std::uint32_t v) { store_le<std::uint32_t>(s.data() + at, v); }
+
+} // namespace
+
+TEST(Metafile, PlaysStretchedAndMirrored)
+{
+    Metafile pic;
+    ASSERT_EQ(pic.LoadBytes(left_half_picture()), k2200::RC_OK);
+    EXPECT_GT(pic.Width(), 0);
+
+    struct Case {
+        Rect target;
+        bool mirrored;
+        Point red;
+        Point white;
+    };
+    const Case cases[] = {
+        {{0, 0, 100, 50}, false, {20, 25}, {80, 25}},
+        {{0, 0, 100, 50}, true, {80, 25}, {20, 25}},
+        {{40, 10, 240, 50}, false, {60, 30}, {220, 30}}, // stretched 2 : 0.4, offset
+        {{40, 10, 240, 50}, true, {220, 30}, {60, 30}},
+    };
+    for (const Case& c : cases) {
+        Bitmap bmp(260, 60);
+        bmp.Fill(kWhite);
+        {
+            Dc dc(bmp);
+            EXPECT_TRUE(pic.Play(dc, c.target, c.mirrored));
+        }
+        EXPECT_EQ(bmp.GetPixel(c.red.x, c.red.y), kRed) << c.target.left << " " << c.mirrored;
+        EXPECT_EQ(bmp.GetPixel(c.white.x, c.white.y), kWhite) << c.target.left << " " << c.mirrored;
+        // Nothing outside the target rectangle.
+        EXPECT_EQ(bmp.GetPixel(c.target.right + 5, c.target.top + 5), kWhite);
+        EXPECT_EQ(bmp.GetPixel(c.target.left + 5, c.target.bottom + 5), kWhite);
+    }
+}
+
+TEST(Metafile, LoadsFromFileAndReportsMissingFile)
+{
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.File("p.emf"), left_half_picture());
+    Metafile pic;
+    EXPECT_EQ(pic.Load(dir.File("p.emf")), k2200::RC_OK);
+    EXPECT_FALSE(pic.IsNull());
+    EXPECT_EQ(pic.Load(dir.File("missing.emf")), k2200::RC_OPEN);
+    EXPECT_TRUE(pic.IsNull());
+    Bitmap bmp(10, 10);
+    Dc dc(bmp);
+    EXPECT_FALSE(pic.Play(dc, {0, 0, 10, 10}));
+}
+
+TEST(Metafile, DamagedRecordChainsAreRefused)
+{
+    const std::string good = left_half_picture();
+    const size_t rectangleAt = 108 + 24 + 12 + 12;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        k2200::ResultCode expected;
+    };
+    std::string badSignature = good;
+    put_u32(badSignature, 40, 0x12345678);
+    std::string zeroRecord = good;
+    put_u32(zeroRecord, rectangleAt + 4, 0);
+    std::string oddRecord = good;
+    put_u32(oddRecord, rectangleAt + 4, 22);
+    std::string hugeRecord = good;
+    put_u32(hugeRecord, rectangleAt + 4, 0x7FFFFFF0);
+    std::string totalTooLarge = good;
+    put_u32(totalTooLarge, 48, static_cast<std::uint32_t>(good.size() + 4));
+    std::string noEnd = good.substr(0, good.size() - 20);
+    put_u32(noEnd, 48, static_cast<std::uint32_t>(noEnd.size()));
+    const Case cases[] = {
+        {"empty", "", k2200::RC_PARSE},
+        {"not a metafile", std::string(200, 'x'), k2200::RC_PARSE},
+        {"bad signature", badSignature, k2200::RC_PARSE},
+        {"cut header", good.substr(0, 60), k2200::RC_SIZE_MISMATCH},
+        {"cut file", good.substr(0, good.size() - 8), k2200::RC_SIZE_MISMATCH},
+        {"zero-size record", zeroRecord, k2200::RC_SIZE_MISMATCH},
+        {"record size not a multiple of 4", oddRecord, k2200::RC_SIZE_MISMATCH},
+        {"record beyond the bytes", hugeRecord, k2200::RC_SIZE_MISMATCH},
+        {"total beyond the bytes", totalTooLarge, k2200::RC_SIZE_MISMATCH},
+        {"no end record", noEnd, k2200::RC_SIZE_MISMATCH},
+    };
+    EXPECT_EQ(check_metafile_records(good), k2200::RC_OK);
+    for (const Case& c : cases) {
+        Metafile pic;
+        EXPECT_EQ(pic.LoadBytes(c.bytes), c.expected) << c.what;
+        EXPECT_TRUE(pic.IsNull()) << c.what;
+    }
+}

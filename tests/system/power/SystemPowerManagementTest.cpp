@@ -1,0 +1,178 @@
+#include "system/power/SystemPowerManagement.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/AppLogCapture.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using utils::RecordingPowerBackend;
+using utils::SystemPowerManagement;
+
+class PowerTest : public ::testing::Test {
+protected:
+    bool Logged(const std::string& part) const { return log.Contains(part); }
+
+    testsupport::AppLogCapture log;
+    std::shared_ptr<RecordingPowerBackend> backend = std::make_shared<RecordingPowerBackend>();
+};
+
+TEST_F(PowerTest, WithoutABacklightBrightnessIsFullAndStepsChangeNothing) {
+    SystemPowerManagement power;
+    EXPECT_TRUE(power.Initialize());
+    EXPECT_TRUE(Logged("Initializing power management"));
+    EXPECT_TRUE(Logged("Kernel version: "));
+    EXPECT_TRUE(Logged("Power management: no display backlight to control"));
+    EXPECT_FALSE(power.IsSupported());
+
+    log.Clear();
+    uint32_t percent = 0;
+    power.GetBrightness(percent);
+    EXPECT_EQ(percent, 100u);
+    percent = 0;
+    power.BrightnessUp(percent);
+    EXPECT_EQ(percent, 100u);
+    power.BrightnessDown(percent);
+    EXPECT_EQ(percent, 100u);
+    EXPECT_TRUE(log.Lines().empty());
+
+    // A backend without a backlight binds nothing either.
+    backend->hasBacklight = false;
+    power.SetBackend(backend);
+    power.Initialize();
+    power.SetBrightness(40);
+    EXPECT_TRUE(backend->requests.empty());
+}
+
+TEST_F(PowerTest, StepsGoToTheNextTenWithinTheScale) {
+    struct Case {
+        uint32_t start;
+        bool up;
+        uint32_t written;
+    };
+    const Case cases[] = {{47, false, 30},  {47, true, 50}, {50, true, 60}, {95, true, 100},
+                          {100, true, 100}, {5, false, 0},  {0, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << (c.up ? " up" : " down"));
+        backend->requests.clear();
+        backend->brightness = c.start;
+        SystemPowerManagement power(backend);
+        power.Initialize();
+        uint32_t percent = 0;
+        c.up ? power.BrightnessUp(percent) : power.BrightnessDown(percent);
+        EXPECT_EQ(backend->requests, std::vector<std::string>{"brightness " + std::to_string(c.written)});
+        EXPECT_EQ(percent, c.written);
+    }
+    EXPECT_TRUE(Logged("SystemPowerManagement::SetBrightness: index = 30"));
+}
+
+TEST_F(PowerTest, BrightnessNeedsInitialisationAndReportsFailures) {
+    SystemPowerManagement power(backend);
+    power.SetBrightness(40); // not bound before Initialize
+    EXPECT_TRUE(backend->requests.empty());
+    power.Initialize();
+    backend->readable = false;
+    backend->writable = false;
+    uint32_t percent = 0;
+    power.GetBrightness(percent);
+    EXPECT_EQ(percent, 100u);
+    EXPECT_TRUE(Logged("GetBrightness read ERROR"));
+    power.SetBrightness(40);
+    EXPECT_TRUE(Logged("SetBrightness write ERROR"));
+    power.Release();
+    backend->requests.clear();
+    power.SetBrightness(40);
+    EXPECT_TRUE(backend->requests.empty());
+}
+
+TEST_F(PowerTest, TheDisplayTurnOffTimeIsNotASystemSettingHere) {
+    SystemPowerManagement power(backend);
+    power.Initialize();
+    EXPECT_EQ(power.GetDisplayTurnoffMinutes(), 0u);
+    power.SetDisplayTurnoffMinutes(15);
+    EXPECT_TRUE(Logged("SystemPowerManagement::SetDisplayTurnoffMinutes: value = 15"));
+    EXPECT_TRUE(Logged("SystemPowerManagement::SetDisplayTurnoffMinutes: not available on this system"));
+    EXPECT_TRUE(backend->requests.empty());
+}
+
+TEST_F(PowerTest, KeepingTheDisplayOnGoesToTheBackend) {
+    SystemPowerManagement power(backend);
+    power.KeepDisplayOn();
+    power.AllowDisplayOff();
+    EXPECT_EQ(backend->requests, (std::vector<std::string>{"keep awake", "allow sleep"}));
+    SystemPowerManagement none;
+    none.KeepDisplayOn();
+    EXPECT_TRUE(Logged("KeepDisplayOn ERROR"));
+}
+
+// The Linux backend over a temporary backlight tree; commands are recorded.
+class LinuxBackendTest : public ::testing::Test {
+protected:
+    LinuxBackendTest() {
+        light = dir.Path() / "class/backlight/intel_backlight";
+        fs::create_directories(light);
+        testsupport::WriteFile((light / "max_brightness").string(), "9600\n");
+        testsupport::WriteFile((light / "brightness").string(), "4800\n");
+    }
+
+    utils::LinuxPowerBackend Backend() {
+        return utils::LinuxPowerBackend(
+            dir.Path().string(),
+            [this](const std::vector<std::string>& argv) {
+                commands.push_back(argv);
+                return true;
+            },
+            [this](const std::vector<std::string>& argv, utils::ChildProcess&) {
+                commands.push_back(argv);
+                return true;
+            });
+    }
+
+    testsupport::TempDir dir;
+    fs::path light;
+    std::vector<std::vector<std::string>> commands;
+};
+
+TEST_F(LinuxBackendTest, ReadsAndWritesTheBacklightInPercent) {
+    auto backend = Backend();
+    EXPECT_TRUE(backend.HasBacklight());
+    EXPECT_EQ(backend.ReadBrightness(), 50u);
+    EXPECT_TRUE(backend.WriteBrightness(30));
+    EXPECT_EQ(testsupport::ReadFile((light / "brightness").string()), "2880\n");
+    EXPECT_EQ(backend.ReadBrightness(), 30u);
+    EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(LinuxBackendTest, ABacklightThatIsNotOursIsSetThroughTheLoginManager) {
+    // A folder in place of the file: the direct write fails.
+    fs::remove(light / "brightness");
+    fs::create_directory(light / "brightness");
+    auto backend = Backend();
+    EXPECT_TRUE(backend.WriteBrightness(25));
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0],
+              (std::vector<std::string>{"busctl", "call", "org.freedesktop.login1",
+                                        "/org/freedesktop/login1/session/auto", "org.freedesktop.login1.Session",
+                                        "SetBrightness", "ssu", "backlight", "intel_backlight", "2400"}));
+    EXPECT_FALSE(backend.ReadBrightness().has_value());
+}
+
+TEST_F(LinuxBackendTest, KeepingAwakeHoldsAnInhibitorLock) {
+    auto backend = Backend();
+    EXPECT_TRUE(backend.KeepAwake(true));
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0][0], "systemd-inhibit");
+    EXPECT_EQ(commands[0][1], "--what=idle:sleep");
+    EXPECT_TRUE(backend.KeepAwake(false));
+
+    fs::remove_all(dir.Path() / "class");
+    EXPECT_FALSE(backend.HasBacklight());
+    EXPECT_FALSE(backend.ReadBrightness().has_value());
+    EXPECT_FALSE(backend.WriteBrightness(50));
+}
+
+} // namespace
