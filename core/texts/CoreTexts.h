@@ -24,6 +24,9 @@ struct CoreTexts {
     TrText ChannelsMustBeOnSameBoard{"Channels must be on same board"};
     // Recorder checks: no channel enabled.
     TrText RecordAllChannelsOff{"All Channels Off"};
+    // Written before the serial number of a sensor that belongs to a measuring
+    // device. Not registered by "Messages": the section that owns it binds it.
+    TrText Wired{"wired"};
 };
 
 CoreTexts& core_texts();
