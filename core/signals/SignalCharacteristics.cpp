@@ -19,7 +19,10 @@ double SignalCharacteristicsMax::MaxAbs() {
 }
 
 double SignalCharacteristicsMax::HeldMax() {
-    if (current_ == kNotComputed) MaxAbs();
+    // After a reset of the held maximum alone, the cached current maximum is
+    // the first value held; the held maximum never lies below it.
+    const double current = MaxAbs();
+    if (current > held_) held_ = current;
     return held_;
 }
 
