@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/envelope/EnvelopeView.h"
+#include "core/signals/SignalView.h"
 #include "platform/ResultCodes.h"
 
 namespace k2200 {
@@ -30,9 +30,10 @@ public:
 
     SignalFileReader() = default;
 
-    // The view is not owned and must outlive its use here.
-    void SetView(EnvelopeView* view) { view_ = view; }
-    EnvelopeView* View() const { return view_; }
+    // The view whose channels 1 and 2 receive the envelope and whose channel 0
+    // is tested; not owned, it must outlive its use here.
+    void SetView(SignalView* view) { view_ = view; }
+    SignalView* View() const { return view_; }
     void SetFiles(std::vector<std::string> files) { files_ = std::move(files); }
     const std::vector<std::string>& Files() const { return files_; }
     // x distance of two grid points, in the file's x unit.
@@ -94,7 +95,7 @@ private:
     ResultCode Open(const std::string& path);
 
     std::vector<std::string> files_;
-    EnvelopeView* view_ = nullptr;
+    SignalView* view_ = nullptr;
     double step_ = 1.0;
     int32_t minimumPoints_ = 0;
     uint32_t current_ = 0;

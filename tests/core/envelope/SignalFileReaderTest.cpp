@@ -1,7 +1,6 @@
 #include "core/envelope/SignalFileReader.h"
 
 #include <cmath>
-#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <streambuf>
@@ -20,21 +19,9 @@ using Values = std::vector<double>;
 constexpr double kLo = SignalFileReader::kNoLower;
 constexpr double kHi = SignalFileReader::kNoUpper;
 
-class TestView : public k2200::EnvelopeView {
-public:
-    const Values& Samples(int32_t channel) const override {
-        static const Values empty;
-        const auto it = channels.find(channel);
-        return it == channels.end() ? empty : it->second;
-    }
-    Values& Writable(int32_t channel) override { return channels[channel]; }
-
-    std::map<int32_t, Values> channels;
-};
-
 class SignalFileReaderTest : public ::testing::Test {
 protected:
-    SignalFileReaderTest() {
+    SignalFileReaderTest() : view_("measured", nullptr) {
         reader_.SetView(&view_);
         reader_.SetStep(10);
     }
@@ -42,10 +29,10 @@ protected:
         std::istringstream in(text);
         return reader_.Load(in);
     }
-    const Values& Lower() { return view_.channels[1]; }
-    const Values& Upper() { return view_.channels[2]; }
+    const Values& Lower() { return view_.Samples(1); }
+    const Values& Upper() { return view_.Samples(2); }
 
-    TestView view_;
+    k2200::SignalView view_;
     SignalFileReader reader_;
 };
 
@@ -69,7 +56,7 @@ TEST_F(SignalFileReaderTest, FillsTheGridFromTheLines) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        view_.channels[1] = {9, 9, 9, 9, 9, 9, 9, 9, 9};  // a previous envelope goes
+        view_.Writable(1) = {9, 9, 9, 9, 9, 9, 9, 9, 9};  // a previous envelope goes
         reader_.SetMinimumPoints(c.minimumPoints);
         EXPECT_EQ(LoadText(c.text), k2200::RC_OK);
         EXPECT_EQ(Lower(), c.lower);
@@ -204,14 +191,14 @@ TEST_F(SignalFileReaderTest, CheckTestsEveryPointOfTheEnvelope) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        view_.channels[0] = c.signal;
+        view_.Writable(0) = c.signal;
         EXPECT_EQ(reader_.Check(bits), c.all);
         EXPECT_EQ(bits, c.bits);
     }
 
     // An upper limit shorter than the lower one.
-    view_.channels[0] = {2, 2, 3};
-    view_.channels[2].resize(1);
+    view_.Writable(0) = {2, 2, 3};
+    view_.Writable(2).resize(1);
     EXPECT_FALSE(reader_.Check(bits));
     EXPECT_EQ(bits, (std::vector<bool>{true, false, false}));
 
