@@ -1,10 +1,13 @@
 #include "core/texts/SensorDlgSection.h"
 
+#include "core/texts/CoreTexts.h"
+
 namespace k2200::texts {
 
 SensorDlgSection::SensorDlgSection() : TextSection("SensorDlg") {
     AddText(Type, "Type", "Type");
-    AddText(wired, "wired", "wired");
+    // The core library writes this word into sensor descriptions.
+    AddTrText(wired, "wired", core_texts().Wired);
     AddText(wireless, "wireless", "wireless");
     AddText(SerialNumber, "SerialNumber", "Serial Number");
     AddText(undefinedsn, "undefinedsn", "undefined serial number", "note in title");

@@ -136,6 +136,16 @@ TEST_F(CoreSections, CoreTextsFollowTheMessagesSection) {
     }
 }
 
+TEST_F(CoreSections, WiredFollowsTheSensorSection) {
+    TrText& wired = core_texts().Wired;
+    EXPECT_EQ(&wired.Get(), &texts::SensorDlg.wired);
+    EXPECT_STREQ(texts::SensorDlg.FindEntry("wired")->defaultText, "wired");
+    texts::SensorDlg.wired = "kabelgebunden";
+    EXPECT_EQ(wired.Get(), "kabelgebunden");
+    texts::SensorDlg.ResetToDefaults();
+    EXPECT_EQ(wired.Get(), "wired");
+}
+
 TEST_F(CoreSections, InterfaceErrorTexts) {
     const char* expected[] = {
         "No Error", "System Error", "End of File", "Bad Version", "Old Version", "Bad Argument",
