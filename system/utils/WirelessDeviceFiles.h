@@ -8,7 +8,11 @@
 // unchanged.
 #include <json/json.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "core/sensors/SensorDescription.h"
 
 namespace utils {
 
@@ -24,5 +28,17 @@ void ReadDeviceListFile(const std::string& folder, const std::string& name, Json
 // wrapped in message and log text.
 void WriteDeviceListFile(const std::string& folder, const std::string& name, const Json::Value& root,
                          const std::string& message, const std::string& logText);
+
+// The serial numbers of "wendle.json" (member "sns"): the list is cleared; a
+// missing file or member leaves it empty.
+void ReadWendleCommonParams(const std::string& sensorsFolder, std::vector<uint32_t>& serialNumbers);
+void WriteWendleCommonParams(const std::string& sensorsFolder, const std::vector<uint32_t>& serialNumbers);
+
+// The configured sensors of "sensors.json" (member "sensors"): the map is
+// cleared; a missing file or member leaves it empty; entries without a name
+// are dropped and a later entry replaces an earlier one of the same name.
+void ReadSensorsList(const std::string& sensorsFolder, k2200::SensorList& sensors);
+// Writes the sensors in name order.
+void WriteSensorsList(const std::string& sensorsFolder, const k2200::SensorList& sensors);
 
 } // namespace utils
