@@ -2,6 +2,8 @@
 
 #include "core/texts/ErrorSection.h"
 #include "core/texts/InterfaceErrorSection.h"
+#include "core/texts/KorimDlgSection.h"
+#include "core/texts/MeasDlgSection.h"
 #include "core/texts/MessagesSection.h"
 #include "core/texts/SensorDlgSection.h"
 #include "core/texts/TextsByKey.h"
@@ -33,8 +35,10 @@ TextSection* LanguageFile::FindSection(std::string_view name) const {
 void LanguageFile::RegisterSections() {
     // The fixed order of the sections; language files follow it.
     AddSection(texts::Messages);
+    AddSection(texts::MeasDlg);
     AddSection(texts::SensorDlg);
     AddSection(texts::Error);
+    AddSection(texts::KorimDlg);
     AddSection(texts::InterfaceError);
 
     // A key already present takes the new member.

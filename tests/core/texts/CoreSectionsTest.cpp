@@ -1,6 +1,8 @@
 #include "core/texts/CoreTexts.h"
 #include "core/texts/ErrorSection.h"
 #include "core/texts/InterfaceErrorSection.h"
+#include "core/texts/KorimDlgSection.h"
+#include "core/texts/MeasDlgSection.h"
 #include "core/texts/LanguageFile.h"
 #include "core/texts/MessagesSection.h"
 #include "core/texts/SensorDlgSection.h"
@@ -32,20 +34,22 @@ TEST_F(CoreSections, RegisteredInOrderWithCaptionKeys) {
     registry.RegisterSections();
     std::vector<std::string> names;
     for (auto* s : registry.Sections()) names.push_back(s->GetName());
-    EXPECT_EQ(names, (std::vector<std::string>{"Messages", "SensorDlg", "Error", "InterfaceError"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Messages", "MeasDlg", "SensorDlg", "Error", "KorimDlg",
+                                               "InterfaceError"}));
     EXPECT_EQ(Ex::TextsByKey.at("invalid_value"), &texts::Messages.InvalidValue);
     EXPECT_EQ(Ex::TextsByKey.at("null_value"), &texts::Messages.InvalidValue);
 
     // Registering again changes nothing.
     registry.RegisterSections();
-    EXPECT_EQ(registry.GetRegisteredCount(), 4u);
+    EXPECT_EQ(registry.GetRegisteredCount(), 6u);
 }
 
 TEST_F(CoreSections, EveryMemberRegisteredOnceWithItsDefault) {
     struct Expect {
         const TextSection* section;
         size_t count;
-    } sections[] = {{&texts::Messages, 189}, {&texts::Error, 31}, {&texts::InterfaceError, 34}, {&texts::SensorDlg, 21}};
+    } sections[] = {{&texts::Messages, 189}, {&texts::MeasDlg, 149}, {&texts::SensorDlg, 21},
+                    {&texts::Error, 31}, {&texts::KorimDlg, 8}, {&texts::InterfaceError, 34}};
     for (const auto& s : sections) {
         SCOPED_TRACE(s.section->GetName());
         EXPECT_EQ(s.section->Entries().size(), s.count);
