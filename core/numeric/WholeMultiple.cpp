@@ -3,55 +3,47 @@
 #include <cmath>
 
 #include "core/numeric/NumericHelpers.h"
+#include "core/params/ParamsConditions.h"
 
 namespace k2200 {
 
 namespace {
 
-WholeMultipleRange default_range() { return {}; }
+double tolerance() {
+    const uint32_t max = params_conditions().resolutionMax;
+    return max == 0 ? 0.0 : 1.0 / static_cast<double>(max);
+}
 
-WholeMultipleRangeSource g_rangeSource = &default_range;
-
-double tolerance_of(const WholeMultipleRange& range) {
-    return range.resolutionMax == 0 ? 0.0 : 1.0 / static_cast<double>(range.resolutionMax);
+bool is_whole(uint32_t i, float x, double tol) {
+    const double product = static_cast<double>(i) * static_cast<double>(x);
+    const int32_t r = round_to_int(product);
+    return r > 3 && std::fabs(product - r) <= tol;
 }
 
 } // namespace
 
-void set_whole_multiple_range_source(WholeMultipleRangeSource source) {
-    g_rangeSource = source ? source : &default_range;
-}
+bool is_whole_multiple(uint32_t i, float x) { return is_whole(i, x, tolerance()); }
 
-WholeMultipleRange whole_multiple_range() { return g_rangeSource(); }
-
-bool is_whole_multiple(uint32_t i, float x, const WholeMultipleRange& range) {
-    const double product = static_cast<double>(i) * static_cast<double>(x);
-    const int32_t r = round_to_int(product);
-    return r > 3 && std::fabs(product - r) <= tolerance_of(range);
-}
-
-bool is_whole_multiple(uint32_t i, float x) { return is_whole_multiple(i, x, whole_multiple_range()); }
-
-uint32_t find_whole_multiple(float x, const WholeMultipleRange& range) {
-    // 64-bit counter: a maximum of 2^32 - 1 must not wrap the loop.
-    for (uint64_t i = range.resolutionMin; i <= range.resolutionMax; ++i) {
-        if (is_whole_multiple(static_cast<uint32_t>(i), x, range)) return static_cast<uint32_t>(i);
+uint32_t find_whole_multiple(float x) {
+    const ParamsConditions& conditions = params_conditions();
+    const double tol = tolerance();
+    // A 64-bit counter: a maximum of 2^32 - 1 must not wrap the loop.
+    for (uint64_t i = conditions.resolutionMin; i <= conditions.resolutionMax; ++i) {
+        if (is_whole(static_cast<uint32_t>(i), x, tol)) return static_cast<uint32_t>(i);
     }
-    return range.resolutionMax;
+    return conditions.resolutionMax;
 }
-
-uint32_t find_whole_multiple(float x) { return find_whole_multiple(x, whole_multiple_range()); }
 
 int32_t first_whole_multiple(float x, int32_t count) {
-    const double tolerance = tolerance_of(whole_multiple_range());
+    const double tol = tolerance();
     for (int32_t i = 1; i < count; ++i) {
         const double product = static_cast<double>(i) * static_cast<double>(x);
-        if (std::fabs(product - round_to_int(product)) <= tolerance) return i;
+        if (std::fabs(product - round_to_int(product)) <= tol) return i;
     }
     return 1;
 }
 
-std::vector<uint32_t> whole_multiple_list(float x, const WholeMultipleRange& conditions) {
+std::vector<uint32_t> whole_multiple_list(float x, const ParamsConditions& conditions) {
     std::vector<uint32_t> list;
     const uint64_t base = find_whole_multiple(x);
     const uint64_t max = conditions.resolutionMax;

@@ -44,8 +44,9 @@ struct CoreTexts {
     // Parameter captions without a key of their own.
     TrText Autocorrelation{"Autocorrelation"};
     TrText SeverityType{"Severity Type"};
-    // Caption of a measurement's unit setting (also of the limit-value unit).
-    TrText Unit{"Unit"};
+    // Written before the serial number of a sensor that belongs to a measuring
+    // device. Not registered by "Messages": the section that owns it binds it.
+    TrText Wired{"wired"};
 };
 
 CoreTexts& core_texts();

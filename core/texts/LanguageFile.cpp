@@ -1,11 +1,13 @@
 #include "core/texts/LanguageFile.h"
 
-#include "core/texts/CoreTexts.h"
 #include "core/texts/ErrorSection.h"
 #include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/IsoSettingsDlgSection.h"
+#include "core/texts/KorimDlgSection.h"
 #include "core/texts/LimitsSection.h"
+#include "core/texts/MeasDlgSection.h"
 #include "core/texts/MessagesSection.h"
+#include "core/texts/SensorDlgSection.h"
 #include "core/texts/TextsByKey.h"
 
 namespace k2200 {
@@ -35,14 +37,16 @@ TextSection* LanguageFile::FindSection(std::string_view name) const {
 void LanguageFile::RegisterSections() {
     // The fixed order of the sections; language files follow it.
     AddSection(texts::Messages);
+    AddSection(texts::MeasDlg);
+    AddSection(texts::SensorDlg);
     AddSection(texts::Error);
+    AddSection(texts::KorimDlg);
     AddSection(texts::InterfaceError);
     AddSection(texts::IsoSettingsDlg);
     AddSection(texts::Limits);
 
     // The caption table of the limits setup. A key already present takes the
-    // new member. The unit caption is the core text, which the section that
-    // registers it has bound to its member by now.
+    // new member.
     const texts::LimitsSection& limits = texts::Limits;
     const texts::IsoSettingsDlgSection& iso = texts::IsoSettingsDlg;
     const struct {
@@ -58,7 +62,7 @@ void LanguageFile::RegisterSections() {
         {"coef", &limits.LimitsMultiplier},
         {"alarm_ids", &limits.Alarm},
         {"lim_vals", &limits.LimitValue},
-        {"lim_unit", &core_texts().Unit.Get()},
+        {"lim_unit", &texts::MeasDlg.Unit},
         {"mach_grp", &iso.Group},
         {"mach_fnd", &iso.Foundation},
         {"rigid", &iso.FoundationRigid},

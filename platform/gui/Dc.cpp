@@ -501,8 +501,11 @@ void Dc::SetupAaStroke(cairo_t* cr, const AaPen& pen) const
 {
     cairo_set_line_width(cr, pen.width);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    if (pen.dotted) {
+    cairo_set_line_join(cr, pen.join == LineJoin::Miter ? CAIRO_LINE_JOIN_MITER : CAIRO_LINE_JOIN_ROUND);
+    if (pen.dash > 0) {
+        const double dash[] = {pen.dash * pen.width, pen.dash * pen.width};
+        cairo_set_dash(cr, dash, 2, 0);
+    } else if (pen.dotted) {
         const double dash[] = {pen.width, pen.width};
         cairo_set_dash(cr, dash, 2, 0);
     }
@@ -545,8 +548,15 @@ void Dc::FillEllipseAA(const RectF& b, Color c, std::uint8_t alpha)
 
 void Dc::RoundFrameAA(const RectF& b, double radius, const AaPen& pen)
 {
-    const double r = std::clamp(radius, 0.0, std::min(b.width, b.height) / 2);
+    // A box with a negative side gets square corners rather than a negative radius.
+    const double r = std::max(0.0, std::min(radius, std::min(b.width, b.height) / 2));
     Paint(pen.color, pen.alpha, true, [&](cairo_t* cr) {
+        if (!(r > 0)) {
+            cairo_rectangle(cr, b.x, b.y, b.width, b.height);
+            SetupAaStroke(cr, pen);
+            cairo_stroke(cr);
+            return;
+        }
         cairo_new_sub_path(cr);
         cairo_arc(cr, b.x + b.width - r, b.y + r, r, -kPi / 2, 0);
         cairo_arc(cr, b.x + b.width - r, b.y + b.height - r, r, 0, kPi / 2);
@@ -571,17 +581,62 @@ void Dc::FillPolygonAA(const std::vector<PointF>& pts, Color c, std::uint8_t alp
     });
 }
 
-void Dc::ArrowHead(double x, double y, double dx, double dy, const AaPen& pen)
+void Dc::ArrowHead(PointF tip, PointF base, double headWidth, const AaPen& pen)
 {
-    const double len = std::hypot(dx, dy);
-    if (len <= 0)
+    const double len = std::hypot(tip.x - base.x, tip.y - base.y);
+    if (!(len > 0))
         return;
-    dx /= len;
-    dy /= len;
-    const double size = 3.0 * pen.width + 4.0;
-    const double bx = x - dx * size, by = y - dy * size;
-    const double nx = -dy * size / 2, ny = dx * size / 2;
-    FillPolygonAA({{x, y}, {bx + nx, by + ny}, {bx - nx, by - ny}}, pen.color, pen.alpha);
+    const double nx = -(tip.y - base.y) / len * headWidth / 2, ny = (tip.x - base.x) / len * headWidth / 2;
+    FillPolygonAA({tip, {base.x + nx, base.y + ny}, {base.x - nx, base.y - ny}}, pen.color, pen.alpha);
+}
+
+namespace {
+
+// Cuts length off the end of the polyline.
+void trim_end(std::vector<PointF>& pts, double length)
+{
+    while (pts.size() >= 2 && length > 0) {
+        const PointF last = pts.back(), before = pts[pts.size() - 2];
+        const double d = std::hypot(last.x - before.x, last.y - before.y);
+        if (d > length) {
+            const double k = (d - length) / d;
+            pts.back() = {before.x + (last.x - before.x) * k, before.y + (last.y - before.y) * k};
+            return;
+        }
+        length -= d;
+        pts.pop_back();
+    }
+}
+
+// The point of the polyline at the given length back from its end.
+PointF point_back(std::vector<PointF> pts, double length)
+{
+    const PointF first = pts.front();
+    trim_end(pts, length);
+    return pts.size() >= 2 ? pts.back() : first;
+}
+
+} // namespace
+
+void Dc::ArrowPolylineAA(std::vector<PointF> pts, const AaPen& pen, double startHead, double endHead)
+{
+    if (pts.size() < 2)
+        return;
+    const double endLen = endHead > 0 ? endHead : 0;
+    const double startLen = startHead > 0 ? startHead : 0;
+    const PointF endTip = pts.back(), startTip = pts.front();
+    const PointF endBase = point_back(pts, endLen);
+    const PointF startBase = point_back({pts.rbegin(), pts.rend()}, startLen);
+
+    // The heads cover the ends of the line, so the stroke stops at their bases.
+    trim_end(pts, endLen);
+    std::reverse(pts.begin(), pts.end());
+    trim_end(pts, startLen);
+    PolylineAA(pts, pen);
+    if (endLen > 0)
+        ArrowHead(endTip, endBase, endLen, pen);
+    if (startLen > 0)
+        ArrowHead(startTip, startBase, startLen, pen);
 }
 
 void Dc::ArcAA(const RectF& b, double startDeg, double sweepDeg, const AaPen& pen, LineCap startCap, LineCap endCap)
@@ -605,10 +660,22 @@ void Dc::ArcAA(const RectF& b, double startDeg, double sweepDeg, const AaPen& pe
         cairo_stroke(cr);
     });
     const double dir = sweepDeg >= 0 ? 1.0 : -1.0;
+    // Heads point along the arc's direction at each end.
+    auto head = [&](double a, double sign) {
+        const PointF tip{cx + rx * std::cos(a), cy + ry * std::sin(a)};
+        double dx = -rx * std::sin(a) * dir * sign, dy = ry * std::cos(a) * dir * sign;
+        const double len = std::hypot(dx, dy);
+        if (!(len > 0))
+            return;
+        const double size = 3.0 * pen.width + 4.0;
+        dx /= len;
+        dy /= len;
+        ArrowHead(tip, {tip.x - dx * size, tip.y - dy * size}, size, pen);
+    };
     if (endCap == LineCap::Arrow)
-        ArrowHead(cx + rx * std::cos(a2), cy + ry * std::sin(a2), -rx * std::sin(a2) * dir, ry * std::cos(a2) * dir, pen);
+        head(a2, 1.0);
     if (startCap == LineCap::Arrow)
-        ArrowHead(cx + rx * std::cos(a1), cy + ry * std::sin(a1), rx * std::sin(a1) * dir, -ry * std::cos(a1) * dir, pen);
+        head(a1, -1.0);
 }
 
 void Dc::BitBlt(int x, int y, int w, int h, const Bitmap& src, int sx, int sy)

@@ -62,13 +62,16 @@ struct RectF {
 };
 
 enum class LineCap { Flat, Round, Arrow };
+enum class LineJoin { Round, Miter };
 
 // A pen for the anti-aliased family.
 struct AaPen {
     Color color = RGB(0, 0, 0);
     double width = 1.0;
     std::uint8_t alpha = 255;
-    bool dotted = false;
+    bool dotted = false;          // dots and gaps of one pen width
+    double dash = 0;              // above 0: dashes and gaps of this many pen widths (instead of dots)
+    LineJoin join = LineJoin::Round;
 };
 
 class Dc {
@@ -134,6 +137,9 @@ public:
     void FillEllipseAA(const RectF& box, Color c, std::uint8_t alpha = 255);
     void RoundFrameAA(const RectF& box, double radius, const AaPen& pen);
     void FillPolygonAA(const std::vector<PointF>& points, Color c, std::uint8_t alpha = 255);
+    // The polyline with a filled arrow head at each end whose length (pixels) is above 0:
+    // as wide as long, its tip on the end point; the line itself stops at the head's base.
+    void ArrowPolylineAA(std::vector<PointF> points, const AaPen& pen, double startHead, double endHead);
     // Angles in degrees, clockwise on the screen from the positive x axis.
     void ArcAA(const RectF& box, double startDeg, double sweepDeg, const AaPen& pen,
                LineCap startCap = LineCap::Flat, LineCap endCap = LineCap::Flat);
@@ -187,7 +193,7 @@ private:
     void StrokePenPath(bool closed);
     void AliasedLine(Point a, Point b, bool lastPixel);
     void SetupAaStroke(cairo_t* cr, const AaPen& pen) const;
-    void ArrowHead(double x, double y, double dirX, double dirY, const AaPen& pen);
+    void ArrowHead(PointF tip, PointF base, double headWidth, const AaPen& pen);
 
     Bitmap* target_;
     cairo_t* cr_ = nullptr;

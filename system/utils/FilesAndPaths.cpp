@@ -24,13 +24,7 @@ namespace {
 // with the caller's context; a cancellation passes unchanged.
 template <typename Op>
 void WrapResult(Op op, const std::string& message, const std::string& logText) {
-    try {
-        ThrowOnError(op());
-    } catch (const UtilsErrorUserAbort&) {
-        throw;
-    } catch (const UtilsError& inner) {
-        throw UtilsError(message, logText, inner);
-    }
+    WrapUtilsErrors(message, logText, [&] { ThrowOnError(op()); });
 }
 
 [[noreturn]] void ThrowCreationTimeError(const char* step, const std::string& path, int err) {

@@ -92,6 +92,19 @@ std::shared_ptr<UtilsError> MakeError(k2200::ResultCode code);
 // Returns for 0; otherwise throws the error of MakeError as a plain UtilsError.
 void ThrowOnError(k2200::ResultCode code);
 
+// Runs the body; a UtilsError it throws comes out wrapped as
+// UtilsError(message, logText, inner). A cancellation passes unchanged.
+template <typename Body>
+void WrapUtilsErrors(const std::string& message, const std::string& logText, Body&& body) {
+    try {
+        body();
+    } catch (const UtilsErrorUserAbort&) {
+        throw;
+    } catch (const UtilsError& inner) {
+        throw UtilsError(message, logText, inner);
+    }
+}
+
 // For user actions: true for 0; otherwise shows UtilsError(message, log text,
 // the code's error) and returns false.
 bool CheckResult(k2200::ResultCode code, const std::string& message, const std::string& logText);

@@ -1,7 +1,5 @@
 #include "ui/utils/DrawHelpers.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -15,126 +13,24 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct Stroke {
-    plat::Color colour;
-    uint8_t alpha = 255;
-    double width = 1;
-    bool dashed = false;
-};
-
-void set_source(cairo_t* cr, plat::Color c, uint8_t alpha) {
-    cairo_set_source_rgba(cr, plat::GetRValue(c) / 255.0, plat::GetGValue(c) / 255.0, plat::GetBValue(c) / 255.0,
-                          alpha / 255.0);
+// The helpers' pen: smoothed, flat ends, mitred corners; a zero width is the
+// thinnest line, not an invisible one.
+plat::AaPen make_pen(plat::Color colour, uint8_t alpha, double width, bool dashed = false) {
+    plat::AaPen pen;
+    pen.color = colour;
+    pen.alpha = alpha;
+    pen.width = width > 0 ? width : 1.0;
+    pen.dash = dashed ? 4 : 0;
+    pen.join = plat::LineJoin::Miter;
+    return pen;
 }
 
-// Paints on the context's own surface with smoothing, within its clip and
-// origin; the context's state is untouched afterwards.
-template <class PathFn>
-void stroke(plat::Dc& dc, const Stroke& s, PathFn&& path) {
-    cairo_t* cr = dc.Cairo();
-    cairo_save(cr);
-    cairo_new_path(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-    set_source(cr, s.colour, s.alpha);
-    path(cr);
-    // A zero width is the thinnest line, not an invisible one.
-    const double w = s.width > 0 ? s.width : 1.0;
-    cairo_set_line_width(cr, w);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-    if (s.dashed) {
-        const double dash[] = {4 * w, 4 * w};
-        cairo_set_dash(cr, dash, 2, 0);
-    }
-    cairo_stroke(cr);
-    cairo_restore(cr);
-}
-
-template <class PathFn>
-void fill(plat::Dc& dc, plat::Color colour, uint8_t alpha, PathFn&& path) {
-    cairo_t* cr = dc.Cairo();
-    cairo_save(cr);
-    cairo_new_path(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-    set_source(cr, colour, alpha);
-    path(cr);
-    cairo_fill(cr);
-    cairo_restore(cr);
-}
-
-void ellipse_path(cairo_t* cr, const plat::RectF& b) {
-    cairo_save(cr);
-    cairo_translate(cr, b.x + b.width / 2, b.y + b.height / 2);
-    cairo_scale(cr, b.width / 2, b.height / 2);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_close_path(cr);
-    cairo_restore(cr);
-}
-
-void polyline_path(cairo_t* cr, const std::vector<plat::PointF>& pts) {
-    cairo_move_to(cr, pts[0].x, pts[0].y);
-    for (size_t i = 1; i < pts.size(); ++i)
-        cairo_line_to(cr, pts[i].x, pts[i].y);
-}
-
-double distance(plat::PointF a, plat::PointF b) { return std::hypot(b.x - a.x, b.y - a.y); }
-
-// Cuts length off the end of the polyline; the head of an arrow covers that part.
-void trim_end(std::vector<plat::PointF>& pts, double length) {
-    while (pts.size() >= 2 && length > 0) {
-        const plat::PointF last = pts.back(), before = pts[pts.size() - 2];
-        const double d = distance(before, last);
-        if (d > length) {
-            const double k = (d - length) / d;
-            pts.back() = {before.x + (last.x - before.x) * k, before.y + (last.y - before.y) * k};
-            return;
-        }
-        length -= d;
-        pts.pop_back();
-    }
-}
-
-// The point of the polyline at the given length back from its end.
-plat::PointF point_back(const std::vector<plat::PointF>& pts, double length) {
-    std::vector<plat::PointF> copy = pts;
-    trim_end(copy, length);
-    return copy.size() >= 2 ? copy.back() : pts.front();
-}
-
-void arrow_head(plat::Dc& dc, plat::Color colour, plat::PointF tip, plat::PointF base, double headWidth) {
-    const double len = distance(base, tip);
-    if (len <= 0)
-        return;
-    const double nx = -(tip.y - base.y) / len * headWidth / 2, ny = (tip.x - base.x) / len * headWidth / 2;
-    fill(dc, colour, 255, [&](cairo_t* cr) {
-        polyline_path(cr, {tip, {base.x + nx, base.y + ny}, {base.x - nx, base.y - ny}});
-        cairo_close_path(cr);
-    });
-}
-
-// Strokes the polyline opaque with an arrow head at each end whose size is above 0.
+// Strokes the polyline opaque with an arrow head at each end whose size (in pen widths) is above 0.
 void draw_with_arrows(plat::Dc& dc, plat::Color colour, double width, std::vector<plat::PointF> pts, double endSize,
                       double startSize) {
-    if (pts.size() < 2)
-        return;
-    const double w = width > 0 ? width : 1.0;
-    const double endLen = endSize > 0 ? endSize * w : 0;
-    const double startLen = startSize > 0 ? startSize * w : 0;
-    const plat::PointF endTip = pts.back(), startTip = pts.front();
-    const plat::PointF endBase = point_back(pts, endLen);
-    std::vector<plat::PointF> reversed(pts.rbegin(), pts.rend());
-    const plat::PointF startBase = point_back(reversed, startLen);
-
-    trim_end(pts, endLen);
-    std::reverse(pts.begin(), pts.end());
-    trim_end(pts, startLen);
-    if (pts.size() >= 2)
-        stroke(dc, {colour, 255, width, false}, [&](cairo_t* cr) { polyline_path(cr, pts); });
-    if (endLen > 0)
-        arrow_head(dc, colour, endTip, endBase, endLen);
-    if (startLen > 0)
-        arrow_head(dc, colour, startTip, startBase, startLen);
+    const plat::AaPen pen = make_pen(colour, 255, width);
+    dc.ArrowPolylineAA(std::move(pts), pen, startSize > 0 ? startSize * pen.width : 0,
+                       endSize > 0 ? endSize * pen.width : 0);
 }
 
 // Points along the ellipse in the box from the ray at start to the ray at
@@ -186,11 +82,11 @@ plat::RectF ToGdiplusRect(const plat::Rect& r) {
 }
 
 void DrawLine(plat::Dc& dc, plat::Color colour, uint8_t alpha, double width, plat::Point from, plat::Point to) {
-    stroke(dc, {colour, alpha, width, false}, [&](cairo_t* cr) { polyline_path(cr, {to_f(from), to_f(to)}); });
+    dc.PolylineAA({to_f(from), to_f(to)}, make_pen(colour, alpha, width));
 }
 
 void DrawDashedLine(plat::Dc& dc, plat::Color colour, uint8_t alpha, double width, plat::Point from, plat::Point to) {
-    stroke(dc, {colour, alpha, width, true}, [&](cairo_t* cr) { polyline_path(cr, {to_f(from), to_f(to)}); });
+    dc.PolylineAA({to_f(from), to_f(to)}, make_pen(colour, alpha, width, true));
 }
 
 void DrawLine(plat::Dc& dc, const plat::AaPen& pen, plat::Point from, plat::Point to) {
@@ -204,9 +100,7 @@ void DrawArrowLine(plat::Dc& dc, plat::Color colour, double width, plat::Point f
 
 void DrawArc(plat::Dc& dc, plat::Color colour, double width, const plat::Rect& box, double startAngle,
              double sweepAngle) {
-    const std::vector<plat::PointF> pts = arc_points(ToGdiplusRect(box), startAngle, sweepAngle);
-    if (pts.size() >= 2)
-        stroke(dc, {colour, 255, width, false}, [&](cairo_t* cr) { polyline_path(cr, pts); });
+    dc.PolylineAA(arc_points(ToGdiplusRect(box), startAngle, sweepAngle), make_pen(colour, 255, width));
 }
 
 void DrawArrowArc(plat::Dc& dc, plat::Color colour, double width, const plat::Rect& box, double startAngle,
@@ -219,19 +113,19 @@ void DrawCircle(plat::Dc& dc, plat::Color colour, double width, plat::Point cent
                           2.0 * radius, 2.0 * radius};
     if (radius <= 0)
         return;
-    stroke(dc, {colour, 255, width, dashed}, [&](cairo_t* cr) { ellipse_path(cr, box); });
+    dc.EllipseAA(box, make_pen(colour, 255, width, dashed));
 }
 
 void DrawEllipse(plat::Dc& dc, plat::Color colour, const plat::Rect& box) {
     if (box.IsEmpty())
         return;
-    stroke(dc, {colour, 255, 1, false}, [&](cairo_t* cr) { ellipse_path(cr, ToGdiplusRect(box)); });
+    dc.EllipseAA(ToGdiplusRect(box), make_pen(colour, 255, 1));
 }
 
 void FillEllipse(plat::Dc& dc, plat::Color colour, uint8_t alpha, const plat::Rect& box) {
     if (box.IsEmpty())
         return;
-    fill(dc, colour, alpha, [&](cairo_t* cr) { ellipse_path(cr, ToGdiplusRect(box)); });
+    dc.FillEllipseAA(ToGdiplusRect(box), colour, alpha);
 }
 
 void FillCircle(plat::Dc& dc, plat::Color colour, uint8_t alpha, plat::Point centre, int radius) {
@@ -243,18 +137,7 @@ void DrawRoundedRect(plat::Dc* dc, const plat::Rect& r, plat::Color colour, int 
         return;
     const plat::RectF b = ToGdiplusRect(r);
     const double rad = std::min<double>(std::clamp(radius, 0, 255), std::min(b.width, b.height) / 2);
-    stroke(*dc, {colour, 255, width, false}, [&](cairo_t* cr) {
-        if (rad <= 0) {
-            cairo_rectangle(cr, b.x, b.y, b.width, b.height);
-            return;
-        }
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, b.x + b.width - rad, b.y + rad, rad, -kPi / 2, 0);
-        cairo_arc(cr, b.x + b.width - rad, b.y + b.height - rad, rad, 0, kPi / 2);
-        cairo_arc(cr, b.x + rad, b.y + b.height - rad, rad, kPi / 2, kPi);
-        cairo_arc(cr, b.x + rad, b.y + rad, rad, kPi, 3 * kPi / 2);
-        cairo_close_path(cr);
-    });
+    dc->RoundFrameAA(b, rad, make_pen(colour, 255, width));
 }
 
 void DrawDropDownArrow(plat::Dc& dc, const plat::Rect& r) {
@@ -263,7 +146,7 @@ void DrawDropDownArrow(plat::Dc& dc, const plat::Rect& r) {
     const int apexY = r.top + r.Height() / 2 + w / 4;
     const std::vector<plat::PointF> pts{to_f({cx - w / 2, apexY - w / 2}), to_f({cx, apexY}),
                                         to_f({cx + w / 2, apexY - w / 2})};
-    stroke(dc, {dc.GetTextColor(), 255, 1, false}, [&](cairo_t* cr) { polyline_path(cr, pts); });
+    dc.PolylineAA(pts, make_pen(dc.GetTextColor(), 255, 1));
 }
 
 void FillClipBox(plat::Dc& dc, const plat::Brush& brush) { dc.FillRect(dc.ClipBox(), brush); }

@@ -1,8 +1,11 @@
 #include "core/texts/CoreTexts.h"
 #include "core/texts/ErrorSection.h"
 #include "core/texts/InterfaceErrorSection.h"
+#include "core/texts/KorimDlgSection.h"
+#include "core/texts/MeasDlgSection.h"
 #include "core/texts/LanguageFile.h"
 #include "core/texts/MessagesSection.h"
+#include "core/texts/SensorDlgSection.h"
 #include "core/texts/TextsByKey.h"
 #include "core/text/Format.h"
 
@@ -22,6 +25,7 @@ protected:
         texts::Messages.ResetToDefaults();
         texts::Error.ResetToDefaults();
         texts::InterfaceError.ResetToDefaults();
+        texts::SensorDlg.ResetToDefaults();
     }
 };
 
@@ -30,21 +34,22 @@ TEST_F(CoreSections, RegisteredInOrderWithCaptionKeys) {
     registry.RegisterSections();
     std::vector<std::string> names;
     for (auto* s : registry.Sections()) names.push_back(s->GetName());
-    EXPECT_EQ(names, (std::vector<std::string>{"Messages", "Error", "InterfaceError",
-                                               "IsoSettingsDlg", "Limits"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Messages", "MeasDlg", "SensorDlg", "Error", "KorimDlg",
+                                               "InterfaceError", "IsoSettingsDlg", "Limits"}));
     EXPECT_EQ(Ex::TextsByKey.at("invalid_value"), &texts::Messages.InvalidValue);
     EXPECT_EQ(Ex::TextsByKey.at("null_value"), &texts::Messages.InvalidValue);
 
     // Registering again changes nothing.
     registry.RegisterSections();
-    EXPECT_EQ(registry.GetRegisteredCount(), 5u);
+    EXPECT_EQ(registry.GetRegisteredCount(), 8u);
 }
 
 TEST_F(CoreSections, EveryMemberRegisteredOnceWithItsDefault) {
     struct Expect {
         const TextSection* section;
         size_t count;
-    } sections[] = {{&texts::Messages, 189}, {&texts::Error, 31}, {&texts::InterfaceError, 34}};
+    } sections[] = {{&texts::Messages, 189}, {&texts::MeasDlg, 149}, {&texts::SensorDlg, 21},
+                    {&texts::Error, 31}, {&texts::KorimDlg, 8}, {&texts::InterfaceError, 34}};
     for (const auto& s : sections) {
         SCOPED_TRACE(s.section->GetName());
         EXPECT_EQ(s.section->Entries().size(), s.count);
@@ -81,6 +86,10 @@ TEST_F(CoreSections, SampleDefaults) {
         {texts::Error, "MaxMeas", "Too many runup measurements (%d)."},
         {texts::Error, "ControllCellError", "Control cell error"},
         {texts::Error, "Unknown", "Unknown Error"},
+        {texts::SensorDlg, "Position", "Position [°]"},
+        {texts::SensorDlg, "SensorAlreadyDefined", "Sensor \"%s\" has been already defined."},
+        {texts::SensorDlg, "ErrReadingSensorsList", "Error while reading sensors list."},
+        {texts::SensorDlg, "ErrWritingSensorsList", "Error while writing sensors list."},
     };
     for (const auto& c : cases) {
         const std::string* text = c.section.FindText(c.key);
@@ -89,6 +98,8 @@ TEST_F(CoreSections, SampleDefaults) {
     }
     EXPECT_EQ(texts::Messages.Entries().front().key, std::string("MemNotAvail"));
     EXPECT_EQ(texts::Messages.Entries().back().key, std::string("InstrumentHwRequiresLaterVersion"));
+    EXPECT_EQ(texts::SensorDlg.Entries().front().key, std::string("Type"));
+    EXPECT_EQ(texts::SensorDlg.Entries().back().key, std::string("ErrWritingSensorsList"));
     EXPECT_STREQ(texts::Messages.FindEntry("OverwriteQuestion")->note,
                  "%s will be replaced with name of item");
     EXPECT_EQ(k2200::format(texts::Messages.FullDisk.c_str(), 93),
@@ -127,6 +138,16 @@ TEST_F(CoreSections, CoreTextsFollowTheMessagesSection) {
         EXPECT_EQ(&b.record.Get(), texts::Messages.FindText(b.key)) << b.key;
         EXPECT_STREQ(texts::Messages.FindEntry(b.key)->defaultText, b.record.GetDefault().c_str());
     }
+}
+
+TEST_F(CoreSections, WiredFollowsTheSensorSection) {
+    TrText& wired = core_texts().Wired;
+    EXPECT_EQ(&wired.Get(), &texts::SensorDlg.wired);
+    EXPECT_STREQ(texts::SensorDlg.FindEntry("wired")->defaultText, "wired");
+    texts::SensorDlg.wired = "kabelgebunden";
+    EXPECT_EQ(wired.Get(), "kabelgebunden");
+    texts::SensorDlg.ResetToDefaults();
+    EXPECT_EQ(wired.Get(), "wired");
 }
 
 TEST_F(CoreSections, InterfaceErrorTexts) {

@@ -1,7 +1,7 @@
-#include "core/texts/CoreTexts.h"
 #include "core/texts/IsoSettingsDlgSection.h"
 #include "core/texts/LanguageFile.h"
 #include "core/texts/LimitsSection.h"
+#include "core/texts/MeasDlgSection.h"
 #include "core/texts/MessagesSection.h"
 #include "core/texts/TextsByKey.h"
 
@@ -70,7 +70,7 @@ TEST_F(LimitsSections, CaptionTableOfTheLimitsSetup) {
         {"coef", &texts::Limits.LimitsMultiplier, "Limits Multiplier"},
         {"alarm_ids", &texts::Limits.Alarm, "Alarm"},
         {"lim_vals", &texts::Limits.LimitValue, "Limit Value"},
-        {"lim_unit", &core_texts().Unit.Get(), "Unit"},
+        {"lim_unit", &texts::MeasDlg.Unit, "Unit"},
         {"mach_grp", &texts::IsoSettingsDlg.Group, "Group"},
         {"mach_fnd", &texts::IsoSettingsDlg.Foundation, "Foundation"},
         {"rigid", &texts::IsoSettingsDlg.FoundationRigid, "rigid"},

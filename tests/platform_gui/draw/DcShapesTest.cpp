@@ -168,3 +168,60 @@ TEST(DcShapes, AntiAliasedShapesCoverTheirPath)
     EXPECT_EQ(c.dc.GetPixel(20, 70), kBlue);
     EXPECT_EQ(c.dc.GetPixel(20, 55), kWhite);
 }
+
+TEST(DcShapes, AntiAliasedPenDashesAndJoins)
+{
+    Canvas c;
+    AaPen dashed{kBlue, 1.0};
+    dashed.dash = 4;
+    c.dc.LineAA(10, 10.5, 90, 10.5, dashed);
+    AaPen dotted{kBlue, 1.0, 255, true};
+    c.dc.LineAA(10, 20.5, 90, 20.5, dotted);
+    // A right-angled corner: mitred it is square, rounded its outer pixel stays partly empty.
+    AaPen miter{kBlue, 6.0};
+    miter.join = LineJoin::Miter;
+    c.dc.PolylineAA({{10, 40}, {40, 40}, {40, 70}}, miter);
+    c.dc.PolylineAA({{50, 40}, {80, 40}, {80, 70}}, {kBlue, 6.0});
+    expect_pixels(c.dc, {{11, 10, kBlue, "first dash"},
+                         {15, 10, kWhite, "first gap"},
+                         {19, 10, kBlue, "second dash"},
+                         {10, 20, kBlue, "first dot"},
+                         {11, 20, kWhite, "first dot gap"},
+                         {12, 20, kBlue, "second dot"},
+                         {42, 37, kBlue, "mitred outer corner"}});
+    EXPECT_NE(c.dc.GetPixel(82, 37), kBlue) << "rounded outer corner";
+}
+
+TEST(DcShapes, ArrowPolylineHeadsCoverTrimmedEnds)
+{
+    Canvas c;
+    // Half-transparent, so any overlap of line and head would show darker.
+    const AaPen pen{kBlue, 2.0, 128};
+    c.dc.ArrowPolylineAA({{10, 60}, {50, 60}, {90, 60}}, pen, 0, 10);
+    const Color once = c.dc.GetPixel(50, 60);
+    EXPECT_NE(once, kWhite);
+    expect_pixels(c.dc, {{85, 60, once, "head over the trimmed line end"},
+                         {83, 58, once, "head beside the line"},
+                         {92, 60, kWhite, "beyond the tip"},
+                         {10, 60, once, "headless start"},
+                         {10, 56, kWhite, "no head at the start"}});
+    // Heads longer than the line leave no line but still draw.
+    c.dc.ArrowPolylineAA({{20, 20}, {24, 20}}, {kRed, 1.0}, 10, 10);
+    EXPECT_NE(c.dc.GetPixel(22, 20), kWhite);
+    c.dc.ArrowPolylineAA({{5, 5}}, {kRed, 1.0}, 3, 3); // too few points: nothing
+    EXPECT_EQ(c.dc.GetPixel(5, 5), kWhite);
+}
+
+TEST(DcShapes, RoundFrameWithoutRadiusHasSquareCorners)
+{
+    Canvas c;
+    AaPen pen{kBlue, 2.0};
+    pen.join = LineJoin::Miter;
+    c.dc.RoundFrameAA({10, 10, 20, 20}, 0, pen);
+    // A box with a negative side is drawn as its mirror, not refused or crashed on.
+    c.dc.RoundFrameAA({70, 40, -20, 20}, 5, pen);
+    expect_pixels(c.dc, {{9, 9, kBlue, "outer corner"},
+                         {20, 20, kWhite, "inside"},
+                         {60, 40, kBlue, "mirrored box top"},
+                         {60, 50, kWhite, "mirrored box inside"}});
+}

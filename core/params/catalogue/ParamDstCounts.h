@@ -1,0 +1,145 @@
+#pragma once
+// Counting and identity parameters over 32-bit integers: hits, identities,
+// channel counts, groups, cursor lines, band counts and durations.
+#include <cstdint>
+#include <string>
+
+#include "core/params/ParamDstIntCommon.h"
+
+namespace k2200 {
+
+class ParamDstHits final : public ParamDstUInt32Common {
+public:
+    using ParamDstUInt32Common::ParamDstUInt32Common;
+    std::string GetCaption() const override;
+    std::string GetKey() const override { return "hits"; }
+    uint32_t GetDefault() const override { return 4; }
+    // Fewer than 1000.
+    void CheckValue(const uint32_t& value) const override;
+    ChoiceList GetChoices() const override;
+};
+
+// Identities: any number; offered 0 and a typed number.
+class ParamDstMachineId final : public ParamDstUInt32Common {
+public:
+    using ParamDstUInt32Common::ParamDstUInt32Common;
+    std::string GetCaption() const override;
+    uint32_t GetDefault() const override { return 0; }
+    void CheckValue(const uint32_t&) const override {}
+    ChoiceList GetChoices() const override;
+};
+
+class ParamDstMachinePartId final : public ParamDstUInt32Common {
+public:
+    using ParamDstUInt32Common::ParamDstUInt32Common;
+    std::string GetCaption() const override;
+    uint32_t GetDefault() const override { return 0; }
+    void CheckValue(const uint32_t&) const override {}
+    ChoiceList GetChoices() const override;
+};
+
+class ParamDstSourceId final : public ParamDstUInt32Common {
+public:
+    using ParamDstUInt32Common::ParamDstUInt32Common;
+    std::string GetCaption() const override;
+    uint32_t GetDefault() const override { return 4294967295u; }
+    void CheckValue(const uint32_t&) const override {}
+    ChoiceList GetChoices() const override;
+};
+
+// 1 to the largest number of channels.
+class ParamDstNumChannels final : public ParamDstUInt32Common {
+public:
+    ParamDstNumChannels(uint32_t* bound, uint32_t maxCount) : ParamDstUInt32Common(bound), maxCount_(maxCount) {}
+    std::string GetCaption() const override;
+    std::string GetKey() const override { return "number_of_channels"; }
+    uint32_t GetDefault() const override { return 1; }
+    void CheckValue(const uint32_t& value) const override;
+    ChoiceList GetChoices() const override;
+
+private:
+    uint32_t maxCount_;
+};
+
+// 0 to the largest group; shown while there are groups or one is chosen.
+class ParamDstGroup final : public ParamDstUInt32Common {
+public:
+    ParamDstGroup(uint32_t* bound, uint32_t maxGroup) : ParamDstUInt32Common(bound), maxGroup_(maxGroup) {}
+    std::string GetCaption() const override;
+    uint32_t GetDefault() const override { return 0; }
+    bool IsVisible() const override { return maxGroup_ != 0 || Value() != 0; }
+    void CheckValue(const uint32_t& value) const override;
+    ChoiceList GetChoices() const override;
+
+private:
+    uint32_t maxGroup_;
+};
+
+// Cursor line counts of the graphs: any number, typed.
+class ParamDstCursorLines : public ParamDstUInt32Common {
+public:
+    using ParamDstUInt32Common::ParamDstUInt32Common;
+    uint32_t GetDefault() const override { return 8; }
+    void CheckValue(const uint32_t&) const override {}
+    ChoiceList GetChoices() const override;
+};
+
+class ParamDstHarmonicLines final : public ParamDstCursorLines {
+public:
+    using ParamDstCursorLines::ParamDstCursorLines;
+    std::string GetCaption() const override;
+    std::string GetKey() const override { return "harmonic lines"; }
+};
+
+class ParamDstSidebandLines final : public ParamDstCursorLines {
+public:
+    using ParamDstCursorLines::ParamDstCursorLines;
+    std::string GetCaption() const override;
+    std::string GetKey() const override { return "sideband lines"; }
+};
+
+class ParamDstPeriodicLines final : public ParamDstCursorLines {
+public:
+    using ParamDstCursorLines::ParamDstCursorLines;
+    std::string GetCaption() const override;
+    std::string GetKey() const override { return "periodic lines"; }
+};
+
+// Seconds of an equivalent level: 1 to 99999.
+class ParamDstTime final : public ParamDstInt32Common {
+public:
+    using ParamDstInt32Common::ParamDstInt32Common;
+    // "Time [seconds]".
+    std::string GetCaption() const override;
+    int32_t GetDefault() const override { return 1; }
+    void CheckValue(const int32_t& value) const override;
+    ChoiceList GetChoices() const override;
+};
+
+// Bands per octave (interval 2), per decade (10) or per interval.
+class ParamDstBandsPerInterval final : public ParamDstUInt32Common {
+public:
+    ParamDstBandsPerInterval(uint32_t* bound, const uint32_t* interval)
+        : ParamDstUInt32Common(bound), interval_(interval) {}
+    std::string GetCaption() const override;
+    uint32_t GetDefault() const override { return 5; }
+    void CheckValue(const uint32_t&) const override {}
+    ChoiceList GetChoices() const override;
+
+private:
+    const uint32_t* interval_;  // may be null
+};
+
+// Seconds, entered as hours, minutes and seconds: 10 to 3600000.
+class ParamDstDurationSeconds final : public ParamDstUInt32Common {
+public:
+    using ParamDstUInt32Common::ParamDstUInt32Common;
+    int32_t GetEditKind() const override { return kEditDuration; }
+    // "Duration [hh:mm]", or "Duration [hh:mm:ss]" when the value is no whole number of minutes.
+    std::string GetCaption() const override;
+    uint32_t GetDefault() const override { return 3600; }
+    void CheckValue(const uint32_t& value) const override;
+    ChoiceList GetChoices() const override;
+};
+
+} // namespace k2200

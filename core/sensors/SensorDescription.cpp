@@ -1,0 +1,125 @@
+#include "core/sensors/SensorDescription.h"
+
+#include <json/value.h>
+
+#include "core/sensors/ChannelSettings.h"
+#include "core/sensors/Sensor.h"
+#include "core/sensors/SensorHelpers.h"
+#include "core/streams/StoredSize.h"
+
+namespace k2200 {
+
+void SensorDescription::FromSensor(const Sensor& s) {
+    icp = s.icp;
+    sensitivity = s.sensitivity;
+    offset = 0.0f;
+    unit = s.unit;
+    name = s.name;
+    sourceType = s.sourceType;
+    sourceSerial = s.sourceSerial;
+    sourceChannel = s.sourceChannel;
+    sourceSensitivity = s.sourceSensitivity;
+}
+
+void SensorDescription::FromChannel(const ChannelSettings& c) {
+    icp = false;
+    sensitivity = c.sensitivity;
+    offset = c.offset;
+    unit = c.unit;
+    name = c.name;
+}
+
+void SensorDescription::ToJson(Json::Value& value) const {
+    value = Json::Value(Json::objectValue);
+    value["name"] = sensor_name_utf8(name);
+    value["icp"] = icp;
+    value["sensitivity"] = static_cast<double>(sensitivity);
+    value["offset"] = static_cast<double>(offset);
+    Json::Value u;
+    unit.ToJson(u);
+    value["unit"] = u;
+    value["source type"] = Json::UInt(sourceType);
+    value["source_sn"] = Json::UInt(sourceSerial);
+    value["source_channel"] = Json::UInt(sourceChannel);
+    value["source_sensitivity"] = static_cast<double>(sourceSensitivity);
+}
+
+bool SensorDescription::FromJson(const Json::Value& value) {
+    if (!value.isObject()) return false;
+    if (const Json::Value& v = value["name"]; v.isString()) name = bounded_utf8(v.asString(), kNameSize - 1);
+    if (const Json::Value& v = value["icp"]; v.isBool()) icp = v.asBool();
+    if (const Json::Value& v = value["sensitivity"]; v.isNumeric()) sensitivity = v.asFloat();
+    if (const Json::Value& v = value["offset"]; v.isNumeric()) offset = v.asFloat();
+    if (const Json::Value& v = value["unit"]; v.isObject()) unit.FromJson(v);
+    if (const Json::Value& v = value["source type"]; v.isUInt()) sourceType = v.asUInt();
+    if (const Json::Value& v = value["source_sn"]; v.isUInt()) sourceSerial = v.asUInt();
+    if (const Json::Value& v = value["source_channel"]; v.isUInt()) sourceChannel = v.asUInt();
+    if (const Json::Value& v = value["source_sensitivity"]; v.isNumeric()) sourceSensitivity = v.asFloat();
+    return true;
+}
+
+bool SensorList::FromJson(const Json::Value& value) {
+    if (!value.isObject()) return false;
+    clear();
+    const Json::Value& sensors = value["sensors"];
+    if (!sensors.isArray()) return true;
+    for (const Json::Value& element : sensors) {
+        SensorDescription d;
+        d.FromJson(element);
+        if (d.name.empty()) continue;
+        insert_or_assign(d.name, d);
+    }
+    return true;
+}
+
+void SensorList::ToJson(Json::Value& value) const {
+    Json::Value sensors(Json::arrayValue);
+    for (const auto& [name, description] : *this) {
+        Json::Value item;
+        description.ToJson(item);
+        sensors.append(item);
+    }
+    value["sensors"] = sensors;
+}
+
+bool json_get_uint_list(const Json::Value& value, const char* key, std::vector<uint32_t>& list,
+                        uint32_t defaultValue) {
+    if (!value.isObject()) return false;
+    const Json::Value& array = value[key];
+    if (!array.isArray()) return false;
+    list.clear();
+    for (const Json::Value& element : array) list.push_back(element.isUInt() ? element.asUInt() : defaultValue);
+    return true;
+}
+
+void json_set_uint_list(Json::Value& value, const char* key, const std::vector<uint32_t>& list) {
+    Json::Value array(Json::arrayValue);
+    for (uint32_t v : list) array.append(Json::UInt(v));
+    value[key] = array;
+}
+
+bool json_get_description_list(const Json::Value& value, const char* key, std::vector<SensorDescription>& list,
+                               const SensorDescription& defaultValue) {
+    if (!value.isObject()) return false;
+    const Json::Value& array = value[key];
+    if (!array.isArray()) return false;
+    list.clear();
+    for (const Json::Value& element : array) {
+        SensorDescription d = defaultValue;
+        d.FromJson(element);
+        list.push_back(std::move(d));
+    }
+    return true;
+}
+
+void json_set_description_list(Json::Value& value, const char* key, const std::vector<SensorDescription>& list) {
+    Json::Value array(Json::arrayValue);
+    for (const SensorDescription& d : list) {
+        Json::Value item;
+        d.ToJson(item);
+        array.append(item);
+    }
+    value[key] = array;
+}
+
+} // namespace k2200

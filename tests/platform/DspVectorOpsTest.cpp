@@ -1,0 +1,133 @@
+#include "platform/dsp/VectorOps.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+namespace dsp = plat::dsp;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+TEST(DspVectorOps, MinMaxAndMax) {
+    struct Case {
+        std::vector<double> in;
+        double min, max;
+    };
+    const Case cases[] = {
+        {{3.0}, 3.0, 3.0},
+        {{-5.0, 3.0}, -5.0, 3.0},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9}, 1.0, 9.0},                 // past the unrolled lanes
+        {{9, 8, 7, 6, -1, 5, 4, 3, 2, 1, 0}, -1.0, 9.0},
+        {{-2, -7, -3, -4, -9.5, -1}, -9.5, -1.0},               // all negative
+        {{0, 0, 0, 0, 0, 0, 0, 1e300}, 0.0, 1e300},             // extreme in the tail lane
+        {{-std::numeric_limits<double>::max(), 4}, -std::numeric_limits<double>::max(), 4.0},
+    };
+    for (const Case& c : cases) {
+        double lo = 0, hi = 0, top = 0;
+        ASSERT_TRUE(dsp::min_max(c.in.data(), c.in.size(), lo, hi));
+        EXPECT_EQ(lo, c.min) << c.in.size();
+        EXPECT_EQ(hi, c.max) << c.in.size();
+        ASSERT_TRUE(dsp::max(c.in.data(), c.in.size(), top));
+        EXPECT_EQ(top, c.max) << c.in.size();
+    }
+}
+
+TEST(DspVectorOps, EmptyVectorHasNoExtremes) {
+    double lo = 11, hi = 12, top = 13;
+    EXPECT_FALSE(dsp::min_max(nullptr, 0, lo, hi));
+    EXPECT_FALSE(dsp::max(nullptr, 0, top));
+    EXPECT_EQ(lo, 11);
+    EXPECT_EQ(hi, 12);
+    EXPECT_EQ(top, 13);
+}
+
+TEST(DspVectorOps, ConstantsOutOfPlaceAndInPlace) {
+    const std::vector<double> in = {1.5, -2.0, 0.0, 1e10, -3.25};
+    std::vector<double> out(in.size()), inplace = in;
+    dsp::add_const(in.data(), 2.5, out.data(), in.size());
+    for (size_t i = 0; i < in.size(); ++i) EXPECT_EQ(out[i], in[i] + 2.5) << i;
+    dsp::add_const_inplace(2.5, inplace.data(), inplace.size());
+    EXPECT_EQ(inplace, out);
+
+    inplace = in;
+    dsp::mul_const(in.data(), -4.0, out.data(), in.size());
+    for (size_t i = 0; i < in.size(); ++i) EXPECT_EQ(out[i], in[i] * -4.0) << i;
+    dsp::mul_const_inplace(-4.0, inplace.data(), inplace.size());
+    EXPECT_EQ(inplace, out);
+
+    // An output that is the input.
+    std::vector<double> same = in;
+    dsp::mul_const(same.data(), 2.0, same.data(), same.size());
+    for (size_t i = 0; i < in.size(); ++i) EXPECT_EQ(same[i], in[i] * 2.0) << i;
+}
+
+TEST(DspVectorOps, CopyIncludingOverlap) {
+    std::vector<double> v = {1, 2, 3, 4, 5};
+    std::vector<double> out(5);
+    dsp::copy(v.data(), out.data(), v.size());
+    EXPECT_EQ(out, v);
+    dsp::copy(v.data(), v.data() + 1, 4);  // overlapping move to the right
+    EXPECT_EQ(v, (std::vector<double>{1, 1, 2, 3, 4}));
+    dsp::copy(v.data(), v.data(), 5);
+    dsp::copy(nullptr, nullptr, 0);
+}
+
+TEST(DspVectorOps, MagnitudeAndPhase) {
+    struct Case {
+        double re, im, mag, phase;
+    };
+    const Case cases[] = {
+        {3, 4, 5, std::atan2(4.0, 3.0)},
+        {0, 1, 1, kPi / 2},
+        {0, -2, 2, -kPi / 2},
+        {-1, 0, 1, kPi},      // on the negative real axis: +pi
+        {-1, -0.0, 1, -kPi},  // below it: -pi
+        {0, 0, 0, 0},
+        {-3, -4, 5, std::atan2(-4.0, -3.0)},
+    };
+    std::vector<double> re, im;
+    for (const Case& c : cases) {
+        re.push_back(c.re);
+        im.push_back(c.im);
+    }
+    std::vector<double> mag(re.size()), ph(re.size());
+    dsp::magnitude(re.data(), im.data(), mag.data(), re.size());
+    dsp::phase(re.data(), im.data(), ph.data(), re.size());
+    for (size_t i = 0; i < re.size(); ++i) {
+        EXPECT_DOUBLE_EQ(mag[i], cases[i].mag) << i;
+        EXPECT_DOUBLE_EQ(ph[i], cases[i].phase) << i;
+    }
+}
+
+TEST(DspVectorOps, PolarToCartesianAndBack) {
+    const std::vector<double> mag = {5, 1, 2, 0, 7};
+    const std::vector<double> ph = {std::atan2(4.0, 3.0), kPi / 2, kPi, 1.0, -2.5};
+    std::vector<double> re(mag.size()), im(mag.size());
+    dsp::polar_to_cart(mag.data(), ph.data(), re.data(), im.data(), mag.size());
+    EXPECT_NEAR(re[0], 3.0, 1e-12);
+    EXPECT_NEAR(im[0], 4.0, 1e-12);
+    EXPECT_NEAR(re[1], 0.0, 1e-15);
+    EXPECT_NEAR(im[1], 1.0, 1e-15);
+    EXPECT_NEAR(re[2], -2.0, 1e-15);
+    EXPECT_EQ(re[3], 0.0);
+    std::vector<double> mag2(mag.size()), ph2(mag.size());
+    dsp::magnitude(re.data(), im.data(), mag2.data(), mag.size());
+    dsp::phase(re.data(), im.data(), ph2.data(), mag.size());
+    for (size_t i : {0u, 1u, 2u, 4u}) {
+        EXPECT_NEAR(mag2[i], mag[i], 1e-12) << i;
+        EXPECT_NEAR(ph2[i], ph[i], 1e-12) << i;
+    }
+
+    // In place: the outputs are the input arrays.
+    std::vector<double> a = mag, b = ph;
+    dsp::polar_to_cart(a.data(), b.data(), a.data(), b.data(), a.size());
+    EXPECT_EQ(a, re);
+    EXPECT_EQ(b, im);
+}
+
+} // namespace
