@@ -4,6 +4,7 @@
 
 #include "core/sensors/SensorDescription.h"
 #include "core/sensors/SensorHelpers.h"
+#include "core/sensors/SensorJson.h"
 #include "core/streams/BlockReader.h"
 #include "core/streams/BlockWriter.h"
 #include "core/streams/StoredSize.h"
@@ -162,28 +163,12 @@ bool Sensor::Read(Stream& stream) {
 
 void Sensor::ToJson(Json::Value& value) const {
     value = Json::Value(Json::objectValue);
-    value["name"] = sensor_name_utf8(name);
-    value["icp"] = icp;
-    value["sensitivity"] = static_cast<double>(sensitivity);
-    Json::Value u;
-    unit.ToJson(u);
-    value["unit"] = u;
-    value["source type"] = Json::UInt(sourceType);
-    value["source_sn"] = Json::UInt(sourceSerial);
-    value["source_channel"] = Json::UInt(sourceChannel);
-    value["source_sensitivity"] = static_cast<double>(sourceSensitivity);
+    sensor_json::write_common(*this, value);
 }
 
 bool Sensor::FromJson(const Json::Value& value) {
     if (!value.isObject()) return false;
-    if (const Json::Value& v = value["name"]; v.isString()) name = bounded_utf8(v.asString(), kNameSize - 1);
-    if (const Json::Value& v = value["icp"]; v.isBool()) icp = v.asBool();
-    if (const Json::Value& v = value["sensitivity"]; v.isNumeric()) sensitivity = v.asFloat();
-    if (const Json::Value& v = value["unit"]; v.isObject()) unit.FromJson(v);
-    if (const Json::Value& v = value["source type"]; v.isUInt()) sourceType = v.asUInt();
-    if (const Json::Value& v = value["source_sn"]; v.isUInt()) sourceSerial = v.asUInt();
-    if (const Json::Value& v = value["source_channel"]; v.isUInt()) sourceChannel = v.asUInt();
-    if (const Json::Value& v = value["source_sensitivity"]; v.isNumeric()) sourceSensitivity = v.asFloat();
+    sensor_json::read_common(*this, value);
     return true;
 }
 

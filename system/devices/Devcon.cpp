@@ -9,6 +9,7 @@
 
 #include "core/log/Logger.h"
 #include "core/text/Format.h"
+#include "system/utils/SysfsText.h"
 #include "system/serial/ComPorts.h"
 #include "system/utils/UtilsError.h"
 
@@ -43,21 +44,6 @@ int32_t LeadingInteger(const std::string& text) {
         if (value > INT32_MAX) return 0;
     }
     return static_cast<int32_t>(negative ? -value : value);
-}
-
-// A sysfs attribute without its trailing line end; 0, ENOENT when it is
-// missing, or the error number of the read.
-int ReadAttribute(const fs::path& path, std::string& text) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return ENOENT;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return errno != 0 ? errno : EIO;
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.pop_back();
-    return 0;
 }
 
 std::string Upper(std::string text) {
@@ -147,7 +133,7 @@ int Devcon::UsbAttribute(const DeviceInfo& device, const char* attribute, std::s
     for (fs::path folder = device.path; folder.string().size() > root_.size() && folder.string().starts_with(root_);
          folder = folder.parent_path()) {
         std::error_code ec;
-        if (fs::exists(folder / "idVendor", ec)) return ReadAttribute(folder / attribute, text);
+        if (fs::exists(folder / "idVendor", ec)) return ReadSysfsText(folder / attribute, text);
     }
     return ENOENT;
 }

@@ -10,6 +10,7 @@
 
 #include "core/log/Logger.h"
 #include "core/text/Format.h"
+#include "system/utils/SysfsText.h"
 #include "platform/Event.h"
 #include "system/utils/SystemHelpers.h"
 
@@ -35,20 +36,6 @@ std::shared_ptr<WifiControl>& control_slot() {
     return slot;
 }
 
-// 0, ENOENT for a missing file, or the read's error number.
-int ReadText(const fs::path& path, std::string& text) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return ENOENT;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return errno != 0 ? errno : EIO;
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.pop_back();
-    return 0;
-}
-
 std::string ErrorLine(const char* what, int err) {
     return k2200::format("%s failed with error: %d %s\n", what, err,
                          GetSystemErrorText(static_cast<uint32_t>(err)).c_str());
@@ -58,7 +45,7 @@ std::string ErrorLine(const char* what, int err) {
 // disconnected, 7 authenticating, 0 not ready.
 int InterfaceState(const fs::path& interface) {
     std::string state;
-    if (ReadText(interface / "operstate", state) != 0) return 0;
+    if (ReadSysfsText(interface / "operstate", state) != 0) return 0;
     if (state == "up") return 1;
     if (state == "dormant") return 7;
     if (state == "down" || state == "lowerlayerdown") return 4;
@@ -112,8 +99,8 @@ int CheckWifiAdapters(std::string& report, const std::string& sysRoot) {
         for (size_t j = 0; j < switches.size(); ++j) {
             std::string hard;
             std::string soft;
-            err = ReadText(switches[j] / "hard", hard);
-            if (err == 0) err = ReadText(switches[j] / "soft", soft);
+            err = ReadSysfsText(switches[j] / "hard", hard);
+            if (err == 0) err = ReadSysfsText(switches[j] / "soft", soft);
             if (err != 0) {
                 report += k2200::format("Interface %d: ", static_cast<int>(i)) + ErrorLine("Radio state query", err);
                 break;
@@ -176,7 +163,7 @@ bool CommandWifiControl::DisableInternalWifi() {
     for (const std::string& name : names) {
         const fs::path interface = fs::path(root_) / "class/net" / name;
         std::string flags;
-        if (ReadText(interface / "flags", flags) != 0) continue;
+        if (ReadSysfsText(interface / "flags", flags) != 0) continue;
         // IFF_UP: the adapter is enabled.
         if ((std::strtoul(flags.c_str(), nullptr, 16) & 0x1) == 0) continue;
         // An adapter on a USB bus is an external one.
