@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/numeric/SpecWindowSettings.h"
+#include "core/numeric/FftWindowSettings.h"
 #include "core/params/LimitValue.h"
 #include "core/units/Unit.h"
 

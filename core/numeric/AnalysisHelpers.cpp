@@ -1,4 +1,4 @@
-#include "core/numeric/SpecHelpers.h"
+#include "core/numeric/AnalysisHelpers.h"
 
 #include <algorithm>
 #include <cmath>

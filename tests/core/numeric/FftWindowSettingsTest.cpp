@@ -1,5 +1,5 @@
-#include "core/numeric/SpecHelpers.h"
-#include "core/numeric/SpecWindowSettings.h"
+#include "core/numeric/AnalysisHelpers.h"
+#include "core/numeric/FftWindowSettings.h"
 #include "core/numeric/WorkBuffers.h"
 #include "core/streams/StreamMem.h"
 #include "platform/ByteOrder.h"

@@ -1,4 +1,4 @@
-#include "core/numeric/SpecWindowSettings.h"
+#include "core/numeric/FftWindowSettings.h"
 
 #include "core/streams/BlockReader.h"
 #include "core/streams/BlockWriter.h"
