@@ -12,23 +12,11 @@
 #include <vector>
 
 #include "core/params/ParamDstFreqTempl.h"
+#include "core/params/catalogue/HookOwner.h"
 
 namespace k2200 {
 
 using FloatParamPtr = std::shared_ptr<ParamDstTemplate<float>>;
-
-// A hook added to another parameter may outlive the parameter that added it;
-// the token tells the hook whether its owner still exists.
-class HookOwner {
-protected:
-    HookOwner() = default;
-    HookOwner(const HookOwner&) : token_(std::make_shared<int>(0)) {}
-    HookOwner& operator=(const HookOwner&) { return *this; }
-    std::weak_ptr<int> Token() const { return token_; }
-
-private:
-    std::shared_ptr<int> token_ = std::make_shared<int>(0);
-};
 
 // The value 0 ("no filter") reads "none" unless it is a number like any other.
 class ParamDstFilterFreq : public ParamDstFreqTempl<float> {
