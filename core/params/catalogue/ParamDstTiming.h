@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/numeric/SpecWindowSettings.h"
+#include "core/numeric/FftWindowSettings.h"
 #include "core/params/ParamDstEnum.h"
 #include "core/params/ParamDstFreqTempl.h"
 

@@ -1,4 +1,6 @@
-#include "core/params/catalogue/ParamDstSpectral.h"
+#include "core/params/catalogue/ParamDstResolution.h"
+
+#include "core/numeric/WholeMultiple.h"
 
 #include <cmath>
 #include <map>
@@ -48,21 +50,6 @@ std::string seconds_text(double t, int digits) {
     size_t i = 0;
     while (i + 1 < std::size(kSteps) && std::fabs(t) < kSteps[i].scale) ++i;
     return format_number(t / kSteps[i].scale, digits, true, true, true) + "\xE2\x80\x89" + kSteps[i].unit;
-}
-
-// The smallest count of the conditions' resolution range whose product with x
-// is a whole number above 3 (within 1 / the range's maximum); the maximum when
-// none is. The count runs in 64 bits so that a maximum at the top of the
-// 32-bit range ends the search.
-uint32_t whole_multiple(float x) {
-    const ParamsConditions& c = params_conditions();
-    const double tolerance = c.resolutionMax ? 1.0 / c.resolutionMax : 0.0;
-    for (uint64_t i = c.resolutionMin; i <= c.resolutionMax; ++i) {
-        const double product = double(i) * double(x);
-        const int32_t r = round_to_int(product);
-        if (r > 3 && std::fabs(product - r) <= tolerance) return uint32_t(i);
-    }
-    return c.resolutionMax;
 }
 
 } // namespace
@@ -254,7 +241,7 @@ void ParamDstResolution::CheckValue(const uint32_t& value) const {
     if (value > kResolutionMax) throw Exceptions::MustBeLessOrEq(this, std::to_string(kResolutionMax));
 }
 ChoiceList ParamDstResolution::GetChoices() const {
-    const uint32_t m = whole_multiple(GetBase());
+    const uint32_t m = find_whole_multiple(GetBase());
     std::vector<uint32_t> counts;
     if (is_power_of_two(m) && m != 0) {
         for (uint64_t v = m; v <= kResolutionMax; v *= 2) counts.push_back(uint32_t(v));
@@ -268,7 +255,7 @@ ChoiceList ParamDstResolution::GetChoices() const {
     return MakeChoices(counts, true);
 }
 std::string ParamDstResolution::GetNote() const { return "t = " + std::to_string(Value()) + " revs"; }
-void ParamDstResolution::FollowBase() { SetValue(std::min(whole_multiple(GetBase()), kResolutionMax)); }
+void ParamDstResolution::FollowBase() { SetValue(std::min(find_whole_multiple(GetBase()), kResolutionMax)); }
 
 ParamDstResolutionAps::ParamDstResolutionAps(uint32_t* bound, std::shared_ptr<ParamDstTemplate<float>> baseParam,
                                              std::shared_ptr<ParamDstTemplate<double>> frequencyParam)

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "core/params/catalogue/ParamDstSpectral.h"
+#include "core/params/catalogue/ParamDstResolution.h"
 
 namespace k2200 {
 namespace {
