@@ -1,5 +1,7 @@
 #include "core/params/catalogue/ParamDstCounts.h"
 
+#include <stdexcept>
+
 #include "core/params/Choices.h"
 #include "core/params/catalogue/CatalogueTexts.h"
 #include "core/text/UnitCaption.h"
@@ -13,7 +15,34 @@ ChoiceList user_only() { return MakeChoices(std::vector<uint32_t>{}, true); }
 
 } // namespace
 
+std::string index_to_letter(uint32_t index) {
+    std::string letters;
+    uint64_t n = uint64_t(index) + 1;
+    while (n > 0) {
+        --n;
+        letters.insert(letters.begin(), char('A' + n % 26));
+        n /= 26;
+    }
+    return letters;
+}
+
+uint32_t letter_to_index(const std::string& text) {
+    if (text.empty()) throw std::invalid_argument("no letters");
+    uint64_t n = 0;
+    for (char ch : text) {
+        const char up = (ch >= 'a' && ch <= 'z') ? char(ch - 'a' + 'A') : ch;
+        if (up < 'A' || up > 'Z') throw std::invalid_argument("not a letter");
+        n = n * 26 + uint64_t(up - 'A' + 1);
+        if (n > uint64_t(UINT32_MAX) + 1) throw std::out_of_range("too many letters");
+    }
+    return uint32_t(n - 1);
+}
+
 std::string ParamDstHits::GetCaption() const { return catalogue_texts().Hits.Get(); }
+std::string ParamDstHits::FormatValue(const uint32_t& value) const {
+    // No hit counted yet still reads as the first one.
+    return value == 0 ? std::string("1") : ParamDstUInt32Common::FormatValue(value);
+}
 void ParamDstHits::CheckValue(const uint32_t& value) const {
     if (value >= 1000) throw Exceptions::MustBeLess(this, FormatValue(1000));
 }
@@ -38,8 +67,21 @@ std::string ParamDstGroup::GetCaption() const { return catalogue_texts().Group.G
 void ParamDstGroup::CheckValue(const uint32_t& value) const {
     if (value > maxGroup_) throw Exceptions::MustBeLessOrEq(this, FormatValue(maxGroup_));
 }
+std::string ParamDstGroup::FormatValue(const uint32_t& value) const { return index_to_letter(value); }
+uint32_t ParamDstGroup::ParseValue(const std::string& text) const {
+    // Letters as shown; a number as older settings files hold it.
+    try {
+        return letter_to_index(text);
+    } catch (const std::exception&) {
+        return ParamDstUInt32Common::ParseValue(text);
+    }
+}
 ChoiceList ParamDstGroup::GetChoices() const { return MakeRangeChoices<uint32_t>(0, maxGroup_); }
 
+void ParamDstCursorLines::CheckValue(const uint32_t& value) const {
+    if (value == 0) throw Exceptions::MustBeGreater(this, FormatValue(0));
+    if (value > 1000) throw Exceptions::MustBeLessOrEq(this, FormatValue(1000));
+}
 ChoiceList ParamDstCursorLines::GetChoices() const { return user_only(); }
 std::string ParamDstHarmonicLines::GetCaption() const { return catalogue_texts().HarmonicLines.Get(); }
 std::string ParamDstSidebandLines::GetCaption() const { return catalogue_texts().SidebandLines.Get(); }

@@ -8,12 +8,20 @@
 
 namespace k2200 {
 
+// "A" for 0, "B" for 1, ... "Z", "AA", "AB", ...
+std::string index_to_letter(uint32_t index);
+// The reverse of index_to_letter (either case); std::invalid_argument for a
+// text that is not letters, std::out_of_range beyond 32 bits.
+uint32_t letter_to_index(const std::string& text);
+
 class ParamDstHits final : public ParamDstUInt32Common {
 public:
     using ParamDstUInt32Common::ParamDstUInt32Common;
     std::string GetCaption() const override;
     std::string GetKey() const override { return "hits"; }
     uint32_t GetDefault() const override { return 4; }
+    // 0 reads "1".
+    std::string FormatValue(const uint32_t& value) const override;
     // Fewer than 1000.
     void CheckValue(const uint32_t& value) const override;
     ChoiceList GetChoices() const override;
@@ -68,6 +76,10 @@ public:
     std::string GetCaption() const override;
     uint32_t GetDefault() const override { return 0; }
     bool IsVisible() const override { return maxGroup_ != 0 || Value() != 0; }
+    // Groups are letters: "A" for 0.
+    std::string FormatValue(const uint32_t& value) const override;
+    // Letters, or a decimal number.
+    uint32_t ParseValue(const std::string& text) const override;
     void CheckValue(const uint32_t& value) const override;
     ChoiceList GetChoices() const override;
 
@@ -75,12 +87,12 @@ private:
     uint32_t maxGroup_;
 };
 
-// Cursor line counts of the graphs: any number, typed.
+// Cursor line counts of the graphs: 1 to 1000, typed.
 class ParamDstCursorLines : public ParamDstUInt32Common {
 public:
     using ParamDstUInt32Common::ParamDstUInt32Common;
     uint32_t GetDefault() const override { return 8; }
-    void CheckValue(const uint32_t&) const override {}
+    void CheckValue(const uint32_t& value) const override;
     ChoiceList GetChoices() const override;
 };
 

@@ -22,10 +22,16 @@ const std::vector<int32_t> kRecordFs = {196608, 65536, 32768, 16384, 8192, 4096,
 } // namespace
 
 std::string ParamDstMultiplier::GetCaption() const { return catalogue_texts().Multiplier.Get(); }
+void ParamDstMultiplier::CheckValue(const float& value) const {
+    if (!(value > 0.0f)) throw Exceptions::MustBeGreater(this, FormatValue(0.0f));
+}
 ChoiceList ParamDstMultiplier::GetChoices() const { return user_only<float>(); }
 std::string ParamDstAccLimitsMultiplier::GetCaption() const { return catalogue_texts().AccLimitsMultiplier.Get(); }
 std::string ParamDstVelLimitsMultiplier::GetCaption() const { return catalogue_texts().VelLimitsMultiplier.Get(); }
 std::string ParamDstMultiplier64::GetCaption() const { return catalogue_texts().Multiplier.Get(); }
+void ParamDstMultiplier64::CheckValue(const double& value) const {
+    if (!(value > 0.0)) throw Exceptions::MustBeGreater(this, FormatValue(0.0));
+}
 ChoiceList ParamDstMultiplier64::GetChoices() const { return user_only<double>(); }
 
 void ParamDstPositiveLevel::CheckValue(const double& value) const {

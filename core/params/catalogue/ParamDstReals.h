@@ -14,7 +14,8 @@ public:
     using ParamDstUFloatTempl<float>::ParamDstUFloatTempl;
     std::string GetCaption() const override;
     float GetDefault() const override { return 1.0f; }
-    void CheckValue(const float&) const override {}
+    // Above 0.
+    void CheckValue(const float& value) const override;
     ChoiceList GetChoices() const override;
 };
 
@@ -35,7 +36,8 @@ public:
     using ParamDstUFloatTempl<double>::ParamDstUFloatTempl;
     std::string GetCaption() const override;
     double GetDefault() const override { return 1.0; }
-    void CheckValue(const double&) const override {}
+    // Above 0.
+    void CheckValue(const double& value) const override;
     ChoiceList GetChoices() const override;
 };
 

@@ -57,7 +57,7 @@ const CatalogueCase kCases[] = {
     {"part", maker<ParamDstMachinePartId>(), "Machine Part Id", "Machine Part Id", "0"},
     {"source", maker<ParamDstSourceId>(), "Source ID", "Source ID", "4294967295"},
     {"channels", maker<ParamDstNumChannels>(4u), "Number of Channels", "number_of_channels", "1"},
-    {"group", maker<ParamDstGroup>(3u), "Group", "Group", "0"},
+    {"group", maker<ParamDstGroup>(3u), "Group", "Group", "A"},
     {"harmonic", maker<ParamDstHarmonicLines>(), "Harmonic Lines", "harmonic lines", "8"},
     {"sideband", maker<ParamDstSidebandLines>(), "Sideband Lines", "sideband lines", "8"},
     {"periodic", maker<ParamDstPeriodicLines>(), "Periodic Lines", "periodic lines", "8"},
@@ -110,6 +110,33 @@ TEST(CatalogueTest, Bounds) {
     ParamDstHits hits(&f.u);
     EXPECT_THROW(hits.SetValue(1000), Exceptions::MustBeLess);
     EXPECT_NO_THROW(hits.SetValue(999));
+    f.u = 0;
+    EXPECT_EQ(hits.GetValueText(), "1");
+    f.u = 2;
+    EXPECT_EQ(hits.GetValueText(), "2");
+
+    ParamDstHarmonicLines lines(&f.u);
+    EXPECT_THROW(lines.SetValue(0), Exceptions::MustBeGreater);
+    EXPECT_THROW(lines.SetValue(1001), Exceptions::MustBeLessOrEq);
+    EXPECT_NO_THROW(lines.SetValue(1000));
+    EXPECT_NO_THROW(lines.SetValue(1));
+
+    ParamDstMultiplier multiplier(&f.f, kFormat);
+    EXPECT_THROW(multiplier.SetValue(0.0f), Exceptions::MustBeGreater);
+    EXPECT_THROW(multiplier.SetValue(-1.0f), Exceptions::MustBeGreater);
+    EXPECT_NO_THROW(multiplier.SetValue(0.5f));
+    ParamDstMultiplier64 multiplier64(&f.d, kFormat);
+    EXPECT_THROW(multiplier64.SetValue(0.0), Exceptions::MustBeGreater);
+    EXPECT_NO_THROW(multiplier64.SetValue(2.0));
+
+    ParamDstGroup group(&f.u, 30);
+    group.SetValue(0);
+    EXPECT_EQ(group.FormatValue(1), "B");
+    EXPECT_EQ(group.FormatValue(26), "AA");
+    group.SetStoredText("C");
+    EXPECT_EQ(f.u, 2u);
+    group.SetStoredText("27");
+    EXPECT_EQ(group.GetStoredText(), "AB");
 
     ParamDstNumChannels channels(&f.u, 4);
     EXPECT_THROW(channels.SetValue(5), Exceptions::MustBeLessOrEq);
