@@ -93,6 +93,7 @@ struct CatalogueTexts {
     TrText Samples{"Samples"};
     TrText Avg{"Avg"};
     TrText Unit{"Unit"};
+    TrText Integrator{"integrator", "note under a band fmin of 0: the integrator's own lower limit applies"};
     TrText Lines{"Lines"};
     TrText Overlap{"Overlap"};
     TrText TolmSampling{"TOLM Sampling"};

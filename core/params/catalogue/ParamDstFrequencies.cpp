@@ -3,6 +3,8 @@
 #include "core/numeric/SamplingTables.h"
 #include "core/params/Choices.h"
 #include "core/params/catalogue/CatalogueTexts.h"
+#include "core/params/catalogue/ParamDstUnits.h"
+#include "core/units/UnitConversion.h"
 #include "core/texts/CoreTexts.h"
 
 namespace k2200 {
@@ -60,6 +62,17 @@ void ParamDstFmin::CheckValue(const float& value) const {
 }
 
 ChoiceList ParamDstFmin::GetChoices() const { return MakeChoices(GetValueList(), IsFreeEntry()); }
+
+std::string ParamDstFmin::GetNote() const {
+    if (Value() != 0.0f) return {};
+    const auto* unit = dynamic_cast<const ParamDstUnit*>(unitParam_.get());
+    if (!unit) return {};
+    for (const Unit* source : unit->GetSourceUnits()) {
+        if (source && integration_order(*source, unit->Value()) > 0)
+            return FormatValue(1.0f) + " " + GetUnitText() + " (" + catalogue_texts().Integrator.Get() + ")";
+    }
+    return {};
+}
 
 std::string ParamDstHighpass::GetCaption() const { return CaptionWithUnit(catalogue_texts().Fmin.Get()); }
 const std::vector<float>& ParamDstHighpass::GetValueList() const { return kHighpass; }

@@ -45,6 +45,9 @@ public:
 
     void CheckValue(const float& value) const override;
     ChoiceList GetChoices() const override;
+    // At 0 with a unit reached by integrating a measured signal: the
+    // integrator's own 1 Hz lower limit applies ("1 Hz (integrator)").
+    std::string GetNote() const override;
     const ParamPtr& GetUnitParam() const { return unitParam_; }
 
 private:

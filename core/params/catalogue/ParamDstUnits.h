@@ -1,0 +1,59 @@
+#pragma once
+// The unit of a measurement: chosen from a fixed list of units (by list key),
+// narrowed to those that the measured signals can be converted to.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/params/ParamDstTemplate.h"
+#include "core/units/Unit.h"
+
+namespace k2200 {
+
+struct UnitParamSpec {
+    int32_t unitsType = 0;                 // key of the list of selectable units (0-12)
+    std::vector<const Unit*> sourceUnits;  // units of the measured signals; not owned, null entries allowed
+    bool allowDerivative = false;
+    bool allowIntegral = false;
+    bool allowVoltage = false;  // also units compatible with millivolt
+    bool allowCurrent = false;  // also units compatible with milliampere
+    uint8_t system = 2;         // 0 metric, 1 imperial, 2 any
+    Unit defaultUnit;           // the none unit: the first suitable unit of the list
+};
+
+// The selectable units of a list key; null for a key without a list.
+const std::vector<Unit>* selectable_units(int32_t unitsType);
+
+class ParamDstUnit final : public ParamDstTemplate<Unit> {
+public:
+    ParamDstUnit(Unit* bound, UnitParamSpec spec) : ParamDstTemplate<Unit>(bound), spec_(std::move(spec)) {}
+
+    std::string GetCaption() const override;
+    std::string GetKey() const override { return "unit"; }
+    Unit GetDefault() const override;
+    std::string FormatValue(const Unit& unit) const override { return unit.ToText(); }
+    // Units are chosen, never typed: always InvalidText.
+    Unit ParseValue(const std::string& text) const override;
+    // The default, or a unit allowed for the sources; else InvalidValue.
+    void CheckValue(const Unit& unit) const override;
+    ChoiceList GetChoices() const override;
+    bool AcceptsUserValue() const override { return false; }
+    // The unit as compact JSON {"id", "prefix", "user"}.
+    std::string GetStoredText() const override;
+    // Text that is no JSON unit object throws InvalidText; nothing is stored then.
+    void SetStoredText(const std::string& text) override;
+
+    // Every non-null source converts to the unit (with the allowed
+    // integration or derivation), or voltage or current units are admitted
+    // and the unit is one of them.
+    bool IsAllowed(const Unit& unit) const;
+    const std::vector<const Unit*>& GetSourceUnits() const { return spec_.sourceUnits; }
+
+private:
+    // The list for the key; UnknownConstrain without one.
+    const std::vector<Unit>& List() const;
+
+    UnitParamSpec spec_;
+};
+
+} // namespace k2200
