@@ -182,6 +182,12 @@ struct CatalogueTexts {
     TrText RequiredTimeManuallyStopped{"manually stopped"};
     TrText HourShortcut{"h", "shortcut for hour (one letter)"};
     TrText MinuteShortcut{"m", "shortcut for minute (one letter)"};
+    // Value words without a section key of their own.
+    TrText AutocorrNormal{"normal"};
+    TrText AutocorrBiased{"biased"};
+    TrText AutocorrUnbiased{"unbiased"};
+    TrText SeverityAbsolute{"absolute"};
+    TrText SeverityBySpeed{"by speed"};
     TrText SecondShortcut{"s", "shortcut for second(one letter)"};
 };
 
