@@ -139,15 +139,23 @@ void SdlBackend::PollEvents(Desktop& desktop)
             k |= MK_CONTROL;
         return k;
     };
+    // Closing the last window brings a window close and then a quit together: one
+    // close request, so it is delivered once (a second would ask the user twice).
+    bool closeInjected = false;
+    auto close = [&] {
+        if (!closeInjected)
+            desktop.InjectClose();
+        closeInjected = true;
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT:
-            desktop.InjectClose();
+            close();
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE)
-                desktop.InjectClose();
+                close();
             else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
                 SDL_RenderPresent(renderer_);
