@@ -1,14 +1,20 @@
 #include "core/texts/LanguageFile.h"
 
+#include "core/texts/BumpTestDlgSection.h"
 #include "core/texts/ErrorSection.h"
+#include "core/texts/GraphPropertiesDlgSection.h"
 #include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/IsoSettingsDlgSection.h"
 #include "core/texts/KorimDlgSection.h"
 #include "core/texts/LimitsSection.h"
 #include "core/texts/MeasDlgSection.h"
+#include "core/texts/MenuSensorsSection.h"
 #include "core/texts/MessagesSection.h"
+#include "core/texts/RecordDlgSection.h"
+#include "core/texts/RunupGlobalsTimeUnitsSection.h"
 #include "core/texts/SensorDlgSection.h"
 #include "core/texts/TextsByKey.h"
+#include "core/texts/TrigDlgSection.h"
 
 namespace k2200 {
 
@@ -36,11 +42,17 @@ TextSection* LanguageFile::FindSection(std::string_view name) const {
 
 void LanguageFile::RegisterSections() {
     // The fixed order of the sections; language files follow it.
+    AddSection(texts::MenuSensors);
+    AddSection(texts::RunupGlobalsTimeUnits);
     AddSection(texts::Messages);
     AddSection(texts::MeasDlg);
+    AddSection(texts::TrigDlg);
     AddSection(texts::SensorDlg);
     AddSection(texts::Error);
+    AddSection(texts::GraphPropertiesDlg);
+    AddSection(texts::RecordDlg);
     AddSection(texts::KorimDlg);
+    AddSection(texts::BumpTestDlg);
     AddSection(texts::InterfaceError);
     AddSection(texts::IsoSettingsDlg);
     AddSection(texts::Limits);

@@ -167,9 +167,18 @@ struct CatalogueTexts {
     TrText AxisX{"Axis X"};
     TrText AxisY{"Axis Y"};
     TrText GraphLines{"Graph Lines"};
+    TrText GraphLinesContinuous{"continuous"};
+    TrText GraphLinesDiscrete{"discrete"};
+    TrText GraphLinesBoth{"both"};
+    TrText AxisLinear{"lin"};
+    TrText AxisLogaritmic{"log"};
+    TrText AxisDb{"dB"};
     TrText NegativeAveraging{"Negative Averaging", "Negative Averaging, i.e. substracting one spectrum from another"};
     TrText PeakList{"Peaks List"};
     TrText RecTrigger{"Start of Rec"};
+    TrText RecTriggerFreerun{"freerun"};
+    TrText RecTriggerExternal{"external"};
+    TrText RecTriggerAmplitude{"amplitude"};
     TrText InputAc{"AC"};
     TrText InputDc{"DC"};
     TrText Speed{"Speed"};
@@ -189,6 +198,14 @@ struct CatalogueTexts {
     TrText SeverityAbsolute{"absolute"};
     TrText SeverityBySpeed{"by speed"};
     TrText SecondShortcut{"s", "shortcut for second(one letter)"};
+    TrText OctResolution1{"1/1"};
+    TrText OctResolution3{"1/3"};
+    TrText OctResolution12{"1/12"};
+    TrText OctResolution24{"1/24"};
+    TrText OctWeightingA{"A"};
+    TrText OctWeightingB{"B"};
+    TrText OctWeightingC{"C"};
+    TrText OctWeightingD{"D"};
 };
 
 CatalogueTexts& catalogue_texts();

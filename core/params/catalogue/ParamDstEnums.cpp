@@ -1,8 +1,12 @@
 #include "core/params/catalogue/ParamDstEnums.h"
 
+#include <cmath>
+#include <iterator>
+
 #include "core/params/Choices.h"
 #include "core/params/catalogue/CatalogueTexts.h"
 #include "core/texts/CoreTexts.h"
+#include "core/text/UnitCaption.h"
 
 namespace k2200 {
 
@@ -97,6 +101,61 @@ std::vector<const TrText*> ParamDstPointDirection::GetTexts() const {
 std::string ParamDstSeverityType::GetCaption() const { return core_texts().SeverityType.Get(); }
 std::vector<const TrText*> ParamDstSeverityType::GetTexts() const {
     return {&t().SeverityAbsolute, &t().SeverityBySpeed};
+}
+
+std::string ParamDstOctResolution::GetCaption() const { return t().OctResolution.Get(); }
+std::vector<OctResolutions> ParamDstOctResolution::GetAllowed() const {
+    using O = OctResolutions;
+    return {O::Octave1, O::Octave3, O::Octave12, O::Octave24};
+}
+std::vector<const TrText*> ParamDstOctResolution::GetTexts() const {
+    return {&t().OctResolution1, &t().OctResolution3, &t().OctResolution12, &t().OctResolution24};
+}
+
+std::string ParamDstOctRange::GetCaption() const {
+    // Without a unit text the caption stands alone.
+    if (!scaling_ || !scaling_->unitText) return t().OctFreqRange.Get();
+    return label_with_unit(t().OctFreqRange.Get(), *scaling_->unitText);
+}
+std::vector<OctRanges> ParamDstOctRange::GetAllowed() const {
+    using O = OctRanges;
+    return {O::F16To16000, O::F8To8000, O::F4To4000, O::F2To2000, O::F1To1000,
+            O::F1To500,    O::F1To250,  O::F1To125,  O::F1To63};
+}
+std::string ParamDstOctRange::FormatValue(const OctRanges& value) const {
+    struct Edges { int64_t lower, upper; };
+    static constexpr Edges kEdges[] = {{16, 16000}, {1, 1000}, {2, 2000}, {4, 4000}, {8, 8000},
+                                       {1, 500},    {1, 250},  {1, 125},  {1, 63}};
+    const uint32_t index = uint32_t(value);
+    if (index >= std::size(kEdges)) return WordOf(nullptr);
+    // The display factor as a whole number; one that does not fit shows Hz.
+    const double multiplier = scaling_ ? double(scaling_->multiplier) : 1.0;
+    const int64_t factor = (std::isfinite(multiplier) && std::fabs(multiplier) < 1e9) ? int64_t(multiplier) : 1;
+    return std::to_string(factor * kEdges[index].lower) + "-" + std::to_string(factor * kEdges[index].upper);
+}
+
+std::string ParamDstOctWeighting::GetCaption() const { return t().OctFrequencyWeighting.Get(); }
+std::vector<OctWeightings> ParamDstOctWeighting::GetAllowed() const {
+    using O = OctWeightings;
+    return {O::None, O::A, O::B, O::C, O::D};
+}
+std::vector<const TrText*> ParamDstOctWeighting::GetTexts() const {
+    return {&t().OctFrequencyWeightingNone, &t().OctWeightingA, &t().OctWeightingB, &t().OctWeightingC,
+            &t().OctWeightingD};
+}
+
+std::string ParamDstDensityInterval::GetCaption() const { return t().Interval.Get(); }
+std::map<DensityInterval, const TrText*> ParamDstDensityInterval::GetTextMap() const {
+    return {{DensityInterval::Octave, &core_texts().Octave}, {DensityInterval::Decade, &core_texts().Decade}};
+}
+
+std::string ParamDstStartOfRec::GetCaption() const { return t().RecTrigger.Get(); }
+std::vector<QR7_RecorderTrigger> ParamDstStartOfRec::GetAllowed() const {
+    using R = QR7_RecorderTrigger;
+    return {R::Freerun, R::External, R::Amplitude};
+}
+std::vector<const TrText*> ParamDstStartOfRec::GetTexts() const {
+    return {&t().RecTriggerFreerun, &t().RecTriggerExternal, &t().RecTriggerAmplitude};
 }
 
 ParamDstManualEntry::ParamDstManualEntry(QR7_Subtype* bound, Listener listener) : ParamDstTemplate(bound) {

@@ -1,13 +1,16 @@
 #pragma once
 // Enumeration parameters of the analysis settings: detection, averaging,
 // frequency-response result, component, sampling, direction, severity,
-// autocorrelation, and the manual-entry flag of a data cell.
+// autocorrelation, the octave settings, the density interval, the recorder's
+// start of recording, and the manual-entry flag of a data cell.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/params/ParamDstEnum.h"
+#include "core/params/ParamDstFreqTempl.h"
 #include "core/params/ParamEnums.h"
 
 namespace k2200 {
@@ -131,6 +134,59 @@ public:
     std::string GetKey() const override { return "severity_type"; }
     SeverityType GetDefault() const override { return SeverityType::Absolute; }
     std::vector<SeverityType> GetAllowed() const override { return {SeverityType::Absolute, SeverityType::BySpeed}; }
+    std::vector<const TrText*> GetTexts() const override;
+};
+
+class ParamDstOctResolution final : public ParamDstEnum<OctResolutions> {
+public:
+    using ParamDstEnum::ParamDstEnum;
+    std::string GetCaption() const override;
+    OctResolutions GetDefault() const override { return OctResolutions::Octave1; }
+    std::vector<OctResolutions> GetAllowed() const override;
+    std::vector<const TrText*> GetTexts() const override;
+};
+
+// A band of centre frequencies, shown as its edges in the display frequency
+// unit ("16-16000"); the caption carries the unit.
+class ParamDstOctRange final : public ParamDstEnum2<OctRanges> {
+public:
+    // The scaling belongs to the caller and outlives the parameter; may be null.
+    ParamDstOctRange(OctRanges* bound, const UnitScaling* scaling) : ParamDstEnum2(bound), scaling_(scaling) {}
+    std::string GetCaption() const override;
+    OctRanges GetDefault() const override { return OctRanges::F16To16000; }
+    // Offered from the widest band down.
+    std::vector<OctRanges> GetAllowed() const override;
+    std::string FormatValue(const OctRanges& value) const override;
+
+private:
+    const UnitScaling* scaling_;
+};
+
+class ParamDstOctWeighting final : public ParamDstEnum<OctWeightings> {
+public:
+    using ParamDstEnum::ParamDstEnum;
+    std::string GetCaption() const override;
+    OctWeightings GetDefault() const override { return OctWeightings::None; }
+    std::vector<OctWeightings> GetAllowed() const override;
+    std::vector<const TrText*> GetTexts() const override;
+};
+
+// Bands per octave (2) or per decade (10).
+class ParamDstDensityInterval final : public ParamDstEnum3<DensityInterval> {
+public:
+    using ParamDstEnum3::ParamDstEnum3;
+    std::string GetCaption() const override;
+    DensityInterval GetDefault() const override { return DensityInterval::Octave; }
+    std::vector<DensityInterval> GetAllowed() const override { return {DensityInterval::Octave, DensityInterval::Decade}; }
+    std::map<DensityInterval, const TrText*> GetTextMap() const override;
+};
+
+class ParamDstStartOfRec final : public ParamDstEnum<QR7_RecorderTrigger> {
+public:
+    using ParamDstEnum::ParamDstEnum;
+    std::string GetCaption() const override;
+    QR7_RecorderTrigger GetDefault() const override { return QR7_RecorderTrigger::Freerun; }
+    std::vector<QR7_RecorderTrigger> GetAllowed() const override;
     std::vector<const TrText*> GetTexts() const override;
 };
 

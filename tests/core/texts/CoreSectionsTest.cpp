@@ -1,12 +1,19 @@
+#include "core/params/catalogue/CatalogueTexts.h"
+#include "core/texts/BumpTestDlgSection.h"
 #include "core/texts/CoreTexts.h"
 #include "core/texts/ErrorSection.h"
+#include "core/texts/GraphPropertiesDlgSection.h"
 #include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/KorimDlgSection.h"
 #include "core/texts/MeasDlgSection.h"
 #include "core/texts/LanguageFile.h"
+#include "core/texts/MenuSensorsSection.h"
 #include "core/texts/MessagesSection.h"
+#include "core/texts/RecordDlgSection.h"
+#include "core/texts/RunupGlobalsTimeUnitsSection.h"
 #include "core/texts/SensorDlgSection.h"
 #include "core/texts/TextsByKey.h"
+#include "core/texts/TrigDlgSection.h"
 #include "core/text/Format.h"
 
 #include <set>
@@ -34,14 +41,16 @@ TEST_F(CoreSections, RegisteredInOrderWithCaptionKeys) {
     registry.RegisterSections();
     std::vector<std::string> names;
     for (auto* s : registry.Sections()) names.push_back(s->GetName());
-    EXPECT_EQ(names, (std::vector<std::string>{"Messages", "MeasDlg", "SensorDlg", "Error", "KorimDlg",
-                                               "InterfaceError", "IsoSettingsDlg", "Limits"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"MenuSensors", "RunupGlobalsTimeUnits", "Messages", "MeasDlg",
+                                               "TrigDlg", "SensorDlg", "Error", "GraphPropertiesDlg", "RecordDlg",
+                                               "KorimDlg", "BumpTestDlg", "InterfaceError", "IsoSettingsDlg",
+                                               "Limits"}));
     EXPECT_EQ(Ex::TextsByKey.at("invalid_value"), &texts::Messages.InvalidValue);
     EXPECT_EQ(Ex::TextsByKey.at("null_value"), &texts::Messages.InvalidValue);
 
     // Registering again changes nothing.
     registry.RegisterSections();
-    EXPECT_EQ(registry.GetRegisteredCount(), 8u);
+    EXPECT_EQ(registry.GetRegisteredCount(), 14u);
 }
 
 TEST_F(CoreSections, EveryMemberRegisteredOnceWithItsDefault) {
@@ -49,7 +58,9 @@ TEST_F(CoreSections, EveryMemberRegisteredOnceWithItsDefault) {
         const TextSection* section;
         size_t count;
     } sections[] = {{&texts::Messages, 189}, {&texts::MeasDlg, 149}, {&texts::SensorDlg, 21},
-                    {&texts::Error, 31}, {&texts::KorimDlg, 8}, {&texts::InterfaceError, 34}};
+                    {&texts::Error, 31}, {&texts::KorimDlg, 8}, {&texts::InterfaceError, 34},
+                    {&texts::MenuSensors, 9}, {&texts::RunupGlobalsTimeUnits, 4}, {&texts::TrigDlg, 28},
+                    {&texts::GraphPropertiesDlg, 102}, {&texts::RecordDlg, 15}, {&texts::BumpTestDlg, 4}};
     for (const auto& s : sections) {
         SCOPED_TRACE(s.section->GetName());
         EXPECT_EQ(s.section->Entries().size(), s.count);
@@ -61,6 +72,38 @@ TEST_F(CoreSections, EveryMemberRegisteredOnceWithItsDefault) {
             EXPECT_EQ(*e.member, e.defaultText) << e.key;
         }
     }
+}
+
+// The catalogue's captions follow a translation of the section that owns them.
+TEST_F(CoreSections, CatalogueTextsBoundToTheirSections) {
+    const struct {
+        TextSection& section;
+        const char* key;
+        const TrText& text;
+        const char* english;
+    } cases[] = {
+        {texts::GraphPropertiesDlg, "AxisLogaritmic", catalogue_texts().AxisLogaritmic, "log"},
+        {texts::GraphPropertiesDlg, "GraphLines", catalogue_texts().GraphLines, "Graph Lines"},
+        {texts::RecordDlg, "RecTriggerAmplitude", catalogue_texts().RecTriggerAmplitude, "amplitude"},
+        {texts::RecordDlg, "Pretrig", catalogue_texts().Pretrig, "Pretrig[minutes]"},
+        {texts::TrigDlg, "NegativeAveraging", catalogue_texts().NegativeAveraging, "Negative Averaging"},
+        {texts::BumpTestDlg, "Hits", catalogue_texts().Hits, "Hits"},
+        {texts::MenuSensors, "Ac", catalogue_texts().InputAc, "AC"},
+        {texts::RunupGlobalsTimeUnits, "seconds", core_texts().Seconds, "seconds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.text.GetDefault(), c.english);
+        TextEntry* entry = c.section.FindEntry(c.key);
+        ASSERT_NE(entry, nullptr);
+        *entry->member = "xx";  // as the language loader does
+        EXPECT_EQ(c.text.Get(), "xx");
+        c.section.ResetToDefaults();
+        EXPECT_EQ(c.text.Get(), c.english);
+    }
+    EXPECT_EQ(texts::GraphPropertiesDlg.StatisticsTable, "Statistics Table");
+    EXPECT_EQ(texts::GraphPropertiesDlg.Default, "default");
+    EXPECT_EQ(texts::TrigDlg.RunupSpeed, "Speed Change[%s]");
 }
 
 TEST_F(CoreSections, SampleDefaults) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/params/catalogue/ParamDstEnums.h"
+#include "core/params/catalogue/ParamDstGraph.h"
 
 namespace k2200 {
 namespace {
@@ -53,6 +54,19 @@ const EnumCase kCases[] = {
      {"radial", "axial"}},
     {"severity", maker<ParamDstSeverityType>(), "Severity Type", "severity_type", "absolute",
      {"absolute", "by speed"}},
+    {"oct resolution", maker<ParamDstOctResolution>(), "Resolution", "Resolution", "1/1", {"1/1", "1/3", "1/12", "1/24"}},
+    {"oct weighting", maker<ParamDstOctWeighting>(), "Frequency Weighting", "Frequency Weighting", "none",
+     {"none", "A", "B", "C", "D"}},
+    {"density interval", maker<ParamDstDensityInterval>(), "Interval", "Interval", "octave", {"octave", "decade"}},
+    {"start of rec", maker<ParamDstStartOfRec>(), "Start of Rec", "Start of Rec", "freerun",
+     {"freerun", "external", "amplitude"}},
+    {"value type", maker<ParamDstValueType>(uint8_t(0)), "Detect Type", "detect", "RMS", {"RMS", "0-P", "P-P"}},
+    {"value type undef", maker<ParamDstValueType>(uint8_t(1)), "Detect Type", "detect", "undef",
+     {"RMS", "0-P", "P-P", "undef"}},
+    {"axis x", maker<ParamDstAxeX>(), "Axis X", "metric x", "lin", {"lin", "log"}},
+    {"axis y", maker<ParamDstAxeY>(), "Axis Y", "metric y", "lin", {"lin", "log", "dB"}},
+    {"graph lines", maker<ParamDstGraphLines>(), "Graph Lines", "graph lines", "continuous",
+     {"continuous", "discrete"}},
 };
 
 TEST(EnumParamsTest, CaptionKeyDefaultAndChoices) {
@@ -92,6 +106,59 @@ TEST(EnumParamsTest, AllowancesAndVisibility) {
     control = 5;
     EXPECT_FALSE(controlled.IsVisible());
     EXPECT_EQ(controlled.GetStoredText(), "1");
+}
+
+TEST(EnumParamsTest, OctaveRangeInDisplayUnit) {
+    OctRanges range = OctRanges::F1To63;
+    const std::string cpm = "CPM";
+    UnitScaling scaling;
+    ParamDstOctRange hz(&range, &scaling);
+    EXPECT_EQ(hz.GetValueText(), "1-63");
+    EXPECT_EQ(texts_of(hz), (std::vector<std::string>{"16-16000", "8-8000", "4-4000", "2-2000", "1-1000",
+                                                      "1-500", "1-250", "1-125", "1-63"}));
+    scaling.multiplier = 60.0f;
+    scaling.unitText = &cpm;
+    EXPECT_EQ(hz.GetCaption(), "Frequency Range [CPM]");
+    EXPECT_EQ(hz.FormatValue(OctRanges::F16To16000), "960-960000");
+    hz.SetText("120-120000");
+    EXPECT_EQ(range, OctRanges::F2To2000);
+    EXPECT_THROW(hz.SetText("2-2000"), Exceptions::InvalidText);
+    EXPECT_EQ(hz.FormatValue(static_cast<OctRanges>(9)), "undef");
+    // Without a scaling the caption stands alone and the edges are in Hz.
+    ParamDstOctRange plain(&range, nullptr);
+    EXPECT_EQ(plain.GetCaption(), "Frequency Range");
+    EXPECT_EQ(plain.GetValueText(), "2-2000");
+}
+
+TEST(EnumParamsTest, MapAndAxisRules) {
+    DensityInterval interval = DensityInterval::Octave;
+    ParamDstDensityInterval density(&interval);
+    density.SetText("decade");
+    EXPECT_EQ(density.GetStoredText(), "10");
+    EXPECT_EQ(density.FormatValue(static_cast<DensityInterval>(3)), "undef");
+    EXPECT_THROW(density.SetStoredText("3"), Exceptions::InvalidValue);
+
+    AxeMetrics x = AxeMetrics::Lin;
+    AxeMetrics y = AxeMetrics::Lin;
+    ParamDstAxeX axisX(&x);
+    ParamDstAxeY axisY(&y);
+    axisY.SetStoredText("2");
+    EXPECT_EQ(y, AxeMetrics::Db);
+    EXPECT_THROW(axisX.SetStoredText("2"), Exceptions::InvalidValue);
+    EXPECT_EQ(x, AxeMetrics::Lin);
+
+    GraphLines lines = GraphLines::Both;
+    ParamDstGraphLines graphLines(&lines);
+    EXPECT_THROW(graphLines.CheckCurrent(), Exceptions::InvalidValue);
+    graphLines.Fix();
+    EXPECT_EQ(lines, GraphLines::Continuous);
+
+    ValueTypes value = ValueTypes::Rms;
+    ParamDstValueType strict(&value, 0);
+    EXPECT_THROW(strict.SetValue(ValueTypes::Undef), Exceptions::InvalidValue);
+    ParamDstValueType lenient(&value, 1);
+    lenient.SetValue(ValueTypes::Undef);
+    EXPECT_EQ(value, ValueTypes::Undef);
 }
 
 TEST(EnumParamsTest, ManualEntry) {
