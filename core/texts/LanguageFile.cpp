@@ -1,6 +1,7 @@
 #include "core/texts/LanguageFile.h"
 
 #include "core/texts/BumpTestDlgSection.h"
+#include "core/texts/CommonSection.h"
 #include "core/texts/ErrorSection.h"
 #include "core/texts/GraphPropertiesDlgSection.h"
 #include "core/texts/InterfaceErrorSection.h"
@@ -42,6 +43,7 @@ TextSection* LanguageFile::FindSection(std::string_view name) const {
 
 void LanguageFile::RegisterSections() {
     // The fixed order of the sections; language files follow it.
+    AddSection(texts::Common);
     AddSection(texts::MenuSensors);
     AddSection(texts::RunupGlobalsTimeUnits);
     AddSection(texts::Messages);

@@ -1,5 +1,6 @@
 #include "core/params/catalogue/CatalogueTexts.h"
 #include "core/texts/BumpTestDlgSection.h"
+#include "core/texts/CommonSection.h"
 #include "core/texts/CoreTexts.h"
 #include "core/texts/ErrorSection.h"
 #include "core/texts/GraphPropertiesDlgSection.h"
@@ -15,6 +16,7 @@
 #include "core/texts/TextsByKey.h"
 #include "core/texts/TrigDlgSection.h"
 #include "core/text/Format.h"
+#include "core/units/UnitTable.h"
 
 #include <set>
 #include <string>
@@ -33,6 +35,7 @@ protected:
         texts::Error.ResetToDefaults();
         texts::InterfaceError.ResetToDefaults();
         texts::SensorDlg.ResetToDefaults();
+        texts::Common.ResetToDefaults();
     }
 };
 
@@ -41,7 +44,7 @@ TEST_F(CoreSections, RegisteredInOrderWithCaptionKeys) {
     registry.RegisterSections();
     std::vector<std::string> names;
     for (auto* s : registry.Sections()) names.push_back(s->GetName());
-    EXPECT_EQ(names, (std::vector<std::string>{"MenuSensors", "RunupGlobalsTimeUnits", "Messages", "MeasDlg",
+    EXPECT_EQ(names, (std::vector<std::string>{"Common", "MenuSensors", "RunupGlobalsTimeUnits", "Messages", "MeasDlg",
                                                "TrigDlg", "SensorDlg", "Error", "GraphPropertiesDlg", "RecordDlg",
                                                "KorimDlg", "BumpTestDlg", "InterfaceError", "IsoSettingsDlg",
                                                "Limits"}));
@@ -50,7 +53,7 @@ TEST_F(CoreSections, RegisteredInOrderWithCaptionKeys) {
 
     // Registering again changes nothing.
     registry.RegisterSections();
-    EXPECT_EQ(registry.GetRegisteredCount(), 14u);
+    EXPECT_EQ(registry.GetRegisteredCount(), 15u);
 }
 
 TEST_F(CoreSections, EveryMemberRegisteredOnceWithItsDefault) {
@@ -60,7 +63,7 @@ TEST_F(CoreSections, EveryMemberRegisteredOnceWithItsDefault) {
     } sections[] = {{&texts::Messages, 189}, {&texts::MeasDlg, 149}, {&texts::SensorDlg, 21},
                     {&texts::Error, 31}, {&texts::KorimDlg, 8}, {&texts::InterfaceError, 34},
                     {&texts::MenuSensors, 9}, {&texts::RunupGlobalsTimeUnits, 4}, {&texts::TrigDlg, 28},
-                    {&texts::GraphPropertiesDlg, 102}, {&texts::RecordDlg, 15}, {&texts::BumpTestDlg, 4}};
+                    {&texts::GraphPropertiesDlg, 102}, {&texts::RecordDlg, 15}, {&texts::BumpTestDlg, 4}, {&texts::Common, 181}};
     for (const auto& s : sections) {
         SCOPED_TRACE(s.section->GetName());
         EXPECT_EQ(s.section->Entries().size(), s.count);
@@ -90,6 +93,10 @@ TEST_F(CoreSections, CatalogueTextsBoundToTheirSections) {
         {texts::BumpTestDlg, "Hits", catalogue_texts().Hits, "Hits"},
         {texts::MenuSensors, "Ac", catalogue_texts().InputAc, "AC"},
         {texts::RunupGlobalsTimeUnits, "seconds", core_texts().Seconds, "seconds"},
+        {texts::Common, "Speed", catalogue_texts().Speed, "Speed"},
+        {texts::Common, "yes", core_texts().Yes, "yes"},
+        {texts::Common, "off", core_texts().Off, "off"},
+        {texts::Common, "minuteShortcut", catalogue_texts().MinuteShortcut, "m"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -104,6 +111,74 @@ TEST_F(CoreSections, CatalogueTextsBoundToTheirSections) {
     EXPECT_EQ(texts::GraphPropertiesDlg.StatisticsTable, "Statistics Table");
     EXPECT_EQ(texts::GraphPropertiesDlg.Default, "default");
     EXPECT_EQ(texts::TrigDlg.RunupSpeed, "Speed Change[%s]");
+}
+
+// The unit and prefix names are entries of the unit library's tables; a
+// translation through the section reaches everyone who reads those tables.
+TEST_F(CoreSections, CommonRegistersUnitAndPrefixNames) {
+    const auto& entries = texts::Common.Entries();
+    ASSERT_EQ(entries.size(), 181u);
+    // 55 words, then the units 2-117 without 16 and 17, then 12 prefixes.
+    EXPECT_STREQ(entries[54].key, "VolumetricFlow");
+    EXPECT_STREQ(entries[55].key, "meter");
+    EXPECT_EQ(entries[55].member, &unit_names()[kUnitMeter]);
+    EXPECT_STREQ(entries[168].key, "tesla");
+    EXPECT_EQ(entries[168].member, &unit_names()[kUnitTesla]);
+    EXPECT_STREQ(entries[169].key, "tera");
+    EXPECT_EQ(entries[169].member, &prefix_names()[0]);
+    EXPECT_STREQ(entries[180].key, "hecto");
+    EXPECT_EQ(entries[180].member, &prefix_names()[12]);
+    for (uint32_t id : {0u, 1u, 16u, 17u}) EXPECT_TRUE(unit_names()[id].empty()) << id;
+    EXPECT_TRUE(prefix_names()[kNoPrefix].empty());
+    EXPECT_EQ(texts::Common.FindEntry("ot/s"), nullptr);
+    // The percentage quantity is a member that no language can set.
+    EXPECT_TRUE(texts::Common.Percentage.empty());
+    EXPECT_EQ(texts::Common.FindEntry("Percentage"), nullptr);
+
+    TextEntry* hertz = texts::Common.FindEntry("Hertz");
+    TextEntry* kilo = texts::Common.FindEntry("kilo");
+    ASSERT_NE(hertz, nullptr);
+    ASSERT_NE(kilo, nullptr);
+    *hertz->member = "Herc";  // as the language loader does
+    *kilo->member = "kilo-cz";
+    EXPECT_EQ(unit_names()[kUnitHertz], "Herc");
+    EXPECT_EQ(prefix_names()[3], "kilo-cz");
+    texts::Common.ResetToDefaults();
+    EXPECT_EQ(unit_names()[kUnitHertz], "Hertz");
+    EXPECT_EQ(prefix_names()[3], "kilo");
+}
+
+TEST_F(CoreSections, CommonDefaultsAndNotes) {
+    const struct {
+        const char* key;
+        const char* text;
+        const char* note;
+    } cases[] = {
+        {"Amplitude", "Amplitude", nullptr},
+        {"ManualEntry", "Manual Entry", nullptr},
+        {"Invalid", "INVALID", nullptr},
+        {"DeleteQuestion", "Delete %s?", "%s will be replaced with name of item which should be deleted"},
+        {"hourShortcut", "h", "shortcut for hour (one letter)"},
+        {"secondShortcut", "s", "shortcut for second(one letter)"},
+        {"revs", "revs", "shortcut for revolutions"},
+        {"or", "or", nullptr},
+        {"DisplacementLength", "Displacement / Length", nullptr},
+        {"meters per second squared", "meters per second squared", nullptr},
+        {"carat (metric)", "carat (metric)", nullptr},
+        {"mili", "mili", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const TextEntry* e = texts::Common.FindEntry(c.key);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(*e->member, c.text);
+        if (c.note) {
+            EXPECT_STREQ(e->note, c.note);
+        } else {
+            EXPECT_EQ(e->note, nullptr);
+        }
+    }
+    EXPECT_EQ(k2200::format(texts::Common.Exists.c_str(), "Project1"), "Project1 exists");
 }
 
 TEST_F(CoreSections, SampleDefaults) {
