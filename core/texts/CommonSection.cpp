@@ -39,7 +39,7 @@ CommonSection::CommonSection() : TextSection("Common") {
     AddText(UsedSensors, "UsedSensors", "Used Sensors");
     AddText(PrepositionOn_OnChannel, "PrepositionOn_OnChannel", "on");
     AddText(OFFLINE, "OFFLINE", "OFFLINE", "tandril without hw");
-    AddText(Revs, "revs", "revs", "shortcut for revolutions");
+    AddTrText(Revs, "revs", t.Revs);
     AddText(Or, "or", "or");
     AddText(NewInterfaceInfo, "NewInterfaceInfo",
             "This version of Tandril program initially runs in new user interface (identical with QR8 Pro vibration analyzer). Whenever you would like to work with an old interface, go to Menu / Appearance and select Interface Style.");

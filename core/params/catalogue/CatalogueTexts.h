@@ -190,6 +190,7 @@ struct CatalogueTexts {
     TrText RecordLength{"Length"};
     TrText RequiredTimeManuallyStopped{"manually stopped"};
     TrText HourShortcut{"h", "shortcut for hour (one letter)"};
+    TrText Revs{"revs", "shortcut for revolutions"};
     TrText MinuteShortcut{"m", "shortcut for minute (one letter)"};
     // Value words without a section key of their own.
     TrText AutocorrNormal{"normal"};

@@ -208,7 +208,7 @@ void ParamDstNumOrders::CheckValue(const float& value) const {
 ChoiceList ParamDstNumOrders::GetChoices() const { return MakeChoices(kNumOrders, false); }
 std::string ParamDstNumOrders::GetNote() const {
     if (!revs_) return {};
-    return "t = " + std::to_string(revs_()) + " revs";
+    return "t = " + std::to_string(revs_()) + " " + catalogue_texts().Revs.Get();
 }
 
 std::string ParamDstOrders::GetCaption() const { return catalogue_texts().Orders.Get(); }
@@ -254,7 +254,7 @@ ChoiceList ParamDstResolution::GetChoices() const {
     }
     return MakeChoices(counts, true);
 }
-std::string ParamDstResolution::GetNote() const { return "t = " + std::to_string(Value()) + " revs"; }
+std::string ParamDstResolution::GetNote() const { return "t = " + std::to_string(Value()) + " " + catalogue_texts().Revs.Get(); }
 void ParamDstResolution::FollowBase() { SetValue(std::min(find_whole_multiple(GetBase()), kResolutionMax)); }
 
 ParamDstResolutionAps::ParamDstResolutionAps(uint32_t* bound, std::shared_ptr<ParamDstTemplate<float>> baseParam,
