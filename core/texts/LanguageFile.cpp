@@ -8,6 +8,7 @@
 #include "core/texts/IsoSettingsDlgSection.h"
 #include "core/texts/KorimDlgSection.h"
 #include "core/texts/LimitsSection.h"
+#include "core/texts/MCADlgSection.h"
 #include "core/texts/MeasDlgSection.h"
 #include "core/texts/MenuSensorsSection.h"
 #include "core/texts/MessagesSection.h"
@@ -54,6 +55,7 @@ void LanguageFile::RegisterSections() {
     AddSection(texts::GraphPropertiesDlg);
     AddSection(texts::RecordDlg);
     AddSection(texts::KorimDlg);
+    AddSection(texts::MCADlg);
     AddSection(texts::BumpTestDlg);
     AddSection(texts::InterfaceError);
     AddSection(texts::IsoSettingsDlg);

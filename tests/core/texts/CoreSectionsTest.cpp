@@ -6,6 +6,7 @@
 #include "core/texts/GraphPropertiesDlgSection.h"
 #include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/KorimDlgSection.h"
+#include "core/texts/MCADlgSection.h"
 #include "core/texts/MeasDlgSection.h"
 #include "core/texts/LanguageFile.h"
 #include "core/texts/MenuSensorsSection.h"
@@ -46,14 +47,14 @@ TEST_F(CoreSections, RegisteredInOrderWithCaptionKeys) {
     for (auto* s : registry.Sections()) names.push_back(s->GetName());
     EXPECT_EQ(names, (std::vector<std::string>{"Common", "MenuSensors", "RunupGlobalsTimeUnits", "Messages", "MeasDlg",
                                                "TrigDlg", "SensorDlg", "Error", "GraphPropertiesDlg", "RecordDlg",
-                                               "KorimDlg", "BumpTestDlg", "InterfaceError", "IsoSettingsDlg",
-                                               "Limits"}));
+                                               "KorimDlg", "MCADlg", "BumpTestDlg", "InterfaceError",
+                                               "IsoSettingsDlg", "Limits"}));
     EXPECT_EQ(Ex::TextsByKey.at("invalid_value"), &texts::Messages.InvalidValue);
     EXPECT_EQ(Ex::TextsByKey.at("null_value"), &texts::Messages.InvalidValue);
 
     // Registering again changes nothing.
     registry.RegisterSections();
-    EXPECT_EQ(registry.GetRegisteredCount(), 15u);
+    EXPECT_EQ(registry.GetRegisteredCount(), 16u);
 }
 
 TEST_F(CoreSections, EveryMemberRegisteredOnceWithItsDefault) {
@@ -61,7 +62,7 @@ TEST_F(CoreSections, EveryMemberRegisteredOnceWithItsDefault) {
         const TextSection* section;
         size_t count;
     } sections[] = {{&texts::Messages, 189}, {&texts::MeasDlg, 149}, {&texts::SensorDlg, 21},
-                    {&texts::Error, 31}, {&texts::KorimDlg, 8}, {&texts::InterfaceError, 34},
+                    {&texts::Error, 31}, {&texts::KorimDlg, 8}, {&texts::MCADlg, 9}, {&texts::InterfaceError, 34},
                     {&texts::MenuSensors, 9}, {&texts::RunupGlobalsTimeUnits, 4}, {&texts::TrigDlg, 28},
                     {&texts::GraphPropertiesDlg, 102}, {&texts::RecordDlg, 15}, {&texts::BumpTestDlg, 4}, {&texts::Common, 181}};
     for (const auto& s : sections) {
@@ -208,6 +209,9 @@ TEST_F(CoreSections, SampleDefaults) {
         {texts::SensorDlg, "SensorAlreadyDefined", "Sensor \"%s\" has been already defined."},
         {texts::SensorDlg, "ErrReadingSensorsList", "Error while reading sensors list."},
         {texts::SensorDlg, "ErrWritingSensorsList", "Error while writing sensors list."},
+        {texts::MCADlg, "_3Phases", "3 Phases"},
+        {texts::MCADlg, "RotorBars", "Rotor Bars"},
+        {texts::MCADlg, "SpeedFreq", "Speed Frequency"},
     };
     for (const auto& c : cases) {
         const std::string* text = c.section.FindText(c.key);
@@ -218,6 +222,9 @@ TEST_F(CoreSections, SampleDefaults) {
     EXPECT_EQ(texts::Messages.Entries().back().key, std::string("InstrumentHwRequiresLaterVersion"));
     EXPECT_EQ(texts::SensorDlg.Entries().front().key, std::string("Type"));
     EXPECT_EQ(texts::SensorDlg.Entries().back().key, std::string("ErrWritingSensorsList"));
+    EXPECT_EQ(texts::MCADlg.Entries().front().key, std::string("_3Phases"));
+    EXPECT_EQ(texts::MCADlg.Entries().back().key, std::string("from"));
+    EXPECT_STREQ(texts::MCADlg.FindEntry("from")->note, "meaning: detect from AC1");
     EXPECT_STREQ(texts::Messages.FindEntry("OverwriteQuestion")->note,
                  "%s will be replaced with name of item");
     EXPECT_EQ(k2200::format(texts::Messages.FullDisk.c_str(), 93),
