@@ -1,4 +1,5 @@
 #include "core/numeric/AnalysisHelpers.h"
+#include "tests/support/MemoryStreamTest.h"
 #include "core/numeric/FftWindowSettings.h"
 #include "core/numeric/WorkBuffers.h"
 #include "core/streams/StreamMem.h"
@@ -62,16 +63,8 @@ TEST(SpecWindowSettings, Enbw) {
     }
 }
 
-class SpecWindowBlock : public ::testing::Test {
+class SpecWindowBlock : public testsupport::MemoryStreamTest {
 protected:
-    std::vector<uint8_t> data;
-    StreamMem stream;
-    void SetUp() override { ASSERT_TRUE(stream.OpenVector(&data)); }
-    void Load(const std::string& bytes) {
-        data.assign(bytes.begin(), bytes.end());
-        ASSERT_TRUE(stream.Rewind());
-    }
-    std::string Bytes() const { return std::string(data.begin(), data.end()); }
     static std::string Block(std::initializer_list<uint32_t> words, std::initializer_list<float> floats = {}) {
         std::string s;
         for (uint32_t v : words) append_le(s, v);

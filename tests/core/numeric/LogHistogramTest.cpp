@@ -1,4 +1,5 @@
 #include "core/numeric/LogHistogram.h"
+#include "tests/support/MemoryStreamTest.h"
 #include "core/streams/StreamMem.h"
 #include "platform/ByteOrder.h"
 
@@ -126,17 +127,7 @@ TEST(LogHistogram, SizesOfRecords) {
     EXPECT_EQ(density_record_size(3), 2424u);
 }
 
-class LogHistogramBlock : public ::testing::Test {
-protected:
-    std::vector<uint8_t> data;
-    StreamMem stream;
-    void SetUp() override { ASSERT_TRUE(stream.OpenVector(&data)); }
-    void Load(const std::string& bytes) {
-        data.assign(bytes.begin(), bytes.end());
-        ASSERT_TRUE(stream.Rewind());
-    }
-    std::string Bytes() const { return std::string(data.begin(), data.end()); }
-};
+class LogHistogramBlock : public testsupport::MemoryStreamTest {};
 
 TEST_F(LogHistogramBlock, ExactBytes) {
     LogHistogram h;

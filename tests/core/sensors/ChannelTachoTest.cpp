@@ -1,4 +1,5 @@
 #include "core/sensors/ChannelSettings.h"
+#include "tests/support/MemoryStreamTest.h"
 #include "core/sensors/SensorDescription.h"
 #include "core/sensors/TachoSettings.h"
 #include "core/streams/StreamMem.h"
@@ -26,16 +27,8 @@ std::string unit_block(uint32_t id, uint32_t prefix) {
     return s;
 }
 
-class SensorRecordBlocks : public ::testing::Test {
+class SensorRecordBlocks : public testsupport::MemoryStreamTest {
 protected:
-    std::vector<uint8_t> data;
-    StreamMem stream;
-    void SetUp() override { ASSERT_TRUE(stream.OpenVector(&data)); }
-    void Load(const std::string& bytes) {
-        data.assign(bytes.begin(), bytes.end());
-        ASSERT_TRUE(stream.Rewind());
-    }
-    std::string Bytes() const { return std::string(data.begin(), data.end()); }
     template <class Record>
     std::string Written(const Record& r) {
         data.clear();

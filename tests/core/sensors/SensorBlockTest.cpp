@@ -1,4 +1,5 @@
 #include "core/sensors/Sensor.h"
+#include "tests/support/MemoryStreamTest.h"
 #include "core/streams/StreamMem.h"
 #include "platform/ByteOrder.h"
 
@@ -61,16 +62,8 @@ std::string sensor_block(const SensorFields& f, int64_t length = -1, const std::
     return s + body;
 }
 
-class SensorBlock : public ::testing::Test {
+class SensorBlock : public testsupport::MemoryStreamTest {
 protected:
-    std::vector<uint8_t> data;
-    StreamMem stream;
-    void SetUp() override { ASSERT_TRUE(stream.OpenVector(&data)); }
-    void Load(const std::string& bytes) {
-        data.assign(bytes.begin(), bytes.end());
-        ASSERT_TRUE(stream.Rewind());
-    }
-    std::string Bytes() const { return std::string(data.begin(), data.end()); }
     std::string Written(const Sensor& s) {
         data.clear();
         EXPECT_TRUE(stream.Rewind());

@@ -1,4 +1,5 @@
 #include "core/streams/BlockReader.h"
+#include "tests/support/MemoryStreamTest.h"
 #include "core/streams/BlockWriter.h"
 #include "core/streams/StreamFileBuffered.h"
 #include "core/streams/StreamMem.h"
@@ -43,17 +44,7 @@ struct Record {
     }
 };
 
-class Blocks : public ::testing::Test {
-protected:
-    std::vector<uint8_t> data;
-    StreamMem stream;
-    void SetUp() override { ASSERT_TRUE(stream.OpenVector(&data)); }
-    void Load(const std::string& bytes) {
-        data.assign(bytes.begin(), bytes.end());
-        ASSERT_TRUE(stream.Rewind());
-    }
-    std::string Bytes() const { return std::string(data.begin(), data.end()); }
-};
+class Blocks : public testsupport::MemoryStreamTest {};
 
 TEST_F(Blocks, FieldsAreStoredLittleEndianAndReadBack) {
     BlockWriter w;
