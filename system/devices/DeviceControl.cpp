@@ -5,14 +5,14 @@
 
 #include <cerrno>
 
+#include "system/utils/ServiceSlot.h"
+
 namespace utils {
 
 namespace {
 
-constinit std::mutex g_controlLock;
-
-std::shared_ptr<DeviceControl>& control_slot() {
-    static std::shared_ptr<DeviceControl> slot;
+ServiceSlot<DeviceControl>& control_slot() {
+    static ServiceSlot<DeviceControl> slot;
     return slot;
 }
 
@@ -40,14 +40,8 @@ int SysfsDeviceControl::Bind(const std::string& driverFolder, const std::string&
     return WriteAttribute(driverFolder + "/bind", device);
 }
 
-void SetDeviceControl(std::shared_ptr<DeviceControl> control) {
-    std::lock_guard lock(g_controlLock);
-    control_slot() = std::move(control);
-}
+void SetDeviceControl(std::shared_ptr<DeviceControl> control) { control_slot().Set(std::move(control)); }
 
-std::shared_ptr<DeviceControl> GetDeviceControl() {
-    std::lock_guard lock(g_controlLock);
-    return control_slot();
-}
+std::shared_ptr<DeviceControl> GetDeviceControl() { return control_slot().Get(); }
 
 } // namespace utils

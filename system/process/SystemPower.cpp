@@ -9,15 +9,14 @@
 #include "core/text/Format.h"
 #include "system/SysLog.h"
 #include "system/process/Process.h"
+#include "system/utils/ServiceSlot.h"
 
 namespace utils {
 
 namespace {
 
-constinit std::mutex g_powerLock;
-
-std::shared_ptr<SystemPower>& power_slot() {
-    static std::shared_ptr<SystemPower> slot;
+ServiceSlot<SystemPower>& power_slot() {
+    static ServiceSlot<SystemPower> slot;
     return slot;
 }
 
@@ -44,15 +43,9 @@ bool LogindPower::LogOff() {
     return runner_({"/usr/bin/loginctl", "terminate-user", std::to_string(getuid())});
 }
 
-void SetSystemPower(std::shared_ptr<SystemPower> power) {
-    std::lock_guard lock(g_powerLock);
-    power_slot() = std::move(power);
-}
+void SetSystemPower(std::shared_ptr<SystemPower> power) { power_slot().Set(std::move(power)); }
 
-std::shared_ptr<SystemPower> GetSystemPower() {
-    std::lock_guard lock(g_powerLock);
-    return power_slot();
-}
+std::shared_ptr<SystemPower> GetSystemPower() { return power_slot().Get(); }
 
 void SystemShutdown(bool reboot) {
     sys_log(0, k2200::format("System Shutdown: reboot = %d", reboot ? 1 : 0));

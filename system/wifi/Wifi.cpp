@@ -10,6 +10,7 @@
 
 #include "core/log/Logger.h"
 #include "core/text/Format.h"
+#include "system/utils/ServiceSlot.h"
 #include "system/utils/SysfsText.h"
 #include "platform/Event.h"
 #include "system/utils/SystemHelpers.h"
@@ -31,8 +32,8 @@ std::vector<std::string>& hotspot_slot() {
     return argv;
 }
 
-std::shared_ptr<WifiControl>& control_slot() {
-    static std::shared_ptr<WifiControl> slot;
+ServiceSlot<WifiControl>& control_slot() {
+    static ServiceSlot<WifiControl> slot;
     return slot;
 }
 
@@ -186,15 +187,9 @@ bool CommandWifiControl::DisableInternalWifi() {
 
 bool CommandWifiControl::SetWifiRadio(bool on) { return runner_({"rfkill", on ? "unblock" : "block", "wlan"}); }
 
-void SetWifiControl(std::shared_ptr<WifiControl> control) {
-    std::lock_guard lock(g_settingsLock);
-    control_slot() = std::move(control);
-}
+void SetWifiControl(std::shared_ptr<WifiControl> control) { control_slot().Set(std::move(control)); }
 
-std::shared_ptr<WifiControl> GetWifiControl() {
-    std::lock_guard lock(g_settingsLock);
-    return control_slot();
-}
+std::shared_ptr<WifiControl> GetWifiControl() { return control_slot().Get(); }
 
 bool DisableInternalWifi() {
     const auto control = GetWifiControl();
