@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "system/utils/RequestRecorder.h"
+
 namespace utils {
 
 class SystemPower {
@@ -40,31 +42,12 @@ private:
 };
 
 // Records the requests instead of acting on them.
-class RecordingPower : public SystemPower {
+class RecordingPower : public SystemPower, public RequestRecorder<bool> {
 public:
+    RecordingPower() : RequestRecorder<bool>(true) {}
     bool Shutdown() override { return Record("shutdown"); }
     bool Reboot() override { return Record("reboot"); }
     bool LogOff() override { return Record("logoff"); }
-
-    std::vector<std::string> Requests() const {
-        std::lock_guard lock(mutex_);
-        return requests_;
-    }
-    // The answer given to later requests.
-    void SetResult(bool result) {
-        std::lock_guard lock(mutex_);
-        result_ = result;
-    }
-
-private:
-    bool Record(const char* request) {
-        std::lock_guard lock(mutex_);
-        requests_.emplace_back(request);
-        return result_;
-    }
-    mutable std::mutex mutex_;
-    std::vector<std::string> requests_;
-    bool result_ = true;
 };
 
 // The power control used by SystemShutdown and SystemLogOff; null for none.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "system/process/Process.h"
+#include "system/utils/RequestRecorder.h"
 
 namespace utils {
 
@@ -54,31 +55,11 @@ private:
     Runner runner_;
 };
 
-class RecordingWifiControl : public WifiControl {
+class RecordingWifiControl : public WifiControl, public RequestRecorder<bool> {
 public:
-    bool DisableInternalWifi() override {
-        std::lock_guard lock(mutex_);
-        requests_.emplace_back("disable internal");
-        return result_;
-    }
-    bool SetWifiRadio(bool on) override {
-        std::lock_guard lock(mutex_);
-        requests_.emplace_back(on ? "radio on" : "radio off");
-        return result_;
-    }
-    std::vector<std::string> Requests() const {
-        std::lock_guard lock(mutex_);
-        return requests_;
-    }
-    void SetResult(bool result) {
-        std::lock_guard lock(mutex_);
-        result_ = result;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> requests_;
-    bool result_ = true;
+    RecordingWifiControl() : RequestRecorder<bool>(true) {}
+    bool DisableInternalWifi() override { return Record("disable internal"); }
+    bool SetWifiRadio(bool on) override { return Record(on ? "radio on" : "radio off"); }
 };
 
 void SetWifiControl(std::shared_ptr<WifiControl> control);

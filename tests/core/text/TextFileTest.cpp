@@ -4,26 +4,17 @@
 
 #include <filesystem>
 
+#include "tests/support/Utf16Bytes.h"
 #include "tests/support/TempDir.h"
 
 using k2200::TextFile;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
+using testsupport::utf16;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-// ASCII text as UTF-16 bytes, little- or big-endian.
-std::string utf16(std::string_view ascii, bool bigEndian = false) {
-    std::string out;
-    for (const char c : ascii) {
-        if (bigEndian) out += '\0';
-        out += c;
-        if (!bigEndian) out += '\0';
-    }
-    return out;
-}
 
 Lines read_lines(const std::string& path, bool* ok = nullptr) {
     TextFile file;

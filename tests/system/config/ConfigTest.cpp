@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/Utf16Bytes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/AppLogCapture.h"
 
@@ -16,20 +17,11 @@ using LogCapture = testsupport::AppLogCapture;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
+using testsupport::utf16;
 using Tools::Config;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string utf16(std::string_view ascii, bool bigEndian = false) {
-    std::string out;
-    for (const char c : ascii) {
-        if (bigEndian) out += '\0';
-        out += c;
-        if (!bigEndian) out += '\0';
-    }
-    return out;
-}
 
 const std::string kMark = "\xFF\xFE";
 
