@@ -1,4 +1,5 @@
 #include "core/json/Json.h"
+#include "tests/support/JsonText.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,7 @@
 using namespace k2200;
 
 namespace {
-Json::Value parse(const char* text) {
-    Json::Value v;
-    json_parse(text, v);
-    return v;
-}
+using testsupport::parse;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 } // namespace
 

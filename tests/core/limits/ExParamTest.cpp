@@ -1,4 +1,5 @@
 #include "core/limits/AlarmParams.h"
+#include "tests/support/JsonText.h"
 #include "core/limits/ExHelpers.h"
 #include "core/limits/LimitsParams.h"
 #include "core/limits/ParamInArray.h"
@@ -10,25 +11,15 @@
 #include <gtest/gtest.h>
 
 namespace {
+using testsupport::parse;
+using testsupport::js;
+using testsupport::canon;
 
 using namespace k2200;
 using namespace k2200::Ex;
 
-Json::Value parse(const char* text) {
-    Json::Value v;
-    json_parse(text, v);
-    return v;
-}
 
-// The compact text of a value: numbers compare by how they are written, not
-// by the integer kind jsoncpp holds them in.
-std::string js(const Json::Value& v) {
-    std::string text;
-    json_to_string(v, text);
-    return text;
-}
 
-std::string canon(const char* text) { return js(parse(text)); }
 
 // The caption table is filled at start-up; the tests fill it the same way.
 class ExParams : public ::testing::Test {

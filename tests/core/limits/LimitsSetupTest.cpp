@@ -1,4 +1,5 @@
 #include "core/limits/LimitsSetup.h"
+#include "tests/support/JsonText.h"
 
 #include "core/json/Json.h"
 #include "core/json/JsonFile.h"
@@ -14,23 +15,15 @@
 #include <gtest/gtest.h>
 
 namespace {
+using testsupport::parse;
+using testsupport::js;
+using testsupport::canon;
 
 using namespace k2200;
 using namespace k2200::Ex;
 
-Json::Value parse(const char* text) {
-    Json::Value v;
-    json_parse(text, v);
-    return v;
-}
 
-std::string js(const Json::Value& v) {
-    std::string text;
-    json_to_string(v, text);
-    return text;
-}
 
-std::string canon(const char* text) { return js(parse(text)); }
 
 std::vector<std::string> keys(const ParamList& list) {
     std::vector<std::string> out;

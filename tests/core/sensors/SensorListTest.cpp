@@ -1,4 +1,5 @@
 #include "core/json/Json.h"
+#include "tests/support/JsonText.h"
 #include "core/sensors/Sensor.h"
 #include "core/sensors/SensorDescription.h"
 
@@ -8,14 +9,10 @@
 #include <vector>
 
 namespace {
+using testsupport::parse;
 
 using namespace k2200;
 
-Json::Value parse(const char* text) {
-    Json::Value v;
-    json_parse(text, v);
-    return v;
-}
 
 TEST(SensorDescription, JsonRoundTripAndDefaults) {
     const SensorDescription def;
