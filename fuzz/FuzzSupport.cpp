@@ -1,0 +1,62 @@
+#include "fuzz/FuzzSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+
+#include "core/log/Logger.h"
+
+namespace fuzz {
+namespace {
+
+struct WorkDir {
+    std::string path;
+    WorkDir() {
+        std::error_code ec;
+        auto base = std::filesystem::temp_directory_path(ec);
+        if (ec) base = "/tmp";
+        std::string pattern = (base / "k2200-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::perror("fuzz: mkdtemp");
+            std::abort();
+        }
+        path = pattern;
+    }
+    ~WorkDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+} // namespace
+
+const std::string& work_dir() {
+    static WorkDir dir;
+    return dir.path;
+}
+
+std::string write_input(const uint8_t* data, size_t size, std::string_view name) {
+    std::string path = work_dir() + "/" + std::string(name);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.close();
+    if (!out) {
+        std::perror("fuzz: cannot write the input file");
+        std::abort();
+    }
+    return path;
+}
+
+void quiet_log() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Levels at or above 0 are the real messages; nothing is opened anyway,
+    // this only saves the formatting.
+    k2200::app_log().SetThreshold(-1);
+}
+
+} // namespace fuzz

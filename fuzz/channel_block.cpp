@@ -1,0 +1,8 @@
+// Reads the channel settings block from a stored block; what was read must write and read back.
+#include "core/sensors/ChannelSettings.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::read_write_read<k2200::ChannelSettings>(data, size);
+    return 0;
+}

@@ -1,0 +1,124 @@
+// Seeds of the stored records, written by their own writers.
+#include <vector>
+
+#include "core/records/MeasHeader.h"
+#include "core/records/ProjectItem.h"
+#include "core/records/ScriptEntry.h"
+#include "core/sensors/ChannelSettings.h"
+#include "core/sensors/Sensor.h"
+#include "core/sensors/TachoSettings.h"
+#include "core/streams/StreamMem.h"
+#include "core/units/Unit.h"
+#include "core/units/ValueWithUnit.h"
+#include "fuzz/seeds/Seeds.h"
+
+namespace {
+
+template <typename Record>
+std::vector<uint8_t> written(const Record& record) {
+    std::vector<uint8_t> bytes;
+    k2200::StreamMem mem;
+    mem.OpenVector(&bytes);
+    record.Write(mem);
+    return bytes;
+}
+
+} // namespace
+
+K2200_SEEDS(sensor_block) {
+    seeds.Add("default", written(k2200::Sensor()));
+    k2200::Sensor s;
+    s.name = "Accelerometer DE";
+    s.sensitivity = 10.2f;
+    s.angle = 90.0f;
+    s.unit = k2200::kHz;
+    s.dcChannel = 1;
+    s.sensorNumber = 4711;
+    s.sourceType = 2;
+    s.sourceSerial = 123456;
+    s.sourceChannel = 3;
+    seeds.Add("wireless_source", written(s));
+}
+
+K2200_SEEDS(channel_block) {
+    seeds.Add("default", written(k2200::ChannelSettings()));
+    k2200::ChannelSettings c;
+    c.name = "Ch 2 Motor";
+    c.sensitivity = 25.0f;
+    c.offset = -3.5f;
+    c.angle = 45.0f;
+    c.unit = k2200::kG;
+    c.channelNumber = 2;
+    seeds.Add("named", written(c));
+}
+
+K2200_SEEDS(tacho_block) {
+    seeds.Add("default", written(k2200::TachoSettings()));
+    k2200::TachoSettings t;
+    t.threshold = 2.5f;
+    t.oldPulsesPerRevolution = 2;
+    t.pulsesPerRevolution = 2.5;
+    t.lowestSpeed = 0.1;
+    t.edge = 1;
+    seeds.Add("fractional_pulses", written(t));
+}
+
+K2200_SEEDS(unit_block) {
+    seeds.Add("g", written(k2200::kG));
+    seeds.Add("rpm", written(k2200::kRPM));
+    seeds.Add("user", written(k2200::kUserUnit));
+}
+
+K2200_SEEDS(value_with_unit_block) {
+    seeds.Add("default", written(k2200::ValueWithUnit()));
+    seeds.Add("speed", written(k2200::ValueWithUnit(1480.0, k2200::kRPM)));
+}
+
+K2200_SEEDS(meas_header) {
+    k2200::MeasHeader h;
+    seeds.Add("default", written(h));
+    h.itemId = 17;
+    h.timeStamp = 133'000'000'000'000'000;
+    h.startTime = 132'999'999'000'000'000;
+    h.speed = 24.5;
+    h.valueCount = 800;
+    h.dataSize = 6400;
+    h.hasCellParams = 1;
+    h.hasSensor1 = 1;
+    seeds.Add("spectrum", written(h));
+}
+
+K2200_SEEDS(item_record) {
+    k2200::k2200_item root;
+    root.SetName("Plant", 1252);
+    seeds.Add("root", written(root));
+    k2200::k2200_item machine;
+    machine.id = 2;
+    machine.parentId = 1;
+    machine.kind = k2200::kItemMachine;
+    machine.machineValue = 3;
+    machine.SetName("Pump 1", 1252);
+    machine.hasExtra = 1;
+    machine.extra.entries.push_back({5, {1, 0, 1, 0, 1}});
+    machine.extra.entries.push_back({6, {0, 1, 0, 1, 0}});
+    machine.extra.values[0] = 1.5;
+    seeds.Add("machine_with_extra", written(machine));
+    k2200::k2200_item meas;
+    meas.id = 3;
+    meas.parentId = 2;
+    meas.kind = k2200::kItemMeasurement;
+    meas.SetName("Velocity", 1252);
+    seeds.Add("measurement", written(meas));
+}
+
+K2200_SEEDS(script_entry) {
+    seeds.Add("default", written(k2200::ScriptEntry()));
+    k2200::ScriptEntry e;
+    e.item.id = 9;
+    e.item.SetName("Bearing NDE", 1252);
+    e.value.name = "Lager Fühler";
+    e.value.first = 4.5;
+    e.value.word = 2;
+    e.value.second = 0.25;
+    seeds.Add("named", written(e));
+}
