@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "core/recordings/RecordSettings.h"
+#include "core/recordings/RecordingHeader.h"
 #include "core/recordings/SignalSourceSetup.h"
 #include "core/streams/StreamMem.h"
 #include "fuzz/seeds/Seeds.h"
@@ -60,4 +61,38 @@ K2200_SEEDS(record_settings) {
     r.pretrigger = 0.5f;
     r.lengthUnit = 1;
     seeds.Add("amplitude_trigger", written(r));
+}
+
+namespace {
+
+// uint32 n, n bytes of the "header" file, then the "tail" file.
+std::vector<uint8_t> recording_input(k2200::RecordingHeader header, const std::vector<uint8_t>& tail) {
+    std::vector<uint8_t> file = {5, 0, 0, 0};
+    const std::vector<uint8_t> block = written(header);
+    file.insert(file.end(), block.begin(), block.end());
+    std::vector<uint8_t> input(4);
+    const auto n = static_cast<uint32_t>(file.size());
+    for (int i = 0; i < 4; ++i) input[i] = uint8_t(n >> (8 * i));
+    input.insert(input.end(), file.begin(), file.end());
+    input.insert(input.end(), tail.begin(), tail.end());
+    return input;
+}
+
+} // namespace
+
+K2200_SEEDS(recording_file) {
+    k2200::RecordingHeader plain;
+    plain.setup.startTime = 132'000'000'000'000'000;
+    seeds.Add("default_header", recording_input(plain, {}));
+
+    k2200::RecordingHeader h;
+    h.setup = two_channel_setup();
+    h.setup.blockLength = 64;
+    h.requested = h.setup.settings;
+    h.configured.length = 1.0f;
+    h.recorded = h.configured;
+    k2200::RecordingTail tail;
+    tail.ended = true;
+    tail.acFlags = {1, 1, 0, 0};
+    seeds.Add("two_channels_with_tail", recording_input(h, written(tail)));
 }
