@@ -1,4 +1,5 @@
 // Seeds of the recording records, written by their own writers.
+#include <string>
 #include <vector>
 
 #include "core/recordings/RecordSettings.h"
@@ -95,4 +96,23 @@ K2200_SEEDS(recording_file) {
     tail.ended = true;
     tail.acFlags = {1, 1, 0, 0};
     seeds.Add("two_channels_with_tail", recording_input(h, written(tail)));
+}
+
+// Old headers have no writer left: images of each version with its usual
+// fields at their places, the version picked by the first byte.
+K2200_SEEDS(old_recording_header) {
+    struct Version {
+        uint8_t pick;
+        size_t size, ac, tacho, length;
+    };
+    for (const Version& v : {Version{0, 262, 40, 44, 45}, Version{1, 1024, 8, 12, 13}, Version{2, 2048, 8, 12, 13}}) {
+        std::vector<uint8_t> image(1 + v.size, 0);
+        image[0] = v.pick;
+        image[1 + v.ac] = 1;
+        image[1 + v.ac + 1] = 1;
+        image[1 + v.tacho] = 1;
+        image[1 + v.length + 2] = 0x80;  // 1.0f
+        image[1 + v.length + 3] = 0x3F;
+        seeds.Add("version_" + std::to_string(2 + v.pick), image);
+    }
 }
