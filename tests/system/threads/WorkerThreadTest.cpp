@@ -132,7 +132,13 @@ TEST(WorkerThread, DestructorWaitsBeyondItsBoundAndSaysSo) {
     {
         WorkerThread worker;
         ASSERT_TRUE(worker.Start([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(WorkerThread::kDestructorWaitMs + 200));
+            // Outlast the destructor's bound however the threads are scheduled:
+            // end only once it has said that it keeps waiting.
+            const auto giveUp = std::chrono::steady_clock::now() +
+                                std::chrono::milliseconds(6 * WorkerThread::kDestructorWaitMs);
+            while (log.Count("WorkerThread: the body did not end within 5000 ms of the stop request; waiting for it") == 0 &&
+                   std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             (void)worker.ShouldRun();
             done = true;
         }));
