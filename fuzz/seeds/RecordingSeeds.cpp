@@ -71,9 +71,10 @@ std::vector<uint8_t> recording_input(k2200::RecordingHeader header, const std::v
     std::vector<uint8_t> file = {5, 0, 0, 0};
     const std::vector<uint8_t> block = written(header);
     file.insert(file.end(), block.begin(), block.end());
-    std::vector<uint8_t> input(4);
+    std::vector<uint8_t> input;
+    input.reserve(4 + file.size() + tail.size());
     const auto n = static_cast<uint32_t>(file.size());
-    for (int i = 0; i < 4; ++i) input[i] = uint8_t(n >> (8 * i));
+    for (int i = 0; i < 4; ++i) input.push_back(uint8_t(n >> (8 * i)));
     input.insert(input.end(), file.begin(), file.end());
     input.insert(input.end(), tail.begin(), tail.end());
     return input;
