@@ -83,7 +83,17 @@ bool BalancerSettings::Read(Stream& stream) {
     *this = BalancerSettings(keep);
 
     BlockReader block;
-    if (!block.Open(stream) || !block.ReadU32(kind) || !block.ReadI32(mode)) return false;
+    if (!block.Open(stream)) return false;
+    if (!ReadFields(block)) {
+        // The data ended inside the block (also inside a nested unit block).
+        if (stream.lastResult == RC_END_OF_DATA) stream.lastResult = RC_SIZE_MISMATCH;
+        return false;
+    }
+    return true;
+}
+
+bool BalancerSettings::ReadFields(BlockReader& block) {
+    if (!block.ReadU32(kind) || !block.ReadI32(mode)) return false;
     if (mode > 2) mode = 0;
     if (!block.ReadU32(option1)) return false;
     if (option1 > 1) option1 = 0;

@@ -20,6 +20,7 @@
 
 namespace k2200 {
 
+class BlockReader;
 class Stream;
 
 // The part of the instrument's global balancer defaults that a job falls back
@@ -100,6 +101,9 @@ public:
     int32_t equalWeights = 3;
 
     const BalancerDefaults* defaults = nullptr;  // not owned, not stored
+
+private:
+    bool ReadFields(BlockReader& block);
 };
 
 } // namespace k2200
