@@ -654,7 +654,8 @@ bool ProjectBalancer::ArrangeEqualWeights(double angle, double amount, BalancerS
 bool ProjectBalancer::ArrangeEqualWeights(double angle, double amount, int32_t n, BalancerSplit& split) {
     // Two weights always move; fewer cannot be arranged, and a count from a
     // damaged file must not size the list.
-    if (n < kMinEqualWeights || n > kMaxEqualWeights || !std::isfinite(angle) || !std::isfinite(amount)) {
+    if (n < kMinEqualWeights || n > kMaxEqualWeights || !std::isfinite(angle) || !std::isfinite(amount) ||
+        !present(angle) || !present(amount)) {
         split.mode = kSplitNone;
         return false;
     }

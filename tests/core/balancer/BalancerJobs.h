@@ -19,7 +19,7 @@ struct Reading {
     double phase;      // degrees
     double rpm = kRpm;
 };
-using Run = std::vector<Reading>;          // one reading per plane
+using RunReadings = std::vector<Reading>;          // one reading per plane
 using Mass = std::pair<double, double>;    // g, degrees
 
 // Vibration in mm/s RMS, speed in RPM, masses in g.
@@ -38,7 +38,7 @@ inline bool set_reading(k2200::ProjectBalancer& job, int r, int p, const Reading
 }
 
 // Run 0, then the trial masses, then every later run, plane by plane.
-inline void fill(k2200::ProjectBalancer& job, const std::vector<Run>& runs, const std::vector<Mass>& masses) {
+inline void fill(k2200::ProjectBalancer& job, const std::vector<RunReadings>& runs, const std::vector<Mass>& masses) {
     job.ResizePlaneMap(job.PlaneCount());
     if (job.RunCount() == 0) job.AddRun();
     for (size_t r = 0; r < runs.size(); ++r) {
@@ -51,10 +51,10 @@ inline void fill(k2200::ProjectBalancer& job, const std::vector<Run>& runs, cons
 }
 
 // Readings of a one-plane and of a two-plane job that balance without marks.
-inline std::vector<Run> one_plane_runs() {
+inline std::vector<RunReadings> one_plane_runs() {
     return {{{4.2, 30.0}}, {{7.9, 95.0}}, {{1.1, -140.0}}, {{0.35, 60.0}}};
 }
-inline std::vector<Run> two_plane_runs() {
+inline std::vector<RunReadings> two_plane_runs() {
     return {{{5.0, 40.0}, {3.2, -75.0}},
             {{8.1, 110.0}, {4.4, -20.0}},
             {{6.7, -10.0}, {9.3, 160.0}},

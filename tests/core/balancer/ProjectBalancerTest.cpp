@@ -249,7 +249,7 @@ TEST(ProjectBalancer, LoadingDropsRunsAfterTheFirstIncompleteOne) {
     job.GetSettings() = job_settings(kOnePlane);
     fill(job, one_plane_runs(), one_plane_masses());
     ASSERT_EQ(job.RunCount(), 5);  // four complete runs and the next, empty one
-    // Run 2 loses its reading: after recomputing it is incomplete, run 3 goes.
+    // RunReadings 2 loses its reading: after recomputing it is incomplete, run 3 goes.
     BalancerRunEntry* e = job.GetEntry(2, 0);
     e->amplitude = kNone;
     e->massAmount = kNone;
