@@ -21,57 +21,6 @@ inline constexpr double kTwoPi = 6.283185307179586;
 
 inline bool present(double x) { return !is_invalid_value(x); }
 
-// TODO: use the shared helper once merged (normalize_angle).
-inline double normalize_angle(double degrees) {
-    if (is_invalid_value(degrees) || (degrees > -180.0 && degrees <= 180.0)) return degrees;
-    double r = std::fmod(degrees, 360.0);
-    if (r > 180.0) {
-        r -= 360.0;
-    } else if (r <= -180.0) {
-        r += 360.0;
-    }
-    return r;
-}
-
-// TODO: use the shared helper once merged (phasor_from_polar).
-inline Complex phasor_from_polar(double amplitude, double degrees) {
-    if (is_invalid_value(amplitude) || is_invalid_value(degrees)) return {DBL_MAX, DBL_MAX};
-    return {amplitude * std::cos(degrees * kDegToRad), amplitude * std::sin(degrees * kDegToRad)};
-}
-
-// TODO: use the shared helper once merged (convert_phasor). Detection types are
-// carried, not rescaled; a conversion that needs the speed fails without one.
-inline bool convert_phasor(double amplitude, double phase, double speed, double& outAmplitude,
-                           double& outPhase, double& outSpeed, const Unit& vibrationFrom,
-                           const Unit& vibrationTo, const Unit& speedFrom, const Unit& speedTo,
-                           int32_t detectionFrom, int32_t detectionTo, bool angleDirection) {
-    outAmplitude = amplitude;
-    outPhase = phase;
-    outSpeed = speed;
-    if (vibrationFrom == vibrationTo && speedFrom == speedTo && detectionFrom == detectionTo) return true;
-    auto fail = [&] {
-        outAmplitude = outPhase = outSpeed = DBL_MAX;
-        return false;
-    };
-    if (is_invalid_value(speed) || !(speed > 0.0)) return fail();
-    double factor = 1.0, offset = 0.0;
-    int32_t order = 0;
-    if (speedFrom != speedTo) {
-        if (!get_conversion_ex(speedFrom, speedTo, factor, offset, order) || order != 0) return fail();
-        outSpeed = speed * factor + offset;
-    }
-    if (vibrationFrom == vibrationTo) return true;
-    if (!get_conversion_ex(vibrationFrom, vibrationTo, factor, offset, order)) return fail();
-    if (present(amplitude)) outAmplitude = amplitude * factor;
-    if (order == 0) return true;
-    double hz = 0.0, hzOffset = 0.0;
-    int32_t hzOrder = 0;
-    if (!get_conversion_ex(speedFrom, kHz, hz, hzOffset, hzOrder) || hzOrder != 0) return fail();
-    if (!integrate_phasor(outAmplitude, outPhase, kTwoPi * (speed * hz + hzOffset), order, angleDirection))
-        return fail();
-    return true;
-}
-
 // value x factor + offset between two units; factor 1 and offset 0 when they do
 // not convert. No value stays.
 inline double convert_linear(double value, const Unit& from, const Unit& to) {

@@ -45,8 +45,7 @@ ResultCode ProjectBalancer::CreateFile(const std::string& directory, const std::
     ProjectBalancer project(settings.defaults);
     project.settings_ = settings;
     project.ResizePlaneMap(project.PlaneCount());
-    project.directory_ = directory;
-    project.name_ = name;
+    project.SetLocation(directory, name);
     return project.SaveFile(true);
 }
 
@@ -58,8 +57,7 @@ ResultCode ProjectBalancer::CreateFromTemplate(const std::string& directory, con
     ProjectBalancer project(source.settings_.defaults);
     project.settings_ = source.settings_;
     project.planeMap_ = source.planeMap_;
-    project.directory_ = directory;
-    project.name_ = newName;
+    project.SetLocation(directory, newName);
     return project.SaveFile(true);
 }
 
@@ -81,31 +79,28 @@ bool ProjectBalancer::HasData(const std::string& directory, const std::string& n
 }
 
 ResultCode ProjectBalancer::Load(const std::string& directory, const std::string& name) {
-    directory_ = directory;
-    name_ = name;
+    SetLocation(directory, name);
     if (const ResultCode rc = check_name(name); rc != RC_OK) return rc;
     const std::string path = path_join(directory, name);
     restore_safe_copy(path);
     StreamFileBuffered file;
     if (!file.OpenRead(path)) return file.lastResult;
     const ResultCode rc = Read(file);
-    if (rc == RC_OK) {
-        directory_ = directory;
-        name_ = name;
-    }
+    if (rc == RC_OK) SetLocation(directory, name);
     return rc;
 }
 
 ResultCode ProjectBalancer::Save() { return SaveFile(false); }
 
 ResultCode ProjectBalancer::SaveFile(bool mustBeNew) {
-    if (directory_.empty() || name_.empty()) return RC_NOTHING_TO_WORK_ON;
-    if (const ResultCode rc = check_name(name_); rc != RC_OK) return rc;
+    if (GetDirectory().empty() || GetName().empty()) return RC_NOTHING_TO_WORK_ON;
+    if (const ResultCode rc = check_name(GetName()); rc != RC_OK) return rc;
+    SetSaved(true);
     std::vector<uint8_t> bytes;
     StreamMem memory;
     memory.OpenVector(&bytes);
     if (const ResultCode rc = Write(memory); rc != RC_OK) return rc;
-    const std::string path = path_join(directory_, name_);
+    const std::string path = path_join(GetDirectory(), GetName());
     const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return mustBeNew ? write_new_file_safe(path, view) : write_file_safe(path, view);
 }
@@ -163,16 +158,14 @@ ResultCode ProjectBalancer::Read(Stream& stream) {
     // A run exists only as a whole.
     runs_.resize(runs_.size() - runs_.size() % planes);
     RenumberRuns(true);
-    opened_ = true;
+    SetOpen(true);
     return RC_OK;
 }
 
 void ProjectBalancer::Clear() {
     runs_.clear();
     planeMap_.clear();
-    opened_ = false;
-    directory_.clear();
-    name_.clear();
+    ResetProject();
 }
 
 // ---- entries and runs ----

@@ -24,6 +24,7 @@
 #include "core/balancer/BalancerSettings.h"
 #include "core/balancer/BalancerSplit.h"
 #include "core/params/Extreme.h"
+#include "core/projects/Project.h"
 #include "platform/ResultCodes.h"
 
 namespace k2200 {
@@ -81,9 +82,7 @@ enum : int {
 
 using IntLimitList = std::vector<std::shared_ptr<const Extreme<int>>>;
 
-// TODO: derive from the shared k2200::Project once merged; the directory, the
-// name and the open flag stand in for its part here.
-class ProjectBalancer {
+class ProjectBalancer : public Project {
 public:
     using Complex = std::complex<double>;
     // Weight counts of the equal-weights method that an arrangement accepts.
@@ -121,10 +120,6 @@ public:
     // the project cleared.
     ResultCode Read(Stream& stream);
     void Clear();
-
-    const std::string& GetDirectory() const { return directory_; }
-    const std::string& GetName() const { return name_; }
-    bool IsOpen() const { return opened_; }
 
     BalancerSettings& GetSettings() { return settings_; }
     const BalancerSettings& GetSettings() const { return settings_; }
@@ -294,10 +289,6 @@ private:
     void ComputeOnePlane(int r, bool fromInitialRun);
     void ComputeTwoPlanes(int r, bool fromInitialRun);
     double RadiusOf(int p) const;
-
-    std::string directory_;
-    std::string name_;
-    bool opened_ = false;
 
     BalancerSettings settings_;
     std::vector<PlaneMapEntry> planeMap_;  // empty: no map

@@ -106,7 +106,7 @@ void ProjectBalancer::ExportText(std::ostream& out, const std::string& dateText,
     ExportWriter w(out, s);
     auto planeCaption = [&](int k) -> ExportWriter& { return w.Text(c.plane).Text(" ").Int(k).Sep(); };
 
-    w.Text(c.name).Sep().Text(name_).End();
+    w.Text(c.name).Sep().Text(GetName()).End();
     w.Text(c.dateTime).Sep().Text(dateText).End();
     w.Text(c.planes).Sep().Int(planes).End();
     w.Text(c.balancingSpeed).Sep().Conv(s.fixedSpeed, kHz, s.speedUnit).End();
