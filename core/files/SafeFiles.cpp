@@ -39,6 +39,15 @@ bool publish_new(const std::string& work, const std::string& target) {
         return true;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return false;
+    // No exchange-free rename here: a second name fails on a taken name too.
+    if (::link(work.c_str(), target.c_str()) == 0) {
+        ::unlink(work.c_str());
+        return true;
+    }
+    if (errno == EEXIST || path_exists(target)) {
+        errno = EEXIST;
+        return false;
+    }
     return ::rename(work.c_str(), target.c_str()) == 0;
 }
 
@@ -89,26 +98,30 @@ namespace {
 // written under its condemned name (.err), an existing one through .tmp with the
 // old content kept as .bck until the new one has taken the name.
 template <typename Fill>
+ResultCode create_safely(const std::string& target, Fill fill) {
+    const std::string work = target + kErrSuffix;
+    if (path_exists(work) && ::unlink(work.c_str()) != 0)
+        return RC_WRITE;
+    const ResultCode rc = fill(work, false);
+    if (rc != RC_OK) {
+        ::unlink(work.c_str());
+        return rc;
+    }
+    if (!sync_file(work) || !publish_new(work, target)) {
+        const int err = errno;
+        ::unlink(work.c_str());
+        return result_from_error(err, RC_WRITE);
+    }
+    sync_dir(folder_of(target));
+    return RC_OK;
+}
+
+template <typename Fill>
 ResultCode replace_safely(const std::string& target, Fill fill) {
     const std::string folder = folder_of(target);
     struct stat st {};
-    if (!lstat_path(target, st)) {
-        const std::string work = target + kErrSuffix;
-        if (path_exists(work) && ::unlink(work.c_str()) != 0)
-            return RC_WRITE;
-        const ResultCode rc = fill(work, false);
-        if (rc != RC_OK) {
-            ::unlink(work.c_str());
-            return rc;
-        }
-        if (!sync_file(work) || !publish_new(work, target)) {
-            const int err = errno;
-            ::unlink(work.c_str());
-            return result_from_error(err, RC_WRITE);
-        }
-        sync_dir(folder);
-        return RC_OK;
-    }
+    if (!lstat_path(target, st))
+        return create_safely(target, fill);
     if (S_ISDIR(st.st_mode))
         return RC_WRITE;
 
@@ -160,24 +173,36 @@ ResultCode copy_file_safe(const std::string& source, const std::string& target, 
     return rc;
 }
 
-ResultCode write_file_safe(const std::string& target, std::string_view bytes) {
-    return replace_safely(target, [&](const std::string& work, bool) -> ResultCode {
-        const int fd = ::open(work.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return RC_OPEN;
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                ::close(fd);
-                return RC_WRITE;
-            }
-            done += static_cast<size_t>(n);
+namespace {
+
+ResultCode write_bytes(const std::string& work, std::string_view bytes) {
+    const int fd = ::open(work.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return RC_OPEN;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            return RC_WRITE;
         }
-        return ::close(fd) == 0 ? RC_OK : RC_WRITE;
-    });
+        done += static_cast<size_t>(n);
+    }
+    return ::close(fd) == 0 ? RC_OK : RC_WRITE;
+}
+
+} // namespace
+
+ResultCode write_file_safe(const std::string& target, std::string_view bytes) {
+    return replace_safely(target, [&](const std::string& work, bool) { return write_bytes(work, bytes); });
+}
+
+ResultCode write_new_file_safe(const std::string& target, std::string_view bytes) {
+    if (path_exists(target))
+        return RC_EXISTS;
+    return create_safely(target, [&](const std::string& work, bool) { return write_bytes(work, bytes); });
 }
 
 void restore_safe_copy(const std::string& target) {

@@ -27,6 +27,11 @@ ResultCode copy_file_safe(const std::string& source, const std::string& target, 
 // Replaces or creates target with the given bytes by the same procedure: 0, 26
 // when the work file cannot be created, 24 for any other failure.
 ResultCode write_file_safe(const std::string& target, std::string_view bytes);
+// Creates target with the given bytes, never replacing anything: written as
+// target.err and given the name only while the name is free. 9 when target
+// exists or appears meanwhile, 26 when the work file cannot be created, 24 for
+// any other failure.
+ResultCode write_new_file_safe(const std::string& target, std::string_view bytes);
 // Repairs what an interrupted replacement of target left: with target present
 // its .tmp and .bck go; else .bck comes back (old content wins over an unfinished
 // new one); else a .tmp becomes the target. Loaders call it before reading.

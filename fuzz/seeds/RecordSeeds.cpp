@@ -4,6 +4,7 @@
 #include "core/records/MeasHeader.h"
 #include "core/records/ProjectItem.h"
 #include "core/records/ScriptEntry.h"
+#include "core/records/ThermalImage.h"
 #include "core/sensors/ChannelSettings.h"
 #include "core/sensors/Sensor.h"
 #include "core/sensors/TachoSettings.h"
@@ -121,4 +122,25 @@ K2200_SEEDS(script_entry) {
     e.value.word = 2;
     e.value.second = 0.25;
     seeds.Add("named", written(e));
+}
+
+K2200_SEEDS(thermal_image) {
+    k2200::ThermalImage empty;
+    std::vector<uint8_t> bytes;
+    k2200::StreamMem mem;
+    mem.OpenVector(&bytes);
+    empty.Write(mem);
+    seeds.Add("empty", bytes);
+
+    k2200::ThermalImage frame;
+    frame.settings.factor = 0.9f;
+    frame.settings.unit = k2200::kDegF;
+    frame.settings.flag = 1;
+    frame.frame.time = 133'000'000'000'000'000;
+    frame.frame.count = 16;
+    for (uint32_t i = 0; i < 16; ++i) frame.frame.values.push_back(20.0f + 0.5f * float(i));
+    bytes.clear();
+    mem.OpenVector(&bytes);
+    frame.Write(mem);
+    seeds.Add("frame_4x4", bytes);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -208,4 +209,16 @@ TEST_F(SafeFiles, ListCleanEntries) {
     EXPECT_EQ(list_clean_entries(out, tmp.Path().string(), "*"), RC_OK);
     EXPECT_EQ(NamesOf(out), (std::vector<std::string>{"keep.bin", "plain"}));
     EXPECT_EQ(Names(), (std::vector<std::string>{"keep.bin", "plain"}));
+}
+
+TEST_F(SafeFiles, NewFileNeverReplacesOne) {
+    EXPECT_EQ(write_new_file_safe(P("T"), "first"), RC_OK);
+    EXPECT_EQ(ReadFile(P("T")), "first");
+    EXPECT_EQ(write_new_file_safe(P("T"), "second"), RC_EXISTS);
+    EXPECT_EQ(ReadFile(P("T")), "first");
+    // A link that points nowhere still holds the name.
+    ASSERT_EQ(::symlink("nowhere", P("L").c_str()), 0);
+    EXPECT_EQ(write_new_file_safe(P("L"), "x"), RC_EXISTS);
+    EXPECT_FALSE(Exists("nowhere"));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"L", "T"}));
 }

@@ -18,6 +18,15 @@ struct Bytes {
         for (int i = 0; i < 4; ++i) data.push_back(uint8_t(v >> (8 * i)));
         return *this;
     }
+    Bytes& u64(uint64_t v) {
+        for (int i = 0; i < 8; ++i) data.push_back(uint8_t(v >> (8 * i)));
+        return *this;
+    }
+    Bytes& f32(float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        return u32(bits);
+    }
     Bytes& f64(double v) {
         uint64_t bits;
         std::memcpy(&bits, &v, 8);
@@ -26,6 +35,15 @@ struct Bytes {
     }
     Bytes& raw(const std::string& bytes, size_t size) {
         for (size_t i = 0; i < size; ++i) data.push_back(i < bytes.size() ? uint8_t(bytes[i]) : 0);
+        return *this;
+    }
+    // A unit block: length 36, id, prefix, 20 text bytes, code page.
+    Bytes& unit(uint32_t id, uint32_t prefix, const std::string& text = "", uint32_t codePage = 0) {
+        return u32(36).u32(id).u32(prefix).raw(text, 20).u32(codePage);
+    }
+    // Overwrites a 32-bit word at a byte offset.
+    Bytes& put32(size_t offset, uint32_t v) {
+        for (int i = 0; i < 4; ++i) data[offset + i] = uint8_t(v >> (8 * i));
         return *this;
     }
     Bytes& append(const Bytes& other) {
