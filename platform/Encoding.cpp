@@ -224,6 +224,23 @@ bool is_valid_utf8(std::string_view text) {
     return true;
 }
 
+std::string utf8_replace_surrogates(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp;
+        const size_t len = decode_utf8(text, i, cp);
+        if (len == 0 || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            put_utf8(out, 0xFFFD);
+            i += len ? len : 1;
+        } else {
+            out.append(text.substr(i, len));
+            i += len;
+        }
+    }
+    return out;
+}
+
 size_t utf8_prefix_length(std::string_view text, size_t max_bytes) {
     if (text.size() <= max_bytes) return text.size();
     size_t n = max_bytes;

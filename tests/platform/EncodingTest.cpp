@@ -29,6 +29,13 @@ TEST(Encoding, InvalidUtf8BecomesReplacement) {
     EXPECT_TRUE(is_valid_utf8("\xE2\x82\xAC"));
 }
 
+TEST(Encoding, StrictUtf8ReplacesSurrogatesAndInvalidBytes) {
+    EXPECT_EQ(utf8_replace_surrogates("a\xED\xA0\x80" "b\xED\xB0\x81"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(utf8_replace_surrogates("x\xFF" "y\xC3"), "x\xEF\xBF\xBD" "y\xEF\xBF\xBD");
+    const std::string kept = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80";  // Grüße € and an emoji
+    EXPECT_EQ(utf8_replace_surrogates(kept), kept);
+}
+
 TEST(Encoding, PrefixNeverCutsACharacter) {
     const std::string text = "ab\xE2\x82\xAC" "c";  // a b € c
     EXPECT_EQ(utf8_prefix_length(text, 2), 2u);
