@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace plat {
@@ -154,6 +155,22 @@ std::u16string utf8_to_utf16(std::string_view text) {
 size_t utf16_length(std::string_view text) {
     size_t n = 0;
     for (size_t i = 0; i < text.size();) {
+        // An ASCII byte is one unit: the common text needs no decoding, and is
+        // taken eight bytes at a time.
+        if (i + 8 <= text.size()) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if ((word & 0x8080808080808080u) == 0) {
+                n += 8;
+                i += 8;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++n;
+            ++i;
+            continue;
+        }
         uint32_t cp;
         size_t len = decode_utf8(text, i, cp);
         if (len == 0) {

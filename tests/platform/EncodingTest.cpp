@@ -17,6 +17,24 @@ TEST(Encoding, Utf16RoundTripKeepsEveryUnit) {
     }
 }
 
+TEST(Encoding, Utf16LengthOverAsciiRunsAndOthers) {
+    const struct {
+        std::string text;
+        size_t units;
+    } cases[] = {
+        {"", 0},
+        {"abcdefg", 7},
+        {"abcdefgh", 8},
+        {"abcdefgh\xC3\xA9ijklmnop\xF0\x9F\x98\x80", 19},  // runs of 8, an accent, a pair
+        {"\xE2\x82\xAC" "abcdefghijklmnopq", 18},              // a run after a character
+        {"abcdefg\xFF" "hijklmnop", 17},                         // an invalid byte is one unit
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(utf16_length(c.text), c.units) << c.text;
+        EXPECT_EQ(utf16_length(c.text), utf8_to_utf16(c.text).size()) << c.text;
+    }
+}
+
 TEST(Encoding, Utf16LeBytes) {
     EXPECT_EQ(utf8_to_utf16le_bytes("A\xC3\xA9"), std::string("A\0\xE9\0", 4));
     EXPECT_EQ(utf16le_bytes_to_utf8(std::string("A\0\xE9\0X", 5)), "A\xC3\xA9");
