@@ -228,8 +228,13 @@ bool json_parse_buffer(std::string& error, const std::vector<char>& buffer, Json
 }
 
 void json_to_string(const Json::Value& value, std::string& out) {
+    // What is written must parse back: infinities and NaN as the literals the
+    // parser accepts (not 1e+9999 and null), and no comments, which a parsed
+    // value may carry and which would swallow the rest of a one-line text.
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
+    builder["useSpecialFloats"] = true;
+    builder["commentStyle"] = "None";
     out = Json::writeString(builder, value);
 }
 

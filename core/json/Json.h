@@ -96,7 +96,8 @@ void json_parse(std::string_view text, Json::Value& out);
 bool json_parse_text(std::string& error, const char* begin, const char* end, Json::Value& out);
 // As json_parse_text over a zero-terminated buffer, without its last byte.
 bool json_parse_buffer(std::string& error, const std::vector<char>& buffer, Json::Value& out);
-// The compact text: no indentation, no line breaks.
+// The compact text: no indentation, no line breaks, no comments; NaN and the
+// infinities as the literals the parsers accept. It always parses back.
 void json_to_string(const Json::Value& value, std::string& out);
 
 } // namespace k2200

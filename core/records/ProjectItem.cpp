@@ -52,11 +52,13 @@ bool read_extra(BlockReader& outer, ItemExtra& extra) {
     if (!block.Open(stream)) return false;
     uint32_t count = 0;
     if (!block.ReadU32(count)) return false;
-    // Every entry takes 13 bytes of the block: a count the block cannot hold is
-    // damage, not a reason to make entries out of nothing.
+    // Every entry takes 13 bytes of the block and of the data: a count that
+    // either cannot hold is damage, not a reason to make entries out of
+    // nothing. The block's claimed end alone is no bound (it comes from the
+    // same damaged bytes), so the data's size bounds the reservation too.
     const int64_t position = stream.Tell();
     if (position < 0) return fail(stream, RC_READ);
-    const int64_t left = block.EndPosition() - position;
+    const int64_t left = std::min(block.EndPosition(), stream.Size()) - position;
     if (count > 0 && static_cast<int64_t>(count) * ItemExtraEntry::kStoredSize > left)
         return fail(stream, RC_SIZE_MISMATCH);
     extra.entries.reserve(count);

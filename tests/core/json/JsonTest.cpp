@@ -188,3 +188,31 @@ TEST(JsonText, ParseSpecialFloatsAndCompactText) {
     json_to_string(doc, text);
     EXPECT_EQ(text, R"({"a":1,"b":["x"]})");
 }
+
+TEST(JsonText, CompactTextParsesBack) {
+    Json::Value specials;
+    specials["p"] = kInf;
+    specials["m"] = -kInf;
+    specials["n"] = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        Json::Value value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"special floats", specials, R"({"m":-Infinity,"n":NaN,"p":Infinity})"},
+        {"comment before a parsed value", parse("// note\n{\"a\": 1}"), R"({"a":1})"},
+        {"comment after a member", parse("{\"a\": 1, // note\n \"b\": [2 /* two */]}"), R"({"a":1,"b":[2]})"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        json_to_string(c.value, text);
+        EXPECT_EQ(text, c.text) << c.what;
+        std::string err;
+        Json::Value back;
+        EXPECT_TRUE(json_parse_text(err, text.data(), text.data() + text.size(), back)) << c.what << ": " << err;
+        std::string again;
+        json_to_string(back, again);
+        EXPECT_EQ(again, text) << c.what;
+    }
+}

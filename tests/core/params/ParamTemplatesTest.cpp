@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -26,16 +27,18 @@ class Translation {
 public:
     void Set(TrText& text, std::string translated) {
         members_.push_back(std::make_unique<std::string>(std::move(translated)));
+        // A text is bound to its section's member at start-up: later tests
+        // need that binding back.
+        bound_.push_back({&text, text.IsBound() ? &text.Get() : nullptr});
         text.Bind(members_.back().get());
-        bound_.push_back(&text);
     }
     ~Translation() {
-        for (TrText* text : bound_) text->Bind(nullptr);
+        for (auto it = bound_.rbegin(); it != bound_.rend(); ++it) it->first->Bind(it->second);
     }
 
 private:
     std::vector<std::unique_ptr<std::string>> members_;
-    std::vector<TrText*> bound_;
+    std::vector<std::pair<TrText*, const std::string*>> bound_;
 };
 
 template <class T>
