@@ -21,21 +21,22 @@ namespace {
 using namespace k2200;
 namespace Ex = k2200::Exceptions;
 
-// Binds core texts to translated members for one test, unbinding afterwards.
+// Binds core texts to translated members for one test, restoring the
+// section members they were bound to (if any) afterwards.
 class Translation {
 public:
     void Set(TrText& text, std::string translated) {
         members_.push_back(std::make_unique<std::string>(std::move(translated)));
+        bound_.push_back({&text, text.IsBound() ? &text.Get() : nullptr});
         text.Bind(members_.back().get());
-        bound_.push_back(&text);
     }
     ~Translation() {
-        for (TrText* text : bound_) text->Bind(nullptr);
+        for (auto it = bound_.rbegin(); it != bound_.rend(); ++it) it->first->Bind(it->second);
     }
 
 private:
     std::vector<std::unique_ptr<std::string>> members_;
-    std::vector<TrText*> bound_;
+    std::vector<std::pair<TrText*, const std::string*>> bound_;
 };
 
 template <class T>
@@ -65,12 +66,18 @@ public:
     bool GetDefault() const override { return true; }
 };
 
-TEST(BoolParams, ChoicesAreFalseThenTrueAndEveryValueIsValid) {
+TEST(BoolParams, ChoicesAreTrueThenFalseAndEveryValueIsValid) {
     bool field = false;
-    OnOff param(&field);
-    EXPECT_EQ(values_of<bool>(param.GetChoices()), (std::vector<bool>{false, true}));
-    EXPECT_TRUE(param.IsValidValue(true));
-    EXPECT_TRUE(param.IsValidValue(false));
+    OnOff onOff(&field);
+    YesNo yesNo(&field);
+    for (const ParamDstBoolCommon* param : {static_cast<const ParamDstBoolCommon*>(&onOff),
+                                            static_cast<const ParamDstBoolCommon*>(&yesNo)}) {
+        const ChoiceList choices = param->GetChoices();
+        EXPECT_EQ(values_of<bool>(choices), (std::vector<bool>{true, false}));
+        for (const auto& choice : choices) EXPECT_FALSE(choice->IsUser());
+    }
+    EXPECT_TRUE(onOff.IsValidValue(true));
+    EXPECT_TRUE(onOff.IsValidValue(false));
 }
 
 TEST(BoolParams, ParsingInEnglish) {
