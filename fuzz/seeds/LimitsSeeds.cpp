@@ -41,4 +41,29 @@ K2200_SEEDS(alarm_levels_json) {
     Json::Value limits(Json::objectValue);
     limits["alarms"] = odd;
     seeds.Add("odd_entries", text_of(limits));
+
+    // One measurement of each method, as the limits setup stores them.
+    Json::Value methods(Json::objectValue);
+    methods["limits"]["alarms"] = alarms;
+    Json::Value& user = methods["limits"]["1"];
+    user["type"] = "user";
+    user["lim_vals"].append(2.0);
+    user["lim_vals"].append(5.0);
+    for (unsigned id : {1u, 2u, 3u}) user["alarm_ids"].append(id);
+    user["lim_unit"]["id"] = 5u;
+    user["lim_unit"]["prefix"] = 5u;
+    Json::Value& iso = methods["limits"]["2"];
+    iso["type"] = "iso10816";
+    iso["mach_grp"] = 2u;
+    iso["mach_fnd"] = "rigid";
+    Json::Value& isoUser = methods["limits"]["3"];
+    isoUser = user;
+    isoUser["type"] = "iso10816";
+    isoUser["mach_grp"] = 3u;
+    isoUser["mach_fnd"] = "flexible";
+    Json::Value& brolt = methods["limits"]["4"];
+    brolt["type"] = "brolt";
+    brolt["coef"] = 1.5;
+    methods["limits"]["5"]["type"] = "none";
+    seeds.Add("limit_methods", text_of(methods));
 }
