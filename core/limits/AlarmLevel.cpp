@@ -39,6 +39,8 @@ void AlarmLevelTable::Clear() {
 void AlarmLevelTable::Read(const Json::Value& alarms) {
     if (!alarms.isArray()) return;
     const uint32_t defaultColor = graph_reference_color();
+    // The level each id ends with in this reading (a later entry wins).
+    std::map<uint32_t, AlarmLevel> read;
     for (const Json::Value& entry : alarms) {
         if (!entry.isObject()) continue;
         uint32_t id = 0;
@@ -48,6 +50,9 @@ void AlarmLevelTable::Read(const Json::Value& alarms) {
         AlarmLevel level(Ex::from_utf8(json_get_string_or(entry, "name", "")),
                          json_get_uint_or(entry, "severity", 0),
                          colorMember ? json_get_hex(*colorMember, defaultColor) : defaultColor);
+        read.insert_or_assign(id, std::move(level));
+    }
+    for (auto& [id, level] : read) {
         // An unchanged level is kept: reading the array on every miss must not
         // pile up copies of the same levels.
         const AlarmLevel* held = Find(id);

@@ -102,6 +102,9 @@ TEST_F(AlarmLevels, LaterEntryOfAnIdWins) {
     EXPECT_EQ(level.GetName(), "second");
     EXPECT_EQ(level.GetSeverity(), 9u);
     EXPECT_EQ(level.GetColor(), 2u);
+    // Misses read the array again; the level of id 2 stays the same object.
+    for (int i = 0; i < 10; ++i) EXPECT_THROW(table.Get(3, alarms), std::out_of_range);
+    EXPECT_EQ(&table.Get(2, alarms), &level);
 }
 
 TEST_F(AlarmLevels, MissReadsTheArrayAgain) {
