@@ -170,6 +170,18 @@ Json::Value& json_slot_n(Json::Value& object, int n) {
     return object[std::to_string(n)];
 }
 
+uint32_t json_get_uint_or(const Json::Value& object, const char* key, uint32_t defaultValue) {
+    uint32_t v = defaultValue;
+    if (const Json::Value* member = json_find(object, key)) json_get_uint(*member, v);
+    return v;
+}
+
+std::string json_get_string_or(const Json::Value& object, const char* key, const std::string& defaultValue) {
+    std::string v = defaultValue;
+    if (const Json::Value* member = json_find(object, key)) json_get_string(*member, v);
+    return v;
+}
+
 uint32_t json_get_hex(const Json::Value& value, uint32_t defaultValue) {
     if (!value.isString()) return defaultValue;
     const std::string s = value.asString();

@@ -37,6 +37,12 @@ void json_set_bool(Json::Value& out, bool v);
 // (the text is for people and never read back).
 void json_set_filetime(Json::Value& out, plat::FileTime t);
 
+// The member key of an object as an unsigned 32-bit integer (json_get_uint), or
+// as a string; the default when the value is no object, the member is missing
+// or of another type.
+uint32_t json_get_uint_or(const Json::Value& object, const char* key, uint32_t defaultValue);
+std::string json_get_string_or(const Json::Value& object, const char* key, const std::string& defaultValue);
+
 // The member, or nullptr when the value is null, not an object or has no such member.
 const Json::Value* json_find_key(const Json::Value& value, const std::string& key);
 const Json::Value* json_find(const Json::Value& value, const char* key);

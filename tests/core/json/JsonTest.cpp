@@ -114,6 +114,25 @@ TEST(JsonMembers, FindMemberAndSlots) {
     EXPECT_TRUE(doc.isMember("9"));
 }
 
+TEST(JsonMembers, MemberOrDefault) {
+    const Json::Value doc = parse(
+        R"({"n": 7, "whole": 3.0, "neg": -2, "half": 1.5, "big": 4294967296, "max": 4294967295,
+            "s": "text", "empty": "", "num": 5, "nul": null})");
+    const struct {
+        const char* key;
+        uint32_t expect;
+    } uints[] = {{"n", 7}, {"whole", 3}, {"neg", 9}, {"half", 9}, {"big", 9}, {"max", 4294967295u},
+                 {"s", 9}, {"nul", 9}, {"missing", 9}};
+    for (const auto& c : uints) EXPECT_EQ(json_get_uint_or(doc, c.key, 9), c.expect) << c.key;
+    EXPECT_EQ(json_get_uint_or(parse("[7]"), "0", 9), 9u);
+    EXPECT_EQ(json_get_uint_or(Json::Value(), "n", 9), 9u);
+
+    EXPECT_EQ(json_get_string_or(doc, "s", "d"), "text");
+    EXPECT_EQ(json_get_string_or(doc, "empty", "d"), "");
+    for (const char* key : {"num", "nul", "missing"}) EXPECT_EQ(json_get_string_or(doc, key, "d"), "d") << key;
+    EXPECT_EQ(json_get_string_or(Json::Value("s"), "s", "d"), "d");
+}
+
 TEST(JsonMembers, DatesAndHex) {
     struct Date { int32_t year = 1, month = 2, day = 3; } date;
     json_get_date(date, parse(R"({"year": 2024, "month": -1, "day": "x"})"));
