@@ -9,6 +9,12 @@
 
 #include "core/json/Json.h"
 #include "core/json/JsonFile.h"
+#include "core/limits/AlarmParams.h"
+#include "core/limits/LimitsParams.h"
+#include "core/limits/LimitsSetup.h"
+#include "core/notes/NotesFile.h"
+#include "core/params/SpeedSourceParam.h"
+#include "core/text/TextFile.h"
 #include "core/sensors/SensorDescription.h"
 #include "core/units/Unit.h"
 #include "fuzz/FuzzSupport.h"
@@ -101,4 +107,84 @@ K2200_SEEDS(wireless_device_list) {
     seeds.Add("three_devices", file_bytes(folder + "/" + utils::kWendleConfigFile));
     utils::WriteWendleCommonParams(folder, {});
     seeds.Add("none", file_bytes(folder + "/" + utils::kWendleConfigFile));
+}
+
+K2200_SEEDS(notes_file) {
+    const std::string folder = seed_folder("notes");
+    const std::string path = folder + "/notes.json";
+    k2200::NotesWriter writer;
+    std::vector<k2200::Note> notes{
+        {{2023, 11, 5, 8, 3, 9}, "Lager NDE: Geräusch\nnachschmieren"},
+        {{1999, 1, 31, 23, 59, 59}, "second note"},
+    };
+    if (!writer.Save(path, notes)) fuzz::fail("the notes seed cannot be saved");
+    seeds.Add("json_two_notes", file_bytes(path));
+    if (!writer.Save(path, {})) fuzz::fail("the notes seed cannot be saved");
+    seeds.Add("json_none", file_bytes(path));
+
+    // The older form is UTF-16 text with its mark, as the text-file writer writes it.
+    const std::string older = folder + "/older.txt";
+    k2200::TextFile text;
+    if (!text.OpenWrite(older) ||
+        !text.WriteUnicode("text before any date\r\n05.11.2023 08:03:09\r\nfirst note\r\nline two\r\n"
+                           "2023/11/06 10:00:00\r\nsecond\r\n11/07/2023 1:15:00 p.m.\r\nthird — ü\r\n"))
+        fuzz::fail("the older notes seed cannot be written");
+    text.Close();
+    seeds.Add("older_three_forms", file_bytes(older));
+}
+
+K2200_SEEDS(speed_source) {
+    for (const auto& [kind, name] : k2200::speed_source_kind_names()) {
+        std::unique_ptr<k2200::SpeedSourceParam> setting = k2200::SpeedSourceParam::Create(kind);
+        if (auto* line = dynamic_cast<k2200::SpeedSourceSpectrumWithLineFreqParam*>(setting.get())) {
+            line->channel = 2;
+            line->minimumPeakRms = 0.01;
+            line->lineFreqCoef = 0.5;
+            auto nested = std::make_unique<k2200::SpeedSourceValueParam>();
+            nested->value = 1480.0;
+            line->SetNested(std::move(nested));
+        } else if (auto* spectrum = dynamic_cast<k2200::SpeedSourceSpectrumParam*>(setting.get())) {
+            spectrum->channel = 1;
+            spectrum->minimumSpeed = 5.0;
+            spectrum->maximumSpeed = std::numeric_limits<double>::infinity();
+            spectrum->minimumPeakRms = 0.2;
+        } else if (auto* dc = dynamic_cast<k2200::SpeedSourceDcParam*>(setting.get())) {
+            dc->channel = 3;
+        }
+        Json::Value json;
+        k2200::SpeedSourceParam::ToJson(json, setting.get());
+        std::string label = name;
+        for (char& c : label)
+            if (c == ' ') c = '_';
+        seeds.Add(label, saved(json));
+    }
+}
+
+K2200_SEEDS(limits_document) {
+    using namespace k2200::Ex;
+    Json::Value levels;
+    MakeDefaultAlarmLevels(levels);
+    seeds.Add("alarm_levels", saved(levels));
+
+    Json::Value user(Json::objectValue);
+    ParamLimitsType().WriteTo(user, Json::Value("user"));
+    ParamLimUnit().WriteTo(user, ParamLimUnit::ToJson(k2200::kMmPerS));
+    user["alarm_ids"] = Json::Value(Json::arrayValue);
+    user["alarm_ids"].append(1);
+    const ParamAlarm alarm(levels);
+    LimitsSetup::InsertLimit(user, "2.8", alarm);
+    LimitsSetup::InsertLimit(user, "7.1", alarm);
+    LimitsSetup::InsertLimit(user, "4.5", alarm);
+    seeds.Add("user_three_limits", saved(user));
+
+    Json::Value iso(Json::objectValue);
+    ParamLimitsType().WriteTo(iso, Json::Value("iso10816"));
+    ParamMachineGroup().WriteTo(iso, Json::Value(2u));
+    ParamMachineFoundation().WriteTo(iso, Json::Value("flexible"));
+    seeds.Add("iso10816", saved(iso));
+
+    Json::Value brolt(Json::objectValue);
+    ParamLimitsType().WriteTo(brolt, Json::Value("brolt"));
+    ParamBroltLimitsCoef().WriteTo(brolt, Json::Value(1.5));
+    seeds.Add("brolt", saved(brolt));
 }
