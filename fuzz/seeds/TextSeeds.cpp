@@ -19,6 +19,8 @@
 #include "core/units/Unit.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/seeds/Seeds.h"
+#include "platform/Encoding.h"
+#include "system/config/Config.h"
 #include "system/utils/WirelessDeviceFiles.h"
 
 namespace {
@@ -55,6 +57,15 @@ k2200::SensorDescription sensor(const char* name, float sensitivity, k2200::Unit
     d.sensitivity = sensitivity;
     d.unit = unit;
     return d;
+}
+
+// A text as the text-file writer writes it: UTF-16 little-endian after its mark.
+std::vector<uint8_t> unicode_file(const std::string& text) {
+    const std::string path = seed_folder("text") + "/unicode.txt";
+    k2200::TextFile file;
+    if (!file.OpenWrite(path) || !file.WriteUnicode(text)) fuzz::fail("a text seed cannot be written");
+    file.Close();
+    return file_bytes(path);
 }
 
 } // namespace
@@ -187,4 +198,41 @@ K2200_SEEDS(limits_document) {
     ParamLimitsType().WriteTo(brolt, Json::Value("brolt"));
     ParamBroltLimitsCoef().WriteTo(brolt, Json::Value(1.5));
     seeds.Add("brolt", saved(brolt));
+}
+
+K2200_SEEDS(ini_file) {
+    const std::string path = seed_folder("ini") + "/settings.ini";
+    std::filesystem::remove(path);
+    {
+        Tools::Config config(path);
+        config.SetValue("General", "Language", "Deutsch");
+        config.SetValue("General", "Units", "metric");
+        config.SetValue("Paths", "Data", "/home/user/Messungen – Halle 2");
+        config.SetValue("Measurement", "Fmax [Hz]", "1000");
+        config.SetValue("Measurement", "Lines", "1600");
+        if (!config.Save()) fuzz::fail("the settings seed cannot be saved");
+    }
+    seeds.Add("saved", file_bytes(path));
+    // Written by an editor: UTF-8 with its own mark, blanks around names, LF only.
+    seeds.Add("editor_utf8", std::string("\xEF\xBB\xBF[General]\n  Language = English \nno key here\n"
+                                         "[ Paths ]\nData=C:\\\\Daten\\n=empty key\n"));
+}
+
+K2200_SEEDS(text_file) {
+    const std::string text = "Zeile 1: Grüße\r\nline 2 — ½ ✓ 𝄞\r\n\r\n  trimmed  \n";
+    seeds.Add("utf16_little_endian", unicode_file(text));
+    std::vector<uint8_t> big = unicode_file(text);
+    for (size_t i = 0; i + 1 < big.size(); i += 2) std::swap(big[i], big[i + 1]);
+    seeds.Add("utf16_big_endian", big);
+    seeds.Add("utf8", text);
+    seeds.Add("cp1252", *plat::utf8_to_codepage("Grüße, 20 €, “quoted”\r\n", 1252));
+    seeds.Add("cp1251", *plat::utf8_to_codepage("Привет, мир\r\n", 1251));
+    seeds.Add("cp932", *plat::utf8_to_codepage("振動計測\r\n", 932));
+}
+
+// Envelope files have no writer in the program: written as the format describes them.
+K2200_SEEDS(envelope_file) {
+    seeds.Add("three_points", std::string("x;lower;upper\n0;-1;1\n1;-2;2\n2;-1.5;1.5\n"));
+    seeds.Add("gap_crlf_extra_fields", std::string("Hz;min;max\r\n0.5;0;10;note\r\n4.25;1e-3;2E1\r\n-7;3;4\r\n"));
+    seeds.Add("header_only", std::string("x;lower;upper"));
 }
