@@ -14,6 +14,12 @@
 #include "core/limits/LimitsSetup.h"
 #include "core/notes/NotesFile.h"
 #include "core/params/SpeedSourceParam.h"
+#include "core/params/ValueTexts.h"
+#include "core/params/catalogue/ParamDstCounts.h"
+#include "core/params/catalogue/ParamDstEnums.h"
+#include "core/params/catalogue/ParamDstReals.h"
+#include "core/params/catalogue/ParamDstSwitches.h"
+#include "core/text/NumberText.h"
 #include "core/text/TextFile.h"
 #include "core/sensors/SensorDescription.h"
 #include "core/units/Unit.h"
@@ -21,6 +27,7 @@
 #include "fuzz/seeds/Seeds.h"
 #include "platform/Encoding.h"
 #include "system/config/Config.h"
+#include "system/utils/Duration.h"
 #include "system/utils/WirelessDeviceFiles.h"
 
 namespace {
@@ -235,4 +242,38 @@ K2200_SEEDS(envelope_file) {
     seeds.Add("three_points", std::string("x;lower;upper\n0;-1;1\n1;-2;2\n2;-1.5;1.5\n"));
     seeds.Add("gap_crlf_extra_fields", std::string("Hz;min;max\r\n0.5;0;10;note\r\n4.25;1e-3;2E1\r\n-7;3;4\r\n"));
     seeds.Add("header_only", std::string("x;lower;upper"));
+}
+
+K2200_SEEDS(number_text) {
+    seeds.Add("int", k2200::ValueToText(int32_t{-12345}));
+    seeds.Add("uint_max", k2200::ValueToText(uint32_t{4294967295u}));
+    seeds.Add("float_text", k2200::FloatToText(3.14159f));
+    seeds.Add("fixed", k2200::double_to_text(-0.125));
+    seeds.Add("speed", k2200::format_number(1480.0, 3, true, false, false));
+    seeds.Add("engineering", k2200::format_number(1.2345e-7, 4, true, true, true));
+    seeds.Add("large", k2200::format_number(6.02214076e23, 9, false, true, false));
+    seeds.Add("nan", k2200::format_number(std::numeric_limits<double>::quiet_NaN(), 3, true, false, false));
+    seeds.Add("minus_inf", k2200::format_number(-std::numeric_limits<double>::infinity(), 3, true, false, false));
+}
+
+K2200_SEEDS(duration_text) {
+    seeds.Add("hh_mm_ss", utils::Duration(1, 30, 15, 0).ToText(false, false));
+    seeds.Add("mm_ss", utils::DurationToText(90'000));
+    seeds.Add("long", utils::Duration(1000, 0, 0, 0).ToText(false, false));
+}
+
+K2200_SEEDS(param_text) {
+    uint32_t group = 27;
+    seeds.Add("group_letters", k2200::ParamDstGroup(&group, 30).GetStoredText());
+    auto detect = k2200::DetectTypes::Crest;
+    k2200::ParamDstDetectType detectParam(&detect);
+    seeds.Add("enum_stored", detectParam.GetStoredText());
+    seeds.Add("enum_shown", detectParam.GetValueText());
+    float multiplier = 2.5f;
+    seeds.Add("real", k2200::ParamDstMultiplier(&multiplier, k2200::NumberFormat{}).GetStoredText());
+    bool on = true;
+    seeds.Add("on", k2200::ParamDstTrigControl(&on, 1).GetStoredText());
+    seeds.Add("yes", k2200::ParamDstFullSpectrum(&on, 1).GetStoredText());
+    uint32_t seconds = 5400;
+    seeds.Add("duration", k2200::ParamDstDurationSeconds(&seconds).GetStoredText());
 }
