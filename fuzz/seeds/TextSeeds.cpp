@@ -15,6 +15,8 @@
 #include "core/notes/NotesFile.h"
 #include "core/params/SpeedSourceParam.h"
 #include "core/params/ValueTexts.h"
+#include "core/streams/BlockWriter.h"
+#include "core/streams/StreamMem.h"
 #include "core/params/catalogue/ParamDstCounts.h"
 #include "core/params/catalogue/ParamDstEnums.h"
 #include "core/params/catalogue/ParamDstReals.h"
@@ -175,6 +177,16 @@ K2200_SEEDS(speed_source) {
         for (char& c : label)
             if (c == ' ') c = '_';
         seeds.Add(label, saved(json));
+
+        // The stored form: the speed-source block inside a record's block.
+        std::vector<uint8_t> bytes;
+        k2200::StreamMem out;
+        out.OpenVector(&bytes);
+        k2200::BlockWriter outer;
+        if (!outer.Open(out, 4 + k2200::SpeedSourceParam::BlockSize(setting.get())) ||
+            !k2200::SpeedSourceParam::WriteBlock(outer, setting.get()) || !outer.Close())
+            fuzz::fail("a speed-source seed cannot be written");
+        seeds.Add(label + "_block", bytes);
     }
 }
 
