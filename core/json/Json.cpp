@@ -17,6 +17,17 @@ std::unique_ptr<Json::CharReader> make_reader() {
     return std::unique_ptr<Json::CharReader>(builder.newCharReader());
 }
 
+// The parser throws, instead of failing, on text nested deeper than its stack
+// limit; for the callers that is text that is no JSON.
+bool parse_range(const char* begin, const char* end, Json::Value& out, std::string& error) {
+    try {
+        return make_reader()->parse(begin, end, &out, &error);
+    } catch (const Json::Exception& e) {
+        out = Json::Value();
+        error = e.what();
+        return false;
+    }
+}
 
 // Bytes of an unknown page: each byte as the character of the same number, so
 // that the stored text is valid UTF-8 and nothing is lost.
@@ -225,12 +236,12 @@ void JsonCharText::Write(Json::Value& out) const {
 
 void json_parse(std::string_view text, Json::Value& out) {
     std::string ignored;
-    make_reader()->parse(text.data(), text.data() + text.size(), &out, &ignored);
+    parse_range(text.data(), text.data() + text.size(), out, ignored);
 }
 
 bool json_parse_text(std::string& error, const char* begin, const char* end, Json::Value& out) {
     error.clear();
-    return make_reader()->parse(begin, end, &out, &error);
+    return parse_range(begin, end, out, error);
 }
 
 bool json_parse_buffer(std::string& error, const std::vector<char>& buffer, Json::Value& out) {

@@ -97,6 +97,8 @@ private:
 };
 
 // Parses with NaN/Infinity accepted; reports nothing (callers test the value).
+// No parse throws: text nested deeper than the parser allows fails like any
+// other bad text (json_parse leaves a null value then).
 void json_parse(std::string_view text, Json::Value& out);
 // Parses the byte range; the parser's messages go into error.
 bool json_parse_text(std::string& error, const char* begin, const char* end, Json::Value& out);

@@ -195,6 +195,14 @@ TEST(JsonText, ParseSpecialFloatsAndCompactText) {
     EXPECT_FALSE(json_parse_text(err, bad.data(), bad.data() + bad.size(), out));
     EXPECT_FALSE(err.empty());
 
+    // Nesting beyond the parser's depth limit fails like any bad text instead of throwing.
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    EXPECT_FALSE(json_parse_text(err, deep.data(), deep.data() + deep.size(), out));
+    EXPECT_FALSE(err.empty());
+    out = Json::Value(7);
+    json_parse(deep, out);
+    EXPECT_TRUE(out.isNull());
+
     std::vector<char> buffer{'[', '1', ']', '\0'};
     EXPECT_TRUE(json_parse_buffer(err, buffer, out));
     EXPECT_EQ(out[0].asInt(), 1);
