@@ -22,6 +22,8 @@ namespace k2200 {
 // parameter list).
 enum CellParamId : uint32_t {
     kCellParamNone = 0,
+    kCellParamType = 1,
+    kCellParamSourceType = 2,
     kCellParamDuration = 3,
     kCellParamDetect = 5,
     kCellParamChannel1 = 7,
@@ -64,6 +66,8 @@ enum CellParamId : uint32_t {
 };
 
 enum ParamIssueKind : uint32_t {
+    // The record was checked without the instrument's conditions.
+    kIssueNoConditions = 13,
     kIssueInvalidValue = 1,
     kIssueMustBeGreater = 2,
     kIssueMustBeLess = 3,
