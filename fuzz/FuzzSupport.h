@@ -39,8 +39,9 @@ void quiet_log();
 }
 
 // Reads a record from the input; when that succeeds the record must write,
-// and what it writes must read back equal (a record that loses its own fields
-// loses readings). `equal(a, b)` compares two records.
+// and what it writes must read back and write the same bytes again (a record
+// that loses its own fields loses readings). Bytes, not fields, are compared so
+// that a stored NaN counts as kept. `equal(a, b)` may add a field comparison.
 template <typename Record, typename Equal>
 void read_write_read(const uint8_t* data, size_t size, Equal equal) {
     quiet_log();
@@ -56,12 +57,17 @@ void read_write_read(const uint8_t* data, size_t size, Equal equal) {
     back.OpenReadOnly(bytes.data(), static_cast<uint32_t>(bytes.size()));
     Record second;
     if (!second.Read(back)) fail("a written record does not read back");
+    std::vector<uint8_t> again;
+    k2200::StreamMem out2;
+    out2.OpenVector(&again);
+    if (!second.Write(out2)) fail("a record read back does not write");
+    if (again != bytes) fail("a written record reads back different");
     if (!equal(first, second)) fail("a written record reads back different");
 }
 
 template <typename Record>
 void read_write_read(const uint8_t* data, size_t size) {
-    read_write_read<Record>(data, size, [](const Record& a, const Record& b) { return a == b; });
+    read_write_read<Record>(data, size, [](const Record&, const Record&) { return true; });
 }
 
 } // namespace fuzz

@@ -63,6 +63,13 @@ enum CellParamId : uint32_t {
     kCellParamAccLimitsMultiplier = 59,
     kCellParamBandsPerInterval = 61,
     kCellParamSamplingFreq = 62,
+    // Signal-source and record settings of the record type.
+    kCellParamSourceFs = 106,
+    kCellParamRecordLength = 112,
+    kCellParamRecordTrigger = 113,
+    kCellParamTriggerLevel = 114,
+    kCellParamTriggerChannel = 115,
+    kCellParamPretrigger = 116,
 };
 
 enum ParamIssueKind : uint32_t {
@@ -77,6 +84,7 @@ enum ParamIssueKind : uint32_t {
     kIssueSameChannel = 7,
     kIssueMustBePositive = 8,
     kIssueMustBeNonNegative = 9,
+    kIssueMustNotBeZero = 10,
     kIssueMustBeGreaterOrEqOther = 11,  // paramId >= otherParamId
     kIssueAtLeastFourTimesOther = 12,   // paramId >= 4 x otherParamId
 };
@@ -86,6 +94,7 @@ enum ParamLimitTag : int32_t {
     kLimitTagCount = 1,
     kLimitTagOrder = 2,
     kLimitTagFrequency = 3,
+    kLimitTagPretrigger = 2,  // minutes; shares its code with the order tag
 };
 
 struct ParamIssue {

@@ -72,6 +72,12 @@ public:
     bool ReadChars(std::string& text, size_t capacity);
     bool ReadWChars(std::string& text, size_t capacity);
 
+    // A nested record (anything with Read(Stream&)) read only while this block
+    // has bytes left; an absent record keeps its value. Data that ends inside
+    // the nested block fails with 20, as a field cut short does.
+    template <typename Record>
+    bool ReadNested(Record& record);
+
     // A reserved nested block: its length is read into length (0 when the block
     // has ended) and the block is skipped. 1 to 3 is no length: 25. A nested
     // length that cannot be read, or one that runs past the data: 20.
@@ -110,6 +116,13 @@ bool BlockReader::ReadField(T& value) {
     if (!stream_->Read(bytes, sizeof(T))) return FieldEndedEarly();
     value = plat::load_le<T>(bytes);
     return true;
+}
+
+template <typename Record>
+bool BlockReader::ReadNested(Record& record) {
+    if (!HasMore()) return true;
+    if (record.Read(*stream_)) return true;
+    return FieldEndedEarly();
 }
 
 template <typename T>

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <numbers>
 
 #include "core/records/MeasHeader.h"
 
@@ -15,6 +16,17 @@ double wrap_phase_degrees(double degrees) {
         r += 360.0;
     }
     return r;
+}
+
+double normalize_angle(double degrees) {
+    if (is_invalid_value(degrees) || (degrees > -180.0 && degrees <= 180.0)) return degrees;
+    return wrap_phase_degrees(degrees);
+}
+
+std::complex<double> phasor_from_polar(double amplitude, double phaseDegrees) {
+    if (is_invalid_value(amplitude) || is_invalid_value(phaseDegrees)) return {invalid_value(), invalid_value()};
+    const double radians = phaseDegrees * (std::numbers::pi / 180.0);
+    return {amplitude * std::cos(radians), amplitude * std::sin(radians)};
 }
 
 bool integrate_phasor(double& amplitude, double& phase, double omega, int32_t order,

@@ -1,6 +1,7 @@
 #pragma once
 // Time integration and differentiation of one spectral line held as amplitude
 // and phase (degrees) at an angular frequency.
+#include <complex>
 #include <cstdint>
 
 namespace k2200 {
@@ -17,5 +18,14 @@ bool integrate_phasor(double& amplitude, double& phase, double omega, int32_t or
 
 // The angle in degrees wrapped into (-180, 180].
 double wrap_phase_degrees(double degrees);
+
+// An angle in degrees brought into (-180, 180]: a value inside passes as it is,
+// one outside is reduced modulo 360 and shifted by 360 when still outside. A
+// missing value ("no value") passes unchanged.
+double normalize_angle(double degrees);
+
+// The phasor (A cos p, A sin p) of an amplitude and a phase in degrees; both
+// parts "no value" when either input is missing.
+std::complex<double> phasor_from_polar(double amplitude, double phaseDegrees);
 
 } // namespace k2200

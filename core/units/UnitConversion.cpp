@@ -310,6 +310,22 @@ bool recalc_phasor_in_place(double& amplitude, double& phase, double& frequency,
                          toFrequencyUnit, fromDetect, toDetect, phaseConvention);
 }
 
+bool convert_phasor(double amplitude, double phase, double speed, double& outAmplitude, double& outPhase,
+                    double& outSpeed, const Unit& from, const Unit& to, const Unit& fromSpeedUnit,
+                    const Unit& toSpeedUnit, int32_t fromDetect, int32_t toDetect, bool phaseConvention) {
+    outAmplitude = amplitude;
+    outPhase = phase;
+    outSpeed = speed;
+    if (from == to && fromSpeedUnit == toSpeedUnit && fromDetect == toDetect) return true;
+    if (is_invalid_value(speed) || !(speed > 0.0)) {
+        set_all_invalid(outAmplitude, outPhase, outSpeed);
+        return false;
+    }
+    // One detection type on both sides: carried, not rescaled.
+    return recalc_phasor(amplitude, phase, speed, outAmplitude, outPhase, outSpeed, &from, &to, &fromSpeedUnit,
+                         &toSpeedUnit, fromDetect, fromDetect, phaseConvention);
+}
+
 double recalc_amplitude(double amplitude, double frequencyHz, const Unit* from, const Unit* to) {
     double outAmplitude, outPhase, outFrequency;
     if (!recalc_phasor(amplitude, 0.0, frequencyHz, outAmplitude, outPhase, outFrequency, from, to,

@@ -102,6 +102,18 @@ bool recalc_phasor_in_place(double& amplitude, double& phase, double& frequency,
                             const Unit* to, const Unit* fromFrequencyUnit,
                             const Unit* toFrequencyUnit, std::optional<int32_t> fromDetect,
                             std::optional<int32_t> toDetect, bool phaseConvention);
+// A phasor measured at a machine speed, from one vibration unit and speed unit
+// to others: the speed is converted between the speed units, the amplitude
+// between the vibration units, and across quantity classes the amplitude and
+// phase are integrated or differentiated at 2 pi f, f the speed in Hz
+// (phaseConvention is passed on). The detection types are carried, never
+// rescaled. Equal units and detection types: outputs = inputs, true. Otherwise
+// a missing speed, one not above 0, or anything not convertible makes every
+// output "no value" and gives false.
+bool convert_phasor(double amplitude, double phase, double speed, double& outAmplitude, double& outPhase,
+                    double& outSpeed, const Unit& from, const Unit& to, const Unit& fromSpeedUnit,
+                    const Unit& toSpeedUnit, int32_t fromDetect, int32_t toDetect, bool phaseConvention);
+
 // An RMS amplitude at a frequency in Hz from one unit to another; throws "Error
 // while recalculating amplitude." when that fails.
 double recalc_amplitude(double amplitude, double frequencyHz, const Unit* from, const Unit* to);

@@ -70,5 +70,28 @@ TEST(WrapPhase, IntoHalfOpenRange) {
     EXPECT_DOUBLE_EQ(wrap_phase_degrees(-720.0), 0.0);
 }
 
+TEST(NormalizeAngle, ReducesOutsideValuesAndPassesMissingOnes) {
+    const struct {
+        double in, out;
+    } cases[] = {{0.0, 0.0},     {180.0, 180.0}, {-180.0, 180.0}, {-179.5, -179.5}, {190.0, -170.0},
+                 {540.0, 180.0}, {-540.0, 180.0}, {720.0, 0.0},    {-190.0, 170.0},  {1000.0, -80.0}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(normalize_angle(c.in), c.out) << c.in;
+    EXPECT_EQ(normalize_angle(DBL_MAX), DBL_MAX);
+}
+
+TEST(PhasorFromPolar, CartesianPartsOrNoValue) {
+    const std::complex<double> z = phasor_from_polar(2.0, 90.0);
+    EXPECT_NEAR(z.real(), 0.0, 1e-15);
+    EXPECT_DOUBLE_EQ(z.imag(), 2.0);
+    const std::complex<double> w = phasor_from_polar(4.0, -120.0);
+    EXPECT_DOUBLE_EQ(w.real(), -2.0);
+    EXPECT_DOUBLE_EQ(w.imag(), -4.0 * std::sqrt(3.0) / 2.0);
+    for (auto [a, p] : {std::pair{DBL_MAX, 10.0}, std::pair{1.0, DBL_MAX}}) {
+        const std::complex<double> none = phasor_from_polar(a, p);
+        EXPECT_EQ(none.real(), DBL_MAX);
+        EXPECT_EQ(none.imag(), DBL_MAX);
+    }
+}
+
 } // namespace
 } // namespace k2200

@@ -274,6 +274,51 @@ TEST(RecalcPhasor, PlainConversionsAndFailures) {
     EXPECT_DOUBLE_EQ(p, 90.0);
 }
 
+TEST(ConvertPhasor, SpeedUnitsIntegrationAndCarriedDetection) {
+    double a, p, s;
+    // Nothing differs: inputs as they are, even without a speed.
+    EXPECT_TRUE(convert_phasor(3.0, 40.0, DBL_MAX, a, p, s, kMmPerS, kMmPerS, kRPM, kRPM, kDetectRms, kDetectRms,
+                               true));
+    EXPECT_EQ(a, 3.0);
+    EXPECT_EQ(p, 40.0);
+    EXPECT_EQ(s, DBL_MAX);
+    // Speed in RPM to Hz; velocity to displacement at 2 pi f, f the speed in Hz.
+    EXPECT_TRUE(convert_phasor(10.0, 0.0, kF1000 * 60.0, a, p, s, kMPerS, kMm, kRPM, kHz, kDetectRms,
+                               kDetectRms, true));
+    EXPECT_NEAR(s, kF1000, 1e-9);
+    EXPECT_NEAR(a, 10.0, 1e-9);  // 10 m/s / 1000 rad/s = 0.01 m = 10 mm
+    EXPECT_DOUBLE_EQ(p, 90.0);
+    EXPECT_TRUE(convert_phasor(10.0, 0.0, kF1000, a, p, s, kMPerS, kMm, kHz, kHz, kDetectRms, kDetectRms,
+                               false));
+    EXPECT_DOUBLE_EQ(p, -90.0);
+    // Detection types differ: carried, the amplitude is not rescaled (it
+    // would be by recalc_phasor).
+    EXPECT_TRUE(convert_phasor(2.0, 10.0, 25.0, a, p, s, kMPerS, kMmPerS, kHz, kHz, kDetectPeak,
+                               kDetectPeakToPeak, true));
+    EXPECT_DOUBLE_EQ(a, 2000.0);
+    EXPECT_DOUBLE_EQ(p, 10.0);
+    EXPECT_TRUE(convert_phasor(2.0, 10.0, 25.0, a, p, s, kMmPerS, kMmPerS, kHz, kHz, kDetectPeak, kDetectRms,
+                               true));
+    EXPECT_DOUBLE_EQ(a, 2.0);
+}
+
+TEST(ConvertPhasor, MissingOrNonPositiveSpeedAndUnconvertibleUnitsFail) {
+    double a, p, s;
+    for (double bad : {0.0, -3.0, DBL_MAX, double(NAN)}) {
+        // Fails even where no integration would be needed.
+        EXPECT_FALSE(convert_phasor(1.0, 2.0, bad, a, p, s, kMPerS, kMmPerS, kHz, kHz, kDetectRms, kDetectRms,
+                                    true));
+        EXPECT_EQ(a, DBL_MAX);
+        EXPECT_EQ(p, DBL_MAX);
+        EXPECT_EQ(s, DBL_MAX);
+    }
+    EXPECT_FALSE(convert_phasor(1.0, 2.0, 3.0, a, p, s, kMPerS, kHz, kHz, kHz, kDetectRms, kDetectRms, true));
+    EXPECT_EQ(a, DBL_MAX);
+    EXPECT_FALSE(convert_phasor(1.0, 2.0, 3.0, a, p, s, kMPerS, kMPerS, kHz, kSecond, kDetectRms, kDetectRms,
+                                true));
+    EXPECT_EQ(s, DBL_MAX);
+}
+
 TEST(RecalcPhasor, RecordAndInPlaceFormsAgree) {
     PhasorRecalc line;
     line.amplitude = 10.0;

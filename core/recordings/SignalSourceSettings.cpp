@@ -1,0 +1,67 @@
+#include "core/recordings/SignalSourceSettings.h"
+
+#include <algorithm>
+
+#include "core/params/ParamsConditions.h"
+#include "core/params/ValueChecks.h"
+#include "core/streams/BlockReader.h"
+#include "core/streams/BlockWriter.h"
+
+namespace k2200 {
+
+namespace {
+
+// The size of the header stored before every measured record.
+constexpr int64_t kMeasHeaderSize = 131;
+
+uint32_t enabled_count(const std::array<uint8_t, 4>& enabled) {
+    return static_cast<uint32_t>(std::count_if(enabled.begin(), enabled.end(), [](uint8_t e) { return e != 0; }));
+}
+
+bool read_flags(BlockReader& r, std::array<uint8_t, 4>& flags) {
+    for (uint8_t& flag : flags)
+        if (!r.ReadBool(flag)) return false;
+    return true;
+}
+
+} // namespace
+
+bool is_source_fs(int32_t fs) { return std::find(kSourceFsList.begin(), kSourceFsList.end(), fs) != kSourceFsList.end(); }
+
+bool SignalSourceSettings::Read(Stream& stream) {
+    *this = SignalSourceSettings();
+    BlockReader r;
+    return r.Open(stream) && r.ReadI32(fs) && r.ReadBool(boardOption) && r.ReadU32(acSlots) &&
+           r.ReadU32(dcSlots) && r.ReadU32(tachoSlots) && read_flags(r, acEnabled) && read_flags(r, dcEnabled) &&
+           r.ReadBool(tachoEnabled) && r.ReadU32(group) && r.Close();
+}
+
+bool SignalSourceSettings::Write(Stream& stream) {
+    acSlots = kAcSlots;
+    dcSlots = kDcSlots;
+    tachoSlots = kTachoSlots;
+    BlockWriter w;
+    return w.Open(stream, kSerializedSize) && w.WriteI32(fs) && w.WriteBool(boardOption) && w.WriteU32(acSlots) &&
+           w.WriteU32(dcSlots) && w.WriteU32(tachoSlots) && w.WriteArray(acEnabled.data(), 4) &&
+           w.WriteArray(dcEnabled.data(), 4) && w.WriteU8(tachoEnabled) && w.WriteU32(group) && w.Close();
+}
+
+bool SignalSourceSettings::CheckFs(ParamCheckContext& ctx) {
+    return check_in_list(fs, kDefaultFs, kSourceFsList, kCellParamSourceFs, ctx);
+}
+
+bool SignalSourceSettings::HasAnyChannel() const {
+    return GetAcCount() > 0 || GetDcCount() > 0 || HasTacho();
+}
+
+uint32_t SignalSourceSettings::GetAcCount() const { return enabled_count(acEnabled); }
+uint32_t SignalSourceSettings::GetDcCount() const { return enabled_count(dcEnabled); }
+
+int64_t SignalSourceSettings::GetRecordBytesPerSecond() const {
+    const int64_t ac = GetAcCount();
+    const int64_t values = (HasTacho() ? 1 : 0) + 2 * ac + GetDcCount();
+    const int64_t k = fs > 65536 ? 24 : (fs == 65536 ? 8 : 4);
+    return int64_t{fs} / 8 + (4 * values + kMeasHeaderSize) * k + 3 * int64_t{fs} * ac;
+}
+
+} // namespace k2200
