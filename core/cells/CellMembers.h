@@ -15,10 +15,11 @@
 #include <variant>
 
 #include "core/cells/OrdersParam.h"
-#include "core/cells/RecorderSettingsStandIn.h"
 #include "core/cells/VexelSeverity.h"
 #include "core/numeric/FftWindowSettings.h"
 #include "core/params/ParamEnums.h"
+#include "core/recordings/RecordSettings.h"
+#include "core/recordings/SignalSourceSettings.h"
 #include "core/units/Unit.h"
 
 namespace Json {

@@ -10,18 +10,6 @@
 
 namespace k2200::cells_detail {
 
-// A nested record read only while the enclosing block has bytes left; an
-// absent record keeps its value. A record whose data ends inside it fails
-// with 20, as a cut field does.
-template <class Record>
-bool read_nested(BlockReader& enclosing, Record& record) {
-    if (!enclosing.HasMore()) return true;
-    Stream& stream = *enclosing.GetStream();
-    if (record.Read(stream)) return true;
-    if (stream.lastResult == RC_END_OF_DATA) stream.lastResult = RC_SIZE_MISMATCH;
-    return false;
-}
-
 class MemberReader {
 public:
     MemberReader(BlockReader& reader, DataType type) : r_(reader), type_(type) {}
@@ -58,7 +46,7 @@ public:
 
     template <class Record>
     void Nested(Record& record) {
-        if (ok) ok = read_nested(r_, record);
+        if (ok) ok = r_.ReadNested(record);
     }
 
     void Obsolete(uint32_t& length) {
