@@ -73,8 +73,6 @@ enum CellParamId : uint32_t {
 };
 
 enum ParamIssueKind : uint32_t {
-    // The record was checked without the instrument's conditions.
-    kIssueNoConditions = 13,
     kIssueInvalidValue = 1,
     kIssueMustBeGreater = 2,
     kIssueMustBeLess = 3,
@@ -87,6 +85,7 @@ enum ParamIssueKind : uint32_t {
     kIssueMustNotBeZero = 10,
     kIssueMustBeGreaterOrEqOther = 11,  // paramId >= otherParamId
     kIssueAtLeastFourTimesOther = 12,   // paramId >= 4 x otherParamId
+    kIssueNoConditions = 13,            // checked without the instrument's conditions
 };
 
 // Tags of the limit objects attached to issues.
