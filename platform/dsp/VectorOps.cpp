@@ -118,6 +118,10 @@ void square(const double* src, double* dst, size_t n) {
     for (size_t i = 0; i < n; ++i) dst[i] = src[i] * src[i];
 }
 
+void add(const double* a, const double* b, double* dst, size_t n) {
+    for (size_t i = 0; i < n; ++i) dst[i] = a[i] + b[i];
+}
+
 void mul(const double* a, const double* b, double* dst, size_t n) {
     for (size_t i = 0; i < n; ++i) dst[i] = a[i] * b[i];
 }

@@ -43,6 +43,8 @@ void set(double value, double* dst, size_t n);
 void abs(const double* src, double* dst, size_t n);
 // dst[i] = src[i]^2.
 void square(const double* src, double* dst, size_t n);
+// dst[i] = a[i] + b[i].
+void add(const double* a, const double* b, double* dst, size_t n);
 // dst[i] = a[i] * b[i].
 void mul(const double* a, const double* b, double* dst, size_t n);
 // srcDst[i] *= src[i].

@@ -156,6 +156,8 @@ TEST(DspVectorOps, ElementWise) {
     EXPECT_EQ(out, (std::vector<double>{1.5, 2, 0, 3, 0.25}));
     dsp::square(a.data(), out.data(), n);
     EXPECT_EQ(out, (std::vector<double>{2.25, 4, 0, 9, 0.0625}));
+    dsp::add(a.data(), b.data(), out.data(), n);
+    EXPECT_EQ(out, (std::vector<double>{3.5, 2, -1, 3.5, 7.75}));
     dsp::mul(a.data(), b.data(), out.data(), n);
     EXPECT_EQ(out, (std::vector<double>{3, -8, -0.0, 1.5, -2}));
     std::vector<double> c = a;
