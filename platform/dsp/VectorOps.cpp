@@ -229,6 +229,14 @@ bool tone(double* dst, size_t n, double magnitude, double freq, double& phase) {
     return true;
 }
 
+bool tone_add(double* dst, size_t n, double magnitude, double freq, double& phase) {
+    if (!std::isfinite(freq) || !std::isfinite(phase)) return false;
+    const double step = kTwoPi * freq;
+    for (size_t i = 0; i < n; ++i) dst[i] += magnitude * std::cos(phase + step * static_cast<double>(i));
+    phase = advance_phase(phase, freq, n);
+    return true;
+}
+
 bool tone_c(double* re, double* im, size_t n, double magnitude, double freq, double& phase) {
     if (!std::isfinite(freq) || !std::isfinite(phase)) return false;
     const double step = kTwoPi * freq;

@@ -83,6 +83,8 @@ void conj_mul_c(const double* a, const double* b, double* dst, size_t n);
 // angle, so long runs do not drift. False (nothing written) for a frequency or
 // phase that is not finite.
 bool tone(double* dst, size_t n, double magnitude, double freq, double& phase);
+// The same tone added onto dst: dst[i] += magnitude * cos(...).
+bool tone_add(double* dst, size_t n, double magnitude, double freq, double& phase);
 // The complex tone: re[i] = magnitude * cos(...), im[i] = magnitude * sin(...).
 bool tone_c(double* re, double* im, size_t n, double magnitude, double freq, double& phase);
 

@@ -229,6 +229,13 @@ TEST(DspVectorOps, TonesCarryTheirPhase) {
     for (size_t i = 0; i < 1000; ++i) EXPECT_NEAR(pieces[i], whole[i], 1e-11) << i;
     EXPECT_NEAR(phase, endPhase, 1e-12);
 
+    // Added onto what is there.
+    std::vector<double> sum(1000, 1.0);
+    phase = 1.0;
+    ASSERT_TRUE(dsp::tone_add(sum.data(), sum.size(), mag, freq, phase));
+    for (size_t i = 0; i < 1000; ++i) EXPECT_NEAR(sum[i], whole[i] + 1.0, 1e-12) << i;
+    EXPECT_NEAR(phase, endPhase, 1e-12);
+
     std::vector<double> re(10), im(10);
     phase = -0.5;
     ASSERT_TRUE(dsp::tone_c(re.data(), im.data(), 10, 1.0, 0.25, phase));
