@@ -20,10 +20,10 @@ int whole(double x) {
 
 } // namespace
 
-PeakSearch::PeakSearch(double* values, int32_t count, std::shared_ptr<AbscissaForPeak> abscissa, int32_t kind)
+PeakSearch::PeakSearch(const double* values, int32_t count, std::shared_ptr<AbscissaForPeak> abscissa, int32_t kind)
     : values_(values), count_(count), abscissa_(std::move(abscissa)), kind_(kind) {}
 
-std::unique_ptr<PeakSearch> PeakSearch::Create(double* values, int32_t count,
+std::unique_ptr<PeakSearch> PeakSearch::Create(const double* values, int32_t count,
                                                std::shared_ptr<AbscissaForPeak> abscissa, int32_t kind) {
     return std::make_unique<PeakSearch>(values, count, std::move(abscissa), kind);
 }

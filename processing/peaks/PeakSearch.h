@@ -14,8 +14,8 @@ namespace SignalAnalysis {
 
 class PeakSearch {
 public:
-    PeakSearch(double* values, int32_t count, std::shared_ptr<AbscissaForPeak> abscissa, int32_t kind);
-    static std::unique_ptr<PeakSearch> Create(double* values, int32_t count,
+    PeakSearch(const double* values, int32_t count, std::shared_ptr<AbscissaForPeak> abscissa, int32_t kind);
+    static std::unique_ptr<PeakSearch> Create(const double* values, int32_t count,
                                               std::shared_ptr<AbscissaForPeak> abscissa, int32_t kind);
 
     // The interpolated frequency of the strongest line between lower and
@@ -43,7 +43,7 @@ public:
 private:
     double Limit(double x) const;
 
-    double* values_;
+    const double* values_;
     int32_t count_;
     std::shared_ptr<AbscissaForPeak> abscissa_;
     int32_t kind_;

@@ -34,7 +34,7 @@ double interpolate(double left, double v, double right, int kind, int& base) {
 SpectralBand::SpectralBand(double lower, double upper)
     : energy_(kNaN), frequency_(kNaN), lower_(lower), upper_(upper) {}
 
-SpectralBand::SpectralBand(double* values, int32_t index, int32_t width, double lower, double upper)
+SpectralBand::SpectralBand(const double* values, int32_t index, int32_t width, double lower, double upper)
     : values_(values), index_(index), width_(width), energy_(kNaN), frequency_(kNaN), lower_(lower), upper_(upper) {}
 
 bool SpectralBand::IsPeak() {

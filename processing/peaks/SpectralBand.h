@@ -16,7 +16,7 @@ public:
     SpectralBand(double lower, double upper);
     // The window of `width` lines starting at values (the line `index` of the
     // caller's array, not owned).
-    SpectralBand(double* values, int32_t index, int32_t width, double lower, double upper);
+    SpectralBand(const double* values, int32_t index, int32_t width, double lower, double upper);
 
     // Its values do not fall before the middle and do not rise after it:
     // v[j] <= v[j+1] for j < width/2 and v[k] <= v[k-1] for k > width/2.
@@ -48,7 +48,7 @@ public:
     }
 
 private:
-    double* values_ = nullptr;
+    const double* values_ = nullptr;
     int32_t index_ = -1;
     int32_t width_ = 0;
     double energy_;

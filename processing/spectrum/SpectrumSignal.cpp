@@ -124,7 +124,7 @@ bool SpectrumSignal::HasDrop(int32_t a, int32_t b, double ratio) const {
 }
 
 double SpectrumSignal::PeakFrequency(double f1, double f2, int width, int kind) const {
-    PeakSearch search(const_cast<double*>(values_), axis_->length,
+    PeakSearch search(values_, axis_->length,
                       std::make_shared<AbscissaForPeakByParams>(0.0, axis_->abscissa.step), kind);
     SpectralBand band(f1, f2);
     search.FindBestBand(band, width, 0.0, f1, f2);
