@@ -18,6 +18,11 @@ namespace {
 
 constexpr unsigned kFlags = FFTW_ESTIMATE;
 constexpr size_t kAlignment = 64;
+// The imaginary parts lie this many values behind the end of the real parts
+// in the complex transform's work arrays: with a separation of a power of
+// two both would fall into the same cache sets (a transform of 2^19 points
+// then runs at half speed). 72 keeps every array on a 64-byte boundary.
+constexpr size_t kSplitPad = 72;
 
 // The FFTW functions of one precision.
 template <typename T>
@@ -90,14 +95,16 @@ void* cached_plan(Kind kind, size_t n) {
     auto& cache = plan_cache();
     const auto key = std::make_tuple(Fftw<T>::kPrecision, kind, n);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    const size_t count = 2 * n + 2;
+    const size_t count = 2 * n + 2 + kSplitPad;
     T* a = static_cast<T*>(Fftw<T>::alloc(count * sizeof(T)));
     T* b = static_cast<T*>(Fftw<T>::alloc(count * sizeof(T)));
     void* plan = nullptr;
     if (a && b) {
         const int len = static_cast<int>(n);
+        // Split plans see the separation of the work arrays they will run on.
+        const size_t sep = n + kSplitPad;
         plan = kind == Kind::RealForward ? Fftw<T>::plan_r2c(len, a, b)
-                                         : Fftw<T>::plan_split(len, a, a + n, b, b + n);
+                                         : Fftw<T>::plan_split(len, a, a + sep, b, b + sep);
     }
     Fftw<T>::free(a);
     Fftw<T>::free(b);
@@ -192,7 +199,7 @@ bool ComplexFftT<T>::Prepare(int order) {
     Release();
     if (order < 0 || order > kMaxOrder) return false;
     const size_t n = size_t{1} << order;
-    if (!in_.Reset(2 * n) || !out_.Reset(2 * n)) {
+    if (!in_.Reset(2 * n + kSplitPad) || !out_.Reset(2 * n + kSplitPad)) {
         Release();
         return false;
     }
@@ -223,10 +230,10 @@ template <typename T>
 bool ComplexFftT<T>::Run(const T* re, const T* im, bool swapIn) {
     if (!plan_ || !re || !im) return false;
     T* ri = in_.Data();
-    T* ii = ri + n_;
+    T* ii = ri + n_ + kSplitPad;
     std::memcpy(swapIn ? ii : ri, re, n_ * sizeof(T));
     std::memcpy(swapIn ? ri : ii, im, n_ * sizeof(T));
-    Fftw<T>::run_split(plan_, ri, ii, out_.Data(), out_.Data() + n_);
+    Fftw<T>::run_split(plan_, ri, ii, out_.Data(), out_.Data() + n_ + kSplitPad);
     return true;
 }
 
@@ -234,7 +241,7 @@ template <typename T>
 bool ComplexFftT<T>::Forward(const T* re, const T* im, T* outRe, T* outIm, bool conjugate) {
     if (!outRe || !outIm || !Run(re, im, false)) return false;
     const T* ro = out_.Data();
-    const T* io = ro + n_;
+    const T* io = ro + n_ + kSplitPad;
     const T scale = T(1) / static_cast<T>(n_);
     const T imScale = conjugate ? -scale : scale;
     for (size_t k = 0; k < n_; ++k) outRe[k] = ro[k] * scale;
@@ -246,7 +253,7 @@ template <typename T>
 bool ComplexFftT<T>::Inverse(const T* re, const T* im, T* outRe, T* outIm, bool conjugateInput) {
     if (!outRe || !outIm) return false;
     const T* ro = out_.Data();
-    const T* io = ro + n_;
+    const T* io = ro + n_ + kSplitPad;
     if (conjugateInput) {
         // The transform of conj(x) with the + sign is conj of the forward
         // transform of x.

@@ -110,7 +110,7 @@ private:
     size_t n_ = 0;
     int order_ = -1;
     void* plan_ = nullptr;  // belongs to the process-wide cache
-    AlignedArray<T> in_;    // real parts, then imaginary parts (2N)
+    AlignedArray<T> in_;    // real parts, a gap, then imaginary parts
     AlignedArray<T> out_;   // likewise
 };
 
