@@ -16,10 +16,7 @@ constexpr size_t kValueUnits = 255;
 bool fetch(const std::string& section, const std::string& key, const std::string& file, size_t units,
            std::string& text) {
     const Tools::Config config(file);
-    const Tools::ConfigSection* body = nullptr;
-    for (const Tools::ConfigSection& s : config.Sections())
-        if (s.name == section) body = &s;
-    const std::string* value = body ? body->Find(key) : nullptr;
+    const std::string* value = config.FindValue(section, key);
     if (!value) return false;
     text = Tools::CutToUtf16Units(*value, units);
     return true;

@@ -230,6 +230,11 @@ std::string Config::GetValue(const std::string& section, const std::string& key,
     return value ? *value : defaultValue;
 }
 
+const std::string* Config::FindValue(const std::string& section, const std::string& key) const {
+    const ConfigSection* body = FindSection(section);
+    return body ? body->Find(key) : nullptr;
+}
+
 const std::string& Config::GetValue(const std::string& section, const std::string& key) const {
     const ConfigSection* body = FindSection(section);
     const std::string* value = body ? body->Find(key) : nullptr;

@@ -69,6 +69,9 @@ public:
     // missing. Adds nothing.
     std::string GetValue(const std::string& section, const std::string& key,
                          const std::string& defaultValue) const;
+    // The stored value, or null when the section or key is missing. The pointer
+    // stays valid until the next key or section is added or removed.
+    const std::string* FindValue(const std::string& section, const std::string& key) const;
     // The stored value; std::out_of_range when the section or key is missing.
     const std::string& GetValue(const std::string& section, const std::string& key) const;
     // Stores the text, marking the file changed only when it differs from the
