@@ -1,6 +1,7 @@
 // The process-wide slots of the services that other layers install.
 #include "settings/instrument/BoardTable.h"
 #include "settings/instrument/FrontPanel.h"
+#include "settings/instrument/PlayedRecording.h"
 #include "settings/instrument/UnitNames.h"
 #include "settings/instrument/WendlePool.h"
 #include "system/utils/ServiceSlot.h"
@@ -22,6 +23,16 @@ utils::ServiceSlot<UnitNames>& unit_names() {
     return slot;
 }
 
+utils::ServiceSlot<RecordingFactory>& recording_factory() {
+    static utils::ServiceSlot<RecordingFactory> slot;
+    return slot;
+}
+
+utils::ServiceSlot<RecordWavOpener>& wav_opener() {
+    static utils::ServiceSlot<RecordWavOpener> slot;
+    return slot;
+}
+
 class HertzUnitNames final : public UnitNames {
 public:
     double GetFrequencyUnitFactor() override { return 1.0; }
@@ -40,6 +51,24 @@ void SetWendlePoolFactory(WendlePoolFactory factory) {
 WendlePoolFactory GetWendlePoolFactory() {
     const auto factory = pool_factory().Get();
     return factory ? *factory : WendlePoolFactory();
+}
+
+void SetRecordingFactory(RecordingFactory factory) {
+    recording_factory().Set(factory ? std::make_shared<RecordingFactory>(std::move(factory)) : nullptr);
+}
+
+std::unique_ptr<Recording> CreateRecording() {
+    const auto factory = recording_factory().Get();
+    return factory && *factory ? (*factory)() : nullptr;
+}
+
+void SetRecordWavOpener(RecordWavOpener opener) {
+    wav_opener().Set(opener ? std::make_shared<RecordWavOpener>(std::move(opener)) : nullptr);
+}
+
+std::shared_ptr<RecordWav> OpenRecordWav(const std::string& name) {
+    const auto opener = wav_opener().Get();
+    return opener && *opener ? (*opener)(name) : nullptr;
 }
 
 const char* const FrontPanel::kLayoutKeys[16] = {
