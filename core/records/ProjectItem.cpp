@@ -13,9 +13,6 @@ namespace k2200 {
 
 namespace {
 
-constexpr uint32_t kExtraFixedSize = 44;  // length, count, the 36-byte values block
-constexpr uint32_t kValuesBlockSize = 36;
-
 bool fail(Stream& stream, ResultCode code) {
     stream.lastResult = code;
     return false;
@@ -45,74 +42,7 @@ bool read_block_bytes(BlockReader& outer, std::vector<uint8_t>& bytes) {
     return true;
 }
 
-bool read_extra(BlockReader& outer, ItemExtra& extra) {
-    Stream& stream = *outer.GetStream();
-    extra = ItemExtra();
-    BlockReader block;
-    if (!block.Open(stream)) return false;
-    uint32_t count = 0;
-    if (!block.ReadU32(count)) return false;
-    // Every entry takes 13 bytes of the block: a count the block cannot hold is
-    // damage, not a reason to make entries out of nothing.
-    const int64_t position = stream.Tell();
-    if (position < 0) return fail(stream, RC_READ);
-    const int64_t left = block.EndPosition() - position;
-    if (count > 0 && static_cast<int64_t>(count) * ItemExtraEntry::kStoredSize > left)
-        return fail(stream, RC_SIZE_MISMATCH);
-    extra.entries.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        ItemExtraEntry entry;
-        BlockReader entryBlock;
-        if (!entryBlock.Open(stream) || !entryBlock.ReadU32(entry.value)) return false;
-        for (uint8_t& flag : entry.flags)
-            if (!entryBlock.ReadBool(flag)) return false;
-        if (!entryBlock.Close()) return false;
-        extra.entries.push_back(entry);
-    }
-    if (block.HasMore()) {
-        BlockReader values;
-        if (!values.Open(stream)) return false;
-        for (double& v : extra.values)
-            if (!values.ReadF64(v)) return false;
-        if (!values.Close()) return false;
-    }
-    return block.Close();
-}
-
-bool write_extra(BlockWriter& outer, const ItemExtra& extra) {
-    Stream& stream = *outer.GetStream();
-    BlockWriter block;
-    if (!block.Open(stream, extra.StoredSize()) ||
-        !block.WriteU32(static_cast<uint32_t>(extra.entries.size())))
-        return false;
-    for (const ItemExtraEntry& entry : extra.entries) {
-        BlockWriter entryBlock;
-        if (!entryBlock.Open(stream, ItemExtraEntry::kStoredSize) || !entryBlock.WriteU32(entry.value) ||
-            !entryBlock.WriteArray(entry.flags, 5) || !entryBlock.Close())
-            return false;
-    }
-    BlockWriter values;
-    if (!values.Open(stream, kValuesBlockSize) || !values.WriteArray(extra.values, 4) || !values.Close())
-        return false;
-    return block.Close();
-}
-
 } // namespace
-
-bool ItemExtraEntry::operator==(const ItemExtraEntry& other) const {
-    return value == other.value && std::memcmp(flags, other.flags, sizeof flags) == 0;
-}
-
-uint32_t ItemExtra::StoredSize() const {
-    return kExtraFixedSize + ItemExtraEntry::kStoredSize * static_cast<uint32_t>(entries.size());
-}
-
-bool ItemExtra::Equals(const ItemExtra& other) const {
-    if (entries != other.entries) return false;
-    for (int i = 0; i < 4; ++i)
-        if (!equal_or_both_nan(values[i], other.values[i])) return false;
-    return true;
-}
 
 const std::vector<uint8_t>& k2200_item::EmptyBodyBlock() {
     static const std::vector<uint8_t> block{4, 0, 0, 0};
@@ -180,7 +110,7 @@ bool k2200_item::Read(Stream& stream) {
     if (!block.ReadU32(codePage)) return false;
     hasExtra = 0;
     if (block.HasMore() && !block.ReadBool(hasExtra)) return false;
-    if (hasExtra && block.HasMore() && !read_extra(block, extra)) return false;
+    if (hasExtra && !block.ReadNested(extra)) return false;
     return block.Close();
 }
 
@@ -210,7 +140,7 @@ bool k2200_item::Write(Stream& stream) const {
     if (!kindBlock.Close()) return false;
 
     if (!block.WriteU32(codePage) || !block.WriteU8(hasExtra)) return false;
-    if (hasExtra && !write_extra(block, extra)) return false;
+    if (hasExtra && !extra.Write(stream)) return false;
     return block.Close();
 }
 
@@ -232,7 +162,7 @@ bool k2200_item::Equals(const k2200_item& other) const {
             break;
     }
     if (codePage != other.codePage || hasExtra != other.hasExtra) return false;
-    return !hasExtra || extra.Equals(other.extra);
+    return !hasExtra || extra == other.extra;
 }
 
 std::string k2200_item::GetName() const {

@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/records/ItemExtra.h"
+
 namespace k2200 {
 
 class Stream;
@@ -31,22 +33,6 @@ enum ItemKind : uint32_t {
     kItemMachine = 1,
     kItemMeasPlace = 2,
     kItemMeasurement = 3,
-};
-
-struct ItemExtraEntry {
-    static constexpr uint32_t kStoredSize = 13;
-    uint32_t value = 0;  // a relay number
-    uint8_t flags[5] = {};
-    bool operator==(const ItemExtraEntry& other) const;
-};
-
-struct ItemExtra {
-    std::vector<ItemExtraEntry> entries;
-    double values[4] = {0.0, 0.0, 0.0, 0.0};
-
-    uint32_t StoredSize() const;
-    // Same entries; the doubles equal or both NaN.
-    bool Equals(const ItemExtra& other) const;
 };
 
 class k2200_item {

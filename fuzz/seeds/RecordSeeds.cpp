@@ -100,9 +100,9 @@ K2200_SEEDS(item_record) {
     machine.machineValue = 3;
     machine.SetName("Pump 1", 1252);
     machine.hasExtra = 1;
-    machine.extra.entries.push_back({5, {1, 0, 1, 0, 1}});
-    machine.extra.entries.push_back({6, {0, 1, 0, 1, 0}});
-    machine.extra.values[0] = 1.5;
+    machine.extra.entries.push_back(k2200::ItemExtraEntry(5, 1, 0, 1, 0, 1));
+    machine.extra.entries.push_back(k2200::ItemExtraEntry(6, 0, 1, 0, 1, 0));
+    machine.extra.values.valueA = 1.5;
     seeds.Add("machine_with_extra", written(machine));
     k2200::k2200_item meas;
     meas.id = 3;

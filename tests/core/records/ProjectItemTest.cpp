@@ -75,9 +75,9 @@ TEST(ProjectItem, ExactBlocksByKind) {
 
     k2200_item withExtra = sample();
     withExtra.hasExtra = 1;
-    withExtra.extra.entries = {{5, {1, 0, 1, 0, 1}}, {6, {0, 0, 0, 0, 1}}};
-    withExtra.extra.values[0] = 1.5;
-    withExtra.extra.values[3] = -2.0;
+    withExtra.extra.entries = {{5, 1, 0, 1, 0, 1}, {6, 0, 0, 0, 0, 1}};
+    withExtra.extra.values.valueA = 1.5;
+    withExtra.extra.values.valueD = -2.0;
     Bytes extraBytes = head(91 + 70, 7, "Pump");
     extraBytes.u32(12).u32(0).u32(4).u32(1252).u8(1);
     extraBytes.u32(70).u32(2);
@@ -170,11 +170,11 @@ TEST(ProjectItem, EqualityAndNames) {
     b.cellBlock = a.cellBlock;
     EXPECT_TRUE(a.Equals(b));
     // The extra record counts only while flagged; its doubles may both be NaN.
-    a.extra.values[1] = std::numeric_limits<double>::quiet_NaN();
+    a.extra.values.valueB = std::numeric_limits<double>::quiet_NaN();
     EXPECT_TRUE(a.Equals(b));
     a.hasExtra = b.hasExtra = 1;
     EXPECT_FALSE(a.Equals(b));
-    b.extra.values[1] = a.extra.values[1];
+    b.extra.values.valueB = a.extra.values.valueB;
     EXPECT_TRUE(a == b);
     b.SetName("Pumpe", 1252);
     EXPECT_FALSE(a == b);
