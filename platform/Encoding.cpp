@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace plat {
@@ -154,6 +155,22 @@ std::u16string utf8_to_utf16(std::string_view text) {
 size_t utf16_length(std::string_view text) {
     size_t n = 0;
     for (size_t i = 0; i < text.size();) {
+        // An ASCII byte is one unit: the common text needs no decoding, and is
+        // taken eight bytes at a time.
+        if (i + 8 <= text.size()) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if ((word & 0x8080808080808080u) == 0) {
+                n += 8;
+                i += 8;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++n;
+            ++i;
+            continue;
+        }
         uint32_t cp;
         size_t len = decode_utf8(text, i, cp);
         if (len == 0) {
@@ -222,6 +239,23 @@ bool is_valid_utf8(std::string_view text) {
         i += len;
     }
     return true;
+}
+
+std::string utf8_replace_surrogates(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp;
+        const size_t len = decode_utf8(text, i, cp);
+        if (len == 0 || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            put_utf8(out, 0xFFFD);
+            i += len ? len : 1;
+        } else {
+            out.append(text.substr(i, len));
+            i += len;
+        }
+    }
+    return out;
 }
 
 size_t utf8_prefix_length(std::string_view text, size_t max_bytes) {

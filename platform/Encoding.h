@@ -38,6 +38,10 @@ std::string utf32_to_utf8(std::u32string_view text);
 
 // True when the bytes are valid UTF-8 (generalised form for surrogates allowed).
 bool is_valid_utf8(std::string_view text);
+// The text in strict UTF-8, for stores that cannot hold a lone surrogate (JSON
+// text): each surrogate in the generalised form and each byte that is not part
+// of a valid sequence becomes U+FFFD.
+std::string utf8_replace_surrogates(std::string_view text);
 
 // The length of the longest prefix of at most max_bytes bytes that does not cut a
 // UTF-8 character.

@@ -97,6 +97,12 @@ bool is_safe_name(std::string_view name) {
     return true;
 }
 
+void make_valid_file_name(std::string& text) {
+    for (char& c : text)
+        if (is_control(c) || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos) c = '_';
+    if (text.empty() || text == "." || text == "..") text.assign(1, '_');
+}
+
 bool is_valid_name(std::string_view name) {
     if (name.empty() || !has_nonblank(name))
         return false;

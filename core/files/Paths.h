@@ -43,6 +43,12 @@ std::string runup_dir(const std::string& root);
 // no separator ("/" or "\"), no NUL or other control character.
 bool is_safe_name(std::string_view name);
 
+// Makes a name usable as a file name, in place: each of / \ : * ? " < > | and
+// every NUL or other control character becomes "_", and a result that is
+// empty, "." or ".." becomes "_". A caller that joins the result to a folder
+// still checks it with is_safe_name.
+void make_valid_file_name(std::string& text);
+
 // Not empty, not blank, none of . / \ | ? * < > : " and no control character.
 bool is_valid_name(std::string_view name);
 // Not empty, not blank, the first non-blank character not ".", none of

@@ -17,6 +17,17 @@ std::unique_ptr<Json::CharReader> make_reader() {
     return std::unique_ptr<Json::CharReader>(builder.newCharReader());
 }
 
+// The parser throws, instead of failing, on text nested deeper than its stack
+// limit; for the callers that is text that is no JSON.
+bool parse_range(const char* begin, const char* end, Json::Value& out, std::string& error) {
+    try {
+        return make_reader()->parse(begin, end, &out, &error);
+    } catch (const Json::Exception& e) {
+        out = Json::Value();
+        error = e.what();
+        return false;
+    }
+}
 
 // Bytes of an unknown page: each byte as the character of the same number, so
 // that the stored text is valid UTF-8 and nothing is lost.
@@ -170,6 +181,18 @@ Json::Value& json_slot_n(Json::Value& object, int n) {
     return object[std::to_string(n)];
 }
 
+uint32_t json_get_uint_or(const Json::Value& object, const char* key, uint32_t defaultValue) {
+    uint32_t v = defaultValue;
+    if (const Json::Value* member = json_find(object, key)) json_get_uint(*member, v);
+    return v;
+}
+
+std::string json_get_string_or(const Json::Value& object, const char* key, const std::string& defaultValue) {
+    std::string v = defaultValue;
+    if (const Json::Value* member = json_find(object, key)) json_get_string(*member, v);
+    return v;
+}
+
 uint32_t json_get_hex(const Json::Value& value, uint32_t defaultValue) {
     if (!value.isString()) return defaultValue;
     const std::string s = value.asString();
@@ -213,12 +236,12 @@ void JsonCharText::Write(Json::Value& out) const {
 
 void json_parse(std::string_view text, Json::Value& out) {
     std::string ignored;
-    make_reader()->parse(text.data(), text.data() + text.size(), &out, &ignored);
+    parse_range(text.data(), text.data() + text.size(), out, ignored);
 }
 
 bool json_parse_text(std::string& error, const char* begin, const char* end, Json::Value& out) {
     error.clear();
-    return make_reader()->parse(begin, end, &out, &error);
+    return parse_range(begin, end, out, error);
 }
 
 bool json_parse_buffer(std::string& error, const std::vector<char>& buffer, Json::Value& out) {
@@ -228,8 +251,13 @@ bool json_parse_buffer(std::string& error, const std::vector<char>& buffer, Json
 }
 
 void json_to_string(const Json::Value& value, std::string& out) {
+    // What is written must parse back: infinities and NaN as the literals the
+    // parser accepts (not 1e+9999 and null), and no comments, which a parsed
+    // value may carry and which would swallow the rest of a one-line text.
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
+    builder["useSpecialFloats"] = true;
+    builder["commentStyle"] = "None";
     out = Json::writeString(builder, value);
 }
 

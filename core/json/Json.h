@@ -37,6 +37,12 @@ void json_set_bool(Json::Value& out, bool v);
 // (the text is for people and never read back).
 void json_set_filetime(Json::Value& out, plat::FileTime t);
 
+// The member key of an object as an unsigned 32-bit integer (json_get_uint), or
+// as a string; the default when the value is no object, the member is missing
+// or of another type.
+uint32_t json_get_uint_or(const Json::Value& object, const char* key, uint32_t defaultValue);
+std::string json_get_string_or(const Json::Value& object, const char* key, const std::string& defaultValue);
+
 // The member, or nullptr when the value is null, not an object or has no such member.
 const Json::Value* json_find_key(const Json::Value& value, const std::string& key);
 const Json::Value* json_find(const Json::Value& value, const char* key);
@@ -91,12 +97,15 @@ private:
 };
 
 // Parses with NaN/Infinity accepted; reports nothing (callers test the value).
+// No parse throws: text nested deeper than the parser allows fails like any
+// other bad text (json_parse leaves a null value then).
 void json_parse(std::string_view text, Json::Value& out);
 // Parses the byte range; the parser's messages go into error.
 bool json_parse_text(std::string& error, const char* begin, const char* end, Json::Value& out);
 // As json_parse_text over a zero-terminated buffer, without its last byte.
 bool json_parse_buffer(std::string& error, const std::vector<char>& buffer, Json::Value& out);
-// The compact text: no indentation, no line breaks.
+// The compact text: no indentation, no line breaks, no comments; NaN and the
+// infinities as the literals the parsers accept. It always parses back.
 void json_to_string(const Json::Value& value, std::string& out);
 
 } // namespace k2200

@@ -16,12 +16,19 @@ public:
 class ParamMachineGroup : public ParamTemplate<uint32_t> {
 public:
     ParamMachineGroup();
+    // The group of a limit setting: Error with the "null_value" text when
+    // "mach_grp" is missing, with "invalid_value" when it is not an unsigned
+    // 32-bit integer. The number is not held to 1-4 here.
+    static uint32_t ReadFrom(const Json::Value& setting);
 };
 
 // "mach_fnd": "rigid" (default) or "flexible".
 class ParamMachineFoundation : public ParamEnum {
 public:
     ParamMachineFoundation();
+    // The foundation of a limit setting: 0 rigid, 1 flexible; Error with the
+    // "invalid_value" text for anything else, a missing member included.
+    static uint32_t ReadFrom(const Json::Value& setting);
 };
 
 // "coef": multiplier of the maker's severity curve, typed in; default 1.0.

@@ -40,7 +40,9 @@ void read_older_form(const std::string& bytes, std::vector<Note>& notes) {
             break;
         }
     }
-    const std::string text = plat::utf16le_bytes_to_utf8(units);
+    // A lone surrogate cannot be saved in the JSON form: it is replaced now, so
+    // that what is shown is what a save keeps.
+    const std::string text = plat::utf8_replace_surrogates(plat::utf16le_bytes_to_utf8(units));
 
     Note current{DateTime{2000, 1, 1, 0, 0, 0}, {}};
     size_t start = 0;
@@ -137,6 +139,9 @@ bool NotesFile::Load(const std::string& path, std::vector<Note>& notes) {
         Note note{datetime_from_note_text(timeText), {}};
         const Json::Value* textValue = json_find(element, "text");
         if (!textValue || !json_get_string(*textValue, note.text)) note.text = "???";
+        // The parser turns an escaped lone surrogate into its generalised form,
+        // which the writer would save as U+FFFD: replaced now, as for the older form.
+        note.text = plat::utf8_replace_surrogates(note.text);
         notes.push_back(std::move(note));
     }
     return true;

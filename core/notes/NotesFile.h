@@ -25,7 +25,8 @@ public:
     // Appends the file's notes to the list (the list is not cleared, and a
     // failure appends nothing). A file left by an interrupted save is repaired
     // first. A JSON element whose "time" is not a text is skipped; one whose
-    // "text" is not a text gets "???".
+    // "text" is not a text gets "???". A lone UTF-16 surrogate in a text, which
+    // the saved form cannot hold, becomes U+FFFD.
     bool Load(const std::string& path, std::vector<Note>& notes);
 
     // State 1: the system's text for the error number of the failure; state 2:

@@ -119,4 +119,10 @@ private:
     bool translated_ = true;
 };
 
+// Runs CheckCurrent on each parameter in order. Without an error list the
+// first failing parameter ends the run (false); with one, every failing
+// parameter adds its message and the run goes on. Only the core exception
+// family is collected; any other exception passes out.
+bool check_params(const ParamList& params, std::vector<std::string>* errors);
+
 } // namespace k2200

@@ -6,7 +6,7 @@
 namespace k2200 {
 
 ChoiceList ParamDstBoolCommon::GetChoices() const {
-    static constexpr bool kValues[] = {false, true};
+    static constexpr bool kValues[] = {true, false};
     return MakeChoices(kValues, false);
 }
 

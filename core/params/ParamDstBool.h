@@ -1,5 +1,5 @@
 #pragma once
-// Boolean parameters: every bool is valid; the choices are false and true. Two
+// Boolean parameters: every bool is valid; the choices are true, then false. Two
 // word styles: "on"/"off" (stored in English whatever the language) and
 // "yes"/"no" (stored in the active language, as shown).
 #include <string>

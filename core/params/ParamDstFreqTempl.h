@@ -4,7 +4,6 @@
 // template converts linearly between the stored unit and the display unit.
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -29,30 +28,17 @@ namespace param_detail {
 inline double usable_scale(double multiplier) {
     return (multiplier == 0.0 || !std::isfinite(multiplier)) ? 1.0 : multiplier;
 }
-
-// A number computed in double as the value type: ints round to the nearest;
-// false when it does not fit (a finite number that overflows the type).
-template <class T>
-bool to_value_type(double x, T& out) {
-    if constexpr (std::is_same_v<T, int32_t>) {
-        if (!std::isfinite(x)) return false;
-        const double r = std::nearbyint(x);
-        if (r < double(std::numeric_limits<int32_t>::min()) ||
-            r > double(std::numeric_limits<int32_t>::max()))
-            return false;
-        out = int32_t(r);
-        return true;
-    } else {
-        if (std::isfinite(x) && std::fabs(x) > double(std::numeric_limits<T>::max())) return false;
-        out = T(x);
-        return true;
-    }
+inline float usable_scale(float multiplier) {
+    return (multiplier == 0.0f || !std::isfinite(multiplier)) ? 1.0f : multiplier;
 }
 
 } // namespace param_detail
 
 // T is float, double or int. Shown as value x multiplier; typed text is divided
-// by the multiplier.
+// by the multiplier, in the arithmetic of T: an int parameter multiplies by the
+// whole part of the multiplier in integers and divides truncating toward zero
+// (a multiplier below 1 scales nothing); a float one computes in single
+// precision; a double one in double precision.
 template <class T>
 class ParamDstFreqTempl : public ParamDstUFloatTempl<T> {
 public:
@@ -60,16 +46,22 @@ public:
         : ParamDstUFloatTempl<T>(bound, format), scaling_(scaling) {}
 
     std::string FormatValue(const T& value) const override {
-        return this->GetNumberFormat().Format(double(value) * Scale());
+        return this->GetNumberFormat().Format(Shown(value));
     }
     T ParseValue(const std::string& text) const override {
         const T parsed = this->ParseNumber(text);
-        const double scale = Scale();
-        if (scale == 1.0) return parsed;
-        T value{};
-        if (!param_detail::to_value_type(double(parsed) / scale, value))
-            throw Exceptions::InvalidText(this);
-        return value;
+        if constexpr (std::is_same_v<T, int32_t>) {
+            return parsed / WholeFactor();
+        } else if constexpr (std::is_same_v<T, float>) {
+            const float value = parsed / param_detail::usable_scale(scaling_.multiplier);
+            // A finite text that the division takes beyond float is no value.
+            if (std::isfinite(parsed) && !std::isfinite(value)) throw Exceptions::InvalidText(this);
+            return value;
+        } else {
+            const double value = parsed / param_detail::usable_scale(double(scaling_.multiplier));
+            if (std::isfinite(parsed) && !std::isfinite(value)) throw Exceptions::InvalidText(this);
+            return value;
+        }
     }
     // The unit text, "???" without one.
     std::string GetUnitText() const override {
@@ -83,14 +75,35 @@ protected:
     std::string CaptionWithUnit(const std::string& label) const {
         return label_with_unit(label, GetUnitText());
     }
-    double Scale() const { return param_detail::usable_scale(double(scaling_.multiplier)); }
+
+    // The shown number of a stored value, computed as the template says.
+    double Shown(const T& value) const {
+        if constexpr (std::is_same_v<T, int32_t>) {
+            // In 64 bits: the product of two ints cannot overflow there.
+            return double(int64_t(value) * int64_t(WholeFactor()));
+        } else if constexpr (std::is_same_v<T, float>) {
+            const float shown = value * param_detail::usable_scale(scaling_.multiplier);
+            return double(shown);
+        } else {
+            return value * param_detail::usable_scale(double(scaling_.multiplier));
+        }
+    }
 
 private:
+    // The whole part of the multiplier; a part below 1 (which would divide by
+    // zero or change the sign) counts as 1.
+    int32_t WholeFactor() const {
+        const float m = scaling_.multiplier;
+        if (!(m >= 1.0f) || m >= 2147483648.0f) return 1;
+        return int32_t(m);
+    }
+
     UnitScaling scaling_;
 };
 
-// Stored in one unit, shown in another: shown = value x multiplier + offset.
-// Units that do not convert show the value as stored.
+// Stored in one unit, shown in another: shown = value x multiplier + offset,
+// computed in single precision both ways. Units that do not convert show the
+// value as stored.
 template <class T>
 class ParamDstValueWithUnitTempl : public ParamDstUFloatTempl<T> {
     static_assert(std::is_same_v<T, float>);
@@ -108,13 +121,13 @@ public:
     }
 
     std::string FormatValue(const T& value) const override {
-        return this->GetNumberFormat().Format(double(value) * Multiplier() + double(offset_));
+        const float shown = value * Multiplier() + offset_;
+        return this->GetNumberFormat().Format(double(shown));
     }
     T ParseValue(const std::string& text) const override {
-        const T parsed = this->ParseNumber(text);
-        T value{};
-        if (!param_detail::to_value_type((double(parsed) - double(offset_)) / Multiplier(), value))
-            throw Exceptions::InvalidText(this);
+        const float parsed = this->ParseNumber(text);
+        const float value = (parsed - offset_) / Multiplier();
+        if (std::isfinite(parsed) && !std::isfinite(value)) throw Exceptions::InvalidText(this);
         return value;
     }
     std::string GetUnitText() const override { return unitText_; }
@@ -123,7 +136,7 @@ public:
     float GetOffset() const { return offset_; }
 
 private:
-    double Multiplier() const { return param_detail::usable_scale(double(multiplier_)); }
+    float Multiplier() const { return param_detail::usable_scale(multiplier_); }
 
     float multiplier_ = 1.0f;
     float offset_ = 0.0f;

@@ -9,6 +9,7 @@
 // is stored; listeners adapt after it was stored. Hooks are added by the
 // constructors of the dependent parameters and never removed.
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,8 +130,16 @@ public:
     virtual bool IsEqualValue(const T& value) const { return Traits::Equal(*bound_, value); }
 
     // ---- hooks ----
-    void AddValidator(Validator validator) { validators_.push_back(std::move(validator)); }
-    void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
+    // An empty function is refused here (std::invalid_argument), so that no
+    // change can later fail half-way on a hook that cannot be called.
+    void AddValidator(Validator validator) {
+        if (!validator) throw std::invalid_argument("empty parameter validator");
+        validators_.push_back(std::move(validator));
+    }
+    void AddListener(Listener listener) {
+        if (!listener) throw std::invalid_argument("empty parameter listener");
+        listeners_.push_back(std::move(listener));
+    }
 
     // The bound field.
     const T& Value() const { return *bound_; }

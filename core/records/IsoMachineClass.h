@@ -1,7 +1,8 @@
 #pragma once
 // The vibration-severity class of a machine (machine group and foundation of
 // ISO 10816-3) and the zone boundaries that follow from it. A measuring place
-// holds one per channel; stored as a 6-byte block and, elsewhere, as one byte.
+// holds one per channel, and the limit checkers take it as the class of a
+// measuring point; stored as a 6-byte block and, elsewhere, as one byte.
 #include <cstdint>
 
 namespace k2200 {
@@ -10,6 +11,10 @@ class Stream;
 
 struct IsoMachineClass {
     static constexpr uint32_t kSerializedSize = 6;
+
+    IsoMachineClass() = default;
+    IsoMachineClass(uint8_t machineGroup, uint8_t machineFoundation)
+        : group(machineGroup), foundation(machineFoundation) {}
 
     // Group 1-4.
     bool IsValid() const { return group >= 1 && group <= 4; }

@@ -1,5 +1,6 @@
 #include "core/records/ItemExtra.h"
 
+#include <algorithm>
 #include <cfloat>
 
 #include "core/numeric/NumericHelpers.h"
@@ -71,14 +72,17 @@ bool ItemExtra::Read(Stream& stream) {
     uint32_t count = 0;
     if (!block.Open(stream) || !block.ReadU32(count)) return false;
     if (count > 0) {
-        // Every entry takes 13 bytes of the block: a count the block cannot
-        // hold is damage, not a reason to make entries out of nothing.
+        // Every entry takes 13 bytes of the block and of the data: a count that
+        // either cannot hold is damage, not a reason to make entries out of
+        // nothing. The block's claimed end alone is no bound (it comes from the
+        // same damaged bytes), so the data's size bounds the list too.
         const int64_t position = stream.Tell();
         if (position < 0) {
             stream.lastResult = RC_READ;
             return false;
         }
-        if (static_cast<int64_t>(count) * ItemExtraEntry::kStoredSize > block.EndPosition() - position) {
+        const int64_t left = std::min(block.EndPosition(), stream.Size()) - position;
+        if (static_cast<int64_t>(count) * ItemExtraEntry::kStoredSize > left) {
             stream.lastResult = RC_SIZE_MISMATCH;
             return false;
         }

@@ -65,15 +65,17 @@ bool BlockWriter::WriteString(std::string_view text) { return WriteCounted(text)
 
 bool BlockWriter::WriteWString(std::string_view text) {
     // The common short all-ASCII text is widened on the stack, one write.
+    // Both loops run without an early exit, so the compiler can vectorise them.
     constexpr size_t kShort = 126;
     if (text.size() <= kShort) {
-        unsigned char buffer[4 + 2 * kShort];
-        size_t i = 0;
-        for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i) {
-            buffer[4 + 2 * i] = static_cast<unsigned char>(text[i]);
-            buffer[5 + 2 * i] = 0;
-        }
-        if (i == text.size()) {
+        unsigned char high = 0;
+        for (const char c : text) high |= static_cast<unsigned char>(c);
+        if (high < 0x80) {
+            unsigned char buffer[4 + 2 * kShort];
+            for (size_t i = 0; i < text.size(); ++i) {
+                buffer[4 + 2 * i] = static_cast<unsigned char>(text[i]);
+                buffer[5 + 2 * i] = 0;
+            }
             const auto count = static_cast<uint32_t>(2 * text.size());
             plat::store_le(buffer, count);
             return stream_->Write(buffer, 4 + count);

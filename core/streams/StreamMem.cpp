@@ -67,11 +67,22 @@ bool StreamMem::Read(void* data, uint32_t length) {
 }
 
 bool StreamMem::Write(const void* data, uint32_t length) {
+    const auto* src = static_cast<const uint8_t*>(data);
+    // Appending to a vector is what a record writer does, a few bytes at a
+    // time: one check and one copy.
+    if (vector_ && position_ == vector_->size() && uint64_t{position_} + length <= static_cast<uint64_t>(kMaxSize)) {
+        try {
+            vector_->insert(vector_->end(), src, src + length);
+        } catch (...) {
+            return Fail(RC_WRITE);
+        }
+        position_ += length;
+        return true;
+    }
     if (!HasMemory() || (!vector_ && !writable_)) return Fail(RC_WRITE);
     if (length == 0) return true;
     const uint32_t size = DataSize();
     const uint32_t pos = ClampedPosition();
-    const auto* src = static_cast<const uint8_t*>(data);
     if (!vector_) {
         const uint32_t n = pos < size ? std::min(length, size - pos) : 0;
         if (n > 0) std::memcpy(writable_ + pos, src, n);

@@ -17,8 +17,12 @@ namespace plat {
 
 namespace {
 
-// Pictures larger than this on a side are refused; no screen or print needs more.
-constexpr std::int64_t kMaxSide = 16384;
+// A size within the cap (see kMaxImagePixels); false for an empty picture too.
+bool size_allowed(std::int64_t width, std::int64_t height)
+{
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           width * height <= kMaxImagePixels;
+}
 
 bool read_all(const std::string& path, std::string& bytes)
 {
@@ -51,8 +55,24 @@ cairo_status_t png_read(void* closure, unsigned char* data, unsigned int length)
     return CAIRO_STATUS_SUCCESS;
 }
 
+// The size from the header chunk, which must come first: signature (8 bytes),
+// chunk length 13 and type "IHDR", then width and height, big-endian.
+k2200::ResultCode check_png_size(const std::string& bytes)
+{
+    if (bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+        return k2200::RC_PARSE;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    auto be32 = [p](size_t at) {
+        return (static_cast<std::uint32_t>(p[at]) << 24) | (static_cast<std::uint32_t>(p[at + 1]) << 16) |
+               (static_cast<std::uint32_t>(p[at + 2]) << 8) | p[at + 3];
+    };
+    return size_allowed(be32(16), be32(20)) ? k2200::RC_OK : k2200::RC_SIZE_MISMATCH;
+}
+
 k2200::ResultCode decode_png(const std::string& bytes, Bitmap& out)
 {
+    if (const k2200::ResultCode rc = check_png_size(bytes); rc != k2200::RC_OK)
+        return rc;
     MemReader reader{&bytes};
     cairo_surface_t* s = cairo_image_surface_create_from_png_stream(png_read, &reader);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
@@ -110,7 +130,7 @@ k2200::ResultCode decode_jpeg(const std::string& bytes, Bitmap& out)
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
-    if (info.image_width > kMaxSide || info.image_height > kMaxSide) {
+    if (!size_allowed(info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
         return k2200::RC_SIZE_MISMATCH;
     }
@@ -142,6 +162,31 @@ int gif_read(GifFileType* gif, GifByteType* buf, int len)
     return static_cast<int>(n);
 }
 
+// Reads the records up to the first frame: graphic control extensions give
+// the transparent colour; an image descriptor starts the frame. False when the
+// data ends or fails first.
+bool gif_to_first_frame(GifFileType* gif, GraphicsControlBlock& gcb)
+{
+    for (;;) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif, &type) != GIF_OK)
+            return false;
+        if (type == IMAGE_DESC_RECORD_TYPE)
+            return DGifGetImageDesc(gif) == GIF_OK;
+        if (type != EXTENSION_RECORD_TYPE)
+            return false;
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif, &code, &block) != GIF_OK)
+            return false;
+        if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
+            DGifExtensionToGCB(block[0], block + 1, &gcb);
+        while (block)
+            if (DGifGetExtensionNext(gif, &block) != GIF_OK)
+                return false;
+    }
+}
+
 k2200::ResultCode decode_gif(const std::string& bytes, Bitmap& out)
 {
     MemReader reader{&bytes};
@@ -157,35 +202,55 @@ k2200::ResultCode decode_gif(const std::string& bytes, Bitmap& out)
             DGifCloseFile(g, &e);
         }
     } closer{gif};
-    if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1)
-        return k2200::RC_PARSE;
-    if (gif->SWidth <= 0 || gif->SHeight <= 0 || gif->SWidth > kMaxSide || gif->SHeight > kMaxSide)
+    // The screen and the first frame are checked before either is allocated or
+    // decoded; later frames are never read.
+    if (!size_allowed(gif->SWidth, gif->SHeight))
         return k2200::RC_SIZE_MISMATCH;
-    const SavedImage& img = gif->SavedImages[0];
-    const ColorMapObject* map = img.ImageDesc.ColorMap ? img.ImageDesc.ColorMap : gif->SColorMap;
-    if (!map)
-        return k2200::RC_PARSE;
     GraphicsControlBlock gcb{};
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-    DGifSavedExtensionToGCB(gif, 0, &gcb);
+    if (!gif_to_first_frame(gif, gcb))
+        return k2200::RC_PARSE;
+    const GifImageDesc& d = gif->Image;
+    if (!size_allowed(d.Width, d.Height))
+        return k2200::RC_SIZE_MISMATCH;
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    if (!map)
+        return k2200::RC_PARSE;
     Bitmap bmp(gif->SWidth, gif->SHeight);
     bmp.Fill(RGB(0, 0, 0), 0);
-    const GifImageDesc& d = img.ImageDesc;
-    for (int y = 0; y < d.Height; ++y) {
+    std::vector<GifPixelType> line(static_cast<size_t>(d.Width));
+    auto read_row = [&](int y) {
+        if (DGifGetLine(gif, line.data(), d.Width) != GIF_OK)
+            return false;
         const int ty = d.Top + y;
         if (ty < 0 || ty >= bmp.Height())
-            continue;
+            return true;
         std::uint32_t* row = bmp.Row(ty);
         for (int x = 0; x < d.Width; ++x) {
             const int tx = d.Left + x;
             if (tx < 0 || tx >= bmp.Width())
                 continue;
-            const int idx = img.RasterBits[static_cast<size_t>(y) * d.Width + x];
+            const int idx = line[static_cast<size_t>(x)];
             if (idx == gcb.TransparentColor || idx >= map->ColorCount)
                 continue;
             const GifColorType& c = map->Colors[idx];
             row[tx] = opaque(c.Red, c.Green, c.Blue);
         }
+        return true;
+    };
+    if (d.Interlace) {
+        // Rows come in four passes: every 8th from 0, every 8th from 4, every
+        // 4th from 2, every 2nd from 1.
+        constexpr int kStart[] = {0, 4, 2, 1};
+        constexpr int kStep[] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass)
+            for (int y = kStart[pass]; y < d.Height; y += kStep[pass])
+                if (!read_row(y))
+                    return k2200::RC_PARSE;
+    } else {
+        for (int y = 0; y < d.Height; ++y)
+            if (!read_row(y))
+                return k2200::RC_PARSE;
     }
     bmp.MarkDirty();
     out = std::move(bmp);
@@ -225,7 +290,7 @@ k2200::ResultCode decode_bmp(const std::string& bytes, Bitmap& out)
     const bool topDown = height < 0;
     if (topDown)
         height = -height;
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+    if (!size_allowed(width, height))
         return k2200::RC_SIZE_MISMATCH;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         return k2200::RC_PARSE;

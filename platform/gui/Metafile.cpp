@@ -22,12 +22,43 @@ constexpr std::uint32_t kSignature = 0x464D4520; // " EMF"
 constexpr size_t kHeaderMinSize = 88;
 constexpr size_t kSignatureOffset = 40;
 constexpr size_t kTotalBytesOffset = 48;
+// The header's description (UTF-16 unit count, offset) and, in headers of at
+// least 100 bytes, its pixel-format descriptor (byte count, offset); both
+// offsets count from the header's start and point into its variable part.
+constexpr size_t kDescriptionCountOffset = 60;
+constexpr size_t kDescriptionOffsetOffset = 64;
+constexpr size_t kPixelFormatSizeOffset = 88;
+constexpr size_t kPixelFormatOffsetOffset = 92;
+constexpr size_t kHeaderExtensionSize = 100;
 
 std::uint32_t u32_at(const std::string& b, size_t at) { return load_le<std::uint32_t>(b.data() + at); }
 
 struct FreeDeleter {
     void operator()(char* p) const { std::free(p); }
 };
+
+// A part of the header given by its offset and byte count: absent (both 0) or
+// wholly inside the header record, after its fixed fields.
+bool header_part_fits(std::uint64_t offset, std::uint64_t size, std::uint32_t headerSize)
+{
+    if (offset == 0 && size == 0)
+        return true;
+    return offset >= kHeaderMinSize && size > 0 && offset + size <= headerSize;
+}
+
+// The header's description and pixel format lie inside the header record. The
+// converter reads the description from these fields without checking them.
+bool header_parts_fit(const std::string& bytes)
+{
+    const std::uint32_t headerSize = u32_at(bytes, 4);
+    const std::uint64_t descriptionUnits = u32_at(bytes, kDescriptionCountOffset);
+    if (!header_part_fits(u32_at(bytes, kDescriptionOffsetOffset), 2 * descriptionUnits, headerSize))
+        return false;
+    if (headerSize < kHeaderExtensionSize)
+        return true;
+    return header_part_fits(u32_at(bytes, kPixelFormatOffsetOffset), u32_at(bytes, kPixelFormatSizeOffset),
+                            headerSize);
+}
 
 } // namespace
 
@@ -45,6 +76,8 @@ k2200::ResultCode check_metafile_records(const std::string& bytes)
         const std::uint32_t type = u32_at(bytes, at);
         const std::uint32_t size = u32_at(bytes, at + 4);
         if (size < 8 || size % 4 != 0 || size > total - at || (at == 0 && size < kHeaderMinSize))
+            return k2200::RC_SIZE_MISMATCH;
+        if (at == 0 && !header_parts_fit(bytes))
             return k2200::RC_SIZE_MISMATCH;
         if (type == kRecordEof)
             return k2200::RC_OK;
@@ -86,6 +119,11 @@ k2200::ResultCode Metafile::LoadBytes(const std::string& bytes)
     if (const k2200::ResultCode rc = check_metafile_records(bytes); rc != k2200::RC_OK)
         return rc;
     std::vector<char> contents(bytes.begin(), bytes.end());
+    // The converter decodes the description only to discard it, and reads a
+    // second string of the full count after the first terminator, past the
+    // description's end: it gets a header without one.
+    store_le<std::uint32_t>(contents.data() + kDescriptionCountOffset, 0);
+    store_le<std::uint32_t>(contents.data() + kDescriptionOffsetOffset, 0);
     char nameSpace[] = "svg";
     generatorOptions options{};
     options.nameSpace = nameSpace;

@@ -47,7 +47,9 @@ private:
 
 // Walks the record chain: a header record with the metafile signature first,
 // every record at least 8 bytes, a multiple of 4 and inside the bytes, ending
-// with the end-of-file record. RC_OK, RC_PARSE or RC_SIZE_MISMATCH.
+// with the end-of-file record; the header's description and pixel-format
+// descriptor, when present, lie inside the header record. RC_OK, RC_PARSE or
+// RC_SIZE_MISMATCH.
 k2200::ResultCode check_metafile_records(const std::string& bytes);
 
 } // namespace plat

@@ -17,6 +17,24 @@ TEST(Encoding, Utf16RoundTripKeepsEveryUnit) {
     }
 }
 
+TEST(Encoding, Utf16LengthOverAsciiRunsAndOthers) {
+    const struct {
+        std::string text;
+        size_t units;
+    } cases[] = {
+        {"", 0},
+        {"abcdefg", 7},
+        {"abcdefgh", 8},
+        {"abcdefgh\xC3\xA9ijklmnop\xF0\x9F\x98\x80", 19},  // runs of 8, an accent, a pair
+        {"\xE2\x82\xAC" "abcdefghijklmnopq", 18},              // a run after a character
+        {"abcdefg\xFF" "hijklmnop", 17},                         // an invalid byte is one unit
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(utf16_length(c.text), c.units) << c.text;
+        EXPECT_EQ(utf16_length(c.text), utf8_to_utf16(c.text).size()) << c.text;
+    }
+}
+
 TEST(Encoding, Utf16LeBytes) {
     EXPECT_EQ(utf8_to_utf16le_bytes("A\xC3\xA9"), std::string("A\0\xE9\0", 4));
     EXPECT_EQ(utf16le_bytes_to_utf8(std::string("A\0\xE9\0X", 5)), "A\xC3\xA9");
@@ -27,6 +45,13 @@ TEST(Encoding, InvalidUtf8BecomesReplacement) {
     EXPECT_FALSE(is_valid_utf8("a\xC3"));
     EXPECT_FALSE(is_valid_utf8("\xC0\x80"));  // overlong
     EXPECT_TRUE(is_valid_utf8("\xE2\x82\xAC"));
+}
+
+TEST(Encoding, StrictUtf8ReplacesSurrogatesAndInvalidBytes) {
+    EXPECT_EQ(utf8_replace_surrogates("a\xED\xA0\x80" "b\xED\xB0\x81"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(utf8_replace_surrogates("x\xFF" "y\xC3"), "x\xEF\xBF\xBD" "y\xEF\xBF\xBD");
+    const std::string kept = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80";  // Grüße € and an emoji
+    EXPECT_EQ(utf8_replace_surrogates(kept), kept);
 }
 
 TEST(Encoding, PrefixNeverCutsACharacter) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/exceptions/TextConversionError.h"
 #include "core/params/Choices.h"
 #include "core/params/catalogue/CatalogueTexts.h"
 #include "core/text/UnitCaption.h"
@@ -14,29 +15,6 @@ namespace {
 ChoiceList user_only() { return MakeChoices(std::vector<uint32_t>{}, true); }
 
 } // namespace
-
-std::string index_to_letter(uint32_t index) {
-    std::string letters;
-    uint64_t n = uint64_t(index) + 1;
-    while (n > 0) {
-        --n;
-        letters.insert(letters.begin(), char('A' + n % 26));
-        n /= 26;
-    }
-    return letters;
-}
-
-uint32_t letter_to_index(const std::string& text) {
-    if (text.empty()) throw std::invalid_argument("no letters");
-    uint64_t n = 0;
-    for (char ch : text) {
-        const char up = (ch >= 'a' && ch <= 'z') ? char(ch - 'a' + 'A') : ch;
-        if (up < 'A' || up > 'Z') throw std::invalid_argument("not a letter");
-        n = n * 26 + uint64_t(up - 'A' + 1);
-        if (n > uint64_t(UINT32_MAX) + 1) throw std::out_of_range("too many letters");
-    }
-    return uint32_t(n - 1);
-}
 
 std::string ParamDstHits::GetCaption() const { return catalogue_texts().Hits.Get(); }
 std::string ParamDstHits::FormatValue(const uint32_t& value) const {
@@ -69,11 +47,13 @@ void ParamDstGroup::CheckValue(const uint32_t& value) const {
 }
 std::string ParamDstGroup::FormatValue(const uint32_t& value) const { return index_to_letter(value); }
 uint32_t ParamDstGroup::ParseValue(const std::string& text) const {
-    // Letters as shown; a number as older settings files hold it.
+    // A number as older settings files hold it; otherwise the letter as shown.
+    // (Digits are letters of groups 239-248 too, far beyond any instrument.)
+    if (!text.empty() && text[0] >= '0' && text[0] <= '9') return ParamDstUInt32Common::ParseValue(text);
     try {
         return letter_to_index(text);
-    } catch (const std::exception&) {
-        return ParamDstUInt32Common::ParseValue(text);
+    } catch (const std::invalid_argument&) {
+        throw Exceptions::InvalidText(this);
     }
 }
 ChoiceList ParamDstGroup::GetChoices() const { return MakeRangeChoices<uint32_t>(0, maxGroup_); }
@@ -112,6 +92,14 @@ std::string ParamDstDurationSeconds::GetCaption() const {
     std::string hint = h + h + ":" + m + m;
     if (Value() % 60 != 0) hint += ":" + t.SecondShortcut.Get() + t.SecondShortcut.Get();
     return t.Duration.Get() + " [" + hint + "]";
+}
+std::string ParamDstDurationSeconds::FormatValue(const uint32_t& value) const { return seconds_to_hms(value); }
+uint32_t ParamDstDurationSeconds::ParseValue(const std::string& text) const {
+    try {
+        return hms_to_seconds(text);
+    } catch (const Exceptions::TextConversionError&) {
+        throw Exceptions::InvalidText(this);
+    }
 }
 void ParamDstDurationSeconds::CheckValue(const uint32_t& value) const {
     if (value < 10) throw Exceptions::MustBeGreaterOrEq(this, FormatValue(10));

@@ -5,14 +5,9 @@
 #include <string>
 
 #include "core/params/ParamDstIntCommon.h"
+#include "core/params/ParamHelpers.h"
 
 namespace k2200 {
-
-// "A" for 0, "B" for 1, ... "Z", "AA", "AB", ...
-std::string index_to_letter(uint32_t index);
-// The reverse of index_to_letter (either case); std::invalid_argument for a
-// text that is not letters, std::out_of_range beyond 32 bits.
-uint32_t letter_to_index(const std::string& text);
 
 class ParamDstHits final : public ParamDstUInt32Common {
 public:
@@ -76,9 +71,9 @@ public:
     std::string GetCaption() const override;
     uint32_t GetDefault() const override { return 0; }
     bool IsVisible() const override { return maxGroup_ != 0 || Value() != 0; }
-    // Groups are letters: "A" for 0.
+    // Groups are letters: "A" for 0 (index_to_letter).
     std::string FormatValue(const uint32_t& value) const override;
-    // Letters, or a decimal number.
+    // A decimal number when the text starts with a digit, else one letter.
     uint32_t ParseValue(const std::string& text) const override;
     void CheckValue(const uint32_t& value) const override;
     ChoiceList GetChoices() const override;
@@ -149,6 +144,9 @@ public:
     int32_t GetEditKind() const override { return kEditDuration; }
     // "Duration [hh:mm]", or "Duration [hh:mm:ss]" when the value is no whole number of minutes.
     std::string GetCaption() const override;
+    // seconds_to_hms and hms_to_seconds; a text that does not read throws InvalidText.
+    std::string FormatValue(const uint32_t& value) const override;
+    uint32_t ParseValue(const std::string& text) const override;
     uint32_t GetDefault() const override { return 3600; }
     void CheckValue(const uint32_t& value) const override;
     ChoiceList GetChoices() const override;

@@ -33,6 +33,8 @@ public:
     // cells, "Type" otherwise.
     std::string GetCaption() const override;
     std::string GetNote() const override { return selection_.text; }
+    // The short name of the data type in compact lists.
+    std::string GetHint() const override { return "type"; }
     // Selectors 0-7; another selector, or 7 for the default, throws UnknownConstrain.
     DataType GetDefault() const override;
     std::vector<DataType> GetAllowed() const override;

@@ -74,6 +74,30 @@ TEST(Paths, NameRules) {
     }
 }
 
+TEST(Paths, MakeValidFileName) {
+    const struct {
+        std::string name;
+        std::string expected;
+    } cases[] = {
+        {"Pump 1", "Pump 1"},
+        {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
+        {std::string("a\0b", 3), "a_b"},
+        {"tab\there\x7f", "tab_here_"},
+        {"Mötor", "Mötor"},  // bytes of other characters stay
+        {"", "_"},
+        {".", "_"},
+        {"..", "_"},
+        {"...", "..."},
+        {"../x", ".._x"},
+    };
+    for (const auto& c : cases) {
+        std::string name = c.name;
+        make_valid_file_name(name);
+        EXPECT_EQ(name, c.expected) << c.name;
+        EXPECT_TRUE(is_safe_name(name)) << c.name;
+    }
+}
+
 TEST(Paths, BlankTests) {
     EXPECT_TRUE(is_blank("", 0));
     EXPECT_TRUE(is_blank(" \t", 2));

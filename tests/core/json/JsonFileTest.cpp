@@ -68,6 +68,7 @@ TEST(JsonFile, BadFilesGiveCodesAndKeepTheValue) {
         {"not json", "hello", RC_PARSE},
         {"latin1", "{\"a\": \"gr\xFC\xDF\"}", RC_PARSE},
         {"byte 255 after the value", "{\"a\": 1}\xFF", RC_PARSE},
+        {"nested too deep", std::string(5000, '[') + std::string(5000, ']'), RC_PARSE},
         {"crlf", "{\r\n\"a\": 5\r\n}\r\n", RC_OK},
     };
     for (const auto& c : cases) {

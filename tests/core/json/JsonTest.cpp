@@ -114,6 +114,25 @@ TEST(JsonMembers, FindMemberAndSlots) {
     EXPECT_TRUE(doc.isMember("9"));
 }
 
+TEST(JsonMembers, MemberOrDefault) {
+    const Json::Value doc = parse(
+        R"({"n": 7, "whole": 3.0, "neg": -2, "half": 1.5, "big": 4294967296, "max": 4294967295,
+            "s": "text", "empty": "", "num": 5, "nul": null})");
+    const struct {
+        const char* key;
+        uint32_t expect;
+    } uints[] = {{"n", 7}, {"whole", 3}, {"neg", 9}, {"half", 9}, {"big", 9}, {"max", 4294967295u},
+                 {"s", 9}, {"nul", 9}, {"missing", 9}};
+    for (const auto& c : uints) EXPECT_EQ(json_get_uint_or(doc, c.key, 9), c.expect) << c.key;
+    EXPECT_EQ(json_get_uint_or(parse("[7]"), "0", 9), 9u);
+    EXPECT_EQ(json_get_uint_or(Json::Value(), "n", 9), 9u);
+
+    EXPECT_EQ(json_get_string_or(doc, "s", "d"), "text");
+    EXPECT_EQ(json_get_string_or(doc, "empty", "d"), "");
+    for (const char* key : {"num", "nul", "missing"}) EXPECT_EQ(json_get_string_or(doc, key, "d"), "d") << key;
+    EXPECT_EQ(json_get_string_or(Json::Value("s"), "s", "d"), "d");
+}
+
 TEST(JsonMembers, DatesAndHex) {
     struct Date { int32_t year = 1, month = 2, day = 3; } date;
     json_get_date(date, parse(R"({"year": 2024, "month": -1, "day": "x"})"));
@@ -176,6 +195,14 @@ TEST(JsonText, ParseSpecialFloatsAndCompactText) {
     EXPECT_FALSE(json_parse_text(err, bad.data(), bad.data() + bad.size(), out));
     EXPECT_FALSE(err.empty());
 
+    // Nesting beyond the parser's depth limit fails like any bad text instead of throwing.
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    EXPECT_FALSE(json_parse_text(err, deep.data(), deep.data() + deep.size(), out));
+    EXPECT_FALSE(err.empty());
+    out = Json::Value(7);
+    json_parse(deep, out);
+    EXPECT_TRUE(out.isNull());
+
     std::vector<char> buffer{'[', '1', ']', '\0'};
     EXPECT_TRUE(json_parse_buffer(err, buffer, out));
     EXPECT_EQ(out[0].asInt(), 1);
@@ -187,4 +214,32 @@ TEST(JsonText, ParseSpecialFloatsAndCompactText) {
     std::string text;
     json_to_string(doc, text);
     EXPECT_EQ(text, R"({"a":1,"b":["x"]})");
+}
+
+TEST(JsonText, CompactTextParsesBack) {
+    Json::Value specials;
+    specials["p"] = kInf;
+    specials["m"] = -kInf;
+    specials["n"] = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        Json::Value value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"special floats", specials, R"({"m":-Infinity,"n":NaN,"p":Infinity})"},
+        {"comment before a parsed value", parse("// note\n{\"a\": 1}"), R"({"a":1})"},
+        {"comment after a member", parse("{\"a\": 1, // note\n \"b\": [2 /* two */]}"), R"({"a":1,"b":[2]})"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        json_to_string(c.value, text);
+        EXPECT_EQ(text, c.text) << c.what;
+        std::string err;
+        Json::Value back;
+        EXPECT_TRUE(json_parse_text(err, text.data(), text.data() + text.size(), back)) << c.what << ": " << err;
+        std::string again;
+        json_to_string(back, again);
+        EXPECT_EQ(again, text) << c.what;
+    }
 }

@@ -130,6 +130,33 @@ TEST_F(NotesFileTest, OlderFormKeepsLinesAndCharacters) {
     EXPECT_EQ(notes, expected);
 }
 
+TEST_F(NotesFileTest, LoneSurrogatesAreShownAsTheyWillBeSaved) {
+    // A text with a lone high and a lone low surrogate, and a proper pair.
+    std::string olderText = std::string("\xFF\xFE") + plat::utf8_to_utf16le_bytes("24.12.2023 10:00:00\r\na");
+    olderText += std::string("\x00\xD8" "b\x00" "\x00\xDC" "\x3D\xD8\x00\xDE", 12);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } files[] = {
+        {"older form", olderText},
+        // The parser refuses a lone high surrogate but keeps a lone low one.
+        {"JSON escapes", R"({"notes": [{"time": "2023-12-24-10-00-00", "text": "a\udc00b\udc00\ud83d\ude00"}]})"},
+    };
+    const std::vector<Note> expected{{{2023, 12, 24, 10, 0, 0}, "a\uFFFDb\uFFFD\U0001F600"}};
+    for (const auto& file : files) {
+        Write(file.bytes);
+        std::vector<Note> loaded;
+        NotesFile reader;
+        ASSERT_TRUE(reader.Load(path_, loaded)) << file.what;
+        EXPECT_EQ(loaded, expected) << file.what;
+        NotesWriter writer;
+        ASSERT_TRUE(writer.Save(path_, loaded)) << file.what;
+        std::vector<Note> saved;
+        ASSERT_TRUE(reader.Load(path_, saved)) << file.what;
+        EXPECT_EQ(saved, loaded) << file.what;
+    }
+}
+
 TEST_F(NotesFileTest, JsonElementsWithoutTimeAreSkippedWithoutTextGetMarks) {
     Write(R"({"notes": [
         {"time": "2023-11-05-08-03-09", "text": "first"},

@@ -68,8 +68,10 @@ TEST(LimitLists, Builders) {
     EXPECT_EQ(check_limits(limits_mass_cap(kKg), 1000.0), kLimitMustBeLess);
     EXPECT_THROW(limits_mass_cap(kHz), std::runtime_error);
 
+    // failed points into the list: the list must outlive the check.
     const Extreme<double>* failed = nullptr;
-    EXPECT_EQ(check_limits(limits_mass_cap(kGram), kNaN, &failed), kLimitMustBeGreater);
+    const LimitList grams = limits_mass_cap(kGram);
+    EXPECT_EQ(check_limits(grams, kNaN, &failed), kLimitMustBeGreater);
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->GetBound(), 0.0);
     EXPECT_EQ(check_limits(LimitList{}, kNaN, &failed), kLimitPassed);

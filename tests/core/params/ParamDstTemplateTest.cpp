@@ -1,6 +1,7 @@
 #include "core/params/ParamDstTemplate.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -235,12 +236,64 @@ TEST_F(VariablesAtTheInterface, DefaultsOfTheTemplate) {
     EXPECT_TRUE(param.IsTranslated());
 }
 
-TEST(ParamHooks, EmptyHookFailsAtItsTurn) {
+TEST(ParamHooks, EmptyHookIsRefusedWhenAdded) {
     int32_t field = 1;
     LevelParam param(&field, nullptr);
-    param.AddValidator({});
-    EXPECT_THROW(param.SetValue(2), std::bad_function_call);
-    EXPECT_EQ(field, 1);
+    EXPECT_THROW(param.AddValidator({}), std::invalid_argument);
+    EXPECT_THROW(param.AddListener({}), std::invalid_argument);
+    // Nothing was added: a change runs to its end.
+    param.SetValue(2);
+    EXPECT_EQ(field, 2);
+}
+
+// A parameter whose check throws something outside the core family.
+class BrokenParam final : public paramtest::LevelParam {
+public:
+    using LevelParam::LevelParam;
+    void CheckValue(const int32_t&) const override { throw std::runtime_error("broken"); }
+};
+
+class CheckParams : public ::testing::Test {
+protected:
+    // Valid 0-100; each check is noted in the log.
+    std::shared_ptr<LevelParam> Make(int32_t value) {
+        fields.push_back(std::make_unique<int32_t>(value));
+        return std::make_shared<LevelParam>(fields.back().get(), &log);
+    }
+
+    std::vector<std::unique_ptr<int32_t>> fields;
+    Log log;
+};
+
+TEST_F(CheckParams, WithAndWithoutAnErrorList) {
+    const ParamList params{Make(5), Make(200), Make(7), Make(-1)};
+    const std::string tooHigh = Exceptions::MustBeLessOrEq(params[1].get(), "100").GetText();
+    const std::string tooLow = Exceptions::MustBeGreaterOrEq(params[3].get(), "0").GetText();
+
+    // Without a list: false at the first failure; the rest is not checked.
+    EXPECT_FALSE(check_params(params, nullptr));
+    EXPECT_EQ(log, (Log{"check 5", "check 200"}));
+
+    // With a list: every parameter is checked, one text per failure in order.
+    log.clear();
+    std::vector<std::string> errors{"earlier"};
+    EXPECT_FALSE(check_params(params, &errors));
+    EXPECT_EQ(log, (Log{"check 5", "check 200", "check 7", "check -1"}));
+    EXPECT_EQ(errors, (std::vector<std::string>{"earlier", tooHigh, tooLow}));
+
+    // All valid: true, nothing added.
+    errors.clear();
+    EXPECT_TRUE(check_params({Make(0), Make(100)}, &errors));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(check_params({}, nullptr));
+}
+
+TEST_F(CheckParams, OtherExceptionsPassOut) {
+    int32_t field = 5;
+    std::vector<std::string> errors;
+    const ParamList params{Make(200), std::make_shared<BrokenParam>(&field, nullptr)};
+    EXPECT_THROW(check_params(params, &errors), std::runtime_error);
+    EXPECT_EQ(errors.size(), 1u);  // the first failure was noted before
 }
 
 } // namespace

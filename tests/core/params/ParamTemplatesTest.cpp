@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,21 +22,24 @@ namespace {
 using namespace k2200;
 namespace Ex = k2200::Exceptions;
 
-// Binds core texts to translated members for one test, unbinding afterwards.
+// Binds core texts to translated members for one test, restoring the
+// section members they were bound to (if any) afterwards.
 class Translation {
 public:
     void Set(TrText& text, std::string translated) {
         members_.push_back(std::make_unique<std::string>(std::move(translated)));
+        // A text is bound to its section's member at start-up: later tests
+        // need that binding back.
+        bound_.push_back({&text, text.IsBound() ? &text.Get() : nullptr});
         text.Bind(members_.back().get());
-        bound_.push_back(&text);
     }
     ~Translation() {
-        for (TrText* text : bound_) text->Bind(nullptr);
+        for (auto it = bound_.rbegin(); it != bound_.rend(); ++it) it->first->Bind(it->second);
     }
 
 private:
     std::vector<std::unique_ptr<std::string>> members_;
-    std::vector<TrText*> bound_;
+    std::vector<std::pair<TrText*, const std::string*>> bound_;
 };
 
 template <class T>
@@ -65,12 +69,18 @@ public:
     bool GetDefault() const override { return true; }
 };
 
-TEST(BoolParams, ChoicesAreFalseThenTrueAndEveryValueIsValid) {
+TEST(BoolParams, ChoicesAreTrueThenFalseAndEveryValueIsValid) {
     bool field = false;
-    OnOff param(&field);
-    EXPECT_EQ(values_of<bool>(param.GetChoices()), (std::vector<bool>{false, true}));
-    EXPECT_TRUE(param.IsValidValue(true));
-    EXPECT_TRUE(param.IsValidValue(false));
+    OnOff onOff(&field);
+    YesNo yesNo(&field);
+    for (const ParamDstBoolCommon* param : {static_cast<const ParamDstBoolCommon*>(&onOff),
+                                            static_cast<const ParamDstBoolCommon*>(&yesNo)}) {
+        const ChoiceList choices = param->GetChoices();
+        EXPECT_EQ(values_of<bool>(choices), (std::vector<bool>{true, false}));
+        for (const auto& choice : choices) EXPECT_FALSE(choice->IsUser());
+    }
+    EXPECT_TRUE(onOff.IsValidValue(true));
+    EXPECT_TRUE(onOff.IsValidValue(false));
 }
 
 TEST(BoolParams, ParsingInEnglish) {
@@ -240,17 +250,61 @@ TEST(NumberParams, FrequencyScaling) {
 
     int32_t rate = 0;
     NumberParam<ParamDstFreqTempl<int32_t>, int32_t> fs(&rate, NumberFormat{},
-                                                        UnitScaling{0.001f, 0, nullptr, 0});
-    fs.SetText("48");
-    EXPECT_EQ(rate, 48000);  // rounded, not cut
+                                                        UnitScaling{1.0f, 0, nullptr, 0});
     EXPECT_EQ(fs.GetUnitText(), "???");
-    EXPECT_THROW(fs.ParseValue("3000000"), Ex::InvalidText);  // beyond int after scaling
 
     // A zero multiplier would lose the value: it scales nothing.
     NumberParam<ParamDstFreqTempl<float>, float> zero(&field, NumberFormat{},
                                                       UnitScaling{0.0f, 0, &kHzText, 0});
     zero.SetText("5");
     EXPECT_FLOAT_EQ(field, 5.0f);
+    EXPECT_THROW(zero.SetText("RPM"), Ex::InvalidText);
+    EXPECT_THROW(zero.SetText(""), Ex::InvalidText);
+}
+
+// Shown and read in RPM (factor 60) and other factors, each type in its own
+// arithmetic: ints multiply by the whole factor and divide truncating toward
+// zero; floats compute in single precision; doubles in double precision.
+TEST(NumberParams, FrequencyArithmeticPerType) {
+    const NumberFormat kNine{9, true, false, false};
+    const struct {
+        float factor;
+        int32_t stored;
+        const char* shown;
+        const char* text;
+        int32_t parsed;
+    } ints[] = {
+        {60.0f, 1, "60", "90", 1},          // 90 / 60 cut, not rounded to 2
+        {60.0f, 0, "0", "119", 1},
+        {60.0f, -1, "-60", "-90", -1},      // toward zero
+        {60.9f, 2, "120", "121", 2},        // the whole factor 60
+        {1.0f, 48000, "48000", "48000.9", 48000},
+        {0.001f, 7, "7", "7", 7},           // a factor below 1 scales nothing
+        {60.0f, 2147483647, "128.849019e+9", "2147483647", 35791394},  // no int overflow
+    };
+    for (const auto& c : ints) {
+        int32_t field = c.stored;
+        NumberParam<ParamDstFreqTempl<int32_t>, int32_t> p(&field, kNine, UnitScaling{c.factor, 0, nullptr, 0});
+        EXPECT_EQ(p.GetValueText(), c.shown) << c.factor << " " << c.stored;
+        EXPECT_EQ(p.ParseValue(c.text), c.parsed) << c.factor << " " << c.text;
+    }
+
+    // 0.1 is not exact in float: 0.1f x 60 is 6.0000000894 exactly, which
+    // single precision rounds to 6 and double precision keeps.
+    float f = 0.1f;
+    NumberParam<ParamDstFreqTempl<float>, float> rpm(&f, kNine, UnitScaling{60.0f, 0, nullptr, 0});
+    EXPECT_EQ(rpm.GetValueText(), "6");
+    EXPECT_EQ(rpm.ParseValue("600"), 10.0f);
+    EXPECT_EQ(rpm.ParseValue("600 RPM"), 10.0f);
+    EXPECT_EQ(rpm.ParseValue("7"), 7.0f / 60.0f);  // single-precision quotient
+    EXPECT_THROW(rpm.ParseValue("speed"), Ex::InvalidText);
+    NumberParam<ParamDstFreqTempl<float>, float> tiny(&f, kNine, UnitScaling{1e-30f, 0, nullptr, 0});
+    EXPECT_THROW(tiny.ParseValue("1e30"), Ex::InvalidText);  // beyond float after scaling
+
+    double d = double(0.1f);
+    NumberParam<ParamDstFreqTempl<double>, double> rpm64(&d, kNine, UnitScaling{60.0f, 0, nullptr, 0});
+    EXPECT_EQ(rpm64.GetValueText(), "6.00000009");
+    EXPECT_EQ(rpm64.ParseValue("7"), 7.0 / 60.0);
 }
 
 TEST(NumberParams, ValueWithUnitConvertsForDisplay) {
@@ -261,6 +315,15 @@ TEST(NumberParams, ValueWithUnitConvertsForDisplay) {
     EXPECT_EQ(temp.GetUnitText(), kDegF.ToText());
     temp.SetText("212");
     EXPECT_FLOAT_EQ(stored, 100.0f);
+    // Both directions in single precision.
+    EXPECT_EQ(temp.ParseValue("100.1"), (100.1f - 32.0f) / 1.8f);
+    const NumberFormat kNine{9, true, false, false};
+    float body = 37.3f;
+    NumberParam<ParamDstValueWithUnitTempl<float>, float> fine(&body, kNine, kDegC, kDegF);
+    const float single = 37.3f * fine.GetMultiplier() + fine.GetOffset();
+    EXPECT_EQ(fine.GetValueText(), kNine.Format(double(single)));
+    EXPECT_NE(fine.GetValueText(), kNine.Format(double(37.3f) * 1.8 + 32.0));
+    EXPECT_THROW(temp.ParseValue("warm"), Ex::InvalidText);
 
     float level = 2.0f;
     NumberParam<ParamDstValueWithUnitTempl<float>, float> plain(&level, NumberFormat{}, kMPerS, kMeter);

@@ -147,6 +147,11 @@ TEST(ProjectItem, DamagedBlocks) {
         {"extra count beyond its block",
          head(91 + 44, 1, "").u32(12).u32(0).u32(4).u32(0).u8(1).u32(44).u32(0xFFFFFFFF).u32(36).f64(0).f64(0).f64(0).f64(0),
          RC_SIZE_MISMATCH},
+        // Block and extra block claim 4 GiB; the count fits that claim but not
+        // the bytes present, and must fail before it sizes anything.
+        {"extra count beyond the data",
+         head(0xFFFFFFFF, 1, "").u32(12).u32(0).u32(4).u32(0).u8(1).u32(0xFFFFFFFF).u32(0x10000000),
+         RC_SIZE_MISMATCH},
         {"more read than the block holds", head(80, 1, "").u32(12).u32(0).u32(4).u32(0).u8(0), RC_SIZE_MISMATCH},
     };
     for (const auto& c : cases) {

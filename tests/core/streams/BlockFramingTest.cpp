@@ -370,6 +370,54 @@ TEST_F(Blocks, TextsOfEveryLength) {
     EXPECT_EQ(in, texts);
 }
 
+// A reading with a nested block, as measurements are stored: the exact bytes,
+// whatever memory the stream writes to and however often it must grow.
+TEST(BlockBytes, NestedRecordIsExactInEveryMemory) {
+    const std::string point = "Pump 00017 bearing DE";           // short ASCII: widened at once
+    const std::string mixed = "Lager ausgetauscht \xC3\x96l \xE2\x9C\x93";  // ASCII runs, then others
+    const double samples[3] = {0.5, -1.0, 2.25};
+    const uint32_t samplesSize = 4 + 4 + 3 * 8;
+    const uint32_t length = 4 + 4 + 1 + stored_size_wstring(point) + stored_size_wstring(mixed) +
+                            stored_size_string("mm/s") + samplesSize;
+    auto write = [&](Stream& s) {
+        BlockWriter w;
+        BlockWriter nested;
+        return w.Open(s, length) && w.WriteU32(17) && w.WriteBool(true) && w.WriteWString(point) &&
+               w.WriteWString(mixed) && w.WriteString("mm/s") && nested.Open(s, samplesSize) && nested.WriteU32(3) &&
+               nested.WriteArray(samples, 3) && nested.Close() && w.Close();
+    };
+
+    std::string expected;
+    append_le<uint32_t>(expected, length);
+    append_le<uint32_t>(expected, 17);
+    expected += '\x01';
+    append_le<uint32_t>(expected, 42);
+    for (char c : point) expected += std::string{c, '\0'};
+    append_le<uint32_t>(expected, 2 * 23);
+    for (char c : std::string("Lager ausgetauscht ")) expected += std::string{c, '\0'};
+    expected += std::string("\xD6\0l\0 \0\x13\x27", 8);
+    append_le<uint32_t>(expected, 4);
+    expected += "mm/s";
+    append_le<uint32_t>(expected, samplesSize);
+    append_le<uint32_t>(expected, 3);
+    for (double v : samples) append_le<double>(expected, v);
+    ASSERT_EQ(expected.size(), length);
+
+    for (size_t reserved : {size_t{0}, size_t{7}, size_t{length}, size_t{4096}}) {
+        std::vector<uint8_t> out;
+        out.reserve(reserved);
+        StreamMem s;
+        ASSERT_TRUE(s.OpenVector(&out));
+        ASSERT_TRUE(write(s)) << reserved;
+        EXPECT_EQ(std::string(out.begin(), out.end()), expected) << reserved;
+    }
+    std::vector<uint8_t> block(length, 0xEE);
+    StreamMem fixed;
+    ASSERT_TRUE(fixed.Open(block.data(), length));
+    ASSERT_TRUE(write(fixed));
+    EXPECT_EQ(std::string(block.begin(), block.end()), expected);
+}
+
 TEST_F(Blocks, OddWideCountDropsItsLastByte) {
     std::string bytes;
     append_le<uint32_t>(bytes, 4 + 4 + 5);

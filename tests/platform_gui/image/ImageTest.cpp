@@ -118,9 +118,9 @@ TEST(Image, PngKeepsAlpha)
     EXPECT_EQ(back.GetAlpha(1, 0), 0);
 }
 
-TEST(Image, JpegDecodes)
+// A small grey 8 x 8 JPEG written with the codec library.
+static std::string grey_jpeg()
 {
-    // A small grey JPEG written here with the codec library.
     jpeg_compress_struct info;
     jpeg_error_mgr err;
     info.err = jpeg_std_error(&err);
@@ -146,6 +146,12 @@ TEST(Image, JpegDecodes)
     jpeg_destroy_compress(&info);
     const std::string bytes(reinterpret_cast<char*>(mem), size);
     free(mem);
+    return bytes;
+}
+
+TEST(Image, JpegDecodes)
+{
+    const std::string bytes = grey_jpeg();
     Bitmap out;
     ASSERT_EQ(decode_image(bytes, out), k2200::RC_OK);
     EXPECT_EQ(out.GetSize(), (Size{8, 8}));
@@ -178,5 +184,136 @@ TEST(Image, GifFirstFrameWithTransparency)
     ASSERT_EQ(load_image(path, out), k2200::RC_OK);
     EXPECT_EQ(out.GetPixel(0, 0), RGB(255, 0, 0));
     EXPECT_EQ(out.GetAlpha(0, 0), 255);
+    EXPECT_EQ(out.GetAlpha(1, 0), 0);
+}
+
+TEST(Image, GifInterlacedFrame)
+{
+    // Rows of an interlaced frame arrive in four passes: 0, 4 | 2 | 1, 3.
+    testsupport::TempDir dir;
+    const std::string path = dir.File("i.gif");
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    ASSERT_NE(gif, nullptr);
+    GifColorType colours[8] = {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}, {40, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(8, colours);
+    EGifPutScreenDesc(gif, 1, 5, 3, 0, map);
+    EGifPutImageDesc(gif, 0, 0, 1, 5, true, nullptr);
+    for (GifPixelType row : {0, 4, 2, 1, 3})
+        EGifPutLine(gif, &row, 1);
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+
+    Bitmap out;
+    ASSERT_EQ(load_image(path, out), k2200::RC_OK);
+    for (int y = 0; y < 5; ++y)
+        EXPECT_EQ(out.GetPixel(0, y), RGB(10 * y, 0, 0)) << y;
+}
+
+namespace {
+
+void be32(std::string& s, std::uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        s += static_cast<char>(v >> shift);
+}
+
+std::uint32_t crc32(const std::string& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG's signature and header chunk (8-bit RGB) and an empty end chunk: all a
+// decoder needs to size the picture.
+std::string png_header(std::uint32_t width, std::uint32_t height)
+{
+    std::string ihdr = "IHDR";
+    be32(ihdr, width);
+    be32(ihdr, height);
+    ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+    std::string s = "\x89PNG\r\n\x1A\n";
+    be32(s, 13);
+    s += ihdr;
+    be32(s, crc32(ihdr));
+    be32(s, 0);
+    s += "IEND";
+    be32(s, crc32("IEND"));
+    return s;
+}
+
+// A GIF screen with a two-colour table (red, green).
+std::string gif_screen(std::uint16_t width, std::uint16_t height)
+{
+    std::string s = "GIF89a";
+    append_le<std::uint16_t>(s, width);
+    append_le<std::uint16_t>(s, height);
+    s += std::string("\x80\x00\x00\xFF\x00\x00\x00\xFF\x00", 9);
+    return s;
+}
+
+// A frame at the top left whose data is one pixel of colour 0: code size 2,
+// then clear, 0, end of information in 3-bit codes.
+std::string gif_frame(std::uint16_t width, std::uint16_t height)
+{
+    std::string s = "\x2C";
+    append_le<std::uint16_t>(s, 0);
+    append_le<std::uint16_t>(s, 0);
+    append_le<std::uint16_t>(s, width);
+    append_le<std::uint16_t>(s, height);
+    s += std::string("\x00\x02\x02\x44\x01\x00", 6);
+    return s;
+}
+
+std::string jpeg_sized(std::uint16_t width, std::uint16_t height)
+{
+    std::string s = grey_jpeg();
+    const size_t sof = s.find("\xFF\xC0");
+    EXPECT_NE(sof, std::string::npos);
+    s[sof + 5] = static_cast<char>(height >> 8);
+    s[sof + 6] = static_cast<char>(height);
+    s[sof + 7] = static_cast<char>(width >> 8);
+    s[sof + 8] = static_cast<char>(width);
+    return s;
+}
+
+} // namespace
+
+TEST(Image, OversizedPicturesAreRefusedFromTheirHeaders)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"PNG 20000 x 20000", png_header(20000, 20000)},
+        {"PNG within the side, beyond the area", png_header(4097, 4096)},
+        {"PNG wider than a side", png_header(16385, 1)},
+        {"GIF screen 16384 x 16384", gif_screen(16384, 16384) + gif_frame(1, 1) + ";"},
+        {"GIF screen beyond the area", gif_screen(4097, 4097) + gif_frame(1, 1) + ";"},
+        {"GIF frame beyond the area", gif_screen(2, 2) + gif_frame(65535, 65535) + ";"},
+        {"JPEG 16384 x 16384", jpeg_sized(16384, 16384)},
+        {"JPEG within the side, beyond the area", jpeg_sized(4097, 4097)},
+    };
+    ASSERT_EQ(gif_screen(16384, 16384).size() + gif_frame(1, 1).size() + 1, 35u);
+    for (const Case& c : cases) {
+        Bitmap out;
+        EXPECT_EQ(decode_image(c.bytes, out), k2200::RC_SIZE_MISMATCH) << c.what;
+        EXPECT_TRUE(out.IsNull()) << c.what;
+    }
+
+    // At the cap a picture decodes; a GIF's later frames are never read, so a
+    // damaged huge second frame changes nothing.
+    Bitmap out;
+    EXPECT_EQ(decode_image(gif_screen(4096, 4096) + gif_frame(1, 1) + ";", out), k2200::RC_OK);
+    EXPECT_EQ(out.GetSize(), (Size{4096, 4096}));
+    ASSERT_EQ(decode_image(gif_screen(2, 1) + gif_frame(1, 1) + gif_frame(65535, 65535) + ";", out), k2200::RC_OK);
+    EXPECT_EQ(out.GetSize(), (Size{2, 1}));
+    EXPECT_EQ(out.GetPixel(0, 0), RGB(255, 0, 0));
     EXPECT_EQ(out.GetAlpha(1, 0), 0);
 }

@@ -21,7 +21,8 @@ void u16(std::string& s, std::uint16_t v) { append_le<std::uint16_t>(s, v); }
 
 // A 100 x 100 pixel picture whose left half is a red rectangle, written record by
 // record: header, solid brush, brush and null pen selected, rectangle, end of file.
-std::string left_half_picture()
+// A description (UTF-16LE bytes) is stored at the end of the header record.
+std::string left_half_picture(const std::string& description = {})
 {
     std::string body;
     u32(body, 39); u32(body, 24); u32(body, 1); u32(body, 0); u32(body, 0x000000FF); u32(body, 0); // brush #1
@@ -31,7 +32,7 @@ std::string left_half_picture()
     std::string eof;
     u32(eof, 14); u32(eof, 20); u32(eof, 0); u32(eof, 16); u32(eof, 20);
 
-    const std::uint32_t headerSize = 108;
+    const std::uint32_t headerSize = static_cast<std::uint32_t>(108 + (description.size() + 3) / 4 * 4);
     std::string h;
     u32(h, 1); u32(h, headerSize);
     i32(h, 0); i32(h, 0); i32(h, 99); i32(h, 99);     // bounds, pixels
@@ -39,10 +40,14 @@ std::string left_half_picture()
     u32(h, 0x464D4520); u32(h, 0x10000);
     u32(h, static_cast<std::uint32_t>(headerSize + body.size() + eof.size()));
     u32(h, 6); u16(h, 2); u16(h, 0);
-    u32(h, 0); u32(h, 0); u32(h, 0);                  // description, palette
+    u32(h, static_cast<std::uint32_t>(description.size() / 2));
+    u32(h, description.empty() ? 0 : 108);
+    u32(h, 0);                                        // palette
     i32(h, 1024); i32(h, 768); i32(h, 271); i32(h, 203);
     u32(h, 0); u32(h, 0); u32(h, 0);                  // pixel format, OpenGL
     i32(h, 271000); i32(h, 203000);
+    h += description;
+    h.resize(headerSize, '\0');
     return h + body + eof;
 }
 
@@ -118,6 +123,23 @@ TEST(Metafile, DamagedRecordChainsAreRefused)
     put_u32(totalTooLarge, 48, static_cast<std::uint32_t>(good.size() + 4));
     std::string noEnd = good.substr(0, good.size() - 20);
     put_u32(noEnd, 48, static_cast<std::uint32_t>(noEnd.size()));
+    // The description and pixel format must lie inside the header record: the
+    // converter reads them from these fields.
+    const std::string described = left_half_picture(std::string("a\0p\0\0\0\0\0", 8));
+    std::string descriptionTooLong = described;
+    put_u32(descriptionTooLong, 60, 201);
+    std::string descriptionFarAway = described;
+    put_u32(descriptionFarAway, 64, 0x7FFFFFF0);
+    std::string descriptionOverFixedFields = described;
+    put_u32(descriptionOverFixedFields, 64, 40);
+    std::string descriptionWithoutOffset = good;
+    put_u32(descriptionWithoutOffset, 60, 4);
+    std::string pixelFormatTooLong = described;
+    put_u32(pixelFormatTooLong, 88, 64);
+    put_u32(pixelFormatTooLong, 92, 108);
+    std::string pixelFormatFarAway = good;
+    put_u32(pixelFormatFarAway, 88, 40);
+    put_u32(pixelFormatFarAway, 92, 0xFFFFFFF0);
     const Case cases[] = {
         {"empty", "", k2200::RC_PARSE},
         {"not a metafile", std::string(200, 'x'), k2200::RC_PARSE},
@@ -129,8 +151,16 @@ TEST(Metafile, DamagedRecordChainsAreRefused)
         {"record beyond the bytes", hugeRecord, k2200::RC_SIZE_MISMATCH},
         {"total beyond the bytes", totalTooLarge, k2200::RC_SIZE_MISMATCH},
         {"no end record", noEnd, k2200::RC_SIZE_MISMATCH},
+        {"description count beyond the header", descriptionTooLong, k2200::RC_SIZE_MISMATCH},
+        {"description offset beyond the bytes", descriptionFarAway, k2200::RC_SIZE_MISMATCH},
+        {"description over the fixed fields", descriptionOverFixedFields, k2200::RC_SIZE_MISMATCH},
+        {"description count without an offset", descriptionWithoutOffset, k2200::RC_SIZE_MISMATCH},
+        {"pixel format beyond the header", pixelFormatTooLong, k2200::RC_SIZE_MISMATCH},
+        {"pixel format offset beyond the bytes", pixelFormatFarAway, k2200::RC_SIZE_MISMATCH},
     };
     EXPECT_EQ(check_metafile_records(good), k2200::RC_OK);
+    Metafile withDescription;
+    EXPECT_EQ(withDescription.LoadBytes(described), k2200::RC_OK);
     for (const Case& c : cases) {
         Metafile pic;
         EXPECT_EQ(pic.LoadBytes(c.bytes), c.expected) << c.what;

@@ -62,7 +62,7 @@ const CatalogueCase kCases[] = {
     {"sideband", maker<ParamDstSidebandLines>(), "Sideband Lines", "sideband lines", "8"},
     {"periodic", maker<ParamDstPeriodicLines>(), "Periodic Lines", "periodic lines", "8"},
     {"time", maker<ParamDstTime>(), "Time [seconds]", "Time [seconds]", "1"},
-    {"duration", maker<ParamDstDurationSeconds>(), "Duration [hh:mm]", "Duration [hh:mm]", "3600"},
+    {"duration", maker<ParamDstDurationSeconds>(), "Duration [hh:mm]", "Duration [hh:mm]", "01:00"},
     {"all channels", maker<ParamDstAllChannels>(), "All Channels", "All Channels", "no"},
     {"full spectrum", maker<ParamDstFullSpectrum>(uint8_t(1)), "Full Spectrum", "Full Spectrum", "no"},
     {"zoom", maker<ParamDstZoomSpectrum>(uint8_t(1)), "Zoom Spectrum", "Zoom Spectrum", "no"},
@@ -132,11 +132,17 @@ TEST(CatalogueTest, Bounds) {
     ParamDstGroup group(&f.u, 30);
     group.SetValue(0);
     EXPECT_EQ(group.FormatValue(1), "B");
-    EXPECT_EQ(group.FormatValue(26), "AA");
+    EXPECT_EQ(group.FormatValue(26), "[");  // one character, no "AA"
     group.SetStoredText("C");
     EXPECT_EQ(f.u, 2u);
-    group.SetStoredText("27");
-    EXPECT_EQ(group.GetStoredText(), "AB");
+    group.SetStoredText("27");  // a number, as older files hold it
+    EXPECT_EQ(f.u, 27u);
+    EXPECT_EQ(group.GetStoredText(), "\\");
+    group.SetStoredText("\\");
+    EXPECT_EQ(f.u, 27u);
+    EXPECT_THROW(group.SetStoredText("AB"), Exceptions::InvalidText);
+    EXPECT_THROW(group.SetStoredText(""), Exceptions::InvalidText);
+    EXPECT_THROW(group.SetStoredText("b"), Exceptions::MustBeLessOrEq);  // "b" is group 33
 
     ParamDstNumChannels channels(&f.u, 4);
     EXPECT_THROW(channels.SetValue(5), Exceptions::MustBeLessOrEq);
@@ -184,6 +190,13 @@ TEST(CatalogueTest, CaptionsThatFollowTheSettings) {
     ParamDstDurationSeconds duration(&f.u);
     f.u = 3601;
     EXPECT_EQ(duration.GetCaption(), "Duration [hh:mm:ss]");
+    EXPECT_EQ(duration.GetValueText(), "01:00:01");
+    duration.SetText("2:30");
+    EXPECT_EQ(f.u, 9000u);
+    EXPECT_EQ(duration.GetStoredText(), "02:30");
+    EXPECT_THROW(duration.SetText("1:x"), Exceptions::InvalidText);
+    EXPECT_THROW(duration.SetText("1193047"), Exceptions::InvalidText);  // beyond 32 bits
+    EXPECT_EQ(f.u, 9000u);
 
     ParamDstFrequency freq(&f.d, kFormat, kScaling);
     f.d = 50.0;

@@ -38,6 +38,7 @@ TEST(DataTypeParamTest, SelectorsGiveCaptionDefaultAndChoices) {
         ParamDstDataType p(&type, {c.mode, "", 0});
         p.SetDefault();
         EXPECT_EQ(p.GetCaption(), c.caption);
+        EXPECT_EQ(p.GetHint(), "type");  // the same short name for the type and the subtype
         EXPECT_EQ(p.GetKey(), c.caption);
         EXPECT_EQ(p.GetValueText(), c.defaultText);
         const std::vector<std::string> choices = texts_of(p);

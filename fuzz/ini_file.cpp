@@ -1,0 +1,34 @@
+// The INI settings file, loaded from a path in any of the text-file encodings
+// as the program loads it. What was loaded must write (as Save writes it:
+// UTF-16 with its mark) and load back to the same sections, keys and values.
+#include <string>
+
+#include "core/text/TextFile.h"
+#include "fuzz/FuzzSupport.h"
+#include "system/config/Config.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::quiet_log();
+    const std::string path = fuzz::write_input(data, size, "settings.ini");
+    Tools::Config config(path);
+    config.ClearChanged();
+    for (const Tools::ConfigSection& section : config.Sections()) {
+        for (const auto& [key, value] : section.entries) {
+            const std::string* found = section.Find(key);
+            if (!found || *found != value) fuzz::fail("a loaded key does not find its value");
+            config.GetValue(section.name, key);
+        }
+    }
+    const std::string text = config.ToText();
+
+    // Written as Save writes it, without the commit to the disk that only slows the run.
+    const std::string savedPath = fuzz::work_dir() + "/saved.ini";
+    {
+        k2200::TextFile saved;
+        if (!saved.OpenWrite(savedPath) || !saved.WriteUnicode(text)) fuzz::fail("the settings cannot be written");
+    }
+    Tools::Config back(savedPath);
+    back.ClearChanged();
+    if (back.ToText() != text) fuzz::fail("saved settings load back different");
+    return 0;
+}
