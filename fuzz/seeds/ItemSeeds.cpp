@@ -1,0 +1,116 @@
+// Seeds of the measuring-place, bearing, relay, graph-settings and references
+// records, written by their own writers.
+#include <vector>
+
+#include "core/cells/GraphSettings.h"
+#include "core/records/ItemExtra.h"
+#include "core/records/MeasPlaceSettings.h"
+#include "core/records/ReferencesFile.h"
+#include "core/records/RelaySettings.h"
+#include "core/streams/StreamMem.h"
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/seeds/Seeds.h"
+
+namespace {
+
+template <typename Record>
+std::vector<uint8_t> written(const Record& record) {
+    std::vector<uint8_t> bytes;
+    k2200::StreamMem mem;
+    mem.OpenVector(&bytes);
+    record.Write(mem);
+    return bytes;
+}
+
+k2200::BearingParams sample_bearing() {
+    k2200::BearingParams p;
+    k2200::BearingRecord r;
+    r.name = "6205-2RS";
+    r.ballCount = 9;
+    r.ballDiameter = 7.94;
+    r.pitchDiameter = 39.04;
+    r.contactAngle = 0;
+    p.SetBearing(&r);
+    p.outerRingRotates = 1;
+    return p;
+}
+
+k2200::MeasPlaceSettings sample_place() {
+    k2200::MeasPlaceSettings p;
+    p.sensors[0].name = "DE horizontal";
+    p.channels[1].name = "gap";
+    p.isoClass[0] = k2200::IsoMachineClass(2, 1);
+    p.bearings[0] = sample_bearing();
+    auto speed = std::make_unique<k2200::SpeedSourceSpectrumParam>();
+    speed->channel = 1;
+    p.speedSource = std::move(speed);
+    p.quantity.Set(1500, k2200::kRPM);
+    p.bumpTest = std::make_unique<k2200::BumpTestInRouteSettings>();
+    return p;
+}
+
+} // namespace
+
+K2200_SEEDS(bearing_record) {
+    seeds.Add("default", written(k2200::BearingParams()));
+    seeds.Add("named", written(sample_bearing()));
+    k2200::BearingParams given = sample_bearing();
+    given.bearing.flags = 1;
+    given.bearing.bpfi = 5.4;
+    seeds.Add("given_factors", written(given));
+}
+
+K2200_SEEDS(place_settings) {
+    seeds.Add("default", written(k2200::MeasPlaceSettings()));
+    seeds.Add("sample", written(sample_place()));
+    k2200::MeasPlaceSettings chain = sample_place();
+    chain.SetRecordCount(3);
+    chain.GetRecord(2)->bumpTest = std::make_unique<k2200::BumpTestInRouteSettings>();
+    seeds.Add("chain_of_three", written(chain));
+}
+
+K2200_SEEDS(relay_settings) {
+    k2200::RelaySettings r;
+    r.relay = 2;
+    r.startDelay = 5;
+    r.hold = true;
+    r.name = "Pump alarm";
+    seeds.Add("relay", written(r));
+    seeds.Add("relay_default", written(k2200::RelaySettings()));
+    k2200::ItemExtra extra;
+    extra.AddEntry(k2200::ItemExtraEntry(2, 0, 1, 0, 0, 1));
+    extra.AddEntry(k2200::ItemExtraEntry(3, 1, 0, 0, 0, 0));
+    extra.values.valueB = 4.5;
+    seeds.Add("item_extra", written(extra));
+}
+
+K2200_SEEDS(graph_settings_block) {
+    seeds.Add("default", written(k2200::GraphSettings()));
+    k2200::GraphSettings g;
+    g.axeY = k2200::AxeMetrics::Db;
+    g.valueType = k2200::ValueTypes::PeakPeak;
+    g.unit = k2200::kMmPerS;
+    g.list = {1, 2, 3};
+    seeds.Add("with_list", written(g));
+}
+
+K2200_SEEDS(references_file) {
+    const std::string path = fuzz::work_dir() + "/references_seed";
+    k2200::ReferencesFile file;
+    file.Create(path);
+    k2200::Stream* out = nullptr;
+    for (uint32_t id : {3u, 1u, 7u}) {
+        file.Add(id, out);
+        const char record[] = "a reference record";
+        out->Write(record, sizeof record);
+    }
+    file.Finish();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::vector<uint8_t> bytes;
+    for (int c; f && (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
+    if (f) std::fclose(f);
+    seeds.Add("three_records", bytes);
+    std::vector<uint8_t> unfinished(8, 0);
+    unfinished.insert(unfinished.end(), {1, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0});
+    seeds.Add("unfinished", unfinished);
+}
