@@ -14,10 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     k2200::StreamMem in;
     in.OpenReadOnly(data, static_cast<uint32_t>(size));
     k2200::BearingParams p;
-    if (p.Read(in) && !(p.bearing.flags & 1) && std::isfinite(p.bearing.ballCount) &&
-        std::isfinite(p.bearing.contactAngle) && std::abs(p.bearing.ballCount) < 1e300) {
-        for (double f : {p.GetBpfi(), p.GetBpfo(), p.GetFtf()})
-            if (std::isnan(f)) fuzz::fail("a defect factor is NaN");
+    if (p.Read(in) && !(p.bearing.flags & 1)) {
+        for (double f : {p.GetBpfi(), p.GetBpfo(), p.GetBsf(), p.GetFtf()})
+            if (!std::isfinite(f)) fuzz::fail("a defect factor is not finite");
     }
     return 0;
 }

@@ -13,6 +13,9 @@ namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
+// A factor that is not finite (an extreme geometry) is no factor either.
+double finite_or_none(double x) { return std::isfinite(x) ? x : invalid_value(); }
+
 } // namespace
 
 bool BearingRecord::operator==(const BearingRecord& other) const {
@@ -56,26 +59,27 @@ bool BearingParams::Ratio(double& r) const {
 double BearingParams::GetBpfi() const {
     if (bearing.flags & BearingRecord::kFlagFactorsGiven) return bearing.bpfi;
     double r;
-    return Ratio(r) ? 0.5 * bearing.ballCount * (1.0 + r) : invalid_value();
+    return Ratio(r) ? finite_or_none(0.5 * bearing.ballCount * (1.0 + r)) : invalid_value();
 }
 
 double BearingParams::GetBpfo() const {
     if (bearing.flags & BearingRecord::kFlagFactorsGiven) return bearing.bpfo;
     double r;
-    return Ratio(r) ? 0.5 * bearing.ballCount * (1.0 - r) : invalid_value();
+    return Ratio(r) ? finite_or_none(0.5 * bearing.ballCount * (1.0 - r)) : invalid_value();
 }
 
 double BearingParams::GetBsf() const {
     if (bearing.flags & BearingRecord::kFlagFactorsGiven) return bearing.bsf;
     double r;
-    return Ratio(r) ? 0.5 * bearing.pitchDiameter / bearing.ballDiameter * (1.0 - r * r) : invalid_value();
+    return Ratio(r) ? finite_or_none(0.5 * bearing.pitchDiameter / bearing.ballDiameter * (1.0 - r * r))
+                    : invalid_value();
 }
 
 double BearingParams::GetFtf() const {
     if (bearing.flags & BearingRecord::kFlagFactorsGiven) return bearing.ftf;
     double r;
     if (!Ratio(r)) return invalid_value();
-    return outerRingRotates == 1 ? 0.5 * (1.0 + r) : 0.5 * (1.0 - r);
+    return finite_or_none(outerRingRotates == 1 ? 0.5 * (1.0 + r) : 0.5 * (1.0 - r));
 }
 
 void BearingParams::SetFromDatabase(const BearingRecord* entry) {

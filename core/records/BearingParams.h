@@ -52,8 +52,9 @@ struct BearingParams {
     static constexpr uint32_t kBaseBlockSize = 6 + BearingRecord::kBaseBlockSize;
 
     // Defect factors: the given ones when flags bit 0 is set, else computed
-    // from the geometry. A ball or pitch diameter that is not above 0 gives the
-    // no-value sentinel (invalid_value) for the computed factors.
+    // from the geometry. A ball or pitch diameter that is not above 0, or a
+    // geometry whose factor is not finite, gives the no-value sentinel
+    // (invalid_value) for the computed factors.
     double GetBpfi() const;
     double GetBpfo() const;
     double GetBsf() const;

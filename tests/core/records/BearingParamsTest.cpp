@@ -202,3 +202,24 @@ TEST(IsoMachineClass, PackedByte) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BearingParamsExtremes, FactorsThatAreNotFiniteGiveNoValue) {
+    using namespace k2200;
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double balls, ball, pitch, angle;
+    } cases[] = {{9, 1e300, 1e-300, 0}, {9, inf, 39, 0}, {9, 7.9, inf, 0}, {inf, 7.9, 39, 0}, {9, 7.9, 39, inf}};
+    for (const Case& c : cases) {
+        BearingParams p;
+        p.bearing.ballCount = c.balls;
+        p.bearing.ballDiameter = c.ball;
+        p.bearing.pitchDiameter = c.pitch;
+        p.bearing.contactAngle = c.angle;
+        for (double f : {p.GetBpfi(), p.GetBpfo(), p.GetBsf(), p.GetFtf()})
+            EXPECT_TRUE(std::isfinite(f)) << c.balls << " " << c.ball << " " << c.pitch << " " << c.angle;
+    }
+}
+
+} // namespace
