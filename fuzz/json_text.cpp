@@ -1,7 +1,7 @@
 // The JSON layer: text parsed as every JSON reader of the program parses it
 // (special floats accepted), and a file loaded as the JSON files are (CR LF
 // line ends, UTF-8 check); the typed getters read every value of it. A parsed
-// value must write, and its text must parse again.
+// value must write, and its text must parse back to the same text.
 #include <cstdint>
 #include <string>
 
@@ -66,9 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     read_all(value);
     std::string written;
     k2200::json_to_string(value, written);
+    // What it writes must read back. Text that is not UTF-8 comes back with
+    // U+FFFD (which can reorder the members), so from the second writing on
+    // the text must stay the same (text, not values, so that NaN counts as kept).
     Json::Value again;
-    // Only that the text reads without harm for now: the check that it reads
-    // back equal comes with the mend of json_to_string (infinities, comments).
-    k2200::json_parse_text(error, written.data(), written.data() + written.size(), again);
+    if (!k2200::json_parse_text(error, written.data(), written.data() + written.size(), again))
+        fuzz::fail("written JSON does not parse back");
+    std::string second, third;
+    k2200::json_to_string(again, second);
+    Json::Value thrice;
+    if (!k2200::json_parse_text(error, second.data(), second.data() + second.size(), thrice))
+        fuzz::fail("written JSON does not parse back");
+    k2200::json_to_string(thrice, third);
+    if (third != second) fuzz::fail("written JSON reads back different");
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "core/numeric/FftWindowSettings.h"
 
+#include "core/numeric/AnalysisHelpers.h"
+#include "core/numeric/SpectralWindows.h"
 #include "core/streams/BlockReader.h"
 #include "core/streams/BlockWriter.h"
 
@@ -10,6 +12,28 @@ double window_enbw(SpecWindows kind) {
     case WinHanning: return 1.5;
     case WinFlatTop: return 3.7693699432470793;
     default: return 1.0;
+    }
+}
+
+void SpecWindowSettings::Fill(double* values, int count, double dt, int origin) const {
+    if (!values || count <= 0) return;
+    switch (kind) {
+    case WinRectangular:
+        for (int i = 0; i < count; ++i) values[i] = 1.0;
+        break;
+    case WinTransient: {
+        const int64_t start = ms_to_index(shift, dt, origin);
+        window_gate(values, count, start, ms_to_index(length, dt, 0));
+        break;
+    }
+    case WinExponential: {
+        const int64_t start = ms_to_index(shift, dt, origin);
+        const double samples = static_cast<double>(ms_to_index(length, dt, 0));
+        window_exponential(values, count, start, exp_avg_coefficient(samples));
+        break;
+    }
+    case WinFlatTop: window_flat_top(values, count); break;
+    default: window_hanning(values, count); break;
     }
 }
 

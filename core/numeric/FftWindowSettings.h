@@ -48,6 +48,12 @@ struct SpecWindowSettings {
     const float* LengthParam() const { return HasTimeParams() ? &length : nullptr; }
     double Enbw() const { return window_enbw(kind); }
 
+    // Writes count coefficients of this window for a signal sampled every dt
+    // seconds; origin is the sample index from which the shift counts (the
+    // pre-trigger offset). Shift and length become samples as ms_to_index
+    // counts them. A kind outside 1 ... 4 is hanning; rectangular is all 1.
+    void Fill(double* values, int count, double dt, int origin) const;
+
     // The block: length 20, kind, reserved word, shift, length (floats).
     // Reading starts from the defaults; fields behind the block's end keep
     // them, fields of newer writers after the length are skipped. Failures

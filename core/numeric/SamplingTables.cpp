@@ -136,6 +136,14 @@ uint32_t round_down_fmax_wide(double fmax) {
     return result;
 }
 
+uint32_t lines_to_samples(int64_t lines) {
+    for (const auto& row : kFsTableWide) {
+        if (row.fmax > 819200) break;
+        if (int64_t{row.fmax} >= lines) return row.fs;
+    }
+    return kWideLast.fs;
+}
+
 bool next_range_step(double fmax, uint32_t& fmaxOut, uint32_t& fsOut) {
     const FsRowWide* row = wide_row_for_fmax(fmax);
     const FsRowWide& r = row ? *row : kWideLast;

@@ -52,6 +52,10 @@ bool next_range_step(double fmax, uint32_t& fmaxOut, uint32_t& fsOut);
 bool range_step_for_fs(double fs, uint32_t& fmaxOut, uint32_t& fsOut);
 constexpr uint32_t max_fmax_wide() { return 3276800; }
 constexpr uint32_t max_fs_wide() { return 8388608; }
+// The samples of a record with the given spectral lines: the wide table's Fs
+// for the first row up to 819200 lines that is not below them; more lines
+// give 8388608.
+uint32_t lines_to_samples(int64_t lines);
 // fmax * 256 == Fs * 100 in 32-bit unsigned arithmetic.
 bool is_fs_fmax_pair_wide(uint32_t fmax, uint32_t fs);
 

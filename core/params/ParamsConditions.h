@@ -22,6 +22,8 @@ namespace k2200 {
 // parameter list).
 enum CellParamId : uint32_t {
     kCellParamNone = 0,
+    kCellParamType = 1,
+    kCellParamSourceType = 2,
     kCellParamDuration = 3,
     kCellParamDetect = 5,
     kCellParamChannel1 = 7,
@@ -83,6 +85,7 @@ enum ParamIssueKind : uint32_t {
     kIssueMustNotBeZero = 10,
     kIssueMustBeGreaterOrEqOther = 11,  // paramId >= otherParamId
     kIssueAtLeastFourTimesOther = 12,   // paramId >= 4 x otherParamId
+    kIssueNoConditions = 13,            // checked without the instrument's conditions
 };
 
 // Tags of the limit objects attached to issues.

@@ -8,24 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/cells/OrdersParam.h"
 #include "core/params/ParamDstFloatTempl.h"
 #include "core/params/ParamDstIntCommon.h"
 #include "core/params/catalogue/HookOwner.h"
 #include "core/params/catalogue/ParamDstSwitches.h"
 
 namespace k2200 {
-
-// The order range of order analysis: whole orders 1 to maxOrder, or starting
-// with the half order.
-struct OrdersParam {
-    uint32_t size = 8;  // the record's size in memory
-    bool halfOrder = false;
-    uint8_t maxOrder = 10;
-
-    bool operator==(const OrdersParam& other) const {
-        return halfOrder == other.halfOrder && maxOrder == other.maxOrder;
-    }
-};
 
 // Eight bytes as held: size word, half-order byte, highest order, two zero bytes.
 template <>

@@ -152,3 +152,16 @@ TEST(SamplingTables, WideTable) {
         EXPECT_EQ(s, c.fsOut) << c.fs;
     }
 }
+
+namespace {
+
+TEST(SamplingTables, LinesToSamples) {
+    struct Case {
+        int64_t lines;
+        uint32_t samples;
+    } cases[] = {{-5, 64},         {0, 64},           {25, 64},          {26, 128},     {1600, 4096},
+                 {819200, 2097152}, {819201, 8388608}, {3276800, 8388608}, {int64_t(1) << 40, 8388608}};
+    for (const Case& c : cases) EXPECT_EQ(k2200::lines_to_samples(c.lines), c.samples) << c.lines;
+}
+
+} // namespace

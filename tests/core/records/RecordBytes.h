@@ -22,10 +22,21 @@ struct Bytes {
         for (int i = 0; i < 8; ++i) data.push_back(uint8_t(v >> (8 * i)));
         return *this;
     }
+    Bytes& u16(uint16_t v) {
+        data.push_back(uint8_t(v));
+        data.push_back(uint8_t(v >> 8));
+        return *this;
+    }
+    Bytes& i32(int32_t v) { return u32(uint32_t(v)); }
     Bytes& f32(float v) {
         uint32_t bits;
         std::memcpy(&bits, &v, 4);
         return u32(bits);
+    }
+    // A block: the 32-bit length that counts itself, then the body.
+    Bytes& block(const Bytes& body) {
+        u32(uint32_t(body.data.size() + 4));
+        return append(body);
     }
     Bytes& f64(double v) {
         uint64_t bits;

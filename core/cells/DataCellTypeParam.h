@@ -1,0 +1,303 @@
+#pragma once
+// The description of one measurement of a measuring point: its data type, a
+// subtype and the analysis parameters of that type (CellMembers.h). A plain
+// value: copied whole, held by data cells, presets and data buffers, and
+// stored as one framed block in front of measured records and in projects.
+//
+// Effective type: a Density (34) or MinMax (35) cell analyses like its source
+// type; every reader and query works on `sourcetype` for them and on `type`
+// otherwise, unless it says "raw".
+//
+// Field queries come in three shapes: GetX() gives a pointer to the field of
+// the effective type's member, or null when that type has no such field; its
+// const twin; and GetX(out), which copies the field and answers whether there
+// was one.
+//
+// Stored values are never trusted as divisors: a derived value whose divisor
+// (fmax, lines, resolution, tolmfs, Fs ...) is 0 gives 0. The values read stay
+// as stored; Validate repairs them.
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "core/cells/CellMembers.h"
+#include "core/cells/TriggerParam.h"
+#include "core/params/ParamEnums.h"
+#include "core/units/Unit.h"
+
+namespace k2200 {
+
+class Stream;
+struct ParamsConditions;
+struct ParamCheckContext;
+
+#define K2200_CELL_QUERY(T, Name)                                                           \
+    T* Name();                                                                              \
+    const T* Name() const { return const_cast<DataCellTypeParam*>(this)->Name(); }          \
+    bool Name(T& out) const {                                                               \
+        const T* field = Name();                                                            \
+        if (field) out = *field;                                                            \
+        return field != nullptr;                                                            \
+    }
+
+class DataCellTypeParam {
+public:
+    using ParamsConditions = k2200::ParamsConditions;
+
+    static constexpr uint32_t kRecordSize = 408;
+    static constexpr int32_t kManualEntrySubtype = 1000;
+
+    uint32_t size = kRecordSize;  // in memory only
+    DataType type = DataType::Wideband;
+    QR7_Subtype subtype = QR7_Subtype::Measured;
+    CellMember params = WidebandParams{};
+    DataType sourcetype = DataType::Wideband;
+    uint32_t duration = 0;  // seconds; density and min/max
+    DensityInterval interval = DensityInterval::Octave;
+    uint32_t bandsperinterval = 5;
+
+    // The record every new or reset record is a copy of.
+    static const DataCellTypeParam& Default();
+
+    // ---- stored form ----
+    // Replaces the record by the one stored in the block at the stream's
+    // position and leaves the stream at the block's end. Fields that an older
+    // block lacks keep their defaults, and the stored fields of older versions
+    // are carried over; what a newer block adds is skipped. False with the
+    // stream's code: 7 for a type no record knows, 20 for a block that ends
+    // inside a field or is read past its end, 25 for a damaged reserved block
+    // or an unknown position.
+    bool Read(Stream& stream);
+
+    // ---- comparisons ----
+    // The same measurement: equal heads and equal analysis fields.
+    bool IsEqual(const DataCellTypeParam& other) const;
+    // As IsEqual, but an Fs of 0 equals the table Fs of the same fmax.
+    bool IsEqualEx(const DataCellTypeParam& other) const;
+    // Equal, or the data of the two records have the same shape and scale.
+    bool IsCompatible(const DataCellTypeParam& other) const;
+
+    // ---- type ----
+    DataType GetEffectiveType() const;
+    // Sets type (setType) or the source type to the new type and resets the
+    // member to the new effective type's defaults; nothing when the field
+    // already holds it. The settings shared by both types are not carried over.
+    void SetType(DataType newType, int32_t unitSystem, bool setType);
+
+    // The member of the effective type, when the record holds it.
+    template <class M>
+    M* Member() {
+        return std::get_if<M>(&params);
+    }
+    template <class M>
+    const M* Member() const {
+        return std::get_if<M>(&params);
+    }
+
+    // ---- field queries ----
+    K2200_CELL_QUERY(uint8_t, GetChannel1)
+    K2200_CELL_QUERY(uint8_t, GetChannel)
+    K2200_CELL_QUERY(uint8_t, GetChannel2)
+    K2200_CELL_QUERY(uint8_t, GetSecondChannel)
+    K2200_CELL_QUERY(uint8_t, GetChannel3)
+    uint8_t* GetChannelByIndex(int index);
+    const uint8_t* GetChannelByIndex(int index) const {
+        return const_cast<DataCellTypeParam*>(this)->GetChannelByIndex(index);
+    }
+    K2200_CELL_QUERY(int32_t, GetNumSamples)
+    // The samples, or the samples that the lines need; false when neither.
+    bool GetRecordSamples(int32_t& out) const;
+    K2200_CELL_QUERY(int32_t, GetLines)
+    K2200_CELL_QUERY(float, GetFmax)
+    K2200_CELL_QUERY(float, GetOrderFmax)
+    K2200_CELL_QUERY(float, GetFmin)
+    K2200_CELL_QUERY(float, GetFsField)
+    K2200_CELL_QUERY(float, GetTolmFs)
+    K2200_CELL_QUERY(float, GetTolmFmin)
+    K2200_CELL_QUERY(float, GetDemodFmin)
+    K2200_CELL_QUERY(float, GetDemodFmax)
+    K2200_CELL_QUERY(float, GetVfdFmin)
+    K2200_CELL_QUERY(float, GetVfdFmax)
+    K2200_CELL_QUERY(DetectTypes, GetDetectType)
+    K2200_CELL_QUERY(Component, GetComponent)
+    K2200_CELL_QUERY(uint32_t, GetAvgNum)
+    K2200_CELL_QUERY(StatAveragingTypes, GetStatAvgType)
+    K2200_CELL_QUERY(SpecAveragingTypes, GetSpecAvgType)
+    K2200_CELL_QUERY(SpecAveragingTypesEx, GetSpecAvgTypeEx)
+    K2200_CELL_QUERY(uint8_t, GetOverlap)
+    K2200_CELL_QUERY(Unit, GetUnit)
+    K2200_CELL_QUERY(SpecWindowSettings, GetWindow)
+    K2200_CELL_QUERY(SpecWindowSettings, GetSecondWindow)
+    K2200_CELL_QUERY(bool, GetTrigControl)
+    K2200_CELL_QUERY(OrdersParam, GetOrdersParam)
+    K2200_CELL_QUERY(uint32_t, GetResolution)
+    K2200_CELL_QUERY(double, GetFrequency)
+    K2200_CELL_QUERY(float, GetOrder)
+    K2200_CELL_QUERY(float, GetFcenter)
+    K2200_CELL_QUERY(bool, GetTrueZoom)
+    K2200_CELL_QUERY(bool, GetFull)
+    K2200_CELL_QUERY(FrespResult, GetFrespResult)
+    K2200_CELL_QUERY(OctResolutions, GetOctResolution)
+    K2200_CELL_QUERY(OctRanges, GetOctRange)
+    K2200_CELL_QUERY(OctWeightings, GetWeighting)
+    K2200_CELL_QUERY(int32_t, GetEqTime)
+    K2200_CELL_QUERY(float, GetVelFmin)
+    K2200_CELL_QUERY(float, GetVelLimitsMultiplier)
+    K2200_CELL_QUERY(float, GetAccFmin)
+    K2200_CELL_QUERY(float, GetAccLimitsMultiplier)
+    K2200_CELL_QUERY(McsaParams, GetMcsaParams)
+    K2200_CELL_QUERY(uint16_t, GetMcsaPoles)
+    K2200_CELL_QUERY(uint16_t, GetMcsaRotorBars)
+    K2200_CELL_QUERY(float, GetMcsaLineFreq)
+    K2200_CELL_QUERY(float, GetMcsaSpeedFreq)
+    K2200_CELL_QUERY(VexelPointParams, GetVexelPointParams)
+    K2200_CELL_QUERY(uint32_t, GetTolmSpare)
+    // Raw type 34 or 35.
+    K2200_CELL_QUERY(uint32_t, GetDensityDuration)
+    // Raw type 34.
+    K2200_CELL_QUERY(DensityInterval, GetDensityInterval)
+    K2200_CELL_QUERY(uint32_t, GetBandsPerInterval)
+    // The shift and length of a window, only for the kinds that use them.
+    K2200_CELL_QUERY(float, GetWindowShift)
+    K2200_CELL_QUERY(float, GetWindowLength)
+    K2200_CELL_QUERY(float, GetSecondWindowShift)
+    K2200_CELL_QUERY(float, GetSecondWindowLength)
+
+    // The duration in 100-ns ticks; 0 without one.
+    uint64_t GetDensityDuration100ns() const;
+    // The unit, or a record that stands for no unit.
+    const Unit& GetUnitOrNone() const;
+    // The window kind; 5 without a window.
+    int32_t GetWindowKind() const;
+
+    // ---- derived values ----
+    // Sampling frequency in Hz.
+    int32_t GetFs() const;
+    std::pair<double, double> GetFsRange() const;
+    std::pair<double, double> GetFsRange2() const;
+    double GetSamplePeriod() const;
+    double GetSamplePeriodMs() const { return GetSamplePeriod() * 1000.0; }
+    double GetAbscissaStep() const;
+    // Seconds of one record.
+    double GetRecordDuration() const;
+    double GetAveragedDuration(int32_t mode) const;
+    double GetTotalDuration(int32_t mode) const;
+    double GetTotalDuration(const TriggerParam& trigger) const;
+    uint32_t GetNumChannels() const;
+    // Values per record, held to 0 ... 2^31 - 1.
+    int32_t GetDataLength() const;
+    // Samples of a record taken by revolutions: the revolutions x int(2 Fs),
+    // at most 819200; 1 unless sampled by revolutions.
+    int64_t GetSamplesForRevolutions() const;
+    double GetFrequencyShift() const;
+    double GetZoomCentre() const;
+    double GetZoomUpper() const;
+    double GetLowFrequency() const;
+    double GetUpperFrequency() const;
+    float GetTableFmax() const;
+    int64_t GetTableFs() const;
+    int64_t GetTableFs8() const;
+    int32_t GetDecimation() const;
+    int32_t GetOctaveFs() const;
+    uint32_t GetBandsPerOctave() const;
+    double GetWindowEnbw() const;
+    int32_t GetAvgType() const;
+    uint32_t GetLinesPerOrder() const;
+    uint32_t GetEffectiveResolution() const;
+    double GetOrderStep() const;
+    uint32_t GetStaticValueCount() const;
+    uint8_t GetEffectiveOverlap(int32_t mode) const;
+    double GetRoundedOrder() const;
+    double GetOrderMaxFrequency(double x, uint32_t n) const;
+    static float DefaultOrderFmax(int32_t kind) { return kind == 1 ? 6400.0f : 3200.0f; }
+
+    // ---- predicates ----
+    bool IsManualEntry() const;  // raw
+    bool IsOverallType() const;  // raw
+    bool IsStaticType() const;   // raw
+    bool IsAcType() const;
+    bool IsDcType() const;
+    bool IsBinaryInput() const;
+    bool IsIrTemperature() const;
+    bool IsSpeed() const;
+    bool IsKorim() const;
+    bool IsCepstrum() const;
+    bool IsOrderSpectrum() const;
+    bool IsOrderType() const;
+    bool IsDemod() const;
+    bool HasTrigger() const;
+    bool IsDualChannel() const;
+    bool IsTwoChannel() const;
+    bool IsZoom() const;
+    bool IsPeakHoldSpectrum() const;
+    bool IsTrigControl() const;
+    bool HasFixedFrequency() const;
+    bool NeedsSpeed() const;
+    bool UsesSpeed() const;
+    bool IsTimeWaveform() const;  // raw
+    bool HasDetectType3or4() const;
+    bool IsHighFrequency() const;
+    bool IsLowCutZero() const;
+    bool IsAveraged() const;
+    bool CanAverage() const;
+    bool HasFrequencyBand() const;
+    bool IsNotFrequencyDomain() const;
+    bool IsNotDemodOrSpeed() const;
+    bool IsNonVibrationType() const;
+    bool HasFmax() const;
+    bool LacksWidebandFmax() const;    // raw
+    bool IsIsoVelocityOverall() const;  // raw
+    bool IsIsoVelocity() const;         // raw
+    bool IsAllowedSourceType(DataType t) const;  // raw
+    bool UsesFullOctaveRange() const;
+    bool IsSpecOrDemodSpec() const;
+    bool UsesOverlap(int32_t mode) const;
+    bool IsMinMax() const;  // raw
+    bool IsTimeOrPeakHold() const;
+    // The hardware filter's verdict on the lower band limit, where one counts.
+    bool CheckLowCut(const std::function<bool(float)>& checker) const;
+    bool McsaCurrentUnset() const;
+    bool McsaVoltageUnset() const;
+    bool IsOrderSpectrumOrAnalyzer() const;  // raw
+
+    // ---- channels ----
+    std::vector<uint8_t> GetAcChannels() const;
+    std::vector<uint8_t> GetDcChannels() const;
+    std::vector<uint8_t> GetSpeedChannels() const;
+    void AddAcChannels(std::set<uint8_t>& channels) const;
+    void AddDcChannels(std::set<uint8_t>& channels) const;
+    void AddSpeedChannels(std::set<uint8_t>& channels) const;
+    // The AC, then the DC, then the speed channels.
+    void GetAllChannels(std::vector<uint8_t>& out) const;
+    // The board group of a recorder, else the board of the first channel, else
+    // the speed channel; -1 without any.
+    int16_t GetBoardIndex() const;
+    // The AC channels of every cell (null entries skipped).
+    static void CollectAcChannels(std::span<const DataCellTypeParam* const> cells, std::set<uint8_t>& channels);
+    // Appends each cell's AC channels that the list did not hold before that
+    // cell, in order of first appearance.
+    static void UnionAcChannels(std::span<const DataCellTypeParam* const> cells, std::vector<uint8_t>& channels);
+
+    // ---- against the instrument's conditions ----
+    // Checks every field of the effective type: reports each violation, or
+    // repairs it when the context asks for it (fields set to their defaults,
+    // a source type replaced, the record reset for an unknown type). True when
+    // valid or repaired.
+    bool Validate(ParamCheckContext* context, ParamsConditions* conditions);
+    bool ValidateUnit(ParamCheckContext* context, ParamsConditions* conditions);
+    // The sampling override: 0 ("from fmax") when it adds nothing, the default
+    // when there is nothing to derive it from.
+    void NormalizeFs(int32_t defaultFs);
+    // fmax no higher than the table fmax of the first table Fs not below fs.
+    void LimitFmaxToFs();
+    // The 196608 Hz mode of the measurement boards.
+    bool UsesFastSampling() const;
+    bool UsesFastSampling(uint8_t channel, bool anyChannel) const;
+};
+
+#undef K2200_CELL_QUERY
+
+} // namespace k2200

@@ -1,0 +1,228 @@
+#include "platform/dsp/Fir.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace plat::dsp {
+
+namespace {
+
+// Four running sums, so that the loop runs in vector registers.
+inline double dot(const double* a, const double* b, size_t n) {
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        s0 += a[i] * b[i];
+        s1 += a[i + 1] * b[i + 1];
+        s2 += a[i + 2] * b[i + 2];
+        s3 += a[i + 3] * b[i + 3];
+    }
+    for (; i < n; ++i) s0 += a[i] * b[i];
+    return (s0 + s1) + (s2 + s3);
+}
+
+bool finite_taps(const double* taps, size_t count) {
+    if (!taps || count == 0) return false;
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(taps[i])) return false;
+    return true;
+}
+
+bool overlap(const double* a, size_t na, const double* b, size_t nb) {
+    const std::less<const double*> less;
+    return less(a, b + nb) && less(b, a + na);
+}
+
+// The sample history of a filter that remembers `keep` inputs. Before a
+// block: head = history followed by the block's first `keep` inputs (so the
+// first outputs read one contiguous array), next = the history after the
+// block. Both are filled before any output is written, so an output array
+// that is the input array does no harm.
+void stage_block(const std::vector<double>& history, const double* src, size_t n, std::vector<double>& head,
+                 std::vector<double>& next) {
+    const size_t keep = history.size();
+    if (keep == 0) return;
+    std::copy(history.begin(), history.end(), head.begin());
+    const size_t first = std::min(n, keep);
+    std::copy(src, src + first, head.begin() + static_cast<std::ptrdiff_t>(keep));
+    if (n >= keep) {
+        std::copy(src + (n - keep), src + n, next.begin());
+    } else {
+        std::copy(history.begin() + static_cast<std::ptrdiff_t>(n), history.end(), next.begin());
+        std::copy(src, src + n, next.begin() + static_cast<std::ptrdiff_t>(keep - n));
+    }
+}
+
+bool set_reversed(const double* taps, size_t count, std::vector<double>& rev) {
+    if (!finite_taps(taps, count)) return false;
+    rev.assign(taps, taps + count);
+    std::reverse(rev.begin(), rev.end());
+    return true;
+}
+
+} // namespace
+
+// ---- FirFilter -----------------------------------------------------------------
+
+bool FirFilter::Init(const double* taps, size_t count) {
+    std::vector<double> rev;
+    if (!set_reversed(taps, count, rev)) return false;
+    const size_t k = count - 1;
+    rev_ = std::move(rev);
+    delay_.assign(k, 0.0);
+    head_.assign(2 * k, 0.0);
+    next_.assign(k, 0.0);
+    return true;
+}
+
+void FirFilter::Reset() { std::fill(delay_.begin(), delay_.end(), 0.0); }
+
+bool FirFilter::Filter(const double* src, double* dst, size_t n) {
+    if (rev_.empty() || (n > 0 && (!src || !dst))) return false;
+    if (n == 0) return true;
+    if (dst != src && overlap(src, n, dst, n)) return false;
+    const size_t k = delay_.size();
+    const size_t taps = k + 1;
+    stage_block(delay_, src, n, head_, next_);
+    // From the end backwards: output i reads inputs i - k ... i only, so an
+    // output written in place is never read again.
+    for (size_t i = n; i-- > k;) dst[i] = dot(rev_.data(), src + (i - k), taps);
+    for (size_t i = 0, end = std::min(n, k); i < end; ++i) dst[i] = dot(rev_.data(), head_.data() + i, taps);
+    delay_.swap(next_);
+    return true;
+}
+
+// ---- FirDecimator --------------------------------------------------------------
+
+bool FirDecimator::Init(const double* taps, size_t count, int factor, int phase) {
+    if (factor < 1 || phase < 0 || phase >= factor) return false;
+    std::vector<double> rev;
+    if (!set_reversed(taps, count, rev)) return false;
+    const size_t k = count - 1;
+    rev_ = std::move(rev);
+    delay_.assign(k, 0.0);
+    head_.assign(2 * k, 0.0);
+    next_.assign(k, 0.0);
+    factor_ = factor;
+    phase_ = phase;
+    return true;
+}
+
+bool FirDecimator::Reset(int phase) {
+    if (factor_ < 1 || phase < 0 || phase >= factor_) return false;
+    std::fill(delay_.begin(), delay_.end(), 0.0);
+    phase_ = phase;
+    return true;
+}
+
+size_t FirDecimator::OutputCount(size_t n) const {
+    const auto p = static_cast<size_t>(phase_);
+    return (factor_ < 1 || n <= p) ? 0 : (n - p - 1) / static_cast<size_t>(factor_) + 1;
+}
+
+bool FirDecimator::Filter(const double* src, size_t n, double* dst, size_t& produced) {
+    if (rev_.empty() || (n > 0 && (!src || !dst))) return false;
+    const size_t count = OutputCount(n);
+    if (count > 0 && overlap(src, n, dst, count)) return false;
+    const size_t k = delay_.size();
+    const size_t taps = k + 1;
+    const auto factor = static_cast<size_t>(factor_);
+    const auto phase = static_cast<size_t>(phase_);
+    stage_block(delay_, src, n, head_, next_);
+    for (size_t m = 0; m < count; ++m) {
+        const size_t i = phase + m * factor;
+        dst[m] = i < k ? dot(rev_.data(), head_.data() + i, taps) : dot(rev_.data(), src + (i - k), taps);
+    }
+    if (k > 0) delay_.swap(next_);
+    // The offset of the next kept input, counted from the next block's start.
+    phase_ = static_cast<int>(count > 0 ? phase + count * factor - n : phase - n);
+    produced = count;
+    return true;
+}
+
+// ---- FirInterpolator -----------------------------------------------------------
+
+bool FirInterpolator::Init(const double* taps, size_t count, int factor, int phase) {
+    if (factor < 1 || phase < 0 || phase >= factor || !finite_taps(taps, count)) return false;
+    const auto u = static_cast<size_t>(factor);
+    std::vector<std::vector<double>> branches(u);
+    size_t longest = 0;
+    for (size_t q = 0; q < u; ++q) {
+        for (size_t t = q; t < count; t += u) branches[q].push_back(taps[t]);
+        std::reverse(branches[q].begin(), branches[q].end());
+        longest = std::max(longest, branches[q].size());
+    }
+    // An output before its group's input value reads one input further back.
+    const size_t keep = longest + 1;
+    branches_ = std::move(branches);
+    history_.assign(keep, 0.0);
+    head_.assign(2 * keep, 0.0);
+    next_.assign(keep, 0.0);
+    factor_ = factor;
+    phase_ = phase;
+    return true;
+}
+
+void FirInterpolator::Reset() { std::fill(history_.begin(), history_.end(), 0.0); }
+
+// The zero-stuffed stream u holds input m at u[factor m + phase]. Output
+// j = factor m + r takes the taps k = q + factor t with q = (r - phase) mod
+// factor, which meet the inputs m + c - t (c = 0 for r >= phase, else -1).
+bool FirInterpolator::Filter(const double* src, size_t n, double* dst) {
+    if (branches_.empty() || (n > 0 && (!src || !dst))) return false;
+    const auto u = static_cast<size_t>(factor_);
+    const auto p = static_cast<size_t>(phase_);
+    if (n == 0) return true;
+    if (overlap(src, n, dst, n * u)) return false;
+    const size_t keep = history_.size();
+    stage_block(history_, src, n, head_, next_);
+    for (size_t m = 0; m < n; ++m) {
+        for (size_t r = 0; r < u; ++r) {
+            const size_t q = r >= p ? r - p : r + u - p;
+            const std::vector<double>& g = branches_[q];
+            const size_t len = g.size();
+            double y = 0.0;
+            if (len > 0) {
+                // The newest input this branch reads, as an index into the
+                // history followed by the block.
+                const size_t newest = keep + m - (r >= p ? 0 : 1);
+                const size_t oldest = newest + 1 - len;
+                y = oldest >= keep ? dot(g.data(), src + (oldest - keep), len)
+                                   : dot(g.data(), head_.data() + oldest, len);
+            }
+            dst[m * u + r] = y;
+        }
+    }
+    history_.swap(next_);
+    return true;
+}
+
+// ---- sampling ------------------------------------------------------------------
+
+bool sample_down(const double* src, size_t n, double* dst, size_t& produced, int factor, int& phase) {
+    if (factor < 1 || phase < 0 || phase >= factor || (n > 0 && (!src || !dst))) return false;
+    const auto f = static_cast<size_t>(factor);
+    const auto p = static_cast<size_t>(phase);
+    size_t count = 0;
+    for (size_t i = p; i < n; i += f) dst[count++] = src[i];
+    phase = static_cast<int>(count > 0 ? p + count * f - n : p - n);
+    produced = count;
+    return true;
+}
+
+bool sample_up(const double* src, size_t n, double* dst, int factor, int phase) {
+    if (factor < 1 || phase < 0 || phase >= factor || (n > 0 && (!src || !dst))) return false;
+    const auto f = static_cast<size_t>(factor);
+    const auto p = static_cast<size_t>(phase);
+    // Backwards, so that dst may be src: group i lies at or after input i.
+    for (size_t i = n; i-- > 0;) {
+        const double v = src[i];
+        double* group = dst + i * f;
+        for (size_t r = 0; r < f; ++r) group[r] = 0.0;
+        group[p] = v;
+    }
+    return true;
+}
+
+} // namespace plat::dsp

@@ -1,0 +1,24 @@
+#pragma once
+// Follows the positive peaks of a signal with a release time constant of
+// 4.7 ms: a new peak is taken at once, otherwise the envelope decays.
+namespace SignalAnalysis {
+
+class EnvelopeFollower {
+public:
+    // Envelope 0; decay per sample exp(-1 / (0.0047 fs)).
+    void Init(double fs);
+    double Process(double x) {
+        value_ = x > value_ ? x : value_ * decay_;
+        return value_;
+    }
+    void ProcessBlock(double* values, int n) {
+        for (int i = 0; i < n; ++i) values[i] = Process(values[i]);
+    }
+    double Value() const { return value_; }
+
+private:
+    double value_ = 0.0;
+    double decay_ = 0.0;
+};
+
+} // namespace SignalAnalysis

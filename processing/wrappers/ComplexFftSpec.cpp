@@ -1,0 +1,10 @@
+#include "processing/wrappers/ComplexFftSpec.h"
+
+namespace SignalAnalysis {
+
+bool ComplexFftSpec::Prepare(int order) {
+    fft_.Release();
+    return fft_.Prepare(order);
+}
+
+} // namespace SignalAnalysis

@@ -1,0 +1,26 @@
+#pragma once
+// Owner of one biquad cascade state (six coefficients b0 b1 b2 a0 a1 a2 per
+// section, a b0 or a0 of 0 taken as 1) with a delay line that persists
+// between calls; InitBiquad starts it at zero.
+#include "platform/dsp/Iir.h"
+
+namespace SignalAnalysis {
+
+class IirState {
+public:
+    // Replaces any state; false (no state) for no sections or a coefficient
+    // that is not finite.
+    bool InitBiquad(const double* coefficients, int sections);
+    // Each false without a state.
+    bool Filter(const double* src, double* dst, int count);
+    bool FilterInPlace(double* values, int count);
+    bool FilterOne(double src, double& dst);
+    void Free();
+    bool IsReady() const { return ready_; }
+
+private:
+    plat::dsp::BiquadCascade iir_;
+    bool ready_ = false;
+};
+
+} // namespace SignalAnalysis

@@ -1,0 +1,244 @@
+#!/usr/bin/python3
+"""Designs the fixed filters of the signal processing and writes them out:
+
+  processing/filters/FirTables.cpp   the low-pass FIR tables of the rate changes
+  data/coefficients/*.txt            the IIR coefficient files (installation data)
+
+Run only to regenerate them (Debian: python3-scipy), from anywhere:
+
+    /usr/bin/python3 scripts/design_filters.py
+
+The output is committed; the build does not run this script.
+
+FIR tables (linear phase, symmetric, DC gain 0.9993), designed by linear
+programming on a dense grid: the largest stop-band attenuation for the given
+pass-band flatness, with the -3 dB point (relative to the DC gain) placed
+exactly:
+  factor 2, 87 taps:  within 0.012 dB of the DC gain up to 0.195 fs,
+                      -3 dB at 0.213 fs, >= 97 dB down from 0.25 fs;
+  factor 3, 130 taps: within 0.012 dB up to 0.130 fs, -3 dB at 0.142 fs,
+                      >= 97 dB down from fs/6.
+
+Coefficient files: records of nine lines (key; five biquad sections b0 b1 b2
+a0 a1 a2; an unused line; input gain; output gain), keyed by the cut-off
+normalised to a sampling frequency of 65536 Hz (key = 65536 fc / fs), on a
+1/12-octave ladder of keys 2^(k/12), in ascending order. Numbers are written
+positionally (never with an exponent) with the digits that give back the
+exact double. Lines that start with a blank are comments to the reader.
+  hp.txt    10-pole Butterworth high-pass (five sections), keys 2^-5 ... 2^13
+  lp.txt    10-pole Butterworth low-pass, keys 2^0 ... 2^14.5
+  hpiso.txt, lpiso.txt
+            4-pole Butterworth (two sections, then three unit sections
+            1 0 0 1 0 0), same keys as hp.txt and lp.txt
+  ihp.txt, ihpiso.txt
+            the high-pass with one of its zeros at DC traded for an
+            integrator g T (1 - a z^-1) / (1 - z^-1), T = 1/65536 s: within
+            2 % of the ideal 1/(2 pi f) from 3 fc up to fs/2.56
+  iihp.txt  10-pole high-pass with two zeros at DC traded for a double
+            integrator g T^2 (1 + b1 z^-1 + b2 z^-2) / (1 - z^-1)^2: within
+            4 % of 1/(2 pi f)^2 from 3 fc up to fs/2.56
+The integrator constants a, g, b1, b2 are fitted below (minimax relative
+magnitude error from 0 to fs/2.56). Every output gain is computed with exact
+rational arithmetic from the coefficients as written, so that the stored
+cascade has gain 1 at DC (low-pass) or at fs/2 (high-pass, before the
+integrator).
+"""
+import os
+from fractions import Fraction
+
+import numpy as np
+import scipy.optimize
+import scipy.signal
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FS = 65536.0
+DC_GAIN = 0.9993
+
+
+def num(x):
+    return np.format_float_positional(float(x), unique=True, trim="-")
+
+
+# ---- FIR tables ----------------------------------------------------------------
+
+
+def design_fir(ntaps, fpass, f3db, fstop, ripple_db=0.0115, grid=6000):
+    """Linear-phase low-pass by linear programming: minimise the stop-band
+    peak t with the pass band within ripple_db of the DC gain and the response
+    at f3db exactly 1/sqrt(2) of it."""
+    odd = ntaps % 2 == 1
+    m = ntaps // 2 + (1 if odd else 0)
+
+    def basis(f):
+        f = np.atleast_1d(f)[:, None]
+        k = np.arange(m)[None, :]
+        if odd:
+            b = 2.0 * np.cos(2 * np.pi * f * k)
+            b[:, 0] = 1.0
+        else:
+            b = 2.0 * np.cos(2 * np.pi * f * (k + 0.5))
+        return b
+
+    bp = basis(np.linspace(0.0, fpass, grid // 2))
+    bs = basis(np.linspace(fstop, 0.5, grid))
+    b0 = basis(0.0)[0]
+    b3 = basis(f3db)[0]
+    kr = 10 ** (ripple_db / 20)
+    a_ub = np.vstack([
+        np.hstack([bs, -np.ones((len(bs), 1))]),
+        np.hstack([-bs, -np.ones((len(bs), 1))]),
+        np.hstack([bp - kr * b0, np.zeros((len(bp), 1))]),
+        np.hstack([b0 / kr - bp, np.zeros((len(bp), 1))]),
+    ])
+    a_eq = np.vstack([np.r_[b0, 0.0], np.r_[b3 - b0 / np.sqrt(2), 0.0]])
+    c = np.zeros(m + 1)
+    c[-1] = 1.0
+    res = scipy.optimize.linprog(c, A_ub=a_ub, b_ub=np.zeros(len(a_ub)), A_eq=a_eq, b_eq=[1.0, 0.0],
+                                 bounds=[(None, None)] * (m + 1), method="highs")
+    assert res.success, res.message
+    a = res.x[:m]
+    h = np.r_[a[:0:-1], a[0], a[1:]] if odd else np.r_[a[::-1], a]
+    return h / h.sum() * DC_GAIN
+
+
+def check_fir(h, fpass, f3db, fstop):
+    w, resp = scipy.signal.freqz(h, worN=1 << 18, fs=1.0)
+    db = 20 * np.log10(np.maximum(np.abs(resp), 1e-300))
+    ref = 20 * np.log10(abs(resp[0]))
+    ripple = np.max(np.abs(db[w <= fpass] - ref))
+    f3 = w[np.argmax(db < ref - 10 * np.log10(2))]
+    stop = ref - np.max(db[w >= fstop])
+    assert abs(sum(h) - DC_GAIN) < 1e-12 and ripple <= 0.012 and abs(f3 - f3db) <= 0.002 and stop >= 97, \
+        (ripple, f3, stop)
+    return ripple, f3, stop
+
+
+def write_fir_tables():
+    tables = [
+        ("kLowPassFactor2Taps", 87, 0.195, 0.213, 0.25),
+        ("kLowPassFactor3Taps", 130, 0.130, 0.142, 1.0 / 6.0),
+    ]
+    out = [
+        "// Generated by scripts/design_filters.py; edit the script, not this file.",
+        '#include "processing/filters/FirTables.h"',
+        "",
+        "namespace SignalAnalysis {",
+    ]
+    for name, ntaps, fpass, f3db, fstop in tables:
+        h = design_fir(ntaps, fpass, f3db, fstop)
+        ripple, f3, stop = check_fir(h, fpass, f3db, fstop)
+        out.append("")
+        out.append(f"// {ntaps} taps: DC gain {DC_GAIN}, pass band within {ripple:.4f} dB up to {fpass} fs, "
+                   f"-3 dB at {f3:.4f} fs,")
+        out.append(f"// {stop:.1f} dB down from {fstop:.4f} fs.")
+        out.append(f"const double {name}[{ntaps}] = {{")
+        for i in range(0, ntaps, 3):
+            out.append("    " + " ".join(f"{v!r}," for v in h[i:i + 3]))
+        out.append("};")
+    out += ["", "} // namespace SignalAnalysis", ""]
+    path = os.path.join(ROOT, "processing", "filters", "FirTables.cpp")
+    with open(path, "w", encoding="ascii") as f:
+        f.write("\n".join(out))
+
+
+# ---- integrators ---------------------------------------------------------------
+
+
+def fit_integrators():
+    w = np.linspace(1e-4, 2 * np.pi / 2.56, 4000)
+    zi = np.exp(-1j * w)
+
+    def single(p):
+        a, g = p
+        return np.max(np.abs(np.abs(g * (1 - a * zi) / (1 - zi)) * w - 1))
+
+    def double(p):
+        b1, b2, g = p
+        return np.max(np.abs(np.abs(g * (1 + b1 * zi + b2 * zi * zi) / (1 - zi) ** 2) * w * w - 1))
+
+    opts = {"xatol": 1e-12, "fatol": 1e-14, "maxiter": 40000}
+    s = min((scipy.optimize.minimize(single, [a0, 1.0], method="Nelder-Mead", options=opts)
+             for a0 in (-0.5, -0.2, 0.1)), key=lambda r: r.fun)
+    d = min((scipy.optimize.minimize(double, [x0, y0, 1.0], method="Nelder-Mead", options=opts)
+             for x0 in (0.1, 0.3) for y0 in (-0.02, 0.02)), key=lambda r: r.fun)
+    assert s.fun < 0.02 * 0.9 and d.fun < 0.04 * 0.9, (s.fun, d.fun)
+    return s.x, d.x
+
+
+# ---- IIR coefficient files -----------------------------------------------------
+
+
+def exact_gain(sections, z):
+    """|H(z)| of the sections as written, for z = 1 or z = -1, exactly."""
+    total = Fraction(1)
+    for b0, b1, b2, a0, a1, a2 in sections:
+        num_ = Fraction(b0) + Fraction(b1) * z + Fraction(b2)
+        den = Fraction(a0) + Fraction(a1) * z + Fraction(a2)
+        total *= num_ / den
+    return abs(total)
+
+
+def butter_sections(order, key, btype):
+    """Butterworth sections with monic numerators (b0 = 1) and a0 = 1."""
+    sos = scipy.signal.butter(order, key, btype=btype, fs=FS, output="sos")
+    numerator = [1.0, -2.0, 1.0] if btype == "highpass" else [1.0, 2.0, 1.0]
+    return [numerator + [1.0, float(s[4]), float(s[5])] for s in sos]
+
+
+UNIT = [1.0, 0.0, 0.0, 1.0, 0.0, 0.0]
+
+
+def record(key, sections, output_gain):
+    lines = [num(key)]
+    lines += [" ".join(num(v) for v in s) for s in sections]
+    lines += ["0", "1", num(output_gain)]
+    return lines
+
+
+def write_coefficients():
+    (a, g1), (b1, b2, g2) = fit_integrators()
+    hp_keys = [2 ** (k / 12) for k in range(-60, 157)]
+    lp_keys = [2 ** (k / 12) for k in range(0, 175)]
+    kinds = {
+        "hp": ("highpass", 10, None, hp_keys),
+        "hpiso": ("highpass", 4, None, hp_keys),
+        "ihp": ("highpass", 10, "single", hp_keys),
+        "ihpiso": ("highpass", 4, "single", hp_keys),
+        "iihp": ("highpass", 10, "double", hp_keys),
+        "lp": ("lowpass", 10, None, lp_keys),
+        "lpiso": ("lowpass", 4, None, lp_keys),
+    }
+    folder = os.path.join(ROOT, "data", "coefficients")
+    os.makedirs(folder, exist_ok=True)
+    for name, (btype, order, integrator, keys) in kinds.items():
+        head = [
+            f" {name}.txt: generated by scripts/design_filters.py; lines starting with a blank are comments.",
+            f" {order}-pole Butterworth {btype}, cut-off key = 65536 fc / fs; records of nine lines:",
+            " key, five sections b0 b1 b2 a0 a1 a2, unused, input gain, output gain.",
+        ]
+        if integrator == "single":
+            head.append(f" One zero at DC traded for the integrator g T (1 - a z^-1) / (1 - z^-1), "
+                        f"a = {num(a)}, g = {num(g1)}, T = 1/65536 s.")
+        if integrator == "double":
+            head.append(f" Two zeros at DC traded for g T^2 (1 + b1 z^-1 + b2 z^-2) / (1 - z^-1)^2, "
+                        f"b1 = {num(b1)}, b2 = {num(b2)}, g = {num(g2)}, T = 1/65536 s.")
+        lines = head[:]
+        for key in keys:
+            sections = butter_sections(order, key, btype)
+            ref = 1 if btype == "lowpass" else -1
+            gain = 1.0 / float(exact_gain(sections, ref))
+            if integrator == "single":
+                sections[-1][0:3] = [1.0, -(1.0 + a), a]
+                gain *= g1 / FS
+            elif integrator == "double":
+                sections[-1][0:3] = [1.0, b1, b2]
+                gain *= g2 / FS ** 2
+            sections += [UNIT[:] for _ in range(5 - len(sections))]
+            lines += record(key, sections, gain)
+        with open(os.path.join(folder, name + ".txt"), "w", encoding="ascii") as f:
+            f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    write_fir_tables()
+    write_coefficients()

@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/dsp/Fir.h"
+#include "platform/dsp/Iir.h"
+#include "platform/dsp/Median.h"
+#include "tests/support/ReferenceData.h"
+
+namespace dsp = plat::dsp;
+
+namespace {
+
+const testsupport::ReferenceData& filters() {
+    static const testsupport::ReferenceData data("dsp/filters.txt");
+    return data;
+}
+
+const testsupport::ReferenceData& bandpass() {
+    static const testsupport::ReferenceData data("dsp/bandpass.txt");
+    return data;
+}
+
+std::vector<double> noise(size_t n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::normal_distribution<double> dist;
+    std::vector<double> v(n);
+    for (double& x : v) x = dist(gen);
+    return v;
+}
+
+// Block lengths that cross the delay line's length in every way.
+const size_t kBlocks[] = {1, 3, 0, 7, 2, 40, 11, 5, 64, 13};
+
+// ---- FIR ------------------------------------------------------------------------
+
+TEST(DspFir, MatchesReferenceWholeInBlocksAndInPlace) {
+    const auto& taps = filters()["fir_taps"];
+    const auto& in = filters()["fir_in"];
+    const auto& want = filters()["fir_out"];
+    dsp::FirFilter fir;
+    ASSERT_TRUE(fir.Init(taps.data(), taps.size()));
+    EXPECT_EQ(fir.TapCount(), taps.size());
+
+    std::vector<double> out(in.size());
+    ASSERT_TRUE(fir.Filter(in.data(), out.data(), in.size()));
+    for (size_t i = 0; i < in.size(); ++i) EXPECT_NEAR(out[i], want[i], 1e-12) << i;
+
+    // Block by block, alternately in place: one stream.
+    fir.Reset();
+    std::vector<double> work = in;
+    size_t at = 0, b = 0;
+    while (at < in.size()) {
+        const size_t n = std::min(kBlocks[b++ % std::size(kBlocks)], in.size() - at);
+        if (b % 2)
+            ASSERT_TRUE(fir.FilterInPlace(work.data() + at, n));
+        else
+            ASSERT_TRUE(fir.Filter(in.data() + at, work.data() + at, n));
+        at += n;
+    }
+    for (size_t i = 0; i < in.size(); ++i) EXPECT_NEAR(work[i], want[i], 1e-12) << i;
+}
+
+TEST(DspFir, RefusesBadSetUpsAndPartialOverlap) {
+    dsp::FirFilter fir;
+    double x[8] = {};
+    EXPECT_FALSE(fir.Filter(x, x, 8));  // no set-up
+    EXPECT_FALSE(fir.Init(x, 0));
+    const double bad[2] = {1.0, std::numeric_limits<double>::infinity()};
+    EXPECT_FALSE(fir.Init(bad, 2));
+    const double taps[3] = {1, 2, 3};
+    ASSERT_TRUE(fir.Init(taps, 3));
+    EXPECT_FALSE(fir.Filter(x, x + 1, 6));
+    EXPECT_TRUE(fir.Filter(x, x + 4, 4));  // adjacent, not overlapping
+
+    // One tap: a gain.
+    const double gain = 2.5;
+    ASSERT_TRUE(fir.Init(&gain, 1));
+    double v[3] = {1, -2, 4};
+    ASSERT_TRUE(fir.FilterInPlace(v, 3));
+    EXPECT_EQ(v[0], 2.5);
+    EXPECT_EQ(v[1], -5.0);
+    EXPECT_EQ(v[2], 10.0);
+}
+
+TEST(DspFirDecimator, EqualsFilterThenSampleDownAcrossBlocks) {
+    const std::vector<double> taps = noise(17, 1);
+    const std::vector<double> in = noise(300, 2);
+    for (int factor : {1, 2, 3, 5}) {
+        for (int phase = 0; phase < factor; ++phase) {
+            dsp::FirFilter fir;
+            ASSERT_TRUE(fir.Init(taps.data(), taps.size()));
+            std::vector<double> full(in.size());
+            ASSERT_TRUE(fir.Filter(in.data(), full.data(), in.size()));
+            std::vector<double> want(in.size());
+            size_t wantCount = 0;
+            int p = phase;
+            ASSERT_TRUE(dsp::sample_down(full.data(), full.size(), want.data(), wantCount, factor, p));
+            want.resize(wantCount);
+
+            dsp::FirDecimator dec;
+            ASSERT_TRUE(dec.Init(taps.data(), taps.size(), factor, phase));
+            std::vector<double> got;
+            size_t at = 0, b = 0;
+            while (at < in.size()) {
+                const size_t n = std::min(kBlocks[b++ % std::size(kBlocks)], in.size() - at);
+                std::vector<double> out(n + 1, 99.0);
+                size_t produced = 12345;
+                const size_t expected = dec.OutputCount(n);
+                ASSERT_TRUE(dec.Filter(in.data() + at, n, out.data(), produced));
+                ASSERT_EQ(produced, expected);
+                got.insert(got.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(produced));
+                at += n;
+            }
+            ASSERT_EQ(got.size(), want.size()) << factor << " " << phase;
+            for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-12) << factor << " " << i;
+        }
+    }
+}
+
+TEST(DspFirInterpolator, EqualsSampleUpThenFilterAcrossBlocks) {
+    for (size_t tapCount : {1u, 2u, 7u, 87u}) {
+        const std::vector<double> taps = noise(tapCount, 3);
+        const std::vector<double> in = noise(200, 4);
+        for (int factor : {1, 2, 3}) {
+            for (int phase = 0; phase < factor; ++phase) {
+                std::vector<double> up(in.size() * size_t(factor));
+                ASSERT_TRUE(dsp::sample_up(in.data(), in.size(), up.data(), factor, phase));
+                dsp::FirFilter fir;
+                ASSERT_TRUE(fir.Init(taps.data(), taps.size()));
+                std::vector<double> want(up.size());
+                ASSERT_TRUE(fir.Filter(up.data(), want.data(), up.size()));
+
+                dsp::FirInterpolator interp;
+                ASSERT_TRUE(interp.Init(taps.data(), taps.size(), factor, phase));
+                std::vector<double> got;
+                size_t at = 0, b = 0;
+                while (at < in.size()) {
+                    const size_t n = std::min(kBlocks[b++ % std::size(kBlocks)], in.size() - at);
+                    std::vector<double> out(n * size_t(factor));
+                    ASSERT_TRUE(interp.Filter(in.data() + at, n, out.data()));
+                    got.insert(got.end(), out.begin(), out.end());
+                    at += n;
+                }
+                ASSERT_EQ(got.size(), want.size());
+                for (size_t i = 0; i < want.size(); ++i)
+                    EXPECT_NEAR(got[i], want[i], 1e-12) << tapCount << " " << factor << " " << phase << " " << i;
+            }
+        }
+    }
+}
+
+TEST(DspFirMultirate, RefuseBadFactorsPhasesAndOverlap) {
+    const double taps[3] = {1, 2, 1};
+    dsp::FirDecimator dec;
+    dsp::FirInterpolator interp;
+    EXPECT_FALSE(dec.Init(taps, 3, 0, 0));
+    EXPECT_FALSE(dec.Init(taps, 3, 2, 2));
+    EXPECT_FALSE(dec.Init(taps, 3, 2, -1));
+    EXPECT_FALSE(interp.Init(taps, 3, 3, 3));
+    EXPECT_FALSE(interp.Init(taps, 0, 2, 0));
+    ASSERT_TRUE(dec.Init(taps, 3, 2, 1));
+    EXPECT_FALSE(dec.Reset(2));
+    EXPECT_EQ(dec.Phase(), 1);
+    double x[10] = {};
+    size_t produced = 0;
+    EXPECT_FALSE(dec.Filter(x, 10, x + 2, produced));
+    ASSERT_TRUE(interp.Init(taps, 3, 2, 0));
+    EXPECT_FALSE(interp.Filter(x, 4, x + 2));
+}
+
+TEST(DspSampling, DownCarriesThePhaseUpFillsGroups) {
+    // Factor 3 from phase 1 over blocks of 5, 4 and 2: inputs 1, 4, 7, 10.
+    const double in[11] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    int phase = 1;
+    std::vector<double> got;
+    size_t at = 0;
+    for (size_t n : {5u, 4u, 2u}) {
+        double out[5];
+        size_t produced = 0;
+        ASSERT_TRUE(dsp::sample_down(in + at, n, out, produced, 3, phase));
+        got.insert(got.end(), out, out + produced);
+        at += n;
+    }
+    EXPECT_EQ(got, (std::vector<double>{1, 4, 7, 10}));
+    EXPECT_EQ(phase, 2);  // the next kept input would be 13, two into the next block
+
+    // A block shorter than the phase keeps nothing and moves the phase on.
+    phase = 2;
+    size_t produced = 9;
+    double out[2];
+    ASSERT_TRUE(dsp::sample_down(in, 2, out, produced, 3, phase));
+    EXPECT_EQ(produced, 0u);
+    EXPECT_EQ(phase, 0);
+    EXPECT_FALSE(dsp::sample_down(in, 2, out, produced, 3, phase = 3));
+
+    std::vector<double> up = {5, 6, 7, 0, 0, 0};  // in place: the output is the input
+    ASSERT_TRUE(dsp::sample_up(up.data(), 3, up.data(), 2, 1));
+    EXPECT_EQ(up, (std::vector<double>{0, 5, 0, 6, 0, 7}));
+    EXPECT_FALSE(dsp::sample_up(up.data(), 3, up.data(), 2, 2));
+}
+
+// ---- biquad cascades ----------------------------------------------------------
+
+TEST(DspBiquad, MatchesReferenceWholeInBlocksAndOneByOne) {
+    for (int k = 0; k < 3; ++k) {
+        const std::string name = "biquad_" + std::to_string(k);
+        const auto& sos = filters()[name + "_sos"];
+        const auto& in = filters()[name + "_in"];
+        const auto& want = filters()[name + "_out"];
+        dsp::BiquadCascade iir;
+        ASSERT_TRUE(iir.Init(sos.data(), sos.size() / 6));
+        EXPECT_EQ(iir.Sections(), sos.size() / 6);
+        std::vector<double> out(in.size());
+        ASSERT_TRUE(iir.Filter(in.data(), out.data(), in.size()));
+        for (size_t i = 0; i < in.size(); ++i) EXPECT_NEAR(out[i], want[i], 1e-10) << name << " " << i;
+
+        iir.Reset();
+        std::vector<double> work = in;
+        size_t at = 0, b = 0;
+        while (at < in.size()) {
+            const size_t n = std::min(kBlocks[b++ % std::size(kBlocks)], in.size() - at);
+            if (b % 3 == 0) {
+                for (size_t i = 0; i < n; ++i) ASSERT_TRUE(iir.FilterOne(in[at + i], work[at + i]));
+            } else {
+                ASSERT_TRUE(iir.FilterInPlace(work.data() + at, n));
+            }
+            at += n;
+        }
+        for (size_t i = 0; i < in.size(); ++i) EXPECT_NEAR(work[i], want[i], 1e-10) << name << " " << i;
+    }
+}
+
+TEST(DspBiquad, ZeroB0OrA0IsTakenAsOne) {
+    // b0 0 -> 1 and a0 0 -> 1: y[n] = x[n] + 0.5 x[n-1] - 0.25 y[n-1].
+    const double sos[6] = {0.0, 0.5, 0.0, 0.0, 0.25, 0.0};
+    dsp::BiquadCascade iir;
+    ASSERT_TRUE(iir.Init(sos, 1));
+    double y[3];
+    const double x[3] = {1, 0, 0};
+    ASSERT_TRUE(iir.Filter(x, y, 3));
+    EXPECT_DOUBLE_EQ(y[0], 1.0);
+    EXPECT_DOUBLE_EQ(y[1], 0.5 - 0.25);
+    EXPECT_DOUBLE_EQ(y[2], -0.25 * 0.25);
+}
+
+TEST(DspBiquad, RefusesBadSetUps) {
+    dsp::BiquadCascade iir;
+    double y = 0;
+    EXPECT_FALSE(iir.FilterOne(1.0, y));
+    const double sos[6] = {1, 0, 0, 1, std::nan(""), 0};
+    EXPECT_FALSE(iir.Init(sos, 1));
+    EXPECT_FALSE(iir.Init(sos, 0));
+    const double good[6] = {1, 0, 0, 1, 0, 0};
+    ASSERT_TRUE(iir.Init(good, 1));
+    double x[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(iir.Filter(x, x + 1, 3));
+}
+
+// ---- Butterworth band-pass ----------------------------------------------------
+
+std::complex<double> response(const std::vector<double>& sos, double f, double fs) {
+    const std::complex<double> zi = std::polar(1.0, -2 * std::numbers::pi * f / fs);
+    std::complex<double> h = 1.0;
+    for (size_t s = 0; s + 6 <= sos.size(); s += 6)
+        h *= (sos[s] + sos[s + 1] * zi + sos[s + 2] * zi * zi) / (sos[s + 3] + sos[s + 4] * zi + sos[s + 5] * zi * zi);
+    return h;
+}
+
+std::vector<std::complex<double>> poles_of(const std::vector<double>& sos) {
+    std::vector<std::complex<double>> poles;
+    for (size_t s = 0; s + 6 <= sos.size(); s += 6) {
+        const double a1 = sos[s + 4] / sos[s + 3], a2 = sos[s + 5] / sos[s + 3];
+        const std::complex<double> root = std::sqrt(std::complex<double>(a1 * a1 - 4 * a2));
+        poles.push_back((-a1 + root) / 2.0);
+        poles.push_back((-a1 - root) / 2.0);
+    }
+    return poles;
+}
+
+TEST(DspButterworth, BandPassMatchesScipy) {
+    for (int k = 0; k < 4; ++k) {
+        const std::string name = "bandpass_" + std::to_string(k);
+        const auto& spec = bandpass()[name + "_spec"];
+        const double fs = spec[0], f1 = spec[1], f2 = spec[2];
+        std::vector<double> sos(30, 0.0);
+        ASSERT_TRUE(dsp::butterworth_bandpass(5, fs, f1, f2, sos.data())) << name;
+
+        // The same poles (the sections may pair and order them differently).
+        const auto& want = bandpass()[name + "_poles"];
+        std::vector<std::complex<double>> got = poles_of(sos);
+        ASSERT_EQ(got.size() * 2, want.size());
+        for (size_t i = 0; i < want.size(); i += 2) {
+            const std::complex<double> p(want[i], want[i + 1]);
+            double best = 1e9;
+            for (const auto& q : got) best = std::min(best, std::abs(q - p));
+            EXPECT_LT(best, 1e-9) << name << " pole " << p;
+        }
+        // The same magnitude response, and gain 1 at the centre.
+        const auto& freq = bandpass()[name + "_freq"];
+        const auto& mag = bandpass()[name + "_mag"];
+        for (size_t i = 0; i < freq.size(); ++i)
+            EXPECT_NEAR(std::abs(response(sos, freq[i], fs)), mag[i], 1e-7 + 1e-6 * mag[i]) << name << " " << freq[i];
+        const double w0 = std::sqrt(std::tan(std::numbers::pi * f1 / fs) * std::tan(std::numbers::pi * f2 / fs));
+        const double fc = fs / std::numbers::pi * std::atan(w0);
+        EXPECT_NEAR(std::abs(response(sos, fc, fs)), 1.0, 1e-10) << name;
+        EXPECT_NEAR(std::abs(response(sos, f1, fs)), std::sqrt(0.5), 1e-8) << name;
+        EXPECT_NEAR(std::abs(response(sos, f2, fs)), std::sqrt(0.5), 1e-8) << name;
+
+        // The cascade runs it: a tone at the centre keeps its amplitude.
+        dsp::BiquadCascade iir;
+        ASSERT_TRUE(iir.Init(sos.data(), 5));
+        if (k == 0) {
+            const size_t n = 65536;
+            std::vector<double> x(n), y(n);
+            for (size_t i = 0; i < n; ++i) x[i] = std::sin(2 * std::numbers::pi * fc * double(i) / fs);
+            ASSERT_TRUE(iir.Filter(x.data(), y.data(), n));
+            double peak = 0;
+            for (size_t i = n / 2; i < n; ++i) peak = std::max(peak, std::fabs(y[i]));
+            EXPECT_NEAR(peak, 1.0, 1e-3);
+        }
+    }
+}
+
+TEST(DspButterworth, RefusesEdgesOutOfRange) {
+    double sos[30];
+    EXPECT_FALSE(dsp::butterworth_bandpass(5, 1000, 0, 100, sos));
+    EXPECT_FALSE(dsp::butterworth_bandpass(5, 1000, 200, 100, sos));
+    EXPECT_FALSE(dsp::butterworth_bandpass(5, 1000, 100, 500, sos));
+    EXPECT_FALSE(dsp::butterworth_bandpass(0, 1000, 100, 200, sos));
+    EXPECT_FALSE(dsp::butterworth_bandpass(5, 1000, std::nan(""), 200, sos));
+    EXPECT_FALSE(dsp::butterworth_bandpass(5, 1000, 100, 200, nullptr));
+    // Other orders have as many sections.
+    double four[24];
+    ASSERT_TRUE(dsp::butterworth_bandpass(4, 1000, 100, 200, four));
+    EXPECT_NEAR(std::abs(response(std::vector<double>(four, four + 24), 100, 1000)), std::sqrt(0.5), 1e-9);
+}
+
+// ---- median -----------------------------------------------------------------------
+
+TEST(DspMedian, MatchesReferenceWithRepeatedEnds) {
+    const auto& in = filters()["median_in"];
+    for (int h : {0, 1, 2, 5, 40}) {
+        const auto& want = filters()["median_" + std::to_string(h) + "_out"];
+        dsp::MedianFilter med;
+        ASSERT_TRUE(med.Init(h));
+        EXPECT_EQ(med.MaskSize(), 2 * h + 1);
+        std::vector<double> out(in.size());
+        ASSERT_TRUE(med.Filter(in.data(), out.data(), in.size()));
+        EXPECT_EQ(out, want) << h;
+        std::vector<double> same = in;
+        ASSERT_TRUE(med.Filter(same.data(), same.data(), same.size()));
+        EXPECT_EQ(same, want) << "in place, h " << h;
+    }
+}
+
+TEST(DspMedian, ShortBlocksNaNAndBadSetUps) {
+    dsp::MedianFilter med;
+    double x[3] = {3, 1, 2}, y[3];
+    EXPECT_FALSE(med.Filter(x, y, 3));
+    EXPECT_FALSE(med.Init(-1));
+    ASSERT_TRUE(med.Init(4));  // a mask longer than the block
+    ASSERT_TRUE(med.Filter(x, y, 3));
+    // Windows (3 3 3 3 3 1 2 2 2), (3 3 3 3 1 2 2 2 2), (3 3 3 1 2 2 2 2 2).
+    EXPECT_EQ(y[0], 3);
+    EXPECT_EQ(y[1], 2);
+    EXPECT_EQ(y[2], 2);
+    double one = 5, out = 0;
+    ASSERT_TRUE(med.Filter(&one, &out, 1));
+    EXPECT_EQ(out, 5);
+    double withNaN[5] = {1, std::nan(""), 3, 4, 5}, res[5];
+    ASSERT_TRUE(med.Init(1));
+    ASSERT_TRUE(med.Filter(withNaN, res, 5));
+    EXPECT_EQ(res[0], 1);  // (1 1 NaN): NaN sorts last
+    EXPECT_EQ(res[2], 4);  // (NaN 3 4)
+    EXPECT_FALSE(med.Filter(withNaN, withNaN + 1, 4));
+}
+
+} // namespace

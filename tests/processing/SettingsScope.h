@@ -1,0 +1,52 @@
+#pragma once
+// Sets the instrument settings that the analysis objects read for the life of
+// a test and puts back what was there.
+#include <string>
+
+#include "processing/support/InstrumentSettings.h"
+
+namespace testsupport {
+
+class SettingsScope {
+public:
+    SettingsScope()
+        : known_(Globals().IsDeviceModelKnown()),
+          saveIcp_(Globals().GetSaveIcpValues()),
+          tolerance_(Globals().GetSpeedDetectionTolerance()),
+          coefficients_(k2200::AppPaths::Get().CoefficientsDir()) {}
+    ~SettingsScope() {
+        Globals().SetDeviceModelKnown(known_);
+        Globals().SetSaveIcpValues(saveIcp_);
+        Globals().SetSpeedDetectionTolerance(tolerance_);
+        k2200::AppPaths::Get().SetCoefficientsDir(coefficients_);
+    }
+    SettingsScope(const SettingsScope&) = delete;
+    SettingsScope& operator=(const SettingsScope&) = delete;
+
+    SettingsScope& DeviceModelKnown(bool on) {
+        Globals().SetDeviceModelKnown(on);
+        return *this;
+    }
+    SettingsScope& SaveIcpValues(bool on) {
+        Globals().SetSaveIcpValues(on);
+        return *this;
+    }
+    SettingsScope& SpeedTolerance(double hz) {
+        Globals().SetSpeedDetectionTolerance(hz);
+        return *this;
+    }
+    SettingsScope& CoefficientsDir(const std::string& dir) {
+        k2200::AppPaths::Get().SetCoefficientsDir(dir);
+        return *this;
+    }
+
+private:
+    static k2200::InstrumentGlobals& Globals() { return k2200::InstrumentGlobals::Get(); }
+
+    bool known_;
+    bool saveIcp_;
+    double tolerance_;
+    std::string coefficients_;
+};
+
+} // namespace testsupport
