@@ -92,13 +92,19 @@ bool DataCellTypeParam::Write(Stream& stream) {
     }
     if (stores_member(effective)) {
         RefreshLegacyFields();
-        CellMember stored = params;
+        // The member is written as it is held (its nested records normalise
+        // what they always store); only the octave codes go out from a copy.
         const bool ok = std::visit(
             [&stream, effective](auto& m) {
-                limit_octave_codes(m);
-                return cells_detail::write_member_block(stream, m, effective);
+                if constexpr (requires { m.octresolution; }) {
+                    auto stored = m;
+                    limit_octave_codes(stored);
+                    return cells_detail::write_member_block(stream, stored, effective);
+                } else {
+                    return cells_detail::write_member_block(stream, m, effective);
+                }
             },
-            stored);
+            params);
         if (!ok) return false;
     }
     if (type == DataType::Density) {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "core/cells/DataCellTypeParam.h"
+#include "core/sensors/Sensors.h"
 #include "core/streams/Stream.h"
+#include "platform/ByteOrder.h"
 
 namespace k2200 {
 
@@ -113,6 +116,163 @@ bool RecordReader::Load(const RecordIndexEntry* entry, Stream& stream) {
     entry_ = entry;
     length_ = length;
     return stream.Seek(entry->dataPosition) && (length == 0 || stream.Read(buffer_.data(), length));
+}
+
+} // namespace k2200
+
+namespace k2200 {
+
+namespace {
+
+// Channels whose sensor records a data file carries: none for cells of three
+// or more channels, and none for speed, binary-input and ir temperature cells.
+uint32_t sensor_channels(const DataCellTypeParam& params) {
+    if (params.IsSpeed() || params.IsBinaryInput() || params.IsIrTemperature()) return 0;
+    const uint32_t n = params.GetNumChannels();
+    return n < 3 ? n : 0;
+}
+
+const Sensor& sensor_or_default(const Sensors& s, size_t i) {
+    static const Sensor fallback;
+    return i < s.sensors.size() ? s.sensors[i] : fallback;
+}
+
+const ChannelSettings& channel_or_default(const Sensors& s, size_t i) {
+    static const ChannelSettings fallback;
+    return i < s.channels.size() ? s.channels[i] : fallback;
+}
+
+bool same_record(const Sensors& a, const Sensors& b, size_t i, bool dc) {
+    return dc ? channel_or_default(a, i) == channel_or_default(b, i) : sensor_or_default(a, i) == sensor_or_default(b, i);
+}
+
+bool fail(Stream& stream, ResultCode code) {
+    stream.lastResult = code;
+    return false;
+}
+
+// A stream position and a length from the file: the bytes must be there.
+bool inside_file(Stream& stream, int64_t position, uint64_t length) {
+    const int64_t size = stream.Size();
+    return position >= 0 && position <= size && length <= static_cast<uint64_t>(size - position);
+}
+
+} // namespace
+
+uint32_t WriteRecordHeader(Stream& stream, MeasHeader& header, const DataCellTypeParam& params,
+                           const Sensors& sensors, const RecordIndexEntry* previous) {
+    header.avgCountByte = header.avgCount > 255 ? 255 : static_cast<uint8_t>(header.avgCount);
+    const uint32_t channels = sensor_channels(params);
+    const bool dc = params.IsDcType();
+    const bool withParams = !previous || !previous->params || !params.IsEqual(*previous->params);
+    bool withSensor[2] = {false, false};
+    for (uint32_t i = 0; i < 2 && i < channels; ++i)
+        withSensor[i] = !previous || !previous->sensors || !same_record(sensors, *previous->sensors, i, dc);
+    header.hasCellParams = withParams ? 1 : 0;
+    header.hasSensor1 = withSensor[0] ? 1 : 0;
+    header.hasSensor2 = withSensor[1] ? 1 : 0;
+    if (!header.Write(stream)) return 0;
+    uint64_t written = MeasHeader::kSize;
+    if (withParams) {
+        DataCellTypeParam stored = params;
+        if (!stored.Write(stream)) return 0;
+        written += stored.GetSerializedSize();
+    }
+    for (uint32_t i = 0; i < 2; ++i) {
+        if (!withSensor[i]) continue;
+        if (dc) {
+            const ChannelSettings& c = channel_or_default(sensors, i);
+            if (!c.Write(stream)) return 0;
+            written += c.SerializedSize();
+        } else {
+            const Sensor& s = sensor_or_default(sensors, i);
+            if (!s.Write(stream)) return 0;
+            written += s.SerializedSize();
+        }
+    }
+    return static_cast<uint32_t>(written);
+}
+
+bool ReadHeaderAndParams(Stream& stream, MeasHeader& header, DataCellTypeParam& params) {
+    if (!header.Read(stream)) return false;
+    return header.hasCellParams && params.Read(stream);
+}
+
+bool RecordIndex::Build(Stream& stream, const DataCellTypeParam& cellParams, const Sensors& cellSensors,
+                        uint32_t bufferId) {
+    Clear();
+    const uint32_t channels = sensor_channels(cellParams);
+    const bool dc = cellParams.IsDcType();
+    const bool isStatic = cellParams.IsStaticType();
+    const bool binary = cellParams.IsBinaryInput();
+    const uint32_t valueCount = isStatic ? cellParams.GetStaticValueCount() : 0;
+    auto params = std::make_shared<const DataCellTypeParam>(cellParams);
+    auto sensors = std::make_shared<const Sensors>(cellSensors);
+    const int64_t size = stream.Size();
+    SetProgress(0, size);
+    if (!stream.Seek(0)) return false;
+
+    bool unordered = false;
+    int64_t position = 0;
+    for (;;) {
+        RecordIndexEntry entry;
+        entry.recordStart = position;
+        // The end of the file between records is the end of the scan.
+        if (position >= size || !entry.header.Read(stream)) break;
+        MeasHeader& h = entry.header;
+        if (h.avgCount < h.avgCountByte) h.avgCount = h.avgCountByte;
+        if (h.itemId != bufferId) return fail(stream, RC_INVALID_ITEM);
+
+        if (h.hasCellParams) {
+            DataCellTypeParam read = *params;
+            if (!read.Read(stream)) return false;
+            if (read.type != cellParams.type) return fail(stream, RC_UNKNOWN_MEAS);
+            if (!read.IsEqual(*params)) params = std::make_shared<const DataCellTypeParam>(std::move(read));
+        }
+        const uint8_t flags[2] = {h.hasSensor1, h.hasSensor2};
+        std::shared_ptr<Sensors> changed;
+        for (uint32_t i = 0; i < 2 && i < channels; ++i) {
+            if (!flags[i]) continue;
+            if (!changed) changed = std::make_shared<Sensors>(*sensors);
+            const bool ok = dc ? changed->ChannelAt(i).Read(stream) : changed->At(i).Read(stream);
+            if (!ok) {
+                if (stream.lastResult == RC_END_OF_DATA) stream.lastResult = RC_SIZE_MISMATCH;
+                return false;
+            }
+        }
+        if (changed && !(*changed == *sensors)) sensors = std::move(changed);
+
+        entry.dataPosition = stream.Tell();
+        if (entry.dataPosition < 0) return fail(stream, RC_READ);
+        const uint32_t length = h.dataSize;
+        // A seek past the end succeeds: the record's data must be in the file.
+        if (!inside_file(stream, entry.dataPosition, length)) return fail(stream, RC_SIZE_MISMATCH);
+        uint32_t consumed = 0;
+        if (isStatic) {
+            const uint32_t present = std::min(valueCount, length / 8);
+            entry.values.assign(valueCount, 0.0);
+            for (uint32_t i = 0; i < present; ++i) {
+                uint8_t bytes[8];
+                if (!stream.Read(bytes, 8)) return false;
+                entry.values[i] = plat::load_le<double>(bytes);
+            }
+            consumed = present * 8;
+        } else if (binary && length > 0) {
+            if (!stream.Read(&entry.binaryValue, 1)) return false;
+            consumed = 1;
+        }
+        if (length > consumed && !stream.Skip(length - consumed)) return false;
+        position = entry.dataPosition + length;
+
+        entry.params = params;
+        entry.sensors = sensors;
+        if (!entries_.empty() && entry.Time() <= entries_.back().Time()) unordered = true;
+        entries_.push_back(std::move(entry));
+        SetRead(position);
+    }
+    if (unordered) SortAndMakeUnique();
+    SetRead(size);
+    return true;
 }
 
 } // namespace k2200

@@ -40,6 +40,15 @@ public:
 
     // No entries, the lookup state reset, progress 0 of 1.
     void Clear();
+    // Scans a data file from its start: each record's header, the cell
+    // parameter block and sensor records it carries (shared with the records
+    // after it until one changes them), the reading of a single-value or
+    // binary-input record; other records' data are skipped, not read. The
+    // entries end in time order with strictly increasing times. False on a
+    // record of another buffer id, a parameter block of another type, a
+    // failed read, or a record whose data run past the end of the file (20);
+    // the entries before it stay. params and sensors are those of the cell.
+    bool Build(Stream& stream, const DataCellTypeParam& params, const Sensors& sensors, uint32_t bufferId);
     // Bytes read x 100 / file size while a scan runs; polled from another
     // thread.
     uint32_t Progress() const;
@@ -87,6 +96,19 @@ private:
     int64_t read_ = 0;
     int64_t total_ = 1;  // never 0
 };
+
+// Writes a record's header and the blocks that follow it: the cell parameter
+// block for the first record after the file was opened (no previous entry)
+// and whenever the parameters differ from the previous entry's; the sensor
+// record (channel record for DC types) of channel 1 and 2 likewise, for cells
+// of one or two channels. Sets the header's legacy averages byte and the
+// three flags. Returns the bytes written, 0 on failure.
+uint32_t WriteRecordHeader(Stream& stream, MeasHeader& header, const DataCellTypeParam& params,
+                           const Sensors& sensors, const RecordIndexEntry* previous);
+
+// Reads a header and, when its byte 29 is set, the cell parameter block after
+// it; true only when both were read.
+bool ReadHeaderAndParams(Stream& stream, MeasHeader& header, DataCellTypeParam& params);
 
 // The data of one record, loaded on demand into a buffer that only grows.
 class RecordReader {
