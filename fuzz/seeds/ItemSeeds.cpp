@@ -2,7 +2,10 @@
 // records, written by their own writers.
 #include <vector>
 
+#include "core/cells/DataCellTypeParam.h"
 #include "core/cells/GraphSettings.h"
+#include "core/cells/RecordIndex.h"
+#include "core/sensors/Sensors.h"
 #include "core/records/ItemExtra.h"
 #include "core/records/MeasPlaceSettings.h"
 #include "core/records/ReferencesFile.h"
@@ -113,4 +116,44 @@ K2200_SEEDS(references_file) {
     std::vector<uint8_t> unfinished(8, 0);
     unfinished.insert(unfinished.end(), {1, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0});
     seeds.Add("unfinished", unfinished);
+}
+
+namespace {
+
+std::vector<uint8_t> data_file(const k2200::DataCellTypeParam& params, int records, uint32_t dataSize) {
+    std::vector<uint8_t> bytes;
+    k2200::StreamMem mem;
+    mem.OpenVector(&bytes);
+    k2200::Sensors sensors;
+    sensors.At(0).name = "DE";
+    k2200::RecordIndexEntry previous;
+    for (int i = 0; i < records; ++i) {
+        k2200::MeasHeader h;
+        h.itemId = 1;
+        h.timeStamp = 133000000000000000 + (i % 3 == 2 ? -i : i) * 10000000LL;
+        h.dataSize = dataSize;
+        h.avgCount = 300;
+        k2200::WriteRecordHeader(mem, h, params, sensors, i ? &previous : nullptr);
+        std::vector<uint8_t> payload(dataSize, static_cast<uint8_t>(i));
+        mem.Write(payload.data(), dataSize);
+        previous.params = std::make_shared<k2200::DataCellTypeParam>(params);
+        previous.sensors = std::make_shared<k2200::Sensors>(sensors);
+    }
+    return bytes;
+}
+
+k2200::DataCellTypeParam cell(k2200::DataType type) {
+    k2200::DataCellTypeParam p;
+    p.type = type;
+    p.params = k2200::default_member(type);
+    return p;
+}
+
+} // namespace
+
+K2200_SEEDS(record_index) {
+    seeds.Add("spectra", data_file(cell(k2200::DataType::Spec), 4, 64));
+    seeds.Add("aps_values", data_file(cell(k2200::DataType::Aps), 3, 16));
+    seeds.Add("binary", data_file(cell(k2200::DataType::BinaryInput), 3, 1));
+    seeds.Add("dc_channels", data_file(cell(k2200::DataType::CenterLine), 2, 16));
 }
