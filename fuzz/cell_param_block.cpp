@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     back.OpenReadOnly(bytes.data(), static_cast<uint32_t>(bytes.size()));
     k2200::DataCellTypeParam second;
     if (!second.Read(back)) fuzz::fail("a written record does not read back");
-    if (record.IsEqual(record) && !second.IsEqual(record)) fuzz::fail("a written record reads back different");
+    if (written.IsEqual(written) && !second.IsEqual(written)) fuzz::fail("a written record reads back different");
     std::vector<uint8_t> again;
     k2200::StreamMem out2;
     out2.OpenVector(&again);

@@ -45,6 +45,19 @@ void refresh_legacy(M& m) {
     }
 }
 
+// A reader takes a count below 2 from the byte and leaves the byte at 1: the
+// record after a write holds what reading it back gives.
+template <class M>
+void settle_after_write(M& m) {
+    if constexpr (requires { m.avgnum_old = 0; m.avgnum; }) {
+        if (m.avgnum < 2) m.avgnum_old = 1;
+    }
+    if constexpr (requires { m.vel_spec; m.acc_spec; }) {
+        settle_after_write(m.vel_spec);
+        settle_after_write(m.acc_spec);
+    }
+}
+
 // Octave codes that older readers do not know are written as 0; the record
 // keeps them.
 template <class M>
@@ -105,6 +118,7 @@ bool DataCellTypeParam::Write(Stream& stream) {
                 }
             },
             params);
+        std::visit([](auto& m) { settle_after_write(m); }, params);
         if (!ok) return false;
     }
     if (type == DataType::Density) {

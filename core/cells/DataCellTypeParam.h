@@ -74,7 +74,8 @@ public:
     // Writes the block: type, subtype, the source type of a density or
     // min/max cell, the member's nested block and the density or min/max
     // block. The member's legacy fields are first recomputed in the record
-    // (RefreshLegacyFields). False with the stream's code: 7 for a type without
+    // (RefreshLegacyFields); afterwards the record holds what reading the
+    // block back gives. False with the stream's code: 7 for a type without
     // a layout or a member that is not its type's (after type, subtype and
     // source type were written), else the write's code.
     bool Write(Stream& stream);

@@ -213,66 +213,71 @@ bool RecordIndex::Build(Stream& stream, const DataCellTypeParam& cellParams, con
     if (!stream.Seek(0)) return false;
 
     bool unordered = false;
-    int64_t position = 0;
-    for (;;) {
-        RecordIndexEntry entry;
-        entry.recordStart = position;
-        // The end of the file between records is the end of the scan.
-        if (position >= size || !entry.header.Read(stream)) break;
-        MeasHeader& h = entry.header;
-        if (h.avgCount < h.avgCountByte) h.avgCount = h.avgCountByte;
-        if (h.itemId != bufferId) return fail(stream, RC_INVALID_ITEM);
+    // The entries are put in time order also when the scan stops at damage:
+    // the lookups search them by time.
+    const bool ok = [&] {
+        int64_t position = 0;
+        for (;;) {
+            RecordIndexEntry entry;
+            entry.recordStart = position;
+            // The end of the file between records is the end of the scan.
+            if (position >= size || !entry.header.Read(stream)) break;
+            MeasHeader& h = entry.header;
+            if (h.avgCount < h.avgCountByte) h.avgCount = h.avgCountByte;
+            if (h.itemId != bufferId) return fail(stream, RC_INVALID_ITEM);
 
-        if (h.hasCellParams) {
-            DataCellTypeParam read = *params;
-            if (!read.Read(stream)) return false;
-            if (read.type != cellParams.type) return fail(stream, RC_UNKNOWN_MEAS);
-            if (!read.IsEqual(*params)) params = std::make_shared<const DataCellTypeParam>(std::move(read));
-        }
-        const uint8_t flags[2] = {h.hasSensor1, h.hasSensor2};
-        std::shared_ptr<Sensors> changed;
-        for (uint32_t i = 0; i < 2 && i < channels; ++i) {
-            if (!flags[i]) continue;
-            if (!changed) changed = std::make_shared<Sensors>(*sensors);
-            const bool ok = dc ? changed->ChannelAt(i).Read(stream) : changed->At(i).Read(stream);
-            if (!ok) {
-                if (stream.lastResult == RC_END_OF_DATA) stream.lastResult = RC_SIZE_MISMATCH;
-                return false;
+            if (h.hasCellParams) {
+                DataCellTypeParam read = *params;
+                if (!read.Read(stream)) return false;
+                if (read.type != cellParams.type) return fail(stream, RC_UNKNOWN_MEAS);
+                if (!read.IsEqual(*params)) params = std::make_shared<const DataCellTypeParam>(std::move(read));
             }
-        }
-        if (changed && !(*changed == *sensors)) sensors = std::move(changed);
-
-        entry.dataPosition = stream.Tell();
-        if (entry.dataPosition < 0) return fail(stream, RC_READ);
-        const uint32_t length = h.dataSize;
-        // A seek past the end succeeds: the record's data must be in the file.
-        if (!inside_file(stream, entry.dataPosition, length)) return fail(stream, RC_SIZE_MISMATCH);
-        uint32_t consumed = 0;
-        if (isStatic) {
-            const uint32_t present = std::min(valueCount, length / 8);
-            entry.values.assign(valueCount, 0.0);
-            for (uint32_t i = 0; i < present; ++i) {
-                uint8_t bytes[8];
-                if (!stream.Read(bytes, 8)) return false;
-                entry.values[i] = plat::load_le<double>(bytes);
+            const uint8_t flags[2] = {h.hasSensor1, h.hasSensor2};
+            std::shared_ptr<Sensors> changed;
+            for (uint32_t i = 0; i < 2 && i < channels; ++i) {
+                if (!flags[i]) continue;
+                if (!changed) changed = std::make_shared<Sensors>(*sensors);
+                const bool ok = dc ? changed->ChannelAt(i).Read(stream) : changed->At(i).Read(stream);
+                if (!ok) {
+                    if (stream.lastResult == RC_END_OF_DATA) stream.lastResult = RC_SIZE_MISMATCH;
+                    return false;
+                }
             }
-            consumed = present * 8;
-        } else if (binary && length > 0) {
-            if (!stream.Read(&entry.binaryValue, 1)) return false;
-            consumed = 1;
-        }
-        if (length > consumed && !stream.Skip(length - consumed)) return false;
-        position = entry.dataPosition + length;
+            if (changed && !(*changed == *sensors)) sensors = std::move(changed);
 
-        entry.params = params;
-        entry.sensors = sensors;
-        if (!entries_.empty() && entry.Time() <= entries_.back().Time()) unordered = true;
-        entries_.push_back(std::move(entry));
-        SetRead(position);
-    }
+            entry.dataPosition = stream.Tell();
+            if (entry.dataPosition < 0) return fail(stream, RC_READ);
+            const uint32_t length = h.dataSize;
+            // A seek past the end succeeds: the record's data must be in the file.
+            if (!inside_file(stream, entry.dataPosition, length)) return fail(stream, RC_SIZE_MISMATCH);
+            uint32_t consumed = 0;
+            if (isStatic) {
+                const uint32_t present = std::min(valueCount, length / 8);
+                entry.values.assign(valueCount, 0.0);
+                for (uint32_t i = 0; i < present; ++i) {
+                    uint8_t bytes[8];
+                    if (!stream.Read(bytes, 8)) return false;
+                    entry.values[i] = plat::load_le<double>(bytes);
+                }
+                consumed = present * 8;
+            } else if (binary && length > 0) {
+                if (!stream.Read(&entry.binaryValue, 1)) return false;
+                consumed = 1;
+            }
+            if (length > consumed && !stream.Skip(length - consumed)) return false;
+            position = entry.dataPosition + length;
+
+            entry.params = params;
+            entry.sensors = sensors;
+            if (!entries_.empty() && entry.Time() <= entries_.back().Time()) unordered = true;
+            entries_.push_back(std::move(entry));
+            SetRead(position);
+        }
+        return true;
+    }();
     if (unordered) SortAndMakeUnique();
-    SetRead(size);
-    return true;
+    if (ok) SetRead(size);
+    return ok;
 }
 
 } // namespace k2200

@@ -47,7 +47,8 @@ public:
     // entries end in time order with strictly increasing times. False on a
     // record of another buffer id, a parameter block of another type, a
     // failed read, or a record whose data run past the end of the file (20);
-    // the entries before it stay. params and sensors are those of the cell.
+    // the entries before it stay, in time order. params and sensors are those
+    // of the cell.
     bool Build(Stream& stream, const DataCellTypeParam& params, const Sensors& sensors, uint32_t bufferId);
     // Bytes read x 100 / file size while a scan runs; polled from another
     // thread.
