@@ -6,7 +6,9 @@
 #include "core/cells/GraphSettings.h"
 #include "core/cells/RecordIndex.h"
 #include "core/sensors/Sensors.h"
+#include "core/records/DataCell.h"
 #include "core/records/ItemExtra.h"
+#include "core/records/Reference.h"
 #include "core/records/MeasPlaceSettings.h"
 #include "core/records/ReferencesFile.h"
 #include "core/records/RelaySettings.h"
@@ -102,11 +104,18 @@ K2200_SEEDS(references_file) {
     k2200::ReferencesFile file;
     file.Create(path);
     k2200::Stream* out = nullptr;
-    for (uint32_t id : {3u, 1u, 7u}) {
-        file.Add(id, out);
-        const char record[] = "a reference record";
-        out->Write(record, sizeof record);
-    }
+    k2200::DataCellTypeParam spec;
+    spec.type = k2200::DataType::Spec;
+    spec.params = k2200::default_member(k2200::DataType::Spec);
+    spec.Member<k2200::SpecParams>()->lines = 25;
+    std::vector<double> values(static_cast<size_t>(spec.GetDataLength()), 1.5);
+    file.Add(3, out);
+    k2200::WriteReferenceSpectrum(*out, values.data(), 10, 25.0, &spec);
+    file.Add(1, out);
+    k2200::DataCellTypeParam wide;
+    k2200::WriteReferenceValue(*out, 4.5, 20, 0.0, &wide);
+    file.Add(7, out);
+    k2200::WriteReferenceHeader(*out, 30, 0.0, &wide);
     file.Finish();
     std::FILE* f = std::fopen(path.c_str(), "rb");
     std::vector<uint8_t> bytes;
@@ -156,4 +165,16 @@ K2200_SEEDS(record_index) {
     seeds.Add("aps_values", data_file(cell(k2200::DataType::Aps), 3, 16));
     seeds.Add("binary", data_file(cell(k2200::DataType::BinaryInput), 3, 1));
     seeds.Add("dc_channels", data_file(cell(k2200::DataType::CenterLine), 2, 16));
+}
+
+K2200_SEEDS(data_cell) {
+    seeds.Add("default", written(k2200::DataCell()));
+    k2200::DataCell c;
+    c.hasDelayAfterMin = true;
+    c.delayAfterMin = 30;
+    c.hasOptions = true;
+    c.options.relLimits = {0.1, 0.2};
+    c.SetLastReading({0, 3, 100, 1, 2, 3, 4, 5});
+    c.speedSource = k2200::SpeedSourceParam::Create(5);
+    seeds.Add("full", written(c));
 }
