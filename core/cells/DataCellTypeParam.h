@@ -71,6 +71,21 @@ public:
     // inside a field or is read past its end, 25 for a damaged reserved block
     // or an unknown position.
     bool Read(Stream& stream);
+    // Writes the block: type, subtype, the source type of a density or
+    // min/max cell, the member's nested block and the density or min/max
+    // block. The member's legacy fields are first recomputed in the record
+    // (RefreshLegacyFields); afterwards the record holds what reading the
+    // block back gives. False with the stream's code: 7 for a type without
+    // a layout or a member that is not its type's (after type, subtype and
+    // source type were written), else the write's code.
+    bool Write(Stream& stream);
+    // The block length Write announces.
+    uint32_t GetSerializedSize() const;
+    // The fields kept for readers of older layouts, from their newer fields:
+    // the averages byte (at most 255), the old upper band edge (the band edge
+    // when Fs is 0 or the standard Fs of it, else 0), the old resolution
+    // exponent, the above-3200-Hz flag; obsolete blocks as empty ones.
+    void RefreshLegacyFields();
 
     // ---- comparisons ----
     // The same measurement: equal heads and equal analysis fields.
