@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "core/numeric/FftWindowSettings.h"
+#include "core/params/NumberFormat.h"
 #include "core/params/LimitValue.h"
 #include "core/units/Unit.h"
 
@@ -131,12 +133,26 @@ bool data_type_is_ir_temperature(int32_t type);
 bool value_differs_from_one(double value);
 bool value_not_negative(double value);
 
+struct Sensor;
+struct ChannelSettings;
+struct TachoSettings;
+struct TriggerParam;
+
+// A frequency or speed unit as the user selected it: its factor relative to
+// hertz and its display name.
+struct FreqUnit {
+    double factor = 1.0;
+    std::string text;
+};
+
 struct ParamsConditions {
     using FloatList = std::span<const float>;
     using IntList = std::span<const int32_t>;
 
     ParamsConditions();
 
+    // The numbers of AC channels, DC channels and tacho inputs that the checks
+    // allow; the instrument keeps them equal to its totals.
     uint8_t maxAcChannels = 4;
     uint8_t maxDcChannels = 4;
     uint8_t boardCount = 1;
@@ -204,6 +220,34 @@ struct ParamsConditions {
     FloatList fminSpecialList;
     IntList demodQuantities;
     IntList soundQuantities;
+
+    // ---- what the instrument describes (Instrument::CreateParamsConditions) ----
+    bool fixedType = false;
+    bool fixedChannels = false;
+    int32_t typeChoice = 0;  // the data-type selector: 3, or 4 with detection
+    std::string typeChoiceText;
+    bool typeChoiceFlag = false;
+    int32_t unitSystem = 0;  // 1 selects the inch-based units
+    // Every input of every slot, slot by slot; null where a slot has no
+    // description. The descriptions belong to the instrument.
+    std::vector<const Sensor*> acInputs;
+    std::vector<const ChannelSettings*> dcInputs;
+    std::vector<const TachoSettings*> tachoInputs;
+    uint8_t acPerGroup = 4;
+    uint8_t dcPerGroup = 4;
+    uint8_t tachoPerGroup = 1;
+    NumberFormat numberFormat{3, true, false, true};
+    FreqUnit frequencyUnit;
+    FreqUnit speedUnit;
+    bool zeroIsNumber = false;
+    bool lowpassFreeEntry = true;
+    float vfdLimit = 500.0f;
+    const TriggerParam* averagingLimits = nullptr;
+    uint32_t maxSamples = 0;
+    uint32_t groupCount = 0;  // input groups: the instrument's slots
+    Unit speedUnitRecord = kHz;
+    Unit accelerationUnit = kG;
+    Unit velocityUnit = kMmPerS;
 
     // ---- generic checks ----
     static bool CheckPositive(uint32_t id, float* value, ParamCheckContext& ctx, const float* correction);

@@ -1,0 +1,22 @@
+#pragma once
+// How a number is written for the user: the arguments of format_number.
+#include <cstdint>
+#include <string>
+
+#include "core/text/NumberText.h"
+
+namespace k2200 {
+
+// How a parameter writes its number (the arguments of format_number).
+struct NumberFormat {
+    int32_t digits = 3;
+    bool stripZeros = true;
+    bool engineering = false;
+    bool smallExtraDigits = false;
+
+    std::string Format(double x) const {
+        return format_number(x, digits, stripZeros, engineering, smallExtraDigits);
+    }
+};
+
+} // namespace k2200
