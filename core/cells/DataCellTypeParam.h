@@ -97,9 +97,16 @@ public:
 
     // ---- type ----
     DataType GetEffectiveType() const;
-    // Sets type (setType) or the source type to the new type and resets the
-    // member to the new effective type's defaults; nothing when the field
-    // already holds it. The settings shared by both types are not carried over.
+    // Sets type (setType) or the source type to the new type; nothing when the
+    // field already holds it. The member becomes the new effective type's
+    // defaults, and the settings the old and new type share are carried over:
+    // the upper band edge raised to the standard list where the new type has
+    // lines, lines made from samples and samples from lines, averaging types
+    // mapped between spectra and the basic set, the unit of displacement types
+    // chosen for the unit system (1 imperial). A new density or min/max cell
+    // takes the old cell as its source where it may serve as one, else a
+    // Wideband or spectrum source made from it; a density or min/max cell
+    // keeps its duration (and bands).
     void SetType(DataType newType, int32_t unitSystem, bool setType);
 
     // The member of the effective type, when the record holds it.
@@ -314,5 +321,10 @@ public:
 };
 
 #undef K2200_CELL_QUERY
+
+// The unit a cell of the type takes when it is given that type: the unit of
+// the displacement types in the unit system (1 imperial: mil; else µm), the
+// type's default unit otherwise.
+Unit choose_unit_for_type(DataType type, int32_t unitSystem);
 
 } // namespace k2200
