@@ -289,3 +289,140 @@ void DataCellTypeParam::SetType(DataType newType, int32_t unitSystem, bool setTy
 }
 
 } // namespace k2200
+
+namespace k2200 {
+
+namespace {
+
+template <class T>
+bool store(T* field, const T* value) {
+    if (!field || !value) return false;
+    *field = *value;
+    return true;
+}
+
+} // namespace
+
+bool DataCellTypeParam::SetChannel1(const uint8_t* v) { return store(GetChannel1(), v); }
+bool DataCellTypeParam::SetChannel2(const uint8_t* v) { return store(GetChannel2(), v); }
+bool DataCellTypeParam::SetChannel3(const uint8_t* v) { return store(GetChannel3(), v); }
+bool DataCellTypeParam::SetUnit(const Unit* v) { return store(GetUnit(), v); }
+bool DataCellTypeParam::SetAvgNum(const uint32_t* v) { return store(GetAvgNum(), v); }
+bool DataCellTypeParam::SetSpecAvgType(const SpecAveragingTypes* v) { return store(GetSpecAvgType(), v); }
+bool DataCellTypeParam::SetSpecAvgTypeEx(const SpecAveragingTypesEx* v) { return store(GetSpecAvgTypeEx(), v); }
+bool DataCellTypeParam::SetStatAvgType(const StatAveragingTypes* v) { return store(GetStatAvgType(), v); }
+bool DataCellTypeParam::SetDetectType(const DetectTypes* v) { return store(GetDetectType(), v); }
+bool DataCellTypeParam::SetHighpass(const float* v) { return store(GetFmin(), v); }
+bool DataCellTypeParam::SetLowpass(const float* v) {
+    if (!v) return false;
+    const float raised = round_up_fmax(*v);
+    return store(GetFmax(), &raised);
+}
+bool DataCellTypeParam::SetTolmFs(const float* v) { return store(GetTolmFs(), v); }
+bool DataCellTypeParam::SetTolmHighpass(const float* v) { return store(GetTolmFmin(), v); }
+bool DataCellTypeParam::SetLines(const int32_t* v) { return store(GetLines(), v); }
+bool DataCellTypeParam::SetSamples(const int32_t* v) { return store(GetNumSamples(), v); }
+bool DataCellTypeParam::SetTrigControl(const bool* v) { return store(GetTrigControl(), v); }
+bool DataCellTypeParam::SetOverlap(const uint8_t* v) { return store(GetOverlap(), v); }
+bool DataCellTypeParam::SetResolution(const uint32_t* v) { return store(GetResolution(), v); }
+bool DataCellTypeParam::SetFrequency(const double* v) { return store(GetFrequency(), v); }
+bool DataCellTypeParam::SetOrders(const OrdersParam* v) { return store(GetOrdersParam(), v); }
+bool DataCellTypeParam::SetDemodHighpass(const float* v) { return store(GetDemodFmin(), v); }
+bool DataCellTypeParam::SetDemodLowpass(const float* v) { return store(GetDemodFmax(), v); }
+
+bool DataCellTypeParam::SetTrueZoom(const bool* v) {
+    SpecParams* s = Member<SpecParams>();
+    if (!s || !is_spectrum(GetEffectiveType()) || s->full) return false;
+    return store(&s->truezoom, v);
+}
+
+bool DataCellTypeParam::SetTwoChannel(const bool* v) {
+    if (SpecParams* s = Member<SpecParams>(); s && GetEffectiveType() == DataType::Spec) return store(&s->full, v);
+    if (auto* o = Member<OrderSpectrumParams>()) return store(&o->full, v);
+    return false;
+}
+
+bool DataCellTypeParam::SetWindow(const SpecWindowSettings* v) { return store(GetWindow(), v); }
+
+bool DataCellTypeParam::SetSecondWindow(const SpecWindowSettings* v) {
+    if (SpecParams* s = Member<SpecParams>(); s && is_spectrum(GetEffectiveType()))
+        return s->full && store(&s->window2, v);
+    if (auto* f = Member<FrespParams>()) return store(&f->window2, v);
+    return false;
+}
+
+bool DataCellTypeParam::SetDensityInterval(const DensityInterval* v) {
+    return type == DataType::Density && store(&interval, v);
+}
+bool DataCellTypeParam::SetBandsPerInterval(const uint32_t* v) {
+    return type == DataType::Density && store(&bandsperinterval, v);
+}
+bool DataCellTypeParam::SetDuration(const uint32_t* v) {
+    return (type == DataType::Density || type == DataType::MinMax) && store(&duration, v);
+}
+
+bool DataCellTypeParam::SetLinesFrom(const DataCellTypeParam& other) {
+    int32_t* lines = GetLines();
+    if (!lines) return false;
+    if (const int32_t* l = other.GetLines()) {
+        *lines = *l;
+        return true;
+    }
+    const int32_t* s = other.GetNumSamples();
+    uint32_t l, fs;
+    if (!s || *s <= 0 || !range_step_for_fs(*s, l, fs)) return false;
+    *lines = static_cast<int32_t>(l);
+    return true;
+}
+
+bool DataCellTypeParam::SetSamplesFrom(const DataCellTypeParam& other) {
+    int32_t* samples = GetNumSamples();
+    if (!samples) return false;
+    if (const int32_t* s = other.GetNumSamples()) {
+        *samples = *s;
+        return true;
+    }
+    const int32_t* lines = other.GetLines();
+    if (!lines) return false;
+    uint32_t l, fs;
+    next_range_step(*lines, l, fs);
+    *samples = static_cast<int32_t>(fs);
+    return true;
+}
+
+bool DataCellTypeParam::CarryAvgType(const DataCellTypeParam& other) {
+    int code = -1;
+    other.Visit([&code](const auto& m) {
+        if constexpr (requires { m.avgtype; }) code = static_cast<int>(m.avgtype);
+    });
+    if (code < 0) return false;
+    const bool fromSpectrum = is_spectrum(other.GetEffectiveType());
+    const bool toSpectrum = is_spectrum(GetEffectiveType());
+    if (fromSpectrum && !toSpectrum) code = to_basic_avg_type(code);
+    if (!fromSpectrum && toSpectrum) code = to_avg_kind(code);
+    bool stored = false;
+    std::visit(
+        [code, &stored](auto& m) {
+            if constexpr (requires { m.avgtype; }) {
+                m.avgtype = static_cast<std::remove_cvref_t<decltype(m.avgtype)>>(code);
+                stored = true;
+            }
+        },
+        params);
+    return stored;
+}
+
+bool DataCellTypeParam::SetUnitFromList(int32_t unitSystem) {
+    const Unit unit = choose_unit_for_type(GetEffectiveType(), unitSystem);
+    return store(GetUnit(), &unit);
+}
+
+bool DataCellTypeParam::SetSeverityLevels(double minimum, double maximum) {
+    VexelPointParams* v = Member<VexelPointParams>();
+    if (!v || GetEffectiveType() != DataType::VexelPoint) return false;
+    v->machine_severity.UpdateFromSpeedWindow(minimum, maximum);
+    v->bearing_severity.UpdateFromSpeedWindow(minimum, maximum);
+    return true;
+}
+
+} // namespace k2200

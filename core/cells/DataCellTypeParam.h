@@ -109,6 +109,64 @@ public:
     // keeps its duration (and bands).
     void SetType(DataType newType, int32_t unitSystem, bool setType);
 
+    // ---- setters ----
+    // Each stores *value into its setting and answers true when the effective
+    // type has the setting and a value is given; otherwise nothing changes and
+    // the answer is false.
+    bool SetChannel1(const uint8_t* value);
+    bool SetChannel2(const uint8_t* value);
+    bool SetChannel3(const uint8_t* value);  // motor current
+    bool SetUnit(const Unit* value);
+    bool SetAvgNum(const uint32_t* value);
+    bool SetSpecAvgType(const SpecAveragingTypes* value);
+    bool SetSpecAvgTypeEx(const SpecAveragingTypesEx* value);
+    bool SetStatAvgType(const StatAveragingTypes* value);
+    bool SetDetectType(const DetectTypes* value);
+    bool SetHighpass(const float* value);
+    // Stored raised to the standard list of upper band edges.
+    bool SetLowpass(const float* value);
+    bool SetTolmFs(const float* value);
+    bool SetTolmHighpass(const float* value);
+    bool SetLines(const int32_t* value);
+    bool SetSamples(const int32_t* value);
+    bool SetTrigControl(const bool* value);
+    bool SetOverlap(const uint8_t* value);
+    bool SetResolution(const uint32_t* value);
+    bool SetFrequency(const double* value);
+    bool SetOrders(const OrdersParam* value);
+    // The envelope band of types 12-14.
+    bool SetDemodHighpass(const float* value);
+    bool SetDemodLowpass(const float* value);
+    // Types 4 and 54, only while not a full spectrum.
+    bool SetTrueZoom(const bool* value);
+    // Types 4 and 29.
+    bool SetTwoChannel(const bool* value);
+    bool SetWindow(const SpecWindowSettings* value);
+    // Types 4 and 54 with the full spectrum, and 11.
+    bool SetSecondWindow(const SpecWindowSettings* value);
+    bool SetDensityInterval(const DensityInterval* value);  // type 34
+    bool SetBandsPerInterval(const uint32_t* value);         // type 34
+    bool SetDuration(const uint32_t* value);                 // types 34, 35
+
+    // The lines of other, or lines made from its samples (the type's lines
+    // stay beyond the table); false when this type has no lines or other
+    // neither.
+    bool SetLinesFrom(const DataCellTypeParam& other);
+    // The samples of other, or samples made from its lines.
+    bool SetSamplesFrom(const DataCellTypeParam& other);
+    // The averaging type of other, mapped between spectra and the basic set.
+    bool CarryAvgType(const DataCellTypeParam& other);
+    // The unit chosen for this type in the unit system.
+    bool SetUnitFromList(int32_t unitSystem);
+    // A condition point's severity blocks updated for the speed window.
+    bool SetSeverityLevels(double minimum, double maximum);
+
+    // Calls f with the member as held.
+    template <class F>
+    void Visit(F f) const {
+        std::visit(f, params);
+    }
+
     // The member of the effective type, when the record holds it.
     template <class M>
     M* Member() {

@@ -100,3 +100,74 @@ TEST(CellTypeChange, DensityAndMinMax) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CellSetters, StoreOnlyWhereTheTypeHasTheSetting) {
+    DataCellTypeParam spec = cell_of_type(4);
+    const float lowpass = 1000;
+    EXPECT_TRUE(spec.SetLowpass(&lowpass));
+    EXPECT_EQ(std::get<SpecParams>(spec.params).fmax, 1600.0f);  // stored converted
+    EXPECT_FALSE(spec.SetLowpass(nullptr));
+    const int32_t samples = 2048;
+    EXPECT_FALSE(spec.SetSamples(&samples));
+    const int32_t lines = 800;
+    EXPECT_TRUE(spec.SetLines(&lines));
+    const SpecWindowSettings window;
+    EXPECT_FALSE(spec.SetSecondWindow(&window));  // not a full spectrum
+    const bool on = true;
+    EXPECT_TRUE(spec.SetTrueZoom(&on));
+    EXPECT_TRUE(spec.SetTwoChannel(&on));
+    EXPECT_FALSE(spec.SetTrueZoom(&on));  // full now
+    EXPECT_TRUE(spec.SetSecondWindow(&window));
+    const uint32_t duration = 60;
+    EXPECT_FALSE(spec.SetDuration(&duration));
+
+    DataCellTypeParam minmax = cell_of_type(35, 4);
+    EXPECT_TRUE(minmax.SetDuration(&duration));
+    EXPECT_EQ(minmax.duration, 60u);
+    const uint32_t bands = 3;
+    EXPECT_FALSE(minmax.SetBandsPerInterval(&bands));
+
+    DataCellTypeParam time = cell_of_type(2);
+    EXPECT_TRUE(time.SetLinesFrom(spec) == false);  // Time has no lines
+    EXPECT_TRUE(time.SetSamplesFrom(spec));
+    EXPECT_EQ(std::get<TimeParams>(time.params).samples, 2048);
+    DataCellTypeParam tolm = cell_of_type(48);
+    EXPECT_TRUE(tolm.SetLinesFrom(time));
+    EXPECT_EQ(std::get<TolmSpecParams>(tolm.params).lines, 800);
+
+    std::get<SpecParams>(spec.params).avgtype = SpecAveragingTypesEx(3);
+    DataCellTypeParam orders = cell_of_type(9);
+    EXPECT_TRUE(orders.CarryAvgType(spec));
+    EXPECT_EQ(int(std::get<OrdersCellParams>(orders.params).avgtype), 0);
+    EXPECT_FALSE(orders.CarryAvgType(cell_of_type(18)));
+
+    DataCellTypeParam center = cell_of_type(16);
+    EXPECT_TRUE(center.SetUnitFromList(1));
+    EXPECT_EQ(std::get<CenterLineParams>(center.params).unit, kMil);
+}
+
+TEST(CellSetters, SeverityLevelsBySpeedWindow) {
+    DataCellTypeParam point = cell_of_type(52);
+    auto& v = std::get<VexelPointParams>(point.params);
+    v.machine_severity.severitytype = SeverityType::BySpeed;
+    v.machine_severity.multiplier = 2;
+    v.bearing_severity.warning = 7;
+    EXPECT_TRUE(point.SetSeverityLevels(20, 40));  // middle 30: 0.66
+    EXPECT_NEAR(v.machine_severity.warning, 1.32, 1e-12);
+    EXPECT_NEAR(v.machine_severity.danger, 2.64, 1e-12);
+    EXPECT_NEAR(v.machine_severity.ref100, 2.64, 1e-12);
+    EXPECT_EQ(v.machine_severity.severitytype, SeverityType::Absolute);
+    EXPECT_EQ(v.bearing_severity.warning, 7.0);  // fixed levels stay
+    VexelSeverity s;
+    s.severitytype = SeverityType::BySpeed;
+    s.UpdateFromSpeedWindow(0, 10);
+    EXPECT_NEAR(s.warning, 0.22, 1e-12);
+    s.severitytype = SeverityType::BySpeed;
+    s.UpdateFromSpeedWindow(100, 100);
+    EXPECT_NEAR(s.warning, 1.1, 1e-12);
+    EXPECT_FALSE(cell_of_type(4).SetSeverityLevels(1, 2));
+}
+
+} // namespace
