@@ -13,7 +13,7 @@
 #include "core/limits/AlarmLevel.h"
 #include "core/limits/AlarmZone.h"
 #include "core/limits/LimitsChecker.h"
-#include "core/limits/PointSelector.h"
+#include "core/records/IsoMachineClass.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -70,10 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         {DataType::Wideband, 6, 500.0f, 16000.0f, Unit(k2200::kUnitG, k2200::kNoPrefix)},
         {DataType::Spec, 0, 0.0f, 0.0f, Unit()},
     };
-    const k2200::PointSelector machineClass{2, 1};
+    const k2200::IsoMachineClass machineClass{2, 1};
     for (uint32_t id = 0; id <= 20; ++id) {
         for (const k2200::LimitsInput& m : measurements) {
-            for (const k2200::PointSelector* cls : {&machineClass, static_cast<const k2200::PointSelector*>(nullptr)}) {
+            for (const k2200::IsoMachineClass* cls : {&machineClass, static_cast<const k2200::IsoMachineClass*>(nullptr)}) {
                 const auto checker =
                     k2200::json_find(doc, "limits")
                         ? k2200::LimitsChecker::Create(&doc, id, m, cls, table)

@@ -1,6 +1,6 @@
 // Reads a cell-parameter block over a memory stream. A record that was read
-// must answer every query and survive both kinds of validation; the block
-// has no writer yet, so there is no round trip.
+// must answer every query, survive both kinds of validation, write, and read
+// back to the same record and the same bytes once it has settled.
 #include <cmath>
 
 #include "core/cells/DataCellTypeParam.h"
@@ -39,6 +39,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!record.Read(in)) return 0;
     if (!k2200::is_known_effective_type(record.GetEffectiveType())) fuzz::fail("a record of an unknown type was read");
     ask(record);
+
+    // A record of damaged bytes may settle on its first write (a stored
+    // resolution of 0 reads back as the one its legacy byte gives); from then
+    // on writing and reading must be a fixed point.
+    k2200::DataCellTypeParam current = record;
+    std::vector<uint8_t> previous;
+    k2200::DataCellTypeParam previousRecord;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<uint8_t> bytes;
+        k2200::StreamMem out;
+        out.OpenVector(&bytes);
+        if (!current.Write(out)) fuzz::fail("a record that was read does not write");
+        if (bytes.size() != current.GetSerializedSize()) fuzz::fail("the written length is not the announced one");
+        k2200::StreamMem back;
+        back.OpenReadOnly(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        k2200::DataCellTypeParam next;
+        if (!next.Read(back)) fuzz::fail("a written record does not read back");
+        if (round == 2) {
+            if (bytes != previous) fuzz::fail("a record read back writes other bytes");
+            if (previousRecord.IsEqual(previousRecord) && !next.IsEqual(previousRecord))
+                fuzz::fail("a written record reads back different");
+        }
+        previous = std::move(bytes);
+        previousRecord = current;
+        current = next;
+    }
 
     static k2200::ParamsConditions conditions;
     std::vector<k2200::ParamIssue> issues;

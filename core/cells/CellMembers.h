@@ -197,6 +197,8 @@ struct SpecParams {
     // point): its defaults, then the stored fields, then the fix-ups of older
     // blocks.
     bool Read(Stream& stream);
+    // The same block, its legacy fields recomputed on the way.
+    bool Write(Stream& stream) const;
     // Reads each member that is present (see the cell JSON reader); true when
     // "fs" was present and read.
     bool FromJson(const Json::Value& value);

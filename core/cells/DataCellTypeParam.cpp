@@ -296,10 +296,11 @@ bool DataCellTypeParam::Read(Stream& stream) {
         stream.lastResult = RC_UNKNOWN_MEAS;
         return false;
     }
-    // Ir temperature and ultrasound store no member; an older block that ends
-    // here keeps the default member whatever its type.
+    // Ir temperature and ultrasound store no member. Every other type starts
+    // from its own default member, so an older block that ends here reads as
+    // the type's defaults rather than another type's member.
+    params = default_member(effective);
     if (effective != DataType::IrTemperature && effective != DataType::Ultrasound && outer.HasMore()) {
-        params = default_member(effective);
         const bool ok = std::visit(
             [&stream, effective](auto& member) { return cells_detail::read_member_block(stream, member, effective); },
             params);
@@ -476,16 +477,6 @@ bool DataCellTypeParam::IsCompatible(const DataCellTypeParam& other) const {
         case DataType::Mcsa: return true;
         default: return false;  // 26, 27 and the unknown types: only when equal
     }
-}
-
-void DataCellTypeParam::SetType(DataType newType, int32_t unitSystem, bool setType) {
-    // The unit system chooses the units that the carried-over settings take;
-    // nothing is carried over here.
-    (void)unitSystem;
-    DataType& field = setType ? type : sourcetype;
-    if (field == newType) return;
-    field = newType;
-    params = default_member(GetEffectiveType());
 }
 
 } // namespace k2200

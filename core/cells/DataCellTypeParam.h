@@ -71,6 +71,21 @@ public:
     // inside a field or is read past its end, 25 for a damaged reserved block
     // or an unknown position.
     bool Read(Stream& stream);
+    // Writes the block: type, subtype, the source type of a density or
+    // min/max cell, the member's nested block and the density or min/max
+    // block. The member's legacy fields are first recomputed in the record
+    // (RefreshLegacyFields); afterwards the record holds what reading the
+    // block back gives. False with the stream's code: 7 for a type without
+    // a layout or a member that is not its type's (after type, subtype and
+    // source type were written), else the write's code.
+    bool Write(Stream& stream);
+    // The block length Write announces.
+    uint32_t GetSerializedSize() const;
+    // The fields kept for readers of older layouts, from their newer fields:
+    // the averages byte (at most 255), the old upper band edge (the band edge
+    // when Fs is 0 or the standard Fs of it, else 0), the old resolution
+    // exponent, the above-3200-Hz flag; obsolete blocks as empty ones.
+    void RefreshLegacyFields();
 
     // ---- comparisons ----
     // The same measurement: equal heads and equal analysis fields.
@@ -82,10 +97,75 @@ public:
 
     // ---- type ----
     DataType GetEffectiveType() const;
-    // Sets type (setType) or the source type to the new type and resets the
-    // member to the new effective type's defaults; nothing when the field
-    // already holds it. The settings shared by both types are not carried over.
+    // Sets type (setType) or the source type to the new type; nothing when the
+    // field already holds it. The member becomes the new effective type's
+    // defaults, and the settings the old and new type share are carried over:
+    // the upper band edge raised to the standard list where the new type has
+    // lines, lines made from samples and samples from lines, averaging types
+    // mapped between spectra and the basic set, the unit of displacement types
+    // chosen for the unit system (1 imperial). A new density or min/max cell
+    // takes the old cell as its source where it may serve as one, else a
+    // Wideband or spectrum source made from it; a density or min/max cell
+    // keeps its duration (and bands).
     void SetType(DataType newType, int32_t unitSystem, bool setType);
+
+    // ---- setters ----
+    // Each stores *value into its setting and answers true when the effective
+    // type has the setting and a value is given; otherwise nothing changes and
+    // the answer is false.
+    bool SetChannel1(const uint8_t* value);
+    bool SetChannel2(const uint8_t* value);
+    bool SetChannel3(const uint8_t* value);  // motor current
+    bool SetUnit(const Unit* value);
+    bool SetAvgNum(const uint32_t* value);
+    bool SetSpecAvgType(const SpecAveragingTypes* value);
+    bool SetSpecAvgTypeEx(const SpecAveragingTypesEx* value);
+    bool SetStatAvgType(const StatAveragingTypes* value);
+    bool SetDetectType(const DetectTypes* value);
+    bool SetHighpass(const float* value);
+    // Stored raised to the standard list of upper band edges.
+    bool SetLowpass(const float* value);
+    bool SetTolmFs(const float* value);
+    bool SetTolmHighpass(const float* value);
+    bool SetLines(const int32_t* value);
+    bool SetSamples(const int32_t* value);
+    bool SetTrigControl(const bool* value);
+    bool SetOverlap(const uint8_t* value);
+    bool SetResolution(const uint32_t* value);
+    bool SetFrequency(const double* value);
+    bool SetOrders(const OrdersParam* value);
+    // The envelope band of types 12-14.
+    bool SetDemodHighpass(const float* value);
+    bool SetDemodLowpass(const float* value);
+    // Types 4 and 54, only while not a full spectrum.
+    bool SetTrueZoom(const bool* value);
+    // Types 4 and 29.
+    bool SetTwoChannel(const bool* value);
+    bool SetWindow(const SpecWindowSettings* value);
+    // Types 4 and 54 with the full spectrum, and 11.
+    bool SetSecondWindow(const SpecWindowSettings* value);
+    bool SetDensityInterval(const DensityInterval* value);  // type 34
+    bool SetBandsPerInterval(const uint32_t* value);         // type 34
+    bool SetDuration(const uint32_t* value);                 // types 34, 35
+
+    // The lines of other, or lines made from its samples (the type's lines
+    // stay beyond the table); false when this type has no lines or other
+    // neither.
+    bool SetLinesFrom(const DataCellTypeParam& other);
+    // The samples of other, or samples made from its lines.
+    bool SetSamplesFrom(const DataCellTypeParam& other);
+    // The averaging type of other, mapped between spectra and the basic set.
+    bool CarryAvgType(const DataCellTypeParam& other);
+    // The unit chosen for this type in the unit system.
+    bool SetUnitFromList(int32_t unitSystem);
+    // A condition point's severity blocks updated for the speed window.
+    bool SetSeverityLevels(double minimum, double maximum);
+
+    // Calls f with the member as held.
+    template <class F>
+    void Visit(F f) const {
+        std::visit(f, params);
+    }
 
     // The member of the effective type, when the record holds it.
     template <class M>
@@ -299,5 +379,10 @@ public:
 };
 
 #undef K2200_CELL_QUERY
+
+// The unit a cell of the type takes when it is given that type: the unit of
+// the displacement types in the unit system (1 imperial: mil; else µm), the
+// type's default unit otherwise.
+Unit choose_unit_for_type(DataType type, int32_t unitSystem);
 
 } // namespace k2200

@@ -13,8 +13,7 @@ bool OrdersParam::Read(Stream& stream) {
 
 bool OrdersParam::Write(Stream& stream) const {
     BlockWriter w;
-    return w.Open(stream, kSerializedSize) && w.WriteBool(halfOrder) && w.WriteU8(maxOrder) && w.WriteU8(0) &&
-           w.WriteU8(0) && w.Close();
+    return w.Open(stream, kBlockSize) && w.WriteBool(halfOrder) && w.WriteU8(maxOrder) && w.Close();
 }
 
 } // namespace k2200

@@ -1,7 +1,7 @@
 #pragma once
 // The order range of order analysis: whole orders 1 to maxOrder, or starting
-// with the half order. Stored as a nested block of 8 bytes: the length word,
-// the half-order flag and the highest order.
+// with the half order. An 8-byte record in memory; stored as a nested block of
+// 6 bytes: the length word, the half-order flag and the highest order.
 #include <cstdint>
 
 namespace k2200 {
@@ -9,7 +9,8 @@ namespace k2200 {
 class Stream;
 
 struct OrdersParam {
-    static constexpr uint32_t kSerializedSize = 8;
+    static constexpr uint32_t kSerializedSize = 8;  // the record in memory
+    static constexpr uint32_t kBlockSize = 6;
 
     uint32_t size = kSerializedSize;  // the record's size in memory
     bool halfOrder = false;
@@ -23,8 +24,9 @@ struct OrdersParam {
     // Reading starts from the defaults; a flag above 1 reads as 1. Fields of
     // newer writers after the highest order are skipped.
     bool Read(Stream& stream);
-    // Length 8, the flag, the highest order and two zero bytes.
+    // Length 6, the flag, the highest order.
     bool Write(Stream& stream) const;
+    static constexpr uint32_t SerializedSize() { return kBlockSize; }
 };
 
 } // namespace k2200

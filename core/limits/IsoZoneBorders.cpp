@@ -12,7 +12,7 @@ constexpr uint32_t kPrefixMilli = 5;
 
 } // namespace
 
-void IsoZoneBorders::Compute(const LimitsInput& m, const PointSelector* machineClass) {
+void IsoZoneBorders::Compute(const LimitsInput& m, const IsoMachineClass* machineClass) {
     valid_ = false;
     if (!machineClass || !machineClass->IsValid()) return;
     if (!Ex::qualifies_for_iso10816(int32_t(m.type), uint32_t(m.detect), m.fmin, m.fmax, &m.unit)) return;
@@ -20,7 +20,7 @@ void IsoZoneBorders::Compute(const LimitsInput& m, const PointSelector* machineC
     double offset = 0.0;
     if (!get_conversion(Unit(kUnitMeterPerSecond, kPrefixMilli), m.unit, factor, offset)) return;
     factor *= detect_factor_limits(kLimitDetectRms, m.detect);
-    const double rms[3] = {machineClass->BorderAB(), machineClass->BorderBC(), machineClass->BorderCD()};
+    const double rms[3] = {machineClass->GetLimitAB(), machineClass->GetLimitBC(), machineClass->GetLimitCD()};
     for (int k = 0; k < 3; ++k) borders_[k] = rms[k] * factor + offset;
     valid_ = true;
 }

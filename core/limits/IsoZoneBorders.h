@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/limits/LimitsInput.h"
-#include "core/limits/PointSelector.h"
+#include "core/records/IsoMachineClass.h"
 
 namespace k2200 {
 
@@ -13,7 +13,7 @@ public:
     // Valid only for a valid class and an overall velocity value in RMS, true
     // 0-peak or true peak-to-peak from exactly 10 to exactly 1000 Hz whose
     // unit mm/s converts into without integration. A null class is none.
-    void Compute(const LimitsInput& measurement, const PointSelector* machineClass);
+    void Compute(const LimitsInput& measurement, const IsoMachineClass* machineClass);
 
     bool IsValid() const { return valid_; }
     // The three borders ascending when valid; empty otherwise.

@@ -15,7 +15,7 @@
 #include "core/limits/IsoZoneBorders.h"
 #include "core/limits/LimitsParams.h"
 #include "core/limits/LimitsSetup.h"
-#include "core/limits/PointSelector.h"
+#include "core/records/IsoMachineClass.h"
 #include "core/limits/Severity.h"
 #include "core/log/Logger.h"
 #include "core/numeric/NumericHelpers.h"
@@ -75,7 +75,7 @@ AlarmZone zone_between(const std::vector<double>& b, size_t i, const AlarmLevel&
 }
 
 std::unique_ptr<LimitsChecker> build(const Json::Value& limits, uint32_t id, const LimitsInput& m,
-                                     const PointSelector* machineClass, AlarmLevelTable& levels) {
+                                     const IsoMachineClass* machineClass, AlarmLevelTable& levels) {
     const Json::Value* setting = json_find(limits, std::to_string(id).c_str());
     if (!setting) return std::make_unique<LimitsCheckerNone>();
     const std::string type = json_get_string_or(*setting, "type", "");
@@ -96,7 +96,7 @@ std::unique_ptr<LimitsChecker> build(const Json::Value& limits, uint32_t id, con
 
 std::unique_ptr<LimitsChecker> LimitsChecker::Create(const Json::Value* projectDocument, uint32_t measurementId,
                                                      const LimitsInput& measurement,
-                                                     const PointSelector* machineClass, AlarmLevelTable& levels) {
+                                                     const IsoMachineClass* machineClass, AlarmLevelTable& levels) {
     if (!projectDocument) return std::make_unique<LimitsCheckerNone>();
     static const Json::Value kNoLimits;
     const Json::Value* limits = json_find(*projectDocument, "limits");
@@ -105,7 +105,7 @@ std::unique_ptr<LimitsChecker> LimitsChecker::Create(const Json::Value* projectD
 
 std::unique_ptr<LimitsChecker> LimitsChecker::CreateFromLimits(const Json::Value& limits, uint32_t measurementId,
                                                                const LimitsInput& measurement,
-                                                               const PointSelector* machineClass,
+                                                               const IsoMachineClass* machineClass,
                                                                AlarmLevelTable& levels) {
     // A setting that cannot be built shows no limits; the log says why.
     try {
@@ -176,7 +176,7 @@ std::vector<LimitBorder> LimitsCheckerUser::GetBorders() const {
 // ---- ISO classes ----
 
 LimitsCheckerIso::LimitsCheckerIso(const Json::Value& setting, const Json::Value& alarms, const LimitsInput& m,
-                                   const PointSelector* machineClass, AlarmLevelTable& levels) {
+                                   const IsoMachineClass* machineClass, AlarmLevelTable& levels) {
     // The user's own borders with the class named in the setting.
     try {
         Load(setting, alarms, m, levels);
@@ -194,7 +194,7 @@ LimitsCheckerIso::LimitsCheckerIso(const Json::Value& setting, const Json::Value
     borders_.clear();
     zones_.clear();
 
-    PointSelector cls;
+    IsoMachineClass cls;
     if (machineClass) {
         cls = *machineClass;
     } else {

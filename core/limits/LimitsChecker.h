@@ -26,7 +26,7 @@ namespace k2200 {
 
 class AlarmLevel;
 class AlarmLevelTable;
-struct PointSelector;
+struct IsoMachineClass;
 
 class LimitsChecker {
 public:
@@ -42,7 +42,7 @@ public:
     // the document's "limits".
     static std::unique_ptr<LimitsChecker> Create(const Json::Value* projectDocument, uint32_t measurementId,
                                                  const LimitsInput& measurement,
-                                                 const PointSelector* machineClass, AlarmLevelTable& levels);
+                                                 const IsoMachineClass* machineClass, AlarmLevelTable& levels);
     // The checker of the measurement's setting. Never throws: a setting that
     // cannot be built (missing or mistyped members, unequal counts, unknown
     // alarm ids, units that do not convert, a measurement that the method does
@@ -50,7 +50,7 @@ public:
     // the reason. No setting, no "type" or "none": no limits, quietly.
     static std::unique_ptr<LimitsChecker> CreateFromLimits(const Json::Value& limits, uint32_t measurementId,
                                                            const LimitsInput& measurement,
-                                                           const PointSelector* machineClass,
+                                                           const IsoMachineClass* machineClass,
                                                            AlarmLevelTable& levels);
 };
 
@@ -98,7 +98,7 @@ class LimitsCheckerIso final : public LimitsCheckerUser {
 public:
     // The machine class may be null (none given).
     LimitsCheckerIso(const Json::Value& setting, const Json::Value& alarms, const LimitsInput& measurement,
-                     const PointSelector* machineClass, AlarmLevelTable& levels);
+                     const IsoMachineClass* machineClass, AlarmLevelTable& levels);
 };
 
 // The maker's speed-dependent limit d: below d the low level, up to 2d the

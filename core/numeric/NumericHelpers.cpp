@@ -163,4 +163,6 @@ std::pair<double, double> vector_sum_degrees(const std::vector<double>& degrees)
     return {c, s};
 }
 
+bool equal_vectors(const std::vector<double>& a, const std::vector<double>& b) { return a == b; }
+
 } // namespace k2200

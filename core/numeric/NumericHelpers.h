@@ -45,6 +45,8 @@ bool is_detect_type(int32_t t);
 
 // ---- other ----
 bool equal_or_both_nan(double a, double b);
+// The same length and every element equal.
+bool equal_vectors(const std::vector<double>& a, const std::vector<double>& b);
 // (sum of cosines, sum of sines) of angles in degrees.
 std::pair<double, double> vector_sum_degrees(const std::vector<double>& degrees);
 

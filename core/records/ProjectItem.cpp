@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#include <json/value.h>
 
 #include "core/numeric/NumericHelpers.h"
 #include "core/streams/BlockReader.h"
@@ -13,131 +16,100 @@ namespace k2200 {
 
 namespace {
 
-constexpr uint32_t kExtraFixedSize = 44;  // length, count, the 36-byte values block
-constexpr uint32_t kValuesBlockSize = 36;
-
 bool fail(Stream& stream, ResultCode code) {
     stream.lastResult = code;
     return false;
 }
 
-// A held body is a whole block: at least its length word, which gives its size.
-bool is_whole_block(const std::vector<uint8_t>& block) {
-    return block.size() >= 4 && plat::load_le<uint32_t>(block.data()) == block.size();
+} // namespace
+
+// ---- ItemSettings -------------------------------------------------------------
+
+bool ItemSettings::operator==(const ItemSettings& o) const {
+    if (kind != o.kind) return false;
+    switch (kind) {
+        case kItemMachine: return machine.machineValue == o.machine.machineValue;
+        case kItemMeasPlace: return measPlace == o.measPlace;
+        case kItemMeasurement: return cell == o.cell;
+        default: return true;
+    }
 }
 
-// Reads a nested block as its bytes. Its length must lie inside the enclosing
-// block and the data before anything is sized by it.
-bool read_block_bytes(BlockReader& outer, std::vector<uint8_t>& bytes) {
-    Stream& stream = *outer.GetStream();
-    const int64_t start = stream.Tell();
-    if (start < 0) return fail(stream, RC_READ);
-    uint8_t word[4];
-    if (!stream.Read(word, 4))
-        return fail(stream, stream.lastResult == RC_END_OF_DATA ? RC_SIZE_MISMATCH : stream.lastResult);
-    const uint32_t length = plat::load_le<uint32_t>(word);
-    const int64_t end = start + static_cast<int64_t>(length);
-    if (length < 4 || end > outer.EndPosition() || end > stream.Size()) return fail(stream, RC_SIZE_MISMATCH);
-    bytes.assign(word, word + 4);
-    bytes.resize(length);
-    if (length > 4 && !stream.Read(bytes.data() + 4, length - 4))
-        return fail(stream, stream.lastResult == RC_END_OF_DATA ? RC_SIZE_MISMATCH : stream.lastResult);
-    return true;
+uint32_t ItemSettings::BodySize() const {
+    switch (kind) {
+        case kItemRoot: return 4;
+        case kItemMachine: return 5;
+        case kItemMeasPlace: return measPlace.GetSerializedSize();
+        case kItemMeasurement: return cell.GetSerializedSize();
+        default: return 0;
+    }
 }
 
-bool read_extra(BlockReader& outer, ItemExtra& extra) {
+namespace {
+
+bool read_settings(BlockReader& outer, ItemSettings& settings) {
     Stream& stream = *outer.GetStream();
-    extra = ItemExtra();
-    BlockReader block;
-    if (!block.Open(stream)) return false;
-    uint32_t count = 0;
-    if (!block.ReadU32(count)) return false;
-    // Every entry takes 13 bytes of the block and of the data: a count that
-    // either cannot hold is damage, not a reason to make entries out of
-    // nothing. The block's claimed end alone is no bound (it comes from the
-    // same damaged bytes), so the data's size bounds the reservation too.
-    const int64_t position = stream.Tell();
-    if (position < 0) return fail(stream, RC_READ);
-    const int64_t left = std::min(block.EndPosition(), stream.Size()) - position;
-    if (count > 0 && static_cast<int64_t>(count) * ItemExtraEntry::kStoredSize > left)
-        return fail(stream, RC_SIZE_MISMATCH);
-    extra.entries.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        ItemExtraEntry entry;
-        BlockReader entryBlock;
-        if (!entryBlock.Open(stream) || !entryBlock.ReadU32(entry.value)) return false;
-        for (uint8_t& flag : entry.flags)
-            if (!entryBlock.ReadBool(flag)) return false;
-        if (!entryBlock.Close()) return false;
-        extra.entries.push_back(entry);
+    BlockReader kindBlock;
+    if (!kindBlock.Open(stream) || !kindBlock.ReadU32(settings.kind)) return false;
+    const bool body = kindBlock.HasMore();
+    switch (settings.kind) {
+        case kItemRoot:
+            if (body) {
+                BlockReader rootBlock;
+                if (!rootBlock.Open(stream) || !rootBlock.Close()) return false;
+            }
+            break;
+        case kItemMachine:
+            if (body) {
+                BlockReader machineBlock;
+                if (!machineBlock.Open(stream) || !machineBlock.ReadU8(settings.machine.machineValue) ||
+                    !machineBlock.Close())
+                    return false;
+            }
+            break;
+        case kItemMeasPlace:
+            if (!kindBlock.ReadNested(settings.measPlace)) return false;
+            break;
+        case kItemMeasurement:
+            if (!kindBlock.ReadNested(settings.cell)) return false;
+            break;
+        default:
+            return fail(stream, RC_UNKNOWN_LEVEL);
     }
-    if (block.HasMore()) {
-        BlockReader values;
-        if (!values.Open(stream)) return false;
-        for (double& v : extra.values)
-            if (!values.ReadF64(v)) return false;
-        if (!values.Close()) return false;
-    }
-    return block.Close();
+    return kindBlock.Close();
 }
 
-bool write_extra(BlockWriter& outer, const ItemExtra& extra) {
-    Stream& stream = *outer.GetStream();
-    BlockWriter block;
-    if (!block.Open(stream, extra.StoredSize()) ||
-        !block.WriteU32(static_cast<uint32_t>(extra.entries.size())))
-        return false;
-    for (const ItemExtraEntry& entry : extra.entries) {
-        BlockWriter entryBlock;
-        if (!entryBlock.Open(stream, ItemExtraEntry::kStoredSize) || !entryBlock.WriteU32(entry.value) ||
-            !entryBlock.WriteArray(entry.flags, 5) || !entryBlock.Close())
-            return false;
+bool write_settings(Stream& stream, const ItemSettings& settings) {
+    BlockWriter kindBlock;
+    if (!kindBlock.Open(stream, settings.BodySize() + 8) || !kindBlock.WriteU32(settings.kind)) return false;
+    switch (settings.kind) {
+        case kItemMeasPlace:
+            if (!settings.measPlace.Write(stream)) return false;
+            break;
+        case kItemMeasurement:
+            if (!settings.cell.Write(stream)) return false;
+            break;
+        default: {
+            BlockWriter body;
+            if (!body.Open(stream, settings.BodySize())) return false;
+            if (settings.kind == kItemMachine && !body.WriteU8(settings.machine.machineValue)) return false;
+            if (!body.Close()) return false;
+        }
     }
-    BlockWriter values;
-    if (!values.Open(stream, kValuesBlockSize) || !values.WriteArray(extra.values, 4) || !values.Close())
-        return false;
-    return block.Close();
+    return kindBlock.Close();
 }
 
 } // namespace
 
-bool ItemExtraEntry::operator==(const ItemExtraEntry& other) const {
-    return value == other.value && std::memcmp(flags, other.flags, sizeof flags) == 0;
-}
-
-uint32_t ItemExtra::StoredSize() const {
-    return kExtraFixedSize + ItemExtraEntry::kStoredSize * static_cast<uint32_t>(entries.size());
-}
-
-bool ItemExtra::Equals(const ItemExtra& other) const {
-    if (entries != other.entries) return false;
-    for (int i = 0; i < 4; ++i)
-        if (!equal_or_both_nan(values[i], other.values[i])) return false;
-    return true;
-}
-
-const std::vector<uint8_t>& k2200_item::EmptyBodyBlock() {
-    static const std::vector<uint8_t> block{4, 0, 0, 0};
-    return block;
-}
+// ---- k2200_item ----------------------------------------------------------------
 
 const k2200_item& k2200_item::Default() {
     static const k2200_item item;
     return item;
 }
 
-uint32_t k2200_item::BodySize() const {
-    switch (kind) {
-        case kItemRoot: return 4;
-        case kItemMachine: return 5;
-        case kItemMeasPlace: return static_cast<uint32_t>(measPlaceBlock.size());
-        case kItemMeasurement: return static_cast<uint32_t>(cellBlock.size());
-        default: return 0;
-    }
-}
-
 uint32_t k2200_item::StoredSize() const {
-    return kFixedSize + BodySize() + 1 + (hasExtra ? extra.StoredSize() : 0);
+    return kFixedSize + settings.BodySize() + 1 + (hasExtra ? extra.StoredSize() : 0);
 }
 
 bool k2200_item::Read(Stream& stream) {
@@ -147,94 +119,55 @@ bool k2200_item::Read(Stream& stream) {
         !block.ReadU32(parentId) || !block.ReadU32(auxId) || !block.ReadU32(cellId) ||
         !block.ReadU32(auxValue))
         return false;
-
-    if (block.HasMore()) {
-        BlockReader kindBlock;
-        if (!kindBlock.Open(stream) || !kindBlock.ReadU32(kind)) return false;
-        const bool body = kindBlock.HasMore();
-        switch (kind) {
-            case kItemRoot:
-                if (body) {
-                    BlockReader rootBlock;
-                    if (!rootBlock.Open(stream) || !rootBlock.Close()) return false;
-                }
-                break;
-            case kItemMachine:
-                if (body) {
-                    BlockReader machineBlock;
-                    if (!machineBlock.Open(stream) || !machineBlock.ReadU8(machineValue) ||
-                        !machineBlock.Close())
-                        return false;
-                }
-                break;
-            case kItemMeasPlace:
-                if (body && !read_block_bytes(kindBlock, measPlaceBlock)) return false;
-                break;
-            case kItemMeasurement:
-                if (body && !read_block_bytes(kindBlock, cellBlock)) return false;
-                break;
-            default:
-                return fail(stream, RC_UNKNOWN_LEVEL);
-        }
-        if (!kindBlock.Close()) return false;
-    }
-
+    if (block.HasMore() && !read_settings(block, settings)) return false;
     if (!block.ReadU32(codePage)) return false;
     hasExtra = 0;
     if (block.HasMore() && !block.ReadBool(hasExtra)) return false;
-    if (hasExtra && block.HasMore() && !read_extra(block, extra)) return false;
+    if (hasExtra && !block.ReadNested(extra)) return false;
     return block.Close();
 }
 
 bool k2200_item::Write(Stream& stream) const {
-    if (kind > kItemMeasurement) return fail(stream, RC_UNKNOWN_LEVEL);
-    const std::vector<uint8_t>* held = kind == kItemMeasPlace     ? &measPlaceBlock
-                                       : kind == kItemMeasurement ? &cellBlock
-                                                                  : nullptr;
-    if (held && !is_whole_block(*held)) return fail(stream, RC_SIZE_MISMATCH);
-
+    if (settings.kind > kItemMeasurement) return fail(stream, RC_UNKNOWN_LEVEL);
     BlockWriter block;
     if (!block.Open(stream, StoredSize()) || !block.WriteU32(id) || !block.WriteRaw(name, kNameSize) ||
         !block.WriteU32(parentId) || !block.WriteU32(auxId) || !block.WriteU32(cellId) ||
-        !block.WriteU32(auxValue))
+        !block.WriteU32(auxValue) || !write_settings(stream, settings))
         return false;
-
-    BlockWriter kindBlock;
-    if (!kindBlock.Open(stream, BodySize() + 8) || !kindBlock.WriteU32(kind)) return false;
-    if (held) {
-        if (!kindBlock.WriteRaw(held->data(), static_cast<uint32_t>(held->size()))) return false;
-    } else {
-        BlockWriter body;
-        if (!body.Open(stream, BodySize())) return false;
-        if (kind == kItemMachine && !body.WriteU8(machineValue)) return false;
-        if (!body.Close()) return false;
-    }
-    if (!kindBlock.Close()) return false;
-
     if (!block.WriteU32(codePage) || !block.WriteU8(hasExtra)) return false;
-    if (hasExtra && !write_extra(block, extra)) return false;
+    if (hasExtra && !extra.Write(stream)) return false;
     return block.Close();
 }
 
 bool k2200_item::Equals(const k2200_item& other) const {
     if (id != other.id || std::strncmp(name, other.name, kNameSize) != 0 || parentId != other.parentId ||
-        auxId != other.auxId || cellId != other.cellId || auxValue != other.auxValue || kind != other.kind)
+        auxId != other.auxId || cellId != other.cellId || auxValue != other.auxValue || settings != other.settings)
         return false;
-    switch (kind) {
-        case kItemMachine:
-            if (machineValue != other.machineValue) return false;
-            break;
-        case kItemMeasPlace:
-            if (measPlaceBlock != other.measPlaceBlock) return false;
-            break;
-        case kItemMeasurement:
-            if (cellBlock != other.cellBlock) return false;
-            break;
-        default:
-            break;
-    }
     if (codePage != other.codePage || hasExtra != other.hasExtra) return false;
-    return !hasExtra || extra.Equals(other.extra);
+    return !hasExtra || extra == other.extra;
+}
+
+Json::Value k2200_item::GetLimits() const {
+    if (!extensionDoc || !extensionDoc->isObject() || !extensionDoc->isMember("limits")) return Json::Value();
+    const Json::Value& limits = (*extensionDoc)["limits"];
+    const std::string key = std::to_string(id);
+    if (!limits.isObject() || !limits.isMember(key)) return Json::Value();
+    return limits[key];
+}
+
+void make_default_measplace_item(k2200_item& item) {
+    item = k2200_item::Default();
+    item.settings.kind = kItemMeasPlace;
+    item.settings.measPlace = MeasPlaceSettings();
+}
+
+void make_default_measurement_item(k2200_item& item) {
+    item = k2200_item::Default();
+    item.settings.kind = kItemMeasurement;
+    item.settings.cell = DataCell();
+    item.settings.cell.typeParam = DataCellTypeParam::Default();
+    item.settings.cell.graph = GraphSettings();
+    item.settings.cell.valid = true;
 }
 
 std::string k2200_item::GetName() const {

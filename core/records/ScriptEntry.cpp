@@ -38,7 +38,7 @@ bool ScriptEntryValue::operator==(const ScriptEntryValue& other) const {
 k2200_item ScriptEntry::DefaultItem() {
     k2200_item item = k2200_item::Default();
     item.codePage = static_cast<uint32_t>(plat::kAnsiCodePage);
-    item.kind = kItemMeasurement;
+    item.settings.kind = kItemMeasurement;
     return item;
 }
 

@@ -87,18 +87,20 @@ bool BlockReader::ReadBool(bool& value) {
 
 bool BlockReader::ReadRaw(void* data, uint32_t length) { return stream_->Read(data, length); }
 
-bool BlockReader::ReadTextBytes(std::string_view& bytes, std::string& longText, bool& present) {
+bool BlockReader::ReadTextBytes(std::string_view& bytes, std::string& longText, bool& present,
+                                uint32_t unitBytes) {
     present = false;
     int64_t remaining;
     if (!Remaining(remaining)) return false;
     if (remaining <= 0) return true;
-    uint32_t count = 0;
-    if (!ReadField(count)) return false;
-    if (count == 0) return true;
+    uint32_t units = 0;
+    if (!ReadField(units)) return false;
+    if (units == 0) return true;
+    const uint64_t count = uint64_t{units} * unitBytes;
     // The count comes from the data: it must fit what is left before anything
     // is sized by it.
     const int64_t start = end_ - remaining + 4;
-    if (count > end_ - start) {
+    if (static_cast<int64_t>(count) > end_ - start) {
         stream_->lastResult = RC_SIZE_MISMATCH;
         return false;
     }
@@ -112,7 +114,7 @@ bool BlockReader::ReadTextBytes(std::string_view& bytes, std::string& longText, 
         const int64_t size = stream_->Size();
         if (size >= end_) {
             endWithinData_ = true;
-        } else if (count > size - start) {
+        } else if (static_cast<int64_t>(count) > size - start) {
             stream_->lastResult = RC_SIZE_MISMATCH;
             return false;
         }
@@ -160,6 +162,15 @@ bool BlockReader::ReadWString(std::string& text) {
     std::string longText;
     bool present;
     if (!ReadTextBytes(bytes, longText, present)) return false;
+    if (present) assign_wide(text, bytes);
+    return true;
+}
+
+bool BlockReader::ReadWideText(std::string& text) {
+    std::string_view bytes;
+    std::string longText;
+    bool present;
+    if (!ReadTextBytes(bytes, longText, present, 2)) return false;
     if (present) assign_wide(text, bytes);
     return true;
 }

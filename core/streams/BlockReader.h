@@ -65,6 +65,10 @@ public:
     // Wide text: 32-bit byte count, then UTF-16LE; the text becomes UTF-8. An odd
     // count's last byte is read and dropped. Same rules as ReadString.
     bool ReadWString(std::string& text);
+    // Wide text counted in characters: 32-bit count of UTF-16 units, then the
+    // units; the text becomes UTF-8. Same rules as ReadString (the count is
+    // checked as 2 x count bytes).
+    bool ReadWideText(std::string& text);
     // ReadWString for each text in order; stops at the first failure.
     bool ReadWStrings(std::span<std::string> texts);
     // Fixed-capacity fields: as ReadString and ReadWString, the result kept to the
@@ -93,7 +97,10 @@ private:
     bool ReadPresent(void* data, uint64_t length);
     // Reads a text field's bytes into bytes, a view of shortText_ or of long;
     // present is false when the field is absent or empty.
-    bool ReadTextBytes(std::string_view& bytes, std::string& longText, bool& present);
+    // unitBytes: the bytes of one counted unit (1 for byte counts, 2 for
+    // counts of UTF-16 units).
+    bool ReadTextBytes(std::string_view& bytes, std::string& longText, bool& present,
+                       uint32_t unitBytes = 1);
     bool FieldEndedEarly();
 
     Stream* stream_ = nullptr;

@@ -42,22 +42,23 @@ bool BlockWriter::WriteLarge(const void* data, uint64_t length) {
     return true;
 }
 
-bool BlockWriter::WriteCounted(std::string_view bytes) {
+bool BlockWriter::WriteCounted(std::string_view bytes, uint32_t unitBytes) {
     if (bytes.size() > UINT32_MAX - 4) {
         stream_->lastResult = RC_WRITE;
         return false;
     }
-    const auto count = static_cast<uint32_t>(bytes.size());
+    const auto length = static_cast<uint32_t>(bytes.size());
+    const uint32_t count = length / unitBytes;
     // Short texts go out with their count in one write: one system call on an
     // unbuffered file.
     constexpr size_t kJoined = 252;
-    if (count <= kJoined) {
+    if (length <= kJoined) {
         unsigned char buffer[4 + kJoined];
         plat::store_le(buffer, count);
-        if (count > 0) std::memcpy(buffer + 4, bytes.data(), count);
-        return stream_->Write(buffer, 4 + count);
+        if (length > 0) std::memcpy(buffer + 4, bytes.data(), length);
+        return stream_->Write(buffer, 4 + length);
     }
-    return WriteField(count) && stream_->Write(bytes.data(), count);
+    return WriteField(count) && stream_->Write(bytes.data(), length);
 }
 
 bool BlockWriter::WriteString(std::string_view text) { return WriteCounted(text); }
@@ -81,6 +82,10 @@ bool BlockWriter::WriteWString(std::string_view text) {
         }
     }
     return WriteCounted(plat::utf8_to_utf16le_bytes(text));
+}
+
+bool BlockWriter::WriteWideText(std::string_view text) {
+    return WriteCounted(plat::utf8_to_utf16le_bytes(text), 2);
 }
 
 bool BlockWriter::WriteWStrings(std::span<const std::string> texts) {

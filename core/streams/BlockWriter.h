@@ -52,6 +52,9 @@ public:
     bool WriteString(std::string_view text);
     // Wide text: 32-bit byte count (2 x UTF-16 units), then UTF-16LE.
     bool WriteWString(std::string_view text);
+    // Wide text counted in characters: 32-bit count of UTF-16 units, then
+    // UTF-16LE (stored size: stored_size_wstring).
+    bool WriteWideText(std::string_view text);
     // WriteWString for each text in order.
     bool WriteWStrings(std::span<const std::string> texts);
     // Fixed-capacity fields: the text up to its first zero, at most capacity
@@ -72,7 +75,8 @@ private:
         return stream_->Write(bytes, sizeof(T));
     }
     bool WriteLarge(const void* data, uint64_t length);
-    bool WriteCounted(std::string_view bytes);
+    // unitBytes: the bytes of one counted unit (1 or 2).
+    bool WriteCounted(std::string_view bytes, uint32_t unitBytes = 1);
 
     Stream* stream_ = nullptr;
     int64_t end_ = 0;

@@ -96,20 +96,30 @@ K2200_SEEDS(item_record) {
     k2200::k2200_item machine;
     machine.id = 2;
     machine.parentId = 1;
-    machine.kind = k2200::kItemMachine;
-    machine.machineValue = 3;
+    machine.settings.kind = k2200::kItemMachine;
+    machine.settings.machine.machineValue = 3;
     machine.SetName("Pump 1", 1252);
     machine.hasExtra = 1;
-    machine.extra.entries.push_back({5, {1, 0, 1, 0, 1}});
-    machine.extra.entries.push_back({6, {0, 1, 0, 1, 0}});
-    machine.extra.values[0] = 1.5;
+    machine.extra.entries.push_back(k2200::ItemExtraEntry(5, 1, 0, 1, 0, 1));
+    machine.extra.entries.push_back(k2200::ItemExtraEntry(6, 0, 1, 0, 1, 0));
+    machine.extra.values.valueA = 1.5;
     seeds.Add("machine_with_extra", written(machine));
     k2200::k2200_item meas;
     meas.id = 3;
     meas.parentId = 2;
-    meas.kind = k2200::kItemMeasurement;
+    k2200::make_default_measurement_item(meas);
+    meas.id = 3;
+    meas.parentId = 2;
     meas.SetName("Velocity", 1252);
+    meas.settings.cell.hasOptions = 1;
+    meas.settings.cell.options.absLimits = {1.0, 2.0};
     seeds.Add("measurement", written(meas));
+    k2200::k2200_item place;
+    k2200::make_default_measplace_item(place);
+    place.id = 4;
+    place.settings.measPlace.SetRecordCount(2);
+    place.SetAutoName(1252);
+    seeds.Add("measuring_place", written(place));
 }
 
 K2200_SEEDS(script_entry) {

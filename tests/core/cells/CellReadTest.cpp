@@ -82,12 +82,12 @@ TEST_F(CellRead, WholeWidebandBlock) {
 }
 
 TEST_F(CellRead, OlderBlocksKeepTheDefaults) {
-    // Only the type: a Time record whose member is still the default one.
+    // Only the type: a Time record with the Time defaults.
     ASSERT_TRUE(ReadFrom(Raw().block(Raw().i32(2))));
     EXPECT_EQ(record.type, DataType::Time);
     EXPECT_EQ(record.subtype, QR7_Subtype::Measured);
-    ASSERT_TRUE(std::holds_alternative<WidebandParams>(record.params));
-    EXPECT_EQ(std::get<WidebandParams>(record.params).fmax, 1000.0f);
+    ASSERT_TRUE(std::holds_alternative<TimeParams>(record.params));
+    EXPECT_EQ(std::get<TimeParams>(record.params).fmax, 1000.0f);
 
     // A Time member that ends after the channel.
     ASSERT_TRUE(ReadFrom(cell(2, 0, nested(Raw().f32(5).f32(0).u8(2)))));
@@ -285,10 +285,10 @@ TEST_F(CellRead, DensityAndMinMaxTails) {
     EXPECT_EQ(record.duration, 3600u);
     EXPECT_EQ(record.interval, DensityInterval::Octave);
     EXPECT_EQ(record.bandsperinterval, 5u);
-    // ... and one that ends before the member too.
+    // ... and one that ends before the member too: the source type's defaults.
     ASSERT_TRUE(ReadFrom(cell_of(34, 6, 0, Raw())));
     EXPECT_EQ(record.duration, 3600u);
-    ASSERT_TRUE(std::holds_alternative<WidebandParams>(record.params));
+    ASSERT_TRUE(std::holds_alternative<SpeedParams>(record.params));
 
     ASSERT_TRUE(ReadFrom(cell_of(34, 1, 0, nested(WidebandBody().bytes()).append(nested(Raw().u32(60).u32(10).u32(3))))));
     EXPECT_EQ(record.duration, 60u);

@@ -30,7 +30,7 @@ TEST_F(CellRecords, OrdersBlock) {
     orders.halfOrder = true;
     orders.maxOrder = 5;
     ASSERT_TRUE(orders.Write(stream));
-    EXPECT_EQ(data, Raw().u32(8).u8(1).u8(5).u8(0).u8(0).data);
+    EXPECT_EQ(data, Raw().u32(6).u8(1).u8(5).data);
 
     LoadRaw(Raw().u32(8).u8(7).u8(3).u8(0).u8(0));
     ASSERT_TRUE(orders.Read(stream));

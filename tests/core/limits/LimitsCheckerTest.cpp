@@ -20,7 +20,7 @@
 #include "core/limits/ExHelpers.h"
 #include "core/limits/IsoZoneBorders.h"
 #include "core/limits/LimitsParams.h"
-#include "core/limits/PointSelector.h"
+#include "core/records/IsoMachineClass.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/JsonText.h"
 
@@ -79,7 +79,7 @@ protected:
 
     // The checker of measurement 17 with this setting.
     std::unique_ptr<LimitsChecker> Make(const char* setting, const LimitsInput& m = velocity(),
-                                        const PointSelector* cls = nullptr) {
+                                        const IsoMachineClass* cls = nullptr) {
         limits["17"] = parse(setting);
         return LimitsChecker::CreateFromLimits(limits, 17, m, cls, table);
     }
@@ -269,14 +269,14 @@ TEST_F(LimitsCheckers, IsoZonesOfTheClassInTheSetting) {
 }
 
 TEST_F(LimitsCheckers, IsoClassOfTheCallerWins) {
-    const PointSelector cls{1, 1};  // group 1, flexible
+    const IsoMachineClass cls{1, 1};  // group 1, flexible
     auto c = Make(R"({"type": "iso10816", "mach_grp": 2, "mach_fnd": "rigid"})", velocity(), &cls);
     const std::string label = "ISO 20816: " + Ex::caption_of("mach_grp") + "1, " + Ex::caption_of("flexible");
     EXPECT_EQ(shown(c->Evaluate(12, 0)), (Shown{"Danger", "> 11", label, u'D'}));
     EXPECT_EQ(borders_of(*c), (std::vector<BorderShown>{{3.5, "Warning"}, {7.1, "Alert"}, {11.0, "Danger"}}));
 
     // A class without a known foundation word reads rigid but is labelled "???".
-    const PointSelector odd{3, 2};
+    const IsoMachineClass odd{3, 2};
     c = Make(R"({"type": "iso10816"})", velocity(), &odd);
     EXPECT_EQ(shown(c->Evaluate(0, 0)).label, "ISO 20816: " + Ex::caption_of("mach_grp") + "3, ???");
     EXPECT_EQ(c->GetBorders()[0].value, 2.3);
@@ -293,7 +293,7 @@ TEST_F(LimitsCheckers, IsoWithUserBorders) {
 
     // User borders without a class in the setting: the ISO table of the
     // caller's class, not the user borders.
-    const PointSelector cls{4, 0};
+    const IsoMachineClass cls{4, 0};
     c = Make(R"({"type": "iso10816", "lim_vals": [1, 2], "alarm_ids": [1, 2, 3], "lim_unit": {"id": 5, "prefix": 5}})",
              velocity(), &cls);
     EXPECT_EQ(borders_of(*c), (std::vector<BorderShown>{{1.4, "Warning"}, {2.8, "Alert"}, {4.5, "Danger"}}));
@@ -392,7 +392,7 @@ TEST_F(LimitsCheckers, AgainstTheReferenceValues) {
             row >> group >> foundation >> unit >> prefix >> detect >> expected[0] >> expected[1] >> expected[2];
             ASSERT_TRUE(row) << line;
             const LimitsInput m = velocity(detect, 10, 1000, Unit(uint32_t(unit), uint32_t(prefix)));
-            const PointSelector cls{uint8_t(group), uint8_t(foundation)};
+            const IsoMachineClass cls{uint8_t(group), uint8_t(foundation)};
             IsoZoneBorders iso;
             iso.Compute(m, &cls);
             const std::vector<double> borders = iso.GetBorders();
@@ -435,10 +435,10 @@ TEST_F(LimitsCheckers, AgainstTheReferenceValues) {
 }
 
 TEST(IsoZoneBordersTest, OnlyForOverallVelocityTenToThousandHertz) {
-    const PointSelector cls{2, 0};
+    const IsoMachineClass cls{2, 0};
     const struct {
         LimitsInput m;
-        const PointSelector* cls;
+        const IsoMachineClass* cls;
         bool valid;
     } cases[] = {
         {velocity(), &cls, true},
@@ -459,14 +459,14 @@ TEST(IsoZoneBordersTest, OnlyForOverallVelocityTenToThousandHertz) {
         EXPECT_EQ(iso.GetBorders().size(), c.valid ? 3u : 0u);
     }
     for (uint8_t group : {0, 5, 255}) {
-        const PointSelector bad{group, 0};
+        const IsoMachineClass bad{group, 0};
         IsoZoneBorders iso;
         iso.Compute(velocity(), &bad);
         EXPECT_FALSE(iso.IsValid()) << int(group);
     }
 }
 
-TEST(PointSelectorTest, BordersByGroupAndFoundation) {
+TEST(IsoMachineClassLimits, BordersByGroupAndFoundation) {
     const struct {
         uint8_t group;
         uint8_t foundation;
@@ -478,11 +478,11 @@ TEST(PointSelectorTest, BordersByGroupAndFoundation) {
         {9, 1, false, 2.3, 4.5, 7.1},
     };
     for (const auto& c : cases) {
-        const PointSelector p{c.group, c.foundation};
+        const IsoMachineClass p{c.group, c.foundation};
         EXPECT_EQ(p.IsValid(), c.valid) << int(c.group);
-        EXPECT_EQ(p.BorderAB(), c.ab);
-        EXPECT_EQ(p.BorderBC(), c.bc);
-        EXPECT_EQ(p.BorderCD(), c.cd);
+        EXPECT_EQ(p.GetLimitAB(), c.ab);
+        EXPECT_EQ(p.GetLimitBC(), c.bc);
+        EXPECT_EQ(p.GetLimitCD(), c.cd);
     }
 }
 

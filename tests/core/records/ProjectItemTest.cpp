@@ -13,6 +13,15 @@ namespace {
 using namespace k2200;
 using recordtest::Bytes;
 
+template <typename Record>
+Bytes block_of(const Record& r) {
+    std::vector<uint8_t> out;
+    StreamMem s;
+    s.OpenVector(&out);
+    EXPECT_TRUE(r.Write(s));
+    return Bytes{out};
+}
+
 std::vector<uint8_t> written(const k2200_item& item) {
     std::vector<uint8_t> out;
     StreamMem stream;
@@ -60,24 +69,36 @@ TEST(ProjectItem, ExactBlocksByKind) {
     EXPECT_EQ(written(root), rootBytes.data);
 
     k2200_item machine = sample();
-    machine.kind = kItemMachine;
-    machine.machineValue = 9;
+    machine.settings.kind = kItemMachine;
+    machine.settings.machine.machineValue = 9;
     Bytes machineBytes = head(92, 7, "Pump");
     machineBytes.u32(13).u32(1).u32(5).u8(9).u32(1252).u8(0);
     EXPECT_EQ(written(machine), machineBytes.data);
 
+    // The bodies of places and measurements are their records' own blocks.
     k2200_item measurement = sample();
-    measurement.kind = kItemMeasurement;
-    measurement.cellBlock = {7, 0, 0, 0, 0xAA, 0xBB, 0xCC};
-    Bytes cellBytes = head(86 + 7 + 1, 7, "Pump");
-    cellBytes.u32(15).u32(3).u32(7).u8(0xAA).u8(0xBB).u8(0xCC).u32(1252).u8(0);
+    measurement.settings.kind = kItemMeasurement;
+    measurement.settings.cell.auxWord1 = 0xABCD;
+    const Bytes cellBody = block_of(measurement.settings.cell);
+    const uint32_t B = uint32_t(cellBody.data.size());
+    Bytes cellBytes = head(86 + B + 1, 7, "Pump");
+    cellBytes.u32(8 + B).u32(3).append(cellBody).u32(1252).u8(0);
     EXPECT_EQ(written(measurement), cellBytes.data);
+
+    k2200_item place = sample();
+    place.settings.kind = kItemMeasPlace;
+    place.settings.measPlace.sensors[2].name = "NDE";
+    const Bytes placeBody = block_of(place.settings.measPlace);
+    const uint32_t P = uint32_t(placeBody.data.size());
+    Bytes placeBytes = head(86 + P + 1, 7, "Pump");
+    placeBytes.u32(8 + P).u32(2).append(placeBody).u32(1252).u8(0);
+    EXPECT_EQ(written(place), placeBytes.data);
 
     k2200_item withExtra = sample();
     withExtra.hasExtra = 1;
-    withExtra.extra.entries = {{5, {1, 0, 1, 0, 1}}, {6, {0, 0, 0, 0, 1}}};
-    withExtra.extra.values[0] = 1.5;
-    withExtra.extra.values[3] = -2.0;
+    withExtra.extra.entries = {{5, 1, 0, 1, 0, 1}, {6, 0, 0, 0, 0, 1}};
+    withExtra.extra.values.valueA = 1.5;
+    withExtra.extra.values.valueD = -2.0;
     Bytes extraBytes = head(91 + 70, 7, "Pump");
     extraBytes.u32(12).u32(0).u32(4).u32(1252).u8(1);
     extraBytes.u32(70).u32(2);
@@ -86,7 +107,7 @@ TEST(ProjectItem, ExactBlocksByKind) {
     extraBytes.u32(36).f64(1.5).f64(0).f64(0).f64(-2.0);
     EXPECT_EQ(written(withExtra), extraBytes.data);
 
-    for (const k2200_item* item : {&root, &machine, &measurement, &withExtra}) {
+    for (const k2200_item* item : {&root, &machine, &measurement, &place, &withExtra}) {
         k2200_item back;
         const auto bytes = written(*item);
         const ReadResult r = read(back, bytes);
@@ -112,7 +133,7 @@ TEST(ProjectItem, OlderAndNewerBlocks) {
     EXPECT_EQ(item.id, 9u);
     EXPECT_EQ(item.GetName(), "Fan");
     EXPECT_EQ(item.auxValue, 4u);
-    EXPECT_EQ(item.kind, kItemRoot);
+    EXPECT_EQ(item.settings.kind, kItemRoot);
     EXPECT_EQ(item.hasExtra, 0);
 
     // A flag byte of 2 reads as 1; the extra block is missing.
@@ -166,20 +187,20 @@ TEST(ProjectItem, EqualityAndNames) {
     k2200_item a = sample();
     k2200_item b = a;
     // Bodies of other kinds are not compared.
-    b.cellBlock = {5, 0, 0, 0, 1};
-    b.machineValue = 3;
+    b.settings.cell.word2 = 5;
+    b.settings.machine.machineValue = 3;
     EXPECT_TRUE(a.Equals(b));
-    b.kind = kItemMeasurement;
-    a.kind = kItemMeasurement;
+    b.settings.kind = kItemMeasurement;
+    a.settings.kind = kItemMeasurement;
     EXPECT_FALSE(a.Equals(b));
-    b.cellBlock = a.cellBlock;
+    b.settings.cell = a.settings.cell;
     EXPECT_TRUE(a.Equals(b));
     // The extra record counts only while flagged; its doubles may both be NaN.
-    a.extra.values[1] = std::numeric_limits<double>::quiet_NaN();
+    a.extra.values.valueB = std::numeric_limits<double>::quiet_NaN();
     EXPECT_TRUE(a.Equals(b));
     a.hasExtra = b.hasExtra = 1;
     EXPECT_FALSE(a.Equals(b));
-    b.extra.values[1] = a.extra.values[1];
+    b.extra.values.valueB = a.extra.values.valueB;
     EXPECT_TRUE(a == b);
     b.SetName("Pumpe", 1252);
     EXPECT_FALSE(a == b);
@@ -197,7 +218,7 @@ TEST(ProjectItem, EqualityAndNames) {
 
 TEST(ProjectItem, WritingRefusesWhatItCannotStore) {
     k2200_item item;
-    item.kind = 4;
+    item.settings.kind = 4;
     std::vector<uint8_t> out;
     StreamMem stream;
     stream.OpenVector(&out);
@@ -205,10 +226,11 @@ TEST(ProjectItem, WritingRefusesWhatItCannotStore) {
     EXPECT_EQ(stream.lastResult, RC_UNKNOWN_LEVEL);
     EXPECT_TRUE(out.empty());
 
-    item.kind = kItemMeasPlace;
-    item.measPlaceBlock = {9, 0, 0, 0};  // claims more than it holds
+    // A cell whose parameters have no layout fails as its writer does.
+    item.settings.kind = kItemMeasurement;
+    item.settings.cell.typeParam.type = DataType(40);
     EXPECT_FALSE(item.Write(stream));
-    EXPECT_EQ(stream.lastResult, RC_SIZE_MISMATCH);
+    EXPECT_EQ(stream.lastResult, RC_UNKNOWN_MEAS);
 }
 
 } // namespace

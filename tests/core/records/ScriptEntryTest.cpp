@@ -1,4 +1,5 @@
 #include "core/records/ScriptEntry.h"
+#include "core/records/DataCell.h"
 
 #include "core/records/MeasHeader.h"
 #include "core/streams/StreamMem.h"
@@ -33,18 +34,31 @@ bool read(Record& record, const std::vector<uint8_t>& bytes, ResultCode* code = 
     return ok;
 }
 
-// The item block of the entry's default item: a measurement with an empty
-// body, code page 1252.
+// The block of the default data cell, by its own writer.
+Bytes default_cell_block() {
+    std::vector<uint8_t> out;
+    StreamMem s;
+    s.OpenVector(&out);
+    EXPECT_TRUE(DataCell().Write(s));
+    return Bytes{out};
+}
+
+// The item block of the entry's default item: a measurement with the default
+// cell, code page 1252.
 Bytes default_item_block() {
+    const Bytes cell = default_cell_block();
+    const uint32_t B = uint32_t(cell.data.size());
     Bytes b;
-    b.u32(91).u32(0).raw("", 50).u32(0).u32(0).u32(0).u32(0);
-    b.u32(12).u32(3).u32(4).u32(1252).u8(0);
+    b.u32(87 + B).u32(0).raw("", 50).u32(0).u32(0).u32(0).u32(0);
+    b.u32(8 + B).u32(3).append(cell).u32(1252).u8(0);
     return b;
 }
 
+uint32_t item_length() { return uint32_t(default_item_block().data.size()); }
+
 TEST(ScriptEntry, Defaults) {
     const ScriptEntry entry;
-    EXPECT_EQ(entry.item.kind, kItemMeasurement);
+    EXPECT_EQ(entry.item.settings.kind, kItemMeasurement);
     EXPECT_EQ(entry.item.codePage, 1252u);
     EXPECT_EQ(entry.value.name, "");
     EXPECT_EQ(entry.value.first, 0.0);
@@ -64,7 +78,7 @@ TEST(ScriptEntry, ExactBlock) {
     entry.value.tag = 99;
 
     Bytes expected;
-    expected.u32(4 + 91 + 32).append(default_item_block());
+    expected.u32(4 + item_length() + 32).append(default_item_block());
     expected.u32(32).wtext("Ab").f64(1.5).u32(0x01020304).f64(-3.0);
     EXPECT_EQ(written(entry), expected.data);
 
@@ -83,7 +97,7 @@ TEST(ScriptEntry, ExactBlock) {
 TEST(ScriptEntry, ShorterBlocksLeaveDefaults) {
     // The entry block holds only the item.
     Bytes itemOnly;
-    itemOnly.u32(4 + 91).append(default_item_block());
+    itemOnly.u32(4 + item_length()).append(default_item_block());
     ScriptEntry entry;
     entry.value.name = "stale";
     entry.value.second = 1.0;
@@ -93,7 +107,7 @@ TEST(ScriptEntry, ShorterBlocksLeaveDefaults) {
 
     // The value block ends after the first number.
     Bytes cut;
-    cut.u32(4 + 91 + 16).append(default_item_block()).u32(16).wtext("").f64(2.5);
+    cut.u32(4 + item_length() + 16).append(default_item_block()).u32(16).wtext("").f64(2.5);
     ASSERT_TRUE(read(entry, cut.data));
     EXPECT_EQ(entry.value.first, 2.5);
     EXPECT_EQ(entry.value.word, 0u);
@@ -101,7 +115,7 @@ TEST(ScriptEntry, ShorterBlocksLeaveDefaults) {
 
     // An empty entry block: the entry's own default item.
     ASSERT_TRUE(read(entry, Bytes().u32(4).data));
-    EXPECT_EQ(entry.item.kind, kItemMeasurement);
+    EXPECT_EQ(entry.item.settings.kind, kItemMeasurement);
     EXPECT_EQ(entry.item.codePage, 1252u);
 }
 
@@ -122,7 +136,7 @@ TEST(ScriptEntry, DamagedBlocks) {
 
     // A value block that claims more than the entry block holds.
     Bytes overrun;
-    overrun.u32(4 + 91 + 8).append(default_item_block()).u32(28).wtext("").f64(0).u32(0).f64(0);
+    overrun.u32(4 + item_length() + 8).append(default_item_block()).u32(28).wtext("").f64(0).u32(0).f64(0);
     ScriptEntry entry;
     EXPECT_FALSE(read(entry, overrun.data, &code));
     EXPECT_EQ(code, RC_SIZE_MISMATCH);

@@ -1,0 +1,134 @@
+#pragma once
+// The display settings of the graph that shows a data cell, stored wherever the
+// cell is stored as the graph settings block after the cell parameter block.
+//
+// Block (little-endian; offsets from the length word):
+//   0 length (212 + 4 n)   4 flag4        5 word5 (3)    9 word9       13 word13
+//  17 word17              21 word21      25 scale25 (1.0, f64)         33 scale33 (1.0)
+//  41 axeX                45 axeY        49 flag49      50 word50      54 value54 (100.0)
+//  62 flag62              63 byte63 (as stored)          64 code64     68 code68
+//  72 flag72              73 word73      77 valueType   81 usePeaksList
+//  82 flag82              83 value83 (120.0)             91 flags91 (6 bytes)
+//  97 word97             101 word101    105 graphLines 109 word109    113 word113
+// 117 word117            121 code121 (0 or 1)          125 flags125 (11 bytes, 1 each)
+// 136 unit block (36)    172 word172    176 word176    180 value180 (1.0)
+// 188 value188 (1.0)     196 word196    200 word200 (2) 204 word204   208 n
+// 212 n list values
+// Flags read as 1 for any stored value above 1. Names after offsets are those
+// of display settings the graphs give meaning to; the block fixes their order,
+// widths and defaults.
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "core/params/ParamEnums.h"
+#include "core/units/Unit.h"
+
+namespace k2200 {
+
+class BlockReader;
+class BlockWriter;
+class Stream;
+
+struct GraphSettings {
+    static constexpr uint32_t kFixedSize = 212;
+    static constexpr uint32_t kRecordSize = 216;
+
+    // Every stored field but flag49; doubles also equal when both are NaN.
+    bool operator==(const GraphSettings& other) const;
+    bool operator!=(const GraphSettings& other) const { return !(*this == other); }
+
+    // Starts from the default record; fields behind the block's end keep their
+    // defaults, a longer block's tail is skipped; data that ends inside the
+    // block fails with 20. The list holds the values the block has.
+    bool Read(Stream& stream);
+    bool Write(Stream& stream) const;
+    uint32_t GetSerializedSize() const { return kFixedSize + 4 * static_cast<uint32_t>(list.size()); }
+
+    // The stored value type, else the given default, else RMS.
+    ValueTypes GetValueType(ValueTypes defaultType) const;
+    bool IsCode64TwoOrThree() const { return code64 == 2 || code64 == 3; }
+    bool IsCode68OneOrTwo() const { return code68 == 1 || code68 == 2; }
+    bool IsCode121Valid() const;
+    // A code other than 0 or 1 becomes 0.
+    void NormaliseCode121();
+    // The five flags at offsets 91-95; the sixth stays.
+    void ClearFlags91();
+
+    uint32_t size = kRecordSize;  // not stored
+    bool flag4 = true;
+    uint32_t word5 = 3;
+    uint32_t word9 = 0;
+    uint32_t word13 = 0;
+    uint32_t word17 = 0;
+    uint32_t word21 = 0;
+    double scale25 = 1.0;
+    double scale33 = 1.0;
+    AxeMetrics axeX = AxeMetrics::Lin;
+    AxeMetrics axeY = AxeMetrics::Lin;
+    bool flag49 = false;
+    uint32_t word50 = 0;
+    double value54 = 100.0;
+    bool flag62 = false;
+    uint8_t byte63 = 0;
+    uint32_t code64 = 0;
+    uint32_t code68 = 0;
+    bool flag72 = false;
+    uint32_t word73 = 0;
+    ValueTypes valueType = ValueTypes::Undef;  // Undef: the caller's default applies
+    bool usePeaksList = false;
+    bool flag82 = false;
+    double value83 = 120.0;
+    std::array<bool, 6> flags91{};
+    uint32_t word97 = 0;
+    uint32_t word101 = 0;
+    GraphLines graphLines = GraphLines::Continuous;
+    uint32_t word109 = 0;
+    uint32_t word113 = 0;
+    uint32_t word117 = 0;
+    uint32_t code121 = 0;
+    std::array<bool, 11> flags125{true, true, true, true, true, true, true, true, true, true, true};
+    Unit unit;
+    uint32_t word172 = 0;
+    uint32_t word176 = 0;
+    double value180 = 1.0;
+    double value188 = 1.0;
+    uint32_t word196 = 0;
+    uint32_t word200 = 2;
+    uint32_t word204 = 0;
+    std::vector<uint32_t> list;
+};
+
+// A code of offset 121 is valid when it is 0 or 1.
+bool is_code121_valid(uint32_t code);
+
+// ---- shared block helpers -------------------------------------------------------
+
+// n flag bytes, each read as 1 when above 1; flags behind the block's end keep
+// their values.
+bool read_flags(BlockReader& block, bool* flags, uint32_t n);
+// A list: its count when inside the block (else 0), then values while inside
+// the block. The count is checked against the bytes left before anything is
+// sized by it (20).
+bool read_u32_list(BlockReader& block, std::vector<uint32_t>& values);
+bool write_u32_list(BlockWriter& block, const std::vector<uint32_t>& values);
+
+// ---- frequency-response axis units --------------------------------------------
+
+// The instrument globals' fixed units of the frequency-response axes (their
+// unit getters 2-5).
+class FrespUnitSource {
+public:
+    virtual ~FrespUnitSource() = default;
+    // index 2-5.
+    virtual Unit GetUnit(int index) const = 0;
+};
+
+// The two units of a frequency-response result: code 1 (2, 3), 2 (2, 4),
+// 3 (2, 5), 4 (3, 2), 5 (4, 2), 6 (5, 2) of the globals' units; any other
+// code, or no globals, the first and second units given.
+std::pair<Unit, Unit> GetFrespAxisUnits(uint32_t code, const Unit& first, const Unit& second,
+                                        const FrespUnitSource* globals);
+
+} // namespace k2200

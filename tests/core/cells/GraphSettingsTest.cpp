@@ -1,0 +1,189 @@
+#include "core/cells/GraphSettings.h"
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "tests/core/records/RecordBytes.h"
+#include "tests/support/MemoryStreamTest.h"
+
+namespace {
+
+using namespace k2200;
+using B = recordtest::Bytes;
+
+// The default block laid out by offset, up to (not including) the list.
+B default_block(uint32_t length) {
+    B b;
+    b.u32(length).u8(1).u32(3).u32(0).u32(0).u32(0).u32(0).f64(1.0).f64(1.0);  // 0-40
+    b.u32(0).u32(0).u8(0).u32(0).f64(100.0);                                     // 41-61
+    b.u8(0).u8(0).u32(0).u32(0).u8(0).u32(0).u32(0).u8(0).u8(0).f64(120.0);      // 62-90
+    for (int i = 0; i < 6; ++i) b.u8(0);                                         // 91
+    b.u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0);                          // 97-124
+    for (int i = 0; i < 11; ++i) b.u8(1);                                        // 125
+    b.unit(0, 4);                                                                // 136
+    b.u32(0).u32(0).f64(1.0).f64(1.0).u32(0).u32(2).u32(0);                      // 172-207
+    return b;
+}
+
+class GraphBlock : public testsupport::MemoryStreamTest {
+protected:
+    bool ReadFrom(const B& bytes, GraphSettings& g) {
+        data = bytes.data;
+        EXPECT_TRUE(stream.Rewind());
+        return g.Read(stream);
+    }
+    std::vector<uint8_t> Written(const GraphSettings& g) {
+        data.clear();
+        EXPECT_TRUE(stream.Rewind());
+        EXPECT_TRUE(g.Write(stream));
+        EXPECT_EQ(data.size(), g.GetSerializedSize());
+        return data;
+    }
+};
+
+TEST_F(GraphBlock, DefaultBlockByOffset) {
+    B expected = default_block(212);
+    ASSERT_EQ(expected.data.size(), 208u);
+    expected.u32(0);
+    EXPECT_EQ(Written(GraphSettings()), expected.data);
+    GraphSettings back;
+    back.word200 = 9;
+    ASSERT_TRUE(ReadFrom(expected, back));
+    EXPECT_EQ(back, GraphSettings());
+}
+
+TEST_F(GraphBlock, FieldsAtTheirOffsetsAndList) {
+    GraphSettings g;
+    g.axeX = AxeMetrics::Log;
+    g.axeY = AxeMetrics::Db;
+    g.valueType = ValueTypes::PeakPeak;
+    g.usePeaksList = true;
+    g.graphLines = GraphLines::Discrete;
+    g.code121 = 1;
+    g.byte63 = 200;
+    g.flags125[10] = false;
+    g.unit = kMmPerS;
+    g.word204 = 0xA5A5A5A5;
+    g.list = {7, 8, 9};
+    const std::vector<uint8_t> bytes = Written(g);
+    ASSERT_EQ(bytes.size(), 224u);
+    auto u32at = [&](size_t o) { return uint32_t(bytes[o] | bytes[o + 1] << 8 | bytes[o + 2] << 16 | bytes[o + 3] << 24); };
+    EXPECT_EQ(u32at(0), 224u);
+    EXPECT_EQ(u32at(41), 1u);
+    EXPECT_EQ(u32at(45), 2u);
+    EXPECT_EQ(bytes[63], 200);
+    EXPECT_EQ(u32at(77), 2u);
+    EXPECT_EQ(bytes[81], 1);
+    EXPECT_EQ(u32at(105), 1u);
+    EXPECT_EQ(u32at(121), 1u);
+    EXPECT_EQ(bytes[135], 0);
+    EXPECT_EQ(u32at(136), 36u);
+    EXPECT_EQ(u32at(140), kUnitMeterPerSecond);
+    EXPECT_EQ(u32at(204), 0xA5A5A5A5u);
+    EXPECT_EQ(u32at(208), 3u);
+    EXPECT_EQ(u32at(220), 9u);
+    GraphSettings back;
+    ASSERT_TRUE(ReadFrom(B{bytes}, back));
+    EXPECT_EQ(back, g);
+}
+
+TEST_F(GraphBlock, OlderNewerAndDamagedBlocks) {
+    // An older block that ends after offset 121.
+    B older = default_block(125);
+    older.data.resize(125);
+    older.put32(121, 1);
+    GraphSettings g;
+    g.flags125.fill(false);
+    ASSERT_TRUE(ReadFrom(older, g));
+    EXPECT_EQ(g.code121, 1u);
+    for (bool f : g.flags125) EXPECT_TRUE(f);
+    EXPECT_TRUE(g.unit.IsNone());
+    EXPECT_EQ(g.word200, 2u);
+
+    // Flags normalised, byte 63 as stored.
+    B flags = default_block(212);
+    flags.u32(0);
+    flags.data[4] = 7;
+    flags.data[63] = 7;
+    flags.data[95] = 9;
+    ASSERT_TRUE(ReadFrom(flags, g));
+    EXPECT_TRUE(g.flag4);
+    EXPECT_EQ(g.byte63, 7);
+    EXPECT_TRUE(g.flags91[4]);
+    ASSERT_TRUE(ReadFrom(B{Written(g)}, g));
+    EXPECT_EQ(data[4], 1);
+
+    // A newer block with a tail; a list count beyond the block keeps what it has.
+    B newer = default_block(224);
+    newer.u32(5).u32(1).u32(2).u32(0xEEEEEEEE);
+    ASSERT_TRUE(ReadFrom(newer, g));
+    EXPECT_EQ(g.list, (std::vector<uint32_t>{1, 2, 0xEEEEEEEE}));
+    EXPECT_EQ(stream.Tell(), 224);
+
+    // A count far beyond the data, and data cut inside the block.
+    B huge = default_block(0xFFFFFFF0u);
+    huge.u32(0x3FFFFFFF).u32(1);
+    EXPECT_FALSE(ReadFrom(huge, g));
+    EXPECT_EQ(stream.lastResult, RC_SIZE_MISMATCH);
+    B cut = default_block(212);
+    cut.data.resize(150);
+    EXPECT_FALSE(ReadFrom(cut, g));
+    EXPECT_EQ(stream.lastResult, RC_SIZE_MISMATCH);
+}
+
+TEST(GraphSettings, EqualityAndSmallOperations) {
+    GraphSettings a, b;
+    b.flag49 = true;
+    EXPECT_EQ(a, b);  // flag49 is not compared
+    a.value54 = b.value54 = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(a, b);
+    b.list.push_back(1);
+    EXPECT_NE(a, b);
+
+    GraphSettings g;
+    EXPECT_EQ(g.GetValueType(ValueTypes::Undef), ValueTypes::Rms);
+    EXPECT_EQ(g.GetValueType(ValueTypes::PeakPeak), ValueTypes::PeakPeak);
+    g.valueType = ValueTypes::ZeroPeak;
+    EXPECT_EQ(g.GetValueType(ValueTypes::PeakPeak), ValueTypes::ZeroPeak);
+
+    g.code121 = 5;
+    EXPECT_FALSE(g.IsCode121Valid());
+    g.NormaliseCode121();
+    EXPECT_EQ(g.code121, 0u);
+    g.code121 = 1;
+    g.NormaliseCode121();
+    EXPECT_EQ(g.code121, 1u);
+
+    for (uint32_t c : {0u, 1u, 2u, 3u, 4u}) {
+        g.code64 = g.code68 = c;
+        EXPECT_EQ(g.IsCode64TwoOrThree(), c == 2 || c == 3);
+        EXPECT_EQ(g.IsCode68OneOrTwo(), c == 1 || c == 2);
+    }
+    g.flags91.fill(true);
+    g.ClearFlags91();
+    EXPECT_EQ(g.flags91, (std::array<bool, 6>{false, false, false, false, false, true}));
+}
+
+struct FixedUnits : FrespUnitSource {
+    Unit GetUnit(int index) const override { return Unit(100 + index, 4); }
+};
+
+TEST(GraphSettings, FrespAxisUnitsByCode) {
+    const FixedUnits globals;
+    const Unit first = kHz, second = kMmPerS;
+    const int expected[7][2] = {{0, 0}, {2, 3}, {2, 4}, {2, 5}, {3, 2}, {4, 2}, {5, 2}};
+    for (uint32_t code = 1; code <= 6; ++code) {
+        const auto [x, y] = GetFrespAxisUnits(code, first, second, &globals);
+        EXPECT_EQ(x.id, uint32_t(100 + expected[code][0])) << code;
+        EXPECT_EQ(y.id, uint32_t(100 + expected[code][1])) << code;
+    }
+    for (uint32_t code : {0u, 7u, 0xFFFFFFFFu}) {
+        const auto [x, y] = GetFrespAxisUnits(code, first, second, &globals);
+        EXPECT_EQ(x, first);
+        EXPECT_EQ(y, second);
+    }
+    EXPECT_EQ(GetFrespAxisUnits(1, first, second, nullptr).first, first);
+}
+
+} // namespace
