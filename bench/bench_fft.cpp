@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/dsp/Fft.h"
-#include "processing/support/InstrumentSettings.h"
+#include "settings/store/InstrumentGlobals.h"
 #include "processing/transforms/ComplexFft.h"
 #include "processing/transforms/RealFft.h"
 
@@ -65,7 +65,7 @@ void BM_BareRealPlan(benchmark::State& state) {
 
 void BM_RealFftForward(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    k2200::InstrumentGlobals::Get().SetDeviceModelKnown(true);
+    InstrumentGlobals::Global().SetAnglesCounting(true);
     const std::vector<double> x = signal(static_cast<size_t>(n), 0.1);
     std::vector<double> out(2 * (static_cast<size_t>(n) / 2 + 1));
     SignalAnalysis::RealFft fft;
@@ -99,7 +99,7 @@ void BM_BareComplexPlan(benchmark::State& state) {
 
 void BM_ComplexFftForward(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    k2200::InstrumentGlobals::Get().SetDeviceModelKnown(true);
+    InstrumentGlobals::Global().SetAnglesCounting(true);
     const auto count = static_cast<size_t>(n);
     const std::vector<double> re = signal(count, 0.2), im = signal(count, 1.3);
     std::vector<double> outRe(count), outIm(count);
@@ -113,7 +113,7 @@ void BM_ComplexFftForward(benchmark::State& state) {
 
 void BM_ComplexFftInverse(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    k2200::InstrumentGlobals::Get().SetDeviceModelKnown(true);
+    InstrumentGlobals::Global().SetAnglesCounting(true);
     const auto count = static_cast<size_t>(n);
     const std::vector<double> re = signal(count, 0.2), im = signal(count, 1.3);
     std::vector<double> outRe(count), outIm(count);

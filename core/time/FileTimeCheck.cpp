@@ -2,7 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <ctime>
+
 namespace k2200 {
+
+int64_t GetFileModTime(const std::string& path) {
+    struct stat st {};
+    const time_t utc = stat(path.c_str(), &st) == 0 ? st.st_mtim.tv_sec : std::time(nullptr);
+    struct tm fields {};
+    if (!localtime_r(&utc, &fields) || fields.tm_year < 0) return 0;
+    fields.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&fields));
+}
 
 FileTime GetFileTimeOfPath(const std::string& path) {
     struct stat st {};

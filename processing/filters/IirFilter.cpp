@@ -4,7 +4,7 @@
 
 #include "platform/dsp/VectorOps.h"
 #include "processing/filters/CoefficientFile.h"
-#include "processing/support/InstrumentSettings.h"
+#include "settings/paths/AppPaths.h"
 
 namespace SignalAnalysis {
 
@@ -35,10 +35,9 @@ bool IirFilter::InitHighPass(bool iso, double fs, double fc, int type, double ga
     Free();
     type_ = type;
     integrationGain_ = 1.0;
-    const auto& paths = k2200::AppPaths::Get();
-    const std::string path = type == SingleIntegration   ? paths.IntegratingCoefFile(iso)
-                             : type == DoubleIntegration ? paths.DoubleIntegratingCoefFile(iso)
-                                                         : paths.HighPassCoefFile(iso);
+    const std::string path = type == SingleIntegration   ? AppPaths::IhpCoefFile(iso)
+                             : type == DoubleIntegration ? AppPaths::IihpCoefFile()
+                                                         : AppPaths::HpCoefFile(iso);
     const bool ok = ReadDesign(path, kKeyRate * fc / fs, true) && Prepare();
     if (type == SingleIntegration) {
         integrationGain_ = gain1;
@@ -55,7 +54,7 @@ bool IirFilter::InitLowPass(bool iso, double fs, double fc) {
     integrationGain_ = 1.0;
     type_ = HighPass;
     if (!(fc > 0.0) || !(fs / fc > 2.5)) return false;
-    return ReadDesign(k2200::AppPaths::Get().LowPassCoefFile(iso), kKeyRate * fc / fs, true) && Prepare();
+    return ReadDesign(AppPaths::LpCoefFile(iso), kKeyRate * fc / fs, true) && Prepare();
 }
 
 bool IirFilter::LoadFile(const std::string& path, double key) {

@@ -4,7 +4,7 @@
 
 #include "core/records/MeasHeader.h"
 #include "processing/peaks/PeakSearch.h"
-#include "processing/support/InstrumentSettings.h"
+#include "settings/store/InstrumentGlobals.h"
 
 namespace SignalAnalysis {
 
@@ -37,8 +37,8 @@ void SpeedDetectionGroup::Detect() {
     upToDate_ = keepResult_;
     speed_ = 0.0;
     double bestEnergy = 0.0;
-    const auto& globals = k2200::InstrumentGlobals::Get();
-    const double tolerance = globals.GetSpeedDetectionTolerance();
+    const auto& globals = InstrumentGlobals::Global();
+    const double tolerance = globals.speedDetectionToleranceHz;
     const bool ignoreIcp = globals.GetSaveIcpValues();
     const bool ignoreOverload = globals.GetSaveOverloadValues();
     for (SpectrumBuffer* member : members_) {

@@ -2,12 +2,12 @@
 
 #include <bit>
 
-#include "processing/support/InstrumentSettings.h"
+#include "settings/store/InstrumentGlobals.h"
 
 namespace SignalAnalysis {
 
 namespace {
-bool conjugated() { return k2200::InstrumentGlobals::Get().IsDeviceModelKnown(); }
+bool conjugated() { return InstrumentGlobals::Global().IsDeviceModelKnown(); }
 } // namespace
 
 void ComplexFft::Prepare(int n) {

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "processing/support/InstrumentSettings.h"
+#include "settings/store/InstrumentGlobals.h"
 
 namespace SignalAnalysis {
 
@@ -23,7 +23,7 @@ bool RealFft::Forward(const double* src, double* dst, int n) {
     Prepare(n);
     if (!spec_ || n <= 0) return false;
     // Every imaginary part, the last pair of an odd length included.
-    return spec_->Forward(src, dst, k2200::InstrumentGlobals::Get().IsDeviceModelKnown());
+    return spec_->Forward(src, dst, InstrumentGlobals::Global().IsDeviceModelKnown());
 }
 
 void RealFft::Release() {

@@ -11,6 +11,7 @@
 #include "platform/Errno.h"
 #include "core/log/Logger.h"
 #include "core/time/FileTimeCheck.h"
+#include "system/config/IniValues.h"
 
 namespace Tools {
 
@@ -71,7 +72,49 @@ int sync_folder_of(const std::string& path) {
     return err;
 }
 
+// Replaces the file by `text` as UTF-16 with its mark, through a work copy.
+bool write_unicode_file(const std::string& path, const std::string& text) {
+    const std::string work = path + ".tmp";
+    k2200::TextFile file;
+    const bool created = file.OpenWrite(work);
+    const bool ok = created && file.WriteUnicode(text) && file.Flush();
+    file.Close();
+    std::error_code ec;
+    if (ok) {
+        const auto status = std::filesystem::status(path, ec);
+        if (!ec && std::filesystem::is_regular_file(status))
+            std::filesystem::permissions(work, status.permissions(), std::filesystem::perm_options::replace, ec);
+        std::filesystem::rename(work, path, ec);
+        if (!ec) return true;
+    }
+    if (created) std::filesystem::remove(work, ec);
+    return false;
+}
+
 } // namespace
+
+bool PrepareUnicodeFile(const std::string& path) {
+    if (path.empty()) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) return false;
+        const int created = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (created < 0) return false;
+        const bool ok = ::write(created, "\xFF\xFE", 2) == 2;
+        return ::close(created) == 0 && ok;
+    }
+    unsigned char head[2] = {};
+    const ssize_t got = ::read(fd, head, 2);
+    ::close(fd);
+    if (got == 2 && head[0] == 0xFF && head[1] == 0xFE) return true;
+    if (got < 0) return false;
+
+    std::string text;
+    k2200::TextFile file;
+    if (!file.OpenRead(path, k2200::TextFile::kUtf8) || !file.ReadAll(text)) return false;
+    file.Close();
+    return write_unicode_file(path, text);
+}
 
 std::string& ConfigSection::GetOrAddKey(const std::string& key) {
     const auto it = keyIndex.find(key);
@@ -187,6 +230,11 @@ std::string Config::GetValue(const std::string& section, const std::string& key,
     return value ? *value : defaultValue;
 }
 
+const std::string* Config::FindValue(const std::string& section, const std::string& key) const {
+    const ConfigSection* body = FindSection(section);
+    return body ? body->Find(key) : nullptr;
+}
+
 const std::string& Config::GetValue(const std::string& section, const std::string& key) const {
     const ConfigSection* body = FindSection(section);
     const std::string* value = body ? body->Find(key) : nullptr;
@@ -216,6 +264,87 @@ void Config::GetString(const std::string& key, std::string& text) const {
 
 void Config::SetString(const std::string& key, const std::string& text) {
     SetValue(currentSection_, key, text);
+}
+
+namespace {
+
+// The stored text of a key of the current section, or null.
+const std::string* find_current(const std::vector<ConfigSection>& sections,
+                                const std::map<std::string, uint32_t>& index, const std::string& section,
+                                const std::string& key) {
+    const auto it = index.find(section);
+    return it == index.end() ? nullptr : sections[it->second].Find(key);
+}
+
+} // namespace
+
+void Config::Read(const std::string& key, bool& value) const {
+    if (const std::string* text = find_current(sections_, sectionIndex_, currentSection_, key))
+        ParseIniBool(*text, value);
+}
+
+void Config::Read(const std::string& key, uint8_t& value) const {
+    int32_t wide = value;
+    Read(key, wide);
+    value = static_cast<uint8_t>(wide & 0xFF);
+}
+
+void Config::Read(const std::string& key, uint16_t& value) const {
+    const std::string* text = find_current(sections_, sectionIndex_, currentSection_, key);
+    uint32_t wide = 0;
+    if (text && ParseLeadingUInt(*text, wide) && wide <= UINT16_MAX) value = static_cast<uint16_t>(wide);
+}
+
+void Config::Read(const std::string& key, int32_t& value) const {
+    if (const std::string* text = find_current(sections_, sectionIndex_, currentSection_, key))
+        ParseLeadingInt(*text, value);
+}
+
+void Config::Read(const std::string& key, uint32_t& value) const {
+    if (const std::string* text = find_current(sections_, sectionIndex_, currentSection_, key))
+        ParseLeadingUInt(*text, value);
+}
+
+void Config::Read(const std::string& key, float& value) const {
+    if (const std::string* text = find_current(sections_, sectionIndex_, currentSection_, key))
+        ParseLeadingFloat(*text, value);
+}
+
+void Config::Read(const std::string& key, double& value) const {
+    if (const std::string* text = find_current(sections_, sectionIndex_, currentSection_, key))
+        ParseLeadingReal(*text, value);
+}
+
+void Config::Read(const std::string& key, std::string& value) const {
+    if (const std::string* text = find_current(sections_, sectionIndex_, currentSection_, key)) value = *text;
+}
+
+void Config::Write(const std::string& key, bool value) { SetValue(currentSection_, key, value ? "1" : "0"); }
+void Config::Write(const std::string& key, uint8_t value) { SetValue(currentSection_, key, std::to_string(value)); }
+void Config::Write(const std::string& key, uint16_t value) { SetValue(currentSection_, key, std::to_string(value)); }
+void Config::Write(const std::string& key, int32_t value) { SetValue(currentSection_, key, std::to_string(value)); }
+void Config::Write(const std::string& key, uint32_t value) { SetValue(currentSection_, key, std::to_string(value)); }
+void Config::Write(const std::string& key, float value) { SetValue(currentSection_, key, FormatReal(value)); }
+void Config::Write(const std::string& key, double value) { SetValue(currentSection_, key, FormatReal(value)); }
+void Config::Write(const std::string& key, const std::string& value) { SetValue(currentSection_, key, value); }
+
+bool Config::RemoveSection(const std::string& name) {
+    const auto it = sectionIndex_.find(name);
+    if (it == sectionIndex_.end()) return false;
+    sections_.erase(sections_.begin() + it->second);
+    sectionIndex_.clear();
+    for (uint32_t i = 0; i < sections_.size(); ++i) sectionIndex_.emplace(sections_[i].name, i);
+    changed_ = true;
+    return true;
+}
+
+bool Config::ClearSection(const std::string& name) {
+    const auto it = sectionIndex_.find(name);
+    if (it == sectionIndex_.end() || sections_[it->second].entries.empty()) return false;
+    sections_[it->second].entries.clear();
+    sections_[it->second].keyIndex.clear();
+    changed_ = true;
+    return true;
 }
 
 std::string Config::ToText() const {

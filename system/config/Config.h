@@ -2,7 +2,8 @@
 // One INI-format settings file held in memory: ordered sections, each an ordered
 // list of key/value pairs. The file is read in any of the text-file encodings and
 // always written back whole as UTF-16 little-endian with CR LF line ends.
-// Names compare exactly (case-sensitive). Nothing is ever removed.
+// Names compare exactly (case-sensitive). Sections are removed or emptied only
+// on request; a merge from a file never drops what memory holds.
 // The class holds no lock; its owner uses it from one thread at a time.
 #include <cstdint>
 #include <map>
@@ -14,6 +15,13 @@
 #include "platform/Time.h"
 
 namespace Tools {
+
+// Makes sure the file holds UTF-16 little-endian text with its mark FF FE: a
+// file that begins with the mark is left alone, any other file is rewritten in
+// that form (its text read in any of the text-file encodings, replaced through
+// a work copy), a missing file is created holding only the mark. False when the
+// file can be neither read and rewritten nor created.
+bool PrepareUnicodeFile(const std::string& path);
 
 struct ConfigSection {
     std::string name;
@@ -61,6 +69,9 @@ public:
     // missing. Adds nothing.
     std::string GetValue(const std::string& section, const std::string& key,
                          const std::string& defaultValue) const;
+    // The stored value, or null when the section or key is missing. The pointer
+    // stays valid until the next key or section is added or removed.
+    const std::string* FindValue(const std::string& section, const std::string& key) const;
     // The stored value; std::out_of_range when the section or key is missing.
     const std::string& GetValue(const std::string& section, const std::string& key) const;
     // Stores the text, marking the file changed only when it differs from the
@@ -77,6 +88,38 @@ public:
     void GetString(const std::string& key, std::string& text) const;
     // SetValue in the current section.
     void SetString(const std::string& key, const std::string& text);
+
+    // Typed values of the current section. Read takes the value's content as
+    // the default: a missing key, or a text that does not convert or does not
+    // fit the type, leaves it as it is. Bools accept "1", "on", "true", "0",
+    // "off" and "false" in any case; a byte is read as an int and keeps its low
+    // 8 bits; numbers are the leading number of the text; a text is taken as
+    // stored, also when empty.
+    void Read(const std::string& key, bool& value) const;
+    void Read(const std::string& key, uint8_t& value) const;
+    void Read(const std::string& key, uint16_t& value) const;
+    void Read(const std::string& key, int32_t& value) const;
+    void Read(const std::string& key, uint32_t& value) const;
+    void Read(const std::string& key, float& value) const;
+    void Read(const std::string& key, double& value) const;
+    void Read(const std::string& key, std::string& value) const;
+    // Bools as "1" or "0", integers in decimal, reals as "%f", texts unchanged.
+    void Write(const std::string& key, bool value);
+    void Write(const std::string& key, uint8_t value);
+    void Write(const std::string& key, uint16_t value);
+    void Write(const std::string& key, int32_t value);
+    void Write(const std::string& key, uint32_t value);
+    void Write(const std::string& key, float value);
+    void Write(const std::string& key, double value);
+    void Write(const std::string& key, const std::string& value);
+    void Write(const std::string& key, const char* value) { Write(key, std::string(value)); }
+
+    // Removes the section with all its keys, so that the next Save no longer
+    // writes it; true (and the file marked changed) when it existed.
+    bool RemoveSection(const std::string& name);
+    // Removes every key of the section and keeps the section (saved as its
+    // header line alone); true (and marked changed) when a key was removed.
+    bool ClearSection(const std::string& name);
 
     // Parameter lists in the current section. P provides GetKey(),
     // GetStoredText(), SetStoredText(text) and SetDefault(). A key that is

@@ -1,52 +1,59 @@
 #pragma once
 // Sets the instrument settings that the analysis objects read for the life of
-// a test and puts back what was there.
+// a test and puts back what was there. The coefficient folder is given to the
+// application paths through a program folder of the scope's own whose
+// "QR7coef" points at it.
+#include <filesystem>
 #include <string>
 
-#include "processing/support/InstrumentSettings.h"
+#include "settings/paths/AppPaths.h"
+#include "settings/store/InstrumentGlobals.h"
+#include "tests/support/TempDir.h"
 
 namespace testsupport {
 
 class SettingsScope {
 public:
     SettingsScope()
-        : known_(Globals().IsDeviceModelKnown()),
-          saveIcp_(Globals().GetSaveIcpValues()),
-          tolerance_(Globals().GetSpeedDetectionTolerance()),
-          coefficients_(k2200::AppPaths::Get().CoefficientsDir()) {}
+        : known_(Globals().anglesCounting),
+          saveIcp_(Globals().saveIcpValues),
+          tolerance_(Globals().speedDetectionToleranceHz) {}
     ~SettingsScope() {
-        Globals().SetDeviceModelKnown(known_);
-        Globals().SetSaveIcpValues(saveIcp_);
-        Globals().SetSpeedDetectionTolerance(tolerance_);
-        k2200::AppPaths::Get().SetCoefficientsDir(coefficients_);
+        Globals().anglesCounting = known_;
+        Globals().saveIcpValues = saveIcp_;
+        Globals().speedDetectionToleranceHz = tolerance_;
     }
     SettingsScope(const SettingsScope&) = delete;
     SettingsScope& operator=(const SettingsScope&) = delete;
 
     SettingsScope& DeviceModelKnown(bool on) {
-        Globals().SetDeviceModelKnown(on);
+        Globals().anglesCounting = on;
         return *this;
     }
     SettingsScope& SaveIcpValues(bool on) {
-        Globals().SetSaveIcpValues(on);
+        Globals().saveIcpValues = on;
         return *this;
     }
     SettingsScope& SpeedTolerance(double hz) {
-        Globals().SetSpeedDetectionTolerance(hz);
+        Globals().speedDetectionToleranceHz = hz;
         return *this;
     }
     SettingsScope& CoefficientsDir(const std::string& dir) {
-        k2200::AppPaths::Get().SetCoefficientsDir(dir);
+        const std::filesystem::path bin = dir_.Path() / "bin";
+        std::filesystem::create_directories(bin);
+        std::filesystem::remove(bin / "QR7coef");
+        std::filesystem::create_directory_symlink(dir, bin / "QR7coef");
+        AppPaths::Init((dir_.Path() / "work").string(), (bin / "prog").string());
         return *this;
     }
 
 private:
-    static k2200::InstrumentGlobals& Globals() { return k2200::InstrumentGlobals::Get(); }
+    static InstrumentGlobals& Globals() { return InstrumentGlobals::Global(); }
 
     bool known_;
     bool saveIcp_;
     double tolerance_;
-    std::string coefficients_;
+    TempDir dir_;
 };
 
 } // namespace testsupport

@@ -55,5 +55,18 @@ TEST(FileTimeCheck, MissingFileTakesTheCurrentTime) {
     EXPECT_TRUE(HasFileTimeChanged(dir.File("missing.ini"), stored));
 }
 
+TEST(FileTimeCheck, ModTimeIsTheCalendarTimeOfTheWrite) {
+    testsupport::TempDir dir;
+    const std::string path = dir.File("a.txt");
+    testsupport::WriteFile(path, "a");
+    SetWriteTime(path, 1'600'000'000, 500'000'000);
+    // The tests run in UTC, where local fields convert back unchanged.
+    EXPECT_EQ(GetFileModTime(path), 1'600'000'000);
+    const int64_t before = time(nullptr);
+    const int64_t missing = GetFileModTime(dir.File("missing"));
+    EXPECT_GE(missing, before);
+    EXPECT_LE(missing, time(nullptr));
+}
+
 } // namespace
 } // namespace k2200

@@ -10,7 +10,7 @@
 
 #include "processing/filters/CoefficientFile.h"
 #include "processing/filters/DcBlocker.h"
-#include "processing/support/InstrumentSettings.h"
+#include "settings/paths/AppPaths.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/support/AppLogCapture.h"
 
@@ -48,13 +48,13 @@ TEST_F(IirFilterFiles, KeyFromCutOffAndSamplingFrequency) {
     // Far above all designs: the last.
     ASSERT_TRUE(f.InitHighPass(true, 1000, 900.0, IirFilter::HighPass, 1, 1));
     EXPECT_EQ(f.DesignKey(), 8192.0);
-    EXPECT_FALSE(f.LoadFile(k2200::AppPaths::Get().HighPassCoefFile(false), 60000));
+    EXPECT_FALSE(f.LoadFile(AppPaths::HpCoefFile(false), 60000));
     EXPECT_FALSE(f.IsReady());
 }
 
 TEST_F(IirFilterFiles, IntegrationScalesTheOutputGain) {
     IirDesign file;
-    ASSERT_TRUE(ReadIirDesign(k2200::AppPaths::Get().IntegratingCoefFile(false), 2.0, true, file));
+    ASSERT_TRUE(ReadIirDesign(AppPaths::IhpCoefFile(false), 2.0, true, file));
     IirFilter f;
     ASSERT_TRUE(f.InitHighPass(false, 32768, 1.0, IirFilter::SingleIntegration, 3.0, 5.0));
     EXPECT_DOUBLE_EQ(f.OutputGain(), file.outputGain * 6.0);  // 3 x 65536 / 32768
@@ -63,7 +63,7 @@ TEST_F(IirFilterFiles, IntegrationScalesTheOutputGain) {
     EXPECT_DOUBLE_EQ(f.OutputGain(), file.outputGain * 3.0);
     EXPECT_EQ(f.IntegrationGain(), 1.5);
 
-    ASSERT_TRUE(ReadIirDesign(k2200::AppPaths::Get().DoubleIntegratingCoefFile(true), 2.0, true, file));
+    ASSERT_TRUE(ReadIirDesign(AppPaths::IihpCoefFile(), 2.0, true, file));
     ASSERT_TRUE(f.InitHighPass(true, 32768, 1.0, IirFilter::DoubleIntegration, 3.0, 5.0));
     EXPECT_DOUBLE_EQ(f.OutputGain(), file.outputGain * 20.0);  // 5 x 2^2
 

@@ -1,0 +1,66 @@
+#pragma once
+// Puts the process-wide settings objects back to their start values around a
+// test, so that each test sees a fresh program; the store under test is the
+// process-wide one, as the instrument and the globals reach it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/log/Logger.h"
+#include "core/units/DbReference.h"
+#include "settings/instrument/BoardTable.h"
+#include "settings/instrument/FrontPanel.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/instrument/InstrumentGlobalGraphProperties.h"
+#include "settings/instrument/UnitNames.h"
+#include "settings/instrument/WendlePool.h"
+#include "settings/store/InstrumentGlobals.h"
+#include "settings/store/ModuleSettings.h"
+#include "settings/store/SettingsStore.h"
+#include "tests/support/TempDir.h"
+
+namespace settingstest {
+
+inline void reset_settings_globals() {
+    SettingsStore& store = SettingsStore::Global();
+    store.config.reset();
+    store.profileName.clear();
+    store.profilesDir.clear();
+    store.mainFile.clear();
+    store.currentFile.clear();
+    store.autoSave = true;
+    Instrument& instrument = Instrument::Global();
+    instrument.ReleaseSlots();
+    instrument.brand = 0;
+    instrument.currentModule = 0;
+    instrument.acPerBoard = 4;
+    instrument.dcPerBoard = 4;
+    InstrumentGlobals::Global() = InstrumentGlobals();
+    InstrumentGlobalGraphProperties::Global() = InstrumentGlobalGraphProperties();
+    ModuleSettings::Global() = ModuleSettings();
+    BoardTable::Global().Clear();
+    k2200::db_reference_table().clear();
+    SetFrontPanel(nullptr);
+    SetUnitNames(nullptr);
+    SetWendlePoolFactory(nullptr);
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    SettingsTest() : logLevel_(k2200::app_log().GetLevel()) { reset_settings_globals(); }
+    ~SettingsTest() override {
+        reset_settings_globals();
+        k2200::app_log().SetThreshold(logLevel_);
+    }
+
+    SettingsStore& Store() { return SettingsStore::Global(); }
+    std::string MainFile() const { return dir.File("QR7.cfg"); }
+    std::string ProfilesDir() const { return dir.File("Profiles"); }
+
+    testsupport::TempDir dir;
+
+private:
+    int32_t logLevel_;
+};
+
+} // namespace settingstest
