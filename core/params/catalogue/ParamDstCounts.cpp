@@ -83,6 +83,10 @@ std::string ParamDstBandsPerInterval::GetCaption() const {
     if (interval == 10) return t.BandsPerDecade.Get();
     return t.BandsPerInterval.Get();
 }
+void ParamDstBandsPerInterval::CheckValue(const uint32_t& value) const {
+    if (value < 1) throw Exceptions::MustBeGreaterOrEq(this, FormatValue(1));
+    if (value > 1000) throw Exceptions::MustBeLessOrEq(this, FormatValue(1000));
+}
 ChoiceList ParamDstBandsPerInterval::GetChoices() const { return user_only(); }
 
 std::string ParamDstDurationSeconds::GetCaption() const {

@@ -130,7 +130,8 @@ public:
         : ParamDstUInt32Common(bound), interval_(interval) {}
     std::string GetCaption() const override;
     uint32_t GetDefault() const override { return 5; }
-    void CheckValue(const uint32_t&) const override {}
+    // 1 to 1000.
+    void CheckValue(const uint32_t& value) const override;
     ChoiceList GetChoices() const override;
 
 private:

@@ -19,6 +19,7 @@ class ParamDstDetectType final : public ParamDstEnum<DetectTypes> {
 public:
     using ParamDstEnum::ParamDstEnum;
     std::string GetCaption() const override;
+    std::string GetHint() const override { return "detect"; }
     DetectTypes GetDefault() const override { return DetectTypes::Rms; }
     // RMS, the scaled and true peaks, AVG, crest and kurtosis.
     std::vector<DetectTypes> GetAllowed() const override;
@@ -94,6 +95,7 @@ public:
     ParamDstComponent(Component* bound, ParamPtr control) : ParamDstEnum(bound), control_(std::move(control)) {}
     std::string GetCaption() const override;
     std::string GetKey() const override { return "component"; }
+    std::string GetHint() const override { return "component"; }
     Component GetDefault() const override { return Component::AcDc; }
     bool IsVisible() const override;
     std::vector<Component> GetAllowed() const override { return {Component::AcDc, Component::Ac, Component::Dc}; }

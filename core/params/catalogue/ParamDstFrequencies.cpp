@@ -1,5 +1,7 @@
 #include "core/params/catalogue/ParamDstFrequencies.h"
 
+#include <stdexcept>
+
 #include "core/numeric/SamplingTables.h"
 #include "core/params/Choices.h"
 #include "core/params/catalogue/CatalogueTexts.h"
@@ -131,7 +133,10 @@ std::string ParamDstLowpassOrdSpec::GetCaption() const {
     return CaptionWithUnit(catalogue_texts().Fmax_noband.Get());
 }
 const std::vector<float>& ParamDstLowpassOrdSpec::GetValueList() const {
-    return LookupByMode(kOrdSpecLists, listKey_);
+    // A list key the table lacks is a programming error of the list builder.
+    const auto it = kOrdSpecLists.find(listKey_);
+    if (it == kOrdSpecLists.end()) throw std::out_of_range("invalid map<K, T> key");
+    return it->second;
 }
 float ParamDstLowpassOrdSpec::GetHighLimit() const { return GetValueList().front(); }
 std::string ParamDstLowpassOrdSpec::GetNote() const {

@@ -7,6 +7,7 @@
 
 #include "core/json/Json.h"
 #include "core/params/catalogue/CatalogueTexts.h"
+#include "core/texts/CoreTexts.h"
 #include "core/units/UnitConversion.h"
 
 namespace k2200 {
@@ -91,6 +92,8 @@ Unit ParamDstUnit::GetDefault() const {
     if (!list.empty()) return list.front();
     return Unit();
 }
+
+std::string ParamDstUnit::GetNote() const { return Value().IsUser() ? core_texts().User.Get() : std::string(); }
 
 Unit ParamDstUnit::ParseValue(const std::string&) const { throw Exceptions::InvalidText(this); }
 

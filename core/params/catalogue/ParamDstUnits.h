@@ -30,6 +30,9 @@ public:
 
     std::string GetCaption() const override;
     std::string GetKey() const override { return "unit"; }
+    std::string GetHint() const override { return "eu"; }
+    // "user" for a unit of the user's own.
+    std::string GetNote() const override;
     Unit GetDefault() const override;
     std::string FormatValue(const Unit& unit) const override { return unit.ToText(); }
     // Units are chosen, never typed: always InvalidText.

@@ -81,7 +81,7 @@ const CatalogueCase kCases[] = {
     {"min speed", maker<ParamDstMinSpeed>(kFormat, kScaling), "Minimum Speed [Hz]", "Minimum Speed [Hz]", "0"},
     {"center", maker<ParamDstCenterFreq>(kFormat, kScaling, ParamDstCenterFreq::Provider{}), "Center Freq [Hz]",
      "Center Freq [Hz]", "6400"},
-    {"frequency", maker<ParamDstFrequency>(kFormat, kScaling), "Frequency", "Frequency", "0"},
+    {"frequency", maker<ParamDstFrequency>(kFormat, kScaling), "Frequency", "Frequency", "speed"},
     {"tolm fs", maker<ParamDstFsTolm>(kFormat, kScaling, 0u), "TOLM Sampling [Hz]", "TOLM Sampling [Hz]", "1024"},
 };
 
