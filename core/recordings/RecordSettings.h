@@ -5,6 +5,8 @@
 // value.
 #include <cstdint>
 
+#include "core/params/ParamEnums.h"
+
 namespace k2200 {
 
 class BlockReader;
@@ -44,7 +46,7 @@ struct RecordSettings {
     int64_t GetLengthTicks() const;
 
     float length = 0.0f;          // minutes; 0 runs until stopped
-    int32_t triggerMode = 0;      // QR7_RecorderTrigger: freerun, external, amplitude
+    QR7_RecorderTrigger triggerMode = QR7_RecorderTrigger::Freerun;
     float triggerLevel = kDefaultTriggerLevel;  // in the trigger channel's unit
     uint8_t triggerChannel = 0;   // AC channel 0..3
     float pretrigger = 0.0f;      // minutes
