@@ -152,8 +152,9 @@ public:
 // unit ("16-16000"); the caption carries the unit.
 class ParamDstOctRange final : public ParamDstEnum2<OctRanges> {
 public:
-    // The scaling belongs to the caller and outlives the parameter; may be null.
-    ParamDstOctRange(OctRanges* bound, const UnitScaling* scaling) : ParamDstEnum2(bound), scaling_(scaling) {}
+    // The scaling is copied; its unit text belongs to the caller and outlives
+    // the parameter.
+    ParamDstOctRange(OctRanges* bound, const UnitScaling& scaling) : ParamDstEnum2(bound), scaling_(scaling) {}
     std::string GetCaption() const override;
     OctRanges GetDefault() const override { return OctRanges::F16To16000; }
     // Offered from the widest band down.
@@ -161,7 +162,7 @@ public:
     std::string FormatValue(const OctRanges& value) const override;
 
 private:
-    const UnitScaling* scaling_;
+    UnitScaling scaling_;
 };
 
 class ParamDstOctWeighting final : public ParamDstEnum<OctWeightings> {

@@ -10,6 +10,7 @@
 #include "core/params/ParamDstEnum.h"
 #include "core/params/ParamDstFreqTempl.h"
 #include "core/params/ParamEnums.h"
+#include "core/params/RecordSpace.h"
 
 namespace k2200 {
 
@@ -35,13 +36,6 @@ public:
 
 private:
     int32_t* timeUnit_;  // may be null
-};
-
-// The free space of a recording: bytes, and the recording time they give in
-// 100-ns ticks.
-struct RecordSpace {
-    int64_t freeBytes = 0;
-    int64_t time = 0;
 };
 
 // The length of a recording; 0 records until stopped. A length beyond the free

@@ -148,7 +148,7 @@ TEST(NotesTest, UserUnitIsNoted) {
 
 TEST(NotesTest, BandsPerIntervalFromOneToAThousand) {
     uint32_t bands = 5;
-    uint32_t interval = 2;
+    DensityInterval interval = DensityInterval::Octave;
     ParamDstBandsPerInterval p(&bands, &interval);
     EXPECT_THROW(p.SetValue(0), Exceptions::MustBeGreaterOrEq);
     EXPECT_NO_THROW(p.SetValue(1000));
