@@ -339,5 +339,183 @@ TEST_F(CellParamList, EveryTypeListsItsParametersInOrder) {
     }
 }
 
+
+// The rows of a Wideband cell after its data-type and all-channels rows.
+std::vector<Row> wideband_rows() {
+    std::vector<Row> rows = list_cases()[0].rows;
+    return std::vector<Row>(rows.begin() + 2, rows.end());
+}
+
+std::vector<Row> concat(std::vector<Row> a, const std::vector<Row>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(CellParamList, DensityAndMinMaxListTheirSourceAfterTheirOwnRows) {
+    DataCellTypeParam density = celltest::cell_of_type(34, 1);
+    ExpectList(density, concat({TYPE_ROW, ALL, RECORD_ROW(ParamDstDurationSeconds, duration, "Duration [hh:mm]"),
+                                RECORD_ROW(ParamDstDensityInterval, interval, "Interval"),
+                                RECORD_ROW(ParamDstBandsPerInterval, bandsperinterval, "Bands per Octave"),
+                                SOURCE_TYPE_ROW, ALL},
+                               wideband_rows()));
+
+    DataCellTypeParam minMax = celltest::cell_of_type(35, 4);
+    std::vector<Row> spec = list_cases()[3].rows;
+    ExpectList(minMax, concat({TYPE_ROW, ALL, RECORD_ROW(ParamDstDurationSeconds, duration, "Duration [hh:mm]"),
+                               SOURCE_TYPE_ROW, ALL},
+                              std::vector<Row>(spec.begin() + 2, spec.end())));
+
+    // The source part alone.
+    ExpectList(density, concat({SOURCE_TYPE_ROW, ALL}, wideband_rows()), false);
+
+    // Both all-channels rows edit the one switch.
+    const ParamList list = density.BuildParamList(instrument.conditions);
+    list[1]->Set(VariableTemplate<bool>(true));
+    EXPECT_TRUE(instrument.allChannels);
+    EXPECT_FALSE(list[7]->IsEditable());  // the source's channel
+}
+
+TEST_F(CellParamList, ASourceTypeThatIsItselfADensityListsNothingMore) {
+    // A damaged record: it must not recurse without end.
+    DataCellTypeParam cell = celltest::cell_of_type(34, 1);
+    cell.sourcetype = DataType::Density;
+    cell.params = NoParams{};
+    ExpectList(cell, {TYPE_ROW, RECORD_ROW(ParamDstDurationSeconds, duration, "Duration [hh:mm]"),
+                      RECORD_ROW(ParamDstDensityInterval, interval, "Interval"),
+                      RECORD_ROW(ParamDstBandsPerInterval, bandsperinterval, "Bands per Octave"), SOURCE_TYPE_ROW});
+}
+
+TEST_F(CellParamList, FixedTypeAndFixedChannels) {
+    conditions.fixedType = true;
+    DataCellTypeParam wideband = celltest::cell_of_type(1);
+    ExpectList(wideband, concat({ALL}, wideband_rows()));
+    // The source type of a density cell is still offered.
+    DataCellTypeParam density = celltest::cell_of_type(34, 1);
+    ExpectList(density, concat({ALL, RECORD_ROW(ParamDstDurationSeconds, duration, "Duration [hh:mm]"),
+                                RECORD_ROW(ParamDstDensityInterval, interval, "Interval"),
+                                RECORD_ROW(ParamDstBandsPerInterval, bandsperinterval, "Bands per Octave"),
+                                SOURCE_TYPE_ROW, ALL},
+                               wideband_rows()));
+
+    conditions.fixedType = false;
+    conditions.fixedChannels = true;
+    DataCellTypeParam fresp = celltest::cell_of_type(11);
+    ExpectList(fresp, {TYPE_ROW, CELL_ROW(ParamDstFrespResult, FrespParams, result, "Result Type"),
+                       CELL_ROW(ParamDstRange, FrespParams, fmax, kRange),
+                       CELL_ROW(ParamDstLines, FrespParams, lines, "Lines"),
+                       CELL_ROW(ParamDstNumAvg, FrespParams, avgnum, "Avg"),
+                       CELL_ROW(ParamDstOverlap, FrespParams, overlap, "Overlap")});
+    DataCellTypeParam spec = celltest::cell_of_type(4);
+    ExpectList(spec, {TYPE_ROW, CELL_ROW(ParamDstWindow, SpecParams, window.kind, "Window"),
+                      CELL_ROW(ParamDstUnit, SpecParams, unit, "unit"),
+                      CELL_ROW(ParamDstZoomSpectrum, SpecParams, truezoom, "Zoom Spectrum"),
+                      CELL_ROW(ParamDstHighpass, SpecParams, fmin, kFmin),
+                      CELL_ROW(ParamDstRangeTolerateUser, SpecParams, fmax, kRange),
+                      CELL_ROW(ParamDstLines, SpecParams, lines, "Lines"),
+                      CELL_ROW(ParamDstSpecAvgEx, SpecParams, avgtype, "Averaging"),
+                      CELL_ROW(ParamDstNumAvg, SpecParams, avgnum, "Avg"),
+                      CELL_ROW(ParamDstOverlap, SpecParams, overlap, "Overlap"),
+                      CELL_ROW(ParamDstFullSpectrum, SpecParams, full, "Full Spectrum")});
+    DataCellTypeParam order = celltest::cell_of_type(29);
+    const ParamList orderList = order.BuildParamList(instrument.conditions);
+    ASSERT_GE(orderList.size(), 2u);
+    EXPECT_EQ(celltest::class_name(typeid(*orderList[1])), "ParamDstWindow");
+    DataCellTypeParam binary = celltest::cell_of_type(18);
+    ExpectList(binary, {TYPE_ROW});
+}
+
+TEST_F(CellParamList, ManualEntry) {
+    DataCellTypeParam wideband = celltest::cell_of_type(1);
+    wideband.subtype = QR7_Subtype::ManualEntry;
+    ExpectList(wideband, {TYPE_ROW, RECORD_ROW(ParamDstManualEntry, subtype, "Manual Entry"),
+                          CELL_ROW(ParamDstUnit, WidebandParams, unit, "unit")});
+    // Kind 0: every unit of the instrument's unit system, the speed first.
+    const ParamList list = wideband.BuildParamList(instrument.conditions);
+    const ChoiceList choices = list[2]->GetChoices();
+    ASSERT_GT(choices.size(), 20u);
+    EXPECT_EQ(list[2]->FormatVariable(*choices[0]), "RPM");
+
+    DataCellTypeParam dc = celltest::cell_of_type(15);
+    dc.subtype = QR7_Subtype::ManualEntry;
+    ExpectList(dc, {TYPE_ROW, RECORD_ROW(ParamDstManualEntry, subtype, "Manual Entry"),
+                    CELL_ROW(ParamDstUnit, DcParams, unit, "unit")});
+}
+
+TEST_F(CellParamList, DualAndZoomSpectra) {
+    DataCellTypeParam dual = celltest::cell_with<SpecParams>(4, [](SpecParams& m) { m.full = true; });
+    ExpectList(dual, {TYPE_ROW, ALL, CELL_ROW(ParamDstChannel, SpecParams, channel, "channel_1"),
+                      CELL_ROW(ParamDstWindow, SpecParams, window.kind, "Window"),
+                      CELL_ROW(ParamDstChannel, SpecParams, channel2, "channel_2"),
+                      CELL_ROW(ParamDstWindow, SpecParams, window2.kind, "Window"),
+                      CELL_ROW(ParamDstUnit, SpecParams, unit, "unit"),
+                      CELL_ROW(ParamDstHighpass, SpecParams, fmin, kFmin),
+                      CELL_ROW(ParamDstRangeTolerateUser, SpecParams, fmax, kRange),
+                      CELL_ROW(ParamDstLines, SpecParams, lines, "Lines"),
+                      CELL_ROW(ParamDstSpecAvgEx, SpecParams, avgtype, "Averaging"),
+                      CELL_ROW(ParamDstNumAvg, SpecParams, avgnum, "Avg"),
+                      CELL_ROW(ParamDstOverlap, SpecParams, overlap, "Overlap"),
+                      CELL_ROW(ParamDstFullSpectrum, SpecParams, full, "Full Spectrum")});
+
+    DataCellTypeParam zoom = celltest::cell_with<SpecParams>(4, [](SpecParams& m) { m.truezoom = true; });
+    ExpectList(zoom, {TYPE_ROW, ALL, CELL_ROW(ParamDstChannel, SpecParams, channel, "channel"),
+                      CELL_ROW(ParamDstWindow, SpecParams, window.kind, "Window"),
+                      CELL_ROW(ParamDstUnit, SpecParams, unit, "unit"),
+                      CELL_ROW(ParamDstZoomSpectrum, SpecParams, truezoom, "Zoom Spectrum"),
+                      CELL_ROW(ParamDstCenterFreq, SpecParams, fcenter, "Center Freq [Hz]"),
+                      CELL_ROW(ParamDstRange, SpecParams, fmax, kRange),
+                      CELL_ROW(ParamDstLines, SpecParams, lines, "Lines"),
+                      CELL_ROW(ParamDstSpecAvgEx, SpecParams, avgtype, "Averaging"),
+                      CELL_ROW(ParamDstNumAvg, SpecParams, avgnum, "Avg"),
+                      CELL_ROW(ParamDstOverlap, SpecParams, overlap, "Overlap"),
+                      CELL_ROW(ParamDstFullSpectrum, SpecParams, full, "Full Spectrum")});
+
+    // An explicit sampling frequency is listed behind the range.
+    DataCellTypeParam fixedFs = celltest::cell_with<SpecParams>(4, [](SpecParams& m) { m.fs = 8192.0f; });
+    const ParamList list = fixedFs.BuildParamList(instrument.conditions);
+    ASSERT_GE(list.size(), 9u);
+    EXPECT_EQ(celltest::class_name(typeid(*list[7])), "ParamDstRangeTolerateUser");
+    EXPECT_EQ(celltest::class_name(typeid(*list[8])), "ParamDstFs");
+}
+
+TEST_F(CellParamList, RowsThatFollowTheSettingsWhenBuilt) {
+    // The order of a phase measurement only while the speed is the reference.
+    DataCellTypeParam aps = celltest::cell_with<ApsParams>(10, [](ApsParams& m) { m.frequency = 50.0; });
+    ExpectList(aps, {TYPE_ROW, ALL, CELL_ROW(ParamDstChannel, ApsParams, channel, "channel"),
+                     CELL_ROW(ParamDstUnit, ApsParams, unit, "unit"),
+                     CELL_ROW(ParamDstLowpassOrdSpec, ApsParams, fmax, kOrdFmax),
+                     CELL_ROW(ParamDstSpecAvg, ApsParams, avgtype, "Averaging"),
+                     CELL_ROW(ParamDstNumAvg, ApsParams, avgnum, "Avg"),
+                     CELL_ROW(ParamDstFrequency, ApsParams, frequency, "Frequency [Hz]"),
+                     CELL_ROW(ParamDstResolutionAps, ApsParams, resolution, "Resolution")});
+
+    // The weighting only over the full octave range.
+    DataCellTypeParam octave =
+        celltest::cell_with<OctaveParams>(19, [](OctaveParams& m) { m.octrange = OctRanges::F1To1000; });
+    const ParamList octaveList = octave.BuildParamList(instrument.conditions);
+    for (const ParamPtr& p : octaveList) EXPECT_NE(celltest::class_name(typeid(*p)), "ParamDstOctWeighting");
+
+    // A condition point rated by speed, diagnosed by acceleration.
+    DataCellTypeParam point = celltest::cell_with<VexelPointParams>(52, [](VexelPointParams& m) {
+        m.bearing_severity.severitytype = SeverityType::BySpeed;
+        m.diagnostic_type = 1;
+    });
+    const ParamList pointList = point.BuildParamList(instrument.conditions);
+    ASSERT_EQ(pointList.size(), 14u);
+    EXPECT_EQ(celltest::class_name(typeid(*pointList[12])), "ParamDstMultiplier64");
+    EXPECT_EQ(pointList[13]->GetCaption(), "Threshold [g]");
+}
+
+TEST_F(CellParamList, SpeedOffersAllChannelsOnlyWithSeveralTachoInputs) {
+    DataCellTypeParam speed = celltest::cell_of_type(6);
+    conditions.tachoInputs.resize(1);
+    const ParamList one = speed.BuildParamList(instrument.conditions);
+    EXPECT_EQ(celltest::class_name(typeid(*one[1])), "ParamDstChannel");
+    conditions.tachoInputs.resize(3);
+    const ParamList three = speed.BuildParamList(instrument.conditions);
+    EXPECT_EQ(celltest::class_name(typeid(*three[1])), "ParamDstAllChannels");
+    // The channel offers the tacho inputs.
+    EXPECT_EQ(three[2]->GetChoices().size(), 3u);
+}
+
 } // namespace
 } // namespace k2200
