@@ -13,8 +13,28 @@ namespace k2200 {
 
 namespace {
 
-void fix_all(const ParamList& params) {
-    for (const ParamPtr& param : params) param->Fix();
+// Repairs every parameter of the record's list, in list order. A repair may
+// change the data type itself (a source type the selector does not accept
+// becomes the selector's default, through ChangeType): the rest of the list
+// then points into the member of the former type, so the list is built again
+// and the repair goes on over the new one. Each such restart settles one type,
+// so a few suffice.
+void fix_all(DataCellTypeParam& cell, const std::shared_ptr<ParamsConditions>& conditions, bool mainType) {
+    constexpr int kMaxRestarts = 4;
+    for (int pass = 0; pass <= kMaxRestarts; ++pass) {
+        bool restarted = false;
+        for (const ParamPtr& param : cell.BuildParamList(conditions, mainType)) {
+            const DataType type = cell.type;
+            const DataType source = cell.sourcetype;
+            const size_t member = cell.params.index();
+            param->Fix();
+            if (cell.type != type || cell.sourcetype != source || cell.params.index() != member) {
+                restarted = true;
+                break;
+            }
+        }
+        if (!restarted) return;
+    }
 }
 
 } // namespace
@@ -34,14 +54,14 @@ bool DataCellTypeParam::CheckParamsInPlace(std::shared_ptr<ParamsConditions> con
 }
 
 bool DataCellTypeParam::FixParams(std::shared_ptr<ParamsConditions> conditions) {
-    fix_all(BuildParamList(std::move(conditions), true));
+    fix_all(*this, conditions, true);
     return true;
 }
 
 bool DataCellTypeParam::ChangeType(DataType newType, std::shared_ptr<ParamsConditions> conditions, bool setType) {
     if (!conditions) return false;
     SetType(newType, conditions->unitSystem, setType);
-    fix_all(BuildParamList(std::move(conditions), setType));
+    fix_all(*this, conditions, setType);
     // The change is made: the data-type parameter that asked stores nothing.
     return false;
 }
