@@ -51,6 +51,11 @@ std::string ParamDstFilterFreq::FormatValue(const float& value) const {
     return ValueWord(core_texts().FminNone);
 }
 
+float ParamDstFilterFreq::ParseValue(const std::string& text) const {
+    if (core_texts().FminNone.Matches(text)) return 0.0f;
+    return ParamDstFreqTempl<float>::ParseValue(text);
+}
+
 // ---- lower limits ----
 
 void ParamDstFmin::CheckValue(const float& value) const {
@@ -181,6 +186,11 @@ bool ParamDstFs::IsEditable() const { return freeFs_ || !fmaxParam_ || fmaxParam
 std::string ParamDstFs::FormatValue(const float& value) const {
     if (value != 0.0f) return ParamDstFreqTempl<float>::FormatValue(value);
     return ValueWord(core_texts().ByFmax);
+}
+
+float ParamDstFs::ParseValue(const std::string& text) const {
+    if (core_texts().ByFmax.Matches(text)) return 0.0f;
+    return ParamDstFreqTempl<float>::ParseValue(text);
 }
 
 std::string ParamDstFs::GetValueText() const {

@@ -24,6 +24,8 @@ public:
     ParamDstFilterFreq(float* bound, const NumberFormat& format, const UnitScaling& scaling, uint8_t zeroIsNumber)
         : ParamDstFreqTempl<float>(bound, format, scaling), zeroIsNumber_(zeroIsNumber != 0) {}
     std::string FormatValue(const float& value) const override;
+    // The word for 0 reads back as 0.
+    float ParseValue(const std::string& text) const override;
     bool IsZeroNumber() const { return zeroIsNumber_; }
 
 private:
@@ -324,8 +326,9 @@ public:
     std::string GetCaption() const override;
     float GetDefault() const override { return 0.0f; }
     bool IsEditable() const override;
-    // 0 reads "by fmax".
+    // 0 reads "by fmax", and that word reads back as 0.
     std::string FormatValue(const float& value) const override;
+    float ParseValue(const std::string& text) const override;
     // 0 with an fmax parameter: the sampling frequency that fmax needs.
     std::string GetValueText() const override;
     std::string GetNote() const override;

@@ -75,6 +75,10 @@ std::string ParamDstFrequency::FormatValue(const double& value) const {
     if (value == 0.0) return ValueWord(catalogue_texts().ResolutionSpeed);
     return ParamDstFreqTempl<double>::FormatValue(value);
 }
+double ParamDstFrequency::ParseValue(const std::string& text) const {
+    if (catalogue_texts().ResolutionSpeed.Matches(text)) return 0.0;
+    return ParamDstFreqTempl<double>::ParseValue(text);
+}
 void ParamDstFrequency::CheckValue(const double& value) const {
     if (value == 0.0) return;
     if (!(value >= 0.1)) throw Exceptions::MustBeGreaterOrEq(this, FormatValue(0.1));

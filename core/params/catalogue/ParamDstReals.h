@@ -116,8 +116,9 @@ public:
     std::string GetCaptionFor(const Variable& context) const override;
     // "f", empty while the speed is the reference.
     std::string GetHint() const override { return Value() != 0.0 ? "f" : std::string(); }
-    // 0 reads "speed".
+    // 0 reads "speed", and that word reads back as 0.
     std::string FormatValue(const double& value) const override;
+    double ParseValue(const std::string& text) const override;
     double GetDefault() const override { return 0.0; }
     void CheckValue(const double& value) const override;
     ChoiceList GetChoices() const override;

@@ -85,6 +85,10 @@ std::string ParamDstRecordLength::FormatValue(const float& value) const {
     if (value == 0.0f) return ValueWord(catalogue_texts().RequiredTimeManuallyStopped);
     return ParamDstDuration::FormatValue(value);
 }
+float ParamDstRecordLength::ParseValue(const std::string& text) const {
+    if (catalogue_texts().RequiredTimeManuallyStopped.Matches(text)) return 0.0f;
+    return ParamDstDuration::ParseValue(text);
+}
 void ParamDstRecordLength::CheckValue(const float& value) const {
     if (!(value >= 0.0f)) throw Exceptions::MustBeGreaterOrEq(this, ParamDstDuration::FormatValue(0.0f));
 }

@@ -50,8 +50,9 @@ public:
     // "Available space: <MB> MB / hh:m:s" while there is a space function.
     std::string GetNote() const override;
     float GetDefault() const override { return 0.0f; }
-    // 0 reads "manually stopped".
+    // 0 reads "manually stopped", and that word reads back as 0.
     std::string FormatValue(const float& value) const override;
+    float ParseValue(const std::string& text) const override;
     void CheckValue(const float& value) const override;
 
 private:

@@ -188,3 +188,43 @@ TEST(NotesTest, RecordLengthShowsTheAvailableSpace) {
 
 } // namespace
 } // namespace k2200
+
+namespace k2200 {
+namespace {
+
+// A value stored as its word ("none", "by fmax", "speed", "manually stopped")
+// must read back from a settings file.
+TEST(NotesTest, ZeroWordsReadBack) {
+    struct Case {
+        const char* word;
+        std::function<ParamPtr(Fields&)> make;
+        std::function<void(Fields&)> nonZero;
+        std::function<bool(const Fields&)> isZero;
+    };
+    const Case cases[] = {
+        {"none", [](Fields& f) { return std::make_shared<ParamDstHighpass>(&f.f, kFormat, kScaling, 0, nullptr); },
+         [](Fields& f) { f.f = 10.0f; }, [](const Fields& f) { return f.f == 0.0f; }},
+        {"by fmax", [](Fields& f) { return std::make_shared<ParamDstFs>(&f.f, kFormat, kScaling, 1, nullptr); },
+         [](Fields& f) { f.f = 8192.0f; }, [](const Fields& f) { return f.f == 0.0f; }},
+        {"speed", [](Fields& f) { return std::make_shared<ParamDstFrequency>(&f.d, kFormat, kScaling); },
+         [](Fields& f) { f.d = 50.0; }, [](const Fields& f) { return f.d == 0.0; }},
+        {"manually stopped",
+         [](Fields& f) { return std::make_shared<ParamDstRecordLength>(&f.f, kFormat, nullptr, nullptr); },
+         [](Fields& f) { f.f = 5.0f; }, [](const Fields& f) { return f.f == 0.0f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        Fields fields;
+        fields.f = 0.0f;
+        fields.d = 0.0;
+        ParamPtr p = c.make(fields);
+        const std::string stored = p->GetStoredText();
+        EXPECT_EQ(stored, c.word);
+        c.nonZero(fields);
+        EXPECT_NO_THROW(p->SetStoredText(stored));
+        EXPECT_TRUE(c.isZero(fields));
+    }
+}
+
+} // namespace
+} // namespace k2200
