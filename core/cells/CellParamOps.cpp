@@ -47,8 +47,7 @@ bool DataCellTypeParam::CheckParams(std::shared_ptr<ParamsConditions> conditions
 
 bool DataCellTypeParam::CheckParamsInPlace(std::shared_ptr<ParamsConditions> conditions,
                                            std::vector<std::string>* errors) {
-    // A list whose parameters outlive nothing they point at: it goes before
-    // the record does.
+    // The list is dropped before the caller's record can go.
     const ParamList params = BuildParamList(std::move(conditions), true);
     return check_params(params, errors);
 }

@@ -124,7 +124,7 @@ struct BumpTestLists : ::testing::Test {
     void ExpectList(const std::vector<celltest::Row>& rows) {
         const ParamList list = settings.BuildParamList(instrument.conditions);
         EXPECT_EQ(celltest::actual_rows(list, rows, unused, *instrument.conditions),
-                  celltest::expected_rows(rows, unused, *instrument.conditions));
+                  celltest::expected_rows(rows));
     }
 };
 

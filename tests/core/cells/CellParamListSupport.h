@@ -116,12 +116,9 @@ inline const void* bound_field(const k2200::Param& p) {
 }
 
 // "Class field key" for each expected row.
-inline std::vector<std::string> expected_rows(const std::vector<Row>& rows, k2200::DataCellTypeParam& cell,
-                                              k2200::ParamsConditions& conditions) {
+inline std::vector<std::string> expected_rows(const std::vector<Row>& rows) {
     std::vector<std::string> out;
     for (const Row& r : rows) out.push_back(class_name(r.cls) + " " + r.field + " " + r.key);
-    (void)cell;
-    (void)conditions;
     return out;
 }
 

@@ -327,7 +327,7 @@ struct CellParamList : ::testing::Test {
     void ExpectList(DataCellTypeParam& cell, const std::vector<Row>& rows, bool mainType = true) {
         const ParamList list = cell.BuildParamList(instrument.conditions, mainType);
         EXPECT_EQ(celltest::actual_rows(list, rows, cell, conditions),
-                  celltest::expected_rows(rows, cell, conditions));
+                  celltest::expected_rows(rows));
     }
 };
 
