@@ -18,8 +18,10 @@
 // as stored; Validate repairs them.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,9 +32,11 @@
 
 namespace k2200 {
 
+class Param;
 class Stream;
 struct ParamsConditions;
 struct ParamCheckContext;
+struct RecordParamsConditions;
 
 #define K2200_CELL_QUERY(T, Name)                                                           \
     T* Name();                                                                              \
@@ -360,6 +364,50 @@ public:
     // Appends each cell's AC channels that the list did not hold before that
     // cell, in order of first appearance.
     static void UnionAcChannels(std::span<const DataCellTypeParam* const> cells, std::vector<uint8_t>& channels);
+
+    // ---- the parameter list ----
+    // The parameters that edit this record under the instrument's conditions,
+    // in list order, each bound to a field of this record (for mainType false:
+    // those of the source type of a density or min/max cell). No field is
+    // changed here. The parameters point into this record and into the
+    // conditions: both must outlive the list. A list describes the record as it
+    // was built: after a change of the data type, the manual entry or a switch
+    // that adds or removes rows, only a list built afterwards matches it.
+    //
+    // The data-type parameter converts the record through ChangeType, and the
+    // manual-entry parameter repairs it through FixParams; both hold this
+    // record by pointer, like the bound fields, and the conditions by their
+    // shared pointer.
+    std::vector<std::shared_ptr<Param>> BuildParamList(std::shared_ptr<ParamsConditions> conditions,
+                                                       bool mainType = true);
+    // The names of the inputs the cell uses (AC, then DC, then speed), from the
+    // conditions' input lists; a channel beyond its list has no name.
+    std::vector<std::string> GetUsedChannelNames(const ParamsConditions& conditions) const;
+
+    // ---- operations through the parameter list ----
+    // Runs every parameter's own check over a list built on a copy: the record
+    // is not changed. With an error list every failing parameter adds its
+    // text; without one the first failure ends the run.
+    bool CheckParams(std::shared_ptr<ParamsConditions> conditions, std::vector<std::string>* errors) const;
+    // The same over the record itself.
+    bool CheckParamsInPlace(std::shared_ptr<ParamsConditions> conditions, std::vector<std::string>* errors);
+    // Repairs every parameter of the record's list (mainType). True.
+    bool FixParams(std::shared_ptr<ParamsConditions> conditions);
+    // Converts the record to the new type (setType: the type, else the source
+    // type), then repairs every parameter of the new list. False, so that the
+    // data-type parameter that calls it stores nothing further.
+    bool ChangeType(DataType newType, std::shared_ptr<ParamsConditions> conditions, bool setType);
+    // Checks a recorder's settings through the recorder's list; the full check
+    // also wants one channel in use ("All Channels Off"). On a copy of the member:
+    static bool CheckRecorderParams(const RecordParams& member, const RecordParamsConditions& conditions,
+                                    std::vector<std::string>* errors, bool full);
+    // On the two records as they are:
+    static bool CheckRecorderParams(SignalSourceSettings& source, RecordSettings& recording,
+                                    const RecordParamsConditions& conditions, std::vector<std::string>* errors,
+                                    bool full);
+    // The recorder conditions of the instrument's conditions; the frequency
+    // unit's text points into `conditions`.
+    static RecordParamsConditions MakeRecorderConditions(const ParamsConditions& conditions);
 
     // ---- against the instrument's conditions ----
     // Checks every field of the effective type: reports each violation, or

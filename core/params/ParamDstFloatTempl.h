@@ -7,22 +7,11 @@
 #include <type_traits>
 
 #include "core/exceptions/TextConversionError.h"
+#include "core/params/NumberFormat.h"
 #include "core/params/ParamDstTemplate.h"
 #include "core/text/NumberText.h"
 
 namespace k2200 {
-
-// How a parameter writes its number (the arguments of format_number).
-struct NumberFormat {
-    int32_t digits = 3;
-    bool stripZeros = true;
-    bool engineering = false;
-    bool smallExtraDigits = false;
-
-    std::string Format(double x) const {
-        return format_number(x, digits, stripZeros, engineering, smallExtraDigits);
-    }
-};
 
 // T is float, double or int.
 template <class T>
