@@ -54,7 +54,7 @@ const Kind kKinds[] = {
     {[](Fields& f) { return std::make_unique<ParamDstMultiplier>(&f.f, kFormat); }, true},
     {[](Fields& f) { return std::make_unique<ParamDstMultiplier64>(&f.d, kEngineering); }, true},
     {[](Fields& f) { return std::make_unique<ParamDstDetectType>(&f.detect); }, false},
-    {[](Fields& f) { return std::make_unique<ParamDstOctRange>(&f.range, &kPerMinute); }, false},
+    {[](Fields& f) { return std::make_unique<ParamDstOctRange>(&f.range, kPerMinute); }, false},
     {[](Fields& f) { return std::make_unique<ParamDstDensityInterval>(&f.density); }, false},
     {[](Fields& f) { return std::make_unique<ParamDstFrequency>(&f.d, kFormat, kPerMinute); }, true},
     {[](Fields& f) {

@@ -1094,7 +1094,7 @@ std::vector<uint8_t> DataCellTypeParam::GetAcChannels() const {
         const auto base = static_cast<uint8_t>(r->source.group * 4);
         for (uint8_t i = 0; i < 4; ++i)
             if (r->source.acEnabled[i]) out.push_back(static_cast<uint8_t>(base + i));
-        if (r->recording.triggerMode == static_cast<int32_t>(QR7_RecorderTrigger::Amplitude))
+        if (r->recording.triggerMode == QR7_RecorderTrigger::Amplitude)
             out.push_back(static_cast<uint8_t>(base + r->recording.triggerChannel));
         return out;
     }

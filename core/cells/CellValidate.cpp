@@ -554,7 +554,7 @@ bool DataCellTypeParam::UsesFastSampling(uint8_t channel, bool anyChannel) const
         if (anyChannel) return true;
         const int64_t local = int64_t{channel} - int64_t{r->source.group} * 4;
         if (local < 0 || local >= 4) return false;
-        if (r->recording.triggerMode == static_cast<int32_t>(QR7_RecorderTrigger::Amplitude) &&
+        if (r->recording.triggerMode == QR7_RecorderTrigger::Amplitude &&
             r->recording.triggerChannel == local)
             return true;
         return r->source.acEnabled[static_cast<size_t>(local)] != 0;

@@ -479,14 +479,4 @@ bool DataCellTypeParam::IsCompatible(const DataCellTypeParam& other) const {
     }
 }
 
-void DataCellTypeParam::SetType(DataType newType, int32_t unitSystem, bool setType) {
-    // The unit system chooses the units that the carried-over settings take;
-    // nothing is carried over here.
-    (void)unitSystem;
-    DataType& field = setType ? type : sourcetype;
-    if (field == newType) return;
-    field = newType;
-    params = default_member(GetEffectiveType());
-}
-
 } // namespace k2200

@@ -18,8 +18,10 @@
 // as stored; Validate repairs them.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,9 +32,11 @@
 
 namespace k2200 {
 
+class Param;
 class Stream;
 struct ParamsConditions;
 struct ParamCheckContext;
+struct RecordParamsConditions;
 
 #define K2200_CELL_QUERY(T, Name)                                                           \
     T* Name();                                                                              \
@@ -97,10 +101,75 @@ public:
 
     // ---- type ----
     DataType GetEffectiveType() const;
-    // Sets type (setType) or the source type to the new type and resets the
-    // member to the new effective type's defaults; nothing when the field
-    // already holds it. The settings shared by both types are not carried over.
+    // Sets type (setType) or the source type to the new type; nothing when the
+    // field already holds it. The member becomes the new effective type's
+    // defaults, and the settings the old and new type share are carried over:
+    // the upper band edge raised to the standard list where the new type has
+    // lines, lines made from samples and samples from lines, averaging types
+    // mapped between spectra and the basic set, the unit of displacement types
+    // chosen for the unit system (1 imperial). A new density or min/max cell
+    // takes the old cell as its source where it may serve as one, else a
+    // Wideband or spectrum source made from it; a density or min/max cell
+    // keeps its duration (and bands).
     void SetType(DataType newType, int32_t unitSystem, bool setType);
+
+    // ---- setters ----
+    // Each stores *value into its setting and answers true when the effective
+    // type has the setting and a value is given; otherwise nothing changes and
+    // the answer is false.
+    bool SetChannel1(const uint8_t* value);
+    bool SetChannel2(const uint8_t* value);
+    bool SetChannel3(const uint8_t* value);  // motor current
+    bool SetUnit(const Unit* value);
+    bool SetAvgNum(const uint32_t* value);
+    bool SetSpecAvgType(const SpecAveragingTypes* value);
+    bool SetSpecAvgTypeEx(const SpecAveragingTypesEx* value);
+    bool SetStatAvgType(const StatAveragingTypes* value);
+    bool SetDetectType(const DetectTypes* value);
+    bool SetHighpass(const float* value);
+    // Stored raised to the standard list of upper band edges.
+    bool SetLowpass(const float* value);
+    bool SetTolmFs(const float* value);
+    bool SetTolmHighpass(const float* value);
+    bool SetLines(const int32_t* value);
+    bool SetSamples(const int32_t* value);
+    bool SetTrigControl(const bool* value);
+    bool SetOverlap(const uint8_t* value);
+    bool SetResolution(const uint32_t* value);
+    bool SetFrequency(const double* value);
+    bool SetOrders(const OrdersParam* value);
+    // The envelope band of types 12-14.
+    bool SetDemodHighpass(const float* value);
+    bool SetDemodLowpass(const float* value);
+    // Types 4 and 54, only while not a full spectrum.
+    bool SetTrueZoom(const bool* value);
+    // Types 4 and 29.
+    bool SetTwoChannel(const bool* value);
+    bool SetWindow(const SpecWindowSettings* value);
+    // Types 4 and 54 with the full spectrum, and 11.
+    bool SetSecondWindow(const SpecWindowSettings* value);
+    bool SetDensityInterval(const DensityInterval* value);  // type 34
+    bool SetBandsPerInterval(const uint32_t* value);         // type 34
+    bool SetDuration(const uint32_t* value);                 // types 34, 35
+
+    // The lines of other, or lines made from its samples (the type's lines
+    // stay beyond the table); false when this type has no lines or other
+    // neither.
+    bool SetLinesFrom(const DataCellTypeParam& other);
+    // The samples of other, or samples made from its lines.
+    bool SetSamplesFrom(const DataCellTypeParam& other);
+    // The averaging type of other, mapped between spectra and the basic set.
+    bool CarryAvgType(const DataCellTypeParam& other);
+    // The unit chosen for this type in the unit system.
+    bool SetUnitFromList(int32_t unitSystem);
+    // A condition point's severity blocks updated for the speed window.
+    bool SetSeverityLevels(double minimum, double maximum);
+
+    // Calls f with the member as held.
+    template <class F>
+    void Visit(F f) const {
+        std::visit(f, params);
+    }
 
     // The member of the effective type, when the record holds it.
     template <class M>
@@ -296,6 +365,50 @@ public:
     // cell, in order of first appearance.
     static void UnionAcChannels(std::span<const DataCellTypeParam* const> cells, std::vector<uint8_t>& channels);
 
+    // ---- the parameter list ----
+    // The parameters that edit this record under the instrument's conditions,
+    // in list order, each bound to a field of this record (for mainType false:
+    // those of the source type of a density or min/max cell). No field is
+    // changed here. The parameters point into this record and into the
+    // conditions: both must outlive the list. A list describes the record as it
+    // was built: after a change of the data type, the manual entry or a switch
+    // that adds or removes rows, only a list built afterwards matches it.
+    //
+    // The data-type parameter converts the record through ChangeType, and the
+    // manual-entry parameter repairs it through FixParams; both hold this
+    // record by pointer, like the bound fields, and the conditions by their
+    // shared pointer.
+    std::vector<std::shared_ptr<Param>> BuildParamList(std::shared_ptr<ParamsConditions> conditions,
+                                                       bool mainType = true);
+    // The names of the inputs the cell uses (AC, then DC, then speed), from the
+    // conditions' input lists; a channel beyond its list has no name.
+    std::vector<std::string> GetUsedChannelNames(const ParamsConditions& conditions) const;
+
+    // ---- operations through the parameter list ----
+    // Runs every parameter's own check over a list built on a copy: the record
+    // is not changed. With an error list every failing parameter adds its
+    // text; without one the first failure ends the run.
+    bool CheckParams(std::shared_ptr<ParamsConditions> conditions, std::vector<std::string>* errors) const;
+    // The same over the record itself.
+    bool CheckParamsInPlace(std::shared_ptr<ParamsConditions> conditions, std::vector<std::string>* errors);
+    // Repairs every parameter of the record's list (mainType). True.
+    bool FixParams(std::shared_ptr<ParamsConditions> conditions);
+    // Converts the record to the new type (setType: the type, else the source
+    // type), then repairs every parameter of the new list. False, so that the
+    // data-type parameter that calls it stores nothing further.
+    bool ChangeType(DataType newType, std::shared_ptr<ParamsConditions> conditions, bool setType);
+    // Checks a recorder's settings through the recorder's list; the full check
+    // also wants one channel in use ("All Channels Off"). On a copy of the member:
+    static bool CheckRecorderParams(const RecordParams& member, const RecordParamsConditions& conditions,
+                                    std::vector<std::string>* errors, bool full);
+    // On the two records as they are:
+    static bool CheckRecorderParams(SignalSourceSettings& source, RecordSettings& recording,
+                                    const RecordParamsConditions& conditions, std::vector<std::string>* errors,
+                                    bool full);
+    // The recorder conditions of the instrument's conditions; the frequency
+    // unit's text points into `conditions`.
+    static RecordParamsConditions MakeRecorderConditions(const ParamsConditions& conditions);
+
     // ---- against the instrument's conditions ----
     // Checks every field of the effective type: reports each violation, or
     // repairs it when the context asks for it (fields set to their defaults,
@@ -314,5 +427,10 @@ public:
 };
 
 #undef K2200_CELL_QUERY
+
+// The unit a cell of the type takes when it is given that type: the unit of
+// the displacement types in the unit system (1 imperial: mil; else µm), the
+// type's default unit otherwise.
+Unit choose_unit_for_type(DataType type, int32_t unitSystem);
 
 } // namespace k2200

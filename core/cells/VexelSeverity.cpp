@@ -43,4 +43,14 @@ bool VexelSeverity::FromJson(const Json::Value& value) {
     return read("multiplier", multiplier);
 }
 
+void VexelSeverity::UpdateFromSpeedWindow(double minimum, double maximum) {
+    if (severitytype != SeverityType::BySpeed) return;
+    const double m = (minimum + maximum) / 2.0;
+    const double c = m < 10.0 ? 0.22 : m < 50.0 ? 0.022 * m : 1.1;
+    warning = c * multiplier;
+    danger = 2.0 * warning;
+    ref100 = danger;
+    severitytype = SeverityType::Absolute;
+}
+
 } // namespace k2200

@@ -40,6 +40,12 @@ struct VexelSeverity {
     // missing or of another type leaves its field. The result is whether
     // "multiplier" was read.
     bool FromJson(const Json::Value& value);
+
+    // Levels by speed become fixed levels for a speed window: with m the
+    // window's middle, c = 0.22 below 10, 0.022 m below 50, else 1.1; the
+    // warning level c x multiplier, the danger level and the 100 % mark twice
+    // that; the type becomes absolute. Other types stay as they are.
+    void UpdateFromSpeedWindow(double minimum, double maximum);
 };
 
 } // namespace k2200

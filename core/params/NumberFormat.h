@@ -1,5 +1,5 @@
 #pragma once
-// How a number is written for the user: the arguments of format_number.
+// How a numeric parameter writes its number: the arguments of format_number.
 #include <cstdint>
 #include <string>
 
@@ -7,7 +7,6 @@
 
 namespace k2200 {
 
-// How a parameter writes its number (the arguments of format_number).
 struct NumberFormat {
     int32_t digits = 3;
     bool stripZeros = true;

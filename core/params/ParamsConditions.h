@@ -7,6 +7,7 @@
 // is recorded instead), and answers true when the value passes or was
 // corrected.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -14,11 +15,25 @@
 #include <vector>
 
 #include "core/numeric/FftWindowSettings.h"
-#include "core/params/NumberFormat.h"
 #include "core/params/LimitValue.h"
+#include "core/params/NumberFormat.h"
+#include "core/params/RecordSpace.h"
+#include "core/sensors/Sensor.h"
 #include "core/units/Unit.h"
 
 namespace k2200 {
+
+class DataCellTypeParam;
+struct AveragesMode;
+struct ChannelConditions;
+struct LinesMode;
+struct RecordSettings;
+struct SamplesMode;
+struct SignalSourceSettings;
+struct SpeedUnit;
+struct TriggerParam;
+struct UnitConditions;
+struct UnitScaling;
 
 // The cell parameter identifiers named by issues (shared with the cell's
 // parameter list).
@@ -133,26 +148,104 @@ bool data_type_is_ir_temperature(int32_t type);
 bool value_differs_from_one(double value);
 bool value_not_negative(double value);
 
-struct Sensor;
-struct ChannelSettings;
-struct TachoSettings;
-struct TriggerParam;
+// One physical input of the instrument: its name and its sensor, and the unit
+// the input delivers (the sensor's own, or the one its signal source fixes),
+// which unit parameters point at.
+struct InputDescription {
+    InputDescription() = default;
+    InputDescription(std::string name_, const Sensor& sensor_)
+        : name(std::move(name_)), sensor(sensor_), unit(sensor_.GetUnit()) {}
 
-// A frequency or speed unit as the user selected it: its factor relative to
-// hertz and its display name.
+    std::string name;
+    Sensor sensor;
+    Unit unit;
+};
+
+// A unit in which frequencies are shown: the factor from Hz and its text.
 struct FreqUnit {
     double factor = 1.0;
     std::string text;
 };
 
+// Reports the free recording space for given recorder settings.
+using RecordLengthCheck = std::function<RecordSpace(const SignalSourceSettings&, const RecordSettings&)>;
+
+// What the fmax parameter of an order measurement gets: the key of its list
+// and the lowest speed that the current settings can analyse (may be empty).
+struct LowpassOrdSpecConditions {
+    int32_t listKey = 1;
+    std::function<double()> lowSpeed;
+};
+
+// The limits of the analysis settings and the instrument's possibilities
+// (inputs, units, number formats, options) that the cell's parameter list
+// hands to its parameters. The parameters keep pointers into it (texts, input
+// units): it is shared by std::shared_ptr and outlives every list built from
+// it.
 struct ParamsConditions {
     using FloatList = std::span<const float>;
     using IntList = std::span<const int32_t>;
 
     ParamsConditions();
 
-    // The numbers of AC channels, DC channels and tacho inputs that the checks
-    // allow; the instrument keeps them equal to its totals.
+    // ---- the instrument's possibilities ----
+    bool fixedType = false;      // the data type is not offered
+    bool fixedChannels = false;  // no channel is offered
+    int32_t typeChoice = 0;      // data-type selector of the data-type parameter (the instrument sets 3 or 4)
+    std::string typeChoiceText;
+    bool typeChoiceFlag = false;  // short data-type texts
+    int32_t unitSystem = 0;       // 1 selects inch-based units
+    // Every input of every group, group by group.
+    std::vector<InputDescription> acInputs;
+    std::vector<InputDescription> dcInputs;
+    std::vector<InputDescription> tachoInputs;
+    uint8_t acPerGroup = 4;
+    uint8_t dcPerGroup = 4;
+    uint8_t tachoPerGroup = 1;
+    NumberFormat numberFormat{3, true, false, true};
+    FreqUnit frequencyUnit;
+    FreqUnit speedUnit;
+    bool zeroIsNumber = false;
+    bool lowpassFreeEntry = true;
+    float vfdLimit = 500.0f;
+    const TriggerParam* averagingLimits = nullptr;  // not owned; may be null
+    uint32_t maxSamples = 4194304;
+    uint32_t groupCount = 1;  // input groups
+    Unit speedUnitRecord = Unit(kUnitHertz, 4);
+    Unit accelerationUnit = Unit(kUnitG, 4);
+    Unit velocityUnit = Unit(kUnitMeterPerSecond, 5);
+    RecordLengthCheck recordLengthCheck;  // may be empty
+    bool* allChannels = nullptr;          // the "all channels" switch; not owned, may be null
+    bool multiBoard = false;
+    std::vector<int32_t> boardFs;  // sampling frequency of each board
+    int32_t defaultFs = 65536;
+    uint32_t orderDivisor = 1;     // order sampling: the board's Fs divided by this
+
+    // ---- what the cell's parameters get (implemented with the cells) ----
+    // lastIndex from the AC inputs, groupSize acPerGroup.
+    ChannelConditions GetChannelConditions(int32_t role) const;
+    // Kind 1 with the sensor unit of AC input channel; the default {ips} or
+    // {mm/s} with a trigger.
+    UnitConditions GetUnitConditions(uint8_t channel, bool withTrigger, bool tachoType) const;
+    // The same for two inputs; the default {mil} or {µm}.
+    UnitConditions GetPairUnitConditions(uint8_t channel, uint8_t channel2, bool withTrigger, bool tachoType) const;
+    UnitConditions GetEnvelopeUnitConditions(uint8_t channel) const;
+    UnitConditions GetSoundUnitConditions(uint8_t channel) const;
+    // The functions and modes below are bound to the cell, which outlives them.
+    std::function<int()> GetFsProvider(const DataCellTypeParam& cell) const;
+    std::function<double()> GetWindowConditions(const DataCellTypeParam& cell) const;
+    LinesMode GetLinesConditions(const DataCellTypeParam& cell) const;
+    SamplesMode GetSamplesConditions(const DataCellTypeParam& cell) const;
+    AveragesMode GetAveragesConditions(const DataCellTypeParam& cell) const;
+    bool GetOverlapEditable(const DataCellTypeParam& cell) const;
+    bool GetTrigControlAllowed() const { return typeChoice != 0; }
+    bool GetFullSpectrumAllowed() const { return typeChoice != 0; }
+    std::function<double()> GetOrderConditions(const DataCellTypeParam& cell) const;
+    LowpassOrdSpecConditions GetLowpassOrdSpecConditions(const DataCellTypeParam& cell) const;
+    // The display scalings; their texts point into this record.
+    UnitScaling GetFrequencyScaling() const;
+    SpeedUnit GetSpeedScaling() const;
+
     uint8_t maxAcChannels = 4;
     uint8_t maxDcChannels = 4;
     uint8_t boardCount = 1;
@@ -220,34 +313,6 @@ struct ParamsConditions {
     FloatList fminSpecialList;
     IntList demodQuantities;
     IntList soundQuantities;
-
-    // ---- what the instrument describes (Instrument::CreateParamsConditions) ----
-    bool fixedType = false;
-    bool fixedChannels = false;
-    int32_t typeChoice = 0;  // the data-type selector: 3, or 4 with detection
-    std::string typeChoiceText;
-    bool typeChoiceFlag = false;
-    int32_t unitSystem = 0;  // 1 selects the inch-based units
-    // Every input of every slot, slot by slot; null where a slot has no
-    // description. The descriptions belong to the instrument.
-    std::vector<const Sensor*> acInputs;
-    std::vector<const ChannelSettings*> dcInputs;
-    std::vector<const TachoSettings*> tachoInputs;
-    uint8_t acPerGroup = 4;
-    uint8_t dcPerGroup = 4;
-    uint8_t tachoPerGroup = 1;
-    NumberFormat numberFormat{3, true, false, true};
-    FreqUnit frequencyUnit;
-    FreqUnit speedUnit;
-    bool zeroIsNumber = false;
-    bool lowpassFreeEntry = true;
-    float vfdLimit = 500.0f;
-    const TriggerParam* averagingLimits = nullptr;
-    uint32_t maxSamples = 0;
-    uint32_t groupCount = 0;  // input groups: the instrument's slots
-    Unit speedUnitRecord = kHz;
-    Unit accelerationUnit = kG;
-    Unit velocityUnit = kMmPerS;
 
     // ---- generic checks ----
     static bool CheckPositive(uint32_t id, float* value, ParamCheckContext& ctx, const float* correction);

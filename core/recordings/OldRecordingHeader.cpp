@@ -53,7 +53,7 @@ bool convert(const Layout& l, const uint8_t* b, size_t count, RecordingHeader& o
     RecordSettings& r = h.recorded;
     r = RecordSettings();
     r.length = at<float>(b, l.length);
-    r.triggerMode = at<int32_t>(b, l.triggerMode);
+    r.triggerMode = static_cast<QR7_RecorderTrigger>(at<int32_t>(b, l.triggerMode));
     r.triggerLevel = at<float>(b, l.triggerLevel);
     r.triggerChannel = b[l.triggerChannel];
     r.pretrigger = at<float>(b, l.pretrigger);

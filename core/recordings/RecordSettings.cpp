@@ -15,9 +15,13 @@ namespace k2200 {
 bool RecordSettings::Read(Stream& stream) {
     *this = RecordSettings();
     BlockReader r;
-    return r.Open(stream) && r.ReadF32(length) && r.ReadI32(triggerMode) && r.ReadF32(triggerLevel) &&
-           r.ReadU8(triggerChannel) && r.ReadF32(pretrigger) && r.ReadI32(lengthUnit) &&
-           r.ReadI32(pretriggerUnit) && r.Close();
+    // Read as stored; Check rejects a mode that names no trigger.
+    int32_t mode = static_cast<int32_t>(triggerMode);
+    const bool ok = r.Open(stream) && r.ReadF32(length) && r.ReadI32(mode) && r.ReadF32(triggerLevel) &&
+                    r.ReadU8(triggerChannel) && r.ReadF32(pretrigger) && r.ReadI32(lengthUnit) &&
+                    r.ReadI32(pretriggerUnit) && r.Close();
+    triggerMode = static_cast<QR7_RecorderTrigger>(mode);
+    return ok;
 }
 
 bool RecordSettings::ReadIn(BlockReader& enclosing) {
@@ -27,7 +31,7 @@ bool RecordSettings::ReadIn(BlockReader& enclosing) {
 
 bool RecordSettings::Write(Stream& stream) const {
     BlockWriter w;
-    return w.Open(stream, kSerializedSize) && w.WriteF32(length) && w.WriteI32(triggerMode) &&
+    return w.Open(stream, kSerializedSize) && w.WriteF32(length) && w.WriteI32(static_cast<int32_t>(triggerMode)) &&
            w.WriteF32(triggerLevel) && w.WriteU8(triggerChannel) && w.WriteF32(pretrigger) &&
            w.WriteI32(lengthUnit) && w.WriteI32(pretriggerUnit) && w.Close();
 }
@@ -35,11 +39,13 @@ bool RecordSettings::Write(Stream& stream) const {
 bool RecordSettings::Check(ParamCheckContext& ctx, float pretriggerLimit) {
     const RecordSettings defaults;
     bool ok = check_not_negative(length, defaults.length, kCellParamRecordLength, ctx);
-    ok &= check_index(triggerMode, defaults.triggerMode, 3, kCellParamRecordTrigger, ctx);
+    int32_t mode = static_cast<int32_t>(triggerMode);
+    ok &= check_index(mode, static_cast<int32_t>(defaults.triggerMode), 3, kCellParamRecordTrigger, ctx);
+    triggerMode = static_cast<QR7_RecorderTrigger>(mode);
     ok &= check_not_negative(pretrigger, defaults.pretrigger, kCellParamPretrigger, ctx);
     ok &= check_not_above(pretrigger, defaults.pretrigger, kCellParamPretrigger, ctx,
                           std::make_shared<const LimitValueTempl<float>>(kLimitTagPretrigger, pretriggerLimit));
-    if (triggerMode == static_cast<int32_t>(QR7_RecorderTrigger::Amplitude)) {
+    if (triggerMode == QR7_RecorderTrigger::Amplitude) {
         ok &= check_not_zero(triggerLevel, defaults.triggerLevel, kCellParamTriggerLevel, ctx);
         ok &= check_below(triggerChannel, defaults.triggerChannel, kChannels, kCellParamTriggerChannel, ctx);
     }

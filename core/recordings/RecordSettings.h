@@ -4,12 +4,19 @@
 // two (as configured and as recorded). Stored as a 29-byte block. A plain
 // value.
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/params/ParamEnums.h"
 
 namespace k2200 {
 
 class BlockReader;
+class Param;
 class Stream;
 struct ParamCheckContext;
+struct RecordParamsConditions;
+struct SignalSourceSettings;
 
 struct RecordSettings {
     static constexpr uint32_t kSerializedSize = 29;
@@ -39,12 +46,20 @@ struct RecordSettings {
     // become their defaults. True when valid or corrected.
     bool Check(ParamCheckContext& ctx, float pretriggerLimit);
 
+    // The parameters that edit a recorder's settings: these and the source
+    // settings of the same recorder, under the conditions of one board group.
+    // The parameters point into both records, which must outlive the list; the
+    // group and start rows are taken as they are now (a list built before a
+    // change of group or start keeps its rows).
+    std::vector<std::shared_ptr<Param>> BuildParamList(SignalSourceSettings& source,
+                                                       const RecordParamsConditions& conditions);
+
     // The length as 100-ns ticks (single precision, truncated; 0 for NaN,
     // saturated beyond the 64-bit range).
     int64_t GetLengthTicks() const;
 
     float length = 0.0f;          // minutes; 0 runs until stopped
-    int32_t triggerMode = 0;      // QR7_RecorderTrigger: freerun, external, amplitude
+    QR7_RecorderTrigger triggerMode = QR7_RecorderTrigger::Freerun;
     float triggerLevel = kDefaultTriggerLevel;  // in the trigger channel's unit
     uint8_t triggerChannel = 0;   // AC channel 0..3
     float pretrigger = 0.0f;      // minutes

@@ -14,13 +14,19 @@ namespace {
 // The size of the header stored before every measured record.
 constexpr int64_t kMeasHeaderSize = 131;
 
-uint32_t enabled_count(const std::array<uint8_t, 4>& enabled) {
-    return static_cast<uint32_t>(std::count_if(enabled.begin(), enabled.end(), [](uint8_t e) { return e != 0; }));
+uint32_t enabled_count(const std::array<bool, 4>& enabled) {
+    return static_cast<uint32_t>(std::count(enabled.begin(), enabled.end(), true));
 }
 
-bool read_flags(BlockReader& r, std::array<uint8_t, 4>& flags) {
-    for (uint8_t& flag : flags)
+bool read_flags(BlockReader& r, std::array<bool, 4>& flags) {
+    for (bool& flag : flags)
         if (!r.ReadBool(flag)) return false;
+    return true;
+}
+
+bool write_flags(BlockWriter& w, const std::array<bool, 4>& flags) {
+    for (bool flag : flags)
+        if (!w.WriteBool(flag)) return false;
     return true;
 }
 
@@ -42,8 +48,8 @@ bool SignalSourceSettings::Write(Stream& stream) {
     tachoSlots = kTachoSlots;
     BlockWriter w;
     return w.Open(stream, kSerializedSize) && w.WriteI32(fs) && w.WriteBool(boardOption) && w.WriteU32(acSlots) &&
-           w.WriteU32(dcSlots) && w.WriteU32(tachoSlots) && w.WriteArray(acEnabled.data(), 4) &&
-           w.WriteArray(dcEnabled.data(), 4) && w.WriteU8(tachoEnabled) && w.WriteU32(group) && w.Close();
+           w.WriteU32(dcSlots) && w.WriteU32(tachoSlots) && write_flags(w, acEnabled) &&
+           write_flags(w, dcEnabled) && w.WriteBool(tachoEnabled) && w.WriteU32(group) && w.Close();
 }
 
 bool SignalSourceSettings::CheckFs(ParamCheckContext& ctx) {

@@ -55,9 +55,10 @@ struct SignalSourceSettings {
     uint32_t acSlots = kAcSlots;
     uint32_t dcSlots = kDcSlots;
     uint32_t tachoSlots = kTachoSlots;
-    std::array<uint8_t, 4> acEnabled = {1, 0, 0, 0};
-    std::array<uint8_t, 4> dcEnabled = {0, 0, 0, 0};
-    uint8_t tachoEnabled = 0;
+    // Flags that the recorder's parameter list edits directly.
+    std::array<bool, 4> acEnabled = {true, false, false, false};
+    std::array<bool, 4> dcEnabled = {false, false, false, false};
+    bool tachoEnabled = false;
     uint32_t group = 0;              // which group of four channels
 };
 

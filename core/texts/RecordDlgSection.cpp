@@ -12,7 +12,7 @@ RecordDlgSection::RecordDlgSection() : TextSection("RecordDlg") {
     AddTrText(Length, "Length", t.RecordLength);
     AddText(Time, "Time", "Time");
     AddText(Date, "Date", "Date");
-    AddText(FrequencyRange, "FrequencyRange", "Frequency Range");
+    AddTrText(FrequencyRange, "FrequencyRange", t.FrequencyRange);
     AddTrText(Group, "Group", t.Group);
     AddTrText(Pretrig, "Pretrig", t.Pretrig);
     AddTrText(RecTrigger, "RecTrigger", t.RecTrigger);

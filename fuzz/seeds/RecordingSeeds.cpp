@@ -56,7 +56,7 @@ K2200_SEEDS(record_settings) {
     seeds.Add("default", written(k2200::RecordSettings()));
     k2200::RecordSettings r;
     r.length = 5.0f;
-    r.triggerMode = 2;
+    r.triggerMode = k2200::QR7_RecorderTrigger::Amplitude;
     r.triggerLevel = 0.5f;
     r.triggerChannel = 1;
     r.pretrigger = 0.5f;

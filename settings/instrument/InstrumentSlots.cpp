@@ -166,9 +166,28 @@ std::shared_ptr<k2200::ParamsConditions> Instrument::CreateParamsConditions(bool
     const InstrumentGlobals& g = InstrumentGlobals::Global();
     c->typeChoice = noDetection ? 3 : 4;
     c->unitSystem = g.unitsType;
-    for (uint32_t n = 0; n < GetAcChannelTotal(); ++n) c->acInputs.push_back(GetAcChannel(n));
-    for (uint32_t n = 0; n < GetDcChannelTotal(); ++n) c->dcInputs.push_back(GetDcChannel(n));
-    for (uint32_t n = 0; n < GetTachoCount(); ++n) c->tachoInputs.push_back(GetTacho(n));
+    // Every input of every slot; an input without a description keeps an
+    // empty entry so that the channel numbers stay in place.
+    for (uint32_t n = 0; n < GetAcChannelTotal(); ++n) {
+        const k2200::Sensor* sensor = GetAcChannel(n);
+        c->acInputs.push_back(sensor ? k2200::InputDescription(sensor->name, *sensor) : k2200::InputDescription());
+    }
+    for (uint32_t n = 0; n < GetDcChannelTotal(); ++n) {
+        const k2200::ChannelSettings* channel = GetDcChannel(n);
+        if (!channel) {
+            c->dcInputs.emplace_back();
+            continue;
+        }
+        k2200::Sensor sensor(false, channel->sensitivity, channel->unit);
+        sensor.name = channel->name;
+        c->dcInputs.emplace_back(channel->name, sensor);
+    }
+    for (uint32_t n = 0; n < GetTachoCount(); ++n) {
+        k2200::InputDescription input;
+        input.sensor = k2200::Sensor(false, 1.0f, k2200::kHz);
+        input.unit = k2200::kHz;
+        c->tachoInputs.push_back(GetTacho(n) ? input : k2200::InputDescription());
+    }
     c->acPerGroup = static_cast<uint8_t>(acPerBoard);
     c->dcPerGroup = static_cast<uint8_t>(dcPerBoard);
     c->tachoPerGroup = 1;

@@ -189,6 +189,7 @@ struct CatalogueTexts {
     TrText Pretrig{"Pretrig[minutes]"};
     TrText RecordLength{"Length"};
     TrText RequiredTimeManuallyStopped{"manually stopped"};
+    TrText FrequencyRange{"Frequency Range"};
     TrText HourShortcut{"h", "shortcut for hour (one letter)"};
     TrText Revs{"revs", "shortcut for revolutions"};
     TrText MinuteShortcut{"m", "shortcut for minute (one letter)"};
@@ -207,6 +208,7 @@ struct CatalogueTexts {
     TrText OctWeightingB{"B"};
     TrText OctWeightingC{"C"};
     TrText OctWeightingD{"D"};
+    TrText AvailableSpace{"Available space", "free recording space: MB / h:m:s"};
 };
 
 CatalogueTexts& catalogue_texts();

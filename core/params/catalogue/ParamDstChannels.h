@@ -45,6 +45,7 @@ public:
     // A role without a text throws UnknownConstrain.
     std::string GetCaption() const override;
     std::string GetKey() const override;
+    std::string GetHint() const override { return "ch"; }
     uint8_t GetDefault() const override { return 0; }
     // The group's letter when the group is shown, then the channel from 1.
     std::string FormatValue(const uint8_t& value) const override;

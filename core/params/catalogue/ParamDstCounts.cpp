@@ -78,10 +78,14 @@ ChoiceList ParamDstTime::GetChoices() const { return MakeChoices(std::vector<int
 
 std::string ParamDstBandsPerInterval::GetCaption() const {
     const CatalogueTexts& t = catalogue_texts();
-    const uint32_t interval = interval_ ? *interval_ : 0;
-    if (interval == 2) return t.BandsPerOctave.Get();
-    if (interval == 10) return t.BandsPerDecade.Get();
+    const int32_t interval = interval_ ? static_cast<int32_t>(*interval_) : 0;
+    if (interval == static_cast<int32_t>(DensityInterval::Octave)) return t.BandsPerOctave.Get();
+    if (interval == static_cast<int32_t>(DensityInterval::Decade)) return t.BandsPerDecade.Get();
     return t.BandsPerInterval.Get();
+}
+void ParamDstBandsPerInterval::CheckValue(const uint32_t& value) const {
+    if (value < 1) throw Exceptions::MustBeGreaterOrEq(this, FormatValue(1));
+    if (value > 1000) throw Exceptions::MustBeLessOrEq(this, FormatValue(1000));
 }
 ChoiceList ParamDstBandsPerInterval::GetChoices() const { return user_only(); }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/params/ParamDstIntCommon.h"
+#include "core/params/ParamEnums.h"
 #include "core/params/ParamHelpers.h"
 
 namespace k2200 {
@@ -126,15 +127,17 @@ public:
 // Bands per octave (interval 2), per decade (10) or per interval.
 class ParamDstBandsPerInterval final : public ParamDstUInt32Common {
 public:
-    ParamDstBandsPerInterval(uint32_t* bound, const uint32_t* interval)
+    // The interval is the cell's density interval, read at every caption.
+    ParamDstBandsPerInterval(uint32_t* bound, const DensityInterval* interval)
         : ParamDstUInt32Common(bound), interval_(interval) {}
     std::string GetCaption() const override;
     uint32_t GetDefault() const override { return 5; }
-    void CheckValue(const uint32_t&) const override {}
+    // 1 to 1000.
+    void CheckValue(const uint32_t& value) const override;
     ChoiceList GetChoices() const override;
 
 private:
-    const uint32_t* interval_;  // may be null
+    const DensityInterval* interval_;  // may be null
 };
 
 // Seconds, entered as hours, minutes and seconds: 10 to 3600000.

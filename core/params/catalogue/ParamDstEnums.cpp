@@ -114,8 +114,8 @@ std::vector<const TrText*> ParamDstOctResolution::GetTexts() const {
 
 std::string ParamDstOctRange::GetCaption() const {
     // Without a unit text the caption stands alone.
-    if (!scaling_ || !scaling_->unitText) return t().OctFreqRange.Get();
-    return label_with_unit(t().OctFreqRange.Get(), *scaling_->unitText);
+    if (!scaling_.unitText) return t().OctFreqRange.Get();
+    return label_with_unit(t().OctFreqRange.Get(), *scaling_.unitText);
 }
 std::vector<OctRanges> ParamDstOctRange::GetAllowed() const {
     using O = OctRanges;
@@ -129,7 +129,7 @@ std::string ParamDstOctRange::FormatValue(const OctRanges& value) const {
     const uint32_t index = uint32_t(value);
     if (index >= std::size(kEdges)) return WordOf(nullptr);
     // The display factor as a whole number; one that does not fit shows Hz.
-    const double multiplier = scaling_ ? double(scaling_->multiplier) : 1.0;
+    const double multiplier = double(scaling_.multiplier);
     const int64_t factor = (std::isfinite(multiplier) && std::fabs(multiplier) < 1e9) ? int64_t(multiplier) : 1;
     return std::to_string(factor * kEdges[index].lower) + "-" + std::to_string(factor * kEdges[index].upper);
 }

@@ -19,6 +19,7 @@ class ParamDstDetectType final : public ParamDstEnum<DetectTypes> {
 public:
     using ParamDstEnum::ParamDstEnum;
     std::string GetCaption() const override;
+    std::string GetHint() const override { return "detect"; }
     DetectTypes GetDefault() const override { return DetectTypes::Rms; }
     // RMS, the scaled and true peaks, AVG, crest and kurtosis.
     std::vector<DetectTypes> GetAllowed() const override;
@@ -94,6 +95,7 @@ public:
     ParamDstComponent(Component* bound, ParamPtr control) : ParamDstEnum(bound), control_(std::move(control)) {}
     std::string GetCaption() const override;
     std::string GetKey() const override { return "component"; }
+    std::string GetHint() const override { return "component"; }
     Component GetDefault() const override { return Component::AcDc; }
     bool IsVisible() const override;
     std::vector<Component> GetAllowed() const override { return {Component::AcDc, Component::Ac, Component::Dc}; }
@@ -150,8 +152,9 @@ public:
 // unit ("16-16000"); the caption carries the unit.
 class ParamDstOctRange final : public ParamDstEnum2<OctRanges> {
 public:
-    // The scaling belongs to the caller and outlives the parameter; may be null.
-    ParamDstOctRange(OctRanges* bound, const UnitScaling* scaling) : ParamDstEnum2(bound), scaling_(scaling) {}
+    // The scaling is copied; its unit text belongs to the caller and outlives
+    // the parameter.
+    ParamDstOctRange(OctRanges* bound, const UnitScaling& scaling) : ParamDstEnum2(bound), scaling_(scaling) {}
     std::string GetCaption() const override;
     OctRanges GetDefault() const override { return OctRanges::F16To16000; }
     // Offered from the widest band down.
@@ -159,7 +162,7 @@ public:
     std::string FormatValue(const OctRanges& value) const override;
 
 private:
-    const UnitScaling* scaling_;
+    UnitScaling scaling_;
 };
 
 class ParamDstOctWeighting final : public ParamDstEnum<OctWeightings> {

@@ -1,5 +1,7 @@
 #include "core/params/catalogue/ParamDstFrequencies.h"
 
+#include <stdexcept>
+
 #include "core/numeric/SamplingTables.h"
 #include "core/params/Choices.h"
 #include "core/params/catalogue/CatalogueTexts.h"
@@ -47,6 +49,11 @@ float nearest_range(const P& param, float value) {
 std::string ParamDstFilterFreq::FormatValue(const float& value) const {
     if (value != 0.0f || zeroIsNumber_) return ParamDstFreqTempl<float>::FormatValue(value);
     return ValueWord(core_texts().FminNone);
+}
+
+float ParamDstFilterFreq::ParseValue(const std::string& text) const {
+    if (core_texts().FminNone.Matches(text)) return 0.0f;
+    return ParamDstFreqTempl<float>::ParseValue(text);
 }
 
 // ---- lower limits ----
@@ -131,7 +138,10 @@ std::string ParamDstLowpassOrdSpec::GetCaption() const {
     return CaptionWithUnit(catalogue_texts().Fmax_noband.Get());
 }
 const std::vector<float>& ParamDstLowpassOrdSpec::GetValueList() const {
-    return LookupByMode(kOrdSpecLists, listKey_);
+    // A list key the table lacks is a programming error of the list builder.
+    const auto it = kOrdSpecLists.find(listKey_);
+    if (it == kOrdSpecLists.end()) throw std::out_of_range("invalid map<K, T> key");
+    return it->second;
 }
 float ParamDstLowpassOrdSpec::GetHighLimit() const { return GetValueList().front(); }
 std::string ParamDstLowpassOrdSpec::GetNote() const {
@@ -176,6 +186,11 @@ bool ParamDstFs::IsEditable() const { return freeFs_ || !fmaxParam_ || fmaxParam
 std::string ParamDstFs::FormatValue(const float& value) const {
     if (value != 0.0f) return ParamDstFreqTempl<float>::FormatValue(value);
     return ValueWord(core_texts().ByFmax);
+}
+
+float ParamDstFs::ParseValue(const std::string& text) const {
+    if (core_texts().ByFmax.Matches(text)) return 0.0f;
+    return ParamDstFreqTempl<float>::ParseValue(text);
 }
 
 std::string ParamDstFs::GetValueText() const {

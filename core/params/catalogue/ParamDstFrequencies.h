@@ -24,6 +24,8 @@ public:
     ParamDstFilterFreq(float* bound, const NumberFormat& format, const UnitScaling& scaling, uint8_t zeroIsNumber)
         : ParamDstFreqTempl<float>(bound, format, scaling), zeroIsNumber_(zeroIsNumber != 0) {}
     std::string FormatValue(const float& value) const override;
+    // The word for 0 reads back as 0.
+    float ParseValue(const std::string& text) const override;
     bool IsZeroNumber() const { return zeroIsNumber_; }
 
 private:
@@ -45,6 +47,7 @@ public:
 
     void CheckValue(const float& value) const override;
     ChoiceList GetChoices() const override;
+    std::string GetHint() const override { return "Bmin"; }
     // At 0 with a unit reached by integrating a measured signal: the
     // integrator's own 1 Hz lower limit applies ("1 Hz (integrator)").
     std::string GetNote() const override;
@@ -73,6 +76,7 @@ public:
     void CheckValue(const float& value) const override;
     // The list, then "user" only when free entry is offered.
     ChoiceList GetChoices() const override;
+    std::string GetHint() const override { return "Bmax"; }
     const FloatParamPtr& GetLowerParam() const { return lowerParam_; }
 
 private:
@@ -151,6 +155,8 @@ class ParamDstAccFmin final : public ParamDstFmin {
 public:
     using ParamDstFmin::ParamDstFmin;
     std::string GetCaption() const override;
+    // Limit-setup bands take no part in cell descriptions.
+    std::string GetHint() const override { return {}; }
     float GetDefault() const override { return 500.0f; }
     float GetLowLimit() const override { return 1.0f; }
     float GetHighLimit() const override { return 12800.0f; }
@@ -162,6 +168,8 @@ class ParamDstVelFmin final : public ParamDstFmin {
 public:
     using ParamDstFmin::ParamDstFmin;
     std::string GetCaption() const override;
+    // Limit-setup bands take no part in cell descriptions.
+    std::string GetHint() const override { return {}; }
     float GetDefault() const override { return 10.0f; }
     float GetLowLimit() const override { return 1.0f; }
     float GetHighLimit() const override { return 10.0f; }
@@ -209,7 +217,7 @@ public:
     float GetLowLimit() const override { return 25.0f; }
     // The first entry of the list.
     float GetHighLimit() const override;
-    // A key without a list throws UnknownConstrain.
+    // A key without a list throws std::out_of_range.
     const std::vector<float>& GetValueList() const override;
     bool IsZeroAllowed() const override { return false; }
     bool HasValue() const override { return false; }
@@ -227,6 +235,7 @@ class ParamDstRangeEnv final : public ParamDstFmax {
 public:
     using ParamDstFmax::ParamDstFmax;
     std::string GetCaption() const override;
+    std::string GetHint() const override { return "R"; }
     float GetDefault() const override { return 1600.0f; }
     float GetLowLimit() const override { return 25.0f; }
     float GetHighLimit() const override { return 6400.0f; }
@@ -317,11 +326,13 @@ public:
     std::string GetCaption() const override;
     float GetDefault() const override { return 0.0f; }
     bool IsEditable() const override;
-    // 0 reads "by fmax".
+    // 0 reads "by fmax", and that word reads back as 0.
     std::string FormatValue(const float& value) const override;
+    float ParseValue(const std::string& text) const override;
     // 0 with an fmax parameter: the sampling frequency that fmax needs.
     std::string GetValueText() const override;
     std::string GetNote() const override;
+    std::string GetHint() const override { return "FS"; }
     void CheckValue(const float& value) const override;
     ChoiceList GetChoices() const override;
     static const std::vector<float>& AllowedList();

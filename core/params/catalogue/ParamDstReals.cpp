@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/numeric/SamplingTables.h"
 #include "core/params/Choices.h"
 #include "core/params/catalogue/CatalogueTexts.h"
 
@@ -56,10 +57,27 @@ void ParamDstCenterFreq::CheckValue(const float& value) const {
     if (!(value <= 90000.0f)) throw Exceptions::MustBeLessOrEq(this, FormatValue(90000.0f));
 }
 ChoiceList ParamDstCenterFreq::GetChoices() const { return user_only<float>(); }
+std::string ParamDstCenterFreq::GetNote() const {
+    if (!provider_) return {};
+    const float nearest = float(provider_());
+    if (nearest == Value()) return {};
+    return catalogue_texts().Nearestpossible.Get() + " = " + FormatValue(nearest) + " " + GetUnitText();
+}
 
 std::string ParamDstFrequency::GetCaption() const {
     const std::string& label = catalogue_texts().Frequency.Get();
     return Value() == 0.0 ? label : CaptionWithUnit(label);
+}
+std::string ParamDstFrequency::GetCaptionFor(const Variable&) const {
+    return CaptionWithUnit(catalogue_texts().Frequency.Get());
+}
+std::string ParamDstFrequency::FormatValue(const double& value) const {
+    if (value == 0.0) return ValueWord(catalogue_texts().ResolutionSpeed);
+    return ParamDstFreqTempl<double>::FormatValue(value);
+}
+double ParamDstFrequency::ParseValue(const std::string& text) const {
+    if (catalogue_texts().ResolutionSpeed.Matches(text)) return 0.0;
+    return ParamDstFreqTempl<double>::ParseValue(text);
 }
 void ParamDstFrequency::CheckValue(const double& value) const {
     if (value == 0.0) return;
@@ -71,9 +89,21 @@ ChoiceList ParamDstFrequency::GetChoices() const { return MakeChoices(std::vecto
 std::string ParamDstFsTolm::GetCaption() const { return CaptionWithUnit(catalogue_texts().TolmSampling.Get()); }
 void ParamDstFsTolm::CheckValue(const float& value) const { FindInList(value, kTolmFs); }
 ChoiceList ParamDstFsTolm::GetChoices() const { return MakeChoices(kTolmFs, false); }
+std::string ParamDstFsTolm::GetNote() const {
+    if (!showRange_) return {};
+    // Below 1 Hz (or not a number) there is no table row: no range.
+    const float fs = Value();
+    const uint32_t fsWord = fs >= 1.0f && fs < 4294967296.0f ? uint32_t(fs) : 0u;
+    return catalogue_texts().Range.Get() + " = " + FormatValue(float(fmax_for_fs(fsWord))) + " " + GetUnitText();
+}
 
 std::string ParamDstFsRecord::GetCaption() const { return CaptionWithUnit(catalogue_texts().SamplingFreq.Get()); }
 void ParamDstFsRecord::CheckValue(const int32_t& value) const { FindInList(value, kRecordFs); }
 ChoiceList ParamDstFsRecord::GetChoices() const { return MakeChoices(kRecordFs, false); }
+std::string ParamDstFsRecord::GetNote() const {
+    const uint32_t fs = Value() > 0 ? uint32_t(Value()) : 0u;
+    return catalogue_texts().FrequencyRange.Get() + " = " + FormatValue(int32_t(fmax_for_fs(fs))) + " " +
+           GetUnitText();
+}
 
 } // namespace k2200

@@ -87,13 +87,17 @@ public:
     ChoiceList GetChoices() const override;
 };
 
-// A centre frequency: above 0 and at most 90000 Hz.
+// A centre frequency: above 0 and at most 90000 Hz. The provider gives the
+// centre that the settings can realise nearest to the chosen one.
 class ParamDstCenterFreq final : public ParamDstFreqTempl<float> {
 public:
     using Provider = std::function<double()>;
     ParamDstCenterFreq(float* bound, const NumberFormat& format, const UnitScaling& scaling, Provider provider)
         : ParamDstFreqTempl<float>(bound, format, scaling), provider_(std::move(provider)) {}
     std::string GetCaption() const override;
+    std::string GetHint() const override { return "FC"; }
+    // "nearest possible = <centre> <unit>" while the realised centre differs.
+    std::string GetNote() const override;
     float GetDefault() const override { return 6400.0f; }
     void CheckValue(const float& value) const override;
     ChoiceList GetChoices() const override;
@@ -108,24 +112,34 @@ public:
     using ParamDstFreqTempl<double>::ParamDstFreqTempl;
     // The unit is dropped while the value is 0.
     std::string GetCaption() const override;
+    // A choice always reads with the unit.
+    std::string GetCaptionFor(const Variable& context) const override;
+    // "f", empty while the speed is the reference.
+    std::string GetHint() const override { return Value() != 0.0 ? "f" : std::string(); }
+    // 0 reads "speed", and that word reads back as 0.
+    std::string FormatValue(const double& value) const override;
+    double ParseValue(const std::string& text) const override;
     double GetDefault() const override { return 0.0; }
     void CheckValue(const double& value) const override;
     ChoiceList GetChoices() const override;
 };
 
-// TOLM sampling frequencies.
+// TOLM sampling frequencies; the note can show the frequency range they give.
 class ParamDstFsTolm final : public ParamDstFreqTempl<float> {
 public:
-    ParamDstFsTolm(float* bound, const NumberFormat& format, const UnitScaling& scaling, uint32_t noteValue)
-        : ParamDstFreqTempl<float>(bound, format, scaling), noteValue_(noteValue) {}
+    ParamDstFsTolm(float* bound, const NumberFormat& format, const UnitScaling& scaling, uint32_t showRange)
+        : ParamDstFreqTempl<float>(bound, format, scaling), showRange_(showRange != 0) {}
     std::string GetCaption() const override;
+    std::string GetHint() const override { return "TOLM FS"; }
+    // "Range = <fmax> <unit>" when the range is shown.
+    std::string GetNote() const override;
     float GetDefault() const override { return 1024.0f; }
     void CheckValue(const float& value) const override;
     ChoiceList GetChoices() const override;
-    uint32_t GetNoteValue() const { return noteValue_; }
+    bool ShowsRange() const { return showRange_; }
 
 private:
-    uint32_t noteValue_;
+    bool showRange_;
 };
 
 // The sampling frequency of a recording.
@@ -133,6 +147,8 @@ class ParamDstFsRecord final : public ParamDstFreqTempl<int32_t> {
 public:
     using ParamDstFreqTempl<int32_t>::ParamDstFreqTempl;
     std::string GetCaption() const override;
+    // "Frequency Range = <fmax> <unit>".
+    std::string GetNote() const override;
     int32_t GetDefault() const override { return 65536; }
     void CheckValue(const int32_t& value) const override;
     ChoiceList GetChoices() const override;

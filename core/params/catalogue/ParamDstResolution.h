@@ -50,6 +50,7 @@ public:
     ParamDstLines(int32_t* bound, const LinesMode& mode, std::shared_ptr<ParamDstTemplate<float>> freqParam)
         : ParamDstInt32Common(bound), mode_(mode), freqParam_(std::move(freqParam)) {}
     std::string GetCaption() const override;
+    std::string GetHint() const override { return "L"; }
     int32_t GetDefault() const override { return 1600; }
     void CheckValue(const int32_t& value) const override;
     ChoiceList GetChoices() const override;
@@ -66,6 +67,7 @@ class ParamDstLinesOrdSpec final : public ParamDstInt32Common {
 public:
     using ParamDstInt32Common::ParamDstInt32Common;
     std::string GetCaption() const override;
+    std::string GetHint() const override { return "L"; }
     int32_t GetDefault() const override { return 400; }
     void CheckValue(const int32_t& value) const override;
     ChoiceList GetChoices() const override;
@@ -83,6 +85,8 @@ class ParamDstNumSamples final : public ParamDstInt32Common, protected HookOwner
 public:
     ParamDstNumSamples(int32_t* bound, const SamplesMode& mode, std::shared_ptr<ParamDstTemplate<bool>> byRevolutions);
     std::string GetCaption() const override;
+    // "NS" for samples, "T" for the number of triggers.
+    std::string GetHint() const override { return ByRevolutions() ? "T" : "NS"; }
     int32_t GetDefault() const override { return ByRevolutions() ? 4 : 4096; }
     void CheckValue(const int32_t& value) const override;
     ChoiceList GetChoices() const override;
@@ -145,6 +149,7 @@ public:
     ParamDstOrder(float* bound, const NumberFormat& format, NearestProvider nearest)
         : ParamDstUFloatTempl<float>(bound, format), nearest_(std::move(nearest)) {}
     std::string GetCaption() const override;
+    std::string GetHint() const override { return "order"; }
     float GetDefault() const override { return 1.0f; }
     // Six significant digits, whatever the number format.
     std::string FormatValue(const float& value) const override;

@@ -1,5 +1,6 @@
 #include "core/params/catalogue/ParamDstTiming.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -52,17 +53,29 @@ ChoiceList ParamDstDuration::GetChoices() const {
 }
 
 ParamDstRecordLength::ParamDstRecordLength(float* bound, const NumberFormat& format, int32_t* timeUnit,
-                                           FreeBytes freeBytes)
-    : ParamDstDuration(bound, format, timeUnit), freeBytes_(std::move(freeBytes)) {
+                                           SpaceFunction space)
+    : ParamDstDuration(bound, format, timeUnit), space_(std::move(space)) {
+    // A hook on the parameter itself: it lives exactly as long as its owner.
     AddListener([this](const float& length, const float&) {
-        if (!freeBytes_) return;
+        if (!space_) return;
         // A negative report (a failed query) counts as no space.
-        const int64_t free = std::max<int64_t>(freeBytes_(), 0);
+        const int64_t free = std::max<int64_t>(space_().freeBytes, 0);
         const float longest = float(free / kBytesPerMinute);
         if (!(length > longest)) return;
         SetValue(longest);
         throw Exceptions::Text(core_texts().RequiredLengthShortened.Get(), 0);
     });
+}
+std::string ParamDstRecordLength::GetNote() const {
+    if (!space_) return {};
+    const RecordSpace space = space_();
+    const int64_t megabytes = std::max<int64_t>(space.freeBytes, 0) / 1000000;
+    const int64_t seconds = std::max<int64_t>(space.time, 0) / 10000000;
+    const int64_t hours = seconds / 3600;
+    std::string h = std::to_string(hours);
+    if (h.size() < 2) h.insert(0, 2 - h.size(), '0');
+    return catalogue_texts().AvailableSpace.Get() + ": " + std::to_string(megabytes) + " MB / " + h + ":" +
+           std::to_string(seconds % 3600 / 60) + ":" + std::to_string(seconds % 60);
 }
 std::string ParamDstRecordLength::GetShortCaption() const { return catalogue_texts().RecordLength.Get(); }
 std::string ParamDstRecordLength::GetCaption() const {
@@ -71,6 +84,10 @@ std::string ParamDstRecordLength::GetCaption() const {
 std::string ParamDstRecordLength::FormatValue(const float& value) const {
     if (value == 0.0f) return ValueWord(catalogue_texts().RequiredTimeManuallyStopped);
     return ParamDstDuration::FormatValue(value);
+}
+float ParamDstRecordLength::ParseValue(const std::string& text) const {
+    if (catalogue_texts().RequiredTimeManuallyStopped.Matches(text)) return 0.0f;
+    return ParamDstDuration::ParseValue(text);
 }
 void ParamDstRecordLength::CheckValue(const float& value) const {
     if (!(value >= 0.0f)) throw Exceptions::MustBeGreaterOrEq(this, ParamDstDuration::FormatValue(0.0f));

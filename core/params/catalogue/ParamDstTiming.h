@@ -9,6 +9,8 @@
 #include "core/numeric/FftWindowSettings.h"
 #include "core/params/ParamDstEnum.h"
 #include "core/params/ParamDstFreqTempl.h"
+#include "core/params/ParamEnums.h"
+#include "core/params/RecordSpace.h"
 
 namespace k2200 {
 
@@ -40,33 +42,37 @@ private:
 // space is cut to it, and the caller is told.
 class ParamDstRecordLength final : public ParamDstDuration {
 public:
-    using FreeBytes = std::function<int64_t()>;
-    ParamDstRecordLength(float* bound, const NumberFormat& format, int32_t* timeUnit, FreeBytes freeBytes);
+    using SpaceFunction = std::function<RecordSpace()>;
+    ParamDstRecordLength(float* bound, const NumberFormat& format, int32_t* timeUnit, SpaceFunction space);
     std::string GetShortCaption() const override;
     // The short caption alone while the value is 0.
     std::string GetCaption() const override;
+    // "Available space: <MB> MB / hh:m:s" while there is a space function.
+    std::string GetNote() const override;
     float GetDefault() const override { return 0.0f; }
-    // 0 reads "manually stopped".
+    // 0 reads "manually stopped", and that word reads back as 0.
     std::string FormatValue(const float& value) const override;
+    float ParseValue(const std::string& text) const override;
     void CheckValue(const float& value) const override;
 
 private:
-    FreeBytes freeBytes_;  // may be empty
+    SpaceFunction space_;  // may be empty
 };
 
-// Minutes recorded before the start; shown while the start switch is on.
+// Minutes recorded before the start; shown while the recording waits for a
+// trigger (the start of recording is not "freerun").
 class ParamDstPretrig final : public ParamDstDuration {
 public:
-    ParamDstPretrig(float* bound, const NumberFormat& format, int32_t* timeUnit,
-                    std::shared_ptr<ParamDstTemplate<bool>> startSwitch)
-        : ParamDstDuration(bound, format, timeUnit), startSwitch_(std::move(startSwitch)) {}
+    using StartParam = std::shared_ptr<ParamDstTemplate<QR7_RecorderTrigger>>;
+    ParamDstPretrig(float* bound, const NumberFormat& format, int32_t* timeUnit, StartParam start)
+        : ParamDstDuration(bound, format, timeUnit), start_(std::move(start)) {}
     std::string GetShortCaption() const override;
     float GetDefault() const override { return 0.0f; }
-    bool IsVisible() const override { return startSwitch_ && startSwitch_->Value(); }
+    bool IsVisible() const override { return start_ && start_->Value() != QR7_RecorderTrigger::Freerun; }
     void CheckValue(const float& value) const override;
 
 private:
-    std::shared_ptr<ParamDstTemplate<bool>> startSwitch_;  // may be null
+    StartParam start_;  // may be null
 };
 
 using RecordDuration = std::function<double()>;  // seconds

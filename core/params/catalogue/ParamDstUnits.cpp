@@ -7,6 +7,7 @@
 
 #include "core/json/Json.h"
 #include "core/params/catalogue/CatalogueTexts.h"
+#include "core/texts/CoreTexts.h"
 #include "core/units/UnitConversion.h"
 
 namespace k2200 {
@@ -57,6 +58,26 @@ const std::vector<std::vector<Unit>>& unit_lists() {
 
 } // namespace
 
+UnitParamSpec make_unit_spec(const UnitConditions& c) {
+    UnitParamSpec spec;
+    switch (c.kind) {
+        case 1: spec.unitsType = 1; break;
+        case 2: spec.unitsType = 2; break;
+        case 3: spec.unitsType = 3; break;
+        case 4: spec.unitsType = 4; break;
+        case 5: spec.unitsType = 5; break;
+        default: spec.unitsType = 0; break;
+    }
+    spec.sourceUnits = c.inputUnits;
+    spec.allowIntegral = c.withTrigger;
+    spec.allowDerivative = c.tachoType;
+    spec.allowVoltage = c.ownSensors && c.kind != 3;
+    spec.allowCurrent = c.kind == 2;
+    spec.system = (c.unitSystem == 0 || c.unitSystem == 1) ? uint8_t(c.unitSystem) : uint8_t(2);
+    spec.defaultUnit = c.defaultUnit;
+    return spec;
+}
+
 const std::vector<Unit>* selectable_units(int32_t unitsType) {
     const auto& lists = unit_lists();
     if (unitsType < 0 || size_t(unitsType) >= lists.size()) return nullptr;
@@ -91,6 +112,8 @@ Unit ParamDstUnit::GetDefault() const {
     if (!list.empty()) return list.front();
     return Unit();
 }
+
+std::string ParamDstUnit::GetNote() const { return Value().IsUser() ? core_texts().User.Get() : std::string(); }
 
 Unit ParamDstUnit::ParseValue(const std::string&) const { throw Exceptions::InvalidText(this); }
 

@@ -21,6 +21,35 @@ struct UnitParamSpec {
     Unit defaultUnit;           // the none unit: the first suitable unit of the list
 };
 
+// What the unit parameter of a cell may offer, as the cell's list builder
+// describes it from the instrument's inputs.
+struct UnitConditions {
+    int32_t kind = 0;  // 0 manual entry, 1 vibration input, 2 DC input, 3 speed, 4 sound, 5 envelope
+    std::vector<const Unit*> inputUnits;  // the units of the inputs the cell uses, in channel order; not owned
+    bool withTrigger = true;  // the cell's type uses a trigger
+    bool tachoType = false;   // the cell's type is measured synchronously with the speed
+    bool ownSensors = true;   // no used input has a unit fixed by its signal source
+    int32_t unitSystem = 2;   // 0 metric, 1 imperial, 2 any
+    Unit defaultUnit;         // offered when the inputs give none; the none unit: the list's first
+};
+
+// The unit parameter's settings for the conditions of a cell:
+// - kind picks the list of selectable units: 0 manual entry -> 0 (every unit,
+//   speed first), 1 vibration -> 1, 2 DC -> 2 (also temperatures, power and
+//   percent), 3 speed -> 3, 4 sound -> 4 (pressure), 5 envelope -> 5
+//   (acceleration and voltage); another kind -> 0;
+// - the sources are the input units;
+// - integrals of the inputs' quantities are allowed where the type has a
+//   trigger (the vibration types that integrate: acceleration to velocity to
+//   displacement), derivatives where it is measured with the speed (order
+//   types);
+// - voltage units are allowed while the inputs' units are the instrument's own
+//   (a sensor fixed by its source cannot be shown as raw volts), but never for
+//   a speed; current units only for DC inputs;
+// - the unit system filters the list (2 or any other value: every unit);
+// - the default unit is the conditions' one.
+UnitParamSpec make_unit_spec(const UnitConditions& conditions);
+
 // The selectable units of a list key; null for a key without a list.
 const std::vector<Unit>* selectable_units(int32_t unitsType);
 
@@ -30,6 +59,9 @@ public:
 
     std::string GetCaption() const override;
     std::string GetKey() const override { return "unit"; }
+    std::string GetHint() const override { return "eu"; }
+    // "user" for a unit of the user's own.
+    std::string GetNote() const override;
     Unit GetDefault() const override;
     std::string FormatValue(const Unit& unit) const override { return unit.ToText(); }
     // Units are chosen, never typed: always InvalidText.

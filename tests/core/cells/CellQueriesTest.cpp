@@ -370,7 +370,7 @@ TEST(CellQueries, RecorderAndBoardChannels) {
         m.source.group = 1;
         m.source.acEnabled = {1, 0, 1, 0};
         m.source.dcEnabled = {0, 1, 0, 0};
-        m.recording.triggerMode = 2;
+        m.recording.triggerMode = QR7_RecorderTrigger::Amplitude;
         m.recording.triggerChannel = 3;
     });
     EXPECT_EQ(recorder.GetAcChannels(), (Channels{4, 6, 7}));

@@ -356,15 +356,15 @@ TEST_F(CellRead, RecorderMember) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->source.fs, 196608);
     EXPECT_EQ(r->source.group, 2u);
-    EXPECT_EQ(r->source.acEnabled[1], 1);
-    EXPECT_EQ(r->source.dcEnabled[0], 1);
+    EXPECT_TRUE(r->source.acEnabled[1]);
+    EXPECT_TRUE(r->source.dcEnabled[0]);
     EXPECT_EQ(r->recording.length, 5.0f);
-    EXPECT_EQ(r->recording.triggerMode, 2);
+    EXPECT_EQ(r->recording.triggerMode, QR7_RecorderTrigger::Amplitude);
     EXPECT_EQ(r->recording.triggerChannel, 3);
 
     // Only the first record: the second keeps its defaults.
     ASSERT_TRUE(ReadFrom(cell(25, 0, nested(source_settings_block(32768, 1, 0, 0, 0)))));
-    EXPECT_EQ(record.Member<RecordParams>()->recording.triggerMode, 0);
+    EXPECT_EQ(record.Member<RecordParams>()->recording.triggerMode, QR7_RecorderTrigger::Freerun);
     EXPECT_EQ(record.Member<RecordParams>()->source.fs, 32768);
 }
 

@@ -273,7 +273,7 @@ TEST(CellValidate, FastSampling) {
     EXPECT_FALSE(recorder.UsesFastSampling(5, false));
     EXPECT_FALSE(recorder.UsesFastSampling(0, false));
     EXPECT_TRUE(recorder.UsesFastSampling(0, true));
-    std::get<RecordParams>(recorder.params).recording.triggerMode = 2;
+    std::get<RecordParams>(recorder.params).recording.triggerMode = QR7_RecorderTrigger::Amplitude;
     std::get<RecordParams>(recorder.params).recording.triggerChannel = 1;
     EXPECT_TRUE(recorder.UsesFastSampling(5, false));
 

@@ -82,7 +82,7 @@ TEST(OldRecordingHeader, VersionsConvertWriteAsVersion5AndReadBack) {
         ASSERT_TRUE(convert(o, image, image.size(), h));
 
         const SignalSourceSetup& s = h.setup;
-        EXPECT_EQ(s.settings.acEnabled, (std::array<uint8_t, 4>{1, 1, 0, 0}));
+        EXPECT_EQ(s.settings.acEnabled, (std::array<bool, 4>{1, 1, 0, 0}));
         EXPECT_EQ(s.settings.dcEnabled, default_recording_header().setup.settings.dcEnabled);
         EXPECT_EQ(s.settings.tachoEnabled, 1);
         EXPECT_FALSE(s.settings.boardOption);
@@ -117,7 +117,7 @@ TEST(OldRecordingHeader, VersionsConvertWriteAsVersion5AndReadBack) {
 
         RecordSettings r;
         r.length = 2.5f;
-        r.triggerMode = 2;
+        r.triggerMode = QR7_RecorderTrigger::Amplitude;
         r.triggerLevel = 0.75f;
         r.triggerChannel = 1;
         r.pretrigger = 0.5f;

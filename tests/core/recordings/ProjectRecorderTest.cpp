@@ -116,7 +116,7 @@ protected:
         std::vector<std::string> blocks;
         RecordSettings configured;
         configured.length = 0.5f;
-        configured.triggerMode = 1;
+        configured.triggerMode = QR7_RecorderTrigger::External;
         EXPECT_TRUE(rec.SetSignalSourceSettings(&setup.settings));
         EXPECT_TRUE(rec.SetRecordSettings(&configured));
         EXPECT_EQ(rec.BeginRecording(setup, 133'000'000'000'000'000, -120), RC_OK);
@@ -142,7 +142,7 @@ TEST_F(Recordings, HeaderFileImageAndShorterBlocks) {
     h.requested.acEnabled = {1, 1, 0, 0};
     h.setup.startTime = 1234567;
     h.configured.length = 2.0f;
-    h.recorded.triggerMode = 2;
+    h.recorded.triggerMode = QR7_RecorderTrigger::Amplitude;
     ASSERT_EQ(ProjectRecorder::WriteHeaderFile(dir, "r1", h), RC_OK);
 
     std::string expected;

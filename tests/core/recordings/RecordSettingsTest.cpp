@@ -39,7 +39,7 @@ TEST_F(RecordSettingsBlock, WritesAndReadsTheDocumentedImage) {
 
     RecordSettings s;
     s.length = 2.5f;
-    s.triggerMode = 2;
+    s.triggerMode = QR7_RecorderTrigger::Amplitude;
     s.triggerLevel = 0.75f;
     s.triggerChannel = 3;
     s.pretrigger = 0.25f;
@@ -128,10 +128,10 @@ RecordSettings with(void (*change)(RecordSettings&)) {
 TEST(RecordSettingsCheck, CasesTable) {
     const CheckCase cases[] = {
         {"defaults", RecordSettings(), false, true, {}, RecordSettings()},
-        {"mode 3", with([](auto& s) { s.triggerMode = 3; }), false, false, {{1, 113}},
-         with([](auto& s) { s.triggerMode = 3; })},
-        {"mode 3 corrected", with([](auto& s) { s.triggerMode = 3; }), true, true, {}, RecordSettings()},
-        {"mode -1 corrected", with([](auto& s) { s.triggerMode = -1; }), true, true, {}, RecordSettings()},
+        {"mode 3", with([](auto& s) { s.triggerMode = QR7_RecorderTrigger(3); }), false, false, {{1, 113}},
+         with([](auto& s) { s.triggerMode = QR7_RecorderTrigger(3); })},
+        {"mode 3 corrected", with([](auto& s) { s.triggerMode = QR7_RecorderTrigger(3); }), true, true, {}, RecordSettings()},
+        {"mode -1 corrected", with([](auto& s) { s.triggerMode = QR7_RecorderTrigger(-1); }), true, true, {}, RecordSettings()},
         {"pretrigger at the limit", with([](auto& s) { s.pretrigger = 10.0f; }), false, true, {},
          with([](auto& s) { s.pretrigger = 10.0f; })},
         {"pretrigger above", with([](auto& s) { s.pretrigger = 10.5f; }), false, false, {{4, 116}},
@@ -142,22 +142,22 @@ TEST(RecordSettingsCheck, CasesTable) {
          false, {{9, 112}, {9, 116}}, with([](auto& s) { s.length = -1.0f, s.pretrigger = -2.0f; })},
         {"NaN length", with([](auto& s) { s.length = NAN; }), true, true, {}, RecordSettings()},
         {"external ignores level and channel",
-         with([](auto& s) { s.triggerMode = 1, s.triggerLevel = 0.0f, s.triggerChannel = 7; }), false, true, {},
-         with([](auto& s) { s.triggerMode = 1, s.triggerLevel = 0.0f, s.triggerChannel = 7; })},
+         with([](auto& s) { s.triggerMode = QR7_RecorderTrigger(1), s.triggerLevel = 0.0f, s.triggerChannel = 7; }), false, true, {},
+         with([](auto& s) { s.triggerMode = QR7_RecorderTrigger(1), s.triggerLevel = 0.0f, s.triggerChannel = 7; })},
         {"amplitude level 0 and channel 7",
-         with([](auto& s) { s.triggerMode = 2, s.triggerLevel = 0.0f, s.triggerChannel = 7; }), false, false,
+         with([](auto& s) { s.triggerMode = QR7_RecorderTrigger(2), s.triggerLevel = 0.0f, s.triggerChannel = 7; }), false, false,
          {{10, 114}, {1, 115}},
-         with([](auto& s) { s.triggerMode = 2, s.triggerLevel = 0.0f, s.triggerChannel = 7; })},
+         with([](auto& s) { s.triggerMode = QR7_RecorderTrigger(2), s.triggerLevel = 0.0f, s.triggerChannel = 7; })},
         {"amplitude corrected",
-         with([](auto& s) { s.triggerMode = 2, s.triggerLevel = 0.0f, s.triggerChannel = 4; }), true, true, {},
-         with([](auto& s) { s.triggerMode = 2; })},
+         with([](auto& s) { s.triggerMode = QR7_RecorderTrigger(2), s.triggerLevel = 0.0f, s.triggerChannel = 4; }), true, true, {},
+         with([](auto& s) { s.triggerMode = QR7_RecorderTrigger(2); })},
         {"every issue at once",
          with([](auto& s) {
-             s.length = -1, s.triggerMode = 2, s.pretrigger = 11, s.triggerLevel = 0, s.triggerChannel = 200;
+             s.length = -1, s.triggerMode = QR7_RecorderTrigger(2), s.pretrigger = 11, s.triggerLevel = 0, s.triggerChannel = 200;
          }),
          false, false, {{9, 112}, {4, 116}, {10, 114}, {1, 115}},
          with([](auto& s) {
-             s.length = -1, s.triggerMode = 2, s.pretrigger = 11, s.triggerLevel = 0, s.triggerChannel = 200;
+             s.length = -1, s.triggerMode = QR7_RecorderTrigger(2), s.pretrigger = 11, s.triggerLevel = 0, s.triggerChannel = 200;
          })},
     };
     for (const CheckCase& c : cases) {

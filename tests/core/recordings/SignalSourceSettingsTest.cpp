@@ -72,8 +72,8 @@ TEST_F(SignalSourceSettingsBlock, StoredFlagsAboveOneReadAsOne) {
     SignalSourceSettings s;
     ASSERT_TRUE(s.Read(stream));
     EXPECT_TRUE(s.boardOption);
-    EXPECT_EQ(s.acEnabled, (std::array<uint8_t, 4>{1, 0, 1, 0}));
-    EXPECT_EQ(s.dcEnabled, (std::array<uint8_t, 4>{0, 1, 0, 0}));
+    EXPECT_EQ(s.acEnabled, (std::array<bool, 4>{1, 0, 1, 0}));
+    EXPECT_EQ(s.dcEnabled, (std::array<bool, 4>{0, 1, 0, 0}));
     EXPECT_EQ(s.tachoEnabled, 1);
     EXPECT_EQ(s.group, 2u);
 }
@@ -90,7 +90,7 @@ TEST_F(SignalSourceSettingsBlock, ShorterBlockKeepsDefaultsLongerBlockIsSkipped)
     ASSERT_TRUE(a.Read(stream));
     EXPECT_EQ(a.fs, 512);
     EXPECT_FALSE(a.boardOption);
-    EXPECT_EQ(a.acEnabled, (std::array<uint8_t, 4>{1, 0, 0, 0}));
+    EXPECT_EQ(a.acEnabled, (std::array<bool, 4>{1, 0, 0, 0}));
     EXPECT_EQ(a.group, 0u);
 
     SignalSourceSettings b;
@@ -156,8 +156,8 @@ TEST(SignalSourceSettingsCounts, ChannelsAndDataRate) {
 
     struct Case {
         int32_t fs;
-        std::array<uint8_t, 4> ac, dc;
-        uint8_t tacho;
+        std::array<bool, 4> ac, dc;
+        bool tacho;
         int64_t bytes;
     };
     // Fs / 8 + (4 x (tacho + 2 AC + DC) + 131) x k + 3 Fs AC; k 24 / 8 / 4.

@@ -205,8 +205,8 @@ TEST_F(SignalSourceSetupBlock, NewerBlocksAreSkippedAndDamagedOnesAre20) {
 
 TEST(SignalSourceSetupGeometry, BlockSizesDurationsAndCounts) {
     struct Case {
-        std::array<uint8_t, 4> ac;
-        uint8_t tacho, dc0;
+        std::array<bool, 4> ac;
+        bool tacho, dc0;
         int32_t fs, blockLength, headLength;
         uint32_t frame;
         int64_t blockSize;

@@ -393,7 +393,9 @@ TEST_F(SlotsTest, CellHelpers) {
     auto conditions = I().CreateParamsConditions(true);
     EXPECT_EQ(conditions->typeChoice, 3);
     EXPECT_EQ(conditions->acInputs.size(), 8u);
-    EXPECT_EQ(conditions->acInputs[5], I().GetAcChannel(5));
+    EXPECT_TRUE(conditions->acInputs[5].unit == k2200::kUm);
+    EXPECT_TRUE(conditions->dcInputs[0].unit == k2200::kMV);
+    EXPECT_TRUE(conditions->tachoInputs[1].unit == k2200::kHz);
     EXPECT_EQ(conditions->dcInputs.size(), 8u);
     EXPECT_EQ(conditions->tachoInputs.size(), 2u);
     EXPECT_EQ(conditions->groupCount, 2u);

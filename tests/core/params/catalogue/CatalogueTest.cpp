@@ -22,7 +22,7 @@ struct Fields {
     bool b = true;
     float f = 77.0f;
     double d = 77.0;
-    uint32_t interval = 2;
+    DensityInterval interval = DensityInterval::Octave;
 };
 
 const std::string kHz = "Hz";
@@ -81,7 +81,7 @@ const CatalogueCase kCases[] = {
     {"min speed", maker<ParamDstMinSpeed>(kFormat, kScaling), "Minimum Speed [Hz]", "Minimum Speed [Hz]", "0"},
     {"center", maker<ParamDstCenterFreq>(kFormat, kScaling, ParamDstCenterFreq::Provider{}), "Center Freq [Hz]",
      "Center Freq [Hz]", "6400"},
-    {"frequency", maker<ParamDstFrequency>(kFormat, kScaling), "Frequency", "Frequency", "0"},
+    {"frequency", maker<ParamDstFrequency>(kFormat, kScaling), "Frequency", "Frequency", "speed"},
     {"tolm fs", maker<ParamDstFsTolm>(kFormat, kScaling, 0u), "TOLM Sampling [Hz]", "TOLM Sampling [Hz]", "1024"},
 };
 
@@ -180,9 +180,9 @@ TEST(CatalogueTest, CaptionsThatFollowTheSettings) {
     Fields f;
     ParamDstBandsPerInterval bands(&f.u, &f.interval);
     EXPECT_EQ(bands.GetCaption(), "Bands per Octave");
-    f.interval = 10;
+    f.interval = DensityInterval::Decade;
     EXPECT_EQ(bands.GetCaption(), "Bands per Decade");
-    f.interval = 3;
+    f.interval = DensityInterval(3);
     EXPECT_EQ(bands.GetCaption(), "Bands per Interval");
     ParamDstBandsPerInterval noInterval(&f.u, nullptr);
     EXPECT_EQ(noInterval.GetCaption(), "Bands per Interval");

@@ -111,21 +111,21 @@ TEST(EnumParamsTest, AllowancesAndVisibility) {
 TEST(EnumParamsTest, OctaveRangeInDisplayUnit) {
     OctRanges range = OctRanges::F1To63;
     const std::string cpm = "CPM";
-    UnitScaling scaling;
-    ParamDstOctRange hz(&range, &scaling);
+    const std::string hzText = "Hz";
+    ParamDstOctRange hz(&range, UnitScaling{1.0f, 0, &hzText, 0});
     EXPECT_EQ(hz.GetValueText(), "1-63");
+    EXPECT_EQ(hz.GetCaption(), "Frequency Range [Hz]");
     EXPECT_EQ(texts_of(hz), (std::vector<std::string>{"16-16000", "8-8000", "4-4000", "2-2000", "1-1000",
                                                       "1-500", "1-250", "1-125", "1-63"}));
-    scaling.multiplier = 60.0f;
-    scaling.unitText = &cpm;
-    EXPECT_EQ(hz.GetCaption(), "Frequency Range [CPM]");
-    EXPECT_EQ(hz.FormatValue(OctRanges::F16To16000), "960-960000");
-    hz.SetText("120-120000");
+    ParamDstOctRange rpm(&range, UnitScaling{60.0f, 0, &cpm, 0});
+    EXPECT_EQ(rpm.GetCaption(), "Frequency Range [CPM]");
+    EXPECT_EQ(rpm.FormatValue(OctRanges::F16To16000), "960-960000");
+    rpm.SetText("120-120000");
     EXPECT_EQ(range, OctRanges::F2To2000);
-    EXPECT_THROW(hz.SetText("2-2000"), Exceptions::InvalidText);
-    EXPECT_EQ(hz.FormatValue(static_cast<OctRanges>(9)), "undef");
+    EXPECT_THROW(rpm.SetText("2-2000"), Exceptions::InvalidText);
+    EXPECT_EQ(rpm.FormatValue(static_cast<OctRanges>(9)), "undef");
     // Without a scaling the caption stands alone and the edges are in Hz.
-    ParamDstOctRange plain(&range, nullptr);
+    ParamDstOctRange plain(&range, UnitScaling{});
     EXPECT_EQ(plain.GetCaption(), "Frequency Range");
     EXPECT_EQ(plain.GetValueText(), "2-2000");
 }

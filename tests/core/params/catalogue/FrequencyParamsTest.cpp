@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "core/params/catalogue/ParamDstFrequencies.h"
@@ -166,7 +167,12 @@ TEST(FrequencyParamsTest, NotesOfProviders) {
     EXPECT_FALSE(ord.HasValue());
     EXPECT_EQ(ord.GetHighLimit(), 6400.0f);
     ParamDstLowpassOrdSpec badKey(&v, kFormat, kScaling, 0, SpeedUnit{}, {}, 5);
-    EXPECT_THROW(badKey.CheckCurrent(), Exceptions::UnknownConstrain);
+    try {
+        badKey.CheckCurrent();
+        FAIL() << "a list key without a list must throw";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "invalid map<K, T> key");
+    }
 }
 
 struct FsFixture : ::testing::Test {

@@ -74,7 +74,7 @@ TEST(TimingParamsTest, DurationInTheChosenUnit) {
 TEST(TimingParamsTest, RecordLengthCutToFreeSpace) {
     float minutes = 0.0f;
     int32_t unit = 0;
-    ParamDstRecordLength length(&minutes, kFormat, &unit, [] { return int64_t(600000000) * 3 + 5; });
+    ParamDstRecordLength length(&minutes, kFormat, &unit, [] { return RecordSpace{int64_t(600000000) * 3 + 5, 0}; });
     EXPECT_NO_THROW(length.SetValue(2.0f));
     try {
         length.SetValue(10.0f);
@@ -85,7 +85,7 @@ TEST(TimingParamsTest, RecordLengthCutToFreeSpace) {
     }
     EXPECT_EQ(minutes, 3.0f);
 
-    ParamDstRecordLength failedQuery(&minutes, kFormat, &unit, [] { return int64_t(-1); });
+    ParamDstRecordLength failedQuery(&minutes, kFormat, &unit, [] { return RecordSpace{-1, -1}; });
     EXPECT_THROW(failedQuery.SetValue(1.0f), Exceptions::Text);
     EXPECT_EQ(minutes, 0.0f);
 }

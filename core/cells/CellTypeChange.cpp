@@ -1,0 +1,428 @@
+// A cell's change of type: the new type's default group, then what the old
+// and the new type share carried over, some settings converted; and the
+// setters of single settings.
+#include <type_traits>
+
+#include "core/cells/DataCellTypeParam.h"
+#include "core/numeric/SamplingTables.h"
+#include "core/params/ParamsConditions.h"
+#include "core/records/MeasHeader.h"
+
+namespace k2200 {
+
+namespace {
+
+bool is_spectrum(DataType t) { return t == DataType::Spec || t == DataType::VfdBearingSpec; }
+bool is_order_type(DataType t) {
+    switch (t) {
+        case DataType::Orders:
+        case DataType::Aps:
+        case DataType::PhaseShift:
+        case DataType::FilteredOrbit:
+        case DataType::OrderSpectrum:
+        case DataType::OrderTime:
+        case DataType::OrderAnalyzer: return true;
+        default: return false;
+    }
+}
+bool uses_fs(DataType t) {
+    switch (t) {
+        case DataType::Wideband:
+        case DataType::Time:
+        case DataType::Orbit:
+        case DataType::Spec:
+        case DataType::Smax:
+        case DataType::ComplexSmax:
+        case DataType::VfdBearingSpec: return true;
+        default: return false;
+    }
+}
+
+// What a carry needs beyond the two members.
+struct CarryContext {
+    DataType to;
+    DataType from;
+    int32_t unitSystem;
+};
+
+// The carried fields of each new type (by the field names of the members;
+// a field that either member lacks is not carried).
+template <class To, class From>
+void carry(To& to, const From& from, const CarryContext& c) {
+#define K2200_CARRY(name)                                                    \
+    if constexpr (requires { to.name = from.name; }) {                       \
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(to.name)>, \
+                                     std::remove_cvref_t<decltype(from.name)>>) \
+            to.name = from.name;                                             \
+    }
+    // The upper band edge raised to the standard list.
+    auto lowpass = [&] {
+        if constexpr (requires { to.fmax; from.fmax; }) to.fmax = round_up_fmax(from.fmax);
+    };
+    // Lines copied, or made from samples.
+    auto lines = [&] {
+        if constexpr (requires { to.lines; }) {
+            if constexpr (requires { from.lines; }) {
+                to.lines = from.lines;
+            } else if constexpr (requires { from.samples; }) {
+                uint32_t l, fs;
+                if (from.samples > 0 && range_step_for_fs(from.samples, l, fs)) to.lines = static_cast<int32_t>(l);
+            }
+        }
+    };
+    // Samples copied, or made from lines.
+    auto samples = [&] {
+        if constexpr (requires { to.samples; }) {
+            if constexpr (requires { from.samples; }) {
+                to.samples = from.samples;
+            } else if constexpr (requires { from.lines; }) {
+                uint32_t l, fs;
+                next_range_step(from.lines, l, fs);
+                to.samples = static_cast<int32_t>(fs);
+            }
+        }
+    };
+    // Averaging types: copied, mapped to the basic set out of a spectrum and
+    // back into one.
+    auto avgtype = [&] {
+        if constexpr (requires { to.avgtype; from.avgtype; }) {
+            int code = static_cast<int>(from.avgtype);
+            if (is_spectrum(c.from) && !is_spectrum(c.to)) code = to_basic_avg_type(code);
+            else if (!is_spectrum(c.from) && is_spectrum(c.to)) code = to_avg_kind(code);
+            to.avgtype = static_cast<std::remove_cvref_t<decltype(to.avgtype)>>(code);
+        }
+    };
+    auto unit_from_list = [&] {
+        if constexpr (requires { to.unit; }) to.unit = choose_unit_for_type(c.to, c.unitSystem);
+    };
+
+    switch (c.to) {
+        case DataType::Wideband:
+            K2200_CARRY(detect) K2200_CARRY(avgnum) K2200_CARRY(fmin) K2200_CARRY(fmax) K2200_CARRY(unit)
+            K2200_CARRY(trigcontrol)
+            break;
+        case DataType::Time:
+            K2200_CARRY(avgnum) K2200_CARRY(fmin) K2200_CARRY(fmax) K2200_CARRY(unit) K2200_CARRY(trigcontrol)
+            break;
+        case DataType::Orbit:
+        case DataType::Smax:
+        case DataType::ComplexSmax:
+            K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(fmax) K2200_CARRY(fmin)
+            samples();
+            K2200_CARRY(trigcontrol)
+            unit_from_list();
+            if (c.to != DataType::Orbit) avgtype();
+            break;
+        case DataType::Spec:
+            K2200_CARRY(avgnum) K2200_CARRY(fmin) lowpass();
+            lines();
+            K2200_CARRY(overlap) K2200_CARRY(unit) K2200_CARRY(window) avgtype();
+            K2200_CARRY(truezoom) K2200_CARRY(fcenter) K2200_CARRY(full) K2200_CARRY(channel2) K2200_CARRY(window2)
+            break;
+        case DataType::VfdBearingSpec:
+            K2200_CARRY(avgnum) K2200_CARRY(fmin) K2200_CARRY(fmax) K2200_CARRY(overlap) K2200_CARRY(unit)
+            K2200_CARRY(window) avgtype();
+            K2200_CARRY(truezoom) K2200_CARRY(fcenter) K2200_CARRY(channel2) K2200_CARRY(window2)
+            break;
+        case DataType::Spec2:
+            K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(fmin) lowpass();
+            lines();
+            K2200_CARRY(overlap) K2200_CARRY(unit) K2200_CARRY(window)
+            break;
+        case DataType::Cepstrum:
+            K2200_CARRY(avgnum) K2200_CARRY(fmin) lowpass();
+            lines();
+            K2200_CARRY(overlap) K2200_CARRY(unit) K2200_CARRY(window)
+            break;
+        case DataType::Speed: K2200_CARRY(avgnum) avgtype(); break;
+        case DataType::Dc: K2200_CARRY(channel) K2200_CARRY(unit) K2200_CARRY(avgnum) avgtype(); break;
+        case DataType::TolmTime:
+        case DataType::TolmDemodTime:
+            K2200_CARRY(channel) K2200_CARRY(tolmfs) samples();
+            K2200_CARRY(unit)
+            if (c.to == DataType::TolmTime) K2200_CARRY(fmin)
+            break;
+        case DataType::Tolm2:
+            K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(tolmfs) K2200_CARRY(fmin) samples();
+            K2200_CARRY(unit)
+            break;
+        case DataType::Orders:
+            K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(unit) K2200_CARRY(orders) avgtype();
+            K2200_CARRY(resolution)
+            break;
+        case DataType::FilteredOrbit:
+            K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(unit) K2200_CARRY(orders)
+            avgtype();
+            K2200_CARRY(resolution)
+            break;
+        case DataType::Aps:
+            K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(unit) avgtype();
+            K2200_CARRY(frequency) K2200_CARRY(order) K2200_CARRY(resolution)
+            break;
+        case DataType::PhaseShift:
+            K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(avgnum) K2200_CARRY(frequency) K2200_CARRY(order)
+            K2200_CARRY(resolution)
+            break;
+        case DataType::Fresp:
+            K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(channel2) lines();
+            K2200_CARRY(overlap) lowpass();
+            K2200_CARRY(result) K2200_CARRY(window) K2200_CARRY(window2)
+            break;
+        case DataType::DemodWideband:
+            K2200_CARRY(demodfmin) K2200_CARRY(demodfmax) K2200_CARRY(detect) K2200_CARRY(channel) samples();
+            K2200_CARRY(avgnum) avgtype();
+            break;
+        case DataType::DemodSpec:
+            K2200_CARRY(demodfmin) K2200_CARRY(demodfmax) K2200_CARRY(channel) lines();
+            K2200_CARRY(window) K2200_CARRY(avgnum) avgtype();
+            if constexpr (std::is_same_v<To, DemodSpecParams> && std::is_same_v<From, DemodSpecParams>) {
+                to.fmin = from.fmin;
+                to.fmax = from.fmax;
+            }
+            break;
+        case DataType::DemodTime: K2200_CARRY(demodfmin) K2200_CARRY(demodfmax) K2200_CARRY(channel) samples(); break;
+        case DataType::CenterLine:
+            K2200_CARRY(channel) K2200_CARRY(channel2) unit_from_list();
+            break;
+        case DataType::OctaveSpectrum:
+            K2200_CARRY(channel) K2200_CARRY(octresolution) K2200_CARRY(octrange) avgtype();
+            K2200_CARRY(avgnum) K2200_CARRY(unit)
+            break;
+        case DataType::SoundLevel:
+            K2200_CARRY(avgnum)
+            if constexpr (std::is_base_of_v<OctaveFields, To> && std::is_base_of_v<OctaveFields, From>)
+                static_cast<OctaveFields&>(to) = static_cast<const OctaveFields&>(from);
+            break;
+        case DataType::EqSoundLevel: K2200_CARRY(avgnum) K2200_CARRY(time) break;
+        case DataType::Korim:
+            K2200_CARRY(channel)
+            if constexpr (std::is_same_v<To, KorimParams> && std::is_same_v<From, KorimParams>) to = from;
+            break;
+        case DataType::OrderSpectrum: K2200_CARRY(avgnum) K2200_CARRY(unit) avgtype(); break;
+        case DataType::Mcsa:
+            if constexpr (std::is_same_v<To, McsaParams> && std::is_same_v<From, McsaParams>) to = from;
+            break;
+        case DataType::TolmSpec:
+        case DataType::TolmDemodSpec:
+            K2200_CARRY(channel) K2200_CARRY(tolmfs) K2200_CARRY(fmin) lines();
+            K2200_CARRY(unit) K2200_CARRY(overlap) K2200_CARRY(window) avgtype();
+            K2200_CARRY(avgnum)
+            break;
+        case DataType::TolmOverall:
+        case DataType::TolmDemodOverall:
+            K2200_CARRY(channel) K2200_CARRY(tolmfs) K2200_CARRY(fmin) samples();
+            K2200_CARRY(unit) K2200_CARRY(detect) avgtype();
+            K2200_CARRY(avgnum)
+            break;
+        case DataType::VexelPoint: K2200_CARRY(channel) break;
+        case DataType::VfdBearing:
+            K2200_CARRY(fmin) K2200_CARRY(fmax) K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(unit)
+            avgtype();
+            break;
+        case DataType::OrderTime:
+            K2200_CARRY(channel) K2200_CARRY(unit) K2200_CARRY(resolution) K2200_CARRY(frequency)
+            break;
+        case DataType::OrderAnalyzer: K2200_CARRY(channel) K2200_CARRY(resolution) K2200_CARRY(frequency) break;
+        default: break;  // 18, 25, 30, 31: defaults only
+    }
+    // The common tail.
+    if (uses_fs(c.to)) K2200_CARRY(fs)
+    if (is_order_type(c.to) && is_order_type(c.from)) K2200_CARRY(fmax)
+#undef K2200_CARRY
+}
+
+// The member of the effective type after a change, carried from the old cell.
+void change_member(DataCellTypeParam& now, const DataCellTypeParam& old, int32_t unitSystem) {
+    const DataType to = now.GetEffectiveType();
+    now.params = default_member(to);
+    const CarryContext c{to, old.GetEffectiveType(), unitSystem};
+    std::visit([&c](auto& t, const auto& f) { carry(t, f, c); }, now.params, old.params);
+}
+
+} // namespace
+
+Unit choose_unit_for_type(DataType type, int32_t unitSystem) {
+    switch (type) {
+        case DataType::Orbit:
+        case DataType::CenterLine:
+        case DataType::Smax:
+        case DataType::ComplexSmax: return unitSystem == 1 ? kMil : kUm;
+        default: break;
+    }
+    Unit unit = kNoUnit;
+    CellMember m = default_member(type);
+    std::visit(
+        [&unit](auto& member) {
+            if constexpr (requires { member.unit; }) unit = member.unit;
+        },
+        m);
+    return unit;
+}
+
+void DataCellTypeParam::SetType(DataType newType, int32_t unitSystem, bool setType) {
+    DataType& field = setType ? type : sourcetype;
+    if (field == newType) return;
+    const DataCellTypeParam old = *this;
+    const bool toDerived = setType && (newType == DataType::Density || newType == DataType::MinMax);
+    if (!toDerived) {
+        field = newType;
+        change_member(*this, old, unitSystem);
+        return;
+    }
+    // A density or min/max cell evaluates its source: the old cell when it may
+    // serve as one, else the old cell changed to a Wideband (density) or
+    // spectrum (min/max) source.
+    const bool oldDerived = old.type == DataType::Density || old.type == DataType::MinMax;
+    type = newType;
+    if (!oldDerived) sourcetype = old.type;
+    const int32_t source = static_cast<int32_t>(sourcetype);
+    const bool allowed =
+        newType == DataType::Density ? data_type_feeds_density(source) : data_type_feeds_min_max(source);
+    if (!allowed) SetType(newType == DataType::Density ? DataType::Wideband : DataType::Spec, unitSystem, false);
+    duration = 3600;
+    interval = DensityInterval::Octave;
+    bandsperinterval = 5;
+    if (oldDerived) {
+        duration = old.duration;
+        if (old.type == DataType::Density && newType == DataType::Density) bandsperinterval = old.bandsperinterval;
+    }
+}
+
+} // namespace k2200
+
+namespace k2200 {
+
+namespace {
+
+template <class T>
+bool store(T* field, const T* value) {
+    if (!field || !value) return false;
+    *field = *value;
+    return true;
+}
+
+} // namespace
+
+bool DataCellTypeParam::SetChannel1(const uint8_t* v) { return store(GetChannel1(), v); }
+bool DataCellTypeParam::SetChannel2(const uint8_t* v) { return store(GetChannel2(), v); }
+bool DataCellTypeParam::SetChannel3(const uint8_t* v) { return store(GetChannel3(), v); }
+bool DataCellTypeParam::SetUnit(const Unit* v) { return store(GetUnit(), v); }
+bool DataCellTypeParam::SetAvgNum(const uint32_t* v) { return store(GetAvgNum(), v); }
+bool DataCellTypeParam::SetSpecAvgType(const SpecAveragingTypes* v) { return store(GetSpecAvgType(), v); }
+bool DataCellTypeParam::SetSpecAvgTypeEx(const SpecAveragingTypesEx* v) { return store(GetSpecAvgTypeEx(), v); }
+bool DataCellTypeParam::SetStatAvgType(const StatAveragingTypes* v) { return store(GetStatAvgType(), v); }
+bool DataCellTypeParam::SetDetectType(const DetectTypes* v) { return store(GetDetectType(), v); }
+bool DataCellTypeParam::SetHighpass(const float* v) { return store(GetFmin(), v); }
+bool DataCellTypeParam::SetLowpass(const float* v) {
+    if (!v) return false;
+    const float raised = round_up_fmax(*v);
+    return store(GetFmax(), &raised);
+}
+bool DataCellTypeParam::SetTolmFs(const float* v) { return store(GetTolmFs(), v); }
+bool DataCellTypeParam::SetTolmHighpass(const float* v) { return store(GetTolmFmin(), v); }
+bool DataCellTypeParam::SetLines(const int32_t* v) { return store(GetLines(), v); }
+bool DataCellTypeParam::SetSamples(const int32_t* v) { return store(GetNumSamples(), v); }
+bool DataCellTypeParam::SetTrigControl(const bool* v) { return store(GetTrigControl(), v); }
+bool DataCellTypeParam::SetOverlap(const uint8_t* v) { return store(GetOverlap(), v); }
+bool DataCellTypeParam::SetResolution(const uint32_t* v) { return store(GetResolution(), v); }
+bool DataCellTypeParam::SetFrequency(const double* v) { return store(GetFrequency(), v); }
+bool DataCellTypeParam::SetOrders(const OrdersParam* v) { return store(GetOrdersParam(), v); }
+bool DataCellTypeParam::SetDemodHighpass(const float* v) { return store(GetDemodFmin(), v); }
+bool DataCellTypeParam::SetDemodLowpass(const float* v) { return store(GetDemodFmax(), v); }
+
+bool DataCellTypeParam::SetTrueZoom(const bool* v) {
+    SpecParams* s = Member<SpecParams>();
+    if (!s || !is_spectrum(GetEffectiveType()) || s->full) return false;
+    return store(&s->truezoom, v);
+}
+
+bool DataCellTypeParam::SetTwoChannel(const bool* v) {
+    if (SpecParams* s = Member<SpecParams>(); s && GetEffectiveType() == DataType::Spec) return store(&s->full, v);
+    if (auto* o = Member<OrderSpectrumParams>()) return store(&o->full, v);
+    return false;
+}
+
+bool DataCellTypeParam::SetWindow(const SpecWindowSettings* v) { return store(GetWindow(), v); }
+
+bool DataCellTypeParam::SetSecondWindow(const SpecWindowSettings* v) {
+    if (SpecParams* s = Member<SpecParams>(); s && is_spectrum(GetEffectiveType()))
+        return s->full && store(&s->window2, v);
+    if (auto* f = Member<FrespParams>()) return store(&f->window2, v);
+    return false;
+}
+
+bool DataCellTypeParam::SetDensityInterval(const DensityInterval* v) {
+    return type == DataType::Density && store(&interval, v);
+}
+bool DataCellTypeParam::SetBandsPerInterval(const uint32_t* v) {
+    return type == DataType::Density && store(&bandsperinterval, v);
+}
+bool DataCellTypeParam::SetDuration(const uint32_t* v) {
+    return (type == DataType::Density || type == DataType::MinMax) && store(&duration, v);
+}
+
+bool DataCellTypeParam::SetLinesFrom(const DataCellTypeParam& other) {
+    int32_t* lines = GetLines();
+    if (!lines) return false;
+    if (const int32_t* l = other.GetLines()) {
+        *lines = *l;
+        return true;
+    }
+    const int32_t* s = other.GetNumSamples();
+    uint32_t l, fs;
+    if (!s || *s <= 0 || !range_step_for_fs(*s, l, fs)) return false;
+    *lines = static_cast<int32_t>(l);
+    return true;
+}
+
+bool DataCellTypeParam::SetSamplesFrom(const DataCellTypeParam& other) {
+    int32_t* samples = GetNumSamples();
+    if (!samples) return false;
+    if (const int32_t* s = other.GetNumSamples()) {
+        *samples = *s;
+        return true;
+    }
+    const int32_t* lines = other.GetLines();
+    if (!lines) return false;
+    uint32_t l, fs;
+    next_range_step(*lines, l, fs);
+    *samples = static_cast<int32_t>(fs);
+    return true;
+}
+
+bool DataCellTypeParam::CarryAvgType(const DataCellTypeParam& other) {
+    int code = -1;
+    other.Visit([&code](const auto& m) {
+        if constexpr (requires { m.avgtype; }) code = static_cast<int>(m.avgtype);
+    });
+    if (code < 0) return false;
+    const bool fromSpectrum = is_spectrum(other.GetEffectiveType());
+    const bool toSpectrum = is_spectrum(GetEffectiveType());
+    if (fromSpectrum && !toSpectrum) code = to_basic_avg_type(code);
+    if (!fromSpectrum && toSpectrum) code = to_avg_kind(code);
+    bool stored = false;
+    std::visit(
+        [code, &stored](auto& m) {
+            if constexpr (requires { m.avgtype; }) {
+                m.avgtype = static_cast<std::remove_cvref_t<decltype(m.avgtype)>>(code);
+                stored = true;
+            }
+        },
+        params);
+    return stored;
+}
+
+bool DataCellTypeParam::SetUnitFromList(int32_t unitSystem) {
+    const Unit unit = choose_unit_for_type(GetEffectiveType(), unitSystem);
+    return store(GetUnit(), &unit);
+}
+
+bool DataCellTypeParam::SetSeverityLevels(double minimum, double maximum) {
+    VexelPointParams* v = Member<VexelPointParams>();
+    if (!v || GetEffectiveType() != DataType::VexelPoint) return false;
+    v->machine_severity.UpdateFromSpeedWindow(minimum, maximum);
+    v->bearing_severity.UpdateFromSpeedWindow(minimum, maximum);
+    return true;
+}
+
+} // namespace k2200
