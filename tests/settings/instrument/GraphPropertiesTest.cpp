@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/cells/GraphSettings.h"
 #include "core/params/ParamBase.h"
 
 namespace {
@@ -56,6 +57,19 @@ TEST(GraphProperties, ApplyToANewCell) {
     p.valueType = static_cast<ValueTypes>(-2);
     p.ApplyTo(d, true, false);
     EXPECT_EQ(d.valueType, ValueTypes::Rms);
+}
+
+TEST(GraphProperties, ApplyToTheGraphSettingsOfACell) {
+    InstrumentGlobalGraphProperties p;
+    p.axeY = AxeMetrics::Db;
+    p.graphLines = GraphLines::Discrete;
+    k2200::GraphSettings graph;
+    graph.word5 = 77;
+    p.ApplyTo(graph, true, false);
+    EXPECT_EQ(graph.valueType, ValueTypes::Rms);
+    EXPECT_EQ(graph.axeY, AxeMetrics::Db);
+    EXPECT_EQ(graph.graphLines, GraphLines::Discrete);
+    EXPECT_EQ(graph.word5, 77u);
 }
 
 TEST(GraphProperties, ParametersAreBoundToTheMembers) {
