@@ -12,6 +12,7 @@
 #include "settings/support/EditStates.h"
 #include "tests/core/cells/CellTestSupport.h"
 #include "tests/settings/fakes/FakePlayedRecording.h"
+#include "tests/settings/fakes/FakeUnitNames.h"
 #include "tests/settings/fakes/FakeWendlePool.h"
 #include "tests/settings/fakes/SettingsFixture.h"
 #include "tests/support/AppLogCapture.h"
@@ -405,6 +406,18 @@ TEST_F(SlotsTest, CellHelpers) {
     EXPECT_EQ(conditions->vfdLimit, 500.0f);
     EXPECT_TRUE(conditions->velocityUnit == k2200::kMmPerS);
     EXPECT_EQ(I().CreateParamsConditions(false)->typeChoice, 4);
+
+    // The selected units come from the text layer's helpers.
+    SetUnitNames(std::make_shared<settingstest::FakeUnitNames>());
+    InstrumentGlobals::Global().unitsType = 1;
+    InstrumentGlobals::Global().precisionParams = 5;
+    conditions = I().CreateParamsConditions(false);
+    EXPECT_EQ(conditions->frequencyUnit.text, "kHz");
+    EXPECT_EQ(conditions->speedUnit.factor, 60.0);
+    EXPECT_TRUE(conditions->speedUnitRecord == k2200::kRPM);
+    EXPECT_TRUE(conditions->velocityUnit == k2200::kIps);
+    EXPECT_EQ(conditions->unitSystem, 1);
+    EXPECT_EQ(conditions->numberFormat.digits, 5);
 }
 
 TEST_F(SlotsTest, SourcesSettingsChain) {
