@@ -91,10 +91,10 @@ void Instrument::InitCnt(uint32_t boards, uint32_t sources) {
         return;
     }
     ReleaseSlots();
-    boardCount = boards;
-    sourceCount = sources;
     acPerBoard = 4;
     dcPerBoard = 4;
+    // The counts follow the slots, so that a failed allocation leaves no slots
+    // and no counts.
     std::vector<std::unique_ptr<SourceSlot>> made;
     made.reserve(sources);
     for (uint32_t j = 0; j < sources; ++j) {
@@ -105,6 +105,8 @@ void Instrument::InitCnt(uint32_t boards, uint32_t sources) {
         made.push_back(std::move(slot));
     }
     slots = std::move(made);
+    boardCount = boards;
+    sourceCount = sources;
     k2200::app_log().Logf(0, "InitChannelsCnt::InitCnt %d %d", 4, 4);
     UpdateChannelCountRecord();
     for (auto& slot : slots) {
