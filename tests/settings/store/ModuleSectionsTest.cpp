@@ -5,6 +5,7 @@
 #include "core/text/TextFile.h"
 #include "system/config/Config.h"
 #include "tests/settings/fakes/SettingsFixture.h"
+#include "tests/support/Utf16Bytes.h"
 
 using settingstest::SettingsTest;
 using testsupport::WriteFile;
@@ -23,6 +24,21 @@ protected:
     }
     ModuleSettings& M() { return ModuleSettings::Global(); }
 };
+
+TEST_F(ModulesTest, SavedBytesOfBothKindsOfSection) {
+    Store().Open(MainFile(), ProfilesDir());
+    M().stethoscope.stereo = true;
+    M().lubri.channel = 2;
+    Store().SaveStethoscope();
+    Store().SaveLubri();
+    Store().SaveShortcuts();
+    // The INI object's sections write "1"/"0", the store's "on"/"off"; UTF-16
+    // with its mark and CR LF.
+    EXPECT_EQ(testsupport::ReadFile(MainFile()),
+              "\xFF\xFE" + testsupport::utf16("[PROFILE]\r\nname=\r\n[STETHOSCOPE]\r\nstereo=1\r\n[LUBRI]\r\n"
+                                             "channel=2\r\n[SHORTCUTS]\r\n1=26\r\n2=0\r\n3=0\r\n4=0\r\n5=0\r\n"
+                                             "6=0\r\n7=0\r\n8=16\r\n9=0\r\n"));
+}
 
 TEST_F(ModulesTest, Shortcuts) {
     Load("[SHORTCUTS]\n1=40\n2=x\n3=7\n");
