@@ -12,6 +12,7 @@ namespace {
 std::atomic<bool> g_deviceModelKnown{false};
 std::atomic<bool> g_saveIcpValues{false};
 std::atomic<double> g_speedTolerance{2.0};
+std::atomic<uint32_t> g_speedTolerancePercent{5};
 
 std::mutex g_pathsLock;
 std::string g_coefficientsDir;
@@ -31,6 +32,10 @@ bool InstrumentGlobals::GetSaveIcpValues() const { return g_saveIcpValues.load(s
 void InstrumentGlobals::SetSaveIcpValues(bool save) { g_saveIcpValues = save; }
 double InstrumentGlobals::GetSpeedDetectionTolerance() const { return g_speedTolerance.load(std::memory_order_relaxed); }
 void InstrumentGlobals::SetSpeedDetectionTolerance(double hz) { g_speedTolerance = hz; }
+uint32_t InstrumentGlobals::GetSpeedDetectionTolerancePercent() const {
+    return g_speedTolerancePercent.load(std::memory_order_relaxed);
+}
+void InstrumentGlobals::SetSpeedDetectionTolerancePercent(uint32_t percent) { g_speedTolerancePercent = percent; }
 
 AppPaths& AppPaths::Get() {
     static AppPaths paths;

@@ -5,6 +5,7 @@
 // When the settings library lands, this file and its .cpp go and the callers
 // include the real headers instead; nothing else changes. The values are set
 // by the program's start-up (and by tests) and read from any thread.
+#include <cstdint>
 #include <string>
 
 namespace k2200 {
@@ -27,6 +28,9 @@ public:
     // "speed detection tolerance [Hz]" of section "SPEC EVALUATION" (2.0 until set).
     double GetSpeedDetectionTolerance() const;
     void SetSpeedDetectionTolerance(double hz);
+    // "speed detection tolerance [%]" of section "SPEC EVALUATION" (5 until set).
+    uint32_t GetSpeedDetectionTolerancePercent() const;
+    void SetSpeedDetectionTolerancePercent(uint32_t percent);
 };
 
 class AppPaths {

@@ -13,11 +13,13 @@ public:
         : known_(Globals().IsDeviceModelKnown()),
           saveIcp_(Globals().GetSaveIcpValues()),
           tolerance_(Globals().GetSpeedDetectionTolerance()),
+          tolerancePercent_(Globals().GetSpeedDetectionTolerancePercent()),
           coefficients_(k2200::AppPaths::Get().CoefficientsDir()) {}
     ~SettingsScope() {
         Globals().SetDeviceModelKnown(known_);
         Globals().SetSaveIcpValues(saveIcp_);
         Globals().SetSpeedDetectionTolerance(tolerance_);
+        Globals().SetSpeedDetectionTolerancePercent(tolerancePercent_);
         k2200::AppPaths::Get().SetCoefficientsDir(coefficients_);
     }
     SettingsScope(const SettingsScope&) = delete;
@@ -35,6 +37,10 @@ public:
         Globals().SetSpeedDetectionTolerance(hz);
         return *this;
     }
+    SettingsScope& SpeedTolerancePercent(uint32_t percent) {
+        Globals().SetSpeedDetectionTolerancePercent(percent);
+        return *this;
+    }
     SettingsScope& CoefficientsDir(const std::string& dir) {
         k2200::AppPaths::Get().SetCoefficientsDir(dir);
         return *this;
@@ -46,6 +52,7 @@ private:
     bool known_;
     bool saveIcp_;
     double tolerance_;
+    uint32_t tolerancePercent_;
     std::string coefficients_;
 };
 
