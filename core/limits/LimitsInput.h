@@ -1,7 +1,7 @@
 #pragma once
 // What the limit checkers read of a measurement: its data type (the source
 // type for a density or min/max cell), detection code, band and unit. The
-// owner of the cell record fills it.
+// cell record's limits_input_of (core/cells/CellLimitsInput.h) fills it.
 #include <cstdint>
 
 #include "core/params/ParamEnums.h"

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/records/MeasHeader.h"
 #include "processing/peaks/VectorStats.h"
 
 namespace SignalAnalysis {
@@ -27,7 +28,9 @@ double SpectrumView::LineEnergy(double x, int halfLines) const {
 }
 
 double SpectrumView::HarmonicsEnergy(double x, int halfLines) const {
-    if (!Usable(x, halfLines)) return 0.0;
+    // Harmonics closer than one line cannot be told apart, and a tiny x would
+    // walk billions of them: no family then.
+    if (!Usable(x, halfLines) || x < dx_) return 0.0;
     double sum = 0.0;
     for (double n = std::max(std::trunc(x0_ / x), 1.0);; n += 1.0) {
         const int i = Index(n * x);
@@ -45,6 +48,8 @@ double SpectrumView::HarmonicRatio(double x, int harmonics) const {
     const double e1 = LineEnergy(x, 1);
     double ek = 0.0;
     for (int k = 2; k <= harmonics; ++k) ek += LineEnergy(k * x, 1);
+    // Without a fundamental there is no ratio: no value, not inf or NaN.
+    if (!(e1 > 0.0)) return k2200::invalid_value();
     return std::sqrt(ek) / std::sqrt(e1);
 }
 

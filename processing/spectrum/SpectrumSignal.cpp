@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/records/MeasHeader.h"
 #include "processing/peaks/PeakSearch.h"
 #include "processing/peaks/VectorStats.h"
 #include "processing/wrappers/VectorHelpers.h"
@@ -109,7 +110,10 @@ void SpectrumSignal::HarmonicLevels(double f, int32_t highest, double out[7]) co
 double SpectrumSignal::HarmonicRatio(double f, int32_t highest) const {
     double harmonics = 0.0;
     for (int32_t h = 2; h <= highest; ++h) harmonics += BandPowerLines(h * f, 1);
-    return std::sqrt(harmonics) / std::sqrt(BandPowerLines(f, 1));
+    // Without a fundamental there is no ratio: no value, not inf or NaN.
+    const double fundamental = BandPowerLines(f, 1);
+    if (!(fundamental > 0.0)) return k2200::invalid_value();
+    return std::sqrt(harmonics) / std::sqrt(fundamental);
 }
 
 bool SpectrumSignal::HasDrop(int32_t a, int32_t b, double ratio) const {

@@ -133,7 +133,7 @@ TEST_F(NotesFileTest, OlderFormKeepsLinesAndCharacters) {
 TEST_F(NotesFileTest, LoneSurrogatesAreShownAsTheyWillBeSaved) {
     // A text with a lone high and a lone low surrogate, and a proper pair.
     std::string olderText = std::string("\xFF\xFE") + plat::utf8_to_utf16le_bytes("24.12.2023 10:00:00\r\na");
-    olderText += std::string("\x00\xD8" "b\x00" "\x00\xDC" "\x3D\xD8\x00\xDE", 12);
+    olderText += std::string("\x00\xD8" "b\x00" "\x00\xDC" "\x3D\xD8\x00\xDE", 10);
     const struct {
         const char* what;
         std::string bytes;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/records/MeasHeader.h"
 #include "processing/peaks/AbscissaForPeak.h"
 #include "processing/peaks/PeakSearch.h"
 #include "processing/peaks/SpectralBand.h"
@@ -197,6 +198,11 @@ TEST(SpectrumView, LinesHarmonicsAndFaults) {
     // Harmonics start at the first at or above the origin.
     SpectrumView zoom(v.data() + 15, 49, 1.0, 15.0, 1.0);
     EXPECT_EQ(zoom.HarmonicsEnergy(10, 0), 5.0);  // 10 Hz lies before the zoom; 20 and 30 Hz
+    // Harmonics closer than a line: no family (and no walk over billions of them).
+    EXPECT_EQ(s.HarmonicsEnergy(0.5, 0), 0.0);
+    EXPECT_EQ(s.HarmonicsEnergy(1e-300, 0), 0.0);
+    // No fundamental: no ratio.
+    EXPECT_EQ(s.HarmonicRatio(5, 3), k2200::invalid_value());
 }
 
 TEST(SpectrumEnergyTable, RowsAndSentinels) {

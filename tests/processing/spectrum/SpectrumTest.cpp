@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/records/MeasHeader.h"
 #include "processing/spectrum/HannFade.h"
 #include "processing/spectrum/Proc.h"
 #include "processing/spectrum/ProcNoiseLevel.h"
@@ -131,6 +132,8 @@ TEST_F(SpectrumSignalTest, HarmonicsDropsAndQuantiles) {
     EXPECT_DOUBLE_EQ(out[4], std::sqrt(p1 + p2 + p3 + p4));
     EXPECT_EQ(out[6], 0.0);  // overlapping bands: more than the total, held at 0
     EXPECT_DOUBLE_EQ(s.HarmonicRatio(4, 2), std::sqrt(p2 / p1));
+    std::vector<double> silent(values.size(), 0.0);
+    EXPECT_EQ(SpectrumSignal(silent.data(), &axis).HarmonicRatio(4, 2), k2200::invalid_value());
     EXPECT_TRUE(s.HasDrop(6, 8, 2.0));   // 20 / 7
     EXPECT_FALSE(s.HasDrop(6, 8, 3.0));
     EXPECT_TRUE(s.HasDrop(6, 3, 4.0));   // going down: 20 / 3
