@@ -39,6 +39,40 @@ inline __attribute__((always_inline)) double dot(const double* a, const double* 
     return r;
 }
 
+// Two dot products of a with b and with c at once: the taps are loaded once,
+// and the eight sums keep the multiply-add units busy. Each result is summed
+// exactly as dot sums it.
+inline __attribute__((always_inline)) void dot2(const double* a, const double* b, const double* c, size_t n,
+                                                double& rb, double& rc) {
+    Vec4 s0 = {0, 0, 0, 0}, s1 = s0, s2 = s0, s3 = s0;
+    Vec4 t0 = s0, t1 = s0, t2 = s0, t3 = s0;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const Vec4 a0 = load4(a + i), a1 = load4(a + i + 4), a2 = load4(a + i + 8), a3 = load4(a + i + 12);
+        s0 += a0 * load4(b + i);
+        s1 += a1 * load4(b + i + 4);
+        s2 += a2 * load4(b + i + 8);
+        s3 += a3 * load4(b + i + 12);
+        t0 += a0 * load4(c + i);
+        t1 += a1 * load4(c + i + 4);
+        t2 += a2 * load4(c + i + 8);
+        t3 += a3 * load4(c + i + 12);
+    }
+    for (; i + 4 <= n; i += 4) {
+        const Vec4 a0 = load4(a + i);
+        s0 += a0 * load4(b + i);
+        t0 += a0 * load4(c + i);
+    }
+    const Vec4 s = (s0 + s1) + (s2 + s3);
+    const Vec4 t = (t0 + t1) + (t2 + t3);
+    rb = (s[0] + s[1]) + (s[2] + s[3]);
+    rc = (t[0] + t[1]) + (t[2] + t[3]);
+    for (; i < n; ++i) {
+        rb += a[i] * b[i];
+        rc += a[i] * c[i];
+    }
+}
+
 #pragma GCC diagnostic pop
 
 // The filters' inner loops, also built for the x86-64-v3 level (AVX2, FMA)
@@ -54,9 +88,19 @@ inline __attribute__((always_inline)) double dot(const double* a, const double* 
 K2200_DSP_CLONES void strided_dots(const double* rev, size_t taps, const double* x, size_t step, size_t count,
                                    double* dst, bool backwards) {
     if (backwards) {
-        for (size_t m = count; m-- > 0;) dst[m] = dot(rev, x + m * step, taps);
+        // Both outputs of a pair are computed before either is written.
+        size_t m = count;
+        for (; m >= 2; m -= 2) {
+            double hi = 0.0, lo = 0.0;
+            dot2(rev, x + (m - 1) * step, x + (m - 2) * step, taps, hi, lo);
+            dst[m - 1] = hi;
+            dst[m - 2] = lo;
+        }
+        if (m == 1) dst[0] = dot(rev, x, taps);
     } else {
-        for (size_t m = 0; m < count; ++m) dst[m] = dot(rev, x + m * step, taps);
+        size_t m = 0;
+        for (; m + 2 <= count; m += 2) dot2(rev, x + m * step, x + (m + 1) * step, taps, dst[m], dst[m + 1]);
+        if (m < count) dst[m] = dot(rev, x + m * step, taps);
     }
 }
 
