@@ -22,9 +22,9 @@ void u16(std::string& s, std::uint16_t v) { append_le<std::uint16_t>(s, v); }
 // A 100 x 100 pixel picture whose left half is a red rectangle, written record by
 // record: header, solid brush, brush and null pen selected, rectangle, end of file.
 // A description (UTF-16LE bytes) is stored at the end of the header record.
-std::string left_half_picture(const std::string& description = {})
+std::string left_half_picture(const std::string& description = {}, const std::string& extra = {})
 {
-    std::string body;
+    std::string body = extra;
     u32(body, 39); u32(body, 24); u32(body, 1); u32(body, 0); u32(body, 0x000000FF); u32(body, 0); // brush #1
     u32(body, 37); u32(body, 12); u32(body, 1);                                                    // select it
     u32(body, 37); u32(body, 12); u32(body, 0x80000008);                                           // null pen
@@ -52,6 +52,21 @@ std::string left_half_picture(const std::string& description = {})
 }
 
 void put_u32(std::string& s, size_t at, std::uint32_t v) { store_le<std::uint32_t>(s.data() + at, v); }
+
+// A brush made from an 8 x 8 one-bit bitmap: fields, bitmap header at 32,
+// two colours, bits at 80 (eight rows of four bytes).
+std::string mono_brush_record()
+{
+    std::string r;
+    u32(r, 93); u32(r, 112); u32(r, 2); u32(r, 0);
+    u32(r, 32); u32(r, 48); u32(r, 80); u32(r, 32);
+    u32(r, 40); i32(r, 8); i32(r, 8); u16(r, 1); u16(r, 1); u32(r, 0); u32(r, 32);
+    i32(r, 0); i32(r, 0); u32(r, 0); u32(r, 0);
+    u32(r, 0x00000000); u32(r, 0x00FFFFFF);
+    for (int row = 0; row < 8; ++row)
+        u32(r, row % 2 ? 0xAA : 0x55);
+    return r;
+}
 
 } // namespace
 
@@ -140,8 +155,34 @@ TEST(Metafile, DamagedRecordChainsAreRefused)
     std::string pixelFormatFarAway = good;
     put_u32(pixelFormatFarAway, 88, 40);
     put_u32(pixelFormatFarAway, 92, 0xFFFFFFF0);
+    // A bitmap must lie inside its record and its rows and colours inside
+    // the bytes given for them: the converter copies by the bitmap header.
+    const std::string brush = mono_brush_record();
+    const size_t brushAt = 108;
+    const std::string withBrush = left_half_picture({}, brush);
+    std::string brushCut = left_half_picture({}, brush.substr(0, 12));
+    put_u32(brushCut, brushAt + 4, 12);
+    std::string bitsShort = withBrush;
+    put_u32(bitsShort, brushAt + 28, 16);
+    std::string bitsOutside = withBrush;
+    put_u32(bitsOutside, brushAt + 24, 100);
+    std::string headerOutside = withBrush;
+    put_u32(headerOutside, brushAt + 16, 0x7FFFFFF0);
+    std::string compressed = withBrush;
+    put_u32(compressed, brushAt + 32 + 16, 1);
+    std::string hugeBitmap = withBrush;
+    put_u32(hugeBitmap, brushAt + 32 + 4, 100000);
+    std::string coloursBeyond = withBrush;
+    put_u32(coloursBeyond, brushAt + 32 + 32, 20);
     const Case cases[] = {
         {"empty", "", k2200::RC_PARSE},
+        {"bitmap record cut before its fields", brushCut, k2200::RC_SIZE_MISMATCH},
+        {"bitmap rows beyond their bytes", bitsShort, k2200::RC_SIZE_MISMATCH},
+        {"bitmap bits beyond the record", bitsOutside, k2200::RC_SIZE_MISMATCH},
+        {"bitmap header beyond the record", headerOutside, k2200::RC_SIZE_MISMATCH},
+        {"compressed bitmap", compressed, k2200::RC_SIZE_MISMATCH},
+        {"bitmap beyond the picture size cap", hugeBitmap, k2200::RC_SIZE_MISMATCH},
+        {"colour table beyond the header bytes", coloursBeyond, k2200::RC_SIZE_MISMATCH},
         {"not a metafile", std::string(200, 'x'), k2200::RC_PARSE},
         {"bad signature", badSignature, k2200::RC_PARSE},
         {"cut header", good.substr(0, 60), k2200::RC_SIZE_MISMATCH},
@@ -159,6 +200,8 @@ TEST(Metafile, DamagedRecordChainsAreRefused)
         {"pixel format offset beyond the bytes", pixelFormatFarAway, k2200::RC_SIZE_MISMATCH},
     };
     EXPECT_EQ(check_metafile_records(good), k2200::RC_OK);
+    Metafile brushed;
+    EXPECT_EQ(brushed.LoadBytes(withBrush), k2200::RC_OK);
     Metafile withDescription;
     EXPECT_EQ(withDescription.LoadBytes(described), k2200::RC_OK);
     for (const Case& c : cases) {
