@@ -1,5 +1,7 @@
 #include "core/cells/GraphSettings.h"
 
+#include "core/params/GraphPropertiesGlobals.h"
+
 #include "core/numeric/NumericHelpers.h"
 #include "core/streams/BlockReader.h"
 #include "core/streams/BlockWriter.h"
@@ -133,11 +135,13 @@ bool GraphSettings::Write(Stream& stream) const {
 }
 
 std::pair<Unit, Unit> GetFrespAxisUnits(uint32_t code, const Unit& first, const Unit& second,
-                                        const FrespUnitSource* globals) {
-    static constexpr int kPairs[6][2] = {{2, 3}, {2, 4}, {2, 5}, {3, 2}, {4, 2}, {5, 2}};
+                                        const GraphPropertiesGlobals* globals) {
     if (!globals || code < 1 || code > 6) return {first, second};
-    const int* pair = kPairs[code - 1];
-    return {globals->GetUnit(pair[0]), globals->GetUnit(pair[1])};
+    const Unit force = globals->GetForceUnit();
+    const Unit other = code == 1 || code == 4   ? globals->GetAccelerationUnit()
+                       : code == 2 || code == 5 ? globals->GetVelocityUnit()
+                                                : globals->GetDisplacementUnit();
+    return code <= 3 ? std::pair{force, other} : std::pair{other, force};
 }
 
 } // namespace k2200

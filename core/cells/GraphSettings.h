@@ -29,6 +29,7 @@ namespace k2200 {
 
 class BlockReader;
 class BlockWriter;
+class GraphPropertiesGlobals;
 class Stream;
 
 struct GraphSettings {
@@ -116,19 +117,13 @@ bool write_u32_list(BlockWriter& block, const std::vector<uint32_t>& values);
 
 // ---- frequency-response axis units --------------------------------------------
 
-// The instrument globals' fixed units of the frequency-response axes (their
-// unit getters 2-5).
-class FrespUnitSource {
-public:
-    virtual ~FrespUnitSource() = default;
-    // index 2-5.
-    virtual Unit GetUnit(int index) const = 0;
-};
-
-// The two units of a frequency-response result: code 1 (2, 3), 2 (2, 4),
-// 3 (2, 5), 4 (3, 2), 5 (4, 2), 6 (5, 2) of the globals' units; any other
+// The two units of a frequency-response result from the globals' fixed units
+// (force, acceleration, velocity, displacement): code 1 accelerance
+// (force, acceleration), 2 mobility (force, velocity), 3 compliance (force,
+// displacement), 4 dynamic mass (acceleration, force), 5 mechanical impedance
+// (velocity, force), 6 dynamic stiffness (displacement, force); any other
 // code, or no globals, the first and second units given.
 std::pair<Unit, Unit> GetFrespAxisUnits(uint32_t code, const Unit& first, const Unit& second,
-                                        const FrespUnitSource* globals);
+                                        const GraphPropertiesGlobals* globals);
 
 } // namespace k2200

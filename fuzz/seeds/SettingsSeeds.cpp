@@ -7,6 +7,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/seeds/Seeds.h"
 #include "settings/instrument/DeviceIdentity.h"
+#include "settings/instrument/Instrument.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/SettingsStore.h"
 
@@ -46,6 +47,7 @@ K2200_SEEDS(device_identity) {
 
 K2200_SEEDS(settings_profile) {
     const std::string folder = seed_folder("profile");
+    Instrument::Global().InitCnt(1, 2);
     SettingsStore store;
     store.Open(folder + "/QR7.cfg", folder);
     InstrumentGlobals::Global().dbRefs = "m/s:5e-8; g : 1e-6";
@@ -56,5 +58,9 @@ K2200_SEEDS(settings_profile) {
                                         "modul offset=300\nbutton text color=1;2;3;4\ndB refs=a:1;;b;c:x\n"
                                         "update path=" + std::string(300, 'p') + "\n[SHORTCUTS]\n1=40\n2=-1\n"
                                         "[SPEC SETTINGS]\ndetect=9\nharmonic lines=0\n"
-                                        "[LOG]\nloglevel=-7\n[MCA]\nch1=999\npole pairs=70000\n"));
+                                        "[LOG]\nloglevel=-7\n[MCA]\nch1=999\npole pairs=70000\n"
+                                        "[meas settings]\nspeed source=2\nspeed source dc channel=-3\n"
+                                        "diameter={\"value\":1e999}\n[meas settings2]\nspeed source={\"type\":\"x\"}\n"
+                                        "[BEARING RECENTLY USED 1]\ntype=A\n[BEARING RECENTLY USED 3]\ntype=A\n"
+                                        "[PHASE SHIFT FREQUENCIES]\n1=nan\n2=inf\n"));
 }

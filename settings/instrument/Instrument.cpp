@@ -8,6 +8,7 @@
 #include "settings/instrument/BoardTable.h"
 #include "settings/instrument/DeviceIdentity.h"
 #include "settings/instrument/FrontPanel.h"
+#include "settings/instrument/SourceSlot.h"
 #include "settings/instrument/WendlePool.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/InstrumentGlobals.h"
@@ -184,12 +185,3 @@ void Instrument::RemoveWendleDevice(uint32_t serial) {
     if (wendlePool) wendlePool->RemoveDevice(serial);
 }
 
-void Instrument::ReleaseSlots() {
-    sourceCount = 0;
-    boardCount = 0;
-    wendlePool.reset();
-}
-
-bool Instrument::AnyRecording() const { return false; }
-
-std::string Instrument::GetSourceName() const { return std::string(); }

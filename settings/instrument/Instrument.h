@@ -21,14 +21,30 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/records/BearingParams.h"
 #include "core/sensors/Sensor.h"
 #include "core/units/Unit.h"
 
+namespace k2200 {
+class DataCellTypeParam;
+struct ParamsConditions;
+struct ChannelSettings;
+struct TachoSettings;
+struct IsoMachineClass;
+class MeasPlaceSettings;
+struct PlaceOptions;
+class ValueWithUnit;
+}
 struct DeviceIdentity;
+class EditStates;
+class Recording;
+class SourceSlot;
 class WendlePool;
 struct WendleDeviceInfo;
+struct RunValue;
 
 class Instrument {
 public:
@@ -99,13 +115,143 @@ public:
     k2200::Unit GetVelocityUnit() const;
     k2200::Unit GetDisplacementUnit() const;
 
-    // ---- slots ----
+    // ---- counts and slots ----
+    // Rebuilds the slots for the boards found and the slots they form (one
+    // per board and multiplexer position). The same counts keep everything.
+    // No boards, or a slot count that is not a whole multiple of the boards,
+    // is refused with a log line and changes nothing.
+    void InitCnt(uint32_t boards, uint32_t sources);
+    // AC and DC channels per board: 1-3 only with a single slot, else 4; every
+    // slot records the given numbers.
+    void InitChannelsCnt(uint32_t ac, uint32_t dc);
     // Destroys every slot (each releases its recording and WAV object), sets
     // the counts to 0 and destroys the Wendle pool.
     void ReleaseSlots();
-    // Some slot plays a recording.
+    // Null for an index at or above the slot count.
+    SourceSlot* GetSlot(uint32_t index) const;
+    SourceSlot* GetSourceSlot(uint32_t index) const { return GetSlot(index); }
+    // The kind of slot 0; 0 without slots.
+    int32_t GetFirstSlotKind() const;
+    uint32_t GetAcChannelTotal() const { return acPerBoard * sourceCount; }
+    uint32_t GetDcChannelTotal() const;
+    uint32_t GetTachoCount() const;
+    // The AC total for AC types, the DC total for DC types, the tacho count
+    // for the speed, 8 for the binary input, else 0.
+    uint32_t GetChannelCount(const k2200::DataCellTypeParam& cell) const;
+
+    // ---- helpers of the parameter checks ----
+    std::shared_ptr<k2200::ParamsConditions> CreateParamsConditions(bool noDetection);
+    // The units of the AC, then DC channels the cell uses (channels without a
+    // description skipped), then hertz for each tacho input.
+    std::vector<const k2200::Unit*> GetChannelUnits(const k2200::DataCellTypeParam& cell);
+    int32_t GetMaxIntegrationOrder(const k2200::DataCellTypeParam& cell);
+
+    // ---- running-speed helpers ----
+    bool IsAcChannelEnabled(uint32_t ch) const;
+    bool IsCurrentChannel(uint32_t ch);
+    // Velocity (mm/s) or displacement (µm) reachable with an integration step
+    // of 0 or more; integration receives the step of the last conversion tried.
+    bool GetVibrationKind(uint32_t ch, int32_t& integration, bool& isDisplacement);
+    // The first channel of the slot of ch that converts to velocity, else to
+    // displacement; std::runtime_error when none does.
+    uint32_t FindSpeedChannel(uint32_t ch);
+    bool AnyIcpChannel();
+
+    // ---- channels by global number ----
+    k2200::Sensor* GetAcChannel(uint32_t n) const;
+    k2200::ChannelSettings* GetDcChannel(uint32_t n) const;
+    k2200::TachoSettings* GetTacho(uint32_t n) const;
+    k2200::Sensor* GetStoredAcChannel(uint32_t n) const;
+    k2200::ChannelSettings* GetStoredDcChannel(uint32_t n) const;
+    k2200::TachoSettings* GetStoredTacho(uint32_t n) const;
+    k2200::BearingParams* GetAcPoint(uint32_t n) const;
+    k2200::IsoMachineClass* GetMachineSettings(uint32_t n) const;
+    k2200::IsoMachineClass* GetMachineSettingsForCell(const k2200::DataCellTypeParam& cell) const;
+    k2200::Sensor* GetFirstAcChannel() const;
+    k2200::ChannelSettings* GetFirstDcChannel() const;
+    k2200::TachoSettings* GetFirstTacho() const;
+    void SetAcChannel(uint32_t n, const k2200::Sensor* d);
+    void SetDcChannel(uint32_t n, const k2200::ChannelSettings* d);
+    void SetTacho(uint32_t n, const k2200::TachoSettings* d);
+    void SetStoredAcChannel(uint32_t n, const k2200::Sensor* d);
+    void SetStoredDcChannel(uint32_t n, const k2200::ChannelSettings* d);
+    void SetStoredTacho(uint32_t n, const k2200::TachoSettings* d);
+    void SetAcPoint(uint32_t n, const k2200::BearingParams* d);
+    void SetMachineSettings(uint32_t n, const k2200::IsoMachineClass* d);
+    void SetAllAcChannels(const k2200::Sensor* d);
+
+    // ---- editing all channels of a class at once ----
+    void CompareAcChannels(EditStates& states);
+    void CompareDcChannels(EditStates& states);
+    void CompareTachos(EditStates& states);
+    void CompareAcPoints(EditStates& states);
+    void CompareMachineSettings(EditStates& states);
+    void ApplyAcChannelEdits(EditStates& states, const k2200::Sensor& edited);
+    void ApplyDcChannelEdits(EditStates& states, const k2200::ChannelSettings& edited);
+    void ApplyTachoEdits(EditStates& states, const k2200::TachoSettings& edited);
+    void ApplyAcPointEdits(EditStates& states, const k2200::BearingParams& edited);
+    void ApplyMachineEdits(EditStates& states, const k2200::IsoMachineClass& edited);
+    // At least one of the eight values is not 0 and the values are entered by
+    // hand (source 0).
+    static bool IsBearingDefined(const k2200::BearingParams& bearing);
+
+    // ---- lists the settings keep ----
+    // An equal bearing moves to the end; otherwise the bearing is appended,
+    // the oldest dropped from a full list.
+    void AddRecentBearing(const k2200::BearingParams& bearing);
+    // The same rule for a phase-shift frequency.
+    void AddPhaseShiftFrequency(double hz);
+
+    // ---- measurement settings of the slots ----
+    void ClearAssignedMarks();
+    void SetSourceSettings(uint32_t index, const k2200::MeasPlaceSettings& settings);
+    // Slot 0's for an index out of range; null without slots.
+    k2200::MeasPlaceSettings* GetSourceSettings(uint32_t index) const;
+    int32_t GetSourceIndexForCell(const k2200::DataCellTypeParam& cell) const;
+    SourceSlot* GetSlotForCell(const k2200::DataCellTypeParam& cell) const;
+    std::vector<k2200::MeasPlaceSettings*> GetAllSourceSettings() const;
+    // A copy of slot 0's settings carrying copies of the other slots' as its
+    // chain; defaults without slots.
+    void GetSourcesSettings(k2200::MeasPlaceSettings& out) const;
+    k2200::PlaceOptions* GetStoredMeasSettings(uint32_t index) const;
+    int32_t* GetActiveTriggerRef(uint32_t index) const;
+    k2200::PlaceOptions* GetActiveSettings(uint32_t index) const;
+    // Every slot back to its stored settings; with several slots no threshold
+    // trigger (one source's channel cannot start the others).
+    void ResetActiveMeasSettings();
+    void SetTrigAll(int32_t value);
+    void SetTrigSourceAll(int32_t value);
+    void SetPretrigAll(int32_t value);
+    void SetNegAveragingAll(bool on);
+    void SetActiveChannelsAll(const std::vector<uint32_t>& channels);
+    void SetTriggerFromModeAll();
+    void SetTriggerFromRunupAll();
+    void SetThresholdTrigger(uint32_t channel, double level);
+    void SetRunValueAll(const RunValue& value);
+    void SetRunSpeedAll(double hz);
+    void SetRunValueFromDiameter();
+    void SetMachineDataAll(const k2200::ValueWithUnit& record);
+    void SetSettlingProlongationAll(uint32_t value);
+    bool IsAcChannelOfRecording(uint32_t n) const;
+    bool IsDcChannelOfRecording(uint32_t n) const;
+    bool IsTachoOfRecording(uint32_t n) const;
+    bool AnyFractionalTachoPulses() const;
+
+    // ---- the sources of the slots ----
+    // (found, index) of the first board slot; (false, count) when none,
+    // (false, 0) without slots.
+    std::pair<bool, uint32_t> FindHardwareSource() const;
+    bool AllSlotsBoards() const;
     bool AnyRecording() const;
-    // The name of the source in use (the recording's name when one plays).
+    bool AnyRecordingOrWav() const;
+    Recording* GetFirstRecording() const;
+    bool AnyRecordingNamed(const std::string& a, const std::string& b) const;
+    bool AllRecordingsAtStart() const;
+    bool AnyRecordingUnfinished() const;
+    void SetReplayModeAll(int32_t mode);
+    // The name of the source in use: the playing recording's, "Live" for a
+    // board, the demo or generator name, the WAV file's, "Sound Card",
+    // "Math", "Pulsora"; "???" otherwise.
     std::string GetSourceName() const;
 
     // ---- Wendle pool ----
@@ -122,6 +268,11 @@ public:
     void RemoveWendleDevice(uint32_t serial);
     WendlePool* GetWendlePool() { return wendlePool.get(); }
 
+private:
+    // The counts the parameter checks allow: AC, DC and tacho totals.
+    void UpdateChannelCountRecord();
+
+public:
     uint8_t brand = 0;
     std::atomic<bool> muxSwitching{false};
     std::atomic<bool> measInitialising{false};
@@ -130,11 +281,15 @@ public:
     std::string computerModel;
     std::string hwVersionText;
     std::string chargerText;
+    // Oldest first.
+    std::vector<k2200::BearingParams> recentBearings;
+    std::vector<double> phaseShiftFrequencies;
     std::array<k2200::Sensor, kMcaSensorCount> mcaSensors;
     uint32_t sourceCount = 0;
     uint32_t boardCount = 0;
     uint32_t acPerBoard = 4;
     uint32_t dcPerBoard = 4;
+    std::vector<std::unique_ptr<SourceSlot>> slots;
     std::atomic<uint32_t> currentModule{0};
     std::unique_ptr<WendlePool> wendlePool;
 };

@@ -5,7 +5,8 @@
 #include "core/params/catalogue/ParamDstSwitches.h"
 
 namespace {
-bool usable(int32_t type) { return type != 0 && type < 4; }
+// The detection types 1-3; a negative number from a damaged record is not one.
+bool usable(int32_t type) { return type > 0 && type < 4; }
 } // namespace
 
 InstrumentGlobalGraphProperties& InstrumentGlobalGraphProperties::Global() {
@@ -34,5 +35,5 @@ int32_t InstrumentGlobalGraphProperties::ResolveDetectType(int32_t type) const {
 
 int32_t InstrumentGlobalGraphProperties::DetectionForNewCell() const {
     const auto own = static_cast<int32_t>(valueType);
-    return own < 4 ? own : 3;
+    return own >= 0 && own < 4 ? own : 3;
 }

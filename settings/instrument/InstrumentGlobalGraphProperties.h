@@ -24,13 +24,12 @@ public:
     // sideband and periodic lines. The list is valid while this object lives.
     std::vector<std::shared_ptr<k2200::Param>> GetParams();
 
-    // type when it is usable (not 0 and below 4), else valueType when usable,
-    // else 3.
+    // type when it is usable (1-3), else valueType when usable, else 3.
     int32_t ResolveDetectType(int32_t type) const;
 
     // The display settings of a new data cell (the graph settings record of a
     // data cell): the detection type (only with setDetection: valueType when
-    // below 4, else 3), the scales (Y scale 0 with noAxeY), the peaks list and
+    // 0-3, else 3), the scales (Y scale 0 with noAxeY), the peaks list and
     // the line style.
     template <class D>
     void ApplyTo(D& display, bool setDetection, bool noAxeY) const {

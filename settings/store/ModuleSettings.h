@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/cells/CellMembers.h"
+#include "core/records/SpeedCheckSettings.h"
 #include "core/sensors/Sensor.h"
 #include "core/units/Unit.h"
 
@@ -132,6 +133,7 @@ struct ModuleSettings {
     RunupGlobals runup;
     k2200::KorimParams korim;
     LubriSettings lubri;
+    k2200::SpeedCheckSettings speedCheck;
     WavExportSettings wavExport;
     UltrasoundSettings ultrasound;
     IrCameraSettings irCamera;

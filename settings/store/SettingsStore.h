@@ -165,6 +165,13 @@ private:
     void LoadLog();
     void SaveLog();
     void LoadChannelSections(bool fromDefaults);
+    void LoadMeasSettings(uint32_t slotIndex, bool fromDefaults);
+    void WriteMeasSettings(uint32_t slotIndex);
+    void WriteSensorSections();
+    void WriteMachineSections();
+    void WriteBearingSections();
+    void WriteDcSections();
+    void WriteTachoSections();
     void LoadRecord();
     void LoadSpecSettings(bool fromDefaults);
     void LoadRunupGlobals(bool fromDefaults);

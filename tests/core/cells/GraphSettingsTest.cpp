@@ -1,4 +1,5 @@
 #include "core/cells/GraphSettings.h"
+#include "core/params/GraphPropertiesGlobals.h"
 
 #include <limits>
 
@@ -165,8 +166,14 @@ TEST(GraphSettings, EqualityAndSmallOperations) {
     EXPECT_EQ(g.flags91, (std::array<bool, 6>{false, false, false, false, false, true}));
 }
 
-struct FixedUnits : FrespUnitSource {
-    Unit GetUnit(int index) const override { return Unit(100 + index, 4); }
+// Units 102-105 in the order of the frequency-response getters.
+struct FixedUnits : GraphPropertiesGlobals {
+    bool IsPhaseRange360() const override { return false; }
+    int32_t GetDefaultDetectType() const override { return 3; }
+    Unit GetForceUnit() const override { return Unit(102, 4); }
+    Unit GetAccelerationUnit() const override { return Unit(103, 4); }
+    Unit GetVelocityUnit() const override { return Unit(104, 4); }
+    Unit GetDisplacementUnit() const override { return Unit(105, 4); }
 };
 
 TEST(GraphSettings, FrespAxisUnitsByCode) {

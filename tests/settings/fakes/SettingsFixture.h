@@ -8,7 +8,9 @@
 
 #include "core/log/Logger.h"
 #include "core/units/DbReference.h"
+#include "core/params/ParamsConditions.h"
 #include "settings/instrument/BoardTable.h"
+#include "settings/instrument/PlayedRecording.h"
 #include "settings/instrument/FrontPanel.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/InstrumentGlobalGraphProperties.h"
@@ -35,6 +37,18 @@ inline void reset_settings_globals() {
     instrument.currentModule = 0;
     instrument.acPerBoard = 4;
     instrument.dcPerBoard = 4;
+    instrument.recentBearings.clear();
+    instrument.phaseShiftFrequencies.clear();
+    instrument.remoteScript = false;
+    for (auto& sensor : instrument.mcaSensors) sensor = k2200::Sensor();
+    for (size_t i = 0; i < 3; ++i) {
+        instrument.mcaSensors[i].icp = false;
+        instrument.mcaSensors[i].sensitivity = 10.0f;
+        instrument.mcaSensors[i].unit = k2200::kAmpere;
+    }
+    k2200::params_conditions() = k2200::ParamsConditions();
+    SetRecordingFactory(nullptr);
+    SetRecordWavOpener(nullptr);
     InstrumentGlobals::Global() = InstrumentGlobals();
     InstrumentGlobalGraphProperties::Global() = InstrumentGlobalGraphProperties();
     ModuleSettings::Global() = ModuleSettings();
