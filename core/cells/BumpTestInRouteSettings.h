@@ -3,14 +3,22 @@
 // hit settings the bump-test screen hands on. A plain record; stored as a
 // 13-byte block.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace k2200 {
 
+class Param;
 class Stream;
+struct BumpTestSettings;
 
 struct BumpTestInRouteSettings {
     static constexpr uint32_t kRecordSize = 16;
     static constexpr uint32_t kSerializedSize = 13;
+
+    BumpTestInRouteSettings() = default;
+    // What a route point keeps of the bump-test settings.
+    explicit BumpTestInRouteSettings(const BumpTestSettings& settings);
 
     // value1, triggerLevelPercent and negAveraging (not the size word).
     bool operator==(const BumpTestInRouteSettings& other) const {
@@ -26,6 +34,10 @@ struct BumpTestInRouteSettings {
     bool Read(Stream& stream);
     bool Write(Stream& stream) const;
     static constexpr uint32_t GetSerializedSize() { return kSerializedSize; }
+
+    // The one setting a route point edits: negative averaging. The parameter
+    // points into this record, which must outlive the list.
+    std::vector<std::shared_ptr<Param>> BuildParamList();
 
     uint32_t size = kRecordSize;  // not stored
     bool negAveraging = false;

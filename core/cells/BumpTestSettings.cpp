@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/cells/BumpTestInRouteSettings.h"
 #include "core/params/ParamsConditions.h"
 #include "core/params/catalogue/ParamDstChannels.h"
 #include "core/params/catalogue/ParamDstCounts.h"
 #include "core/params/catalogue/ParamDstFrequencies.h"
 #include "core/params/catalogue/ParamDstSwitches.h"
 #include "core/params/catalogue/ParamDstUnits.h"
+#include "core/records/ProjectItem.h"
 
 namespace k2200 {
 
@@ -68,6 +70,45 @@ std::vector<std::shared_ptr<Param>> BumpTestSettings::BuildParamList(std::shared
                                                    ParamDstRange::FsProvider(), ParamDstRange::Provider()));
     if (!single) list.push_back(std::make_shared<ParamDstNegAveraging>(&negAveraging));
     return list;
+}
+
+std::vector<k2200_item> BumpTestSettings::MakeItems(int32_t unitSystem) const {
+    k2200_item item;
+    make_default_measurement_item(item);
+    item.settings.measPlace = MeasPlaceSettings();
+
+    DataCellTypeParam& cell = item.Cell().typeParam;
+    cell.type = DataType::Spec;
+    cell.subtype = QR7_Subtype::Measured;
+    SpecParams spec;
+    spec.window.kind = WinExponential;
+    spec.window.shift = -20.0f;
+    spec.window.length = 1000.0f;
+    spec.unit = GetUnit(unitSystem);
+    spec.channel = channels[0];
+    spec.fmin = fmin;
+    spec.fmax = fmax;
+    spec.overlap = 0;
+    spec.avgnum = hits;
+    spec.lines = bump_test_lines(fmax);
+    cell.params = spec;
+
+    std::vector<k2200_item> items;
+    const uint32_t count = used_channels(channelCount);
+    items.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        items.push_back(item);
+        items.back().id = i + 1;
+        std::get<SpecParams>(items.back().Cell().typeParam.params).channel = GetChannel(i);
+    }
+    return items;
+}
+
+BumpTestInRouteSettings::BumpTestInRouteSettings(const BumpTestSettings& settings)
+    : negAveraging(settings.negAveraging), value1(settings.value1), triggerLevelPercent(settings.triggerLevelPercent) {}
+
+std::vector<std::shared_ptr<Param>> BumpTestInRouteSettings::BuildParamList() {
+    return {std::make_shared<ParamDstNegAveraging>(&negAveraging)};
 }
 
 int32_t bump_test_lines(float fmax) {

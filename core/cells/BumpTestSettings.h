@@ -13,6 +13,7 @@
 namespace k2200 {
 
 class Param;
+class k2200_item;
 struct ParamsConditions;
 
 struct BumpTestSettings {
@@ -38,6 +39,13 @@ struct BumpTestSettings {
     // chained channels and negative averaging. The parameters point into this
     // record and the conditions; both must outlive the list.
     std::vector<std::shared_ptr<Param>> BuildParamList(std::shared_ptr<ParamsConditions> conditions);
+
+    // The measurements of the bump test: one spectrum item per channel in use
+    // (at most four), ids 1, 2, ..., each a copy of one template measurement
+    // with its own channel. The spectrum: an exponential window of 1000 ms
+    // shifted by -20 ms, the band and unit of these settings, no overlap, the
+    // hits as averages and the lines of bump_test_lines.
+    std::vector<k2200_item> MakeItems(int32_t unitSystem) const;
 
     uint32_t channelCount = 1;
     std::array<uint8_t, kMaxChannels> channels = {0, 1, 2, 3};

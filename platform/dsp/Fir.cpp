@@ -8,18 +8,100 @@ namespace plat::dsp {
 
 namespace {
 
-// Four running sums, so that the loop runs in vector registers.
-inline double dot(const double* a, const double* b, size_t n) {
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+// Sixteen running sums in four vectors of four, so that the multiplications
+// and additions of neighbouring taps run in parallel (vector extensions: the
+// compiler maps them to the widest registers of the target it compiles for).
+// The 32-byte vectors never cross a function boundary of another unit (every
+// helper below is inlined), so the ABI note about them does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef double Vec4 __attribute__((vector_size(32)));
+
+inline __attribute__((always_inline)) Vec4 load4(const double* p) {
+    Vec4 v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline __attribute__((always_inline)) double dot(const double* a, const double* b, size_t n) {
+    Vec4 s0 = {0, 0, 0, 0}, s1 = s0, s2 = s0, s3 = s0;
     size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        s0 += a[i] * b[i];
-        s1 += a[i + 1] * b[i + 1];
-        s2 += a[i + 2] * b[i + 2];
-        s3 += a[i + 3] * b[i + 3];
+    for (; i + 16 <= n; i += 16) {
+        s0 += load4(a + i) * load4(b + i);
+        s1 += load4(a + i + 4) * load4(b + i + 4);
+        s2 += load4(a + i + 8) * load4(b + i + 8);
+        s3 += load4(a + i + 12) * load4(b + i + 12);
     }
-    for (; i < n; ++i) s0 += a[i] * b[i];
-    return (s0 + s1) + (s2 + s3);
+    for (; i + 4 <= n; i += 4) s0 += load4(a + i) * load4(b + i);
+    const Vec4 s = (s0 + s1) + (s2 + s3);
+    double r = (s[0] + s[1]) + (s[2] + s[3]);
+    for (; i < n; ++i) r += a[i] * b[i];
+    return r;
+}
+
+// Two dot products of a with b and with c at once: the taps are loaded once,
+// and the eight sums keep the multiply-add units busy. Each result is summed
+// exactly as dot sums it.
+inline __attribute__((always_inline)) void dot2(const double* a, const double* b, const double* c, size_t n,
+                                                double& rb, double& rc) {
+    Vec4 s0 = {0, 0, 0, 0}, s1 = s0, s2 = s0, s3 = s0;
+    Vec4 t0 = s0, t1 = s0, t2 = s0, t3 = s0;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const Vec4 a0 = load4(a + i), a1 = load4(a + i + 4), a2 = load4(a + i + 8), a3 = load4(a + i + 12);
+        s0 += a0 * load4(b + i);
+        s1 += a1 * load4(b + i + 4);
+        s2 += a2 * load4(b + i + 8);
+        s3 += a3 * load4(b + i + 12);
+        t0 += a0 * load4(c + i);
+        t1 += a1 * load4(c + i + 4);
+        t2 += a2 * load4(c + i + 8);
+        t3 += a3 * load4(c + i + 12);
+    }
+    for (; i + 4 <= n; i += 4) {
+        const Vec4 a0 = load4(a + i);
+        s0 += a0 * load4(b + i);
+        t0 += a0 * load4(c + i);
+    }
+    const Vec4 s = (s0 + s1) + (s2 + s3);
+    const Vec4 t = (t0 + t1) + (t2 + t3);
+    rb = (s[0] + s[1]) + (s[2] + s[3]);
+    rc = (t[0] + t[1]) + (t[2] + t[3]);
+    for (; i < n; ++i) {
+        rb += a[i] * b[i];
+        rc += a[i] * c[i];
+    }
+}
+
+#pragma GCC diagnostic pop
+
+// The filters' inner loops, also built for the x86-64-v3 level (AVX2, FMA)
+// and chosen when the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define K2200_DSP_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define K2200_DSP_CLONES
+#endif
+
+// dst[m] = dot(rev, x + m step, taps) for m < count; from the last output to
+// the first when backwards (an output written in place is then never read).
+K2200_DSP_CLONES void strided_dots(const double* rev, size_t taps, const double* x, size_t step, size_t count,
+                                   double* dst, bool backwards) {
+    if (backwards) {
+        // Both outputs of a pair are computed before either is written.
+        size_t m = count;
+        for (; m >= 2; m -= 2) {
+            double hi = 0.0, lo = 0.0;
+            dot2(rev, x + (m - 1) * step, x + (m - 2) * step, taps, hi, lo);
+            dst[m - 1] = hi;
+            dst[m - 2] = lo;
+        }
+        if (m == 1) dst[0] = dot(rev, x, taps);
+    } else {
+        size_t m = 0;
+        for (; m + 2 <= count; m += 2) dot2(rev, x + m * step, x + (m + 1) * step, taps, dst[m], dst[m + 1]);
+        if (m < count) dst[m] = dot(rev, x + m * step, taps);
+    }
 }
 
 bool finite_taps(const double* taps, size_t count) {
@@ -87,8 +169,8 @@ bool FirFilter::Filter(const double* src, double* dst, size_t n) {
     stage_block(delay_, src, n, head_, next_);
     // From the end backwards: output i reads inputs i - k ... i only, so an
     // output written in place is never read again.
-    for (size_t i = n; i-- > k;) dst[i] = dot(rev_.data(), src + (i - k), taps);
-    for (size_t i = 0, end = std::min(n, k); i < end; ++i) dst[i] = dot(rev_.data(), head_.data() + i, taps);
+    if (n > k) strided_dots(rev_.data(), taps, src, 1, n - k, dst + k, true);
+    strided_dots(rev_.data(), taps, head_.data(), 1, std::min(n, k), dst, false);
     delay_.swap(next_);
     return true;
 }
@@ -130,10 +212,14 @@ bool FirDecimator::Filter(const double* src, size_t n, double* dst, size_t& prod
     const auto factor = static_cast<size_t>(factor_);
     const auto phase = static_cast<size_t>(phase_);
     stage_block(delay_, src, n, head_, next_);
-    for (size_t m = 0; m < count; ++m) {
-        const size_t i = phase + m * factor;
-        dst[m] = i < k ? dot(rev_.data(), head_.data() + i, taps) : dot(rev_.data(), src + (i - k), taps);
-    }
+    // Outputs whose taps reach into the history read the staged head, the
+    // others the block itself.
+    size_t fromHead = 0;
+    while (fromHead < count && phase + fromHead * factor < k) ++fromHead;
+    strided_dots(rev_.data(), taps, head_.data() + phase, factor, fromHead, dst, false);
+    if (count > fromHead)
+        strided_dots(rev_.data(), taps, src + (phase + fromHead * factor - k), factor, count - fromHead,
+                     dst + fromHead, false);
     if (k > 0) delay_.swap(next_);
     // The offset of the next kept input, counted from the next block's start.
     phase_ = static_cast<int>(count > 0 ? phase + count * factor - n : phase - n);

@@ -33,6 +33,40 @@ bool BiquadCascade::Init(const double* coefficients, size_t sections) {
 
 void BiquadCascade::Reset() { std::fill(state_.begin(), state_.end(), 0.0); }
 
+namespace {
+
+// S sections (b0 b1 b2 a1 a2 each, their two states each) over a block in
+// transposed direct form II, sample by sample through all S.
+template <int S>
+void run_sections(const double* c, double* z, const double* in, double* out, size_t n) {
+    double b0[S], b1[S], b2[S], a1[S], a2[S], z1[S], z2[S];
+    for (int s = 0; s < S; ++s) {
+        b0[s] = c[5 * s];
+        b1[s] = c[5 * s + 1];
+        b2[s] = c[5 * s + 2];
+        a1[s] = c[5 * s + 3];
+        a2[s] = c[5 * s + 4];
+        z1[s] = z[2 * s];
+        z2[s] = z[2 * s + 1];
+    }
+    for (size_t i = 0; i < n; ++i) {
+        double x = in[i];
+        for (int s = 0; s < S; ++s) {
+            const double y = b0[s] * x + z1[s];
+            z1[s] = b1[s] * x - a1[s] * y + z2[s];
+            z2[s] = b2[s] * x - a2[s] * y;
+            x = y;
+        }
+        out[i] = x;
+    }
+    for (int s = 0; s < S; ++s) {
+        z[2 * s] = z1[s];
+        z[2 * s + 1] = z2[s];
+    }
+}
+
+} // namespace
+
 bool BiquadCascade::Filter(const double* src, double* dst, size_t n) {
     if (coeffs_.empty() || (n > 0 && (!src || !dst))) return false;
     if (n == 0) return true;
@@ -40,22 +74,22 @@ bool BiquadCascade::Filter(const double* src, double* dst, size_t n) {
         const std::less<const double*> less;
         if (less(src, dst + n) && less(dst, src + n)) return false;
     }
-    // Section by section over the whole block: the first reads the input, the
-    // others work in place on the output.
+    // Up to five sections at a time, sample by sample, so that the sections'
+    // recursions overlap; each section computes exactly as on its own. The
+    // first group reads the input, the others work in place on the output.
     const double* in = src;
-    for (size_t s = 0, count = Sections(); s < count; ++s) {
-        const double* c = coeffs_.data() + 5 * s;
-        const double b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
-        double z1 = state_[2 * s], z2 = state_[2 * s + 1];
-        for (size_t i = 0; i < n; ++i) {
-            const double x = in[i];
-            const double y = b0 * x + z1;
-            z1 = b1 * x - a1 * y + z2;
-            z2 = b2 * x - a2 * y;
-            dst[i] = y;
+    for (size_t s = 0, count = Sections(); s < count;) {
+        const size_t group = std::min<size_t>(count - s, 5);
+        double* c = coeffs_.data() + 5 * s;
+        double* z = state_.data() + 2 * s;
+        switch (group) {
+        case 5: run_sections<5>(c, z, in, dst, n); break;
+        case 4: run_sections<4>(c, z, in, dst, n); break;
+        case 3: run_sections<3>(c, z, in, dst, n); break;
+        case 2: run_sections<2>(c, z, in, dst, n); break;
+        default: run_sections<1>(c, z, in, dst, n); break;
         }
-        state_[2 * s] = z1;
-        state_[2 * s + 1] = z2;
+        s += group;
         in = dst;
     }
     return true;

@@ -14,7 +14,11 @@ public:
     void ProcessBlock(double* values, int n) {
         for (int i = 0; i < n; ++i) values[i] = Process(values[i]);
     }
+    void ProcessBlock(const double* src, double* dst, int n) {
+        for (int i = 0; i < n; ++i) dst[i] = Process(src[i]);
+    }
     double Value() const { return value_; }
+    double Decay() const { return decay_; }
 
 private:
     double value_ = 0.0;

@@ -8,21 +8,6 @@
 
 namespace SignalAnalysis {
 
-namespace {
-
-class MemberLock {
-public:
-    explicit MemberLock(SpectrumBuffer& buffer) : buffer_(buffer) { buffer_.Lock(); }
-    ~MemberLock() { buffer_.Unlock(); }
-    MemberLock(const MemberLock&) = delete;
-    MemberLock& operator=(const MemberLock&) = delete;
-
-private:
-    SpectrumBuffer& buffer_;
-};
-
-} // namespace
-
 void SpeedDetectionGroup::Add(SpectrumBuffer* buffer) {
     upToDate_ = false;
     if (buffer) members_.insert(buffer);
@@ -42,7 +27,7 @@ void SpeedDetectionGroup::Detect() {
     const bool ignoreIcp = globals.GetSaveIcpValues();
     const bool ignoreOverload = globals.GetSaveOverloadValues();
     for (SpectrumBuffer* member : members_) {
-        MemberLock lock(*member);
+        SpectrumBufferLock lock(*member);
         const k2200::MeasHeader& header = member->CurrentHeader();
         const double nominal = header.speed;
         if (!(nominal > 0.0)) continue;

@@ -1,12 +1,15 @@
 #pragma once
 // STAND-IN, to be replaced when the measured-data buffers exist: what the
-// speed detection group reads of a member buffer (a Vexel point's velocity
-// spectrum): its critical section, whether it holds data, the header of its
-// current reading, the spectrum and its line spacing, the speed factor (the
-// number by which the processors multiply a speed in Hz to store it in the
-// header) and the window kind of its cell (5 without a window setting).
-// The data buffer then offers these itself (or through a small adapter) and
-// the group takes the buffers as they are.
+// analysis objects read of a data buffer: its critical section, whether it
+// holds data, the header of its current reading, the spectrum with its line
+// spacing and the frequency of its first line, the speed factor (the number
+// by which the processors multiply a speed in Hz to store it in the header),
+// the window kind of its cell (5 without a window setting) and its threshold.
+// The speed detection group reads a Vexel point's velocity spectrum, the
+// spectrum speed source its processor's buffer, the threshold group any
+// member buffer (the spectrum members then unused). The data buffer then
+// offers these itself (or through a small adapter) and the objects take the
+// buffers as they are.
 #include <cstdint>
 
 namespace k2200 {
@@ -28,8 +31,26 @@ public:
     virtual const double* SpectrumValues() const = 0;
     virtual int32_t LineCount() const = 0;
     virtual double LineSpacing() const = 0;
+    // The frequency of line 0 (a zoom's or an order spectrum's shift; 0 otherwise).
+    virtual double FrequencyShift() const = 0;
     virtual double SpeedFactor() const = 0;
     virtual int32_t WindowKind() const = 0;
+    // The level a reading must reach for the machine to count as running:
+    // the largest finite double without a threshold, 0 when readings are
+    // never compared with one.
+    virtual double Threshold() const = 0;
+};
+
+// Holds a buffer's critical section for a scope.
+class SpectrumBufferLock {
+public:
+    explicit SpectrumBufferLock(SpectrumBuffer& buffer) : buffer_(buffer) { buffer_.Lock(); }
+    ~SpectrumBufferLock() { buffer_.Unlock(); }
+    SpectrumBufferLock(const SpectrumBufferLock&) = delete;
+    SpectrumBufferLock& operator=(const SpectrumBufferLock&) = delete;
+
+private:
+    SpectrumBuffer& buffer_;
 };
 
 } // namespace SignalAnalysis

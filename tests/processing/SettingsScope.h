@@ -17,11 +17,13 @@ public:
     SettingsScope()
         : known_(Globals().anglesCounting),
           saveIcp_(Globals().saveIcpValues),
-          tolerance_(Globals().speedDetectionToleranceHz) {}
+          tolerance_(Globals().speedDetectionToleranceHz),
+          tolerancePercent_(Globals().speedDetectionTolerancePercent) {}
     ~SettingsScope() {
         Globals().anglesCounting = known_;
         Globals().saveIcpValues = saveIcp_;
         Globals().speedDetectionToleranceHz = tolerance_;
+        Globals().speedDetectionTolerancePercent = tolerancePercent_;
     }
     SettingsScope(const SettingsScope&) = delete;
     SettingsScope& operator=(const SettingsScope&) = delete;
@@ -36,6 +38,10 @@ public:
     }
     SettingsScope& SpeedTolerance(double hz) {
         Globals().speedDetectionToleranceHz = hz;
+        return *this;
+    }
+    SettingsScope& SpeedTolerancePercent(int32_t percent) {
+        Globals().speedDetectionTolerancePercent = percent;
         return *this;
     }
     SettingsScope& CoefficientsDir(const std::string& dir) {
@@ -53,6 +59,7 @@ private:
     bool known_;
     bool saveIcp_;
     double tolerance_;
+    int32_t tolerancePercent_;
     TempDir dir_;
 };
 

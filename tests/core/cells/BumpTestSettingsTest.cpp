@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "core/cells/BumpTestInRouteSettings.h"
 #include "core/cells/BumpTestSettings.h"
+#include "core/records/ProjectItem.h"
 #include "core/params/catalogue/ParamDstChannels.h"
 #include "core/params/catalogue/ParamDstCounts.h"
 #include "core/params/catalogue/ParamDstFrequencies.h"
@@ -171,6 +173,82 @@ TEST_F(BumpTestLists, UnitFollowsTheFirstChannelsSensor) {
     EXPECT_EQ(unit->GetDefault(), kMmPerS);
     ASSERT_EQ(unit->GetSourceUnits().size(), 1u);
     EXPECT_EQ(unit->GetSourceUnits()[0], &instrument.conditions->acInputs[2].unit);
+}
+
+TEST(BumpTestSettingsTest, MeasurementItemsOneSpectrumPerChannel) {
+    struct Case {
+        const char* name;
+        uint32_t count;
+        std::array<uint8_t, 4> channels;
+        float fmax;
+        int32_t unitSystem;
+        std::vector<uint8_t> itemChannels;
+        int32_t lines;
+    };
+    const Case cases[] = {
+        {"one channel", 1, {2, 1, 2, 3}, 400.0f, 0, {2}, 800},
+        {"three channels", 3, {4, 5, 6, 7}, 1000.0f, 1, {4, 5, 6}, 1600},
+        {"no channel", 0, {0, 1, 2, 3}, 400.0f, 0, {}, 800},
+        {"a damaged count", 1000, {0, 1, 2, 3}, 10.0f, 0, {0, 1, 2, 3}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BumpTestSettings settings(c.unitSystem);
+        settings.channelCount = c.count;
+        settings.channels = c.channels;
+        settings.fmax = c.fmax;
+        settings.fmin = 2.0f;
+        settings.hits = 7;
+        const std::vector<k2200_item> items = settings.MakeItems(c.unitSystem);
+        ASSERT_EQ(items.size(), c.itemChannels.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            const k2200_item& item = items[i];
+            EXPECT_EQ(item.id, i + 1);
+            EXPECT_EQ(item.Kind(), uint32_t(kItemMeasurement));
+            const DataCellTypeParam& cell = item.Cell().typeParam;
+            EXPECT_EQ(cell.type, DataType::Spec);
+            EXPECT_EQ(cell.subtype, QR7_Subtype::Measured);
+            const SpecParams* spec = cell.Member<SpecParams>();
+            ASSERT_NE(spec, nullptr);
+            EXPECT_EQ(spec->channel, c.itemChannels[i]);
+            EXPECT_EQ(spec->window.kind, WinExponential);
+            EXPECT_EQ(spec->window.shift, -20.0f);
+            EXPECT_EQ(spec->window.length, 1000.0f);
+            EXPECT_EQ(spec->unit, c.unitSystem == 1 ? kIps : kMmPerS);
+            EXPECT_EQ(spec->fmin, 2.0f);
+            EXPECT_EQ(spec->fmax, c.fmax);
+            EXPECT_EQ(spec->overlap, 0);
+            EXPECT_EQ(spec->avgnum, 7u);
+            EXPECT_EQ(spec->lines, c.lines);
+            EXPECT_EQ(item.Place(), MeasPlaceSettings());
+            // Apart from the id and the channel the items are one template.
+            k2200_item same = item;
+            same.id = items[0].id;
+            std::get<SpecParams>(same.Cell().typeParam.params).channel = c.itemChannels[0];
+            EXPECT_TRUE(same == items[0]);
+        }
+    }
+}
+
+TEST(BumpTestSettingsTest, RouteCopy) {
+    BumpTestSettings settings;
+    settings.negAveraging = true;
+    settings.value1 = 40;
+    settings.triggerLevelPercent = 60;
+    BumpTestInRouteSettings route(settings);
+    EXPECT_EQ(route.size, 16u);
+    EXPECT_TRUE(route.negAveraging);
+    EXPECT_EQ(route.value1, 40u);
+    EXPECT_EQ(route.triggerLevelPercent, 60u);
+    const BumpTestInRouteSettings defaults;
+    EXPECT_TRUE(defaults != route);
+    EXPECT_TRUE(BumpTestInRouteSettings(BumpTestSettings()) == defaults);
+
+    const ParamList list = route.BuildParamList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->GetKey(), "neg averaging");
+    list[0]->Set(VariableTemplate<bool>(false));
+    EXPECT_FALSE(route.negAveraging);
 }
 
 } // namespace

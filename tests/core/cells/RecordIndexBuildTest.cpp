@@ -303,7 +303,9 @@ TEST_F(RecordIndexBuild, ProgressPolledWhileBuilding) {
     for (size_t i = 1; i < seen.size(); ++i) {
         EXPECT_LE(seen[i], 100u);
         // Between scans Clear resets to 0; within one scan progress only grows.
-        if (seen[i] != 0) EXPECT_GE(seen[i], seen[i - 1]);
+        if (seen[i] != 0) {
+            EXPECT_GE(seen[i], seen[i - 1]);
+        }
     }
     EXPECT_EQ(seen.back(), 100u);
 }

@@ -7,55 +7,13 @@
 
 #include "core/records/MeasHeader.h"
 #include "tests/processing/SettingsScope.h"
+#include "tests/processing/speed/FakeSpectrumBuffer.h"
 
 using namespace SignalAnalysis;
 
 namespace {
 
-int g_locksHeld = 0;
-int g_mostLocksHeld = 0;
-
-// A member buffer: a spectrum with lines every 0.5 Hz, rising all along (no
-// window of it is a peak), and a peak where asked.
-class FakeBuffer : public SpectrumBuffer {
-public:
-    FakeBuffer() {
-        for (int i = 0; i < 200; ++i) values.push_back(0.001 * i);
-    }
-    // A peak of three lines centred on the line of f.
-    FakeBuffer& Peak(double f, double height) {
-        const int i = static_cast<int>(f / spacing + 0.5);
-        values[i - 1] = values[i + 1] = height / 2;
-        values[i] = height;
-        return *this;
-    }
-    FakeBuffer& Reading(double nominal, uint32_t averages = 1, uint32_t status = 0) {
-        header.speed = nominal;
-        header.avgCount = averages;
-        header.status = status;
-        return *this;
-    }
-
-    void Lock() override {
-        ++locks;
-        g_mostLocksHeld = std::max(g_mostLocksHeld, ++g_locksHeld);
-    }
-    void Unlock() override { --g_locksHeld; }
-    bool HasData() const override { return hasData; }
-    const k2200::MeasHeader& CurrentHeader() const override { return header; }
-    const double* SpectrumValues() const override { return values.data(); }
-    int32_t LineCount() const override { return static_cast<int32_t>(values.size()); }
-    double LineSpacing() const override { return spacing; }
-    double SpeedFactor() const override { return factor; }
-    int32_t WindowKind() const override { return 4; }  // parabolic: a symmetric peak lands on its line
-
-    std::vector<double> values;
-    k2200::MeasHeader header;
-    double spacing = 0.5;
-    double factor = 1.0;
-    bool hasData = true;
-    int locks = 0;
-};
+using FakeBuffer = testsupport::FakeSpectrumBuffer;
 
 class SpeedDetection : public ::testing::Test {
 protected:
@@ -78,7 +36,7 @@ TEST_F(SpeedDetection, PeakNearTheNominalSpeed) {
     g.Add(&b_[0]);
     EXPECT_EQ(g.MemberCount(), 1u);
     EXPECT_DOUBLE_EQ(g.GetSpeed(), 26.0);
-    EXPECT_EQ(g_mostLocksHeld, 1);
+    EXPECT_EQ(FakeBuffer::mostLocksHeld, 1);
 }
 
 TEST_F(SpeedDetection, DetectsOncePerInvalidationOrOnEveryRequest) {

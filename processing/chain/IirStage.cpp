@@ -1,0 +1,106 @@
+#include "processing/chain/IirStage.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "core/log/Logger.h"
+#include "processing/filters/CoefficientFile.h"
+#include "settings/paths/AppPaths.h"
+
+namespace SignalAnalysis {
+
+namespace {
+
+constexpr double kKeyRate = 65536.0;
+
+[[noreturn]] void broken_file(const std::string& what) {
+    k2200::app_log().Log(0, what);
+    throw std::runtime_error(what);
+}
+
+// The design for key from path, the last one above all keys; throws when the
+// file cannot be opened or the design taken is cut short or malformed.
+IirDesign read_design(const std::string& path, float key) {
+    {
+        std::ifstream probe(path, std::ios::binary);
+        if (!probe) {
+            const int error = errno;
+            broken_file("ERROR READ FILTER COEFS " + path + " (" + std::strerror(error) + ")");
+        }
+    }
+    IirDesign design;
+    if (!ReadIirDesign(path, key, true, design)) broken_file("ERROR READ FILTER COEFS " + path + " FORMAT");
+    return design;
+}
+
+size_t size_of(int32_t n) { return n > 0 ? static_cast<size_t>(n) : 0; }
+
+} // namespace
+
+bool IirStage::Take(const SignalStream& parent, const char* path, float key, double gainScale) {
+    const IirDesign design = read_design(path, key);
+    filter_.SetCoefficients(design.taps, design.inputGain, design.outputGain * gainScale);
+    block_.assign(size_of(parent.count), 0.0);
+    stream_.samples = block_.data();
+    stream_.count = parent.count;
+    initialised_ = filter_.IsReady();
+    return initialised_;
+}
+
+bool IirStage::InitHighPass(const SignalStream& parent, bool iso, float f1, int integration, double gain1,
+                            double gain2) {
+    filter_.Free();
+    initialised_ = false;
+    block_.clear();
+    stream_.DeriveFrom(parent);
+    stream_.samples = nullptr;
+    if (integration == 0 && f1 == 0.0f) return false;
+    if (stream_.envelope) {
+        stream_.envF1 = f1;
+        stream_.envIntegration = integration;
+    } else {
+        stream_.f1 = f1;
+        stream_.integration = integration;
+        stream_.iso = iso;
+    }
+    std::string path;
+    switch (integration) {
+    case 0: path = AppPaths::HpCoefFile(iso); break;
+    case 1: path = AppPaths::IhpCoefFile(iso); break;
+    case 2: path = AppPaths::IihpCoefFile(); break;
+    default: broken_file("HP I ERR");
+    }
+    const double rate = stream_.Rate();
+    if (!(rate > 0.0) || !(f1 >= 0.0f) || !std::isfinite(f1)) return false;
+    const double perRate = kKeyRate / rate;
+    const float key = static_cast<float>(perRate * f1);
+    const double scale = integration == 1 ? gain1 * perRate : integration == 2 ? perRate * gain2 * perRate : 1.0;
+    return Take(parent, path.c_str(), key, scale);
+}
+
+bool IirStage::InitLowPass(const SignalStream& parent, bool iso, float f2) {
+    filter_.Free();
+    initialised_ = false;
+    block_.clear();
+    stream_.DeriveFrom(parent);
+    stream_.samples = nullptr;
+    if (!(f2 > 0.0f) || !std::isfinite(f2)) return false;
+    stream_.SetLowCorner(f2);
+    if (!stream_.envelope) stream_.iso = iso;
+    const double rate = stream_.Rate();
+    if (!(rate / f2 >= 2.5)) return false;
+    const float key = static_cast<float>(kKeyRate / rate * f2);
+    return Take(parent, AppPaths::LpCoefFile(iso).c_str(), key, 1.0);
+}
+
+bool IirStage::Process() {
+    const SignalStream* parent = stream_.parent;
+    if (!initialised_ || !parent || !parent->samples) return false;
+    return filter_.FilterTo(parent->samples, block_.data(), static_cast<int>(block_.size()));
+}
+
+} // namespace SignalAnalysis

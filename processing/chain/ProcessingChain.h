@@ -1,0 +1,155 @@
+#pragma once
+// The signal processing that the data processors of one hardware module
+// share: a filter bank per channel, the trigger connector pools that carry
+// the trigger and tacho flags into each stream's time base, the octave filter
+// sets and the block's DC values. A processor asks once, while the module is
+// prepared, for the stream it needs and keeps the StreamConnector it gets;
+// equal requests share streams, connectors and rate counters.
+//
+// Per block the module calls ProcessBlock (every stream computed for the
+// whole block), then steps through the block one input sample at a time
+// (Step), calling its processors at each step; a processor reads its stream
+// when its connector's rate counter is ready. The chain takes no lock: the
+// module serialises set-up, requests and blocks.
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "processing/chain/FilterBank.h"
+#include "processing/chain/SignalStream.h"
+#include "processing/chain/StreamConnector.h"
+#include "processing/octave/OctaveFilterSet.h"
+#include "processing/triggers/TriggerConnectors.h"
+
+namespace k2200 {
+struct SignalSourceSettings;
+struct TriggerParam;
+}
+
+namespace SignalAnalysis {
+
+class BoardDataView;
+
+// The block's DC values for the processors that read them, with the chain's
+// trigger-active flag.
+struct DcValueHolder {
+    bool triggerActive = false;
+    const double* values = nullptr;  // one per channel
+};
+
+// A FILETIME with its time-zone bias in minutes.
+struct TimePair {
+    int64_t time = 0;
+    int32_t bias = 0;
+};
+
+class ProcessingChain {
+public:
+    static constexpr int kBanks = 4;
+
+    ProcessingChain() = default;
+    ~ProcessingChain();
+    ProcessingChain(const ProcessingChain&) = delete;
+    ProcessingChain& operator=(const ProcessingChain&) = delete;
+
+    // Clears, binds the block and makes a bank per channel over its samples;
+    // trigger mode 0 runs untriggered (the tacho pulses are the chosen flags).
+    void Setup(const BoardDataView* block, const k2200::SignalSourceSettings* sourceSettings, int32_t triggerMode,
+               const k2200::TriggerParam* triggerParams);
+    // Forgets the block and deletes banks, connectors, counters, octave sets
+    // and the DC holder.
+    void Clear();
+
+    // The stream for a request (and a second one for two-channel processors),
+    // shared with equal requests. The corners of integrating requests are
+    // limited first (LimitRequest; the caller's records change). False for a
+    // channel without a bank or a stream that cannot be made.
+    bool RequestStream(StreamRequest& request, StreamRequest* second, StreamConnector*& out);
+    // A zoomed stream: in-phase first, quadrature second.
+    bool RequestZoomStream(const StreamRequest& request, StreamConnector*& out);
+    // RequestStream, then the octave filter set of that stream and settings
+    // (shared); false when either cannot be made (no set then).
+    bool GetOctaveFilters(StreamRequest& request, const OctaveFilterSettings& settings, StreamConnector*& out,
+                          OctaveFilterSet*& set);
+    // The address of a DC channel's value in the block and the holder; false
+    // without a channel or for one beyond the four.
+    bool GetDcValue(const uint8_t* channel, const double*& value, const DcValueHolder*& holder);
+
+    int32_t GetSamplingRate() const;
+    // The largest of 1, the banks' and the octave sets' settling times.
+    float GetSettlingSeconds() const;
+    // {longest history needed (4 x the largest flag delay), longest record of
+    // the speed checks (0 without)}.
+    std::pair<int32_t, int32_t> GetHistoryLength() const;
+    // For the recording converter: the raw tacho bits in the time base of the
+    // stream that a request of that rate would get (the pool is made on first
+    // use); false when the rate cannot be reached.
+    bool GetTriggerOutput(int32_t rate, const TriggerConnector1*& out);
+    // count x rateDen / rateNum of that stream; 0 when the rate cannot be reached.
+    int32_t ScaleToStreamRate(int32_t rate, int32_t count);
+
+    // Every stream, flag and octave set for the new block; counters reset.
+    void ProcessBlock();
+    // One input sample on; true while the block has more.
+    bool Step();
+
+    // The integrating corners held to the limits, which are shared by all
+    // chains (0 = no limit): f1 of an integration 1 or 2 request raised to
+    // the lower limit of its kind or lowered to the upper limit, envF1 the
+    // same by envIntegration.
+    static void LimitRequest(StreamRequest& request);
+    static void SetCornerLimits(float lowerSingle, float lowerDouble, float upper);
+
+    void SetTransferTimes(const TimePair& block, const TimePair& secondSource) {
+        blockTime_ = block;
+        secondSourceTime_ = secondSource;
+    }
+    const TimePair& BlockTime() const { return blockTime_; }
+    const TimePair& SecondSourceTime() const { return secondSourceTime_; }
+    bool IsHighMode() const { return highMode_; }
+    bool IsUntriggered() const { return untriggered_; }
+    int32_t TriggerMode() const { return triggerMode_; }
+    const k2200::TriggerParam* TriggerParams() const { return triggerParams_; }
+    bool IsTriggerActive() const { return triggerActive_; }
+    double SpeedAtBlockStart() const { return speedAtBlockStart_; }
+    const BoardDataView* Block() const { return block_; }
+    const k2200::SignalSourceSettings* SourceSettings() const { return sourceSettings_; }
+    int32_t RateCounterCount() const { return counterCount_; }
+    size_t ConnectorCount() const { return connectors_.size(); }
+    size_t OctaveSetCount() const { return octaveSets_.size(); }
+    int32_t CurrentStep() const { return step_; }
+    FilterBank* Bank(int channel) {
+        return channel >= 0 && channel < static_cast<int>(banks_.size()) ? banks_[static_cast<size_t>(channel)].get()
+                                                                         : nullptr;
+    }
+    const TriggerConnectorPool& Pool() const { return pool_; }
+
+private:
+    StreamConnector* Connect(const SignalStream* first, const SignalStream* second, const TriggerConnector* trigger);
+    // The stream description a request of that rate would get (nothing built
+    // in the banks); false when unreachable.
+    bool DescribeRate(int32_t rate, SignalStream& out) const;
+
+    bool highMode_ = false;
+    TimePair secondSourceTime_;
+    TimePair blockTime_;
+    bool untriggered_ = true;
+    int32_t triggerMode_ = 0;
+    const k2200::TriggerParam* triggerParams_ = nullptr;
+    bool triggerActive_ = false;
+    double speedAtBlockStart_ = 0.0;
+    const BoardDataView* block_ = nullptr;
+    const k2200::SignalSourceSettings* sourceSettings_ = nullptr;
+    std::vector<std::unique_ptr<RateCounter>> counters_;
+    std::vector<std::unique_ptr<StreamConnector>> connectors_;
+    std::vector<std::unique_ptr<FilterBank>> banks_;
+    std::vector<std::unique_ptr<OctaveFilterSet>> octaveSets_;
+    TriggerConnectorPool pool_;
+    std::unique_ptr<TriggerConnectorPool1> pool1_;
+    std::unique_ptr<DcValueHolder> dcHolder_;
+    int32_t counterCount_ = 0;
+    int32_t step_ = 0;
+};
+
+} // namespace SignalAnalysis

@@ -1,0 +1,230 @@
+#include "processing/chain/RateStages.h"
+
+#include <algorithm>
+
+#include "core/numeric/NumericHelpers.h"
+#include "platform/dsp/VectorOps.h"
+#include "processing/filters/FirTables.h"
+
+namespace SignalAnalysis {
+
+namespace {
+
+bool valid_factor(int factor) { return factor == 2 || factor == 3; }
+
+size_t size_of(int32_t n) { return n > 0 ? static_cast<size_t>(n) : 0; }
+
+} // namespace
+
+bool RateFactors(int32_t higher, int32_t lower, std::vector<uint32_t>& factors) {
+    if (higher <= 0 || lower <= 0) return false;
+    return k2200::split_23_factors(static_cast<uint32_t>(higher), static_cast<uint32_t>(lower), factors);
+}
+
+// ---- FirStage ----------------------------------------------------------------
+
+const double* FirStage::Taps(int factor, int& count) {
+    if (factor == 3) {
+        count = kLowPassFactor3Count;
+        return kLowPassFactor3Taps;
+    }
+    count = kLowPassFactor2Count;
+    return kLowPassFactor2Taps;
+}
+
+bool FirStage::Init(const SignalStream& parent, int factor, bool withBlock) {
+    initialised_ = false;
+    block_.clear();
+    if (factor <= 0) return false;
+    stream_.DeriveFrom(parent);
+    const int32_t after = parent.Rate() / factor;
+    const float limit = after == 196608 ? 90000.0f : static_cast<float>(after) / 2.56f;
+    stream_.SetLowCorner(std::min(stream_.LowCorner(), limit));
+    int taps = 0;
+    const double* coefficients = Taps(factor, taps);
+    stream_.delay += (taps / 2) * stream_.rateNum / stream_.rateDen;
+    stream_.count = parent.count;
+    stream_.samples = nullptr;
+    if (withBlock) {
+        block_.assign(size_of(parent.count), 0.0);
+        stream_.samples = block_.data();
+        if (!fir_.Init(coefficients, static_cast<size_t>(taps))) return false;
+    }
+    initialised_ = true;
+    return true;
+}
+
+bool FirStage::Process() {
+    if (!initialised_ || block_.empty() || !stream_.parent || !stream_.parent->samples) return false;
+    return fir_.Filter(stream_.parent->samples, block_.data(), block_.size());
+}
+
+// ---- SampleDownStage / SampleUpStage -----------------------------------------
+
+bool SampleDownStage::Init(const SignalStream& source, int factor, bool withBlock) {
+    initialised_ = false;
+    block_.clear();
+    if (factor <= 0) return false;
+    factor_ = factor;
+    stream_.DeriveFrom(source);
+    stream_.count = source.count / factor;
+    stream_.SetRate(source.Rate() / factor);
+    stream_.ScaleRateDown(factor);
+    phase_ = 0;
+    outputCount_ = 0;
+    stream_.samples = nullptr;
+    if (withBlock) {
+        block_.assign(size_of(stream_.count) + 1, 0.0);
+        stream_.samples = block_.data();
+    }
+    initialised_ = true;
+    return true;
+}
+
+bool SampleDownStage::Process() {
+    const SignalStream* source = stream_.parent;
+    if (!initialised_ || block_.empty() || !source || !source->samples) return false;
+    // A source block of count x factor samples (the usual case) gives count.
+    const size_t n = std::min(size_of(source->count), block_.size() * static_cast<size_t>(factor_));
+    size_t produced = 0;
+    int phase = phase_;
+    if (!plat::dsp::sample_down(source->samples, n, block_.data(), produced, factor_, phase)) return false;
+    phase_ = phase;
+    outputCount_ = static_cast<int32_t>(produced);
+    return true;
+}
+
+bool SampleUpStage::Init(const SignalStream& source, int factor, bool withBlock) {
+    initialised_ = false;
+    block_.clear();
+    if (factor <= 0) return false;
+    factor_ = factor;
+    stream_.DeriveFrom(source);
+    stream_.count = source.count * factor;
+    stream_.SetRate(source.Rate() * factor);
+    stream_.ScaleRateUp(factor);
+    phase_ = 0;
+    outputCount_ = 0;
+    stream_.samples = nullptr;
+    if (withBlock) {
+        block_.assign(size_of(stream_.count), 0.0);
+        stream_.samples = block_.data();
+    }
+    initialised_ = true;
+    return true;
+}
+
+bool SampleUpStage::Process() {
+    const SignalStream* source = stream_.parent;
+    if (!initialised_ || block_.empty() || !source || !source->samples) return false;
+    const size_t n = std::min(size_of(source->count), block_.size() / static_cast<size_t>(factor_));
+    if (!plat::dsp::sample_up(source->samples, n, block_.data(), factor_, phase_)) return false;
+    outputCount_ = static_cast<int32_t>(n) * factor_;
+    plat::dsp::mul_const_inplace(factor_, block_.data(), static_cast<size_t>(outputCount_));
+    return true;
+}
+
+// ---- FilterDecimator / FilterInterpolator ------------------------------------
+
+bool FilterDecimator::Init(const SignalStream& parent, int factor) {
+    initialised_ = false;
+    if (!valid_factor(factor)) return false;
+    int taps = 0;
+    const double* coefficients = FirStage::Taps(factor, taps);
+    if (!fir_.Init(parent, factor, false) || !down_.Init(fir_.Stream(), factor, true) ||
+        !kernel_.Init(coefficients, static_cast<size_t>(taps), factor, 0))
+        return false;
+    initialised_ = true;
+    return true;
+}
+
+bool FilterDecimator::Process() {
+    const SignalStream* parent = Parent();
+    if (!initialised_ || !parent || !parent->samples) return false;
+    // The block holds count + 1 values: enough for what a phase can add.
+    const size_t room = size_of(down_.Stream().count) + 1;
+    const size_t n = std::min(size_of(parent->count), room * static_cast<size_t>(down_.Factor()));
+    size_t produced = 0;
+    if (!kernel_.Filter(parent->samples, n, down_.Block(), produced)) return false;
+    down_.SetOutputCount(static_cast<int32_t>(produced));
+    return true;
+}
+
+bool FilterInterpolator::Init(const SignalStream& parent, int factor) {
+    initialised_ = false;
+    if (!valid_factor(factor)) return false;
+    int taps = 0;
+    const double* coefficients = FirStage::Taps(factor, taps);
+    if (!up_.Init(parent, factor, false) || !fir_.Init(up_.Stream(), factor, true) ||
+        !kernel_.Init(coefficients, static_cast<size_t>(taps), factor, 0))
+        return false;
+    initialised_ = true;
+    return true;
+}
+
+bool FilterInterpolator::Process() {
+    const SignalStream* parent = Parent();
+    double* out = fir_.Block();
+    if (!initialised_ || !parent || !parent->samples || !out) return false;
+    const size_t n = size_of(std::min(parent->count, fir_.Stream().count / up_.Factor()));
+    if (!kernel_.Filter(parent->samples, n, out)) return false;
+    // The zeros stuffed in carry no level: the factor gives it back.
+    plat::dsp::mul_const_inplace(up_.Factor(), out, n * static_cast<size_t>(up_.Factor()));
+    return true;
+}
+
+// ---- DecimatorSet / InterpolationPath ----------------------------------------
+
+const SignalStream* DecimatorSet::Get(const SignalStream& stream, int factor) {
+    for (const auto& d : decimators_)
+        if (d->Parent() == &stream && d->Factor() == factor) return &d->Output();
+    auto d = std::make_shared<FilterDecimator>();
+    if (!d->Init(stream, factor)) return nullptr;
+    decimators_.push_back(d);
+    return &d->Output();
+}
+
+const SignalStream* DecimatorSet::GetPath(const StreamRequest& request) {
+    if (!root_) return nullptr;
+    const int32_t target = root_->envelope ? request.envFs : request.fs;
+    std::vector<uint32_t> factors;
+    if (!RateFactors(root_->PathRate(), target, factors)) return nullptr;
+    const SignalStream* s = root_;
+    for (uint32_t f : factors) {
+        s = Get(*s, static_cast<int>(f));
+        if (!s) return nullptr;
+    }
+    return s;
+}
+
+void DecimatorSet::Process() {
+    for (const auto& d : decimators_) d->Process();
+}
+
+const SignalStream* InterpolationPath::Get(const SignalStream& stream, int factor) {
+    for (const auto& i : interpolators_)
+        if (i->Parent() == &stream && i->Factor() == factor) return &i->Output();
+    auto i = std::make_shared<FilterInterpolator>();
+    if (!i->Init(stream, factor)) return nullptr;
+    interpolators_.push_back(i);
+    return &i->Output();
+}
+
+const SignalStream* InterpolationPath::GetPath(const StreamRequest& request) {
+    if (!source_) return nullptr;
+    const int32_t target = source_->envelope ? request.envFs : request.fs;
+    std::vector<uint32_t> factors;
+    if (!RateFactors(target, source_->Rate(), factors)) return nullptr;
+    const SignalStream* s = source_;
+    for (auto f = factors.rbegin(); f != factors.rend(); ++f) {
+        s = Get(*s, static_cast<int>(*f));
+        if (!s) return nullptr;
+    }
+    return s;
+}
+
+void InterpolationPath::Process() {
+    for (const auto& i : interpolators_) i->Process();
+}
+
+} // namespace SignalAnalysis

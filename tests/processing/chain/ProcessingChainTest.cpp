@@ -1,0 +1,226 @@
+#include "processing/chain/ProcessingChain.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "tests/processing/SettingsScope.h"
+#include "tests/processing/chain/ArrayBoard.h"
+
+using namespace SignalAnalysis;
+
+namespace {
+
+StreamRequest request(uint8_t channel, int fs, float f1 = 0.0f, int integration = 0) {
+    StreamRequest r;
+    r.channel = channel;
+    r.fs = fs;
+    r.f1 = f1;
+    r.f2 = 0.0f;
+    r.integration = integration;
+    return r;
+}
+
+class Chain : public ::testing::Test {
+protected:
+    Chain() : board_(65536, 1024) {
+        settings_.CoefficientsDir(K2200_COEFFICIENTS_DIR);
+        chain_.Setup(&board_, nullptr, 0, nullptr);
+    }
+    ~Chain() override { ProcessingChain::SetCornerLimits(0, 0, 0); }
+
+    testsupport::SettingsScope settings_;
+    testsupport::ArrayBoard board_;
+    ProcessingChain chain_;
+};
+
+} // namespace
+
+TEST_F(Chain, EqualRequestsShareConnectorsAndCounters) {
+    StreamConnector *a = nullptr, *b = nullptr, *c = nullptr;
+    auto r = request(0, 16384);
+    ASSERT_TRUE(chain_.RequestStream(r, nullptr, a));
+    auto r2 = request(0, 16384);
+    ASSERT_TRUE(chain_.RequestStream(r2, nullptr, b));
+    EXPECT_EQ(a, b);
+    auto r3 = request(1, 16384);
+    ASSERT_TRUE(chain_.RequestStream(r3, nullptr, c));
+    EXPECT_NE(a, c);
+    EXPECT_EQ(&a->Counter(), &c->Counter());
+    EXPECT_EQ(chain_.RateCounterCount(), 1);
+    EXPECT_EQ(chain_.ConnectorCount(), 2u);
+    EXPECT_EQ(a->SamplesPerBlock(), 256);
+    EXPECT_EQ(chain_.GetSamplingRate(), 65536);
+
+    // Two channels in one connector.
+    StreamConnector* two = nullptr;
+    auto first = request(0, 16384), second = request(2, 16384);
+    ASSERT_TRUE(chain_.RequestStream(first, &second, two));
+    EXPECT_NE(two->SecondOutput(), nullptr);
+    EXPECT_NE(two, a);
+
+    // Channels without a bank.
+    auto four = request(4, 16384);
+    EXPECT_FALSE(chain_.RequestStream(four, nullptr, c));
+    auto bad = request(5, 16384);
+    EXPECT_FALSE(chain_.RequestStream(first, &bad, c));
+    auto unreachable = request(0, 10000);
+    EXPECT_FALSE(chain_.RequestStream(unreachable, nullptr, c));
+}
+
+TEST_F(Chain, CountersGiveEachStreamItsSamplesInTimeOrder) {
+    StreamConnector *slow = nullptr, *full = nullptr;
+    auto r = request(0, 16384);
+    ASSERT_TRUE(chain_.RequestStream(r, nullptr, slow));
+    auto f = request(0, 65536);
+    ASSERT_TRUE(chain_.RequestStream(f, nullptr, full));
+    for (int block = 0; block < 2; ++block) {
+        chain_.ProcessBlock();
+        int calls = 0, ready = 0, fullReady = 0;
+        do {
+            ++calls;
+            if (slow->Counter().IsReady()) {
+                EXPECT_EQ(slow->Counter().Index(), ready);
+                EXPECT_EQ(calls - 1, 4 * ready);
+                ++ready;
+            }
+            fullReady += full->Counter().IsReady();
+        } while (chain_.Step());
+        EXPECT_EQ(calls, 1024);
+        EXPECT_EQ(ready, 256);
+        EXPECT_EQ(fullReady, 1024);
+    }
+}
+
+TEST_F(Chain, TriggerActiveAndChosenFlags) {
+    StreamConnector* c = nullptr;
+    auto r = request(0, 65536);
+    ASSERT_TRUE(chain_.RequestStream(r, nullptr, c));
+    EXPECT_EQ(c->Flags(), board_.TachoPulses());
+    chain_.ProcessBlock();
+    EXPECT_TRUE(chain_.IsTriggerActive());
+
+    chain_.Setup(&board_, nullptr, 3, nullptr);
+    EXPECT_TRUE(chain_.IsHighMode());
+    ASSERT_TRUE(chain_.RequestStream(r, nullptr, c));
+    EXPECT_EQ(c->Flags(), board_.TriggerBytes());
+    chain_.ProcessBlock();
+    EXPECT_FALSE(chain_.IsTriggerActive());
+    board_.trigger[700] = 2;  // only the value 1 marks a trigger
+    chain_.ProcessBlock();
+    EXPECT_FALSE(chain_.IsTriggerActive());
+    board_.trigger[700] = 1;
+    board_.speed[0] = 12.5;
+    chain_.ProcessBlock();
+    EXPECT_TRUE(chain_.IsTriggerActive());
+    EXPECT_EQ(chain_.SpeedAtBlockStart(), 12.5);
+}
+
+TEST_F(Chain, IntegratingRequestsKeepTheirCornerWithoutLimits) {
+    // An accelerometer's velocity: 1 unit of acceleration at 100 Hz is
+    // 1 / (2 pi 100) in velocity. Without limits (the system sets none) the
+    // request keeps its corner and is integrated.
+    StreamConnector* c = nullptr;
+    auto r = request(0, 65536, 10.0f, 1);
+    ASSERT_TRUE(chain_.RequestStream(r, nullptr, c));
+    EXPECT_EQ(r.f1, 10.0f);
+    EXPECT_EQ(c->First()->integration, 1);
+    double peak = 0;
+    for (int block = 0; block < 64; ++block) {
+        for (int i = 0; i < 1024; ++i)
+            board_.channels[0][static_cast<size_t>(i)] =
+                std::sin(2 * std::numbers::pi * 100.0 * (block * 1024 + i) / 65536.0);
+        chain_.ProcessBlock();
+        if (block >= 48) peak = std::max(peak, *std::max_element(c->FirstOutput(), c->FirstOutput() + 1024));
+    }
+    EXPECT_NEAR(peak, 1 / (2 * std::numbers::pi * 100), 0.02 / (2 * std::numbers::pi * 100));
+}
+
+TEST_F(Chain, CornerLimitsWhenSet) {
+    struct Case {
+        float f1;
+        int integration;
+        float want;
+    } cases[] = {{1, 1, 2}, {1, 2, 5}, {3, 1, 3}, {5000, 1, 1000}, {5000, 2, 1000}, {1, 0, 1}, {5000, 0, 5000}};
+    ProcessingChain::SetCornerLimits(2, 5, 1000);
+    for (const auto& c : cases) {
+        StreamRequest r = request(0, 65536, c.f1, c.integration);
+        r.envF1 = c.f1;
+        r.envIntegration = c.integration;
+        ProcessingChain::LimitRequest(r);
+        EXPECT_EQ(r.f1, c.want) << c.f1 << " " << c.integration;
+        EXPECT_EQ(r.envF1, c.want);
+    }
+    ProcessingChain::SetCornerLimits(0, 0, 0);
+    StreamRequest r = request(0, 65536, 0.5f, 2);
+    ProcessingChain::LimitRequest(r);
+    EXPECT_EQ(r.f1, 0.5f);
+}
+
+TEST_F(Chain, OctaveSetsAreSharedAndFailuresMakeNone) {
+    StreamConnector* c = nullptr;
+    OctaveFilterSet* set = nullptr;
+    auto four = request(4, 65536);
+    EXPECT_FALSE(chain_.GetOctaveFilters(four, {0, 3, 65536}, c, set));
+    EXPECT_EQ(set, nullptr);
+    EXPECT_EQ(chain_.OctaveSetCount(), 0u);
+    auto r = request(0, 65536);
+    EXPECT_FALSE(chain_.GetOctaveFilters(r, {0, 6, 65536}, c, set));
+    EXPECT_EQ(chain_.OctaveSetCount(), 0u);
+    ASSERT_TRUE(chain_.GetOctaveFilters(r, {3, 3, 65536}, c, set));
+    OctaveFilterSet* again = nullptr;
+    ASSERT_TRUE(chain_.GetOctaveFilters(r, {3, 3, 65536}, c, again));
+    EXPECT_EQ(set, again);
+    EXPECT_EQ(chain_.OctaveSetCount(), 1u);
+    chain_.ProcessBlock();
+    EXPECT_TRUE(set->HasNewLevels());
+    EXPECT_FLOAT_EQ(chain_.GetSettlingSeconds(), 1.0f);
+}
+
+TEST_F(Chain, DcValuesRatesAndHistory) {
+    const double* value = nullptr;
+    const DcValueHolder* holder = nullptr;
+    const uint8_t two = 2, four = 4;
+    ASSERT_TRUE(chain_.GetDcValue(&two, value, holder));
+    EXPECT_EQ(value, board_.DcValues() + 2);
+    EXPECT_FALSE(chain_.GetDcValue(nullptr, value, holder));
+    EXPECT_FALSE(chain_.GetDcValue(&four, value, holder));
+    chain_.ProcessBlock();
+    EXPECT_TRUE(holder->triggerActive);
+
+    EXPECT_EQ(chain_.ScaleToStreamRate(8192, 1024), 128);
+    EXPECT_EQ(chain_.ScaleToStreamRate(65536, 1024), 1024);
+    EXPECT_EQ(chain_.ScaleToStreamRate(10000, 1024), 0);
+
+    StreamConnector* c = nullptr;
+    auto r = request(0, 16384);
+    ASSERT_TRUE(chain_.RequestStream(r, nullptr, c));
+    EXPECT_EQ(chain_.GetHistoryLength(), std::make_pair(4 * (43 + 43 * 2), 0));
+    const TriggerConnector1* tacho = nullptr;
+    ASSERT_TRUE(chain_.GetTriggerOutput(8192, tacho));
+    EXPECT_EQ(tacho->length, 128);
+    EXPECT_EQ(chain_.GetHistoryLength().first, 4 * (43 + 86 + 172));
+    EXPECT_FALSE(chain_.GetTriggerOutput(10000, tacho));
+
+    // A new set-up forgets the banks' streams and counters.
+    chain_.Setup(&board_, nullptr, 0, nullptr);
+    EXPECT_EQ(chain_.ConnectorCount(), 0u);
+    EXPECT_EQ(chain_.RateCounterCount(), 0);
+}
+
+TEST_F(Chain, ZoomStreamsInOneConnector) {
+    StreamRequest z = request(1, 65536);
+    z.hasCentral = true;
+    z.fcentral = 5000;
+    z.centralParam = 16384;
+    StreamConnector* c = nullptr;
+    ASSERT_TRUE(chain_.RequestZoomStream(z, c));
+    EXPECT_EQ(c->SamplesPerBlock(), 256);
+    EXPECT_NE(c->SecondOutput(), nullptr);
+    EXPECT_EQ(c->Counter().Every(), 4);
+    z.channel = 4;
+    EXPECT_FALSE(chain_.RequestZoomStream(z, c));
+}
