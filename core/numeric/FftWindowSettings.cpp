@@ -1,7 +1,7 @@
 #include "core/numeric/FftWindowSettings.h"
 
 #include "core/numeric/AnalysisHelpers.h"
-#include "core/numeric/SpectralWindows.h"
+#include "core/numeric/WindowShapes.h"
 #include "core/streams/BlockReader.h"
 #include "core/streams/BlockWriter.h"
 

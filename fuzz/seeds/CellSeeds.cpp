@@ -71,7 +71,7 @@ K2200_SEEDS(cell_param_block) {
     seeds.Add("time_older", cell(2, Image().f32(10).f32(2000).u8(1).u32(8192).u8(3).add(unit(5, 5)).u8(1)));
     seeds.Add("orbit", cell(3, Image().f32(0).u8(0).u8(1).u32(4096).u8(1).add(unit(2, 6)).u8(0).f32(0).u32(1)
                                    .f32(0).f32(1000)));
-    seeds.Add("spectrum", cell(4, spec_body()));
+    seeds.Add("fft", cell(4, spec_body()));
     seeds.Add("zoom_spectrum", cell(54, Image().f32(10).f32(400).u8(0).u32(400).u8(1).u8(0).add(window(2))
                                             .add(unit(8, 4)).u32(1).u8(1).f32(1000).u8(0).u8(1).add(window(4))));
     seeds.Add("speed_obsolete", cell(6, Image().u8(0).u8(1).add(unit(14, 4)).u32(12).u32(0).u32(0).u32(0).u32(1)));
@@ -82,7 +82,7 @@ K2200_SEEDS(cell_param_block) {
                                         .f64(0).u32(1)));
     seeds.Add("fresp", cell(11, Image().u8(0).u8(1).f32(800).u32(800).u8(4).u8(0).u32(0).add(window(0))
                                     .add(window(1)).u32(1)));
-    seeds.Add("demod_spectrum", cell(13, Image().f32(500).f32(25600).f32(0).f32(1600).u8(0).u32(1600)
+    seeds.Add("demod_fft", cell(13, Image().f32(500).f32(25600).f32(0).f32(1600).u8(0).u32(1600)
                                              .add(window(0)).add(unit(8, 4)).u8(1).u8(0).u32(0).u32(1)));
     seeds.Add("octave", cell(19, Image().u8(0).u32(1).u32(8).u32(1).u32(0).u8(1).add(unit(20, 4)).u32(1)));
     seeds.Add("eq_sound_level", cell(21, Image().u8(0).u32(0).u32(0).u32(0).u8(1).u32(60).add(unit(20, 4)).u32(1)));
@@ -93,7 +93,7 @@ K2200_SEEDS(cell_param_block) {
                            .add(Image().u32(65536).u8(1).u32(4).u32(4).u32(1).u8(1).u8(1).u8(0).u8(0).u8(1).u8(0)
                                     .u8(0).u8(0).u8(0).u32(1).block())
                            .add(Image().f32(1).u32(2).f32(1).u8(2).f32(0).u32(0).u32(0).block())));
-    seeds.Add("order_spectrum", cell(29, Image().u8(0).u8(1).add(unit(8, 4)).u32(0).u32(400).f32(25).f32(3200)
+    seeds.Add("order_fft", cell(29, Image().u8(0).u8(1).add(unit(8, 4)).u32(0).u32(400).f32(25).f32(3200)
                                              .u8(1).u8(1).u32(1).add(window(0))));
     seeds.Add("image", cell(31, Image()));
     seeds.Add("motor_current", cell(32, Image().u8(1).u8(0).u8(1).u8(2).u16(1).u16(28).f32(50).f32(24)));

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "core/numeric/FftWindowSettings.h"
-#include "core/numeric/SpectralWindows.h"
+#include "core/numeric/WindowShapes.h"
 #include "platform/dsp/VectorOps.h"
 
 namespace SignalAnalysis {

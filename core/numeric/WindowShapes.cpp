@@ -1,4 +1,4 @@
-#include "core/numeric/SpectralWindows.h"
+#include "core/numeric/WindowShapes.h"
 
 #include <cmath>
 #include <numbers>

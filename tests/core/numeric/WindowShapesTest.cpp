@@ -1,4 +1,4 @@
-#include "core/numeric/SpectralWindows.h"
+#include "core/numeric/WindowShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ std::vector<double> fill(SpecWindows kind, float shift, float length, int count,
     return c;
 }
 
-TEST(SpectralWindows, HanningAndFlatTopOfFive) {
+TEST(WindowShapes, HanningAndFlatTopOfFive) {
     const auto han = fill(WinHanning, 0, 0, 5, 0.001, 0);
     const double wantHan[5] = {0, 1, 2, 1, 0};
     const auto flat = fill(WinFlatTop, 0, 0, 5, 0.001, 0);
@@ -38,7 +38,7 @@ TEST(SpectralWindows, HanningAndFlatTopOfFive) {
     EXPECT_EQ(fill(WinFlatTop, 0, 0, 1, 0.001, 0), std::vector<double>{1.0});
 }
 
-TEST(SpectralWindows, TransientIncludesBothEnds) {
+TEST(WindowShapes, TransientIncludesBothEnds) {
     const auto c = fill(WinTransient, 0.0f, 1.0f, 20, 0.001, 10);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(c[i], (i == 10 || i == 11) ? 1.0 : 0.0) << i;
     // A shift moves the gate from the origin.
@@ -51,7 +51,7 @@ TEST(SpectralWindows, TransientIncludesBothEnds) {
     EXPECT_EQ(g[3], 1.0);
 }
 
-TEST(SpectralWindows, ExponentialFallsToFivePercentOverItsLength) {
+TEST(WindowShapes, ExponentialFallsToFivePercentOverItsLength) {
     const auto c = fill(WinExponential, 2.0f, 100.0f, 200, 0.001, 5);
     const int start = 7;
     for (int i = 0; i < start; ++i) EXPECT_EQ(c[i], 0.0) << i;
