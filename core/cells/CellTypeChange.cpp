@@ -351,6 +351,73 @@ bool DataCellTypeParam::SetSecondWindow(const SpecWindowSettings* v) {
     return false;
 }
 
+namespace {
+
+// The member M when the effective type is `t` (a density or min/max cell's
+// source counts), else null: several types share one member layout.
+template <class M>
+M* member_if(DataCellTypeParam& p, DataType t) {
+    return p.GetEffectiveType() == t ? p.Member<M>() : nullptr;
+}
+
+template <class M, class T>
+bool store_in(DataCellTypeParam& p, DataType t, T M::*field, const T* value) {
+    M* m = member_if<M>(p, t);
+    return m && store(&(m->*field), value);
+}
+
+} // namespace
+
+bool DataCellTypeParam::SetEnvFmin(const float* v) {
+    return store_in(*this, DataType::DemodSpec, &DemodSpecParams::fmin, v);
+}
+bool DataCellTypeParam::SetEnvRange(const float* v) {
+    return store_in(*this, DataType::DemodSpec, &DemodSpecParams::fmax, v);
+}
+bool DataCellTypeParam::SetEqTime(const int32_t* v) { return store(GetEqTime(), v); }
+bool DataCellTypeParam::SetVelFmin(const float* v) { return store(GetVelFmin(), v); }
+bool DataCellTypeParam::SetVelLimitsMultiplier(const float* v) { return store(GetVelLimitsMultiplier(), v); }
+bool DataCellTypeParam::SetAccFmin(const float* v) { return store(GetAccFmin(), v); }
+bool DataCellTypeParam::SetAccLimitsMultiplier(const float* v) { return store(GetAccLimitsMultiplier(), v); }
+bool DataCellTypeParam::SetTolmSpare(const uint32_t* v) { return store(GetTolmSpare(), v); }
+
+bool DataCellTypeParam::SetMachineId(const uint32_t* v) {
+    return store_in(*this, DataType::VexelPoint, &VexelPointParams::machine_id, v);
+}
+bool DataCellTypeParam::SetMachinePartId(const uint32_t* v) {
+    return store_in(*this, DataType::VexelPoint, &VexelPointParams::machine_part_id, v);
+}
+bool DataCellTypeParam::SetPointDirection(const PointDirection* v) {
+    return store_in(*this, DataType::VexelPoint, &VexelPointParams::direction, v);
+}
+bool DataCellTypeParam::SetBearingType(const uint32_t* v) {
+    return store_in(*this, DataType::VexelPoint, &VexelPointParams::bearing_type, v);
+}
+bool DataCellTypeParam::SetMachineType(const uint32_t* v) {
+    return store_in(*this, DataType::VexelPoint, &VexelPointParams::machine_type, v);
+}
+bool DataCellTypeParam::SetMachineSeverity(const VexelSeverity* v) {
+    return store_in(*this, DataType::VexelPoint, &VexelPointParams::machine_severity, v);
+}
+bool DataCellTypeParam::SetBearingSeverity(const VexelSeverity* v) {
+    return store_in(*this, DataType::VexelPoint, &VexelPointParams::bearing_severity, v);
+}
+bool DataCellTypeParam::SetVelSpec(const SpecParams* v) {
+    return store_in(*this, DataType::VexelPoint, &VexelPointParams::vel_spec, v);
+}
+bool DataCellTypeParam::SetAccSpec(const SpecParams* v) {
+    return store_in(*this, DataType::VexelPoint, &VexelPointParams::acc_spec, v);
+}
+bool DataCellTypeParam::SetDiagnosticType(const uint32_t* v) {
+    return store_in(*this, DataType::VexelPoint, &VexelPointParams::diagnostic_type, v);
+}
+bool DataCellTypeParam::SetVelThreshold(const float* v) {
+    return store_in(*this, DataType::VexelPoint, &VexelPointParams::vel_th, v);
+}
+bool DataCellTypeParam::SetAccThreshold(const float* v) {
+    return store_in(*this, DataType::VexelPoint, &VexelPointParams::acc_th, v);
+}
+
 bool DataCellTypeParam::SetDensityInterval(const DensityInterval* v) {
     return type == DataType::Density && store(&interval, v);
 }

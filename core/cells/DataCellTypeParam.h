@@ -148,6 +148,32 @@ public:
     bool SetWindow(const SpecWindowSettings* value);
     // Types 4 and 54 with the full spectrum, and 11.
     bool SetSecondWindow(const SpecWindowSettings* value);
+    // The envelope spectrum's own band of type 13 (its lowest frequency and
+    // its range), apart from the envelope filter's band.
+    bool SetEnvFmin(const float* value);
+    bool SetEnvRange(const float* value);
+    // The integration time of type 21, in seconds.
+    bool SetEqTime(const int32_t* value);
+    // The evaluation bands and limit multipliers of type 23.
+    bool SetVelFmin(const float* value);
+    bool SetVelLimitsMultiplier(const float* value);
+    bool SetAccFmin(const float* value);
+    bool SetAccLimitsMultiplier(const float* value);
+    // The scaling of a finished record of type 7 (1 by peak, else by RMS).
+    bool SetTolmSpare(const uint32_t* value);
+    // The settings of a condition point, type 52.
+    bool SetMachineId(const uint32_t* value);
+    bool SetMachinePartId(const uint32_t* value);
+    bool SetPointDirection(const PointDirection* value);
+    bool SetBearingType(const uint32_t* value);
+    bool SetMachineType(const uint32_t* value);
+    bool SetMachineSeverity(const VexelSeverity* value);
+    bool SetBearingSeverity(const VexelSeverity* value);
+    bool SetVelSpec(const SpecParams* value);
+    bool SetAccSpec(const SpecParams* value);
+    bool SetDiagnosticType(const uint32_t* value);
+    bool SetVelThreshold(const float* value);
+    bool SetAccThreshold(const float* value);
     bool SetDensityInterval(const DensityInterval* value);  // type 34
     bool SetBandsPerInterval(const uint32_t* value);         // type 34
     bool SetDuration(const uint32_t* value);                 // types 34, 35
