@@ -4,6 +4,7 @@
 #include "core/records/MeasHeader.h"
 #include "core/records/ProjectItem.h"
 #include "core/records/ScriptEntry.h"
+#include "core/records/SpeedCheckSettings.h"
 #include "core/records/ThermalImage.h"
 #include "core/sensors/ChannelSettings.h"
 #include "core/sensors/Sensor.h"
@@ -62,6 +63,21 @@ K2200_SEEDS(tacho_block) {
     t.lowestSpeed = 0.1;
     t.edge = 1;
     seeds.Add("fractional_pulses", written(t));
+}
+
+K2200_SEEDS(speed_check_settings) {
+    seeds.Add("default", written(k2200::SpeedCheckSettings()));
+    k2200::SpeedCheckSettings s;
+    s.on = 1;
+    s.channel = 5;
+    s.expectedSpeed = 24.75;
+    s.tolerancePercent = 10;
+    s.resolution = 0.125;
+    seeds.Add("on_channel_5", written(s));
+    std::vector<uint8_t> shortBlock = written(s);
+    shortBlock.resize(14);
+    shortBlock[0] = 14;
+    seeds.Add("speed_only", shortBlock);
 }
 
 K2200_SEEDS(unit_block) {

@@ -5,6 +5,7 @@
 
 #include "processing/chain/BoardDataView.h"
 #include "processing/chain/RateStages.h"
+#include "processing/speed/SpeedCheck.h"
 
 namespace SignalAnalysis {
 
@@ -149,6 +150,15 @@ bool ProcessingChain::GetDcValue(const uint8_t* channel, const double*& value, c
     return true;
 }
 
+SpeedCheck* ProcessingChain::GetSpeedCheck(const k2200::SpeedCheckSettings& settings) {
+    for (const auto& c : speedChecks_)
+        if (c->Settings() == settings) return c.get();
+    auto made = std::make_unique<SpeedCheck>(settings, double(GetSamplingRate()), settings.channel & 3);
+    if (!made->IsValid()) return nullptr;
+    speedChecks_.push_back(std::move(made));
+    return speedChecks_.back().get();
+}
+
 int32_t ProcessingChain::GetSamplingRate() const { return banks_.empty() ? 0 : banks_.front()->Root().fs; }
 
 float ProcessingChain::GetSettlingSeconds() const {
@@ -160,6 +170,7 @@ float ProcessingChain::GetSettlingSeconds() const {
 
 std::pair<int32_t, int32_t> ProcessingChain::GetHistoryLength() const {
     int32_t records = 0;
+    for (const auto& c : speedChecks_) records = std::max(records, c->RecordLength());
     int32_t longest = std::max(records, 4 * pool_.LargestDelay());
     if (pool1_) longest = std::max(longest, 4 * pool1_->LargestDelay());
     return {longest, records};
@@ -218,6 +229,9 @@ void ProcessingChain::ProcessBlock() {
     for (const auto& s : octaveSets_) s->Process();
     const double* speeds = block_ ? block_->SpeedTrace() : nullptr;
     speedAtBlockStart_ = speeds && block_->SamplesPerBlock() > 0 ? speeds[0] : 0.0;
+    if (block_)
+        for (const auto& c : speedChecks_)
+            c->Process(block_->ChannelSamples(c->ChannelIndex()), block_->SamplesPerBlock());
 }
 
 bool ProcessingChain::Step() {

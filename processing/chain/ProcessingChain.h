@@ -2,7 +2,7 @@
 // The signal processing that the data processors of one hardware module
 // share: a filter bank per channel, the trigger connector pools that carry
 // the trigger and tacho flags into each stream's time base, the octave filter
-// sets and the block's DC values. A processor asks once, while the module is
+// sets, the speed checks and the block's DC values. A processor asks once, while the module is
 // prepared, for the stream it needs and keeps the StreamConnector it gets;
 // equal requests share streams, connectors and rate counters.
 //
@@ -24,12 +24,14 @@
 
 namespace k2200 {
 struct SignalSourceSettings;
+struct SpeedCheckSettings;
 struct TriggerParam;
 }
 
 namespace SignalAnalysis {
 
 class BoardDataView;
+class SpeedCheck;
 
 // The block's DC values for the processors that read them, with the chain's
 // trigger-active flag.
@@ -58,7 +60,8 @@ public:
     void Setup(const BoardDataView* block, const k2200::SignalSourceSettings* sourceSettings, int32_t triggerMode,
                const k2200::TriggerParam* triggerParams);
     // Forgets the block and deletes banks, connectors, counters, octave sets
-    // and the DC holder.
+    // and the DC holder. The speed checks stay (a new measurement with equal
+    // settings goes on with its check).
     void Clear();
 
     // The stream for a request (and a second one for two-channel processors),
@@ -76,6 +79,12 @@ public:
     // without a channel or for one beyond the four.
     bool GetDcValue(const uint8_t* channel, const double*& value, const DcValueHolder*& holder);
 
+    // The speed check with equal settings, else a new one at the module's
+    // sampling frequency on channel settings.channel & 3, fed with every block
+    // from now on. Null (and nothing kept) when the settings make no check.
+    SpeedCheck* GetSpeedCheck(const k2200::SpeedCheckSettings& settings);
+    size_t SpeedCheckCount() const { return speedChecks_.size(); }
+
     int32_t GetSamplingRate() const;
     // The largest of 1, the banks' and the octave sets' settling times.
     float GetSettlingSeconds() const;
@@ -89,7 +98,8 @@ public:
     // count x rateDen / rateNum of that stream; 0 when the rate cannot be reached.
     int32_t ScaleToStreamRate(int32_t rate, int32_t count);
 
-    // Every stream, flag and octave set for the new block; counters reset.
+    // Every stream, flag, octave set and speed check for the new block;
+    // counters reset.
     void ProcessBlock();
     // One input sample on; true while the block has more.
     bool Step();
@@ -145,6 +155,7 @@ private:
     std::vector<std::unique_ptr<StreamConnector>> connectors_;
     std::vector<std::unique_ptr<FilterBank>> banks_;
     std::vector<std::unique_ptr<OctaveFilterSet>> octaveSets_;
+    std::vector<std::unique_ptr<SpeedCheck>> speedChecks_;
     TriggerConnectorPool pool_;
     std::unique_ptr<TriggerConnectorPool1> pool1_;
     std::unique_ptr<DcValueHolder> dcHolder_;

@@ -1,5 +1,6 @@
 #include "processing/speed/DcSpeedSource.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/log/Logger.h"
@@ -28,8 +29,16 @@ void DcSpeedSource::Init(const SourceSettingsView& settings) {
     }
     factor_ = unitFactor / dc.sensitivity;
     offset_ = dc.offset;
+    usable_ = dc.sensitivity != 0.0f && std::isfinite(factor_) && std::isfinite(offset_);
+    if (!usable_)
+        k2200::app_log().Logf(0, "Error while initializing DcToSpeed: no speed from channel %d (sensitivity = %g)",
+                              channel_, static_cast<double>(dc.sensitivity));
     std::lock_guard<std::mutex> guard(lock_);
     minimum_ = settings.GetTacho().lowestSpeed;
+    if (!usable_) {
+        hasValue_ = false;
+        value_ = 0.0;
+    }
 }
 
 void DcSpeedSource::Reset() {
@@ -39,6 +48,7 @@ void DcSpeedSource::Reset() {
 }
 
 void DcSpeedSource::OnValue(double value) {
+    if (!usable_) return;
     const double speed = (value - offset_) * factor_;
     std::lock_guard<std::mutex> guard(lock_);
     Publish(speed);

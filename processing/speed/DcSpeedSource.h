@@ -15,7 +15,9 @@ public:
 
     // The channel's sensitivity, offset and unit; a unit that does not
     // convert to Hz is logged and taken as Hz. The lowest tacho speed
-    // becomes the minimum.
+    // becomes the minimum. A sensitivity of 0, or a factor or offset that is
+    // not finite, gives no speed at all (logged here, once) rather than an
+    // infinite one.
     void Init(const SourceSettingsView& settings) override;
     void Reset() override;
     void OnValue(double value) override;
@@ -26,6 +28,7 @@ public:
 private:
     double factor_ = 1.0;
     double offset_ = 0.0;
+    bool usable_ = true;
 };
 
 } // namespace SignalAnalysis

@@ -7,7 +7,10 @@
 #include <numbers>
 #include <vector>
 
+#include "core/records/SpeedCheckSettings.h"
+#include "processing/speed/SpeedCheck.h"
 #include "tests/processing/SettingsScope.h"
+#include "tests/support/AppLogCapture.h"
 #include "tests/processing/chain/ArrayBoard.h"
 
 using namespace SignalAnalysis;
@@ -209,6 +212,57 @@ TEST_F(Chain, DcValuesRatesAndHistory) {
     chain_.Setup(&board_, nullptr, 0, nullptr);
     EXPECT_EQ(chain_.ConnectorCount(), 0u);
     EXPECT_EQ(chain_.RateCounterCount(), 0);
+}
+
+TEST_F(Chain, SpeedChecksSharedFedAndKeptOverSetups) {
+    k2200::SpeedCheckSettings s;
+    s.on = 1;
+    s.channel = 5;  // module channel 1
+    s.expectedSpeed = 40;
+    s.tolerancePercent = 10;
+    s.resolution = 2;  // 32768 points: 32 blocks
+    SpeedCheck* check = chain_.GetSpeedCheck(s);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->ChannelIndex(), 1);
+    EXPECT_EQ(check->RecordLength(), 32768);
+    EXPECT_EQ(chain_.GetSpeedCheck(s), check);
+    k2200::SpeedCheckSettings other = s;
+    other.resolution = 8;
+    SpeedCheck* second = chain_.GetSpeedCheck(other);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, check);
+    EXPECT_EQ(chain_.SpeedCheckCount(), 2u);
+    EXPECT_EQ(chain_.GetHistoryLength(), std::make_pair(32768, 32768));
+
+    {
+        testsupport::AppLogCapture log;
+        k2200::SpeedCheckSettings refused = s;
+        refused.resolution = 0;
+        EXPECT_EQ(chain_.GetSpeedCheck(refused), nullptr);
+        refused.resolution = 1e-6;  // beyond 2^24 points
+        EXPECT_EQ(chain_.GetSpeedCheck(refused), nullptr);
+        EXPECT_EQ(chain_.SpeedCheckCount(), 2u);
+        EXPECT_TRUE(log.Contains("Speed check not made"));
+    }
+
+    // A new set-up and a clear keep the checks; each block feeds them the
+    // samples of their channel.
+    chain_.Clear();
+    chain_.Setup(&board_, nullptr, 0, nullptr);
+    EXPECT_EQ(chain_.SpeedCheckCount(), 2u);
+    EXPECT_EQ(chain_.GetSpeedCheck(s), check);
+    for (int block = 0; block < 32; ++block) {
+        for (int i = 0; i < 1024; ++i)
+            board_.channels[1][static_cast<size_t>(i)] =
+                std::sin(2 * std::numbers::pi * 41.0 * (block * 1024 + i) / 65536.0);
+        EXPECT_EQ(check->Speed(), 0.0) << block;
+        chain_.ProcessBlock();
+        while (chain_.Step()) {
+        }
+    }
+    // Within a quarter line of 2 Hz and of 8 Hz (a record every 8 blocks).
+    EXPECT_NEAR(check->Speed(), 41.0, 0.5);
+    EXPECT_NEAR(second->Speed(), 41.0, 2.0);
 }
 
 TEST_F(Chain, ZoomStreamsInOneConnector) {

@@ -216,6 +216,50 @@ TEST(DcSpeedSource, ScaledValuesAndTheMinimum) {
     EXPECT_DOUBLE_EQ(s.GetSpeed(0), 10.0);
 }
 
+// A channel whose factor is not a number gives no speed, not an infinite
+// one; set-up says so once, and a usable set-up later speaks again.
+TEST(DcSpeedSource, UnusableFactorGivesNoSpeed) {
+    struct Case {
+        const char* what;
+        float sensitivity;
+        float offset;
+    };
+    const Case cases[] = {
+        {"sensitivity 0", 0.0f, 0.0f},
+        {"sensitivity -0", -0.0f, 0.0f},
+        {"sensitivity NaN", std::nanf(""), 0.0f},
+        {"infinite offset", 2.0f, INFINITY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::AppLogCapture log;
+        FakeSettings settings;
+        settings.dc[1].unit = k2200::kHz;
+        settings.dc[1].sensitivity = 1.0f;
+        DcSpeedSource s(1);
+        s.Init(settings);
+        s.OnValue(12.0);
+        ASSERT_TRUE(s.HasSpeed());
+        settings.dc[1].sensitivity = c.sensitivity;
+        settings.dc[1].offset = c.offset;
+        s.Init(settings);
+        EXPECT_FALSE(s.HasSpeed());  // the old speed does not stay either
+        for (double v : {0.0, 5.0, 1e300}) s.OnValue(v);
+        EXPECT_FALSE(s.HasSpeed());
+        EXPECT_EQ(s.GetSpeed(0), 0.0);
+        int lines = 0;
+        for (const std::string& line : log.Lines())
+            if (line.find("no speed from channel 1") != std::string::npos) ++lines;
+        EXPECT_EQ(lines, 1);
+        settings.dc[1].sensitivity = 4.0f;
+        settings.dc[1].offset = 0.0f;
+        s.Init(settings);
+        s.OnValue(8.0);
+        EXPECT_TRUE(s.HasSpeed());
+        EXPECT_DOUBLE_EQ(s.GetSpeed(0), 2.0);
+    }
+}
+
 TEST(SpeedInterval, FixedAndLineFrequency) {
     testsupport::SettingsScope scope;
     SpeedIntervalValues fixed(5, 50);
