@@ -88,8 +88,9 @@ public:
     int32_t GetSamplingRate() const;
     // The largest of 1, the banks' and the octave sets' settling times.
     float GetSettlingSeconds() const;
-    // {longest history needed (4 x the largest flag delay), longest record of
-    // the speed checks (0 without)}.
+    // {longest history needed: the longest record of the speed checks or 4 x
+    // the largest flag delay, whichever is more; the longest record of the
+    // speed checks alone (0 without)}.
     std::pair<int32_t, int32_t> GetHistoryLength() const;
     // For the recording converter: the raw tacho bits in the time base of the
     // stream that a request of that rate would get (the pool is made on first
