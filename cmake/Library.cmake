@@ -23,10 +23,20 @@ function(k2200_test_suite name)
     return()
   endif()
   add_executable(${name} ${sources})
+  k2200_light_test_build(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock)
   set(props ENVIRONMENT "K2200_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+endfunction()
+
+# Test programs, peers and fuzz replays are mostly table-driven code that runs
+# once: a lighter optimisation and line tables only halve their compile time.
+# The libraries they test keep the build type's flags.
+function(k2200_light_test_build target)
+  if(NOT K2200_FUZZ AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -Og -g1)
+  endif()
 endfunction()
