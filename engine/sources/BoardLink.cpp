@@ -1,46 +1,30 @@
 #include "engine/sources/BoardLink.h"
 
-#include <chrono>
 #include <span>
-#include <thread>
 
 #include "core/log/Logger.h"
 #include "core/text/Format.h"
-#include "platform/Time.h"
+#include "system/power/PowerUpTimeMark.h"
 #include "settings/instrument/BoardTable.h"
 
 using namespace BoardPackets;
 
 namespace {
 
-class SystemClock : public BoardClock {
-public:
-    uint32_t TickCount() override {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-    }
-    void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-};
-
 k2200::Logger& Log() { return k2200::app_log(); }
 
 } // namespace
-
-std::shared_ptr<BoardClock> BoardClock::System() {
-    static const auto clock = std::make_shared<SystemClock>();
-    return clock;
-}
 
 std::mutex& BoardLink::FtdiLock() {
     static std::mutex lock;
     return lock;
 }
 
-BoardLink::BoardLink() : clock_(BoardClock::System()) {}
+BoardLink::BoardLink() : clock_(SourceClock::Real()), powerUpMark_([] { return utils::PowerUpTimeMark::Get(); }) {}
 
 BoardLink::~BoardLink() { Close(); }
 
-void BoardLink::SetClock(std::shared_ptr<BoardClock> clock) { clock_ = clock ? std::move(clock) : BoardClock::System(); }
+void BoardLink::SetClock(std::shared_ptr<SourceClock> clock) { clock_ = clock ? std::move(clock) : SourceClock::Real(); }
 
 void BoardLink::ReportError(int32_t code) {
     if (errorSink_) errorSink_(code);
@@ -141,14 +125,14 @@ bool BoardLink::ReceiveAnswer(uint8_t* buffer, uint32_t n, bool logOk) {
 void BoardLink::DrainAnswers(uint32_t ms) {
     if (!port_) return;
     Note(port_->SetTimeouts(kDrainReadTimeoutMs, kWriteTimeoutMs));
-    const uint32_t start = clock_->TickCount();
+    const uint32_t start = ClockNow().TickCount();
     Packet scrap{};
     for (;;) {
         uint32_t got = 0;
         const plat::UsbStatus status = port_->Read(scrap.data(), kPacketSize, got);
         Note(status);
         if (status != plat::kUsbOk || got == 0) break;
-        if (clock_->TickCount() - start >= ms) break;
+        if (ClockNow().TickCount() - start >= ms) break;
     }
     Note(port_->SetTimeouts(kReadTimeoutMs, kWriteTimeoutMs));
 }
@@ -161,8 +145,8 @@ bool BoardLink::SendStop() {
 
 void BoardLink::WaitPowerUp() {
     const uint32_t mark = powerUpMark_ ? powerUpMark_() : 0;
-    const uint32_t elapsed = clock_->TickCount() - mark;
-    if (elapsed < kPowerUpWaitMs) clock_->Sleep(kPowerUpWaitMs - elapsed);
+    const uint32_t elapsed = ClockNow().TickCount() - mark;
+    if (elapsed < kPowerUpWaitMs) ClockNow().Sleep(kPowerUpWaitMs - elapsed);
 }
 
 bool BoardLink::SendSetup(Packet& command, Packet& answer, int32_t boardNumber) {
@@ -201,7 +185,7 @@ bool BoardLink::SendSetup(Packet& command, Packet& answer, int32_t boardNumber) 
             return false;
         }
         if (answer[1] == kAnswerRetry && SendCommand(ClearCommand())) DrainAnswers(kDrainMs);
-        clock_->Sleep(kRetryPauseMs);
+        ClockNow().Sleep(kRetryPauseMs);
     }
     return false;
 }

@@ -14,17 +14,8 @@
 #include <string>
 
 #include "engine/sources/BoardPackets.h"
+#include "engine/sources/SourceClock.h"
 #include "platform/usbserial/UsbSerial.h"
-
-class BoardClock {
-public:
-    virtual ~BoardClock() = default;
-    // Milliseconds of CLOCK_MONOTONIC, wrapping at 2^32.
-    virtual uint32_t TickCount() = 0;
-    virtual void Sleep(uint32_t ms) = 0;
-    // The machine's clock.
-    static std::shared_ptr<BoardClock> System();
-};
 
 class BoardLink {
 public:
@@ -50,10 +41,12 @@ public:
     // The name that starts every log line.
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& Name() const { return name_; }
-    void SetClock(std::shared_ptr<BoardClock> clock);
-    BoardClock& Clock() const { return *clock_; }
+    void SetClock(std::shared_ptr<SourceClock> clock);
+    // The clock of an owner that may change it later (the board source's).
+    void SetClockSource(std::function<SourceClock&()> source) { clockSource_ = std::move(source); }
     void SetErrorSink(ErrorSink sink) { errorSink_ = std::move(sink); }
-    // The tick count at the last resume from standby (0: the system's start).
+    // The tick count at the last resume from standby (0: the system's start);
+    // utils::PowerUpTimeMark unless a test sets its own.
     void SetPowerUpMark(std::function<uint32_t()> mark) { powerUpMark_ = std::move(mark); }
 
     // Opens under the process-wide FTDI lock and sets the link up (time-outs
@@ -96,9 +89,11 @@ private:
     void ReportError(int32_t code);
     bool WriteLogged(const uint8_t* data, uint32_t n, bool logOk);
     void WaitPowerUp();
+    SourceClock& ClockNow() { return clockSource_ ? clockSource_() : *clock_; }
 
     std::string name_;
-    std::shared_ptr<BoardClock> clock_;
+    std::shared_ptr<SourceClock> clock_;
+    std::function<SourceClock&()> clockSource_;
     ErrorSink errorSink_;
     std::function<uint32_t()> powerUpMark_;
     std::unique_ptr<plat::UsbSerialPort> port_;

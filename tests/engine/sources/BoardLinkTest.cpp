@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "tests/engine/BoardTestSupport.h"
+#include "tests/engine/sources/BoardTestSupport.h"
 
 using namespace BoardPackets;
 using enginetest::BoardFixture;
@@ -112,12 +112,12 @@ TEST_F(BoardLinkTest, DrainingEndsWhenItsTimeHasPassed) {
     ASSERT_TRUE(link.Open("QR7", plat::UsbOpenBy::Description));
     board->InjectSetupFault(Fault::None);
     ASSERT_TRUE(link.SendCommand(ClearCommand()));
-    clock->now += 0;
     // Each answer read takes 3 s on this clock.
-    class SlowClock : public BoardClock {
+    class SlowClock : public SourceClock {
     public:
         uint32_t TickCount() override { return now += 3000; }
         void Sleep(uint32_t) override {}
+        plat::WaitResult Wait(plat::Event&, uint32_t) override { return plat::WaitResult::Timeout; }
         uint32_t now = 0;
     };
     link.SetClock(std::make_shared<SlowClock>());
@@ -175,7 +175,7 @@ TEST_F(BoardLinkTest, SetupTries) {
         }
         const size_t tries = c.ok ? c.faults.size() + c.writeFailures + 1 : 3;
         // 10 ms between tries; nothing else sleeps (the power-up mark is long past).
-        EXPECT_EQ(f.clock->sleeps, std::vector<uint32_t>(tries - 1, 10u));
+        EXPECT_EQ(f.clock->Sleeps(), std::vector<uint32_t>(tries - 1, 10u));
         if (c.ok) {
             EXPECT_EQ(CheckAnswer(answer, kCmdSetup), AnswerError::None);
         }
@@ -202,7 +202,7 @@ TEST_F(BoardLinkTest, SetupWaitsOutTheFiveSecondsAfterAResume) {
     Packet command = Command(0x80);
     Packet answer{};
     ASSERT_TRUE(link.SendSetup(command, answer, 0));
-    EXPECT_EQ(clock->sleeps, (std::vector<uint32_t>{3800}));
+    EXPECT_EQ(clock->Sleeps(), (std::vector<uint32_t>{3800}));
     clock->sleeps.clear();
     // 5 s or more after the mark (also across the tick count's wrap): no wait.
     clock->now = resumedAt + 5000;
@@ -210,5 +210,5 @@ TEST_F(BoardLinkTest, SetupWaitsOutTheFiveSecondsAfterAResume) {
     clock->now = 100;
     link.SetPowerUpMark([] { return 0xFFFFE000u; });
     ASSERT_TRUE(link.SendSetup(command, answer, 0));
-    EXPECT_TRUE(clock->sleeps.empty());
+    EXPECT_TRUE(clock->Sleeps().empty());
 }
