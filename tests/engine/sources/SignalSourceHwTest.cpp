@@ -459,11 +459,10 @@ TEST_F(SignalSourceHwTest, IcpChangeIsSeenAgainstTheBoardTable) {
 // Device threads write the board table while the shell reads it.
 TEST_F(SignalSourceHwTest, BoardTableUnderConcurrentUse) {
     slot.GetAcChannel(0)->icp = true;
-    std::atomic<bool> stop{false};
     std::vector<std::thread> writers;
     for (uint32_t board = 0; board < 4; ++board) {
-        writers.emplace_back([board, &stop] {
-            for (int i = 0; !stop && i < 2000; ++i) {
+        writers.emplace_back([board] {
+            for (int i = 0; i < 2000; ++i) {
                 BoardTable::Global().Register(board, "SERIAL" + std::to_string(board) + "_" + std::to_string(i));
                 BoardTable::Global().SetIcpFlags(board, {uint8_t(i & 1), 0, 1, 0});
             }
@@ -479,8 +478,9 @@ TEST_F(SignalSourceHwTest, BoardTableUnderConcurrentUse) {
         SignalSourceHw::IcpChanged(&slot);
         SignalSourceHw::AnyBoardRegistered();
     }
-    stop = true;
     for (auto& t : writers) t.join();
     EXPECT_TRUE(SignalSourceHw::AnyBoardRegistered());
-    EXPECT_GE(seen, 0);
+    EXPECT_EQ(BoardTable::Global().Get(3).serial, "SERIAL3_1999");
+    EXPECT_EQ(BoardTable::Global().Get(3).icpFlags, (std::array<uint8_t, 4>{1, 0, 1, 0}));
+    (void)seen;
 }
