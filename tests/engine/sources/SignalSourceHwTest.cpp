@@ -321,6 +321,12 @@ TEST_F(SignalSourceHwTest, StreamsFramesThatDecodeToTheBoardsValues) {
                 ASSERT_EQ(samples[k], SimulatedBoard::SampleCode(static_cast<int32_t>(ch), f * samplesPerFrame + k) * scale)
                     << k;
         }
+        // The tacho input leaves the decoder's delay line 9 samples later at 65536 Hz.
+        const uint8_t* tacho = decoder.GetTachoOutput();
+        for (uint64_t k = 0; k < samplesPerFrame; ++k) {
+            const uint64_t at = f * samplesPerFrame + k;
+            ASSERT_EQ(tacho[k] != 0, at >= 9 && SimulatedBoard::TachoBit(at - 9)) << k;
+        }
         for (uint32_t i = 0; i < 4; ++i)
             EXPECT_EQ(decoder.GetDcValue(i),
                       static_cast<int16_t>(SimulatedBoard::DcWord(static_cast<int32_t>(i), static_cast<uint32_t>(f + 1))) *
