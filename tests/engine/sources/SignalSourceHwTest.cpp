@@ -15,6 +15,7 @@
 #include "settings/instrument/SourceSlot.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/ModuleSettings.h"
+#include "system/power/PowerUpTimeMark.h"
 #include "tests/engine/sources/BoardTestSupport.h"
 
 using namespace BoardPackets;
@@ -50,7 +51,6 @@ protected:
         board->groupsPerFrame = k2200::SignalSourceSetup::kDefaultBlockLength;
         source.SetClock(clock);
         source.SetStatus(&status);
-        source.SetPowerUpMark([] { return 0u; });
         slot.boardNumber = 0;
         slot.index = 0;
         ASSERT_TRUE(source.Init(&slot));
@@ -489,4 +489,14 @@ TEST_F(SignalSourceHwTest, BoardTableUnderConcurrentUse) {
     EXPECT_EQ(BoardTable::Global().Get(3).serial, "SERIAL3_1999");
     EXPECT_EQ(BoardTable::Global().Get(3).icpFlags, (std::array<uint8_t, 4>{1, 0, 1, 0}));
     (void)seen;
+}
+
+TEST_F(SignalSourceHwTest, SetupWithinFiveSecondsOfAResumeSleepsOnTheSourceClock) {
+    ASSERT_TRUE(source.Connect());
+    source.SetRecordSettings(Record(32768, {true, false, false, false}));
+    utils::PowerUpTimeMark::Set(clock->now - 1000);
+    const bool ok = source.Setup();
+    utils::PowerUpTimeMark::Set(0);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(clock->Sleeps(), (std::vector<uint32_t>{4000}));
 }
