@@ -11,6 +11,7 @@
 #include "core/recordings/SignalSourceSetup.h"
 #include "engine/sources/BoardDataDecoder.h"
 #include "engine/sources/BoardSettings.h"
+#include "settings/instrument/Instrument.h"
 #include "settings/instrument/InstrumentStatus.h"
 #include "settings/instrument/SourceSlot.h"
 #include "settings/store/InstrumentGlobals.h"
@@ -499,4 +500,20 @@ TEST_F(SignalSourceHwTest, SetupWithinFiveSecondsOfAResumeSleepsOnTheSourceClock
     utils::PowerUpTimeMark::Set(0);
     ASSERT_TRUE(ok);
     EXPECT_EQ(clock->Sleeps(), (std::vector<uint32_t>{4000}));
+}
+
+TEST_F(SignalSourceHwTest, AnyIcpChangedLooksAtEverySlot) {
+    Instrument& instrument = Instrument::Global();
+    instrument.InitCnt(2, 2);
+    SourceSlot* second = instrument.GetSlot(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(SignalSourceHw::AnyIcpChanged());
+    BoardTable::Global().Register(second->boardNumber, "FTB0002");
+    BoardTable::Global().Register(instrument.GetSlot(0)->boardNumber, "FTB0001");
+    for (uint32_t i = 0; i < 2; ++i)
+        for (unsigned ch = 0; ch < 4; ++ch) instrument.GetSlot(i)->GetAcChannel(ch)->icp = false;
+    EXPECT_FALSE(SignalSourceHw::AnyIcpChanged());
+    second->GetAcChannel(2)->icp = true;
+    EXPECT_TRUE(SignalSourceHw::AnyIcpChanged());
+    instrument.ReleaseSlots();
 }
