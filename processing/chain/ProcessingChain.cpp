@@ -29,6 +29,7 @@ void limit_corner(float& corner, int32_t integration) {
 
 } // namespace
 
+ProcessingChain::ProcessingChain() = default;
 ProcessingChain::~ProcessingChain() { Clear(); }
 
 void ProcessingChain::SetCornerLimits(float lowerSingle, float lowerDouble, float upper) {

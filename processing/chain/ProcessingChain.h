@@ -50,7 +50,7 @@ class ProcessingChain {
 public:
     static constexpr int kBanks = 4;
 
-    ProcessingChain() = default;
+    ProcessingChain();
     ~ProcessingChain();
     ProcessingChain(const ProcessingChain&) = delete;
     ProcessingChain& operator=(const ProcessingChain&) = delete;
