@@ -41,6 +41,7 @@ class ValueWithUnit;
 struct DeviceIdentity;
 class EditStates;
 class Recording;
+class RecordWav;
 class SourceSlot;
 class WendlePool;
 struct WendleDeviceInfo;
@@ -253,6 +254,26 @@ public:
     // board, the demo or generator name, the WAV file's, "Sound Card",
     // "Math", "Pulsora"; "???" otherwise.
     std::string GetSourceName() const;
+
+    // ---- choosing the sources (the "SIGNAL SOURCE %d" sections) ----
+    // Sets the kinds of all slots from the "record:" switch or the sections of
+    // the store's current file, then falls back to a recording when no board
+    // is registered and every slot is a board slot.
+    void LoadSignalSources();
+    // Opens folder/name and gives it to the slot that recorded it (slot 0 when
+    // there is one slot). False, every slot a board slot, when the name is not
+    // one plain entry, the recording does not open, holds no blocks or names
+    // a slot beyond the count.
+    bool OpenRecordAsSource(const std::string& folder, const std::string& name, bool withProcessors);
+    void ReleaseSources();
+    void SetDemoAll(const std::string& demoName);
+    void SetGeneratorAll(const std::string& generatorName);
+    void SetSoundCardAll();
+    void SetMathAll();
+    void SetPulsoraAll();
+    // Only slot 0 plays the file; the others are WAV slots without one.
+    bool SetWavAll(std::shared_ptr<RecordWav> wav);
+    void SetDeviceId(uint32_t index, int32_t id);
 
     // ---- Wendle pool ----
     // With start: creates the pool when missing (through the installed
