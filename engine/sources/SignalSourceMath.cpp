@@ -47,6 +47,10 @@ bool SignalSourceMath::Connect() { return Close(); }
 
 bool SignalSourceMath::Close() {
     StopReading();
+    // What the dump holds so far reaches the file; it stays open for the
+    // blocks of a later transfer until its 120 blocks are written.
+    if (dump_)
+        std::fflush(dump_.get());
     return true;
 }
 

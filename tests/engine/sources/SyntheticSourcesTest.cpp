@@ -243,6 +243,19 @@ TEST_F(SyntheticSourceTest, GeneratorFileSavedAndLoadedBack) {
     EXPECT_TRUE(b.tacho);
 }
 
+TEST(SyntheticCodesTest, CodesOfExtremeValues) {
+    EXPECT_EQ(synthetic::AcCode(NAN), 0);
+    EXPECT_EQ(synthetic::AcCode(12000), 7294441);
+    EXPECT_EQ(synthetic::AcCode(-1.0), -607);
+    EXPECT_EQ(synthetic::DcCode(NAN), 0);
+    EXPECT_EQ(synthetic::DcCode(1000), 1359);
+    EXPECT_EQ(synthetic::DcCode(-500), static_cast<uint16_t>(-679));
+    // The integer saturates before its low 16 bits are taken.
+    EXPECT_EQ(synthetic::DcCode(1e30), 0xFFFF);
+    EXPECT_EQ(synthetic::DcCode(-1e30), 0x0000);
+    EXPECT_EQ(synthetic::DcCode(INFINITY), 0xFFFF);
+}
+
 // ---- math source ------------------------------------------------------------------
 
 TEST_F(SyntheticSourceTest, MathFramesHoldTheModel) {
