@@ -285,6 +285,12 @@ TEST_F(SyntheticSourceTest, MathFramesHoldTheModel) {
     for (int b = 1; b < 121; ++b)
         ASSERT_TRUE(src.ReadBlock(frame.data(), static_cast<uint32_t>(frame.size())));
     EXPECT_EQ(fs::file_size(dump), 120u * 8192 * 2 * 2);
+    // The dump is closed after 120 blocks; a buffer other than a frame is refused untouched.
+    ASSERT_TRUE(src.ReadBlock(frame.data(), static_cast<uint32_t>(frame.size())));
+    EXPECT_EQ(fs::file_size(dump), 120u * 8192 * 2 * 2);
+    std::vector<uint8_t> shorter(frame.size() - 16, 0x33);
+    EXPECT_FALSE(src.ReadBlock(shorter.data(), static_cast<uint32_t>(shorter.size())));
+    EXPECT_EQ(std::count(shorter.begin(), shorter.end(), 0x33), static_cast<long>(shorter.size()));
 }
 
 TEST_F(SyntheticSourceTest, MathChannelsDoNotDependOnEachOther) {
