@@ -12,6 +12,7 @@
 #include "core/time/FileTime.h"
 
 namespace k2200 {
+struct SignalSourceSetup;
 struct Sensor;
 struct ChannelSettings;
 struct TachoSettings;
@@ -30,6 +31,22 @@ public:
     virtual bool IsDcChannelEnabled(unsigned n) const = 0;
     // The index of the source slot that recorded it (from its settings block).
     virtual uint32_t GetSourceIndex() const = 0;
+
+    // ---- playback by a signal source; the defaults refuse ----
+    // A copy of its settings block (rate, channels, block geometry).
+    virtual bool GetSetup(k2200::SignalSourceSetup& out) const {
+        (void)out;
+        return false;
+    }
+    // The next block of exactly length bytes in the board frame layout; false
+    // at the end of the data or on a read error.
+    virtual bool ReadBlock(uint8_t* buffer, uint32_t length) {
+        (void)buffer;
+        (void)length;
+        return false;
+    }
+    // Back to the first block (first sample).
+    virtual bool Rewind() { return false; }
 };
 
 // A recording opened for playback.
@@ -46,6 +63,25 @@ public:
     virtual void StopPlayback() = 0;
     // The recording has these two names (its folder name and its own name).
     virtual bool HasNames(const std::string& a, const std::string& b) const = 0;
+
+    // ---- playback; the defaults refuse ----
+    // The block size stored with the data (0 when unknown) and the bytes of
+    // the data file.
+    virtual int64_t GetStoredBlockSize() const { return 0; }
+    virtual int64_t GetDataSize() const { return 0; }
+    // The frame head stands at the start of each block.
+    virtual bool IsHeadFirst() const { return false; }
+    // Opens the data at the stored playback position, moved back by skip
+    // blocks but not before the first.
+    virtual bool StartPlayback(uint32_t skip) {
+        (void)skip;
+        return false;
+    }
+    // The consumer took one block: the playback position advances.
+    virtual void OnBlockConsumed() {}
+    // Start time plus the duration of the blocks before the read position.
+    virtual k2200::FileTime GetPlaybackTime() const { return 0; }
+    virtual int32_t GetTimeZoneBias() const { return 0; }
 };
 
 // An opened WAV recording, shared.
@@ -53,6 +89,9 @@ class RecordWav : public PlayedChannels {
 public:
     virtual k2200::FileTime GetTimeStamp() const = 0;
     virtual int32_t GetTimeZoneBias() const = 0;
+    // Resets its frame head and positions the reading at the first sample of
+    // the data; the default refuses.
+    virtual bool Start() { return false; }
 };
 
 using RecordingFactory = std::function<std::unique_ptr<Recording>()>;

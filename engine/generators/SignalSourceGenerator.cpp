@@ -1,0 +1,193 @@
+#include "engine/generators/SignalSourceGenerator.h"
+
+#include <json/json.h>
+
+#include <cstring>
+
+#include "core/files/Paths.h"
+#include "core/json/Json.h"
+#include "core/json/JsonFile.h"
+#include "core/log/Logger.h"
+#include "settings/instrument/InstrumentStatus.h"
+#include "settings/instrument/SourceSlot.h"
+#include "settings/paths/AppPaths.h"
+#include "system/utils/UtilsError.h"
+
+namespace {
+const char* const kAcKeys[4] = {"AC1", "AC2", "AC3", "AC4"};
+const char* const kDcKeys[4] = {"DC1", "DC2", "DC3", "DC4"};
+
+GeneratorPtr MemberTree(const Json::Value& root, const char* key) {
+    const Json::Value* m = k2200::json_find(root, key);
+    if (!m || m->isNull())
+        return nullptr;
+    return CreateGenerator(*m);
+}
+} // namespace
+
+SignalSourceGenerator::SignalSourceGenerator() { k2200::app_log().Log(0, "SignalSourceGenerator ctor"); }
+
+SignalSourceGenerator::~SignalSourceGenerator() {
+    k2200::app_log().Log(0, "SignalSourceGenerator dtor");
+    StopReading();
+}
+
+bool SignalSourceGenerator::Init(SourceSlot* sourceSlot) {
+    if (!SignalSource::Init(sourceSlot))
+        return false;
+    name = "QR7_" + std::to_string(slot->boardNumber);
+    return true;
+}
+
+bool SignalSourceGenerator::Connect() { return Close(); }
+
+bool SignalSourceGenerator::Close() {
+    StopReading();
+    return true;
+}
+
+bool SignalSourceGenerator::SetRecordSettings(const k2200::SignalSourceSettings& record) {
+    recordSettings = record;
+    settings.settings = record;
+    return true;
+}
+
+bool SignalSourceGenerator::Setup() {
+    if (slot)
+        synthetic::SetupSettings(settings, *slot);
+    trigger_.Init(static_cast<double>(settings.tacho.threshold) * 1000.0, settings.tacho.edge != 0);
+    return true;
+}
+
+void SignalSourceGenerator::LoadGenerators(const std::string& path) {
+    try {
+        Json::Value root;
+        std::string error;
+        const k2200::ResultCode rc = k2200::json_load_file(error, path, root, true);
+        if (rc == k2200::RC_PARSE)
+            throw utils::UtilsError(error, error);
+        utils::ThrowOnError(rc);
+        for (unsigned n = 0; n < 4; ++n) {
+            ac[n].reset();
+            ac[n] = MemberTree(root, kAcKeys[n]);
+        }
+        for (unsigned n = 0; n < 4; ++n) {
+            dc[n].reset();
+            dc[n] = MemberTree(root, kDcKeys[n]);
+        }
+        tacho.reset();
+        tacho = MemberTree(root, "TACHO");
+    } catch (const utils::UtilsErrorUserAbort&) {
+        throw;
+    } catch (const utils::UtilsError& e) {
+        const std::string text = "SignalSourceGenerator: Error while loading generator file " + path;
+        throw utils::UtilsError(text, text, e);
+    }
+}
+
+void SignalSourceGenerator::SaveGenerators(const std::string& path) const {
+    try {
+        Json::Value root(Json::objectValue);
+        for (unsigned n = 0; n < 4; ++n)
+            if (ac[n])
+                ac[n]->ToJson(root[kAcKeys[n]]);
+        for (unsigned n = 0; n < 4; ++n)
+            if (dc[n])
+                dc[n]->ToJson(root[kDcKeys[n]]);
+        if (tacho)
+            tacho->ToJson(root["TACHO"]);
+        utils::ThrowOnError(k2200::json_save_file(path, root));
+    } catch (const utils::UtilsErrorUserAbort&) {
+        throw;
+    } catch (const utils::UtilsError& e) {
+        const std::string text = "SignalSourceGenerator: Error while writing generator file " + path;
+        throw utils::UtilsError(text, text, e);
+    }
+}
+
+void SignalSourceGenerator::StartGenerators() {
+    head_.Reset();
+    const double fs = static_cast<double>(settings.settings.fs);
+    const uint32_t perBlock = 8u * static_cast<uint32_t>(settings.blockLength);
+    const double dcRate =
+        perBlock ? static_cast<double>(static_cast<uint32_t>(settings.settings.fs) / perBlock) : 0.0;
+    for (const GeneratorPtr& g : ac)
+        if (g)
+            g->Start(fs, nullptr);
+    if (tacho)
+        tacho->Start(fs, nullptr);
+    for (const GeneratorPtr& g : dc)
+        if (g)
+            g->Start(dcRate, nullptr);
+}
+
+bool SignalSourceGenerator::StartTransfer(uint32_t) {
+    StopReading();
+    head_.Reset();
+    const std::string file = slot ? slot->name : std::string();
+    if (file.empty()) {
+        k2200::app_log().Log(0, "SignalSourceGenerator: Error Generator file not entered");
+        if (status)
+            status->SetError(kErrorGeneratorFile, false, "");
+        return false;
+    }
+    try {
+        // The name is one entry of the generator folder; any other is refused
+        // like a file that does not exist.
+        if (!k2200::is_safe_name(file)) {
+            k2200::app_log().Logf(0, "SignalSourceGenerator: generator file name refused: %s", file.c_str());
+            const std::string text =
+                "SignalSourceGenerator: Error while loading generator file " + k2200::path_join(AppPaths::GeneratorDir(), file);
+            throw utils::UtilsError(text, text, *utils::MakeError(k2200::RC_OPEN));
+        }
+        LoadGenerators(k2200::path_join(AppPaths::GeneratorDir(), file));
+    } catch (const utils::UtilsError&) {
+        if (status)
+            status->SetError(kErrorGeneratorFile, false, "");
+        return false;
+    }
+    StartGenerators();
+    const int64_t bytes = settings.GetBlockSize();
+    AllocBlocks(static_cast<uint32_t>(bytes), static_cast<uint32_t>(15 * bytes), 0, 0);
+    return StartReading();
+}
+
+bool SignalSourceGenerator::StopTransfer() {
+    running = false;
+    stopped = true;
+    return true;
+}
+
+bool SignalSourceGenerator::GetNextBlock(uint8_t*& data, uint32_t& length) { return TakeBlock(data, length); }
+
+bool SignalSourceGenerator::ReadBlock(uint8_t* block, uint32_t length) {
+    // A buffer other than one whole frame is refused before anything is written.
+    if (settings.blockLength <= 0 || static_cast<int64_t>(length) != settings.GetBlockSize())
+        return false;
+    std::array<bool, 4> enabled;
+    for (unsigned k = 0; k < 4; ++k)
+        enabled[k] = settings.settings.acEnabled[k];
+    uint8_t* p = block;
+    const int32_t groups = settings.blockLength;
+    for (int32_t g = 0; g < groups; ++g) {
+        uint8_t bits = 0;
+        for (uint32_t j = 0; j < synthetic::kSubSamples; ++j) {
+            for (unsigned k = 0; k < 4; ++k) {
+                const double v = ac[k] ? ac[k]->Next() : 0.0;
+                if (enabled[k]) {
+                    synthetic::PutAcCode(p, v);
+                    p += 3;
+                }
+            }
+            if (tacho && trigger_.Process(tacho->Next()))
+                bits |= static_cast<uint8_t>(1u << j);
+        }
+        *p++ = bits;
+    }
+    for (unsigned n = 0; n < 4; ++n)
+        head_.SetDc(n, synthetic::DcCode(dc[n] ? dc[n]->Next() : 0.0));
+    head_.Seal();
+    std::memcpy(p, head_.Data(), synthetic::kHeadBytes);
+    head_.Advance();
+    return true;
+}

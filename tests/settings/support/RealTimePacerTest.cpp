@@ -1,0 +1,69 @@
+// The block pacer on a virtual clock.
+#include "settings/support/RealTimePacer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct VirtualClock {
+    uint32_t now = 1000;
+    std::vector<uint32_t> sleeps;
+    RealTimePacer Pacer() {
+        return RealTimePacer([this] { return now; },
+                             [this](uint32_t ms) {
+                                 sleeps.push_back(ms);
+                                 now += ms;
+                             });
+    }
+};
+
+TEST(RealTimePacerTest, PeriodFromSamplesAndRate) {
+    VirtualClock clock;
+    RealTimePacer pacer = clock.Pacer();
+    pacer.Start(32768, 25600, true);
+    EXPECT_EQ(pacer.PeriodMs(), 1280);
+    pacer.Start(8, 196608, true);
+    EXPECT_EQ(pacer.PeriodMs(), 0);
+}
+
+TEST(RealTimePacerTest, WaitsOnePeriodBetweenBlocks) {
+    VirtualClock clock;
+    RealTimePacer pacer = clock.Pacer();
+    pacer.Start(32768, 25600, true);
+    const uint32_t start = clock.now;
+    pacer.WaitForNextBlock();
+    EXPECT_EQ(clock.now, start + 1280);
+    EXPECT_EQ(clock.sleeps.size(), 128u);
+    // Processing time counts toward the next period.
+    clock.now += 300;
+    pacer.WaitForNextBlock();
+    EXPECT_EQ(clock.now, start + 2560);
+    // A late block passes at once and restarts the period from then.
+    clock.now += 5000;
+    const size_t sleeps = clock.sleeps.size();
+    pacer.WaitForNextBlock();
+    EXPECT_EQ(clock.sleeps.size(), sleeps);
+    EXPECT_EQ(pacer.LastTick(), clock.now);
+}
+
+TEST(RealTimePacerTest, OffOrWithoutRateNeverWaits) {
+    VirtualClock clock;
+    RealTimePacer pacer = clock.Pacer();
+    pacer.Start(32768, 25600, false);
+    const uint32_t last = pacer.LastTick();
+    clock.now += 7;
+    pacer.WaitForNextBlock();
+    EXPECT_TRUE(clock.sleeps.empty());
+    EXPECT_EQ(pacer.LastTick(), last);
+    // A sampling frequency of 0 or below switches pacing off.
+    for (int32_t fs : {0, -5}) {
+        pacer.Start(32768, fs, true);
+        EXPECT_FALSE(pacer.IsEnabled());
+        pacer.WaitForNextBlock();
+        EXPECT_TRUE(clock.sleeps.empty());
+    }
+}
+
+} // namespace
