@@ -13,6 +13,7 @@
 #include "core/signals/TransformFrfViewUnit.h"
 #include "core/signals/TransformPhaseViewUnit.h"
 #include "core/signals/TransformRealImag.h"
+#include "core/buffers/ValueIo.h"
 #include "core/streams/Stream.h"
 #include "core/units/DbReference.h"
 #include "core/units/UnitConversion.h"
@@ -228,7 +229,7 @@ uint32_t FrespViews::Write(Stream& stream, uint32_t n) const {
         const auto& samples = v->Samples(0);
         for (size_t i = 0; i < n && i < samples.size(); ++i) line[i] = samples[i];
         for (double x : line) {
-            if (!write_le(stream, x)) return 0;
+            if (!buffer_io::put(stream, x)) return 0;
         }
     }
     return 24u * n;
@@ -239,7 +240,7 @@ bool FrespViews::Read(Stream& stream, uint32_t n) {
         std::vector<double>& data = v->Resize(0, n);
         v->Invalidate(0);
         for (uint32_t i = 0; i < n; ++i) {
-            if (!read_le(stream, data[i])) {
+            if (!buffer_io::get(stream, data[i])) {
                 Clear();
                 return false;
             }
