@@ -97,8 +97,13 @@ public:
     virtual void ConvertValues(std::vector<double>& out, const std::vector<double>& in) const;
     // Room for count values in every array; arrays only grow.
     virtual void Allocate(uint32_t count) = 0;
-    // Bytes of the data part of a record of count values.
+    // Bytes of the data part of a record of count values, saturated at
+    // UINT32_MAX (such a count fits no record).
     virtual uint32_t GetRecordBytes(uint32_t count) const = 0;
+    // The fewest data bytes a stored record of count values may hold (types
+    // with optional trailing arrays accept records without them); selecting a
+    // record with less is refused before anything is sized by its count.
+    virtual uint32_t GetMinRecordBytes(uint32_t count) const { return GetRecordBytes(count); }
     virtual void ToOldArray(DataBufferOld& a) const = 0;
     virtual void FromOldArray(const DataBufferOld& a) = 0;
     virtual int GetOldArrayBytes(const DataBufferOld& a) const;

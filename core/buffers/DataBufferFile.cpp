@@ -215,7 +215,7 @@ bool DataBuffer::SelectRecord(unsigned index) {
         hasData = false;
         return false;
     }
-    if (!EntryFits(*e, GetRecordBytes(e->header.valueCount))) {
+    if (!EntryFits(*e, GetMinRecordBytes(e->header.valueCount))) {
         hasData = false;
         return false;
     }
