@@ -13,7 +13,7 @@
 #include "core/signals/TransformFrfViewUnit.h"
 #include "core/signals/TransformPhaseViewUnit.h"
 #include "core/signals/TransformRealImag.h"
-#include "core/buffers/ValueIo.h"
+#include "core/buffers/ReadingMath.h"
 #include "core/streams/Stream.h"
 #include "core/units/DbReference.h"
 #include "core/units/UnitConversion.h"
@@ -228,9 +228,7 @@ uint32_t FrespViews::Write(Stream& stream, uint32_t n) const {
         std::vector<double> line(n, 0.0);
         const auto& samples = v->Samples(0);
         for (size_t i = 0; i < n && i < samples.size(); ++i) line[i] = samples[i];
-        for (double x : line) {
-            if (!buffer_io::put(stream, x)) return 0;
-        }
+        if (!write_doubles(stream, line.data(), n)) return 0;
     }
     return 24u * n;
 }
@@ -239,11 +237,9 @@ bool FrespViews::Read(Stream& stream, uint32_t n) {
     for (SignalView* v : {re_.get(), im_.get(), coh_.get()}) {
         std::vector<double>& data = v->Resize(0, n);
         v->Invalidate(0);
-        for (uint32_t i = 0; i < n; ++i) {
-            if (!buffer_io::get(stream, data[i])) {
-                Clear();
-                return false;
-            }
+        if (!read_doubles(stream, data.data(), n)) {
+            Clear();
+            return false;
         }
     }
     return true;
@@ -265,7 +261,7 @@ void FrespViews::ToOldArray(DataBufferOld& array, uint32_t n) const {
 
 bool FrespViews::FromOldArray(const DataBufferOld& array, uint32_t& n) {
     const auto* old = dynamic_cast<const DataBufferOldFresp*>(&array);
-    if (old == nullptr || old->GetData() == nullptr) return false;
+    if (old == nullptr) return false;
     n = old->GetCount();
     std::vector<double>& re = re_->Resize(0, n);
     std::vector<double>& im = im_->Resize(0, n);

@@ -1,3 +1,4 @@
+#include "core/buffers/BufferMath.h"
 #include "core/buffers/ReadingMath.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +30,15 @@ void expect_value(double expected, double actual, const std::string& what) {
     }
 }
 
-TEST(ProbeFrame, MatchesReferenceGeometry) {
+TEST(ProbeGeometry, MatchesReferenceGeometry) {
     const auto& cases = reference()["probe_cases"];
     const auto& points = reference()["probe_points"];
     for (size_t c = 0; c < cases.size() / 2; ++c) {
-        const auto frame = k2200::ProbeFrame::FromAngles(cases[2 * c], cases[2 * c + 1]);
+        const k2200::ProbeGeometry frame(cases[2 * c], cases[2 * c + 1]);
         const auto& xy = reference()["probe_xy_" + std::to_string(c)];
         for (size_t p = 0; p < points.size() / 2; ++p) {
             double x = 0, y = 0;
-            frame.Project(points[2 * p], points[2 * p + 1], x, y);
+            frame.Convert(points[2 * p], points[2 * p + 1], x, y);
             const std::string what = "case " + std::to_string(c) + " point " + std::to_string(p);
             expect_value(xy[2 * p], x, what + " x");
             expect_value(xy[2 * p + 1], y, what + " y");
@@ -45,11 +46,11 @@ TEST(ProbeFrame, MatchesReferenceGeometry) {
     }
 }
 
-TEST(ProbeFrame, ParallelOrOutOfRangeProbesGiveNoFrame) {
-    EXPECT_FALSE(k2200::ProbeFrame::FromAngles(30, 30).IsUsable());
-    EXPECT_FALSE(k2200::ProbeFrame::FromAngles(0, 20).IsUsable());  // |sin 20| < 0.5
-    EXPECT_FALSE(k2200::ProbeFrame::FromAngles(361, 0).IsUsable());
-    EXPECT_TRUE(k2200::ProbeFrame::FromAngles(45, -45).IsUsable());
+TEST(ProbeGeometry, ParallelOrOutOfRangeProbesGiveNoFrame) {
+    EXPECT_FALSE(k2200::ProbeGeometry(30, 30).IsUsable());
+    EXPECT_FALSE(k2200::ProbeGeometry(0, 20).IsUsable());  // |sin 20| < 0.5
+    EXPECT_FALSE(k2200::ProbeGeometry(361, 0).IsUsable());
+    EXPECT_TRUE(k2200::ProbeGeometry(45, -45).IsUsable());
 }
 
 TEST(PolarToCartesian, MatchesReference) {
@@ -63,13 +64,13 @@ TEST(PolarToCartesian, MatchesReference) {
     }
 }
 
-TEST(LevelFromDb, MatchesReferenceAndKeepsInvalid) {
+TEST(DbToLinear, MatchesReferenceAndKeepsInvalid) {
     const auto& cases = reference()["db_cases"];
     const auto& levels = reference()["db_levels"];
     for (size_t i = 0; i < levels.size(); ++i) {
-        expect_value(levels[i], k2200::level_from_db(cases[2 * i], cases[2 * i + 1]), "level " + std::to_string(i));
+        expect_value(levels[i], k2200::db_to_linear(cases[2 * i], cases[2 * i + 1]), "level " + std::to_string(i));
     }
-    EXPECT_NEAR(k2200::level_from_db(94.0, 2e-5), 1.0024, 1e-4);
+    EXPECT_NEAR(k2200::db_to_linear(94.0, 2e-5), 1.0024, 1e-4);
 }
 
 struct DensityCase {
