@@ -96,7 +96,7 @@ bool DataBuffer::ImportTextFile(const std::string& destFolder, const std::string
         return false;
     }
     const std::string dataFolder = path_join(destFolder, kDataDirName);
-    if (make_dirs(dataFolder) != RC_OK) {
+    if (!ensure_dir(dataFolder)) {
         app_log().Log(0, format("Text import: cannot make %s", dataFolder.c_str()));
         return false;
     }

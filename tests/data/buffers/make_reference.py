@@ -10,10 +10,14 @@ back exactly:
       outside [-360, 360] or |sin(a1 - a2)| < 0.5) or a reading is invalid
   db <stored level dB> <reference> <linear value>
       10^(v / 20) x reference, "inv" for an invalid level
+  import <file of import/> <record time in 100-ns ticks since 1601 UTC>
+      the time on the first line of each text fixture with a valid date
 """
 
+import datetime
 import math
 import os
+import re
 
 INVALID = 1.7976931348623157e308  # the no-value mark of a measured double
 RAD = 0.017453292519943295
@@ -48,7 +52,22 @@ def main():
         for ref in [2e-5, 1e-6, 1.0]:
             out = None if v == INVALID else 10 ** (v / 20.0) * ref
             rows.append("db %s %s %s" % (repr(v), repr(ref), fmt(out)))
-    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "reference.txt"), "w") as f:
+    here = os.path.dirname(os.path.abspath(__file__))
+    date = re.compile(r"date:(\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2})\.(\d{3})")
+    for name in sorted(os.listdir(os.path.join(here, "import"))):
+        with open(os.path.join(here, "import", name), "rb") as f:
+            first = f.readline().decode("latin-1")
+        m = date.search(first)
+        if not m:
+            rows.append("import %s 0" % name)
+            continue
+        y, mo, d, h, mi, s, ms = (int(g) for g in m.groups())
+        try:
+            t = datetime.datetime(y, mo, d, h, mi, s, ms * 1000) - datetime.datetime(1601, 1, 1)
+        except ValueError:
+            continue  # no such time: the file is skipped
+        rows.append("import %s %d" % (name, (t.days * 86400 + t.seconds) * 10**7 + t.microseconds * 10))
+    with open(os.path.join(here, "reference.txt"), "w") as f:
         f.write("\n".join(rows) + "\n")
 
 
