@@ -266,11 +266,8 @@ bool DataBuffer::StoreRecord(const MeasHeader& h, bool store, bool countAverage)
         notInFile = true;
         return true;
     }
-    const int64_t before = stream.Size();
     if (AppendRecord(storeFlag)) return true;
-    stream.Truncate(before);
-    stream.Seek(before);
-    SavingLimits().SetWriteError(true);
+    CutFailedAppend();
     return false;
 }
 
