@@ -410,3 +410,31 @@ TEST(TrendBuffers, ScaleMaximum) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TrendBuffers, UltrasoundOwnsTwoWidebandSubBuffers) {
+    using namespace k2200;
+    auto b = buffertest::MakeBuffer<DataBufferUltrasound>(DataType::Ultrasound);
+    const DetectTypes detect[2] = {DetectTypes::True0P, DetectTypes::Crest};
+    for (int i = 0; i < 2; ++i) {
+        DataBuffer* sub = b->GetSubBuffer(i);
+        ASSERT_NE(sub, nullptr) << i;
+        const DataCellTypeParam& p = sub->CellParams();
+        EXPECT_EQ(p.type, DataType::Wideband);
+        EXPECT_EQ(*p.GetFmin(), 30000.0f);
+        EXPECT_EQ(*p.GetFmax(), 50000.0f);
+        EXPECT_EQ(*p.GetNumSamples(), 65536);
+        EXPECT_EQ(*p.GetDetectType(), detect[i]);
+        EXPECT_EQ(p.GetUnit()->id, uint32_t(kUnitPascal));
+        ASSERT_TRUE(sub->StoreRecord(buffertest::Header(1, 1), true, false));
+    }
+    EXPECT_EQ(b->GetSubBuffer(2), nullptr);
+    b->level1 = 1.0;
+    b->Clear();
+    EXPECT_TRUE(is_invalid_value(b->level1));
+    EXPECT_FALSE(b->GetSubBuffer(0)->hasData);
+    EXPECT_FALSE(b->GetSubBuffer(1)->hasData);
+}
+
+} // namespace
