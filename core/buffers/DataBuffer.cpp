@@ -262,7 +262,8 @@ bool DataBuffer::StoreRecord(const MeasHeader& h, bool store, bool countAverage)
         else
             AddToTrend();
     }
-    if (stream.Descriptor() < 0) {
+    // A copy reads the original's file; it never writes to it.
+    if (stream.Descriptor() < 0 || isCopy) {
         notInFile = true;
         return true;
     }
