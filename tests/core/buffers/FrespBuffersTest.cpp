@@ -8,7 +8,6 @@
 
 #include "core/buffers/DataBufferOld.h"
 #include "core/cells/DataCellTypeParam.h"
-#include "core/params/GraphPropertiesGlobals.h"
 #include "core/records/ItemNaming.h"
 #include "core/signals/SignalUnit.h"
 #include "core/signals/SignalView.h"
@@ -24,17 +23,6 @@ using testsupport::TempDir;
 
 constexpr uint32_t kId = 7;
 constexpr int64_t kT0 = 130000000000000000;
-
-class FakeGraphGlobals : public GraphPropertiesGlobals {
-public:
-    bool IsPhaseRange360() const override { return range360; }
-    int32_t GetDefaultDetectType() const override { return 0; }
-    Unit GetForceUnit() const override { return kNewton; }
-    Unit GetAccelerationUnit() const override { return kG; }
-    Unit GetVelocityUnit() const override { return kMmPerS; }
-    Unit GetDisplacementUnit() const override { return kUm; }
-    bool range360 = false;
-};
 
 template <class T>
 std::unique_ptr<FinalBuffer<T>> make_fresp() {
@@ -117,7 +105,7 @@ TEST(FrespBuffers, ViewOperationsOfTheTwoForms) {
 }
 
 TEST(FrespBuffers, DisplayUnitsFollowTheSensorsAndTheResultForm) {
-    FakeGraphGlobals globals;
+    buffertest::FakeGraphGlobals globals;
     auto b = make_fresp<DataBufferFrf>();
     Sensor force, accel;
     force.unit = kNewton;
