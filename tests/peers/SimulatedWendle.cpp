@@ -10,7 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace peers {
+namespace testpeers {
 
 namespace {
 
@@ -351,4 +351,4 @@ bool SimulatedWendle::Stream(int fd, uint32_t samples) {
     }
 }
 
-} // namespace peers
+} // namespace testpeers

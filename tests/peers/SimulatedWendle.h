@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace peers {
+namespace testpeers {
 
 struct WendleFaults {
     // Discovery answers.
@@ -101,4 +101,4 @@ private:
     std::thread tcpThread_;
 };
 
-} // namespace peers
+} // namespace testpeers

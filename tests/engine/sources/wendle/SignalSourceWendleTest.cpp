@@ -38,7 +38,7 @@ k2200::Sensor device_sensor(uint32_t serial, uint32_t channel) {
 
 struct SignalSourceWendleTest : ::testing::Test {
     testsupport::AppLogCapture log;
-    peers::SimulatedWendle sim{peers::SimulatedWendle::Config{}};
+    testpeers::SimulatedWendle sim{testpeers::SimulatedWendle::Config{}};
     std::unique_ptr<WendleDiscovery> pool;
     SourceSlot slot;
     InstrumentStatus status;
@@ -128,13 +128,13 @@ TEST_F(SignalSourceWendleTest, DiscoveredSetUpScannedAndDecodedBack) {
             const double* samples = decoder.GetSamples(c);
             for (uint32_t i = 0; i < 8192; i += 97) {
                 const uint64_t t = uint64_t{n} * 8192 + i;
-                const double expectedCode = peers::SimulatedWendle::Sample(channels[c], t) / entryScale * codesPerMv;
+                const double expectedCode = testpeers::SimulatedWendle::Sample(channels[c], t) / entryScale * codesPerMv;
                 ASSERT_NEAR(samples[i] / decoder.GetScale(c), expectedCode, 1.0) << "block " << n << " channel " << c;
             }
         }
         for (uint32_t i = 0; i < 8192; ++i) {
             const uint64_t t = uint64_t{n} * 8192 + i;
-            ASSERT_EQ(decoder.GetTachoBits()[i], peers::SimulatedWendle::Digital(t) > 0.0f ? 1 : 0) << i;
+            ASSERT_EQ(decoder.GetTachoBits()[i], testpeers::SimulatedWendle::Digital(t) > 0.0f ? 1 : 0) << i;
         }
     }
     source->StopTransfer();
@@ -198,13 +198,13 @@ TEST_F(SignalSourceWendleTest, AStalledStreamEndsTheReading) {
 TEST_F(SignalSourceWendleTest, AnswerFaultsFailTheSetup) {
     const struct {
         const char* what;
-        void (*set)(peers::WendleFaults&);
+        void (*set)(testpeers::WendleFaults&);
         const char* line;
     } cases[] = {
-        {"wrong key", [](peers::WendleFaults& f) { f.answerWrongKey = true; }, "CheckPacket CMD_BATTERY_STATUS_DONE: wrong key 0x"},
-        {"wrong code", [](peers::WendleFaults& f) { f.answerWrongCode = true; }, "wrong cmd 0x8e (expected 0x8d)"},
-        {"short header", [](peers::WendleFaults& f) { f.shortHeader = true; }, "ReceivePacket CMD_BATTERY_STATUS_DONE: error"},
-        {"huge length", [](peers::WendleFaults& f) { f.hugeLength = 69; }, "payload of 69 bytes is too long"},
+        {"wrong key", [](testpeers::WendleFaults& f) { f.answerWrongKey = true; }, "CheckPacket CMD_BATTERY_STATUS_DONE: wrong key 0x"},
+        {"wrong code", [](testpeers::WendleFaults& f) { f.answerWrongCode = true; }, "wrong cmd 0x8e (expected 0x8d)"},
+        {"short header", [](testpeers::WendleFaults& f) { f.shortHeader = true; }, "ReceivePacket CMD_BATTERY_STATUS_DONE: error"},
+        {"huge length", [](testpeers::WendleFaults& f) { f.hugeLength = 69; }, "payload of 69 bytes is too long"},
     };
     for (const auto& c : cases) {
         log.Clear();

@@ -28,7 +28,7 @@ bool eventually(Pred pred, std::chrono::milliseconds limit = 5000ms) {
 
 struct WendleDiscoveryTest : ::testing::Test {
     testsupport::AppLogCapture log;
-    peers::SimulatedWendle sim{peers::SimulatedWendle::Config{}};
+    testpeers::SimulatedWendle sim{testpeers::SimulatedWendle::Config{}};
 
     // The hotspot adapter is the loopback address alone, so the discovery
     // request goes to the simulator.
