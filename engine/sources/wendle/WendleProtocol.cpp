@@ -393,7 +393,11 @@ bool PacketConverter::Convert(const uint8_t* packet, size_t packetBytes, uint8_t
     const uint32_t counterWord = plat::load_le<uint32_t>(packet + 16);
     const uint8_t* in = packet + 4 * (size_t{entries_} + 9);
     size_t pos = 0;
-    bool overflow = false;
+    // The encoder's own rule, inlined for the hot loop: value / code step,
+    // limited to the code range before the cast, halves away from zero.
+    const double step = encoder_->GetScale();
+    const double largest = encoder_->GetLargestCode();
+    const double smallest = encoder_->GetSmallestCode();
     for (uint32_t g = 0; g < kGroupsPerBlock; ++g) {
         uint8_t tacho = 0;
         for (uint32_t t = 0; t < 8; ++t) {
@@ -406,7 +410,13 @@ bool PacketConverter::Convert(const uint8_t* packet, size_t packetBytes, uint8_t
                 values_[e] = (std::isfinite(f) && std::isfinite(scale) && scale != 0.0) ? f / scale : 0.0;
             }
             for (const uint32_t e : channelEntries_) {
-                encoder_->Encode(values_[e], block + pos, overflow);
+                const double c = values_[e] / step;
+                const int32_t code = c >= largest    ? static_cast<int32_t>(largest)
+                                     : c <= smallest ? static_cast<int32_t>(smallest)
+                                                     : static_cast<int32_t>(std::lround(c));
+                block[pos] = static_cast<uint8_t>(code);
+                block[pos + 1] = static_cast<uint8_t>(code >> 8);
+                block[pos + 2] = static_cast<uint8_t>(code >> 16);
                 pos += 3;
             }
             const float digital = plat::load_le<float>(in);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/recordings/SampleEncoder.h"
 #include "core/recordings/SignalSourceSetup.h"
 #include "system/utils/ByteBuffer.h"
 #include "system/utils/UtilsError.h"
@@ -337,6 +338,113 @@ TEST(WendleDiscoveryAnswer, FieldsInOrder) {
     const auto wrongCode = discovery_answer(kCmdKey, 0x82, 3);
     EXPECT_THROW(ParseDiscoveryAnswer(wrongCode.data(), 228, kCmdKey, serial, info), utils::UtilsError);
     EXPECT_TRUE(log.Contains("wendle udp CheckPacket CMD_PARAM: wrong cmd 0x82 (expected 0x81)"));
+}
+
+} // namespace
+
+namespace {
+
+// ---- packet to block ----
+
+struct ConverterCase {
+    PacketConverter converter;
+    k2200::SignalSourceSetup setup;
+    ChannelPlan plan;
+
+    // One channel on device channel 0 with the given factor.
+    explicit ConverterCase(float factor) {
+        WendleDeviceInfo d = device(3);
+        d.channelFactors[0] = factor;
+        setup.settings.acEnabled = {true, false, false, false};
+        setup.sensors[0] = device_sensor(0);
+        plan = BuildChannelPlan(setup, d);
+        converter.Prepare(plan, setup);
+    }
+    // A packet whose channel-0 floats are f(t) and digital floats d(t).
+    template <typename F, typename D>
+    std::vector<uint8_t> Packet(uint32_t counter, F f, D d) {
+        std::vector<uint8_t> p;
+        auto put = [&](uint32_t v) {
+            for (int i = 0; i < 4; ++i) p.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        };
+        for (uint32_t i = 0; i < 10; ++i) put(i == 4 ? counter : 0xDEADBEEF);
+        for (uint32_t t = 0; t < 8192; ++t) {
+            put(fbits(f(t)));
+            put(fbits(d(t)));
+        }
+        return p;
+    }
+};
+
+int32_t code_at(const std::vector<uint8_t>& block, uint32_t t) {
+    const size_t at = (t / 8) * 25 + (t % 8) * 3;
+    int32_t v = block[at] | block[at + 1] << 8 | block[at + 2] << 16;
+    return v & 0x800000 ? v - 0x1000000 : v;
+}
+
+TEST(WendlePacketToBlock, CodesTachoAndHead) {
+    ConverterCase c(1000.0f);
+    ASSERT_EQ(c.converter.PacketBytes(), 4u * (10 + 8192 * 2));
+    ASSERT_EQ(c.converter.BlockBytes(), 25u * 1024 + 16);
+    const double scale = 1000.0 / SourceRange(0);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> values = {0.0f, 1.0f, -1.0f, 123.456f, 1e9f, -1e9f, nan, inf, -inf, 0.5f};
+    const auto packet = c.Packet(
+        0x1234, [&](uint32_t t) { return values[t % values.size()]; },
+        [&](uint32_t t) { return std::array<float, 4>{1.0f, 0.0f, -1.0f, nan}[t % 4]; });
+    std::vector<uint8_t> block(c.converter.BlockBytes());
+    ASSERT_TRUE(c.converter.Convert(packet.data(), packet.size(), block.data(), block.size()));
+    const k2200::SampleEncoderPcm encoder(13800.0, 3);
+    for (uint32_t t = 0; t < 40; ++t) {
+        const float f = values[t % values.size()];
+        int32_t expected = 0;
+        if (std::isfinite(f)) {
+            uint8_t b[3];
+            bool overflow = false;
+            encoder.Encode(static_cast<double>(f) / scale, b, overflow);
+            expected = b[0] | b[1] << 8 | b[2] << 16;
+            if (expected & 0x800000) expected -= 0x1000000;
+        }
+        EXPECT_EQ(code_at(block, t), expected) << "t " << t << " value " << f;
+    }
+    EXPECT_EQ(code_at(block, 4), 8388607);
+    EXPECT_EQ(code_at(block, 5), -8388608);
+    // Tacho: positive digital floats only (0.0, negative and NaN give 0).
+    for (uint32_t g = 0; g < 1024; ++g) ASSERT_EQ(block[g * 25 + 24], 0x11) << g;
+    const uint8_t* head = block.data() + 25 * 1024;
+    EXPECT_EQ(std::vector<uint8_t>(head, head + 4), (std::vector<uint8_t>{'Q', 'R', '7', 0x34}));
+    for (int i = 4; i < 15; ++i) EXPECT_EQ(head[i], 0);
+    EXPECT_EQ(head[15], 'Q' ^ 'R' ^ '7' ^ 0x34);
+}
+
+TEST(WendlePacketToBlock, ADeadFactorGivesSampleZero) {
+    for (float factor : {0.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        ConverterCase c(factor);
+        const auto packet = c.Packet(1, [](uint32_t) { return 50.0f; }, [](uint32_t) { return 0.0f; });
+        std::vector<uint8_t> block(c.converter.BlockBytes(), 0xEE);
+        ASSERT_TRUE(c.converter.Convert(packet.data(), packet.size(), block.data(), block.size()));
+        for (uint32_t t = 0; t < 8192; t += 333) ASSERT_EQ(code_at(block, t), 0) << factor;
+    }
+}
+
+TEST(WendlePacketToBlock, SizesMustMatch) {
+    ConverterCase c(1000.0f);
+    const auto packet = c.Packet(1, [](uint32_t) { return 1.0f; }, [](uint32_t) { return 0.0f; });
+    std::vector<uint8_t> block(c.converter.BlockBytes());
+    EXPECT_FALSE(c.converter.Convert(packet.data(), packet.size() - 4, block.data(), block.size()));
+    EXPECT_FALSE(c.converter.Convert(packet.data(), packet.size(), block.data(), block.size() - 1));
+    EXPECT_FALSE(c.converter.Convert(nullptr, packet.size(), block.data(), block.size()));
+}
+
+TEST(WendlePacketToBlock, NoChannelLeavesTachoAndHeadOnly) {
+    k2200::SignalSourceSetup setup;
+    setup.settings.acEnabled = {false, false, false, false};
+    const ChannelPlan plan = BuildChannelPlan(setup, device(3));
+    PacketConverter converter;
+    converter.Prepare(plan, setup);
+    EXPECT_EQ(converter.PacketBytes(), 4u * (9 + 8192));
+    EXPECT_EQ(converter.BlockBytes(), 1024u + 16);
 }
 
 } // namespace
