@@ -94,6 +94,10 @@ bool SignalSourceMic::OnReadingStart() {
         Log("no channel enabled: the input is not opened");
         return false;
     }
+    // The program's sound input is ALSA unless something else (a test's
+    // fake) was installed first.
+    if (!plat::audio_capture_driver() && plat::alsa_available())
+        plat::set_audio_capture_driver(plat::make_alsa_driver());
     const auto driver = plat::audio_capture_driver();
     if (!driver) {
         k2200::app_log().Log(0, "Mic error: open (error decode error (MMSYSERR_NODRIVER))");
