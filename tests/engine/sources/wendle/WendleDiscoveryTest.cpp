@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <chrono>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "system/wifi/Wifi.h"
 #include "tests/peers/SimulatedWendle.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/TempDir.h"
 
 using namespace k2200::wendle;
 using namespace std::chrono_literals;
@@ -167,46 +169,64 @@ TEST_F(WendleDiscoveryTest, WithoutKeysThePoolRefusesToStart) {
         EXPECT_EQ(line.find(std::to_string(sim.GetConfig().commandKey)), std::string::npos) << line;
 }
 
-// Wi-Fi and hotspot failures: no hotspot adapter at first.
+// Wi-Fi and hotspot failures: no hotspot adapter at first. The Wi-Fi check
+// reads a temporary /sys with one interface whose radio switch is as given.
 struct WendleHotspotTest : WendleDiscoveryTest {
     std::atomic<int> listings{0};
     std::atomic<int> upAfter{1 << 30};
+    testsupport::TempDir sys;
 
-    DiscoveryOptions NoAdapter(int wifi) {
+    // wireless: a wlan0 interface; hard and soft: its kill switch ("0" on).
+    void MakeSys(bool wireless, const std::string& hard, const std::string& soft) {
+        namespace fs = std::filesystem;
+        const fs::path net = sys.Path() / "class/net" / (wireless ? "wlan0" : "eth0");
+        fs::create_directories(net);
+        testsupport::WriteFile((net / "operstate").string(), "up\n");
+        testsupport::WriteFile((net / "flags").string(), "0x1003\n");
+        if (!wireless) return;
+        fs::create_directory(net / "wireless");
+        const fs::path phy = sys.Path() / "class/ieee80211/phy0";
+        fs::create_directories(phy / "rfkill0");
+        testsupport::WriteFile((phy / "rfkill0/hard").string(), hard + "\n");
+        testsupport::WriteFile((phy / "rfkill0/soft").string(), soft + "\n");
+        fs::create_directory_symlink(phy, net / "phy80211");
+    }
+
+    DiscoveryOptions NoAdapter() {
         DiscoveryOptions o = Options();
         o.listAdapters = [this](std::vector<NetworkAdapter>& list) {
             list = {{"eth0", {{"10.1.1.1", "255.0.0.0"}}}};
             if (++listings > upAfter) list.push_back({"sim0", {{"127.0.0.1", "255.255.255.255"}}});
             return 0;
         };
-        o.checkWifi = [wifi](std::string& report) {
-            report += "Interface 0: wlan0, state 1\n";
-            return wifi;
-        };
+        const std::string root = sys.Path().string();
+        o.checkWifi = [root](std::string& report) { return utils::CheckWifiAdapters(report, root); };
         return o;
     }
     ~WendleHotspotTest() override { utils::SetHotspotProgram({}); }
 };
 
-TEST_F(WendleHotspotTest, WifiStatusesFollowTheCheck) {
-    const struct {
-        int wifi;
-        int32_t status;
-        const char* line;
-    } cases[] = {{0, STATUS_STATE_NOWIFI_ADAPTER, "WendlePool: STATUS_STATE_NOWIFI_ADAPTER"},
-                 {1, STATUS_STATE_NOWIFI_AVAILABLE, "WendlePool: STATUS_STATE_NOWIFI_AVAILABLE"}};
-    for (const auto& c : cases) {
-        WendleDiscovery pool(NoAdapter(c.wifi));
-        pool.Start();
-        ASSERT_TRUE(eventually([&] { return pool.Status() == c.status; })) << c.wifi;
-        EXPECT_TRUE(log.Contains(c.line));
-        EXPECT_TRUE(log.Contains("Checking wifi...\nInterface 0: wlan0, state 1\n"));
-    }
+TEST_F(WendleHotspotTest, NoWifiInterfaceIsStatus7) {
+    MakeSys(false, "", "");
+    WendleDiscovery pool(NoAdapter());
+    pool.Start();
+    ASSERT_TRUE(eventually([&] { return pool.Status() == STATUS_STATE_NOWIFI_ADAPTER; }));
+    EXPECT_TRUE(log.Contains("WendlePool: STATUS_STATE_NOWIFI_ADAPTER"));
+    EXPECT_TRUE(log.Contains("Checking wifi...\n"));
+}
+
+TEST_F(WendleHotspotTest, ARadioSwitchedOffIsStatus8) {
+    MakeSys(true, "1", "0");
+    WendleDiscovery pool(NoAdapter());
+    pool.Start();
+    ASSERT_TRUE(eventually([&] { return pool.Status() == STATUS_STATE_NOWIFI_AVAILABLE; }));
+    EXPECT_TRUE(log.Contains("WendlePool: STATUS_STATE_NOWIFI_AVAILABLE"));
 }
 
 TEST_F(WendleHotspotTest, NoHotspotProgramIsAHotspotFailure) {
     utils::SetHotspotProgram({});
-    WendleDiscovery pool(NoAdapter(2));
+    MakeSys(true, "0", "0");
+    WendleDiscovery pool(NoAdapter());
     pool.Start();
     ASSERT_TRUE(eventually([&] { return pool.Status() == STATUS_STATE_NOHOTSPOT; }));
     EXPECT_TRUE(log.Contains("Creating hotspot: no hotspot program is set"));
@@ -215,7 +235,8 @@ TEST_F(WendleHotspotTest, NoHotspotProgramIsAHotspotFailure) {
 
 TEST_F(WendleHotspotTest, AnAdapterThatNeverComesUpIsAHotspotFailure) {
     utils::SetHotspotProgram({"/bin/sleep", "30"});
-    WendleDiscovery pool(NoAdapter(2));
+    MakeSys(true, "0", "0");
+    WendleDiscovery pool(NoAdapter());
     pool.Start();
     ASSERT_TRUE(eventually([&] { return pool.Status() == STATUS_STATE_NOHOTSPOT; }));
     EXPECT_TRUE(log.Contains("Creating hotspot: ok"));
@@ -224,12 +245,32 @@ TEST_F(WendleHotspotTest, AnAdapterThatNeverComesUpIsAHotspotFailure) {
 TEST_F(WendleHotspotTest, AStartedHotspotLetsTheDeviceBeFound) {
     utils::SetHotspotProgram({"/bin/sleep", "30"});
     upAfter = 3;
-    WendleDiscovery pool(NoAdapter(2));
+    MakeSys(true, "0", "0");
+    WendleDiscovery pool(NoAdapter());
     pool.Start();
     WendleDeviceInfo info;
     ASSERT_TRUE(Find(pool, 4711, info));
     EXPECT_EQ(pool.Status(), STATUS_STATE_CONNECTING);
     EXPECT_TRUE(log.Contains("Creating hotspot: ok"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WendleHotspotTest, AStopDuringTheHotspotWaitsEndsAtOnce) {
+    utils::SetHotspotProgram({"/bin/sleep", "30"});
+    MakeSys(true, "0", "0");
+    DiscoveryOptions o = NoAdapter();
+    o.hotspotTries = 100000;
+    WendleDiscovery pool(o);
+    pool.Start();
+    ASSERT_TRUE(eventually([&] { return log.Contains("Creating hotspot: ok"); }));
+    const auto start = std::chrono::steady_clock::now();
+    pool.Stop();
+    ASSERT_TRUE(eventually([&] { return log.Contains("WendlePool: stopped"); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(pool.Status(), STATUS_STATE_DISCONNECTED);
 }
 
 } // namespace
