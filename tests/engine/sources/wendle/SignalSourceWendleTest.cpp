@@ -267,3 +267,28 @@ TEST(SignalSourceWendleLines, BatteryTestDuration) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SignalSourceWendleTest, ASilentDeviceShowsDeviceNotFoundAfterFivePasses) {
+    sim.Faults().silent = true;
+    auto source = MakeSource();
+    auto phase = [&] {
+        int32_t p = -1;
+        uint32_t left = 0, start = 0;
+        int64_t init = 0;
+        status.GetState(p, left, start, init);
+        return p;
+    };
+    EXPECT_FALSE(source->Connect());
+    EXPECT_EQ(phase(), STATUS_STATE_CONNECTING);
+    ASSERT_TRUE(eventually([&] {
+        EXPECT_FALSE(source->Connect());
+        return phase() == STATUS_STATE_DEVICE_NOT_FOUND;
+    }));
+    EXPECT_TRUE(log.Contains("WendlePool: device 4711 not found"));
+    source.reset();
+    EXPECT_TRUE(log.Contains("WendlePool: device 4711 remove"));
+}
+
+} // namespace
