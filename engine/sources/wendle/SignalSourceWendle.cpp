@@ -154,6 +154,17 @@ bool SignalSourceWendle::Connect() {
     return true;
 }
 
+void SignalSourceWendle::SetLinkTimeoutMs(uint32_t ms) {
+    linkTimeoutMs_ = ms;
+    if (!link_) return;
+    try {
+        link_->SetRecvTimeout(ms);
+        link_->SetSendTimeout(ms);
+    } catch (const utils::UtilsError&) {
+        // Logged when built; the link keeps its previous time-outs.
+    }
+}
+
 bool SignalSourceWendle::OpenLink(const WendleDeviceInfo& device) {
     link_.reset();
     try {

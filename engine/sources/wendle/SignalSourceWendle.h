@@ -64,8 +64,9 @@ public:
     bool ReceivePacket(std::vector<uint8_t>& answer, const char* packetName, uint32_t key, uint32_t code,
                        uint32_t* parameter, uint32_t* length, bool text);
 
-    // Send and receive time-out of the link (the device's 2000 ms by default).
-    void SetLinkTimeoutMs(uint32_t ms) { linkTimeoutMs_ = ms; }
+    // Send and receive time-out of the link (the device's 2000 ms by default);
+    // an open link takes it at once.
+    void SetLinkTimeoutMs(uint32_t ms);
 
     // ---- for the device display and tests ----
     uint32_t Serial() const { return serial_; }

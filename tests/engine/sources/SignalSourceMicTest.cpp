@@ -85,6 +85,8 @@ TEST_F(SignalSourceMicTest, FramesArriveUnchangedWithTachoAndDcZeroThenAStallEnd
 }
 
 TEST_F(SignalSourceMicTest, AStopDeliversTheQueuedBlocksWithoutAnError) {
+    // A wait long enough that the buffer pushed after the stop comes in time.
+    source.SetStallTimeoutMs(5000);
     driver->Push(frames(1, 0, 2 * 8192));
     Start({true, false, false, false});
     uint8_t* block = nullptr;

@@ -72,7 +72,7 @@ struct SignalSourceWendleTest : ::testing::Test {
         auto source = std::make_unique<SignalSourceWendle>(4711, pool.get(), deviceSettings);
         EXPECT_TRUE(source->Init(&slot));
         source->SetStatus(&status);
-        source->SetLinkTimeoutMs(200);
+        source->SetLinkTimeoutMs(1000);
         return source;
     }
 
@@ -183,6 +183,7 @@ TEST_F(SignalSourceWendleTest, AStalledStreamEndsTheReading) {
     sim.Faults().stallAfter = 1;
     auto source = MakeSource();
     ASSERT_TRUE(ConnectAndSetUp(*source));
+    source->SetLinkTimeoutMs(150);
     ASSERT_TRUE(source->StartTransfer(0));
     uint8_t* block = nullptr;
     uint32_t length = 0;
