@@ -63,6 +63,8 @@ void WendleDiscovery::Start() {
         return;
     }
     if (!task_.IsFinished()) return;
+    // A stopping run ends (and clears the tables) before the new one is set up.
+    task_.Stop(plat::kInfinite);
     SetStatus(STATUS_STATE_CONNECTING);
     {
         std::lock_guard<std::recursive_mutex> guard(lock_);

@@ -274,3 +274,19 @@ TEST_F(WendleHotspotTest, AStopDuringTheHotspotWaitsEndsAtOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WendleDiscoveryTest, AStartRightAfterAStopRunsAgain) {
+    WendleDiscovery pool(Options());
+    pool.Start();
+    WendleDeviceInfo info;
+    ASSERT_TRUE(Find(pool, 4711, info));
+    pool.Stop();
+    pool.Start();
+    EXPECT_EQ(pool.Status(), STATUS_STATE_CONNECTING);
+    EXPECT_FALSE(pool.IsIdle());
+    ASSERT_TRUE(Find(pool, 4711, info));
+}
+
+} // namespace
