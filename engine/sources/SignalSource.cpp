@@ -10,6 +10,7 @@
 #include "settings/instrument/InstrumentStatus.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/ModuleSettings.h"
+#include "system/power/PowerUpTimeMark.h"
 #include "system/threads/WorkerThread.h"
 #include "system/utils/PathText.h"
 
@@ -91,6 +92,12 @@ bool SignalSource::CheckRecordSettings(const k2200::SignalSourceSettings& record
         if (record.dcEnabled[i] && !IsDcChannelAvailable(i)) return false;
     if (record.tachoEnabled && !IsTachoAvailable(0)) return false;
     return true;
+}
+
+uint32_t SignalSource::WaitForPowerUp() {
+    const uint32_t left = utils::PowerUpTimeMark::WaitLeft(clock->TickCount());
+    if (left) clock->Sleep(left);
+    return left;
 }
 
 // ---- the ring ----

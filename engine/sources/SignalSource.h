@@ -126,6 +126,10 @@ public:
     bool TakeBlock(uint8_t*& data, uint32_t& length);
     bool CheckRecordSettings(const k2200::SignalSourceSettings& record) const;
 
+    // Sleeps (through the clock) until the tick count is PowerUpTimeMark's
+    // settling time past the power-up mark; returns the ms slept (0: none).
+    uint32_t WaitForPowerUp();
+
     // The raw dump's file name for a source name and a local time:
     // "Data_<source>_<%Y_%m_%d_%H_%M_%S>.bin", separators and other characters
     // that cannot stand in a file name replaced by "_".

@@ -7,6 +7,7 @@
 #include "settings/instrument/InstrumentStatus.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/ModuleSettings.h"
+#include "system/power/PowerUpTimeMark.h"
 #include "tests/engine/sources/TestSource.h"
 #include "tests/support/TempDir.h"
 
@@ -274,6 +275,16 @@ TEST_F(SourceTest, BaseAnswers) {
     source.icpSettling = 1;
     EXPECT_FALSE(source.Init(nullptr));
     EXPECT_EQ(source.icpSettling, 0);
+}
+
+TEST_F(SourceTest, PowerUpWaitSleepsOnlyWithinTheSettlingTime) {
+    clock->ticks = 3000;
+    utils::PowerUpTimeMark::Set(1000);
+    EXPECT_EQ(source.WaitForPowerUp(), 3000u);
+    EXPECT_TRUE(clock->Waited(3000));
+    clock->ticks = 6000;
+    EXPECT_EQ(source.WaitForPowerUp(), 0u);
+    utils::PowerUpTimeMark::Set(0);
 }
 
 TEST(SignalSourceRawDump, NameCarriesTheSourceAndTheTime) {
