@@ -20,7 +20,7 @@ std::mutex& BoardLink::FtdiLock() {
     return lock;
 }
 
-BoardLink::BoardLink() : clock_(SourceClock::Real()), powerUpMark_([] { return utils::PowerUpTimeMark::Get(); }) {}
+BoardLink::BoardLink() : clock_(SourceClock::Real()) {}
 
 BoardLink::~BoardLink() { Close(); }
 
@@ -144,9 +144,11 @@ bool BoardLink::SendStop() {
 }
 
 void BoardLink::WaitPowerUp() {
-    const uint32_t mark = powerUpMark_ ? powerUpMark_() : 0;
-    const uint32_t elapsed = ClockNow().TickCount() - mark;
-    if (elapsed < kPowerUpWaitMs) ClockNow().Sleep(kPowerUpWaitMs - elapsed);
+    if (powerUpWait_) {
+        powerUpWait_();
+        return;
+    }
+    if (const uint32_t left = utils::PowerUpTimeMark::WaitLeft(ClockNow().TickCount())) ClockNow().Sleep(left);
 }
 
 bool BoardLink::SendSetup(Packet& command, Packet& answer, int32_t boardNumber) {

@@ -29,7 +29,6 @@ public:
     static constexpr uint32_t kOutTransferBytes = 4096;
     static constexpr uint8_t kCommandLatencyMs = 2;
     static constexpr uint8_t kStreamLatencyMs = 100;
-    static constexpr uint32_t kPowerUpWaitMs = 5000;
     static constexpr uint32_t kDrainMs = 5000;
     static constexpr uint32_t kRetryPauseMs = 10;
 
@@ -45,9 +44,9 @@ public:
     // The clock of an owner that may change it later (the board source's).
     void SetClockSource(std::function<SourceClock&()> source) { clockSource_ = std::move(source); }
     void SetErrorSink(ErrorSink sink) { errorSink_ = std::move(sink); }
-    // The tick count at the last resume from standby (0: the system's start);
-    // utils::PowerUpTimeMark unless a test sets its own.
-    void SetPowerUpMark(std::function<uint32_t()> mark) { powerUpMark_ = std::move(mark); }
+    // The wait for the power-up mark before a setup; without one the link
+    // waits on its own clock for utils::PowerUpTimeMark.
+    void SetPowerUpWait(std::function<void()> wait) { powerUpWait_ = std::move(wait); }
 
     // Opens under the process-wide FTDI lock and sets the link up (time-outs
     // 1000/1000 ms, transfers 32768/4096 bytes, latency 2 ms). The driver must
@@ -95,7 +94,7 @@ private:
     std::shared_ptr<SourceClock> clock_;
     std::function<SourceClock&()> clockSource_;
     ErrorSink errorSink_;
-    std::function<uint32_t()> powerUpMark_;
+    std::function<void()> powerUpWait_;
     std::unique_ptr<plat::UsbSerialPort> port_;
     // Written by the device thread and the reading thread.
     std::atomic<uint32_t> lastStatus_{0};

@@ -29,6 +29,7 @@ bool ValidBoard(int32_t number) { return number >= 0 && number < static_cast<int
 SignalSourceHw::SignalSourceHw() {
     link.SetClockSource([this]() -> SourceClock& { return Clock(); });
     link.SetErrorSink([this](int32_t code) { ReportError(code); });
+    link.SetPowerUpWait([this] { WaitForPowerUp(); });
 }
 
 SignalSourceHw::~SignalSourceHw() { Disconnect(); }

@@ -94,8 +94,6 @@ public:
 
     int32_t GetBoardNumber() const { return boardNumber; }
     uint32_t GetLastStatus() const { return link.LastStatus(); }
-    // For the tests: the power-up mark the setup waits for.
-    void SetPowerUpMark(std::function<uint32_t()> mark) { link.SetPowerUpMark(std::move(mark)); }
 
 protected:
     bool ReadBlock(uint8_t* block, uint32_t length) override;

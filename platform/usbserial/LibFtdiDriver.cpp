@@ -138,7 +138,8 @@ public:
                 status = kUsbOk;
                 serial = serialText;
             } else {
-                status = rc == -9 || rc == -8 ? kUsbDeviceNotOpened : (rc == -3 ? kUsbDeviceNotFound : kUsbDeviceNotOpened);
+                // -12: the bus could not be listed; anything else: found but not opened or claimed.
+                status = rc == -12 ? kUsbIoError : kUsbDeviceNotOpened;
             }
             break;
         }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "system/power/PowerUpTimeMark.h"
 #include "tests/engine/sources/BoardTestSupport.h"
 
 using namespace BoardPackets;
@@ -15,12 +16,13 @@ namespace {
 
 class BoardLinkTest : public ::testing::Test, public BoardFixture {
 protected:
+    void TearDown() override { utils::PowerUpTimeMark::Set(0); }
     void SetUp() override {
         link.SetName("Board A");
         link.SetClock(clock);
         link.SetErrorSink([this](int32_t code) { errors.push_back(code); });
         // Long after the power-up mark: no wait.
-        link.SetPowerUpMark([] { return 0u; });
+        utils::PowerUpTimeMark::Set(0);
     }
     Packet Command(uint8_t channelBits) {
         SetupFields fields;
@@ -198,7 +200,7 @@ TEST_F(BoardLinkTest, SetupRecordsTheIcpFlagsAndSealsTheCommand) {
 TEST_F(BoardLinkTest, SetupWaitsOutTheFiveSecondsAfterAResume) {
     ASSERT_TRUE(link.Open("QR7", plat::UsbOpenBy::Description));
     const uint32_t resumedAt = clock->now - 1200;
-    link.SetPowerUpMark([&] { return resumedAt; });
+    utils::PowerUpTimeMark::Set(resumedAt);
     Packet command = Command(0x80);
     Packet answer{};
     ASSERT_TRUE(link.SendSetup(command, answer, 0));
@@ -208,7 +210,17 @@ TEST_F(BoardLinkTest, SetupWaitsOutTheFiveSecondsAfterAResume) {
     clock->now = resumedAt + 5000;
     ASSERT_TRUE(link.SendSetup(command, answer, 0));
     clock->now = 100;
-    link.SetPowerUpMark([] { return 0xFFFFE000u; });
+    utils::PowerUpTimeMark::Set(0xFFFFE000u);
     ASSERT_TRUE(link.SendSetup(command, answer, 0));
     EXPECT_TRUE(clock->Sleeps().empty());
+}
+
+TEST_F(BoardLinkTest, SetupUsesTheOwnersPowerUpWait) {
+    ASSERT_TRUE(link.Open("QR7", plat::UsbOpenBy::Description));
+    int waits = 0;
+    link.SetPowerUpWait([&] { ++waits; });
+    Packet command = Command(0x80);
+    Packet answer{};
+    ASSERT_TRUE(link.SendSetup(command, answer, 0));
+    EXPECT_EQ(waits, 1);
 }

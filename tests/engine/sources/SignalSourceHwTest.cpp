@@ -11,10 +11,12 @@
 #include "core/recordings/SignalSourceSetup.h"
 #include "engine/sources/BoardDataDecoder.h"
 #include "engine/sources/BoardSettings.h"
+#include "settings/instrument/Instrument.h"
 #include "settings/instrument/InstrumentStatus.h"
 #include "settings/instrument/SourceSlot.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/ModuleSettings.h"
+#include "system/power/PowerUpTimeMark.h"
 #include "tests/engine/sources/BoardTestSupport.h"
 
 using namespace BoardPackets;
@@ -50,7 +52,6 @@ protected:
         board->groupsPerFrame = k2200::SignalSourceSetup::kDefaultBlockLength;
         source.SetClock(clock);
         source.SetStatus(&status);
-        source.SetPowerUpMark([] { return 0u; });
         slot.boardNumber = 0;
         slot.index = 0;
         ASSERT_TRUE(source.Init(&slot));
@@ -321,6 +322,12 @@ TEST_F(SignalSourceHwTest, StreamsFramesThatDecodeToTheBoardsValues) {
                 ASSERT_EQ(samples[k], SimulatedBoard::SampleCode(static_cast<int32_t>(ch), f * samplesPerFrame + k) * scale)
                     << k;
         }
+        // The tacho input leaves the decoder's delay line 9 samples later at 65536 Hz.
+        const uint8_t* tacho = decoder.GetTachoOutput();
+        for (uint64_t k = 0; k < samplesPerFrame; ++k) {
+            const uint64_t at = f * samplesPerFrame + k;
+            ASSERT_EQ(tacho[k] != 0, at >= 9 && SimulatedBoard::TachoBit(at - 9)) << k;
+        }
         for (uint32_t i = 0; i < 4; ++i)
             EXPECT_EQ(decoder.GetDcValue(i),
                       static_cast<int16_t>(SimulatedBoard::DcWord(static_cast<int32_t>(i), static_cast<uint32_t>(f + 1))) *
@@ -459,11 +466,10 @@ TEST_F(SignalSourceHwTest, IcpChangeIsSeenAgainstTheBoardTable) {
 // Device threads write the board table while the shell reads it.
 TEST_F(SignalSourceHwTest, BoardTableUnderConcurrentUse) {
     slot.GetAcChannel(0)->icp = true;
-    std::atomic<bool> stop{false};
     std::vector<std::thread> writers;
     for (uint32_t board = 0; board < 4; ++board) {
-        writers.emplace_back([board, &stop] {
-            for (int i = 0; !stop && i < 2000; ++i) {
+        writers.emplace_back([board] {
+            for (int i = 0; i < 2000; ++i) {
                 BoardTable::Global().Register(board, "SERIAL" + std::to_string(board) + "_" + std::to_string(i));
                 BoardTable::Global().SetIcpFlags(board, {uint8_t(i & 1), 0, 1, 0});
             }
@@ -479,8 +485,35 @@ TEST_F(SignalSourceHwTest, BoardTableUnderConcurrentUse) {
         SignalSourceHw::IcpChanged(&slot);
         SignalSourceHw::AnyBoardRegistered();
     }
-    stop = true;
     for (auto& t : writers) t.join();
     EXPECT_TRUE(SignalSourceHw::AnyBoardRegistered());
-    EXPECT_GE(seen, 0);
+    EXPECT_EQ(BoardTable::Global().Get(3).serial, "SERIAL3_1999");
+    EXPECT_EQ(BoardTable::Global().Get(3).icpFlags, (std::array<uint8_t, 4>{1, 0, 1, 0}));
+    (void)seen;
+}
+
+TEST_F(SignalSourceHwTest, SetupWithinFiveSecondsOfAResumeSleepsOnTheSourceClock) {
+    ASSERT_TRUE(source.Connect());
+    source.SetRecordSettings(Record(32768, {true, false, false, false}));
+    utils::PowerUpTimeMark::Set(clock->now - 1000);
+    const bool ok = source.Setup();
+    utils::PowerUpTimeMark::Set(0);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(clock->Sleeps(), (std::vector<uint32_t>{4000}));
+}
+
+TEST_F(SignalSourceHwTest, AnyIcpChangedLooksAtEverySlot) {
+    Instrument& instrument = Instrument::Global();
+    instrument.InitCnt(2, 2);
+    SourceSlot* second = instrument.GetSlot(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(SignalSourceHw::AnyIcpChanged());
+    BoardTable::Global().Register(second->boardNumber, "FTB0002");
+    BoardTable::Global().Register(instrument.GetSlot(0)->boardNumber, "FTB0001");
+    for (uint32_t i = 0; i < 2; ++i)
+        for (unsigned ch = 0; ch < 4; ++ch) instrument.GetSlot(i)->GetAcChannel(ch)->icp = false;
+    EXPECT_FALSE(SignalSourceHw::AnyIcpChanged());
+    second->GetAcChannel(2)->icp = true;
+    EXPECT_TRUE(SignalSourceHw::AnyIcpChanged());
+    instrument.ReleaseSlots();
 }
