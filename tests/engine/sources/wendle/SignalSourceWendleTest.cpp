@@ -4,14 +4,20 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "engine/sources/BoardDataDecoder.h"
 #include "engine/sources/wendle/WendleDiscovery.h"
 #include "settings/instrument/InstrumentStatus.h"
 #include "settings/instrument/SourceSlot.h"
+#include "settings/paths/AppPaths.h"
+#include "settings/store/ModuleSettings.h"
 #include "tests/peers/SimulatedWendle.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/TempDir.h"
 
 using namespace k2200::wendle;
 using namespace std::chrono_literals;
@@ -290,6 +296,41 @@ TEST_F(SignalSourceWendleTest, ASilentDeviceShowsDeviceNotFoundAfterFivePasses) 
     EXPECT_TRUE(log.Contains("WendlePool: device 4711 not found"));
     source.reset();
     EXPECT_TRUE(log.Contains("WendlePool: device 4711 remove"));
+}
+
+} // namespace
+
+
+namespace {
+
+TEST_F(SignalSourceWendleTest, TheDeviceLogGetsTheBatteryTestLineOnlyAfterAConnect) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "bin");
+    AppPaths::Init((dir.Path() / "work").string(), (dir.Path() / "bin" / "prog").string());
+    std::filesystem::create_directories(AppPaths::LogDir());
+    ModuleSettings::Global().log.logSulve = true;
+    {
+        auto never = std::make_unique<SignalSourceWendle>(4712, pool.get(), deviceSettings);
+    }
+    {
+        auto source = MakeSource();
+        ASSERT_TRUE(eventually([&] { return source->Connect(); }));
+    }
+    ModuleSettings::Global().log.logSulve = false;
+    std::string text;
+    for (const auto& entry : std::filesystem::directory_iterator(AppPaths::LogDir())) {
+        const std::string file = entry.path().filename().string();
+        std::ifstream in(entry.path());
+        std::stringstream content;
+        content << in.rdbuf();
+        if (file.rfind("4711", 0) == 0) text += content.str();
+        if (file.rfind("4712", 0) == 0) {
+            EXPECT_EQ(content.str().find("battery test"), std::string::npos) << file;
+        }
+    }
+    EXPECT_NE(text.find("4711"), std::string::npos);
+    EXPECT_NE(text.find("SignalSourceWendle Wendle 4711: battery test: first connect "), std::string::npos) << text;
+    EXPECT_NE(text.find("reconnections 0"), std::string::npos);
 }
 
 } // namespace
