@@ -139,6 +139,20 @@ size_t Socket::RecvFrom(sockaddr* address, socklen_t* addressLength, void* buffe
     }
 }
 
+Socket::Datagram Socket::RecvDatagram(sockaddr* address, socklen_t* addressLength, void* buffer, size_t length,
+                                      int flags) {
+    for (;;) {
+        // MSG_TRUNC makes the call answer the datagram's real length, so a
+        // datagram longer than the buffer is seen instead of silently cut.
+        const ssize_t n = ::recvfrom(fd_, buffer, length, flags | MSG_TRUNC, address, addressLength);
+        if (n >= 0) return Datagram{false, static_cast<size_t>(n)};
+        const int err = errno;
+        if (err == EINTR) continue;
+        if (is_timeout(err)) return Datagram{true, 0};
+        Fail("recv", err);
+    }
+}
+
 void Socket::RecvAll(void* buffer, size_t length, int flags, const std::atomic<bool>* keepReading) {
     auto* bytes = static_cast<uint8_t*>(buffer);
     size_t total = 0;

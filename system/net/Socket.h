@@ -53,6 +53,15 @@ public:
     size_t Recv(void* buffer, size_t length, int flags = 0);
     // One datagram; 0 when the receive time-out passed without one.
     size_t RecvFrom(sockaddr* address, socklen_t* addressLength, void* buffer, size_t length, int flags = 0);
+    // One datagram, telling a time-out from an empty datagram and a datagram
+    // cut to the buffer from a whole one: length is the datagram's true length
+    // (may exceed the buffer; only min(length, buffer) bytes were stored).
+    struct Datagram {
+        bool timedOut = false;
+        size_t length = 0;
+        bool Truncated(size_t bufferLength) const { return !timedOut && length > bufferLength; }
+    };
+    Datagram RecvDatagram(sockaddr* address, socklen_t* addressLength, void* buffer, size_t length, int flags = 0);
     // Fills exactly length bytes. While keepReading is given and true, up to 3
     // receive time-outs in a row are logged and survived; the 4th, a time-out
     // after the flag was cleared, a closed peer or any other error throws.

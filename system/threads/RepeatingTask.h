@@ -28,6 +28,10 @@ public:
     bool Stop(uint32_t ms);
     // True when no loop runs, or it has ended, or a stop has been requested.
     bool IsFinished() const;
+    // For the task: whether no stop was requested, and a sleep that a stop
+    // request ends at once.
+    bool ShouldRun() const { return worker_.ShouldRun(); }
+    plat::WaitResult WaitStop(uint32_t ms) { return worker_.WaitStop(ms); }
 
 private:
     void Loop();

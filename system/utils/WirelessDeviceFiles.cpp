@@ -1,5 +1,7 @@
 #include "system/utils/WirelessDeviceFiles.h"
 
+#include <sys/stat.h>
+
 #include "core/files/Paths.h"
 #include "core/json/JsonFile.h"
 #include "core/texts/SensorDlgSection.h"
@@ -35,11 +37,65 @@ void ReadWendleCommonParams(const std::string& sensorsFolder, std::vector<uint32
     k2200::json_get_uint_list(root, "sns", serialNumbers, 0);
 }
 
-void WriteWendleCommonParams(const std::string& sensorsFolder, const std::vector<uint32_t>& serialNumbers) {
+namespace {
+
+// The file as it is, so that a write of one part keeps the others; an
+// unreadable file starts afresh.
+Json::Value read_wendle_root(const std::string& sensorsFolder) {
     Json::Value root(Json::objectValue);
-    k2200::json_set_uint_list(root, "sns", serialNumbers);
+    try {
+        ReadDeviceListFile(sensorsFolder, kWendleConfigFile, root, "Error while reading wendle common params",
+                           "Error while reading wendle common params");
+    } catch (const UtilsErrorUserAbort&) {
+        throw;
+    } catch (const UtilsError&) {
+        root = Json::Value(Json::objectValue);
+    }
+    if (!root.isObject()) root = Json::Value(Json::objectValue);
+    return root;
+}
+
+void write_wendle_root(const std::string& sensorsFolder, const Json::Value& root) {
     WriteDeviceListFile(sensorsFolder, kWendleConfigFile, root, "Error while writing wendle common param",
                         "Error while writing wendle common param");
+    // The password and keys are for the owner's eyes only.
+    ::chmod(k2200::path_join(sensorsFolder, kWendleConfigFile).c_str(), S_IRUSR | S_IWUSR);
+}
+
+} // namespace
+
+void WriteWendleCommonParams(const std::string& sensorsFolder, const std::vector<uint32_t>& serialNumbers) {
+    Json::Value root = read_wendle_root(sensorsFolder);
+    k2200::json_set_uint_list(root, "sns", serialNumbers);
+    write_wendle_root(sensorsFolder, root);
+}
+
+void ReadWendleDeviceSettings(const std::string& sensorsFolder, WendleDeviceSettings& settings) {
+    settings = WendleDeviceSettings{};
+    Json::Value root;
+    ReadDeviceListFile(sensorsFolder, kWendleConfigFile, root, "Error while reading wendle common params",
+                       "Error while reading wendle common params");
+    if (!root.isObject()) return;
+    if (const Json::Value& v = root["password"]; v.isString())
+        settings.password = v.asString().substr(0, WendleDeviceSettings::kMaxPasswordBytes);
+    if (const Json::Value& v = root["command_key"]; v.isUInt()) settings.commandKey = v.asUInt();
+    if (const Json::Value& v = root["json_key"]; v.isUInt()) settings.jsonKey = v.asUInt();
+    if (const Json::Value& v = root["hotspot_interface"]; v.isString()) settings.hotspotInterface = v.asString();
+}
+
+void WriteWendleDeviceSettings(const std::string& sensorsFolder, const WendleDeviceSettings& settings) {
+    Json::Value root = read_wendle_root(sensorsFolder);
+    root["password"] = settings.password.substr(0, WendleDeviceSettings::kMaxPasswordBytes);
+    if (settings.commandKey)
+        root["command_key"] = Json::UInt(*settings.commandKey);
+    else
+        root.removeMember("command_key");
+    if (settings.jsonKey)
+        root["json_key"] = Json::UInt(*settings.jsonKey);
+    else
+        root.removeMember("json_key");
+    root["hotspot_interface"] = settings.hotspotInterface;
+    write_wendle_root(sensorsFolder, root);
 }
 
 void ReadSensorsList(const std::string& sensorsFolder, k2200::SensorList& sensors) {

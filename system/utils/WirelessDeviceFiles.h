@@ -9,6 +9,7 @@
 #include <json/json.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,27 @@ void WriteDeviceListFile(const std::string& folder, const std::string& name, con
                          const std::string& message, const std::string& logText);
 
 // The serial numbers of "wendle.json" (member "sns"): the list is cleared; a
-// missing file or member leaves it empty.
+// missing file or member leaves it empty. Writing keeps the file's other
+// members (the device settings below).
 void ReadWendleCommonParams(const std::string& sensorsFolder, std::vector<uint32_t>& serialNumbers);
 void WriteWendleCommonParams(const std::string& sensorsFolder, const std::vector<uint32_t>& serialNumbers);
+
+// The settings of the wireless devices kept in "wendle.json" next to the
+// serial numbers. The file holds the device password and the packet keys, so
+// every write leaves it readable by its owner only.
+struct WendleDeviceSettings {
+    static constexpr size_t kMaxPasswordBytes = 127;
+    static constexpr const char* kDefaultPassword = "brusk";
+
+    std::string password = kDefaultPassword;  // member "password", at most 127 bytes
+    std::optional<uint32_t> commandKey;       // member "command_key"; none: not set
+    std::optional<uint32_t> jsonKey;          // member "json_key"; none: not set
+    std::string hotspotInterface;             // member "hotspot_interface"; empty: none
+};
+// Members missing or of another kind keep the defaults; a longer password is
+// cut to its first 127 bytes.
+void ReadWendleDeviceSettings(const std::string& sensorsFolder, WendleDeviceSettings& settings);
+void WriteWendleDeviceSettings(const std::string& sensorsFolder, const WendleDeviceSettings& settings);
 
 // The configured sensors of "sensors.json" (member "sensors"): the map is
 // cleared; a missing file or member leaves it empty; entries without a name

@@ -235,6 +235,41 @@ TEST_F(SocketTest, DatagramsAndTheReceiveTimeout) {
     EXPECT_EQ(from.sin_addr.s_addr, htonl(INADDR_LOOPBACK));
 }
 
+TEST_F(SocketTest, DatagramFormTellsTimeoutEmptyAndCutDatagramsApart) {
+    Socket receiver("udp");
+    receiver.Create(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    receiver.SetRecvTimeout(30);
+    sockaddr_in a = loopback(0);
+    ASSERT_EQ(::bind(receiver.Handle(), reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(receiver.Handle(), reinterpret_cast<sockaddr*>(&a), &len);
+    char buffer[8];
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof from;
+    auto received = receiver.RecvDatagram(reinterpret_cast<sockaddr*>(&from), &fromLength, buffer, sizeof buffer);
+    EXPECT_TRUE(received.timedOut);
+
+    Socket sender("sender");
+    sender.Create(AF_INET, SOCK_DGRAM);
+    receiver.SetRecvTimeout(2000);
+    sender.SendTo(reinterpret_cast<sockaddr*>(&a), sizeof a, "", 0);
+    sender.SendTo(reinterpret_cast<sockaddr*>(&a), sizeof a, "0123456789AB", 12);
+    sender.SendTo(reinterpret_cast<sockaddr*>(&a), sizeof a, "whole", 5);
+
+    received = receiver.RecvDatagram(reinterpret_cast<sockaddr*>(&from), &fromLength, buffer, sizeof buffer);
+    EXPECT_FALSE(received.timedOut);
+    EXPECT_EQ(received.length, 0u);
+    received = receiver.RecvDatagram(reinterpret_cast<sockaddr*>(&from), &fromLength, buffer, sizeof buffer);
+    EXPECT_EQ(received.length, 12u);
+    EXPECT_TRUE(received.Truncated(sizeof buffer));
+    EXPECT_EQ(std::string(buffer, 8), "01234567");
+    // The cut datagram is gone whole; the next one follows unharmed.
+    received = receiver.RecvDatagram(reinterpret_cast<sockaddr*>(&from), &fromLength, buffer, sizeof buffer);
+    EXPECT_EQ(received.length, 5u);
+    EXPECT_FALSE(received.Truncated(sizeof buffer));
+    EXPECT_EQ(std::string(buffer, 5), "whole");
+}
+
 TEST_F(SocketTest, CloseAndDestructorLogTheirStep) {
     {
         Socket s("udp");
