@@ -130,8 +130,8 @@ bool SerialCom::Open(const std::string& name, const SerialPortSettings& settings
         if (state_.load() == 2) {
             const uint32_t elapsed = plat::tick_count() - restartTick_.load();
             k2200::app_log().Logf(0, "%s: Couldn't open after restarting port (timeout elapsed = %d", name.c_str(),
-                                  elapsed > kRestartRecoveryMs ? 1 : 0);
-            if (elapsed > kRestartRecoveryMs) RebootComputer("port dead after restart");
+                                  elapsed > times.recoveryMs ? 1 : 0);
+            if (elapsed > times.recoveryMs) RebootComputer("port dead after restart");
         }
         return false;
     };

@@ -49,9 +49,9 @@ public:
         uint32_t configureMs = 2000;
         uint32_t closeMs = 5000;
         uint32_t restartMs = 5000;
+        // An open that fails this long after a restart: the device did not come back.
+        uint32_t recoveryMs = 5000;
     };
-    // An open that fails this long after a restart: the device did not come back.
-    static constexpr uint32_t kRestartRecoveryMs = 5000;
 
     // The online unit's policy for a port that stays dead: reboot the computer
     // (through utils::SystemShutdown) or only log and fail. Off by default.

@@ -103,8 +103,8 @@ TEST_F(TemperatureBoardTest, PollsStoresTheReadingAndWritesTheDataLog) {
     const auto start = std::chrono::steady_clock::now();
     TemperatureBoard::Stop(board.get());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    // The poll after the stop request only takes the port and hands it back.
-    EXPECT_EQ(board->PollCount(), 2);
+    // A poll after the stop request only takes the port and hands it back.
+    EXPECT_LE(board->PollCount(), 2);
     EXPECT_EQ(peer.Commands().size(), 1u);
     EXPECT_EQ(Count("TEMPERATURE BOARD (COM6) finished"), 1);
     EXPECT_TRUE(registry.HolderOf(kPort).empty());

@@ -219,6 +219,36 @@ TEST_F(RebootPolicyTest, AFailedRestartRebootsOnlyWithThePolicyOn) {
     EXPECT_EQ(power->Requests(), std::vector<std::string>{"reboot"});
 }
 
+// An open that fails soon after a restart waits for the device; one that fails
+// later means the device did not come back.
+TEST_F(RebootPolicyTest, AnOpenFailingLongAfterARestart) {
+    SerialCom link([](int32_t) {});
+    SerialCom::WatchTimes times;
+    times.recoveryMs = 200;
+    link.SetWatchTimes(times);
+    {
+        PtyPeer peer(ports.Path(), 3);
+        ASSERT_TRUE(link.Open("IO (COM3)", SerialPortSettings{3, 9600}, false, true));
+        link.Restart("");
+        EXPECT_TRUE(link.Close());
+    }
+    SerialCom::SetRebootPolicy(true);
+    EXPECT_FALSE(link.Open("IO (COM3)", SerialPortSettings{3, 9600}, false, false));
+    EXPECT_EQ(Count("IO (COM3): Couldn't open after restarting port (timeout elapsed = 0"), 1);
+    EXPECT_EQ(Count("IO (COM3): error while opening port"), 0);  // errors not asked for
+    EXPECT_TRUE(power->Requests().empty());
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    SerialCom::SetRebootPolicy(false);
+    EXPECT_FALSE(link.Open("IO (COM3)", SerialPortSettings{3, 9600}, false, true));
+    EXPECT_EQ(Count("IO (COM3): Couldn't open after restarting port (timeout elapsed = 1"), 1);
+    EXPECT_EQ(Count("IO (COM3): port dead after restart: computer not restarted (reboot policy off)"), 1);
+    EXPECT_TRUE(power->Requests().empty());
+    SerialCom::SetRebootPolicy(true);
+    EXPECT_FALSE(link.Open("IO (COM3)", SerialPortSettings{3, 9600}, false, true));
+    EXPECT_EQ(power->Requests(), std::vector<std::string>{"reboot"});
+}
+
 TEST_F(RebootPolicyTest, AHungRestartIsCaughtByItsDetector) {
     std::atomic<bool> release{false};
     SerialCom link([&](int32_t) {
