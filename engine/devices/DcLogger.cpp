@@ -204,7 +204,8 @@ int DcLogger::GetSettlingSeconds() const {
 
 bool DcLogger::IsWaitingForTacho() const {
     if (options_.useAmplitudeTacho) return !tacho_.IsUpdated();
-    return decoder_.UsesOwnTacho() && decoder_.GetTachoState() == 0;
+    // The decoder's own tacho counts only when the source delivers a tacho input.
+    return decoder_.UsesOwnTacho() && decoder_.GetSetup().HasTacho() && decoder_.GetTachoState() == 0;
 }
 
 bool DcLogger::ProcessFrame() {

@@ -98,6 +98,14 @@ public:
     void SetDcSource(uint32_t channel, DcValueSource* provider) { decoder_.SetDcSource(channel, provider); }
 
     const BoardDataDecoder& Decoder() const { return decoder_; }
+    // The frame just collected, at its head.
+    const uint8_t* FrameHead() const { return frameBuffer_.data() + decoder_.GetHeadOffset(); }
+    // Channel c's block, for the device's taper of the initialisation interval.
+    double* MutableChannel(uint32_t c) { return decoder_.MutableSamples(c); }
+    // A trigger at the block's first sample (a requested trigger).
+    void MarkTrigger() {
+        if (!triggerBuffer_.empty()) triggerBuffer_[0] = 1;
+    }
     const std::vector<uint32_t>& LoggedChannels() const { return loggedChannels_; }
     // The DC log's path as given to the logger; empty without a DC log.
     const std::string& DcLogPath() const { return dcLogPath_; }
