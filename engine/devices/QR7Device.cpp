@@ -4,7 +4,9 @@
 #include <new>
 
 #include "core/log/Logger.h"
+#include "engine/boards/MultiplexerBoard.h"
 #include "engine/sources/SignalSource.h"
+#include "settings/instrument/Instrument.h"
 #include "settings/instrument/SourceSlot.h"
 #include "system/utils/UtilsError.h"
 
@@ -89,9 +91,10 @@ void QR7Device::SetBoardReset(BoardReset reset, uint32_t watchdogTimeoutMs) {
     watchdogTimeoutMs_ = watchdogTimeoutMs;
 }
 
-void QR7Device::SetSignalSource(std::unique_ptr<SignalSource> source, SourceSlot* slot) {
+void QR7Device::SetSignalSource(std::unique_ptr<SignalSource> source, SourceSlot* slot, bool boardFlag) {
     source_ = std::move(source);
     slot_ = slot;
+    boardFlag_ = source_ && boardFlag;
     watchdog_.reset();
     if (!source_) return;
     status_->Init(source_->HasDcChannels(), slot ? static_cast<int32_t>(slot->index) : 0, source_->GetName(),
@@ -189,7 +192,27 @@ void QR7Device::ResetBoard() {
     if (watchdog_) watchdog_->ResetBoard();
 }
 
+void QR7Device::SwitchMultiplexer() {
+    if (!boardFlag_ || !MultiplexerBoard::IsFitted()) return;
+    auto board = MultiplexerBoard::Create();
+    if (!board) return;
+    uint8_t icp[4] = {};
+    for (unsigned c = 0; c < 4; ++c) {
+        const k2200::Sensor* sensor = slot_ ? slot_->GetAcChannel(c) : nullptr;
+        icp[c] = sensor && sensor->IsIcpOn() ? 1 : 0;
+    }
+    const int32_t code = slot_ ? static_cast<int32_t>(slot_->muxPosition) : 0;
+    const int32_t boards = static_cast<int32_t>(Instrument::Global().boardCount);
+    while (running_) {
+        if (board->Switch(code, boards, icp)) break;
+        Instrument::Global().muxSwitching = true;
+        WaitSteps(kMultiplexerRetrySteps);
+    }
+    Instrument::Global().muxSwitching = false;
+}
+
 void QR7Device::MeasLoop() {
+    SwitchMultiplexer();
     transferStarted_ = false;
     while (running_) {
         OnLoopRound();

@@ -30,6 +30,8 @@ class QR7Device {
 public:
     static constexpr uint32_t kStepMs = 100;
     static constexpr uint32_t kWatchdogTimeoutMs = 60000;
+    // Steps of 100 ms between two multiplexer switches that failed.
+    static constexpr uint32_t kMultiplexerRetrySteps = 5000;
     // Device errors set here.
     static constexpr int32_t kErrorNoConnection = 2;
     static constexpr int32_t kErrorUtility = 4;
@@ -48,8 +50,9 @@ public:
 
     // Takes the source (the engine's source factory makes it from the slot):
     // initialises the status and, for a source with DC channels, makes a new
-    // board watchdog for the slot's board.
-    void SetSignalSource(std::unique_ptr<SignalSource> source, SourceSlot* slot);
+    // board watchdog for the slot's board. boardFlag (a measurement board)
+    // lets the measurement loop switch a fitted multiplexer first.
+    void SetSignalSource(std::unique_ptr<SignalSource> source, SourceSlot* slot, bool boardFlag = false);
     SignalSource* GetSignalSource() const { return source_.get(); }
 
     // False (logged) when the thread cannot be started.
@@ -110,6 +113,8 @@ private:
     class Watchdog;
 
     void MeasLoop();
+    // Switches a fitted multiplexer to the slot, retrying while running.
+    void SwitchMultiplexer();
     void Pass();
     bool Connect();
     bool Setup();
@@ -130,6 +135,7 @@ private:
     DcLogger dcLogger_;
     std::unique_ptr<SignalSource> source_;
     SourceSlot* slot_ = nullptr;
+    bool boardFlag_ = false;
     int64_t blockDuration_ = 0;
     plat::FileTime blockTime_ = 0;
     int32_t blockBias_ = 0;

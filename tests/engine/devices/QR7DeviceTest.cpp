@@ -10,6 +10,13 @@
 #include <vector>
 
 #include "engine/sources/SignalSource.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/instrument/SourceSlot.h"
+#include "settings/store/ModuleSettings.h"
+#include "system/serial/ComPorts.h"
+#include "system/serial/ReservationRegistry.h"
+#include "tests/peers/SimulatedSerialBoards.h"
+#include "tests/support/TempDir.h"
 #include "tests/engine/sources/FrameWriter.h"
 #include "tests/support/AppLogCapture.h"
 
@@ -205,6 +212,65 @@ TEST_F(QR7DeviceTest, StopOnTheMeasurementThreadIsRefused) {
     ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
     EXPECT_EQ(device.blocks.load(), 2);
     EXPECT_EQ(Count("Board 1: StopMeasLoop refused on the measurement thread"), 2);
+}
+
+// A measurement board behind a fitted multiplexer: the loop switches it to the
+// slot's position first, and keeps retrying (flag set) while the switch fails.
+class MultiplexedDeviceTest : public QR7DeviceTest {
+protected:
+    MultiplexedDeviceTest() {
+        utils::SetComPortFolder(ports.Path().string());
+        utils::ReservationRegistry::Create();
+        saved = ModuleSettings::Global().multiplexer;
+        ModuleSettings::Global().multiplexer.port = 5;
+        savedBoards = Instrument::Global().boardCount;
+        Instrument::Global().boardCount = 1;
+        slot.muxPosition = 2;
+        for (unsigned c = 0; c < 4; ++c) slot.GetAcChannel(c)->icp = c == 1;
+    }
+    ~MultiplexedDeviceTest() override {
+        ModuleSettings::Global().multiplexer = saved;
+        Instrument::Global().boardCount = savedBoards;
+        utils::ReservationRegistry::Destroy();
+        utils::SetComPortFolder("");
+    }
+    testsupport::TempDir ports;
+    testpeers::SimulatedMultiplexer peer{ports.Path(), 5};
+    SourceSlot slot;
+    MultiplexerSettings saved;
+    uint32_t savedBoards = 0;
+};
+
+TEST_F(MultiplexedDeviceTest, SwitchesTheMultiplexerBeforeMeasuring) {
+    CountingDevice device(0);
+    auto source = std::make_unique<FrameFeedSource>(false);
+    source->Add(0);
+    device.SetSignalSource(std::move(source), &slot, true);
+    ASSERT_TRUE(device.StartMeasLoop());
+    ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+    const auto commands = peer.Commands();
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ(commands[0], "INIT");
+    EXPECT_EQ(commands[1], "MPX:2,fd");
+    EXPECT_EQ(peer.Icp(1), 1);
+    EXPECT_EQ(peer.Icp(0), 0);
+    EXPECT_EQ(device.blocks.load(), 1);
+    EXPECT_FALSE(Instrument::Global().muxSwitching.load());
+}
+
+TEST_F(MultiplexedDeviceTest, AFailingSwitchIsRetriedUntilStopped) {
+    peer.InjectFault("MPX", testpeers::SerialFault::Err4);
+    CountingDevice device(0);
+    auto source = std::make_unique<FrameFeedSource>(false);
+    source->Add(0);
+    device.SetSignalSource(std::move(source), &slot, true);
+    ASSERT_TRUE(device.StartMeasLoop());
+    ASSERT_TRUE(wait_for([&] { return Instrument::Global().muxSwitching.load(); }));
+    const auto start = std::chrono::steady_clock::now();
+    device.StopMeasLoop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(Instrument::Global().muxSwitching.load());
+    EXPECT_EQ(device.blocks.load(), 0);
 }
 
 TEST_F(QR7DeviceTest, TheWatchdogResetsABoardThatDeliversNothing) {
