@@ -135,8 +135,8 @@ void QR7Device::StopMeasLoop() {
         return;
     }
     k2200::app_log().Logf(0, "%s: StopMeasLoop Begin", Name().c_str());
-    running_ = false;
     restart_ = false;
+    running_ = false;
     thread_.RequestStop();
     // A fetch waiting for a silent source returns only when its transfer stops
     // (as a user termination stops it), so no thread outlives the stop.
@@ -214,7 +214,7 @@ void QR7Device::SwitchMultiplexer() {
 void QR7Device::MeasLoop() {
     SwitchMultiplexer();
     transferStarted_ = false;
-    while (running_) {
+    while (running_ && thread_.ShouldRun()) {
         OnLoopRound();
         if (!source_) {
             k2200::app_log().Logf(0, "%s: MeasLoop error null dev", Name().c_str());
@@ -284,7 +284,9 @@ void QR7Device::Pass() {
     if (!measured && !errorReported_) ErrorTail();
     dcLogger_.Clear();
     Disconnect();
-    if (!runFinal) running_ = running_ && restart_.load();
+    // A file or synthetic source measures again unless it reached its end;
+    // a stop request always ends the loop.
+    if (!runFinal) running_ = restart_.load() && !status_->IsEndOfData() && thread_.ShouldRun();
     if (watchdog_) watchdog_->Stop();
 }
 
@@ -293,7 +295,7 @@ void QR7Device::ErrorTail() {
         // Once per pass: a failed loop reports before the pass's own tail.
         errorReported_ = true;
         dcLogger_.ResetListeners();
-        OnError(false);
+        OnError(status_->IsEndOfData());
     }
 }
 
@@ -309,7 +311,7 @@ bool QR7Device::Connect() {
         }
         if (status_->GetErrorCode() == kErrorStopConnecting) {
             dcLogger_.ResetListeners();
-            OnError(false);
+            OnError(status_->IsEndOfData());
             return false;
         }
         if (++failures >= 5) {

@@ -48,6 +48,7 @@ public:
     }
 
     std::string GetName() const override { return "Board 1"; }
+    bool IsOffline() const override { return offline; }
     bool HasDcChannels() const override { return board_; }
     bool Connect() override { return true; }
     bool Close() override { return true; }
@@ -73,7 +74,11 @@ public:
                     return true;
                 }
             }
-            if (!silent || stopped_) return false;
+            if (!silent || stopped_) {
+                // A file source at its end says so, as the ring hand-over does.
+                if (offline && GetStatus()) GetStatus()->SetEndOfData(true);
+                return false;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
@@ -83,6 +88,7 @@ public:
     bool OnInputBufferFull() override { return false; }
 
     std::atomic<bool> silent{false};
+    bool offline = false;
 
 private:
     bool board_;
@@ -100,8 +106,10 @@ public:
     std::atomic<int> blocks{0};
     std::atomic<int> errors{0};
     std::atomic<int> ends{0};
+    std::atomic<int> rounds{0};
 
 protected:
+    void OnLoopRound() override { ++rounds; }
     void ProcessInitBlock() override { ++initBlocks; }
     void ProcessBlock() override { ++blocks; }
     void OnError(bool) override { ++errors; }
@@ -136,6 +144,20 @@ TEST_F(QR7DeviceTest, InitialisationBlocksThenMeasuredBlocksUntilTheSourceEnds) 
     EXPECT_EQ(device.blocks.load(), 4);
     EXPECT_EQ(device.ends.load(), 1);
     EXPECT_EQ(Count("Board 1: MeasLoop END"), 1);
+}
+
+// A recording asks to be measured again, but not once it has reached its end.
+TEST_F(QR7DeviceTest, AFileAtItsEndIsNotMeasuredAgain) {
+    CountingDevice device(0);
+    auto source = std::make_unique<FrameFeedSource>(false);
+    source->offline = true;
+    for (uint8_t i = 0; i < 3; ++i) source->Add(i);
+    device.SetSignalSource(std::move(source), nullptr);
+    ASSERT_TRUE(device.StartMeasLoop());
+    ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+    EXPECT_EQ(device.rounds.load(), 1);
+    EXPECT_EQ(device.blocks.load(), 3);
+    EXPECT_EQ(Count("Board 1: Disconnect End"), 1);
 }
 
 TEST_F(QR7DeviceTest, FrameNumberJumpsAreHeadErrors) {
