@@ -91,6 +91,8 @@ void DcLogger::Setup(SignalSource& source, const DeviceTriggerOptions& options, 
     }
     amplitudeTrigger_.Init(options.level);
 
+    // Filters of an earlier source never carry over to one without linearisation.
+    for (auto& filter : linFilter_) filter.reset();
     if (source.SupportsLinearization()) {
         utils::WrapUtilsErrors("Err starting lin", "DcLogger::Setup: linearisation",
                                [&] { SetupLinearisation(source, places.sensorsDir); });
