@@ -115,6 +115,7 @@ bool QR7Device::StartMeasLoop() {
     if (!thread_.Start([this] {
             loopThread_ = std::this_thread::get_id();
             MeasLoop();
+            loopThread_ = std::thread::id();
             threadAlive_ = false;
         })) {
         threadAlive_ = false;
@@ -126,12 +127,13 @@ bool QR7Device::StartMeasLoop() {
 }
 
 void QR7Device::StopMeasLoop() {
-    if (!thread_.IsThreadAlive() && !threadAlive_) {
-        thread_.Stop(plat::kInfinite);
-        return;
-    }
+    // First, before the thread object is touched: the thread would wait for itself.
     if (loopThread_.load() == std::this_thread::get_id()) {
         k2200::app_log().Logf(0, "%s: StopMeasLoop refused on the measurement thread", Name().c_str());
+        return;
+    }
+    if (!thread_.IsThreadAlive() && !threadAlive_) {
+        thread_.Stop(plat::kInfinite);
         return;
     }
     k2200::app_log().Logf(0, "%s: StopMeasLoop Begin", Name().c_str());
