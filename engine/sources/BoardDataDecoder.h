@@ -130,6 +130,15 @@ public:
     double GetBatteryVoltage() const { return batteryVoltage; }
     const Temperature& GetTemperature(uint32_t index) const { return temperatures[index < 2 ? index : 0]; }
     uint8_t GetTachoState() const { return tachoState; }
+    bool UsesOwnTacho() const { return tachoSpeed; }
+
+    // The block's arrays for the board data path, which filters the channels
+    // in place and may put an amplitude tacho in place of the tacho input.
+    double* MutableSamples(uint32_t channel) { return const_cast<double*>(GetSamples(channel)); }
+    uint8_t* MutableTachoBits() { return tachoBits.data(); }
+    uint8_t* MutableTachoOutput() { return tachoOutput.data(); }
+    double* MutableSpeeds() { return speeds.data(); }
+    void SetTachoState(uint8_t state) { tachoState = state; }
     double GetRunningTime() const { return runningTime; }
     double GetFrameDuration() const { return frameDuration; }
     int32_t GetIcpHold() const { return icpHold; }

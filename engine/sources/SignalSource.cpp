@@ -53,6 +53,12 @@ bool SignalSource::IsWireless() const { return false; }
 bool SignalSource::IsOffline() const { return true; }
 bool SignalSource::NeedsCodecSettling() const { return false; }
 bool SignalSource::IsHeadFirst() const { return false; }
+
+bool SignalSource::SupportsLinearization() const { return false; }
+
+bool SignalSource::HasDcChannels() const { return false; }
+
+bool SignalSource::NeedsDcCanceller(uint32_t) const { return false; }
 std::string SignalSource::GetKind() const { return "LIVE"; }
 std::string SignalSource::GetName() const { return GetKind(); }
 std::string SignalSource::GetId() const { return GetKind(); }

@@ -72,6 +72,11 @@ public:
     virtual bool IsOffline() const;
     virtual bool NeedsCodecSettling() const;
     virtual bool IsHeadFirst() const;
+    // What the board data path may do with this source's channels: the board
+    // answers true to all three; other kinds say so in their own class.
+    virtual bool SupportsLinearization() const;
+    virtual bool HasDcChannels() const;
+    virtual bool NeedsDcCanceller(uint32_t channel) const;
     virtual std::string GetKind() const;
     virtual std::string GetName() const;
     virtual std::string GetId() const;

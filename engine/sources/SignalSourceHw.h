@@ -34,6 +34,9 @@ public:
 
     bool IsDevice() const override { return true; }
     bool IsBoard() const override { return true; }
+    bool SupportsLinearization() const override { return true; }
+    bool HasDcChannels() const override { return true; }
+    bool NeedsDcCanceller(uint32_t) const override { return true; }
     bool IsOffline() const override { return false; }
     // The record settings carry no codec-canceller flag: never.
     bool NeedsCodecSettling() const override { return false; }

@@ -38,8 +38,9 @@ void ReservationRegistry::Destroy() {
     global_slot().reset();
 }
 
-SerialCom* ReservationRegistry::Reserve(const std::string& holder, int32_t port, bool verbose,
-                                        const SerialPortSettings& settings, bool pauseAfterOpen) {
+SerialCom* ReservationRegistry::Reserve(const std::string& holder, const SerialPortSettings& settings,
+                                        bool logProgress, bool logErrors, bool pauseAfterOpen) {
+    const int32_t port = settings.port;
     if (port < 0) return nullptr;
     uint32_t remaining = kWaitMs;
     std::string lastSeen;
@@ -65,7 +66,7 @@ SerialCom* ReservationRegistry::Reserve(const std::string& holder, int32_t port,
         remaining = before > kStepMs ? before - kStepMs : 0;
         if (before > kStepMs) continue;
         // Held too long by somebody else: perhaps a hung port.
-        entry->link->RestartPort("access error " + holder);
+        entry->link->Restart("access error " + holder);
         return nullptr;
     }
 
@@ -74,7 +75,7 @@ SerialCom* ReservationRegistry::Reserve(const std::string& holder, int32_t port,
         link->SetName(holder);
         return link;
     }
-    if (link->Open(holder, port, verbose, settings)) {
+    if (link->Open(holder, settings, logProgress, logErrors)) {
         if (pauseAfterOpen) sleep_(kPauseAfterOpenMs);
         return link;
     }

@@ -41,11 +41,12 @@ public:
     static void Create();
     static void Destroy();
 
-    // The port's link, lent to the holder (opened when it is not open), or
-    // null: for a negative port, when the open fails, or when the port stayed
-    // held by others for the whole wait.
-    SerialCom* Reserve(const std::string& holder, int32_t port, bool verbose, const SerialPortSettings& settings,
-                       bool pauseAfterOpen);
+    // The link of the settings' port, lent to the holder (opened when it is
+    // not open, with SerialCom::Open's logging flags), or null: for a negative
+    // port, when the open fails, or when the port stayed held by others for
+    // the whole wait.
+    SerialCom* Reserve(const std::string& holder, const SerialPortSettings& settings, bool logProgress,
+                       bool logErrors, bool pauseAfterOpen);
     // Gives the link back and clears the holder's pointer; with close set the
     // link is closed first and the result is the close's. True for a null link.
     bool Release(SerialCom*& link, bool close);

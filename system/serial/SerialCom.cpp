@@ -12,8 +12,12 @@
 #include "core/log/Logger.h"
 #include "core/text/Format.h"
 #include "platform/Time.h"
+#include "system/config/Config.h"
+#include "system/config/IniValues.h"
 #include "system/devices/Devcon.h"
+#include "system/process/SystemPower.h"
 #include "system/serial/ComPorts.h"
+#include "system/threads/FreezingDetector.h"
 #include "system/utils/SystemHelpers.h"
 #include "system/utils/UtilsError.h"
 
@@ -21,8 +25,7 @@ namespace utils {
 
 namespace {
 
-// An open that fails this long after a restart means the device did not come back.
-constexpr uint32_t kRestartRecoveryMs = 5000;
+std::atomic<bool> g_rebootOnDeadPort{false};
 
 bool BaudSpeed(int32_t baud, speed_t& speed) {
     static constexpr struct {
@@ -50,6 +53,18 @@ int Remaining(std::chrono::steady_clock::time_point deadline) {
 
 } // namespace
 
+void SerialPortSettings::Read(const std::string& file, const std::string& section) {
+    const Tools::Config config(file);
+    if (const std::string* text = config.FindValue(section, "port")) Tools::ParseLeadingInt(*text, port);
+    if (const std::string* text = config.FindValue(section, "baud")) Tools::ParseLeadingInt(*text, baud);
+}
+
+std::string SerialPortSettings::ToText() const { return k2200::format("port=%d, baud=%d", port, baud); }
+
+void SerialCom::SetRebootPolicy(bool rebootOnDeadPort) { g_rebootOnDeadPort = rebootOnDeadPort; }
+
+bool SerialCom::RebootPolicy() { return g_rebootOnDeadPort.load(); }
+
 SerialCom::SerialCom() : SerialCom([](int32_t port) { Devcon::RestartCom(port); }) {}
 
 SerialCom::SerialCom(DeviceRestart restart) : restart_(std::move(restart)) {}
@@ -69,40 +84,72 @@ std::string SerialCom::GetName() const {
     return name_;
 }
 
+void SerialCom::SetWatchTimes(const WatchTimes& times) {
+    std::lock_guard lock(timesLock_);
+    times_ = times;
+}
+
+SerialCom::WatchTimes SerialCom::Times() const {
+    std::lock_guard lock(timesLock_);
+    return times_;
+}
+
+void SerialCom::RebootComputer(const char* why) const {
+    const std::string name = GetName();
+    if (!RebootPolicy()) {
+        k2200::app_log().Logf(0, "%s: %s: computer not restarted (reboot policy off)", name.c_str(), why);
+        return;
+    }
+    k2200::app_log().Logf(0, "%s: %s: restarting the computer", name.c_str(), why);
+    SystemShutdown(true);
+}
+
 void SerialCom::LogError(const char* what, int err) const {
     k2200::app_log().Logf(0, "%s: %s: %d (%s)", GetName().c_str(), what, err,
                           GetSystemErrorText(static_cast<uint32_t>(err)).c_str());
 }
 
-bool SerialCom::Open(const std::string& name, int32_t port, bool verbose, const SerialPortSettings& settings) {
+bool SerialCom::Open(const std::string& name, const SerialPortSettings& settings, bool logProgress,
+                     bool logErrors) {
+    const WatchTimes times = Times();
+    // Before the lock: a restart started by the detector waits for the lock,
+    // so the detector must outlive it (its thread ends only after the restart).
+    FreezingDetector watch("xOpen " + name, times.openMs, [this] { Restart(""); });
     std::lock_guard lock(use_);
     SetName(name);
+    const int32_t port = settings.port;
     port_ = port;
-    if (verbose) k2200::app_log().Logf(0, "%s: opening...", name.c_str());
+    if (logProgress) k2200::app_log().Logf(0, "%s: opening...", name.c_str());
     CloseLocked();
 
     const std::string path = ComPortPath(port);
     auto fail = [&](const char* what, int err) {
-        LogError(what, err);
+        watch.Finish();
+        if (logErrors) LogError(what, err);
         CloseLocked();
         if (state_.load() == 2) {
             const uint32_t elapsed = plat::tick_count() - restartTick_.load();
             k2200::app_log().Logf(0, "%s: Couldn't open after restarting port (timeout elapsed = %d", name.c_str(),
-                                  elapsed > kRestartRecoveryMs ? 1 : 0);
+                                  elapsed > times.recoveryMs ? 1 : 0);
+            if (elapsed > times.recoveryMs) RebootComputer("port dead after restart");
         }
         return false;
     };
 
     // Non-blocking, so that neither the open nor a read or write can hang on
     // the line; the waits are bounded by poll.
+    watch.Begin("xOpen " + name, times.openMs);
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return fail("error while opening port", errno);
     fd_ = fd;
     // No sharing of the port with other programs (root is not held back).
     ::ioctl(fd, TIOCEXCL);
+    watch.Finish();
 
     termios tio{};
+    watch.Begin("xGetCommState " + name, times.configureMs);
     if (::tcgetattr(fd, &tio) != 0) return fail("error while configuring port (tcgetattr)", errno);
+    watch.Finish();
     speed_t speed;
     if (!BaudSpeed(settings.baud, speed)) return fail("error while configuring port (baud rate)", EINVAL);
     ::cfmakeraw(&tio);
@@ -113,13 +160,15 @@ bool SerialCom::Open(const std::string& name, int32_t port, bool verbose, const 
     tio.c_cc[VTIME] = 0;
     ::cfsetispeed(&tio, speed);
     ::cfsetospeed(&tio, speed);
+    watch.Begin("xSetCommState " + name, times.configureMs);
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) return fail("error while configuring port (tcsetattr)", errno);
     // DTR and RTS on; a line without modem lines (a pseudo-terminal) has none to set.
     int lines = TIOCM_DTR | TIOCM_RTS;
     ::ioctl(fd, TIOCMBIS, &lines);
+    watch.Finish();
 
     state_ = 1;
-    if (verbose) k2200::app_log().Logf(0, "%s: opened...", name.c_str());
+    if (logProgress) k2200::app_log().Logf(0, "%s: opened...", name.c_str());
     return true;
 }
 
@@ -132,14 +181,18 @@ void SerialCom::CloseLocked() {
 }
 
 bool SerialCom::Close() {
+    if (!IsOpen()) return true;
+    const std::string name = GetName();
+    FreezingDetector watch("Close " + name, Times().closeMs, [this] { Restart(""); });
     std::lock_guard lock(use_);
     const int fd = fd_.exchange(-1);
     if (fd < 0) return true;
-    const std::string name = GetName();
     k2200::app_log().Logf(0, "%s: closing...", name.c_str());
+    watch.Begin();
     ::ioctl(fd, TIOCNXCL);
     const int result = ::close(fd);
     const int err = errno;
+    watch.Finish();
     k2200::app_log().Logf(0, "%s: closed", name.c_str());
     if (result != 0) {
         LogError("error while closing com", err);
@@ -148,7 +201,7 @@ bool SerialCom::Close() {
     return true;
 }
 
-void SerialCom::RestartPort(const std::string& reason) {
+void SerialCom::Restart(const std::string& reason) {
     const std::string name = GetName();
     if (reason.empty())
         k2200::app_log().Logf(0, "%s: restarting port", name.c_str());
@@ -158,21 +211,30 @@ void SerialCom::RestartPort(const std::string& reason) {
         k2200::app_log().Logf(0, "%s: restarting from another thread", name.c_str());
         return;
     }
+    bool failed = false;
     {
+        FreezingDetector watch("Restart " + name, Times().restartMs,
+                               [this] { RebootComputer("restart of the port hangs"); });
         // Waits for the holder's call in progress; its time-outs bound the wait.
         std::lock_guard lock(use_);
         try {
+            watch.Begin();
             restart_(port_.load());
+            watch.Finish();
             if (state_.load() != 0) {
                 state_ = 2;
                 restartTick_ = plat::tick_count();
             }
             k2200::app_log().Logf(0, "%s: port restarted", name.c_str());
-        } catch (const UtilsError&) {
+        } catch (...) {
+            // Devcon throws UtilsError when the device is missing or stays down.
+            watch.Finish();
             k2200::app_log().Logf(0, "%s: Error while reseting port", name.c_str());
+            failed = true;
         }
     }
     restarting_ = false;
+    if (failed) RebootComputer("restart of the port failed");
 }
 
 bool SerialCom::ReadByte(uint8_t& byte) {

@@ -7,6 +7,14 @@
 // restart of the port may come from another thread at any moment; it waits
 // until the holder's call in progress has returned, so a restart never pulls
 // the device from under a read, a write, an open or a close.
+//
+// Every open, configuration and close is watched by a freezing detector named
+// after the call and the holder ("xOpen Mux (COM4)"): a call that hangs has the
+// port's device restarted from the detector's thread. A port that stays dead (a
+// restart that hangs or fails, an open failing long after a restart) would call
+// for a reboot of the computer; that is a policy of the online unit, off by
+// default: the link logs and fails, and only with the policy on asks
+// utils::SystemShutdown for the reboot.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +27,12 @@ namespace utils {
 struct SerialPortSettings {
     int32_t port = -1;
     int32_t baud = 115200;
+
+    // Keys "port" and "baud" of the INI file's section; a missing key or a
+    // text that does not start with a number keeps the current value.
+    void Read(const std::string& file, const std::string& section);
+    // "port=%d, baud=%d".
+    std::string ToText() const;
 };
 
 class SerialCom {
@@ -29,6 +43,21 @@ public:
     // Restarts the device behind a port; throws UtilsError when it cannot.
     using DeviceRestart = std::function<void(int32_t port)>;
 
+    // How long each watched call may take before the detector acts.
+    struct WatchTimes {
+        uint32_t openMs = 10000;
+        uint32_t configureMs = 2000;
+        uint32_t closeMs = 5000;
+        uint32_t restartMs = 5000;
+        // An open that fails this long after a restart: the device did not come back.
+        uint32_t recoveryMs = 5000;
+    };
+
+    // The online unit's policy for a port that stays dead: reboot the computer
+    // (through utils::SystemShutdown) or only log and fail. Off by default.
+    static void SetRebootPolicy(bool rebootOnDeadPort);
+    static bool RebootPolicy();
+
     // Restarts through Devcon::RestartCom.
     SerialCom();
     explicit SerialCom(DeviceRestart restart);
@@ -38,15 +67,18 @@ public:
     SerialCom& operator=(const SerialCom&) = delete;
 
     bool IsOpen() const { return fd_.load() >= 0; }
-    // Takes the name and port number, then opens and configures the port;
-    // false on failure (logged). An open port is closed first.
-    bool Open(const std::string& name, int32_t port, bool verbose, const SerialPortSettings& settings);
+    // Takes the name and the settings' port, then opens and configures the
+    // port; false on failure (logged with logErrors; progress with
+    // logProgress). An open port is closed first.
+    bool Open(const std::string& name, const SerialPortSettings& settings, bool logProgress, bool logErrors);
     // True when the port is closed afterwards.
     bool Close();
     // Restarts the device behind the port; the port stays open (the next
     // failing call shows that it has to be opened again). A restart asked for
     // while another runs is logged and dropped.
-    void RestartPort(const std::string& reason);
+    void Restart(const std::string& reason);
+
+    void SetWatchTimes(const WatchTimes& times);
 
     void SetName(const std::string& name);
     std::string GetName() const;
@@ -64,6 +96,9 @@ public:
 private:
     void CloseLocked();
     void LogError(const char* what, int err) const;
+    // The port is dead: reboot under the policy, else a log line.
+    void RebootComputer(const char* why) const;
+    WatchTimes Times() const;
 
     // Serialises open, close, reads, writes and the device restart.
     std::mutex use_;
@@ -76,6 +111,8 @@ private:
     std::atomic<bool> restarting_{false};
     std::atomic<int> lastError_{0};
     DeviceRestart restart_;
+    mutable std::mutex timesLock_;
+    WatchTimes times_;
 };
 
 } // namespace utils

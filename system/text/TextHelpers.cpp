@@ -1,5 +1,7 @@
 #include "system/text/TextHelpers.h"
 
+#include "core/log/Logger.h"
+
 #include "core/text/Format.h"
 #include "core/text/StringUtils.h"
 
@@ -167,16 +169,44 @@ std::vector<std::string> SplitEvery(std::string_view text, int n) {
     return pieces;
 }
 
-std::vector<int> ParseIntList(std::string_view text, std::string_view separator) {
-    std::vector<int> numbers;
+int ParseInt(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    in.imbue(std::locale::classic());
+    int value;
+    if (!(in >> value)) throw std::invalid_argument("not a number: " + std::string(text));
+    return value;
+}
+
+namespace {
+
+// Each non-empty piece through ParseInt; false for a piece that fails.
+template <class OnBad>
+bool parse_pieces(std::vector<int>& out, std::string_view text, std::string_view separator, OnBad onBad) {
+    bool good = true;
     for (const std::string& piece : k2200::split_any(text, separator)) {
         if (piece.empty()) continue;
-        std::istringstream in(piece);
-        in.imbue(std::locale::classic());
-        int value;
-        if (in >> value) numbers.push_back(value);
+        try {
+            out.push_back(ParseInt(piece));
+        } catch (const std::invalid_argument&) {
+            onBad(piece);
+            good = false;
+        }
     }
+    return good;
+}
+
+} // namespace
+
+std::vector<int> ParseIntList(std::string_view text, std::string_view separator) {
+    std::vector<int> numbers;
+    parse_pieces(numbers, text, separator, [](const std::string&) {});
     return numbers;
+}
+
+bool ParseIntList(std::vector<int>& out, std::string_view text, std::string_view separator) {
+    return parse_pieces(out, text, separator, [&](const std::string& piece) {
+        k2200::app_log().Logf(0, "Error while parsing %s / %s", std::string(text).c_str(), piece.c_str());
+    });
 }
 
 std::vector<std::string> Split(std::string_view text, std::string_view separator) {

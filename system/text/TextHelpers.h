@@ -59,9 +59,18 @@ void RemoveChars(std::string& text, std::string_view chars);
 // Consecutive pieces of exactly n characters; a shorter rest is dropped. n below 1
 // throws std::invalid_argument.
 std::vector<std::string> SplitEvery(std::string_view text, int n);
-// The leading decimal integer of each piece between separator characters (white
-// space before the number skipped, the rest ignored); pieces without one are left out.
+// The leading decimal integer of the text: white space before it skipped, text
+// after it ignored ("12abc" gives 12). Throws std::invalid_argument for an
+// empty text, a text without a leading number and a number outside int.
+int ParseInt(std::string_view text);
+// The leading decimal integer of each piece between separator characters
+// (ParseInt); pieces without one are left out.
 std::vector<int> ParseIntList(std::string_view text, std::string_view separator);
+// The same, appending to out; each non-empty piece without a number is logged
+// at level 0 ("Error while parsing <text> / <piece>") and skipped, and the
+// result is then false. Runs of separators and separators at either end give
+// no pieces.
+bool ParseIntList(std::vector<int>& out, std::string_view text, std::string_view separator);
 // The pieces between occurrences of separator, empty pieces kept; an empty text
 // gives one empty piece. An empty separator gives the whole text as one piece.
 std::vector<std::string> Split(std::string_view text, std::string_view separator);

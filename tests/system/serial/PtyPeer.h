@@ -4,6 +4,9 @@
 // answer is "OK" followed by the command's body and ';'. Anything else counts
 // as garbled and is answered "ERR:2;". The terminal end is linked as
 // "<folder>/com<port>", where the serial links look for COM port n.
+//
+// Simulated boards give a responder of their own instead: it gets each command
+// without its ';' and returns the bytes to send (empty: silence).
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -13,6 +16,7 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -24,7 +28,10 @@ namespace serialtest {
 
 class PtyPeer {
 public:
-    PtyPeer(const std::filesystem::path& folder, int port) {
+    using Responder = std::function<std::string(const std::string& command)>;
+
+    PtyPeer(const std::filesystem::path& folder, int port, Responder responder = {})
+        : responder_(std::move(responder)) {
         master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
             throw std::runtime_error("no pseudo-terminal");
@@ -100,8 +107,13 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(delay));
             delayedSent_ = true;
         }
-        if (!valid) ++garbled_;
-        const std::string answer = valid ? "OK" + command + ";" : "ERR:2;";
+        std::string answer;
+        if (responder_) {
+            answer = responder_(command);
+        } else {
+            if (!valid) ++garbled_;
+            answer = valid ? "OK" + command + ";" : "ERR:2;";
+        }
         size_t done = 0;
         while (done < answer.size()) {
             const ssize_t n = ::write(master_, answer.data() + done, answer.size() - done);
@@ -120,6 +132,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::string> commands_;
     std::map<std::string, int> delays_;
+    Responder responder_;
     std::thread thread_;
 };
 

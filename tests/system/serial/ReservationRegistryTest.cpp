@@ -20,6 +20,11 @@ using utils::ReservationRegistry;
 using utils::SerialCom;
 using utils::SerialPortSettings;
 
+SerialPortSettings OnPort(SerialPortSettings settings, int32_t port) {
+    settings.port = port;
+    return settings;
+}
+
 // A registry whose sleeps are only counted (and may act on the registry from
 // the waiting thread), and whose links record their restarts.
 class RegistryTest : public serialtest::SerialTest {
@@ -55,7 +60,7 @@ protected:
 
 TEST_F(RegistryTest, AnOpenLinkPassesToTheNextHolderWithoutANewOpen) {
     PtyPeer peer(ports.Path(), 5);
-    SerialCom* a = registry.Reserve("Mux", 5, true, settings, false);
+    SerialCom* a = registry.Reserve("Mux", OnPort(settings, 5), true, true, false);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(registry.HolderOf(5), "Mux");
     EXPECT_EQ(Exchange(*a, "A"), "OKA;");
@@ -64,7 +69,7 @@ TEST_F(RegistryTest, AnOpenLinkPassesToTheNextHolderWithoutANewOpen) {
     EXPECT_EQ(a, nullptr);
     EXPECT_EQ(registry.HolderOf(5), "");
 
-    SerialCom* b = registry.Reserve("Temp", 5, true, settings, false);
+    SerialCom* b = registry.Reserve("Temp", OnPort(settings, 5), true, true, false);
     EXPECT_EQ(b, kept);
     EXPECT_EQ(b->GetName(), "Temp");
     EXPECT_EQ(Count("opening..."), 1);
@@ -74,7 +79,7 @@ TEST_F(RegistryTest, AnOpenLinkPassesToTheNextHolderWithoutANewOpen) {
     // Closing on release: the entry stays and the next reservation opens again.
     EXPECT_TRUE(registry.Release(b, true));
     EXPECT_FALSE(kept->IsOpen());
-    SerialCom* c = registry.Reserve("Mux", 5, false, settings, true);
+    SerialCom* c = registry.Reserve("Mux", OnPort(settings, 5), false, true, true);
     EXPECT_EQ(c, kept);
     EXPECT_TRUE(c->IsOpen());
     EXPECT_EQ(slept, (std::vector<uint32_t>{ReservationRegistry::kPauseAfterOpenMs}));
@@ -85,26 +90,26 @@ TEST_F(RegistryTest, AnOpenLinkPassesToTheNextHolderWithoutANewOpen) {
 }
 
 TEST_F(RegistryTest, NegativePortsAndFailedOpensLendNothing) {
-    EXPECT_EQ(registry.Reserve("Mux", -1, true, settings, false), nullptr);
+    EXPECT_EQ(registry.Reserve("Mux", OnPort(settings, -1), true, true, false), nullptr);
     EXPECT_TRUE(log.Lines().empty());
     // No device behind the port: the reservation is given back at once.
-    EXPECT_EQ(registry.Reserve("Mux", 7, false, settings, true), nullptr);
+    EXPECT_EQ(registry.Reserve("Mux", OnPort(settings, 7), false, true, true), nullptr);
     EXPECT_EQ(registry.HolderOf(7), "");
     EXPECT_TRUE(slept.empty());
     PtyPeer peer(ports.Path(), 7);
-    SerialCom* link = registry.Reserve("Temp", 7, false, settings, false);
+    SerialCom* link = registry.Reserve("Temp", OnPort(settings, 7), false, true, false);
     ASSERT_NE(link, nullptr);
     EXPECT_TRUE(registry.Release(link, false));
 }
 
 TEST_F(RegistryTest, AWaitingHolderGetsThePortWhenItIsReleased) {
     PtyPeer peer(ports.Path(), 5);
-    SerialCom* a = registry.Reserve("Mux", 5, false, settings, false);
+    SerialCom* a = registry.Reserve("Mux", OnPort(settings, 5), false, true, false);
     ASSERT_NE(a, nullptr);
     onSleep = [&](size_t n) {
         if (n == 3) registry.Release(a, false);
     };
-    SerialCom* b = registry.Reserve("Temp", 5, false, settings, false);
+    SerialCom* b = registry.Reserve("Temp", OnPort(settings, 5), false, true, false);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(registry.HolderOf(5), "Temp");
     EXPECT_EQ(slept, (std::vector<uint32_t>(3, ReservationRegistry::kStepMs)));
@@ -114,9 +119,9 @@ TEST_F(RegistryTest, AWaitingHolderGetsThePortWhenItIsReleased) {
 
 TEST_F(RegistryTest, APortHeldTooLongIsRestartedAndTheWaiterGetsNothing) {
     PtyPeer peer(ports.Path(), 5);
-    SerialCom* a = registry.Reserve("Mux", 5, false, settings, false);
+    SerialCom* a = registry.Reserve("Mux", OnPort(settings, 5), false, true, false);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(registry.Reserve("Temp", 5, false, settings, false), nullptr);
+    EXPECT_EQ(registry.Reserve("Temp", OnPort(settings, 5), false, true, false), nullptr);
     EXPECT_EQ(TotalSlept(), ReservationRegistry::kWaitMs);
     EXPECT_EQ(restarts, (std::vector<int32_t>{5}));
     EXPECT_EQ(Count("Mux: restarting port (access error Temp)"), 1);
@@ -128,16 +133,16 @@ TEST_F(RegistryTest, APortHeldTooLongIsRestartedAndTheWaiterGetsNothing) {
 
 TEST_F(RegistryTest, EveryChangeOfHolderGrantsTheWholeWaitAgain) {
     PtyPeer peer(ports.Path(), 5);
-    SerialCom* a = registry.Reserve("Mux", 5, false, settings, false);
+    SerialCom* a = registry.Reserve("Mux", OnPort(settings, 5), false, true, false);
     SerialCom* c = nullptr;
     ASSERT_NE(a, nullptr);
     // Halfway through the wait, Mux hands over and Temp takes the port first.
     onSleep = [&](size_t n) {
         if (n != 30) return;
         registry.Release(a, false);
-        c = registry.Reserve("Temp", 5, false, settings, false);
+        c = registry.Reserve("Temp", OnPort(settings, 5), false, true, false);
     };
-    EXPECT_EQ(registry.Reserve("Reset", 5, false, settings, false), nullptr);
+    EXPECT_EQ(registry.Reserve("Reset", OnPort(settings, 5), false, true, false), nullptr);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(TotalSlept(), 3000 + ReservationRegistry::kWaitMs);
     EXPECT_EQ(Count("Temp: restarting port (access error Reset)"), 1);
@@ -176,7 +181,7 @@ TEST(RegistryReliability, CompetingClientsNeverMixTheirExchanges) {
             clients.emplace_back([&, k] {
                 const std::string name = "Board" + std::to_string(k);
                 for (int i = 0; i < kExchanges; ++i) {
-                    SerialCom* link = registry.Reserve(name, 1, false, SerialPortSettings{1, 115200}, false);
+                    SerialCom* link = registry.Reserve(name, OnPort(SerialPortSettings{1, 115200}, 1), false, true, false);
                     if (!link) {
                         ++failed;
                         continue;

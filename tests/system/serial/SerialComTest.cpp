@@ -27,7 +27,7 @@ TEST_F(SerialComTest, OpensTheLinkOfItsPortAndTalks) {
     EXPECT_FALSE(link.IsOpen());
     EXPECT_EQ(link.GetState(), 0);
 
-    ASSERT_TRUE(link.Open("Mux (COM4)", 4, true, SerialPortSettings{4, 115200}));
+    ASSERT_TRUE(link.Open("Mux (COM4)", SerialPortSettings{4, 115200}, true, true));
     EXPECT_TRUE(link.IsOpen());
     EXPECT_EQ(link.GetPort(), 4);
     EXPECT_EQ(link.GetState(), 1);
@@ -51,12 +51,12 @@ TEST_F(SerialComTest, OpenFailuresAreReportedAndLeaveTheLinkClosed) {
     PtyPeer peer(ports.Path(), 2);
     SerialCom link([](int32_t) {});
     // No device behind COM port 9; quiet opens still log the failure.
-    EXPECT_FALSE(link.Open("Temp (COM9)", 9, false, SerialPortSettings{9, 115200}));
+    EXPECT_FALSE(link.Open("Temp (COM9)", SerialPortSettings{9, 115200}, false, true));
     EXPECT_FALSE(link.IsOpen());
     EXPECT_EQ(Count("Temp (COM9): error while opening port: 2 (No such file or directory)"), 1);
     EXPECT_EQ(Count("opening..."), 0);
     // A baud rate the line cannot take.
-    EXPECT_FALSE(link.Open("Temp (COM2)", 2, false, SerialPortSettings{2, 12345}));
+    EXPECT_FALSE(link.Open("Temp (COM2)", SerialPortSettings{2, 12345}, false, true));
     EXPECT_FALSE(link.IsOpen());
     EXPECT_EQ(Count("Temp (COM2): error while configuring port (baud rate)"), 1);
 }
@@ -66,13 +66,13 @@ TEST_F(SerialComTest, ARestartMarksTheLinkAndAFailedReopenSaysSo) {
     SerialCom link([&](int32_t port) { restartedPort = port; });
     link.SetName("Reset board");
     // Never opened: the restart is logged but the state stays 0.
-    link.RestartPort("");
+    link.Restart("");
     EXPECT_EQ(Count("Reset board: restarting port"), 1);
     EXPECT_EQ(link.GetState(), 0);
     {
         PtyPeer peer(ports.Path(), 3);
-        ASSERT_TRUE(link.Open("Reset board", 3, false, SerialPortSettings{3, 9600}));
-        link.RestartPort("access error Mux");
+        ASSERT_TRUE(link.Open("Reset board", SerialPortSettings{3, 9600}, false, true));
+        link.Restart("access error Mux");
         EXPECT_EQ(restartedPort.load(), 3);
         EXPECT_EQ(link.GetState(), 2);
         EXPECT_TRUE(link.IsOpen()); // a restart does not close the link
@@ -81,7 +81,7 @@ TEST_F(SerialComTest, ARestartMarksTheLinkAndAFailedReopenSaysSo) {
         EXPECT_TRUE(link.Close());
     }
     // The device did not come back (the link is gone): the open says so.
-    EXPECT_FALSE(link.Open("Reset board", 3, false, SerialPortSettings{3, 9600}));
+    EXPECT_FALSE(link.Open("Reset board", SerialPortSettings{3, 9600}, false, true));
     EXPECT_EQ(Count("Reset board: Couldn't open after restarting port (timeout elapsed = 0"), 1);
 }
 
@@ -95,10 +95,10 @@ TEST_F(SerialComTest, AFailedRestartIsLoggedAndASecondOneAtTheSameTimeIsDropped)
         throw utils::UtilsError("no device", "");
     });
     link.SetName("Mux");
-    std::thread first([&] { link.RestartPort("one"); });
+    std::thread first([&] { link.Restart("one"); });
     while (!inRestart)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    link.RestartPort("two");
+    link.Restart("two");
     EXPECT_EQ(Count("Mux: restarting from another thread"), 1);
     finish = true;
     first.join();
@@ -113,14 +113,14 @@ TEST_F(SerialComTest, ARestartWaitsForTheHoldersCallInProgress) {
     peer.DelayAnswer("SLOW", 500);
     std::atomic<int> sentWhenRestarted{-1};
     SerialCom link([&](int32_t) { sentWhenRestarted = peer.DelayedAnswerSent() ? 1 : 0; });
-    ASSERT_TRUE(link.Open("Temp", 6, false, SerialPortSettings{6, 115200}));
+    ASSERT_TRUE(link.Open("Temp", SerialPortSettings{6, 115200}, false, true));
 
     // Once the command has gone out, the holder is (soon) waiting for the answer.
     std::thread restarter([&] {
         while (peer.Commands().empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        link.RestartPort("access error Mux");
+        link.Restart("access error Mux");
     });
     ASSERT_TRUE(link.Write("SLOW;", 5));
     uint8_t byte = 0;
@@ -134,7 +134,7 @@ TEST_F(SerialComTest, ALostPeerEndsReadsAtOnce) {
     SerialCom link([](int32_t) {});
     {
         PtyPeer peer(ports.Path(), 8);
-        ASSERT_TRUE(link.Open("Temp", 8, false, SerialPortSettings{8, 115200}));
+        ASSERT_TRUE(link.Open("Temp", SerialPortSettings{8, 115200}, false, true));
     }
     const auto start = std::chrono::steady_clock::now();
     uint8_t byte = 0;

@@ -1,0 +1,471 @@
+#include "engine/devices/QR7Device.h"
+
+#include <cmath>
+#include <new>
+
+#include "core/log/Logger.h"
+#include "engine/boards/MultiplexerBoard.h"
+#include "engine/sources/SignalSource.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/instrument/SourceSlot.h"
+#include "system/utils/UtilsError.h"
+
+namespace {
+
+constexpr int64_t kTicksPerSecond = 10000000;
+
+std::string head_bytes(const uint8_t* head) {
+    std::string text;
+    char byte[8];
+    for (int i = 0; i < 16; ++i) {
+        std::snprintf(byte, sizeof byte, "%02x ", head[i]);
+        text += byte;
+    }
+    return text;
+}
+
+} // namespace
+
+// Resets a board that delivers nothing for the time-out: the device feeds it
+// before every connection attempt and every block it fetches.
+class QR7Device::Watchdog {
+public:
+    Watchdog(int32_t board, uint32_t timeoutMs, BoardReset reset)
+        : board_(board), timeoutMs_(timeoutMs), reset_(std::move(reset)) {}
+    ~Watchdog() { Stop(); }
+
+    void Start() {
+        Stop();
+        thread_.Start([this] { Run(); });
+    }
+    void Stop() {
+        thread_.RequestStop();
+        feed_.Set();
+        thread_.Stop(plat::kInfinite);
+        feed_.Reset();
+    }
+    void Feed() { feed_.Set(); }
+
+    void ResetBoard() {
+        if (!reset_) {
+            k2200::app_log().Logf(0, "Board Watchdog %d: no reset board, the board cannot be reset", board_);
+            return;
+        }
+        reset_(board_);
+    }
+
+private:
+    void Run() {
+        while (thread_.ShouldRun()) {
+            const plat::WaitResult result = feed_.Wait(timeoutMs_);
+            if (!thread_.ShouldRun()) break;
+            if (result == plat::WaitResult::Signalled) continue;
+            k2200::app_log().SetDefaultLevel(0);
+            k2200::app_log().Logf(0, "Board Watchdog %d: watchdog timeout", board_);
+            ResetBoard();
+        }
+    }
+
+    int32_t board_;
+    uint32_t timeoutMs_;
+    BoardReset reset_;
+    plat::Event feed_{plat::Event::Mode::AutoReset};
+    WorkerThread thread_;
+};
+
+QR7Device::QR7Device() : status_(std::make_shared<InstrumentStatus>()) {
+    const plat::FileTime now = plat::filetime_now();
+    blockTime_ = secondTime_ = referenceTime_ = now;
+}
+
+QR7Device::~QR7Device() {
+    StopMeasLoop();
+    watchdog_.reset();
+    source_.reset();
+}
+
+std::string QR7Device::Name() const { return status_->GetName(); }
+
+void QR7Device::SetBoardReset(BoardReset reset, uint32_t watchdogTimeoutMs) {
+    boardReset_ = std::move(reset);
+    watchdogTimeoutMs_ = watchdogTimeoutMs;
+}
+
+void QR7Device::SetSignalSource(std::unique_ptr<SignalSource> source, SourceSlot* slot, bool boardFlag) {
+    source_ = std::move(source);
+    slot_ = slot;
+    boardFlag_ = source_ && boardFlag;
+    watchdog_.reset();
+    if (!source_) return;
+    status_->Init(source_->HasDcChannels(), slot ? static_cast<int32_t>(slot->index) : 0, source_->GetName(),
+                  source_->GetId());
+    source_->SetStatus(status_.get());
+    if (source_->HasDcChannels())
+        watchdog_ = std::make_unique<Watchdog>(slot ? static_cast<int32_t>(slot->boardNumber) : 0, watchdogTimeoutMs_,
+                                               boardReset_);
+}
+
+bool QR7Device::StartMeasLoop() {
+    StopMeasLoop();
+    tickForTrigger = false;
+    tickForModule = true;
+    threadAlive_ = true;
+    running_ = true;
+    finishing_ = false;
+    if (!thread_.Start([this] {
+            loopThread_ = std::this_thread::get_id();
+            MeasLoop();
+            loopThread_ = std::thread::id();
+            threadAlive_ = false;
+        })) {
+        threadAlive_ = false;
+        running_ = false;
+        k2200::app_log().Logf(0, "StartMeasLoop ERROR Thread");
+        return false;
+    }
+    return true;
+}
+
+void QR7Device::StopMeasLoop() {
+    // First, before the thread object is touched: the thread would wait for itself.
+    if (loopThread_.load() == std::this_thread::get_id()) {
+        k2200::app_log().Logf(0, "%s: StopMeasLoop refused on the measurement thread", Name().c_str());
+        return;
+    }
+    if (!thread_.IsThreadAlive() && !threadAlive_) {
+        thread_.Stop(plat::kInfinite);
+        return;
+    }
+    k2200::app_log().Logf(0, "%s: StopMeasLoop Begin", Name().c_str());
+    restart_ = false;
+    running_ = false;
+    thread_.RequestStop();
+    // A fetch waiting for a silent source returns only when its transfer stops
+    // (as a user termination stops it), so no thread outlives the stop.
+    if (source_) source_->StopTransfer();
+    thread_.Stop(plat::kInfinite);
+    threadAlive_ = false;
+    k2200::app_log().Logf(0, "%s: StopMeasLoop End", Name().c_str());
+}
+
+bool QR7Device::UserTermination(bool keepSource) {
+    if (!source_) return true;
+    k2200::app_log().Logf(-1, "%s: user termination", Name().c_str());
+    restart_ = false;
+    running_ = false;
+    (void)keepSource;  // draining a source that is behind real time needs the status's finishing state
+    source_->StopTransfer();
+    return true;
+}
+
+void QR7Device::SignalInterval() {
+    tickForTrigger = true;
+    tickForModule = true;
+}
+
+void QR7Device::SetReferenceTime(plat::FileTime time, int32_t bias) {
+    std::lock_guard lock(deviceLock_);
+    referenceTime_ = time;
+    referenceBias_ = bias;
+}
+
+int64_t QR7Device::ComputeBlockDuration() const {
+    const int64_t fs = dcLogger_.SamplingFrequency();
+    const int64_t samples = dcLogger_.SamplesPerBlock();
+    return fs > 0 ? samples * kTicksPerSecond / fs : 0;
+}
+
+uint32_t QR7Device::SecondsToBlocks(double seconds) const {
+    const int64_t duration = ComputeBlockDuration();
+    if (duration <= 0 || !(seconds > 0)) return 0;
+    const double blocks = seconds * kTicksPerSecond / static_cast<double>(duration);
+    return blocks >= 4294967295.0 ? 4294967295u : static_cast<uint32_t>(blocks);
+}
+
+void QR7Device::WaitSteps(uint32_t steps) {
+    for (uint32_t i = 0; i < steps && running_; ++i) thread_.WaitStop(kStepMs);
+}
+
+void QR7Device::FeedWatchdog() {
+    if (watchdog_) watchdog_->Feed();
+}
+
+void QR7Device::ResetBoard() {
+    if (watchdog_) watchdog_->ResetBoard();
+}
+
+void QR7Device::SwitchMultiplexer() {
+    if (!boardFlag_ || !MultiplexerBoard::IsFitted()) return;
+    auto board = MultiplexerBoard::Create();
+    if (!board) return;
+    uint8_t icp[4] = {};
+    for (unsigned c = 0; c < 4; ++c) {
+        const k2200::Sensor* sensor = slot_ ? slot_->GetAcChannel(c) : nullptr;
+        icp[c] = sensor && sensor->IsIcpOn() ? 1 : 0;
+    }
+    const int32_t code = slot_ ? static_cast<int32_t>(slot_->muxPosition) : 0;
+    const int32_t boards = static_cast<int32_t>(Instrument::Global().boardCount);
+    while (running_) {
+        if (board->Switch(code, boards, icp)) break;
+        Instrument::Global().muxSwitching = true;
+        WaitSteps(kMultiplexerRetrySteps);
+    }
+    Instrument::Global().muxSwitching = false;
+}
+
+void QR7Device::MeasLoop() {
+    SwitchMultiplexer();
+    transferStarted_ = false;
+    while (running_ && thread_.ShouldRun()) {
+        OnLoopRound();
+        if (!source_) {
+            k2200::app_log().Logf(0, "%s: MeasLoop error null dev", Name().c_str());
+            running_ = false;
+            break;
+        }
+        Pass();
+    }
+    OnMeasLoopEnd();
+    k2200::app_log().Logf(-1, "%s: MeasLoop END", Name().c_str());
+}
+
+void QR7Device::Pass() {
+    k2200::app_log().Logf(-1, "%s: MeasLoop BEGIN (%s)", Name().c_str(), source_->GetKind().c_str());
+    restart_ = restartPermitted && source_->IsOffline();
+    finishing_ = false;
+    status_->BeginSetup();
+    if (watchdog_) watchdog_->Start();
+    bool measured = false;
+    errorReported_ = false;
+    try {
+        if (Connect() && running_ && Setup()) {
+            status_->ClearError();
+            blockDuration_ = ComputeBlockDuration();
+            int64_t total = blockDuration_ * initBlockCount;
+            k2200::app_log().Logf(-1, "%s: init interval (filters) %d sec", Name().c_str(),
+                                  static_cast<int>(total / kTicksPerSecond));
+            const int64_t settle = static_cast<int64_t>(dcLogger_.GetSettlingSeconds()) * kTicksPerSecond;
+            if (settle > total && blockDuration_ > 0) {
+                total = settle;
+                initBlockCount = static_cast<uint32_t>(total / blockDuration_);
+                k2200::app_log().Logf(-1, "%s: init interval (dc calceler + linearization) %d sec", Name().c_str(),
+                                      static_cast<int>(total / kTicksPerSecond));
+            }
+            dcLogger_.SetOverloadHold(
+                blockDuration_ > 0 ? std::max<int>(1, static_cast<int>(kTicksPerSecond / blockDuration_)) : 1);
+            status_->BeginInitialisation(total);
+            if (StartTransfer()) {
+                frameKnown_ = false;
+                transferStarted_ = true;
+                blockDuration_ = ComputeBlockDuration();
+                source_->GetTimes(blockTime_, blockBias_, secondTime_, secondBias_);
+                OnTransferStarted();
+                if (InitLoop()) {
+                    status_->SetRunning();
+                    source_->GetTimes(blockTime_, blockBias_, secondTime_, secondBias_);
+                    OnTransferStarted();
+                    OnMeasuringStarted();
+                    DataProcessing();
+                    measured = true;
+                }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        status_->SetError(kErrorMemory, true, "");
+        restart_ = false;
+    } catch (const SignalSourceError& error) {
+        status_->SetError(error.Code(), true, "");
+        restart_ = false;
+    } catch (const utils::UtilsError& error) {
+        status_->SetError(kErrorUtility, true, error.GetFirstMessage() + "\n");
+        restart_ = false;
+    } catch (...) {
+        status_->SetError(kErrorOther, true, "");
+        restart_ = false;
+    }
+    if (!measured && !errorReported_) ErrorTail();
+    dcLogger_.Clear();
+    Disconnect();
+    // A file or synthetic source measures again unless it reached its end;
+    // a stop request always ends the loop.
+    if (!runFinal) running_ = restart_.load() && !status_->IsEndOfData() && thread_.ShouldRun();
+    if (watchdog_) watchdog_->Stop();
+}
+
+void QR7Device::ErrorTail() {
+    if (status_->GetErrorCode() != 0) {
+        // Once per pass: a failed loop reports before the pass's own tail.
+        errorReported_ = true;
+        dcLogger_.ResetListeners();
+        OnError(status_->IsEndOfData());
+    }
+}
+
+bool QR7Device::Connect() {
+    k2200::app_log().Logf(-1, "%s: connect begin", Name().c_str());
+    int failures = 0;
+    while (running_) {
+        FeedWatchdog();
+        if (source_->Connect()) return running_;
+        if (source_->WaitsForDevice()) {
+            WaitSteps(10);
+            continue;
+        }
+        if (status_->GetErrorCode() == kErrorStopConnecting) {
+            dcLogger_.ResetListeners();
+            OnError(status_->IsEndOfData());
+            return false;
+        }
+        if (++failures >= 5) {
+            status_->SetError(kErrorNoConnection, false, "");
+            ErrorTail();
+        }
+        k2200::app_log().SetDefaultLevel(0);
+        ResetBoard();
+        WaitSteps(50);
+    }
+    return false;
+}
+
+bool QR7Device::Setup() {
+    k2200::app_log().Logf(-1, "%s: setup begin", Name().c_str());
+    if (source_->Setup()) {
+        dcLogger_.Setup(*source_, triggerOptions, places);
+        OnSetupDone();
+        k2200::app_log().Logf(-1, "%s: setup OK", Name().c_str());
+        return running_;
+    }
+    k2200::app_log().Logf(0, "%s: setup ERROR (device setup)", Name().c_str());
+    k2200::app_log().SetDefaultLevel(0);
+    ResetBoard();
+    WaitSteps(50);
+    return false;
+}
+
+bool QR7Device::StartTransfer() {
+    dcLogger_.Restart();
+    if (!running_) return false;
+    k2200::app_log().Logf(-1, "%s: start transfer begin", Name().c_str());
+    const uint32_t factor = std::max<uint32_t>(1, dcLogger_.Decoder().GetBlockMultiple());
+    const uint32_t skip = transferStarted_ ? 0 : initBlockCount / factor;
+    if (source_->StartTransfer(skip) && running_) {
+        k2200::app_log().Logf(-1, "%s: start transfer OK", Name().c_str());
+        return true;
+    }
+    k2200::app_log().Logf(0, "%s: start transfer ERROR", Name().c_str());
+    return false;
+}
+
+bool QR7Device::CheckFrameHead() {
+    const int result = dcLogger_.CheckFrameHead(framesNumbered, expectedFrame_, frameKnown_);
+    if (result == 0) return true;
+    const uint8_t* head = dcLogger_.FrameHead();
+    const std::string bytes = head_bytes(head);
+    const std::string name = Name();
+    if (result == 1) {
+        k2200::app_log().Logf(0, "%s: HEAD ERROR SIGN  %s", name.c_str(), bytes.c_str());
+    } else if (result == 2) {
+        uint8_t x = 0;
+        for (int i = 0; i < 15; ++i) x ^= head[i];
+        k2200::app_log().Logf(0, "%s: HEAD ERROR CHSUM (%02X calculated, %02X obtained)  %s", name.c_str(), x,
+                              head[15], bytes.c_str());
+    } else {
+        k2200::app_log().Logf(0, "%s: HEAD ERROR NR (%02X expected, %02X obtained, %02X)  %s", name.c_str(),
+                              expectedFrame_, head[3],
+                              static_cast<unsigned>(static_cast<int32_t>(head[3]) - expectedFrame_), bytes.c_str());
+    }
+    status_->SetError(kErrorHead, false, "");
+    return false;
+}
+
+bool QR7Device::InitLoop() {
+    k2200::app_log().Logf(-1, "%s: init loop running", Name().c_str());
+    uint32_t done = 0;
+    const uint32_t count = initBlockCount;
+    const int64_t limit = count + (blockDuration_ > 0 ? 20000000 / blockDuration_ : 0);
+    const uint64_t taper = static_cast<uint64_t>(dcLogger_.SamplesPerBlock()) * count;
+    uint64_t n = 0;
+    bool failed = false;
+    while (running_) {
+        if (done >= count && !dcLogger_.IsWaitingForTacho()) break;
+        FeedWatchdog();
+        uint8_t* block = nullptr;
+        uint32_t length = 0;
+        if (!source_->GetNextBlock(block, length)) {
+            failed = true;
+            break;
+        }
+        const uint8_t* data = block;
+        while (running_ && dcLogger_.AppendBytes(data, length)) {
+            if (!CheckFrameHead()) {
+                failed = true;
+                break;
+            }
+            dcLogger_.ProcessFrame();
+            if (!dcLogger_.Decoder().IsBlockComplete()) continue;
+            // The rising half of a Hann window over the interval's first samples.
+            const int32_t samples = dcLogger_.SamplesPerBlock();
+            for (int32_t i = 0; i < samples && n < taper; ++i, ++n) {
+                const double w = 0.5 * (1.0 - std::cos(2.0 * M_PI * static_cast<double>(n) /
+                                                       static_cast<double>(2 * taper - 1)));
+                for (uint32_t c = 0; c < 4; ++c)
+                    if (double* x = dcLogger_.MutableChannel(c)) x[i] *= w;
+            }
+            ProcessInitBlock();
+            ++done;
+            if (done <= count)
+                status_->ElapseInitialisation(blockDuration_);
+            else if (dcLogger_.IsWaitingForTacho() && done >= limit)
+                status_->SetWaitingForSpeed();
+            blockTime_ += blockDuration_;
+        }
+        if (failed) break;
+    }
+    if (failed) {
+        ErrorTail();
+        k2200::app_log().SetDefaultLevel(0);
+        ResetBoard();
+        WaitSteps(50);
+        running_ = false;
+    }
+    k2200::app_log().Logf(-1, "%s: init loop stopped", Name().c_str());
+    return running_;
+}
+
+void QR7Device::DataProcessing() {
+    k2200::app_log().Logf(-1, "%s: data processing running", Name().c_str());
+    while (running_) {
+        FeedWatchdog();
+        uint8_t* block = nullptr;
+        uint32_t length = 0;
+        if (!source_->GetNextBlock(block, length)) {
+            if (!finishing_) ErrorTail();
+            running_ = false;
+            break;
+        }
+        const uint8_t* data = block;
+        while (dcLogger_.AppendBytes(data, length)) {
+            if (!CheckFrameHead()) {
+                ErrorTail();
+                running_ = false;
+                break;
+            }
+            dcLogger_.ProcessFrame();
+            if (dcLogger_.Decoder().IsBlockComplete()) {
+                if (triggerOptions.requestTrigger && tickForTrigger.exchange(false)) dcLogger_.MarkTrigger();
+                ProcessBlock();
+                blockTime_ += blockDuration_;
+            }
+            if (!running_) break;
+        }
+    }
+    k2200::app_log().Logf(-1, "%s: data processing stopped", Name().c_str());
+}
+
+void QR7Device::Disconnect() {
+    if (!source_) return;
+    k2200::app_log().Logf(-1, "%s: Disconnect Begin", Name().c_str());
+    source_->StopTransfer();
+    source_->Close();
+    k2200::app_log().Logf(-1, "%s: Disconnect End", Name().c_str());
+}

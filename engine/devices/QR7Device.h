@@ -1,0 +1,161 @@
+#pragma once
+// The base of everything that turns one signal source into decoded blocks:
+// one measurement thread runs connection, set-up, the initialisation interval
+// (blocks that only settle filters), the transfer start and the
+// data-processing loop in turn, checking every frame head and handing each
+// complete block to the subclass; for measurement boards a board watchdog
+// resets a board that delivers nothing for a while.
+//
+// Threads are WorkerThreads; the flags between them are atomics and every
+// wait is a loop of 100 ms steps that ends when running clears, so Stop takes
+// effect within 100 ms and no thread outlives StopMeasLoop or the destructor.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/devices/DcLogger.h"
+#include "platform/Event.h"
+#include "platform/Time.h"
+#include "settings/instrument/InstrumentStatus.h"
+#include "system/threads/WorkerThread.h"
+
+class SignalSource;
+class SourceSlot;
+
+class QR7Device {
+public:
+    static constexpr uint32_t kStepMs = 100;
+    static constexpr uint32_t kWatchdogTimeoutMs = 60000;
+    // Steps of 100 ms between two multiplexer switches that failed.
+    static constexpr uint32_t kMultiplexerRetrySteps = 5000;
+    // Device errors set here.
+    static constexpr int32_t kErrorNoConnection = 2;
+    static constexpr int32_t kErrorUtility = 4;
+    static constexpr int32_t kErrorHead = 17;
+    static constexpr int32_t kErrorStopConnecting = 18;
+    static constexpr int32_t kErrorMemory = 19;
+    static constexpr int32_t kErrorOther = 20;
+
+    // Resets one board through the reset board; the online build installs it.
+    using BoardReset = std::function<void(int32_t board)>;
+
+    QR7Device();
+    virtual ~QR7Device();
+    QR7Device(const QR7Device&) = delete;
+    QR7Device& operator=(const QR7Device&) = delete;
+
+    // Takes the source (the engine's source factory makes it from the slot):
+    // initialises the status and, for a source with DC channels, makes a new
+    // board watchdog for the slot's board. boardFlag (a measurement board)
+    // lets the measurement loop switch a fitted multiplexer first.
+    void SetSignalSource(std::unique_ptr<SignalSource> source, SourceSlot* slot, bool boardFlag = false);
+    SignalSource* GetSignalSource() const { return source_.get(); }
+
+    // False (logged) when the thread cannot be started.
+    bool StartMeasLoop();
+    // Ends the measurement thread and waits for it; refused (logged) on that thread.
+    void StopMeasLoop();
+    bool UserTermination(bool keepSource);
+    void SignalInterval();
+    void SetReferenceTime(plat::FileTime time, int32_t bias);
+    // Seconds as whole blocks of the current set-up.
+    uint32_t SecondsToBlocks(double seconds) const;
+
+    void AddAcListener(std::shared_ptr<SignalAnalysis::AcSignalListener> l) { dcLogger_.AddAcListener(std::move(l)); }
+    void AddDcListener(std::shared_ptr<SignalAnalysis::DcSignalListener> l) { dcLogger_.AddDcListener(std::move(l)); }
+    void AddTachoListener(std::shared_ptr<SignalAnalysis::TachoSignalListener> l) {
+        dcLogger_.AddTachoListener(std::move(l));
+    }
+    void SetDcChannelSource(int channel, DcValueSource* provider) {
+        dcLogger_.SetDcSource(static_cast<uint32_t>(channel), provider);
+    }
+
+    InstrumentStatus& Status() { return *status_; }
+    std::shared_ptr<InstrumentStatus> SharedStatus() const { return status_; }
+    DcLogger& DataPath() { return dcLogger_; }
+    bool IsRunning() const { return running_.load(); }
+    bool IsThreadAlive() const { return threadAlive_.load(); }
+
+    // The reset of boards (none: the watchdog logs that it cannot reset) and
+    // the watchdog's time-out, for the online build and the tests.
+    void SetBoardReset(BoardReset reset, uint32_t watchdogTimeoutMs = kWatchdogTimeoutMs);
+
+protected:
+    virtual bool IsModeSix() const { return false; }
+    virtual void OnLoopRound() {}
+    virtual void OnSetupDone() {}
+    virtual void OnError(bool /*sourceEnded*/) {}
+    virtual void ProcessBlock() {}
+    virtual void ProcessInitBlock() {}
+    virtual void OnTransferStarted() {}
+    virtual void OnMeasuringStarted() {}
+    virtual void OnMeasLoopEnd() {}
+
+    // Filled by the subclass before measuring.
+    DeviceTriggerOptions triggerOptions;
+    DataPathPlaces places;
+    std::atomic<uint32_t> initBlockCount{0};
+    uint32_t icpSeconds = 0;
+    bool framesNumbered = true;
+    std::atomic<bool> restartPermitted{true};
+    std::atomic<bool> runFinal{false};
+    std::atomic<bool> tickForTrigger{false};
+    std::atomic<bool> tickForModule{false};
+
+    int64_t BlockDuration() const { return blockDuration_; }
+    plat::FileTime BlockTime() const { return blockTime_; }
+
+private:
+    class Watchdog;
+
+    void MeasLoop();
+    // Switches a fitted multiplexer to the slot, retrying while running.
+    void SwitchMultiplexer();
+    void Pass();
+    bool Connect();
+    bool Setup();
+    bool StartTransfer();
+    bool InitLoop();
+    void DataProcessing();
+    void Disconnect();
+    bool CheckFrameHead();
+    void ErrorTail();
+    void ResetBoard();
+    void FeedWatchdog();
+    // Up to steps x 100 ms while running.
+    void WaitSteps(uint32_t steps);
+    int64_t ComputeBlockDuration() const;
+    std::string Name() const;
+
+    std::shared_ptr<InstrumentStatus> status_;
+    DcLogger dcLogger_;
+    std::unique_ptr<SignalSource> source_;
+    SourceSlot* slot_ = nullptr;
+    bool boardFlag_ = false;
+    int64_t blockDuration_ = 0;
+    plat::FileTime blockTime_ = 0;
+    int32_t blockBias_ = 0;
+    plat::FileTime secondTime_ = 0;
+    int32_t secondBias_ = 0;
+    mutable std::mutex deviceLock_;
+    plat::FileTime referenceTime_ = 0;
+    int32_t referenceBias_ = 0;
+    std::atomic<bool> threadAlive_{false};
+    std::atomic<bool> running_{false};
+    std::atomic<bool> restart_{false};
+    std::atomic<bool> finishing_{false};
+    std::atomic<bool> transferStarted_{false};
+    std::atomic<std::thread::id> loopThread_{};
+    uint8_t expectedFrame_ = 0;
+    bool frameKnown_ = false;
+    bool errorReported_ = false;
+    BoardReset boardReset_;
+    uint32_t watchdogTimeoutMs_ = kWatchdogTimeoutMs;
+    std::unique_ptr<Watchdog> watchdog_;
+    // Last: the thread ends before what it uses goes.
+    WorkerThread thread_;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// Serial boards on pseudo-terminals: the port folder pointed at a temporary
+// one, the application log captured, and a reservation registry that does not sleep.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "system/serial/ComPorts.h"
+#include "system/serial/ReservationRegistry.h"
+#include "tests/support/AppLogCapture.h"
+#include "tests/support/TempDir.h"
+
+namespace boardtest {
+
+class SerialBoardTest : public ::testing::Test {
+protected:
+    SerialBoardTest()
+        : registry([](uint32_t) {}, [](int32_t) { return std::make_unique<utils::SerialCom>([](int32_t) {}); }) {
+        utils::SetComPortFolder(ports.Path().string());
+    }
+    ~SerialBoardTest() override { utils::SetComPortFolder(""); }
+
+    int Count(const std::string& part) const {
+        int n = 0;
+        for (const auto& line : log.Lines())
+            if (line.find(part) != std::string::npos) ++n;
+        return n;
+    }
+
+    testsupport::TempDir ports;
+    testsupport::AppLogCapture log;
+    utils::ReservationRegistry registry;
+};
+
+} // namespace boardtest

@@ -1,0 +1,332 @@
+#include "engine/devices/QR7Device.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/sources/SignalSource.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/instrument/SourceSlot.h"
+#include "settings/store/ModuleSettings.h"
+#include "system/serial/ComPorts.h"
+#include "system/serial/ReservationRegistry.h"
+#include "tests/peers/SimulatedSerialBoards.h"
+#include "tests/support/TempDir.h"
+#include "tests/engine/sources/FrameWriter.h"
+#include "tests/support/AppLogCapture.h"
+
+namespace {
+
+using enginetest::make_frame;
+using enginetest::make_head;
+
+// Hands out prepared frames, one per block; then ends, or stays silent (each
+// fetch waits 100 ms) until the transfer is stopped.
+class FrameFeedSource : public SignalSource {
+public:
+    static constexpr int kGroups = 16;
+
+    explicit FrameFeedSource(bool board) : board_(board) {
+        name = "feed";
+        settings.blockLength = kGroups;
+        settings.settings.fs = 65536;
+        settings.settings.acEnabled = {true, false, false, false};
+    }
+    void Add(uint8_t number) {
+        std::lock_guard lock(mutex_);
+        frames_.push_back(make_frame(kGroups, {0, 1, 2, 3}, {true, false, false, false}, {}, {},
+                                     make_head(number, 0, {0, 0, 0, 0})));
+    }
+    void Damage(size_t at, uint8_t x) {
+        std::lock_guard lock(mutex_);
+        frames_.back()[at] ^= x;
+    }
+
+    std::string GetName() const override { return "Board 1"; }
+    bool IsOffline() const override { return offline; }
+    bool HasDcChannels() const override { return board_; }
+    bool Connect() override { return true; }
+    bool Close() override { return true; }
+    bool SetRecordSettings(const k2200::SignalSourceSettings&) override { return true; }
+    bool Setup() override { return true; }
+    bool StartTransfer(uint32_t) override {
+        stopped_ = false;
+        return true;
+    }
+    bool StopTransfer() override {
+        stopped_ = true;
+        return true;
+    }
+    bool GetNextBlock(uint8_t*& data, uint32_t& length) override {
+        for (;;) {
+            {
+                std::lock_guard lock(mutex_);
+                if (!frames_.empty()) {
+                    current_ = std::move(frames_.front());
+                    frames_.pop_front();
+                    data = current_.data();
+                    length = static_cast<uint32_t>(current_.size());
+                    return true;
+                }
+            }
+            if (!silent || stopped_) {
+                // A file source at its end says so, as the ring hand-over does.
+                if (offline && GetStatus()) GetStatus()->SetEndOfData(true);
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    bool ReadBlock(uint8_t*, uint32_t) override { return false; }
+    bool OnReadingStart() override { return true; }
+    void OnReadingStop() override {}
+    bool OnInputBufferFull() override { return false; }
+
+    std::atomic<bool> silent{false};
+    bool offline = false;
+
+private:
+    bool board_;
+    std::atomic<bool> stopped_{false};
+    std::mutex mutex_;
+    std::deque<std::vector<uint8_t>> frames_;
+    std::vector<uint8_t> current_;
+};
+
+class CountingDevice : public QR7Device {
+public:
+    explicit CountingDevice(uint32_t initBlocks) { initBlockCount = initBlocks; }
+    ~CountingDevice() override { StopMeasLoop(); }
+    std::atomic<int> initBlocks{0};
+    std::atomic<int> blocks{0};
+    std::atomic<int> errors{0};
+    std::atomic<int> ends{0};
+    std::atomic<int> rounds{0};
+
+protected:
+    void OnLoopRound() override { ++rounds; }
+    void ProcessInitBlock() override { ++initBlocks; }
+    void ProcessBlock() override { ++blocks; }
+    void OnError(bool) override { ++errors; }
+    void OnMeasLoopEnd() override { ++ends; }
+};
+
+template <class Pred>
+bool wait_for(Pred pred, int ms = 5000) {
+    for (int i = 0; i < ms / 5 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return pred();
+}
+
+class QR7DeviceTest : public ::testing::Test {
+protected:
+    int Count(const std::string& part) const {
+        int n = 0;
+        for (const auto& line : log.Lines())
+            if (line.find(part) != std::string::npos) ++n;
+        return n;
+    }
+    testsupport::AppLogCapture log;
+};
+
+TEST_F(QR7DeviceTest, InitialisationBlocksThenMeasuredBlocksUntilTheSourceEnds) {
+    CountingDevice device(2);
+    auto source = std::make_unique<FrameFeedSource>(false);
+    for (uint8_t i = 0; i < 6; ++i) source->Add(i);
+    device.SetSignalSource(std::move(source), nullptr);
+    ASSERT_TRUE(device.StartMeasLoop());
+    ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+    EXPECT_EQ(device.initBlocks.load(), 2);
+    EXPECT_EQ(device.blocks.load(), 4);
+    EXPECT_EQ(device.ends.load(), 1);
+    EXPECT_EQ(Count("Board 1: MeasLoop END"), 1);
+}
+
+// A recording asks to be measured again, but not once it has reached its end.
+TEST_F(QR7DeviceTest, AFileAtItsEndIsNotMeasuredAgain) {
+    CountingDevice device(0);
+    auto source = std::make_unique<FrameFeedSource>(false);
+    source->offline = true;
+    for (uint8_t i = 0; i < 3; ++i) source->Add(i);
+    device.SetSignalSource(std::move(source), nullptr);
+    ASSERT_TRUE(device.StartMeasLoop());
+    ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+    EXPECT_EQ(device.rounds.load(), 1);
+    EXPECT_EQ(device.blocks.load(), 3);
+    EXPECT_EQ(Count("Board 1: Disconnect End"), 1);
+}
+
+TEST_F(QR7DeviceTest, FrameNumberJumpsAreHeadErrors) {
+    struct Case {
+        uint8_t wrong;
+        const char* line;
+    };
+    for (const Case& c : {Case{6, "HEAD ERROR NR (05 expected, 06 obtained, 01)"},
+                          Case{3, "HEAD ERROR NR (05 expected, 03 obtained, FFFFFFFE)"}}) {
+        log.Clear();
+        CountingDevice device(1);
+        auto source = std::make_unique<FrameFeedSource>(false);
+        for (uint8_t i = 0; i < 5; ++i) source->Add(i);
+        source->Add(c.wrong);
+        device.SetSignalSource(std::move(source), nullptr);
+        ASSERT_TRUE(device.StartMeasLoop());
+        ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+        EXPECT_EQ(Count(c.line), 1) << c.line;
+        EXPECT_EQ(device.Status().GetErrorCode(), QR7Device::kErrorHead);
+        EXPECT_EQ(device.blocks.load(), 4);
+        EXPECT_EQ(device.errors.load(), 1);
+    }
+}
+
+TEST_F(QR7DeviceTest, AWrongChecksumIsAHeadError) {
+    CountingDevice device(0);
+    auto source = std::make_unique<FrameFeedSource>(false);
+    source->Add(0);
+    source->Add(1);
+    source->Damage(FrameFeedSource::kGroups * 25 + 15, 0x0f);  // the XOR byte of the second frame
+    device.SetSignalSource(std::move(source), nullptr);
+    ASSERT_TRUE(device.StartMeasLoop());
+    ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+    EXPECT_EQ(Count("HEAD ERROR CHSUM"), 1);
+    EXPECT_EQ(device.blocks.load(), 1);
+}
+
+// A stop from another thread ends a device waiting for a silent source promptly.
+TEST_F(QR7DeviceTest, AStopEndsASilentDevicePromptly) {
+    CountingDevice device(1);
+    auto source = std::make_unique<FrameFeedSource>(true);
+    source->silent = true;
+    source->Add(0);
+    source->Add(1);
+    device.SetSignalSource(std::move(source), nullptr);
+    device.SetBoardReset([](int32_t) {}, 60000);
+    ASSERT_TRUE(device.StartMeasLoop());
+    ASSERT_TRUE(wait_for([&] { return device.blocks.load() == 1; }));
+    const auto start = std::chrono::steady_clock::now();
+    device.StopMeasLoop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(device.IsThreadAlive());
+    EXPECT_EQ(device.ends.load(), 1);
+}
+
+// A stop asked for on the measurement thread itself would wait for itself.
+TEST_F(QR7DeviceTest, StopOnTheMeasurementThreadIsRefused) {
+    class SelfStopping : public CountingDevice {
+    public:
+        SelfStopping() : CountingDevice(0) {}
+
+    protected:
+        void ProcessBlock() override {
+            CountingDevice::ProcessBlock();
+            StopMeasLoop();
+        }
+    };
+    SelfStopping device;
+    auto source = std::make_unique<FrameFeedSource>(false);
+    source->Add(0);
+    source->Add(1);
+    device.SetSignalSource(std::move(source), nullptr);
+    ASSERT_TRUE(device.StartMeasLoop());
+    ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+    EXPECT_EQ(device.blocks.load(), 2);
+    EXPECT_EQ(Count("Board 1: StopMeasLoop refused on the measurement thread"), 2);
+}
+
+// A measurement board behind a fitted multiplexer: the loop switches it to the
+// slot's position first, and keeps retrying (flag set) while the switch fails.
+class MultiplexedDeviceTest : public QR7DeviceTest {
+protected:
+    MultiplexedDeviceTest() {
+        utils::SetComPortFolder(ports.Path().string());
+        utils::ReservationRegistry::Create();
+        saved = ModuleSettings::Global().multiplexer;
+        ModuleSettings::Global().multiplexer.port = 5;
+        savedBoards = Instrument::Global().boardCount;
+        Instrument::Global().boardCount = 1;
+        slot.muxPosition = 2;
+        for (unsigned c = 0; c < 4; ++c) slot.GetAcChannel(c)->icp = c == 1;
+    }
+    ~MultiplexedDeviceTest() override {
+        ModuleSettings::Global().multiplexer = saved;
+        Instrument::Global().boardCount = savedBoards;
+        utils::ReservationRegistry::Destroy();
+        utils::SetComPortFolder("");
+    }
+    testsupport::TempDir ports;
+    testpeers::SimulatedMultiplexer peer{ports.Path(), 5};
+    SourceSlot slot;
+    MultiplexerSettings saved;
+    uint32_t savedBoards = 0;
+};
+
+TEST_F(MultiplexedDeviceTest, SwitchesTheMultiplexerBeforeMeasuring) {
+    CountingDevice device(0);
+    auto source = std::make_unique<FrameFeedSource>(false);
+    source->Add(0);
+    device.SetSignalSource(std::move(source), &slot, true);
+    ASSERT_TRUE(device.StartMeasLoop());
+    ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+    const auto commands = peer.Commands();
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ(commands[0], "INIT");
+    EXPECT_EQ(commands[1], "MPX:2,fd");
+    EXPECT_EQ(peer.Icp(1), 1);
+    EXPECT_EQ(peer.Icp(0), 0);
+    EXPECT_EQ(device.blocks.load(), 1);
+    EXPECT_FALSE(Instrument::Global().muxSwitching.load());
+}
+
+TEST_F(MultiplexedDeviceTest, AFailingSwitchIsRetriedUntilStopped) {
+    peer.InjectFault("MPX", testpeers::SerialFault::Err4);
+    CountingDevice device(0);
+    auto source = std::make_unique<FrameFeedSource>(false);
+    source->Add(0);
+    device.SetSignalSource(std::move(source), &slot, true);
+    ASSERT_TRUE(device.StartMeasLoop());
+    ASSERT_TRUE(wait_for([&] { return Instrument::Global().muxSwitching.load(); }));
+    const auto start = std::chrono::steady_clock::now();
+    device.StopMeasLoop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(Instrument::Global().muxSwitching.load());
+    EXPECT_EQ(device.blocks.load(), 0);
+}
+
+TEST_F(QR7DeviceTest, TheWatchdogResetsABoardThatDeliversNothing) {
+    std::atomic<int> resets{0};
+    std::atomic<int> board{-1};
+    {
+        CountingDevice device(0);
+        auto source = std::make_unique<FrameFeedSource>(true);
+        source->silent = true;
+        device.SetBoardReset(
+            [&](int32_t b) {
+                board = b;
+                ++resets;
+            },
+            100);
+        device.SetSignalSource(std::move(source), nullptr);
+        ASSERT_TRUE(device.StartMeasLoop());
+        ASSERT_TRUE(wait_for([&] { return resets.load() > 0; }));
+        device.StopMeasLoop();
+    }
+    EXPECT_EQ(board.load(), 0);
+    EXPECT_GE(Count("Board Watchdog 0: watchdog timeout"), 1);
+}
+
+TEST_F(QR7DeviceTest, WithoutAResetBoardTheWatchdogSaysSo) {
+    CountingDevice device(0);
+    auto source = std::make_unique<FrameFeedSource>(true);
+    source->silent = true;
+    device.SetBoardReset(nullptr, 100);
+    device.SetSignalSource(std::move(source), nullptr);
+    ASSERT_TRUE(device.StartMeasLoop());
+    ASSERT_TRUE(wait_for([&] { return Count("the board cannot be reset") > 0; }));
+    device.StopMeasLoop();
+    EXPECT_FALSE(device.IsThreadAlive());
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+#include "tests/peers/SimulatedSerialBoards.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "tests/system/serial/PtyPeer.h"
+
+namespace testpeers {
+
+namespace {
+
+// A hexadecimal number of the whole text, lower or upper case.
+bool hex_of(const std::string& text, int& value) {
+    if (text.empty() || text.size() > 4) return false;
+    value = 0;
+    for (const char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return false;
+        value = value * 16 + digit;
+    }
+    return true;
+}
+
+// "<name>:<a>,<b>" split into its two fields.
+bool two_fields(const std::string& command, const std::string& name, std::string& a, std::string& b) {
+    if (command.compare(0, name.size() + 1, name + ":") != 0) return false;
+    const std::string rest = command.substr(name.size() + 1);
+    const size_t comma = rest.find(',');
+    if (comma == std::string::npos) return false;
+    a = rest.substr(0, comma);
+    b = rest.substr(comma + 1);
+    return true;
+}
+
+} // namespace
+
+SimulatedSerialBoard::~SimulatedSerialBoard() { CloseLine(); }
+
+void SimulatedSerialBoard::OpenLine(const std::filesystem::path& folder, int port) {
+    line_ = std::make_unique<serialtest::PtyPeer>(folder, port,
+                                                  [this](const std::string& command) { return Respond(command); });
+}
+
+void SimulatedSerialBoard::CloseLine() { line_.reset(); }
+
+void SimulatedSerialBoard::InjectFault(const std::string& prefix, SerialFault fault, int times) {
+    std::lock_guard lock(mutex_);
+    faults_.push_back({prefix, fault, times});
+}
+
+void SimulatedSerialBoard::ClearFaults() {
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+}
+
+std::vector<std::string> SimulatedSerialBoard::Commands() const {
+    std::lock_guard lock(mutex_);
+    return commands_;
+}
+
+void SimulatedSerialBoard::ClearCommands() {
+    std::lock_guard lock(mutex_);
+    commands_.clear();
+}
+
+std::string SimulatedSerialBoard::Respond(const std::string& command) {
+    SerialFault fault = SerialFault::None;
+    {
+        std::lock_guard lock(mutex_);
+        commands_.push_back(command);
+        for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+            if (command.compare(0, it->prefix.size(), it->prefix) != 0 || it->times == 0) continue;
+            fault = it->fault;
+            if (it->times > 0 && --it->times == 0) faults_.erase(it);
+            break;
+        }
+    }
+    switch (fault) {
+    case SerialFault::Silence: return {};
+    case SerialFault::Err4: return "ERR:4;";
+    case SerialFault::Err1: return "ERR:1;";
+    case SerialFault::NoTerminator: return "0123456789ABCDE";
+    case SerialFault::Garbage: return std::string("\xfe\x81#~?\x07;", 7);
+    case SerialFault::None: break;
+    }
+    std::lock_guard lock(mutex_);
+    return Handle(command);
+}
+
+SimulatedMultiplexer::SimulatedMultiplexer(const std::filesystem::path& folder, int port) { OpenLine(folder, port); }
+
+SimulatedMultiplexer::~SimulatedMultiplexer() { CloseLine(); }
+
+int SimulatedMultiplexer::Code() const {
+    std::lock_guard lock(mutex_);
+    return code_;
+}
+
+int SimulatedMultiplexer::Icp(int channel) const {
+    std::lock_guard lock(mutex_);
+    return icp_[channel];
+}
+
+int SimulatedMultiplexer::Acdc(int channel) const {
+    std::lock_guard lock(mutex_);
+    return acdc_[channel];
+}
+
+std::string SimulatedMultiplexer::Handle(const std::string& command) {
+    if (command == "INIT") {
+        initialised_ = true;
+        return "ACK;";
+    }
+    if (!initialised_) return "ERR:5;";
+    std::string a, b;
+    if (two_fields(command, "MPX", a, b)) {
+        int code, complement;
+        if (!hex_of(a, code) || !hex_of(b, complement) || code > 0xff || complement != (~code & 0xff))
+            return "ERR:3;";
+        code_ = code;
+        return "ACK;";
+    }
+    const bool icp = two_fields(command, "ICP", a, b);
+    if (icp || two_fields(command, "ACDC", a, b)) {
+        if (a.size() != 1 || a[0] < '0' || a[0] > '3' || (b != "0" && b != "1")) return "ERR:3;";
+        (icp ? icp_ : acdc_)[a[0] - '0'] = b[0] - '0';
+        return "ACK;";
+    }
+    return "ERR:2;";
+}
+
+SimulatedTemperatureBoard::SimulatedTemperatureBoard(const std::filesystem::path& folder, int port) {
+    OpenLine(folder, port);
+}
+
+SimulatedTemperatureBoard::~SimulatedTemperatureBoard() { CloseLine(); }
+
+void SimulatedTemperatureBoard::SetTemperature(double celsius) {
+    std::lock_guard lock(mutex_);
+    celsius_ = celsius;
+}
+
+void SimulatedTemperatureBoard::SetAnswer(const std::string& answer) {
+    std::lock_guard lock(mutex_);
+    answer_ = answer;
+}
+
+std::string SimulatedTemperatureBoard::Handle(const std::string& command) {
+    if (command != "TEMP") return "ERR:2;";
+    if (!answer_.empty()) return answer_;
+    char text[32];
+    std::snprintf(text, sizeof text, "%x,%.2f;", 0x2a, celsius_);
+    return text;
+}
+
+} // namespace testpeers

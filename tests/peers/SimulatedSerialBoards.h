@@ -1,0 +1,103 @@
+#pragma once
+// The small serial boards at the far end of a pseudo-terminal (linked as
+// "<folder>/com<port>"), each parsing the command protocol with its own code:
+// a command is ASCII ending in ';', the answer one ASCII text ending in ';'.
+// Faults on demand, for every command or one beginning with a given text:
+// silence, "ERR:4;", "ERR:1;", fifteen bytes without ';', garbage.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace serialtest {
+class PtyPeer;
+}
+
+namespace testpeers {
+
+enum class SerialFault { None, Silence, Err4, Err1, NoTerminator, Garbage };
+
+class SimulatedSerialBoard {
+public:
+    virtual ~SimulatedSerialBoard();
+    SimulatedSerialBoard(const SimulatedSerialBoard&) = delete;
+    SimulatedSerialBoard& operator=(const SimulatedSerialBoard&) = delete;
+
+    // The fault for commands beginning with prefix ("" = every command), for
+    // the next `times` of them (-1: until cleared).
+    void InjectFault(const std::string& prefix, SerialFault fault, int times = -1);
+    void ClearFaults();
+    // Every command received, without its ';'.
+    std::vector<std::string> Commands() const;
+    void ClearCommands();
+
+protected:
+    SimulatedSerialBoard() = default;
+    // Derived boards open the line at the end of their constructor and close
+    // it first in their destructor, so the answering thread never sees half an object.
+    void OpenLine(const std::filesystem::path& folder, int port);
+    void CloseLine();
+    // The board's answer to a well-framed command.
+    virtual std::string Handle(const std::string& command) = 0;
+
+    mutable std::mutex mutex_;
+
+private:
+    struct Fault {
+        std::string prefix;
+        SerialFault fault;
+        int times;
+    };
+    std::string Respond(const std::string& command);
+
+    std::vector<Fault> faults_;
+    std::vector<std::string> commands_;
+    std::unique_ptr<serialtest::PtyPeer> line_;
+};
+
+// "INIT;", "MPX:<code>,<complement>;" (hexadecimal, the complement's low
+// byte), "ICP:<c>,<0|1>;" and "ACDC:<c>,<0|1>;" (c 0-3) are answered
+// "ACK;"; a wrong complement or out-of-range value "ERR:3;"; an unknown
+// command "ERR:2;"; anything before "INIT;" "ERR:5;".
+class SimulatedMultiplexer : public SimulatedSerialBoard {
+public:
+    SimulatedMultiplexer(const std::filesystem::path& folder, int port);
+    ~SimulatedMultiplexer() override;
+
+    int Code() const;
+    // The ICP supply and the AC coupling the board has set per channel (-1: never set).
+    int Icp(int channel) const;
+    int Acdc(int channel) const;
+
+protected:
+    std::string Handle(const std::string& command) override;
+
+private:
+    bool initialised_ = false;
+    int code_ = -1;
+    int icp_[4] = {-1, -1, -1, -1};
+    int acdc_[4] = {-1, -1, -1, -1};
+};
+
+// "TEMP;" is answered "<id in hex>,<temperature with two decimals>;", or by
+// the text set with SetAnswer.
+class SimulatedTemperatureBoard : public SimulatedSerialBoard {
+public:
+    SimulatedTemperatureBoard(const std::filesystem::path& folder, int port);
+    ~SimulatedTemperatureBoard() override;
+
+    void SetTemperature(double celsius);
+    // Answers "TEMP;" with this text as it is (empty: back to the reading).
+    void SetAnswer(const std::string& answer);
+
+protected:
+    std::string Handle(const std::string& command) override;
+
+private:
+    double celsius_ = 21.5;
+    std::string answer_;
+};
+
+} // namespace testpeers

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "system/text/TextHelpers.h"
+#include "tests/support/AppLogCapture.h"
+
+namespace {
+
+TEST(ParseInt, LeadingNumberOrThrow) {
+    EXPECT_EQ(utils::ParseInt("12abc"), 12);
+    EXPECT_EQ(utils::ParseInt("  -7"), -7);
+    EXPECT_EQ(utils::ParseInt("+5"), 5);
+    EXPECT_EQ(utils::ParseInt("2147483647"), INT_MAX);
+    for (const char* bad : {"", "   ", "x1", "2147483648", "-2147483649", "-"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(utils::ParseInt(bad), std::invalid_argument);
+    }
+}
+
+TEST(ParseIntListLogged, BadItemsAreLoggedAndSkipped) {
+    testsupport::AppLogCapture log;
+    std::vector<int> list{9};
+    EXPECT_FALSE(utils::ParseIntList(list, "1,,x,3", ","));
+    EXPECT_EQ(list, (std::vector<int>{9, 1, 3}));
+    EXPECT_TRUE(log.Contains("Error while parsing 1,,x,3 / x"));
+
+    std::vector<int> good;
+    EXPECT_TRUE(utils::ParseIntList(good, ",2,,3,", ","));
+    EXPECT_EQ(good, (std::vector<int>{2, 3}));
+    std::vector<int> none;
+    EXPECT_TRUE(utils::ParseIntList(none, "", ","));
+    EXPECT_TRUE(none.empty());
+}
+
+} // namespace
