@@ -1,5 +1,6 @@
 #include "processing/processors/DataProcessorDependent.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/buffers/DataBuffer.h"
@@ -121,7 +122,18 @@ void DataProcessorDependent::StoreSourceError() {
     // merged status is what gets stored.
     if (finished) FreshHeader();
     MergeSourceHeaders();
+    // The channel flags are applied to the status before it is stored: take
+    // the merged channel bits into them so they survive.
+    for (size_t i = 0; i < acChannels.size() && i < 4; ++i) {
+        if (k2200::has_icp_error_on(int(i), header.status)) icpErrors[i] = true;
+        if (k2200::has_overload_on(int(i), header.status)) acOverloads[i] = true;
+    }
+    for (size_t i = 0; i < dcChannels.size() && i < 4; ++i)
+        if (k2200::has_overload_on(int(i), header.status)) dcOverloads[i] = true;
     StoreStatusReadingAsIs(0);
+    std::fill(icpErrors.begin(), icpErrors.end(), false);
+    std::fill(acOverloads.begin(), acOverloads.end(), false);
+    std::fill(dcOverloads.begin(), dcOverloads.end(), false);
 }
 
 void DataProcessorDependent::OnSourceReading(size_t index) {
