@@ -55,6 +55,8 @@ public:
     virtual double SamplingRate() const = 0;
     // The lowest speed in Hz of the source settings (sizes speed histories).
     virtual double MinimumSpeed() const = 0;
+    // Readings re-arm their trigger after each block (trigger kinds 3 and up).
+    virtual bool Retriggers() const { return false; }
     // Registers a channel path; the cursor stays valid for the measurement.
     // Null when the path cannot be built.
     virtual SampleCursor* RequestStream(const StreamRequest& request, const StreamRequest* second) = 0;
@@ -72,6 +74,8 @@ public:
     virtual double GetSpeedAt(unsigned index) const = 0;
     virtual const ChannelFlags& GetChannelFlags() const = 0;
     virtual double GetDcValue(unsigned localChannel) const = 0;
+    // The trigger flag of the current DC value block.
+    virtual bool GetDcTrigger() const { return false; }
     virtual bool IsRepeatMode() const = 0;
     virtual std::recursive_mutex& Lock() = 0;
     // Sensor and DC channel records of the module's channel table; null when
