@@ -1,0 +1,85 @@
+#!/usr/bin/python3
+"""Reference data of the overall values of the processors
+(processing/processors), computed with numpy by the formulas the processors
+document (RMS, peak, peak to peak, crest factor, kurtosis as the plain fourth
+moment over the squared second moment - not the excess kurtosis -, mean of
+absolute values, RMS-derived peak and peak to peak, the DC modes). Run only
+to regenerate overall.txt beside this script:
+
+    /usr/bin/python3 tests/data/processing/make_reference.py
+
+The signals are made again by the test from these formulas, so the file
+holds no samples:
+  tone:  2 sin(2 pi 1000 i / 25600) + 0.5, i = 0..4095
+  noise: s = (1664525 s + 1013904223) mod 2^32 from s = 12345, each sample
+         s / 2^32 - 0.5 of the new s, 4096 samples
+The channel factor is c = -2.5 (detections use |c|; DC mode 2 keeps the
+sign). Tolerance: relative 1e-12.
+
+File format (tests/support/ReferenceData.h): '#' lines are comments; an
+array is a line "<name> <count>" followed by <count> numbers.
+"""
+import os
+
+import numpy as np
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+C = -2.5
+
+
+def tone():
+    i = np.arange(4096)
+    return 2.0 * np.sin(2 * np.pi * 1000.0 * i / 25600.0) + 0.5
+
+
+def noise():
+    s = 12345
+    out = []
+    for _ in range(4096):
+        s = (1664525 * s + 1013904223) % 2**32
+        out.append(s / 2**32 - 0.5)
+    return np.array(out)
+
+
+def detections(x):
+    n = len(x)
+    ac = abs(C)
+    rms = np.sqrt(np.sum(x * x) / n)
+    peak = max(abs(x.min()), abs(x.max()))
+    ms = np.sum(x * x) / n
+    return [
+        rms * ac,
+        peak * ac,
+        (x.max() - x.min()) * ac,
+        peak / rms,
+        (np.sum(x ** 4) / n) / ms ** 2,
+        np.sum(np.abs(x)) / n * ac,
+        rms * ac * 1.4142135623730951,
+        rms * ac * 1.4142135623730951 * 2,
+    ]
+
+
+def dc_modes(x):
+    v = detections(x)[0]
+    m = np.mean(x) * C
+    return [m, np.sqrt(max(v * v - m * m, 0.0))]
+
+
+def main():
+    lines = ["# " + l for l in __doc__.strip().splitlines()]
+
+    def array(name, values):
+        values = np.asarray(values, dtype=float).ravel()
+        lines.append(f"{name} {len(values)}")
+        for i in range(0, len(values), 4):
+            lines.append(" ".join(f"{v:.17g}" for v in values[i:i + 4]))
+
+    for name, x in (("tone", tone()), ("noise", noise())):
+        array(name + "_detections", detections(x))
+        array(name + "_dc_modes", dc_modes(x))
+    with open(os.path.join(HERE, "overall.txt"), "w", encoding="ascii") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
