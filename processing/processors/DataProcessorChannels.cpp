@@ -247,7 +247,12 @@ bool DataProcessor::CheckTriggerKind(const k2200::DataBuffer* buf, const SlotVie
     const k2200::DataCellTypeParam& cell = buf->CellParams();
     const std::string typeText = std::to_string(int(cell.GetEffectiveType()));
     const uint32_t kind = slot.TriggerKind();
-    if (cell.IsAveraged() && cell.HasTrigger() && kind == 0) {
+    // Averaging in the time domain (waveforms, orbits) lines readings up on
+    // the trigger; without one it has nothing to align to.
+    const k2200::DataType t = cell.GetEffectiveType();
+    const bool timeDomain = t == k2200::DataType::Time || t == k2200::DataType::Orbit ||
+                            t == k2200::DataType::DemodTime;
+    if (cell.IsAveraged() && timeDomain && kind == 0) {
         errors.push_back(format1(k2200::texts::Messages.AvgTrigError, typeText));
         return false;
     }

@@ -57,6 +57,10 @@ public:
     virtual double MinimumSpeed() const = 0;
     // Readings re-arm their trigger after each block (trigger kinds 3 and up).
     virtual bool Retriggers() const { return false; }
+    // The module runs without a trigger.
+    virtual bool FreeRun() const { return true; }
+    // The rate of the module's source, for streams reduced to a TOLM rate.
+    virtual double SourceRate() const { return SamplingRate(); }
     // Registers a channel path; the cursor stays valid for the measurement.
     // Null when the path cannot be built.
     virtual SampleCursor* RequestStream(const StreamRequest& request, const StreamRequest* second) = 0;
@@ -113,6 +117,9 @@ public:
     virtual const k2200::ChannelSettings* GetDcChannel(unsigned localChannel) const = 0;
     // 0 none, 1 external.
     virtual uint32_t TriggerKind() const = 0;
+    // The trigger setting: the share of a record before (negative: after)
+    // the trigger, in per cent.
+    virtual int32_t TriggerPercent() const { return 0; }
     virtual bool UsesMeasuredSpeed() const = 0;
     virtual double SpeedFactor() const = 0;
     virtual double FixedSpeed() const = 0;
