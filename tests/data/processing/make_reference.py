@@ -13,7 +13,9 @@ holds no samples:
   tone:  2 sin(2 pi 1000 i / 25600) + 0.5, i = 0..4095
   noise: s = (1664525 s + 1013904223) mod 2^32 from s = 12345, each sample
          s / 2^32 - 0.5 of the new s, 4096 samples
-The channel factor is c = -2.5 (detections use |c|; DC mode 2 keeps the
+  waveform: the tone's frames of 256 samples starting at 0, 300 and 600
+         (a revolution mark at each start), averaged linearly; factor 1
+The channel factor of the overall values is c = -2.5 (detections use |c|; DC mode 2 keeps the
 sign). Tolerance: relative 1e-12.
 
 File format (tests/support/ReferenceData.h): '#' lines are comments; an
@@ -77,6 +79,10 @@ def main():
     for name, x in (("tone", tone()), ("noise", noise())):
         array(name + "_detections", detections(x))
         array(name + "_dc_modes", dc_modes(x))
+    t = tone()
+    frames = [t[k * 300:k * 300 + 256] for k in range(3)]
+    array("waveform_frame1", frames[0])
+    array("waveform_average3", np.mean(frames, axis=0))
     with open(os.path.join(HERE, "overall.txt"), "w", encoding="ascii") as f:
         f.write("\n".join(lines) + "\n")
 
