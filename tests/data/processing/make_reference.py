@@ -15,6 +15,11 @@ holds no samples:
          s / 2^32 - 0.5 of the new s, 4096 samples
   waveform: the tone's frames of 256 samples starting at 0, 300 and 600
          (a revolution mark at each start), averaged linearly; factor 1
+  tolm:  the tone at 25600 Hz into a TOLM trace of 100 points per second
+         (512 samples per point, two entries per point, 16 entries): per
+         point the RMS of its positive samples and the negated RMS of the
+         others in the time order of its maximum and minimum, then the
+         trace scaled so that its RMS equals the tone's
 The channel factor of the overall values is c = -2.5 (detections use |c|; DC mode 2 keeps the
 sign). Tolerance: relative 1e-12.
 
@@ -67,6 +72,30 @@ def dc_modes(x):
     return [m, np.sqrt(max(v * v - m * m, 0.0))]
 
 
+def tolm_trace(x, per_point):
+    entries = []
+    for k in range(len(x) // per_point):
+        p = x[k * per_point:(k + 1) * per_point]
+        pos = p[p > 0]
+        neg = p[p <= 0]
+        if len(neg) == 0:
+            hi = lo = np.sqrt(np.mean(p * p) / 2)
+        elif len(pos) == 0:
+            hi = lo = -np.sqrt(np.mean(p * p) / 2)
+        else:
+            hi = np.sqrt(np.mean(pos * pos))
+            lo = -np.sqrt(np.mean(neg * neg))
+        # first occurrences of the extremes
+        if np.argmax(p) <= np.argmin(p):
+            entries += [hi, lo]
+        else:
+            entries += [lo, hi]
+    entries = np.array(entries)
+    per_entry = per_point / 2
+    b = np.sqrt(np.sum(x * x) / (len(entries) * per_entry)) / np.sqrt(np.mean(entries ** 2))
+    return entries * b
+
+
 def main():
     lines = ["# " + l for l in __doc__.strip().splitlines()]
 
@@ -83,6 +112,7 @@ def main():
     frames = [t[k * 300:k * 300 + 256] for k in range(3)]
     array("waveform_frame1", frames[0])
     array("waveform_average3", np.mean(frames, axis=0))
+    array("tolm_trace", tolm_trace(t[:8 * 512], 512))
     with open(os.path.join(HERE, "overall.txt"), "w", encoding="ascii") as f:
         f.write("\n".join(lines) + "\n")
 
