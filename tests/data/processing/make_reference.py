@@ -20,6 +20,15 @@ holds no samples:
          point the RMS of its positive samples and the negated RMS of the
          others in the time order of its maximum and minimum, then the
          trace scaled so that its RMS equals the tone's
+  lines: frames of N = 1024 samples, 400 lines, rectangular window, the
+         transform scaled by 1/N; amplitude = sqrt(re^2 + im^2) x sqrt 2
+         (line 0 without sqrt 2), phase = atan2(im, re) in degrees:
+         "lines_tone": 2 sin(2 pi 10 i / N + 0.3) + 1.5 cos(2 pi 20.5 i / N)
+         + 0.5 (a tone on line 10, one between lines 20 and 21, DC);
+         "lines_linear", "lines_peak", "phase_average": three frames of the
+         noise above (samples 0-1023, 1024-2047, 2048-3071), the power
+         averaged linearly or held at its maximum, the phase of the summed
+         complex lines
 The channel factor of the overall values is c = -2.5 (detections use |c|; DC mode 2 keeps the
 sign). Tolerance: relative 1e-12.
 
@@ -113,6 +122,21 @@ def main():
     array("waveform_frame1", frames[0])
     array("waveform_average3", np.mean(frames, axis=0))
     array("tolm_trace", tolm_trace(t[:8 * 512], 512))
+    n, nlines = 1024, 400
+    i = np.arange(n)
+    tone_frame = 2 * np.sin(2 * np.pi * 10 * i / n + 0.3) + 1.5 * np.cos(2 * np.pi * 20.5 * i / n) + 0.5
+    x = np.fft.rfft(tone_frame)[:nlines] / n
+    scale = np.full(nlines, np.sqrt(2.0))
+    scale[0] = 1.0
+    array("lines_tone", np.abs(x) * scale)
+    array("lines_tone_phase", np.degrees(np.arctan2(x.imag, x.real)))
+    noise_frames = noise()[:3 * n].reshape(3, n)
+    spectra = np.fft.rfft(noise_frames, axis=1)[:, :nlines] / n
+    powers = np.abs(spectra) ** 2
+    array("lines_linear", np.sqrt(np.mean(powers, axis=0)) * scale)
+    array("lines_peak", np.sqrt(np.max(powers, axis=0)) * scale)
+    summed = np.sum(spectra, axis=0)
+    array("phase_average", np.degrees(np.arctan2(summed.imag, summed.real)))
     with open(os.path.join(HERE, "overall.txt"), "w", encoding="ascii") as f:
         f.write("\n".join(lines) + "\n")
 
