@@ -178,6 +178,8 @@ public:
     const std::vector<double>& DcGains() const { return dcGains; }
     const std::vector<double>& DcOffsets() const { return dcOffsets; }
     const std::vector<int>& Integrations() const { return integrations; }
+    const std::vector<double>& TachoGains() const { return tachoGains; }
+    const std::vector<double>& TachoOffsets() const { return tachoOffsets; }
     bool SecondSensorAhead() const { return secondSensorAhead; }
     std::vector<std::pair<double, double>>& Values() { return values; }
 

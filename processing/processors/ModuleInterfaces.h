@@ -59,6 +59,10 @@ public:
     virtual bool Retriggers() const { return false; }
     // The module runs without a trigger.
     virtual bool FreeRun() const { return true; }
+    // The trigger mark of the current block (processors that work per block).
+    virtual uint8_t CurrentMark() const { return 0; }
+    // A speed of 0 is a reading of its own (else no reading without speed).
+    virtual bool ZeroSpeedAllowed() const { return false; }
     // The rate of the module's source, for streams reduced to a TOLM rate.
     virtual double SourceRate() const { return SamplingRate(); }
     // Registers a channel path; the cursor stays valid for the measurement.
