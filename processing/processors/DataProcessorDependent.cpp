@@ -46,16 +46,18 @@ const DataProcessor* DataProcessorDependent::GetLeadingProcessor() const {
 k2200::DataBuffer* DataProcessorDependent::AddSource(DataProcessor* source, const MergePairs& mergePairs) {
     if (!source || !source->GetBuffer()) return nullptr;
     k2200::DataBuffer* sb = source->GetBuffer();
-    std::lock_guard<std::mutex> guard(sourceLock);
-    const size_t index = sources.size();
-    source->AddReadingListener([this, index] { OnSourceReading(index); });
-    if (!leading || sb->CellParams().GetRecordDuration() > leading->GetBuffer()->CellParams().GetRecordDuration())
-        leading = source;
+    // The source's buffer is never locked while this processor's lock is held
+    // (its stores take them the other way round).
     int count;
     {
         std::lock_guard<std::recursive_mutex> bufferGuard(sb->Mutex());
         count = sb->recordCount;
     }
+    std::lock_guard<std::mutex> guard(sourceLock);
+    const size_t index = sources.size();
+    source->AddReadingListener([this, index] { OnSourceReading(index); });
+    if (!leading || sb->CellParams().GetRecordDuration() > leading->GetBuffer()->CellParams().GetRecordDuration())
+        leading = source;
     sourceBuffers.push_back(sb);
     sources.push_back(source);
     lastCounts.push_back(count);
