@@ -97,3 +97,45 @@ TEST(ChannelSetup, MilliampereInputsWithAResistorOfZeroCountAsOne) {
 }
 
 } // namespace
+
+namespace {
+
+// Init's result codes with the first message of each failing step.
+TEST(ChannelSetup, InitCodesWithTheirTexts) {
+    testsupport::SettingsScope scope;
+    struct Case {
+        const char* name;
+        int expectedCode;
+        const char* text;  // a piece of the first message
+    };
+    const Case cases[] = {
+        {"unit without conversion", 4, "is not available for sensor unit"},
+        {"missing sensor", 4, "Missing sensor"},
+        {"averaged waveform without trigger", 6, "can be averaged only with trigger"},
+        {"channel of another board", 3, "incorrect channels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        k2200::k2200_item item = MakeTimeItem(90);
+        if (std::string(c.name) == "unit without conversion") {
+            rig.slot.sensors[0].unit = k2200::Unit{k2200::kUnitCelsius, k2200::kNoPrefix};
+            rig.slot.sensors[0].sensitivity = 0.0f;
+        }
+        if (std::string(c.name) == "missing sensor") rig.slot.sensors.erase(0);
+        if (std::string(c.name) == "averaged waveform without trigger") {
+            if (uint32_t* a = item.Cell().typeParam.GetAvgNum()) *a = 4;
+        }
+        if (std::string(c.name) == "channel of another board") rig.slot.sourceIndex = 3;
+        auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferTime>>();
+        b->SetItem(item);
+        BlockProcessor p;
+        int code = 0;
+        EXPECT_FALSE(rig.Bind(p, b.get(), &code));
+        EXPECT_EQ(code, c.expectedCode);
+        ASSERT_FALSE(rig.lastErrors.empty());
+        EXPECT_NE(rig.lastErrors[0].find(c.text), std::string::npos) << rig.lastErrors[0];
+    }
+}
+
+} // namespace
