@@ -1,6 +1,10 @@
 #include "processing/processors/DataProcessorWideband.h"
 
+#include <array>
+#include <cstring>
+
 #include "core/buffers/DataBuffer.h"
+#include "core/units/Unit.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/log/Logger.h"
 #include "processing/chain/SignalStream.h"
@@ -81,6 +85,16 @@ bool DataProcessorWideband::BeginMeasuring(int) {
     k2200::Component component{};
     if (cell.GetEffectiveType() == k2200::DataType::DemodWideband && detectType == 0 && cell.GetComponent(component))
         dcMode = (component == k2200::Component::Ac || component == k2200::Component::Dc) ? int(component) : 0;
+    // Header byte 40 and the severity levels from the channel's placement.
+    severity.Disable();
+    if (sourceSlot) {
+        header.faultByte40 = sourceSlot->PlacementByte(acChannels[0]);
+        std::array<double, 3> limits{};
+        k2200::Unit limitUnit;
+        const k2200::Unit* cellUnit = cell.GetUnit();
+        if (cellUnit && sourceSlot->SeverityLimits(acChannels[0], limits, limitUnit))
+            severity.Init(&limits, limitUnit, *cellUnit);
+    }
     finished = true;
     return true;
 }
@@ -137,6 +151,10 @@ void DataProcessorWideband::Evaluate() {
         avg.done += 1;
         avg.Add(a);
     }
+    double level = 0.0;
+    header.faultWord32 = uint32_t(severity.Classify(a, level));
+    const float levelFloat = float(level);
+    std::memcpy(&header.faultWord36, &levelFloat, sizeof levelFloat);
     header.avgCount = avg.done;
     const bool complete = avg.done >= avg.count;
     {

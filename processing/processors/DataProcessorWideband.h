@@ -10,6 +10,7 @@
 #include "processing/processors/AvgStat.h"
 #include "processing/processors/DataProcessor.h"
 #include "processing/processors/SampleCollector.h"
+#include "processing/processors/SeverityZones.h"
 #include "processing/processors/WidebandStats.h"
 
 namespace SignalAnalysis {
@@ -27,6 +28,7 @@ public:
     double LastValue() const { return lastValue; }
     int DetectionType() const { return detectType; }
     int DcMode() const { return dcMode; }
+    const SeverityZones& Severity() const { return severity; }
 
 protected:
     bool Prepare(k2200::DataBuffer*, int*, Errors&, Errors*) override { return true; }
@@ -41,6 +43,7 @@ protected:
     SampleCollector ring;
     std::vector<double> ringScratch;
     WidebandStats stats;
+    SeverityZones severity;
     int detectType = 0;
     int dcMode = 0;
     double lastValue = 0.0;

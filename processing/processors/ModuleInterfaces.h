@@ -18,6 +18,7 @@
 namespace k2200 {
 class DataBuffer;
 class DataCellTypeParam;
+class Unit;
 struct Sensor;
 struct ChannelSettings;
 struct ParamsConditions;
@@ -130,6 +131,19 @@ public:
     virtual bool FixedSpeedForKorimOnly() const { return false; }
     virtual bool PulsesPerRotationValid() const { return true; }
     virtual bool SpeedMultiplierIsOne() const { return true; }
+    // The severity limits of a local AC channel's placement with their unit;
+    // false when the channel has none.
+    virtual bool SeverityLimits(unsigned localChannel, std::array<double, 3>& limits, k2200::Unit& unit) const {
+        (void)localChannel;
+        (void)limits;
+        (void)unit;
+        return false;
+    }
+    // Header byte 40 of the channel's placement entry: (second field << 6) | first.
+    virtual uint8_t PlacementByte(unsigned localChannel) const {
+        (void)localChannel;
+        return 0;
+    }
     // The slot's length setting in metres; false when it does not convert.
     virtual bool LengthInMetres(double& metres) const = 0;
 };
