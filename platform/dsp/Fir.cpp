@@ -76,8 +76,10 @@ inline __attribute__((always_inline)) void dot2(const double* a, const double* b
 #pragma GCC diagnostic pop
 
 // The filters' inner loops, also built for the x86-64-v3 level (AVX2, FMA)
-// and chosen when the processor has it.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// and chosen when the processor has it. Not under ThreadSanitizer: the
+// chooser runs while the program is loaded, before the sanitizer's runtime is
+// up, and crashes every program.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define K2200_DSP_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define K2200_DSP_CLONES

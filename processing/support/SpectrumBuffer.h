@@ -1,15 +1,14 @@
 #pragma once
-// STAND-IN, to be replaced when the measured-data buffers exist: what the
-// analysis objects read of a data buffer: its critical section, whether it
-// holds data, the header of its current reading, the spectrum with its line
-// spacing and the frequency of its first line, the speed factor (the number
-// by which the processors multiply a speed in Hz to store it in the header),
-// the window kind of its cell (5 without a window setting) and its threshold.
-// The speed detection group reads a Vexel point's velocity spectrum, the
-// spectrum speed source its processor's buffer, the threshold group any
-// member buffer (the spectrum members then unused). The data buffer then
-// offers these itself (or through a small adapter) and the objects take the
-// buffers as they are.
+// What the analysis objects read of a data buffer: its critical section,
+// whether it holds data, the header of its current reading, the spectrum with
+// its line spacing and the frequency of its first line, the speed factor (the
+// number by which the processors multiply a speed in Hz to store it in the
+// header), the window kind of its cell (5 without a window setting) and its
+// threshold. The speed detection group reads a Vexel point's velocity
+// spectrum, the spectrum speed source its processor's buffer, the threshold
+// group any member buffer (the spectrum members then unused).
+// processing/processors/DataBufferView adapts a real data buffer; the
+// threshold and the speed factor are set on it by the processor.
 #include <cstdint>
 
 namespace k2200 {

@@ -52,6 +52,7 @@ void SettingsStore::LoadGlobals2(bool fromDefaults) {
     g.minimalMeasCountDownGlobal = ReadInt(s, "minimal meas count down global", d.minimalMeasCountDownGlobal);
     g.minimalSensorAnglesDifference =
         ReadDouble(s, "minimal sensor angles difference (sinus)", d.minimalSensorAnglesDifference);
+    g.dcInputResistor = ReadDouble(s, "dc input resistor[ohm]", d.dcInputResistor);
     g.zeroEnvLines = ReadInt(s, "zero env lines", d.zeroEnvLines);
     g.remeasuring = ReadBool(s, "remeasuring", d.remeasuring);
     g.virtualUseWindow = ReadBool(s, "virtual use window", d.virtualUseWindow);

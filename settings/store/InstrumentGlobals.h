@@ -118,6 +118,8 @@ public:
     int32_t minimalMeasCountDownGraph = 4;
     int32_t minimalMeasCountDownGlobal = 4;
     double minimalSensorAnglesDifference = 0.5;
+    // Converts the milliampere readings of DC inputs; 0 or less counts as 1.
+    double dcInputResistor = 250.0;
     int32_t zeroEnvLines = 3;
     bool remeasuring = true;
     bool virtualUseWindow = true;

@@ -1,0 +1,284 @@
+#pragma once
+// The base of every measurement processor. The engine makes one per data
+// cell, Init binds it to the cell's buffer, and the module drives it on its
+// data-processing thread: CheckStart before each block, ProcessBlock per
+// sample under the module lock, AfterBlock after the block. The base owns
+// what every type shares: the start gates (start group, retrigger group,
+// begin condition, control buttons), the channel lists and conversions, the
+// record header of the reading, the input-error flags, the end of readings
+// and the stores into the buffer, the reading listeners, the result dump and
+// the log lines of every decision. Processors own no thread.
+//
+// Threads: the module thread runs everything except the two button calls,
+// which come from the online interface; their fields are atomics, and the
+// all-readings count and its end time change together under a small lock.
+// The reading flags are atomics because dependents fed from other module
+// threads read them.
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/records/MeasHeader.h"
+#include "platform/Time.h"
+#include "processing/processors/ModuleInterfaces.h"
+#include "processing/triggers/TriggerGate.h"
+
+namespace k2200 {
+class DataBuffer;
+class Unit;
+} // namespace k2200
+
+namespace SignalAnalysis {
+
+class SpeedSource;
+class TresholdGroup;
+class SpeedDetectionGroup;
+
+// Membership of a retrigger group (owned by the module).
+struct RetrigEntry {
+    std::atomic<bool> allowed{true};
+    int32_t groupId = 0;
+    uint32_t blockingMeas = 0;
+};
+
+class DataProcessor {
+public:
+    using Errors = std::vector<std::string>;
+
+    // The processors of one start group; a group restarts only when all its
+    // members and their dependents are finished.
+    struct Starter {
+        std::vector<DataProcessor*> members;
+        bool mayStart = true;
+        // Recomputes mayStart (the module calls it once per group and block).
+        void UpdateMayStart();
+    };
+
+    DataProcessor();
+    virtual ~DataProcessor();
+    DataProcessor(const DataProcessor&) = delete;
+    DataProcessor& operator=(const DataProcessor&) = delete;
+
+    // ---- control buttons (online interface thread) ----
+    virtual void OnOneReadingButton();
+    virtual void OnAllReadingsButton(uint32_t count, plat::FileTime until);
+    virtual uint32_t CheckAllReadingsButton();
+
+    // ---- groups and order ----
+    virtual void SetTresholdGroup(std::shared_ptr<TresholdGroup>) {}
+    virtual void SetSpeedDetectionGroup(std::shared_ptr<SpeedDetectionGroup>) {}
+    virtual void AddToTresholdGroup(TresholdGroup*) {}
+    virtual void AddToSpeedDetectionGroup(SpeedDetectionGroup*) {}
+    virtual bool IsDependentOn(const DataProcessor* other) const;
+    virtual bool IsIndependent() const { return true; }
+    virtual bool UsesAcChannel(uint8_t channel) const;
+    virtual bool UsesDcChannel(uint8_t channel) const;
+
+    // ---- the block cycle ----
+    virtual void CheckStart(HwModul* modul);
+    virtual void ProcessBlock() {}
+    virtual void CheckInputErrors(const ChannelFlags& flags);
+    virtual void OnTriggerTimeout();
+    virtual void OnInputEnd(bool ok);
+    virtual void AfterBlock();
+    virtual void Stop();
+    virtual void FreeBuffers() {}
+
+    // ---- state ----
+    virtual bool IsFinished() const { return finished; }
+    virtual bool HasFinishedReading() const;
+    virtual bool IsCompleteOrTransient() const;
+    virtual bool IsReadingDone() const;
+    virtual bool IsReadingDoneOrTransient() const;
+    virtual bool IsWaitingForTrigger() const;
+    virtual bool IsContinuous() const { return false; }
+    virtual bool IsPrefilling() const { return false; }
+    virtual uint32_t GetProcessedCount() const { return 0; }
+    virtual const DataProcessor* GetLeadingProcessor() const { return this; }
+    virtual bool HasResultDump() const { return false; }
+    virtual double GetTreshold() const;
+
+    // ---- set-up ----
+    bool Init(k2200::DataBuffer* buffer, int flag, int* errorCode, Errors& errors, Errors* warnings,
+              std::shared_ptr<ProcessorNaming> naming);
+    bool Attach(HwModul* modul, int* errorCode, Errors& errors, int flag);
+    void SetInvalidContext(k2200::DataBuffer* buffer, std::shared_ptr<ProcessorNaming> naming);
+    bool Start(BlockFormat* format, int flag);
+    static bool StartAll(const std::vector<DataProcessor*>& processors, BlockFormat* format, int flag);
+    void AttachOnlineCell(OnlineInterface* online, int flag);
+    void SetSpeedSource(std::shared_ptr<SpeedSource> source) { speedSource = std::move(source); }
+    void SetRetrig(RetrigEntry* entry) { retrig = entry; }
+    void SetLog(CellLog* cellLog) { log = cellLog; }
+    void SetButtonMask(int mask) { buttonMask = mask; }
+
+    // ---- start groups ----
+    void JoinStarter(DataProcessor* other);
+    void MarkRetrigBlocked();
+    const std::shared_ptr<Starter>& GetStarter() const { return starter; }
+    void AddDependent(DataProcessor* dependent) { dependents.push_back(dependent); }
+
+    // ---- stores ----
+    // Called with the buffer locked. The store's result.
+    bool StoreReading(bool final, bool forced);
+    void StoreStatusReading(k2200::MeasStatus bits, bool* changed = nullptr);
+    // As StoreStatusReading, but the header as it is (no fresh header when
+    // no reading was in progress): a dependent's merged source status.
+    void StoreStatusReadingAsIs(k2200::MeasStatus bits, bool* changed = nullptr);
+    void StoreStatusReadingWithSpeed(k2200::MeasStatus bits);
+    void StoreCurrentReading(bool* changed = nullptr) { StoreStatusReading(0, changed); }
+    void ApplyChannelFlags();
+    bool AppendPendingRecord(bool final);
+    bool IsAtRepeatLimit() const;
+    void UpdateHeaderSpeed();
+    void UpdateRecordTime();
+    void AddReadingListener(std::function<void()> listener) { readingListeners.push_back(std::move(listener)); }
+
+    // ---- result dump ----
+    // "%05d.txt" of the item id, or "%03d_%05d.txt" of sequence index + 1 and
+    // the id when the index is not negative; always made anew.
+    bool OpenResultDump(const std::string& folder);
+    void WriteResultDump();
+    bool IsResultDumpOpen() const { return dumpFile != nullptr; }
+    static std::string ResultDumpName(int32_t sequenceIndex, uint32_t itemId);
+
+    // ---- helpers of the types ----
+    std::pair<double, double> GetOverallFromSpectrum(const double* spectrum, unsigned lines, double value) const;
+    uint32_t PerMinimumSpeed(double n) const;
+    static void AddError(Errors& errors, const std::string& text) { errors.push_back(text); }
+    static void AddErrorWithSource(Errors& errors, const std::string& text, const char* file, int line);
+
+    // ---- accessors ----
+    k2200::DataBuffer* GetBuffer() const { return buffer; }
+    const k2200::MeasHeader& Header() const { return header; }
+    k2200::MeasHeader& Header() { return header; }
+    bool IsBlocked() const { return blocked; }
+    bool IsErrorReading() const { return errorReading; }
+    bool HasNewReading() const { return newReading; }
+    int StoredCount() const { return storedCount; }
+    uint32_t ReadingsPerStart() const { return readingsPerStart; }
+    double ElapsedSeconds() const { return elapsedSeconds; }
+    bool IsCountDownOn() const { return countDownOn; }
+    void SetCountDownOn(bool on) { countDownOn = on; }
+    // What the buffer would keep (its reading-state and count-down fields).
+    bool ReadingState() const { return readingState; }
+    uint32_t CountDownValue() const { return countDownValue; }
+    void SetSequenceIndex(int32_t index) { sequenceIndex = index; }
+    OnlineCell* GetOnlineCell() const { return onlineCell; }
+    const std::vector<uint8_t>& AcChannels() const { return acChannels; }
+    const std::vector<uint8_t>& DcChannels() const { return dcChannels; }
+    const std::vector<uint8_t>& TachoChannels() const { return tachoChannels; }
+    const std::vector<double>& AcGains() const { return acGains; }
+    const std::vector<double>& AcOffsets() const { return acOffsets; }
+    const std::vector<double>& DcGains() const { return dcGains; }
+    const std::vector<double>& DcOffsets() const { return dcOffsets; }
+    const std::vector<int>& Integrations() const { return integrations; }
+    const std::vector<double>& TachoGains() const { return tachoGains; }
+    const std::vector<double>& TachoOffsets() const { return tachoOffsets; }
+    bool SecondSensorAhead() const { return secondSensorAhead; }
+    std::vector<std::pair<double, double>>& Values() { return values; }
+
+    // ---- channel and sensor set-up ----
+    bool SetupChannels(const k2200::DataBuffer* buf, const SlotView& slot, Errors& errors);
+    bool SetupConversions(const k2200::DataBuffer* buf, const SlotView& slot, Errors& errors);
+    bool CheckSensorAngles(const k2200::DataBuffer* buf, const SlotView& slot, Errors& errors);
+    bool CheckTriggerKind(const k2200::DataBuffer* buf, const SlotView& slot, Errors& errors);
+    bool SetupGapChannel(const SlotView& slot, unsigned acLocal, const k2200::Unit& target, int* gapIndex,
+                         double* gain, double* offset) const;
+    // Sensor unit (or millivolts times the sensitivity) to target.
+    static bool ConvertAcSensor(const k2200::Unit& target, const k2200::Sensor& sensor, double* gain,
+                                double* offset, int* steps, bool integrationAllowed, bool derivationAllowed);
+    bool ConvertDcChannel(const SlotView& slot, const k2200::Unit& target, const k2200::ChannelSettings& dc,
+                          double* gain, double* offset) const;
+
+protected:
+    // ---- what the types supply ----
+    virtual void OnInit(k2200::DataBuffer*) {}
+    virtual void OnInitFailed() {}
+    virtual void HandleInvalidMeas(k2200::DataBuffer*) {}
+    virtual bool Prepare(k2200::DataBuffer* buf, int* errorCode, Errors& errors, Errors* warnings) = 0;
+    virtual bool CheckDependencies(int) { return true; }
+    virtual bool AttachToModul(HwModul*, int*, Errors&, int) { return true; }
+    virtual bool BeginMeasuring(int flag) = 0;
+    virtual void ResetReading() = 0;
+    virtual int GetValueCount() const { return 0; }
+    virtual void StoreValues() {}
+    // The time the all-readings button compares with (tests pin it).
+    virtual plat::FileTime Now() const;
+
+    // The header's start time as text, for the log lines.
+    std::string StartText() const;
+    void WriteLog(const char* event);
+    // The base input check of CheckInputErrors without the dependents.
+    void CheckOwnInputErrors(const ChannelFlags& flags);
+    // Starts a fresh header from the module (times, block number, gaps, speed).
+    void FreshHeader();
+    // Steps 5 and 6 of a status store (after the repeat-limit check and flags).
+    void StoreStatusLocked(bool* changed);
+
+    k2200::DataBuffer* buffer = nullptr;
+    std::shared_ptr<ProcessorNaming> naming;
+    HwModul* modul = nullptr;
+    const SlotView* sourceSlot = nullptr;
+    BlockFormat* blockFormat = nullptr;
+    std::shared_ptr<SpeedSource> speedSource;
+    RetrigEntry* retrig = nullptr;
+    double treshold = 0.0;
+    uint32_t readingsPerStart = 1;
+    std::shared_ptr<Starter> starter;
+    double defaultSpeed = 0.0;
+    double slotSpeedFactor = 1.0;
+    bool useMeasuredSpeed = false;
+    OnlineCell* onlineCell = nullptr;
+    CellLog* log = nullptr;
+    int valueDetection = 0;
+    std::atomic<bool> oneReadingRequested{false};
+    // Count and end time of the all-readings button, changed together.
+    mutable std::mutex buttonLock;
+    uint32_t allReadingsCount = 0;
+    plat::FileTime allReadingsUntil = 0;
+    std::atomic<bool> newReading{false};
+    std::atomic<bool> finished{true};
+    std::atomic<bool> errorReading{false};
+    std::atomic<bool> blocked{false};
+    int storedCount = 0;
+    TriggerGate trigger;
+    uint32_t dataLength = 0;
+    bool secondSensorAhead = false;
+    std::vector<uint8_t> acChannels, dcChannels, tachoChannels;
+    std::vector<int> integrations;
+    std::vector<double> acGains, dcGains, tachoGains;
+    std::vector<double> acOffsets, dcOffsets, tachoOffsets;
+    std::vector<bool> icpErrors, acOverloads, dcOverloads, tachoFlags;
+    k2200::MeasHeader header;
+    int buttonMask = 0;
+    bool countDownOn = false;
+    double sampleRate = 0.0;
+    double expectedSeconds = 0.0;
+    double elapsedSeconds = 0.0;
+    bool countDownStarted = false;
+    int gapIndex1 = -1;
+    double gapGain1 = 1.0, gapOffset1 = 0.0;
+    int gapIndex2 = -1;
+    double gapGain2 = 1.0, gapOffset2 = 0.0;
+    int64_t recordDuration = 0;
+    uint32_t minBlocks = 1;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> dumpFile{nullptr, &std::fclose};
+    std::vector<DataProcessor*> dependents;
+    std::vector<std::function<void()>> readingListeners;
+    // The value list of thresholds and online cells.
+    std::vector<std::pair<double, double>> values;
+    // Fields the buffer does not keep yet: its reading state, count-down
+    // flag and value, and the sequence index of the dumps.
+    std::atomic<bool> readingState{false};
+    bool bufferCountDown = false;
+    uint32_t countDownValue = 0;
+    int32_t sequenceIndex = -1;
+};
+
+} // namespace SignalAnalysis

@@ -1,0 +1,283 @@
+// The channel lists of a processor local to its module, and the factors that
+// turn each sensor's unit into the cell's unit.
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include "core/buffers/DataBuffer.h"
+#include "core/cells/DataCellTypeParam.h"
+#include "core/sensors/ChannelSettings.h"
+#include "core/sensors/Sensor.h"
+#include "core/sensors/SensorHelpers.h"
+#include "core/texts/MessagesSection.h"
+#include "core/units/UnitConversion.h"
+#include "core/units/UnitTable.h"
+#include "processing/processors/DataProcessor.h"
+#include "settings/store/InstrumentGlobals.h"
+
+namespace SignalAnalysis {
+
+namespace {
+
+constexpr uint32_t kMilli = 5;
+const k2200::Unit kMillivolt{k2200::kUnitVolt, kMilli};
+const k2200::Unit kMilliampere{k2200::kUnitAmpere, kMilli};
+const k2200::Unit kHertz{k2200::kUnitHertz, k2200::kNoPrefix};
+
+std::string format1(const std::string& fmt, const std::string& a) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, fmt.c_str(), a.c_str());
+    return buf;
+}
+
+std::string channel_text(unsigned n) { return std::to_string(n + 1); }
+
+double dc_resistor() {
+    const double r = ::InstrumentGlobals::Global().dcInputResistor;
+    return r > 0 ? r : 1.0;
+}
+
+} // namespace
+
+bool DataProcessor::SetupChannels(const k2200::DataBuffer* buf, const SlotView& slot, Errors& errors) {
+    if (!buf) {
+        AddErrorWithSource(errors, "null params", "DataProcessor", 757);
+        return false;
+    }
+    const k2200::DataCellTypeParam& cell = buf->CellParams();
+    const uint32_t perSource = std::max<uint32_t>(slot.BoardsPerSource(), 1);
+    const uint32_t acPer = slot.AcPerBoard();
+    const uint32_t dcPer = slot.DcPerBoard();
+    bool result = true;
+    auto incorrect = [&] {
+        errors.push_back(k2200::texts::Messages.IncorrectChannels);
+        return false;
+    };
+    auto onSlot = [&](uint32_t board) {
+        return board / perSource == slot.SourceIndex() && board % perSource == slot.BoardIndex();
+    };
+
+    const std::vector<uint8_t> ac = cell.GetAcChannels();
+    acChannels.assign(ac.size(), 0);
+    integrations.assign(ac.size(), 0);
+    acGains.assign(ac.size(), 1.0);
+    acOffsets.assign(ac.size(), 0.0);
+    icpErrors.assign(ac.size(), false);
+    acOverloads.assign(ac.size(), false);
+    for (size_t i = 0; i < ac.size(); ++i) {
+        if (acPer == 0 || !onSlot(ac[i] / acPer)) return incorrect();
+        const uint32_t local = ac[i] % acPer;
+        if (local >= acPer * slot.BoardsTotal()) return incorrect();
+        acChannels[i] = uint8_t(local);
+        if (!slot.HasAcChannel(local)) {
+            errors.push_back(format1(k2200::texts::Messages.RecordNotContainsAcChannel, channel_text(ac[i])));
+            result = false;
+        }
+    }
+
+    const std::vector<uint8_t> dc = cell.GetDcChannels();
+    dcChannels.assign(dc.size(), 0);
+    dcGains.assign(dc.size(), 1.0);
+    dcOffsets.assign(dc.size(), 0.0);
+    dcOverloads.assign(dc.size(), false);
+    const uint32_t dcBoards = slot.GlobalDc() ? slot.BoardsTotal() : perSource;
+    for (size_t i = 0; i < dc.size(); ++i) {
+        if (dcPer == 0 || !onSlot(dc[i] / dcPer)) return incorrect();
+        const uint32_t local = dc[i] % dcPer;
+        if (local >= dcBoards * dcPer) return incorrect();
+        dcChannels[i] = uint8_t(local);
+        if (!slot.HasDcChannel(local)) {
+            errors.push_back(format1(k2200::texts::Messages.RecordNotContainsDcChannel, channel_text(dc[i])));
+            result = false;
+        }
+    }
+
+    const std::vector<uint8_t> tacho = cell.GetSpeedChannels();
+    tachoChannels.assign(tacho.size(), 0);
+    tachoGains.assign(tacho.size(), 1.0);
+    tachoOffsets.assign(tacho.size(), 0.0);
+    tachoFlags.assign(tacho.size(), false);
+    for (size_t i = 0; i < tacho.size(); ++i) {
+        if (!onSlot(tacho[i]) || dcBoards == 0) return incorrect();
+        if (slot.Kind() == 1 && !slot.HasTacho()) return incorrect();
+    }
+    return result;
+}
+
+bool DataProcessor::ConvertAcSensor(const k2200::Unit& target, const k2200::Sensor& sensor, double* gain,
+                                    double* offset, int* steps, bool integrationAllowed, bool derivationAllowed) {
+    double g = 1.0, o = 0.0;
+    int32_t order = 0;
+    bool found = k2200::get_conversion_ex(sensor.unit, target, g, o, order);
+    if (!found && sensor.sensitivity != 0.0f) {
+        found = k2200::get_conversion_ex(kMillivolt, target, g, o, order);
+        g *= sensor.sensitivity;
+    }
+    if (!found) return false;
+    const bool accepted = order == 0 || (order > 0 && integrationAllowed) || (order < 0 && derivationAllowed);
+    if (!accepted) return false;
+    *gain = g;
+    *offset = o;
+    *steps = order;
+    return true;
+}
+
+bool DataProcessor::ConvertDcChannel(const SlotView& slot, const k2200::Unit& target,
+                                     const k2200::ChannelSettings& dc, double* gain, double* offset) const {
+    double g = 1.0, h = 0.0;
+    if (dc.sensitivity != 0.0f && k2200::get_conversion(dc.unit, target, g, h)) {
+        const double s = dc.sensitivity;
+        *gain = g / s;
+        *offset = h - double(dc.offset) * g / s;
+        if (slot.DcInMilliampere()) *gain /= dc_resistor();
+        return true;
+    }
+    if (k2200::get_conversion(kMillivolt, target, g, h)) {
+        *gain = g;
+        *offset = h;
+        return true;
+    }
+    if (slot.DcInMilliampere() && k2200::get_conversion(kMilliampere, target, g, h)) {
+        *gain = g / dc_resistor();
+        *offset = h;
+        return true;
+    }
+    return false;
+}
+
+bool DataProcessor::SetupConversions(const k2200::DataBuffer* buf, const SlotView& slot, Errors& errors) {
+    const k2200::DataCellTypeParam& cell = buf->CellParams();
+    bool result = true;
+    const std::string typeText = std::to_string(int(cell.GetEffectiveType()));
+    if (!slot.PulsesPerRotationValid()) {
+        errors.push_back(format1(k2200::texts::Messages.PulsesPerRotationInvalidValue, typeText));
+        result = false;
+    }
+    if (cell.NeedsSpeed() && !slot.SpeedMultiplierIsOne()) {
+        errors.push_back(format1(k2200::texts::Messages.SpeedMultiplierError, typeText));
+        result = false;
+    }
+    const k2200::Unit* target = cell.GetUnit();
+    auto unrelated = [&](const k2200::Unit& from, unsigned globalChannel) {
+        char line[512];
+        std::snprintf(line, sizeof line, k2200::texts::Messages.UnrelatedUnits.c_str(), typeText.c_str(),
+                      target->ToText().c_str(), from.ToText().c_str(), int(globalChannel));
+        errors.push_back(line);
+        result = false;
+    };
+    // Vibration types integrate (acceleration to velocity or displacement);
+    // no type derives.
+    const bool integrationAllowed = cell.IsAcType();
+    for (size_t i = 0; i < acChannels.size(); ++i) {
+        if (!target) continue;
+        const k2200::Sensor* sensor = slot.GetAcSensor(acChannels[i]);
+        if (!sensor) {
+            errors.push_back("Missing sensor");
+            result = false;
+            continue;
+        }
+        if (!ConvertAcSensor(*target, *sensor, &acGains[i], &acOffsets[i], &integrations[i], integrationAllowed,
+                             false))
+            unrelated(sensor->unit, slot.AcPerBoard() * slot.BoardIndex() + acChannels[i] + 1);
+    }
+    for (size_t i = 0; i < dcChannels.size(); ++i) {
+        if (!target) continue;
+        const k2200::ChannelSettings* dc = slot.GetDcChannel(dcChannels[i]);
+        if (!dc) {
+            errors.push_back("Missing sensor");
+            result = false;
+            continue;
+        }
+        if (!ConvertDcChannel(slot, *target, *dc, &dcGains[i], &dcOffsets[i]))
+            unrelated(dc->unit, slot.DcPerBoard() * slot.BoardIndex() + dcChannels[i] + 1);
+    }
+    for (size_t i = 0; i < tachoChannels.size(); ++i) {
+        if (!target) continue;
+        if (!k2200::get_conversion(kHertz, *target, tachoGains[i], tachoOffsets[i])) {
+            char line[512];
+            std::snprintf(line, sizeof line, k2200::texts::Messages.InAdmissibleUnit.c_str(), typeText.c_str(),
+                          target->ToText().c_str());
+            errors.push_back(line);
+            result = false;
+        }
+    }
+    return result;
+}
+
+bool DataProcessor::CheckSensorAngles(const k2200::DataBuffer* buf, const SlotView& slot, Errors& errors) {
+    const k2200::DataCellTypeParam& cell = buf->CellParams();
+    if (!cell.IsTwoChannel() && !cell.IsDualChannel()) return true;
+    double a1 = FLT_MAX, a2 = FLT_MAX;
+    if (acChannels.size() == 2) {
+        const k2200::Sensor* s1 = slot.GetAcSensor(acChannels[0]);
+        const k2200::Sensor* s2 = slot.GetAcSensor(acChannels[1]);
+        if (!s1 || !s2) {
+            errors.push_back("Missing sensors");
+            return false;
+        }
+        a1 = s1->GetAngle();
+        a2 = s2->GetAngle();
+    }
+    if (dcChannels.size() == 2) {
+        const k2200::ChannelSettings* c1 = slot.GetDcChannel(dcChannels[0]);
+        const k2200::ChannelSettings* c2 = slot.GetDcChannel(dcChannels[1]);
+        if (!c1 || !c2) {
+            errors.push_back("Missing sensors");
+            return false;
+        }
+        a1 = c1->angle;
+        a2 = c2->angle;
+    }
+    if (a1 == FLT_MAX && a2 == FLT_MAX) return true;
+    if (!k2200::is_valid_angle(a1) || !k2200::is_valid_angle(a2)) {
+        errors.push_back(k2200::texts::Messages.SensorPositionsUndefined);
+        return false;
+    }
+    const double minimumSine = ::InstrumentGlobals::Global().minimalSensorAnglesDifference;
+    if (minimumSine > std::fabs(std::sin((a1 - a2) * M_PI / 180.0))) {
+        char line[512];
+        std::snprintf(line, sizeof line, k2200::texts::Messages.SensorPositionsError.c_str(), int(a1), int(a2));
+        errors.push_back(line);
+        return false;
+    }
+    return true;
+}
+
+bool DataProcessor::CheckTriggerKind(const k2200::DataBuffer* buf, const SlotView& slot, Errors& errors) {
+    const k2200::DataCellTypeParam& cell = buf->CellParams();
+    const std::string typeText = std::to_string(int(cell.GetEffectiveType()));
+    const uint32_t kind = slot.TriggerKind();
+    // Averaging in the time domain (waveforms, orbits) lines readings up on
+    // the trigger; without one it has nothing to align to.
+    const k2200::DataType t = cell.GetEffectiveType();
+    const bool timeDomain = t == k2200::DataType::Time || t == k2200::DataType::Orbit ||
+                            t == k2200::DataType::DemodTime;
+    if (cell.IsAveraged() && timeDomain && kind == 0) {
+        errors.push_back(format1(k2200::texts::Messages.AvgTrigError, typeText));
+        return false;
+    }
+    if (cell.IsTrigControl() && kind == 1) {
+        errors.push_back(format1(k2200::texts::Messages.ExternalTrigError, typeText));
+        return false;
+    }
+    return true;
+}
+
+bool DataProcessor::SetupGapChannel(const SlotView& slot, unsigned acLocal, const k2200::Unit& target,
+                                    int* gapIndex, double* gain, double* offset) const {
+    const k2200::Sensor* sensor = slot.GetAcSensor(acLocal);
+    if (!sensor) return true;
+    const uint32_t q = sensor->unit.QuantityClass();
+    if (q != k2200::kQuantityLength && q != k2200::kQuantityVoltage) return true;
+    const uint8_t g = sensor->GetDcChannel();
+    if (g >= 4) return true;
+    const k2200::ChannelSettings* dc = slot.GetDcChannel(g);
+    if (!dc || !(dc->unit == sensor->unit)) return false;
+    if (!slot.DcInMilliampere() && dc->sensitivity != sensor->sensitivity) return false;
+    if (dc->angle != sensor->angle) return false;
+    if (!ConvertDcChannel(slot, target, *dc, gain, offset)) return false;
+    *gapIndex = g;
+    return true;
+}
+
+} // namespace SignalAnalysis

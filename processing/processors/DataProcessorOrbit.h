@@ -1,0 +1,45 @@
+#pragma once
+// The waveforms of two channels (data type 3) and the shaft's orbit made of
+// them: frames of sample pairs with their marks, averaged frame by frame,
+// converted to orthogonal X/Y by the sensors' angles. When the angles do not
+// allow the conversion (equal angles) the converted arrays hold the no-value
+// sentinel.
+#include "processing/averaging/BlockAverager.h"
+#include "processing/processors/DataProcessor.h"
+#include "processing/processors/MarkedFrame.h"
+#include "settings/support/OrbitConverter.h"
+
+namespace k2200 {
+class DataBufferOrbit;
+}
+
+namespace SignalAnalysis {
+
+class DataProcessorOrbit : public DataProcessor {
+public:
+    void ProcessBlock() override;
+    void FreeBuffers() override;
+    bool IsFinished() const override { return finished && ring.full; }
+    uint32_t GetProcessedCount() const override { return frame.position; }
+    int GetValueCount() const override { return 1; }
+    bool ConverterReady() const { return converterReady; }
+
+protected:
+    bool Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) override;
+    bool BeginMeasuring(int flag) override;
+    void ResetReading() override;
+    void StoreValues() override;
+    void Complete();
+
+    k2200::DataBufferOrbit* orbitBuffer = nullptr;
+    SampleCursor* cursor = nullptr;
+    OrbitConverter converter;
+    bool converterReady = false;
+    BlockAverager averager1, averager2;
+    MarkedFrame ring;
+    MarkedFrame frame;
+    uint32_t triggerWait = 0;
+    uint32_t triggerWaitLimit = 0;
+};
+
+} // namespace SignalAnalysis

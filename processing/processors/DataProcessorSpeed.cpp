@@ -1,0 +1,76 @@
+#include "processing/processors/DataProcessorSpeed.h"
+
+#include <cfloat>
+
+#include "core/buffers/DataBuffer.h"
+#include "core/cells/DataCellTypeParam.h"
+#include "processing/speed/SpeedSource.h"
+#include "settings/store/InstrumentGlobals.h"
+
+namespace SignalAnalysis {
+
+bool DataProcessorSpeed::BeginMeasuring(int) {
+    finished = true;
+    newReading = false;
+    if (!buffer) return false;
+    const k2200::DataCellTypeParam& cell = buffer->CellParams();
+    k2200::StatAveragingTypes statType{};
+    const int32_t type = cell.GetStatAvgType(statType) ? int32_t(statType) : 0;
+    const int32_t kind = 1;
+    averager = CreateAvgStat(cell.GetAvgNum(), &type, &kind, ::InstrumentGlobals::Global().floatingAvg);
+    trigger.Init(!blockFormat || blockFormat->FreeRun(), 0, 0);
+    return true;
+}
+
+void DataProcessorSpeed::ResetReading() {
+    trigger.Reset();
+    if (averager && averager->count > 1) {
+        averager->done = 0;
+        averager->Reset();
+    }
+}
+
+void DataProcessorSpeed::ProcessBlock() {
+    if (errorReading || finished || newReading || !averager) return;
+    if (!trigger.IsOpen()) {
+        if (!trigger.Update(blockFormat ? blockFormat->CurrentMark() : uint8_t{0})) return;
+    }
+    const unsigned index = modul ? modul->GetSpeedIndex() : 0;
+    double s = speedSource ? speedSource->GetSpeed(index) : (modul ? modul->GetSpeedAt(index) : 0.0);
+    if (s < DBL_MIN) {
+        s = defaultSpeed;
+        if (!(s > 0)) {
+            if (!(blockFormat && blockFormat->ZeroSpeedAllowed())) return;
+            s = 0.0;
+        }
+    }
+    newReading = true;
+    ApplyChannelFlags();
+    double value = s * (tachoGains.empty() ? 1.0 : tachoGains[0]) + (tachoOffsets.empty() ? 0.0 : tachoOffsets[0]);
+    AvgStat<double>& a = *averager;
+    if (a.count > 1) {
+        if (a.done >= a.count) {
+            a.done = 0;
+            a.Reset();
+        }
+        a.done += 1;
+        a.Add(value);
+    }
+    header.avgCount = a.done;
+    const bool complete = a.done >= a.count;
+    {
+        std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
+        lastValue = value;
+        if (double* data = buffer->GetData()) data[0] = value;
+        StoreReading(complete, true);
+        if (IsResultDumpOpen() && finished) WriteResultDump();
+    }
+    if (finished) {
+        if (onlineCell) onlineCell->SaveReading();
+        ResetReading();
+    } else if (blockFormat && blockFormat->Retriggers()) {
+        trigger.Reset();
+    }
+}
+
+} // namespace SignalAnalysis

@@ -1,0 +1,130 @@
+#include "processing/processors/DataProcessorTime.h"
+
+#include <cmath>
+
+#include "core/buffers/SignalBuffers.h"
+#include "core/cells/DataCellTypeParam.h"
+#include "processing/chain/SignalStream.h"
+
+namespace SignalAnalysis {
+
+bool DataProcessorTime::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
+    timeBuffer = dynamic_cast<k2200::DataBufferTime*>(buf);
+    if (!timeBuffer) errors.push_back("wrong buffer type");
+    return timeBuffer != nullptr;
+}
+
+void DataProcessorTime::FreeBuffers() {
+    ring.Free();
+    frame.Free();
+    averager.Init(0, 1u, 0, false);
+}
+
+bool DataProcessorTime::BeginMeasuring(int) {
+    FreeBuffers();
+    if (!buffer || !blockFormat || acChannels.empty()) return false;
+    const k2200::DataCellTypeParam& cell = buffer->CellParams();
+    StreamRequest request;
+    request.channel = acChannels[0];
+    request.fs = cell.GetFs();
+    float f = 0.0f;
+    if (cell.GetFmin(f)) request.f1 = f;
+    request.f2 = cell.GetFmax(f) && f > 0 ? f : float(request.fs);
+    request.integration = integrations.empty() ? 0 : integrations[0];
+    if (cell.IsDemod()) {
+        request.envelope = true;
+        request.envFs = cell.GetFs();
+        request.envF2 = float(request.envFs);
+    }
+    cursor = blockFormat->RequestStream(request, nullptr);
+    if (!cursor) return false;
+    triggerWaitLimit = PerMinimumSpeed(request.fs);
+    frame.Init(dataLength);
+    const uint32_t* avg = cell.GetAvgNum();
+    averager.Init(int(dataLength), avg ? *avg : 1u, 0, false);
+    const int32_t percent = sourceSlot ? sourceSlot->TriggerPercent() : 0;
+    trigger.Init(blockFormat->FreeRun(), percent, dataLength);
+    ring.Init(PretrigSamples(percent, dataLength));
+    header.triggerOffset = PretrigOffset(percent, dataLength);
+    triggerWait = 0;
+    finished = true;
+    return true;
+}
+
+void DataProcessorTime::ResetReading() {
+    trigger.Reset();
+    ring.Restart();
+    frame.Restart();
+    averager.Reset();
+}
+
+void DataProcessorTime::StoreValues() {
+    if (values.empty() || !timeBuffer) return;
+    const uint32_t n = std::min(header.valueCount, timeBuffer->Allocated());
+    double sum = 0.0;
+    for (uint32_t i = 0; i < n; ++i) sum += timeBuffer->Samples()[i] * timeBuffer->Samples()[i];
+    values[0] = {n ? std::sqrt(sum / n) : 0.0, 0.0};
+}
+
+void DataProcessorTime::WaitForMark() {
+    if (++triggerWait > triggerWaitLimit) {
+        triggerWait = 0;
+        StoreStatusReadingWithSpeed(k2200::MS_LOW_SPEED);
+    }
+}
+
+void DataProcessorTime::ProcessBlock() {
+    if (errorReading || newReading || !cursor || !cursor->HasSample()) return;
+    const double x = cursor->Sample();
+    const uint8_t mark = cursor->Mark();
+    if (finished) {
+        ring.Append(x, mark);
+        return;
+    }
+    if (trigger.IsOpen()) {
+        if (averager.Count() >= 2 && trigger.IsFreeRunning() && frame.position == 0 && !frame.full) {
+            if (mark != 1) {
+                WaitForMark();
+                return;
+            }
+            triggerWait = 0;
+        }
+        frame.Append(x, mark);
+    } else if (ring.full && trigger.Update(mark)) {
+        triggerWait = 0;
+        ring.CopyRingTo(frame);
+        ring.Restart();
+        frame.Append(x, mark);
+    } else {
+        ring.Append(x, mark);
+        return;
+    }
+    if (frame.full) Complete();
+}
+
+void DataProcessorTime::Complete() {
+    ApplyChannelFlags();
+    const double c = acGains.empty() ? 1.0 : acGains[0];
+    for (double& v : frame.samples) v *= c;
+    averager.AddLinear(frame.samples.data());
+    header.avgCount = averager.Folded();
+    const bool complete = averager.Folded() >= averager.Count();
+    header.valueCount = dataLength;
+    {
+        std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
+        timeBuffer->Allocate(dataLength);
+        std::copy(frame.samples.begin(), frame.samples.end(), timeBuffer->Samples());
+        std::copy(frame.marks.begin(), frame.marks.end(), timeBuffer->Flags());
+        StoreReading(complete, true);
+        timeBuffer->UpdateStatistics();
+    }
+    if (finished) {
+        if (onlineCell) onlineCell->SaveReading();
+        ResetReading();
+    } else {
+        if (blockFormat && blockFormat->Retriggers()) trigger.Reset();
+        frame.Restart();
+    }
+}
+
+} // namespace SignalAnalysis

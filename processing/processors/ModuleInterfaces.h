@@ -1,0 +1,196 @@
+#pragma once
+// What the data processors need of the objects above the processing layer:
+// the measurement module that drives them (block time and number, speeds,
+// channel flags, DC values, repeat mode, lock, auxiliary processors), its
+// block format with the sample cursors, the source slot of a cell, the
+// engine's naming context and the online unit's cells with their logs. The
+// engine implements these; tests use fakes over prepared arrays.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Time.h"
+
+namespace k2200 {
+class DataBuffer;
+class DataCellTypeParam;
+class Unit;
+struct Sensor;
+struct ChannelSettings;
+struct ParamsConditions;
+} // namespace k2200
+
+namespace SignalAnalysis {
+
+class DataProcessor;
+struct StreamRequest;
+
+// Channel status of one block, per local channel of the module.
+struct ChannelFlags {
+    static constexpr unsigned kChannels = 16;
+    std::array<bool, kChannels> icp{};
+    std::array<bool, kChannels> overload{};
+    std::array<bool, kChannels> dcOverload{};
+};
+
+// One step of a processor's channel path: whether the step holds a sample for
+// it, the sample (two for two-channel paths, real and imaginary for a zoom)
+// and the mark byte of the step.
+class SampleCursor {
+public:
+    virtual ~SampleCursor() = default;
+    virtual bool HasSample() const = 0;
+    virtual double Sample() const = 0;
+    virtual double Sample2() const { return 0.0; }
+    virtual uint8_t Mark() const = 0;
+};
+
+// The module's sampling and block description as the processors see it.
+class BlockFormat {
+public:
+    virtual ~BlockFormat() = default;
+    virtual double SamplingRate() const = 0;
+    // The lowest speed in Hz of the source settings (sizes speed histories).
+    virtual double MinimumSpeed() const = 0;
+    // Readings re-arm their trigger after each block (trigger kinds 3 and up).
+    virtual bool Retriggers() const { return false; }
+    // The module runs without a trigger.
+    virtual bool FreeRun() const { return true; }
+    // The trigger mark of the current block (processors that work per block).
+    virtual uint8_t CurrentMark() const { return 0; }
+    // A speed of 0 is a reading of its own (else no reading without speed).
+    virtual bool ZeroSpeedAllowed() const { return false; }
+    // The rate of the module's source, for streams reduced to a TOLM rate.
+    virtual double SourceRate() const { return SamplingRate(); }
+    // Registers a channel path; the cursor stays valid for the measurement.
+    // Null when the path cannot be built.
+    virtual SampleCursor* RequestStream(const StreamRequest& request, const StreamRequest* second) = 0;
+};
+
+// The module that feeds a processor.
+class HwModul {
+public:
+    virtual ~HwModul() = default;
+    // Start time plus the samples processed so far, in FILETIME ticks.
+    virtual plat::FileTime GetBlockTime() const = 0;
+    virtual uint32_t GetBlockNumber() const = 0;
+    virtual unsigned GetSpeedIndex() const = 0;
+    // The speed table's value at index (Hz); 0 outside it.
+    virtual double GetSpeedAt(unsigned index) const = 0;
+    virtual const ChannelFlags& GetChannelFlags() const = 0;
+    virtual double GetDcValue(unsigned localChannel) const = 0;
+    // The trigger flag of the current DC value block.
+    virtual bool GetDcTrigger() const { return false; }
+    virtual bool IsRepeatMode() const = 0;
+    virtual std::recursive_mutex& Lock() = 0;
+    // Sensor and DC channel records of the module's channel table; null when
+    // the channel has none.
+    virtual const k2200::Sensor* GetAcSensor(unsigned localChannel) const = 0;
+    virtual const k2200::ChannelSettings* GetDcChannel(unsigned localChannel) const = 0;
+    // Creates, initialises and attaches a processor for an auxiliary cell;
+    // its buffer, or null.
+    virtual k2200::DataBuffer* AddAdditional(const k2200::DataCellTypeParam& cell) = 0;
+    // The first processor whose buffer is buffer, or null.
+    virtual DataProcessor* GetProcessorOf(const k2200::DataBuffer* buffer) const = 0;
+};
+
+// What a processor reads of its cell's source slot and of the instrument's
+// channel geometry.
+class SlotView {
+public:
+    virtual ~SlotView() = default;
+    // Slot kinds: 1 is a played recording.
+    virtual int32_t Kind() const = 0;
+    virtual uint32_t SourceIndex() const = 0;
+    virtual uint32_t BoardIndex() const = 0;
+    virtual uint32_t BoardsTotal() const = 0;
+    virtual uint32_t BoardsPerSource() const = 0;
+    virtual uint32_t AcPerBoard() const = 0;
+    virtual uint32_t DcPerBoard() const = 0;
+    // DC channels counted over every board (the instrument's global DC flag).
+    virtual bool GlobalDc() const { return false; }
+    virtual bool DcInMilliampere() const { return false; }
+    // Whether a played recording holds the local channel (true for live kinds).
+    virtual bool HasAcChannel(unsigned localChannel) const = 0;
+    virtual bool HasDcChannel(unsigned localChannel) const = 0;
+    virtual bool HasTacho() const = 0;
+    virtual const k2200::Sensor* GetAcSensor(unsigned localChannel) const = 0;
+    virtual const k2200::ChannelSettings* GetDcChannel(unsigned localChannel) const = 0;
+    // 0 none, 1 external.
+    virtual uint32_t TriggerKind() const = 0;
+    // The trigger setting: the share of a record before (negative: after)
+    // the trigger, in per cent.
+    virtual int32_t TriggerPercent() const { return 0; }
+    virtual bool UsesMeasuredSpeed() const = 0;
+    virtual double SpeedFactor() const = 0;
+    virtual double FixedSpeed() const = 0;
+    virtual bool FixedSpeedForKorimOnly() const { return false; }
+    virtual bool PulsesPerRotationValid() const { return true; }
+    virtual bool SpeedMultiplierIsOne() const { return true; }
+    // The severity limits of a local AC channel's placement with their unit;
+    // false when the channel has none.
+    virtual bool SeverityLimits(unsigned localChannel, std::array<double, 3>& limits, k2200::Unit& unit) const {
+        (void)localChannel;
+        (void)limits;
+        (void)unit;
+        return false;
+    }
+    // Header byte 40 of the channel's placement entry: (second field << 6) | first.
+    virtual uint8_t PlacementByte(unsigned localChannel) const {
+        (void)localChannel;
+        return 0;
+    }
+    // The slot's length setting in metres; false when it does not convert.
+    virtual bool LengthInMetres(double& metres) const = 0;
+};
+
+// The engine's naming context: the names of the cells of the set-up and the
+// source slots of cells.
+class ProcessorNaming {
+public:
+    virtual ~ProcessorNaming() = default;
+    virtual std::string NameOf(uint32_t itemId) const = 0;
+    // The slot of a cell; null when the instrument has none for it.
+    virtual const SlotView* FindSlot(const k2200::DataCellTypeParam& cell) const = 0;
+    // The instrument's parameter conditions the cells are checked against;
+    // null skips the check.
+    virtual std::shared_ptr<k2200::ParamsConditions> Conditions() const { return nullptr; }
+};
+
+// The log of an online cell: one line per start, refusal and end of a reading.
+class CellLog {
+public:
+    virtual ~CellLog() = default;
+    virtual void Write(std::string_view line) = 0;
+};
+
+// The online unit's cell of a processor.
+class OnlineCell {
+public:
+    virtual ~OnlineCell() = default;
+    // Takes the processor's last stored reading.
+    virtual void SaveReading() = 0;
+    virtual CellLog* GetLog() = 0;
+};
+
+// The online unit's interface that makes the cells.
+class OnlineInterface {
+public:
+    virtual ~OnlineInterface() = default;
+    virtual OnlineCell* NewCell(k2200::DataBuffer* buffer, DataProcessor* processor, const std::string& name) = 0;
+};
+
+// Makes the processor of a buffer by its cell's data type and initialises it;
+// null (with messages) when the type has none or Init fails.
+class DataProcessorFactory {
+public:
+    virtual ~DataProcessorFactory() = default;
+    virtual std::unique_ptr<DataProcessor> Create(k2200::DataBuffer* buffer, std::vector<std::string>& errors,
+                                                  std::shared_ptr<ProcessorNaming> naming) = 0;
+};
+
+} // namespace SignalAnalysis

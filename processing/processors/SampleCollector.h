@@ -1,0 +1,49 @@
+#pragma once
+// A ring of samples: the samples before a trigger, or the frame of one
+// transform with the overlap it keeps. Allocates only in Init.
+#include <cstdint>
+#include <memory>
+
+namespace SignalAnalysis {
+
+struct SampleCollector {
+    // Frees and allocates; enabled = capacity > 0, full = not enabled,
+    // overlap = capacity x percent / 100, position 0.
+    void Init(uint32_t newCapacity, uint32_t overlapPercent = 0) {
+        samples = newCapacity ? std::make_unique<double[]>(newCapacity) : nullptr;
+        capacity = newCapacity;
+        enabled = capacity > 0;
+        full = !enabled;
+        overlap = uint32_t(uint64_t(capacity) * overlapPercent / 100);
+        position = 0;
+    }
+    // Stores at the position; at capacity full, and the position wraps to 0.
+    void Append(double x) {
+        if (!enabled) return;
+        samples[position] = x;
+        if (++position >= capacity) {
+            position = 0;
+            full = true;
+        }
+    }
+    // Empty again (a disabled ring stays full).
+    void Restart() {
+        position = 0;
+        full = !enabled;
+    }
+    // The samples oldest first into out (capacity values); false unless full.
+    bool CopyOrdered(double* out) const {
+        if (!full || !enabled) return false;
+        for (uint32_t i = 0; i < capacity; ++i) out[i] = samples[(position + i) % capacity];
+        return true;
+    }
+
+    bool enabled = false;
+    bool full = true;
+    std::unique_ptr<double[]> samples;
+    uint32_t capacity = 0;
+    uint32_t position = 0;
+    uint32_t overlap = 0;
+};
+
+} // namespace SignalAnalysis

@@ -1,0 +1,158 @@
+// The overall-value processor fed sample by sample through the fake module's
+// cursor: the stored value against numpy, block averaging, the refused TOLM
+// rate, and a block path that allocates nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/cells/DataCellTypeParam.h"
+#include "processing/processors/DataProcessorWideband.h"
+#include "tests/processing/SettingsScope.h"
+#include "tests/processing/processors/AllocationCounter.h"
+#include "tests/processing/processors/ProcessorFakes.h"
+#include "tests/support/ReferenceData.h"
+
+using namespace proctest;
+
+namespace {
+
+std::vector<double> Tone(size_t n) {
+    std::vector<double> x(n);
+    for (size_t i = 0; i < n; ++i) x[i] = 2.0 * std::sin(2 * M_PI * 1000.0 * double(i % 4096) / 25600.0) + 0.5;
+    return x;
+}
+
+class WidebandTest : public ::testing::Test {
+protected:
+    bool Bind(k2200::DetectTypes detect, uint32_t averages, k2200::DataType type = k2200::DataType::Wideband,
+              float tolmFs = 0.0f) {
+        k2200::k2200_item item = MakeTimeItem(31);
+        k2200::DataCellTypeParam& cell = item.Cell().typeParam;
+        cell.SetType(type, 0, true);
+        cell.SetDetectType(&detect);
+        if (uint32_t* n = cell.GetAvgNum()) *n = averages;
+        if (float* f = cell.GetTolmFs()) *f = tolmFs;
+        const k2200::Unit* unit = cell.GetUnit();
+        for (auto& [ch, s] : rig.slot.sensors)
+            if (unit) s.unit = *unit;
+        buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferTime>>();
+        buffer->SetItem(item);
+        return rig.Bind(p, buffer.get());
+    }
+    // Feeds the samples one ProcessBlock call each, in blocks of 1024 with
+    // the module's cycle around them.
+    void Feed(const std::vector<double>& x) {
+        rig.module.cursor.samples = x;
+        rig.module.cursor.marks.assign(x.size(), 0);
+        for (size_t start = 0; start < x.size(); start += 1024) {
+            p.GetStarter()->UpdateMayStart();
+            p.CheckStart(&rig.module);
+            for (size_t i = start; i < std::min(x.size(), start + 1024); ++i) {
+                rig.module.cursor.pos = i;
+                p.ProcessBlock();
+            }
+            p.AfterBlock();
+            rig.module.Advance(1024);
+        }
+    }
+    testsupport::SettingsScope scope;
+    Rig rig;
+    std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferTime>> buffer;
+    DataProcessorWideband p;
+};
+
+TEST_F(WidebandTest, DetectionValuesOfAToneAgainstNumpy) {
+    const testsupport::ReferenceData ref("processing/overall.txt");
+    const auto& want = ref["tone_detections"];  // made with c = -2.5
+    for (int type = 0; type < 8; ++type) {
+        SCOPED_TRACE(type);
+        DataProcessorWideband q;
+        k2200::k2200_item item = MakeTimeItem(32);
+        k2200::DataCellTypeParam& cell = item.Cell().typeParam;
+        cell.SetType(k2200::DataType::Wideband, 0, true);
+        const auto detect = k2200::DetectTypes(type);
+        cell.SetDetectType(&detect);
+        auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferTime>>();
+        b->SetItem(item);
+        ASSERT_TRUE(rig.Bind(q, b.get()));
+        ASSERT_EQ(q.Stats().capacity, 4096u) << "no sample count: 4096 samples";
+        rig.module.cursor.samples = Tone(4096);
+        q.GetStarter()->UpdateMayStart();
+        q.CheckStart(&rig.module);
+        for (size_t i = 0; i < 4096; ++i) {
+            rig.module.cursor.pos = i;
+            q.ProcessBlock();
+        }
+        ASSERT_EQ(b->recordCount, 1);
+        const double c = q.AcGains()[0];
+        const double expected = (type == 3 || type == 4) ? want[type] : want[type] / 2.5 * std::fabs(c);
+        EXPECT_NEAR(q.LastValue(), expected, 1e-9 * std::fabs(expected));
+        EXPECT_EQ(b->GetData()[0], q.LastValue());
+    }
+}
+
+TEST_F(WidebandTest, BlocksAveragedIntoOneReading) {
+    ASSERT_TRUE(Bind(k2200::DetectTypes::Rms, 3));
+    std::vector<double> x(3 * 4096);
+    for (size_t i = 0; i < x.size(); ++i) x[i] = (i / 4096 + 1) * (i % 2 ? 1.0 : -1.0);  // RMS 1, 2, 3
+    Feed(x);
+    ASSERT_EQ(buffer->recordCount, 3);
+    EXPECT_TRUE(buffer->storeFlag);
+    const double c = std::fabs(p.AcGains()[0]);
+    EXPECT_NEAR(p.LastValue(), std::sqrt((1.0 + 4.0 + 9.0) / 3.0) * c, 1e-12);
+    EXPECT_EQ(buffer->CurrentHeader().avgCount, 3u);
+}
+
+TEST_F(WidebandTest, ZeroSignalGivesNoCrestFactor) {
+    ASSERT_TRUE(Bind(k2200::DetectTypes::Crest, 1));
+    Feed(std::vector<double>(4096, 0.0));
+    ASSERT_EQ(buffer->recordCount, 1);
+    EXPECT_TRUE(k2200::is_invalid_value(p.LastValue()));
+}
+
+TEST_F(WidebandTest, TolmRateBelowTwoIsRefused) {
+    k2200::k2200_item probe = MakeTimeItem(1);
+    probe.Cell().typeParam.SetType(k2200::DataType::TolmOverall, 0, true);
+    if (!probe.Cell().typeParam.GetTolmFs()) GTEST_SKIP() << "the TOLM overall cell has no rate field";
+    EXPECT_FALSE(Bind(k2200::DetectTypes::Rms, 1, k2200::DataType::TolmOverall, 1.5f));
+    DataProcessorWideband q;
+    auto b = MakeTimeBuffer(33);
+    k2200::k2200_item item = MakeTimeItem(33);
+    item.Cell().typeParam.SetType(k2200::DataType::TolmOverall, 0, true);
+    *item.Cell().typeParam.GetTolmFs() = 4.0f;
+    b->SetItem(item);
+    EXPECT_TRUE(rig.Bind(q, b.get()));
+}
+
+TEST_F(WidebandTest, ProcessBlockAllocatesNothing) {
+    ASSERT_TRUE(Bind(k2200::DetectTypes::Rms, 4));
+    const std::vector<double> x = Tone(8192);
+    rig.module.cursor.samples = x;
+    p.GetStarter()->UpdateMayStart();
+    p.CheckStart(&rig.module);
+    size_t allocations = 0;
+    {
+        AllocationCounter counter;
+        for (size_t i = 0; i < 4095; ++i) {
+            rig.module.cursor.pos = i;
+            p.ProcessBlock();
+        }
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    rig.module.cursor.pos = 4095;
+    p.ProcessBlock();  // the first block's store
+    ASSERT_EQ(buffer->recordCount, 1);
+    {
+        AllocationCounter counter;
+        for (size_t i = 4096; i < 8192; ++i) {
+            rig.module.cursor.pos = i;
+            p.ProcessBlock();
+        }
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(buffer->recordCount, 2);
+    EXPECT_EQ(allocations, 0u) << "a whole block with its evaluation and store";
+}
+
+} // namespace
