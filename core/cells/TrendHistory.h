@@ -97,6 +97,13 @@ public:
     double ValueAt(uint32_t series, uint32_t i) const { return values_[series][i]; }
     bool HasMarks() const { return !marks_.empty(); }
     uint8_t MarkAt(uint32_t i) const { return marks_[i]; }
+    // The arrays themselves (Capacity() elements each) for graphs and exports;
+    // null while nothing is allocated.
+    const plat::FileTime* Times() const { return times_.empty() ? nullptr : times_.data(); }
+    double* SpeedData() { return speeds_.empty() ? nullptr : speeds_.data(); }
+    double* SeriesData(uint32_t series) {
+        return series < values_.size() && !values_[series].empty() ? values_[series].data() : nullptr;
+    }
     double SpeedMin() const { return speedMin_; }
     double SpeedMax() const { return speedMax_; }
 
