@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/buffers/ProjectAnalyserView.h"
 #include "core/projects/Project.h"
 #include "core/records/ProjectItem.h"
 #include "core/records/ReferencesFile.h"
@@ -53,7 +54,7 @@ struct ClearOptions {
     bool freePrevious = false;
 };
 
-class ProjectAnalyser : public Project {
+class ProjectAnalyser : public Project, public ProjectAnalyserView {
 public:
     using ItemList = std::vector<std::unique_ptr<k2200_item>>;
 
@@ -99,7 +100,21 @@ public:
     static int CheckVersion(uint32_t version);
     bool IsExtensionModified() const { return extensionModified_; }
     // The reference record of id: the references stream positioned at it.
-    bool FindReference(uint32_t id, Stream*& out);
+    bool FindReference(uint32_t id, Stream*& out) override;
+
+    // ---- what the data buffers see of their project ----
+    const k2200_item* FindItem(uint32_t id) const override { return GetItem(id); }
+    // Update with the flag as the structural flag.
+    int32_t UpdateItem(const k2200_item& item, bool update) override;
+    // Update and Save; the two further arguments describe the reading and
+    // change nothing here.
+    int32_t StoreAndSaveItem(const k2200_item& item, bool summaryOfOtherReading, int32_t mode) override;
+    // The item's limit entry of the extension document; null when none.
+    const Json::Value& GetItemJson(uint32_t id) const override;
+    // Alarm levels are not kept per item here: only logged.
+    void UpdateItemAlarms(uint32_t id, int32_t a, int32_t b) override;
+    // No band lists are stored with an analyser project: always empty.
+    void GetBandList(std::vector<ProjectBandEntry>& out, uint32_t id) const override;
     int WriteItems(Stream& stream);
     int ReadItems(Stream& stream);
     int OrderTree();

@@ -106,6 +106,29 @@ void ProjectAnalyser::SetMember(const std::string& key, const Json::Value& value
     extensionModified_ = true;
 }
 
+const Json::Value& ProjectAnalyser::GetItemJson(uint32_t id) const {
+    static const Json::Value null;
+    if (!IsKnown(id) || !extension_->isObject()) return null;
+    const Json::Value* limits = extension_->find(kLimitsMember, kLimitsMember + std::char_traits<char>::length(kLimitsMember));
+    if (!limits || !limits->isObject()) return null;
+    const std::string key = std::to_string(id);
+    const Json::Value* entry = limits->find(key.data(), key.data() + key.size());
+    return entry ? *entry : null;
+}
+
+void ProjectAnalyser::UpdateItemAlarms(uint32_t id, int32_t a, int32_t b) {
+    app_log().Logf(2, "Project %s: alarm update of item %u (%d, %d) not kept", GetPath().c_str(), id, a, b);
+}
+
+void ProjectAnalyser::GetBandList(std::vector<ProjectBandEntry>& out, uint32_t) const { out.clear(); }
+
+int32_t ProjectAnalyser::UpdateItem(const k2200_item& item, bool update) { return Update(item, update); }
+
+int32_t ProjectAnalyser::StoreAndSaveItem(const k2200_item& item, bool, int32_t) {
+    if (const int r = Update(item, false); r != RC_OK) return r;
+    return Save();
+}
+
 void ProjectAnalyser::RemoveExtensionEntry(const char* member, uint32_t id) {
     if (!extension_->isObject() || !extension_->isMember(member)) return;
     Json::Value& object = (*extension_)[member];
