@@ -166,6 +166,8 @@ public:
     k2200_item* GetItemAt(unsigned position) const;
     unsigned GetItemCount() const { return static_cast<unsigned>(items_.size()); }
     std::vector<k2200_item*> GetItems() const;
+    // The list the enumerators walk.
+    const ItemList& Items() const { return items_; }
     k2200_item* GetRoot() const { return GetItemAt(0); }
     int GetRootKind() const;
     bool IsMachineRoot() const;
