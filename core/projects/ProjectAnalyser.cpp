@@ -154,6 +154,7 @@ bool ProjectAnalyser::WriteHeader(Stream& stream, uint32_t version, uint32_t res
 int ProjectAnalyser::Load(const std::string& directory, const std::string& name, bool ignoreLock) {
     Close();
     SetSaved(false);
+    if (directory.empty() || name.empty()) return RC_NOTHING_TO_WORK_ON;
     if (!ignoreLock && IsLocked(directory, name)) return RC_PROJECT_LOCKED;
     SetLocation(directory, name);
 
@@ -368,6 +369,8 @@ int ProjectAnalyser::SaveAsEmpty(const std::string& directory, const std::string
 }
 
 int ProjectAnalyser::SaveExtension() {
+    // Without a place the path would be relative to the working folder.
+    if (GetDirectory().empty() || GetName().empty()) return RC_NOTHING_TO_WORK_ON;
     const int r = json_save_file(ExtensionPath(), *extension_);
     if (r == RC_OK) extensionModified_ = false;
     return r;
