@@ -5,7 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/cells/CellMembers.h"
+#include "core/cells/RecordIndex.h"
 #include "core/limits/AlarmParams.h"
+#include "core/recordings/ProjectRecorder.h"
+#include "core/sensors/Sensors.h"
+#include "core/streams/StreamFile.h"
 #include "core/projects/ProjectAnalyser.h"
 #include "tests/core/projects/ProjectFixtures.h"
 #include "tests/support/AppLogCapture.h"
@@ -263,6 +268,36 @@ TEST(ProjectFolders, RootNoticeDumpAndRebuild) {
     ASSERT_EQ(q.GetItemCount(), 1u);
     EXPECT_EQ(q.GetItemAt(0)->GetName(), "P");
     EXPECT_EQ(q.GetItemAt(0)->Kind(), kItemMeasPlace);
+}
+
+TEST(ProjectFolders, RebuildFromDataFilesAndRecordings) {
+    TempDir tmp;
+    const std::string dir = tmp.Path().string();
+    const std::string folder = MakeProjectFolder(tmp, ScriptBytes(SampleTree()));
+    make_dirs(data_dir(folder));
+    DataCellTypeParam params = DataCellTypeParam::Default();
+    params.SetType(DataType::Spec, 0, true);
+    {
+        StreamFile file;
+        ASSERT_TRUE(file.Create(data_file_path(folder, 12)));
+        MeasHeader header;
+        header.itemId = 12;
+        ASSERT_GT(WriteRecordHeader(file, header, params, Sensors(), nullptr), 0u);
+    }
+    WriteFile(data_file_path(folder, 13), "not a record");
+    make_dirs(records_item_dir(folder, 14));
+    ASSERT_EQ(ProjectRecorder::CreateRecording(records_item_dir(folder, 14), "2024_01_02"), RC_OK);
+    make_dirs(path_join(records_dir(folder), "Records_00000"));
+
+    ProjectAnalyser p;
+    ASSERT_EQ(p.Load(dir, "P", false), RC_OK);
+    ASSERT_EQ(p.RebuildFromData(), RC_OK);
+    ProjectAnalyser q;
+    ASSERT_EQ(q.Load(dir, "P", false), RC_OK);
+    ASSERT_EQ(Ids(q), (IdList{0, 12, 14}));
+    EXPECT_EQ(q.GetItem(12)->Cell().typeParam.type, DataType::Spec);
+    EXPECT_EQ(q.GetItem(12)->parentId, 0u);
+    EXPECT_EQ(q.GetItem(14)->Cell().typeParam.type, DataType::Record);
 }
 
 } // namespace
