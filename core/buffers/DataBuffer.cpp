@@ -262,15 +262,13 @@ bool DataBuffer::StoreRecord(const MeasHeader& h, bool store, bool countAverage)
         else
             AddToTrend();
     }
-    if (stream.Descriptor() < 0) {
+    // A copy reads the original's file; it never writes to it.
+    if (stream.Descriptor() < 0 || isCopy) {
         notInFile = true;
         return true;
     }
-    const int64_t before = stream.Size();
     if (AppendRecord(storeFlag)) return true;
-    stream.Truncate(before);
-    stream.Seek(before);
-    SavingLimits().SetWriteError(true);
+    CutFailedAppend();
     return false;
 }
 

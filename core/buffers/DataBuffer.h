@@ -330,6 +330,9 @@ protected:
     void PointAtLive();
     // Appends a waiting reading (cut away again on failure).
     bool AppendPending();
+    // After a failed append: the file cut back to where the record began, the
+    // write-error flag of continuous saving set.
+    void CutFailedAppend();
     // What a final class's destructor calls while the subclass still exists:
     // a waiting reading is written, the summary refreshed and the file closed
     // (a copy only closes its own descriptor).
@@ -340,7 +343,12 @@ protected:
     void FlushSummary();
     void TellProject(bool update);
     // The data file as the subclasses read it.
-    StreamFile& File() { return stream; }
+    // (A subclass reading through it moves the position: the next append
+    // looks for the end again.)
+    StreamFile& File() {
+        appendPosition = -1;
+        return stream;
+    }
     const RecordIndexEntry* EntryAt(uint32_t index) const;
     // The values an index entry keeps of a record appended now (as the index
     // scan reads them back): the first value of each array for single-reading
@@ -353,6 +361,13 @@ protected:
     DataBuffer* thresholdBuffer = nullptr;
     bool headerWritten = false;
     StreamFile stream;
+    // Where the next record goes while the position is known to be there;
+    // -1 after anything that may have moved it.
+    int64_t appendPosition = -1;
+    // The start of the record an append was writing (for cutting it away).
+    int64_t appendStart = -1;
+    // One record assembled for a single write.
+    std::vector<uint8_t> recordBytes;
     std::string dataPath;
     RecordIndex recordIndex;
     RecordSelection selection;

@@ -7,6 +7,7 @@
 #include "core/buffers/DataBuffer.h"
 #include "core/files/FileSystem.h"
 #include "core/records/ItemNaming.h"
+#include "core/streams/StreamMem.h"
 #include "platform/ByteOrder.h"
 
 namespace k2200 {
@@ -41,13 +42,25 @@ bool DataBuffer::AppendRecord(bool store) {
         pending = true;
         return true;
     }
+    appendStart = -1;
     if (stream.Descriptor() < 0) return false;
     // A selection moves the position; records only ever go after the last.
-    if (!stream.SeekFromEnd(0)) return false;
-    const int64_t start = stream.Tell();
-    if (start < 0) return false;
+    if (appendPosition < 0) {
+        if (!stream.SeekFromEnd(0)) return false;
+        appendPosition = stream.Tell();
+        if (appendPosition < 0) return false;
+    }
+    const int64_t start = appendPosition;
+    appendStart = start;
     header.itemId = item.id;
     header.dataSize = GetRecordBytes(header.valueCount);
+
+    // The record is assembled in memory and written with one call: a record
+    // is never left half written by this buffer, and one system call per
+    // record keeps appends close to plain writes.
+    recordBytes.clear();
+    StreamMem mem;
+    mem.OpenVector(&recordBytes);
     uint32_t written = 0;
     if (headerWritten) {
         // The blocks went with the first record; the index reads later
@@ -56,17 +69,23 @@ bool DataBuffer::AppendRecord(bool store) {
         header.hasSensor1 = 0;
         header.hasSensor2 = 0;
         header.avgCountByte = header.avgCount > 255 ? 255 : static_cast<uint8_t>(header.avgCount);
-        if (!header.Write(stream)) return false;
+        if (!header.Write(mem)) return false;
         written = MeasHeader::kSize;
     } else {
-        written = WriteHeaderWithBlocks(stream);
-        if (written == 0) return false;
+        written = WriteHeaderWithBlocks(mem);
+        if (written == 0) {
+            stream.lastResult = mem.lastResult;
+            return false;
+        }
     }
-    const uint32_t data = WriteData(stream);
-    if (data != header.dataSize) {
-        if (stream.lastResult == RC_OK) stream.lastResult = RC_WRITE;
+    const uint32_t data = WriteData(mem);
+    if (data != header.dataSize || recordBytes.size() != uint64_t(written) + data) {
+        stream.lastResult = mem.lastResult != RC_OK ? mem.lastResult : RC_WRITE;
         return false;
     }
+    appendPosition = -1;  // unknown until the write is whole
+    if (!stream.Write(recordBytes.data(), static_cast<uint32_t>(recordBytes.size()))) return false;
+    appendPosition = start + int64_t(recordBytes.size());
     headerWritten = true;
 
     RecordIndexEntry entry;
@@ -92,15 +111,19 @@ bool DataBuffer::AppendRecord(bool store) {
     return true;
 }
 
+void DataBuffer::CutFailedAppend() {
+    const int64_t at = appendStart >= 0 ? appendStart : stream.Size();
+    stream.Truncate(at);
+    stream.Seek(at);
+    appendPosition = -1;
+    SavingLimits().SetWriteError(true);
+}
+
 bool DataBuffer::AppendPending() {
     if (!pending || stream.Descriptor() < 0) return true;
-    const int64_t before = stream.Size();
     const bool ok = AppendRecord(true);
     pending = false;
-    if (!ok) {
-        stream.Truncate(before);
-        SavingLimits().SetWriteError(true);
-    }
+    if (!ok) CutFailedAppend();
     return ok;
 }
 
@@ -123,6 +146,7 @@ bool DataBuffer::Open(const std::string& folder, const std::string& name) {
     }
     headerWritten = false;
     stream.Close();
+    appendPosition = -1;
     isCopy = false;
     PointAtLive();
     header.valueCount = static_cast<uint32_t>(std::max<int32_t>(CellParams().GetDataLength(), 0));
@@ -136,6 +160,7 @@ bool DataBuffer::OpenForAppend(const std::string& folder) {
     pending = false;
     headerWritten = false;
     isCopy = false;
+    appendPosition = -1;
     dataPath = data_file_name(folder, item.id);
     return stream.OpenAppend(dataPath);
 }
@@ -264,6 +289,7 @@ bool DataBuffer::GetSelection(int& index, int& from, int& to) const {
 bool DataBuffer::ReadEntryInfo(unsigned index, RecordReader& reader) {
     const RecordIndexEntry* e = EntryAt(index);
     if (!e || stream.Descriptor() < 0) return false;
+    appendPosition = -1;
     return reader.Load(e, stream);
 }
 
@@ -282,6 +308,7 @@ void DataBuffer::GetPreviousRecordTime(plat::FileTime time, plat::FileTime& out,
 bool DataBuffer::DeleteLastRecord(plat::FileTime time, const std::string& folder) {
     auto& entries = recordIndex.Entries();
     if (entries.empty() || entries.back().Time() != time) return true;
+    appendPosition = -1;
     if (!stream.Truncate(entries.back().recordStart)) return false;
     remove_dir(image_path(folder, item.id, time), nullptr);
     remove_dir(record_path(folder, item.id, time), nullptr);
@@ -306,6 +333,7 @@ bool DataBuffer::ReadArrayAt(unsigned index, double* array, uint32_t count) {
     if (!e || !array || stream.Descriptor() < 0) return false;
     const uint64_t bytes = uint64_t(count) * 8;
     if (bytes > e->header.dataSize || !EntryFits(*e, 0)) return false;
+    appendPosition = -1;
     if (!stream.Seek(e->dataPosition)) return true;
     std::vector<uint8_t> raw(bytes);
     if (stream.Read(raw.data(), static_cast<uint32_t>(bytes)))
@@ -316,6 +344,7 @@ bool DataBuffer::ReadArrayAt(unsigned index, double* array, uint32_t count) {
 
 bool DataBuffer::TakeFileStateOf(const DataBuffer& original) {
     stream.Close();
+    appendPosition = -1;
     isCopy = true;
     headerWritten = false;
     pending = false;

@@ -219,6 +219,10 @@ DataBufferMca::DataBufferMca() {
     mainBuffer_ = std::make_unique<CellWrapper>(spectrum, 0);
     for (int i = 0; i < 3; ++i) channelBuffers_[i] = std::make_unique<CellWrapper>(spectrum, 0);
     for (int i = 3; i < 6; ++i) channelBuffers_[i] = std::make_unique<CellWrapper>(phase, 0);
+    // The sub-buffers carry the owner's mark in their first spare flag.
+    if (DataBuffer* m = GetMainBuffer()) m->spareFlag1 = true;
+    for (int i = 0; i < 6; ++i)
+        if (DataBuffer* c = GetChannelBuffer(i)) c->spareFlag1 = true;
 }
 
 DataBufferMca::~DataBufferMca() = default;

@@ -29,6 +29,8 @@ class CellWrapper;
 class DataBufferKorimVal : public DataBuffer {
 public:
     void Allocate(uint32_t) override {}
+    // A shorter record reads what it has; the rest stays empty.
+    uint32_t GetMinRecordBytes(uint32_t) const override { return 0; }
 
     KorimResult resultRecord;
 
@@ -93,6 +95,7 @@ public:
 
     void Allocate(uint32_t) override {}
     uint32_t GetRecordBytes(uint32_t) const override { return McsaRecord::kSize; }
+    uint32_t GetMinRecordBytes(uint32_t) const override { return 0; }
     uint32_t WriteData(Stream& stream) override;
     // Reads the record, then analyses the motor with the header's supply
     // frequency and speed.
@@ -133,6 +136,8 @@ public:
 
     void Allocate(uint32_t) override {}
     uint32_t GetRecordBytes(uint32_t) const override { return histogram.StoredSize(); }
+    // Each record's histogram has its own size.
+    uint32_t GetMinRecordBytes(uint32_t) const override { return 0; }
     uint32_t WriteData(Stream& stream) override;
     bool ReadRecord(uint32_t index) override;
     void ToOldArray(DataBufferOld& a) const override;

@@ -17,14 +17,15 @@
 
 namespace k2200 {
 
-// An array of T that only grows; its contents are not initialised.
+// An array of T that only grows. A new array starts zeroed, so that values a
+// record leaves unset never carry old heap contents into a file.
 template <class T>
 class GrowingArray {
 public:
     // True when the array was replaced (old contents gone).
     bool Grow(size_t n) {
         if (n <= size_) return false;
-        data_ = std::make_unique_for_overwrite<T[]>(n);
+        data_ = std::make_unique<T[]>(n);
         size_ = n;
         return true;
     }

@@ -48,7 +48,6 @@ double scale_of(double start, const double* v, size_t n) {
 DataBufferReadings::DataBufferReadings(std::vector<double*> numbers, uint32_t stored, size_t trendColumns)
     : numbers_(std::move(numbers)), stored_(stored), trendColumns_(trendColumns) {
     valueKind = 0;
-    for (double* n : numbers_) set_invalid_value(*n);
 }
 
 uint32_t DataBufferReadings::WriteData(Stream& stream) {
@@ -163,6 +162,7 @@ bool check_condition(const CellCondition* condition, bool hasData, const MeasHea
 DataBufferStatic::DataBufferStatic() : DataBufferReadings({&value, &averageMinimum, &averageMaximum}, 1, 1) {
     columnKinds = {1};
     valueArrays = {&value};
+    DataBufferReadings::ClearData();
 }
 
 bool DataBufferStatic::CheckCondition(bool ignoreIcp, bool ignoreOverload, uint32_t& status) {
@@ -215,6 +215,7 @@ DataBufferAps::DataBufferAps()
     : DataBufferReadings({&amplitude, &phase, &averageMinimum, &averageMaximum}, 2, 4) {
     columnKinds = {7, 9, 10, 11, 12};
     valueArrays = {&amplitude, &phase};
+    DataBufferReadings::ClearData();
 }
 
 bool DataBufferAps::CheckCondition(bool ignoreIcp, bool ignoreOverload, uint32_t& status) {
@@ -264,6 +265,7 @@ bool DataBufferAps::IsOwnOldKind(const DataBufferOld& a) const {
 DataBufferGaps::DataBufferGaps() : DataBufferReadings({&gap1, &gap2, &centreX, &centreY}, 2, 4) {
     columnKinds = {4, 5, 2, 3};
     valueArrays = {&gap1, &gap2, &centreX, &centreY};
+    DataBufferReadings::ClearData();
 }
 
 void DataBufferGaps::AnglesOf(const Sensors& s, double& a1, double& a2) {
@@ -318,6 +320,7 @@ bool DataBufferGaps::IsOwnOldKind(const DataBufferOld& a) const {
 DataBufferPhaseShift::DataBufferPhaseShift() : DataBufferReadings({&shift1, &shift2, &shift3}, 3, 5) {
     columnKinds = {8, 9, 18, 13, 14};
     valueArrays = {&shift1, &shift2, &shift3};
+    DataBufferReadings::ClearData();
 }
 
 void DataBufferPhaseShift::Columns(const std::vector<double>& n, std::vector<double>& out) const {
@@ -353,6 +356,7 @@ DataCellTypeParam ultrasound_cell(DetectTypes detect) {
 DataBufferUltrasound::DataBufferUltrasound() : DataBufferReadings({&level1, &level2}, 2, 2) {
     columnKinds = {17, 19};
     valueArrays = {&level1, &level2};
+    DataBufferReadings::ClearData();
     subBuffers_[0] = std::make_unique<CellWrapper>(ultrasound_cell(DetectTypes::True0P), 0);
     subBuffers_[1] = std::make_unique<CellWrapper>(ultrasound_cell(DetectTypes::Crest), 0);
 }

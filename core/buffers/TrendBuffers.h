@@ -197,6 +197,9 @@ public:
 
     void Allocate(uint32_t) override {}
     uint32_t GetRecordBytes(uint32_t) const override;
+    // The two arrays every record holds; the optional ones follow when the
+    // record's length covers them.
+    uint32_t GetMinRecordBytes(uint32_t) const override { return 16 * kOrders; }
     uint32_t WriteData(Stream& stream) override;
     bool ReadRecord(uint32_t index) override;
     void ToOldArray(DataBufferOld& a) const override;

@@ -12,6 +12,7 @@
 
 #include "core/buffers/DataBuffer.h"
 #include "core/buffers/ProjectAnalyserView.h"
+#include "core/params/GraphPropertiesGlobals.h"
 #include "core/records/ProjectItem.h"
 #include "core/streams/Stream.h"
 
@@ -74,6 +75,24 @@ public:
     std::vector<uint32_t> referenceAsks;
     k2200::Stream* referenceStream = nullptr;
     std::vector<k2200::ProjectBandEntry> bands;
+};
+
+// Graph globals with settable answers.
+class FakeGraphGlobals : public k2200::GraphPropertiesGlobals {
+public:
+    bool IsPhaseRange360() const override { return phase360; }
+    int32_t GetDefaultDetectType() const override { return detectType; }
+    k2200::Unit GetForceUnit() const override { return force; }
+    k2200::Unit GetAccelerationUnit() const override { return acceleration; }
+    k2200::Unit GetVelocityUnit() const override { return velocity; }
+    k2200::Unit GetDisplacementUnit() const override { return displacement; }
+
+    bool phase360 = false;
+    int32_t detectType = 3;
+    k2200::Unit force{k2200::kUnitNewton, k2200::kNoPrefix};
+    k2200::Unit acceleration{k2200::kUnitG, k2200::kNoPrefix};
+    k2200::Unit velocity{k2200::kUnitMeterPerSecond, 5};  // mm/s
+    k2200::Unit displacement{k2200::kUnitMeter, 6};      // µm
 };
 
 // ---- the file layout, read independently ----

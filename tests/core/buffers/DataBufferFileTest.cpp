@@ -406,6 +406,10 @@ TEST_F(DataFileTest, CopyReadsThroughItsOwnDescriptor) {
         ASSERT_TRUE(b->StoreRecord(Header(kT0 + 7, 2), true, false));
         ASSERT_TRUE(copy->SelectRecord(2));
         EXPECT_EQ(copy->GetData()[1], 21.0);
+        // A copy never writes to the original's file.
+        EXPECT_TRUE(copy->StoreRecord(Header(kT0 + 8, 2), true, false));
+        EXPECT_TRUE(copy->notInFile);
+        EXPECT_FALSE(limits.HasWriteError());
     }  // the copy goes; the original's file stays open
     EXPECT_TRUE(b->IsFileOpen());
     FillCeps(*b, 2, 90);

@@ -361,3 +361,31 @@ TEST(DataBuffer, ReferenceFromTheProjectOrTheReferenceFile) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace k2200;
+using namespace buffertest;
+
+// The item's summary is shown while it describes another reading than the
+// current one; the save tells the project so.
+TEST(DataBuffer, ShownSummaryAndSaveFlag) {
+    RecordingProject project;
+    auto b = MakeBuffer<DataBufferCeps>(DataType::Cepstrum);
+    b->SetProject(&project);
+    CellReading summary;
+    summary.status = CellReading::kCompleteBits;
+    summary.time = 50;
+    summary.valueB = 1.0;
+    b->Item().Cell().reading = summary;
+    EXPECT_EQ(b->GetShownSummary().time, 50);  // no data: another reading
+    EXPECT_TRUE(b->SaveItemInProject());
+    EXPECT_TRUE(project.savedOther.back());
+    b->Allocate(1);
+    b->StoreRecord(Header(50, 1), true, false);  // the summary's own reading
+    EXPECT_EQ(&b->GetShownSummary(), &b->Item().Cell().GetCurrentReading());
+    EXPECT_TRUE(b->SaveItemInProject());
+    EXPECT_FALSE(project.savedOther.back());
+}
+
+} // namespace

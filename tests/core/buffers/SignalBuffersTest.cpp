@@ -85,7 +85,9 @@ TEST(SignalBuffers, OrbitFrameAgainstTheReference) {
         const std::string what = "row: " + row[1] + " " + row[2] + " " + row[3] + " " + row[4];
         expect_value(b->OrbitX()[0], row[5], what);
         expect_value(b->OrbitY()[0], row[6], what);
-        if (row[5] == "inv") EXPECT_EQ(b->GetMax(), DBL_MAX) << what;  // the invalid points count
+        if (row[5] == "inv") {
+            EXPECT_EQ(b->GetMax(), DBL_MAX) << what;  // the invalid points count
+        }
     }
 }
 
@@ -157,7 +159,9 @@ TEST(SignalBuffers, LineRecordsByTheirDataLength) {
         EXPECT_EQ(b->Spectrum2()[1], r == 0 ? 0.0 : 4.0);
         EXPECT_EQ(b->spectrum3.size(), arrays[r] >= 3 ? n : 0u);
         EXPECT_EQ(b->spectrum4.size(), arrays[r] >= 4 ? n : 0u);
-        if (arrays[r] == 4) EXPECT_EQ(b->GetColumnData(3)[0], 7.0);
+        if (arrays[r] == 4) {
+            EXPECT_EQ(b->GetColumnData(3)[0], 7.0);
+        }
     }
     // Re-selecting a shorter record drops the optional arrays again.
     ASSERT_TRUE(b->SelectRecord(1));

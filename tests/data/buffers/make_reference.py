@@ -150,7 +150,8 @@ def mcsa(fl, fr, poles, bars, limit=400.0, main_fmax=12800.0, main_lines=25600,
     if not supply_invalid:
         harmonics = [j * fl for j in range(1, 16)]
         harm_to = 15 * fl
-    w = fp / 2.0 if slip_known else 1.0
+    # The marker weight; without a valid supply there are no markers to carry it.
+    w = fp / 2.0 if slip_known and not supply_invalid else 1.0
     main_markers = []
     if not supply_invalid:
         main_markers = [fl]
