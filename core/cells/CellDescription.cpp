@@ -141,4 +141,16 @@ std::string describe_cell(const DataCellTypeParam& cell, const ParamsConditions&
     return describe(cell, conditions, ";", false, true, true);
 }
 
+std::string DataCellTypeParam::DescribeForFile(const ParamsConditions& conditions) const {
+    return describe_cell_for_file(*this, conditions);
+}
+
+std::string DataCellTypeParam::DescribeShort(const ParamsConditions& conditions) const {
+    return describe_cell_short(*this, conditions);
+}
+
+std::string DataCellTypeParam::Describe(const ParamsConditions& conditions) const {
+    return describe_cell(*this, conditions);
+}
+
 } // namespace k2200

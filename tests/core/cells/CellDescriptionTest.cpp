@@ -42,9 +42,9 @@ TEST(CellDescription, TableOfCells) {
     };
     for (const Case& c : cases) {
         const DataCellTypeParam cell = CellOf(c.type);
-        EXPECT_EQ(describe_cell(cell, *lc.conditions), c.full);
-        EXPECT_EQ(describe_cell_short(cell, *lc.conditions), c.brief);
-        const std::string file = describe_cell_for_file(cell, *lc.conditions);
+        EXPECT_EQ(cell.Describe(*lc.conditions), c.full);
+        EXPECT_EQ(cell.DescribeShort(*lc.conditions), c.brief);
+        const std::string file = cell.DescribeForFile(*lc.conditions);
         EXPECT_EQ(file, c.file);
         EXPECT_EQ(file.find(':'), std::string::npos);
     }
