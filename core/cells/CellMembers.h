@@ -202,6 +202,11 @@ struct SpecParams {
     // Reads each member that is present (see the cell JSON reader); true when
     // "fs" was present and read.
     bool FromJson(const Json::Value& value);
+    // The JSON form FromJson reads: "fmin", "fmax", "channel1"/"channel2" and
+    // "window1"/"window2" when full, else "channel" and "window"; "lines",
+    // "overlap", "unit", "avgtype", "avgnum", "truezoom", "fcenter" (only with
+    // truezoom), "full", "fs". Members of value not named here stay.
+    void ToJson(Json::Value& value) const;
 };
 
 // 5 Spec2
@@ -936,6 +941,9 @@ struct VexelPointParams {
     // From the member's defaults, every member that is present (see the cell
     // JSON reader). False when the value is not an object.
     bool FromJson(const Json::Value& value);
+    // Every member as FromJson reads it; the severities and spectra as nested
+    // objects.
+    void ToJson(Json::Value& value) const;
 
     // A spectrum of a condition point: the spectrum defaults with the channel,
     // band and unit, 25600 lines, Fs 65536, one average, linear averaging.

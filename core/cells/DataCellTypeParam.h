@@ -406,6 +406,11 @@ public:
     // shared pointer.
     std::vector<std::shared_ptr<Param>> BuildParamList(std::shared_ptr<ParamsConditions> conditions,
                                                        bool mainType = true);
+    // Short descriptions built from the parameter list (CellDescription.h):
+    // for file names, for labels, and in full.
+    std::string DescribeForFile(const ParamsConditions& conditions) const;
+    std::string DescribeShort(const ParamsConditions& conditions) const;
+    std::string Describe(const ParamsConditions& conditions) const;
     // The names of the inputs the cell uses (AC, then DC, then speed), from the
     // conditions' input lists; a channel beyond its list has no name.
     std::vector<std::string> GetUsedChannelNames(const ParamsConditions& conditions) const;

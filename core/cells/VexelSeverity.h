@@ -40,6 +40,8 @@ struct VexelSeverity {
     // missing or of another type leaves its field. The result is whether
     // "multiplier" was read.
     bool FromJson(const Json::Value& value);
+    // The five members FromJson reads ("type" as an integer).
+    void ToJson(Json::Value& value) const;
 
     // Levels by speed become fixed levels for a speed window: with m the
     // window's middle, c = 0.22 below 10, 0.022 m below 50, else 1.1; the

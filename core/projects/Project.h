@@ -31,6 +31,11 @@ public:
     void SetContentModified(bool on) { contentModified_ = on; }
     void SetSaved(bool on) { saved_ = on; }
 
+    // Renames the project folder (or file) oldName in directory to newName,
+    // never replacing anything: 12 for a name that is not one safe entry, 9
+    // when newName exists, 24 when the move fails (nothing changes then).
+    static int Rename(const std::string& directory, const std::string& newName, const std::string& oldName);
+
 protected:
     void SetOpen(bool on) { open_ = on; }
     void SetLocation(const std::string& directory, const std::string& name) {

@@ -1,53 +1,24 @@
 // Kills a process in the middle of file replacements and folder deletions and
 // checks that the next load or listing always finds complete data.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <functional>
-#include <random>
 #include <string>
 
 #include "core/files/SafeFiles.h"
+#include "tests/support/KillHarness.h"
 #include "tests/support/TempDir.h"
 
 using namespace k2200;
+using testsupport::KillRepeatedly;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 namespace {
-
-constexpr int kKills = 60;
 
 std::string Pattern(char first, size_t size) {
     std::string s(size, '\0');
     for (size_t i = 0; i < size; ++i)
         s[i] = static_cast<char>(first + i % 23);
     return s;
-}
-
-// Runs body over and over in a child process and kills it after a delay; then
-// calls check. The delays spread the kills over every step of the body.
-void KillRepeatedly(const std::function<void(int)>& body, const std::function<void(int)>& check) {
-    std::mt19937 random(2200);
-    std::uniform_int_distribution<int> delayUs(0, 4000);
-    for (int kill = 0; kill < kKills; ++kill) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            for (int round = 0;; ++round)
-                body(round);
-        }
-        ::usleep(static_cast<useconds_t>(delayUs(random)));
-        ASSERT_EQ(::kill(pid, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself";
-        check(kill);
-        if (::testing::Test::HasFatalFailure())
-            return;
-    }
 }
 
 } // namespace
