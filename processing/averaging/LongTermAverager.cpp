@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -71,13 +72,13 @@ void LongTermAverager::Window::Advance(plat::FileTime t) {
     bool moved = false;
     if (!(end > begin) || t < begin) {
         begin = t;
-        end = t + length;
+        end = k2200::filetime_plus(t, length);
     } else if (!(t > end)) {
         if (t == end) completed = true;
         return;
     } else {
         end = t;
-        begin = t - length;
+        begin = k2200::filetime_minus(t, length);
         moved = true;
     }
     completed = moved;
@@ -90,9 +91,9 @@ void LongTermAverager::Window::Advance(plat::FileTime t) {
         LongTermAverage& r = *records[i];
         if (r.begin < end) continue;
         if (i == 0) {
-            const int64_t span = r.end - r.begin;
+            const int64_t span = k2200::filetime_diff(r.end, r.begin);
             r.begin = begin;
-            r.end = begin + span;
+            r.end = k2200::filetime_plus(begin, span);
         } else {
             r.begin = records[i - 1]->begin;
             r.end = records[i - 1]->end;
@@ -107,16 +108,18 @@ void LongTermAverager::Window::Compute(LongTermAverage& out) const {
     out.avg = DBL_MAX;
     out.minimum = kInf;
     out.maximum = -kInf;
-    out.cnt = 0;
-    out.num_samples = 0;
+    // Counts from a state file may be anything: summed wide, kept in range.
+    int64_t cnt = 0, samples = 0;
     for (const auto& r : records) {
         if (k2200::is_valid_value(r->avg) && !k2200::is_valid_value(out.avg)) out.avg = 0;
         out.avg += r->cnt * r->avg;
         out.minimum = std::min(out.minimum, r->minimum);
         out.maximum = std::max(out.maximum, r->maximum);
-        out.cnt += r->cnt;
-        out.num_samples += r->num_samples;
+        cnt += r->cnt;
+        samples += r->num_samples;
     }
+    out.cnt = static_cast<int32_t>(std::clamp<int64_t>(cnt, INT32_MIN, INT32_MAX));
+    out.num_samples = static_cast<int32_t>(std::clamp<int64_t>(samples, INT32_MIN, INT32_MAX));
     if (out.cnt > 0) out.avg /= out.cnt;
 }
 
@@ -152,12 +155,12 @@ void LongTermAverager::Accumulator::Start(plat::FileTime t) {
     bool onGrid = true;
     if (end > begin) {
         begin = end;
-        end = begin + len;
+        end = k2200::filetime_plus(begin, len);
         onGrid = !(begin <= t && t < end);
     }
     if (onGrid) {
         begin = t - (t % len);
-        end = begin + len;
+        end = k2200::filetime_plus(begin, len);
     }
     if (next) next->Advance(begin);
     started = true;
@@ -305,7 +308,8 @@ void LongTermAverager::Seed(const Sample& s) {
         double x = s.value - static_cast<double>(n) * increment;
         const int64_t totalTicks = static_cast<int64_t>(total) * kTicksPerSecond;
         const int64_t stepTicks = static_cast<int64_t>(step) * kTicksPerSecond;
-        for (plat::FileTime t = s.begin - totalTicks; t < s.begin && s.begin >= totalTicks; t += stepTicks) {
+        for (plat::FileTime t = k2200::filetime_minus(s.begin, totalTicks); t < s.begin && s.begin >= totalTicks;
+             t += stepTicks) {
             AddSample(Sample{t, t, x, s.status, s.valid});
             x += increment;
         }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include "core/json/Json.h"
 #include "settings/store/ModuleSettings.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/TempDir.h"
@@ -266,6 +267,36 @@ TEST_F(LongTermAverages, JsonRoundTripThroughText) {
     LongTermAverager b(&other, kL1, kL2, kL3, kL4);
     b.FromJson(parsed);
     EXPECT_TRUE(a == b);
+}
+
+// Counts read from a state file may be anything: the window sums stay in range.
+TEST_F(LongTermAverages, StoredCountsBeyondRangeAreClamped) {
+    VexelPointValues values;
+    LongTermAverager a(&values, kL1, kL2, kL3, kL4);
+    Json::Value state;
+    a.ToJson(state);
+    Json::Value rec(Json::objectValue);
+    LongTermAverage big;
+    big.begin = kH0 - 3 * kHour;
+    big.end = kH0 - 2 * kHour;
+    big.cnt = 2'000'000'000;
+    big.avg = 1.0;
+    big.num_samples = 2'000'000'000;
+    big.ToJson(rec);
+    state["blocks"][1]["samples"].append(rec);
+    big.begin = kH0 - 2 * kHour;
+    big.end = kH0 - kHour;
+    big.ToJson(rec);
+    state["blocks"][1]["samples"].append(rec);
+    // Window 1 already covers the 23 hours before the next sample.
+    k2200::json_set_filetime(state["blocks"][1]["begin"], kH0 - 23 * kHour);
+    k2200::json_set_filetime(state["blocks"][1]["end"], kH0);
+    a.FromJson(state);
+    ASSERT_EQ(a.GetWindow(0).records.size(), 2u);
+    Sample(a, kH0, 1);
+    Sample(a, kH0 + kHour, 1);
+    EXPECT_EQ(values.avg2.cnt, INT32_MAX);
+    EXPECT_EQ(values.avg2.num_samples, INT32_MAX);
 }
 
 TEST_F(LongTermAverages, SeedingBeforeTheFirstSample) {
