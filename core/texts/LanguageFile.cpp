@@ -1,5 +1,6 @@
 #include "core/texts/LanguageFile.h"
 
+#include "core/texts/AdvisorSection.h"
 #include "core/texts/BumpTestDlgSection.h"
 #include "core/texts/CommonSection.h"
 #include "core/texts/ErrorSection.h"
@@ -60,6 +61,7 @@ void LanguageFile::RegisterSections() {
     AddSection(texts::InterfaceError);
     AddSection(texts::IsoSettingsDlg);
     AddSection(texts::Limits);
+    AddSection(texts::Advisor);
 
     // The caption table of the limits setup. A key already present takes the
     // new member.

@@ -48,13 +48,13 @@ TEST_F(CoreSections, RegisteredInOrderWithCaptionKeys) {
     EXPECT_EQ(names, (std::vector<std::string>{"Common", "MenuSensors", "RunupGlobalsTimeUnits", "Messages", "MeasDlg",
                                                "TrigDlg", "SensorDlg", "Error", "GraphPropertiesDlg", "RecordDlg",
                                                "KorimDlg", "MCADlg", "BumpTestDlg", "InterfaceError",
-                                               "IsoSettingsDlg", "Limits"}));
+                                               "IsoSettingsDlg", "Limits", "Advisor"}));
     EXPECT_EQ(Ex::TextsByKey.at("invalid_value"), &texts::Messages.InvalidValue);
     EXPECT_EQ(Ex::TextsByKey.at("null_value"), &texts::Messages.InvalidValue);
 
     // Registering again changes nothing.
     registry.RegisterSections();
-    EXPECT_EQ(registry.GetRegisteredCount(), 16u);
+    EXPECT_EQ(registry.GetRegisteredCount(), 17u);
 }
 
 TEST_F(CoreSections, EveryMemberRegisteredOnceWithItsDefault) {
