@@ -93,7 +93,9 @@ TEST(CellSetters, TypeOwnSettingsStoreOnlyForTheirType) {
             const bool owns = t == c.owner;
             EXPECT_EQ(c.set(cell, true), owns);
             EXPECT_EQ(c.stored(cell), owns);
-            if (!owns) EXPECT_TRUE(cell.IsEqual(before));
+            if (!owns) {
+                EXPECT_TRUE(cell.IsEqual(before));
+            }
         }
     }
 }
