@@ -45,8 +45,14 @@ struct CarryContext {
     int32_t unitSystem;
 };
 
+template <class T, class... Ts>
+constexpr bool is_any_of = (std::is_same_v<T, Ts> || ...);
+
 // The carried fields of each new type (by the field names of the members;
-// a field that either member lacks is not carried).
+// a field that either member lacks is not carried). The new member is always
+// its type's default member, so each case is compiled only for that member:
+// the pairs of members are many, and compiling every case for each of them
+// made this file the slowest of the tree.
 template <class To, class From>
 void carry(To& to, const From& from, const CarryContext& c) {
 #define K2200_CARRY(name)                                                    \
@@ -98,131 +104,209 @@ void carry(To& to, const From& from, const CarryContext& c) {
 
     switch (c.to) {
         case DataType::Wideband:
-            K2200_CARRY(detect) K2200_CARRY(avgnum) K2200_CARRY(fmin) K2200_CARRY(fmax) K2200_CARRY(unit)
-            K2200_CARRY(trigcontrol)
+            if constexpr (is_any_of<To, WidebandParams>) {
+                K2200_CARRY(detect) K2200_CARRY(avgnum) K2200_CARRY(fmin) K2200_CARRY(fmax) K2200_CARRY(unit)
+                K2200_CARRY(trigcontrol)
+            }
             break;
         case DataType::Time:
-            K2200_CARRY(avgnum) K2200_CARRY(fmin) K2200_CARRY(fmax) K2200_CARRY(unit) K2200_CARRY(trigcontrol)
+            if constexpr (is_any_of<To, TimeParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(fmin) K2200_CARRY(fmax) K2200_CARRY(unit) K2200_CARRY(trigcontrol)
+            }
             break;
         case DataType::Orbit:
         case DataType::Smax:
         case DataType::ComplexSmax:
-            K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(fmax) K2200_CARRY(fmin)
-            samples();
-            K2200_CARRY(trigcontrol)
-            unit_from_list();
-            if (c.to != DataType::Orbit) avgtype();
-            break;
-        case DataType::Spec:
-            K2200_CARRY(avgnum) K2200_CARRY(fmin) lowpass();
-            lines();
-            K2200_CARRY(overlap) K2200_CARRY(unit) K2200_CARRY(window) avgtype();
-            K2200_CARRY(truezoom) K2200_CARRY(fcenter) K2200_CARRY(full) K2200_CARRY(channel2) K2200_CARRY(window2)
-            break;
-        case DataType::VfdBearingSpec:
-            K2200_CARRY(avgnum) K2200_CARRY(fmin) K2200_CARRY(fmax) K2200_CARRY(overlap) K2200_CARRY(unit)
-            K2200_CARRY(window) avgtype();
-            K2200_CARRY(truezoom) K2200_CARRY(fcenter) K2200_CARRY(channel2) K2200_CARRY(window2)
-            break;
-        case DataType::Spec2:
-            K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(fmin) lowpass();
-            lines();
-            K2200_CARRY(overlap) K2200_CARRY(unit) K2200_CARRY(window)
-            break;
-        case DataType::Cepstrum:
-            K2200_CARRY(avgnum) K2200_CARRY(fmin) lowpass();
-            lines();
-            K2200_CARRY(overlap) K2200_CARRY(unit) K2200_CARRY(window)
-            break;
-        case DataType::Speed: K2200_CARRY(avgnum) avgtype(); break;
-        case DataType::Dc: K2200_CARRY(channel) K2200_CARRY(unit) K2200_CARRY(avgnum) avgtype(); break;
-        case DataType::TolmTime:
-        case DataType::TolmDemodTime:
-            K2200_CARRY(channel) K2200_CARRY(tolmfs) samples();
-            K2200_CARRY(unit)
-            if (c.to == DataType::TolmTime) K2200_CARRY(fmin)
-            break;
-        case DataType::Tolm2:
-            K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(tolmfs) K2200_CARRY(fmin) samples();
-            K2200_CARRY(unit)
-            break;
-        case DataType::Orders:
-            K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(unit) K2200_CARRY(orders) avgtype();
-            K2200_CARRY(resolution)
-            break;
-        case DataType::FilteredOrbit:
-            K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(unit) K2200_CARRY(orders)
-            avgtype();
-            K2200_CARRY(resolution)
-            break;
-        case DataType::Aps:
-            K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(unit) avgtype();
-            K2200_CARRY(frequency) K2200_CARRY(order) K2200_CARRY(resolution)
-            break;
-        case DataType::PhaseShift:
-            K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(avgnum) K2200_CARRY(frequency) K2200_CARRY(order)
-            K2200_CARRY(resolution)
-            break;
-        case DataType::Fresp:
-            K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(channel2) lines();
-            K2200_CARRY(overlap) lowpass();
-            K2200_CARRY(result) K2200_CARRY(window) K2200_CARRY(window2)
-            break;
-        case DataType::DemodWideband:
-            K2200_CARRY(demodfmin) K2200_CARRY(demodfmax) K2200_CARRY(detect) K2200_CARRY(channel) samples();
-            K2200_CARRY(avgnum) avgtype();
-            break;
-        case DataType::DemodSpec:
-            K2200_CARRY(demodfmin) K2200_CARRY(demodfmax) K2200_CARRY(channel) lines();
-            K2200_CARRY(window) K2200_CARRY(avgnum) avgtype();
-            if constexpr (std::is_same_v<To, DemodSpecParams> && std::is_same_v<From, DemodSpecParams>) {
-                to.fmin = from.fmin;
-                to.fmax = from.fmax;
+            if constexpr (is_any_of<To, OrbitParams, SmaxParams, ComplexSmaxParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(fmax) K2200_CARRY(fmin)
+                samples();
+                K2200_CARRY(trigcontrol)
+                unit_from_list();
+                if (c.to != DataType::Orbit) avgtype();
             }
             break;
-        case DataType::DemodTime: K2200_CARRY(demodfmin) K2200_CARRY(demodfmax) K2200_CARRY(channel) samples(); break;
+        case DataType::Spec:
+            if constexpr (is_any_of<To, SpecParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(fmin) lowpass();
+                lines();
+                K2200_CARRY(overlap) K2200_CARRY(unit) K2200_CARRY(window) avgtype();
+                K2200_CARRY(truezoom) K2200_CARRY(fcenter) K2200_CARRY(full) K2200_CARRY(channel2) K2200_CARRY(window2)
+            }
+            break;
+        case DataType::VfdBearingSpec:
+            if constexpr (is_any_of<To, SpecParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(fmin) K2200_CARRY(fmax) K2200_CARRY(overlap) K2200_CARRY(unit)
+                K2200_CARRY(window) avgtype();
+                K2200_CARRY(truezoom) K2200_CARRY(fcenter) K2200_CARRY(channel2) K2200_CARRY(window2)
+            }
+            break;
+        case DataType::Spec2:
+            if constexpr (is_any_of<To, Spec2Params>) {
+                K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(fmin) lowpass();
+                lines();
+                K2200_CARRY(overlap) K2200_CARRY(unit) K2200_CARRY(window)
+            }
+            break;
+        case DataType::Cepstrum:
+            if constexpr (is_any_of<To, CepstrumParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(fmin) lowpass();
+                lines();
+                K2200_CARRY(overlap) K2200_CARRY(unit) K2200_CARRY(window)
+            }
+            break;
+        case DataType::Speed:
+            if constexpr (is_any_of<To, SpeedParams>) {
+                K2200_CARRY(avgnum) avgtype();
+            }
+            break;
+        case DataType::Dc:
+            if constexpr (is_any_of<To, DcParams>) {
+                K2200_CARRY(channel) K2200_CARRY(unit) K2200_CARRY(avgnum) avgtype();
+            }
+            break;
+        case DataType::TolmTime:
+        case DataType::TolmDemodTime:
+            if constexpr (is_any_of<To, TolmTimeParams>) {
+                K2200_CARRY(channel) K2200_CARRY(tolmfs) samples();
+                K2200_CARRY(unit)
+                if (c.to == DataType::TolmTime) K2200_CARRY(fmin)
+            }
+            break;
+        case DataType::Tolm2:
+            if constexpr (is_any_of<To, Tolm2Params>) {
+                K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(tolmfs) K2200_CARRY(fmin) samples();
+                K2200_CARRY(unit)
+            }
+            break;
+        case DataType::Orders:
+            if constexpr (is_any_of<To, OrdersCellParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(unit) K2200_CARRY(orders) avgtype();
+                K2200_CARRY(resolution)
+            }
+            break;
+        case DataType::FilteredOrbit:
+            if constexpr (is_any_of<To, FilteredOrbitParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(unit) K2200_CARRY(orders)
+                avgtype();
+                K2200_CARRY(resolution)
+            }
+            break;
+        case DataType::Aps:
+            if constexpr (is_any_of<To, ApsParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(unit) avgtype();
+                K2200_CARRY(frequency) K2200_CARRY(order) K2200_CARRY(resolution)
+            }
+            break;
+        case DataType::PhaseShift:
+            if constexpr (is_any_of<To, PhaseShiftParams>) {
+                K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(avgnum) K2200_CARRY(frequency) K2200_CARRY(order)
+                K2200_CARRY(resolution)
+            }
+            break;
+        case DataType::Fresp:
+            if constexpr (is_any_of<To, FrespParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(channel2) lines();
+                K2200_CARRY(overlap) lowpass();
+                K2200_CARRY(result) K2200_CARRY(window) K2200_CARRY(window2)
+            }
+            break;
+        case DataType::DemodWideband:
+            if constexpr (is_any_of<To, DemodWidebandParams>) {
+                K2200_CARRY(demodfmin) K2200_CARRY(demodfmax) K2200_CARRY(detect) K2200_CARRY(channel) samples();
+                K2200_CARRY(avgnum) avgtype();
+            }
+            break;
+        case DataType::DemodSpec:
+            if constexpr (is_any_of<To, DemodSpecParams>) {
+                K2200_CARRY(demodfmin) K2200_CARRY(demodfmax) K2200_CARRY(channel) lines();
+                K2200_CARRY(window) K2200_CARRY(avgnum) avgtype();
+                if constexpr (std::is_same_v<To, DemodSpecParams> && std::is_same_v<From, DemodSpecParams>) {
+                to.fmin = from.fmin;
+                to.fmax = from.fmax;
+                }
+            }
+            break;
+        case DataType::DemodTime:
+            if constexpr (is_any_of<To, DemodTimeParams>) {
+                K2200_CARRY(demodfmin) K2200_CARRY(demodfmax) K2200_CARRY(channel) samples();
+            }
+            break;
         case DataType::CenterLine:
-            K2200_CARRY(channel) K2200_CARRY(channel2) unit_from_list();
+            if constexpr (is_any_of<To, CenterLineParams>) {
+                K2200_CARRY(channel) K2200_CARRY(channel2) unit_from_list();
+            }
             break;
         case DataType::OctaveSpectrum:
-            K2200_CARRY(channel) K2200_CARRY(octresolution) K2200_CARRY(octrange) avgtype();
-            K2200_CARRY(avgnum) K2200_CARRY(unit)
+            if constexpr (is_any_of<To, OctaveParams>) {
+                K2200_CARRY(channel) K2200_CARRY(octresolution) K2200_CARRY(octrange) avgtype();
+                K2200_CARRY(avgnum) K2200_CARRY(unit)
+            }
             break;
         case DataType::SoundLevel:
-            K2200_CARRY(avgnum)
-            if constexpr (std::is_base_of_v<OctaveFields, To> && std::is_base_of_v<OctaveFields, From>)
+            if constexpr (is_any_of<To, SoundLevelParams>) {
+                K2200_CARRY(avgnum)
+                if constexpr (std::is_base_of_v<OctaveFields, To> && std::is_base_of_v<OctaveFields, From>)
                 static_cast<OctaveFields&>(to) = static_cast<const OctaveFields&>(from);
+            }
             break;
-        case DataType::EqSoundLevel: K2200_CARRY(avgnum) K2200_CARRY(time) break;
+        case DataType::EqSoundLevel:
+            if constexpr (is_any_of<To, EqSoundLevelParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(time)
+            }
+            break;
         case DataType::Korim:
-            K2200_CARRY(channel)
-            if constexpr (std::is_same_v<To, KorimParams> && std::is_same_v<From, KorimParams>) to = from;
+            if constexpr (is_any_of<To, KorimParams>) {
+                K2200_CARRY(channel)
+                if constexpr (std::is_same_v<To, KorimParams> && std::is_same_v<From, KorimParams>) to = from;
+            }
             break;
-        case DataType::OrderSpectrum: K2200_CARRY(avgnum) K2200_CARRY(unit) avgtype(); break;
+        case DataType::OrderSpectrum:
+            if constexpr (is_any_of<To, OrderSpectrumParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(unit) avgtype();
+            }
+            break;
         case DataType::Mcsa:
-            if constexpr (std::is_same_v<To, McsaParams> && std::is_same_v<From, McsaParams>) to = from;
+            if constexpr (is_any_of<To, McsaParams>) {
+                if constexpr (std::is_same_v<To, McsaParams> && std::is_same_v<From, McsaParams>) to = from;
+            }
             break;
         case DataType::TolmSpec:
         case DataType::TolmDemodSpec:
-            K2200_CARRY(channel) K2200_CARRY(tolmfs) K2200_CARRY(fmin) lines();
-            K2200_CARRY(unit) K2200_CARRY(overlap) K2200_CARRY(window) avgtype();
-            K2200_CARRY(avgnum)
+            if constexpr (is_any_of<To, TolmSpecParams>) {
+                K2200_CARRY(channel) K2200_CARRY(tolmfs) K2200_CARRY(fmin) lines();
+                K2200_CARRY(unit) K2200_CARRY(overlap) K2200_CARRY(window) avgtype();
+                K2200_CARRY(avgnum)
+            }
             break;
         case DataType::TolmOverall:
         case DataType::TolmDemodOverall:
-            K2200_CARRY(channel) K2200_CARRY(tolmfs) K2200_CARRY(fmin) samples();
-            K2200_CARRY(unit) K2200_CARRY(detect) avgtype();
-            K2200_CARRY(avgnum)
+            if constexpr (is_any_of<To, TolmOverallParams>) {
+                K2200_CARRY(channel) K2200_CARRY(tolmfs) K2200_CARRY(fmin) samples();
+                K2200_CARRY(unit) K2200_CARRY(detect) avgtype();
+                K2200_CARRY(avgnum)
+            }
             break;
-        case DataType::VexelPoint: K2200_CARRY(channel) break;
+        case DataType::VexelPoint:
+            if constexpr (is_any_of<To, VexelPointParams>) {
+                K2200_CARRY(channel)
+            }
+            break;
         case DataType::VfdBearing:
-            K2200_CARRY(fmin) K2200_CARRY(fmax) K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(unit)
-            avgtype();
+            if constexpr (is_any_of<To, VfdBearingParams>) {
+                K2200_CARRY(fmin) K2200_CARRY(fmax) K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(unit)
+                avgtype();
+            }
             break;
         case DataType::OrderTime:
-            K2200_CARRY(channel) K2200_CARRY(unit) K2200_CARRY(resolution) K2200_CARRY(frequency)
+            if constexpr (is_any_of<To, OrderTimeParams>) {
+                K2200_CARRY(channel) K2200_CARRY(unit) K2200_CARRY(resolution) K2200_CARRY(frequency)
+            }
             break;
-        case DataType::OrderAnalyzer: K2200_CARRY(channel) K2200_CARRY(resolution) K2200_CARRY(frequency) break;
+        case DataType::OrderAnalyzer:
+            if constexpr (is_any_of<To, OrderAnalyzerParams>) {
+                K2200_CARRY(channel) K2200_CARRY(resolution) K2200_CARRY(frequency)
+            }
+            break;
         default: break;  // 18, 25, 30, 31: defaults only
     }
     // The common tail.
