@@ -1,6 +1,7 @@
 // A cell's change of type: the new type's default group, then what the old
 // and the new type share carried over, some settings converted; and the
 // setters of single settings.
+#include <optional>
 #include <type_traits>
 
 #include "core/cells/DataCellTypeParam.h"
@@ -45,39 +46,107 @@ struct CarryContext {
     int32_t unitSystem;
 };
 
+template <class T, class... Ts>
+constexpr bool is_any_of = (std::is_same_v<T, Ts> || ...);
+
+// The field `name` of the old member when it has one of type F, else null.
+// One getter per field name and type, shared by every new member: the old
+// member is visited once per carried field instead of once per pair of members.
+#define K2200_OLD_FIELD(name)                                                                    \
+    template <class F>                                                                           \
+    const F* old_##name(const CellMember& m) {                                                   \
+        return std::visit(                                                                       \
+            [](const auto& f) -> const F* {                                                      \
+                if constexpr (requires { f.name; }) {                                            \
+                    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(f.name)>, F>) return &f.name; \
+                }                                                                                \
+                return nullptr;                                                                  \
+            },                                                                                   \
+            m);                                                                                  \
+    }
+K2200_OLD_FIELD(avgnum)
+K2200_OLD_FIELD(channel)
+K2200_OLD_FIELD(channel2)
+K2200_OLD_FIELD(demodfmax)
+K2200_OLD_FIELD(demodfmin)
+K2200_OLD_FIELD(detect)
+K2200_OLD_FIELD(fcenter)
+K2200_OLD_FIELD(fmax)
+K2200_OLD_FIELD(fmin)
+K2200_OLD_FIELD(frequency)
+K2200_OLD_FIELD(fs)
+K2200_OLD_FIELD(full)
+K2200_OLD_FIELD(lines)
+K2200_OLD_FIELD(octrange)
+K2200_OLD_FIELD(octresolution)
+K2200_OLD_FIELD(order)
+K2200_OLD_FIELD(orders)
+K2200_OLD_FIELD(overlap)
+K2200_OLD_FIELD(resolution)
+K2200_OLD_FIELD(result)
+K2200_OLD_FIELD(samples)
+K2200_OLD_FIELD(time)
+K2200_OLD_FIELD(tolmfs)
+K2200_OLD_FIELD(trigcontrol)
+K2200_OLD_FIELD(truezoom)
+K2200_OLD_FIELD(unit)
+K2200_OLD_FIELD(window)
+K2200_OLD_FIELD(window2)
+#undef K2200_OLD_FIELD
+
+// The old member's averaging type as its code, whatever its enumeration.
+std::optional<int> old_avgtype(const CellMember& m) {
+    return std::visit(
+        [](const auto& f) -> std::optional<int> {
+            if constexpr (requires { f.avgtype; }) return static_cast<int>(f.avgtype);
+            return std::nullopt;
+        },
+        m);
+}
+
+const OctaveFields* old_octave_fields(const CellMember& m) {
+    return std::visit(
+        [](const auto& f) -> const OctaveFields* {
+            if constexpr (std::is_base_of_v<OctaveFields, std::remove_cvref_t<decltype(f)>>) return &f;
+            return nullptr;
+        },
+        m);
+}
+
 // The carried fields of each new type (by the field names of the members;
-// a field that either member lacks is not carried).
-template <class To, class From>
-void carry(To& to, const From& from, const CarryContext& c) {
-#define K2200_CARRY(name)                                                    \
-    if constexpr (requires { to.name = from.name; }) {                       \
-        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(to.name)>, \
-                                     std::remove_cvref_t<decltype(from.name)>>) \
-            to.name = from.name;                                             \
+// a field that either member lacks, or holds with another type, is not
+// carried). The new member is always its type's default member, so each case
+// is compiled only for that member.
+template <class To>
+void carry(To& to, const CellMember& from, const CarryContext& c) {
+#define K2200_CARRY(name)                                                     \
+    if constexpr (requires { to.name; }) {                                    \
+        if (const auto* old = old_##name<std::remove_cvref_t<decltype(to.name)>>(from)) to.name = *old; \
     }
     // The upper band edge raised to the standard list.
     auto lowpass = [&] {
-        if constexpr (requires { to.fmax; from.fmax; }) to.fmax = round_up_fmax(from.fmax);
+        if constexpr (requires { to.fmax; })
+            if (const float* f = old_fmax<float>(from)) to.fmax = round_up_fmax(*f);
     };
     // Lines copied, or made from samples.
     auto lines = [&] {
         if constexpr (requires { to.lines; }) {
-            if constexpr (requires { from.lines; }) {
-                to.lines = from.lines;
-            } else if constexpr (requires { from.samples; }) {
+            if (const int32_t* l = old_lines<int32_t>(from)) {
+                to.lines = *l;
+            } else if (const int32_t* s = old_samples<int32_t>(from)) {
                 uint32_t l, fs;
-                if (from.samples > 0 && range_step_for_fs(from.samples, l, fs)) to.lines = static_cast<int32_t>(l);
+                if (*s > 0 && range_step_for_fs(*s, l, fs)) to.lines = static_cast<int32_t>(l);
             }
         }
     };
     // Samples copied, or made from lines.
     auto samples = [&] {
         if constexpr (requires { to.samples; }) {
-            if constexpr (requires { from.samples; }) {
-                to.samples = from.samples;
-            } else if constexpr (requires { from.lines; }) {
-                uint32_t l, fs;
-                next_range_step(from.lines, l, fs);
+            if (const int32_t* s = old_samples<int32_t>(from)) {
+                to.samples = *s;
+            } else if (const int32_t* l = old_lines<int32_t>(from)) {
+                uint32_t lines, fs;
+                next_range_step(*l, lines, fs);
                 to.samples = static_cast<int32_t>(fs);
             }
         }
@@ -85,8 +154,10 @@ void carry(To& to, const From& from, const CarryContext& c) {
     // Averaging types: copied, mapped to the basic set out of a spectrum and
     // back into one.
     auto avgtype = [&] {
-        if constexpr (requires { to.avgtype; from.avgtype; }) {
-            int code = static_cast<int>(from.avgtype);
+        if constexpr (requires { to.avgtype; }) {
+            const std::optional<int> old = old_avgtype(from);
+            if (!old) return;
+            int code = *old;
             if (is_spectrum(c.from) && !is_spectrum(c.to)) code = to_basic_avg_type(code);
             else if (!is_spectrum(c.from) && is_spectrum(c.to)) code = to_avg_kind(code);
             to.avgtype = static_cast<std::remove_cvref_t<decltype(to.avgtype)>>(code);
@@ -98,131 +169,208 @@ void carry(To& to, const From& from, const CarryContext& c) {
 
     switch (c.to) {
         case DataType::Wideband:
-            K2200_CARRY(detect) K2200_CARRY(avgnum) K2200_CARRY(fmin) K2200_CARRY(fmax) K2200_CARRY(unit)
-            K2200_CARRY(trigcontrol)
+            if constexpr (is_any_of<To, WidebandParams>) {
+                K2200_CARRY(detect) K2200_CARRY(avgnum) K2200_CARRY(fmin) K2200_CARRY(fmax) K2200_CARRY(unit)
+                K2200_CARRY(trigcontrol)
+            }
             break;
         case DataType::Time:
-            K2200_CARRY(avgnum) K2200_CARRY(fmin) K2200_CARRY(fmax) K2200_CARRY(unit) K2200_CARRY(trigcontrol)
+            if constexpr (is_any_of<To, TimeParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(fmin) K2200_CARRY(fmax) K2200_CARRY(unit) K2200_CARRY(trigcontrol)
+            }
             break;
         case DataType::Orbit:
         case DataType::Smax:
         case DataType::ComplexSmax:
-            K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(fmax) K2200_CARRY(fmin)
-            samples();
-            K2200_CARRY(trigcontrol)
-            unit_from_list();
-            if (c.to != DataType::Orbit) avgtype();
-            break;
-        case DataType::Spec:
-            K2200_CARRY(avgnum) K2200_CARRY(fmin) lowpass();
-            lines();
-            K2200_CARRY(overlap) K2200_CARRY(unit) K2200_CARRY(window) avgtype();
-            K2200_CARRY(truezoom) K2200_CARRY(fcenter) K2200_CARRY(full) K2200_CARRY(channel2) K2200_CARRY(window2)
-            break;
-        case DataType::VfdBearingSpec:
-            K2200_CARRY(avgnum) K2200_CARRY(fmin) K2200_CARRY(fmax) K2200_CARRY(overlap) K2200_CARRY(unit)
-            K2200_CARRY(window) avgtype();
-            K2200_CARRY(truezoom) K2200_CARRY(fcenter) K2200_CARRY(channel2) K2200_CARRY(window2)
-            break;
-        case DataType::Spec2:
-            K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(fmin) lowpass();
-            lines();
-            K2200_CARRY(overlap) K2200_CARRY(unit) K2200_CARRY(window)
-            break;
-        case DataType::Cepstrum:
-            K2200_CARRY(avgnum) K2200_CARRY(fmin) lowpass();
-            lines();
-            K2200_CARRY(overlap) K2200_CARRY(unit) K2200_CARRY(window)
-            break;
-        case DataType::Speed: K2200_CARRY(avgnum) avgtype(); break;
-        case DataType::Dc: K2200_CARRY(channel) K2200_CARRY(unit) K2200_CARRY(avgnum) avgtype(); break;
-        case DataType::TolmTime:
-        case DataType::TolmDemodTime:
-            K2200_CARRY(channel) K2200_CARRY(tolmfs) samples();
-            K2200_CARRY(unit)
-            if (c.to == DataType::TolmTime) K2200_CARRY(fmin)
-            break;
-        case DataType::Tolm2:
-            K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(tolmfs) K2200_CARRY(fmin) samples();
-            K2200_CARRY(unit)
-            break;
-        case DataType::Orders:
-            K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(unit) K2200_CARRY(orders) avgtype();
-            K2200_CARRY(resolution)
-            break;
-        case DataType::FilteredOrbit:
-            K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(unit) K2200_CARRY(orders)
-            avgtype();
-            K2200_CARRY(resolution)
-            break;
-        case DataType::Aps:
-            K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(unit) avgtype();
-            K2200_CARRY(frequency) K2200_CARRY(order) K2200_CARRY(resolution)
-            break;
-        case DataType::PhaseShift:
-            K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(avgnum) K2200_CARRY(frequency) K2200_CARRY(order)
-            K2200_CARRY(resolution)
-            break;
-        case DataType::Fresp:
-            K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(channel2) lines();
-            K2200_CARRY(overlap) lowpass();
-            K2200_CARRY(result) K2200_CARRY(window) K2200_CARRY(window2)
-            break;
-        case DataType::DemodWideband:
-            K2200_CARRY(demodfmin) K2200_CARRY(demodfmax) K2200_CARRY(detect) K2200_CARRY(channel) samples();
-            K2200_CARRY(avgnum) avgtype();
-            break;
-        case DataType::DemodSpec:
-            K2200_CARRY(demodfmin) K2200_CARRY(demodfmax) K2200_CARRY(channel) lines();
-            K2200_CARRY(window) K2200_CARRY(avgnum) avgtype();
-            if constexpr (std::is_same_v<To, DemodSpecParams> && std::is_same_v<From, DemodSpecParams>) {
-                to.fmin = from.fmin;
-                to.fmax = from.fmax;
+            if constexpr (is_any_of<To, OrbitParams, SmaxParams, ComplexSmaxParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(fmax) K2200_CARRY(fmin)
+                samples();
+                K2200_CARRY(trigcontrol)
+                unit_from_list();
+                if (c.to != DataType::Orbit) avgtype();
             }
             break;
-        case DataType::DemodTime: K2200_CARRY(demodfmin) K2200_CARRY(demodfmax) K2200_CARRY(channel) samples(); break;
+        case DataType::Spec:
+            if constexpr (is_any_of<To, SpecParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(fmin) lowpass();
+                lines();
+                K2200_CARRY(overlap) K2200_CARRY(unit) K2200_CARRY(window) avgtype();
+                K2200_CARRY(truezoom) K2200_CARRY(fcenter) K2200_CARRY(full) K2200_CARRY(channel2) K2200_CARRY(window2)
+            }
+            break;
+        case DataType::VfdBearingSpec:
+            if constexpr (is_any_of<To, SpecParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(fmin) K2200_CARRY(fmax) K2200_CARRY(overlap) K2200_CARRY(unit)
+                K2200_CARRY(window) avgtype();
+                K2200_CARRY(truezoom) K2200_CARRY(fcenter) K2200_CARRY(channel2) K2200_CARRY(window2)
+            }
+            break;
+        case DataType::Spec2:
+            if constexpr (is_any_of<To, Spec2Params>) {
+                K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(fmin) lowpass();
+                lines();
+                K2200_CARRY(overlap) K2200_CARRY(unit) K2200_CARRY(window)
+            }
+            break;
+        case DataType::Cepstrum:
+            if constexpr (is_any_of<To, CepstrumParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(fmin) lowpass();
+                lines();
+                K2200_CARRY(overlap) K2200_CARRY(unit) K2200_CARRY(window)
+            }
+            break;
+        case DataType::Speed:
+            if constexpr (is_any_of<To, SpeedParams>) {
+                K2200_CARRY(avgnum) avgtype();
+            }
+            break;
+        case DataType::Dc:
+            if constexpr (is_any_of<To, DcParams>) {
+                K2200_CARRY(channel) K2200_CARRY(unit) K2200_CARRY(avgnum) avgtype();
+            }
+            break;
+        case DataType::TolmTime:
+        case DataType::TolmDemodTime:
+            if constexpr (is_any_of<To, TolmTimeParams>) {
+                K2200_CARRY(channel) K2200_CARRY(tolmfs) samples();
+                K2200_CARRY(unit)
+                if (c.to == DataType::TolmTime) K2200_CARRY(fmin)
+            }
+            break;
+        case DataType::Tolm2:
+            if constexpr (is_any_of<To, Tolm2Params>) {
+                K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(tolmfs) K2200_CARRY(fmin) samples();
+                K2200_CARRY(unit)
+            }
+            break;
+        case DataType::Orders:
+            if constexpr (is_any_of<To, OrdersCellParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(unit) K2200_CARRY(orders) avgtype();
+                K2200_CARRY(resolution)
+            }
+            break;
+        case DataType::FilteredOrbit:
+            if constexpr (is_any_of<To, FilteredOrbitParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(unit) K2200_CARRY(orders)
+                avgtype();
+                K2200_CARRY(resolution)
+            }
+            break;
+        case DataType::Aps:
+            if constexpr (is_any_of<To, ApsParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(unit) avgtype();
+                K2200_CARRY(frequency) K2200_CARRY(order) K2200_CARRY(resolution)
+            }
+            break;
+        case DataType::PhaseShift:
+            if constexpr (is_any_of<To, PhaseShiftParams>) {
+                K2200_CARRY(channel) K2200_CARRY(channel2) K2200_CARRY(avgnum) K2200_CARRY(frequency) K2200_CARRY(order)
+                K2200_CARRY(resolution)
+            }
+            break;
+        case DataType::Fresp:
+            if constexpr (is_any_of<To, FrespParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(channel2) lines();
+                K2200_CARRY(overlap) lowpass();
+                K2200_CARRY(result) K2200_CARRY(window) K2200_CARRY(window2)
+            }
+            break;
+        case DataType::DemodWideband:
+            if constexpr (is_any_of<To, DemodWidebandParams>) {
+                K2200_CARRY(demodfmin) K2200_CARRY(demodfmax) K2200_CARRY(detect) K2200_CARRY(channel) samples();
+                K2200_CARRY(avgnum) avgtype();
+            }
+            break;
+        case DataType::DemodSpec:
+            if constexpr (is_any_of<To, DemodSpecParams>) {
+                K2200_CARRY(demodfmin) K2200_CARRY(demodfmax) K2200_CARRY(channel) lines();
+                K2200_CARRY(window) K2200_CARRY(avgnum) avgtype();
+                if (const auto* f = std::get_if<DemodSpecParams>(&from)) {
+                    to.fmin = f->fmin;
+                    to.fmax = f->fmax;
+                }
+            }
+            break;
+        case DataType::DemodTime:
+            if constexpr (is_any_of<To, DemodTimeParams>) {
+                K2200_CARRY(demodfmin) K2200_CARRY(demodfmax) K2200_CARRY(channel) samples();
+            }
+            break;
         case DataType::CenterLine:
-            K2200_CARRY(channel) K2200_CARRY(channel2) unit_from_list();
+            if constexpr (is_any_of<To, CenterLineParams>) {
+                K2200_CARRY(channel) K2200_CARRY(channel2) unit_from_list();
+            }
             break;
         case DataType::OctaveSpectrum:
-            K2200_CARRY(channel) K2200_CARRY(octresolution) K2200_CARRY(octrange) avgtype();
-            K2200_CARRY(avgnum) K2200_CARRY(unit)
+            if constexpr (is_any_of<To, OctaveParams>) {
+                K2200_CARRY(channel) K2200_CARRY(octresolution) K2200_CARRY(octrange) avgtype();
+                K2200_CARRY(avgnum) K2200_CARRY(unit)
+            }
             break;
         case DataType::SoundLevel:
-            K2200_CARRY(avgnum)
-            if constexpr (std::is_base_of_v<OctaveFields, To> && std::is_base_of_v<OctaveFields, From>)
-                static_cast<OctaveFields&>(to) = static_cast<const OctaveFields&>(from);
+            if constexpr (is_any_of<To, SoundLevelParams>) {
+                K2200_CARRY(avgnum)
+                if (const OctaveFields* f = old_octave_fields(from)) static_cast<OctaveFields&>(to) = *f;
+            }
             break;
-        case DataType::EqSoundLevel: K2200_CARRY(avgnum) K2200_CARRY(time) break;
+        case DataType::EqSoundLevel:
+            if constexpr (is_any_of<To, EqSoundLevelParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(time)
+            }
+            break;
         case DataType::Korim:
-            K2200_CARRY(channel)
-            if constexpr (std::is_same_v<To, KorimParams> && std::is_same_v<From, KorimParams>) to = from;
+            if constexpr (is_any_of<To, KorimParams>) {
+                K2200_CARRY(channel)
+                if (const auto* f = std::get_if<KorimParams>(&from)) to = *f;
+            }
             break;
-        case DataType::OrderSpectrum: K2200_CARRY(avgnum) K2200_CARRY(unit) avgtype(); break;
+        case DataType::OrderSpectrum:
+            if constexpr (is_any_of<To, OrderSpectrumParams>) {
+                K2200_CARRY(avgnum) K2200_CARRY(unit) avgtype();
+            }
+            break;
         case DataType::Mcsa:
-            if constexpr (std::is_same_v<To, McsaParams> && std::is_same_v<From, McsaParams>) to = from;
+            if constexpr (is_any_of<To, McsaParams>) {
+                if (const auto* f = std::get_if<McsaParams>(&from)) to = *f;
+            }
             break;
         case DataType::TolmSpec:
         case DataType::TolmDemodSpec:
-            K2200_CARRY(channel) K2200_CARRY(tolmfs) K2200_CARRY(fmin) lines();
-            K2200_CARRY(unit) K2200_CARRY(overlap) K2200_CARRY(window) avgtype();
-            K2200_CARRY(avgnum)
+            if constexpr (is_any_of<To, TolmSpecParams>) {
+                K2200_CARRY(channel) K2200_CARRY(tolmfs) K2200_CARRY(fmin) lines();
+                K2200_CARRY(unit) K2200_CARRY(overlap) K2200_CARRY(window) avgtype();
+                K2200_CARRY(avgnum)
+            }
             break;
         case DataType::TolmOverall:
         case DataType::TolmDemodOverall:
-            K2200_CARRY(channel) K2200_CARRY(tolmfs) K2200_CARRY(fmin) samples();
-            K2200_CARRY(unit) K2200_CARRY(detect) avgtype();
-            K2200_CARRY(avgnum)
+            if constexpr (is_any_of<To, TolmOverallParams>) {
+                K2200_CARRY(channel) K2200_CARRY(tolmfs) K2200_CARRY(fmin) samples();
+                K2200_CARRY(unit) K2200_CARRY(detect) avgtype();
+                K2200_CARRY(avgnum)
+            }
             break;
-        case DataType::VexelPoint: K2200_CARRY(channel) break;
+        case DataType::VexelPoint:
+            if constexpr (is_any_of<To, VexelPointParams>) {
+                K2200_CARRY(channel)
+            }
+            break;
         case DataType::VfdBearing:
-            K2200_CARRY(fmin) K2200_CARRY(fmax) K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(unit)
-            avgtype();
+            if constexpr (is_any_of<To, VfdBearingParams>) {
+                K2200_CARRY(fmin) K2200_CARRY(fmax) K2200_CARRY(avgnum) K2200_CARRY(channel) K2200_CARRY(unit)
+                avgtype();
+            }
             break;
         case DataType::OrderTime:
-            K2200_CARRY(channel) K2200_CARRY(unit) K2200_CARRY(resolution) K2200_CARRY(frequency)
+            if constexpr (is_any_of<To, OrderTimeParams>) {
+                K2200_CARRY(channel) K2200_CARRY(unit) K2200_CARRY(resolution) K2200_CARRY(frequency)
+            }
             break;
-        case DataType::OrderAnalyzer: K2200_CARRY(channel) K2200_CARRY(resolution) K2200_CARRY(frequency) break;
+        case DataType::OrderAnalyzer:
+            if constexpr (is_any_of<To, OrderAnalyzerParams>) {
+                K2200_CARRY(channel) K2200_CARRY(resolution) K2200_CARRY(frequency)
+            }
+            break;
         default: break;  // 18, 25, 30, 31: defaults only
     }
     // The common tail.
@@ -236,7 +384,7 @@ void change_member(DataCellTypeParam& now, const DataCellTypeParam& old, int32_t
     const DataType to = now.GetEffectiveType();
     now.params = default_member(to);
     const CarryContext c{to, old.GetEffectiveType(), unitSystem};
-    std::visit([&c](auto& t, const auto& f) { carry(t, f, c); }, now.params, old.params);
+    std::visit([&](auto& t) { carry(t, old.params, c); }, now.params);
 }
 
 } // namespace
