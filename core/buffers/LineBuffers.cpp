@@ -60,23 +60,14 @@ uint32_t DataBufferSpec::GetRecordBytes(uint32_t count) const {
 
 uint32_t DataBufferSpec::GetMinRecordBytes(uint32_t count) const { return saturate_bytes(8ull * count); }
 
-void DataBufferSpec::ToOldArray(DataBufferOld& a) const {
-    const uint32_t n = ValueCount();
-    a.Resize(n);
-    uint8_t* out = a.GetData();
-    if (!out || a.GetByteSize() < 8ull * n) return;
-    const uint32_t m = std::min(n, allocated);
-    for (uint32_t i = 0; i < n; ++i) plat::store_le(out + 8 * size_t(i), i < m ? spectrum.Get()[i] : 0.0);
-}
+void DataBufferSpec::ToOldArray(DataBufferOld& a) const { doubles_to_old_array(a, spectrum.Get(), ValueCount(), allocated); }
 
 void DataBufferSpec::FromOldArray(const DataBufferOld& a) {
-    const uint32_t n = a.GetCount();
-    const uint8_t* in = a.GetData();
-    if (a.GetByteSize() < 8ull * n || (n > 0 && !in)) return;
+    if (!old_array_holds_doubles(a)) return;
     PointAtLive();
-    header.valueCount = n;
-    Allocate(n);
-    for (uint32_t i = 0; i < n; ++i) spectrum.Get()[i] = plat::load_le<double>(in + 8 * size_t(i));
+    header.valueCount = a.GetCount();
+    Allocate(a.GetCount());
+    doubles_from_old_array(a, spectrum.Get());
 }
 
 void DataBufferSpec::UpdateStatistics() { std::fill(block.begin(), block.begin() + blockLength, 0.0); }

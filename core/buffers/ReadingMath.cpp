@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/buffers/DataBufferOld.h"
 #include "core/records/MeasHeader.h"
 #include "core/sensors/SensorHelpers.h"
 #include "core/streams/Stream.h"
@@ -81,5 +82,23 @@ bool read_doubles(Stream& stream, double* values, uint32_t n) {
 bool write_bytes(Stream& stream, const uint8_t* bytes, uint32_t n) { return n == 0 || stream.Write(bytes, n); }
 
 bool read_bytes(Stream& stream, uint8_t* bytes, uint32_t n) { return n == 0 || stream.Read(bytes, n); }
+
+void doubles_to_old_array(DataBufferOld& a, const double* values, uint32_t n, uint32_t allocated) {
+    a.Resize(n);
+    uint8_t* out = a.GetData();
+    if (!out || a.GetByteSize() < 8ull * n) return;
+    const uint32_t m = std::min(n, allocated);
+    for (uint32_t i = 0; i < n; ++i) plat::store_le(out + 8 * size_t(i), i < m ? values[i] : 0.0);
+}
+
+bool old_array_holds_doubles(const DataBufferOld& a) {
+    const uint32_t n = a.GetCount();
+    return a.GetByteSize() >= 8ull * n && (n == 0 || a.GetData());
+}
+
+void doubles_from_old_array(const DataBufferOld& a, double* values) {
+    const uint8_t* in = a.GetData();
+    for (uint32_t i = 0; i < a.GetCount(); ++i) values[i] = plat::load_le<double>(in + 8 * size_t(i));
+}
 
 } // namespace k2200

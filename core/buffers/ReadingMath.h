@@ -7,6 +7,7 @@
 namespace k2200 {
 
 class Stream;
+class DataBufferOld;
 
 // The frame of two probes mounted at angles a1 and a2 (degrees). Valid when
 // both angles lie in [-360, 360] and |sin(a1 - a2)| >= 0.5; otherwise every
@@ -36,5 +37,14 @@ bool write_doubles(Stream& stream, const double* values, uint32_t n);
 bool read_doubles(Stream& stream, double* values, uint32_t n);
 bool write_bytes(Stream& stream, const uint8_t* bytes, uint32_t n);
 bool read_bytes(Stream& stream, uint8_t* bytes, uint32_t n);
+
+// The legacy array of a buffer that holds one run of doubles: n values, those
+// past what is allocated written as 0.
+void doubles_to_old_array(DataBufferOld& a, const double* values, uint32_t n, uint32_t allocated);
+// True when a legacy array holds the doubles its count promises (an array
+// shorter than its own count is not taken).
+bool old_array_holds_doubles(const DataBufferOld& a);
+// Its values, into an array of at least its count.
+void doubles_from_old_array(const DataBufferOld& a, double* values);
 
 } // namespace k2200

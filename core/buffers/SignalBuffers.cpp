@@ -246,23 +246,14 @@ void DataBufferCeps::Allocate(uint32_t count) {
 
 uint32_t DataBufferCeps::GetRecordBytes(uint32_t count) const { return saturate_bytes(8ull * count); }
 
-void DataBufferCeps::ToOldArray(DataBufferOld& a) const {
-    const uint32_t n = ValueCount();
-    a.Resize(n);
-    uint8_t* out = a.GetData();
-    if (!out || a.GetByteSize() < 8ull * n) return;
-    const uint32_t m = std::min(n, allocated);
-    for (uint32_t i = 0; i < n; ++i) plat::store_le(out + 8 * size_t(i), i < m ? cepstrum.Get()[i] : 0.0);
-}
+void DataBufferCeps::ToOldArray(DataBufferOld& a) const { doubles_to_old_array(a, cepstrum.Get(), ValueCount(), allocated); }
 
 void DataBufferCeps::FromOldArray(const DataBufferOld& a) {
-    const uint32_t n = a.GetCount();
-    const uint8_t* in = a.GetData();
-    if (a.GetByteSize() < 8ull * n || (n > 0 && !in)) return;
+    if (!old_array_holds_doubles(a)) return;
     PointAtLive();
-    header.valueCount = n;
-    Allocate(n);
-    for (uint32_t i = 0; i < n; ++i) cepstrum.Get()[i] = plat::load_le<double>(in + 8 * size_t(i));
+    header.valueCount = a.GetCount();
+    Allocate(a.GetCount());
+    doubles_from_old_array(a, cepstrum.Get());
 }
 
 void DataBufferCeps::UpdateStatistics() {
