@@ -6,6 +6,7 @@
 
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/DataCellTypeParam.h"
+#include "core/params/ParamsConditions.h"
 #include "core/sensors/ChannelSettings.h"
 #include "core/sensors/Sensor.h"
 #include "core/sensors/SensorHelpers.h"
@@ -153,7 +154,7 @@ bool DataProcessor::SetupConversions(const k2200::DataBuffer* buf, const SlotVie
         errors.push_back(format1(k2200::texts::Messages.PulsesPerRotationInvalidValue, typeText));
         result = false;
     }
-    if (cell.NeedsSpeed() && !slot.SpeedMultiplierIsOne()) {
+    if (cell.RequiresSpeedMultiplierOne() && !slot.SpeedMultiplierIsOne()) {
         errors.push_back(format1(k2200::texts::Messages.SpeedMultiplierError, typeText));
         result = false;
     }
@@ -165,9 +166,12 @@ bool DataProcessor::SetupConversions(const k2200::DataBuffer* buf, const SlotVie
         errors.push_back(line);
         result = false;
     };
-    // Vibration types integrate (acceleration to velocity or displacement);
-    // no type derives.
-    const bool integrationAllowed = cell.IsAcType();
+    const bool integrationAllowed = cell.IsIntegrationAllowed();
+    const bool derivationAllowed = cell.IsDerivationAllowed();
+    bool fminReported = false;
+    // The conditions the cell was checked under, else the program's.
+    const std::shared_ptr<k2200::ParamsConditions> own = naming ? naming->Conditions() : nullptr;
+    const k2200::ParamsConditions& conditions = own ? *own : k2200::params_conditions();
     for (size_t i = 0; i < acChannels.size(); ++i) {
         if (!target) continue;
         const k2200::Sensor* sensor = slot.GetAcSensor(acChannels[i]);
@@ -177,8 +181,17 @@ bool DataProcessor::SetupConversions(const k2200::DataBuffer* buf, const SlotVie
             continue;
         }
         if (!ConvertAcSensor(*target, *sensor, &acGains[i], &acOffsets[i], &integrations[i], integrationAllowed,
-                             false))
+                             derivationAllowed)) {
             unrelated(sensor->unit, slot.AcPerBoard() * slot.BoardIndex() + acChannels[i] + 1);
+        } else if (integrations[i] >= 1 && !fminReported &&
+                   !cell.IsFminValidForIntegration(conditions, integrations[i])) {
+            // One line for the cell: the band limit is the cell's, not the channel's.
+            char fmin[64];
+            std::snprintf(fmin, sizeof fmin, "%g", cell.GetLowFrequency());
+            errors.push_back(format1(k2200::texts::Messages.UnrelatedUnitsIntegration, fmin));
+            fminReported = true;
+            result = false;
+        }
     }
     for (size_t i = 0; i < dcChannels.size(); ++i) {
         if (!target) continue;
@@ -247,16 +260,11 @@ bool DataProcessor::CheckTriggerKind(const k2200::DataBuffer* buf, const SlotVie
     const k2200::DataCellTypeParam& cell = buf->CellParams();
     const std::string typeText = std::to_string(int(cell.GetEffectiveType()));
     const uint32_t kind = slot.TriggerKind();
-    // Averaging in the time domain (waveforms, orbits) lines readings up on
-    // the trigger; without one it has nothing to align to.
-    const k2200::DataType t = cell.GetEffectiveType();
-    const bool timeDomain = t == k2200::DataType::Time || t == k2200::DataType::Orbit ||
-                            t == k2200::DataType::DemodTime;
-    if (cell.IsAveraged() && timeDomain && kind == 0) {
+    if (cell.IsAveraged() && cell.AveragingNeedsTrigger() && kind == 0) {
         errors.push_back(format1(k2200::texts::Messages.AvgTrigError, typeText));
         return false;
     }
-    if (cell.IsTrigControl() && kind == 1) {
+    if (cell.IsNotAllowedWithExternalTrigger() && kind == 1) {
         errors.push_back(format1(k2200::texts::Messages.ExternalTrigError, typeText));
         return false;
     }
