@@ -7,6 +7,7 @@
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/params/ParamsConditions.h"
+#include "core/params/catalogue/ParamDstDataType.h"
 #include "core/sensors/ChannelSettings.h"
 #include "core/sensors/Sensor.h"
 #include "core/sensors/SensorHelpers.h"
@@ -32,6 +33,15 @@ std::string format1(const std::string& fmt, const std::string& a) {
 }
 
 std::string channel_text(unsigned n) { return std::to_string(n + 1); }
+
+// The name of the cell's measurement type in the messages; the number for a
+// value that names no type.
+std::string measurement_text(const k2200::DataCellTypeParam& cell) {
+    const int32_t type = int32_t(cell.GetEffectiveType());
+    const auto& texts = k2200::data_type_long_texts();
+    if (type >= 0 && size_t(type) < texts.size() && texts[size_t(type)]) return texts[size_t(type)]->Get();
+    return std::to_string(type);
+}
 
 double dc_resistor() {
     const double r = ::InstrumentGlobals::Global().dcInputResistor;
@@ -149,7 +159,7 @@ bool DataProcessor::ConvertDcChannel(const SlotView& slot, const k2200::Unit& ta
 bool DataProcessor::SetupConversions(const k2200::DataBuffer* buf, const SlotView& slot, Errors& errors) {
     const k2200::DataCellTypeParam& cell = buf->CellParams();
     bool result = true;
-    const std::string typeText = std::to_string(int(cell.GetEffectiveType()));
+    const std::string typeText = measurement_text(cell);
     if (!slot.PulsesPerRotationValid()) {
         errors.push_back(format1(k2200::texts::Messages.PulsesPerRotationInvalidValue, typeText));
         result = false;
@@ -258,7 +268,7 @@ bool DataProcessor::CheckSensorAngles(const k2200::DataBuffer* buf, const SlotVi
 
 bool DataProcessor::CheckTriggerKind(const k2200::DataBuffer* buf, const SlotView& slot, Errors& errors) {
     const k2200::DataCellTypeParam& cell = buf->CellParams();
-    const std::string typeText = std::to_string(int(cell.GetEffectiveType()));
+    const std::string typeText = measurement_text(cell);
     const uint32_t kind = slot.TriggerKind();
     if (cell.IsAveraged() && cell.AveragingNeedsTrigger() && kind == 0) {
         errors.push_back(format1(k2200::texts::Messages.AvgTrigError, typeText));

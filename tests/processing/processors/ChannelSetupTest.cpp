@@ -177,7 +177,7 @@ TEST(ChannelSetup, PermissionsOfTheCellOnTheSlot) {
              s.sensors[0].unit = kMms;
              s.sensors[0].sensitivity = 0.0f;
          },
-         4, "is not available for sensor unit", 0},
+         4, "time in g is not available for sensor unit (mm/s-ch1)", 0},
         {"derived on an order analysis",
          [](k2200::DataCellTypeParam& c, FakeSlot& s) {
              c.SetType(k2200::DataType::Orders, 0, true);
@@ -187,7 +187,7 @@ TEST(ChannelSetup, PermissionsOfTheCellOnTheSlot) {
          },
          0, "", -1},
         {"pulses per rotation invalid", [](k2200::DataCellTypeParam&, FakeSlot& s) { s.pulsesValid = false; }, 4,
-         "measurement (2) is not allowed with pulses per rotation invalid value", 0},
+         "measurement (time) is not allowed with pulses per rotation invalid value", 0},
         {"speed multiplier on a waveform", [](k2200::DataCellTypeParam&, FakeSlot& s) { s.multiplierOne = false; },
          0, "", 0},
         {"speed multiplier on an order analysis",
@@ -195,7 +195,7 @@ TEST(ChannelSetup, PermissionsOfTheCellOnTheSlot) {
              c.SetType(k2200::DataType::Orders, 0, true);
              s.multiplierOne = false;
          },
-         4, "measurement (9) is not allowed with speed multiplier not equal 1", 0},
+         4, "measurement (orders) is not allowed with speed multiplier not equal 1", 0},
         {"averaged waveform with an external trigger",
          [](k2200::DataCellTypeParam& c, FakeSlot& s) {
              *c.GetAvgNum() = 4;
@@ -203,7 +203,7 @@ TEST(ChannelSetup, PermissionsOfTheCellOnTheSlot) {
          },
          0, "", 0},
         {"averaged waveform without a trigger", [](k2200::DataCellTypeParam& c, FakeSlot&) { *c.GetAvgNum() = 4; },
-         6, "measurement (2) can be averaged only with trigger", 0},
+         6, "measurement (time) can be averaged only with trigger", 0},
         {"averaged spectrum without a trigger",
          [](k2200::DataCellTypeParam& c, FakeSlot&) {
              c.SetType(k2200::DataType::Spec, 0, true);
@@ -215,13 +215,13 @@ TEST(ChannelSetup, PermissionsOfTheCellOnTheSlot) {
              *c.GetTrigControl() = true;
              s.triggerKind = 1;
          },
-         6, "measurement (2) is not allowed with external trigger", 0},
+         6, "measurement (time) is not allowed with external trigger", 0},
         {"order analysis with an external trigger",
          [](k2200::DataCellTypeParam& c, FakeSlot& s) {
              c.SetType(k2200::DataType::Orders, 0, true);
              s.triggerKind = 1;
          },
-         6, "measurement (9) is not allowed with external trigger", 0},
+         6, "measurement (orders) is not allowed with external trigger", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
