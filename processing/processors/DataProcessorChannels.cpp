@@ -135,11 +135,15 @@ bool DataProcessor::ConvertAcSensor(const k2200::Unit& target, const k2200::Sens
 
 bool DataProcessor::ConvertDcChannel(const SlotView& slot, const k2200::Unit& target,
                                      const k2200::ChannelSettings& dc, double* gain, double* offset) const {
+    return ConvertDcValue(slot, target, dc.unit, gain, offset, dc.sensitivity, dc.offset);
+}
+
+bool DataProcessor::ConvertDcValue(const SlotView& slot, const k2200::Unit& target, const k2200::Unit& from,
+                                   double* gain, double* offset, double sensitivity, double dcOffset) const {
     double g = 1.0, h = 0.0;
-    if (dc.sensitivity != 0.0f && k2200::get_conversion(dc.unit, target, g, h)) {
-        const double s = dc.sensitivity;
-        *gain = g / s;
-        *offset = h - double(dc.offset) * g / s;
+    if (sensitivity != 0.0 && k2200::get_conversion(from, target, g, h)) {
+        *gain = g / sensitivity;
+        *offset = h - dcOffset * g / sensitivity;
         if (slot.DcInMilliampere()) *gain /= dc_resistor();
         return true;
     }

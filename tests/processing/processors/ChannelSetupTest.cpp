@@ -273,3 +273,46 @@ TEST(ChannelSetup, IntegrationBandLimitIsReportedOncePerCell) {
 }
 
 } // namespace
+
+namespace {
+
+// A DC input's reading to the cell's unit: through the description's unit
+// and sensitivity, else as millivolts; the channel form gives the same.
+TEST(ChannelSetup, DcValueConversions) {
+    testsupport::SettingsScope scope;
+    const k2200::Unit kV{k2200::kUnitVolt, k2200::kNoPrefix};
+    const k2200::Unit kCelsius{k2200::kUnitCelsius, k2200::kNoPrefix};
+    struct Case {
+        const char* name;
+        k2200::Unit from, target;
+        double sensitivity, offset;
+        bool ok;
+        double gain, shift;
+    } cases[] = {
+        {"same unit", kV, kV, 2.0, 1.0, true, 0.5, -0.5},
+        {"prefix", kV, kMv, 2.0, 1.0, true, 500.0, -500.0},
+        {"no sensitivity: millivolts", kV, kMv, 0.0, 1.0, true, 1.0, 0.0},
+        {"unrelated unit: millivolts", kCelsius, kV, 2.0, 1.0, true, 0.001, 0.0},
+        {"nothing converts", kV, kCelsius, 2.0, 1.0, false, 0.0, 0.0},
+    };
+    FakeSlot slot;
+    BlockProcessor p;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double gain = 0, shift = 0;
+        ASSERT_EQ(p.ConvertDcValue(slot, c.target, c.from, &gain, &shift, c.sensitivity, c.offset), c.ok);
+        if (!c.ok) continue;
+        EXPECT_NEAR(gain, c.gain, 1e-12);
+        EXPECT_NEAR(shift, c.shift, 1e-9);
+        k2200::ChannelSettings dc;
+        dc.unit = c.from;
+        dc.sensitivity = float(c.sensitivity);
+        dc.offset = float(c.offset);
+        double gain2 = 0, shift2 = 0;
+        ASSERT_TRUE(p.ConvertDcChannel(slot, c.target, dc, &gain2, &shift2));
+        EXPECT_DOUBLE_EQ(gain2, gain);
+        EXPECT_DOUBLE_EQ(shift2, shift);
+    }
+}
+
+} // namespace
