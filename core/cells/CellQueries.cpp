@@ -969,6 +969,26 @@ bool DataCellTypeParam::IsAveraged() const {
     return !((t == 2 || t == 3) && IsTrigControl());
 }
 
+bool DataCellTypeParam::IsIntegrationAllowed() const {
+    return data_type_allows_derived_quantities(num(GetEffectiveType()));
+}
+
+bool DataCellTypeParam::IsDerivationAllowed() const { return data_type_is_order_related(num(GetEffectiveType())); }
+
+bool DataCellTypeParam::IsFminValidForIntegration(const ParamsConditions& conditions, int32_t steps) const {
+    const float* fmin = GetFmin();
+    if (!fmin) return true;
+    if (steps == 1) return *fmin >= conditions.integratedFminMin1;
+    if (steps == 2) return *fmin >= conditions.integratedFminMin2;
+    return true;
+}
+
+bool DataCellTypeParam::AveragingNeedsTrigger() const { return one_of(num(GetEffectiveType()), {2, 3, 14}); }
+
+bool DataCellTypeParam::IsNotAllowedWithExternalTrigger() const { return UsesSpeed() || IsTrigControl(); }
+
+bool DataCellTypeParam::RequiresSpeedMultiplierOne() const { return NeedsSpeed(); }
+
 bool DataCellTypeParam::CanAverage() const {
     if (IsManualEntry()) return false;
     const int32_t t = num(GetEffectiveType());

@@ -373,6 +373,27 @@ public:
     bool McsaVoltageUnset() const;
     bool IsOrderSpectrumOrAnalyzer() const;  // raw
 
+    // ---- what a processor may do with its channels ----
+    // A sensor's quantity may be integrated into the cell's (acceleration to
+    // velocity or displacement): the types whose unit may be a derived quantity.
+    bool IsIntegrationAllowed() const;
+    // A sensor's quantity may be differentiated into the cell's: the
+    // order-related types.
+    bool IsDerivationAllowed() const;
+    // Integrating `steps` times needs a lower band limit at or above the
+    // conditions' bound for that order (below it the integral drifts); a type
+    // without a lower limit, or other step counts, always pass.
+    bool IsFminValidForIntegration(const ParamsConditions& conditions, int32_t steps) const;
+    // Averages lined up in the time domain (waveforms, orbits): without a
+    // trigger they have nothing to align to.
+    bool AveragingNeedsTrigger() const;
+    // An external trigger takes over the tacho input, so the types that read
+    // speed pulses (speed, tracked orders, sampling by revolutions) cannot run.
+    bool IsNotAllowedWithExternalTrigger() const;
+    // The tracked-order types take their phase from the tacho pulses of the
+    // measured shaft: a speed multiplier would place the orders wrongly.
+    bool RequiresSpeedMultiplierOne() const;
+
     // ---- channels ----
     std::vector<uint8_t> GetAcChannels() const;
     std::vector<uint8_t> GetDcChannels() const;

@@ -195,6 +195,10 @@ public:
                                 double* offset, int* steps, bool integrationAllowed, bool derivationAllowed);
     bool ConvertDcChannel(const SlotView& slot, const k2200::Unit& target, const k2200::ChannelSettings& dc,
                           double* gain, double* offset) const;
+    // As ConvertDcChannel with the description's unit, sensitivity and offset
+    // given one by one.
+    bool ConvertDcValue(const SlotView& slot, const k2200::Unit& target, const k2200::Unit& from, double* gain,
+                        double* offset, double sensitivity, double dcOffset) const;
 
 protected:
     // ---- what the types supply ----

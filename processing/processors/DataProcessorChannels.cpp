@@ -6,6 +6,8 @@
 
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/DataCellTypeParam.h"
+#include "core/params/ParamsConditions.h"
+#include "core/params/catalogue/ParamDstDataType.h"
 #include "core/sensors/ChannelSettings.h"
 #include "core/sensors/Sensor.h"
 #include "core/sensors/SensorHelpers.h"
@@ -31,6 +33,15 @@ std::string format1(const std::string& fmt, const std::string& a) {
 }
 
 std::string channel_text(unsigned n) { return std::to_string(n + 1); }
+
+// The name of the cell's measurement type in the messages; the number for a
+// value that names no type.
+std::string measurement_text(const k2200::DataCellTypeParam& cell) {
+    const int32_t type = int32_t(cell.GetEffectiveType());
+    const auto& texts = k2200::data_type_long_texts();
+    if (type >= 0 && size_t(type) < texts.size() && texts[size_t(type)]) return texts[size_t(type)]->Get();
+    return std::to_string(type);
+}
 
 double dc_resistor() {
     const double r = ::InstrumentGlobals::Global().dcInputResistor;
@@ -124,11 +135,15 @@ bool DataProcessor::ConvertAcSensor(const k2200::Unit& target, const k2200::Sens
 
 bool DataProcessor::ConvertDcChannel(const SlotView& slot, const k2200::Unit& target,
                                      const k2200::ChannelSettings& dc, double* gain, double* offset) const {
+    return ConvertDcValue(slot, target, dc.unit, gain, offset, dc.sensitivity, dc.offset);
+}
+
+bool DataProcessor::ConvertDcValue(const SlotView& slot, const k2200::Unit& target, const k2200::Unit& from,
+                                   double* gain, double* offset, double sensitivity, double dcOffset) const {
     double g = 1.0, h = 0.0;
-    if (dc.sensitivity != 0.0f && k2200::get_conversion(dc.unit, target, g, h)) {
-        const double s = dc.sensitivity;
-        *gain = g / s;
-        *offset = h - double(dc.offset) * g / s;
+    if (sensitivity != 0.0 && k2200::get_conversion(from, target, g, h)) {
+        *gain = g / sensitivity;
+        *offset = h - dcOffset * g / sensitivity;
         if (slot.DcInMilliampere()) *gain /= dc_resistor();
         return true;
     }
@@ -148,12 +163,12 @@ bool DataProcessor::ConvertDcChannel(const SlotView& slot, const k2200::Unit& ta
 bool DataProcessor::SetupConversions(const k2200::DataBuffer* buf, const SlotView& slot, Errors& errors) {
     const k2200::DataCellTypeParam& cell = buf->CellParams();
     bool result = true;
-    const std::string typeText = std::to_string(int(cell.GetEffectiveType()));
+    const std::string typeText = measurement_text(cell);
     if (!slot.PulsesPerRotationValid()) {
         errors.push_back(format1(k2200::texts::Messages.PulsesPerRotationInvalidValue, typeText));
         result = false;
     }
-    if (cell.NeedsSpeed() && !slot.SpeedMultiplierIsOne()) {
+    if (cell.RequiresSpeedMultiplierOne() && !slot.SpeedMultiplierIsOne()) {
         errors.push_back(format1(k2200::texts::Messages.SpeedMultiplierError, typeText));
         result = false;
     }
@@ -165,9 +180,12 @@ bool DataProcessor::SetupConversions(const k2200::DataBuffer* buf, const SlotVie
         errors.push_back(line);
         result = false;
     };
-    // Vibration types integrate (acceleration to velocity or displacement);
-    // no type derives.
-    const bool integrationAllowed = cell.IsAcType();
+    const bool integrationAllowed = cell.IsIntegrationAllowed();
+    const bool derivationAllowed = cell.IsDerivationAllowed();
+    bool fminReported = false;
+    // The conditions the cell was checked under, else the program's.
+    const std::shared_ptr<k2200::ParamsConditions> own = naming ? naming->Conditions() : nullptr;
+    const k2200::ParamsConditions& conditions = own ? *own : k2200::params_conditions();
     for (size_t i = 0; i < acChannels.size(); ++i) {
         if (!target) continue;
         const k2200::Sensor* sensor = slot.GetAcSensor(acChannels[i]);
@@ -177,8 +195,17 @@ bool DataProcessor::SetupConversions(const k2200::DataBuffer* buf, const SlotVie
             continue;
         }
         if (!ConvertAcSensor(*target, *sensor, &acGains[i], &acOffsets[i], &integrations[i], integrationAllowed,
-                             false))
+                             derivationAllowed)) {
             unrelated(sensor->unit, slot.AcPerBoard() * slot.BoardIndex() + acChannels[i] + 1);
+        } else if (integrations[i] >= 1 && !fminReported &&
+                   !cell.IsFminValidForIntegration(conditions, integrations[i])) {
+            // One line for the cell: the band limit is the cell's, not the channel's.
+            char fmin[64];
+            std::snprintf(fmin, sizeof fmin, "%g", cell.GetLowFrequency());
+            errors.push_back(format1(k2200::texts::Messages.UnrelatedUnitsIntegration, fmin));
+            fminReported = true;
+            result = false;
+        }
     }
     for (size_t i = 0; i < dcChannels.size(); ++i) {
         if (!target) continue;
@@ -245,18 +272,13 @@ bool DataProcessor::CheckSensorAngles(const k2200::DataBuffer* buf, const SlotVi
 
 bool DataProcessor::CheckTriggerKind(const k2200::DataBuffer* buf, const SlotView& slot, Errors& errors) {
     const k2200::DataCellTypeParam& cell = buf->CellParams();
-    const std::string typeText = std::to_string(int(cell.GetEffectiveType()));
+    const std::string typeText = measurement_text(cell);
     const uint32_t kind = slot.TriggerKind();
-    // Averaging in the time domain (waveforms, orbits) lines readings up on
-    // the trigger; without one it has nothing to align to.
-    const k2200::DataType t = cell.GetEffectiveType();
-    const bool timeDomain = t == k2200::DataType::Time || t == k2200::DataType::Orbit ||
-                            t == k2200::DataType::DemodTime;
-    if (cell.IsAveraged() && timeDomain && kind == 0) {
+    if (cell.IsAveraged() && cell.AveragingNeedsTrigger() && kind == 0) {
         errors.push_back(format1(k2200::texts::Messages.AvgTrigError, typeText));
         return false;
     }
-    if (cell.IsTrigControl() && kind == 1) {
+    if (cell.IsNotAllowedWithExternalTrigger() && kind == 1) {
         errors.push_back(format1(k2200::texts::Messages.ExternalTrigError, typeText));
         return false;
     }

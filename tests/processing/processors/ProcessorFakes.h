@@ -106,12 +106,16 @@ public:
     bool UsesMeasuredSpeed() const override { return measuredSpeed; }
     double SpeedFactor() const override { return 1.0; }
     double FixedSpeed() const override { return fixedSpeed; }
+    bool PulsesPerRotationValid() const override { return pulsesValid; }
+    bool SpeedMultiplierIsOne() const override { return multiplierOne; }
     bool LengthInMetres(double& m) const override {
         m = length;
         return lengthOk;
     }
 
     int32_t kind = 0;
+    bool pulsesValid = true;
+    bool multiplierOne = true;
     uint32_t sourceIndex = 0;
     unsigned acPresent = 4;
     uint32_t triggerKind = 0;
