@@ -14,7 +14,7 @@ K2200_SEEDS(generator_file) {
     seeds.Add("templates_and_records",
               R"({"AC1":{"type":"from template","file":"sub/a.json"},"AC2":{"type":"from record","name":"r",)"
               R"("sample1":1,"sample2":10,"delay":3},"DC4":null})");
-    seeds.Add("specials", R"({"AC1":{"type":"sine","ampl":Infinity,"freq":NaN,"integrations":3},)"
+    seeds.Add("non_finite_and_huge_values", R"({"AC1":{"type":"sine","ampl":Infinity,"freq":NaN,"integrations":3},)"
                           R"("AC2":{"type":"steps","steps":[{"length":-1e300,"end value":1}]}})");
     seeds.Add("not_json", "{\"AC1\":");
 }
