@@ -81,14 +81,14 @@ TEST_F(WendleDiscoveryTest, AWantedDeviceIsFoundAndServed) {
     EXPECT_EQ(info.ChannelCount(), 3u);
     EXPECT_EQ(info.channelFactors[2], 3000.0f);
     EXPECT_EQ(info.word37, 37u);
-    EXPECT_TRUE(log.Contains("WendlePool: starting"));
+    EXPECT_TRUE(eventually([&] { return log.Contains("WendlePool: starting"); }));
     EXPECT_TRUE(log.Contains("WendlePool: device found ip = 127.0.0.1, port = " + std::to_string(sim.TcpPort()) +
                              ", serial = 4711"));
-    EXPECT_TRUE(log.Contains("Searching wifi adapter...\nNetwork adapter found: lo9\nNetwork adapter found: sim0\n"));
+    EXPECT_TRUE(eventually([&] { return log.Contains("Searching wifi adapter...\nNetwork adapter found: lo9\nNetwork adapter found: sim0\n"); }));
 
     // A reset forgets the device; the next request finds it again.
     pool.ResetDevice(4711);
-    EXPECT_TRUE(log.Contains("WendlePool: device 4711 reseted"));
+    EXPECT_TRUE(eventually([&] { return log.Contains("WendlePool: device 4711 reseted"); }));
     ASSERT_TRUE(Find(pool, 4711, info));
 
     pool.Stop();
@@ -111,12 +111,12 @@ TEST_F(WendleDiscoveryTest, BadDatagramsAreDroppedAndListeningGoesOn) {
     WendleDeviceInfo info;
     ASSERT_TRUE(Find(pool, 4711, info));
     EXPECT_EQ(info.address, "127.0.0.1");
-    EXPECT_TRUE(log.Contains("WendlePool error: empty answer from 127.0.0.1 dropped"));
-    EXPECT_TRUE(log.Contains("WendlePool error: uncompleted answer" + std::string(89, '!')));
-    EXPECT_TRUE(log.Contains("WendlePool error: answer of 300 bytes from 127.0.0.1 dropped"));
-    EXPECT_TRUE(log.Contains("wendle udp CheckPacket CMD_PARAM: wrong key 0x"));
-    EXPECT_TRUE(log.Contains("wendle udp CheckPacket CMD_PARAM: wrong cmd 0x82 (expected 0x81)"));
-    EXPECT_TRUE(log.Contains("WendlePool error: answer from 127.0.0.1 naming 10.0.0.1 dropped"));
+    EXPECT_TRUE(eventually([&] { return log.Contains("WendlePool error: empty answer from 127.0.0.1 dropped"); }));
+    EXPECT_TRUE(eventually([&] { return log.Contains("WendlePool error: uncompleted answer" + std::string(89, '!')); }));
+    EXPECT_TRUE(eventually([&] { return log.Contains("WendlePool error: answer of 300 bytes from 127.0.0.1 dropped"); }));
+    EXPECT_TRUE(eventually([&] { return log.Contains("wendle udp CheckPacket CMD_PARAM: wrong key 0x"); }));
+    EXPECT_TRUE(eventually([&] { return log.Contains("wendle udp CheckPacket CMD_PARAM: wrong cmd 0x82 (expected 0x81)"); }));
+    EXPECT_TRUE(eventually([&] { return log.Contains("WendlePool error: answer from 127.0.0.1 naming 10.0.0.1 dropped"); }));
     // The spoofed answer's serial was never stored.
     int32_t status = 0;
     EXPECT_FALSE(pool.GetDevice(4711 ^ 1, info, status));
@@ -153,7 +153,7 @@ TEST_F(WendleDiscoveryTest, ASilentDeviceIsReportedMissingOnceAfterFivePasses) {
     EXPECT_EQ(added, 1);
     EXPECT_EQ(notFound, 1);
     pool.RemoveDevice(99);
-    EXPECT_TRUE(log.Contains("WendlePool: device 99 remove"));
+    EXPECT_TRUE(eventually([&] { return log.Contains("WendlePool: device 99 remove"); }));
 }
 
 TEST_F(WendleDiscoveryTest, WithoutKeysThePoolRefusesToStart) {
@@ -161,7 +161,7 @@ TEST_F(WendleDiscoveryTest, WithoutKeysThePoolRefusesToStart) {
     o.jsonKey.reset();
     WendleDiscovery pool(o);
     pool.Start();
-    EXPECT_TRUE(log.Contains("\"json_key\" is not set"));
+    EXPECT_TRUE(eventually([&] { return log.Contains("\"json_key\" is not set"); }));
     EXPECT_TRUE(pool.IsIdle());
     EXPECT_EQ(sim.DiscoveryRequests(), 0);
     // The key values are never written.
@@ -211,8 +211,8 @@ TEST_F(WendleHotspotTest, NoWifiInterfaceIsStatus7) {
     WendleDiscovery pool(NoAdapter());
     pool.Start();
     ASSERT_TRUE(eventually([&] { return pool.Status() == STATUS_STATE_NOWIFI_ADAPTER; }));
-    EXPECT_TRUE(log.Contains("WendlePool: STATUS_STATE_NOWIFI_ADAPTER"));
-    EXPECT_TRUE(log.Contains("Checking wifi...\n"));
+    EXPECT_TRUE(eventually([&] { return log.Contains("WendlePool: STATUS_STATE_NOWIFI_ADAPTER"); }));
+    EXPECT_TRUE(eventually([&] { return log.Contains("Checking wifi...\n"); }));
 }
 
 TEST_F(WendleHotspotTest, ARadioSwitchedOffIsStatus8) {
@@ -220,7 +220,7 @@ TEST_F(WendleHotspotTest, ARadioSwitchedOffIsStatus8) {
     WendleDiscovery pool(NoAdapter());
     pool.Start();
     ASSERT_TRUE(eventually([&] { return pool.Status() == STATUS_STATE_NOWIFI_AVAILABLE; }));
-    EXPECT_TRUE(log.Contains("WendlePool: STATUS_STATE_NOWIFI_AVAILABLE"));
+    EXPECT_TRUE(eventually([&] { return log.Contains("WendlePool: STATUS_STATE_NOWIFI_AVAILABLE"); }));
 }
 
 TEST_F(WendleHotspotTest, NoHotspotProgramIsAHotspotFailure) {
@@ -229,8 +229,8 @@ TEST_F(WendleHotspotTest, NoHotspotProgramIsAHotspotFailure) {
     WendleDiscovery pool(NoAdapter());
     pool.Start();
     ASSERT_TRUE(eventually([&] { return pool.Status() == STATUS_STATE_NOHOTSPOT; }));
-    EXPECT_TRUE(log.Contains("Creating hotspot: no hotspot program is set"));
-    EXPECT_TRUE(log.Contains("WendlePool: STATUS_STATE_NOHOTSPOT"));
+    EXPECT_TRUE(eventually([&] { return log.Contains("Creating hotspot: no hotspot program is set"); }));
+    EXPECT_TRUE(eventually([&] { return log.Contains("WendlePool: STATUS_STATE_NOHOTSPOT"); }));
 }
 
 TEST_F(WendleHotspotTest, AnAdapterThatNeverComesUpIsAHotspotFailure) {
@@ -239,7 +239,7 @@ TEST_F(WendleHotspotTest, AnAdapterThatNeverComesUpIsAHotspotFailure) {
     WendleDiscovery pool(NoAdapter());
     pool.Start();
     ASSERT_TRUE(eventually([&] { return pool.Status() == STATUS_STATE_NOHOTSPOT; }));
-    EXPECT_TRUE(log.Contains("Creating hotspot: ok"));
+    EXPECT_TRUE(eventually([&] { return log.Contains("Creating hotspot: ok"); }));
 }
 
 TEST_F(WendleHotspotTest, AStartedHotspotLetsTheDeviceBeFound) {
@@ -251,7 +251,7 @@ TEST_F(WendleHotspotTest, AStartedHotspotLetsTheDeviceBeFound) {
     WendleDeviceInfo info;
     ASSERT_TRUE(Find(pool, 4711, info));
     EXPECT_EQ(pool.Status(), STATUS_STATE_CONNECTING);
-    EXPECT_TRUE(log.Contains("Creating hotspot: ok"));
+    EXPECT_TRUE(eventually([&] { return log.Contains("Creating hotspot: ok"); }));
 }
 
 } // namespace
