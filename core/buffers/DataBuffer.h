@@ -318,6 +318,18 @@ public:
     double* secondValues = nullptr;
     int32_t secondCount = 0;
 
+    // ---- what the processor of the cell keeps here for the screens and the
+    // engine while readings run (never stored) ----
+    // Set when a reading starts, then the processor's finished state after
+    // each final store; read from other threads.
+    std::atomic<bool> readingState{false};
+    // The count-down display of a long reading and the seconds it shows
+    // (written under the lock).
+    uint8_t countDownFlag = 0;
+    uint32_t countDownValue = 0;
+    // The cell's place in a sequence of result dumps; negative: none.
+    int32_t sequenceIndex = -1;
+
 protected:
     // The writer behind StoreRecord and SaveCurrentRecord's first record: the
     // header with its blocks; bytes written, 0 on failure.

@@ -181,6 +181,20 @@ double DataProcessor::GetTreshold() const {
     return buffer ? buffer->Item().Cell().thresholdValue : 0.0;
 }
 
+bool DataProcessor::ReadingState() const { return buffer && buffer->readingState; }
+
+uint32_t DataProcessor::CountDownValue() const {
+    if (!buffer) return 0;
+    std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
+    return buffer->countDownValue;
+}
+
+void DataProcessor::SetSequenceIndex(int32_t index) {
+    if (!buffer) return;
+    std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
+    buffer->sequenceIndex = index;
+}
+
 bool DataProcessor::IsAtRepeatLimit() const {
     return buffer && buffer->storeFlag && modul && modul->IsRepeatMode() &&
            storedCount >= int(std::max<uint32_t>(readingsPerStart, 1));
@@ -259,8 +273,11 @@ bool DataProcessor::Init(k2200::DataBuffer* buf, int flag, int* errorCode, Error
     header.convertedSetting = slot.LengthInMetres(metres) ? float(metres) : 0.0f;
 
     countDownOn = countDownStarted = false;
-    bufferCountDown = false;
-    countDownValue = 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(buf->Mutex());
+        buf->countDownFlag = 0;
+        buf->countDownValue = 0;
+    }
     sampleRate = cell.GetFs();
     gapIndex1 = gapIndex2 = -1;
 
@@ -280,7 +297,8 @@ bool DataProcessor::Init(k2200::DataBuffer* buf, int flag, int* errorCode, Error
         expectedSeconds = buf->GetRecordDuration();
         if (expectedSeconds >= globals().minimalMeasCountDownGraph) {
             countDownOn = true;
-            bufferCountDown = true;
+            std::lock_guard<std::recursive_mutex> guard(buf->Mutex());
+            buf->countDownFlag = 1;
         }
     }
 
@@ -407,7 +425,7 @@ void DataProcessor::CheckStart(HwModul* m) {
     }
     newReading = finished = errorReading = blocked = false;
     storedCount = 0;
-    readingState = true;
+    if (buffer) buffer->readingState = true;
     FreshHeader();
     minBlocks = 1;
 
@@ -532,7 +550,7 @@ void DataProcessor::AfterBlock() {
             shown = uint32_t(std::floor(expectedSeconds + 0.5));
         }
         std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
-        countDownValue = shown;
+        buffer->countDownValue = shown;
     }
     if (finished) return;
     UpdateRecordTime();
@@ -596,7 +614,7 @@ bool DataProcessor::StoreReading(bool final, bool forced) {
         header.status = status;
         ++storedCount;
         finished = storedCount >= int(std::max<uint32_t>(readingsPerStart, 1));
-        readingState = finished.load();
+        buffer->readingState = finished.load();
     }
     if (header.status & (k2200::MS_CONDITION_NOT_MET | k2200::MS_SPEED_CONDITION_NOT_MET)) header.startFlag = 0;
     const bool ok = buffer->StoreRecord(header, final, forced);
@@ -668,7 +686,8 @@ std::string DataProcessor::ResultDumpName(int32_t sequenceIndex, uint32_t itemId
 
 bool DataProcessor::OpenResultDump(const std::string& folder) {
     if (!buffer) return false;
-    const std::filesystem::path path = std::filesystem::path(folder) / ResultDumpName(sequenceIndex, buffer->ItemId());
+    const std::filesystem::path path =
+        std::filesystem::path(folder) / ResultDumpName(buffer->sequenceIndex, buffer->ItemId());
     dumpFile.reset(std::fopen(path.c_str(), "w"));
     return dumpFile != nullptr;
 }
@@ -684,7 +703,7 @@ void DataProcessor::WriteResultDump() {
     if (data)
         for (uint32_t i = 0; i < n; ++i) std::fprintf(f, "%-32.6g\n", data[i]);
     if (std::fflush(f) != 0)
-        k2200::app_log().Logf(0, "File flush error %s %d", ResultDumpName(sequenceIndex, buffer->ItemId()).c_str(),
+        k2200::app_log().Logf(0, "File flush error %s %d", ResultDumpName(buffer->sequenceIndex, buffer->ItemId()).c_str(),
                               errno);
 }
 

@@ -165,10 +165,12 @@ public:
     double ElapsedSeconds() const { return elapsedSeconds; }
     bool IsCountDownOn() const { return countDownOn; }
     void SetCountDownOn(bool on) { countDownOn = on; }
-    // What the buffer would keep (its reading-state and count-down fields).
-    bool ReadingState() const { return readingState; }
-    uint32_t CountDownValue() const { return countDownValue; }
-    void SetSequenceIndex(int32_t index) { sequenceIndex = index; }
+    // The buffer's reading-state flag and count-down value (false and 0
+    // without a buffer).
+    bool ReadingState() const;
+    uint32_t CountDownValue() const;
+    // The buffer's place in a sequence of result dumps (negative: none).
+    void SetSequenceIndex(int32_t index);
     OnlineCell* GetOnlineCell() const { return onlineCell; }
     const std::vector<uint8_t>& AcChannels() const { return acChannels; }
     const std::vector<uint8_t>& DcChannels() const { return dcChannels; }
@@ -277,12 +279,6 @@ protected:
     std::vector<std::function<void()>> readingListeners;
     // The value list of thresholds and online cells.
     std::vector<std::pair<double, double>> values;
-    // Fields the buffer does not keep yet: its reading state, count-down
-    // flag and value, and the sequence index of the dumps.
-    std::atomic<bool> readingState{false};
-    bool bufferCountDown = false;
-    uint32_t countDownValue = 0;
-    int32_t sequenceIndex = -1;
 };
 
 } // namespace SignalAnalysis
