@@ -9,6 +9,7 @@
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/log/Logger.h"
+#include "core/params/ParamsConditions.h"
 #include "core/texts/MessagesSection.h"
 #include "processing/speed/SpectrumProcessorView.h"
 #include "processing/speed/SpeedSource.h"
@@ -729,6 +730,18 @@ uint32_t DataProcessor::PerMinimumSpeed(double n) const {
     if (!(minimum > 0)) return 0;
     const double r = n / minimum;
     return r >= 4294967295.0 ? UINT32_MAX : uint32_t(r);
+}
+
+uint32_t DataProcessor::ClampedRevolutions(const k2200::DataCellTypeParam& cell) const {
+    uint32_t low = 1, high = 16;
+    if (naming)
+        if (auto conditions = naming->Conditions()) {
+            low = std::max<uint32_t>(conditions->countMin, 1);
+            high = std::max<uint32_t>(conditions->countMax, low);
+        }
+    const int32_t* revolutions = cell.GetNumSamples();
+    const int64_t wanted = revolutions ? *revolutions : 1;
+    return uint32_t(std::clamp<int64_t>(wanted, low, high));
 }
 
 } // namespace SignalAnalysis

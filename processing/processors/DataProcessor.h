@@ -31,6 +31,7 @@
 
 namespace k2200 {
 class DataBuffer;
+class DataCellTypeParam;
 class Unit;
 } // namespace k2200
 
@@ -150,6 +151,9 @@ public:
     // ---- helpers of the types ----
     std::pair<double, double> GetOverallFromSpectrum(const double* spectrum, unsigned lines, double value) const;
     uint32_t PerMinimumSpeed(double n) const;
+    // The revolutions of a record taken by revolutions, held to the range of
+    // the instrument's parameter conditions (1 to 16 without them).
+    uint32_t ClampedRevolutions(const k2200::DataCellTypeParam& cell) const;
     static void AddError(Errors& errors, const std::string& text) { errors.push_back(text); }
     static void AddErrorWithSource(Errors& errors, const std::string& text, const char* file, int line);
 

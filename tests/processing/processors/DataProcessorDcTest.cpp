@@ -23,7 +23,7 @@ protected:
         k2200::k2200_item item = MakeTimeItem(21);
         item.Cell().typeParam.SetType(k2200::DataType::Dc, 0, true);
         if (uint32_t* n = item.Cell().typeParam.GetAvgNum()) *n = averages;
-        buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferTime>>();
+        buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferStatic>>();
         buffer->SetItem(item);
         const k2200::Unit* unit = item.Cell().typeParam.GetUnit();
         for (unsigned ch = 0; ch < 4; ++ch) {
@@ -53,7 +53,7 @@ protected:
 
     testsupport::SettingsScope scope;
     Rig rig;
-    std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferTime>> buffer;
+    std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferStatic>> buffer;
     DataProcessorDc p;
     bool floatingBefore = false;
 };
@@ -107,7 +107,7 @@ TEST(DcStart, NoModuleNoStart) {
     Rig rig;
     k2200::k2200_item item = MakeTimeItem(22);
     item.Cell().typeParam.SetType(k2200::DataType::Dc, 0, true);
-    auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferTime>>();
+    auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferStatic>>();
     b->SetItem(item);
     k2200::ChannelSettings c;
     if (const k2200::Unit* unit = item.Cell().typeParam.GetUnit()) c.unit = *unit;

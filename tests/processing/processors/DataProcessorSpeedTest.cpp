@@ -19,7 +19,7 @@ protected:
         k2200::DataCellTypeParam& cell = item.Cell().typeParam;
         cell.SetType(k2200::DataType::Speed, 0, true);
         if (uint32_t* a = cell.GetAvgNum()) *a = averages;
-        buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferTime>>();
+        buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferStatic>>();
         buffer->SetItem(item);
         return rig.Bind(p, buffer.get());
     }
@@ -32,7 +32,7 @@ protected:
     }
     testsupport::SettingsScope scope;
     Rig rig;
-    std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferTime>> buffer;
+    std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferStatic>> buffer;
     DataProcessorSpeed p;
 };
 

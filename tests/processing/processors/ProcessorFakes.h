@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/buffers/SignalBuffers.h"
+#include "core/buffers/TrendBuffers.h"
 #include "core/records/ProjectItem.h"
 #include "core/sensors/ChannelSettings.h"
 #include "core/sensors/Sensor.h"
