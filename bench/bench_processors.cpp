@@ -124,7 +124,7 @@ void BM_OverallProcessor(benchmark::State& state) {
     item.Cell().typeParam.SetType(k2200::DataType::Wideband, 0, true);
     if (const k2200::Unit* unit = item.Cell().typeParam.GetUnit())
         for (auto& [ch, s] : rig.slot.sensors) s.unit = *unit;
-    auto buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferTime>>();
+    auto buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferStatic>>();
     buffer->SetItem(item);
     SignalAnalysis::DataProcessorWideband p;
     if (!rig.Bind(p, buffer.get())) {
