@@ -80,6 +80,24 @@ TEST(DataProcessorInit, RecordingWithoutTheChannelNamesIt) {
     EXPECT_NE(rig.lastErrors[0].find("does not contain ac channel"), std::string::npos) << rig.lastErrors[0];
 }
 
+TEST(DataProcessorInit, MissingChannelTextCountsTheModuleOffset) {
+    const uint8_t saved = ::InstrumentGlobals::Global().modulOffset;
+    for (const auto& [offset, text] : {std::pair<uint8_t, const char*>{0, "Record does not contain ac channel 1"},
+                                       std::pair<uint8_t, const char*>{2, "Record does not contain ac channel 9"}}) {
+        ::InstrumentGlobals::Global().modulOffset = offset;
+        Rig rig;
+        rig.slot.kind = 1;
+        rig.slot.acPresent = 0;
+        auto b = MakeTimeBuffer(3);
+        ASSERT_EQ(b->CellParams().GetAcChannels(), std::vector<uint8_t>{0});
+        BlockProcessor p;
+        EXPECT_FALSE(rig.Bind(p, b.get()));
+        ASSERT_FALSE(rig.lastErrors.empty());
+        EXPECT_EQ(rig.lastErrors[0], text);
+    }
+    ::InstrumentGlobals::Global().modulOffset = saved;
+}
+
 TEST(DataProcessorInit, HeaderFieldsAndTheFloatAtByte104) {
     testsupport::SettingsScope scope;
     scope.DeviceModelKnown(true);
