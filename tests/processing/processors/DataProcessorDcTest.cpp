@@ -80,6 +80,22 @@ TEST_F(DcTest, LinearAveragingOfThreeValues) {
     EXPECT_FALSE(buffer->storeFlag);
 }
 
+TEST_F(DcTest, BufferKeepsTheValueAndTheRangeOfTheRawValues) {
+    Bind(3, false);
+    Block(In(2));
+    EXPECT_DOUBLE_EQ(buffer->value, 2.0);
+    EXPECT_DOUBLE_EQ(buffer->averageMinimum, 2.0) << "the first value of a reading sets both ends";
+    EXPECT_DOUBLE_EQ(buffer->averageMaximum, 2.0);
+    Block(In(8));
+    Block(In(5));
+    EXPECT_DOUBLE_EQ(buffer->value, 5.0) << "the average";
+    EXPECT_DOUBLE_EQ(buffer->averageMinimum, 2.0);
+    EXPECT_DOUBLE_EQ(buffer->averageMaximum, 8.0) << "the unaveraged values";
+    Block(In(4));
+    EXPECT_DOUBLE_EQ(buffer->averageMinimum, 4.0) << "a new reading starts its own range";
+    EXPECT_DOUBLE_EQ(buffer->averageMaximum, 4.0);
+}
+
 TEST_F(DcTest, FloatingAveragingCompletesEveryBlockOnceFull) {
     Bind(2, true);
     EXPECT_DOUBLE_EQ(Block(In(2)), 2.0);

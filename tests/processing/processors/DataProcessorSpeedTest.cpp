@@ -2,6 +2,8 @@
 // reading without speed, conversion from Hz and averaging.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/cells/DataCellTypeParam.h"
 #include "processing/processors/DataProcessorSpeed.h"
 #include "processing/speed/SpeedSource.h"
@@ -51,6 +53,10 @@ TEST_F(SpeedTest, SpeedFromTheSourceConvertedAndAveraged) {
     const double o = p.TachoOffsets().empty() ? 0.0 : p.TachoOffsets()[0];
     EXPECT_NEAR(p.LastValue(), 15.0 * g + o, 1e-9) << "the mean of 10 and 20 Hz in the cell's unit";
     EXPECT_EQ(buffer->CurrentHeader().avgCount, 2u);
+    EXPECT_DOUBLE_EQ(buffer->value, p.LastValue());
+    EXPECT_NEAR(std::min(buffer->averageMinimum, buffer->averageMaximum), std::min(10.0 * g + o, 20.0 * g + o), 1e-9);
+    EXPECT_NEAR(std::max(buffer->averageMinimum, buffer->averageMaximum), std::max(10.0 * g + o, 20.0 * g + o), 1e-9)
+        << "the range of the unaveraged speeds";
 }
 
 TEST_F(SpeedTest, NoSpeedNoReading) {
