@@ -241,6 +241,12 @@ bool DataProcessorWidebandSpeedControled::BeginMeasuring(int) {
     return true;
 }
 
+int DataProcessorWidebandSpeedControled::GetValueCount() const {
+    k2200::DetectTypes detect = k2200::DetectTypes::Rms;
+    if (buffer) buffer->CellParams().GetDetectType(detect);
+    return (detect == k2200::DetectTypes::Crest || detect == k2200::DetectTypes::Kurtosis) ? 0 : 1;
+}
+
 void DataProcessorWidebandSpeedControled::ResetReading() {
     newReading = true;
     trigger.Reset();

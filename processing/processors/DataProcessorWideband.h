@@ -95,8 +95,9 @@ public:
     void FreeBuffers() override {}
     bool IsFinished() const override { return finished; }
     uint32_t GetProcessedCount() const override { return 0; }
-    // Crest factor and kurtosis give no value entry.
-    int GetValueCount() const override { return (detectType == 3 || detectType == 4) ? 0 : 1; }
+    // Crest factor and kurtosis give no value entry (the cell's detection
+    // type: the value list is sized before the start).
+    int GetValueCount() const override;
 
     uint32_t RevolutionsWanted() const { return revolutionsWanted; }
     uint32_t TriggerWaitLimit() const { return triggerWaitLimit; }

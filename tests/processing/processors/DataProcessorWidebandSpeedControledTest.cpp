@@ -134,6 +134,19 @@ TEST_F(RevolutionsTest, MissingMarksGiveStatusReadings) {
 TEST_F(RevolutionsTest, CrestFactorHasNoValueEntry) {
     ASSERT_TRUE(Bind(2, k2200::DetectTypes::Crest));
     EXPECT_EQ(pp->GetValueCount(), 0);
+    {
+        // The online cell is attached before the start.
+        DataProcessorWidebandSpeedControled r;
+        k2200::k2200_item item = buffer->Item();
+        auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferStatic>>();
+        b->SetItem(item);
+        std::vector<std::string> errors;
+        int code = 0;
+        ASSERT_TRUE(r.Init(b.get(), 0, &code, errors, nullptr, rig.naming));
+        RecordingOnline online;
+        r.AttachOnlineCell(&online, 0);
+        EXPECT_TRUE(r.Values().empty()) << "no value entry for the online cell";
+    }
     DataProcessorWidebandSpeedControled q;
     k2200::k2200_item item = MakeTimeItem(62);
     item.Cell().typeParam.SetType(k2200::DataType::Wideband, 0, true);
