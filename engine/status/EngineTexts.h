@@ -49,6 +49,8 @@ struct EngineTexts {
     k2200::TrText StopMeas{"Stop\nMeas"};
     k2200::TrText Ac{"AC"};
     k2200::TrText Buffering{"Buffering"};
+    // BufferError E10.
+    k2200::TrText SignalSourceError{"Signal source error"};
 };
 
 EngineTexts& texts();
