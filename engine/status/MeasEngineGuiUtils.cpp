@@ -71,6 +71,7 @@ StatusDisplayEnv StatusDisplayEnv::Default() {
         return k2200::FloatToText(static_cast<float>(hz * GetUnitNames()->GetSpeedUnitFactor()));
     };
     env.speedUnitName = [] { return GetUnitNames()->GetSpeedUnitName(); };
+    env.noTitle = [](const InstrumentStatus&) { return false; };
     return env;
 }
 
@@ -102,6 +103,7 @@ MeasEngineGuiUtils::MeasEngineGuiUtils(EngineStatusView& view, Statuses statuses
     if (!env_.stopIfIcpError) env_.stopIfIcpError = defaults.stopIfIcpError;
     if (!env_.speedText) env_.speedText = defaults.speedText;
     if (!env_.speedUnitName) env_.speedUnitName = defaults.speedUnitName;
+    if (!env_.noTitle) env_.noTitle = defaults.noTitle;
 
     utils::GetPowerManagement().KeepDisplayOn();
 
@@ -122,8 +124,11 @@ MeasEngineGuiUtils::MeasEngineGuiUtils(EngineStatusView& view, Statuses statuses
     const StatusRect area = view_.ScreenArea();
     const StatusRect rect{area.right - infoWidth_, area.bottom - infoHeight_, area.right, area.bottom};
     visible_.assign(statuses_.size(), 0);
-    for (size_t i = 0; i < statuses_.size(); ++i)
-        view_.CreateInfo(static_cast<int>(i), rect, statuses_[i] ? statuses_[i]->GetName() : std::string());
+    for (size_t i = 0; i < statuses_.size(); ++i) {
+        const InstrumentStatus* status = statuses_[i].get();
+        const bool untitled = !status || (statuses_.size() == 1 && env_.noTitle(*status));
+        view_.CreateInfo(static_cast<int>(i), rect, untitled ? std::string() : status->GetName());
+    }
 }
 
 MeasEngineGuiUtils::~MeasEngineGuiUtils() {

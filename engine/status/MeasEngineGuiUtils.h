@@ -40,6 +40,9 @@ struct StatusDisplayEnv {
     // The placeholder when hz equals unset.
     std::function<std::string(double hz, double unset)> speedText;
     std::function<std::string()> speedUnitName;
+    // The device asks for no title line when it is the only one (the status
+    // record has no such flag yet: none asks by default).
+    std::function<bool(const InstrumentStatus&)> noTitle;
 
     // statvfs, AppPaths, the instrument and the global settings.
     static StatusDisplayEnv Default();

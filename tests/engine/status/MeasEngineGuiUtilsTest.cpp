@@ -578,6 +578,15 @@ TEST_F(GuiUtilsTest, MultiplexerWindowWhileRetrying) {
     EXPECT_EQ(view.infos.count(EngineStatusView::kMultiplexerWindow), 0u);
 }
 
+TEST_F(GuiUtilsTest, ASingleDeviceMayAskForNoTitle) {
+    env.noTitle = [](const InstrumentStatus& s) { return s.GetName() == "Stethoscope"; };
+    Make({Device("Stethoscope")});
+    EXPECT_EQ(view.infos.at(0).title, "");
+    Make({Device("Stethoscope"), Device("B")});
+    EXPECT_EQ(view.infos.at(0).title, "Stethoscope");
+    EXPECT_EQ(view.infos.at(1).title, "B");
+}
+
 TEST_F(GuiUtilsTest, BatteryTextAndStartPermission) {
     EXPECT_EQ(MeasEngineGuiUtils::BatteryText(57), "Battery: 57%");
     EXPECT_EQ(MeasEngineGuiUtils::BatteryText(100), "Battery: 100%");
