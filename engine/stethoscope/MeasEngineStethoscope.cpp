@@ -51,7 +51,7 @@ MeasEngineStethoscope::~MeasEngineStethoscope() {
 }
 
 void MeasEngineStethoscope::SetStoppedCallback(std::function<void()> callback) {
-    std::lock_guard lock(audioLock_);
+    std::lock_guard lock(callbackLock_);
     stoppedCallback_ = std::move(callback);
 }
 
@@ -147,10 +147,19 @@ bool MeasEngineStethoscope::StartMeasuring() {
         const auto [present, key] = source->GetDeviceKey();
         if (present && key != 0) Instrument::Global().EnsureWendlePool(true);
     }
-    std::lock_guard lock(audioLock_);
-    stopping_ = false;
-    StartMeasLoop();
-    if (!IsThreadAlive()) return false;
+    // An earlier loop and its watcher end before the audio lock is taken: its
+    // last block and its end hook take that lock, so waiting for them under it
+    // would never end.
+    StopMeasLoop();
+    watcher_.Stop(plat::kInfinite);
+    bool alive = false;
+    {
+        std::lock_guard lock(audioLock_);
+        stopping_ = false;
+        StartMeasLoop();
+        alive = IsThreadAlive();
+    }
+    if (!alive) return false;
     watcher_.Start([this] {
         while (IsThreadAlive())
             if (watcher_.WaitStop(kWatchPollMs) == plat::WaitResult::Signalled) return;
@@ -158,7 +167,7 @@ bool MeasEngineStethoscope::StartMeasuring() {
         if (utils::PostToMainWindow(utils::kMsgMeasStopped, 0, 1)) return;
         std::function<void()> callback;
         {
-            std::lock_guard guard(audioLock_);
+            std::lock_guard guard(callbackLock_);
             callback = stoppedCallback_;
         }
         if (callback) callback();

@@ -120,6 +120,7 @@ private:
     UltrasoundResult result_;
     std::unique_ptr<RealTimePacer> pacer_;
     PacerFactory pacerFactory_;
+    std::mutex callbackLock_;
     std::function<void()> stoppedCallback_;
     std::atomic<bool> deleting_{false};
     std::atomic<uint64_t> processedBlocks_{0};

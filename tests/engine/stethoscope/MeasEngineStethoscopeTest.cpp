@@ -378,6 +378,27 @@ TEST_F(StethoscopeTest, TheEndOfTheMeasurementReachesTheMainWindowOrTheOwner) {
     }
 }
 
+TEST_F(StethoscopeTest, ARestartAfterAStopMeasuresAgain) {
+    std::atomic<int> callbacks{0};
+    MeasEngineStethoscope device(false);
+    device.SetStoppedCallback([&] { ++callbacks; });
+    StreamSource* source = Source();
+    ASSERT_TRUE(Start(device, {0}));
+    source->PushPeaks({1000, 0, 0, 0});
+    ASSERT_TRUE(Processed(device, 1));
+    device.Stop();
+    ASSERT_TRUE(wait_for([&] { return callbacks.load() == 1; }));
+    // Measuring again: the peaks count again and the end is told again.
+    ASSERT_TRUE(device.StartMeasuring());
+    source->PushPeaks({3000, 0, 0, 0});
+    ASSERT_TRUE(Processed(device, 2));
+    ChannelPeakInfo info[1];
+    device.GetChannelInfo(info, 1);
+    EXPECT_NEAR(info[0].peak, value_of(3000), 1e-9);
+    device.Stop();
+    ASSERT_TRUE(wait_for([&] { return callbacks.load() == 2; }));
+}
+
 TEST_F(StethoscopeTest, ADeviceDeletedWhileMeasuringEndsItsThreadsSilently) {
     std::atomic<int> callbacks{0};
     {
