@@ -15,6 +15,9 @@ UltrasoundProcessor::UltrasoundProcessor(const double* input, int32_t n, double 
         k2200::app_log().Logf(0, "UltrasoundProcessor: band filters for %g Hz cannot be set up, the band reads 0", fs);
     const int64_t blocks = n_ > 0 ? static_cast<int64_t>(fs) / (4 * static_cast<int64_t>(n_)) : 0;
     window_ = static_cast<int32_t>(std::min<int64_t>(blocks, INT32_MAX));
+    // A piece never grows past this: no reallocation while it fills.
+    bandHistory_.reserve(kHistorySamples + static_cast<size_t>(n_));
+    productHistory_.reserve(kHistorySamples + static_cast<size_t>(n_));
     const uint32_t w = window_ > 0 ? static_cast<uint32_t>(window_) : 0;
     // The first block restarts both statistics.
     rms_.count = peak_.count = w;
@@ -29,7 +32,7 @@ void UltrasoundProcessor::Process(UltrasoundResult& result) {
 
     bandHistory_.insert(bandHistory_.end(), band_.begin(), band_.end());
     if (bandHistory_.size() >= kHistorySamples) {
-        result.bandHistory = std::move(bandHistory_);
+        result.bandHistory.swap(bandHistory_);
         bandHistory_.clear();
     }
 
@@ -58,7 +61,7 @@ void UltrasoundProcessor::Process(UltrasoundResult& result) {
     for (int32_t i = 0; i < n_; ++i) product_[static_cast<size_t>(i)] = carrier_.Next() * band[i];
     productHistory_.insert(productHistory_.end(), product_.begin(), product_.end());
     if (productHistory_.size() >= kHistorySamples) {
-        result.productHistory = std::move(productHistory_);
+        result.productHistory.swap(productHistory_);
         productHistory_.clear();
     }
 }
