@@ -78,7 +78,8 @@ StatusDisplayEnv StatusDisplayEnv::Default() {
 MeasEngineGuiUtils& MeasEngineGuiUtils::Create(EngineStatusView& view, Statuses statuses, bool showDiskSpace,
                                                bool continualSaving, StatusDisplayEnv env) {
     instance().reset();
-    instance().reset(new MeasEngineGuiUtils(view, std::move(statuses), showDiskSpace, continualSaving, std::move(env)));
+    instance() = std::make_unique<MeasEngineGuiUtils>(Key(), view, std::move(statuses), showDiskSpace,
+                                                      continualSaving, std::move(env));
     return *instance();
 }
 
@@ -90,7 +91,7 @@ std::string MeasEngineGuiUtils::BatteryText(int32_t percent) {
     return k2200::format("%s %d%%", T().Battery.GetChars(), percent);
 }
 
-MeasEngineGuiUtils::MeasEngineGuiUtils(EngineStatusView& view, Statuses statuses, bool showDiskSpace,
+MeasEngineGuiUtils::MeasEngineGuiUtils(Key, EngineStatusView& view, Statuses statuses, bool showDiskSpace,
                                        bool continualSaving, StatusDisplayEnv env)
     : view_(view), env_(std::move(env)), showDiskSpace_(showDiskSpace), continualSaving_(continualSaving),
       statuses_(std::move(statuses)) {

@@ -70,6 +70,13 @@ public:
     static MeasEngineGuiUtils* Get();
     static bool IsStartAllowed() { return true; }
 
+    // Only Create makes one.
+    class Key {
+        friend class MeasEngineGuiUtils;
+        Key() = default;
+    };
+    MeasEngineGuiUtils(Key, EngineStatusView& view, Statuses statuses, bool showDiskSpace, bool continualSaving,
+                       StatusDisplayEnv env);
     ~MeasEngineGuiUtils();
     MeasEngineGuiUtils(const MeasEngineGuiUtils&) = delete;
     MeasEngineGuiUtils& operator=(const MeasEngineGuiUtils&) = delete;
@@ -98,9 +105,6 @@ public:
     uint32_t MaxProgress() const { return maxProgress_; }
 
 private:
-    MeasEngineGuiUtils(EngineStatusView& view, Statuses statuses, bool showDiskSpace, bool continualSaving,
-                       StatusDisplayEnv env);
-
     // One device's step of OnTimer; returns whether its status had changed.
     bool StepDevice(size_t i, bool& realTime, int32_t& readings, bool& reading, uint32_t& smallestPercent);
     void RetrigTexts(InstrumentStatus& status);
