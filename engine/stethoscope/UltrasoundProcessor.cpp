@@ -15,7 +15,7 @@ UltrasoundProcessor::UltrasoundProcessor(const double* input, int32_t n, double 
         k2200::app_log().Logf(0, "UltrasoundProcessor: band filters for %g Hz cannot be set up, the band reads 0", fs);
     const int64_t blocks = n_ > 0 ? static_cast<int64_t>(fs) / (4 * static_cast<int64_t>(n_)) : 0;
     window_ = static_cast<int32_t>(std::min<int64_t>(blocks, INT32_MAX));
-    // A piece never grows past this: no reallocation while it fills.
+    // A chunk never grows past this: no reallocation while it fills.
     bandHistory_.reserve(kHistorySamples + static_cast<size_t>(n_));
     productHistory_.reserve(kHistorySamples + static_cast<size_t>(n_));
     const uint32_t w = window_ > 0 ? static_cast<uint32_t>(window_) : 0;

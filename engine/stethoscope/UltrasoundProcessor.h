@@ -3,7 +3,7 @@
 // it into the audible range by multiplying it with a 35 kHz sine (the product
 // is what is played), derives a level and a crest factor over windows of
 // about a quarter of a second of blocks, and publishes the band and the
-// product in pieces of at least 65536 samples for the screen's graph.
+// product in chunks of at least 65536 samples for the screen's graph.
 // Runs on the device's measurement thread under the device's audio lock.
 #include <cstdint>
 #include <memory>

@@ -438,7 +438,7 @@ TEST_F(StethoscopeTest, UltrasoundPlaysTheShiftedBandAndPublishesItsStatistics) 
     // The second window (blocks 9-16), past the filters' start.
     EXPECT_NEAR(result.level, value_of(amplitude), 0.1 * value_of(amplitude));
     EXPECT_NEAR(result.crestFactor, std::sqrt(2.0), 0.05);
-    // Published with the 11th block; the next piece is not full yet.
+    // Published with the 11th block; the next chunk is not full yet.
     EXPECT_EQ(result.bandHistory.size(), 67584u);
     EXPECT_EQ(result.productHistory.size(), 67584u);
     EXPECT_TRUE(result.extra1.empty());

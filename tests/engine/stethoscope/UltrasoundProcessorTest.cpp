@@ -88,7 +88,7 @@ TEST_F(UltrasoundProcessorTest, WithoutAWindowEveryBlockSetsTheResult) {
     }
 }
 
-TEST_F(UltrasoundProcessorTest, HistoriesArePublishedInPiecesOfAtLeast65536) {
+TEST_F(UltrasoundProcessorTest, HistoriesArePublishedInChunksOfAtLeast65536) {
     struct Case {
         int32_t n;
         int publishedAfter;
@@ -117,7 +117,7 @@ TEST_F(UltrasoundProcessorTest, HistoriesArePublishedInPiecesOfAtLeast65536) {
         // The played block is the last product block.
         for (int32_t i = 0; i < c.n; i += 1001)
             EXPECT_EQ(processor.Product()[i], result.productHistory[c.samples - c.n + static_cast<size_t>(i)]);
-        // The next piece starts empty.
+        // The next chunk starts empty.
         Fill(input, c.publishedAfter, 37000.0, 0.5);
         processor.Process(result);
         if (c.publishedAfter > 1) {
