@@ -62,7 +62,9 @@ public:
 
     using Statuses = std::vector<std::shared_ptr<InstrumentStatus>>;
 
-    // Replaces the global instance (the old one's destructor runs first).
+    // Replaces the global instance (the old one's destructor runs first). The
+    // view is the screen's and must outlive the instance (Destroy before the
+    // screen goes).
     static MeasEngineGuiUtils& Create(EngineStatusView& view, Statuses statuses, bool showDiskSpace,
                                       bool continualSaving, StatusDisplayEnv env = StatusDisplayEnv::Default());
     static void Destroy();
