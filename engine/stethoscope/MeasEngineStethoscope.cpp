@@ -77,6 +77,24 @@ std::vector<uint8_t> MeasEngineStethoscope::GetPlayedChannels() const {
     return playedChannels_;
 }
 
+bool MeasEngineStethoscope::MakeSignalSource(SourceSlot* slot, std::vector<std::string>& errors) {
+    SourceFactory factory;
+    {
+        std::lock_guard guard(factory_lock());
+        factory = source_factory();
+    }
+    std::unique_ptr<SignalSource> source;
+    if (factory) {
+        source = factory(slot, errors);
+    } else {
+        k2200::app_log().Log(0, "MeasEngineStethoscope::Init: no source factory installed");
+        errors.push_back(engine_texts::texts().SignalSourceError.Get());
+    }
+    if (!source) return false;
+    SetSignalSource(std::move(source), slot, false);
+    return true;
+}
+
 bool MeasEngineStethoscope::Init(std::vector<std::string>& errors, const std::vector<uint8_t>& channels) {
     StopAudio();
     {
@@ -91,26 +109,12 @@ bool MeasEngineStethoscope::Init(std::vector<std::string>& errors, const std::ve
         playError_ = AudioError();
     }
 
-    SourceSlot* slot = Instrument::Global().GetSourceSlot(0);
-    SourceFactory factory;
-    {
-        std::lock_guard guard(factory_lock());
-        factory = source_factory();
-    }
-    std::unique_ptr<SignalSource> source;
-    if (factory) {
-        source = factory(slot, errors);
-    } else {
-        k2200::app_log().Log(0, "MeasEngineStethoscope::Init: no source factory installed");
-        errors.push_back(engine_texts::texts().SignalSourceError.Get());
-    }
-    if (!source) {
+    if (!MakeSignalSource(Instrument::Global().GetSourceSlot(0), errors)) {
         StopAudio();
         return false;
     }
     // A recording or WAV file starts again from its beginning: it plays endlessly.
-    source->loop = 1;
-    SetSignalSource(std::move(source), slot, false);
+    GetSignalSource()->loop = 1;
     triggerOptions = DeviceTriggerOptions();
 
     SignalSource& src = *GetSignalSource();

@@ -93,6 +93,10 @@ public:
     void SetPacerFactory(PacerFactory factory);
 
 protected:
+    // Makes the device's source from the slot and hands it to the device base;
+    // false with a text in errors. Goes through the installed SourceFactory
+    // (the engine's source factory of the device base takes this place).
+    virtual bool MakeSignalSource(SourceSlot* slot, std::vector<std::string>& errors);
     void OnSetupDone() override;
     void ProcessBlock() override;
     void OnMeasLoopEnd() override;
