@@ -175,6 +175,25 @@ TEST_F(StethoscopeTest, PlaysTheRequestedChannelsOfTheBoard) {
     }
 }
 
+TEST_F(StethoscopeTest, PlaybackRateIsTheDecodedRate) {
+    struct Case {
+        float rateScale;
+        int32_t rate;
+    };
+    // A scale of 0 would make the rate infinite: it counts as 1.
+    for (const Case c : {Case{1.0f, 65536}, Case{0.5f, 131072}, Case{0.0f, 65536}}) {
+        SCOPED_TRACE(c.rateScale);
+        MeasEngineStethoscope device(false);
+        StreamSource* source = Source();
+        source->Setup_().boardFactor1 = c.rateScale;
+        ASSERT_TRUE(Start(device, {0}));
+        source->PushPeaks({1, 1, 1, 1});
+        ASSERT_TRUE(Processed(device, 1));
+        std::lock_guard lock(sound->lock);
+        EXPECT_EQ(sound->rate, c.rate);
+    }
+}
+
 TEST_F(StethoscopeTest, PeaksAreHeldBetweenReads) {
     MeasEngineStethoscope device(false);
     StreamSource* source = Source();
