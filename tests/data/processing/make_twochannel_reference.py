@@ -47,8 +47,8 @@ signal 2 sin(2 pi 1000 t) + sin(2 pi 125 t + 0.3) at 65536 Hz has the band
 levels a / sqrt 2 in its two bands and 0 elsewhere; its total, its A- and
 C-weighted totals. Tolerance: weighting factors relative 3e-3 (the
 program's rounded constants differ by up to 0.02 dB); band levels of the
-filter bank 2 % of the tone, totals 1 %, the bank's skirts leaking a few
-per cent into the neighbouring bands.
+filter bank 2 % of the tone, totals 1 %; the bank's skirts leak up to 5 % of
+the largest tone level into the neighbouring bands.
 
 File format (tests/support/ReferenceData.h): '#' lines are comments; an
 array is a line "<name> <count>" followed by <count> numbers.
