@@ -37,6 +37,12 @@ void System(size_t n, std::vector<double>& x, std::vector<double>& y) {
         y[i] = 0.5 * x[i] + 0.3 * (i >= 1 ? x[i - 1] : 0.0) - 0.2 * (i >= 2 ? x[i - 2] : 0.0) + 0.05 * e[i];
 }
 
+class TriggerSlot : public FakeSlot {
+public:
+    int32_t TriggerPercent() const override { return percent; }
+    int32_t percent = 0;
+};
+
 struct FrespRun {
     template <class Buffer = k2200::DataBufferFrf>
     bool Bind(k2200::FrespResult result, int32_t lines = 400, uint32_t averages = 4) {
@@ -53,6 +59,8 @@ struct FrespRun {
         for (auto& [ch, s] : rig.slot.sensors)
             if (unit) s.unit = *unit;
         module.sensors = rig.slot.sensors;
+        slot.sensors = rig.slot.sensors;
+        rig.naming->slot = &slot;
         buffer = std::make_unique<k2200::FinalBuffer<Buffer>>();
         buffer->SetItem(item);
         std::vector<std::string> errors;
@@ -68,6 +76,7 @@ struct FrespRun {
     const std::vector<double>& View(int op) const { return buffer->View(op)->Samples(0); }
     testsupport::SettingsScope scope;
     Rig rig;
+    TriggerSlot slot;
     PairModule module;
     std::unique_ptr<k2200::DataBufferFresp> buffer;
     DataProcessorFresp p;
@@ -166,6 +175,32 @@ TEST(Fresp, LinesBelowTheCoherenceLimitAreZeroed) {
         }
     }
     InstrumentGlobals::Global().minimalCoherence = saved;
+}
+
+TEST(Fresp, TheBlockStartsWithThePairsBeforeTheTrigger) {
+    FrespRun run;
+    run.slot.percent = 25;
+    run.module.freeRun = false;
+    ASSERT_TRUE(run.Bind(k2200::FrespResult::H1, 400, 1));
+    EXPECT_EQ(run.p.Ring().capacity, 256u);
+    std::vector<double> x(4096), y(4096);
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = double(i);
+        y[i] = -double(i);
+    }
+    std::vector<uint8_t> marks(x.size(), 0);
+    marks[100] = 1;   // the ring is not full yet: no start
+    marks[2000] = 1;  // the trigger
+    FeedPairs(run.p, run.module, x, y, marks);
+    ASSERT_EQ(run.buffer->recordCount, 1);
+    const auto& in = run.View(56);
+    const auto& out = run.View(57);
+    ASSERT_EQ(in.size(), 1024u);
+    EXPECT_EQ(in[0], 2000.0 - 256) << "the oldest pair of the ring first";
+    EXPECT_EQ(in[256], 2000.0) << "the trigger's pair after the ring";
+    EXPECT_EQ(in[1023], 2000.0 + 767);
+    EXPECT_EQ(out[10], -(2000.0 - 246));
+    EXPECT_EQ(run.buffer->CurrentHeader().triggerOffset, 256);
 }
 
 TEST(Fresp, NoTwoChannelStreamNoStart) {

@@ -93,7 +93,7 @@ struct Whirl {
 };
 
 struct FullSpecRun {
-    bool Bind(float a1, float a2, uint32_t averages = 1, uint8_t overlap = 0) {
+    bool Bind(float a1, float a2, uint32_t averages = 1, uint8_t overlap = 0, int avgType = 0) {
         k2200::k2200_item item = MakeTimeItem(81);
         k2200::DataCellTypeParam& cell = item.Cell().typeParam;
         cell.SetType(k2200::DataType::Spec, 0, true);
@@ -101,6 +101,7 @@ struct FullSpecRun {
         if (bool* f = cell.GetFull()) *f = true;
         if (uint32_t* a = cell.GetAvgNum()) *a = averages;
         if (uint8_t* o = cell.GetOverlap()) *o = overlap;
+        if (auto* t = cell.GetSpecAvgTypeEx()) *t = k2200::SpecAveragingTypesEx(avgType);
         if (auto* w = cell.GetWindow()) w->kind = k2200::WinRectangular;
         if (auto* w = cell.GetSecondWindow()) w->kind = k2200::WinRectangular;
         const k2200::Unit* unit = cell.GetUnit();
@@ -218,6 +219,25 @@ TEST(FullSpec, HalfOverlapNeedsHalfABlockPerAverage) {
     // A periodic whirl gives the same lines in every block.
     const testsupport::ReferenceData ref("processing/twochannel.txt");
     EXPECT_NEAR(r.buffer->Spectrum()[390], ref["whirl_0_90_amplitude"][390], 1e-9);
+}
+
+TEST(FullSpec, AveragingKindsOfARepeatedWhirl) {
+    const testsupport::ReferenceData ref("processing/twochannel.txt");
+    const auto& amplitude = ref["whirl_0_90_amplitude"];
+    // Linear, peak hold and time-synchronous averages of identical blocks
+    // all give the block's own lines.
+    for (const int kind : {0, 1, 3}) {
+        SCOPED_TRACE(kind);
+        FullSpecRun r;
+        ASSERT_TRUE(r.Bind(0, 90, 3, 0, kind));
+        std::vector<double> v1, v2;
+        Whirl::Probes(0, 90, v1, v2, 3 * 1024);
+        r.Feed(v1, v2);
+        ASSERT_EQ(r.buffer->recordCount, 3);
+        EXPECT_EQ(r.buffer->CurrentHeader().avgCount, 3u);
+        EXPECT_TRUE(r.buffer->storeFlag);
+        for (size_t i : {375, 390, 400, 425, 500}) EXPECT_NEAR(r.buffer->Spectrum()[i], amplitude[i], 1e-9) << i;
+    }
 }
 
 TEST(FullSpec, NoTwoChannelStreamNoStart) {
