@@ -12,6 +12,7 @@
 #include "core/numeric/FftWindowSettings.h"
 #include "processing/processors/DataProcessorFullSpec.h"
 #include "tests/processing/SettingsScope.h"
+#include "tests/processing/processors/AllocationCounter.h"
 #include "tests/processing/processors/TwoChannelFakes.h"
 #include "tests/support/ReferenceData.h"
 
@@ -238,6 +239,33 @@ TEST(FullSpec, AveragingKindsOfARepeatedWhirl) {
         EXPECT_TRUE(r.buffer->storeFlag);
         for (size_t i : {375, 390, 400, 425, 500}) EXPECT_NEAR(r.buffer->Spectrum()[i], amplitude[i], 1e-9) << i;
     }
+}
+
+TEST(FullSpec, EvaluationsAllocateNothing) {
+    FullSpecRun r;
+    ASSERT_TRUE(r.Bind(0, 90, 4, 0, 1));
+    std::vector<double> v1, v2;
+    Whirl::Probes(0, 90, v1, v2, 3 * 1024);
+    r.module.pairs.samples = v1;
+    r.module.pairs.second = v2;
+    r.module.pairs.marks.assign(v1.size(), 0);
+    r.p.GetStarter()->UpdateMayStart();
+    r.p.CheckStart(&r.module);
+    for (size_t i = 0; i < 1024; ++i) {  // the first evaluation and store
+        r.module.pairs.pos = i;
+        r.p.ProcessBlock();
+    }
+    size_t allocations = 0;
+    {
+        AllocationCounter counter;
+        for (size_t i = 1024; i < 3 * 1024; ++i) {
+            r.module.pairs.pos = i;
+            r.p.ProcessBlock();
+        }
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(r.buffer->recordCount, 3);
+    EXPECT_EQ(allocations, 0u) << "two evaluations with peak holds and their stores";
 }
 
 TEST(FullSpec, NoTwoChannelStreamNoStart) {
