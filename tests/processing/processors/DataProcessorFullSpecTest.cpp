@@ -94,7 +94,7 @@ struct Whirl {
 };
 
 struct FullSpecRun {
-    bool Bind(float a1, float a2, uint32_t averages = 1, uint8_t overlap = 0, int avgType = 0) {
+    bool Bind(float a1, float a2, uint32_t averages = 1, uint8_t overlap = 0, int avgType = 0, uint32_t seconds = 0) {
         k2200::k2200_item item = MakeTimeItem(81);
         k2200::DataCellTypeParam& cell = item.Cell().typeParam;
         cell.SetType(k2200::DataType::Spec, 0, true);
@@ -105,6 +105,11 @@ struct FullSpecRun {
         if (auto* t = cell.GetSpecAvgTypeEx()) *t = k2200::SpecAveragingTypesEx(avgType);
         if (auto* w = cell.GetWindow()) w->kind = k2200::WinRectangular;
         if (auto* w = cell.GetSecondWindow()) w->kind = k2200::WinRectangular;
+        if (seconds) {
+            // A min/max cell over these lines averages over a time.
+            cell.SetType(k2200::DataType::MinMax, 0, true);
+            cell.duration = seconds;
+        }
         const k2200::Unit* unit = cell.GetUnit();
         for (auto& [ch, s] : rig.slot.sensors)
             if (unit) s.unit = *unit;
@@ -238,6 +243,33 @@ TEST(FullSpec, AveragingKindsOfARepeatedWhirl) {
         EXPECT_EQ(r.buffer->CurrentHeader().avgCount, 3u);
         EXPECT_TRUE(r.buffer->storeFlag);
         for (size_t i : {375, 390, 400, 425, 500}) EXPECT_NEAR(r.buffer->Spectrum()[i], amplitude[i], 1e-9) << i;
+    }
+}
+
+TEST(FullSpec, AveragingOverATimeKeepsMinimumAndMaximum) {
+    const testsupport::ReferenceData ref("processing/twochannel.txt");
+    const auto& amplitude = ref["whirl_0_90_amplitude"];
+    FullSpecRun r;
+    ASSERT_TRUE(r.Bind(0, 90, 1, 0, 0, 1));
+    ASSERT_EQ(r.buffer->CellParams().GetDensityDuration100ns(), 10'000'000u);
+    std::vector<double> v1, v2;
+    Whirl::Probes(0, 90, v1, v2, 1024);
+    int blocks = 0;
+    while (blocks < 100) {
+        r.Feed(v1, v2);
+        ++blocks;
+        if (r.p.IsFinished()) break;
+    }
+    EXPECT_GE(blocks, 64) << "one second of blocks";
+    EXPECT_LE(blocks, 66);
+    EXPECT_EQ(r.buffer->recordCount, blocks);
+    EXPECT_TRUE(r.buffer->storeFlag);
+    ASSERT_EQ(r.buffer->spectrum3.size(), 801u);
+    ASSERT_EQ(r.buffer->spectrum4.size(), 801u);
+    for (size_t i : {375, 390, 425}) {
+        EXPECT_NEAR(r.buffer->Spectrum()[i], amplitude[i], 1e-9) << i;
+        EXPECT_NEAR(r.buffer->spectrum3[i], amplitude[i], 1e-9) << "the same whirl in every block";
+        EXPECT_NEAR(r.buffer->spectrum4[i], amplitude[i], 1e-9) << i;
     }
 }
 
