@@ -134,6 +134,8 @@ public:
         (void)c;
         return false;
     }
+    // A condition is linked: its readings run without waiting for a trigger.
+    bool HasCondition() const { return condition != nullptr; }
     virtual bool CheckCondition(bool ignoreIcp, bool ignoreOverload, uint32_t& status) {
         (void)ignoreIcp;
         (void)ignoreOverload;
