@@ -1,0 +1,114 @@
+#include "processing/processors/DataProcessorDensity.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/buffers/ResultBuffers.h"
+#include "core/cells/DataCellTypeParam.h"
+#include "core/numeric/LogHistogram.h"
+
+namespace SignalAnalysis {
+
+DataProcessorDensity::DataProcessorDensity(DataProcessorFactory* f) : factory(f) {}
+
+DataProcessorDensity::~DataProcessorDensity() {
+    // The base must not reach the inner processor once it is gone.
+    dependents.clear();
+}
+
+bool DataProcessorDensity::Prepare(k2200::DataBuffer* buf, int* errorCode, Errors& errors, Errors*) {
+    densityBuffer = dynamic_cast<k2200::DataBufferDensity*>(buf);
+    if (!densityBuffer) {
+        errors.push_back("wrong buffer type");
+        return false;
+    }
+    dependents.clear();
+    inner.reset();
+    densityBuffer->RebuildSourceBuffer();
+    k2200::DataBuffer* source = densityBuffer->GetSourceBuffer();
+    if (factory && source) inner = factory->Create(source, errors, naming);
+    if (!inner) {
+        if (errorCode) *errorCode = 2;
+        errors.push_back("no processor for the density's measurement");
+        return false;
+    }
+    const k2200::DataCellTypeParam& cell = buf->CellParams();
+    k2200::LogHistogram& h = densityBuffer->histogram;
+    k2200::DensityInterval interval = k2200::DensityInterval::Octave;
+    h.base = cell.GetDensityInterval(interval) ? uint32_t(interval) : k2200::LogHistogram::kDefaultBase;
+    uint32_t divisions = k2200::LogHistogram::kDefaultClassesPerBase;
+    cell.GetBandsPerInterval(divisions);
+    h.classesPerBase = divisions;
+    h.Clear();
+    recordDuration = int64_t(cell.GetDensityDuration100ns());
+    dependents = {inner.get()};
+    return true;
+}
+
+bool DataProcessorDensity::AttachToModul(HwModul* m, int* errorCode, Errors& errors, int flag) {
+    return inner && inner->Attach(m, errorCode, errors, flag);
+}
+
+bool DataProcessorDensity::BeginMeasuring(int) {
+    if (!blockFormat) return false;
+    trigger.Init(blockFormat->FreeRun(), 0, 0);
+    collected = false;
+    finished = true;
+    return true;
+}
+
+void DataProcessorDensity::ResetReading() {
+    if (densityBuffer) densityBuffer->histogram.Clear();
+    collected = false;
+    if (inner) inner->Stop();
+}
+
+void DataProcessorDensity::ProcessBlock() {
+    if (!inner) return;
+    inner->ProcessBlock();
+    if (!finished && inner->HasFinishedReading() && !collected) Collect();
+}
+
+void DataProcessorDensity::Collect() {
+    k2200::DataBuffer* source = inner->GetBuffer();
+    const uint32_t status = source->CurrentHeader().status;
+    if (status != 0) {
+        // The inner reading's status is the density's; the next inner reading
+        // starts (a repeated status is stored once).
+        StoreStatusReading(status);
+        source->Clear();
+        if (!finished) {
+            inner->GetStarter()->UpdateMayStart();
+            inner->CheckStart(modul);
+        }
+        return;
+    }
+    const double* data = source->GetData();
+    const double v = data ? data[0] : 0.0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
+        k2200::LogHistogramClassifier(densityBuffer->histogram).Add(v);
+    }
+    source->Clear();
+    collected = true;
+    trigger.Reset();
+    header.avgCount += 1;
+    UpdateRecordTime();
+    ApplyChannelFlags();
+    const bool done = finished;
+    {
+        std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
+        StoreReading(done, true);
+    }
+    if (!done) {
+        // The next inner reading starts at once.
+        collected = false;
+        inner->GetStarter()->UpdateMayStart();
+        inner->CheckStart(modul);
+        return;
+    }
+    if (onlineCell) onlineCell->SaveReading();
+    ResetReading();
+}
+
+} // namespace SignalAnalysis

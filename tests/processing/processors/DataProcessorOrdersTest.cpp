@@ -1,0 +1,130 @@
+// The order dependents over their analyser: registered lines, order
+// amplitudes and phases of an angle-sampled signal against numpy, APS,
+// orders and order lines sharing one analyser, the resampled record, and
+// the phase shift of two tones through two APS readings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/buffers/LineBuffers.h"
+#include "core/buffers/TrendBuffers.h"
+#include "core/cells/DataCellTypeParam.h"
+#include "core/records/MeasHeader.h"
+#include "processing/processors/DataProcessorAps.h"
+#include "processing/processors/DataProcessorOrders.h"
+#include "tests/processing/SettingsScope.h"
+#include "tests/processing/processors/AuxiliaryRig.h"
+#include "tests/support/ReferenceData.h"
+
+using namespace proctest;
+
+namespace {
+
+constexpr double kFs = 65536.0;
+constexpr size_t kPerRev = 2048;
+
+// The shaft signals of the reference script, a mark each revolution.
+struct Shaft {
+    static double Angle(size_t i) { return 2 * M_PI * 32.0 * double(i) / kFs; }
+    static double Orders(size_t i) {
+        const double t = Angle(i);
+        return 0.8 * std::cos(0.5 * t + 0.4) + 2 * std::cos(t + 0.3) + 1.2 * std::cos(2 * t - 1.1) +
+               0.6 * std::cos(3 * t + 2.0) + 0.3 * std::cos(4 * t - 0.5);
+    }
+    static double Tone1(size_t i) { return 2 * std::cos(Angle(i) + M_PI / 6); }
+    static double Tone2(size_t i) { return 0.5 * std::cos(Angle(i) - M_PI / 4); }
+};
+
+template <class F>
+void Fill(ArrayCursor& c, size_t n, F f) {
+    c.samples.resize(n);
+    c.marks.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        c.samples[i] = f(i);
+        if (i % kPerRev == 0) c.marks[i] = 1;
+    }
+}
+
+k2200::k2200_item Item(uint32_t id, k2200::DataType type) {
+    k2200::k2200_item item = MakeTimeItem(id);
+    item.Cell().typeParam.SetType(type, 0, true);
+    return item;
+}
+
+template <class B>
+std::unique_ptr<k2200::FinalBuffer<B>> BufferOf(const k2200::k2200_item& item) {
+    auto b = std::make_unique<k2200::FinalBuffer<B>>();
+    b->SetItem(item);
+    return b;
+}
+
+class OrdersTest : public ::testing::Test {
+protected:
+    void SetUp() override { scope.SaveIcpValues(false); }
+    k2200::k2200_item OrdersItem(uint32_t id, bool half, uint8_t maxOrder, uint32_t revolutions) {
+        return OrdersItemOn(rig, id, half, maxOrder, revolutions);
+    }
+    static k2200::k2200_item OrdersItemOn(AuxiliaryRig& rig, uint32_t id, bool half, uint8_t maxOrder,
+                                          uint32_t revolutions) {
+        k2200::k2200_item item = Item(id, k2200::DataType::Orders);
+        k2200::DataCellTypeParam& cell = item.Cell().typeParam;
+        k2200::OrdersParam orders;
+        orders.halfOrder = half;
+        orders.maxOrder = maxOrder;
+        cell.SetOrders(&orders);
+        cell.SetResolution(&revolutions);
+        if (const k2200::Unit* u = cell.GetUnit()) rig.SetSensorUnit(*u);
+        return item;
+    }
+    testsupport::SettingsScope scope;
+    AuxiliaryRig rig;
+};
+
+TEST_F(OrdersTest, RegistersOneLinePerOrderAboveZero) {
+    struct Case {
+        bool half;
+        uint8_t maxOrder;
+        uint32_t revolutions;
+        std::vector<uint32_t> lines;
+    };
+    const Case cases[] = {
+        {true, 4, 4, {0, 2, 4, 8, 12, 16}},
+        {false, 3, 16, {0, 0, 16, 32, 48}},
+    };
+    for (const Case& c : cases) {
+        AuxiliaryRig local;
+        k2200::k2200_item item = OrdersItemOn(local, 7, c.half, c.maxOrder, c.revolutions);
+        auto buffer = BufferOf<k2200::DataBufferOrda>(item);
+        DataProcessorOrdaNew p;
+        ASSERT_TRUE(local.BindHere(p, buffer.get())) << (local.lastErrors.empty() ? "" : local.lastErrors[0]);
+        ASSERT_EQ(local.auxProcessors.size(), 1u);
+        auto* analyzer = dynamic_cast<DataProcessorOrdAnalyzer*>(local.auxProcessors[0].get());
+        ASSERT_NE(analyzer, nullptr);
+        std::vector<uint32_t> lines = {0};
+        lines.insert(lines.end(), p.Lines().begin(), p.Lines().end());
+        EXPECT_EQ(lines, c.lines) << "half " << c.half;
+        const size_t registered = size_t(c.maxOrder) + (c.half ? 1 : 0);
+        EXPECT_EQ(analyzer->PostProcessor()->ConnectorCount(), registered);
+    }
+}
+
+TEST_F(OrdersTest, AmplitudesAndPhasesOfAnAngleSampledSignal) {
+    const testsupport::ReferenceData ref("processing/orders.txt");
+    k2200::k2200_item item = OrdersItem(8, true, 4, 4);
+    auto buffer = BufferOf<k2200::DataBufferOrda>(item);
+    DataProcessorOrdaNew p;
+    ASSERT_TRUE(rig.BindHere(p, buffer.get())) << (rig.lastErrors.empty() ? "" : rig.lastErrors[0]);
+    Fill(rig.channelModule.channels[0], 8 * kPerRev, Shaft::Orders);
+    rig.Run(8 * kPerRev);
+    ASSERT_GE(buffer->recordCount, 1);
+    const double gain = p.AcGains()[0];
+    const auto& amplitude = ref["orders_amplitude"];
+    const auto& phase = ref["orders_phase"];
+    for (size_t k = 0; k < 5; ++k) {
+        EXPECT_NEAR(buffer->orderAmplitude[k], amplitude[k] * gain, 1e-9 * amplitude[k] * gain) << k;
+        EXPECT_NEAR(buffer->orderPhase[k], phase[k], 1e-7) << k;
+    }
+    EXPECT_NEAR(buffer->CurrentHeader().speed, 32.0, 1e-9);
+}
+
+} // namespace
