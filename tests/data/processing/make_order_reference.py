@@ -16,7 +16,9 @@ The tests make the signals again from these formulas:
          and the phase in degrees of the record's line at order x R cycles;
          single order lines are taken over the record weighted by the
          default (hanning) window, w[i] = 1 - cos(2 pi i / (N - 1)), N = 1024
-         points (256 a revolution)
+         points (256 a revolution); "_late": the same of the record that
+         starts one revolution later (sample 4096), when the analyser's
+         records start on every second mark
   tones: channel 1 = 2 cos(t + 30 deg), channel 2 = 0.5 cos(t - 45 deg);
          their order-1 amplitudes and phases, and the shift of channel 2
          against channel 1: amplitude ratio, phase difference, coherence 1
@@ -60,10 +62,10 @@ def noise(count):
     return np.array(out)
 
 
-def order_line(x, order):
+def order_line(x, order, start=PER_REV):
     """RMS amplitude and phase (degrees) of an order over the windowed
     record of 256 points a revolution."""
-    record = x[PER_REV:PER_REV + R * PER_REV:PER_REV // 256]
+    record = x[start:start + R * PER_REV:PER_REV // 256]
     n = len(record)
     window = 1 - np.cos(2 * np.pi * np.arange(n) / (n - 1))
     z = np.fft.rfft(record * window)[int(round(order * R))] * 2 / n
@@ -86,6 +88,9 @@ def main():
     amp, ph = zip(*(order_line(x, o) for o in (0.5, 1, 2, 3, 4)))
     array("orders_amplitude", amp)
     array("orders_phase", ph)
+    amp, ph = zip(*(order_line(x, o, 2 * PER_REV) for o in (0.5, 1, 2, 3, 4)))
+    array("orders_amplitude_late", amp)
+    array("orders_phase_late", ph)
 
     c1 = 2 * np.cos(t + np.radians(30))
     c2 = 0.5 * np.cos(t - np.radians(45))

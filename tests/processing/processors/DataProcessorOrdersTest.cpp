@@ -128,3 +128,137 @@ TEST_F(OrdersTest, AmplitudesAndPhasesOfAnAngleSampledSignal) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OrdersTest, ApsOrdersLinesAndRecordShareOneAnalyser) {
+    const testsupport::ReferenceData ref("processing/orders.txt");
+    k2200::k2200_item ordersItem = OrdersItem(10, true, 4, 4);
+    auto ordersBuffer = BufferOf<k2200::DataBufferOrda>(ordersItem);
+
+    k2200::k2200_item apsItem = Item(11, k2200::DataType::Aps);
+    uint32_t revolutions = 4;
+    apsItem.Cell().typeParam.SetResolution(&revolutions);
+    auto apsBuffer = BufferOf<k2200::DataBufferAps>(apsItem);
+
+    k2200::k2200_item linesItem = Item(12, k2200::DataType::OrderSpectrum);
+    k2200::DataCellTypeParam& lc = linesItem.Cell().typeParam;
+    int32_t lines = 100;
+    lc.SetLines(&lines);
+    k2200::SpecWindowSettings rectangular;
+    rectangular.kind = k2200::WinRectangular;
+    lc.SetWindow(&rectangular);
+    ASSERT_EQ(lc.GetLinesPerOrder(), 4u);
+    auto linesBuffer = BufferOf<k2200::DataBufferSpec>(linesItem);
+
+    k2200::k2200_item timeItem = Item(13, k2200::DataType::OrderTime);
+    timeItem.Cell().typeParam.SetResolution(&revolutions);
+    auto timeBuffer = BufferOf<k2200::DataBufferTime>(timeItem);
+
+    DataProcessorOrdaNew orders;
+    DataProcessorApsNew aps;
+    DataProcessorOrdSpecNew orderLines;
+    DataProcessorOrdTime orderTime;
+    ASSERT_TRUE(rig.BindHere(orders, ordersBuffer.get()));
+    // The other cells' units are the same as the orders' (acceleration).
+    ASSERT_TRUE(rig.BindHere(aps, apsBuffer.get())) << (rig.lastErrors.empty() ? "" : rig.lastErrors[0]);
+    ASSERT_TRUE(rig.BindHere(orderLines, linesBuffer.get())) << (rig.lastErrors.empty() ? "" : rig.lastErrors[0]);
+    ASSERT_TRUE(rig.BindHere(orderTime, timeBuffer.get())) << (rig.lastErrors.empty() ? "" : rig.lastErrors[0]);
+    ASSERT_EQ(rig.auxProcessors.size(), 1u) << "equal source cells share one analyser";
+    auto* analyzer = dynamic_cast<DataProcessorOrdAnalyzer*>(rig.auxProcessors[0].get());
+    ASSERT_NE(analyzer, nullptr);
+    EXPECT_EQ(analyzer->Divider().wanted, 2u) << "the order lines ask for every second mark";
+
+    Fill(rig.channelModule.channels[0], 10 * kPerRev, Shaft::Orders);
+    rig.Run(10 * kPerRev);
+    ASSERT_GE(ordersBuffer->recordCount, 1);
+    ASSERT_GE(apsBuffer->recordCount, 1);
+    ASSERT_GE(linesBuffer->recordCount, 1);
+    ASSERT_GE(timeBuffer->recordCount, 1);
+
+    const double gain = orders.AcGains()[0];
+    ASSERT_DOUBLE_EQ(aps.AcGains()[0], gain);
+    // The records start on every second mark: one revolution later.
+    const auto& amplitude = ref["orders_amplitude_late"];
+    const auto& phase = ref["orders_phase_late"];
+    for (size_t k = 1; k < 5; ++k) {
+        EXPECT_NEAR(ordersBuffer->orderAmplitude[k], amplitude[k] * gain, 1e-9 * amplitude[k] * gain) << k;
+        EXPECT_NEAR(ordersBuffer->orderPhase[k], phase[k], 1e-7) << k;
+    }
+    EXPECT_NEAR(apsBuffer->amplitude, amplitude[1] * gain, 1e-9 * gain);
+    EXPECT_NEAR(apsBuffer->phase, phase[1], 1e-7);
+
+    // Unwindowed lines: each order exactly on its line (order x 4), its
+    // RMS amplitude and phase.
+    ASSERT_EQ(linesBuffer->ValueCount(), 101u);
+    const double* a = linesBuffer->Spectrum();
+    const double* p = linesBuffer->Spectrum2();
+    const struct {
+        unsigned line;
+        double amplitude, phase;
+    } expected[] = {{4, 2.0, 0.3}, {8, 1.2, -1.1}, {12, 0.6, 2.0}, {16, 0.3, -0.5}};
+    for (const auto& e : expected) {
+        EXPECT_NEAR(a[e.line], e.amplitude / std::sqrt(2.0) * gain, 1e-9 * gain) << e.line;
+        EXPECT_NEAR(p[e.line], e.phase * 180.0 / M_PI, 1e-7) << e.line;
+    }
+    EXPECT_NEAR(a[5], 0.0, 1e-9 * gain);
+    EXPECT_EQ(orderLines.BandHigh(), 0.0) << "the table's fmax does not cut";
+
+    // The resampled record: 256 points a revolution, unwindowed.
+    ASSERT_EQ(timeBuffer->ValueCount(), 1024u);
+    for (size_t k = 0; k < 1024; k += 37)
+        EXPECT_NEAR(timeBuffer->Samples()[k], Shaft::Orders(2 * kPerRev + 8 * k) * gain, 1e-9 * gain) << k;
+}
+
+TEST_F(OrdersTest, HalfOrderApsHasNoPhase) {
+    k2200::k2200_item item = Item(14, k2200::DataType::Aps);
+    k2200::DataCellTypeParam& cell = item.Cell().typeParam;
+    uint32_t revolutions = 4;
+    cell.SetResolution(&revolutions);
+    if (float* o = cell.GetOrder()) *o = 0.5f;
+    if (const k2200::Unit* u = cell.GetUnit()) rig.SetSensorUnit(*u);
+    auto buffer = BufferOf<k2200::DataBufferAps>(item);
+    DataProcessorApsNew aps;
+    ASSERT_TRUE(rig.BindHere(aps, buffer.get()));
+    EXPECT_EQ(aps.Line(), 2u);
+    EXPECT_FALSE(aps.WholeOrder());
+    Fill(rig.channelModule.channels[0], 8 * kPerRev, Shaft::Orders);
+    rig.Run(8 * kPerRev);
+    ASSERT_GE(buffer->recordCount, 1);
+    const testsupport::ReferenceData ref("processing/orders.txt");
+    EXPECT_NEAR(buffer->amplitude, ref["orders_amplitude"][0] * aps.AcGains()[0], 1e-9);
+    EXPECT_TRUE(k2200::is_invalid_value(buffer->phase));
+}
+
+TEST_F(OrdersTest, PhaseShiftOfTwoTonesThroughTwoApsReadings) {
+    const testsupport::ReferenceData ref("processing/orders.txt");
+    k2200::k2200_item item = Item(15, k2200::DataType::PhaseShift);
+    k2200::DataCellTypeParam& cell = item.Cell().typeParam;
+    uint32_t revolutions = 4;
+    cell.SetResolution(&revolutions);
+    auto buffer = BufferOf<k2200::DataBufferPhaseShift>(item);
+    DataProcessorPhaseShift shift;
+    ASSERT_TRUE(rig.BindHere(shift, buffer.get())) << (rig.lastErrors.empty() ? "" : rig.lastErrors[0]);
+    // Two APS readings, each over an analyser of its own channel.
+    ASSERT_EQ(rig.auxProcessors.size(), 4u);
+    Fill(rig.channelModule.channels[0], 8 * kPerRev, Shaft::Tone1);
+    Fill(rig.channelModule.channels[1], 8 * kPerRev, Shaft::Tone2);
+    rig.Run(8 * kPerRev);
+    ASSERT_GE(buffer->recordCount, 1);
+    const auto& s = ref["tones_shift"];
+    EXPECT_NEAR(buffer->shift1, s[0], 1e-9);
+    EXPECT_NEAR(buffer->shift2, s[1], 1e-7);
+    EXPECT_NEAR(buffer->shift3, s[2], 1e-12);
+}
+
+TEST_F(OrdersTest, PhaseShiftWithoutSecondChannelFailsToAttach) {
+    k2200::k2200_item item = Item(16, k2200::DataType::PhaseShift);
+    auto buffer = BufferOf<k2200::DataBufferPhaseShift>(item);
+    rig.channelModule.additional = nullptr;
+    DataProcessorPhaseShift shift;
+    int code = 0;
+    EXPECT_FALSE(rig.BindHere(shift, buffer.get(), &code));
+    EXPECT_EQ(code, 3);
+}
+
+} // namespace
