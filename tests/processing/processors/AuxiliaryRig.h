@@ -28,6 +28,7 @@ public:
         if (second) return &pairs;
         return &channels[request.channel];
     }
+    bool FreeRun() const override { return freeRun; }
     // Every cursor at sample i.
     void Seek(size_t i) {
         for (auto& [ch, c] : channels) c.pos = i;
@@ -37,6 +38,7 @@ public:
     std::map<unsigned, ArrayCursor> channels;
     PairArrayCursor pairs;
     std::vector<StreamRequest> requests;
+    bool freeRun = true;
 };
 
 struct AuxiliaryRig : Rig {
