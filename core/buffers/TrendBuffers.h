@@ -90,6 +90,8 @@ public:
     void UpdateAverageRange(double x);
     void ClearData() override;
     bool ReadRecord(uint32_t index) override;
+    // The processors write their reading's value through it.
+    double* GetData() override { return &value; }
 
     double value;
     double averageMinimum;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/buffers/ResultBuffers.h"
+#include "core/buffers/TrendBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/numeric/LogHistogram.h"
 
@@ -83,8 +84,12 @@ void DataProcessorDensity::Collect() {
         }
         return;
     }
-    const double* data = source->GetData();
-    const double v = data ? data[0] : 0.0;
+    // The value of a single-value reading, else the first of its array.
+    double v = 0.0;
+    if (const auto* single = dynamic_cast<const k2200::DataBufferStatic*>(source))
+        v = single->value;
+    else if (const double* data = source->GetData())
+        v = data[0];
     {
         std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
         k2200::LogHistogramClassifier(densityBuffer->histogram).Add(v);
