@@ -262,3 +262,123 @@ TEST_F(OrdersTest, PhaseShiftWithoutSecondChannelFailsToAttach) {
 }
 
 } // namespace
+
+namespace {
+
+// A whirl of forward part f and reverse part r at order 1, x + i y =
+// f e^(i t) + r e^(-i t), read by probes at angles a and b (degrees).
+void FillWhirl(AuxiliaryRig& rig, double f, double r, double a, double b, size_t n) {
+    auto probe = [&](size_t i, double angle) {
+        const double t = Shaft::Angle(i);
+        const double x = (f + r) * std::cos(t), y = (f - r) * std::sin(t);
+        const double ra = angle * M_PI / 180.0;
+        return -(x * std::sin(ra) + y * std::cos(ra));
+    };
+    Fill(rig.channelModule.channels[0], n, [&](size_t i) { return probe(i, a); });
+    Fill(rig.channelModule.channels[1], n, [&](size_t i) { return probe(i, b); });
+}
+
+class FullOrderLinesTest : public OrdersTest {
+protected:
+    std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferSpec>> Bind(DataProcessorOrdFullSpecNew& p, double a,
+                                                                     double b) {
+        k2200::k2200_item item = Item(20, k2200::DataType::OrderSpectrum);
+        k2200::DataCellTypeParam& cell = item.Cell().typeParam;
+        int32_t lines = 100;
+        cell.SetLines(&lines);
+        k2200::SpecWindowSettings rectangular;
+        rectangular.kind = k2200::WinRectangular;
+        cell.SetWindow(&rectangular);
+        if (auto* o = cell.Member<k2200::OrderSpectrumParams>()) o->full = true;
+        if (const k2200::Unit* u = cell.GetUnit()) rig.SetSensorUnit(*u);
+        rig.slot.sensors[0].angle = 0.0f;
+        rig.slot.sensors[1].angle = 90.0f;
+        rig.channelModule.sensors = rig.slot.sensors;
+        rig.channelModule.sensors[0].angle = float(a);
+        rig.channelModule.sensors[1].angle = float(b);
+        auto buffer = BufferOf<k2200::DataBufferSpec>(item);
+        bound = rig.BindHere(p, buffer.get());
+        return buffer;
+    }
+    bool bound = false;
+};
+
+TEST_F(FullOrderLinesTest, ForwardAndReversePartsOfAWhirl) {
+    const struct {
+        double a, b;
+    } probes[] = {{0, 90}, {30, 120}};
+    for (const auto& pr : probes) {
+        rig.channelModule.processors.clear();
+        rig.auxBuffers.clear();
+        rig.auxProcessors.clear();
+        DataProcessorOrdFullSpecNew p;
+        auto buffer = Bind(p, pr.a, pr.b);
+        ASSERT_TRUE(bound) << (rig.lastErrors.empty() ? "" : rig.lastErrors[0]);
+        ASSERT_TRUE(p.AnglesUsable());
+        ASSERT_EQ(rig.auxProcessors.size(), 2u) << "one analyser per probe";
+        FillWhirl(rig, 2.0, 0.5, pr.a, pr.b, 10 * kPerRev);
+        rig.Run(10 * kPerRev);
+        ASSERT_GE(buffer->recordCount, 1);
+        ASSERT_EQ(buffer->ValueCount(), 201u);
+        const double g = p.AcGains()[0];
+        const double* v = buffer->Spectrum();
+        // Line 100 is order 0; order 1 lies 4 lines above (forward) and
+        // below (reverse) it.
+        EXPECT_NEAR(v[104], 2.0 / std::sqrt(2.0) * g, 1e-9 * g) << pr.a;
+        EXPECT_NEAR(v[96], 0.5 / std::sqrt(2.0) * g, 1e-9 * g) << pr.a;
+        EXPECT_NEAR(v[108], 0.0, 1e-9 * g);
+        EXPECT_NEAR(v[92], 0.0, 1e-9 * g);
+    }
+}
+
+TEST_F(FullOrderLinesTest, EqualProbeAnglesStoreNoValue) {
+    DataProcessorOrdFullSpecNew p;
+    auto buffer = Bind(p, 45, 45);
+    ASSERT_TRUE(bound);
+    EXPECT_FALSE(p.AnglesUsable());
+    FillWhirl(rig, 2.0, 0.5, 0, 90, 10 * kPerRev);
+    rig.Run(10 * kPerRev);
+    ASSERT_GE(buffer->recordCount, 1);
+    for (uint32_t i = 0; i < buffer->ValueCount(); i += 10) {
+        EXPECT_TRUE(k2200::is_invalid_value(buffer->Spectrum()[i])) << i;
+        EXPECT_TRUE(k2200::is_invalid_value(buffer->Spectrum2()[i])) << i;
+    }
+}
+
+TEST_F(OrdersTest, OrderLinesCutAboveAnUpperEdgeBelowTheTables) {
+    const struct {
+        float fmax;
+        double bandHigh;
+        bool cut;
+    } cases[] = {{3000.0f, 3000.0, true}, {3200.0f, 0.0, false}};
+    for (const auto& c : cases) {
+        rig.channelModule.processors.clear();
+        k2200::k2200_item item = Item(21, k2200::DataType::OrderSpectrum);
+        k2200::DataCellTypeParam& cell = item.Cell().typeParam;
+        int32_t lines = 400;
+        cell.SetLines(&lines);
+        if (auto* o = cell.Member<k2200::OrderSpectrumParams>()) {
+            o->maxorder = 100.0f;
+            o->fmax = c.fmax;
+        }
+        k2200::SpecWindowSettings rectangular;
+        rectangular.kind = k2200::WinRectangular;
+        cell.SetWindow(&rectangular);
+        if (const k2200::Unit* u = cell.GetUnit()) rig.SetSensorUnit(*u);
+        ASSERT_EQ(cell.GetLinesPerOrder(), 4u);
+        auto buffer = BufferOf<k2200::DataBufferSpec>(item);
+        DataProcessorOrdSpecNew p;
+        ASSERT_TRUE(rig.BindHere(p, buffer.get()));
+        EXPECT_EQ(p.BandHigh(), c.bandHigh);
+        // Orders 93 and 94: 2976 and 3008 Hz, lines 372 and 376 of 8 Hz.
+        Fill(rig.channelModule.channels[0], 10 * kPerRev,
+             [](size_t i) { return std::cos(93 * Shaft::Angle(i)) + std::cos(94 * Shaft::Angle(i)); });
+        rig.Run(10 * kPerRev);
+        ASSERT_GE(buffer->recordCount, 1);
+        const double g = p.AcGains()[0];
+        EXPECT_NEAR(buffer->Spectrum()[372], g / std::sqrt(2.0), 1e-9 * g) << c.fmax;
+        EXPECT_NEAR(buffer->Spectrum()[376], c.cut ? 0.0 : g / std::sqrt(2.0), 1e-9 * g) << c.fmax;
+    }
+}
+
+} // namespace
