@@ -32,16 +32,18 @@ using OrderValueAverager = VectorAverager;
 
 // What the order dependents share: finding their analyser.
 class OrderDependent : public DataProcessorDependent {
+public:
+    // value / omega^order (order 1, 2), value x omega^-order (-1, -2); false
+    // (value the sentinel) for omega <= DBL_MIN or the sentinel, and for
+    // other orders (value kept); 0 leaves the value.
+    static bool IntegrateBySpeed(double& value, double omega, int order);
+
 protected:
     // Asks the module for an analyser of cell; null when the processor it
     // makes is not an order analyser.
     DataProcessorOrdAnalyzer* AddAnalyzer(HwModul* m, const k2200::DataCellTypeParam& cell, const MergePairs& merges);
     // The source cell of B.1: the analyser of this cell's first channel.
     k2200::DataCellTypeParam AnalyzerCellFor(uint32_t revolutions, int32_t integration) const;
-    // value / omega^order (order 1, 2), value x omega^-order (-1, -2); false
-    // (value the sentinel) for omega <= DBL_MIN or the sentinel, and for
-    // other orders (value kept); 0 leaves the value.
-    static bool IntegrateBySpeed(double& value, double omega, int order);
     void UpdateSpeed(AvgSpecLinear& averager, uint32_t target, bool& complete);
 };
 

@@ -382,3 +382,58 @@ TEST_F(OrdersTest, OrderLinesCutAboveAnUpperEdgeBelowTheTables) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RevolutionDivider, PassesEveryWantedMark) {
+    RevolutionDivider d;
+    d.Init(0);
+    EXPECT_EQ(d.wanted, 1u);
+    EXPECT_EQ(d.Step(1), 1);
+    EXPECT_EQ(d.Step(0), 0);
+    EXPECT_EQ(d.Step(2), 0) << "only a mark byte of 1 is a revolution";
+    d.Raise(3);
+    d.Raise(2);
+    EXPECT_EQ(d.wanted, 3u);
+    std::vector<int> passed;
+    for (int i = 0; i < 7; ++i) passed.push_back(d.Step(1));
+    EXPECT_EQ(passed, (std::vector<int>{0, 0, 1, 0, 0, 1, 0}));
+}
+
+TEST(IntegrateBySpeed, OrdersAndMissingSpeeds) {
+    const double none = k2200::invalid_value();
+    const struct {
+        double value, omega;
+        int order;
+        bool ok;
+        double result;
+    } cases[] = {
+        {6.0, 2.0, 0, true, 6.0},   {6.0, 2.0, 1, true, 3.0},   {6.0, 2.0, 2, true, 1.5},
+        {6.0, 2.0, -1, true, 12.0}, {6.0, 2.0, -2, true, 24.0}, {6.0, 0.0, 1, false, none},
+        {6.0, none, 1, false, none}, {none, 2.0, 1, true, none}, {6.0, 2.0, 3, false, 6.0},
+    };
+    for (const auto& c : cases) {
+        double v = c.value;
+        EXPECT_EQ(OrderDependent::IntegrateBySpeed(v, c.omega, c.order), c.ok) << c.order << " " << c.omega;
+        EXPECT_EQ(v, c.result) << c.order << " " << c.omega;
+    }
+}
+
+TEST_F(OrdersTest, NoRevolutionMarksGiveLowSpeedReadings) {
+    k2200::k2200_item item = OrdersItem(22, false, 2, 4);
+    auto buffer = BufferOf<k2200::DataBufferOrda>(item);
+    DataProcessorOrdaNew p;
+    ASSERT_TRUE(rig.BindHere(p, buffer.get()));
+    // One mark, then more than a second (the slowest speed's revolution)
+    // without another.
+    const size_t n = 70000;
+    Fill(rig.channelModule.channels[0], n, Shaft::Orders);
+    std::fill(rig.channelModule.channels[0].marks.begin() + 1, rig.channelModule.channels[0].marks.end(), 0);
+    rig.Run(n);
+    const k2200::DataBuffer& analyzer = *rig.auxBuffers[0];
+    ASSERT_GE(analyzer.recordCount, 1);
+    EXPECT_NE(analyzer.CurrentHeader().status & k2200::MS_LOW_SPEED, 0u);
+    EXPECT_NE(buffer->CurrentHeader().status & k2200::MS_LOW_SPEED, 0u) << "the dependent takes its source's status";
+}
+
+} // namespace
