@@ -90,8 +90,9 @@ struct AuxiliaryRig : Rig {
         return p.Start(&channelModule, 0);
     }
     // The module's cycle over n samples in blocks: independent processors
-    // are asked to start before each block and fed sample by sample.
-    void Run(size_t n, size_t block = 512) {
+    // are asked to start before each block and fed sample by sample; with
+    // inputChecks they get the module's channel flags after each block.
+    void Run(size_t n, size_t block = 512, bool inputChecks = false) {
         for (size_t start = 0; start < n; start += block) {
             for (DataProcessor* p : channelModule.processors)
                 if (p->IsIndependent()) {
@@ -103,6 +104,9 @@ struct AuxiliaryRig : Rig {
                 for (DataProcessor* p : channelModule.processors)
                     if (p->IsIndependent()) p->ProcessBlock();
             }
+            if (inputChecks)
+                for (DataProcessor* p : channelModule.processors)
+                    if (p->IsIndependent()) p->CheckInputErrors(channelModule.flags);
             for (DataProcessor* p : channelModule.processors) p->AfterBlock();
             channelModule.Advance(uint32_t(std::min(block, n - start)));
         }

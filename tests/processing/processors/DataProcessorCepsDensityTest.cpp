@@ -172,6 +172,25 @@ TEST(DensityTest, InnerOverallValuesCountInTheirClass) {
     EXPECT_LT(h.Total(), uint64_t(b->recordCount)) << "the classes of the ended reading were cleared";
 }
 
+TEST(DensityTest, InnerStatusBecomesTheDensitysStatus) {
+    testsupport::SettingsScope scope;
+    scope.SaveIcpValues(false);
+    AuxiliaryRig rig;
+    k2200::k2200_item item = DensityItem(1);
+    if (const k2200::Unit* u = item.Cell().typeParam.GetUnit()) rig.SetSensorUnit(*u);
+    auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferDensity>>();
+    b->SetItem(item);
+    WidebandFactory factory;
+    DataProcessorDensity p(&factory);
+    ASSERT_TRUE(rig.BindHere(p, b.get()));
+    rig.channelModule.channels[0].samples.assign(3 * 4096, 1.0);
+    rig.channelModule.flags.icp[0] = true;
+    rig.Run(3 * 4096, 4096, true);
+    ASSERT_GE(b->recordCount, 1);
+    EXPECT_NE(b->CurrentHeader().status, 0u);
+    EXPECT_EQ(b->histogram.Total(), 0u) << "no value of a failed inner reading";
+}
+
 TEST(DensityTest, NoInnerProcessorFailsInit) {
     testsupport::SettingsScope scope;
     AuxiliaryRig rig;
