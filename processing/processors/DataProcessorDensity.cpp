@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "core/buffers/ResultBuffers.h"
 #include "core/buffers/TrendBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
+#include "core/files/Paths.h"
+#include "core/log/Logger.h"
 #include "core/numeric/LogHistogram.h"
+#include "settings/paths/AppPaths.h"
+#include "settings/store/ModuleSettings.h"
 
 namespace SignalAnalysis {
 
@@ -112,8 +118,22 @@ void DataProcessorDensity::Collect() {
         inner->CheckStart(modul);
         return;
     }
+    if (::ModuleSettings::Global().log.logDensity) WriteCsv(AppPaths::ProgramDir());
     if (onlineCell) onlineCell->SaveReading();
     ResetReading();
+}
+
+bool DataProcessorDensity::WriteCsv(const std::string& folder) const {
+    if (!densityBuffer) return false;
+    const std::string path = k2200::path_join(folder, "density" + std::to_string(densityBuffer->ItemId()) + ".csv");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) {
+        std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
+        densityBuffer->WriteTextStatistics(out);
+    }
+    if (out) return true;
+    k2200::app_log().Logf(0, "density: cannot write %s", path.c_str());
+    return false;
 }
 
 } // namespace SignalAnalysis

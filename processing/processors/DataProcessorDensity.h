@@ -5,6 +5,7 @@
 // lasts the cell's duration. The inner processor comes from the engine's
 // factory, given at construction.
 #include <memory>
+#include <string>
 
 #include "processing/processors/DataProcessor.h"
 
@@ -25,6 +26,9 @@ public:
     bool IsWaitingForTrigger() const override { return inner ? inner->IsWaitingForTrigger() : false; }
     const DataProcessor* GetLeadingProcessor() const override { return inner ? inner.get() : this; }
     DataProcessor* Inner() const { return inner.get(); }
+    // The classes as text into "density<item id>.csv" in folder (written at
+    // the end of a reading when the "log density" setting is on).
+    bool WriteCsv(const std::string& folder) const;
 
 protected:
     bool Prepare(k2200::DataBuffer* buf, int* errorCode, Errors& errors, Errors* warnings) override;

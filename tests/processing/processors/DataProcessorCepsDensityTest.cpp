@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "core/buffers/ResultBuffers.h"
 #include "core/buffers/SignalBuffers.h"
@@ -16,6 +18,7 @@
 #include "tests/processing/SettingsScope.h"
 #include "tests/processing/processors/AuxiliaryRig.h"
 #include "tests/support/ReferenceData.h"
+#include "tests/support/TempDir.h"
 
 using namespace proctest;
 
@@ -165,6 +168,14 @@ TEST(DensityTest, InnerOverallValuesCountInTheirClass) {
     EXPECT_EQ(h.positive.begin()->second, uint32_t(b->recordCount));
     EXPECT_TRUE(h.negative.empty());
     EXPECT_EQ(h.zeroCount, 0u);
+    // The classes as text, as "log density" writes them.
+    testsupport::TempDir dir;
+    ASSERT_TRUE(p.WriteCsv(dir.Path().string()));
+    std::ifstream in(dir.File("density70.csv"));
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("interval: 10;"), std::string::npos) << text.str();
+    EXPECT_FALSE(p.WriteCsv(dir.File("missing")));
     // Past the duration the reading ends and its classes start anew.
     const int before = b->recordCount;
     rig.Run(x.size(), 4096);
