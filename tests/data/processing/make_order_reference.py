@@ -20,7 +20,8 @@ The tests make the signals again from these formulas:
          starts one revolution later (sample 4096), when the analyser's
          records start on every second mark
   tones: channel 1 = 2 cos(t + 30 deg), channel 2 = 0.5 cos(t - 45 deg);
-         their order-1 amplitudes and phases, and the shift of channel 2
+         their order-1 amplitudes and phases (windowed as the orders), and
+         the shift of channel 2
          against channel 1: amplitude ratio, phase difference, coherence 1
   echo:  s = the noise of make_reference.py (LCG from 12345, 4096 samples),
          x[i] = s[i] + 0.5 s[i - 37] (0 before the start); the cepstrum of

@@ -437,3 +437,50 @@ TEST_F(OrdersTest, NoRevolutionMarksGiveLowSpeedReadings) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OrdersTest, OrdersAveragedOverAnalyserRecordsKeepTheirRange) {
+    k2200::k2200_item item = OrdersItem(23, false, 2, 4);
+    uint32_t averages = 3;
+    item.Cell().typeParam.SetAvgNum(&averages);
+    auto buffer = BufferOf<k2200::DataBufferOrda>(item);
+    DataProcessorOrdaNew p;
+    ASSERT_TRUE(rig.BindHere(p, buffer.get()));
+    Fill(rig.channelModule.channels[0], 26 * kPerRev, Shaft::Tone1);
+    rig.Run(26 * kPerRev);
+    ASSERT_GE(buffer->recordCount, 3);
+    const k2200::MeasHeader& h = buffer->CurrentHeader();
+    EXPECT_GE(h.avgCount, 1u);
+    EXPECT_LE(h.avgCount, 3u);
+    const double g = p.AcGains()[0];
+    // Order 1 of a steady tone: the same on every record, whatever its start.
+    const testsupport::ReferenceData ref("processing/orders.txt");
+    const auto& tone = ref["tones_channels"];
+    EXPECT_NEAR(buffer->orderAmplitude[1], tone[0] * g, 1e-9 * g);
+    EXPECT_NEAR(buffer->orderPhase[1], tone[1], 1e-7);
+    ASSERT_EQ(buffer->orderValues3.size(), k2200::DataBufferOrda::kOrders);
+    ASSERT_EQ(buffer->orderValues4.size(), k2200::DataBufferOrda::kOrders);
+    EXPECT_NEAR(buffer->orderValues3[1], buffer->orderAmplitude[1], 1e-9 * g);
+    EXPECT_NEAR(buffer->orderValues4[1], buffer->orderAmplitude[1], 1e-9 * g);
+}
+
+TEST_F(OrdersTest, PhaseShiftOfANonWholeOrderStoresAnEmptyReading) {
+    k2200::k2200_item item = Item(24, k2200::DataType::PhaseShift);
+    k2200::DataCellTypeParam& cell = item.Cell().typeParam;
+    uint32_t revolutions = 4;
+    cell.SetResolution(&revolutions);
+    if (float* o = cell.GetOrder()) *o = 1.5f;
+    auto buffer = BufferOf<k2200::DataBufferPhaseShift>(item);
+    DataProcessorPhaseShift shift;
+    ASSERT_TRUE(rig.BindHere(shift, buffer.get()));
+    Fill(rig.channelModule.channels[0], 8 * kPerRev, Shaft::Tone1);
+    Fill(rig.channelModule.channels[1], 8 * kPerRev, Shaft::Tone2);
+    rig.Run(8 * kPerRev);
+    ASSERT_GE(buffer->recordCount, 1);
+    EXPECT_EQ(buffer->CurrentHeader().avgCount, 0u);
+    EXPECT_TRUE(k2200::is_invalid_value(buffer->shift1));
+    EXPECT_TRUE(k2200::is_invalid_value(buffer->shift2));
+}
+
+} // namespace
