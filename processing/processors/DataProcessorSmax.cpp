@@ -179,7 +179,8 @@ void DataProcessorRealSmax::CreateAverager() {
     const k2200::DataCellTypeParam& cell = buffer->CellParams();
     const uint32_t* avg = cell.GetAvgNum();
     const uint32_t count = avg && *avg > 0 ? *avg : 1u;
-    const int32_t type = cell.GetAvgType();
+    k2200::StatAveragingTypes statType{};
+    const int32_t type = cell.GetStatAvgType(statType) ? int32_t(statType) : 0;
     averager = CreateAvgStat(count, type, 1, ::InstrumentGlobals::Global().floatingAvg);
 }
 

@@ -103,6 +103,13 @@ TEST_F(OrdersTest, RegistersOneLinePerOrderAboveZero) {
         std::vector<uint32_t> lines = {0};
         lines.insert(lines.end(), p.Lines().begin(), p.Lines().end());
         EXPECT_EQ(lines, c.lines) << "half " << c.half;
+        const std::string name = analyzer->PostProcessorName();
+        EXPECT_EQ(name.rfind("DataProcessorOrdAnalyzer 0x", 0), 0u) << name;
+        EXPECT_NE(name.find("(ch = 1, fs = "), std::string::npos) << name;
+        EXPECT_NE(name.find(", revs = " + std::to_string(c.revolutions) + ", user speed = 0, meas cnt = "),
+                  std::string::npos)
+            << name;
+        EXPECT_EQ(name.substr(name.size() - 19), ") OrdaPostProcessor") << name;
         const size_t registered = size_t(c.maxOrder) + (c.half ? 1 : 0);
         EXPECT_EQ(analyzer->PostProcessor()->ConnectorCount(), registered);
     }

@@ -76,6 +76,38 @@ TEST_F(SmaxTest, MagnitudeOfAnEllipse) {
     EXPECT_NEAR(b->value, e[0] * std::fabs(g), 1e-12 * e[0] * std::fabs(g));
 }
 
+TEST_F(SmaxTest, MagnitudesAveragedAsTheirSquares) {
+    const testsupport::ReferenceData ref("processing/orders.txt");
+    const auto& e = ref["ellipse_smax"];
+    uint32_t averages = 3;
+    DataProcessorRealSmax q;
+    k2200::k2200_item item = MakeTimeItem(41);
+    item.Cell().typeParam.SetType(k2200::DataType::Smax, 0, true);
+    int32_t samples = 256;
+    item.Cell().typeParam.SetSamples(&samples);
+    item.Cell().typeParam.SetAvgNum(&averages);
+    auto b3 = std::make_unique<k2200::FinalBuffer<k2200::DataBufferStatic>>();
+    b3->SetItem(item);
+    rig->SetSensorUnit(*item.Cell().typeParam.GetUnit());
+    rig->slot.sensors[0].angle = 30.0f;
+    rig->slot.sensors[1].angle = 120.0f;
+    rig->channelModule.sensors = rig->slot.sensors;
+    ASSERT_TRUE(rig->BindHere(q, b3.get()));
+    // Three records of the ellipse scaled by 1, 2 and 3.
+    FillEllipse(rig->channelModule.pairs, 30, 120, 768);
+    for (size_t i = 0; i < 768; ++i) {
+        rig->channelModule.pairs.samples[i] *= double(i / 256 + 1);
+        rig->channelModule.pairs.second[i] *= double(i / 256 + 1);
+    }
+    rig->Run(768, 64);
+    ASSERT_EQ(b3->recordCount, 3);
+    EXPECT_EQ(b3->CurrentHeader().avgCount, 3u);
+    const double g = std::fabs(q.AcGains()[0]);
+    EXPECT_NEAR(b3->value, e[0] * g * std::sqrt((1.0 + 4.0 + 9.0) / 3.0), 1e-12 * e[0] * g * 3);
+    EXPECT_NEAR(b3->averageMinimum, e[0] * g, 1e-12 * e[0] * g);
+    EXPECT_NEAR(b3->averageMaximum, 3 * e[0] * g, 1e-12 * e[0] * g * 3);
+}
+
 TEST_F(SmaxTest, DirectionOfTheFirstMaximumAndItsSign) {
     const testsupport::ReferenceData ref("processing/orders.txt");
     const auto& e = ref["ellipse_smax"];
