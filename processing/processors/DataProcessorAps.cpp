@@ -108,6 +108,7 @@ bool DataProcessorApsNew::ProcessSources() {
         StoreReading(done, true);
         apsBuffer->UpdateAverageRange(raw);
     }
+    if (finished && onlineCell) onlineCell->SaveReading();
     valueAverager.NextReading();
     if (finished) ResetReading();
     return done;
@@ -192,6 +193,7 @@ bool DataProcessorPhaseShift::ProcessSources() {
             shiftBuffer->Clear();
             StoreReading(true, false);
         }
+        if (onlineCell) onlineCell->SaveReading();
         ResetReading();
         return true;
     }
@@ -209,6 +211,7 @@ bool DataProcessorPhaseShift::ProcessSources() {
         shiftBuffer->shift3 = coherence;
         StoreReading(done, false);
     }
+    if (done && onlineCell) onlineCell->SaveReading();
     if (done) ResetReading();
     return done;
 }

@@ -173,6 +173,7 @@ bool DataProcessorOrdaNew::ProcessSources() {
         ordaBuffer->UpdateStatistics();
         StoreReading(complete, true);
     }
+    if (finished && onlineCell) onlineCell->SaveReading();
     averager.NextReading();
     if (finished) ResetReading();
     return complete;
@@ -303,6 +304,7 @@ bool DataProcessorOrdSpecNew::Finish(double step, double start) {
         specBuffer->RebuildArrays();
         StoreReading(complete, true);
     }
+    if (finished && onlineCell) onlineCell->SaveReading();
     if (finished) ResetReading();
     return complete;
 }
@@ -419,6 +421,7 @@ bool DataProcessorOrdFullSpecNew::ProcessSources() {
             specBuffer->RebuildArrays();
             StoreReading(complete, true);
         }
+        if (finished && onlineCell) onlineCell->SaveReading();
         if (finished) ResetReading();
         return complete;
     }
@@ -503,6 +506,7 @@ bool DataProcessorOrdTime::ProcessSources() {
         timeBuffer->UpdateStatistics();
         StoreReading(true, false);
     }
+    if (finished && onlineCell) onlineCell->SaveReading();
     if (finished) ResetReading();
     return true;
 }

@@ -121,10 +121,20 @@ TEST_F(OrdersTest, AmplitudesAndPhasesOfAnAngleSampledSignal) {
     auto buffer = BufferOf<k2200::DataBufferOrda>(item);
     DataProcessorOrdaNew p;
     ASSERT_TRUE(rig.BindHere(p, buffer.get())) << (rig.lastErrors.empty() ? "" : rig.lastErrors[0]);
+    RecordingOnline online;
+    p.AttachOnlineCell(&online, 0);
     Fill(rig.channelModule.channels[0], 8 * kPerRev, Shaft::Orders);
     rig.Run(8 * kPerRev);
     ASSERT_GE(buffer->recordCount, 1);
     const double gain = p.AcGains()[0];
+    // The overall value of the online cell: all five orders, the half one too.
+    double sum = 0.0;
+    for (size_t k = 0; k < 5; ++k) sum += buffer->orderAmplitude[k] * buffer->orderAmplitude[k];
+    double enbw = buffer->CellParams().GetWindowEnbw();
+    if (!(enbw > 0)) enbw = 1.0;
+    ASSERT_EQ(p.Values().size(), 1u);
+    EXPECT_NEAR(p.Values()[0].first, std::sqrt(sum / enbw), 1e-12);
+    EXPECT_EQ(online.cell.saved, buffer->recordCount) << "each finished reading once";
     const auto& amplitude = ref["orders_amplitude"];
     const auto& phase = ref["orders_phase"];
     for (size_t k = 0; k < 5; ++k) {
