@@ -440,9 +440,25 @@ bool DataProcessorOrdFullSpecNew::ProcessSources() {
     for (uint32_t i = 0; i < lineCount; ++i) amplitude[i] = std::sqrt(work[i]) * MinMaxFactor();
     if (half > 0) {
         const size_t r = size_t(n) - half;
-        if (!flip)
+        if (!flip) {
             phaseAverager.AddTwoSided(outRe.data() + 1, outIm.data() + 1, outRe.data() + r, outIm.data() + r,
                                       phase.data(), int(centre), int(half));
+        } else {
+            // Reverse orders above the centre, forward ones below: both halves
+            // in the order the lines take.
+            xRe.assign(4 * size_t(half), 0.0);
+            double* upRe = xRe.data();
+            double* upIm = upRe + half;
+            double* downRe = upIm + half;
+            double* downIm = downRe + half;
+            for (uint32_t k = 1; k <= half; ++k) {
+                upRe[k - 1] = outRe[size_t(n) - k];
+                upIm[k - 1] = outIm[size_t(n) - k];
+                downRe[k - 1] = outRe[half + 1 - k];
+                downIm[k - 1] = outIm[half + 1 - k];
+            }
+            phaseAverager.AddTwoSided(upRe, upIm, downRe, downIm, phase.data(), int(centre), int(half));
+        }
     }
     const double sp = speed ? *speed : 0.0;
     const double step = sp / double(revolutions);

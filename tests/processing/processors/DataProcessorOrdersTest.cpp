@@ -283,11 +283,14 @@ TEST_F(OrdersTest, PhaseShiftWithoutSecondChannelFailsToAttach) {
 namespace {
 
 // A whirl of forward part f and reverse part r at order 1, x + i y =
-// f e^(i t) + r e^(-i t), read by probes at angles a and b (degrees).
-void FillWhirl(AuxiliaryRig& rig, double f, double r, double a, double b, size_t n) {
+// f e^(i (t + fa)) + r e^(-i (t + ra)), read by probes at angles a and b
+// (degrees).
+void FillWhirl(AuxiliaryRig& rig, double f, double r, double a, double b, size_t n, double fa = 0.0,
+               double ra = 0.0) {
     auto probe = [&](size_t i, double angle) {
         const double t = Shaft::Angle(i);
-        const double x = (f + r) * std::cos(t), y = (f - r) * std::sin(t);
+        const double x = f * std::cos(t + fa) + r * std::cos(t + ra);
+        const double y = f * std::sin(t + fa) - r * std::sin(t + ra);
         const double ra = angle * M_PI / 180.0;
         return -(x * std::sin(ra) + y * std::cos(ra));
     };
@@ -333,10 +336,12 @@ TEST_F(FullOrderLinesTest, ForwardAndReversePartsOfAWhirl) {
         ASSERT_TRUE(bound) << (rig.lastErrors.empty() ? "" : rig.lastErrors[0]);
         ASSERT_TRUE(p.AnglesUsable());
         ASSERT_EQ(rig.auxProcessors.size(), 2u) << "one analyser per probe";
-        FillWhirl(rig, 2.0, 0.5, pr.a, pr.b, 10 * kPerRev);
+        FillWhirl(rig, 2.0, 0.5, pr.a, pr.b, 10 * kPerRev, 0.5, 0.2);
         rig.Run(10 * kPerRev);
         ASSERT_GE(buffer->recordCount, 1);
         ASSERT_EQ(buffer->ValueCount(), 201u);
+        EXPECT_NEAR(buffer->Spectrum2()[104], 0.5 * 180.0 / M_PI, 1e-6) << pr.a;
+        EXPECT_NEAR(buffer->Spectrum2()[96], -0.2 * 180.0 / M_PI, 1e-6) << pr.a;
         const double g = p.AcGains()[0];
         const double* v = buffer->Spectrum();
         // Line 100 is order 0; order 1 lies 4 lines above (forward) and
@@ -346,6 +351,23 @@ TEST_F(FullOrderLinesTest, ForwardAndReversePartsOfAWhirl) {
         EXPECT_NEAR(v[108], 0.0, 1e-9 * g);
         EXPECT_NEAR(v[92], 0.0, 1e-9 * g);
     }
+}
+
+TEST_F(FullOrderLinesTest, PhaseAgainstRotationTurnsTheLinesOver) {
+    scope.DeviceModelKnown(true);
+    DataProcessorOrdFullSpecNew p;
+    auto buffer = Bind(p, 0, 90);
+    ASSERT_TRUE(bound);
+    FillWhirl(rig, 2.0, 0.5, 0, 90, 10 * kPerRev, 0.5, 0.2);
+    rig.Run(10 * kPerRev);
+    ASSERT_GE(buffer->recordCount, 1);
+    const double g = p.AcGains()[0];
+    EXPECT_NEAR(buffer->Spectrum()[96], 2.0 / std::sqrt(2.0) * g, 1e-9 * g) << "forward below the centre";
+    EXPECT_NEAR(buffer->Spectrum()[104], 0.5 / std::sqrt(2.0) * g, 1e-9 * g);
+    // Each part keeps its own phase on its own line (the sign follows the
+    // phase convention).
+    EXPECT_NEAR(std::fabs(buffer->Spectrum2()[96]), 0.5 * 180.0 / M_PI, 1e-6);
+    EXPECT_NEAR(std::fabs(buffer->Spectrum2()[104]), 0.2 * 180.0 / M_PI, 1e-6);
 }
 
 TEST_F(FullOrderLinesTest, EqualProbeAnglesStoreNoValue) {
