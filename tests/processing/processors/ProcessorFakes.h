@@ -5,6 +5,7 @@
 // record their calls, and a small processor that ends its reading after a
 // given number of blocks.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,7 +51,11 @@ public:
         auto it = dcChannels.find(ch);
         return it == dcChannels.end() ? nullptr : &it->second;
     }
-    k2200::DataBuffer* AddAdditional(const k2200::DataCellTypeParam&) override { return nullptr; }
+    // What `additional` makes of the cell (a buffer whose processor is in
+    // processors); null without it.
+    k2200::DataBuffer* AddAdditional(const k2200::DataCellTypeParam& cell) override {
+        return additional ? additional(cell) : nullptr;
+    }
     DataProcessor* GetProcessorOf(const k2200::DataBuffer* b) const override {
         for (DataProcessor* p : processors)
             if (p->GetBuffer() == b) return p;
@@ -80,6 +85,7 @@ public:
     std::map<unsigned, k2200::Sensor> sensors;
     std::map<unsigned, k2200::ChannelSettings> dcChannels;
     std::vector<DataProcessor*> processors;
+    std::function<k2200::DataBuffer*(const k2200::DataCellTypeParam&)> additional;
     ArrayCursor cursor;
 };
 
