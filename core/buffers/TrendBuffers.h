@@ -92,8 +92,6 @@ public:
     double* GetData() override { return &value; }
     void ClearData() override;
     bool ReadRecord(uint32_t index) override;
-    // The processors write their reading's value through it.
-    double* GetData() override { return &value; }
 
     double value;
     double averageMinimum;
