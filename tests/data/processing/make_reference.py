@@ -19,7 +19,9 @@ holds no samples:
          (512 samples per point, two entries per point, 16 entries): per
          point the RMS of its positive samples and the negated RMS of the
          others in the time order of its maximum and minimum, then the
-         trace scaled so that its RMS equals the tone's
+         trace scaled so that its RMS equals the tone's; "tolm_min" and
+         "tolm_max": the smallest and largest sample of each of the same
+         points (factor 1)
   lines: frames of N = 1024 samples, 400 lines, rectangular window, the
          transform scaled by 1/N; amplitude = sqrt(re^2 + im^2) x sqrt 2
          (line 0 without sqrt 2), phase = atan2(im, re) in degrees:
@@ -122,6 +124,9 @@ def main():
     array("waveform_frame1", frames[0])
     array("waveform_average3", np.mean(frames, axis=0))
     array("tolm_trace", tolm_trace(t[:8 * 512], 512))
+    points = t[:8 * 512].reshape(8, 512)
+    array("tolm_min", points.min(axis=1))
+    array("tolm_max", points.max(axis=1))
     n, nlines = 1024, 400
     i = np.arange(n)
     tone_frame = 2 * np.sin(2 * np.pi * 10 * i / n + 0.3) + 1.5 * np.cos(2 * np.pi * 20.5 * i / n) + 0.5
