@@ -83,7 +83,10 @@ bool DataProcessorSpec::BeginMeasuring(int) {
         request.f2 = cell.GetFmax(f) && f > 0 ? f : float(request.fs);
     }
     request.integration = integrations.empty() ? 0 : integrations[0];
-    const int kind = k2200::to_basic_avg_type(cell.GetAvgType());
+    // The stored averaging type (3: time-synchronous for the types that offer it).
+    int32_t avgType = cell.GetAvgType();
+    if (const k2200::SpecAveragingTypesEx* ex = cell.GetSpecAvgTypeEx()) avgType = int32_t(*ex);
+    const int kind = k2200::to_basic_avg_type(avgType);
     synchronous = false;
     if (cell.IsDemod()) {
         request.envelope = true;
@@ -97,7 +100,7 @@ bool DataProcessorSpec::BeginMeasuring(int) {
         samplePeriod = 1.0 / m;
     } else {
         samplePeriod = cell.GetSamplePeriod();
-        synchronous = recordDuration == 0 && cell.GetAvgType() == 3;
+        synchronous = recordDuration == 0 && avgType == 3;
     }
     cursor = blockFormat->RequestStream(request, nullptr);
     if (!cursor) return false;

@@ -26,7 +26,9 @@ SpectrumLevels::SpectrumLevels(const double* amplitudes, const LineBand& band, d
 
 double SpectrumLevels::BandRms(double lower, double upper) const {
     if (lower > upper) std::swap(lower, upper);
-    return std::sqrt(signal_.BandPowerClipped(lower, upper));
+    // A band wholly outside the evaluated lines fails rather than taking the
+    // nearest line.
+    return std::sqrt(signal_.BandPowerIdx(signal_.Index(lower), signal_.Index(upper)));
 }
 
 } // namespace SignalAnalysis

@@ -29,8 +29,8 @@ public:
     // Seven RMS values at speed f (Hz) with n harmonics: band, 1x, 2x, 3x,
     // harmonics 1..n, harmonics 2..n, the rest of the band (not below 0).
     void Harmonics(double f, double out[7], int32_t n) const { signal_.HarmonicLevels(f, n, out); }
-    // The RMS between two frequencies (limited to the band's frequencies);
-    // throws when no line of the band lies between them.
+    // The RMS of the lines between two frequencies (clipped to the evaluated
+    // lines); throws when none of them lies between.
     double BandRms(double lower, double upper) const;
 
     const LineBand& Band() const { return band_; }

@@ -140,6 +140,8 @@ def main():
     powers = np.abs(spectra) ** 2
     array("lines_linear", np.sqrt(np.mean(powers, axis=0)) * scale)
     array("lines_peak", np.sqrt(np.max(powers, axis=0)) * scale)
+    sync = np.mean([noise()[k:k + n] for k in (0, 1500, 3000)], axis=0)
+    array("lines_synchronous", np.abs(np.fft.rfft(sync)[:nlines] / n) * scale)
     summed = np.sum(spectra, axis=0)
     array("phase_average", np.degrees(np.arctan2(summed.imag, summed.real)))
     with open(os.path.join(HERE, "overall.txt"), "w", encoding="ascii") as f:
