@@ -31,6 +31,13 @@ holds no samples:
          noise above (samples 0-1023, 1024-2047, 2048-3071), the power
          averaged linearly or held at its maximum, the phase of the summed
          complex lines
+  zoom:  one frame of N = 512 complex samples z = i + j q,
+         z[k] = 1.5 exp(j (2 pi 7 k / N + 0.3)) + 0.8 exp(-j 2 pi 20 k / N) + 0.1
+         (a tone 7 lines above the centre, one 20 lines below, a constant on
+         the centre), rectangular window, the transform scaled by 1/N; 401
+         lines with the centre on line 200: line 200 + m is bin m, line
+         200 - m is bin N - m; "zoom_amplitude" = |bin| x sqrt 2, "zoom_phase"
+         = its angle in degrees
 The channel factor of the overall values is c = -2.5 (detections use |c|; DC mode 2 keeps the
 sign). Tolerance: relative 1e-12.
 
@@ -144,6 +151,13 @@ def main():
     array("lines_synchronous", np.abs(np.fft.rfft(sync)[:nlines] / n) * scale)
     summed = np.sum(spectra, axis=0)
     array("phase_average", np.degrees(np.arctan2(summed.imag, summed.real)))
+    zn, zlines, zhalf = 512, 401, 200
+    k = np.arange(zn)
+    z = 1.5 * np.exp(1j * (2 * np.pi * 7 * k / zn + 0.3)) + 0.8 * np.exp(-2j * np.pi * 20 * k / zn) + 0.1
+    bins = np.fft.fft(z) / zn
+    order = np.concatenate([np.arange(zn - zhalf, zn), np.arange(0, zlines - zhalf)])
+    array("zoom_amplitude", np.abs(bins[order]) * np.sqrt(2.0))
+    array("zoom_phase", np.degrees(np.angle(bins[order])))
     with open(os.path.join(HERE, "overall.txt"), "w", encoding="ascii") as f:
         f.write("\n".join(lines) + "\n")
 
