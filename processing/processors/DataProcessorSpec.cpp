@@ -232,8 +232,7 @@ void DataProcessorSpec::ProcessBlock() {
 void DataProcessorSpec::TakeReference() {
     referenceLines.assign(lines, 0.0);
     reference->Take(frame);
-    const double* src = frame.samples.get();
-    for (uint32_t i = 0; i < n; ++i) windowed[i] = src[(frame.position + i) % n];
+    frame.Unroll(windowed.data());
     window.ApplyInPlace(windowed.data(), int(n));
     transform.Forward(windowed.data(), packed.data(), int(n));
     for (uint32_t i = 0; i < lines; ++i)
@@ -270,7 +269,7 @@ void DataProcessorSpec::Transform() {
     ApplyChannelFlags();
     // The frame in time order: the write position is where its oldest sample is.
     const double* src = frame.samples.get();
-    for (uint32_t i = 0; i < n; ++i) windowed[i] = src[(frame.position + i) % n];
+    frame.Unroll(windowed.data());
     window.ApplyInPlace(windowed.data(), int(n));
     bool complete = false;
     if (timeAverager) {

@@ -191,10 +191,8 @@ void DataProcessorSpecZoom::ProcessBlock() {
 void DataProcessorSpecZoom::TakeReference() {
     referenceBins.assign(n, 0.0);
     reference->Take(frameI, frameQ);
-    for (uint32_t j = 0; j < n; ++j) {
-        wi[j] = frameI.samples[(frameI.position + j) % n];
-        wq[j] = frameQ.samples[(frameQ.position + j) % n];
-    }
+    frameI.Unroll(wi.data());
+    frameQ.Unroll(wq.data());
     window.ApplyInPlace(wi.data(), int(n));
     window.ApplyInPlace(wq.data(), int(n));
     transform.Forward(wi.data(), wq.data(), re.data(), im.data(), int(n));
@@ -224,10 +222,8 @@ void DataProcessorSpecZoom::Transform() {
     ApplyChannelFlags();
     const double* si = frameI.samples.get();
     const double* sq = frameQ.samples.get();
-    for (uint32_t j = 0; j < n; ++j) {
-        wi[j] = si[(frameI.position + j) % n];
-        wq[j] = sq[(frameQ.position + j) % n];
-    }
+    frameI.Unroll(wi.data());
+    frameQ.Unroll(wq.data());
     window.ApplyInPlace(wi.data(), int(n));
     window.ApplyInPlace(wq.data(), int(n));
     transform.Forward(wi.data(), wq.data(), re.data(), im.data(), int(n));
