@@ -14,6 +14,7 @@
 #include "core/numeric/SamplingTables.h"
 #include "processing/chain/SignalStream.h"
 #include "processing/processors/DataProcessorSpec.h"
+#include "processing/spectrum/ProcNoiseLevel.h"
 #include "processing/spectrum/SpectrumLevels.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "tests/processing/SettingsScope.h"
@@ -262,6 +263,24 @@ TEST_F(SpecEvalTest, BandEvaluationAloneGivesTheBandValue) {
     const double enbw = buffer->CellParams().GetWindowEnbw();
     EXPECT_NEAR(buffer->evaluation[0], C() / std::sqrt(2 * enbw), 1e-9);
     for (size_t i = 1; i < 7; ++i) EXPECT_EQ(buffer->evaluation[i], 0.0) << i;
+}
+
+TEST_F(SpecEvalTest, NoiseLevelStepsAreResetWithEachReading) {
+    const double lines[4] = {1, 2, 3, 4};
+    SpectrumAxis axis;
+    axis.maxIndex = 3;
+    axis.length = 4;
+    const SpectrumSignal signal(lines, &axis);
+    std::vector<NoiseLine> out;
+    ProcNoiseLevel level(signal, &out, 15, 30, 0, 3);
+    level.Run();
+    ASSERT_GT(level.GetLevel(), 0.0);
+    p.AddNoiseLevel(&level);
+    ASSERT_TRUE(Bind(SpecItem(0, 1)));
+    Feed(Noise(1024), std::vector<uint8_t>(1024, 0));
+    ASSERT_EQ(buffer->recordCount, 1);
+    EXPECT_EQ(level.GetLevel(), 0.0);
+    EXPECT_EQ(out.size(), 3u) << "the lines stay until the step runs again";
 }
 
 TEST(SpecLevels, ThrowsBeforeTheFirstStart) {
