@@ -132,6 +132,14 @@ TEST_F(SpecEvalTest, NoRevolutionWithinTheSlowestGivesALowSpeedReading) {
     EXPECT_NE(buffer->CurrentHeader().status & k2200::MS_LOW_SPEED, 0u);
 }
 
+TEST_F(SpecEvalTest, WithoutALowestSpeedTheRevolutionWaitHasNoLimit) {
+    module.minimumSpeed = 0.0;
+    ASSERT_TRUE(Bind(SpecItem(3, 3)));
+    EXPECT_EQ(p.TriggerWaitLimit(), 0u);
+    Feed(std::vector<double>(8192, 0.25), std::vector<uint8_t>(8192, 0));
+    EXPECT_EQ(buffer->recordCount, 0) << "no low-speed reading on every sample";
+}
+
 TEST_F(SpecEvalTest, NoiseReferenceIsSubtractedFromTheTriggeredReading) {
     rig.slot.referenceMode = true;
     module.freeRun = false;
