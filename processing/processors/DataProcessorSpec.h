@@ -62,6 +62,7 @@ public:
     uint32_t TransformLength() const { return n; }
     uint32_t Lines() const { return lines; }
     const SampleCollector& Frame() const { return frame; }
+    const SampleCollector& PreTrigger() const { return ring; }
     const std::vector<double>& ReferenceLines() const { return referenceLines; }
     bool IsSynchronous() const { return synchronous; }
     uint32_t TriggerWaitLimit() const { return triggerWaitLimit; }

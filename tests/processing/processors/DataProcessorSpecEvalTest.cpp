@@ -132,6 +132,50 @@ TEST_F(SpecEvalTest, NoRevolutionWithinTheSlowestGivesALowSpeedReading) {
     EXPECT_NE(buffer->CurrentHeader().status & k2200::MS_LOW_SPEED, 0u);
 }
 
+TEST_F(SpecEvalTest, TransformLengthPerLineCount) {
+    for (const auto& [cellLines, n] : {std::pair{25, 64u}, std::pair{400, 1024u}, std::pair{1600, 4096u}}) {
+        DataProcessorSpec q;
+        RequestModule m;
+        k2200::k2200_item item = SpecItem(0, 1);
+        *item.Cell().typeParam.GetLines() = cellLines;
+        auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferSpec>>();
+        b->SetItem(item);
+        std::vector<std::string> errors;
+        int code = 0;
+        ASSERT_TRUE(q.Init(b.get(), 0, &code, errors, nullptr, rig.naming));
+        q.Attach(&m, &code, errors, 0);
+        ASSERT_TRUE(q.Start(&m, 0)) << cellLines;
+        EXPECT_EQ(q.TransformLength(), n) << cellLines;
+        EXPECT_EQ(q.Frame().overlap, n / 2) << "the cell's 50 % overlap";
+    }
+}
+
+TEST_F(SpecEvalTest, PreTriggerKeepsAQuarterOfTheFrame) {
+    rig.slot.triggerPercent = 25;
+    module.freeRun = false;
+    ASSERT_TRUE(Bind(SpecItem(0, 1)));
+    EXPECT_EQ(p.PreTrigger().capacity, 256u);
+    EXPECT_EQ(buffer->LiveHeader().triggerOffset, 0);
+    const std::vector<double> x = Noise(3072);
+    std::vector<uint8_t> marks(x.size(), 0);
+    // The reading starts once the ring has filled (the second block).
+    marks[100] = 1;
+    marks[1624] = 1;
+    Feed(x, marks);
+    ASSERT_EQ(buffer->recordCount, 1);
+    EXPECT_EQ(buffer->CurrentHeader().triggerOffset, 256);
+    // The stored time signal starts 256 samples before the trigger.
+    ASSERT_EQ(buffer->BlockLength(), 1024u);
+    EXPECT_DOUBLE_EQ(buffer->Block()[0], x[1624 - 256] * C());
+    EXPECT_DOUBLE_EQ(buffer->Block()[1023], x[1624 + 767] * C());
+}
+
+TEST_F(SpecEvalTest, RetriggeringKindsKeepNoOverlap) {
+    rig.slot.triggerKind = 3;
+    ASSERT_TRUE(Bind(SpecItem(0, 4)));
+    EXPECT_EQ(p.Frame().overlap, 0u);
+}
+
 TEST_F(SpecEvalTest, WithoutALowestSpeedTheRevolutionWaitHasNoLimit) {
     module.minimumSpeed = 0.0;
     ASSERT_TRUE(Bind(SpecItem(3, 3)));
