@@ -364,14 +364,17 @@ TEST_F(SpecEvalTest, TimedCellKeepsMinimumAndMaximumLines) {
     if (uint8_t* o = cell.GetOverlap()) *o = 0;
     cell.GetWindow()->kind = k2200::WinRectangular;
     ASSERT_TRUE(Bind(item));
-    // Frames of amplitude 1 and 3 on line 10 in turn; 1024 samples of the
-    // module's 65536 Hz last 1/64 s, so the reading ends after 64 frames.
-    std::vector<double> x(70 * 1024);
-    for (size_t i = 0; i < x.size(); ++i)
-        x[i] = ((i / 1024) % 2 ? 3.0 : 1.0) * std::sin(2 * M_PI * 10 * double(i % 1024) / 1024);
-    Feed(x, std::vector<uint8_t>(x.size(), 0));
-    ASSERT_GE(buffer->recordCount, 2);
-    ASSERT_TRUE(buffer->storeFlag || buffer->recordCount > 64);
+    // 40 frames of amplitude 1 on line 10, then frames of amplitude 3; 1024
+    // samples of the module's 65536 Hz last 1/64 s, so the reading ends after
+    // about 64 frames.
+    int frames = 0;
+    for (; frames < 100 && !(buffer->recordCount > 0 && buffer->storeFlag); ++frames) {
+        std::vector<double> x(1024);
+        for (size_t i = 0; i < x.size(); ++i) x[i] = (frames < 40 ? 1.0 : 3.0) * std::sin(2 * M_PI * 10 * double(i) / 1024);
+        Feed(x, std::vector<uint8_t>(x.size(), 0));
+    }
+    EXPECT_NEAR(frames, 64, 1) << "one second of frames";
+    ASSERT_TRUE(buffer->storeFlag) << "the final record";
     ASSERT_EQ(buffer->spectrum3.size(), p.Lines());
     ASSERT_EQ(buffer->spectrum4.size(), p.Lines());
     EXPECT_EQ(buffer->valueArrays.size(), 4u);

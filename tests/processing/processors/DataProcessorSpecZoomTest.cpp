@@ -44,7 +44,7 @@ void ZoomFrame(size_t frames, double gain, std::vector<double>& i, std::vector<d
 
 class ZoomTest : public ::testing::Test {
 protected:
-    bool Bind(uint32_t averages, uint8_t overlap = 0, float centre = 5003.0f) {
+    bool Bind(uint32_t averages, uint8_t overlap = 0, float centre = 5003.0f, uint32_t seconds = 0) {
         k2200::k2200_item item = MakeTimeItem(75);
         k2200::DataCellTypeParam& cell = item.Cell().typeParam;
         cell.SetType(k2200::DataType::Spec, 0, true);
@@ -55,6 +55,10 @@ protected:
         *cell.GetAvgNum() = averages;
         *cell.GetOverlap() = overlap;
         cell.GetWindow()->kind = k2200::WinRectangular;
+        if (seconds > 0) {
+            cell.SetType(k2200::DataType::MinMax, 0, true);
+            EXPECT_TRUE(cell.SetDuration(&seconds));
+        }
         EXPECT_TRUE(cell.IsZoom());
         buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferSpec>>();
         buffer->SetItem(item);
@@ -159,6 +163,27 @@ TEST_F(ZoomTest, LinearAverageOfTwoFramesAndOverlap) {
         return (re * re + im * im) / (512.0 * 512.0);
     };
     EXPECT_NEAR(buffer->Spectrum()[207], std::sqrt((bin7(0) + bin7(256)) / 2) * std::sqrt(2.0) * C(), 1e-9);
+}
+
+TEST_F(ZoomTest, TimedCellKeepsMinimumAndMaximumLines) {
+    ASSERT_TRUE(Bind(1, 0, 5003.0f, 1));
+    // 70 frames at gain 1, then 70 at gain 3; a block of 256 samples lasts
+    // 1/256 s of the module, so the reading ends after 128 frames.
+    int frames = 0;
+    for (; frames < 200 && !(buffer->recordCount > 0 && buffer->storeFlag); ++frames) {
+        std::vector<double> i, q;
+        ZoomFrame(1, frames < 70 ? 1.0 : 3.0, i, q);
+        Feed(i, q, std::vector<uint8_t>(i.size(), 0));
+    }
+    EXPECT_NEAR(frames, 128, 1) << "one second of frames (the block time is taken at its start)";
+    ASSERT_TRUE(buffer->storeFlag) << "the final record";
+    ASSERT_EQ(buffer->spectrum3.size(), p.Lines());
+    ASSERT_EQ(buffer->spectrum4.size(), p.Lines());
+    EXPECT_EQ(buffer->valueArrays.size(), 4u);
+    const double r = std::sqrt(2.0) * C();
+    EXPECT_NEAR(buffer->spectrum3[207], 1.5 * r, 1e-9);
+    EXPECT_NEAR(buffer->spectrum4[207], 4.5 * r, 1e-9);
+    EXPECT_NEAR(buffer->spectrum4[180], 2.4 * r, 1e-9) << "20 lines below the centre";
 }
 
 TEST_F(ZoomTest, NoiseReferenceIsSubtracted) {
