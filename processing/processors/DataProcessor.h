@@ -33,11 +33,14 @@ namespace k2200 {
 class DataBuffer;
 class DataCellTypeParam;
 class Unit;
+struct SpecWindowSettings;
 } // namespace k2200
 
 namespace SignalAnalysis {
 
 class SpeedSource;
+class ProcNoiseLevel;
+class WindowVector;
 class TresholdGroup;
 class SpeedDetectionGroup;
 
@@ -154,6 +157,18 @@ public:
     // The revolutions of a record taken by revolutions, held to the range of
     // the instrument's parameter conditions (1 to 16 without them).
     uint32_t ClampedRevolutions(const k2200::DataCellTypeParam& cell) const;
+    // The window of the settings over count samples of the sample period
+    // (rectangular: no coefficients).
+    static void SetupSpectrumWindow(WindowVector& window, const k2200::SpecWindowSettings& settings, uint32_t count,
+                                    double samplePeriod);
+    // Takes live settings that differ from current under the buffer lock and
+    // then rebuilds the window; true when it did.
+    bool UpdateWindow(const k2200::SpecWindowSettings* live, k2200::SpecWindowSettings& current,
+                      WindowVector& window, uint32_t count, double samplePeriod);
+    // Noise-level steps run over the processor's FFT lines; not owned.
+    void AddNoiseLevel(ProcNoiseLevel* level) { noiseLevels.push_back(level); }
+    void ClearNoiseLevels() { noiseLevels.clear(); }
+    void ResetNoiseLevels();
     static void AddError(Errors& errors, const std::string& text) { errors.push_back(text); }
     static void AddErrorWithSource(Errors& errors, const std::string& text, const char* file, int line);
 
@@ -281,6 +296,7 @@ protected:
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> dumpFile{nullptr, &std::fclose};
     std::vector<DataProcessor*> dependents;
     std::vector<std::function<void()>> readingListeners;
+    std::vector<ProcNoiseLevel*> noiseLevels;
     // The value list of thresholds and online cells.
     std::vector<std::pair<double, double>> values;
 };

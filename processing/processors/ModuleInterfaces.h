@@ -135,6 +135,10 @@ public:
     // The trigger setting: the share of a record before (negative: after)
     // the trigger, in per cent.
     virtual int32_t TriggerPercent() const { return 0; }
+    // The slot records a noise reference before each triggered reading (its
+    // reference switch on with speed-source mode 3); the FFT-line processors
+    // subtract it.
+    virtual bool ReferenceMode() const { return false; }
     virtual bool UsesMeasuredSpeed() const = 0;
     virtual double SpeedFactor() const = 0;
     virtual double FixedSpeed() const = 0;

@@ -27,8 +27,10 @@ class ArrayCursor : public SampleCursor {
 public:
     bool HasSample() const override { return pos < samples.size(); }
     double Sample() const override { return samples[pos]; }
+    double Sample2() const override { return pos < samples2.size() ? samples2[pos] : 0.0; }
     uint8_t Mark() const override { return pos < marks.size() ? marks[pos] : 0; }
     std::vector<double> samples;
+    std::vector<double> samples2;
     std::vector<uint8_t> marks;
     size_t pos = 0;
 };
@@ -110,6 +112,8 @@ public:
         return it == dcChannels.end() ? nullptr : &it->second;
     }
     uint32_t TriggerKind() const override { return triggerKind; }
+    int32_t TriggerPercent() const override { return triggerPercent; }
+    bool ReferenceMode() const override { return referenceMode; }
     bool UsesMeasuredSpeed() const override { return measuredSpeed; }
     double SpeedFactor() const override { return 1.0; }
     double FixedSpeed() const override { return fixedSpeed; }
@@ -126,6 +130,8 @@ public:
     uint32_t sourceIndex = 0;
     unsigned acPresent = 4;
     uint32_t triggerKind = 0;
+    int32_t triggerPercent = 0;
+    bool referenceMode = false;
     bool measuredSpeed = true;
     double fixedSpeed = 0.0;
     double length = 0.125;
