@@ -12,7 +12,9 @@
 #include "engine/sources/SignalSource.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/SourceSlot.h"
+#include "settings/store/InstrumentGlobals.h"
 #include "settings/store/ModuleSettings.h"
+#include "engine/devices/Resetator.h"
 #include "system/serial/ComPorts.h"
 #include "system/serial/ReservationRegistry.h"
 #include "tests/peers/SimulatedSerialBoards.h"
@@ -122,8 +124,68 @@ bool wait_for(Pred pred, int ms = 5000) {
     return pred();
 }
 
+// A reset board of the test's own: counts resets, refuses a second reset
+// of the same board within its window, and may fail to open.
+class FakeResetator : public Resetator {
+public:
+    struct Log {
+        std::mutex lock;
+        std::vector<std::string> names;
+        std::vector<int32_t> resets;
+        std::vector<int32_t> marked;
+        int opens = 0;
+        bool openFails = false;
+        bool refuseRepeat = false;
+    };
+    explicit FakeResetator(std::shared_ptr<Log> log) : log_(std::move(log)) {}
+    bool MayReset(int32_t board) override {
+        std::lock_guard lock(log_->lock);
+        if (!log_->refuseRepeat) return true;
+        for (int32_t b : log_->resets)
+            if (b == board) return false;
+        return true;
+    }
+    bool Open() override {
+        std::lock_guard lock(log_->lock);
+        ++log_->opens;
+        return !log_->openFails;
+    }
+    bool ResetBoard(int32_t board) override {
+        std::lock_guard lock(log_->lock);
+        log_->resets.push_back(board);
+        return true;
+    }
+    void Close() override {}
+    void MarkReset(int32_t board) override {
+        std::lock_guard lock(log_->lock);
+        log_->marked.push_back(board);
+    }
+    uint32_t GetHoldTime() const override { return 10; }
+
+private:
+    std::shared_ptr<Log> log_;
+};
+
+class FakeResetatorFactory : public ResetatorFactory {
+public:
+    std::unique_ptr<Resetator> Create(const std::string& name) override {
+        {
+            std::lock_guard lock(log->lock);
+            log->names.push_back(name);
+        }
+        return std::make_unique<FakeResetator>(log);
+    }
+    std::shared_ptr<FakeResetator::Log> log = std::make_shared<FakeResetator::Log>();
+};
+
 class QR7DeviceTest : public ::testing::Test {
 protected:
+    QR7DeviceTest() { InstrumentGlobals::Global().remeasuring = false; }
+    ~QR7DeviceTest() override {
+        InstrumentGlobals::Global().remeasuring = savedRemeasuring;
+        resetator_factory().Set(nullptr);
+    }
+    bool savedRemeasuring = InstrumentGlobals::Global().remeasuring;
     int Count(const std::string& part) const {
         int n = 0;
         for (const auto& line : log.Lines())
@@ -203,7 +265,6 @@ TEST_F(QR7DeviceTest, AStopEndsASilentDevicePromptly) {
     source->Add(0);
     source->Add(1);
     device.SetSignalSource(std::move(source), nullptr);
-    device.SetBoardReset([](int32_t) {}, 60000);
     ASSERT_TRUE(device.StartMeasLoop());
     ASSERT_TRUE(wait_for([&] { return device.blocks.load() == 1; }));
     const auto start = std::chrono::steady_clock::now();
@@ -296,32 +357,53 @@ TEST_F(MultiplexedDeviceTest, AFailingSwitchIsRetriedUntilStopped) {
 }
 
 TEST_F(QR7DeviceTest, TheWatchdogResetsABoardThatDeliversNothing) {
-    std::atomic<int> resets{0};
-    std::atomic<int> board{-1};
+    auto factory = std::make_shared<FakeResetatorFactory>();
+    factory->log->refuseRepeat = true;
+    resetator_factory().Set(factory);
+    SourceSlot slot;
+    slot.boardNumber = 3;
     {
         CountingDevice device(0);
         auto source = std::make_unique<FrameFeedSource>(true);
         source->silent = true;
-        device.SetBoardReset(
-            [&](int32_t b) {
-                board = b;
-                ++resets;
-            },
-            100);
-        device.SetSignalSource(std::move(source), nullptr);
+        device.SetWatchdogTimeout(100);
+        device.SetSignalSource(std::move(source), &slot);
         ASSERT_TRUE(device.StartMeasLoop());
-        ASSERT_TRUE(wait_for([&] { return resets.load() > 0; }));
+        ASSERT_TRUE(wait_for([&] { return Count("watchdog timeout") >= 2; }));
         device.StopMeasLoop();
     }
-    EXPECT_EQ(board.load(), 0);
-    EXPECT_GE(Count("Board Watchdog 0: watchdog timeout"), 1);
+    std::lock_guard lock(factory->log->lock);
+    ASSERT_EQ(factory->log->names.size(), 1u);
+    EXPECT_EQ(factory->log->names[0], "Resetator (board 3)");
+    // The second time-out finds the board reset too recently.
+    EXPECT_EQ(factory->log->resets, std::vector<int32_t>{3});
+    EXPECT_GE(Count("Board Watchdog 3: watchdog timeout"), 2);
+}
+
+TEST_F(QR7DeviceTest, AResetBoardThatDoesNotOpenCountsTheReset) {
+    auto factory = std::make_shared<FakeResetatorFactory>();
+    factory->log->openFails = true;
+    resetator_factory().Set(factory);
+    CountingDevice device(0);
+    auto source = std::make_unique<FrameFeedSource>(true);
+    source->silent = true;
+    device.SetWatchdogTimeout(100);
+    device.SetSignalSource(std::move(source), nullptr);
+    ASSERT_TRUE(device.StartMeasLoop());
+    ASSERT_TRUE(wait_for([&] {
+        std::lock_guard lock(factory->log->lock);
+        return !factory->log->marked.empty();
+    }));
+    device.StopMeasLoop();
+    std::lock_guard lock(factory->log->lock);
+    EXPECT_TRUE(factory->log->resets.empty());
 }
 
 TEST_F(QR7DeviceTest, WithoutAResetBoardTheWatchdogSaysSo) {
     CountingDevice device(0);
     auto source = std::make_unique<FrameFeedSource>(true);
     source->silent = true;
-    device.SetBoardReset(nullptr, 100);
+    device.SetWatchdogTimeout(100);
     device.SetSignalSource(std::move(source), nullptr);
     ASSERT_TRUE(device.StartMeasLoop());
     ASSERT_TRUE(wait_for([&] { return Count("the board cannot be reset") > 0; }));
