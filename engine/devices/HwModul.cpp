@@ -517,28 +517,23 @@ void HwModul::StartRules() {
     }
     anyFinished = anyFinished || allFinished;
 
-    bool start = false;
-    bool outOfWindow = false;
-    if (speed >= speedLow_ && speed <= speedHigh_) {
-        remaining_ = 0;
-        switch (RunMode()) {
-        case 2: start = allFinished; break;
-        case 3:
-            remaining_ = std::max<int64_t>(0, lastStartTime_ + startInterval_ - t);
-            start = allFinished && remaining_ == 0;
-            break;
-        case 4: start = allFinished && std::abs(speed - lastStartSpeed_) >= speedThreshold_; break;
-        case 5: start = allFinished && tickForModule; break;
-        case 6: start = anyFinished && tickForModule; break;
-        case 7:
-            remaining_ = std::max<int64_t>(0, lastStartTime_ + startInterval_ - t);
-            start = allFinished && (remaining_ == 0 || std::abs(speed - lastStartSpeed_) >= speedThreshold_);
-            break;
-        default: start = anyFinished; break;
-        }
-    } else {
-        outOfWindow = true;
-    }
+    StartInputs in;
+    in.runMode = RunMode();
+    in.speed = speed;
+    in.low = speedLow_;
+    in.high = speedHigh_;
+    in.allFinished = allFinished;
+    in.anyFinished = anyFinished;
+    in.tick = tickForModule;
+    in.t = t;
+    in.lastStart = lastStartTime_;
+    in.interval = startInterval_;
+    in.lastSpeed = lastStartSpeed_;
+    in.threshold = speedThreshold_;
+    const StartDecision decision = DecideStart(in);
+    const bool start = decision.start;
+    const bool outOfWindow = decision.outOfWindow;
+    if (in.runMode == 3 || in.runMode == 7) remaining_ = decision.remaining;
     const bool waiting = !allIdle && allFinished && !start;
 
     bool mayStart = true;
@@ -588,6 +583,32 @@ void HwModul::StartRules() {
     }
     tickForTrigger = false;
     tickForModule = false;
+}
+
+HwModul::StartDecision HwModul::DecideStart(const StartInputs& in) {
+    StartDecision out;
+    if (!(in.speed >= in.low && in.speed <= in.high)) {
+        out.outOfWindow = true;
+        return out;
+    }
+    auto remaining = [&] { return std::max<int64_t>(0, in.lastStart + in.interval - in.t); };
+    const bool speedChanged = std::abs(in.speed - in.lastSpeed) >= in.threshold;
+    switch (in.runMode) {
+    case 2: out.start = in.allFinished; break;
+    case 3:
+        out.remaining = remaining();
+        out.start = in.allFinished && out.remaining == 0;
+        break;
+    case 4: out.start = in.allFinished && speedChanged; break;
+    case 5: out.start = in.allFinished && in.tick; break;
+    case 6: out.start = in.anyFinished && in.tick; break;
+    case 7:
+        out.remaining = remaining();
+        out.start = in.allFinished && (out.remaining == 0 || speedChanged);
+        break;
+    default: out.start = in.anyFinished; break;
+    }
+    return out;
 }
 
 void HwModul::TriggerWaitCheck(uint32_t count) {

@@ -198,6 +198,29 @@ public:
     // The channel set-up handed to the source: rate, 0 Hz flag, channels in use, slot.
     const k2200::SignalSourceSettings& ChannelSetup() const { return channelSetup_; }
 
+    // The run mode's start decision for one block (speed window first).
+    struct StartInputs {
+        int32_t runMode = 0;
+        double speed = 0.0;
+        double low = 0.0;
+        double high = 3.4028234663852886e38;
+        bool allFinished = false;
+        bool anyFinished = false;
+        bool tick = false;
+        int64_t t = 0;
+        int64_t lastStart = 0;
+        int64_t interval = 0;
+        double lastSpeed = -1.7976931348623157e308;
+        double threshold = 0.0;
+    };
+    struct StartDecision {
+        bool start = false;
+        bool outOfWindow = false;
+        // Modes 3 and 7: the time left until the interval has passed.
+        int64_t remaining = 0;
+    };
+    static StartDecision DecideStart(const StartInputs& in);
+
     // ---- SignalAnalysis::HwModul ----
     plat::FileTime GetBlockTime() const override;
     uint32_t GetBlockNumber() const override { return blockNumber_; }

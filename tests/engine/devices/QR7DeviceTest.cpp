@@ -19,6 +19,7 @@
 #include "system/serial/ReservationRegistry.h"
 #include "tests/peers/SimulatedSerialBoards.h"
 #include "tests/support/TempDir.h"
+#include "tests/engine/devices/FeedSource.h"
 #include "tests/engine/sources/FrameWriter.h"
 #include "tests/support/AppLogCapture.h"
 
@@ -27,78 +28,7 @@ namespace {
 using enginetest::make_frame;
 using enginetest::make_head;
 
-// Hands out prepared frames, one per block; then ends, or stays silent (each
-// fetch waits 100 ms) until the transfer is stopped.
-class FrameFeedSource : public SignalSource {
-public:
-    static constexpr int kGroups = 16;
-
-    explicit FrameFeedSource(bool board) : board_(board) {
-        name = "feed";
-        settings.blockLength = kGroups;
-        settings.settings.fs = 65536;
-        settings.settings.acEnabled = {true, false, false, false};
-    }
-    void Add(uint8_t number) {
-        std::lock_guard lock(mutex_);
-        frames_.push_back(make_frame(kGroups, {0, 1, 2, 3}, {true, false, false, false}, {}, {},
-                                     make_head(number, 0, {0, 0, 0, 0})));
-    }
-    void Damage(size_t at, uint8_t x) {
-        std::lock_guard lock(mutex_);
-        frames_.back()[at] ^= x;
-    }
-
-    std::string GetName() const override { return "Board 1"; }
-    bool IsOffline() const override { return offline; }
-    bool HasDcChannels() const override { return board_; }
-    bool Connect() override { return true; }
-    bool Close() override { return true; }
-    bool SetRecordSettings(const k2200::SignalSourceSettings&) override { return true; }
-    bool Setup() override { return true; }
-    bool StartTransfer(uint32_t) override {
-        stopped_ = false;
-        return true;
-    }
-    bool StopTransfer() override {
-        stopped_ = true;
-        return true;
-    }
-    bool GetNextBlock(uint8_t*& data, uint32_t& length) override {
-        for (;;) {
-            {
-                std::lock_guard lock(mutex_);
-                if (!frames_.empty()) {
-                    current_ = std::move(frames_.front());
-                    frames_.pop_front();
-                    data = current_.data();
-                    length = static_cast<uint32_t>(current_.size());
-                    return true;
-                }
-            }
-            if (!silent || stopped_) {
-                // A file source at its end says so, as the ring hand-over does.
-                if (offline && GetStatus()) GetStatus()->SetEndOfData(true);
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-    bool ReadBlock(uint8_t*, uint32_t) override { return false; }
-    bool OnReadingStart() override { return true; }
-    void OnReadingStop() override {}
-    bool OnInputBufferFull() override { return false; }
-
-    std::atomic<bool> silent{false};
-    bool offline = false;
-
-private:
-    bool board_;
-    std::atomic<bool> stopped_{false};
-    std::mutex mutex_;
-    std::deque<std::vector<uint8_t>> frames_;
-    std::vector<uint8_t> current_;
-};
+using FrameFeedSource = enginetest::FeedSource;
 
 class CountingDevice : public QR7Device {
 public:
