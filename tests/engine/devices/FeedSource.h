@@ -57,6 +57,7 @@ public:
         faultAt_ = faultAt;
     }
     uint64_t Delivered() const { return delivered_.load(); }
+    void SetRate(int32_t fs) { settings.settings.fs = fs; }
 
     std::string GetName() const override { return "Board 1"; }
     bool IsOffline() const override { return offline; }
