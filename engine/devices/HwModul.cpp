@@ -765,7 +765,9 @@ double HwModul::GetDcValue(unsigned localChannel) const {
 
 bool HwModul::GetDcTrigger() const { return chain_->IsTriggerActive(); }
 
-bool HwModul::IsRepeatMode() const { return RunMode() != 0; }
+// Readings end by their count (run mode 0, or multiplexed without a minimum
+// time): a processor then stores no more than its readings per start.
+bool HwModul::IsRepeatMode() const { return countLimited_; }
 
 const k2200::Sensor* HwModul::GetAcSensor(unsigned localChannel) const {
     return moduleSlot_ && localChannel < 4 ? moduleSlot_->GetAcChannel(localChannel) : nullptr;

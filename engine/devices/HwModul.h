@@ -300,7 +300,7 @@ private:
     SignalAnalysis::ChannelFlags channelFlags_;
 
     std::atomic<bool> multiplexed_{false};
-    bool countLimited_ = false;
+    std::atomic<bool> countLimited_{false};
     bool hasTimer_ = false;
     uint32_t timerStart_ = 0;
     uint32_t timerDurationMs_ = 0;
