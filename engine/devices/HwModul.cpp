@@ -22,6 +22,8 @@
 #include "processing/processors/DataProcessor.h"
 #include "processing/speed/SpeedCheck.h"
 #include "processing/speed/SpeedDetectionGroup.h"
+#include "processing/speed/SpeedSource.h"
+#include "processing/speed/SpectrumProcessorView.h"
 #include "processing/speed/TresholdGroup.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/SourceSlot.h"
@@ -292,7 +294,9 @@ bool HwModul::EndInitialisation(SignalAnalysis::OnlineInterface* online, Errors&
 void HwModul::SortProcessors() {
     k2200::app_log().Logf(0, "sorting processors");
     std::vector<DataProcessor*>& v = order_;
-    const DataProcessor* tachoFeeder = nullptr;  // the speed source's processor is not known here
+    // The processor behind the module's speed source.
+    const DataProcessor* tachoFeeder =
+        TachoSink() ? dynamic_cast<const DataProcessor*>(TachoSink()->GetSourceProcessor()) : nullptr;
     // A cycle of three or more dependencies would move processors round for
     // ever: the moves are bounded.
     size_t moves = v.size() * v.size() * v.size() + 1;

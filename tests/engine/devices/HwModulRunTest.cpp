@@ -244,4 +244,74 @@ TEST_F(HwModulRunTest, AMultiplexedModuleKeepsItsMinimumTime) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, 400ms);
 }
 
+// Run mode 5: the first reading starts at once (the measurement thread's
+// start ticks the interval), each further one waits for the next interval.
+TEST_F(HwModulRunTest, RunMode5StartsOncePerInterval) {
+    ASSERT_TRUE(MakeModule(5));
+    feed->Endless(100000000);
+    Add(MakeProcessor(1, 200));
+    ASSERT_TRUE(End());
+    ASSERT_TRUE(module->StartMeas());
+    ASSERT_TRUE(wait_for([&] { return module->ReadingCount() == 1; }));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(module->ReadingCount(), 1);
+    module->SignalInterval();
+    ASSERT_TRUE(wait_for([&] { return module->ReadingCount() == 2; }));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(module->ReadingCount(), 2);
+    FinishPromptly("run mode 5");
+}
+
+// Manual triggers: nothing starts without a request; the wait shows in the
+// status after 2.5 s of blocks; a request triggers the next block.
+TEST_F(HwModulRunTest, AManualTriggerStartsTheReadingItWasAskedFor) {
+    ASSERT_TRUE(MakeModule(1));
+    meas_settings::TrigMode(slot.active) = 2;
+    feed->Endless(100000000);
+    TestProcessor* p = Add(MakeProcessor(1, 200));
+    ASSERT_TRUE(End());
+    ASSERT_TRUE(module->StartMeas());
+    ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() > 1400; }));
+    EXPECT_EQ(module->ReadingCount(), 0);
+    EXPECT_EQ(p->startChecks.load(), 0);
+    EXPECT_TRUE(module->Status().GetBlock().flags & StatusBlock::kWaitingForTrigger);
+    module->SignalInterval();
+    ASSERT_TRUE(wait_for([&] { return module->ReadingCount() == 1; }));
+    ASSERT_TRUE(wait_for([&] { return p->HasFinishedReading(); }));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(module->ReadingCount(), 1);
+    FinishPromptly("manual trigger");
+}
+
+// Beyond the longest wait for a trigger the processors give up; a
+// multiplexed module beyond its own maximum also stops, so that the
+// multiplexer can move on.
+TEST_F(HwModulRunTest, WaitingTooLongForATrigger) {
+    struct Case {
+        bool multiplexed;
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        ASSERT_TRUE(MakeModule(1));
+        meas_settings::TrigMode(slot.active) = 2;
+        feed->Endless(100000000);
+        TestProcessor* p = Add(MakeProcessor(1, 200));
+        ModuleWaitLimits limits;
+        (c.multiplexed ? limits.multiplexedMaxSeconds : limits.triggerWaitMaxSeconds) = 0.1;
+        module->SetMultiplexed(c.multiplexed);
+        module->SetWaitLimits(limits);
+        ASSERT_TRUE(End());
+        ASSERT_TRUE(module->StartMeas());
+        if (c.multiplexed) {
+            ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+        } else {
+            ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() > 200; }));
+            EXPECT_TRUE(module->IsThreadAlive());
+        }
+        module->FinishMeas();
+        EXPECT_EQ(module->ReadingCount(), 0) << c.multiplexed;
+        EXPECT_GE(p->timeouts.load(), 1) << c.multiplexed;
+        module.reset();
+    }
+}
+
 } // namespace
