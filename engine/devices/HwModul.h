@@ -307,7 +307,7 @@ private:
     std::atomic<int32_t> readingCount_{0};
     std::atomic<bool> stopPending_{false};
     std::atomic<bool> paused_{false};
-    uint32_t blockNumber_ = 0;
+    std::atomic<uint32_t> blockNumber_{0};
 
     // Start-rule state.
     double lastStartSpeed_ = -1.7976931348623157e308;

@@ -277,7 +277,11 @@ TEST_F(HwModulRunTest, AManualTriggerStartsTheReadingItWasAskedFor) {
     EXPECT_TRUE(module->Status().GetBlock().flags & StatusBlock::kWaitingForTrigger);
     module->SignalInterval();
     ASSERT_TRUE(wait_for([&] { return module->ReadingCount() == 1; }));
-    ASSERT_TRUE(wait_for([&] { return p->HasFinishedReading(); }));
+    ASSERT_TRUE(wait_for([&] {
+        // The buffer's fields belong to the module's thread while it measures.
+        std::lock_guard lock(module->ModuleLock());
+        return p->HasFinishedReading();
+    }));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(module->ReadingCount(), 1);
     FinishPromptly("manual trigger");
