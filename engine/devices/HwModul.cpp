@@ -343,7 +343,7 @@ bool HwModul::SetupDeviceOptions(Errors& errors) {
     }
     DeviceTriggerOptions& t = triggerOptions;
     k2200::PlaceOptions* active = moduleSlot_ ? &moduleSlot_->active : nullptr;
-    const int32_t mode = active ? meas_settings::TrigMode(*active) : 0;
+    const int32_t mode = active ? meas_settings::Trig(*active) : 0;
     t = DeviceTriggerOptions();
     t.externalTrigger = mode == 1;
     t.tachoTrigger = mode == 4;
@@ -406,7 +406,7 @@ void HwModul::OnSetupDone() {
     speedHigh_ = 3.4028234663852886e38;
 
     cursors_.clear();
-    const int32_t triggerMode = active ? meas_settings::TrigMode(*active) : 0;
+    const int32_t triggerMode = active ? meas_settings::Trig(*active) : 0;
     chain_->Setup(&DataPath(), &GetSignalSource()->GetRecordSettings(), triggerMode, nullptr);
     if (!DataProcessor::StartAll(order_, this, 0))
         k2200::app_log().Logf(0, "%s: a processor could not connect to the chain", Status().GetName().c_str());
@@ -785,7 +785,7 @@ double HwModul::MinimumSpeed() const { return 1.0; }
 
 bool HwModul::Retriggers() const {
     const k2200::PlaceOptions* active = moduleSlot_ ? &moduleSlot_->active : nullptr;
-    return active && meas_settings::TrigMode(*const_cast<k2200::PlaceOptions*>(active)) >= 3;
+    return active && meas_settings::Trig(*const_cast<k2200::PlaceOptions*>(active)) >= 3;
 }
 
 bool HwModul::FreeRun() const { return chain_->IsUntriggered(); }

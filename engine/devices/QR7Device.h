@@ -72,6 +72,9 @@ public:
     void StopMeasLoop();
     bool UserTermination(bool keepSource);
     void SignalInterval();
+    // Whether the measurement loop may run again after an end (the engine
+    // forbids it while it cycles through several source groups).
+    void SetRestartPermitted(bool on) { restartPermitted = on; }
     void SetReferenceTime(plat::FileTime time, int32_t bias);
     // Seconds as whole blocks of the current set-up.
     uint32_t SecondsToBlocks(double seconds) const;

@@ -266,7 +266,7 @@ TEST_F(HwModulRunTest, RunMode5StartsOncePerInterval) {
 // status after 2.5 s of blocks; a request triggers the next block.
 TEST_F(HwModulRunTest, AManualTriggerStartsTheReadingItWasAskedFor) {
     ASSERT_TRUE(MakeModule(1));
-    meas_settings::TrigMode(slot.active) = 2;
+    meas_settings::Trig(slot.active) = 2;
     feed->Endless(100000000);
     TestProcessor* p = Add(MakeProcessor(1, 200));
     ASSERT_TRUE(End());
@@ -296,7 +296,7 @@ TEST_F(HwModulRunTest, WaitingTooLongForATrigger) {
     };
     for (const Case c : {Case{false}, Case{true}}) {
         ASSERT_TRUE(MakeModule(1));
-        meas_settings::TrigMode(slot.active) = 2;
+        meas_settings::Trig(slot.active) = 2;
         feed->Endless(100000000);
         TestProcessor* p = Add(MakeProcessor(1, 200));
         ModuleWaitLimits limits;

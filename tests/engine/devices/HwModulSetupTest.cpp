@@ -86,7 +86,7 @@ TEST_F(HwModulSetupTest, ProcessorsOthersDependOnComeFirst) {
 TEST_F(HwModulSetupTest, DeviceOptionsFollowTheSlotsSettings) {
     ASSERT_TRUE(MakeModule(2));
     slot.index = 1;
-    meas_settings::TrigMode(slot.active) = 3;
+    meas_settings::Trig(slot.active) = 3;
     meas_settings::ThresholdChannel(slot.active) = 2;
     meas_settings::ThresholdLevel(slot.active) = 1.5f;
     auto p = MakeProcessor(1);
@@ -115,7 +115,7 @@ TEST_F(HwModulSetupTest, SetUpFailuresAppendOneText) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(MakeModule(1));
-        meas_settings::TrigMode(slot.active) = c.trigMode;
+        meas_settings::Trig(slot.active) = c.trigMode;
         meas_settings::ThresholdChannel(slot.active) = c.channel;
         feed->prepareOk = c.prepareOk;
         Add(MakeProcessor(1));
@@ -123,7 +123,7 @@ TEST_F(HwModulSetupTest, SetUpFailuresAppendOneText) {
         EXPECT_FALSE(module->EndInitialisation(nullptr, errors)) << c.what;
         EXPECT_EQ(errors, std::vector<std::string>{c.text}) << c.what;
     }
-    meas_settings::TrigMode(slot.active) = 0;
+    meas_settings::Trig(slot.active) = 0;
 }
 
 TEST_F(HwModulSetupTest, SourceCreationFailuresKeepTheirCodes) {

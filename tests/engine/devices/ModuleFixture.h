@@ -114,7 +114,7 @@ protected:
         feed = source.get();
         maker->next = std::move(source);
         slot.activeTrigger = runMode;
-        meas_settings::TrigMode(slot.active) = 0;  // untriggered
+        meas_settings::Trig(slot.active) = 0;  // untriggered
         module = std::make_unique<HwModul>();
         module->SetRateQuery([](const SignalAnalysis::DataProcessor& p) {
             const auto* t = dynamic_cast<const TestProcessor*>(&p);
