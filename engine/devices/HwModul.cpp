@@ -26,6 +26,7 @@
 #include "processing/speed/SpectrumProcessorView.h"
 #include "processing/speed/TresholdGroup.h"
 #include "settings/instrument/Instrument.h"
+#include "settings/paths/AppPaths.h"
 #include "settings/instrument/SourceSlot.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/ModuleSettings.h"
@@ -145,6 +146,15 @@ bool HwModul::Init(SourceSlot* slot, bool wireless, uint32_t wirelessId, int* er
     Clear();
     if (!CreateSignalSource(slot, wireless, wirelessId, false, errorCode, errors)) return false;
     moduleSlot_ = slot;
+    // Where the board data path finds its DC log settings, log folder and
+    // linearisation files.
+    places.slotIndex = slot->index;
+    places.hasSlot = true;
+    places.dcPerBoard = Instrument::Global().dcPerBoard;
+    places.profileFile = AppPaths::MainCfg();
+    places.scriptExFile = AppPaths::ScriptExCfg();
+    places.logDir = AppPaths::LogDir();
+    places.sensorsDir = AppPaths::SensorsDir();
     Status().SetTriggerReferences(&slot->active, &slot->activeTrigger,
                                   slot->GetAcChannel(meas_settings::ThresholdChannel(slot->active) & 3u));
     SignalSource* source = GetSignalSource();
