@@ -270,7 +270,8 @@ bool HwModul::EndInitialisation(SignalAnalysis::OnlineInterface* online, Errors&
             if (!buffer) continue;
             const k2200::DataCell& cell = buffer->Item().Cell();
             if (cell.speedSource && cell.speedSource->GetKind() != k2200::kSpeedSourceNoSpeed) {
-                const char* name = buffer->Item().GetName().c_str();
+                const std::string itemName = buffer->Item().GetName();
+                const char* name = itemName.c_str();
                 k2200::app_log().Logf(0, "HwModul::EndInitialisation: Creating speed source for processor %s (id %u)...",
                                       name, buffer->ItemId());
                 auto speed = services_->CreateSpeedSource(*cell.speedSource, *this);
