@@ -722,7 +722,11 @@ void HwModul::Pause() { paused_ = true; }
 void HwModul::Resume() { paused_ = false; }
 
 void HwModul::WaitWhilePaused() {
-    while (paused_ && IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+    // A paused board is not a silent one: the watchdog is fed meanwhile.
+    while (paused_ && IsRunning()) {
+        FeedWatchdog();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+    }
 }
 
 // ---- queries ------------------------------------------------------------------------------
