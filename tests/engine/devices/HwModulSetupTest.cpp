@@ -3,6 +3,8 @@
 #include "tests/engine/devices/ModuleFixture.h"
 
 #include "core/records/DataCell.h"
+#include "core/records/SpeedCheckSettings.h"
+#include "settings/store/ModuleSettings.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/params/SpeedSourceParam.h"
 
@@ -126,6 +128,42 @@ TEST_F(HwModulSetupTest, SetUpFailuresAppendOneText) {
         EXPECT_EQ(errors, std::vector<std::string>{c.text}) << c.what;
     }
     meas_settings::Trig(slot.active) = 0;
+}
+
+// The speed check belongs to the module of its channel's board.
+TEST_F(HwModulSetupTest, TheSpeedCheckChannelDecidesItsModule) {
+    const k2200::SpeedCheckSettings saved = ModuleSettings::Global().speedCheck;
+    struct Case {
+        const char* what;
+        uint8_t channel;
+        uint32_t slotIndex;
+        bool missing;
+        bool ok;
+        bool channelInUse;
+    };
+    const Case cases[] = {
+        {"on this board", 6, 1, false, true, true},
+        {"on another board", 6, 0, false, true, false},
+        {"unsupported on this board", 6, 1, true, false, false},
+        {"unsupported on another board", 6, 0, true, true, false},
+    };
+    for (const Case& c : cases) {
+        ModuleSettings::Global().speedCheck.on = 1;
+        ModuleSettings::Global().speedCheck.channel = c.channel;
+        ASSERT_TRUE(MakeModule(1));
+        slot.index = c.slotIndex;
+        if (c.missing) feed->missingChannels = {2};
+        Add(MakeProcessor(1));
+        std::vector<std::string> errors;
+        EXPECT_EQ(module->EndInitialisation(nullptr, errors), c.ok) << c.what;
+        if (!c.ok) {
+            EXPECT_EQ(errors, std::vector<std::string>{"Invalid speed check channel"}) << c.what;
+        } else {
+            EXPECT_EQ(feed->prepared.acEnabled[2], c.channelInUse) << c.what;
+        }
+    }
+    ModuleSettings::Global().speedCheck = saved;
+    slot.index = 0;
 }
 
 TEST_F(HwModulSetupTest, SourceCreationFailuresKeepTheirCodes) {
