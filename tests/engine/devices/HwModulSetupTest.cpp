@@ -3,6 +3,8 @@
 #include "tests/engine/devices/ModuleFixture.h"
 
 #include "core/records/DataCell.h"
+#include "processing/speed/SpeedSource.h"
+#include "processing/speed/SpectrumProcessorView.h"
 #include "core/records/SpeedCheckSettings.h"
 #include "settings/store/ModuleSettings.h"
 #include "core/cells/DataCellTypeParam.h"
@@ -85,6 +87,45 @@ TEST_F(HwModulSetupTest, ProcessorsOthersDependOnComeFirst) {
         EXPECT_EQ(order, c.order) << c.what;
     }
     EXPECT_GE(Count("sorted processors:"), 1);
+}
+
+// A processor that feeds a spectrum speed source, and that source.
+class FeedingProcessor : public TestProcessor, public SignalAnalysis::SpectrumProcessorView {
+public:
+    void AddListener(SignalAnalysis::DataProcessorSpecListener*) override {}
+    void AddReadingStoredCallback(std::function<void()>) override {}
+    SignalAnalysis::SpectrumBuffer* GetBuffer() override { return nullptr; }
+    int64_t GetReadingTime() const override { return 0; }
+};
+
+class FedSpeedSource : public SignalAnalysis::SpeedSource {
+public:
+    explicit FedSpeedSource(SignalAnalysis::SpectrumProcessorView* feeder) : feeder_(feeder) {}
+    void GetSpeeds(bool, double*, uint8_t*, unsigned, bool& valid) override { valid = false; }
+    double GetSpeed(unsigned) override { return 0.0; }
+    bool HasSpeed() override { return false; }
+    SignalAnalysis::SpectrumProcessorView* GetSourceProcessor() const override { return feeder_; }
+
+private:
+    SignalAnalysis::SpectrumProcessorView* feeder_;
+};
+
+// The processor behind the module's speed source moves ahead of the others.
+TEST_F(HwModulSetupTest, TheSpeedSourcesProcessorComesFirst) {
+    ASSERT_TRUE(MakeModule(1));
+    Add(MakeProcessor(1));
+    Add(MakeProcessor(2));
+    buffers.push_back(proctest::MakeTimeBuffer(3));
+    auto feeder = std::make_unique<FeedingProcessor>();
+    int code = 0;
+    std::vector<std::string> errors, warnings;
+    ASSERT_TRUE(feeder->Init(buffers.back().get(), 0, &code, errors, &warnings, rig.naming));
+    module->SetTachoSink(std::make_shared<FedSpeedSource>(feeder.get()));
+    Add(std::move(feeder));
+    ASSERT_TRUE(End());
+    std::vector<uint32_t> order;
+    for (auto* p : module->Processors()) order.push_back(p->GetBuffer()->ItemId());
+    EXPECT_EQ(order, (std::vector<uint32_t>{3, 2, 1}));
 }
 
 TEST_F(HwModulSetupTest, DeviceOptionsFollowTheSlotsSettings) {
