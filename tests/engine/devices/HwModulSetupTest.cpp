@@ -73,6 +73,8 @@ TEST_F(HwModulSetupTest, ProcessorsOthersDependOnComeFirst) {
         {"first on third", {3, 0, 0}, {2, 3, 1}},
         {"a chain", {2, 3, 0}, {3, 2, 1}},
         {"mutual", {2, 1, 0}, {1, 2, 3}},
+        // Each would move ahead of the next for ever: the moves are bounded.
+        {"a cycle of three", {2, 3, 1}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(MakeModule(1));
@@ -84,7 +86,11 @@ TEST_F(HwModulSetupTest, ProcessorsOthersDependOnComeFirst) {
         ASSERT_TRUE(End()) << c.what;
         std::vector<uint32_t> order;
         for (auto* p : module->Processors()) order.push_back(p->GetBuffer()->ItemId());
-        EXPECT_EQ(order, c.order) << c.what;
+        if (c.order[0] != 0) {
+            EXPECT_EQ(order, c.order) << c.what;
+        } else {
+            EXPECT_EQ(order.size(), 3u) << c.what;
+        }
     }
     EXPECT_GE(Count("sorted processors:"), 1);
 }
