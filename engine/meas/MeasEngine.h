@@ -120,6 +120,7 @@ public:
     std::shared_ptr<TresholdGroup> CreateTresholdGroup(int32_t machineId);
     std::shared_ptr<SpeedDetectionGroup> CreateSpeedDetectionGroup(uint32_t machineId, uint32_t multiplex);
     const std::map<int32_t, std::shared_ptr<SpeedSource>>& ServerSpeedSources() const { return serverSpeeds_; }
+    size_t SpeedCacheSize() const;
 
     // ---- queries ----
     bool HasProcessors() const;

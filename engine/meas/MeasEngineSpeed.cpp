@@ -46,6 +46,8 @@ constexpr int kMaxNesting = 1;
 
 } // namespace
 
+size_t MeasEngine::SpeedCacheSize() const { return speedCache_->Size(); }
+
 std::shared_ptr<SpeedSource> MeasEngine::CreateSpeedSource(const k2200::SpeedSourceParam* setting) {
     return CreateSpeedSourceAt(setting, 0);
 }
