@@ -256,7 +256,11 @@ public:
     void SetMultiplexed(bool on) override { multiplexed = on; }
     void SetRestartPermitted(bool on) override { restartPermitted = on; }
     void SignalInterval() override { ++intervals; }
-    void SetReferenceTime(plat::FileTime t, int32_t) override { referenceTime = t; }
+    void SetReferenceTime(plat::FileTime t, int32_t) override {
+        referenceTime = t;
+        if (onReferenceTime) onReferenceTime();
+    }
+    std::function<void()> onReferenceTime;
     std::recursive_mutex& ProcessingLock() override { return processingLock; }
 
     std::shared_ptr<ModuleShared> shared;
