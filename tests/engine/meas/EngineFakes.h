@@ -171,6 +171,9 @@ struct ModuleShared {
     // Holds modules in their measurement thread until released.
     std::atomic<bool> hold{false};
     std::atomic<int> alive{0};
+    bool endInitFails = false;
+    // A measurement ends with the source's end of data.
+    bool endOfData = false;
 };
 
 class Module : public EngineModule {
@@ -191,7 +194,7 @@ public:
     }
     bool EndInitialisation(OnlineInterface*, Errors&, MeasEngine*) override {
         ++endInits;
-        return endInitResult;
+        return endInitResult && !shared->endInitFails;
     }
     DataProcessor* CreateAdditionalProcessor(const k2200::DataCellTypeParam&, int* code, Errors&) override {
         *code = 0;
@@ -238,6 +241,7 @@ public:
                 ++blocksDone;
             }
             if (!stopRequested && shared->runMode == 0) finished = true;
+            if (shared->endOfData) status->SetEndOfData(true);
             --shared->alive;
         });
     }
