@@ -101,10 +101,10 @@ public:
 class EngineModuleFactory {
 public:
     virtual ~EngineModuleFactory() = default;
-    virtual std::unique_ptr<EngineModule> Create() = 0;
+    virtual std::unique_ptr<EngineModule> Create(MeasEngine& engine) = 0;
 };
 
-// The factory the program installs; without one no module can be made.
+// A factory installed here replaces the hardware module (tests).
 utils::ServiceSlot<EngineModuleFactory>& engine_module_factory();
 
 // The multiplexer board as the engine switches it.

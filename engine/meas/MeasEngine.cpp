@@ -7,6 +7,7 @@
 #include "core/log/Logger.h"
 #include "core/texts/MessagesSection.h"
 #include "engine/boards/TemperatureBoard.h"
+#include "engine/meas/HwModulAdapter.h"
 #include "engine/meas/MeasCountDown.h"
 #include "engine/meas/ProcessorFactory.h"
 #include "processing/processors/DataProcessor.h"
@@ -96,8 +97,8 @@ void MeasEngine::SetModuleFactory(std::shared_ptr<EngineModuleFactory> factory) 
 
 std::unique_ptr<EngineModule> MeasEngine::NewModule() {
     std::shared_ptr<EngineModuleFactory> factory = moduleFactory_ ? moduleFactory_ : engine_module_factory().Get();
-    if (!factory) return nullptr;
-    return factory->Create();
+    if (!factory) return make_hardware_module(*this);
+    return factory->Create(*this);
 }
 
 const SlotView* MeasEngine::SlotAt(uint32_t index) const {

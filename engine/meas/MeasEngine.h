@@ -93,7 +93,7 @@ public:
 
     // ---- seams (before Init) ----
     void SetProcessorFactory(std::shared_ptr<ProcessorFactory> factory);
-    // Null: the installed engine_module_factory().
+    // Null: the installed engine_module_factory(), else the hardware module.
     void SetModuleFactory(std::shared_ptr<EngineModuleFactory> factory);
 
     // ---- set-up ----

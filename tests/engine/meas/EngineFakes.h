@@ -295,7 +295,7 @@ public:
 
 class ModuleFactory : public EngineModuleFactory {
 public:
-    std::unique_ptr<EngineModule> Create() override {
+    std::unique_ptr<EngineModule> Create(MeasEngine&) override {
         auto m = std::make_unique<Module>(shared);
         made.push_back(m.get());
         return m;
