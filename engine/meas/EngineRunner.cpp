@@ -101,7 +101,9 @@ void EngineRunner::LoadSet() {
 }
 
 void EngineRunner::SetEnviroment() {
-    if (!instrument_.ApplyPlaceSettings(*project_)) return SetError(kSetNotLoaded);
+    const k2200::MeasPlaceSettings* place = project_->GetPlaceSettings();
+    if (!place) return SetError(kSetNotLoaded);
+    instrument_.ApplyPlaceSettings(*place);
     log().Log(0, "SetEnviroment OK");
 }
 

@@ -16,7 +16,8 @@
 
 namespace k2200 {
 class DataBuffer;
-}
+class MeasPlaceSettings;
+} // namespace k2200
 
 namespace SignalAnalysis {
 
@@ -27,6 +28,8 @@ public:
     virtual bool OpenProject(const std::string& folder, const std::string& file, int32_t& code, Errors& errors) = 0;
     virtual bool LoadSet(uint32_t setId) = 0;
     virtual std::string GetSetName() const = 0;
+    // The measuring-place settings of the loaded set; null without.
+    virtual const k2200::MeasPlaceSettings* GetPlaceSettings() const = 0;
     // The measurement buffers of the loaded set, in order.
     virtual std::vector<k2200::DataBuffer*> GetBuffers() const = 0;
     virtual bool SaveData() = 0;
@@ -37,9 +40,8 @@ public:
     virtual ~RunnerInstrument() = default;
     virtual std::string RecordsFolder() const = 0;
     virtual bool OpenRecordAsSource(const std::string& folder, const std::string& name) = 0;
-    // Copies the loaded set's measuring-place settings into the instrument;
-    // false when the set has none.
-    virtual bool ApplyPlaceSettings(RunnerProject& project) = 0;
+    // Copies the loaded set's measuring-place settings into the instrument.
+    virtual void ApplyPlaceSettings(const k2200::MeasPlaceSettings& place) = 0;
     // Every slot takes single readings without speed source.
     virtual void SetSingleReadings() = 0;
 };

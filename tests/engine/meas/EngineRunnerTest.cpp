@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/records/MeasPlaceSettings.h"
 #include "tests/engine/meas/EngineFakes.h"
 #include "tests/support/AppLogCapture.h"
 
@@ -9,7 +10,7 @@ namespace enginetest {
 namespace {
 
 struct ProjectState {
-    bool opens = true, loads = true, saves = true;
+    bool opens = true, loads = true, saves = true, hasPlace = true;
     std::string folder, file;
     uint32_t setId = 0;
     bool saved = false;
@@ -29,6 +30,8 @@ public:
         return state.loads;
     }
     std::string GetSetName() const override { return "route"; }
+    const k2200::MeasPlaceSettings* GetPlaceSettings() const override { return state.hasPlace ? &place : nullptr; }
+    k2200::MeasPlaceSettings place;
     std::vector<k2200::DataBuffer*> GetBuffers() const override { return state.buffers; }
     bool SaveData() override {
         state.saved = state.saves;
@@ -44,10 +47,10 @@ public:
         opened = folder + "|" + name;
         return recordOpens;
     }
-    bool ApplyPlaceSettings(RunnerProject&) override { return hasPlace; }
+    void ApplyPlaceSettings(const k2200::MeasPlaceSettings&) override { placeApplied = true; }
     void SetSingleReadings() override { singleReadings = true; }
     std::string opened;
-    bool recordOpens = true, hasPlace = true, singleReadings = false;
+    bool recordOpens = true, placeApplied = false, singleReadings = false;
 };
 
 // A runner over fakes: one Time measurement per channel.
@@ -88,7 +91,7 @@ TEST(EngineRunner, ExitCodesOfEachStep) {
         {"empty file", nullptr, "rec", "proj/", 3},
         {"project fails", [](RunnerRig& r) { r.state.opens = false; }, "rec", "proj/p.prj", 4},
         {"set fails", [](RunnerRig& r) { r.state.loads = false; }, "rec", "proj/p.prj", 5},
-        {"no place", [](RunnerRig& r) { r.place.hasPlace = false; }, "rec", "proj/p.prj", 5},
+        {"no place", [](RunnerRig& r) { r.state.hasPlace = false; }, "rec", "proj/p.prj", 5},
         {"tacho pulses", [](RunnerRig& r) { r.instrument.invalidTacho = true; }, "rec", "proj/p.prj", 6},
         {"end init", [](RunnerRig& r) { r.modules->shared->endInitFails = true; }, "rec", "proj/p.prj", 8},
         {"save fails", [](RunnerRig& r) { r.state.saves = false; }, "rec", "proj/p.prj", 10},
@@ -121,6 +124,7 @@ TEST(EngineRunner, ProjectPathSplitsAtTheLastSeparator) {
     EXPECT_EQ(rig.state.setId, 7u);
     EXPECT_EQ(rig.place.opened, "/records|rec");
     EXPECT_TRUE(rig.place.singleReadings);
+    EXPECT_TRUE(rig.place.placeApplied);
 }
 
 TEST(EngineRunner, AllMeasurementsFailing) {
