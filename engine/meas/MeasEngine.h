@@ -195,6 +195,9 @@ private:
     std::atomic<bool> runRequested_{false};
     std::atomic<int32_t> groupIndex_{0};
     std::vector<int32_t> moduleIds_;
+    // Stop may come from any thread at any time: it and the teardown of the
+    // module and board lists in Close never overlap.
+    std::mutex teardownLock_;
     WorkerThread thread_;
     std::atomic<std::thread::id> engineThreadId_{};
 };

@@ -191,6 +191,7 @@ void MeasEngine::FinishGroup() {
 
 void MeasEngine::Stop(bool keepSource, bool waitForReadings) {
     runRequested_ = false;
+    std::lock_guard guard(teardownLock_);
     for (auto& module : modules_) module->Stop(keepSource, waitForReadings);
     for (auto& board : ioBoards_)
         if (board) board->Stop();
@@ -225,6 +226,7 @@ bool MeasEngine::Close() {
     // The body has returned; reap the thread so that none outlives Close.
     while (!thread_.Stop(100)) {
     }
+    std::lock_guard guard(teardownLock_);
     for (k2200::DataBuffer* buffer : measurements_)
         if (buffer) buffer->SetThresholdBuffer(nullptr);
     processors_.clear();

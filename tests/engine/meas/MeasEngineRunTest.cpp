@@ -142,6 +142,21 @@ TEST(MeasEngineRun, StopFromAnotherThreadInEveryPhase) {
         EXPECT_EQ(rig.modules->shared->alive, 0);
         EXPECT_EQ(rig.engine.ModuleCount(), 0u);
     }
+    {
+        // Stops keep coming from another thread while Close tears the set down.
+        Rig rig(2);
+        rig.modules->shared->blocks = 0;
+        ASSERT_TRUE(rig.Build({0, 4}));
+        ASSERT_TRUE(rig.engine.StartMeasuring());
+        std::atomic<bool> done{false};
+        std::thread stopper([&] {
+            while (!done) rig.engine.Stop(false, false);
+        });
+        EXPECT_TRUE(rig.engine.Close());
+        done = true;
+        stopper.join();
+        EXPECT_EQ(rig.modules->shared->alive, 0);
+    }
 }
 
 TEST(MeasEngineRun, StartWaitsForThePreviousRun) {
