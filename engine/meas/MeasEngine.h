@@ -97,6 +97,7 @@ public:
     void SetModuleFactory(std::shared_ptr<EngineModuleFactory> factory);
 
     // ---- set-up ----
+    // The buffers handed to AddMeas are the caller's and must stay until Close.
     bool Init(Errors& errors, const std::string& setName, std::shared_ptr<void> context);
     bool AddMeas(k2200::DataBuffer* buffer, const Buffers& allBuffers, int32_t& errorCode, Errors& errors,
                  Errors& warnings);

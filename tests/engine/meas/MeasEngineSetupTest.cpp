@@ -121,6 +121,9 @@ TEST(MeasEngineSetup, RefusedMeasurements) {
     EXPECT_FALSE(rig.engine.AddMeas(noSlot.get(), all, code, errors, warnings));
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back(), "null pModul, file: MeasEngine, line: 971");
+    // The engines hold the buffers until they close.
+    EXPECT_TRUE(engine.Close());
+    EXPECT_TRUE(rig.engine.Close());
 }
 
 TEST(MeasEngineSetup, InvalidTachoPulsesFailInit) {
@@ -160,6 +163,7 @@ TEST(MeasEngineSetup, BuffersByIdAndThresholds) {
     ASSERT_TRUE(rig.engine.EndInitialisation(errors, false));
     EXPECT_TRUE(log.Contains("Treshold: treshold buf("));
     EXPECT_TRUE(log.Contains("could not find treshold id 99"));
+    EXPECT_TRUE(rig.engine.Close());
 }
 
 TEST(MeasEngineSetup, FailingModuleStopsTheRest) {
@@ -175,6 +179,7 @@ TEST(MeasEngineSetup, FailingModuleStopsTheRest) {
     rig.modules->made[0]->endInitResult = false;
     EXPECT_FALSE(rig.engine.EndInitialisation(errors, false));
     EXPECT_EQ(rig.modules->made[1]->endInits, 0);
+    EXPECT_TRUE(rig.engine.Close());
 }
 
 TEST(MeasEngineSetup, ErrorNames) {
