@@ -63,7 +63,13 @@ const char* buffer_error_name(int32_t code) {
     return "BUFFER_ERROR_UNKNOWN";
 }
 
-std::string EngineNaming::NameOf(uint32_t itemId) const { return instrument_ ? instrument_->NameOf(itemId) : ""; }
+std::string EngineNaming::NameOf(uint32_t itemId) const {
+    if (names_) {
+        std::string name = names_(itemId);
+        if (!name.empty()) return name;
+    }
+    return instrument_ ? instrument_->NameOf(itemId) : "";
+}
 
 const SlotView* EngineNaming::FindSlot(const k2200::DataCellTypeParam& cell) const {
     return instrument_ ? instrument_->SlotOf(cell) : nullptr;
@@ -109,7 +115,12 @@ bool MeasEngine::Init(Errors& errors, const std::string& setName, std::shared_pt
     measurements_.clear();
     processors_.clear();
     if (!Close()) return false;
-    conditions_ = std::make_shared<EngineNaming>(setName, std::move(context), &instrument_);
+    // Processors name the cells of the set (conditions, thresholds) in their
+    // log lines; the set-up runs on one thread, so the lookup needs no lock.
+    conditions_ = std::make_shared<EngineNaming>(setName, std::move(context), &instrument_, [this](uint32_t id) {
+        k2200::DataBuffer* buffer = GetDataBufferById(id, false);
+        return buffer ? buffer->Item().GetName() : std::string();
+    });
     instrument_.ResetActiveMeasSettings();
     if (instrument_.HasInvalidTachoPulses()) {
         errors.push_back(k2200::texts::Messages.TachoPulsesPerRotationInvalidValue);

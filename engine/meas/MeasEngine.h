@@ -15,6 +15,7 @@
 // steps. Processors, modules and their factories are replaceable seams.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -67,8 +68,14 @@ const char* buffer_error_name(int32_t code);
 // caller's context and the instrument.
 class EngineNaming : public ProcessorNaming {
 public:
-    EngineNaming(std::string setName, std::shared_ptr<void> context, const EngineInstrument* instrument)
-        : setName_(std::move(setName)), context_(std::move(context)), instrument_(instrument) {}
+    using NameLookup = std::function<std::string(uint32_t)>;
+    // names: the display name of a measurement of the set (empty when none).
+    EngineNaming(std::string setName, std::shared_ptr<void> context, const EngineInstrument* instrument,
+                 NameLookup names = {})
+        : setName_(std::move(setName)),
+          context_(std::move(context)),
+          instrument_(instrument),
+          names_(std::move(names)) {}
     std::string NameOf(uint32_t itemId) const override;
     const SlotView* FindSlot(const k2200::DataCellTypeParam& cell) const override;
     const std::string& SetName() const { return setName_; }
@@ -78,6 +85,7 @@ private:
     std::string setName_;
     std::shared_ptr<void> context_;
     const EngineInstrument* instrument_;
+    NameLookup names_;
 };
 
 class MeasEngine {

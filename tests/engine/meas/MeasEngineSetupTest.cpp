@@ -160,6 +160,11 @@ TEST(MeasEngineSetup, BuffersByIdAndThresholds) {
     }
     EXPECT_EQ(rig.engine.GetDataBufferById(11, false), b.get());
     EXPECT_EQ(rig.engine.GetDataBufferById(42, false), nullptr);
+    // The processors' naming context names the set's cells, others by the instrument.
+    b->SetItemName("pump drive end");
+    EXPECT_EQ(rig.engine.InitConditions()->NameOf(11), "pump drive end");
+    EXPECT_EQ(rig.engine.InitConditions()->NameOf(42), "item 42");
+    EXPECT_EQ(rig.engine.InitConditions()->SetName(), "set");
     ASSERT_TRUE(rig.engine.EndInitialisation(errors, false));
     EXPECT_TRUE(log.Contains("Treshold: treshold buf("));
     EXPECT_TRUE(log.Contains("could not find treshold id 99"));
