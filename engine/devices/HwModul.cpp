@@ -22,8 +22,11 @@
 #include "processing/processors/DataProcessor.h"
 #include "processing/speed/SpeedCheck.h"
 #include "processing/speed/SpeedDetectionGroup.h"
+#include "processing/speed/SpeedSource.h"
+#include "processing/speed/SpectrumProcessorView.h"
 #include "processing/speed/TresholdGroup.h"
 #include "settings/instrument/Instrument.h"
+#include "settings/paths/AppPaths.h"
 #include "settings/instrument/SourceSlot.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/ModuleSettings.h"
@@ -143,6 +146,15 @@ bool HwModul::Init(SourceSlot* slot, bool wireless, uint32_t wirelessId, int* er
     Clear();
     if (!CreateSignalSource(slot, wireless, wirelessId, false, errorCode, errors)) return false;
     moduleSlot_ = slot;
+    // Where the board data path finds its DC log settings, log folder and
+    // linearisation files.
+    places.slotIndex = slot->index;
+    places.hasSlot = true;
+    places.dcPerBoard = Instrument::Global().dcPerBoard;
+    places.profileFile = AppPaths::MainCfg();
+    places.scriptExFile = AppPaths::ScriptExCfg();
+    places.logDir = AppPaths::LogDir();
+    places.sensorsDir = AppPaths::SensorsDir();
     Status().SetTriggerReferences(&slot->active, &slot->activeTrigger,
                                   slot->GetAcChannel(meas_settings::ThresholdChannel(slot->active) & 3u));
     SignalSource* source = GetSignalSource();
@@ -292,7 +304,9 @@ bool HwModul::EndInitialisation(SignalAnalysis::OnlineInterface* online, Errors&
 void HwModul::SortProcessors() {
     k2200::app_log().Logf(0, "sorting processors");
     std::vector<DataProcessor*>& v = order_;
-    const DataProcessor* tachoFeeder = nullptr;  // the speed source's processor is not known here
+    // The processor behind the module's speed source.
+    const DataProcessor* tachoFeeder =
+        TachoSink() ? dynamic_cast<const DataProcessor*>(TachoSink()->GetSourceProcessor()) : nullptr;
     // A cycle of three or more dependencies would move processors round for
     // ever: the moves are bounded.
     size_t moves = v.size() * v.size() * v.size() + 1;
@@ -339,7 +353,7 @@ bool HwModul::SetupDeviceOptions(Errors& errors) {
     }
     DeviceTriggerOptions& t = triggerOptions;
     k2200::PlaceOptions* active = moduleSlot_ ? &moduleSlot_->active : nullptr;
-    const int32_t mode = active ? meas_settings::TrigMode(*active) : 0;
+    const int32_t mode = active ? meas_settings::Trig(*active) : 0;
     t = DeviceTriggerOptions();
     t.externalTrigger = mode == 1;
     t.tachoTrigger = mode == 4;
@@ -402,7 +416,7 @@ void HwModul::OnSetupDone() {
     speedHigh_ = 3.4028234663852886e38;
 
     cursors_.clear();
-    const int32_t triggerMode = active ? meas_settings::TrigMode(*active) : 0;
+    const int32_t triggerMode = active ? meas_settings::Trig(*active) : 0;
     chain_->Setup(&DataPath(), &GetSignalSource()->GetRecordSettings(), triggerMode, nullptr);
     if (!DataProcessor::StartAll(order_, this, 0))
         k2200::app_log().Logf(0, "%s: a processor could not connect to the chain", Status().GetName().c_str());
@@ -765,7 +779,9 @@ double HwModul::GetDcValue(unsigned localChannel) const {
 
 bool HwModul::GetDcTrigger() const { return chain_->IsTriggerActive(); }
 
-bool HwModul::IsRepeatMode() const { return RunMode() != 0; }
+// Readings end by their count (run mode 0, or multiplexed without a minimum
+// time): a processor then stores no more than its readings per start.
+bool HwModul::IsRepeatMode() const { return countLimited_; }
 
 const k2200::Sensor* HwModul::GetAcSensor(unsigned localChannel) const {
     return moduleSlot_ && localChannel < 4 ? moduleSlot_->GetAcChannel(localChannel) : nullptr;
@@ -779,7 +795,7 @@ double HwModul::MinimumSpeed() const { return 1.0; }
 
 bool HwModul::Retriggers() const {
     const k2200::PlaceOptions* active = moduleSlot_ ? &moduleSlot_->active : nullptr;
-    return active && meas_settings::TrigMode(*const_cast<k2200::PlaceOptions*>(active)) >= 3;
+    return active && meas_settings::Trig(*const_cast<k2200::PlaceOptions*>(active)) >= 3;
 }
 
 bool HwModul::FreeRun() const { return chain_->IsUntriggered(); }

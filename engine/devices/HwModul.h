@@ -300,14 +300,14 @@ private:
     SignalAnalysis::ChannelFlags channelFlags_;
 
     std::atomic<bool> multiplexed_{false};
-    bool countLimited_ = false;
+    std::atomic<bool> countLimited_{false};
     bool hasTimer_ = false;
     uint32_t timerStart_ = 0;
     uint32_t timerDurationMs_ = 0;
     std::atomic<int32_t> readingCount_{0};
     std::atomic<bool> stopPending_{false};
     std::atomic<bool> paused_{false};
-    uint32_t blockNumber_ = 0;
+    std::atomic<uint32_t> blockNumber_{0};
 
     // Start-rule state.
     double lastStartSpeed_ = -1.7976931348623157e308;

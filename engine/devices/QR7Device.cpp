@@ -421,7 +421,9 @@ void QR7Device::Pass() {
 }
 
 void QR7Device::ErrorTail() {
-    if (status_->GetErrorCode() != 0) {
+    // The end of a file is told like an error, so that a reading in progress
+    // ends as the end of the record.
+    if (status_->GetErrorCode() != 0 || status_->IsEndOfData()) {
         // Once per pass: a failed loop reports before the pass's own tail.
         errorReported_ = true;
         dcLogger_.ResetListeners();

@@ -26,6 +26,9 @@
 
 class SignalSource;
 class SourceSlot;
+namespace SignalAnalysis {
+class SpeedSource;
+}
 
 class QR7Device {
 public:
@@ -69,6 +72,9 @@ public:
     void StopMeasLoop();
     bool UserTermination(bool keepSource);
     void SignalInterval();
+    // Whether the measurement loop may run again after an end (the engine
+    // forbids it while it cycles through several source groups).
+    void SetRestartPermitted(bool on) { restartPermitted = on; }
     void SetReferenceTime(plat::FileTime time, int32_t bias);
     // Seconds as whole blocks of the current set-up.
     uint32_t SecondsToBlocks(double seconds) const;
@@ -78,6 +84,11 @@ public:
     void AddTachoListener(std::shared_ptr<SignalAnalysis::TachoSignalListener> l) {
         dcLogger_.AddTachoListener(std::move(l));
     }
+    // The speed source the engine made for this device from the slot's
+    // speed setting (may be empty). Kept for the processing order: the
+    // processor behind it runs first. The engine registers it as a listener.
+    void SetTachoSink(std::shared_ptr<SignalAnalysis::SpeedSource> sink) { tachoSink_ = std::move(sink); }
+    const std::shared_ptr<SignalAnalysis::SpeedSource>& TachoSink() const { return tachoSink_; }
     void SetDcChannelSource(int channel, DcValueSource* provider) {
         dcLogger_.SetDcSource(static_cast<uint32_t>(channel), provider);
     }
@@ -195,6 +206,7 @@ private:
     bool errorReported_ = false;
     uint32_t watchdogTimeoutMs_ = kWatchdogTimeoutMs;
     std::unique_ptr<Watchdog> watchdog_;
+    std::shared_ptr<SignalAnalysis::SpeedSource> tachoSink_;
     // Last: the thread ends before what it uses goes.
     WorkerThread thread_;
 };

@@ -306,6 +306,22 @@ TEST_F(DeviceSourceTest, AUserEndWithoutAQueueStopsAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
+// "stop if icp error": a sensor's ICP fault ends the measurement for good.
+TEST_F(DeviceSourceTest, AnIcpFaultStopsTheDeviceWhenAskedTo) {
+    for (bool stop : {true, false}) {
+        InstrumentGlobals::Global().stopIfIcpError = stop;
+        Device device;
+        auto source = std::make_unique<FeedSource>();
+        source->IcpFaultFrom(5);
+        source->Endless(20);
+        device.SetSignalSource(std::move(source), nullptr);
+        ASSERT_TRUE(device.StartMeasLoop());
+        ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+        EXPECT_EQ(device.blocks.load(), stop ? 5 : 20) << stop;
+        EXPECT_TRUE(device.Status().AnyIcpError());
+    }
+}
+
 TEST_F(DeviceSourceTest, RemeasuringRunsALiveSourceAgain) {
     InstrumentGlobals::Global().remeasuring = true;
     Device device;

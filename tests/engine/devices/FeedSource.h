@@ -58,6 +58,12 @@ public:
     }
     uint64_t Delivered() const { return delivered_.load(); }
     void SetRate(int32_t fs) { settings.settings.fs = fs; }
+    // Channel 0's sensor is supplied (ICP); from frame `from` on the heads
+    // report its ICP fault.
+    void IcpFaultFrom(uint64_t from) {
+        settings.sensors[0].icp = true;
+        icpFaultFrom_ = from;
+    }
 
     std::string GetName() const override { return "Board 1"; }
     bool IsOffline() const override { return offline; }
@@ -138,9 +144,9 @@ private:
         ++delivered_;
         return true;
     }
-    std::vector<uint8_t> Make(uint8_t number, const std::vector<int32_t>& codes) {
+    std::vector<uint8_t> Make(uint8_t number, const std::vector<int32_t>& codes, uint8_t icp = 0) {
         return make_frame(kGroups, {0, 1, 2, 3}, {true, false, false, false}, {codes, {}, {}, {}}, {},
-                          make_head(number, 0, {0, 0, 0, 0}));
+                          make_head(number, icp, {0, 0, 0, 0}));
     }
     std::vector<uint8_t> MakeNext() {
         const uint64_t index = made_++;
@@ -148,7 +154,7 @@ private:
         for (int i = 0; i < kSamples; ++i) codes[static_cast<size_t>(i)] = static_cast<int32_t>((index * kSamples + i) % 100000);
         uint8_t number = nextNumber_++;
         if (fault_ == Fault::Jump && index == faultAt_) number = static_cast<uint8_t>(number + 1);
-        std::vector<uint8_t> frame = Make(number, codes);
+        std::vector<uint8_t> frame = Make(number, codes, index >= icpFaultFrom_ ? 0x80 : 0);
         const size_t head = frame.size() - 16;
         if (fault_ == Fault::Sign && index == faultAt_) frame[head] = 'X';
         if (fault_ == Fault::Checksum && index == faultAt_) frame[head + 15] ^= 0x5a;
@@ -166,6 +172,7 @@ private:
     uint8_t nextNumber_ = 0;
     Fault fault_ = Fault::None;
     uint64_t faultAt_ = 0;
+    uint64_t icpFaultFrom_ = UINT64_MAX;
 };
 
 } // namespace enginetest

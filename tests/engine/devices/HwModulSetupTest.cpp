@@ -3,6 +3,8 @@
 #include "tests/engine/devices/ModuleFixture.h"
 
 #include "core/records/DataCell.h"
+#include "core/cells/DataCellTypeParam.h"
+#include "core/params/SpeedSourceParam.h"
 
 namespace {
 
@@ -86,7 +88,7 @@ TEST_F(HwModulSetupTest, ProcessorsOthersDependOnComeFirst) {
 TEST_F(HwModulSetupTest, DeviceOptionsFollowTheSlotsSettings) {
     ASSERT_TRUE(MakeModule(2));
     slot.index = 1;
-    meas_settings::TrigMode(slot.active) = 3;
+    meas_settings::Trig(slot.active) = 3;
     meas_settings::ThresholdChannel(slot.active) = 2;
     meas_settings::ThresholdLevel(slot.active) = 1.5f;
     auto p = MakeProcessor(1);
@@ -115,7 +117,7 @@ TEST_F(HwModulSetupTest, SetUpFailuresAppendOneText) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(MakeModule(1));
-        meas_settings::TrigMode(slot.active) = c.trigMode;
+        meas_settings::Trig(slot.active) = c.trigMode;
         meas_settings::ThresholdChannel(slot.active) = c.channel;
         feed->prepareOk = c.prepareOk;
         Add(MakeProcessor(1));
@@ -123,7 +125,7 @@ TEST_F(HwModulSetupTest, SetUpFailuresAppendOneText) {
         EXPECT_FALSE(module->EndInitialisation(nullptr, errors)) << c.what;
         EXPECT_EQ(errors, std::vector<std::string>{c.text}) << c.what;
     }
-    meas_settings::TrigMode(slot.active) = 0;
+    meas_settings::Trig(slot.active) = 0;
 }
 
 TEST_F(HwModulSetupTest, SourceCreationFailuresKeepTheirCodes) {
@@ -134,6 +136,84 @@ TEST_F(HwModulSetupTest, SourceCreationFailuresKeepTheirCodes) {
     EXPECT_FALSE(m.Init(&slot, true, 0, &code, errors));
     EXPECT_EQ(code, 10);
     EXPECT_EQ(errors, std::vector<std::string>{"Undefined sensor serial number"});
+}
+
+// The engine's side as the module sees it: processors made for auxiliary
+// cells, speed sources asked for, readings offered to the count-down.
+class RecordingServices : public ModuleServices {
+public:
+    explicit RecordingServices(proctest::Rig& rig) : rig_(rig) {}
+    std::unique_ptr<SignalAnalysis::DataProcessor> CreateDataProcessor(k2200::DataBuffer* buffer, int* code,
+                                                                       Errors& errors, Errors* warnings) override {
+        ++made;
+        auto p = std::make_unique<TestProcessor>();
+        p->rates.preferred = nextRate;
+        if (!p->Init(buffer, 0, code, errors, warnings, rig_.naming)) return nullptr;
+        return p;
+    }
+    std::shared_ptr<SignalAnalysis::SpeedSource> CreateSpeedSource(const k2200::SpeedSourceParam& setting,
+                                                                   HwModul&) override {
+        speedKinds.push_back(setting.GetKind());
+        return nullptr;
+    }
+    void CountDownConsider(SignalAnalysis::DataProcessor&) override { ++considered; }
+
+    int made = 0;
+    int considered = 0;
+    int32_t nextRate = 65536;
+    std::vector<int32_t> speedKinds;
+
+private:
+    proctest::Rig& rig_;
+};
+
+TEST_F(HwModulSetupTest, AuxiliaryProcessorsAreSharedOrMadeByTheEngine) {
+    RecordingServices services(rig);
+    slot.activeTrigger = 1;
+    meas_settings::Trig(slot.active) = 0;
+    auto source = std::make_unique<FeedSource>();
+    feed = source.get();
+    maker->next = std::move(source);
+    module = std::make_unique<HwModul>(&services);
+    module->SetRateQuery([](const SignalAnalysis::DataProcessor& p) {
+        const auto* t = dynamic_cast<const TestProcessor*>(&p);
+        return t ? t->rates : ProcessorRates{};
+    });
+    int code = 0;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(module->Init(&slot, false, 0, &code, errors));
+    auto own = MakeProcessor(7);
+    buffers.back()->Item().Cell().speedSource = std::make_unique<k2200::SpeedSourceDcParam>();
+    TestProcessor* first = Add(std::move(own));
+
+    // An equal cell is measured already: its processor serves.
+    EXPECT_EQ(module->AddAdditional(first->GetBuffer()->CellParams()), first->GetBuffer());
+    EXPECT_EQ(services.made, 0);
+
+    k2200::DataCellTypeParam other = first->GetBuffer()->CellParams();
+    float fmax = 0;
+    ASSERT_TRUE(other.GetFmax(fmax));
+    fmax /= 2;
+    ASSERT_TRUE(other.SetLowpass(&fmax));
+    k2200::DataBuffer* made = module->AddAdditional(other);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->ItemId(), uint32_t(-1));  // a transient buffer the module keeps
+    EXPECT_EQ(services.made, 1);
+    EXPECT_EQ(module->Processors().size(), 2u);
+
+    // The engine's processor whose rate the module cannot reach is not kept.
+    services.nextRate = 40000;
+    fmax /= 2;
+    ASSERT_TRUE(other.SetLowpass(&fmax));
+    EXPECT_EQ(module->AddAdditional(other), nullptr);
+    EXPECT_EQ(module->Processors().size(), 2u);
+
+    ASSERT_TRUE(End());
+    // Only the set's own measurement counts down and asks for its speed source.
+    EXPECT_EQ(services.considered, 1);
+    EXPECT_EQ(services.speedKinds, std::vector<int32_t>{k2200::kSpeedSourceDc});
+    EXPECT_EQ(Count("HwModul::EndInitialisation: Speed source for processor"), 1);
+    EXPECT_EQ(Count("not created"), 1);
 }
 
 TEST(HwModulStartDecision, EachRunModeStartsByItsRule) {

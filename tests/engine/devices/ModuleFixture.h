@@ -55,6 +55,10 @@ public:
         lastEndOk = ok;
         proctest::BlockProcessor::OnInputEnd(ok);
     }
+    void OnTriggerTimeout() override {
+        ++timeouts;
+        proctest::BlockProcessor::OnTriggerTimeout();
+    }
     void Stop() override {
         ++stops;
         proctest::BlockProcessor::Stop();
@@ -66,6 +70,7 @@ public:
     std::atomic<int> startChecks{0};
     std::atomic<int> inputEnds{0};
     std::atomic<int> stops{0};
+    std::atomic<int> timeouts{0};
     std::atomic<bool> lastEndOk{false};
     std::vector<double> samples;
     SignalAnalysis::SampleCursor* cursor = nullptr;
@@ -109,6 +114,7 @@ protected:
         feed = source.get();
         maker->next = std::move(source);
         slot.activeTrigger = runMode;
+        meas_settings::Trig(slot.active) = 0;  // untriggered
         module = std::make_unique<HwModul>();
         module->SetRateQuery([](const SignalAnalysis::DataProcessor& p) {
             const auto* t = dynamic_cast<const TestProcessor*>(&p);
