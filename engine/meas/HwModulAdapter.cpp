@@ -276,7 +276,7 @@ public:
     void Resume() override { module_.Resume(); }
     void Clear() override { module_.Clear(); }
     void SetMultiplexed(bool on) override { module_.SetMultiplexed(on); }
-    void SetRestartPermitted(bool on) override { (void)on; }
+    void SetRestartPermitted(bool on) override { module_.SetRestartPermitted(on); }
     void SignalInterval() override { module_.SignalInterval(); }
     void SetReferenceTime(plat::FileTime time, int32_t bias) override { module_.SetReferenceTime(time, bias); }
     std::recursive_mutex& ProcessingLock() override { return module_.ProcessingLock(); }

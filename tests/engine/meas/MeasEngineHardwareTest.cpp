@@ -94,3 +94,42 @@ TEST(MeasEngineHardware, RunsTheHardwareModuleAndClosesIt) {
 
 } // namespace
 } // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// Run mode 0: the set ends by itself once the processor has its reading.
+TEST(MeasEngineHardware, MeasuresFromSourceToBuffer) {
+    testsupport::AppLogCapture log;
+    auto maker = std::make_shared<Maker>();
+    signal_source_maker().Set(maker);
+    {
+        Instrument instrument;
+        instrument.InitCnt(1, 1);
+        InstrumentEngineView view(instrument);
+        auto processors = std::make_shared<Processors>();
+        auto buffer = proctest::MakeTimeBuffer(1);
+        {
+            MeasEngine engine(view);
+            engine.SetProcessorFactory(processors);
+            std::vector<std::string> errors, warnings;
+            ASSERT_TRUE(engine.Init(errors, "set", nullptr));
+            int32_t code = -1;
+            std::vector<k2200::DataBuffer*> all{buffer.get()};
+            ASSERT_TRUE(engine.AddMeas(buffer.get(), all, code, errors, warnings)) << code;
+            ASSERT_TRUE(engine.EndInitialisation(errors, false));
+            ASSERT_TRUE(engine.StartMeasuring());
+            for (int i = 0; i < 2000 && engine.IsThreadRunning(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_FALSE(engine.IsThreadRunning());
+            ASSERT_EQ(processors->made.size(), 1u);
+            EXPECT_TRUE(processors->made[0]->HasFinishedReading());
+            EXPECT_TRUE(engine.Close());
+        }
+        EXPECT_GE(buffer->recordCount, 1);
+    }
+    signal_source_maker().Set(nullptr);
+}
+
+} // namespace
+} // namespace enginetest
