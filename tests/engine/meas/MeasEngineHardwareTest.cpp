@@ -1,6 +1,7 @@
 // The engine over the real hardware module and the instrument's slots: a
-// source of board frames (encoded by the test) feeds one module; Close
-// from another thread ends every thread.
+// source of board frames (encoded by the test) feeds one module, whose
+// processor stores its reading; Close from another thread ends every
+// thread; the runner measures headless through the same path.
 #include "tests/processing/processors/ProcessorFakes.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@
 #include <chrono>
 #include <thread>
 
+#include "core/records/MeasPlaceSettings.h"
 #include "engine/devices/SourceFactory.h"
+#include "engine/meas/EngineRunner.h"
 #include "engine/meas/HwModulAdapter.h"
 #include "engine/meas/MeasEngine.h"
 #include "engine/meas/ProcessorFactory.h"
@@ -127,6 +130,62 @@ TEST(MeasEngineHardware, MeasuresFromSourceToBuffer) {
             EXPECT_TRUE(engine.Close());
         }
         EXPECT_GE(buffer->recordCount, 1);
+    }
+    signal_source_maker().Set(nullptr);
+}
+
+} // namespace
+} // namespace enginetest
+
+
+namespace enginetest {
+namespace {
+
+// The runner without a window: the record stands as the slot's source (the
+// frames of the source maker), the project holds one measurement.
+class OneMeasurementProject : public RunnerProject {
+public:
+    explicit OneMeasurementProject(k2200::DataBuffer* b) : buffer(b) {}
+    bool OpenProject(const std::string&, const std::string&, int32_t&, Errors&) override { return true; }
+    bool LoadSet(uint32_t) override { return true; }
+    std::string GetSetName() const override { return "set"; }
+    const k2200::MeasPlaceSettings* GetPlaceSettings() const override { return &place; }
+    std::vector<k2200::DataBuffer*> GetBuffers() const override { return {buffer}; }
+    bool SaveData() override {
+        saved = buffer->recordCount >= 1;
+        return saved;
+    }
+    k2200::DataBuffer* buffer;
+    k2200::MeasPlaceSettings place;
+    bool saved = false;
+};
+
+class RecordAsSource : public RunnerInstrument {
+public:
+    std::string RecordsFolder() const override { return "records"; }
+    bool OpenRecordAsSource(const std::string&, const std::string&) override { return true; }
+    void ApplyPlaceSettings(const k2200::MeasPlaceSettings&) override {}
+    void SetSingleReadings() override {}
+};
+
+TEST(MeasEngineHardware, RunnerMeasuresARecordHeadless) {
+    testsupport::AppLogCapture log;
+    auto maker = std::make_shared<Maker>();
+    signal_source_maker().Set(maker);
+    {
+        Instrument instrument;
+        instrument.InitCnt(1, 1);
+        InstrumentEngineView view(instrument);
+        RecordAsSource place;
+        auto buffer = proctest::MakeTimeBuffer(1);
+        auto project = std::make_unique<OneMeasurementProject>(buffer.get());
+        OneMeasurementProject* raw = project.get();
+        auto processors = std::make_shared<Processors>();
+        EngineRunner runner("rec", "projects/p", 1, std::move(project), place, view);
+        runner.Engine().SetProcessorFactory(processors);
+        EXPECT_EQ(runner.Run(), 0);
+        EXPECT_TRUE(raw->saved);
+        EXPECT_TRUE(log.Contains("SaveData OK"));
     }
     signal_source_maker().Set(nullptr);
 }
