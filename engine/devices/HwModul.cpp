@@ -270,7 +270,8 @@ bool HwModul::EndInitialisation(SignalAnalysis::OnlineInterface* online, Errors&
             if (!buffer) continue;
             const k2200::DataCell& cell = buffer->Item().Cell();
             if (cell.speedSource && cell.speedSource->GetKind() != k2200::kSpeedSourceNoSpeed) {
-                const char* name = buffer->Item().GetName().c_str();
+                const std::string itemName = buffer->Item().GetName();
+                const char* name = itemName.c_str();
                 k2200::app_log().Logf(0, "HwModul::EndInitialisation: Creating speed source for processor %s (id %u)...",
                                       name, buffer->ItemId());
                 auto speed = services_->CreateSpeedSource(*cell.speedSource, *this);
@@ -721,7 +722,11 @@ void HwModul::Pause() { paused_ = true; }
 void HwModul::Resume() { paused_ = false; }
 
 void HwModul::WaitWhilePaused() {
-    while (paused_ && IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+    // A paused board is not a silent one: the watchdog is fed meanwhile.
+    while (paused_ && IsRunning()) {
+        FeedWatchdog();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+    }
 }
 
 // ---- queries ------------------------------------------------------------------------------

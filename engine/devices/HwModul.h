@@ -23,12 +23,21 @@
 //   module.FinishMeas();                              // not on its own thread
 //   module.Clear() or destruction                     // processors deleted
 //
+// The slot gives the run mode (its active trigger value, 0 single reading,
+// 1-7 start rules) and, in its active settings, the trigger kind ("trig": 1
+// external, 2 manual, 3 amplitude, 4 tacho, 5 manual sequential), the start
+// interval, the speed-change threshold and the amplitude trigger's channel.
+//
 // Init, AddDataProcessor, AddAdditional and EndInitialisation run on the
 // engine's thread before StartMeas. Blocks are processed on the measurement
-// thread under the module lock (a std::recursive_mutex: a limit stop inside
-// the start rules takes it again); the processors' steps under the processing
-// lock, always taken after the module lock. Stop takes the module lock, so it
-// waits for the block in work.
+// thread under the module lock (a std::recursive_mutex: what runs inside the
+// block work may take it again through Lock()); the processors' steps under
+// the processing lock, always taken after the module lock. Stop takes the
+// module lock, so it waits for the block in work.
+//
+// The class shares its name with the processors' interface
+// SignalAnalysis::HwModul: where `using namespace SignalAnalysis` is in force,
+// name this one ::HwModul.
 #include <atomic>
 #include <cstdint>
 #include <functional>

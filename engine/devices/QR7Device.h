@@ -152,6 +152,8 @@ protected:
     std::atomic<bool> tickForTrigger{false};
     std::atomic<bool> tickForModule{false};
 
+    // Before every block fetched (a subclass that waits between blocks feeds it too).
+    void FeedWatchdog();
     int64_t BlockDuration() const { return blockDuration_; }
     plat::FileTime BlockTime() const { return blockTime_; }
     int32_t BlockBias() const { return blockBias_; }
@@ -176,7 +178,6 @@ private:
     bool IcpStop();
     void ErrorTail();
     void ResetBoard();
-    void FeedWatchdog();
     // Up to steps x 100 ms while running.
     void WaitSteps(uint32_t steps);
     int64_t ComputeBlockDuration() const;

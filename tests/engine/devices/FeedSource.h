@@ -70,6 +70,7 @@ public:
     bool HasDcChannels() const override { return board_; }
     bool NeedsCodecSettling() const override { return codec; }
     bool IsSampleRateSupported(int32_t rate) const override { return rates.empty() || rates.count(rate) != 0; }
+    bool IsAcChannelAvailable(uint32_t channel) const override { return missingChannels.count(channel) == 0; }
     bool Connect() override {
         ++connects;
         if (connectFailures.load() > 0) {
@@ -135,6 +136,7 @@ public:
     bool codec = false;
     bool prepareOk = true;
     std::set<int32_t> rates;
+    std::set<uint32_t> missingChannels;
     k2200::SignalSourceSettings prepared;
 
 private:

@@ -103,6 +103,9 @@ TEST_F(HwModulRunTest, AStopWaitingForReadingsEndsAfterTheReadingAndASecondStops
         module->Stop(false, true);
         if (!c.second) {
             EXPECT_TRUE(module->IsStopPending() || !module->IsRunning());
+            if (module->IsStopPending()) {
+                EXPECT_EQ(Phase(), InstrumentStatus::kStopping);
+            }
             ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
             EXPECT_TRUE(p->HasFinishedReading());
         } else {
@@ -242,6 +245,31 @@ TEST_F(HwModulRunTest, AMultiplexedModuleKeepsItsMinimumTime) {
     ASSERT_TRUE(module->StartMeas());
     ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 400ms);
+}
+
+// Run mode 3: a reading starts on the first block at or after the interval
+// from the previous start; meanwhile the status shows the wait.
+TEST_F(HwModulRunTest, RunMode3StartsAfterTheInterval) {
+    ASSERT_TRUE(MakeModule(3));
+    meas_settings::RunupTime(slot.active) = 10.0f;
+    feed->Endless(100000000);
+    TestProcessor* p = Add(MakeProcessor(1, 200));
+    ASSERT_TRUE(End());
+    ASSERT_TRUE(module->StartMeas());
+    // Past 2.5 s of waiting the status shows the wait.
+    ASSERT_TRUE(wait_for([&] { return module->Status().IsWaitingForRetrigger(); }));
+    EXPECT_EQ(module->ReadingCount(), 1);
+    ASSERT_TRUE(wait_for([&] { return module->ReadingCount() >= 3; }));
+    module->FinishMeas();
+    std::lock_guard lock(p->timesLock);
+    ASSERT_GE(p->startTimes.size(), 3u);
+    const int64_t block = int64_t{FeedSource::kSamples} * 10000000 / 65536;
+    for (size_t i = 1; i < 3; ++i) {
+        const int64_t gap = p->startTimes[i] - p->startTimes[i - 1];
+        EXPECT_GE(gap, 100000000) << i;
+        EXPECT_LT(gap, 100000000 + block) << i;
+    }
+    meas_settings::RunupTime(slot.active) = 0.0f;
 }
 
 // Run mode 5: the first reading starts at once (the measurement thread's

@@ -3,6 +3,10 @@
 #include "tests/engine/devices/ModuleFixture.h"
 
 #include "core/records/DataCell.h"
+#include "processing/speed/SpeedSource.h"
+#include "processing/speed/SpectrumProcessorView.h"
+#include "core/records/SpeedCheckSettings.h"
+#include "settings/store/ModuleSettings.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/params/SpeedSourceParam.h"
 
@@ -69,6 +73,8 @@ TEST_F(HwModulSetupTest, ProcessorsOthersDependOnComeFirst) {
         {"first on third", {3, 0, 0}, {2, 3, 1}},
         {"a chain", {2, 3, 0}, {3, 2, 1}},
         {"mutual", {2, 1, 0}, {1, 2, 3}},
+        // Each would move ahead of the next for ever: the moves are bounded.
+        {"a cycle of three", {2, 3, 1}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(MakeModule(1));
@@ -80,9 +86,52 @@ TEST_F(HwModulSetupTest, ProcessorsOthersDependOnComeFirst) {
         ASSERT_TRUE(End()) << c.what;
         std::vector<uint32_t> order;
         for (auto* p : module->Processors()) order.push_back(p->GetBuffer()->ItemId());
-        EXPECT_EQ(order, c.order) << c.what;
+        if (c.order[0] != 0) {
+            EXPECT_EQ(order, c.order) << c.what;
+        } else {
+            EXPECT_EQ(order.size(), 3u) << c.what;
+        }
     }
     EXPECT_GE(Count("sorted processors:"), 1);
+}
+
+// A processor that feeds a spectrum speed source, and that source.
+class FeedingProcessor : public TestProcessor, public SignalAnalysis::SpectrumProcessorView {
+public:
+    void AddListener(SignalAnalysis::DataProcessorSpecListener*) override {}
+    void AddReadingStoredCallback(std::function<void()>) override {}
+    SignalAnalysis::SpectrumBuffer* GetBuffer() override { return nullptr; }
+    int64_t GetReadingTime() const override { return 0; }
+};
+
+class FedSpeedSource : public SignalAnalysis::SpeedSource {
+public:
+    explicit FedSpeedSource(SignalAnalysis::SpectrumProcessorView* feeder) : feeder_(feeder) {}
+    void GetSpeeds(bool, double*, uint8_t*, unsigned, bool& valid) override { valid = false; }
+    double GetSpeed(unsigned) override { return 0.0; }
+    bool HasSpeed() override { return false; }
+    SignalAnalysis::SpectrumProcessorView* GetSourceProcessor() const override { return feeder_; }
+
+private:
+    SignalAnalysis::SpectrumProcessorView* feeder_;
+};
+
+// The processor behind the module's speed source moves ahead of the others.
+TEST_F(HwModulSetupTest, TheSpeedSourcesProcessorComesFirst) {
+    ASSERT_TRUE(MakeModule(1));
+    Add(MakeProcessor(1));
+    Add(MakeProcessor(2));
+    buffers.push_back(proctest::MakeTimeBuffer(3));
+    auto feeder = std::make_unique<FeedingProcessor>();
+    int code = 0;
+    std::vector<std::string> errors, warnings;
+    ASSERT_TRUE(feeder->Init(buffers.back().get(), 0, &code, errors, &warnings, rig.naming));
+    module->SetTachoSink(std::make_shared<FedSpeedSource>(feeder.get()));
+    Add(std::move(feeder));
+    ASSERT_TRUE(End());
+    std::vector<uint32_t> order;
+    for (auto* p : module->Processors()) order.push_back(p->GetBuffer()->ItemId());
+    EXPECT_EQ(order, (std::vector<uint32_t>{3, 2, 1}));
 }
 
 TEST_F(HwModulSetupTest, DeviceOptionsFollowTheSlotsSettings) {
@@ -126,6 +175,42 @@ TEST_F(HwModulSetupTest, SetUpFailuresAppendOneText) {
         EXPECT_EQ(errors, std::vector<std::string>{c.text}) << c.what;
     }
     meas_settings::Trig(slot.active) = 0;
+}
+
+// The speed check belongs to the module of its channel's board.
+TEST_F(HwModulSetupTest, TheSpeedCheckChannelDecidesItsModule) {
+    const k2200::SpeedCheckSettings saved = ModuleSettings::Global().speedCheck;
+    struct Case {
+        const char* what;
+        uint8_t channel;
+        uint32_t slotIndex;
+        bool missing;
+        bool ok;
+        bool channelInUse;
+    };
+    const Case cases[] = {
+        {"on this board", 6, 1, false, true, true},
+        {"on another board", 6, 0, false, true, false},
+        {"unsupported on this board", 6, 1, true, false, false},
+        {"unsupported on another board", 6, 0, true, true, false},
+    };
+    for (const Case& c : cases) {
+        ModuleSettings::Global().speedCheck.on = 1;
+        ModuleSettings::Global().speedCheck.channel = c.channel;
+        ASSERT_TRUE(MakeModule(1));
+        slot.index = c.slotIndex;
+        if (c.missing) feed->missingChannels = {2};
+        Add(MakeProcessor(1));
+        std::vector<std::string> errors;
+        EXPECT_EQ(module->EndInitialisation(nullptr, errors), c.ok) << c.what;
+        if (!c.ok) {
+            EXPECT_EQ(errors, std::vector<std::string>{"Invalid speed check channel"}) << c.what;
+        } else {
+            EXPECT_EQ(feed->prepared.acEnabled[2], c.channelInUse) << c.what;
+        }
+    }
+    ModuleSettings::Global().speedCheck = saved;
+    slot.index = 0;
 }
 
 TEST_F(HwModulSetupTest, SourceCreationFailuresKeepTheirCodes) {

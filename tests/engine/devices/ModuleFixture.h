@@ -48,6 +48,10 @@ public:
     }
     void CheckStart(SignalAnalysis::HwModul* m) override {
         ++startChecks;
+        {
+            std::lock_guard lock(timesLock);
+            startTimes.push_back(m->GetBlockTime());
+        }
         proctest::BlockProcessor::CheckStart(m);
     }
     void OnInputEnd(bool ok) override {
@@ -73,6 +77,8 @@ public:
     std::atomic<int> timeouts{0};
     std::atomic<bool> lastEndOk{false};
     std::vector<double> samples;
+    std::mutex timesLock;
+    std::vector<plat::FileTime> startTimes;
     SignalAnalysis::SampleCursor* cursor = nullptr;
 
 protected:
