@@ -171,6 +171,8 @@ struct ModuleShared {
     // Holds modules in their measurement thread until released.
     std::atomic<bool> hold{false};
     std::atomic<int> alive{0};
+    // Blocks of every module, also of modules already deleted.
+    std::atomic<int> blocksDone{0};
     bool endInitFails = false;
     // A measurement ends with the source's end of data.
     bool endOfData = false;
@@ -239,6 +241,7 @@ public:
                 while (paused && !stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 ++blocksDone;
+                ++shared->blocksDone;
             }
             if (!stopRequested && shared->runMode == 0) finished = true;
             if (shared->endOfData) status->SetEndOfData(true);

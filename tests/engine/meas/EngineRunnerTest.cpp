@@ -159,7 +159,9 @@ TEST(EngineRunner, SuccessfulRunLogsItsStepsInOrder) {
     for (const auto& line : log.Lines())
         if (next < expected.size() && line.find(expected[next]) != std::string::npos) ++next;
     EXPECT_EQ(next, expected.size()) << "missing: " << (next < expected.size() ? expected[next] : "");
-    for (Module* m : rig.modules->made) EXPECT_EQ(m->blocksDone, 2);
+    // The runner closed the engine: its modules are gone, their starts stay.
+    EXPECT_EQ(rig.modules->shared->starts.size(), 1u);
+    EXPECT_EQ(rig.modules->shared->blocksDone, 2);
 }
 
 } // namespace

@@ -97,12 +97,13 @@ TEST(MeasEngineSetup, RefusedMeasurements) {
     EXPECT_TRUE(log.Contains("not valid"));
 
     // Image and IR camera cells get no processor and no module.
+    std::vector<std::unique_ptr<k2200::DataBuffer>> images;
     for (DataType t : {DataType::Image, DataType::IRCamera}) {
-        auto image = MakeBuffer(5, DataType::Time, 0);
-        k2200::k2200_item item = image->Item();
+        images.push_back(MakeBuffer(5, DataType::Time, 0));
+        k2200::k2200_item item = images.back()->Item();
         item.Cell().typeParam.type = t;
-        image->SetItem(item);
-        EXPECT_TRUE(rig.engine.AddMeas(image.get(), all, code, errors, warnings));
+        images.back()->SetItem(item);
+        EXPECT_TRUE(rig.engine.AddMeas(images.back().get(), all, code, errors, warnings));
     }
     EXPECT_EQ(rig.engine.ModuleCount(), 0u);
     EXPECT_EQ(rig.engine.Measurements().size(), 6u);
