@@ -10,12 +10,28 @@ namespace SignalAnalysis {
 SpeedSourceCache::SpeedSourceCache() = default;
 SpeedSourceCache::~SpeedSourceCache() = default;
 
+namespace {
+
+bool same_setting(const k2200::SpeedSourceParam* a, const k2200::SpeedSourceParam* b) {
+    return !a || !b ? !a && !b : a->IsEqual(*b);
+}
+
+} // namespace
+
 std::shared_ptr<SpeedSource> SpeedSourceCache::Find(const k2200::SpeedSourceParam* setting) const {
-    for (const auto& e : entries_) {
-        const bool equal = !setting || !e.setting ? !setting && !e.setting : e.setting->IsEqual(*setting);
-        if (equal) return e.source;
-    }
+    for (const auto& e : entries_)
+        if (e.source && same_setting(e.setting.get(), setting)) return e.source;
     return {};
+}
+
+void SpeedSourceCache::Store(const k2200::SpeedSourceParam* setting, std::shared_ptr<SpeedSource> source) {
+    for (auto& e : entries_) {
+        if (!e.source && same_setting(e.setting.get(), setting)) {
+            e.source = std::move(source);
+            return;
+        }
+    }
+    Add(setting, std::move(source));
 }
 
 void SpeedSourceCache::Add(const k2200::SpeedSourceParam* setting, std::shared_ptr<SpeedSource> source) {

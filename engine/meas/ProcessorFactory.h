@@ -1,0 +1,58 @@
+#pragma once
+// Which data processor measures a cell: one table row per data type and
+// condition, tried in order, the first matching row deciding. A row names its
+// class and how to make it; a class that is not built yet has no maker, so its
+// cells get no processor instead of a wrong one (adding the class is one
+// line). The engine holds the factory behind ProcessorFactory so that tests
+// put fake processors in its place.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/params/ParamEnums.h"
+
+namespace k2200 {
+class DataBuffer;
+class DataCellTypeParam;
+} // namespace k2200
+
+namespace SignalAnalysis {
+
+class DataProcessor;
+class ProcessorNaming;
+
+// The cell flag a row asks for.
+enum class ProcessorCondition { Any, ByRevolutions, DualChannel, Zoom };
+
+struct ProcessorRow {
+    k2200::DataType type;
+    ProcessorCondition condition;
+    const char* className;
+    std::unique_ptr<DataProcessor> (*make)();
+};
+
+// The rows in the order they are tried.
+const std::vector<ProcessorRow>& processor_table();
+
+// The row that decides for the cell (a min/max cell through its source type);
+// null when no row names the type.
+const ProcessorRow* find_processor_row(const k2200::DataCellTypeParam& cell, bool useSourceType);
+
+// The processor of the buffer's cell (or, with useSourceType, of its source
+// type); null for a type without a class, or one whose class is not built.
+std::unique_ptr<DataProcessor> CreateDataProcessorByType(const k2200::DataBuffer* buffer, bool useSourceType);
+
+// The engine's seam: makes and initialises processors.
+class ProcessorFactory {
+public:
+    using Errors = std::vector<std::string>;
+    virtual ~ProcessorFactory() = default;
+    virtual std::unique_ptr<DataProcessor> Create(const k2200::DataBuffer* buffer, bool useSourceType) {
+        return CreateDataProcessorByType(buffer, useSourceType);
+    }
+    // DataProcessor::Init with flag 0.
+    virtual bool Initialise(DataProcessor& processor, k2200::DataBuffer* buffer, int* errorCode, Errors& errors,
+                            Errors* warnings, std::shared_ptr<ProcessorNaming> naming);
+};
+
+} // namespace SignalAnalysis

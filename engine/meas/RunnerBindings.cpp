@@ -1,0 +1,85 @@
+#include "engine/meas/RunnerBindings.h"
+
+#include "core/buffers/CellWrapper.h"
+#include "core/buffers/DataBuffer.h"
+#include "core/log/Logger.h"
+#include "core/projects/ProjectAnalyser.h"
+#include "core/records/ProjectItem.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/paths/AppPaths.h"
+
+namespace SignalAnalysis {
+
+AnalyserRunnerProject::AnalyserRunnerProject() : project_(std::make_unique<k2200::ProjectAnalyser>()) {}
+
+AnalyserRunnerProject::~AnalyserRunnerProject() {
+    buffers_.clear();
+    project_.reset();
+}
+
+bool AnalyserRunnerProject::OpenProject(const std::string& folder, const std::string& file, int32_t& code,
+                                        Errors& errors) {
+    code = project_->Load(folder, file, true);
+    if (code != 0) {
+        errors.push_back("project " + file + " could not be loaded (" + std::to_string(code) + ")");
+        return false;
+    }
+    return true;
+}
+
+bool AnalyserRunnerProject::LoadSet(uint32_t setId) {
+    buffers_.clear();
+    loaded_ = false;
+    k2200::k2200_item* place = project_->GetItem(setId);
+    if (!place || place->Kind() != k2200::kItemMeasPlace) return false;
+    const std::string folder = project_->GetPath();
+    for (k2200::k2200_item* child : project_->GetChildren(setId)) {
+        if (!child || child->Kind() != k2200::kItemMeasurement) continue;
+        std::unique_ptr<k2200::DataBuffer> buffer = k2200::create_buffer_for_item(child, project_.get());
+        if (!buffer) {
+            k2200::app_log().Logf(0, "LoadSet: no buffer for item %u", child->id);
+            continue;
+        }
+        if (!buffer->OpenForAppend(folder))
+            k2200::app_log().Logf(0, "LoadSet: data file of item %u not opened", child->id);
+        buffers_.push_back(std::move(buffer));
+    }
+    setId_ = setId;
+    loaded_ = true;
+    return true;
+}
+
+std::string AnalyserRunnerProject::GetSetName() const {
+    const k2200::k2200_item* place = loaded_ ? project_->GetItem(setId_) : nullptr;
+    return place ? place->GetName() : std::string();
+}
+
+const k2200::MeasPlaceSettings* AnalyserRunnerProject::GetPlaceSettings() const {
+    const k2200::k2200_item* place = loaded_ ? project_->GetItem(setId_) : nullptr;
+    return place ? &place->Place() : nullptr;
+}
+
+std::vector<k2200::DataBuffer*> AnalyserRunnerProject::GetBuffers() const {
+    std::vector<k2200::DataBuffer*> list;
+    for (const auto& b : buffers_) list.push_back(b.get());
+    return list;
+}
+
+bool AnalyserRunnerProject::SaveData() {
+    for (auto& b : buffers_) b->Close();
+    return project_->Save() == 0;
+}
+
+std::string InstrumentRunnerSetup::RecordsFolder() const { return AppPaths::RecorderDir(); }
+
+bool InstrumentRunnerSetup::OpenRecordAsSource(const std::string& folder, const std::string& name) {
+    return instrument_.OpenRecordAsSource(folder, name, false);
+}
+
+void InstrumentRunnerSetup::ApplyPlaceSettings(const k2200::MeasPlaceSettings& place) {
+    instrument_.SetSourceSettings(0, place);
+}
+
+void InstrumentRunnerSetup::SetSingleReadings() { instrument_.SetTrigAll(0); }
+
+} // namespace SignalAnalysis

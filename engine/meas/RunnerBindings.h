@@ -1,0 +1,53 @@
+#pragma once
+// The engine runner's project and instrument as the program gives them: an
+// analyser project (core/projects) whose measuring place is the set, with a
+// data buffer per measurement item appending to the cell's data file in the
+// project's folder, and the instrument of settings/instrument.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/meas/EngineRunner.h"
+
+class Instrument;
+
+namespace k2200 {
+class ProjectAnalyser;
+}
+
+namespace SignalAnalysis {
+
+class AnalyserRunnerProject : public RunnerProject {
+public:
+    AnalyserRunnerProject();
+    ~AnalyserRunnerProject() override;
+    bool OpenProject(const std::string& folder, const std::string& file, int32_t& code, Errors& errors) override;
+    // The measuring place of that id with its measurement items; false for
+    // another item kind or an id the project lacks.
+    bool LoadSet(uint32_t setId) override;
+    std::string GetSetName() const override;
+    const k2200::MeasPlaceSettings* GetPlaceSettings() const override;
+    std::vector<k2200::DataBuffer*> GetBuffers() const override;
+    // Closes every data file (the buffers append as they store) and saves the project.
+    bool SaveData() override;
+
+private:
+    std::unique_ptr<k2200::ProjectAnalyser> project_;
+    uint32_t setId_ = 0;
+    bool loaded_ = false;
+    std::vector<std::unique_ptr<k2200::DataBuffer>> buffers_;
+};
+
+class InstrumentRunnerSetup : public RunnerInstrument {
+public:
+    explicit InstrumentRunnerSetup(Instrument& instrument) : instrument_(instrument) {}
+    std::string RecordsFolder() const override;
+    bool OpenRecordAsSource(const std::string& folder, const std::string& name) override;
+    void ApplyPlaceSettings(const k2200::MeasPlaceSettings& place) override;
+    void SetSingleReadings() override;
+
+private:
+    Instrument& instrument_;
+};
+
+} // namespace SignalAnalysis

@@ -1,0 +1,194 @@
+// The engine over the real hardware module and the instrument's slots: a
+// source of board frames (encoded by the test) feeds one module, whose
+// processor stores its reading; Close from another thread ends every
+// thread; the runner measures headless through the same path.
+#include "tests/processing/processors/ProcessorFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core/records/MeasPlaceSettings.h"
+#include "engine/devices/SourceFactory.h"
+#include "engine/meas/EngineRunner.h"
+#include "engine/meas/HwModulAdapter.h"
+#include "engine/meas/MeasEngine.h"
+#include "engine/meas/ProcessorFactory.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/instrument/SourceSlot.h"
+#include "tests/engine/devices/FeedSource.h"
+#include "tests/support/AppLogCapture.h"
+
+namespace enginetest {
+namespace {
+
+using namespace SignalAnalysis;
+
+class Maker : public SignalSourceMaker {
+public:
+    std::unique_ptr<SignalSource> Make(SourceSlot&, bool, uint32_t) override {
+        auto source = std::make_unique<FeedSource>();
+        source->Endless(100000);
+        made.push_back(source.get());
+        return source;
+    }
+    std::vector<FeedSource*> made;
+};
+
+// Processors that end a reading after a number of samples, bound to the
+// processor tests' slot (its sensors convert), placed by the engine on the
+// instrument's slot of their cell.
+class Processors : public ProcessorFactory {
+public:
+    std::unique_ptr<DataProcessor> Create(const k2200::DataBuffer*, bool) override {
+        auto p = std::make_unique<proctest::BlockProcessor>();
+        p->blocks = 2000;
+        made.push_back(p.get());
+        return p;
+    }
+    bool Initialise(DataProcessor& p, k2200::DataBuffer* buffer, int* code, Errors& errors, Errors* warnings,
+                    std::shared_ptr<ProcessorNaming>) override {
+        return p.Init(buffer, 0, code, errors, warnings, rig.naming);
+    }
+    proctest::Rig rig;
+    std::vector<proctest::BlockProcessor*> made;
+};
+
+TEST(MeasEngineHardware, RunsTheHardwareModuleAndClosesIt) {
+    testsupport::AppLogCapture log;
+    auto maker = std::make_shared<Maker>();
+    signal_source_maker().Set(maker);
+    {
+        Instrument instrument;
+        instrument.InitCnt(1, 1);
+        ASSERT_EQ(instrument.slots.size(), 1u);
+        InstrumentEngineView view(instrument);
+        auto processors = std::make_shared<Processors>();
+        auto buffer = proctest::MakeTimeBuffer(1);
+        {
+            MeasEngine engine(view);
+            engine.SetProcessorFactory(processors);
+            std::vector<std::string> errors, warnings;
+            ASSERT_TRUE(engine.Init(errors, "set", nullptr));
+            int32_t code = -1;
+            std::vector<k2200::DataBuffer*> all{buffer.get()};
+            ASSERT_TRUE(engine.AddMeas(buffer.get(), all, code, errors, warnings)) << code;
+            ASSERT_EQ(engine.ModuleCount(), 1u);
+            ASSERT_TRUE(engine.EndInitialisation(errors, false));
+            EXPECT_EQ(engine.GetInstrumentStatuses().size(), 1u);
+            ASSERT_TRUE(engine.StartMeasuring());
+            ASSERT_EQ(maker->made.size(), 1u);
+            for (int i = 0; i < 2000 && maker->made[0]->Delivered() < 20; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_GE(maker->made[0]->Delivered(), 20u);
+            // Close from another thread ends the engine thread and the
+            // module's measurement thread before it returns.
+            bool closed = false;
+            std::thread([&] { closed = engine.Close(); }).join();
+            EXPECT_TRUE(closed);
+            EXPECT_FALSE(engine.IsThreadRunning());
+            EXPECT_EQ(engine.ModuleCount(), 0u);
+            EXPECT_TRUE(log.Contains("Board 1: MeasLoop BEGIN"));
+        }
+    }
+    signal_source_maker().Set(nullptr);
+}
+
+} // namespace
+} // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// Run mode 0: the set ends by itself once the processor has its reading.
+TEST(MeasEngineHardware, MeasuresFromSourceToBuffer) {
+    testsupport::AppLogCapture log;
+    auto maker = std::make_shared<Maker>();
+    signal_source_maker().Set(maker);
+    {
+        Instrument instrument;
+        instrument.InitCnt(1, 1);
+        InstrumentEngineView view(instrument);
+        auto processors = std::make_shared<Processors>();
+        auto buffer = proctest::MakeTimeBuffer(1);
+        {
+            MeasEngine engine(view);
+            engine.SetProcessorFactory(processors);
+            std::vector<std::string> errors, warnings;
+            ASSERT_TRUE(engine.Init(errors, "set", nullptr));
+            int32_t code = -1;
+            std::vector<k2200::DataBuffer*> all{buffer.get()};
+            ASSERT_TRUE(engine.AddMeas(buffer.get(), all, code, errors, warnings)) << code;
+            ASSERT_TRUE(engine.EndInitialisation(errors, false));
+            ASSERT_TRUE(engine.StartMeasuring());
+            for (int i = 0; i < 2000 && engine.IsThreadRunning(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_FALSE(engine.IsThreadRunning());
+            ASSERT_EQ(processors->made.size(), 1u);
+            EXPECT_TRUE(processors->made[0]->HasFinishedReading());
+            EXPECT_TRUE(engine.Close());
+        }
+        EXPECT_GE(buffer->recordCount, 1);
+    }
+    signal_source_maker().Set(nullptr);
+}
+
+} // namespace
+} // namespace enginetest
+
+
+namespace enginetest {
+namespace {
+
+// The runner without a window: the record stands as the slot's source (the
+// frames of the source maker), the project holds one measurement.
+class OneMeasurementProject : public RunnerProject {
+public:
+    explicit OneMeasurementProject(k2200::DataBuffer* b) : buffer(b) {}
+    bool OpenProject(const std::string&, const std::string&, int32_t&, Errors&) override { return true; }
+    bool LoadSet(uint32_t) override { return true; }
+    std::string GetSetName() const override { return "set"; }
+    const k2200::MeasPlaceSettings* GetPlaceSettings() const override { return &place; }
+    std::vector<k2200::DataBuffer*> GetBuffers() const override { return {buffer}; }
+    bool SaveData() override {
+        saved = buffer->recordCount >= 1;
+        return saved;
+    }
+    k2200::DataBuffer* buffer;
+    k2200::MeasPlaceSettings place;
+    bool saved = false;
+};
+
+class RecordAsSource : public RunnerInstrument {
+public:
+    std::string RecordsFolder() const override { return "records"; }
+    bool OpenRecordAsSource(const std::string&, const std::string&) override { return true; }
+    void ApplyPlaceSettings(const k2200::MeasPlaceSettings&) override {}
+    void SetSingleReadings() override {}
+};
+
+TEST(MeasEngineHardware, RunnerMeasuresARecordHeadless) {
+    testsupport::AppLogCapture log;
+    auto maker = std::make_shared<Maker>();
+    signal_source_maker().Set(maker);
+    {
+        Instrument instrument;
+        instrument.InitCnt(1, 1);
+        InstrumentEngineView view(instrument);
+        RecordAsSource place;
+        auto buffer = proctest::MakeTimeBuffer(1);
+        auto project = std::make_unique<OneMeasurementProject>(buffer.get());
+        OneMeasurementProject* raw = project.get();
+        auto processors = std::make_shared<Processors>();
+        EngineRunner runner("rec", "projects/p", 1, std::move(project), place, view);
+        runner.Engine().SetProcessorFactory(processors);
+        EXPECT_EQ(runner.Run(), 0);
+        EXPECT_TRUE(raw->saved);
+        EXPECT_TRUE(log.Contains("SaveData OK"));
+    }
+    signal_source_maker().Set(nullptr);
+}
+
+} // namespace
+} // namespace enginetest

@@ -1,0 +1,72 @@
+#include "engine/meas/RunnerBindings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/buffers/DataBuffer.h"
+#include "core/projects/ProjectAnalyser.h"
+#include "core/records/ProjectItem.h"
+#include "tests/support/AppLogCapture.h"
+#include "tests/support/TempDir.h"
+
+namespace SignalAnalysis {
+namespace {
+
+// A project in a temporary folder: machine, measuring place "route A" with two
+// measurements, and a second, empty place.
+struct StoredProject {
+    StoredProject() {
+        k2200::ProjectAnalyser p;
+        k2200::k2200_item root = k2200::k2200_item::Default();
+        root.id = 1;
+        EXPECT_EQ(p.NewWithRoot(&root), 0);
+        k2200::k2200_item* machine = nullptr;
+        EXPECT_EQ(p.AddNew(&machine, 1, k2200::ProjectAnalyser::kNoId, "pump", 0, true), 0);
+        k2200::k2200_item* place = nullptr;
+        EXPECT_EQ(p.AddNew(&place, machine->id, k2200::ProjectAnalyser::kNoId, "route A", 0, true), 0);
+        placeId = place->id;
+        k2200::k2200_item* m = nullptr;
+        EXPECT_EQ(p.AddNew(&m, placeId, k2200::ProjectAnalyser::kNoId, "overall", 0, true), 0);
+        measurementId = m->id;
+        EXPECT_EQ(p.AddNew(&m, placeId, k2200::ProjectAnalyser::kNoId, "waveform", 0, true), 0);
+        EXPECT_EQ(p.AddNew(&place, machine->id, k2200::ProjectAnalyser::kNoId, "route B", 0, true), 0);
+        emptyPlaceId = place->id;
+        folder = tmp.Path().string();
+        std::filesystem::create_directories(tmp.Path() / "P");
+        EXPECT_EQ(p.SaveAs(folder, "P"), 0);
+    }
+    testsupport::TempDir tmp;
+    std::string folder;
+    uint32_t placeId = 0, emptyPlaceId = 0, measurementId = 0;
+};
+
+TEST(RunnerBindings, AnalyserProjectGivesTheSetOfAPlace) {
+    testsupport::AppLogCapture log;
+    StoredProject stored;
+    AnalyserRunnerProject project;
+    int32_t code = -1;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(project.OpenProject(stored.folder, "missing", code, errors));
+    EXPECT_NE(code, 0);
+    ASSERT_TRUE(project.OpenProject(stored.folder, "P", code, errors)) << code;
+
+    // A measurement or an unknown id is no set.
+    EXPECT_FALSE(project.LoadSet(stored.measurementId));
+    EXPECT_FALSE(project.LoadSet(9999));
+    EXPECT_EQ(project.GetPlaceSettings(), nullptr);
+
+    ASSERT_TRUE(project.LoadSet(stored.placeId));
+    EXPECT_EQ(project.GetSetName(), "route A");
+    EXPECT_NE(project.GetPlaceSettings(), nullptr);
+    const std::vector<k2200::DataBuffer*> buffers = project.GetBuffers();
+    ASSERT_EQ(buffers.size(), 2u);
+    EXPECT_EQ(buffers[0]->ItemId(), stored.measurementId);
+    EXPECT_TRUE(project.SaveData());
+
+    ASSERT_TRUE(project.LoadSet(stored.emptyPlaceId));
+    EXPECT_TRUE(project.GetBuffers().empty());
+}
+
+} // namespace
+} // namespace SignalAnalysis
