@@ -213,6 +213,69 @@ TEST_F(TimedOrdersTest, OrderLinesKeepTheirRangeOverTheTime) {
     EXPECT_EQ(buffer->spectrum3[0], 0.0);
 }
 
+TEST_F(TimedOrdersTest, FullOrderLinesKeepTheirRangeOverTheTime) {
+    // A forward whirl at order 1 whose radius steps between 2 and 0.5 each
+    // second, read by probes at angles a and b; equal angles give no value,
+    // yet the reading still ends with its time.
+    const struct {
+        double a, b;
+        bool usable;
+    } cases[] = {{0, 90, true}, {30, 120, true}, {45, 45, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + "/" + std::to_string(c.b));
+        rig.channelModule.processors.clear();
+        rig.auxBuffers.clear();
+        rig.auxProcessors.clear();
+        stores.clear();
+        k2200::k2200_item item = Item(34, k2200::DataType::OrderSpectrum, 2, [](k2200::DataCellTypeParam& cell) {
+            LinesCell(cell);
+            if (auto* o = cell.Member<k2200::OrderSpectrumParams>()) o->full = true;
+        });
+        rig.channelModule.sensors[0].angle = float(c.a);
+        rig.channelModule.sensors[1].angle = float(c.b);
+        auto buffer = BufferOf<k2200::DataBufferSpec>(item);
+        DataProcessorOrdFullSpecNew p;
+        Listen(p);
+        std::vector<std::array<double, 3>> ranges;  // minimum, value, maximum of line 104 (order +1)
+        p.AddReadingListener([&] {
+            if (p.IsFinished())
+                ranges.push_back({buffer->spectrum3.size() > 104 ? buffer->spectrum3[104] : -1.0,
+                                  buffer->Spectrum()[104],
+                                  buffer->spectrum4.size() > 104 ? buffer->spectrum4[104] : -1.0});
+        });
+        ASSERT_TRUE(rig.BindHere(p, buffer.get())) << (rig.lastErrors.empty() ? "" : rig.lastErrors[0]);
+        EXPECT_EQ(p.AnglesUsable(), c.usable);
+        const size_t n = 5 * size_t(kFs);
+        auto level = [](size_t i) { return (i / size_t(kFs)) % 2 ? 0.5 : 2.0; };
+        auto probe = [&](size_t i, double angle) {
+            const double t = Angle(i), f = level(i), ra = angle * M_PI / 180.0;
+            return -(f * std::cos(t) * std::sin(ra) + f * std::sin(t) * std::cos(ra));
+        };
+        for (unsigned ch : {0u, 1u}) {
+            ArrayCursor& cur = rig.channelModule.channels[ch];
+            FillTone(cur, n, [](size_t) { return 0.0; });
+            for (size_t i = 0; i < n; ++i) cur.samples[i] = probe(i, ch ? c.b : c.a);
+        }
+        rig.Run(n);
+        const std::vector<Store> finals = Finals();
+        ASSERT_GE(finals.size(), 1u);
+        EXPECT_EQ(finals.front().elapsed, 2u);
+        EXPECT_GE(finals.front().avgCount, 8u);
+        ASSERT_EQ(buffer->ValueCount(), 201u);
+        ASSERT_GE(ranges.size(), 1u);
+        const auto& r = ranges.front();
+        if (!c.usable) {
+            EXPECT_TRUE(k2200::is_invalid_value(r[1]));
+            continue;
+        }
+        const double g = p.AcGains()[0];
+        EXPECT_NEAR(r[2], 2.0 / std::sqrt(2.0) * g, 1e-9 * g);
+        EXPECT_NEAR(r[0], 0.5 / std::sqrt(2.0) * g, 1e-9 * g);
+        EXPECT_GT(r[1], r[0] * 1.5);
+        EXPECT_LT(r[1], r[2] / 1.2);
+    }
+}
+
 // A module that keeps a speed for one speed source.
 class SpeedModule : public ChannelModule {
 public:
