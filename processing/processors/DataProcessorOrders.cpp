@@ -233,7 +233,10 @@ void DataProcessorOrdSpecNew::SetupAveragers() {
     }
     // With an averaging time the reading folds every record in and keeps the
     // smallest and largest power of each line.
-    averager = Timed() ? std::make_unique<AvgSpecMinMaxAvg>() : CreateAvgSpec(k2200::to_basic_avg_type(cell.GetAvgType()));
+    if (Timed())
+        averager = std::make_unique<AvgSpecMinMaxAvg>();
+    else
+        averager = CreateAvgSpec(k2200::to_basic_avg_type(cell.GetAvgType()));
     averager->SetUnlimited(Timed());
     averager->Init(int(target), lineCount);
     phaseAverager.SetResetWhenFull(false);

@@ -5,7 +5,8 @@
 // two orthogonal probes (29 on a full-spectrum cell) and the resampled time
 // signal (55). They register what they need with the analyser when they
 // attach and turn each of its records into their own reading inside its
-// store.
+// store. A reading counts the cell's averages of records or, on a min-max
+// cell, lasts its averaging time over every record and keeps the range.
 #include <cstdint>
 #include <memory>
 #include <vector>

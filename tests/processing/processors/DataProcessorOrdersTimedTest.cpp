@@ -120,7 +120,8 @@ TEST_F(TimedOrdersTest, ReadingsLastTheAveragingTime) {
         rig.auxProcessors.clear();
         stores.clear();
         const bool orders = c.type == k2200::DataType::Orders;
-        k2200::k2200_item item = orders ? Item(30, c.type, c.seconds, OrdersCell) : Item(31, c.type, c.seconds, LinesCell);
+        k2200::k2200_item item =
+            orders ? Item(30, c.type, c.seconds, OrdersCell) : Item(31, c.type, c.seconds, LinesCell);
         std::unique_ptr<k2200::DataBuffer> buffer;
         std::unique_ptr<DataProcessor> p;
         if (orders) {
