@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/buffers/DataBuffer.h"
+#include "core/buffers/TrendBuffers.h"
 #include "core/units/Unit.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/log/Logger.h"
@@ -160,7 +161,10 @@ void DataProcessorWideband::Evaluate() {
     {
         std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
         lastValue = a;
-        if (double* data = buffer->GetData()) data[0] = a;
+        if (double* data = buffer->GetData())
+            data[0] = a;
+        else if (auto* single = dynamic_cast<k2200::DataBufferStatic*>(buffer))
+            single->value = a;  // the single-value buffer keeps it as a member
         StoreReading(complete, true);
         if (IsResultDumpOpen() && finished) WriteResultDump();
     }
