@@ -11,6 +11,7 @@
 #include "core/buffers/LineBuffers.h"
 #include "core/buffers/TrendBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
+#include "processing/chain/SignalStream.h"
 #include "tests/processing/processors/ProcessorFakes.h"
 
 namespace proctest {
@@ -73,6 +74,18 @@ public:
         return buffers.back().get();
     }
     FeedProcessor& Feeder(size_t i) { return *feeders.at(i); }
+    // A cursor of its own for each channel given one; the shared cursor else.
+    SampleCursor* RequestStream(const StreamRequest& request, const StreamRequest* second) override {
+        auto it = channelCursors.find(request.channel);
+        return it != channelCursors.end() ? &it->second : FakeModule::RequestStream(request, second);
+    }
+    // Every cursor at sample i.
+    void Seek(size_t i) {
+        cursor.pos = i;
+        for (auto& c : channelCursors) c.second.pos = i;
+    }
+
+    std::map<unsigned, ArrayCursor> channelCursors;
 
     bool refuse = false;
     uint32_t nextId = 100;
