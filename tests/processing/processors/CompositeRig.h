@@ -24,7 +24,9 @@ public:
     }
     // One finished reading: a value for single-value buffers, lines for FFT
     // line buffers.
-    void Feed(double value, double speed = 0.0, uint32_t status = 0) { Store(&value, 1, speed, status); }
+    void Feed(double value, double speed = 0.0, uint32_t status = 0, plat::FileTime time = 0) {
+        Store(&value, 1, speed, status, time);
+    }
     void FeedLines(const std::vector<double>& lines, double speed = 0.0, uint32_t status = 0,
                    plat::FileTime time = 0) {
         Store(lines.data(), lines.size(), speed, status, time);
