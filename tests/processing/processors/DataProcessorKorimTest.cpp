@@ -144,6 +144,18 @@ TEST_F(KorimTest, StoredRecordIsTheLevelsAndNineZeroBytes) {
     EXPECT_EQ(korim.GetSpectrumProcessor(), &rig.module.Feeder(2));
 }
 
+TEST_F(KorimTest, OnlineValuesInTheirOrder) {
+    RecordingOnline online;
+    korim.AttachOnlineCell(&online, 0);
+    lines[25] = 3.0;
+    Feed(5.0, 2.0, 25.0);
+    const auto& v = korim.Values();
+    ASSERT_EQ(v.size(), 6u);
+    const k2200::KorimLevels& lv = buffer->resultRecord.levels;
+    const double want[6] = {2.0, 5.0, lv.comp1, lv.comp2, lv.comp3, lv.comp4};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(v[i], (std::pair<double, double>{want[i], 0.0})) << i;
+}
+
 TEST_F(KorimTest, WaitsForEveryDependency) {
     rig.module.Feeder(0).Feed(1.0);
     rig.module.Feeder(2).FeedLines(lines, 25.0);

@@ -85,6 +85,29 @@ TEST(McaLevelsTest, BandMeasuresOfACurrentSpectrum) {
     EXPECT_EQ(none.PowerAt(50.0, 1), 0.0);
 }
 
+// Stands in for the phase-shift processor: a fixed angle per phase pair after
+// a few samples.
+class FixedShift : public DataProcessor {
+public:
+    explicit FixedShift(double angle) : angle_(angle) {}
+    void ProcessBlock() override {
+        if (finished || ++count_ < 8) return;
+        std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
+        static_cast<k2200::DataBufferPhaseShift*>(buffer)->shift1 = angle_;
+        header.avgCount = 1;
+        StoreReading(true, true);
+    }
+
+protected:
+    bool Prepare(k2200::DataBuffer*, int*, Errors&, Errors*) override { return true; }
+    bool BeginMeasuring(int) override { return true; }
+    void ResetReading() override { count_ = 0; }
+
+private:
+    double angle_;
+    int count_ = 0;
+};
+
 class McaRun : public ::testing::Test {
 protected:
     void Bind(bool threePhase, float lineFreq, float speed) {
@@ -125,7 +148,8 @@ protected:
     testsupport::SettingsScope scope;
     CompositeRig rig;
     std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferMca>> buffer;
-    DataProcessorMca mca;
+    int shifts = 0;
+    DataProcessorMca mca{[this] { return std::make_unique<FixedShift>(120.0 * ++shifts); }};
 };
 
 TEST_F(McaRun, ThreePhasesOfTenTenAndElevenAmperes) {
@@ -141,10 +165,27 @@ TEST_F(McaRun, ThreePhasesOfTenTenAndElevenAmperes) {
     EXPECT_GE(r.assessment[0], 1) << "sidebands rated with valid motor data";
     EXPECT_GE(r.assessment[3], 1);
     EXPECT_EQ(r.assessment[2], 0) << "no rotor bars: no rotor-slot lines, J = 0";
+    EXPECT_FLOAT_EQ(r.phaseAngle[0], 120.0f);
+    EXPECT_FLOAT_EQ(r.phaseAngle[2], 360.0f);
     EXPECT_FLOAT_EQ(r.supplyFrequency, 50.0f);
     EXPECT_FLOAT_EQ(r.speed, 49.0f);
     EXPECT_FLOAT_EQ(buffer->CurrentHeader().mcaValue, 50.0f);
     EXPECT_FALSE(buffer->CurrentHeader().status & k2200::MS_LOW_SPEED);
+}
+
+TEST_F(McaRun, OnlineValuesArePhasorsThenIndices) {
+    Bind(true, 50.0f, 49.0f);
+    RecordingOnline online;
+    mca.AttachOnlineCell(&online, 0);
+    Run({10.0, 10.0, 11.0});
+    ASSERT_EQ(buffer->recordCount, 1);
+    EXPECT_EQ(online.cell.saved, 1);
+    const auto& v = mca.Values();
+    ASSERT_EQ(v.size(), 7u);
+    const k2200::McsaRecord& r = buffer->mcaRecord;
+    EXPECT_NEAR(v[0].first, r.current[0] * std::cos(120.0 * M_PI / 180), 1e-5);
+    EXPECT_NEAR(v[0].second, r.current[0] * std::sin(120.0 * M_PI / 180), 1e-5);
+    EXPECT_EQ(v[4], (std::pair<double, double>{double(r.assessment[1]), 0.0}));
 }
 
 TEST_F(McaRun, SinglePhaseLeavesImbalanceAndAnglesZero) {

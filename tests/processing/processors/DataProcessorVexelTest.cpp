@@ -12,8 +12,11 @@
 #include "core/cells/CellMembers.h"
 #include "processing/averaging/LongTermAverager.h"
 #include "processing/processors/DataProcessorVexel.h"
+#include "processing/speed/SpeedDetectionGroup.h"
+#include "processing/speed/TresholdGroup.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/processing/processors/CompositeRig.h"
+#include "tests/support/AppLogCapture.h"
 #include "tests/support/TempDir.h"
 
 using namespace proctest;
@@ -42,7 +45,7 @@ double band3(const std::vector<double>& v, long i, double enbw) {
 class VexelTest : public ::testing::Test {
 protected:
     static constexpr uint32_t kId = 52;
-    void Bind(uint32_t pointKind = 0, uint32_t machineKind = 0) {
+    void Bind(uint32_t pointKind = 0, uint32_t machineKind = 0, float threshold = 0.0f) {
         scope.SaveIcpValues(false);
         rig.slot.measuredSpeed = false;  // the point measures its own speed
         buffer = MakeBuffer<k2200::DataBufferVexel>(k2200::DataType::VexelPoint, kId);
@@ -52,6 +55,7 @@ protected:
         p.machine_id = 3;
         p.diagnostic_type = pointKind;
         p.machine_type = machineKind;
+        p.vel_th = p.acc_th = threshold;  // 0: the machine always runs
         buffer->SetItem(item);
         vexel = std::make_unique<DataProcessorVexel>();
         vexel->SetStateFolder(dir.Path().string());
@@ -96,6 +100,39 @@ TEST_F(VexelTest, AsksForItsFiveDependenciesOnThePointsChannel) {
         EXPECT_EQ(*ch, 1) << i;
     }
     EXPECT_EQ(vexel->GetSpectrumProcessor(), &rig.module.Feeder(1));
+}
+
+TEST_F(VexelTest, JoinsTheGroupsOfItsMachineWithLogLines) {
+    struct Case {
+        uint32_t pointKind;
+        const char* treshold;
+    } cases[] = {
+        {0, "DataProcessorVexel::AddToTresholdGroup: vexel point vel rms on channel 2 added into treshold group machine id 3"},
+        {1, "DataProcessorVexel::AddToTresholdGroup: vexel point acc spec on channel 2 added into treshold group machine id 3"},
+    };
+    for (const Case& c : cases) {
+        testsupport::AppLogCapture log;
+        rig.module.feeders.clear();
+        rig.module.buffers.clear();
+        Bind(c.pointKind, 0, 0.5f);
+        EXPECT_TRUE(log.Contains(c.treshold)) << c.pointKind;
+        EXPECT_TRUE(log.Contains("DataProcessorVexel::AddToSpeedDetectionGroup: vexel point vel spec on channel 2 "
+                                 "added into speedDetectionGroup machine id 3"));
+        // A group of another machine is left alone.
+        log.Clear();
+        TresholdGroup other(4, true);
+        vexel->AddToTresholdGroup(&other);
+        SpeedDetectionGroup otherSpeed(4, true);
+        vexel->AddToSpeedDetectionGroup(&otherSpeed);
+        EXPECT_EQ(other.MemberCount(), 0u);
+        EXPECT_EQ(otherSpeed.MemberCount(), 0u);
+        EXPECT_TRUE(log.Lines().empty());
+        TresholdGroup same(3, true);
+        vexel->AddToTresholdGroup(&same);
+        EXPECT_EQ(same.MemberCount(), 1u);
+        vexel.reset();
+        buffer.reset();
+    }
 }
 
 TEST_F(VexelTest, WithoutTheOverallValueAttachFails) {
