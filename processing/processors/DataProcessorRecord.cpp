@@ -114,7 +114,8 @@ bool DataProcessorRecord::BeginRecording(Errors* errors) {
         }
     }
     const k2200::RecordParams* p = record_params(buffer);
-    writer = writerFactory ? writerFactory() : nullptr;
+    // One writer for the processor's life: a restart keeps its binding.
+    if (!writer) writer = writerFactory ? writerFactory() : nullptr;
     if (!writer) writer = std::make_unique<NullRecordWriter>();
     return writer->Init(recordBuffer, blockFormat, p->recording, p->source);
 }

@@ -41,8 +41,8 @@ bool DataProcessorUltrasound::Prepare(k2200::DataBuffer* buf, int* errorCode, Er
 
 bool DataProcessorUltrasound::BeginMeasuring(int flag) {
     for (auto& p : inner) {
-        if (!p) return false;
-        p->Start(blockFormat, flag);
+        // An inner processor without its stream would never end a reading.
+        if (!p || !p->Start(blockFormat, flag)) return false;
         p->CheckStart(nullptr);
     }
     trigger.Init(blockFormat ? blockFormat->FreeRun() : true, 0, 0);

@@ -80,6 +80,9 @@ TEST(VfdBearingSpec, FilteredLinesAgainstNumpy) {
         ASSERT_NEAR(b->Spectrum()[i + m], interior[i], 1e-12 * interior[i]) << i + m;
     const auto& edge = ref["median_edge"];
     for (size_t i = 0; i < edge.size(); ++i) ASSERT_NEAR(b->Spectrum()[i], edge[i], 1e-12 * edge[i]) << i;
+    double interiorSum = 0;
+    for (size_t i = m; i + m < edge.size(); ++i) interiorSum += b->Spectrum()[i] * b->Spectrum()[i];
+    EXPECT_NEAR(std::sqrt(interiorSum / ref["setup"][2]), ref["band_rms_interior"][1], 1e-12);
     EXPECT_DOUBLE_EQ(b->CurrentHeader().speed, 30.0) << "header from the source";
 }
 
