@@ -41,27 +41,27 @@ void set_bit(uint32_t& status, MeasStatus bit, bool on) {
 // ---- band measures -------------------------------------------------------------------------
 
 McaLevels::McaLevels(std::vector<double> lines, double firstLineFrequency, double spacing, double enbw)
-    : lines_(std::move(lines)), signal_(nullptr, &axis_, enbw > 0 ? enbw : 1.0) {
+    : lines_(std::move(lines)), enbw_(enbw > 0 ? enbw : 1.0) {
     axis_.abscissa.start = firstLineFrequency;
     axis_.abscissa.step = spacing > 0 ? spacing : 1.0;
     axis_.minIndex = 0;
     axis_.maxIndex = int32_t(lines_.size()) - 1;
     axis_.length = int32_t(lines_.size());
-    signal_ = SpectrumSignal(lines_.data(), &axis_, enbw > 0 ? enbw : 1.0);
 }
 
 double McaLevels::PowerAt(double f, int32_t w) const {
     if (lines_.empty()) return 0.0;
-    return signal_.BandPowerLinesSafe(f, w);
+    return Signal().BandPowerLinesSafe(f, w);
 }
 
-double McaLevels::TotalPower() const { return lines_.empty() ? 0.0 : signal_.TotalPower(); }
+double McaLevels::TotalPower() const { return lines_.empty() ? 0.0 : Signal().TotalPower(); }
 
 double McaLevels::Distortion(double f, int32_t n) const {
     if (lines_.empty() || !(f > 0)) return 0.0;
+    const SpectrumSignal signal = Signal();
     double fundamental = 0.0;
     try {
-        fundamental = signal_.BandPowerLines(f, 1);
+        fundamental = signal.BandPowerLines(f, 1);
     } catch (const std::out_of_range&) {
         return 0.0;
     }
@@ -69,7 +69,7 @@ double McaLevels::Distortion(double f, int32_t n) const {
     double sum = 0.0;
     for (int32_t k = 2; k <= n; ++k) {
         try {
-            sum += signal_.BandPowerLines(k * f, 1);
+            sum += signal.BandPowerLines(k * f, 1);
         } catch (const std::out_of_range&) {
             break;
         }
@@ -79,7 +79,7 @@ double McaLevels::Distortion(double f, int32_t n) const {
 
 bool McaLevels::HasPeak(double f, double reference, double factor) const {
     if (lines_.empty()) return false;
-    return signal_.HasDrop(f, reference, factor);
+    return Signal().HasDrop(f, reference, factor);
 }
 
 // ---- the index scale -----------------------------------------------------------------------

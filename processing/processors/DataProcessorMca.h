@@ -42,9 +42,13 @@ public:
     bool Empty() const { return lines_.empty(); }
 
 private:
+    // Made for each question: a copy of this object must not read another's
+    // lines or axis.
+    SpectrumSignal Signal() const { return SpectrumSignal(lines_.data(), &axis_, enbw_); }
+
     std::vector<double> lines_;
     SpectrumAxis axis_;
-    SpectrumSignal signal_;
+    double enbw_;
 };
 
 class DataProcessorMca : public DataProcessor {

@@ -76,6 +76,12 @@ public:
         return buffers.back().get();
     }
     FeedProcessor& Feeder(size_t i) { return *feeders.at(i); }
+    // Forgets every processor and buffer (before the test drops its own).
+    void Reset() {
+        processors.clear();
+        feeders.clear();
+        buffers.clear();
+    }
     // A cursor of its own for each channel given one; the shared cursor else.
     SampleCursor* RequestStream(const StreamRequest& request, const StreamRequest* second) override {
         auto it = channelCursors.find(request.channel);

@@ -108,6 +108,12 @@ private:
     int count_ = 0;
 };
 
+TEST(McaLevelsTest, CopiesReadTheirOwnLines) {
+    std::vector<McaLevels> all;
+    for (int i = 1; i <= 5; ++i) all.push_back(McaLevels(std::vector<double>(10, double(i)), 0.0, 1.0, 1.0));
+    for (int i = 1; i <= 5; ++i) EXPECT_DOUBLE_EQ(all[size_t(i - 1)].TotalPower(), 10.0 * i * i);
+}
+
 class McaRun : public ::testing::Test {
 protected:
     void Bind(bool threePhase, float lineFreq, float speed) {

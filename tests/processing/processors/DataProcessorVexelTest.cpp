@@ -112,8 +112,7 @@ TEST_F(VexelTest, JoinsTheGroupsOfItsMachineWithLogLines) {
     };
     for (const Case& c : cases) {
         testsupport::AppLogCapture log;
-        rig.module.feeders.clear();
-        rig.module.buffers.clear();
+        rig.module.Reset();
         Bind(c.pointKind, 0, 0.5f);
         EXPECT_TRUE(log.Contains(c.treshold)) << c.pointKind;
         EXPECT_TRUE(log.Contains("DataProcessorVexel::AddToSpeedDetectionGroup: vexel point vel spec on channel 2 "
