@@ -115,6 +115,26 @@ TEST_F(RecordTest, WritesARecordingInTheItemsIdFolder) {
     EXPECT_EQ(fs::file_size(rec / "data"), 24u);
 }
 
+TEST_F(RecordTest, ARestartKeepsTheWriterBoundToTheRecording) {
+    auto b = Buffer(12);
+    int made = 0;
+    BlockTimeWriter* w = nullptr;
+    DataProcessorRecord p([&] {
+        ++made;
+        auto writer = std::make_unique<BlockTimeWriter>(10);
+        w = writer.get();
+        return writer;
+    });
+    ASSERT_TRUE(rig.Bind(p, b.get()));
+    p.AfterBlock();
+    ASSERT_TRUE(p.Start(&rig.module, 0));
+    p.AfterBlock();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(w->writes, 2);
+    const fs::path data = fs::path(p.TargetDirectory()) / p.RecordingName() / "data";
+    EXPECT_EQ(fs::file_size(data), 16u);
+}
+
 TEST_F(RecordTest, NameFromTheBlockTime) {
     plat::SystemTime st;
     st.year = 2026;
