@@ -1,7 +1,7 @@
-// The line and overall-value processors over a minute of samples at 65536 Hz,
+// The line, zoom-line and overall-value processors over a minute of samples at 65536 Hz,
 // fed one sample per call through the module's cursor as the module does,
 // each beside a baseline run in the same process: the bare windowed
-// transforms of the same frames, and one plain pass (sum of squares) over the
+// transforms of the same frames (complex ones for the zoom), and one plain pass (sum of squares) over the
 // same samples. Each processor reports "time_vs_baseline".
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,8 @@
 #include "core/cells/DataCellTypeParam.h"
 #include "core/numeric/FftWindowSettings.h"
 #include "processing/processors/DataProcessorSpec.h"
+#include "processing/processors/DataProcessorSpecZoom.h"
+#include "processing/transforms/ComplexFft.h"
 #include "processing/processors/DataProcessorWideband.h"
 #include "processing/transforms/RealFft.h"
 #include "processing/transforms/WindowVector.h"
@@ -107,6 +109,61 @@ void BM_LineProcessor(benchmark::State& state) {
     });
 }
 
+void BM_BareComplexTransforms(benchmark::State& state) {
+    const std::vector<double>& x = minute();
+    const int n = 512;
+    SignalAnalysis::WindowVector window;
+    window.SetHanning(n);
+    SignalAnalysis::ComplexFft fft;
+    fft.Prepare(n);
+    std::vector<double> i(n), q(n), re(n), im(n);
+    run(state, "zoom", true, [&] {
+        // The same samples stand for both parts of the I/Q stream.
+        for (size_t start = 0; start + n <= x.size(); start += n) {
+            window.Apply(x.data() + start, i.data(), n);
+            window.Apply(x.data() + start, q.data(), n);
+            fft.Forward(i.data(), q.data(), re.data(), im.data(), n);
+            benchmark::DoNotOptimize(re.data());
+        }
+    });
+}
+
+void BM_ZoomProcessor(benchmark::State& state) {
+    using namespace proctest;
+    const std::vector<double>& x = minute();
+    Rig rig;
+    k2200::k2200_item item = MakeTimeItem(3);
+    k2200::DataCellTypeParam& cell = item.Cell().typeParam;
+    cell.SetType(k2200::DataType::Spec, 0, true);
+    *cell.GetLines() = 400;
+    *cell.GetFmax() = 400.0f;
+    *cell.GetTrueZoom() = true;
+    *cell.GetAvgNum() = 4;
+    *cell.GetOverlap() = 0;
+    if (const k2200::Unit* unit = cell.GetUnit())
+        for (auto& [ch, s] : rig.slot.sensors) s.unit = *unit;
+    auto buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferSpec>>();
+    buffer->SetItem(item);
+    SignalAnalysis::DataProcessorSpecZoom p;
+    if (!rig.Bind(p, buffer.get())) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    rig.module.cursor.samples = x;
+    rig.module.cursor.samples2 = x;
+    run(state, "zoom", false, [&] {
+        for (size_t start = 0; start < x.size(); start += 1024) {
+            p.GetStarter()->UpdateMayStart();
+            p.CheckStart(&rig.module);
+            for (size_t i = start; i < start + 1024; ++i) {
+                rig.module.cursor.pos = i;
+                p.ProcessBlock();
+            }
+            p.AfterBlock();
+        }
+    });
+}
+
 void BM_PlainPass(benchmark::State& state) {
     const std::vector<double>& x = minute();
     run(state, "overall", true, [&] {
@@ -124,7 +181,7 @@ void BM_OverallProcessor(benchmark::State& state) {
     item.Cell().typeParam.SetType(k2200::DataType::Wideband, 0, true);
     if (const k2200::Unit* unit = item.Cell().typeParam.GetUnit())
         for (auto& [ch, s] : rig.slot.sensors) s.unit = *unit;
-    auto buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferTime>>();
+    auto buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferStatic>>();
     buffer->SetItem(item);
     SignalAnalysis::DataProcessorWideband p;
     if (!rig.Bind(p, buffer.get())) {
@@ -147,6 +204,8 @@ void BM_OverallProcessor(benchmark::State& state) {
 
 BENCHMARK(BM_BareWindowedTransforms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineProcessor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareComplexTransforms)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomProcessor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverallProcessor)->Unit(benchmark::kMillisecond);
 

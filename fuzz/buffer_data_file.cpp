@@ -17,13 +17,14 @@ namespace {
 using namespace k2200;
 
 std::unique_ptr<DataBuffer> make(uint8_t pick, DataType& type) {
-    switch (pick % 6) {
+    switch (pick % 7) {
     case 0: type = DataType::Time; return std::make_unique<FinalBuffer<DataBufferTime>>();
     case 1: type = DataType::TolmTime; return std::make_unique<FinalBuffer<DataBufferTolmNew>>();
     case 2: type = DataType::Orbit; return std::make_unique<FinalBuffer<DataBufferOrbit>>();
     case 3: type = DataType::Cepstrum; return std::make_unique<FinalBuffer<DataBufferCeps>>();
     case 4: type = DataType::Spec; return std::make_unique<FinalBuffer<DataBufferSpec>>();
-    default: type = DataType::OctaveSpectrum; return std::make_unique<FinalBuffer<DataBufferOctave>>();
+    case 5: type = DataType::OctaveSpectrum; return std::make_unique<FinalBuffer<DataBufferOctave>>();
+    default: type = DataType::TolmTime; return std::make_unique<FinalBuffer<DataBufferTolm>>();
     }
 }
 

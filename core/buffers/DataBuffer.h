@@ -134,6 +134,8 @@ public:
         (void)c;
         return false;
     }
+    // A condition is linked: its readings run without waiting for a trigger.
+    bool HasCondition() const { return condition != nullptr; }
     virtual bool CheckCondition(bool ignoreIcp, bool ignoreOverload, uint32_t& status) {
         (void)ignoreIcp;
         (void)ignoreOverload;
@@ -317,6 +319,18 @@ public:
     int32_t valueCount = 0;
     double* secondValues = nullptr;
     int32_t secondCount = 0;
+
+    // ---- what the processor of the cell keeps here for the screens and the
+    // engine while readings run (never stored) ----
+    // Set when a reading starts, then the processor's finished state after
+    // each final store; read from other threads.
+    std::atomic<bool> readingState{false};
+    // The count-down display of a long reading and the seconds it shows
+    // (written under the lock).
+    uint8_t countDownFlag = 0;
+    uint32_t countDownValue = 0;
+    // The cell's place in a sequence of result dumps; negative: none.
+    int32_t sequenceIndex = -1;
 
 protected:
     // The writer behind StoreRecord and SaveCurrentRecord's first record: the

@@ -9,8 +9,11 @@
 //   DataBufferOctave    19                       3 summary doubles, n band
 //                                                doubles (in dB when header
 //                                                word 127 is 0)
+#include <array>
+#include <map>
 #include <vector>
 
+#include "core/buffers/LineAxis.h"
 #include "core/buffers/SignalBuffers.h"
 
 namespace k2200 {
@@ -49,8 +52,20 @@ public:
     double* Spectrum2() const { return spectrum2.Get(); }
     const double* Block() const { return block.empty() ? nullptr : block.data(); }
 
+    // The time signal of the last frame (BlockLength() values).
+    double* TimeSignal() { return block.empty() ? nullptr : block.data(); }
+    void SetLineAxis(uint32_t count, double step, double shift) { lineAxis = LineAxis::Of(count, step, shift); }
+
+    // Minimum and maximum lines (min/max averaging), else empty.
     std::vector<double> spectrum3;
     std::vector<double> spectrum4;
+    // The last reading's evaluation (RMS values): band, 1x, 2x, 3x, harmonics
+    // 1..n, harmonics 2..n, the rest of the band.
+    std::array<double, 7> evaluation{};
+    // The lines the evaluation and the bands cover.
+    LineAxis lineAxis;
+    // Named bands whose values the processor renews after each reading.
+    std::map<int32_t, LineBandValue> bands;
     IndexWindow secondWindow;
     std::vector<uint8_t> stateBlock;
 

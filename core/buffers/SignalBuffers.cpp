@@ -131,6 +131,57 @@ bool DataBufferTolmNew::ReadRecord(uint32_t index) {
     return true;
 }
 
+// ---- Tolm (minimum and maximum per point) ------------------------------------------
+
+DataBufferTolm::DataBufferTolm() { columnKinds = {3, 3}; }
+
+uint32_t DataBufferTolm::GetRecordBytes(uint32_t count) const { return saturate_bytes(17ull * count); }
+
+void DataBufferTolm::Allocate(uint32_t count) {
+    if (count <= allocated) return;
+    DataBufferTime::Allocate(count);
+    minValues.Grow(count);
+    valueArrays = {minValues.Get(), sampleValues.Get()};
+}
+
+void DataBufferTolm::UpdateStatistics() {
+    const uint32_t n = std::min(ValueCount(), allocated);
+    if (n == 0) {
+        minimum = maximum = 0.0;
+        return;
+    }
+    minimum = *std::min_element(minValues.Get(), minValues.Get() + n);
+    maximum = *std::max_element(sampleValues.Get(), sampleValues.Get() + n);
+}
+
+uint32_t DataBufferTolm::WriteData(Stream& out) {
+    const uint32_t n = ValueCount();
+    const uint32_t bytes = record_size(17ull * n);
+    if (n > allocated || (n > 0 && bytes == 0)) {
+        out.lastResult = RC_SIZE_MISMATCH;
+        return 0;
+    }
+    if (!write_doubles(out, minValues.Get(), n) || !write_doubles(out, sampleValues.Get(), n) ||
+        !write_bytes(out, sampleFlags.Get(), n))
+        return 0;
+    return bytes;
+}
+
+bool DataBufferTolm::ReadRecord(uint32_t index) {
+    const RecordIndexEntry* e = EntryAt(index);
+    if (!e || e->header.valueCount > allocated || !File().Seek(e->dataPosition)) return FailRead();
+    const uint32_t n = e->header.valueCount;
+    // A record of one run (a TolmNew trace) gives equal minima and maxima.
+    if (e->header.waveFinished == 1 || e->header.dataSize < 17ull * n) {
+        if (!ReadTimeLayout(n)) return FailRead();
+        std::copy_n(sampleValues.Get(), n, minValues.Get());
+        return true;
+    }
+    return (read_doubles(File(), minValues.Get(), n) && read_doubles(File(), sampleValues.Get(), n) &&
+            read_bytes(File(), sampleFlags.Get(), n)) ||
+           FailRead();
+}
+
 // ---- Orbit ----------------------------------------------------------------------------
 
 DataBufferOrbit::DataBufferOrbit() {

@@ -8,6 +8,9 @@
 //   DataBufferTolmNew    7                          as Time, or (header byte 86
 //                                                   not 1) two runs of n doubles
 //                                                   and n status bytes
+//   DataBufferTolm       (no type of its own)       n minimum doubles, n maximum
+//                                                   doubles, n status bytes (the
+//                                                   two-run layout TolmNew reads)
 //   DataBufferOrbit      3                          n x, n y doubles, n status bytes
 //   DataBufferCeps       22                         n doubles
 #include <memory>
@@ -80,6 +83,28 @@ public:
 
     std::vector<double> tolmA;
     std::vector<double> tolmB;
+};
+
+// A TOLM trace of per-point minima and maxima. The samples array holds the
+// maxima, so views of a time signal show the trace's upper edge; header byte
+// 86 stays 0, which marks the two-run layout for DataBufferTolmNew.
+class DataBufferTolm : public DataBufferTime {
+public:
+    DataBufferTolm();
+
+    void Allocate(uint32_t count) override;
+    uint32_t GetRecordBytes(uint32_t count) const override;
+    // A one-run trace is a record too.
+    uint32_t GetMinRecordBytes(uint32_t count) const override { return DataBufferTime::GetRecordBytes(count); }
+    void UpdateStatistics() override;
+    uint32_t WriteData(Stream& stream) override;
+    bool ReadRecord(uint32_t index) override;
+
+    double* Minima() const { return minValues.Get(); }
+    double* Maxima() const { return sampleValues.Get(); }
+
+private:
+    GrowingArray<double> minValues;
 };
 
 class DataBufferOrbit : public DataBuffer {

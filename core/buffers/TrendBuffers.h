@@ -88,6 +88,8 @@ public:
     bool CheckCondition(bool ignoreIcp, bool ignoreOverload, uint32_t& status) override;
     // Called by the processor with every average of a reading.
     void UpdateAverageRange(double x);
+    // The value, as the one-value array of the current record.
+    double* GetData() override { return &value; }
     void ClearData() override;
     bool ReadRecord(uint32_t index) override;
 

@@ -102,6 +102,8 @@ public:
     const uint8_t* FrameHead() const { return frameBuffer_.data() + decoder_.GetHeadOffset(); }
     // Channel c's block, for the device's taper of the initialisation interval.
     double* MutableChannel(uint32_t c) { return decoder_.MutableSamples(c); }
+    // The block's speed trace, which a speed check overrides.
+    double* MutableSpeedTrace() { return decoder_.MutableSpeeds(); }
     // A trigger at the block's first sample (a requested trigger).
     void MarkTrigger() {
         if (!triggerBuffer_.empty()) triggerBuffer_[0] = 1;

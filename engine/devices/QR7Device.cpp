@@ -8,6 +8,11 @@
 #include "engine/sources/SignalSource.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/SourceSlot.h"
+#include "settings/store/InstrumentGlobals.h"
+#include "settings/store/ModuleSettings.h"
+#include "core/texts/BufferErrorSection.h"
+#include "engine/devices/Resetator.h"
+#include "engine/devices/SourceFactory.h"
 #include "system/utils/UtilsError.h"
 
 namespace {
@@ -30,8 +35,13 @@ std::string head_bytes(const uint8_t* head) {
 // before every connection attempt and every block it fetches.
 class QR7Device::Watchdog {
 public:
-    Watchdog(int32_t board, uint32_t timeoutMs, BoardReset reset)
-        : board_(board), timeoutMs_(timeoutMs), reset_(std::move(reset)) {}
+    Watchdog(int32_t board, uint32_t timeoutMs) : board_(board), timeoutMs_(timeoutMs) {
+        if (auto factory = resetator_factory().Get()) {
+            char name[48];
+            std::snprintf(name, sizeof name, "Resetator (board %d)", static_cast<int>(board));
+            resetator_ = factory->Create(name);
+        }
+    }
     ~Watchdog() { Stop(); }
 
     void Start() {
@@ -46,12 +56,27 @@ public:
     }
     void Feed() { feed_.Set(); }
 
+    // From the watchdog's thread and the device's threads after failures.
     void ResetBoard() {
-        if (!reset_) {
+        if (!resetator_) {
             k2200::app_log().Logf(0, "Board Watchdog %d: no reset board, the board cannot be reset", board_);
             return;
         }
-        reset_(board_);
+        bool reset = false;
+        uint32_t hold = 0;
+        {
+            std::lock_guard lock(resetLock_);
+            if (!resetator_->MayReset(board_)) return;
+            if (resetator_->Open()) {
+                reset = resetator_->ResetBoard(board_);
+                resetator_->Close();
+                hold = resetator_->GetHoldTime();
+            } else {
+                resetator_->MarkReset(board_);
+            }
+        }
+        // The board powers up again meanwhile; a stop ends the wait.
+        if (reset) thread_.WaitStop(hold);
     }
 
 private:
@@ -68,10 +93,66 @@ private:
 
     int32_t board_;
     uint32_t timeoutMs_;
-    BoardReset reset_;
+    std::unique_ptr<Resetator> resetator_;
+    std::mutex resetLock_;
     plat::Event feed_{plat::Event::Mode::AutoReset};
     WorkerThread thread_;
 };
+
+namespace {
+std::atomic<double> g_measurementDelay{0.0};
+}
+
+QR7Device::InitInterval QR7Device::ComputeInitInterval(const InitIntervalInput& in, const std::string& name,
+                                                      std::vector<std::string>* lines) {
+    auto log = [&](const char* what, int64_t total) {
+        if (!lines) return;
+        char line[160];
+        std::snprintf(line, sizeof line, "%s: init interval (%s) %d sec", name.c_str(), what,
+                      static_cast<int>(total / kTicksPerSecond));
+        lines->push_back(line);
+    };
+    InitInterval out;
+    out.blocks = in.blocks;
+    const int64_t d = in.blockDuration;
+    int64_t total = d * in.blocks;
+    log("filters", total);
+    if (in.delaySeconds > 0 && d > 0) {
+        total = std::max(total, static_cast<int64_t>(in.delaySeconds * kTicksPerSecond));
+        out.blocks = static_cast<uint32_t>(total / d);
+        total = d * out.blocks;
+        log("meas delay", total);
+    }
+    if (in.prolongSeconds != 0 && d > 0) {
+        total += static_cast<int64_t>(in.prolongSeconds) * kTicksPerSecond;
+        out.blocks = static_cast<uint32_t>(total / d);
+        total = d * out.blocks;
+        log("settling prolong", total);
+    }
+    const int64_t settle = static_cast<int64_t>(in.settlingSeconds) * kTicksPerSecond;
+    if (settle > total && d > 0) {
+        total = settle;
+        out.blocks = static_cast<uint32_t>(total / d);
+        log("dc calceler + linearization", total);
+    }
+    uint32_t extra = 0;
+    if (in.icp) {
+        if (lines) lines->push_back(name + ": init icp");
+        extra = in.icpSeconds;
+    }
+    if (in.codec) {
+        if (lines) lines->push_back(name + ": init codec calceler");
+        extra = std::max<uint32_t>(extra, 4);
+    }
+    total += static_cast<int64_t>(extra) * kTicksPerSecond;
+    log("extra time", total);
+    out.total = total;
+    out.extraSeconds = extra;
+    return out;
+}
+
+void QR7Device::SetMeasurementDelay(double seconds) { g_measurementDelay = seconds; }
+double QR7Device::GetMeasurementDelay() { return g_measurementDelay; }
 
 QR7Device::QR7Device() : status_(std::make_shared<InstrumentStatus>()) {
     const plat::FileTime now = plat::filetime_now();
@@ -86,9 +167,39 @@ QR7Device::~QR7Device() {
 
 std::string QR7Device::Name() const { return status_->GetName(); }
 
-void QR7Device::SetBoardReset(BoardReset reset, uint32_t watchdogTimeoutMs) {
-    boardReset_ = std::move(reset);
-    watchdogTimeoutMs_ = watchdogTimeoutMs;
+bool QR7Device::CreateSignalSource(SourceSlot* slot, bool wireless, uint32_t wirelessId, bool boardFlag,
+                                   int* errorCode, std::vector<std::string>& errors) {
+    boardFlag_ = false;
+    initBlockCount = 0;
+    icpSeconds = 0;
+    watchdog_.reset();
+    source_.reset();
+    slot_ = slot;
+    auto fail = [&](int code) {
+        source_.reset();
+        slot_ = nullptr;
+        if (errorCode) *errorCode = code;
+        errors.push_back(k2200::texts::BufferError.ForCode(code));
+        return false;
+    };
+    if (!slot) return fail(kErrorSignalSource);
+    const bool fixedKind = (slot->kind >= SourceSlot::kRecording && slot->kind <= SourceSlot::kMath) ||
+                           slot->kind == SourceSlot::kPulsora;
+    // A wireless key without a device number names no device: no source at all.
+    if (!fixedKind && wireless && wirelessId == 0) {
+        if (errorCode) *errorCode = kErrorSensorSerial;
+        errors.push_back(k2200::texts::BufferError.ForCode(kErrorSensorSerial));
+        slot_ = slot;
+        return false;
+    }
+    std::unique_ptr<SignalSource> source;
+    if (auto maker = signal_source_maker().Get())
+        source = maker->Make(*slot, wireless, wirelessId);
+    else
+        source = make_signal_source(*slot, wireless, wirelessId);
+    if (!source || !source->Init(slot)) return fail(kErrorSignalSource);
+    SetSignalSource(std::move(source), slot, !fixedKind && !wireless && boardFlag);
+    return true;
 }
 
 void QR7Device::SetSignalSource(std::unique_ptr<SignalSource> source, SourceSlot* slot, bool boardFlag) {
@@ -101,8 +212,7 @@ void QR7Device::SetSignalSource(std::unique_ptr<SignalSource> source, SourceSlot
                   source_->GetId());
     source_->SetStatus(status_.get());
     if (source_->HasDcChannels())
-        watchdog_ = std::make_unique<Watchdog>(slot ? static_cast<int32_t>(slot->boardNumber) : 0, watchdogTimeoutMs_,
-                                               boardReset_);
+        watchdog_ = std::make_unique<Watchdog>(slot ? static_cast<int32_t>(slot->boardNumber) : 0, watchdogTimeoutMs_);
 }
 
 bool QR7Device::StartMeasLoop() {
@@ -152,8 +262,18 @@ bool QR7Device::UserTermination(bool keepSource) {
     if (!source_) return true;
     k2200::app_log().Logf(-1, "%s: user termination", Name().c_str());
     restart_ = false;
+    int32_t phase = 0;
+    uint32_t left = 0, start = 0;
+    int64_t init = 0;
+    status_->GetState(phase, left, start, init);
+    if (keepSource && phase == InstrumentStatus::kRunning && status_->GetBlock().nonRealTime) {
+        // The source is behind real time: the loops go on and process what it
+        // has queued, counting down.
+        finishing_ = true;
+        source_->StopTransfer();
+        return true;
+    }
     running_ = false;
-    (void)keepSource;  // draining a source that is behind real time needs the status's finishing state
     source_->StopTransfer();
     return true;
 }
@@ -231,7 +351,7 @@ void QR7Device::MeasLoop() {
 
 void QR7Device::Pass() {
     k2200::app_log().Logf(-1, "%s: MeasLoop BEGIN (%s)", Name().c_str(), source_->GetKind().c_str());
-    restart_ = restartPermitted && source_->IsOffline();
+    restart_ = restartPermitted && (source_->IsOffline() || InstrumentGlobals::Global().remeasuring);
     finishing_ = false;
     status_->BeginSetup();
     if (watchdog_) watchdog_->Start();
@@ -241,19 +361,27 @@ void QR7Device::Pass() {
         if (Connect() && running_ && Setup()) {
             status_->ClearError();
             blockDuration_ = ComputeBlockDuration();
-            int64_t total = blockDuration_ * initBlockCount;
-            k2200::app_log().Logf(-1, "%s: init interval (filters) %d sec", Name().c_str(),
-                                  static_cast<int>(total / kTicksPerSecond));
-            const int64_t settle = static_cast<int64_t>(dcLogger_.GetSettlingSeconds()) * kTicksPerSecond;
-            if (settle > total && blockDuration_ > 0) {
-                total = settle;
-                initBlockCount = static_cast<uint32_t>(total / blockDuration_);
-                k2200::app_log().Logf(-1, "%s: init interval (dc calceler + linearization) %d sec", Name().c_str(),
-                                      static_cast<int>(total / kTicksPerSecond));
-            }
+            InitIntervalInput in;
+            in.blockDuration = blockDuration_;
+            in.blocks = initBlockCount;
+            in.delaySeconds = GetMeasurementDelay();
+            in.prolongSeconds = slot_ ? slot_->settings.word1 : 0;
+            in.settlingSeconds = dcLogger_.GetSettlingSeconds();
+            in.icp = source_->icpSettling != 0;
+            in.icpSeconds = icpSeconds;
+            in.codec = source_->NeedsCodecSettling();
+            std::vector<std::string> lines;
+            const InitInterval interval = ComputeInitInterval(in, Name(), &lines);
+            for (const auto& line : lines) k2200::app_log().Logf(-1, "%s", line.c_str());
+            initBlockCount = interval.blocks;
             dcLogger_.SetOverloadHold(
                 blockDuration_ > 0 ? std::max<int>(1, static_cast<int>(kTicksPerSecond / blockDuration_)) : 1);
-            status_->BeginInitialisation(total);
+            status_->BeginInitialisation(interval.total);
+            // The sensors' supply and the codec settle before the transfer.
+            for (uint32_t second = 0; second < interval.extraSeconds && running_; ++second) {
+                WaitSteps(10);
+                status_->ElapseInitialisation(kTicksPerSecond);
+            }
             if (StartTransfer()) {
                 frameKnown_ = false;
                 transferStarted_ = true;
@@ -293,7 +421,9 @@ void QR7Device::Pass() {
 }
 
 void QR7Device::ErrorTail() {
-    if (status_->GetErrorCode() != 0) {
+    // The end of a file is told like an error, so that a reading in progress
+    // ends as the end of the record.
+    if (status_->GetErrorCode() != 0 || status_->IsEndOfData()) {
         // Once per pass: a failed loop reports before the pass's own tail.
         errorReported_ = true;
         dcLogger_.ResetListeners();
@@ -358,8 +488,12 @@ bool QR7Device::StartTransfer() {
 
 bool QR7Device::CheckFrameHead() {
     const int result = dcLogger_.CheckFrameHead(framesNumbered, expectedFrame_, frameKnown_);
-    if (result == 0) return true;
     const uint8_t* head = dcLogger_.FrameHead();
+    if (result == 0) {
+        if (ModuleSettings::Global().log.logDataHeads)
+            k2200::app_log().Logf(0, "%s: HEAD OK  %s", Name().c_str(), head_bytes(head).c_str());
+        return true;
+    }
     const std::string bytes = head_bytes(head);
     const std::string name = Name();
     if (result == 1) {
@@ -402,6 +536,7 @@ bool QR7Device::InitLoop() {
                 break;
             }
             dcLogger_.ProcessFrame();
+            if (IcpStop()) break;
             if (!dcLogger_.Decoder().IsBlockComplete()) continue;
             // The rising half of a Hann window over the interval's first samples.
             const int32_t samples = dcLogger_.SamplesPerBlock();
@@ -451,15 +586,25 @@ void QR7Device::DataProcessing() {
                 break;
             }
             dcLogger_.ProcessFrame();
+            if (IcpStop()) break;
             if (dcLogger_.Decoder().IsBlockComplete()) {
                 if (triggerOptions.requestTrigger && tickForTrigger.exchange(false)) dcLogger_.MarkTrigger();
                 ProcessBlock();
                 blockTime_ += blockDuration_;
             }
+            if (finishing_) status_->SetReadingBuffer(static_cast<uint32_t>(std::max(0, source_->GetFilled())));
             if (!running_) break;
         }
     }
     k2200::app_log().Logf(-1, "%s: data processing stopped", Name().c_str());
+}
+
+bool QR7Device::IcpStop() {
+    if (!InstrumentGlobals::Global().stopIfIcpError || !status_->AnyIcpError()) return false;
+    k2200::app_log().Logf(0, "%s: stop if icp error", Name().c_str());
+    running_ = false;
+    restart_ = false;
+    return true;
 }
 
 void QR7Device::Disconnect() {

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/devices/DcLogger.h"
 #include "platform/Event.h"
@@ -25,6 +26,9 @@
 
 class SignalSource;
 class SourceSlot;
+namespace SignalAnalysis {
+class SpeedSource;
+}
 
 class QR7Device {
 public:
@@ -39,15 +43,22 @@ public:
     static constexpr int32_t kErrorStopConnecting = 18;
     static constexpr int32_t kErrorMemory = 19;
     static constexpr int32_t kErrorOther = 20;
-
-    // Resets one board through the reset board; the online build installs it.
-    using BoardReset = std::function<void(int32_t board)>;
+    // Set-up codes of CreateSignalSource.
+    static constexpr int kErrorSignalSource = 9;
+    static constexpr int kErrorSensorSerial = 10;
 
     QR7Device();
     virtual ~QR7Device();
     QR7Device(const QR7Device&) = delete;
     QR7Device& operator=(const QR7Device&) = delete;
 
+    // Creates the slot's source (engine/devices/SourceFactory.h) and takes it
+    // as SetSignalSource does. wireless and wirelessId are the engine's
+    // module key. False with errorCode 9 ("Signal source error": no source or
+    // its Init failed) or 10 ("Undefined sensor serial number": a wireless
+    // key without a device number) and that text appended to errors.
+    bool CreateSignalSource(SourceSlot* slot, bool wireless, uint32_t wirelessId, bool boardFlag, int* errorCode,
+                            std::vector<std::string>& errors);
     // Takes the source (the engine's source factory makes it from the slot):
     // initialises the status and, for a source with DC channels, makes a new
     // board watchdog for the slot's board. boardFlag (a measurement board)
@@ -61,6 +72,9 @@ public:
     void StopMeasLoop();
     bool UserTermination(bool keepSource);
     void SignalInterval();
+    // Whether the measurement loop may run again after an end (the engine
+    // forbids it while it cycles through several source groups).
+    void SetRestartPermitted(bool on) { restartPermitted = on; }
     void SetReferenceTime(plat::FileTime time, int32_t bias);
     // Seconds as whole blocks of the current set-up.
     uint32_t SecondsToBlocks(double seconds) const;
@@ -70,6 +84,11 @@ public:
     void AddTachoListener(std::shared_ptr<SignalAnalysis::TachoSignalListener> l) {
         dcLogger_.AddTachoListener(std::move(l));
     }
+    // The speed source the engine made for this device from the slot's
+    // speed setting (may be empty). Kept for the processing order: the
+    // processor behind it runs first. The engine registers it as a listener.
+    void SetTachoSink(std::shared_ptr<SignalAnalysis::SpeedSource> sink) { tachoSink_ = std::move(sink); }
+    const std::shared_ptr<SignalAnalysis::SpeedSource>& TachoSink() const { return tachoSink_; }
     void SetDcChannelSource(int channel, DcValueSource* provider) {
         dcLogger_.SetDcSource(static_cast<uint32_t>(channel), provider);
     }
@@ -77,12 +96,39 @@ public:
     InstrumentStatus& Status() { return *status_; }
     std::shared_ptr<InstrumentStatus> SharedStatus() const { return status_; }
     DcLogger& DataPath() { return dcLogger_; }
+    const DcLogger& DataPath() const { return dcLogger_; }
     bool IsRunning() const { return running_.load(); }
     bool IsThreadAlive() const { return threadAlive_.load(); }
 
-    // The reset of boards (none: the watchdog logs that it cannot reset) and
-    // the watchdog's time-out, for the online build and the tests.
-    void SetBoardReset(BoardReset reset, uint32_t watchdogTimeoutMs = kWatchdogTimeoutMs);
+    // The watchdog's time-out (tests shorten it); boards are reset through
+    // the installed reset board (engine/devices/Resetator.h).
+    void SetWatchdogTimeout(uint32_t ms) { watchdogTimeoutMs_ = ms; }
+
+    // The process-wide measurement delay in seconds (the service test
+    // screens): the initialisation interval lasts at least that long.
+    static void SetMeasurementDelay(double seconds);
+    // The initialisation interval: the filters' blocks, raised to the
+    // measurement delay, prolonged by the slot's settling seconds, at least
+    // the data path's settling time, plus the sensors' ICP and the codec's
+    // settling seconds (waited before the transfer). The log lines go to lines.
+    struct InitIntervalInput {
+        int64_t blockDuration = 0;
+        uint32_t blocks = 0;
+        double delaySeconds = 0.0;
+        uint32_t prolongSeconds = 0;
+        int settlingSeconds = 0;
+        bool icp = false;
+        uint32_t icpSeconds = 0;
+        bool codec = false;
+    };
+    struct InitInterval {
+        int64_t total = 0;
+        uint32_t blocks = 0;
+        uint32_t extraSeconds = 0;
+    };
+    static InitInterval ComputeInitInterval(const InitIntervalInput& in, const std::string& name,
+                                            std::vector<std::string>* lines);
+    static double GetMeasurementDelay();
 
 protected:
     virtual bool IsModeSix() const { return false; }
@@ -106,8 +152,13 @@ protected:
     std::atomic<bool> tickForTrigger{false};
     std::atomic<bool> tickForModule{false};
 
+    // Before every block fetched (a subclass that waits between blocks feeds it too).
+    void FeedWatchdog();
     int64_t BlockDuration() const { return blockDuration_; }
     plat::FileTime BlockTime() const { return blockTime_; }
+    int32_t BlockBias() const { return blockBias_; }
+    plat::FileTime SecondTime() const { return secondTime_; }
+    int32_t SecondBias() const { return secondBias_; }
 
 private:
     class Watchdog;
@@ -123,9 +174,10 @@ private:
     void DataProcessing();
     void Disconnect();
     bool CheckFrameHead();
+    // "stop if icp error" and an ICP fault: ends the loops without restart.
+    bool IcpStop();
     void ErrorTail();
     void ResetBoard();
-    void FeedWatchdog();
     // Up to steps x 100 ms while running.
     void WaitSteps(uint32_t steps);
     int64_t ComputeBlockDuration() const;
@@ -153,9 +205,9 @@ private:
     uint8_t expectedFrame_ = 0;
     bool frameKnown_ = false;
     bool errorReported_ = false;
-    BoardReset boardReset_;
     uint32_t watchdogTimeoutMs_ = kWatchdogTimeoutMs;
     std::unique_ptr<Watchdog> watchdog_;
+    std::shared_ptr<SignalAnalysis::SpeedSource> tachoSink_;
     // Last: the thread ends before what it uses goes.
     WorkerThread thread_;
 };

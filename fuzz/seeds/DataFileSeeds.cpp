@@ -19,7 +19,7 @@ using namespace k2200;
 // Three records of n values (the first with its blocks), the class's pick
 // byte in front.
 template <class T>
-std::vector<uint8_t> written_file(uint8_t pick, DataType type, uint32_t n) {
+std::vector<uint8_t> written_file(uint8_t pick, DataType type, uint32_t n, uint8_t waveFinished = 1) {
     const std::string folder = fuzz::work_dir() + "/seed_data_file";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -40,7 +40,7 @@ std::vector<uint8_t> written_file(uint8_t pick, DataType type, uint32_t n) {
             MeasHeader h;
             h.timeStamp = h.startTime = 133'000'000'000'000'000 + r;
             h.valueCount = n;
-            h.waveFinished = 1;
+            h.waveFinished = waveFinished;
             b.StoreRecord(h, true, false);
         }
     }
@@ -60,6 +60,7 @@ K2200_SEEDS(buffer_data_file) {
     seeds.Add("cepstrum_records", written_file<DataBufferCeps>(3, DataType::Cepstrum, 4));
     seeds.Add("line_records", written_file<DataBufferSpec>(4, DataType::Spec, 8));
     seeds.Add("octave_records", written_file<DataBufferOctave>(5, DataType::OctaveSpectrum, 5));
+    seeds.Add("min_max_trace_records", written_file<DataBufferTolm>(6, DataType::TolmTime, 6, 0));
 }
 
 K2200_SEEDS(text_record) {

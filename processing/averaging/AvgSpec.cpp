@@ -48,10 +48,19 @@ void AvgSpec::Add(double* values, unsigned length) {
 void AvgSpecLinear::Average(double* v, unsigned length) { AddAndDivide(v, sum_.data(), static_cast<int>(length), n_); }
 
 void AvgSpecExponential::Average(double* v, unsigned length) {
-    // Unsigned, so a negative count divides by n; a count of 0 (only when
-    // unlimited) does too rather than by 0.
-    const unsigned divisor = std::min(static_cast<unsigned>(n_), static_cast<unsigned>(count_));
-    AddAndDivide(v, sum_.data(), static_cast<int>(length), divisor > 0 ? divisor : n_);
+    // Up to its count the plain mean; past it each new spectrum enters with
+    // weight 1/count (the sum is then count times the running average), so
+    // the average never grows from repeating the same spectrum.
+    if (count_ <= 0 || n_ <= count_) {
+        AddAndDivide(v, sum_.data(), static_cast<int>(length), n_);
+        return;
+    }
+    const double keep = double(count_ - 1) / count_;
+    const double inv = 1.0 / count_;
+    for (unsigned i = 0; i < length; ++i) {
+        sum_[i] = sum_[i] * keep + v[i];
+        v[i] = sum_[i] * inv;
+    }
 }
 
 void AvgSpecPeak::Average(double* v, unsigned length) {

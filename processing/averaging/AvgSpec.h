@@ -47,7 +47,8 @@ protected:
     void Average(double* values, unsigned length) override;
 };
 
-// sum += v; v = sum / min(n, count): past its count a running sum.
+// Up to its count the linear mean; past it a running average in which
+// each new spectrum weighs 1/count.
 class AvgSpecExponential : public AvgSpec {
 protected:
     void Average(double* values, unsigned length) override;

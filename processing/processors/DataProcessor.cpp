@@ -9,6 +9,7 @@
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/log/Logger.h"
+#include "core/params/ParamsConditions.h"
 #include "core/texts/MessagesSection.h"
 #include "processing/speed/SpectrumProcessorView.h"
 #include "processing/speed/SpeedSource.h"
@@ -181,6 +182,20 @@ double DataProcessor::GetTreshold() const {
     return buffer ? buffer->Item().Cell().thresholdValue : 0.0;
 }
 
+bool DataProcessor::ReadingState() const { return buffer && buffer->readingState; }
+
+uint32_t DataProcessor::CountDownValue() const {
+    if (!buffer) return 0;
+    std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
+    return buffer->countDownValue;
+}
+
+void DataProcessor::SetSequenceIndex(int32_t index) {
+    if (!buffer) return;
+    std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
+    buffer->sequenceIndex = index;
+}
+
 bool DataProcessor::IsAtRepeatLimit() const {
     return buffer && buffer->storeFlag && modul && modul->IsRepeatMode() &&
            storedCount >= int(std::max<uint32_t>(readingsPerStart, 1));
@@ -259,8 +274,11 @@ bool DataProcessor::Init(k2200::DataBuffer* buf, int flag, int* errorCode, Error
     header.convertedSetting = slot.LengthInMetres(metres) ? float(metres) : 0.0f;
 
     countDownOn = countDownStarted = false;
-    bufferCountDown = false;
-    countDownValue = 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(buf->Mutex());
+        buf->countDownFlag = 0;
+        buf->countDownValue = 0;
+    }
     sampleRate = cell.GetFs();
     gapIndex1 = gapIndex2 = -1;
 
@@ -280,7 +298,8 @@ bool DataProcessor::Init(k2200::DataBuffer* buf, int flag, int* errorCode, Error
         expectedSeconds = buf->GetRecordDuration();
         if (expectedSeconds >= globals().minimalMeasCountDownGraph) {
             countDownOn = true;
-            bufferCountDown = true;
+            std::lock_guard<std::recursive_mutex> guard(buf->Mutex());
+            buf->countDownFlag = 1;
         }
     }
 
@@ -407,7 +426,7 @@ void DataProcessor::CheckStart(HwModul* m) {
     }
     newReading = finished = errorReading = blocked = false;
     storedCount = 0;
-    readingState = true;
+    if (buffer) buffer->readingState = true;
     FreshHeader();
     minBlocks = 1;
 
@@ -532,7 +551,7 @@ void DataProcessor::AfterBlock() {
             shown = uint32_t(std::floor(expectedSeconds + 0.5));
         }
         std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
-        countDownValue = shown;
+        buffer->countDownValue = shown;
     }
     if (finished) return;
     UpdateRecordTime();
@@ -596,7 +615,7 @@ bool DataProcessor::StoreReading(bool final, bool forced) {
         header.status = status;
         ++storedCount;
         finished = storedCount >= int(std::max<uint32_t>(readingsPerStart, 1));
-        readingState = finished.load();
+        buffer->readingState = finished.load();
     }
     if (header.status & (k2200::MS_CONDITION_NOT_MET | k2200::MS_SPEED_CONDITION_NOT_MET)) header.startFlag = 0;
     const bool ok = buffer->StoreRecord(header, final, forced);
@@ -668,7 +687,8 @@ std::string DataProcessor::ResultDumpName(int32_t sequenceIndex, uint32_t itemId
 
 bool DataProcessor::OpenResultDump(const std::string& folder) {
     if (!buffer) return false;
-    const std::filesystem::path path = std::filesystem::path(folder) / ResultDumpName(sequenceIndex, buffer->ItemId());
+    const std::filesystem::path path =
+        std::filesystem::path(folder) / ResultDumpName(buffer->sequenceIndex, buffer->ItemId());
     dumpFile.reset(std::fopen(path.c_str(), "w"));
     return dumpFile != nullptr;
 }
@@ -684,7 +704,7 @@ void DataProcessor::WriteResultDump() {
     if (data)
         for (uint32_t i = 0; i < n; ++i) std::fprintf(f, "%-32.6g\n", data[i]);
     if (std::fflush(f) != 0)
-        k2200::app_log().Logf(0, "File flush error %s %d", ResultDumpName(sequenceIndex, buffer->ItemId()).c_str(),
+        k2200::app_log().Logf(0, "File flush error %s %d", ResultDumpName(buffer->sequenceIndex, buffer->ItemId()).c_str(),
                               errno);
 }
 
@@ -710,6 +730,18 @@ uint32_t DataProcessor::PerMinimumSpeed(double n) const {
     if (!(minimum > 0)) return 0;
     const double r = n / minimum;
     return r >= 4294967295.0 ? UINT32_MAX : uint32_t(r);
+}
+
+uint32_t DataProcessor::ClampedRevolutions(const k2200::DataCellTypeParam& cell) const {
+    uint32_t low = 1, high = 16;
+    if (naming)
+        if (auto conditions = naming->Conditions()) {
+            low = std::max<uint32_t>(conditions->countMin, 1);
+            high = std::max<uint32_t>(conditions->countMax, low);
+        }
+    const int32_t* revolutions = cell.GetNumSamples();
+    const int64_t wanted = revolutions ? *revolutions : 1;
+    return uint32_t(std::clamp<int64_t>(wanted, low, high));
 }
 
 } // namespace SignalAnalysis

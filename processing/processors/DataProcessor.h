@@ -31,12 +31,16 @@
 
 namespace k2200 {
 class DataBuffer;
+class DataCellTypeParam;
 class Unit;
+struct SpecWindowSettings;
 } // namespace k2200
 
 namespace SignalAnalysis {
 
 class SpeedSource;
+class ProcNoiseLevel;
+class WindowVector;
 class TresholdGroup;
 class SpeedDetectionGroup;
 
@@ -150,6 +154,21 @@ public:
     // ---- helpers of the types ----
     std::pair<double, double> GetOverallFromSpectrum(const double* spectrum, unsigned lines, double value) const;
     uint32_t PerMinimumSpeed(double n) const;
+    // The revolutions of a record taken by revolutions, held to the range of
+    // the instrument's parameter conditions (1 to 16 without them).
+    uint32_t ClampedRevolutions(const k2200::DataCellTypeParam& cell) const;
+    // The window of the settings over count samples of the sample period
+    // (rectangular: no coefficients).
+    static void SetupSpectrumWindow(WindowVector& window, const k2200::SpecWindowSettings& settings, uint32_t count,
+                                    double samplePeriod);
+    // Takes live settings that differ from current under the buffer lock and
+    // then rebuilds the window; true when it did.
+    bool UpdateWindow(const k2200::SpecWindowSettings* live, k2200::SpecWindowSettings& current,
+                      WindowVector& window, uint32_t count, double samplePeriod);
+    // Noise-level steps run over the processor's FFT lines; not owned.
+    void AddNoiseLevel(ProcNoiseLevel* level) { noiseLevels.push_back(level); }
+    void ClearNoiseLevels() { noiseLevels.clear(); }
+    void ResetNoiseLevels();
     static void AddError(Errors& errors, const std::string& text) { errors.push_back(text); }
     static void AddErrorWithSource(Errors& errors, const std::string& text, const char* file, int line);
 
@@ -165,10 +184,12 @@ public:
     double ElapsedSeconds() const { return elapsedSeconds; }
     bool IsCountDownOn() const { return countDownOn; }
     void SetCountDownOn(bool on) { countDownOn = on; }
-    // What the buffer would keep (its reading-state and count-down fields).
-    bool ReadingState() const { return readingState; }
-    uint32_t CountDownValue() const { return countDownValue; }
-    void SetSequenceIndex(int32_t index) { sequenceIndex = index; }
+    // The buffer's reading-state flag and count-down value (false and 0
+    // without a buffer).
+    bool ReadingState() const;
+    uint32_t CountDownValue() const;
+    // The buffer's place in a sequence of result dumps (negative: none).
+    void SetSequenceIndex(int32_t index);
     OnlineCell* GetOnlineCell() const { return onlineCell; }
     const std::vector<uint8_t>& AcChannels() const { return acChannels; }
     const std::vector<uint8_t>& DcChannels() const { return dcChannels; }
@@ -275,14 +296,9 @@ protected:
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> dumpFile{nullptr, &std::fclose};
     std::vector<DataProcessor*> dependents;
     std::vector<std::function<void()>> readingListeners;
+    std::vector<ProcNoiseLevel*> noiseLevels;
     // The value list of thresholds and online cells.
     std::vector<std::pair<double, double>> values;
-    // Fields the buffer does not keep yet: its reading state, count-down
-    // flag and value, and the sequence index of the dumps.
-    std::atomic<bool> readingState{false};
-    bool bufferCountDown = false;
-    uint32_t countDownValue = 0;
-    int32_t sequenceIndex = -1;
 };
 
 } // namespace SignalAnalysis

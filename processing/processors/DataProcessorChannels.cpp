@@ -15,6 +15,7 @@
 #include "core/units/UnitConversion.h"
 #include "core/units/UnitTable.h"
 #include "processing/processors/DataProcessor.h"
+#include "settings/instrument/ChannelNumberText.h"
 #include "settings/store/InstrumentGlobals.h"
 
 namespace SignalAnalysis {
@@ -31,8 +32,6 @@ std::string format1(const std::string& fmt, const std::string& a) {
     std::snprintf(buf, sizeof buf, fmt.c_str(), a.c_str());
     return buf;
 }
-
-std::string channel_text(unsigned n) { return std::to_string(n + 1); }
 
 // The name of the cell's measurement type in the messages; the number for a
 // value that names no type.
@@ -81,7 +80,8 @@ bool DataProcessor::SetupChannels(const k2200::DataBuffer* buf, const SlotView& 
         if (local >= acPer * slot.BoardsTotal()) return incorrect();
         acChannels[i] = uint8_t(local);
         if (!slot.HasAcChannel(local)) {
-            errors.push_back(format1(k2200::texts::Messages.RecordNotContainsAcChannel, channel_text(ac[i])));
+            errors.push_back(
+                format1(k2200::texts::Messages.RecordNotContainsAcChannel, ChannelNumberToText(&ac[i], 1)));
             result = false;
         }
     }
@@ -98,7 +98,8 @@ bool DataProcessor::SetupChannels(const k2200::DataBuffer* buf, const SlotView& 
         if (local >= dcBoards * dcPer) return incorrect();
         dcChannels[i] = uint8_t(local);
         if (!slot.HasDcChannel(local)) {
-            errors.push_back(format1(k2200::texts::Messages.RecordNotContainsDcChannel, channel_text(dc[i])));
+            errors.push_back(
+                format1(k2200::texts::Messages.RecordNotContainsDcChannel, DcChannelNumberToText(&dc[i], 1)));
             result = false;
         }
     }

@@ -1,10 +1,16 @@
 #include "processing/processors/DataProcessorDc.h"
 
-#include "core/buffers/DataBuffer.h"
+#include "core/buffers/TrendBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "settings/store/InstrumentGlobals.h"
 
 namespace SignalAnalysis {
+
+bool DataProcessorDc::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
+    staticBuffer = dynamic_cast<k2200::DataBufferStatic*>(buf);
+    if (!staticBuffer) errors.push_back("wrong buffer type");
+    return staticBuffer != nullptr;
+}
 
 bool DataProcessorDc::BeginMeasuring(int) {
     FreeBuffers();
@@ -56,8 +62,9 @@ void DataProcessorDc::ProcessBlock() {
         std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
         lastValue = value;
         lastRaw = raw;
-        if (double* data = buffer->GetData()) data[0] = value;
+        staticBuffer->value = value;
         StoreReading(done, true);
+        staticBuffer->UpdateAverageRange(raw);
         if (IsResultDumpOpen() && done) WriteResultDump();
     }
     const bool retrig = blockFormat && blockFormat->Retriggers();

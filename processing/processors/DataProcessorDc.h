@@ -7,6 +7,10 @@
 #include "processing/processors/AvgStat.h"
 #include "processing/processors/DataProcessor.h"
 
+namespace k2200 {
+class DataBufferStatic;
+}
+
 namespace SignalAnalysis {
 
 class DataProcessorDc : public DataProcessor {
@@ -21,15 +25,13 @@ public:
     double LastRaw() const { return lastRaw; }
 
 protected:
-    bool Prepare(k2200::DataBuffer* buf, int*, Errors&, Errors*) override {
-        cellBuffer = buf;
-        return true;
-    }
+    // The cell's buffer class is the single-value buffer.
+    bool Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) override;
     bool BeginMeasuring(int flag) override;
     void ResetReading() override;
     void StoreValues() override;
 
-    k2200::DataBuffer* cellBuffer = nullptr;
+    k2200::DataBufferStatic* staticBuffer = nullptr;
     std::unique_ptr<AvgStat<double>> averager;
     double lastValue = 0.0;
     double lastRaw = 0.0;

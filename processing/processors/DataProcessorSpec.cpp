@@ -2,17 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "core/buffers/LineBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
-#include "core/numeric/FftWindowSettings.h"
 #include "core/numeric/SamplingTables.h"
 #include "core/records/MeasHeader.h"
 #include "processing/chain/SignalStream.h"
+#include "processing/spectrum/SpectrumLevels.h"
 #include "processing/speed/SpeedSource.h"
 #include "settings/store/InstrumentGlobals.h"
 
 namespace SignalAnalysis {
+
+namespace {
+// Without an averaging time a reading is complete when its averager holds
+// its count.
+bool count_complete(const AvgSpec& a) { return a.Count() <= 1 || a.Folded() >= a.Count(); }
+} // namespace
 
 DataProcessorSpec::DataProcessorSpec() = default;
 DataProcessorSpec::~DataProcessorSpec() = default;
@@ -36,33 +43,65 @@ void DataProcessorSpec::FreeBuffers() {
     phase.clear();
 }
 
+const SpectrumLevels& DataProcessorSpec::GetSpectrumLevels() const {
+    if (!levels) throw std::runtime_error("no spectrum levels");
+    return *levels;
+}
+
 bool DataProcessorSpec::BeginMeasuring(int) {
     FreeBuffers();
     if (!buffer || !blockFormat || acChannels.empty()) return false;
     const k2200::DataCellTypeParam& cell = buffer->CellParams();
     const int32_t percent = sourceSlot ? sourceSlot->TriggerPercent() : 0;
-    header.triggerOffset = PretrigOffset(percent, dataLength);
-    header.spectrumValue = cell.GetFrequencyShift();
+    abscissaStep = cell.GetAbscissaStep();
+    frequencyShift = cell.GetFrequencyShift();
+    header.spectrumValue = frequencyShift;
     const double c = acGains.empty() ? 1.0 : acGains[0];
     acScale = std::fabs(c) * 1.414213562373095;
     dcScale = std::fabs(c);
+    // Only density and min/max cells carry an averaging time; with one the
+    // reading lasts that long and every frame counts.
+    recordDuration = int64_t(std::min<uint64_t>(cell.GetDensityDuration100ns(), INT64_MAX));
     minBlocks = header.avgCount + 1;
     const uint32_t* avg = cell.GetAvgNum();
-    const int count = avg ? int(*avg) : 1;
+    const int count = avg && recordDuration == 0 ? int(std::min<uint32_t>(*avg, INT32_MAX)) : 1;
 
     StreamRequest request;
     request.channel = acChannels[0];
-    request.fs = cell.GetFs();
     float f = 0.0f;
-    if (cell.GetFmin(f)) request.f1 = f;
-    request.f2 = cell.GetFmax(f) && f > 0 ? f : float(request.fs);
+    float tolmFs = 0.0f;
+    const bool tolm = cell.GetTolmFs(tolmFs) && tolmFs >= 1.0f && tolmFs < 2.0e9f;
+    if (tolm) {
+        const double source = blockFormat->SourceRate();
+        request.fs = int32_t(std::clamp(source, 0.0, 2.0e9));
+        request.f2 = float(request.fs);
+        request.reduction = int32_t(std::clamp(source / tolmFs, 0.0, 2.0e9));
+        if (cell.GetFmin(f)) request.f1 = f;
+    } else {
+        request.fs = cell.GetFs();
+        if (cell.GetFmin(f)) request.f1 = f;
+        request.f2 = cell.GetFmax(f) && f > 0 ? f : float(request.fs);
+    }
     request.integration = integrations.empty() ? 0 : integrations[0];
+    // The stored averaging type (3: time-synchronous for the types that offer it).
+    int32_t avgType = cell.GetAvgType();
+    if (const k2200::SpecAveragingTypesEx* ex = cell.GetSpecAvgTypeEx()) avgType = int32_t(*ex);
+    const int kind = k2200::to_basic_avg_type(avgType);
+    synchronous = false;
     if (cell.IsDemod()) {
         request.envelope = true;
-        request.envFs = cell.GetFs();
-        request.envF2 = float(request.envFs);
+        float band = 0.0f;
+        const bool hasBand = !tolm && cell.GetDemodFmax(band) && band > 0;
+        int32_t m = tolm ? int32_t(tolmFs) : hasBand ? int32_t(k2200::fs_for_fmax(band)) : request.envFs;
+        if (m <= 0) m = request.envFs;
+        request.envFs = m;
+        request.envF2 = float(m);
+        if (hasBand && band != float(k2200::fmax_for_fs(uint32_t(m)))) request.envF2 = band;
+        samplePeriod = 1.0 / m;
+    } else {
+        samplePeriod = cell.GetSamplePeriod();
+        synchronous = recordDuration == 0 && avgType == 3;
     }
-    samplePeriod = cell.GetSamplePeriod();
     cursor = blockFormat->RequestStream(request, nullptr);
     if (!cursor) return false;
 
@@ -73,26 +112,55 @@ bool DataProcessorSpec::BeginMeasuring(int) {
     n = k2200::fs_for_fmax_wide(cell.GetLines(cellLines) && cellLines > 0 ? cellLines : lines);
     // A record of more lines than the transform has bins is refused.
     if (n < 2 || lines > n / 2 + 1) return false;
+    header.triggerOffset = PretrigOffset(percent, n);
     windowed.assign(n + 2, 0.0);
     packed.assign(n + 2, 0.0);
     power.assign(n + 2, 0.0);
     phase.assign(n + 2, 0.0);
-    // Trigger kinds 3 and up start every frame on a trigger: no overlap.
+    triggerWait = 0;
+    triggerWaitLimit = PerMinimumSpeed(request.fs);
+    // Frames that start on a revolution or a trigger (kinds 3 and up) keep no
+    // overlap.
     uint8_t overlap = 0;
-    if (!(sourceSlot && sourceSlot->TriggerKind() >= 3)) cell.GetOverlap(overlap);
+    if (!synchronous && !(sourceSlot && sourceSlot->TriggerKind() >= 3)) cell.GetOverlap(overlap);
     frame.Init(n, overlap);
+    windowSettings = k2200::SpecWindowSettings();
     if (const k2200::SpecWindowSettings* w = cell.GetWindow())
-        window.Set(*w, int(n), samplePeriod, 0);
+        windowSettings = *w;
     else
-        window.SetRectangular();
+        windowSettings.kind = k2200::WinRectangular;
+    SetupSpectrumWindow(window, windowSettings, n, samplePeriod);
     transform.Prepare(int(n));
-    averager = CreateAvgSpec(k2200::to_basic_avg_type(cell.GetAvgType()));
-    averager->Init(count, lines);
+    const bool timed = recordDuration > 0;
+    timeAverager.reset();
+    averager.reset();
+    if (synchronous) {
+        timeAverager = CreateAvgSpec(0);
+        timeAverager->Init(count, n);
+    } else {
+        averager = timed ? std::make_unique<AvgSpecMinMaxAvg>() : CreateAvgSpec(kind);
+        averager->SetUnlimited(timed);
+        averager->Init(count, lines);
+    }
     phaseAverager.SetResetWhenFull(false);
+    phaseAverager.SetAccumulate(timed);
     phaseAverager.Init(unsigned(std::max(count, 1)), int(lines));
-    trigger.Init(blockFormat->FreeRun(), percent, n);
+    trigger.Init(blockFormat->FreeRun() || buffer->HasTrend(), percent, n);
     ring.Init(PretrigSamples(percent, n));
+    referenceLines.clear();
+    reference.reset();
+    if (sourceSlot && sourceSlot->ReferenceMode() && request.fs > 0) {
+        reference = std::make_unique<NoiseReference>(uint32_t(request.fs), n);
+        referenceLines.reserve(lines);
+    }
+    {
+        std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
+        specBuffer->SetLineAxis(lines, abscissaStep, frequencyShift);
+        levels = std::make_unique<SpectrumLevels>(power.data(), specBuffer->lineAxis, cell.GetWindowEnbw());
+    }
     for (DataProcessorSpecListener* l : listeners) l->OnSpectrumInit(power.data(), lines);
+    if (GetTreshold() > 0) bandEvaluation = true;
+    evaluation.fill(0.0);
     finished = true;
     return true;
 }
@@ -101,13 +169,15 @@ void DataProcessorSpec::ResetReading() {
     frame.Restart();
     ring.Restart();
     trigger.Reset();
+    triggerWait = 0;
+    if (timeAverager) timeAverager->Reset();
     if (averager) averager->Reset();
     phaseAverager.Reset();
 }
 
 void DataProcessorSpec::StoreValues() {
     if (values.empty()) return;
-    values[0] = GetOverallFromSpectrum(power.data(), lines, 0.0);
+    values[0] = GetOverallFromSpectrum(power.data(), lines, evaluation[0]);
 }
 
 void DataProcessorSpec::Append(double x) {
@@ -118,15 +188,31 @@ void DataProcessorSpec::Append(double x) {
 void DataProcessorSpec::ProcessBlock() {
     if (errorReading || newReading || !cursor || !cursor->HasSample()) return;
     const double x = cursor->Sample();
+    uint8_t mark = cursor->Mark();
     if (finished) {
         ring.Append(x);
+        if (reference) reference->Push(x);
         return;
     }
     if (trigger.IsOpen()) {
+        // Time-synchronous frames start on a revolution mark.
+        if (timeAverager && timeAverager->Count() >= 2 && trigger.IsFreeRunning() && frame.position == 0 &&
+            !frame.full) {
+            if (mark == 1) {
+                triggerWait = 0;
+                Append(x);
+            } else if (++triggerWait > triggerWaitLimit && triggerWaitLimit > 0) {
+                // No revolution within the slowest one the source allows.
+                triggerWait = 0;
+                StoreStatusReadingWithSpeed(k2200::MS_LOW_SPEED);
+            }
+            return;
+        }
         Append(x);
         return;
     }
-    if (ring.full && trigger.Update(cursor->Mark())) {
+    if (reference && reference->Check(mark)) TakeReference();
+    if (ring.full && trigger.Update(mark)) {
         const uint32_t k = std::min(ring.capacity, n);
         if (ring.enabled) {
             for (uint32_t i = 0; i < k; ++i)
@@ -139,29 +225,106 @@ void DataProcessorSpec::ProcessBlock() {
         return;
     }
     ring.Append(x);
+    if (reference) reference->Push(x);
+    if (frame.full) Transform();
 }
 
-void DataProcessorSpec::Transform() {
-    ApplyChannelFlags();
-    // The frame in time order: the write position is where its oldest sample is.
-    const double* src = frame.samples.get();
-    for (uint32_t i = 0; i < n; ++i) windowed[i] = src[(frame.position + i) % n];
+void DataProcessorSpec::TakeReference() {
+    referenceLines.assign(lines, 0.0);
+    reference->Take(frame);
+    frame.Unroll(windowed.data());
     window.ApplyInPlace(windowed.data(), int(n));
     transform.Forward(windowed.data(), packed.data(), int(n));
     for (uint32_t i = 0; i < lines; ++i)
+        referenceLines[i] = std::hypot(packed[2 * i], packed[2 * i + 1]) * (i ? acScale : dcScale);
+    frame.Restart();
+    reference.reset();
+}
+
+void DataProcessorSpec::ToAmplitude(double* values, uint32_t count) const {
+    for (uint32_t i = 0; i < count; ++i) values[i] = std::sqrt(values[i]) * (i ? acScale : dcScale);
+    if (referenceLines.size() != lines || count != lines) return;
+    for (uint32_t i = 0; i < count; ++i) values[i] = std::max(values[i] - referenceLines[i], 0.0);
+}
+
+void DataProcessorSpec::Evaluate() {
+    evaluation.fill(0.0);
+    if (!levels) return;
+    if (harmonicEvaluation && header.speed > 0) {
+        const ::InstrumentGlobals& g = ::InstrumentGlobals::Global();
+        levels->Harmonics(header.speed, evaluation.data(), g.numHarms);
+        // A machine whose higher harmonics stay small against the first counts
+        // as unbalanced: the first harmonic stands for all.
+        if (unbalanceRule && g.unbalMaxHarmToSpeedCoef > evaluation[5] / evaluation[1]) {
+            evaluation[2] = evaluation[3] = evaluation[5] = 0.0;
+            evaluation[4] = evaluation[1];
+        }
+    } else if (harmonicEvaluation || bandEvaluation) {
+        evaluation[0] = std::sqrt(levels->TotalPower());
+    }
+}
+
+void DataProcessorSpec::Transform() {
+    UpdateWindow(buffer->CellParams().GetWindow(), windowSettings, window, n, samplePeriod);
+    ApplyChannelFlags();
+    // The frame in time order: the write position is where its oldest sample is.
+    const double* src = frame.samples.get();
+    frame.Unroll(windowed.data());
+    window.ApplyInPlace(windowed.data(), int(n));
+    bool complete = false;
+    if (timeAverager) {
+        timeAverager->Add(windowed.data(), n);
+        header.avgCount = uint32_t(std::max(timeAverager->Folded(), 0));
+        complete = count_complete(*timeAverager);
+    }
+    transform.Forward(windowed.data(), packed.data(), int(n));
+    for (uint32_t i = 0; i < lines; ++i)
         power[i] = packed[2 * i] * packed[2 * i] + packed[2 * i + 1] * packed[2 * i + 1];
-    averager->Add(power.data(), lines);
-    header.avgCount = uint32_t(std::max(averager->Folded(), 0));
-    const bool complete = averager->Count() <= 1 || averager->Folded() >= averager->Count();
-    for (uint32_t i = 0; i < lines; ++i) power[i] = std::sqrt(power[i]) * (i ? acScale : dcScale);
+    if (averager) {
+        averager->Add(power.data(), lines);
+        header.avgCount = uint32_t(std::max(averager->Folded(), 0));
+        complete = count_complete(*averager);
+    }
+    if (recordDuration > 0) {
+        UpdateRecordTime();
+        complete = finished;
+    }
+    ToAmplitude(power.data(), lines);
     phaseAverager.AddComplex(packed.data(), phase.data(), int(lines));
     for (DataProcessorSpecListener* l : listeners) l->OnSpectrum();
+    if (speedSource && speedSource->HasNewValue()) UpdateHeaderSpeed();
+    Evaluate();
     {
         std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
+        specBuffer->evaluation = evaluation;
         header.valueCount = lines;
         specBuffer->Allocate(lines);
         std::copy_n(power.data(), lines, specBuffer->Spectrum());
         std::copy_n(phase.data(), lines, specBuffer->Spectrum2());
+        if (double* t = specBuffer->TimeSignal()) {
+            const uint32_t m = std::min(n, specBuffer->BlockLength());
+            for (uint32_t i = 0; i < m; ++i) t[i] = src[(frame.position + i) % n] * dcScale;
+        }
+        const bool holds = averager && recordDuration > 0 && averager->Lower().size() >= lines &&
+                           averager->Upper().size() >= lines;
+        if (holds) {
+            specBuffer->spectrum3.assign(averager->Lower().begin(), averager->Lower().begin() + lines);
+            specBuffer->spectrum4.assign(averager->Upper().begin(), averager->Upper().begin() + lines);
+            ToAmplitude(specBuffer->spectrum3.data(), lines);
+            ToAmplitude(specBuffer->spectrum4.data(), lines);
+        } else {
+            specBuffer->spectrum3.clear();
+            specBuffer->spectrum4.clear();
+        }
+        specBuffer->RebuildArrays();
+        for (auto& [id, band] : specBuffer->bands) {
+            try {
+                band.value = levels->BandRms(band.lower, band.upper);
+            } catch (const std::exception&) {
+                // A band outside the lines keeps its last value.
+            }
+        }
+        ResetNoiseLevels();
         StoreReading(complete, true);
     }
     if (finished) {

@@ -1,14 +1,21 @@
 #pragma once
 // The averaged amplitude and phase lines of one channel (data types 4, 13,
 // 48, 49): frames of N samples with their overlap, windowed and transformed,
-// power averaged over the reading, amplitude and phase into the cell's line
-// buffer. Spectrum speed sources listen to it (SpectrumProcessorView).
+// power averaged over the reading (or the frames averaged in time, started
+// by revolution marks), amplitude and phase into the cell's line buffer with
+// the minimum and maximum lines of a min/max cell, the band and harmonic
+// evaluation and the band map. A noise reference taken before a triggered
+// reading is subtracted. Spectrum speed sources listen to it
+// (SpectrumProcessorView).
+#include <array>
 #include <memory>
 #include <vector>
 
+#include "core/numeric/FftWindowSettings.h"
 #include "processing/averaging/AvgSpec.h"
 #include "processing/processors/DataBufferView.h"
 #include "processing/processors/DataProcessor.h"
+#include "processing/processors/NoiseReference.h"
 #include "processing/processors/SampleCollector.h"
 #include "processing/speed/SpectrumProcessorView.h"
 #include "processing/transforms/RealFft.h"
@@ -20,6 +27,8 @@ class DataBufferSpec;
 
 namespace SignalAnalysis {
 
+class SpectrumLevels;
+
 class DataProcessorSpec : public DataProcessor, public SpectrumProcessorView {
 public:
     DataProcessorSpec();
@@ -28,6 +37,7 @@ public:
     void ProcessBlock() override;
     void FreeBuffers() override;
     bool IsFinished() const override { return finished && ring.full; }
+    bool IsPrefilling() const override { return reference && !reference->IsFull(); }
     uint32_t GetProcessedCount() const override { return frame.position; }
     int GetValueCount() const override { return 1; }
 
@@ -39,9 +49,24 @@ public:
     SpectrumBuffer* GetBuffer() override { return view.get(); }
     int64_t GetReadingTime() const override { return header.startTime; }
 
+    // ---- evaluation ----
+    void EnableBandEvaluation() { bandEvaluation = true; }
+    void EnableHarmonicEvaluation(bool unbalance) {
+        harmonicEvaluation = true;
+        unbalanceRule = unbalance;
+    }
+    // std::runtime_error before the first start.
+    const SpectrumLevels& GetSpectrumLevels() const;
+    const std::array<double, 7>& Evaluation() const { return evaluation; }
+
     uint32_t TransformLength() const { return n; }
     uint32_t Lines() const { return lines; }
     const SampleCollector& Frame() const { return frame; }
+    const SampleCollector& PreTrigger() const { return ring; }
+    const std::vector<double>& ReferenceLines() const { return referenceLines; }
+    bool IsSynchronous() const { return synchronous; }
+    uint32_t TriggerWaitLimit() const { return triggerWaitLimit; }
+    const AvgSpec* Averager() const { return averager.get(); }
 
 protected:
     bool Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) override;
@@ -50,6 +75,10 @@ protected:
     void StoreValues() override;
     void Append(double x);
     void Transform();
+    void TakeReference();
+    // sqrt, line scales and the reference of a power spectrum, in place.
+    void ToAmplitude(double* values, uint32_t count) const;
+    void Evaluate();
 
     k2200::DataBufferSpec* specBuffer = nullptr;
     std::unique_ptr<DataBufferView> view;
@@ -58,15 +87,29 @@ protected:
     SampleCollector frame;
     WindowVector window;
     RealFft transform;
+    std::unique_ptr<AvgSpec> timeAverager;
     std::unique_ptr<AvgSpec> averager;
     PhaseAverager phaseAverager;
+    std::unique_ptr<NoiseReference> reference;
+    std::vector<double> referenceLines;
+    bool synchronous = false;
     uint32_t n = 0;
+    uint32_t triggerWait = 0;
+    uint32_t triggerWaitLimit = 0;
     uint32_t lines = 0;
     double samplePeriod = 0.0;
+    double abscissaStep = 0.0;
+    double frequencyShift = 0.0;
     double acScale = 1.0;
     double dcScale = 1.0;
     std::vector<double> windowed, packed, power, phase;
+    std::unique_ptr<SpectrumLevels> levels;
+    bool bandEvaluation = false;
+    bool harmonicEvaluation = false;
+    bool unbalanceRule = false;
+    std::array<double, 7> evaluation{};
     std::vector<DataProcessorSpecListener*> listeners;
+    k2200::SpecWindowSettings windowSettings;
 };
 
 } // namespace SignalAnalysis

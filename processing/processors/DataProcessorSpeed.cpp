@@ -2,12 +2,18 @@
 
 #include <cfloat>
 
-#include "core/buffers/DataBuffer.h"
+#include "core/buffers/TrendBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "processing/speed/SpeedSource.h"
 #include "settings/store/InstrumentGlobals.h"
 
 namespace SignalAnalysis {
+
+bool DataProcessorSpeed::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
+    staticBuffer = dynamic_cast<k2200::DataBufferStatic*>(buf);
+    if (!staticBuffer) errors.push_back("wrong buffer type");
+    return staticBuffer != nullptr;
+}
 
 bool DataProcessorSpeed::BeginMeasuring(int) {
     finished = true;
@@ -46,7 +52,8 @@ void DataProcessorSpeed::ProcessBlock() {
     }
     newReading = true;
     ApplyChannelFlags();
-    double value = s * (tachoGains.empty() ? 1.0 : tachoGains[0]) + (tachoOffsets.empty() ? 0.0 : tachoOffsets[0]);
+    const double raw = s * (tachoGains.empty() ? 1.0 : tachoGains[0]) + (tachoOffsets.empty() ? 0.0 : tachoOffsets[0]);
+    double value = raw;
     AvgStat<double>& a = *averager;
     if (a.count > 1) {
         if (a.done >= a.count) {
@@ -61,8 +68,9 @@ void DataProcessorSpeed::ProcessBlock() {
     {
         std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
         lastValue = value;
-        if (double* data = buffer->GetData()) data[0] = value;
+        staticBuffer->value = value;
         StoreReading(complete, true);
+        staticBuffer->UpdateAverageRange(raw);
         if (IsResultDumpOpen() && finished) WriteResultDump();
     }
     if (finished) {

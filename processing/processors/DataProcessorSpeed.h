@@ -7,6 +7,10 @@
 #include "processing/processors/AvgStat.h"
 #include "processing/processors/DataProcessor.h"
 
+namespace k2200 {
+class DataBufferStatic;
+}
+
 namespace SignalAnalysis {
 
 class DataProcessorSpeed : public DataProcessor {
@@ -17,13 +21,15 @@ public:
     double LastValue() const { return lastValue; }
 
 protected:
-    bool Prepare(k2200::DataBuffer*, int*, Errors&, Errors*) override { return true; }
+    // The cell's buffer class is the single-value buffer.
+    bool Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) override;
     bool BeginMeasuring(int flag) override;
     void ResetReading() override;
     void StoreValues() override {
         if (!values.empty()) values[0] = {lastValue, 0.0};
     }
 
+    k2200::DataBufferStatic* staticBuffer = nullptr;
     std::unique_ptr<AvgStat<double>> averager;
     double lastValue = 0.0;
 };

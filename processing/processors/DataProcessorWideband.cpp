@@ -1,13 +1,14 @@
 #include "processing/processors/DataProcessorWideband.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "core/buffers/DataBuffer.h"
 #include "core/buffers/TrendBuffers.h"
-#include "core/units/Unit.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/log/Logger.h"
+#include "core/units/Unit.h"
+#include "core/units/UnitTable.h"
 #include "processing/chain/SignalStream.h"
 #include "settings/store/InstrumentGlobals.h"
 
@@ -19,7 +20,33 @@ bool is_tolm_overall(k2200::DataType t) {
     return t == k2200::DataType::TolmOverall || t == k2200::DataType::TolmDemodOverall;
 }
 
+// The record of a block can hold at most this many samples.
+constexpr double kMaxRevolutionSamples = 819200.0;
+
 } // namespace
+
+std::atomic<bool> DataProcessorWideband::isoBandDisabled{false};
+
+bool DataProcessorWideband::IsIsoBand(const k2200::DataCellTypeParam& cell) {
+    if (isoBandDisabled) return false;
+    if (cell.GetEffectiveType() != k2200::DataType::Wideband) return false;
+    float fmin = 0.0f, fmax = 0.0f;
+    if (!cell.GetFmin(fmin) || fmin != 10.0f) return false;
+    const bool hasFmax = cell.GetFmax(fmax);
+    if (hasFmax && fmax != 0.0f) {
+        if (fmax != 1000.0f) return false;
+    } else if (cell.GetFs() != 1000) {
+        return false;
+    }
+    const k2200::Unit* unit = cell.GetUnit();
+    return unit && unit->QuantityClass() == k2200::kQuantityVelocity;
+}
+
+bool DataProcessorWideband::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
+    staticBuffer = dynamic_cast<k2200::DataBufferStatic*>(buf);
+    if (!staticBuffer) errors.push_back("wrong buffer type");
+    return staticBuffer != nullptr;
+}
 
 void DataProcessorWideband::FreeBuffers() {
     ring.Init(0);
@@ -27,19 +54,18 @@ void DataProcessorWideband::FreeBuffers() {
     ringScratch.shrink_to_fit();
 }
 
-bool DataProcessorWideband::BeginMeasuring(int) {
-    FreeBuffers();
+bool DataProcessorWideband::RequestInput(bool withTolmAndEnvelope, double& inputRate) {
     if (!buffer || !blockFormat || acChannels.empty()) return false;
     const k2200::DataCellTypeParam& cell = buffer->CellParams();
-    StreamRequest request;
-    request.channel = acChannels[0];
-    request.integration = integrations.empty() ? 0 : integrations[0];
+    request = StreamRequest{};
+    StreamRequest& r = request;
+    r.channel = acChannels[0];
+    r.integration = integrations.empty() ? 0 : integrations[0];
     float fmin = 0.0f;
     cell.GetFmin(fmin);
-    request.f1 = fmin;
+    r.f1 = fmin;
     float tolmFs = 0.0f;
-    const bool tolm = is_tolm_overall(cell.GetEffectiveType()) && cell.GetTolmFs(tolmFs);
-    double inputRate;
+    const bool tolm = withTolmAndEnvelope && is_tolm_overall(cell.GetEffectiveType()) && cell.GetTolmFs(tolmFs);
     if (tolm) {
         // The decimation divides by the TOLM rate: a rate below 2 has no stream.
         if (!(tolmFs >= 2.0f)) {
@@ -49,35 +75,58 @@ bool DataProcessorWideband::BeginMeasuring(int) {
             return false;
         }
         inputRate = blockFormat->SourceRate();
-        request.fs = int32_t(inputRate);
-        request.f2 = float(inputRate);
-        request.reduction = int32_t(inputRate / tolmFs);
+        r.fs = int32_t(inputRate);
+        r.f2 = float(inputRate);
+        r.reduction = int32_t(inputRate / tolmFs);
     } else {
         inputRate = cell.GetFs();
-        request.fs = int32_t(inputRate);
+        r.fs = int32_t(inputRate);
         float fmax = 0.0f;
-        request.f2 = cell.GetFmax(fmax) && fmax > 0 ? fmax : float(inputRate);
+        r.f2 = cell.GetFmax(fmax) && fmax > 0 ? fmax : float(inputRate);
+        r.iso = IsIsoBand(cell);
     }
-    if (cell.IsDemod()) {
-        request.envelope = true;
-        request.envFs = tolm ? int32_t(tolmFs) : cell.GetFs();
-        request.envF2 = float(request.envFs);
+    if (withTolmAndEnvelope && cell.IsDemod()) {
+        r.envelope = true;
+        r.envFs = tolm ? int32_t(tolmFs) : cell.GetFs();
+        r.envF2 = float(r.envFs);
     }
-    cursor = blockFormat->RequestStream(request, nullptr);
-    if (!cursor) return false;
+    cursor = blockFormat->RequestStream(r, nullptr);
+    return cursor != nullptr;
+}
 
+void DataProcessorWideband::SetupDetectionAndAverager() {
+    const k2200::DataCellTypeParam& cell = buffer->CellParams();
     k2200::DetectTypes detect = k2200::DetectTypes::Rms;
     const bool hasDetect = cell.GetDetectType(detect);
     detectType = hasDetect ? int(detect) : 0;
-    int32_t samples = 0;
-    const bool hasSamples = cell.GetNumSamples(samples) && samples > 0;
-    const uint32_t n = hasSamples ? uint32_t(samples) : 0;
-    stats.Init(inputRate, cell.GetFs(), hasSamples ? &n : nullptr);
     const uint32_t* avg = cell.GetAvgNum();
     k2200::StatAveragingTypes statType{};
     const int32_t type = cell.GetStatAvgType(statType) ? int32_t(statType) : 0;
     const int32_t kind = hasDetect ? detectType : 1;
     averager = CreateAvgStat(avg, &type, &kind, ::InstrumentGlobals::Global().floatingAvg);
+}
+
+void DataProcessorWideband::SetupSeverity() {
+    severity.Disable();
+    if (!sourceSlot || acChannels.empty()) return;
+    header.faultByte40 = sourceSlot->PlacementByte(acChannels[0]);
+    std::array<double, 3> limits{};
+    k2200::Unit limitUnit;
+    const k2200::Unit* cellUnit = buffer->CellParams().GetUnit();
+    if (cellUnit && sourceSlot->SeverityLimits(acChannels[0], limits, limitUnit))
+        severity.Init(&limits, limitUnit, *cellUnit);
+}
+
+bool DataProcessorWideband::BeginMeasuring(int) {
+    FreeBuffers();
+    double inputRate = 0.0;
+    if (!RequestInput(true, inputRate)) return false;
+    const k2200::DataCellTypeParam& cell = buffer->CellParams();
+    int32_t samples = 0;
+    const bool hasSamples = cell.GetNumSamples(samples) && samples > 0;
+    const uint32_t n = hasSamples ? uint32_t(samples) : 0;
+    stats.Init(inputRate, cell.GetFs(), hasSamples ? &n : nullptr);
+    SetupDetectionAndAverager();
     const int32_t percent = sourceSlot ? sourceSlot->TriggerPercent() : 0;
     trigger.Init(blockFormat->FreeRun(), percent, stats.capacity);
     ring.Init(PretrigSamples(percent, stats.capacity));
@@ -86,16 +135,7 @@ bool DataProcessorWideband::BeginMeasuring(int) {
     k2200::Component component{};
     if (cell.GetEffectiveType() == k2200::DataType::DemodWideband && detectType == 0 && cell.GetComponent(component))
         dcMode = (component == k2200::Component::Ac || component == k2200::Component::Dc) ? int(component) : 0;
-    // Header byte 40 and the severity levels from the channel's placement.
-    severity.Disable();
-    if (sourceSlot) {
-        header.faultByte40 = sourceSlot->PlacementByte(acChannels[0]);
-        std::array<double, 3> limits{};
-        k2200::Unit limitUnit;
-        const k2200::Unit* cellUnit = cell.GetUnit();
-        if (cellUnit && sourceSlot->SeverityLimits(acChannels[0], limits, limitUnit))
-            severity.Init(&limits, limitUnit, *cellUnit);
-    }
+    SetupSeverity();
     finished = true;
     return true;
 }
@@ -142,6 +182,10 @@ void DataProcessorWideband::Evaluate() {
     const double c = acGains.empty() ? 1.0 : acGains[0];
     double v = stats.Detection(detectType, c);
     v = stats.ApplyDcMode(dcMode, v, c);
+    StoreBlockValue(v);
+}
+
+void DataProcessorWideband::StoreBlockValue(double v) {
     double a = v;
     AvgStat<double>& avg = *averager;
     if (avg.count > 1 && !k2200::is_invalid_value(v)) {
@@ -161,11 +205,10 @@ void DataProcessorWideband::Evaluate() {
     {
         std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
         lastValue = a;
-        if (double* data = buffer->GetData())
-            data[0] = a;
-        else if (auto* single = dynamic_cast<k2200::DataBufferStatic*>(buffer))
-            single->value = a;  // the single-value buffer keeps it as a member
+        staticBuffer->value = a;
         StoreReading(complete, true);
+        // The range of the unaveraged block values of the reading.
+        staticBuffer->UpdateAverageRange(v);
         if (IsResultDumpOpen() && finished) WriteResultDump();
     }
     if (finished) {
@@ -175,6 +218,85 @@ void DataProcessorWideband::Evaluate() {
         if (blockFormat && blockFormat->Retriggers()) trigger.Reset();
         stats.Reset();
     }
+}
+
+// ---- over whole revolutions ----------------------------------------------------------------
+
+bool DataProcessorWidebandSpeedControled::BeginMeasuring(int) {
+    FreeBuffers();
+    double inputRate = 0.0;
+    if (!RequestInput(false, inputRate)) return false;
+    const double fs = buffer->CellParams().GetFs();
+    revolutionsWanted = ClampedRevolutions(buffer->CellParams());
+    const uint32_t samples = uint32_t(std::min(double(revolutionsWanted) * 2.0 * fs, kMaxRevolutionSamples));
+    stats.Init(fs, fs, &samples);
+    SetupDetectionAndAverager();
+    trigger.Init(blockFormat->FreeRun(), 0, 0);
+    revolutionsCounted = 0;
+    triggerWait = 0;
+    triggerWaitLimit = PerMinimumSpeed(fs);
+    dcMode = 0;
+    SetupSeverity();
+    finished = true;
+    return true;
+}
+
+int DataProcessorWidebandSpeedControled::GetValueCount() const {
+    k2200::DetectTypes detect = k2200::DetectTypes::Rms;
+    if (buffer) buffer->CellParams().GetDetectType(detect);
+    return (detect == k2200::DetectTypes::Crest || detect == k2200::DetectTypes::Kurtosis) ? 0 : 1;
+}
+
+void DataProcessorWidebandSpeedControled::ResetReading() {
+    newReading = true;
+    trigger.Reset();
+    stats.Reset();
+    if (averager && averager->count > 1) {
+        averager->done = 0;
+        averager->Reset();
+    }
+}
+
+void DataProcessorWidebandSpeedControled::ProcessBlock() {
+    if (errorReading || newReading || finished || !cursor || !cursor->HasSample()) return;
+    const double x = cursor->Sample();
+    const uint8_t mark = cursor->Mark();
+    if (trigger.IsOpen()) {
+        if (stats.count > 0) {
+            stats.Add(x);
+            if (mark == 1 && ++revolutionsCounted >= revolutionsWanted) {
+                EvaluateRevolutions();
+                return;
+            }
+        } else if (mark == 1) {
+            revolutionsCounted = 0;
+            triggerWait = 0;
+            stats.Add(x);
+        } else {
+            if (++triggerWait > triggerWaitLimit) {
+                triggerWait = 0;
+                StoreStatusReadingWithSpeed(k2200::MS_LOW_SPEED);
+            }
+            return;
+        }
+    } else if (trigger.Update(mark)) {
+        revolutionsCounted = 0;
+        triggerWait = 0;
+        if (mark == 1) stats.Add(x);
+    }
+    if (stats.IsFull()) {
+        // The marks did not come within two seconds per revolution.
+        stats.Reset();
+        revolutionsCounted = 0;
+        StoreStatusReadingWithSpeed(trigger.IsFreeRunning() ? k2200::MS_LOW_SPEED : k2200::MS_NO_TRIGGER);
+    }
+}
+
+void DataProcessorWidebandSpeedControled::EvaluateRevolutions() {
+    revolutionsCounted = 0;
+    ApplyChannelFlags();
+    const double c = acGains.empty() ? 1.0 : acGains[0];
+    StoreBlockValue(stats.Detection(detectType, c));
 }
 
 } // namespace SignalAnalysis

@@ -27,6 +27,8 @@ struct ParamsConditions;
 namespace SignalAnalysis {
 
 class DataProcessor;
+class OctaveFilterSet;
+struct OctaveFilterSettings;
 struct StreamRequest;
 
 // Channel status of one block, per local channel of the module.
@@ -69,6 +71,14 @@ public:
     // Registers a channel path; the cursor stays valid for the measurement.
     // Null when the path cannot be built.
     virtual SampleCursor* RequestStream(const StreamRequest& request, const StreamRequest* second) = 0;
+    // The module's fractional-octave filter bank on the stream of request with
+    // these settings, shared by every processor that asks for the same; it
+    // runs once per block before the processors. Null when it cannot be built.
+    virtual OctaveFilterSet* GetFilterBank(const StreamRequest& request, const OctaveFilterSettings& settings) {
+        (void)request;
+        (void)settings;
+        return nullptr;
+    }
 };
 
 // The module that feeds a processor.
@@ -125,6 +135,10 @@ public:
     // The trigger setting: the share of a record before (negative: after)
     // the trigger, in per cent.
     virtual int32_t TriggerPercent() const { return 0; }
+    // The slot records a noise reference before each triggered reading (its
+    // reference switch on with speed-source mode 3); the FFT-line processors
+    // subtract it.
+    virtual bool ReferenceMode() const { return false; }
     virtual bool UsesMeasuredSpeed() const = 0;
     virtual double SpeedFactor() const = 0;
     virtual double FixedSpeed() const = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // A ring of samples: the samples before a trigger, or the frame of one
 // transform with the overlap it keeps. Allocates only in Init.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -36,6 +37,13 @@ struct SampleCollector {
         if (!full || !enabled) return false;
         for (uint32_t i = 0; i < capacity; ++i) out[i] = samples[(position + i) % capacity];
         return true;
+    }
+
+    // All capacity samples from the write position on, then those before it
+    // (oldest first once the ring has wrapped).
+    void Unroll(double* out) const {
+        std::copy(samples.get() + position, samples.get() + capacity, out);
+        std::copy(samples.get(), samples.get() + position, out + (capacity - position));
     }
 
     bool enabled = false;

@@ -154,6 +154,7 @@ unsigned CrossSpectrumAverager::Frf(Estimator kind, double* re, double* im, doub
         case Estimator::H1: magnitude[i] = b / d; break;
         case Estimator::H2: magnitude[i] = c / b; break;
         case Estimator::Hv: magnitude[i] = std::sqrt((c / b) * (b / d)); break;
+        case Estimator::Pas: magnitude[i] = reading_ ? std::sqrt(c / reading_) * scale_ : 0.0; break;
         case Estimator::CrossPhase: break;
         }
     }
@@ -174,6 +175,14 @@ unsigned CrossSpectrumAverager::FrfH2(double* re, double* im, double* coherence,
 unsigned CrossSpectrumAverager::FrfHv(double* re, double* im, double* coherence, double* magnitude,
                                       double* phase) const {
     return Frf(Estimator::Hv, re, im, coherence, magnitude, phase);
+}
+unsigned CrossSpectrumAverager::FrfH3(double* re, double* im, double* coherence, double* magnitude,
+                                      double* phase) const {
+    return Frf(Estimator::Hv, re, im, coherence, magnitude, phase);
+}
+unsigned CrossSpectrumAverager::FrfPas(double* re, double* im, double* coherence, double* magnitude,
+                                       double* phase) const {
+    return Frf(Estimator::Pas, re, im, coherence, magnitude, phase);
 }
 unsigned CrossSpectrumAverager::ResponseWithCrossPhase(double* re, double* im, double* coherence, double* magnitude,
                                                        double* phase) const {

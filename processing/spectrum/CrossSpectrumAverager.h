@@ -40,6 +40,11 @@ public:
     unsigned FrfH1(double* re, double* im, double* coherence, double* magnitude, double* phase) const;
     unsigned FrfH2(double* re, double* im, double* coherence, double* magnitude, double* phase) const;
     unsigned FrfHv(double* re, double* im, double* coherence, double* magnitude, double* phase) const;
+    // H3: the geometric mean of H1 and H2 (the Hv estimator under its other name).
+    unsigned FrfH3(double* re, double* im, double* coherence, double* magnitude, double* phase) const;
+    // PAS: the response's RMS spectrum with the cross spectrum's phase, every
+    // output 0 on a line where an auto spectrum or the cross spectrum is 0.
+    unsigned FrfPas(double* re, double* im, double* coherence, double* magnitude, double* phase) const;
     // The response's RMS spectrum with the cross spectrum's phase.
     unsigned ResponseWithCrossPhase(double* re, double* im, double* coherence, double* magnitude,
                                     double* phase) const;
@@ -60,7 +65,7 @@ private:
     static WindowCopy CopyOf(const k2200::SpecWindowSettings& w);
     void Fill(const WindowCopy& w, std::vector<double>& weights) const;
 
-    enum class Estimator { H1, H2, Hv, CrossPhase };
+    enum class Estimator { H1, H2, Hv, Pas, CrossPhase };
     unsigned Frf(Estimator kind, double* re, double* im, double* coherence, double* magnitude, double* phase) const;
     void Free();
 

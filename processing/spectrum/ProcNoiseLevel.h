@@ -34,6 +34,8 @@ public:
     void Run() override;
     // The quartile line's value (not in dB).
     double GetLevel() const { return level_; }
+    // Forgets the level until the next Run.
+    void Reset() { level_ = 0.0; }
 
 private:
     const SpectrumSignal& signal_;

@@ -25,6 +25,9 @@ public:
     virtual void GetSpeeds(bool withFlags, double* speeds, uint8_t* flags, unsigned count, bool& valid) = 0;
     virtual double GetSpeed(unsigned index) = 0;
     virtual bool HasSpeed() = 0;
+    // A speed came since the last question (sources that know when their
+    // value is fresh say so; the others never).
+    virtual bool HasNewValue() { return false; }
     virtual bool IsSpectrumSource() const { return false; }
     // The spectrum processor that feeds the source (processors that read the
     // speed run after it); null for the other kinds.

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 
+#include "core/scales/Transform.h"
+
 namespace SignalAnalysis {
 
 bool TriggerGate::Init(bool freeRun, int percent, unsigned length) {
@@ -52,11 +54,6 @@ int PretrigOffset(int percent, unsigned length) {
     return 0;
 }
 
-int RoundClamped(double x) {
-    if (x > 10000.0) return 10000;
-    if (x < -10000.0) return -10000;
-    if (std::isnan(x)) return 0;
-    return static_cast<int>(std::lround(x));
-}
+int RoundClamped(double x) { return k2200::round_clamped(x); }
 
 } // namespace SignalAnalysis

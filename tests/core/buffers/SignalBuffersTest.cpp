@@ -139,6 +139,26 @@ TEST(SignalBuffers, TwoRunRecordsInterleaveFromTheLargerRun) {
     EXPECT_EQ(b->GetMax(), 9.0);
 }
 
+TEST(SignalBuffers, MinMaxTraceReadsBothLayouts) {
+    TempDir dir;
+    const std::string flags("\1\2\3", 3);
+    std::string file = RawHeader(kId, 100, 3, 51, 0) + Doubles({-1, -5, -2}) + Doubles({3, 1, 7}) + flags;
+    file += RawHeader(kId, 300, 3, 27, 1) + Doubles({4, 5, 6}) + flags;  // a one-run trace
+    auto b = OpenOn<DataBufferTolm>(dir, DataType::TolmTime, file);
+    ASSERT_EQ(b->Index().Count(), 2u);
+    ASSERT_TRUE(b->SelectRecord(0));
+    EXPECT_EQ(b->Minima()[1], -5.0);
+    EXPECT_EQ(b->Maxima()[2], 7.0);
+    EXPECT_EQ(b->Flags()[2], 3);
+    EXPECT_EQ(b->GetMin(), -5.0);
+    EXPECT_EQ(b->GetMax(), 7.0);
+    EXPECT_EQ(b->GetRecordBytes(3), 51u);
+    ASSERT_TRUE(b->SelectRecord(1));
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(b->Minima()[i], b->Maxima()[i]);
+    EXPECT_EQ(b->GetMin(), 4.0);
+    EXPECT_EQ(b->GetMax(), 6.0);
+}
+
 TEST(SignalBuffers, LineRecordsByTheirDataLength) {
     TempDir dir;
     const uint32_t n = 2;

@@ -19,7 +19,9 @@ holds no samples:
          (512 samples per point, two entries per point, 16 entries): per
          point the RMS of its positive samples and the negated RMS of the
          others in the time order of its maximum and minimum, then the
-         trace scaled so that its RMS equals the tone's
+         trace scaled so that its RMS equals the tone's; "tolm_min" and
+         "tolm_max": the smallest and largest sample of each of the same
+         points (factor 1)
   lines: frames of N = 1024 samples, 400 lines, rectangular window, the
          transform scaled by 1/N; amplitude = sqrt(re^2 + im^2) x sqrt 2
          (line 0 without sqrt 2), phase = atan2(im, re) in degrees:
@@ -29,6 +31,13 @@ holds no samples:
          noise above (samples 0-1023, 1024-2047, 2048-3071), the power
          averaged linearly or held at its maximum, the phase of the summed
          complex lines
+  zoom:  one frame of N = 512 complex samples z = i + j q,
+         z[k] = 1.5 exp(j (2 pi 7 k / N + 0.3)) + 0.8 exp(-j 2 pi 20 k / N) + 0.1
+         (a tone 7 lines above the centre, one 20 lines below, a constant on
+         the centre), rectangular window, the transform scaled by 1/N; 401
+         lines with the centre on line 200: line 200 + m is bin m, line
+         200 - m is bin N - m; "zoom_amplitude" = |bin| x sqrt 2, "zoom_phase"
+         = its angle in degrees
 The channel factor of the overall values is c = -2.5 (detections use |c|; DC mode 2 keeps the
 sign). Tolerance: relative 1e-12.
 
@@ -122,6 +131,9 @@ def main():
     array("waveform_frame1", frames[0])
     array("waveform_average3", np.mean(frames, axis=0))
     array("tolm_trace", tolm_trace(t[:8 * 512], 512))
+    points = t[:8 * 512].reshape(8, 512)
+    array("tolm_min", points.min(axis=1))
+    array("tolm_max", points.max(axis=1))
     n, nlines = 1024, 400
     i = np.arange(n)
     tone_frame = 2 * np.sin(2 * np.pi * 10 * i / n + 0.3) + 1.5 * np.cos(2 * np.pi * 20.5 * i / n) + 0.5
@@ -135,8 +147,17 @@ def main():
     powers = np.abs(spectra) ** 2
     array("lines_linear", np.sqrt(np.mean(powers, axis=0)) * scale)
     array("lines_peak", np.sqrt(np.max(powers, axis=0)) * scale)
+    sync = np.mean([noise()[k:k + n] for k in (0, 1500, 3000)], axis=0)
+    array("lines_synchronous", np.abs(np.fft.rfft(sync)[:nlines] / n) * scale)
     summed = np.sum(spectra, axis=0)
     array("phase_average", np.degrees(np.arctan2(summed.imag, summed.real)))
+    zn, zlines, zhalf = 512, 401, 200
+    k = np.arange(zn)
+    z = 1.5 * np.exp(1j * (2 * np.pi * 7 * k / zn + 0.3)) + 0.8 * np.exp(-2j * np.pi * 20 * k / zn) + 0.1
+    bins = np.fft.fft(z) / zn
+    order = np.concatenate([np.arange(zn - zhalf, zn), np.arange(0, zlines - zhalf)])
+    array("zoom_amplitude", np.abs(bins[order]) * np.sqrt(2.0))
+    array("zoom_phase", np.degrees(np.angle(bins[order])))
     with open(os.path.join(HERE, "overall.txt"), "w", encoding="ascii") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -12,11 +12,14 @@
 #include "engine/sources/SignalSource.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/SourceSlot.h"
+#include "settings/store/InstrumentGlobals.h"
 #include "settings/store/ModuleSettings.h"
+#include "engine/devices/Resetator.h"
 #include "system/serial/ComPorts.h"
 #include "system/serial/ReservationRegistry.h"
 #include "tests/peers/SimulatedSerialBoards.h"
 #include "tests/support/TempDir.h"
+#include "tests/engine/devices/FeedSource.h"
 #include "tests/engine/sources/FrameWriter.h"
 #include "tests/support/AppLogCapture.h"
 
@@ -25,78 +28,7 @@ namespace {
 using enginetest::make_frame;
 using enginetest::make_head;
 
-// Hands out prepared frames, one per block; then ends, or stays silent (each
-// fetch waits 100 ms) until the transfer is stopped.
-class FrameFeedSource : public SignalSource {
-public:
-    static constexpr int kGroups = 16;
-
-    explicit FrameFeedSource(bool board) : board_(board) {
-        name = "feed";
-        settings.blockLength = kGroups;
-        settings.settings.fs = 65536;
-        settings.settings.acEnabled = {true, false, false, false};
-    }
-    void Add(uint8_t number) {
-        std::lock_guard lock(mutex_);
-        frames_.push_back(make_frame(kGroups, {0, 1, 2, 3}, {true, false, false, false}, {}, {},
-                                     make_head(number, 0, {0, 0, 0, 0})));
-    }
-    void Damage(size_t at, uint8_t x) {
-        std::lock_guard lock(mutex_);
-        frames_.back()[at] ^= x;
-    }
-
-    std::string GetName() const override { return "Board 1"; }
-    bool IsOffline() const override { return offline; }
-    bool HasDcChannels() const override { return board_; }
-    bool Connect() override { return true; }
-    bool Close() override { return true; }
-    bool SetRecordSettings(const k2200::SignalSourceSettings&) override { return true; }
-    bool Setup() override { return true; }
-    bool StartTransfer(uint32_t) override {
-        stopped_ = false;
-        return true;
-    }
-    bool StopTransfer() override {
-        stopped_ = true;
-        return true;
-    }
-    bool GetNextBlock(uint8_t*& data, uint32_t& length) override {
-        for (;;) {
-            {
-                std::lock_guard lock(mutex_);
-                if (!frames_.empty()) {
-                    current_ = std::move(frames_.front());
-                    frames_.pop_front();
-                    data = current_.data();
-                    length = static_cast<uint32_t>(current_.size());
-                    return true;
-                }
-            }
-            if (!silent || stopped_) {
-                // A file source at its end says so, as the ring hand-over does.
-                if (offline && GetStatus()) GetStatus()->SetEndOfData(true);
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-    bool ReadBlock(uint8_t*, uint32_t) override { return false; }
-    bool OnReadingStart() override { return true; }
-    void OnReadingStop() override {}
-    bool OnInputBufferFull() override { return false; }
-
-    std::atomic<bool> silent{false};
-    bool offline = false;
-
-private:
-    bool board_;
-    std::atomic<bool> stopped_{false};
-    std::mutex mutex_;
-    std::deque<std::vector<uint8_t>> frames_;
-    std::vector<uint8_t> current_;
-};
+using FrameFeedSource = enginetest::FeedSource;
 
 class CountingDevice : public QR7Device {
 public:
@@ -122,8 +54,68 @@ bool wait_for(Pred pred, int ms = 5000) {
     return pred();
 }
 
+// A reset board of the test's own: counts resets, refuses a second reset
+// of the same board within its window, and may fail to open.
+class FakeResetator : public Resetator {
+public:
+    struct Log {
+        std::mutex lock;
+        std::vector<std::string> names;
+        std::vector<int32_t> resets;
+        std::vector<int32_t> marked;
+        int opens = 0;
+        bool openFails = false;
+        bool refuseRepeat = false;
+    };
+    explicit FakeResetator(std::shared_ptr<Log> log) : log_(std::move(log)) {}
+    bool MayReset(int32_t board) override {
+        std::lock_guard lock(log_->lock);
+        if (!log_->refuseRepeat) return true;
+        for (int32_t b : log_->resets)
+            if (b == board) return false;
+        return true;
+    }
+    bool Open() override {
+        std::lock_guard lock(log_->lock);
+        ++log_->opens;
+        return !log_->openFails;
+    }
+    bool ResetBoard(int32_t board) override {
+        std::lock_guard lock(log_->lock);
+        log_->resets.push_back(board);
+        return true;
+    }
+    void Close() override {}
+    void MarkReset(int32_t board) override {
+        std::lock_guard lock(log_->lock);
+        log_->marked.push_back(board);
+    }
+    uint32_t GetHoldTime() const override { return 10; }
+
+private:
+    std::shared_ptr<Log> log_;
+};
+
+class FakeResetatorFactory : public ResetatorFactory {
+public:
+    std::unique_ptr<Resetator> Create(const std::string& name) override {
+        {
+            std::lock_guard lock(log->lock);
+            log->names.push_back(name);
+        }
+        return std::make_unique<FakeResetator>(log);
+    }
+    std::shared_ptr<FakeResetator::Log> log = std::make_shared<FakeResetator::Log>();
+};
+
 class QR7DeviceTest : public ::testing::Test {
 protected:
+    QR7DeviceTest() { InstrumentGlobals::Global().remeasuring = false; }
+    ~QR7DeviceTest() override {
+        InstrumentGlobals::Global().remeasuring = savedRemeasuring;
+        resetator_factory().Set(nullptr);
+    }
+    bool savedRemeasuring = InstrumentGlobals::Global().remeasuring;
     int Count(const std::string& part) const {
         int n = 0;
         for (const auto& line : log.Lines())
@@ -203,7 +195,6 @@ TEST_F(QR7DeviceTest, AStopEndsASilentDevicePromptly) {
     source->Add(0);
     source->Add(1);
     device.SetSignalSource(std::move(source), nullptr);
-    device.SetBoardReset([](int32_t) {}, 60000);
     ASSERT_TRUE(device.StartMeasLoop());
     ASSERT_TRUE(wait_for([&] { return device.blocks.load() == 1; }));
     const auto start = std::chrono::steady_clock::now();
@@ -296,32 +287,53 @@ TEST_F(MultiplexedDeviceTest, AFailingSwitchIsRetriedUntilStopped) {
 }
 
 TEST_F(QR7DeviceTest, TheWatchdogResetsABoardThatDeliversNothing) {
-    std::atomic<int> resets{0};
-    std::atomic<int> board{-1};
+    auto factory = std::make_shared<FakeResetatorFactory>();
+    factory->log->refuseRepeat = true;
+    resetator_factory().Set(factory);
+    SourceSlot slot;
+    slot.boardNumber = 3;
     {
         CountingDevice device(0);
         auto source = std::make_unique<FrameFeedSource>(true);
         source->silent = true;
-        device.SetBoardReset(
-            [&](int32_t b) {
-                board = b;
-                ++resets;
-            },
-            100);
-        device.SetSignalSource(std::move(source), nullptr);
+        device.SetWatchdogTimeout(100);
+        device.SetSignalSource(std::move(source), &slot);
         ASSERT_TRUE(device.StartMeasLoop());
-        ASSERT_TRUE(wait_for([&] { return resets.load() > 0; }));
+        ASSERT_TRUE(wait_for([&] { return Count("watchdog timeout") >= 2; }));
         device.StopMeasLoop();
     }
-    EXPECT_EQ(board.load(), 0);
-    EXPECT_GE(Count("Board Watchdog 0: watchdog timeout"), 1);
+    std::lock_guard lock(factory->log->lock);
+    ASSERT_EQ(factory->log->names.size(), 1u);
+    EXPECT_EQ(factory->log->names[0], "Resetator (board 3)");
+    // The second time-out finds the board reset too recently.
+    EXPECT_EQ(factory->log->resets, std::vector<int32_t>{3});
+    EXPECT_GE(Count("Board Watchdog 3: watchdog timeout"), 2);
+}
+
+TEST_F(QR7DeviceTest, AResetBoardThatDoesNotOpenCountsTheReset) {
+    auto factory = std::make_shared<FakeResetatorFactory>();
+    factory->log->openFails = true;
+    resetator_factory().Set(factory);
+    CountingDevice device(0);
+    auto source = std::make_unique<FrameFeedSource>(true);
+    source->silent = true;
+    device.SetWatchdogTimeout(100);
+    device.SetSignalSource(std::move(source), nullptr);
+    ASSERT_TRUE(device.StartMeasLoop());
+    ASSERT_TRUE(wait_for([&] {
+        std::lock_guard lock(factory->log->lock);
+        return !factory->log->marked.empty();
+    }));
+    device.StopMeasLoop();
+    std::lock_guard lock(factory->log->lock);
+    EXPECT_TRUE(factory->log->resets.empty());
 }
 
 TEST_F(QR7DeviceTest, WithoutAResetBoardTheWatchdogSaysSo) {
     CountingDevice device(0);
     auto source = std::make_unique<FrameFeedSource>(true);
     source->silent = true;
-    device.SetBoardReset(nullptr, 100);
+    device.SetWatchdogTimeout(100);
     device.SetSignalSource(std::move(source), nullptr);
     ASSERT_TRUE(device.StartMeasLoop());
     ASSERT_TRUE(wait_for([&] { return Count("the board cannot be reset") > 0; }));

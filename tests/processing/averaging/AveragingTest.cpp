@@ -175,7 +175,9 @@ TEST(AvgSpec, Kinds) {
     };
     const Case cases[] = {
         {"linear", 0, 4, {1, 3, 5, 7}, {1, 2, 3, 4}},
-        {"exponential past its count", 2, 2, {2, 2, 2}, {2, 2, 3}},
+        {"exponential past its count keeps a constant", 2, 2, {2, 2, 2, 2}, {2, 2, 2, 2}},
+        {"exponential past its count weighs 1/count", 2, 2, {1, 3, 5, 1}, {1, 2, 3.5, 2.25}},
+        {"exponential below its count is linear", 2, 4, {1, 3, 5}, {1, 2, 3}},
         {"peak", 1, 5, {1, 3, 2}, {1, 3, 3}},
         {"count 1: nothing", 0, 1, {4, 8}, {4, 8}},
     };

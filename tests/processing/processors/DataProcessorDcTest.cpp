@@ -23,7 +23,7 @@ protected:
         k2200::k2200_item item = MakeTimeItem(21);
         item.Cell().typeParam.SetType(k2200::DataType::Dc, 0, true);
         if (uint32_t* n = item.Cell().typeParam.GetAvgNum()) *n = averages;
-        buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferTime>>();
+        buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferStatic>>();
         buffer->SetItem(item);
         const k2200::Unit* unit = item.Cell().typeParam.GetUnit();
         for (unsigned ch = 0; ch < 4; ++ch) {
@@ -53,7 +53,7 @@ protected:
 
     testsupport::SettingsScope scope;
     Rig rig;
-    std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferTime>> buffer;
+    std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferStatic>> buffer;
     DataProcessorDc p;
     bool floatingBefore = false;
 };
@@ -78,6 +78,22 @@ TEST_F(DcTest, LinearAveragingOfThreeValues) {
     EXPECT_EQ(buffer->CurrentHeader().avgCount, 3u);
     EXPECT_DOUBLE_EQ(Block(In(10)), 10.0) << "a new reading starts over";
     EXPECT_FALSE(buffer->storeFlag);
+}
+
+TEST_F(DcTest, BufferKeepsTheValueAndTheRangeOfTheRawValues) {
+    Bind(3, false);
+    Block(In(2));
+    EXPECT_DOUBLE_EQ(buffer->value, 2.0);
+    EXPECT_DOUBLE_EQ(buffer->averageMinimum, 2.0) << "the first value of a reading sets both ends";
+    EXPECT_DOUBLE_EQ(buffer->averageMaximum, 2.0);
+    Block(In(8));
+    Block(In(5));
+    EXPECT_DOUBLE_EQ(buffer->value, 5.0) << "the average";
+    EXPECT_DOUBLE_EQ(buffer->averageMinimum, 2.0);
+    EXPECT_DOUBLE_EQ(buffer->averageMaximum, 8.0) << "the unaveraged values";
+    Block(In(4));
+    EXPECT_DOUBLE_EQ(buffer->averageMinimum, 4.0) << "a new reading starts its own range";
+    EXPECT_DOUBLE_EQ(buffer->averageMaximum, 4.0);
 }
 
 TEST_F(DcTest, FloatingAveragingCompletesEveryBlockOnceFull) {
@@ -107,7 +123,7 @@ TEST(DcStart, NoModuleNoStart) {
     Rig rig;
     k2200::k2200_item item = MakeTimeItem(22);
     item.Cell().typeParam.SetType(k2200::DataType::Dc, 0, true);
-    auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferTime>>();
+    auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferStatic>>();
     b->SetItem(item);
     k2200::ChannelSettings c;
     if (const k2200::Unit* unit = item.Cell().typeParam.GetUnit()) c.unit = *unit;

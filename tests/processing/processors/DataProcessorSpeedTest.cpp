@@ -2,6 +2,8 @@
 // reading without speed, conversion from Hz and averaging.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/cells/DataCellTypeParam.h"
 #include "processing/processors/DataProcessorSpeed.h"
 #include "processing/speed/SpeedSource.h"
@@ -19,7 +21,7 @@ protected:
         k2200::DataCellTypeParam& cell = item.Cell().typeParam;
         cell.SetType(k2200::DataType::Speed, 0, true);
         if (uint32_t* a = cell.GetAvgNum()) *a = averages;
-        buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferTime>>();
+        buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferStatic>>();
         buffer->SetItem(item);
         return rig.Bind(p, buffer.get());
     }
@@ -32,7 +34,7 @@ protected:
     }
     testsupport::SettingsScope scope;
     Rig rig;
-    std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferTime>> buffer;
+    std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferStatic>> buffer;
     DataProcessorSpeed p;
 };
 
@@ -51,6 +53,10 @@ TEST_F(SpeedTest, SpeedFromTheSourceConvertedAndAveraged) {
     const double o = p.TachoOffsets().empty() ? 0.0 : p.TachoOffsets()[0];
     EXPECT_NEAR(p.LastValue(), 15.0 * g + o, 1e-9) << "the mean of 10 and 20 Hz in the cell's unit";
     EXPECT_EQ(buffer->CurrentHeader().avgCount, 2u);
+    EXPECT_DOUBLE_EQ(buffer->value, p.LastValue());
+    EXPECT_NEAR(std::min(buffer->averageMinimum, buffer->averageMaximum), std::min(10.0 * g + o, 20.0 * g + o), 1e-9);
+    EXPECT_NEAR(std::max(buffer->averageMinimum, buffer->averageMaximum), std::max(10.0 * g + o, 20.0 * g + o), 1e-9)
+        << "the range of the unaveraged speeds";
 }
 
 TEST_F(SpeedTest, NoSpeedNoReading) {

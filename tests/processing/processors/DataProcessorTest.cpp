@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "core/cells/DataCellTypeParam.h"
 #include "core/texts/MessagesSection.h"
 #include "processing/processors/DataProcessor.h"
 #include "tests/processing/SettingsScope.h"
@@ -76,6 +78,24 @@ TEST(DataProcessorInit, RecordingWithoutTheChannelNamesIt) {
     EXPECT_EQ(code, 3);
     ASSERT_FALSE(rig.lastErrors.empty());
     EXPECT_NE(rig.lastErrors[0].find("does not contain ac channel"), std::string::npos) << rig.lastErrors[0];
+}
+
+TEST(DataProcessorInit, MissingChannelTextCountsTheModuleOffset) {
+    const uint8_t saved = ::InstrumentGlobals::Global().modulOffset;
+    for (const auto& [offset, text] : {std::pair<uint8_t, const char*>{0, "Record does not contain ac channel 1"},
+                                       std::pair<uint8_t, const char*>{2, "Record does not contain ac channel 9"}}) {
+        ::InstrumentGlobals::Global().modulOffset = offset;
+        Rig rig;
+        rig.slot.kind = 1;
+        rig.slot.acPresent = 0;
+        auto b = MakeTimeBuffer(3);
+        ASSERT_EQ(b->CellParams().GetAcChannels(), std::vector<uint8_t>{0});
+        BlockProcessor p;
+        EXPECT_FALSE(rig.Bind(p, b.get()));
+        ASSERT_FALSE(rig.lastErrors.empty());
+        EXPECT_EQ(rig.lastErrors[0], text);
+    }
+    ::InstrumentGlobals::Global().modulOffset = saved;
 }
 
 TEST(DataProcessorInit, HeaderFieldsAndTheFloatAtByte104) {
@@ -525,3 +545,78 @@ TEST(DataProcessorOverall, MaximumLineOrSummedPower) {
 }
 
 } // namespace
+
+namespace {
+
+// A time cell whose record lasts `seconds` at its sampling rate.
+std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferTime>> MakeLongTimeBuffer(uint32_t id, double seconds) {
+    k2200::k2200_item item = MakeTimeItem(id);
+    k2200::DataCellTypeParam& cell = item.Cell().typeParam;
+    if (int32_t* n = cell.GetNumSamples()) *n = int32_t(seconds * cell.GetFs());
+    auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferTime>>();
+    b->SetItem(item);
+    return b;
+}
+
+} // namespace
+
+TEST(DataProcessorBufferState, ReadingStateAndCountDownLiveInTheBuffer) {
+    testsupport::SettingsScope scope;
+    Rig rig;
+    auto b = MakeLongTimeBuffer(21, 8.0);
+    b->countDownValue = 77;
+    b->countDownFlag = 0;
+    BlockProcessor p;
+    p.blocks = 2;
+    ASSERT_TRUE(rig.Bind(p, b.get()));
+    p.SetReadingsPerStart(2);
+    EXPECT_EQ(b->countDownFlag, 1) << "a reading of 8 s reaches the count-down threshold";
+    EXPECT_EQ(b->countDownValue, 0u) << "Init clears the shown value";
+
+    p.GetStarter()->UpdateMayStart();
+    p.CheckStart(&rig.module);
+    EXPECT_TRUE(b->readingState.load()) << "set by the start";
+    p.processedCount = uint32_t(2.6 * b->CellParams().GetFs());
+    p.ProcessBlock();
+    p.AfterBlock();
+    EXPECT_EQ(b->countDownValue, 3u) << "2.6 s shown as 3";
+    EXPECT_EQ(p.CountDownValue(), 3u);
+    p.ProcessBlock();  // the second block ends the first of two readings
+    ASSERT_EQ(b->recordCount, 1);
+    EXPECT_FALSE(b->readingState.load()) << "the start is not finished after its first reading";
+    EXPECT_FALSE(p.ReadingState());
+    p.ProcessBlock();
+    p.ProcessBlock();
+    ASSERT_EQ(b->recordCount, 2);
+    EXPECT_TRUE(b->readingState.load()) << "finished with the second reading";
+    p.processedCount = 0;
+    p.AfterBlock();
+    EXPECT_EQ(b->countDownValue, 8u) << "between readings the expected length";
+}
+
+TEST(DataProcessorBufferState, ShortReadingHasNoCountDown) {
+    testsupport::SettingsScope scope;
+    Rig rig;
+    auto b = MakeLongTimeBuffer(22, 0.5);
+    b->countDownFlag = 1;
+    BlockProcessor p;
+    ASSERT_TRUE(rig.Bind(p, b.get()));
+    EXPECT_EQ(b->countDownFlag, 0);
+    EXPECT_FALSE(p.IsCountDownOn());
+}
+
+TEST(DataProcessorBufferState, DumpNameFollowsTheBuffersSequenceIndex) {
+    testsupport::SettingsScope scope;
+    Rig rig;
+    auto b = MakeTimeBuffer(7);
+    BlockProcessor p;
+    ASSERT_TRUE(rig.Bind(p, b.get()));
+    testsupport::TempDir dir;
+    b->sequenceIndex = 4;
+    ASSERT_TRUE(p.OpenResultDump(dir.Path().string()));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "005_00007.txt"));
+    p.SetSequenceIndex(-1);
+    EXPECT_EQ(b->sequenceIndex, -1);
+    ASSERT_TRUE(p.OpenResultDump(dir.Path().string()));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "00007.txt"));
+}

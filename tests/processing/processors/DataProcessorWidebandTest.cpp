@@ -1,11 +1,14 @@
 // The overall-value processor fed sample by sample through the fake module's
-// cursor: the stored value against numpy, block averaging, the refused TOLM
-// rate, and a block path that allocates nothing.
+// cursor: the stored value against numpy, block averaging with the range of
+// the block values, the refused TOLM rate, the ISO band flag, and a block
+// path that allocates nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "core/cells/DataCellTypeParam.h"
+#include "core/units/UnitTable.h"
+#include "processing/chain/SignalStream.h"
 #include "processing/processors/DataProcessorWideband.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/processing/processors/AllocationCounter.h"
@@ -35,7 +38,7 @@ protected:
         const k2200::Unit* unit = cell.GetUnit();
         for (auto& [ch, s] : rig.slot.sensors)
             if (unit) s.unit = *unit;
-        buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferTime>>();
+        buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferStatic>>();
         buffer->SetItem(item);
         return rig.Bind(p, buffer.get());
     }
@@ -57,7 +60,7 @@ protected:
     }
     testsupport::SettingsScope scope;
     Rig rig;
-    std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferTime>> buffer;
+    std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferStatic>> buffer;
     DataProcessorWideband p;
 };
 
@@ -72,7 +75,7 @@ TEST_F(WidebandTest, DetectionValuesOfAToneAgainstNumpy) {
         cell.SetType(k2200::DataType::Wideband, 0, true);
         const auto detect = k2200::DetectTypes(type);
         cell.SetDetectType(&detect);
-        auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferTime>>();
+        auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferStatic>>();
         b->SetItem(item);
         ASSERT_TRUE(rig.Bind(q, b.get()));
         ASSERT_EQ(q.Stats().capacity, 4096u) << "no sample count: 4096 samples";
@@ -87,7 +90,7 @@ TEST_F(WidebandTest, DetectionValuesOfAToneAgainstNumpy) {
         const double c = q.AcGains()[0];
         const double expected = (type == 3 || type == 4) ? want[type] : want[type] / 2.5 * std::fabs(c);
         EXPECT_NEAR(q.LastValue(), expected, 1e-9 * std::fabs(expected));
-        EXPECT_EQ(b->GetData()[0], q.LastValue());
+        EXPECT_EQ(b->value, q.LastValue());
     }
 }
 
@@ -103,6 +106,78 @@ TEST_F(WidebandTest, BlocksAveragedIntoOneReading) {
     EXPECT_EQ(buffer->CurrentHeader().avgCount, 3u);
 }
 
+TEST_F(WidebandTest, ValueRangeTakesTheUnaveragedBlockValues) {
+    ASSERT_TRUE(Bind(k2200::DetectTypes::Rms, 3));
+    std::vector<double> x(3 * 4096);
+    for (size_t i = 0; i < x.size(); ++i) x[i] = (i / 4096 == 1 ? 3.0 : 1.0) * (i % 2 ? 1.0 : -1.0);  // RMS 1, 3, 1
+    Feed(x);
+    ASSERT_EQ(buffer->recordCount, 3);
+    const double c = std::fabs(p.AcGains()[0]);
+    EXPECT_NEAR(buffer->averageMinimum, 1.0 * c, 1e-12);
+    EXPECT_NEAR(buffer->averageMaximum, 3.0 * c, 1e-12);
+    EXPECT_NEAR(buffer->value, std::sqrt((1.0 + 9.0 + 1.0) / 3.0) * c, 1e-12) << "the averaged value";
+}
+
+TEST_F(WidebandTest, OtherBufferClassIsRefused) {
+    k2200::k2200_item item = MakeTimeItem(34);
+    item.Cell().typeParam.SetType(k2200::DataType::Wideband, 0, true);
+    auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferTime>>();
+    b->SetItem(item);
+    DataProcessorWideband q;
+    EXPECT_FALSE(rig.Bind(q, b.get()));
+}
+
+TEST(WidebandIsoBand, ChosenByBandAndQuantity) {
+    testsupport::SettingsScope scope;
+    const k2200::Unit velocity(k2200::kUnitMeterPerSecond, 5);
+    const k2200::Unit acceleration(k2200::kUnitG, 4);
+    struct Case {
+        k2200::DataType type;
+        float fmin, fmax;
+        k2200::Unit unit;
+        bool disabled;
+        bool iso;
+    };
+    const Case cases[] = {
+        {k2200::DataType::Wideband, 10.0f, 1000.0f, velocity, false, true},
+        {k2200::DataType::Wideband, 10.0f, 1000.0f, velocity, true, false},
+        {k2200::DataType::Wideband, 10.0f, 1000.0f, acceleration, false, false},
+        {k2200::DataType::Wideband, 2.0f, 1000.0f, velocity, false, false},
+        {k2200::DataType::Wideband, 10.0f, 2000.0f, velocity, false, false},
+        {k2200::DataType::DemodWideband, 10.0f, 1000.0f, velocity, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.type) << " " << c.fmin << "-" << c.fmax << " disabled "
+                                        << c.disabled);
+        k2200::k2200_item item = MakeTimeItem(35);
+        k2200::DataCellTypeParam& cell = item.Cell().typeParam;
+        cell.SetType(c.type, 0, true);
+        if (float* f = cell.GetFmin()) *f = c.fmin;
+        if (float* f = cell.GetFmax()) *f = c.fmax;
+        cell.SetUnit(&c.unit);
+        DataProcessorWideband::SetIsoBandDisabled(c.disabled);
+        EXPECT_EQ(DataProcessorWideband::IsIsoBand(cell), c.iso);
+    }
+    DataProcessorWideband::SetIsoBandDisabled(false);
+}
+
+TEST_F(WidebandTest, IsoBandReachesTheStreamRequest) {
+    k2200::k2200_item item = MakeTimeItem(36);
+    k2200::DataCellTypeParam& cell = item.Cell().typeParam;
+    cell.SetType(k2200::DataType::Wideband, 0, true);
+    *cell.GetFmin() = 10.0f;
+    *cell.GetFmax() = 1000.0f;
+    const k2200::Unit velocity(k2200::kUnitMeterPerSecond, 5);
+    cell.SetUnit(&velocity);
+    for (auto& [ch, s] : rig.slot.sensors) s.unit = velocity;
+    buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferStatic>>();
+    buffer->SetItem(item);
+    ASSERT_TRUE(rig.Bind(p, buffer.get())) << (rig.lastErrors.empty() ? "" : rig.lastErrors[0]);
+    EXPECT_TRUE(p.Request().iso);
+    EXPECT_EQ(p.Request().f1, 10.0f);
+    EXPECT_EQ(p.Request().f2, 1000.0f);
+}
+
 TEST_F(WidebandTest, ZeroSignalGivesNoCrestFactor) {
     ASSERT_TRUE(Bind(k2200::DetectTypes::Crest, 1));
     Feed(std::vector<double>(4096, 0.0));
@@ -116,7 +191,7 @@ TEST_F(WidebandTest, TolmRateBelowTwoIsRefused) {
     if (!probe.Cell().typeParam.GetTolmFs()) GTEST_SKIP() << "the TOLM overall cell has no rate field";
     EXPECT_FALSE(Bind(k2200::DetectTypes::Rms, 1, k2200::DataType::TolmOverall, 1.5f));
     DataProcessorWideband q;
-    auto b = MakeTimeBuffer(33);
+    auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferStatic>>();
     k2200::k2200_item item = MakeTimeItem(33);
     item.Cell().typeParam.SetType(k2200::DataType::TolmOverall, 0, true);
     *item.Cell().typeParam.GetTolmFs() = 4.0f;

@@ -5,6 +5,7 @@
 // record their calls, and a small processor that ends its reading after a
 // given number of blocks.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/buffers/SignalBuffers.h"
+#include "core/buffers/TrendBuffers.h"
 #include "core/records/ProjectItem.h"
 #include "core/sensors/ChannelSettings.h"
 #include "core/sensors/Sensor.h"
@@ -25,8 +27,10 @@ class ArrayCursor : public SampleCursor {
 public:
     bool HasSample() const override { return pos < samples.size(); }
     double Sample() const override { return samples[pos]; }
+    double Sample2() const override { return pos < samples2.size() ? samples2[pos] : 0.0; }
     uint8_t Mark() const override { return pos < marks.size() ? marks[pos] : 0; }
     std::vector<double> samples;
+    std::vector<double> samples2;
     std::vector<uint8_t> marks;
     size_t pos = 0;
 };
@@ -49,7 +53,11 @@ public:
         auto it = dcChannels.find(ch);
         return it == dcChannels.end() ? nullptr : &it->second;
     }
-    k2200::DataBuffer* AddAdditional(const k2200::DataCellTypeParam&) override { return nullptr; }
+    // What `additional` makes of the cell (a buffer whose processor is in
+    // processors); null without it.
+    k2200::DataBuffer* AddAdditional(const k2200::DataCellTypeParam& cell) override {
+        return additional ? additional(cell) : nullptr;
+    }
     DataProcessor* GetProcessorOf(const k2200::DataBuffer* b) const override {
         for (DataProcessor* p : processors)
             if (p->GetBuffer() == b) return p;
@@ -79,6 +87,7 @@ public:
     std::map<unsigned, k2200::Sensor> sensors;
     std::map<unsigned, k2200::ChannelSettings> dcChannels;
     std::vector<DataProcessor*> processors;
+    std::function<k2200::DataBuffer*(const k2200::DataCellTypeParam&)> additional;
     ArrayCursor cursor;
 };
 
@@ -103,6 +112,8 @@ public:
         return it == dcChannels.end() ? nullptr : &it->second;
     }
     uint32_t TriggerKind() const override { return triggerKind; }
+    int32_t TriggerPercent() const override { return triggerPercent; }
+    bool ReferenceMode() const override { return referenceMode; }
     bool UsesMeasuredSpeed() const override { return measuredSpeed; }
     double SpeedFactor() const override { return 1.0; }
     double FixedSpeed() const override { return fixedSpeed; }
@@ -119,6 +130,8 @@ public:
     uint32_t sourceIndex = 0;
     unsigned acPresent = 4;
     uint32_t triggerKind = 0;
+    int32_t triggerPercent = 0;
+    bool referenceMode = false;
     bool measuredSpeed = true;
     double fixedSpeed = 0.0;
     double length = 0.125;

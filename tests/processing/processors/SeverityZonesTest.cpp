@@ -73,7 +73,7 @@ TEST(SeverityZones, OverallValueCarriesItsZoneInTheHeader) {
     slot.limits = {0.5, 1.0, 10.0};
     rig.naming->slot = &slot;
     rig.module.sensors = slot.sensors;
-    auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferTime>>();
+    auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferStatic>>();
     b->SetItem(item);
     DataProcessorWideband p;
     ASSERT_TRUE(rig.Bind(p, b.get()));

@@ -141,7 +141,26 @@ TEST(CrossSpectrumAverager, ZeroExcitationLinesAndWindowChanges) {
         EXPECT_EQ(h.re[i], 0.0);
         EXPECT_EQ(h.im[i], 0.0);
     }
+    // PAS keeps no response level where nothing excites it; the plain
+    // response spectrum with the cross phase does.
+    avg.FrfPas(h.re.data(), h.im.data(), h.coherence.data(), h.magnitude.data(), h.phase.data());
+    for (int i = 0; i < lines; ++i) {
+        EXPECT_EQ(h.magnitude[i], 0.0) << i;
+        EXPECT_EQ(h.re[i], 0.0) << i;
+    }
+    avg.ResponseWithCrossPhase(h.re.data(), h.im.data(), h.coherence.data(), h.magnitude.data(), h.phase.data());
+    EXPECT_GT(h.magnitude[4], 0.05);
     for (int i = 0; i < n; ++i) x[i] = std::cos(2 * std::numbers::pi * 4 * i / n);
+    avg.Add(x.data(), y.data());
+    Frf pas(lines), cross(lines), hv(lines), h3(lines);
+    avg.FrfPas(pas.re.data(), pas.im.data(), pas.coherence.data(), pas.magnitude.data(), pas.phase.data());
+    avg.ResponseWithCrossPhase(cross.re.data(), cross.im.data(), cross.coherence.data(), cross.magnitude.data(),
+                               cross.phase.data());
+    avg.FrfHv(hv.re.data(), hv.im.data(), hv.coherence.data(), hv.magnitude.data(), hv.phase.data());
+    avg.FrfH3(h3.re.data(), h3.im.data(), h3.coherence.data(), h3.magnitude.data(), h3.phase.data());
+    EXPECT_GT(pas.magnitude[4], 0.05);
+    EXPECT_EQ(pas.magnitude[4], cross.magnitude[4]) << "an excited line: both forms agree";
+    for (int i = 0; i < lines; ++i) EXPECT_EQ(h3.magnitude[i], hv.magnitude[i]) << i;
 
     const unsigned four = 4;
     ASSERT_TRUE(avg.Init(&four, n, lines, &rect, &response, 1.0 / 64, 0));

@@ -1,0 +1,123 @@
+// The hardware module's block work against the bare device in the same
+// process: frames decoded by the board data path alone (baseline), then the
+// module with one and with eight processors that read the same stream. The
+// chain filters each block once, so eight processors sharing a stream should
+// cost little more than one. Reported as samples per second and as the ratio
+// to the baseline.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "tests/processing/processors/ProcessorFakes.h"
+
+#include "engine/devices/HwModul.h"
+#include "engine/devices/SourceFactory.h"
+#include "processing/chain/SignalStream.h"
+#include "settings/instrument/SourceSlot.h"
+#include "settings/store/InstrumentGlobals.h"
+#include "tests/engine/devices/FeedSource.h"
+
+namespace {
+
+using enginetest::FeedSource;
+
+constexpr uint64_t kFrames = 3000;
+
+class Maker : public SignalSourceMaker {
+public:
+    std::unique_ptr<SignalSource> Make(SourceSlot&, bool, uint32_t) override { return std::move(next); }
+    std::unique_ptr<SignalSource> next;
+};
+
+// Reads channel 0 at the module's rate and sums it; never ends its reading.
+class Reader : public proctest::BlockProcessor {
+public:
+    void ProcessBlock() override {
+        if (cursor && cursor->HasSample()) sum += cursor->Sample();
+    }
+    double sum = 0.0;
+
+protected:
+    bool BeginMeasuring(int flag) override {
+        proctest::BlockProcessor::BeginMeasuring(flag);
+        SignalAnalysis::StreamRequest request;
+        request.channel = 0;
+        cursor = blockFormat->RequestStream(request, nullptr);
+        return cursor != nullptr;
+    }
+    SignalAnalysis::SampleCursor* cursor = nullptr;
+};
+
+class Bare : public QR7Device {
+public:
+    ~Bare() override { StopMeasLoop(); }
+};
+
+void wait_end(const QR7Device& device) {
+    while (device.IsThreadAlive()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+double g_baselineRate = 0.0;
+
+void BM_DecodeOnly(benchmark::State& state) {
+    InstrumentGlobals::Global().remeasuring = false;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        Bare device;
+        auto source = std::make_unique<FeedSource>();
+        source->Endless(kFrames);
+        device.SetSignalSource(std::move(source), nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        device.StartMeasLoop();
+        wait_end(device);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double samples = double(kFrames) * FeedSource::kSamples * double(state.iterations());
+    g_baselineRate = samples / seconds;
+    state.counters["samples_per_s"] = g_baselineRate;
+}
+
+void BM_Module(benchmark::State& state) {
+    InstrumentGlobals::Global().remeasuring = false;
+    auto maker = std::make_shared<Maker>();
+    signal_source_maker().Set(maker);
+    proctest::Rig rig;
+    SourceSlot slot;
+    slot.activeTrigger = 1;
+    meas_settings::Trig(slot.active) = 0;
+    const int count = static_cast<int>(state.range(0));
+    double seconds = 0.0;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferTime>>> buffers;
+        auto source = std::make_unique<FeedSource>();
+        source->Endless(kFrames);
+        maker->next = std::move(source);
+        HwModul module;
+        int code = 0;
+        std::vector<std::string> errors, warnings;
+        module.Init(&slot, false, 0, &code, errors);
+        for (int i = 0; i < count; ++i) {
+            buffers.push_back(proctest::MakeTimeBuffer(static_cast<uint32_t>(i + 1)));
+            auto p = std::make_unique<Reader>();
+            p->Init(buffers.back().get(), 0, &code, errors, &warnings, rig.naming);
+            module.AddDataProcessor(std::move(p), &code, errors, &warnings);
+        }
+        module.EndInitialisation(nullptr, errors);
+        const auto start = std::chrono::steady_clock::now();
+        module.StartMeas();
+        wait_end(module);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        module.Clear();
+    }
+    signal_source_maker().Set(nullptr);
+    const double samples = double(kFrames) * FeedSource::kSamples * double(state.iterations());
+    state.counters["samples_per_s"] = samples / seconds;
+    if (g_baselineRate > 0) state.counters["ratio_to_decode_only"] = (samples / seconds) / g_baselineRate;
+}
+
+BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Module)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

@@ -1,0 +1,166 @@
+#include "processing/processors/DataProcessorOrdAnalyzer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/buffers/SignalBuffers.h"
+#include "core/cells/DataCellTypeParam.h"
+#include "core/numeric/FftWindowSettings.h"
+#include "core/numeric/SamplingTables.h"
+#include "core/records/MeasHeader.h"
+#include "processing/chain/SignalStream.h"
+
+namespace SignalAnalysis {
+
+k2200::DataCellTypeParam MakeOrderAnalyzerCell(uint8_t channel, float fmax, uint32_t revolutions, double frequency,
+                                               double gain, int32_t integration) {
+    k2200::DataCellTypeParam cell;
+    cell.SetType(k2200::DataType::OrderAnalyzer, 0, true);
+    if (k2200::OrderAnalyzerParams* m = cell.Member<k2200::OrderAnalyzerParams>()) {
+        m->channel = channel;
+        m->fmax = fmax;
+        m->resolution = revolutions;
+        m->frequency = frequency;
+        m->spare = gain;
+        m->spare2 = uint32_t(integration);
+    }
+    return cell;
+}
+
+DataProcessorOrdAnalyzer::DataProcessorOrdAnalyzer() = default;
+DataProcessorOrdAnalyzer::~DataProcessorOrdAnalyzer() { tracker.Release(); }
+
+bool DataProcessorOrdAnalyzer::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
+    timeBuffer = dynamic_cast<k2200::DataBufferTime*>(buf);
+    if (!timeBuffer) errors.push_back("wrong buffer type");
+    const k2200::OrderAnalyzerParams* m = buf ? buf->CellParams().Member<k2200::OrderAnalyzerParams>() : nullptr;
+    if (m) {
+        revolutions = std::max<uint32_t>(m->resolution, 1);
+        userSpeed = m->frequency;
+    }
+    return timeBuffer != nullptr && m != nullptr;
+}
+
+void DataProcessorOrdAnalyzer::FreeBuffers() { tracker.Release(); }
+
+std::string DataProcessorOrdAnalyzer::PostProcessorName() const {
+    const int channel = acChannels.empty() ? 0 : int(acChannels[0]) + 1;
+    const int fs = buffer ? buffer->CellParams().GetFs() : 0;
+    char name[192];
+    std::snprintf(name, sizeof name,
+                  "DataProcessorOrdAnalyzer %p (ch = %d, fs = %d, revs = %d, user speed = %g, meas cnt = %d) "
+                  "OrdaPostProcessor",
+                  static_cast<const void*>(this), channel, fs, int(revolutions), userSpeed, int(readingsPerStart));
+    return name;
+}
+
+void DataProcessorOrdAnalyzer::EnsurePostProcessor() {
+    if (post) return;
+    post = std::make_shared<OrdaPostProcessor>(PostProcessorName(), &tracker);
+    postRaw = post.get();
+}
+
+const OrdaPostProcessor::Output* DataProcessorOrdAnalyzer::RegisterSpectrum(const k2200::SpecWindowSettings& window,
+                                                                            int kind, uint32_t multiple) {
+    EnsurePostProcessor();
+    divider.Raise(multiple);
+    return post->RegisterSpectrum(window, kind != 0);
+}
+
+const double* DataProcessorOrdAnalyzer::RegisterValue(const k2200::SpecWindowSettings& window, uint32_t line, int) {
+    EnsurePostProcessor();
+    return post->RegisterValue(window, line);
+}
+
+bool DataProcessorOrdAnalyzer::BeginMeasuring(int) {
+    FreeBuffers();
+    if (!buffer || !blockFormat || acChannels.empty()) return false;
+    const k2200::DataCellTypeParam& cell = buffer->CellParams();
+    const k2200::OrderAnalyzerParams* m = cell.Member<k2200::OrderAnalyzerParams>();
+    if (!m) return false;
+    float fmax = 0.0f;
+    uint32_t fs = 0;
+    const float wanted = m->fmax;
+    if (!k2200::fs_fmax_pair_for_fmax(&wanted, fmax, fs) || fs == 0) return false;
+    StreamRequest request;
+    request.channel = acChannels[0];
+    request.fs = int32_t(8 * fs);
+    request.f2 = fmax;
+    request.integration = int32_t(m->spare2);
+    cursor = blockFormat->RequestStream(request, nullptr);
+    if (!cursor) return false;
+    revolutions = std::max<uint32_t>(m->resolution, 1);
+    userSpeed = m->frequency;
+    k2200::SpecWindowSettings none;
+    none.recordSize = 0;
+    none.kind = k2200::WinRectangular;
+    none.length = 0.0f;
+    tracker.Init(float(request.fs), fmax, revolutions, m->spare, userSpeed > 0 ? userSpeed : 0.0,
+                 blockFormat->MinimumSpeed(), false, &none);
+    divider.count = 0;
+    trigger.Init(blockFormat->FreeRun(), 0, 0);
+    finished = true;
+    return true;
+}
+
+void DataProcessorOrdAnalyzer::ResetReading() {
+    newReading = true;
+    tracker.Restart();
+    trigger.Reset();
+}
+
+void DataProcessorOrdAnalyzer::StoreValues() {
+    if (!values.empty()) values[0] = {0.0, 0.0};
+}
+
+void DataProcessorOrdAnalyzer::ProcessBlock() {
+    if (!cursor || !cursor->HasSample()) return;
+    const uint8_t mark = cursor->Mark();
+    // The divider counts every mark, also between readings.
+    const char start = char(divider.Step(mark));
+    if (errorReading || newReading || finished) return;
+    if (!trigger.IsOpen() && !trigger.Update(mark)) return;
+    const double x = cursor->Sample();
+    const char pulse = mark == 1 ? 1 : 0;
+    switch (tracker.Add(&x, 1, &pulse, &start)) {
+    case OrderResampler::RecordReady:
+        Complete();
+        break;
+    case OrderResampler::SpeedTooHigh:
+        StoreStatusReadingWithSpeed(k2200::MS_HIGH_SPEED);
+        break;
+    case OrderResampler::SpeedTooLow:
+        StoreStatusReadingWithSpeed(k2200::MS_LOW_SPEED);
+        break;
+    default:
+        break;
+    }
+}
+
+void DataProcessorOrdAnalyzer::Complete() {
+    ApplyChannelFlags();
+    currentSpeed = tracker.AverageSpeed();
+    const std::vector<double>& record = tracker.Record();
+    header.valueCount = uint32_t(record.size());
+    header.avgCount = 1;
+    if (!(userSpeed > 0)) header.speed = currentSpeed;
+    {
+        std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
+        // The record as resampled, before the registered windows touch it.
+        timeBuffer->Allocate(header.valueCount);
+        std::copy(record.begin(), record.end(), timeBuffer->Samples());
+        timeBuffer->UpdateStatistics();
+        if (post) post->Process();
+        StoreReading(true, false);
+    }
+    if (finished) {
+        if (onlineCell) onlineCell->SaveReading();
+        ResetReading();
+        return;
+    }
+    tracker.Restart();
+    if (blockFormat && blockFormat->Retriggers()) trigger.Reset();
+}
+
+} // namespace SignalAnalysis

@@ -1,0 +1,293 @@
+#include "processing/processors/DataProcessorSpecZoom.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/buffers/LineBuffers.h"
+#include "core/cells/DataCellTypeParam.h"
+#include "core/numeric/SamplingTables.h"
+#include "core/records/MeasHeader.h"
+#include "core/signals/SignalMath.h"
+#include "processing/chain/SignalStream.h"
+
+namespace SignalAnalysis {
+
+DataProcessorSpecZoom::DataProcessorSpecZoom() = default;
+DataProcessorSpecZoom::~DataProcessorSpecZoom() = default;
+
+double DataProcessorSpecZoom::ShiftPhase(double degrees, int32_t order, bool againstRotation) {
+    if (k2200::is_invalid_value(degrees) || !std::isfinite(degrees)) return degrees;
+    double shift = 0.0;
+    switch (order) {
+        case 1: shift = 90.0; break;
+        case 2: shift = 180.0; break;
+        case -1: shift = -90.0; break;
+        case -2: shift = -180.0; break;
+        default: return degrees;
+    }
+    double v = degrees + (againstRotation ? shift : -shift);
+    v = std::fmod(v, 360.0);
+    if (v <= -180.0) v += 360.0;
+    if (v > 180.0) v -= 360.0;
+    return v;
+}
+
+bool DataProcessorSpecZoom::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
+    specBuffer = dynamic_cast<k2200::DataBufferSpec*>(buf);
+    if (!specBuffer) errors.push_back("wrong buffer type");
+    return specBuffer != nullptr;
+}
+
+void DataProcessorSpecZoom::FreeBuffers() {
+    ringI.Init(0);
+    ringQ.Init(0);
+    frameI.Init(0);
+    frameQ.Init(0);
+    for (std::vector<double>* v : {&wi, &wq, &re, &im, &power, &phase, &work}) v->clear();
+}
+
+bool DataProcessorSpecZoom::BeginMeasuring(int) {
+    FreeBuffers();
+    if (!buffer || !blockFormat || acChannels.empty()) return false;
+    const k2200::DataCellTypeParam& cell = buffer->CellParams();
+    const int32_t percent = sourceSlot ? sourceSlot->TriggerPercent() : 0;
+    abscissaStep = cell.GetAbscissaStep();
+    frequencyShift = cell.GetFrequencyShift();
+    header.spectrumValue = frequencyShift;
+    const double c = acGains.empty() ? 1.0 : acGains[0];
+    acScale = std::fabs(c) * 1.414213562373095;
+    integration = integrations.empty() ? 0 : integrations[0];
+    recordDuration = int64_t(std::min<uint64_t>(cell.GetDensityDuration100ns(), INT64_MAX));
+    minBlocks = header.avgCount + 1;
+    const uint32_t* avg = cell.GetAvgNum();
+    const int count = avg && recordDuration == 0 ? int(std::min<uint32_t>(*avg, INT32_MAX)) : 1;
+
+    // The zoom rate is the sampling frequency that pairs with half the span.
+    float span = 0.0f;
+    cell.GetFmax(span);
+    const float halfSpan = span / 2;
+    float pairedFmax = 0.0f;
+    uint32_t pairedFs = 0;
+    if (!k2200::fs_fmax_pair_for_fmax(&halfSpan, pairedFmax, pairedFs) || pairedFs == 0) return false;
+    zoomRate = int32_t(std::min<uint32_t>(pairedFs, INT32_MAX));
+    centre = cell.GetZoomCentre();
+    StreamRequest request;
+    request.channel = acChannels[0];
+    request.fs = cell.GetFs();
+    const double upper = cell.GetZoomUpper();
+    request.f2 = upper > 0 ? float(upper) : float(request.fs);
+    request.hasCentral = true;
+    request.fcentral = centre;
+    request.centralParam = zoomRate;
+    samplePeriod = request.fs > 0 ? 1.0 / request.fs : 0.0;
+    cursor = blockFormat->RequestStream(request, nullptr);
+    if (!cursor) return false;
+
+    lines = dataLength;
+    half = lines / 2;
+    uint32_t stepFmax = 0, stepFs = 0;
+    if (lines < 2 || !k2200::next_range_step(double(lines - 1), stepFmax, stepFs)) return false;
+    n = stepFs / 2;
+    // Every line needs a bin of its own.
+    if (n < 2 || lines > n) return false;
+    header.triggerOffset = PretrigOffset(percent, n);
+    for (std::vector<double>* v : {&wi, &wq, &re, &im, &power, &phase, &work}) v->assign(n, 0.0);
+    uint8_t overlap = 0;
+    if (!(sourceSlot && sourceSlot->TriggerKind() >= 3)) cell.GetOverlap(overlap);
+    frameI.Init(n, overlap);
+    frameQ.Init(n, overlap);
+    windowSettings = k2200::SpecWindowSettings();
+    if (const k2200::SpecWindowSettings* w = cell.GetWindow())
+        windowSettings = *w;
+    else
+        windowSettings.kind = k2200::WinRectangular;
+    SetupSpectrumWindow(window, windowSettings, n, samplePeriod);
+    transform.Prepare(int(n));
+    const bool timed = recordDuration > 0;
+    int32_t avgType = 3;
+    if (const k2200::SpecAveragingTypesEx* ex = cell.GetSpecAvgTypeEx()) avgType = int32_t(*ex);
+    averager = timed ? std::make_unique<AvgSpecMinMaxAvg>() : CreateAvgSpec(k2200::to_basic_avg_type(avgType));
+    averager->SetUnlimited(timed);
+    averager->Init(count, n);
+    phaseAverager.SetResetWhenFull(false);
+    phaseAverager.SetAccumulate(timed);
+    phaseAverager.Init(unsigned(std::max(count, 1)), int(n));
+    trigger.Init(blockFormat->FreeRun() || buffer->HasTrend(), percent, n);
+    ringI.Init(PretrigSamples(percent, n));
+    ringQ.Init(PretrigSamples(percent, n));
+    referenceBins.clear();
+    reference.reset();
+    if (sourceSlot && sourceSlot->ReferenceMode()) {
+        reference = std::make_unique<NoiseReferenceIq>(uint32_t(zoomRate), n);
+        referenceBins.reserve(n);
+    }
+    {
+        std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
+        specBuffer->SetLineAxis(lines, abscissaStep, frequencyShift);
+    }
+    finished = true;
+    return true;
+}
+
+void DataProcessorSpecZoom::ResetReading() {
+    frameI.Restart();
+    frameQ.Restart();
+    ringI.Restart();
+    ringQ.Restart();
+    trigger.Reset();
+    if (averager) averager->Reset();
+    phaseAverager.Reset();
+}
+
+void DataProcessorSpecZoom::StoreValues() {
+    if (values.empty() || !specBuffer) return;
+    values[0] = GetOverallFromSpectrum(specBuffer->Spectrum(), lines, 0.0);
+}
+
+void DataProcessorSpecZoom::Append(double i, double q) {
+    frameI.Append(i);
+    frameQ.Append(q);
+    if (frameI.full) Transform();
+}
+
+void DataProcessorSpecZoom::ProcessBlock() {
+    if (errorReading || newReading || !cursor || !cursor->HasSample()) return;
+    const double i = cursor->Sample();
+    const double q = cursor->Sample2();
+    uint8_t mark = cursor->Mark();
+    if (finished) {
+        ringI.Append(i);
+        ringQ.Append(q);
+        if (reference) reference->Push(i, q);
+        return;
+    }
+    if (trigger.IsOpen()) {
+        Append(i, q);
+        return;
+    }
+    if (reference && reference->Check(mark)) TakeReference();
+    if (ringI.full && trigger.Update(mark)) {
+        const uint32_t k = std::min(ringI.capacity, n);
+        if (ringI.enabled) {
+            for (uint32_t j = 0; j < k; ++j) {
+                const uint32_t from = (ringI.position + ringI.capacity - k + j) % ringI.capacity;
+                frameI.samples[j] = ringI.samples[from];
+                frameQ.samples[j] = ringQ.samples[from];
+            }
+            frameI.position = frameQ.position = k % n;
+            frameI.full = frameQ.full = k >= n;
+        }
+        ringI.Restart();
+        ringQ.Restart();
+        Append(i, q);
+        return;
+    }
+    ringI.Append(i);
+    ringQ.Append(q);
+    if (reference) reference->Push(i, q);
+    if (frameI.full) Transform();
+}
+
+void DataProcessorSpecZoom::TakeReference() {
+    referenceBins.assign(n, 0.0);
+    reference->Take(frameI, frameQ);
+    frameI.Unroll(wi.data());
+    frameQ.Unroll(wq.data());
+    window.ApplyInPlace(wi.data(), int(n));
+    window.ApplyInPlace(wq.data(), int(n));
+    transform.Forward(wi.data(), wq.data(), re.data(), im.data(), int(n));
+    for (uint32_t j = 0; j < n; ++j) referenceBins[j] = std::hypot(re[j], im[j]);
+    frameI.Restart();
+    frameQ.Restart();
+    reference.reset();
+}
+
+void DataProcessorSpecZoom::ToAmplitude(double* bins) const {
+    for (uint32_t j = 0; j < n; ++j) bins[j] = std::sqrt(bins[j]);
+    if (referenceBins.size() != n) return;
+    for (uint32_t j = 0; j < n; ++j) bins[j] = std::max(bins[j] - referenceBins[j], 0.0);
+}
+
+void DataProcessorSpecZoom::ToLines(const double* bins, double* out) const {
+    // Line `half` is the centre: the positive bins from there up, the
+    // negative ones (the top of the bin range) below it.
+    std::copy_n(bins, lines - half, out + half);
+    std::copy_n(bins + (n - half), half, out);
+    k2200::integrate_spectrum(out, lines, abscissaStep, integration, frequencyShift);
+    for (uint32_t j = 0; j < lines; ++j) out[j] *= acScale;
+}
+
+void DataProcessorSpecZoom::Transform() {
+    UpdateWindow(buffer->CellParams().GetWindow(), windowSettings, window, n, samplePeriod);
+    ApplyChannelFlags();
+    const double* si = frameI.samples.get();
+    const double* sq = frameQ.samples.get();
+    frameI.Unroll(wi.data());
+    frameQ.Unroll(wq.data());
+    window.ApplyInPlace(wi.data(), int(n));
+    window.ApplyInPlace(wq.data(), int(n));
+    transform.Forward(wi.data(), wq.data(), re.data(), im.data(), int(n));
+    for (uint32_t j = 0; j < n; ++j) power[j] = re[j] * re[j] + im[j] * im[j];
+    averager->Add(power.data(), n);
+    ToAmplitude(power.data());
+    phaseAverager.Add(re.data(), im.data(), phase.data(), int(n));
+    header.avgCount = uint32_t(std::max(averager->Folded(), 0));
+    bool complete = averager->Count() <= 1 || averager->Folded() >= averager->Count();
+    if (recordDuration > 0) {
+        UpdateRecordTime();
+        complete = finished;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
+        header.valueCount = lines;
+        specBuffer->Allocate(lines);
+        ToLines(power.data(), specBuffer->Spectrum());
+        double* ph = specBuffer->Spectrum2();
+        std::copy_n(phase.data(), lines - half, ph + half);
+        std::copy_n(phase.data() + (n - half), half, ph);
+        const bool against = header.IsPhaseAgainstRotation();
+        for (uint32_t j = 0; j < lines; ++j) ph[j] = ShiftPhase(ph[j], integration, against);
+        if (double* t = specBuffer->TimeSignal()) std::fill_n(t, specBuffer->BlockLength(), 0.0);
+        const bool holds = averager->Lower().size() > lines && averager->Upper().size() > lines;
+        if (holds) {
+            specBuffer->spectrum3.resize(lines);
+            specBuffer->spectrum4.resize(lines);
+            for (auto [hold, out] : {std::pair{&averager->Lower(), &specBuffer->spectrum3},
+                                     std::pair{&averager->Upper(), &specBuffer->spectrum4}}) {
+                std::copy_n(hold->data(), n, work.data());
+                ToAmplitude(work.data());
+                ToLines(work.data(), out->data());
+            }
+        } else {
+            specBuffer->spectrum3.clear();
+            specBuffer->spectrum4.clear();
+        }
+        specBuffer->RebuildArrays();
+        StoreReading(complete, true);
+    }
+    if (finished) {
+        if (onlineCell) onlineCell->SaveReading();
+        ResetReading();
+        return;
+    }
+    if (blockFormat && blockFormat->Retriggers()) trigger.Reset();
+    // Keep the overlap in both frames.
+    const uint32_t k = frameI.overlap;
+    if (k > 0 && k < n) {
+        for (uint32_t j = 0; j < k; ++j) {
+            wi[j] = si[(frameI.position + n - k + j) % n];
+            wq[j] = sq[(frameQ.position + n - k + j) % n];
+        }
+        std::copy_n(wi.data(), k, frameI.samples.get());
+        std::copy_n(wq.data(), k, frameQ.samples.get());
+        frameI.position = frameQ.position = k;
+        frameI.full = frameQ.full = false;
+    } else if (k >= n && n > 0) {
+        frameI.full = frameQ.full = true;
+    } else {
+        frameI.Restart();
+        frameQ.Restart();
+    }
+}
+
+} // namespace SignalAnalysis

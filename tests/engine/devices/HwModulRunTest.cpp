@@ -1,0 +1,349 @@
+// The module measuring: frames the test encodes go through the real decoder
+// and processing chain to the test's processors; start and stop rules per run
+// mode; stops and closes from another thread in every phase; pause at block
+// boundaries.
+#include "tests/engine/devices/ModuleFixture.h"
+
+namespace {
+
+using namespace moduletest;
+using namespace std::chrono_literals;
+
+class HwModulRunTest : public ModuleTest {
+protected:
+    // Stops from this thread and checks that the measurement thread ends
+    // promptly.
+    void FinishPromptly(const char* phase) {
+        const auto start = std::chrono::steady_clock::now();
+        module->FinishMeas();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << phase;
+        EXPECT_FALSE(module->IsThreadAlive()) << phase;
+    }
+    int32_t Phase() const {
+        int32_t phase = -1;
+        uint32_t left = 0, start = 0;
+        int64_t init = 0;
+        module->Status().GetState(phase, left, start, init);
+        return phase;
+    }
+};
+
+TEST_F(HwModulRunTest, RunMode0WithoutProcessorsStopsAfterTheFirstBlock) {
+    ASSERT_TRUE(MakeModule(0));
+    feed->Endless(100000);
+    ASSERT_TRUE(End());
+    ASSERT_TRUE(module->StartMeas());
+    ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+    EXPECT_EQ(module->GetBlockNumber(), 1u);
+}
+
+// Run mode 0 counts no readings: each processor measures until it has one.
+TEST_F(HwModulRunTest, RunMode0EndsWhenEveryProcessorHasItsReading) {
+    ASSERT_TRUE(MakeModule(0));
+    feed->Endless(100000);
+    TestProcessor* a = Add(MakeProcessor(1, 200));
+    TestProcessor* b = Add(MakeProcessor(2, 600));
+    ASSERT_TRUE(End());
+    ASSERT_TRUE(module->StartMeas());
+    ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+    EXPECT_TRUE(a->HasFinishedReading());
+    EXPECT_TRUE(b->HasFinishedReading());
+    EXPECT_TRUE(module->HasFinished());
+    EXPECT_EQ(module->ReadingCount(), 0);
+    // b's 600 samples need 5 blocks of 128.
+    EXPECT_EQ(module->GetBlockNumber(), 5u);
+}
+
+TEST_F(HwModulRunTest, RunMode1StartsReadingsAgainAndCountsThem) {
+    ASSERT_TRUE(MakeModule(1));
+    feed->Endless(100000);
+    TestProcessor* p = Add(MakeProcessor(1, 200));
+    ASSERT_TRUE(End());
+    ASSERT_TRUE(module->StartMeas());
+    ASSERT_TRUE(wait_for([&] { return module->ReadingCount() >= 3; }));
+    EXPECT_GE(p->startChecks.load(), 3);
+    EXPECT_EQ(module->Status().GetReadingsCount() >= 3, true);
+    FinishPromptly("data loop");
+}
+
+// The decoded ramp reaches the processor through the chain sample by sample.
+TEST_F(HwModulRunTest, AProcessorReadsItsStreamOncePerInputSample) {
+    ASSERT_TRUE(MakeModule(1));
+    feed->Endless(100000);
+    auto made = MakeProcessor(1, 1000000);
+    made->wantsStream = true;
+    TestProcessor* p = Add(std::move(made));
+    ASSERT_TRUE(End());
+    ASSERT_TRUE(module->StartMeas());
+    ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() >= 4; }));
+    // The whole block's work is under the module lock.
+    std::lock_guard lock(module->ModuleLock());
+    const uint32_t blocks = module->GetBlockNumber();
+    EXPECT_EQ(p->stepCalls.load(), uint64_t{blocks} * FeedSource::kSamples);
+    ASSERT_GE(p->samples.size(), 256u);
+    // Consecutive codes differ by one: the steps of the decoded ramp are equal.
+    const size_t n = p->samples.size();
+    const double step = p->samples[n - 1] - p->samples[n - 2];
+    EXPECT_GT(step, 0.0);
+    for (size_t i = n - 100; i < n; ++i) EXPECT_NEAR(p->samples[i] - p->samples[i - 1], step, std::abs(step) * 1e-6);
+}
+
+TEST_F(HwModulRunTest, AStopWaitingForReadingsEndsAfterTheReadingAndASecondStopsAtOnce) {
+    struct Case {
+        bool second;
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        ASSERT_TRUE(MakeModule(1));
+        feed->Endless(1000000);
+        // About 8 blocks per reading.
+        TestProcessor* p = Add(MakeProcessor(1, 1000));
+        ASSERT_TRUE(End());
+        ASSERT_TRUE(module->StartMeas());
+        ASSERT_TRUE(wait_for([&] { return module->ReadingCount() >= 1 && !p->IsFinished(); }));
+        module->Stop(false, true);
+        if (!c.second) {
+            EXPECT_TRUE(module->IsStopPending() || !module->IsRunning());
+            if (module->IsStopPending()) {
+                EXPECT_EQ(Phase(), InstrumentStatus::kStopping);
+            }
+            ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+            EXPECT_TRUE(p->HasFinishedReading());
+        } else {
+            const auto start = std::chrono::steady_clock::now();
+            module->Stop(false, true);
+            ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+            EXPECT_FALSE(module->IsStopPending());
+        }
+        module->FinishMeas();
+        module.reset();
+    }
+}
+
+TEST_F(HwModulRunTest, AStopWithAllFinishedEndsAtOnce) {
+    ASSERT_TRUE(MakeModule(2));
+    feed->Endless(1000000);
+    Add(MakeProcessor(1, 100));
+    ASSERT_TRUE(End());
+    ASSERT_TRUE(module->StartMeas());
+    ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() >= 2; }));
+    module->Stop(false, false);
+    ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }, 1000));
+    EXPECT_FALSE(module->IsStopPending());
+}
+
+TEST_F(HwModulRunTest, StopsAndClosesFromAnotherThreadEndEveryPhasePromptly) {
+    enum class Step { Connecting, Settling, Initialising, Measuring, StopPending, Paused };
+    for (Step phase :
+         {Step::Connecting, Step::Settling, Step::Initialising, Step::Measuring, Step::StopPending, Step::Paused}) {
+        ASSERT_TRUE(MakeModule(1));
+        const char* name = "";
+        switch (phase) {
+        case Step::Connecting:
+            name = "connecting";
+            feed->connectFailures = 1000;
+            break;
+        case Step::Settling:
+            name = "settling";
+            feed->icpOn = true;
+            break;
+        case Step::Initialising:
+            name = "initialising";
+            feed->silent = true;
+            break;
+        default:
+            feed->Endless(10000000);
+            break;
+        }
+        TestProcessor* p = Add(MakeProcessor(1, phase == Step::StopPending ? 100000000 : 300));
+        ASSERT_TRUE(End());
+        ASSERT_TRUE(module->StartMeas());
+        switch (phase) {
+        case Step::Connecting: ASSERT_TRUE(wait_for([&] { return feed->connects.load() >= 1; })); break;
+        case Step::Settling:
+            ASSERT_TRUE(wait_for([&] { return Count("init icp") >= 1; }));
+            EXPECT_EQ(Phase(), InstrumentStatus::kInitialising);
+            break;
+        case Step::Initialising: ASSERT_TRUE(wait_for([&] { return Count("init loop running") >= 1; })); break;
+        case Step::Measuring:
+            name = "measuring";
+            ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() >= 2; }));
+            break;
+        case Step::StopPending:
+            name = "stop pending";
+            ASSERT_TRUE(wait_for([&] { return module->ReadingCount() >= 1; }));
+            module->Stop(false, true);
+            EXPECT_TRUE(module->IsStopPending());
+            EXPECT_FALSE(p->IsFinished());
+            break;
+        case Step::Paused:
+            name = "paused";
+            ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() >= 2; }));
+            module->Pause();
+            break;
+        }
+        FinishPromptly(name);
+        EXPECT_GE(p->stops.load(), 1) << name;
+        module.reset();
+    }
+}
+
+TEST_F(HwModulRunTest, APausedModuleProcessesNoBlockUntilResumed) {
+    ASSERT_TRUE(MakeModule(1));
+    feed->Endless(10000000);
+    Add(MakeProcessor(1, 300));
+    ASSERT_TRUE(End());
+    ASSERT_TRUE(module->StartMeas());
+    ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() >= 2; }));
+    module->Pause();
+    std::this_thread::sleep_for(150ms);
+    const uint32_t paused = module->GetBlockNumber();
+    std::this_thread::sleep_for(250ms);
+    EXPECT_EQ(module->GetBlockNumber(), paused);
+    module->Resume();
+    ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() > paused + 2; }));
+    FinishPromptly("resumed");
+}
+
+// A file source at its end: the processors learn that the source ended.
+TEST_F(HwModulRunTest, TheEndOfAFileReachesTheProcessors) {
+    ASSERT_TRUE(MakeModule(1));
+    feed->offline = true;
+    feed->Endless(600);
+    TestProcessor* p = Add(MakeProcessor(1, 100000000));
+    ASSERT_TRUE(End());
+    ASSERT_TRUE(module->StartMeas());
+    ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+    EXPECT_GE(p->inputEnds.load(), 1);
+    EXPECT_TRUE(p->lastEndOk.load());
+}
+
+TEST_F(HwModulRunTest, ABadFrameEndsThePassAndTellsTheProcessors) {
+    ASSERT_TRUE(MakeModule(1));
+    feed->Endless(100000, FeedSource::Fault::Checksum, 700);
+    TestProcessor* p = Add(MakeProcessor(1, 100000000));
+    ASSERT_TRUE(End());
+    ASSERT_TRUE(module->StartMeas());
+    ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+    EXPECT_EQ(module->Status().GetErrorCode(), QR7Device::kErrorHead);
+    EXPECT_EQ(p->inputEnds.load(), 1);
+    EXPECT_FALSE(p->lastEndOk.load());
+}
+
+// A multiplexed module measures at least its minimum time even when every
+// processor is done.
+TEST_F(HwModulRunTest, AMultiplexedModuleKeepsItsMinimumTime) {
+    ASSERT_TRUE(MakeModule(1));
+    feed->Endless(100000000);
+    Add(MakeProcessor(1, 100));
+    module->SetMultiplexed(true);
+    ModuleWaitLimits limits;
+    limits.multiplexedMinSeconds = 0.4;
+    module->SetWaitLimits(limits);
+    ASSERT_TRUE(End());
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(module->StartMeas());
+    ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 400ms);
+}
+
+// Run mode 3: a reading starts on the first block at or after the interval
+// from the previous start; meanwhile the status shows the wait.
+TEST_F(HwModulRunTest, RunMode3StartsAfterTheInterval) {
+    ASSERT_TRUE(MakeModule(3));
+    meas_settings::RunupTime(slot.active) = 10.0f;
+    feed->Endless(100000000);
+    TestProcessor* p = Add(MakeProcessor(1, 200));
+    ASSERT_TRUE(End());
+    ASSERT_TRUE(module->StartMeas());
+    // Past 2.5 s of waiting the status shows the wait.
+    ASSERT_TRUE(wait_for([&] { return module->Status().IsWaitingForRetrigger(); }));
+    EXPECT_EQ(module->ReadingCount(), 1);
+    ASSERT_TRUE(wait_for([&] { return module->ReadingCount() >= 3; }));
+    module->FinishMeas();
+    std::lock_guard lock(p->timesLock);
+    ASSERT_GE(p->startTimes.size(), 3u);
+    const int64_t block = int64_t{FeedSource::kSamples} * 10000000 / 65536;
+    for (size_t i = 1; i < 3; ++i) {
+        const int64_t gap = p->startTimes[i] - p->startTimes[i - 1];
+        EXPECT_GE(gap, 100000000) << i;
+        EXPECT_LT(gap, 100000000 + block) << i;
+    }
+    meas_settings::RunupTime(slot.active) = 0.0f;
+}
+
+// Run mode 5: the first reading starts at once (the measurement thread's
+// start ticks the interval), each further one waits for the next interval.
+TEST_F(HwModulRunTest, RunMode5StartsOncePerInterval) {
+    ASSERT_TRUE(MakeModule(5));
+    feed->Endless(100000000);
+    Add(MakeProcessor(1, 200));
+    ASSERT_TRUE(End());
+    ASSERT_TRUE(module->StartMeas());
+    ASSERT_TRUE(wait_for([&] { return module->ReadingCount() == 1; }));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(module->ReadingCount(), 1);
+    module->SignalInterval();
+    ASSERT_TRUE(wait_for([&] { return module->ReadingCount() == 2; }));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(module->ReadingCount(), 2);
+    FinishPromptly("run mode 5");
+}
+
+// Manual triggers: nothing starts without a request; the wait shows in the
+// status after 2.5 s of blocks; a request triggers the next block.
+TEST_F(HwModulRunTest, AManualTriggerStartsTheReadingItWasAskedFor) {
+    ASSERT_TRUE(MakeModule(1));
+    meas_settings::Trig(slot.active) = 2;
+    feed->Endless(100000000);
+    TestProcessor* p = Add(MakeProcessor(1, 200));
+    ASSERT_TRUE(End());
+    ASSERT_TRUE(module->StartMeas());
+    ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() > 1400; }));
+    EXPECT_EQ(module->ReadingCount(), 0);
+    EXPECT_EQ(p->startChecks.load(), 0);
+    EXPECT_TRUE(module->Status().GetBlock().flags & StatusBlock::kWaitingForTrigger);
+    module->SignalInterval();
+    ASSERT_TRUE(wait_for([&] { return module->ReadingCount() == 1; }));
+    ASSERT_TRUE(wait_for([&] {
+        // The buffer's fields belong to the module's thread while it measures.
+        std::lock_guard lock(module->ModuleLock());
+        return p->HasFinishedReading();
+    }));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(module->ReadingCount(), 1);
+    FinishPromptly("manual trigger");
+}
+
+// Beyond the longest wait for a trigger the processors give up; a
+// multiplexed module beyond its own maximum also stops, so that the
+// multiplexer can move on.
+TEST_F(HwModulRunTest, WaitingTooLongForATrigger) {
+    struct Case {
+        bool multiplexed;
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        ASSERT_TRUE(MakeModule(1));
+        meas_settings::Trig(slot.active) = 2;
+        feed->Endless(100000000);
+        TestProcessor* p = Add(MakeProcessor(1, 200));
+        ModuleWaitLimits limits;
+        (c.multiplexed ? limits.multiplexedMaxSeconds : limits.triggerWaitMaxSeconds) = 0.1;
+        module->SetMultiplexed(c.multiplexed);
+        module->SetWaitLimits(limits);
+        ASSERT_TRUE(End());
+        ASSERT_TRUE(module->StartMeas());
+        if (c.multiplexed) {
+            ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+        } else {
+            ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() > 200; }));
+            EXPECT_TRUE(module->IsThreadAlive());
+        }
+        module->FinishMeas();
+        EXPECT_EQ(module->ReadingCount(), 0) << c.multiplexed;
+        EXPECT_GE(p->timeouts.load(), 1) << c.multiplexed;
+        module.reset();
+    }
+}
+
+} // namespace
