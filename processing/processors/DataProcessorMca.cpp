@@ -9,6 +9,7 @@
 #include "core/buffers/TrendBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/records/SpeedCheckSettings.h"
+#include "processing/processors/DataProcessorAps.h"
 #include "processing/spectrum/ProcNoiseLevel.h"
 
 namespace SignalAnalysis {
@@ -120,7 +121,9 @@ uint8_t DataProcessorMca::NoiseIndex(double J) {
 
 // ---- set-up ---------------------------------------------------------------------------------
 
-DataProcessorMca::DataProcessorMca(PhaseShiftFactory phaseShifts) : phaseShiftFactory(std::move(phaseShifts)) {}
+DataProcessorMca::DataProcessorMca(PhaseShiftFactory phaseShifts) : phaseShiftFactory(std::move(phaseShifts)) {
+    if (!phaseShiftFactory) phaseShiftFactory = [] { return std::make_unique<DataProcessorPhaseShift>(); };
+}
 
 DataProcessorMca::~DataProcessorMca() = default;
 

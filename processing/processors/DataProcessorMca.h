@@ -56,7 +56,7 @@ public:
     using PhaseShiftFactory = std::function<std::unique_ptr<DataProcessor>()>;
 
     // The phase-shift processors of three-phase measurements come from the
-    // factory; without one the angles stay 0.
+    // factory (DataProcessorPhaseShift when none is given).
     explicit DataProcessorMca(PhaseShiftFactory phaseShifts = nullptr);
     ~DataProcessorMca() override;
 

@@ -194,6 +194,22 @@ TEST_F(McaRun, OnlineValuesArePhasorsThenIndices) {
     EXPECT_EQ(v[4], (std::pair<double, double>{double(r.assessment[1]), 0.0}));
 }
 
+TEST(McaPhaseShifts, ThreePhasesAskForThePhaseShiftSources) {
+    testsupport::SettingsScope scope;
+    CompositeRig rig;
+    for (unsigned ch = 0; ch < 4; ++ch) {
+        k2200::Sensor s;
+        s.unit = k2200::Unit{k2200::kUnitAmpere, k2200::kNoPrefix};
+        s.sensitivity = 100.0f;
+        rig.slot.sensors[ch] = s;
+        rig.module.sensors[ch] = s;
+    }
+    auto buffer = MakeBuffer<k2200::DataBufferMca>(k2200::DataType::Mcsa, 41);
+    DataProcessorMca mca;  // the ordinary phase-shift processors
+    ASSERT_TRUE(rig.Bind(mca, buffer.get())) << (rig.errors.empty() ? "" : rig.errors[0]);
+    EXPECT_FALSE(rig.module.feeders.empty()) << "each phase shift asks the module for its sources";
+}
+
 TEST_F(McaRun, SinglePhaseLeavesImbalanceAndAnglesZero) {
     Bind(false, 50.0f, 49.0f);
     ASSERT_EQ(mca.Phases(), 1);
