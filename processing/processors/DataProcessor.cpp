@@ -11,6 +11,7 @@
 #include "core/log/Logger.h"
 #include "core/params/ParamsConditions.h"
 #include "core/texts/MessagesSection.h"
+#include "processing/chain/SignalStream.h"
 #include "processing/speed/SpectrumProcessorView.h"
 #include "processing/speed/SpeedSource.h"
 #include "settings/store/InstrumentGlobals.h"
@@ -723,6 +724,30 @@ std::pair<double, double> DataProcessor::GetOverallFromSpectrum(const double* sp
     double enbw = buffer ? buffer->CellParams().GetWindowEnbw() : 1.0;
     if (!(enbw > 0)) enbw = 1.0;
     return {std::sqrt(sum / enbw), 0.0};
+}
+
+SampleCursor* DataProcessor::RequestChannelStreams(bool twoChannels, float f1, float f2) {
+    if (!buffer || !blockFormat || acChannels.size() < (twoChannels ? 2u : 1u)) return nullptr;
+    StreamRequest first;
+    first.channel = acChannels[0];
+    first.fs = buffer->CellParams().GetFs();
+    first.f1 = f1;
+    first.f2 = f2 > 0 ? f2 : float(first.fs);
+    first.integration = integrations.empty() ? 0 : integrations[0];
+    if (!twoChannels) return blockFormat->RequestStream(first, nullptr);
+    StreamRequest second = first;
+    second.channel = acChannels[1];
+    second.integration = integrations.size() > 1 ? integrations[1] : 0;
+    return blockFormat->RequestStream(first, &second);
+}
+
+SampleCursor* DataProcessor::RequestCellStreams(bool twoChannels) {
+    if (!buffer) return nullptr;
+    const k2200::DataCellTypeParam& cell = buffer->CellParams();
+    float f1 = 0.0f, f2 = 0.0f;
+    if (!cell.GetFmin(f1)) f1 = 0.0f;
+    if (!cell.GetFmax(f2)) f2 = 0.0f;
+    return RequestChannelStreams(twoChannels, f1, f2);
 }
 
 uint32_t DataProcessor::PerMinimumSpeed(double n) const {

@@ -154,6 +154,13 @@ public:
     // ---- helpers of the types ----
     std::pair<double, double> GetOverallFromSpectrum(const double* spectrum, unsigned lines, double value) const;
     uint32_t PerMinimumSpeed(double n) const;
+    // The stream of the processor's first channel, and with twoChannels the
+    // second channel's beside it, both over f1..f2 of the cell's rate (f2 of
+    // 0 runs to the rate), each with its own integration. Null when the
+    // module cannot build it or the channels are missing.
+    SampleCursor* RequestChannelStreams(bool twoChannels, float f1, float f2);
+    // The same over the cell's own band (fmin, fmax).
+    SampleCursor* RequestCellStreams(bool twoChannels);
     // The revolutions of a record taken by revolutions, held to the range of
     // the instrument's parameter conditions (1 to 16 without them).
     uint32_t ClampedRevolutions(const k2200::DataCellTypeParam& cell) const;

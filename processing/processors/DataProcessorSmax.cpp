@@ -27,17 +27,8 @@ bool DataProcessorSmaxCommon::BeginMeasuring(int) {
     FreeBuffers();
     if (!buffer || !blockFormat || acChannels.size() < 2) return false;
     const k2200::DataCellTypeParam& cell = buffer->CellParams();
-    StreamRequest first, second;
-    first.channel = acChannels[0];
-    first.fs = cell.GetFs();
-    float f = 0.0f;
-    if (cell.GetFmin(f)) first.f1 = f;
-    first.f2 = cell.GetFmax(f) && f > 0 ? f : float(first.fs);
-    second = first;
-    first.integration = integrations.empty() ? 0 : integrations[0];
-    second.channel = acChannels[1];
-    second.integration = integrations.size() > 1 ? integrations[1] : 0;
-    cursor = blockFormat->RequestStream(first, &second);
+    const int32_t fs = cell.GetFs();
+    cursor = RequestCellStreams(true);
     if (!cursor) return false;
 
     int32_t samples = 0;
@@ -45,8 +36,8 @@ bool DataProcessorSmaxCommon::BeginMeasuring(int) {
     byRevolutions = cell.IsTrigControl();
     if (byRevolutions) {
         revolutions = uint32_t(std::clamp<int64_t>(samples, kMinRevolutions, kMaxRevolutions));
-        triggerWaitLimit = PerMinimumSpeed(first.fs);
-        recordLength = uint32_t(std::min<uint64_t>(uint64_t(revolutions) * 2u * uint64_t(std::max(first.fs, 0)),
+        triggerWaitLimit = PerMinimumSpeed(fs);
+        recordLength = uint32_t(std::min<uint64_t>(uint64_t(revolutions) * 2u * uint64_t(std::max(fs, 0)),
                                                    kMaxRecord));
     } else {
         recordLength = uint32_t(std::clamp<int64_t>(samples, 0, kMaxRecord));

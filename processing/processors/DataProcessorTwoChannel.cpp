@@ -19,18 +19,7 @@ bool DataProcessorTwoChannel::FreeRunning() const {
 
 bool DataProcessorTwoChannel::RequestPairs(float f1, float f2) {
     cursor = nullptr;
-    if (!buffer || !blockFormat || acChannels.size() < 2) return false;
-    const k2200::DataCellTypeParam& cell = buffer->CellParams();
-    StreamRequest first;
-    first.channel = acChannels[0];
-    first.fs = cell.GetFs();
-    first.f1 = f1;
-    first.f2 = f2 > 0 ? f2 : float(first.fs);
-    StreamRequest second = first;
-    first.integration = integrations.empty() ? 0 : integrations[0];
-    second.channel = acChannels[1];
-    second.integration = integrations.size() > 1 ? integrations[1] : 0;
-    cursor = blockFormat->RequestStream(first, &second);
+    cursor = RequestChannelStreams(true, f1, f2);
     return cursor != nullptr;
 }
 

@@ -15,25 +15,11 @@ bool RevolutionFrameProcessor::BeginRevolutions() {
         return false;
     }
     const k2200::DataCellTypeParam& cell = buffer->CellParams();
-    StreamRequest first;
-    first.channel = acChannels[0];
-    first.fs = cell.GetFs();
-    float f = 0.0f;
-    if (cell.GetFmin(f)) first.f1 = f;
-    first.f2 = cell.GetFmax(f) && f > 0 ? f : float(first.fs);
-    first.integration = integrations.empty() ? 0 : integrations[0];
-    if (twoChannels) {
-        StreamRequest second = first;
-        second.channel = acChannels[1];
-        second.integration = integrations.size() > 1 ? integrations[1] : 0;
-        cursor = blockFormat->RequestStream(first, &second);
-    } else {
-        cursor = blockFormat->RequestStream(first, nullptr);
-    }
+    cursor = RequestCellStreams(twoChannels);
     if (!cursor) return false;
     frame.Init(dataLength, twoChannels);
     revolutionsWanted = ClampedRevolutions(cell);
-    triggerWaitLimit = PerMinimumSpeed(first.fs);
+    triggerWaitLimit = PerMinimumSpeed(cell.GetFs());
     trigger.Init(blockFormat->FreeRun(), 0, 0);
     revolutionsCounted = 0;
     triggerWait = 0;
