@@ -11,8 +11,10 @@
 //
 // The counter "realtime" is signal seconds per processing second (goal at
 // least 100). BM_BareChain runs the same streams read by bare primitives
-// (windowed transforms, BlockStatistics) as a baseline in the same process;
-// BM_ProcessorChain reports "time_vs_bare" against it. After the timed runs
+// (windowed transforms, BlockStatistics) as a baseline in the same process,
+// and BM_ProcessorStreamsOnly computes the processors' streams without
+// calling the processors (the chain's share); BM_ProcessorChain reports
+// "time_vs_bare" and "time_vs_streams_only" against them. After the timed runs
 // the signal, the overall stream's IIR design, the processors' gains and
 // their results are written to a temporary folder and
 // bench/chain_reference.py runs the same decimation, FFT-line and
@@ -261,6 +263,9 @@ struct ProcessorAnalyser {
     std::vector<Member> members;
     std::array<ProcessorChannel, kChannels> channels;
     std::string error;
+    // False: the chain computes the processors' streams, but no processor
+    // reads them (the chain's own share of the time).
+    bool callProcessors = true;
 
     // Init, attach and start a processor of type P over a buffer of type B for
     // a cell of that type on channel c.
@@ -358,6 +363,13 @@ struct ProcessorAnalyser {
                 std::copy_n(x[static_cast<size_t>(c)].begin() + static_cast<long>(at), kBlock,
                             board.channels[static_cast<size_t>(c)].begin());
             chain.ProcessBlock();
+            if (!callProcessors) {
+                do {
+                    for (ProcessorChannel& ch : channels)
+                        if (ch.envelope->Counter().IsReady()) ch.envelopeSum += ch.envelope->Value();
+                } while (chain.Step());
+                continue;
+            }
             for (Member& m : members) {
                 m.processor->GetStarter()->UpdateMayStart();
                 m.processor->CheckStart(module.get());
@@ -380,6 +392,7 @@ struct ProcessorAnalyser {
 };
 
 double g_bareSeconds = 0.0;
+double g_streamsSeconds = 0.0;
 
 template <class A>
 double timed_runs(benchmark::State& state, A& analyser) {
@@ -427,6 +440,19 @@ void BM_BareChain(benchmark::State& state) {
         return;
     }
     g_bareSeconds = seconds;
+}
+
+void BM_ProcessorStreamsOnly(benchmark::State& state) {
+    use_committed_coefficients();
+    input();
+    auto analyser = std::make_unique<ProcessorAnalyser>();
+    analyser->callProcessors = false;
+    const double seconds = timed_runs(state, *analyser);
+    if (seconds < 0) {
+        state.SkipWithError(("set-up failed: " + analyser->error).c_str());
+        return;
+    }
+    g_streamsSeconds = seconds;
 }
 
 // Runs chain_reference.py on what the processors computed; the scipy chain's
@@ -506,6 +532,7 @@ void BM_ProcessorChain(benchmark::State& state) {
     }
     const double realtime = kSeconds / seconds;
     if (g_bareSeconds > 0) state.counters["time_vs_bare"] = seconds / g_bareSeconds;
+    if (g_streamsSeconds > 0) state.counters["time_vs_streams_only"] = seconds / g_streamsSeconds;
     for (const ProcessorChannel& ch : analyser->channels) {
         if (ch.overallValues.size() != kSeconds ||
             static_cast<int>(ch.waveform->GetBuffer()->recordCount) != kSeconds * 16384 / 4096) {
@@ -527,6 +554,7 @@ void BM_ProcessorChain(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BareChain)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProcessorStreamsOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ProcessorChain)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
