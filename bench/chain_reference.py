@@ -9,17 +9,17 @@ Run by bench_chain (bench/bench_chain.cpp) as
 196608 Hz, one after the other, little-endian doubles), iir.f64 (three IIR
 designs, each 5 sections b0 b1 b2 a0 a1 a2, input gain, output gain: the
 overall stream's integrating high-pass and its low-pass, the low-pass of the
-4096 Hz stream)
-and results.f64 (per channel the sensor gains of the FFT-line and the
-overall-value processors, the 3201 averaged lines, then the 8 overall
-values). The same chain runs here on the signal: decimation by the
+4096 Hz stream) and results.f64 (per channel the sensor gains of the
+FFT-line and the overall-value processors, the 3201 averaged lines, then the
+8 overall values). The same chain runs here on the signal: decimation by the
 FIR tables of processing/filters/FirTables.cpp (lfilter, every factor-th
-sample from the first), the low-pass (sosfilt), 8192-point records at 4096 Hz with the window
-1 - cos(2 pi i / (n - 1)), |rfft| / n averaged as the root mean square of 4
-records, times the gain and sqrt 2 (line 0 the gain alone); the 65536 Hz
-stream through the IIR (sosfilt, input and output gain), RMS per second
-times the gain. The envelope and waveform streams of the
-benchmark are left out here, which favours scipy in the comparison.
+sample from the first), the low-pass (sosfilt), 8192-point records at
+4096 Hz with the window 1 - cos(2 pi i / (n - 1)), |rfft| / n averaged as
+the root mean square of 4 records, times the gain and sqrt 2 (line 0 the
+gain alone); the 65536 Hz stream through its two IIR stages (sosfilt, input
+and output gain), RMS per second times the gain. The envelope and waveform
+streams of the benchmark are left out here, which favours scipy in the
+comparison.
 
 Writes scipy_realtime.txt (signal seconds per second of this chain) and
 exits 0 when spectra and overall values agree, 1 when they do not, 3 when
@@ -62,6 +62,7 @@ def main():
     def iir_stage(stage, x):
         sos, in_gain, out_gain = stage
         return scipy.signal.sosfilt(sos, x * in_gain) * out_gain
+
     results = np.fromfile(os.path.join(folder, "results.f64"), dtype="<f8").reshape(CHANNELS, 2 + LINES + SECONDS)
     window = 1.0 - np.cos(2 * np.pi * np.arange(RECORD) / (RECORD - 1))
 
