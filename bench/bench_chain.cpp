@@ -1,19 +1,27 @@
 // The analyser chain end to end on one core: 4 AC channels at 196608 Hz go
-// block by block through a ProcessingChain, and per channel four processors
-// read their streams through connectors and rate counters as the data
-// processors do: a 3200-line spectrum (the stream decimated to 4096 Hz by 3,
-// then four times by 2; 8192-point hanning records, RMS-averaged), an
-// envelope (high-passed at 500 Hz, envelope at 4096 Hz, low-passed), overall
-// values (BlockStatistics of a stream high-passed at 10 Hz and integrated,
-// one per second) and a waveform record at 16384 Hz.
+// block by block through a ProcessingChain driven as the hardware module
+// drives it (start checks, one ProcessBlock call per step for every
+// processor, AfterBlock), and per channel the data processors read their
+// streams through the module's cursors: a 3200-line FFT-line processor
+// (1600 Hz, the stream decimated to 4096 Hz by 3, then four times by 2;
+// 8192-point hanning frames, 4 averages), an overall-value processor (RMS of
+// the stream high-passed at 10 Hz and integrated, 65536 samples a reading)
+// and a waveform processor (4096 samples at 16384 Hz). An envelope stream
+// (high-passed at 500 Hz, envelope at 4096 Hz) is read beside them.
 //
 // The counter "realtime" is signal seconds per processing second (goal at
-// least 100). After the timed runs the signal, the stage coefficients and
-// the results are written to a temporary folder and bench/chain_reference.py
-// runs the same decimation, spectrum and overall-value paths in scipy on it:
-// it checks that spectra and overall values agree and times itself; the
-// counters "scipy_realtime" and "ratio" (goal at least 20) report it. Without
-// /usr/bin/python3 and scipy the comparison is skipped with a note.
+// least 100). BM_BareChain runs the same streams read by bare primitives
+// (windowed transforms, BlockStatistics) as a baseline in the same process,
+// and BM_ProcessorStreamsOnly computes the processors' streams without
+// calling the processors (the chain's share); BM_ProcessorChain reports
+// "time_vs_bare" and "time_vs_streams_only" against them. After the timed runs
+// the signal, the overall stream's IIR design, the processors' gains and
+// their results are written to a temporary folder and
+// bench/chain_reference.py runs the same decimation, FFT-line and
+// overall-value paths in scipy on it: it checks that the results agree and
+// times itself; the counters "scipy_realtime" and "ratio" (goal at least 20)
+// report it. Without /usr/bin/python3 and scipy the comparison is skipped
+// with a note.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -29,11 +37,18 @@
 #include <string>
 #include <vector>
 
+#include "core/buffers/LineBuffers.h"
+#include "core/buffers/SignalBuffers.h"
+#include "core/cells/DataCellTypeParam.h"
 #include "core/numeric/FftWindowSettings.h"
+#include "core/units/UnitTable.h"
 #include "processing/averaging/BlockAverager.h"
 #include "processing/chain/IirStage.h"
 #include "processing/chain/ProcessingChain.h"
 #include "processing/filters/FirTables.h"
+#include "processing/processors/DataProcessorSpec.h"
+#include "processing/processors/DataProcessorTime.h"
+#include "processing/processors/DataProcessorWideband.h"
 #include "processing/tools/BlockStatistics.h"
 #include "processing/transforms/RealFft.h"
 #include "processing/transforms/SampleBuffer.h"
@@ -41,6 +56,7 @@
 #include "settings/paths/AppPaths.h"
 #include "system/process/Process.h"
 #include "tests/processing/chain/ArrayBoard.h"
+#include "tests/processing/processors/ProcessorFakes.h"
 
 using namespace SignalAnalysis;
 
@@ -110,7 +126,7 @@ struct Channel {
     }
 };
 
-struct Analyser {
+struct BareAnalyser {
     testsupport::ArrayBoard board{kFs, kBlock};
     ProcessingChain chain;
     std::array<Channel, kChannels> channels;
@@ -185,7 +201,214 @@ struct Analyser {
     }
 };
 
-double g_realtime = 0.0;
+// The module as the processors see it, over the benchmark's chain: a stream
+// request becomes a connector of the chain and a cursor that is ready where
+// the connector's rate counter is.
+class ConnectorCursor final : public SampleCursor {
+public:
+    explicit ConnectorCursor(const StreamConnector* connector) : connector_(connector) {}
+    bool HasSample() const override { return connector_->Counter().IsReady(); }
+    double Sample() const override { return connector_->Value(); }
+    double Sample2() const override { return connector_->SecondOutput() ? connector_->SecondValue() : 0.0; }
+    uint8_t Mark() const override { return connector_->Flags() ? connector_->Flag() : 0; }
+
+private:
+    const StreamConnector* connector_;
+};
+
+class ChainModule final : public proctest::FakeModule {
+public:
+    explicit ChainModule(ProcessingChain& chain) : chain_(chain) { rate = kFs; }
+    SampleCursor* RequestStream(const StreamRequest& request, const StreamRequest* second) override {
+        StreamRequest first = request;
+        StreamRequest other = second ? *second : StreamRequest();
+        StreamConnector* connector = nullptr;
+        if (!chain_.RequestStream(first, second ? &other : nullptr, connector) || !connector) return nullptr;
+        cursors_.push_back(std::make_unique<ConnectorCursor>(connector));
+        return cursors_.back().get();
+    }
+
+private:
+    ProcessingChain& chain_;
+    std::vector<std::unique_ptr<ConnectorCursor>> cursors_;
+};
+
+// A processor with its buffer.
+struct Member {
+    std::unique_ptr<k2200::DataBuffer> buffer;
+    std::unique_ptr<DataProcessor> processor;
+};
+
+// The sensors measure acceleration; the FFT lines and the waveform keep it,
+// the overall value is a velocity (one integration).
+const k2200::Unit kAcceleration(k2200::kUnitG, 4);
+const k2200::Unit kVelocity(k2200::kUnitMeterPerSecond, 5);
+
+struct ProcessorChannel {
+    DataProcessorSpec* lines = nullptr;
+    DataProcessorWideband* overall = nullptr;
+    DataProcessorTime* waveform = nullptr;
+    StreamConnector* envelope = nullptr;
+    double envelopeSum = 0;
+    int32_t overallRecords = 0;
+    std::vector<double> overallValues;
+};
+
+struct ProcessorAnalyser {
+    testsupport::ArrayBoard board{kFs, kBlock};
+    ProcessingChain chain;
+    proctest::FakeSlot slot;
+    std::shared_ptr<proctest::FakeNaming> naming = std::make_shared<proctest::FakeNaming>();
+    std::unique_ptr<ChainModule> module;
+    std::vector<Member> members;
+    std::array<ProcessorChannel, kChannels> channels;
+    std::string error;
+    // False: the chain computes the processors' streams, but no processor
+    // reads them (the chain's own share of the time).
+    bool callProcessors = true;
+
+    // Init, attach and start a processor of type P over a buffer of type B for
+    // a cell of that type on channel c.
+    template <class P, class B, class Adjust>
+    P* Add(k2200::DataType type, int c, const k2200::Unit& unit, Adjust adjust) {
+        k2200::k2200_item item = proctest::MakeTimeItem(static_cast<uint32_t>(members.size() + 1));
+        k2200::DataCellTypeParam& cell = item.Cell().typeParam;
+        cell.SetType(type, 0, true);
+        if (uint8_t* ch = cell.GetChannel()) *ch = static_cast<uint8_t>(c);
+        cell.SetUnit(&unit);
+        adjust(cell);
+        auto buffer = std::make_unique<k2200::FinalBuffer<B>>();
+        buffer->SetItem(item);
+        auto p = std::make_unique<P>();
+        std::vector<std::string> errors, warnings;
+        int code = 0;
+        if (!p->Init(buffer.get(), 0, &code, errors, &warnings, naming)) {
+            error = "Init " + std::to_string(code) + (errors.empty() ? "" : ": " + errors[0]);
+            return nullptr;
+        }
+        p->Attach(module.get(), &code, errors, 0);
+        module->processors.push_back(p.get());
+        if (!p->Start(module.get(), 0)) {
+            error = "Start failed";
+            return nullptr;
+        }
+        P* raw = p.get();
+        members.push_back({std::move(buffer), std::move(p)});
+        return raw;
+    }
+
+    bool Setup() {
+        members.clear();
+        module.reset();
+        chain.Clear();
+        chain.Setup(&board, nullptr, 0, nullptr);
+        module = std::make_unique<ChainModule>(chain);
+        naming->slot = &slot;
+        for (unsigned ch = 0; ch < kChannels; ++ch) {
+            k2200::Sensor s;
+            s.unit = kAcceleration;
+            s.sensitivity = 100.0f;
+            slot.sensors[ch] = s;
+            module->sensors[ch] = s;
+        }
+        for (int c = 0; c < kChannels; ++c) {
+            ProcessorChannel& ch = channels[static_cast<size_t>(c)];
+            ch = ProcessorChannel{};
+            ch.lines = Add<DataProcessorSpec, k2200::DataBufferSpec>(
+                k2200::DataType::Spec, c, kAcceleration, [](k2200::DataCellTypeParam& cell) {
+                    *cell.GetLines() = kLines - 1;
+                    *cell.GetFmin() = 0.0f;
+                    *cell.GetFmax() = 1600.0f;
+                    *cell.GetAvgNum() = kAverages;
+                    *cell.GetOverlap() = 0;
+                    if (k2200::SpecWindowSettings* w = cell.GetWindow()) w->kind = k2200::WinHanning;
+                });
+            ch.overall = Add<DataProcessorWideband, k2200::DataBufferStatic>(
+                k2200::DataType::Wideband, c, kVelocity, [](k2200::DataCellTypeParam& cell) {
+                    const k2200::DetectTypes rms = k2200::DetectTypes::Rms;
+                    cell.SetDetectType(&rms);
+                    *cell.GetFmin() = 10.0f;
+                    *cell.GetFmax() = 25600.0f;
+                    *cell.GetAvgNum() = 1;
+                    if (int32_t* n = cell.GetNumSamples()) *n = 65536;
+                });
+            ch.waveform = Add<DataProcessorTime, k2200::DataBufferTime>(
+                k2200::DataType::Time, c, kAcceleration, [](k2200::DataCellTypeParam& cell) {
+                    *cell.GetFmin() = 0.0f;
+                    *cell.GetFmax() = 6400.0f;
+                    *cell.GetNumSamples() = 4096;
+                });
+            if (!ch.lines || !ch.overall || !ch.waveform) return false;
+            StreamRequest envelope;
+            envelope.channel = static_cast<uint8_t>(c);
+            envelope.fs = 65536;
+            envelope.f1 = 500;
+            envelope.f2 = 0;
+            envelope.envelope = true;
+            envelope.envFs = 4096;
+            envelope.envF2 = 1000;
+            if (!chain.RequestStream(envelope, nullptr, ch.envelope)) {
+                error = "envelope stream refused";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The module's cycle per block.
+    void Run() {
+        const auto& x = input();
+        for (size_t at = 0; at + kBlock <= x[0].size(); at += kBlock) {
+            for (int c = 0; c < kChannels; ++c)
+                std::copy_n(x[static_cast<size_t>(c)].begin() + static_cast<long>(at), kBlock,
+                            board.channels[static_cast<size_t>(c)].begin());
+            chain.ProcessBlock();
+            if (!callProcessors) {
+                do {
+                    for (ProcessorChannel& ch : channels)
+                        if (ch.envelope->Counter().IsReady()) ch.envelopeSum += ch.envelope->Value();
+                } while (chain.Step());
+                continue;
+            }
+            for (Member& m : members) {
+                m.processor->GetStarter()->UpdateMayStart();
+                m.processor->CheckStart(module.get());
+            }
+            do {
+                for (Member& m : members) m.processor->ProcessBlock();
+                for (ProcessorChannel& ch : channels)
+                    if (ch.envelope->Counter().IsReady()) ch.envelopeSum += ch.envelope->Value();
+            } while (chain.Step());
+            for (Member& m : members) m.processor->AfterBlock();
+            module->Advance(kBlock);
+            // Every overall reading as it is stored (at most one a block).
+            for (ProcessorChannel& ch : channels) {
+                const int32_t records = ch.overall->GetBuffer()->recordCount;
+                if (records != ch.overallRecords) ch.overallValues.push_back(ch.overall->LastValue());
+                ch.overallRecords = records;
+            }
+        }
+    }
+};
+
+double g_bareSeconds = 0.0;
+double g_streamsSeconds = 0.0;
+
+template <class A>
+double timed_runs(benchmark::State& state, A& analyser) {
+    double seconds = 0.0;
+    int runs = 0;
+    for (auto _ : state) {
+        if (!analyser.Setup()) return -1.0;
+        const auto start = std::chrono::steady_clock::now();
+        analyser.Run();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++runs;
+    }
+    state.counters["realtime"] = runs * kSeconds / seconds;
+    state.SetItemsProcessed(static_cast<int64_t>(runs) * kSeconds * kFs * kChannels);
+    return seconds / runs;
+}
 
 bool write_doubles(std::ofstream& out, const double* v, size_t n) {
     out.write(reinterpret_cast<const char*>(v), static_cast<std::streamsize>(n * sizeof(double)));
@@ -207,73 +430,131 @@ void use_committed_coefficients() {
     (void)done;
 }
 
-void BM_AnalyserChain(benchmark::State& state) {
+void BM_BareChain(benchmark::State& state) {
     use_committed_coefficients();
     input();
-    auto analyser = std::make_unique<Analyser>();
-    double seconds = 0.0;
-    int runs = 0;
-    for (auto _ : state) {
-        if (!analyser->Setup()) {
-            state.SkipWithError("a stream request failed");
-            return;
-        }
-        const auto start = std::chrono::steady_clock::now();
-        analyser->Run();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++runs;
+    auto analyser = std::make_unique<BareAnalyser>();
+    const double seconds = timed_runs(state, *analyser);
+    if (seconds < 0) {
+        state.SkipWithError("a stream request failed");
+        return;
     }
-    g_realtime = runs * kSeconds / seconds;
-    state.counters["realtime"] = g_realtime;
-    state.SetItemsProcessed(static_cast<int64_t>(runs) * kSeconds * kFs * kChannels);
+    g_bareSeconds = seconds;
+}
 
-    // The scipy chain on the same signal.
+void BM_ProcessorStreamsOnly(benchmark::State& state) {
+    use_committed_coefficients();
+    input();
+    auto analyser = std::make_unique<ProcessorAnalyser>();
+    analyser->callProcessors = false;
+    const double seconds = timed_runs(state, *analyser);
+    if (seconds < 0) {
+        state.SkipWithError(("set-up failed: " + analyser->error).c_str());
+        return;
+    }
+    g_streamsSeconds = seconds;
+}
+
+// Runs chain_reference.py on what the processors computed; the scipy chain's
+// real-time factor, 0 when it was skipped, -1 when it disagrees.
+double compare_with_scipy(const ProcessorAnalyser& analyser) {
     namespace fs = std::filesystem;
+    if (!fs::exists("/usr/bin/python3")) {
+        std::printf("bench_chain: /usr/bin/python3 missing, scipy comparison skipped\n");
+        return 0.0;
+    }
     const fs::path dir = fs::temp_directory_path() / ("k2200_bench_chain_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     {
         std::ofstream signal(dir / "signal.f64", std::ios::binary);
         for (const auto& x : input()) write_doubles(signal, x.data(), x.size());
-        // The overall stream's IIR design as its stage holds it.
+        // The IIR designs as the processors' stages hold them: the overall
+        // stream's integrating high-pass at 10 Hz and low-pass at 25600 Hz,
+        // and the FFT-line stream's low-pass at 1600 Hz.
+        std::ofstream iir(dir / "iir.f64", std::ios::binary);
+        auto write_stage = [&](const IirStage& stage) {
+            write_doubles(iir, stage.Coefficients(), 30);
+            const double gains[2] = {stage.InputGain(), stage.OutputGain()};
+            write_doubles(iir, gains, 2);
+        };
         SignalStream at65536;
         at65536.fs = 65536;
         at65536.count = 1;
-        IirStage stage;
-        stage.InitHighPass(at65536, false, 10.0f, 1, 1.0, 1.0);
-        std::ofstream iir(dir / "iir.f64", std::ios::binary);
-        write_doubles(iir, stage.Coefficients(), 30);
-        const double gains[2] = {stage.InputGain(), stage.OutputGain()};
-        write_doubles(iir, gains, 2);
+        SignalStream at4096;
+        at4096.fs = 4096;
+        at4096.count = 1;
+        IirStage highPass, lowPass, lineLowPass;
+        highPass.InitHighPass(at65536, false, 10.0f, 1, 1.0, 1.0);
+        lowPass.InitLowPass(at65536, false, 25600.0f);
+        lineLowPass.InitLowPass(at4096, false, 1600.0f);
+        write_stage(highPass);
+        write_stage(lowPass);
+        write_stage(lineLowPass);
         std::ofstream results(dir / "results.f64", std::ios::binary);
-        for (const Channel& ch : analyser->channels) {
-            write_doubles(results, ch.magnitude.data(), ch.magnitude.size());
-            write_doubles(results, ch.overallValues.data(), ch.overallValues.size());
+        std::vector<double> values;
+        for (const ProcessorChannel& ch : analyser.channels) {
+            const auto* lines =
+                dynamic_cast<const k2200::DataBufferSpec*>(static_cast<const DataProcessor*>(ch.lines)->GetBuffer());
+            values.assign(kLines + kSeconds, 0.0);
+            if (lines && lines->Spectrum()) std::copy_n(lines->Spectrum(), kLines, values.begin());
+            std::copy_n(ch.overallValues.begin(), std::min<size_t>(kSeconds, ch.overallValues.size()),
+                        values.begin() + kLines);
+            const double g[2] = {ch.lines->AcGains().at(0), ch.overall->AcGains().at(0)};
+            write_doubles(results, g, 2);
+            write_doubles(results, values.data(), values.size());
         }
     }
-    const std::string script = K2200_SOURCE_DIR "/bench/chain_reference.py";
-    if (!fs::exists("/usr/bin/python3")) {
-        std::printf("bench_chain: /usr/bin/python3 missing, scipy comparison skipped\n");
-    } else {
-        utils::ChildProcess python;
-        const int error = python.Spawn({"/usr/bin/python3", script, dir.string(), K2200_SOURCE_DIR});
-        const bool ran = error == 0 && python.Wait(600000) == utils::ChildProcess::WaitResult::Exited;
-        const int code = ran && python.ExitCode() ? *python.ExitCode() : -1;
-        double scipyRealtime = 0.0;
-        std::ifstream answer(dir / "scipy_realtime.txt");
-        if (code == 0 && answer >> scipyRealtime && scipyRealtime > 0.0) {
-            state.counters["scipy_realtime"] = scipyRealtime;
-            state.counters["ratio"] = g_realtime / scipyRealtime;
-            std::printf("bench_chain: %.1f x real time, scipy %.2f x real time, ratio %.1f\n", g_realtime,
-                        scipyRealtime, g_realtime / scipyRealtime);
-        } else if (code == 3) {
-            std::printf("bench_chain: scipy not available, comparison skipped\n");
-        } else {
-            state.SkipWithError("the scipy chain does not agree (see chain_reference.py's output)");
-        }
-    }
+    utils::ChildProcess python;
+    const int error = python.Spawn({"/usr/bin/python3", K2200_SOURCE_DIR "/bench/chain_reference.py", dir.string(),
+                                    K2200_SOURCE_DIR});
+    const bool ran = error == 0 && python.Wait(600000) == utils::ChildProcess::WaitResult::Exited;
+    const int code = ran && python.ExitCode() ? *python.ExitCode() : -1;
+    double scipyRealtime = 0.0;
+    std::ifstream answer(dir / "scipy_realtime.txt");
+    const bool answered = static_cast<bool>(answer >> scipyRealtime);
     fs::remove_all(dir);
+    if (code == 0 && answered && scipyRealtime > 0.0) return scipyRealtime;
+    if (code == 3) {
+        std::printf("bench_chain: scipy not available, comparison skipped\n");
+        return 0.0;
+    }
+    return -1.0;
 }
 
-BENCHMARK(BM_AnalyserChain)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_ProcessorChain(benchmark::State& state) {
+    use_committed_coefficients();
+    input();
+    auto analyser = std::make_unique<ProcessorAnalyser>();
+    const double seconds = timed_runs(state, *analyser);
+    if (seconds < 0) {
+        state.SkipWithError(("set-up failed: " + analyser->error).c_str());
+        return;
+    }
+    const double realtime = kSeconds / seconds;
+    if (g_bareSeconds > 0) state.counters["time_vs_bare"] = seconds / g_bareSeconds;
+    if (g_streamsSeconds > 0) state.counters["time_vs_streams_only"] = seconds / g_streamsSeconds;
+    for (const ProcessorChannel& ch : analyser->channels) {
+        if (ch.overallValues.size() != kSeconds ||
+            static_cast<int>(ch.waveform->GetBuffer()->recordCount) != kSeconds * 16384 / 4096) {
+            state.SkipWithError("the processors stored too few readings");
+            return;
+        }
+    }
+    const double scipyRealtime = compare_with_scipy(*analyser);
+    if (scipyRealtime < 0) {
+        state.SkipWithError("the scipy chain does not agree (see chain_reference.py's output)");
+        return;
+    }
+    if (scipyRealtime > 0) {
+        state.counters["scipy_realtime"] = scipyRealtime;
+        state.counters["ratio"] = realtime / scipyRealtime;
+        std::printf("bench_chain: %.1f x real time, scipy %.2f x real time, ratio %.1f\n", realtime, scipyRealtime,
+                    realtime / scipyRealtime);
+    }
+}
+
+BENCHMARK(BM_BareChain)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProcessorStreamsOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProcessorChain)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
