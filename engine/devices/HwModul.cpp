@@ -822,3 +822,11 @@ SignalAnalysis::SampleCursor* HwModul::RequestStream(const SignalAnalysis::Strea
     cursors_.push_back(std::make_unique<ConnectorCursor>(connector));
     return cursors_.back().get();
 }
+
+SignalAnalysis::OctaveFilterSet* HwModul::GetFilterBank(const SignalAnalysis::StreamRequest& request,
+                                                         const SignalAnalysis::OctaveFilterSettings& settings) {
+    SignalAnalysis::StreamRequest stream = request;
+    SignalAnalysis::StreamConnector* connector = nullptr;
+    SignalAnalysis::OctaveFilterSet* set = nullptr;
+    return chain_->GetOctaveFilters(stream, settings, connector, set) ? set : nullptr;
+}

@@ -255,6 +255,10 @@ public:
     uint8_t CurrentMark() const override;
     SignalAnalysis::SampleCursor* RequestStream(const SignalAnalysis::StreamRequest& request,
                                                 const SignalAnalysis::StreamRequest* second) override;
+    // The chain's shared octave filter set; the chain runs it on every block
+    // before the processors step through it.
+    SignalAnalysis::OctaveFilterSet* GetFilterBank(const SignalAnalysis::StreamRequest& request,
+                                                   const SignalAnalysis::OctaveFilterSettings& settings) override;
 
 protected:
     bool IsModeSix() const override { return RunMode() == 6; }
