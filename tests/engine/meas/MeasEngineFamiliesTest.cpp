@@ -121,5 +121,27 @@ TEST(MeasEngineFamilies, EveryFamilyStoresAReading) {
     signal_source_maker().Set(nullptr);
 }
 
+// The processors' trigger kind is the slot's active "trig" value (1 external
+// ... 5 manual sequential); "TrigMode" is the run mode and does not change it.
+TEST(MeasEngineFamilies, SlotTriggerKindIsItsTrigValue) {
+    Instrument instrument;
+    instrument.InitCnt(1, 1);
+    InstrumentEngineView view(instrument);
+    const SlotView* slot = view.Slot(0);
+    ASSERT_NE(slot, nullptr);
+    SourceSlot& source = *instrument.slots[0];
+    struct Case {
+        int32_t trigMode;
+        int32_t trig;
+        uint32_t kind;
+    };
+    for (const Case c : {Case{0, 0, 0}, Case{1, 0, 0}, Case{0, 1, 1}, Case{1, 3, 3}, Case{0, 4, 4}, Case{0, 5, 5},
+                         Case{0, -2, 0}}) {
+        meas_settings::TrigMode(source.active) = c.trigMode;
+        meas_settings::Trig(source.active) = c.trig;
+        EXPECT_EQ(slot->TriggerKind(), c.kind) << c.trigMode << " " << c.trig;
+    }
+}
+
 } // namespace
 } // namespace enginetest
