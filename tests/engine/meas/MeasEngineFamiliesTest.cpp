@@ -48,7 +48,7 @@ struct Measurement {
     std::unique_ptr<k2200::DataBuffer> buffer;
 };
 
-std::unique_ptr<k2200::DataBuffer> BufferFor(DataType type, uint32_t id) {
+std::unique_ptr<k2200::DataBuffer> BufferFor(DataType type, uint32_t id, bool zoom = false) {
     k2200::k2200_item item;
     k2200::make_default_measurement_item(item);
     item.id = id;
@@ -58,6 +58,7 @@ std::unique_ptr<k2200::DataBuffer> BufferFor(DataType type, uint32_t id) {
     // carry no tacho pulses).
     const double speed = 25.0;
     cell.SetFrequency(&speed);
+    cell.SetTrueZoom(&zoom);
     auto buffer = k2200::create_buffer_by_type(int32_t(cell.type), int32_t(cell.sourcetype), &cell);
     if (buffer) buffer->SetItem(item);
     return buffer;
@@ -82,6 +83,9 @@ TEST(MeasEngineFamilies, EveryFamilyStoresAReading) {
             set.push_back({t, BufferFor(t, id++)});
             ASSERT_TRUE(set.back().buffer) << int(t);
         }
+        // A zoomed FFT: the module's mixed stream with its quadrature part.
+        set.push_back({DataType::Spec, BufferFor(DataType::Spec, id++, true)});
+        ASSERT_TRUE(set.back().buffer->CellParams().IsZoom());
         // Channel 1's sensor gives the unit the cells measure in.
         k2200::Sensor sensor;
         if (const k2200::Unit* unit = set[0].buffer->CellParams().GetUnit()) sensor.unit = *unit;
