@@ -98,6 +98,9 @@ bool DataProcessorOrdAnalyzer::BeginMeasuring(int) {
     none.length = 0.0f;
     tracker.Init(float(request.fs), fmax, revolutions, m->spare, userSpeed > 0 ? userSpeed : 0.0,
                  blockFormat->MinimumSpeed(), false, &none);
+    // A speed source of the cell drives the revolutions through the speed
+    // the module keeps for it.
+    if (speedSource) tracker.SetSpeedSource(blockFormat->GetSpeedInterval(*speedSource));
     divider.count = 0;
     trigger.Init(blockFormat->FreeRun(), 0, 0);
     finished = true;

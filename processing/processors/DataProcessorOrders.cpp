@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "core/buffers/LineBuffers.h"
 #include "core/buffers/SignalBuffers.h"
@@ -23,7 +24,7 @@ namespace {
 
 bool invalid(double x) { return !(std::fabs(x) < DBL_MAX); }
 
-uint32_t avg_target(const k2200::DataCellTypeParam& cell) {
+uint32_t avg_count(const k2200::DataCellTypeParam& cell) {
     const uint32_t* avg = cell.GetAvgNum();
     return avg && *avg > 0 ? *avg : 1u;
 }
@@ -62,6 +63,31 @@ bool OrderDependent::IntegrateBySpeed(double& value, double omega, int order) {
     case -2: value *= omega * omega; return true;
     default: return false;
     }
+}
+
+void OrderDependent::SetupDuration() {
+    recordDuration = int64_t(std::min<uint64_t>(buffer->CellParams().GetDensityDuration100ns(), INT64_MAX));
+    minBlocks = header.avgCount + 1;
+}
+
+uint32_t OrderDependent::AverageTarget() const { return Timed() ? 1u : avg_count(buffer->CellParams()); }
+
+bool OrderDependent::AdvanceReading(AvgSpecLinear& speedAverager, uint32_t target) {
+    if (Timed()) {
+        // The reading began with its first record, not with this one.
+        if (speedAverager.Folded() == 0)
+            readingStart = header.startTime;
+        else
+            header.startTime = readingStart;
+    }
+    bool complete = false;
+    UpdateSpeed(speedAverager, target, complete);
+    if (!Timed()) return complete;
+    // Open until the time is up (and at least minBlocks records are in): the
+    // state the sources left in finished says nothing about this reading.
+    finished = false;
+    UpdateRecordTime();
+    return finished;
 }
 
 void OrderDependent::UpdateSpeed(AvgSpecLinear& averager, uint32_t target, bool& complete) {
@@ -108,9 +134,15 @@ bool DataProcessorOrdaNew::AttachToModul(HwModul* m, int* errorCode, Errors& err
         lines[i] = uint32_t(std::max(k2200::round_mul(revolutions, orders[i]), 0));
         links[i] = analyzer->RegisterValue(window, lines[i], halfOrder ? 2 : 1);
     }
-    target = avg_target(cell);
+    SetupDuration();
+    target = AverageTarget();
     const int kind = k2200::to_basic_avg_type(cell.GetAvgType());
-    averager.Init(n + 1, target, ::InstrumentGlobals::Global().phaseStabilityCoef, &kind, target > 1);
+    // With an averaging time every record of the reading is folded in (no
+    // wrap after the count) and the range of each order is kept.
+    averager.SetWrap(!Timed());
+    averager.Init(n + 1, target, ::InstrumentGlobals::Global().phaseStabilityCoef, Timed() ? nullptr : &kind,
+                  target > 1 || Timed());
+    speedAverager.SetUnlimited(Timed());
     speedAverager.Init(int(target), 1);
     speed = analyzer->GetSpeed();
     return true;
@@ -137,9 +169,7 @@ void DataProcessorOrdaNew::StoreValues() {
 
 bool DataProcessorOrdaNew::ProcessSources() {
     MergeSourceHeaders();
-    bool complete = false;
-    UpdateSpeed(speedAverager, target, complete);
-    UpdateRecordTime();
+    const bool complete = AdvanceReading(speedAverager, target);
     const double omega = 2.0 * M_PI * (speed ? *speed : 0.0);
     const int order = integrations.empty() ? 0 : integrations[0];
     const bool against = header.IsPhaseAgainstRotation();
@@ -155,7 +185,7 @@ bool DataProcessorOrdaNew::ProcessSources() {
             ordaBuffer->orderAmplitude[i] = a;
             ordaBuffer->orderPhase[i] = p;
         }
-        if (target > 1 && averager.Minimum().size() >= orders.size()) {
+        if ((target > 1 || Timed()) && averager.Minimum().size() >= orders.size()) {
             ordaBuffer->orderValues3.assign(k2200::DataBufferOrda::kOrders, 0.0);
             ordaBuffer->orderValues4.assign(k2200::DataBufferOrda::kOrders, 0.0);
             for (size_t i = 0; i < orders.size(); ++i) {
@@ -192,7 +222,8 @@ bool DataProcessorOrdSpecNew::Prepare(k2200::DataBuffer* buf, int*, Errors& erro
 
 void DataProcessorOrdSpecNew::SetupAveragers() {
     const k2200::DataCellTypeParam& cell = buffer->CellParams();
-    target = avg_target(cell);
+    SetupDuration();
+    target = AverageTarget();
     revolutions = std::max<uint32_t>(cell.GetLinesPerOrder(), 1);
     lineCount = dataLength;
     if (lineCount == 0) {
@@ -200,10 +231,18 @@ void DataProcessorOrdSpecNew::SetupAveragers() {
         cell.GetLines(lines);
         lineCount = uint32_t(std::max(lines, 0)) + 1;
     }
-    averager = CreateAvgSpec(k2200::to_basic_avg_type(cell.GetAvgType()));
+    // With an averaging time the reading folds every record in and keeps the
+    // smallest and largest power of each line.
+    if (Timed())
+        averager = std::make_unique<AvgSpecMinMaxAvg>();
+    else
+        averager = CreateAvgSpec(k2200::to_basic_avg_type(cell.GetAvgType()));
+    averager->SetUnlimited(Timed());
     averager->Init(int(target), lineCount);
     phaseAverager.SetResetWhenFull(false);
+    phaseAverager.SetAccumulate(Timed());
     phaseAverager.Init(target, int(lineCount));
+    speedAverager.SetUnlimited(Timed());
     speedAverager.Init(int(target), 1);
     amplitude.assign(lineCount, 0.0);
     phase.assign(lineCount, 0.0);
@@ -257,8 +296,7 @@ bool DataProcessorOrdSpecNew::ProcessSources() {
 }
 
 bool DataProcessorOrdSpecNew::Finish(double step, double start) {
-    bool complete = false;
-    UpdateSpeed(speedAverager, target, complete);
+    const bool complete = AdvanceReading(speedAverager, target);
     const int order = integrations.empty() ? 0 : integrations[0];
     const bool convention = !header.IsPhaseAgainstRotation();
     auto integrate = [&](std::vector<double>& v) {
@@ -282,7 +320,6 @@ bool DataProcessorOrdSpecNew::Finish(double step, double start) {
         }
     };
     cut(amplitude);
-    UpdateRecordTime();
     {
         std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
         header.valueCount = lineCount;
@@ -408,8 +445,7 @@ bool DataProcessorOrdFullSpecNew::ProcessSources() {
         // No transform: the reading holds no value.
         std::fill(amplitude.begin(), amplitude.end(), k2200::invalid_value());
         std::fill(phase.begin(), phase.end(), k2200::invalid_value());
-        bool complete = false;
-        UpdateSpeed(speedAverager, target, complete);
+        const bool complete = AdvanceReading(speedAverager, target);
         {
             std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
             header.valueCount = lineCount;

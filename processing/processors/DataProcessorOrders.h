@@ -5,7 +5,8 @@
 // two orthogonal probes (29 on a full-spectrum cell) and the resampled time
 // signal (55). They register what they need with the analyser when they
 // attach and turn each of its records into their own reading inside its
-// store.
+// store. A reading counts the cell's averages of records or, on a min-max
+// cell, lasts its averaging time over every record and keeps the range.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -45,6 +46,19 @@ protected:
     // The source cell of B.1: the analyser of this cell's first channel.
     k2200::DataCellTypeParam AnalyzerCellFor(uint32_t revolutions, int32_t integration) const;
     void UpdateSpeed(AvgSpecLinear& averager, uint32_t target, bool& complete);
+    // The cell's averaging time (min-max cells): the reading lasts that long
+    // over every record; without one it counts the cell's averages.
+    void SetupDuration();
+    bool Timed() const { return recordDuration > 0; }
+    // The cell's averages, 1 with an averaging time.
+    uint32_t AverageTarget() const;
+    // Speed average and block count of one more record, and whether the
+    // reading is complete: by count, or by the time since its first record.
+    bool AdvanceReading(AvgSpecLinear& speedAverager, uint32_t target);
+
+    // The start of a timed reading: each record's merged header carries its
+    // own record's start.
+    int64_t readingStart = 0;
 };
 
 class DataProcessorOrdaNew : public OrderDependent {

@@ -29,6 +29,7 @@ namespace SignalAnalysis {
 class DataProcessor;
 class OctaveFilterSet;
 struct OctaveFilterSettings;
+class SpeedSource;
 struct StreamRequest;
 
 // Channel status of one block, per local channel of the module.
@@ -68,6 +69,13 @@ public:
     virtual bool ZeroSpeedAllowed() const { return false; }
     // The rate of the module's source, for streams reduced to a TOLM rate.
     virtual double SourceRate() const { return SamplingRate(); }
+    // The speed in Hz the module keeps for source over each block, for the
+    // order tracker to cut revolutions by in place of the marks; it stays
+    // valid for the measurement. Null when the module keeps none.
+    virtual const double* GetSpeedInterval(const SpeedSource& source) {
+        (void)source;
+        return nullptr;
+    }
     // Registers a channel path; the cursor stays valid for the measurement.
     // Null when the path cannot be built.
     virtual SampleCursor* RequestStream(const StreamRequest& request, const StreamRequest* second) = 0;

@@ -1,0 +1,39 @@
+#pragma once
+// Where the next recording goes: the folder of the analysed project (its
+// items' recordings lie in "records/Records_%05d" of the item id) and the
+// recording name the user gave (empty: a name made from the start time).
+// The analyser screen sets it; the recorder processor reads it when a
+// measurement starts. Safe to use from any thread.
+#include <mutex>
+#include <string>
+
+namespace SignalAnalysis {
+
+struct RecordingTargetValues {
+    std::string directory;
+    std::string name;
+};
+
+class RecordingTarget {
+public:
+    static void Set(const std::string& directory, const std::string& name) {
+        std::lock_guard<std::mutex> guard(Lock());
+        Values() = {directory, name};
+    }
+    static RecordingTargetValues Get() {
+        std::lock_guard<std::mutex> guard(Lock());
+        return Values();
+    }
+
+private:
+    static std::mutex& Lock() {
+        static std::mutex m;
+        return m;
+    }
+    static RecordingTargetValues& Values() {
+        static RecordingTargetValues v;
+        return v;
+    }
+};
+
+} // namespace SignalAnalysis
