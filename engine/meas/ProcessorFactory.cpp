@@ -14,17 +14,23 @@
 #include "processing/processors/DataProcessorFresp.h"
 #include "processing/processors/DataProcessorFullSpec.h"
 #include "processing/processors/DataProcessorGaps.h"
+#include "processing/processors/DataProcessorKorim.h"
+#include "processing/processors/DataProcessorMca.h"
 #include "processing/processors/DataProcessorOctave.h"
 #include "processing/processors/DataProcessorOrbit.h"
 #include "processing/processors/DataProcessorOrbitSpeedControled.h"
 #include "processing/processors/DataProcessorOrdAnalyzer.h"
 #include "processing/processors/DataProcessorOrders.h"
+#include "processing/processors/DataProcessorRecord.h"
 #include "processing/processors/DataProcessorSmax.h"
 #include "processing/processors/DataProcessorSpec.h"
 #include "processing/processors/DataProcessorSpecZoom.h"
 #include "processing/processors/DataProcessorSpeed.h"
 #include "processing/processors/DataProcessorTime.h"
 #include "processing/processors/DataProcessorTimeSpeedControled.h"
+#include "processing/processors/DataProcessorUltrasound.h"
+#include "processing/processors/DataProcessorVexel.h"
+#include "processing/processors/DataProcessorVfdBearing.h"
 #include "processing/processors/DataProcessorWideband.h"
 #include "processing/processors/ModuleInterfaces.h"
 
@@ -90,19 +96,19 @@ const std::vector<ProcessorRow>& processor_table() {
         {DataType::SoundLevel, C::Any, "DataProcessorLevel", &make<DataProcessorLevel>},
         {DataType::EqSoundLevel, C::Any, "DataProcessorEqLevel", &make<DataProcessorEqLevel>},
         {DataType::Cepstrum, C::Any, "DataProcessorCeps", &make<DataProcessorCeps>},
-        {DataType::Korim, C::Any, "DataProcessorKorim", nullptr},
+        {DataType::Korim, C::Any, "DataProcessorKorim", &make<DataProcessorKorim>},
         {DataType::PhaseShift, C::Any, "DataProcessorPhaseShift", &make<DataProcessorPhaseShift>},
-        {DataType::Record, C::Any, "DataProcessorRecord", nullptr},
-        {DataType::Ultrasound, C::Any, "DataProcessorUltrasound", nullptr},
+        {DataType::Record, C::Any, "DataProcessorRecord", &make<DataProcessorRecord>},
+        {DataType::Ultrasound, C::Any, "DataProcessorUltrasound", &make<DataProcessorUltrasound>},
         {DataType::FilteredOrbit, C::Any, "DataProcessorFOrbit", &make<DataProcessorFOrbit>},
         {DataType::OrderSpectrum, C::DualChannel, "DataProcessorOrdFullSpecNew", &make<DataProcessorOrdFullSpecNew>},
         {DataType::OrderSpectrum, C::Any, "DataProcessorOrdSpecNew", &make<DataProcessorOrdSpecNew>},
-        {DataType::Mcsa, C::Any, "DataProcessorMca", nullptr},
+        {DataType::Mcsa, C::Any, "DataProcessorMca", &make<DataProcessorMca>},
         {DataType::ComplexSmax, C::Any, "DataProcessorComplexSmax", &make<DataProcessorComplexSmax>},
         {DataType::Density, C::Any, "DataProcessorDensity", &make_density},
-        {DataType::VexelPoint, C::Any, "DataProcessorVexel", nullptr},
-        {DataType::VfdBearing, C::Any, "DataProcessorVfdBearing", nullptr},
-        {DataType::VfdBearingSpec, C::Any, "DataProcessorVfdBearingSpec", nullptr},
+        {DataType::VexelPoint, C::Any, "DataProcessorVexel", &make<DataProcessorVexel>},
+        {DataType::VfdBearing, C::Any, "DataProcessorVfdBearing", &make<DataProcessorVfdBearing>},
+        {DataType::VfdBearingSpec, C::Any, "DataProcessorVfdBearingSpec", &make<DataProcessorVfdBearingSpec>},
         {DataType::OrderTime, C::Any, "DataProcessorOrdTime", &make<DataProcessorOrdTime>},
         {DataType::OrderAnalyzer, C::Any, "DataProcessorOrdAnalyzer", &make<DataProcessorOrdAnalyzer>},
     };

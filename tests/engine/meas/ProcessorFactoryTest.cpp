@@ -16,15 +16,21 @@
 #include "processing/processors/DataProcessorFresp.h"
 #include "processing/processors/DataProcessorFullSpec.h"
 #include "processing/processors/DataProcessorGaps.h"
+#include "processing/processors/DataProcessorKorim.h"
+#include "processing/processors/DataProcessorMca.h"
 #include "processing/processors/DataProcessorOctave.h"
 #include "processing/processors/DataProcessorOrbitSpeedControled.h"
 #include "processing/processors/DataProcessorOrdAnalyzer.h"
 #include "processing/processors/DataProcessorOrders.h"
+#include "processing/processors/DataProcessorRecord.h"
 #include "processing/processors/DataProcessorSmax.h"
 #include "processing/processors/DataProcessorSpec.h"
 #include "processing/processors/DataProcessorSpecZoom.h"
 #include "processing/processors/DataProcessorTime.h"
 #include "processing/processors/DataProcessorTimeSpeedControled.h"
+#include "processing/processors/DataProcessorUltrasound.h"
+#include "processing/processors/DataProcessorVexel.h"
+#include "processing/processors/DataProcessorVfdBearing.h"
 #include "processing/processors/DataProcessorWideband.h"
 #include "processing/processors/ModuleInterfaces.h"
 
@@ -81,6 +87,11 @@ TEST(ProcessorFactory, ClassByTypeAndFlag) {
         {DataType::ComplexSmax, "DataProcessorComplexSmax"},
         {DataType::Density, "DataProcessorDensity"},
         {DataType::VexelPoint, "DataProcessorVexel"},
+        {DataType::Record, "DataProcessorRecord"},
+        {DataType::Ultrasound, "DataProcessorUltrasound"},
+        {DataType::Mcsa, "DataProcessorMca"},
+        {DataType::VfdBearing, "DataProcessorVfdBearing"},
+        {DataType::VfdBearingSpec, "DataProcessorVfdBearingSpec"},
         {DataType::OrderTime, "DataProcessorOrdTime"},
         {DataType::OrderAnalyzer, "DataProcessorOrdAnalyzer"},
     };
@@ -196,6 +207,13 @@ TEST(ProcessorFactory, MakesTheClassOfItsRow) {
     EXPECT_TRUE(MadeAs<DataProcessorCeps>(CellOf(DataType::Cepstrum)));
     EXPECT_TRUE(MadeAs<DataProcessorRealSmax>(CellOf(DataType::Smax)));
     EXPECT_TRUE(MadeAs<DataProcessorComplexSmax>(CellOf(DataType::ComplexSmax)));
+    EXPECT_TRUE(MadeAs<DataProcessorKorim>(CellOf(DataType::Korim)));
+    EXPECT_TRUE(MadeAs<DataProcessorRecord>(CellOf(DataType::Record)));
+    EXPECT_TRUE(MadeAs<DataProcessorUltrasound>(CellOf(DataType::Ultrasound)));
+    EXPECT_TRUE(MadeAs<DataProcessorMca>(CellOf(DataType::Mcsa)));
+    EXPECT_TRUE(MadeAs<DataProcessorVexel>(CellOf(DataType::VexelPoint)));
+    EXPECT_TRUE(MadeAs<DataProcessorVfdBearing>(CellOf(DataType::VfdBearing)));
+    EXPECT_TRUE(MadeAs<DataProcessorVfdBearingSpec>(CellOf(DataType::VfdBearingSpec)));
     EXPECT_TRUE(MadeAs<DataProcessorDensity>(Over(DataType::Density, CellOf(DataType::Wideband))));
     // Density and min/max measure through their source's class when asked so.
     EXPECT_TRUE(MadeAs<DataProcessorWideband>(Over(DataType::Density, CellOf(DataType::Wideband)), true));
