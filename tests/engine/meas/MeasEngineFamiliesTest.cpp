@@ -14,6 +14,7 @@
 #include "core/buffers/DataBuffer.h"
 #include "core/buffers/TrendBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
+#include "core/params/SpeedSourceParam.h"
 #include "core/records/ProjectItem.h"
 #include "core/sensors/Sensor.h"
 #include "engine/devices/SourceFactory.h"
@@ -55,9 +56,14 @@ std::unique_ptr<k2200::DataBuffer> BufferFor(DataType type, uint32_t id, bool zo
     k2200::DataCellTypeParam& cell = item.Cell().typeParam;
     cell.SetType(type, 0, true);
     // The order analysis resamples at a set shaft speed of 25 Hz (the frames
-    // carry no tacho pulses).
+    // carry no tacho pulses): its own, or the cell's speed source.
     const double speed = 25.0;
     cell.SetFrequency(&speed);
+    if (type == DataType::Orders) {
+        auto source = std::make_unique<k2200::SpeedSourceValueParam>();
+        source->value = speed;
+        item.Cell().speedSource = std::move(source);
+    }
     cell.SetTrueZoom(&zoom);
     auto buffer = k2200::create_buffer_by_type(int32_t(cell.type), int32_t(cell.sourcetype), &cell);
     if (buffer) buffer->SetItem(item);
@@ -76,7 +82,7 @@ TEST(MeasEngineFamilies, EveryFamilyStoresAReading) {
         instrument.InitCnt(1, 1);
         ASSERT_EQ(instrument.slots.size(), 1u);
         const DataType types[] = {DataType::Wideband, DataType::Spec, DataType::OrderAnalyzer,
-                                  DataType::OctaveSpectrum};
+                                  DataType::Orders,   DataType::OctaveSpectrum};
         std::vector<Measurement> set;
         uint32_t id = 1;
         for (DataType t : types) {
