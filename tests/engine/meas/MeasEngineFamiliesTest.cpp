@@ -49,12 +49,19 @@ struct Measurement {
     std::unique_ptr<k2200::DataBuffer> buffer;
 };
 
-std::unique_ptr<k2200::DataBuffer> BufferFor(DataType type, uint32_t id, bool zoom = false) {
+// over: the measurement of a density or min/max cell (lasting one second).
+std::unique_ptr<k2200::DataBuffer> BufferFor(DataType type, uint32_t id, bool zoom = false,
+                                             DataType over = DataType::Wideband) {
     k2200::k2200_item item;
     k2200::make_default_measurement_item(item);
     item.id = id;
     k2200::DataCellTypeParam& cell = item.Cell().typeParam;
-    cell.SetType(type, 0, true);
+    const bool outer = type == DataType::Density || type == DataType::MinMax;
+    cell.SetType(outer ? over : type, 0, true);
+    if (outer) {
+        cell.SetType(type, 0, true);
+        if (uint32_t* seconds = cell.GetDensityDuration()) *seconds = 1;
+    }
     // The order analysis resamples at a set shaft speed of 25 Hz (the frames
     // carry no tacho pulses): its own, or the cell's speed source.
     const double speed = 25.0;
@@ -92,6 +99,10 @@ TEST(MeasEngineFamilies, EveryFamilyStoresAReading) {
         // A zoomed FFT: the module's mixed stream with its quadrature part.
         set.push_back({DataType::Spec, BufferFor(DataType::Spec, id++, true)});
         ASSERT_TRUE(set.back().buffer->CellParams().IsZoom());
+        // The density of overall values: its inner processor comes from the
+        // same factory; a min/max cell measures as its source type.
+        set.push_back({DataType::Density, BufferFor(DataType::Density, id++)});
+        set.push_back({DataType::MinMax, BufferFor(DataType::MinMax, id++, false, DataType::Spec)});
         // Channel 1's sensor gives the unit the cells measure in.
         k2200::Sensor sensor;
         if (const k2200::Unit* unit = set[0].buffer->CellParams().GetUnit()) sensor.unit = *unit;
