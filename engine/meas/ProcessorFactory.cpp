@@ -5,6 +5,7 @@
 
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/DataCellTypeParam.h"
+#include "core/texts/MessagesSection.h"
 #include "processing/processors/DataProcessor.h"
 #include "processing/processors/DataProcessorAps.h"
 #include "processing/processors/DataProcessorCeps.h"
@@ -134,7 +135,7 @@ public:
                                           std::shared_ptr<ProcessorNaming> naming) override {
         std::unique_ptr<DataProcessor> p = factory_.Create(buffer, false);
         if (!p) {
-            errors.push_back("UnknownDataType");
+            errors.push_back(k2200::texts::Messages.UnknownDataType);
             return nullptr;
         }
         int code = 0;
