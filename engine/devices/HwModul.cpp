@@ -849,6 +849,8 @@ const double* HwModul::GetSpeedInterval(const SignalAnalysis::SpeedSource& sourc
     // Sources are shared by the processors as mutable objects; reading a
     // speed takes the source's own lock, hence the cast.
     auto* key = const_cast<SignalAnalysis::SpeedSource*>(&source);
+    // Blocks update the kept speeds under the module lock.
+    std::lock_guard lock(moduleLock_);
     auto [at, added] = blockSpeeds_.try_emplace(key, 0.0);
     if (added) at->second = key->HasSpeed() ? key->GetSpeed(0) : 0.0;
     return &at->second;
