@@ -10,7 +10,9 @@
 #include "core/cells/CellMembers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/log/Logger.h"
+#include "core/params/SpeedSourceParam.h"
 #include "core/records/DataCell.h"
+#include "core/records/ProjectItem.h"
 #include "core/records/SpeedCheckSettings.h"
 #include "core/texts/BufferErrorSection.h"
 #include "core/texts/MessagesSection.h"
@@ -134,6 +136,8 @@ void HwModul::Clear() {
     conditions_.clear();
     additional_.clear();
     processors_.clear();
+    // The processors held the sources these speeds are kept for.
+    blockSpeeds_.clear();
     acceptedRates_.clear();
     additionalCells_.clear();
     tresholdGroups_.clear();
@@ -207,7 +211,10 @@ bool HwModul::Accept(std::unique_ptr<DataProcessor> processor, bool additional, 
     (void)warnings;
     if (!processor) return false;
     DataProcessor* raw = processor.get();
-    if (!raw->Attach(this, errorCode, errors, 0)) return false;
+    attaching_.push_back(raw);
+    const bool attached = raw->Attach(this, errorCode, errors, 0);
+    attaching_.pop_back();
+    if (!attached) return false;
     if (!CheckRate(*raw, errorCode, errors)) return false;
     if (errorCode) *errorCode = 0;
     processors_.push_back(std::move(processor));
@@ -229,6 +236,12 @@ DataProcessor* HwModul::CreateAdditionalProcessor(const k2200::DataCellTypeParam
     auto wrapper = std::make_shared<k2200::CellWrapper>(cell, -1);
     k2200::DataBuffer* buffer = wrapper->GetBuffer();
     if (!buffer) return nullptr;
+    // The input measures on the data cell of the processor that asks for it:
+    // it follows the same speed source.
+    const k2200::DataBuffer* parent = attaching_.empty() ? nullptr : attaching_.back()->GetBuffer();
+    if (parent && parent->Item().Cell().speedSource) {
+        buffer->Item().Cell().speedSource = parent->Item().Cell().speedSource->Clone();
+    }
     k2200::app_log().Logf(0, "HwModul::AddAdditional: %s", buffer->Item().GetName().c_str());
     auto processor = services_->CreateDataProcessor(buffer, errorCode, errors, warnings);
     DataProcessor* raw = processor.get();
@@ -489,6 +502,7 @@ void HwModul::ProcessBlock() {
     SpeedCheckStep();
     pacer_.WaitForNextBlock();
     chain_->ProcessBlock();
+    for (auto& [source, hz] : blockSpeeds_) hz = source->HasSpeed() ? source->GetSpeed(0) : 0.0;
     UpdateChannelFlags();
     StartRules();
     for (DataProcessor* p : order_) p->CheckInputErrors(channelFlags_);
@@ -821,4 +835,23 @@ SignalAnalysis::SampleCursor* HwModul::RequestStream(const SignalAnalysis::Strea
     if (!ok || !connector) return nullptr;
     cursors_.push_back(std::make_unique<ConnectorCursor>(connector));
     return cursors_.back().get();
+}
+
+SignalAnalysis::OctaveFilterSet* HwModul::GetFilterBank(const SignalAnalysis::StreamRequest& request,
+                                                         const SignalAnalysis::OctaveFilterSettings& settings) {
+    SignalAnalysis::StreamRequest stream = request;
+    SignalAnalysis::StreamConnector* connector = nullptr;
+    SignalAnalysis::OctaveFilterSet* set = nullptr;
+    return chain_->GetOctaveFilters(stream, settings, connector, set) ? set : nullptr;
+}
+
+const double* HwModul::GetSpeedInterval(const SignalAnalysis::SpeedSource& source) {
+    // Sources are shared by the processors as mutable objects; reading a
+    // speed takes the source's own lock, hence the cast.
+    auto* key = const_cast<SignalAnalysis::SpeedSource*>(&source);
+    // Blocks update the kept speeds under the module lock.
+    std::lock_guard lock(moduleLock_);
+    auto [at, added] = blockSpeeds_.try_emplace(key, 0.0);
+    if (added) at->second = key->HasSpeed() ? key->GetSpeed(0) : 0.0;
+    return &at->second;
 }

@@ -255,6 +255,13 @@ public:
     uint8_t CurrentMark() const override;
     SignalAnalysis::SampleCursor* RequestStream(const SignalAnalysis::StreamRequest& request,
                                                 const SignalAnalysis::StreamRequest* second) override;
+    // The chain's shared octave filter set; the chain runs it on every block
+    // before the processors step through it.
+    SignalAnalysis::OctaveFilterSet* GetFilterBank(const SignalAnalysis::StreamRequest& request,
+                                                   const SignalAnalysis::OctaveFilterSettings& settings) override;
+    // The source's speed (0 without one), taken at the start of every block
+    // before the processors step through it.
+    const double* GetSpeedInterval(const SignalAnalysis::SpeedSource& source) override;
 
 protected:
     bool IsModeSix() const override { return RunMode() == 6; }
@@ -297,12 +304,18 @@ private:
     std::vector<DataProcessor*> stepping_;
     std::vector<DataProcessor*> conditions_;
     std::set<const DataProcessor*> additional_;
+    // The processors being attached (innermost last): the parents of the
+    // additional processors made meanwhile.
+    std::vector<DataProcessor*> attaching_;
     std::vector<std::shared_ptr<k2200::CellWrapper>> additionalCells_;
     std::vector<std::shared_ptr<SignalAnalysis::TresholdGroup>> tresholdGroups_;
     std::vector<std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>> speedGroups_;
     std::unique_ptr<SignalAnalysis::ProcessingChain> chain_;
     std::vector<std::unique_ptr<ConnectorCursor>> cursors_;
     std::unique_ptr<SignalAnalysis::SpeedCheck> speedCheck_;
+    // The speeds kept per block for the processors' speed sources (map nodes
+    // stay where they are, so the addresses handed out stay valid).
+    std::map<SignalAnalysis::SpeedSource*, double> blockSpeeds_;
     RealTimePacer pacer_;
     RateQuery rateQuery_;
     ModuleWaitLimits waitLimits_;

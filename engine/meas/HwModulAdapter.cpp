@@ -1,5 +1,6 @@
 #include "engine/meas/HwModulAdapter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -38,7 +39,11 @@ public:
     bool HasTacho() const override { return slot_.GetTacho(0) != nullptr; }
     const k2200::Sensor* GetAcSensor(unsigned n) const override { return slot_.GetAcChannel(n); }
     const k2200::ChannelSettings* GetDcChannel(unsigned n) const override { return slot_.GetDcChannel(n); }
-    uint32_t TriggerKind() const override { return meas_settings::TrigMode(slot_.active) == 1 ? 1u : 0u; }
+    // The active "trig" value (0 none, 1 external, 2 manual, 3 amplitude, 4
+    // tacho, 5 manual sequential); "TrigMode" is the run mode, not the kind.
+    uint32_t TriggerKind() const override {
+        return static_cast<uint32_t>(std::max(0, meas_settings::Trig(slot_.active)));
+    }
     int32_t TriggerPercent() const override { return meas_settings::Pretrig(slot_.active); }
     bool UsesMeasuredSpeed() const override {
         const k2200::SpeedSourceParam* s = slot_.settings.speedSource.get();

@@ -19,6 +19,7 @@ class DataCellTypeParam;
 namespace SignalAnalysis {
 
 class DataProcessor;
+class DataProcessorFactory;
 class ProcessorNaming;
 
 // The cell flag a row asks for.
@@ -28,7 +29,8 @@ struct ProcessorRow {
     k2200::DataType type;
     ProcessorCondition condition;
     const char* className;
-    std::unique_ptr<DataProcessor> (*make)();
+    // inner: the factory of processors that this one runs inside itself.
+    std::unique_ptr<DataProcessor> (*make)(DataProcessorFactory* inner);
 };
 
 // The rows in the order they are tried.
@@ -40,19 +42,32 @@ const ProcessorRow* find_processor_row(const k2200::DataCellTypeParam& cell, boo
 
 // The processor of the buffer's cell (or, with useSourceType, of its source
 // type); null for a type without a class, or one whose class is not built.
-std::unique_ptr<DataProcessor> CreateDataProcessorByType(const k2200::DataBuffer* buffer, bool useSourceType);
+// A processor that runs another inside (the density) makes that one through
+// inner, or through this table when inner is null.
+std::unique_ptr<DataProcessor> CreateDataProcessorByType(const k2200::DataBuffer* buffer, bool useSourceType,
+                                                         DataProcessorFactory* inner = nullptr);
 
 // The engine's seam: makes and initialises processors.
+// Inner processors (the density's) are made and initialised through the
+// same two calls, so a replaced factory also decides those.
 class ProcessorFactory {
 public:
     using Errors = std::vector<std::string>;
-    virtual ~ProcessorFactory() = default;
-    virtual std::unique_ptr<DataProcessor> Create(const k2200::DataBuffer* buffer, bool useSourceType) {
-        return CreateDataProcessorByType(buffer, useSourceType);
-    }
+    ProcessorFactory();
+    virtual ~ProcessorFactory();
+    ProcessorFactory(const ProcessorFactory&) = delete;
+    ProcessorFactory& operator=(const ProcessorFactory&) = delete;
+
+    virtual std::unique_ptr<DataProcessor> Create(const k2200::DataBuffer* buffer, bool useSourceType);
     // DataProcessor::Init with flag 0.
     virtual bool Initialise(DataProcessor& processor, k2200::DataBuffer* buffer, int* errorCode, Errors& errors,
                             Errors* warnings, std::shared_ptr<ProcessorNaming> naming);
+
+    // This factory as the processors see it: Create, then Initialise.
+    DataProcessorFactory& Inner() { return *inner_; }
+
+private:
+    std::unique_ptr<DataProcessorFactory> inner_;
 };
 
 } // namespace SignalAnalysis
