@@ -244,7 +244,8 @@ TEST_F(HwModulRunTest, AMultiplexedModuleKeepsItsMinimumTime) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(module->StartMeas());
     ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 400ms);
+    // The module counts whole milliseconds of the tick count.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 399ms);
 }
 
 // Run mode 3: a reading starts on the first block at or after the interval
