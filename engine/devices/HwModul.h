@@ -35,6 +35,15 @@
 // the processing lock, always taken after the module lock. Stop takes the
 // module lock, so it waits for the block in work.
 //
+// Processors that read one another share a dependency chain (Link: the
+// processor's start group), as do the cells of one reading group; a cell that
+// another measurement names as its condition gates every start of the module
+// until its processor marks the condition met. Every module of a set shares
+// the measurement cycle: the first start time (GlobalStartTime), continuous
+// saving's segment switch (ContSavingLimits) and the condition scripts'
+// pause and stop-all (MeasCycleRequests); making or clearing a module starts
+// the cycle over.
+//
 // The class shares its name with the processors' interface
 // SignalAnalysis::HwModul: where `using namespace SignalAnalysis` is in force,
 // name this one ::HwModul.
