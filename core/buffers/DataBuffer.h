@@ -331,6 +331,13 @@ public:
     uint32_t countDownValue = 0;
     // The cell's place in a sequence of result dumps; negative: none.
     int32_t sequenceIndex = -1;
+    // Another measurement names this cell as its condition: its reading gates
+    // the others of its module. The module clears conditionMet before each
+    // transfer; the cell's processor sets it once the condition holds.
+    bool conditionCell = false;
+    std::atomic<bool> conditionMet{false};
+    // Readings of the cells of one group start together (0: no group).
+    int32_t readingGroup = 0;
 
 protected:
     // The writer behind StoreRecord and SaveCurrentRecord's first record: the

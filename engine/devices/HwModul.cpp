@@ -6,7 +6,10 @@
 #include <thread>
 
 #include "core/buffers/CellWrapper.h"
+#include "core/buffers/ContSavingLimits.h"
 #include "core/buffers/DataBuffer.h"
+#include "core/buffers/GlobalStartTime.h"
+#include "core/buffers/MeasCycleRequests.h"
 #include "core/cells/CellMembers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/log/Logger.h"
@@ -22,6 +25,7 @@
 #include "processing/chain/SignalStream.h"
 #include "processing/chain/StreamConnector.h"
 #include "processing/processors/DataProcessor.h"
+#include "processing/processors/ProcessorCheck.h"
 #include "processing/speed/SpeedCheck.h"
 #include "processing/speed/SpeedDetectionGroup.h"
 #include "processing/speed/SpeedSource.h"
@@ -74,6 +78,13 @@ SharedValue& speed_check_duration() {
     return value;
 }
 
+// The measurement cycle every module of a set shares: continuous saving's
+// segment record and the condition scripts' requests start over.
+void reset_meas_cycle() {
+    k2200::cont_saving_limits().Configure(false, 0, 0, false);
+    k2200::meas_cycle_requests().Reset();
+}
+
 // rate = wanted x 2^a x 3^b: the chain decimates to the processor's rate.
 bool reachable_by_two_and_three(int64_t rate, int64_t wanted) {
     if (wanted <= 0 || rate <= 0 || rate % wanted != 0) return false;
@@ -115,6 +126,7 @@ private:
 
 HwModul::HwModul(ModuleServices* services)
     : services_(services), chain_(std::make_unique<SignalAnalysis::ProcessingChain>()) {
+    reset_meas_cycle();
     speed_check_value().Drop();
     speed_check_duration().Drop();
 }
@@ -142,6 +154,9 @@ void HwModul::Clear() {
     additionalCells_.clear();
     tresholdGroups_.clear();
     speedGroups_.clear();
+    chains_.clear();
+    pendingLinks_.clear();
+    reset_meas_cycle();
 }
 
 // ---- set-up -------------------------------------------------------------------------------
@@ -211,16 +226,43 @@ bool HwModul::Accept(std::unique_ptr<DataProcessor> processor, bool additional, 
     (void)warnings;
     if (!processor) return false;
     DataProcessor* raw = processor.get();
-    attaching_.push_back(raw);
+    // What the processor adds for itself while it attaches is linked with it
+    // only once it is kept: a refused one must leave no member behind.
+    DataProcessor* outer = attaching_;
+    attaching_ = raw;
     const bool attached = raw->Attach(this, errorCode, errors, 0);
-    attaching_.pop_back();
-    if (!attached) return false;
-    if (!CheckRate(*raw, errorCode, errors)) return false;
+    attaching_ = outer;
+    std::vector<DataProcessor*> linked;
+    for (auto it = pendingLinks_.begin(); it != pendingLinks_.end();) {
+        if (it->first == raw) {
+            linked.push_back(it->second);
+            it = pendingLinks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!attached || !CheckRate(*raw, errorCode, errors)) return false;
     if (errorCode) *errorCode = 0;
     processors_.push_back(std::move(processor));
     order_.push_back(raw);
     if (additional) additional_.insert(raw);
+    for (DataProcessor* other : linked) Link(raw, other);
     return true;
+}
+
+void HwModul::Link(DataProcessor* a, DataProcessor* b) {
+    if (!a || !b || a == b) return;
+    a->JoinStarter(b);
+}
+
+void HwModul::LinkOrDefer(DataProcessor* a, DataProcessor* b) {
+    if (!a || !b) return;
+    if (a == attaching_)
+        pendingLinks_.emplace_back(a, b);
+    else if (b == attaching_)
+        pendingLinks_.emplace_back(b, a);
+    else
+        Link(a, b);
 }
 
 bool HwModul::AddDataProcessor(std::unique_ptr<DataProcessor> processor, int* errorCode, Errors& errors,
@@ -230,30 +272,45 @@ bool HwModul::AddDataProcessor(std::unique_ptr<DataProcessor> processor, int* er
 
 DataProcessor* HwModul::CreateAdditionalProcessor(const k2200::DataCellTypeParam& cell, int* errorCode,
                                                   Errors& errors, Errors* warnings) {
+    return CreateAdditionalProcessor(nullptr, cell, nullptr, errorCode, errors, warnings);
+}
+
+DataProcessor* HwModul::CreateAdditionalProcessor(DataProcessor* parent, const k2200::DataCellTypeParam& cell,
+                                                  const k2200::DataBuffer* source, int* errorCode, Errors& errors,
+                                                  Errors* warnings) {
+    DataProcessor* feeding = source ? FindProcessorByBuffer(source) : nullptr;
     for (DataProcessor* p : order_)
-        if (p->GetBuffer() && p->GetBuffer()->CellParams().IsEqual(cell)) return p;
+        if (p->GetBuffer() && p->GetBuffer()->CellParams().IsEqual(cell)) {
+            LinkOrDefer(p, feeding);
+            LinkOrDefer(parent, p);
+            return p;
+        }
     if (!services_) return nullptr;
     auto wrapper = std::make_shared<k2200::CellWrapper>(cell, -1);
     k2200::DataBuffer* buffer = wrapper->GetBuffer();
     if (!buffer) return nullptr;
     // The input measures on the data cell of the processor that asks for it:
     // it follows the same speed source.
-    const k2200::DataBuffer* parent = attaching_.empty() ? nullptr : attaching_.back()->GetBuffer();
-    if (parent && parent->Item().Cell().speedSource) {
-        buffer->Item().Cell().speedSource = parent->Item().Cell().speedSource->Clone();
+    const DataProcessor* asking = parent ? parent : attaching_;
+    const k2200::DataBuffer* askingBuffer = asking ? asking->GetBuffer() : nullptr;
+    if (askingBuffer && askingBuffer->Item().Cell().speedSource) {
+        buffer->Item().Cell().speedSource = askingBuffer->Item().Cell().speedSource->Clone();
     }
     k2200::app_log().Logf(0, "HwModul::AddAdditional: %s", buffer->Item().GetName().c_str());
     auto processor = services_->CreateDataProcessor(buffer, errorCode, errors, warnings);
     DataProcessor* raw = processor.get();
     if (!raw || !Accept(std::move(processor), true, errorCode, errors, warnings)) return nullptr;
     additionalCells_.push_back(std::move(wrapper));
+    LinkOrDefer(parent, raw);
+    LinkOrDefer(raw, feeding);
     return raw;
 }
 
 k2200::DataBuffer* HwModul::AddAdditional(const k2200::DataCellTypeParam& cell) {
     int code = 0;
     Errors errors;
-    DataProcessor* p = CreateAdditionalProcessor(cell, &code, errors, nullptr);
+    // A processor asks while it attaches: it reads what the new one measures.
+    DataProcessor* p = CreateAdditionalProcessor(attaching_, cell, nullptr, &code, errors, nullptr);
     for (const auto& e : errors) k2200::app_log().Logf(0, "HwModul::AddAdditional: %s", e.c_str());
     return p ? p->GetBuffer() : nullptr;
 }
@@ -269,8 +326,13 @@ bool HwModul::EndInitialisation(SignalAnalysis::OnlineInterface* online, Errors&
     channelSetup_.acEnabled = {false, false, false, false};
     channelSetup_.tachoEnabled = false;
 
+    MarkConditionCells();
     conditions_.clear();
     for (DataProcessor* p : order_) {
+        if (p->GetBuffer() && p->GetBuffer()->conditionCell) {
+            conditions_.push_back(p);
+            continue;
+        }
         if (additional_.count(p)) continue;
         p->AttachOnlineCell(online, 0);
         if (services_) services_->CountDownConsider(*p);
@@ -312,7 +374,38 @@ bool HwModul::EndInitialisation(SignalAnalysis::OnlineInterface* online, Errors&
     SortProcessors();
     if (!SetupDeviceOptions(errors)) return false;
     stepping_ = order_;
+    JoinReadingGroups();
+    CollectChains();
     return true;
+}
+
+void HwModul::MarkConditionCells() {
+    // A cell that another measurement of the module names as its condition.
+    for (DataProcessor* p : order_) {
+        k2200::DataBuffer* b = p->GetBuffer();
+        if (!b || b->ItemId() == 0) continue;
+        for (DataProcessor* q : order_) {
+            const k2200::DataBuffer* other = q->GetBuffer();
+            if (q != p && other && other->Item().Cell().conditionCellId == b->ItemId()) b->conditionCell = true;
+        }
+    }
+}
+
+void HwModul::JoinReadingGroups() {
+    std::map<int32_t, DataProcessor*> first;
+    for (DataProcessor* p : stepping_) {
+        const int32_t group = p->GetBuffer() ? p->GetBuffer()->readingGroup : 0;
+        if (group == 0) continue;
+        auto [it, added] = first.emplace(group, p);
+        if (!added) Link(it->second, p);
+    }
+}
+
+void HwModul::CollectChains() {
+    std::map<const DataProcessor::Starter*, DataProcessor*> chains;
+    for (DataProcessor* p : order_) chains.emplace(p->GetStarter().get(), p);
+    chains_.clear();
+    for (const auto& entry : chains) chains_.push_back(entry.second);
 }
 
 void HwModul::SortProcessors() {
@@ -424,10 +517,15 @@ void HwModul::OnSetupDone() {
     k2200::PlaceOptions* active = moduleSlot_ ? &moduleSlot_->active : nullptr;
     startInterval_ = active ? static_cast<int64_t>(meas_settings::RunupTime(*active) * 10000000.0f) : 0;
     speedThreshold_ = active ? static_cast<double>(meas_settings::RunupSpeed(*active)) : 0.0;
-    // The speed window belongs to the online unit's product kind; elsewhere
-    // every speed lies inside it.
-    speedLow_ = 0.0;
-    speedHigh_ = 3.4028234663852886e38;
+    // The speed window belongs to the analyser module; elsewhere every speed
+    // lies inside it.
+    if (active && Instrument::Global().currentModule == RunupGlobals::kAnalyserModule) {
+        speedLow_ = meas_settings::RunupMinSpeed(*active);
+        speedHigh_ = meas_settings::RunupMaxSpeed(*active);
+    } else {
+        speedLow_ = 0.0;
+        speedHigh_ = 3.4028234663852886e38;
+    }
 
     cursors_.clear();
     const int32_t triggerMode = active ? meas_settings::Trig(*active) : 0;
@@ -453,9 +551,14 @@ void HwModul::OnSetupDone() {
     }
     const bool realTime = GetSignalSource()->IsOffline() && InstrumentGlobals::Global().recPlaySpeed == 1;
     pacer_.Start(perBlock, DataPath().SamplingFrequency(), realTime);
+    for (DataProcessor* p : conditions_)
+        if (p->GetBuffer()) p->GetBuffer()->conditionMet = false;
 }
 
 void HwModul::OnTransferStarted() {
+    k2200::GlobalStartTime::SetOnce(BlockTime());
+    k2200::cont_saving_limits().SetSourceFlag(GetSignalSource() && GetSignalSource()->IsOffline());
+    k2200::cont_saving_limits().Start(BlockTime());
     chain_->SetTransferTimes({BlockTime(), BlockBias()}, {SecondTime(), SecondBias()});
 }
 
@@ -503,9 +606,12 @@ void HwModul::ProcessBlock() {
     pacer_.WaitForNextBlock();
     chain_->ProcessBlock();
     for (auto& [source, hz] : blockSpeeds_) hz = source->HasSpeed() ? source->GetSpeed(0) : 0.0;
+    for (DataProcessor* p : chains_) p->GetStarter()->UpdateMayStart();
     UpdateChannelFlags();
     StartRules();
+    for (DataProcessor* p : conditions_) p->CheckStart(this);
     for (DataProcessor* p : order_) p->CheckInputErrors(channelFlags_);
+    WaitWhileCyclePaused();
     {
         std::lock_guard processing(processingLock_);
         do {
@@ -515,6 +621,10 @@ void HwModul::ProcessBlock() {
         for (auto& g : speedGroups_) g->Invalidate();
         for (DataProcessor* p : order_) p->AfterBlock();
     }
+    if (k2200::meas_cycle_requests().IsStopAllRequested()) {
+        Status().SetStopRequested(true);
+        UserTermination(false);
+    }
     Status().ClearError();
     if (services_) services_->CountDownUpdate();
     StopRules();
@@ -522,28 +632,43 @@ void HwModul::ProcessBlock() {
 
 bool HwModul::IsFinishedProcessor(const DataProcessor* p) const { return p->IsFinished(); }
 bool HwModul::IsDoneProcessor(const DataProcessor* p) const { return p->IsCompleteOrTransient(); }
+bool HwModul::IsBusyProcessor(const DataProcessor* p) const { return !p->IsFinished() && !p->IsWaitingForTrigger(); }
+
+bool HwModul::ConditionsAllowStart(bool triggered) {
+    bool unmet = false;
+    for (DataProcessor* p : conditions_)
+        if (!p->GetBuffer() || !p->GetBuffer()->conditionMet) unmet = true;
+    if (!unmet) return true;
+    bool mayStart = true;
+    for (DataProcessor* p : conditions_) mayStart = mayStart && p->GetStarter()->mayStart;
+    if (!triggered && mayStart) {
+        ++blocksWaitingCondition_;
+        TriggerWaitCheck(blocksWaitingCondition_);
+    } else {
+        blocksWaitingCondition_ = 0;
+        Status().SetWaitingForTrigger(false);
+    }
+    return false;
+}
 
 void HwModul::StartRules() {
     const plat::FileTime t = GetBlockTime();
     const double speed = chain_->SpeedAtBlockStart();
     const bool triggered = chain_->IsTriggerActive();
-    // The start groups decide once per block whether their members may start.
-    std::vector<DataProcessor::Starter*> starters;
-    for (DataProcessor* p : order_) {
-        DataProcessor::Starter* s = p->GetStarter().get();
-        if (std::find(starters.begin(), starters.end(), s) == starters.end()) starters.push_back(s);
-    }
-    for (DataProcessor::Starter* s : starters) s->UpdateMayStart();
+    if (!ConditionsAllowStart(triggered)) return;
 
     bool allIdle = order_.empty();
     bool anyFinished = false;
     bool allFinished = true;
+    bool busy = false;
     for (DataProcessor* p : order_) {
         if (IsFinishedProcessor(p))
             anyFinished = true;
         else
             allFinished = false;
+        busy = busy || IsBusyProcessor(p);
     }
+    Status().SetBusy(busy);
     anyFinished = anyFinished || allFinished;
 
     StartInputs in;
@@ -566,7 +691,9 @@ void HwModul::StartRules() {
     const bool waiting = !allIdle && allFinished && !start;
 
     bool mayStart = true;
-    for (DataProcessor* p : order_) mayStart = mayStart && p->GetStarter()->mayStart;
+    for (DataProcessor* p : order_)
+        if (std::find(conditions_.begin(), conditions_.end(), p) == conditions_.end())
+            mayStart = mayStart && p->GetStarter()->mayStart;
     if (!allIdle && !triggered && !waiting && mayStart) {
         ++blocksWaitingTrigger_;
         blocksWaitingStart_ = 0;
@@ -606,9 +733,17 @@ void HwModul::StartRules() {
             if (before && !IsFinishedProcessor(p)) started = true;
         }
     }
+    if (k2200::cont_saving_limits().IsEnabled()) k2200::cont_saving_limits().CheckTime(t);
     if (started) {
         ++readingCount_;
         Status().SetReadingsCount(readingCount_);
+        // The online unit's limit of readings: the readings in progress end first.
+        if (ModuleSettings::Global().runup.ReadingsExceeded(readingCount_, Instrument::Global().currentModule)) {
+            k2200::app_log().Logf(0, "%s: readings limit reached (%d)", Status().GetName().c_str(),
+                                  static_cast<int>(readingCount_));
+            std::lock_guard lock(moduleLock_);
+            StopLocked(false, true);
+        }
     }
     tickForTrigger = false;
     tickForModule = false;
@@ -701,7 +836,13 @@ bool HwModul::StartMeas() {
 
 void HwModul::Stop(bool keepSource, bool waitForReadings) {
     paused_ = false;
+    stopWaiting_ = true;
     std::lock_guard lock(moduleLock_);
+    stopWaiting_ = false;
+    StopLocked(keepSource, waitForReadings);
+}
+
+void HwModul::StopLocked(bool keepSource, bool waitForReadings) {
     if (waitForReadings && !stopPending_) {
         bool pending = false;
         for (DataProcessor* p : order_) {
@@ -735,6 +876,16 @@ void HwModul::FinishMeas() {
 void HwModul::Pause() { paused_ = true; }
 void HwModul::Resume() { paused_ = false; }
 
+void HwModul::WaitWhileCyclePaused() {
+    auto paused = [] {
+        return k2200::cont_saving_limits().IsSwitchRequested() || k2200::meas_cycle_requests().IsPaused();
+    };
+    while (paused() && IsRunning() && !stopWaiting_) {
+        FeedWatchdog();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+    }
+}
+
 void HwModul::WaitWhilePaused() {
     // A paused board is not a silent one: the watchdog is fed meanwhile.
     while (paused_ && IsRunning()) {
@@ -759,6 +910,15 @@ DataProcessor* HwModul::FindProcessorById(uint32_t id) const {
 
 bool HwModul::HasFinished() const {
     return std::all_of(order_.begin(), order_.end(), [&](DataProcessor* p) { return IsDoneProcessor(p); });
+}
+
+bool HwModul::CheckProcessors(std::string& text) const {
+    bool ok = true;
+    for (DataProcessor* p : order_) {
+        const auto* check = dynamic_cast<const SignalAnalysis::ProcessorCheck*>(p);
+        if (check && !check->CheckBeforeStart(text)) ok = false;
+    }
+    return ok;
 }
 
 void HwModul::GetPositionTime(plat::FileTime& time, int32_t& bias) const {

@@ -35,6 +35,15 @@
 // the processing lock, always taken after the module lock. Stop takes the
 // module lock, so it waits for the block in work.
 //
+// Processors that read one another share a dependency chain (Link: the
+// processor's start group), as do the cells of one reading group; a cell that
+// another measurement names as its condition gates every start of the module
+// until its processor marks the condition met. Every module of a set shares
+// the measurement cycle: the first start time (GlobalStartTime), continuous
+// saving's segment switch (ContSavingLimits) and the condition scripts'
+// pause and stop-all (MeasCycleRequests); making or clearing a module starts
+// the cycle over.
+//
 // The class shares its name with the processors' interface
 // SignalAnalysis::HwModul: where `using namespace SignalAnalysis` is in force,
 // name this one ::HwModul.
@@ -46,6 +55,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/recordings/SignalSourceSettings.h"
@@ -159,6 +169,16 @@ public:
     // the cell (id -1) that the module keeps. Null on failure.
     DataProcessor* CreateAdditionalProcessor(const k2200::DataCellTypeParam& cell, int* errorCode, Errors& errors,
                                              Errors* warnings);
+    // The same for a parent processor that reads the auxiliary processor's
+    // results, where the auxiliary one reads source's: the three then share
+    // one dependency chain (null parent or source: no link there).
+    DataProcessor* CreateAdditionalProcessor(DataProcessor* parent, const k2200::DataCellTypeParam& cell,
+                                             const k2200::DataBuffer* source, int* errorCode, Errors& errors,
+                                             Errors* warnings);
+    // Puts two processors into one dependency chain: their readings start
+    // together, once every member and every dependent has finished (nothing
+    // for a null one).
+    static void Link(DataProcessor* a, DataProcessor* b);
     // Condition processors, online cells, speed sources, groups, processing
     // order and device options; false with one text in errors.
     bool EndInitialisation(SignalAnalysis::OnlineInterface* online, Errors& errors);
@@ -190,6 +210,14 @@ public:
     bool HasProcessors() const { return !processors_.empty(); }
     // Every processor has a finished reading stored (or a transient buffer).
     bool HasFinished() const;
+    // Every processor that asks to be checked before a start passes its check
+    // (SignalAnalysis::ProcessorCheck); the failures' texts are appended to
+    // text, one line each.
+    bool CheckProcessors(std::string& text) const;
+    // Processors whose buffer is a condition cell, in processing order.
+    const std::vector<DataProcessor*>& ConditionProcessors() const { return conditions_; }
+    // The distinct dependency chains, refreshed once per block.
+    size_t ChainCount() const { return chains_.size(); }
     const std::vector<DataProcessor*>& Processors() const { return order_; }
     int32_t SamplingFrequency() const { return samplingFrequency_; }
     bool Supports65536() const { return supports65536_; }
@@ -289,6 +317,23 @@ private:
     void TriggerWaitCheck(uint32_t count);
     void StopRules();
     bool IsFinishedProcessor(const DataProcessor* p) const;
+    // Taking data now (not finished and not waiting for its trigger).
+    bool IsBusyProcessor(const DataProcessor* p) const;
+    // Start rule 1: false while a condition is not met (the block then
+    // starts no reading).
+    bool ConditionsAllowStart(bool triggered);
+    // The condition and reading-group marks of the processors, and the
+    // distinct chains (end of the set-up).
+    void MarkConditionCells();
+    void JoinReadingGroups();
+    void CollectChains();
+    // Stopping as Stop(false, true) does, under the module lock.
+    void StopLocked(bool keepSource, bool waitForReadings);
+    // Links now, or once the processor being attached is kept.
+    void LinkOrDefer(DataProcessor* a, DataProcessor* b);
+    // While continuous saving switches segments or the condition scripts are
+    // busy: 100 ms steps until that ends or the module stops.
+    void WaitWhileCyclePaused();
     bool IsDoneProcessor(const DataProcessor* p) const;
     void WaitWhilePaused();
 
@@ -298,15 +343,19 @@ private:
     int32_t samplingFrequency_ = 65536;
     bool supports65536_ = false;
     std::vector<std::unique_ptr<DataProcessor>> processors_;
+    // The processor being attached: what it adds through AddAdditional is
+    // linked with it.
+    DataProcessor* attaching_ = nullptr;
+    std::vector<std::pair<DataProcessor*, DataProcessor*>> pendingLinks_;
+    // One member of each distinct dependency chain, in the order of the
+    // chains' identities (no processor order).
+    std::vector<DataProcessor*> chains_;
     // Their rates at acceptance, for the re-check when the rate rises.
     std::vector<int32_t> acceptedRates_;
     std::vector<DataProcessor*> order_;
     std::vector<DataProcessor*> stepping_;
     std::vector<DataProcessor*> conditions_;
     std::set<const DataProcessor*> additional_;
-    // The processors being attached (innermost last): the parents of the
-    // additional processors made meanwhile.
-    std::vector<DataProcessor*> attaching_;
     std::vector<std::shared_ptr<k2200::CellWrapper>> additionalCells_;
     std::vector<std::shared_ptr<SignalAnalysis::TresholdGroup>> tresholdGroups_;
     std::vector<std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>> speedGroups_;
@@ -329,6 +378,8 @@ private:
     std::atomic<int32_t> readingCount_{0};
     std::atomic<bool> stopPending_{false};
     std::atomic<bool> paused_{false};
+    // A stop waits for the module lock: a block paused for the cycle lets go.
+    std::atomic<bool> stopWaiting_{false};
     std::atomic<uint32_t> blockNumber_{0};
 
     // Start-rule state.

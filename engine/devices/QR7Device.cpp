@@ -273,6 +273,7 @@ bool QR7Device::UserTermination(bool keepSource) {
         source_->StopTransfer();
         return true;
     }
+    status_->SetTerminated();
     running_ = false;
     source_->StopTransfer();
     return true;

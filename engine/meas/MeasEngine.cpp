@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/buffers/DataBuffer.h"
+#include "core/buffers/GlobalStartTime.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/log/Logger.h"
 #include "core/texts/MessagesSection.h"
@@ -115,6 +116,8 @@ bool MeasEngine::Init(Errors& errors, const std::string& setName, std::shared_pt
     measurements_.clear();
     processors_.clear();
     if (!Close()) return false;
+    // A new set starts with no first start time: its first module sets it.
+    k2200::GlobalStartTime::Reset();
     // Processors name the cells of the set (conditions, thresholds) in their
     // log lines; the set-up runs on one thread, so the lookup needs no lock.
     conditions_ = std::make_shared<EngineNaming>(setName, std::move(context), &instrument_, [this](uint32_t id) {

@@ -19,22 +19,7 @@ namespace {
 
 constexpr uint32_t kWatchPollMs = 20;
 
-std::mutex& factory_lock() {
-    static std::mutex lock;
-    return lock;
-}
-
-MeasEngineStethoscope::SourceFactory& source_factory() {
-    static MeasEngineStethoscope::SourceFactory factory;
-    return factory;
-}
-
 } // namespace
-
-void MeasEngineStethoscope::SetSourceFactory(SourceFactory factory) {
-    std::lock_guard guard(factory_lock());
-    source_factory() = std::move(factory);
-}
 
 MeasEngineStethoscope::MeasEngineStethoscope(bool ultrasound)
     : ultrasound_(ultrasound), pacerFactory_([] { return std::make_unique<RealTimePacer>(); }) {}
@@ -78,21 +63,8 @@ std::vector<uint8_t> MeasEngineStethoscope::GetPlayedChannels() const {
 }
 
 bool MeasEngineStethoscope::MakeSignalSource(SourceSlot* slot, std::vector<std::string>& errors) {
-    SourceFactory factory;
-    {
-        std::lock_guard guard(factory_lock());
-        factory = source_factory();
-    }
-    std::unique_ptr<SignalSource> source;
-    if (factory) {
-        source = factory(slot, errors);
-    } else {
-        k2200::app_log().Log(0, "MeasEngineStethoscope::Init: no source factory installed");
-        errors.push_back(engine_texts::texts().SignalSourceError.Get());
-    }
-    if (!source) return false;
-    SetSignalSource(std::move(source), slot, false);
-    return true;
+    int code = 0;
+    return CreateSignalSource(slot, false, 0, true, &code, errors);
 }
 
 bool MeasEngineStethoscope::Init(std::vector<std::string>& errors, const std::vector<uint8_t>& channels) {

@@ -52,11 +52,6 @@ public:
     static constexpr int32_t kStethoscopeFs = 65536;
     static constexpr unsigned kMaxChannels = 4;
 
-    // Makes the device's signal source from the instrument's first slot (null
-    // when the instrument has none); on failure appends its text to errors and
-    // returns null. The engine's source factory is installed here.
-    using SourceFactory =
-        std::function<std::unique_ptr<SignalSource>(SourceSlot* slot, std::vector<std::string>& errors)>;
     using PacerFactory = std::function<std::unique_ptr<RealTimePacer>()>;
 
     explicit MeasEngineStethoscope(bool ultrasound);
@@ -87,15 +82,14 @@ public:
     std::vector<uint8_t> GetPlayedChannels() const;
 
     // ---- seams ----
-    static void SetSourceFactory(SourceFactory factory);
     // Called by the watcher when no main window takes the message.
     void SetStoppedCallback(std::function<void()> callback);
     void SetPacerFactory(PacerFactory factory);
 
 protected:
-    // Makes the device's source from the slot and hands it to the device base;
-    // false with a text in errors. Goes through the installed SourceFactory
-    // (the engine's source factory of the device base takes this place).
+    // Makes the device's source from the slot through the device base's source
+    // factory (tests install theirs in signal_source_maker()); false with one
+    // text in errors, also when the instrument has no slot.
     virtual bool MakeSignalSource(SourceSlot* slot, std::vector<std::string>& errors);
     void OnSetupDone() override;
     void ProcessBlock() override;

@@ -59,6 +59,9 @@ void InstrumentStatus::Init(bool isBoard, int32_t cardNumber, const std::string&
         endOfData_ = false;
         storeFailed_ = false;
         negativeAveraging_ = false;
+        terminated_ = false;
+        busy_ = false;
+        stopRequested_ = false;
         batteryLevel_ = -1;
         readingsCount_ = 0;
         phase_ = kRunning;
@@ -198,6 +201,7 @@ void InstrumentStatus::SetDeviceStatus(int32_t code) {
 
 void InstrumentStatus::BeginSetup() {
     Guard guard(lock_);
+    terminated_ = false;
     if (phase_ == kSetup) return;
     setupStarted_ = true;
     phase_ = kSetup;
@@ -206,6 +210,7 @@ void InstrumentStatus::BeginSetup() {
 
 void InstrumentStatus::BeginInitialisation(int64_t time) {
     Guard guard(lock_);
+    if (terminated_) return;
     if (phase_ == kInitialising) return;
     phase_ = kInitialising;
     initTimeLeft_ = time;
@@ -214,6 +219,7 @@ void InstrumentStatus::BeginInitialisation(int64_t time) {
 
 void InstrumentStatus::ElapseInitialisation(int64_t delta) {
     Guard guard(lock_);
+    if (terminated_) return;
     if (phase_ == kStopping) return;
     phase_ = kInitialising;
     initTimeLeft_ = initTimeLeft_ > delta ? initTimeLeft_ - delta : 0;
@@ -222,6 +228,7 @@ void InstrumentStatus::ElapseInitialisation(int64_t delta) {
 
 void InstrumentStatus::SetWaitingForSpeed() {
     Guard guard(lock_);
+    if (terminated_) return;
     if (phase_ == kStopping || phase_ == kWaitingForSpeed) return;
     phase_ = kWaitingForSpeed;
     changed_ = true;
@@ -229,6 +236,7 @@ void InstrumentStatus::SetWaitingForSpeed() {
 
 void InstrumentStatus::SetRunning() {
     Guard guard(lock_);
+    if (terminated_) return;
     if (phase_ == kRunning || phase_ == kStopping) return;
     phase_ = kRunning;
     changed_ = true;
@@ -236,6 +244,7 @@ void InstrumentStatus::SetRunning() {
 
 void InstrumentStatus::SetReadingBuffer(uint32_t left) {
     Guard guard(lock_);
+    if (terminated_) return;
     if (phase_ != kReadingBuffer) {
         phase_ = kReadingBuffer;
         bufferStart_ = left;
@@ -248,6 +257,7 @@ void InstrumentStatus::SetReadingBuffer(uint32_t left) {
 
 void InstrumentStatus::SetStopping() {
     Guard guard(lock_);
+    if (terminated_) return;
     if (phase_ == kStopping) return;
     phase_ = kStopping;
     changed_ = true;
@@ -255,9 +265,28 @@ void InstrumentStatus::SetStopping() {
 
 void InstrumentStatus::SetFinishingAveraging() {
     Guard guard(lock_);
+    if (terminated_) return;
     if (phase_ == kFinishingAveraging) return;
     phase_ = kFinishingAveraging;
     changed_ = true;
+}
+
+void InstrumentStatus::SetTerminated() {
+    Guard guard(lock_);
+    if (terminated_) return;
+    terminated_ = true;
+    changed_ = true;
+    k2200::app_log().Logf(0, "%s: user terminated", id_.c_str());
+}
+
+void InstrumentStatus::SetBusy(bool on) {
+    Guard guard(lock_);
+    store_flag(busy_, on, changed_);
+}
+
+void InstrumentStatus::SetStopRequested(bool on) {
+    Guard guard(lock_);
+    store_flag(stopRequested_, on, changed_);
 }
 
 bool InstrumentStatus::TakeChanged() {
@@ -291,6 +320,9 @@ bool InstrumentStatus::IsWaitingForRetrigger() const { Guard g(lock_); return wa
 bool InstrumentStatus::IsEndOfData() const { Guard g(lock_); return endOfData_; }
 bool InstrumentStatus::IsStoreFailed() const { Guard g(lock_); return storeFailed_; }
 bool InstrumentStatus::IsNegativeAveraging() const { Guard g(lock_); return negativeAveraging_; }
+bool InstrumentStatus::IsTerminated() const { Guard g(lock_); return terminated_; }
+bool InstrumentStatus::IsBusy() const { Guard g(lock_); return busy_; }
+bool InstrumentStatus::IsStopRequested() const { Guard g(lock_); return stopRequested_; }
 bool InstrumentStatus::IsSetupStarted() const { Guard g(lock_); return setupStarted_; }
 StatusBlock InstrumentStatus::GetBlock() const { Guard g(lock_); return status_; }
 

@@ -119,6 +119,13 @@ public:
     void SetReadingBuffer(uint32_t left);
     void SetStopping();
     void SetFinishingAveraging();
+    // The user's stop ended the device: the later phase changes keep this
+    // state until the next set-up begins.
+    void SetTerminated();
+    // Some processor of the module is in the middle of taking data.
+    void SetBusy(bool on);
+    // The module stopped because every module was asked to stop.
+    void SetStopRequested(bool on);
 
     // ---- readers (hold the lock around them) ----
     void Lock() const { lock_.lock(); }
@@ -142,6 +149,9 @@ public:
     bool IsStoreFailed() const;
     bool IsNegativeAveraging() const;
     bool IsSetupStarted() const;
+    bool IsTerminated() const;
+    bool IsBusy() const;
+    bool IsStopRequested() const;
     StatusBlock GetBlock() const;
 
     // Writes the block through the sink (when there is one) with the current
@@ -177,6 +187,9 @@ private:
     bool endOfData_ = false;
     bool storeFailed_ = false;
     bool negativeAveraging_ = false;
+    bool terminated_ = false;
+    bool busy_ = false;
+    bool stopRequested_ = false;
     int32_t batteryLevel_ = -1;
     int32_t readingsCount_ = 0;
     int32_t phase_ = kRunning;

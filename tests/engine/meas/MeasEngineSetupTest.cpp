@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/buffers/GlobalStartTime.h"
 #include "core/texts/MessagesSection.h"
 #include "tests/engine/meas/EngineFakes.h"
 #include "tests/support/AppLogCapture.h"
@@ -134,6 +135,16 @@ TEST(MeasEngineSetup, InvalidTachoPulsesFailInit) {
     EXPECT_FALSE(rig.engine.Init(errors, "set", nullptr));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], k2200::texts::Messages.TachoPulsesPerRotationInvalidValue);
+}
+
+TEST(MeasEngineSetup, InitClearsTheFirstStartTimeOfTheLastSet) {
+    k2200::GlobalStartTime::SetOnce(plat::FileTime(123456789));
+    Rig rig;
+    Errors errors;
+    ASSERT_TRUE(rig.engine.Init(errors, "set", nullptr));
+    plat::FileTime time = 0;
+    EXPECT_FALSE(k2200::GlobalStartTime::Get(time));
+    EXPECT_TRUE(k2200::GlobalStartTime::SetOnce(plat::FileTime(42)));
 }
 
 TEST(MeasEngineSetup, BuffersByIdAndThresholds) {

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "core/recordings/SignalSourceSetup.h"
+#include "engine/devices/SourceFactory.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/support/RealTimePacer.h"
@@ -26,24 +27,31 @@ constexpr int kGroups = 16;  // 128 samples per block at 65536 Hz
 // The board's value of a code with gain 1 and a sensitivity of 1 mV per unit.
 double value_of(int32_t code) { return code * k2200::SignalSourceSetup::kCodeScale / 1.0; }
 
+// Hands the device base the source the test prepared (none when it did not).
+class NextSource : public SignalSourceMaker {
+public:
+    std::unique_ptr<SignalSource> Make(SourceSlot&, bool, uint32_t) override { return std::move(next); }
+    std::unique_ptr<StreamSource> next;
+};
+
 class StethoscopeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         settings.CoefficientsDir(K2200_COEFFICIENTS_DIR);
         perBoard = Instrument::Global().acPerBoard;
         playSpeed = InstrumentGlobals::Global().recPlaySpeed;
+        // The device measures the instrument's first slot.
+        madeSlots = Instrument::Global().GetSourceSlot(0) == nullptr;
+        if (madeSlots) Instrument::Global().InitCnt(1, 1);
         Instrument::Global().acPerBoard = 4;
         SetSoundOutputFactory([log = sound] { return std::make_unique<RecordingOutput>(log); });
-        MeasEngineStethoscope::SetSourceFactory([this](SourceSlot*, std::vector<std::string>& errors) {
-            std::unique_ptr<SignalSource> made = std::move(next);
-            if (!made) errors.push_back("no source");
-            return made;
-        });
+        signal_source_maker().Set(maker);
     }
     void TearDown() override {
-        MeasEngineStethoscope::SetSourceFactory(nullptr);
+        signal_source_maker().Set(nullptr);
         SetSoundOutputFactory(nullptr);
         utils::SetMainWindowPoster(nullptr);
+        if (madeSlots) Instrument::Global().ReleaseSlots();
         Instrument::Global().acPerBoard = perBoard;
         InstrumentGlobals::Global().recPlaySpeed = playSpeed;
     }
@@ -51,7 +59,7 @@ protected:
     StreamSource* Source(int groups = kGroups, int32_t ownFs = 65536, bool offline = false) {
         auto s = std::make_unique<StreamSource>(groups, ownFs, offline);
         StreamSource* raw = s.get();
-        next = std::move(s);
+        maker->next = std::move(s);
         return raw;
     }
     // Starts the device on the next source with these channels.
@@ -67,8 +75,9 @@ protected:
     testsupport::SettingsScope settings;
     testsupport::AppLogCapture log;
     std::shared_ptr<SoundLog> sound = std::make_shared<SoundLog>();
-    std::unique_ptr<StreamSource> next;
+    std::shared_ptr<NextSource> maker = std::make_shared<NextSource>();
     uint32_t perBoard = 4;
+    bool madeSlots = false;
     int32_t playSpeed = 1;
 };
 
@@ -117,7 +126,7 @@ TEST_F(StethoscopeTest, SetUpFailures) {
         {true, {5}, 4, false, false, "Nothing to Meas"},
         {false, {0}, 0, false, false, "Nothing to Meas"},
         {false, {0}, 4, true, false, "Signal source error"},
-        {false, {0}, 4, false, true, "no source"},
+        {false, {0}, 4, false, true, "Signal source error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

@@ -156,6 +156,52 @@ TEST_F(StatusTest, Phases) {
     EXPECT_EQ(phase_of(status), 11);
 }
 
+// After the user's stop the later phase changes keep the terminated state
+// until a new set-up begins.
+TEST_F(StatusTest, TerminatedHoldsUntilTheNextSetUp) {
+    AppLogCapture log;
+    status.SetRunning();
+    status.SetTerminated();
+    EXPECT_TRUE(status.IsTerminated());
+    EXPECT_EQ(count_lines(log, "DEV1: user terminated"), 1u);
+    status.TakeChanged();
+    status.SetStopping();
+    status.BeginInitialisation(10);
+    status.SetWaitingForSpeed();
+    status.SetFinishingAveraging();
+    status.SetReadingBuffer(5);
+    EXPECT_EQ(phase_of(status), InstrumentStatus::kRunning);
+    EXPECT_FALSE(status.TakeChanged());
+    status.BeginSetup();
+    EXPECT_FALSE(status.IsTerminated());
+    status.SetRunning();
+    EXPECT_EQ(phase_of(status), InstrumentStatus::kRunning);
+    status.SetStopping();
+    EXPECT_EQ(phase_of(status), InstrumentStatus::kStopping);
+}
+
+TEST_F(StatusTest, BusyAndStopRequestedMarkChanges) {
+    struct Case {
+        void (InstrumentStatus::*set)(bool);
+        bool (InstrumentStatus::*get)() const;
+    };
+    for (const Case c : {Case{&InstrumentStatus::SetBusy, &InstrumentStatus::IsBusy},
+                         Case{&InstrumentStatus::SetStopRequested, &InstrumentStatus::IsStopRequested}}) {
+        status.TakeChanged();
+        (status.*c.set)(true);
+        EXPECT_TRUE((status.*c.get)());
+        EXPECT_TRUE(status.TakeChanged());
+        (status.*c.set)(true);
+        EXPECT_FALSE(status.TakeChanged());
+        (status.*c.set)(false);
+        EXPECT_FALSE((status.*c.get)());
+        EXPECT_TRUE(status.TakeChanged());
+        (status.*c.set)(true);
+        status.Init(true, 1, "Board 1", "DEV1");
+        EXPECT_FALSE((status.*c.get)());
+    }
+}
+
 TEST_F(StatusTest, InitClearsEverything) {
     status.SetError(5, false, "");
     status.SetBatteryLevel(30);
