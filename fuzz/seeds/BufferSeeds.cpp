@@ -52,6 +52,6 @@ K2200_SEEDS(old_array) {
     seeds.Add("orders", orders.bytes);
     OldRecord minmax(35, 13, 3);
     for (int i = 0; i < 3; ++i) minmax.f64(i);
-    seeds.Add("minmax_of_demod_spectrum", minmax.bytes);
+    seeds.Add("minmax_of_demod_lines", minmax.bytes);
     seeds.Add("short_spectrum", OldRecord(13, 0, 1000).f64(1.0).bytes);
 }

@@ -72,7 +72,7 @@ K2200_SEEDS(cell_param_block) {
     seeds.Add("orbit", cell(3, Image().f32(0).u8(0).u8(1).u32(4096).u8(1).add(unit(2, 6)).u8(0).f32(0).u32(1)
                                    .f32(0).f32(1000)));
     seeds.Add("fft", cell(4, spec_body()));
-    seeds.Add("zoom_spectrum", cell(54, Image().f32(10).f32(400).u8(0).u32(400).u8(1).u8(0).add(window(2))
+    seeds.Add("zoom_fft_lines", cell(54, Image().f32(10).f32(400).u8(0).u32(400).u8(1).u8(0).add(window(2))
                                             .add(unit(8, 4)).u32(1).u8(1).f32(1000).u8(0).u8(1).add(window(4))));
     seeds.Add("speed_obsolete", cell(6, Image().u8(0).u8(1).add(unit(14, 4)).u32(12).u32(0).u32(0).u32(0).u32(1)));
     seeds.Add("tolm_time", cell(7, Image().f32(500).f32(1024).u8(0).u32(4096).add(unit(8, 4)).u32(0)));
@@ -97,7 +97,7 @@ K2200_SEEDS(cell_param_block) {
                                              .u8(1).u8(1).u32(1).add(window(0))));
     seeds.Add("image", cell(31, Image()));
     seeds.Add("motor_current", cell(32, Image().u8(1).u8(0).u8(1).u8(2).u16(1).u16(28).f32(50).f32(24)));
-    seeds.Add("tolm_spectrum", cell(48, Image().f32(500).f32(1024).u8(0).add(unit(8, 4)).u32(1600).u8(0)
+    seeds.Add("tolm_fft_lines", cell(48, Image().f32(500).f32(1024).u8(0).add(unit(8, 4)).u32(1600).u8(0)
                                             .add(window(0)).u32(0).u32(1)));
     seeds.Add("condition_point", cell(52, Image().u32(1).u32(2).u8(0).u32(0).u32(3).u32(4).add(severity(0))
                                               .add(severity(1)).add(spec_body().block()).add(spec_body().block())

@@ -102,7 +102,7 @@ K2200_SEEDS(meas_header) {
     h.dataSize = 6400;
     h.hasCellParams = 1;
     h.hasSensor1 = 1;
-    seeds.Add("spectrum", written(h));
+    seeds.Add("fft_lines", written(h));
 }
 
 K2200_SEEDS(item_record) {

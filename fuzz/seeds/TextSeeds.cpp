@@ -99,7 +99,7 @@ K2200_SEEDS(json_text) {
     special.append(std::numeric_limits<double>::quiet_NaN());
     special.append(std::numeric_limits<double>::infinity());
     special.append(-std::numeric_limits<double>::infinity());
-    seeds.Add("special_floats_saved", saved(special));
+    seeds.Add("nonfinite_floats_saved", saved(special));
     seeds.Add("comment", std::string("// settings\n{\"a\": 1 /* one */}\n"));
 }
 
