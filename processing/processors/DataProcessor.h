@@ -177,6 +177,14 @@ public:
     void ClearNoiseLevels() { noiseLevels.clear(); }
     void ResetNoiseLevels();
     static void AddError(Errors& errors, const std::string& text) { errors.push_back(text); }
+    // The buffer as the class the processor writes; null, with the message,
+    // when it is another class.
+    template <class T>
+    static T* BufferAs(k2200::DataBuffer* buf, Errors& errors) {
+        T* typed = dynamic_cast<T*>(buf);
+        if (!typed) errors.push_back("wrong buffer type");
+        return typed;
+    }
     static void AddErrorWithSource(Errors& errors, const std::string& text, const char* file, int line);
 
     // ---- accessors ----

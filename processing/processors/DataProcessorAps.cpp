@@ -28,8 +28,7 @@ DataProcessorApsNew::DataProcessorApsNew() = default;
 DataProcessorApsNew::~DataProcessorApsNew() = default;
 
 bool DataProcessorApsNew::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    apsBuffer = dynamic_cast<k2200::DataBufferAps*>(buf);
-    if (!apsBuffer) errors.push_back("wrong buffer type");
+    apsBuffer = BufferAs<k2200::DataBufferAps>(buf, errors);
     return apsBuffer != nullptr;
 }
 
@@ -120,8 +119,7 @@ DataProcessorPhaseShift::DataProcessorPhaseShift() = default;
 DataProcessorPhaseShift::~DataProcessorPhaseShift() = default;
 
 bool DataProcessorPhaseShift::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    shiftBuffer = dynamic_cast<k2200::DataBufferPhaseShift*>(buf);
-    if (!shiftBuffer) errors.push_back("wrong buffer type");
+    shiftBuffer = BufferAs<k2200::DataBufferPhaseShift>(buf, errors);
     return shiftBuffer != nullptr;
 }
 

@@ -15,8 +15,7 @@ DataProcessorCeps::DataProcessorCeps() = default;
 DataProcessorCeps::~DataProcessorCeps() = default;
 
 bool DataProcessorCeps::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    cepsBuffer = dynamic_cast<k2200::DataBufferCeps*>(buf);
-    if (!cepsBuffer) errors.push_back("wrong buffer type");
+    cepsBuffer = BufferAs<k2200::DataBufferCeps>(buf, errors);
     return cepsBuffer != nullptr;
 }
 

@@ -7,8 +7,7 @@
 namespace SignalAnalysis {
 
 bool DataProcessorDc::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    staticBuffer = dynamic_cast<k2200::DataBufferStatic*>(buf);
-    if (!staticBuffer) errors.push_back("wrong buffer type");
+    staticBuffer = BufferAs<k2200::DataBufferStatic>(buf, errors);
     return staticBuffer != nullptr;
 }
 

@@ -24,11 +24,8 @@ DataProcessorDensity::~DataProcessorDensity() {
 }
 
 bool DataProcessorDensity::Prepare(k2200::DataBuffer* buf, int* errorCode, Errors& errors, Errors*) {
-    densityBuffer = dynamic_cast<k2200::DataBufferDensity*>(buf);
-    if (!densityBuffer) {
-        errors.push_back("wrong buffer type");
-        return false;
-    }
+    densityBuffer = BufferAs<k2200::DataBufferDensity>(buf, errors);
+    if (!densityBuffer) return false;
     dependents.clear();
     inner.reset();
     densityBuffer->RebuildSourceBuffer();

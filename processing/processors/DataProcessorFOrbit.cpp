@@ -10,8 +10,7 @@
 namespace SignalAnalysis {
 
 bool DataProcessorFOrbit::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    forbitBuffer = dynamic_cast<k2200::DataBufferFOrbit*>(buf);
-    if (!forbitBuffer) errors.push_back("wrong buffer type");
+    forbitBuffer = BufferAs<k2200::DataBufferFOrbit>(buf, errors);
     return forbitBuffer != nullptr;
 }
 

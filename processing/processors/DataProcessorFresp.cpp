@@ -21,8 +21,7 @@ DataProcessorFresp::DataProcessorFresp() = default;
 DataProcessorFresp::~DataProcessorFresp() = default;
 
 bool DataProcessorFresp::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    frespBuffer = dynamic_cast<k2200::DataBufferFresp*>(buf);
-    if (!frespBuffer) errors.push_back("wrong buffer type");
+    frespBuffer = BufferAs<k2200::DataBufferFresp>(buf, errors);
     return frespBuffer != nullptr;
 }
 

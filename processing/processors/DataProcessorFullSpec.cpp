@@ -20,8 +20,7 @@ DataProcessorFullSpec::DataProcessorFullSpec() = default;
 DataProcessorFullSpec::~DataProcessorFullSpec() = default;
 
 bool DataProcessorFullSpec::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    specBuffer = dynamic_cast<k2200::DataBufferSpec*>(buf);
-    if (!specBuffer) errors.push_back("wrong buffer type");
+    specBuffer = BufferAs<k2200::DataBufferSpec>(buf, errors);
     return specBuffer != nullptr;
 }
 

@@ -9,8 +9,7 @@
 namespace SignalAnalysis {
 
 bool DataProcessorGaps::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    gapsBuffer = dynamic_cast<k2200::DataBufferGaps*>(buf);
-    if (!gapsBuffer) errors.push_back("wrong buffer type");
+    gapsBuffer = BufferAs<k2200::DataBufferGaps>(buf, errors);
     return gapsBuffer != nullptr;
 }
 

@@ -12,12 +12,8 @@
 namespace SignalAnalysis {
 
 bool DataProcessorKorim::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    korimBuffer = dynamic_cast<k2200::DataBufferKorim*>(buf);
-    if (!korimBuffer) {
-        errors.push_back("wrong buffer type");
-        return false;
-    }
-    return true;
+    korimBuffer = BufferAs<k2200::DataBufferKorim>(buf, errors);
+    return korimBuffer != nullptr;
 }
 
 DataProcessor* DataProcessorKorim::GetSpectrumProcessor() const {

@@ -137,11 +137,8 @@ std::vector<DataProcessor*> DataProcessorMca::InUse() {
 }
 
 bool DataProcessorMca::Prepare(k2200::DataBuffer* buf, int* errorCode, Errors& errors, Errors* warnings) {
-    mcaBuffer = dynamic_cast<k2200::DataBufferMca*>(buf);
-    if (!mcaBuffer) {
-        errors.push_back("wrong buffer type");
-        return false;
-    }
+    mcaBuffer = BufferAs<k2200::DataBufferMca>(buf, errors);
+    if (!mcaBuffer) return false;
     k2200::McsaParams params;
     const bool hasParams = buf->CellParams().GetMcsaParams(params);
     phases = (!hasParams || params.threephase) ? 3 : 1;

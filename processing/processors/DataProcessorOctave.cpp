@@ -119,8 +119,7 @@ void DataProcessorBands::ProcessBlock() {
 // ---- octave spectrum ----------------------------------------------------------------------
 
 bool DataProcessorOctave::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    octaveBuffer = dynamic_cast<k2200::DataBufferOctave*>(buf);
-    if (!octaveBuffer) errors.push_back("wrong buffer type");
+    octaveBuffer = BufferAs<k2200::DataBufferOctave>(buf, errors);
     return octaveBuffer != nullptr;
 }
 
@@ -170,8 +169,7 @@ void DataProcessorOctave::StoreValues() {
 // ---- sound levels -----------------------------------------------------------------------------
 
 bool DataProcessorLevel::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    levelBuffer = dynamic_cast<k2200::DataBufferStatic*>(buf);
-    if (!levelBuffer) errors.push_back("wrong buffer type");
+    levelBuffer = BufferAs<k2200::DataBufferStatic>(buf, errors);
     return levelBuffer != nullptr;
 }
 

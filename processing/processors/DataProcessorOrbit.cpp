@@ -10,8 +10,7 @@
 namespace SignalAnalysis {
 
 bool DataProcessorOrbit::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    orbitBuffer = dynamic_cast<k2200::DataBufferOrbit*>(buf);
-    if (!orbitBuffer) errors.push_back("wrong buffer type");
+    orbitBuffer = BufferAs<k2200::DataBufferOrbit>(buf, errors);
     return orbitBuffer != nullptr;
 }
 

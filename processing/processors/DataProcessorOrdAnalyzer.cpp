@@ -32,8 +32,7 @@ DataProcessorOrdAnalyzer::DataProcessorOrdAnalyzer() = default;
 DataProcessorOrdAnalyzer::~DataProcessorOrdAnalyzer() { tracker.Release(); }
 
 bool DataProcessorOrdAnalyzer::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    timeBuffer = dynamic_cast<k2200::DataBufferTime*>(buf);
-    if (!timeBuffer) errors.push_back("wrong buffer type");
+    timeBuffer = BufferAs<k2200::DataBufferTime>(buf, errors);
     const k2200::OrderAnalyzerParams* m = buf ? buf->CellParams().Member<k2200::OrderAnalyzerParams>() : nullptr;
     if (m) {
         revolutions = std::max<uint32_t>(m->resolution, 1);

@@ -104,8 +104,7 @@ DataProcessorOrdaNew::DataProcessorOrdaNew() = default;
 DataProcessorOrdaNew::~DataProcessorOrdaNew() = default;
 
 bool DataProcessorOrdaNew::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    ordaBuffer = dynamic_cast<k2200::DataBufferOrda*>(buf);
-    if (!ordaBuffer) errors.push_back("wrong buffer type");
+    ordaBuffer = BufferAs<k2200::DataBufferOrda>(buf, errors);
     return ordaBuffer != nullptr;
 }
 
@@ -215,8 +214,7 @@ DataProcessorOrdSpecNew::DataProcessorOrdSpecNew() = default;
 DataProcessorOrdSpecNew::~DataProcessorOrdSpecNew() = default;
 
 bool DataProcessorOrdSpecNew::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    specBuffer = dynamic_cast<k2200::DataBufferSpec*>(buf);
-    if (!specBuffer) errors.push_back("wrong buffer type");
+    specBuffer = BufferAs<k2200::DataBufferSpec>(buf, errors);
     return specBuffer != nullptr;
 }
 
@@ -508,8 +506,7 @@ DataProcessorOrdTime::DataProcessorOrdTime() = default;
 DataProcessorOrdTime::~DataProcessorOrdTime() = default;
 
 bool DataProcessorOrdTime::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    timeBuffer = dynamic_cast<k2200::DataBufferTime*>(buf);
-    if (!timeBuffer) errors.push_back("wrong buffer type");
+    timeBuffer = BufferAs<k2200::DataBufferTime>(buf, errors);
     return timeBuffer != nullptr;
 }
 

@@ -161,8 +161,7 @@ DataProcessorRealSmax::DataProcessorRealSmax() = default;
 DataProcessorRealSmax::~DataProcessorRealSmax() = default;
 
 bool DataProcessorRealSmax::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    staticBuffer = dynamic_cast<k2200::DataBufferStatic*>(buf);
-    if (!staticBuffer) errors.push_back("wrong buffer type");
+    staticBuffer = BufferAs<k2200::DataBufferStatic>(buf, errors);
     return staticBuffer != nullptr;
 }
 
@@ -228,8 +227,7 @@ DataProcessorComplexSmax::DataProcessorComplexSmax() {
 DataProcessorComplexSmax::~DataProcessorComplexSmax() = default;
 
 bool DataProcessorComplexSmax::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    smaxBuffer = dynamic_cast<k2200::DataBufferSmax*>(buf);
-    if (!smaxBuffer) errors.push_back("wrong buffer type");
+    smaxBuffer = BufferAs<k2200::DataBufferSmax>(buf, errors);
     return smaxBuffer != nullptr;
 }
 

@@ -25,11 +25,8 @@ DataProcessorSpec::DataProcessorSpec() = default;
 DataProcessorSpec::~DataProcessorSpec() = default;
 
 bool DataProcessorSpec::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    specBuffer = dynamic_cast<k2200::DataBufferSpec*>(buf);
-    if (!specBuffer) {
-        errors.push_back("wrong buffer type");
-        return false;
-    }
+    specBuffer = BufferAs<k2200::DataBufferSpec>(buf, errors);
+    if (!specBuffer) return false;
     view = std::make_unique<DataBufferView>(*specBuffer);
     return true;
 }

@@ -33,8 +33,7 @@ double DataProcessorSpecZoom::ShiftPhase(double degrees, int32_t order, bool aga
 }
 
 bool DataProcessorSpecZoom::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    specBuffer = dynamic_cast<k2200::DataBufferSpec*>(buf);
-    if (!specBuffer) errors.push_back("wrong buffer type");
+    specBuffer = BufferAs<k2200::DataBufferSpec>(buf, errors);
     return specBuffer != nullptr;
 }
 

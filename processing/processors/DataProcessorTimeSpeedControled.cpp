@@ -8,8 +8,7 @@
 namespace SignalAnalysis {
 
 bool DataProcessorTimeSpeedControled::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    timeBuffer = dynamic_cast<k2200::DataBufferTime*>(buf);
-    if (!timeBuffer) errors.push_back("wrong buffer type");
+    timeBuffer = BufferAs<k2200::DataBufferTime>(buf, errors);
     return timeBuffer != nullptr;
 }
 

@@ -44,8 +44,7 @@ void TolmPointRing::CopyFrom(const TolmPointRing& other) {
 }
 
 bool DataProcessorTolm::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    tolmBuffer = dynamic_cast<k2200::DataBufferTolm*>(buf);
-    if (!tolmBuffer) errors.push_back("wrong buffer type");
+    tolmBuffer = BufferAs<k2200::DataBufferTolm>(buf, errors);
     return tolmBuffer != nullptr;
 }
 

@@ -26,11 +26,8 @@ double DataProcessorUltrasound::LevelDb(double w) {
 }
 
 bool DataProcessorUltrasound::Prepare(k2200::DataBuffer* buf, int* errorCode, Errors& errors, Errors* warnings) {
-    ultrasoundBuffer = dynamic_cast<k2200::DataBufferUltrasound*>(buf);
-    if (!ultrasoundBuffer) {
-        errors.push_back("wrong buffer type");
-        return false;
-    }
+    ultrasoundBuffer = BufferAs<k2200::DataBufferUltrasound>(buf, errors);
+    if (!ultrasoundBuffer) return false;
     for (int i = 0; i < 2; ++i) {
         inner[i] = std::make_unique<UltrasoundInner>();
         k2200::DataBuffer* sub = ultrasoundBuffer->GetSubBuffer(i);

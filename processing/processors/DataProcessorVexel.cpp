@@ -190,12 +190,8 @@ void DataProcessorVexel::OnInitFailed() {
 }
 
 bool DataProcessorVexel::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    vexelBuffer = dynamic_cast<k2200::DataBufferVexel*>(buf);
-    if (!vexelBuffer) {
-        errors.push_back("wrong buffer type");
-        return false;
-    }
-    return true;
+    vexelBuffer = BufferAs<k2200::DataBufferVexel>(buf, errors);
+    return vexelBuffer != nullptr;
 }
 
 void DataProcessorVexel::AddDependency(HwModul* m, Dependency d, const k2200::DataCellTypeParam& cell,

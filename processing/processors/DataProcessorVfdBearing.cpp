@@ -27,12 +27,8 @@ DataProcessorVfdBearingSpec::DataProcessorVfdBearingSpec() = default;
 DataProcessorVfdBearingSpec::~DataProcessorVfdBearingSpec() = default;
 
 bool DataProcessorVfdBearingSpec::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    specBuffer = dynamic_cast<k2200::DataBufferSpec*>(buf);
-    if (!specBuffer) {
-        errors.push_back("wrong buffer type");
-        return false;
-    }
-    return true;
+    specBuffer = BufferAs<k2200::DataBufferSpec>(buf, errors);
+    return specBuffer != nullptr;
 }
 
 bool DataProcessorVfdBearingSpec::AttachToModul(HwModul* m, int*, Errors&, int) {
@@ -105,12 +101,8 @@ k2200::DataCellTypeParam DataProcessorVfdBearing::SourceCell(const k2200::DataCe
 }
 
 bool DataProcessorVfdBearing::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    valueBuffer = dynamic_cast<k2200::DataBufferStatic*>(buf);
-    if (!valueBuffer) {
-        errors.push_back("wrong buffer type");
-        return false;
-    }
-    return true;
+    valueBuffer = BufferAs<k2200::DataBufferStatic>(buf, errors);
+    return valueBuffer != nullptr;
 }
 
 bool DataProcessorVfdBearing::AttachToModul(HwModul* m, int*, Errors&, int) {

@@ -43,8 +43,7 @@ bool DataProcessorWideband::IsIsoBand(const k2200::DataCellTypeParam& cell) {
 }
 
 bool DataProcessorWideband::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
-    staticBuffer = dynamic_cast<k2200::DataBufferStatic*>(buf);
-    if (!staticBuffer) errors.push_back("wrong buffer type");
+    staticBuffer = BufferAs<k2200::DataBufferStatic>(buf, errors);
     return staticBuffer != nullptr;
 }
 
