@@ -1,3 +1,34 @@
+# Unity batches (K2200_UNITY): a library's files are optimised and kept in
+# small batches so that an edit recompiles little; test programs, fuzz replays
+# and benchmarks are table-driven code that compiles cheaply in large ones.
+set(K2200_UNITY_BATCH_LIBRARY 8)
+set(K2200_UNITY_BATCH_TEST 16)
+
+# The standard headers that most files include; with GoogleTest they make the
+# precompiled header that the test programs, peers and fuzz replays share.
+set(K2200_PCH_STD
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstring>
+  <filesystem> <fstream> <functional> <limits> <map> <memory> <mutex> <optional> <set>
+  <span> <sstream> <stdexcept> <string> <string_view> <thread> <utility> <vector>)
+
+# k2200_unity(target batch): the target's sources compile in unity batches of
+# up to `batch` files. A file that cannot share a unit (a file-local name that
+# another file of the target also uses) is renamed, or marked with
+# set_source_files_properties(file PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON).
+function(k2200_unity target batch)
+  if(K2200_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  endif()
+endfunction()
+
+# k2200_shared_pch(target donor): the target uses the donor's precompiled
+# header; both must be compiled with the same flags (k2200_light_test_build).
+function(k2200_shared_pch target donor)
+  if(K2200_UNITY AND NOT K2200_FUZZ)
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  endif()
+endfunction()
+
 # k2200_library(name DEPS a b c): a static library of every .cpp under the
 # calling folder; include paths are rooted at the repository.
 function(k2200_library name)
@@ -5,6 +36,7 @@ function(k2200_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
+    k2200_unity(${name} ${K2200_UNITY_BATCH_LIBRARY})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()
@@ -24,6 +56,8 @@ function(k2200_test_suite name)
   endif()
   add_executable(${name} ${sources})
   k2200_light_test_build(${name})
+  k2200_unity(${name} ${K2200_UNITY_BATCH_TEST})
+  k2200_shared_pch(${name} test_support)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock)
   set(props ENVIRONMENT "K2200_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
   if(ARG_LABELS)

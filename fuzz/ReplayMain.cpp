@@ -1,8 +1,10 @@
 // Runs a fuzz target over files and folders of inputs, so the normal build can
-// replay every corpus (seeds and every input that once crashed) as a test.
+// replay every corpus (seeds and every input that once crashed) as a test:
+//     fuzz_replay <target> <input file or folder>...
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,12 +12,17 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+#include "fuzz/ReplayTargets.h"
 
 namespace {
 
-bool run_file(const std::filesystem::path& path) {
+const fuzz::ReplayTarget* find_target(const char* name) {
+    for (size_t i = 0; i < fuzz::kReplayTargetCount; ++i)
+        if (std::strcmp(fuzz::kReplayTargets[i].name, name) == 0) return &fuzz::kReplayTargets[i];
+    return nullptr;
+}
+
+bool run_file(const fuzz::ReplayTarget& target, const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
@@ -25,18 +32,27 @@ bool run_file(const std::filesystem::path& path) {
     // A copy of exactly the input's size, so AddressSanitizer sees a read past it.
     std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size() ? bytes.size() : 1]);
     std::copy(bytes.begin(), bytes.end(), exact.get());
-    LLVMFuzzerTestOneInput(exact.get(), bytes.size());
+    target.run(exact.get(), bytes.size());
     return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <input file or folder>...\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <target> <input file or folder>...\n", argv[0]);
         return 2;
     }
+    const fuzz::ReplayTarget* target = find_target(argv[1]);
+    if (!target) {
+        std::fprintf(stderr, "replay: no fuzz target %s\n", argv[1]);
+        return 2;
+    }
+    // The target sees the arguments as its own program would: the inputs only.
+    argv[1] = argv[0];
+    ++argv;
+    --argc;
+    if (target->initialize) target->initialize(&argc, &argv);
     size_t count = 0;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path arg = argv[i];
@@ -48,11 +64,11 @@ int main(int argc, char** argv) {
             }
             std::sort(files.begin(), files.end());
             for (const auto& f : files) {
-                if (!run_file(f)) return 1;
+                if (!run_file(*target, f)) return 1;
                 ++count;
             }
         } else {
-            if (!run_file(arg)) return 1;
+            if (!run_file(*target, arg)) return 1;
             ++count;
         }
     }

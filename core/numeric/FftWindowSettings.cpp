@@ -1,5 +1,7 @@
 #include "core/numeric/FftWindowSettings.h"
 
+#include <json/value.h>
+
 #include "core/numeric/AnalysisHelpers.h"
 #include "core/numeric/WindowShapes.h"
 #include "core/streams/BlockReader.h"

@@ -5,9 +5,11 @@
 // measurement presets.
 #include <cstdint>
 
-#include <json/value.h>
-
 #include "core/streams/Stream.h"
+
+namespace Json {
+class Value;
+}
 
 namespace k2200 {
 

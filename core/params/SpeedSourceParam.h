@@ -24,13 +24,15 @@
 // refused wherever it would enter (binary and JSON readers, the setter, the
 // JSON writer), reads as absent and the refusal is logged, so no document can
 // nest settings without bound.
-#include <json/value.h>
-
 #include <cfloat>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+
+namespace Json {
+class Value;
+}
 
 namespace k2200 {
 

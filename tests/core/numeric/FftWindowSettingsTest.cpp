@@ -6,6 +6,7 @@
 #include "platform/ByteOrder.h"
 
 #include <gtest/gtest.h>
+#include <json/value.h>
 
 #include <cmath>
 #include <limits>
