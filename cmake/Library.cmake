@@ -13,12 +13,19 @@ set(K2200_PCH_STD
 
 # k2200_unity(target batch): the target's sources compile in unity batches of
 # up to `batch` files. A file that cannot share a unit (a file-local name that
-# another file of the target also uses) is renamed, or marked with
-# set_source_files_properties(file PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON).
+# another file of the target also uses) is renamed, or listed in its folder's
+# k2200_build_alone.
 function(k2200_unity target batch)
   if(K2200_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
   endif()
+endfunction()
+
+# k2200_build_alone(files...): these files (paths relative to the calling
+# folder) compile as units of their own, each still with the target's
+# precompiled header.
+function(k2200_build_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # k2200_shared_pch(target donor): the target uses the donor's precompiled
