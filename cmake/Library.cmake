@@ -21,6 +21,17 @@ function(k2200_unity target batch)
   endif()
 endfunction()
 
+# k2200_unity_program(target): a test program, peer library, fuzz replay or
+# seed maker in large batches. GCC takes a file included by a unity source for
+# a header and would warn that a test derives from a fixture in an anonymous
+# namespace; that is the right place for a fixture.
+function(k2200_unity_program target)
+  k2200_unity(${target} ${K2200_UNITY_BATCH_TEST})
+  if(K2200_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # k2200_build_alone(files...): these files (paths relative to the calling
 # folder) compile as units of their own, each still with the target's
 # precompiled header.
@@ -29,10 +40,20 @@ function(k2200_build_alone)
 endfunction()
 
 # k2200_shared_pch(target donor): the target uses the donor's precompiled
-# header; both must be compiled with the same flags (k2200_light_test_build).
+# header; both must be compiled with the same flags (k2200_light_test_build)
+# and macros.
 function(k2200_shared_pch target donor)
   if(K2200_UNITY AND NOT K2200_FUZZ)
     target_precompile_headers(${target} REUSE_FROM ${donor})
+  endif()
+endfunction()
+
+# k2200_own_pch(target headers...): a precompiled header of the target's own,
+# for a program that links the window layer: SDL's flags define _REENTRANT,
+# so a header made without it would not be used.
+function(k2200_own_pch target)
+  if(K2200_UNITY AND NOT K2200_FUZZ)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
   endif()
 endfunction()
 
@@ -63,8 +84,12 @@ function(k2200_test_suite name)
   endif()
   add_executable(${name} ${sources})
   k2200_light_test_build(${name})
-  k2200_unity(${name} ${K2200_UNITY_BATCH_TEST})
-  k2200_shared_pch(${name} test_support)
+  k2200_unity_program(${name})
+  if("ui" IN_LIST ARG_DEPS OR "platform_gui" IN_LIST ARG_DEPS)
+    k2200_own_pch(${name} <gtest/gtest.h> ${K2200_PCH_STD})
+  else()
+    k2200_shared_pch(${name} test_support)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock)
   set(props ENVIRONMENT "K2200_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
   if(ARG_LABELS)
