@@ -6,6 +6,7 @@
 #include "core/json/Json.h"
 #include "core/json/JsonFile.h"
 #include "core/log/Logger.h"
+#include "engine/generators/GeneratorJson.h"
 #include "settings/instrument/InstrumentStatus.h"
 #include "settings/instrument/SourceSlot.h"
 #include "settings/paths/AppPaths.h"
@@ -37,13 +38,10 @@ bool SignalSourceGenerator::Setup() {
 }
 
 void SignalSourceGenerator::LoadGenerators(const std::string& path) {
+    const std::string context = "SignalSourceGenerator: Error while loading generator file " + path;
+    Json::Value root;
+    generators::LoadGeneratorFile(path, root, context);
     try {
-        Json::Value root;
-        std::string error;
-        const k2200::ResultCode rc = k2200::json_load_file(error, path, root, true);
-        if (rc == k2200::RC_PARSE)
-            throw utils::UtilsError(error, error);
-        utils::ThrowOnError(rc);
         for (unsigned n = 0; n < 4; ++n) {
             ac[n].reset();
             ac[n] = MemberTree(root, kAcKeys[n]);
@@ -57,8 +55,7 @@ void SignalSourceGenerator::LoadGenerators(const std::string& path) {
     } catch (const utils::UtilsErrorUserAbort&) {
         throw;
     } catch (const utils::UtilsError& e) {
-        const std::string text = "SignalSourceGenerator: Error while loading generator file " + path;
-        throw utils::UtilsError(text, text, e);
+        throw utils::UtilsError(context, context, e);
     }
 }
 
