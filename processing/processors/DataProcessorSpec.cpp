@@ -111,12 +111,7 @@ bool DataProcessorSpec::BeginMeasuring(int) {
     uint8_t overlap = 0;
     if (!synchronous && !(sourceSlot && sourceSlot->TriggerKind() >= 3)) cell.GetOverlap(overlap);
     frame.Init(n, overlap);
-    windowSettings = k2200::SpecWindowSettings();
-    if (const k2200::SpecWindowSettings* w = cell.GetWindow())
-        windowSettings = *w;
-    else
-        windowSettings.kind = k2200::WinRectangular;
-    SetupSpectrumWindow(window, windowSettings, n, samplePeriod);
+    BeginWindow(cell);
     transform.Prepare(int(n));
     const bool timed = recordDuration > 0;
     timeAverager.reset();
@@ -129,9 +124,7 @@ bool DataProcessorSpec::BeginMeasuring(int) {
         averager->SetUnlimited(timed);
         averager->Init(count, lines);
     }
-    phaseAverager.SetResetWhenFull(false);
-    phaseAverager.SetAccumulate(timed);
-    phaseAverager.Init(unsigned(std::max(count, 1)), int(lines));
+    BeginPhases(count, int(lines));
     trigger.Init(blockFormat->FreeRun() || buffer->HasTrend(), percent, n);
     ring.Init(PretrigSamples(percent, n));
     referenceLines.clear();

@@ -83,11 +83,9 @@ protected:
     SampleCursor* cursor = nullptr;
     SampleCollector ring;
     SampleCollector frame;
-    WindowVector window;
     RealFft transform;
     std::unique_ptr<AvgSpec> timeAverager;
     std::unique_ptr<AvgSpec> averager;
-    PhaseAverager phaseAverager;
     std::unique_ptr<NoiseReference> reference;
     std::vector<double> referenceLines;
     bool synchronous = false;
@@ -101,7 +99,6 @@ protected:
     bool unbalanceRule = false;
     std::array<double, 7> evaluation{};
     std::vector<DataProcessorSpecListener*> listeners;
-    k2200::SpecWindowSettings windowSettings;
 };
 
 } // namespace SignalAnalysis

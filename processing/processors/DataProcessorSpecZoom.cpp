@@ -87,12 +87,7 @@ bool DataProcessorSpecZoom::BeginMeasuring(int) {
     if (!(sourceSlot && sourceSlot->TriggerKind() >= 3)) cell.GetOverlap(overlap);
     frameI.Init(n, overlap);
     frameQ.Init(n, overlap);
-    windowSettings = k2200::SpecWindowSettings();
-    if (const k2200::SpecWindowSettings* w = cell.GetWindow())
-        windowSettings = *w;
-    else
-        windowSettings.kind = k2200::WinRectangular;
-    SetupSpectrumWindow(window, windowSettings, n, samplePeriod);
+    BeginWindow(cell);
     transform.Prepare(int(n));
     const bool timed = recordDuration > 0;
     int32_t avgType = 3;
@@ -100,9 +95,7 @@ bool DataProcessorSpecZoom::BeginMeasuring(int) {
     averager = timed ? std::make_unique<AvgSpecMinMaxAvg>() : CreateAvgSpec(k2200::to_basic_avg_type(avgType));
     averager->SetUnlimited(timed);
     averager->Init(count, n);
-    phaseAverager.SetResetWhenFull(false);
-    phaseAverager.SetAccumulate(timed);
-    phaseAverager.Init(unsigned(std::max(count, 1)), int(n));
+    BeginPhases(count, int(n));
     trigger.Init(blockFormat->FreeRun() || buffer->HasTrend(), percent, n);
     ringI.Init(PretrigSamples(percent, n));
     ringQ.Init(PretrigSamples(percent, n));

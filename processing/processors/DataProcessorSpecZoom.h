@@ -61,10 +61,8 @@ protected:
     SampleCursor* cursor = nullptr;
     SampleCollector ringI, ringQ;
     SampleCollector frameI, frameQ;
-    WindowVector window;
     ComplexFft transform;
     std::unique_ptr<AvgSpec> averager;
-    PhaseAverager phaseAverager;
     std::unique_ptr<NoiseReferenceIq> reference;
     std::vector<double> referenceBins;
     uint32_t half = 0;
@@ -72,7 +70,6 @@ protected:
     double centre = 0.0;
     int32_t integration = 0;
     std::vector<double> wi, wq, re, im, power, phase, work;
-    k2200::SpecWindowSettings windowSettings;
 };
 
 } // namespace SignalAnalysis

@@ -22,4 +22,19 @@ int LineProcessorBase::BeginLines(const k2200::DataCellTypeParam& cell) {
     return avg && recordDuration == 0 ? int(std::min<uint32_t>(*avg, INT32_MAX)) : 1;
 }
 
+void LineProcessorBase::BeginWindow(const k2200::DataCellTypeParam& cell) {
+    windowSettings = k2200::SpecWindowSettings();
+    if (const k2200::SpecWindowSettings* w = cell.GetWindow())
+        windowSettings = *w;
+    else
+        windowSettings.kind = k2200::WinRectangular;
+    SetupSpectrumWindow(window, windowSettings, n, samplePeriod);
+}
+
+void LineProcessorBase::BeginPhases(int frames, int count) {
+    phaseAverager.SetResetWhenFull(false);
+    phaseAverager.SetAccumulate(recordDuration > 0);
+    phaseAverager.Init(unsigned(std::max(frames, 1)), count);
+}
+
 } // namespace SignalAnalysis

@@ -4,7 +4,10 @@
 // cell.
 #include <cstdint>
 
+#include "core/numeric/FftWindowSettings.h"
+#include "processing/averaging/AvgSpec.h"
 #include "processing/processors/DataProcessor.h"
+#include "processing/transforms/WindowVector.h"
 
 namespace k2200 {
 class DataCellTypeParam;
@@ -23,6 +26,11 @@ protected:
     // and the reading's averaging time; returns the frames a reading
     // averages (1 when it lasts an averaging time).
     int BeginLines(const k2200::DataCellTypeParam& cell);
+    // The cell's window (rectangular without one) over n samples.
+    void BeginWindow(const k2200::DataCellTypeParam& cell);
+    // The phase averager over `count` values per frame for the reading's
+    // frames; over an averaging time it accumulates.
+    void BeginPhases(int frames, int count);
 
     uint32_t n = 0;
     uint32_t lines = 0;
@@ -30,6 +38,9 @@ protected:
     double abscissaStep = 0.0;
     double frequencyShift = 0.0;
     double acScale = 1.0;
+    WindowVector window;
+    k2200::SpecWindowSettings windowSettings;
+    PhaseAverager phaseAverager;
 };
 
 } // namespace SignalAnalysis
