@@ -1,6 +1,7 @@
 // The recording and WAV sources against played objects held in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,9 +70,13 @@ TEST_F(PlaybackTest, RecordingLoopsAndSkips) {
     ASSERT_TRUE(src.Init(&slot));
     src.loop = 1;
     ASSERT_TRUE(src.StartTransfer(1));
-    EXPECT_EQ(rec->calls[rec->calls.size() - 1], "start 1");
     EXPECT_EQ(Deliver(src, 6), (std::vector<int>{2, 3, 1, 2, 3, 1}));
     src.StopTransfer();
+    // The reading thread logs its rewinds too: the log is read once it has
+    // stopped, and the start with the skip came before any rewind.
+    const auto started = std::find(rec->calls.begin(), rec->calls.end(), "start 1");
+    EXPECT_NE(started, rec->calls.end());
+    EXPECT_EQ(std::find(rec->calls.begin(), started, "rewind"), started);
     src.Close();
 
     // A skip beyond the stored position starts at the first block.
