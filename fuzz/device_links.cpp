@@ -10,10 +10,16 @@
 //   4 the command channel (CommDevFtdi through a CommThread): answers read
 //     until the link is silent;
 //   5 the Wendle source over TCP on 127.0.0.1: the set-up answers
-//     (ReceivePacket) and the data packets (ReadBlock) through the ring.
+//     (ReceivePacket) and the data packets (ReadBlock) through the ring;
+//   6 the multiplexer board on a pseudo-terminal: two switches, the second
+//     with other ICP channels, each command answered from the stream.
 // Option bytes 1-3: rate, AC and DC channels, latitude of the reads.
 // Every wait is on a StepClock or ends with the stream, so no input waits.
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/boards/MultiplexerBoard.h"
 #include "engine/comm/CommDevFtdi.h"
 #include "engine/comm/CommThread.h"
 #include "engine/sources/BoardLink.h"
@@ -39,6 +46,9 @@
 #include "settings/instrument/InstrumentStatus.h"
 #include "settings/instrument/SourceSlot.h"
 #include "settings/instrument/WendlePool.h"
+#include "system/serial/ComPorts.h"
+#include "system/serial/ReservationRegistry.h"
+#include "system/serial/SerialCom.h"
 #include "system/usbserial/FtdiLibrary.h"
 
 namespace {
@@ -260,6 +270,60 @@ void WendleLoop(const uint8_t* options, fuzz::ScriptedStream stream) {
     peer.Finish();
 }
 
+// ---- the multiplexer board on a pseudo-terminal ----
+
+// A few dozen answers at most; a pseudo-terminal holds 4 KiB.
+constexpr size_t kMaxSerialBytes = 2048;
+
+void MultiplexerLoop(const uint8_t* options, fuzz::ScriptedStream stream) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) fuzz::fail("no pseudo-terminal");
+    const std::string slavePath = ::ptsname(master);
+    const int slave = ::open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios tio{};
+    if (slave < 0 || ::tcgetattr(slave, &tio) != 0) fuzz::fail("no pseudo-terminal");
+    ::cfmakeraw(&tio);
+    ::tcsetattr(slave, TCSANOW, &tio);
+    const std::string folder = fuzz::work_dir() + "/com";
+    ::mkdir(folder.c_str(), 0700);
+    const std::string link = folder + "/com7";
+    ::unlink(link.c_str());
+    if (::symlink(slavePath.c_str(), link.c_str()) != 0) fuzz::fail("no link to the pseudo-terminal");
+    utils::SetComPortFolder(folder);
+
+    // Every answer is in the line before the first command, so a read that
+    // finds nothing has reached the end of the stream.
+    std::vector<uint8_t> bytes(std::min(stream.Size(), kMaxSerialBytes));
+    bytes.resize(stream.Take(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    if (!bytes.empty() && ::write(master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        fuzz::fail("the pseudo-terminal took not every byte");
+    for (int i = 0; i < 100000; ++i) {
+        int queued = 0;
+        if (::ioctl(slave, FIONREAD, &queued) != 0 || static_cast<size_t>(queued) >= bytes.size()) break;
+        std::this_thread::yield();
+    }
+    {
+        utils::ReservationRegistry registry([](uint32_t) {}, [](int32_t) {
+            auto com = std::make_unique<utils::SerialCom>([](int32_t) {});
+            com->SetReadTimeout(1);
+            return com;
+        });
+        utils::SerialPortSettings settings;
+        settings.port = 7;
+        MultiplexerBoard board(settings, &registry);
+        uint8_t icp[4] = {};
+        for (int c = 0; c < 4; ++c) icp[c] = (options[2] >> c) & 1;
+        const int32_t boards = options[3] & 1 ? 1 : 2;
+        board.Switch(options[1], boards, icp);
+        for (int c = 0; c < 4; ++c) icp[c] = (options[2] >> (4 + c)) & 1;
+        board.Switch(options[1] + 1, boards, icp);
+        if (board.GetStatusRecord()[0] != 2) fuzz::fail("the status record lost its kind");
+    }
+    ::close(slave);
+    ::close(master);
+    ::unlink(link.c_str());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -268,9 +332,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t options[4] = {};
     std::copy_n(parts[0].data(), std::min<size_t>(parts[0].size(), sizeof options), options);
     fuzz::ScriptedStream stream(parts[1], kMaxStream);
-    const uint8_t loop = options[0] % 6;
+    const uint8_t loop = options[0] % 7;
     if (loop == 5) {
         WendleLoop(options, std::move(stream));
+        return 0;
+    }
+    if (loop == 6) {
+        MultiplexerLoop(options, std::move(stream));
         return 0;
     }
 

@@ -255,6 +255,13 @@ K2200_SEEDS(device_links) {
     // The Wendle device: set-up answers and two data packets.
     const Bytes wendle = wendle_session(2 * 4 * 3 * 8192 + 64);
     seeds.Add("wendle_session", input(options({5, 0, 0x03, 3}), {ScriptedStream::Script(0, 0, wendle, {})}));
+    // The multiplexer board: acknowledgements, a refusal, an answer without its end.
+    const std::string acks = "ACK;ACK;ACK;ACK;ACK;ACK;ERR:1;ACK;ERR:4;ACK;";
+    seeds.Add("multiplexer_answers",
+              input(options({6, 3, 0x5a, 1}), {ScriptedStream::Script(0, 0, Bytes(acks.begin(), acks.end()), {})}));
+    seeds.Add("multiplexer_garbage",
+              input(options({6, 0x41, 0x0f, 1}), {ScriptedStream::Script(2, 0, {'A', 'C', 'K', ';'},
+                                                                          Bytes(16, 'X'))}));
 }
 
 K2200_SEEDS(generator_play) {
