@@ -108,10 +108,11 @@ void board_stream(Bytes& answer, Bytes& head, Bytes& stream, uint32_t bytes) {
 
 // ---- the simulated Wendle device, asked over its TCP link ----
 
-Bytes wendle_answer(int fd, int waitMs) {
+// What the device sends until it pauses for waitMs, at most limit bytes.
+Bytes wendle_answer(int fd, int waitMs, size_t limit = 1u << 20) {
     Bytes out;
     uint8_t buffer[65536];
-    for (;;) {
+    while (out.size() < limit) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, waitMs) <= 0) break;
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
@@ -159,7 +160,7 @@ Bytes wendle_session(size_t dataBytes) {
     send(BuildScanStartPacket(config.commandKey, kSamplesPerBlock));
     Bytes data;
     while (data.size() < dataBytes) {
-        const Bytes more = wendle_answer(fd, 500);
+        const Bytes more = wendle_answer(fd, 500, dataBytes - data.size());
         if (more.empty()) break;
         data.insert(data.end(), more.begin(), more.end());
     }
