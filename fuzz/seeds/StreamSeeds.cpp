@@ -185,7 +185,12 @@ std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
 K2200_SEEDS(board_data_path) {
     const std::string profile = "[LOG DC]\nchannels=0,1,3\ninterval sec=0\nhistory sec=60\nfiles=2\n";
-    const std::string lin = coefficient_head("hp.txt", 40);
+    // A linearisation design of its own for keys up to 10^6 (the key is the
+    // rate): five sections passing the signal, unit gains.
+    std::string lin = " pass-through\n1000000\n";
+    for (int i = 0; i < 5; ++i) lin += "1 0 0 1 0 0\n";
+    lin += "0\n1\n1\n";
+    const std::string damagedLin = coefficient_head("hp.txt", 40);
     using fuzz::ScriptedStream;
     // A board, one channel, 16 groups: numbered frames, then the same frames
     // again (out of sequence), handed over whole.
@@ -200,7 +205,11 @@ K2200_SEEDS(board_data_path) {
     const Bytes headFirst = frames(16, {1, 1, 0, 0}, 0, 6, true);
     seeds.Add("board_head_first_amplitude_tacho",
               input(options({0x03, 0, 0x33, 15, 0, 0x19, 0, 0}),
-                    {"[LOG DC]\nchannels=1\ninterval sec=1\n", "",
+                    {"[LOG DC]\nchannels=1\ninterval sec=1\n", "", ScriptedStream::Script(2, 0, {}, headFirst)}));
+    // A stream that begins inside a frame, and a design the rate lies above.
+    seeds.Add("board_cut_into_and_damaged_lin",
+              input(options({0x01, 0, 0x33, 15, 0, 0, 0, 0}),
+                    {profile, damagedLin,
                      ScriptedStream::Script(1, 0, Bytes(headFirst.begin() + 100, headFirst.begin() + 900), headFirst)}));
     // The Pulsora's frames (its own writer), external trigger, an ICP fault stop.
     testpeers::SimulatedPulsora pulsora(2, 16, 0, 8);
