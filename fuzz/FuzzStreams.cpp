@@ -1,6 +1,7 @@
 #include "fuzz/FuzzStreams.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace fuzz {
@@ -43,6 +44,8 @@ ScriptedStream::ScriptedStream(std::string_view script, size_t maxBytes) {
 
 std::string ScriptedStream::Script(uint8_t repeat, uint8_t cut, const std::vector<uint8_t>& prefix,
                                    const std::vector<uint8_t>& body) {
+    // The prefix's length has two bytes.
+    if (prefix.size() > 0xffff) std::abort();
     std::string out;
     out += static_cast<char>(repeat);
     out += static_cast<char>(cut);

@@ -13,7 +13,9 @@
 //     (ReceivePacket) and the data packets (ReadBlock) through the ring;
 //   6 the multiplexer board on a pseudo-terminal: two switches, the second
 //     with other ICP channels, each command answered from the stream.
-// Option bytes 1-3: rate, AC and DC channels, latitude of the reads.
+// Option bytes 1-3: rate, AC (low nibble) and DC channels, and for the board
+// link its board number, for the Wendle device its channel count (mod 9) and
+// the shift of the sensors' device channels (high nibble).
 // Every wait is on a StepClock or ends with the stream, so no input waits.
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -254,7 +256,7 @@ void WendleLoop(const uint8_t* options, fuzz::ScriptedStream stream) {
         k2200::Sensor* s = slot.GetAcChannel(c);
         s->sourceType = k2200::Sensor::kSourceDevice;
         s->sourceSerial = 4711;
-        s->sourceChannel = (options[3] >> (c + 2)) % 7;
+        s->sourceChannel = (c + 1 + (options[3] >> 4)) % 7;
     }
     {
         SignalSourceWendle source(4711, &pool, settings);

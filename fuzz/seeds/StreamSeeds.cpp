@@ -122,8 +122,8 @@ Bytes wendle_answer(int fd, int waitMs, size_t limit = 1u << 20) {
     return out;
 }
 
-// The answers to the set-up commands, then data packets.
-Bytes wendle_session(size_t dataBytes) {
+// The answers to the set-up commands, and data packets.
+void wendle_session(size_t dataBytes, Bytes& answers, Bytes& data) {
     using namespace k2200::wendle;
     testpeers::SimulatedWendle sim{testpeers::SimulatedWendle::Config{}};
     const auto& config = sim.GetConfig();
@@ -158,7 +158,7 @@ Bytes wendle_session(size_t dataBytes) {
     send(BuildGetConfigJsonPacket(config.jsonKey, "secret"));
     out = concat({out, wendle_answer(fd, 300)});
     send(BuildScanStartPacket(config.commandKey, kSamplesPerBlock));
-    Bytes data;
+    data.clear();
     while (data.size() < dataBytes) {
         const Bytes more = wendle_answer(fd, 500, dataBytes - data.size());
         if (more.empty()) break;
@@ -167,7 +167,7 @@ Bytes wendle_session(size_t dataBytes) {
     send(BuildScanStopPacket(config.commandKey));
     ::close(fd);
     data.resize(std::min(data.size(), dataBytes));
-    return concat({out, data});
+    answers = out;
 }
 
 template <typename Record>
@@ -263,8 +263,10 @@ K2200_SEEDS(device_links) {
     seeds.Add("bench_answers", input(options({4}), {ScriptedStream::Script(2, 1, {'A', 'C', 'K', ';'},
                                                                            {'I', 'D', ' ', 'K', '-', 'B', 'E', 'N', 'C', 'H', ';'})}));
     // The Wendle device: set-up answers and two data packets.
-    const Bytes wendle = wendle_session(2 * 4 * 3 * 8192 + 64);
-    seeds.Add("wendle_session", input(options({5, 0, 0x03, 3}), {ScriptedStream::Script(0, 0, wendle, {})}));
+    Bytes wendleAnswers, wendleData;
+    wendle_session(2 * 4 * 3 * 8192 + 64, wendleAnswers, wendleData);
+    seeds.Add("wendle_session",
+              input(options({5, 0, 0x03, 3}), {ScriptedStream::Script(1, 0, wendleAnswers, wendleData)}));
     // The multiplexer board: acknowledgements, a refusal, an answer without its end.
     const std::string acks = "ACK;ACK;ACK;ACK;ACK;ACK;ERR:1;ACK;ERR:4;ACK;";
     seeds.Add("multiplexer_answers",
