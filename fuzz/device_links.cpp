@@ -100,19 +100,20 @@ void BoardLinkLoop(const uint8_t* options) {
     link.Close();
 }
 
-void BoardSourceLoop(const uint8_t* options, std::shared_ptr<fuzz::StepClock> clock) {
+// Sets the source up as its device does and takes its stream through the ring.
+template <typename Source, typename Connect>
+void SourceLoop(const uint8_t* options, Connect connect) {
     InstrumentStatus status;
-    SignalSourceHw source;
-    source.SetClock(clock);
+    Source source;
+    source.SetClock(std::make_shared<fuzz::StepClock>());
     source.SetStatus(&status);
-    if (!source.ConnectByDescription("QR7")) fuzz::fail("the fake board did not open");
+    if (!connect(source)) fuzz::fail("the fake device did not open");
     source.SetRecordSettings(Record(options));
     try {
-        if (!source.Setup()) return;
+        if (source.Setup() && source.StartTransfer(0)) Drain(source);
     } catch (const SignalSourceError&) {
-        return;
+        // A rate the device does not run: refused before anything is sent.
     }
-    if (source.StartTransfer(0)) Drain(source);
     source.Close();
 }
 
@@ -123,22 +124,6 @@ void FlashLoop() {
     uint8_t flash[BoardPackets::kFlashSize];
     source.ReadFlash(flash);
     source.Disconnect();
-}
-
-void PulsoraLoop(const uint8_t* options, std::shared_ptr<fuzz::StepClock> clock) {
-    InstrumentStatus status;
-    SignalSourcePulsora source;
-    source.SetClock(clock);
-    source.SetStatus(&status);
-    if (!source.Connect()) fuzz::fail("the fake Pulsora did not open");
-    source.SetRecordSettings(Record(options));
-    try {
-        source.Setup();
-    } catch (const SignalSourceError&) {
-        return;
-    }
-    if (source.StartTransfer(0)) Drain(source);
-    source.Close();
 }
 
 // The command channel's reading as a bench thread does it, on the caller's thread.
@@ -350,12 +335,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* description = loop == 3 ? SignalSourcePulsora::kDescription : loop == 4 ? "K-BENCH" : "QR7";
     driver->Add(std::make_shared<fuzz::StreamUsbDevice>(description, "FZ0001", std::move(stream)));
     utils::FtdiLibrary::Load([&](std::string&) -> std::shared_ptr<plat::UsbSerialDriver> { return driver; });
-    auto clock = std::make_shared<fuzz::StepClock>();
     switch (loop) {
     case 0: BoardLinkLoop(options); break;
-    case 1: BoardSourceLoop(options, clock); break;
+    case 1: SourceLoop<SignalSourceHw>(options, [](SignalSourceHw& s) { return s.ConnectByDescription("QR7"); }); break;
     case 2: FlashLoop(); break;
-    case 3: PulsoraLoop(options, clock); break;
+    case 3: SourceLoop<SignalSourcePulsora>(options, [](SignalSourcePulsora& s) { return s.Connect(); }); break;
     default: CommLoop(); break;
     }
     if (driver->OpenPorts() != 0) fuzz::fail("a port was left open");
