@@ -1,23 +1,83 @@
 #include "core/texts/LanguageFile.h"
 
+#include "core/texts/AboutDlgSection.h"
 #include "core/texts/AdvisorSection.h"
+#include "core/texts/AlphabetSection.h"
+#include "core/texts/AnalyzerExportSection.h"
+#include "core/texts/AnalyzerSection.h"
+#include "core/texts/BalancerBasicDlgSection.h"
+#include "core/texts/BalancerErrorSection.h"
+#include "core/texts/BalancerProtocolSection.h"
+#include "core/texts/BalancerRotorDlgSection.h"
+#include "core/texts/BalancerSection.h"
+#include "core/texts/BearingDatabaseErrorSection.h"
+#include "core/texts/BearingSettingsDlgSection.h"
+#include "core/texts/BearingsCalculatorSection.h"
+#include "core/texts/BeltFreqCalculatorSection.h"
+#include "core/texts/BufferErrorSection.h"
 #include "core/texts/BumpTestDlgSection.h"
+#include "core/texts/BumpTestSection.h"
+#include "core/texts/ButtonsSection.h"
+#include "core/texts/CalculatorSection.h"
+#include "core/texts/CalibDlgSection.h"
+#include "core/texts/CalibSection.h"
+#include "core/texts/CameraSection.h"
 #include "core/texts/CommonSection.h"
+#include "core/texts/DateFormatSection.h"
+#include "core/texts/DateTimeDlgSection.h"
+#include "core/texts/DeviceMsgSection.h"
+#include "core/texts/DlgFindSection.h"
 #include "core/texts/ErrorSection.h"
+#include "core/texts/GalerySection.h"
+#include "core/texts/GearboxCalculatorSection.h"
+#include "core/texts/GlobalDlgSection.h"
 #include "core/texts/GraphPropertiesDlgSection.h"
+#include "core/texts/GraphSection.h"
+#include "core/texts/IRCameraSection.h"
 #include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/IsoSettingsDlgSection.h"
+#include "core/texts/KeyboardSection.h"
 #include "core/texts/KorimDlgSection.h"
+#include "core/texts/KorimSection.h"
+#include "core/texts/LauncherSection.h"
 #include "core/texts/LimitsSection.h"
+#include "core/texts/LocalizationSection.h"
+#include "core/texts/LubriDlgSection.h"
+#include "core/texts/LubriSection.h"
 #include "core/texts/MCADlgSection.h"
+#include "core/texts/MCASection.h"
 #include "core/texts/MeasDlgSection.h"
+#include "core/texts/MenuAnalyzerSection.h"
+#include "core/texts/MenuBalancerSection.h"
+#include "core/texts/MenuBalancerSettingsSection.h"
+#include "core/texts/MenuGlobalsSection.h"
+#include "core/texts/MenuMeasSection.h"
+#include "core/texts/MenuProjectSection.h"
+#include "core/texts/MenuSection.h"
 #include "core/texts/MenuSensorsSection.h"
 #include "core/texts/MessagesSection.h"
+#include "core/texts/ModulsSection.h"
+#include "core/texts/NotesDlgSection.h"
+#include "core/texts/PredefNotesSection.h"
+#include "core/texts/ProfilesSection.h"
 #include "core/texts/RecordDlgSection.h"
+#include "core/texts/RecorderSection.h"
+#include "core/texts/RunupGlobalsSection.h"
 #include "core/texts/RunupGlobalsTimeUnitsSection.h"
 #include "core/texts/SensorDlgSection.h"
-#include "core/texts/TextsByKey.h"
+#include "core/texts/ShortcutsDlgSection.h"
+#include "core/texts/SignalSourceSection.h"
+#include "core/texts/SpeedDetectionSection.h"
+#include "core/texts/StethoscopeDialogSection.h"
+#include "core/texts/StethoscopeSection.h"
+#include "core/texts/SubtypesSection.h"
+#include "core/texts/SynchTableSection.h"
+#include "core/texts/TachoSensorDlgSection.h"
 #include "core/texts/TrigDlgSection.h"
+#include "core/texts/UltrasoundSection.h"
+#include "core/texts/WavAnimationSection.h"
+#include "core/texts/ZEVSection.h"
+#include "core/texts/TextsByKey.h"
 
 namespace k2200 {
 
@@ -45,23 +105,83 @@ TextSection* LanguageFile::FindSection(std::string_view name) const {
 
 void LanguageFile::RegisterSections() {
     // The fixed order of the sections; language files follow it.
+    AddSection(texts::Localization);
+    AddSection(texts::Alphabet);
+    AddSection(texts::Keyboard);
     AddSection(texts::Common);
+    AddSection(texts::SignalSource);
+    AddSection(texts::Moduls);
+    AddSection(texts::Buttons);
+    AddSection(texts::DlgFind);
+    AddSection(texts::Graph);
+    AddSection(texts::Menu);
     AddSection(texts::MenuSensors);
+    AddSection(texts::MenuGlobals);
+    AddSection(texts::ShortcutsDlg);
+    AddSection(texts::Profiles);
+    AddSection(texts::RunupGlobals);
     AddSection(texts::RunupGlobalsTimeUnits);
+    AddSection(texts::MenuBalancer);
+    AddSection(texts::MenuBalancerSettings);
+    AddSection(texts::MenuMeas);
+    AddSection(texts::MenuAnalyzer);
+    AddSection(texts::MenuProject);
+    AddSection(texts::Launcher);
+    AddSection(texts::Analyzer);
     AddSection(texts::Messages);
     AddSection(texts::MeasDlg);
+    AddSection(texts::GlobalDlg);
     AddSection(texts::TrigDlg);
+    AddSection(texts::TachoSensorDlg);
     AddSection(texts::SensorDlg);
+    AddSection(texts::Balancer);
+    AddSection(texts::BalancerError);
+    AddSection(texts::BalancerProtocol);
+    AddSection(texts::BalancerBasicDlg);
+    AddSection(texts::BalancerRotorDlg);
     AddSection(texts::Error);
+    AddSection(texts::DeviceMsg);
     AddSection(texts::GraphPropertiesDlg);
+    AddSection(texts::SynchTable);
     AddSection(texts::RecordDlg);
+    AddSection(texts::Recorder);
     AddSection(texts::KorimDlg);
+    AddSection(texts::Korim);
     AddSection(texts::MCADlg);
+    AddSection(texts::MCA);
+    AddSection(texts::LubriDlg);
+    AddSection(texts::Lubri);
+    AddSection(texts::BumpTest);
     AddSection(texts::BumpTestDlg);
+    AddSection(texts::CalibDlg);
+    AddSection(texts::Calib);
+    AddSection(texts::Subtypes);
+    AddSection(texts::DateFormat);
+    AddSection(texts::DateTimeDlg);
+    AddSection(texts::AboutDlg);
     AddSection(texts::InterfaceError);
+    AddSection(texts::BufferError);
     AddSection(texts::IsoSettingsDlg);
+    AddSection(texts::NotesDlg);
+    AddSection(texts::PredefNotes);
+    AddSection(texts::Stethoscope);
+    AddSection(texts::StethoscopeDialog);
+    AddSection(texts::BearingSettingsDlg);
+    AddSection(texts::BearingDatabaseError);
+    AddSection(texts::AnalyzerExport);
+    AddSection(texts::ZEV);
+    AddSection(texts::SpeedDetection);
+    AddSection(texts::Ultrasound);
+    AddSection(texts::Camera);
+    AddSection(texts::IRCamera);
+    AddSection(texts::Galery);
+    AddSection(texts::Calculator);
+    AddSection(texts::BearingsCalculator);
+    AddSection(texts::BeltFreqCalculator);
+    AddSection(texts::GearboxCalculator);
     AddSection(texts::Limits);
     AddSection(texts::Advisor);
+    AddSection(texts::WavAnimation);
 
     // The caption table of the limits setup. A key already present takes the
     // new member.
