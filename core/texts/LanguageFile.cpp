@@ -1,5 +1,15 @@
 #include "core/texts/LanguageFile.h"
 
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+
+#include "core/files/SafeFiles.h"
+#include "core/log/Logger.h"
+#include "core/texts/LanguageLines.h"
+#include "platform/Encoding.h"
+#include "platform/Locale.h"
+
 #include "core/texts/AboutDlgSection.h"
 #include "core/texts/AdvisorSection.h"
 #include "core/texts/AlphabetSection.h"
@@ -218,6 +228,108 @@ void LanguageFile::RegisterSections() {
         {"null_value", &texts::Messages.InvalidValue},
     };
     for (const auto& c : captions) Ex::TextsByKey[c.key] = c.text;
+}
+
+namespace {
+
+// Language files are small; anything this large is not one.
+constexpr std::streamoff kMaxLanguageFileBytes = std::streamoff{64} * 1024 * 1024;
+
+bool read_language_bytes(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    if (size > kMaxLanguageFileBytes) {
+        app_log().Logf(0, "Language file %s: %lld bytes, too large to be one", path.c_str(),
+                       static_cast<long long>(size));
+        return false;
+    }
+    in.seekg(0, std::ios::beg);
+    bytes.resize(static_cast<size_t>(size));
+    in.read(bytes.data(), size);
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return !in.bad();
+}
+
+// The code page text as a decimal number: leading white space and a sign
+// allowed, reading stops at the first other character; 0 or no number is the
+// default page.
+int32_t code_page_number(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > INT32_MAX) return texts::LocalizationSection::kDefaultCodePage;
+    }
+    if (negative) value = -value;
+    return value == 0 ? texts::LocalizationSection::kDefaultCodePage : static_cast<int32_t>(value);
+}
+
+} // namespace
+
+bool LanguageFile::Load(const std::string& first, const std::string& second) {
+    if (!sections_.empty()) ResetAll();
+    const bool result = ReadFile(first);
+    if (!second.empty()) ReadFile(second);
+    return result;
+}
+
+bool LanguageFile::ReadFile(const std::string& path) {
+    std::string bytes;
+    if (!read_language_bytes(path, bytes)) return false;
+    LanguageLines lines(bytes, path);
+    bytes = std::string();
+
+    size_t expected = 0;
+    bool differs = false;
+    std::string name;
+    while (!lines.AtEnd()) {
+        if (!language_header_name(lines.Peek(), name)) {
+            lines.Next();
+            continue;
+        }
+        lines.Next();
+        if (expected < sections_.size() && name == sections_[expected]->GetName()) {
+            if (sections_[expected]->ReadEntries(lines)) differs = true;
+            ++expected;
+            continue;
+        }
+        differs = true;
+        expected = sections_.size();
+        for (size_t i = 0; i < sections_.size(); ++i) {
+            if (name == sections_[i]->GetName()) {
+                sections_[i]->ReadEntries(lines);
+                expected = i + 1;
+                break;
+            }
+        }
+    }
+    const bool result = differs || expected != sections_.size() || lines.SkippedLines() > 0;
+
+    texts::LocalizationSection& localization = texts::Localization;
+    localization.CodePage = code_page_number(localization.CodePageNum);
+    plat::apply_program_locale(localization.Locale);
+    return result;
+}
+
+bool LanguageFile::Write(const std::string& path) const {
+    std::string text;
+    for (const TextSection* s : sections_) {
+        text += '[';
+        text += s->GetName();
+        text += "]\r\n";
+        s->WriteEntries(text);
+        text += "\r\n";
+    }
+    const std::string bytes = "\xFF\xFE" + plat::utf8_to_utf16le_bytes(text);
+    const ResultCode rc = write_file_safe(path, bytes);
+    if (rc != RC_OK) app_log().Logf(0, "Language file %s cannot be written (%d)", path.c_str(), static_cast<int>(rc));
+    return rc == RC_OK;
 }
 
 void LanguageFile::ResetAll() {
