@@ -71,12 +71,10 @@ std::string choose_program_locale(std::string_view language) {
 
 std::string apply_program_locale(std::string_view language) {
     std::string chosen = choose_program_locale(language);
-    if (!std::setlocale(LC_ALL, chosen.c_str())) {
-        chosen = "C";
-        std::setlocale(LC_ALL, "C");
-    }
+    const bool set = std::setlocale(LC_ALL, chosen.c_str()) != nullptr;
+    if (!set) std::setlocale(LC_ALL, "C");
     std::setlocale(LC_NUMERIC, "C");
-    return chosen;
+    return set ? chosen : std::string("C");
 }
 
 } // namespace plat

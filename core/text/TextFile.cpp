@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/files/SafeFiles.h"
 #include "platform/Encoding.h"
 #include "platform/Errno.h"
 
 namespace k2200 {
+
+// The crash-safe replacement of core/files/SafeFiles.h, declared here because
+// that header's Paths.h has a FILE alias of this class's name.
+ResultCode write_file_safe(const std::string& target, std::string_view bytes);
 
 namespace {
 

@@ -2,6 +2,11 @@
 
 namespace k2200::texts {
 
+namespace {
+// The translators' note of the advice texts that name a point.
+constexpr const char* kNameNote = "{name} will be replaced by point name";
+} // namespace
+
 AdvisorSection::AdvisorSection() : TextSection("Advisor") {
     AddText(MachineName, "MachineName", "Machine Name");
     AddText(MechanicalConditionOfMachine, "MechanicalConditionOfMachine",
@@ -79,23 +84,23 @@ AdvisorSection::AdvisorSection() : TextSection("Advisor") {
     AddText(DirectionNotDefined, "DirectionNotDefined", "measurement direction not defined");
     AddText(UnbalanceAdvice, "UnbalanceAdvice",
             "We recommend trying to balance the rotor at point {name}.",
-            "{name} will be replaced by point name");
+            kNameNote);
     AddText(LoosenessAdvice, "LoosenessAdvice",
             "We recommend measuring vibrations at velocity on the mounting bolts. If any value is significantly higher, the bolt may be loose - we recommend tightening it.");
     AddText(MisalignmentAdvice, "MisalignmentAdvice",
             "We recommend trying to align the machine axis at point {name} and then performing a new measurement.",
-            "{name} will be replaced by point name");
+            kNameNote);
     AddText(OtherFaultAdvice, "OtherFaultAdvice",
             "We recommend performing further spectrum analysis or a consultation with a specialist.");
     AddText(MisalignmentAndLoosenessAdvice, "MisalignmentAndLoosenessAdvice",
             "First, measure the vibrations at velocity on the mounting bolts. If any value is significantly higher, the bolt is loose - tighten it. If all values are similar, We recommend trying to align the machine axis at point {name} and then performing a new measurement.",
-            "{name} will be replaced by point name");
+            kNameNote);
     AddText(UnbalanceAndLoosenessAdvice, "UnbalanceAndLoosenessAdvice",
             "First, we recommend measuring the vibrations at velocity on the mounting bolts. If any value is significantly higher, the bolt may be loose - we recommend tightening it. If all values are similar, we recommend trying to balance the rotor at point {name}.",
             "{name} will be replace by point name");
     AddText(UnbalanceAndMisalignmentAdvice, "UnbalanceAndMisalignmentAdvice",
             "We recommend trying to align the machine axis at point {name} and then performing a new measurement.",
-            "{name} will be replaced by point name");
+            kNameNote);
     AddText(UnbalanceMisalignmentAndLoosenessAdvice, "UnbalanceMisalignmentAndLoosenessAdvice",
             "First, we recommend measuring the vibrations at velocity on the mounting bolts. If any value is significantly higher, the bolt may loose - we recommend tightening it. If all values are similar, we recommend trying to align the machine axis at point {name} and then performing a new measurement.",
             "{name} will be replace by point name");

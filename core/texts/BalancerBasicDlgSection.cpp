@@ -2,6 +2,11 @@
 
 namespace k2200::texts {
 
+namespace {
+// The translators' note of the texts that take a plane number.
+constexpr const char* kPlaneNote = "%d will be replaced by the number of plane";
+} // namespace
+
 BalancerBasicDlgSection::BalancerBasicDlgSection() : TextSection("BalancerBasicDlg") {
     AddText(Planes, "Planes", "Planes", "Number of planes for balancing task");
     AddText(Points, "Points", "Points");
@@ -23,18 +28,14 @@ BalancerBasicDlgSection::BalancerBasicDlgSection() : TextSection("BalancerBasicD
     AddText(RemoveTrialNo, "RemoveTrialNo", "no");
     AddText(KeepTrialQuestion, "KeepTrialQuestion",
             "Temporarily keep trial weight in plane %d also during measurement with trial weight in plane %d?",
-            "%d will be replaced by the number of plane");
+            kPlaneNote);
     AddText(KeepTrialQuestion2, "KeepTrialQuestion2",
             "Temporarily keep trial weight in plane %d also during measurements with trial weight in next planes?",
-            "%d will be replaced by the number of plane");
+            kPlaneNote);
     AddText(RemoveTrialInfo1, "RemoveTrialInfo1", "Remove trial weight!");
     AddText(KeepTrialInfo1, "KeepTrialInfo1", "Keep trial weight!");
-    AddText(RemoveTrialInfo2, "RemoveTrialInfo2",
-            "Remove trial weight from plane %d!",
-            "%d will be replaced by the number of plane");
-    AddText(KeepTrialInfo2, "KeepTrialInfo2",
-            "Keep trial weight in plane %d!",
-            "%d will be replaced by the number of plane");
+    AddText(RemoveTrialInfo2, "RemoveTrialInfo2", "Remove trial weight from plane %d!", kPlaneNote);
+    AddText(KeepTrialInfo2, "KeepTrialInfo2", "Keep trial weight in plane %d!", kPlaneNote);
     AddText(Components, "Components", "Components", "It was called blades in older versions");
     AddText(ComponentsAsPlane1, "ComponentsAsPlane1", "as plane 1");
     AddText(ComponentsNone, "ComponentsNone", "not used");
