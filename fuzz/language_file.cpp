@@ -2,8 +2,8 @@
 // Whatever a file holds, every text afterwards is valid UTF-8 without a zero
 // character and takes the same printf arguments as its English text; the
 // registry writes, reads back what it wrote and writes the same bytes again.
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "core/texts/FormatConversions.h"
@@ -15,8 +15,11 @@
 namespace {
 
 std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 // True when every text is sound; longest gets the longest text in bytes.
