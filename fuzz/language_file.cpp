@@ -2,8 +2,6 @@
 // Whatever a file holds, every text afterwards is valid UTF-8 without a zero
 // character and takes the same printf arguments as its English text; the
 // registry writes, reads back what it wrote and writes the same bytes again.
-#include <algorithm>
-#include <fstream>
 #include <string>
 
 #include "core/texts/FormatConversions.h"
@@ -13,14 +11,6 @@
 #include "platform/Encoding.h"
 
 namespace {
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-}
 
 // True when every text is sound; longest gets the longest text in bytes.
 bool texts_sound(const k2200::LanguageFile& registry, size_t& longest) {
@@ -53,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string first = fuzz::work_dir() + "/written1.txt";
     if (!registry.Write(first)) fuzz::fail("the registry cannot write");
-    const std::string bytes = read_all(first);
+    const std::string bytes = fuzz::read_file(first);
 
     // A written line longer than the reader takes would be skipped; texts
     // that long (with key and note) are beyond this check.
@@ -63,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!texts_sound(registry, longest)) fuzz::fail("a written text reads back unsound");
     const std::string second = fuzz::work_dir() + "/written2.txt";
     if (!registry.Write(second)) fuzz::fail("the registry cannot write again");
-    if (read_all(second) != bytes) fuzz::fail("write, read, write is not stable");
+    if (fuzz::read_file(second) != bytes) fuzz::fail("write, read, write is not stable");
     registry.ResetAll();
     return 0;
 }

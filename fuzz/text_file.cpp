@@ -5,8 +5,6 @@
 // 8-bit bytes as they are, or a UTF-16 text in the code page; the in-place
 // conversions rewrite a copy into exactly what the readers give.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,11 +16,6 @@ namespace {
 
 // UTF-8, Windows ANSI, Cyrillic, Japanese and a page the system may lack.
 constexpr int32_t kCodePages[] = {k2200::TextFile::kUtf8, 1252, 1251, 932, 65001, 12345};
-
-std::string read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool has_utf16_mark(std::string_view bytes) {
     return bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
@@ -50,7 +43,7 @@ void check_narrow_and_conversions(const std::string& path, std::string_view inpu
     const std::string copy = dir + "/convert.txt";
     std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
     if (!k2200::ConvertTextFileToUnicode(copy, codePage)) fuzz::fail("a conversion to UTF-16 fails");
-    const std::string unicode = read_bytes(copy);
+    const std::string unicode = fuzz::read_file(copy);
     if (input.size() >= 2 && input[0] == '\xFF' && input[1] == '\xFE') {
         if (unicode != input) fuzz::fail("a UTF-16 file was rewritten");
     } else if (unicode != "\xFF\xFE" + plat::utf8_to_utf16le_bytes(text)) {
@@ -59,7 +52,7 @@ void check_narrow_and_conversions(const std::string& path, std::string_view inpu
 
     std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
     if (!k2200::ConvertTextFileToCodePage(copy, codePage)) fuzz::fail("a conversion to the code page fails");
-    if (read_bytes(copy) != (marked ? narrow : std::string(input))) fuzz::fail("a conversion to the code page wrote other bytes");
+    if (fuzz::read_file(copy) != (marked ? narrow : std::string(input))) fuzz::fail("a conversion to the code page wrote other bytes");
 }
 
 } // namespace

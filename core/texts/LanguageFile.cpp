@@ -1,7 +1,6 @@
 #include "core/texts/LanguageFile.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 
 #include "core/files/SafeFiles.h"

@@ -1,6 +1,4 @@
 // Language files: the registry's own template and translations made from it.
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,8 +19,7 @@ std::string written_template() {
     registry.ResetAll();
     const std::string path = fuzz::work_dir() + "/template.txt";
     registry.Write(path);
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return fuzz::read_file(path);
 }
 
 } // namespace

@@ -3,8 +3,9 @@
 English text and translator note of each registered text, sections in the
 registry's order and texts in each section's order.
 
-Run only to regenerate the table, given the folder of the design documents:
-    extract_sections.py DESIGN_FOLDER > sections.tsv
+Run only to regenerate the table, given the design documents that hold the
+section tables (Markdown):
+    extract_sections.py DOCUMENT... > sections.tsv
 
 Output: one line per text, four tab-separated fields. Backslash, line feed and
 tab inside a field are written as \\\\, \\n and \\t; an empty note field means the
@@ -69,7 +70,7 @@ def parse(lines):
         rows = {}
         order = []
         i += 1
-        while i < len(lines) and not HEADER.match(lines[i]) and not lines[i].startswith("# Part"):
+        while i < len(lines) and not HEADER.match(lines[i]) and not lines[i].startswith("# "):
             line = lines[i]
             if keys_in_order is None and line.startswith("`") and "Keys in order" in lines[i - 2]:
                 keys_in_order = re.findall(r"`([^`]+)`", line)
@@ -111,12 +112,11 @@ def escape(text):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2:
         raise SystemExit(__doc__)
-    folder = Path(sys.argv[1])
     lines = []
-    for f in sorted(folder.glob("piece-*.md")):
-        lines += f.read_text(encoding="utf-8").splitlines()
+    for f in sys.argv[1:]:
+        lines += Path(f).read_text(encoding="utf-8").splitlines()
     sections = parse(lines)
     apply_mends(sections)
     missing = [s for s in ORDER if s not in sections]
