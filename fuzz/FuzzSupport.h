@@ -23,6 +23,9 @@ const std::string& work_dir();
 // long run leaves one file) and returns its path.
 std::string write_input(const uint8_t* data, size_t size, std::string_view name = "input.bin");
 
+// The whole content of a file that a target wrote; empty when it cannot be read.
+std::string read_file(const std::string& path);
+
 // The input as text, for parsers that take text.
 inline std::string_view as_text(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};

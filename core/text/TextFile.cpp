@@ -10,6 +10,10 @@
 
 namespace k2200 {
 
+// The crash-safe replacement of core/files/SafeFiles.h, declared here because
+// that header's Paths.h has a FILE alias of this class's name.
+ResultCode write_file_safe(const std::string& target, std::string_view bytes);
+
 namespace {
 
 constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
@@ -129,24 +133,50 @@ bool TextFile::ReadRest(std::string& bytes) {
     return true;
 }
 
+bool TextFile::ReadUtf16Rest(std::string& bytes) {
+    if (!ReadRest(bytes)) return false;
+    bytes.resize(bytes.size() & ~size_t{1});
+    if (mark_ == kMarkBigEndian)
+        for (size_t i = 0; i < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+    for (size_t i = 0; i < bytes.size(); i += 2) {
+        if (bytes[i] == '\0' && bytes[i + 1] == '\0') {
+            bytes.resize(i);
+            break;
+        }
+    }
+    return true;
+}
+
 bool TextFile::ReadAll(std::string& text) {
     std::string bytes;
-    if (!ReadRest(bytes)) return false;
     if (mark_ != 0) {
-        bytes.resize(bytes.size() & ~size_t{1});
-        if (mark_ == kMarkBigEndian)
-            for (size_t i = 0; i < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
-        for (size_t i = 0; i < bytes.size(); i += 2) {
-            if (bytes[i] == '\0' && bytes[i + 1] == '\0') {
-                bytes.resize(i);
-                break;
-            }
-        }
+        if (!ReadUtf16Rest(bytes)) return false;
         text = plat::utf16le_bytes_to_utf8(bytes);
     } else {
+        if (!ReadRest(bytes)) return false;
         const size_t zero = bytes.find('\0');
         if (zero != std::string::npos) bytes.resize(zero);
         text = decode_8bit(bytes, codePage_);
+    }
+    lastError_ = RC_OK;
+    return true;
+}
+
+bool TextFile::ReadAllNarrow(std::string& narrow) {
+    std::string bytes;
+    if (mark_ != 0) {
+        if (!ReadUtf16Rest(bytes)) return false;
+        const std::string text = plat::utf8_replace_surrogates(plat::utf16le_bytes_to_utf8(bytes));
+        const int page = codePage_ == kUtf8 ? plat::kUtf8CodePage : codePage_;
+        auto converted = plat::utf8_to_codepage(text, page);
+        if (!converted) converted = plat::utf8_to_codepage(text, plat::kAnsiCodePage);
+        if (!converted) return Fail(RC_READ);
+        narrow = std::move(*converted);
+    } else {
+        if (!ReadRest(bytes)) return false;
+        const size_t zero = bytes.find('\0');
+        if (zero != std::string::npos) bytes.resize(zero);
+        narrow = std::move(bytes);
     }
     lastError_ = RC_OK;
     return true;
@@ -184,10 +214,42 @@ bool TextFile::WriteUnicode(std::string_view text) {
     return WriteBytes(bytes.data(), bytes.size());
 }
 
+bool TextFile::WriteNarrow(std::string_view bytes) { return WriteBytes(bytes.data(), bytes.size()); }
+
 bool TextFile::Flush() {
     if (fd_ < 0) return Fail(RC_OPEN);
     if (::fsync(fd_) != 0) return Fail(RC_WRITE);
     return true;
+}
+
+bool ConvertTextFileToUnicode(const std::string& path, int32_t codePage) {
+    TextFile file;
+    if (!file.OpenRead(path, codePage)) return false;
+    if (file.ByteOrderMark() == TextFile::kMarkLittleEndian) return true;
+    std::string text;
+    if (!file.ReadAll(text)) return false;
+    file.Close();
+    return write_file_safe(path, "\xFF\xFE" + plat::utf8_to_utf16le_bytes(text)) == RC_OK;
+}
+
+bool ConvertTextFileToCodePage(const std::string& path, int32_t codePage) {
+    TextFile file;
+    if (!file.OpenRead(path, codePage)) return false;
+    if (file.ByteOrderMark() == 0) return true;
+    std::string bytes;
+    if (!file.ReadAllNarrow(bytes)) return false;
+    file.Close();
+    return write_file_safe(path, bytes) == RC_OK;
+}
+
+bool CreateEmptyFile(const std::string& path) {
+    TextFile file;
+    return file.OpenWrite(path);
+}
+
+bool CreateEmptyUnicodeFile(const std::string& path) {
+    TextFile file;
+    return file.OpenWrite(path) && file.WriteUnicode(std::string_view());
 }
 
 } // namespace k2200

@@ -42,6 +42,11 @@ public:
     // code page 1252 when they are not valid there. A UTF-16 text of 2^30
     // characters or more is refused.
     bool ReadAll(std::string& text);
+    // The rest of the file as 8-bit text in the file's code page (0: UTF-8),
+    // up to its first zero byte: UTF-16 as marked converted into the page
+    // (characters it lacks become '?'; a page the platform does not know gives
+    // the ANSI page), otherwise the bytes as they are.
+    bool ReadAllNarrow(std::string& bytes);
     // ReadAll split at line feeds; appends the pieces that are not empty, each
     // trimmed of white space at both ends (so "a\r\n\r\nb" gives "a", "" and "b",
     // "a\n\nb" gives "a" and "b"). False, with nothing appended, when the file is
@@ -51,6 +56,8 @@ public:
     // Writes the bytes FF FE, then the text as UTF-16 little-endian without a
     // terminator. Code 24 on a write error (23 when the disk is full).
     bool WriteUnicode(std::string_view text);
+    // Writes the bytes as they are, without mark or terminator.
+    bool WriteNarrow(std::string_view bytes);
     // Commits what was written to the disk; code 24 on failure.
     bool Flush();
 
@@ -61,6 +68,8 @@ public:
 private:
     bool Fail(ResultCode code);
     bool ReadRest(std::string& bytes);
+    // ReadRest for a marked file: the UTF-16LE bytes up to the first zero.
+    bool ReadUtf16Rest(std::string& bytes);
     bool WriteBytes(const char* data, size_t length);
 
     int fd_ = -1;
@@ -68,6 +77,21 @@ private:
     uint16_t mark_ = 0;
     ResultCode lastError_ = RC_OK;
 };
+
+// In-place conversions. The file is replaced through a work copy and a backup
+// (write_file_safe), so a conversion that cannot write keeps the old content.
+// ConvertTextFileToUnicode rewrites an 8-bit file (read in the code page) or a
+// big-endian UTF-16 file as UTF-16 little-endian with mark; true when done or
+// when the file already starts with FF FE (left untouched).
+bool ConvertTextFileToUnicode(const std::string& path, int32_t codePage);
+// Rewrites a UTF-16 file as 8-bit text in the code page; true when done or
+// when the file has no UTF-16 mark (left untouched).
+bool ConvertTextFileToCodePage(const std::string& path, int32_t codePage);
+// Creates or truncates the file to zero length; true when created.
+bool CreateEmptyFile(const std::string& path);
+// Creates or truncates the file holding only the mark FF FE.
+bool CreateEmptyUnicodeFile(const std::string& path);
+// (A missing or 8-bit profile file is made UTF-16 by Tools::PrepareUnicodeFile.)
 
 // Trims white space (blank, tab, line feed, vertical tab, form feed, carriage
 // return) at both ends, as the text-file and settings-file readers do.

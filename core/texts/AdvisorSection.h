@@ -1,6 +1,8 @@
 #pragma once
 // Section "Advisor": the sentences of the machine condition report, so the
-// report comes out in the active language.
+// report comes out in the active language. The advisor replaces "{name}",
+// "{percent}" and "{days}" by text substitution; they are plain text to the
+// language files.
 #include <string>
 
 #include "core/texts/TextSection.h"
@@ -11,7 +13,6 @@ class AdvisorSection : public TextSection {
 public:
     AdvisorSection();
 
-    // Members in registration order.
     std::string MachineName;
     std::string MechanicalConditionOfMachine;
     std::string DetectedFaults;
@@ -49,6 +50,7 @@ public:
     std::string Looseness;
     std::string Misalignment;
     std::string OtherFault;
+    std::string OtherFaultNotDescribed;
     std::string MisalignmentOrLooseness;
     std::string MisalignmentAndLooseness;
     std::string UnbalanceAndLooseness;
@@ -66,8 +68,20 @@ public:
     std::string UnbalanceMisalignmentAndLoosenessAdvice;
     std::string DirectionNotDefinedAdvice;
     std::string ManyBearings;
+    std::string MachineConditionPercentChangeRef;
+    std::string MachineConditionPercentChangeLast;
+    std::string MachineConditionExtremeChangeRef;
+    std::string MachineConditionExtremeChangeLast;
+    std::string BearingConditionPercentChangeRef;
+    std::string BearingConditionPercentChangeLast;
+    std::string BearingConditionExtremeChangeRef;
+    std::string BearingConditionExtremeChangeLast;
+    std::string FaultSeverityPercentChangeRef;
+    std::string FaultSeverityPercentChangeLast;
+    std::string FaultSeverityExtremeChangeRef;
+    std::string FaultSeverityExtremeChangeLast;
 };
 
 extern AdvisorSection Advisor;
 
-}  // namespace k2200::texts
+} // namespace k2200::texts

@@ -3,8 +3,12 @@
 namespace k2200::texts {
 
 SignalSourceSection::SignalSourceSection() : TextSection("SignalSource") {
-    AddText(Board, "Board", "Board");
+    AddText(SignalSource, "SignalSource", "Signal Source");
+    AddText(SelectSignalSource, "SelectSignalSource", "Select signal source");
     AddText(Live, "Live", "Live");
+    AddText(Demo, "Demo", "Demo");
+    AddText(Record, "Record", "Record");
+    AddText(Board, "Board", "Board");
     AddText(Wireless, "Wireless", "Wireless");
 }
 

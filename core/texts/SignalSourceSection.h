@@ -1,6 +1,6 @@
 #pragma once
-// Section "SignalSource": the words in the names of the board, live and
-// wireless sources.
+// Section "SignalSource": choosing the signal source and the words in the
+// names of the board, live and wireless sources.
 #include <string>
 
 #include "core/texts/TextSection.h"
@@ -11,8 +11,12 @@ class SignalSourceSection : public TextSection {
 public:
     SignalSourceSection();
 
-    std::string Board;
+    std::string SignalSource;
+    std::string SelectSignalSource;
     std::string Live;
+    std::string Demo;
+    std::string Record;
+    std::string Board;
     std::string Wireless;
 };
 

@@ -18,6 +18,8 @@
 
 namespace k2200 {
 
+class LanguageLines;
+
 // One registered text. The key, default and note point to static texts (or to
 // the default held by a TrText, which lives as long as the program).
 struct TextEntry {
@@ -62,6 +64,21 @@ public:
     TextEntry* FindEntry(std::string_view key);
     const TextEntry* FindEntry(std::string_view key) const;
     const std::string* FindText(std::string_view key) const;
+
+    // Language files. ReadEntries reads this section's text lines that follow
+    // its header, up to an empty line, the end of the file or a line that is no
+    // text line (left for the caller: it may be the next header), and applies
+    // them. True when they differ from the registered keys in order.
+    bool ReadEntries(LanguageLines& lines);
+    // Applies the text after "=" of a text line: trimmed, cut before a "#",
+    // a leading "*" keeps the entry untranslated, backslash-n is a line break.
+    // A text whose printf conversions differ from its default's is refused:
+    // the entry stays as it was, and one log line names section and key.
+    void ApplyFileText(TextEntry& entry, std::string_view text);
+    // Appends this section's text lines, each ending in CR LF: key "=", "*"
+    // when untranslated, the text with line breaks as backslash-n, and " #"
+    // with the note when there is one.
+    void WriteEntries(std::string& out) const;
 
 private:
     // Returns false when the key is missing or already registered.

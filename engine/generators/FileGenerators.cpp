@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "core/json/JsonFile.h"
+#include "core/log/Logger.h"
 #include "core/time/FileTimeCheck.h"
 #include "engine/generators/GeneratorJson.h"
 #include "system/utils/UtilsError.h"
@@ -57,6 +58,12 @@ std::vector<GeneratorSine> ReadSinesFile(const std::string& path, double fs, boo
         if (!std::getline(file, line))
             return out;
     while (std::getline(file, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        if (out.size() == kMaxSines) {
+            k2200::app_log().Logf(0, "sines file %s refused: more than %zu sines", path.c_str(), kMaxSines);
+            return {};
+        }
         size_t pos = 0;
         const double f = Field(line, pos);
         const double a = Field(line, pos);

@@ -26,9 +26,16 @@ private:
     int32_t limit_ = 0;
 };
 
+// A sines file lists at most this many components; a longer one is refused
+// whole (one log line, no components): each sine costs a sum per sample, and a
+// "sines fft" table 65536 of them, so a file of the user's choice must not be
+// able to keep the generator thread busy for minutes.
+constexpr size_t kMaxSines = 4096;
+
 // The components of a sines file (two header lines, then frequency;
-// half-amplitude;phase per line), started at fs. withPhase false drops the
-// phase column. A file that cannot be opened gives none.
+// half-amplitude;phase per line; blank lines are skipped), started at fs.
+// withPhase false drops the phase column. A file that cannot be opened, or
+// that holds more than kMaxSines components, gives none.
 std::vector<GeneratorSine> ReadSinesFile(const std::string& path, double fs, bool withPhase);
 
 } // namespace generators

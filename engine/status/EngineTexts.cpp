@@ -1,13 +1,65 @@
 #include "engine/status/EngineTexts.h"
 
 #include "core/text/Format.h"
+#include "core/texts/AboutDlgSection.h"
+#include "core/texts/BufferErrorSection.h"
+#include "core/texts/ButtonsSection.h"
+#include "core/texts/DeviceMsgSection.h"
 #include "core/texts/ErrorSection.h"
+#include "core/texts/MenuSensorsSection.h"
+#include "core/texts/StethoscopeSection.h"
 
 namespace engine_texts {
 
 EngineTexts& texts() {
     static EngineTexts instance;
     return instance;
+}
+
+void BindToSections() {
+    EngineTexts& t = texts();
+    const k2200::texts::DeviceMsgSection& d = k2200::texts::DeviceMsg;
+    const struct {
+        k2200::TrText& record;
+        const std::string& member;
+    } bindings[] = {
+        {t.ReadingFromInput, d.ReadingFromInput},
+        {t.MeasNotComplet, d.MeasNotComplet},
+        {t.Measuring, d.Measuring},
+        {t.ContinualSaving, d.ContinualSaving},
+        {t.WaitingTrig, d.WaitingTrig},
+        {t.WaitingTachoTrig, d.WaitingTachoTrig},
+        {t.WaitingSpeed, d.WaitingSpeed},
+        {t.WaitingExternalTrig, d.WaitingExternalTrig},
+        {t.WaitingAmplitudeTrig, d.WaitingAmplitudeTrig},
+        {t.WaitingManualTrig, d.WaitingManualTrig},
+        {t.WaitingRetrig, d.WaitingRetrig},
+        {t.WaitingSpeedRetrig, d.WaitingSpeedRetrig},
+        {t.WaitingTimeRetrig, d.WaitingTimeRetrig},
+        {t.WaitingTimeOrSpeedRetrig, d.WaitingTimeOrSpeedRetrig},
+        {t.WaitingManualRetrig, d.WaitingManualRetrig},
+        {t.WaitingRunupSpeed, d.WaitingRunupSpeed},
+        {t.NegativeAveragingInitialization, d.NegativeAveragingInitialization},
+        {t.DontHit, d.DontHit},
+        {t.PressEnterForTrig, d.PressEnterForTrig},
+        {t.PressEnterForRetrig, d.PressEnterForRetrig},
+        {t.Init, d.Init},
+        {t.Stopping, d.Stopping},
+        {t.FinishingAveraging, d.FinishingAveraging},
+        {t.WifiNotFound, d.WifiNotFound},
+        {t.WifiNotAvailable, d.WifiNotAvailable},
+        {t.DriverNotFound, d.DriverNotFound},
+        {t.HotspotNotCreated, d.HotspotNotCreated},
+        {t.DeviceNotFound, d.DeviceNotFound},
+        {t.Disconnected, d.Disconnected},
+        {t.Battery, k2200::texts::AboutDlg.Battery},
+        {t.Continue, k2200::texts::Buttons.Continue},
+        {t.StopMeas, k2200::texts::Buttons.StopMeas},
+        {t.Ac, k2200::texts::MenuSensors.Ac},
+        {t.Buffering, k2200::texts::Stethoscope.Buffering},
+        {t.SignalSourceError, k2200::texts::BufferError.E10},
+    };
+    for (const auto& b : bindings) b.record.Bind(&b.member);
 }
 
 std::string ErrorCodeToText(int32_t code) {

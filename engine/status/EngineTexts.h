@@ -1,10 +1,11 @@
 #pragma once
-// The engine's own user-visible words that no registered section holds yet:
-// the device messages ("DeviceMsg"), the battery caption ("AboutDlg"), the two
-// soft-button labels ("Buttons"), the channel kind ("MenuSensors") and the
-// stethoscope's buffering text ("Stethoscope"). The sections of the texts
-// layer bind these records when they are registered; until then they show
-// English. Built on first use.
+// The engine's own user-visible words: the device messages ("DeviceMsg"), the
+// battery caption ("AboutDlg"), the two soft-button labels ("Buttons"), the
+// channel kind ("MenuSensors"), the stethoscope's buffering text
+// ("Stethoscope") and the signal source error ("BufferError"). Those sections
+// register the same keys with the same English defaults; the core cannot see
+// these records, so BindToSections ties each record to its section member.
+// Until then they show English. Built on first use.
 #include <cstdint>
 #include <string>
 
@@ -54,6 +55,11 @@ struct EngineTexts {
 };
 
 EngineTexts& texts();
+
+// Binds every record above to the member of its text section, so that the
+// engine shows the loaded language. The program calls it once, right after
+// LanguageFile::RegisterSections; the sections outlive the records.
+void BindToSections();
 
 // The text of a device error code: 4 "Setup Error", 17 "Device
 // Initialisation (1)", 19 "Memory Error", 20 and above "Unknown Error", any

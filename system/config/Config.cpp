@@ -72,48 +72,20 @@ int sync_folder_of(const std::string& path) {
     return err;
 }
 
-// Replaces the file by `text` as UTF-16 with its mark, through a work copy.
-bool write_unicode_file(const std::string& path, const std::string& text) {
-    const std::string work = path + ".tmp";
-    k2200::TextFile file;
-    const bool created = file.OpenWrite(work);
-    const bool ok = created && file.WriteUnicode(text) && file.Flush();
-    file.Close();
-    std::error_code ec;
-    if (ok) {
-        const auto status = std::filesystem::status(path, ec);
-        if (!ec && std::filesystem::is_regular_file(status))
-            std::filesystem::permissions(work, status.permissions(), std::filesystem::perm_options::replace, ec);
-        std::filesystem::rename(work, path, ec);
-        if (!ec) return true;
-    }
-    if (created) std::filesystem::remove(work, ec);
-    return false;
-}
-
 } // namespace
 
 bool PrepareUnicodeFile(const std::string& path) {
     if (path.empty()) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    if (::access(path.c_str(), F_OK) != 0) {
         if (errno != ENOENT) return false;
+        // Never replaces a file that appears meanwhile.
         const int created = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (created < 0) return false;
         const bool ok = ::write(created, "\xFF\xFE", 2) == 2;
         return ::close(created) == 0 && ok;
     }
-    unsigned char head[2] = {};
-    const ssize_t got = ::read(fd, head, 2);
-    ::close(fd);
-    if (got == 2 && head[0] == 0xFF && head[1] == 0xFE) return true;
-    if (got < 0) return false;
-
-    std::string text;
-    k2200::TextFile file;
-    if (!file.OpenRead(path, k2200::TextFile::kUtf8) || !file.ReadAll(text)) return false;
-    file.Close();
-    return write_unicode_file(path, text);
+    // An 8-bit file is taken as UTF-8.
+    return k2200::ConvertTextFileToUnicode(path, k2200::TextFile::kUtf8);
 }
 
 std::string& ConfigSection::GetOrAddKey(const std::string& key) {

@@ -18,9 +18,10 @@ namespace Tools {
 
 // Makes sure the file holds UTF-16 little-endian text with its mark FF FE: a
 // file that begins with the mark is left alone, any other file is rewritten in
-// that form (its text read in any of the text-file encodings, replaced through
-// a work copy), a missing file is created holding only the mark. False when the
-// file can be neither read and rewritten nor created.
+// that form (its text read in any of the text-file encodings, 8-bit text as
+// UTF-8; replaced through a work copy and a backup, so a failed rewrite keeps
+// the old content), a missing file is created holding only the mark. False
+// when the file can be neither read and rewritten nor created.
 bool PrepareUnicodeFile(const std::string& path);
 
 struct ConfigSection {

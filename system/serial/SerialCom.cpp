@@ -244,7 +244,7 @@ bool SerialCom::ReadByte(uint8_t& byte) {
         lastError_ = EBADF;
         return false;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(readTimeoutMs_.load());
     for (;;) {
         pollfd p{fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, Remaining(deadline));

@@ -86,6 +86,9 @@ public:
     // 0 never opened, 1 opened, 2 restarted since the last open.
     int32_t GetState() const { return state_.load(); }
 
+    // The wait of ReadByte for a byte (kReadTimeoutMs unless set; the fuzz
+    // targets shorten it, so the end of a peer's bytes costs no real wait).
+    void SetReadTimeout(uint32_t ms) { readTimeoutMs_ = ms; }
     // One byte; false on a time-out or an error.
     bool ReadByte(uint8_t& byte);
     // Every byte; false on a time-out or an error.
@@ -110,6 +113,7 @@ private:
     std::atomic<uint32_t> restartTick_{0};
     std::atomic<bool> restarting_{false};
     std::atomic<int> lastError_{0};
+    std::atomic<uint32_t> readTimeoutMs_{kReadTimeoutMs};
     DeviceRestart restart_;
     mutable std::mutex timesLock_;
     WatchTimes times_;

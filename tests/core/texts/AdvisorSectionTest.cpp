@@ -48,6 +48,7 @@ TEST(AdvisorSection, KeysInTableOrderWithEnglishDefaultsAndNotes) {
         "Looseness",
         "Misalignment",
         "OtherFault",
+        "OtherFaultNotDescribed",
         "MisalignmentOrLooseness",
         "MisalignmentAndLooseness",
         "UnbalanceAndLooseness",
@@ -64,7 +65,19 @@ TEST(AdvisorSection, KeysInTableOrderWithEnglishDefaultsAndNotes) {
         "UnbalanceAndMisalignmentAdvice",
         "UnbalanceMisalignmentAndLoosenessAdvice",
         "DirectionNotDefinedAdvice",
-        "ManyBearings"};
+        "ManyBearings",
+        "MachineConditionPercentChangeRef",
+        "MachineConditionPercentChangeLast",
+        "MachineConditionExtremeChangeRef",
+        "MachineConditionExtremeChangeLast",
+        "BearingConditionPercentChangeRef",
+        "BearingConditionPercentChangeLast",
+        "BearingConditionExtremeChangeRef",
+        "BearingConditionExtremeChangeLast",
+        "FaultSeverityPercentChangeRef",
+        "FaultSeverityPercentChangeLast",
+        "FaultSeverityExtremeChangeRef",
+        "FaultSeverityExtremeChangeLast"};
     const auto& entries = texts::Advisor.Entries();
     ASSERT_EQ(entries.size(), keys.size());
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -73,9 +86,11 @@ TEST(AdvisorSection, KeysInTableOrderWithEnglishDefaultsAndNotes) {
         EXPECT_EQ(*entries[i].member, entries[i].defaultText);
         const std::string text = entries[i].defaultText;
         const std::string note = entries[i].note ? entries[i].note : "";
-        // Every text naming a point tells the translator so; no other has a note.
-        if (text.find("{name}") == std::string::npos) {
+        // Every text with a placeholder tells the translator so; no other has a note.
+        if (text.find('{') == std::string::npos) {
             EXPECT_EQ(note, "");
+        } else if (text.find("{days}") != std::string::npos) {
+            EXPECT_NE(note.find("{days} will be replaced by number of days"), std::string::npos);
         } else if (keys[i] == "UnbalanceAndLoosenessAdvice" || keys[i] == "UnbalanceMisalignmentAndLoosenessAdvice") {
             EXPECT_EQ(note, "{name} will be replace by point name");
         } else {

@@ -45,16 +45,19 @@ TEST_F(CoreSections, RegisteredInOrderWithCaptionKeys) {
     registry.RegisterSections();
     std::vector<std::string> names;
     for (auto* s : registry.Sections()) names.push_back(s->GetName());
-    EXPECT_EQ(names, (std::vector<std::string>{"Common", "MenuSensors", "RunupGlobalsTimeUnits", "Messages", "MeasDlg",
-                                               "TrigDlg", "SensorDlg", "Error", "GraphPropertiesDlg", "RecordDlg",
-                                               "KorimDlg", "MCADlg", "BumpTestDlg", "InterfaceError",
-                                               "IsoSettingsDlg", "Limits", "Advisor"}));
+    ASSERT_EQ(names.size(), 77u);
+    EXPECT_EQ(names[0], "Localization");
+    EXPECT_EQ(names[3], "Common");
+    EXPECT_EQ(names[23], "Messages");
+    EXPECT_EQ(names[55], "BufferError");
+    EXPECT_EQ(names[75], "Advisor");
+    EXPECT_EQ(names[76], "WavAnimation");
     EXPECT_EQ(Ex::TextsByKey.at("invalid_value"), &texts::Messages.InvalidValue);
     EXPECT_EQ(Ex::TextsByKey.at("null_value"), &texts::Messages.InvalidValue);
 
     // Registering again changes nothing.
     registry.RegisterSections();
-    EXPECT_EQ(registry.GetRegisteredCount(), 17u);
+    EXPECT_EQ(registry.GetRegisteredCount(), 77u);
 }
 
 TEST_F(CoreSections, EveryMemberRegisteredOnceWithItsDefault) {

@@ -254,7 +254,7 @@ TEST_F(GeneratorFilesTest, SinesAndTheirTable) {
         EXPECT_NEAR(s.Next(), 2 * std::sin(2 * kPi * 50 * k / 1000 + kPi / 2), 1e-9) << k;
         EXPECT_NEAR(t.Next(), 2 * std::sin(2 * kPi * 50 * k / 1000), 1e-9) << k;
     }
-    EXPECT_EQ(s.ComponentCount(), 2u);  // the empty line adds a silent component
+    EXPECT_EQ(s.ComponentCount(), 1u);  // the blank line adds nothing
     EXPECT_EQ(t.TableSize(), 65536u);
 
     // The table repeats after 65536 samples.
@@ -288,6 +288,42 @@ TEST_F(GeneratorFilesTest, SinesFieldsThatCannotBeReadCountAsZero) {
     s.Start(100, nullptr);
     EXPECT_EQ(s.Next(), 0);
     EXPECT_EQ(s.ComponentCount(), 1u);
+}
+
+// Blank lines cost nothing, and a file listing more sines than the bound is
+// refused whole with one log line before any table is filled.
+TEST_F(GeneratorFilesTest, SinesFilesAreBounded) {
+    const std::string path = dir.File("many.txt");
+    WriteFile(path, "h\nh\n" + std::string(1 << 20, '\n') + " \t\r\n50;1;0\n");
+    GeneratorSines blank;
+    blank.path = path;
+    blank.Start(1000, nullptr);
+    blank.Next();
+    EXPECT_EQ(blank.ComponentCount(), 1u);
+
+    std::string lines = "h\nh\n";
+    for (size_t i = 0; i < generators::kMaxSines; ++i)
+        lines += "1;0.5;0\r\n";
+    WriteFile(path, lines);
+    SetTime(path, 100);
+    EXPECT_EQ(generators::ReadSinesFile(path, 1000, true).size(), generators::kMaxSines);
+    EXPECT_FALSE(log.Contains("refused"));
+
+    WriteFile(path, lines + "2;0.5;0\n");
+    SetTime(path, 200);
+    GeneratorSines s;
+    s.path = path;
+    s.Start(1000, nullptr);
+    EXPECT_EQ(s.Next(), 0);
+    EXPECT_EQ(s.ComponentCount(), 0u);
+    GeneratorSinesFft t;
+    t.path = path;
+    t.Start(1000, nullptr);
+    EXPECT_EQ(t.Next(), 0);
+    size_t refusals = 0;
+    for (const std::string& line : log.Lines())
+        refusals += line.find("sines file " + path + " refused: more than 4096 sines") != std::string::npos;
+    EXPECT_EQ(refusals, 2u);  // one line per load
 }
 
 } // namespace

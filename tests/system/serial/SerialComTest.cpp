@@ -143,4 +143,24 @@ TEST_F(SerialComTest, ALostPeerEndsReadsAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(SerialCom::kReadTimeoutMs));
 }
 
+// A silent peer: the read gives up after the link's own read time-out, and
+// the peer's answer is still read whole afterwards.
+TEST_F(SerialComTest, AShortenedReadTimeOutEndsASilentRead) {
+    PtyPeer peer(ports.Path(), 9, [](const std::string&) { return std::string("OK;"); });
+    SerialCom link([](int32_t) {});
+    link.SetReadTimeout(20);
+    ASSERT_TRUE(link.Open("Temp", SerialPortSettings{9, 115200}, false, true));
+    const auto start = std::chrono::steady_clock::now();
+    uint8_t byte = 0;
+    EXPECT_FALSE(link.ReadByte(byte));
+    EXPECT_EQ(link.LastError(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(SerialCom::kReadTimeoutMs / 2));
+    link.SetReadTimeout(SerialCom::kReadTimeoutMs);
+    ASSERT_TRUE(link.Write("A;", 2));
+    std::string answer;
+    while (link.ReadByte(byte) && (answer += static_cast<char>(byte)).back() != ';') {
+    }
+    EXPECT_EQ(answer, "OK;");
+}
+
 } // namespace
