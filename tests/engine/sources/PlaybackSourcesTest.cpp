@@ -59,7 +59,7 @@ TEST_F(PlaybackTest, RecordingDeliversEveryBlockThenEnds) {
     EXPECT_FALSE(src.HasReadError());
     EXPECT_EQ(rec->consumed, 3);
     src.Close();
-    EXPECT_EQ(rec->calls.back(), "stop");
+    EXPECT_EQ(rec->calls.Last(), "stop");
 }
 
 TEST_F(PlaybackTest, RecordingLoopsAndSkips) {
@@ -69,7 +69,7 @@ TEST_F(PlaybackTest, RecordingLoopsAndSkips) {
     ASSERT_TRUE(src.Init(&slot));
     src.loop = 1;
     ASSERT_TRUE(src.StartTransfer(1));
-    EXPECT_EQ(rec->calls[rec->calls.size() - 1], "start 1");
+    EXPECT_EQ(rec->calls.Last(), "start 1");
     EXPECT_EQ(Deliver(src, 6), (std::vector<int>{2, 3, 1, 2, 3, 1}));
     src.StopTransfer();
     src.Close();
