@@ -272,7 +272,7 @@ TEST(ProjectBalancer, RunsTheArithmeticCannotSolveSurviveASaveAndReload) {
     const struct {
         const char* what;
         uint32_t kind;
-        int damagedRun;  // its correction is removed (the loader recomputes it)
+        int damagedRun;  // its correction (a trial run: its influence) is removed; the loader recomputes it
         int massPlane;   // the plane whose trial mass becomes tiny, -1 none
         int runs;        // after loading
         bool singular;   // the damaged run is marked singular
@@ -280,6 +280,8 @@ TEST(ProjectBalancer, RunsTheArithmeticCannotSolveSurviveASaveAndReload) {
         {"two planes, tiny trial mass in plane 1", kTwoPlanes, 4, 0, 5, true},
         {"two planes, tiny trial mass in plane 2", kTwoPlanes, 4, 1, 5, true},
         {"one plane, tiny trial mass", kOnePlane, 3, 0, 4, true},
+        {"two planes, tiny trial mass, the first trial run", kTwoPlanes, 1, 0, 2, true},
+        {"one plane, tiny trial mass, the trial run", kOnePlane, 1, 0, 2, true},
         {"two planes, a NaN correction", kTwoPlanes, 3, -1, 6, false},
     };
     for (const auto& c : cases) {
@@ -295,7 +297,9 @@ TEST(ProjectBalancer, RunsTheArithmeticCannotSolveSurviveASaveAndReload) {
         if (c.massPlane >= 0) job.GetEntry(0, c.massPlane)->massAmount = tinyMass;
         for (int p = 0; p < planes; ++p) {
             BalancerRunEntry* e = job.GetEntry(c.damagedRun, p);
-            if (c.massPlane >= 0) {
+            if (c.damagedRun <= planes) {
+                e->ClearInfluence();
+            } else if (c.massPlane >= 0) {
                 e->massAmount = e->massAngle = kNone;
             } else {
                 e->massAmount = std::nan("");

@@ -37,6 +37,10 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return calls_.empty() ? std::string() : calls_.back();
     }
+    std::vector<std::string> All() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return calls_;
+    }
 
 private:
     mutable std::mutex mutex_;
