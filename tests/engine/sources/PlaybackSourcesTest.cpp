@@ -59,7 +59,7 @@ TEST_F(PlaybackTest, RecordingDeliversEveryBlockThenEnds) {
     EXPECT_FALSE(src.HasReadError());
     EXPECT_EQ(rec->consumed, 3);
     src.Close();
-    EXPECT_EQ(rec->calls.back(), "stop");
+    EXPECT_EQ(rec->calls.Last(), "stop");
 }
 
 TEST_F(PlaybackTest, RecordingLoopsAndSkips) {
@@ -69,7 +69,11 @@ TEST_F(PlaybackTest, RecordingLoopsAndSkips) {
     ASSERT_TRUE(src.Init(&slot));
     src.loop = 1;
     ASSERT_TRUE(src.StartTransfer(1));
-    EXPECT_EQ(rec->calls[rec->calls.size() - 1], "start 1");
+    // The reading thread may already have looped: its rewinds follow the start.
+    std::vector<std::string> calls = rec->calls.All();
+    std::erase(calls, "rewind");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "start 1");
     EXPECT_EQ(Deliver(src, 6), (std::vector<int>{2, 3, 1, 2, 3, 1}));
     src.StopTransfer();
     src.Close();
