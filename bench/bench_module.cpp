@@ -37,6 +37,10 @@ public:
     void ProcessBlock() override {
         if (cursor && cursor->HasSample()) sum += cursor->Sample();
     }
+    bool StepsWith(const SignalAnalysis::SampleCursor*& stepCursor) const override {
+        stepCursor = cursor;
+        return true;
+    }
     double sum = 0.0;
 
 protected:
