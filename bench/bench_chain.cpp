@@ -219,15 +219,20 @@ struct BareAnalyser {
 // the connector's rate counter is.
 class ConnectorCursor final : public SampleCursor {
 public:
-    explicit ConnectorCursor(const StreamConnector* connector) : connector_(connector) {}
-    bool HasSample() const override { return connector_->Counter().IsReady(); }
-    const RateCounter& Counter() const { return connector_->Counter(); }
-    double Sample() const override { return connector_->Value(); }
+    explicit ConnectorCursor(const StreamConnector* connector)
+        : connector_(connector), counter_(&connector->Counter()), output_(connector->FirstOutput()) {}
+    // The counter and the block are fixed once the stream is made: kept here,
+    // the calls at every step read no more than they need.
+    bool HasSample() const override { return counter_->IsReady(); }
+    const RateCounter& Counter() const { return *counter_; }
+    double Sample() const override { return output_[counter_->Index()]; }
     double Sample2() const override { return connector_->SecondOutput() ? connector_->SecondValue() : 0.0; }
     uint8_t Mark() const override { return connector_->Flags() ? connector_->Flag() : 0; }
 
 private:
     const StreamConnector* connector_;
+    const RateCounter* counter_;
+    const double* output_;
 };
 
 class ChainModule final : public proctest::FakeModule {

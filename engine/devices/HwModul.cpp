@@ -115,15 +115,20 @@ ProcessorRates rates_from_cell(const DataProcessor& p) {
 // stream's rate counter is.
 class HwModul::ConnectorCursor final : public SignalAnalysis::SampleCursor {
 public:
-    explicit ConnectorCursor(const SignalAnalysis::StreamConnector* connector) : connector_(connector) {}
-    bool HasSample() const override { return connector_->Counter().IsReady(); }
-    const SignalAnalysis::RateCounter& Counter() const { return connector_->Counter(); }
-    double Sample() const override { return connector_->Value(); }
+    explicit ConnectorCursor(const SignalAnalysis::StreamConnector* connector)
+        : connector_(connector), counter_(&connector->Counter()), output_(connector->FirstOutput()) {}
+    // The counter and the block are fixed once the stream is made: kept here,
+    // the calls at every step read no more than they need.
+    bool HasSample() const override { return counter_->IsReady(); }
+    const SignalAnalysis::RateCounter& Counter() const { return *counter_; }
+    double Sample() const override { return output_[counter_->Index()]; }
     double Sample2() const override { return connector_->SecondOutput() ? connector_->SecondValue() : 0.0; }
     uint8_t Mark() const override { return connector_->Flags() ? connector_->Flag() : 0; }
 
 private:
     const SignalAnalysis::StreamConnector* connector_;
+    const SignalAnalysis::RateCounter* counter_;
+    const double* output_;
 };
 
 HwModul::HwModul(ModuleServices* services)
