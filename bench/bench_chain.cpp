@@ -1,7 +1,7 @@
 // The analyser chain end to end on one core: 4 AC channels at 196608 Hz go
 // block by block through a ProcessingChain driven as the hardware module
-// drives it (start checks, one ProcessBlock call per step for every
-// processor, AfterBlock), and per channel the data processors read their
+// drives it (start checks, ProcessBlock calls at the steps where each
+// processor's stream has a sample, see StepGate.h, AfterBlock), and per channel the data processors read their
 // streams through the module's cursors: a 3200-line FFT-line processor
 // (1600 Hz, the stream decimated to 4096 Hz by 3, then four times by 2;
 // 8192-point hanning frames, 4 averages), an overall-value processor (RMS of
@@ -24,6 +24,10 @@
 // times itself; the counters "scipy_realtime" and "ratio" (goal at least 20)
 // report it. Without /usr/bin/python3 and scipy the comparison is skipped
 // with a note.
+//
+// Every stage runs in double precision: the twin checks the FFT lines and
+// overall values to 1e-9 of their scale, and single precision (about 6e-8
+// per operation, more through the IIR recursions) cannot hold that.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
