@@ -356,6 +356,10 @@ namespace {
 // calls it only at the steps where that stream has a sample.
 class QuarterRateProcessor : public TestProcessor {
 public:
+    QuarterRateProcessor() {
+        wantsStream = true;
+        streamRate = 16384;
+    }
     bool StepsWith(const SignalAnalysis::SampleCursor*& stepCursor) const override {
         stepCursor = cursor;
         return true;
@@ -369,17 +373,6 @@ public:
     }
     std::atomic<int> withoutSample{0};
     std::vector<unsigned> steps;
-
-protected:
-    bool BeginMeasuring(int flag) override {
-        proctest::BlockProcessor::BeginMeasuring(flag);
-        SignalAnalysis::StreamRequest request;
-        request.channel = 0;
-        request.fs = 16384;
-        request.f2 = 0.0f;
-        cursor = blockFormat->RequestStream(request, nullptr);
-        return cursor != nullptr;
-    }
 };
 
 } // namespace
@@ -388,15 +381,7 @@ TEST_F(HwModulRunTest, AProcessorOfItsStreamAloneIsCalledWhereTheStreamHasASampl
     ASSERT_TRUE(MakeModule(1));
     feed->Endless(100000);
     TestProcessor* every = Add(MakeProcessor(1, 1000000));
-    buffers.push_back(proctest::MakeTimeBuffer(2));
-    auto made = std::make_unique<QuarterRateProcessor>();
-    made->blocks = 1000000;
-    int code = 0;
-    std::vector<std::string> errors, warnings;
-    ASSERT_TRUE(made->Init(buffers.back().get(), 0, &code, errors, &warnings, rig.naming));
-    QuarterRateProcessor* gated = made.get();
-    int addCode = -1;
-    ASSERT_TRUE(module->AddDataProcessor(std::move(made), &addCode, errors, nullptr));
+    QuarterRateProcessor* gated = Add(MakeProcessor<QuarterRateProcessor>(2, 1000000));
     ASSERT_TRUE(End());
     ASSERT_TRUE(module->StartMeas());
     ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() >= 4; }));
