@@ -395,6 +395,8 @@ TEST_F(HwModulRunTest, AProcessorOfItsStreamAloneIsCalledWhereTheStreamHasASampl
     ASSERT_FALSE(gated->steps.empty());
     for (size_t i = 0; i < gated->steps.size(); ++i) {
         ASSERT_EQ(gated->steps[i] % 4, 0u) << i;
-        if (i > 0 && gated->steps[i] != 0) ASSERT_EQ(gated->steps[i], gated->steps[i - 1] + 4) << i;
+        if (i > 0 && gated->steps[i] != 0) {
+            ASSERT_EQ(gated->steps[i], gated->steps[i - 1] + 4) << i;
+        }
     }
 }

@@ -288,7 +288,7 @@ TEST_F(Chain, ZoomStreamsInOneConnector) {
 TEST(RateCounterMove, MoveToEqualsAdvancingOneByOne) {
     // Jumps of 1 up to beyond two periods, and back to the block's start.
     const int32_t jumps[] = {1, 2, 3, 1, 7, 12, 25, 1, 49, 4, 100};
-    for (const auto [every, step] : {std::pair{1, 1}, {2, 1}, {3, 1}, {12, 1}, {4, 3}, {0, 1}}) {
+    for (const auto& [every, step] : {std::pair{1, 1}, {2, 1}, {3, 1}, {12, 1}, {4, 3}, {0, 1}}) {
         RateCounter stepped, moved;
         stepped.Init(every, step);
         moved.Init(every, step);
