@@ -14,7 +14,11 @@ constinit std::mutex g_eventLock;
 
 } // namespace
 
-Event::Event(Mode mode, bool signalled) : mode_(mode), signalled_(signalled) {}
+Event::Event(Mode mode, bool signalled) : mode_(mode), signalled_(signalled) {
+    // Room for the usual waiters up front: a wait on a measuring thread
+    // allocates nothing (the list keeps its room after a wait ends).
+    waiters_.reserve(kReservedWaiters);
+}
 
 Event::~Event() = default;
 
