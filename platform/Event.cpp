@@ -12,6 +12,9 @@ namespace {
 // and consumes them atomically, and each lock is held only for a few steps.
 constinit std::mutex g_eventLock;
 
+// The waiters an event has room for from the start.
+constexpr size_t kReservedWaiters = 2;
+
 } // namespace
 
 Event::Event(Mode mode, bool signalled) : mode_(mode), signalled_(signalled) {

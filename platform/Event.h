@@ -45,7 +45,6 @@ public:
 
 private:
     static int WaitFor(std::span<Event* const> events, bool all, uint32_t ms);
-    static constexpr size_t kReservedWaiters = 2;
 
     const Mode mode_;
     bool signalled_;
