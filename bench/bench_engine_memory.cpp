@@ -12,10 +12,12 @@
 // the first measured second to the last block, per block; goal 0),
 // "growth_allocs_per_block" (counted apart: allocations of buffers that must
 // grow while measuring, inside a k2200::GrowthScope), "realtime" (signal
-// seconds per second over the same blocks) and "blocks". The counting
-// operator new of this program counts; K2200_ALLOC_TRACE=n prints the call
-// stacks of the first n counted allocations after the first second (through backtrace_symbols_fd,
-// which allocates nothing) to find them.
+// seconds per second over the same blocks), "blocks" (the module's blocks of
+// 24576 samples), "allocs_run" (the whole run, the transfer's start included)
+// and "readings" (stored). This program's operator new and malloc count;
+// K2200_ALLOC_TRACE=n prints the call stacks of the first n counted
+// allocations after the first second (backtrace_symbols_fd allocates
+// nothing; addr2line names the addresses).
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 #include <sys/resource.h>
@@ -88,7 +90,7 @@ void trace(size_t size) {
     t_tracing = false;
 }
 
-void count(size_t size) {
+void tally(size_t size) {
     if (!g_counting.load(std::memory_order_relaxed) || t_tracing) return;
     if (k2200::GrowthScope::Active()) {
         g_growthAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -97,16 +99,6 @@ void count(size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (g_traceLeft.load(std::memory_order_relaxed) > 0) trace(size);
 }
-
-// Out of line, so that the compiler does not pair malloc with operator delete.
-[[gnu::noinline]] void* allocate(size_t size, size_t align = 0) {
-    if (!K2200_COUNT_MALLOC) count(size);
-    if (size == 0) size = 1;
-    if (align > alignof(std::max_align_t)) return std::aligned_alloc(align, (size + align - 1) / align * align);
-    return std::malloc(size);
-}
-
-[[gnu::noinline]] void release(void* p) noexcept { std::free(p); }
 
 } // namespace
 
@@ -119,27 +111,27 @@ void* __libc_memalign(size_t, size_t);
 void __libc_free(void*);
 
 void* malloc(size_t n) {
-    count(n);
+    tally(n);
     return __libc_malloc(n);
 }
 void* calloc(size_t n, size_t size) {
-    count(n * size);
+    tally(n * size);
     return __libc_calloc(n, size);
 }
 void* realloc(void* p, size_t n) {
-    count(n);
+    tally(n);
     return __libc_realloc(p, n);
 }
 void* aligned_alloc(size_t align, size_t n) {
-    count(n);
+    tally(n);
     return __libc_memalign(align, n);
 }
 void* memalign(size_t align, size_t n) {
-    count(n);
+    tally(n);
     return __libc_memalign(align, n);
 }
 int posix_memalign(void** p, size_t align, size_t n) {
-    count(n);
+    tally(n);
     *p = __libc_memalign(align, n);
     return *p ? 0 : ENOMEM;
 }
@@ -147,36 +139,14 @@ void free(void* p) { __libc_free(p); }
 }
 #endif
 
-// Every form is replaced, so that no block is freed by another allocator
-// than the one that made it.
-void* operator new(size_t size) {
-    if (void* p = allocate(size)) return p;
-    throw std::bad_alloc();
+// operator new counts here, or through malloc where that counts.
+namespace counted_allocation {
+void count(size_t size) {
+    if (!K2200_COUNT_MALLOC) tally(size);
 }
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new(size_t size, std::align_val_t a) {
-    if (void* p = allocate(size, size_t(a))) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size, std::align_val_t a) { return operator new(size, a); }
-void* operator new(size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocate(size, size_t(a)); }
-void* operator new[](size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return allocate(size, size_t(a));
-}
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, size_t) noexcept { release(p); }
-void operator delete[](void* p, size_t) noexcept { release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
-void operator delete(void* p, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { release(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
+} // namespace counted_allocation
+
+#include "tests/support/ReplacedAllocation.h"
 
 namespace {
 
