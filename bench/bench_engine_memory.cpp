@@ -253,12 +253,26 @@ std::unique_ptr<k2200::DataBuffer> make_buffer(k2200::DataType type, uint32_t id
     return buffer;
 }
 
-// A folder of the benchmark's own: the program folder's coefficients entry
-// points at the committed files, and the generator file of the four channels
-// (two tones and noise each, in mV at the sensors' 100 mV/g).
-std::filesystem::path prepare_folders() {
+// A folder of the benchmark's own, removed at the end: the program folder's
+// coefficients entry points at the committed files; the generator file of
+// the four channels (two tones and noise each, in mV at the sensors'
+// 100 mV/g); the buffers' data files.
+struct BenchFolder {
+    BenchFolder();
+    ~BenchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("k2200-bench-engine-memory-" + std::to_string(::getpid()));
+    std::string data = (root / "data").string();
+};
+
+BenchFolder::BenchFolder() {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("k2200-bench-engine-memory-" + std::to_string(::getpid()));
     const fs::path bin = root / "bin";
     fs::create_directories(bin);
     fs::create_directory_symlink(K2200_SOURCE_DIR "/data/coefficients", bin / "QR7coef");
@@ -271,7 +285,7 @@ std::filesystem::path prepare_folders() {
             << R"({"type":"sine","ampl":200,"freq":)" << 100.25 + 20 * c << "},"
             << R"({"type":"sine","ampl":50,"freq":1234.5},{"type":"uniform","ampl":20}]})";
     out << "}";
-    return root;
+    fs::create_directories(data);
 }
 
 double peak_rss_mb() {
@@ -285,9 +299,7 @@ void BM_EnginePath(benchmark::State& state) {
     InstrumentGlobals::Global().remeasuring = false;
     // Synthesised blocks as fast as they come, not at the pace of a measurement.
     InstrumentGlobals::Global().recPlaySpeed = 0;
-    const std::filesystem::path root = prepare_folders();
-    const std::string dataFolder = (root / "data").string();
-    std::filesystem::create_directories(dataFolder);
+    const BenchFolder folder;
     for (auto _ : state) {
         Instrument instrument;
         instrument.InitCnt(1, 1);
@@ -310,8 +322,8 @@ void BM_EnginePath(benchmark::State& state) {
         {
             ::HwModul module(&services);
             services.module = &module;
-            // The board's fastest rate, as the measurements of the instrument's
-            // wide band ask for it; the processors' streams are decimated from it.
+            // The board's fastest rate, as a cell above 25600 Hz asks for it;
+            // the processors' streams are decimated from it.
             module.SetRateQuery([](const DataProcessor& p) {
                 ProcessorRates rates;
                 rates.preferred = kFs;
@@ -328,7 +340,7 @@ void BM_EnginePath(benchmark::State& state) {
             auto add = [&](std::unique_ptr<k2200::DataBuffer> buffer, std::unique_ptr<DataProcessor> p) {
                 if (!buffer || !p) return false;
                 // Every reading is appended to the buffer's data file, as in a project.
-                if (!buffer->OpenForAppend(dataFolder)) return false;
+                if (!buffer->OpenForAppend(folder.data)) return false;
                 if (!p->GetBuffer() &&
                     !services.factory.Initialise(*p, buffer.get(), &code, errors, &warnings, services.naming))
                     return false;
@@ -393,6 +405,7 @@ void BM_EnginePath(benchmark::State& state) {
             state.SkipWithError(("the module ended after " + std::to_string(services.blocks) + " blocks").c_str());
             return;
         }
+        // Every fourth buffer is an envelope reader's, which stores nothing.
         for (const auto& b : buffers)
             if (b->recordCount < 1 && b->ItemId() % 4 != 0) {
                 state.SkipWithError("a processor stored no reading");
@@ -413,8 +426,6 @@ void BM_EnginePath(benchmark::State& state) {
         state.counters["readings"] = readings;
     }
     state.counters["peak_rss_mb"] = peak_rss_mb();
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
 }
 
 BENCHMARK(BM_EnginePath)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
