@@ -24,7 +24,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -60,15 +59,6 @@
 
 // ---- the counting allocation functions -----------------------------------------------------
 
-// Without a sanitizer (which brings its own malloc) the C allocation
-// functions count too, so that what the libraries take with malloc is seen;
-// operator new then counts through malloc.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define K2200_COUNT_MALLOC 0
-#else
-#define K2200_COUNT_MALLOC 1
-#endif
-
 namespace {
 
 std::atomic<bool> g_counting{false};
@@ -102,42 +92,14 @@ void tally(size_t size) {
 
 } // namespace
 
-#if K2200_COUNT_MALLOC
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* __libc_memalign(size_t, size_t);
-void __libc_free(void*);
+// Without a sanitizer (which brings its own malloc) the C allocation
+// functions count too, so that what the libraries take with malloc is seen;
+// operator new then counts through malloc.
+namespace counted_allocation {
+void count_malloc(size_t size) { tally(size); }
+} // namespace counted_allocation
 
-void* malloc(size_t n) {
-    tally(n);
-    return __libc_malloc(n);
-}
-void* calloc(size_t n, size_t size) {
-    tally(n * size);
-    return __libc_calloc(n, size);
-}
-void* realloc(void* p, size_t n) {
-    tally(n);
-    return __libc_realloc(p, n);
-}
-void* aligned_alloc(size_t align, size_t n) {
-    tally(n);
-    return __libc_memalign(align, n);
-}
-void* memalign(size_t align, size_t n) {
-    tally(n);
-    return __libc_memalign(align, n);
-}
-int posix_memalign(void** p, size_t align, size_t n) {
-    tally(n);
-    *p = __libc_memalign(align, n);
-    return *p ? 0 : ENOMEM;
-}
-void free(void* p) { __libc_free(p); }
-}
-#endif
+#include "tests/support/ReplacedMalloc.h"
 
 // operator new counts here, or through malloc where that counts.
 namespace counted_allocation {
