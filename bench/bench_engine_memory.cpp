@@ -12,7 +12,8 @@
 // the first measured second to the last block, per block; goal 0),
 // "growth_allocs_per_block" (counted apart: allocations of buffers that must
 // grow while measuring, inside a k2200::GrowthScope), "realtime" (signal
-// seconds per second over the same blocks), "blocks" (the module's blocks of
+// seconds per second over the same blocks), "realtime_cpu" (the same per
+// second of processor time of all threads), "blocks" (the module's blocks of
 // 24576 samples), "allocs_run" (the whole run, the transfer's start included)
 // and "readings" (stored). This program's operator new and malloc count;
 // K2200_ALLOC_TRACE=n prints the call stacks of the first n counted
@@ -149,6 +150,14 @@ private:
     SampleCursor* cursor_ = nullptr;
 };
 
+// User and system time of every thread of the process.
+double cpu_seconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // The engine's side of the module: its processor factory, and the count of
 // measured blocks (after every block, on the module's thread), which takes
 // the figures and ends the run after kSeconds of signal.
@@ -173,10 +182,12 @@ public:
             if (const char* n = std::getenv("K2200_ALLOC_TRACE")) g_traceLeft = std::atoi(n);
             growthAtSecond = g_growthAllocations.load();
             secondAt = std::chrono::steady_clock::now();
+            cpuAtSecond = cpu_seconds();
         } else if (blocks == lastBlock) {
             allocationsAtEnd = g_allocations.load();
             growthAtEnd = g_growthAllocations.load();
             endAt = std::chrono::steady_clock::now();
+            cpuAtEnd = cpu_seconds();
             g_counting = false;
             g_traceLeft = 0;
             module->Stop(false, false);
@@ -191,6 +202,7 @@ public:
     uint32_t lastBlock = 0;
     uint64_t allocationsAtSecond = 0, allocationsAtEnd = 0, growthAtSecond = 0, growthAtEnd = 0;
     std::chrono::steady_clock::time_point secondAt, endAt;
+    double cpuAtSecond = 0.0, cpuAtEnd = 0.0;
 };
 
 // The sensors measure acceleration; the FFT lines and the waveform keep it,
@@ -380,6 +392,9 @@ void BM_EnginePath(benchmark::State& state) {
         state.counters["growth_allocs_per_block"] =
             static_cast<double>(services.growthAtEnd - services.growthAtSecond) / measured;
         state.counters["realtime"] = measured / services.blocksPerSecond / seconds;
+        // Signal seconds per second of processor time of all threads: what
+        // the path costs, whatever else the machine runs.
+        state.counters["realtime_cpu"] = measured / services.blocksPerSecond / (services.cpuAtEnd - services.cpuAtSecond);
         state.counters["blocks"] = services.lastBlock;
         // Those of the whole run, the transfer's start included.
         state.counters["allocs_run"] = static_cast<double>(g_allocations.load());
