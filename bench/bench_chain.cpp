@@ -1,7 +1,7 @@
 // The analyser chain end to end on one core: 4 AC channels at 196608 Hz go
 // block by block through a ProcessingChain driven as the hardware module
-// drives it (start checks, one ProcessBlock call per step for every
-// processor, AfterBlock), and per channel the data processors read their
+// drives it (start checks, ProcessBlock calls at the steps where each
+// processor's stream has a sample, see StepGate.h, AfterBlock), and per channel the data processors read their
 // streams through the module's cursors: a 3200-line FFT-line processor
 // (1600 Hz, the stream decimated to 4096 Hz by 3, then four times by 2;
 // 8192-point hanning frames, 4 averages), an overall-value processor (RMS of
@@ -10,7 +10,9 @@
 // (high-passed at 500 Hz, envelope at 4096 Hz) is read beside them.
 //
 // The counter "realtime" is signal seconds per processing second (goal at
-// least 100). BM_BareChain runs the same streams read by bare primitives
+// least 100); "realtime_cpu", "ratio_cpu" and "time_vs_bare_cpu" count the
+// thread's processor time instead of the clock (on a loaded machine the
+// clock also counts the time other programs had the core). BM_BareChain runs the same streams read by bare primitives
 // (windowed transforms, BlockStatistics) as a baseline in the same process,
 // and BM_ProcessorStreamsOnly computes the processors' streams without
 // calling the processors (the chain's share); BM_ProcessorChain reports
@@ -22,7 +24,12 @@
 // times itself; the counters "scipy_realtime" and "ratio" (goal at least 20)
 // report it. Without /usr/bin/python3 and scipy the comparison is skipped
 // with a note.
+//
+// Every stage runs in double precision: the twin checks the FFT lines and
+// overall values to 1e-9 of their scale, and single precision (about 6e-8
+// per operation, more through the IIR recursions) cannot hold that.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -45,6 +52,7 @@
 #include "processing/averaging/BlockAverager.h"
 #include "processing/chain/IirStage.h"
 #include "processing/chain/ProcessingChain.h"
+#include "processing/chain/StepGate.h"
 #include "processing/filters/FirTables.h"
 #include "processing/processors/DataProcessorSpec.h"
 #include "processing/processors/DataProcessorTime.h"
@@ -130,6 +138,7 @@ struct BareAnalyser {
     testsupport::ArrayBoard board{kFs, kBlock};
     ProcessingChain chain;
     std::array<Channel, kChannels> channels;
+    StepGate gate;
 
     bool Setup() {
         chain.Setup(&board, nullptr, 0, nullptr);
@@ -182,6 +191,14 @@ struct BareAnalyser {
                 std::copy_n(x[static_cast<size_t>(c)].begin() + static_cast<long>(at), kBlock,
                             board.channels[static_cast<size_t>(c)].begin());
             chain.ProcessBlock();
+            // Only the steps where one of the streams has a sample.
+            gate.Clear();
+            for (Channel& ch : channels) {
+                gate.Add(&ch.spectrum->Counter());
+                gate.Add(&ch.envelope->Counter());
+                gate.Add(&ch.overall->Counter());
+                gate.Add(&ch.waveform->Counter());
+            }
             do {
                 for (Channel& ch : channels) {
                     if (ch.spectrum->Counter().IsReady()) ch.TakeSpectrumSample(ch.spectrum->Value());
@@ -196,7 +213,7 @@ struct BareAnalyser {
                         }
                     }
                 }
-            } while (chain.Step());
+            } while (chain.StepTo(gate.NextStep(chain.CurrentStep())));
         }
     }
 };
@@ -206,14 +223,20 @@ struct BareAnalyser {
 // the connector's rate counter is.
 class ConnectorCursor final : public SampleCursor {
 public:
-    explicit ConnectorCursor(const StreamConnector* connector) : connector_(connector) {}
-    bool HasSample() const override { return connector_->Counter().IsReady(); }
-    double Sample() const override { return connector_->Value(); }
+    explicit ConnectorCursor(const StreamConnector* connector)
+        : connector_(connector), counter_(&connector->Counter()), output_(connector->FirstOutput()) {}
+    // The counter and the block are fixed once the stream is made: kept here,
+    // the calls at every step read no more than they need.
+    bool HasSample() const override { return counter_->IsReady(); }
+    const RateCounter& Counter() const { return *counter_; }
+    double Sample() const override { return output_[counter_->Index()]; }
     double Sample2() const override { return connector_->SecondOutput() ? connector_->SecondValue() : 0.0; }
     uint8_t Mark() const override { return connector_->Flags() ? connector_->Flag() : 0; }
 
 private:
     const StreamConnector* connector_;
+    const RateCounter* counter_;
+    const double* output_;
 };
 
 class ChainModule final : public proctest::FakeModule {
@@ -263,6 +286,7 @@ struct ProcessorAnalyser {
     std::vector<Member> members;
     std::array<ProcessorChannel, kChannels> channels;
     std::string error;
+    StepGate gate;
     // False: the chain computes the processors' streams, but no processor
     // reads them (the chain's own share of the time).
     bool callProcessors = true;
@@ -364,21 +388,36 @@ struct ProcessorAnalyser {
                             board.channels[static_cast<size_t>(c)].begin());
             chain.ProcessBlock();
             if (!callProcessors) {
+                gate.Clear();
+                for (ProcessorChannel& ch : channels) gate.Add(&ch.envelope->Counter());
                 do {
+                    size_t i = 0;
                     for (ProcessorChannel& ch : channels)
-                        if (ch.envelope->Counter().IsReady()) ch.envelopeSum += ch.envelope->Value();
-                } while (chain.Step());
+                        if (gate.IsDue(i++)) ch.envelopeSum += ch.envelope->Value();
+                } while (chain.StepTo(gate.NextStep(chain.CurrentStep())));
                 continue;
             }
             for (Member& m : members) {
                 m.processor->GetStarter()->UpdateMayStart();
                 m.processor->CheckStart(module.get());
             }
+            // As the module steps: each processor and envelope reader only at
+            // the steps where its stream has a sample.
+            gate.Clear();
+            for (Member& m : members) {
+                const SampleCursor* cursor = nullptr;
+                const auto* own =
+                    m.processor->StepsWith(cursor) ? dynamic_cast<const ConnectorCursor*>(cursor) : nullptr;
+                gate.Add(own ? &own->Counter() : nullptr);
+            }
+            for (ProcessorChannel& ch : channels) gate.Add(&ch.envelope->Counter());
             do {
-                for (Member& m : members) m.processor->ProcessBlock();
+                size_t i = 0;
+                for (Member& m : members)
+                    if (gate.IsDue(i++)) m.processor->ProcessBlock();
                 for (ProcessorChannel& ch : channels)
-                    if (ch.envelope->Counter().IsReady()) ch.envelopeSum += ch.envelope->Value();
-            } while (chain.Step());
+                    if (gate.IsDue(i++)) ch.envelopeSum += ch.envelope->Value();
+            } while (chain.StepTo(gate.NextStep(chain.CurrentStep())));
             for (Member& m : members) m.processor->AfterBlock();
             module->Advance(kBlock);
             // Every overall reading as it is stored (at most one a block).
@@ -391,23 +430,40 @@ struct ProcessorAnalyser {
     }
 };
 
-double g_bareSeconds = 0.0;
-double g_streamsSeconds = 0.0;
+// Seconds of one run: on the clock and on the thread's processor time (on a
+// shared, loaded machine the second counts only the work).
+struct RunTime {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
 
+RunTime g_bare;
+RunTime g_streams;
+
+double thread_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The mean time of a run; wall < 0 when the set-up failed.
 template <class A>
-double timed_runs(benchmark::State& state, A& analyser) {
-    double seconds = 0.0;
+RunTime timed_runs(benchmark::State& state, A& analyser) {
+    RunTime total;
     int runs = 0;
     for (auto _ : state) {
-        if (!analyser.Setup()) return -1.0;
+        if (!analyser.Setup()) return {-1.0, -1.0};
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = thread_cpu_seconds();
         analyser.Run();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total.cpu += thread_cpu_seconds() - cpuStart;
+        total.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++runs;
     }
-    state.counters["realtime"] = runs * kSeconds / seconds;
+    state.counters["realtime"] = runs * kSeconds / total.wall;
+    state.counters["realtime_cpu"] = runs * kSeconds / total.cpu;
     state.SetItemsProcessed(static_cast<int64_t>(runs) * kSeconds * kFs * kChannels);
-    return seconds / runs;
+    return {total.wall / runs, total.cpu / runs};
 }
 
 bool write_doubles(std::ofstream& out, const double* v, size_t n) {
@@ -434,12 +490,12 @@ void BM_BareChain(benchmark::State& state) {
     use_committed_coefficients();
     input();
     auto analyser = std::make_unique<BareAnalyser>();
-    const double seconds = timed_runs(state, *analyser);
-    if (seconds < 0) {
+    const RunTime t = timed_runs(state, *analyser);
+    if (t.wall < 0) {
         state.SkipWithError("a stream request failed");
         return;
     }
-    g_bareSeconds = seconds;
+    g_bare = t;
 }
 
 void BM_ProcessorStreamsOnly(benchmark::State& state) {
@@ -447,17 +503,18 @@ void BM_ProcessorStreamsOnly(benchmark::State& state) {
     input();
     auto analyser = std::make_unique<ProcessorAnalyser>();
     analyser->callProcessors = false;
-    const double seconds = timed_runs(state, *analyser);
-    if (seconds < 0) {
+    const RunTime t = timed_runs(state, *analyser);
+    if (t.wall < 0) {
         state.SkipWithError(("set-up failed: " + analyser->error).c_str());
         return;
     }
-    g_streamsSeconds = seconds;
+    g_streams = t;
 }
 
 // Runs chain_reference.py on what the processors computed; the scipy chain's
-// real-time factor, 0 when it was skipped, -1 when it disagrees.
-double compare_with_scipy(const ProcessorAnalyser& analyser) {
+// real-time factor, 0 when it was skipped, -1 when it disagrees; cpu the same
+// on its processor time.
+double compare_with_scipy(const ProcessorAnalyser& analyser, double& cpu) {
     namespace fs = std::filesystem;
     if (!fs::exists("/usr/bin/python3")) {
         std::printf("bench_chain: /usr/bin/python3 missing, scipy comparison skipped\n");
@@ -512,6 +569,7 @@ double compare_with_scipy(const ProcessorAnalyser& analyser) {
     double scipyRealtime = 0.0;
     std::ifstream answer(dir / "scipy_realtime.txt");
     const bool answered = static_cast<bool>(answer >> scipyRealtime);
+    if (!(answer >> cpu)) cpu = 0.0;
     fs::remove_all(dir);
     if (code == 0 && answered && scipyRealtime > 0.0) return scipyRealtime;
     if (code == 3) {
@@ -525,14 +583,17 @@ void BM_ProcessorChain(benchmark::State& state) {
     use_committed_coefficients();
     input();
     auto analyser = std::make_unique<ProcessorAnalyser>();
-    const double seconds = timed_runs(state, *analyser);
-    if (seconds < 0) {
+    const RunTime t = timed_runs(state, *analyser);
+    if (t.wall < 0) {
         state.SkipWithError(("set-up failed: " + analyser->error).c_str());
         return;
     }
-    const double realtime = kSeconds / seconds;
-    if (g_bareSeconds > 0) state.counters["time_vs_bare"] = seconds / g_bareSeconds;
-    if (g_streamsSeconds > 0) state.counters["time_vs_streams_only"] = seconds / g_streamsSeconds;
+    const double realtime = kSeconds / t.wall;
+    if (g_bare.wall > 0) {
+        state.counters["time_vs_bare"] = t.wall / g_bare.wall;
+        state.counters["time_vs_bare_cpu"] = t.cpu / g_bare.cpu;
+    }
+    if (g_streams.wall > 0) state.counters["time_vs_streams_only"] = t.wall / g_streams.wall;
     for (const ProcessorChannel& ch : analyser->channels) {
         if (ch.overallValues.size() != kSeconds ||
             static_cast<int>(ch.waveform->GetBuffer()->recordCount) != kSeconds * 16384 / 4096) {
@@ -540,7 +601,8 @@ void BM_ProcessorChain(benchmark::State& state) {
             return;
         }
     }
-    const double scipyRealtime = compare_with_scipy(*analyser);
+    double scipyRealtimeCpu = 0.0;
+    const double scipyRealtime = compare_with_scipy(*analyser, scipyRealtimeCpu);
     if (scipyRealtime < 0) {
         state.SkipWithError("the scipy chain does not agree (see chain_reference.py's output)");
         return;
@@ -548,6 +610,7 @@ void BM_ProcessorChain(benchmark::State& state) {
     if (scipyRealtime > 0) {
         state.counters["scipy_realtime"] = scipyRealtime;
         state.counters["ratio"] = realtime / scipyRealtime;
+        if (scipyRealtimeCpu > 0) state.counters["ratio_cpu"] = kSeconds / t.cpu / scipyRealtimeCpu;
         std::printf("bench_chain: %.1f x real time, scipy %.2f x real time, ratio %.1f\n", realtime, scipyRealtime,
                     realtime / scipyRealtime);
     }

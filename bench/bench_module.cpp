@@ -2,7 +2,10 @@
 // process: frames decoded by the board data path alone (baseline), then the
 // module with one and with eight processors that read the same stream. The
 // chain filters each block once, so eight processors sharing a stream should
-// cost little more than one. Reported as samples per second and as the ratio
+// cost little more than one. The readers read a stream at the module's rate,
+// which has a sample at every step: step gating saves them nothing, and
+// what the eight cost is their calls per sample (ProcessBlock, HasSample,
+// Sample, each through a virtual call). Reported as samples per second and as the ratio
 // to the baseline.
 #include <benchmark/benchmark.h>
 
@@ -36,6 +39,10 @@ class Reader : public proctest::BlockProcessor {
 public:
     void ProcessBlock() override {
         if (cursor && cursor->HasSample()) sum += cursor->Sample();
+    }
+    bool StepsWith(const SignalAnalysis::SampleCursor*& stepCursor) const override {
+        stepCursor = cursor;
+        return true;
     }
     double sum = 0.0;
 

@@ -21,7 +21,8 @@ and output gain), RMS per second times the gain. The envelope and waveform
 streams of the benchmark are left out here, which favours scipy in the
 comparison.
 
-Writes scipy_realtime.txt (signal seconds per second of this chain) and
+Writes scipy_realtime.txt (signal seconds per second of this chain, on the
+clock and on the process's processor time) and
 exits 0 when spectra and overall values agree, 1 when they do not, 3 when
 numpy or scipy is missing.
 """
@@ -67,6 +68,7 @@ def main():
     window = 1.0 - np.cos(2 * np.pi * np.arange(RECORD) / (RECORD - 1))
 
     start = time.perf_counter()
+    start_cpu = time.process_time()
     spectra, overall = [], []
     for x in signal:
         s65536 = scipy.signal.lfilter(h3, 1.0, x)[::3]
@@ -80,9 +82,10 @@ def main():
         v = iir_stage(stages[1], iir_stage(stages[0], s65536))
         overall.append(np.sqrt(np.mean(v.reshape(SECONDS, 65536) ** 2, axis=1)))
     elapsed = time.perf_counter() - start
+    elapsed_cpu = time.process_time() - start_cpu
 
     with open(os.path.join(folder, "scipy_realtime.txt"), "w", encoding="ascii") as f:
-        f.write(f"{SECONDS / elapsed:.6g}\n")
+        f.write(f"{SECONDS / elapsed:.6g} {SECONDS / elapsed_cpu:.6g}\n")
 
     ok = True
     for c in range(CHANNELS):

@@ -40,9 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!k2200::is_known_effective_type(record.GetEffectiveType())) fuzz::fail("a record of an unknown type was read");
     ask(record);
 
-    // A record of damaged bytes may settle on its first write (a stored
-    // resolution of 0 reads back as the one its legacy byte gives); from then
-    // on writing and reading must be a fixed point.
+    // A record of damaged bytes may settle on its first write (an octave code
+    // beyond its bound is written as 0); from then on writing and reading must
+    // be a fixed point. The order resolution never settles: it comes back
+    // from the first write as it was read.
     k2200::DataCellTypeParam current = record;
     std::vector<uint8_t> previous;
     k2200::DataCellTypeParam previousRecord;
@@ -56,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         back.OpenReadOnly(bytes.data(), static_cast<uint32_t>(bytes.size()));
         k2200::DataCellTypeParam next;
         if (!next.Read(back)) fuzz::fail("a written record does not read back");
+        const uint32_t* before = current.GetResolution();
+        const uint32_t* after = next.GetResolution();
+        if (before && after && *before != *after) fuzz::fail("a written order resolution reads back different");
         if (round == 2) {
             if (bytes != previous) fuzz::fail("a record read back writes other bytes");
             if (previousRecord.IsEqual(previousRecord) && !next.IsEqual(previousRecord))

@@ -58,15 +58,15 @@ void check_double(double x) {
             // significant digit asked for; the others are display forms.
             if (!engineering || !small || !shown_as_number(x)) continue;
             if (std::isfinite(x) && std::fabs(x) < DBL_MIN) continue;  // subnormal: out of range on reading
-            // Rounded up to its digits, a value next to the largest double lies beyond it.
             const double halfStep = 0.5 * std::pow(10.0, 1 - digits);
-            if (std::isfinite(x) && std::fabs(x) > DBL_MAX / (1 + halfStep)) continue;
             const double y = read_back(text, "a formatted number does not read");
             if (std::isinf(x)) {
                 if (y != x) fuzz::fail("an infinity reads back different");
                 continue;
             }
-            const double tolerance = std::fabs(x) * (halfStep + 1e-14);
+            double tolerance = std::fabs(x) * (halfStep + 1e-14);
+            // Next to the largest double the rounding goes down, up to a whole step.
+            if (std::fabs(x) > DBL_MAX / (1 + halfStep)) tolerance *= 2;
             if (!(std::fabs(y - x) <= tolerance)) fuzz::fail("a formatted number reads back beyond its digits");
         }
     }

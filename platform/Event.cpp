@@ -12,9 +12,16 @@ namespace {
 // and consumes them atomically, and each lock is held only for a few steps.
 constinit std::mutex g_eventLock;
 
+// The waiters an event has room for from the start.
+constexpr size_t kReservedWaiters = 2;
+
 } // namespace
 
-Event::Event(Mode mode, bool signalled) : mode_(mode), signalled_(signalled) {}
+Event::Event(Mode mode, bool signalled) : mode_(mode), signalled_(signalled) {
+    // Room for the usual waiters up front: a wait on a measuring thread
+    // allocates nothing (the list keeps its room after a wait ends).
+    waiters_.reserve(kReservedWaiters);
+}
 
 Event::~Event() = default;
 

@@ -1,5 +1,7 @@
 #include "core/balancer/BalancerRunEntry.h"
 
+#include <cmath>
+
 #include "core/numeric/NumericHelpers.h"
 #include "core/records/MeasHeader.h"
 #include "core/streams/BlockReader.h"
@@ -146,7 +148,9 @@ bool BalancerRunEntry::InfluenceValid() const {
 }
 
 bool BalancerRunEntry::CorrectionValid() const {
-    return flags == 0 && present(massAmount) && present(massAngle);
+    // A NaN is no correction anyone can mount.
+    return flags == 0 && present(massAmount) && present(massAngle) && !std::isnan(massAmount) &&
+           !std::isnan(massAngle);
 }
 
 } // namespace k2200

@@ -76,6 +76,7 @@ struct BalancerRunEntry {
     // No flags; speed and amplitude present and above 0; phase present.
     bool ReadingValid() const;
     bool InfluenceValid() const;
+    // No flags; amount and angle present and not NaN.
     bool CorrectionValid() const;
 
     uint8_t flags = 0;

@@ -116,11 +116,15 @@ bool BalancerSettings::ReadFields(BlockReader& block) {
 
 bool BalancerSettings::Write(Stream& stream) {
     get_local_filetime(savedTime);
+    // A reader takes a word below 2 from the byte: such a word goes into the
+    // byte, and the settings hold what reading them back gives.
+    if (settingC < 2) settingCLegacy = 1;
+    const uint8_t legacyByte = settingC < 2 ? static_cast<uint8_t>(settingC) : settingCLegacy;
     BlockWriter block;
     return block.Open(stream, kStoredSize) && block.WriteU32(kind) &&
            block.WriteI32(mode >= 3 ? 0 : mode) && block.WriteU32(option1 >= 2 ? 0 : option1) &&
            block.WriteU32(settingA) && block.WriteU32(detection) && block.WriteU8(settingB) &&
-           block.WriteF64(nominalSpeed) && block.WriteU8(plane1Positions) && block.WriteU8(settingCLegacy) &&
+           block.WriteF64(nominalSpeed) && block.WriteU8(plane1Positions) && block.WriteU8(legacyByte) &&
            vibrationUnit.Write(stream) && speedUnit.Write(stream) && massUnit.Write(stream) &&
            block.WriteF64(rotorMass) && block.WriteF64(radius1) && block.WriteU8(trialMassKept) &&
            block.WriteF64(qualityGrade) && block.WriteU8(correctionMethod) && block.WriteI64(savedTime) &&

@@ -65,7 +65,9 @@ public:
     // Starts from the defaults (keeping the defaults pointer) and reads the block;
     // fields behind its end keep their defaults. False with the stream's code.
     bool Read(Stream& stream);
-    // Stamps savedTime with the local time and writes the block.
+    // Stamps savedTime with the local time and writes the block. A settingC
+    // below 2 is written into the legacy byte as well (the reader takes it
+    // from there), and settingCLegacy becomes 1, as reading gives it.
     bool Write(Stream& stream);
 
     uint32_t kind = 4;

@@ -14,6 +14,7 @@
 // P + 1 the first correction run (kind 3), later runs trim runs (kind 1, 2, ...
 // with the trim flag set).
 #include <complex>
+#include <initializer_list>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -285,7 +286,16 @@ private:
     bool SolveOnePlane(BalancerRunEntry& e, Complex c, Complex alpha) const;
     bool SolveTwoPlanes(BalancerRunEntry& e0, BalancerRunEntry& e1, Complex c0, Complex c1, Complex a00,
                         Complex a10, Complex a01, Complex a11) const;
-    void StoreInfluence(int t, int s, Complex alpha);
+    // The influence of trial run t at sensor s.
+    struct InfluenceSlot {
+        int t;
+        int s;
+        Complex alpha;
+    };
+    // Stores the influences all or none: false, storing nothing, when one of
+    // them is not a finite number once converted. A slot whose units do not
+    // convert keeps what it holds.
+    bool StoreInfluences(std::initializer_list<InfluenceSlot> slots);
     void ComputeOnePlane(int r, bool fromInitialRun);
     void ComputeTwoPlanes(int r, bool fromInitialRun);
     double RadiusOf(int p) const;

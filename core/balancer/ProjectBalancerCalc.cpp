@@ -20,6 +20,25 @@ constexpr double kSingular = 1e-40;
 constexpr double kParallel = 1e-9;
 
 bool valid_phasor(Complex z) { return present(z.real()) && present(z.imag()); }
+bool finite(Complex z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
+
+// An entry whose correction cannot be computed: marked, and no correction.
+void mark_singular(BalancerRunEntry& e) {
+    e.flags |= kBalMarkSingular;
+    e.massAmount = DBL_MAX;
+    e.massAngle = DBL_MAX;
+}
+
+// The correction k as stored; false when it is not a finite number (an
+// influence too large or too small for the arithmetic).
+bool store_correction(BalancerRunEntry& e, Complex k) {
+    const double amount = convert_linear(magnitude(k), kKg, e.massUnit);
+    const double angle = angle_of(k);
+    if (!std::isfinite(amount) || !std::isfinite(angle)) return false;
+    e.massAmount = amount;
+    e.massAngle = angle;
+    return true;
+}
 
 } // namespace
 
@@ -172,7 +191,7 @@ bool ProjectBalancer::GetCorrectionKg(int r, int p, double& kg) const {
         return copy.GetCorrectionKg(r, p, kg);
     }
     const BalancerRunEntry* e = GetEntry(r, p);
-    if (!e || e->flags != 0 || !present(e->massAmount) || !present(e->massAngle)) return false;
+    if (!e || !e->CorrectionValid()) return false;
     return try_convert(e->massAmount, e->massUnit, kKg, kg);
 }
 
@@ -246,45 +265,55 @@ ProjectBalancer::Complex ProjectBalancer::WeightVectorKg(const BalancerRunEntry&
 
 bool ProjectBalancer::SolveOnePlane(BalancerRunEntry& e, Complex c, Complex alpha) const {
     // Written so that a NaN influence counts as unsolvable too.
-    if (!(magnitude(alpha) >= kSingular)) {
-        e.flags |= kBalMarkSingular;
+    if (!finite(alpha) || !(magnitude(alpha) >= kSingular) ||
+        !store_correction(e, WeightVectorKg(e) - divide(c, alpha))) {
+        mark_singular(e);
         return false;
     }
-    const Complex k = WeightVectorKg(e) - divide(c, alpha);
-    e.massAmount = convert_linear(magnitude(k), kKg, e.massUnit);
-    e.massAngle = angle_of(k);
     return true;
 }
 
 bool ProjectBalancer::SolveTwoPlanes(BalancerRunEntry& e0, BalancerRunEntry& e1, Complex c0, Complex c1,
                                      Complex a00, Complex a10, Complex a01, Complex a11) const {
     const Complex det = a00 * a11 - a10 * a01;
-    if (!(magnitude(det) >= kSingular)) {
-        e0.flags |= kBalMarkSingular;
-        e1.flags |= kBalMarkSingular;
-        return false;
+    // An infinite coefficient (a trial mass too small for its effect) leaves
+    // the system as unsolvable as a vanishing determinant.
+    const bool solvable = finite(a00) && finite(a10) && finite(a01) && finite(a11) && finite(det) &&
+                          magnitude(det) >= kSingular &&
+                          store_correction(e0, WeightVectorKg(e0) - divide(a11 * c0 - a10 * c1, det)) &&
+                          store_correction(e1, WeightVectorKg(e1) - divide(a00 * c1 - a01 * c0, det));
+    if (!solvable) {
+        mark_singular(e0);
+        mark_singular(e1);
     }
-    const Complex k0 = WeightVectorKg(e0) - divide(a11 * c0 - a10 * c1, det);
-    const Complex k1 = WeightVectorKg(e1) - divide(a00 * c1 - a01 * c0, det);
-    e0.massAmount = convert_linear(magnitude(k0), kKg, e0.massUnit);
-    e0.massAngle = angle_of(k0);
-    e1.massAmount = convert_linear(magnitude(k1), kKg, e1.massUnit);
-    e1.massAngle = angle_of(k1);
-    return true;
+    return solvable;
 }
 
-void ProjectBalancer::StoreInfluence(int t, int s, Complex alpha) {
-    BalancerRunEntry* e = GetEntry(t, s);
-    if (!e) return;
-    double a, ph, speed;
-    if (convert_phasor(magnitude(alpha), angle_of(alpha), e->speed, a, ph, speed, settings_.vibrationUnit,
-                       kBalancerInfluenceUnit, e->speedUnit, e->speedUnit, settings_.EffectiveDetection(),
-                       kDetectRms, settings_.angleAgainstRotation)) {
-        e->influenceAmplitude = a;
-        e->influencePhase = ph;
-        e->influenceUnit = kBalancerInfluenceUnit;
-        e->influenceDetection = kDetectRms;
+bool ProjectBalancer::StoreInfluences(std::initializer_list<InfluenceSlot> slots) {
+    struct Converted {
+        BalancerRunEntry* e;
+        double amplitude, phase;
+    };
+    std::vector<Converted> converted;
+    for (const InfluenceSlot& slot : slots) {
+        BalancerRunEntry* e = GetEntry(slot.t, slot.s);
+        double a, ph, speed;
+        if (!e || !convert_phasor(magnitude(slot.alpha), angle_of(slot.alpha), e->speed, a, ph, speed,
+                                  settings_.vibrationUnit, kBalancerInfluenceUnit, e->speedUnit, e->speedUnit,
+                                  settings_.EffectiveDetection(), kDetectRms, settings_.angleAgainstRotation))
+            continue;
+        // A trial run that was checked must never take a value that no later
+        // computation can use.
+        if (!finite(slot.alpha) || !std::isfinite(a) || !std::isfinite(ph)) return false;
+        converted.push_back({e, a, ph});
     }
+    for (const Converted& c : converted) {
+        c.e->influenceAmplitude = c.amplitude;
+        c.e->influencePhase = c.phase;
+        c.e->influenceUnit = kBalancerInfluenceUnit;
+        c.e->influenceDetection = kDetectRms;
+    }
+    return true;
 }
 
 void ProjectBalancer::ComputeRun(int r, bool fromInitialRun) {
@@ -327,7 +356,7 @@ void ProjectBalancer::ComputeOnePlane(int r, bool fromInitialRun) {
             e.flags |= kBalMarkMissing;
             return;
         }
-        if (SolveOnePlane(e, c, alpha)) StoreInfluence(1, 0, alpha);
+        if (SolveOnePlane(e, c, alpha) && !StoreInfluences({{1, 0, alpha}})) mark_singular(e);
         return;
     }
     if (AllInfluenceValid() && (r == 1 || e.HasReading())) {
@@ -387,7 +416,10 @@ void ProjectBalancer::ComputeTwoPlanes(int r, bool fromInitialRun) {
             ok = false;
         }
         if (!ok) return;
-        for (int s = 0; s < 2; ++s) StoreInfluence(1, s, divide(v1[s] - v0[s], t0));
+        if (!StoreInfluences({{1, 0, divide(v1[0] - v0[0], t0)}, {1, 1, divide(v1[1] - v0[1], t0)}})) {
+            mark_singular(e0);
+            mark_singular(e1);
+        }
         return;
     }
 
@@ -438,9 +470,11 @@ void ProjectBalancer::ComputeTwoPlanes(int r, bool fromInitialRun) {
             }
         }
         if (!ok) return;
-        if (SolveTwoPlanes(e0, e1, c[0], c[1], alpha[1][0], alpha[2][0], alpha[1][1], alpha[2][1]))
-            for (int tr = 1; tr <= 2; ++tr)
-                for (int s = 0; s < 2; ++s) StoreInfluence(tr, s, alpha[tr][s]);
+        if (SolveTwoPlanes(e0, e1, c[0], c[1], alpha[1][0], alpha[2][0], alpha[1][1], alpha[2][1]) &&
+            !StoreInfluences({{1, 0, alpha[1][0]}, {1, 1, alpha[1][1]}, {2, 0, alpha[2][0]}, {2, 1, alpha[2][1]}})) {
+            mark_singular(e0);
+            mark_singular(e1);
+        }
         return;
     }
 

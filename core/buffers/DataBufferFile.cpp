@@ -5,6 +5,7 @@
 
 #include "core/buffers/ContSavingLimits.h"
 #include "core/buffers/DataBuffer.h"
+#include "core/buffers/GrowthScope.h"
 #include "core/files/FileSystem.h"
 #include "core/records/ItemNaming.h"
 #include "core/streams/StreamMem.h"
@@ -57,54 +58,65 @@ bool DataBuffer::AppendRecord(bool store) {
 
     // The record is assembled in memory and written with one call: a record
     // is never left half written by this buffer, and one system call per
-    // record keeps appends close to plain writes.
-    recordBytes.clear();
-    StreamMem mem;
-    mem.OpenVector(&recordBytes);
+    // record keeps appends close to plain writes. The bytes are kept: they
+    // grow with the first record (the largest, with its blocks) and later
+    // records reuse them.
     uint32_t written = 0;
-    if (headerWritten) {
-        // The blocks went with the first record; the index reads later
-        // records as carrying none.
-        header.hasCellParams = 0;
-        header.hasSensor1 = 0;
-        header.hasSensor2 = 0;
-        header.avgCountByte = header.avgCount > 255 ? 255 : static_cast<uint8_t>(header.avgCount);
-        if (!header.Write(mem)) return false;
-        written = MeasHeader::kSize;
-    } else {
-        written = WriteHeaderWithBlocks(mem);
-        if (written == 0) {
-            stream.lastResult = mem.lastResult;
+    uint32_t data = 0;
+    {
+        GrowthScope growth;
+        recordBytes.clear();
+        StreamMem mem;
+        mem.OpenVector(&recordBytes);
+        if (headerWritten) {
+            // The blocks went with the first record; the index reads later
+            // records as carrying none.
+            header.hasCellParams = 0;
+            header.hasSensor1 = 0;
+            header.hasSensor2 = 0;
+            header.avgCountByte = header.avgCount > 255 ? 255 : static_cast<uint8_t>(header.avgCount);
+            if (!header.Write(mem)) return false;
+            written = MeasHeader::kSize;
+        } else {
+            written = WriteHeaderWithBlocks(mem);
+            if (written == 0) {
+                stream.lastResult = mem.lastResult;
+                return false;
+            }
+        }
+        data = WriteData(mem);
+        if (data != header.dataSize || recordBytes.size() != uint64_t(written) + data) {
+            stream.lastResult = mem.lastResult != RC_OK ? mem.lastResult : RC_WRITE;
             return false;
         }
-    }
-    const uint32_t data = WriteData(mem);
-    if (data != header.dataSize || recordBytes.size() != uint64_t(written) + data) {
-        stream.lastResult = mem.lastResult != RC_OK ? mem.lastResult : RC_WRITE;
-        return false;
     }
     appendPosition = -1;  // unknown until the write is whole
     if (!stream.Write(recordBytes.data(), static_cast<uint32_t>(recordBytes.size()))) return false;
     appendPosition = start + int64_t(recordBytes.size());
     headerWritten = true;
 
-    RecordIndexEntry entry;
-    entry.recordStart = start;
-    entry.header = header;
-    entry.dataPosition = start + written;
-    const RecordIndexEntry* last = recordIndex.Count() ? &recordIndex.Entries().back() : nullptr;
-    if (last && last->params && last->params->IsEqual(CellParams()))
-        entry.params = last->params;
-    else
-        entry.params = std::make_shared<const DataCellTypeParam>(CellParams());
-    if (last && last->sensors && *last->sensors == sensors)
-        entry.sensors = last->sensors;
-    else
-        entry.sensors = std::make_shared<const Sensors>(sensors);
-    FillEntryValues(entry);
-    const bool ordered = !last || last->Time() < entry.Time();
-    recordIndex.Append(std::move(entry));
-    if (!ordered) recordIndex.SortAndMakeUnique();
+    {
+        // The index grows by one entry a record (with the values of a
+        // single-value record).
+        GrowthScope growth;
+        RecordIndexEntry entry;
+        entry.recordStart = start;
+        entry.header = header;
+        entry.dataPosition = start + written;
+        const RecordIndexEntry* last = recordIndex.Count() ? &recordIndex.Entries().back() : nullptr;
+        if (last && last->params && last->params->IsEqual(CellParams()))
+            entry.params = last->params;
+        else
+            entry.params = std::make_shared<const DataCellTypeParam>(CellParams());
+        if (last && last->sensors && *last->sensors == sensors)
+            entry.sensors = last->sensors;
+        else
+            entry.sensors = std::make_shared<const Sensors>(sensors);
+        FillEntryValues(entry);
+        const bool ordered = !last || last->Time() < entry.Time();
+        recordIndex.Append(std::move(entry));
+        if (!ordered) recordIndex.SortAndMakeUnique();
+    }
 
     SavingLimits().AddWrittenBytes(uint64_t(written) + data);
     pending = false;

@@ -329,8 +329,17 @@ struct OrdersCellParams {
 };
 
 // The order resolution of older blocks: 4 shifted by the stored power of two
-// (the shift taken modulo 32, the result kept to 32 bits).
-constexpr uint32_t resolution_from_old(uint8_t resolutionOld) { return uint32_t{4} << (resolutionOld % 32u); }
+// (the shift taken modulo 32). A code whose power does not fit into 32 bits
+// (30 and 31, and 255, the default of a block that ends before the code) is
+// outside the table and gives the member's default resolution: it would be 0,
+// and a writer stores 0 with the code 0, which reads back as 4.
+constexpr uint32_t resolution_from_old(uint8_t resolutionOld, uint32_t fallback) {
+    const uint32_t shift = resolutionOld % 32u;
+    return shift < 30 ? uint32_t{4} << shift : fallback;
+}
+
+// The order resolution of a fresh APS or phase-shift member.
+inline constexpr uint32_t kDefaultOrderResolution = 4;
 
 // 10 Aps
 struct ApsParams {
@@ -343,7 +352,7 @@ struct ApsParams {
     SpecAveragingTypes avgtype = SpecAveragingTypes::Linear;
     uint32_t avgnum = 1;
     float order = 1.0f;
-    uint32_t resolution = 4;
+    uint32_t resolution = kDefaultOrderResolution;
     double frequency = 0.0;
     uint32_t fmaxhigh_old = 0;
     uint8_t spare3 = 0;  // in memory only
@@ -362,7 +371,7 @@ struct ApsParams {
         v.Then([this] { resolution = 0; });
         v(resolution);
         v.Then([this] {
-            if (resolution == 0) resolution = resolution_from_old(resolution_old);
+            if (resolution == 0) resolution = resolution_from_old(resolution_old, kDefaultOrderResolution);
         });
         v(frequency);
         v(fmaxhigh_old);
@@ -730,7 +739,7 @@ struct PhaseShiftParams {
     double frequency = 0.0;
     uint32_t avgnum = 1;
     float order = 1.0f;
-    uint32_t resolution = 4;
+    uint32_t resolution = kDefaultOrderResolution;
     uint32_t fmaxhigh_old = 0;
     float fmax = 3200.0f;
 
@@ -746,7 +755,7 @@ struct PhaseShiftParams {
         v.Then([this] { resolution = 0; });
         v(resolution);
         v.Then([this] {
-            if (resolution == 0) resolution = resolution_from_old(resolution_old);
+            if (resolution == 0) resolution = resolution_from_old(resolution_old, kDefaultOrderResolution);
         });
         v(fmaxhigh_old);
         v.Then([this] { fmax = fmaxhigh_old == 1 ? 6400.0f : 3200.0f; });

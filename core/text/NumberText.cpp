@@ -142,13 +142,22 @@ uint8_t text_to_byte(std::string_view text) {
     }
 }
 
-std::string format_number(double x, int digits, bool stripZeros, bool engineering,
-                          bool smallExtraDigits) {
-    if (std::isnan(x)) return "nan";
-    if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
-    if (x >= DBL_MAX || x == double(FLT_MAX)) return std::string(kNoValueText);
+namespace {
 
-    digits = std::clamp(digits, 1, kMaxDigits);
+enum class Rounding { Nearest, TowardZero, AwayFromZero };
+
+double round_as(double v, Rounding rounding) {
+    switch (rounding) {
+    case Rounding::TowardZero: return std::trunc(v);
+    case Rounding::AwayFromZero: return v < 0 ? std::floor(v) : std::ceil(v);
+    default: return std::round(v);
+    }
+}
+
+// The number written with a finite number of significant digits, rounded as
+// asked (format_number's steps after the special values).
+std::string format_rounded(double x, int digits, bool stripZeros, bool engineering, bool smallExtraDigits,
+                          Rounding rounding) {
     int e = 0;          // exponent written behind the mantissa
     int decimals;       // decimals of the mantissa
     double mantissa = 0.0;
@@ -173,7 +182,7 @@ std::string format_number(double x, int digits, bool stripZeros, bool engineerin
             F = digits - D - 1;
         }
         const double p = pow10(F);
-        const double rounded = std::round(v * p) / p;
+        const double rounded = round_as(v * p, rounding) / p;
         const int E = int(std::floor(std::log10(std::fabs(rounded)))) - scale;
 
         if (E == -1) {
@@ -220,6 +229,39 @@ std::string format_number(double x, int digits, bool stripZeros, bool engineerin
         out += 'e';
         out += e > 0 ? '+' : '-';
         out += std::to_string(e > 0 ? e : -e);
+    }
+    return out;
+}
+
+bool reads_as_double(const std::string& text) {
+    try {
+        text_to_double(text);
+        return true;
+    } catch (const TextConversionError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+std::string format_number(double x, int digits, bool stripZeros, bool engineering,
+                          bool smallExtraDigits) {
+    if (std::isnan(x)) return "nan";
+    if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
+    if (x >= DBL_MAX || x == double(FLT_MAX)) return std::string(kNoValueText);
+
+    digits = std::clamp(digits, 1, kMaxDigits);
+    std::string out = format_rounded(x, digits, stripZeros, engineering, smallExtraDigits, Rounding::Nearest);
+    // Next to either end of the normal doubles, rounding to the nearest can step
+    // out of their range (2.3e-308 to 2e-308, below the smallest) and the text
+    // would not read back: such a value is rounded towards the range instead.
+    // The scaled arithmetic is good to about one unit of the 16th digit, so the
+    // value is first moved by ten of those towards the range.
+    const double magnitude = std::fabs(x);
+    if (magnitude >= DBL_MIN && (magnitude < 1e-300 || magnitude > 1e300) && !reads_as_double(out)) {
+        const bool small = magnitude < 1.0;
+        out = format_rounded(x * (small ? 1 + 1e-15 : 1 - 1e-15), digits, stripZeros, engineering,
+                             smallExtraDigits, small ? Rounding::AwayFromZero : Rounding::TowardZero);
     }
     return out;
 }

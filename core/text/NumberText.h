@@ -42,6 +42,8 @@ uint32_t checked_uint(int64_t value);
 // (values of 1e8 and more always get one); smallExtraDigits keeps the significant
 // digits of values from 0.001 up to 0.1. NaN gives "nan", infinity "inf" or
 // "-inf", a value without value (DBL_MAX and above, or FLT_MAX) kNoValueText.
+// Next to either end of the normal doubles the rounding goes towards their
+// range, so that the text reads back (2.3e-308 at one digit is "30e-309").
 std::string format_number(double x, int digits, bool stripZeros, bool engineering,
                           bool smallExtraDigits);
 

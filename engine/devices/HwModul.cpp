@@ -23,6 +23,7 @@
 #include "platform/Time.h"
 #include "processing/chain/ProcessingChain.h"
 #include "processing/chain/SignalStream.h"
+#include "processing/chain/StepGate.h"
 #include "processing/chain/StreamConnector.h"
 #include "processing/processors/DataProcessor.h"
 #include "processing/processors/ProcessorCheck.h"
@@ -114,18 +115,26 @@ ProcessorRates rates_from_cell(const DataProcessor& p) {
 // stream's rate counter is.
 class HwModul::ConnectorCursor final : public SignalAnalysis::SampleCursor {
 public:
-    explicit ConnectorCursor(const SignalAnalysis::StreamConnector* connector) : connector_(connector) {}
-    bool HasSample() const override { return connector_->Counter().IsReady(); }
-    double Sample() const override { return connector_->Value(); }
+    explicit ConnectorCursor(const SignalAnalysis::StreamConnector* connector)
+        : connector_(connector), counter_(&connector->Counter()), output_(connector->FirstOutput()) {}
+    // The counter and the block are fixed once the stream is made: kept here,
+    // the calls at every step read no more than they need.
+    bool HasSample() const override { return counter_->IsReady(); }
+    const SignalAnalysis::RateCounter& Counter() const { return *counter_; }
+    double Sample() const override { return output_[counter_->Index()]; }
     double Sample2() const override { return connector_->SecondOutput() ? connector_->SecondValue() : 0.0; }
     uint8_t Mark() const override { return connector_->Flags() ? connector_->Flag() : 0; }
 
 private:
     const SignalAnalysis::StreamConnector* connector_;
+    const SignalAnalysis::RateCounter* counter_;
+    const double* output_;
 };
 
 HwModul::HwModul(ModuleServices* services)
-    : services_(services), chain_(std::make_unique<SignalAnalysis::ProcessingChain>()) {
+    : services_(services),
+      gate_(std::make_unique<SignalAnalysis::StepGate>()),
+      chain_(std::make_unique<SignalAnalysis::ProcessingChain>()) {
     reset_meas_cycle();
     speed_check_value().Drop();
     speed_check_duration().Drop();
@@ -585,8 +594,8 @@ void HwModul::ProcessInitBlock() {
     ++initBlocksSeen_;
     SpeedCheckStep();
     chain_->ProcessBlock();
-    while (chain_->Step()) {
-    }
+    // No processor is called: straight to the block's end.
+    chain_->StepTo(std::numeric_limits<int32_t>::max());
 }
 
 void HwModul::UpdateChannelFlags() {
@@ -614,9 +623,7 @@ void HwModul::ProcessBlock() {
     WaitWhileCyclePaused();
     {
         std::lock_guard processing(processingLock_);
-        do {
-            for (DataProcessor* p : stepping_) p->ProcessBlock();
-        } while (chain_->Step());
+        StepBlock();
         for (auto& g : tresholdGroups_) g->Invalidate();
         for (auto& g : speedGroups_) g->Invalidate();
         for (DataProcessor* p : order_) p->AfterBlock();
@@ -628,6 +635,20 @@ void HwModul::ProcessBlock() {
     Status().ClearError();
     if (services_) services_->CountDownUpdate();
     StopRules();
+}
+
+void HwModul::StepBlock() {
+    SignalAnalysis::StepGate& gate = *gate_;
+    gate.Clear();
+    for (const DataProcessor* p : stepping_) {
+        const SignalAnalysis::SampleCursor* cursor = nullptr;
+        const auto* own = p->StepsWith(cursor) ? dynamic_cast<const ConnectorCursor*>(cursor) : nullptr;
+        gate.Add(own ? &own->Counter() : nullptr);
+    }
+    do {
+        for (size_t i = 0; i < stepping_.size(); ++i)
+            if (gate.IsDue(i)) stepping_[i]->ProcessBlock();
+    } while (chain_->StepTo(gate.NextStep(chain_->CurrentStep())));
 }
 
 bool HwModul::IsFinishedProcessor(const DataProcessor* p) const { return p->IsFinished(); }

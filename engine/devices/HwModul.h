@@ -76,6 +76,7 @@ class ProcessingChain;
 class SpeedCheck;
 class SpeedDetectionGroup;
 class SpeedSource;
+class StepGate;
 class StreamConnector;
 class TresholdGroup;
 } // namespace SignalAnalysis
@@ -312,6 +313,9 @@ private:
     void SortProcessors();
     bool SetupDeviceOptions(Errors& errors);
     void SpeedCheckStep();
+    // The processors through the block's steps: each one that reads its
+    // stream alone only at the steps where that stream has a sample.
+    void StepBlock();
     void UpdateChannelFlags();
     void StartRules();
     void TriggerWaitCheck(uint32_t count);
@@ -354,6 +358,9 @@ private:
     std::vector<int32_t> acceptedRates_;
     std::vector<DataProcessor*> order_;
     std::vector<DataProcessor*> stepping_;
+    // The steps of a block at which each of stepping_ is called (see
+    // StepBlock).
+    std::unique_ptr<SignalAnalysis::StepGate> gate_;
     std::vector<DataProcessor*> conditions_;
     std::set<const DataProcessor*> additional_;
     std::vector<std::shared_ptr<k2200::CellWrapper>> additionalCells_;

@@ -1,4 +1,5 @@
 // Seeds of the balancer project file, written by the project's own writer.
+#include <cfloat>
 #include <vector>
 
 #include "core/balancer/ProjectBalancer.h"
@@ -90,4 +91,24 @@ K2200_SEEDS(balancer_project) {
     header.timeStamp = kTime;
     weights.SetReading(1, 0, header, false, 7.9, 95.0, 1500.0);
     seeds.Add("equal_weights", written(weights));
+
+    // A trial mass so small that its effect per kg overflows, and a last run
+    // whose correction the loader computes: nothing it cannot solve may reach
+    // the checked trial runs.
+    ProjectBalancer tiny;
+    tiny.GetSettings() = settings(5);
+    fill(tiny,
+         {{{5, 40}, {3.2, -75}}, {{8.1, 110}, {4.4, -20}}, {{6.7, -10}, {9.3, 160}}, {{0.9, 75}, {1.4, -30}},
+          {{0.21, -120}, {0.33, 15}}},
+         {{20, 0}, {15, 90}});
+    tiny.GetEntry(0, 0)->massAmount = 8.3e-308;
+    for (int p = 0; p < 2; ++p) tiny.GetEntry(4, p)->massAmount = tiny.GetEntry(4, p)->massAngle = DBL_MAX;
+    seeds.Add("tiny_trial_mass", written(tiny));
+
+    // The settings word that older writers kept in the legacy byte, at 0.
+    ProjectBalancer word;
+    word.GetSettings() = settings(4);
+    word.GetSettings().settingC = 0;
+    fill(word, {{{4.2, 30}}}, {{25, 0}});
+    seeds.Add("setting_c_zero", written(word));
 }

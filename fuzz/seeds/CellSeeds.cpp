@@ -88,6 +88,12 @@ K2200_SEEDS(cell_param_block) {
     seeds.Add("eq_sound_level", cell(21, Image().u8(0).u32(0).u32(0).u32(0).u8(1).u32(60).add(unit(20, 4)).u32(1)));
     seeds.Add("korim", cell(23, Image().u8(0).u32(5).f32(10).f32(1).f32(500).f32(1).u32(0)));
     seeds.Add("phase_shift", cell(24, Image().u8(0).u8(1).u8(0).u8(1).f64(0).u32(1).f32(1).u32(0).u32(1)));
+    // Older blocks whose resolution comes from an old code outside the table
+    // (30, 31, and the default 255 of a block that ends before the code).
+    seeds.Add("aps_resolution_code_30", cell(10, Image().u32(3).u8(0).u8(1).add(unit(8, 4)).u8(30).u32(0).u32(1)
+                                                     .f32(1).u32(0).f64(0).u32(1)));
+    seeds.Add("aps_ending_before_resolution_code", cell(10, Image().u32(3).u8(0).u8(1).add(unit(8, 4))));
+    seeds.Add("phase_shift_resolution_code_31", cell(24, Image().u8(0).u8(1).u8(0).u8(31).f64(0).u32(1).f32(1)));
     seeds.Add("recorder",
               cell(25, Image()
                            .add(Image().u32(65536).u8(1).u32(4).u32(4).u32(1).u8(1).u8(1).u8(0).u8(0).u8(1).u8(0)

@@ -136,6 +136,24 @@ K2200_SEEDS(item_record) {
     place.settings.measPlace.SetRecordCount(2);
     place.SetAutoName(1252);
     seeds.Add("measuring_place", written(place));
+
+    // An APS measurement as an older program stored it: no resolution, and an
+    // old code whose power of two does not fit into 32 bits.
+    k2200::k2200_item aps;
+    k2200::make_default_measurement_item(aps);
+    aps.id = 5;
+    aps.parentId = 2;
+    aps.settings.cell.typeParam.SetType(k2200::DataType::Aps, 0, true);
+    aps.settings.cell.typeParam.Member<k2200::ApsParams>()->resolution = 0x80000000u;  // code 29
+    std::vector<uint8_t> bytes = written(aps);
+    // The member's resolution word lies 13 bytes after its code.
+    for (size_t i = 13; i + 4 <= bytes.size(); ++i)
+        if (bytes[i - 13] == 29 && bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 0 && bytes[i + 3] == 0x80) {
+            bytes[i - 13] = 30;
+            bytes[i + 3] = 0;
+            seeds.Add("aps_resolution_code_30", bytes);
+            break;
+        }
 }
 
 K2200_SEEDS(script_entry) {

@@ -266,6 +266,9 @@ K2200_SEEDS(number_text) {
     seeds.Add("large", k2200::format_number(6.02214076e23, 9, false, true, false));
     seeds.Add("nan", k2200::format_number(std::numeric_limits<double>::quiet_NaN(), 3, true, false, false));
     seeds.Add("minus_inf", k2200::format_number(-std::numeric_limits<double>::infinity(), 3, true, false, false));
+    // Rounded to the nearest at one digit these leave the range of the normal doubles.
+    seeds.Add("above_smallest_normal", std::string("2.3e-308"));
+    seeds.Add("next_to_largest", std::string("-1.7976931348623157e308"));
 }
 
 K2200_SEEDS(duration_text) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/dsp/Clones.h"
+
 namespace plat::dsp {
 
 namespace {
@@ -65,25 +67,19 @@ inline __attribute__((always_inline)) void dot2(const double* a, const double* b
     }
     const Vec4 s = (s0 + s1) + (s2 + s3);
     const Vec4 t = (t0 + t1) + (t2 + t3);
-    rb = (s[0] + s[1]) + (s[2] + s[3]);
-    rc = (t[0] + t[1]) + (t[2] + t[3]);
+    // Summed in locals: rb and rc may lie in the output block, and sums kept
+    // there would go through memory at every tap of the tail.
+    double sb = (s[0] + s[1]) + (s[2] + s[3]);
+    double sc = (t[0] + t[1]) + (t[2] + t[3]);
     for (; i < n; ++i) {
-        rb += a[i] * b[i];
-        rc += a[i] * c[i];
+        sb += a[i] * b[i];
+        sc += a[i] * c[i];
     }
+    rb = sb;
+    rc = sc;
 }
 
 #pragma GCC diagnostic pop
-
-// The filters' inner loops, also built for the x86-64-v3 level (AVX2, FMA)
-// and chosen when the processor has it. Not under ThreadSanitizer: the
-// chooser runs while the program is loaded, before the sanitizer's runtime is
-// up, and crashes every program.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define K2200_DSP_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
-#else
-#define K2200_DSP_CLONES
-#endif
 
 // dst[m] = dot(rev, x + m step, taps) for m < count; from the last output to
 // the first when backwards (an output written in place is then never read).

@@ -6,6 +6,8 @@
 #include <functional>
 #include <numbers>
 
+#include "platform/dsp/Clones.h"
+
 namespace plat::dsp {
 
 // ---- BiquadCascade -------------------------------------------------------------
@@ -65,7 +67,99 @@ void run_sections(const double* c, double* z, const double* in, double* out, siz
     }
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+// Four lanes of one biquad recursion; the vectors never leave this unit's
+// inlined helpers, so the ABI note about them does not apply.
+typedef double Lanes __attribute__((vector_size(32)));
+
+// S sections of one design over up to four blocks side by side, sample by
+// sample through all S as run_sections does; lanes beyond `count` read the
+// first block and are never written.
+template <int S>
+inline __attribute__((always_inline)) void run_lane_sections(const double* c, double* const* z, double* const* v,
+                                                             size_t count, size_t n) {
+    Lanes b0[S], b1[S], b2[S], a1[S], a2[S], z1[S], z2[S];
+    for (int s = 0; s < S; ++s) {
+        b0[s] = Lanes{} + c[5 * s];
+        b1[s] = Lanes{} + c[5 * s + 1];
+        b2[s] = Lanes{} + c[5 * s + 2];
+        a1[s] = Lanes{} + c[5 * s + 3];
+        a2[s] = Lanes{} + c[5 * s + 4];
+        for (size_t k = 0; k < 4; ++k) {
+            z1[s][k] = k < count ? z[k][2 * s] : 0.0;
+            z2[s][k] = k < count ? z[k][2 * s + 1] : 0.0;
+        }
+    }
+    double* const p0 = v[0];
+    double* const p1 = count > 1 ? v[1] : v[0];
+    double* const p2 = count > 2 ? v[2] : v[0];
+    double* const p3 = count > 3 ? v[3] : v[0];
+    for (size_t i = 0; i < n; ++i) {
+        Lanes x = {p0[i], p1[i], p2[i], p3[i]};
+        for (int s = 0; s < S; ++s) {
+            const Lanes y = b0[s] * x + z1[s];
+            z1[s] = b1[s] * x - a1[s] * y + z2[s];
+            z2[s] = b2[s] * x - a2[s] * y;
+            x = y;
+        }
+        p0[i] = x[0];
+        if (count > 1) p1[i] = x[1];
+        if (count > 2) p2[i] = x[2];
+        if (count > 3) p3[i] = x[3];
+    }
+    for (int s = 0; s < S; ++s)
+        for (size_t k = 0; k < count; ++k) {
+            z[k][2 * s] = z1[s][k];
+            z[k][2 * s + 1] = z2[s][k];
+        }
+}
+
+// All sections of a design over the lanes, five at a time as Filter groups
+// them (each section computes the same either way).
+K2200_DSP_CLONES void run_lanes(const double* c, size_t sections, double* const* z, double* const* v, size_t count,
+                                size_t n) {
+    double* zs[4] = {};
+    for (size_t s = 0; s < sections;) {
+        const size_t group = std::min<size_t>(sections - s, 5);
+        for (size_t k = 0; k < count; ++k) zs[k] = z[k] + 2 * s;
+        const double* cs = c + 5 * s;
+        switch (group) {
+        case 5: run_lane_sections<5>(cs, zs, v, count, n); break;
+        case 4: run_lane_sections<4>(cs, zs, v, count, n); break;
+        case 3: run_lane_sections<3>(cs, zs, v, count, n); break;
+        case 2: run_lane_sections<2>(cs, zs, v, count, n); break;
+        default: run_lane_sections<1>(cs, zs, v, count, n); break;
+        }
+        s += group;
+    }
+}
+#pragma GCC diagnostic pop
+
 } // namespace
+
+bool BiquadCascade::FilterLanes(BiquadCascade* const* lanes, double* const* values, size_t count, size_t n) {
+    if (!lanes || !values || count == 0 || count > kLanes) return false;
+    for (size_t k = 0; k < count; ++k)
+        if (!lanes[k] || lanes[k]->coeffs_.empty() || (n > 0 && !values[k])) return false;
+    if (n == 0) return true;
+    BiquadCascade* same[kLanes] = {};
+    double* blocks[kLanes] = {};
+    double* states[kLanes] = {};
+    size_t together = 0;
+    for (size_t k = 0; k < count; ++k) {
+        if (k > 0 && !lanes[k]->SameDesign(*lanes[0])) {
+            lanes[k]->FilterInPlace(values[k], n);
+            continue;
+        }
+        same[together] = lanes[k];
+        blocks[together] = values[k];
+        states[together++] = lanes[k]->state_.data();
+    }
+    if (together == 1) return same[0]->FilterInPlace(blocks[0], n);
+    run_lanes(same[0]->coeffs_.data(), same[0]->Sections(), states, blocks, together, n);
+    return true;
+}
 
 bool BiquadCascade::Filter(const double* src, double* dst, size_t n) {
     if (coeffs_.empty() || (n > 0 && (!src || !dst))) return false;

@@ -26,6 +26,18 @@ public:
     bool FilterInPlace(double* values, size_t n) { return Filter(values, values, n); }
     // One sample; false without a set-up.
     bool FilterOne(double x, double& y);
+    // Equal coefficients (the same sections, number for number).
+    bool SameDesign(const BiquadCascade& other) const { return coeffs_ == other.coeffs_; }
+
+    // Up to kLanes cascades of one design, each over its own block of n
+    // values in place, run side by side: their recursions step together in
+    // one vector, and each lane computes exactly as its own FilterInPlace
+    // (the same operations in the same order, no fused multiply-add). Lanes
+    // of another design than the first run alone. False, with nothing
+    // changed, for a lane without a set-up or no block, or more than kLanes.
+    // The blocks must not overlap.
+    static constexpr size_t kLanes = 4;
+    static bool FilterLanes(BiquadCascade* const* lanes, double* const* values, size_t count, size_t n);
 
 private:
     std::vector<double> coeffs_;  // b0 b1 b2 a1 a2 per section, divided by a0

@@ -155,10 +155,18 @@ bool FilterBank::GetZoomStreams(const StreamRequest& request, const SignalStream
 }
 
 void FilterBank::Process() {
-    decimators_.Process();
-    for (const auto& p : paths_) p->Process();
+    ProcessRates();
     for (const auto& h : highPass_) h->Process();
     for (const auto& l : lowPass_) l->Process();
+    ProcessRest();
+}
+
+void FilterBank::ProcessRates() {
+    decimators_.Process();
+    for (const auto& p : paths_) p->Process();
+}
+
+void FilterBank::ProcessRest() {
     for (const auto& t : tolm_) t->Process();
     for (const auto& e : envelopes_) e->Process();
     for (const auto& z : zooms_) z->Process();

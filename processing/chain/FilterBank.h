@@ -46,6 +46,14 @@ public:
     // One block: the root's decimators, the interpolation paths, the
     // high-pass, low-pass, min/max, envelope stages, the zoom mixers.
     void Process();
+    // Process in parts, so that a chain can run the high-pass and then the
+    // low-pass stages of all its banks side by side in between: the
+    // decimators and interpolation paths; then the min/max, envelope stages
+    // and zoom mixers.
+    void ProcessRates();
+    void ProcessRest();
+    IirStage& HighPassStage(size_t i) { return *highPass_[i]; }
+    IirStage& LowPassStage(size_t i) { return *lowPass_[i]; }
     void Clear();
     // The largest 3 / corner over the high-pass stages (those of the
     // envelopes too); 0 without one.

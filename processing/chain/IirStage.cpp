@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/log/Logger.h"
+#include "platform/dsp/Iir.h"
 #include "processing/filters/CoefficientFile.h"
 #include "settings/paths/AppPaths.h"
 
@@ -101,6 +102,32 @@ bool IirStage::Process() {
     const SignalStream* parent = stream_.parent;
     if (!initialised_ || !parent || !parent->samples) return false;
     return filter_.FilterTo(parent->samples, block_.data(), static_cast<int>(block_.size()));
+}
+
+bool IirStage::CanShareLanes(const IirStage& other) const {
+    return initialised_ && other.initialised_ && block_.size() == other.block_.size() &&
+           filter_.SameDesign(other.filter_);
+}
+
+void IirStage::ProcessLanes(IirStage* const* stages, size_t count) {
+    constexpr size_t kLanes = plat::dsp::BiquadCascade::kLanes;
+    IirFilter* filters[kLanes] = {};
+    const double* src[kLanes] = {};
+    double* dst[kLanes] = {};
+    size_t together = 0;
+    for (size_t k = 0; k < count; ++k) {
+        IirStage* s = stages[k];
+        const SignalStream* parent = s->stream_.parent;
+        if (together == kLanes || !parent || !parent->samples || !s->CanShareLanes(*stages[0])) {
+            s->Process();
+            continue;
+        }
+        filters[together] = &s->filter_;
+        src[together] = parent->samples;
+        dst[together++] = s->block_.data();
+    }
+    if (together > 0)
+        IirFilter::FilterToLanes(filters, src, dst, together, static_cast<int>(stages[0]->block_.size()));
 }
 
 } // namespace SignalAnalysis

@@ -8,6 +8,7 @@
 // a broken installation: it is logged and thrown as std::runtime_error, and
 // the set-up of the data processor that asked fails. A corner for which no
 // design is asked (0, or too near the Nyquist frequency) only gives false.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +33,12 @@ public:
     bool InitLowPass(const SignalStream& parent, bool iso, float f2);
     // parent x input gain, the sections, x output gain.
     bool Process();
+    // Process of up to four stages side by side where they share a design
+    // and a block length (the same filter on several channels), each one
+    // alone otherwise; every result is exactly its own Process's.
+    static void ProcessLanes(IirStage* const* stages, size_t count);
+    // Stages that ProcessLanes runs together.
+    bool CanShareLanes(const IirStage& other) const;
 
     const SignalStream& Stream() const { return stream_; }
     bool IsInitialised() const { return initialised_; }

@@ -214,9 +214,35 @@ int32_t ProcessingChain::ScaleToStreamRate(int32_t rate, int32_t count) {
     return static_cast<int32_t>(int64_t{count} * s.rateDen / s.rateNum);
 }
 
+void ProcessingChain::ProcessIirLanes() {
+    IirStage* lanes[4] = {};
+    for (size_t i = 0; i < iirPending_.size(); ++i) {
+        if (!iirPending_[i]) continue;
+        size_t count = 0;
+        lanes[count++] = iirPending_[i];
+        for (size_t j = i + 1; j < iirPending_.size() && count < 4; ++j)
+            if (iirPending_[j] && iirPending_[j]->CanShareLanes(*lanes[0])) {
+                lanes[count++] = iirPending_[j];
+                iirPending_[j] = nullptr;
+            }
+        IirStage::ProcessLanes(lanes, count);
+    }
+    iirPending_.clear();
+}
+
 void ProcessingChain::ProcessBlock() {
     step_ = 0;
-    for (const auto& b : banks_) b->Process();
+    // Each bank's stages in its own order; the high-pass stages (which read
+    // rate stages only) and then the low-pass stages (which read rate or
+    // high-pass stages) of all banks run side by side in between.
+    for (const auto& b : banks_) b->ProcessRates();
+    for (const auto& b : banks_)
+        for (size_t i = 0; i < b->HighPassCount(); ++i) iirPending_.push_back(&b->HighPassStage(i));
+    ProcessIirLanes();
+    for (const auto& b : banks_)
+        for (size_t i = 0; i < b->LowPassCount(); ++i) iirPending_.push_back(&b->LowPassStage(i));
+    ProcessIirLanes();
+    for (const auto& b : banks_) b->ProcessRest();
     pool_.Process();
     if (pool1_) pool1_->Process();
     triggerActive_ = untriggered_;
@@ -239,6 +265,14 @@ bool ProcessingChain::Step() {
     ++step_;
     for (const auto& c : counters_) c->Advance();
     return block_ && step_ < block_->SamplesPerBlock();
+}
+
+bool ProcessingChain::StepTo(int32_t step) {
+    const int32_t n = block_ ? block_->SamplesPerBlock() : 0;
+    const int32_t next = step_ + 1;
+    step_ = std::max(next, std::min(step, std::max(n, next)));
+    for (const auto& c : counters_) c->MoveTo(step_);
+    return block_ && step_ < n;
 }
 
 } // namespace SignalAnalysis

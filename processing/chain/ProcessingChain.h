@@ -7,9 +7,10 @@
 // equal requests share streams, connectors and rate counters.
 //
 // Per block the module calls ProcessBlock (every stream computed for the
-// whole block), then steps through the block one input sample at a time
-// (Step), calling its processors at each step; a processor reads its stream
-// when its connector's rate counter is ready. The chain takes no lock: the
+// whole block), then steps through the block (Step, or StepTo the next step
+// at which one of its processors is due, see StepGate.h), calling its
+// processors at each step visited; a processor reads its stream when its
+// connector's rate counter is ready. The chain takes no lock: the
 // module serialises set-up, requests and blocks.
 #include <cstdint>
 #include <memory>
@@ -104,6 +105,11 @@ public:
     void ProcessBlock();
     // One input sample on; true while the block has more.
     bool Step();
+    // On to input sample `step` (at least one on, at most to the block's end)
+    // with every counter as Step would leave it there; true while the block
+    // has more. A caller that only needs the steps where some counters are
+    // ready jumps between them (StepGate) instead of visiting every sample.
+    bool StepTo(int32_t step);
 
     // The integrating corners held to the limits, which are shared by all
     // chains (0 = no limit): f1 of an integration 1 or 2 request raised to
@@ -138,6 +144,9 @@ public:
 
 private:
     StreamConnector* Connect(const SignalStream* first, const SignalStream* second, const TriggerConnector* trigger);
+    // The IIR stages gathered from every bank, run four of one design side
+    // by side (the same filter on several channels steps together).
+    void ProcessIirLanes();
     // The stream description a request of that rate would get (nothing built
     // in the banks); false when unreachable.
     bool DescribeRate(int32_t rate, SignalStream& out) const;
@@ -161,6 +170,7 @@ private:
     std::unique_ptr<TriggerConnectorPool1> pool1_;
     std::unique_ptr<DcValueHolder> dcHolder_;
     int32_t counterCount_ = 0;
+    std::vector<IirStage*> iirPending_;  // ProcessIirLanes' list, kept between blocks
     int32_t step_ = 0;
 };
 

@@ -30,6 +30,26 @@ public:
         count_ = 0;
         ready_ = true;
     }
+    // The state at input sample `step` of the block, as `step` Advance calls
+    // from Reset leave it (Advance keeps outputs x every + count equal to the
+    // steps taken). Moving on by less than two periods costs no division.
+    void MoveTo(int32_t step) {
+        const int32_t every = every_ > 0 ? every_ : 1;
+        int32_t since = step - outputs_ * every;
+        if (since >= every && since < 2 * every) {
+            ++outputs_;
+            since -= every;
+        } else if (since < 0 || since >= every) {
+            outputs_ = step / every;
+            since = step - outputs_ * every;
+        }
+        index_ = outputs_ * step_;
+        count_ = since;
+        ready_ = since == 0;
+    }
+    // Input samples from the current one to the next at which the counter is
+    // ready (at least 1).
+    int32_t StepsToReady() const { return (every_ > 0 ? every_ : 1) - count_; }
 
     bool IsReady() const { return ready_; }
     int32_t Index() const { return index_; }

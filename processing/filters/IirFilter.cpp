@@ -100,3 +100,26 @@ bool IirFilter::FilterTo(const double* src, double* dst, int n) {
 }
 
 } // namespace SignalAnalysis
+
+namespace SignalAnalysis {
+
+bool IirFilter::SameDesign(const IirFilter& other) const { return std::equal(taps_, taps_ + 30, other.taps_); }
+
+bool IirFilter::FilterToLanes(IirFilter* const* filters, const double* const* src, double* const* dst, size_t count,
+                              int n) {
+    constexpr size_t kLanes = plat::dsp::BiquadCascade::kLanes;
+    if (!filters || !src || !dst || count == 0 || count > kLanes || n < 0) return false;
+    for (size_t k = 0; k < count; ++k)
+        if (!filters[k] || !filters[k]->state_.IsReady()) return false;
+    const auto size = static_cast<size_t>(n);
+    IirState* states[kLanes] = {};
+    for (size_t k = 0; k < count; ++k) {
+        plat::dsp::mul_const(src[k], filters[k]->inputGain_, dst[k], size);
+        states[k] = &filters[k]->state_;
+    }
+    if (!IirState::FilterLanesInPlace(states, dst, count, n)) return false;
+    for (size_t k = 0; k < count; ++k) plat::dsp::mul_const_inplace(filters[k]->outputGain_, dst[k], size);
+    return true;
+}
+
+} // namespace SignalAnalysis

@@ -4,6 +4,7 @@
 // coefficient files of the application paths (the design whose normalised
 // cut-off lies nearest to the one asked for). The delay line persists between
 // blocks; initialising again restarts it.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -40,6 +41,13 @@ public:
     // without a design.
     bool Filter(double* values, int n);
     bool FilterTo(const double* src, double* dst, int n);
+    // FilterTo of up to four filters of one design (each with its own gains)
+    // side by side, each result exactly its own FilterTo's; blocks must not
+    // overlap. False (nothing filtered) when one has no design.
+    static bool FilterToLanes(IirFilter* const* filters, const double* const* src, double* const* dst, size_t count,
+                              int n);
+    // The same sections, number for number, as other (gains aside).
+    bool SameDesign(const IirFilter& other) const;
     // Frees the state only; the design's numbers stay.
     void Free() { state_.Free(); }
 

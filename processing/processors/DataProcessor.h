@@ -87,6 +87,13 @@ public:
     // ---- the block cycle ----
     virtual void CheckStart(HwModul* modul);
     virtual void ProcessBlock() {}
+    // True when ProcessBlock does nothing at a step where `cursor` has no
+    // sample: the module then calls the processor only at the steps where it
+    // has one. False (the default), or a null cursor: at every step.
+    virtual bool StepsWith(const SampleCursor*& cursor) const {
+        cursor = nullptr;
+        return false;
+    }
     virtual void CheckInputErrors(const ChannelFlags& flags);
     virtual void OnTriggerTimeout();
     virtual void OnInputEnd(bool ok);

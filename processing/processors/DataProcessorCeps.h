@@ -22,6 +22,11 @@ public:
     ~DataProcessorCeps() override;
 
     void ProcessBlock() override;
+    // ProcessBlock returns at once without a sample of the cursor.
+    bool StepsWith(const SampleCursor*& stepCursor) const override {
+        stepCursor = cursor;
+        return true;
+    }
     void FreeBuffers() override;
     bool HasFinishedReading() const override { return finished && pretrigger.full; }
     uint32_t GetProcessedCount() const override { return input.position; }

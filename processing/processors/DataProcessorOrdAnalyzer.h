@@ -58,6 +58,11 @@ public:
     ~DataProcessorOrdAnalyzer() override;
 
     void ProcessBlock() override;
+    // ProcessBlock returns at once without a sample of the cursor.
+    bool StepsWith(const SampleCursor*& stepCursor) const override {
+        stepCursor = cursor;
+        return true;
+    }
     void FreeBuffers() override;
     int GetValueCount() const override { return 1; }
 

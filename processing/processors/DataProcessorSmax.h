@@ -31,6 +31,11 @@ public:
     static constexpr uint32_t kMaxRecord = 819200;
 
     void ProcessBlock() override;
+    // ProcessBlock returns at once without a sample of the cursor.
+    bool StepsWith(const SampleCursor*& stepCursor) const override {
+        stepCursor = cursor;
+        return true;
+    }
     void FreeBuffers() override;
     bool IsFinished() const override { return finished && ring.full; }
     uint32_t GetProcessedCount() const override { return frame.position; }

@@ -27,6 +27,11 @@ public:
     ~DataProcessorSpecZoom() override;
 
     void ProcessBlock() override;
+    // ProcessBlock returns at once without a sample of the cursor.
+    bool StepsWith(const SampleCursor*& stepCursor) const override {
+        stepCursor = cursor;
+        return true;
+    }
     void FreeBuffers() override;
     bool IsFinished() const override { return finished && ringI.full; }
     bool IsPrefilling() const override { return reference && !reference->IsFull(); }

@@ -14,6 +14,11 @@ namespace SignalAnalysis {
 class DataProcessorTime : public MarkedFrameProcessor {
 public:
     void ProcessBlock() override;
+    // ProcessBlock returns at once without a sample of the cursor.
+    bool StepsWith(const SampleCursor*& stepCursor) const override {
+        stepCursor = cursor;
+        return true;
+    }
     void FreeBuffers() override;
 
 protected:

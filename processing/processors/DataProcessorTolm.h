@@ -36,6 +36,11 @@ struct TolmPointRing {
 class DataProcessorTolm : public DataProcessor {
 public:
     void ProcessBlock() override;
+    // ProcessBlock returns at once without a sample of the cursor.
+    bool StepsWith(const SampleCursor*& stepCursor) const override {
+        stepCursor = cursor;
+        return true;
+    }
     void FreeBuffers() override;
     bool HasFinishedReading() const override { return finished && history.full; }
     uint32_t GetProcessedCount() const override { return trace.pos; }

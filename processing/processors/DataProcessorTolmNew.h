@@ -18,6 +18,11 @@ namespace SignalAnalysis {
 class DataProcessorTolmNew : public DataProcessor {
 public:
     void ProcessBlock() override;
+    // ProcessBlock returns at once without a sample of the cursor.
+    bool StepsWith(const SampleCursor*& stepCursor) const override {
+        stepCursor = cursor;
+        return true;
+    }
     void FreeBuffers() override;
     bool HasFinishedReading() const override { return finished && historyFull; }
     uint32_t GetProcessedCount() const override { return mainPos; }

@@ -15,6 +15,11 @@ struct StreamRequest;
 class DataProcessorTwoChannel : public DataProcessor {
 public:
     void ProcessBlock() override;
+    // ProcessBlock returns at once without a sample of the cursor.
+    bool StepsWith(const SampleCursor*& stepCursor) const override {
+        stepCursor = cursor;
+        return true;
+    }
     void FreeBuffers() override;
     // Complete, and the ring before the trigger is full again, so that a new
     // reading can start at once.

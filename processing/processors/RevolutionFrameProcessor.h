@@ -18,6 +18,11 @@ struct StreamRequest;
 class RevolutionFrameProcessor : public DataProcessor {
 public:
     void ProcessBlock() override;
+    // ProcessBlock returns at once without a sample of the cursor.
+    bool StepsWith(const SampleCursor*& stepCursor) const override {
+        stepCursor = cursor;
+        return true;
+    }
     void FreeBuffers() override { frame.Free(); }
     bool IsFinished() const override { return finished; }
     int GetValueCount() const override { return 1; }

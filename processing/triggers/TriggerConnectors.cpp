@@ -61,6 +61,18 @@ void FlagDecimator::Process() {
         for (int32_t j = 0; j < m_; ++j) output_[size_of(j) * u] = source_[j] != 0;
         return;
     }
+    // Most blocks carry no flag at all: then only a flag pending from the
+    // last block lands on the first output (what the loop below gives too,
+    // without looking at every input flag one by one).
+    const size_t taken = size_of(std::min(n_, m_ * factor_));
+    uint8_t any = 0;  // an or over every flag: a loop the compiler vectorises
+    for (size_t k = 0; k < taken; ++k) any |= source_[k];
+    if (any == 0) {
+        for (int32_t j = 0; j < m_; ++j) output_[size_of(j) * u] = 0;
+        if (m_ > 0) output_[0] = pending_ ? 1 : 0;
+        if (m_ > 0) pending_ = false;
+        return;
+    }
     const int32_t half = factor_ / 2;
     int32_t i = 0;
     for (int32_t j = 0; j < m_; ++j) {

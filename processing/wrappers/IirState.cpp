@@ -16,6 +16,16 @@ bool IirState::FilterInPlace(double* values, int count) {
     return ready_ && count >= 0 && iir_.FilterInPlace(values, static_cast<size_t>(count));
 }
 
+bool IirState::FilterLanesInPlace(IirState* const* states, double* const* values, size_t count, int n) {
+    if (!states || count == 0 || count > plat::dsp::BiquadCascade::kLanes || n < 0) return false;
+    plat::dsp::BiquadCascade* lanes[plat::dsp::BiquadCascade::kLanes] = {};
+    for (size_t k = 0; k < count; ++k) {
+        if (!states[k] || !states[k]->ready_) return false;
+        lanes[k] = &states[k]->iir_;
+    }
+    return plat::dsp::BiquadCascade::FilterLanes(lanes, values, count, static_cast<size_t>(n));
+}
+
 bool IirState::FilterOne(double src, double& dst) { return ready_ && iir_.FilterOne(src, dst); }
 
 void IirState::Free() {

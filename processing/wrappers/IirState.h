@@ -2,6 +2,8 @@
 // Owner of one biquad cascade state (six coefficients b0 b1 b2 a0 a1 a2 per
 // section, a b0 or a0 of 0 taken as 1) with a delay line that persists
 // between calls; InitBiquad starts it at zero.
+#include <cstddef>
+
 #include "platform/dsp/Iir.h"
 
 namespace SignalAnalysis {
@@ -15,6 +17,9 @@ public:
     bool Filter(const double* src, double* dst, int count);
     bool FilterInPlace(double* values, int count);
     bool FilterOne(double src, double& dst);
+    // Up to four states of one design side by side, each over its own block
+    // in place, exactly as each FilterInPlace (BiquadCascade::FilterLanes).
+    static bool FilterLanesInPlace(IirState* const* states, double* const* values, size_t count, int n);
     void Free();
     bool IsReady() const { return ready_; }
 

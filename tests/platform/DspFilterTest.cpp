@@ -264,6 +264,71 @@ TEST(DspBiquad, RefusesBadSetUps) {
     EXPECT_FALSE(iir.Filter(x, x + 1, 3));
 }
 
+// Stable sections whose designs differ by a factor on every coefficient.
+std::vector<double> sections(size_t count, double scale) {
+    std::vector<double> sos;
+    for (size_t s = 0; s < count; ++s) {
+        const double r = 0.5 + 0.05 * double(s);
+        sos.insert(sos.end(), {0.2 * scale, 0.1 * scale, -0.05, 1.0, -2 * r * std::cos(0.3 + 0.1 * double(s)), r * r});
+    }
+    return sos;
+}
+
+TEST(DspBiquad, LanesEqualEachCascadeAloneBitForBit) {
+    // 1 to 4 lanes, 1 to 7 sections (more than the five run together), one
+    // lane of another design (it runs alone), blocks across calls.
+    struct Case {
+        size_t lanes, sections;
+        int otherLane;  // -1: all of one design
+    };
+    const Case cases[] = {{1, 5, -1}, {2, 5, -1}, {3, 2, -1}, {4, 5, -1}, {4, 7, -1}, {4, 1, -1}, {4, 5, 2}, {3, 6, 0}};
+    for (const Case& c : cases) {
+        std::vector<dsp::BiquadCascade> lanes(c.lanes), alone(c.lanes);
+        std::vector<std::vector<double>> together(c.lanes), single(c.lanes);
+        for (size_t k = 0; k < c.lanes; ++k) {
+            const auto sos = sections(c.sections, int(k) == c.otherLane ? 1.5 : 1.0);
+            ASSERT_TRUE(lanes[k].Init(sos.data(), c.sections));
+            ASSERT_TRUE(alone[k].Init(sos.data(), c.sections));
+            together[k] = noise(300, 7 + unsigned(k));
+            single[k] = together[k];
+        }
+        size_t at = 0, b = 0;
+        while (at < 300) {
+            const size_t n = std::min(kBlocks[b++ % std::size(kBlocks)], 300 - at);
+            std::vector<dsp::BiquadCascade*> cascades;
+            std::vector<double*> blocks;
+            for (size_t k = 0; k < c.lanes; ++k) {
+                cascades.push_back(&lanes[k]);
+                blocks.push_back(together[k].data() + at);
+                ASSERT_TRUE(alone[k].FilterInPlace(single[k].data() + at, n));
+            }
+            ASSERT_TRUE(dsp::BiquadCascade::FilterLanes(cascades.data(), blocks.data(), c.lanes, n));
+            at += n;
+        }
+        for (size_t k = 0; k < c.lanes; ++k)
+            for (size_t i = 0; i < 300; ++i)
+                ASSERT_EQ(together[k][i], single[k][i]) << c.lanes << " lanes, " << c.sections << " sections, lane " << k;
+    }
+}
+
+TEST(DspBiquad, LanesRefuseWhatTheyCannotRun) {
+    const auto sos = sections(2, 1.0);
+    dsp::BiquadCascade a, b, unset;
+    ASSERT_TRUE(a.Init(sos.data(), 2));
+    ASSERT_TRUE(b.Init(sos.data(), 2));
+    double x[4] = {1, 2, 3, 4}, y[4] = {1, 2, 3, 4};
+    double* blocks[5] = {x, y, x, y, x};
+    dsp::BiquadCascade* five[5] = {&a, &b, &a, &b, &a};
+    EXPECT_FALSE(dsp::BiquadCascade::FilterLanes(five, blocks, 5, 4));
+    EXPECT_FALSE(dsp::BiquadCascade::FilterLanes(five, blocks, 0, 4));
+    dsp::BiquadCascade* withUnset[2] = {&a, &unset};
+    EXPECT_FALSE(dsp::BiquadCascade::FilterLanes(withUnset, blocks, 2, 4));
+    double* noBlock[2] = {x, nullptr};
+    EXPECT_FALSE(dsp::BiquadCascade::FilterLanes(five, noBlock, 2, 4));
+    EXPECT_EQ(x[0], 1.0);  // nothing ran
+    EXPECT_TRUE(dsp::BiquadCascade::FilterLanes(five, noBlock, 2, 0));
+}
+
 // ---- Butterworth band-pass ----------------------------------------------------
 
 std::complex<double> response(const std::vector<double>& sos, double f, double fs) {

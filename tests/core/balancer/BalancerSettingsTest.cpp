@@ -190,6 +190,31 @@ TEST(BalancerSettings, LegacyWord) {
         ASSERT_TRUE(read(s, image.data));
         EXPECT_EQ(s.settingC, c.settingC) << c.stored;
         EXPECT_EQ(s.settingCLegacy, c.settingCLegacy) << c.stored;
+        // What was read is what a write and a read give.
+        BalancerSettings back;
+        ASSERT_TRUE(read(back, written(s)));
+        EXPECT_EQ(back, s) << c.stored;
+    }
+}
+
+// Every settingC survives a save, whatever legacy byte the settings hold.
+TEST(BalancerSettings, LegacyWordSurvivesAWrite) {
+    const struct {
+        uint32_t settingC;
+        uint8_t settingCLegacy;
+        uint8_t byte;  // written at offset 34
+    } cases[] = {{0, 1, 0}, {1, 1, 1}, {0, 6, 0}, {1, 0, 1}, {2, 1, 1}, {2, 9, 9}, {0xFFFFFFFF, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.settingC << " " << int(c.settingCLegacy));
+        BalancerSettings s;
+        s.settingC = c.settingC;
+        s.settingCLegacy = c.settingCLegacy;
+        const std::vector<uint8_t> bytes = written(s);
+        EXPECT_EQ(bytes[34], c.byte);
+        BalancerSettings back;
+        ASSERT_TRUE(read(back, bytes));
+        EXPECT_EQ(back.settingC, c.settingC);
+        EXPECT_EQ(back, s);
     }
 }
 

@@ -263,6 +263,82 @@ TEST(ProjectBalancer, LoadingDropsRunsAfterTheFirstIncompleteOne) {
     EXPECT_EQ(loaded.LastCompleteRun(), 1);
 }
 
+// Stored jobs whose numbers defeat the arithmetic. The loader recomputes the
+// run whose correction is missing; what it cannot solve is marked singular
+// and never written over the runs that were already checked, so a load, a
+// save and a load give the same runs.
+TEST(ProjectBalancer, RunsTheArithmeticCannotSolveSurviveASaveAndReload) {
+    const double tinyMass = 8.3e-308;  // g: the trial mass's effect per kg overflows
+    const struct {
+        const char* what;
+        uint32_t kind;
+        int damagedRun;  // its correction (a trial run: its influence) is removed; the loader recomputes it
+        int massPlane;   // the plane whose trial mass becomes tiny, -1 none
+        int runs;        // after loading
+        bool singular;   // the damaged run is marked singular
+    } cases[] = {
+        {"two planes, tiny trial mass in plane 1", kTwoPlanes, 4, 0, 5, true},
+        {"two planes, tiny trial mass in plane 2", kTwoPlanes, 4, 1, 5, true},
+        {"one plane, tiny trial mass", kOnePlane, 3, 0, 4, true},
+        {"two planes, tiny trial mass, the first trial run", kTwoPlanes, 1, 0, 2, true},
+        {"one plane, tiny trial mass, the trial run", kOnePlane, 1, 0, 2, true},
+        {"two planes, a NaN correction", kTwoPlanes, 3, -1, 6, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectBalancer job;
+        job.GetSettings() = job_settings(c.kind);
+        if (c.kind == kTwoPlanes) {
+            fill(job, two_plane_runs(), two_plane_masses());
+        } else {
+            fill(job, one_plane_runs(), one_plane_masses());
+        }
+        const int planes = int(job.PlaneCount());
+        if (c.massPlane >= 0) job.GetEntry(0, c.massPlane)->massAmount = tinyMass;
+        for (int p = 0; p < planes; ++p) {
+            BalancerRunEntry* e = job.GetEntry(c.damagedRun, p);
+            if (c.damagedRun <= planes) {
+                e->ClearInfluence();
+            } else if (c.massPlane >= 0) {
+                e->massAmount = e->massAngle = kNone;
+            } else {
+                e->massAmount = std::nan("");
+            }
+        }
+        const ProjectBalancer stored = job;
+
+        ProjectBalancer first;
+        ASSERT_EQ(read_project(first, Bytes{written(job)}), RC_OK);
+        EXPECT_EQ(first.RunCount(), c.runs);
+        ProjectBalancer second;
+        ASSERT_EQ(read_project(second, Bytes{written(first)}), RC_OK);
+        EXPECT_TRUE(second.IsSameAs(first));
+        EXPECT_EQ(second.RunCount(), first.RunCount());
+
+        // The checked runs keep their influences and corrections.
+        for (int r = 1; r < c.damagedRun; ++r)
+            for (int p = 0; p < planes; ++p) {
+                const BalancerRunEntry& before = *stored.GetEntry(r, p);
+                const BalancerRunEntry& after = *second.GetEntry(r, p);
+                EXPECT_EQ(after.influenceAmplitude, before.influenceAmplitude) << r << " " << p;
+                EXPECT_EQ(after.influencePhase, before.influencePhase) << r << " " << p;
+                EXPECT_EQ(after.massAmount, before.massAmount) << r << " " << p;
+                EXPECT_EQ(after.massAngle, before.massAngle) << r << " " << p;
+            }
+        for (int p = 0; p < planes; ++p) {
+            uint8_t flags = 0;
+            ASSERT_TRUE(second.GetEntryFlags(c.damagedRun, p, flags));
+            EXPECT_EQ((flags & kBalMarkSingular) != 0, c.singular) << p;
+            double amount, angle;
+            if (second.GetCorrection(c.damagedRun, p, amount, angle)) {
+                EXPECT_TRUE(std::isfinite(amount) && std::isfinite(angle)) << p;
+            } else {
+                EXPECT_TRUE(c.singular) << p;
+            }
+        }
+    }
+}
+
 TEST(ProjectBalancer, RunNumbering) {
     ProjectBalancer job;
     job.GetSettings() = job_settings(kTwoPlanes);

@@ -139,26 +139,63 @@ TEST_F(CellRead, AveragesOfOlderBlocks) {
 }
 
 TEST_F(CellRead, OrderResolutionOfOlderBlocks) {
-    ApsBody aps;
-    aps.resolution = 0;
-    aps.resolution_old = 2;
-    ASSERT_TRUE(ReadFrom(cell(10, 0, nested(aps.bytes()))));
-    EXPECT_EQ(record.Member<ApsParams>()->resolution, 16u);
-
-    // Ends before resolution_old: 4 shifted by 255 bits modulo 32 is 0.
-    ApsBody older;
+    // An APS member with a stored resolution and code, and one that ends just
+    // after the code.
+    auto aps = [](uint32_t resolution, uint8_t code) {
+        ApsBody b;
+        b.resolution = resolution;
+        b.resolution_old = code;
+        return cell(10, 0, nested(b.bytes()));
+    };
+    auto aps_to_code = [](uint8_t code) {
+        ApsBody b;
+        b.resolution_old = code;
+        return cell(10, 0, nested(b.through_resolution_old()));
+    };
+    // A phase-shift member that ends before its resolution.
+    auto shift_to_order = [](uint8_t code) {
+        return cell(24, 0, nested(Raw().u8(0).u8(1).u8(3).u8(code).f64(0).u32(1).f32(1)));
+    };
+    const struct {
+        const char* what;
+        Raw bytes;
+        uint32_t resolution;
+    } cases[] = {
+        {"the code gives 4 shifted by it", aps(0, 2), 16},
+        {"a stored resolution wins", aps(64, 2), 64},
+        {"the largest power in the table", aps(0, 29), 0x80000000u},
+        {"shift taken modulo 32", aps(0, 34), 16},
+        {"code 30 is outside the table", aps(0, 30), 4},
+        {"code 31 is outside the table", aps(0, 31), 4},
+        {"code 255 is outside the table", aps(0, 255), 4},
+        {"a block ending after the code", aps_to_code(3), 32},
+        {"a block ending after code 30", aps_to_code(30), 4},
+        // The default code 255 of a block that ends before it.
+        {"a block ending before the code", cell(10, 0, nested(Raw().u32(3).u8(0).u8(1).append(unit_block(8, 4)))),
+         4},
+        {"phase shift: the code 0 gives 4", shift_to_order(0), 4},
+        {"phase shift: code 3", shift_to_order(3), 32},
+        {"phase shift: code 31 is outside the table", shift_to_order(31), 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ReadFrom(c.bytes));
+        const uint32_t* resolution = record.GetResolution();
+        ASSERT_NE(resolution, nullptr);
+        EXPECT_EQ(*resolution, c.resolution);
+        // What is written reads back the same.
+        DataCellTypeParam read = record;
+        std::vector<uint8_t> bytes;
+        StreamMem out;
+        out.OpenVector(&bytes);
+        ASSERT_TRUE(read.Write(out));
+        ASSERT_TRUE(ReadFrom(Raw{bytes}));
+        EXPECT_EQ(*record.GetResolution(), c.resolution);
+        EXPECT_TRUE(record.IsEqual(read));
+    }
+    // A block that ends before the code keeps the member's other defaults.
     ASSERT_TRUE(ReadFrom(cell(10, 0, nested(Raw().u32(3).u8(0).u8(1).append(unit_block(8, 4))))));
-    EXPECT_EQ(record.Member<ApsParams>()->resolution, 0u);
     EXPECT_EQ(record.Member<ApsParams>()->fmax, 3200.0f);
-
-    // A stored resolution wins.
-    aps.resolution = 64;
-    ASSERT_TRUE(ReadFrom(cell(10, 0, nested(aps.bytes()))));
-    EXPECT_EQ(record.Member<ApsParams>()->resolution, 64u);
-
-    // Phase shift ending before its resolution: the old byte 0 gives 4.
-    ASSERT_TRUE(ReadFrom(cell(24, 0, nested(Raw().u8(0).u8(1).u8(3).u8(0).f64(0).u32(1).f32(1)))));
-    EXPECT_EQ(record.Member<PhaseShiftParams>()->resolution, 4u);
 }
 
 TEST_F(CellRead, FmaxOfOlderBlocks) {

@@ -3,6 +3,7 @@
 #include "core/streams/StreamMem.h"
 #include "tests/core/records/RecordBytes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -151,6 +152,37 @@ TEST(ProjectItem, OlderAndNewerBlocks) {
     r = read(item, newer.data);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.position, 97);
+}
+
+// The order resolution of an older APS member comes back from a write as it
+// was read, also with an old code outside the table.
+TEST(ProjectItem, OrderResolutionOfAnOlderApsCellSurvivesAWrite) {
+    k2200_item item;
+    make_default_measurement_item(item);
+    item.settings.cell.typeParam.SetType(DataType::Aps, 0, true);
+    item.settings.cell.typeParam.Member<ApsParams>()->resolution = 0x80000000u;  // code 29
+    std::vector<uint8_t> bytes = written(item);
+    // The member's resolution word, 13 bytes after its code.
+    size_t at = 0;
+    for (size_t i = 13; i + 4 <= bytes.size(); ++i)
+        if (bytes[i - 13] == 29 && bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 0 && bytes[i + 3] == 0x80)
+            at = i;
+    ASSERT_NE(at, 0u);
+    for (uint8_t code : {30, 31, 255}) {
+        SCOPED_TRACE(int(code));
+        std::vector<uint8_t> older = bytes;
+        older[at - 13] = code;
+        std::fill_n(older.begin() + std::ptrdiff_t(at), 4, uint8_t{0});
+        k2200_item first;
+        ASSERT_TRUE(read(first, older).ok);
+        ASSERT_NE(first.settings.cell.typeParam.GetResolution(), nullptr);
+        EXPECT_EQ(*first.settings.cell.typeParam.GetResolution(), 4u);
+        const std::vector<uint8_t> once = written(first);
+        k2200_item second;
+        ASSERT_TRUE(read(second, once).ok);
+        EXPECT_EQ(*second.settings.cell.typeParam.GetResolution(), 4u);
+        EXPECT_EQ(written(second), once);
+    }
 }
 
 TEST(ProjectItem, DamagedBlocks) {

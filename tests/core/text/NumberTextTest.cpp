@@ -69,7 +69,11 @@ const FormatCase kFormatCases[] = {
     {2.5, 1, false, false, false, "3"},
     {-2.5, 1, false, false, false, "-3"},
     // extreme magnitudes round through a scaled copy
-    {-DBL_MAX, 3, false, false, false, "-180e+306"},
+    // next to the ends of the normal doubles, rounded towards their range
+    {-DBL_MAX, 3, false, false, false, "-179e+306"},
+    {2.3e-308, 1, true, true, true, "30e-309"},
+    {DBL_MIN, 4, false, true, false, "22.26e-309"},
+    {DBL_MIN, 3, false, true, false, "22.3e-309"},
     {-double(FLT_MAX), 3, false, false, false, "-340e+36"},
     {1e-305, 3, true, true, false, "10e-306"},
     {1e-305, 3, true, false, false, "0"},
@@ -85,6 +89,23 @@ TEST(FormatNumber, Table) {
     for (const FormatCase& c : kFormatCases)
         EXPECT_EQ(k2200::format_number(c.x, c.digits, c.strip, c.engineering, c.small), c.expected)
             << c.x << " digits " << c.digits << " flags " << c.strip << c.engineering << c.small;
+}
+
+// What is written reads back: next to the smallest normal and the largest
+// double too, where rounding to the nearest would leave the range.
+TEST(FormatNumber, ValuesNextToTheEndsOfTheRangeReadBack) {
+    const double values[] = {2.3e-308, DBL_MIN, -DBL_MIN, std::nextafter(DBL_MIN, 1.0), 2.2250738585073e-308,
+                             9.99e-308, std::nextafter(DBL_MAX, 0.0), -DBL_MAX, 1.75e308, 9.96e307};
+    for (double x : values)
+        for (int digits = 1; digits <= 17; ++digits) {
+            const std::string text = k2200::format_number(x, digits, true, true, true);
+            double y = 0;
+            ASSERT_NO_THROW(y = k2200::text_to_double(text)) << x << " digits " << digits << ": " << text;
+            // Rounded towards the range, the text may lie one step away (and
+            // a little more for the last digits a double holds).
+            const double step = std::fabs(x) * (std::pow(10.0, 1 - digits) + 1e-14);
+            EXPECT_LE(std::fabs(y - x), step) << x << " digits " << digits << ": " << text;
+        }
 }
 
 TEST(FormatNumber, SpecialValues) {

@@ -349,3 +349,54 @@ TEST_F(HwModulRunTest, WaitingTooLongForATrigger) {
 }
 
 } // namespace
+
+namespace {
+
+// Reads a stream at a quarter of the module's rate and says so: the module
+// calls it only at the steps where that stream has a sample.
+class QuarterRateProcessor : public TestProcessor {
+public:
+    QuarterRateProcessor() {
+        wantsStream = true;
+        streamRate = 16384;
+    }
+    bool StepsWith(const SignalAnalysis::SampleCursor*& stepCursor) const override {
+        stepCursor = cursor;
+        return true;
+    }
+    void ProcessBlock() override {
+        if (cursor) {
+            if (!cursor->HasSample()) ++withoutSample;
+            steps.push_back(modul ? modul->GetSpeedIndex() : 0);
+        }
+        TestProcessor::ProcessBlock();
+    }
+    std::atomic<int> withoutSample{0};
+    std::vector<unsigned> steps;
+};
+
+} // namespace
+
+TEST_F(HwModulRunTest, AProcessorOfItsStreamAloneIsCalledWhereTheStreamHasASample) {
+    ASSERT_TRUE(MakeModule(1));
+    feed->Endless(100000);
+    TestProcessor* every = Add(MakeProcessor(1, 1000000));
+    QuarterRateProcessor* gated = Add(MakeProcessor<QuarterRateProcessor>(2, 1000000));
+    ASSERT_TRUE(End());
+    ASSERT_TRUE(module->StartMeas());
+    ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() >= 4; }));
+    std::lock_guard lock(module->ModuleLock());
+    const uint32_t blocks = module->GetBlockNumber();
+    // The other processor still sees every step; the gated one a quarter of
+    // them, each at a step where its stream has a sample.
+    EXPECT_EQ(every->stepCalls.load(), uint64_t{blocks} * FeedSource::kSamples);
+    EXPECT_EQ(gated->stepCalls.load(), uint64_t{blocks} * FeedSource::kSamples / 4);
+    EXPECT_EQ(gated->withoutSample.load(), 0);
+    ASSERT_FALSE(gated->steps.empty());
+    for (size_t i = 0; i < gated->steps.size(); ++i) {
+        ASSERT_EQ(gated->steps[i] % 4, 0u) << i;
+        if (i > 0 && gated->steps[i] != 0) {
+            ASSERT_EQ(gated->steps[i], gated->steps[i - 1] + 4) << i;
+        }
+    }
+}

@@ -70,6 +70,7 @@ public:
 
     ProcessorRates rates;
     bool wantsStream = false;
+    int32_t streamRate = 65536;
     std::atomic<uint64_t> stepCalls{0};
     std::atomic<int> startChecks{0};
     std::atomic<int> inputEnds{0};
@@ -87,7 +88,7 @@ protected:
         if (!wantsStream) return true;
         SignalAnalysis::StreamRequest request;
         request.channel = 0;
-        request.fs = 65536;
+        request.fs = streamRate;
         request.f2 = 65536.0f;
         cursor = blockFormat->RequestStream(request, nullptr);
         return cursor != nullptr;
@@ -131,17 +132,19 @@ protected:
         return module->Init(&slot, false, 0, &code, errors);
     }
     // A processor over a new time buffer with that id, initialised.
-    std::unique_ptr<TestProcessor> MakeProcessor(uint32_t id, uint32_t steps = 300) {
+    template <class P = TestProcessor>
+    std::unique_ptr<P> MakeProcessor(uint32_t id, uint32_t steps = 300) {
         buffers.push_back(proctest::MakeTimeBuffer(id));
-        auto p = std::make_unique<TestProcessor>();
+        auto p = std::make_unique<P>();
         p->blocks = steps;
         int code = 0;
         std::vector<std::string> errors, warnings;
         EXPECT_TRUE(p->Init(buffers.back().get(), 0, &code, errors, &warnings, rig.naming)) << code;
         return p;
     }
-    TestProcessor* Add(std::unique_ptr<TestProcessor> p) {
-        TestProcessor* raw = p.get();
+    template <class P>
+    P* Add(std::unique_ptr<P> p) {
+        P* raw = p.get();
         int code = -1;
         std::vector<std::string> errors;
         EXPECT_TRUE(module->AddDataProcessor(std::move(p), &code, errors, nullptr));

@@ -19,15 +19,6 @@
 #include "settings/paths/AppPaths.h"
 #include "tests/support/TempDir.h"
 
-// The program's operator new (DecoderAllocationTest.cpp) takes its memory
-// from malloc; counting here sees every allocation of the thread, also those
-// that do not go through operator new. The sanitizers bring their own malloc.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define K2200_COUNT_MALLOC 0
-#else
-#define K2200_COUNT_MALLOC 1
-#endif
-
 namespace {
 thread_local bool t_counting = false;
 thread_local size_t t_allocations = 0;
@@ -42,31 +33,17 @@ struct Counting {
 };
 } // namespace
 
-#if K2200_COUNT_MALLOC
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void __libc_free(void*);
+// The program's operator new (DecoderAllocationTest.cpp) takes its memory
+// from malloc; counting here sees every allocation of the thread, also those
+// that do not go through operator new.
+namespace counted_allocation {
+void count_malloc(size_t) {
+    if (t_counting)
+        ++t_allocations;
+}
+} // namespace counted_allocation
 
-void* malloc(size_t n) {
-    if (t_counting)
-        ++t_allocations;
-    return __libc_malloc(n);
-}
-void* calloc(size_t n, size_t size) {
-    if (t_counting)
-        ++t_allocations;
-    return __libc_calloc(n, size);
-}
-void* realloc(void* p, size_t n) {
-    if (t_counting)
-        ++t_allocations;
-    return __libc_realloc(p, n);
-}
-void free(void* p) { __libc_free(p); }
-}
-#endif
+#include "tests/support/ReplacedMalloc.h"
 
 namespace {
 

@@ -2,55 +2,19 @@
 // test program count the allocations of the calling thread.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "engine/sources/BoardDataDecoder.h"
 #include "tests/engine/sources/DecoderFixture.h"
 #include "tests/engine/sources/FrameWriter.h"
 
 namespace {
 thread_local size_t allocations = 0;
+} // namespace
 
-// Every form of the allocation functions is replaced, so that no block is
-// freed by another allocator than the one that made it (the nothrow form is
-// what the library's temporary buffers use).
-void* allocate(size_t size, size_t align = 0) {
-    ++allocations;
-    if (size == 0) size = 1;
-    if (align > alignof(std::max_align_t)) return std::aligned_alloc(align, (size + align - 1) / align * align);
-    return std::malloc(size);
-}
-}
+namespace counted_allocation {
+void count(size_t) { ++allocations; }
+} // namespace counted_allocation
 
-void* operator new(size_t size) {
-    if (void* p = allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new(size_t size, std::align_val_t a) {
-    if (void* p = allocate(size, size_t(a))) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size, std::align_val_t a) { return operator new(size, a); }
-void* operator new(size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocate(size, size_t(a)); }
-void* operator new[](size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return allocate(size, size_t(a));
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/support/ReplacedAllocation.h"
 
 using namespace enginetest;
 

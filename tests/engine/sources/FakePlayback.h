@@ -3,6 +3,7 @@
 // filled with the byte i + 1. They keep a log of the calls the sources make.
 #include <array>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,28 @@ inline k2200::SignalSourceSetup SmallSetup(int32_t fs) {
     s.blockLength = 16;
     return s;
 }
+
+// The calls made so far. The sources make them on their reading threads while
+// a test looks, so every access holds the lock.
+class CallLog {
+public:
+    void Add(std::string call) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        calls_.push_back(std::move(call));
+    }
+    std::string Last() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return calls_.empty() ? std::string() : calls_.back();
+    }
+    std::vector<std::string> All() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return calls_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> calls_;
+};
 
 template <class Base>
 class FakePlaybackBase : public Base {
@@ -48,7 +71,7 @@ public:
         return true;
     }
     bool Rewind() override {
-        calls.push_back("rewind");
+        calls.Add("rewind");
         position = 0;
         return rewindResult;
     }
@@ -63,7 +86,7 @@ public:
     bool failReads = false;
     bool rewindResult = true;
     int reads = 0;
-    std::vector<std::string> calls;
+    CallLog calls;
 };
 
 class FakePlaybackRecording : public FakePlaybackBase<Recording> {
@@ -73,14 +96,14 @@ public:
     bool IsAtStart() const override { return position == 0; }
     bool IsFinished() const override { return position >= blocks; }
     void SetReplayMode(int32_t) override {}
-    void StopPlayback() override { calls.push_back("stop"); }
+    void StopPlayback() override { calls.Add("stop"); }
     bool HasNames(const std::string&, const std::string&) const override { return false; }
 
     int64_t GetStoredBlockSize() const override { return storedBlockSize ? storedBlockSize : setup.GetBlockSize(); }
     int64_t GetDataSize() const override { return dataSize ? dataSize : setup.GetBlockSize() * blocks; }
     bool IsHeadFirst() const override { return headFirst; }
     bool StartPlayback(uint32_t skip) override {
-        calls.push_back("start " + std::to_string(skip));
+        calls.Add("start " + std::to_string(skip));
         position = skip > storedPosition ? 0 : storedPosition - skip;
         return startResult;
     }
@@ -102,7 +125,7 @@ public:
     k2200::FileTime GetTimeStamp() const override { return stamp; }
     int32_t GetTimeZoneBias() const override { return 120; }
     bool Start() override {
-        calls.push_back("start");
+        calls.Add("start");
         position = 0;
         return startResult;
     }

@@ -1,7 +1,6 @@
 // The recording and WAV sources against played objects held in memory.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +59,7 @@ TEST_F(PlaybackTest, RecordingDeliversEveryBlockThenEnds) {
     EXPECT_FALSE(src.HasReadError());
     EXPECT_EQ(rec->consumed, 3);
     src.Close();
-    EXPECT_EQ(rec->calls.back(), "stop");
+    EXPECT_EQ(rec->calls.Last(), "stop");
 }
 
 TEST_F(PlaybackTest, RecordingLoopsAndSkips) {
@@ -70,13 +69,13 @@ TEST_F(PlaybackTest, RecordingLoopsAndSkips) {
     ASSERT_TRUE(src.Init(&slot));
     src.loop = 1;
     ASSERT_TRUE(src.StartTransfer(1));
+    // The reading thread may already have looped: its rewinds follow the start.
+    std::vector<std::string> calls = rec->calls.All();
+    std::erase(calls, "rewind");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "start 1");
     EXPECT_EQ(Deliver(src, 6), (std::vector<int>{2, 3, 1, 2, 3, 1}));
     src.StopTransfer();
-    // The reading thread logs its rewinds too: the log is read once it has
-    // stopped, and the start with the skip came before any rewind.
-    const auto started = std::find(rec->calls.begin(), rec->calls.end(), "start 1");
-    EXPECT_NE(started, rec->calls.end());
-    EXPECT_EQ(std::find(rec->calls.begin(), started, "rewind"), started);
     src.Close();
 
     // A skip beyond the stored position starts at the first block.

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "core/records/SpeedCheckSettings.h"
+#include "processing/chain/StepGate.h"
 #include "processing/speed/SpeedCheck.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/support/AppLogCapture.h"
@@ -277,4 +281,149 @@ TEST_F(Chain, ZoomStreamsInOneConnector) {
     EXPECT_EQ(c->Counter().Every(), 4);
     z.channel = 4;
     EXPECT_FALSE(chain_.RequestZoomStream(z, c));
+}
+
+// ---- stepping by gate -------------------------------------------------------------
+
+TEST(RateCounterMove, MoveToEqualsAdvancingOneByOne) {
+    // Jumps of 1 up to beyond two periods, and back to the block's start.
+    const int32_t jumps[] = {1, 2, 3, 1, 7, 12, 25, 1, 49, 4, 100};
+    for (const auto& [every, step] : {std::pair{1, 1}, {2, 1}, {3, 1}, {12, 1}, {4, 3}, {0, 1}}) {
+        RateCounter stepped, moved;
+        stepped.Init(every, step);
+        moved.Init(every, step);
+        int32_t at = 0;
+        for (int32_t jump : jumps) {
+            for (int32_t i = 0; i < jump; ++i) stepped.Advance();
+            at += jump;
+            moved.MoveTo(at);
+            ASSERT_EQ(moved.IsReady(), stepped.IsReady()) << every << " at " << at;
+            ASSERT_EQ(moved.Index(), stepped.Index()) << every << " at " << at;
+            ASSERT_EQ(moved.Outputs(), stepped.Outputs()) << every << " at " << at;
+            // The next ready step is the next multiple of the period.
+            const int32_t period = std::max(every, 1);
+            ASSERT_GE(moved.StepsToReady(), 1);
+            ASSERT_LE(moved.StepsToReady(), period);
+            ASSERT_EQ((at + moved.StepsToReady()) % period, 0) << every << " at " << at;
+        }
+        moved.MoveTo(0);
+        stepped.Reset();
+        EXPECT_EQ(moved.Index(), stepped.Index());
+        EXPECT_TRUE(moved.IsReady());
+    }
+}
+
+namespace {
+
+// What a member sees at a step where it is called: the step and its counter.
+struct Seen {
+    int32_t step, index, outputs;
+    bool operator==(const Seen&) const = default;
+};
+
+} // namespace
+
+TEST(ChainGate, GatedStepsCallEachMemberWhereItsStreamIsReady) {
+    // 196608 Hz: streams every 3, 12 and 48 input samples, the last two
+    // members sharing a counter; then one member at every step.
+    testsupport::SettingsScope settings;
+    settings.CoefficientsDir(K2200_COEFFICIENTS_DIR);
+    testsupport::ArrayBoard board(196608, 1536);
+    ProcessingChain chain;
+    chain.Setup(&board, nullptr, 0, nullptr);
+    StreamConnector *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr;
+    auto ra = request(0, 65536), rb = request(1, 16384), rc = request(2, 4096), rd = request(3, 4096);
+    ASSERT_TRUE(chain.RequestStream(ra, nullptr, a));
+    ASSERT_TRUE(chain.RequestStream(rb, nullptr, b));
+    ASSERT_TRUE(chain.RequestStream(rc, nullptr, c));
+    ASSERT_TRUE(chain.RequestStream(rd, nullptr, d));
+    const std::vector<const StreamConnector*> members = {a, b, c, d};
+    for (const bool withEveryStep : {false, true}) {
+        for (int block = 0; block < 2; ++block) {
+            // Every step, as the module stepped before.
+            std::vector<std::vector<Seen>> want(members.size() + 1);
+            chain.ProcessBlock();
+            do {
+                for (size_t m = 0; m < members.size(); ++m)
+                    if (members[m]->Counter().IsReady())
+                        want[m].push_back({chain.CurrentStep(), members[m]->Counter().Index(),
+                                           members[m]->Counter().Outputs()});
+                if (withEveryStep) want.back().push_back({chain.CurrentStep(), 0, 0});
+            } while (chain.Step());
+            const int32_t endIndex = c->Counter().Index();
+
+            std::vector<std::vector<Seen>> got(members.size() + 1);
+            StepGate gate;
+            for (const StreamConnector* m : members) gate.Add(&m->Counter());
+            if (withEveryStep) gate.Add(nullptr);
+            chain.ProcessBlock();
+            int32_t visits = 0;
+            do {
+                ++visits;
+                for (size_t m = 0; m < gate.Size(); ++m) {
+                    if (!gate.IsDue(m)) continue;
+                    if (m == members.size())
+                        got[m].push_back({chain.CurrentStep(), 0, 0});
+                    else
+                        got[m].push_back({chain.CurrentStep(), members[m]->Counter().Index(),
+                                          members[m]->Counter().Outputs()});
+                }
+            } while (chain.StepTo(gate.NextStep(chain.CurrentStep())));
+            EXPECT_EQ(got, want);
+            EXPECT_EQ(visits, withEveryStep ? 1536 : 512);
+            EXPECT_EQ(want[0].size(), 512u);
+            EXPECT_EQ(want[2].size(), 32u);
+            // The block ends where stepping one by one ends it.
+            EXPECT_EQ(chain.CurrentStep(), 1536);
+            EXPECT_EQ(c->Counter().Index(), endIndex);
+        }
+    }
+    // No member: straight to the block's end.
+    StepGate none;
+    chain.ProcessBlock();
+    EXPECT_EQ(none.NextStep(0), INT32_MAX);
+    EXPECT_FALSE(chain.StepTo(none.NextStep(chain.CurrentStep())));
+    EXPECT_EQ(chain.CurrentStep(), 1536);
+}
+
+TEST(ChainIirLanes, ChannelsSideBySideEqualEachBankAlone) {
+    // The same integrating high-pass and low-pass on four channels (run as
+    // lanes), one channel with another corner (runs alone): every stream is
+    // bit for bit what a bank of its own computes.
+    testsupport::SettingsScope settings;
+    settings.CoefficientsDir(K2200_COEFFICIENTS_DIR);
+    testsupport::ArrayBoard board(65536, 512);
+    ProcessingChain chain;
+    chain.Setup(&board, nullptr, 0, nullptr);
+    std::vector<std::unique_ptr<FilterBank>> alone;
+    std::vector<const SignalStream*> aloneStreams;
+    std::vector<StreamConnector*> connectors;
+    for (uint8_t ch = 0; ch < 4; ++ch) {
+        for (const float f1 : {10.0f, ch == 2 ? 20.0f : 10.0f}) {
+            StreamRequest r = request(ch, 65536, f1, 1);
+            r.f2 = 6400.0f;
+            StreamConnector* c = nullptr;
+            ASSERT_TRUE(chain.RequestStream(r, nullptr, c));
+            connectors.push_back(c);
+        }
+        alone.push_back(std::make_unique<FilterBank>());
+        alone.back()->Init(&board, 65536, ch, board.channels[ch].data(), 512);
+        for (const float f1 : {10.0f, ch == 2 ? 20.0f : 10.0f}) {
+            StreamRequest r = request(ch, 65536, f1, 1);
+            r.f2 = 6400.0f;
+            aloneStreams.push_back(alone.back()->GetStream(r));
+            ASSERT_NE(aloneStreams.back(), nullptr);
+        }
+    }
+    std::mt19937 gen(5);
+    std::normal_distribution<double> noise;
+    for (int block = 0; block < 6; ++block) {
+        for (auto& channel : board.channels)
+            for (double& x : channel) x = noise(gen);
+        chain.ProcessBlock();
+        for (auto& bank : alone) bank->Process();
+        for (size_t k = 0; k < connectors.size(); ++k)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_EQ(connectors[k]->FirstOutput()[i], aloneStreams[k]->samples[i]) << k << " " << i;
+    }
 }

@@ -14,6 +14,7 @@
 #include "tests/processing/processors/AllocationCounter.h"
 #include "tests/processing/processors/ProcessorFakes.h"
 #include "tests/support/ReferenceData.h"
+#include "tests/support/TempDir.h"
 
 using namespace proctest;
 
@@ -228,6 +229,37 @@ TEST_F(WidebandTest, ProcessBlockAllocatesNothing) {
     }
     EXPECT_EQ(buffer->recordCount, 2);
     EXPECT_EQ(allocations, 0u) << "a whole block with its evaluation and store";
+}
+
+// With the buffer's data file open, each reading's store appends its record:
+// nothing is allocated for it but the growth of the file's index.
+TEST_F(WidebandTest, StoringIntoTheDataFileAllocatesOnlyForTheIndex) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(Bind(k2200::DetectTypes::Rms, 1));
+    ASSERT_TRUE(buffer->OpenForAppend(dir.Path().string()));
+    const std::vector<double> x = Tone(8192);
+    rig.module.cursor.samples = x;
+    auto reading = [&](size_t from) {
+        p.GetStarter()->UpdateMayStart();
+        p.CheckStart(&rig.module);
+        for (size_t i = from; i < from + 4096; ++i) {
+            rig.module.cursor.pos = i;
+            p.ProcessBlock();
+        }
+    };
+    reading(0);  // the first record, with the blocks
+    ASSERT_EQ(buffer->Index().Count(), 1u);
+    size_t allocations = 0, growth = 0;
+    {
+        AllocationCounter counter;
+        reading(4096);
+        allocations = counter.Count();
+        growth = counter.GrowthCount();
+    }
+    EXPECT_EQ(buffer->Index().Count(), 2u);
+    EXPECT_EQ(allocations, 0u) << "a reading with its store into the file";
+    EXPECT_GE(growth, 1u) << "the index entry with its value";
+    buffer->Close();
 }
 
 } // namespace
