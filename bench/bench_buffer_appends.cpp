@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchFixtures.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,24 +28,17 @@ constexpr int kRecords = 2000;
 constexpr uint32_t kLines = 400;
 constexpr uint32_t kId = 7;
 
-struct Fixture {
-    std::filesystem::path dir;
+struct Fixture : benchfix::TempFolder {
     k2200_item item;
     ContSavingLimits limits;  // not enabled: nothing is counted, as outside continuous saving
 
     Fixture() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "k2200-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        dir = pattern;
         make_default_measurement_item(item);
         item.id = kId;
         item.Cell().typeParam.SetType(DataType::Spec, 0, true);
         DataBuffer::SetSavingLimits(&limits);
     }
-    ~Fixture() {
-        DataBuffer::SetSavingLimits(nullptr);
-        std::filesystem::remove_all(dir);
-    }
+    ~Fixture() { DataBuffer::SetSavingLimits(nullptr); }
 };
 
 Fixture& fixture() {
@@ -102,21 +97,12 @@ void BM_PlainWrites(benchmark::State& state) {
 // compares runs on the same machine state.
 static void BM_StoreRecordVsPlainWrites(benchmark::State& state) {
     Fixture& f = fixture();
-    using clock = std::chrono::steady_clock;
-    auto timeOf = [&](auto body) {
-        const auto start = clock::now();
-        int n = 0;
-        do {
-            body();
-            ++n;
-        } while (clock::now() - start < std::chrono::milliseconds(500));
-        return std::chrono::duration<double>(clock::now() - start).count() / n;
-    };
     const std::string record(131 + 16 * kLines, '\x11');
+    const std::chrono::milliseconds least(500);
     double plainSeconds = 0, storeSeconds = 0;
     for (auto _ : state) {
-        plainSeconds = timeOf([&] { plain_writes(f, record); });
-        storeSeconds = timeOf([&] { store_records(f); });
+        plainSeconds = benchfix::SecondsPerCall([&] { plain_writes(f, record); }, least);
+        storeSeconds = benchfix::SecondsPerCall([&] { store_records(f); }, least);
     }
     state.counters["x_plain"] = plainSeconds / storeSeconds;
     state.counters["records"] = kRecords;

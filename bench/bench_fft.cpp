@@ -8,23 +8,17 @@
 
 #include <fftw3.h>
 
-#include <chrono>
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/BenchFixtures.h"
 #include "platform/dsp/Fft.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "processing/transforms/ComplexFft.h"
 #include "processing/transforms/RealFft.h"
 
 namespace {
-
-std::map<std::string, double>& bare_times() {
-    static std::map<std::string, double> times;
-    return times;
-}
 
 std::vector<double> signal(size_t n, double phase) {
     std::vector<double> v(n);
@@ -35,16 +29,9 @@ std::vector<double> signal(size_t n, double phase) {
 // Times the loop; records a bare time per transform, or reports the ratio to one.
 template <typename Body>
 void run(benchmark::State& state, const std::string& key, bool bare, Body body) {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) body();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double perTransform = seconds / static_cast<double>(state.iterations());
+    const double perTransform = benchfix::TimeLoop(state, body);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * state.range(0)));
-    if (bare) {
-        bare_times()[key] = perTransform;
-    } else if (auto it = bare_times().find(key); it != bare_times().end()) {
-        state.counters["time_vs_bare"] = perTransform / it->second;
-    }
+    benchfix::CompareWithBaseline(state, key, bare, perTransform, "time_vs_bare");
 }
 
 void BM_BareRealPlan(benchmark::State& state) {
@@ -97,7 +84,10 @@ void BM_BareComplexPlan(benchmark::State& state) {
     for (double* p : {ri, ii, ro, io}) fftw_free(p);
 }
 
-void BM_ComplexFftForward(benchmark::State& state) {
+// The analysis object's complex transform one way (way calls Forward or
+// Inverse) against the bare plan of its size.
+template <typename Way>
+void complex_fft(benchmark::State& state, Way way) {
     const int n = static_cast<int>(state.range(0));
     InstrumentGlobals::Global().SetAnglesCounting(true);
     const auto count = static_cast<size_t>(n);
@@ -106,23 +96,17 @@ void BM_ComplexFftForward(benchmark::State& state) {
     SignalAnalysis::ComplexFft fft;
     fft.Prepare(n);
     run(state, "complex " + std::to_string(n), false, [&] {
-        fft.Forward(re.data(), im.data(), outRe.data(), outIm.data(), n);
+        way(fft, re.data(), im.data(), outRe.data(), outIm.data(), n);
         benchmark::DoNotOptimize(outRe.data());
     });
 }
 
+void BM_ComplexFftForward(benchmark::State& state) {
+    complex_fft(state, [](SignalAnalysis::ComplexFft& fft, auto... args) { fft.Forward(args...); });
+}
+
 void BM_ComplexFftInverse(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    InstrumentGlobals::Global().SetAnglesCounting(true);
-    const auto count = static_cast<size_t>(n);
-    const std::vector<double> re = signal(count, 0.2), im = signal(count, 1.3);
-    std::vector<double> outRe(count), outIm(count);
-    SignalAnalysis::ComplexFft fft;
-    fft.Prepare(n);
-    run(state, "complex " + std::to_string(n), false, [&] {
-        fft.Inverse(re.data(), im.data(), outRe.data(), outIm.data(), n);
-        benchmark::DoNotOptimize(outRe.data());
-    });
+    complex_fft(state, [](SignalAnalysis::ComplexFft& fft, auto... args) { fft.Inverse(args...); });
 }
 
 constexpr int64_t kNotPowerOfTwo = 100000;  // 2^5 5^5

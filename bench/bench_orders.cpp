@@ -4,12 +4,11 @@
 // processors around them).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/BenchFixtures.h"
 #include "core/buffers/TrendBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/numeric/FftWindowSettings.h"
@@ -43,23 +42,12 @@ const Shaft& shaft() {
     return s;
 }
 
-std::map<std::string, double>& baselines() {
-    static std::map<std::string, double> t;
-    return t;
-}
-
 template <typename Body>
 void run(benchmark::State& state, const std::string& key, bool baseline, Body body) {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) body();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double per = seconds / double(state.iterations());
+    const double per = benchfix::TimeLoop(state, body);
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kSamples));
     state.counters["x_real_time"] = double(kSeconds) / per;
-    if (baseline)
-        baselines()[key] = per;
-    else if (auto it = baselines().find(key); it != baselines().end())
-        state.counters["time_vs_baseline"] = per / it->second;
+    benchfix::CompareWithBaseline(state, key, baseline, per);
 }
 
 void BM_BareResampler(benchmark::State& state) {

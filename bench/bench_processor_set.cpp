@@ -12,13 +12,10 @@
 // same pass.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cmath>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "bench/BenchFixtures.h"
 #include "core/buffers/LineBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "processing/processors/DataProcessorSpec.h"
@@ -43,36 +40,21 @@ struct Minute {
 const Minute& minute() {
     static const Minute m = [] {
         Minute v;
-        v.x.resize(kSamples);
         v.marks.assign(kSamples, 0);
-        uint32_t s = 12345;
-        for (size_t i = 0; i < kSamples; ++i) {
-            s = 1664525u * s + 1013904223u;
-            v.x[i] = std::sin(2 * M_PI * 1000.0 * double(i) / kRate) + (s / 4294967296.0 - 0.5);
+        v.x = benchfix::NoisyTone(kSamples, kRate, [&](size_t i) {
             if (i % kBlock == 0) v.marks[i] = 1;
-        }
+        });
         return v;
     }();
     return m;
 }
 
-double& baseline() {
-    static double seconds = 0.0;
-    return seconds;
-}
-
 template <typename Body>
 void run(benchmark::State& state, bool isBaseline, Body body) {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) body();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double per = seconds / double(state.iterations());
+    const double per = benchfix::TimeLoop(state, body);
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kSamples));
     state.counters["x_real_time"] = 60.0 / per;
-    if (isBaseline)
-        baseline() = per;
-    else if (baseline() > 0)
-        state.counters["time_vs_baseline"] = per / baseline();
+    benchfix::CompareWithBaseline(state, "plain pass", isBaseline, per);
 }
 
 void BM_PlainPass(benchmark::State& state) {
@@ -103,12 +85,9 @@ bool add(std::vector<Member>& set, Rig& rig, k2200::DataType type, uint32_t id,
     k2200::DataCellTypeParam& cell = item.Cell().typeParam;
     cell.SetType(type, 0, true);
     if (adjust) adjust(cell);
-    if (const k2200::Unit* unit = cell.GetUnit())
-        for (auto& [ch, s] : rig.slot.sensors) s.unit = *unit;
-    auto buffer = std::make_unique<k2200::FinalBuffer<B>>();
-    buffer->SetItem(item);
+    std::unique_ptr<k2200::FinalBuffer<B>> buffer;
     auto p = std::make_unique<P>();
-    if (!rig.Bind(*p, buffer.get())) return false;
+    if (!benchfix::BindOver(rig, item, buffer, *p)) return false;
     set.push_back({std::move(buffer), std::move(p)});
     return true;
 }
@@ -158,17 +137,11 @@ void BM_ProcessorSet(benchmark::State& state) {
     }
     rig.module.cursor.samples = m.x;
     rig.module.cursor.marks = m.marks;
+    std::vector<SignalAnalysis::DataProcessor*> processors;
+    for (Member& p : set) processors.push_back(p.processor.get());
     run(state, false, [&] {
         for (size_t start = 0; start < kSamples; start += kBlock) {
-            for (Member& p : set) {
-                p.processor->GetStarter()->UpdateMayStart();
-                p.processor->CheckStart(&rig.module);
-            }
-            for (size_t i = start; i < start + kBlock; ++i) {
-                rig.module.cursor.pos = i;
-                for (Member& p : set) p.processor->ProcessBlock();
-            }
-            for (Member& p : set) p.processor->AfterBlock();
+            benchfix::CycleBlock(rig.module, processors, start, kBlock);
             rig.module.Advance(kBlock);
         }
     });

@@ -5,12 +5,10 @@
 // same samples. Each processor reports "time_vs_baseline".
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/BenchFixtures.h"
 #include "core/buffers/LineBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/numeric/FftWindowSettings.h"
@@ -28,35 +26,26 @@ constexpr size_t kRate = 65536;
 constexpr size_t kSamples = 60 * kRate;
 
 const std::vector<double>& minute() {
-    static const std::vector<double> x = [] {
-        std::vector<double> v(kSamples);
-        uint32_t s = 12345;
-        for (size_t i = 0; i < v.size(); ++i) {
-            s = 1664525u * s + 1013904223u;
-            v[i] = std::sin(2 * M_PI * 1000.0 * double(i) / kRate) + (s / 4294967296.0 - 0.5);
-        }
-        return v;
-    }();
+    static const std::vector<double> x = benchfix::NoisyTone(kSamples, kRate);
     return x;
-}
-
-std::map<std::string, double>& baselines() {
-    static std::map<std::string, double> t;
-    return t;
 }
 
 template <typename Body>
 void run(benchmark::State& state, const std::string& key, bool baseline, Body body) {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) body();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double per = seconds / double(state.iterations());
+    const double per = benchfix::TimeLoop(state, body);
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kSamples));
     state.counters["x_real_time"] = 60.0 / per;
-    if (baseline)
-        baselines()[key] = per;
-    else if (auto it = baselines().find(key); it != baselines().end())
-        state.counters["time_vs_baseline"] = per / it->second;
+    benchfix::CompareWithBaseline(state, key, baseline, per);
+}
+
+// The processor fed the minute through the module's cycle, block by block.
+template <class Processor>
+void feed(benchmark::State& state, const std::string& key, proctest::Rig& rig, Processor& p) {
+    const std::vector<double>& x = minute();
+    const std::vector<SignalAnalysis::DataProcessor*> one{&p};
+    run(state, key, false, [&] {
+        for (size_t start = 0; start < x.size(); start += 1024) benchfix::CycleBlock(rig.module, one, start, 1024);
+    });
 }
 
 void BM_BareWindowedTransforms(benchmark::State& state) {
@@ -86,27 +75,14 @@ void BM_LineProcessor(benchmark::State& state) {
     if (int32_t* l = cell.GetLines()) *l = 400;
     if (uint32_t* a = cell.GetAvgNum()) *a = 4;
     if (uint8_t* o = cell.GetOverlap()) *o = 0;
-    if (const k2200::Unit* unit = cell.GetUnit())
-        for (auto& [ch, s] : rig.slot.sensors) s.unit = *unit;
-    auto buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferSpec>>();
-    buffer->SetItem(item);
+    std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferSpec>> buffer;
     SignalAnalysis::DataProcessorSpec p;
-    if (!rig.Bind(p, buffer.get())) {
+    if (!benchfix::BindOver(rig, item, buffer, p)) {
         state.SkipWithError("set-up failed");
         return;
     }
     rig.module.cursor.samples = x;
-    run(state, "lines", false, [&] {
-        for (size_t start = 0; start < x.size(); start += 1024) {
-            p.GetStarter()->UpdateMayStart();
-            p.CheckStart(&rig.module);
-            for (size_t i = start; i < start + 1024; ++i) {
-                rig.module.cursor.pos = i;
-                p.ProcessBlock();
-            }
-            p.AfterBlock();
-        }
-    });
+    feed(state, "lines", rig, p);
 }
 
 void BM_BareComplexTransforms(benchmark::State& state) {
@@ -140,28 +116,15 @@ void BM_ZoomProcessor(benchmark::State& state) {
     *cell.GetTrueZoom() = true;
     *cell.GetAvgNum() = 4;
     *cell.GetOverlap() = 0;
-    if (const k2200::Unit* unit = cell.GetUnit())
-        for (auto& [ch, s] : rig.slot.sensors) s.unit = *unit;
-    auto buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferSpec>>();
-    buffer->SetItem(item);
+    std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferSpec>> buffer;
     SignalAnalysis::DataProcessorSpecZoom p;
-    if (!rig.Bind(p, buffer.get())) {
+    if (!benchfix::BindOver(rig, item, buffer, p)) {
         state.SkipWithError("set-up failed");
         return;
     }
     rig.module.cursor.samples = x;
     rig.module.cursor.samples2 = x;
-    run(state, "zoom", false, [&] {
-        for (size_t start = 0; start < x.size(); start += 1024) {
-            p.GetStarter()->UpdateMayStart();
-            p.CheckStart(&rig.module);
-            for (size_t i = start; i < start + 1024; ++i) {
-                rig.module.cursor.pos = i;
-                p.ProcessBlock();
-            }
-            p.AfterBlock();
-        }
-    });
+    feed(state, "zoom", rig, p);
 }
 
 void BM_PlainPass(benchmark::State& state) {
@@ -179,27 +142,14 @@ void BM_OverallProcessor(benchmark::State& state) {
     Rig rig;
     k2200::k2200_item item = MakeTimeItem(2);
     item.Cell().typeParam.SetType(k2200::DataType::Wideband, 0, true);
-    if (const k2200::Unit* unit = item.Cell().typeParam.GetUnit())
-        for (auto& [ch, s] : rig.slot.sensors) s.unit = *unit;
-    auto buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferStatic>>();
-    buffer->SetItem(item);
+    std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferStatic>> buffer;
     SignalAnalysis::DataProcessorWideband p;
-    if (!rig.Bind(p, buffer.get())) {
+    if (!benchfix::BindOver(rig, item, buffer, p)) {
         state.SkipWithError("set-up failed");
         return;
     }
     rig.module.cursor.samples = x;
-    run(state, "overall", false, [&] {
-        for (size_t start = 0; start < x.size(); start += 1024) {
-            p.GetStarter()->UpdateMayStart();
-            p.CheckStart(&rig.module);
-            for (size_t i = start; i < start + 1024; ++i) {
-                rig.module.cursor.pos = i;
-                p.ProcessBlock();
-            }
-            p.AfterBlock();
-        }
-    });
+    feed(state, "overall", rig, p);
 }
 
 BENCHMARK(BM_BareWindowedTransforms)->Unit(benchmark::kMillisecond);

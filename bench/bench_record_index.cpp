@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchFixtures.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/cells/RecordIndex.h"
 #include "core/sensors/Sensors.h"
@@ -27,17 +28,13 @@ constexpr int kRecords = 20000;
 constexpr uint32_t kLines = 400;
 constexpr uint32_t kId = 7;
 
-struct Fixture {
-    std::filesystem::path dir;
+struct Fixture : benchfix::TempFolder {
     std::string path;
     DataCellTypeParam params;
     Sensors sensors;
     double baselineRate = 0;  // records per second
 
     Fixture() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "k2200-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        dir = pattern;
         path = (dir / "Data_00007.bin").string();
         params.type = DataType::Spec;
         params.params = default_member(DataType::Spec);
@@ -59,7 +56,6 @@ struct Fixture {
         }
         file.Close();
     }
-    ~Fixture() { std::filesystem::remove_all(dir); }
 };
 
 Fixture& fixture() {
@@ -68,25 +64,31 @@ Fixture& fixture() {
 }
 
 // Every header read whole, each flagged block skipped by its length word,
-// the data skipped: what any reader of the file must do at least.
+// the data skipped: what any reader of the file must do at least. The
+// number of records read.
+int plain_header_reads(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) std::abort();
+    unsigned char header[131];
+    int records = 0;
+    while (std::fread(header, 1, sizeof header, file) == sizeof header) {
+        for (int flag = 29; flag <= 31; ++flag) {
+            if (!header[flag]) continue;
+            unsigned char word[4];
+            if (std::fread(word, 1, 4, file) != 4) std::abort();
+            std::fseek(file, long(plat::load_le<uint32_t>(word)) - 4, SEEK_CUR);
+        }
+        std::fseek(file, long(plat::load_le<uint32_t>(header + 57)), SEEK_CUR);
+        ++records;
+    }
+    std::fclose(file);
+    return records;
+}
+
 void BM_PlainHeaderReads(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
-        std::FILE* file = std::fopen(f.path.c_str(), "rb");
-        if (!file) std::abort();
-        unsigned char header[131];
-        int records = 0;
-        while (std::fread(header, 1, sizeof header, file) == sizeof header) {
-            for (int flag = 29; flag <= 31; ++flag) {
-                if (!header[flag]) continue;
-                unsigned char word[4];
-                if (std::fread(word, 1, 4, file) != 4) std::abort();
-                std::fseek(file, long(plat::load_le<uint32_t>(word)) - 4, SEEK_CUR);
-            }
-            std::fseek(file, long(plat::load_le<uint32_t>(header + 57)), SEEK_CUR);
-            ++records;
-        }
-        std::fclose(file);
+        const int records = plain_header_reads(f.path);
         benchmark::DoNotOptimize(records);
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
@@ -113,31 +115,8 @@ void BM_RecordIndexBuild(benchmark::State& state) {
 // compares runs on the same machine state.
 static void BM_RecordIndexBuildVsPlain(benchmark::State& state) {
     Fixture& f = fixture();
-    using clock = std::chrono::steady_clock;
     // Baseline, timed here so the ratio comes from one process and one run.
-    auto timeOf = [&](auto body) {
-        const auto start = clock::now();
-        int n = 0;
-        do {
-            body();
-            ++n;
-        } while (clock::now() - start < std::chrono::milliseconds(300));
-        return std::chrono::duration<double>(clock::now() - start).count() / n;
-    };
-    auto plain = [&] {
-        std::FILE* file = std::fopen(f.path.c_str(), "rb");
-        unsigned char header[131];
-        while (std::fread(header, 1, sizeof header, file) == sizeof header) {
-            for (int flag = 29; flag <= 31; ++flag) {
-                if (!header[flag]) continue;
-                unsigned char word[4];
-                if (std::fread(word, 1, 4, file) != 4) std::abort();
-                std::fseek(file, long(plat::load_le<uint32_t>(word)) - 4, SEEK_CUR);
-            }
-            std::fseek(file, long(plat::load_le<uint32_t>(header + 57)), SEEK_CUR);
-        }
-        std::fclose(file);
-    };
+    auto plain = [&] { plain_header_reads(f.path); };
     RecordIndex index;
     auto scan = [&] {
         StreamFileBuffered file;
@@ -145,9 +124,10 @@ static void BM_RecordIndexBuildVsPlain(benchmark::State& state) {
         index.Build(file, f.params, f.sensors, kId);
     };
     double plainSeconds = 0, scanSeconds = 0;
+    const std::chrono::milliseconds least(300);
     for (auto _ : state) {
-        plainSeconds = timeOf(plain);
-        scanSeconds = timeOf(scan);
+        plainSeconds = benchfix::SecondsPerCall(plain, least);
+        scanSeconds = benchfix::SecondsPerCall(scan, least);
     }
     // The scan's rate over the plain reads' rate (below 1: slower).
     state.counters["x_plain"] = plainSeconds / scanSeconds;

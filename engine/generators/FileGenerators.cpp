@@ -98,18 +98,7 @@ void GeneratorFromFile::Start(double fs, Generator*) {
 void GeneratorFromFile::Load() {
     try {
         Json::Value root;
-        try {
-            std::string error;
-            const k2200::ResultCode rc = k2200::json_load_file(error, path, root, true);
-            if (rc == k2200::RC_PARSE)
-                throw utils::UtilsError(error, error);
-            utils::ThrowOnError(rc);
-        } catch (const utils::UtilsErrorUserAbort&) {
-            throw;
-        } catch (const utils::UtilsError& e) {
-            const std::string text = "Error while creating generator from file: " + path;
-            throw utils::UtilsError(text, text, e);
-        }
+        generators::LoadGeneratorFile(path, root, "Error while creating generator from file: " + path);
         inner_ = CreateGenerator(root);
         inner_->Start(fs_, nullptr);
     } catch (...) {

@@ -52,6 +52,20 @@ void ReadGeneratorList(const Json::Value& in, const char* key, std::vector<Gener
         out.push_back(CreateGenerator(item));
 }
 
+void LoadGeneratorFile(const std::string& path, Json::Value& root, const std::string& context) {
+    try {
+        std::string error;
+        const k2200::ResultCode rc = k2200::json_load_file(error, path, root, true);
+        if (rc == k2200::RC_PARSE)
+            throw utils::UtilsError(error, error);
+        utils::ThrowOnError(rc);
+    } catch (const utils::UtilsErrorUserAbort&) {
+        throw;
+    } catch (const utils::UtilsError& e) {
+        throw utils::UtilsError(context, context, e);
+    }
+}
+
 void WriteGeneratorList(Json::Value& out, const char* key, const std::vector<GeneratorPtr>& list) {
     Json::Value& member = out[key];
     for (const GeneratorPtr& g : list) {
@@ -174,16 +188,10 @@ GeneratorPtr CreateGeneratorFromTemplate(const Json::Value& value) {
             k2200::app_log().Logf(0, "Create Generator from template: template refers to itself: %s", path.c_str());
             utils::ThrowOnError(k2200::RC_INVALID_ARGUMENT);
         }
-        std::string error;
-        const k2200::ResultCode rc = k2200::json_load_file(error, path, root, true);
-        if (rc == k2200::RC_PARSE)
-            throw utils::UtilsError(error, error);
-        utils::ThrowOnError(rc);
-    } catch (const utils::UtilsErrorUserAbort&) {
-        throw;
     } catch (const utils::UtilsError& e) {
         throw utils::UtilsError(context, context, e);
     }
+    generators::LoadGeneratorFile(path, root, context);
     TemplateFrame frame(path);
     return CreateGenerator(root);
 }

@@ -22,5 +22,9 @@ GeneratorPtr ReadGenerator(const Json::Value& in, const char* key);
 void ReadGeneratorList(const Json::Value& in, const char* key, std::vector<GeneratorPtr>& out);
 // The member is created first, so an empty list is written as null.
 void WriteGeneratorList(Json::Value& out, const char* key, const std::vector<GeneratorPtr>& list);
+// Reads a generator file (comments allowed) into root; throws
+// utils::UtilsError(context, context, cause), the cause being the parser's
+// text or the result code's error. A user abort passes unchanged.
+void LoadGeneratorFile(const std::string& path, Json::Value& root, const std::string& context);
 
 } // namespace generators

@@ -86,15 +86,37 @@ void GeneratorDc::FromJson(const Json::Value& in) { ReadDouble(in, "value", valu
 
 // ---- sine, cosine, needle, square ------------------------------------------------
 
-void GeneratorSine::Start(double fs, Generator* master) {
-    effAmpl_ = coef * ampl;
-    effPhase_ = phase;
+void GeneratorPeriodic::StartPeriod(double fs, double startDegrees) {
+    running_ = StartPhase(startDegrees);
+    step_ = PhaseStep(freq, fs);
+}
+
+void GeneratorPeriodic::PeriodToJson(Json::Value& out, const char* type) const {
+    out["type"] = type;
+    out["ampl"] = ampl;
+    out["freq"] = freq;
+    out["phase"] = phase;
+}
+
+void GeneratorPeriodic::PeriodFromJson(const Json::Value& in) {
+    ReadDouble(in, "ampl", ampl);
+    ReadDouble(in, "freq", freq);
+    ReadDouble(in, "phase", phase);
+}
+
+void GeneratorPeriodic::IntegratedSine(Generator* master, uint32_t integrations, double coef, double& amplitude,
+                                       double& phaseDegrees) const {
+    amplitude = coef * ampl;
+    phaseDegrees = phase;
     double f = freq;
     if (master && master->GetFrequency() != 0.0)
         f = master->GetFrequency();
-    IntegrateSine(effAmpl_, effPhase_, f, integrations);
-    step_ = PhaseStep(freq, fs);
-    ResetPhase();
+    IntegrateSine(amplitude, phaseDegrees, f, integrations);
+}
+
+void GeneratorSine::Start(double fs, Generator* master) {
+    IntegratedSine(master, integrations, coef, effAmpl_, effPhase_);
+    StartPeriod(fs, effPhase_);
 }
 
 void GeneratorSine::ResetPhase() { running_ = StartPhase(effPhase_); }
@@ -106,28 +128,20 @@ double GeneratorSine::Next() {
 }
 
 void GeneratorSine::ToJson(Json::Value& out) const {
-    out["type"] = "sine";
-    out["ampl"] = ampl;
-    out["freq"] = freq;
-    out["phase"] = phase;
+    PeriodToJson(out, "sine");
     out["offset"] = offset;
     out["integrations"] = Json::UInt(integrations);
     out["coef"] = coef;
 }
 
 void GeneratorSine::FromJson(const Json::Value& in) {
-    ReadDouble(in, "ampl", ampl);
-    ReadDouble(in, "freq", freq);
-    ReadDouble(in, "phase", phase);
+    PeriodFromJson(in);
     ReadDouble(in, "offset", offset);
     ReadUint(in, "integrations", integrations);
     ReadDouble(in, "coef", coef);
 }
 
-void GeneratorCosine::Start(double fs, Generator*) {
-    ResetPhase();
-    step_ = PhaseStep(freq, fs);
-}
+void GeneratorCosine::Start(double fs, Generator*) { StartPeriod(fs, phase); }
 
 void GeneratorCosine::ResetPhase() { running_ = StartPhase(phase); }
 
@@ -137,23 +151,11 @@ double GeneratorCosine::Next() {
     return y;
 }
 
-void GeneratorCosine::ToJson(Json::Value& out) const {
-    out["type"] = "cosine";
-    out["ampl"] = ampl;
-    out["freq"] = freq;
-    out["phase"] = phase;
-}
+void GeneratorCosine::ToJson(Json::Value& out) const { PeriodToJson(out, "cosine"); }
 
-void GeneratorCosine::FromJson(const Json::Value& in) {
-    ReadDouble(in, "ampl", ampl);
-    ReadDouble(in, "freq", freq);
-    ReadDouble(in, "phase", phase);
-}
+void GeneratorCosine::FromJson(const Json::Value& in) { PeriodFromJson(in); }
 
-void GeneratorNeedle::Start(double fs, Generator*) {
-    running_ = StartPhase(phase);
-    step_ = PhaseStep(freq, fs);
-}
+void GeneratorNeedle::Start(double fs, Generator*) { StartPeriod(fs, phase); }
 
 double GeneratorNeedle::Next() {
     running_ += step_;
@@ -164,22 +166,12 @@ double GeneratorNeedle::Next() {
     return 0.0;
 }
 
-void GeneratorNeedle::ToJson(Json::Value& out) const {
-    out["type"] = "needle";
-    out["ampl"] = ampl;
-    out["freq"] = freq;
-    out["phase"] = phase;
-}
+void GeneratorNeedle::ToJson(Json::Value& out) const { PeriodToJson(out, "needle"); }
 
-void GeneratorNeedle::FromJson(const Json::Value& in) {
-    ReadDouble(in, "ampl", ampl);
-    ReadDouble(in, "freq", freq);
-    ReadDouble(in, "phase", phase);
-}
+void GeneratorNeedle::FromJson(const Json::Value& in) { PeriodFromJson(in); }
 
 void GeneratorSquare::Start(double fs, Generator*) {
-    running_ = StartPhase(phase);
-    step_ = PhaseStep(freq, fs);
+    StartPeriod(fs, phase);
     dutyAngle_ = duty * kTwoPi / 100.0;
 }
 
@@ -190,17 +182,12 @@ double GeneratorSquare::Next() {
 }
 
 void GeneratorSquare::ToJson(Json::Value& out) const {
-    out["type"] = "square";
-    out["ampl"] = ampl;
-    out["freq"] = freq;
-    out["phase"] = phase;
+    PeriodToJson(out, "square");
     out["duty"] = duty;
 }
 
 void GeneratorSquare::FromJson(const Json::Value& in) {
-    ReadDouble(in, "ampl", ampl);
-    ReadDouble(in, "freq", freq);
-    ReadDouble(in, "phase", phase);
+    PeriodFromJson(in);
     ReadDouble(in, "duty", duty);
 }
 
@@ -270,8 +257,7 @@ void GeneratorPulse::FromJson(const Json::Value& in) {
 // ---- shocks ----------------------------------------------------------------------
 
 void GeneratorShocks::Start(double fs, Generator*) {
-    running_ = StartPhase(phase);
-    step_ = PhaseStep(freq, fs);
+    StartPeriod(fs, phase);
     // Without a step (frequency 0) there is no earlier shock to count back to.
     const int32_t n = step_ != 0.0 ? RoundToInt32(running_ / step_) : 0;
     decay_ = std::exp(-(1.0 / tau) * (1.0 / fs));
@@ -299,18 +285,13 @@ double GeneratorShocks::Next() {
 }
 
 void GeneratorShocks::ToJson(Json::Value& out) const {
-    out["type"] = "shocks";
-    out["ampl"] = ampl;
-    out["freq"] = freq;
-    out["phase"] = phase;
+    PeriodToJson(out, "shocks");
     out["tau"] = tau;
     out["inner freq"] = innerFreq;
 }
 
 void GeneratorShocks::FromJson(const Json::Value& in) {
-    ReadDouble(in, "ampl", ampl);
-    ReadDouble(in, "freq", freq);
-    ReadDouble(in, "phase", phase);
+    PeriodFromJson(in);
     ReadDouble(in, "tau", tau);
     ReadDouble(in, "inner freq", innerFreq);
 }
@@ -321,12 +302,7 @@ GeneratorVariableSine::GeneratorVariableSine()
     : amplVariability(std::make_shared<GeneratorNul>()), freqVariability(std::make_shared<GeneratorNul>()) {}
 
 void GeneratorVariableSine::Start(double fs, Generator* master) {
-    effAmpl_ = coef * ampl;
-    effPhase_ = phase;
-    double f = freq;
-    if (master && master->GetFrequency() != 0.0)
-        f = master->GetFrequency();
-    IntegrateSine(effAmpl_, effPhase_, f, integrations);
+    IntegratedSine(master, integrations, coef, effAmpl_, effPhase_);
     fs_ = fs;
     running_ = StartPhase(effPhase_);
     amplVariability->Start(fs, this);
@@ -342,10 +318,7 @@ double GeneratorVariableSine::Next() {
 }
 
 void GeneratorVariableSine::ToJson(Json::Value& out) const {
-    out["type"] = "variable sine";
-    out["ampl"] = ampl;
-    out["freq"] = freq;
-    out["phase"] = phase;
+    PeriodToJson(out, "variable sine");
     amplVariability->ToJson(out["ampl variability generator"]);
     freqVariability->ToJson(out["freq variability generator"]);
     out["integrations"] = Json::UInt(integrations);
@@ -353,9 +326,7 @@ void GeneratorVariableSine::ToJson(Json::Value& out) const {
 }
 
 void GeneratorVariableSine::FromJson(const Json::Value& in) {
-    ReadDouble(in, "ampl", ampl);
-    ReadDouble(in, "freq", freq);
-    ReadDouble(in, "phase", phase);
+    PeriodFromJson(in);
     amplVariability = ReadGenerator(in, "ampl variability generator");
     freqVariability = ReadGenerator(in, "freq variability generator");
     ReadUint(in, "integrations", integrations);

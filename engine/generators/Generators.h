@@ -55,7 +55,30 @@ public:
     double value = 0.0;
 };
 
-class GeneratorSine : public Generator {
+// The kinds that run a phase through one period at freq ("ampl", "freq" and
+// the start "phase" in degrees).
+class GeneratorPeriodic : public Generator {
+public:
+    double ampl = 0.0;
+    double freq = 0.0;
+    double phase = 0.0;
+
+protected:
+    // The running phase from startDegrees and the step of freq at fs.
+    void StartPeriod(double fs, double startDegrees);
+    // "type" and the three members.
+    void PeriodToJson(Json::Value& out, const char* type) const;
+    void PeriodFromJson(const Json::Value& in);
+    // The amplitude (times coef) and phase of the integrated sine, at the
+    // master's frequency when it has one.
+    void IntegratedSine(Generator* master, uint32_t integrations, double coef, double& amplitude,
+                        double& phaseDegrees) const;
+
+    double running_ = 0.0;
+    double step_ = 0.0;
+};
+
+class GeneratorSine : public GeneratorPeriodic {
 public:
     void Start(double fs, Generator* master) override;
     double Next() override;
@@ -63,9 +86,6 @@ public:
     void FromJson(const Json::Value& in) override;
     void ResetPhase();
 
-    double ampl = 0.0;
-    double freq = 0.0;
-    double phase = 0.0;
     double offset = 0.0;
     uint32_t integrations = 0;
     double coef = 1.0;
@@ -73,58 +93,35 @@ public:
 private:
     double effAmpl_ = 0.0;
     double effPhase_ = 0.0;
-    double running_ = 0.0;
-    double step_ = 0.0;
 };
 
-class GeneratorCosine : public Generator {
+class GeneratorCosine : public GeneratorPeriodic {
 public:
     void Start(double fs, Generator* master) override;
     double Next() override;
     void ToJson(Json::Value& out) const override;
     void FromJson(const Json::Value& in) override;
     void ResetPhase();
-
-    double ampl = 0.0;
-    double freq = 0.0;
-    double phase = 0.0;
-
-private:
-    double running_ = 0.0;
-    double step_ = 0.0;
 };
 
-class GeneratorNeedle : public Generator {
+class GeneratorNeedle : public GeneratorPeriodic {
+public:
+    void Start(double fs, Generator* master) override;
+    double Next() override;
+    void ToJson(Json::Value& out) const override;
+    void FromJson(const Json::Value& in) override;
+};
+
+class GeneratorSquare : public GeneratorPeriodic {
 public:
     void Start(double fs, Generator* master) override;
     double Next() override;
     void ToJson(Json::Value& out) const override;
     void FromJson(const Json::Value& in) override;
 
-    double ampl = 0.0;
-    double freq = 0.0;
-    double phase = 0.0;
-
-private:
-    double running_ = 0.0;
-    double step_ = 0.0;
-};
-
-class GeneratorSquare : public Generator {
-public:
-    void Start(double fs, Generator* master) override;
-    double Next() override;
-    void ToJson(Json::Value& out) const override;
-    void FromJson(const Json::Value& in) override;
-
-    double ampl = 0.0;
-    double freq = 0.0;
-    double phase = 0.0;
     double duty = 50.0;
 
 private:
-    double running_ = 0.0;
-    double step_ = 0.0;
     double dutyAngle_ = 0.0;
 };
 
@@ -156,28 +153,23 @@ private:
     std::optional<Line> fall_;
 };
 
-class GeneratorShocks : public Generator {
+class GeneratorShocks : public GeneratorPeriodic {
 public:
     void Start(double fs, Generator* master) override;
     double Next() override;
     void ToJson(Json::Value& out) const override;
     void FromJson(const Json::Value& in) override;
 
-    double ampl = 0.0;
-    double freq = 0.0;
-    double phase = 0.0;
     double tau = 0.0047;
     double innerFreq = 0.0;
 
 private:
-    double running_ = 0.0;
-    double step_ = 0.0;
     double envelope_ = 0.0;
     double decay_ = 0.0;
     std::unique_ptr<GeneratorSine> inner_;
 };
 
-class GeneratorVariableSine : public Generator {
+class GeneratorVariableSine : public GeneratorPeriodic {
 public:
     GeneratorVariableSine();
     void Start(double fs, Generator* master) override;
@@ -187,9 +179,6 @@ public:
     void ToJson(Json::Value& out) const override;
     void FromJson(const Json::Value& in) override;
 
-    double ampl = 0.0;
-    double freq = 0.0;
-    double phase = 0.0;
     uint32_t integrations = 0;
     double coef = 1.0;
     GeneratorPtr amplVariability;
@@ -199,7 +188,6 @@ private:
     double fs_ = 0.0;
     double effAmpl_ = 0.0;
     double effPhase_ = 0.0;
-    double running_ = 0.0;
 };
 
 // Shared by the two noise kinds: the optional high-pass ("fmin") and low-pass

@@ -2,12 +2,11 @@
 
 #include <json/json.h>
 
-#include <cstring>
-
 #include "core/files/Paths.h"
 #include "core/json/Json.h"
 #include "core/json/JsonFile.h"
 #include "core/log/Logger.h"
+#include "engine/generators/GeneratorJson.h"
 #include "settings/instrument/InstrumentStatus.h"
 #include "settings/instrument/SourceSlot.h"
 #include "settings/paths/AppPaths.h"
@@ -32,41 +31,17 @@ SignalSourceGenerator::~SignalSourceGenerator() {
     StopReading();
 }
 
-bool SignalSourceGenerator::Init(SourceSlot* sourceSlot) {
-    if (!SignalSource::Init(sourceSlot))
-        return false;
-    name = "QR7_" + std::to_string(slot->boardNumber);
-    return true;
-}
-
-bool SignalSourceGenerator::Connect() { return Close(); }
-
-bool SignalSourceGenerator::Close() {
-    StopReading();
-    return true;
-}
-
-bool SignalSourceGenerator::SetRecordSettings(const k2200::SignalSourceSettings& record) {
-    recordSettings = record;
-    settings.settings = record;
-    return true;
-}
-
 bool SignalSourceGenerator::Setup() {
-    if (slot)
-        synthetic::SetupSettings(settings, *slot);
+    SyntheticSource::Setup();
     trigger_.Init(static_cast<double>(settings.tacho.threshold) * 1000.0, settings.tacho.edge != 0);
     return true;
 }
 
 void SignalSourceGenerator::LoadGenerators(const std::string& path) {
+    const std::string context = "SignalSourceGenerator: Error while loading generator file " + path;
+    Json::Value root;
+    generators::LoadGeneratorFile(path, root, context);
     try {
-        Json::Value root;
-        std::string error;
-        const k2200::ResultCode rc = k2200::json_load_file(error, path, root, true);
-        if (rc == k2200::RC_PARSE)
-            throw utils::UtilsError(error, error);
-        utils::ThrowOnError(rc);
         for (unsigned n = 0; n < 4; ++n) {
             ac[n].reset();
             ac[n] = MemberTree(root, kAcKeys[n]);
@@ -80,8 +55,7 @@ void SignalSourceGenerator::LoadGenerators(const std::string& path) {
     } catch (const utils::UtilsErrorUserAbort&) {
         throw;
     } catch (const utils::UtilsError& e) {
-        const std::string text = "SignalSourceGenerator: Error while loading generator file " + path;
-        throw utils::UtilsError(text, text, e);
+        throw utils::UtilsError(context, context, e);
     }
 }
 
@@ -147,26 +121,13 @@ bool SignalSourceGenerator::StartTransfer(uint32_t) {
         return false;
     }
     StartGenerators();
-    const int64_t bytes = settings.GetBlockSize();
-    AllocBlocks(static_cast<uint32_t>(bytes), static_cast<uint32_t>(15 * bytes), 0, 0);
-    return StartReading();
+    return StartFrames();
 }
-
-bool SignalSourceGenerator::StopTransfer() {
-    running = false;
-    stopped = true;
-    return true;
-}
-
-bool SignalSourceGenerator::GetNextBlock(uint8_t*& data, uint32_t& length) { return TakeBlock(data, length); }
 
 bool SignalSourceGenerator::ReadBlock(uint8_t* block, uint32_t length) {
-    // A buffer other than one whole frame is refused before anything is written.
-    if (settings.blockLength <= 0 || static_cast<int64_t>(length) != settings.GetBlockSize())
+    if (!IsWholeFrame(length))
         return false;
-    std::array<bool, 4> enabled;
-    for (unsigned k = 0; k < 4; ++k)
-        enabled[k] = settings.settings.acEnabled[k];
+    const std::array<bool, 4> enabled = settings.settings.acEnabled;
     uint8_t* p = block;
     const int32_t groups = settings.blockLength;
     for (int32_t g = 0; g < groups; ++g) {
@@ -184,10 +145,9 @@ bool SignalSourceGenerator::ReadBlock(uint8_t* block, uint32_t length) {
         }
         *p++ = bits;
     }
+    std::array<uint16_t, 4> dcCodes;
     for (unsigned n = 0; n < 4; ++n)
-        head_.SetDc(n, synthetic::DcCode(dc[n] ? dc[n]->Next() : 0.0));
-    head_.Seal();
-    std::memcpy(p, head_.Data(), synthetic::kHeadBytes);
-    head_.Advance();
+        dcCodes[n] = synthetic::DcCode(dc[n] ? dc[n]->Next() : 0.0);
+    CloseFrame(p, dcCodes);
     return true;
 }

@@ -8,11 +8,10 @@
 #include <string>
 
 #include "engine/generators/Generator.h"
-#include "engine/sources/SignalSource.h"
-#include "engine/sources/SyntheticFrame.h"
+#include "engine/sources/SyntheticSource.h"
 #include "processing/triggers/LevelTrigger.h"
 
-class SignalSourceGenerator : public SignalSource {
+class SignalSourceGenerator : public SyntheticSource {
 public:
     // Device error of a generator file that is not named or cannot be loaded.
     static constexpr int32_t kErrorGeneratorFile = 10;
@@ -21,14 +20,9 @@ public:
     ~SignalSourceGenerator() override;
 
     std::string GetKind() const override { return "GENERATOR"; }
-    bool Init(SourceSlot* sourceSlot) override;
-    bool Connect() override;
-    bool Close() override;
-    bool SetRecordSettings(const k2200::SignalSourceSettings& record) override;
+    // The framing, and the tacho trigger from the slot's tacho record.
     bool Setup() override;
     bool StartTransfer(uint32_t skipBlocks) override;
-    bool StopTransfer() override;
-    bool GetNextBlock(uint8_t*& data, uint32_t& length) override;
 
     // Replaces the nine trees from a generator file ("AC1".."AC4", "DC1".."DC4",
     // "TACHO"); throws utils::UtilsError.
@@ -45,12 +39,6 @@ public:
     std::array<GeneratorPtr, 4> dc;
     GeneratorPtr tacho;
 
-protected:
-    bool OnReadingStart() override { return true; }
-    void OnReadingStop() override {}
-    bool OnInputBufferFull() override { return true; }
-
 private:
     SignalAnalysis::LevelTrigger trigger_;
-    synthetic::FrameHead head_;
 };

@@ -204,6 +204,20 @@ void SignalSource::CommitBlock(const uint8_t* block) {
     dataReady.Set();
 }
 
+void SignalSource::HandOverBlock(const uint8_t* block) {
+    CommitBlock(block);
+    if (++writeIndex >= blockCount) writeIndex = 0;
+    while (IsRingFull()) {
+        if (!running) return;
+        if (OnInputBufferFull()) {
+            clock->Wait(spaceFree, kFullRingWaitMs);
+        } else {
+            running = false;
+            return;
+        }
+    }
+}
+
 void SignalSource::ReadingLoop() {
     while (running) {
         uint8_t* block = blocks[writeIndex].data();
@@ -211,17 +225,7 @@ void SignalSource::ReadingLoop() {
             running = false;
             break;
         }
-        CommitBlock(block);
-        if (++writeIndex >= blockCount) writeIndex = 0;
-        while (IsRingFull()) {
-            if (!running) return;
-            if (OnInputBufferFull()) {
-                clock->Wait(spaceFree, kFullRingWaitMs);
-            } else {
-                running = false;
-                break;
-            }
-        }
+        HandOverBlock(block);
     }
 }
 

@@ -169,6 +169,10 @@ protected:
     // Counts one filled block (after its bytes are written) and wakes the
     // consumer; appends it to the raw file first when that is open.
     void CommitBlock(const uint8_t* block);
+    // The reading loops' hand-over of the block at writeIndex: commits it,
+    // moves on and waits while the ring is full; a stop or a refused wait
+    // (OnInputBufferFull false, which clears `running`) ends the wait.
+    void HandOverBlock(const uint8_t* block);
 
     SourceSlot* slot = nullptr;
     InstrumentStatus* status = nullptr;

@@ -1,7 +1,6 @@
 #include "engine/sources/SignalSourceDemo.h"
 
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -19,13 +18,6 @@ constexpr double kAmplitudeScale = 1414.213562373095;
 SignalSourceDemo::SignalSourceDemo() = default;
 
 SignalSourceDemo::~SignalSourceDemo() { StopReading(); }
-
-bool SignalSourceDemo::Init(SourceSlot* sourceSlot) {
-    if (!SignalSource::Init(sourceSlot))
-        return false;
-    name = "QR7_" + std::to_string(slot->boardNumber);
-    return true;
-}
 
 bool SignalSourceDemo::LoadProfile(const std::string& path, std::unique_ptr<SignalAnalysis::DemoProfile>& out,
                                    std::string& error, bool& hasMessage) const {
@@ -74,20 +66,8 @@ bool SignalSourceDemo::Connect() {
     return true;
 }
 
-bool SignalSourceDemo::Close() {
-    StopReading();
-    return true;
-}
-
-bool SignalSourceDemo::SetRecordSettings(const k2200::SignalSourceSettings& record) {
-    recordSettings = record;
-    settings.settings = record;
-    return true;
-}
-
 bool SignalSourceDemo::Setup() {
-    if (slot)
-        synthetic::SetupSettings(settings, *slot);
+    SyntheticSource::Setup();
     settings.tachoDelay = 0;
     return true;
 }
@@ -102,18 +82,8 @@ void SignalSourceDemo::ResetTransfer() {
 bool SignalSourceDemo::StartTransfer(uint32_t) {
     StopReading();
     ResetTransfer();
-    const int64_t bytes = settings.GetBlockSize();
-    AllocBlocks(static_cast<uint32_t>(bytes), static_cast<uint32_t>(15 * bytes), 0, 0);
-    return StartReading();
+    return StartFrames();
 }
-
-bool SignalSourceDemo::StopTransfer() {
-    running = false;
-    stopped = true;
-    return true;
-}
-
-bool SignalSourceDemo::GetNextBlock(uint8_t*& data, uint32_t& length) { return TakeBlock(data, length); }
 
 bool SignalSourceDemo::OnReadingStart() {
     blockCounter_ = 0;
@@ -121,11 +91,9 @@ bool SignalSourceDemo::OnReadingStart() {
 }
 
 bool SignalSourceDemo::ReadBlock(uint8_t* block, uint32_t length) {
-    if (settings.blockLength <= 0 || static_cast<int64_t>(length) != settings.GetBlockSize())
+    if (!IsWholeFrame(length))
         return false;
-    std::array<bool, 4> enabled;
-    for (unsigned k = 0; k < 4; ++k)
-        enabled[k] = settings.settings.acEnabled[k];
+    const std::array<bool, 4> enabled = settings.settings.acEnabled;
     uint8_t* p = block;
     for (int32_t g = 0; g < settings.blockLength; ++g) {
         uint8_t bits = 0;
@@ -154,11 +122,7 @@ bool SignalSourceDemo::ReadBlock(uint8_t* block, uint32_t length) {
         }
         *p++ = bits;
     }
-    for (unsigned n = 0; n < 4; ++n)
-        head_.SetDc(n, synthetic::kFixedDcCodes[n]);
-    head_.Seal();
-    std::memcpy(p, head_.Data(), synthetic::kHeadBytes);
-    head_.Advance();
+    CloseFrame(p, synthetic::kFixedDcCodes);
     ++blockCounter_;
     return true;
 }

@@ -7,27 +7,23 @@
 #include <memory>
 #include <string>
 
-#include "engine/sources/SignalSource.h"
-#include "engine/sources/SyntheticFrame.h"
+#include "engine/sources/SyntheticSource.h"
 
 namespace SignalAnalysis {
 class DemoProfile;
 }
 
-class SignalSourceDemo : public SignalSource {
+class SignalSourceDemo : public SyntheticSource {
 public:
     SignalSourceDemo();
     ~SignalSourceDemo() override;
 
     std::string GetKind() const override { return "DEMO"; }
-    bool Init(SourceSlot* sourceSlot) override;
+    // Loads the profiles.
     bool Connect() override;
-    bool Close() override;
-    bool SetRecordSettings(const k2200::SignalSourceSettings& record) override;
+    // The framing with no tacho delay.
     bool Setup() override;
     bool StartTransfer(uint32_t skipBlocks) override;
-    bool StopTransfer() override;
-    bool GetNextBlock(uint8_t*& data, uint32_t& length) override;
 
     bool ReadBlock(uint8_t* block, uint32_t length) override;
     // Frame head, previous code, phases and rate, as StartTransfer sets them.
@@ -37,8 +33,6 @@ public:
 
 protected:
     bool OnReadingStart() override;
-    void OnReadingStop() override {}
-    bool OnInputBufferFull() override { return true; }
 
 private:
     // Builds a profile from a file at the settings' rate; the error's text
@@ -48,7 +42,6 @@ private:
 
     std::array<std::unique_ptr<SignalAnalysis::DemoProfile>, 3> profiles_;
     std::array<double, 3> phases_{};
-    synthetic::FrameHead head_;
     double previousCode_ = -1.0;
     double fs_ = 0.0;
     uint32_t blockCounter_ = 0;

@@ -1,10 +1,8 @@
 #include "engine/sources/SignalSourceMath.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "core/files/Paths.h"
-#include "settings/instrument/SourceSlot.h"
 #include "settings/paths/AppPaths.h"
 
 namespace {
@@ -36,33 +34,12 @@ SignalSourceMath::~SignalSourceMath() {
     CloseDump();
 }
 
-bool SignalSourceMath::Init(SourceSlot* sourceSlot) {
-    if (!SignalSource::Init(sourceSlot))
-        return false;
-    name = "QR7_" + std::to_string(slot->boardNumber);
-    return true;
-}
-
-bool SignalSourceMath::Connect() { return Close(); }
-
 bool SignalSourceMath::Close() {
-    StopReading();
+    SyntheticSource::Close();
     // What the dump holds so far reaches the file; it stays open for the
     // blocks of a later transfer until its 120 blocks are written.
     if (dump_)
         std::fflush(dump_.get());
-    return true;
-}
-
-bool SignalSourceMath::SetRecordSettings(const k2200::SignalSourceSettings& record) {
-    recordSettings = record;
-    settings.settings = record;
-    return true;
-}
-
-bool SignalSourceMath::Setup() {
-    if (slot)
-        synthetic::SetupSettings(settings, *slot);
     return true;
 }
 
@@ -95,18 +72,8 @@ void SignalSourceMath::ResetModel(const std::string& dumpPath) {
 bool SignalSourceMath::StartTransfer(uint32_t) {
     StopReading();
     ResetModel(k2200::path_join(AppPaths::DataDir(), "signal.wav"));
-    const int64_t bytes = settings.GetBlockSize();
-    AllocBlocks(static_cast<uint32_t>(bytes), static_cast<uint32_t>(15 * bytes), 0, 0);
-    return StartReading();
+    return StartFrames();
 }
-
-bool SignalSourceMath::StopTransfer() {
-    running = false;
-    stopped = true;
-    return true;
-}
-
-bool SignalSourceMath::GetNextBlock(uint8_t*& data, uint32_t& length) { return TakeBlock(data, length); }
 
 double SignalSourceMath::Step(Component& c) {
     // 0..32767, drawn for every step as the model does.
@@ -131,11 +98,9 @@ double SignalSourceMath::Step(Component& c) {
 }
 
 bool SignalSourceMath::ReadBlock(uint8_t* block, uint32_t length) {
-    if (settings.blockLength <= 0 || static_cast<int64_t>(length) != settings.GetBlockSize())
+    if (!IsWholeFrame(length))
         return false;
-    std::array<bool, 4> enabled;
-    for (unsigned k = 0; k < 4; ++k)
-        enabled[k] = settings.settings.acEnabled[k];
+    const std::array<bool, 4> enabled = settings.settings.acEnabled;
     const double tachoStep = 14.9 * kTwoPi / fs_;
     uint8_t* p = block;
     for (int32_t g = 0; g < settings.blockLength; ++g) {
@@ -167,11 +132,7 @@ bool SignalSourceMath::ReadBlock(uint8_t* block, uint32_t length) {
         }
         *p++ = bits;
     }
-    for (unsigned n = 0; n < 4; ++n)
-        head_.SetDc(n, synthetic::kFixedDcCodes[n]);
-    head_.Seal();
-    std::memcpy(p, head_.Data(), synthetic::kHeadBytes);
-    head_.Advance();
+    CloseFrame(p, synthetic::kFixedDcCodes);
     if (++blocksDone_ == kDumpBlocks)
         CloseDump();
     return true;

@@ -11,10 +11,9 @@
 #include <random>
 #include <string>
 
-#include "engine/sources/SignalSource.h"
-#include "engine/sources/SyntheticFrame.h"
+#include "engine/sources/SyntheticSource.h"
 
-class SignalSourceMath : public SignalSource {
+class SignalSourceMath : public SyntheticSource {
 public:
     static constexpr unsigned kComponents = 11;
     static constexpr uint32_t kDumpBlocks = 120;
@@ -38,14 +37,8 @@ public:
     ~SignalSourceMath() override;
 
     std::string GetKind() const override { return "MATH"; }
-    bool Init(SourceSlot* sourceSlot) override;
-    bool Connect() override;
     bool Close() override;
-    bool SetRecordSettings(const k2200::SignalSourceSettings& record) override;
-    bool Setup() override;
     bool StartTransfer(uint32_t skipBlocks) override;
-    bool StopTransfer() override;
-    bool GetNextBlock(uint8_t*& data, uint32_t& length) override;
 
     bool ReadBlock(uint8_t* block, uint32_t length) override;
     // The model, the tacho, the frame head, the noise engine and the dump
@@ -54,11 +47,6 @@ public:
     // One component step (public for tests).
     double Step(Component& c);
     Component& ComponentAt(unsigned channel, unsigned index) { return model_[channel][index]; }
-
-protected:
-    bool OnReadingStart() override { return true; }
-    void OnReadingStop() override {}
-    bool OnInputBufferFull() override { return true; }
 
 private:
     struct FileCloser {
@@ -70,7 +58,6 @@ private:
     double fs_ = 0.0;
     double tachoPhase_ = 0.0;
     double tachoFrequency_ = 14.9;
-    synthetic::FrameHead head_;
     uint32_t blocksDone_ = 0;
     std::mt19937 noise_;
     std::unique_ptr<std::FILE, FileCloser> dump_;

@@ -173,17 +173,7 @@ void SignalSourceMic::ReadingLoop() {
         head[15] = utils::ComputeXorChecksum(head, 15);
         std::memcpy(out, head, sizeof head);
         ++head[3];
-        CommitBlock(block);
-        if (++writeIndex >= blockCount) writeIndex = 0;
-        while (IsRingFull()) {
-            if (!running) break;
-            if (OnInputBufferFull()) {
-                Clock().Wait(spaceFree, kFullRingWaitMs);
-            } else {
-                running = false;
-                break;
-            }
-        }
+        HandOverBlock(block);
     }
     CloseInput();
 }

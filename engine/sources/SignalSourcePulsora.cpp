@@ -231,17 +231,7 @@ void SignalSourcePulsora::ReadingLoop() {
             }
             filledBytes += got;
         }
-        CommitBlock(block);
-        if (++writeIndex >= blockCount) writeIndex = 0;
-        while (IsRingFull()) {
-            if (!running) return;
-            if (OnInputBufferFull()) {
-                Clock().Wait(spaceFree, kFullRingWaitMs);
-            } else {
-                running = false;
-                break;
-            }
-        }
+        HandOverBlock(block);
     }
 }
 

@@ -18,6 +18,25 @@ public:
     // Takes value in; value becomes the statistic so far.
     virtual void Add(T& value) = 0;
 
+    // One value of a reading of count > 1 values: counted and averaged in
+    // (value becomes the statistic so far), a complete reading first starting
+    // afresh. With a count of 0 or 1 nothing is averaged and value stays.
+    void AddToReading(T& value) {
+        if (count <= 1) return;
+        if (done >= count) {
+            done = 0;
+            Reset();
+        }
+        done += 1;
+        Add(value);
+    }
+    // A reading of count > 1 values starts afresh.
+    void Restart() {
+        if (count <= 1) return;
+        done = 0;
+        Reset();
+    }
+
     uint32_t count = 0;  // N: values per reading
     uint32_t done = 0;   // values averaged so far in the reading
 };

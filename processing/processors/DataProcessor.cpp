@@ -726,14 +726,49 @@ std::pair<double, double> DataProcessor::GetOverallFromSpectrum(const double* sp
     return {std::sqrt(sum / enbw), 0.0};
 }
 
-SampleCursor* DataProcessor::RequestChannelStreams(bool twoChannels, float f1, float f2) {
-    if (!buffer || !blockFormat || acChannels.size() < (twoChannels ? 2u : 1u)) return nullptr;
+namespace {
+// The first channel's stream over f1..f2 of the cell's rate (f2 of 0 runs to the rate).
+StreamRequest FirstChannelRequest(const k2200::DataCellTypeParam& cell, uint8_t channel, int integration, float f1,
+                                  float f2) {
     StreamRequest first;
-    first.channel = acChannels[0];
-    first.fs = buffer->CellParams().GetFs();
+    first.channel = channel;
+    first.fs = cell.GetFs();
     first.f1 = f1;
     first.f2 = f2 > 0 ? f2 : float(first.fs);
-    first.integration = integrations.empty() ? 0 : integrations[0];
+    first.integration = integration;
+    return first;
+}
+
+// The cell's band: fmin (0 without) and fmax (0 without).
+std::pair<float, float> CellBand(const k2200::DataCellTypeParam& cell) {
+    float f1 = 0.0f, f2 = 0.0f;
+    if (!cell.GetFmin(f1)) f1 = 0.0f;
+    if (!cell.GetFmax(f2)) f2 = 0.0f;
+    return {f1, f2};
+}
+} // namespace
+
+StreamRequest DataProcessor::CellStreamRequest() const {
+    const k2200::DataCellTypeParam& cell = buffer->CellParams();
+    const auto [f1, f2] = CellBand(cell);
+    return FirstChannelRequest(cell, acChannels[0], integrations.empty() ? 0 : integrations[0], f1, f2);
+}
+
+StreamRequest DataProcessor::RateStreamRequest(double rate) const {
+    StreamRequest request;
+    request.channel = acChannels[0];
+    request.fs = int32_t(rate);
+    request.f2 = float(rate);
+    float fmin = 0.0f;
+    if (buffer->CellParams().GetFmin(fmin)) request.f1 = fmin;
+    request.integration = integrations.empty() ? 0 : integrations[0];
+    return request;
+}
+
+SampleCursor* DataProcessor::RequestChannelStreams(bool twoChannels, float f1, float f2) {
+    if (!buffer || !blockFormat || acChannels.size() < (twoChannels ? 2u : 1u)) return nullptr;
+    const StreamRequest first = FirstChannelRequest(buffer->CellParams(), acChannels[0],
+                                                    integrations.empty() ? 0 : integrations[0], f1, f2);
     if (!twoChannels) return blockFormat->RequestStream(first, nullptr);
     StreamRequest second = first;
     second.channel = acChannels[1];
@@ -743,11 +778,19 @@ SampleCursor* DataProcessor::RequestChannelStreams(bool twoChannels, float f1, f
 
 SampleCursor* DataProcessor::RequestCellStreams(bool twoChannels) {
     if (!buffer) return nullptr;
-    const k2200::DataCellTypeParam& cell = buffer->CellParams();
-    float f1 = 0.0f, f2 = 0.0f;
-    if (!cell.GetFmin(f1)) f1 = 0.0f;
-    if (!cell.GetFmax(f2)) f2 = 0.0f;
+    const auto [f1, f2] = CellBand(buffer->CellParams());
     return RequestChannelStreams(twoChannels, f1, f2);
+}
+
+bool DataProcessor::RestartIfFinished() {
+    if (!finished) return false;
+    if (onlineCell) onlineCell->SaveReading();
+    ResetReading();
+    return true;
+}
+
+void DataProcessor::Retrigger() {
+    if (blockFormat && blockFormat->Retriggers()) trigger.Reset();
 }
 
 uint32_t DataProcessor::PerMinimumSpeed(double n) const {

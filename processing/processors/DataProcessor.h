@@ -154,6 +154,11 @@ public:
     // ---- helpers of the types ----
     std::pair<double, double> GetOverallFromSpectrum(const double* spectrum, unsigned lines, double value) const;
     uint32_t PerMinimumSpeed(double n) const;
+    // After a frame or value is stored: a finished reading goes to the online
+    // cell and reading starts again (true); otherwise nothing (false).
+    bool RestartIfFinished();
+    // The trigger is armed again when the block format retriggers.
+    void Retrigger();
     // The stream of the processor's first channel, and with twoChannels the
     // second channel's beside it, both over f1..f2 of the cell's rate (f2 of
     // 0 runs to the rate), each with its own integration. Null when the
@@ -161,6 +166,12 @@ public:
     SampleCursor* RequestChannelStreams(bool twoChannels, float f1, float f2);
     // The same over the cell's own band (fmin, fmax).
     SampleCursor* RequestCellStreams(bool twoChannels);
+    // The first channel's request of RequestCellStreams, for a processor that
+    // adds to it (the first AC channel must exist).
+    StreamRequest CellStreamRequest() const;
+    // The first AC channel at rate (the module's own, not the cell's), from
+    // the cell's fmin up to the rate, with the channel's integration.
+    StreamRequest RateStreamRequest(double rate) const;
     // The revolutions of a record taken by revolutions, held to the range of
     // the instrument's parameter conditions (1 to 16 without them).
     uint32_t ClampedRevolutions(const k2200::DataCellTypeParam& cell) const;

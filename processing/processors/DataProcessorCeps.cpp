@@ -38,14 +38,7 @@ bool DataProcessorCeps::BeginMeasuring(int) {
     if (hasLines && k2200::next_range_step(lines, stepFmax, stepCount))
         header.triggerOffset = PretrigOffset(percent, stepCount);
 
-    StreamRequest request;
-    request.channel = acChannels[0];
-    request.fs = cell.GetFs();
-    float f = 0.0f;
-    if (cell.GetFmin(f)) request.f1 = f;
-    request.f2 = cell.GetFmax(f) && f > 0 ? f : float(request.fs);
-    request.integration = integrations.empty() ? 0 : integrations[0];
-    cursor = blockFormat->RequestStream(request, nullptr);
+    cursor = RequestCellStreams(false);
     if (!cursor) return false;
 
     const uint32_t* avg = cell.GetAvgNum();
@@ -126,23 +119,9 @@ void DataProcessorCeps::Complete() {
         cepsBuffer->UpdateStatistics();
         StoreReading(done, true);
     }
-    if (finished) {
-        if (onlineCell) onlineCell->SaveReading();
-        ResetReading();
-        return;
-    }
+    if (RestartIfFinished()) return;
     if (blockFormat && blockFormat->FreeRun()) trigger.Reset();
-    // The newest overlap samples start the next record.
-    const uint32_t k = input.overlap;
-    if (k > 0 && k < length) {
-        for (uint32_t i = 0; i < k; ++i) result[i] = record[length - k + i];
-        input.Restart();
-        for (uint32_t i = 0; i < k; ++i) input.Append(result[i]);
-    } else if (k >= length) {
-        input.full = true;
-    } else {
-        input.Restart();
-    }
+    input.KeepOverlap(result.data());
 }
 
 } // namespace SignalAnalysis

@@ -27,10 +27,7 @@ bool DataProcessorDc::BeginMeasuring(int) {
 
 void DataProcessorDc::ResetReading() {
     trigger.Reset();
-    if (averager && averager->count > 1) {
-        averager->done = 0;
-        averager->Reset();
-    }
+    if (averager) averager->Restart();
 }
 
 void DataProcessorDc::StoreValues() {
@@ -46,14 +43,7 @@ void DataProcessorDc::ProcessBlock() {
     const double raw = modul->GetDcValue(dcChannels[0]) * dcGains[0] + dcOffsets[0];
     double value = raw;
     AvgStat<double>& a = *averager;
-    if (a.count > 1) {
-        if (a.done >= a.count) {
-            a.done = 0;
-            a.Reset();
-        }
-        a.done += 1;
-        a.Add(value);
-    }
+    a.AddToReading(value);
     header.avgCount = a.done;
     finished = a.done >= a.count;
     const bool done = finished;

@@ -29,26 +29,18 @@ bool DataProcessorOrbit::BeginMeasuring(int) {
     const k2200::DataCellTypeParam& cell = buffer->CellParams();
     cursor = RequestCellStreams(true);
     if (!cursor) return false;
-    triggerWaitLimit = PerMinimumSpeed(cell.GetFs());
-    frame.Init(dataLength, true);
+    InitFrames(cell.GetFs(), true);
     const uint32_t* avg = cell.GetAvgNum();
     averager1.Init(int(dataLength), avg ? *avg : 1u, 0, false);
     averager2.Init(int(dataLength), avg ? *avg : 1u, 0, false);
-    const int32_t percent = sourceSlot ? sourceSlot->TriggerPercent() : 0;
-    trigger.Init(blockFormat->FreeRun(), percent, dataLength);
-    ring.Init(PretrigSamples(percent, dataLength), true);
-    header.triggerOffset = PretrigOffset(percent, dataLength);
     converterReady = converter.Init(frame.samples.data(), frame.samples2.data(), dataLength,
                                     buffer->GetSensor(0).angle, buffer->GetSensor(1).angle);
-    triggerWait = 0;
     finished = true;
     return true;
 }
 
 void DataProcessorOrbit::ResetReading() {
-    trigger.Reset();
-    ring.Restart();
-    frame.Restart();
+    RestartFrames();
     averager1.Reset();
     averager2.Reset();
 }
@@ -68,33 +60,7 @@ void DataProcessorOrbit::ProcessBlock() {
     if (errorReading || !cursor || !cursor->HasSample()) return;
     const double x = cursor->Sample();
     const double y = cursor->Sample2();
-    const uint8_t mark = cursor->Mark();
-    if (finished) {
-        ring.Append(x, mark, y);
-        return;
-    }
-    if (trigger.IsOpen()) {
-        if (averager2.Count() >= 2 && trigger.IsFreeRunning() && frame.position == 0 && !frame.full) {
-            if (mark != 1) {
-                if (++triggerWait > triggerWaitLimit) {
-                    triggerWait = 0;
-                    StoreStatusReadingWithSpeed(k2200::MS_LOW_SPEED);
-                }
-                return;
-            }
-            triggerWait = 0;
-        }
-        frame.Append(x, mark, y);
-    } else if (ring.full && trigger.Update(mark)) {
-        triggerWait = 0;
-        ring.CopyRingTo(frame);
-        ring.Restart();
-        frame.Append(x, mark, y);
-    } else {
-        ring.Append(x, mark, y);
-        return;
-    }
-    if (frame.full) Complete();
+    if (Feed(x, cursor->Mark(), y, averager2.Count() >= 2)) Complete();
 }
 
 void DataProcessorOrbit::Complete() {
@@ -123,13 +89,7 @@ void DataProcessorOrbit::Complete() {
         StoreReading(complete, true);
         orbitBuffer->UpdateStatistics();
     }
-    if (finished) {
-        if (onlineCell) onlineCell->SaveReading();
-        ResetReading();
-    } else {
-        if (blockFormat && blockFormat->Retriggers()) trigger.Reset();
-        frame.Restart();
-    }
+    NextFrame();
 }
 
 } // namespace SignalAnalysis

@@ -5,8 +5,7 @@
 // allow the conversion (equal angles) the converted arrays hold the no-value
 // sentinel.
 #include "processing/averaging/BlockAverager.h"
-#include "processing/processors/DataProcessor.h"
-#include "processing/processors/MarkedFrame.h"
+#include "processing/processors/MarkedFrameProcessor.h"
 #include "settings/support/OrbitConverter.h"
 
 namespace k2200 {
@@ -15,13 +14,10 @@ class DataBufferOrbit;
 
 namespace SignalAnalysis {
 
-class DataProcessorOrbit : public DataProcessor {
+class DataProcessorOrbit : public MarkedFrameProcessor {
 public:
     void ProcessBlock() override;
     void FreeBuffers() override;
-    bool IsFinished() const override { return finished && ring.full; }
-    uint32_t GetProcessedCount() const override { return frame.position; }
-    int GetValueCount() const override { return 1; }
     bool ConverterReady() const { return converterReady; }
 
 protected:
@@ -32,14 +28,9 @@ protected:
     void Complete();
 
     k2200::DataBufferOrbit* orbitBuffer = nullptr;
-    SampleCursor* cursor = nullptr;
     OrbitConverter converter;
     bool converterReady = false;
     BlockAverager averager1, averager2;
-    MarkedFrame ring;
-    MarkedFrame frame;
-    uint32_t triggerWait = 0;
-    uint32_t triggerWaitLimit = 0;
 };
 
 } // namespace SignalAnalysis

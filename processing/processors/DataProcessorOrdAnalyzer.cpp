@@ -156,13 +156,9 @@ void DataProcessorOrdAnalyzer::Complete() {
         if (post) post->Process();
         StoreReading(true, false);
     }
-    if (finished) {
-        if (onlineCell) onlineCell->SaveReading();
-        ResetReading();
-        return;
-    }
+    if (RestartIfFinished()) return;
     tracker.Restart();
-    if (blockFormat && blockFormat->Retriggers()) trigger.Reset();
+    Retrigger();
 }
 
 } // namespace SignalAnalysis

@@ -150,7 +150,7 @@ void DataProcessorSmaxCommon::Complete(uint32_t length) {
         ResetReading();
         return;
     }
-    if (blockFormat && blockFormat->Retriggers()) trigger.Reset();
+    Retrigger();
     frame.Restart();
     revolutionsCounted = 0;
 }
@@ -175,10 +175,7 @@ void DataProcessorRealSmax::CreateAverager() {
 }
 
 void DataProcessorRealSmax::ResetAverager() {
-    if (averager && averager->count > 1) {
-        averager->done = 0;
-        averager->Reset();
-    }
+    if (averager) averager->Restart();
 }
 
 void DataProcessorRealSmax::StoreValues() {
@@ -193,16 +190,10 @@ void DataProcessorRealSmax::StoreResult(int index) {
     if (index >= 0) {
         double s = power[size_t(index)];
         raw = std::sqrt(s);
-        if (a.count > 1) {
-            if (a.done >= a.count) {
-                a.done = 0;
-                a.Reset();
-            }
-            a.done += 1;
-            a.Add(s);
-        } else {
+        if (a.count > 1)
+            a.AddToReading(s);
+        else
             a.done = 1;
-        }
         value = std::sqrt(s);
         header.avgCount = a.done;
         complete = a.done >= a.count;

@@ -50,18 +50,8 @@ bool DataProcessorSpec::BeginMeasuring(int) {
     if (!buffer || !blockFormat || acChannels.empty()) return false;
     const k2200::DataCellTypeParam& cell = buffer->CellParams();
     const int32_t percent = sourceSlot ? sourceSlot->TriggerPercent() : 0;
-    abscissaStep = cell.GetAbscissaStep();
-    frequencyShift = cell.GetFrequencyShift();
-    header.spectrumValue = frequencyShift;
-    const double c = acGains.empty() ? 1.0 : acGains[0];
-    acScale = std::fabs(c) * 1.414213562373095;
-    dcScale = std::fabs(c);
-    // Only density and min/max cells carry an averaging time; with one the
-    // reading lasts that long and every frame counts.
-    recordDuration = int64_t(std::min<uint64_t>(cell.GetDensityDuration100ns(), INT64_MAX));
-    minBlocks = header.avgCount + 1;
-    const uint32_t* avg = cell.GetAvgNum();
-    const int count = avg && recordDuration == 0 ? int(std::min<uint32_t>(*avg, INT32_MAX)) : 1;
+    const int count = BeginLines(cell);
+    dcScale = std::fabs(acGains.empty() ? 1.0 : acGains[0]);
 
     StreamRequest request;
     request.channel = acChannels[0];
@@ -121,12 +111,7 @@ bool DataProcessorSpec::BeginMeasuring(int) {
     uint8_t overlap = 0;
     if (!synchronous && !(sourceSlot && sourceSlot->TriggerKind() >= 3)) cell.GetOverlap(overlap);
     frame.Init(n, overlap);
-    windowSettings = k2200::SpecWindowSettings();
-    if (const k2200::SpecWindowSettings* w = cell.GetWindow())
-        windowSettings = *w;
-    else
-        windowSettings.kind = k2200::WinRectangular;
-    SetupSpectrumWindow(window, windowSettings, n, samplePeriod);
+    BeginWindow(cell);
     transform.Prepare(int(n));
     const bool timed = recordDuration > 0;
     timeAverager.reset();
@@ -139,9 +124,7 @@ bool DataProcessorSpec::BeginMeasuring(int) {
         averager->SetUnlimited(timed);
         averager->Init(count, lines);
     }
-    phaseAverager.SetResetWhenFull(false);
-    phaseAverager.SetAccumulate(timed);
-    phaseAverager.Init(unsigned(std::max(count, 1)), int(lines));
+    BeginPhases(count, int(lines));
     trigger.Init(blockFormat->FreeRun() || buffer->HasTrend(), percent, n);
     ring.Init(PretrigSamples(percent, n));
     referenceLines.clear();
@@ -210,13 +193,7 @@ void DataProcessorSpec::ProcessBlock() {
     }
     if (reference && reference->Check(mark)) TakeReference();
     if (ring.full && trigger.Update(mark)) {
-        const uint32_t k = std::min(ring.capacity, n);
-        if (ring.enabled) {
-            for (uint32_t i = 0; i < k; ++i)
-                frame.samples[i] = ring.samples[(ring.position + ring.capacity - k + i) % ring.capacity];
-            frame.position = k % n;
-            frame.full = k >= n;
-        }
+        ring.CopyRingTo(frame);
         ring.Restart();
         Append(x);
         return;
@@ -324,25 +301,9 @@ void DataProcessorSpec::Transform() {
         ResetNoiseLevels();
         StoreReading(complete, true);
     }
-    if (finished) {
-        if (onlineCell) onlineCell->SaveReading();
-        ResetReading();
-        return;
-    }
-    if (blockFormat && blockFormat->Retriggers()) trigger.Reset();
-    // Keep the overlap: the newest k samples start the next frame.
-    const uint32_t k = frame.overlap;
-    if (k > 0 && k < n) {
-        std::vector<double>& tmp = windowed;  // free again until the next transform
-        for (uint32_t i = 0; i < k; ++i) tmp[i] = src[(frame.position + n - k + i) % n];
-        std::copy_n(tmp.data(), k, frame.samples.get());
-        frame.position = k;
-        frame.full = false;
-    } else if (k >= n && n > 0) {
-        frame.full = true;
-    } else {
-        frame.Restart();
-    }
+    if (RestartIfFinished()) return;
+    Retrigger();
+    frame.KeepOverlap(windowed.data());  // free again until the next transform
 }
 
 } // namespace SignalAnalysis

@@ -14,7 +14,7 @@
 #include "core/numeric/FftWindowSettings.h"
 #include "processing/averaging/AvgSpec.h"
 #include "processing/processors/DataBufferView.h"
-#include "processing/processors/DataProcessor.h"
+#include "processing/processors/LineProcessorBase.h"
 #include "processing/processors/NoiseReference.h"
 #include "processing/processors/SampleCollector.h"
 #include "processing/speed/SpectrumProcessorView.h"
@@ -29,7 +29,7 @@ namespace SignalAnalysis {
 
 class SpectrumLevels;
 
-class DataProcessorSpec : public DataProcessor, public SpectrumProcessorView {
+class DataProcessorSpec : public LineProcessorBase, public SpectrumProcessorView {
 public:
     DataProcessorSpec();
     ~DataProcessorSpec() override;
@@ -59,8 +59,6 @@ public:
     const SpectrumLevels& GetSpectrumLevels() const;
     const std::array<double, 7>& Evaluation() const { return evaluation; }
 
-    uint32_t TransformLength() const { return n; }
-    uint32_t Lines() const { return lines; }
     const SampleCollector& Frame() const { return frame; }
     const SampleCollector& PreTrigger() const { return ring; }
     const std::vector<double>& ReferenceLines() const { return referenceLines; }
@@ -85,22 +83,14 @@ protected:
     SampleCursor* cursor = nullptr;
     SampleCollector ring;
     SampleCollector frame;
-    WindowVector window;
     RealFft transform;
     std::unique_ptr<AvgSpec> timeAverager;
     std::unique_ptr<AvgSpec> averager;
-    PhaseAverager phaseAverager;
     std::unique_ptr<NoiseReference> reference;
     std::vector<double> referenceLines;
     bool synchronous = false;
-    uint32_t n = 0;
     uint32_t triggerWait = 0;
     uint32_t triggerWaitLimit = 0;
-    uint32_t lines = 0;
-    double samplePeriod = 0.0;
-    double abscissaStep = 0.0;
-    double frequencyShift = 0.0;
-    double acScale = 1.0;
     double dcScale = 1.0;
     std::vector<double> windowed, packed, power, phase;
     std::unique_ptr<SpectrumLevels> levels;
@@ -109,7 +99,6 @@ protected:
     bool unbalanceRule = false;
     std::array<double, 7> evaluation{};
     std::vector<DataProcessorSpecListener*> listeners;
-    k2200::SpecWindowSettings windowSettings;
 };
 
 } // namespace SignalAnalysis

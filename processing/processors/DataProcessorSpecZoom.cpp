@@ -50,16 +50,8 @@ bool DataProcessorSpecZoom::BeginMeasuring(int) {
     if (!buffer || !blockFormat || acChannels.empty()) return false;
     const k2200::DataCellTypeParam& cell = buffer->CellParams();
     const int32_t percent = sourceSlot ? sourceSlot->TriggerPercent() : 0;
-    abscissaStep = cell.GetAbscissaStep();
-    frequencyShift = cell.GetFrequencyShift();
-    header.spectrumValue = frequencyShift;
-    const double c = acGains.empty() ? 1.0 : acGains[0];
-    acScale = std::fabs(c) * 1.414213562373095;
+    const int count = BeginLines(cell);
     integration = integrations.empty() ? 0 : integrations[0];
-    recordDuration = int64_t(std::min<uint64_t>(cell.GetDensityDuration100ns(), INT64_MAX));
-    minBlocks = header.avgCount + 1;
-    const uint32_t* avg = cell.GetAvgNum();
-    const int count = avg && recordDuration == 0 ? int(std::min<uint32_t>(*avg, INT32_MAX)) : 1;
 
     // The zoom rate is the sampling frequency that pairs with half the span.
     float span = 0.0f;
@@ -95,12 +87,7 @@ bool DataProcessorSpecZoom::BeginMeasuring(int) {
     if (!(sourceSlot && sourceSlot->TriggerKind() >= 3)) cell.GetOverlap(overlap);
     frameI.Init(n, overlap);
     frameQ.Init(n, overlap);
-    windowSettings = k2200::SpecWindowSettings();
-    if (const k2200::SpecWindowSettings* w = cell.GetWindow())
-        windowSettings = *w;
-    else
-        windowSettings.kind = k2200::WinRectangular;
-    SetupSpectrumWindow(window, windowSettings, n, samplePeriod);
+    BeginWindow(cell);
     transform.Prepare(int(n));
     const bool timed = recordDuration > 0;
     int32_t avgType = 3;
@@ -108,9 +95,7 @@ bool DataProcessorSpecZoom::BeginMeasuring(int) {
     averager = timed ? std::make_unique<AvgSpecMinMaxAvg>() : CreateAvgSpec(k2200::to_basic_avg_type(avgType));
     averager->SetUnlimited(timed);
     averager->Init(count, n);
-    phaseAverager.SetResetWhenFull(false);
-    phaseAverager.SetAccumulate(timed);
-    phaseAverager.Init(unsigned(std::max(count, 1)), int(n));
+    BeginPhases(count, int(n));
     trigger.Init(blockFormat->FreeRun() || buffer->HasTrend(), percent, n);
     ringI.Init(PretrigSamples(percent, n));
     ringQ.Init(PretrigSamples(percent, n));
@@ -166,16 +151,9 @@ void DataProcessorSpecZoom::ProcessBlock() {
     }
     if (reference && reference->Check(mark)) TakeReference();
     if (ringI.full && trigger.Update(mark)) {
-        const uint32_t k = std::min(ringI.capacity, n);
-        if (ringI.enabled) {
-            for (uint32_t j = 0; j < k; ++j) {
-                const uint32_t from = (ringI.position + ringI.capacity - k + j) % ringI.capacity;
-                frameI.samples[j] = ringI.samples[from];
-                frameQ.samples[j] = ringQ.samples[from];
-            }
-            frameI.position = frameQ.position = k % n;
-            frameI.full = frameQ.full = k >= n;
-        }
+        // Both rings are appended together: they are full together.
+        ringI.CopyRingTo(frameI);
+        ringQ.CopyRingTo(frameQ);
         ringI.Restart();
         ringQ.Restart();
         Append(i, q);
@@ -219,8 +197,6 @@ void DataProcessorSpecZoom::ToLines(const double* bins, double* out) const {
 void DataProcessorSpecZoom::Transform() {
     UpdateWindow(buffer->CellParams().GetWindow(), windowSettings, window, n, samplePeriod);
     ApplyChannelFlags();
-    const double* si = frameI.samples.get();
-    const double* sq = frameQ.samples.get();
     frameI.Unroll(wi.data());
     frameQ.Unroll(wq.data());
     window.ApplyInPlace(wi.data(), int(n));
@@ -264,29 +240,10 @@ void DataProcessorSpecZoom::Transform() {
         specBuffer->RebuildArrays();
         StoreReading(complete, true);
     }
-    if (finished) {
-        if (onlineCell) onlineCell->SaveReading();
-        ResetReading();
-        return;
-    }
-    if (blockFormat && blockFormat->Retriggers()) trigger.Reset();
-    // Keep the overlap in both frames.
-    const uint32_t k = frameI.overlap;
-    if (k > 0 && k < n) {
-        for (uint32_t j = 0; j < k; ++j) {
-            wi[j] = si[(frameI.position + n - k + j) % n];
-            wq[j] = sq[(frameQ.position + n - k + j) % n];
-        }
-        std::copy_n(wi.data(), k, frameI.samples.get());
-        std::copy_n(wq.data(), k, frameQ.samples.get());
-        frameI.position = frameQ.position = k;
-        frameI.full = frameQ.full = false;
-    } else if (k >= n && n > 0) {
-        frameI.full = frameQ.full = true;
-    } else {
-        frameI.Restart();
-        frameQ.Restart();
-    }
+    if (RestartIfFinished()) return;
+    Retrigger();
+    frameI.KeepOverlap(wi.data());
+    frameQ.KeepOverlap(wq.data());
 }
 
 } // namespace SignalAnalysis

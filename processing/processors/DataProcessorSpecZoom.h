@@ -9,7 +9,7 @@
 
 #include "core/numeric/FftWindowSettings.h"
 #include "processing/averaging/AvgSpec.h"
-#include "processing/processors/DataProcessor.h"
+#include "processing/processors/LineProcessorBase.h"
 #include "processing/processors/NoiseReference.h"
 #include "processing/processors/SampleCollector.h"
 #include "processing/transforms/ComplexFft.h"
@@ -21,7 +21,7 @@ class DataBufferSpec;
 
 namespace SignalAnalysis {
 
-class DataProcessorSpecZoom : public DataProcessor {
+class DataProcessorSpecZoom : public LineProcessorBase {
 public:
     DataProcessorSpecZoom();
     ~DataProcessorSpecZoom() override;
@@ -38,8 +38,6 @@ public:
     // convention; wrapped into (-180, 180]. Invalid values stay.
     static double ShiftPhase(double degrees, int32_t order, bool againstRotation);
 
-    uint32_t TransformLength() const { return n; }
-    uint32_t Lines() const { return lines; }
     uint32_t Half() const { return half; }
     int32_t ZoomRate() const { return zoomRate; }
     double Centre() const { return centre; }
@@ -63,24 +61,15 @@ protected:
     SampleCursor* cursor = nullptr;
     SampleCollector ringI, ringQ;
     SampleCollector frameI, frameQ;
-    WindowVector window;
     ComplexFft transform;
     std::unique_ptr<AvgSpec> averager;
-    PhaseAverager phaseAverager;
     std::unique_ptr<NoiseReferenceIq> reference;
     std::vector<double> referenceBins;
-    uint32_t n = 0;
-    uint32_t lines = 0;
     uint32_t half = 0;
     int32_t zoomRate = 0;
     double centre = 0.0;
-    double samplePeriod = 0.0;
-    double abscissaStep = 0.0;
-    double frequencyShift = 0.0;
-    double acScale = 1.0;
     int32_t integration = 0;
     std::vector<double> wi, wq, re, im, power, phase, work;
-    k2200::SpecWindowSettings windowSettings;
 };
 
 } // namespace SignalAnalysis

@@ -29,10 +29,7 @@ bool DataProcessorSpeed::BeginMeasuring(int) {
 
 void DataProcessorSpeed::ResetReading() {
     trigger.Reset();
-    if (averager && averager->count > 1) {
-        averager->done = 0;
-        averager->Reset();
-    }
+    if (averager) averager->Restart();
 }
 
 void DataProcessorSpeed::ProcessBlock() {
@@ -54,14 +51,7 @@ void DataProcessorSpeed::ProcessBlock() {
     const double raw = s * (tachoGains.empty() ? 1.0 : tachoGains[0]) + (tachoOffsets.empty() ? 0.0 : tachoOffsets[0]);
     double value = raw;
     AvgStat<double>& a = *averager;
-    if (a.count > 1) {
-        if (a.done >= a.count) {
-            a.done = 0;
-            a.Reset();
-        }
-        a.done += 1;
-        a.Add(value);
-    }
+    a.AddToReading(value);
     header.avgCount = a.done;
     const bool complete = a.done >= a.count;
     {
@@ -72,12 +62,7 @@ void DataProcessorSpeed::ProcessBlock() {
         staticBuffer->UpdateAverageRange(raw);
         if (IsResultDumpOpen() && finished) WriteResultDump();
     }
-    if (finished) {
-        if (onlineCell) onlineCell->SaveReading();
-        ResetReading();
-    } else if (blockFormat && blockFormat->Retriggers()) {
-        trigger.Reset();
-    }
+    if (!RestartIfFinished()) Retrigger();
 }
 
 } // namespace SignalAnalysis

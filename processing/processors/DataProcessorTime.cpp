@@ -23,13 +23,7 @@ bool DataProcessorTime::BeginMeasuring(int) {
     FreeBuffers();
     if (!buffer || !blockFormat || acChannels.empty()) return false;
     const k2200::DataCellTypeParam& cell = buffer->CellParams();
-    StreamRequest request;
-    request.channel = acChannels[0];
-    request.fs = cell.GetFs();
-    float f = 0.0f;
-    if (cell.GetFmin(f)) request.f1 = f;
-    request.f2 = cell.GetFmax(f) && f > 0 ? f : float(request.fs);
-    request.integration = integrations.empty() ? 0 : integrations[0];
+    StreamRequest request = CellStreamRequest();
     if (cell.IsDemod()) {
         request.envelope = true;
         request.envFs = cell.GetFs();
@@ -37,23 +31,15 @@ bool DataProcessorTime::BeginMeasuring(int) {
     }
     cursor = blockFormat->RequestStream(request, nullptr);
     if (!cursor) return false;
-    triggerWaitLimit = PerMinimumSpeed(request.fs);
-    frame.Init(dataLength);
+    InitFrames(request.fs, false);
     const uint32_t* avg = cell.GetAvgNum();
     averager.Init(int(dataLength), avg ? *avg : 1u, 0, false);
-    const int32_t percent = sourceSlot ? sourceSlot->TriggerPercent() : 0;
-    trigger.Init(blockFormat->FreeRun(), percent, dataLength);
-    ring.Init(PretrigSamples(percent, dataLength));
-    header.triggerOffset = PretrigOffset(percent, dataLength);
-    triggerWait = 0;
     finished = true;
     return true;
 }
 
 void DataProcessorTime::ResetReading() {
-    trigger.Reset();
-    ring.Restart();
-    frame.Restart();
+    RestartFrames();
     averager.Reset();
 }
 
@@ -65,40 +51,10 @@ void DataProcessorTime::StoreValues() {
     values[0] = {n ? std::sqrt(sum / n) : 0.0, 0.0};
 }
 
-void DataProcessorTime::WaitForMark() {
-    if (++triggerWait > triggerWaitLimit) {
-        triggerWait = 0;
-        StoreStatusReadingWithSpeed(k2200::MS_LOW_SPEED);
-    }
-}
-
 void DataProcessorTime::ProcessBlock() {
     if (errorReading || newReading || !cursor || !cursor->HasSample()) return;
     const double x = cursor->Sample();
-    const uint8_t mark = cursor->Mark();
-    if (finished) {
-        ring.Append(x, mark);
-        return;
-    }
-    if (trigger.IsOpen()) {
-        if (averager.Count() >= 2 && trigger.IsFreeRunning() && frame.position == 0 && !frame.full) {
-            if (mark != 1) {
-                WaitForMark();
-                return;
-            }
-            triggerWait = 0;
-        }
-        frame.Append(x, mark);
-    } else if (ring.full && trigger.Update(mark)) {
-        triggerWait = 0;
-        ring.CopyRingTo(frame);
-        ring.Restart();
-        frame.Append(x, mark);
-    } else {
-        ring.Append(x, mark);
-        return;
-    }
-    if (frame.full) Complete();
+    if (Feed(x, cursor->Mark(), 0.0, averager.Count() >= 2)) Complete();
 }
 
 void DataProcessorTime::Complete() {
@@ -117,13 +73,7 @@ void DataProcessorTime::Complete() {
         StoreReading(complete, true);
         timeBuffer->UpdateStatistics();
     }
-    if (finished) {
-        if (onlineCell) onlineCell->SaveReading();
-        ResetReading();
-    } else {
-        if (blockFormat && blockFormat->Retriggers()) trigger.Reset();
-        frame.Restart();
-    }
+    NextFrame();
 }
 
 } // namespace SignalAnalysis

@@ -58,14 +58,7 @@ bool DataProcessorTolm::BeginMeasuring(int) {
     if (!buffer || !blockFormat || acChannels.empty()) return false;
     const k2200::DataCellTypeParam& cell = buffer->CellParams();
     const double rate = blockFormat->SamplingRate();
-    StreamRequest request;
-    request.channel = acChannels[0];
-    request.fs = int32_t(rate);
-    request.f2 = float(rate);
-    float fmin = 0.0f;
-    if (cell.GetFmin(fmin)) request.f1 = fmin;
-    request.integration = integrations.empty() ? 0 : integrations[0];
-    cursor = blockFormat->RequestStream(request, nullptr);
+    cursor = blockFormat->RequestStream(RateStreamRequest(rate), nullptr);
     if (!cursor) return false;
     float tolmFs = 0.0f;
     cell.GetTolmFs(tolmFs);

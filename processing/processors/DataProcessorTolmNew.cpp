@@ -39,14 +39,7 @@ bool DataProcessorTolmNew::BeginMeasuring(int) {
         return false;
     }
     const double rate = blockFormat->SamplingRate();
-    StreamRequest request;
-    request.channel = acChannels[0];
-    request.fs = int32_t(rate);
-    request.f2 = float(rate);
-    float fmin = 0.0f;
-    if (cell.GetFmin(fmin)) request.f1 = fmin;
-    request.integration = integrations.empty() ? 0 : integrations[0];
-    cursor = blockFormat->RequestStream(request, nullptr);
+    cursor = blockFormat->RequestStream(RateStreamRequest(rate), nullptr);
     if (!cursor) return false;
     header.waveFinished = 1;
     const double c = std::floor(rate / halfRate);

@@ -60,7 +60,7 @@ void DataProcessorTwoChannel::AfterEvaluation(bool complete) {
         ResetReading();
         return;
     }
-    if (blockFormat && blockFormat->Retriggers()) trigger.Reset();
+    Retrigger();
     block.KeepOverlap();
 }
 

@@ -125,10 +125,7 @@ bool DataProcessorVfdBearing::AttachToModul(HwModul* m, int*, Errors&, int) {
 }
 
 void DataProcessorVfdBearing::ResetReading() {
-    if (averager && averager->count > 1) {
-        averager->done = 0;
-        averager->Reset();
-    }
+    if (averager) averager->Restart();
 }
 
 void DataProcessorVfdBearing::OnSourceStored(size_t index) {
@@ -149,14 +146,7 @@ bool DataProcessorVfdBearing::ProcessSources() {
         const double a = band_rms(filteredLines, bandStart, bandLines, enbw);
         double v = std::min(a, b);
         AvgStat<double>& avg = *averager;
-        if (avg.count > 1) {
-            if (avg.done >= avg.count) {
-                avg.done = 0;
-                avg.Reset();
-            }
-            avg.done += 1;
-            avg.Add(v);
-        }
+        avg.AddToReading(v);
         value = v;
         header.avgCount = avg.done;
         complete = avg.done >= avg.count;

@@ -143,10 +143,7 @@ void DataProcessorWideband::ResetReading() {
     trigger.Reset();
     ring.Restart();
     stats.Reset();
-    if (averager && averager->count > 1) {
-        averager->done = 0;
-        averager->Reset();
-    }
+    if (averager) averager->Restart();
 }
 
 void DataProcessorWideband::StoreValues() {
@@ -187,14 +184,7 @@ void DataProcessorWideband::Evaluate() {
 void DataProcessorWideband::StoreBlockValue(double v) {
     double a = v;
     AvgStat<double>& avg = *averager;
-    if (avg.count > 1 && !k2200::is_invalid_value(v)) {
-        if (avg.done >= avg.count) {
-            avg.done = 0;
-            avg.Reset();
-        }
-        avg.done += 1;
-        avg.Add(a);
-    }
+    if (!k2200::is_invalid_value(v)) avg.AddToReading(a);
     double level = 0.0;
     header.faultWord32 = uint32_t(severity.Classify(a, level));
     const float levelFloat = float(level);
@@ -210,11 +200,8 @@ void DataProcessorWideband::StoreBlockValue(double v) {
         staticBuffer->UpdateAverageRange(v);
         if (IsResultDumpOpen() && finished) WriteResultDump();
     }
-    if (finished) {
-        if (onlineCell) onlineCell->SaveReading();
-        ResetReading();
-    } else {
-        if (blockFormat && blockFormat->Retriggers()) trigger.Reset();
+    if (!RestartIfFinished()) {
+        Retrigger();
         stats.Reset();
     }
 }
@@ -226,14 +213,13 @@ bool DataProcessorWidebandSpeedControled::BeginMeasuring(int) {
     double inputRate = 0.0;
     if (!RequestInput(false, inputRate)) return false;
     const double fs = buffer->CellParams().GetFs();
-    revolutionsWanted = ClampedRevolutions(buffer->CellParams());
-    const uint32_t samples = uint32_t(std::min(double(revolutionsWanted) * 2.0 * fs, kMaxRevolutionSamples));
+    gate.wanted = ClampedRevolutions(buffer->CellParams());
+    const uint32_t samples = uint32_t(std::min(double(gate.wanted) * 2.0 * fs, kMaxRevolutionSamples));
     stats.Init(fs, fs, &samples);
     SetupDetectionAndAverager();
     trigger.Init(blockFormat->FreeRun(), 0, 0);
-    revolutionsCounted = 0;
-    triggerWait = 0;
-    triggerWaitLimit = PerMinimumSpeed(fs);
+    gate.Restart();
+    gate.waitLimit = PerMinimumSpeed(fs);
     dcMode = 0;
     SetupSeverity();
     finished = true;
@@ -250,49 +236,33 @@ void DataProcessorWidebandSpeedControled::ResetReading() {
     newReading = true;
     trigger.Reset();
     stats.Reset();
-    if (averager && averager->count > 1) {
-        averager->done = 0;
-        averager->Reset();
-    }
+    if (averager) averager->Restart();
 }
 
 void DataProcessorWidebandSpeedControled::ProcessBlock() {
     if (errorReading || newReading || finished || !cursor || !cursor->HasSample()) return;
     const double x = cursor->Sample();
-    const uint8_t mark = cursor->Mark();
-    if (trigger.IsOpen()) {
-        if (stats.count > 0) {
+    using Step = RevolutionGate::Step;
+    switch (gate.Next(trigger, cursor->Mark(), stats.count > 0)) {
+        case Step::Wait: return;
+        case Step::WaitedLong: StoreStatusReadingWithSpeed(k2200::MS_LOW_SPEED); return;
+        case Step::AddAndEnd:
             stats.Add(x);
-            if (mark == 1 && ++revolutionsCounted >= revolutionsWanted) {
-                EvaluateRevolutions();
-                return;
-            }
-        } else if (mark == 1) {
-            revolutionsCounted = 0;
-            triggerWait = 0;
-            stats.Add(x);
-        } else {
-            if (++triggerWait > triggerWaitLimit) {
-                triggerWait = 0;
-                StoreStatusReadingWithSpeed(k2200::MS_LOW_SPEED);
-            }
+            EvaluateRevolutions();
             return;
-        }
-    } else if (trigger.Update(mark)) {
-        revolutionsCounted = 0;
-        triggerWait = 0;
-        if (mark == 1) stats.Add(x);
+        case Step::Add: stats.Add(x); break;
+        case Step::Skip: break;
     }
     if (stats.IsFull()) {
         // The marks did not come within two seconds per revolution.
         stats.Reset();
-        revolutionsCounted = 0;
+        gate.counted = 0;
         StoreStatusReadingWithSpeed(trigger.IsFreeRunning() ? k2200::MS_LOW_SPEED : k2200::MS_NO_TRIGGER);
     }
 }
 
 void DataProcessorWidebandSpeedControled::EvaluateRevolutions() {
-    revolutionsCounted = 0;
+    gate.counted = 0;
     ApplyChannelFlags();
     const double c = acGains.empty() ? 1.0 : acGains[0];
     StoreBlockValue(stats.Detection(detectType, c));

@@ -16,6 +16,7 @@
 #include "processing/chain/SignalStream.h"
 #include "processing/processors/AvgStat.h"
 #include "processing/processors/DataProcessor.h"
+#include "processing/processors/RevolutionGate.h"
 #include "processing/processors/SampleCollector.h"
 #include "processing/processors/SeverityZones.h"
 #include "processing/processors/WidebandStats.h"
@@ -99,18 +100,15 @@ public:
     // type: the value list is sized before the start).
     int GetValueCount() const override;
 
-    uint32_t RevolutionsWanted() const { return revolutionsWanted; }
-    uint32_t TriggerWaitLimit() const { return triggerWaitLimit; }
+    uint32_t RevolutionsWanted() const { return gate.wanted; }
+    uint32_t TriggerWaitLimit() const { return gate.waitLimit; }
 
 protected:
     bool BeginMeasuring(int flag) override;
     void ResetReading() override;
     void EvaluateRevolutions();
 
-    uint32_t revolutionsCounted = 0;
-    uint32_t triggerWait = 0;
-    uint32_t triggerWaitLimit = 0;
-    uint32_t revolutionsWanted = 1;
+    RevolutionGate gate;
 };
 
 } // namespace SignalAnalysis

@@ -18,11 +18,10 @@ bool RevolutionFrameProcessor::BeginRevolutions() {
     cursor = RequestCellStreams(twoChannels);
     if (!cursor) return false;
     frame.Init(dataLength, twoChannels);
-    revolutionsWanted = ClampedRevolutions(cell);
-    triggerWaitLimit = PerMinimumSpeed(cell.GetFs());
+    gate.wanted = ClampedRevolutions(cell);
+    gate.waitLimit = PerMinimumSpeed(cell.GetFs());
     trigger.Init(blockFormat->FreeRun(), 0, 0);
-    revolutionsCounted = 0;
-    triggerWait = 0;
+    gate.Restart();
     finished = true;
     return true;
 }
@@ -37,40 +36,28 @@ void RevolutionFrameProcessor::ProcessBlock() {
     const double x = cursor->Sample();
     const double y = twoChannels ? cursor->Sample2() : 0.0;
     const uint8_t mark = cursor->Mark();
-    if (trigger.IsOpen()) {
-        if (frame.position > 0) {
+    using Step = RevolutionGate::Step;
+    switch (gate.Next(trigger, mark, frame.position > 0)) {
+        case Step::Wait: return;
+        case Step::WaitedLong: StoreStatusReadingWithSpeed(k2200::MS_LOW_SPEED); return;
+        case Step::AddAndEnd:
             frame.Append(x, mark, y);
-            if (mark == 1 && ++revolutionsCounted >= revolutionsWanted) {
-                Complete();
-                return;
-            }
-        } else if (mark == 1) {
-            revolutionsCounted = 0;
-            triggerWait = 0;
-            frame.Append(x, mark, y);
-        } else {
-            if (++triggerWait > triggerWaitLimit) {
-                triggerWait = 0;
-                StoreStatusReadingWithSpeed(k2200::MS_LOW_SPEED);
-            }
+            Complete();
             return;
-        }
-    } else if (trigger.Update(mark)) {
-        revolutionsCounted = 0;
-        triggerWait = 0;
-        if (mark == 1) frame.Append(x, mark, y);
+        case Step::Add: frame.Append(x, mark, y); break;
+        case Step::Skip: break;
     }
     if (frame.full) {
         // The wanted marks did not come within the frame.
         frame.Restart();
-        revolutionsCounted = 0;
+        gate.counted = 0;
         header.valueCount = 0;
         StoreStatusReadingWithSpeed(trigger.IsFreeRunning() ? k2200::MS_LOW_SPEED : k2200::MS_NO_TRIGGER);
     }
 }
 
 void RevolutionFrameProcessor::Complete() {
-    revolutionsCounted = 0;
+    gate.counted = 0;
     ApplyChannelFlags();
     const uint32_t n = frame.full ? frame.capacity : frame.position;
     header.valueCount = n;

@@ -9,6 +9,7 @@
 
 #include "processing/processors/DataProcessor.h"
 #include "processing/processors/MarkedFrame.h"
+#include "processing/processors/RevolutionGate.h"
 
 namespace SignalAnalysis {
 
@@ -22,8 +23,8 @@ public:
     int GetValueCount() const override { return 1; }
 
     const MarkedFrame& Frame() const { return frame; }
-    uint32_t RevolutionsWanted() const { return revolutionsWanted; }
-    uint32_t TriggerWaitLimit() const { return triggerWaitLimit; }
+    uint32_t RevolutionsWanted() const { return gate.wanted; }
+    uint32_t TriggerWaitLimit() const { return gate.waitLimit; }
 
 protected:
     explicit RevolutionFrameProcessor(bool twoChannels) : twoChannels(twoChannels) {}
@@ -42,10 +43,7 @@ protected:
     const bool twoChannels;
     SampleCursor* cursor = nullptr;
     MarkedFrame frame;
-    uint32_t revolutionsWanted = 1;
-    uint32_t revolutionsCounted = 0;
-    uint32_t triggerWait = 0;
-    uint32_t triggerWaitLimit = 0;
+    RevolutionGate gate;
 };
 
 } // namespace SignalAnalysis

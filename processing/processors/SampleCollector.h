@@ -39,6 +39,32 @@ struct SampleCollector {
         return true;
     }
 
+    // Copies a full ring, newest last, to the start of frame (at most the
+    // frame's capacity); the frame's position follows.
+    void CopyRingTo(SampleCollector& frame) const {
+        if (!enabled || !full) return;
+        const uint32_t n = std::min(capacity, frame.capacity);
+        for (uint32_t i = 0; i < n; ++i) frame.samples[i] = samples[(position + capacity - n + i) % capacity];
+        frame.position = frame.capacity ? n % frame.capacity : 0;
+        frame.full = n >= frame.capacity;
+    }
+    // After a full frame is used: its newest `overlap` samples start the next
+    // one (scratch holds at least that many values); an overlap of the whole
+    // frame leaves it full, none empties it.
+    void KeepOverlap(double* scratch) {
+        const uint32_t k = overlap;
+        if (k > 0 && k < capacity) {
+            for (uint32_t i = 0; i < k; ++i) scratch[i] = samples[(position + capacity - k + i) % capacity];
+            std::copy_n(scratch, k, samples.get());
+            position = k;
+            full = false;
+        } else if (k >= capacity && capacity > 0) {
+            full = true;
+        } else {
+            Restart();
+        }
+    }
+
     // All capacity samples from the write position on, then those before it
     // (oldest first once the ring has wrapped).
     void Unroll(double* out) const {

@@ -10,41 +10,22 @@ File format (tests/support/ReferenceData.h): '#' lines are comments; an array
 is a line "<name> <count>" followed by <count> numbers.
 """
 import os
-import re
+import sys
 
 import numpy as np
 import scipy.signal
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
+sys.path.insert(0, os.path.dirname(HERE))
+import reference_data  # noqa: E402
 rng = np.random.default_rng(20240702)
 
 
-def fir_tables():
-    text = open(os.path.join(ROOT, "processing", "filters", "FirTables.cpp"), encoding="ascii").read()
-    tables = {}
-    for name, body in re.findall(r"const double (kLowPassFactor\dTaps)\[\d+\] = \{(.*?)\};", text, re.S):
-        tables[name] = np.array([float(v) for v in body.replace("\n", " ").split(",") if v.strip()])
-    return tables["kLowPassFactor2Taps"], tables["kLowPassFactor3Taps"]
+def Writer(name, comment):
+    return reference_data.Writer(os.path.join(HERE, name), comment)
 
 
-class Writer:
-    def __init__(self, name, comment):
-        self.path = os.path.join(HERE, name)
-        self.lines = ["# " + line for line in comment.strip().splitlines()]
-
-    def array(self, name, values):
-        values = np.asarray(values, dtype=float).ravel()
-        self.lines.append(f"{name} {len(values)}")
-        for i in range(0, len(values), 4):
-            self.lines.append(" ".join(f"{v:.17g}" for v in values[i:i + 4]))
-
-    def close(self):
-        with open(self.path, "w", encoding="ascii") as f:
-            f.write("\n".join(self.lines) + "\n")
-
-
-h2, h3 = fir_tables()
+h2, h3 = reference_data.fir_taps("kLowPassFactor2Taps"), reference_data.fir_taps("kLowPassFactor3Taps")
 taps = {2: h2, 3: h3}
 
 w = Writer("bank.txt", """

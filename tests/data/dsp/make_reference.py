@@ -10,29 +10,20 @@ are comments; an array is a line "<name> <count>" followed by <count> numbers
 separated by white space (printed with 17 significant digits).
 """
 import os
+import sys
 
 import numpy as np
 import scipy.ndimage
 import scipy.signal
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+import reference_data  # noqa: E402
 rng = np.random.default_rng(20240611)
 
 
-class Writer:
-    def __init__(self, name, comment):
-        self.path = os.path.join(HERE, name)
-        self.lines = ["# " + line for line in comment.strip().splitlines()]
-
-    def array(self, name, values):
-        values = np.asarray(values, dtype=float).ravel()
-        self.lines.append(f"{name} {len(values)}")
-        for i in range(0, len(values), 4):
-            self.lines.append(" ".join(f"{v:.17g}" for v in values[i:i + 4]))
-
-    def close(self):
-        with open(self.path, "w", encoding="ascii") as f:
-            f.write("\n".join(self.lines) + "\n")
+def Writer(name, comment):
+    return reference_data.Writer(os.path.join(HERE, name), comment)
 
 
 def interleave(z):

@@ -9,36 +9,23 @@ File format (tests/support/ReferenceData.h): '#' lines are comments; an array
 is a line "<name> <count>" followed by <count> numbers.
 """
 import os
-import re
+import sys
 
 import numpy as np
 import scipy.signal
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
+sys.path.insert(0, os.path.dirname(HERE))
+import reference_data  # noqa: E402
 FS = 65536.0
 
 
-class Writer:
-    def __init__(self, name, comment):
-        self.path = os.path.join(HERE, name)
-        self.lines = ["# " + line for line in comment.strip().splitlines()]
-
-    def array(self, name, values):
-        values = np.asarray(values, dtype=float).ravel()
-        self.lines.append(f"{name} {len(values)}")
-        for i in range(0, len(values), 4):
-            self.lines.append(" ".join(f"{v:.17g}" for v in values[i:i + 4]))
-
-    def close(self):
-        with open(self.path, "w", encoding="ascii") as f:
-            f.write("\n".join(self.lines) + "\n")
+def Writer(name, comment):
+    return reference_data.Writer(os.path.join(HERE, name), comment)
 
 
 def halving_taps():
-    text = open(os.path.join(ROOT, "processing", "filters", "FirTables.cpp"), encoding="ascii").read()
-    body = re.search(r"const double kLowPassFactor2Taps\[\d+\] = \{(.*?)\};", text, re.S).group(1)
-    return np.array([float(v) for v in body.replace("\n", " ").split(",") if v.strip()])
+    return reference_data.fir_taps("kLowPassFactor2Taps")
 
 
 def band_sos(bands, p):

@@ -24,20 +24,18 @@ File format (tests/support/ReferenceData.h): '#' lines are comments; an
 array is a line "<name> <count>" followed by <count> numbers.
 """
 import os
+import sys
 
 import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+import reference_data  # noqa: E402
 N, M, ENBW = 401, 4, 1.5
 
 
 def floor_lines():
-    s = 2024
-    out = []
-    for _ in range(N):
-        s = (1664525 * s + 1013904223) % 2**32
-        out.append(0.1 + 0.02 * (s / 2**32))
-    return np.array(out)
+    return 0.1 + 0.02 * reference_data.lcg_unit(N, 2024)
 
 
 def median(x, m, mode):
@@ -46,15 +44,8 @@ def median(x, m, mode):
 
 
 def main():
-    lines = []
-
-    def array(name, values):
-        values = np.atleast_1d(np.asarray(values, dtype=float))
-        lines.append("%s %d" % (name, len(values)))
-        lines.extend("%.17g" % v for v in values)
-
-    for line in __doc__.strip().splitlines():
-        lines.append("# " + line)
+    w = reference_data.Writer(os.path.join(HERE, "median.txt"), __doc__, per_line=1)
+    array = w.array
     x = floor_lines()
     x[[40, 80, 120, 160]] = 5.0
     x[[300, 301]] = 3.0
@@ -67,8 +58,7 @@ def main():
     rms = lambda v: np.sqrt(np.sum(v * v) / ENBW)
     array("band_rms", [rms(x), rms(edge)])
     array("band_rms_interior", [rms(x[M:N - M]), rms(edge[M:N - M])])
-    with open(os.path.join(HERE, "median.txt"), "w", encoding="ascii") as f:
-        f.write("\n".join(lines) + "\n")
+    w.close()
 
 
 if __name__ == "__main__":

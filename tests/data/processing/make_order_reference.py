@@ -40,10 +40,13 @@ File format (tests/support/ReferenceData.h): '#' lines are comments; an
 array is a line "<name> <count>" followed by <count> numbers.
 """
 import os
+import sys
 
 import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+import reference_data  # noqa: E402
 FS = 65536
 SPEED = 32
 PER_REV = FS // SPEED
@@ -55,12 +58,7 @@ def angle(count):
 
 
 def noise(count):
-    s = 12345
-    out = []
-    for _ in range(count):
-        s = (1664525 * s + 1013904223) % 2**32
-        out.append(s / 2**32 - 0.5)
-    return np.array(out)
+    return reference_data.lcg_noise(count)
 
 
 def order_line(x, order, start=PER_REV):
@@ -74,13 +72,8 @@ def order_line(x, order, start=PER_REV):
 
 
 def main():
-    lines = ["# " + l for l in __doc__.strip().splitlines()]
-
-    def array(name, values):
-        values = np.asarray(values, dtype=float).ravel()
-        lines.append(f"{name} {len(values)}")
-        for i in range(0, len(values), 4):
-            lines.append(" ".join(f"{v:.17g}" for v in values[i:i + 4]))
+    w = reference_data.Writer(os.path.join(HERE, "orders.txt"), __doc__)
+    array = w.array
 
     count = 8 * PER_REV
     t = angle(count)
@@ -121,8 +114,7 @@ def main():
     k = int(np.argmax(radius))
     array("ellipse_smax", [radius[k], k, np.degrees(np.arctan2(ey[k], ex[k]))])
 
-    with open(os.path.join(HERE, "orders.txt"), "w", encoding="ascii") as f:
-        f.write("\n".join(lines) + "\n")
+    w.close()
 
 
 if __name__ == "__main__":

@@ -45,10 +45,13 @@ File format (tests/support/ReferenceData.h): '#' lines are comments; an
 array is a line "<name> <count>" followed by <count> numbers.
 """
 import os
+import sys
 
 import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+import reference_data  # noqa: E402
 C = -2.5
 
 
@@ -58,12 +61,7 @@ def tone():
 
 
 def noise():
-    s = 12345
-    out = []
-    for _ in range(4096):
-        s = (1664525 * s + 1013904223) % 2**32
-        out.append(s / 2**32 - 0.5)
-    return np.array(out)
+    return reference_data.lcg_noise(4096)
 
 
 def detections(x):
@@ -115,13 +113,8 @@ def tolm_trace(x, per_point):
 
 
 def main():
-    lines = ["# " + l for l in __doc__.strip().splitlines()]
-
-    def array(name, values):
-        values = np.asarray(values, dtype=float).ravel()
-        lines.append(f"{name} {len(values)}")
-        for i in range(0, len(values), 4):
-            lines.append(" ".join(f"{v:.17g}" for v in values[i:i + 4]))
+    w = reference_data.Writer(os.path.join(HERE, "overall.txt"), __doc__)
+    array = w.array
 
     for name, x in (("tone", tone()), ("noise", noise())):
         array(name + "_detections", detections(x))
@@ -158,8 +151,7 @@ def main():
     order = np.concatenate([np.arange(zn - zhalf, zn), np.arange(0, zlines - zhalf)])
     array("zoom_amplitude", np.abs(bins[order]) * np.sqrt(2.0))
     array("zoom_phase", np.degrees(np.angle(bins[order])))
-    with open(os.path.join(HERE, "overall.txt"), "w", encoding="ascii") as f:
-        f.write("\n".join(lines) + "\n")
+    w.close()
 
 
 if __name__ == "__main__":

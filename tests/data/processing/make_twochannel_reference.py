@@ -54,19 +54,17 @@ File format (tests/support/ReferenceData.h): '#' lines are comments; an
 array is a line "<name> <count>" followed by <count> numbers.
 """
 import os
+import sys
 
 import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+import reference_data  # noqa: E402
 
 
 def lcg(seed, count):
-    s = seed
-    out = np.empty(count)
-    for i in range(count):
-        s = (1664525 * s + 1013904223) % 2**32
-        out[i] = s / 2**32 - 0.5
-    return out
+    return reference_data.lcg_noise(count, seed)
 
 
 def whirl(a1, a2, n=1024, per_side=400):
@@ -157,13 +155,8 @@ def weighting_c_raw(f):
 
 
 def main():
-    lines = ["# " + l for l in __doc__.strip().splitlines()]
-
-    def array(name, values):
-        values = np.asarray(values, dtype=float).ravel()
-        lines.append(f"{name} {len(values)}")
-        for i in range(0, len(values), 4):
-            lines.append(" ".join(f"{v:.17g}" for v in values[i:i + 4]))
+    w = reference_data.Writer(os.path.join(HERE, "twochannel.txt"), __doc__)
+    array = w.array
 
     for a1, a2 in ((0, 90), (30, 120), (90, 0)):
         amp, ph = whirl(a1, a2)
@@ -183,8 +176,7 @@ def main():
     array("bands_tones", levels)
     array("bands_tones_totals", [np.sqrt(np.sum(levels ** 2)), np.sqrt(np.sum((wa * levels) ** 2)),
                                  np.sqrt(np.sum((wc * levels) ** 2))])
-    with open(os.path.join(HERE, "twochannel.txt"), "w", encoding="ascii") as f:
-        f.write("\n".join(lines) + "\n")
+    w.close()
 
 
 if __name__ == "__main__":

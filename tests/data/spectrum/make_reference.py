@@ -13,36 +13,18 @@ File format (tests/support/ReferenceData.h): '#' lines are comments; an array
 is a line "<name> <count>" followed by <count> numbers.
 """
 import os
+import sys
 
 import numpy as np
 import scipy.signal
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+import reference_data  # noqa: E402
 
 
-class Writer:
-    def __init__(self, name, comment):
-        self.path = os.path.join(HERE, name)
-        self.lines = ["# " + line for line in comment.strip().splitlines()]
-
-    def array(self, name, values):
-        values = np.asarray(values, dtype=float).ravel()
-        self.lines.append(f"{name} {len(values)}")
-        for i in range(0, len(values), 4):
-            self.lines.append(" ".join(f"{v:.17g}" for v in values[i:i + 4]))
-
-    def close(self):
-        with open(self.path, "w", encoding="ascii") as f:
-            f.write("\n".join(self.lines) + "\n")
-
-
-def sequence(count):
-    s = 12345
-    out = np.empty(count)
-    for i in range(count):
-        s = (1664525 * s + 1013904223) % 2 ** 32
-        out[i] = s / 2 ** 32 - 0.5
-    return out
+def Writer(name, comment):
+    return reference_data.Writer(os.path.join(HERE, name), comment)
 
 
 def hanning(n):
@@ -63,7 +45,7 @@ the first record, cep_2 after the second (256 values each).
 """)
 
 n, records = 256, 16
-x = sequence(n * records)
+x = reference_data.lcg_noise(n * records)
 b, a = scipy.signal.butter(2, 0.3)
 w.array("b", b)
 w.array("a", a)
