@@ -95,11 +95,7 @@ std::string DcChannelNumberToText(const uint8_t* channel, int width) { return ::
 void FormatBinaryInputNumber(std::string& out, const uint8_t* input, int width) {
     out = input ? number_text(*input + 8 * offset() + 1, width) : std::string(NoValueText);
 }
-std::string BinaryInputNumberToText(const uint8_t* input, int width) {
-    std::string out;
-    FormatBinaryInputNumber(out, input, width);
-    return out;
-}
+std::string BinaryInputNumberToText(const uint8_t* input, int width) { return NewText(FormatBinaryInputNumber, input, width); }
 
 void FormatChannelNumberByType(std::string& out, const uint8_t* channel, int32_t dataType, int width) {
     if (!channel || dataType == 26) {
@@ -109,11 +105,7 @@ void FormatChannelNumberByType(std::string& out, const uint8_t* channel, int32_t
     const int perBoard = dataType == 18 ? 8 : dataType == 6 ? 1 : 4;
     out = number_text(*channel + perBoard * offset() + 1, width);
 }
-std::string ChannelNumberByTypeToText(const uint8_t* channel, int32_t dataType, int width) {
-    std::string out;
-    FormatChannelNumberByType(out, channel, dataType, width);
-    return out;
-}
+std::string ChannelNumberByTypeToText(const uint8_t* channel, int32_t dataType, int width) { return NewText(FormatChannelNumberByType, channel, dataType, width); }
 
 std::string ChannelOrOffToText(const int32_t* value) {
     if (!value) return std::string(NoValueText);
@@ -130,11 +122,7 @@ void FormatDcGapChannel(std::string& out, const uint8_t* channel) {
     else
         out = number_text(*channel + 4 * offset() + 1, 1);
 }
-std::string DcGapChannelToText(const uint8_t* channel) {
-    std::string out;
-    FormatDcGapChannel(out, channel);
-    return out;
-}
+std::string DcGapChannelToText(const uint8_t* channel) { return NewText(FormatDcGapChannel, channel); }
 void FormatDcGapChannelLabel(std::string& out) { out = SensorDlg.DcGapChannel; }
 std::string DcGapChannelLabelToText() { return SensorDlg.DcGapChannel; }
 
@@ -143,11 +131,7 @@ std::string DcGapChannelLabelToText() { return SensorDlg.DcGapChannel; }
 void FormatAcBoardChannelName(std::string& out, int channel, int board) {
     out = board_channel(MenuSensors.Ac, source_count() > 1, channel, board, false);
 }
-std::string AcBoardChannelNameToText(int channel, int board) {
-    std::string out;
-    FormatAcBoardChannelName(out, channel, board);
-    return out;
-}
+std::string AcBoardChannelNameToText(int channel, int board) { return NewText(FormatAcBoardChannelName, channel, board); }
 void FormatAcBoardChannelCode(std::string& out, int channel, int board) {
     out = board_channel(MenuSensors.Ac, source_count() > 1, channel, board, true);
 }
@@ -155,11 +139,7 @@ void FormatAcBoardChannelCode(std::string& out, int channel, int board) {
 void FormatDcBoardChannelName(std::string& out, int channel, int board) {
     out = board_channel(MenuSensors.Dc, dc_count() > 1, channel, board, false);
 }
-std::string DcBoardChannelNameToText(int channel, int board) {
-    std::string out;
-    FormatDcBoardChannelName(out, channel, board);
-    return out;
-}
+std::string DcBoardChannelNameToText(int channel, int board) { return NewText(FormatDcBoardChannelName, channel, board); }
 void FormatDcBoardChannelCode(std::string& out, int channel, int board) {
     out = board_channel(MenuSensors.Dc, dc_count() > 1, channel, board, true);
 }
@@ -167,69 +147,37 @@ void FormatDcBoardChannelCode(std::string& out, int channel, int board) {
 void FormatChannelName(std::string& out, int channel) {
     out = channel_name(MenuSensors.Ac, source_count() > 1, channel);
 }
-std::string ChannelNameToText(int channel) {
-    std::string out;
-    FormatChannelName(out, channel);
-    return out;
-}
+std::string ChannelNameToText(int channel) { return NewText(FormatChannelName, channel); }
 void FormatDcChannelName(std::string& out, int channel) { out = channel_name(MenuSensors.Dc, dc_count() > 1, channel); }
-std::string DcChannelNameToText(int channel) {
-    std::string out;
-    FormatDcChannelName(out, channel);
-    return out;
-}
+std::string DcChannelNameToText(int channel) { return NewText(FormatDcChannelName, channel); }
 
 // ---- sensitivity and position ----
 
 void FormatSensitivityLabel(std::string& out, const std::string* numerator, const std::string* denominator) {
     out = sensitivity_label(text_or_dash(numerator), text_or_dash(denominator));
 }
-std::string SensitivityLabelToText(const std::string* numerator, const std::string* denominator) {
-    std::string out;
-    FormatSensitivityLabel(out, numerator, denominator);
-    return out;
-}
+std::string SensitivityLabelToText(const std::string* numerator, const std::string* denominator) { return NewText(FormatSensitivityLabel, numerator, denominator); }
 void FormatUnitSensitivityLabel(std::string& out, const k2200::Unit* numerator, const k2200::Unit* denominator) {
     out = sensitivity_label(unit_or_dash(numerator), unit_or_dash(denominator));
 }
-std::string UnitSensitivityLabelToText(const k2200::Unit* numerator, const k2200::Unit* denominator) {
-    std::string out;
-    FormatUnitSensitivityLabel(out, numerator, denominator);
-    return out;
-}
+std::string UnitSensitivityLabelToText(const k2200::Unit* numerator, const k2200::Unit* denominator) { return NewText(FormatUnitSensitivityLabel, numerator, denominator); }
 
 void FormatMvSensitivityLabel(std::string& out, const std::string* unit) {
     out = sensitivity_label("mV", text_or_dash(unit));
 }
-std::string MvSensitivityLabelToText(const std::string* unit) {
-    std::string out;
-    FormatMvSensitivityLabel(out, unit);
-    return out;
-}
+std::string MvSensitivityLabelToText(const std::string* unit) { return NewText(FormatMvSensitivityLabel, unit); }
 void FormatMvUnitSensitivityLabel(std::string& out, const k2200::Unit* unit) {
     out = sensitivity_label("mV", unit_or_dash(unit));
 }
-std::string MvUnitSensitivityLabelToText(const k2200::Unit* unit) {
-    std::string out;
-    FormatMvUnitSensitivityLabel(out, unit);
-    return out;
-}
+std::string MvUnitSensitivityLabelToText(const k2200::Unit* unit) { return NewText(FormatMvUnitSensitivityLabel, unit); }
 void FormatDcSensitivityLabel(std::string& out, const std::string* unit) {
     out = sensitivity_label(dc_in_milliamps() ? "mA" : "mV", text_or_dash(unit));
 }
-std::string DcSensitivityLabelToText(const std::string* unit) {
-    std::string out;
-    FormatDcSensitivityLabel(out, unit);
-    return out;
-}
+std::string DcSensitivityLabelToText(const std::string* unit) { return NewText(FormatDcSensitivityLabel, unit); }
 void FormatDcUnitSensitivityLabel(std::string& out, const k2200::Unit* unit) {
     out = sensitivity_label(dc_in_milliamps() ? "mA" : "mV", unit_or_dash(unit));
 }
-std::string DcUnitSensitivityLabelToText(const k2200::Unit* unit) {
-    std::string out;
-    FormatDcUnitSensitivityLabel(out, unit);
-    return out;
-}
+std::string DcUnitSensitivityLabelToText(const k2200::Unit* unit) { return NewText(FormatDcUnitSensitivityLabel, unit); }
 
 std::string PositionToText(float angle) {
     if (!k2200::is_valid_angle(angle)) return SensorDlg.PositionUndef;
@@ -248,11 +196,7 @@ void FormatSensorPositionsError(std::string& out, float angleA, float angleB) {
     out = FormatText(k2200::texts::Messages, k2200::texts::Messages.SensorPositionsError, whole(angleA),
                      whole(angleB));
 }
-std::string SensorPositionsErrorToText(float angleA, float angleB) {
-    std::string out;
-    FormatSensorPositionsError(out, angleA, angleB);
-    return out;
-}
+std::string SensorPositionsErrorToText(float angleA, float angleB) { return NewText(FormatSensorPositionsError, angleA, angleB); }
 
 // ---- rotation ----
 
@@ -269,11 +213,7 @@ void FormatAnglesCounting(std::string& out, const bool* against) {
     out = (*against ? GlobalDlg.againstrotation : GlobalDlg.withrotation) + " (" +
           DegreeRotationMarkToText(*against) + ")";
 }
-std::string AnglesCountingToText(const bool* against) {
-    std::string out;
-    FormatAnglesCounting(out, against);
-    return out;
-}
+std::string AnglesCountingToText(const bool* against) { return NewText(FormatAnglesCounting, against); }
 
 // ---- signal properties ----
 
@@ -285,11 +225,7 @@ void FormatAxis(std::string& out, int32_t axis) {
     default: out = UnknownValueText;
     }
 }
-std::string AxisToText(int32_t axis) {
-    std::string out;
-    FormatAxis(out, axis);
-    return out;
-}
+std::string AxisToText(int32_t axis) { return NewText(FormatAxis, axis); }
 void FormatOptionalAxis(std::string& out, const int32_t* axis) {
     if (axis)
         FormatAxis(out, *axis);
@@ -308,11 +244,7 @@ void FormatDetectType(std::string& out, const int32_t* type) {
                                   &MeasDlg.DetectScaled0P, &MeasDlg.DetectScaledPP};
     out = (*type >= 0 && *type < 8) ? *texts[*type] : std::string(UnknownValueText);
 }
-std::string DetectTypeToText(const int32_t* type) {
-    std::string out;
-    FormatDetectType(out, type);
-    return out;
-}
+std::string DetectTypeToText(const int32_t* type) { return NewText(FormatDetectType, type); }
 
 void FormatRmsPeak(std::string& out, const int32_t* value) {
     if (!value)
@@ -324,11 +256,7 @@ void FormatRmsPeak(std::string& out, const int32_t* value) {
     else
         out = UnknownValueText;
 }
-std::string RmsPeakToText(const int32_t* value) {
-    std::string out;
-    FormatRmsPeak(out, value);
-    return out;
-}
+std::string RmsPeakToText(const int32_t* value) { return NewText(FormatRmsPeak, value); }
 
 std::string NormSymbolToText(int32_t norm) { return norm == 0 ? "L2" : norm == 1 ? "L\u221e" : "L?"; }
 std::string NormNameToText(int32_t norm) { return norm == 0 ? "L2" : norm == 1 ? "Linf" : "L?"; }

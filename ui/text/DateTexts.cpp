@@ -140,11 +140,7 @@ std::string FileTimeToShortText(plat::FileTime time, int kind) {
 void FormatAmPm(std::string& out, const int32_t* pm) {
     out = pm ? (*pm == 1 ? "p.m." : "a.m.") : std::string(NoValueText);
 }
-std::string AmPmToText(const int32_t* pm) {
-    std::string out;
-    FormatAmPm(out, pm);
-    return out;
-}
+std::string AmPmToText(const int32_t* pm) { return NewText(FormatAmPm, pm); }
 
 void FormatDateFormat(std::string& out, const int32_t* f) {
     using k2200::texts::DateFormat;
@@ -169,11 +165,7 @@ void FormatDateFormat(std::string& out, const int32_t* f) {
         out = UnknownValueText;
     }
 }
-std::string DateFormatToText(const int32_t* f) {
-    std::string out;
-    FormatDateFormat(out, f);
-    return out;
-}
+std::string DateFormatToText(const int32_t* f) { return NewText(FormatDateFormat, f); }
 
 // ---- durations ----
 
@@ -262,11 +254,7 @@ void FormatTimeUnit(std::string& out, const int32_t* unit) {
     default: out = UnknownValueText;
     }
 }
-std::string TimeUnitToText(const int32_t* unit) {
-    std::string out;
-    FormatTimeUnit(out, unit);
-    return out;
-}
+std::string TimeUnitToText(const int32_t* unit) { return NewText(FormatTimeUnit, unit); }
 
 void FormatTrendTimeAxis(std::string& out, const int32_t* axis) {
     using k2200::texts::RunupGlobals;
@@ -280,11 +268,7 @@ void FormatTrendTimeAxis(std::string& out, const int32_t* axis) {
     default: out = UnknownValueText;
     }
 }
-std::string TrendTimeAxisToText(const int32_t* axis) {
-    std::string out;
-    FormatTrendTimeAxis(out, axis);
-    return out;
-}
+std::string TrendTimeAxisToText(const int32_t* axis) { return NewText(FormatTrendTimeAxis, axis); }
 
 // ---- file-name stamps ----
 
@@ -293,11 +277,7 @@ void FormatFileTimeStamp(std::string& out, plat::FileTime time) {
     out = format("%04d_%02d_%02d_%02d_%02d_%02d_%03d", t.year, t.month, t.day, t.hour, t.minute, t.second,
                  t.milliseconds);
 }
-std::string FileTimeToStamp(plat::FileTime time) {
-    std::string out;
-    FormatFileTimeStamp(out, time);
-    return out;
-}
+std::string FileTimeToStamp(plat::FileTime time) { return NewText(FormatFileTimeStamp, time); }
 
 void FormatLocalTimeStamp(std::string& out, std::string_view prefix) {
     const plat::SystemTime t = g_local.load()();

@@ -88,41 +88,25 @@ void FormatNumber(std::string& out, double x, int digits, bool trimZeros, bool e
 }
 
 std::string NumberToText(double x, int digits, bool trimZeros, bool engineeringSmall,
-                         bool extraDigitsSmall, bool plusSign) {
-    std::string out;
-    FormatNumber(out, x, digits, trimZeros, engineeringSmall, extraDigitsSmall, plusSign);
-    return out;
-}
+                         bool extraDigitsSmall, bool plusSign) { return NewText(FormatNumber, x, digits, trimZeros, engineeringSmall, extraDigitsSmall, plusSign); }
 
 void FormatGraphNumber(std::string& out, double x) {
     FormatNumber(out, x, InstrumentGlobals::Global().precisionGraph, true, true, true, false);
 }
-std::string GraphNumberToText(double x) {
-    std::string out;
-    FormatGraphNumber(out, x);
-    return out;
-}
+std::string GraphNumberToText(double x) { return NewText(FormatGraphNumber, x); }
 
 void FormatStatusNumber(std::string& out, double x) {
     const InstrumentGlobals& g = InstrumentGlobals::Global();
     FormatNumber(out, x, g.precisionStatus, false, g.smallNumVisible, false, false);
 }
-std::string StatusNumberToText(double x) {
-    std::string out;
-    FormatStatusNumber(out, x);
-    return out;
-}
+std::string StatusNumberToText(double x) { return NewText(FormatStatusNumber, x); }
 
 std::string FiveDigitNumberToText(float x) { return NumberToText(x, 5, true, true, true, false); }
 
 void FormatOptionalFiveDigit(std::string& out, const float* x) {
     out = x ? FiveDigitNumberToText(*x) : std::string(NoValueText);
 }
-std::string OptionalFiveDigitToText(const float* x) {
-    std::string out;
-    FormatOptionalFiveDigit(out, x);
-    return out;
-}
+std::string OptionalFiveDigitToText(const float* x) { return NewText(FormatOptionalFiveDigit, x); }
 
 void FormatOptionalFourDigit(std::string& out, const double* x) {
     if (x)
@@ -130,11 +114,7 @@ void FormatOptionalFourDigit(std::string& out, const double* x) {
     else
         out = NoValueText;
 }
-std::string OptionalFourDigitToText(const double* x) {
-    std::string out;
-    FormatOptionalFourDigit(out, x);
-    return out;
-}
+std::string OptionalFourDigitToText(const double* x) { return NewText(FormatOptionalFourDigit, x); }
 
 void FormatPositiveNumber(std::string& out, double x) {
     // "not above the smallest normal" also keeps not-a-number out
@@ -143,11 +123,7 @@ void FormatPositiveNumber(std::string& out, double x) {
     else
         FormatNumber(out, x, 3, true, true, true, false);
 }
-std::string PositiveNumberToText(double x) {
-    std::string out;
-    FormatPositiveNumber(out, x);
-    return out;
-}
+std::string PositiveNumberToText(double x) { return NewText(FormatPositiveNumber, x); }
 
 void FormatBalancingSpeed(std::string& out, double x) {
     if (!(x >= DBL_MIN))
@@ -155,11 +131,7 @@ void FormatBalancingSpeed(std::string& out, double x) {
     else
         FormatNumber(out, x, 3, true, true, true, false);
 }
-std::string BalancingSpeedToText(double x) {
-    std::string out;
-    FormatBalancingSpeed(out, x);
-    return out;
-}
+std::string BalancingSpeedToText(double x) { return NewText(FormatBalancingSpeed, x); }
 
 std::string FixedToText(double x, int decimals) { return k2200::fixed_text(x, decimals); }
 
@@ -178,39 +150,27 @@ void FormatTwoDecimals(std::string& out, double x) {
     else
         out = k2200::fixed_text(x, 2);
 }
-std::string TwoDecimalsToText(double x) {
-    std::string out;
-    FormatTwoDecimals(out, x);
-    return out;
-}
+std::string TwoDecimalsToText(double x) { return NewText(FormatTwoDecimals, x); }
 
-void FormatDecimal(std::string& out, double x) {
+namespace {
+
+// Trimmed fixed decimals; values at or above the float mark are invalid.
+void decimal_trimmed(std::string& out, double x, int decimals) {
     if (x >= double(FLT_MAX) || std::isnan(x)) {
         out = InvalidValueText;
         return;
     }
-    out = k2200::fixed_text(x, 4);
+    out = k2200::fixed_text(x, decimals);
     TrimFractionZeros(out);
-}
-std::string DecimalToText(double x) {
-    std::string out;
-    FormatDecimal(out, x);
-    return out;
 }
 
-void FormatDecimal3(std::string& out, double x) {
-    if (x >= double(FLT_MAX) || std::isnan(x)) {
-        out = InvalidValueText;
-        return;
-    }
-    out = k2200::fixed_text(x, 3);
-    TrimFractionZeros(out);
-}
-std::string Decimal3ToText(double x) {
-    std::string out;
-    FormatDecimal3(out, x);
-    return out;
-}
+} // namespace
+
+void FormatDecimal(std::string& out, double x) { decimal_trimmed(out, x, 4); }
+std::string DecimalToText(double x) { return NewText(FormatDecimal, x); }
+
+void FormatDecimal3(std::string& out, double x) { decimal_trimmed(out, x, 3); }
+std::string Decimal3ToText(double x) { return NewText(FormatDecimal3, x); }
 
 std::string HalfDecimalToText(float x) {
     return k2200::fixed_text(x, x != std::trunc(x) ? 1 : 0);
@@ -223,11 +183,7 @@ void FormatRatio(std::string& out, double x) {
     TrimFractionZeros(out);
     out += 'x';
 }
-std::string RatioToText(double x) {
-    std::string out;
-    FormatRatio(out, x);
-    return out;
-}
+std::string RatioToText(double x) { return NewText(FormatRatio, x); }
 
 void FormatSignificant(std::string& out, double x, int n) {
     if (x == 0) {

@@ -6,8 +6,17 @@
 // give the same characters. Nothing here depends on the process locale.
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace ui {
+
+// The new-text form of a converter that writes into a text.
+template <typename... P, typename... A>
+std::string NewText(void (*format)(std::string&, P...), A&&... args) {
+    std::string out;
+    format(out, std::forward<A>(args)...);
+    return out;
+}
 
 // A converter was given no value.
 inline constexpr std::string_view NoValueText = "???";

@@ -133,52 +133,24 @@ void InstallUnitNames() { SetUnitNames(std::make_shared<TextUnitNames>()); }
 void FormatFrequency(std::string& out, double hz, int digits, bool trimZeros) {
     FormatNumber(out, hz * GetFrequencyUnitFactor(), digits, trimZeros, true, true, false);
 }
-std::string FrequencyToText(double hz, int digits, bool trimZeros) {
-    std::string out;
-    FormatFrequency(out, hz, digits, trimZeros);
-    return out;
-}
+std::string FrequencyToText(double hz, int digits, bool trimZeros) { return NewText(FormatFrequency, hz, digits, trimZeros); }
 
 void FormatFrequencyValue(std::string& out, double hz, bool force) {
-    if (!force && hz == 0)
-        out = MeasDlg.FminNone;
-    else
-        out = one_decimal_trimmed(hz * GetFrequencyUnitFactor());
+    out = force || hz != 0 ? one_decimal_trimmed(hz * GetFrequencyUnitFactor()) : MeasDlg.FminNone;
 }
-std::string FrequencyValueToText(double hz, bool force) {
-    std::string out;
-    FormatFrequencyValue(out, hz, force);
-    return out;
-}
+std::string FrequencyValueToText(double hz, bool force) { return NewText(FormatFrequencyValue, hz, force); }
 
 void FormatOptionalFrequency(std::string& out, const float* hz, bool force) {
-    if (hz)
-        FormatFrequencyValue(out, *hz, force);
-    else
-        out = NoValueText;
+    out = hz ? FrequencyValueToText(*hz, force) : std::string(NoValueText);
 }
-std::string FrequencyPtrToText(const float* hz, bool force) {
-    std::string out;
-    FormatOptionalFrequency(out, hz, force);
-    return out;
-}
+std::string FrequencyPtrToText(const float* hz, bool force) { return NewText(FormatOptionalFrequency, hz, force); }
 
 void FormatFrequencyOrByFmax(std::string& out, double hz, bool force) {
-    if (!force && hz == 0)
-        out = MeasDlg.Byfmax;
-    else
-        out = one_decimal_trimmed(hz * GetFrequencyUnitFactor());
+    out = force || hz != 0 ? one_decimal_trimmed(hz * GetFrequencyUnitFactor()) : MeasDlg.Byfmax;
 }
-std::string FrequencyOrByFmaxToText(double hz, bool force) {
-    std::string out;
-    FormatFrequencyOrByFmax(out, hz, force);
-    return out;
-}
+std::string FrequencyOrByFmaxToText(double hz, bool force) { return NewText(FormatFrequencyOrByFmax, hz, force); }
 void FormatOptionalFrequencyOrByFmax(std::string& out, const float* hz, bool force) {
-    if (hz)
-        FormatFrequencyOrByFmax(out, *hz, force);
-    else
-        out = NoValueText;
+    out = hz ? FrequencyOrByFmaxToText(*hz, force) : std::string(NoValueText);
 }
 
 void FormatFrequencyWithUnit(std::string& out, const float* hz) {
@@ -186,11 +158,7 @@ void FormatFrequencyWithUnit(std::string& out, const float* hz) {
     out = hz ? one_decimal_trimmed(*hz * unit.factor) : std::string(NoValueText);
     out += unit.name;
 }
-std::string FrequencyWithUnitToText(const float* hz) {
-    std::string out;
-    FormatFrequencyWithUnit(out, hz);
-    return out;
-}
+std::string FrequencyWithUnitToText(const float* hz) { return NewText(FormatFrequencyWithUnit, hz); }
 
 void FormatFrequencyInt(std::string& out, const int32_t* hz) {
     if (!hz) {
@@ -200,20 +168,12 @@ void FormatFrequencyInt(std::string& out, const int32_t* hz) {
     const double factor = GetFrequencyUnitFactor();
     out = factor == 1.0 ? std::to_string(*hz) : one_decimal_trimmed(*hz * factor);
 }
-std::string FrequencyIntToText(const int32_t* hz) {
-    std::string out;
-    FormatFrequencyInt(out, hz);
-    return out;
-}
+std::string FrequencyIntToText(const int32_t* hz) { return NewText(FormatFrequencyInt, hz); }
 
 // ---- labels ----
 
 void FormatSamplingFreqLabel(std::string& out) { out = with_frequency_unit(MeasDlg.SamplingFreq); }
-std::string SamplingFreqLabelToText() {
-    std::string out;
-    FormatSamplingFreqLabel(out);
-    return out;
-}
+std::string SamplingFreqLabelToText() { return NewText(FormatSamplingFreqLabel); }
 
 void FormatFrequencyMaxLabel(std::string& out, int32_t dataType) {
     switch (dataType) {
@@ -227,20 +187,12 @@ void FormatFrequencyMaxLabel(std::string& out, int32_t dataType) {
         out = with_frequency_unit(MeasDlg.Fmax);
     }
 }
-std::string FrequencyMaxLabelToText(int32_t dataType) {
-    std::string out;
-    FormatFrequencyMaxLabel(out, dataType);
-    return out;
-}
+std::string FrequencyMaxLabelToText(int32_t dataType) { return NewText(FormatFrequencyMaxLabel, dataType); }
 
 void FormatFrequencyMinLabel(std::string& out, int32_t dataType) {
     out = with_frequency_unit(dataType >= 12 && dataType <= 14 ? MeasDlg.DemodFmin : MeasDlg.Fmin);
 }
-std::string FrequencyMinLabelToText(int32_t dataType) {
-    std::string out;
-    FormatFrequencyMinLabel(out, dataType);
-    return out;
-}
+std::string FrequencyMinLabelToText(int32_t dataType) { return NewText(FormatFrequencyMinLabel, dataType); }
 
 std::string WithSpeedUnitToText(const std::string& text) { return text + " [" + GetSpeedUnitName() + "]"; }
 
@@ -260,11 +212,7 @@ void FormatResolution(std::string& out, const uint8_t* code, bool speed) {
     const int64_t lines = int64_t(4) << (*code < 29 ? *code : 28);
     out = FormatChecked("%s / %d", "%s / %d", what, lines);
 }
-std::string ResolutionToText(const uint8_t* code, bool speed) {
-    std::string out;
-    FormatResolution(out, code, speed);
-    return out;
-}
+std::string ResolutionToText(const uint8_t* code, bool speed) { return NewText(FormatResolution, code, speed); }
 
 // ---- values by unit ----
 
@@ -352,11 +300,7 @@ void FormatFrfFormat(std::string& out, const int32_t* format) {
     if (!first.IsNone())
         out += " [" + k2200::format_unit(&second) + " / " + k2200::format_unit(&first) + "]";
 }
-std::string FrfFormatToText(const int32_t* format) {
-    std::string out;
-    FormatFrfFormat(out, format);
-    return out;
-}
+std::string FrfFormatToText(const int32_t* format) { return NewText(FormatFrfFormat, format); }
 
 // ---- hardware readings ----
 
