@@ -9,14 +9,7 @@ namespace {
 
 // 2021-03-07 13:05:09.042 as calendar fields of a file time.
 plat::FileTime Sample() {
-    plat::SystemTime t;
-    t.year = 2021;
-    t.month = 3;
-    t.day = 7;
-    t.hour = 13;
-    t.minute = 5;
-    t.second = 9;
-    t.milliseconds = 42;
+    const plat::SystemTime t{2021, 3, 0, 7, 13, 5, 9, 42};
     plat::FileTime ft = 0;
     EXPECT_TRUE(plat::systemtime_to_filetime(t, ft));
     return ft;
@@ -171,16 +164,7 @@ TEST_F(DateTexts, Stamps) {
 }
 
 TEST_F(DateTexts, LocalStampOnTheInjectedClock) {
-    ui::SetLocalTimeSource([] {
-        plat::SystemTime t;
-        t.year = 2026;
-        t.month = 1;
-        t.day = 2;
-        t.hour = 3;
-        t.minute = 4;
-        t.second = 5;
-        return t;
-    });
+    ui::SetLocalTimeSource([] { return plat::SystemTime{2026, 1, 5, 2, 3, 4, 5, 0}; });
     std::string out;
     ui::FormatLocalTimeStamp(out, "Export");
     EXPECT_EQ(out, "Export_2026_01_02_03_04_05");
