@@ -266,6 +266,77 @@ size_t utf8_prefix_length(std::string_view text, size_t max_bytes) {
     return n;
 }
 
+namespace {
+
+// Blocks where an upper-case letter and its lower-case letter alternate; first
+// is the first upper-case letter.
+struct AlternatingBlock {
+    char32_t first;
+    char32_t last;
+};
+constexpr AlternatingBlock kAlternating[] = {
+    {0x0100, 0x012F}, {0x0132, 0x0137}, {0x0139, 0x0148}, {0x014A, 0x0177}, {0x0179, 0x017E},
+    {0x0218, 0x021F}, {0x0460, 0x0481}, {0x048A, 0x04BF}, {0x04C1, 0x04CE}, {0x04D0, 0x04FF},
+};
+
+// Upper- and lower-case letters a fixed distance apart.
+struct ShiftedBlock {
+    char32_t first;
+    char32_t last;
+    char32_t lowerOffset;
+};
+constexpr ShiftedBlock kShifted[] = {
+    {U'A', U'Z', 0x20},       {0x00C0, 0x00D6, 0x20}, {0x00D8, 0x00DE, 0x20},
+    {0x0386, 0x0386, 0x26},   {0x0388, 0x038A, 0x25}, {0x038C, 0x038C, 0x40},
+    {0x038E, 0x038F, 0x3F},   {0x0391, 0x03A1, 0x20}, {0x03A3, 0x03AB, 0x20},
+    {0x0400, 0x040F, 0x50},   {0x0410, 0x042F, 0x20},
+};
+
+} // namespace
+
+char32_t to_lower_code_point(char32_t cp) {
+    for (const ShiftedBlock& b : kShifted)
+        if (cp >= b.first && cp <= b.last) return cp + b.lowerOffset;
+    for (const AlternatingBlock& b : kAlternating)
+        if (cp >= b.first && cp <= b.last) return ((cp - b.first) % 2 == 0) ? cp + 1 : cp;
+    if (cp == 0x0178) return 0x00FF;
+    return cp;
+}
+
+char32_t to_upper_code_point(char32_t cp) {
+    for (const ShiftedBlock& b : kShifted)
+        if (cp >= b.first + b.lowerOffset && cp <= b.last + b.lowerOffset) return cp - b.lowerOffset;
+    for (const AlternatingBlock& b : kAlternating)
+        if (cp > b.first && cp <= b.last) return ((cp - b.first) % 2 == 1) ? cp - 1 : cp;
+    if (cp == 0x00FF) return 0x0178;
+    if (cp == 0x03C2) return 0x03A3; // final sigma
+    return cp;
+}
+
+namespace {
+
+std::string map_case(std::string_view text, char32_t (*map)(char32_t)) {
+    std::string out;
+    out.reserve(text.size());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        char32_t cp = 0;
+        const size_t n = utf8_decode_char(text, pos, cp);
+        if (n == 0) {
+            out += text[pos++];
+            continue;
+        }
+        utf8_append_char(out, map(cp));
+        pos += n;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string utf8_to_lower(std::string_view text) { return map_case(text, to_lower_code_point); }
+std::string utf8_to_upper(std::string_view text) { return map_case(text, to_upper_code_point); }
+
 std::optional<std::string> codepage_to_utf8(std::string_view bytes, int codepage) {
     if (is_ansi(codepage)) return cp1252_to_utf8(bytes);
     if (codepage == kUtf8CodePage) {

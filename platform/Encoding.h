@@ -47,6 +47,16 @@ std::string utf8_replace_surrogates(std::string_view text);
 // UTF-8 character.
 size_t utf8_prefix_length(std::string_view text, size_t max_bytes);
 
+// Case mapping by code point, free of the process locale (which another thread
+// may be switching): ASCII, Latin-1, Latin Extended-A, the Romanian commas of
+// Extended-B, Greek and Cyrillic. Other code points, "µ", "ß" and the
+// Turkish dotted and dotless i map to themselves.
+char32_t to_lower_code_point(char32_t cp);
+char32_t to_upper_code_point(char32_t cp);
+// The UTF-8 text with every character mapped; invalid bytes are kept as they are.
+std::string utf8_to_lower(std::string_view text);
+std::string utf8_to_upper(std::string_view text);
+
 // Bytes in a code page (0 = the ANSI page, 65001 = UTF-8) to UTF-8; nullopt when
 // the page is unknown or the bytes are not valid in it.
 std::optional<std::string> codepage_to_utf8(std::string_view bytes, int codepage);

@@ -1,5 +1,8 @@
 #include "core/balancer/BalancerSettings.h"
 
+#include <array>
+#include <mutex>
+
 #include "core/numeric/NumericHelpers.h"
 #include "core/streams/BlockReader.h"
 #include "core/streams/BlockWriter.h"
@@ -132,6 +135,37 @@ bool BalancerSettings::Write(Stream& stream) {
            radiusUnit.Write(stream) && block.WriteBool(angleAgainstRotation) && block.WriteF64(fixedSpeed) &&
            unbalanceUnit.Write(stream) && block.WriteBool(singlePlaneOption) && block.WriteU32(settingC) &&
            block.WriteU32(settingD) && block.WriteI32(equalWeights) && block.Close();
+}
+
+namespace {
+
+std::mutex& default_units_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::array<BalancerDefaultUnits, kBalancerDefaultUnitRecords>& default_units() {
+    static std::array<BalancerDefaultUnits, kBalancerDefaultUnitRecords> records;
+    return records;
+}
+
+size_t record_index(size_t record) { return record < kBalancerDefaultUnitRecords ? record : 1; }
+
+} // namespace
+
+BalancerDefaultUnits get_balancer_default_units(size_t record) {
+    std::lock_guard<std::mutex> guard(default_units_lock());
+    return default_units()[record_index(record)];
+}
+
+void set_balancer_default_units(size_t record, const BalancerDefaultUnits& units) {
+    std::lock_guard<std::mutex> guard(default_units_lock());
+    default_units()[record_index(record)] = units;
+}
+
+void set_balancer_default_speed_unit(const Unit& speed) {
+    std::lock_guard<std::mutex> guard(default_units_lock());
+    for (BalancerDefaultUnits& r : default_units()) r.speed = speed;
 }
 
 } // namespace k2200

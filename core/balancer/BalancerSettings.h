@@ -13,6 +13,7 @@
 //   177 plane2Positions (1), 178 radius2, 186 rotorMassUnit, 222 radiusUnit,
 //   258 angleAgainstRotation (1), 259 fixedSpeed, 267 unbalanceUnit,
 //   303 singlePlaneOption (1), 304 settingC, 308 settingD, 312 equalWeights.
+#include <cstddef>
 #include <cstdint>
 
 #include "core/time/FileTime.h"
@@ -28,6 +29,21 @@ class Stream;
 struct BalancerDefaults {
     uint32_t detection = 3;
 };
+
+// Default display units of balancing: a velocity, a speed and a mass unit. Two
+// global records exist; the speed-unit choice of the display writes its speed
+// unit into both. Read and written as whole copies under one lock.
+struct BalancerDefaultUnits {
+    Unit velocity = kMmPerS;
+    Unit speed = kRPM;
+    Unit mass = kGram;
+};
+inline constexpr size_t kBalancerDefaultUnitRecords = 2;
+// A copy of record 0 or 1 (any other index gives record 1).
+BalancerDefaultUnits get_balancer_default_units(size_t record);
+void set_balancer_default_units(size_t record, const BalancerDefaultUnits& units);
+// Writes the speed unit into both records.
+void set_balancer_default_speed_unit(const Unit& speed);
 
 // Correction methods.
 enum : uint8_t {

@@ -76,20 +76,20 @@ T read_floating(std::string_view text, Parse parse) {
 
 double pow10(int n) { return std::pow(10.0, n); }
 
-// Fixed notation with the given number of decimals, independent of the locale.
+// More digits than a double holds only add noise; the bound keeps the powers of
+// ten of the rounding finite.
+constexpr int kMaxDigits = 40;
+
+} // namespace
+
 std::string fixed_text(double v, int decimals) {
+    if (decimals < 0) decimals = 6;
     std::string buf(size_t(340 + decimals), '\0');
     const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v,
                                    std::chars_format::fixed, decimals);
     buf.resize(size_t(res.ptr - buf.data()));
     return buf;
 }
-
-// More digits than a double holds only add noise; the bound keeps the powers of
-// ten of the rounding finite.
-constexpr int kMaxDigits = 40;
-
-} // namespace
 
 int64_t text_to_int64(std::string_view text) {
     int64_t v;

@@ -47,6 +47,11 @@ uint32_t checked_uint(int64_t value);
 std::string format_number(double x, int digits, bool stripZeros, bool engineering,
                           bool smallExtraDigits);
 
+// x in fixed notation with the decimals, as "%.*f" in the "C" locale (a
+// negative count gives six, as printf takes it for an omitted precision);
+// not-a-number and infinity print as std::to_chars writes them.
+std::string fixed_text(double x, int decimals);
+
 // x in fixed notation with six decimals, as "%f" in the "C" locale.
 std::string double_to_text(double x);
 

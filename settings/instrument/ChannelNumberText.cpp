@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "core/text/NumberText.h"
 #include "settings/store/InstrumentGlobals.h"
 
 namespace {
 
 std::string channel_text(const uint8_t* channel, int width) {
-    if (!channel) return std::string(k2200::kNoValueText);
+    // No channel is "no value given" ("???"), not the missing-reading dash.
+    if (!channel) return "???";
     const int number = int(*channel) + 4 * int(::InstrumentGlobals::Global().modulOffset) + 1;
     // A width beyond any channel number would only pad.
     const int w = width < 0 ? 0 : (width > 16 ? 16 : width);

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-// AC channel n (0-based over all boards): n + 4 x offset + 1; null: the
-// no-value text.
+// AC channel n (0-based over all boards): n + 4 x offset + 1; null: "???"
+// (no value given).
 std::string ChannelNumberToText(const uint8_t* channel, int width);
 // The same numbering for DC inputs.
 std::string DcChannelNumberToText(const uint8_t* channel, int width);

@@ -82,3 +82,33 @@ TEST(Encoding, EveryAnsiByteSurvivesARoundTrip) {
     EXPECT_EQ(utf8_to_codepage(*utf8, 1252).value(), all);
     EXPECT_EQ(codepage_to_utf8("\x81", 0).value(), "\xC2\x81");
 }
+
+namespace {
+
+TEST(CaseMapping, CodePointsWithoutTheProcessLocale) {
+    struct Case {
+        const char* upper;
+        const char* lower;
+    } cases[] = {
+        {"SPEED", "speed"},
+        {"\xC3\x89" "T\xC3\x89", "\xC3\xA9" "t\xC3\xA9"},                         // ÉTÉ
+        {"\xC5\xBD" "LU\xC5\xA4" "OU\xC4\x8C" "K\xC3\x9D", "\xC5\xBE" "lu\xC5\xA5" "ou\xC4\x8D" "k\xC3\xBD"},  // ŽLUŤOUČKÝ
+        {"\xC5\x81\xC3\x93" "D\xC5\xB9", "\xC5\x82\xC3\xB3" "d\xC5\xBA"},         // ŁÓDŹ
+        {"\xC8\x98" "\xC8\x9A", "\xC8\x99" "\xC8\x9B"},                            // ȘȚ
+        {"\xD0\xA7\xD0\x81\xD0\xA0\xD0\x9D", "\xD1\x87\xD1\x91\xD1\x80\xD0\xBD"}, // ЧЁРН
+        {"\xCE\x86\xCE\xA3\xCE\xA9", "\xCE\xAC\xCF\x83\xCF\x89"},                  // ΆΣΩ
+        {"\xC5\xB8", "\xC3\xBF"},                                                  // Ÿ ÿ
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(plat::utf8_to_lower(c.upper), c.lower) << c.upper;
+        EXPECT_EQ(plat::utf8_to_upper(c.lower), c.upper) << c.lower;
+    }
+    // Kept as they are: micro, sharp s, multiplication and division signs,
+    // digits, invalid bytes.
+    EXPECT_EQ(plat::utf8_to_upper("\xC2\xB5m \xC3\x9F \xC3\x97\xC3\xB7 42 \xFF"), "\xC2\xB5M \xC3\x9F \xC3\x97\xC3\xB7 42 \xFF");
+    EXPECT_EQ(plat::utf8_to_lower("\xC3\x97\xC3\xB7"), "\xC3\x97\xC3\xB7");
+    EXPECT_EQ(plat::to_upper_code_point(0x03C2), char32_t(0x03A3));  // final sigma
+    EXPECT_EQ(plat::to_lower_code_point(0x0130), char32_t(0x0130));
+}
+
+} // namespace

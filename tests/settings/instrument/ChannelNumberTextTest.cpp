@@ -26,8 +26,8 @@ TEST(ChannelNumberText, NumberOffsetAndWidth) {
         EXPECT_EQ(DcChannelNumberToText(&c.channel, c.width), c.text);
     }
     ::InstrumentGlobals::Global().modulOffset = saved;
-    EXPECT_EQ(ChannelNumberToText(nullptr, 1), std::string(k2200::kNoValueText));
-    EXPECT_EQ(DcChannelNumberToText(nullptr, 1), std::string(k2200::kNoValueText));
+    EXPECT_EQ(ChannelNumberToText(nullptr, 1), "???");
+    EXPECT_EQ(DcChannelNumberToText(nullptr, 1), "???");
 }
 
 } // namespace

@@ -1,0 +1,120 @@
+#include "ui/text/ChannelTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+#include "core/texts/GlobalDlgSection.h"
+#include "core/units/Unit.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/store/ModuleSettings.h"
+#include "tests/ui/text/GlobalsScope.h"
+
+namespace {
+
+class ChannelTexts : public ::testing::Test {
+protected:
+    ChannelTexts()
+        : sources_(Instrument::Global().sourceCount), boards_(Instrument::Global().boardCount),
+          multiplexed_(ModuleSettings::Global().multiplexer.dcAndTachoMultiplexed) {}
+    ~ChannelTexts() override {
+        Instrument::Global().sourceCount = sources_;
+        Instrument::Global().boardCount = boards_;
+        ModuleSettings::Global().multiplexer.dcAndTachoMultiplexed = multiplexed_;
+    }
+    void Set(int offset, uint32_t sources, uint32_t boards, bool multiplexed = true) {
+        InstrumentGlobals::Global().modulOffset = uint8_t(offset);
+        Instrument::Global().sourceCount = sources;
+        Instrument::Global().boardCount = boards;
+        ModuleSettings::Global().multiplexer.dcAndTachoMultiplexed = multiplexed;
+    }
+    uitest::GlobalsScope scope_;
+    uint32_t sources_, boards_;
+    bool multiplexed_;
+};
+
+TEST_F(ChannelTexts, NumbersWithTheOffset) {
+    Set(2, 1, 1);
+    const uint8_t zero = 0, two = 2, gap = 255;
+    EXPECT_EQ(ui::ChannelNumberToText(&zero, 1), "9");
+    EXPECT_EQ(ui::ChannelNumberToText(&zero, 2), "09");
+    EXPECT_EQ(ui::DcChannelNumberToText(&two, 3), "011");
+    EXPECT_EQ(ui::ChannelNumberToText(nullptr, 1), "???");
+    EXPECT_EQ(ui::BinaryInputNumberToText(&zero, 1), "17");
+    Set(1, 1, 1);
+    EXPECT_EQ(ui::ChannelNumberByTypeToText(&zero, 18, 1), "9");
+    EXPECT_EQ(ui::ChannelNumberByTypeToText(&zero, 6, 1), "2");
+    EXPECT_EQ(ui::ChannelNumberByTypeToText(&zero, 1, 1), "5");
+    EXPECT_EQ(ui::ChannelNumberByTypeToText(&zero, 26, 1), "???");
+    EXPECT_EQ(ui::ChannelNumberByTypeToText(nullptr, 1, 1), "???");
+    EXPECT_EQ(ui::DcGapChannelToText(&gap), "undef");
+    EXPECT_EQ(ui::DcGapChannelToText(&zero), "5");
+    EXPECT_EQ(ui::DcGapChannelLabelToText(), "DC gap channel");
+    const int32_t off = -1, low = 0x102;
+    EXPECT_EQ(ui::ChannelOrOffToText(&off), "off");
+    EXPECT_EQ(ui::ChannelOrOffToText(&low), "7");
+}
+
+TEST_F(ChannelTexts, NamesBySourceAndBoardCounts) {
+    Set(2, 1, 1);
+    EXPECT_EQ(ui::AcBoardChannelNameToText(0, 3), "AC9");
+    EXPECT_EQ(ui::ChannelNameToText(0), "AC 9");
+    Set(0, 2, 2);
+    EXPECT_EQ(ui::AcBoardChannelNameToText(2, 1), "AC B7");
+    EXPECT_EQ(ui::ChannelNameToText(6), "AC B7");
+    std::string out;
+    ui::FormatAcBoardChannelCode(out, 2, 1);
+    EXPECT_EQ(out, "B7");
+    // DC and tacho not multiplexed: one board gives no letter.
+    Set(0, 2, 1, false);
+    EXPECT_EQ(ui::DcBoardChannelNameToText(0, 0), "DC1");
+    EXPECT_EQ(ui::DcChannelNameToText(0), "DC 1");
+    EXPECT_EQ(ui::AcBoardChannelNameToText(0, 0), "AC A1");
+    Set(0, 2, 1, true);
+    EXPECT_EQ(ui::DcBoardChannelNameToText(0, 1), "DC B5");
+    ui::FormatDcBoardChannelCode(out, 0, 1);
+    EXPECT_EQ(out, "B5");
+}
+
+TEST_F(ChannelTexts, SensitivityAndPosition) {
+    const std::string g = "g";
+    EXPECT_EQ(ui::SensitivityLabelToText(&g, nullptr), "Sensitivity [g / -]");
+    EXPECT_EQ(ui::UnitSensitivityLabelToText(&k2200::kMV, &k2200::kG), "Sensitivity [mV / g]");
+    EXPECT_EQ(ui::MvSensitivityLabelToText(nullptr), "Sensitivity [mV / -]");
+    EXPECT_EQ(ui::MvUnitSensitivityLabelToText(&k2200::kMmPerS), "Sensitivity [mV / mm/s]");
+    InstrumentGlobals::Global().precisionParams = 3;
+    EXPECT_EQ(ui::PositionToText(45), "45");
+    EXPECT_EQ(ui::PositionToText(-12.345f), "-12.3");
+    EXPECT_EQ(ui::PositionToText(400), "undef");
+    EXPECT_EQ(ui::PositionToText(FLT_MAX), "undef");
+    std::string out;
+    ui::FormatPosition(out, nullptr);
+    EXPECT_EQ(out, "???");
+    EXPECT_EQ(ui::SensorPositionsErrorToText(45.9f, -90.2f),
+              "Positions of sensors A = 45\u00b0 and B = -90\u00b0 do not enable orbit graph.");
+}
+
+TEST_F(ChannelTexts, RotationAndSignalProperties) {
+    EXPECT_EQ(ui::RotationMarkToText(true), "\u1D2C\u1D3F");
+    EXPECT_EQ(ui::DegreeRotationMarkToText(false), "\u00b0\u1D42\u1D3F");
+    EXPECT_EQ(ui::DegreeRotationAsciiToText(true), "\u00b0" "ar");
+    const bool yes = true, no = false;
+    EXPECT_EQ(ui::AnglesCountingToText(&yes), "against rotation (\u00b0\u1D2C\u1D3F)");
+    EXPECT_EQ(ui::AnglesCountingToText(&no), "with rotation (\u00b0\u1D42\u1D3F)");
+    EXPECT_EQ(ui::AnglesCountingToText(nullptr), "???");
+    EXPECT_EQ(ui::AxisToText(0), "Z");
+    EXPECT_EQ(ui::AxisToText(2), "X");
+    EXPECT_EQ(ui::AxisToText(3), "???");
+    const char* detect[] = {"RMS", "True 0-P", "True P-P", "Crest", "Kurtosis", "AVG", "Scaled 0-P", "Scaled P-P"};
+    for (int32_t t = 0; t < 8; ++t) EXPECT_EQ(ui::DetectTypeToText(&t), detect[t]);
+    const int32_t eight = 8, one = 1;
+    EXPECT_EQ(ui::DetectTypeToText(&eight), "???");
+    EXPECT_EQ(ui::DetectTypeToText(nullptr), "???");
+    EXPECT_EQ(ui::RmsPeakToText(&one), "PEAK");
+    EXPECT_EQ(ui::RmsPeakToText(&eight), "???");
+    EXPECT_EQ(ui::NormSymbolToText(1), "L\u221e");
+    EXPECT_EQ(ui::NormNameToText(1), "Linf");
+    EXPECT_EQ(ui::NormNameToText(2), "L?");
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+#include "ui/text/UnitTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+#include "core/balancer/BalancerSettings.h"
+#include "core/cells/FrfFormatUnits.h"
+#include "core/texts/MeasDlgSection.h"
+#include "core/units/UnitTable.h"
+#include "settings/instrument/UnitNames.h"
+#include "tests/ui/text/GlobalsScope.h"
+
+namespace {
+
+using k2200::Unit;
+
+class UnitTexts : public ::testing::Test {
+protected:
+    void Units(int32_t frequency, int32_t speed) { ui::ChangeFrequencyAndSpeedUnits(frequency, speed); }
+    uitest::GlobalsScope scope_;
+    InstrumentGlobals& g_ = InstrumentGlobals::Global();
+};
+
+TEST_F(UnitTexts, CachesFollowTheSettings) {
+    struct Case {
+        int32_t id;
+        double factor;
+        const char* name;
+    } cases[] = {
+        {k2200::kUnitHertz, 1, "Hz"}, {k2200::kUnitRpm, 60, "RPM"}, {k2200::kUnitRps, 1, "RPS"},
+        {k2200::kUnitCpm, 60, "CPM"}, {k2200::kUnitCps, 1, "CPS"},
+        {k2200::kUnitG, 1, "Hz"},     // not a frequency: hertz stands in
+        {500, 1, "Hz"},               // beyond the table: row 0, then hertz
+    };
+    for (const Case& c : cases) {
+        Units(c.id, c.id);
+        EXPECT_EQ(ui::GetFrequencyUnitFactor(), c.factor) << c.id;
+        EXPECT_EQ(ui::GetFrequencyUnitName(), c.name) << c.id;
+        EXPECT_EQ(ui::GetSpeedUnitFactor(), c.factor) << c.id;
+        EXPECT_EQ(ui::GetSpeedUnitName(), c.name) << c.id;
+        // the unit keeps the setting's id
+        EXPECT_EQ(ui::GetSpeedUnit(), Unit(uint32_t(c.id), k2200::kNoPrefix)) << c.id;
+        EXPECT_EQ(ui::GetFrequencyUnit().id, uint32_t(c.id));
+    }
+}
+
+TEST_F(UnitTexts, SpeedChoiceReachesTheBalancerDefaults) {
+    Units(k2200::kUnitHertz, k2200::kUnitCpm);
+    (void)ui::GetSpeedUnitFactor();
+    for (size_t r = 0; r < k2200::kBalancerDefaultUnitRecords; ++r) {
+        const k2200::BalancerDefaultUnits u = k2200::get_balancer_default_units(r);
+        EXPECT_EQ(u.speed, k2200::kCPM);
+        EXPECT_EQ(u.velocity, k2200::kMmPerS);
+        EXPECT_EQ(u.mass, k2200::kGram);
+    }
+    Units(k2200::kUnitHertz, k2200::kUnitRpm);
+    (void)ui::GetSpeedUnitName();
+    EXPECT_EQ(k2200::get_balancer_default_units(0).speed, k2200::kRPM);
+}
+
+TEST_F(UnitTexts, InstalledNamesServeTheProcessors) {
+    ui::InstallUnitNames();
+    Units(k2200::kUnitRpm, k2200::kUnitCpm);
+    const auto names = GetUnitNames();
+    EXPECT_EQ(names->GetFrequencyUnitFactor(), 60);
+    EXPECT_EQ(names->GetFrequencyUnitName(), "RPM");
+    EXPECT_EQ(names->GetSpeedUnitName(), "CPM");
+    EXPECT_EQ(names->GetSpeedUnit(), k2200::kCPM);
+    SetUnitNames(nullptr);
+}
+
+TEST_F(UnitTexts, FrequencyValues) {
+    Units(k2200::kUnitRpm, k2200::kUnitRpm);
+    using k2200::texts::MeasDlg;
+    EXPECT_EQ(ui::FrequencyToText(12.5, 4, true), "750");
+    EXPECT_EQ(ui::FrequencyValueToText(12.5, false), "750");
+    EXPECT_EQ(ui::FrequencyValueToText(0, false), MeasDlg.FminNone);
+    EXPECT_EQ(ui::FrequencyValueToText(0, true), "0");
+    EXPECT_EQ(ui::FrequencyOrByFmaxToText(0, false), MeasDlg.Byfmax);
+    EXPECT_EQ(ui::FrequencyOrByFmaxToText(0, true), "0");
+    const float f = 12.5f;
+    EXPECT_EQ(ui::FrequencyWithUnitToText(&f), "750RPM");
+    EXPECT_EQ(ui::FrequencyWithUnitToText(nullptr), "???RPM");
+    EXPECT_EQ(ui::FrequencyPtrToText(nullptr, true), "???");
+    EXPECT_EQ(ui::FrequencyPtrToText(&f, true), "750");
+    std::string out;
+    ui::FormatOptionalFrequencyOrByFmax(out, nullptr, false);
+    EXPECT_EQ(out, "???");
+    const int32_t fifty = 50;
+    EXPECT_EQ(ui::FrequencyIntToText(&fifty), "3000");
+    EXPECT_EQ(ui::FrequencyIntToText(nullptr), "???");
+
+    Units(k2200::kUnitHertz, k2200::kUnitHertz);
+    EXPECT_EQ(ui::FrequencyIntToText(&fifty), "50");
+    EXPECT_EQ(ui::FrequencyValueToText(0.04, false), "0");
+    EXPECT_EQ(ui::FrequencyValueToText(0.04, true), "0");
+    EXPECT_EQ(ui::FrequencyValueToText(12.25, true), "12.2");
+    EXPECT_EQ(ui::FrequencyToText(std::nan(""), 3, true), "-");
+}
+
+TEST_F(UnitTexts, Labels) {
+    Units(k2200::kUnitCpm, k2200::kUnitRpm);
+    EXPECT_EQ(ui::SamplingFreqLabelToText(), "Sampling Freq [CPM]");
+    struct Case {
+        int32_t type;
+        const char* max;
+        const char* min;
+    } cases[] = {
+        {4, "Range [CPM]", "Band fmin [CPM]"},       {22, "Range [CPM]", "Band fmin [CPM]"},
+        {12, "DEMOD fmax [CPM]", "DEMOD fmin [CPM]"}, {14, "DEMOD fmax [CPM]", "DEMOD fmin [CPM]"},
+        {1, "Band fmax [CPM]", "Band fmin [CPM]"},    {99, "Band fmax [CPM]", "Band fmin [CPM]"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui::FrequencyMaxLabelToText(c.type), c.max) << c.type;
+        EXPECT_EQ(ui::FrequencyMinLabelToText(c.type), c.min) << c.type;
+    }
+    EXPECT_EQ(ui::WithSpeedUnitToText("Speed"), "Speed [RPM]");
+    EXPECT_EQ(ui::SpeedOrUndefToText(-1.f, -1.f), k2200::texts::MeasDlg.Undef);
+    EXPECT_EQ(ui::SpeedOrUndefToText(25.f, -1.f), "1500");
+    EXPECT_EQ(ui::SpeedOrUndefToText(std::nanf(""), std::nanf("")), "-");
+    const uint8_t two = 2;
+    EXPECT_EQ(ui::ResolutionToText(&two, true), "speed / 16");
+    EXPECT_EQ(ui::ResolutionToText(&two, false), "frequency / 16");
+    EXPECT_EQ(ui::ResolutionToText(nullptr, false), "???");
+}
+
+TEST_F(UnitTexts, ValuesByUnit) {
+    using namespace k2200;
+    g_.phaseRange = 0;
+    g_.precisionGraph = 3;
+    struct Case {
+        double value;
+        Unit unit;
+        const char* text;
+    } cases[] = {
+        {1.2345, kG, "1.23"},      {1.25, kMPerS2, "1.2"},   {3.14159, kMmPerS, "3.1"},
+        {0.12345, kIps, "0.123"},  {2.25, kMm, "2.250"},     {2.25, kUm, "2.2"},
+        {1.005, kMil, "1.00"},     {2.25, kInch, "2.2"},     {12.5, kDegree, "+12.5"},
+        {-12.5, kDegree, "-12.5"}, {190, kDegree, "-170.0"}, {2.25, kGram, "2.2"},
+        {2.25, kKg, "2.250"},      {2.25, kOz, "2.250"},     {2.25, kHz, "2.2"},
+        {2.25, kCPS, "2.2"},       {1499.5, kRPM, "1500"},   {1499.5, kCPM, "1500"},
+        {1234.5678, kVolt, "1235"}, {0.0005678, kVolt, "568e-06"},
+        {double(FLT_MAX), kG, "-"}, {DBL_MAX, kDegree, "-"},
+        {std::nan(""), kG, "-"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ui::ValueToTextByUnit(c.value, c.unit), c.text) << c.value;
+    // the sign is not removed: only the positive mark is invalid
+    EXPECT_EQ(ui::ValueToTextByUnit(-double(FLT_MAX), kG).substr(0, 5), "-3402");
+
+    struct Length {
+        Unit unit;
+        const char* text;
+    } lengths[] = {
+        {kMm, "2"},         {Unit(kUnitMeter, 10), "2.2"}, {Unit(kUnitMeter, 9), "2.25"},
+        {kMeter, "2.250"},  {kMil, "2"},                 {kInch, "2.2"},
+        {Unit(kUnitFoot, kNoPrefix), "2.25"}, {Unit(kUnitYard, kNoPrefix), "2.250"},
+        {kIps, "2.250"},   // not a length: as ValueToTextByUnit
+    };
+    for (const Length& l : lengths) EXPECT_EQ(ui::LengthToTextByUnit(2.25, l.unit), l.text) << l.unit.ToText();
+    EXPECT_EQ(ui::LengthToTextByUnit(double(FLT_MAX), kMm), "-");
+}
+
+TEST_F(UnitTexts, UnitsType) {
+    using namespace k2200;
+    g_.unitsType = 0;
+    EXPECT_EQ(ui::UnitByUnitsTypeToText(kMmPerS, kIps), "mm/s");
+    EXPECT_DOUBLE_EQ(ui::ValueByUnitsType(25.4, kMm, kInch), 25.4);
+    g_.unitsType = 1;
+    EXPECT_EQ(ui::UnitByUnitsTypeToText(kMmPerS, kIps), "ips");
+    EXPECT_NEAR(ui::ValueByUnitsType(25.4, kMm, kInch), 1.0, 1e-12);
+}
+
+TEST_F(UnitTexts, FrfFormats) {
+    const char* names[] = {"default",  "accelerance",          "mobility",         "compliance",
+                           "dynamic mass", "mechanical impedance", "dynamic stiffness"};
+    for (int32_t f = 0; f <= 6; ++f) EXPECT_EQ(ui::FrfFormatToText(&f), names[f]);
+    const int32_t seven = 7, minus = -1;
+    EXPECT_EQ(ui::FrfFormatToText(&seven), "???");
+    EXPECT_EQ(ui::FrfFormatToText(&minus), "???");
+    EXPECT_EQ(ui::FrfFormatToText(nullptr), "???");
+    // Once the graph settings answer a pair, the denominator is written first.
+    k2200::SetFrfFormatUnits([](int format, const Unit& a, const Unit& b, const k2200::GraphPropertiesGlobals&) {
+        return format == 2 ? std::pair<Unit, Unit>{k2200::kMmPerS, k2200::kNewton} : std::pair<Unit, Unit>{a, b};
+    });
+    const int32_t mobility = 2, compliance = 3;
+    EXPECT_EQ(ui::FrfFormatToText(&mobility), "mobility [N / mm/s]");
+    EXPECT_EQ(ui::FrfFormatToText(&compliance), "compliance");
+    k2200::SetFrfFormatUnits(nullptr);
+    EXPECT_EQ(ui::FrfFormatToText(&mobility), "mobility");
+}
+
+TEST(HardwareReadings, Texts) {
+    EXPECT_EQ(ui::BatteryVoltageToText({7.456}), "7.46 V");
+    EXPECT_EQ(ui::BoardTemperatureToText({0x1f, 36.25, false, false}), "36.2 \u00b0C");
+    EXPECT_EQ(ui::BoardTemperatureToText({0x1f, 36.25, true, false}), "error (0x1f)");
+    EXPECT_EQ(ui::BoardTemperatureToText({0x1f, 36.25, true, true}), "error I2C (0x1f)");
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+#pragma once
+// Channel numbers and names as the user sees them, sensitivity and position
+// labels, rotation marks and small signal-property texts. Channel c of board b
+// is number 4b + c + 1, shifted by the "modul offset" setting (the first
+// board's number); with more than one signal source a board letter comes first.
+#include <cstdint>
+#include <string>
+
+namespace k2200 {
+class Unit;
+}
+
+namespace ui {
+
+// ---- numbers ("%0*d" with at least width digits) ----
+std::string ChannelNumberToText(const uint8_t* channel, int width);
+void FormatChannelNumber(std::string& out, const uint8_t* channel, int width);
+std::string DcChannelNumberToText(const uint8_t* channel, int width);
+void FormatDcChannelNumber(std::string& out, const uint8_t* channel, int width);
+std::string BinaryInputNumberToText(const uint8_t* input, int width);
+void FormatBinaryInputNumber(std::string& out, const uint8_t* input, int width);
+// Binary inputs (18) count 8 per board, tachos (6) one, type 26 has none.
+std::string ChannelNumberByTypeToText(const uint8_t* channel, int32_t dataType, int width);
+void FormatChannelNumberByType(std::string& out, const uint8_t* channel, int32_t dataType, int width);
+// "off" for a negative value.
+std::string ChannelOrOffToText(const int32_t* value);
+// "undef" for 255.
+std::string DcGapChannelToText(const uint8_t* channel);
+void FormatDcGapChannel(std::string& out, const uint8_t* channel);
+std::string DcGapChannelLabelToText();
+void FormatDcGapChannelLabel(std::string& out);
+
+// ---- names ----
+// "AC9" with one source; "AC B7" with more.
+std::string AcBoardChannelNameToText(int channel, int board);
+void FormatAcBoardChannelName(std::string& out, int channel, int board);
+void FormatAcBoardChannelCode(std::string& out, int channel, int board);
+std::string DcBoardChannelNameToText(int channel, int board);
+void FormatDcBoardChannelName(std::string& out, int channel, int board);
+void FormatDcBoardChannelCode(std::string& out, int channel, int board);
+// "AC 9" with one source; "AC B7" with more.
+std::string ChannelNameToText(int channel);
+void FormatChannelName(std::string& out, int channel);
+std::string DcChannelNameToText(int channel);
+void FormatDcChannelName(std::string& out, int channel);
+
+// ---- sensitivity and position ----
+// "Sensitivity [num / den]"; a missing text shows "-".
+std::string SensitivityLabelToText(const std::string* numerator, const std::string* denominator);
+void FormatSensitivityLabel(std::string& out, const std::string* numerator, const std::string* denominator);
+std::string UnitSensitivityLabelToText(const k2200::Unit* numerator, const k2200::Unit* denominator);
+void FormatUnitSensitivityLabel(std::string& out, const k2200::Unit* numerator, const k2200::Unit* denominator);
+// "Sensitivity [mV / unit]"; DC forms write mA when the DC input is in mA.
+std::string MvSensitivityLabelToText(const std::string* unit);
+void FormatMvSensitivityLabel(std::string& out, const std::string* unit);
+std::string MvUnitSensitivityLabelToText(const k2200::Unit* unit);
+void FormatMvUnitSensitivityLabel(std::string& out, const k2200::Unit* unit);
+std::string DcSensitivityLabelToText(const std::string* unit);
+void FormatDcSensitivityLabel(std::string& out, const std::string* unit);
+std::string DcUnitSensitivityLabelToText(const k2200::Unit* unit);
+void FormatDcUnitSensitivityLabel(std::string& out, const k2200::Unit* unit);
+// "undef" outside [-360, 360].
+std::string PositionToText(float angle);
+void FormatPosition(std::string& out, const float* angle);
+std::string PositionLabelToText();
+void FormatPositionLabel(std::string& out);
+std::string SensorPositionsErrorToText(float angleA, float angleB);
+void FormatSensorPositionsError(std::string& out, float angleA, float angleB);
+
+// ---- rotation direction (true: against rotation) ----
+std::string RotationMarkToText(bool againstRotation);
+std::string DegreeRotationMarkToText(bool againstRotation);
+std::string DegreeRotationAsciiToText(bool againstRotation);
+std::string AnglesCountingToText(const bool* againstRotation);
+void FormatAnglesCounting(std::string& out, const bool* againstRotation);
+
+// ---- signal properties ----
+std::string AxisToText(int32_t axis);
+void FormatAxis(std::string& out, int32_t axis);
+void FormatOptionalAxis(std::string& out, const int32_t* axis);
+std::string DetectTypeToText(const int32_t* type);
+void FormatDetectType(std::string& out, const int32_t* type);
+std::string RmsPeakToText(const int32_t* value);
+void FormatRmsPeak(std::string& out, const int32_t* value);
+std::string NormSymbolToText(int32_t norm);
+std::string NormNameToText(int32_t norm);
+
+} // namespace ui
