@@ -49,6 +49,14 @@ uint16_t bound_port(int fd) {
 
 } // namespace
 
+SimulatedWendle::Config SimulatedWendle::ProcessConfig() {
+    Config c;
+    const uint32_t mix = (static_cast<uint32_t>(::getpid()) & 0xFFFFu) << 8;
+    c.commandKey ^= mix;
+    c.jsonKey ^= mix;
+    return c;
+}
+
 SimulatedWendle::SimulatedWendle(Config config) : config_(std::move(config)) {
     udp_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -48,6 +48,11 @@ public:
         std::string configAnswer = "{\"Device\": [{\"WiFiPowerSaving_rw\": true, \"MonitorState_rw\": 0}]}";
     };
 
+    // Keys unique to this process: the suites run in parallel on one loopback,
+    // and a late discovery answer from another process's peer can reach a
+    // socket that took over its port; with other keys it is refused.
+    static Config ProcessConfig();
+
     explicit SimulatedWendle(Config config);
     ~SimulatedWendle();
     SimulatedWendle(const SimulatedWendle&) = delete;

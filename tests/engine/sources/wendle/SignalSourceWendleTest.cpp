@@ -44,7 +44,7 @@ k2200::Sensor device_sensor(uint32_t serial, uint32_t channel) {
 
 struct SignalSourceWendleTest : ::testing::Test {
     testsupport::AppLogCapture log;
-    testpeers::SimulatedWendle sim{testpeers::SimulatedWendle::Config{}};
+    testpeers::SimulatedWendle sim{testpeers::SimulatedWendle::ProcessConfig()};
     std::unique_ptr<WendleDiscovery> pool;
     SourceSlot slot;
     InstrumentStatus status;

@@ -30,7 +30,7 @@ bool eventually(Pred pred, std::chrono::milliseconds limit = 5000ms) {
 
 struct WendleDiscoveryTest : ::testing::Test {
     testsupport::AppLogCapture log;
-    testpeers::SimulatedWendle sim{testpeers::SimulatedWendle::Config{}};
+    testpeers::SimulatedWendle sim{testpeers::SimulatedWendle::ProcessConfig()};
 
     // The hotspot adapter is the loopback address alone, so the discovery
     // request goes to the simulator.
