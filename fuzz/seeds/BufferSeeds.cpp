@@ -53,5 +53,5 @@ K2200_SEEDS(old_array) {
     OldRecord minmax(35, 13, 3);
     for (int i = 0; i < 3; ++i) minmax.f64(i);
     seeds.Add("minmax_of_demod_lines", minmax.bytes);
-    seeds.Add("short_spectrum", OldRecord(13, 0, 1000).f64(1.0).bytes);
+    seeds.Add("short_fft_lines", OldRecord(13, 0, 1000).f64(1.0).bytes);
 }

@@ -115,8 +115,8 @@ K2200_SEEDS(cell_param_block) {
     seeds.Add("ir_temperature", Image().u32(26).u32(0).block().bytes);
 }
 
-K2200_SEEDS(spec_params_json) {
-    seeds.Add("spectrum", std::string(R"({"fmin": 5, "fmax": 800, "channel": [2, 3],
+K2200_SEEDS(fft_params_json) {
+    seeds.Add("fft_lines", std::string(R"({"fmin": 5, "fmax": 800, "channel": [2, 3],
  "window": [{"type": 2, "shift_ms": 1, "length_ms": 50}, {"type": 4}], "lines": 400, "overlap": 50,
  "unit": {"id": 8, "prefix": 4, "user": ""}, "avgtype": 2, "truezoom": true, "avgnum": 8, "fcenter": 1000,
  "full": true, "fs": 8192})"));

@@ -161,7 +161,7 @@ k2200::DataCellTypeParam cell(k2200::DataType type) {
 } // namespace
 
 K2200_SEEDS(record_index) {
-    seeds.Add("spectra", data_file(cell(k2200::DataType::Spec), 4, 64));
+    seeds.Add("fft_line_records", data_file(cell(k2200::DataType::Spec), 4, 64));
     seeds.Add("aps_values", data_file(cell(k2200::DataType::Aps), 3, 16));
     seeds.Add("binary", data_file(cell(k2200::DataType::BinaryInput), 3, 1));
     seeds.Add("dc_channels", data_file(cell(k2200::DataType::CenterLine), 2, 16));

@@ -104,5 +104,5 @@ K2200_SEEDS(old_project) {
     data[1] = 6;  // the same as speed records
     seeds.Add("speed_data", data);
     data[1] = 4;
-    seeds.Add("spectrum_data", data);
+    seeds.Add("fft_line_data", data);
 }
