@@ -20,6 +20,21 @@
 
 namespace benchfix {
 
+// The envelope stream that the whole-chain benchmarks read: a 500 Hz high-pass
+// at 65536 Hz, enveloped at 4096 Hz up to 1000 Hz.
+template <typename Request>
+Request EnvelopeRequest(uint8_t channel) {
+    Request envelope;
+    envelope.channel = channel;
+    envelope.fs = 65536;
+    envelope.f1 = 500;
+    envelope.f2 = 0;
+    envelope.envelope = true;
+    envelope.envFs = 4096;
+    envelope.envF2 = 1000;
+    return envelope;
+}
+
 // Seconds per iteration of the benchmark's loop over body.
 template <typename Body>
 double TimeLoop(benchmark::State& state, Body body) {

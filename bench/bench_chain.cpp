@@ -44,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFixtures.h"
 #include "core/buffers/LineBuffers.h"
 #include "core/buffers/SignalBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
@@ -148,14 +149,7 @@ struct BareAnalyser {
             spectrum.channel = static_cast<uint8_t>(c);
             spectrum.fs = 4096;
             spectrum.f2 = 0;
-            StreamRequest envelope;
-            envelope.channel = static_cast<uint8_t>(c);
-            envelope.fs = 65536;
-            envelope.f1 = 500;
-            envelope.f2 = 0;
-            envelope.envelope = true;
-            envelope.envFs = 4096;
-            envelope.envF2 = 1000;
+            auto envelope = benchfix::EnvelopeRequest<StreamRequest>(static_cast<uint8_t>(c));
             StreamRequest overall;
             overall.channel = static_cast<uint8_t>(c);
             overall.fs = 65536;
@@ -363,14 +357,7 @@ struct ProcessorAnalyser {
                     *cell.GetNumSamples() = 4096;
                 });
             if (!ch.lines || !ch.overall || !ch.waveform) return false;
-            StreamRequest envelope;
-            envelope.channel = static_cast<uint8_t>(c);
-            envelope.fs = 65536;
-            envelope.f1 = 500;
-            envelope.f2 = 0;
-            envelope.envelope = true;
-            envelope.envFs = 4096;
-            envelope.envF2 = 1000;
+            auto envelope = benchfix::EnvelopeRequest<StreamRequest>(static_cast<uint8_t>(c));
             if (!chain.RequestStream(envelope, nullptr, ch.envelope)) {
                 error = "envelope stream refused";
                 return false;

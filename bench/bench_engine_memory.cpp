@@ -38,6 +38,7 @@
 
 #include "tests/processing/processors/ProcessorFakes.h"
 
+#include "bench/BenchFixtures.h"
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/DataCellTypeParam.h"
@@ -133,14 +134,7 @@ public:
 protected:
     bool BeginMeasuring(int flag) override {
         proctest::BlockProcessor::BeginMeasuring(flag);
-        StreamRequest envelope;
-        envelope.channel = channel_;
-        envelope.fs = 65536;
-        envelope.f1 = 500;
-        envelope.f2 = 0;
-        envelope.envelope = true;
-        envelope.envFs = 4096;
-        envelope.envF2 = 1000;
+        auto envelope = benchfix::EnvelopeRequest<StreamRequest>(channel_);
         cursor_ = blockFormat->RequestStream(envelope, nullptr);
         return cursor_ != nullptr;
     }
