@@ -13,6 +13,9 @@
 
 namespace {
 
+using benchfix::CompareWithBaseline;
+using benchfix::TimeLoop;
+
 const char* const kFormula = "(x*y+sin(z))/(1+x*x)-exp(-y)*cos(x*z)+sqrt(abs(z)+4)";
 
 double plain_formula(double x, double y, double z) {
