@@ -52,57 +52,37 @@ void BM_x_plain(benchmark::State& state) {
     CompareWithBaseline(state, "formula", true, s);
 }
 
-void BM_tree(benchmark::State& state) {
+// Times `compute()` over the points, with the variables written through x, y, z.
+template <typename Compute>
+void time_formula(benchmark::State& state, double& x, double& y, double& z, Compute compute) {
     const Points& p = points();
-    const Lepton::ParsedExpression tree = Lepton::FormulaReader().readFormula(kFormula);
-    Lepton::VariableMap vars = {{"x", 0}, {"y", 0}, {"z", 0}};
-    double& x = vars["x"];
-    double& y = vars["y"];
-    double& z = vars["z"];
     const double s = TimeLoop(state, [&] {
         double sum = 0;
         for (size_t i = 0; i < p.x.size(); ++i) {
             x = p.x[i], y = p.y[i], z = p.z[i];
-            sum += tree.compute(vars);
+            sum += compute();
         }
         benchmark::DoNotOptimize(sum);
     });
     CompareWithBaseline(state, "formula", false, s);
+}
+
+void BM_tree(benchmark::State& state) {
+    const Lepton::ParsedExpression tree = Lepton::FormulaReader().readFormula(kFormula);
+    Lepton::VariableMap vars = {{"x", 0}, {"y", 0}, {"z", 0}};
+    time_formula(state, vars["x"], vars["y"], vars["z"], [&] { return tree.compute(vars); });
 }
 
 void BM_prepared(benchmark::State& state) {
-    const Points& p = points();
     Lepton::PreparedFormula f = Lepton::FormulaReader().readFormula(kFormula).makePreparedFormula();
-    double& x = f.getVariableReference("x");
-    double& y = f.getVariableReference("y");
-    double& z = f.getVariableReference("z");
-    const double s = TimeLoop(state, [&] {
-        double sum = 0;
-        for (size_t i = 0; i < p.x.size(); ++i) {
-            x = p.x[i], y = p.y[i], z = p.z[i];
-            sum += f.compute();
-        }
-        benchmark::DoNotOptimize(sum);
-    });
-    CompareWithBaseline(state, "formula", false, s);
+    time_formula(state, f.getVariableReference("x"), f.getVariableReference("y"), f.getVariableReference("z"),
+                 [&] { return f.compute(); });
 }
 
 void BM_program(benchmark::State& state) {
-    const Points& p = points();
     const Lepton::StackProgram program = Lepton::FormulaReader().readFormula(kFormula).makeStackProgram();
     Lepton::VariableMap vars = {{"x", 0}, {"y", 0}, {"z", 0}};
-    double& x = vars["x"];
-    double& y = vars["y"];
-    double& z = vars["z"];
-    const double s = TimeLoop(state, [&] {
-        double sum = 0;
-        for (size_t i = 0; i < p.x.size(); ++i) {
-            x = p.x[i], y = p.y[i], z = p.z[i];
-            sum += program.compute(vars);
-        }
-        benchmark::DoNotOptimize(sum);
-    });
-    CompareWithBaseline(state, "formula", false, s);
+    time_formula(state, vars["x"], vars["y"], vars["z"], [&] { return program.compute(vars); });
 }
 
 } // namespace

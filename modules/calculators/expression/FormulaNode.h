@@ -42,10 +42,20 @@ private:
 // "(a)+(b)" for infix operators, "(a)^2" for a constant power, "f(a, b)" otherwise.
 std::ostream& operator<<(std::ostream& out, const FormulaNode& node);
 
-// Helpers that build nodes of the operation named by the template argument.
+// Helpers that build nodes of the operation named by the template argument:
+// a leaf from the operation's constructor arguments, a node of a plain
+// operation over copies of its children, a node of a constant-holding one.
 template <typename Op, typename... Values>
 FormulaNode make_node(Values&&... values) {
     return FormulaNode(std::make_unique<Op>(std::forward<Values>(values)...));
+}
+template <typename Op, typename... Children>
+FormulaNode node_over(const Children&... children) {
+    return FormulaNode(std::make_unique<Op>(), std::vector<FormulaNode>{children...});
+}
+template <typename Op>
+FormulaNode held_node(double value, const FormulaNode& child) {
+    return FormulaNode(std::make_unique<Op>(value), child);
 }
 
 } // namespace Lepton

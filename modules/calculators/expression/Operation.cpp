@@ -15,15 +15,6 @@ namespace {
 
 using Nodes = std::vector<FormulaNode>;
 
-// A new node of operation Op over copies of the given children.
-template <typename Op, typename... Children>
-FormulaNode op_of(const Children&... children) {
-    return FormulaNode(std::make_unique<Op>(), Nodes{children...});
-}
-template <typename Op>
-FormulaNode held_of(double value, const FormulaNode& child) {
-    return FormulaNode(std::make_unique<Op>(value), child);
-}
 FormulaNode constant_of(double value) { return make_node<Operation::Constant>(value); }
 
 // A value as a standard text stream writes it with default settings, free of
@@ -103,11 +94,11 @@ FormulaNode Operation::Custom::derive(const Nodes& children, const Nodes& childD
                                       const std::string&) const {
     if (arity() == 0) return constant_of(0.0);
     auto term = [&](int i) {
-        return op_of<Multiply>(FormulaNode(std::make_unique<Custom>(*this, i), children),
+        return node_over<Multiply>(FormulaNode(std::make_unique<Custom>(*this, i), children),
                                childDerivatives[size_t(i)]);
     };
     FormulaNode result = term(0);
-    for (int i = 1; i < arity(); ++i) result = op_of<Add>(result, term(i));
+    for (int i = 1; i < arity(); ++i) result = node_over<Add>(result, term(i));
     return result;
 }
 
@@ -190,108 +181,108 @@ FormulaNode Operation::Delta::derive(const Nodes&, const Nodes&, const std::stri
     return constant_of(0.0);
 }
 FormulaNode Operation::Add::derive(const Nodes&, const Nodes& d, const std::string&) const {
-    return op_of<Add>(d[0], d[1]);
+    return node_over<Add>(d[0], d[1]);
 }
 FormulaNode Operation::Subtract::derive(const Nodes&, const Nodes& d, const std::string&) const {
-    return op_of<Subtract>(d[0], d[1]);
+    return node_over<Subtract>(d[0], d[1]);
 }
 FormulaNode Operation::Multiply::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Add>(op_of<Multiply>(c[0], d[1]), op_of<Multiply>(c[1], d[0]));
+    return node_over<Add>(node_over<Multiply>(c[0], d[1]), node_over<Multiply>(c[1], d[0]));
 }
 FormulaNode Operation::Divide::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Divide>(op_of<Subtract>(op_of<Multiply>(c[1], d[0]), op_of<Multiply>(c[0], d[1])),
-                         op_of<Square>(c[1]));
+    return node_over<Divide>(node_over<Subtract>(node_over<Multiply>(c[1], d[0]), node_over<Multiply>(c[0], d[1])),
+                         node_over<Square>(c[1]));
 }
 FormulaNode Operation::Power::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Add>(
-        op_of<Multiply>(op_of<Multiply>(c[1], op_of<Power>(c[0], held_of<AddConstant>(-1.0, c[1]))), d[0]),
-        op_of<Multiply>(op_of<Multiply>(op_of<Log>(c[0]), op_of<Power>(c[0], c[1])), d[1]));
+    return node_over<Add>(
+        node_over<Multiply>(node_over<Multiply>(c[1], node_over<Power>(c[0], held_node<AddConstant>(-1.0, c[1]))), d[0]),
+        node_over<Multiply>(node_over<Multiply>(node_over<Log>(c[0]), node_over<Power>(c[0], c[1])), d[1]));
 }
 FormulaNode Operation::Negate::derive(const Nodes&, const Nodes& d, const std::string&) const {
-    return op_of<Negate>(d[0]);
+    return node_over<Negate>(d[0]);
 }
 FormulaNode Operation::Sqrt::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(held_of<MultiplyConstant>(0.5, op_of<Reciprocal>(op_of<Sqrt>(c[0]))), d[0]);
+    return node_over<Multiply>(held_node<MultiplyConstant>(0.5, node_over<Reciprocal>(node_over<Sqrt>(c[0]))), d[0]);
 }
 FormulaNode Operation::Exp::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(op_of<Exp>(c[0]), d[0]);
+    return node_over<Multiply>(node_over<Exp>(c[0]), d[0]);
 }
 FormulaNode Operation::Log::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(op_of<Reciprocal>(c[0]), d[0]);
+    return node_over<Multiply>(node_over<Reciprocal>(c[0]), d[0]);
 }
 FormulaNode Operation::Sin::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(op_of<Cos>(c[0]), d[0]);
+    return node_over<Multiply>(node_over<Cos>(c[0]), d[0]);
 }
 FormulaNode Operation::Cos::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(op_of<Negate>(op_of<Sin>(c[0])), d[0]);
+    return node_over<Multiply>(node_over<Negate>(node_over<Sin>(c[0])), d[0]);
 }
 FormulaNode Operation::Sec::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(op_of<Multiply>(op_of<Sec>(c[0]), op_of<Tan>(c[0])), d[0]);
+    return node_over<Multiply>(node_over<Multiply>(node_over<Sec>(c[0]), node_over<Tan>(c[0])), d[0]);
 }
 FormulaNode Operation::Csc::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(op_of<Negate>(op_of<Multiply>(op_of<Csc>(c[0]), op_of<Cot>(c[0]))), d[0]);
+    return node_over<Multiply>(node_over<Negate>(node_over<Multiply>(node_over<Csc>(c[0]), node_over<Cot>(c[0]))), d[0]);
 }
 FormulaNode Operation::Tan::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(op_of<Square>(op_of<Sec>(c[0])), d[0]);
+    return node_over<Multiply>(node_over<Square>(node_over<Sec>(c[0])), d[0]);
 }
 FormulaNode Operation::Cot::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(op_of<Negate>(op_of<Square>(op_of<Csc>(c[0]))), d[0]);
+    return node_over<Multiply>(node_over<Negate>(node_over<Square>(node_over<Csc>(c[0]))), d[0]);
 }
 FormulaNode Operation::Asin::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(
-        op_of<Reciprocal>(op_of<Sqrt>(op_of<Subtract>(constant_of(1.0), op_of<Square>(c[0])))), d[0]);
+    return node_over<Multiply>(
+        node_over<Reciprocal>(node_over<Sqrt>(node_over<Subtract>(constant_of(1.0), node_over<Square>(c[0])))), d[0]);
 }
 FormulaNode Operation::Acos::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(
-        op_of<Negate>(op_of<Reciprocal>(op_of<Sqrt>(op_of<Subtract>(constant_of(1.0), op_of<Square>(c[0]))))),
+    return node_over<Multiply>(
+        node_over<Negate>(node_over<Reciprocal>(node_over<Sqrt>(node_over<Subtract>(constant_of(1.0), node_over<Square>(c[0]))))),
         d[0]);
 }
 FormulaNode Operation::Atan::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(op_of<Reciprocal>(held_of<AddConstant>(1.0, op_of<Square>(c[0]))), d[0]);
+    return node_over<Multiply>(node_over<Reciprocal>(held_node<AddConstant>(1.0, node_over<Square>(c[0]))), d[0]);
 }
 FormulaNode Operation::Sinh::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(op_of<Cosh>(c[0]), d[0]);
+    return node_over<Multiply>(node_over<Cosh>(c[0]), d[0]);
 }
 FormulaNode Operation::Cosh::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(op_of<Sinh>(c[0]), d[0]);
+    return node_over<Multiply>(node_over<Sinh>(c[0]), d[0]);
 }
 FormulaNode Operation::Tanh::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(op_of<Subtract>(constant_of(1.0), op_of<Square>(op_of<Tanh>(c[0]))), d[0]);
+    return node_over<Multiply>(node_over<Subtract>(constant_of(1.0), node_over<Square>(node_over<Tanh>(c[0]))), d[0]);
 }
 FormulaNode Operation::Erf::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(
-        op_of<Multiply>(constant_of(1.1283791670955126), op_of<Exp>(op_of<Negate>(op_of<Square>(c[0])))), d[0]);
+    return node_over<Multiply>(
+        node_over<Multiply>(constant_of(1.1283791670955126), node_over<Exp>(node_over<Negate>(node_over<Square>(c[0])))), d[0]);
 }
 FormulaNode Operation::Erfc::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(
-        op_of<Multiply>(constant_of(-1.1283791670955126), op_of<Exp>(op_of<Negate>(op_of<Square>(c[0])))), d[0]);
+    return node_over<Multiply>(
+        node_over<Multiply>(constant_of(-1.1283791670955126), node_over<Exp>(node_over<Negate>(node_over<Square>(c[0])))), d[0]);
 }
 FormulaNode Operation::Square::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(held_of<MultiplyConstant>(2.0, c[0]), d[0]);
+    return node_over<Multiply>(held_node<MultiplyConstant>(2.0, c[0]), d[0]);
 }
 FormulaNode Operation::Cube::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(held_of<MultiplyConstant>(3.0, op_of<Square>(c[0])), d[0]);
+    return node_over<Multiply>(held_node<MultiplyConstant>(3.0, node_over<Square>(c[0])), d[0]);
 }
 FormulaNode Operation::Reciprocal::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(op_of<Negate>(op_of<Reciprocal>(op_of<Square>(c[0]))), d[0]);
+    return node_over<Multiply>(node_over<Negate>(node_over<Reciprocal>(node_over<Square>(c[0]))), d[0]);
 }
 FormulaNode Operation::AddConstant::derive(const Nodes&, const Nodes& d, const std::string&) const { return d[0]; }
 FormulaNode Operation::MultiplyConstant::derive(const Nodes&, const Nodes& d, const std::string&) const {
-    return held_of<MultiplyConstant>(value, d[0]);
+    return held_node<MultiplyConstant>(value, d[0]);
 }
 FormulaNode Operation::PowerConstant::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(held_of<MultiplyConstant>(value, held_of<PowerConstant>(value - 1.0, c[0])), d[0]);
+    return node_over<Multiply>(held_node<MultiplyConstant>(value, held_node<PowerConstant>(value - 1.0, c[0])), d[0]);
 }
 FormulaNode Operation::Min::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    const FormulaNode s = op_of<Step>(op_of<Subtract>(c[0], c[1]));
-    return op_of<Subtract>(op_of<Multiply>(d[1], s), op_of<Multiply>(d[0], held_of<AddConstant>(-1.0, s)));
+    const FormulaNode s = node_over<Step>(node_over<Subtract>(c[0], c[1]));
+    return node_over<Subtract>(node_over<Multiply>(d[1], s), node_over<Multiply>(d[0], held_node<AddConstant>(-1.0, s)));
 }
 FormulaNode Operation::Max::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    const FormulaNode s = op_of<Step>(op_of<Subtract>(c[0], c[1]));
-    return op_of<Subtract>(op_of<Multiply>(d[0], s), op_of<Multiply>(d[1], held_of<AddConstant>(-1.0, s)));
+    const FormulaNode s = node_over<Step>(node_over<Subtract>(c[0], c[1]));
+    return node_over<Subtract>(node_over<Multiply>(d[0], s), node_over<Multiply>(d[1], held_node<AddConstant>(-1.0, s)));
 }
 FormulaNode Operation::Abs::derive(const Nodes& c, const Nodes& d, const std::string&) const {
-    return op_of<Multiply>(d[0], held_of<AddConstant>(-1.0, held_of<MultiplyConstant>(2.0, op_of<Step>(c[0]))));
+    return node_over<Multiply>(d[0], held_node<AddConstant>(-1.0, held_node<MultiplyConstant>(2.0, node_over<Step>(c[0]))));
 }
 
 // Operations without a derivative rule.

@@ -44,14 +44,6 @@ bool holds_value(const FormulaNode& node) {
     return n == Op::kConstant || n == Op::kAddConstant || n == Op::kMultiplyConstant || n == Op::kPowerConstant;
 }
 
-template <typename O, typename... Children>
-FormulaNode build(const Children&... children) {
-    return FormulaNode(std::make_unique<O>(), Nodes{children...});
-}
-template <typename O>
-FormulaNode build_held(double value, const FormulaNode& child) {
-    return FormulaNode(std::make_unique<O>(value), child);
-}
 FormulaNode constant_node(double value) { return make_node<Op::Constant>(value); }
 
 FormulaNode rebuilt(const FormulaNode& node, Nodes children) {
@@ -79,26 +71,32 @@ bool same_for_fixpoint(const FormulaNode& x, const FormulaNode& y) {
     return true;
 }
 
-FormulaNode substitute_variables(const FormulaNode& node, const VariableMap& variables) {
+// Rebuilds the tree with every Variable node that `replace` maps to a new
+// node replaced by it; every other node gets a copy of its operation.
+template <typename Replace>
+FormulaNode map_variables(const FormulaNode& node, const Replace& replace) {
     if (is_op(node, Op::kVariable)) {
-        const auto it = variables.find(static_cast<const Op::Variable&>(node.operationOf()).name);
-        return it == variables.end() ? node : constant_node(it->second);
+        FormulaNode replaced = replace(static_cast<const Op::Variable&>(node.operationOf()).name);
+        return replaced.isEmpty() ? node : replaced;
     }
     Nodes children;
     children.reserve(node.argumentsOf().size());
-    for (const FormulaNode& c : node.argumentsOf()) children.push_back(substitute_variables(c, variables));
+    for (const FormulaNode& c : node.argumentsOf()) children.push_back(map_variables(c, replace));
     return rebuilt(node, std::move(children));
 }
 
+FormulaNode substitute_variables(const FormulaNode& node, const VariableMap& variables) {
+    return map_variables(node, [&](const std::string& name) {
+        const auto it = variables.find(name);
+        return it == variables.end() ? FormulaNode() : constant_node(it->second);
+    });
+}
+
 FormulaNode rename_variables(const FormulaNode& node, const std::map<std::string, std::string>& names) {
-    if (is_op(node, Op::kVariable)) {
-        const auto it = names.find(static_cast<const Op::Variable&>(node.operationOf()).name);
-        return it == names.end() ? node : make_node<Op::Variable>(it->second);
-    }
-    Nodes children;
-    children.reserve(node.argumentsOf().size());
-    for (const FormulaNode& c : node.argumentsOf()) children.push_back(rename_variables(c, names));
-    return rebuilt(node, std::move(children));
+    return map_variables(node, [&](const std::string& name) {
+        const auto it = names.find(name);
+        return it == names.end() ? FormulaNode() : make_node<Op::Variable>(it->second);
+    });
 }
 
 FormulaNode fold_constants(const FormulaNode& node) {
@@ -126,17 +124,17 @@ FormulaNode apply_rules(const Operation& op, const Nodes& kids) {
     case Op::kAdd:
         if (a == 0.0) return *B;
         if (b == 0.0) return *A;
-        if (isNumber(a)) return build_held<Op::AddConstant>(a, *B);
-        if (isNumber(b)) return build_held<Op::AddConstant>(b, *A);
-        if (is_op(*B, Op::kNegate)) return build<Op::Subtract>(*A, only_child(*B));
-        if (is_op(*A, Op::kNegate)) return build<Op::Subtract>(*B, only_child(*A));
+        if (isNumber(a)) return held_node<Op::AddConstant>(a, *B);
+        if (isNumber(b)) return held_node<Op::AddConstant>(b, *A);
+        if (is_op(*B, Op::kNegate)) return node_over<Op::Subtract>(*A, only_child(*B));
+        if (is_op(*A, Op::kNegate)) return node_over<Op::Subtract>(*B, only_child(*A));
         break;
     case Op::kSubtract:
         if (*A == *B) return constant_node(0.0);
-        if (a == 0.0) return build<Op::Negate>(*B);
+        if (a == 0.0) return node_over<Op::Negate>(*B);
         if (b == 0.0) return *A;
-        if (isNumber(b)) return build_held<Op::AddConstant>(-b, *A);
-        if (is_op(*B, Op::kNegate)) return build<Op::Add>(*A, only_child(*B));
+        if (isNumber(b)) return held_node<Op::AddConstant>(-b, *A);
+        if (is_op(*B, Op::kNegate)) return node_over<Op::Add>(*A, only_child(*B));
         break;
     case Op::kMultiply:
         if (a == 0.0 || b == 0.0) return constant_node(0.0);
@@ -144,48 +142,48 @@ FormulaNode apply_rules(const Operation& op, const Nodes& kids) {
         if (b == 1.0) return *A;
         if (is_op(*A, Op::kConstant)) {
             if (is_op(*B, Op::kMultiplyConstant))
-                return build_held<Op::MultiplyConstant>(a * held_value(*B), only_child(*B));
-            return build_held<Op::MultiplyConstant>(a, *B);
+                return held_node<Op::MultiplyConstant>(a * held_value(*B), only_child(*B));
+            return held_node<Op::MultiplyConstant>(a, *B);
         }
         if (is_op(*B, Op::kConstant)) {
             if (is_op(*A, Op::kMultiplyConstant))
-                return build_held<Op::MultiplyConstant>(b * held_value(*A), only_child(*A));
-            return build_held<Op::MultiplyConstant>(b, *A);
+                return held_node<Op::MultiplyConstant>(b * held_value(*A), only_child(*A));
+            return held_node<Op::MultiplyConstant>(b, *A);
         }
         if (is_op(*A, Op::kNegate) && is_op(*B, Op::kNegate))
-            return build<Op::Multiply>(only_child(*A), only_child(*B));
+            return node_over<Op::Multiply>(only_child(*A), only_child(*B));
         if (is_op(*A, Op::kNegate) && is_op(*B, Op::kMultiplyConstant))
-            return build<Op::Multiply>(only_child(*A),
-                                       build_held<Op::MultiplyConstant>(-held_value(*B), only_child(*B)));
+            return node_over<Op::Multiply>(only_child(*A),
+                                       held_node<Op::MultiplyConstant>(-held_value(*B), only_child(*B)));
         if (is_op(*A, Op::kMultiplyConstant) && is_op(*B, Op::kNegate))
-            return build<Op::Multiply>(build_held<Op::MultiplyConstant>(-held_value(*A), only_child(*A)),
+            return node_over<Op::Multiply>(held_node<Op::MultiplyConstant>(-held_value(*A), only_child(*A)),
                                        only_child(*B));
-        if (is_op(*A, Op::kNegate)) return build<Op::Negate>(build<Op::Multiply>(only_child(*A), *B));
-        if (is_op(*B, Op::kNegate)) return build<Op::Negate>(build<Op::Multiply>(*A, only_child(*B)));
-        if (is_op(*B, Op::kReciprocal)) return build<Op::Divide>(*A, only_child(*B));
-        if (is_op(*A, Op::kReciprocal)) return build<Op::Divide>(*B, only_child(*A));
-        if (*A == *B) return build<Op::Square>(*A);
-        if (is_op(*A, Op::kSquare) && only_child(*A) == *B) return build<Op::Cube>(*B);
-        if (is_op(*B, Op::kSquare) && only_child(*B) == *A) return build<Op::Cube>(*A);
+        if (is_op(*A, Op::kNegate)) return node_over<Op::Negate>(node_over<Op::Multiply>(only_child(*A), *B));
+        if (is_op(*B, Op::kNegate)) return node_over<Op::Negate>(node_over<Op::Multiply>(*A, only_child(*B)));
+        if (is_op(*B, Op::kReciprocal)) return node_over<Op::Divide>(*A, only_child(*B));
+        if (is_op(*A, Op::kReciprocal)) return node_over<Op::Divide>(*B, only_child(*A));
+        if (*A == *B) return node_over<Op::Square>(*A);
+        if (is_op(*A, Op::kSquare) && only_child(*A) == *B) return node_over<Op::Cube>(*B);
+        if (is_op(*B, Op::kSquare) && only_child(*B) == *A) return node_over<Op::Cube>(*A);
         break;
     case Op::kDivide:
         if (*A == *B) return constant_node(1.0);
         if (a == 0.0) return constant_node(0.0);
-        if (a == 1.0) return build<Op::Reciprocal>(*B);
+        if (a == 1.0) return node_over<Op::Reciprocal>(*B);
         if (b == 1.0) return *A;
         if (is_op(*B, Op::kConstant)) {
             if (is_op(*A, Op::kMultiplyConstant))
-                return build_held<Op::MultiplyConstant>(held_value(*A) / b, only_child(*A));
-            return build_held<Op::MultiplyConstant>(1.0 / b, *A);
+                return held_node<Op::MultiplyConstant>(held_value(*A) / b, only_child(*A));
+            return held_node<Op::MultiplyConstant>(1.0 / b, *A);
         }
         if (is_op(*A, Op::kNegate) && is_op(*B, Op::kNegate))
-            return build<Op::Divide>(only_child(*A), only_child(*B));
+            return node_over<Op::Divide>(only_child(*A), only_child(*B));
         if (is_op(*A, Op::kMultiplyConstant) && is_op(*B, Op::kNegate))
-            return build<Op::Divide>(build_held<Op::MultiplyConstant>(-held_value(*A), only_child(*A)),
+            return node_over<Op::Divide>(held_node<Op::MultiplyConstant>(-held_value(*A), only_child(*A)),
                                      only_child(*B));
-        if (is_op(*A, Op::kNegate)) return build<Op::Negate>(build<Op::Divide>(only_child(*A), *B));
-        if (is_op(*B, Op::kNegate)) return build<Op::Negate>(build<Op::Divide>(*A, only_child(*B)));
-        if (is_op(*B, Op::kReciprocal)) return build<Op::Multiply>(*A, only_child(*B));
+        if (is_op(*A, Op::kNegate)) return node_over<Op::Negate>(node_over<Op::Divide>(only_child(*A), *B));
+        if (is_op(*B, Op::kNegate)) return node_over<Op::Negate>(node_over<Op::Divide>(*A, only_child(*B)));
+        if (is_op(*B, Op::kReciprocal)) return node_over<Op::Multiply>(*A, only_child(*B));
         break;
     case Op::kPower:
     case Op::kPriorPower:
@@ -193,11 +191,11 @@ FormulaNode apply_rules(const Operation& op, const Nodes& kids) {
         if (a == 1.0) return constant_node(1.0);
         if (b == 0.0) return constant_node(1.0);
         if (b == 1.0) return *A;
-        if (b == -1.0) return build<Op::Reciprocal>(*A);
-        if (b == 2.0) return build<Op::Square>(*A);
-        if (b == 3.0) return build<Op::Cube>(*A);
-        if (b == 0.5) return build<Op::Sqrt>(*A);
-        if (isNumber(b)) return build_held<Op::PowerConstant>(b, *A);
+        if (b == -1.0) return node_over<Op::Reciprocal>(*A);
+        if (b == 2.0) return node_over<Op::Square>(*A);
+        if (b == 3.0) return node_over<Op::Cube>(*A);
+        if (b == 0.5) return node_over<Op::Sqrt>(*A);
+        if (isNumber(b)) return held_node<Op::PowerConstant>(b, *A);
         break;
     case Op::kRoot:
         if (b == 0.0) return constant_node(0.0);
@@ -205,16 +203,16 @@ FormulaNode apply_rules(const Operation& op, const Nodes& kids) {
         break;
     case Op::kNegate:
         if (is_op(*A, Op::kMultiplyConstant))
-            return build_held<Op::MultiplyConstant>(-held_value(*A), only_child(*A));
+            return held_node<Op::MultiplyConstant>(-held_value(*A), only_child(*A));
         if (is_op(*A, Op::kConstant)) return constant_node(-a);
         if (is_op(*A, Op::kNegate)) return only_child(*A);
         break;
     case Op::kMultiplyConstant: {
         const double k = static_cast<const Op::MultiplyConstant&>(op).value;
         if (is_op(*A, Op::kMultiplyConstant))
-            return build_held<Op::MultiplyConstant>(k * held_value(*A), only_child(*A));
+            return held_node<Op::MultiplyConstant>(k * held_value(*A), only_child(*A));
         if (is_op(*A, Op::kConstant)) return constant_node(a * k);
-        if (is_op(*A, Op::kNegate)) return build_held<Op::MultiplyConstant>(-k, only_child(*A));
+        if (is_op(*A, Op::kNegate)) return held_node<Op::MultiplyConstant>(-k, only_child(*A));
         break;
     }
     default:

@@ -5,6 +5,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"
 
+#include "tests/support/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -264,17 +266,7 @@ TEST(BearingDatabase, ErrorTexts) {
 }
 
 TEST(BearingDatabase, TableNumbersIgnoreTheProcessLocale) {
-    const char* commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "ru_RU.UTF-8"};
-    const char* found = nullptr;
-    for (const char* name : commaLocales)
-        if (setlocale(LC_ALL, name) && std::strcmp(localeconv()->decimal_point, ",") == 0) {
-            found = name;
-            break;
-        }
-    if (!found) {
-        setlocale(LC_ALL, "C");
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
-    }
+    if (!testsupport::use_decimal_comma_locale(LC_ALL)) GTEST_SKIP() << "no locale with a decimal comma is installed";
     BearingDatabase db;
     std::string line;
     const bool ok = db.ParseText("1;\"a\";8;7,938;33.5;0;0;0;0;0;0\n", line);

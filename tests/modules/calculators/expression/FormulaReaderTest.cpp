@@ -1,6 +1,8 @@
 #include "modules/calculators/expression/FormulaReader.h"
 #include "modules/calculators/expression/LeptonException.h"
 
+#include "tests/support/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -173,17 +175,7 @@ TEST(FormulaReader, TextHelpers) {
 }
 
 TEST(FormulaReader, NumbersIgnoreTheProcessLocale) {
-    const char* commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "ru_RU.UTF-8"};
-    const char* found = nullptr;
-    for (const char* name : commaLocales)
-        if (setlocale(LC_ALL, name) && std::string(localeconv()->decimal_point) == ",") {
-            found = name;
-            break;
-        }
-    if (!found) {
-        setlocale(LC_ALL, "C");
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
-    }
+    if (!testsupport::use_decimal_comma_locale(LC_ALL)) GTEST_SKIP() << "no locale with a decimal comma is installed";
     const Outcome o = parse_outcome("1.5*2");
     std::ostringstream printed;
     printed << FormulaReader().readFormula("0.25+x");
