@@ -43,18 +43,13 @@ PreparedFormula& PreparedFormula::operator=(const PreparedFormula& other) {
 
 PreparedFormula::~PreparedFormula() = default;
 
-void PreparedFormula::compile(const FormulaNode& node, std::vector<std::pair<FormulaNode, int32_t>>& computed) {
+int32_t PreparedFormula::compile(const FormulaNode& node, std::vector<std::pair<FormulaNode, int32_t>>& computed) {
     for (const auto& entry : computed)
-        if (entry.first == node) return;
+        if (entry.first == node) return entry.second;
+    // Each child's slot comes from its own compilation: a subtree holding a
+    // NaN constant equals no entry of the list, itself included.
     std::vector<int32_t> args;
-    for (const FormulaNode& child : node.argumentsOf()) {
-        compile(child, computed);
-        for (const auto& entry : computed)
-            if (entry.first == child) {
-                args.push_back(entry.second);
-                break;
-            }
-    }
+    for (const FormulaNode& child : node.argumentsOf()) args.push_back(compile(child, computed));
     const int32_t slot = int32_t(workspace.size());
     if (node.operationOf().getNumber() == Operation::kVariable) {
         const std::string& name = static_cast<const Operation::Variable&>(node.operationOf()).name;
@@ -76,6 +71,7 @@ void PreparedFormula::compile(const FormulaNode& node, std::vector<std::pair<For
     }
     computed.emplace_back(node, slot);
     workspace.push_back(0.0);
+    return slot;
 }
 
 double& PreparedFormula::getVariableReference(const std::string& name) {

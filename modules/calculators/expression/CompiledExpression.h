@@ -40,7 +40,8 @@ public:
     std::set<std::string> variableNameSet;
 
 private:
-    void compile(const FormulaNode& node, std::vector<std::pair<FormulaNode, int32_t>>& computed);
+    // The workspace slot of the node's value.
+    int32_t compile(const FormulaNode& node, std::vector<std::pair<FormulaNode, int32_t>>& computed);
 
     std::vector<double> workspace;
     std::vector<double> scratchArguments;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Lepton;
 
 namespace {
@@ -75,4 +77,17 @@ TEST(StackProgram, PostfixOrderAndDepth) {
     deep = copy;
     EXPECT_EQ(deep.maxStackDepth(), 2);
     EXPECT_EQ(compiled_source("2").makeStackProgram().compute(), 2);
+}
+
+TEST(PreparedFormula, SubtreesHoldingNanKeepTheirSlots) {
+    // A NaN constant equals no tree, itself included: each step still reads
+    // the slots of its own arguments.
+    PreparedFormula f = compiled_source("acot_g(x)+cot_r(y)*asin_o(200)").makePreparedFormula();
+    f.getVariableReference("x") = 0.5;
+    f.getVariableReference("y") = -2;
+    EXPECT_TRUE(std::isnan(f.compute()));
+    EXPECT_EQ(f.arguments.back(), (std::vector<int32_t>{1, 4}));
+    PreparedFormula twice = compiled_source("x*(0/0)+x*(0/0)").makePreparedFormula();
+    twice.getVariableReference("x") = 1;
+    EXPECT_TRUE(std::isnan(twice.compute()));
 }
