@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (e.expression.empty()) continue;
         try {
             Lepton::FormulaReader().readFormula(e.ToParserText(e.expression));
-        } catch (const Lepton::ExceptionCritical& x) {
+        } catch (const Lepton::ExceptionCritical&) {
             // Evaluation may close brackets and so show what is wrong; keying
             // alone never leaves a misplaced token.
             if (!e.HasResult()) fuzz::fail("the keyed formula holds a misplaced token");

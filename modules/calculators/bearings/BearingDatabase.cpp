@@ -285,6 +285,7 @@ std::string BearingDatabaseErrorText(int code) {
 }
 
 bool ConvertBearingDatabase(const std::string& textPath, const std::string& databasePath, std::string& report) {
+    report.clear();
     BearingDatabase database;
     std::string line;
     int code = kBearingDbOk;

@@ -6,12 +6,10 @@
 #include <map>
 #include <string>
 
+#include "modules/calculators/expression/CompiledExpression.h"
 #include "modules/calculators/expression/FormulaNode.h"
 
 namespace Lepton {
-
-class PreparedFormula;
-class StackProgram;
 
 class ParsedExpression {
 public:

@@ -2,6 +2,8 @@
 // functions of this test program count the allocations of the calling thread.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "modules/calculators/expression/CompiledExpression.h"
 #include "modules/calculators/expression/FormulaReader.h"
 
