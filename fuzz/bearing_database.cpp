@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!back.Load(copy)) fuzz::fail("a saved database does not load");
     if (back.records.size() != db.records.size()) fuzz::fail("records lost");
     for (size_t i = 0; i < db.records.size(); ++i)
-        if (back.records[i] != db.records[i] && back.records[i].name != db.records[i].name)
-            fuzz::fail("a record changed");
+        if (back.records[i] != db.records[i]) fuzz::fail("a record changed");
     BearingDatabase installed;
     if (!installed.Install(path, fuzz::work_dir() + "/installed.qr7")) fuzz::fail("a loadable file does not install");
     return 0;

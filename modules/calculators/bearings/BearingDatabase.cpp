@@ -105,8 +105,10 @@ int compare_bearing_names(std::string_view a, std::string_view b) {
     return 0;
 }
 
+// Stable, so that a sorted database loads back in the same order: records
+// whose names differ only in case would otherwise fail the save's verification.
 void BearingDatabase::SortByName() {
-    std::sort(records.begin(), records.end(), [](const BearingRecord& a, const BearingRecord& b) {
+    std::stable_sort(records.begin(), records.end(), [](const BearingRecord& a, const BearingRecord& b) {
         return compare_bearing_names(a.name, b.name) < 0;
     });
 }

@@ -275,3 +275,21 @@ TEST(BearingDatabase, TableNumbersIgnoreTheProcessLocale) {
     EXPECT_EQ(db.records[0].ballDiameter, 7.938);
     EXPECT_EQ(db.records[0].pitchDiameter, 33.5);
 }
+
+TEST(BearingDatabase, EqualNamesSaveAndLoadInTheirOrder) {
+    // Many records whose names are equal ignoring case: a save verifies by
+    // loading (which sorts again), so their order must survive the sort.
+    TempDir dir;
+    std::string table;
+    for (int i = 0; i < 60; ++i)
+        table += std::to_string(i) + (i % 2 ? ";\"ab\"" : ";\"AB\"") + ";1;1;1;0;0;0;0;0;" + std::to_string(i % 3) + "\n";
+    WriteFile(dir.File("dup.csv"), table);
+    std::string report;
+    ASSERT_TRUE(ConvertBearingDatabase(dir.File("dup.csv"), dir.File("dup.qr7"), report)) << report;
+    BearingDatabase db;
+    ASSERT_TRUE(db.Load(dir.File("dup.qr7")));
+    ASSERT_EQ(db.records.size(), 60u);
+    for (size_t i = 0; i < db.records.size(); ++i) EXPECT_EQ(db.records[i].type, i) << i;
+    ASSERT_TRUE(db.Save(dir.File("again.qr7")));
+    EXPECT_EQ(ReadFile(dir.File("again.qr7")), ReadFile(dir.File("dup.qr7")));
+}
