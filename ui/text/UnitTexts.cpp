@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -9,6 +10,7 @@
 #include "core/cells/FrfFormatUnits.h"
 #include "core/text/NumberText.h"
 #include "core/text/UnitCaption.h"
+#include "core/texts/BalancerSection.h"
 #include "core/texts/CommonSection.h"
 #include "core/texts/GraphPropertiesDlgSection.h"
 #include "core/texts/MeasDlgSection.h"
@@ -17,6 +19,7 @@
 #include "platform/Encoding.h"
 #include "settings/instrument/UnitNames.h"
 #include "settings/store/InstrumentGlobals.h"
+#include "ui/text/ChannelTexts.h"
 #include "ui/text/CheckedFormat.h"
 #include "ui/text/NumberFormat.h"
 
@@ -274,6 +277,38 @@ double ValueByUnitsType(double value, const k2200::Unit& metric, const k2200::Un
     double out = value;
     k2200::try_recalc_value(value, &metric, &imperial, out);
     return out;
+}
+
+// ---- units with detection, physical quantities ----
+
+void FormatUnitWithDetect(std::string& out, const k2200::Unit* unit, const int32_t* detection,
+                          const std::string& text) {
+    if (!unit) {
+        out.clear();
+        return;
+    }
+    out = text.empty() ? k2200::format_unit(unit) : text;
+    if (detection) out += " " + DetectTypeToText(detection);
+}
+std::string UnitWithDetectToText(const k2200::Unit* unit, const int32_t* detection, const std::string& text) {
+    return NewText(FormatUnitWithDetect, unit, detection, text);
+}
+
+std::string QuantityToText(const int32_t* kind) {
+    using k2200::texts::Common;
+    if (!kind) return std::string(NoValueText);
+    static const std::string dash = "-";
+    // Kind 15 (percentage) is a member that is never registered: empty text.
+    const std::string* names[] = {
+        &dash,          &dash,         &Common.DisplacementLength, &Common.Velocity, &Common.Acceleration,
+        &Common.Temperature, &Common.Voltage, &Common.Speed,       &Common.Mass,     &Common.Time,
+        &Common.Pressure, &Common.Force, &Common.Power,             &Common.Current,  &Common.Angle,
+        &Common.Percentage, &Common.Area, &Common.Volume,           &Common.VolumetricFlow, &Common.Torque,
+        &Common.Energy,
+    };
+    if (*kind >= 0 && *kind < int32_t(std::size(names))) return *names[*kind];
+    if (*kind == 22) return k2200::texts::Balancer.Unbalance;
+    return "???";
 }
 
 // ---- FRF display formats ----

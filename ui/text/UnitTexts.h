@@ -81,6 +81,16 @@ std::string LengthToTextByUnit(double value, const k2200::Unit& unit);
 std::string UnitByUnitsTypeToText(const k2200::Unit& metric, const k2200::Unit& imperial);
 double ValueByUnitsType(double value, const k2200::Unit& metric, const k2200::Unit& imperial);
 
+// ---- units with detection, physical quantities ----
+// The text (or, when it is empty, the unit's text) followed by the detection
+// type's name when one is given; empty without a unit.
+std::string UnitWithDetectToText(const k2200::Unit* unit, const int32_t* detection, const std::string& text);
+void FormatUnitWithDetect(std::string& out, const k2200::Unit* unit, const int32_t* detection,
+                          const std::string& text);
+// The name of a physical quantity kind ("Velocity", "Unbalance" ...); 0 and
+// 1 "-", unknown kinds "???". Unit dialogs take it as their callback.
+std::string QuantityToText(const int32_t* kind);
+
 // ---- FRF display formats ----
 std::string FrfFormatToText(const int32_t* format);
 void FormatFrfFormat(std::string& out, const int32_t* format);

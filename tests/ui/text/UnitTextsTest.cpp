@@ -11,6 +11,7 @@
 #include "core/units/UnitTable.h"
 #include "settings/instrument/UnitNames.h"
 #include "tests/ui/text/GlobalsScope.h"
+#include "tests/ui/text/LanguageScope.h"
 
 namespace {
 
@@ -196,6 +197,38 @@ TEST(HardwareReadings, Texts) {
     EXPECT_EQ(ui::BoardTemperatureToText({0x1f, 36.25, false, false}), "36.2 \u00b0C");
     EXPECT_EQ(ui::BoardTemperatureToText({0x1f, 36.25, true, false}), "error (0x1f)");
     EXPECT_EQ(ui::BoardTemperatureToText({0x1f, 36.25, true, true}), "error I2C (0x1f)");
+}
+
+TEST_F(UnitTexts, UnitsWithDetection) {
+    const int32_t rms = 0, peakToPeak = 2, beyond = 9;
+    EXPECT_EQ(ui::UnitWithDetectToText(&k2200::kMmPerS, &rms, ""), "mm/s RMS");
+    EXPECT_EQ(ui::UnitWithDetectToText(&k2200::kMmPerS, &peakToPeak, "speed"), "speed True P-P");
+    EXPECT_EQ(ui::UnitWithDetectToText(&k2200::kMmPerS, nullptr, ""), "mm/s");
+    EXPECT_EQ(ui::UnitWithDetectToText(&k2200::kG, &beyond, ""), "g ???");
+    EXPECT_EQ(ui::UnitWithDetectToText(nullptr, &rms, "speed"), "");
+    const Unit none = k2200::kNoUnit;
+    std::string out = "old";
+    ui::FormatUnitWithDetect(out, &none, nullptr, "");
+    EXPECT_EQ(out, "-");
+}
+
+TEST_F(UnitTexts, PhysicalQuantities) {
+    const char* names[] = {"-", "-", "Displacement / Length", "Velocity", "Acceleration", "Temperature", "Voltage",
+                           "Speed", "Mass", "Time", "Pressure", "Force", "Power", "Current", "Angle",
+                           "" /* percentage: never registered */, "Area", "Volume", "Volumetric flow", "Torque",
+                           "Energy", "???", "Unbalance", "???"};
+    for (int32_t kind = 0; kind < int32_t(std::size(names)); ++kind)
+        EXPECT_EQ(ui::QuantityToText(&kind), names[kind]) << kind;
+    const int32_t negative = -1;
+    EXPECT_EQ(ui::QuantityToText(&negative), "???");
+    EXPECT_EQ(ui::QuantityToText(nullptr), "???");
+
+    uitest::LanguageScope language("[Common]\nVelocity=Rychlost\n[Balancer]\nUnbalance=Nevyv\u00e1\u017eenost\n"
+                                   "[MeasDlg]\nDetectRMS=RMS (ef.)");
+    const int32_t velocity = 3, unbalance = 22, rms = 0;
+    EXPECT_EQ(ui::QuantityToText(&velocity), "Rychlost");
+    EXPECT_EQ(ui::QuantityToText(&unbalance), "Nevyv\u00e1\u017eenost");
+    EXPECT_EQ(ui::UnitWithDetectToText(&k2200::kMmPerS, &rms, ""), "mm/s RMS (ef.)");
 }
 
 } // namespace
