@@ -95,4 +95,12 @@ void ReplaceFirstChar(std::string& text, char32_t find, char32_t put) {
     if (zero != std::string::npos) text.resize(zero);
 }
 
+std::string WithParenthesis(std::string_view text, std::string_view extra) {
+    std::string out(text);
+    out += " (";
+    out += extra;
+    out += ')';
+    return out;
+}
+
 } // namespace ui

@@ -32,4 +32,7 @@ void CutAtFirstUnderscore(std::string& text);
 // ends at its first zero character, so putting 0 cuts it there.
 void ReplaceFirstChar(std::string& text, char32_t find, char32_t put);
 
+// "<text> (<extra>)".
+std::string WithParenthesis(std::string_view text, std::string_view extra);
+
 } // namespace ui

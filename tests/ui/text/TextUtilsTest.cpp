@@ -24,6 +24,9 @@ TEST(TextUtils, NumberListsAndLines) {
     EXPECT_EQ(ui::CountLines(""), 1);
     EXPECT_EQ(ui::CountLines("one"), 1);
     EXPECT_EQ(ui::CountLines("one\ntwo\n"), 3);  // the empty last line counts
+
+    EXPECT_EQ(ui::WithParenthesis("Fan", "A1"), "Fan (A1)");
+    EXPECT_EQ(ui::WithParenthesis("", ""), " ()");
 }
 
 TEST(TextUtils, CaseOfTheFirstCharacters) {
