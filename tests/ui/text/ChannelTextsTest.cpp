@@ -235,4 +235,16 @@ TEST_F(ChannelTexts, SensorChannelsAndInputs) {
     EXPECT_EQ(ui::ChannelDirectionNameOrUndef("", 1), "nedef");
 }
 
+TEST_F(ChannelTexts, ALoadedLanguageAndSourcesBetweenCalls) {
+    uitest::LanguageScope language("[MenuSensors]\nAc=ST\u0158\nDc=SS");
+    Set(2, 1, 1);
+    EXPECT_EQ(ui::AcBoardChannelNameToText(0, 3), "ST\u01589");
+    EXPECT_EQ(ui::ChannelNameToText(1), "ST\u0158 10");
+    Set(2, 3, 3);
+    EXPECT_EQ(ui::AcBoardChannelNameToText(0, 1), "ST\u0158 D13");
+    EXPECT_EQ(ui::DcChannelNameToText(4), "SS D13");
+    Set(0, 3, 1, false);
+    EXPECT_EQ(ui::DcChannelNameToText(4), "SS 5");
+}
+
 } // namespace

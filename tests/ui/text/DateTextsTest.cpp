@@ -4,6 +4,7 @@
 
 #include "core/texts/CommonSection.h"
 #include "tests/ui/text/GlobalsScope.h"
+#include "tests/ui/text/LanguageScope.h"
 
 namespace {
 
@@ -171,6 +172,27 @@ TEST_F(DateTexts, LocalStampOnTheInjectedClock) {
     ui::SetLocalTimeSource(nullptr);
     ui::FormatLocalTimeStamp(out, "Export");
     EXPECT_EQ(out.rfind("Export_", 0), 0u);
+}
+
+TEST_F(DateTexts, ALoadedLanguageAndTheDateFormatBetweenCalls) {
+    uitest::LanguageScope language(
+        "[Common]\nhourShortcut=hod\nsecondShortcut=\u0161\n"
+        "[DateFormat]\nDayShortcut=DD\nYearShortcut=RRRR\n"
+        "[RunupGlobalsTimeUnits]\ndays=dny\n");
+    const int64_t span = (int64_t(3725) * 1000) * plat::kTicksPerMs;
+    EXPECT_EQ(ui::TimeSpanShortToText(&span), "01hod02m05\u0161");
+    EXPECT_EQ(ui::SecondsToUnitText(3725, 3, 2), "01hod02m");
+    const int32_t zero = 0, two = 2;
+    EXPECT_EQ(ui::DateFormatToText(&zero), "DD.mm.RRRR");
+    EXPECT_EQ(ui::DateFormatToText(&two), "mm/DD/RRRR");
+    EXPECT_EQ(ui::TimeUnitToText(&zero), "dny");
+    // the setting is read at every call
+    Format(0);
+    EXPECT_EQ(ui::DateTimeToText(21, 3, 7, 13, 5, 9), "07.03.2021 13:05:09");
+    Format(2);
+    EXPECT_EQ(ui::DateTimeToText(21, 3, 7, 13, 5, 9), "03/07/2021 01:05:09p.m.");
+    Format(1);
+    EXPECT_EQ(ui::DateTimeToText(21, 3, 7, 13, 5, 9), "2021/03/07 13:05:09");
 }
 
 } // namespace

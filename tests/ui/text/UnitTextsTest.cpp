@@ -231,4 +231,23 @@ TEST_F(UnitTexts, PhysicalQuantities) {
     EXPECT_EQ(ui::UnitWithDetectToText(&k2200::kMmPerS, &rms, ""), "mm/s RMS (ef.)");
 }
 
+TEST_F(UnitTexts, ALoadedLanguageAndUnitsBetweenCalls) {
+    uitest::LanguageScope language(
+        "[MeasDlg]\nFminNone=\u017e\u00e1dn\u00e1\nFmax=P\u00e1smo fmax\n"
+        "[Common]\nSpeed=OT\u00c1\u010cKY");
+    Units(k2200::kUnitHertz, k2200::kUnitRpm);
+    EXPECT_EQ(ui::FrequencyValueToText(0, false), "\u017e\u00e1dn\u00e1");
+    EXPECT_EQ(ui::FrequencyMaxLabelToText(1), "P\u00e1smo fmax [Hz]");
+    // lower case by character, whatever the process locale
+    const uint8_t two = 2;
+    EXPECT_EQ(ui::ResolutionToText(&two, true), "ot\u00e1\u010dky / 16");
+    EXPECT_EQ(ui::FrequencyValueToText(12.5, false), "12.5");
+    Units(k2200::kUnitCpm, k2200::kUnitRpm);
+    EXPECT_EQ(ui::FrequencyMaxLabelToText(1), "P\u00e1smo fmax [CPM]");
+    EXPECT_EQ(ui::FrequencyValueToText(12.5, false), "750");
+    Units(k2200::kUnitCps, k2200::kUnitHertz);
+    EXPECT_EQ(ui::FrequencyValueToText(12.5, false), "12.5");
+    EXPECT_EQ(ui::WithSpeedUnitToText("OT"), "OT [Hz]");
+}
+
 } // namespace
