@@ -1,7 +1,6 @@
 #pragma once
-// A language file loaded for the length of a test: written as UTF-16 into a
-// temporary folder from UTF-8 lines ("[Section]", "Key=Text"), read through
-// the program's registry, and every text put back to English afterwards.
+// A language file written for one test and loaded into the registered
+// sections; every text goes back to English when the scope ends.
 #include <clocale>
 #include <string>
 
@@ -14,18 +13,13 @@ namespace uitest {
 
 class LanguageScope {
 public:
+    // lines: "[Section]\r\nKey=text\r\n..." in UTF-8.
     explicit LanguageScope(const std::string& lines) {
-        k2200::language_file().RegisterSections();
-        std::string text;
-        for (size_t start = 0; start < lines.size();) {
-            size_t end = lines.find('\n', start);
-            if (end == std::string::npos) end = lines.size();
-            text += lines.substr(start, end - start) + "\r\n";
-            start = end + 1;
-        }
-        const std::string path = dir_.File("TST.txt");
-        testsupport::WriteFile(path, "\xFF\xFE" + testsupport::utf16_from_utf8(text));
-        k2200::language_file().Load(path);
+        k2200::LanguageFile& registry = k2200::language_file();
+        registry.RegisterSections();
+        const std::string path = dir_.File("LNG.txt");
+        testsupport::WriteFile(path, "\xFF\xFE" + testsupport::utf16_from_utf8(lines));
+        registry.Load(path);
     }
     ~LanguageScope() {
         k2200::language_file().ResetAll();
