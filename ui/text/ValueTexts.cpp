@@ -43,13 +43,9 @@ void optional(std::string& out, const T* x, F format) {
 
 std::string int_text(int64_t x) { return std::to_string(x); }
 
-// "%.3f" of the value, then trailing "0", "." and "," removed.
-std::string three_decimals_trimmed(double x) {
-    std::string t = k2200::fixed_text(x, 3);
-    TrimFractionZeros(t);
-    while (!t.empty() && t.back() == ',') t.pop_back();
-    return t;
-}
+// "%.3f" of the value, then trailing "0" and "." removed (the locale-free
+// text has no decimal comma).
+std::string three_decimals_trimmed(double x) { return FixedTrimToText(x, 3, true); }
 
 // Values at or above the largest double, the float mark and not-a-number.
 bool is_no_value(double x) { return std::isnan(x) || x >= DBL_MAX || x == double(FLT_MAX); }
@@ -167,10 +163,7 @@ std::string RequiredTimeToText(const float* minutes) { return NewText(FormatRequ
 // ---- fixed decimals ----
 
 void FormatFloat3(std::string& out, const float* x) {
-    optional(out, x, [](std::string& o, float v) {
-        o = k2200::fixed_text(v, 3);
-        TrimFractionZeros(o);
-    });
+    optional(out, x, [](std::string& o, float v) { o = three_decimals_trimmed(v); });
 }
 std::string Float3ToText(const float* x) { return NewText(FormatFloat3, x); }
 
@@ -247,9 +240,7 @@ void FormatBalanceGrade(std::string& out, const double* grade) {
             o = InvalidValueText;
             return;
         }
-        std::string t = k2200::fixed_text(v, 1);
-        TrimFractionZeros(t);
-        o = "G " + t;
+        o = "G " + FixedTrimToText(v, 1, true);
     });
 }
 std::string BalanceGradeToText(const double* grade) { return NewText(FormatBalanceGrade, grade); }
