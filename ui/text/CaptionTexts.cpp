@@ -29,7 +29,16 @@ namespace ui {
 
 namespace {
 
-using namespace k2200::texts;
+using k2200::texts::BalancerBasicDlg;
+using k2200::texts::BearingSettingsDlg;
+using k2200::texts::GlobalDlg;
+using k2200::texts::GraphPropertiesDlg;
+using k2200::texts::IsoSettingsDlg;
+using k2200::texts::MeasDlg;
+using k2200::texts::RecordDlg;
+using k2200::texts::SensorDlg;
+using k2200::texts::TachoSensorDlg;
+using k2200::texts::TrigDlg;
 using Texts = std::initializer_list<const std::string*>;
 
 // The text of value v in the table, UnknownValueText outside it.
@@ -44,7 +53,7 @@ void pick_into(std::string& out, const T* v, Texts texts, std::string_view nullT
 }
 
 // Fixed texts that no language changes.
-const std::string& fixed(std::string_view text) {
+const std::string& fixed_word(std::string_view text) {
     static const std::string texts[] = {"1/1", "1/3", "1/12", "1/24", "A", "B", "C", "D",
                                         "-180\u00B0;180\u00B0", "0\u00B0;360\u00B0", "synchronized",
                                         "1", "2", "3", "4"};
@@ -110,24 +119,24 @@ void FormatFoundation(std::string& out, const uint8_t* value) {
 std::string FoundationToText(const uint8_t* value) { return NewText(FormatFoundation, value); }
 
 void FormatMachineGroup(std::string& out, const uint8_t* value) {
-    pick_into(out, value, {&IsoSettingsDlg.GroupUndef, &fixed("1"), &fixed("2"), &fixed("3"), &fixed("4")});
+    pick_into(out, value, {&IsoSettingsDlg.GroupUndef, &fixed_word("1"), &fixed_word("2"), &fixed_word("3"), &fixed_word("4")});
 }
 std::string MachineGroupToText(const uint8_t* value) { return NewText(FormatMachineGroup, value); }
 
 void FormatOctaveResolution(std::string& out, const k2200::OctResolutions* value) {
-    pick_into(out, value, {&fixed("1/1"), &fixed("1/3"), &fixed("1/12"), &fixed("1/24")});
+    pick_into(out, value, {&fixed_word("1/1"), &fixed_word("1/3"), &fixed_word("1/12"), &fixed_word("1/24")});
 }
 std::string OctaveResolutionToText(const k2200::OctResolutions* value) {
     return NewText(FormatOctaveResolution, value);
 }
 
 void FormatOctWeighting(std::string& out, const k2200::OctWeightings* value) {
-    pick_into(out, value, {&MeasDlg.OctFrequencyWeightingNone, &fixed("A"), &fixed("B"), &fixed("C"), &fixed("D")});
+    pick_into(out, value, {&MeasDlg.OctFrequencyWeightingNone, &fixed_word("A"), &fixed_word("B"), &fixed_word("C"), &fixed_word("D")});
 }
 std::string OctWeightingToText(const k2200::OctWeightings* value) { return NewText(FormatOctWeighting, value); }
 
 void FormatPhaseRange(std::string& out, const int32_t* value) {
-    pick_into(out, value, {&fixed("-180\u00B0;180\u00B0"), &fixed("0\u00B0;360\u00B0")});
+    pick_into(out, value, {&fixed_word("-180\u00B0;180\u00B0"), &fixed_word("0\u00B0;360\u00B0")});
 }
 std::string PhaseRangeToText(const int32_t* value) { return NewText(FormatPhaseRange, value); }
 
@@ -254,7 +263,7 @@ std::string DetectKindToText(int32_t kind) { return DetectKindToText(&kind); }
 void FormatTrigMode(std::string& out, const int32_t* value) {
     pick_into(out, value,
               {&TrigDlg.TrigmodeSingle, &TrigDlg.TrigmodeRetrig, &TrigDlg.RunupModeAsap, &TrigDlg.RunupModeTime,
-               &TrigDlg.RunupModeSpeed, &TrigDlg.RunupModeManual, &fixed("synchronized"),
+               &TrigDlg.RunupModeSpeed, &TrigDlg.RunupModeManual, &fixed_word("synchronized"),
                &TrigDlg.RunupModeTimeOrSpeed});
 }
 std::string TrigModeToText(const int32_t* value) { return NewText(FormatTrigMode, value); }

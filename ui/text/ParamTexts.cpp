@@ -36,7 +36,15 @@ namespace {
 using k2200::DataCellTypeParam;
 using k2200::DataType;
 using k2200::ParamsConditions;
-using namespace k2200::texts;
+using k2200::texts::Common;
+using k2200::texts::KorimDlg;
+using k2200::texts::MCADlg;
+using k2200::texts::MeasDlg;
+using k2200::texts::MenuSensors;
+using k2200::texts::Messages;
+using k2200::texts::RecordDlg;
+using k2200::texts::RunupGlobalsTimeUnits;
+using k2200::texts::TrigDlg;
 
 // Stand-in for the channel texts' EffectiveDataType until it is merged: the
 // type whose settings a density or min/max cell collects, else the type.

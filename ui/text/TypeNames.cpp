@@ -22,7 +22,16 @@ namespace ui {
 
 namespace {
 
-using namespace k2200::texts;
+using k2200::texts::Buttons;
+using k2200::texts::GlobalDlg;
+using k2200::texts::MeasDlg;
+using k2200::texts::Menu;
+using k2200::texts::MenuGlobals;
+using k2200::texts::Moduls;
+using k2200::texts::NotesDlg;
+using k2200::texts::ShortcutsDlg;
+using k2200::texts::SignalSource;
+using k2200::texts::Subtypes;
 
 // Stand-in for the text utilities' JoinLines until they are merged: line
 // feeds become blanks, carriage returns go.

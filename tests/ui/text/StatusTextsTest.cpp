@@ -14,7 +14,7 @@
 #include "system/utils/MeasStatusSummary.h"
 #include "ui/text/NumberFormat.h"
 
-namespace {
+namespace status_texts_test {
 
 using k2200::Unit;
 using namespace k2200;
@@ -204,4 +204,4 @@ TEST(StatusTexts, AgreesWithTheStatusSummary) {
     }
 }
 
-} // namespace
+} // namespace status_texts_test
