@@ -17,12 +17,13 @@
 #include "core/texts/TachoSensorDlgSection.h"
 #include "core/texts/TrigDlgSection.h"
 #include "core/units/Unit.h"
-#include "platform/Encoding.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/InstrumentGlobalGraphProperties.h"
 #include "ui/text/CheckedFormat.h"
+#include "ui/text/EnumTable.h"
 #include "ui/text/NumberFormat.h"
 #include "ui/text/StatusTexts.h"
+#include "ui/text/TextUtils.h"
 #include "ui/text/UnitTexts.h"
 
 namespace ui {
@@ -39,18 +40,6 @@ using k2200::texts::RecordDlg;
 using k2200::texts::SensorDlg;
 using k2200::texts::TachoSensorDlg;
 using k2200::texts::TrigDlg;
-using Texts = std::initializer_list<const std::string*>;
-
-// The text of value v in the table, UnknownValueText outside it.
-std::string pick(int64_t v, Texts texts) {
-    if (v < 0 || v >= int64_t(texts.size())) return std::string(UnknownValueText);
-    return *texts.begin()[v];
-}
-
-template <typename T>
-void pick_into(std::string& out, const T* v, Texts texts, std::string_view nullText = NoValueText) {
-    out = v ? pick(int64_t(*v), texts) : std::string(nullText);
-}
 
 // Fixed texts that no language changes.
 const std::string& fixed_word(std::string_view text) {
@@ -63,25 +52,18 @@ const std::string& fixed_word(std::string_view text) {
     return none;
 }
 
-// Stand-in for the text utilities' MakeUpperLeft until they are merged: the
-// first n characters (code points) upper-cased, locale-free.
-std::string make_upper_left_standin(const std::string& text, size_t n) {
-    const std::string_view head = FirstCodePoints(text, n);
-    return plat::utf8_to_upper(head) + text.substr(head.size());
-}
-
 
 } // namespace
 
 // ---- two-state and small enumerations ----
 
 void FormatGraphLines(std::string& out, const int32_t* value) {
-    pick_into(out, value, {&GraphPropertiesDlg.GraphLinesContinuous, &GraphPropertiesDlg.GraphLinesDiscrete});
+    FormatFromTable(out, value, {&GraphPropertiesDlg.GraphLinesContinuous, &GraphPropertiesDlg.GraphLinesDiscrete});
 }
 std::string GraphLinesToText(const int32_t* value) { return NewText(FormatGraphLines, value); }
 
 void FormatGraphLinesEx(std::string& out, const int32_t* value) {
-    pick_into(out, value,
+    FormatFromTable(out, value,
               {&GraphPropertiesDlg.GraphLinesContinuous, &GraphPropertiesDlg.GraphLinesDiscrete,
                &GraphPropertiesDlg.GraphLinesBoth});
 }
@@ -96,98 +78,98 @@ void FormatScaleAuto(std::string& out, const uint8_t* value) {
 std::string ScaleAutoToText(const uint8_t* value) { return NewText(FormatScaleAuto, value); }
 
 void FormatScaleMode(std::string& out, const int32_t* value) {
-    pick_into(out, value, {&GraphPropertiesDlg.ScaleMax, &GraphPropertiesDlg.ScaleAuto, &GraphPropertiesDlg.ScaleFix});
+    FormatFromTable(out, value, {&GraphPropertiesDlg.ScaleMax, &GraphPropertiesDlg.ScaleAuto, &GraphPropertiesDlg.ScaleFix});
 }
 std::string ScaleModeToText(const int32_t* value) { return NewText(FormatScaleMode, value); }
 
 void FormatAxisScale(std::string& out, const int32_t* value) {
-    pick_into(out, value,
+    FormatFromTable(out, value,
               {&GraphPropertiesDlg.AxisLinear, &GraphPropertiesDlg.AxisLogaritmic, &GraphPropertiesDlg.AxisDb});
 }
 std::string AxisScaleToText(const int32_t* value) { return NewText(FormatAxisScale, value); }
 
 std::string IsoFilteringOrderToText(const int32_t* value) {
     std::string out;
-    pick_into(out, value, {&GlobalDlg.IsoFilteringOrderStandard, &GlobalDlg.IsoFilteringOrderHigh},
+    FormatFromTable(out, value, {&GlobalDlg.IsoFilteringOrderStandard, &GlobalDlg.IsoFilteringOrderHigh},
               UnknownValueText);
     return out;
 }
 
 void FormatFoundation(std::string& out, const uint8_t* value) {
-    pick_into(out, value, {&IsoSettingsDlg.FoundationRigid, &IsoSettingsDlg.FoundationFlexible});
+    FormatFromTable(out, value, {&IsoSettingsDlg.FoundationRigid, &IsoSettingsDlg.FoundationFlexible});
 }
 std::string FoundationToText(const uint8_t* value) { return NewText(FormatFoundation, value); }
 
 void FormatMachineGroup(std::string& out, const uint8_t* value) {
-    pick_into(out, value, {&IsoSettingsDlg.GroupUndef, &fixed_word("1"), &fixed_word("2"), &fixed_word("3"), &fixed_word("4")});
+    FormatFromTable(out, value, {&IsoSettingsDlg.GroupUndef, &fixed_word("1"), &fixed_word("2"), &fixed_word("3"), &fixed_word("4")});
 }
 std::string MachineGroupToText(const uint8_t* value) { return NewText(FormatMachineGroup, value); }
 
 void FormatOctaveResolution(std::string& out, const k2200::OctResolutions* value) {
-    pick_into(out, value, {&fixed_word("1/1"), &fixed_word("1/3"), &fixed_word("1/12"), &fixed_word("1/24")});
+    FormatFromTable(out, value, {&fixed_word("1/1"), &fixed_word("1/3"), &fixed_word("1/12"), &fixed_word("1/24")});
 }
 std::string OctaveResolutionToText(const k2200::OctResolutions* value) {
     return NewText(FormatOctaveResolution, value);
 }
 
 void FormatOctWeighting(std::string& out, const k2200::OctWeightings* value) {
-    pick_into(out, value, {&MeasDlg.OctFrequencyWeightingNone, &fixed_word("A"), &fixed_word("B"), &fixed_word("C"), &fixed_word("D")});
+    FormatFromTable(out, value, {&MeasDlg.OctFrequencyWeightingNone, &fixed_word("A"), &fixed_word("B"), &fixed_word("C"), &fixed_word("D")});
 }
 std::string OctWeightingToText(const k2200::OctWeightings* value) { return NewText(FormatOctWeighting, value); }
 
 void FormatPhaseRange(std::string& out, const int32_t* value) {
-    pick_into(out, value, {&fixed_word("-180\u00B0;180\u00B0"), &fixed_word("0\u00B0;360\u00B0")});
+    FormatFromTable(out, value, {&fixed_word("-180\u00B0;180\u00B0"), &fixed_word("0\u00B0;360\u00B0")});
 }
 std::string PhaseRangeToText(const int32_t* value) { return NewText(FormatPhaseRange, value); }
 
 void FormatRecPlaySpeed(std::string& out, const int32_t* value) {
-    pick_into(out, value, {&GlobalDlg.RecPlaySpeedFast, &GlobalDlg.RecPlaySpeedRealTime});
+    FormatFromTable(out, value, {&GlobalDlg.RecPlaySpeedFast, &GlobalDlg.RecPlaySpeedRealTime});
 }
 std::string RecPlaySpeedToText(const int32_t* value) { return NewText(FormatRecPlaySpeed, value); }
 
 void FormatRecAnalysisStart(std::string& out, const int32_t* value) {
-    pick_into(out, value,
+    FormatFromTable(out, value,
               {&GlobalDlg.RecAnalysisStartContinue, &GlobalDlg.RecAnalysisStartBegin,
                &GlobalDlg.RecAnalysisStartAgain, &GlobalDlg.RecAnalysisStartAsk});
 }
 std::string RecAnalysisStartToText(const int32_t* value) { return NewText(FormatRecAnalysisStart, value); }
 
 void FormatRecTrigger(std::string& out, const k2200::QR7_RecorderTrigger* value) {
-    pick_into(out, value,
+    FormatFromTable(out, value,
               {&RecordDlg.RecTriggerFreerun, &RecordDlg.RecTriggerExternal, &RecordDlg.RecTriggerAmplitude});
 }
 std::string RecTriggerToText(const k2200::QR7_RecorderTrigger* value) { return NewText(FormatRecTrigger, value); }
 
 void FormatRouteStartButton(std::string& out, const int32_t* value) {
-    pick_into(out, value, {&GlobalDlg.RouteSTARTButtonStart, &GlobalDlg.RouteSTARTButtonStartNext});
+    FormatFromTable(out, value, {&GlobalDlg.RouteSTARTButtonStart, &GlobalDlg.RouteSTARTButtonStartNext});
 }
 std::string RouteStartButtonToText(const int32_t* value) { return NewText(FormatRouteStartButton, value); }
 
 void FormatUnitsSystem(std::string& out, const int32_t* value) {
-    pick_into(out, value, {&GlobalDlg.UnitsMetric, &GlobalDlg.UnitsImperial, &GlobalDlg.UnitsBoth});
+    FormatFromTable(out, value, {&GlobalDlg.UnitsMetric, &GlobalDlg.UnitsImperial, &GlobalDlg.UnitsBoth});
 }
 std::string UnitsSystemToText(const int32_t* value) { return NewText(FormatUnitsSystem, value); }
 
 std::string TwoStateMeasText(const k2200::Sampling* value) {
     std::string out;
-    pick_into(out, value, {&MeasDlg.SamplingStandard, &MeasDlg.SamplingFast}, UnknownValueText);
+    FormatFromTable(out, value, {&MeasDlg.SamplingStandard, &MeasDlg.SamplingFast}, UnknownValueText);
     return out;
 }
 
-std::string WiredValueToText(int32_t value) { return pick(value, {&SensorDlg.wired, &SensorDlg.wireless}); }
+std::string WiredValueToText(int32_t value) { return TextFromTable(value, {&SensorDlg.wired, &SensorDlg.wireless}); }
 std::string WiredToText(const int32_t* value) {
     return value ? WiredValueToText(*value) : std::string(UnknownValueText);
 }
 
 std::string PhaseAxisUnitToText(const int32_t* value) {
     std::string out;
-    pick_into(out, value, {&GraphPropertiesDlg.timeunit, &GraphPropertiesDlg.degrees}, UnknownValueText);
+    FormatFromTable(out, value, {&GraphPropertiesDlg.timeunit, &GraphPropertiesDlg.degrees}, UnknownValueText);
     return out;
 }
 
 std::string BalanceCorrectionToText(const int32_t* value) {
     std::string out;
-    pick_into(out, value, {&BalancerBasicDlg.add, &BalancerBasicDlg.remove, &BalancerBasicDlg.slidingBlocks},
+    FormatFromTable(out, value, {&BalancerBasicDlg.add, &BalancerBasicDlg.remove, &BalancerBasicDlg.slidingBlocks},
               UnknownValueText);
     return out;
 }
@@ -197,50 +179,50 @@ std::string RaceToText(int32_t value) {
 }
 
 void FormatDisplayMode(std::string& out, const int32_t* value) {
-    pick_into(out, value, {&GraphPropertiesDlg.DisplayValue, &GraphPropertiesDlg.DisplayTrend});
+    FormatFromTable(out, value, {&GraphPropertiesDlg.DisplayValue, &GraphPropertiesDlg.DisplayTrend});
 }
 std::string DisplayModeToText(const int32_t* value) { return NewText(FormatDisplayMode, value); }
 
 void FormatTimeView(std::string& out, const int32_t* value) {
-    pick_into(out, value, {&GraphPropertiesDlg.TimeViewLinear, &GraphPropertiesDlg.TimeViewCircular});
+    FormatFromTable(out, value, {&GraphPropertiesDlg.TimeViewLinear, &GraphPropertiesDlg.TimeViewCircular});
 }
 std::string TimeViewToText(const int32_t* value) { return NewText(FormatTimeView, value); }
 
 void FormatPhaseShiftView(std::string& out, const int32_t* value) {
-    pick_into(out, value, {&GraphPropertiesDlg.PhaseShiftViewLinear, &GraphPropertiesDlg.PhaseShiftViewPolar});
+    FormatFromTable(out, value, {&GraphPropertiesDlg.PhaseShiftViewLinear, &GraphPropertiesDlg.PhaseShiftViewPolar});
 }
 std::string PhaseShiftViewToText(const int32_t* value) { return NewText(FormatPhaseShiftView, value); }
 
 void FormatOrbitView(std::string& out, const int32_t* value) {
-    pick_into(out, value, {&GraphPropertiesDlg.OrbitViewOrbit, &MeasDlg.DataTypeOrders});
+    FormatFromTable(out, value, {&GraphPropertiesDlg.OrbitViewOrbit, &MeasDlg.DataTypeOrders});
 }
 std::string OrbitViewToText(const int32_t* value) { return NewText(FormatOrbitView, value); }
 
 // ---- measurement enumerations ----
 
 void FormatSpecWindow(std::string& out, const int32_t* kind) {
-    pick_into(out, kind,
+    FormatFromTable(out, kind,
               {&MeasDlg.WinHanning, &MeasDlg.WinRectangular, &MeasDlg.WinTransient, &MeasDlg.WinExponential,
                &MeasDlg.WinFlatTop});
 }
 std::string SpecWindowToText(const int32_t* kind) { return NewText(FormatSpecWindow, kind); }
 
 void FormatAvgType(std::string& out, const k2200::SpecAveragingTypes* value) {
-    pick_into(out, value, {&MeasDlg.AvgTypeLinear, &MeasDlg.AvgTypePeakHold, &MeasDlg.AvgTypeExponential});
+    FormatFromTable(out, value, {&MeasDlg.AvgTypeLinear, &MeasDlg.AvgTypePeakHold, &MeasDlg.AvgTypeExponential});
 }
 std::string AvgTypeToText(const k2200::SpecAveragingTypes* value) { return NewText(FormatAvgType, value); }
 
 void FormatAvgTypeEx(std::string& out, int32_t value, bool extended) {
     if (extended)
-        out = pick(value, {&MeasDlg.AvgTypeLinear, &MeasDlg.AvgTypePeakHold, &MeasDlg.AvgTypeExponential,
+        out = TextFromTable(value, {&MeasDlg.AvgTypeLinear, &MeasDlg.AvgTypePeakHold, &MeasDlg.AvgTypeExponential,
                            &MeasDlg.AvgTypeTimeSynchro});
     else
-        out = pick(k2200::to_basic_avg_type(value), {&MeasDlg.AvgTypeLinear, &MeasDlg.AvgTypePeakHold, &MeasDlg.AvgTypeExponential});
+        out = TextFromTable(k2200::to_basic_avg_type(value), {&MeasDlg.AvgTypeLinear, &MeasDlg.AvgTypePeakHold, &MeasDlg.AvgTypeExponential});
 }
 std::string AvgTypeExToText(int32_t value, bool extended) { return NewText(FormatAvgTypeEx, value, extended); }
 
 void FormatStatAvgType(std::string& out, const k2200::StatAveragingTypes* value) {
-    pick_into(out, value,
+    FormatFromTable(out, value,
               {&MeasDlg.AvgTypeLinear, &MeasDlg.AvgTypeMaximum, &MeasDlg.AvgTypeMinimum, &MeasDlg.AvgTypeMedian});
 }
 std::string StatAvgTypeToText(const k2200::StatAveragingTypes* value) { return NewText(FormatStatAvgType, value); }
@@ -252,7 +234,7 @@ void FormatDetectKind(std::string& out, const int32_t* kind) {
     }
     int32_t k = *kind;
     if (k == 0) k = int32_t(InstrumentGlobalGraphProperties::Global().valueType);
-    out = k >= 1 && k <= 3 ? pick(k - 1, {&MeasDlg.Detect0P, &MeasDlg.DetectPP, &MeasDlg.DetectRMS})
+    out = k >= 1 && k <= 3 ? TextFromTable(k - 1, {&MeasDlg.Detect0P, &MeasDlg.DetectPP, &MeasDlg.DetectRMS})
                            : std::string(UnknownValueText);
 }
 std::string DetectKindToText(const int32_t* kind) { return NewText(FormatDetectKind, kind); }
@@ -261,7 +243,7 @@ std::string DetectKindToText(int32_t kind) { return DetectKindToText(&kind); }
 // ---- trigger and run-up enumerations ----
 
 void FormatTrigMode(std::string& out, const int32_t* value) {
-    pick_into(out, value,
+    FormatFromTable(out, value,
               {&TrigDlg.TrigmodeSingle, &TrigDlg.TrigmodeRetrig, &TrigDlg.RunupModeAsap, &TrigDlg.RunupModeTime,
                &TrigDlg.RunupModeSpeed, &TrigDlg.RunupModeManual, &fixed_word("synchronized"),
                &TrigDlg.RunupModeTimeOrSpeed});
@@ -269,19 +251,19 @@ void FormatTrigMode(std::string& out, const int32_t* value) {
 std::string TrigModeToText(const int32_t* value) { return NewText(FormatTrigMode, value); }
 
 void FormatTrigModeShort(std::string& out, const int32_t* value) {
-    pick_into(out, value, {&TrigDlg.TrigmodeSingle, &TrigDlg.TrigmodeRetrig});
+    FormatFromTable(out, value, {&TrigDlg.TrigmodeSingle, &TrigDlg.TrigmodeRetrig});
 }
 std::string TrigModeShortToText(const int32_t* value) { return NewText(FormatTrigModeShort, value); }
 
 void FormatRunupMode(std::string& out, const int32_t* value) {
-    pick_into(out, value,
+    FormatFromTable(out, value,
               {&TrigDlg.RunupModeAsap, &TrigDlg.RunupModeManual, &TrigDlg.RunupModeSpeed, &TrigDlg.RunupModeTime,
                &TrigDlg.RunupModeTimeOrSpeed, &TrigDlg.RunupModeAsapAll});
 }
 std::string RunupModeToText(const int32_t* value) { return NewText(FormatRunupMode, value); }
 
 void FormatTriggerSource(std::string& out, const int32_t* value) {
-    pick_into(out, value,
+    FormatFromTable(out, value,
               {&TrigDlg.TriggerFreerun, &TrigDlg.TriggerExternal, &TrigDlg.TriggerManual, &TrigDlg.TriggerAmplitude,
                &TrigDlg.TriggerTacho, &TrigDlg.TriggerManualSequential});
 }
@@ -297,14 +279,14 @@ std::string TriggerSummaryToText(const int32_t* source, int32_t mode) {
 // ---- graph-property enumerations ----
 
 void FormatCursorKind(std::string& out, const int32_t* value) {
-    pick_into(out, value,
+    FormatFromTable(out, value,
               {&GraphPropertiesDlg.CursorTypeSingle, &GraphPropertiesDlg.CursorTypeHarm,
                &GraphPropertiesDlg.CursorTypeSideband, &GraphPropertiesDlg.CursorTypeDelta});
 }
 std::string CursorKindToText(const int32_t* value) { return NewText(FormatCursorKind, value); }
 
 void FormatCursorKindEx(std::string& out, const int32_t* value) {
-    pick_into(out, value,
+    FormatFromTable(out, value,
               {&GraphPropertiesDlg.CursorTypeSingle, &GraphPropertiesDlg.CursorTypePeriodic,
                &GraphPropertiesDlg.CursorTypeDelta});
 }
@@ -332,14 +314,14 @@ std::string CursorLetterToText(int32_t view, uint8_t kind) { return NewText(Form
 
 void FormatApsView(std::string& out, const int32_t* value) {
     const auto& g = GraphPropertiesDlg;
-    pick_into(out, value,
+    FormatFromTable(out, value,
               {&g.ApsViewSingle, &g.ApsViewAps_t, &g.ApsViewAp_s, &g.ApsViewAd_s, &g.ApsViewPolar, &g.ApsView3D});
 }
 std::string ApsViewToText(const int32_t* value) { return NewText(FormatApsView, value); }
 
 void FormatFrespView(std::string& out, const int32_t* value) {
     const auto& g = GraphPropertiesDlg;
-    pick_into(out, value,
+    FormatFromTable(out, value,
               {&g.FrespViewAmplPhase, &g.FrespViewRealImag, &g.FrespViewNyquist, &g.FrespViewAmpl,
                &g.FrespViewPhase, &g.FrespViewCoh, &g.FrespViewTime, &g.FrespViewAmplitudes});
 }
@@ -349,7 +331,7 @@ void FormatOrbitDisplay(std::string& out, int32_t dataType, const int32_t* view)
     const auto& g = GraphPropertiesDlg;
     const std::string& first = dataType == int32_t(k2200::DataType::CenterLine) ? g.CenterLineViewCenterline
                                                                                  : g.OrbitViewOrbit;
-    pick_into(out, view, {&first, &g.OrbitViewAB, &g.OrbitViewXY});
+    FormatFromTable(out, view, {&first, &g.OrbitViewAB, &g.OrbitViewXY});
 }
 std::string OrbitDisplayToText(int32_t dataType, const int32_t* view) {
     return NewText(FormatOrbitDisplay, dataType, view);
@@ -357,13 +339,13 @@ std::string OrbitDisplayToText(int32_t dataType, const int32_t* view) {
 
 void FormatSpecView(std::string& out, const int32_t* value) {
     const auto& g = GraphPropertiesDlg;
-    pick_into(out, value, {&g.SpecViewAmplitude, &g.SpecViewWaterfall, &g.SpecViewFlat, &g.SpecViewPhase});
+    FormatFromTable(out, value, {&g.SpecViewAmplitude, &g.SpecViewWaterfall, &g.SpecViewFlat, &g.SpecViewPhase});
 }
 std::string SpecViewToText(const int32_t* value) { return NewText(FormatSpecView, value); }
 
 void FormatSpecViewEx(std::string& out, const int32_t* value) {
     const auto& g = GraphPropertiesDlg;
-    pick_into(out, value, {&g.SpecViewAmplitude, &g.SpecViewTime, &g.SpecViewPhase});
+    FormatFromTable(out, value, {&g.SpecViewAmplitude, &g.SpecViewTime, &g.SpecViewPhase});
 }
 std::string SpecViewExToText(const int32_t* value) { return NewText(FormatSpecViewEx, value); }
 
@@ -379,8 +361,9 @@ void FormatIsoClass(std::string& out, const uint8_t* value) {
         return;
     }
     const uint8_t foundation = (*value >> 6) & 1;
-    out = FormatChecked("%s%s, %s", "%s%s, %s", IsoSettingsDlg.Group, MachineGroupToText(&group),
-                     make_upper_left_standin(FoundationToText(&foundation), 1));
+    std::string foundationText = FoundationToText(&foundation);
+    MakeUpperLeft(foundationText, 1);
+    out = FormatChecked("%s%s, %s", "%s%s, %s", IsoSettingsDlg.Group, MachineGroupToText(&group), foundationText);
 }
 std::string IsoClassToText(const uint8_t* value) { return NewText(FormatIsoClass, value); }
 

@@ -1,6 +1,7 @@
 #include "ui/text/EnumTexts.h"
 
 #include "core/records/BearingParams.h"
+#include "core/records/MeasHeader.h"
 #include "core/texts/BearingSettingsDlgSection.h"
 #include "core/texts/BufferErrorSection.h"
 #include "core/texts/CommonSection.h"
@@ -15,8 +16,10 @@
 #include "core/texts/TachoSensorDlgSection.h"
 #include "platform/Encoding.h"
 #include "platform/gui/Geometry.h"
+#include "ui/text/CaptionTexts.h"
 #include "ui/text/EnumTable.h"
 #include "ui/text/NumberFormat.h"
+#include "ui/text/StatusTexts.h"
 
 namespace ui {
 
@@ -162,11 +165,7 @@ std::string KorimUseTachoToText(const bool* use) { return NewText(FormatKorimUse
 // ---- bearings ----
 
 void FormatBearingRace(std::string& out, const uint8_t* race) {
-    using k2200::texts::BearingSettingsDlg;
-    if (!race)
-        out = NoValueText;
-    else
-        out = *race == 1 ? BearingSettingsDlg.RotationRaceOut : BearingSettingsDlg.RotationRaceIn;
+    out = race ? RaceToText(*race) : std::string(NoValueText);
 }
 std::string BearingRaceToText(const uint8_t* race) { return NewText(FormatBearingRace, race); }
 
@@ -200,6 +199,14 @@ void FormatBufferError(std::string& out, const int32_t* code) {
                                 &BufferError.E11, &BufferError.E12});
 }
 std::string BufferErrorToText(const int32_t* code) { return NewText(FormatBufferError, code); }
+
+void FormatStatus(std::string& out, uint32_t flags) { out = StatusFlagsToText(int32_t(flags)); }
+std::string StatusToText(uint32_t flags) { return NewText(FormatStatus, flags); }
+
+void FormatHeaderStatus(std::string& out, const k2200::MeasHeader* header) {
+    out = header ? StatusFlagsToText(int32_t(header->status)) : std::string(NoValueText);
+}
+std::string HeaderStatusToText(const k2200::MeasHeader* header) { return NewText(FormatHeaderStatus, header); }
 
 void FormatNoticesMark(std::string& out, bool notices) {
     out.clear();

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "engine/status/EngineTexts.h"
+#include "ui/text/ValueTexts.h"
 
 namespace k2200 {
 struct BearingParams;
-}
+class MeasHeader;
+} // namespace k2200
 
 namespace ui {
 
@@ -30,6 +32,8 @@ void FormatIntCount(std::string& out, const uint32_t* count);
 // 0 "undef", else "%d".
 std::string IntToTextOrUndef(const int32_t* value);
 void FormatIntOrUndef(std::string& out, const int32_t* value);
+// "%d": the one whole-number converter.
+inline std::string IntValueToText(int32_t value) { return IntToText(value); }
 // 2 "octave", 10 "decade", else "%d".
 std::string OctaveKindToText(const int32_t* kind);
 // 0 "amplitude", 1 "frequency" (fixed words).
@@ -82,6 +86,12 @@ void FormatBufferError(std::string& out, const int32_t* code);
 // The device error texts are the engine's own.
 inline std::string DeviceErrorToText(int32_t code) { return engine_texts::ErrorCodeToText(code); }
 inline void FormatDeviceError(std::string& out, int32_t code) { out = engine_texts::ErrorCodeToText(code); }
+
+// The text of a record's status flags, without channel numbers.
+std::string StatusToText(uint32_t flags);
+void FormatStatus(std::string& out, uint32_t flags);
+std::string HeaderStatusToText(const k2200::MeasHeader* header);
+void FormatHeaderStatus(std::string& out, const k2200::MeasHeader* header);
 
 // "(N)", the first character of "Notices", when set; else empty.
 std::string NoticesMarkToText(bool notices);

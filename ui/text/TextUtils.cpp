@@ -4,28 +4,17 @@
 
 #include "core/texts/BearingDatabaseErrorSection.h"
 #include "platform/Encoding.h"
+#include "ui/text/CheckedFormat.h"
 
 namespace ui {
 
 namespace {
 
-void map_left(std::string& text, int n, char32_t (*map)(char32_t)) {
+// The first n characters mapped, the rest as it was.
+void map_left(std::string& text, int n, std::string (*map)(std::string_view)) {
     if (n <= 0) return;
-    std::string out;
-    out.reserve(text.size());
-    size_t pos = 0;
-    for (int done = 0; pos < text.size() && done < n; ++done) {
-        char32_t cp;
-        const size_t len = plat::utf8_decode_char(text, pos, cp);
-        if (len == 0) {
-            out += text[pos++];
-            continue;
-        }
-        plat::utf8_append_char(out, map(cp));
-        pos += len;
-    }
-    out.append(text, pos, std::string::npos);
-    text = std::move(out);
+    const std::string_view head = FirstCodePoints(text, size_t(n));
+    text = map(head) + text.substr(head.size());
 }
 
 void cut_at_first(std::string& text, char mark) {
@@ -70,8 +59,8 @@ const std::string& BearingDatabaseErrorText(int code) {
 
 int CountLines(std::string_view text) { return 1 + int(std::count(text.begin(), text.end(), '\n')); }
 
-void MakeLowerLeft(std::string& text, int n) { map_left(text, n, plat::to_lower_code_point); }
-void MakeUpperLeft(std::string& text, int n) { map_left(text, n, plat::to_upper_code_point); }
+void MakeLowerLeft(std::string& text, int n) { map_left(text, n, plat::utf8_to_lower); }
+void MakeUpperLeft(std::string& text, int n) { map_left(text, n, plat::utf8_to_upper); }
 
 void CutAtFirstDot(std::string& text) { cut_at_first(text, '.'); }
 void CutAtFirstUnderscore(std::string& text) { cut_at_first(text, '_'); }

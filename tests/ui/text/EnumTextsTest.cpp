@@ -5,6 +5,7 @@
 #include "core/records/BearingParams.h"
 #include "core/texts/CommonSection.h"
 #include "engine/status/EngineTexts.h"
+#include "core/records/MeasHeader.h"
 #include "tests/ui/text/LanguageScope.h"
 
 namespace {
@@ -203,6 +204,20 @@ TEST(EnumTexts, ALoadedLanguageShowsAtTheNextCall) {
     EXPECT_EQ(ui::NoticesMarkToText(true), "(\u017d)");
     EXPECT_EQ(ui::DeviceErrorToText(17), "Inicializace (1)");
     EXPECT_EQ(ui::IntToTextOrUndef(&zero), "nedef");
+}
+
+TEST(EnumTexts, StatusOfRecords) {
+    EXPECT_EQ(ui::StatusToText(0), "");
+    EXPECT_EQ(ui::StatusToText(0x8000 | 0x10000), "Stream error");
+    EXPECT_EQ(ui::StatusToText(0x5), "ICP error");  // no channel list: no numbers
+    k2200::MeasHeader header;
+    header.status = 0x100 | 0x80;
+    EXPECT_EQ(ui::HeaderStatusToText(&header), "High speed");
+    EXPECT_EQ(ui::HeaderStatusToText(nullptr), "???");
+    std::string out;
+    ui::FormatStatus(out, 0x20000);
+    EXPECT_EQ(out, "Machine not running");
+    EXPECT_EQ(ui::IntValueToText(-42), "-42");
 }
 
 } // namespace
