@@ -46,10 +46,6 @@ using k2200::texts::RecordDlg;
 using k2200::texts::RunupGlobalsTimeUnits;
 using k2200::texts::TrigDlg;
 
-// Stand-in for the channel texts' EffectiveDataType until it is merged: the
-// type whose settings a density or min/max cell collects, else the type.
-int32_t effective_type_standin(const DataCellTypeParam& cell) { return int32_t(cell.GetEffectiveType()); }
-
 std::string unknown() { return std::string(UnknownValueText); }
 
 std::string with_unit(const std::string& label, const std::string& unit) {
@@ -178,7 +174,7 @@ std::string issue_message(uint32_t kind, const IssueTexts& t, bool recorder) {
 // ---- labels ----
 
 void FormatParamLabel(std::string& out, uint32_t id, const DataCellTypeParam& cell) {
-    const int32_t type = effective_type_standin(cell);
+    const int32_t type = int32_t(EffectiveDataType(cell));
     switch (id) {
     case 1: out = MeasDlg.DataType; break;
     case 2: out = MeasDlg.DataSubtype; break;
@@ -239,7 +235,7 @@ std::string ParamLabelToText(uint32_t id, const DataCellTypeParam& cell) { retur
 // ---- values ----
 
 void FormatParamValue(std::string& out, uint32_t id, const DataCellTypeParam& cell, bool forceZero) {
-    const int32_t type = effective_type_standin(cell);
+    const int32_t type = int32_t(EffectiveDataType(cell));
     switch (id) {
     case 1: out = MeasQuantityToText(&cell.type); break;
     case 2: out = MeasQuantityToText(&cell.sourcetype); break;
@@ -330,7 +326,7 @@ namespace {
 std::string limit_text(uint32_t id, const DataCellTypeParam& cell, const ParamsConditions* conditions, bool min) {
     if (!conditions) return std::string(NoValueText);
     const ParamsConditions& c = *conditions;
-    const int32_t type = effective_type_standin(cell);
+    const int32_t type = int32_t(EffectiveDataType(cell));
     switch (id) {
     case 3: return SecondsToHourMinuteText(int(std::min<uint32_t>(min ? c.durationMin : c.durationMax, INT32_MAX)));
     case 7: case 8: {

@@ -17,6 +17,7 @@
 #include "core/texts/SubtypesSection.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "ui/text/NumberFormat.h"
+#include "ui/text/TextUtils.h"
 
 namespace ui {
 
@@ -32,20 +33,6 @@ using k2200::texts::NotesDlg;
 using k2200::texts::ShortcutsDlg;
 using k2200::texts::SignalSource;
 using k2200::texts::Subtypes;
-
-// Stand-in for the text utilities' JoinLines until they are merged: line
-// feeds become blanks, carriage returns go.
-std::string join_lines_standin(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '\n')
-            out += ' ';
-        else if (c != '\r')
-            out += c;
-    }
-    return out;
-}
 
 // A core library text of the data-type table (no section carries it).
 const std::string& core_long_text(k2200::DataType type) {
@@ -175,7 +162,7 @@ std::string GlobalMenuItemToText(int32_t item) {
     case 11: return SignalSource.SignalSource;
     case 12: return MenuGlobals.TriggerSettings;
     case 13: return Moduls.Runup;
-    case 14: return join_lines_standin(Buttons.GraphProperties);
+    case 14: return JoinLines(Buttons.GraphProperties);
     case 15: return "Speed Check";
     case 16: return Menu.Sensors;
     case 17: return Moduls.Camera;
@@ -197,6 +184,6 @@ std::string GlobalMenuItemToText(int32_t item) {
     }
 }
 
-std::string GlobalMenuItemToLine(int32_t item) { return join_lines_standin(GlobalMenuItemToText(item)); }
+std::string GlobalMenuItemToLine(int32_t item) { return JoinLines(GlobalMenuItemToText(item)); }
 
 } // namespace ui
