@@ -1,4 +1,4 @@
-#include "ui/text/CheckedFormat.h"
+#include "core/texts/CheckedFormat.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "core/texts/TextSection.h"
 #include "platform/Encoding.h"
 
-namespace ui {
+namespace k2200 {
 
 namespace {
 
@@ -204,4 +204,4 @@ std::string_view FirstCodePoints(std::string_view text, size_t n) {
     return text.substr(0, plat::utf8_prefix_length(text, pos));
 }
 
-} // namespace ui
+} // namespace k2200
