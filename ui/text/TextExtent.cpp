@@ -95,13 +95,15 @@ void WrapText(plat::Size* out, plat::Dc& dc, std::string& text, int maxWidth, bo
             lineStart = static_cast<size_t>(candidate) + 1;
             // The paragraph flows on past a line feed that now sits inside a line.
             if (feed) t[i] = U' ';
-            candidate = width_of(dc, t, lineStart, i) <= maxWidth ? static_cast<std::ptrdiff_t>(i) : -1;
-        } else {
-            // One word wider than the line: it keeps a line of its own.
-            t[i] = U'\n';
-            lineStart = i + 1;
-            candidate = -1;
+            if (width_of(dc, t, lineStart, i) <= maxWidth) {
+                candidate = static_cast<std::ptrdiff_t>(i);
+                continue;
+            }
         }
+        // One word wider than the line: it keeps a line of its own.
+        t[i] = U'\n';
+        lineStart = i + 1;
+        candidate = -1;
     }
     if (candidate >= 0 && width_of(dc, t, lineStart, t.size()) > maxWidth) t[static_cast<size_t>(candidate)] = U'\n';
     text = plat::utf32_to_utf8(t);
