@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using plat::Rect;
+using widgettest::HasColour;
 using plat::RGB;
 
 namespace {
@@ -29,13 +30,6 @@ protected:
     plat::Window top;
 };
 
-// Any pixel of the colour inside the rectangle.
-bool HasColour(const plat::Bitmap& b, const Rect& r, plat::Color c) {
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (b.GetPixel(x, y) == c) return true;
-    return false;
-}
 
 } // namespace
 
