@@ -1,0 +1,53 @@
+#pragma once
+// A headless desktop of a chosen size with fresh display settings, skin, layout
+// metrics and drawing resources, and the global settings the layout reads.
+#include <memory>
+
+#include "platform/gui/Desktop.h"
+#include "platform/gui/HeadlessBackend.h"
+#include "platform/gui/Window.h"
+#include "settings/store/InstrumentGlobals.h"
+#include "ui/utils/WindowHelpers.h"
+#include "ui/widgets/DisplaySettings.h"
+#include "ui/widgets/GuiResources.h"
+#include "ui/widgets/ScreenLayout.h"
+#include "ui/widgets/Skin.h"
+
+#include <gtest/gtest.h>
+
+namespace widgettest {
+
+// Puts the layout's globals back to their start-up state.
+inline void ResetWidgetGlobals() {
+    DisplaySettings& d = DisplaySettings::Global();
+    d = DisplaySettings();
+    d.SetSaver([] {});
+    ScreenMetrics::Global() = ScreenMetrics();
+    Skin::Global() = Skin();
+    GuiResources::Global() = GuiResources();
+    InstrumentGlobals::Global().virtualUseWindow = false;
+    InstrumentGlobals::Global().colorScheme = 0;
+    InstrumentGlobals::Global().colorSchemeName.clear();
+}
+
+class WidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetWidgetGlobals(); }
+    void TearDown() override {
+        utils::SetMainWindow(nullptr);
+        ResetWidgetGlobals();
+    }
+
+    void MakeDesktop(plat::Size screen, plat::Rect insets = {}, plat::Size virtualScreen = {}) {
+        auto b = std::make_unique<plat::HeadlessBackend>(screen);
+        backend = b.get();
+        backend->SetFrameInsets(insets);
+        backend->SetVirtualScreenSize(virtualScreen);
+        desktop = std::make_unique<plat::Desktop>(std::move(b));
+    }
+
+    plat::HeadlessBackend* backend = nullptr;
+    std::unique_ptr<plat::Desktop> desktop;
+};
+
+} // namespace widgettest

@@ -1,0 +1,191 @@
+#include "ui/widgets/Skin.h"
+
+#include "core/files/FileSystem.h"
+#include "core/files/Paths.h"
+#include "core/log/Logger.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/store/IniFile.h"
+#include "ui/widgets/DisplaySettings.h"
+
+using plat::RGB;
+
+const char* const Skin::kModuleNames[kModuleCount] = {
+    "analyzer", "route",    "runup",      "recorder", "balancer", "advbalancer", "korim", "stethoscope", "lubri",
+    "octave",   "bumptest", "zev",        "ultrasound", "thermo", "camera",      "galery", "mcsa",       "wavanimation"};
+
+const char* const Skin::kKeyNames[kKeyCount] = {
+    "empty-b",  "empty-l",  "empty-r",  "empty-sel-l", "up",        "down",    "left",    "right",
+    "start",    "stop",     "poweroff", "butReturn",   "butUp",     "butDown", "butLeft", "butRight",
+    "butEscape", "butHome", "butTab",   "butBackspace", "Arrow_LU", "Arrow_LD", "Arrow_LL", "Arrow_LR",
+    "Arrow_BU", "Arrow_BD", "Arrow_BL", "Arrow_BR"};
+
+namespace {
+
+const char* const kSkinFile = "skin.cfg";
+
+bool big_mode() { return DisplaySettings::Global().displayMode >= 2; }
+
+// "icons"/"icon_sel"/... with the digit 2 appended from display mode 2.
+std::string mode_name(const std::string& name) { return big_mode() ? name + "2" : name; }
+
+} // namespace
+
+Skin& Skin::Global() {
+    static Skin skin;
+    return skin;
+}
+
+Skin::Skin() { SetDefaults(); }
+
+void Skin::SetDefaults() {
+    const bool big = big_mode();
+    const DisplaySettings& d = DisplaySettings::Global();
+    transparentColor = RGB(150, 123, 21);
+    mainScreenColor = keyboardColor = big ? RGB(40, 40, 40) : RGB(25, 55, 118);
+    mainScreenTextColor = keyboardTextColor = big ? RGB(72, 169, 197) : RGB(255, 255, 255);
+    keyboardBorderColor = RGB(217, 217, 214);
+    iconTop = d.iconTop;
+    iconWidth = d.iconWidth;
+    iconHeight = d.iconHeight;
+    iconSpaceX = d.iconSpaceX;
+    iconSpaceY = d.iconSpaceY;
+    iconTextColorSel = RGB(255, 255, 255);
+    iconTextColor = big ? RGB(110, 110, 110) : RGB(255, 255, 255);
+    iconFontHeight = big ? 15 : 11;
+    iconTextX = big ? iconWidth / 2 : 100;
+    iconTextY = big ? 104 : 32;
+    iconTextVAlign = big ? 0 : 1;
+    iconTextHAlign = big ? 1 : 0;
+    iconPictureTop = 2;
+    iconPictureLeft = big ? iconWidth / 2 - 50 : 19;
+    iconPictureBottom = big ? 102 : 63;
+    iconPictureRight = big ? iconWidth / 2 + 50 : 80;
+    routeModificationEnabled = true;
+    structuredAnalyzerEnabled = true;
+}
+
+void Skin::LoadConfig(const std::string& file) {
+    auto rgb = [&](const char* section, const char* key, plat::Color& c) { c = ReadProfileRgb(section, key, c, file); };
+    auto num = [&](const char* section, const char* key, int& v) { v = ReadProfileInt(section, key, v, file); };
+    auto align = [&](const char* key, int& v) {
+        num("ICON_TEXT", key, v);
+        if (v < 0 || v > 2) v = 0;
+    };
+    rgb("MAIN", "transparent color", transparentColor);
+    rgb("MAIN SCREEN", "color", mainScreenColor);
+    rgb("MAIN SCREEN", "text color", mainScreenTextColor);
+    rgb("MAIN SCREEN", "keyboard color", keyboardColor);
+    rgb("MAIN SCREEN", "keyboard text color", keyboardTextColor);
+    rgb("MAIN SCREEN", "keyboard border color", keyboardBorderColor);
+    num("ICON", "top", iconTop);
+    num("ICON", "px", iconWidth);
+    num("ICON", "py", iconHeight);
+    num("ICON", "space px", iconSpaceX);
+    num("ICON", "space py", iconSpaceY);
+    // A file that sets only "color" colours both captions unless the defaults differ.
+    const bool selDiffered = iconTextColorSel != iconTextColor;
+    rgb("ICON_TEXT", "color", iconTextColor);
+    iconTextColorSel = ReadProfileRgb("ICON_TEXT", "color sel", selDiffered ? iconTextColorSel : iconTextColor, file);
+    num("ICON_TEXT", "font height", iconFontHeight);
+    num("ICON_TEXT", "x", iconTextX);
+    num("ICON_TEXT", "y", iconTextY);
+    align("vertical alignment", iconTextVAlign);
+    align("horizontal alignment", iconTextHAlign);
+    num("ICON PICTURE", "top", iconPictureTop);
+    num("ICON PICTURE", "left", iconPictureLeft);
+    num("ICON PICTURE", "bottom", iconPictureBottom);
+    num("ICON PICTURE", "right", iconPictureRight);
+    routeModificationEnabled = ReadProfileBool("OTHER", "route modification enabled", routeModificationEnabled, file);
+    structuredAnalyzerEnabled =
+        ReadProfileBool("OTHER", "structured analyzer enabled", structuredAnalyzerEnabled, file);
+}
+
+ImageFileRef Skin::FindIn(const std::string& first, const std::string& second, const std::string& name) {
+    ImageFileRef ref;
+    if (!ref.Find(first, name)) ref.Find(second, name);
+    return ref;
+}
+
+void Skin::Load(const std::string& primary, const std::string& fallback) {
+    SetDefaults();
+    primaryFolder = primary;
+    fallbackFolder = fallback;
+    LoadConfig(k2200::path_join(primary, kSkinFile));
+    const int mode = DisplaySettings::Global().displayMode;
+    const std::string mainName = mode >= 2 ? "mainf" + std::to_string(mode) : "main_online";
+    mainImage = FindIn(primary, fallback, mainName);
+    logoImage = FindIn(primary, fallback, "logo");
+    LoadIcons();
+    const std::string primaryKeys = k2200::path_join(primary, "keys");
+    const std::string fallbackKeys = k2200::path_join(fallback, "keys");
+    for (int i = 0; i < kKeyCount; ++i) keyImages[static_cast<size_t>(i)] = FindIn(primaryKeys, fallbackKeys, kKeyNames[i]);
+}
+
+ImageFileRef Skin::FindIcon(const std::string& name, const std::string& brand) const {
+    ImageFileRef ref;
+    for (const std::string& root : {primaryFolder, fallbackFolder}) {
+        const std::string folder = k2200::path_join(root, iconFolderName_);
+        if (!brand.empty() && ref.Find(folder + "_" + brand, name)) return ref;
+        if (ref.Find(folder, name)) return ref;
+    }
+    return ref;
+}
+
+void Skin::LoadIcons() {
+    iconSelImage = FindIn(primaryFolder, fallbackFolder, mode_name("icon_sel"));
+    iconNotSelImage = FindIn(primaryFolder, fallbackFolder, mode_name("icon_nsel"));
+    iconFolderName_ = mode_name("icons");
+    // The brand joins a folder name: one plain name component or no brand folder.
+    std::string brand = Instrument::Global().GetBrandText();
+    if (!brand.empty() && !k2200::is_safe_name(iconFolderName_ + "_" + brand)) {
+        k2200::app_log().Logf(0, "Brand name \"%s\" is no folder name; brand icons not used", brand.c_str());
+        brand.clear();
+    }
+    for (int i = 0; i < kModuleCount; ++i) {
+        const std::string name = kModuleNames[i];
+        // The selected analyser picture is "analyzerSel": every selected picture is name + "Sel".
+        moduleIcons[static_cast<size_t>(i)][0] = FindIcon(name + "Sel", brand);
+        moduleIcons[static_cast<size_t>(i)][1] = FindIcon(name, brand);
+    }
+}
+
+bool Skin::Save(const std::string& folder) const {
+    if (!k2200::ensure_dir(folder)) return false;
+    const std::string file = k2200::path_join(folder, kSkinFile);
+    bool ok = true;
+    auto rgb = [&](const char* section, const char* key, plat::Color c) {
+        ok = WriteProfileRgb(section, key, c, file) && ok;
+    };
+    auto num = [&](const char* section, const char* key, int v) { ok = WriteProfileInt(section, key, v, file) && ok; };
+    rgb("MAIN", "transparent color", transparentColor);
+    rgb("MAIN SCREEN", "color", mainScreenColor);
+    rgb("MAIN SCREEN", "text color", mainScreenTextColor);
+    rgb("MAIN SCREEN", "keyboard color", keyboardColor);
+    rgb("MAIN SCREEN", "keyboard text color", keyboardTextColor);
+    rgb("MAIN SCREEN", "keyboard border color", keyboardBorderColor);
+    num("ICON", "top", iconTop);
+    num("ICON", "px", iconWidth);
+    num("ICON", "py", iconHeight);
+    num("ICON", "space px", iconSpaceX);
+    num("ICON", "space py", iconSpaceY);
+    rgb("ICON_TEXT", "color", iconTextColor);
+    rgb("ICON_TEXT", "color sel", iconTextColorSel);
+    num("ICON_TEXT", "font height", iconFontHeight);
+    num("ICON_TEXT", "x", iconTextX);
+    num("ICON_TEXT", "y", iconTextY);
+    num("ICON_TEXT", "vertical alignment", iconTextVAlign);
+    num("ICON_TEXT", "horizontal alignment", iconTextHAlign);
+    num("ICON PICTURE", "top", iconPictureTop);
+    num("ICON PICTURE", "left", iconPictureLeft);
+    num("ICON PICTURE", "bottom", iconPictureBottom);
+    num("ICON PICTURE", "right", iconPictureRight);
+    return ok;
+}
+
+std::string Skin::KeyPath(const std::string& name, bool fallback) const {
+    return k2200::path_join3(fallback ? fallbackFolder : primaryFolder, "keys", name);
+}
+
+SkinLookColors Skin::LookColors() const {
+    return {mainScreenColor, mainScreenTextColor, keyboardColor, keyboardTextColor, keyboardBorderColor};
+}
