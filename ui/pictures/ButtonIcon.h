@@ -7,10 +7,9 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/GdiObjects.h"
+#include "ui/pictures/ImageFileRef.h"
 
 namespace ui {
-
-struct PictureFile;
 
 class ButtonIcon {
 public:

@@ -1,26 +1,10 @@
 #include "ui/pictures/Picture.h"
 
-#include "core/files/FileSystem.h"
-#include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/Metafile.h"
 
 namespace ui {
-
-bool PictureFile::Find(const std::string& folder, const std::string& name) {
-    const std::string base = k2200::path_join(folder, name);
-    for (int i = 0; i < kExtensionCount; ++i) {
-        path = base + kExtensions[i];
-        if (k2200::path_exists(path)) {
-            kind = i;
-            return true;
-        }
-    }
-    path.clear();
-    kind = kNotFound;
-    return false;
-}
 
 Picture::Picture() = default;
 Picture::~Picture() = default;

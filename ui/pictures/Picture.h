@@ -1,38 +1,20 @@
 #pragma once
-// Pictures from files: a skin name found under a fixed list of extensions,
-// and one loaded picture, kept as a metafile (".emf") or as an image (every
-// other kind), drawn stretched, at its own size, or with one colour left out.
+// One picture loaded from the file a PictureFile (the skin's ImageFileRef)
+// found: kept as a metafile (".emf") or as an image (every other kind), drawn
+// stretched, at its own size, or with one colour left out.
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Dc.h"
+#include "ui/pictures/ImageFileRef.h"
 
 namespace plat {
 class Metafile;
 }
 
 namespace ui {
-
-// Where a picture comes from: the index of the file's extension in
-// kExtensions (kNotFound when no file was found) and the full path.
-struct PictureFile {
-    static constexpr int kExtensionCount = 6;
-    static constexpr const char* kExtensions[kExtensionCount] = {".bmp", ".emf", ".png", ".jpg", ".jpeg", ".gif"};
-    static constexpr int kBmp = 0;
-    static constexpr int kEmf = 1;
-    static constexpr int kNotFound = 6;
-
-    int kind = 0;
-    std::string path;
-
-    // The first extension under which folder/name exists wins; none leaves
-    // kind kNotFound and an empty path.
-    bool Find(const std::string& folder, const std::string& name);
-};
-// The skin's name for the same record.
-using ImageFileRef = PictureFile;
 
 class Picture {
 public:

@@ -11,7 +11,6 @@
 using namespace plat;
 using ui::ButtonIcon;
 using ui::Picture;
-using ui::PictureFile;
 
 namespace {
 
@@ -81,7 +80,7 @@ TEST_F(PictureTest, FindTriesTheExtensionsInOrder) {
     PictureFile none;
     EXPECT_EQ(none.kind, 0);
     EXPECT_FALSE(none.Find(dir.Path().string(), "missing"));
-    EXPECT_EQ(none.kind, PictureFile::kNotFound);
+    EXPECT_EQ(none.kind, PictureFile::kNone);
     EXPECT_EQ(none.path, "");
     Picture p;
     EXPECT_FALSE(p.Load(&none));
