@@ -3,6 +3,7 @@
 #include "system/text/TextHelpers.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/ui/widgets/WidgetFixture.h"
+#include "ui/text/TextExtent.h"
 
 #include <gtest/gtest.h>
 
