@@ -30,6 +30,14 @@ inline void ResetWidgetGlobals() {
     InstrumentGlobals::Global().colorSchemeName.clear();
 }
 
+// Any pixel of the colour inside the rectangle.
+inline bool HasColour(const plat::Bitmap& b, const plat::Rect& r, plat::Color c) {
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (b.GetPixel(x, y) == c) return true;
+    return false;
+}
+
 class WidgetTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetWidgetGlobals(); }
