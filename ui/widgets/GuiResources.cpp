@@ -90,12 +90,23 @@ void FontRange::Create(const std::string& face, int weight) {
 const plat::Font& FontRange::Get(int index) const { return fonts_[static_cast<size_t>(std::clamp(index, 0, kCount - 1))]; }
 
 int FontRange::FindFitIndexRaw(plat::Dc& dc, int cx, int cy, const std::string& text, int maxIndex) const {
-    for (int i = std::min(maxIndex, kCount - 1); i >= 0; --i) {
-        dc.SelectFont(Get(i));
+    // Extents grow with the font, so the largest fitting font is found by halving
+    // (five measurements instead of up to thirty, as shrinking texts paint often).
+    int lo = 0, hi = std::min(maxIndex, kCount - 1), found = -1;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        dc.SelectFont(Get(mid));
         const plat::Size s = utils::GetTextExtentDc(dc, text);
-        if (s.cx <= cx && s.cy <= cy) return i;
+        if (s.cx <= cx && s.cy <= cy) {
+            found = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
     }
-    return -1;
+    // As a search from the top would leave it: the font found, else the smallest.
+    dc.SelectFont(Get(std::max(found, 0)));
+    return found;
 }
 
 int FontRange::FindFitIndex(plat::Dc& dc, int cx, int cy, const std::string& text, int maxIndex) const {

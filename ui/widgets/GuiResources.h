@@ -37,8 +37,8 @@ public:
     void Create(const std::string& face, int weight);
     // Font i, the index clamped to 0..29.
     const plat::Font& Get(int index) const;
-    // From maxIndex down, the first font in which the text (lines broken at line
-    // feeds) fits cx by cy; -1 when none does. The last font tried stays selected.
+    // The largest font up to maxIndex in which the text (lines broken at line
+    // feeds) fits cx by cy; -1 when none does. That font (or font 0) stays selected.
     int FindFitIndexRaw(plat::Dc& dc, int cx, int cy, const std::string& text, int maxIndex) const;
     // The same, restoring the context's font.
     int FindFitIndex(plat::Dc& dc, int cx, int cy, const std::string& text, int maxIndex) const;
