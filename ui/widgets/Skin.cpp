@@ -70,6 +70,12 @@ std::string mode_name(const std::string& name) { return big_mode() ? name + "2" 
 
 } // namespace
 
+std::string BrandFolderSuffix(const std::string& brand, const std::string& iconFolder) {
+    if (brand.empty() || k2200::is_safe_name(iconFolder + "_" + brand)) return brand;
+    k2200::app_log().Logf(0, "Brand name \"%s\" is no folder name; brand icons not used", brand.c_str());
+    return {};
+}
+
 Skin& Skin::Global() {
     static Skin skin;
     return skin;
@@ -155,12 +161,7 @@ void Skin::LoadIcons() {
     iconSelImage = FindIn(primaryFolder, fallbackFolder, mode_name("icon_sel"));
     iconNotSelImage = FindIn(primaryFolder, fallbackFolder, mode_name("icon_nsel"));
     iconFolderName_ = mode_name("icons");
-    // The brand joins a folder name: one plain name component or no brand folder.
-    std::string brand = Instrument::Global().GetBrandText();
-    if (!brand.empty() && !k2200::is_safe_name(iconFolderName_ + "_" + brand)) {
-        k2200::app_log().Logf(0, "Brand name \"%s\" is no folder name; brand icons not used", brand.c_str());
-        brand.clear();
-    }
+    const std::string brand = BrandFolderSuffix(Instrument::Global().GetBrandText(), iconFolderName_);
     for (int i = 0; i < kModuleCount; ++i) {
         const std::string name = kModuleNames[i];
         // The selected analyser picture is "analyzerSel": every selected picture is name + "Sel".

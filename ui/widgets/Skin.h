@@ -11,6 +11,10 @@
 #include "ui/pictures/ImageFileRef.h"
 #include "ui/widgets/GuiResources.h"
 
+// The brand as the suffix of an icon folder ("icons_<brand>"): the brand when
+// the folder name is one plain file name, else empty (logged): no brand folder.
+std::string BrandFolderSuffix(const std::string& brand, const std::string& iconFolder);
+
 class Skin {
 public:
     static Skin& Global();

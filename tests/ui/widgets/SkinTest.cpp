@@ -2,6 +2,7 @@
 
 #include "settings/instrument/Instrument.h"
 #include "settings/store/IniFile.h"
+#include "tests/support/AppLogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 
@@ -165,4 +166,12 @@ TEST_F(SkinTest, SavedNumbersReadBack) {
     EXPECT_EQ(skin.keyboardBorderColor, RGB(9, 8, 7));
     EXPECT_EQ(skin.iconTextColorSel, RGB(1, 1, 1));
     EXPECT_EQ(ReadIniString("OTHER", "route modification enabled", "none", dir.File("new/skin/skin.cfg")), "none");
+}
+
+TEST(SkinBrand, ABrandThatIsNoPlainNameGivesNoBrandFolder) {
+    testsupport::AppLogCapture log;
+    EXPECT_EQ(BrandFolderSuffix("Brolt", "icons"), "Brolt");
+    EXPECT_EQ(BrandFolderSuffix("", "icons"), "");
+    for (const char* bad : {"../x", "a/b", "a\\b", "x\ny"}) EXPECT_EQ(BrandFolderSuffix(bad, "icons2"), "") << bad;
+    EXPECT_TRUE(log.Contains("is no folder name"));
 }
