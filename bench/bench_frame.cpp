@@ -1,5 +1,6 @@
-// Redrawing the whole instrument frame of display mode 0 (the soft-button
-// columns, the six info texts, the status bars over an empty screen) composed
+// Redrawing the whole instrument frame of display mode 0 (15 soft buttons with
+// the sample skin's pictures, arrow icons and captions, the six info texts, the
+// status bar over an empty screen) composed
 // headless, as a ratio to bench_compose's bare scene of 20 windows in the same
 // process; frame_ms is held against the budget of 5 ms a full frame. Beside
 // it, a text shrunk through the font range against a plain draw of the text.
@@ -11,6 +12,7 @@
 #include "ui/widgets/DisplaySettings.h"
 #include "ui/widgets/GuiResources.h"
 #include "ui/widgets/MainFrame.h"
+#include "ui/widgets/SoftButtons.h"
 #include "ui/widgets/TextDraw.h"
 
 #include <benchmark/benchmark.h>
@@ -35,14 +37,19 @@ BENCHMARK(BM_BareSceneBaseline)->Unit(benchmark::kMillisecond);
 void BM_ModeZeroFrame(benchmark::State& state) {
     auto backend = std::make_unique<plat::HeadlessBackend>(plat::Size{1024, 768});
     plat::Desktop desktop(std::move(backend));
-    TempFolder skin;
+    TempFolder none;
     InstrumentGlobals::Global().virtualUseWindow = false;
     DisplaySettings::Global().SetMode(0, false);
     MainFrame frame;
-    if (!frame.Build(skin.dir.string() + "/Bmp", skin.dir.string() + "/none")) {
+    if (!frame.Build(K2200_SOURCE_DIR "/tests/data/ui/skin/Bmp", none.dir.string())) {
         state.SkipWithError("the frame cannot be built");
         return;
     }
+    const char* const captions[11] = {"Menu", "Tab", "Esc", "F2", "F3", "Start", "Save", "Zoom", "Units", "Help", "OK"};
+    for (int b = 0; b < 10; ++b) ScreenBtnPanel.SetButtonStr(b, nullptr, captions[b], 1);
+    ScreenBtnPanel.SetButtonStr(12, nullptr, captions[10], 1);
+    BtnPanel::ResetArrowButtons();
+    ScreenBtnPanel.Apply(false);
     SetInfoText1Pair("Channel 1", "12.4 mm/s");
     SetInfoText2("Ready");
     frame.MainBar().SetPaneText("Analyser: spectrum", 0, CMyStatusBar::kLeft);

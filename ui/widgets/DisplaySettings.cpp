@@ -24,6 +24,8 @@ std::shared_ptr<DisplaySettings> DisplaySettings::GlobalPtr() {
     return settings;
 }
 
+void InstallDisplaySettingsPanel() { SetFrontPanel(DisplaySettings::GlobalPtr()); }
+
 const std::string& DisplaySettings::Text(const std::string& key) const {
     static const std::string empty;
     const auto it = texts_.find(key);

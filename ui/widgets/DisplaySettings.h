@@ -73,6 +73,10 @@ private:
     std::function<void()> saver_;
 };
 
+// Makes the display settings the front panel that the settings store lays out;
+// the program does this at start, before the settings are read.
+void InstallDisplaySettingsPanel();
+
 // Reads one decimal integer; an empty or unreadable text leaves value as it was.
 void ParseIntText(const std::string& text, int& value);
 // The numbers of a ","-separated text up to the first part that is no number;

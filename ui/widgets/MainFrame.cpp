@@ -3,6 +3,7 @@
 #include "ui/utils/WindowHelpers.h"
 #include "ui/widgets/DisplaySettings.h"
 #include "ui/widgets/GuiResources.h"
+#include "ui/widgets/MyButton.h"
 #include "ui/widgets/ScreenLayout.h"
 #include "ui/widgets/Skin.h"
 
@@ -19,6 +20,11 @@ MainFrame::~MainFrame() {
     if (MainStatusBar == &mainBar_) MainStatusBar = nullptr;
     if (MessageStatusBar == &messageBar_) MessageStatusBar = nullptr;
     if (utils::GetMainWindow() == main_.get()) utils::SetMainWindow(nullptr);
+    if (built_) {
+        ScreenBtnPanel.Attach(nullptr);
+        SoftButtons.Destroy();
+        DeleteButtonIcons();
+    }
     // The children go with the main window, before their objects.
     main_->Destroy();
 }
@@ -32,7 +38,11 @@ bool MainFrame::Build(const std::string& primarySkin, const std::string& fallbac
     LayoutScreen(main_.get());
     const GuiResources& res = GuiResources::Global();
     main_->SetBackground(res.lookColor[15]);
-    if (buttonMaker_) buttonMaker_(*main_);
+    CreateButtonIcons();
+    SoftButtons.Create(*main_);
+    ScreenBtnPanel.Attach(&SoftButtons);
+    ScreenBtnPanel.ResetEnabled(1);
+    built_ = true;
     CreateInfoTexts(infoTexts_, main_.get());
 
     const plat::Rect work = ScreenMetrics::Global().workArea;

@@ -1,10 +1,10 @@
 #pragma once
 // The instrument frame as the main window builds it at start-up, in order: the
 // window placement, the skin, the screen layout with the drawing resources, the
-// info texts in the right button column, and an empty screen in the work area
-// with its main and message status bars. Runs on any plat desktop, so the frame
+// soft-button icons and windows with the screens' button set attached (all 15
+// enabled on one page), the info texts in the right button column, and an
+// empty screen in the work area with its main and message status bars. Runs on any plat desktop, so the frame
 // is composed headless as well as on a real screen.
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,9 +29,6 @@ public:
     // Builds the frame with the display settings as they are (SetMode done) and
     // the skin folders; false when the main window cannot be created.
     bool Build(const std::string& primarySkin, const std::string& fallbackSkin);
-    // Called after the layout, before the info texts (where the soft buttons go).
-    void SetButtonMaker(std::function<void(plat::Window& main)> maker) { buttonMaker_ = std::move(maker); }
-
     plat::Window& Main() { return *main_; }
     EmptyScreen& Screen() { return screen_; }
     CMyStatusBar& MainBar() { return mainBar_; }
@@ -44,5 +41,5 @@ private:
     CMyStatusBar mainBar_;
     CMyStatusBar messageBar_;
     InfoTextSet infoTexts_;
-    std::function<void(plat::Window&)> buttonMaker_;
+    bool built_ = false;
 };
