@@ -45,7 +45,6 @@ protected:
     void Build(int mode) {
         MakeDesktop({1280, 1024});
         DisplaySettings::Global().SetMode(mode, false);
-        frame.SetButtonMaker(CreateSoftButtons);
         ASSERT_TRUE(frame.Build(dir.File("skin"), dir.File("fallback")));
         desktop->Compose();
     }
