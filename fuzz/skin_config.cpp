@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::filesystem::copy_file(dir + "/skin/skin.cfg", dir + "/scheme.col",
                                std::filesystem::copy_options::overwrite_existing);
-    GuiResources res;
+    // Built once: building the fonts measures texts and is slow.
+    static GuiResources res;
     int scheme = 2;
     std::string name = "scheme";
     res.ApplyColorScheme(scheme, name, dir);

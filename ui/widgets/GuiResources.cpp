@@ -253,58 +253,71 @@ void GuiResources::BuildSchemeObjects() {
     brBackgroundShade = SolidBrush(ShadeColor(colBackground, 40));
 }
 
+namespace {
+
+// Look colours that do not come from the skin: index, modes 0 and 1, mode 2 and above.
+struct LookColour {
+    int index;
+    Color small;
+    Color large;
+};
+
+const LookColour kLookColours[] = {
+    {0, RGB(0, 0, 0), RGB(0, 0, 0)},
+    {1, RGB(255, 255, 255), RGB(255, 255, 255)},
+    {2, RGB(0, 120, 215), RGB(0, 120, 215)},
+    {3, RGB(255, 0, 0), RGB(255, 0, 0)},
+    {11, RGB(236, 233, 216), RGB(236, 233, 216)},
+    {12, RGB(129, 181, 40), RGB(129, 181, 40)},
+    {13, RGB(230, 230, 0), RGB(230, 230, 0)},
+    {14, RGB(230, 0, 0), RGB(230, 0, 0)},
+    {20, RGB(0, 255, 255), RGB(0, 255, 255)},
+    {21, RGB(255, 0, 0), RGB(255, 0, 0)},
+    {22, RGB(0, 0, 0), RGB(0, 0, 0)},
+    {23, RGB(150, 150, 150), RGB(150, 150, 150)},
+    {25, RGB(0, 180, 0), RGB(0, 180, 0)},
+    {26, RGB(255, 250, 10), RGB(255, 250, 10)},
+    {27, RGB(255, 0, 0), RGB(255, 0, 0)},
+    {28, RGB(0, 0, 0), RGB(0, 0, 0)},
+    {29, RGB(30, 30, 30), RGB(30, 30, 30)},
+    {33, RGB(236, 233, 216), RGB(112, 112, 112)},
+    {34, RGB(236, 233, 216), RGB(207, 207, 207)},
+    {35, RGB(236, 233, 216), RGB(158, 158, 158)},
+    {37, RGB(255, 255, 255), RGB(207, 207, 207)},
+    {38, RGB(229, 255, 241), RGB(207, 207, 207)},
+    {39, RGB(229, 255, 241), RGB(72, 169, 197)},
+    {40, RGB(0, 120, 215), RGB(72, 169, 197)},
+    {41, RGB(0, 120, 215), RGB(72, 169, 197)},
+    {42, RGB(0, 120, 215), RGB(0, 122, 148)},
+    {43, RGB(0, 0, 0), RGB(0, 0, 0)},
+    {44, RGB(0, 0, 0), RGB(0, 0, 0)},
+    {45, RGB(0, 0, 0), RGB(0, 0, 0)},
+    {46, RGB(255, 255, 0), RGB(0, 0, 0)},
+    {47, RGB(255, 255, 0), RGB(0, 0, 0)},
+    {48, RGB(255, 255, 0), RGB(255, 255, 255)},
+    {49, RGB(255, 0, 0), RGB(0, 74, 14)},
+    {50, RGB(192, 192, 192), RGB(158, 158, 158)},
+    {51, RGB(192, 192, 192), RGB(158, 158, 158)},
+    {52, RGB(192, 192, 192), RGB(114, 114, 114)},
+    {53, RGB(240, 119, 70), RGB(72, 169, 197)},
+    {54, RGB(240, 119, 70), RGB(72, 169, 197)},
+    {55, RGB(240, 119, 70), RGB(0, 122, 148)},
+    {56, RGB(240, 77, 46), RGB(204, 0, 0)},
+    {57, RGB(158, 158, 158), RGB(158, 158, 158)},
+    {58, RGB(255, 255, 255), RGB(255, 255, 255)},
+};
+
+} // namespace
+
 void GuiResources::BuildLook(int displayMode, const SkinLookColors& skin, int keyboardPen) {
     const bool big = displayMode >= 2;
-    auto set = [&](int i, Color small, Color large) { lookColor[static_cast<size_t>(i)] = big ? large : small; };
-    auto same = [&](int i, Color c) { set(i, c, c); };
     lookColor.fill(0);
-    same(0, RGB(0, 0, 0));
-    same(1, RGB(255, 255, 255));
-    same(2, RGB(0, 120, 215));
-    same(3, RGB(255, 0, 0));
-    same(11, RGB(236, 233, 216));
-    same(12, RGB(129, 181, 40));
-    same(13, RGB(230, 230, 0));
-    same(14, RGB(230, 0, 0));
-    same(15, skin.mainScreen);
-    same(16, skin.mainScreenText);
-    same(17, skin.keyboard);
-    same(18, skin.keyboardText);
-    same(19, skin.keyboardBorder);
-    same(20, RGB(0, 255, 255));
-    same(21, RGB(255, 0, 0));
-    same(22, RGB(0, 0, 0));
-    same(23, RGB(150, 150, 150));
-    same(25, RGB(0, 180, 0));
-    same(26, RGB(255, 250, 10));
-    same(27, RGB(255, 0, 0));
-    same(28, RGB(0, 0, 0));
-    same(29, RGB(30, 30, 30));
-    set(33, RGB(236, 233, 216), RGB(112, 112, 112));
-    set(34, RGB(236, 233, 216), RGB(207, 207, 207));
-    set(35, RGB(236, 233, 216), RGB(158, 158, 158));
-    set(37, RGB(255, 255, 255), RGB(207, 207, 207));
-    set(38, RGB(229, 255, 241), RGB(207, 207, 207));
-    set(39, RGB(229, 255, 241), RGB(72, 169, 197));
-    set(40, RGB(0, 120, 215), RGB(72, 169, 197));
-    set(41, RGB(0, 120, 215), RGB(72, 169, 197));
-    set(42, RGB(0, 120, 215), RGB(0, 122, 148));
-    same(43, RGB(0, 0, 0));
-    same(44, RGB(0, 0, 0));
-    same(45, RGB(0, 0, 0));
-    set(46, RGB(255, 255, 0), RGB(0, 0, 0));
-    set(47, RGB(255, 255, 0), RGB(0, 0, 0));
-    set(48, RGB(255, 255, 0), RGB(255, 255, 255));
-    set(49, RGB(255, 0, 0), RGB(0, 74, 14));
-    set(50, RGB(192, 192, 192), RGB(158, 158, 158));
-    set(51, RGB(192, 192, 192), RGB(158, 158, 158));
-    set(52, RGB(192, 192, 192), RGB(114, 114, 114));
-    set(53, RGB(240, 119, 70), RGB(72, 169, 197));
-    set(54, RGB(240, 119, 70), RGB(72, 169, 197));
-    set(55, RGB(240, 119, 70), RGB(0, 122, 148));
-    set(56, RGB(240, 77, 46), RGB(204, 0, 0));
-    same(57, RGB(158, 158, 158));
-    same(58, RGB(255, 255, 255));
+    for (const LookColour& c : kLookColours) lookColor[static_cast<size_t>(c.index)] = big ? c.large : c.small;
+    lookColor[15] = skin.mainScreen;
+    lookColor[16] = skin.mainScreenText;
+    lookColor[17] = skin.keyboard;
+    lookColor[18] = skin.keyboardText;
+    lookColor[19] = skin.keyboardBorder;
     for (size_t i = 0; i < lookColor.size(); ++i) brLook[i] = plat::SolidBrush(lookColor[i]);
     for (size_t i = 0; i < brLevel.size(); ++i) brLevel[i] = plat::SolidBrush(kLevelColors[i]);
     penLook3Wide = plat::SolidPen(lookColor[3], 3);
@@ -345,19 +358,37 @@ plat::Font GuiResources::FontToFit(const std::string& text, plat::Size box, cons
 void GuiResources::BuildFonts(int displayMode, int iconFontHeight) {
     faceName = displayMode >= 2 ? "Calibri" : "Arial";
     buttonFontsBuilt = false;
+    // Modes 0 and 1 make point fonts from tenths of a point; mode 2 fonts of whole
+    // points (or, for two of them, tenths as well).
+    struct FontSpec {
+        plat::Font GuiResources::*member;
+        int tenths;      // modes 0 and 1
+        int tenthsMode1; // mode 1 when it differs (0: the same)
+        int large;       // mode 2: points, or tenths with largeInTenths
+        bool largeInTenths;
+        bool bold;
+    };
+    static const FontSpec kFonts[] = {
+        {&GuiResources::fontList, 140, 0, 14, false, false},
+        {&GuiResources::fontDialog, 140, 0, 15, false, false},
+        {&GuiResources::fontDialogBold, 140, 0, 15, false, true},
+        {&GuiResources::fontText, 120, 0, 13, false, false},
+        {&GuiResources::fontTextBold, 120, 0, 13, false, true},
+        {&GuiResources::fontBig, 150, 0, 225, true, false},
+        {&GuiResources::fontTiny, 80, 0, 80, true, false},
+        {&GuiResources::fontSmall, 90, 0, 10, false, false},
+        {&GuiResources::fontNormal, 100, 0, 12, false, false},
+        {&GuiResources::fontNormalBold, 100, 0, 12, false, true},
+        {&GuiResources::fontLarge, 120, 160, 16, false, false},
+        {&GuiResources::fontLargeBold, 120, 160, 16, false, true},
+    };
+    for (const FontSpec& f : kFonts) {
+        if (displayMode < 2)
+            this->*f.member = PointFont(displayMode == 1 && f.tenthsMode1 ? f.tenthsMode1 : f.tenths, f.bold);
+        else
+            this->*f.member = f.largeInTenths ? PointFont(f.large, f.bold) : FontPointsDefaultFace(f.large, f.bold);
+    }
     if (displayMode < 2) {
-        fontList = PointFont(140, false);
-        fontDialog = PointFont(140, false);
-        fontDialogBold = PointFont(140, true);
-        fontText = PointFont(120, false);
-        fontTextBold = PointFont(120, true);
-        fontBig = PointFont(150, false);
-        fontTiny = PointFont(80, false);
-        fontSmall = PointFont(90, false);
-        fontNormal = PointFont(100, false);
-        fontNormalBold = PointFont(100, true);
-        fontLarge = PointFont(displayMode == 1 ? 160 : 120, false);
-        fontLargeBold = PointFont(displayMode == 1 ? 160 : 120, true);
         // The icon captions shrink until the longest module name fits the icon.
         int tenths = 10 * iconFontHeight;
         fontIconText = PointFont(tenths, true);
@@ -366,18 +397,6 @@ void GuiResources::BuildFonts(int displayMode, int iconFontHeight) {
             fontIconText = PointFont(std::max(tenths, 1), true);
         }
     } else {
-        fontList = FontPointsDefaultFace(14, false);
-        fontDialog = FontPointsDefaultFace(15, false);
-        fontDialogBold = FontPointsDefaultFace(15, true);
-        fontText = FontPointsDefaultFace(13, false);
-        fontTextBold = FontPointsDefaultFace(13, true);
-        fontBig = PointFont(225, false);
-        fontTiny = PointFont(80, false);
-        fontSmall = FontPointsDefaultFace(10, false);
-        fontNormal = FontPointsDefaultFace(12, false);
-        fontNormalBold = FontPointsDefaultFace(12, true);
-        fontLarge = FontPointsDefaultFace(16, false);
-        fontLargeBold = FontPointsDefaultFace(16, true);
         fontIconText = FontPointsDefaultFace(iconFontHeight, false);
         if (utils::GetFontHeight(fontIconText) > 26) fontIconText = FontPixels(faceName, 26, false);
     }

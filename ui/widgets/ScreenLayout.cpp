@@ -16,6 +16,22 @@ namespace {
 const std::vector<int> kSideTops[2] = {{4, 125, 246, 367, 488}, {32, 186, 340, 494, 648}};
 const std::vector<int> kBottomLefts[2] = {{90, 222, 354, 486, 618}, {93, 305, 517, 731, 943}};
 
+// The five starts of a row or column of buttons: the text's list when it holds
+// exactly five numbers, the mode's defaults at the nominal size, otherwise
+// spread from the first default over span with size shrunk to leave gap
+// pixels between buttons.
+std::vector<int> button_starts(const std::string& text, const std::vector<int>& defaults, bool nominal, int span,
+                               int gap, int& size) {
+    std::vector<int> starts = utils::ParseIntList(text, ",", utils::IntListEnd::AtFirstNonNumber);
+    if (starts.size() == 5) return starts;
+    if (nominal) return defaults;
+    size = std::min(size, (span - 4 * gap) / 5);
+    const int step = (span - size) / 4;
+    starts.clear();
+    for (int i = 0; i < 5; ++i) starts.push_back(defaults[0] + i * step);
+    return starts;
+}
+
 } // namespace
 
 ScreenMetrics& ScreenMetrics::Global() {
@@ -43,40 +59,22 @@ void LayoutSoftButtons(int clientWidth, int clientHeight) {
     // Before the button fonts exist, a screen context's default font is what gets measured.
     const int f = utils::GetFontHeight(res.buttonFontsBuilt ? res.fontButtonSmall : plat::DefaultWindowFont());
 
-    std::vector<int> tops = utils::ParseIntList(d.Text("side buttons tops"), ",", utils::IntListEnd::AtFirstNonNumber);
+    const std::vector<int>& sideDefaults = kSideTops[mode];
     int height = d.sideButtonHeight;
-    if (tops.size() != 5) {
-        const std::vector<int>& defaults = kSideTops[mode];
-        if (nominal) {
-            tops = defaults;
-        } else {
-            const int span = defaults[4] - defaults[0] + (clientHeight - d.nominalHeight) + d.sideButtonHeight;
-            height = std::min(d.sideButtonHeight, (span - 4 * (4 * f / 3)) / 5);
-            const int step = (span - height) / 4;
-            tops.clear();
-            for (int i = 0; i < 5; ++i) tops.push_back(defaults[0] + i * step);
-        }
-    }
+    const std::vector<int> tops =
+        button_starts(d.Text("side buttons tops"), sideDefaults, nominal,
+                      sideDefaults[4] - sideDefaults[0] + (clientHeight - d.nominalHeight) + d.sideButtonHeight,
+                      4 * f / 3, height);
     for (size_t i = 0; i < 5; ++i) {
         m.leftButtonRects[i] = {0, tops[i], d.leftButtonsWidth, tops[i] + height};
         m.rightButtonRects[i] = {clientWidth - d.leftButtonsWidth, tops[i], clientWidth, tops[i] + height};
     }
 
-    std::vector<int> lefts =
-        utils::ParseIntList(d.Text("bottom buttons lefts"), ",", utils::IntListEnd::AtFirstNonNumber);
+    const std::vector<int>& bottomDefaults = kBottomLefts[mode];
     int width = d.bottomButtonWidth;
-    if (lefts.size() != 5) {
-        const std::vector<int>& defaults = kBottomLefts[mode];
-        if (nominal) {
-            lefts = defaults;
-        } else {
-            const int span = defaults[4] - defaults[0] - d.nominalWidth + d.bottomButtonWidth + clientWidth;
-            width = std::min(d.bottomButtonWidth, (span - 4 * f) / 5);
-            const int step = (span - width) / 4;
-            lefts.clear();
-            for (int j = 0; j < 5; ++j) lefts.push_back(defaults[0] + j * step);
-        }
-    }
+    const std::vector<int> lefts = button_starts(
+        d.Text("bottom buttons lefts"), bottomDefaults, nominal,
+        bottomDefaults[4] - bottomDefaults[0] - d.nominalWidth + d.bottomButtonWidth + clientWidth, f, width);
     for (size_t j = 0; j < 5; ++j)
         m.bottomButtonRects[j] = {lefts[j], clientHeight - d.bottomButtonsHeight, lefts[j] + width, clientHeight};
     k2200::app_log().Logf(0, "side buttos tops %s", JoinIntList(tops).c_str());

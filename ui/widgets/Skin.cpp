@@ -23,6 +23,46 @@ namespace {
 
 const char* const kSkinFile = "skin.cfg";
 
+// The colour and number keys of "skin.cfg" with the member each fills.
+struct SkinColourKey {
+    const char* section;
+    const char* key;
+    plat::Color Skin::*member;
+};
+struct SkinNumberKey {
+    const char* section;
+    const char* key;
+    int Skin::*member;
+};
+
+const SkinColourKey kColourKeys[] = {
+    {"MAIN", "transparent color", &Skin::transparentColor},
+    {"MAIN SCREEN", "color", &Skin::mainScreenColor},
+    {"MAIN SCREEN", "text color", &Skin::mainScreenTextColor},
+    {"MAIN SCREEN", "keyboard color", &Skin::keyboardColor},
+    {"MAIN SCREEN", "keyboard text color", &Skin::keyboardTextColor},
+    {"MAIN SCREEN", "keyboard border color", &Skin::keyboardBorderColor},
+    {"ICON_TEXT", "color", &Skin::iconTextColor},
+    {"ICON_TEXT", "color sel", &Skin::iconTextColorSel},
+};
+
+const SkinNumberKey kNumberKeys[] = {
+    {"ICON", "top", &Skin::iconTop},
+    {"ICON", "px", &Skin::iconWidth},
+    {"ICON", "py", &Skin::iconHeight},
+    {"ICON", "space px", &Skin::iconSpaceX},
+    {"ICON", "space py", &Skin::iconSpaceY},
+    {"ICON_TEXT", "font height", &Skin::iconFontHeight},
+    {"ICON_TEXT", "x", &Skin::iconTextX},
+    {"ICON_TEXT", "y", &Skin::iconTextY},
+    {"ICON_TEXT", "vertical alignment", &Skin::iconTextVAlign},
+    {"ICON_TEXT", "horizontal alignment", &Skin::iconTextHAlign},
+    {"ICON PICTURE", "top", &Skin::iconPictureTop},
+    {"ICON PICTURE", "left", &Skin::iconPictureLeft},
+    {"ICON PICTURE", "bottom", &Skin::iconPictureBottom},
+    {"ICON PICTURE", "right", &Skin::iconPictureRight},
+};
+
 bool big_mode() { return DisplaySettings::Global().displayMode >= 2; }
 
 // "icons"/"icon_sel"/... with the digit 2 appended from display mode 2.
@@ -65,36 +105,16 @@ void Skin::SetDefaults() {
 }
 
 void Skin::LoadConfig(const std::string& file) {
-    auto rgb = [&](const char* section, const char* key, plat::Color& c) { c = ReadProfileRgb(section, key, c, file); };
-    auto num = [&](const char* section, const char* key, int& v) { v = ReadProfileInt(section, key, v, file); };
-    auto align = [&](const char* key, int& v) {
-        num("ICON_TEXT", key, v);
-        if (v < 0 || v > 2) v = 0;
-    };
-    rgb("MAIN", "transparent color", transparentColor);
-    rgb("MAIN SCREEN", "color", mainScreenColor);
-    rgb("MAIN SCREEN", "text color", mainScreenTextColor);
-    rgb("MAIN SCREEN", "keyboard color", keyboardColor);
-    rgb("MAIN SCREEN", "keyboard text color", keyboardTextColor);
-    rgb("MAIN SCREEN", "keyboard border color", keyboardBorderColor);
-    num("ICON", "top", iconTop);
-    num("ICON", "px", iconWidth);
-    num("ICON", "py", iconHeight);
-    num("ICON", "space px", iconSpaceX);
-    num("ICON", "space py", iconSpaceY);
     // A file that sets only "color" colours both captions unless the defaults differ.
     const bool selDiffered = iconTextColorSel != iconTextColor;
-    rgb("ICON_TEXT", "color", iconTextColor);
-    iconTextColorSel = ReadProfileRgb("ICON_TEXT", "color sel", selDiffered ? iconTextColorSel : iconTextColor, file);
-    num("ICON_TEXT", "font height", iconFontHeight);
-    num("ICON_TEXT", "x", iconTextX);
-    num("ICON_TEXT", "y", iconTextY);
-    align("vertical alignment", iconTextVAlign);
-    align("horizontal alignment", iconTextHAlign);
-    num("ICON PICTURE", "top", iconPictureTop);
-    num("ICON PICTURE", "left", iconPictureLeft);
-    num("ICON PICTURE", "bottom", iconPictureBottom);
-    num("ICON PICTURE", "right", iconPictureRight);
+    for (const SkinColourKey& k : kColourKeys) {
+        const bool sel = k.member == &Skin::iconTextColorSel;
+        const plat::Color fallback = sel && !selDiffered ? iconTextColor : this->*k.member;
+        this->*k.member = ReadProfileRgb(k.section, k.key, fallback, file);
+    }
+    for (const SkinNumberKey& k : kNumberKeys) this->*k.member = ReadProfileInt(k.section, k.key, this->*k.member, file);
+    for (int* align : {&iconTextVAlign, &iconTextHAlign})
+        if (*align < 0 || *align > 2) *align = 0;
     routeModificationEnabled = ReadProfileBool("OTHER", "route modification enabled", routeModificationEnabled, file);
     structuredAnalyzerEnabled =
         ReadProfileBool("OTHER", "structured analyzer enabled", structuredAnalyzerEnabled, file);
@@ -153,32 +173,8 @@ bool Skin::Save(const std::string& folder) const {
     if (!k2200::ensure_dir(folder)) return false;
     const std::string file = k2200::path_join(folder, kSkinFile);
     bool ok = true;
-    auto rgb = [&](const char* section, const char* key, plat::Color c) {
-        ok = WriteProfileRgb(section, key, c, file) && ok;
-    };
-    auto num = [&](const char* section, const char* key, int v) { ok = WriteProfileInt(section, key, v, file) && ok; };
-    rgb("MAIN", "transparent color", transparentColor);
-    rgb("MAIN SCREEN", "color", mainScreenColor);
-    rgb("MAIN SCREEN", "text color", mainScreenTextColor);
-    rgb("MAIN SCREEN", "keyboard color", keyboardColor);
-    rgb("MAIN SCREEN", "keyboard text color", keyboardTextColor);
-    rgb("MAIN SCREEN", "keyboard border color", keyboardBorderColor);
-    num("ICON", "top", iconTop);
-    num("ICON", "px", iconWidth);
-    num("ICON", "py", iconHeight);
-    num("ICON", "space px", iconSpaceX);
-    num("ICON", "space py", iconSpaceY);
-    rgb("ICON_TEXT", "color", iconTextColor);
-    rgb("ICON_TEXT", "color sel", iconTextColorSel);
-    num("ICON_TEXT", "font height", iconFontHeight);
-    num("ICON_TEXT", "x", iconTextX);
-    num("ICON_TEXT", "y", iconTextY);
-    num("ICON_TEXT", "vertical alignment", iconTextVAlign);
-    num("ICON_TEXT", "horizontal alignment", iconTextHAlign);
-    num("ICON PICTURE", "top", iconPictureTop);
-    num("ICON PICTURE", "left", iconPictureLeft);
-    num("ICON PICTURE", "bottom", iconPictureBottom);
-    num("ICON PICTURE", "right", iconPictureRight);
+    for (const SkinColourKey& k : kColourKeys) ok = WriteProfileRgb(k.section, k.key, this->*k.member, file) && ok;
+    for (const SkinNumberKey& k : kNumberKeys) ok = WriteProfileInt(k.section, k.key, this->*k.member, file) && ok;
     return ok;
 }
 

@@ -96,7 +96,6 @@ TEST_F(WidgetTest, PlacementShrinksToTheScreenThroughTheFrame) {
     MakeDesktop({1024, 768}, Rect{8, 31, 8, 8});
     DisplaySettings& d = DisplaySettings::Global();
     d.SetMode(1, false);
-    plat::Window main;
     ASSERT_TRUE(main.Create(nullptr, {0, 0, 10, 10}, 0));
     d.PlaceMainWindow(&main);
     EXPECT_EQ(d.width, 1008);
@@ -114,7 +113,6 @@ TEST_F(WidgetTest, PlacementPullsThePositionBackOntoTheVirtualScreen) {
     d.SetText("screen x", "2000");
     d.SetText("screen y", "-5");
     d.SetMode(1, false);
-    plat::Window main;
     ASSERT_TRUE(main.Create(nullptr, {0, 0, 10, 10}, 0));
     d.PlaceMainWindow(&main);
     EXPECT_EQ(d.x, 764);
@@ -127,7 +125,6 @@ TEST_F(WidgetTest, ModeTwoVectors) {
     MakeDesktop({1280, 1024});
     DisplaySettings& d = DisplaySettings::Global();
     d.SetMode(2, false);
-    plat::Window main;
     ASSERT_TRUE(main.Create(nullptr, {0, 0, 10, 10}, 0));
     d.PlaceMainWindow(&main);
     EXPECT_EQ(d.sideTops, (std::vector<int>{0, 123, 257, 389, 522, 654, 788}));
@@ -160,11 +157,7 @@ TEST_F(WidgetTest, ModeZeroNominalLayout) {
     testsupport::AppLogCapture log;
     MakeDesktop({1024, 768});
     DisplaySettings& d = DisplaySettings::Global();
-    d.SetMode(0, false);
-    plat::Window main;
-    ASSERT_TRUE(main.Create(nullptr, {0, 0, 10, 10}, 0));
-    d.PlaceMainWindow(&main);
-    LayoutScreen(&main);
+    PlaceAndLayout(0);
     const ScreenMetrics& m = ScreenMetrics::Global();
     EXPECT_EQ(Tops(m.leftButtonRects), (std::vector<int>{4, 125, 246, 367, 488}));
     EXPECT_EQ(Tops(m.rightButtonRects), (std::vector<int>{4, 125, 246, 367, 488}));
@@ -188,11 +181,7 @@ TEST_F(WidgetTest, ModeZeroOffNominalLayoutIsHandWorked) {
     DisplaySettings& d = DisplaySettings::Global();
     d.SetText("screen width", "900");
     d.SetText("screen height", "650");
-    d.SetMode(0, false);
-    plat::Window main;
-    ASSERT_TRUE(main.Create(nullptr, {0, 0, 10, 10}, 0));
-    d.PlaceMainWindow(&main);
-    LayoutScreen(&main);
+    PlaceAndLayout(0);
     const ScreenMetrics& m = ScreenMetrics::Global();
     // Sides: span 488 - 4 + 50 + 86 = 620, height 86, step (620 - 86) / 4 = 133.
     EXPECT_EQ(Tops(m.leftButtonRects), (std::vector<int>{4, 137, 270, 403, 536}));
@@ -208,11 +197,7 @@ TEST_F(WidgetTest, OffNominalButtonsShrinkByTheDefaultWindowFont) {
     DisplaySettings& d = DisplaySettings::Global();
     d.SetText("screen width", "500");
     d.SetText("screen height", "300");
-    d.SetMode(0, false);
-    plat::Window main;
-    ASSERT_TRUE(main.Create(nullptr, {0, 0, 10, 10}, 0));
-    d.PlaceMainWindow(&main);
-    LayoutScreen(&main);
+    PlaceAndLayout(0);
     const int f = utils::GetFontHeight(plat::DefaultWindowFont());
     const ScreenMetrics& m = ScreenMetrics::Global();
     // Sides: span 484 - 300 + 86 = 270; height (270 - 4 * (4f / 3)) / 5.
@@ -229,11 +214,7 @@ TEST_F(WidgetTest, ModeTwoLayout) {
     MakeDesktop({1280, 1024});
     InstrumentGlobals::Global().virtualUseWindow = true;
     DisplaySettings& d = DisplaySettings::Global();
-    d.SetMode(2, false);
-    plat::Window main;
-    ASSERT_TRUE(main.Create(nullptr, {0, 0, 10, 10}, 0));
-    d.PlaceMainWindow(&main);
-    LayoutScreen(&main);
+    PlaceAndLayout(2);
     const ScreenMetrics& m = ScreenMetrics::Global();
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(m.leftButtonRects[i], (Rect{-1, -1, -1, -1}));

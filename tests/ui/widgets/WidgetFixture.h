@@ -54,8 +54,17 @@ protected:
         desktop = std::make_unique<plat::Desktop>(std::move(b));
     }
 
+    // The display mode set, the main window placed and the screen laid out.
+    void PlaceAndLayout(int mode) {
+        DisplaySettings::Global().SetMode(mode, false);
+        if (!main.IsCreated()) main.Create(nullptr, {0, 0, 10, 10}, 0);
+        DisplaySettings::Global().PlaceMainWindow(&main);
+        LayoutScreen(&main);
+    }
+
     plat::HeadlessBackend* backend = nullptr;
     std::unique_ptr<plat::Desktop> desktop;
+    plat::Window main; // goes before the desktop
 };
 
 } // namespace widgettest
