@@ -8,11 +8,15 @@
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "platform/Encoding.h"
+#include "ui/widgets/GuiResources.h"
 
 namespace ui {
 namespace fs = std::filesystem;
 
-void BmpWnd::OnPaint(plat::Dc& dc) { picture_.DrawTransparentStretched(dc, GetClientRect(), kTransparent); }
+void BmpWnd::OnPaint(plat::Dc& dc) {
+    dc.FillRect(GetClientRect(), GuiResources::Global().brLook[15]);
+    picture_.DrawTransparentStretched(dc, GetClientRect(), kTransparent);
+}
 
 namespace {
 

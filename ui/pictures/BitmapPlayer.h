@@ -13,9 +13,8 @@ namespace ui {
 
 class BmpWnd : public plat::Window {
 public:
-    // The colour left out when the picture is drawn.
+    // The colour left out when the picture is drawn over the look's background.
     static constexpr plat::Color kTransparent = plat::RGB(150, 123, 21);
-    // The background is the window's own (plat::Window::SetBackground).
     MemBitmap& Picture() { return picture_; }
 
 protected:

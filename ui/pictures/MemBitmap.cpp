@@ -55,14 +55,15 @@ bool MemBitmap::Create(int width, int height) {
 }
 
 bool MemBitmap::LoadBmp(const std::string& path) {
-    Lock guard(lock_);
-    bitmap_ = plat::Bitmap();
+    // Read and decoded before the lock is taken, so drawing threads wait only
+    // for the exchange; a failure leaves the picture empty all the same.
     std::string bytes;
-    if (!read_bmp_file(path, bytes) || !header_accepted(bytes)) return false;
     plat::Bitmap decoded;
-    if (plat::decode_bmp(bytes, decoded) != k2200::RC_OK) return false;
-    bitmap_ = std::move(decoded);
-    return true;
+    const bool ok = read_bmp_file(path, bytes) && header_accepted(bytes) &&
+                    plat::decode_bmp(bytes, decoded) == k2200::RC_OK;
+    Lock guard(lock_);
+    bitmap_ = ok ? std::move(decoded) : plat::Bitmap();
+    return ok;
 }
 
 bool MemBitmap::SaveBmp(const std::string& path) const {

@@ -2,7 +2,7 @@
 
 #include "core/log/Logger.h"
 #include "platform/gui/Image.h"
-#include "platform/gui/Metafile.h"
+#include "ui/pictures/EmfImage.h"
 
 namespace ui {
 
@@ -22,8 +22,8 @@ bool Picture::Load(const PictureFile* source) {
     colourKeyed_ = source->kind == PictureFile::kBmp;
     bool loaded;
     if (source->kind == PictureFile::kEmf) {
-        metafile_ = std::make_unique<plat::Metafile>();
-        loaded = metafile_->Load(source->path) == k2200::RC_OK;
+        metafile_ = std::make_unique<EmfImage>();
+        loaded = metafile_->Load(source->path);
     } else {
         loaded = plat::load_image(source->path, image_) == k2200::RC_OK;
     }
@@ -44,18 +44,19 @@ void Picture::DrawImage(plat::Dc& dc, const plat::Rect& r, std::optional<plat::C
         dc.AlphaBlend(r.left, r.top, r.Width(), r.Height(), image_, 0, 0, w, h);
 }
 
-void Picture::Draw(plat::Dc& dc, const plat::Rect& r, plat::Color transparent, bool mirrored) const {
+void Picture::DrawInto(plat::Dc& dc, const plat::Rect& r, std::optional<plat::Color> key, bool mirrored) const {
     if (!image_.IsNull())
-        DrawImage(dc, r, colourKeyed_ ? std::optional<plat::Color>(transparent) : std::nullopt, mirrored);
+        DrawImage(dc, r, key, mirrored);
     else if (metafile_)
-        metafile_->Play(dc, r, mirrored);
+        metafile_->Picture().Play(dc, r, mirrored);
+}
+
+void Picture::Draw(plat::Dc& dc, const plat::Rect& r, plat::Color transparent, bool mirrored) const {
+    DrawInto(dc, r, colourKeyed_ ? std::optional<plat::Color>(transparent) : std::nullopt, mirrored);
 }
 
 void Picture::DrawStretched(plat::Dc& dc, const plat::Rect& r, bool mirrored) const {
-    if (!image_.IsNull())
-        DrawImage(dc, r, std::nullopt, mirrored);
-    else if (metafile_)
-        metafile_->Play(dc, r, mirrored);
+    DrawInto(dc, r, std::nullopt, mirrored);
 }
 
 void Picture::DrawAt(plat::Dc& dc, int x, int y) const {

@@ -10,9 +10,7 @@
 #include "platform/gui/Dc.h"
 #include "ui/pictures/ImageFileRef.h"
 
-namespace plat {
-class Metafile;
-}
+class EmfImage;
 
 namespace ui {
 
@@ -45,9 +43,10 @@ public:
     int GetHeight() const;
 
 private:
+    void DrawInto(plat::Dc& dc, const plat::Rect& r, std::optional<plat::Color> key, bool mirrored) const;
     void DrawImage(plat::Dc& dc, const plat::Rect& r, std::optional<plat::Color> key, bool mirrored) const;
 
-    std::unique_ptr<plat::Metafile> metafile_;
+    std::unique_ptr<EmfImage> metafile_;
     plat::Bitmap image_;
     bool colourKeyed_ = false;
 };

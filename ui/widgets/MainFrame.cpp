@@ -38,10 +38,7 @@ bool MainFrame::Build(const std::string& primarySkin, const std::string& fallbac
     LayoutScreen(main_.get());
     const GuiResources& res = GuiResources::Global();
     main_->SetBackground(res.lookColor[15]);
-    CreateButtonIcons();
-    SoftButtons.Create(*main_);
-    ScreenBtnPanel.Attach(&SoftButtons);
-    ScreenBtnPanel.ResetEnabled(1);
+    CreateSoftButtons(*main_);
     built_ = true;
     CreateInfoTexts(infoTexts_, main_.get());
 

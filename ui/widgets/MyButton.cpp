@@ -238,3 +238,10 @@ void CreateButtonIcons() {
         item.icon->Load(skin.keyImages[static_cast<size_t>(item.picture)], item.size.cx, item.size.cy, background,
                         item.mirrored, skin.transparentColor);
 }
+
+void CreateSoftButtons(plat::Window& main) {
+    CreateButtonIcons();
+    SoftButtons.Create(main);
+    ScreenBtnPanel.Attach(&SoftButtons);
+    ScreenBtnPanel.ResetEnabled(1);
+}

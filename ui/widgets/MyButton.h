@@ -77,3 +77,6 @@ extern ui::ButtonIcon BtnBackgroundLeft, BtnBackgroundRight, BtnBackgroundBottom
     BtnIconSelectedMirrored, BtnIconPowerOff;
 void CreateButtonIcons();
 void DeleteButtonIcons();
+// Start-up after the skin and the layout: the icons, the 15 windows on the
+// main window, and the screen set attached with one enabled page.
+void CreateSoftButtons(plat::Window& main);

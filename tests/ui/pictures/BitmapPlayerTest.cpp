@@ -5,6 +5,7 @@
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"
+#include "ui/widgets/GuiResources.h"
 
 #include <gtest/gtest.h>
 
@@ -160,4 +161,19 @@ TEST_F(BitmapPlayerTest, DisabledPictureIsTheBlurOfTheScript) {
     EXPECT_EQ(ScreenAt(31, 31), RGB(255, 255, 255));
     player.EnableWindow(false);
     EXPECT_EQ(ScreenAt(31, 31), RGB(230, 230, 230));
+}
+
+TEST_F(BitmapPlayerTest, BitmapWindowStretchesItsPictureOverTheLooksBackground) {
+    GuiResources& res = GuiResources::Global();
+    const Brush saved = res.brLook[15];
+    res.brLook[15] = SolidBrush(RGB(1, 2, 3));
+    ui::BmpWnd window;
+    ASSERT_TRUE(window.Create(&parent, Rect{100, 100, 140, 120}, WS_CHILD | WS_VISIBLE));
+    ASSERT_TRUE(window.Picture().Create(2, 1));
+    window.Picture().SetPixel(0, 0, RGB(255, 0, 0));
+    window.Picture().SetPixel(1, 0, ui::BmpWnd::kTransparent);
+    window.Invalidate();
+    EXPECT_EQ(ScreenAt(105, 110), RGB(255, 0, 0));
+    EXPECT_EQ(ScreenAt(135, 110), RGB(1, 2, 3));
+    res.brLook[15] = saved;
 }

@@ -199,10 +199,13 @@ TEST(MemBitmapThreads, ReloadWhileDrawing) {
     testsupport::WriteFile(dir.File("big.bmp"), encode_bmp24(pattern_bitmap(31, 17)));
     MemBitmap m;
     ASSERT_TRUE(m.LoadBmp(small));
+    std::atomic<bool> go{false};
     std::atomic<bool> stop{false};
     std::atomic<int> loads{0};
+    constexpr int kLoads = 400;
     std::thread loader([&] {
-        for (int i = 0; i < 200; ++i) {
+        while (!go) std::this_thread::yield();
+        for (int i = 0; i < kLoads; ++i) {
             if (!m.LoadBmp(i % 2 ? small : dir.File("big.bmp"))) break;
             m.Paint([](Dc& dc) { dc.FillRect(Rect{0, 0, 2, 2}, RGB(9, 9, 9)); });
             m.SetPixel(3, 3, RGB(1, 2, 3));
@@ -213,9 +216,10 @@ TEST(MemBitmapThreads, ReloadWhileDrawing) {
     Bitmap canvas(40, 40);
     Dc dc(canvas);
     int draws = 0;
+    go = true;
     while (!stop) {
-        m.DrawAt(dc, 0, 0);
         m.DrawPart(dc, Rect{1, 1, 6, 4});
+        m.DrawAt(dc, 0, 0);
         m.DrawTransparentStretched(dc, Rect{0, 0, 40, 40}, RGB(9, 9, 9));
         const Size size = m.GetSize();
         EXPECT_TRUE(size == (Size{7, 5}) || size == (Size{31, 17}));
@@ -224,7 +228,7 @@ TEST(MemBitmapThreads, ReloadWhileDrawing) {
         }
     }
     loader.join();
-    EXPECT_EQ(loads, 200);
+    EXPECT_EQ(loads, kLoads);
     // Whatever was saved meanwhile is a whole file of one of the two pictures.
     if (draws >= 50) {
         MemBitmap copy;

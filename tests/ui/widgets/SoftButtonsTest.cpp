@@ -317,6 +317,14 @@ TEST_F(SoftButtonTest, CaptionsFitTheButtonOrShrink) {
     EXPECT_LE(cap.right, SoftButtons.Button(0).GetClientRect().right - (inset + 6));
     EXPECT_GE(cap.top, 6);
 
+    // A font change reaches the buttons when they lay their captions out again.
+    GuiResources& res = GuiResources::Global();
+    ScreenBtnPanel.SetButtonStr(5, nullptr, "Mode", 1);
+    EXPECT_EQ(SoftButtons.Button(5).LaidOutFont(), &res.fontClock);
+    res.fontClock.pixelHeight = 200;
+    ScreenBtnPanel.RelayoutCaptions();
+    EXPECT_EQ(SoftButtons.Button(5).LaidOutFont(), &res.fontButtonSmall);
+
     // A sub text goes under the caption.
     ScreenBtnPanel.SetNumericKeys(false);
     ScreenBtnPanel.ShowKeypadPage();
