@@ -36,18 +36,6 @@ size_t code_points(std::string_view text) {
                                 [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-// Cut after n code points, never inside one.
-std::string_view first_code_points(std::string_view text, size_t n) {
-    size_t pos = 0;
-    for (size_t seen = 0; pos < text.size(); ++pos) {
-        if ((static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80) {
-            if (seen == n) break;
-            ++seen;
-        }
-    }
-    return text.substr(0, plat::utf8_prefix_length(text, pos));
-}
-
 struct Spec {
     std::string flags;
     bool hasWidth = false;
@@ -158,7 +146,7 @@ std::string render(std::string_view format, const std::vector<k2200::FormatConve
         const TextArg& arg = *(args.begin() + next++);
         if (s.conversion == 's') {
             std::string_view body = arg.Text();
-            if (s.hasPrecision) body = first_code_points(body, size_t(s.precision));
+            if (s.hasPrecision) body = FirstCodePoints(body, size_t(s.precision));
             out += pad(body, s);
         } else if (s.conversion == 'c') {
             std::string body;
@@ -203,6 +191,17 @@ std::string_view SectionDefault(const k2200::TextSection& section, const std::st
         if (e.member == &member && e.defaultText) return e.defaultText;
     }
     return member;
+}
+
+std::string_view FirstCodePoints(std::string_view text, size_t n) {
+    size_t pos = 0;
+    for (size_t seen = 0; pos < text.size(); ++pos) {
+        if ((static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80) {
+            if (seen == n) break;
+            ++seen;
+        }
+    }
+    return text.substr(0, plat::utf8_prefix_length(text, pos));
 }
 
 } // namespace ui

@@ -42,6 +42,9 @@ private:
     std::string_view text_;
 };
 
+// The first n characters (code points) of a UTF-8 text, never cut inside one.
+std::string_view FirstCodePoints(std::string_view text, size_t n);
+
 // True when the format's conversions take exactly these arguments in order.
 bool FormatFitsArgs(std::string_view format, std::initializer_list<TextArg> args);
 
