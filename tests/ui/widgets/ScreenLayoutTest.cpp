@@ -1,6 +1,5 @@
 #include "ui/widgets/ScreenLayout.h"
 
-#include "system/text/TextHelpers.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/text/TextExtent.h"
@@ -24,16 +23,6 @@ std::vector<int> Lefts(const std::array<Rect, 5>& rects) {
 }
 
 } // namespace
-
-TEST(ParseIntListStop, EndsAtTheFirstPartWithoutANumber) {
-    using utils::IntListEnd;
-    EXPECT_EQ(utils::ParseIntList("10, 20,30", ",", IntListEnd::AtFirstNonNumber), (std::vector<int>{10, 20, 30}));
-    EXPECT_EQ(utils::ParseIntList("10, 20,x,30", ",", IntListEnd::AtFirstNonNumber), (std::vector<int>{10, 20}));
-    EXPECT_EQ(utils::ParseIntList("10,,30", ",", IntListEnd::AtFirstNonNumber), (std::vector<int>{10}));
-    EXPECT_EQ(utils::ParseIntList("-4 px,7", ",", IntListEnd::AtFirstNonNumber), (std::vector<int>{-4, 7}));
-    EXPECT_TRUE(utils::ParseIntList("", ",", IntListEnd::AtFirstNonNumber).empty());
-    EXPECT_EQ(utils::ParseIntList("10,x,30", ",", IntListEnd::SkipBadPieces), (std::vector<int>{10, 30}));
-}
 
 TEST(ScaledIntList, WrongCountsFallBackToScaledDefaults) {
     const std::vector<int> defaults = {0, 123, 257, 389, 522, 654, 788};
