@@ -182,8 +182,9 @@ void GuiResources::ApplyColorScheme(int& scheme, std::string& name, const std::s
     } else {
         SetDarkScheme();
         if (scheme >= 2) {
-            // The name joins the colours folder: one plain file name or nothing.
-            const bool safe = k2200::is_safe_name(name);
+            // The name joins the colours folder: one plain file name or nothing (and
+            // never a file of the working folder while the colours folder is unknown).
+            const bool safe = k2200::is_safe_name(name) && !colorsDir.empty();
             const std::string path = safe ? k2200::path_join(colorsDir, name + ".col") : std::string();
             if (safe && k2200::path_exists(path)) {
                 LoadColorFile(path);

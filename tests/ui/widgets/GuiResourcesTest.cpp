@@ -89,6 +89,12 @@ TEST(GuiResourcesScheme, MissingOrUnsafeSchemeFileFallsBackToDark) {
         EXPECT_TRUE(name.empty()) << c.name;
         EXPECT_EQ(res.colBackground, RGB(0, 0, 0)) << c.name;
     }
+    // Without a colours folder a name is not looked up in the working folder.
+    GuiResources res;
+    int scheme = 2;
+    std::string name = "mine";
+    res.ApplyColorScheme(scheme, name, "");
+    EXPECT_EQ(scheme, 0);
     EXPECT_TRUE(log.Contains("dark scheme used"));
 }
 
