@@ -11,6 +11,7 @@
 #include "core/records/ItemNaming.h"
 #include "core/recordings/ProjectRecorder.h"
 #include "processing/processors/RecordingTarget.h"
+#include "system/utils/ServiceSlot.h"
 
 namespace SignalAnalysis {
 
@@ -58,6 +59,10 @@ bool DataProcessorRecord::UsesDcChannel(uint8_t channel) const {
     if (!p) return false;
     const int slot = slot_of(p->source, channel);
     return slot >= 0 && p->source.dcEnabled[size_t(slot)];
+}
+
+void DataProcessorRecord::ProcessBlock() {
+    if (writer && !finished) writer->Step();
 }
 
 bool DataProcessorRecord::HasFinishedReading() const { return finished && (!writer || writer->IsFinished()); }
@@ -115,7 +120,10 @@ bool DataProcessorRecord::BeginRecording(Errors* errors) {
     }
     const k2200::RecordParams* p = record_params(buffer);
     // One writer for the processor's life: a restart keeps its binding.
-    if (!writer) writer = writerFactory ? writerFactory() : nullptr;
+    if (!writer) {
+        const RecordWriterFactory installed = writerFactory ? writerFactory : GetRecordWriterFactory();
+        writer = installed ? installed() : nullptr;
+    }
     if (!writer) writer = std::make_unique<NullRecordWriter>();
     return writer->Init(recordBuffer, blockFormat, p->recording, p->source);
 }
@@ -165,6 +173,24 @@ void DataProcessorRecord::AfterBlock() {
         FreeBuffers();
         finished = true;
     }
+}
+
+namespace {
+
+utils::ServiceSlot<RecordWriterFactory>& installed_record_writer_factory() {
+    static utils::ServiceSlot<RecordWriterFactory> slot;
+    return slot;
+}
+
+} // namespace
+
+void SetRecordWriterFactory(RecordWriterFactory factory) {
+    installed_record_writer_factory().Set(factory ? std::make_shared<RecordWriterFactory>(std::move(factory)) : nullptr);
+}
+
+RecordWriterFactory GetRecordWriterFactory() {
+    const auto f = installed_record_writer_factory().Get();
+    return f ? *f : RecordWriterFactory();
 }
 
 } // namespace SignalAnalysis
