@@ -186,7 +186,13 @@ void RecordingPreview::RunData() {
     int64_t column = 0;
     decoder_->Reset();
     for (int64_t b = firstBlock_; running_; ++b) {
-        if (b > lastBlock_ || !file.Read(block.data(), blockSize_)) {
+        if (b > lastBlock_) {
+            // The range is done: its last column is finished too.
+            column = columns_;
+            running_ = false;
+            break;
+        }
+        if (!file.Read(block.data(), blockSize_)) {
             running_ = false;
             break;
         }
@@ -224,7 +230,12 @@ void RecordingPreview::RunPreview() {
     if (!file.OpenRead(previewPath_) || !file.Seek(firstBlock_ * int64_t(previewSize_))) running_ = false;
     int64_t column = 0;
     for (int64_t b = firstBlock_; running_; ++b) {
-        if (b > lastBlock_ || previewSize_ == 0 || !file.Read(entry.data(), previewSize_)) {
+        if (b > lastBlock_) {
+            column = columns_;
+            running_ = false;
+            break;
+        }
+        if (previewSize_ == 0 || !file.Read(entry.data(), previewSize_)) {
             running_ = false;
             break;
         }
