@@ -65,7 +65,8 @@ void DataProcessorRecord::ProcessBlock() {
     if (writer && !finished) writer->Step();
 }
 
-bool DataProcessorRecord::HasFinishedReading() const { return finished && (!writer || writer->IsFinished()); }
+// Not before its writer exists: a recorder that has not begun is not done.
+bool DataProcessorRecord::HasFinishedReading() const { return finished && writer && writer->IsFinished(); }
 
 bool DataProcessorRecord::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
     recordBuffer = dynamic_cast<k2200::DataBufferRecord*>(buf);
