@@ -5,8 +5,9 @@ regenerate (outputs are committed beside this script).
 1. pcm16_stereo.wav: a 16-bit, two-channel, 65536 Hz file written by
    soundfile (no channel-information chunk), with its codes in
    pcm16_stereo.txt.
-2. written_24bit.wav (made by the writer test with K2200_REGENERATE=1) read
-   with scipy.io.wavfile and its "tqch" chunk with struct: written_24bit.txt.
+2. written_24bit.wav and export_fixed.wav (made by the writer and the
+   recording export tests with K2200_REGENERATE=1) read with scipy.io.wavfile
+   and their "tqch" chunks with struct: written_24bit.txt, export_fixed.txt.
 """
 import os
 import struct
@@ -40,8 +41,8 @@ def pcm16_case():
         write_array(out, "right", data[:64, 1])
 
 
-def written_case():
-    path = os.path.join(HERE, "written_24bit.wav")
+def written_case(stem):
+    path = os.path.join(HERE, stem + ".wav")
     if not os.path.exists(path):
         return
     rate, data = scipy.io.wavfile.read(path)
@@ -55,8 +56,8 @@ def written_case():
         infos.append((scale, sens, unit))
     # scipy gives 24-bit samples in the top bytes of int32.
     codes = (data.astype(np.int64) >> 8)
-    with open(os.path.join(HERE, "written_24bit.txt"), "w") as out:
-        out.write("# scipy.io.wavfile's reading of written_24bit.wav; scales from its tqch chunk\n")
+    with open(os.path.join(HERE, stem + ".txt"), "w") as out:
+        out.write("# scipy.io.wavfile's reading of %s.wav; scales from its tqch chunk\n" % stem)
         write_array(out, "rate", [rate])
         write_array(out, "frames", [codes.shape[0]])
         write_array(out, "scale", [i[0] for i in infos])
@@ -68,4 +69,5 @@ def written_case():
 
 if __name__ == "__main__":
     pcm16_case()
-    written_case()
+    written_case("written_24bit")
+    written_case("export_fixed")
