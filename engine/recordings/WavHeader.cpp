@@ -1,5 +1,6 @@
 #include "engine/recordings/WavHeader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>

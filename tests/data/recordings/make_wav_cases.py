@@ -8,6 +8,7 @@ regenerate (outputs are committed beside this script).
 2. written_24bit.wav and export_fixed.wav (made by the writer and the
    recording export tests with K2200_REGENERATE=1) read with scipy.io.wavfile
    and their "tqch" chunks with struct: written_24bit.txt, export_fixed.txt.
+3. export.csv (the CSV conversion test) read with pandas: export_csv.txt.
 """
 import os
 import struct
@@ -67,7 +68,22 @@ def written_case(stem):
             write_array(out, "values%d" % c, codes[:, c] * infos[c][0] / 8388607.0)
 
 
+def csv_case():
+    path = os.path.join(HERE, "export.csv")
+    if not os.path.exists(path):
+        return
+    import pandas
+    table = pandas.read_csv(path, sep=";", skiprows=1, encoding="utf-8")
+    with open(os.path.join(HERE, "export_csv.txt"), "w") as out:
+        out.write("# pandas' reading of export.csv (columns by their names without units)\n")
+        for column in table.columns:
+            if column.startswith("Unnamed"):
+                continue
+            write_array(out, column.split("[")[0], table[column].tolist())
+
+
 if __name__ == "__main__":
     pcm16_case()
     written_case("written_24bit")
     written_case("export_fixed")
+    csv_case()

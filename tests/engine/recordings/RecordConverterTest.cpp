@@ -4,6 +4,7 @@
 // results of empty lists.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -11,6 +12,7 @@
 #include "core/recordings/ProjectRecorder.h"
 #include "core/recordings/SampleEncoder.h"
 #include "core/streams/StreamFile.h"
+#include "engine/recordings/EncoderConversion.h"
 #include "engine/recordings/RecordConverter.h"
 #include "settings/store/ModuleSettings.h"
 #include "system/utils/UserPrompt.h"
@@ -215,6 +217,75 @@ TEST_F(RecordConverterTest, ZerosExistingFilesAndEmptyLists) {
     ASSERT_EQ(k2200::ProjectRecorder::CreateRecording(dir.Path().string(), "empty"), 0);
     names = {"empty", "missing"};
     EXPECT_EQ(Export(s), 13);
+}
+
+} // namespace
+
+namespace {
+
+// ---- CSV through the encoder conversion --------------------------------------------------
+
+class CsvConversionTest : public RecordConverterTest {
+protected:
+    k2200::ResultCode Convert() {
+        k2200::Conversion job(dir.Path().string(), (dir.Path() / "out").string(), names,
+                              std::make_shared<Tools::RecordConverterCreator>(std::make_shared<Tools::EcoderCsvCreator>()),
+                              &listener);
+        return job.Run();
+    }
+    std::string Csv(const std::string& name = "rec") const {
+        return testsupport::ReadFile((dir.Path() / "out" / (name + ".csv")).string());
+    }
+};
+
+TEST_F(CsvConversionTest, ColumnsValuesAndMarks) {
+    ASSERT_EQ(Convert(), 0);
+    const std::string csv = Csv();
+    ASSERT_EQ(csv.compare(0, 10, "fs:8192;\r\n"), 0);
+    const size_t columnsEnd = csv.find("\r\n", 10);
+    EXPECT_EQ(csv.substr(10, columnsEnd - 10), "AC1[m/s²];AC2[g];TRIG;");
+    size_t lines = 0;
+    for (size_t at = 0; (at = csv.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    EXPECT_EQ(lines, 2u + 4 * 16);
+    EXPECT_EQ(listener.doneBytes.load(), 4u * (2 * 49 + 16));
+
+    // pandas' reading of the same file (tests/data/recordings/make_wav_cases.py).
+    const std::string committed = testsupport::TestDataDir() + "/recordings/export.csv";
+    if (std::getenv("K2200_REGENERATE")) testsupport::WriteFile(committed, csv);
+    EXPECT_EQ(csv, testsupport::ReadFile(committed)) << "the CSV export changed";
+    testsupport::ReferenceData ref("recordings/export_csv.txt");
+    ASSERT_EQ(ref["AC1"].size(), 64u);
+    const k2200::SignalSourceSetup setup;
+    for (size_t i = 0; i < 64; ++i) {
+        // The board's decoding: code x scale / sensitivity, 6 digits in the file.
+        const double want = c0(int(i / 16), int(i % 16)) * k2200::SignalSourceSetup::kCodeScale / 100.0;
+        EXPECT_NEAR(ref["AC1"][i], want, std::fabs(want) * 1e-5 + 1e-9) << i;
+        EXPECT_EQ(ref["TRIG"][i], i == 0 ? 1.0 : 0.0) << i;
+    }
+}
+
+TEST_F(CsvConversionTest, DeclinedOverwriteAndDamagedBlocks) {
+    testsupport::WriteFile((dir.Path() / "out" / "rec.csv").string(), "old");
+    Answer no;
+    utils::SetUserPrompt(&no);
+    EXPECT_EQ(Convert(), 0);
+    utils::SetUserPrompt(nullptr);
+    EXPECT_EQ(no.asked, "Overwrite rec?");
+    EXPECT_EQ(Csv(), "old");
+
+    // A damaged head in block 2: 22 after two blocks were written.
+    const std::string data = (dir.Path() / "rec" / "data").string();
+    std::string bytes = testsupport::ReadFile(data);
+    bytes[3 * (2 * 49 + 16) - 16] = 'X';
+    testsupport::WriteFile(data, bytes);
+    std::filesystem::remove(dir.Path() / "out" / "rec.csv");
+    EXPECT_EQ(Convert(), 22);
+    size_t lines = 0;
+    const std::string csv = Csv();
+    for (size_t at = 0; (at = csv.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    EXPECT_EQ(lines, 2u + 2 * 16);
+    names = {"missing"};
+    EXPECT_EQ(Convert(), 25);
 }
 
 } // namespace
