@@ -8,52 +8,44 @@ void ResetSourceKey(SpectrumSourceKey& key) { key = SpectrumSourceKey(); }
 
 namespace {
 
-// Points data at the source (order 0) or converts into the buffer.
-template <class Make>
-void convert(const SpectrumSourceKey& key, int32_t order, std::vector<double>& buffer, const double*& data,
-             Make make) {
-    if (order == 0 || key.count <= 0 || !key.values) {
-        data = key.values;
-        return;
-    }
-    buffer.resize(size_t(key.count));
-    data = buffer.data();
-    const std::unique_ptr<Proc> proc = make();
-    if (proc)
-        proc->Apply(key.values, buffer.data(), key.count);
-    else
-        buffer.assign(key.values, key.values + key.count);
+std::unique_ptr<Proc> make_spectrum_proc(const AmplitudeConversion& c) {
+    AmplProcSettings s;
+    s.kind = c.order;
+    s.f0 = c.f0;
+    s.df = c.df;
+    return CreateAmplProc(s);
+}
+
+std::unique_ptr<Proc> make_spectrum_proc(const PhaseConversion& c) {
+    PhaseProcSettings s;
+    s.kind = c.order;
+    s.positivePhase = c.againstRotation;
+    return CreatePhaseProc(s);
 }
 
 } // namespace
 
-bool SpectrumAmplitudeCache::Update(const SpectrumSourceKey& source, const AmplitudeConversion& conversion) {
+template <class Conversion>
+bool SpectrumCache<Conversion>::Update(const SpectrumSourceKey& source, const Conversion& conversion) {
     if (computed_ && source == key_ && conversion == conversion_) return false;
     key_ = source;
     conversion_ = conversion;
     computed_ = true;
-    convert(key_, conversion.order, buffer_, data_, [&] {
-        AmplProcSettings s;
-        s.kind = conversion.order;
-        s.f0 = conversion.f0;
-        s.df = conversion.df;
-        return CreateAmplProc(s);
-    });
+    // Order 0 shows the source itself; others convert into the buffer.
+    if (conversion.order == 0 || key_.count <= 0 || !key_.values) {
+        data_ = key_.values;
+        return true;
+    }
+    buffer_.resize(size_t(key_.count));
+    data_ = buffer_.data();
+    if (const std::unique_ptr<Proc> proc = make_spectrum_proc(conversion))
+        proc->Apply(key_.values, buffer_.data(), key_.count);
+    else
+        buffer_.assign(key_.values, key_.values + key_.count);
     return true;
 }
 
-bool SpectrumPhaseCache::Update(const SpectrumSourceKey& source, const PhaseConversion& conversion) {
-    if (computed_ && source == key_ && conversion == conversion_) return false;
-    key_ = source;
-    conversion_ = conversion;
-    computed_ = true;
-    convert(key_, conversion.order, buffer_, data_, [&] {
-        PhaseProcSettings s;
-        s.kind = conversion.order;
-        s.positivePhase = conversion.againstRotation;
-        return CreatePhaseProc(s);
-    });
-    return true;
-}
+template class SpectrumCache<AmplitudeConversion>;
+template class SpectrumCache<PhaseConversion>;
 
 } // namespace k2200

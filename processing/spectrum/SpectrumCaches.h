@@ -35,10 +35,12 @@ struct PhaseConversion {
     bool operator==(const PhaseConversion&) const = default;
 };
 
-class SpectrumAmplitudeCache {
+// One cache per conversion kind: SpectrumAmplitudeCache, SpectrumPhaseCache.
+template <class Conversion>
+class SpectrumCache {
 public:
     // False, doing nothing, when source and conversion are the remembered ones.
-    bool Update(const SpectrumSourceKey& source, const AmplitudeConversion& conversion);
+    bool Update(const SpectrumSourceKey& source, const Conversion& conversion);
     const double* Data() const { return data_; }
     int32_t Count() const { return key_.count; }
     // The remembered source; ResetSourceKey on it forces the next update.
@@ -46,26 +48,13 @@ public:
 
 private:
     SpectrumSourceKey key_;
-    AmplitudeConversion conversion_;
+    Conversion conversion_;
     bool computed_ = false;
     std::vector<double> buffer_;
     const double* data_ = nullptr;
 };
 
-class SpectrumPhaseCache {
-public:
-    bool Update(const SpectrumSourceKey& source, const PhaseConversion& conversion);
-    const double* Data() const { return data_; }
-    int32_t Count() const { return key_.count; }
-    // The remembered source; ResetSourceKey on it forces the next update.
-    SpectrumSourceKey& SourceKey() { return key_; }
-
-private:
-    SpectrumSourceKey key_;
-    PhaseConversion conversion_;
-    bool computed_ = false;
-    std::vector<double> buffer_;
-    const double* data_ = nullptr;
-};
+using SpectrumAmplitudeCache = SpectrumCache<AmplitudeConversion>;
+using SpectrumPhaseCache = SpectrumCache<PhaseConversion>;
 
 } // namespace k2200
