@@ -62,12 +62,13 @@ WavChannelInfo::WavChannelInfo() : scale(WavSampleCodec::kDefaultFullScale), sen
 
 WavChannelInfo::WavChannelInfo(double scale_, double sensitivity_, const k2200::Unit& unit_)
     : scale(scale_), sensitivity(sensitivity_) {
-    std::string text = k2200::UnitToText(unit_);
+    const std::string text = k2200::UnitToText(unit_);
     if (text.empty())
-        text = "-";
+        SetUnitText("-");
     else if (text[0] >= '0' && text[0] <= '9')
-        text.insert(text.begin(), ' ');
-    SetUnitText(text);
+        SetUnitText(" " + text);
+    else
+        SetUnitText(text);
 }
 
 void WavChannelInfo::SetUnitText(const std::string& utf8) {
