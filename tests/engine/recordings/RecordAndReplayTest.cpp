@@ -15,17 +15,21 @@
 #include "core/cells/CellMembers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/recordings/SampleEncoder.h"
+#include "core/projects/ProjectAnalyser.h"
 #include "core/records/ProjectItem.h"
 #include "core/sensors/Sensor.h"
 #include "engine/devices/SourceFactory.h"
 #include "engine/meas/HwModulAdapter.h"
+#include "engine/meas/EngineRunner.h"
 #include "engine/meas/MeasEngine.h"
+#include "engine/meas/RunnerBindings.h"
 #include "engine/recordings/RecordProcessor.h"
 #include "engine/recordings/StoredRecording.h"
 #include "processing/processors/RecordWriter.h"
 #include "processing/processors/RecordingTarget.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/SourceSlot.h"
+#include "settings/paths/AppPaths.h"
 #include "tests/engine/devices/FeedSource.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/support/AppLogCapture.h"
@@ -132,6 +136,50 @@ TEST(RecordAndReplay, TheRecordedCodesPlayBack) {
         EXPECT_EQ(block[block.size() - 13], uint8_t(b)) << "block counter";
     }
     recording->StopPlayback();
+
+    // The headless runner measures the recording (copied into the recorder
+    // folder) into a stored analyser project: code 0 and a stored reading.
+    {
+        AppPaths::Init((dir.Path() / "work").string(), (dir.Path() / "bin" / "prog").string());
+        settings.CoefficientsDir(K2200_COEFFICIENTS_DIR);
+        InstallPlayedRecordings();
+        fs::create_directories(AppPaths::RecorderDir());
+        fs::copy(folder / "take", fs::path(AppPaths::RecorderDir()) / "take", fs::copy_options::recursive);
+        k2200::ProjectAnalyser p;
+        k2200::k2200_item root = k2200::k2200_item::Default();
+        root.id = 1;
+        ASSERT_EQ(p.NewWithRoot(&root), 0);
+        k2200::k2200_item* machine = nullptr;
+        ASSERT_EQ(p.AddNew(&machine, 1, k2200::ProjectAnalyser::kNoId, "pump", 0, true), 0);
+        k2200::k2200_item* place = nullptr;
+        ASSERT_EQ(p.AddNew(&place, machine->id, k2200::ProjectAnalyser::kNoId, "route", 0, true), 0);
+        const uint32_t placeId = place->id;
+        k2200::k2200_item* m = nullptr;
+        ASSERT_EQ(p.AddNew(&m, placeId, k2200::ProjectAnalyser::kNoId, "overall", 0, true), 0);
+        fs::create_directories(dir.Path() / "proj" / "P");
+        ASSERT_EQ(p.SaveAs((dir.Path() / "proj").string(), "P"), 0);
+        Instrument runnerInstrument;
+        runnerInstrument.InitCnt(1, 1);
+        InstrumentEngineView engineView(runnerInstrument);
+        InstrumentRunnerSetup setupView(runnerInstrument);
+        EngineRunner runner("take", (dir.Path() / "proj" / "P").string(), placeId,
+                            std::make_unique<AnalyserRunnerProject>(), setupView, engineView);
+        EXPECT_EQ(runner.Run(), EngineRunner::kOk) << EngineRunner::ErrorText(runner.ErrorCode());
+        // The project's data file of the measurement holds the reading.
+        AnalyserRunnerProject stored;
+        int32_t code = -1;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(stored.OpenProject((dir.Path() / "proj").string(), "P", code, errors)) << code;
+        ASSERT_TRUE(stored.LoadSet(placeId));
+        ASSERT_EQ(stored.GetBuffers().size(), 1u);
+        k2200::DataBuffer* measured = stored.GetBuffers()[0];
+        measured->Close();
+        ASSERT_TRUE(measured->Open((dir.Path() / "proj" / "P").string(), "P"));
+        EXPECT_GE(measured->Index().Count(), 1u) << "a stored reading of the recording";
+        measured->Close();
+        SetRecordingFactory(nullptr);
+        SetRecordWavOpener(nullptr);
+    }
 
     // Played back through the recording source, a waveform cell measures.
     instrument.slots[0]->SetRecording(std::move(recording));
