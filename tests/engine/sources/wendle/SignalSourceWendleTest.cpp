@@ -277,8 +277,16 @@ TEST(SignalSourceWendleLines, BatteryTestDuration) {
 
 namespace {
 
-TEST_F(SignalSourceWendleTest, ASilentDeviceShowsDeviceNotFoundAfterFivePasses) {
-    sim.Faults().silent = true;
+// Silent before discovery starts: the pool's first pass runs as soon as it
+// starts, and an answer to it would connect the device.
+struct SilentWendleTest : SignalSourceWendleTest {
+    void SetUp() override {
+        sim.Faults().silent = true;
+        SignalSourceWendleTest::SetUp();
+    }
+};
+
+TEST_F(SilentWendleTest, ASilentDeviceShowsDeviceNotFoundAfterFivePasses) {
     auto source = MakeSource();
     auto phase = [&] {
         int32_t p = -1;
