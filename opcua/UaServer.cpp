@@ -363,7 +363,7 @@ void ServerState::writeEndpoints(UaWriter& w, const std::string& url) const {
     w.nullString();
     w.nullString();
     w.stringArray({url});
-    w.byteString(""); // no certificate
+    w.i32(-1); // no certificate (null, not empty)
     w.u32(1);         // security mode None
     w.string(kSecurityPolicyNone);
     const bool anonymous = config.accessControl->allowAnonymous();
@@ -635,7 +635,7 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
         w.nodeId(s.authenticationToken);
         w.f64(s.timeoutMs);
         w.byteString(random_bytes(32));
-        w.byteString("");
+        w.i32(-1); // no certificate
         writeEndpoints(w, url);
         w.i32(0);        // software certificates
         w.nullString();  // signature algorithm
@@ -1064,6 +1064,12 @@ StatusCode Server::addVariable(const VariableSpec& spec) {
     n.value = spec.value;
     n.context = spec.context;
     if (n.value.hasValue && !state_->valueMatches(n, n.value.value)) return Status::BadTypeMismatch;
+    if (n.value.hasValue) {
+        const plat::FileTime t = state_->wallNow();
+        if (!n.value.hasSourceTimestamp) n.value.sourceTimestamp = t;
+        n.value.hasSourceTimestamp = n.value.hasServerTimestamp = true;
+        n.value.serverTimestamp = t;
+    }
     return state_->space.add(std::move(n), spec.parent, spec.referenceType, ns0(Id::BaseDataVariableType));
 }
 
