@@ -74,7 +74,7 @@ TEST(UaChannel, MalformedInputGetsErrAndCloseWhileAnotherClientIsServed) {
          [](Harness& h) {
              std::string body = h.request(kRead, read_fields);
              std::string bytes = Harness::helloBytes() + h.openBytes(); // (sequence numbers in order)
-             return bytes + h.msgBytes(body.substr(0, body.size() - 3));
+             return bytes + h.msgBytes(body.substr(0, 12)); // inside the request header
          },
          Status::BadDecodingError},
         {"wrong type in an OPN",
