@@ -42,10 +42,18 @@ StatusCode AddressSpace::add(Node node, const NodeId& parent, const NodeId& refe
 StatusCode AddressSpace::remove(const NodeId& id) {
     Node* node = find(id);
     if (!node) return Status::BadNodeIdUnknown;
-    // Children first (forward hierarchical references), guarding against loops.
+    // Children (forward hierarchical references) that have no other parent go too.
+    const NodeId hierarchical = ns0(Id::HierarchicalReferences);
     std::vector<NodeId> children;
-    for (const Reference& r : node->references)
-        if (r.forward && isSubtypeOf(r.type, ns0(Id::HasChild)) && r.target != id) children.push_back(r.target);
+    for (const Reference& r : node->references) {
+        if (!r.forward || r.target == id || !isSubtypeOf(r.type, hierarchical)) continue;
+        const Node* child = find(r.target);
+        if (!child || child->id.ns == 0) continue;
+        size_t parents = 0;
+        for (const Reference& up : child->references)
+            parents += !up.forward && isSubtypeOf(up.type, hierarchical) ? 1 : 0;
+        if (parents == 1) children.push_back(r.target);
+    }
     std::vector<NodeId> targets;
     for (const Reference& r : node->references) targets.push_back(r.target);
     nodes_.erase(id);

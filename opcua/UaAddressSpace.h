@@ -56,7 +56,8 @@ public:
     // Adds a reference in both directions (forward in the source, inverse in the target).
     void addReference(const NodeId& source, const NodeId& type, const NodeId& target);
     // Removes a node, its references and those of other nodes to it; the
-    // children it has by hierarchical references go too.
+    // children it has by hierarchical references go too unless another
+    // parent holds them.
     StatusCode remove(const NodeId& id);
     bool isSubtypeOf(const NodeId& type, const NodeId& base) const;
     NodeId typeDefinition(const Node& node) const;

@@ -64,8 +64,9 @@ struct Answer {
         (void)r.u32();
         return r.u32();
     }
-    // A reader positioned after the response header.
-    UaReader fields() const {
+    // A reader positioned after the response header (it views this answer's bytes).
+    UaReader fields() && = delete;
+    UaReader fields() const& {
         UaReader r(body);
         (void)r.nodeId();
         (void)r.dateTime();
