@@ -72,6 +72,7 @@ void write_response_header(UaWriter& w, plat::FileTime now, uint32_t requestHand
 ServerState::ServerState(ServerConfig c) : config(std::move(c)) {
     if (!config.clockMs) config.clockMs = steady_ms;
     if (!config.wallClock) config.wallClock = plat::filetime_now;
+    if (!config.randomBytes) config.randomBytes = random_bytes;
     if (!config.accessControl) config.accessControl = std::make_shared<AccessControl>();
     startTime = config.wallClock();
     auto clock = config.wallClock;
@@ -624,7 +625,7 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
         Session s;
         s.number = nextSession++;
         s.sessionId = NodeId(1, s.number);
-        s.authenticationToken = NodeId::bytes(0, random_bytes(32));
+        s.authenticationToken = NodeId::bytes(0, config.randomBytes(32));
         s.name = name.substr(0, 256);
         s.connection = c.id;
         s.timeoutMs = std::isfinite(timeout) ? std::clamp(timeout, lim.minSessionTimeoutMs, lim.maxSessionTimeoutMs)
@@ -634,7 +635,7 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
         w.nodeId(s.sessionId);
         w.nodeId(s.authenticationToken);
         w.f64(s.timeoutMs);
-        w.byteString(random_bytes(32));
+        w.byteString(config.randomBytes(32));
         w.i32(-1); // no certificate
         writeEndpoints(w, url);
         w.i32(0);        // software certificates
@@ -691,7 +692,7 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
         session->connection = c.id;
         session->lastSeenMs = now();
         write_response_header(w, wallNow(), header.requestHandle, Status::Good);
-        w.byteString(random_bytes(32));
+        w.byteString(config.randomBytes(32));
         w.i32(0);
         w.i32(0);
         return reply();

@@ -72,6 +72,8 @@ struct ServerConfig {
     // Monotonic milliseconds and UTC wall time; tests set fake clocks.
     std::function<int64_t()> clockMs;
     std::function<plat::FileTime()> wallClock;
+    // Session tokens and nonces; the fuzz target makes them repeatable.
+    std::function<std::string(size_t)> randomBytes;
 };
 
 struct VariableSpec {

@@ -1,5 +1,8 @@
 #include "opcua/UaTransport.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "opcua/UaBinary.h"
 #include "platform/ByteOrder.h"
 
@@ -76,6 +79,53 @@ std::string encode_error(StatusCode code, std::string_view reason) {
     w.u32(code);
     w.string(reason);
     return frame_chunk("ERR", 'F', w.bytes());
+}
+
+void write_request_header(UaWriter& w, const NodeId& token, uint32_t handle, uint32_t timeoutHint) {
+    w.nodeId(token);
+    w.dateTime(0);
+    w.u32(handle);
+    w.u32(0);
+    w.nullString();
+    w.u32(timeoutHint);
+    w.nodeId({});
+    w.byte(0);
+}
+
+std::string encode_open_request(uint32_t channelId, uint32_t sequence, uint32_t requestId, uint32_t requestType,
+                                uint32_t lifetimeMs) {
+    UaWriter w;
+    w.u32(channelId);
+    w.string(kSecurityPolicyNone);
+    w.i32(-1);
+    w.i32(-1);
+    w.u32(sequence);
+    w.u32(requestId);
+    w.nodeId(ns0(446));
+    write_request_header(w, {}, requestId);
+    w.u32(0);
+    w.u32(requestType);
+    w.u32(1); // security mode None
+    w.i32(-1);
+    w.u32(lifetimeMs);
+    return frame_chunk("OPN", 'F', w.bytes());
+}
+
+std::string frame_message(const char type[3], uint32_t channelId, uint32_t tokenId, uint32_t& sequence,
+                          uint32_t requestId, std::string_view body, size_t perChunk) {
+    std::string out;
+    perChunk = std::max<size_t>(perChunk, 1);
+    const size_t n = std::max<size_t>(1, (body.size() + perChunk - 1) / perChunk);
+    for (size_t i = 0; i < n; ++i) {
+        UaWriter w;
+        w.u32(channelId);
+        w.u32(tokenId);
+        w.u32(++sequence);
+        w.u32(requestId);
+        w.bytes().append(body.substr(std::min(body.size(), i * perChunk), perChunk));
+        out += frame_chunk(type, i + 1 == n ? 'F' : 'C', w.bytes());
+    }
+    return out;
 }
 
 } // namespace k2200::opcua

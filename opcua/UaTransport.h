@@ -46,4 +46,15 @@ std::string encode_error(StatusCode code, std::string_view reason);
 // the size field covers the whole chunk.
 std::string frame_chunk(const char type[3], char chunk, std::string_view body);
 
+// The client's side of the framing, for the tests, the benchmark's client and
+// the fuzz seeds: a request header, an OpenSecureChannel request, and a
+// message body framed as chunks of at most `perChunk` body bytes (each chunk
+// takes the next sequence number).
+class UaWriter;
+void write_request_header(UaWriter& w, const NodeId& token, uint32_t handle, uint32_t timeoutHint = 0);
+std::string encode_open_request(uint32_t channelId, uint32_t sequence, uint32_t requestId, uint32_t requestType,
+                                uint32_t lifetimeMs);
+std::string frame_message(const char type[3], uint32_t channelId, uint32_t tokenId, uint32_t& sequence,
+                          uint32_t requestId, std::string_view body, size_t perChunk = SIZE_MAX);
+
 } // namespace k2200::opcua

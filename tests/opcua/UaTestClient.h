@@ -158,32 +158,12 @@ public:
     }
 
     static void requestHeader(UaWriter& w, const NodeId& token, uint32_t handle, uint32_t timeoutHint = 0) {
-        w.nodeId(token);
-        w.dateTime(0);
-        w.u32(handle);
-        w.u32(0);
-        w.nullString();
-        w.u32(timeoutHint);
-        w.nodeId({});
-        w.byte(0);
+        write_request_header(w, token, handle, timeoutHint);
     }
 
     std::string openBytes(uint32_t requestType = 0, uint32_t channel = 0) {
-        UaWriter w;
-        w.u32(channel);
-        w.string(kSecurityPolicyNone);
-        w.i32(-1);
-        w.i32(-1);
-        w.u32(++sequence);
-        w.u32(++requestId);
-        w.nodeId(ns0(446));
-        requestHeader(w, {}, 1);
-        w.u32(0);
-        w.u32(requestType);
-        w.u32(1);
-        w.i32(-1);
-        w.u32(600000);
-        return frame_chunk("OPN", 'F', w.bytes());
+        const uint32_t seq = ++sequence;
+        return encode_open_request(channel, seq, ++requestId, requestType, 600000);
     }
 
     // A service request's body: type id, request header, then the fields.
@@ -196,20 +176,8 @@ public:
     }
 
     // Frames a message body as MSG chunks of at most `perChunk` body bytes.
-    std::string msgBytes(std::string_view body, size_t perChunk = 1 << 30, const char* type = "MSG") {
-        std::string out;
-        ++requestId;
-        const size_t n = std::max<size_t>(1, (body.size() + perChunk - 1) / perChunk);
-        for (size_t i = 0; i < n; ++i) {
-            UaWriter w;
-            w.u32(channelId);
-            w.u32(tokenId);
-            w.u32(++sequence);
-            w.u32(requestId);
-            w.bytes().append(body.substr(i * perChunk, perChunk));
-            out += frame_chunk(type, i + 1 == n ? 'F' : 'C', w.bytes());
-        }
-        return out;
+    std::string msgBytes(std::string_view body, size_t perChunk = SIZE_MAX, const char* type = "MSG") {
+        return frame_message(type, channelId, tokenId, sequence, ++requestId, body, perChunk);
     }
 
     // Sends one request and returns the one answer it must have.
