@@ -16,6 +16,8 @@
 namespace k2200::opcua {
 
 namespace {
+constexpr size_t kMaxPendingBytes = 16u << 20;
+
 bool set_nonblocking(int fd) {
     const int flags = fcntl(fd, F_GETFL, 0);
     return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
@@ -141,7 +143,13 @@ void Network::poll(Server& server) {
             done.push_back(id);
             break;
         }
-        if (!open && s.pending.empty()) done.push_back(id);
+        if (!open && s.pending.empty()) {
+            done.push_back(id);
+        } else if (s.pending.size() > kMaxPendingBytes) {
+            // A client that stops reading loses its connection, not the server its memory.
+            server.closeConnection(id);
+            done.push_back(id);
+        }
     }
     for (uint64_t id : done) closeSocket(id);
 }
