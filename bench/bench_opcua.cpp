@@ -108,13 +108,7 @@ struct Client {
     }
     static UaReader after_header(const std::string& body) {
         UaReader r(body);
-        (void)r.nodeId();
-        (void)r.dateTime();
-        (void)r.u32();
-        (void)r.u32();
-        r.skipDiagnosticInfo();
-        (void)r.stringArray();
-        (void)r.extensionObject();
+        skip_response_header(r);
         return r;
     }
 

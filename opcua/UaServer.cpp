@@ -69,6 +69,14 @@ void write_response_header(UaWriter& w, plat::FileTime now, uint32_t requestHand
     w.byte(0);
 }
 
+AttributeOperand read_operand(UaReader& r) {
+    AttributeOperand o;
+    o.node = r.nodeId();
+    o.attribute = r.u32();
+    o.indexRange = r.string();
+    return o;
+}
+
 ServerState::ServerState(ServerConfig c) : config(std::move(c)) {
     if (!config.clockMs) config.clockMs = steady_ms;
     if (!config.wallClock) config.wallClock = plat::filetime_now;
@@ -727,8 +735,7 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
             },
             2 + 4 + 2 + 1 + 4 + 4);
         if (!view.is_null()) return fault(Status::BadViewIdUnknown);
-        if (items.empty()) return fault(Status::BadNothingToDo);
-        if (items.size() > lim.maxOperationsPerRequest) return fault(Status::BadTooManyOperations);
+        if (const StatusCode n = checkOperations(items.size()); n != Status::Good) return fault(n);
         const uint32_t maxRefs =
             requestedMax == 0 ? lim.maxReferencesPerNode : std::min(requestedMax, lim.maxReferencesPerNode);
         write_response_header(w, wallNow(), header.requestHandle, Status::Good);
@@ -796,8 +803,7 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
     case Msg::BrowseNext: {
         const bool release = r.boolean();
         const auto points = r.array<std::string>([](UaReader& x) { return x.byteString(); }, 4);
-        if (points.empty()) return fault(Status::BadNothingToDo);
-        if (points.size() > lim.maxOperationsPerRequest) return fault(Status::BadTooManyOperations);
+        if (const StatusCode n = checkOperations(points.size()); n != Status::Good) return fault(n);
         write_response_header(w, wallNow(), header.requestHandle, Status::Good);
         write_results_header(w, static_cast<uint32_t>(points.size()));
         for (const std::string& point : points) {
@@ -862,8 +868,7 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
                 return p;
             },
             2 + 4);
-        if (paths.empty()) return fault(Status::BadNothingToDo);
-        if (paths.size() > lim.maxOperationsPerRequest) return fault(Status::BadTooManyOperations);
+        if (const StatusCode n = checkOperations(paths.size()); n != Status::Good) return fault(n);
         write_response_header(w, wallNow(), header.requestHandle, Status::Good);
         write_results_header(w, static_cast<uint32_t>(paths.size()));
         for (const Path& p : paths) {
@@ -914,26 +919,20 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
     case Msg::Read: {
         const double maxAge = r.f64();
         const uint32_t timestamps = r.u32();
-        struct ReadValueId {
-            NodeId node;
-            uint32_t attribute = 0;
-            std::string indexRange;
+        struct ReadValueId : AttributeOperand {
             QualifiedName encoding;
         };
         const auto items = r.array<ReadValueId>(
             [](UaReader& x) {
                 ReadValueId v;
-                v.node = x.nodeId();
-                v.attribute = x.u32();
-                v.indexRange = x.string();
+                static_cast<AttributeOperand&>(v) = read_operand(x);
                 v.encoding = x.qualifiedName();
                 return v;
             },
-            2 + 4 + 4 + 6);
+            kMinOperandSize + 6);
         if (!(maxAge >= 0)) return fault(Status::BadMaxAgeInvalid);
         if (timestamps > 3) return fault(Status::BadTimestampsToReturnInvalid);
-        if (items.empty()) return fault(Status::BadNothingToDo);
-        if (items.size() > lim.maxOperationsPerRequest) return fault(Status::BadTooManyOperations);
+        if (const StatusCode n = checkOperations(items.size()); n != Status::Good) return fault(n);
         write_response_header(w, wallNow(), header.requestHandle, Status::Good);
         write_results_header(w, static_cast<uint32_t>(items.size()));
         for (const ReadValueId& v : items) {
@@ -949,31 +948,23 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
         return reply();
     }
     case Msg::Write: {
-        struct WriteValue {
-            NodeId node;
-            uint32_t attribute = 0;
-            std::string indexRange;
+        struct WriteValue : AttributeOperand {
             DataValue value;
         };
         const auto items = r.array<WriteValue>(
             [](UaReader& x) {
                 WriteValue v;
-                v.node = x.nodeId();
-                v.attribute = x.u32();
-                v.indexRange = x.string();
+                static_cast<AttributeOperand&>(v) = read_operand(x);
                 v.value = x.dataValue();
                 return v;
             },
-            2 + 4 + 4 + 1);
-        if (items.empty()) return fault(Status::BadNothingToDo);
-        if (items.size() > lim.maxOperationsPerRequest) return fault(Status::BadTooManyOperations);
+            kMinOperandSize + 1);
+        if (const StatusCode n = checkOperations(items.size()); n != Status::Good) return fault(n);
         std::vector<StatusCode> results;
         for (const WriteValue& v : items)
             results.push_back(v.indexRange.empty() ? writeAttribute(v.node, v.attribute, v.value, true)
                                                    : Status::BadWriteNotSupported);
-        write_response_header(w, wallNow(), header.requestHandle, Status::Good);
-        w.statusArray(results);
-        w.i32(-1);
+        writeStatusResults(w, header.requestHandle, results);
         return reply();
     }
     case Msg::Publish: return servicePublish(c, s, requestId, header, r);

@@ -57,7 +57,6 @@ struct ServerLimits {
     double minPublishingIntervalMs = 100, maxPublishingIntervalMs = 3600000;
     double minSamplingIntervalMs = 100, maxSamplingIntervalMs = 86400000;
     uint32_t maxLifetimeCount = 15000, maxKeepAliveCount = 10000;
-    uint32_t maxStringLength = 1 << 20, maxArrayLength = 1 << 20;
     uint32_t maxNestingDepth = 16;
 };
 

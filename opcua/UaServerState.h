@@ -14,6 +14,8 @@
 
 namespace k2200::opcua {
 
+void write_response_header(UaWriter& w, plat::FileTime now, uint32_t requestHandle, StatusCode result);
+
 struct Connection {
     uint64_t id = 0;
     std::string in, out;
@@ -155,6 +157,18 @@ struct ServerState {
     StatusCode writeAttribute(const NodeId& id, uint32_t attribute, const DataValue& value, bool fromClient);
     bool valueMatches(const Node& variable, const Variant& v) const;
 
+    // The count of operations in a request: none is BadNothingToDo, more than
+    // the limit BadTooManyOperations.
+    StatusCode checkOperations(size_t count) const {
+        if (count == 0) return Status::BadNothingToDo;
+        return count > config.limits.maxOperationsPerRequest ? Status::BadTooManyOperations : Status::Good;
+    }
+    // A subscription of this session, or null.
+    Subscription* ownSubscription(const Session& s, uint32_t id) {
+        auto it = subscriptions.find(id);
+        return it == subscriptions.end() || it->second.session != s.number ? nullptr : &it->second;
+    }
+
     // Subscriptions (UaSubscriptions.cpp).
     double revisePublishing(double requested) const;
     double reviseSampling(double requested, const Node* node) const;
@@ -177,9 +191,24 @@ struct ServerState {
     void answerPublish(Session& s, PendingPublish p, StatusCode serviceResult, uint32_t subscriptionId,
                        const SentMessage& msg, bool more, const std::vector<uint32_t>& available);
     void runTimers();
+    // A response of a good header, one status per operation and no diagnostics.
+    void writeStatusResults(UaWriter& w, uint32_t handle, const std::vector<StatusCode>& results) const {
+        write_response_header(w, wallNow(), handle, Status::Good);
+        w.statusArray(results);
+        w.i32(-1);
+    }
 };
 
-void write_response_header(UaWriter& w, plat::FileTime now, uint32_t requestHandle, StatusCode result);
+
+// What a read, write or monitored item names: node, attribute, index range.
+struct AttributeOperand {
+    NodeId node;
+    uint32_t attribute = 0;
+    std::string indexRange;
+};
+AttributeOperand read_operand(UaReader& r);
+// The encoded size of the smallest operand (array length checks).
+constexpr size_t kMinOperandSize = 2 + 4 + 4;
 
 // Binary encoding ids of the messages served.
 namespace Msg {

@@ -130,9 +130,9 @@ StatusCode ServerState::serviceModifySubscription(Session& s, UaReader& r, UaWri
     uint32_t keepAlive = r.u32();
     const uint32_t maxNotifications = r.u32();
     const uint8_t priority = r.byte();
-    auto it = subscriptions.find(id);
-    if (it == subscriptions.end() || it->second.session != s.number) return Status::BadSubscriptionIdInvalid;
-    Subscription& sub = it->second;
+    Subscription* found = ownSubscription(s, id);
+    if (!found) return Status::BadSubscriptionIdInvalid;
+    Subscription& sub = *found;
     sub.intervalMs = revisePublishing(interval);
     revise_counts(config.limits, lifetime, keepAlive);
     sub.lifetimeCount = lifetime;
@@ -151,21 +151,18 @@ StatusCode ServerState::serviceModifySubscription(Session& s, UaReader& r, UaWri
 StatusCode ServerState::serviceSetPublishingMode(Session& s, UaReader& r, UaWriter& w, uint32_t handle) {
     const bool enabled = r.boolean();
     const std::vector<uint32_t> ids = r.u32Array();
-    if (ids.empty()) return Status::BadNothingToDo;
-    if (ids.size() > config.limits.maxOperationsPerRequest) return Status::BadTooManyOperations;
+    if (const StatusCode n = checkOperations(ids.size()); n != Status::Good) return n;
     std::vector<StatusCode> results;
     for (uint32_t id : ids) {
-        auto it = subscriptions.find(id);
-        if (it == subscriptions.end() || it->second.session != s.number) {
+        Subscription* sub = ownSubscription(s, id);
+        if (!sub) {
             results.push_back(Status::BadSubscriptionIdInvalid);
             continue;
         }
-        it->second.publishingEnabled = enabled;
+        sub->publishingEnabled = enabled;
         results.push_back(Status::Good);
     }
-    write_response_header(w, wallNow(), handle, Status::Good);
-    w.statusArray(results);
-    w.i32(-1);
+    writeStatusResults(w, handle, results);
     return Status::Good;
 }
 
@@ -173,21 +170,17 @@ void ServerState::deleteSubscription(uint32_t id) { subscriptions.erase(id); }
 
 StatusCode ServerState::serviceDeleteSubscriptions(Session& s, UaReader& r, UaWriter& w, uint32_t handle) {
     const std::vector<uint32_t> ids = r.u32Array();
-    if (ids.empty()) return Status::BadNothingToDo;
-    if (ids.size() > config.limits.maxOperationsPerRequest) return Status::BadTooManyOperations;
+    if (const StatusCode n = checkOperations(ids.size()); n != Status::Good) return n;
     std::vector<StatusCode> results;
     for (uint32_t id : ids) {
-        auto it = subscriptions.find(id);
-        if (it == subscriptions.end() || it->second.session != s.number) {
+        if (!ownSubscription(s, id)) {
             results.push_back(Status::BadSubscriptionIdInvalid);
             continue;
         }
         deleteSubscription(id);
         results.push_back(Status::Good);
     }
-    write_response_header(w, wallNow(), handle, Status::Good);
-    w.statusArray(results);
-    w.i32(-1);
+    writeStatusResults(w, handle, results);
     // Publish requests of a session left without subscriptions are answered.
     const bool any = std::any_of(subscriptions.begin(), subscriptions.end(),
                                  [&](const auto& e) { return e.second.session == s.number; });
@@ -205,8 +198,7 @@ StatusCode ServerState::serviceDeleteSubscriptions(Session& s, UaReader& r, UaWr
 StatusCode ServerState::serviceTransferSubscriptions(Session& s, UaReader& r, UaWriter& w, uint32_t handle) {
     const std::vector<uint32_t> ids = r.u32Array();
     const bool sendInitialValues = r.boolean();
-    if (ids.empty()) return Status::BadNothingToDo;
-    if (ids.size() > config.limits.maxOperationsPerRequest) return Status::BadTooManyOperations;
+    if (const StatusCode n = checkOperations(ids.size()); n != Status::Good) return n;
     write_response_header(w, wallNow(), handle, Status::Good);
     w.i32(static_cast<int32_t>(ids.size()));
     for (uint32_t id : ids) {
@@ -280,31 +272,24 @@ void ServerState::sample(MonitoredItem& item, bool force) {
 StatusCode ServerState::serviceCreateMonitoredItems(Session& s, UaReader& r, UaWriter& w, uint32_t handle) {
     const uint32_t subId = r.u32();
     const uint32_t timestamps = r.u32();
-    struct Request {
-        NodeId node;
-        uint32_t attribute = 0;
-        std::string indexRange;
+    struct Request : AttributeOperand {
         uint32_t mode = 0;
         MonitoringParameters params;
     };
     const auto items = r.array<Request>(
         [](UaReader& x) {
             Request q;
-            q.node = x.nodeId();
-            q.attribute = x.u32();
-            q.indexRange = x.string();
+            static_cast<AttributeOperand&>(q) = read_operand(x);
             (void)x.qualifiedName();
             q.mode = x.u32();
             q.params = read_parameters(x);
             return q;
         },
-        2 + 4 + 4 + 6 + 4 + 4 + 8 + 3 + 4 + 1);
-    auto it = subscriptions.find(subId);
-    if (it == subscriptions.end() || it->second.session != s.number) return Status::BadSubscriptionIdInvalid;
+        kMinOperandSize + 6 + 4 + 4 + 8 + 3 + 4 + 1);
+    Subscription* sub = ownSubscription(s, subId);
+    if (!sub) return Status::BadSubscriptionIdInvalid;
     if (timestamps > 3) return Status::BadTimestampsToReturnInvalid;
-    if (items.empty()) return Status::BadNothingToDo;
-    if (items.size() > config.limits.maxOperationsPerRequest) return Status::BadTooManyOperations;
-    Subscription& sub = it->second;
+    if (const StatusCode n = checkOperations(items.size()); n != Status::Good) return n;
     write_response_header(w, wallNow(), handle, Status::Good);
     w.i32(static_cast<int32_t>(items.size()));
     for (const Request& q : items) {
@@ -319,7 +304,7 @@ StatusCode ServerState::serviceCreateMonitoredItems(Session& s, UaReader& r, UaW
             status = Status::BadIndexRangeInvalid;
         } else if (q.mode > 2) {
             status = Status::BadMonitoringModeInvalid;
-        } else if (sub.items.size() >= config.limits.maxMonitoredItemsPerSubscription) {
+        } else if (sub->items.size() >= config.limits.maxMonitoredItemsPerSubscription) {
             status = Status::BadTooManyMonitoredItems;
         } else {
             status = read_trigger(q.params.filter, trigger);
@@ -333,13 +318,13 @@ StatusCode ServerState::serviceCreateMonitoredItems(Session& s, UaReader& r, UaW
             continue;
         }
         MonitoredItem item;
-        item.id = sub.nextItemId++;
+        item.id = sub->nextItemId++;
         item.clientHandle = q.params.clientHandle;
         item.node = q.node;
         item.attribute = q.attribute;
         item.mode = static_cast<MonitoringMode>(q.mode);
         item.timestamps = timestamps;
-        item.samplingMs = reviseSampling(q.params.samplingMs < 0 ? sub.intervalMs : q.params.samplingMs, node);
+        item.samplingMs = reviseSampling(q.params.samplingMs < 0 ? sub->intervalMs : q.params.samplingMs, node);
         item.queueSize = std::clamp<uint32_t>(q.params.queueSize, 1, config.limits.maxQueueSize);
         item.discardOldest = q.params.discardOldest;
         item.trigger = trigger;
@@ -350,7 +335,7 @@ StatusCode ServerState::serviceCreateMonitoredItems(Session& s, UaReader& r, UaW
         w.f64(item.samplingMs);
         w.u32(item.queueSize);
         null_extension(w);
-        sub.items.emplace(item.id, std::move(item));
+        sub->items.emplace(item.id, std::move(item));
     }
     w.i32(-1);
     return Status::Good;
@@ -365,18 +350,16 @@ StatusCode ServerState::serviceModifyMonitoredItems(Session& s, UaReader& r, UaW
             return std::pair{id, read_parameters(x)};
         },
         4 + 4 + 8 + 3 + 4 + 1);
-    auto it = subscriptions.find(subId);
-    if (it == subscriptions.end() || it->second.session != s.number) return Status::BadSubscriptionIdInvalid;
+    Subscription* sub = ownSubscription(s, subId);
+    if (!sub) return Status::BadSubscriptionIdInvalid;
     if (timestamps > 3) return Status::BadTimestampsToReturnInvalid;
-    if (items.empty()) return Status::BadNothingToDo;
-    if (items.size() > config.limits.maxOperationsPerRequest) return Status::BadTooManyOperations;
-    Subscription& sub = it->second;
+    if (const StatusCode n = checkOperations(items.size()); n != Status::Good) return n;
     write_response_header(w, wallNow(), handle, Status::Good);
     w.i32(static_cast<int32_t>(items.size()));
     for (const auto& [id, params] : items) {
-        auto item = sub.items.find(id);
+        auto item = sub->items.find(id);
         uint32_t trigger = 1;
-        StatusCode status = item == sub.items.end() ? Status::BadMonitoredItemIdInvalid
+        StatusCode status = item == sub->items.end() ? Status::BadMonitoredItemIdInvalid
                                                     : read_trigger(params.filter, trigger);
         if (status != Status::Good) {
             w.u32(status);
@@ -388,7 +371,7 @@ StatusCode ServerState::serviceModifyMonitoredItems(Session& s, UaReader& r, UaW
         MonitoredItem& m = item->second;
         m.clientHandle = params.clientHandle;
         m.timestamps = timestamps;
-        m.samplingMs = reviseSampling(params.samplingMs < 0 ? sub.intervalMs : params.samplingMs, space.find(m.node));
+        m.samplingMs = reviseSampling(params.samplingMs < 0 ? sub->intervalMs : params.samplingMs, space.find(m.node));
         m.queueSize = std::clamp<uint32_t>(params.queueSize, 1, config.limits.maxQueueSize);
         m.discardOldest = params.discardOldest;
         m.trigger = trigger;
@@ -412,15 +395,14 @@ StatusCode ServerState::serviceSetMonitoringMode(Session& s, UaReader& r, UaWrit
     const uint32_t subId = r.u32();
     const uint32_t mode = r.u32();
     const std::vector<uint32_t> ids = r.u32Array();
-    auto it = subscriptions.find(subId);
-    if (it == subscriptions.end() || it->second.session != s.number) return Status::BadSubscriptionIdInvalid;
+    Subscription* sub = ownSubscription(s, subId);
+    if (!sub) return Status::BadSubscriptionIdInvalid;
     if (mode > 2) return Status::BadMonitoringModeInvalid;
-    if (ids.empty()) return Status::BadNothingToDo;
-    if (ids.size() > config.limits.maxOperationsPerRequest) return Status::BadTooManyOperations;
+    if (const StatusCode n = checkOperations(ids.size()); n != Status::Good) return n;
     std::vector<StatusCode> results;
     for (uint32_t id : ids) {
-        auto item = it->second.items.find(id);
-        if (item == it->second.items.end()) {
+        auto item = sub->items.find(id);
+        if (item == sub->items.end()) {
             results.push_back(Status::BadMonitoredItemIdInvalid);
             continue;
         }
@@ -435,34 +417,29 @@ StatusCode ServerState::serviceSetMonitoringMode(Session& s, UaReader& r, UaWrit
         }
         results.push_back(Status::Good);
     }
-    write_response_header(w, wallNow(), handle, Status::Good);
-    w.statusArray(results);
-    w.i32(-1);
+    writeStatusResults(w, handle, results);
     return Status::Good;
 }
 
 StatusCode ServerState::serviceDeleteMonitoredItems(Session& s, UaReader& r, UaWriter& w, uint32_t handle) {
     const uint32_t subId = r.u32();
     const std::vector<uint32_t> ids = r.u32Array();
-    auto it = subscriptions.find(subId);
-    if (it == subscriptions.end() || it->second.session != s.number) return Status::BadSubscriptionIdInvalid;
-    if (ids.empty()) return Status::BadNothingToDo;
-    if (ids.size() > config.limits.maxOperationsPerRequest) return Status::BadTooManyOperations;
+    Subscription* sub = ownSubscription(s, subId);
+    if (!sub) return Status::BadSubscriptionIdInvalid;
+    if (const StatusCode n = checkOperations(ids.size()); n != Status::Good) return n;
     std::vector<StatusCode> results;
     for (uint32_t id : ids)
-        results.push_back(it->second.items.erase(id) ? Status::Good : Status::BadMonitoredItemIdInvalid);
-    write_response_header(w, wallNow(), handle, Status::Good);
-    w.statusArray(results);
-    w.i32(-1);
+        results.push_back(sub->items.erase(id) ? Status::Good : Status::BadMonitoredItemIdInvalid);
+    writeStatusResults(w, handle, results);
     return Status::Good;
 }
 
 StatusCode ServerState::serviceRepublish(Session& s, UaReader& r, UaWriter& w, uint32_t handle) {
     const uint32_t subId = r.u32();
     const uint32_t sequence = r.u32();
-    auto it = subscriptions.find(subId);
-    if (it == subscriptions.end() || it->second.session != s.number) return Status::BadSubscriptionIdInvalid;
-    for (const SentMessage& m : it->second.retransmit) {
+    Subscription* sub = ownSubscription(s, subId);
+    if (!sub) return Status::BadSubscriptionIdInvalid;
+    for (const SentMessage& m : sub->retransmit) {
         if (m.sequence != sequence) continue;
         write_response_header(w, wallNow(), handle, Status::Good);
         write_notification_message(w, m);
@@ -499,12 +476,12 @@ void ServerState::servicePublish(Connection& c, Session& s, uint32_t requestId, 
     p.requestHandle = h.requestHandle;
     p.deadlineMs = h.timeoutHint ? now() + h.timeoutHint : 0;
     for (const Ack& a : acks) {
-        auto it = subscriptions.find(a.subscription);
-        if (it == subscriptions.end() || it->second.session != s.number) {
+        Subscription* sub = ownSubscription(s, a.subscription);
+        if (!sub) {
             p.ackResults.push_back(Status::BadSubscriptionIdInvalid);
             continue;
         }
-        auto& q = it->second.retransmit;
+        auto& q = sub->retransmit;
         auto m = std::find_if(q.begin(), q.end(), [&](const SentMessage& x) { return x.sequence == a.sequence; });
         if (m == q.end()) {
             p.ackResults.push_back(Status::BadSequenceNumberUnknown);

@@ -111,6 +111,17 @@ std::string encode_open_request(uint32_t channelId, uint32_t sequence, uint32_t 
     return frame_chunk("OPN", 'F', w.bytes());
 }
 
+StatusCode skip_response_header(UaReader& r) {
+    (void)r.nodeId();
+    (void)r.dateTime();
+    (void)r.u32();
+    const StatusCode result = r.u32();
+    r.skipDiagnosticInfo();
+    (void)r.stringArray();
+    (void)r.extensionObject();
+    return result;
+}
+
 std::string frame_message(const char type[3], uint32_t channelId, uint32_t tokenId, uint32_t& sequence,
                           uint32_t requestId, std::string_view body, size_t perChunk) {
     std::string out;

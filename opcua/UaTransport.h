@@ -54,6 +54,9 @@ class UaWriter;
 void write_request_header(UaWriter& w, const NodeId& token, uint32_t handle, uint32_t timeoutHint = 0);
 std::string encode_open_request(uint32_t channelId, uint32_t sequence, uint32_t requestId, uint32_t requestType,
                                 uint32_t lifetimeMs);
+// Reads past a response's type id and header; returns the service result.
+class UaReader;
+StatusCode skip_response_header(UaReader& r);
 std::string frame_message(const char type[3], uint32_t channelId, uint32_t tokenId, uint32_t& sequence,
                           uint32_t requestId, std::string_view body, size_t perChunk = SIZE_MAX);
 

@@ -68,13 +68,7 @@ struct Answer {
     UaReader fields() && = delete;
     UaReader fields() const& {
         UaReader r(body);
-        (void)r.nodeId();
-        (void)r.dateTime();
-        (void)r.u32();
-        (void)r.u32();
-        r.skipDiagnosticInfo();
-        (void)r.stringArray();
-        (void)r.extensionObject();
+        skip_response_header(r);
         return r;
     }
 };
