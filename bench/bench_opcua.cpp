@@ -233,7 +233,7 @@ void BM_PublishThousandItems(benchmark::State& state) {
     config.limits.maxOperationsPerRequest = kItems;
     Server server(config);
     for (uint32_t i = 0; i < kItems; ++i) {
-        VariableSpec spec;
+        VariableAttributes spec;
         spec.id = NodeId(1, i + 1);
         spec.browseName = {1, "V" + std::to_string(i)};
         spec.dataType = ns0(Id::Double);

@@ -1039,7 +1039,7 @@ StatusCode Server::addObject(const NodeId& id, const NodeId& parent, const Quali
     return state_->space.add(std::move(n), parent, referenceType, ns0(Id::FolderType));
 }
 
-StatusCode Server::addVariable(const VariableSpec& spec) {
+StatusCode Server::addVariable(const VariableAttributes& spec) {
     if (spec.id.ns == 0) return Status::BadNodeIdInvalid;
     const Node* type = state_->space.find(spec.dataType);
     if (!type || type->nodeClass != NodeClass::DataType) return Status::BadTypeMismatch;

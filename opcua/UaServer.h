@@ -75,7 +75,7 @@ struct ServerConfig {
     std::function<std::string(size_t)> randomBytes;
 };
 
-struct VariableSpec {
+struct VariableAttributes {
     NodeId id;
     NodeId parent = ns0(Id::ObjectsFolder);
     NodeId referenceType = ns0(Id::Organizes);
@@ -112,7 +112,7 @@ public:
     StatusCode addObject(const NodeId& id, const NodeId& parent, const QualifiedName& browseName,
                          const LocalizedText& displayName, void* context = nullptr,
                          const NodeId& referenceType = ns0(Id::Organizes));
-    StatusCode addVariable(const VariableSpec& spec);
+    StatusCode addVariable(const VariableAttributes& spec);
     StatusCode removeNode(const NodeId& id);
     // Writes a variable's value; missing timestamps are set to now.
     StatusCode writeValue(const NodeId& id, DataValue value);

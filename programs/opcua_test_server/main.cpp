@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     server.addObject(NodeId(1, "Line2"), plant, {1, "Line2"}, {"", "Line 2"});
     auto variable = [&](const std::string& name, const NodeId& parent, uint32_t dataType, Variant v,
                         uint8_t access = kAccessRead | kAccessWrite, int32_t rank = -1) {
-        VariableSpec spec;
+        VariableAttributes spec;
         spec.id = NodeId(1, name);
         spec.parent = parent;
         spec.browseName = {1, name};

@@ -55,7 +55,7 @@ class Subscriptions : public ::testing::Test {
 protected:
     explicit Subscriptions(ServerLimits limits = {}) : h(limits) {}
     void SetUp() override {
-        VariableSpec spec;
+        VariableAttributes spec;
         spec.id = kValue;
         spec.browseName = {1, "Value"};
         spec.dataType = ns0(Id::Double);
@@ -402,7 +402,7 @@ TEST(AddressSpaceApi, NodesValuesAndCallbacks) {
     EXPECT_EQ(s.addObject(NodeId(0, 5000), ns0(Id::ObjectsFolder), {1, "G"}, {"", "G"}), Status::BadNodeIdInvalid);
     EXPECT_EQ(s.addObject(NodeId(1, "G"), NodeId(1, "Missing"), {1, "G"}, {"", "G"}), Status::BadNodeIdUnknown);
     int context = 42;
-    VariableSpec spec;
+    VariableAttributes spec;
     spec.id = NodeId(1, "V");
     spec.parent = NodeId(1, "F");
     spec.browseName = {1, "V"};
