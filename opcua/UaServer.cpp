@@ -13,7 +13,6 @@ namespace k2200::opcua {
 
 namespace {
 
-constexpr int64_t kHelloTimeoutMs = 10000;
 constexpr uint32_t kProtocolVersion = 0;
 constexpr const char* kTransportProfile = "http://opcfoundation.org/UA-Profile/Transport/uatcp-uasc-uabinary";
 constexpr const char* kAnonymousPolicy = "anonymous";

@@ -14,6 +14,9 @@
 
 namespace k2200::opcua {
 
+// How long a new connection may take to say Hello and open its secure channel.
+constexpr int64_t kOpeningTimeoutMs = 10000;
+
 void write_response_header(UaWriter& w, plat::FileTime now, uint32_t requestHandle, StatusCode result);
 
 struct Connection {

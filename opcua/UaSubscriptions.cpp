@@ -600,7 +600,7 @@ void ServerState::runTimers() {
     const int64_t t = now();
     for (auto& [id, c] : connections) {
         if (!c.open) continue;
-        if (!c.hello && t - c.openedMs > 10000) fail(c, Status::BadTimeout, "no Hello in time");
+        if (c.channelId == 0 && t - c.openedMs > kOpeningTimeoutMs) fail(c, Status::BadTimeout, "no secure channel in time");
         else if (c.channelId && t > c.tokenExpiresMs) fail(c, Status::BadSecureChannelClosed, "security token expired");
     }
     std::vector<uint32_t> expired;

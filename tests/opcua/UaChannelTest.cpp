@@ -135,6 +135,22 @@ TEST(UaChannel, ChannelStateErrors) {
     EXPECT_EQ(got[0].error, Status::BadSequenceNumberInvalid);
 }
 
+TEST(UaChannel, AConnectionWithoutASecureChannelIsClosedInTime) {
+    for (bool hello : {false, true}) {
+        Harness h;
+        if (hello) h.send(Harness::helloBytes());
+        h.clock.ms += 9'000;
+        h.server->runTimers();
+        EXPECT_TRUE(h.server->isOpen(h.connection));
+        h.clock.ms += 2'000;
+        h.server->runTimers();
+        const auto got = h.answers();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].error, Status::BadTimeout);
+        EXPECT_FALSE(h.server->isOpen(h.connection));
+    }
+}
+
 TEST(UaChannel, RenewedTokenAndTheOldOneUntilFirstUse) {
     Harness h;
     h.openChannel();
