@@ -57,6 +57,7 @@ StatusCode AddressSpace::remove(const NodeId& id) {
     std::vector<NodeId> targets;
     for (const Reference& r : node->references) targets.push_back(r.target);
     nodes_.erase(id);
+    ++removals_;
     for (const NodeId& t : targets) {
         if (Node* other = find(t)) {
             auto& refs = other->references;

@@ -42,6 +42,8 @@ struct Node {
     std::function<DataValue()> dynamicValue;
 
     std::vector<Reference> references;
+    // Counts the writes of the value: sampling skips a node that has not changed.
+    uint64_t version = 0;
     void* context = nullptr;
     WriteCallback onWrite;
 };
@@ -62,9 +64,13 @@ public:
     bool isSubtypeOf(const NodeId& type, const NodeId& base) const;
     NodeId typeDefinition(const Node& node) const;
     size_t size() const { return nodes_.size(); }
+    // Changes with every removal: a Node pointer taken at the same count still
+    // points at a live node.
+    uint64_t removals() const { return removals_; }
 
 private:
     std::map<NodeId, Node> nodes_;
+    uint64_t removals_ = 0;
 };
 
 struct ApplicationInfo {

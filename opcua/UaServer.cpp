@@ -562,6 +562,7 @@ StatusCode ServerState::writeAttribute(const NodeId& id, uint32_t attribute, con
         if (!n) return Status::BadNodeIdUnknown;
     }
     n->value = std::move(stored);
+    ++n->version;
     return Status::Good;
 }
 

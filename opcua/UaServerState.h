@@ -90,6 +90,10 @@ struct MonitoredItem {
     DataValue last;
     bool sampled = false;
     int64_t nextSampleMs = 0;
+    // The node as last sampled, valid while the address space's removal count
+    // is the one noted; a node whose version has not moved is not read again.
+    const Node* cachedNode = nullptr;
+    uint64_t removalsSeen = 0, versionSeen = 0;
 };
 
 struct SentMessage {

@@ -237,6 +237,14 @@ StatusCode ServerState::serviceTransferSubscriptions(Session& s, UaReader& r, Ua
 
 void ServerState::sample(MonitoredItem& item, bool force) {
     if (item.mode == MonitoringMode::Disabled) return;
+    const bool known = item.cachedNode && item.removalsSeen == space.removals();
+    if (!force && item.sampled && known && !item.cachedNode->dynamicValue && item.cachedNode->version == item.versionSeen)
+        return; // nothing written since the last sample
+    if (!known) {
+        item.cachedNode = space.find(item.node);
+        item.removalsSeen = space.removals();
+    }
+    if (item.cachedNode) item.versionSeen = item.cachedNode->version;
     DataValue v = readAttribute(item.node, item.attribute, 2);
     if (!v.hasStatus) v.status = Status::Good;
     bool changed = !item.sampled || force || v.status != item.last.status;
