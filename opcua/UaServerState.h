@@ -178,6 +178,13 @@ struct ServerState {
 
     // Subscriptions (UaSubscriptions.cpp).
     double revisePublishing(double requested) const;
+    struct SubscriptionParameters {
+        double interval;
+        uint32_t lifetime, keepAlive, maxNotifications;
+        uint8_t priority;
+    };
+    // Revises and applies what a client asked for, and writes the revised values.
+    void applyParameters(Subscription& sub, SubscriptionParameters p, UaWriter& w);
     double reviseSampling(double requested, const Node* node) const;
     StatusCode serviceCreateSubscription(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
     StatusCode serviceModifySubscription(Session& s, UaReader& r, UaWriter& w, uint32_t handle);

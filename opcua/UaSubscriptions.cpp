@@ -90,6 +90,20 @@ void revise_counts(const ServerLimits& lim, uint32_t& lifetime, uint32_t& keepAl
 
 } // namespace
 
+void ServerState::applyParameters(Subscription& sub, SubscriptionParameters p, UaWriter& w) {
+    sub.intervalMs = revisePublishing(p.interval);
+    revise_counts(config.limits, p.lifetime, p.keepAlive);
+    sub.lifetimeCount = p.lifetime;
+    sub.keepAliveCount = p.keepAlive;
+    const uint32_t limit = config.limits.maxNotificationsPerPublish;
+    sub.maxNotifications = p.maxNotifications == 0 ? limit : std::min(p.maxNotifications, limit);
+    sub.priority = p.priority;
+    sub.nextCycleMs = now() + static_cast<int64_t>(sub.intervalMs);
+    w.f64(sub.intervalMs);
+    w.u32(sub.lifetimeCount);
+    w.u32(sub.keepAliveCount);
+}
+
 StatusCode ServerState::serviceCreateSubscription(Session& s, UaReader& r, UaWriter& w, uint32_t handle) {
     const double interval = r.f64();
     uint32_t lifetime = r.u32();
@@ -103,22 +117,12 @@ StatusCode ServerState::serviceCreateSubscription(Session& s, UaReader& r, UaWri
     if (nextSubscription == 0) nextSubscription = 1;
     sub.session = s.number;
     sub.ownerIdentity = s.identity;
-    sub.intervalMs = revisePublishing(interval);
-    revise_counts(config.limits, lifetime, keepAlive);
-    sub.lifetimeCount = lifetime;
-    sub.keepAliveCount = keepAlive;
-    const uint32_t limit = config.limits.maxNotificationsPerPublish;
-    sub.maxNotifications = maxNotifications == 0 ? limit : std::min(maxNotifications, limit);
     sub.publishingEnabled = enabled;
-    sub.priority = priority;
-    sub.nextCycleMs = now() + static_cast<int64_t>(sub.intervalMs);
-    // The first cycle without data sends a keep-alive at once.
-    sub.keepAliveCounter = sub.keepAliveCount - 1;
     write_response_header(w, wallNow(), handle, Status::Good);
     w.u32(sub.id);
-    w.f64(sub.intervalMs);
-    w.u32(sub.lifetimeCount);
-    w.u32(sub.keepAliveCount);
+    applyParameters(sub, {interval, lifetime, keepAlive, maxNotifications, priority}, w);
+    // The first cycle without data sends a keep-alive at once.
+    sub.keepAliveCounter = sub.keepAliveCount - 1;
     subscriptions.emplace(sub.id, std::move(sub));
     return Status::Good;
 }
@@ -132,19 +136,8 @@ StatusCode ServerState::serviceModifySubscription(Session& s, UaReader& r, UaWri
     const uint8_t priority = r.byte();
     Subscription* found = ownSubscription(s, id);
     if (!found) return Status::BadSubscriptionIdInvalid;
-    Subscription& sub = *found;
-    sub.intervalMs = revisePublishing(interval);
-    revise_counts(config.limits, lifetime, keepAlive);
-    sub.lifetimeCount = lifetime;
-    sub.keepAliveCount = keepAlive;
-    const uint32_t limit = config.limits.maxNotificationsPerPublish;
-    sub.maxNotifications = maxNotifications == 0 ? limit : std::min(maxNotifications, limit);
-    sub.priority = priority;
-    sub.nextCycleMs = now() + static_cast<int64_t>(sub.intervalMs);
     write_response_header(w, wallNow(), handle, Status::Good);
-    w.f64(sub.intervalMs);
-    w.u32(sub.lifetimeCount);
-    w.u32(sub.keepAliveCount);
+    applyParameters(*found, {interval, lifetime, keepAlive, maxNotifications, priority}, w);
     return Status::Good;
 }
 
