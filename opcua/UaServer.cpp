@@ -1,0 +1,1139 @@
+#include "opcua/UaServer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+#include "opcua/UaNetwork.h"
+#include "opcua/UaServerState.h"
+#include "opcua/UaTransport.h"
+#include "platform/ByteOrder.h"
+
+namespace k2200::opcua {
+
+namespace {
+
+constexpr uint32_t kProtocolVersion = 0;
+constexpr const char* kTransportProfile = "http://opcfoundation.org/UA-Profile/Transport/uatcp-uasc-uabinary";
+constexpr const char* kAnonymousPolicy = "anonymous";
+constexpr const char* kUserNamePolicy = "username";
+
+int64_t steady_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string random_bytes(size_t n) {
+    static std::random_device device;
+    std::string out(n, '\0');
+    for (char& c : out) c = static_cast<char>(device() & 0xFF);
+    return out;
+}
+
+RequestHeader read_request_header(UaReader& r) {
+    RequestHeader h;
+    h.authenticationToken = r.nodeId();
+    (void)r.dateTime();
+    h.requestHandle = r.u32();
+    (void)r.u32();    // return diagnostics: none are returned
+    (void)r.string(); // audit entry id
+    h.timeoutHint = r.u32();
+    (void)r.extensionObject();
+    return h;
+}
+
+DataValue with_value(Variant v) {
+    DataValue d;
+    d.hasValue = true;
+    d.value = std::move(v);
+    return d;
+}
+
+DataValue bad_value(StatusCode code) {
+    DataValue d;
+    d.hasStatus = true;
+    d.status = code;
+    return d;
+}
+
+} // namespace
+
+void write_response_header(UaWriter& w, plat::FileTime now, uint32_t requestHandle, StatusCode result) {
+    w.dateTime(now);
+    w.u32(requestHandle);
+    w.u32(result);
+    w.byte(0);  // no diagnostics
+    w.i32(-1);  // string table
+    w.nodeId({}); // no additional header
+    w.byte(0);
+}
+
+AttributeOperand read_operand(UaReader& r) {
+    AttributeOperand o;
+    o.node = r.nodeId();
+    o.attribute = r.u32();
+    o.indexRange = r.string();
+    return o;
+}
+
+ServerState::ServerState(ServerConfig c) : config(std::move(c)) {
+    if (!config.clockMs) config.clockMs = steady_ms;
+    if (!config.wallClock) config.wallClock = plat::filetime_now;
+    if (!config.randomBytes) config.randomBytes = random_bytes;
+    if (!config.accessControl) config.accessControl = std::make_shared<AccessControl>();
+    startTime = config.wallClock();
+    auto clock = config.wallClock;
+    build_namespace_zero(space, config.application, config.namespaces, startTime, clock);
+}
+
+// ---- transport
+
+void ServerState::fail(Connection& c, StatusCode code, const std::string& reason) {
+    if (!c.open) return;
+    log(LogLevel::Warning, "connection " + std::to_string(c.id) + ": " + reason);
+    c.out += encode_error(code, reason);
+    close(c);
+}
+
+void ServerState::close(Connection& c) {
+    if (!c.open) return;
+    c.open = false;
+    c.in.clear();
+    c.partial.clear();
+    // Sessions stay (a client may activate them again on a new channel);
+    // their queued publish requests cannot be answered any more.
+    for (auto& [n, s] : sessions) {
+        auto& q = s.publishQueue;
+        q.erase(std::remove_if(q.begin(), q.end(), [&](const PendingPublish& p) { return p.connection == c.id; }),
+                q.end());
+        if (s.connection == c.id) s.connection = 0;
+    }
+}
+
+void ServerState::receive(Connection& c, std::string_view bytes) {
+    if (!c.open) return;
+    c.in.append(bytes);
+    while (c.open && c.in.size() >= kMessageHeaderSize) {
+        const MessageHeader h = read_message_header(c.in);
+        const bool known = h.is("HEL") || h.is("OPN") || h.is("MSG") || h.is("CLO");
+        if (!known) return fail(c, Status::BadTcpMessageTypeInvalid, "unknown message type");
+        if (h.chunk != 'F' && h.chunk != 'C' && h.chunk != 'A')
+            return fail(c, Status::BadTcpMessageTypeInvalid, "unknown chunk type");
+        if (h.is("HEL") == c.hello)
+            return fail(c, Status::BadTcpMessageTypeInvalid, c.hello ? "a second Hello" : "no Hello first");
+        const uint32_t limit = c.hello ? c.receiveBuffer : config.limits.receiveBufferSize;
+        if (h.size > limit) return fail(c, Status::BadTcpMessageTooLarge, "chunk larger than the receive buffer");
+        if (h.size < kMessageHeaderSize + 4) return fail(c, Status::BadTcpMessageTypeInvalid, "chunk too short");
+        if (c.in.size() < h.size) break;
+        const std::string chunk = c.in.substr(0, h.size);
+        c.in.erase(0, h.size);
+        try {
+            handleChunk(c, chunk);
+        } catch (const DecodeError& e) {
+            fail(c, e.code(), e.what());
+        }
+    }
+}
+
+void ServerState::handleChunk(Connection& c, std::string_view chunk) {
+    const MessageHeader h = read_message_header(chunk);
+    if (h.is("HEL")) return handleHello(c, chunk);
+    if (h.is("OPN")) return handleOpen(c, chunk);
+    handleSymmetric(c, h.type, h.chunk, chunk);
+}
+
+void ServerState::handleHello(Connection& c, std::string_view chunk) {
+    if (read_message_header(chunk).chunk != 'F') return fail(c, Status::BadTcpMessageTypeInvalid, "Hello in chunks");
+    const Hello hello = decode_hello(chunk);
+    if (hello.receiveBufferSize < kMinBufferSize || hello.sendBufferSize < kMinBufferSize)
+        return fail(c, Status::BadTcpNotEnoughResources, "buffers below 8192 bytes");
+    c.hello = true;
+    c.receiveBuffer = std::min(config.limits.receiveBufferSize, hello.sendBufferSize);
+    c.sendBuffer = std::min(config.limits.sendBufferSize, hello.receiveBufferSize);
+    c.peerMaxMessage = hello.maxMessageSize;
+    c.peerMaxChunks = hello.maxChunkCount;
+    c.endpointUrl = hello.endpointUrl;
+    Acknowledge ack;
+    ack.protocolVersion = kProtocolVersion;
+    ack.receiveBufferSize = c.receiveBuffer;
+    ack.sendBufferSize = c.sendBuffer;
+    ack.maxMessageSize = config.limits.maxMessageSize;
+    ack.maxChunkCount = config.limits.maxChunkCount;
+    c.out += encode_acknowledge(ack);
+}
+
+namespace {
+// Sequence numbers rise by one; they may wrap once past 4294966271.
+bool sequence_follows(const std::optional<uint32_t>& last, uint32_t next) {
+    if (!last) return true;
+    if (next == *last + 1) return true;
+    return *last > 4294966271u && next < 1024;
+}
+} // namespace
+
+void ServerState::handleOpen(Connection& c, std::string_view chunk) {
+    if (read_message_header(chunk).chunk != 'F')
+        return fail(c, Status::BadTcpMessageTypeInvalid, "OpenSecureChannel in chunks");
+    UaReader r(chunk.substr(kMessageHeaderSize), config.limits.maxNestingDepth);
+    const uint32_t channelId = r.u32();
+    const std::string policy = r.string();
+    (void)r.byteString(); // sender certificate
+    (void)r.byteString(); // receiver thumbprint
+    if (policy != kSecurityPolicyNone) return fail(c, Status::BadSecurityPolicyRejected, "security policy not served");
+    const uint32_t sequence = r.u32();
+    const uint32_t requestId = r.u32();
+    if (!sequence_follows(c.lastReceivedSequence, sequence))
+        return fail(c, Status::BadSequenceNumberInvalid, "sequence number out of order");
+    c.lastReceivedSequence = sequence;
+    const NodeId type = r.nodeId();
+    if (type != ns0(Msg::OpenSecureChannel))
+        return fail(c, Status::BadTcpMessageTypeInvalid, "not an OpenSecureChannel request");
+    const RequestHeader header = read_request_header(r);
+    (void)r.u32(); // client protocol version
+    const uint32_t requestType = r.u32();
+    const uint32_t securityMode = r.u32();
+    (void)r.byteString(); // client nonce
+    const uint32_t requestedLifetime = r.u32();
+    if (requestType == 0) {
+        if (c.channelId != 0) return fail(c, Status::BadTcpSecureChannelUnknown, "channel already open");
+        c.channelId = nextChannelId++;
+        if (nextChannelId == 0) nextChannelId = 1;
+        c.tokenId = 1;
+    } else if (requestType == 1) {
+        if (c.channelId == 0 || channelId != c.channelId)
+            return fail(c, Status::BadTcpSecureChannelUnknown, "renewal of an unknown channel");
+        c.previousTokenId = c.tokenId;
+        ++c.tokenId;
+    } else {
+        return fail(c, Status::BadDecodingError, "unknown request type");
+    }
+    if (securityMode != 1) {
+        sendFault(c, requestId, header.requestHandle, Status::BadSecurityModeRejected);
+        return close(c);
+    }
+    const uint32_t lifetime =
+        std::clamp(requestedLifetime, config.limits.minChannelLifetimeMs, config.limits.maxChannelLifetimeMs);
+    // A client renews at 75 % of the lifetime; the token holds a quarter longer.
+    c.tokenExpiresMs = now() + static_cast<int64_t>(lifetime) * 5 / 4;
+    UaWriter w;
+    w.nodeId(ns0(Msg::OpenSecureChannel + Msg::kResponseOffset));
+    write_response_header(w, wallNow(), header.requestHandle, Status::Good);
+    w.u32(kProtocolVersion);
+    w.u32(c.channelId);
+    w.u32(c.tokenId);
+    w.dateTime(wallNow());
+    w.u32(lifetime);
+    w.byteString("");
+    send(c, requestId, w.take(), header.requestHandle, true);
+}
+
+void ServerState::handleSymmetric(Connection& c, const char type[3], char chunkType, std::string_view chunk) {
+    if (c.channelId == 0) return fail(c, Status::BadTcpSecureChannelUnknown, "no secure channel open");
+    UaReader r(chunk.substr(kMessageHeaderSize));
+    const uint32_t channelId = r.u32();
+    const uint32_t tokenId = r.u32();
+    if (channelId != c.channelId) return fail(c, Status::BadTcpSecureChannelUnknown, "unknown secure channel");
+    if (tokenId == c.tokenId) {
+        c.previousTokenId = 0; // the client uses the renewed token: the old one ends
+    } else if (tokenId == 0 || tokenId != c.previousTokenId) {
+        return fail(c, Status::BadSecureChannelTokenUnknown, "unknown security token");
+    }
+    const uint32_t sequence = r.u32();
+    const uint32_t requestId = r.u32();
+    if (!sequence_follows(c.lastReceivedSequence, sequence))
+        return fail(c, Status::BadSequenceNumberInvalid, "sequence number out of order");
+    c.lastReceivedSequence = sequence;
+    if (type[0] == 'C' && type[1] == 'L' && type[2] == 'O') {
+        log(LogLevel::Debug, "connection " + std::to_string(c.id) + ": secure channel closed by the client");
+        return close(c);
+    }
+    const std::string_view body = r.rest();
+    if (c.assembling && requestId != c.partialRequestId)
+        return fail(c, Status::BadTcpMessageTypeInvalid, "chunks of two requests interleaved");
+    if (chunkType == 'A') {
+        c.assembling = c.discarding = false;
+        c.partial.clear();
+        c.partialChunks = 0;
+        return;
+    }
+    if (!c.assembling) {
+        c.assembling = true;
+        c.discarding = false;
+        c.partialRequestId = requestId;
+        c.partialChunks = 0;
+        c.partial.clear();
+    }
+    ++c.partialChunks;
+    const auto& lim = config.limits;
+    if (!c.discarding && ((lim.maxChunkCount && c.partialChunks > lim.maxChunkCount) ||
+                          (lim.maxMessageSize && c.partial.size() + body.size() > lim.maxMessageSize))) {
+        // Answer once with the request's handle (when the first chunk held it)
+        // and drop the rest of the request.
+        uint32_t handle = 0;
+        try {
+            UaReader head(c.partial);
+            (void)head.nodeId();
+            handle = read_request_header(head).requestHandle;
+        } catch (const DecodeError&) {
+        }
+        sendFault(c, requestId, handle, Status::BadRequestTooLarge);
+        c.discarding = true;
+        c.partial.clear();
+    }
+    if (!c.discarding) c.partial.append(body);
+    if (chunkType == 'F') {
+        const bool discarded = c.discarding;
+        c.assembling = c.discarding = false;
+        std::string message = std::move(c.partial);
+        c.partial.clear();
+        if (!discarded) dispatch(c, requestId, message);
+    }
+}
+
+void ServerState::send(Connection& c, uint32_t requestId, std::string message, uint32_t requestHandle, bool open) {
+    if (!c.open) return;
+    const size_t headerSize = open ? kMessageHeaderSize + 4 + 4 + std::string_view(kSecurityPolicyNone).size() + 8 + 8
+                                   : kSymmetricHeaderSize;
+    const size_t perChunk = c.sendBuffer > headerSize ? c.sendBuffer - headerSize : 1;
+    const size_t chunks = std::max<size_t>(1, (message.size() + perChunk - 1) / perChunk);
+    if ((c.peerMaxMessage && message.size() > c.peerMaxMessage) || (c.peerMaxChunks && chunks > c.peerMaxChunks) ||
+        (open && chunks > 1)) {
+        if (message.size() > 64) { // a fault always fits
+            sendFault(c, requestId, requestHandle, Status::BadResponseTooLarge);
+            return;
+        }
+    }
+    for (size_t i = 0; i < chunks; ++i) {
+        UaWriter w;
+        w.u32(c.channelId);
+        if (open) {
+            w.string(kSecurityPolicyNone);
+            w.i32(-1);
+            w.i32(-1);
+        } else {
+            w.u32(c.tokenId);
+        }
+        w.u32(++c.sendSequence);
+        w.u32(requestId);
+        const size_t from = i * perChunk;
+        w.bytes().append(message, from, std::min(perChunk, message.size() - from));
+        c.out += frame_chunk(open ? "OPN" : "MSG", i + 1 == chunks ? 'F' : 'C', w.bytes());
+    }
+}
+
+void ServerState::sendFault(Connection& c, uint32_t requestId, uint32_t requestHandle, StatusCode code) {
+    UaWriter w;
+    w.nodeId(ns0(Msg::ServiceFault));
+    write_response_header(w, wallNow(), requestHandle, code);
+    send(c, requestId, w.take(), requestHandle);
+}
+
+// ---- services
+
+std::string ServerState::endpointUrlFor(const Connection& c, const std::string& requested) const {
+    // The endpoint carries the host the client used to reach us.
+    const std::string* sources[] = {&requested, &c.endpointUrl};
+    for (const std::string* url : sources) {
+        const std::string prefix = "opc.tcp://";
+        if (url->compare(0, prefix.size(), prefix) != 0) continue;
+        std::string host = url->substr(prefix.size());
+        host = host.substr(0, host.find('/'));
+        if (!host.empty() && host.front() == '[') {
+            host = host.substr(0, host.find(']') + 1);
+        } else {
+            host = host.substr(0, host.find(':'));
+        }
+        if (host.empty()) continue;
+        return prefix + host + ":" + std::to_string(config.port);
+    }
+    return "opc.tcp://" + config.bindAddress + ":" + std::to_string(config.port);
+}
+
+void ServerState::writeApplication(UaWriter& w) const {
+    const ApplicationInfo& app = config.application;
+    w.string(app.applicationUri);
+    w.string(app.productUri);
+    w.localizedText({"", app.applicationName});
+    w.u32(0); // Server
+    w.nullString();
+    w.nullString();
+    w.i32(0); // discovery URLs: filled by writeEndpoints' caller where needed
+}
+
+void ServerState::writeEndpoints(UaWriter& w, const std::string& url) const {
+    w.i32(1);
+    w.string(url);
+    const ApplicationInfo& app = config.application;
+    w.string(app.applicationUri);
+    w.string(app.productUri);
+    w.localizedText({"", app.applicationName});
+    w.u32(0);
+    w.nullString();
+    w.nullString();
+    w.stringArray({url});
+    w.i32(-1); // no certificate (null, not empty)
+    w.u32(1);         // security mode None
+    w.string(kSecurityPolicyNone);
+    const bool anonymous = config.accessControl->allowAnonymous();
+    w.i32(anonymous ? 2 : 1);
+    if (anonymous) {
+        w.string(kAnonymousPolicy);
+        w.u32(0);
+        w.nullString();
+        w.nullString();
+        w.nullString();
+    }
+    w.string(kUserNamePolicy);
+    w.u32(1);
+    w.nullString();
+    w.nullString();
+    w.string(kSecurityPolicyNone);
+    w.string(kTransportProfile);
+    w.byte(0);
+}
+
+Session* ServerState::sessionFor(const RequestHeader& h) {
+    for (auto& [n, s] : sessions)
+        if (s.authenticationToken == h.authenticationToken) return &s;
+    return nullptr;
+}
+
+void ServerState::closeSession(Session& s, bool deleteSubscriptions) {
+    std::vector<uint32_t> owned;
+    for (auto& [id, sub] : subscriptions)
+        if (sub.session == s.number) owned.push_back(id);
+    for (uint32_t id : owned) {
+        if (deleteSubscriptions) {
+            deleteSubscription(id);
+        } else {
+            subscriptions[id].session = 0;
+        }
+    }
+    for (PendingPublish& p : s.publishQueue) {
+        auto it = connections.find(p.connection);
+        if (it != connections.end()) sendFault(it->second, p.requestId, p.requestHandle, Status::BadSessionClosed);
+    }
+    log(LogLevel::Info, "session " + std::to_string(s.number) + " closed");
+    sessions.erase(s.number);
+}
+
+namespace {
+
+void write_results_header(UaWriter& w, uint32_t count) { w.i32(static_cast<int32_t>(count)); }
+
+// The two-byte continuation point id.
+std::string continuation_bytes(uint32_t id) {
+    std::string out;
+    plat::append_le<uint32_t>(out, id);
+    return out;
+}
+
+} // namespace
+
+DataValue ServerState::readAttribute(const NodeId& id, uint32_t attribute, uint32_t timestamps) const {
+    const Node* n = space.find(id);
+    if (!n) return bad_value(Status::BadNodeIdUnknown);
+    const NodeClass cls = n->nodeClass;
+    const bool isVariable = cls == NodeClass::Variable;
+    const bool isType = cls == NodeClass::ObjectType || cls == NodeClass::VariableType ||
+                        cls == NodeClass::DataType || cls == NodeClass::ReferenceType;
+    DataValue out;
+    switch (static_cast<AttributeId>(attribute)) {
+    case AttributeId::NodeId: out = with_value(Variant::scalar(TypeId::NodeId, n->id)); break;
+    case AttributeId::NodeClass:
+        out = with_value(Variant::scalar<int32_t>(TypeId::Int32, static_cast<int32_t>(cls)));
+        break;
+    case AttributeId::BrowseName: out = with_value(Variant::scalar(TypeId::QualifiedName, n->browseName)); break;
+    case AttributeId::DisplayName: out = with_value(Variant::scalar(TypeId::LocalizedText, n->displayName)); break;
+    case AttributeId::Description: out = with_value(Variant::scalar(TypeId::LocalizedText, n->description)); break;
+    case AttributeId::WriteMask:
+    case AttributeId::UserWriteMask: out = with_value(Variant::scalar(TypeId::UInt32, n->writeMask)); break;
+    case AttributeId::IsAbstract:
+        if (!isType) return bad_value(Status::BadAttributeIdInvalid);
+        out = with_value(Variant::scalar(TypeId::Boolean, n->isAbstract));
+        break;
+    case AttributeId::Symmetric:
+        if (cls != NodeClass::ReferenceType) return bad_value(Status::BadAttributeIdInvalid);
+        out = with_value(Variant::scalar(TypeId::Boolean, n->symmetric));
+        break;
+    case AttributeId::InverseName:
+        if (cls != NodeClass::ReferenceType) return bad_value(Status::BadAttributeIdInvalid);
+        out = with_value(Variant::scalar(TypeId::LocalizedText, n->inverseName));
+        break;
+    case AttributeId::EventNotifier:
+        if (cls != NodeClass::Object) return bad_value(Status::BadAttributeIdInvalid);
+        out = with_value(Variant::scalar(TypeId::Byte, n->eventNotifier));
+        break;
+    case AttributeId::Value:
+        if (!isVariable && cls != NodeClass::VariableType) return bad_value(Status::BadAttributeIdInvalid);
+        if (isVariable && !(n->accessLevel & kAccessRead)) return bad_value(Status::BadNotReadable);
+        out = n->dynamicValue ? n->dynamicValue() : n->value;
+        if (!out.hasValue && !out.hasStatus) {
+            out.hasValue = true; // a variable never written reads as an empty value
+        }
+        out.hasSourceTimestamp = out.hasSourceTimestamp && (timestamps == 0 || timestamps == 2);
+        out.hasSourcePicoseconds = out.hasSourcePicoseconds && out.hasSourceTimestamp;
+        if (timestamps == 1 || timestamps == 2) {
+            out.hasServerTimestamp = true;
+            out.serverTimestamp = n->dynamicValue || !n->value.hasServerTimestamp ? wallNow() : n->value.serverTimestamp;
+        } else {
+            out.hasServerTimestamp = false;
+        }
+        out.hasServerPicoseconds = false;
+        if (out.status == Status::Good) out.hasStatus = false;
+        return out;
+    case AttributeId::DataType:
+        if (!isVariable && cls != NodeClass::VariableType) return bad_value(Status::BadAttributeIdInvalid);
+        out = with_value(Variant::scalar(TypeId::NodeId, n->dataType));
+        break;
+    case AttributeId::ValueRank:
+        if (!isVariable && cls != NodeClass::VariableType) return bad_value(Status::BadAttributeIdInvalid);
+        out = with_value(Variant::scalar(TypeId::Int32, n->valueRank));
+        break;
+    case AttributeId::ArrayDimensions:
+        if (!isVariable && cls != NodeClass::VariableType) return bad_value(Status::BadAttributeIdInvalid);
+        out = with_value(Variant::list(TypeId::UInt32, n->arrayDimensions));
+        break;
+    case AttributeId::AccessLevel:
+    case AttributeId::UserAccessLevel:
+        if (!isVariable) return bad_value(Status::BadAttributeIdInvalid);
+        out = with_value(Variant::scalar(TypeId::Byte, n->accessLevel));
+        break;
+    case AttributeId::AccessLevelEx:
+        if (!isVariable) return bad_value(Status::BadAttributeIdInvalid);
+        out = with_value(Variant::scalar(TypeId::UInt32, static_cast<uint32_t>(n->accessLevel)));
+        break;
+    case AttributeId::MinimumSamplingInterval:
+        if (!isVariable) return bad_value(Status::BadAttributeIdInvalid);
+        out = with_value(Variant::scalar(TypeId::Double, n->minimumSamplingInterval));
+        break;
+    case AttributeId::Historizing:
+        if (!isVariable) return bad_value(Status::BadAttributeIdInvalid);
+        out = with_value(Variant::scalar(TypeId::Boolean, false));
+        break;
+    default: return bad_value(Status::BadAttributeIdInvalid);
+    }
+    if (timestamps == 1 || timestamps == 2) {
+        out.hasServerTimestamp = true;
+        out.serverTimestamp = wallNow();
+    }
+    return out;
+}
+
+bool ServerState::valueMatches(const Node& variable, const Variant& v) const {
+    if (v.type == TypeId::Null) return false;
+    const int32_t rank = variable.valueRank;
+    const size_t dims = v.array ? std::max<size_t>(1, v.dimensions.size()) : 0;
+    const bool rankOk = rank == -2 || (rank == -1 && dims == 0) || (rank == -3 && dims <= 1) ||
+                        (rank == 0 && dims >= 1) || (rank > 0 && dims == static_cast<size_t>(rank));
+    if (!rankOk) return false;
+    const NodeId& type = variable.dataType;
+    if (type == ns0(Id::BaseDataType)) return true;
+    const NodeId builtin = ns0(static_cast<uint32_t>(v.type));
+    if (space.isSubtypeOf(builtin, type)) return true;
+    if (v.type == TypeId::ExtensionObject) return space.isSubtypeOf(type, ns0(Id::Structure));
+    if (v.type == TypeId::Int32) return space.isSubtypeOf(type, ns0(29)); // an enumeration
+    return false;
+}
+
+StatusCode ServerState::writeAttribute(const NodeId& id, uint32_t attribute, const DataValue& value, bool fromClient) {
+    Node* n = space.find(id);
+    if (!n) return Status::BadNodeIdUnknown;
+    if (attribute < 1 || attribute > static_cast<uint32_t>(AttributeId::AccessLevelEx))
+        return Status::BadAttributeIdInvalid;
+    if (attribute != static_cast<uint32_t>(AttributeId::Value)) return Status::BadNotWritable;
+    if (n->nodeClass != NodeClass::Variable) return Status::BadAttributeIdInvalid;
+    if (n->dynamicValue) return Status::BadNotWritable;
+    if (fromClient && !(n->accessLevel & kAccessWrite)) return Status::BadNotWritable;
+    if (!value.hasValue || !valueMatches(*n, value.value)) return Status::BadTypeMismatch;
+    DataValue stored = value;
+    const plat::FileTime t = wallNow();
+    if (!stored.hasSourceTimestamp) {
+        stored.hasSourceTimestamp = true;
+        stored.sourceTimestamp = t;
+    }
+    stored.hasServerTimestamp = true;
+    stored.serverTimestamp = t;
+    stored.hasStatus = stored.status != Status::Good;
+    if (fromClient && n->onWrite) {
+        const StatusCode result = n->onWrite(id, stored, n->context);
+        if (is_bad(result)) return result;
+        n = space.find(id); // the callback may have changed the address space
+        if (!n) return Status::BadNodeIdUnknown;
+    }
+    n->value = std::move(stored);
+    ++n->version;
+    return Status::Good;
+}
+
+namespace {
+
+struct BrowseDescription {
+    NodeId node;
+    uint32_t direction = 0;
+    NodeId referenceType;
+    bool includeSubtypes = true;
+    uint32_t nodeClassMask = 0, resultMask = 0;
+};
+
+} // namespace
+
+void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view message) {
+    UaReader r(message, config.limits.maxNestingDepth);
+    const NodeId type = r.nodeId();
+    const RequestHeader header = read_request_header(r);
+    if (type.ns != 0 || type.kind != NodeId::Kind::Numeric)
+        return sendFault(c, requestId, header.requestHandle, Status::BadServiceUnsupported);
+    const uint32_t service = type.numeric;
+    UaWriter w;
+    w.nodeId(ns0(service + Msg::kResponseOffset));
+    auto reply = [&] { send(c, requestId, w.take(), header.requestHandle); };
+    auto fault = [&](StatusCode code) { sendFault(c, requestId, header.requestHandle, code); };
+    const auto& lim = config.limits;
+
+    // Services without a session.
+    if (service == Msg::GetEndpoints || service == Msg::FindServers) {
+        const std::string url = endpointUrlFor(c, r.string());
+        (void)r.stringArray(); // locales
+        (void)r.stringArray(); // profile or server URIs
+        write_response_header(w, wallNow(), header.requestHandle, Status::Good);
+        if (service == Msg::GetEndpoints) {
+            writeEndpoints(w, url);
+        } else {
+            w.i32(1);
+            const ApplicationInfo& app = config.application;
+            w.string(app.applicationUri);
+            w.string(app.productUri);
+            w.localizedText({"", app.applicationName});
+            w.u32(0);
+            w.nullString();
+            w.nullString();
+            w.stringArray({url});
+        }
+        return reply();
+    }
+    if (service == Msg::CloseSecureChannel) return close(c);
+    if (service == Msg::CreateSession) {
+        // Client description: application description.
+        (void)r.string();
+        (void)r.string();
+        (void)r.localizedText();
+        (void)r.u32();
+        (void)r.string();
+        (void)r.string();
+        (void)r.stringArray();
+        (void)r.string(); // server URI
+        const std::string url = endpointUrlFor(c, r.string());
+        std::string name = r.string();
+        (void)r.byteString(); // client nonce
+        (void)r.byteString(); // client certificate
+        const double timeout = r.f64();
+        (void)r.u32();
+        if (sessions.size() >= lim.maxSessions) return fault(Status::BadTooManySessions);
+        Session s;
+        s.number = nextSession++;
+        s.sessionId = NodeId(1, s.number);
+        s.authenticationToken = NodeId::bytes(0, config.randomBytes(32));
+        s.name = name.substr(0, 256);
+        s.connection = c.id;
+        s.timeoutMs = std::isfinite(timeout) ? std::clamp(timeout, lim.minSessionTimeoutMs, lim.maxSessionTimeoutMs)
+                                             : lim.maxSessionTimeoutMs;
+        s.lastSeenMs = now();
+        write_response_header(w, wallNow(), header.requestHandle, Status::Good);
+        w.nodeId(s.sessionId);
+        w.nodeId(s.authenticationToken);
+        w.f64(s.timeoutMs);
+        w.byteString(config.randomBytes(32));
+        w.i32(-1); // no certificate
+        writeEndpoints(w, url);
+        w.i32(0);        // software certificates
+        w.nullString();  // signature algorithm
+        w.i32(-1);       // signature
+        w.u32(lim.maxMessageSize);
+        log(LogLevel::Info, "session " + std::to_string(s.number) + " created");
+        sessions.emplace(s.number, std::move(s));
+        return reply();
+    }
+
+    Session* session = sessionFor(header);
+    if (!session) return fault(Status::BadSessionIdInvalid);
+    if (service == Msg::ActivateSession) {
+        (void)r.string();
+        (void)r.byteString();
+        const uint32_t certs = r.arrayLength(8);
+        for (uint32_t i = 0; i < certs; ++i) {
+            (void)r.byteString();
+            (void)r.byteString();
+        }
+        (void)r.stringArray();
+        const ExtensionObject token = r.extensionObject();
+        (void)r.string();
+        (void)r.byteString();
+        SessionIdentity identity;
+        const auto& access = *config.accessControl;
+        if (token.typeId.is_null() || token.typeId == ns0(Msg::AnonymousIdentityToken)) {
+            if (!token.typeId.is_null()) {
+                UaReader t(token.body);
+                const std::string policy = t.string();
+                if (policy != kAnonymousPolicy && !policy.empty()) return fault(Status::BadIdentityTokenInvalid);
+            }
+            if (!access.allowAnonymous()) return fault(Status::BadIdentityTokenRejected);
+        } else if (token.typeId == ns0(Msg::UserNameIdentityToken) && token.encoding == 1) {
+            UaReader t(token.body);
+            const std::string policy = t.string();
+            const std::string user = t.string();
+            const std::string password = t.byteString();
+            const std::string algorithm = t.string();
+            if (policy != kUserNamePolicy || !algorithm.empty()) return fault(Status::BadIdentityTokenInvalid);
+            std::string id;
+            if (!access.checkUser(user, password, id)) {
+                log(LogLevel::Warning, "user name login refused for '" + user + "'");
+                return fault(Status::BadUserAccessDenied);
+            }
+            identity = id;
+            log(LogLevel::Info, "session " + std::to_string(session->number) + " user '" + user + "'");
+        } else {
+            return fault(Status::BadIdentityTokenInvalid);
+        }
+        session->activated = true;
+        session->identity = identity;
+        session->connection = c.id;
+        session->lastSeenMs = now();
+        write_response_header(w, wallNow(), header.requestHandle, Status::Good);
+        w.byteString(config.randomBytes(32));
+        w.i32(0);
+        w.i32(0);
+        return reply();
+    }
+    if (session->connection != c.id) return fault(Status::BadSecureChannelIdInvalid);
+    session->lastSeenMs = now();
+    if (service == Msg::CloseSession) {
+        const bool deleteSubscriptions = r.boolean();
+        closeSession(*session, deleteSubscriptions);
+        write_response_header(w, wallNow(), header.requestHandle, Status::Good);
+        return reply();
+    }
+    if (!session->activated) return fault(Status::BadSessionNotActivated);
+    Session& s = *session;
+
+    switch (service) {
+    case Msg::Browse: {
+        const NodeId view = r.nodeId();
+        (void)r.dateTime();
+        (void)r.u32();
+        const uint32_t requestedMax = r.u32();
+        const auto items = r.array<BrowseDescription>(
+            [](UaReader& x) {
+                BrowseDescription d;
+                d.node = x.nodeId();
+                d.direction = x.u32();
+                d.referenceType = x.nodeId();
+                d.includeSubtypes = x.boolean();
+                d.nodeClassMask = x.u32();
+                d.resultMask = x.u32();
+                return d;
+            },
+            2 + 4 + 2 + 1 + 4 + 4);
+        if (!view.is_null()) return fault(Status::BadViewIdUnknown);
+        if (const StatusCode n = checkOperations(items.size()); n != Status::Good) return fault(n);
+        const uint32_t maxRefs =
+            requestedMax == 0 ? lim.maxReferencesPerNode : std::min(requestedMax, lim.maxReferencesPerNode);
+        write_response_header(w, wallNow(), header.requestHandle, Status::Good);
+        write_results_header(w, static_cast<uint32_t>(items.size()));
+        for (const BrowseDescription& d : items) {
+            const Node* node = space.find(d.node);
+            StatusCode status = Status::Good;
+            const Node* refType = space.find(d.referenceType);
+            if (!node) {
+                status = Status::BadNodeIdUnknown;
+            } else if (d.direction > 2) {
+                status = Status::BadBrowseDirectionInvalid;
+            } else if (!d.referenceType.is_null() && (!refType || refType->nodeClass != NodeClass::ReferenceType)) {
+                status = Status::BadReferenceTypeIdInvalid;
+            }
+            std::vector<std::string> refs;
+            if (status == Status::Good) {
+                for (const Reference& ref : node->references) {
+                    if (d.direction == 0 && !ref.forward) continue;
+                    if (d.direction == 1 && ref.forward) continue;
+                    if (!d.referenceType.is_null()) {
+                        const bool match = d.includeSubtypes ? space.isSubtypeOf(ref.type, d.referenceType)
+                                                             : ref.type == d.referenceType;
+                        if (!match) continue;
+                    }
+                    const Node* target = space.find(ref.target);
+                    if (!target) continue;
+                    if (d.nodeClassMask && !(d.nodeClassMask & static_cast<uint32_t>(target->nodeClass))) continue;
+                    UaWriter rd;
+                    rd.nodeId((d.resultMask & 1) ? ref.type : NodeId{});
+                    rd.boolean(ref.forward);
+                    rd.expandedNodeId({target->id, {}, 0});
+                    rd.qualifiedName((d.resultMask & 8) ? target->browseName : QualifiedName{});
+                    rd.localizedText((d.resultMask & 16) ? target->displayName : LocalizedText{});
+                    rd.u32((d.resultMask & 4) ? static_cast<uint32_t>(target->nodeClass) : 0);
+                    const bool typed = target->nodeClass == NodeClass::Object || target->nodeClass == NodeClass::Variable;
+                    rd.expandedNodeId({(d.resultMask & 32) && typed ? space.typeDefinition(*target) : NodeId{}, {}, 0});
+                    refs.push_back(rd.take());
+                }
+            }
+            std::string continuation;
+            if (refs.size() > maxRefs) {
+                if (s.continuations.size() >= lim.maxContinuationPoints) {
+                    status = Status::BadNoContinuationPoints;
+                    refs.clear();
+                } else {
+                    const uint32_t cp = s.nextContinuation++;
+                    continuation = continuation_bytes(cp);
+                    s.continuations[cp] = {std::vector<std::string>(refs.begin() + maxRefs, refs.end()), maxRefs};
+                    refs.resize(maxRefs);
+                }
+            }
+            w.u32(status);
+            if (continuation.empty()) {
+                w.i32(-1);
+            } else {
+                w.byteString(continuation);
+            }
+            w.i32(static_cast<int32_t>(refs.size()));
+            for (const std::string& ref : refs) w.bytes() += ref;
+        }
+        w.i32(-1);
+        return reply();
+    }
+    case Msg::BrowseNext: {
+        const bool release = r.boolean();
+        const auto points = r.array<std::string>([](UaReader& x) { return x.byteString(); }, 4);
+        if (const StatusCode n = checkOperations(points.size()); n != Status::Good) return fault(n);
+        write_response_header(w, wallNow(), header.requestHandle, Status::Good);
+        write_results_header(w, static_cast<uint32_t>(points.size()));
+        for (const std::string& point : points) {
+            auto it = point.size() == 4 ? s.continuations.find(plat::load_le<uint32_t>(point.data()))
+                                        : s.continuations.end();
+            if (it == s.continuations.end()) {
+                w.u32(Status::BadContinuationPointInvalid);
+                w.i32(-1);
+                w.i32(-1);
+                continue;
+            }
+            w.u32(Status::Good);
+            if (release) {
+                s.continuations.erase(it);
+                w.i32(-1);
+                w.i32(0);
+                continue;
+            }
+            auto& refs = it->second.references;
+            const size_t n = std::min<size_t>(refs.size(), it->second.maxReferences);
+            const bool more = refs.size() > n;
+            if (more) {
+                w.byteString(point);
+            } else {
+                w.i32(-1);
+            }
+            w.i32(static_cast<int32_t>(n));
+            for (size_t i = 0; i < n; ++i) w.bytes() += refs[i];
+            if (more) {
+                refs.erase(refs.begin(), refs.begin() + static_cast<std::ptrdiff_t>(n));
+            } else {
+                s.continuations.erase(it);
+            }
+        }
+        w.i32(-1);
+        return reply();
+    }
+    case Msg::TranslateBrowsePaths: {
+        struct Element {
+            NodeId referenceType;
+            bool inverse = false, includeSubtypes = true;
+            QualifiedName target;
+        };
+        struct Path {
+            NodeId start;
+            std::vector<Element> elements;
+        };
+        const auto paths = r.array<Path>(
+            [](UaReader& x) {
+                Path p;
+                p.start = x.nodeId();
+                p.elements = x.array<Element>(
+                    [](UaReader& y) {
+                        Element e;
+                        e.referenceType = y.nodeId();
+                        e.inverse = y.boolean();
+                        e.includeSubtypes = y.boolean();
+                        e.target = y.qualifiedName();
+                        return e;
+                    },
+                    2 + 1 + 1 + 6);
+                return p;
+            },
+            2 + 4);
+        if (const StatusCode n = checkOperations(paths.size()); n != Status::Good) return fault(n);
+        write_response_header(w, wallNow(), header.requestHandle, Status::Good);
+        write_results_header(w, static_cast<uint32_t>(paths.size()));
+        for (const Path& p : paths) {
+            std::vector<NodeId> current{p.start};
+            StatusCode status = Status::Good;
+            if (!space.find(p.start)) status = Status::BadNodeIdUnknown;
+            else if (p.elements.empty()) status = Status::BadNothingToDo;
+            for (const Element& e : p.elements) {
+                if (status != Status::Good) break;
+                if (e.target.name.empty()) {
+                    status = Status::BadBrowseNameInvalid;
+                    break;
+                }
+                std::vector<NodeId> next;
+                for (const NodeId& id : current) {
+                    const Node* node = space.find(id);
+                    if (!node) continue;
+                    for (const Reference& ref : node->references) {
+                        if (ref.forward == e.inverse) continue;
+                        if (!e.referenceType.is_null()) {
+                            const bool match = e.includeSubtypes ? space.isSubtypeOf(ref.type, e.referenceType)
+                                                                 : ref.type == e.referenceType;
+                            if (!match) continue;
+                        }
+                        const Node* target = space.find(ref.target);
+                        if (target && target->browseName == e.target &&
+                            std::find(next.begin(), next.end(), target->id) == next.end())
+                            next.push_back(target->id);
+                    }
+                }
+                if (next.empty()) status = Status::BadNoMatch;
+                current = std::move(next);
+            }
+            w.u32(status);
+            if (status != Status::Good) {
+                w.i32(0);
+                continue;
+            }
+            w.i32(static_cast<int32_t>(current.size()));
+            for (const NodeId& id : current) {
+                w.expandedNodeId({id, {}, 0});
+                w.u32(0xFFFFFFFFu);
+            }
+        }
+        w.i32(-1);
+        return reply();
+    }
+    case Msg::Read: {
+        const double maxAge = r.f64();
+        const uint32_t timestamps = r.u32();
+        struct ReadValueId : AttributeOperand {
+            QualifiedName encoding;
+        };
+        const auto items = r.array<ReadValueId>(
+            [](UaReader& x) {
+                ReadValueId v;
+                static_cast<AttributeOperand&>(v) = read_operand(x);
+                v.encoding = x.qualifiedName();
+                return v;
+            },
+            kMinOperandSize + 6);
+        if (!(maxAge >= 0)) return fault(Status::BadMaxAgeInvalid);
+        if (timestamps > 3) return fault(Status::BadTimestampsToReturnInvalid);
+        if (const StatusCode n = checkOperations(items.size()); n != Status::Good) return fault(n);
+        write_response_header(w, wallNow(), header.requestHandle, Status::Good);
+        write_results_header(w, static_cast<uint32_t>(items.size()));
+        for (const ReadValueId& v : items) {
+            if (!v.indexRange.empty()) {
+                w.dataValue(bad_value(Status::BadIndexRangeInvalid));
+            } else if (!v.encoding.name.empty() && v.encoding.name != "Default Binary") {
+                w.dataValue(bad_value(Status::BadDataEncodingUnsupported));
+            } else {
+                w.dataValue(readAttribute(v.node, v.attribute, timestamps));
+            }
+        }
+        w.i32(-1);
+        return reply();
+    }
+    case Msg::Write: {
+        struct WriteValue : AttributeOperand {
+            DataValue value;
+        };
+        const auto items = r.array<WriteValue>(
+            [](UaReader& x) {
+                WriteValue v;
+                static_cast<AttributeOperand&>(v) = read_operand(x);
+                v.value = x.dataValue();
+                return v;
+            },
+            kMinOperandSize + 1);
+        if (const StatusCode n = checkOperations(items.size()); n != Status::Good) return fault(n);
+        std::vector<StatusCode> results;
+        for (const WriteValue& v : items)
+            results.push_back(v.indexRange.empty() ? writeAttribute(v.node, v.attribute, v.value, true)
+                                                   : Status::BadWriteNotSupported);
+        writeStatusResults(w, header.requestHandle, results);
+        return reply();
+    }
+    case Msg::Publish: return servicePublish(c, s, requestId, header, r);
+    default: break;
+    }
+    using Handler = StatusCode (ServerState::*)(Session&, UaReader&, UaWriter&, uint32_t);
+    static const std::map<uint32_t, Handler> handlers = {
+        {Msg::CreateSubscription, &ServerState::serviceCreateSubscription},
+        {Msg::ModifySubscription, &ServerState::serviceModifySubscription},
+        {Msg::SetPublishingMode, &ServerState::serviceSetPublishingMode},
+        {Msg::DeleteSubscriptions, &ServerState::serviceDeleteSubscriptions},
+        {Msg::TransferSubscriptions, &ServerState::serviceTransferSubscriptions},
+        {Msg::CreateMonitoredItems, &ServerState::serviceCreateMonitoredItems},
+        {Msg::ModifyMonitoredItems, &ServerState::serviceModifyMonitoredItems},
+        {Msg::SetMonitoringMode, &ServerState::serviceSetMonitoringMode},
+        {Msg::DeleteMonitoredItems, &ServerState::serviceDeleteMonitoredItems},
+        {Msg::Republish, &ServerState::serviceRepublish},
+    };
+    auto handler = handlers.find(service);
+    if (handler == handlers.end()) return fault(Status::BadServiceUnsupported);
+    const StatusCode result = (this->*handler->second)(s, r, w, header.requestHandle);
+    if (is_bad(result)) return fault(result);
+    reply();
+}
+
+// ---- Server
+
+Server::Server(ServerConfig config)
+    : state_(std::make_unique<ServerState>(std::move(config))), network_(std::make_unique<Network>()) {}
+
+Server::~Server() { shutdown(); }
+
+StatusCode Server::start() {
+    const StatusCode result = network_->listen(state_->config.bindAddress, state_->config.port);
+    if (result == Status::Good) {
+        state_->config.port = network_->port();
+        state_->log(LogLevel::Info, "listening on " + state_->config.bindAddress + ":" + std::to_string(port()));
+    } else {
+        state_->log(LogLevel::Error, "cannot listen on " + state_->config.bindAddress + ":" +
+                                         std::to_string(state_->config.port));
+    }
+    return result;
+}
+
+void Server::iterate() {
+    network_->poll(*this);
+    state_->runTimers();
+    network_->poll(*this);
+}
+
+void Server::shutdown() {
+    if (!state_) return;
+    for (auto& [id, c] : state_->connections) {
+        if (c.open) state_->fail(c, Status::BadShutdown, "server shutting down");
+    }
+    network_->poll(*this);
+    network_->closeAll();
+    state_->connections.clear();
+}
+
+uint16_t Server::port() const { return state_->config.port; }
+
+StatusCode Server::addObject(const NodeId& id, const NodeId& parent, const QualifiedName& browseName,
+                             const LocalizedText& displayName, void* context, const NodeId& referenceType) {
+    if (id.ns == 0) return Status::BadNodeIdInvalid;
+    Node n;
+    n.id = id;
+    n.nodeClass = NodeClass::Object;
+    n.browseName = browseName;
+    n.displayName = displayName;
+    n.context = context;
+    return state_->space.add(std::move(n), parent, referenceType, ns0(Id::FolderType));
+}
+
+StatusCode Server::addVariable(const VariableAttributes& spec) {
+    if (spec.id.ns == 0) return Status::BadNodeIdInvalid;
+    const Node* type = state_->space.find(spec.dataType);
+    if (!type || type->nodeClass != NodeClass::DataType) return Status::BadTypeMismatch;
+    Node n;
+    n.id = spec.id;
+    n.nodeClass = NodeClass::Variable;
+    n.browseName = spec.browseName;
+    n.displayName = spec.displayName;
+    n.description = spec.description;
+    n.dataType = spec.dataType;
+    n.valueRank = spec.valueRank;
+    n.accessLevel = spec.accessLevel;
+    n.minimumSamplingInterval = spec.minimumSamplingInterval;
+    n.value = spec.value;
+    n.context = spec.context;
+    if (n.value.hasValue && !state_->valueMatches(n, n.value.value)) return Status::BadTypeMismatch;
+    if (n.value.hasValue) {
+        const plat::FileTime t = state_->wallNow();
+        if (!n.value.hasSourceTimestamp) n.value.sourceTimestamp = t;
+        n.value.hasSourceTimestamp = n.value.hasServerTimestamp = true;
+        n.value.serverTimestamp = t;
+    }
+    return state_->space.add(std::move(n), spec.parent, spec.referenceType, ns0(Id::BaseDataVariableType));
+}
+
+StatusCode Server::removeNode(const NodeId& id) {
+    if (id.ns == 0) return Status::BadNodeIdInvalid;
+    return state_->space.remove(id);
+}
+
+StatusCode Server::writeValue(const NodeId& id, DataValue value) {
+    value.hasValue = true;
+    return state_->writeAttribute(id, static_cast<uint32_t>(AttributeId::Value), value, false);
+}
+
+StatusCode Server::readValue(const NodeId& id, DataValue& out) const {
+    out = state_->readAttribute(id, static_cast<uint32_t>(AttributeId::Value), 2);
+    return out.hasStatus && is_bad(out.status) && !out.hasValue ? out.status : Status::Good;
+}
+
+StatusCode Server::setWriteCallback(const NodeId& id, WriteCallback callback) {
+    Node* n = state_->space.find(id);
+    if (!n || n->nodeClass != NodeClass::Variable) return Status::BadNodeIdUnknown;
+    n->onWrite = std::move(callback);
+    return Status::Good;
+}
+
+void* Server::nodeContext(const NodeId& id) const {
+    const Node* n = state_->space.find(id);
+    return n ? n->context : nullptr;
+}
+
+const AddressSpace& Server::addressSpace() const { return state_->space; }
+
+uint64_t Server::openConnection() {
+    const uint32_t max = state_->config.limits.maxConnections;
+    size_t open = 0;
+    for (const auto& [id, c] : state_->connections) open += c.open ? 1 : 0;
+    Connection c;
+    c.id = state_->nextConnection++;
+    c.openedMs = state_->now();
+    auto& stored = state_->connections.emplace(c.id, std::move(c)).first->second;
+    if (open >= max) state_->fail(stored, Status::BadTcpServerTooBusy, "too many connections");
+    return stored.id;
+}
+
+void Server::receive(uint64_t connection, std::string_view bytes) {
+    auto it = state_->connections.find(connection);
+    if (it != state_->connections.end()) state_->receive(it->second, bytes);
+}
+
+std::string Server::takeOutput(uint64_t connection) {
+    auto it = state_->connections.find(connection);
+    if (it == state_->connections.end()) return {};
+    std::string out = std::move(it->second.out);
+    it->second.out.clear();
+    if (!it->second.open) state_->connections.erase(it);
+    return out;
+}
+
+bool Server::isOpen(uint64_t connection) const {
+    auto it = state_->connections.find(connection);
+    return it != state_->connections.end() && it->second.open;
+}
+
+void Server::closeConnection(uint64_t connection) {
+    auto it = state_->connections.find(connection);
+    if (it == state_->connections.end()) return;
+    state_->close(it->second);
+    state_->connections.erase(it);
+}
+
+void Server::runTimers() { state_->runTimers(); }
+size_t Server::sessionCount() const { return state_->sessions.size(); }
+size_t Server::subscriptionCount() const { return state_->subscriptions.size(); }
+
+} // namespace k2200::opcua

@@ -1,0 +1,142 @@
+#pragma once
+// An OPC UA server over opc.tcp (security policy None): the channel, session,
+// view, attribute and subscription services, driven by the owner's calls.
+// The server holds no lock and starts no thread: its owner serialises every
+// call (one lock around iterate() and the address-space calls).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "opcua/UaAddressSpace.h"
+#include "opcua/UaTypes.h"
+
+namespace k2200::opcua {
+
+enum class LogLevel { Trace, Debug, Info, Warning, Error, Fatal };
+using Logger = std::function<void(LogLevel level, const std::string& text)>;
+
+// The identity a session was activated with: empty for anonymous, else the
+// bytes the owner's user check recorded.
+using SessionIdentity = std::optional<std::string>;
+
+class AccessControl {
+public:
+    virtual ~AccessControl() = default;
+    virtual bool allowAnonymous() const { return true; }
+    // Checks a user name and password; on success sets the session's identity bytes.
+    virtual bool checkUser(const std::string& user, const std::string& password, std::string& identity) const {
+        (void)user, (void)password, (void)identity;
+        return false;
+    }
+    // May a subscription move from the old session to the new one?
+    virtual bool allowTransfer(const SessionIdentity& oldSession, const SessionIdentity& newSession) const {
+        return oldSession == newSession;
+    }
+};
+
+struct ServerLimits {
+    uint32_t receiveBufferSize = 65536, sendBufferSize = 65536;
+    uint32_t maxMessageSize = 4 * 1024 * 1024, maxChunkCount = 64;
+    uint32_t maxConnections = 64;
+    uint32_t maxSessions = 50;
+    double maxSessionTimeoutMs = 3600000, minSessionTimeoutMs = 10000;
+    uint32_t maxSubscriptions = 100;                       // in the whole server
+    uint32_t maxMonitoredItemsPerSubscription = 10000;
+    uint32_t maxPublishRequestsPerSession = 10;
+    uint32_t maxQueueSize = 100;                           // notifications per monitored item
+    uint32_t maxContinuationPoints = 5;                    // per session
+    uint32_t maxReferencesPerNode = 1000;                  // per browse result
+    uint32_t maxOperationsPerRequest = 10000;
+    uint32_t maxRetransmissionQueue = 16;                  // kept messages per subscription
+    uint32_t maxNotificationsPerPublish = 10000;
+    uint32_t maxChannelLifetimeMs = 3600000, minChannelLifetimeMs = 10000;
+    double minPublishingIntervalMs = 100, maxPublishingIntervalMs = 3600000;
+    double minSamplingIntervalMs = 100, maxSamplingIntervalMs = 86400000;
+    uint32_t maxLifetimeCount = 15000, maxKeepAliveCount = 10000;
+    uint32_t maxNestingDepth = 16;
+};
+
+struct ServerConfig {
+    std::string bindAddress = "127.0.0.1";
+    uint16_t port = 4840; // 0: any free port (tests)
+    ApplicationInfo application;
+    std::vector<std::string> namespaces = {"urn:k2200:opcua:nodes"};
+    ServerLimits limits;
+    Logger logger;
+    std::shared_ptr<const AccessControl> accessControl;
+    // Monotonic milliseconds and UTC wall time; tests set fake clocks.
+    std::function<int64_t()> clockMs;
+    std::function<plat::FileTime()> wallClock;
+    // Session tokens and nonces; the fuzz target makes them repeatable.
+    std::function<std::string(size_t)> randomBytes;
+};
+
+struct VariableAttributes {
+    NodeId id;
+    NodeId parent = ns0(Id::ObjectsFolder);
+    NodeId referenceType = ns0(Id::Organizes);
+    QualifiedName browseName;
+    LocalizedText displayName, description;
+    NodeId dataType = ns0(Id::BaseDataType);
+    int32_t valueRank = -1;
+    uint8_t accessLevel = kAccessRead;
+    double minimumSamplingInterval = 0;
+    DataValue value;
+    void* context = nullptr;
+};
+
+class Network;
+struct ServerState;
+
+class Server {
+public:
+    explicit Server(ServerConfig config);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Opens the listening socket; the port actually bound is port().
+    StatusCode start();
+    // One pass: accepts, reads and answers what is ready without waiting,
+    // then expires time-outs, samples and publishes.
+    void iterate();
+    // Tells every client, closes every connection and the listener.
+    void shutdown();
+    uint16_t port() const;
+
+    // Address space, namespace 1 and up.
+    StatusCode addObject(const NodeId& id, const NodeId& parent, const QualifiedName& browseName,
+                         const LocalizedText& displayName, void* context = nullptr,
+                         const NodeId& referenceType = ns0(Id::Organizes));
+    StatusCode addVariable(const VariableAttributes& spec);
+    StatusCode removeNode(const NodeId& id);
+    // Writes a variable's value; missing timestamps are set to now.
+    StatusCode writeValue(const NodeId& id, DataValue value);
+    StatusCode readValue(const NodeId& id, DataValue& out) const;
+    StatusCode setWriteCallback(const NodeId& id, WriteCallback callback);
+    void* nodeContext(const NodeId& id) const;
+    const AddressSpace& addressSpace() const;
+
+    // Connections without a socket: the network layer and the tests feed
+    // bytes in and take the answers out.
+    uint64_t openConnection();
+    void receive(uint64_t connection, std::string_view bytes);
+    std::string takeOutput(uint64_t connection);
+    bool isOpen(uint64_t connection) const;
+    void closeConnection(uint64_t connection);
+    // Runs the timed work (time-outs, sampling, publishing) at the clock's now.
+    void runTimers();
+
+    size_t sessionCount() const;
+    size_t subscriptionCount() const;
+
+private:
+    std::unique_ptr<ServerState> state_;
+    std::unique_ptr<Network> network_;
+};
+
+} // namespace k2200::opcua
