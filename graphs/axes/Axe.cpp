@@ -328,6 +328,13 @@ void Axe::Fit(double& min, double& max) const {
     max = std::clamp(max, fullMin_, fullMax_);
 }
 
+void Axe::Show(double lo, double hi) {
+    Fit(lo, hi);
+    viewMin_ = lo;
+    viewMax_ = hi;
+    Update();
+}
+
 void Axe::ZoomInAbout(double c) {
     const double s = viewMax_ - viewMin_;
     double lo = c - s / 4, hi = c + s / 4;
@@ -377,10 +384,7 @@ void Axe::ZoomOut() {
         lo = viewMin_ - s / 2;
         hi = viewMax_ + s / 2;
     }
-    Fit(lo, hi);
-    viewMin_ = lo;
-    viewMax_ = hi;
-    Update();
+    Show(lo, hi);
 }
 
 void Axe::ZoomOutAt(double v) {
@@ -388,30 +392,21 @@ void Axe::ZoomOutAt(double v) {
     if (missing(v) || (scale_ != kLinear && v <= 0)) return ZoomOut();
     const double s = viewMax_ - viewMin_, c = displayChain_->Apply(v);
     double lo = c - s, hi = c + s;
-    Fit(lo, hi);
-    viewMin_ = lo;
-    viewMax_ = hi;
-    Update();
+    Show(lo, hi);
 }
 
 void Axe::ShiftDown() {
     if (!(viewMin_ > fullMin_)) return;
     const double d = (viewMax_ - viewMin_) / 5;
     double lo = viewMin_ - d, hi = viewMax_ - d;
-    Fit(lo, hi);
-    viewMin_ = lo;
-    viewMax_ = hi;
-    Update();
+    Show(lo, hi);
 }
 
 void Axe::ShiftUp() {
     if (!(viewMax_ < fullMax_)) return;
     const double d = (viewMax_ - viewMin_) / 5;
     double lo = viewMin_ + d, hi = viewMax_ + d;
-    Fit(lo, hi);
-    viewMin_ = lo;
-    viewMax_ = hi;
-    Update();
+    Show(lo, hi);
 }
 
 void Axe::ScrollToValue(double v) {
@@ -423,10 +418,7 @@ void Axe::ScrollToValue(double v) {
         lo = c - s / 2;
         hi = c + s / 2;
     }
-    Fit(lo, hi);
-    viewMin_ = lo;
-    viewMax_ = hi;
-    Update();
+    Show(lo, hi);
 }
 
 void Axe::BeginDrag() {

@@ -136,6 +136,8 @@ private:
     void BuildPixelMaps(double min, double max);
     void Fit(double& min, double& max) const;
     void ZoomInAbout(double centre);
+    // Fits lo..hi into the full range and shows it.
+    void Show(double lo, double hi);
     template <typename T, typename... Args>
     T* Own(Args&&... args);
 

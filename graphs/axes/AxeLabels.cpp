@@ -223,6 +223,28 @@ void AxeLabels::ChoosePrecision(double min, double max, double step) {
     decimals_ = CountDecimals(step * exponentScale_, 2);
 }
 
+bool AxeLabels::Sweep(double min, double max, double top, double step,
+                      const std::function<std::string(double)>& text) {
+    // From 0 when the range holds it, else from the first step at or above min.
+    double start = min <= 0 && 0 <= max ? 0 : std::ceil(min / step) * step;
+    while (start < min) start += step;
+    // Values as start + i step, so that long sweeps do not drift.
+    for (int i = 0;; ++i) {
+        const double v = start + i * step;
+        if (v > max || v > top) break;
+        current_ = {text(v), 0, LinearPixel(v), v == 0};
+        if (!Place(false, false)) return false;
+    }
+    forward_ = false;
+    for (int i = 1;; ++i) {
+        const double v = start - i * step;
+        if (v < min) break;
+        current_ = {text(v), 0, LinearPixel(v), v == 0};
+        if (!Place(false, false)) return false;
+    }
+    return true;
+}
+
 void AxeLabels::BuildLinear(plat::Dc* dc, int pixelStart, int pixelEnd, double min, double max, int labelKind) {
     mode_ = kLinear;
     if (!Begin(dc, pixelStart, pixelEnd, min, max)) return;
@@ -237,31 +259,9 @@ void AxeLabels::BuildLinear(plat::Dc* dc, int pixelStart, int pixelEnd, double m
         if (step == previous) continue;
         previous = step;
         ChoosePrecision(min, max, step);
-        double start = min <= 0 && 0 <= max ? 0 : std::ceil(min / step) * step;
-        while (start < min) start += step;
-        // Values as start + i step, so that long sweeps do not drift.
-        bool ok = true;
-        for (int i = 0;; ++i) {
-            const double v = start + i * step;
-            if (v > max || (labelKind == kUpToOne && v > 1)) break;
-            current_ = {FormatValue(v), 0, LinearPixel(v), v == 0};
-            if (!Place(false, false)) {
-                ok = false;
-                break;
-            }
-        }
-        if (!ok) continue;
-        forward_ = false;
-        for (int i = 1;; ++i) {
-            const double v = start - i * step;
-            if (v < min) break;
-            current_ = {FormatValue(v), 0, LinearPixel(v), v == 0};
-            if (!Place(false, false)) {
-                ok = false;
-                break;
-            }
-        }
-        if (ok) break;
+        if (Sweep(min, max, labelKind == kUpToOne ? 1.0 : max, step,
+                  [this](double v) { return FormatValue(v); }))
+            break;
     }
     if (labelKind == kUpToOne && max > 1) PlaceStartLabel(min);
     else PlaceEndLabels(min, max);
@@ -351,30 +351,9 @@ void AxeLabels::BuildSeconds(plat::Dc* dc, int pixelStart, int pixelEnd, double 
         if (step == previous) continue;
         previous = step;
         smallest = ui::DurationUnitOf(step);
-        double start = min <= 0 && 0 <= max ? 0 : std::ceil(min / step) * step;
-        while (start < min) start += step;
-        bool ok = true;
-        for (int i = 0;; ++i) {
-            const double v = start + i * step;
-            if (v > max) break;
-            current_ = {ui::SecondsToUnitText(v, largest, smallest), 0, LinearPixel(v), v == 0};
-            if (!Place(false, false)) {
-                ok = false;
-                break;
-            }
-        }
-        if (!ok) continue;
-        forward_ = false;
-        for (int i = 1;; ++i) {
-            const double v = start - i * step;
-            if (v < min) break;
-            current_ = {ui::SecondsToUnitText(v, largest, smallest), 0, LinearPixel(v), v == 0};
-            if (!Place(false, false)) {
-                ok = false;
-                break;
-            }
-        }
-        if (ok) break;
+        if (Sweep(min, max, max, step,
+                  [&](double v) { return ui::SecondsToUnitText(v, largest, smallest); }))
+            break;
     }
     // End labels set aside above carry duration texts already; a vertical
     // axis's own end texts follow the same form.

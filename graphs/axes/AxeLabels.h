@@ -9,6 +9,7 @@
 // backward; a text that sticks out at an end of the axis is set aside once per
 // end and placed last, moved inside the axis.
 #include <cfloat>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,9 @@ public:
 
 private:
     int LinearPixel(double v) const;
-    void PlaceSetAside(AxeLabel& slot, bool atEnd, bool ignoreStart);
+    // The forward sweep up to max (and top), then the backward one down to
+    // min; false when a label did not fit.
+    bool Sweep(double min, double max, double top, double step, const std::function<std::string(double)>& text);
 
     std::vector<AxeLabel> labels_;
     int mode_ = kCreator;
