@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/scales/ScaleRounding.h"
 #include "core/text/NumberText.h"
 #include "core/texts/BalancerRotorDlgSection.h"
 #include "settings/store/InstrumentGlobals.h"
@@ -31,8 +32,8 @@ std::atomic<PreferredNumberRounding> g_rounding{identity_rounding};
 
 void TrimFractionZeros(std::string& text) {
     if (text.find('.') == std::string::npos) return;
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
+    k2200::TrimTrailingChar(text, '0');
+    k2200::TrimTrailingChar(text, '.');
 }
 
 bool IsInvalidForDisplay(double x) {
