@@ -75,12 +75,20 @@ int MyDialog::DoModal() {
     constexpr std::uint32_t style = plat::WS_CHILD | plat::WS_CLIPSIBLINGS | plat::WS_TABSTOP;
     if (!host || !plat::Desktop::Current() || !Create(host, {20, 20, 100, 100}, style, 1)) return kCancelled;
 
+    // The focus goes back where it was: to an outer dialog when dialogs nest,
+    // which would otherwise lose its keys to the host.
+    const plat::Handle previousFocus = [] {
+        plat::Window* f = plat::Desktop::Current()->GetFocus();
+        return f ? f->GetHandle() : plat::Handle(0);
+    }();
     inModalLoop_ = true;
     const bool hostWasDisabled = !host->IsWindowEnabled();
     if (hostWasDisabled) host->EnableWindow(true);
-    if (OnInitDialog()) SetFocus();
+    const bool wantsFocus = OnInitDialog();
     BringToTop();
     ShowWindow(true);
+    // plat gives the focus only to a visible window.
+    if (wantsFocus) SetFocus();
     if (blinkOnMs != 0 && blinkOffMs != 0) SetTimer(kBlinkTimer, static_cast<std::uint32_t>(blinkOnMs));
 
     // Modal over the host: every other tab stop is disabled while the dialog runs.
@@ -101,7 +109,8 @@ int MyDialog::DoModal() {
     for (plat::Window* w : disabled) w->EnableWindow(true);
     if (hostWasDisabled) host->EnableWindow(false);
     Destroy();
-    host->SetFocus();
+    plat::Window* back = previousFocus ? desktop.FromHandle(previousFocus) : nullptr;
+    if (!back || !back->SetFocus()) host->SetFocus();
     return code;
 }
 
