@@ -1,10 +1,12 @@
 #include "engine/meas/EngineRunner.h"
 
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 #include "core/buffers/DataBuffer.h"
 #include "core/log/Logger.h"
+#include "settings/instrument/InstrumentStatus.h"
 
 namespace SignalAnalysis {
 
@@ -48,8 +50,9 @@ const char* EngineRunner::ErrorText(int32_t code) {
         "Meas engine end init error",
         "Measuring could not be started",
         "Data could not be saved",
+        "Nothing was measured",
     };
-    return code >= 0 && code <= 10 ? texts[code] : "Unknown error";
+    return code >= 0 && code < int32_t(std::size(texts)) ? texts[code] : "Unknown error";
 }
 
 void EngineRunner::SetError(int32_t code) {
@@ -127,6 +130,8 @@ void EngineRunner::InitMeasEngine() {
     }
     if (!engine_.HasProcessors()) return SetError(kNothingToMeasure);
     if (!engine_.EndInitialisation(errors, false)) return SetError(kEndInitError);
+    readingsBefore_.clear();
+    for (k2200::DataBuffer* buffer : buffers) readingsBefore_.push_back(buffer ? buffer->recordCount : 0);
     log().Log(0, "InitMeasEngine OK");
 }
 
@@ -140,6 +145,21 @@ void EngineRunner::MeasLoop() {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     } while (engine_.IsThreadRunning());
     endOfRecord_ = engine_.HasSourceEnded();
+    // A module that failed its set-up ends its thread at once: the set would
+    // be saved unchanged and reported as measured.
+    bool measured = false;
+    const std::vector<k2200::DataBuffer*> buffers = project_->GetBuffers();
+    for (size_t i = 0; i < buffers.size() && i < readingsBefore_.size(); ++i)
+        if (buffers[i] && buffers[i]->recordCount > readingsBefore_[i]) measured = true;
+    if (!measured) {
+        for (size_t i = 0; i < engine_.ModuleCount(); ++i) {
+            const std::shared_ptr<InstrumentStatus> status = engine_.Module(i)->Status();
+            if (status && status->GetErrorCode() != 0)
+                log().Logf(0, "Module error %d: %s", status->GetErrorCode(), status->GetErrorText().c_str());
+        }
+        engine_.Close();
+        return SetError(kNothingMeasured);
+    }
     engine_.Close();
     log().Log(0, "MeasLoop OK");
     if (endOfRecord_) log().Log(0, "END OF RECORD!!!");

@@ -59,6 +59,9 @@ public:
     static constexpr int32_t kEndInitError = 8;
     static constexpr int32_t kNotStarted = 9;
     static constexpr int32_t kNotSaved = 10;
+    // The measurement ran but no measurement of the set took a reading (a
+    // module that failed its set-up, a source that gave no data).
+    static constexpr int32_t kNothingMeasured = 11;
 
     EngineRunner(std::string recordName, std::string projectPath, uint32_t setId,
                  std::unique_ptr<RunnerProject> project, RunnerInstrument& runnerInstrument,
@@ -92,6 +95,8 @@ private:
     uint32_t setId_;
     int32_t errorCode_ = 0;
     bool endOfRecord_ = false;
+    // The readings of each measurement before the run, in the set's order.
+    std::vector<int32_t> readingsBefore_;
     std::unique_ptr<RunnerProject> project_;
     RunnerInstrument& instrument_;
     MeasEngine engine_;
