@@ -145,6 +145,14 @@ void EngineRunner::MeasLoop() {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     } while (engine_.IsThreadRunning());
     endOfRecord_ = engine_.HasSourceEnded();
+    // The modules' errors go with the modules at Close.
+    std::string moduleErrors;
+    for (size_t i = 0; i < engine_.ModuleCount(); ++i) {
+        const std::shared_ptr<InstrumentStatus> status = engine_.Module(i)->Status();
+        if (status && status->GetErrorCode() != 0)
+            moduleErrors += "\nModule error " + std::to_string(status->GetErrorCode()) + ": " + status->GetErrorText();
+    }
+    engine_.Close();
     // A module that failed its set-up ends its thread at once: the set would
     // be saved unchanged and reported as measured.
     bool measured = false;
@@ -152,15 +160,9 @@ void EngineRunner::MeasLoop() {
     for (size_t i = 0; i < buffers.size() && i < readingsBefore_.size(); ++i)
         if (buffers[i] && buffers[i]->recordCount > readingsBefore_[i]) measured = true;
     if (!measured) {
-        for (size_t i = 0; i < engine_.ModuleCount(); ++i) {
-            const std::shared_ptr<InstrumentStatus> status = engine_.Module(i)->Status();
-            if (status && status->GetErrorCode() != 0)
-                log().Logf(0, "Module error %d: %s", status->GetErrorCode(), status->GetErrorText().c_str());
-        }
-        engine_.Close();
+        log().Logf(0, "MeasLoop: no measurement took a reading%s", moduleErrors.c_str());
         return SetError(kNothingMeasured);
     }
-    engine_.Close();
     log().Log(0, "MeasLoop OK");
     if (endOfRecord_) log().Log(0, "END OF RECORD!!!");
 }

@@ -31,23 +31,25 @@ std::unique_ptr<k2200::DataBuffer> MakeRecorderCell(uint32_t itemId, float minut
 }
 
 bool MeasureOneCell(EngineInstrument& instrument, k2200::DataBuffer* buffer, int32_t timeoutMs, std::string& error) {
-    auto last = [](const std::vector<std::string>& texts) { return texts.empty() ? std::string() : texts.back(); };
-    MeasEngine engine(instrument);
     std::vector<std::string> errors, warnings;
-    if (!engine.Init(errors, "set", nullptr)) return error = "engine set-up failed: " + last(errors), false;
+    auto fail = [&](const std::string& what) {
+        error = errors.empty() ? what : what + ": " + errors.back();
+        return false;
+    };
+    MeasEngine engine(instrument);
+    if (!engine.Init(errors, "set", nullptr)) return fail("engine set-up failed");
     int32_t code = 0;
     if (!engine.AddMeas(buffer, {buffer}, code, errors, warnings))
-        return error = std::string("measurement refused (") + buffer_error_name(code) + "): " + last(errors), false;
-    if (!engine.EndInitialisation(errors, false)) return error = "engine initialisation failed: " + last(errors), false;
-    if (!engine.StartMeasuring()) return error = "measuring could not be started", false;
+        return fail(std::string("measurement refused (") + buffer_error_name(code) + ")");
+    if (!engine.EndInitialisation(errors, false)) return fail("engine initialisation failed");
+    if (!engine.StartMeasuring()) return fail("measuring could not be started");
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (engine.IsThreadRunning() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const bool ended = !engine.IsThreadRunning();
     if (!ended) engine.Stop(false, false);
     engine.Close();
-    if (!ended) return error = "the measurement did not end in time", false;
-    return true;
+    return ended || fail("the measurement did not end in time");
 }
 
 } // namespace SignalAnalysis

@@ -89,6 +89,11 @@ int Record(const std::string& generator, const std::string& record, const std::s
     if (!fs::is_directory(written)) return fail("no recording written (" + written.string() + ")");
     fs::create_directories(AppPaths::RecorderDir(), error);
     fs::rename(written, recorded, error);
+    if (error) {  // another file system: copy, then remove the original
+        error.clear();
+        fs::copy(written, recorded, fs::copy_options::recursive, error);
+        if (!error) fs::remove_all(written, error);
+    }
     if (error) return fail("recording not moved into " + recorded.string() + ": " + error.message());
     std::printf("recording: %s\nid:%u\n", recorded.string().c_str(), setId);
     return 0;
