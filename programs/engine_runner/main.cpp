@@ -47,6 +47,6 @@ int main(int argc, char** argv) {
     SignalAnalysis::EngineRunner runner(record, project, id, std::make_unique<SignalAnalysis::AnalyserRunnerProject>(),
                                         setup, engineView);
     const int32_t code = runner.Run();
-    std::printf("%s\n", SignalAnalysis::EngineRunner::ErrorText(code));
+    std::fprintf(code == 0 ? stdout : stderr, "%s\n", SignalAnalysis::EngineRunner::ErrorText(code));
     return code;
 }
