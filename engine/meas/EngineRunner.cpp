@@ -6,6 +6,7 @@
 
 #include "core/buffers/DataBuffer.h"
 #include "core/log/Logger.h"
+#include "core/records/MeasHeader.h"
 #include "settings/instrument/InstrumentStatus.h"
 
 namespace SignalAnalysis {
@@ -130,8 +131,13 @@ void EngineRunner::InitMeasEngine() {
     }
     if (!engine_.HasProcessors()) return SetError(kNothingToMeasure);
     if (!engine_.EndInitialisation(errors, false)) return SetError(kEndInitError);
-    readingsBefore_.clear();
-    for (k2200::DataBuffer* buffer : buffers) readingsBefore_.push_back(buffer ? buffer->recordCount : 0);
+    // A module whose set-up fails stores only stream-error readings.
+    signalReadings_ = 0;
+    for (k2200::DataBuffer* buffer : buffers)
+        if (buffer)
+            buffer->AddListener([this](const k2200::DataBuffer* stored) {
+                if ((stored->CurrentHeader().status & k2200::MS_STREAM_ERROR) == 0) ++signalReadings_;
+            });
     log().Log(0, "InitMeasEngine OK");
 }
 
@@ -154,12 +160,8 @@ void EngineRunner::MeasLoop() {
     }
     engine_.Close();
     // A module that failed its set-up ends its thread at once: the set would
-    // be saved unchanged and reported as measured.
-    bool measured = false;
-    const std::vector<k2200::DataBuffer*> buffers = project_->GetBuffers();
-    for (size_t i = 0; i < buffers.size() && i < readingsBefore_.size(); ++i)
-        if (buffers[i] && buffers[i]->recordCount > readingsBefore_[i]) measured = true;
-    if (!measured) {
+    // be saved with error readings only and reported as measured.
+    if (signalReadings_ == 0) {
         log().Logf(0, "MeasLoop: no measurement took a reading%s", moduleErrors.c_str());
         return SetError(kNothingMeasured);
     }

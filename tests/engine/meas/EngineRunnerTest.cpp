@@ -151,9 +151,13 @@ TEST(EngineRunner, AFailedModuleSetUpIsNoSuccess) {
     RunnerRig rig;
     rig.modules->shared->blocks = 1;
     rig.modules->shared->storesReadings = false;
+    // As the real module: the error on the status, a stream-error reading per measurement.
     rig.modules->shared->onStart = [&rig] {
         for (size_t i = 0; i < rig.runner->Engine().ModuleCount(); ++i)
             rig.runner->Engine().Module(i)->Status()->SetError(7, true, "coefficient file missing");
+        k2200::MeasHeader failed;
+        failed.status = k2200::MS_STREAM_ERROR;
+        for (auto& b : rig.buffers) b->StoreRecord(failed, true, false);
     };
     EXPECT_EQ(rig.Run("rec", "proj/p.prj"), EngineRunner::kNothingMeasured);
     EXPECT_FALSE(rig.state.saved);
