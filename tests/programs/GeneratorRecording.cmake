@@ -26,7 +26,20 @@ if(NOT out MATCHES ": ([0-9]+) readings, last ([-+.0-9eE]+)")
   message(FATAL_ERROR "no stored reading")
 endif()
 set(value "${CMAKE_MATCH_2}")
-if(NOT value GREATER 0)
-  message(FATAL_ERROR "the stored reading ${value} is no tone")
+# 1 V peak at 100 Hz through the default 100 mV/g sensor is 10 g peak; the
+# overall is the velocity RMS: 10 * 9.80665 / (2 pi 100) / sqrt(2) m/s = 110.4 mm/s.
+if(value LESS 104.9 OR value GREATER 115.9)
+  message(FATAL_ERROR "the stored reading ${value} is not the tone's 110.4 mm/s")
+endif()
+
+# Without its coefficient files the module fails its set-up: the runner must
+# not report the run as measured.
+file(MAKE_DIRECTORY "${work}/bare")
+file(COPY "${RUNNER}" DESTINATION "${work}/bare")
+get_filename_component(runnerName "${RUNNER}" NAME)
+execute_process(COMMAND "${work}/bare/${runnerName}" record:tone "proj:${project}" "id:${id}" "workdir:${work}/app"
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 11 OR NOT err MATCHES "Nothing was measured")
+  message(FATAL_ERROR "without coefficients the runner ended with ${code}: ${out}${err}")
 endif()
 file(REMOVE_RECURSE "${work}")
