@@ -14,12 +14,14 @@
 #include <string>
 
 #include "core/buffers/DataBuffer.h"
+#include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "core/records/ItemNaming.h"
 #include "core/sensors/Sensor.h"
 #include "engine/meas/EngineRunner.h"
 #include "engine/meas/HwModulAdapter.h"
 #include "engine/meas/RunnerBindings.h"
+#include "programs/ProgramSwitches.h"
 #include "engine/recordings/RecordProcessor.h"
 #include "engine/recordings/RecorderRun.h"
 #include "processing/processors/RecordingTarget.h"
@@ -36,15 +38,6 @@ namespace {
 constexpr uint32_t kRecorderItem = 1;
 constexpr int32_t kSamplingRate = 65536;
 
-// The value of a "key:" switch; empty when absent.
-std::string switch_value(int argc, char** argv, const std::string& key) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.compare(0, key.size(), key) == 0) return arg.substr(key.size());
-    }
-    return {};
-}
-
 int fail(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
     k2200::app_log().Logf(0, "generator recorder: %s", text.c_str());
@@ -55,6 +48,8 @@ int Record(const std::string& generator, const std::string& record, const std::s
     std::string folder, file;
     if (generator.empty() || record.empty() || !EngineRunner::SplitProjectPath(projectPath, folder, file))
         return fail("usage: gen:<generator file> record:<name> proj:<folder/project> [seconds:<length>]");
+    // The name becomes a folder of the recorder folder.
+    if (!k2200::is_safe_name(record)) return fail("recording name refused: " + record);
     // The generator source reads only from the generator folder.
     std::error_code error;
     const fs::path genName = fs::path(generator).filename();
