@@ -1,10 +1,13 @@
 #include "engine/meas/EngineRunner.h"
 
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 #include "core/buffers/DataBuffer.h"
 #include "core/log/Logger.h"
+#include "core/records/MeasHeader.h"
+#include "settings/instrument/InstrumentStatus.h"
 
 namespace SignalAnalysis {
 
@@ -48,8 +51,9 @@ const char* EngineRunner::ErrorText(int32_t code) {
         "Meas engine end init error",
         "Measuring could not be started",
         "Data could not be saved",
+        "Nothing was measured",
     };
-    return code >= 0 && code <= 10 ? texts[code] : "Unknown error";
+    return code >= 0 && code < int32_t(std::size(texts)) ? texts[code] : "Unknown error";
 }
 
 void EngineRunner::SetError(int32_t code) {
@@ -127,6 +131,13 @@ void EngineRunner::InitMeasEngine() {
     }
     if (!engine_.HasProcessors()) return SetError(kNothingToMeasure);
     if (!engine_.EndInitialisation(errors, false)) return SetError(kEndInitError);
+    // A module whose set-up fails stores only stream-error readings.
+    signalReadings_ = 0;
+    for (k2200::DataBuffer* buffer : buffers)
+        if (buffer)
+            buffer->AddListener([this](const k2200::DataBuffer* stored) {
+                if ((stored->CurrentHeader().status & k2200::MS_STREAM_ERROR) == 0) ++signalReadings_;
+            });
     log().Log(0, "InitMeasEngine OK");
 }
 
@@ -140,7 +151,20 @@ void EngineRunner::MeasLoop() {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     } while (engine_.IsThreadRunning());
     endOfRecord_ = engine_.HasSourceEnded();
+    // The modules' errors go with the modules at Close.
+    std::string moduleErrors;
+    for (size_t i = 0; i < engine_.ModuleCount(); ++i) {
+        const std::shared_ptr<InstrumentStatus> status = engine_.Module(i)->Status();
+        if (status && status->GetErrorCode() != 0)
+            moduleErrors += "\nModule error " + std::to_string(status->GetErrorCode()) + ": " + status->GetErrorText();
+    }
     engine_.Close();
+    // A module that failed its set-up ends its thread at once: the set would
+    // be saved with error readings only and reported as measured.
+    if (signalReadings_ == 0) {
+        log().Logf(0, "MeasLoop: no measurement took a reading%s", moduleErrors.c_str());
+        return SetError(kNothingMeasured);
+    }
     log().Log(0, "MeasLoop OK");
     if (endOfRecord_) log().Log(0, "END OF RECORD!!!");
 }

@@ -7,6 +7,7 @@
 // The project and the instrument are reached through two small interfaces
 // (the analyser project holder and the instrument's set-up calls), so the
 // program gives the real ones and tests give fakes.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,6 +60,10 @@ public:
     static constexpr int32_t kEndInitError = 8;
     static constexpr int32_t kNotStarted = 9;
     static constexpr int32_t kNotSaved = 10;
+    // The measurement ran but no measurement of the set stored a reading
+    // other than a stream error (a module that failed its set-up, a source
+    // that gave no data).
+    static constexpr int32_t kNothingMeasured = 11;
 
     EngineRunner(std::string recordName, std::string projectPath, uint32_t setId,
                  std::unique_ptr<RunnerProject> project, RunnerInstrument& runnerInstrument,
@@ -92,6 +97,9 @@ private:
     uint32_t setId_;
     int32_t errorCode_ = 0;
     bool endOfRecord_ = false;
+    // Readings of the set stored in this run that carry no stream error
+    // (counted on the module threads).
+    std::atomic<int32_t> signalReadings_{0};
     std::unique_ptr<RunnerProject> project_;
     RunnerInstrument& instrument_;
     MeasEngine engine_;

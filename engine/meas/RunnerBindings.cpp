@@ -1,5 +1,7 @@
 #include "engine/meas/RunnerBindings.h"
 
+#include <filesystem>
+
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/log/Logger.h"
@@ -68,6 +70,25 @@ std::vector<k2200::DataBuffer*> AnalyserRunnerProject::GetBuffers() const {
 bool AnalyserRunnerProject::SaveData() {
     for (auto& b : buffers_) b->Close();
     return project_->Save() == 0;
+}
+
+int32_t CreateAnalyserSetProject(const std::string& folder, const std::string& file, uint32_t& setId) {
+    using k2200::ProjectAnalyser;
+    ProjectAnalyser p;
+    k2200::k2200_item root = k2200::k2200_item::Default();
+    root.id = 1;
+    int32_t code = p.NewWithRoot(&root);
+    k2200::k2200_item* machine = nullptr;
+    if (code == 0) code = p.AddNew(&machine, 1, ProjectAnalyser::kNoId, "pump", 0, true);
+    k2200::k2200_item* place = nullptr;
+    if (code == 0) code = p.AddNew(&place, machine->id, ProjectAnalyser::kNoId, "route", 0, true);
+    k2200::k2200_item* measurement = nullptr;
+    if (code == 0) code = p.AddNew(&measurement, place->id, ProjectAnalyser::kNoId, "overall", 0, true);
+    if (code != 0) return code;
+    setId = place->id;
+    std::error_code failed;
+    std::filesystem::create_directories(std::filesystem::path(folder) / file, failed);
+    return p.SaveAs(folder, file);
 }
 
 std::string InstrumentRunnerSetup::RecordsFolder() const { return AppPaths::RecorderDir(); }

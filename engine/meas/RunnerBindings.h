@@ -3,6 +3,7 @@
 // analyser project (core/projects) whose measuring place is the set, with a
 // data buffer per measurement item appending to the cell's data file in the
 // project's folder, and the instrument of settings/instrument.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ private:
     bool loaded_ = false;
     std::vector<std::unique_ptr<k2200::DataBuffer>> buffers_;
 };
+
+// A new analyser project <folder>/<file> (its folder is made) with one
+// machine, one measuring place (the set) and one overall measurement in it;
+// 0 with the set's id, else the project's result code.
+int32_t CreateAnalyserSetProject(const std::string& folder, const std::string& file, uint32_t& setId);
 
 class InstrumentRunnerSetup : public RunnerInstrument {
 public:

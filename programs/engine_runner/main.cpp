@@ -10,24 +10,12 @@
 #include "engine/meas/EngineRunner.h"
 #include "engine/meas/HwModulAdapter.h"
 #include "engine/meas/RunnerBindings.h"
+#include "programs/ProgramSwitches.h"
 #include "engine/recordings/RecordProcessor.h"
 #include "engine/recordings/StoredRecording.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
 #include "system/utils/PathText.h"
-
-namespace {
-
-// The value of a "key:" switch; empty when absent.
-std::string switch_value(int argc, char** argv, const std::string& key) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.compare(0, key.size(), key) == 0) return arg.substr(key.size());
-    }
-    return {};
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     AppPaths::Init(switch_value(argc, argv, "workdir:"));
@@ -47,6 +35,6 @@ int main(int argc, char** argv) {
     SignalAnalysis::EngineRunner runner(record, project, id, std::make_unique<SignalAnalysis::AnalyserRunnerProject>(),
                                         setup, engineView);
     const int32_t code = runner.Run();
-    std::printf("%s\n", SignalAnalysis::EngineRunner::ErrorText(code));
+    std::fprintf(code == 0 ? stdout : stderr, "%s\n", SignalAnalysis::EngineRunner::ErrorText(code));
     return code;
 }

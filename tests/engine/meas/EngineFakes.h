@@ -176,6 +176,8 @@ struct ModuleShared {
     bool endInitFails = false;
     // A measurement ends with the source's end of data.
     bool endOfData = false;
+    // Each block stores a reading into the buffer of every processor.
+    bool storesReadings = false;
 };
 
 class Module : public EngineModule {
@@ -242,6 +244,9 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 ++blocksDone;
                 ++shared->blocksDone;
+                if (shared->storesReadings)
+                    for (auto& p : owned)
+                        if (p->GetBuffer()) p->GetBuffer()->StoreRecord(k2200::MeasHeader{}, true, false);
             }
             if (!stopRequested && shared->runMode == 0) finished = true;
             if (shared->endOfData) status->SetEndOfData(true);

@@ -59,6 +59,7 @@ struct RunnerRig {
         for (uint8_t ch : channels)
             buffers.push_back(MakeBuffer(uint32_t(buffers.size() + 1), k2200::DataType::Time, ch));
         for (auto& b : buffers) state.buffers.push_back(b.get());
+        modules->shared->storesReadings = true;
     }
     int32_t Run(const std::string& record, const std::string& project, uint32_t id = 3) {
         runner = std::make_unique<EngineRunner>(record, project, id, std::make_unique<Project>(state), place,
@@ -95,6 +96,7 @@ TEST(EngineRunner, ExitCodesOfEachStep) {
         {"tacho pulses", [](RunnerRig& r) { r.instrument.invalidTacho = true; }, "rec", "proj/p.prj", 6},
         {"end init", [](RunnerRig& r) { r.modules->shared->endInitFails = true; }, "rec", "proj/p.prj", 8},
         {"save fails", [](RunnerRig& r) { r.state.saves = false; }, "rec", "proj/p.prj", 10},
+        {"no reading", [](RunnerRig& r) { r.modules->shared->storesReadings = false; }, "rec", "proj/p.prj", 11},
         {"measured", nullptr, "rec", "proj/p.prj", 0},
     };
     for (const Case& c : cases) {
@@ -140,6 +142,29 @@ TEST(EngineRunner, AllMeasurementsFailing) {
         }
     EXPECT_EQ(errorLines, 3u);
     EXPECT_TRUE(log.Contains("Engine error: Nothing to measure"));
+}
+
+// A module that fails its set-up (a missing coefficient file) ends at once:
+// the set is not saved and the run is no success.
+TEST(EngineRunner, AFailedModuleSetUpIsNoSuccess) {
+    testsupport::AppLogCapture log;
+    RunnerRig rig;
+    rig.modules->shared->blocks = 1;
+    rig.modules->shared->storesReadings = false;
+    // As the real module: the error on the status, a stream-error reading per measurement.
+    rig.modules->shared->onStart = [&rig] {
+        for (size_t i = 0; i < rig.runner->Engine().ModuleCount(); ++i)
+            rig.runner->Engine().Module(i)->Status()->SetError(7, true, "coefficient file missing");
+        k2200::MeasHeader failed;
+        failed.status = k2200::MS_STREAM_ERROR;
+        for (auto& b : rig.buffers) b->StoreRecord(failed, true, false);
+    };
+    EXPECT_EQ(rig.Run("rec", "proj/p.prj"), EngineRunner::kNothingMeasured);
+    EXPECT_FALSE(rig.state.saved);
+    EXPECT_TRUE(log.Contains("Engine error: Nothing was measured"));
+    EXPECT_TRUE(log.Contains("coefficient file missing"));
+    EXPECT_STREQ(EngineRunner::ErrorText(10), "Data could not be saved");
+    EXPECT_STREQ(EngineRunner::ErrorText(12), "Unknown error");
 }
 
 TEST(EngineRunner, SuccessfulRunLogsItsStepsInOrder) {

@@ -4,9 +4,7 @@
 // codes, and played through the recording source it measures again.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
@@ -15,15 +13,14 @@
 #include "core/cells/CellMembers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/recordings/SampleEncoder.h"
-#include "core/projects/ProjectAnalyser.h"
 #include "core/records/ProjectItem.h"
 #include "core/sensors/Sensor.h"
 #include "engine/devices/SourceFactory.h"
 #include "engine/meas/HwModulAdapter.h"
 #include "engine/meas/EngineRunner.h"
-#include "engine/meas/MeasEngine.h"
 #include "engine/meas/RunnerBindings.h"
 #include "engine/recordings/RecordProcessor.h"
+#include "engine/recordings/RecorderRun.h"
 #include "engine/recordings/StoredRecording.h"
 #include "processing/processors/RecordWriter.h"
 #include "processing/processors/RecordingTarget.h"
@@ -51,17 +48,12 @@ public:
     }
 };
 
-std::unique_ptr<k2200::DataBuffer> Cell(DataType type, uint32_t id, float minutes = 0.0f) {
+std::unique_ptr<k2200::DataBuffer> Cell(DataType type, uint32_t id) {
     k2200::k2200_item item;
     k2200::make_default_measurement_item(item);
     item.id = id;
     k2200::DataCellTypeParam& cell = item.Cell().typeParam;
     cell.SetType(type, 0, true);
-    if (auto* p = std::get_if<k2200::RecordParams>(&cell.params)) {
-        p->recording.length = minutes;
-        p->source.acEnabled = {true, false, false, false};
-        p->source.fs = 65536;
-    }
     auto buffer = k2200::create_buffer_by_type(int32_t(cell.type), int32_t(cell.sourcetype), &cell);
     if (buffer) buffer->SetItem(item);
     return buffer;
@@ -70,18 +62,8 @@ std::unique_ptr<k2200::DataBuffer> Cell(DataType type, uint32_t id, float minute
 // Runs one set to its end on the instrument's slot 0.
 void Measure(Instrument& instrument, k2200::DataBuffer* buffer) {
     InstrumentEngineView view(instrument);
-    MeasEngine engine(view);
-    std::vector<std::string> errors, warnings;
-    ASSERT_TRUE(engine.Init(errors, "set", nullptr));
-    int32_t code = -1;
-    ASSERT_TRUE(engine.AddMeas(buffer, {buffer}, code, errors, warnings))
-        << code << ": " << (errors.empty() ? "" : errors.back());
-    ASSERT_TRUE(engine.EndInitialisation(errors, false)) << (errors.empty() ? "" : errors.back());
-    ASSERT_TRUE(engine.StartMeasuring());
-    for (int i = 0; i < 6000 && engine.IsThreadRunning(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(engine.IsThreadRunning());
-    EXPECT_TRUE(engine.Close());
+    std::string error;
+    EXPECT_TRUE(MeasureOneCell(view, buffer, 30000, error)) << error;
 }
 
 TEST(RecordAndReplay, TheRecordedCodesPlayBack) {
@@ -100,7 +82,7 @@ TEST(RecordAndReplay, TheRecordedCodesPlayBack) {
 
     // 0.04 minutes: 2.4 s, 1229 blocks of 128 samples at 65536 Hz (the
     // replay below settles its filters over the first second).
-    auto recorder = Cell(DataType::Record, 7, 0.04f);
+    auto recorder = MakeRecorderCell(7, 0.04f, 65536);
     ASSERT_TRUE(recorder);
     Measure(instrument, recorder.get());
     signal_source_maker().Set(nullptr);
@@ -145,19 +127,8 @@ TEST(RecordAndReplay, TheRecordedCodesPlayBack) {
         InstallPlayedRecordings();
         fs::create_directories(AppPaths::RecorderDir());
         fs::copy(folder / "take", fs::path(AppPaths::RecorderDir()) / "take", fs::copy_options::recursive);
-        k2200::ProjectAnalyser p;
-        k2200::k2200_item root = k2200::k2200_item::Default();
-        root.id = 1;
-        ASSERT_EQ(p.NewWithRoot(&root), 0);
-        k2200::k2200_item* machine = nullptr;
-        ASSERT_EQ(p.AddNew(&machine, 1, k2200::ProjectAnalyser::kNoId, "pump", 0, true), 0);
-        k2200::k2200_item* place = nullptr;
-        ASSERT_EQ(p.AddNew(&place, machine->id, k2200::ProjectAnalyser::kNoId, "route", 0, true), 0);
-        const uint32_t placeId = place->id;
-        k2200::k2200_item* m = nullptr;
-        ASSERT_EQ(p.AddNew(&m, placeId, k2200::ProjectAnalyser::kNoId, "overall", 0, true), 0);
-        fs::create_directories(dir.Path() / "proj" / "P");
-        ASSERT_EQ(p.SaveAs((dir.Path() / "proj").string(), "P"), 0);
+        uint32_t placeId = 0;
+        ASSERT_EQ(CreateAnalyserSetProject((dir.Path() / "proj").string(), "P", placeId), 0);
         Instrument runnerInstrument;
         runnerInstrument.InitCnt(1, 1);
         InstrumentEngineView engineView(runnerInstrument);

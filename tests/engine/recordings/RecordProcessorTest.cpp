@@ -12,6 +12,7 @@
 #include "core/recordings/SampleEncoder.h"
 #include "engine/recordings/RecordProcessor.h"
 #include "engine/sources/BoardDataDecoder.h"
+#include "tests/engine/AllocationProbe.h"
 #include "tests/engine/sources/DecoderFixture.h"
 #include "tests/engine/sources/FrameWriter.h"
 #include "tests/support/AppLogCapture.h"
@@ -129,6 +130,42 @@ TEST_F(RecordProcessorTest, BlocksKeepTheBoardLayout) {
     EXPECT_EQ(buffer.acChannels[2].used, 1);
     EXPECT_EQ(buffer.acChannels[1].used, 0);
     EXPECT_EQ(buffer.acChannels[0].samples.size(), 32u);
+}
+
+// The block step runs on the module's thread once per block: after the first
+// block (which may prepare) it allocates nothing, while writing and while a
+// trigger is awaited with its history.
+TEST_F(RecordProcessorTest, TheBlockStepAllocatesNothing) {
+    struct Case {
+        const char* name;  // also the recording's name
+        k2200::QR7_RecorderTrigger trigger;
+    };
+    for (const Case& c : {Case{"free", k2200::QR7_RecorderTrigger::Freerun},
+                          Case{"awaiting", k2200::QR7_RecorderTrigger::External}}) {
+        RecordProcessor step;
+        step.SetInput(&input);
+        record.triggerMode = c.trigger;
+        record.pretrigger = float(3 * 39062) / 600000000.0f + 1e-9f;
+        ASSERT_TRUE(step.Init(&buffer, nullptr, record, source)) << c.name;
+        k2200::ProjectRecorder own;
+        ASSERT_EQ(k2200::ProjectRecorder::CreateRecording(dir.Path().string(), c.name), 0);
+        ASSERT_EQ(own.Open(dir.Path().string(), c.name), 0);
+        step.Bind(&own);
+        std::vector<std::vector<uint8_t>> frames;
+        for (int b = 0; b < 12; ++b) frames.push_back(Frame(b));
+        ASSERT_TRUE(decoder.DecodeFrame(frames[0].data(), frames[0].size()));
+        step.Write(plat::FileTime(130000000000000000), 0);
+        size_t allocated = 0;
+        for (int b = 1; b < 12; ++b) {
+            ASSERT_TRUE(decoder.DecodeFrame(frames[size_t(b)].data(), frames[size_t(b)].size()));
+            const size_t before = thread_allocations();
+            step.Write(plat::FileTime(130000000000000000) + b * 39062, 0);
+            allocated += thread_allocations() - before;
+        }
+        EXPECT_EQ(allocated, 0u) << c.name;
+        EXPECT_EQ(step.IsTriggered(), c.trigger == k2200::QR7_RecorderTrigger::Freerun) << c.name;
+        step.Close();
+    }
 }
 
 TEST_F(RecordProcessorTest, RecordLengthEndsOnTheLastBlock) {
