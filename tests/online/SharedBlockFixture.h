@@ -25,6 +25,8 @@ protected:
         }
         plat::shared_memory_settings().namePrefix.clear();
     }
+    // A fixed block name; removed afterwards (the prefix keeps it apart).
+    void Keep(const std::string& name) { names_.push_back(name); }
     // A block name unique to the test; removed afterwards.
     std::string Name(const std::string& base) {
         const std::string name = base + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
