@@ -10,6 +10,7 @@
 #include "core/records/ProjectItem.h"
 #include "online/OnlineCell.h"
 #include "online/OnlineRegulator.h"
+#include "online/VexelTreeContext.h"
 #include "online/queue/OnlineQueue.h"
 #include "online/queue/OnlineQueueCfg.h"
 #include "processing/speed/SpeedSource.h"
@@ -242,6 +243,19 @@ TEST_F(OnlineInterfaceTest, SpeedAndConditionCommandsWithoutTargets) {
     EXPECT_TRUE(bytes.empty());
     online.GetVexelText(text, 0);
     EXPECT_TRUE(text.empty());
+}
+
+TEST_F(OnlineInterfaceTest, ConditionCommandsServeTheValueTree) {
+    OnlineInterface online("Set", false, false);
+    auto root = std::make_shared<k2200::VexelValueParentNode>(1, "Machine");
+    root->AddChild(std::make_shared<k2200::VexelValueParentNode>(2, "Part"));
+    k2200::VexelTreeContext context(root);
+    online.SetConditionValues(&context);
+    std::vector<uint8_t> serialized, copied;
+    online.GetVexelSerialized(serialized);
+    online.GetVexelCopied(copied);
+    EXPECT_EQ(serialized.size(), 2u * k2200::VexelValueNode::kFrameSize);
+    EXPECT_EQ(serialized, copied);
 }
 
 TEST_F(OnlineInterfaceTest, ServerRetriesEndWhenStopped) {
