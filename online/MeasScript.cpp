@@ -1,11 +1,14 @@
 #include "online/MeasScript.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
 #include "core/files/Paths.h"
 #include "core/files/SafeFiles.h"
+#include "core/log/Logger.h"
+#include "online/VexelProject.h"
 #include "core/numeric/NumericHelpers.h"
 #include "core/streams/BlockReader.h"
 #include "core/streams/BlockWriter.h"
@@ -336,6 +339,61 @@ ResultCode MeasScript::SaveVerified(const std::string& path) {
         std::filesystem::remove(work, ignored);
     }
     return result;
+}
+
+void MeasScript::BuildFromProject(const VexelProjectDescription& project,
+                                  const std::vector<MeasPlaceSettings>& slotSettings) {
+    if (ProjectName.empty()) ProjectName = project.projectName;
+    uint32_t highest = 0;
+    for (const k2200_item& item : project.items) {
+        uint8_t channel = 0;
+        if (item.Cell().typeParam.GetChannel1(channel)) highest = std::max<uint32_t>(highest, channel);
+    }
+    // Numbers a script cannot hold would wrap onto another card's channel:
+    // they are left out (the reader skips them already).
+    for (const auto& [channel, sensor] : project.sensors) {
+        if (channel > VexelProjectDescription::kMaxSensorKey) continue;
+        highest = std::max(highest, channel);
+    }
+    for (const auto& [tacho, settings] : project.tachos) {
+        if (tacho > VexelProjectDescription::kMaxTachoKey) continue;
+        highest = std::max(highest, tacho * 4);
+    }
+    const size_t cardsNeeded = highest / 4 + 1;
+    while (Cards.size() < cardsNeeded) {
+        ScriptCard card;
+        const size_t slot = Cards.size();
+        if (slot < slotSettings.size()) card.Settings = slotSettings[slot];
+        Cards.push_back(std::move(card));
+    }
+    CardCount = static_cast<uint32_t>(Cards.size());
+    for (const auto& [channel, sensor] : project.sensors) {
+        if (channel > VexelProjectDescription::kMaxSensorKey) {
+            app_log().Logf(0, "Vexel: sensor of channel %u skipped", channel);
+            continue;
+        }
+        ScriptCard& card = Cards[channel / 4];
+        const uint32_t k = channel % 4;
+        if (card.AcUsed[k] != 0) continue;  // marked by the stored script: kept
+        card.AcUsed[k] = 1;
+        card.Settings.sensors[k] = sensor;
+    }
+    for (const auto& [tacho, settings] : project.tachos) {
+        if (tacho > VexelProjectDescription::kMaxTachoKey) {
+            app_log().Logf(0, "Vexel: tacho %u skipped", tacho);
+            continue;
+        }
+        ScriptCard& card = Cards[tacho];
+        if (card.TachoUsed != 0) continue;
+        card.TachoUsed = 1;
+        card.Settings.tacho = settings;
+    }
+    for (const k2200_item& item : project.items) {
+        ScriptMeas meas;
+        meas.Item = item;
+        Meases.push_back(std::move(meas));
+    }
+    MeasCount = static_cast<uint32_t>(Meases.size());
 }
 
 bool MeasScript::operator==(const MeasScript& other) const {

@@ -24,6 +24,7 @@
 namespace k2200 {
 
 class Stream;
+struct VexelProjectDescription;
 
 // Fixed parameter block, stored as 223 bytes whatever TextLength says.
 struct ScriptParamBlock {
@@ -133,6 +134,13 @@ public:
     // Writes a work copy beside path, reads it back, and replaces path with it
     // only when it reads back equal (19 otherwise; path then stays as it was).
     ResultCode SaveVerified(const std::string& path);
+
+    // Adds the cards and measurements of a condition project: cards up to
+    // the highest channel in use (settings from the instrument's slot of the
+    // same index, else the defaults), the project's sensors and tachos on
+    // channels not yet marked, the project's items after the measurements
+    // already present. The project name is taken only when the script has none.
+    void BuildFromProject(const VexelProjectDescription& project, const std::vector<MeasPlaceSettings>& slotSettings);
 
     bool operator==(const MeasScript& other) const;
     bool operator!=(const MeasScript& other) const { return !(*this == other); }
