@@ -45,11 +45,20 @@ std::unique_ptr<FinalBuffer<DataBufferVexel>> Point(uint32_t id, double speed, d
     return b;
 }
 
+// A machine (id 1) with two points (11 and 12, live values 3 and 5, speed 25).
+struct TwoPoints {
+    std::unique_ptr<FinalBuffer<DataBufferVexel>> a = Point(11, 25.0, 3.0), b = Point(12, 25.0, 5.0);
+    std::shared_ptr<VexelValueParentNode> root = std::make_shared<VexelValueParentNode>(1, "Machine");
+    TwoPoints() {
+        root->AddChild(std::make_shared<VexelValuePointNode>(a.get()));
+        root->AddChild(std::make_shared<VexelValuePointNode>(b.get()));
+    }
+};
+
 TEST(VexelValueTree, ParentAfterItsChildrenWithMergedValues) {
-    auto a = Point(11, 25.0, 3.0), b = Point(12, 25.0, 5.0);
-    auto root = std::make_shared<VexelValueParentNode>(1, "Machine");
-    root->AddChild(std::make_shared<VexelValuePointNode>(a.get()));
-    root->AddChild(std::make_shared<VexelValuePointNode>(b.get()));
+    TwoPoints tree;
+    auto& root = tree.root;
+    auto& b = tree.b;
     std::vector<uint8_t> copied;
     root->Copy(copied);
     ASSERT_EQ(copied.size(), 3u * 2256u);
@@ -94,12 +103,9 @@ TEST(VexelValueTree, OutputCleanUpAndEmptyParent) {
 }
 
 TEST(VexelValueTree, ReadingTheCopiedFormBack) {
-    auto a = Point(11, 25.0, 3.0), b = Point(12, 25.0, 5.0);
-    auto root = std::make_shared<VexelValueParentNode>(1, "M");
-    root->AddChild(std::make_shared<VexelValuePointNode>(a.get()));
-    root->AddChild(std::make_shared<VexelValuePointNode>(b.get()));
+    TwoPoints tree;
     std::vector<uint8_t> bytes;
-    root->Copy(bytes);
+    tree.root->Copy(bytes);
 
     VexelNodeValues eleven, parent;
     StreamMem in;
