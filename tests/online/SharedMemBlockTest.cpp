@@ -96,6 +96,29 @@ TEST_F(SharedBlockTest, ObjectsAreOwnerAndGroupOnly) {
     }
 }
 
+TEST_F(SharedBlockTest, AGroupThatCannotBeSetLeavesNoObject) {
+    const std::string name = Name("group");
+    // In a child that is no superuser (root may hand objects to any group):
+    // a group it is not in makes the object go rather than keep the
+    // creator's group.
+    const int result = InChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 10;
+        gid_t foreign = 0;
+        while (foreign == ::getegid()) ++foreign;
+        plat::shared_memory_settings().group = foreign;
+        SharedMemBlock block(name);
+        if (block.Create(4)) return 1;
+        if (block.Exists()) return 2;
+        if (block.Lock()) return 3;
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(plat::SharedObject::Exists(SharedMemBlock::DataObjectName(name)));
+    EXPECT_FALSE(plat::SharedObject::Exists(SharedMemBlock::MutexObjectName(name)));
+    SharedMemBlock block(name);
+    EXPECT_TRUE(block.Create(4));
+}
+
 TEST_F(SharedBlockTest, AnotherProcessJoinsKeepingDataOrRefusesAnotherCapacity) {
     const std::string name = Name("join");
     ASSERT_EQ(InChild([&] {
