@@ -1,6 +1,8 @@
 #include "online/VexelTreeContext.h"
 
 #include "core/streams/Stream.h"
+#include "processing/report/VexelAnalyzerInput.h"
+#include "processing/report/VexelAnalyzerInterpreter.h"
 
 namespace k2200 {
 
@@ -13,6 +15,15 @@ bool VexelTreeContext::WriteSerialized(Stream& stream) {
 
 void VexelTreeContext::CopyTo(std::vector<uint8_t>& out) {
     if (root_) root_->Copy(out);
+}
+
+std::string VexelTreeContext::ReportText(int32_t machineId) {
+    if (!root_) return {};
+    std::vector<uint8_t> scratch;
+    root_->Copy(scratch);  // the nodes take the buffers' current values
+    SignalAnalysis::VexelAnalyzerInput input =
+        SignalAnalysis::VexelAnalyzerInput::FromTree(root_.get(), static_cast<uint32_t>(machineId));
+    return SignalAnalysis::VexelAnalyzerInterpreter(&input).GetReport();
 }
 
 } // namespace k2200

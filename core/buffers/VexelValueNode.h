@@ -76,6 +76,7 @@ class VexelValuePointNode : public VexelValueNode {
 public:
     // Id and name of the buffer's item; a null buffer gives id 0 and keeps defaults.
     explicit VexelValuePointNode(DataBufferVexel* buffer);
+    DataBufferVexel* Buffer() const { return buffer_; }
 
 protected:
     void Update(const std::function<const VexelNodeValues*(VexelValueNode&)>& child) override;

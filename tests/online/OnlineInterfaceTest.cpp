@@ -256,6 +256,9 @@ TEST_F(OnlineInterfaceTest, ConditionCommandsServeTheValueTree) {
     online.GetVexelCopied(copied);
     EXPECT_EQ(serialized.size(), 2u * k2200::VexelValueNode::kFrameSize);
     EXPECT_EQ(serialized, copied);
+    std::string text;
+    online.GetVexelText(text, 1);
+    EXPECT_NE(text.find("Machine"), std::string::npos) << text;
 }
 
 TEST_F(OnlineInterfaceTest, ServerRetriesEndWhenStopped) {
