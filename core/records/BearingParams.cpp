@@ -82,12 +82,19 @@ double BearingParams::GetFtf() const {
     return finite_or_none(outerRingRotates == 1 ? 0.5 * (1.0 + r) : 0.5 * (1.0 - r));
 }
 
-void BearingParams::SetFromDatabase(const BearingRecord* entry) {
+uint8_t BearingParams::GetKind() const {
+    const BearingRecord& r = bearing;
+    const bool allZero = r.ballCount == 0.0 && r.ballDiameter == 0.0 && r.pitchDiameter == 0.0 &&
+                         r.contactAngle == 0.0 && r.ftf == 0.0 && r.bsf == 0.0 && r.bpfo == 0.0 && r.bpfi == 0.0;
+    return allZero ? uint8_t(kKindNone) : kind;
+}
+
+void BearingParams::SetGeometry(const BearingRecord* entry) {
     if (!entry) {
-        Clear();
+        SetNone();
         return;
     }
-    kind = kKindDatabase;
+    kind = kKindGeometry;
     bearing.ballCount = entry->ballCount;
     bearing.ballDiameter = entry->ballDiameter;
     bearing.pitchDiameter = entry->pitchDiameter;
@@ -97,16 +104,16 @@ void BearingParams::SetFromDatabase(const BearingRecord* entry) {
     bearing.type = 0;
 }
 
-void BearingParams::SetBearing(const BearingRecord* entry) {
+void BearingParams::SetFromDatabase(const BearingRecord* entry) {
     if (!entry || entry->name.empty()) {
-        Clear();
+        SetNone();
         return;
     }
     bearing = *entry;
-    kind = kKindGiven;
+    kind = kKindDatabase;
 }
 
-void BearingParams::Clear() {
+void BearingParams::SetNone() {
     kind = kKindNone;
     bearing = BearingRecord();
 }
@@ -117,7 +124,7 @@ bool BearingParams::operator==(const BearingParams& other) const {
 
 bool BearingParams::SameSelection(const BearingParams& other) const {
     if (kind != other.kind) return false;
-    return kind != kKindGiven || bearing.name == other.bearing.name;
+    return kind != kKindDatabase || bearing.name == other.bearing.name;
 }
 
 bool BearingParams::Read(Stream& stream) {

@@ -43,9 +43,10 @@ struct BearingRecord {
 };
 
 struct BearingParams {
+    // Stored values of `kind`.
     enum : uint8_t {
-        kKindGiven = 0,     // a bearing given in full
-        kKindDatabase = 1,  // geometry taken from the bearing database
+        kKindDatabase = 0,  // a bearing chosen from the database: designation and whole record
+        kKindGeometry = 1,  // a geometry typed by the user
         kKindNone = 2,
     };
     // Block length with an empty name.
@@ -60,13 +61,17 @@ struct BearingParams {
     double GetBsf() const;
     double GetFtf() const;
 
-    // With an entry: kind 1, the geometry of the entry, the given factors,
-    // flags and type 0; the name stays. Without: Clear.
+    // kKindNone when all eight numbers of the record are 0 (a NaN is not 0),
+    // else the stored kind: whether a bearing is set is decided by this.
+    uint8_t GetKind() const;
+
+    // An entry with a name is copied whole (kind 0); otherwise SetNone.
     void SetFromDatabase(const BearingRecord* entry);
-    // An entry with a name is copied whole (kind 0); otherwise Clear.
-    void SetBearing(const BearingRecord* entry);
-    // Kind 2 and the default record.
-    void Clear();
+    // With an entry: kind 1, the geometry of the entry, the given factors,
+    // flags and type 0; the name stays. Without: SetNone.
+    void SetGeometry(const BearingRecord* entry);
+    // Kind 2 and the default record; the rotating ring stays.
+    void SetNone();
 
     // kind, outerRingRotates, then the bearing record's fields.
     bool operator==(const BearingParams& other) const;

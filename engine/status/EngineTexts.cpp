@@ -76,15 +76,11 @@ std::string DeviceLetter(uint32_t index) {
 
 } // namespace engine_texts
 
+#include "core/text/UnitCaption.h"
 #include "core/units/Unit.h"
 
 namespace engine_texts {
 
-std::string FormatUnit(const k2200::Unit& unit) {
-    const std::string text = unit.ToText();
-    if (text.empty()) return "-";
-    if (text[0] >= '0' && text[0] <= '9') return " " + text;
-    return text;
-}
+std::string FormatUnit(const k2200::Unit& unit) { return k2200::format_unit(&unit); }
 
 } // namespace engine_texts

@@ -35,7 +35,7 @@ k2200::BearingParams sample_bearing() {
     r.ballDiameter = 7.94;
     r.pitchDiameter = 39.04;
     r.contactAngle = 0;
-    p.SetBearing(&r);
+    p.SetFromDatabase(&r);
     p.outerRingRotates = 1;
     return p;
 }

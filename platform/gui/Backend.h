@@ -15,6 +15,13 @@ class Backend {
 public:
     virtual ~Backend() = default;
     virtual Size ScreenSize() const = 0;
+    // The area all screens together span; one screen unless the backend knows more.
+    virtual Size VirtualScreenSize() const { return ScreenSize(); }
+    // What the system's frame adds around a top-level window's client area on each
+    // side (left, top, right, bottom as widths); none by default.
+    virtual Rect FrameInsets() const { return {}; }
+    // A lock key's state changed by the program (not by the user's keyboard).
+    virtual void LockKeyChanged(int vk, bool on) { (void)vk, (void)on; }
     // Milliseconds on the backend's clock.
     virtual std::uint64_t NowMs() = 0;
     // Hands pending native input to the desktop (as Inject... calls).

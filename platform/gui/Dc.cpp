@@ -762,6 +762,33 @@ void Dc::AlphaBlend(int x, int y, int w, int h, const Bitmap& src, int sx, int s
     cairo_restore(cr_);
 }
 
+void Dc::MirrorBlt(int x, int y, int w, int h, const Bitmap& src, int sx, int sy, int sw, int sh,
+                   std::optional<Color> key)
+{
+    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0 || src.IsNull())
+        return;
+    // The source part flipped into a copy of its own; parts outside the source stay transparent.
+    Bitmap flipped(sw, sh);
+    flipped.Fill(RGB(0, 0, 0), 0);
+    for (int yy = 0; yy < sh; ++yy) {
+        const int srcY = sy + yy;
+        if (srcY < 0 || srcY >= src.Height())
+            continue;
+        const std::uint32_t* in = src.Row(srcY);
+        std::uint32_t* out = flipped.Row(yy);
+        for (int xx = 0; xx < sw; ++xx) {
+            const int srcX = sx + sw - 1 - xx;
+            if (srcX >= 0 && srcX < src.Width())
+                out[xx] = in[srcX];
+        }
+    }
+    flipped.MarkDirty();
+    if (key)
+        TransparentBlt(x, y, w, h, flipped, 0, 0, sw, sh, *key);
+    else
+        AlphaBlend(x, y, w, h, flipped, 0, 0, sw, sh);
+}
+
 int Dc::DrawText(const std::string& text, Rect& r, unsigned flags)
 {
     LayoutPtr layout = make_layout(cr_, state_.font);

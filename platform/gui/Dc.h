@@ -10,6 +10,7 @@
 #include "platform/gui/Geometry.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,11 @@ public:
     // Blends by the source's own alpha, times constantAlpha/255.
     void AlphaBlend(int x, int y, int w, int h, const Bitmap& src, int sx, int sy, int sw, int sh,
                     std::uint8_t constantAlpha = 255);
+    // Flipped left to right: the source's last column lands at the left edge. With a key
+    // colour its pixels are left out (as TransparentBlt); without one the source blends
+    // by its own alpha (as AlphaBlend).
+    void MirrorBlt(int x, int y, int w, int h, const Bitmap& src, int sx, int sy, int sw, int sh,
+                   std::optional<Color> key = std::nullopt);
 
     // Text. DrawText returns the height of the text; with DT_CALCRECT it only measures
     // and sets the rectangle's right and bottom.

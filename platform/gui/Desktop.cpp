@@ -323,6 +323,14 @@ void Desktop::SetLockKey(int vk, bool on)
         lockOn_[vk] = on;
 }
 
+void Desktop::ToggleLockKey(int vk, bool on)
+{
+    if (vk <= 0 || vk >= 256 || lockOn_[vk] == on)
+        return;
+    lockOn_[vk] = on;
+    backend_->LockKeyChanged(vk, on);
+}
+
 void Desktop::InjectClose()
 {
     for (Window* w : topLevels_)

@@ -33,6 +33,8 @@ public:
     static Desktop* Current();
     Backend& GetBackend() { return *backend_; }
     Size ScreenSize() const { return backend_->ScreenSize(); }
+    Size VirtualScreenSize() const { return backend_->VirtualScreenSize(); }
+    Rect FrameInsets() const { return backend_->FrameInsets(); }
     std::uint64_t Now() { return backend_->NowMs(); }
 
     // Queue. Post may be called from any thread; Send only from the desktop's thread.
@@ -66,6 +68,10 @@ public:
     void InjectMouse(std::uint32_t msg, Point screen, WParam keys = 0);
     void InjectWheel(int delta, Point screen, WParam keys = 0);
     void SetLockKey(int vk, bool on);
+    // The program turns a lock key on or off: plat's key state follows and the
+    // backend is told (a real window keeps its modifier state in step); the
+    // system's own input is never touched.
+    void ToggleLockKey(int vk, bool on);
     void InjectClose();
     void SetPowerStatus(const PowerStatus& status);
     PowerStatus GetPowerStatus() const { return power_; }

@@ -30,6 +30,8 @@ Font Font::FromPixels(int height, const std::string& face, int weight)
     return f;
 }
 
+Font DefaultWindowFont() { return Font::FromPointTenths(100, "Arial"); }
+
 std::string resolve_font_family(const std::string& face)
 {
     std::string key;

@@ -48,6 +48,10 @@ struct Font {
     static Font FromPixels(int height, const std::string& face, int weight = FW_NORMAL);
 };
 
+// The font a window draws its text in unless it is given another (a screen
+// context's default font): 10-point Arial.
+Font DefaultWindowFont();
+
 // The installed family that stands for a face name, with a general fallback.
 std::string resolve_font_family(const std::string& face);
 

@@ -16,6 +16,11 @@ public:
     explicit HeadlessBackend(Size screen = {1024, 768});
 
     Size ScreenSize() const override { return size_; }
+    Size VirtualScreenSize() const override { return virtualSize_.cx > 0 ? virtualSize_ : size_; }
+    Rect FrameInsets() const override { return insets_; }
+    // Settings standing for the system's: the span of all screens and the window frame.
+    void SetVirtualScreenSize(Size s) { virtualSize_ = s; }
+    void SetFrameInsets(const Rect& insets) { insets_ = insets; }
     std::uint64_t NowMs() override;
     void PollEvents(Desktop& desktop) override { (void)desktop; }
     void Wait(std::optional<std::uint64_t> untilMs) override;
@@ -30,6 +35,8 @@ public:
 
 private:
     Size size_;
+    Size virtualSize_;
+    Rect insets_;
     std::mutex mutex_;
     std::condition_variable cv_;
     std::uint64_t now_ = 0;

@@ -105,6 +105,9 @@ constexpr std::uint32_t ES_READONLY = 0x0800;
 constexpr std::uint32_t SS_LEFT = 0x0000;
 constexpr std::uint32_t SS_CENTER = 0x0001;
 constexpr std::uint32_t SS_RIGHT = 0x0002;
+constexpr std::uint32_t SS_LEFTNOWORDWRAP = 0x000C; // one line, left-aligned, cut at the edge
+constexpr std::uint32_t SS_TYPEMASK = 0x001F;
+constexpr std::uint32_t SS_CENTERIMAGE = 0x0200;    // one line, centred vertically
 
 // Mouse key flags (wParam of mouse messages).
 constexpr WParam MK_LBUTTON = 0x0001;

@@ -101,6 +101,37 @@ SdlBackend::~SdlBackend()
 
 std::uint64_t SdlBackend::NowMs() { return SDL_GetTicks64(); }
 
+Size SdlBackend::VirtualScreenSize() const
+{
+    Rect all;
+    const int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(i, &b) == 0)
+            all = all.Union(MakeRect(b.x, b.y, b.w, b.h));
+    }
+    if (all.IsEmpty())
+        return size_;
+    return {all.right - std::min(all.left, 0), all.bottom - std::min(all.top, 0)};
+}
+
+Rect SdlBackend::FrameInsets() const
+{
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!window_ || SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+        return {};
+    return {left, top, right, bottom};
+}
+
+void SdlBackend::LockKeyChanged(int vk, bool on)
+{
+    const SDL_Keymod bit = vk == VK_CAPITAL ? KMOD_CAPS : vk == VK_NUMLOCK ? KMOD_NUM : vk == VK_SCROLL ? KMOD_SCROLL : KMOD_NONE;
+    if (bit == KMOD_NONE)
+        return;
+    const int mods = SDL_GetModState();
+    SDL_SetModState(static_cast<SDL_Keymod>(on ? (mods | bit) : (mods & ~bit)));
+}
+
 void SdlBackend::PollEvents(Desktop& desktop)
 {
     if (!IsOpen())

@@ -25,6 +25,11 @@ public:
     const std::string& Error() const { return error_; }
 
     Size ScreenSize() const override { return size_; }
+    // Read from SDL: the bounding box of all displays, and the window's borders.
+    Size VirtualScreenSize() const override;
+    Rect FrameInsets() const override;
+    // Keeps SDL's modifier state in step with a lock key the program toggled.
+    void LockKeyChanged(int vk, bool on) override;
     std::uint64_t NowMs() override;
     void PollEvents(Desktop& desktop) override;
     void Wait(std::optional<std::uint64_t> untilMs) override;

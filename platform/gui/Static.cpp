@@ -10,12 +10,16 @@ void Static::OnPaint(Dc& dc)
     dc.SelectFont(font_);
     dc.SetBkMode(BkMode::Transparent);
     dc.SetTextColor(IsWindowEnabled() ? textColor_ : RGB(0x80, 0x80, 0x80));
+    const std::uint32_t type = GetStyle() & SS_TYPEMASK;
     unsigned flags = DT_WORDBREAK;
-    const std::uint32_t align = GetStyle() & 3;
-    if (align == SS_CENTER)
+    if (type == SS_CENTER)
         flags |= DT_CENTER;
-    else if (align == SS_RIGHT)
+    else if (type == SS_RIGHT)
         flags |= DT_RIGHT;
+    if (type == SS_LEFTNOWORDWRAP)
+        flags = DT_SINGLELINE;
+    if (GetStyle() & SS_CENTERIMAGE)
+        flags = (flags & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
     dc.DrawText(GetWindowText(), client, flags);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// A text label: its window text drawn with the style's alignment, words wrapped.
+// A text label: its window text drawn with the style's alignment, words wrapped
+// unless the style asks for one line (SS_LEFTNOWORDWRAP, or SS_CENTERIMAGE,
+// which also centres the line vertically).
 #include "platform/gui/Window.h"
 
 namespace plat {
@@ -25,7 +27,7 @@ protected:
     void OnPaint(Dc& dc) override;
 
 private:
-    Font font_ = Font::FromPointTenths(100, "Arial");
+    Font font_ = DefaultWindowFont();
     Color textColor_ = RGB(0, 0, 0);
     std::optional<Color> labelBackground_;
 };

@@ -60,7 +60,7 @@ public:
     void SetWindowText(const std::string& text);
     const std::string& GetWindowText() const { return text_; }
     // The font the window draws its text in.
-    virtual Font GetFont() const { return Font::FromPointTenths(100, "Arial"); }
+    virtual Font GetFont() const { return DefaultWindowFont(); }
     bool SetFocus();
     bool HasFocus() const;
     void SetCapture();

@@ -11,6 +11,7 @@
 #include "core/sensors/ChannelSettings.h"
 #include "core/sensors/Sensor.h"
 #include "core/sensors/SensorHelpers.h"
+#include "core/texts/CheckedFormat.h"
 #include "core/texts/MessagesSection.h"
 #include "core/units/UnitConversion.h"
 #include "core/units/UnitTable.h"
@@ -27,10 +28,9 @@ const k2200::Unit kMillivolt{k2200::kUnitVolt, kMilli};
 const k2200::Unit kMilliampere{k2200::kUnitAmpere, kMilli};
 const k2200::Unit kHertz{k2200::kUnitHertz, k2200::kNoPrefix};
 
+// Section texts may come from a language file: never a printf format.
 std::string format1(const std::string& fmt, const std::string& a) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, fmt.c_str(), a.c_str());
-    return buf;
+    return k2200::FormatText(k2200::texts::Messages, fmt, a);
 }
 
 // The name of the cell's measurement type in the messages; the number for a
@@ -175,10 +175,8 @@ bool DataProcessor::SetupConversions(const k2200::DataBuffer* buf, const SlotVie
     }
     const k2200::Unit* target = cell.GetUnit();
     auto unrelated = [&](const k2200::Unit& from, unsigned globalChannel) {
-        char line[512];
-        std::snprintf(line, sizeof line, k2200::texts::Messages.UnrelatedUnits.c_str(), typeText.c_str(),
-                      target->ToText().c_str(), from.ToText().c_str(), int(globalChannel));
-        errors.push_back(line);
+        errors.push_back(k2200::FormatText(k2200::texts::Messages, k2200::texts::Messages.UnrelatedUnits, typeText,
+                                           target->ToText(), from.ToText(), int(globalChannel)));
         result = false;
     };
     const bool integrationAllowed = cell.IsIntegrationAllowed();
@@ -222,10 +220,8 @@ bool DataProcessor::SetupConversions(const k2200::DataBuffer* buf, const SlotVie
     for (size_t i = 0; i < tachoChannels.size(); ++i) {
         if (!target) continue;
         if (!k2200::get_conversion(kHertz, *target, tachoGains[i], tachoOffsets[i])) {
-            char line[512];
-            std::snprintf(line, sizeof line, k2200::texts::Messages.InAdmissibleUnit.c_str(), typeText.c_str(),
-                          target->ToText().c_str());
-            errors.push_back(line);
+            errors.push_back(k2200::FormatText(k2200::texts::Messages, k2200::texts::Messages.InAdmissibleUnit,
+                                               typeText, target->ToText()));
             result = false;
         }
     }
@@ -263,9 +259,8 @@ bool DataProcessor::CheckSensorAngles(const k2200::DataBuffer* buf, const SlotVi
     }
     const double minimumSine = ::InstrumentGlobals::Global().minimalSensorAnglesDifference;
     if (minimumSine > std::fabs(std::sin((a1 - a2) * M_PI / 180.0))) {
-        char line[512];
-        std::snprintf(line, sizeof line, k2200::texts::Messages.SensorPositionsError.c_str(), int(a1), int(a2));
-        errors.push_back(line);
+        errors.push_back(
+            k2200::FormatText(k2200::texts::Messages, k2200::texts::Messages.SensorPositionsError, int(a1), int(a2)));
         return false;
     }
     return true;

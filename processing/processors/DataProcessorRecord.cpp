@@ -11,6 +11,7 @@
 #include "core/records/ItemNaming.h"
 #include "core/recordings/ProjectRecorder.h"
 #include "processing/processors/RecordingTarget.h"
+#include "system/utils/ServiceSlot.h"
 
 namespace SignalAnalysis {
 
@@ -60,7 +61,12 @@ bool DataProcessorRecord::UsesDcChannel(uint8_t channel) const {
     return slot >= 0 && p->source.dcEnabled[size_t(slot)];
 }
 
-bool DataProcessorRecord::HasFinishedReading() const { return finished && (!writer || writer->IsFinished()); }
+void DataProcessorRecord::ProcessBlock() {
+    if (writer && !finished) writer->Step();
+}
+
+// Not before its writer exists: a recorder that has not begun is not done.
+bool DataProcessorRecord::HasFinishedReading() const { return finished && writer && writer->IsFinished(); }
 
 bool DataProcessorRecord::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
     recordBuffer = dynamic_cast<k2200::DataBufferRecord*>(buf);
@@ -115,7 +121,10 @@ bool DataProcessorRecord::BeginRecording(Errors* errors) {
     }
     const k2200::RecordParams* p = record_params(buffer);
     // One writer for the processor's life: a restart keeps its binding.
-    if (!writer) writer = writerFactory ? writerFactory() : nullptr;
+    if (!writer) {
+        const RecordWriterFactory installed = writerFactory ? writerFactory : GetRecordWriterFactory();
+        writer = installed ? installed() : nullptr;
+    }
     if (!writer) writer = std::make_unique<NullRecordWriter>();
     return writer->Init(recordBuffer, blockFormat, p->recording, p->source);
 }
@@ -165,6 +174,24 @@ void DataProcessorRecord::AfterBlock() {
         FreeBuffers();
         finished = true;
     }
+}
+
+namespace {
+
+utils::ServiceSlot<RecordWriterFactory>& installed_record_writer_factory() {
+    static utils::ServiceSlot<RecordWriterFactory> slot;
+    return slot;
+}
+
+} // namespace
+
+void SetRecordWriterFactory(RecordWriterFactory factory) {
+    installed_record_writer_factory().Set(factory ? std::make_shared<RecordWriterFactory>(std::move(factory)) : nullptr);
+}
+
+RecordWriterFactory GetRecordWriterFactory() {
+    const auto f = installed_record_writer_factory().Get();
+    return f ? *f : RecordWriterFactory();
 }
 
 } // namespace SignalAnalysis

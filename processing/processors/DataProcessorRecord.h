@@ -21,12 +21,15 @@ namespace SignalAnalysis {
 
 class DataProcessorRecord : public DataProcessor {
 public:
-    // A null factory writes through NullRecordWriter.
+    // A null factory takes the installed one (SetRecordWriterFactory), and
+    // without that writes through NullRecordWriter.
     explicit DataProcessorRecord(RecordWriterFactory factory = nullptr);
     ~DataProcessorRecord() override;
 
     bool UsesAcChannel(uint8_t channel) const override;
     bool UsesDcChannel(uint8_t channel) const override;
+    // Hands each step to the writer (it may collect streams at its own rate).
+    void ProcessBlock() override;
     void AfterBlock() override;
     void FreeBuffers() override;
     bool IsFinished() const override { return finished; }

@@ -28,6 +28,9 @@ public:
     virtual bool Init(k2200::DataBufferRecord* buffer, BlockFormat* format, const k2200::RecordSettings& record,
                       const k2200::SignalSourceSettings& source) = 0;
     virtual void Bind(k2200::ProjectRecorder* recorder) = 0;
+    // At every step of the module's block (a writer that collects streams at
+    // a rate of its own); the default does nothing.
+    virtual void Step() {}
     // headerBlocks: 1 when the recording has a length, else 0.
     virtual void Write(plat::FileTime blockTime, uint32_t headerBlocks) = 0;
     virtual void Close() = 0;
@@ -47,5 +50,11 @@ public:
 };
 
 using RecordWriterFactory = std::function<std::unique_ptr<RecordWriter>()>;
+
+// The process-wide writer factory that the programs install; recorder
+// processors made without a factory of their own use it, and without one
+// they write through NullRecordWriter.
+void SetRecordWriterFactory(RecordWriterFactory factory);
+RecordWriterFactory GetRecordWriterFactory();
 
 } // namespace SignalAnalysis

@@ -10,6 +10,8 @@
 #include "engine/meas/EngineRunner.h"
 #include "engine/meas/HwModulAdapter.h"
 #include "engine/meas/RunnerBindings.h"
+#include "engine/recordings/RecordProcessor.h"
+#include "engine/recordings/StoredRecording.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
 #include "system/utils/PathText.h"
@@ -35,6 +37,9 @@ int main(int argc, char** argv) {
     const std::string idText = switch_value(argc, argv, "id:");
     const uint32_t id = static_cast<uint32_t>(std::strtoul(idText.c_str(), nullptr, 10));
 
+    // Recordings and WAV files open as sources; recorder cells write.
+    InstallPlayedRecordings();
+    InstallRecordWriter();
     Instrument& instrument = Instrument::Global();
     if (instrument.slots.empty()) instrument.InitCnt(1, 1);
     SignalAnalysis::InstrumentEngineView engineView(instrument);

@@ -553,7 +553,7 @@ bool Instrument::IsBearingDefined(const k2200::BearingParams& bearing) {
     const double values[] = {r.ballCount, r.ballDiameter, r.pitchDiameter, r.contactAngle,
                              r.ftf,       r.bsf,          r.bpfo,          r.bpfi};
     const bool any = std::any_of(std::begin(values), std::end(values), [](double v) { return v != 0.0; });
-    return any && bearing.kind == k2200::BearingParams::kKindGiven;
+    return any && bearing.kind == k2200::BearingParams::kKindDatabase;
 }
 
 void Instrument::ApplyAcPointEdits(EditStates& states, const k2200::BearingParams& edited) {

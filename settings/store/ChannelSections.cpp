@@ -369,7 +369,7 @@ void SettingsStore::LoadRecentBearings() {
         if (type.empty()) continue;
         k2200::BearingParams b;
         // A recently used bearing is one given in full.
-        b.kind = k2200::BearingParams::kKindGiven;
+        b.kind = k2200::BearingParams::kKindDatabase;
         b.bearing.name = bearing_type(type);
         b.bearing.type = static_cast<uint32_t>(ReadInt(s, "ident", 0));
         b.bearing.flags = static_cast<uint32_t>(ReadInt(s, "flags", 0));

@@ -209,6 +209,19 @@ bool ParseIntList(std::vector<int>& out, std::string_view text, std::string_view
     });
 }
 
+std::vector<int> ParseIntList(std::string_view text, std::string_view separator, IntListEnd end) {
+    if (end == IntListEnd::SkipBadPieces) return ParseIntList(text, separator);
+    std::vector<int> numbers;
+    for (const std::string& piece : k2200::split_any(text, separator)) {
+        try {
+            numbers.push_back(ParseInt(piece));
+        } catch (const std::invalid_argument&) {
+            break;
+        }
+    }
+    return numbers;
+}
+
 std::vector<std::string> Split(std::string_view text, std::string_view separator) {
     return k2200::split(text, separator);
 }

@@ -71,6 +71,14 @@ std::vector<int> ParseIntList(std::string_view text, std::string_view separator)
 // result is then false. Runs of separators and separators at either end give
 // no pieces.
 bool ParseIntList(std::vector<int>& out, std::string_view text, std::string_view separator);
+// How a number list treats a piece without a leading number.
+enum class IntListEnd {
+    SkipBadPieces,  // as above: the piece is left out and the list goes on
+    AtFirstNonNumber // the list ends there ("10, 20,x,30" gives 10 and 20)
+};
+// The leading decimal integer of each piece between separator characters, with
+// the given treatment of pieces without one (an empty piece has none).
+std::vector<int> ParseIntList(std::string_view text, std::string_view separator, IntListEnd end);
 // The pieces between occurrences of separator, empty pieces kept; an empty text
 // gives one empty piece. An empty separator gives the whole text as one piece.
 std::vector<std::string> Split(std::string_view text, std::string_view separator);

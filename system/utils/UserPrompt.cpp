@@ -16,6 +16,8 @@ void UserPrompt::ShowMessage(const std::string&, const std::string&) {}
 
 bool UserPrompt::RetryDataDisc() { return false; }
 
+bool UserPrompt::AskYesNo(const std::string&) { return false; }
+
 bool UserPrompt::EditText(const std::string&, std::string&, int, const std::string&, const std::string&) {
     return false;
 }

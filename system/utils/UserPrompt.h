@@ -26,6 +26,10 @@ public:
     // user confirms. The default cancels.
     virtual bool EditText(const std::string& title, std::string& text, int maxLength, const std::string& refused,
                           const std::string& hint);
+
+    // A yes/no question (for example "Overwrite %s?" filled in): true for yes.
+    // The default answers no.
+    virtual bool AskYesNo(const std::string& question);
 };
 
 // The prompt in use; never null.

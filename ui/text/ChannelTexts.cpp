@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/cells/DataCellTypeParam.h"
 #include "core/sensors/SensorHelpers.h"
 #include "core/text/Format.h"
 #include "core/text/UnitCaption.h"
 #include "core/texts/CommonSection.h"
 #include "core/texts/GlobalDlgSection.h"
+#include "core/texts/MCADlgSection.h"
 #include "core/texts/MeasDlgSection.h"
 #include "core/texts/MenuSensorsSection.h"
 #include "core/texts/MessagesSection.h"
@@ -17,7 +19,9 @@
 #include "settings/instrument/Instrument.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/ModuleSettings.h"
+#include "platform/Encoding.h"
 #include "ui/text/CheckedFormat.h"
+#include "ui/text/EncodingTexts.h"
 #include "ui/text/NumberFormat.h"
 
 namespace ui {
@@ -150,6 +154,95 @@ void FormatChannelName(std::string& out, int channel) {
 std::string ChannelNameToText(int channel) { return NewText(FormatChannelName, channel); }
 void FormatDcChannelName(std::string& out, int channel) { out = channel_name(MenuSensors.Dc, dc_count() > 1, channel); }
 std::string DcChannelNameToText(int channel) { return NewText(FormatDcChannelName, channel); }
+
+// ---- channels of a measurement ----
+
+k2200::DataType EffectiveDataType(const k2200::DataCellTypeParam& cell) { return cell.GetEffectiveType(); }
+
+std::string ChannelPairToText(const k2200::DataCellTypeParam& cell, int width, const std::string& separator) {
+    const uint8_t* first = cell.GetChannel1();
+    if (!first) return std::string();
+    const int32_t type = int32_t(EffectiveDataType(cell));
+    std::string out = ChannelNumberByTypeToText(first, type, width);
+    if (const uint8_t* second = cell.GetChannel2()) out += separator + ChannelNumberByTypeToText(second, type, width);
+    return out;
+}
+
+void FormatFirstChannelLabel(std::string& out, const k2200::DataCellTypeParam& cell) {
+    using k2200::texts::MeasDlg;
+    switch (int32_t(EffectiveDataType(cell))) {
+    case 3: case 5: case 8: case 16: case 17: case 24: case 28: case 33:
+        out = MeasDlg.ChannelA;
+        break;
+    case 4: case 29: case 54:
+        out = cell.IsDualChannel() ? MeasDlg.ChannelA : MeasDlg.Channel;
+        break;
+    case 11:
+        out = MeasDlg.FrespInput;
+        break;
+    case 32:
+        out = k2200::texts::MCADlg.Phase + " 1";
+        break;
+    default:
+        out = MeasDlg.Channel;
+    }
+}
+
+void FormatSecondChannelLabel(std::string& out, const k2200::DataCellTypeParam& cell) {
+    using k2200::texts::MeasDlg;
+    switch (int32_t(EffectiveDataType(cell))) {
+    case 11: out = MeasDlg.FrespOutput; break;
+    case 32: out = k2200::texts::MCADlg.Phase + " 2"; break;
+    default: out = MeasDlg.ChannelB;
+    }
+}
+
+void FormatThirdChannelLabel(std::string& out, const k2200::DataCellTypeParam& cell) {
+    if (EffectiveDataType(cell) == k2200::DataType::Mcsa) out = k2200::texts::MCADlg.Phase + " 3";
+}
+
+// ---- sensor channels and inputs ----
+
+std::string TriaxPrefix(const std::string& name) {
+    return plat::utf8_to_lower(name).find("triax") == std::string::npos ? "triax " : "";
+}
+
+std::string ChannelDirectionName(const std::string& name, int32_t direction) {
+    std::string out = Utf8ToCString(name);
+    if (out.empty()) return out;
+    switch (direction) {
+    case 1: out += " A"; break;
+    case 2: out += " B"; break;
+    case 3: out += " " + TriaxPrefix(out) + "X"; break;
+    case 4: out += " " + TriaxPrefix(out) + "Y"; break;
+    case 5: out += " " + TriaxPrefix(out) + "Z"; break;
+    default: break;
+    }
+    return out;
+}
+
+std::string ChannelDirectionNameOrUndef(const std::string& name, int32_t direction) {
+    std::string out = ChannelDirectionName(name, direction);
+    return out.empty() ? k2200::texts::MeasDlg.Undef : out;
+}
+
+void FormatChannelLetter(std::string& out, const uint16_t* channel) {
+    out = channel ? std::string(1, board_letter(offset() + *channel)) : std::string(NoValueText);
+}
+std::string ChannelLetterToText(const uint16_t* channel) { return NewText(FormatChannelLetter, channel); }
+
+void FormatTachoChannelNumber(std::string& out, const uint8_t* channel, int width) {
+    out = channel ? number_text(*channel + offset() + 1, width) : std::string(NoValueText);
+}
+std::string TachoChannelNumberToText(const uint8_t* channel, int width) { return NewText(FormatTachoChannelNumber, channel, width); }
+
+void FormatInputName(std::string& out, int index) {
+    if (Instrument::Global().boardCount < 2)
+        out = format("%s %d", MenuSensors.TachoExternal.c_str(), index + offset() + 1);
+    else
+        out = format("%s %c", MenuSensors.TachoExternal.c_str(), board_letter(offset() + index));
+}
+std::string InputNameText(int index) { return NewText(FormatInputName, index); }
 
 // ---- sensitivity and position ----
 

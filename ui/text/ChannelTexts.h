@@ -8,6 +8,8 @@
 
 namespace k2200 {
 class Unit;
+class DataCellTypeParam;
+enum class DataType : int32_t;
 }
 
 namespace ui {
@@ -43,6 +45,37 @@ std::string ChannelNameToText(int channel);
 void FormatChannelName(std::string& out, int channel);
 std::string DcChannelNameToText(int channel);
 void FormatDcChannelName(std::string& out, int channel);
+
+// ---- channels of a measurement ----
+// The cell's type, or for a density or min/max cell the type it collects.
+k2200::DataType EffectiveDataType(const k2200::DataCellTypeParam& cell);
+// The first channel's number by the effective type, then the separator and
+// the second channel's number when the cell has one; empty without a first.
+std::string ChannelPairToText(const k2200::DataCellTypeParam& cell, int width, const std::string& separator);
+// The labels of a cell's channels ("Channel A", "Input", "Phase 1" ...); the
+// third label exists only for the three-phase motor current and leaves out
+// unchanged for any other cell.
+void FormatFirstChannelLabel(std::string& out, const k2200::DataCellTypeParam& cell);
+void FormatSecondChannelLabel(std::string& out, const k2200::DataCellTypeParam& cell);
+void FormatThirdChannelLabel(std::string& out, const k2200::DataCellTypeParam& cell);
+
+// ---- sensor channels and inputs ----
+// The channel name (UTF-8) with a direction letter: 1 " A", 2 " B", 3-5
+// " X", " Y", " Z" after the triax prefix; an empty name stays empty.
+std::string ChannelDirectionName(const std::string& name, int32_t direction);
+// As ChannelDirectionName; "undef" for an empty result.
+std::string ChannelDirectionNameOrUndef(const std::string& name, int32_t direction);
+// "triax " unless the name already says triax (in any case).
+std::string TriaxPrefix(const std::string& name);
+// The letter "A" + offset + index.
+std::string ChannelLetterToText(const uint16_t* channel);
+void FormatChannelLetter(std::string& out, const uint16_t* channel);
+// Tacho inputs count the offset once: channel + offset + 1.
+std::string TachoChannelNumberToText(const uint8_t* channel, int width);
+void FormatTachoChannelNumber(std::string& out, const uint8_t* channel, int width);
+// "Tacho / External 1" with fewer than two boards, else "Tacho / External A".
+std::string InputNameText(int index);
+void FormatInputName(std::string& out, int index);
 
 // ---- sensitivity and position ----
 // "Sensitivity [num / den]"; a missing text shows "-".

@@ -15,6 +15,7 @@
 #include "system/utils/TimeText.h"
 #include "ui/text/CheckedFormat.h"
 #include "ui/text/NumberFormat.h"
+#include "ui/text/TypeNames.h"
 
 namespace ui {
 
@@ -67,6 +68,16 @@ bool read_int(std::string_view text, size_t& pos, int& value) {
     value = int(v);
     pos = i;
     return true;
+}
+
+// The data type's name as part of a file name: without the characters no
+// file name may hold, and without points unless asked to keep them.
+std::string file_name_type(k2200::DataType type, bool keepPoints) {
+    constexpr std::string_view kNeverInName = "/\\|?*<>:\"";
+    std::string out;
+    for (const char c : MeasQuantityToText(&type))
+        if (kNeverInName.find(c) == std::string_view::npos && (keepPoints || c != '.')) out += c;
+    return out;
 }
 
 } // namespace
@@ -283,6 +294,14 @@ void FormatLocalTimeStamp(std::string& out, std::string_view prefix) {
     const plat::SystemTime t = g_local.load()();
     out = format("%s_%d_%02d_%02d_%02d_%02d_%02d", std::string(prefix).c_str(), t.year, t.month, t.day, t.hour,
                  t.minute, t.second);
+}
+
+void MeasFileNameToText(std::string& out, k2200::DataType type, int index) {
+    out = format("%s_%03d", file_name_type(type, false).c_str(), index);
+}
+
+void FormatMeasFileStamp(k2200::DataType type, int number, plat::FileTime time, std::string& out) {
+    out = format("%s_%d_%s", file_name_type(type, true).c_str(), number, FileTimeToStamp(time).c_str());
 }
 
 bool StampToText(std::string& out, std::string_view stamp) {

@@ -10,6 +10,10 @@
 
 #include "platform/Time.h"
 
+namespace k2200 {
+enum class DataType : int32_t;
+}
+
 namespace ui {
 
 // ---- dates and times of day ----
@@ -62,6 +66,11 @@ std::string FileTimeToStamp(plat::FileTime time);
 void FormatFileTimeStamp(std::string& out, plat::FileTime time);
 // "<prefix>_Y_MM_DD_hh_mm_ss" of the local time now.
 void FormatLocalTimeStamp(std::string& out, std::string_view prefix);
+// "<type name>_007": the data type's name without the characters a file name
+// cannot hold (. / \ | ? * < > : ") and the index.
+void MeasFileNameToText(std::string& out, k2200::DataType type, int index);
+// "<type name>_<number>_<stamp>": the name keeps its points here.
+void FormatMeasFileStamp(k2200::DataType type, int number, plat::FileTime time, std::string& out);
 // Reads a stamp of 6 numbers (a date and time) or 12 (two of them) separated
 // by "_" into display text; false, with out unchanged, for any other form.
 bool StampToText(std::string& out, std::string_view stamp);

@@ -2,23 +2,32 @@
 
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
 #include "core/balancer/BalancerSettings.h"
 #include "core/cells/FrfFormatUnits.h"
+#include "core/signals/SignalUnit.h"
 #include "core/text/NumberText.h"
 #include "core/text/UnitCaption.h"
+#include "core/texts/BalancerSection.h"
 #include "core/texts/CommonSection.h"
 #include "core/texts/GraphPropertiesDlgSection.h"
 #include "core/texts/MeasDlgSection.h"
+#include "core/texts/MessagesSection.h"
+#include "core/units/DbReference.h"
 #include "core/units/UnitConversion.h"
 #include "core/units/UnitTable.h"
 #include "platform/Encoding.h"
+#include "settings/instrument/InstrumentGlobalGraphProperties.h"
 #include "settings/instrument/UnitNames.h"
 #include "settings/store/InstrumentGlobals.h"
+#include "ui/text/CaptionTexts.h"
+#include "ui/text/ChannelTexts.h"
 #include "ui/text/CheckedFormat.h"
 #include "ui/text/NumberFormat.h"
+#include "ui/text/TypeNames.h"
 
 namespace ui {
 
@@ -274,6 +283,96 @@ double ValueByUnitsType(double value, const k2200::Unit& metric, const k2200::Un
     double out = value;
     k2200::try_recalc_value(value, &metric, &imperial, out);
     return out;
+}
+
+// ---- units with detection, physical quantities ----
+
+void FormatUnitWithDetect(std::string& out, const k2200::Unit* unit, const int32_t* detection,
+                          const std::string& text) {
+    if (!unit) {
+        out.clear();
+        return;
+    }
+    out = text.empty() ? k2200::format_unit(unit) : text;
+    if (detection) out += " " + DetectTypeToText(detection);
+}
+std::string UnitWithDetectToText(const k2200::Unit* unit, const int32_t* detection, const std::string& text) {
+    return NewText(FormatUnitWithDetect, unit, detection, text);
+}
+
+std::string QuantityToText(const int32_t* kind) {
+    using k2200::texts::Common;
+    if (!kind) return std::string(NoValueText);
+    static const std::string dash = "-";
+    // Kind 15 (percentage) is a member that is never registered: empty text.
+    const std::string* names[] = {
+        &dash,          &dash,         &Common.DisplacementLength, &Common.Velocity, &Common.Acceleration,
+        &Common.Temperature, &Common.Voltage, &Common.Speed,       &Common.Mass,     &Common.Time,
+        &Common.Pressure, &Common.Force, &Common.Power,             &Common.Current,  &Common.Angle,
+        &Common.Percentage, &Common.Area, &Common.Volume,           &Common.VolumetricFlow, &Common.Torque,
+        &Common.Energy,
+    };
+    if (*kind >= 0 && *kind < int32_t(std::size(names))) return *names[*kind];
+    if (*kind == 22) return k2200::texts::Balancer.Unbalance;
+    return "???";
+}
+
+// ---- axis units ----
+
+void FormatAxisUnit(std::string& out, const k2200::Unit* unit, const int32_t* detection, const int32_t* scale,
+                    bool hide, bool db, bool withReference, const std::string& text) {
+    out.clear();
+    if (hide) return;
+    const std::string shown = !text.empty() || !unit ? text : k2200::format_unit(unit);
+    if (db || (scale && *scale == k2200::SignalUnit::kScaleDb)) {
+        if (unit && withReference)
+            out = "dB (" + shown + " / " +
+                  NumberToText(k2200::db_reference(*unit), 3, true, true, true, false) + ")";
+        else
+            out = "dB";
+        return;
+    }
+    if (!unit) return;
+    out = shown;
+    if (detection) {
+        const int32_t kind = InstrumentGlobalGraphProperties::Global().ResolveDetectType(*detection);
+        out += " " + DetectKindToText(kind);
+    }
+}
+std::string AxisUnitToText(const k2200::Unit* unit, const int32_t* detection, const int32_t* scale, bool hide,
+                           bool db, bool withReference, const std::string& text) {
+    return NewText(FormatAxisUnit, unit, detection, scale, hide, db, withReference, text);
+}
+
+std::string AmplitudeAxisUnitText(const k2200::SignalUnit& unit) {
+    const bool single = unit.GetOutputUnit().IsNone();
+    std::string out = single ? unit.GetUnit().ToText()
+                             : unit.GetOutputUnit().ToText() + " / " + unit.GetInputUnit().ToText();
+    if (unit.GetDetection() != 0) out += " " + DetectKindToText(unit.GetDetection());
+    if (unit.GetScale() != k2200::SignalUnit::kScaleDb) return out;
+    if (single) out += " / " + NumberToText(unit.GetReference(), 3, true, true, true, false);
+    return "dB (" + out + ")";
+}
+
+// ---- unit availability messages ----
+
+void FormatUnitNotAvailable(std::string& out, const k2200::DataType* type, const k2200::Unit& unit) {
+    using k2200::texts::Messages;
+    out = FormatText(Messages, Messages.InAdmissibleUnit, MeasQuantityToText(type), k2200::format_unit(&unit));
+}
+std::string UnitNotAvailableToText(const k2200::DataType* type, const k2200::Unit& unit) {
+    return NewText(FormatUnitNotAvailable, type, unit);
+}
+
+void FormatUnrelatedUnits(std::string& out, const k2200::DataType* type, const k2200::Unit& unit,
+                          const k2200::Unit& sensorUnit, uint8_t channel) {
+    using k2200::texts::Messages;
+    out = FormatText(Messages, Messages.UnrelatedUnits, MeasQuantityToText(type), k2200::format_unit(&unit),
+                     k2200::format_unit(&sensorUnit), int(channel) + 1);
+}
+std::string UnrelatedUnitsToText(const k2200::DataType* type, const k2200::Unit& unit, const k2200::Unit& sensorUnit,
+                                 uint8_t channel) {
+    return NewText(FormatUnrelatedUnits, type, unit, sensorUnit, channel);
 }
 
 // ---- FRF display formats ----

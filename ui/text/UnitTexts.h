@@ -8,6 +8,11 @@
 
 #include "core/units/Unit.h"
 
+namespace k2200 {
+enum class DataType : int32_t;
+class SignalUnit;
+} // namespace k2200
+
 namespace ui {
 
 // One cache's state: the unit id it follows, the factor from hertz, the
@@ -80,6 +85,38 @@ std::string ValueToTextByUnit(double value, const k2200::Unit& unit);
 std::string LengthToTextByUnit(double value, const k2200::Unit& unit);
 std::string UnitByUnitsTypeToText(const k2200::Unit& metric, const k2200::Unit& imperial);
 double ValueByUnitsType(double value, const k2200::Unit& metric, const k2200::Unit& imperial);
+
+// ---- units with detection, physical quantities ----
+// The text (or, when it is empty, the unit's text) followed by the detection
+// type's name when one is given; empty without a unit.
+std::string UnitWithDetectToText(const k2200::Unit* unit, const int32_t* detection, const std::string& text);
+void FormatUnitWithDetect(std::string& out, const k2200::Unit* unit, const int32_t* detection,
+                          const std::string& text);
+// The name of a physical quantity kind ("Velocity", "Unbalance" ...); 0 and
+// 1 "-", unknown kinds "???". Unit dialogs take it as their callback.
+std::string QuantityToText(const int32_t* kind);
+
+// ---- axis units ----
+// Empty with hide. In dB (db set, or scale 2): "dB", or with a unit and
+// withReference "dB (<text> / <reference>)". Otherwise the text (or, when it
+// is empty, the unit's text) and the detection kind as the spectrum settings
+// resolve it; empty without a unit.
+std::string AxisUnitToText(const k2200::Unit* unit, const int32_t* detection, const int32_t* scale, bool hide,
+                           bool db, bool withReference, const std::string& text);
+void FormatAxisUnit(std::string& out, const k2200::Unit* unit, const int32_t* detection, const int32_t* scale,
+                    bool hide, bool db, bool withReference, const std::string& text);
+// The unit of a signal's values ("mm/s RMS", "g / N", "dB (g RMS / 1e-06)").
+std::string AmplitudeAxisUnitText(const k2200::SignalUnit& unit);
+
+// ---- unit availability messages ----
+// "<type> in <unit> is not available".
+std::string UnitNotAvailableToText(const k2200::DataType* type, const k2200::Unit& unit);
+void FormatUnitNotAvailable(std::string& out, const k2200::DataType* type, const k2200::Unit& unit);
+// "... is not available for sensor unit (<sensor unit>-ch<channel + 1>)".
+std::string UnrelatedUnitsToText(const k2200::DataType* type, const k2200::Unit& unit, const k2200::Unit& sensorUnit,
+                                 uint8_t channel);
+void FormatUnrelatedUnits(std::string& out, const k2200::DataType* type, const k2200::Unit& unit,
+                          const k2200::Unit& sensorUnit, uint8_t channel);
 
 // ---- FRF display formats ----
 std::string FrfFormatToText(const int32_t* format);

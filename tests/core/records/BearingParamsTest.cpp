@@ -18,7 +18,7 @@ using B = recordtest::Bytes;
 
 BearingParams geometry(double balls, double ball, double pitch, double angle, uint8_t outer = 0) {
     BearingParams p;
-    p.kind = BearingParams::kKindGiven;
+    p.kind = BearingParams::kKindDatabase;
     p.outerRingRotates = outer;
     p.bearing.name = "6205";
     p.bearing.ballCount = balls;
@@ -84,34 +84,34 @@ TEST(BearingParams, SettersAndSelection) {
 
     BearingParams p;
     p.bearing.name = "kept";
-    p.SetFromDatabase(&entry);
-    EXPECT_EQ(p.kind, BearingParams::kKindDatabase);
+    p.SetGeometry(&entry);
+    EXPECT_EQ(p.kind, BearingParams::kKindGeometry);
     EXPECT_EQ(p.bearing.name, "kept");
     EXPECT_EQ(p.bearing.ballCount, 14);
     EXPECT_EQ(p.bearing.contactAngle, 3);
     EXPECT_EQ(p.bearing.flags, 0u);
     EXPECT_EQ(p.bearing.type, 0u);
     EXPECT_EQ(p.bearing.bpfi, 0);
-    p.SetFromDatabase(nullptr);
+    p.SetGeometry(nullptr);
     EXPECT_EQ(p, BearingParams());
 
-    p.SetBearing(&entry);
-    EXPECT_EQ(p.kind, BearingParams::kKindGiven);
+    p.SetFromDatabase(&entry);
+    EXPECT_EQ(p.kind, BearingParams::kKindDatabase);
     EXPECT_EQ(p.bearing, entry);
     BearingRecord unnamed = entry;
     unnamed.name.clear();
-    p.SetBearing(&unnamed);
+    p.SetFromDatabase(&unnamed);
     EXPECT_EQ(p, BearingParams());
 
     BearingParams a, b;
-    a.SetBearing(&entry);
-    b.SetBearing(&entry);
+    a.SetFromDatabase(&entry);
+    b.SetFromDatabase(&entry);
     b.bearing.ballCount = 99;
     EXPECT_TRUE(a.SameSelection(b));
     EXPECT_NE(a, b);
     b.bearing.name = "other";
     EXPECT_FALSE(a.SameSelection(b));
-    a.kind = b.kind = BearingParams::kKindDatabase;
+    a.kind = b.kind = BearingParams::kKindGeometry;
     EXPECT_TRUE(a.SameSelection(b));
 
     // Values equal also when both NaN.
@@ -223,3 +223,34 @@ TEST(BearingParamsExtremes, FactorsThatAreNotFiniteGiveNoValue) {
 }
 
 } // namespace
+
+TEST(BearingParams, KindFollowsTheNumbers) {
+    BearingParams p;
+    EXPECT_EQ(p.GetKind(), BearingParams::kKindNone);
+    BearingRecord zero;
+    zero.name = "6204";
+    zero.ballCount = zero.ballDiameter = zero.pitchDiameter = 0.0;
+    p.SetFromDatabase(&zero);
+    EXPECT_EQ(p.kind, BearingParams::kKindDatabase);
+    EXPECT_EQ(p.GetKind(), BearingParams::kKindNone);  // all eight numbers 0
+    p.bearing.bpfi = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(p.GetKind(), BearingParams::kKindDatabase);  // a NaN is not 0
+    p.bearing.bpfi = 0.0;
+    p.bearing.contactAngle = -0.0;
+    EXPECT_EQ(p.GetKind(), BearingParams::kKindNone);
+
+    // A geometry typed after a database bearing keeps the old designation.
+    BearingRecord typed;
+    typed.ballCount = 9;
+    p.SetGeometry(&typed);
+    EXPECT_EQ(p.GetKind(), BearingParams::kKindGeometry);
+    EXPECT_EQ(p.bearing.name, "6204");
+    p.outerRingRotates = 1;
+    p.SetNone();
+    EXPECT_EQ(p.kind, BearingParams::kKindNone);
+    EXPECT_EQ(p.outerRingRotates, 1);
+    EXPECT_EQ(p.bearing, BearingRecord());
+    // Stored values of the kinds are unchanged.
+    static_assert(BearingParams::kKindDatabase == 0 && BearingParams::kKindGeometry == 1 &&
+                  BearingParams::kKindNone == 2);
+}

@@ -96,7 +96,7 @@ MeasPlaceSettings sample() {
     p.pointOptions.placeOpt5 = 1;
     p.isoClass[2].group = 3;
     p.isoClass[2].foundation = 1;
-    p.bearings[0].kind = BearingParams::kKindGiven;
+    p.bearings[0].kind = BearingParams::kKindDatabase;
     p.bearings[0].bearing.name = "6205";
     p.value1 = 1.25;
     p.word1 = 11;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/CommaLocale.h"
+
 #include <cfloat>
 #include <clocale>
 #include <cmath>
@@ -214,18 +216,8 @@ TEST(ParseNumbers, TextConversionErrorShowsTheTranslatableWords) {
 }
 
 TEST(NumberText, IndependentOfTheProcessLocale) {
-    const char* commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8",
-                                  "fr_FR.utf8", "nl_NL.UTF-8", "ru_RU.UTF-8"};
-    const char* found = nullptr;
-    for (const char* name : commaLocales)
-        if (setlocale(LC_NUMERIC, name) && std::strcmp(localeconv()->decimal_point, ",") == 0) {
-            found = name;
-            break;
-        }
-    if (!found) {
-        setlocale(LC_NUMERIC, "C");
+    if (!testsupport::use_decimal_comma_locale(LC_NUMERIC))
         GTEST_SKIP() << "no locale with a decimal comma is installed";
-    }
     EXPECT_EQ(k2200::format_number(2.5, 3, true, false, false), "2.5");
     EXPECT_EQ(k2200::format_number(1.5e9, 3, false, false, false), "1.50e+9");
     EXPECT_EQ(k2200::double_to_text(0.25), "0.250000");

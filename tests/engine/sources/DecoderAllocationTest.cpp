@@ -57,3 +57,8 @@ TEST_F(DecoderTest, DecodeFrameAllocatesNothing) {
     std::vector<int> probe(3);
     EXPECT_GT(allocations, before);
 }
+
+// For the other allocation checks of this program (AllocationProbe.h).
+namespace enginetest {
+size_t thread_allocations() { return allocations; }
+} // namespace enginetest

@@ -60,3 +60,36 @@ TEST(DcBlit, AlphaBlendsPerPixelAndConstant)
     EXPECT_NEAR(GetRValue(mixed), 128, 2);
     EXPECT_NEAR(GetBValue(mixed), 127, 2);
 }
+
+TEST(DcBlit, MirrorFlipsLeftToRight)
+{
+    // An arrow-like row: red at the left end, blue at the right, a key pixel between.
+    Bitmap src(4, 2);
+    src.Fill(RGB(0, 255, 0));
+    src.SetPixel(0, 0, RGB(255, 0, 0));
+    src.SetPixel(3, 0, RGB(0, 0, 255));
+    src.SetPixel(1, 1, RGB(255, 0, 255));
+    Bitmap dst(12, 6);
+    dst.Fill(RGB(255, 255, 255));
+    Dc dc(dst);
+    dc.MirrorBlt(1, 1, 4, 2, src, 0, 0, 4, 2);
+    EXPECT_EQ(dc.GetPixel(1, 1), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(4, 1), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(3, 2), RGB(255, 0, 255));
+    EXPECT_EQ(dc.GetPixel(5, 1), RGB(255, 255, 255));
+
+    // With a key colour its pixels stay out, mirrored position included.
+    dst.Fill(RGB(255, 255, 255));
+    dc.MirrorBlt(0, 0, 8, 4, src, 0, 0, 4, 2, RGB(255, 0, 255));
+    EXPECT_EQ(dc.GetPixel(0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(7, 1), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(4, 2), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetPixel(5, 3), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetPixel(3, 3), RGB(0, 255, 0));
+
+    // A part of the source: columns 1-2 swap places.
+    dst.Fill(RGB(255, 255, 255));
+    dc.MirrorBlt(0, 0, 2, 1, src, 2, 0, 2, 1);
+    EXPECT_EQ(dc.GetPixel(0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(1, 0), RGB(0, 255, 0));
+}

@@ -330,7 +330,7 @@ TEST_F(SlotsTest, BearingAndMachineEdits) {
     I().CompareAcPoints(states);
     EXPECT_EQ(states.Get(96), EditStates::kSame);
     k2200::BearingParams edited;
-    edited.kind = k2200::BearingParams::kKindGiven;
+    edited.kind = k2200::BearingParams::kKindDatabase;
     edited.bearing.name = "6205";
     edited.bearing.bpfo = 3.5;
     edited.outerRingRotates = 1;

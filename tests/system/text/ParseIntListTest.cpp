@@ -37,3 +37,13 @@ TEST(ParseIntListLogged, BadItemsAreLoggedAndSkipped) {
 }
 
 } // namespace
+
+TEST(ParseIntListStop, EndsAtTheFirstPartWithoutANumber) {
+    using utils::IntListEnd;
+    EXPECT_EQ(utils::ParseIntList("10, 20,30", ",", IntListEnd::AtFirstNonNumber), (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(utils::ParseIntList("10, 20,x,30", ",", IntListEnd::AtFirstNonNumber), (std::vector<int>{10, 20}));
+    EXPECT_EQ(utils::ParseIntList("10,,30", ",", IntListEnd::AtFirstNonNumber), (std::vector<int>{10}));
+    EXPECT_EQ(utils::ParseIntList("-4 px,7", ",", IntListEnd::AtFirstNonNumber), (std::vector<int>{-4, 7}));
+    EXPECT_TRUE(utils::ParseIntList("", ",", IntListEnd::AtFirstNonNumber).empty());
+    EXPECT_EQ(utils::ParseIntList("10,x,30", ",", IntListEnd::SkipBadPieces), (std::vector<int>{10, 30}));
+}

@@ -4,11 +4,13 @@
 
 #include <cfloat>
 
+#include "core/cells/DataCellTypeParam.h"
 #include "core/texts/GlobalDlgSection.h"
 #include "core/units/Unit.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/store/ModuleSettings.h"
 #include "tests/ui/text/GlobalsScope.h"
+#include "tests/ui/text/LanguageScope.h"
 
 namespace {
 
@@ -115,6 +117,134 @@ TEST_F(ChannelTexts, RotationAndSignalProperties) {
     EXPECT_EQ(ui::NormSymbolToText(1), "L\u221e");
     EXPECT_EQ(ui::NormNameToText(1), "Linf");
     EXPECT_EQ(ui::NormNameToText(2), "L?");
+}
+
+// A cell of the type with its channels; a density or min/max type collects
+// an orbit.
+k2200::DataCellTypeParam Cell(k2200::DataType type, uint8_t first, uint8_t second) {
+    k2200::DataCellTypeParam cell;
+    cell.SetType(type, 0, true);
+    if (type == k2200::DataType::Density || type == k2200::DataType::MinMax)
+        cell.SetType(k2200::DataType::Orbit, 0, false);
+    cell.SetChannel1(&first);
+    cell.SetChannel2(&second);
+    return cell;
+}
+
+TEST_F(ChannelTexts, ChannelsOfACell) {
+    using k2200::DataType;
+    struct Case {
+        DataType type;
+        bool dual;
+        const char* pair;
+        const char* first;
+        const char* second;
+        const char* third;  // what the third label leaves in "keep"
+    } cases[] = {
+        {DataType::Orbit, false, "5-6", "Channel A", "Channel B", "keep"},
+        {DataType::Spec, false, "5", "Channel", "Channel B", "keep"},
+        {DataType::Spec, true, "5-6", "Channel A", "Channel B", "keep"},
+        {DataType::Fresp, false, "5-6", "Input", "Output", "keep"},
+        {DataType::Mcsa, false, "5-6", "Phase 1", "Phase 2", "Phase 3"},
+        {DataType::Wideband, false, "5", "Channel", "Channel B", "keep"},
+        {DataType::Density, false, "5-6", "Channel A", "Channel B", "keep"},
+        {DataType::MinMax, false, "5-6", "Channel A", "Channel B", "keep"},
+        {DataType::Speed, false, "2", "Channel", "Channel B", "keep"},
+        {DataType::BinaryInput, false, "9", "Channel", "Channel B", "keep"},
+        {DataType::Image, false, "", "Channel", "Channel B", "keep"},
+    };
+    Set(1, 1, 1);
+    for (const Case& c : cases) {
+        k2200::DataCellTypeParam cell = Cell(c.type, 0, 1);
+        if (c.dual) {
+            const bool full = true;
+            ASSERT_TRUE(cell.SetTwoChannel(&full));
+            const uint8_t second = 1;
+            ASSERT_TRUE(cell.SetChannel2(&second));
+        }
+        const int32_t type = int32_t(c.type);
+        EXPECT_EQ(ui::ChannelPairToText(cell, 1, "-"), c.pair) << type;
+        std::string out = "keep";
+        ui::FormatFirstChannelLabel(out, cell);
+        EXPECT_EQ(out, c.first) << type;
+        ui::FormatSecondChannelLabel(out, cell);
+        EXPECT_EQ(out, c.second) << type;
+        out = "keep";
+        ui::FormatThirdChannelLabel(out, cell);
+        EXPECT_EQ(out, c.third) << type;
+    }
+    // the collected type decides
+    EXPECT_EQ(ui::EffectiveDataType(Cell(DataType::Density, 0, 1)), DataType::Orbit);
+    EXPECT_EQ(ui::EffectiveDataType(Cell(DataType::Fresp, 0, 1)), DataType::Fresp);
+    // the offset and the width apply to both numbers
+    Set(0, 1, 1);
+    EXPECT_EQ(ui::ChannelPairToText(Cell(DataType::Orbit, 2, 3), 2, " / "), "03 / 04");
+
+    uitest::LanguageScope language("[MeasDlg]\nChannelA=Kan\u00e1l A\nFrespInput=Vstup\n[MCADlg]\nPhase=F\u00e1ze");
+    std::string out;
+    ui::FormatFirstChannelLabel(out, Cell(DataType::Orbit, 0, 1));
+    EXPECT_EQ(out, "Kan\u00e1l A");
+    ui::FormatFirstChannelLabel(out, Cell(DataType::Fresp, 0, 1));
+    EXPECT_EQ(out, "Vstup");
+    ui::FormatThirdChannelLabel(out, Cell(DataType::Mcsa, 0, 1));
+    EXPECT_EQ(out, "F\u00e1ze 3");
+}
+
+TEST_F(ChannelTexts, SensorChannelsAndInputs) {
+    struct Case {
+        const char* name;
+        int32_t direction;
+        const char* expected;
+    } cases[] = {
+        {"Pump", 0, "Pump"},
+        {"Pump", 1, "Pump A"},
+        {"Pump", 2, "Pump B"},
+        {"Pump", 3, "Pump triax X"},
+        {"Pump", 5, "Pump triax Z"},
+        {"TRIAX 1", 4, "TRIAX 1 Y"},
+        {"Pump", 6, "Pump"},
+        {"", 1, ""},
+        {"\u010cerpadlo", 1, "\u010cerpadlo A"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ui::ChannelDirectionName(c.name, c.direction), c.expected) << c.name;
+    EXPECT_EQ(ui::ChannelDirectionNameOrUndef("", 3), "undef");
+    EXPECT_EQ(ui::ChannelDirectionNameOrUndef("Fan", 3), "Fan triax X");
+    EXPECT_EQ(ui::TriaxPrefix("my Triax"), "");
+    EXPECT_EQ(ui::TriaxPrefix("axis"), "triax ");
+
+    const uint16_t two = 2;
+    const uint8_t zero = 0;
+    Set(0, 1, 1);
+    EXPECT_EQ(ui::ChannelLetterToText(&two), "C");
+    EXPECT_EQ(ui::ChannelLetterToText(nullptr), "???");
+    EXPECT_EQ(ui::TachoChannelNumberToText(&zero, 2), "01");
+    EXPECT_EQ(ui::InputNameText(0), "Tacho / External 1");
+    // the offset counts once for tachos and letters, and boards switch to letters
+    Set(2, 1, 2);
+    EXPECT_EQ(ui::ChannelLetterToText(&two), "E");
+    EXPECT_EQ(ui::TachoChannelNumberToText(&zero, 1), "3");
+    EXPECT_EQ(ui::TachoChannelNumberToText(nullptr, 1), "???");
+    EXPECT_EQ(ui::InputNameText(1), "Tacho / External D");
+    Set(2, 1, 1);
+    std::string out;
+    ui::FormatInputName(out, 1);
+    EXPECT_EQ(out, "Tacho / External 4");
+
+    uitest::LanguageScope language("[MenuSensors]\nTachoExternal=Tacho / Extern\n[MeasDlg]\nundef=nedef");
+    EXPECT_EQ(ui::InputNameText(0), "Tacho / Extern 3");
+    EXPECT_EQ(ui::ChannelDirectionNameOrUndef("", 1), "nedef");
+}
+
+TEST_F(ChannelTexts, ALoadedLanguageAndSourcesBetweenCalls) {
+    uitest::LanguageScope language("[MenuSensors]\nAc=ST\u0158\nDc=SS");
+    Set(2, 1, 1);
+    EXPECT_EQ(ui::AcBoardChannelNameToText(0, 3), "ST\u01589");
+    EXPECT_EQ(ui::ChannelNameToText(1), "ST\u0158 10");
+    Set(2, 3, 3);
+    EXPECT_EQ(ui::AcBoardChannelNameToText(0, 1), "ST\u0158 D13");
+    EXPECT_EQ(ui::DcChannelNameToText(4), "SS D13");
+    Set(0, 3, 1, false);
+    EXPECT_EQ(ui::DcChannelNameToText(4), "SS 5");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "core/texts/CommonSection.h"
 #include "tests/ui/text/GlobalsScope.h"
+#include "core/params/ParamEnums.h"
+#include "tests/ui/text/LanguageScope.h"
 
 namespace {
 
@@ -171,6 +173,58 @@ TEST_F(DateTexts, LocalStampOnTheInjectedClock) {
     ui::SetLocalTimeSource(nullptr);
     ui::FormatLocalTimeStamp(out, "Export");
     EXPECT_EQ(out.rfind("Export_", 0), 0u);
+}
+
+TEST_F(DateTexts, ALoadedLanguageAndTheDateFormatBetweenCalls) {
+    uitest::LanguageScope language(
+        "[Common]\nhourShortcut=hod\nsecondShortcut=\u0161\n"
+        "[DateFormat]\nDayShortcut=DD\nYearShortcut=RRRR\n"
+        "[RunupGlobalsTimeUnits]\ndays=dny\n");
+    const int64_t span = (int64_t(3725) * 1000) * plat::kTicksPerMs;
+    EXPECT_EQ(ui::TimeSpanShortToText(&span), "01hod02m05\u0161");
+    EXPECT_EQ(ui::SecondsToUnitText(3725, 3, 2), "01hod02m");
+    const int32_t zero = 0, two = 2;
+    EXPECT_EQ(ui::DateFormatToText(&zero), "DD.mm.RRRR");
+    EXPECT_EQ(ui::DateFormatToText(&two), "mm/DD/RRRR");
+    EXPECT_EQ(ui::TimeUnitToText(&zero), "dny");
+    // the setting is read at every call
+    Format(0);
+    EXPECT_EQ(ui::DateTimeToText(21, 3, 7, 13, 5, 9), "07.03.2021 13:05:09");
+    Format(2);
+    EXPECT_EQ(ui::DateTimeToText(21, 3, 7, 13, 5, 9), "03/07/2021 01:05:09p.m.");
+    Format(1);
+    EXPECT_EQ(ui::DateTimeToText(21, 3, 7, 13, 5, 9), "2021/03/07 13:05:09");
+}
+
+TEST_F(DateTexts, MeasurementFileNames) {
+    using k2200::DataType;
+    struct Case {
+        DataType type;
+        int index;
+        const char* name;
+        const char* stamp;
+    } cases[] = {
+        {DataType::Spec, 7, "spectrum_007", "spectrum_7_2021_03_07_13_05_09_042"},
+        {DataType::MinMax, 12, "minmax_012", "minmax_12_2021_03_07_13_05_09_042"},
+        {DataType::DemodWideband, 1234, "g-demod overall_1234", "g-demod overall_1234_2021_03_07_13_05_09_042"},
+        {DataType::Undef, 0, "_000", "_0_2021_03_07_13_05_09_042"},  // "???": every character goes
+    };
+    // the date format has no part in file names
+    Format(2);
+    for (const Case& c : cases) {
+        std::string out;
+        ui::MeasFileNameToText(out, c.type, c.index);
+        EXPECT_EQ(out, c.name);
+        ui::FormatMeasFileStamp(c.type, c.index, Sample(), out);
+        EXPECT_EQ(out, c.stamp);
+    }
+    // a translated name may hold any character: the point stays only in the stamp
+    uitest::LanguageScope language("[MeasDlg]\nDataTypeSpec=sp.ek|tr<u>m: \"A\\B\"*?/\u00e9");
+    std::string out;
+    ui::MeasFileNameToText(out, DataType::Spec, 3);
+    EXPECT_EQ(out, "spektrum AB\u00e9_003");
+    ui::FormatMeasFileStamp(DataType::Spec, 3, Sample(), out);
+    EXPECT_EQ(out, "sp.ektrum AB\u00e9_3_2021_03_07_13_05_09_042");
 }
 
 } // namespace

@@ -11,6 +11,12 @@
 #include "core/units/UnitTable.h"
 #include "settings/instrument/UnitNames.h"
 #include "tests/ui/text/GlobalsScope.h"
+#include "ui/text/NumberFormat.h"
+#include "settings/instrument/InstrumentGlobalGraphProperties.h"
+#include "core/signals/SignalUnit.h"
+#include "core/units/DbReference.h"
+#include "core/params/ParamEnums.h"
+#include "tests/ui/text/LanguageScope.h"
 
 namespace {
 
@@ -196,6 +202,122 @@ TEST(HardwareReadings, Texts) {
     EXPECT_EQ(ui::BoardTemperatureToText({0x1f, 36.25, false, false}), "36.2 \u00b0C");
     EXPECT_EQ(ui::BoardTemperatureToText({0x1f, 36.25, true, false}), "error (0x1f)");
     EXPECT_EQ(ui::BoardTemperatureToText({0x1f, 36.25, true, true}), "error I2C (0x1f)");
+}
+
+TEST_F(UnitTexts, UnitsWithDetection) {
+    const int32_t rms = 0, peakToPeak = 2, beyond = 9;
+    EXPECT_EQ(ui::UnitWithDetectToText(&k2200::kMmPerS, &rms, ""), "mm/s RMS");
+    EXPECT_EQ(ui::UnitWithDetectToText(&k2200::kMmPerS, &peakToPeak, "speed"), "speed True P-P");
+    EXPECT_EQ(ui::UnitWithDetectToText(&k2200::kMmPerS, nullptr, ""), "mm/s");
+    EXPECT_EQ(ui::UnitWithDetectToText(&k2200::kG, &beyond, ""), "g ???");
+    EXPECT_EQ(ui::UnitWithDetectToText(nullptr, &rms, "speed"), "");
+    const Unit none = k2200::kNoUnit;
+    std::string out = "old";
+    ui::FormatUnitWithDetect(out, &none, nullptr, "");
+    EXPECT_EQ(out, "-");
+}
+
+TEST_F(UnitTexts, PhysicalQuantities) {
+    const char* names[] = {"-", "-", "Displacement / Length", "Velocity", "Acceleration", "Temperature", "Voltage",
+                           "Speed", "Mass", "Time", "Pressure", "Force", "Power", "Current", "Angle",
+                           "" /* percentage: never registered */, "Area", "Volume", "Volumetric flow", "Torque",
+                           "Energy", "???", "Unbalance", "???"};
+    for (int32_t kind = 0; kind < int32_t(std::size(names)); ++kind)
+        EXPECT_EQ(ui::QuantityToText(&kind), names[kind]) << kind;
+    const int32_t negative = -1;
+    EXPECT_EQ(ui::QuantityToText(&negative), "???");
+    EXPECT_EQ(ui::QuantityToText(nullptr), "???");
+
+    uitest::LanguageScope language("[Common]\nVelocity=Rychlost\n[Balancer]\nUnbalance=Nevyv\u00e1\u017eenost\n"
+                                   "[MeasDlg]\nDetectRMS=RMS (ef.)");
+    const int32_t velocity = 3, unbalance = 22, rms = 0;
+    EXPECT_EQ(ui::QuantityToText(&velocity), "Rychlost");
+    EXPECT_EQ(ui::QuantityToText(&unbalance), "Nevyv\u00e1\u017eenost");
+    EXPECT_EQ(ui::UnitWithDetectToText(&k2200::kMmPerS, &rms, ""), "mm/s RMS (ef.)");
+}
+
+TEST_F(UnitTexts, ALoadedLanguageAndUnitsBetweenCalls) {
+    uitest::LanguageScope language(
+        "[MeasDlg]\nFminNone=\u017e\u00e1dn\u00e1\nFmax=P\u00e1smo fmax\n"
+        "[Common]\nSpeed=OT\u00c1\u010cKY");
+    Units(k2200::kUnitHertz, k2200::kUnitRpm);
+    EXPECT_EQ(ui::FrequencyValueToText(0, false), "\u017e\u00e1dn\u00e1");
+    EXPECT_EQ(ui::FrequencyMaxLabelToText(1), "P\u00e1smo fmax [Hz]");
+    // lower case by character, whatever the process locale
+    const uint8_t two = 2;
+    EXPECT_EQ(ui::ResolutionToText(&two, true), "ot\u00e1\u010dky / 16");
+    EXPECT_EQ(ui::FrequencyValueToText(12.5, false), "12.5");
+    Units(k2200::kUnitCpm, k2200::kUnitRpm);
+    EXPECT_EQ(ui::FrequencyMaxLabelToText(1), "P\u00e1smo fmax [CPM]");
+    EXPECT_EQ(ui::FrequencyValueToText(12.5, false), "750");
+    Units(k2200::kUnitCps, k2200::kUnitHertz);
+    EXPECT_EQ(ui::FrequencyValueToText(12.5, false), "12.5");
+    EXPECT_EQ(ui::WithSpeedUnitToText("OT"), "OT [Hz]");
+}
+
+TEST_F(UnitTexts, AvailabilityMessages) {
+    const k2200::DataType spectrum = k2200::DataType::Spec, minmax = k2200::DataType::MinMax;
+    EXPECT_EQ(ui::UnitNotAvailableToText(&spectrum, k2200::kRPM), "spectrum in RPM is not available");
+    EXPECT_EQ(ui::UnitNotAvailableToText(nullptr, k2200::kRPM), "??? in RPM is not available");
+    EXPECT_EQ(ui::UnrelatedUnitsToText(&minmax, k2200::kMmPerS, k2200::kG, 3),
+              "min/max in mm/s is not available for sensor unit (g-ch4)");
+    std::string out;
+    ui::FormatUnrelatedUnits(out, &spectrum, k2200::kMmPerS, k2200::kMV, 255);
+    EXPECT_EQ(out, "spectrum in mm/s is not available for sensor unit (mV-ch256)");
+
+    // a translation reorders nothing but must take the same values; one that
+    // does not falls back to the English text
+    {
+        uitest::LanguageScope language(
+            "[Messages]\nInAdmissibleUnit=%s v %s nen\u00ed k dispozici\n"
+            "UnrelatedUnits=%s v %s: %d\n[MeasDlg]\nDataTypeSpec=spektrum");
+        EXPECT_EQ(ui::UnitNotAvailableToText(&spectrum, k2200::kRPM), "spektrum v RPM nen\u00ed k dispozici");
+        EXPECT_EQ(ui::UnrelatedUnitsToText(&spectrum, k2200::kMmPerS, k2200::kG, 0),
+                  "spektrum in mm/s is not available for sensor unit (g-ch1)");
+    }
+}
+
+TEST_F(UnitTexts, AxisUnits) {
+    InstrumentGlobalGraphProperties& graph = InstrumentGlobalGraphProperties::Global();
+    const auto savedValueType = graph.valueType;
+    graph.valueType = decltype(graph.valueType)(2);  // the spectra's default kind: P-P
+    const int32_t none = 0, peak = 1, rms = 3, dbScale = 2, linear = 0;
+    const std::string ref = ui::NumberToText(k2200::db_reference(k2200::kMPerS2), 3, true, true, true, false);
+    struct Case {
+        const Unit* unit;
+        const int32_t* detection;
+        const int32_t* scale;
+        bool hide, db, withReference;
+        const char* text;
+        std::string expected;
+    } cases[] = {
+        {&k2200::kMPerS2, &rms, &linear, false, false, false, "", "m/s\u00b2 RMS"},
+        {&k2200::kMPerS2, &peak, nullptr, false, false, false, "accel", "accel 0-P"},
+        {&k2200::kMPerS2, &none, nullptr, false, false, false, "", "m/s\u00b2 P-P"},  // the default kind
+        {&k2200::kMPerS2, nullptr, nullptr, false, false, false, "", "m/s\u00b2"},
+        {&k2200::kMPerS2, &rms, &dbScale, false, false, true, "", "dB (m/s\u00b2 / " + ref + ")"},
+        {&k2200::kMPerS2, &rms, &linear, false, true, false, "", "dB"},
+        {nullptr, &rms, &dbScale, false, false, true, "", "dB"},
+        {nullptr, &rms, &linear, false, false, false, "accel", ""},
+        {&k2200::kMPerS2, &rms, &linear, true, false, false, "accel", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::AxisUnitToText(c.unit, c.detection, c.scale, c.hide, c.db, c.withReference, c.text),
+                  c.expected);
+    // the default kind is read at every call
+    graph.valueType = decltype(graph.valueType)(1);
+    EXPECT_EQ(ui::AxisUnitToText(&k2200::kMPerS2, &none, nullptr, false, false, false, ""), "m/s\u00b2 0-P");
+    graph.valueType = savedValueType;
+}
+
+TEST_F(UnitTexts, SignalUnits) {
+    const std::string ref = ui::NumberToText(2e-5, 3, true, true, true, false);
+    EXPECT_EQ(ui::AmplitudeAxisUnitText(*k2200::SignalUnitCommon::Make(k2200::kMmPerS)), "mm/s");
+    EXPECT_EQ(ui::AmplitudeAxisUnitText(*k2200::SignalUnitAmpl::Make(k2200::kMmPerS, 3)), "mm/s RMS");
+    EXPECT_EQ(ui::AmplitudeAxisUnitText(*k2200::SignalUnitAmpl::Make(k2200::kG, 1, 2, 2e-5)),
+              "dB (g 0-P / " + ref + ")");
+    EXPECT_EQ(ui::AmplitudeAxisUnitText(*k2200::SignalUnitFrf::Make(k2200::kNewton, k2200::kG)), "g / N");
+    EXPECT_EQ(ui::AmplitudeAxisUnitText(*k2200::SignalUnitFrf::Make(k2200::kNewton, k2200::kG, 2)), "dB (g / N)");
 }
 
 } // namespace

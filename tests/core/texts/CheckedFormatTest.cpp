@@ -1,4 +1,4 @@
-#include "ui/text/CheckedFormat.h"
+#include "core/texts/CheckedFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +13,23 @@ struct RenderCase {
 };
 
 TEST(CheckedFormat, RendersTheConversionsOfSectionTexts) {
-    EXPECT_EQ(ui::FormatChecked("Channel %d of %s", "", 3, "board"), "Channel 3 of board");
-    EXPECT_EQ(ui::FormatChecked("100%% %c", "", 'x'), "100% x");
-    EXPECT_EQ(ui::FormatChecked("%0*d", "", 4, 7), "0007");
-    EXPECT_EQ(ui::FormatChecked("%.*f Hz", "", 2, 3.14159), "3.14 Hz");
-    EXPECT_EQ(ui::FormatChecked("%5.1f|%-4d|%+d", "", 2.25, 7, 5), "  2.2|7   |+5");
-    EXPECT_EQ(ui::FormatChecked("%x %X %o %u", "", 255, 255, 8, 3u), "ff FF 10 3");
-    EXPECT_EQ(ui::FormatChecked("%ld %lld %lu", "", 5L, -6LL, 7UL), "5 -6 7");
-    EXPECT_EQ(ui::FormatChecked("%.3e %g", "", 12345.678, 0.5), "1.235e+04 0.5");
+    EXPECT_EQ(k2200::FormatChecked("Channel %d of %s", "", 3, "board"), "Channel 3 of board");
+    EXPECT_EQ(k2200::FormatChecked("100%% %c", "", 'x'), "100% x");
+    EXPECT_EQ(k2200::FormatChecked("%0*d", "", 4, 7), "0007");
+    EXPECT_EQ(k2200::FormatChecked("%.*f Hz", "", 2, 3.14159), "3.14 Hz");
+    EXPECT_EQ(k2200::FormatChecked("%5.1f|%-4d|%+d", "", 2.25, 7, 5), "  2.2|7   |+5");
+    EXPECT_EQ(k2200::FormatChecked("%x %X %o %u", "", 255, 255, 8, 3u), "ff FF 10 3");
+    EXPECT_EQ(k2200::FormatChecked("%ld %lld %lu", "", 5L, -6LL, 7UL), "5 -6 7");
+    EXPECT_EQ(k2200::FormatChecked("%.3e %g", "", 12345.678, 0.5), "1.235e+04 0.5");
     // "%c" writes a code point as UTF-8; widths and precisions of texts count
     // code points and never cut inside one.
-    EXPECT_EQ(ui::FormatChecked("%c", "", 0x00B5), "\xC2\xB5");
-    EXPECT_EQ(ui::FormatChecked("[%.2s]", "", "\xC2\xB5m/s"), "[\xC2\xB5m]");
-    EXPECT_EQ(ui::FormatChecked("[%4s]", "", "\xC2\xB5m"), "[  \xC2\xB5m]");
-    EXPECT_EQ(ui::FormatChecked("[%-*s]", "", 4, "ab"), "[ab  ]");
-    EXPECT_EQ(ui::FormatChecked("[%*s]", "", -4, "ab"), "[ab  ]");
-    EXPECT_EQ(ui::FormatChecked("no values", ""), "no values");
-    EXPECT_EQ(ui::FormatChecked("50%%", ""), "50%");
+    EXPECT_EQ(k2200::FormatChecked("%c", "", 0x00B5), "\xC2\xB5");
+    EXPECT_EQ(k2200::FormatChecked("[%.2s]", "", "\xC2\xB5m/s"), "[\xC2\xB5m]");
+    EXPECT_EQ(k2200::FormatChecked("[%4s]", "", "\xC2\xB5m"), "[  \xC2\xB5m]");
+    EXPECT_EQ(k2200::FormatChecked("[%-*s]", "", 4, "ab"), "[ab  ]");
+    EXPECT_EQ(k2200::FormatChecked("[%*s]", "", -4, "ab"), "[ab  ]");
+    EXPECT_EQ(k2200::FormatChecked("no values", ""), "no values");
+    EXPECT_EQ(k2200::FormatChecked("50%%", ""), "50%");
 }
 
 TEST(CheckedFormat, MismatchFormatsTheEnglishDefaultAndLogs) {
@@ -50,29 +50,29 @@ TEST(CheckedFormat, MismatchFormatsTheEnglishDefaultAndLogs) {
     };
     for (const Case& c : cases) {
         log.Clear();
-        EXPECT_EQ(ui::FormatChecked(c.translated, "Channel %d of %s", 3, "B"), c.expected) << c.translated;
+        EXPECT_EQ(k2200::FormatChecked(c.translated, "Channel %d of %s", 3, "B"), c.expected) << c.translated;
         EXPECT_EQ(log.Contains("does not fit"), c.expected != "kanál 3 z B") << c.translated;
     }
 }
 
 TEST(CheckedFormat, DefaultThatDoesNotFitIsShownUnformatted) {
     testsupport::AppLogCapture log;
-    EXPECT_EQ(ui::FormatChecked("%s %s", "Value %d", 1.5), "Value %d");
+    EXPECT_EQ(k2200::FormatChecked("%s %s", "Value %d", 1.5), "Value %d");
     EXPECT_TRUE(log.Contains("shown unformatted"));
 }
 
 TEST(CheckedFormat, HugeWidthsAreBounded) {
-    const std::string out = ui::FormatChecked("%999999999d", "", 1);
+    const std::string out = k2200::FormatChecked("%999999999d", "", 1);
     EXPECT_LE(out.size(), 1024u);
     EXPECT_EQ(out.back(), '1');
 }
 
 TEST(CheckedFormat, SectionMemberUsesItsRegisteredDefault) {
     using k2200::texts::BalancerRotorDlg;
-    EXPECT_EQ(ui::SectionDefault(BalancerRotorDlg, BalancerRotorDlg.sameasbalancingspeed),
+    EXPECT_EQ(k2200::SectionDefault(BalancerRotorDlg, BalancerRotorDlg.sameasbalancingspeed),
               "same as balancing speed");
     const std::string outside = "x";
-    EXPECT_EQ(ui::SectionDefault(BalancerRotorDlg, outside), "x");
+    EXPECT_EQ(k2200::SectionDefault(BalancerRotorDlg, outside), "x");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "ui/text/CheckedFormat.h"
+#include "core/texts/CheckedFormat.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "core/texts/TextSection.h"
 #include "platform/Encoding.h"
 
-namespace ui {
+namespace k2200 {
 
 namespace {
 
@@ -34,18 +34,6 @@ bool arg_fits(char takes, char kind) {
 size_t code_points(std::string_view text) {
     return size_t(std::count_if(text.begin(), text.end(),
                                 [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-// Cut after n code points, never inside one.
-std::string_view first_code_points(std::string_view text, size_t n) {
-    size_t pos = 0;
-    for (size_t seen = 0; pos < text.size(); ++pos) {
-        if ((static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80) {
-            if (seen == n) break;
-            ++seen;
-        }
-    }
-    return text.substr(0, plat::utf8_prefix_length(text, pos));
 }
 
 struct Spec {
@@ -158,7 +146,7 @@ std::string render(std::string_view format, const std::vector<k2200::FormatConve
         const TextArg& arg = *(args.begin() + next++);
         if (s.conversion == 's') {
             std::string_view body = arg.Text();
-            if (s.hasPrecision) body = first_code_points(body, size_t(s.precision));
+            if (s.hasPrecision) body = FirstCodePoints(body, size_t(s.precision));
             out += pad(body, s);
         } else if (s.conversion == 'c') {
             std::string body;
@@ -205,4 +193,15 @@ std::string_view SectionDefault(const k2200::TextSection& section, const std::st
     return member;
 }
 
-} // namespace ui
+std::string_view FirstCodePoints(std::string_view text, size_t n) {
+    size_t pos = 0;
+    for (size_t seen = 0; pos < text.size(); ++pos) {
+        if ((static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80) {
+            if (seen == n) break;
+            ++seen;
+        }
+    }
+    return text.substr(0, plat::utf8_prefix_length(text, pos));
+}
+
+} // namespace k2200

@@ -1,0 +1,118 @@
+#include "ui/widgets/MyStaticDisplay.h"
+
+#include "ui/widgets/GuiResources.h"
+#include "ui/widgets/ScreenLayout.h"
+
+bool MyStaticDisplay::Create(const std::string& initialText, plat::Window* parent, const plat::Font* font,
+                             plat::Color textColour, const plat::Brush* background, int x, int y, int width,
+                             int height, std::uint32_t style, bool visible) {
+    textColour_ = textColour;
+    if (background != background_) {
+        background_ = background;
+        transparent_ = background == nullptr;
+    }
+    const std::uint32_t fullStyle =
+        style | plat::WS_CHILD | plat::WS_CLIPSIBLINGS | (visible ? plat::WS_VISIBLE : 0u);
+    if (!plat::Window::Create(parent, plat::MakeRect(x, y, width, height), fullStyle, 1, initialText)) return false;
+    SetColors(textColour_, transparent_ ? std::nullopt : std::optional<plat::Color>(background_->color));
+    SetLabelFont(font);
+    if (transparent_) RepaintUnder();
+    return true;
+}
+
+void MyStaticDisplay::SetLabelFont(const plat::Font* font) { SetFont(font ? *font : plat::DefaultWindowFont()); }
+
+void MyStaticDisplay::RepaintUnder() {
+    if (IsCreated() && GetParent()) GetParent()->InvalidateRect(GetWindowRect());
+}
+
+void MyStaticDisplay::ShowWindowText() {
+    if (IsCreated()) SetWindowText(textShown_ ? text_ : std::string());
+}
+
+void MyStaticDisplay::SetText(const char* text) {
+    const std::string t = text ? text : "";
+    if (t == text_) return;
+    text_ = t;
+    if (textShown_) ShowWindowText();
+    if (transparent_) RepaintUnder();
+}
+
+void MyStaticDisplay::ShowText(bool show) {
+    if (show == textShown_) return;
+    textShown_ = show;
+    ShowWindowText();
+    if (transparent_) RepaintUnder();
+}
+
+int MyStaticDisplay::MoveAbove(int left, int right, int bottom, int height) {
+    MoveWindow(plat::MakeRect(left, bottom - height, right - left, height));
+    return bottom - height;
+}
+
+int MyStaticDisplay::MoveBelow(int left, int right, int top, int height) {
+    MoveWindow(plat::MakeRect(left, top, right - left, height));
+    return top + height;
+}
+
+namespace {
+
+InfoTextSet* g_currentInfoTexts = nullptr;
+
+void set_group(int first, const std::string& full, const std::string& upper, const std::string& lower, bool pair) {
+    InfoTextSet* set = InfoTextSet::Current();
+    if (!set) return;
+    set->Text(first).ShowWindow(!pair);
+    set->Text(first + 1).ShowWindow(pair);
+    set->Text(first + 2).ShowWindow(pair);
+    set->Text(first).SetText(full);
+    set->Text(first + 1).SetText(upper);
+    set->Text(first + 2).SetText(lower);
+}
+
+} // namespace
+
+InfoTextSet::~InfoTextSet() {
+    if (g_currentInfoTexts == this) g_currentInfoTexts = nullptr;
+}
+
+InfoTextSet* InfoTextSet::Current() { return g_currentInfoTexts; }
+
+void CreateInfoTexts(InfoTextSet& set, plat::Window* parent) {
+    const ScreenMetrics& m = ScreenMetrics::Global();
+    const GuiResources& res = GuiResources::Global();
+    // Right-column rectangles 1..5 belong to buttons 14, 13, 12, 11, 10.
+    const plat::Rect uppers[2] = {m.rightButtonRects[3], m.rightButtonRects[0]};
+    const plat::Rect lowers[2] = {m.rightButtonRects[4], m.rightButtonRects[1]};
+    for (int g = 0; g < 2; ++g) {
+        const plat::Rect& u = uppers[g];
+        const plat::Rect& l = lowers[g];
+        const int mid = (u.bottom + l.top) / 2;
+        const int w = u.right - u.left;
+        struct Place {
+            int y, height;
+        };
+        const Place places[3] = {{u.bottom, l.top - u.bottom}, {u.bottom, l.top - mid}, {mid, l.top - mid}};
+        for (int k = 0; k < 3; ++k)
+            set.texts_[static_cast<size_t>(3 * g + k)].Create(
+                "", parent, &res.fontButtonSmall, res.lookColor[16], &res.brLook[15], u.left, places[k].y, w,
+                places[k].height, plat::SS_CENTER | plat::SS_CENTERIMAGE, true);
+    }
+    g_currentInfoTexts = &set;
+}
+
+void SetInfoText1(const std::string& text) { set_group(1, text, "", "", false); }
+void SetInfoText2(const std::string& text) { set_group(4, text, "", "", false); }
+void SetInfoText1Pair(const std::string& upper, const std::string& lower) { set_group(1, "", upper, lower, true); }
+void SetInfoText2Pair(const std::string& upper, const std::string& lower) { set_group(4, "", upper, lower, true); }
+
+bool ShowInfoTexts(bool show) {
+    if (InfoTextSet* set = InfoTextSet::Current())
+        for (int n = 1; n <= 6; ++n) set->Text(n).ShowText(show);
+    return true;
+}
+
+void SetInfoTextFont(const plat::Font* font) {
+    if (InfoTextSet* set = InfoTextSet::Current())
+        for (int n = 1; n <= 6; ++n) set->Text(n).SetLabelFont(font);
+}
