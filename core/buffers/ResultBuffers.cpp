@@ -8,6 +8,7 @@
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/BufferMath.h"
 #include "core/buffers/DataBufferOld.h"
+#include "core/streams/StreamMem.h"
 #include "core/buffers/ReadingMath.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/files/FileSystem.h"
@@ -180,19 +181,19 @@ DataBufferVexel::DataBufferVexel() = default;
 
 uint32_t DataBufferVexel::WriteData(Stream& stream) {
     const auto bytes = resultRecord.ToBytes();
-    if (!stream.Write(bytes.data(), uint32_t(bytes.size())) || !pointValues.Write(stream)) return 0;
-    return KorimResult::kSize + VexelValueSet::kSize;
+    if (!stream.Write(bytes.data(), uint32_t(bytes.size())) || !nodeValues.WriteBlock(stream)) return 0;
+    return KorimResult::kSize + VexelNodeValues::kBlockSize;
 }
 
 bool DataBufferVexel::ReadRecord(uint32_t index) {
-    pointValues.Reset();
+    nodeValues = VexelNodeValues();
     if (!ReadResult(index)) return false;
     const RecordIndexEntry* e = EntryAt(index);
-    if (e->header.dataSize < KorimResult::kSize + VexelValueSet::kSize) return true;
-    // The set follows the result record directly.
-    if (!File().Seek(e->dataPosition + KorimResult::kSize) || !pointValues.Read(File())) {
+    if (e->header.dataSize < KorimResult::kSize + VexelNodeValues::kBlockSize) return true;
+    // The node values follow the result record directly.
+    if (!File().Seek(e->dataPosition + KorimResult::kSize) || !nodeValues.ReadBlock(File())) {
         resultRecord = KorimResult();
-        pointValues.Reset();
+        nodeValues = VexelNodeValues();
         hasData = false;
         return false;
     }
@@ -200,13 +201,23 @@ bool DataBufferVexel::ReadRecord(uint32_t index) {
 }
 
 void DataBufferVexel::ToOldArray(DataBufferOld& a) const {
-    if (auto* old = dynamic_cast<DataBufferOldBytes*>(&a))
-        old->Bytes().assign(pointValues.Bytes().begin(), pointValues.Bytes().end());
+    if (auto* old = dynamic_cast<DataBufferOldBytes*>(&a)) {
+        std::vector<uint8_t> bytes;
+        StreamMem out;
+        out.OpenVector(&bytes);
+        if (nodeValues.WriteBlock(out)) old->Bytes().assign(bytes.begin(), bytes.end());
+    }
 }
 
 void DataBufferVexel::FromOldArray(const DataBufferOld& a) {
-    if (const auto* old = dynamic_cast<const DataBufferOldBytes*>(&a))
-        pointValues.FromBytes(old->Bytes().data(), old->Bytes().size());
+    if (const auto* old = dynamic_cast<const DataBufferOldBytes*>(&a)) {
+        // Only a whole record is taken; anything else leaves the defaults.
+        nodeValues = VexelNodeValues();
+        if (old->Bytes().size() != VexelNodeValues::kBlockSize) return;
+        StreamMem in;
+        in.OpenReadOnly(old->Bytes().data(), static_cast<uint32_t>(old->Bytes().size()));
+        if (!nodeValues.ReadBlock(in)) nodeValues = VexelNodeValues();
+    }
 }
 
 // ---- Mca ------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "core/buffers/DataBuffer.h"
 #include "core/buffers/McsaAnalysis.h"
 #include "core/buffers/ResultRecords.h"
+#include "core/records/VexelNodeValues.h"
 #include "core/numeric/LogHistogram.h"
 
 namespace k2200 {
@@ -73,13 +74,15 @@ class DataBufferVexel : public DataBufferKorimVal {
 public:
     DataBufferVexel();
 
-    uint32_t GetRecordBytes(uint32_t) const override { return KorimResult::kSize + VexelValueSet::kSize; }
+    uint32_t GetRecordBytes(uint32_t) const override { return KorimResult::kSize + VexelNodeValues::kBlockSize; }
     uint32_t WriteData(Stream& stream) override;
     bool ReadRecord(uint32_t index) override;
     void ToOldArray(DataBufferOld& a) const override;
     void FromOldArray(const DataBufferOld& a) override;
 
-    VexelValueSet pointValues;
+    // The condition values of the current reading; read and written under
+    // the buffer's lock.
+    VexelNodeValues nodeValues;
 };
 
 // Level limits of the main current spectrum: {level dB, kind}.

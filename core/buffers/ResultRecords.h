@@ -7,7 +7,7 @@
 //   McsaRecord      56 bytes  four assessment bytes; current, phase angle and
 //                             harmonic distortion of three phases (floats);
 //                             supply frequency, synchronous speed, speed, slip
-//   VexelValueSet 2244 bytes  the condition-module value set of a point
+//   (the condition module's node values: core/records/VexelNodeValues.h)
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -48,39 +48,6 @@ struct McsaRecord {
     static McsaRecord FromBytes(const uint8_t* data, size_t length);
     // The largest harmonic distortion, never below 0.
     double MaxDistortion() const;
-};
-
-// The value set of a condition-module point, kept as its stored bytes. A new
-// set holds the initial state that the point's own constructors give: the size
-// word, four window headers, six value records and a final word.
-class VexelValueSet {
-public:
-    static constexpr size_t kSize = 2244;
-    static constexpr size_t kWindowHeaderSize = 28;
-    static constexpr size_t kPointValuesSize = 354;
-    static constexpr size_t kPointValuesCount = 6;
-    static constexpr size_t kAveragingWindowSize = 57;
-    static_assert(4 + 4 * kWindowHeaderSize + kPointValuesCount * kPointValuesSize + 4 == kSize);
-
-    VexelValueSet() { Reset(); }
-    void Reset();
-
-    const std::array<uint8_t, kSize>& Bytes() const { return bytes_; }
-    std::array<uint8_t, kSize>& Bytes() { return bytes_; }
-
-    bool Write(Stream& stream) const;
-    // All 2244 bytes or nothing: a failed read leaves the initial state.
-    bool Read(Stream& stream);
-    // From a byte block of exactly the set's size; false (initial state) otherwise.
-    bool FromBytes(const uint8_t* data, size_t length);
-
-    bool operator==(const VexelValueSet&) const = default;
-
-    // Offset of value record i (0-5) inside the set.
-    static constexpr size_t PointValuesOffset(size_t i) { return 4 + 4 * kWindowHeaderSize + i * kPointValuesSize; }
-
-private:
-    std::array<uint8_t, kSize> bytes_{};
 };
 
 } // namespace k2200

@@ -1,10 +1,12 @@
 #include "core/records/VexelPointValues.h"
 
+#include <cmath>
 #include <iomanip>
 #include <ostream>
 
 #include "core/json/Json.h"
 #include "core/numeric/NumericHelpers.h"
+#include "core/records/MeasHeader.h"
 #include "core/streams/BlockReader.h"
 #include "core/streams/BlockWriter.h"
 #include "core/time/DateTime.h"
@@ -262,6 +264,96 @@ std::ostream& VexelPointValues::Dump(std::ostream& os) const {
 bool VexelPointValues::operator==(const VexelPointValues& o) const {
     return used == o.used && avg1 == o.avg1 && avg2 == o.avg2 && avg3 == o.avg3 && avg4 == o.avg4 && live == o.live &&
            fast_change == o.fast_change && point_id == o.point_id && severity == o.severity;
+}
+
+// ---- evaluation ----
+
+namespace {
+
+constexpr double kMeasuredZero = 0.000123;
+constexpr double kMaxFastChange = 1000.0;
+// Live values with these status bits carry no value for the service.
+constexpr uint32_t kNoOutputStatus = 0x1800000;
+
+bool has_value(double x) { return !is_invalid_value(x); }
+
+int32_t state_of(double value, double warning, double danger) {
+    if (!has_value(value)) return 0;
+    if (value < warning) return 1;
+    if (value < danger) return 2;
+    return 3;
+}
+
+}  // namespace
+
+double VexelLiveValue::ValueOrZero() const { return valid && has_value(live) ? live : 0.0; }
+
+void VexelPointValues::Evaluate() {
+    const double ref = severity.ref100;
+    if (ref == 0.0 || !has_value(ref) || !std::isfinite(ref)) {
+        // Percentages of nothing would be infinities or the no-value mark
+        // scaled into a number: nothing is judged.
+        for (LongTermAverage* w : {&avg1, &avg2, &avg3, &avg4}) w->semaphore_status = 0;
+        live.semaphore_status = 0;
+        fast_change.live = 0.0;
+        fast_change.semaphore_status = 0;
+        return;
+    }
+    auto percent = [ref](double& x) {
+        if (has_value(x)) x = x * 100.0 / ref;
+    };
+    percent(severity.warning);
+    percent(severity.danger);
+    for (LongTermAverage* w : {&avg1, &avg2, &avg3, &avg4}) {
+        if (w->num_samples == 0) {
+            w->semaphore_status = 0;
+            continue;
+        }
+        percent(w->avg);
+        percent(w->minimum);
+        percent(w->maximum);
+        w->semaphore_status = state_of(w->avg, severity.warning, severity.danger);
+    }
+    percent(live.live);
+    percent(live.minimum);
+    percent(live.maximum);
+    live.semaphore_status = state_of(live.live, severity.warning, severity.danger);
+
+    double ratio = 0.0;
+    if (avg2.num_samples != 0 && has_value(avg2.avg) && has_value(avg1.avg) && avg1.avg > 0.0 &&
+        avg1.avg > severity.warning) {
+        ratio = avg1.avg / avg2.avg;
+        if (ratio > kMaxFastChange) ratio = kMaxFastChange;
+    }
+    fast_change.live = ratio;
+    if (!has_value(ratio) || ratio < fast_change.warning)
+        fast_change.semaphore_status = 0;
+    else if (ratio < fast_change.danger)
+        fast_change.semaphore_status = 2;
+    else
+        fast_change.semaphore_status = 3;
+}
+
+void VexelPointValues::ForOutput() {
+    for (LongTermAverage* w : {&avg1, &avg2, &avg3, &avg4}) {
+        if (!has_value(w->avg)) {
+            w->avg = w->minimum = w->maximum = 0.0;
+        } else if (w->avg == 0.0) {
+            w->avg = kMeasuredZero;
+        }
+    }
+    if (!live.valid || !has_value(live.live) || (live.status & kNoOutputStatus) != 0) {
+        live.live = live.minimum = live.maximum = 0.0;
+    } else if (live.live == 0.0) {
+        live.live = kMeasuredZero;
+    }
+}
+
+void VexelPointValues::MergeMax(const VexelPointValues& other) {
+    const uint32_t status = live.status | other.live.status;
+    const bool otherLarger = has_value(other.live.live) && (!has_value(live.live) || live.live < other.live.live);
+    if (other.used && (!used || otherLarger)) *this = other;
+    live.status = status;
 }
 
 }  // namespace k2200

@@ -64,6 +64,8 @@ struct VexelLiveValue {
     int32_t semaphore_status = 0;
     bool valid = false;
     bool operator==(const VexelLiveValue& o) const;  // status not compared
+    // live when valid is set and live holds a value, else 0.0.
+    double ValueOrZero() const;
 };
 
 struct VexelFastChange {
@@ -88,6 +90,18 @@ struct VexelPointValues {
 
     // Back to the initial values (point id and severity kept).
     void Reset();
+    // In place, on absolute values: limits, averages and live values become
+    // percent of ref100, each part gets its semaphore state (0 none, 1 below
+    // warning, 2 warning, 3 danger), and the fast change is avg1 / avg2 (at
+    // most 1000). Without a usable ref100 (0, no value, not finite) nothing
+    // is converted and every state is 0.
+    void Evaluate();
+    // Before values go to the service: no value becomes 0.0, and a measured
+    // 0.0 becomes 0.000123.
+    void ForOutput();
+    // Takes other whole when it is used and this one is not, or when its live
+    // value holds a value and is larger; the live status words are ORed either way.
+    void MergeMax(const VexelPointValues& other);
     bool WriteBlock(Stream& stream) const;
     // Starts from the defaults with point id 0 and a zeroed severity; false
     // when the stream reports an error (fields read so far stay).

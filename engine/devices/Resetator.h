@@ -21,6 +21,18 @@ public:
     virtual void MarkReset(int32_t board) = 0;
     // How long a reset board keeps the power off, in milliseconds.
     virtual uint32_t GetHoldTime() const = 0;
+
+    // The online supervisor's operations. A board without a serial port is
+    // not used, and its commands count as done.
+    virtual bool IsUsed() const { return false; }
+    virtual bool ArmWatchdog() { return true; }
+    virtual bool DisableWatchdog() { return true; }
+    // The ready handshake; resynchronise after a failed or missing one.
+    virtual bool SendReady(bool /*resynchronise*/) { return true; }
+    // The board's last answer as received (8-bit text).
+    virtual std::string GetLastAnswer() const { return {}; }
+    enum LineState : int32_t { kLineNotUsed = 0, kLineOk = 1, kLineError = 2, kLineUnexpectedAnswer = 3 };
+    virtual int32_t GetLineState() const { return kLineNotUsed; }
 };
 
 class ResetatorFactory {

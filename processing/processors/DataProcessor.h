@@ -51,7 +51,7 @@ struct RetrigEntry {
     uint32_t blockingMeas = 0;
 };
 
-class DataProcessor {
+class DataProcessor : public IOnlineCellCmdListener {
 public:
     using Errors = std::vector<std::string>;
 
@@ -70,9 +70,10 @@ public:
     DataProcessor& operator=(const DataProcessor&) = delete;
 
     // ---- control buttons (online interface thread) ----
-    virtual void OnOneReadingButton();
-    virtual void OnAllReadingsButton(uint32_t count, plat::FileTime until);
+    void OnOneReadingButton() override;
+    void OnAllReadingsButton(uint32_t count, plat::FileTime until) override;
     virtual uint32_t CheckAllReadingsButton();
+    uint32_t OnAllReadingsButtonTimeout() override { return CheckAllReadingsButton(); }
 
     // ---- groups and order ----
     virtual void SetTresholdGroup(std::shared_ptr<TresholdGroup>) {}

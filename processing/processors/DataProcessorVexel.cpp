@@ -44,15 +44,6 @@ k2200::VexelSeverity for_speed_window(k2200::VexelSeverity s, double minimum, do
 
 double no_value() { return DBL_MAX; }
 
-void put_u32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-void put_f64(uint8_t* p, double v) {
-    uint64_t u;
-    std::memcpy(&u, &v, 8);
-    for (int i = 0; i < 8; ++i) p[i] = uint8_t(u >> (8 * i));
-}
-
 } // namespace
 
 DataProcessorVexel::DataProcessorVexel()
@@ -186,7 +177,7 @@ void DataProcessorVexel::OnInit(k2200::DataBuffer* buf) {
 void DataProcessorVexel::OnInitFailed() {
     if (!vexelBuffer) return;
     std::lock_guard<std::recursive_mutex> guard(vexelBuffer->Mutex());
-    vexelBuffer->pointValues.Reset();
+    vexelBuffer->nodeValues = k2200::VexelNodeValues();
 }
 
 bool DataProcessorVexel::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
@@ -405,31 +396,28 @@ bool DataProcessorVexel::ProcessSources() {
     return true;
 }
 
+k2200::VexelNodeValues DataProcessorVexel::NodeRecord() const {
+    k2200::VexelNodeValues node;
+    k2200::VexelTimedValue* timed[4] = {&node.speed, &node.values[0], &node.values[1], &node.values[2]};
+    for (size_t e = 0; e < entries.size(); ++e) {
+        timed[e]->value = entries[e].value;
+        timed[e]->status = entries[e].status;
+    }
+    for (size_t c = 0; c < conditions.size() && c < node.points.size(); ++c) node.points[c] = conditions[c];
+    return node;
+}
+
 std::vector<uint8_t> DataProcessorVexel::PointRecordBytes() const {
-    k2200::VexelValueSet set;
-    std::array<uint8_t, k2200::VexelValueSet::kSize>& bytes = set.Bytes();
-    size_t at = 4;
-    for (const MeasuredEntry& e : entries) {
-        put_u32(&bytes[at], 28);
-        put_f64(&bytes[at + 4], e.value);
-        put_u32(&bytes[at + 12], e.status);
-        at += k2200::VexelValueSet::kWindowHeaderSize;
-    }
-    for (size_t c = 0; c < conditions.size(); ++c) {
-        std::vector<uint8_t> block;
-        k2200::StreamMem out;
-        out.OpenVector(&block);
-        conditions[c].WriteBlock(out);
-        if (block.size() == k2200::VexelValueSet::kPointValuesSize)
-            std::copy(block.begin(), block.end(), bytes.begin() + long(k2200::VexelValueSet::PointValuesOffset(c)));
-    }
-    return {bytes.begin(), bytes.end()};
+    std::vector<uint8_t> bytes;
+    k2200::StreamMem out;
+    out.OpenVector(&bytes);
+    NodeRecord().WriteBlock(out);
+    return bytes;
 }
 
 void DataProcessorVexel::StoreRecordInBuffer() {
     if (!vexelBuffer) return;
-    const std::vector<uint8_t> bytes = PointRecordBytes();
-    vexelBuffer->pointValues.FromBytes(bytes.data(), bytes.size());
+    vexelBuffer->nodeValues = NodeRecord();
 }
 
 } // namespace SignalAnalysis

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/records/VexelNodeValues.h"
 #include "core/records/VexelPointValues.h"
 #include "processing/processors/DataProcessorDependent.h"
 
@@ -58,6 +59,8 @@ public:
     const LongTermAverager* Averager(Condition c) const { return averagers[c].get(); }
     const std::array<double, 7>& Harmonics() const { return harmonics; }
     // The point record as stored (2244 bytes).
+    // The node record of the current reading and its stored image.
+    k2200::VexelNodeValues NodeRecord() const;
     std::vector<uint8_t> PointRecordBytes() const;
 
     // The unbalance and looseness weights of the harmonic ratio R.

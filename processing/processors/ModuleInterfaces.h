@@ -190,6 +190,18 @@ public:
     virtual void Write(std::string_view line) = 0;
 };
 
+// The button side of a measurement, called from the engine protocol's
+// threads: a one-reading request, the all-readings button with its end (a
+// local-time FILETIME, all ones for none), and the active button bits after
+// ending them when their time has passed.
+class IOnlineCellCmdListener {
+public:
+    virtual ~IOnlineCellCmdListener() = default;
+    virtual void OnOneReadingButton() = 0;
+    virtual void OnAllReadingsButton(uint32_t bits, plat::FileTime until) = 0;
+    virtual uint32_t OnAllReadingsButtonTimeout() = 0;
+};
+
 // The online unit's cell of a processor.
 class OnlineCell {
 public:

@@ -1,6 +1,10 @@
 #include "processing/report/VexelAnalyzerInput.h"
 
+#include "core/buffers/ResultBuffers.h"
+#include "core/buffers/VexelValueNode.h"
+#include "core/cells/CellMembers.h"
 #include "core/records/MeasHeader.h"
+#include "core/records/VexelNodeValues.h"
 
 namespace SignalAnalysis {
 
@@ -37,6 +41,49 @@ void VexelAnalyzerInput::AddPoint(uint32_t id, const std::string& path, int32_t 
     info.name = path;
     machineValues.Merge(values);
     points[id].Merge(values);
+}
+
+VexelValues VexelValues::FromNode(const k2200::VexelNodeValues& node) {
+    VexelValues values;
+    for (size_t i = 0; i < values.records.size(); ++i) {
+        const k2200::VexelPointValues& p = node.points[i];
+        VexelRecord& r = values.records[i];
+        r.live = p.live.live;
+        r.status = p.live.status;
+        r.valid = p.live.valid;
+        r.pointId = static_cast<uint32_t>(p.point_id);
+        r.warning = p.severity.warning;
+        r.danger = p.severity.danger;
+        r.used = p.used;
+    }
+    return values;
+}
+
+VexelAnalyzerInput VexelAnalyzerInput::FromTree(const k2200::VexelValueNode* root, uint32_t machineId) {
+    VexelAnalyzerInput input;
+    for (k2200::VexelValueNode::Iterator it(root, "", false); it.Current(); it.Next()) {
+        if (static_cast<uint32_t>(it.Current()->Id()) == machineId) {
+            input.AddMachine(it.Current());
+            break;
+        }
+    }
+    return input;
+}
+
+void VexelAnalyzerInput::AddMachine(const k2200::VexelValueNode* machine) {
+    if (!machine) return;
+    // Paths below the machine: its own name is not part of them.
+    for (k2200::VexelValueNode::Iterator it(machine, "", false); it.Current(); it.Next()) {
+        const auto* point = dynamic_cast<const k2200::VexelValuePointNode*>(it.Current());
+        if (!point) continue;
+        int32_t direction = kDirectionNotDefined;
+        if (const k2200::DataBufferVexel* buffer = point->Buffer())
+            if (const k2200::VexelPointParams* p = buffer->CellParams().GetVexelPointParams())
+                direction = static_cast<int32_t>(p->direction);
+        AddPoint(static_cast<uint32_t>(point->Id()), it.Path(), direction, VexelValues::FromNode(point->Values()));
+    }
+    machineName = machine->Name();
+    Prepare();
 }
 
 void VexelAnalyzerInput::Prepare() {

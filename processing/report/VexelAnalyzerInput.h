@@ -3,16 +3,19 @@
 // machine's points, the values of each point and each point's name and
 // measurement direction.
 //
-// The online runtime's value tree (machine, machine part, point nodes and
-// their full condition records) is not in this tree yet. Until it comes, the
-// input holds its own narrow copy of what the report reads from a condition
-// record, and the caller adds the points of the machine one by one in the
-// order of a pre-order walk (AddPoint), then calls Prepare once.
+// Built from the online runtime's value tree (FromTree: the machine node's
+// point nodes in pre-order), or point by point (AddPoint, then Prepare once).
+// The input keeps a narrow copy of what the report reads of a condition record.
 #include <array>
 #include <cfloat>
 #include <cstdint>
 #include <map>
 #include <string>
+
+namespace k2200 {
+class VexelValueNode;
+struct VexelNodeValues;
+}
 
 namespace SignalAnalysis {
 
@@ -56,6 +59,8 @@ struct VexelValues {
     // is told from no value); the live value is zeroed, valid kept, when the
     // record is not valid, holds no value or carries status bit 23 or 24.
     void PrepareForDisplay();
+    // What the report reads of a node's six condition points.
+    static VexelValues FromNode(const k2200::VexelNodeValues& node);
 };
 
 struct VexelPointInfo {
@@ -76,6 +81,13 @@ struct VexelAnalyzerInput {
     void AddPoint(uint32_t id, const std::string& path, int32_t direction, const VexelValues& values);
     // After the last point: the display form of the machine and point values.
     void Prepare();
+
+    // The input of the first node of id machineId in a pre-order walk from
+    // root; an empty input when there is none.
+    static VexelAnalyzerInput FromTree(const k2200::VexelValueNode* root, uint32_t machineId);
+    // Every point node below the machine (path below it, direction of its
+    // cell), the machine's name, then Prepare.
+    void AddMachine(const k2200::VexelValueNode* machine);
 };
 
 }  // namespace SignalAnalysis

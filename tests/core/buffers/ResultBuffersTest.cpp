@@ -124,25 +124,25 @@ TEST(VexelBuffer, ResultThenValueSet) {
     TempDir dir;
     const auto records = store_one<DataBufferVexel>(dir, DataType::VexelPoint, [](DataBufferVexel& b) {
         b.resultRecord.levels.valueB = 4.0;
-        b.pointValues.Bytes()[500] = 0x33;
+        b.nodeValues.points[1].avg2.avg = 12.5;  // at 116 + 354 + 5 + 57 + 25
     });
     ASSERT_EQ(records.size(), 1u);
     const std::string& d = records[0].data;
     ASSERT_EQ(d.size(), 79u + 2244u);
     EXPECT_EQ(F64(d, 8), 4.0);
     EXPECT_EQ(U32(d, 79), 2244u);
-    EXPECT_EQ(uint8_t(d[79 + 500]), 0x33);
+    EXPECT_EQ(F64(d, 79 + 557), 12.5);
 
     auto b = MakeBuffer<DataBufferVexel>(DataType::VexelPoint, kId);
     ASSERT_TRUE(b->Open(dir.Path().string(), ""));
     ASSERT_TRUE(b->SelectRecord(0));
-    EXPECT_EQ(b->pointValues.Bytes()[500], 0x33);
+    EXPECT_EQ(b->nodeValues.points[1].avg2.avg, 12.5);
     DataBufferOldBytes old;
     b->ToOldArray(old);
     EXPECT_EQ(old.Bytes().size(), 2244u);
     DataBufferOldStatic wrongKind;
     b->FromOldArray(wrongKind);
-    EXPECT_EQ(b->pointValues.Bytes()[500], 0x33);
+    EXPECT_EQ(b->nodeValues.points[1].avg2.avg, 12.5);
 }
 
 TEST(McaBuffer, RecordBytesAndAnalysisOnRead) {

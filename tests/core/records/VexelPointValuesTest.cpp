@@ -151,4 +151,119 @@ TEST(VexelPointValues, JsonEqualityAndReset) {
     EXPECT_NE(dump.str().find("\nfast change: "), std::string::npos);
 }
 
+// Values with ref100 and limits set, every window sampled.
+VexelPointValues Evaluable(double ref100, double warning, double danger) {
+    VexelPointValues v;
+    v.severity.ref100 = ref100;
+    v.severity.warning = warning;
+    v.severity.danger = danger;
+    for (LongTermAverage* w : {&v.avg1, &v.avg2, &v.avg3, &v.avg4}) w->num_samples = 3;
+    return v;
+}
+
+TEST(VexelPointValuesEvaluate, PercentAndStates) {
+    VexelPointValues v = Evaluable(10, 2, 5);
+    v.live.live = 3;
+    v.avg3.avg = 6;
+    v.avg4.num_samples = 0;
+    v.avg4.avg = 7;
+    v.Evaluate();
+    EXPECT_DOUBLE_EQ(v.severity.warning, 20);
+    EXPECT_DOUBLE_EQ(v.severity.danger, 50);
+    EXPECT_DOUBLE_EQ(v.severity.ref100, 10);
+    EXPECT_DOUBLE_EQ(v.live.live, 30);
+    EXPECT_EQ(v.live.semaphore_status, 2);
+    EXPECT_EQ(v.avg3.semaphore_status, 3);
+    EXPECT_EQ(v.avg1.semaphore_status, 0);  // no value
+    EXPECT_EQ(v.avg4.semaphore_status, 0);  // no samples: kept as it was
+    EXPECT_DOUBLE_EQ(v.avg4.avg, 7);
+}
+
+TEST(VexelPointValuesEvaluate, FastChange) {
+    struct Case {
+        double avg1, avg2, warning, ratio;
+        int32_t state;
+    };
+    for (const Case c : {Case{8, 2, 10, 0.0, 0}, Case{8, 2, 5, 4.0, 3}, Case{5, 0.001, 1, 1000.0, 3},
+                         Case{6, 2, 1, 3.0, 2}, Case{-4, 2, -10, 0.0, 0}}) {
+        VexelPointValues v = Evaluable(100, c.warning, 50);
+        v.avg1.avg = c.avg1;
+        v.avg2.avg = c.avg2;
+        v.Evaluate();
+        EXPECT_DOUBLE_EQ(v.fast_change.live, c.ratio) << c.avg1 << "/" << c.avg2;
+        EXPECT_EQ(v.fast_change.semaphore_status, c.state) << c.avg1 << "/" << c.avg2;
+    }
+}
+
+TEST(VexelPointValuesEvaluate, NoReferenceConvertsNothing) {
+    for (const double ref : {0.0, DBL_MAX, static_cast<double>(FLT_MAX), std::numeric_limits<double>::infinity()}) {
+        VexelPointValues v = Evaluable(ref, 2, 5);
+        v.live.live = 3;
+        v.live.semaphore_status = 2;
+        v.avg1.avg = 8;
+        v.avg2.avg = 2;
+        v.avg1.semaphore_status = 3;
+        v.Evaluate();
+        EXPECT_DOUBLE_EQ(v.severity.warning, 2) << ref;
+        EXPECT_DOUBLE_EQ(v.live.live, 3);
+        EXPECT_DOUBLE_EQ(v.avg1.avg, 8);
+        EXPECT_EQ(v.live.semaphore_status, 0);
+        EXPECT_EQ(v.avg1.semaphore_status, 0);
+        EXPECT_EQ(v.fast_change.semaphore_status, 0);
+    }
+}
+
+TEST(VexelPointValuesEvaluate, ForOutputMarksNoValueAsZero) {
+    VexelPointValues v;
+    v.live.valid = true;
+    v.live.status = 0;
+    v.live.live = 0.0;
+    v.avg2.avg = 0.0;
+    v.avg3.avg = 4.5;
+    v.ForOutput();
+    EXPECT_DOUBLE_EQ(v.live.live, 0.000123);
+    EXPECT_DOUBLE_EQ(v.avg1.avg, 0.0);  // no value
+    EXPECT_DOUBLE_EQ(v.avg1.minimum, 0.0);
+    EXPECT_DOUBLE_EQ(v.avg2.avg, 0.000123);
+    EXPECT_DOUBLE_EQ(v.avg3.avg, 4.5);
+
+    VexelPointValues overloaded;
+    overloaded.live.valid = true;
+    overloaded.live.live = 7;
+    overloaded.live.status = 0x800000;
+    overloaded.ForOutput();
+    EXPECT_DOUBLE_EQ(overloaded.live.live, 0.0);
+    EXPECT_DOUBLE_EQ(overloaded.live.ValueOrZero(), 0.0);
+}
+
+TEST(VexelPointValuesEvaluate, MergeMaxKeepsTheLargerLiveValueAndOrsStatus) {
+    VexelPointValues seven, five;
+    seven.used = five.used = true;
+    seven.live.live = 7;
+    seven.live.status = 1;
+    five.live.live = 5;
+    five.live.status = 4;
+    five.point_id = 55;
+    VexelPointValues merged = seven;
+    merged.MergeMax(five);
+    EXPECT_DOUBLE_EQ(merged.live.live, 7);
+    EXPECT_EQ(merged.live.status, 5u);
+
+    VexelPointValues unused;
+    unused.live.status = 2;
+    unused.MergeMax(five);
+    EXPECT_EQ(unused.point_id, 55);
+    EXPECT_TRUE(unused.used);
+    EXPECT_EQ(unused.live.status, 6u);
+
+    merged = five;
+    merged.MergeMax(seven);
+    EXPECT_DOUBLE_EQ(merged.live.live, 7);
+    VexelPointValues notUsed = seven;
+    notUsed.used = false;
+    merged = five;
+    merged.MergeMax(notUsed);
+    EXPECT_DOUBLE_EQ(merged.live.live, 5);
+}
+
 }  // namespace

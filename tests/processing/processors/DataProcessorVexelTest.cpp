@@ -185,7 +185,7 @@ TEST_F(VexelTest, ReadingWithHarmonics) {
     // The buffer: the point record and the result values.
     const auto bytes = vexel->PointRecordBytes();
     ASSERT_EQ(bytes.size(), 2244u);
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), buffer->pointValues.Bytes().begin()));
+    EXPECT_TRUE(buffer->nodeValues == vexel->NodeRecord());
     uint32_t size = 0;
     std::memcpy(&size, bytes.data(), 4);
     EXPECT_EQ(size, 2244u);

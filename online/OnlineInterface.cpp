@@ -1,0 +1,225 @@
+#include "online/OnlineInterface.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <exception>
+
+#include "core/buffers/DataBuffer.h"
+#include "core/log/Logger.h"
+#include "core/streams/StreamMem.h"
+#include "online/OnlineCell.h"
+#include "online/queue/OnlineQueue.h"
+#include "processing/processors/DataProcessor.h"
+#include "processing/speed/SpeedSource.h"
+
+namespace k2200 {
+
+utils::ServiceSlot<OnlineServerMaker>& online_server_maker() {
+    static utils::ServiceSlot<OnlineServerMaker> slot;
+    return slot;
+}
+
+OnlineRunSettings& online_run_settings() {
+    static OnlineRunSettings settings;
+    return settings;
+}
+
+OnlineInterface::OnlineInterface(std::string setName, bool dataLogger, bool useQueue) : setName_(std::move(setName)) {
+    if (useQueue) {
+        app_log().Logf(0, "OnlineInterface: creating OnlineQueue, ProjectName: %s, DataLogger: %d", setName_.c_str(),
+                       dataLogger ? 1 : 0);
+        CurrentOnlineQueue().Set(nullptr);  // the old queue's files are closed before the new one takes them up
+        const std::string& folder = online_run_settings().queueDirectory;
+        CurrentOnlineQueue().Set(folder.empty() ? std::make_shared<OnlineQueue>(dataLogger)
+                                                : std::make_shared<OnlineQueue>(dataLogger, folder));
+    } else {
+        app_log().Log(0, "OnlineInterface: OnlineQueuenot used");
+    }
+}
+
+OnlineInterface::~OnlineInterface() {
+    StopServerRetries();
+    first_.reset();
+    second_.reset();
+    CurrentOnlineQueue().Set(nullptr);
+    cellsById_.clear();
+    cells_.clear();
+}
+
+OnlineCell* OnlineInterface::CreateCell(DataBuffer* buffer, SignalAnalysis::IOnlineCellCmdListener* listener,
+                                        const std::string& setName) {
+    if (!buffer) {
+        app_log().Log(0, "OnlineInterface: error data");
+        return nullptr;
+    }
+    const uint32_t id = buffer->ItemId();
+    app_log().Logf(0, "OnlineInterface: creating cell %d", static_cast<int>(id));
+    std::unique_ptr<OnlineCell> cell;
+    try {
+        cell = std::make_unique<OnlineCell>(buffer, listener, setName);
+    } catch (const std::exception& e) {
+        app_log().Logf(0, "OnlineInterface: cell %d error: %s %s", static_cast<int>(id), e.what(),
+                       std::strerror(errno));
+        return nullptr;
+    }
+    OnlineCell* raw = cell.get();
+    cells_.push_back(std::move(cell));
+    cellsById_[id] = raw;  // a later cell of the same id takes the entry
+    app_log().Logf(0, "OnlineInterface: cell %d created", static_cast<int>(id));
+    return raw;
+}
+
+SignalAnalysis::OnlineCell* OnlineInterface::NewCell(DataBuffer* buffer, SignalAnalysis::DataProcessor* processor,
+                                                     const std::string& name) {
+    (void)name;  // the processor's display name; cells are named by the set
+    return CreateCell(buffer, processor, setName_);
+}
+
+void OnlineInterface::SetServerSpeedSources(
+    const std::map<int32_t, std::shared_ptr<SignalAnalysis::SpeedSource>>& sources) {
+    speeds_ = sources;
+}
+
+bool OnlineInterface::StartServers() {
+    for (;;) {
+        {
+            std::lock_guard guard(retryLock_);
+            if (stopRetries_) return false;
+        }
+        app_log().Log(0, "OnlineInterface: creating OnlineServer");
+        try {
+            auto maker = online_server_maker().Get();
+            if (!maker) {
+                app_log().Log(0, "OnlineInterface: no server maker installed");
+                return false;
+            }
+            first_ = maker->Create(kFirstPort, cellsById_, *this);
+            second_ = maker->Create(kSecondPort, cellsById_, *this);
+            if (first_ && second_) {
+                app_log().Log(0, "OnlineInterface: OnlineServer created");
+                return true;
+            }
+        } catch (const std::exception& e) {
+            app_log().Logf(0, "OnlineInterface: OnlineServer error: %s", e.what());
+        } catch (...) {
+            app_log().Log(0, "OnlineInterface: OnlineServer error");
+        }
+        std::unique_lock lock(retryLock_);
+        retryWake_.wait_for(lock, std::chrono::milliseconds(kServerRetryMs), [this] { return stopRetries_; });
+    }
+}
+
+void OnlineInterface::StopServerRetries() {
+    {
+        std::lock_guard guard(retryLock_);
+        stopRetries_ = true;
+    }
+    retryWake_.notify_all();
+}
+
+template <typename Call>
+void OnlineInterface::ForIds(const Ids& ids, Call call) {
+    for (const uint32_t id : ids) {
+        const auto it = cellsById_.find(id);
+        if (it == cellsById_.end()) continue;
+        try {
+            call(*it->second);
+        } catch (const std::exception& e) {
+            app_log().Logf(0, "OnlineInterface: cell %u: %s", id, e.what());
+        }
+    }
+}
+
+void OnlineInterface::OneReading(const Ids& ids) {
+    if (ids.empty()) return OneReadingAll();
+    ForIds(ids, [](OnlineCell& c) { c.OneReading(); });
+}
+
+void OnlineInterface::OneReadingAll() {
+    for (auto& c : cells_) c->OneReading();
+}
+
+void OnlineInterface::OneReadingButton(const Ids& ids) {
+    if (ids.empty()) return OneReadingButtonAll();
+    ForIds(ids, [](OnlineCell& c) { c.OneReadingButton(); });
+}
+
+void OnlineInterface::OneReadingButtonAll() {
+    for (auto& c : cells_) c->OneReadingButton();
+}
+
+void OnlineInterface::AllReadings(bool on, const Ids& ids, plat::FileTime until) {
+    if (ids.empty()) return AllReadingsAll(on, until);
+    ForIds(ids, [&](OnlineCell& c) { c.AllReadings(on, until); });
+}
+
+void OnlineInterface::AllReadingsAll(bool on, plat::FileTime until) {
+    for (auto& c : cells_) c->AllReadings(on, until);
+}
+
+bool OnlineInterface::IsAllReadingsOn() {
+    for (auto& c : cells_)
+        if (c->IsAllReadingsOn()) return true;
+    return false;
+}
+
+void OnlineInterface::Button(uint32_t bits, const Ids& ids, plat::FileTime until) {
+    if (ids.empty()) return ButtonAll(bits, until);
+    ForIds(ids, [&](OnlineCell& c) { c.Button(bits, until); });
+}
+
+void OnlineInterface::ButtonAll(uint32_t bits, plat::FileTime until) {
+    for (auto& c : cells_) c->Button(bits, until);
+}
+
+int32_t OnlineInterface::GetButton() {
+    for (auto& c : cells_)
+        if (c->GetButton() != 0) return 1;
+    return 0;
+}
+
+void OnlineInterface::SetSpeed(uint32_t id, double value) {
+    const auto it = speeds_.find(static_cast<int32_t>(id));
+    if (it == speeds_.end()) return;
+    if (auto* source = dynamic_cast<SignalAnalysis::ValueSpeedSource*>(it->second.get())) source->SetValue(value);
+}
+
+void OnlineInterface::GetVexelSerialized(std::vector<uint8_t>& out) {
+    out.clear();
+    if (!vexel_) return;
+    StreamMem stream;
+    if (stream.OpenVector(&out)) vexel_->WriteSerialized(stream);
+}
+
+void OnlineInterface::GetVexelCopied(std::vector<uint8_t>& out) {
+    out.clear();
+    if (vexel_) vexel_->CopyTo(out);
+}
+
+void OnlineInterface::GetVexelText(std::string& out, int32_t argument) {
+    out.clear();
+    if (vexel_) out = vexel_->ReportText(argument);
+}
+
+// ---- registration ----
+
+namespace {
+
+class InterfaceFactory : public SignalAnalysis::OnlineInterfaceFactory {
+public:
+    std::unique_ptr<SignalAnalysis::EngineOnlineInterface> Create(std::shared_ptr<SignalAnalysis::ProcessorNaming>,
+                                                                  bool onlineOption) override {
+        if (!onlineOption) return nullptr;
+        const OnlineRunSettings& run = online_run_settings();
+        return std::make_unique<OnlineInterface>(run.setName, run.dataLogger, run.useQueue);
+    }
+};
+
+} // namespace
+
+void register_online_factories() {
+    SignalAnalysis::online_interface_factory().Set(std::make_shared<InterfaceFactory>());
+}
+
+} // namespace k2200

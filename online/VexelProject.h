@@ -1,0 +1,62 @@
+#pragma once
+// The condition project "script.vexel": a JSON tree of machines, machine parts
+// and points with the sensors of the AC channels and the tacho inputs. The
+// reader turns it into one project item per point (a condition measurement)
+// and a tree of node descriptions from which the value tree is built.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/records/ProjectItem.h"
+#include "core/sensors/Sensor.h"
+#include "core/sensors/TachoSettings.h"
+
+namespace Json {
+class Value;
+}
+
+namespace k2200 {
+
+struct VexelNodeDescription {
+    int32_t id = 0;
+    std::string name;  // UTF-8 as in the file
+    bool isPoint = false;
+    bool stopMeasuring = false;
+    std::vector<VexelNodeDescription> children;
+};
+
+struct VexelProjectDescription {
+    // Channel and tacho numbers a script can hold: AC channels 0-255, tachos 0-63.
+    static constexpr uint32_t kMaxSensorKey = 255;
+    static constexpr uint32_t kMaxTachoKey = 63;
+
+    std::string projectName;
+    std::vector<k2200_item> items;
+    std::map<uint32_t, Sensor> sensors;
+    std::map<uint32_t, TachoSettings> tachos;
+    VexelNodeDescription root;
+};
+
+class VexelProjectReader {
+public:
+    explicit VexelProjectReader(VexelProjectDescription& description) : description_(description) {}
+    // Reads the root object with measuring on. Never fails: members of the
+    // wrong type keep their defaults.
+    void Read(const Json::Value& root);
+    // One node and, unless it is a point, its subtree.
+    void ReadNode(const Json::Value& node, bool stop);
+
+    // Longest point name in bytes (the item's 50-byte field), cut on a character.
+    static constexpr size_t kMaxPointNameBytes = 49;
+
+private:
+    void ReadPoint(const Json::Value& node, int32_t id, bool hasId, const std::string& name, bool stop);
+
+    VexelProjectDescription& description_;
+    VexelNodeDescription* current_ = nullptr;
+    uint32_t machineId_ = 0;
+    uint32_t machinePartId_ = 0;
+};
+
+} // namespace k2200

@@ -1,0 +1,349 @@
+#include "online/queue/OnlineQueue.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "core/files/Paths.h"
+#include "core/log/Logger.h"
+#include "core/streams/StreamFile.h"
+#include "online/queue/OnlineQueueCfg.h"
+#include "platform/ByteOrder.h"
+#include "settings/paths/AppPaths.h"
+
+namespace k2200 {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint64_t kNoNumber = std::numeric_limits<uint64_t>::max();
+constexpr uint64_t kFirstLossReport = 1000000;
+constexpr uint64_t kLossReportCeiling = 500000000;
+constexpr uint32_t kReporterStopMs = 5000;
+
+// The length of the leading whole blocks of a packet file: each block is a
+// u32 count of the bytes after it, then those bytes. A crash inside a block
+// leaves a tail that would shift every later reading for the service.
+uint64_t whole_blocks_length(const std::string& path, uint64_t size) {
+    StreamFile file;
+    if (!file.OpenRead(path)) return 0;
+    uint64_t position = 0;
+    while (size - position >= 4) {
+        unsigned char word[4];
+        if (!file.Seek(static_cast<int64_t>(position)) || !file.Read(word, 4)) break;
+        const uint64_t rest = plat::load_le<uint32_t>(word);
+        if (rest > size - position - 4) break;
+        position += 4 + rest;
+    }
+    return position;
+}
+
+} // namespace
+
+uint64_t ParsePacketNumber(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    std::string_view text(name);
+    if (dot != std::string::npos) text.remove_prefix(dot + 1);
+    while (!text.empty() && (text.front() == ' ' || (text.front() >= '\t' && text.front() <= '\r')))
+        text.remove_prefix(1);
+    uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end == text.data()) return kNoNumber;
+    return value;
+}
+
+// ---- pool ----
+
+OnlineQueuePacketPool::OnlineQueuePacketPool(bool memory, size_t count, std::string prefix, uint32_t capacity)
+    : prefix_(std::move(prefix)), capacity_(capacity) {
+    packets_.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (memory)
+            packets_.push_back(std::make_unique<OnlineQueuePacketMem>(std::string(), capacity));
+        else
+            packets_.push_back(std::make_unique<OnlineQueuePacketFile>(std::string(), capacity));
+    }
+    free_.reserve(count);
+    for (const auto& packet : packets_) free_.push_back(packet.get());
+}
+
+size_t OnlineQueuePacketPool::FreeCount() const {
+    std::lock_guard guard(lock_);
+    return free_.size();
+}
+
+void OnlineQueuePacketPool::Free(OnlineQueuePacket* packet) {
+    std::lock_guard guard(lock_);
+    free_.push_back(packet);
+}
+
+OnlineQueuePacket* OnlineQueuePacketPool::Take() {
+    OnlineQueuePacket* packet = nullptr;
+    {
+        std::lock_guard guard(lock_);
+        if (free_.empty()) return nullptr;
+        packet = free_.back();
+        free_.pop_back();
+    }
+    packet->SetName(prefix_ + std::to_string(next_++));
+    if (!packet->Open(capacity_)) return nullptr;  // stays out: LogState reports it
+    return packet;
+}
+
+OnlineQueuePacket* OnlineQueuePacketPool::Adopt(const std::string& path) {
+    const uint64_t number = ParsePacketNumber(fs::path(path).filename().string());
+    if (number == kNoNumber) return nullptr;
+    std::error_code ec;
+    const uint64_t size = fs::file_size(path, ec);
+    if (ec || size == 0) return nullptr;
+    const uint64_t whole = whole_blocks_length(path, size);
+    if (whole == 0) return nullptr;
+    if (whole < size) {
+        fs::resize_file(path, whole, ec);
+        if (ec) return nullptr;
+        app_log().Logf(0, "OnlineQueue: %s cut after its last whole reading (%llu of %llu bytes)", path.c_str(),
+                       static_cast<unsigned long long>(whole), static_cast<unsigned long long>(size));
+    }
+    OnlineQueuePacket* packet = nullptr;
+    {
+        std::lock_guard guard(lock_);
+        if (free_.empty()) return nullptr;
+        packet = free_.back();
+        free_.pop_back();
+    }
+    const std::string name = prefix_ + std::to_string(next_++);
+    packet->SetName(name);
+    if (fs::path(name).filename() != fs::path(path).filename()) {
+        // Never over another waiting file (two names may carry one number).
+        bool moved = false;
+        if (!fs::exists(fs::symlink_status(name, ec))) {
+            fs::rename(path, name, ec);
+            moved = !ec;
+        }
+        if (!moved) {
+            packet->SetName(path);
+            next_ = number + 1;
+        }
+    }
+    packet->SetSize(whole);
+    return packet;
+}
+
+// ---- queue ----
+
+OnlineQueue::OnlineQueue(bool dataLogger) : OnlineQueue(dataLogger, path_join(AppPaths::DataDir(), "queue")) {}
+
+OnlineQueue::OnlineQueue(bool dataLogger, const std::string& directory)
+    : directory_(directory), dataLogger_(dataLogger) {
+    const OnlineQueueCfg& cfg = online_queue_cfg();
+    packetCapacity_ = cfg.optimalPacket;
+    const size_t memCount = dataLogger_ || cfg.filesOnly ? 0 : cfg.memoryPackets;
+    memPool_ = std::make_unique<OnlineQueuePacketPool>(true, memCount, "mem.packet.", packetCapacity_);
+    AdoptLeftFiles();
+    const uint64_t intervalMs = static_cast<uint64_t>(cfg.reportingIntervalSec) * 1000;
+    reportingIntervalMs_ = static_cast<uint32_t>(std::min<uint64_t>(intervalMs, std::numeric_limits<uint32_t>::max()));
+    reporter_.Start([this] { ReportingLoop(); });
+    LogState();
+}
+
+void OnlineQueue::AdoptLeftFiles() {
+    const OnlineQueueCfg& cfg = online_queue_cfg();
+    std::vector<fs::path> entries;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(directory_, ec);
+    if (fs::is_symlink(status)) {
+        // Entries are deleted below: never in a folder reached through a link.
+        app_log().Logf(0, "OnlineQueue: %s is a link, its files are left alone", directory_.c_str());
+    } else if (fs::is_directory(status)) {
+        for (fs::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec))
+            entries.push_back(it->path());
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const fs::path& a, const fs::path& b) {
+        return ParsePacketNumber(a.filename().string()) < ParsePacketNumber(b.filename().string());
+    });
+    filePool_ = std::make_unique<OnlineQueuePacketPool>(false, std::max<size_t>(cfg.filePackets, entries.size()),
+                                                        path_join(directory_, "file.packet."), packetCapacity_);
+    for (const fs::path& entry : entries) {
+        OnlineQueuePacket* packet = nullptr;
+        if (fs::is_regular_file(fs::symlink_status(entry, ec))) packet = filePool_->Adopt(entry.string());
+        if (packet) {
+            fifo_.push_back(packet);
+            continue;
+        }
+        // remove_all takes a link itself, never what it points to.
+        fs::remove_all(entry, ec);
+        if (ec)
+            app_log().Logf(0, "OnlineQueue: cannot delete %s (%s)", entry.string().c_str(), ec.message().c_str());
+    }
+}
+
+OnlineQueue::~OnlineQueue() {
+    reporter_.Stop(kReporterStopMs);
+    fifo_.clear();
+    filePool_.reset();
+    memPool_.reset();
+}
+
+OnlineQueuePacket* OnlineQueue::NewPacket(size_t length) {
+    if (length < packetCapacity_)
+        if (OnlineQueuePacket* packet = memPool_->Take()) return packet;
+    std::error_code ec;
+    if (!fs::is_directory(directory_, ec)) {
+        fs::create_directories(directory_, ec);
+        if (ec) {
+            app_log().Logf(0, "OnlineQueue: could not create directory %s (%d %s)", directory_.c_str(), ec.value(),
+                           ec.message().c_str());
+            return nullptr;
+        }
+    }
+    return filePool_->Take();
+}
+
+void OnlineQueue::Push(const std::vector<uint8_t>& block) {
+    std::lock_guard guard(lock_);
+    const int64_t length = static_cast<int64_t>(block.size());
+    bytesIn_ += block.size();
+    if (!actual_) {
+        actual_ = NewPacket(block.size());
+        LogStateLocked();
+    }
+    while (actual_) {
+        const int64_t written = actual_->Write(block);
+        if (written == length) {
+            lostBytes_ = 0;
+            lossReportThreshold_ = 0;
+            return;
+        }
+        if (written == 0 && actual_->GetSize() > 0) {
+            fifo_.push_back(actual_);
+            actual_ = NewPacket(block.size());
+            LogStateLocked();
+            continue;
+        }
+        if (written == 0) {
+            // A fresh packet that takes nothing (capacity 0) would be queued empty forever.
+            ReleasePacket(actual_);
+        } else {
+            fifo_.push_back(actual_);  // what it holds is still sent
+        }
+        actual_ = nullptr;
+        break;
+    }
+    MemoryLost(block.size());
+}
+
+void OnlineQueue::MemoryLost(uint64_t bytes) {
+    lostBytes_ += bytes;
+    lost_ = true;
+    if (lostBytes_ >= lossReportThreshold_) {
+        app_log().Logf(0, "OnlineQueue: memory lost %llu bytes", static_cast<unsigned long long>(lostBytes_));
+        if (lossReportThreshold_ == 0)
+            lossReportThreshold_ = kFirstLossReport;
+        else if (lossReportThreshold_ < kLossReportCeiling)
+            lossReportThreshold_ *= 2;
+        lostBytes_ = 0;
+    }
+}
+
+void OnlineQueue::ReleasePacket(OnlineQueuePacket* packet) {
+    packet->Release();
+    (packet->IsMemory() ? memPool_ : filePool_)->Free(packet);
+}
+
+void OnlineQueue::Pop(std::vector<uint8_t>& out, bool& noActual, bool& lost) {
+    out.clear();
+    std::lock_guard send(sendLock_);
+    OnlineQueuePacket* packet = nullptr;
+    {
+        std::lock_guard guard(lock_);
+        if (!sending_) {
+            if (!fifo_.empty()) {
+                sending_ = fifo_.front();
+                fifo_.pop_front();
+                app_log().Logf(1, "OnlineQueue: pop front %s %llu bytes", sending_->Name().c_str(),
+                               static_cast<unsigned long long>(sending_->GetSize()));
+            } else if (actual_ && actual_->GetSize() > 0) {
+                sending_ = actual_;
+                actual_ = nullptr;
+                app_log().Logf(1, "OnlineQueue: pop actual %s %llu bytes", sending_->Name().c_str(),
+                               static_cast<unsigned long long>(sending_->GetSize()));
+            }
+        }
+        noActual = actual_ == nullptr;
+        lost = lost_;
+        lost_ = false;
+        packet = sending_;
+    }
+    if (!packet || !packet->Read(out)) return;  // a failed read leaves the packet to send again
+    std::lock_guard guard(lock_);
+    if (!out.empty()) {
+        bytesOut_ += out.size();
+        return;
+    }
+    if (packet->GetSize() != 0) MemoryLost(packet->GetSize());
+    ReleasePacket(packet);
+    sending_ = nullptr;
+}
+
+void OnlineQueue::Return() {
+    std::lock_guard send(sendLock_);
+    std::lock_guard guard(lock_);
+    if (!sending_) return;
+    app_log().Logf(1, "OnlineQueue: return %s", sending_->Name().c_str());
+    ReleasePacket(sending_);
+    sending_ = nullptr;
+    LogStateLocked();
+}
+
+uint64_t OnlineQueue::GetSize() {
+    std::lock_guard guard(lock_);
+    uint64_t size = actual_ ? actual_->GetSize() : 0;
+    for (const OnlineQueuePacket* packet : fifo_) size += packet->GetSize();
+    return size;
+}
+
+bool OnlineQueue::LogState() {
+    std::lock_guard guard(lock_);
+    return LogStateLocked();
+}
+
+bool OnlineQueue::LogStateLocked() {
+    const size_t totalMem = memPool_->Count(), totalFile = filePool_->Count();
+    const size_t total = totalMem + totalFile;
+    const size_t used = fifo_.size() + (actual_ ? 1 : 0) + (sending_ ? 1 : 0);
+    const size_t freeMem = memPool_->FreeCount(), freeFile = filePool_->FreeCount();
+    const size_t free = freeMem + freeFile;
+    const bool ok = total == used + free;
+    app_log().Logf(ok ? 1 : 0,
+                   "OnlineQueue: totalMem = %zu, totalFile = %zu, total = %zu, used = %zu, freeMem = %zu, "
+                   "freeFile = %zu, free = %zu, total2 = %zu, %s",
+                   totalMem, totalFile, total, used, freeMem, freeFile, free, used + free, ok ? "ok" : "error");
+    return ok;
+}
+
+void OnlineQueue::ReportingLoop() {
+    while (reporter_.ShouldRun()) {
+        uint64_t in = 0, out = 0;
+        {
+            std::lock_guard guard(lock_);
+            in = bytesIn_;
+            out = bytesOut_;
+            bytesIn_ = bytesOut_ = 0;
+        }
+        app_log().Logf(0, "OnlineQueue: bytes in = %llu, bytes out = %llu", static_cast<unsigned long long>(in),
+                       static_cast<unsigned long long>(out));
+        reporter_.WaitStop(reportingIntervalMs_);
+    }
+}
+
+utils::ServiceSlot<OnlineQueue>& CurrentOnlineQueue() {
+    static utils::ServiceSlot<OnlineQueue> slot;
+    return slot;
+}
+
+} // namespace k2200

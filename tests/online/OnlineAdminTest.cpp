@@ -1,0 +1,245 @@
+#include "online/OnlineAdmin.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/devices/Resetator.h"
+#include "platform/ByteOrder.h"
+#include "system/threads/WorkerThread.h"
+#include "tests/online/SharedBlockFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace onlinetest {
+namespace {
+
+using k2200::OnlineAdmin;
+using k2200::SharedMemBlock;
+
+struct FakeMeasurement : OnlineAdmin::Measurement {
+    std::shared_ptr<std::atomic<int>> stops = std::make_shared<std::atomic<int>>(0);
+    std::atomic<bool> running{false};
+    bool startOk = true;
+    bool Start(std::vector<std::string>& errors) override {
+        if (!startOk) errors.push_back("no script");
+        running = startOk;
+        return startOk;
+    }
+    int32_t CardCount() override { return 3; }
+    void Stop() override {
+        ++*stops;
+        running = false;
+    }
+    bool IsRunning() override { return running; }
+};
+
+// The reset board as the supervisor sees it: scripted ready answers; the
+// third exchange writes the stop request, as the service would.
+struct BoardRecord {
+    std::vector<bool> answers;
+    int readyCalls = 0;
+    int armed = 0;
+    int disarmed = 0;
+    std::string stopBlockName;
+    int32_t stopAt = -1;
+};
+
+class FakeBoard : public Resetator {
+public:
+    explicit FakeBoard(std::shared_ptr<BoardRecord> r) : r_(std::move(r)) {}
+    bool MayReset(int32_t) override { return true; }
+    bool Open() override { return true; }
+    bool ResetBoard(int32_t) override { return true; }
+    void Close() override {}
+    void MarkReset(int32_t) override {}
+    uint32_t GetHoldTime() const override { return 0; }
+    bool IsUsed() const override { return true; }
+    bool ArmWatchdog() override { return ++r_->armed > 0; }
+    bool DisableWatchdog() override { return ++r_->disarmed > 0; }
+    bool SendReady(bool) override {
+        const int call = r_->readyCalls++;
+        if (call == r_->stopAt) {
+            SharedMemBlock stop(r_->stopBlockName);
+            const int32_t one = 1;
+            stop.Create(4);
+            stop.Write(&one, 4);
+        }
+        return call < static_cast<int>(r_->answers.size()) && r_->answers[static_cast<size_t>(call)];
+    }
+    std::string GetLastAnswer() const override { return "RDY;"; }
+    int32_t GetLineState() const override { return kLineError; }
+
+private:
+    std::shared_ptr<BoardRecord> r_;
+};
+
+class FakeBoardFactory : public ResetatorFactory {
+public:
+    explicit FakeBoardFactory(std::shared_ptr<BoardRecord> r) : r_(std::move(r)) {}
+    std::unique_ptr<Resetator> Create(const std::string&) override { return std::make_unique<FakeBoard>(r_); }
+
+private:
+    std::shared_ptr<BoardRecord> r_;
+};
+
+class OnlineAdminTest : public SharedBlockTest {
+protected:
+    void SetUp() override {
+        SharedBlockTest::SetUp();
+        for (const char* n : {OnlineAdmin::kWatchdogBlock, OnlineAdmin::kStopBlock, OnlineAdmin::kGlobalBlock})
+            Keep(n);
+    }
+    void TearDown() override {
+        resetator_factory().Set(nullptr);
+        SharedBlockTest::TearDown();
+    }
+    OnlineAdmin::Settings Fast() const {
+        OnlineAdmin::Settings s;
+        s.logFolder = dir_.Path().string();
+        s.roundMs = 100;
+        s.reportSpacingMs = 0;
+        return s;
+    }
+    std::string ReadyLog() const {
+        std::string all;
+        for (const auto& e : std::filesystem::directory_iterator(dir_.Path()))
+            if (e.path().filename().string().rfind("rdy", 0) == 0) {
+                std::ifstream in(e.path());
+                all += std::string(std::istreambuf_iterator<char>(in), {});
+            }
+        return all;
+    }
+    testsupport::TempDir dir_;
+};
+
+// The service in a process of its own: watches the heartbeat change, reads
+// the card count, then asks the engine to stop with 2.
+int ServiceProcess() {
+    SharedMemBlock watchdog(OnlineAdmin::kWatchdogBlock), global(OnlineAdmin::kGlobalBlock),
+        stop(OnlineAdmin::kStopBlock);
+    auto beat = [&]() -> uint64_t {
+        if (!watchdog.ReopenForRead()) return 0;
+        uint8_t b[8];
+        int32_t length = 8;
+        return watchdog.Read(b, length) && length == 8 ? plat::load_le<uint64_t>(b) : 0;
+    };
+    uint64_t first = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((first = beat()) == 0 && std::chrono::steady_clock::now() < deadline) ::usleep(20000);
+    if (first == 0) return 1;
+    uint64_t next = first;
+    while ((next = beat()) == first && std::chrono::steady_clock::now() < deadline) ::usleep(20000);
+    if (next <= first) return 2;
+    uint8_t g[8] = {};
+    int32_t length = 8;
+    if (!global.ReopenForRead() || !global.Read(g, length) || length != 8) return 3;
+    if (plat::load_le<int32_t>(g) != 8 || plat::load_le<int32_t>(g + 4) != 3) return 4;
+    const int32_t zero = 0, two = 2;
+    if (!stop.Create(4) || !stop.Write(&zero, 4) || !stop.Release()) return 5;
+    ::usleep(300000);  // the engine sees a released block and goes on
+    if (!stop.Create(4) || !stop.Write(&two, 4)) return 6;
+    return 0;
+}
+
+TEST_F(OnlineAdminTest, ServiceProcessSeesTheHeartbeatAndStopsTheEngine) {
+    const pid_t service = ::fork();
+    ASSERT_GE(service, 0);
+    if (service == 0) ::_exit(ServiceProcess());
+    auto measurement = std::make_unique<FakeMeasurement>();
+    auto stops = measurement->stops;
+    {
+        OnlineAdmin admin(std::move(measurement), Fast());
+        admin.Run();
+        EXPECT_EQ(admin.StopRequest(), 2);
+        EXPECT_NE(admin.Heartbeat(), 0);
+        SharedMemBlock global(OnlineAdmin::kGlobalBlock);
+        EXPECT_EQ(global.IsValid(), 0) << "released when the run ended";
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(service, &status, 0), service);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(*stops, 1);
+    SharedMemBlock watchdog(OnlineAdmin::kWatchdogBlock);
+    EXPECT_EQ(watchdog.IsValid(), 0);
+}
+
+TEST_F(OnlineAdminTest, StopPollWithoutAStopBlockSkipsQuietly) {
+    OnlineAdmin admin(nullptr, Fast());
+    EXPECT_EQ(admin.WaitStopRequest(50), 0);
+    EXPECT_FALSE(admin.StartMeas());
+    SharedMemBlock global(OnlineAdmin::kGlobalBlock);
+    EXPECT_EQ(global.IsValid(), 1);
+    EXPECT_EQ(global.GetDataLength(), 0) << "no record without a running set";
+}
+
+TEST_F(OnlineAdminTest, ReadyExchangeLogsLoadAndStopOneDisarmsTheBoard) {
+    auto record = std::make_shared<BoardRecord>();
+    record->answers = {false, true, true};
+    record->stopAt = 2;
+    record->stopBlockName = OnlineAdmin::kStopBlock;
+    resetator_factory().Set(std::make_shared<FakeBoardFactory>(record));
+    {
+        OnlineAdmin admin(std::make_unique<FakeMeasurement>(), Fast());
+        admin.Run();
+        EXPECT_EQ(admin.StopRequest(), 1);
+    }
+    EXPECT_EQ(record->armed, 1);
+    EXPECT_EQ(record->disarmed, 1);
+    EXPECT_EQ(record->readyCalls, 3);
+    const std::string log = ReadyLog();
+    EXPECT_NE(log.find("COM ERRORtotal memory load: "), std::string::npos) << log;
+    EXPECT_NE(log.find("RDY;total memory load: "), std::string::npos) << log;
+    EXPECT_NE(log.find("cpu usage: "), std::string::npos);
+}
+
+TEST_F(OnlineAdminTest, TwoFailedReadyExchangesGiveTheBoardUp) {
+    auto record = std::make_shared<BoardRecord>();
+    resetator_factory().Set(std::make_shared<FakeBoardFactory>(record));
+    OnlineAdmin admin(std::make_unique<FakeMeasurement>(), Fast());
+    WorkerThread service;
+    service.Start([&service] {
+        if (service.WaitStop(1200) == plat::WaitResult::Signalled) return;
+        SharedMemBlock stop(OnlineAdmin::kStopBlock);
+        const int32_t three = 3;
+        stop.Create(4);
+        stop.Write(&three, 4);
+    });
+    admin.Run();
+    service.Stop(5000);
+    EXPECT_EQ(admin.StopRequest(), 3);
+    EXPECT_EQ(record->readyCalls, 2);
+}
+
+TEST(SystemLoad, ReadsProcFiguresAndComputesTheLoad) {
+    testsupport::TempDir proc;
+    testsupport::WriteFile(proc.File("stat"), "cpu  100 20 30 800 50 0 0 0 0 0\ncpu0 1 2 3 4\n");
+    testsupport::WriteFile(proc.File("meminfo"), "MemTotal:       1000 kB\nMemFree: 100 kB\nMemAvailable:    250 kB\n");
+    k2200::CpuTimes a;
+    ASSERT_TRUE(k2200::read_cpu_times(a, proc.Path().string()));
+    EXPECT_EQ(a.user, 120u);
+    EXPECT_EQ(a.idle, 850u);
+    EXPECT_EQ(a.kernel, 880u);
+    int32_t memory = 0;
+    ASSERT_TRUE(k2200::read_memory_load(memory, proc.Path().string()));
+    EXPECT_EQ(memory, 75);
+    k2200::CpuTimes b = a;
+    b.user += 30;
+    b.idle += 60;
+    b.kernel += 70;  // 10 busy kernel ticks and the 60 idle ones
+    double load = 0;
+    ASSERT_TRUE(k2200::cpu_load_percent(a, b, load));
+    EXPECT_DOUBLE_EQ(load, 40.0);
+    EXPECT_FALSE(k2200::cpu_load_percent(k2200::CpuTimes{}, b, load));
+    testsupport::WriteFile(proc.File("meminfo"), "MemTotal: 0 kB\n");
+    EXPECT_FALSE(k2200::read_memory_load(memory, proc.Path().string()));
+}
+
+} // namespace
+} // namespace onlinetest

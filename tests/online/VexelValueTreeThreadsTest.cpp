@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "core/buffers/ResultBuffers.h"
+#include "core/records/ProjectItem.h"
+#include "core/buffers/VexelValueNode.h"
+#include "core/streams/StreamMem.h"
+#include "system/threads/WorkerThread.h"
+
+namespace onlinetest {
+namespace {
+
+using namespace k2200;
+
+std::unique_ptr<FinalBuffer<DataBufferVexel>> TreePoint(uint32_t id, double live) {
+    auto b = std::make_unique<FinalBuffer<DataBufferVexel>>();
+    k2200_item item;
+    make_default_measurement_item(item);
+    item.id = id;
+    b->SetItem(item);
+    b->nodeValues.points[0].used = true;
+    b->nodeValues.points[0].live.live = live;
+    return b;
+}
+
+// Two connections asking for the values at once get whole, equal answers.
+TEST(VexelValueTreeThreads, OneTreeServedToTwoConnections) {
+    auto a = TreePoint(11, 3.0), b = TreePoint(12, 5.0);
+    auto root = std::make_shared<VexelValueParentNode>(1, "M");
+    auto part = std::make_shared<VexelValueParentNode>(2, "P");
+    part->AddChild(std::make_shared<VexelValuePointNode>(a.get()));
+    root->AddChild(part);
+    root->AddChild(std::make_shared<VexelValuePointNode>(b.get()));
+    std::vector<uint8_t> reference;
+    root->Copy(reference);
+    std::atomic<int> differences{0};
+    std::vector<std::unique_ptr<WorkerThread>> threads;
+    for (int t = 0; t < 2; ++t) {
+        threads.push_back(std::make_unique<WorkerThread>());
+        threads.back()->Start([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                std::vector<uint8_t> bytes;
+                if (t == 0) {
+                    root->Copy(bytes);
+                } else {
+                    StreamMem out;
+                    out.OpenVector(&bytes);
+                    part->Serialize(out);
+                    bytes.clear();
+                    root->Copy(bytes);
+                }
+                if (bytes != reference) ++differences;
+            }
+        });
+    }
+    for (auto& t : threads) t->Stop(10000);
+    EXPECT_EQ(differences, 0);
+}
+
+} // namespace
+} // namespace onlinetest
