@@ -39,10 +39,11 @@ bool integrate_phasor(double& amplitude, double& phase, double omega, int32_t or
         phase = DBL_MAX;
         return false;
     }
-    if (order < -2 || order > 2) return false;
-
+    const bool known = order >= -2 && order <= 2;
+    // An order without a rule turns nothing, but the phase still comes back
+    // wrapped so that callers always see it in range.
     if (!is_invalid_value(phase)) {
-        const double turn = 90.0 * order;
+        const double turn = known ? 90.0 * order : 0.0;
         phase = wrap_phase_degrees(phase + (phaseConvention ? turn : -turn));
     }
     if (!is_invalid_value(amplitude)) {
@@ -54,7 +55,7 @@ bool integrate_phasor(double& amplitude, double& phase, double omega, int32_t or
         default: break;
         }
     }
-    return true;
+    return known;
 }
 
 } // namespace k2200

@@ -12,7 +12,7 @@ namespace k2200 {
 // divided by omega^order. A phase or amplitude without value is kept as it is.
 // An angular frequency without value, not above the smallest normal double, or
 // NaN makes both outputs "no value" and gives false. An order outside -2..2
-// gives false and leaves both unchanged.
+// gives false, leaves the amplitude and only wraps the phase.
 bool integrate_phasor(double& amplitude, double& phase, double omega, int32_t order,
                       bool phaseConvention);
 

@@ -54,11 +54,15 @@ TEST(IntegratePhasorLimits, TinyOrMissingOmegaGivesNoValue) {
     EXPECT_TRUE(integrate_phasor(a, p, std::nextafter(DBL_MIN, 1.0), -1, true));
 }
 
-TEST(IntegratePhasorLimits, UnknownOrderFailsAndKeepsValues) {
+TEST(IntegratePhasorLimits, UnknownOrderFailsKeepsAmplitudeAndWrapsPhase) {
     double a = 5.0, p = 10.0;
     EXPECT_FALSE(integrate_phasor(a, p, 2.0, 3, true));
     EXPECT_EQ(a, 5.0);
     EXPECT_EQ(p, 10.0);
+    p = 370.0;
+    EXPECT_FALSE(integrate_phasor(a, p, 2.0, -3, false));
+    EXPECT_EQ(a, 5.0);
+    EXPECT_DOUBLE_EQ(p, 10.0);
 }
 
 TEST(WrapPhase, IntoHalfOpenRange) {

@@ -10,11 +10,12 @@
 #include "core/numeric/FftWindowSettings.h"
 #include "processing/processors/DataProcessorSpec.h"
 #include "tests/processing/SettingsScope.h"
-#include "tests/processing/processors/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/processing/processors/ProcessorFakes.h"
 #include "tests/support/ReferenceData.h"
 
 using namespace proctest;
+using testsupport::AllocationCounter;
 
 namespace {
 

@@ -12,11 +12,12 @@
 #include "processing/chain/SignalStream.h"
 #include "processing/processors/DataProcessorSpecZoom.h"
 #include "tests/processing/SettingsScope.h"
-#include "tests/processing/processors/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/processing/processors/ProcessorFakes.h"
 #include "tests/support/ReferenceData.h"
 
 using namespace proctest;
+using testsupport::AllocationCounter;
 
 namespace {
 

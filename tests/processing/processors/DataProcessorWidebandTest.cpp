@@ -11,12 +11,13 @@
 #include "processing/chain/SignalStream.h"
 #include "processing/processors/DataProcessorWideband.h"
 #include "tests/processing/SettingsScope.h"
-#include "tests/processing/processors/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/processing/processors/ProcessorFakes.h"
 #include "tests/support/ReferenceData.h"
 #include "tests/support/TempDir.h"
 
 using namespace proctest;
+using testsupport::AllocationCounter;
 
 namespace {
 

@@ -1,21 +1,12 @@
-// A prepared formula computes without allocating: the global allocation
-// functions of this test program count the allocations of the calling thread.
+// A prepared formula computes without allocating (the test program counts the
+// allocations of the calling thread).
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "modules/calculators/expression/CompiledExpression.h"
 #include "modules/calculators/expression/FormulaReader.h"
-
-namespace {
-thread_local size_t formula_allocations = 0;
-} // namespace
-
-namespace counted_allocation {
-void count(size_t) { ++formula_allocations; }
-} // namespace counted_allocation
-
-#include "tests/support/ReplacedAllocation.h"
+#include "tests/support/AllocationCounter.h"
 
 TEST(PreparedFormulaAllocation, ComputeAllocatesNothing) {
     // Shared subtrees and a non-consecutive argument list (through the scratch list).
@@ -25,7 +16,7 @@ TEST(PreparedFormulaAllocation, ComputeAllocatesNothing) {
     double& x = f.getVariableReference("x");
     double& y = f.getVariableReference("y");
     double& z = f.getVariableReference("z");
-    const size_t before = formula_allocations;
+    testsupport::AllocationCounter counter;
     double sum = 0;
     for (int i = 0; i < 1000; ++i) {
         x = 0.001 * i;
@@ -33,6 +24,6 @@ TEST(PreparedFormulaAllocation, ComputeAllocatesNothing) {
         z = -x;
         sum += f.compute();
     }
-    EXPECT_EQ(formula_allocations - before, 0u);
+    EXPECT_EQ(counter.Count(), 0u);
     EXPECT_TRUE(std::isfinite(sum));
 }

@@ -5,7 +5,7 @@
 // apart.
 #include <cstddef>
 
-namespace proctest {
+namespace testsupport {
 
 struct AllocationCounter {
     AllocationCounter();
@@ -14,4 +14,4 @@ struct AllocationCounter {
     size_t GrowthCount() const;
 };
 
-} // namespace proctest
+} // namespace testsupport

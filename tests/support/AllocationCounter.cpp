@@ -1,4 +1,4 @@
-#include "tests/processing/processors/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <cstddef>
 
@@ -20,7 +20,7 @@ void count(std::size_t) {
 
 #include "tests/support/ReplacedAllocation.h"
 
-namespace proctest {
+namespace testsupport {
 AllocationCounter::AllocationCounter() {
     g_count = 0;
     g_growth = 0;
@@ -29,4 +29,4 @@ AllocationCounter::AllocationCounter() {
 AllocationCounter::~AllocationCounter() { g_counting = false; }
 size_t AllocationCounter::Count() const { return g_count; }
 size_t AllocationCounter::GrowthCount() const { return g_growth; }
-} // namespace proctest
+} // namespace testsupport
