@@ -135,10 +135,4 @@ bool first_nonblank_is(const char* characters, size_t count, char c) {
     return false;
 }
 
-TextFile open_text_read(const std::string& path) { return TextFile(std::fopen(path.c_str(), "r")); }
-
-TextFile open_text_write(const std::string& path) { return TextFile(std::fopen(path.c_str(), "w")); }
-
-void close_text_file(TextFile& file) { file.reset(); }
-
 } // namespace k2200

@@ -60,13 +60,4 @@ bool is_blank(const char* characters, size_t count);
 // The first character that is not white space equals c (false when none).
 bool first_nonblank_is(const char* characters, size_t count, char c);
 
-// Text files of the runtime library, closed when the holder goes.
-struct TextFileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using TextFile = std::unique_ptr<std::FILE, TextFileCloser>;
-TextFile open_text_read(const std::string& path);   // empty on failure
-TextFile open_text_write(const std::string& path);  // empty on failure
-void close_text_file(TextFile& file);
-
 } // namespace k2200
