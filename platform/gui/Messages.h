@@ -71,7 +71,15 @@ constexpr WParam SIZE_RESTORED = 0;
 constexpr std::uint32_t EN_SETFOCUS = 0x0100;
 constexpr std::uint32_t EN_KILLFOCUS = 0x0200;
 constexpr std::uint32_t EN_CHANGE = 0x0300;
+constexpr std::uint32_t EN_UPDATE = 0x0400;
 constexpr std::uint32_t EN_MAXTEXT = 0x0501;
+constexpr std::uint32_t EN_VSCROLL = 0x0602;
+
+// Edit requests.
+constexpr std::uint32_t EM_SCROLLCARET = 0x00B7;
+constexpr std::uint32_t WM_CUT = 0x0300;
+constexpr std::uint32_t WM_COPY = 0x0301;
+constexpr std::uint32_t WM_PASTE = 0x0302;
 
 // Scroll requests (low word of WM_VSCROLL's wParam).
 constexpr std::uint32_t SB_LINEUP = 0;
