@@ -167,8 +167,22 @@ void Edit::Insert(const std::u32string& text)
 void Edit::ReplaceSel(const std::string& text)
 {
     std::u32string t = utf8_to_utf32(text);
-    if (!Multiline())
+    if (!Multiline()) {
         t.erase(std::remove_if(t.begin(), t.end(), [](char32_t c) { return c == '\r' || c == '\n'; }), t.end());
+    } else {
+        // Lines break at "\n" here; "\r\n" and a lone "\r" become one.
+        std::u32string lines;
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (t[i] == '\r') {
+                if (i + 1 < t.size() && t[i + 1] == '\n')
+                    ++i;
+                lines.push_back('\n');
+            } else {
+                lines.push_back(t[i]);
+            }
+        }
+        t.swap(lines);
+    }
     Insert(t);
 }
 
