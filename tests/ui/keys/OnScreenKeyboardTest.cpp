@@ -2,7 +2,9 @@
 
 #include "core/texts/KeyboardSection.h"
 #include "platform/gui/Edit.h"
+#include "tests/support/ImageCompare.h"
 #include "tests/ui/widgets/WidgetFixture.h"
+#include "ui/utils/SaveImage.h"
 
 #include <gtest/gtest.h>
 
@@ -277,4 +279,14 @@ TEST(OskRows, SplitDropsEmptyWords) {
     EXPECT_EQ(SplitOskRow("a  b   c"), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(SplitOskRow("  "), std::vector<std::string>{});
     EXPECT_EQ(SplitOskRow("x \t\ty"), (std::vector<std::string>{"x", "y"}));
+}
+
+TEST_F(OskTest, SnapshotsOfTheTextKeyboardAndTheNumericPad) {
+    MyOsk2& text = Show(false, true);
+    desktop->Compose();
+    EXPECT_TRUE(testsupport::MatchesSnapshot(utils::CaptureClientArea(text), "ui/osk_text_lower.png", 8, 600));
+    HideOnScreenKeyboard();
+    MyOsk2& pad = Show(true, true);
+    desktop->Compose();
+    EXPECT_TRUE(testsupport::MatchesSnapshot(utils::CaptureClientArea(pad), "ui/osk_numeric.png", 8, 600));
 }
