@@ -27,7 +27,10 @@ std::int32_t character_count(std::string_view text) {
 } // namespace
 
 bool KeypadKey::Load(std::string_view text, std::string_view excluded) {
-    const std::vector<std::string> parts = k2200::split(without_characters(text, excluded), "@");
+    // Empty parts do not count: a leading, doubled or trailing "@" makes none,
+    // so a value whose label or digit went missing leaves the key as it was.
+    std::vector<std::string> parts = k2200::split(without_characters(text, excluded), "@");
+    std::erase_if(parts, [](const std::string& part) { return part.empty(); });
     if (parts.size() != 3) return false;
     digit = static_cast<std::int32_t>(std::strtol(parts[0].c_str(), nullptr, 10));
     caption = parts[0];

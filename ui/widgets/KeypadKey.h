@@ -15,7 +15,7 @@ struct KeypadKey {
     // From an alphabet text "digit@characters@letters" without the excluded
     // characters: caption = the digit, and the letters on a second line when
     // there are any; characters and caption in upper (lower) case. A text that
-    // does not split into exactly three parts leaves the key unchanged.
+    // does not split into exactly three non-empty parts leaves the key unchanged.
     void LoadUpper(std::string_view text, std::string_view excluded);
     void LoadLower(std::string_view text, std::string_view excluded);
     // The digit with extra characters: caption the digit, second text the extras.

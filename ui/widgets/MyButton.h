@@ -29,6 +29,13 @@ public:
     // fit) and places it: centred, or at the bottom of the bottom row in modes 0 and 1.
     void LayoutCaption(const std::string& text, const plat::Font* font);
     plat::Window* GetParentWnd() const { return IsCreated() ? GetParent() : nullptr; }
+    // Replaces the background pictures the kind chose (null: none, the
+    // background brush shows).
+    void SetPictures(const ui::ButtonIcon* enabled, const ui::ButtonIcon* disabled) {
+        background_ = enabled;
+        disabledBackground_ = disabled;
+        Invalidate();
+    }
 
     const BtnEntry& Shown() const { return shown_; }
     const plat::Rect& CaptionRect() const { return captionRect_; }

@@ -16,8 +16,8 @@ TEST(KeypadKey, LoadsAlphabetTextsInEitherCase) {
     EXPECT_EQ(key.characters, "déσ3");
     EXPECT_EQ(key.count, 4);
     EXPECT_EQ(key.caption, "3\ndé");
-    key.LoadUpper("1@ 1@", "");
-    EXPECT_EQ(key.caption, "1");
+    key.LoadUpper("1@ 1@space", "");
+    EXPECT_EQ(key.caption, "1\nSPACE");
     EXPECT_EQ(key.characters, " 1");
 
     // Not three parts: unchanged.
@@ -25,6 +25,8 @@ TEST(KeypadKey, LoadsAlphabetTextsInEitherCase) {
     key.LoadUpper("4@ghi", "");
     key.LoadUpper("4@g@h@i", "");
     key.LoadUpper("4@@ghi@", "@"); // excluding "@" leaves one part
+    key.LoadUpper("4@ghi4@", "");  // an empty label is no part
+    key.LoadUpper("@ghi4@ghi", ""); // nor is a missing digit
     EXPECT_EQ(key.characters, before.characters);
     EXPECT_EQ(key.caption, before.caption);
 }
