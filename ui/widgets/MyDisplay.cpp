@@ -6,18 +6,19 @@
 #include "core/text/NumberText.h"
 #include "platform/Encoding.h"
 #include "platform/gui/Desktop.h"
+#include "ui/keys/KeyPanel.h"
 #include "ui/widgets/SoftButtons.h"
 
 namespace {
 
-MyDisplay::KeyModelFactory& hardware_key_model() {
+MyDisplay::KeyModelFactory& display_key_model() {
     static MyDisplay::KeyModelFactory factory;
     return factory;
 }
 
 // F13 to F24 belong to the program (remote keys), never to the field.
-constexpr int kVkF13 = 124;
-constexpr int kVkF24 = 135;
+constexpr int kDisplayVkF13 = 124;
+constexpr int kDisplayVkF24 = 135;
 
 bool display_key_down(std::uint32_t m) { return m == plat::WM_KEYDOWN || m == plat::WM_SYSKEYDOWN; }
 bool display_key_up(std::uint32_t m) { return m == plat::WM_KEYUP || m == plat::WM_SYSKEYUP; }
@@ -46,9 +47,27 @@ int MyDisplay::KeyboardInterfaceOld::TranslateKey(int mode, int vk) {
     return vk;
 }
 
+// ---- the instrument keys' model ----
+
+void MyDisplay::KeyboardInterfaceNew::NextMode() { KeyPanel::Global().NextLayer(); }
+int MyDisplay::KeyboardInterfaceNew::LastMode() { return KeyPanel::Global().LayerCount() - 1; }
+int MyDisplay::KeyboardInterfaceNew::CurrentMode() { return KeyPanel::Global().CurrentLayer(); }
+const std::array<KeypadKey, 10>* MyDisplay::KeyboardInterfaceNew::KeypadTable(int mode) {
+    return KeyPanel::Global().GetCharGroups(mode);
+}
+int MyDisplay::KeyboardInterfaceNew::KeyToDigit(int vk) { return KeyPanel::FindKey(vk); }
+int MyDisplay::KeyboardInterfaceNew::ModeSwitchKey() { return KeyPanel::Global().LayerCount() == 1 ? 0 : plat::VK_TAB; }
+bool MyDisplay::KeyboardInterfaceNew::IsKeyEnabled(int vk) { return KeyPanel::Global().IsKeyEnabled(vk); }
+bool MyDisplay::KeyboardInterfaceNew::IsNavigationMode(int mode) {
+    int tables = 0;
+    for (int i = 0; i < KeyPanel::Global().LayerCount(); ++i)
+        if (KeyPanel::Global().GetCharGroups(i)) ++tables;
+    return mode >= tables;
+}
+
 // ---- the field ----
 
-void MyDisplay::SetHardwareKeyModel(KeyModelFactory factory) { hardware_key_model() = std::move(factory); }
+void MyDisplay::SetKeyModel(KeyModelFactory factory) { display_key_model() = std::move(factory); }
 
 MyDisplay::MyDisplay() = default;
 MyDisplay::~MyDisplay() = default;
@@ -57,7 +76,9 @@ bool MyDisplay::Create(plat::Window* parent, const plat::Font* font_, plat::Colo
                        const plat::Brush* focusBrush_, const plat::Brush* normalBrush_, std::uint32_t extraStyle,
                        int maxLength_, int left, int top, int width, int height, bool multiLine_,
                        bool selectAllOnFocus_) {
-    if (const KeyModelFactory& f = hardware_key_model(); f) keyboard = f();
+    keyboard.reset();
+    if (const KeyModelFactory& f = display_key_model(); f) keyboard = f();
+    if (!keyboard && HardwareKeyMode) keyboard = std::make_unique<KeyboardInterfaceNew>();
     if (!keyboard) keyboard = std::make_unique<KeyboardInterfaceOld>();
     textColour = textColour_;
     focusBrush = focusBrush_;
@@ -171,7 +192,7 @@ bool MyDisplay::PreTranslateMessage(plat::Msg& msg) {
         return false;
     }
     if (!display_key_down(msg.message)) return false;
-    if (vk >= kVkF13 && vk <= kVkF24) return false;
+    if (vk >= kDisplayVkF13 && vk <= kDisplayVkF24) return false;
     if (heldKey) return true;
     if (!keyboard->IsKeyEnabled(vk)) return true;
     const int modeKey = keyboard->ModeSwitchKey();

@@ -35,11 +35,13 @@ public:
     };
     // Over the soft buttons of display modes 0 and 1.
     class KeyboardInterfaceOld;
+    // Over the instrument keys of the key panel (hardware-key mode).
+    class KeyboardInterfaceNew;
 
-    // The model used by fields made from now on instead of the soft buttons'
-    // (the key panel installs one in the hardware-key mode); empty restores them.
+    // A model for fields made from now on in place of the mode's own (the key
+    // panel's in hardware-key mode, else the soft buttons'); empty restores those.
     using KeyModelFactory = std::function<std::unique_ptr<KeyboardInterface>()>;
-    static void SetHardwareKeyModel(KeyModelFactory factory);
+    static void SetKeyModel(KeyModelFactory factory);
 
     // Focus notice to the parent: wParam the field's handle, lParam 0 gained, 1 lost.
     static constexpr std::uint32_t kFocusNotice = plat::WM_APP + 11;
@@ -114,4 +116,17 @@ public:
     bool IsKeyEnabled(int vk) override;
     bool IsNavigationMode(int mode) override;
     int TranslateKey(int mode, int vk) override;
+};
+
+class MyDisplay::KeyboardInterfaceNew : public MyDisplay::KeyboardInterface {
+public:
+    void NextMode() override;
+    int LastMode() override;
+    int CurrentMode() override;
+    const std::array<KeypadKey, 10>* KeypadTable(int mode) override;
+    int KeyToDigit(int vk) override;
+    int ModeSwitchKey() override;
+    bool IsKeyEnabled(int vk) override;
+    bool IsNavigationMode(int mode) override;
+    int TranslateKey(int mode, int vk) override { (void)mode; return vk; }
 };

@@ -49,7 +49,7 @@ protected:
         FakeKeys::table[5] = Group("-");
         FakeKeys::table[6] = Group("");
         FakeKeys::mode = 0;
-        MyDisplay::SetHardwareKeyModel([] { return std::make_unique<FakeKeys>(); });
+        MyDisplay::SetKeyModel([] { return std::make_unique<FakeKeys>(); });
         MakeDesktop({800, 600});
         backend->SetAutoAdvance(false);
         ASSERT_TRUE(top.Create(nullptr, {0, 0, 400, 300}, plat::WS_VISIBLE));
@@ -60,7 +60,7 @@ protected:
         desktop->PumpMessages();
     }
     void TearDown() override {
-        MyDisplay::SetHardwareKeyModel(nullptr);
+        MyDisplay::SetKeyModel(nullptr);
         WidgetTest::TearDown();
     }
     void Down(int vk, bool repeat = false) {
