@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 // What the desktop needs from a screen: a clock, native input, a way to sleep until
 // something happens, and a place to show the composed frame.
 #include "platform/gui/Bitmap.h"
@@ -32,6 +33,10 @@ public:
     virtual void Wake() = 0;
     // Shows the dirty part of the composed screen.
     virtual void Present(const Bitmap& screen, const Rect& dirty) = 0;
+    // The system's clipboard, where the backend has one: false when it has none,
+    // and the desktop keeps the text itself.
+    virtual bool SetClipboardText(const std::string& text) { (void)text; return false; }
+    virtual bool GetClipboardText(std::string& text) { (void)text; return false; }
 };
 
 } // namespace plat

@@ -340,6 +340,20 @@ void Desktop::InjectClose()
         }
 }
 
+void Desktop::SetClipboardText(const std::string& text)
+{
+    if (!backend_->SetClipboardText(text))
+        clipboard_ = text;
+}
+
+std::string Desktop::GetClipboardText()
+{
+    std::string text;
+    if (backend_->GetClipboardText(text))
+        return text;
+    return clipboard_;
+}
+
 void Desktop::SetPowerStatus(const PowerStatus& status)
 {
     power_ = status;

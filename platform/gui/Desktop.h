@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct PowerStatus {
     bool onMains = true;
     int batteryPercent = 100; // -1 when unknown
     bool charging = false;
+    // False when the machine has no battery or cannot tell.
+    bool batteryPresent = true;
+    // Seconds of charge left and of a full charge; -1 when unknown.
+    int lifeTimeSeconds = -1;
+    int fullLifeTimeSeconds = -1;
 };
 
 class Desktop {
@@ -75,6 +81,10 @@ public:
     void InjectClose();
     void SetPowerStatus(const PowerStatus& status);
     PowerStatus GetPowerStatus() const { return power_; }
+    // Text on the clipboard: the backend's (a real window's system clipboard) or,
+    // without one, kept here.
+    void SetClipboardText(const std::string& text);
+    std::string GetClipboardText();
     // 0x8000 when down, bit 0 when a lock key is on.
     std::int16_t GetKeyState(int vk) const;
     // The character a key-down gives with the present shift and lock state; 0 for none.
@@ -158,6 +168,7 @@ private:
     bool asyncDown_[256] = {}; // as of the input injected so far
     bool lockOn_[256] = {};
     PowerStatus power_;
+    std::string clipboard_;
 };
 
 } // namespace plat

@@ -40,6 +40,7 @@ constexpr std::uint32_t WM_SHOWWINDOW = 0x0018;
 constexpr std::uint32_t WM_NOTIFY = 0x004E;
 constexpr std::uint32_t WM_KEYDOWN = 0x0100;
 constexpr std::uint32_t WM_KEYUP = 0x0101;
+constexpr std::uint32_t WM_SYSKEYUP = 0x0105;
 constexpr std::uint32_t WM_CHAR = 0x0102;
 constexpr std::uint32_t WM_SYSKEYDOWN = 0x0104;
 constexpr std::uint32_t WM_KEYFIRST = 0x0100;
@@ -74,7 +75,15 @@ constexpr WParam SIZE_RESTORED = 0;
 constexpr std::uint32_t EN_SETFOCUS = 0x0100;
 constexpr std::uint32_t EN_KILLFOCUS = 0x0200;
 constexpr std::uint32_t EN_CHANGE = 0x0300;
+constexpr std::uint32_t EN_UPDATE = 0x0400;
 constexpr std::uint32_t EN_MAXTEXT = 0x0501;
+constexpr std::uint32_t EN_VSCROLL = 0x0602;
+
+// Edit requests.
+constexpr std::uint32_t EM_SCROLLCARET = 0x00B7;
+constexpr std::uint32_t WM_CUT = 0x0300;
+constexpr std::uint32_t WM_COPY = 0x0301;
+constexpr std::uint32_t WM_PASTE = 0x0302;
 
 // Scroll requests (low word of WM_VSCROLL's wParam).
 constexpr std::uint32_t SB_LINEUP = 0;

@@ -151,8 +151,11 @@ void SdlBackend::PollEvents(Desktop& desktop)
         p.onMains = state != SDL_POWERSTATE_ON_BATTERY;
         p.charging = state == SDL_POWERSTATE_CHARGING;
         p.batteryPercent = percent;
+        p.batteryPresent = state != SDL_POWERSTATE_NO_BATTERY && state != SDL_POWERSTATE_UNKNOWN;
+        p.lifeTimeSeconds = seconds;
         const PowerStatus old = desktop.GetPowerStatus();
-        if (old.onMains != p.onMains || old.charging != p.charging || old.batteryPercent != p.batteryPercent)
+        if (old.onMains != p.onMains || old.charging != p.charging || old.batteryPercent != p.batteryPercent ||
+            old.batteryPresent != p.batteryPresent || old.lifeTimeSeconds != p.lifeTimeSeconds)
             desktop.SetPowerStatus(p);
     }
     auto mouseKeys = [](std::uint32_t buttons) {
@@ -304,6 +307,21 @@ Bitmap SdlBackend::Screenshot()
     }
     shot.MarkDirty();
     return shot;
+}
+
+bool SdlBackend::SetClipboardText(const std::string& text)
+{
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
+
+bool SdlBackend::GetClipboardText(std::string& text)
+{
+    char* got = SDL_GetClipboardText();
+    if (!got)
+        return false;
+    text = got;
+    SDL_free(got);
+    return true;
 }
 
 } // namespace plat

@@ -35,6 +35,8 @@ public:
     void Wait(std::optional<std::uint64_t> untilMs) override;
     void Wake() override;
     void Present(const Bitmap& screen, const Rect& dirty) override;
+    bool SetClipboardText(const std::string& text) override;
+    bool GetClipboardText(std::string& text) override;
 
     // What the window shows now, read back from the renderer.
     Bitmap Screenshot();

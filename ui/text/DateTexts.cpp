@@ -325,6 +325,8 @@ bool StampToText(std::string& out, std::string_view stamp) {
     return false;
 }
 
+plat::SystemTime LocalNow() { return g_local.load()(); }
+
 void SetLocalTimeSource(LocalTimeSource source) { g_local.store(source ? source : plat::local_now); }
 
 } // namespace ui

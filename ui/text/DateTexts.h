@@ -78,5 +78,7 @@ bool StampToText(std::string& out, std::string_view stamp);
 // The local time source; tests install a fixed one. Null restores the clock.
 using LocalTimeSource = plat::SystemTime (*)();
 void SetLocalTimeSource(LocalTimeSource source);
+// The local time now, from the installed source.
+plat::SystemTime LocalNow();
 
 } // namespace ui
