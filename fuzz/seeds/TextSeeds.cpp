@@ -176,6 +176,8 @@ K2200_SEEDS(speed_source) {
         std::string label = name;
         for (char& c : label)
             if (c == ' ') c = '_';
+        // Seed names say "fft_peak" for the kinds that read the speed from an FFT peak.
+        if (label.rfind("spectrum", 0) == 0) label = "fft_peak" + label.substr(8);
         seeds.Add(label, saved(json));
 
         // The stored form: the speed-source block inside a record's block.

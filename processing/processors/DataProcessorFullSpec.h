@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/numeric/FftWindowSettings.h"
-#include "processing/averaging/AvgSpec.h"
+#include "processing/averaging/LineAverager.h"
 #include "processing/processors/DataProcessorTwoChannel.h"
 #include "processing/transforms/ComplexFft.h"
 #include "processing/transforms/WindowVector.h"

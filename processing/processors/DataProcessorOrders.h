@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "processing/averaging/AvgSpec.h"
+#include "processing/averaging/LineAverager.h"
 #include "processing/averaging/VectorAverager.h"
 #include "processing/order/OrdaPostProcessor.h"
 #include "processing/processors/DataProcessorDependent.h"

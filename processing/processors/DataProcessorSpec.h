@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/numeric/FftWindowSettings.h"
-#include "processing/averaging/AvgSpec.h"
+#include "processing/averaging/LineAverager.h"
 #include "processing/processors/DataBufferView.h"
 #include "processing/processors/LineProcessorBase.h"
 #include "processing/processors/NoiseReference.h"

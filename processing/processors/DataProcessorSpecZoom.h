@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/numeric/FftWindowSettings.h"
-#include "processing/averaging/AvgSpec.h"
+#include "processing/averaging/LineAverager.h"
 #include "processing/processors/LineProcessorBase.h"
 #include "processing/processors/NoiseReference.h"
 #include "processing/processors/SampleCollector.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/numeric/FftWindowSettings.h"
-#include "processing/averaging/AvgSpec.h"
+#include "processing/averaging/LineAverager.h"
 #include "processing/processors/DataProcessor.h"
 #include "processing/transforms/WindowVector.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "processing/averaging/AvgSpec.h"
+#include "processing/averaging/LineAverager.h"
 #include "processing/averaging/BlockAverager.h"
 #include "processing/averaging/VectorAverager.h"
 

@@ -1,4 +1,4 @@
-#include "processing/averaging/AvgSpec.h"
+#include "processing/averaging/LineAverager.h"
 
 #include <algorithm>
 #include <new>
