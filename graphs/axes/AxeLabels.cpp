@@ -7,6 +7,7 @@
 
 #include "core/scales/ScaleRounding.h"
 #include "core/scales/Transform.h"
+#include "graphs/axes/AxeValuesCreator.h"
 #include "platform/gui/Dc.h"
 #include "ui/text/DateTexts.h"
 #include "ui/text/NumberFormat.h"
@@ -42,7 +43,91 @@ double seconds_step(double s) {
     return 3600 * hours;
 }
 
+// Seconds of the time units the first tick of a date-time axis is rounded to.
+constexpr int64_t kWholeSecond = 1, kWholeMinute = 60, kWholeHour = 3600, kWholeDay = 86400;
+
+struct TimeCandidate {
+    bool (*accepts)(double&, double);
+    double unit; // seconds
+    int formatClass;
+    int64_t roundTo; // seconds
+};
+
+constexpr TimeCandidate kTimeCandidates[] = {
+    {StepMultiple125, 0.001, 0, kWholeSecond},     {StepMultiple125, 0.01, 0, kWholeSecond},
+    {StepMultiple125, 0.1, 0, kWholeSecond},       {StepMultiple125, 1, 1, kWholeMinute},
+    {StepMultiple123, 10, 1, kWholeMinute},        {StepMultiple125, 60, 2, kWholeHour},
+    {StepMultiple123, 600, 2, kWholeHour},         {StepMultiple12612, 3600, 2, kWholeDay},
+    {StepAtLeast, 86400, 4, kWholeDay},            {StepMultiple123, 604800, 4, kWholeDay},
+    {StepAtLeast, 6134400, 4, kWholeDay},          {StepAtLeast, 2678400, 5, kWholeDay},
+    {StepAtLeast, 5270400, 5, kWholeDay},          {StepAtLeast, 15811200, 5, kWholeDay},
+    {StepMultiple125, 31536000, 6, kWholeDay},     {StepMultiple125, 315360000, 6, kWholeDay},
+};
+
+// Times beyond this many 100-ns ticks from the origin are not labelled (about
+// 29000 years either way), so that no tick arithmetic overflows.
+constexpr double kLargestTickSpan = 9.0e18;
+
+int64_t floor_to(int64_t t, int64_t unit) {
+    int64_t q = t / unit;
+    if (t % unit != 0 && t < 0) --q;
+    return q * unit;
+}
+
 } // namespace
+
+std::string NumberToText3(double x) { return ui::NumberToText(x, 3, true, true, true, false); }
+
+TimeStep ChooseTimeStep(int n, double min, double max, int64_t origin) {
+    TimeStep result;
+    if (n < 1 || !(min <= max) || std::fabs(min) * 1e7 > kLargestTickSpan || std::fabs(max) * 1e7 > kLargestTickSpan)
+        return result;
+    double s = (max - min) / n;
+    result.formatClass = 6;
+    int64_t roundTo = kWholeDay;
+    for (const TimeCandidate& c : kTimeCandidates) {
+        if (c.accepts(s, c.unit)) {
+            result.formatClass = c.formatClass;
+            roundTo = c.roundTo;
+            break;
+        }
+    }
+    const double ticks = s * 1e7;
+    if (!(ticks >= 1) || ticks > kLargestTickSpan) return result;
+    result.step = static_cast<int64_t>(ticks);
+    const double start = static_cast<double>(origin) + min * 1e7;
+    if (std::fabs(start) > kLargestTickSpan) {
+        result.step = 0;
+        return result;
+    }
+    result.firstTick = floor_to(static_cast<int64_t>(std::floor(start)), roundTo * plat::kTicksPerSecond);
+    return result;
+}
+
+AxeLabels::AxeLabels() = default;
+AxeLabels::~AxeLabels() = default;
+
+void AxeLabels::SetCreator(std::unique_ptr<AxeValuesCreator> creator) {
+    creator_ = std::move(creator);
+    Invalidate();
+}
+
+double AxeLabels::CreatorToDisplay(double x) const {
+    if (!creator_ || x == DBL_MAX) return x;
+    return creator_->ToDisplay(x);
+}
+
+double AxeLabels::CreatorFromDisplay(double x) const {
+    if (!creator_ || x == DBL_MAX) return x;
+    return creator_->FromDisplay(x);
+}
+
+bool AxeLabels::BuildFromCreator(plat::Dc* dc, Axe& axe, double min, double max) {
+    mode_ = kCreator;
+    if (!creator_) return false;
+    labels_ = creator_->CreateLabels(dc, axe, min, max);
+    return true;
+}
 
 bool AxeLabels::Begin(plat::Dc* dc, int pixelStart, int pixelEnd, double min, double max) {
     labels_.clear();
@@ -186,7 +271,7 @@ void AxeLabels::Finish() {
 std::string AxeLabels::FormatValue(double x) const {
     if (significantMode_) {
         if (x == 0) return "0";
-        return ui::NumberToText(x, 3, true, true, true, false);
+        return NumberToText3(x);
     }
     if (exponentMode_) {
         if (x == 0) return "0";
@@ -359,6 +444,53 @@ void AxeLabels::BuildSeconds(plat::Dc* dc, int pixelStart, int pixelEnd, double 
     // axis's own end texts follow the same form.
     significantMode_ = true;
     PlaceEndLabels(min, max);
+    Finish();
+}
+
+void AxeLabels::BuildDateTime(plat::Dc* dc, int pixelStart, int pixelEnd, double min, double max, int64_t origin) {
+    mode_ = kDateTime;
+    if (!Begin(dc, pixelStart, pixelEnd, min, max)) return;
+    if (std::fabs(min) * 1e7 > kLargestTickSpan || std::fabs(max) * 1e7 > kLargestTickSpan) {
+        labels_.clear();
+        return;
+    }
+    const int64_t minTime = origin + static_cast<int64_t>(min * 1e7);
+    const int64_t maxTime = origin + static_cast<int64_t>(max * 1e7);
+    const int h = textHeight_;
+    // A vertical axis shows the date and the time of day of both ends in fixed
+    // places; the ticks keep clear of them.
+    int tickLo = std::min(pixelStart_, pixelEnd_), tickHi = std::max(pixelStart_, pixelEnd_);
+    if (!horizontal_) {
+        tickLo = pixelEnd_ + h + 3 * h / 2 - 1;
+        tickHi = pixelStart_ - 2 * h - h / 2 + 1;
+    }
+    int64_t previous = 0;
+    for (int n = IntervalCount(); n >= 1; --n) {
+        ResetPlacement();
+        if (!horizontal_) {
+            labels_.push_back({ui::FileTimeToDateText(minTime), pixelStart_ - h, pixelStart_, false});
+            labels_.push_back({ui::FileTimeToTimeText(minTime), pixelStart_ - 2 * h, pixelStart_, false});
+            labels_.push_back({ui::FileTimeToTimeText(maxTime), pixelEnd_, pixelEnd_, false});
+            labels_.push_back({ui::FileTimeToDateText(maxTime), pixelEnd_ + h, pixelEnd_, false});
+        }
+        const TimeStep ts = ChooseTimeStep(n, min, max, origin);
+        if (ts.step <= 0) break;
+        if (ts.step == previous) continue;
+        previous = ts.step;
+        bool ok = true;
+        for (int64_t t = ts.firstTick; t < maxTime; t += ts.step) {
+            const double value = static_cast<double>(t - origin) / 1e7;
+            const int tick = LinearPixel(value);
+            if (tick < tickLo || tick > tickHi) continue;
+            const bool first = labels_.empty();
+            current_ = {ui::FileTimeToShortText(t, ts.formatClass), 0, tick, false};
+            if (!Place(false, first)) {
+                ok = false;
+                break;
+            }
+        }
+        if (ok) break;
+    }
     Finish();
 }
 

@@ -9,7 +9,9 @@
 // backward; a text that sticks out at an end of the axis is set aside once per
 // end and placed last, moved inside the axis.
 #include <cfloat>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@ class Dc;
 
 namespace k2200 {
 
+class Axe;
+class AxeValuesCreator;
 class Transform;
 
 struct AxeLabel {
@@ -28,8 +32,26 @@ struct AxeLabel {
     bool major = false; // 0 on linear axes: drawn with the major grid pen
 };
 
+// Tick values with 3 significant digits in the labels' number form.
+std::string NumberToText3(double x);
+
+// The first tick, step and text form of a date-time axis of n intervals over
+// min..max seconds after origin (100-ns ticks since 1601). A step of 0 or less
+// means no usable step.
+struct TimeStep {
+    int64_t firstTick = 0; // time of min rounded down to the step's unit
+    int64_t step = 0;      // 100-ns units
+    int formatClass = 0;   // text form of the tick times, 0 (milliseconds) .. 6 (years)
+};
+TimeStep ChooseTimeStep(int n, double min, double max, int64_t origin);
+
 class AxeLabels {
 public:
+    AxeLabels();
+    ~AxeLabels();
+    AxeLabels(const AxeLabels&) = delete;
+    AxeLabels& operator=(const AxeLabels&) = delete;
+
     enum Mode { kCreator = 0, kLinear = 1, kLogarithmic = 2, kOrders = 3, kSeconds = 4, kDateTime = 5 };
     // Kinds of linear labels.
     enum LinearKind { kDecimal = 0, kAngle = 1, kUpToOne = 3, kDecibel = 4 };
@@ -42,6 +64,19 @@ public:
                           const Transform& pixelMap);
     void BuildOrders(plat::Dc* dc, int pixelStart, int pixelEnd, double min, double max);
     void BuildSeconds(plat::Dc* dc, int pixelStart, int pixelEnd, double min, double max);
+    // Values are seconds after origin (100-ns ticks since 1601).
+    void BuildDateTime(plat::Dc* dc, int pixelStart, int pixelEnd, double min, double max, int64_t origin);
+    // The attached creator makes the whole list; false without one.
+    bool BuildFromCreator(plat::Dc* dc, Axe& axe, double min, double max);
+
+    // Takes ownership; the previous creator is deleted. Null detaches.
+    void SetCreator(std::unique_ptr<AxeValuesCreator> creator);
+    bool HasCreator() const { return creator_ != nullptr; }
+    AxeValuesCreator* Creator() const { return creator_.get(); }
+    // An axis value in the creator's terms and back; unchanged without a
+    // creator, and DBL_MAX stays DBL_MAX.
+    double CreatorToDisplay(double x) const;
+    double CreatorFromDisplay(double x) const;
 
     bool IsCached(int pixelStart, int pixelEnd, double min, double max, int mode) const;
     void Invalidate();
@@ -78,6 +113,7 @@ private:
     // min; false when a label did not fit.
     bool Sweep(double min, double max, double top, double step, const std::function<std::string(double)>& text);
 
+    std::unique_ptr<AxeValuesCreator> creator_;
     std::vector<AxeLabel> labels_;
     int mode_ = kCreator;
     int pixelStart_ = 0, pixelEnd_ = 0;

@@ -25,8 +25,7 @@ void trim_if(std::string& t, bool trim, int precision) {
     if (trim && precision > 0) TrimFractionZeros(t);
 }
 
-double identity_rounding(double value, int) { return value; }
-std::atomic<PreferredNumberRounding> g_rounding{identity_rounding};
+std::atomic<PreferredNumberRounding> g_rounding{k2200::NominalFrequency};
 
 } // namespace
 
@@ -217,7 +216,7 @@ void FormatSignificantAxisMode(std::string& out, double x, int mode) {
 }
 
 void SetPreferredNumberRounding(PreferredNumberRounding rounding) {
-    g_rounding.store(rounding ? rounding : identity_rounding);
+    g_rounding.store(rounding ? rounding : k2200::NominalFrequency);
 }
 
 } // namespace ui

@@ -92,8 +92,8 @@ void FormatSignificantAxis(std::string& out, double x);
 // Odd mode: x rounded to a preferred number of that mode, "%.4f" trimmed; even
 // mode: as FormatSignificantAxis.
 void FormatSignificantAxisMode(std::string& out, double x, int mode);
-// The axis rounding to preferred numbers belongs to the graph engine, which
-// installs it; until then the value is taken as it is. Null restores that.
+// The rounding to preferred numbers is the scales' NominalFrequency (the mode
+// is the bands per octave); tests may install another. Null restores it.
 using PreferredNumberRounding = double (*)(double value, int mode);
 void SetPreferredNumberRounding(PreferredNumberRounding rounding);
 

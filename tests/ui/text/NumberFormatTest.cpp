@@ -207,13 +207,19 @@ TEST(FormatSignificant, ExamplesAndAxis) {
     }
     std::string out;
     ui::FormatSignificantAxisMode(out, 1.23456, 1);
-    EXPECT_EQ(out, "1.2346");
+    EXPECT_EQ(out, "1.25") << "the nearest preferred number of R10";
+    ui::FormatSignificantAxisMode(out, 1230, 3);
+    EXPECT_EQ(out, "1250");
+    ui::FormatSignificantAxisMode(out, 1000, 3);
+    EXPECT_EQ(out, "1000") << "no zeros trimmed from a whole number";
     ui::SetPreferredNumberRounding([](double v, int mode) { return mode == 3 ? std::round(v) : v; });
     ui::FormatSignificantAxisMode(out, 1.6, 3);
     EXPECT_EQ(out, "2");
     ui::SetPreferredNumberRounding(nullptr);
     ui::FormatSignificantAxisMode(out, 1.6, 3);
     EXPECT_EQ(out, "1.6");
+    ui::FormatSignificantAxisMode(out, 1.7, 3);
+    EXPECT_EQ(out, "1.6") << "the preferred numbers again";
 }
 
 } // namespace
