@@ -57,6 +57,31 @@ struct GraphSettings {
     // The five flags at offsets 91-95; the sixth stays.
     void ClearFlags91();
 
+    // ---- the settings by the names the graphs and the properties dialog use ----
+    // Value axis: which stored range gives its full range (0 maximum held, 1
+    // current data, 2 user) and the user full-scale value (RMS terms).
+    uint32_t& yScaleMode() { return word21; }
+    uint32_t yScaleMode() const { return word21; }
+    double& yScaleValue() { return scale25; }
+    double yScaleValue() const { return scale25; }
+    AxeMetrics& xAxisKind() { return axeX; }
+    AxeMetrics xAxisKind() const { return axeX; }
+    AxeMetrics& yAxisKind() { return axeY; }
+    AxeMetrics yAxisKind() const { return axeY; }
+    // Shown span of a logarithmic or decibel axis, in dB.
+    double& rangeDb() { return value54; }
+    double rangeDb() const { return value54; }
+    // Undef takes the instrument's default detection type.
+    ValueTypes& detectType() { return valueType; }
+    ValueTypes detectType() const { return valueType; }
+    // Spectral form: 0 amplitude, 1 power, 2 amplitude density, 3 power
+    // density, 4 energy density.
+    uint32_t& fftOutput() { return code121; }
+    uint32_t fftOutput() const { return code121; }
+    // The unit a spectrum is shown in; no unit means the measured unit.
+    Unit& graphUnit() { return unit; }
+    const Unit& graphUnit() const { return unit; }
+
     uint32_t size = kRecordSize;  // not stored
     bool flag4 = true;
     uint32_t word5 = 3;

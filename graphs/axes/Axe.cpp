@@ -447,6 +447,7 @@ void Axe::CenterView(double centre, double fraction) {
 }
 
 void Axe::BuildLabels(plat::Dc* dc) {
+    if (labels_.BuildFromCreator(dc, *this, viewMin_, viewMax_)) return;
     int mode = AxeLabels::kLinear;
     int kind = labelMode_;
     if (scale_ == kDecibel) {
@@ -464,6 +465,13 @@ void Axe::BuildLabels(plat::Dc* dc) {
     }
     if (!labels_.IsCached(pixelStart_, pixelEnd_, viewMin_, viewMax_, mode))
         labels_.BuildLinear(dc, pixelStart_, pixelEnd_, viewMin_, viewMax_, kind);
+}
+
+void Axe::BuildDateTimeLabels(plat::Dc* dc, int64_t origin) {
+    if (origin != dateOrigin_) labels_.Invalidate();
+    dateOrigin_ = origin;
+    if (!labels_.IsCached(pixelStart_, pixelEnd_, viewMin_, viewMax_, AxeLabels::kDateTime))
+        labels_.BuildDateTime(dc, pixelStart_, pixelEnd_, viewMin_, viewMax_, origin);
 }
 
 void Axe::BuildSecondsLabels(plat::Dc* dc) {

@@ -15,10 +15,12 @@
 // maps are rebuilt together; pointers to the transforms are valid until the
 // next setter call.
 #include <cfloat>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/units/Unit.h"
 #include "graphs/axes/AxeLabels.h"
 
 namespace plat {
@@ -28,6 +30,8 @@ class Dc;
 namespace k2200 {
 
 class AxeFeedbackI;
+class DataCellTypeParam;
+struct GraphSettings;
 class Transform;
 class TransformLin3;
 class TransformLog1;
@@ -99,10 +103,27 @@ public:
     void Update();
     void UpdateRange();
 
+    // Value axes set up from a cell's parameters and graph settings: units and
+    // their conversion, scale, range mode, detection factor, decibel reference
+    // and range, the unit texts and the manual range 0..the settings' maximum.
+    // defaultDetect is the instrument's detection type for settings that name
+    // none (1 peak, 2 peak-to-peak, 3 RMS).
+    void SetupFromCell(const DataCellTypeParam& params, const GraphSettings& settings, int defaultDetect);
+    // The values as measured: no unit conversion, no detection factor, no
+    // detection text, and a manual range symmetric about 0.
+    void SetupFromCellPlain(const DataCellTypeParam& params, const GraphSettings& settings, int defaultDetect);
+    // Spectra: also the scale, the spectral form (power and densities) and a
+    // conversion that integrates or differentiates (its order is the
+    // conversion kind; a new kind restarts the held range).
+    void SetupFromCellSpectrum(const DataCellTypeParam& params, const GraphSettings& settings, int defaultDetect);
+
     // The decibel reference in display values.
     double GetReference() const;
+    // Display unit text, " / " and the reference with 3 significant digits.
+    std::string GetReferenceText() const;
 
     void BuildLabels(plat::Dc* dc);
+    void BuildDateTimeLabels(plat::Dc* dc, int64_t origin);
     void BuildSecondsLabels(plat::Dc* dc);
     AxeLabels& Labels() { return labels_; }
     const AxeLabels& Labels() const { return labels_; }
@@ -128,8 +149,22 @@ public:
     int PixelStart() const { return pixelStart_; }
     int PixelEnd() const { return pixelEnd_; }
     int PixelOffset() const { return pixelOffset_; }
+    bool Squared() const { return squared_; }
+    bool RelativeDb() const { return relativeDb_; }
+    double Reference() const { return reference_; }
+    double DbRange() const { return dbRange_; }
+    double DisplayFactor() const { return displayFactor_; }
+    int ConversionKind() const { return conversionKind_; }
+    double DensityDivisor() const { return densityDivisor_; }
+    const Unit& ValueUnit() const { return valueUnit_; }
+    const Unit& DisplayUnit() const { return displayUnit_; }
+    const std::string& ValueUnitText() const { return valueUnitText_; }
+    const std::string& DisplayUnitText() const { return displayUnitText_; }
+    const std::string& AxisUnitText() const { return axisUnitText_; }
 
 private:
+    enum SetupKind { kSetupCell, kSetupPlain, kSetupSpectrum };
+    void Setup(SetupKind kind, const DataCellTypeParam& params, const GraphSettings& settings, int defaultDetect);
     void FullRebuild();
     void BuildTransforms();
     void AdjustRange(double& min, double& max) const;
@@ -156,10 +191,12 @@ private:
     bool decibelValues_ = false;
     double unitFactor_ = 1.0;
     double unitOffset_ = 0.0;
+    int conversionKind_ = 0;
     double aspect_ = 1.0;
     double reference_ = 1.0;
     double dbRange_ = 0.0;
     double displayFactor_ = 1.0;
+    double densityDivisor_ = 1.0; // kept for the band read-outs; not part of the mapping
     int pixelOffset_ = 0;
     int pixelStart_ = 0, pixelEnd_ = 1;
     double currentMin_ = 0, currentMax_ = 0.9;
@@ -169,12 +206,15 @@ private:
     double fullMin_ = 0, fullMax_ = 0.9;
     double dragMin_ = 0, dragMax_ = 0.9;
     double endExtension_ = 0.0;
+    int64_t dateOrigin_ = 0; // origin of the date-time labels last built
     const Transform* unitChain_ = nullptr;
     const TransformLog1* dbTransform_ = nullptr;
     const Transform* displayChain_ = nullptr;
     const TransformLin3* pixelMap_ = nullptr;
     const TransformLin3* basePixelMap_ = nullptr;
     std::vector<std::unique_ptr<Transform>> transforms_;
+    Unit valueUnit_, displayUnit_;
+    std::string valueUnitText_, displayUnitText_, axisUnitText_;
     AxeLabels labels_;
 };
 

@@ -1,6 +1,7 @@
 #include "core/cells/GraphSettings.h"
 #include "core/params/GraphPropertiesGlobals.h"
 
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -191,6 +192,49 @@ TEST(GraphSettings, FrespAxisUnitsByCode) {
         EXPECT_EQ(y, second);
     }
     EXPECT_EQ(GetFrespAxisUnits(1, first, second, nullptr).first, first);
+}
+
+} // namespace
+
+namespace {
+
+// Each named setting lands at its block offset: the names in the record order
+// of the graph properties, matched to the widths of the block.
+TEST_F(GraphBlock, NamedSettingsAtTheirOffsets) {
+    struct Case {
+        const char* name;
+        uint32_t offset;
+        int width;
+        std::function<void(GraphSettings&)> set; // writes a value no default has
+        uint64_t bytes;                          // little-endian bytes expected there
+    };
+    const Case cases[] = {
+        {"yScaleMode", 21, 4, [](GraphSettings& g) { g.yScaleMode() = 0x5A; }, 0x5A},
+        {"yScaleValue", 25, 8, [](GraphSettings& g) { g.yScaleValue() = 2.0; }, 0x4000000000000000ull},
+        {"xAxisKind", 41, 4, [](GraphSettings& g) { g.xAxisKind() = AxeMetrics::Db; }, 2},
+        {"yAxisKind", 45, 4, [](GraphSettings& g) { g.yAxisKind() = AxeMetrics::Db; }, 2},
+        {"rangeDb", 54, 8, [](GraphSettings& g) { g.rangeDb() = 2.0; }, 0x4000000000000000ull},
+        {"detectType", 77, 4, [](GraphSettings& g) { g.detectType() = ValueTypes::PeakPeak; }, 2},
+        {"fftOutput", 121, 4, [](GraphSettings& g) { g.fftOutput() = 0x5A; }, 0x5A},
+        {"graphUnit", 140, 4, [](GraphSettings& g) { g.graphUnit().id = 0x5A; }, 0x5A},
+    };
+    const std::vector<uint8_t> base = Written(GraphSettings());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GraphSettings g;
+        c.set(g);
+        const std::vector<uint8_t> bytes = Written(g);
+        ASSERT_EQ(bytes.size(), base.size());
+        for (uint32_t i = 0; i < bytes.size(); ++i) {
+            if (i >= c.offset && i < c.offset + static_cast<uint32_t>(c.width)) {
+                EXPECT_EQ(bytes[i], static_cast<uint8_t>(c.bytes >> (8 * (i - c.offset)))) << "byte " << i;
+            } else {
+                EXPECT_EQ(bytes[i], base[i]) << "byte " << i << " changed as well";
+            }
+        }
+        const GraphSettings& cg = g; // the read-only names see the same fields
+        EXPECT_NE(cg, GraphSettings());
+    }
 }
 
 } // namespace
