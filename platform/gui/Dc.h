@@ -101,6 +101,8 @@ public:
     void SetTextAlign(unsigned align) { state_.textAlign = align; }
     void SetDrawMode(DrawMode m) { state_.drawMode = m; }
     Color GetTextColor() const { return state_.textColor; }
+    unsigned GetTextAlign() const { return state_.textAlign; }
+    BkMode GetBkMode() const { return state_.bkMode; }
 
     // Saves drawing objects, modes and clip; Restore brings back the last saved one.
     void Save();

@@ -1,0 +1,151 @@
+#pragma once
+// The plot area of one graph: a plain object the graph owns and hands a device
+// context whenever it paints. It keeps the rectangle the graph gave it, the
+// plotting rectangle inside it after the axis margins or title lines, the clip
+// rectangle of the plot (its right and bottom edges included), and draws the
+// axes, the grid, the frame and the text lines. The dynamic kinds add an x and
+// a y axis that map values to pixels, and the curve drawings over them.
+#include <string>
+
+#include "graphs/axes/Axe.h"
+#include "graphs/plot/GraphStyle.h"
+#include "platform/gui/Geometry.h"
+
+namespace plat {
+class Dc;
+}
+
+namespace k2200 {
+
+class SignalWindow {
+public:
+    explicit SignalWindow(const GraphStyle& style = GraphStyle::Default()) : style_(&style) {}
+    SignalWindow(const SignalWindow&) = delete;
+    SignalWindow& operator=(const SignalWindow&) = delete;
+
+    // withAxes: the plot leaves margins for the axis labels; otherwise only
+    // the title lines (in the text font) are kept free at the top.
+    void SetRect(const plat::Rect& rect, int titleLines, bool withAxes);
+
+    const plat::Rect& OuterRect() const { return outerRect_; }
+    const plat::Rect& TextRect() const { return textRect_; }
+    const plat::Rect& PlotRect() const { return plotRect_; }
+    // The plot's clip: the plot rectangle with its right and bottom edges.
+    plat::Rect PlotClip() const { return {plotRect_.left, plotRect_.top, plotRect_.right + 1, plotRect_.bottom + 1}; }
+    int LineHeight() const { return lineHeight_; }
+    int ValueFontIndex() const { return valueFontIndex_; }
+    void SetValueFontIndex(int index) { valueFontIndex_ = index; }
+    bool ZoomTogether() const { return zoomTogether_; }
+    void SetHasAxisMargin(bool has) { hasAxisMargin_ = has; }
+    const GraphStyle& Style() const { return *style_; }
+
+    void SelectClip(plat::Dc& dc) const;
+    void ReleaseClip(plat::Dc& dc) const;
+
+    virtual int GetLeftMargin() const { return style_->metrics.leftMargin; }
+    virtual void SetIndexRange(int first, int last, bool wholeRange) { (void)first, (void)last, (void)wholeRange; }
+    virtual void ZoomAt(int x, int y, double factor, bool zoomX, bool zoomY) {
+        (void)x, (void)y, (void)factor, (void)zoomX, (void)zoomY;
+    }
+    virtual void PanBy(int fromX, int fromY, int toX, int toY) { (void)fromX, (void)fromY, (void)toX, (void)toY; }
+    virtual void SavePanOrigin() {}
+
+    // Axes, grid and frame. The axis drawings restore the font and text
+    // alignment; the grid drawings leave the minor grid pen selected.
+    void DrawAxisX(plat::Dc& dc, const Axe& axis, int y) const;
+    void DrawAxisY(plat::Dc& dc, const Axe& axis, int x) const;
+    void DrawGrid(plat::Dc& dc, const Axe& axis, const plat::Rect& area, bool minor, bool vertical) const;
+    void DrawFrame(plat::Dc& dc) const;
+
+    // Texts.
+    void DrawTitle(plat::Dc& dc, const std::string& title, const std::string& suffix) const;
+    void DrawTextLine(plat::Dc& dc, const std::string& text, int line) const;
+    void DrawTextLineRight(plat::Dc& dc, const std::string& text, int line) const;
+    void DrawCentredText(plat::Dc& dc, const std::string& text) const;
+    void DrawTextAbovePlot(plat::Dc& dc, const std::string& text) const;
+    void DrawCornerTextRight(plat::Dc& dc, const std::string& text, const plat::Rect& r) const;
+    void DrawCornerTextLeft(plat::Dc& dc, const std::string& text, const plat::Rect& r) const;
+
+protected:
+    ~SignalWindow() = default; // owned as a member of its graph, never deleted through the base
+
+    bool zoomTogether_ = false;
+
+private:
+    const GraphStyle* style_;
+    plat::Rect outerRect_{}, textRect_{}, plotRect_{};
+    int lineHeight_ = 0;
+    int valueFontIndex_ = 7;
+    bool hasAxisMargin_ = true;
+};
+
+// A text plot area (graph texts, recording previews).
+class SignalWindowStatic final : public SignalWindow {
+public:
+    using SignalWindow::SignalWindow;
+};
+
+class SignalWindowDynamic : public SignalWindow {
+public:
+    using SignalWindow::SignalWindow;
+
+    // Then the x axis runs over the plot's columns and the y axis from its
+    // bottom up.
+    void SetRect(const plat::Rect& rect, int titleLines, bool withAxes);
+    // As SetRect, with both axes zoomed together and one value unit equally
+    // long on both.
+    void SetRectProportional(const plat::Rect& rect, int titleLines, bool withAxes);
+
+    void ZoomAt(int x, int y, double factor, bool zoomX, bool zoomY) override;
+    void PanBy(int fromX, int fromY, int toX, int toY) override;
+    void SavePanOrigin() override;
+
+    // An index as the x read-outs show it: the x axis's value creator, else
+    // its display chain.
+    double IndexToX(double index) const;
+
+    // The labels are built for the context, then drawn under (or left of)
+    // the given plot rectangle.
+    void DrawXAxis(plat::Dc& dc, const plat::Rect& area);
+    void DrawXAxisDateTime(plat::Dc& dc, const plat::Rect& area, int64_t origin);
+    void DrawXAxisSeconds(plat::Dc& dc, const plat::Rect& area);
+    void DrawYAxis(plat::Dc& dc, const plat::Rect& area);
+    void DrawYAxisDateTime(plat::Dc& dc, const plat::Rect& area, int64_t origin);
+    void DrawGridX(plat::Dc& dc, const plat::Rect& area, bool minor) const { DrawGrid(dc, axisX, area, minor, true); }
+    void DrawGridY(plat::Dc& dc, const plat::Rect& area, bool minor) const { DrawGrid(dc, axisY, area, minor, false); }
+    // The y axis shows phase angles: 0..360 folded when range360, else
+    // -180..180.
+    void SetPhaseAxis(bool range360);
+
+    Axe axisX;
+    Axe axisY;
+
+protected:
+    ~SignalWindowDynamic() = default;
+};
+
+class SignalWindow2D : public SignalWindowDynamic {
+public:
+    explicit SignalWindow2D(const GraphStyle& style = GraphStyle::Default());
+
+    // The pixel of (x, y) in base values; a missing coordinate keeps the
+    // missing mark in that field (see IsMissingPixel).
+    virtual plat::Point MapPoint(double x, double y) const;
+
+    // An index curve: point i at x = i and y = values[i]. A missing value
+    // (the no-value marks, infinities, not-a-number) breaks the line; with
+    // more than four points per column the line is reduced to the first,
+    // lowest, highest and last point of each column.
+    void DrawCurve(plat::Dc& dc, const plat::Pen& pen, const double* values, int first, int last);
+
+protected:
+    ~SignalWindow2D() = default;
+};
+
+// A 2D plot area as a graph member.
+class SignalWindowPlain final : public SignalWindow2D {
+public:
+    using SignalWindow2D::SignalWindow2D;
+};
+
+} // namespace k2200
