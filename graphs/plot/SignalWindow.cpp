@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/records/MeasHeader.h"
 #include "core/scales/Transform.h"
 #include "graphs/axes/AxeFeedbackI.h"
+#include "graphs/plot/PlotValues.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Dc.h"
 
@@ -35,11 +35,6 @@ private:
     unsigned align_;
     plat::BkMode mode_;
 };
-
-// A value the curves cannot draw: the no-value marks, infinities, NaN.
-bool missing_value(double v) { return !std::isfinite(v) || !is_valid_value(v); }
-
-bool missing_pixel(double p) { return !std::isfinite(p) || p >= DBL_MAX; }
 
 } // namespace
 
@@ -310,14 +305,12 @@ void SignalWindow2D::DrawCurve(plat::Dc& dc, const plat::Pen& pen, const double*
         inColumn = false;
     };
     for (int i = first; i <= last; ++i) {
-        const double v = values[i];
-        const double px = mx.Apply(i), py = missing_value(v) ? DBL_MAX : my.Apply(v);
-        if (missing_pixel(px) || missing_pixel(py)) {
+        int x = 0, y = 0;
+        if (!MapToPixel(mx, i, x) || !MapToPixel(my, values[i], y)) {
             closeColumn();
             flush();
             continue;
         }
-        const int x = round_clamped(px), y = round_clamped(py);
         if (!reduce) {
             append(x, y);
             continue;

@@ -4,18 +4,12 @@
 #include <cfloat>
 #include <cmath>
 
-#include "core/records/MeasHeader.h"
 #include "core/scales/Transform.h"
 #include "graphs/plot/Palette.h"
+#include "graphs/plot/PlotValues.h"
 #include "platform/gui/Dc.h"
 
 namespace k2200 {
-
-namespace {
-
-bool missing_level(double v) { return !std::isfinite(v) || !is_valid_value(v); }
-
-} // namespace
 
 int LevelToPaletteIndex(double value, double reference, double rangeDb) {
     if (!(value > 0) || !(reference > 0) || !(rangeDb > 0)) return 0;
@@ -101,7 +95,7 @@ void SignalWindowFlat::DrawSpectrogram(plat::Dc& dc, const std::vector<const dou
                     have = false;
                 }
                 const double v = values[i];
-                if (missing_level(v)) continue;
+                if (IsMissingPlotValue(v)) continue;
                 if (!have || v > largest) largest = v;
                 have = true;
             }
@@ -109,7 +103,7 @@ void SignalWindowFlat::DrawSpectrogram(plat::Dc& dc, const std::vector<const dou
         } else {
             for (int i = first; i <= last; ++i) {
                 const double v = values[i];
-                paint(round_clamped(mx.Apply(i)), v, !missing_level(v));
+                paint(round_clamped(mx.Apply(i)), v, !IsMissingPlotValue(v));
             }
         }
     }

@@ -1,0 +1,204 @@
+#include "graphs/plot/SignalWindowKinds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "graphs/plot/PlotValues.h"
+#include "platform/gui/Dc.h"
+
+namespace k2200 {
+
+namespace {
+
+// Collects the points of a line that breaks at missing points and skips
+// repeats of the same pixel; each piece is one polyline.
+class BrokenLine {
+public:
+    BrokenLine(plat::Dc& dc, const plat::Pen& pen) : dc_(dc), pen_(pen) { dc.SelectPen(pen); }
+    ~BrokenLine() { Break(); }
+    BrokenLine(const BrokenLine&) = delete;
+    BrokenLine& operator=(const BrokenLine&) = delete;
+
+    void Add(plat::Point p) {
+        if (points_.empty() || points_.back() != p) points_.push_back(p);
+    }
+    void Break() {
+        if (points_.size() >= 2) dc_.Polyline(points_);
+        else if (points_.size() == 1) dc_.SetPixel(points_[0].x, points_[0].y, pen_.color);
+        points_.clear();
+    }
+
+private:
+    plat::Dc& dc_;
+    plat::Pen pen_;
+    std::vector<plat::Point> points_;
+};
+
+} // namespace
+
+// ---- equal scaling and index plots ----
+
+void SignalWindowProporcional::SetIndexRange(int first, int last, bool wholeRange) {
+    if (barMode_) {
+        axisX.SetIndexRange(first, last);
+    } else {
+        axisX.SetRoundWholeRange(wholeRange);
+        axisX.SetRange(first, last);
+    }
+}
+
+void SignalWindowProporcional::DrawIndexCurve(plat::Dc& dc, const plat::Pen& pen, const double* values, int first,
+                                              int last) {
+    barMode_ = false;
+    DrawCurve(dc, pen, values, first, last);
+}
+
+void SignalWindowProporcional::DrawBars(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush,
+                                        const plat::Pen& missingPen, const double* values, int first, int last) {
+    barMode_ = true;
+    if (!values) return;
+    const plat::Rect& plot = PlotRect();
+    const int w = (plot.right - plot.left) / 80;
+    const Transform& mx = axisX.BasePixelMap();
+    const Transform& my = axisY.BasePixelMap();
+    int g = 0;
+    if (!MapToPixel(my, 0.0, g)) g = plot.bottom;
+    for (int i = first; i <= last; ++i) {
+        int x = 0, v = 0;
+        if (!MapToPixel(mx, i + 0.5, x)) continue;
+        if (!MapToPixel(my, values[i], v)) {
+            const int o = w / 2;
+            const int cy = g + o > plot.bottom ? plot.bottom - w : g;
+            dc.SelectPen(missingPen);
+            dc.MoveTo(x - o, cy - o);
+            dc.LineTo(x + o + 1, cy + o + 1);
+            dc.MoveTo(x - o, cy + o);
+            dc.LineTo(x + o + 1, cy - o - 1);
+            continue;
+        }
+        dc.SelectPen(pen);
+        dc.SelectBrush(brush);
+        dc.Rectangle({x - w, std::min(g, v), x + w, std::max(g, v) + 1});
+    }
+    dc.SelectPen(pen);
+    dc.SelectBrush(brush);
+}
+
+void SignalWindowProporcional::DrawOctaveBars(plat::Dc& dc, const double* values, int first, int last) {
+    barMode_ = true;
+    if (!values) return;
+    const Transform& mx = axisX.BasePixelMap();
+    const Transform& my = axisY.BasePixelMap();
+    const int y0 = axisY.PixelStart() + axisY.PixelOffset();
+    for (int i = first; i <= last; ++i) {
+        int left = 0, right = 0, top = 0;
+        if (!MapToPixel(mx, i, left) || !MapToPixel(mx, i + 1.0, right) || !MapToPixel(my, values[i], top)) continue;
+        // Wide bars keep a one-pixel gap.
+        const int r = right - left <= 9 ? right : right - 1;
+        dc.Rectangle({left, top, r, y0 + 1});
+    }
+}
+
+void SignalWindowProporcional::DrawXYCurve(plat::Dc& dc, const plat::Pen& pen, const double* xValues,
+                                           const double* yValues, int first, int last) {
+    barMode_ = false;
+    if (!xValues || !yValues) return;
+    const Transform& mx = axisX.BasePixelMap();
+    const Transform& my = axisY.BasePixelMap();
+    BrokenLine line(dc, pen);
+    for (int i = first; i <= last; ++i) {
+        int x = 0, y = 0;
+        if (MapToPixel(mx, xValues[i], x) && MapToPixel(my, yValues[i], y)) line.Add({x, y});
+        else line.Break();
+    }
+}
+
+// ---- circular plots ----
+
+SignalWindowCircular::SignalWindowCircular(const GraphStyle& style) : SignalWindow2D(style) {
+    zoomTogether_ = true;
+    axisY.Labels().shiftEndLabels = false;
+    axisY.Labels().ensureEndLabels = true;
+}
+
+void SignalWindowCircular::SetRect(const plat::Rect& rect, int titleLines, bool withAxes) {
+    SignalWindow::SetRect(rect, titleLines, withAxes);
+    plat::Rect p = PlotRect();
+    const int label = Style().metrics.labelHeight;
+    p.top += label;
+    p.right -= label;
+    centre_ = {(p.left + p.right) / 2, (p.top + p.bottom) / 2};
+    const int u = std::min(p.bottom - p.top, p.right - p.left) / 6;
+    innerRadius_ = u;
+    middleRadius_ = 2 * u;
+    outerRadius_ = 3 * u;
+    axisX.SetPixelRange(p.left, p.right);
+    axisY.SetPixelRange(u, 3 * u);
+}
+
+plat::Point SignalWindowCircular::MapPoint(double r, double angle) const {
+    const double radius = axisY.BasePixelMap().Apply(r);
+    // std::lround rounds halves away from zero.
+    return {centre_.x + static_cast<int>(std::lround(std::cos(angle) * radius)),
+            centre_.y - static_cast<int>(std::lround(std::sin(angle) * radius))};
+}
+
+void SignalWindowCircular::Circle(plat::Dc& dc, int radius) const {
+    dc.Ellipse({centre_.x - radius, centre_.y - radius, centre_.x + radius + 1, centre_.y + radius + 1});
+}
+
+void SignalWindowCircular::DrawPolarGrid(plat::Dc& dc) const {
+    const plat::Rect& p = PlotRect();
+    const plat::Brush brush = dc.GetBrush();
+    dc.SelectBrush({plat::BrushStyle::Hollow, 0});
+    dc.SelectPen(Style().gridPen);
+    dc.MoveTo(centre_.x, p.top);
+    dc.LineTo(centre_.x, p.bottom);
+    dc.MoveTo(p.left, centre_.y);
+    dc.LineTo(p.right, centre_.y);
+    Circle(dc, innerRadius_);
+    Circle(dc, outerRadius_);
+    dc.SelectPen(Style().gridDotPen);
+    Circle(dc, middleRadius_);
+    dc.SelectBrush(brush);
+}
+
+void SignalWindowCircular::DrawPolarLine(plat::Dc& dc, const plat::Pen& pen, double r, double angle) const {
+    dc.SelectPen(pen);
+    const plat::Point p = MapPoint(r, angle);
+    dc.MoveTo(centre_.x, centre_.y);
+    dc.LineTo(p.x, p.y);
+}
+
+void SignalWindowCircular::DrawPolarCurve(plat::Dc& dc, const plat::Pen& pen, const double* radii,
+                                          const double* angles, int first, int last) const {
+    if (!radii || !angles) return;
+    BrokenLine line(dc, pen);
+    for (int i = first; i <= last; ++i) {
+        const double r = radii[i], a = angles[i];
+        const double radius = IsMissingPlotValue(r) ? DBL_MAX : axisY.BasePixelMap().Apply(r);
+        if (IsMissingPlotValue(a) || !std::isfinite(radius) || radius >= DBL_MAX) {
+            line.Break();
+            continue;
+        }
+        line.Add(MapPoint(r, a));
+    }
+}
+
+void SignalWindowCircular::DrawPolarTicks(plat::Dc& dc, const plat::Pen& pen, const unsigned char* flags,
+                                          const double* angles, int first, int last) const {
+    if (!flags || !angles) return;
+    dc.SelectPen(pen);
+    const int inner = outerRadius_ - Style().metrics.labelHeight;
+    for (int i = first; i <= last; ++i) {
+        if (!(flags[i] & 1) || IsMissingPlotValue(angles[i])) continue;
+        const double c = std::cos(angles[i]), s = std::sin(angles[i]);
+        dc.MoveTo(centre_.x + static_cast<int>(std::lround(c * outerRadius_)),
+                  centre_.y - static_cast<int>(std::lround(s * outerRadius_)));
+        dc.LineTo(centre_.x + static_cast<int>(std::lround(c * inner)),
+                  centre_.y - static_cast<int>(std::lround(s * inner)));
+    }
+}
+
+} // namespace k2200

@@ -1,0 +1,72 @@
+#pragma once
+// The two-dimensional plot area kinds besides the plain and the flat one:
+// equal scaling (orbits, Nyquist and phase plots), index plots that switch
+// between curves and bars, and the circular (polar) kind whose radius axis
+// starts on an inner circle.
+#include "graphs/plot/SignalWindow.h"
+
+namespace k2200 {
+
+// Laid out with SetRectProportional by its graphs.
+class SignalWindowPolar final : public SignalWindow2D {
+public:
+    using SignalWindow2D::SignalWindow2D;
+};
+
+class SignalWindowProporcional : public SignalWindow2D {
+public:
+    using SignalWindow2D::SignalWindow2D;
+
+    // Bars: an index axis first..last + 1; curves: the range first..last,
+    // the top rounded when the whole record is shown.
+    void SetIndexRange(int first, int last, bool wholeRange) override;
+    bool BarMode() const { return barMode_; }
+
+    // An index curve (DrawCurve) that leaves bar mode.
+    void DrawIndexCurve(plat::Dc& dc, const plat::Pen& pen, const double* values, int first, int last);
+    // One bar per index, centred on x = i + 0.5, from the value 0 to the
+    // value, in the pen and brush; a missing value is a cross in missingPen at
+    // the zero line.
+    void DrawBars(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush, const plat::Pen& missingPen,
+                  const double* values, int first, int last);
+    // Band bars between the pixels of i and i + 1 from the value down to the
+    // axis bottom; a missing band draws nothing.
+    void DrawOctaveBars(plat::Dc& dc, const double* values, int first, int last);
+    // A line through (x[i], y[i]) that breaks at a missing coordinate.
+    void DrawXYCurve(plat::Dc& dc, const plat::Pen& pen, const double* xValues, const double* yValues, int first,
+                     int last);
+
+private:
+    bool barMode_ = false;
+};
+
+class SignalWindowCircular final : public SignalWindow2D {
+public:
+    explicit SignalWindowCircular(const GraphStyle& style = GraphStyle::Default());
+
+    void SetRect(const plat::Rect& rect, int titleLines, bool withAxes);
+    // (r, angle in radians, counter-clockwise from the positive x direction).
+    plat::Point MapPoint(double r, double angle) const override;
+
+    void DrawPolarGrid(plat::Dc& dc) const;
+    void DrawPolarLine(plat::Dc& dc, const plat::Pen& pen, double r, double angle) const;
+    // Breaks the line at a missing radius or angle.
+    void DrawPolarCurve(plat::Dc& dc, const plat::Pen& pen, const double* radii, const double* angles, int first,
+                        int last) const;
+    // Radial ticks on the outer circle at the flagged angles (bit 0).
+    void DrawPolarTicks(plat::Dc& dc, const plat::Pen& pen, const unsigned char* flags, const double* angles,
+                        int first, int last) const;
+
+    plat::Point Centre() const { return centre_; }
+    int InnerRadius() const { return innerRadius_; }
+    int MiddleRadius() const { return middleRadius_; }
+    int OuterRadius() const { return outerRadius_; }
+
+private:
+    void Circle(plat::Dc& dc, int radius) const;
+
+    int innerRadius_ = 0, outerRadius_ = 0, middleRadius_ = 0;
+    plat::Point centre_{0, 0};
+};
+
+} // namespace k2200

@@ -1,0 +1,144 @@
+// Plot area kinds: the circular layout and its polar grid and curve, index
+// plots in bar mode, bars with missing values, band bars and x-y curves,
+// rendered headless.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "graphs/plot/SignalWindowKinds.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Dc.h"
+#include "tests/support/ImageCompare.h"
+
+using namespace k2200;
+
+namespace {
+
+constexpr plat::Color kPaper = plat::RGB(255, 255, 255);
+constexpr plat::Color kInk = plat::RGB(200, 0, 0);
+
+class KindsTest : public ::testing::Test {
+protected:
+    KindsTest() : bmp(720, 420), dc(bmp) { dc.FillRect({0, 0, 720, 420}, kPaper); }
+    int InkAround(plat::Point p, int r) const {
+        int n = 0;
+        for (int y = p.y - r; y <= p.y + r; ++y)
+            for (int x = p.x - r; x <= p.x + r; ++x) n += bmp.GetPixel(x, y) == kInk;
+        return n;
+    }
+    plat::Bitmap bmp;
+    plat::Dc dc;
+};
+
+TEST_F(KindsTest, CircularLayoutAndPolarCurve) {
+    SignalWindowCircular w;
+    const GraphMetrics& m = GraphStyle::Default().metrics;
+    // A plot of 600 x 300 pixels after the margins and the label height.
+    const int width = 600 + m.leftMargin + m.rightMargin + m.labelHeight;
+    const int height = 300 + m.bottomMargin + m.labelHeight;
+    w.SetRect({0, 0, width, height}, 0, true);
+    EXPECT_EQ(w.InnerRadius(), 50);
+    EXPECT_EQ(w.MiddleRadius(), 100);
+    EXPECT_EQ(w.OuterRadius(), 150);
+    EXPECT_EQ(w.axisY.PixelStart(), 50);
+    EXPECT_EQ(w.axisY.PixelEnd(), 150);
+    EXPECT_TRUE(w.ZoomTogether());
+
+    w.axisY.SetRounding(false);
+    w.axisY.SetMode(Axe::kManual);
+    w.axisY.SetRange(0, 10);
+    const plat::Point c = w.Centre();
+    EXPECT_EQ(w.MapPoint(0, 0), (plat::Point{c.x + 50, c.y})) << "the smallest radius on the inner circle";
+    EXPECT_EQ(w.MapPoint(10, M_PI / 2), (plat::Point{c.x, c.y - 150})) << "angles grow counter-clockwise";
+
+    w.DrawPolarGrid(dc);
+    std::vector<double> r(73), a(73);
+    for (int i = 0; i <= 72; ++i) {
+        a[i] = i * 2 * M_PI / 72;
+        r[i] = 5 + 4 * std::cos(2 * a[i]);
+    }
+    r[20] = FLT_MAX; // a missing radius
+    a[50] = NAN;     // a missing angle
+    w.DrawPolarCurve(dc, plat::SolidPen(kInk), r.data(), a.data(), 0, 72);
+    EXPECT_GT(InkAround(w.MapPoint(r[10], a[10]), 1), 0);
+    EXPECT_GT(InkAround(w.MapPoint(r[60], a[60]), 1), 0);
+    // Nothing joins the neighbours of a missing point through it, and no line
+    // runs to the plot's edge.
+    EXPECT_EQ(InkAround(w.MapPoint(5 + 4 * std::cos(2 * a[20]), a[20]), 2), 0);
+    for (int x = 0; x < 720; ++x) EXPECT_NE(bmp.GetPixel(x, 2), kInk);
+    EXPECT_TRUE(testsupport::MatchesSnapshot(bmp, "graphs/polar.png", 48, 200));
+}
+
+TEST_F(KindsTest, IndexPlotsSwitchBetweenCurvesAndBars) {
+    SignalWindowProporcional w;
+    w.axisX.SetRounding(false);
+    w.SetIndexRange(3, 7, false);
+    EXPECT_NEAR(w.axisX.FullMin(), 3, 1e-9);
+    EXPECT_NEAR(w.axisX.FullMax(), 7, 1e-9);
+    std::vector<double> v(10, 1.0);
+    w.DrawBars(dc, plat::SolidPen(kInk), plat::SolidBrush(kInk), plat::SolidPen(kInk, 2), v.data(), 0, -1);
+    EXPECT_TRUE(w.BarMode());
+    w.SetIndexRange(3, 7, false);
+    EXPECT_NEAR(w.axisX.FullMin(), 3, 1e-9);
+    EXPECT_NEAR(w.axisX.FullMax(), 8, 1e-9) << "an index axis holds the last bar";
+    w.DrawIndexCurve(dc, plat::SolidPen(kInk), v.data(), 0, -1);
+    EXPECT_FALSE(w.BarMode());
+}
+
+TEST_F(KindsTest, BarsFromZeroAndCrossesForMissing) {
+    SignalWindowProporcional w;
+    w.axisX.SetRounding(false);
+    w.axisY.SetRounding(false);
+    w.axisY.SetMode(Axe::kManual);
+    w.SetRect({0, 0, 720, 420}, 0, true);
+    w.axisX.SetRange(0, 6);
+    w.axisY.SetRange(-2, 4);
+    std::vector<double> v = {3, -1.5, DBL_MAX, 2, 1, 0.5};
+    w.DrawBars(dc, plat::SolidPen(kInk), plat::SolidBrush(kInk), plat::SolidPen(plat::RGB(0, 0, 255), 2), v.data(),
+               0, 5);
+    const int zero = w.MapPoint(0, 0).y;
+    for (int i : {0, 1, 3, 5}) {
+        const int x = w.MapPoint(i + 0.5, 0).x;
+        const int top = w.MapPoint(0, v[i]).y;
+        EXPECT_EQ(bmp.GetPixel(x, (top + zero) / 2), kInk) << "bar " << i;
+        EXPECT_EQ(bmp.GetPixel(x, top + (v[i] > 0 ? -2 : 2)), kPaper) << "bar " << i << " ends at its value";
+    }
+    const int x2 = w.MapPoint(2.5, 0).x;
+    EXPECT_EQ(bmp.GetPixel(x2, zero), plat::RGB(0, 0, 255)) << "a cross at the zero line";
+    for (int y = w.PlotRect().top; y < zero - 10; ++y) EXPECT_NE(bmp.GetPixel(x2, y), kInk) << "no bar for missing";
+}
+
+TEST_F(KindsTest, BandBarsAndXYCurvesSkipMissing) {
+    SignalWindowProporcional w;
+    w.axisX.SetRounding(false);
+    w.axisY.SetRounding(false);
+    w.axisY.SetMode(Axe::kManual);
+    w.SetRect({0, 0, 720, 420}, 0, true);
+    w.axisX.SetRange(0, 6);
+    w.axisY.SetRange(0, 10);
+    std::vector<double> bands = {2, 8, FLT_MAX, 5, 1, 9};
+    dc.SelectPen(plat::SolidPen(kInk));
+    dc.SelectBrush(plat::SolidBrush(kInk));
+    w.DrawOctaveBars(dc, bands.data(), 0, 5);
+    EXPECT_TRUE(w.BarMode());
+    const int bottom = w.PlotRect().bottom;
+    EXPECT_EQ(bmp.GetPixel(w.MapPoint(1.5, 0).x, w.MapPoint(0, 7.9).y), kInk);
+    EXPECT_EQ(bmp.GetPixel(w.MapPoint(1.5, 0).x, w.MapPoint(0, 8.2).y), kPaper);
+    EXPECT_EQ(bmp.GetPixel(w.MapPoint(2.5, 0).x, bottom - 3), kPaper) << "a missing band draws nothing";
+    EXPECT_EQ(bmp.GetPixel(w.MapPoint(3.5, 0).x, bottom - 3), kInk);
+
+    dc.FillRect({0, 0, 720, 420}, kPaper);
+    w.axisY.SetUnitFactor(0.5); // the no-value mark scaled stays missing
+    std::vector<double> x = {0, 1, 2, 3, 4, 5, 6}, y = {2, 4, 6, FLT_MAX, 6, 4, 2};
+    w.DrawXYCurve(dc, plat::SolidPen(kInk), x.data(), y.data(), 0, 6);
+    EXPECT_FALSE(w.BarMode());
+    const plat::Point p1 = w.MapPoint(1, 4), p5 = w.MapPoint(5, 4);
+    EXPECT_EQ(bmp.GetPixel(p1.x, p1.y), kInk);
+    EXPECT_EQ(bmp.GetPixel(p5.x, p5.y), kInk);
+    for (int yy = w.PlotRect().top; yy <= w.PlotRect().bottom; ++yy)
+        EXPECT_NE(bmp.GetPixel(w.MapPoint(3, 0).x, yy), kInk) << "broken at the missing point, no spike";
+}
+
+} // namespace
