@@ -11,6 +11,8 @@
 #include "graphs/plot/PlotValues.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Dc.h"
+#include "processing/tools/CursorStep.h"
+#include "ui/text/NumberFormat.h"
 
 namespace k2200 {
 
@@ -37,6 +39,20 @@ private:
 };
 
 } // namespace
+
+SignalWindow::SignalWindow(const GraphStyle& style) : style_(&style) {}
+SignalWindow::~SignalWindow() = default;
+
+bool SignalWindow::FindCursorIndex(plat::Point pt, int& index) const {
+    return cursor_ && cursor_->FindNearest(pt, index);
+}
+
+bool SignalWindow::FindTraceCursorIndex(plat::Point pt, int& index, double& z) const {
+    return traceCursor_ && traceCursor_->FindNearest(pt, index, z);
+}
+
+void SignalWindow::SetCursor(std::unique_ptr<Pt2Cursor> cursor) { cursor_ = std::move(cursor); }
+void SignalWindow::SetTraceCursor(std::unique_ptr<Pt2Cursor2> cursor) { traceCursor_ = std::move(cursor); }
 
 void SignalWindow::SetRect(const plat::Rect& rect, int titleLines, bool withAxes) {
     outerRect_ = rect;
@@ -267,6 +283,195 @@ void SignalWindowDynamic::SetPhaseAxis(bool range360) {
     else axisY.SetRange(-180, 180);
 }
 
+// ---- cursor movement ----
+
+int SignalWindowDynamic::CursorStep(int indexRange, int repeat, bool accelerate) const {
+    return SignalAnalysis::CursorStep(indexRange, repeat, accelerate, axisX.PixelEnd() - axisX.PixelStart());
+}
+
+int SignalWindowDynamic::MoveCursorRight(const double* values, int minIndex, int maxIndex, int cursor, int viewFirst,
+                                         int viewLast, int repeat, bool byStep, bool accelerate) const {
+    if (maxIndex <= 0 || maxIndex < cursor) return 0;
+    const int start = std::min(std::max(cursor, viewFirst), viewLast);
+    const Transform& map = axisX.BasePixelMap();
+    long long next = start;
+    if (byStep && axisX.Scale() == Axe::kLinear) {
+        next = static_cast<long long>(start) + CursorStep(viewLast - viewFirst, repeat, accelerate);
+    } else if (values) {
+        int threshold = map.ApplyToPixel(cursor) + repeat / 5;
+        next = maxIndex;
+        for (int i = start + 1; i < maxIndex; ++i) {
+            const int p = map.ApplyToPixel(i);
+            if (p <= threshold) continue;
+            next = i;
+            if (!byStep) {
+                threshold = p;
+                for (int j = i + 1; j <= maxIndex && map.ApplyToPixel(j) <= threshold; ++j)
+                    if (values[j] > values[next]) next = j;
+            }
+            break;
+        }
+    }
+    return static_cast<int>(std::clamp<long long>(next, minIndex, maxIndex));
+}
+
+int SignalWindowDynamic::MoveCursorLeft(const double* values, int minIndex, int maxIndex, int cursor, int viewFirst,
+                                        int viewLast, int repeat, bool byStep, bool accelerate) const {
+    if (maxIndex < 1) return 0;
+    const int start = std::min(std::max(std::min(cursor, maxIndex), viewFirst), viewLast);
+    const Transform& map = axisX.BasePixelMap();
+    long long next = start;
+    if (byStep && axisX.Scale() == Axe::kLinear) {
+        next = static_cast<long long>(start) - CursorStep(viewLast - viewFirst, repeat, accelerate);
+    } else if (values) {
+        int threshold = map.ApplyToPixel(cursor) - repeat / 5;
+        next = minIndex;
+        for (int i = start - 1; i > 0; --i) {
+            const int p = map.ApplyToPixel(i);
+            if (p >= threshold) continue;
+            next = i;
+            if (!byStep) {
+                threshold = p;
+                for (int j = i - 1; j >= 0 && map.ApplyToPixel(j) >= threshold; --j)
+                    if (values[j] > values[next]) next = j;
+            }
+            break;
+        }
+    }
+    return static_cast<int>(std::clamp<long long>(next, minIndex, maxIndex));
+}
+
+bool SignalWindowDynamic::NextIndexRight(const double* xValues, int index, int fallback, int count, int minPixels,
+                                         int& out) const {
+    if (!xValues || count <= 0) return false;
+    int i = index < 0 ? fallback : index;
+    if (i >= count - 1) return false;
+    if (i < 0) {
+        out = 0;
+        return true;
+    }
+    const Transform& map = axisX.BasePixelMap();
+    const int base = map.ApplyToPixel(xValues[i]);
+    while (i < count - 1 && map.ApplyToPixel(xValues[i]) - base < minPixels) ++i;
+    out = i;
+    return true;
+}
+
+bool SignalWindowDynamic::NextIndexLeft(const double* xValues, int index, int fallback, int count, int minPixels,
+                                        int& out) const {
+    if (!xValues || count <= 0) return false;
+    int i = index < 0 ? fallback : index;
+    if (i <= 0) return false;
+    if (i >= count) {
+        out = count - 1;
+        return true;
+    }
+    const Transform& map = axisX.BasePixelMap();
+    const int base = map.ApplyToPixel(xValues[i]);
+    while (i > 0 && base - map.ApplyToPixel(xValues[i]) < minPixels) --i;
+    out = i;
+    return true;
+}
+
+// ---- cursor drawing ----
+
+void SignalWindowDynamic::DrawCursorLine(plat::Dc& dc, double x) const {
+    int px = 0;
+    if (!MapToPixel(axisX.BasePixelMap(), x, px)) return;
+    const int a = axisX.PixelStart() + axisX.PixelOffset(), b = axisX.PixelEnd() + axisX.PixelOffset();
+    if (px < std::min(a, b) || px > std::max(a, b)) return;
+    dc.SetBkMode(plat::BkMode::Transparent);
+    dc.MoveTo(px, PlotRect().bottom);
+    dc.LineTo(px, PlotRect().top);
+}
+
+void SignalWindowDynamic::DrawCursorLine(plat::Dc& dc, const plat::Pen& pen, double x) const {
+    const plat::Pen saved = dc.GetPen();
+    dc.SelectPen(pen);
+    DrawCursorLine(dc, x);
+    dc.SelectPen(saved);
+}
+
+void SignalWindowDynamic::DrawHarmonicLines(plat::Dc& dc, const plat::Pen& pen, double base, double spacing,
+                                            int count) const {
+    for (int i = 1; i <= count; ++i) DrawCursorLine(dc, pen, base + i * spacing);
+    for (int i = 1; i <= count; ++i) DrawCursorLine(dc, pen, base - i * spacing);
+}
+
+void SignalWindowDynamic::DrawCursorTick(plat::Dc& dc, const plat::Pen& cursorPen, int index) const {
+    const plat::Pen saved = dc.GetPen();
+    dc.SelectPen(cursorPen);
+    const int px = axisX.BasePixelMap().ApplyToPixel(index);
+    dc.MoveTo(px, PlotRect().top + 1);
+    dc.LineTo(px, PlotRect().top + 24);
+    dc.SelectPen(saved);
+}
+
+void SignalWindowDynamic::DrawCursorTriangle(plat::Dc& dc, double x) const {
+    if (IsMissingPlotValue(x)) return;
+    const int h = Style().metrics.tickLength / 2 + 1;
+    const int c = axisX.BasePixelMap().ApplyToPixel(static_cast<int>(x + 0.5));
+    const int b = PlotRect().bottom;
+    dc.Polygon({{c - h, b + 2 * h + 1}, {c, b + 2}, {c + h, b + 2 * h + 1}});
+}
+
+void SignalWindowDynamic::DrawCrossCursor(plat::Dc& dc, const plat::Pen& pen, double x, double y, bool showX,
+                                          bool showY) const {
+    DrawCursorLine(dc, pen, x);
+    int py = 0;
+    if (MapToPixel(axisY.BasePixelMap(), y, py)) {
+        const plat::Pen saved = dc.GetPen();
+        dc.SelectPen(pen);
+        dc.MoveTo(PlotRect().left, py);
+        dc.LineTo(PlotRect().right, py);
+        dc.SelectPen(saved);
+    }
+    DrawCursorValues(dc, x, y, showX, showY);
+}
+
+void SignalWindowDynamic::DrawCursorValues(plat::Dc& dc, double x, double y, bool showX, bool showY) const {
+    if (!showX && !showY) return;
+    int px = 0, py = 0;
+    if (!MapToPixel(axisX.BasePixelMap(), x, px) || !MapToPixel(axisY.BasePixelMap(), y, py)) return;
+    TextStateGuard guard(dc);
+    const plat::Color colour = dc.GetTextColor();
+    dc.SelectFont(Style().axisFont);
+    dc.SetBkMode(plat::BkMode::Opaque);
+    std::string t1, t2;
+    if (showX) ui::FormatDecimal(t1, axisX.DisplayChain().Apply(x));
+    if (showY) ui::FormatGraphNumber(t2, axisY.DisplayChain().Apply(y));
+    const int h1 = dc.GetTextExtent(t1.empty() ? " " : t1).cy;
+    const int h2 = dc.GetTextExtent(t2.empty() ? " " : t2).cy;
+    const int width = std::max(dc.GetTextExtent(t1).cx, dc.GetTextExtent(t2).cx);
+    const plat::Rect& plot = PlotRect();
+    const bool left = px + 1 + width <= plot.right;
+    dc.SetTextAlign((left ? plat::TA_LEFT : plat::TA_RIGHT) | plat::TA_TOP);
+    const int tx = left ? px + 1 : px;
+    int top;
+    if (showX && !showY) top = py - h1;
+    else if (showY && !showX) top = py - h2;
+    else top = py + h2 <= plot.bottom ? py - h1 : py - h2 - h1;
+    top = std::max(top, plot.top);
+    if (!t1.empty()) dc.TextOut(tx, top, t1);
+    if (!t2.empty()) dc.TextOut(tx, top + h1, t2);
+    dc.SetTextColor(colour);
+}
+
+void SignalWindowDynamic::DrawLevelLineXor(plat::Dc& dc, plat::Color colour, plat::Color background,
+                                           double level) const {
+    const double p = axisY.PixelMap().Apply(level);
+    if (!std::isfinite(p) || p >= DBL_MAX) return;
+    const int py = round_clamped(p);
+    const plat::Pen saved = dc.GetPen();
+    const plat::DrawMode mode = dc.GetDrawMode();
+    dc.SelectPen(plat::SolidPen(colour ^ background));
+    dc.SetDrawMode(plat::DrawMode::Xor);
+    dc.MoveTo(PlotRect().left, py);
+    dc.LineTo(PlotRect().right, py);
+    dc.SetDrawMode(mode);
+    dc.SelectPen(saved);
+}
+
 // ---- two-dimensional plot areas ----
 
 SignalWindow2D::SignalWindow2D(const GraphStyle& style) : SignalWindowDynamic(style) {
@@ -279,6 +484,7 @@ plat::Point SignalWindow2D::MapPoint(double x, double y) const {
 }
 
 void SignalWindow2D::DrawCurve(plat::Dc& dc, const plat::Pen& pen, const double* values, int first, int last) {
+    SetCursor(std::make_unique<Pt2Cursor1D>(*this, values, first, last));
     if (!values || last < first) return;
     dc.SelectPen(pen);
     const Transform& mx = axisX.BasePixelMap();

@@ -5,9 +5,11 @@
 // rectangle of the plot (its right and bottom edges included), and draws the
 // axes, the grid, the frame and the text lines. The dynamic kinds add an x and
 // a y axis that map values to pixels, and the curve drawings over them.
+#include <memory>
 #include <string>
 
 #include "graphs/axes/Axe.h"
+#include "graphs/plot/Cursors.h"
 #include "graphs/plot/GraphStyle.h"
 #include "platform/gui/Geometry.h"
 
@@ -19,7 +21,7 @@ namespace k2200 {
 
 class SignalWindow {
 public:
-    explicit SignalWindow(const GraphStyle& style = GraphStyle::Default()) : style_(&style) {}
+    explicit SignalWindow(const GraphStyle& style = GraphStyle::Default());
     SignalWindow(const SignalWindow&) = delete;
     SignalWindow& operator=(const SignalWindow&) = delete;
 
@@ -43,6 +45,14 @@ public:
     void ReleaseClip(plat::Dc& dc) const;
 
     virtual int GetLeftMargin() const { return style_->metrics.leftMargin; }
+    // The data point of the last drawing nearest to pt; false without one.
+    virtual bool FindCursorIndex(plat::Point pt, int& index) const;
+    // The nearest point of the last multi-trace drawing and its trace's z.
+    virtual bool FindTraceCursorIndex(plat::Point pt, int& index, double& z) const;
+    // Each drawing replaces the cursor of the one before.
+    void SetCursor(std::unique_ptr<Pt2Cursor> cursor);
+    void SetTraceCursor(std::unique_ptr<Pt2Cursor2> cursor);
+    const Pt2Cursor* Cursor() const { return cursor_.get(); }
     virtual void SetIndexRange(int first, int last, bool wholeRange) { (void)first, (void)last, (void)wholeRange; }
     virtual void ZoomAt(int x, int y, double factor, bool zoomX, bool zoomY) {
         (void)x, (void)y, (void)factor, (void)zoomX, (void)zoomY;
@@ -67,12 +77,14 @@ public:
     void DrawCornerTextLeft(plat::Dc& dc, const std::string& text, const plat::Rect& r) const;
 
 protected:
-    ~SignalWindow() = default; // owned as a member of its graph, never deleted through the base
+    ~SignalWindow(); // owned as a member of its graph, never deleted through the base
 
     bool zoomTogether_ = false;
 
 private:
     const GraphStyle* style_;
+    std::unique_ptr<Pt2Cursor> cursor_;
+    std::unique_ptr<Pt2Cursor2> traceCursor_;
     plat::Rect outerRect_{}, textRect_{}, plotRect_{};
     int lineHeight_ = 0;
     int valueFontIndex_ = 7;
@@ -116,6 +128,35 @@ public:
     // The y axis shows phase angles: 0..360 folded when range360, else
     // -180..180.
     void SetPhaseAxis(bool range360);
+
+    // ---- cursor movement by keys ----
+    // The next index to the right: byStep on a linear x axis moves by the
+    // key step; otherwise the first pixel column beyond the cursor's pixel +
+    // repeat / 5, and without byStep its highest value. Limited to
+    // minIndex..maxIndex.
+    int MoveCursorRight(const double* values, int minIndex, int maxIndex, int cursor, int viewFirst, int viewLast,
+                        int repeat, bool byStep, bool accelerate) const;
+    int MoveCursorLeft(const double* values, int minIndex, int maxIndex, int cursor, int viewFirst, int viewLast,
+                       int repeat, bool byStep, bool accelerate) const;
+    // Indices of one key step: 1 for the first ten repeats when accelerating,
+    // then one pixel column more every five repeats.
+    int CursorStep(int indexRange, int repeat, bool accelerate) const;
+    // Over x positions: the next index whose pixel is at least minPixels away.
+    bool NextIndexRight(const double* xValues, int index, int fallback, int count, int minPixels, int& out) const;
+    bool NextIndexLeft(const double* xValues, int index, int fallback, int count, int minPixels, int& out) const;
+
+    // ---- cursor drawing (x and y are base values) ----
+    void DrawCursorLine(plat::Dc& dc, double x) const;
+    void DrawCursorLine(plat::Dc& dc, const plat::Pen& pen, double x) const;
+    void DrawHarmonicLines(plat::Dc& dc, const plat::Pen& pen, double base, double spacing, int count) const;
+    void DrawCursorTick(plat::Dc& dc, const plat::Pen& cursorPen, int index) const;
+    void DrawCursorTriangle(plat::Dc& dc, double x) const;
+    void DrawCrossCursor(plat::Dc& dc, const plat::Pen& pen, double x, double y, bool showX, bool showY) const;
+    // The display values of x ("%.4f" trimmed) and y (graph precision) beside
+    // the cursor, inside the plot.
+    void DrawCursorValues(plat::Dc& dc, double x, double y, bool showX, bool showY) const;
+    // A line at a display level that a second drawing removes again.
+    void DrawLevelLineXor(plat::Dc& dc, plat::Color colour, plat::Color background, double level) const;
 
     Axe axisX;
     Axe axisY;

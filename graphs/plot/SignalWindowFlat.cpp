@@ -112,6 +112,11 @@ void SignalWindowFlat::DrawSpectrogram(plat::Dc& dc, const std::vector<const dou
     dc.SelectBrush(brush);
 }
 
+void SignalWindowFlat::SetFlatCursor(const std::vector<const double*>& rows, const double* zValues, int first,
+                                     int last) {
+    SetTraceCursor(std::make_unique<Pt2Cursor2Flat>(*this, rows, zValues, first, last));
+}
+
 void SignalWindowFlat::DrawColourBar(plat::Dc& dc, double rangeDb) {
     const plat::Rect& plot = PlotRect();
     const int n = std::min(colourBarLimit_, plot.bottom - plot.top - 10);

@@ -35,6 +35,8 @@ public:
     // alignment.
     void DrawSpectrogram(plat::Dc& dc, const std::vector<const double*>& rows, const double* zValues,
                          double reference, double rangeDb, int first, int last);
+    // A click on the spectrogram picks a line and its trace's z.
+    void SetFlatCursor(const std::vector<const double*>& rows, const double* zValues, int first, int last);
     // The bar's outline of the last spectrogram.
     const plat::Rect& ColourBar() const { return colourBar_; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "graphs/plot/PlotValues.h"
@@ -57,6 +58,7 @@ void SignalWindowProporcional::DrawIndexCurve(plat::Dc& dc, const plat::Pen& pen
 void SignalWindowProporcional::DrawBars(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush,
                                         const plat::Pen& missingPen, const double* values, int first, int last) {
     barMode_ = true;
+    SetCursor(std::make_unique<Pt2Cursor1D>(*this, values, first, last));
     if (!values) return;
     const plat::Rect& plot = PlotRect();
     const int w = (plot.right - plot.left) / 80;
@@ -87,6 +89,7 @@ void SignalWindowProporcional::DrawBars(plat::Dc& dc, const plat::Pen& pen, cons
 
 void SignalWindowProporcional::DrawOctaveBars(plat::Dc& dc, const double* values, int first, int last) {
     barMode_ = true;
+    SetCursor(std::make_unique<Pt2CursorByPixel>(axisX, Pt2CursorByPixel::kFloor));
     if (!values) return;
     const Transform& mx = axisX.BasePixelMap();
     const Transform& my = axisY.BasePixelMap();
@@ -103,6 +106,7 @@ void SignalWindowProporcional::DrawOctaveBars(plat::Dc& dc, const double* values
 void SignalWindowProporcional::DrawXYCurve(plat::Dc& dc, const plat::Pen& pen, const double* xValues,
                                            const double* yValues, int first, int last) {
     barMode_ = false;
+    SetCursor(std::make_unique<Pt2Cursor2D>(*this, xValues, yValues, first, last));
     if (!xValues || !yValues) return;
     const Transform& mx = axisX.BasePixelMap();
     const Transform& my = axisY.BasePixelMap();
@@ -172,7 +176,8 @@ void SignalWindowCircular::DrawPolarLine(plat::Dc& dc, const plat::Pen& pen, dou
 }
 
 void SignalWindowCircular::DrawPolarCurve(plat::Dc& dc, const plat::Pen& pen, const double* radii,
-                                          const double* angles, int first, int last) const {
+                                          const double* angles, int first, int last) {
+    SetCursor(std::make_unique<Pt2Cursor2D>(*this, radii, angles, first, last));
     if (!radii || !angles) return;
     BrokenLine line(dc, pen);
     for (int i = first; i <= last; ++i) {

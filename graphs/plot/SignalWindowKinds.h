@@ -52,7 +52,7 @@ public:
     void DrawPolarLine(plat::Dc& dc, const plat::Pen& pen, double r, double angle) const;
     // Breaks the line at a missing radius or angle.
     void DrawPolarCurve(plat::Dc& dc, const plat::Pen& pen, const double* radii, const double* angles, int first,
-                        int last) const;
+                        int last);
     // Radial ticks on the outer circle at the flagged angles (bit 0).
     void DrawPolarTicks(plat::Dc& dc, const plat::Pen& pen, const unsigned char* flags, const double* angles,
                         int first, int last) const;

@@ -103,6 +103,7 @@ public:
     Color GetTextColor() const { return state_.textColor; }
     unsigned GetTextAlign() const { return state_.textAlign; }
     BkMode GetBkMode() const { return state_.bkMode; }
+    DrawMode GetDrawMode() const { return state_.drawMode; }
 
     // Saves drawing objects, modes and clip; Restore brings back the last saved one.
     void Save();
