@@ -38,6 +38,7 @@ GraphStyle GraphStyle::FromResources(const GuiResources& r) {
     s.gridPen = r.penGrid;
     s.gridDotPen = r.penGridDot;
     s.framePen = r.penAxes;
+    s.valueFonts = r.valueFonts;
     return with_metrics(s);
 }
 
@@ -51,6 +52,13 @@ const GraphStyle& GraphStyle::Default() {
         s.gridPen = plat::SolidPen(plat::RGB(128, 128, 128));
         s.gridDotPen = {plat::PenStyle::Dot, 1, plat::RGB(160, 160, 160)};
         s.framePen = plat::SolidPen(plat::RGB(0, 0, 0));
+        plat::Bitmap screen(1, 1);
+        plat::Dc dc(screen);
+        for (size_t i = 0; i < s.valueFonts.size(); ++i) {
+            s.valueFonts[i].font = plat::Font::FromPoints(10 + 5.0 * static_cast<double>(i), "Arial");
+            dc.SelectFont(s.valueFonts[i].font);
+            s.valueFonts[i].sampleSize = dc.GetTextExtent(GuiResources::kValueSample);
+        }
         return with_metrics(s);
     }();
     return style;

@@ -2,9 +2,10 @@
 // The fonts and pens the plot areas draw with, and the layout metrics measured
 // from the axis-label font once (tick length, margins, label height). Pens and
 // brushes are plain plat values; a graph may hand its plot areas another style.
-#include "platform/gui/Dc.h"
+#include <array>
 
-class GuiResources;
+#include "platform/gui/Dc.h"
+#include "ui/widgets/GuiResources.h"
 
 namespace k2200 {
 
@@ -29,6 +30,9 @@ struct GraphStyle {
     plat::Pen gridPen;    // major grid lines (the value 0), solid
     plat::Pen gridDotPen; // minor grid lines, dotted
     plat::Pen framePen;
+    plat::Color stateTextColor = plat::RGB(255, 255, 255);
+    // The eight value fonts, smallest first, with their sample sizes.
+    std::array<ValueFont, 8> valueFonts{};
     GraphMetrics metrics;
 
     // The instrument look: axis, grid and text colours of the scheme.

@@ -12,6 +12,10 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Dc.h"
 #include "processing/tools/CursorStep.h"
+#include "core/texts/CommonSection.h"
+#include "graphs/plot/TextColumns.h"
+#include "ui/text/ValueTexts.h"
+#include "ui/utils/Table.h"
 #include "ui/text/NumberFormat.h"
 
 namespace k2200 {
@@ -191,6 +195,84 @@ void SignalWindow::DrawCornerTextRight(plat::Dc& dc, const std::string& text, co
 void SignalWindow::DrawCornerTextLeft(plat::Dc& dc, const std::string& text, const plat::Rect& r) const {
     dc.SetTextAlign(plat::TA_LEFT | plat::TA_TOP);
     dc.TextOut(r.left + 2, r.top, text);
+}
+
+plat::Rect SignalWindow::DrawValueDisplay(plat::Dc& dc, const std::string& valueText, const std::string& unitText,
+                                          Tools::Table* table, const ValueState& state,
+                                          const std::string& stateSuffix, double minValue, double maxValue,
+                                          bool hideMinMax, bool showMinMax,
+                                          const std::vector<plat::Rect>& obstacles) {
+    TextStateGuard guard(dc);
+    const plat::Pen pen = dc.GetPen();
+    const plat::Brush brush = dc.GetBrush();
+    const plat::Color textColour = dc.GetTextColor();
+    dc.SetBkMode(plat::BkMode::Transparent);
+    dc.SelectFont(style_->axisFont);
+    const int h = dc.GetTextExtent("8").cy;
+    std::vector<plat::Rect> blocked = obstacles;
+    const plat::Rect& t = textRect_;
+
+    if (table && !table->IsEmpty()) {
+        table->Draw(dc, t.left, t.top, t.right, t.bottom);
+        const plat::Size s = table->GetSize();
+        blocked.push_back({t.left, t.top, t.left + s.cx + h, t.top + s.cy + h});
+    }
+    dc.SetTextColor(style_->textColor);
+    if (showMinMax && !hideMinMax && minValue != DBL_MAX && maxValue != DBL_MAX) {
+        const std::string line = texts::Common.Min + ": " + ui::GraphValueToTextPlain(minValue) + "; " +
+                                 texts::Common.Max + ": " + ui::GraphValueToTextPlain(maxValue);
+        const plat::Size s = dc.GetTextExtent(line);
+        dc.DrawText(line, t, plat::DT_LEFT | plat::DT_BOTTOM | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
+        blocked.push_back({t.left, t.bottom - s.cy - h, t.left + s.cx + h, t.bottom});
+    }
+    const bool hasState = state.brush != nullptr;
+    if (hasState) {
+        plat::Rect r = t;
+        for (const std::string& line : {state.name + " " + stateSuffix, state.text}) {
+            const plat::Size s = dc.GetTextExtent(line);
+            dc.DrawText(line, r, plat::DT_RIGHT | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
+            blocked.push_back({r.right - s.cx - h, r.top, r.right, r.top + s.cy + h});
+            r.top += s.cy;
+        }
+    }
+
+    plat::Rect placed{};
+    if (!valueText.empty()) {
+        TextRuns runs(style_->valueFonts);
+        runs.Add(valueText, 0);
+        if (!unitText.empty()) runs.Add(unitText, -2);
+        auto measure = [&](int level) {
+            runs.SetFontLevel(level);
+            return runs.Measure(dc);
+        };
+        int index = valueFontIndex_;
+        FitValueFont(style_->valueFonts, h, measure, t, blocked, placed, index);
+        valueFontIndex_ = index;
+        // When nothing fits, the text still shows in the smallest font tried.
+        runs.SetFontLevel(index < 0 ? 0 : index);
+        dc.SetTextColor(style_->textColor);
+        runs.Draw(dc, placed);
+        if (hasState) {
+            const int height = placed.bottom - placed.top;
+            const int cy = (placed.top + placed.bottom) / 2;
+            const plat::Rect circle{placed.left - height, cy - 3 * height / 8, placed.left - height + 3 * height / 4,
+                                    cy + 3 * height / 8};
+            dc.SelectPen({plat::PenStyle::Null, 0, 0});
+            dc.SelectBrush(*state.brush);
+            dc.Ellipse(circle);
+            if (!state.symbol.empty()) {
+                const int small = std::max((index < 0 ? 0 : index) - 3, 0);
+                dc.SelectFont(style_->valueFonts[static_cast<size_t>(small)].font);
+                dc.SetTextColor(style_->stateTextColor);
+                dc.DrawText(state.symbol, circle,
+                            plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
+            }
+        }
+    }
+    dc.SelectPen(pen);
+    dc.SelectBrush(brush);
+    dc.SetTextColor(textColour);
+    return placed;
 }
 
 // ---- dynamic plot areas ----

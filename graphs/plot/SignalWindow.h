@@ -11,10 +11,14 @@
 #include "graphs/axes/Axe.h"
 #include "graphs/plot/Cursors.h"
 #include "graphs/plot/GraphStyle.h"
+#include "graphs/plot/ValueDisplay.h"
 #include "platform/gui/Geometry.h"
 
 namespace plat {
 class Dc;
+}
+namespace Tools {
+class Table;
 }
 
 namespace k2200 {
@@ -75,6 +79,15 @@ public:
     void DrawTextAbovePlot(plat::Dc& dc, const std::string& text) const;
     void DrawCornerTextRight(plat::Dc& dc, const std::string& text, const plat::Rect& r) const;
     void DrawCornerTextLeft(plat::Dc& dc, const std::string& text, const plat::Rect& r) const;
+
+    // One value as large as fits the text rectangle beside a table (top
+    // left), a "Min"/"Max" line (bottom left) and the state texts (top right),
+    // with the state's circle left of it. Min and max of DBL_MAX show no line.
+    // Returns the value's rectangle.
+    plat::Rect DrawValueDisplay(plat::Dc& dc, const std::string& valueText, const std::string& unitText,
+                                Tools::Table* table, const ValueState& state, const std::string& stateSuffix,
+                                double minValue, double maxValue, bool hideMinMax, bool showMinMax,
+                                const std::vector<plat::Rect>& obstacles);
 
 protected:
     ~SignalWindow(); // owned as a member of its graph, never deleted through the base

@@ -40,7 +40,7 @@ void TextRuns::SetFontLevel(int level) {
 }
 
 const plat::Font& TextRuns::FontOf(const Run& run) const {
-    return (*fonts_)[static_cast<size_t>(std::clamp(run.font < 0 ? run.fontStep : run.font, 0, 7))];
+    return (*fonts_)[static_cast<size_t>(std::clamp(run.font < 0 ? run.fontStep : run.font, 0, 7))].font;
 }
 
 plat::Size TextRuns::Measure(plat::Dc& dc) const {

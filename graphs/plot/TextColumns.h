@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gui/Dc.h"
+#include "ui/widgets/GuiResources.h"
 
 namespace k2200 {
 
@@ -29,8 +30,9 @@ private:
     std::vector<int> minWidths_{0, 0, 0};
 };
 
-// The eight value fonts, smallest first.
-using ValueFonts = std::array<plat::Font, 8>;
+// The eight value fonts, smallest first, each with the size of the sample
+// text in it.
+using ValueFonts = std::array<ValueFont, 8>;
 
 class TextRuns {
 public:

@@ -48,8 +48,8 @@ TEST(Palette, TellingRowsAndTheKeyColourRule) {
 class TextLayoutTest : public ::testing::Test {
 protected:
     TextLayoutTest() : bmp(300, 200), dc(bmp) {
-        for (int i = 0; i < 8; ++i) fonts[static_cast<size_t>(i)] = plat::Font::FromPixels(10 + 4 * i, "Arial");
-        dc.SelectFont(fonts[2]);
+        for (int i = 0; i < 8; ++i) fonts[static_cast<size_t>(i)].font = plat::Font::FromPixels(10 + 4 * i, "Arial");
+        dc.SelectFont(fonts[2].font);
         dc.FillRect({0, 0, 300, 200}, plat::RGB(255, 255, 255));
     }
     plat::Bitmap bmp;
@@ -97,13 +97,13 @@ TEST_F(TextLayoutTest, RunsTakeFontsRelativeToTheLevel) {
     EXPECT_EQ(runs.At(1).font, 0) << "never below the smallest font";
 
     runs.SetFontLevel(6);
-    dc.SelectFont(fonts[6]);
+    dc.SelectFont(fonts[6].font);
     const plat::Size a = dc.GetTextExtent("12.5");
-    dc.SelectFont(fonts[4]);
+    dc.SelectFont(fonts[4].font);
     const plat::Size b = dc.GetTextExtent(" mm/s");
-    dc.SelectFont(fonts[0]);
+    dc.SelectFont(fonts[0].font);
     EXPECT_EQ(runs.Measure(dc), (plat::Size{a.cx + b.cx, std::max(a.cy, b.cy)}));
-    EXPECT_EQ(dc.GetFont().pixelHeight, fonts[0].pixelHeight) << "measuring restores the font";
+    EXPECT_EQ(dc.GetFont().pixelHeight, fonts[0].font.pixelHeight) << "measuring restores the font";
     runs.Draw(dc, {0, 0, 300, 200});
     int ink = 0;
     for (int x = a.cx + b.cx + 2; x < 300; ++x)
