@@ -222,7 +222,24 @@ void Dc::Paint(Color c, std::uint8_t alpha, bool antialias, PathFn&& path)
         cairo_restore(cr_);
         return;
     }
-    const Rect box = baseClip_;
+    // The mask covers only what the path inks inside the clip, not the whole
+    // target: a recording of the path gives its extent.
+    Rect box = baseClip_.Intersect(ClipBox().Offset(origin_.x, origin_.y));
+    {
+        cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
+        cairo_t* r = cairo_create(rec);
+        cairo_translate(r, origin_.x, origin_.y);
+        cairo_set_antialias(r, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        cairo_set_source_rgba(r, 0, 0, 0, 1);
+        path(r);
+        cairo_destroy(r);
+        double ix = 0, iy = 0, iw = 0, ih = 0;
+        cairo_recording_surface_ink_extents(rec, &ix, &iy, &iw, &ih);
+        cairo_surface_destroy(rec);
+        const Rect ink{static_cast<int>(std::floor(ix)), static_cast<int>(std::floor(iy)),
+                       static_cast<int>(std::ceil(ix + iw)), static_cast<int>(std::ceil(iy + ih))};
+        box = box.Intersect(ink);
+    }
     if (box.IsEmpty())
         return;
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, box.Width(), box.Height());
@@ -265,10 +282,36 @@ void Dc::Paint(Color c, std::uint8_t alpha, bool antialias, PathFn&& path)
     cairo_surface_destroy(mask);
 }
 
+bool Dc::DirectClip(Rect& clip) const
+{
+    if (state_.drawMode != DrawMode::Copy)
+        return false;
+    clip = baseClip_;
+    for (const ClipOp& op : state_.clips) {
+        if (op.polygon)
+            return false;
+        clip = clip.Intersect(op.rect);
+    }
+    return true;
+}
+
 void Dc::FillRect(const Rect& r, Color c)
 {
     if (r.IsEmpty())
         return;
+    // Solid copies under rectangle clips write the pixels straight into the image.
+    Rect clip;
+    if (DirectClip(clip)) {
+        const Rect d = r.Offset(origin_.x, origin_.y).Intersect(clip);
+        if (d.IsEmpty())
+            return;
+        cairo_surface_flush(target_->Surface());
+        const std::uint32_t px = to_pixel(c);
+        for (int y = d.top; y < d.bottom; ++y)
+            std::fill(target_->Row(y) + d.left, target_->Row(y) + d.right, px);
+        cairo_surface_mark_dirty_rectangle(target_->Surface(), d.left, d.top, d.Width(), d.Height());
+        return;
+    }
     Paint(c, 255, false, [&](cairo_t* cr) {
         cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
         cairo_fill(cr);
@@ -446,11 +489,8 @@ void Dc::AliasedLine(Point a, Point b, bool lastPixel)
         }
     };
     // Plain copies under rectangle clips write the pixels straight into the image.
-    const bool rectClipsOnly = std::none_of(state_.clips.begin(), state_.clips.end(), [](const ClipOp& op) { return op.polygon; });
-    if (state_.drawMode == DrawMode::Copy && rectClipsOnly) {
-        Rect clip = baseClip_;
-        for (const ClipOp& op : state_.clips)
-            clip = clip.Intersect(op.rect);
+    Rect clip;
+    if (DirectClip(clip)) {
         if (clip.IsEmpty())
             return;
         const std::uint32_t px = to_pixel(pen.color);
@@ -475,26 +515,72 @@ void Dc::AliasedLine(Point a, Point b, bool lastPixel)
     });
 }
 
+void Dc::ArcPath(cairo_t* cr, const Rect& box, Point start, Point end, bool pie) const
+{
+    const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
+    const double rx = box.Width() / 2.0 - 0.5, ry = box.Height() / 2.0 - 0.5;
+    // Rays towards points far outside the box give the same angles.
+    const double a1 = std::atan2((start.y - cy) / ry, (start.x - cx) / rx);
+    const double a2 = std::atan2((end.y - cy) / ry, (end.x - cx) / rx);
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    if (pie)
+        cairo_move_to(cr, 0, 0);
+    // With y growing downwards, counter-clockwise on the screen means decreasing angles.
+    if (state_.arcDirection == ArcDirection::CounterClockwise)
+        cairo_arc_negative(cr, 0, 0, 1, a1, a2);
+    else
+        cairo_arc(cr, 0, 0, 1, a1, a2);
+    if (pie)
+        cairo_close_path(cr);
+    cairo_restore(cr);
+}
+
 void Dc::Arc(const Rect& box, Point start, Point end)
 {
     const Pen pen = state_.pen;
-    if (pen.style == PenStyle::Null || box.IsEmpty())
+    if (pen.style == PenStyle::Null || box.Width() < 2 || box.Height() < 2)
         return;
-    const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
-    const double rx = box.Width() / 2.0 - 0.5, ry = box.Height() / 2.0 - 0.5;
-    if (rx <= 0 || ry <= 0)
-        return;
-    const double a1 = std::atan2((start.y - cy) / ry, (start.x - cx) / rx);
-    const double a2 = std::atan2((end.y - cy) / ry, (end.x - cx) / rx);
     Paint(pen.color, 255, false, [&](cairo_t* cr) {
-        cairo_save(cr);
-        cairo_translate(cr, cx, cy);
-        cairo_scale(cr, rx, ry);
-        // With y growing downwards, counter-clockwise on the screen means decreasing angles.
-        cairo_arc_negative(cr, 0, 0, 1, a1, a2);
-        cairo_restore(cr);
+        ArcPath(cr, box, start, end, false);
         stroke_with_pen(cr, pen);
     });
+}
+
+void Dc::Pie(const Rect& box, Point start, Point end)
+{
+    if (box.Width() < 2 || box.Height() < 2)
+        return;
+    const Brush brush = state_.brush;
+    if (brush.style == BrushStyle::Solid)
+        Paint(brush.color, 255, false, [&](cairo_t* cr) {
+            ArcPath(cr, box, start, end, true);
+            cairo_fill(cr);
+        });
+    const Pen pen = state_.pen;
+    if (pen.style != PenStyle::Null)
+        Paint(pen.color, 255, false, [&](cairo_t* cr) {
+            ArcPath(cr, box, start, end, true);
+            stroke_with_pen(cr, pen);
+        });
+}
+
+void Dc::GradientFillV(const Rect& r, Color top, Color bottom)
+{
+    if (r.IsEmpty())
+        return;
+    cairo_save(cr_);
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, r.top, 0, r.bottom);
+    cairo_pattern_add_color_stop_rgb(p, 0, GetRValue(top) / 255.0, GetGValue(top) / 255.0, GetBValue(top) / 255.0);
+    cairo_pattern_add_color_stop_rgb(p, 1, GetRValue(bottom) / 255.0, GetGValue(bottom) / 255.0,
+                                     GetBValue(bottom) / 255.0);
+    cairo_set_source(cr_, p);
+    cairo_rectangle(cr_, r.left, r.top, r.Width(), r.Height());
+    cairo_fill(cr_);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr_);
 }
 
 void Dc::SetupAaStroke(cairo_t* cr, const AaPen& pen) const

@@ -41,6 +41,8 @@ constexpr unsigned TA_BASELINE = 24;
 enum class BkMode { Transparent, Opaque };
 // Copy paints the colour; Xor flips the covered pixels by the colour.
 enum class DrawMode { Copy, Xor };
+// The way Arc and Pie run from their start to their end point on the screen.
+enum class ArcDirection { CounterClockwise, Clockwise };
 
 struct TextMetrics {
     int height = 0;
@@ -104,6 +106,8 @@ public:
     unsigned GetTextAlign() const { return state_.textAlign; }
     BkMode GetBkMode() const { return state_.bkMode; }
     DrawMode GetDrawMode() const { return state_.drawMode; }
+    void SetArcDirection(ArcDirection d) { state_.arcDirection = d; }
+    ArcDirection GetArcDirection() const { return state_.arcDirection; }
 
     // Saves drawing objects, modes and clip; Restore brings back the last saved one.
     void Save();
@@ -133,6 +137,13 @@ public:
     Point CurrentPosition() const { return pos_; }
     // Counter-clockwise along the ellipse in box, from the ray towards start to the ray towards end.
     void Arc(const Rect& box, Point start, Point end);
+    // The wedge of the ellipse in box between the rays towards start and end
+    // (points anywhere, also far outside the box), outlined with the pen and
+    // filled with the brush, in the arc direction.
+    void Pie(const Rect& box, Point start, Point end);
+    // A vertical two-colour gradient over r (top colour to bottom colour)
+    // under the current clip.
+    void GradientFillV(const Rect& r, Color top, Color bottom);
 
     // Anti-aliased shapes.
     void LineAA(double x1, double y1, double x2, double y2, const AaPen& pen);
@@ -193,6 +204,7 @@ private:
         BkMode bkMode = BkMode::Opaque;
         unsigned textAlign = TA_LEFT | TA_TOP;
         DrawMode drawMode = DrawMode::Copy;
+        ArcDirection arcDirection = ArcDirection::CounterClockwise;
         std::vector<ClipOp> clips;
     };
 
@@ -201,6 +213,11 @@ private:
     void ApplyClips(cairo_t* cr) const;
     void StrokePenPath(bool closed);
     void AliasedLine(Point a, Point b, bool lastPixel);
+    // Copy mode under rectangle clips only: the clip in device coordinates,
+    // where pixels may be written straight into the image.
+    bool DirectClip(Rect& clip) const;
+    // The arc's start and end angles (radians, y down) for the direction.
+    void ArcPath(cairo_t* cr, const Rect& box, Point start, Point end, bool pie) const;
     void SetupAaStroke(cairo_t* cr, const AaPen& pen) const;
     void ArrowHead(PointF tip, PointF base, double headWidth, const AaPen& pen);
 
