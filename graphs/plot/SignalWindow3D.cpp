@@ -1,0 +1,124 @@
+#include "graphs/plot/SignalWindow3D.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "graphs/plot/PlotValues.h"
+#include "platform/gui/Dc.h"
+
+namespace k2200 {
+
+SignalWindow3D::SignalWindow3D(const GraphStyle& style) : SignalWindowDynamic(style) {
+    axisZ.SetMode(Axe::kManual);
+}
+
+void SignalWindow3D::SetRect(const plat::Rect& rect, int titleLines, bool withAxes) {
+    SignalWindow::SetRect(rect, titleLines, withAxes);
+    const plat::Rect& p = PlotRect();
+    const int h = (p.right - p.left) / 3, v = (p.bottom - p.top) / 3;
+    frontRect_ = {p.left, p.top + v, p.right - h, p.bottom};
+    backRect_ = {p.left + h, p.top, p.right, p.bottom - v};
+    const int m = static_cast<int>(std::hypot(h, v));
+    axisX.SetPixelRange(frontRect_.left, frontRect_.right);
+    axisY.SetPixelRange(frontRect_.bottom, frontRect_.top);
+    axisZ.SetPixelRange(0, m);
+    depthStepX_ = m > 0 ? static_cast<double>(h) / m : 0;
+    depthStepY_ = m > 0 ? -static_cast<double>(v) / m : 0;
+}
+
+void SignalWindow3D::SetDepth(double z) {
+    int d = 0;
+    if (!MapToPixel(axisZ.BasePixelMap(), z, d)) d = 0;
+    axisX.SetPixelOffset(static_cast<int>(d * depthStepX_));
+    axisY.SetPixelOffset(static_cast<int>(d * depthStepY_));
+}
+
+void SignalWindow3D::EndDepth(plat::Dc& dc) {
+    axisX.SetPixelOffset(0);
+    axisY.SetPixelOffset(0);
+    ReleaseClip(dc);
+}
+
+void SignalWindow3D::DrawGrid3D(plat::Dc& dc, bool minor) const {
+    const plat::Rect& f = frontRect_;
+    const plat::Rect& b = backRect_;
+    dc.SelectPen(Style().axisPen);
+    dc.MoveTo(b.right, b.bottom + 1);
+    dc.LineTo(b.left - 1, b.bottom + 1);
+    dc.LineTo(b.left - 1, b.top);
+    dc.MoveTo(b.left - 1, b.bottom + 1);
+    dc.LineTo(f.left - 1, f.bottom + 1);
+    const int h = b.left - f.left, e = b.bottom - f.bottom;
+    auto pen = [&](const AxeLabel& l) {
+        if (l.major) dc.SelectPen(Style().gridPen);
+        else if (minor) dc.SelectPen(Style().gridDotPen);
+        return l.major || minor;
+    };
+    for (const AxeLabel& l : axisX.Labels().Labels()) {
+        if (l.tick == f.left || !pen(l)) continue;
+        dc.MoveTo(l.tick, f.bottom);
+        dc.LineTo(l.tick + h, b.bottom);
+        dc.LineTo(l.tick + h, b.top);
+    }
+    for (const AxeLabel& l : axisY.Labels().Labels()) {
+        if (l.tick == f.bottom || !pen(l)) continue;
+        dc.MoveTo(f.left - 1, l.tick);
+        dc.LineTo(b.left - 1, l.tick + e);
+        dc.LineTo(b.right, l.tick + e);
+    }
+}
+
+void SignalWindow3D::DrawCascadeTraceFilled(plat::Dc& dc, plat::Color colour, const double* values, int first,
+                                            int last, double z) {
+    int d = 0;
+    if (!values || !MapToPixel(axisZ.BasePixelMap(), z, d)) return;
+    const int z0 = axisZ.PixelStart() + axisZ.PixelOffset(), z1 = axisZ.PixelEnd() + axisZ.PixelOffset();
+    if (d < std::min(z0, z1) || d > std::max(z0, z1)) return;
+    SetDepth(z);
+    const plat::Rect& plot = PlotRect();
+    const int xa = axisX.PixelStart() + axisX.PixelOffset(), xb = axisX.PixelEnd() + axisX.PixelOffset();
+    const int ya = axisY.PixelStart() + axisY.PixelOffset(), yb = axisY.PixelEnd() + axisY.PixelOffset();
+    const int left = std::max(xa, plot.left);
+    const int right = std::min(xb, plot.right) + 1;
+    const int top = std::max(yb, plot.top);
+    const int bottom = std::min(ya + 1, plot.bottom + 1);
+    if (left >= right || top >= bottom) return;
+
+    const Transform& mx = axisX.BasePixelMap();
+    const Transform& my = axisY.BasePixelMap();
+    points_.clear();
+    points_.push_back({left, bottom});
+    int column = INT_MIN, best = INT_MAX;
+    auto close = [&] {
+        if (column != INT_MIN && best != INT_MAX) points_.push_back({column, best});
+    };
+    for (int i = first; i <= last; ++i) {
+        int x = 0;
+        if (!MapToPixel(mx, i, x)) continue;
+        if (x != column) {
+            close();
+            column = x;
+            best = INT_MAX;
+        }
+        int y = 0;
+        if (MapToPixel(my, values[i], y)) best = std::min(best, y); // the largest value is highest
+    }
+    close();
+    points_.push_back({right, bottom});
+    for (plat::Point& p : points_) p.y = std::clamp(p.y, top, bottom);
+
+    dc.Save();
+    dc.IntersectClipPolygon(points_);
+    std::array<plat::Color, 7> c = gradient;
+    if (colour != 0) c.fill(colour);
+    const int band = (bottom - top) / 6;
+    for (int i = 0; i < 6; ++i) {
+        const int y0 = top + i * band;
+        const int y1 = i == 5 ? bottom : y0 + band;
+        dc.GradientFillV({left, y0, right, y1}, c[static_cast<size_t>(i)], c[static_cast<size_t>(i + 1)]);
+    }
+    dc.Restore();
+}
+
+} // namespace k2200

@@ -1,0 +1,60 @@
+#pragma once
+// The three-dimensional plot area: a depth axis runs up and to the right
+// along the diagonal of a rectangle one third of the plot wide and high. A
+// point (x, y) at depth z lands at (X(x) + d h / m, Y(y) - d v / m), d the
+// depth pixel of z; SetDepth moves both axes by that offset and EndDepth
+// moves them back.
+#include <array>
+#include <vector>
+
+#include "graphs/plot/SignalWindow.h"
+
+namespace k2200 {
+
+class SignalWindow3D : public SignalWindowDynamic {
+public:
+    explicit SignalWindow3D(const GraphStyle& style = GraphStyle::Default());
+
+    void SetRect(const plat::Rect& rect, int titleLines, bool withAxes);
+    const plat::Rect& FrontRect() const { return frontRect_; }
+    const plat::Rect& BackRect() const { return backRect_; }
+    double DepthStepX() const { return depthStepX_; }
+    double DepthStepY() const { return depthStepY_; }
+
+    void SetDepth(double z);
+    // The pixel of (x, y) at the depth set last.
+    plat::Point MapPoint0(double x, double y) const {
+        return {axisX.BasePixelMap().ApplyToPixel(x), axisY.BasePixelMap().ApplyToPixel(y)};
+    }
+    void EndDepth(plat::Dc& dc);
+
+    // The floor, the back and the left walls with the grid of both axes.
+    void DrawGrid3D(plat::Dc& dc, bool minor) const;
+    // The trace at depth z as a polygon filled with a vertical gradient of
+    // the seven colours over the plot's height (or one colour when colour is
+    // not 0); each pixel column shows its largest value, a missing value
+    // counts as none. Leaves the depth set.
+    void DrawCascadeTraceFilled(plat::Dc& dc, plat::Color colour, const double* values, int first, int last,
+                                double z);
+
+    // The gradient's seven colours, top first.
+    std::array<plat::Color, 7> gradient{plat::RGB(255, 120, 50), plat::RGB(255, 255, 0), plat::RGB(0, 255, 0),
+                                        plat::RGB(0, 255, 255),  plat::RGB(0, 0, 255),   plat::RGB(255, 0, 255),
+                                        plat::RGB(255, 255, 190)};
+    Axe axisZ;
+
+protected:
+    ~SignalWindow3D() = default;
+
+private:
+    plat::Rect frontRect_{}, backRect_{};
+    double depthStepX_ = 1.0, depthStepY_ = 1.0;
+    std::vector<plat::Point> points_; // reused by every trace
+};
+
+class SignalWindowCascade final : public SignalWindow3D {
+public:
+    using SignalWindow3D::SignalWindow3D;
+};
+
+} // namespace k2200
