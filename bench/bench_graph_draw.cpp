@@ -3,13 +3,26 @@
 // polyline of all samples in the same process: "time_vs_raw" is the reducer's
 // time as a ratio to the raw line (goal: at most 0.1, ten times faster), and
 // "points_drawn" the points the reducer hands to the drawing call.
+//
+// Two whole scenes into a 1024 x 768 surface, each against a baseline of the
+// same run (goal: within 2 times; the frame budget is 16 ms on one core):
+// a 6400-line spectrum drawn through a plot area with axes, grid, curve and
+// cross cursor ("time_vs_cairo" against one plain Cairo polyline of the same
+// 6400 points), and a spectrogram of 100 traces x 1600 lines with its colour
+// bar ("time_vs_blit" against the same cells written straight into an image
+// and blitted once).
 #include <benchmark/benchmark.h>
+
+#include <cairo.h>
 
 #include <cmath>
 #include <vector>
 
 #include "bench/BenchFixtures.h"
 #include "graphs/plot/LineReducers.h"
+#include "graphs/plot/Palette.h"
+#include "graphs/plot/SignalWindow.h"
+#include "graphs/plot/SignalWindowFlat.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Dc.h"
 
@@ -70,5 +83,140 @@ void BM_ReducedPolyline(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSamples);
 }
 BENCHMARK(BM_ReducedPolyline)->Unit(benchmark::kMillisecond);
+
+constexpr int kLines = 6400;
+constexpr int kTraces = 100;
+constexpr int kTraceLines = 1600;
+
+// A spectrum: a falling floor with harmonics of a running speed.
+std::vector<double> spectrum(int lines, int shift) {
+    std::vector<double> v(static_cast<size_t>(lines));
+    unsigned seed = 777u + static_cast<unsigned>(shift);
+    for (int i = 0; i < lines; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        double a = 0.002 * (1 + ((seed >> 16) & 0xFF) / 256.0) / (1 + i * 0.001);
+        for (int h = 1; h <= 12; ++h) {
+            const double d = i - h * (lines / 25.0) - shift;
+            a += 1.0 / h / (1 + d * d * 0.05);
+        }
+        v[static_cast<size_t>(i)] = a;
+    }
+    return v;
+}
+
+void BM_CairoPolylineOfTheSpectrum(benchmark::State& state) {
+    plat::Bitmap bmp(1024, 768);
+    const std::vector<double> v = spectrum(kLines, 0);
+    cairo_t* cr = cairo_create(bmp.Surface());
+    cairo_set_line_width(cr, 1.0);
+    cairo_set_source_rgb(cr, 0, 0, 0.6);
+    const double t = benchfix::TimeLoop(state, [&] {
+        cairo_move_to(cr, 60, 700 - 600 * v[0]);
+        for (int i = 1; i < kLines; ++i) cairo_line_to(cr, 60 + i * 950.0 / kLines, 700 - 600 * v[static_cast<size_t>(i)]);
+        cairo_stroke(cr);
+        cairo_surface_flush(bmp.Surface());
+        benchmark::DoNotOptimize(bmp.Row(0));
+    });
+    cairo_destroy(cr);
+    benchfix::CompareWithBaseline(state, "spectrum", true, t);
+}
+BENCHMARK(BM_CairoPolylineOfTheSpectrum)->Unit(benchmark::kMillisecond);
+
+void BM_SpectrumScene(benchmark::State& state) {
+    plat::Bitmap bmp(1024, 768);
+    plat::Dc dc(bmp);
+    const std::vector<double> v = spectrum(kLines, 0);
+    k2200::SignalWindowPlain w;
+    w.axisY.SetMode(k2200::Axe::kManual);
+    w.SetRect({0, 0, 1024, 768}, 0, true);
+    w.axisX.SetRange(0, kLines - 1);
+    w.axisY.SetRange(0, 1.2);
+    const plat::Pen curve = plat::SolidPen(plat::RGB(0, 0, 160));
+    const plat::Pen cursor = plat::SolidPen(plat::RGB(200, 0, 0));
+    int frame = 0;
+    const double t = benchfix::TimeLoop(state, [&] {
+        dc.FillRect({0, 0, 1024, 768}, plat::RGB(255, 255, 255));
+        const plat::Rect plot = w.PlotRect();
+        w.DrawXAxis(dc, plot);
+        w.DrawYAxis(dc, plot);
+        w.DrawGridX(dc, plot, true);
+        w.DrawGridY(dc, plot, true);
+        w.DrawFrame(dc);
+        w.SelectClip(dc);
+        w.DrawCurve(dc, curve, v.data(), 0, kLines - 1);
+        const int c = 100 + (frame++ % 5000);
+        w.DrawCrossCursor(dc, cursor, c, v[static_cast<size_t>(c)], true, true);
+        w.ReleaseClip(dc);
+        benchmark::DoNotOptimize(bmp.Row(0));
+    });
+    benchfix::CompareWithBaseline(state, "spectrum", false, t, "time_vs_cairo");
+    state.counters["frame_ms"] = t * 1000;
+}
+BENCHMARK(BM_SpectrumScene)->Unit(benchmark::kMillisecond);
+
+struct SpectrogramData {
+    std::vector<std::vector<double>> traces;
+    std::vector<const double*> rows;
+    std::vector<double> z;
+    SpectrogramData() {
+        for (int k = 0; k < kTraces; ++k) {
+            traces.push_back(spectrum(kTraceLines, k / 4));
+            z.push_back(k + 1);
+        }
+        for (const auto& t : traces) rows.push_back(t.data());
+    }
+};
+
+void BM_SpectrogramCellsBlitted(benchmark::State& state) {
+    plat::Bitmap bmp(1024, 768);
+    plat::Dc dc(bmp);
+    const SpectrogramData d;
+    const k2200::Palette& p = k2200::Palette::Get();
+    // The same plot rectangle and row heights as the plot area's layout.
+    k2200::SignalWindowFlat w;
+    w.SetRect({0, 0, 1024, 768}, 0, true);
+    const plat::Rect plot = w.PlotRect();
+    const int width = plot.right - plot.left + 1, height = plot.bottom - plot.top + 1;
+    plat::Bitmap image(width, height);
+    const double t = benchfix::TimeLoop(state, [&] {
+        for (int y = 0; y < height; ++y) {
+            const int k = std::min(kTraces - 1, (height - 1 - y) * kTraces / height);
+            std::uint32_t* row = image.Row(y);
+            const double* v = d.rows[static_cast<size_t>(k)];
+            for (int x = 0; x < width; ++x) {
+                const int line = 1 + static_cast<int>(static_cast<long long>(x) * (kTraceLines - 2) / width);
+                const int i = std::clamp(k2200::LevelToPaletteIndex(v[line], 1.0, 60.0), 0, 255);
+                row[x] = 0xFF000000u | (static_cast<std::uint32_t>(plat::GetRValue(p.ColourAt(i))) << 16) |
+                         (static_cast<std::uint32_t>(plat::GetGValue(p.ColourAt(i))) << 8) |
+                         plat::GetBValue(p.ColourAt(i));
+            }
+        }
+        image.MarkDirty();
+        dc.BitBlt(plot.left, plot.top, width, height, image, 0, 0);
+        benchmark::DoNotOptimize(bmp.Row(0));
+    });
+    benchfix::CompareWithBaseline(state, "spectrogram", true, t);
+}
+BENCHMARK(BM_SpectrogramCellsBlitted)->Unit(benchmark::kMillisecond);
+
+void BM_SpectrogramScene(benchmark::State& state) {
+    plat::Bitmap bmp(1024, 768);
+    plat::Dc dc(bmp);
+    const SpectrogramData d;
+    k2200::SignalWindowFlat w;
+    w.SetRect({0, 0, 1024, 768}, 0, true);
+    w.SetColourBarLimit(300);
+    w.axisX.SetRange(0, kTraceLines - 1);
+    w.axisY.SetRange(0, kTraces);
+    const double t = benchfix::TimeLoop(state, [&] {
+        w.SelectClip(dc);
+        w.DrawSpectrogram(dc, d.rows, d.z.data(), 1.0, 60.0, 0, kTraceLines - 1);
+        w.ReleaseClip(dc);
+        benchmark::DoNotOptimize(bmp.Row(0));
+    });
+    benchfix::CompareWithBaseline(state, "spectrogram", false, t, "time_vs_blit");
+    state.counters["frame_ms"] = t * 1000;
+}
+BENCHMARK(BM_SpectrogramScene)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -606,11 +606,24 @@ void Dc::PolylineAA(const std::vector<PointF>& pts, const AaPen& pen)
 {
     if (pts.size() < 2)
         return;
+    // A long opaque solid line is stroked in pieces: one stroke of many
+    // self-crossing segments (a dense signal) costs far more than the same
+    // segments in short strokes; opaque pieces overlap without a visible seam.
+    const bool pieces = pen.alpha == 255 && !pen.dotted && pen.dash <= 0;
+    constexpr size_t kPiece = 64;
     Paint(pen.color, pen.alpha, true, [&](cairo_t* cr) {
-        cairo_move_to(cr, pts[0].x, pts[0].y);
-        for (size_t i = 1; i < pts.size(); ++i)
-            cairo_line_to(cr, pts[i].x, pts[i].y);
         SetupAaStroke(cr, pen);
+        cairo_move_to(cr, pts[0].x, pts[0].y);
+        for (size_t i = 1; i < pts.size(); ++i) {
+            cairo_line_to(cr, pts[i].x, pts[i].y);
+            if (pieces && i % kPiece == 0 && i + 1 < pts.size()) {
+                cairo_stroke(cr);
+                // The next piece repeats the last segment, so that the join
+                // at the seam is drawn.
+                cairo_move_to(cr, pts[i - 1].x, pts[i - 1].y);
+                cairo_line_to(cr, pts[i].x, pts[i].y);
+            }
+        }
         cairo_stroke(cr);
     });
 }

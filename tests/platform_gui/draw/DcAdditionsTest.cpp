@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace plat;
 
 namespace {
@@ -104,6 +106,24 @@ TEST(DcAdditions, XorOverASmallPathOfALargeTarget)
     EXPECT_EQ(dc.GetPixel(2970, 1970), RGB(245, 235, 225)) << "outside the clip untouched";
     dc.FillRect({100, 100, 110, 110}, kPaper);
     EXPECT_EQ(dc.GetPixel(105, 105), RGB(245, 235, 225)) << "XOR fills flip too";
+}
+
+TEST(DcAdditions, LongAntiAliasedLinesHaveNoSeams)
+{
+    // A zigzag of 300 points with a wide pen: every vertex, also where the
+    // line is stroked in pieces, is covered by the line and its join.
+    Bitmap bmp{700, 120};
+    Dc dc(bmp);
+    dc.FillRect({0, 0, 700, 120}, kPaper);
+    std::vector<PointF> pts;
+    for (int i = 0; i < 300; ++i) pts.push_back({10.5 + 2 * i, i % 2 ? 100.5 : 20.5});
+    dc.PolylineAA(pts, AaPen{kPen, 5.0});
+    for (size_t i = 1; i + 1 < pts.size(); ++i) {
+        const int x = static_cast<int>(pts[i].x), y = static_cast<int>(pts[i].y);
+        EXPECT_EQ(dc.GetPixel(x, y), kPen) << "vertex " << i;
+        // Beyond the vertex on the outer side only the round join reaches.
+        EXPECT_NE(dc.GetPixel(x, i % 2 ? y + 2 : y - 2), kPaper) << "join at vertex " << i;
+    }
 }
 
 } // namespace
