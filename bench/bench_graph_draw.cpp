@@ -136,12 +136,7 @@ void BM_SpectrumScene(benchmark::State& state) {
     int frame = 0;
     const double t = benchfix::TimeLoop(state, [&] {
         dc.FillRect({0, 0, 1024, 768}, plat::RGB(255, 255, 255));
-        const plat::Rect plot = w.PlotRect();
-        w.DrawXAxis(dc, plot);
-        w.DrawYAxis(dc, plot);
-        w.DrawGridX(dc, plot, true);
-        w.DrawGridY(dc, plot, true);
-        w.DrawFrame(dc);
+        w.DrawAxesGridAndFrame(dc, true);
         w.SelectClip(dc);
         w.DrawCurve(dc, curve, v.data(), 0, kLines - 1);
         const int c = 100 + (frame++ % 5000);

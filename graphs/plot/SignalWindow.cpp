@@ -86,14 +86,18 @@ void SignalWindow::SelectClip(plat::Dc& dc) const {
 
 void SignalWindow::ReleaseClip(plat::Dc& dc) const { dc.ResetClip(); }
 
-void SignalWindow::DrawAxisX(plat::Dc& dc, const Axe& axis, int y) const {
-    TextStateGuard guard(dc);
-    const int tick = style_->metrics.tickLength;
+void SignalWindow::SelectAxisText(plat::Dc& dc, unsigned align) const {
     dc.SelectFont(style_->axisFont);
     dc.SelectPen(style_->axisPen);
     dc.SetBkMode(plat::BkMode::Transparent);
     dc.SetTextColor(style_->textColor);
-    dc.SetTextAlign(plat::TA_LEFT | plat::TA_TOP);
+    dc.SetTextAlign(align);
+}
+
+void SignalWindow::DrawAxisX(plat::Dc& dc, const Axe& axis, int y) const {
+    TextStateGuard guard(dc);
+    const int tick = style_->metrics.tickLength;
+    SelectAxisText(dc, plat::TA_LEFT | plat::TA_TOP);
     dc.MoveTo(axis.PixelStart() + axis.PixelOffset(), y);
     dc.LineTo(axis.PixelEnd() + axis.PixelOffset(), y);
     for (const AxeLabel& l : axis.Labels().Labels()) {
@@ -106,11 +110,7 @@ void SignalWindow::DrawAxisX(plat::Dc& dc, const Axe& axis, int y) const {
 void SignalWindow::DrawAxisY(plat::Dc& dc, const Axe& axis, int x) const {
     TextStateGuard guard(dc);
     const int tick = style_->metrics.tickLength;
-    dc.SelectFont(style_->axisFont);
-    dc.SelectPen(style_->axisPen);
-    dc.SetBkMode(plat::BkMode::Transparent);
-    dc.SetTextColor(style_->textColor);
-    dc.SetTextAlign(plat::TA_RIGHT | plat::TA_TOP);
+    SelectAxisText(dc, plat::TA_RIGHT | plat::TA_TOP);
     dc.MoveTo(x, axis.PixelStart() + axis.PixelOffset());
     dc.LineTo(x, axis.PixelEnd() + axis.PixelOffset());
     for (const AxeLabel& l : axis.Labels().Labels()) {
@@ -355,6 +355,15 @@ void SignalWindowDynamic::DrawYAxisDateTime(plat::Dc& dc, const plat::Rect& area
     dc.SelectFont(Style().axisFont);
     axisY.BuildDateTimeLabels(&dc, origin);
     DrawAxisY(dc, axisY, area.left - 1);
+}
+
+void SignalWindowDynamic::DrawAxesGridAndFrame(plat::Dc& dc, bool minor) {
+    const plat::Rect plot = PlotRect();
+    DrawXAxis(dc, plot);
+    DrawYAxis(dc, plot);
+    DrawGridX(dc, plot, minor);
+    DrawGridY(dc, plot, minor);
+    DrawFrame(dc);
 }
 
 void SignalWindowDynamic::SetPhaseAxis(bool range360) {

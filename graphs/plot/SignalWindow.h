@@ -95,6 +95,9 @@ protected:
     bool zoomTogether_ = false;
 
 private:
+    // The axis-label font, the axis pen, transparent text in the text colour.
+    void SelectAxisText(plat::Dc& dc, unsigned align) const;
+
     const GraphStyle* style_;
     std::unique_ptr<Pt2Cursor> cursor_;
     std::unique_ptr<Pt2Cursor2> traceCursor_;
@@ -138,6 +141,8 @@ public:
     void DrawYAxisDateTime(plat::Dc& dc, const plat::Rect& area, int64_t origin);
     void DrawGridX(plat::Dc& dc, const plat::Rect& area, bool minor) const { DrawGrid(dc, axisX, area, minor, true); }
     void DrawGridY(plat::Dc& dc, const plat::Rect& area, bool minor) const { DrawGrid(dc, axisY, area, minor, false); }
+    // Both axes under and left of the plot, the grid and the frame.
+    void DrawAxesGridAndFrame(plat::Dc& dc, bool minor);
     // The y axis shows phase angles: 0..360 folded when range360, else
     // -180..180.
     void SetPhaseAxis(bool range360);

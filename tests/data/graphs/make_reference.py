@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Reference data of the colour-map drawings (graphs/plot), computed with
-numpy. Run only to regenerate spectrogram.txt beside this script:
+"""Reference data of the plot drawings (graphs/plot), computed with numpy.
+Run only to regenerate spectrogram.txt and reduced_curve.txt beside this
+script:
 
     /usr/bin/python3 tests/data/graphs/make_reference.py
 
@@ -41,7 +42,29 @@ for k, v in enumerate(levels):
     else:
         index[k] = min(255, max(0, int(np.trunc(20 * np.log10(v / REFERENCE) * 256 / RANGE_DB + 256))))
 
-w = reference_data.Writer(os.path.join(HERE, "spectrogram.txt"), __doc__.split("\n\n", 2)[2])
+w = reference_data.Writer(os.path.join(HERE, "spectrogram.txt"), __doc__.split("\n\n", 2)[2].split("\n\n")[0])
 w.array("levels", levels)
 w.array("index", index)
+w.close()
+
+# The reduced curve: SAMPLES values drawn as an index curve into a plot whose
+# x axis runs over pixels 0..WIDTH (index 0..SAMPLES-1) and whose y axis
+# maps -1.5..1.5 onto pixels HEIGHT..0; pixels round halves away from zero.
+SAMPLES, WIDTH, HEIGHT = 4000, 400, 300
+t = np.arange(SAMPLES)
+signal = np.sin(2 * np.pi * 7 * t / SAMPLES) + 0.4 * reference_data.lcg_noise(SAMPLES, seed=99)
+def round_away(x):
+    return np.sign(x) * np.floor(np.abs(x) + 0.5)
+px = round_away(t * WIDTH / (SAMPLES - 1))
+py = round_away(HEIGHT - (signal + 1.5) * HEIGHT / 3.0)
+columns = np.unique(px)
+top = np.array([py[px == c].min() for c in columns])
+low = np.array([py[px == c].max() for c in columns])
+w = reference_data.Writer(os.path.join(HERE, "reduced_curve.txt"), """The reduced curve (make_reference.py): signal, the samples; column, top and
+bottom, each pixel column with the smallest and the largest y pixel of its
+samples, which the reduced line must reach.""")
+w.array("signal", signal)
+w.array("column", columns)
+w.array("top", top)
+w.array("bottom", low)
 w.close()

@@ -28,6 +28,15 @@ protected:
             for (int x = p.x - r; x <= p.x + r; ++x) n += bmp.GetPixel(x, y) == kInk;
         return n;
     }
+    // An index plot over the whole sheet with unrounded manual ranges.
+    static void LayOut(SignalWindowProporcional& w, double xMax, double yMin, double yMax) {
+        w.axisX.SetRounding(false);
+        w.axisY.SetRounding(false);
+        w.axisY.SetMode(Axe::kManual);
+        w.SetRect({0, 0, 720, 420}, 0, true);
+        w.axisX.SetRange(0, xMax);
+        w.axisY.SetRange(yMin, yMax);
+    }
     plat::Bitmap bmp;
     plat::Dc dc;
 };
@@ -89,12 +98,7 @@ TEST_F(KindsTest, IndexPlotsSwitchBetweenCurvesAndBars) {
 
 TEST_F(KindsTest, BarsFromZeroAndCrossesForMissing) {
     SignalWindowProporcional w;
-    w.axisX.SetRounding(false);
-    w.axisY.SetRounding(false);
-    w.axisY.SetMode(Axe::kManual);
-    w.SetRect({0, 0, 720, 420}, 0, true);
-    w.axisX.SetRange(0, 6);
-    w.axisY.SetRange(-2, 4);
+    LayOut(w, 6, -2, 4);
     std::vector<double> v = {3, -1.5, DBL_MAX, 2, 1, 0.5};
     w.DrawBars(dc, plat::SolidPen(kInk), plat::SolidBrush(kInk), plat::SolidPen(plat::RGB(0, 0, 255), 2), v.data(),
                0, 5);
@@ -112,12 +116,7 @@ TEST_F(KindsTest, BarsFromZeroAndCrossesForMissing) {
 
 TEST_F(KindsTest, BandBarsAndXYCurvesSkipMissing) {
     SignalWindowProporcional w;
-    w.axisX.SetRounding(false);
-    w.axisY.SetRounding(false);
-    w.axisY.SetMode(Axe::kManual);
-    w.SetRect({0, 0, 720, 420}, 0, true);
-    w.axisX.SetRange(0, 6);
-    w.axisY.SetRange(0, 10);
+    LayOut(w, 6, 0, 10);
     std::vector<double> bands = {2, 8, FLT_MAX, 5, 1, 9};
     dc.SelectPen(plat::SolidPen(kInk));
     dc.SelectBrush(plat::SolidBrush(kInk));

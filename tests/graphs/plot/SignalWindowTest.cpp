@@ -14,6 +14,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Dc.h"
 #include "tests/support/ImageCompare.h"
+#include "tests/support/ReferenceData.h"
 
 using namespace k2200;
 
@@ -195,6 +196,34 @@ TEST_F(RenderTest, LongCurvesKeepEachColumnsExtremes) {
     }
 }
 
+TEST(ReducedCurve, EveryColumnReachesItsExtremes) {
+    // Against numpy: the smallest and largest y pixel of each column's samples
+    // (tests/data/graphs/make_reference.py) lie on the reduced line.
+    const testsupport::ReferenceData ref("graphs/reduced_curve.txt");
+    const std::vector<double>& signal = ref["signal"];
+    plat::Bitmap bmp(401, 301);
+    plat::Dc dc(bmp);
+    dc.FillRect({0, 0, 401, 301}, kWhite);
+    SignalWindowPlain w;
+    w.axisX.SetRounding(false);
+    w.axisY.SetRounding(false);
+    w.axisY.SetMode(Axe::kManual);
+    w.SetRect({0, 0, 400, 300}, 0, false);
+    const int n = static_cast<int>(signal.size());
+    w.axisX.SetRange(0, n - 1);
+    w.axisY.SetRange(-1.5, 1.5);
+    w.DrawCurve(dc, plat::SolidPen(kRed), signal.data(), 0, n - 1);
+    const std::vector<double>& column = ref["column"];
+    const std::vector<double>& top = ref["top"];
+    const std::vector<double>& bottom = ref["bottom"];
+    ASSERT_GT(column.size(), 300u);
+    for (size_t c = 0; c + 1 < column.size(); ++c) {
+        const int x = static_cast<int>(column[c]);
+        EXPECT_EQ(bmp.GetPixel(x, static_cast<int>(top[c])), kRed) << "top of column " << x;
+        EXPECT_EQ(bmp.GetPixel(x, static_cast<int>(bottom[c])), kRed) << "bottom of column " << x;
+    }
+}
+
 TEST_F(RenderTest, AxesGridAndFrameSnapshot) {
     std::vector<double> v(101);
     for (int i = 0; i <= 100; ++i) v[i] = std::sin(i * 0.12) * 4 + 1;
@@ -202,11 +231,7 @@ TEST_F(RenderTest, AxesGridAndFrameSnapshot) {
     w.axisX.SetRange(0, 100);
     w.axisY.SetRange(-5, 6);
     const plat::Rect plot = w.PlotRect();
-    w.DrawXAxis(dc, plot);
-    w.DrawYAxis(dc, plot);
-    w.DrawGridX(dc, plot, true);
-    w.DrawGridY(dc, plot, true);
-    w.DrawFrame(dc);
+    w.DrawAxesGridAndFrame(dc, true);
     w.SelectClip(dc);
     w.DrawCurve(dc, plat::SolidPen(plat::RGB(0, 0, 200)), v.data(), 0, 100);
     w.ReleaseClip(dc);
