@@ -1,6 +1,7 @@
 #include "graphs/plot/SignalWindowKinds.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -53,6 +54,121 @@ void SignalWindowProporcional::DrawIndexCurve(plat::Dc& dc, const plat::Pen& pen
                                               int last) {
     barMode_ = false;
     DrawCurve(dc, pen, values, first, last);
+}
+
+void SignalWindowProporcional::DrawPeakCurve(plat::Dc& dc, const plat::Pen& pen, const double* values, int first,
+                                             int last) {
+    barMode_ = false;
+    SetCursor(std::make_unique<Pt2Cursor1D>(*this, values, first, last));
+    if (!values) return;
+    const plat::Pen saved = dc.GetPen();
+    const Transform& mx = axisX.BasePixelMap();
+    const Transform& my = axisY.BasePixelMap();
+    {
+        BrokenLine line(dc, pen);
+        int column = INT_MIN, best = INT_MAX;
+        for (int i = first; i <= last; ++i) {
+            int x = 0, y = 0;
+            if (!MapToPixel(mx, i, x) || !MapToPixel(my, values[i], y)) {
+                if (best != INT_MAX) line.Add({column, best});
+                line.Break();
+                column = INT_MIN;
+                best = INT_MAX;
+                continue;
+            }
+            if (x != column) {
+                if (best != INT_MAX) line.Add({column, best});
+                column = x;
+                best = y;
+            } else {
+                best = std::min(best, y); // the smallest y pixel is the highest value
+            }
+        }
+        if (best != INT_MAX) line.Add({column, best});
+    }
+    dc.SelectPen(saved);
+}
+
+void SignalWindowProporcional::DrawStems(plat::Dc& dc, const plat::Pen& pen, const double* values, int first,
+                                         int last) {
+    barMode_ = false;
+    SetCursor(std::make_unique<Pt2Cursor1D>(*this, values, first, last));
+    if (!values) return;
+    const plat::Pen saved = dc.GetPen();
+    dc.SelectPen(pen);
+    const Transform& mx = axisX.BasePixelMap();
+    const Transform& my = axisY.BasePixelMap();
+    const int bottom = PlotRect().bottom;
+    const bool reduce = static_cast<long long>(last) - first > 4LL * (PlotRect().right - PlotRect().left);
+    auto stem = [&](int x, int y) {
+        dc.MoveTo(x, bottom);
+        dc.LineTo(x, y);
+    };
+    int column = INT_MIN, best = INT_MAX;
+    for (int i = first; i <= last; ++i) {
+        int x = 0, y = 0;
+        if (!MapToPixel(mx, i, x) || !MapToPixel(my, values[i], y)) continue;
+        if (!reduce) {
+            stem(x, y);
+            continue;
+        }
+        if (x != column) {
+            if (best != INT_MAX) stem(column, best);
+            column = x;
+            best = y;
+        } else {
+            best = std::min(best, y);
+        }
+    }
+    if (reduce && best != INT_MAX) stem(column, best);
+    dc.SelectPen(saved);
+}
+
+void SignalWindowProporcional::DrawMinMaxBand(plat::Dc& dc, const plat::Pen& pen, const double* lowValues,
+                                              const double* highValues, int first, int last) {
+    barMode_ = false;
+    SetCursor(std::make_unique<Pt2CursorByPixel>(axisX, Pt2CursorByPixel::kNearest));
+    if (!lowValues || !highValues) return;
+    const plat::Pen saved = dc.GetPen();
+    const Transform& mx = axisX.BasePixelMap();
+    const Transform& my = axisY.BasePixelMap();
+    const bool reduce = static_cast<long long>(last) - first > 2LL * (PlotRect().right - PlotRect().left);
+    {
+        BrokenLine line(dc, pen);
+        int column = INT_MIN, lowest = INT_MIN, highest = INT_MAX; // pixels: low values are lower down
+        auto closeColumn = [&] {
+            if (column == INT_MIN || lowest == INT_MIN) return;
+            line.Add({column, lowest});
+            line.Add({column, highest});
+        };
+        for (int i = first; i <= last; ++i) {
+            int x = 0, lo = 0, hi = 0;
+            if (!MapToPixel(mx, i, x) || !MapToPixel(my, lowValues[i], lo) || !MapToPixel(my, highValues[i], hi)) {
+                closeColumn();
+                line.Break();
+                column = INT_MIN;
+                lowest = INT_MIN;
+                highest = INT_MAX;
+                continue;
+            }
+            if (!reduce) {
+                line.Add({x, lo});
+                line.Add({x, hi});
+                continue;
+            }
+            if (x > column) {
+                closeColumn();
+                column = x;
+                lowest = lo;
+                highest = hi;
+            } else {
+                lowest = std::max(lowest, lo);
+                highest = std::min(highest, hi);
+            }
+        }
+        if (reduce) closeColumn();
+    }
+    dc.SelectPen(saved);
 }
 
 void SignalWindowProporcional::DrawBars(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush,

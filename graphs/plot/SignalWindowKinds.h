@@ -24,6 +24,18 @@ public:
 
     // An index curve (DrawCurve) that leaves bar mode.
     void DrawIndexCurve(plat::Dc& dc, const plat::Pen& pen, const double* values, int first, int last);
+    // One point per pixel column at its largest value, joined; a missing
+    // value ends the line. Restores the pen.
+    void DrawPeakCurve(plat::Dc& dc, const plat::Pen& pen, const double* values, int first, int last);
+    // A vertical line from the plot's bottom to each value (one per column,
+    // to its largest value, when there are more than four per column); a
+    // missing value has none. Restores the pen.
+    void DrawStems(plat::Dc& dc, const plat::Pen& pen, const double* values, int first, int last);
+    // The band between low and high values: a vertical stroke per index, or
+    // per pixel column from its smallest low to its largest high value when
+    // there are more than two indices per column. Restores the pen.
+    void DrawMinMaxBand(plat::Dc& dc, const plat::Pen& pen, const double* lowValues, const double* highValues,
+                        int first, int last);
     // One bar per index, centred on x = i + 0.5, from the value 0 to the
     // value, in the pen and brush; a missing value is a cross in missingPen at
     // the zero line.

@@ -140,4 +140,42 @@ TEST_F(KindsTest, BandBarsAndXYCurvesSkipMissing) {
         EXPECT_NE(bmp.GetPixel(w.MapPoint(3, 0).x, yy), kInk) << "broken at the missing point, no spike";
 }
 
+TEST_F(KindsTest, PeaksStemsAndBandsPerColumn) {
+    SignalWindowProporcional w;
+    const int columns = 720; // far more indices than columns
+    const int n = 20 * columns;
+    LayOut(w, n - 1, 0, 10);
+    std::vector<double> v(static_cast<size_t>(n), 1.0), low(static_cast<size_t>(n), 2.0), high(static_cast<size_t>(n), 3.0);
+    v[5001] = 9;       // one high sample inside a column
+    v[9000] = FLT_MAX; // missing
+    low[7001] = 0.5;
+    high[7002] = 8;
+    const plat::Pen ink = plat::SolidPen(kInk);
+    const plat::Pen other = plat::SolidPen(plat::RGB(1, 2, 3));
+
+    dc.SelectPen(other);
+    w.DrawPeakCurve(dc, ink, v.data(), 0, n - 1);
+    EXPECT_EQ(dc.GetPen().color, other.color) << "the pen is restored";
+    const plat::Point peak = w.MapPoint(5001, 9);
+    EXPECT_EQ(bmp.GetPixel(peak.x, peak.y), kInk) << "a column shows its highest value";
+    EXPECT_EQ(bmp.GetPixel(w.MapPoint(9000, 0).x, w.PlotRect().top + 2), kPaper) << "no spike at a missing value";
+
+    dc.FillRect({0, 0, 720, 420}, kPaper);
+    w.DrawStems(dc, ink, v.data(), 0, n - 1);
+    EXPECT_EQ(bmp.GetPixel(peak.x, peak.y + 5), kInk);
+    EXPECT_EQ(bmp.GetPixel(peak.x, w.PlotRect().bottom - 1), kInk) << "from the plot's bottom";
+    EXPECT_EQ(dc.GetPen().color, other.color);
+
+    dc.FillRect({0, 0, 720, 420}, kPaper);
+    w.DrawMinMaxBand(dc, ink, low.data(), high.data(), 0, n - 1);
+    const int xb = w.MapPoint(7001, 0).x;
+    EXPECT_EQ(bmp.GetPixel(xb, w.MapPoint(0, 0.6).y), kInk) << "down to the column's smallest low value";
+    EXPECT_EQ(bmp.GetPixel(w.MapPoint(7002, 0).x, w.MapPoint(0, 7.9).y), kInk) << "up to its largest high value";
+    EXPECT_EQ(bmp.GetPixel(w.MapPoint(3000, 0).x, w.MapPoint(0, 2.5).y), kInk);
+    EXPECT_EQ(bmp.GetPixel(w.MapPoint(3000, 0).x, w.MapPoint(0, 5).y), kPaper);
+    int index = 0;
+    ASSERT_TRUE(w.FindCursorIndex(w.MapPoint(4000, 5), index));
+    EXPECT_NEAR(index, 4000, 20) << "the index under the pointer";
+}
+
 } // namespace
