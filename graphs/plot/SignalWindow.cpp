@@ -8,6 +8,7 @@
 
 #include "core/scales/Transform.h"
 #include "graphs/axes/AxeFeedbackI.h"
+#include "graphs/plot/LineReducers.h"
 #include "graphs/plot/PlotValues.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Dc.h"
@@ -626,6 +627,35 @@ void SignalWindow2D::DrawCurve(plat::Dc& dc, const plat::Pen& pen, const double*
     }
     closeColumn();
     flush();
+}
+
+void SignalWindow2D::DrawCurveAA(plat::Dc& dc, const plat::AaPen& pen, const double* values, int first, int last) {
+    SetCursor(std::make_unique<Pt2Cursor1D>(*this, values, first, last));
+    if (!values) return;
+    const Transform& mx = axisX.BasePixelMap();
+    const Transform& my = axisY.BasePixelMap();
+    PolylineReducer line(dc, pen);
+    for (int i = first; i <= last; ++i) {
+        int x = 0, y = 0;
+        if (MapToPixel(mx, i, x) && MapToPixel(my, values[i], y)) line.AddPoint(x, y);
+        else line.Flush();
+    }
+    line.Flush();
+}
+
+void SignalWindow2D::DrawStemsAA(plat::Dc& dc, const plat::AaPen& pen, const double* values, const unsigned* mask,
+                                 int first, int last) {
+    SetCursor(std::make_unique<Pt2Cursor1D>(*this, values, first, last));
+    if (!values) return;
+    const Transform& mx = axisX.BasePixelMap();
+    const Transform& my = axisY.BasePixelMap();
+    VerticalLineMerger stems(dc, pen, PlotRect().bottom);
+    for (int i = first; i <= last; ++i) {
+        if (mask && i >= 0 && (mask[i / 32] >> (i % 32) & 1u)) continue;
+        int x = 0, y = 0;
+        if (MapToPixel(mx, i, x) && MapToPixel(my, values[i], y)) stems.AddPoint(x, y);
+    }
+    stems.Flush();
 }
 
 } // namespace k2200

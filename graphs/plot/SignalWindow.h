@@ -196,6 +196,14 @@ public:
     // more than four points per column the line is reduced to the first,
     // lowest, highest and last point of each column.
     void DrawCurve(plat::Dc& dc, const plat::Pen& pen, const double* values, int first, int last);
+    // The anti-aliased index curve through the polyline reducer (one drawing
+    // call per line, a missing value ends the line).
+    void DrawCurveAA(plat::Dc& dc, const plat::AaPen& pen, const double* values, int first, int last);
+    // Anti-aliased stems from the plot's bottom, one per pixel column to its
+    // highest value, through the column merger; indices whose bit is set in
+    // mask (bit i % 32 of word i / 32) are left out.
+    void DrawStemsAA(plat::Dc& dc, const plat::AaPen& pen, const double* values, const unsigned* mask, int first,
+                     int last);
 
 protected:
     ~SignalWindow2D() = default;

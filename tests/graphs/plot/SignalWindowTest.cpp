@@ -224,6 +224,32 @@ TEST(ReducedCurve, EveryColumnReachesItsExtremes) {
     }
 }
 
+TEST_F(RenderTest, AntiAliasedCurveAndStems) {
+    const int n = 20 * (w.PlotRect().right - w.PlotRect().left);
+    std::vector<double> v(static_cast<size_t>(n), 1.0);
+    v[3001] = 4;
+    v[6000] = FLT_MAX; // ends the line without a spike
+    w.axisX.SetRange(0, n - 1);
+    w.axisY.SetRange(0, 5);
+    w.SelectClip(dc);
+    w.DrawCurveAA(dc, plat::AaPen{kRed, 1.0}, v.data(), 0, n - 1);
+    w.ReleaseClip(dc);
+    const plat::Point peak = w.MapPoint(3001, 4);
+    EXPECT_NE(bmp.GetPixel(peak.x, peak.y + 1), kWhite) << "the peak survives the reduction";
+    for (int y = w.PlotRect().top; y < w.MapPoint(0, 1.5).y; ++y)
+        EXPECT_EQ(bmp.GetPixel(w.MapPoint(6000, 0).x, y), kWhite) << "no spike at the missing value";
+    int index = 0;
+    EXPECT_TRUE(w.FindCursorIndex(peak, index));
+    EXPECT_EQ(index, 3001);
+
+    dc.FillRect({0, 0, 400, 300}, kWhite);
+    std::vector<unsigned> mask(static_cast<size_t>(n / 32 + 1), 0u);
+    mask[3001 / 32] |= 1u << (3001 % 32); // the peak left out
+    w.DrawStemsAA(dc, plat::AaPen{kRed, 1.0}, v.data(), mask.data(), 0, n - 1);
+    EXPECT_EQ(bmp.GetPixel(peak.x, w.MapPoint(0, 3).y), kWhite) << "a masked index draws no stem";
+    EXPECT_NE(bmp.GetPixel(w.MapPoint(1000, 0).x, w.MapPoint(0, 0.5).y), kWhite);
+}
+
 TEST_F(RenderTest, AxesGridAndFrameSnapshot) {
     std::vector<double> v(101);
     for (int i = 0; i <= 100; ++i) v[i] = std::sin(i * 0.12) * 4 + 1;
