@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/scales/ScaleRounding.h"
 #include "graphs/plot/PlotValues.h"
+#include "ui/text/NumberFormat.h"
 #include "platform/gui/Dc.h"
 
 namespace k2200 {
@@ -217,6 +219,80 @@ void SignalWindowProporcional::DrawOctaveBars(plat::Dc& dc, const double* values
         const int r = right - left <= 9 ? right : right - 1;
         dc.Rectangle({left, top, r, y0 + 1});
     }
+}
+
+void SignalWindowProporcional::BuildOctaveLabels(std::vector<AxeLabel>& labels, plat::Dc& dc, const double* centres,
+                                                 int count, int first, int last, int flags) const {
+    labels.clear();
+    if (!centres || count <= 0) return;
+    const plat::Font saved = dc.GetFont();
+    dc.SelectFont(Style().axisFont);
+    const int wide = std::max(1, dc.GetTextExtent("888").cx);
+    const int n = std::abs(axisX.PixelEnd() - axisX.PixelStart()) / wide;
+    if (n <= 0) {
+        dc.SelectFont(saved);
+        return;
+    }
+    first = std::max(first, 0);
+    last = std::min(last, count - 1);
+    // The band nearest to 1 kHz always carries a label.
+    const double* hit = std::lower_bound(centres, centres + count, 1000.0);
+    int kilo = static_cast<int>(hit - centres);
+    if (kilo >= count || (kilo > 0 && 1000.0 - centres[kilo - 1] < centres[kilo] - 1000.0)) kilo = std::max(kilo - 1, 0);
+    const Transform& mx = axisX.BasePixelMap();
+    const plat::Rect& text = TextRect();
+    for (int s = OctaveLabelStep(count / n, flags); s < count; s = OctaveLabelStep(s, flags)) {
+        labels.clear();
+        int start = kilo;
+        while (start - s >= first) start -= s;
+        bool overlap = false;
+        int previousRight = text.left;
+        for (int i = start; i <= last; i += s) {
+            std::string label;
+            ui::FormatSignificantAxisMode(label, centres[i], flags);
+            const double left = mx.Apply(i), right = mx.Apply(i + 1.0);
+            const int position = round_clamped((left + right) / 2);
+            const int w = dc.GetTextExtent(label).cx;
+            if (position - w / 2 < previousRight) {
+                overlap = true;
+                break;
+            }
+            previousRight = position - w / 2 + w;
+            if (previousRight <= text.right + 1) labels.push_back({label, position - w / 2, position, false});
+        }
+        if (!overlap) break;
+        labels.clear();
+    }
+    dc.SelectFont(saved);
+}
+
+void SignalWindowProporcional::DrawOctaveAxis(plat::Dc& dc, const std::vector<AxeLabel>& labels, int lineEnd,
+                                              int markX1, const std::string& markText1, int markX2,
+                                              const std::string& markText2) const {
+    const plat::Font font = dc.GetFont();
+    const plat::Pen pen = dc.GetPen();
+    const unsigned align = dc.GetTextAlign();
+    const plat::BkMode mode = dc.GetBkMode();
+    dc.SelectFont(Style().axisFont);
+    dc.SelectPen(Style().axisPen);
+    dc.SetBkMode(plat::BkMode::Transparent);
+    dc.SetTextColor(Style().textColor);
+    dc.SetTextAlign(plat::TA_CENTER | plat::TA_TOP);
+    const int y = PlotRect().bottom + 1, tick = Style().metrics.tickLength;
+    dc.MoveTo(axisX.PixelStart() + axisX.PixelOffset() - 2, y);
+    dc.LineTo(lineEnd, y);
+    auto mark = [&](int x, const std::string& text) {
+        dc.MoveTo(x, y);
+        dc.LineTo(x, y + tick);
+        dc.TextOut(x, y + tick, text);
+    };
+    for (const AxeLabel& l : labels) mark(l.tick, l.text);
+    if (markX1 > 0) mark(markX1, markText1);
+    if (markX2 > 0) mark(markX2, markText2);
+    dc.SetTextAlign(align);
+    dc.SetBkMode(mode);
+    dc.SelectPen(pen);
+    dc.SelectFont(font);
 }
 
 void SignalWindowProporcional::DrawXYCurve(plat::Dc& dc, const plat::Pen& pen, const double* xValues,

@@ -3,6 +3,9 @@
 // equal scaling (orbits, Nyquist and phase plots), index plots that switch
 // between curves and bars, and the circular (polar) kind whose radius axis
 // starts on an inner circle.
+#include <string>
+#include <vector>
+
 #include "graphs/plot/SignalWindow.h"
 
 namespace k2200 {
@@ -44,6 +47,16 @@ public:
     // Band bars between the pixels of i and i + 1 from the value down to the
     // axis bottom; a missing band draws nothing.
     void DrawOctaveBars(plat::Dc& dc, const double* values, int first, int last);
+    // Labels of band centre frequencies under band bars: every s-th band,
+    // the band nearest 1 kHz always among them, s growing (OctaveLabelStep)
+    // until no two texts overlap. flags is the bands per octave: an odd
+    // number writes nominal frequencies, an even one 3 significant digits.
+    void BuildOctaveLabels(std::vector<AxeLabel>& labels, plat::Dc& dc, const double* centres, int count, int first,
+                           int last, int flags) const;
+    // The band axis: line, ticks and centred texts under the plot; marks at
+    // markX1 and markX2 (when above 0) for the overall-level columns.
+    void DrawOctaveAxis(plat::Dc& dc, const std::vector<AxeLabel>& labels, int lineEnd, int markX1,
+                        const std::string& markText1, int markX2, const std::string& markText2) const;
     // A line through (x[i], y[i]) that breaks at a missing coordinate.
     void DrawXYCurve(plat::Dc& dc, const plat::Pen& pen, const double* xValues, const double* yValues, int first,
                      int last);

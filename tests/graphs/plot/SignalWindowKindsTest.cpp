@@ -179,3 +179,46 @@ TEST_F(KindsTest, PeaksStemsAndBandsPerColumn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KindsTest, OctaveBarsWithTheirLabels) {
+    // Third-octave bands from 20 Hz to 20 kHz.
+    std::vector<double> centres, levels;
+    for (int i = 0; i < 31; ++i) {
+        centres.push_back(1000.0 * std::pow(2.0, (i - 17) / 3.0));
+        levels.push_back(2 + 6 * std::exp(-0.02 * (i - 17) * (i - 17)));
+    }
+    levels[5] = FLT_MAX;
+    SignalWindowProporcional w;
+    LayOut(w, 31, 0, 10);
+    std::vector<AxeLabel> labels;
+    w.BuildOctaveLabels(labels, dc, centres.data(), 31, 0, 30, 3);
+    ASSERT_FALSE(labels.empty());
+    bool kilo = false;
+    for (const AxeLabel& l : labels) kilo = kilo || l.text == "1000";
+    EXPECT_TRUE(kilo) << "the 1 kHz band carries a label";
+    for (size_t i = 1; i < labels.size(); ++i) {
+        dc.SelectFont(GraphStyle::Default().axisFont);
+        EXPECT_GE(labels[i].left, labels[i - 1].left + dc.GetTextExtent(labels[i - 1].text).cx) << "no overlap";
+    }
+    dc.SelectPen(plat::SolidPen(kInk));
+    dc.SelectBrush(plat::SolidBrush(plat::RGB(120, 160, 230)));
+    w.DrawOctaveBars(dc, levels.data(), 0, 30);
+    w.DrawOctaveAxis(dc, labels, w.PlotRect().right, 0, "", 0, "");
+    w.DrawYAxis(dc, w.PlotRect());
+    EXPECT_EQ(bmp.GetPixel(w.MapPoint(5.5, 0).x, w.PlotRect().bottom - 3), kPaper) << "no bar for a missing band";
+
+    // A narrow axis thins the labels out.
+    SignalWindowProporcional narrow;
+    narrow.axisX.SetRounding(false);
+    narrow.SetRect({0, 0, 260, 200}, 0, true);
+    narrow.axisX.SetRange(0, 31);
+    std::vector<AxeLabel> few;
+    narrow.BuildOctaveLabels(few, dc, centres.data(), 31, 0, 30, 3);
+    EXPECT_LT(few.size(), labels.size());
+    EXPECT_FALSE(few.empty());
+    EXPECT_TRUE(testsupport::MatchesSnapshot(bmp, "graphs/octave_bars.png", 48, 200));
+}
+
+} // namespace
