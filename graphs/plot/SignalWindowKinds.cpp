@@ -295,6 +295,123 @@ void SignalWindowProporcional::DrawOctaveAxis(plat::Dc& dc, const std::vector<Ax
     dc.SelectFont(font);
 }
 
+void SignalWindowProporcional::DrawTrajectory(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush,
+                                              const double* xValues, const double* yValues, int first, int last,
+                                              bool markPoints) {
+    SetCursor(std::make_unique<Pt2Cursor2D>(*this, xValues, yValues, first, last));
+    if (!xValues || !yValues) return;
+    const plat::Pen savedPen = dc.GetPen();
+    const plat::Brush savedBrush = dc.GetBrush();
+    const bool markAll = markPoints && last - first < std::abs(axisX.PixelEnd() - axisX.PixelStart()) / 2;
+    const Transform& mx = axisX.BasePixelMap();
+    const Transform& my = axisY.BasePixelMap();
+    auto circle = [&](plat::Point p) {
+        dc.SelectPen(pen);
+        dc.SelectBrush(brush);
+        dc.Ellipse({p.x - 3, p.y - 3, p.x + 4, p.y + 4});
+    };
+    bool inPiece = false;
+    plat::Point previous{};
+    for (int i = first; i <= last; ++i) {
+        int x = 0, y = 0;
+        if (!MapToPixel(mx, xValues[i], x) || !MapToPixel(my, yValues[i], y)) {
+            inPiece = false;
+            continue;
+        }
+        const plat::Point p{x, y};
+        if (inPiece) {
+            dc.SelectPen(pen);
+            dc.MoveTo(previous.x, previous.y);
+            dc.LineTo(p.x, p.y);
+            if (markAll) circle(p);
+        } else {
+            circle(p);
+        }
+        inPiece = true;
+        previous = p;
+    }
+    dc.SelectPen(savedPen);
+    dc.SelectBrush(savedBrush);
+}
+
+void SignalWindowProporcional::DrawVector(plat::Dc& dc, const plat::Pen& pen, double x, double y) const {
+    if (IsMissingPlotValue(x) || IsMissingPlotValue(y)) return;
+    const plat::Pen saved = dc.GetPen();
+    dc.SelectPen(pen);
+    const plat::Point o = MapPoint(0, 0), p = MapPoint(x, y);
+    dc.MoveTo(o.x, o.y);
+    dc.LineTo(p.x, p.y);
+    dc.SelectPen(saved);
+}
+
+void SignalWindowProporcional::DrawCircleAt(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush, double x,
+                                            double y, int radius) const {
+    if (IsMissingPlotValue(x) || IsMissingPlotValue(y)) return;
+    dc.SelectPen(pen);
+    dc.SelectBrush(brush);
+    const plat::Point p = MapPoint(x, y);
+    dc.Ellipse({p.x - radius, p.y - radius, p.x + radius + 1, p.y + radius + 1});
+}
+
+void SignalWindowProporcional::DrawHLine(plat::Dc& dc, const plat::Pen& pen, double y) const {
+    int py = 0;
+    if (!MapToPixel(axisY.BasePixelMap(), y, py)) return;
+    const plat::Pen saved = dc.GetPen();
+    dc.SelectPen(pen);
+    dc.SetBkMode(plat::BkMode::Transparent);
+    dc.MoveTo(PlotRect().left, py);
+    dc.LineTo(PlotRect().right, py);
+    dc.SelectPen(saved);
+}
+
+void SignalWindowProporcional::DrawIndexMarker(plat::Dc& dc, const plat::Pen& markerPen, int index) const {
+    const int px = axisX.BasePixelMap().ApplyToPixel(index);
+    const int a = axisX.PixelStart() + axisX.PixelOffset(), b = axisX.PixelEnd() + axisX.PixelOffset();
+    if (px < std::min(a, b) || px > std::max(a, b)) return;
+    dc.SelectPen(markerPen);
+    dc.MoveTo(px, PlotRect().top);
+    dc.LineTo(px, PlotRect().bottom);
+}
+
+void SignalWindowProporcional::DrawValueMarker(plat::Dc& dc, const plat::Pen& markerPen, double y) const {
+    int py = 0;
+    if (!MapToPixel(axisY.BasePixelMap(), y, py)) return;
+    const int a = axisY.PixelStart() + axisY.PixelOffset(), b = axisY.PixelEnd() + axisY.PixelOffset();
+    if (py < std::min(a, b) || py > std::max(a, b)) return;
+    dc.SelectPen(markerPen);
+    dc.MoveTo(PlotRect().left, py);
+    dc.LineTo(PlotRect().right, py);
+}
+
+void SignalWindowProporcional::DrawYAxisMark(plat::Dc& dc, const plat::Pen& pen, double y) const {
+    int py = 0;
+    if (!MapToPixel(axisY.BasePixelMap(), y, py)) return;
+    const plat::Pen saved = dc.GetPen();
+    dc.SelectPen(pen);
+    const int tick = Style().metrics.tickLength;
+    dc.MoveTo(PlotRect().left - tick, py);
+    dc.LineTo(PlotRect().left + 2 * tick, py);
+    dc.SelectPen(saved);
+}
+
+void SignalWindowProporcional::DrawEventMarks(plat::Dc& dc, const plat::Pen& pen, const char* flags, int first,
+                                              int last) const {
+    if (!flags) return;
+    const plat::Pen saved = dc.GetPen();
+    dc.SelectPen(pen);
+    const int top = PlotRect().top + 1, end = PlotRect().top + 3 * Style().metrics.labelHeight / 2;
+    int previous = INT_MIN;
+    for (int i = first; i <= last; ++i) {
+        if (flags[i] != 1) continue;
+        const int px = axisX.BasePixelMap().ApplyToPixel(i);
+        if (px == previous) continue;
+        previous = px;
+        dc.MoveTo(px, top);
+        dc.LineTo(px, end);
+    }
+    dc.SelectPen(saved);
+}
+
 void SignalWindowProporcional::DrawXYCurve(plat::Dc& dc, const plat::Pen& pen, const double* xValues,
                                            const double* yValues, int first, int last) {
     barMode_ = false;

@@ -57,6 +57,24 @@ public:
     // markX1 and markX2 (when above 0) for the overall-level columns.
     void DrawOctaveAxis(plat::Dc& dc, const std::vector<AxeLabel>& labels, int lineEnd, int markX1,
                         const std::string& markText1, int markX2, const std::string& markText2) const;
+    // Joined points (x[i], y[i]) marked by circles of radius 3 (the first of
+    // each piece always, the others when markPoints and few enough); a
+    // missing coordinate ends a piece. Restores pen and brush.
+    void DrawTrajectory(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush, const double* xValues,
+                        const double* yValues, int first, int last, bool markPoints);
+    // A line from (0, 0) to (x, y); nothing for a missing coordinate.
+    void DrawVector(plat::Dc& dc, const plat::Pen& pen, double x, double y) const;
+    void DrawCircleAt(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush, double x, double y,
+                      int radius) const;
+    // Lines and markers across the plot; nothing outside the axis range.
+    void DrawHLine(plat::Dc& dc, const plat::Pen& pen, double y) const;
+    void DrawIndexMarker(plat::Dc& dc, const plat::Pen& markerPen, int index) const;
+    void DrawValueMarker(plat::Dc& dc, const plat::Pen& markerPen, double y) const;
+    // A short mark across the y axis.
+    void DrawYAxisMark(plat::Dc& dc, const plat::Pen& pen, double y) const;
+    // Short lines from the plot's top at the indices whose flag is 1, one per
+    // pixel.
+    void DrawEventMarks(plat::Dc& dc, const plat::Pen& pen, const char* flags, int first, int last) const;
     // A line through (x[i], y[i]) that breaks at a missing coordinate.
     void DrawXYCurve(plat::Dc& dc, const plat::Pen& pen, const double* xValues, const double* yValues, int first,
                      int last);

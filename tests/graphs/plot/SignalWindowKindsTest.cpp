@@ -222,3 +222,50 @@ TEST_F(KindsTest, OctaveBarsWithTheirLabels) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KindsTest, TrajectoriesVectorsAndMarkers) {
+    SignalWindowProporcional w;
+    LayOut(w, 10, 0, 10);
+    const plat::Brush dot = plat::SolidBrush(plat::RGB(0, 0, 255));
+    std::vector<double> x = {1, 2, 3, DBL_MAX, 6, 7, 8}, y = {1, 2, 3, 4, 6, 7, 8};
+    w.DrawTrajectory(dc, plat::SolidPen(kInk), dot, x.data(), y.data(), 0, 6, true);
+    // Each piece begins with a circle; no line crosses the missing point.
+    const plat::Point a = w.MapPoint(1, 1), b = w.MapPoint(6, 6);
+    EXPECT_EQ(bmp.GetPixel(a.x - 2, a.y), plat::RGB(0, 0, 255)) << "inside the circle, beside the line";
+    EXPECT_EQ(bmp.GetPixel(b.x - 2, b.y), plat::RGB(0, 0, 255));
+    const plat::Point gap = w.MapPoint(4.5, 4.5);
+    EXPECT_EQ(bmp.GetPixel(gap.x, gap.y), kPaper);
+    int index = -1;
+    ASSERT_TRUE(w.FindCursorIndex(w.MapPoint(6.9, 7.1), index));
+    EXPECT_EQ(index, 5);
+
+    dc.FillRect({0, 0, 720, 420}, kPaper);
+    w.DrawVector(dc, plat::SolidPen(kInk), 5, 5);
+    const plat::Point half = w.MapPoint(2.5, 2.5);
+    EXPECT_EQ(bmp.GetPixel(half.x, half.y), kInk);
+    w.DrawVector(dc, plat::SolidPen(plat::RGB(0, 0, 255)), FLT_MAX, 5);
+    EXPECT_EQ(bmp.GetPixel(half.x, half.y), kInk) << "a missing vector draws nothing";
+
+    dc.FillRect({0, 0, 720, 420}, kPaper);
+    w.DrawIndexMarker(dc, plat::SolidPen(kInk), 4);
+    w.DrawIndexMarker(dc, plat::SolidPen(kInk), 40); // outside: nothing
+    w.DrawValueMarker(dc, plat::SolidPen(kInk), 7);
+    w.DrawValueMarker(dc, plat::SolidPen(kInk), -3);
+    const plat::Point m = w.MapPoint(4, 7);
+    EXPECT_EQ(bmp.GetPixel(m.x, w.PlotRect().top + 5), kInk);
+    EXPECT_EQ(bmp.GetPixel(w.PlotRect().left + 5, m.y), kInk);
+    EXPECT_EQ(bmp.GetPixel(w.PlotRect().right - 2, w.PlotRect().bottom - 2), kPaper);
+
+    dc.FillRect({0, 0, 720, 420}, kPaper);
+    std::vector<char> flags(11, 0);
+    flags[2] = flags[8] = 1;
+    flags[5] = 2; // only flags of 1 mark
+    w.DrawEventMarks(dc, plat::SolidPen(kInk), flags.data(), 0, 10);
+    EXPECT_EQ(bmp.GetPixel(w.MapPoint(2, 0).x, w.PlotRect().top + 3), kInk);
+    EXPECT_EQ(bmp.GetPixel(w.MapPoint(8, 0).x, w.PlotRect().top + 3), kInk);
+    EXPECT_EQ(bmp.GetPixel(w.MapPoint(5, 0).x, w.PlotRect().top + 3), kPaper);
+}
+
+} // namespace
