@@ -5,6 +5,7 @@
 
 #include "graphs/plot/PlotValues.h"
 #include "graphs/plot/SignalWindow.h"
+#include "graphs/plot/SignalWindow3D.h"
 
 namespace k2200 {
 
@@ -86,6 +87,27 @@ bool Pt2Cursor2Flat::FindNearest(plat::Point pt, int& index, double& z) const {
             }
         }
     }
+    return nearest.Found();
+}
+
+bool Pt2Cursor2Cascade::FindNearest(plat::Point pt, int& index, double& z) const {
+    z = -1.0;
+    Nearest nearest(pt);
+    auto search = [&](const double* values, double depth, bool setZ) {
+        if (!values || IsMissingPlotValue(depth)) return;
+        window_.SetDepth(depth);
+        for (int i = first_; i <= last_; ++i) {
+            if (IsMissingPlotValue(values[i])) continue;
+            if (nearest.Offer(window_.MapPoint0(i, values[i]))) {
+                index = i;
+                if (setZ) z = depth;
+            }
+        }
+    };
+    for (size_t k = 0; k < rows_.size() && zValues_; ++k) search(rows_[k], zValues_[k], true);
+    search(extraValues_, extraZ_, false);
+    window_.axisX.SetPixelOffset(0);
+    window_.axisY.SetPixelOffset(0);
     return nearest.Found();
 }
 

@@ -11,6 +11,7 @@ namespace k2200 {
 
 class Axe;
 class SignalWindow2D;
+class SignalWindow3D;
 
 class Pt2Cursor {
 public:
@@ -80,6 +81,26 @@ private:
     const SignalWindow2D& window_;
     const std::vector<const double*>& rows_;
     const double* zValues_;
+    int first_, last_;
+};
+
+// The traces of a cascade, each at its own depth: line i of trace k at
+// (i, rows[k][i]) at depth zValues[k], then the extra trace at extraZ (which
+// sets only the index). The depth offsets are back at 0 afterwards.
+class Pt2Cursor2Cascade final : public Pt2Cursor2 {
+public:
+    Pt2Cursor2Cascade(SignalWindow3D& window, const std::vector<const double*>& rows, const double* zValues,
+                      const double* extraValues, double extraZ, int first, int last)
+        : window_(window), rows_(rows), zValues_(zValues), extraValues_(extraValues), extraZ_(extraZ),
+          first_(first), last_(last) {}
+    bool FindNearest(plat::Point pt, int& index, double& z) const override;
+
+private:
+    SignalWindow3D& window_;
+    const std::vector<const double*>& rows_;
+    const double* zValues_;
+    const double* extraValues_;
+    double extraZ_;
     int first_, last_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 #include "graphs/plot/PlotValues.h"
 #include "platform/gui/Dc.h"
@@ -67,6 +68,51 @@ void SignalWindow3D::DrawGrid3D(plat::Dc& dc, bool minor) const {
         dc.LineTo(b.left - 1, l.tick + e);
         dc.LineTo(b.right, l.tick + e);
     }
+}
+
+void SignalWindow3D::DrawCascadeTrace(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush, double x,
+                                      const double* yValues, const double* zValues, int n) {
+    if (!yValues || !zValues || n <= 0 || IsMissingPlotValue(x)) return;
+    const double lo = std::min(axisX.ViewMin(), axisX.ViewMax()), hi = std::max(axisX.ViewMin(), axisX.ViewMax());
+    const double shown = axisX.DisplayChain().Apply(x);
+    if (shown < lo || shown > hi) return;
+    const int d0 = axisZ.PixelStart() + axisZ.PixelOffset(), d1 = axisZ.PixelEnd() + axisZ.PixelOffset();
+    const int dLo = std::min(d0, d1), dHi = std::max(d0, d1);
+    points_.clear();
+    auto add = [&](double y, int depth) {
+        axisX.SetPixelOffset(static_cast<int>(depth * depthStepX_));
+        axisY.SetPixelOffset(static_cast<int>(depth * depthStepY_));
+        int px = 0, py = 0;
+        if (!MapToPixel(axisX.BasePixelMap(), x, px) || !MapToPixel(axisY.BasePixelMap(), y, py)) return;
+        const int a = axisY.PixelStart() + axisY.PixelOffset(), b = axisY.PixelEnd() + axisY.PixelOffset();
+        points_.push_back({px, std::clamp(py, std::min(a, b), std::max(a, b))});
+    };
+    add(0, dLo);
+    for (int i = 0; i < n; ++i) {
+        int depth = 0;
+        if (!MapToPixel(axisZ.BasePixelMap(), zValues[i], depth) || depth < dLo || depth > dHi) continue;
+        if (IsMissingPlotValue(yValues[i])) continue;
+        add(yValues[i], depth);
+    }
+    add(0, dHi);
+    axisX.SetPixelOffset(0);
+    axisY.SetPixelOffset(0);
+    if (points_.size() < 3) return;
+    const plat::Pen savedPen = dc.GetPen();
+    const plat::Brush savedBrush = dc.GetBrush();
+    const plat::DrawMode mode = dc.GetDrawMode();
+    dc.SelectPen(pen);
+    dc.SelectBrush(brush);
+    dc.SetDrawMode(plat::DrawMode::Xor);
+    dc.Polygon(points_);
+    dc.SetDrawMode(mode);
+    dc.SelectPen(savedPen);
+    dc.SelectBrush(savedBrush);
+}
+
+void SignalWindow3D::SetCascadeCursor(const std::vector<const double*>& rows, const double* zValues,
+                                      const double* extraValues, double extraZ, int first, int last) {
+    SetTraceCursor(std::make_unique<Pt2Cursor2Cascade>(*this, rows, zValues, extraValues, extraZ, first, last));
 }
 
 void SignalWindow3D::DrawCascadeTraceFilled(plat::Dc& dc, plat::Color colour, const double* values, int first,

@@ -37,6 +37,17 @@ public:
     void DrawCascadeTraceFilled(plat::Dc& dc, plat::Color colour, const double* values, int first, int last,
                                 double z);
 
+    // One trace of a cascade standing at x and running along the depth axis
+    // through (yValues[i], zValues[i]), closed at y = 0 on both ends, drawn
+    // in XOR with the pen and brush (a second drawing removes it). Points
+    // outside the depth range are skipped; fewer than three draw nothing.
+    void DrawCascadeTrace(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush, double x,
+                          const double* yValues, const double* zValues, int n);
+    // A click picks the nearest line of the traces (rows[k] at zValues[k]) or
+    // of the extra trace at extraZ.
+    void SetCascadeCursor(const std::vector<const double*>& rows, const double* zValues, const double* extraValues,
+                          double extraZ, int first, int last);
+
     // The gradient's seven colours, top first.
     std::array<plat::Color, 7> gradient{plat::RGB(255, 120, 50), plat::RGB(255, 255, 0), plat::RGB(0, 255, 0),
                                         plat::RGB(0, 255, 255),  plat::RGB(0, 0, 255),   plat::RGB(255, 0, 255),

@@ -105,3 +105,44 @@ TEST_F(CascadeTest, CascadeSnapshot) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CascadeTest, XorTracesAndTheCascadeCursor) {
+    // A trace standing at x = 200, running along the depth axis.
+    std::vector<double> y = {0.2, 0.6, 0.9, 0.6, 0.2}, z = {1, 3, 5, 7, 9};
+    const plat::Brush brush = plat::SolidBrush(plat::RGB(0, 0, 255));
+    w.DrawCascadeTrace(dc, plat::SolidPen(plat::RGB(0, 0, 255)), brush, 200, y.data(), z.data(), 5);
+    w.SetDepth(5);
+    const plat::Point inside = w.MapPoint0(200, 0.4);
+    w.EndDepth(dc);
+    EXPECT_NE(bmp.GetPixel(inside.x, inside.y), kSheet);
+    EXPECT_EQ(w.axisX.PixelOffset(), 0) << "the depth offsets are back at 0";
+    w.DrawCascadeTrace(dc, plat::SolidPen(plat::RGB(0, 0, 255)), brush, 200, y.data(), z.data(), 5);
+    EXPECT_EQ(bmp.GetPixel(inside.x, inside.y), kSheet) << "a second drawing removes it";
+    w.DrawCascadeTrace(dc, plat::SolidPen(plat::RGB(0, 0, 255)), brush, 500, y.data(), z.data(), 5);
+    for (int yy = 0; yy < 360; yy += 5)
+        for (int xx = 0; xx < 520; xx += 5) ASSERT_EQ(bmp.GetPixel(xx, yy), kSheet) << "x outside the range";
+
+    std::vector<std::vector<double>> traces;
+    for (int k = 0; k < 4; ++k) traces.push_back(Peak(100 + 50 * k, 0.5));
+    const std::vector<const double*> rows = {traces[0].data(), traces[1].data(), traces[2].data(), traces[3].data()};
+    const double zs[] = {0, 2, 4, 6};
+    w.SetCascadeCursor(rows, zs, nullptr, 0, 0, 400);
+    w.SetDepth(4);
+    const plat::Point onTrace = w.MapPoint0(200, traces[2][200]);
+    w.EndDepth(dc);
+    int index = -1;
+    double found = 0;
+    ASSERT_TRUE(w.FindTraceCursorIndex(onTrace, index, found));
+    EXPECT_EQ(found, 4);
+    EXPECT_NEAR(index, 200, 2);
+    EXPECT_EQ(w.axisY.PixelOffset(), 0);
+
+    const std::vector<const double*> none;
+    w.SetCascadeCursor(none, zs, traces[0].data(), 8, 0, 400);
+    ASSERT_TRUE(w.FindTraceCursorIndex(onTrace, index, found));
+    EXPECT_EQ(found, -1.0) << "only the extra trace: no z";
+}
+
+} // namespace
