@@ -412,6 +412,75 @@ void SignalWindowProporcional::DrawEventMarks(plat::Dc& dc, const plat::Pen& pen
     dc.SelectPen(saved);
 }
 
+namespace {
+
+// The per-pixel factor of a decay to 5 % over n pixels.
+double decay_factor(int n) { return std::exp(std::log(0.05) / std::max(n, 1)); }
+
+} // namespace
+
+void SignalWindowProporcional::DrawForceWindow(plat::Dc& dc, int from, int to) const {
+    int zero = 0;
+    if (!MapToPixel(axisY.BasePixelMap(), 0.0, zero)) return;
+    const int b = std::min(zero, PlotRect().bottom);
+    const int top = b + (PlotRect().top - b) * 80 / 100;
+    const int x1 = axisX.BasePixelMap().ApplyToPixel(from), x2 = axisX.BasePixelMap().ApplyToPixel(to);
+    dc.SelectPen(Style().framePen);
+    dc.MoveTo(x1, b);
+    dc.LineTo(x1, top);
+    dc.LineTo(x2, top);
+    dc.LineTo(x2, b);
+    dc.LineTo(x1, b);
+}
+
+void SignalWindowProporcional::DrawExponentialWindow(plat::Dc& dc, int from, int decayEnd, int to) const {
+    int zero = 0;
+    if (!MapToPixel(axisY.BasePixelMap(), 0.0, zero)) return;
+    const Transform& mx = axisX.BasePixelMap();
+    const int i = mx.ApplyToPixel(from), k = mx.ApplyToPixel(decayEnd), e = mx.ApplyToPixel(to);
+    const int b = std::min(zero, PlotRect().bottom);
+    const int v = (PlotRect().top - b) * 80 / 100;
+    dc.SelectPen(Style().framePen);
+    dc.MoveTo(i, b);
+    dc.LineTo(i, b + v);
+    if (v < 0 && b + v > 0) {
+        double h = -v;
+        const double f = decay_factor(k - i);
+        for (int x = i + 1; x <= e; ++x) {
+            h *= f;
+            dc.LineTo(x, static_cast<int>(b - h));
+        }
+    }
+}
+
+void SignalWindowProporcional::DrawBandLevels(plat::Dc& dc, const double* values, int first, int last) const {
+    if (!values) return;
+    const Transform& mx = axisX.BasePixelMap();
+    int start = mx.ApplyToPixel(first);
+    for (int i = first; i <= last; ++i) {
+        const int end = mx.ApplyToPixel(i + 1.0) - 1;
+        int y = 0;
+        if (MapToPixel(axisY.BasePixelMap(), values[i], y)) {
+            dc.MoveTo(start, y);
+            dc.LineTo(std::max(end, start) + 1, y);
+        }
+        start = end + 1;
+    }
+}
+
+void SignalWindowProporcional::DrawLevelSegment(plat::Dc& dc, int x1, int x2, double value) const {
+    int y = 0;
+    if (!MapToPixel(axisY.BasePixelMap(), value, y)) return;
+    dc.MoveTo(x1, y);
+    dc.LineTo(x2 + 1, y);
+}
+
+void SignalWindowProporcional::DrawTotalBar(plat::Dc& dc, const plat::Rect& column, double value) const {
+    int y = 0;
+    if (!MapToPixel(axisY.BasePixelMap(), value, y)) return;
+    dc.Rectangle({column.left, y, column.right, axisY.PixelStart() + axisY.PixelOffset() + 1});
+}
+
 void SignalWindowProporcional::DrawXYCurve(plat::Dc& dc, const plat::Pen& pen, const double* xValues,
                                            const double* yValues, int first, int last) {
     barMode_ = false;

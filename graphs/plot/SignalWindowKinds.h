@@ -75,6 +75,17 @@ public:
     // Short lines from the plot's top at the indices whose flag is 1, one per
     // pixel.
     void DrawEventMarks(plat::Dc& dc, const plat::Pen& pen, const char* flags, int first, int last) const;
+    // Impact-test windows over indices, in the frame pen: a box of 80 % of
+    // the height above the zero line from index from to index to, and the
+    // exponential window that falls to 5 % of that height at decayEnd.
+    void DrawForceWindow(plat::Dc& dc, int from, int to) const;
+    void DrawExponentialWindow(plat::Dc& dc, int from, int decayEnd, int to) const;
+    // Band levels: a horizontal line per band at its value (maximum holds).
+    void DrawBandLevels(plat::Dc& dc, const double* values, int first, int last) const;
+    // A horizontal line at value from x1 to x2 inclusive.
+    void DrawLevelSegment(plat::Dc& dc, int x1, int x2, double value) const;
+    // The overall level beside the bands: a bar in column from value down.
+    void DrawTotalBar(plat::Dc& dc, const plat::Rect& column, double value) const;
     // A line through (x[i], y[i]) that breaks at a missing coordinate.
     void DrawXYCurve(plat::Dc& dc, const plat::Pen& pen, const double* xValues, const double* yValues, int first,
                      int last);

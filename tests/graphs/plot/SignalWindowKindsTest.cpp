@@ -269,3 +269,43 @@ TEST_F(KindsTest, TrajectoriesVectorsAndMarkers) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KindsTest, ImpactWindowsAndBandLevels) {
+    SignalWindowProporcional w;
+    LayOut(w, 1000, -1, 1);
+    const plat::Color frame = GraphStyle::Default().framePen.color;
+    const int b = w.MapPoint(0, 0).y;
+    const int H = -((w.PlotRect().top - b) * 80 / 100);
+    const int i = w.MapPoint(100, 0).x;
+
+    w.DrawForceWindow(dc, 100, 300);
+    EXPECT_EQ(bmp.GetPixel(i, b - H / 2), frame);
+    EXPECT_EQ(bmp.GetPixel((i + w.MapPoint(300, 0).x) / 2, b - H), frame) << "the top at 80 %";
+
+    dc.FillRect({0, 0, 720, 420}, kPaper);
+    // decayEnd equal to from: a factor 0.05 per pixel, flat after a few.
+    w.DrawExponentialWindow(dc, 100, 100, 400);
+    EXPECT_TRUE(bmp.GetPixel(i + 5, b) == frame || bmp.GetPixel(i + 5, b - 1) == frame) << "down at the zero line";
+    EXPECT_EQ(bmp.GetPixel(i + 5, b - H / 2), kPaper);
+
+    dc.FillRect({0, 0, 720, 420}, kPaper);
+    w.DrawExponentialWindow(dc, 100, 400, 800);
+    const int k = w.MapPoint(400, 0).x;
+    const int atK = static_cast<int>(b - H * std::pow(std::exp(std::log(0.05) / (k - i)), k - i));
+    EXPECT_TRUE(bmp.GetPixel(k, atK) == frame || bmp.GetPixel(k, atK + 1) == frame || bmp.GetPixel(k, atK - 1) == frame)
+        << "5 % of the height at the decay end";
+
+    dc.FillRect({0, 0, 720, 420}, kPaper);
+    LayOut(w, 10, 0, 10);
+    std::vector<double> levels = {3, 5, FLT_MAX, 7};
+    dc.SelectPen(plat::SolidPen(kInk));
+    w.DrawBandLevels(dc, levels.data(), 0, 3);
+    EXPECT_EQ(bmp.GetPixel(w.MapPoint(1.5, 0).x, w.MapPoint(0, 5).y), kInk);
+    EXPECT_EQ(bmp.GetPixel(w.MapPoint(3.5, 0).x, w.MapPoint(0, 7).y), kInk);
+    for (int y = w.PlotRect().top; y < w.PlotRect().bottom; ++y)
+        EXPECT_NE(bmp.GetPixel(w.MapPoint(2.5, 0).x, y), kInk) << "no level for a missing band";
+}
+
+} // namespace
