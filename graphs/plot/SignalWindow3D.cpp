@@ -28,6 +28,66 @@ void SignalWindow3D::SetRect(const plat::Rect& rect, int titleLines, bool withAx
     depthStepY_ = m > 0 ? -static_cast<double>(v) / m : 0;
 }
 
+void SignalWindow3D::SetRect3DProportional(const plat::Rect& rect, int titleLines, bool withAxes) {
+    SetRect(rect, titleLines, withAxes);
+    const double w = std::abs(axisX.PixelEnd() - axisX.PixelStart());
+    const double h = std::abs(axisY.PixelEnd() - axisY.PixelStart());
+    if (w <= 0 || h <= 0) return;
+    if (h > w) axisY.SetAspect(h / w);
+    else axisX.SetAspect(w / h);
+}
+
+void SignalWindow3D::ZoomAt(int x, int y, double factor, bool zoomX, bool zoomY) {
+    int index = 0;
+    double z = 0;
+    if (const Pt2Cursor* c = Cursor()) {
+        const double* zValues = c->GetZValues();
+        if (!zValues || !c->FindNearest({x, y}, index)) return;
+        z = zValues[index];
+    } else if (!FindTraceCursorIndex({x, y}, index, z)) {
+        return;
+    }
+    SetDepth(z);
+    if (zoomX) axisX.ZoomAt(x, factor);
+    if (zoomY) axisY.ZoomAt(y, factor);
+    axisX.SetPixelOffset(0);
+    axisY.SetPixelOffset(0);
+}
+
+void SignalWindow3D::DrawPhasor3D(plat::Dc& dc, const plat::Pen& pen, double x, double y, double z) {
+    if (IsMissingPlotValue(x) || IsMissingPlotValue(y)) return;
+    SetDepth(z);
+    const plat::Point o = MapPoint0(0, 0), p = MapPoint0(x, y);
+    dc.SelectPen(pen);
+    dc.MoveTo(o.x, o.y);
+    dc.LineTo(p.x, p.y);
+}
+
+void SignalWindow3D::DrawPolarGridAtDepth(plat::Dc& dc, double z) {
+    axisX.SetPixelOffset(0);
+    axisY.SetPixelOffset(0);
+    const int c0 = axisX.BasePixelMap().ApplyToPixel(0.0);
+    SetDepth(z);
+    const plat::Point centre = MapPoint0(0, 0);
+    const plat::Brush brush = dc.GetBrush();
+    dc.SelectPen(Style().gridDotPen);
+    dc.SelectBrush({plat::BrushStyle::Hollow, 0});
+    dc.SetBkMode(plat::BkMode::Transparent);
+    const int dx = axisX.PixelOffset(), dy = axisY.PixelOffset();
+    dc.MoveTo(centre.x, frontRect_.top + dy);
+    dc.LineTo(centre.x, frontRect_.bottom + dy);
+    dc.MoveTo(frontRect_.left + dx, centre.y);
+    dc.LineTo(frontRect_.right + dx, centre.y);
+    dc.SelectFont(Style().axisFont);
+    axisX.BuildLabels(&dc);
+    for (const AxeLabel& l : axisX.Labels().Labels()) {
+        const int r = l.tick - c0;
+        if (r <= 0) continue;
+        dc.Ellipse({centre.x - r, centre.y - r, centre.x + r + 1, centre.y + r + 1});
+    }
+    dc.SelectBrush(brush);
+}
+
 void SignalWindow3D::SetDepth(double z) {
     int d = 0;
     if (!MapToPixel(axisZ.BasePixelMap(), z, d)) d = 0;

@@ -21,6 +21,12 @@ public:
     double DepthStepX() const { return depthStepX_; }
     double DepthStepY() const { return depthStepY_; }
 
+    // As SetRect, then one value unit equally long on x and y.
+    void SetRect3DProportional(const plat::Rect& rect, int titleLines, bool withAxes);
+    // Zooms at the depth of the data under the pointer: the trace cursor's z
+    // (the point cursor only when it knows z values); nothing without one.
+    void ZoomAt(int x, int y, double factor, bool zoomX, bool zoomY) override;
+
     void SetDepth(double z);
     // The pixel of (x, y) at the depth set last.
     plat::Point MapPoint0(double x, double y) const {
@@ -47,6 +53,12 @@ public:
     // of the extra trace at extraZ.
     void SetCascadeCursor(const std::vector<const double*>& rows, const double* zValues, const double* extraValues,
                           double extraZ, int first, int last);
+
+    // A line from (0, 0) to (x, y) at depth z; nothing for a missing x or y.
+    void DrawPhasor3D(plat::Dc& dc, const plat::Pen& pen, double x, double y, double z);
+    // A polar plane at depth z: the axes through 0 and a circle per x label
+    // beyond the centre.
+    void DrawPolarGridAtDepth(plat::Dc& dc, double z);
 
     // The gradient's seven colours, top first.
     std::array<plat::Color, 7> gradient{plat::RGB(255, 120, 50), plat::RGB(255, 255, 0), plat::RGB(0, 255, 0),

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "graphs/axes/AxeFeedbackI.h"
 #include "graphs/plot/SignalWindow3D.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Dc.h"
@@ -143,6 +144,53 @@ TEST_F(CascadeTest, XorTracesAndTheCascadeCursor) {
     w.SetCascadeCursor(none, zs, traces[0].data(), 8, 0, 400);
     ASSERT_TRUE(w.FindTraceCursorIndex(onTrace, index, found));
     EXPECT_EQ(found, -1.0) << "only the extra trace: no z";
+}
+
+} // namespace
+
+namespace {
+
+struct CountedRequests : AxeFeedbackI {
+    int count = 0;
+    void RequestRange(Axe&, double, double) override { ++count; }
+};
+
+TEST_F(CascadeTest, ZoomAtTheDepthUnderThePointer) {
+    CountedRequests feedback;
+    w.axisX.SetFeedback(&feedback);
+    w.axisY.SetFeedback(&feedback);
+    w.ZoomAt(200, 200, 2, true, true);
+    EXPECT_EQ(feedback.count, 0) << "no drawing: no depth, no zoom";
+    std::vector<double> t = Peak(200, 0.5);
+    const std::vector<const double*> rows = {t.data()};
+    const double zs[] = {5};
+    w.SetCascadeCursor(rows, zs, nullptr, 0, 0, 400);
+    w.ZoomAt(200, 200, 2, true, false);
+    EXPECT_EQ(feedback.count, 1);
+    EXPECT_EQ(w.axisX.PixelOffset(), 0);
+    EXPECT_EQ(w.axisY.PixelOffset(), 0);
+}
+
+TEST_F(CascadeTest, PhasorsAndProportionalLayout) {
+    w.DrawPhasor3D(dc, plat::SolidPen(plat::RGB(200, 0, 0)), 200, 0.5, 10);
+    const plat::Point mid = w.MapPoint0(100, 0.25);
+    int ink = 0;
+    for (int dy = -1; dy <= 1; ++dy) ink += bmp.GetPixel(mid.x, mid.y + dy) == plat::RGB(200, 0, 0);
+    EXPECT_GT(ink, 0) << "at the back plane";
+    w.EndDepth(dc);
+    const plat::Point front = w.MapPoint0(100, 0.25);
+    EXPECT_EQ(bmp.GetPixel(front.x, front.y), kSheet);
+
+    SignalWindowCascade p;
+    p.axisX.SetRounding(false);
+    p.axisY.SetRounding(false);
+    p.axisY.SetMode(Axe::kManual);
+    p.axisX.SetRange(-1, 1);
+    p.axisY.SetRange(-1, 1);
+    p.SetRect3DProportional({0, 0, 520, 360}, 0, true);
+    const double perX = (p.axisX.PixelEnd() - p.axisX.PixelStart()) / (p.axisX.ViewMax() - p.axisX.ViewMin());
+    const double perY = (p.axisY.PixelStart() - p.axisY.PixelEnd()) / (p.axisY.ViewMax() - p.axisY.ViewMin());
+    EXPECT_NEAR(perX, perY, 1e-9);
 }
 
 } // namespace
