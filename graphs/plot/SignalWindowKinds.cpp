@@ -419,6 +419,70 @@ double decay_factor(int n) { return std::exp(std::log(0.05) / std::max(n, 1)); }
 
 } // namespace
 
+void SignalWindowProporcional::DrawDirectionArrow(plat::Dc& dc, const plat::Pen& pen, const double* xValues,
+                                                  const double* yValues, int n, double rangeMin, double rangeMax,
+                                                  int length) const {
+    if (!xValues || !yValues || n < 2) return;
+    if (IsMissingPlotValue(xValues[0]) || IsMissingPlotValue(yValues[0])) return;
+    const double threshold = std::fabs(rangeMax - rangeMin) / 10;
+    double dx = 0, dy = 0;
+    for (int i = 1; i < n; ++i) {
+        if (IsMissingPlotValue(xValues[i]) || IsMissingPlotValue(yValues[i])) continue;
+        dx = xValues[i] - xValues[0];
+        dy = yValues[i] - yValues[0];
+        if (std::hypot(dx, dy) > threshold) break;
+    }
+    if (dx == 0 && dy == 0) return;
+    const double a = std::atan2(dy, dx);
+    const plat::Point p = MapPoint(xValues[0], yValues[0]);
+    const double shorter = length - length / 5;
+    const plat::Point tip{p.x + static_cast<int>(std::cos(a) * length), p.y - static_cast<int>(std::sin(a) * length)};
+    dc.SelectPen(pen);
+    dc.MoveTo(p.x, p.y);
+    dc.LineTo(tip.x, tip.y);
+    for (const double turn : {-0.2, 0.2}) {
+        dc.MoveTo(tip.x, tip.y);
+        dc.LineTo(p.x + static_cast<int>(std::cos(a + turn) * shorter), p.y - static_cast<int>(std::sin(a + turn) * shorter));
+    }
+}
+
+void SignalWindowProporcional::DrawDirectionTicks(plat::Dc& dc, const plat::Pen& pen, const double* xValues,
+                                                  const double* yValues, const unsigned char* flags, int first,
+                                                  int last) const {
+    if (!xValues || !yValues || !flags) return;
+    dc.SelectPen(pen);
+    const int h = Style().metrics.labelHeight;
+    const plat::Rect& plot = PlotRect();
+    for (int i = first; i <= last; ++i) {
+        if (!(flags[i] & 1) || IsMissingPlotValue(xValues[i]) || IsMissingPlotValue(yValues[i])) continue;
+        const double a = std::atan2(yValues[i], xValues[i]);
+        const plat::Point p = MapPoint(xValues[i], yValues[i]);
+        const int ex = static_cast<int>(std::cos(a) * h), ey = static_cast<int>(std::sin(a) * h);
+        plat::Point end{p.x + ex, p.y - ey};
+        if (end.x < plot.left || end.x > plot.right || end.y < plot.top || end.y > plot.bottom) end = {p.x - ex, p.y + ey};
+        dc.MoveTo(p.x, p.y);
+        dc.LineTo(end.x, end.y);
+    }
+}
+
+void SignalWindowProporcional::DrawOctaveBarsFromMap(plat::Dc& dc, const std::map<int, double>& bands, int first,
+                                                     int last, bool increasing) {
+    barMode_ = true;
+    SetCursor(std::make_unique<Pt2CursorByPixel>(axisX, Pt2CursorByPixel::kFloor));
+    const Transform& mx = axisX.BasePixelMap();
+    const Transform& my = axisY.BasePixelMap();
+    const int y0 = axisY.PixelStart() + axisY.PixelOffset();
+    for (auto it = bands.lower_bound(first); it != bands.end() && it->first <= last; ++it) {
+        int left = 0, next = 0, value = 0;
+        if (!MapToPixel(mx, it->first, left) || !MapToPixel(mx, it->first + 1.0, next) ||
+            !MapToPixel(my, it->second, value))
+            continue;
+        const int right = increasing ? std::max(next - 1, left + 1) : std::min(left - 1, next + 1);
+        const int top = std::min(value, y0 + 1 - 3);
+        dc.Rectangle({std::min(left, right), top, std::max(left, right), y0 + 1});
+    }
+}
+
 void SignalWindowProporcional::DrawForceWindow(plat::Dc& dc, int from, int to) const {
     int zero = 0;
     if (!MapToPixel(axisY.BasePixelMap(), 0.0, zero)) return;

@@ -3,6 +3,7 @@
 // equal scaling (orbits, Nyquist and phase plots), index plots that switch
 // between curves and bars, and the circular (polar) kind whose radius axis
 // starts on an inner circle.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,19 @@ public:
     // Short lines from the plot's top at the indices whose flag is 1, one per
     // pixel.
     void DrawEventMarks(plat::Dc& dc, const plat::Pen& pen, const char* flags, int first, int last) const;
+    // Which way a trajectory starts: from its first point towards the first
+    // later point more than a tenth of rangeMin..rangeMax away (else the
+    // last), a shaft of length and two barbs 0.2 rad aside.
+    void DrawDirectionArrow(plat::Dc& dc, const plat::Pen& pen, const double* xValues, const double* yValues, int n,
+                            double rangeMin, double rangeMax, int length) const;
+    // At flagged points (bit 0) a tick of the label height pointing away
+    // from the origin, turned back when it would leave the plot.
+    void DrawDirectionTicks(plat::Dc& dc, const plat::Pen& pen, const double* xValues, const double* yValues,
+                            const unsigned char* flags, int first, int last) const;
+    // Bands from an ordered map (band index to value) within first..last,
+    // each at least 3 pixels high.
+    void DrawOctaveBarsFromMap(plat::Dc& dc, const std::map<int, double>& bands, int first, int last,
+                               bool increasing);
     // Impact-test windows over indices, in the frame pen: a box of 80 % of
     // the height above the zero line from index from to index to, and the
     // exponential window that falls to 5 % of that height at decayEnd.

@@ -309,3 +309,41 @@ TEST_F(KindsTest, ImpactWindowsAndBandLevels) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KindsTest, DirectionArrowsTicksAndMappedBands) {
+    SignalWindowProporcional w;
+    LayOut(w, 10, 0, 10);
+    // All points within a tenth of the range: the direction of the last one.
+    std::vector<double> x = {5, 5.1, 5.2, 5.3}, y = {5, 5, 5, 5.3};
+    w.DrawDirectionArrow(dc, plat::SolidPen(kInk), x.data(), y.data(), 4, 0, 10, 40);
+    const plat::Point p = w.MapPoint(5, 5);
+    const double a = std::atan2(0.3, 0.3);
+    const int tx = p.x + static_cast<int>(std::cos(a) * 40), ty = p.y - static_cast<int>(std::sin(a) * 40);
+    EXPECT_EQ(bmp.GetPixel((p.x + tx) / 2, (p.y + ty) / 2), kInk) << "the shaft at 45 degrees";
+    EXPECT_EQ(bmp.GetPixel(p.x - 10, p.y), kPaper);
+    std::vector<double> still = {5, 5};
+    dc.FillRect({0, 0, 720, 420}, kPaper);
+    w.DrawDirectionArrow(dc, plat::SolidPen(kInk), still.data(), still.data(), 2, 0, 10, 40);
+    EXPECT_EQ(bmp.GetPixel(p.x, p.y), kPaper) << "no direction, no arrow";
+
+    dc.FillRect({0, 0, 720, 420}, kPaper);
+    std::vector<double> tx2 = {9.9, 2}, ty2 = {0.1, 2};
+    const unsigned char flags[] = {1, 1};
+    w.DrawDirectionTicks(dc, plat::SolidPen(kInk), tx2.data(), ty2.data(), flags, 0, 1);
+    const plat::Point edge = w.MapPoint(9.9, 0.1);
+    EXPECT_EQ(bmp.GetPixel(edge.x - 3, edge.y), kInk) << "turned back inside the plot";
+
+    dc.FillRect({0, 0, 720, 420}, kPaper);
+    std::map<int, double> bands = {{1, 5}, {3, 0}, {7, 8}, {12, 9}};
+    dc.SelectPen(plat::SolidPen(kInk));
+    dc.SelectBrush(plat::SolidBrush(kInk));
+    w.DrawOctaveBarsFromMap(dc, bands, 0, 10, true);
+    const int bottom = w.axisY.PixelStart();
+    EXPECT_EQ(bmp.GetPixel(w.MapPoint(3.5, 0).x, bottom - 1), kInk) << "a zero band is still 3 pixels high";
+    EXPECT_EQ(bmp.GetPixel(w.MapPoint(7.5, 0).x, w.MapPoint(0, 7.5).y), kInk);
+    EXPECT_EQ(bmp.GetPixel(w.MapPoint(5.5, 0).x, bottom - 1), kPaper) << "no band 5 in the map";
+}
+
+} // namespace
