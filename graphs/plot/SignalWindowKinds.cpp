@@ -419,6 +419,126 @@ double decay_factor(int n) { return std::exp(std::log(0.05) / std::max(n, 1)); }
 
 } // namespace
 
+void SignalWindowProporcional::DrawScatter(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush,
+                                           const double* xValues, const double* yValues, int first, int last,
+                                           bool markAll) {
+    SetCursor(std::make_unique<Pt2Cursor2D>(*this, xValues, yValues, first, last));
+    if (!xValues || !yValues) return;
+    const plat::Pen savedPen = dc.GetPen();
+    const plat::Brush savedBrush = dc.GetBrush();
+    dc.SelectPen(pen);
+    dc.SelectBrush(brush);
+    const Transform& mx = axisX.BasePixelMap();
+    const Transform& my = axisY.BasePixelMap();
+    auto circle = [&](plat::Point p, int r) { dc.Ellipse({p.x - r, p.y - r, p.x + r + 1, p.y + r + 1}); };
+    if (last - first > PlotRect().right - PlotRect().left) {
+        int column = INT_MIN, lo = 0, hi = 0;
+        auto close = [&] {
+            if (column == INT_MIN) return;
+            dc.MoveTo(column, lo);
+            dc.LineTo(column, hi + 1);
+        };
+        for (int i = first; i <= last; ++i) {
+            int x = 0, y = 0;
+            if (!MapToPixel(mx, xValues[i], x) || !MapToPixel(my, yValues[i], y)) continue;
+            if (x != column) {
+                close();
+                column = x;
+                lo = hi = y;
+                circle({x, y}, 3);
+            } else {
+                lo = std::min(lo, y);
+                hi = std::max(hi, y);
+            }
+        }
+        close();
+    } else {
+        {
+            BrokenLine line(dc, pen);
+            for (int i = first; i <= last; ++i) {
+                int x = 0, y = 0;
+                if (MapToPixel(mx, xValues[i], x) && MapToPixel(my, yValues[i], y)) line.Add({x, y});
+                else line.Break();
+            }
+        }
+        bool firstDone = false;
+        for (int i = first; i <= last && (markAll || !firstDone); ++i) {
+            int x = 0, y = 0;
+            if (!MapToPixel(mx, xValues[i], x) || !MapToPixel(my, yValues[i], y)) continue;
+            circle({x, y}, 5);
+            firstDone = true;
+        }
+    }
+    dc.SelectPen(savedPen);
+    dc.SelectBrush(savedBrush);
+}
+
+void SignalWindowProporcional::DrawFlaggedPath(plat::Dc& dc, const plat::Brush& brush, const plat::Pen& pen,
+                                               const double* xValues, const double* yValues, const char* flags,
+                                               int first, int last) {
+    SetCursor(std::make_unique<Pt2Cursor2D>(*this, xValues, yValues, first, last));
+    if (!xValues || !yValues || !flags) return;
+    const plat::Pen savedPen = dc.GetPen();
+    const plat::Brush savedBrush = dc.GetBrush();
+    dc.SelectPen(pen);
+    dc.SelectBrush(brush);
+    const Transform& mx = axisX.BasePixelMap();
+    const Transform& my = axisY.BasePixelMap();
+    bool started = false;
+    int px = 0, py = 0;
+    for (int i = first; i <= last; ++i) {
+        if (!flags[i]) continue;
+        int x = px, y = py;
+        const bool hasX = MapToPixel(mx, xValues[i], x), hasY = MapToPixel(my, yValues[i], y);
+        // A missing coordinate keeps its previous pixel; before any there is none.
+        if (!started && (!hasX || !hasY)) continue;
+        if (started) {
+            dc.MoveTo(px, py);
+            dc.LineTo(x, y);
+        }
+        dc.Ellipse({x - 5, y - 5, x + 6, y + 6});
+        px = x;
+        py = y;
+        started = true;
+    }
+    dc.SelectPen(savedPen);
+    dc.SelectBrush(savedBrush);
+}
+
+double SignalWindowProporcional::UnitWidth() const {
+    return axisX.BasePixelMap().Apply(1.0) - axisX.BasePixelMap().Apply(0.0) - 1;
+}
+
+void SignalWindowProporcional::DrawBandBar(plat::Dc& dc, double index, double value, int levelLineEnd) const {
+    int left = 0, right = 0, top = 0;
+    if (!MapToPixel(axisX.BasePixelMap(), index, left) || !MapToPixel(axisX.BasePixelMap(), index + 1, right) ||
+        !MapToPixel(axisY.BasePixelMap(), value, top))
+        return;
+    right -= 1;
+    const int y0 = axisY.PixelStart() + axisY.PixelOffset();
+    if (right - left <= 1) {
+        dc.MoveTo(left, top);
+        dc.LineTo(left, y0 + 1);
+    } else {
+        dc.Rectangle({left, top, right, y0 + 1});
+    }
+    dc.SelectPen(Style().framePen);
+    dc.MoveTo(axisX.PixelStart() + axisX.PixelOffset(), top);
+    dc.LineTo(levelLineEnd, top);
+    const int centre = left + static_cast<int>(UnitWidth() / 2);
+    dc.MoveTo(centre, y0 + 1);
+    dc.LineTo(centre, axisY.PixelEnd() + axisY.PixelOffset());
+}
+
+void SignalWindowProporcional::DrawBandMarker(plat::Dc& dc, int x, double value, int levelLineEnd) const {
+    int y = 0;
+    if (!MapToPixel(axisY.BasePixelMap(), value, y)) return;
+    dc.MoveTo(axisX.PixelStart() + axisX.PixelOffset(), y);
+    dc.LineTo(levelLineEnd, y);
+    dc.MoveTo(x, axisY.PixelStart() + axisY.PixelOffset() + 1);
+    dc.LineTo(x, axisY.PixelEnd() + axisY.PixelOffset());
+}
+
 void SignalWindowProporcional::DrawDirectionArrow(plat::Dc& dc, const plat::Pen& pen, const double* xValues,
                                                   const double* yValues, int n, double rangeMin, double rangeMax,
                                                   int length) const {

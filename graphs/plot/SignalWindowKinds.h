@@ -76,6 +76,22 @@ public:
     // Short lines from the plot's top at the indices whose flag is 1, one per
     // pixel.
     void DrawEventMarks(plat::Dc& dc, const plat::Pen& pen, const char* flags, int first, int last) const;
+    // Points (x[i], y[i]): with more points than pixel columns reduced to a
+    // vertical line per column, its first point circled (radius 3);
+    // otherwise a line breaking at missing points and circles of radius 5 on
+    // every point (markAll) or on the first. Restores pen and brush.
+    void DrawScatter(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush, const double* xValues,
+                     const double* yValues, int first, int last, bool markAll);
+    // A path through the flagged points, each circled (radius 5); a missing
+    // coordinate keeps that coordinate's previous pixel. Restores pen and brush.
+    void DrawFlaggedPath(plat::Dc& dc, const plat::Brush& brush, const plat::Pen& pen, const double* xValues,
+                         const double* yValues, const char* flags, int first, int last);
+    // The inner width of one index step: pixel of 1 - pixel of 0 - 1.
+    double UnitWidth() const;
+    // One band's bar with its level line to levelLineEnd and a centre line
+    // up the plot, in the frame pen; and a marker of the same lines.
+    void DrawBandBar(plat::Dc& dc, double index, double value, int levelLineEnd) const;
+    void DrawBandMarker(plat::Dc& dc, int x, double value, int levelLineEnd) const;
     // Which way a trajectory starts: from its first point towards the first
     // later point more than a tenth of rangeMin..rangeMax away (else the
     // last), a shaft of length and two barbs 0.2 rad aside.

@@ -347,3 +347,50 @@ TEST_F(KindsTest, DirectionArrowsTicksAndMappedBands) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KindsTest, ScatterFlaggedPathsAndBandBars) {
+    SignalWindowProporcional w;
+    LayOut(w, 10, 0, 10);
+    const plat::Brush blue = plat::SolidBrush(plat::RGB(0, 0, 255));
+    std::vector<double> x = {1, 3, FLT_MAX, 7}, y = {1, 3, 5, 7};
+    w.DrawScatter(dc, plat::SolidPen(kInk), blue, x.data(), y.data(), 0, 3, true);
+    for (int i : {0, 1, 3}) {
+        const plat::Point p = w.MapPoint(x[i], y[i]);
+        EXPECT_EQ(bmp.GetPixel(p.x - 3, p.y), plat::RGB(0, 0, 255)) << "circle " << i;
+    }
+    const plat::Point gap = w.MapPoint(5, 5);
+    EXPECT_EQ(bmp.GetPixel(gap.x, gap.y), kPaper) << "the line breaks at the missing point";
+
+    // Many points: one vertical line per column, its first point circled.
+    dc.FillRect({0, 0, 720, 420}, kPaper);
+    const int n = 3000;
+    std::vector<double> sx(n), sy(n);
+    for (int i = 0; i < n; ++i) {
+        sx[i] = 5;
+        sy[i] = 1 + 8.0 * i / n;
+    }
+    w.DrawScatter(dc, plat::SolidPen(kInk), blue, sx.data(), sy.data(), 0, n - 1, false);
+    EXPECT_EQ(bmp.GetPixel(w.MapPoint(5, 0).x, w.MapPoint(0, 6).y), kInk);
+
+    dc.FillRect({0, 0, 720, 420}, kPaper);
+    std::vector<double> fx = {1, 2, 9, 4}, fy = {1, DBL_MAX, 9, 4};
+    const char flags[] = {1, 1, 0, 1};
+    w.DrawFlaggedPath(dc, blue, plat::SolidPen(kInk), fx.data(), fy.data(), flags, 0, 3);
+    const plat::Point kept = w.MapPoint(2, 1); // y kept from the point before
+    EXPECT_EQ(bmp.GetPixel(kept.x - 3, kept.y), plat::RGB(0, 0, 255));
+    const plat::Point skipped = w.MapPoint(9, 9);
+    EXPECT_EQ(bmp.GetPixel(skipped.x, skipped.y), kPaper) << "unflagged points are not on the path";
+
+    dc.FillRect({0, 0, 720, 420}, kPaper);
+    EXPECT_NEAR(w.UnitWidth(), w.axisX.BasePixelMap().Apply(1.0) - w.axisX.BasePixelMap().Apply(0.0) - 1, 1e-12);
+    dc.SelectPen(plat::SolidPen(kInk));
+    dc.SelectBrush(plat::SolidBrush(kInk));
+    w.DrawBandBar(dc, 4, 6, w.PlotRect().right);
+    EXPECT_EQ(bmp.GetPixel(w.MapPoint(4.5, 0).x - 2, w.MapPoint(0, 3).y), kInk);
+    EXPECT_EQ(bmp.GetPixel(w.PlotRect().left + 2, w.MapPoint(0, 6).y), GraphStyle::Default().framePen.color)
+        << "the level line from the axis";
+}
+
+} // namespace
