@@ -90,6 +90,19 @@ bool Pt2Cursor2Flat::FindNearest(plat::Point pt, int& index, double& z) const {
     return nearest.Found();
 }
 
+bool Pt2Cursor3D::FindNearest(plat::Point pt, int& index) const {
+    if (!xValues_ || !yValues_ || !zValues_) return false;
+    Nearest nearest(pt);
+    for (int i = first_; i <= last_; ++i) {
+        if (IsMissingPlotValue(xValues_[i]) || IsMissingPlotValue(yValues_[i])) continue;
+        window_.SetDepth(zValues_[i]);
+        if (nearest.Offer(window_.MapPoint0(xValues_[i], yValues_[i]))) index = i;
+    }
+    window_.axisX.SetPixelOffset(0);
+    window_.axisY.SetPixelOffset(0);
+    return nearest.Found();
+}
+
 bool Pt2Cursor2Cascade::FindNearest(plat::Point pt, int& index, double& z) const {
     z = -1.0;
     Nearest nearest(pt);

@@ -84,6 +84,24 @@ private:
     int first_, last_;
 };
 
+// Points (x[i], y[i]) each at its own depth z[i]; the depth offsets are back
+// at 0 afterwards.
+class Pt2Cursor3D final : public Pt2Cursor {
+public:
+    Pt2Cursor3D(SignalWindow3D& window, const double* xValues, const double* yValues, const double* zValues,
+                int first, int last)
+        : window_(window), xValues_(xValues), yValues_(yValues), zValues_(zValues), first_(first), last_(last) {}
+    bool FindNearest(plat::Point pt, int& index) const override;
+    const double* GetZValues() const override { return zValues_; }
+
+private:
+    SignalWindow3D& window_;
+    const double* xValues_;
+    const double* yValues_;
+    const double* zValues_;
+    int first_, last_;
+};
+
 // The traces of a cascade, each at its own depth: line i of trace k at
 // (i, rows[k][i]) at depth zValues[k], then the extra trace at extraZ (which
 // sets only the index). The depth offsets are back at 0 afterwards.

@@ -54,6 +54,37 @@ void SignalWindow3D::ZoomAt(int x, int y, double factor, bool zoomX, bool zoomY)
     axisY.SetPixelOffset(0);
 }
 
+void SignalWindow3D::DrawTrajectory3D(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush,
+                                      const double* xValues, const double* yValues, const double* zValues, int first,
+                                      int last, bool markPoints) {
+    SetCursor(std::make_unique<Pt2Cursor3D>(*this, xValues, yValues, zValues, first, last));
+    if (!xValues || !yValues || !zValues) return;
+    const plat::Pen savedPen = dc.GetPen();
+    const plat::Brush savedBrush = dc.GetBrush();
+    dc.SelectPen(pen);
+    dc.SelectBrush(brush);
+    const bool markAll = markPoints && last - first < std::abs(axisZ.PixelEnd() - axisZ.PixelStart()) / 4;
+    bool inPiece = false;
+    plat::Point previous{};
+    for (int i = first; i <= last; ++i) {
+        if (IsMissingPlotValue(xValues[i]) || IsMissingPlotValue(yValues[i])) {
+            inPiece = false;
+            continue;
+        }
+        SetDepth(zValues[i]);
+        const plat::Point p = MapPoint0(xValues[i], yValues[i]);
+        if (inPiece) {
+            dc.MoveTo(previous.x, previous.y);
+            dc.LineTo(p.x, p.y);
+        }
+        if (!inPiece || markAll) dc.Ellipse({p.x - 3, p.y - 3, p.x + 4, p.y + 4});
+        inPiece = true;
+        previous = p;
+    }
+    dc.SelectPen(savedPen);
+    dc.SelectBrush(savedBrush);
+}
+
 void SignalWindow3D::DrawPhasor3D(plat::Dc& dc, const plat::Pen& pen, double x, double y, double z) {
     if (IsMissingPlotValue(x) || IsMissingPlotValue(y)) return;
     SetDepth(z);

@@ -54,6 +54,11 @@ public:
     void SetCascadeCursor(const std::vector<const double*>& rows, const double* zValues, const double* extraValues,
                           double extraZ, int first, int last);
 
+    // Points (x[i], y[i]) each at its depth z[i], joined and circled
+    // (radius 3: the first of each piece, the others when markPoints and
+    // few enough); a missing x or y ends a piece. Restores pen and brush.
+    void DrawTrajectory3D(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush, const double* xValues,
+                          const double* yValues, const double* zValues, int first, int last, bool markPoints);
     // A line from (0, 0) to (x, y) at depth z; nothing for a missing x or y.
     void DrawPhasor3D(plat::Dc& dc, const plat::Pen& pen, double x, double y, double z);
     // A polar plane at depth z: the axes through 0 and a circle per x label

@@ -194,3 +194,26 @@ TEST_F(CascadeTest, PhasorsAndProportionalLayout) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CascadeTest, TrajectoryThroughDepths) {
+    std::vector<double> x = {100, 150, 200, DBL_MAX, 300}, y = {0.2, 0.4, 0.6, 0.7, 0.8}, z = {0, 2, 4, 6, 8};
+    const plat::Brush blue = plat::SolidBrush(plat::RGB(0, 0, 255));
+    w.DrawTrajectory3D(dc, plat::SolidPen(plat::RGB(200, 0, 0)), blue, x.data(), y.data(), z.data(), 0, 4, false);
+    w.SetDepth(8);
+    const plat::Point last = w.MapPoint0(300, 0.8);
+    w.SetDepth(0);
+    const plat::Point firstPoint = w.MapPoint0(100, 0.2);
+    w.EndDepth(dc);
+    EXPECT_EQ(bmp.GetPixel(last.x - 2, last.y), plat::RGB(0, 0, 255)) << "a new piece begins with a circle";
+    EXPECT_EQ(bmp.GetPixel(firstPoint.x - 2, firstPoint.y), plat::RGB(0, 0, 255));
+    int index = -1;
+    ASSERT_TRUE(w.FindCursorIndex(last, index));
+    EXPECT_EQ(index, 4);
+    EXPECT_EQ(w.axisX.PixelOffset(), 0);
+    ASSERT_NE(w.Cursor(), nullptr);
+    EXPECT_EQ(w.Cursor()->GetZValues(), z.data()) << "the 3-D zoom finds depths through it";
+}
+
+} // namespace
