@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "core/texts/CommonSection.h"
 #include "graphs/plot/TextColumns.h"
 #include "ui/text/ValueTexts.h"
+#include "ui/utils/DrawHelpers.h"
 #include "ui/utils/Table.h"
 #include "ui/text/NumberFormat.h"
 
@@ -549,6 +551,32 @@ void SignalWindowDynamic::DrawCursorValues(plat::Dc& dc, double x, double y, boo
     dc.SetTextColor(colour);
 }
 
+void SignalWindowDynamic::DrawCursorLabel(plat::Dc& dc, plat::Color colour, double x, const std::string& text,
+                                          bool withValue, bool belowTitle) const {
+    int px = 0;
+    if (!MapToPixel(axisX.BasePixelMap(), x, px)) return;
+    TextStateGuard guard(dc);
+    const plat::Color textColour = dc.GetTextColor();
+    dc.SetBkMode(plat::BkMode::Transparent);
+    dc.SetTextColor(colour);
+    dc.SetTextAlign(plat::TA_CENTER | plat::TA_TOP);
+    dc.SelectFont(Style().axisFont);
+    int y = PlotRect().top + (belowTitle ? LineHeight() : 0);
+    dc.TextOut(px, y, text);
+    y += dc.GetTextExtent(text.empty() ? " " : text).cy;
+    if (withValue) {
+        plat::Font bold = Style().axisFont;
+        bold.weight = plat::FW_BOLD;
+        dc.SelectFont(bold);
+        char value[64];
+        std::snprintf(value, sizeof value, "%.1f", axisX.DisplayChain().Apply(x));
+        dc.TextOut(px, y, value);
+        y += dc.GetTextExtent(value).cy;
+    }
+    utils::DrawDashedLine(dc, colour, 150, 1.0, {px, y}, {px, PlotRect().bottom});
+    dc.SetTextColor(textColour);
+}
+
 void SignalWindowDynamic::DrawLevelLineXor(plat::Dc& dc, plat::Color colour, plat::Color background,
                                            double level) const {
     const double p = axisY.PixelMap().Apply(level);
@@ -656,6 +684,23 @@ void SignalWindow2D::DrawStemsAA(plat::Dc& dc, const plat::AaPen& pen, const dou
         if (MapToPixel(mx, i, x) && MapToPixel(my, values[i], y)) stems.AddPoint(x, y);
     }
     stems.Flush();
+}
+
+void SignalWindow2D::DrawCurveAtIndicesAA(plat::Dc& dc, const plat::AaPen& pen, const std::vector<int>& indices,
+                                          const double* values, int first, int last) {
+    if (!values) return;
+    const Transform& mx = axisX.BasePixelMap();
+    const Transform& my = axisY.BasePixelMap();
+    PolylineReducer line(dc, pen);
+    for (size_t k = 0; k < indices.size(); ++k) {
+        const int i = indices[k];
+        if (i < first - 1) continue;
+        if (i > last + 1) break;
+        int x = 0, y = 0;
+        if (MapToPixel(mx, i, x) && MapToPixel(my, values[k], y)) line.AddPoint(x, y);
+        else line.Flush();
+    }
+    line.Flush();
 }
 
 } // namespace k2200

@@ -7,6 +7,7 @@
 // a y axis that map values to pixels, and the curve drawings over them.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graphs/axes/Axe.h"
 #include "graphs/plot/Cursors.h"
@@ -173,6 +174,11 @@ public:
     // The display values of x ("%.4f" trimmed) and y (graph precision) beside
     // the cursor, inside the plot.
     void DrawCursorValues(plat::Dc& dc, double x, double y, bool showX, bool showY) const;
+    // A marker at x: the text centred at the plot's top (a line lower below
+    // a title), with the display value of x ("%.1f", bold) under it, then a
+    // dashed anti-aliased line down to the plot's bottom, in colour.
+    void DrawCursorLabel(plat::Dc& dc, plat::Color colour, double x, const std::string& text, bool withValue,
+                         bool belowTitle) const;
     // A line at a display level that a second drawing removes again.
     void DrawLevelLineXor(plat::Dc& dc, plat::Color colour, plat::Color background, double level) const;
 
@@ -199,6 +205,11 @@ public:
     // The anti-aliased index curve through the polyline reducer (one drawing
     // call per line, a missing value ends the line).
     void DrawCurveAA(plat::Dc& dc, const plat::AaPen& pen, const double* values, int first, int last);
+    // The same over a sorted list of indices, values[k] belonging to
+    // indices[k]: entries below first - 1 are skipped, the first beyond
+    // last + 1 ends the line.
+    void DrawCurveAtIndicesAA(plat::Dc& dc, const plat::AaPen& pen, const std::vector<int>& indices,
+                              const double* values, int first, int last);
     // Anti-aliased stems from the plot's bottom, one per pixel column to its
     // highest value, through the column merger; indices whose bit is set in
     // mask (bit i % 32 of word i / 32) are left out.

@@ -250,6 +250,30 @@ TEST_F(RenderTest, AntiAliasedCurveAndStems) {
     EXPECT_NE(bmp.GetPixel(w.MapPoint(1000, 0).x, w.MapPoint(0, 0.5).y), kWhite);
 }
 
+TEST_F(RenderTest, CursorLabelsAndCurvesAtIndices) {
+    w.axisX.SetRange(0, 100);
+    w.axisY.SetRange(0, 10);
+    const plat::Color marker = plat::RGB(0, 120, 0);
+    w.DrawCursorLabel(dc, marker, 50, "1x", true, false);
+    const int x = w.MapPoint(50, 0).x;
+    int text = 0, dashes = 0;
+    for (int y = w.PlotRect().top; y < w.PlotRect().top + 30; ++y)
+        for (int xx = x - 15; xx <= x + 15; ++xx) text += bmp.GetPixel(xx, y) != kWhite;
+    for (int y = w.PlotRect().bottom - 60; y < w.PlotRect().bottom; ++y) dashes += bmp.GetPixel(x, y) != kWhite;
+    EXPECT_GT(text, 0) << "the label and its value";
+    EXPECT_GT(dashes, 10) << "the dashed line down to the bottom";
+    EXPECT_LT(dashes, 60) << "with gaps";
+
+    dc.FillRect({0, 0, 400, 300}, kWhite);
+    const std::vector<int> indices = {2, 10, 20, 30, 95};
+    const double values[] = {9, 5, 5, 5, 9};
+    w.DrawCurveAtIndicesAA(dc, plat::AaPen{kRed, 1.0}, indices, values, 10, 30);
+    EXPECT_NE(bmp.GetPixel(w.MapPoint(15, 5).x, w.MapPoint(15, 5).y), kWhite);
+    const plat::Point early = w.MapPoint(6, 7), late = w.MapPoint(60, 7);
+    EXPECT_EQ(bmp.GetPixel(early.x, early.y), kWhite) << "index 2 lies before first - 1";
+    EXPECT_EQ(bmp.GetPixel(late.x, late.y), kWhite) << "index 95 lies beyond last + 1";
+}
+
 TEST_F(RenderTest, AxesGridAndFrameSnapshot) {
     std::vector<double> v(101);
     for (int i = 0; i <= 100; ++i) v[i] = std::sin(i * 0.12) * 4 + 1;
