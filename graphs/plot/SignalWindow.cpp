@@ -9,6 +9,7 @@
 
 #include "core/scales/Transform.h"
 #include "graphs/axes/AxeFeedbackI.h"
+#include "graphs/plot/DcState.h"
 #include "graphs/plot/LineReducers.h"
 #include "graphs/plot/PlotValues.h"
 #include "platform/gui/Bitmap.h"
@@ -24,26 +25,6 @@
 namespace k2200 {
 
 namespace {
-
-// Restores the font, text alignment and background mode an axis or text
-// drawing changes.
-class TextStateGuard {
-public:
-    explicit TextStateGuard(plat::Dc& dc) : dc_(dc), font_(dc.GetFont()), align_(dc.GetTextAlign()), mode_(dc.GetBkMode()) {}
-    ~TextStateGuard() {
-        dc_.SelectFont(font_);
-        dc_.SetTextAlign(align_);
-        dc_.SetBkMode(mode_);
-    }
-    TextStateGuard(const TextStateGuard&) = delete;
-    TextStateGuard& operator=(const TextStateGuard&) = delete;
-
-private:
-    plat::Dc& dc_;
-    plat::Font font_;
-    unsigned align_;
-    plat::BkMode mode_;
-};
 
 } // namespace
 
@@ -142,13 +123,8 @@ void SignalWindow::DrawGrid(plat::Dc& dc, const Axe& axis, const plat::Rect& are
 }
 
 void SignalWindow::DrawFrame(plat::Dc& dc) const {
-    const plat::Rect& r = plotRect_;
     dc.SelectPen(style_->framePen);
-    dc.MoveTo(r.left, r.top);
-    dc.LineTo(r.left, r.bottom);
-    dc.LineTo(r.right, r.bottom);
-    dc.LineTo(r.right, r.top);
-    dc.LineTo(r.left, r.top);
+    OutlineThroughCorners(dc, plotRect_);
 }
 
 void SignalWindow::DrawTitle(plat::Dc& dc, const std::string& title, const std::string& suffix) const {
@@ -206,8 +182,7 @@ plat::Rect SignalWindow::DrawValueDisplay(plat::Dc& dc, const std::string& value
                                           bool hideMinMax, bool showMinMax,
                                           const std::vector<plat::Rect>& obstacles) {
     TextStateGuard guard(dc);
-    const plat::Pen pen = dc.GetPen();
-    const plat::Brush brush = dc.GetBrush();
+    PenBrushGuard objects(dc);
     const plat::Color textColour = dc.GetTextColor();
     dc.SetBkMode(plat::BkMode::Transparent);
     dc.SelectFont(style_->axisFont);
@@ -272,8 +247,6 @@ plat::Rect SignalWindow::DrawValueDisplay(plat::Dc& dc, const std::string& value
             }
         }
     }
-    dc.SelectPen(pen);
-    dc.SelectBrush(brush);
     dc.SetTextColor(textColour);
     return placed;
 }

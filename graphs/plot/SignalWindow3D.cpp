@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "graphs/plot/DcState.h"
 #include "graphs/plot/PlotValues.h"
 #include "platform/gui/Dc.h"
 
@@ -59,8 +60,7 @@ void SignalWindow3D::DrawTrajectory3D(plat::Dc& dc, const plat::Pen& pen, const 
                                       int last, bool markPoints) {
     SetCursor(std::make_unique<Pt2Cursor3D>(*this, xValues, yValues, zValues, first, last));
     if (!xValues || !yValues || !zValues) return;
-    const plat::Pen savedPen = dc.GetPen();
-    const plat::Brush savedBrush = dc.GetBrush();
+    PenBrushGuard objects(dc);
     dc.SelectPen(pen);
     dc.SelectBrush(brush);
     const bool markAll = markPoints && last - first < std::abs(axisZ.PixelEnd() - axisZ.PixelStart()) / 4;
@@ -81,8 +81,6 @@ void SignalWindow3D::DrawTrajectory3D(plat::Dc& dc, const plat::Pen& pen, const 
         inPiece = true;
         previous = p;
     }
-    dc.SelectPen(savedPen);
-    dc.SelectBrush(savedBrush);
 }
 
 void SignalWindow3D::DrawPhasor3D(plat::Dc& dc, const plat::Pen& pen, double x, double y, double z) {
@@ -189,16 +187,13 @@ void SignalWindow3D::DrawCascadeTrace(plat::Dc& dc, const plat::Pen& pen, const 
     axisX.SetPixelOffset(0);
     axisY.SetPixelOffset(0);
     if (points_.size() < 3) return;
-    const plat::Pen savedPen = dc.GetPen();
-    const plat::Brush savedBrush = dc.GetBrush();
+    PenBrushGuard objects(dc);
     const plat::DrawMode mode = dc.GetDrawMode();
     dc.SelectPen(pen);
     dc.SelectBrush(brush);
     dc.SetDrawMode(plat::DrawMode::Xor);
     dc.Polygon(points_);
     dc.SetDrawMode(mode);
-    dc.SelectPen(savedPen);
-    dc.SelectBrush(savedBrush);
 }
 
 void SignalWindow3D::SetCascadeCursor(const std::vector<const double*>& rows, const double* zValues,

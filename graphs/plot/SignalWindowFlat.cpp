@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/scales/Transform.h"
+#include "graphs/plot/DcState.h"
 #include "graphs/plot/Palette.h"
 #include "graphs/plot/PlotValues.h"
 #include "platform/gui/Dc.h"
@@ -52,8 +53,7 @@ void SignalWindowFlat::DrawCell(plat::Dc& dc, int x1, int x2, int y1, int y2, in
 
 void SignalWindowFlat::DrawSpectrogram(plat::Dc& dc, const std::vector<const double*>& rows, const double* zValues,
                                        double reference, double rangeDb, int first, int last) {
-    const plat::Pen pen = dc.GetPen();
-    const plat::Brush brush = dc.GetBrush();
+    PenBrushGuard objects(dc);
     const plat::Rect& plot = PlotRect();
     first = std::max(first, 1);
     const Transform& mx = axisX.BasePixelMap();
@@ -108,8 +108,6 @@ void SignalWindowFlat::DrawSpectrogram(plat::Dc& dc, const std::vector<const dou
         }
     }
     DrawColourBar(dc, rangeDb);
-    dc.SelectPen(pen);
-    dc.SelectBrush(brush);
 }
 
 void SignalWindowFlat::SetFlatCursor(const std::vector<const double*>& rows, const double* zValues, int first,
@@ -155,11 +153,7 @@ void SignalWindowFlat::DrawColourBar(plat::Dc& dc, double rangeDb) {
     dc.SelectFont(font);
 
     dc.SelectPen(Style().axisPen);
-    dc.MoveTo(left, top);
-    dc.LineTo(left, bottom);
-    dc.LineTo(right, bottom);
-    dc.LineTo(right, top);
-    dc.LineTo(left, top);
+    OutlineThroughCorners(dc, colourBar_);
 }
 
 } // namespace k2200

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/scales/ScaleRounding.h"
+#include "graphs/plot/DcState.h"
 #include "graphs/plot/PlotValues.h"
 #include "ui/text/NumberFormat.h"
 #include "platform/gui/Dc.h"
@@ -300,8 +301,7 @@ void SignalWindowProporcional::DrawTrajectory(plat::Dc& dc, const plat::Pen& pen
                                               bool markPoints) {
     SetCursor(std::make_unique<Pt2Cursor2D>(*this, xValues, yValues, first, last));
     if (!xValues || !yValues) return;
-    const plat::Pen savedPen = dc.GetPen();
-    const plat::Brush savedBrush = dc.GetBrush();
+    PenBrushGuard objects(dc);
     const bool markAll = markPoints && last - first < std::abs(axisX.PixelEnd() - axisX.PixelStart()) / 2;
     const Transform& mx = axisX.BasePixelMap();
     const Transform& my = axisY.BasePixelMap();
@@ -330,8 +330,6 @@ void SignalWindowProporcional::DrawTrajectory(plat::Dc& dc, const plat::Pen& pen
         inPiece = true;
         previous = p;
     }
-    dc.SelectPen(savedPen);
-    dc.SelectBrush(savedBrush);
 }
 
 void SignalWindowProporcional::DrawVector(plat::Dc& dc, const plat::Pen& pen, double x, double y) const {
@@ -424,8 +422,7 @@ void SignalWindowProporcional::DrawScatter(plat::Dc& dc, const plat::Pen& pen, c
                                            bool markAll) {
     SetCursor(std::make_unique<Pt2Cursor2D>(*this, xValues, yValues, first, last));
     if (!xValues || !yValues) return;
-    const plat::Pen savedPen = dc.GetPen();
-    const plat::Brush savedBrush = dc.GetBrush();
+    PenBrushGuard objects(dc);
     dc.SelectPen(pen);
     dc.SelectBrush(brush);
     const Transform& mx = axisX.BasePixelMap();
@@ -469,8 +466,6 @@ void SignalWindowProporcional::DrawScatter(plat::Dc& dc, const plat::Pen& pen, c
             firstDone = true;
         }
     }
-    dc.SelectPen(savedPen);
-    dc.SelectBrush(savedBrush);
 }
 
 void SignalWindowProporcional::DrawFlaggedPath(plat::Dc& dc, const plat::Brush& brush, const plat::Pen& pen,
@@ -478,8 +473,7 @@ void SignalWindowProporcional::DrawFlaggedPath(plat::Dc& dc, const plat::Brush& 
                                                int first, int last) {
     SetCursor(std::make_unique<Pt2Cursor2D>(*this, xValues, yValues, first, last));
     if (!xValues || !yValues || !flags) return;
-    const plat::Pen savedPen = dc.GetPen();
-    const plat::Brush savedBrush = dc.GetBrush();
+    PenBrushGuard objects(dc);
     dc.SelectPen(pen);
     dc.SelectBrush(brush);
     const Transform& mx = axisX.BasePixelMap();
@@ -501,8 +495,6 @@ void SignalWindowProporcional::DrawFlaggedPath(plat::Dc& dc, const plat::Brush& 
         py = y;
         started = true;
     }
-    dc.SelectPen(savedPen);
-    dc.SelectBrush(savedBrush);
 }
 
 double SignalWindowProporcional::UnitWidth() const {
@@ -610,11 +602,7 @@ void SignalWindowProporcional::DrawForceWindow(plat::Dc& dc, int from, int to) c
     const int top = b + (PlotRect().top - b) * 80 / 100;
     const int x1 = axisX.BasePixelMap().ApplyToPixel(from), x2 = axisX.BasePixelMap().ApplyToPixel(to);
     dc.SelectPen(Style().framePen);
-    dc.MoveTo(x1, b);
-    dc.LineTo(x1, top);
-    dc.LineTo(x2, top);
-    dc.LineTo(x2, b);
-    dc.LineTo(x1, b);
+    OutlineThroughCorners(dc, {x1, top, x2, b});
 }
 
 void SignalWindowProporcional::DrawExponentialWindow(plat::Dc& dc, int from, int decayEnd, int to) const {
