@@ -161,6 +161,18 @@ void SignalWindow3D::DrawGrid3D(plat::Dc& dc, bool minor) const {
 
 void SignalWindow3D::DrawCascadeTrace(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush, double x,
                                       const double* yValues, const double* zValues, int n) {
+    CascadePolygon(dc, pen, brush, x, yValues, zValues, n, nullptr);
+}
+
+void SignalWindow3D::DrawCascadeTraceWithCursor(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush,
+                                                double x, double cursorY, double cursorZ, const double* yValues,
+                                                const double* zValues, int n) {
+    const double cursor[2] = {cursorY, cursorZ};
+    CascadePolygon(dc, pen, brush, x, yValues, zValues, n, cursor);
+}
+
+void SignalWindow3D::CascadePolygon(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush, double x,
+                                    const double* yValues, const double* zValues, int n, const double* cursor) {
     if (!yValues || !zValues || n <= 0 || IsMissingPlotValue(x)) return;
     const double lo = std::min(axisX.ViewMin(), axisX.ViewMax()), hi = std::max(axisX.ViewMin(), axisX.ViewMax());
     const double shown = axisX.DisplayChain().Apply(x);
@@ -176,13 +188,28 @@ void SignalWindow3D::DrawCascadeTrace(plat::Dc& dc, const plat::Pen& pen, const 
         const int a = axisY.PixelStart() + axisY.PixelOffset(), b = axisY.PixelEnd() + axisY.PixelOffset();
         points_.push_back({px, std::clamp(py, std::min(a, b), std::max(a, b))});
     };
+    // The cursor point goes in where the depths pass it, in the axis's range
+    // only; a data point at the cursor's z gives way to it.
+    bool cursorPending = false;
+    int cursorDepth = 0;
+    if (cursor && !IsMissingPlotValue(cursor[1])) {
+        const double zLo = std::min(axisZ.ViewMin(), axisZ.ViewMax()), zHi = std::max(axisZ.ViewMin(), axisZ.ViewMax());
+        const double z = axisZ.DisplayChain().Apply(cursor[1]);
+        cursorPending = z >= zLo && z <= zHi && MapToPixel(axisZ.BasePixelMap(), cursor[1], cursorDepth);
+    }
     add(0, dLo);
     for (int i = 0; i < n; ++i) {
+        if (cursorPending && zValues[i] >= cursor[1]) {
+            add(cursor[0], cursorDepth);
+            cursorPending = false;
+            if (zValues[i] == cursor[1]) continue;
+        }
         int depth = 0;
         if (!MapToPixel(axisZ.BasePixelMap(), zValues[i], depth) || depth < dLo || depth > dHi) continue;
         if (IsMissingPlotValue(yValues[i])) continue;
         add(yValues[i], depth);
     }
+    if (cursorPending) add(cursor[0], cursorDepth);
     add(0, dHi);
     axisX.SetPixelOffset(0);
     axisY.SetPixelOffset(0);
@@ -195,6 +222,9 @@ void SignalWindow3D::DrawCascadeTrace(plat::Dc& dc, const plat::Pen& pen, const 
     dc.Polygon(points_);
     dc.SetDrawMode(mode);
 }
+
+// The polygon of the last cascade trace, for checks.
+const std::vector<plat::Point>& SignalWindow3D::TracePoints() const { return points_; }
 
 void SignalWindow3D::SetCascadeCursor(const std::vector<const double*>& rows, const double* zValues,
                                       const double* extraValues, double extraZ, int first, int last) {

@@ -49,6 +49,13 @@ public:
     // outside the depth range are skipped; fewer than three draw nothing.
     void DrawCascadeTrace(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush, double x,
                           const double* yValues, const double* zValues, int n);
+    // The same with the cursor point (cursorY at cursorZ) inserted where the
+    // depths pass it, when cursorZ lies in the depth axis's range; a data
+    // point at exactly cursorZ is replaced by it.
+    void DrawCascadeTraceWithCursor(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush, double x,
+                                    double cursorY, double cursorZ, const double* yValues, const double* zValues,
+                                    int n);
+    const std::vector<plat::Point>& TracePoints() const;
     // A click picks the nearest line of the traces (rows[k] at zValues[k]) or
     // of the extra trace at extraZ.
     void SetCascadeCursor(const std::vector<const double*>& rows, const double* zValues, const double* extraValues,
@@ -75,6 +82,10 @@ protected:
     ~SignalWindow3D() = default;
 
 private:
+    // cursor: null, or {cursorY, cursorZ}.
+    void CascadePolygon(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush, double x,
+                        const double* yValues, const double* zValues, int n, const double* cursor);
+
     plat::Rect frontRect_{}, backRect_{};
     double depthStepX_ = 1.0, depthStepY_ = 1.0;
     std::vector<plat::Point> points_; // reused by every trace

@@ -217,3 +217,33 @@ TEST_F(CascadeTest, TrajectoryThroughDepths) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CascadeTest, CursorPointInsertedIntoATrace) {
+    std::vector<double> y = {0.2, 0.6, 0.9, 0.6, 0.2}, z = {1, 3, 5, 7, 9};
+    const plat::Pen pen = plat::SolidPen(plat::RGB(0, 0, 255));
+    const plat::Brush brush = plat::SolidBrush(plat::RGB(0, 0, 255));
+    w.DrawCascadeTrace(dc, pen, brush, 200, y.data(), z.data(), 5);
+    const size_t plain = w.TracePoints().size();
+    EXPECT_EQ(plain, 7u) << "both ends at y = 0 and the five points";
+    auto pointAt = [&](double yy, double zz) {
+        w.SetDepth(zz);
+        const plat::Point p = w.MapPoint0(200, yy);
+        w.EndDepth(dc);
+        return p;
+    };
+    // A cursor between two points adds one.
+    w.DrawCascadeTraceWithCursor(dc, pen, brush, 200, 0.75, 4, y.data(), z.data(), 5);
+    ASSERT_EQ(w.TracePoints().size(), plain + 1);
+    EXPECT_EQ(w.TracePoints()[3], pointAt(0.75, 4));
+    // A cursor at a point's z replaces that point.
+    w.DrawCascadeTraceWithCursor(dc, pen, brush, 200, 0.1, 5, y.data(), z.data(), 5);
+    ASSERT_EQ(w.TracePoints().size(), plain);
+    EXPECT_EQ(w.TracePoints()[3], pointAt(0.1, 5));
+    // A cursor outside the depth range inserts nothing.
+    w.DrawCascadeTraceWithCursor(dc, pen, brush, 200, 0.5, 12, y.data(), z.data(), 5);
+    EXPECT_EQ(w.TracePoints().size(), plain);
+}
+
+} // namespace
