@@ -1,6 +1,7 @@
 #include "ui/dialogs/BlockingWnd.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/MyDialog.h"
+#include "ui/dialogs/TextEditDlg.h"
 
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/CommonSection.h"
@@ -315,6 +316,69 @@ TEST_F(DialogTest, NestedBoxRestoresTheOuterDialogsKeys) {
     EXPECT_EQ(outer.DoModal(), 2);
     EXPECT_EQ(duringInner, "");
     EXPECT_EQ(afterInner, "Outer");
+}
+
+// A question over a text dialog, in both key modes: afterwards the text dialog
+// has its focus, its letter keys and its soft buttons back and typing goes on.
+TEST_F(DialogTest, MessageBoxOverATextDialogGivesItsEntryBack) {
+    for (int mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        Start(mode);
+        CTextEditDlg text("Name", "", 20, nullptr, 0);
+        std::vector<std::string> before, during, after;
+        auto captions = [&] {
+            std::vector<std::string> c;
+            for (int i = 0; i < 10; ++i)
+                c.push_back(HardwareKeyMode ? KeyPanel::Global().GetKeyCaption(i)
+                                            : GetShownBtnPanel().Entry(i, 0).EffectiveCaption());
+            return c;
+        };
+        int layersBefore = 0, layersAfter = 0;
+        bool focusBack = false, outerDisabled = false;
+        script.At(10, [&] {
+            for (char c : std::string("ab")) desktop->InjectChar(static_cast<unsigned char>(c));
+            desktop->PumpMessages();
+            before = captions();
+            layersBefore = KeyPanel::Global().LayerCount();
+            CMsgDlg box("Question", 0x20, 0, "nested");
+            Script boxScript;
+            boxScript.Create(nullptr, {0, 0, 1, 1}, 0);
+            boxScript.At(10, [&] {
+                during = captions();
+                outerDisabled = !text.IsWindowEnabled();
+                Key(plat::VK_RETURN);
+            });
+            EXPECT_EQ(box.DoModal(), 0x20);
+            after = captions();
+            layersAfter = KeyPanel::Global().LayerCount();
+            focusBack = desktop->GetFocus() == &text.Edit();
+            desktop->InjectChar('c');
+            Key(plat::VK_RETURN);
+        });
+        EXPECT_EQ(text.DoModal(), MyDialog::kConfirmed);
+        EXPECT_EQ(text.GetText(), "abc");
+        EXPECT_TRUE(focusBack);
+        EXPECT_TRUE(outerDisabled);
+        EXPECT_NE(during, before) << "the box shows its own keys";
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(layersAfter, layersBefore);
+        EXPECT_EQ(MyDialog::RunningCount(), 0);
+        EXPECT_EQ(KeyPanel::Global().StackDepth(), 0u);
+        TearDown();
+        WidgetTest::SetUp();
+    }
+}
+
+// Keys typed before the dialog is up belong to it: a caller that opens a text
+// dialog with keys already waiting (a fast typist, a scripted run) loses none.
+TEST_F(DialogTest, KeysTypedAheadReachTheTextDialog) {
+    Start(0);
+    for (char c : std::string("x1")) desktop->InjectChar(static_cast<unsigned char>(c));
+    Key(plat::VK_RETURN);
+    CTextEditDlg text("Name", "old", 20, nullptr, 0);
+    EXPECT_EQ(text.DoModal(), MyDialog::kConfirmed);
+    EXPECT_EQ(text.GetText(), "x1") << "the typed text replaces the selected old one";
+    EXPECT_TRUE(appMain.keys.empty()) << "nothing reached the screen below";
 }
 
 TEST_F(DialogTest, CountdownTicksAndTimesOut) {
