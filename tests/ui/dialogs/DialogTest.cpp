@@ -576,8 +576,26 @@ TEST_F(DialogTest, UserPromptThroughTheRealBoxes) {
     EXPECT_FALSE(utils::GetUserPrompt().RetryDataDisc());
     script.At(10, [&] { Key(plat::VK_RETURN); });
     utils::GetUserPrompt().ShowMessage("Caption", "Line");
-    std::string text = "x";
-    EXPECT_FALSE(utils::GetUserPrompt().EditText("T", text, 10, "", "")) << "no text entry installed";
+    script.At(10, [&] { Key(plat::VK_RETURN); });
+    EXPECT_TRUE(utils::GetUserPrompt().AskYesNo("Overwrite a.wav?"));
+    script.At(10, [&] { Key(plat::VK_ESCAPE); });
+    EXPECT_FALSE(utils::GetUserPrompt().AskYesNo("Overwrite a.wav?"));
+
+    // Text entry through the text dialog: refused characters stay out, Escape
+    // leaves the text alone.
+    std::string text = "old";
+    script.At(10, [&] {
+        for (char c : std::string("a/b")) desktop->InjectChar(static_cast<unsigned char>(c));
+        Key(plat::VK_RETURN);
+    });
+    EXPECT_TRUE(utils::GetUserPrompt().EditText("Name", text, 10, "/", "hint"));
+    EXPECT_EQ(text, "ab");
+    script.At(10, [&] {
+        desktop->InjectChar('c');
+        Key(plat::VK_ESCAPE);
+    });
+    EXPECT_FALSE(utils::GetUserPrompt().EditText("Name", text, 10, "/", ""));
+    EXPECT_EQ(text, "ab");
     utils::SetUserPrompt(nullptr);
 }
 
