@@ -42,6 +42,8 @@ public:
     // Ends a waiting StartServers from another thread (engine close, stop).
     void StopServerRetries();
     size_t CellCount() const { return cells_.size(); }
+    // The set name the cells' logs are named with.
+    const std::string& SetName() const { return setName_; }
     bool HasServers() const { return first_ && second_; }
 
     // ---- EngineOnlineInterface ----

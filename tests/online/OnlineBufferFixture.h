@@ -1,0 +1,36 @@
+#pragma once
+// Buffers of measurements for the online tests: a project item of an id, a
+// data type and a first channel (input number for binary inputs).
+#include <cstdint>
+#include <memory>
+
+#include "core/buffers/CellWrapper.h"
+#include "core/buffers/DataBuffer.h"
+#include "core/buffers/TrendBuffers.h"
+#include "core/records/ProjectItem.h"
+
+namespace onlinetest {
+
+inline std::unique_ptr<k2200::DataBuffer> MakeBuffer(uint32_t id, k2200::DataType type, uint8_t channel = 0,
+                                                     uint32_t controlButtons = 0, uint32_t logLevel = 0) {
+    k2200::k2200_item item;
+    k2200::make_default_measurement_item(item);
+    item.id = id;
+    item.cellId = id + 100;
+    item.Cell().typeParam.SetType(type, 0, true);
+    if (uint8_t* c = item.Cell().typeParam.GetChannel1()) *c = channel;
+    item.Cell().controlButtons = controlButtons;
+    item.Cell().hasOptions = true;
+    item.Cell().options.logLevel = logLevel;
+    const k2200::DataCellTypeParam& cell = item.Cell().typeParam;
+    auto buffer = k2200::create_buffer_by_type(int32_t(cell.type), int32_t(cell.sourcetype), &cell);
+    if (buffer) buffer->SetItem(item);
+    return buffer;
+}
+
+// The stored state of a binary input's buffer.
+inline uint8_t BinaryState(const k2200::DataBuffer& buffer) {
+    return dynamic_cast<const k2200::DataBufferBinary&>(buffer).state;
+}
+
+} // namespace onlinetest
