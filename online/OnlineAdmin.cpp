@@ -67,18 +67,25 @@ bool OnlineAdmin::StartMeas() {
     app_log().Log(0, "Starting meas...");
     if (!measurement_) return false;
     std::vector<std::string> errors;
-    const bool started = measurement_->Start(errors);
-    if (!started) {
+    auto report = [&errors] {
+        if (errors.empty()) return;
         std::string text;
         for (const std::string& e : errors) text += e + "\n";
         app_log().Logf(0, "Meas loop not started. %s", text.c_str());
+    };
+    // Without buffers the global block stays valid with zeros.
+    if (!measurement_->Prepare(errors)) {
+        report();
         return false;
     }
     uint8_t record[kGlobalRecordSize];
     plat::store_le<int32_t>(record, kGlobalRecordSize);
     plat::store_le<int32_t>(record + 4, measurement_->CardCount());
     WriteBlock(global_, record, kGlobalRecordSize);
-    app_log().Log(0, "Meas loop started.");
+    if (!measurement_->Start(errors)) {
+        report();
+        return false;
+    }
     return true;
 }
 

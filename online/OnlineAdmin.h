@@ -32,8 +32,14 @@ public:
     class Measurement {
     public:
         virtual ~Measurement() = default;
-        // Loads the script, creates the buffers and starts measuring; false
-        // (with the reasons) when the set does not run.
+        // Loads the script and creates the buffers; false (with the reasons)
+        // when there is nothing to measure.
+        virtual bool Prepare(std::vector<std::string>& errors) {
+            (void)errors;
+            return true;
+        }
+        // Starts measuring the prepared set; false (with the reasons) when
+        // the set does not run.
         virtual bool Start(std::vector<std::string>& errors) = 0;
         // Measurement cards of the instrument, for the global block.
         virtual int32_t CardCount() = 0;

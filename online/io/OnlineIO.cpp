@@ -12,6 +12,7 @@
 #include "online/OnlineInterface.h"
 #include "platform/ByteOrder.h"
 #include "settings/instrument/InstrumentStatus.h"
+#include "settings/paths/AppPaths.h"
 #include "system/config/Config.h"
 #include "system/config/IniValues.h"
 #include "system/serial/SerialDevice.h"
@@ -393,14 +394,20 @@ void OnlineIO::Publish() {
 
 // ---- the boards of a configuration ----
 
+OnlineIoOutputs& online_io_outputs() {
+    static OnlineIoOutputs outputs;
+    return outputs;
+}
+
 std::vector<std::unique_ptr<SignalAnalysis::OnlineIoBoard>> OnlineIoBoardFactory::CreateBoards() {
     std::vector<std::unique_ptr<SignalAnalysis::OnlineIoBoard>> boards;
+    const std::string file = configFile_.empty() ? AppPaths::OnlineCfg() : configFile_;
     OnlineIoSettings first;
-    first.Read(configFile_, "ONLINE BOARD");
+    first.Read(file, "ONLINE BOARD");
     if (first.serial.port < 0) return boards;
     OnlineIoSettings second = first;
     second.serial = utils::SerialPortSettings();
-    second.Read(configFile_, "ONLINE BOARD 2");
+    second.Read(file, "ONLINE BOARD 2");
     auto make = [&](uint32_t kind, const OnlineIoSettings& settings) {
         auto board = std::make_unique<OnlineIO>(registry_);
         board->Init(kind, settings);
@@ -412,6 +419,11 @@ std::vector<std::unique_ptr<SignalAnalysis::OnlineIoBoard>> OnlineIoBoardFactory
         make(1, first);
         make(2, second);
     }
+    const OnlineIoOutputs& outputs = online_io_outputs();
+    auto& relayBoard = dynamic_cast<OnlineIO&>(*boards.front());
+    auto& loopBoard = dynamic_cast<OnlineIO&>(*boards.back());
+    if (!outputs.relays.empty()) relayBoard.AddRelays(outputs.relays);
+    if (!outputs.loops.empty()) loopBoard.AddLoops(outputs.loops, outputs.loopLog);
     return boards;
 }
 

@@ -192,12 +192,22 @@ private:
     uint32_t retryMs_ = 2000;
 };
 
+// The script's outputs for the boards of the next set: relays go to the
+// first board, loops to the last (both to the only one).
+struct OnlineIoOutputs {
+    std::vector<RelaySettings> relays;
+    std::vector<ScriptLoop> loops;
+    Logger* loopLog = nullptr;  // "loops.log", or none
+};
+OnlineIoOutputs& online_io_outputs();
+
 // The boards of the "ONLINE BOARD" sections of a configuration file: none,
 // one of kind 0, or kinds 1 and 2 (the second's watchdog settings default to
 // the first's).
 class OnlineIoBoardFactory : public SignalAnalysis::OnlineIoFactory {
 public:
-    explicit OnlineIoBoardFactory(std::string configFile, utils::ReservationRegistry* registry = nullptr)
+    // An empty file name: the online configuration of the application paths.
+    explicit OnlineIoBoardFactory(std::string configFile = {}, utils::ReservationRegistry* registry = nullptr)
         : configFile_(std::move(configFile)), registry_(registry) {}
     std::vector<std::unique_ptr<SignalAnalysis::OnlineIoBoard>> CreateBoards() override;
 

@@ -26,6 +26,11 @@ struct FakeMeasurement : OnlineAdmin::Measurement {
     std::shared_ptr<std::atomic<int>> stops = std::make_shared<std::atomic<int>>(0);
     std::atomic<bool> running{false};
     bool startOk = true;
+    bool prepareOk = true;
+    bool Prepare(std::vector<std::string>& errors) override {
+        if (!prepareOk) errors.push_back("no script");
+        return prepareOk;
+    }
     bool Start(std::vector<std::string>& errors) override {
         if (!startOk) errors.push_back("no script");
         running = startOk;
@@ -177,6 +182,30 @@ TEST_F(OnlineAdminTest, StopPollWithoutAStopBlockSkipsQuietly) {
     SharedMemBlock global(OnlineAdmin::kGlobalBlock);
     EXPECT_EQ(global.IsValid(), 1);
     EXPECT_EQ(global.GetDataLength(), 0) << "no record without a running set";
+}
+
+// The card count is published once the set has buffers, whether or not it starts.
+TEST_F(OnlineAdminTest, GlobalRecordOnceTheSetHasBuffers) {
+    for (const bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared);
+        auto measurement = std::make_unique<FakeMeasurement>();
+        measurement->prepareOk = prepared;
+        measurement->startOk = false;
+        OnlineAdmin admin(std::move(measurement), Fast());
+        EXPECT_FALSE(admin.StartMeas());
+        SharedMemBlock global(OnlineAdmin::kGlobalBlock);
+        ASSERT_TRUE(global.ReopenForRead());
+        uint8_t bytes[8] = {};
+        int32_t length = 8;
+        ASSERT_TRUE(global.Read(bytes, length));
+        if (!prepared) {
+            EXPECT_EQ(length, 0);
+            continue;
+        }
+        ASSERT_EQ(length, 8);
+        EXPECT_EQ(plat::load_le<int32_t>(bytes), 8);
+        EXPECT_EQ(plat::load_le<int32_t>(bytes + 4), 3);
+    }
 }
 
 TEST_F(OnlineAdminTest, ReadyExchangeLogsLoadAndStopOneDisarmsTheBoard) {

@@ -285,12 +285,17 @@ TEST_F(OnlineInterfaceTest, RegistrationInstallsTheInterfaceFactory) {
     k2200::register_online_factories();
     auto factory = SignalAnalysis::online_interface_factory().Get();
     ASSERT_NE(factory, nullptr);
-    EXPECT_EQ(factory->Create(nullptr, false), nullptr);
+    EXPECT_NE(SignalAnalysis::online_io_factory().Get(), nullptr);
+    k2200::online_run_settings().online = false;
+    EXPECT_EQ(factory->Create(nullptr, true), nullptr);
+    k2200::online_run_settings().online = true;
     k2200::online_run_settings().useQueue = false;
-    auto online = factory->Create(nullptr, true);
+    // The engine's option is the data-logger flag: an ordinary unit is online too.
+    auto online = factory->Create(nullptr, false);
     ASSERT_NE(online, nullptr);
     EXPECT_NE(online->Cells(), nullptr);
     SignalAnalysis::online_interface_factory().Set(nullptr);
+    SignalAnalysis::online_io_factory().Set(nullptr);
     k2200::online_run_settings() = k2200::OnlineRunSettings();
 }
 
