@@ -8,8 +8,11 @@
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "engine/devices/Resetator.h"
+#include "online/AliveProgram.h"
+#include "settings/paths/AppPaths.h"
 #include "platform/ByteOrder.h"
 #include "system/threads/FreezingDetector.h"
+#include "system/threads/WorkerThread.h"
 
 namespace k2200 {
 
@@ -26,6 +29,12 @@ OnlineAdmin::OnlineAdmin(std::unique_ptr<Measurement> measurement, Settings sett
       watchdog_(kWatchdogBlock),
       stop_(kStopBlock),
       global_(kGlobalBlock) {
+    const std::string program = settings_.aliveProgram.empty()
+                                    ? path_join(AppPaths::ProgramDir(), AliveProgram::kProgramName)
+                                    : settings_.aliveProgram;
+    if (settings_.logFolder.empty()) settings_.logFolder = AppPaths::LogDir();
+    alive_ = std::make_unique<AliveProgram>(program, path_join(settings_.logFolder, "tovrand.pid"),
+                                            settings_.procRoot);
     if (auto factory = resetator_factory().Get()) resetator_ = factory->Create("Resetator (main loop)");
     boardUsed_ = resetator_ && resetator_->IsUsed();
     watchdog_.Create(8);
@@ -55,12 +64,35 @@ void OnlineAdmin::WriteHeartbeat() {
 
 void OnlineAdmin::Run() {
     StartMeas();
+    std::unique_ptr<WorkerThread> aliveThread;
+    if (settings_.logAlive) {
+        aliveThread = std::make_unique<WorkerThread>();
+        WorkerThread* worker = aliveThread.get();
+        aliveThread->Start([this, worker] { AliveLoop(*worker); });
+    }
     MeasLoop();
     global_.Close();
     global_.Release();
+    if (aliveThread) aliveThread->Stop(5000);
+}
+
+void OnlineAdmin::StartAliveProgram() { alive_->Apply(settings_.logAlive); }
+
+void OnlineAdmin::AliveLoop(WorkerThread& worker) {
+    app_log().Log(0, "AliveLoop started");
+    {
+        Logger aliveLog;
+        aliveLog.Open(path_join(settings_.logFolder, "alive.log"), 100000, 2, false);
+        while (worker.ShouldRun()) {
+            aliveLog.Write(".");
+            worker.WaitStop(settings_.aliveLineMs);
+        }
+    }
+    app_log().Log(0, "AliveLoop finished");
 }
 
 bool OnlineAdmin::StartMeas() {
+    StartAliveProgram();
     WriteHeartbeat();
     if (boardUsed_) resetator_->ArmWatchdog();
     global_.Create(kGlobalRecordSize);

@@ -1,6 +1,7 @@
 #include "online/OnlineAdmin.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "engine/devices/Resetator.h"
 #include "engine/devices/SourceFactory.h"
 #include "engine/meas/ProcessorFactory.h"
+#include "online/AliveProgram.h"
 #include "online/OnlineEngineMeasurement.h"
 #include "settings/instrument/Instrument.h"
 #include "tests/engine/devices/FeedSource.h"
@@ -189,6 +191,42 @@ TEST_F(OnlineAdminTest, StopPollWithoutAStopBlockSkipsQuietly) {
     SharedMemBlock global(OnlineAdmin::kGlobalBlock);
     EXPECT_EQ(global.IsValid(), 1);
     EXPECT_EQ(global.GetDataLength(), 0) << "no record without a running set";
+}
+
+// With "log alive" the run starts the alive program and writes "alive.log"
+// until the stop request; the program ends with the supervisor.
+TEST_F(OnlineAdminTest, LogAliveRunsTheAliveProgramAndItsLog) {
+    testsupport::AppLogCapture log;
+    const std::string program = dir_.File("tovrand");
+    std::ofstream(program) << "#!/bin/sh\nexec sleep 30\n";
+    ::chmod(program.c_str(), 0700);
+    OnlineAdmin::Settings settings = Fast();
+    settings.logAlive = true;
+    settings.aliveProgram = program;
+    settings.aliveLineMs = 20;
+    pid_t alive = -1;
+    {
+        OnlineAdmin admin(std::make_unique<FakeMeasurement>(), settings);
+        WorkerThread service;
+        service.Start([&service] {
+            if (service.WaitStop(400) == plat::WaitResult::Signalled) return;
+            SharedMemBlock stop(OnlineAdmin::kStopBlock);
+            const int32_t request = 2;
+            if (stop.Create(4)) stop.Write(&request, 4);
+        });
+        admin.Run();
+        ASSERT_NE(admin.Alive(), nullptr);
+        alive = admin.Alive()->ChildPid();
+        EXPECT_GT(alive, 0);
+        EXPECT_TRUE(admin.Alive()->RecordedRunning());
+    }
+    EXPECT_FALSE(k2200::read_process_stamp(alive)) << "the child is reaped with the supervisor";
+    for (const char* line : {"Starting Tovrand...", "Tovrand started.", "AliveLoop started", "AliveLoop finished"})
+        EXPECT_TRUE(log.Contains(line)) << line;
+    std::string alive_log;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.Path()))
+        if (e.path().filename().string().rfind("alive", 0) == 0) alive_log += testsupport::ReadFile(e.path().string());
+    EXPECT_GE(std::count(alive_log.begin(), alive_log.end(), '.'), 3) << alive_log;
 }
 
 // The card count is published once the set has buffers, whether or not it starts.
