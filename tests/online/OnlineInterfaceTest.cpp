@@ -15,6 +15,7 @@
 #include "online/queue/OnlineQueueCfg.h"
 #include "processing/speed/SpeedSource.h"
 #include "system/threads/WorkerThread.h"
+#include "tests/online/OnlineBufferFixture.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -82,18 +83,7 @@ private:
 
 std::unique_ptr<k2200::DataBuffer> Buffer(uint32_t id, uint32_t controlButtons = 0, bool online = true,
                                           uint32_t logLevel = 0) {
-    k2200::k2200_item item;
-    k2200::make_default_measurement_item(item);
-    item.id = id;
-    item.cellId = id + 100;
-    item.Cell().typeParam.SetType(k2200::DataType::Wideband, 0, true);
-    item.Cell().controlButtons = controlButtons;
-    item.Cell().hasOptions = online;
-    item.Cell().options.logLevel = logLevel;
-    const k2200::DataCellTypeParam& cell = item.Cell().typeParam;
-    auto buffer = k2200::create_buffer_by_type(int32_t(cell.type), int32_t(cell.sourcetype), &cell);
-    if (buffer) buffer->SetItem(item);
-    return buffer;
+    return MakeBuffer(id, k2200::DataType::Wideband, 0, controlButtons, logLevel, online);
 }
 
 class OnlineInterfaceTest : public ::testing::Test {

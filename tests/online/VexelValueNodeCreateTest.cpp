@@ -8,23 +8,13 @@
 #include "core/records/ProjectItem.h"
 #include "online/VexelProject.h"
 #include "online/VexelTreeContext.h"
+#include "tests/online/OnlineBufferFixture.h"
 #include "tests/support/AppLogCapture.h"
 
 namespace onlinetest {
 namespace {
 
 using namespace k2200;
-
-std::unique_ptr<FinalBuffer<DataBufferVexel>> ConditionPoint(uint32_t id, double live) {
-    auto b = std::make_unique<FinalBuffer<DataBufferVexel>>();
-    k2200_item item;
-    make_default_measurement_item(item);
-    item.id = id;
-    b->SetItem(item);
-    b->nodeValues.points[0].used = true;
-    b->nodeValues.points[0].live.live = live;
-    return b;
-}
 
 VexelNodeDescription Node(int32_t id, std::string name, bool point, std::vector<VexelNodeDescription> children = {}) {
     VexelNodeDescription d;
