@@ -22,6 +22,7 @@
 #include "tests/support/AppLogCapture.h"
 #include "platform/ByteOrder.h"
 #include "system/threads/WorkerThread.h"
+#include "tests/online/OnlineBufferFixture.h"
 #include "tests/online/SharedBlockFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -390,9 +391,9 @@ TEST_F(OnlineAdminTest, SupervisesTheEngineUntilTheServiceStopsIt) {
         ASSERT_EQ(set->ConditionBuffers().size(), 1u);
         ASSERT_EQ(set->DataBuffers().size(), 2u);
         k2200::DataBuffer* first = set->DataBuffers()[0].get();
-        for (int i = 0; i < 1000 && first->recordCount == 0; ++i)
+        for (int i = 0; i < 1000 && RecordCount(*first) == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_GT(first->recordCount, 0) << "the engine measures the script's buffers";
+        EXPECT_GT(RecordCount(*first), 0) << "the engine measures the script's buffers";
         admin.MeasLoop();
         EXPECT_EQ(admin.StopRequest(), 2);
         EXPECT_FALSE(set->IsRunning());

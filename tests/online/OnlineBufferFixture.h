@@ -3,6 +3,7 @@
 // data type and a first channel (input number for binary inputs).
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
@@ -42,9 +43,16 @@ inline std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferVexel>> ConditionPoin
     return b;
 }
 
-// The stored state of a binary input's buffer.
+// The stored state of a binary input's buffer, read under its lock (the
+// board's thread stores).
 inline uint8_t BinaryState(const k2200::DataBuffer& buffer) {
+    std::lock_guard guard(buffer.Mutex());
     return dynamic_cast<const k2200::DataBufferBinary&>(buffer).state;
+}
+
+inline int32_t RecordCount(const k2200::DataBuffer& buffer) {
+    std::lock_guard guard(buffer.Mutex());
+    return buffer.recordCount;
 }
 
 } // namespace onlinetest

@@ -89,9 +89,9 @@ TEST_F(OnlineEngineBoardTest, TheEngineRunsItsBoardWhileItMeasures) {
             meas->complexValues.assign(1, {8.0, 0.0});
             meas->hasData = true;
         }
-        for (int i = 0; i < 1000 && (input->recordCount < 2 || peer.LoopCurrent(0) < 0); ++i)
+        for (int i = 0; i < 1000 && (RecordCount(*input) < 2 || peer.LoopCurrent(0) < 0); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_GE(input->recordCount, 2) << "the board's thread stores the input while the set measures";
+        EXPECT_GE(RecordCount(*input), 2) << "the board's thread stores the input while the set measures";
         EXPECT_EQ(BinaryState(*input), 1);
         EXPECT_EQ(peer.LoopCurrent(0), 8.0) << "the loop follows the measurement's value";
         EXPECT_EQ(peer.Watchdog(), 1000);

@@ -93,7 +93,7 @@ TEST_F(OnlineIOTest, StartsTheBoardAndStoresTheInputs) {
     peer.SetInputs(0x3);
     peer.PressReset();
     ASSERT_TRUE(board->Start());
-    ASSERT_TRUE(WaitFor([&] { return in2->recordCount >= 2; }));
+    ASSERT_TRUE(WaitFor([&] { return RecordCount(*in2) >= 2; }));
     board->RequestStop();
     board->WaitThread();
     EXPECT_FALSE(board->IsActive());
@@ -139,7 +139,7 @@ TEST_F(OnlineIOTest, TheSecondBoardServesInputsFourToSeven) {
     ASSERT_TRUE(board->AddBinaryInputBuffer(in0.get(), code));
     peer.SetInputs(0x1);
     ASSERT_TRUE(board->Start());
-    ASSERT_TRUE(WaitFor([&] { return in0->recordCount >= 1; }));
+    ASSERT_TRUE(WaitFor([&] { return RecordCount(*in0) >= 1; }));
     board->Close();
     EXPECT_EQ(BinaryState(*in4), 1);
     EXPECT_EQ(BinaryState(*in0), 0);
@@ -213,13 +213,13 @@ TEST_F(OnlineIOTest, AWrongInputAnswerClosesTheLineWithoutReadings) {
     ASSERT_TRUE(board->AddBinaryInputBuffer(in0.get(), code));
     peer.InjectFault("TBI", SerialFault::Garbage, 1);
     ASSERT_TRUE(board->Start());
-    ASSERT_TRUE(WaitFor([&] { return in0->recordCount >= 1; }));
+    ASSERT_TRUE(WaitFor([&] { return RecordCount(*in0) >= 1; }));
     board->Close();
     const Strings commands = peer.Commands();
     ASSERT_GE(commands.size(), 8u);
     EXPECT_EQ(Strings(commands.begin(), commands.begin() + 8),
               (Strings{"INIT", "RDY", "WDT:2710", "TBI", "INIT", "RDY", "WDT:2710", "TBI"}));
-    EXPECT_EQ(in0->recordCount, 1) << "the garbled answer stored nothing";
+    EXPECT_EQ(RecordCount(*in0), 1) << "the garbled answer stored nothing";
 }
 
 TEST_F(OnlineIOTest, ACardErrorLetsTheSystemRelayFallOff) {
