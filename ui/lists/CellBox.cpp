@@ -806,14 +806,15 @@ void MyCellBox::OnPaint(plat::Dc& dc) {
         const int nrows = static_cast<int>(rowHeights.size());
         const int half = listlook::RowHeight() / 2;
         for (const Separator& s : separators) {
-            // A column the layout lacks has no edge to draw at.
-            if (s.col < 0 || static_cast<size_t>(s.col) >= colPos.size()) continue;
+            // A column or row the layout lacks has no place to draw at; -1
+            // stands for the box's edge.
+            const auto known = [nrows](int row) { return row == -1 || (row >= 0 && row < nrows); };
+            if (s.col < 0 || static_cast<size_t>(s.col) >= colPos.size() || !known(s.rowFirst) || !known(s.rowLast))
+                continue;
             const int x = colPos[static_cast<size_t>(s.col)];
             if (x < paint.left || x > paint.right) continue;
-            const int y0 = s.rowFirst >= 0 && s.rowFirst < nrows ? rowPos[static_cast<size_t>(s.rowFirst)]
-                                                                  : client.top + half;
-            const int y1 = s.rowLast >= 0 && s.rowLast < nrows ? rowPos[static_cast<size_t>(s.rowLast + 1)]
-                                                                : client.bottom - half;
+            const int y0 = s.rowFirst >= 0 ? rowPos[static_cast<size_t>(s.rowFirst)] : client.top + half;
+            const int y1 = s.rowLast >= 0 ? rowPos[static_cast<size_t>(s.rowLast + 1)] : client.bottom - half;
             dc.MoveTo(x, y0);
             dc.LineTo(x, y1);
         }
