@@ -321,30 +321,27 @@ std::vector<std::string> MyCellBox::GetAllTexts() const {
     return out;
 }
 
-void MyCellBox::GetCheckedIds(std::vector<int>& ids, int& first) const {
+template <class T, class Get>
+void MyCellBox::CollectChecked(std::vector<T>& out, int& first, Get get) const {
     first = -1;
     for (unsigned i = 0; i < cells.size(); ++i)
         if (cells[i]->checked) {
             if (first < 0) first = static_cast<int>(i);
-            ids.push_back(cells[i]->id);
+            out.push_back(get(*cells[i]));
         }
+    // Nothing checked: the current cell stands for the choice.
     if (first < 0 && curIndex < cells.size()) {
-        ids.push_back(cells[curIndex]->id);
+        out.push_back(get(*cells[curIndex]));
         first = static_cast<int>(curIndex);
     }
 }
 
+void MyCellBox::GetCheckedIds(std::vector<int>& ids, int& first) const {
+    CollectChecked(ids, first, [](const MyCell& c) { return c.id; });
+}
+
 void MyCellBox::GetCheckedTexts(std::vector<std::string>& texts, int& first) const {
-    first = -1;
-    for (unsigned i = 0; i < cells.size(); ++i)
-        if (cells[i]->checked) {
-            if (first < 0) first = static_cast<int>(i);
-            texts.push_back(cells[i]->GetText());
-        }
-    if (first < 0 && curIndex < cells.size()) {
-        texts.push_back(cells[curIndex]->GetText());
-        first = static_cast<int>(curIndex);
-    }
+    CollectChecked(texts, first, [](const MyCell& c) { return c.GetText(); });
 }
 
 int MyCellBox::GetFirstVisibleCell() const {

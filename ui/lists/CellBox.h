@@ -273,6 +273,8 @@ private:
     void TableLayout();
     void FlowLayout();
     void DeleteCells();
+    template <class T, class Get>
+    void CollectChecked(std::vector<T>& out, int& first, Get get) const;
 
     bool mouseDown = false;
     bool doubleClicked = false;

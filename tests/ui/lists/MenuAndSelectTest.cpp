@@ -17,27 +17,8 @@ namespace {
 
 using Note = listtest::NotifyRecorder::Note;
 
-class MenuTest : public listtest::ListTest {
+class MenuTest : public listtest::DialogListTest {
 protected:
-    void StartMode(int mode) {
-        Start(mode);
-        host.Create(nullptr, main.GetWindowRect(), plat::WS_VISIBLE);
-        utils::SetMainWindow(&host);
-        if (mode >= 2) KeyPanel::Global().Create(host);
-        host.SetFocus();
-    }
-    void TearDown() override {
-        KeyPanel::Global().Destroy();
-        DialogBtnPanel = BtnPanel();
-        ScreenBtnPanel = BtnPanel();
-        DialogBtnPanelShown = false;
-        host.Destroy();
-        ListTest::TearDown();
-    }
-    void Key(int vk) {
-        desktop->InjectKey(vk, true);
-        desktop->InjectKey(vk, false);
-    }
     // The screen saved as PNG and read back (kept in K2200_PROBE_DIR when set).
     plat::Bitmap Probe(const std::string& name) {
         desktop->Compose();
@@ -49,7 +30,6 @@ protected:
         return back;
     }
 
-    listtest::NotifyRecorder host;
     testsupport::TempDir dir;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/units/Unit.h"
+#include "settings/support/EditStates.h"
 #include "tests/ui/lists/ListFixture.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/widgets/SoftButtons.h"
@@ -80,47 +81,7 @@ private:
     }
 };
 
-// The main window of these tests: records the keys that reach it.
-class RecordingHost : public plat::Window {
-public:
-    bool PreTranslateMessage(plat::Msg& msg) override {
-        if (msg.message == plat::WM_KEYDOWN) keys.push_back(static_cast<int>(msg.wParam));
-        return plat::Window::PreTranslateMessage(msg);
-    }
-    std::vector<int> keys;
-};
-
-class ModalParamDlgTest : public listtest::ListTest {
-protected:
-    void StartMode(int mode) {
-        Start(mode);
-        host.Create(nullptr, main.GetWindowRect(), plat::WS_VISIBLE);
-        utils::SetMainWindow(&host);
-        if (mode >= 2) KeyPanel::Global().Create(host);
-        host.SetFocus();
-    }
-    void TearDown() override {
-        KeyPanel::Global().Destroy();
-        DialogBtnPanel = BtnPanel();
-        ScreenBtnPanel = BtnPanel();
-        DialogBtnPanelShown = false;
-        host.Destroy();
-        ListTest::TearDown();
-    }
-    void Key(int vk) {
-        desktop->InjectKey(vk, true);
-        desktop->InjectKey(vk, false);
-    }
-    // Keys one after the other, 10 ms apart, from the given time.
-    void Keys(std::uint32_t at, const std::vector<int>& keys) {
-        for (int vk : keys) {
-            script.At(at, [this, vk] { Key(vk); });
-            at += 10;
-        }
-    }
-
-    RecordingHost host;
-};
+class ModalParamDlgTest : public listtest::DialogListTest {};
 
 TEST_F(ModalParamDlgTest, ChoicesLandInTheRecordInBothKeyModes) {
     for (int mode : {0, 2}) {
@@ -391,6 +352,23 @@ TEST_F(ModalParamDlgTest, UnitChoicesMatchByUnitAndUserUnitsTakeTheFreeEntry) {
     EXPECT_FALSE(dlg.DoModal());
     EXPECT_EQ(forMm, 1u);
     EXPECT_EQ(forUser, 2u);
+}
+
+TEST_F(ModalParamDlgTest, F2InTheChoiceListAppliesAndAcceptsAndMarksTheItemChanged) {
+    StartMode(2);
+    Record rec;
+    EditStates states;
+    states.Resize(EditStates::kDialogItems);
+    states.Set(kGain, EditStates::kDiffers);
+    RecordDlg dlg(rec);
+    dlg.multiState = &states;
+    EXPECT_EQ(dlg.FormatValueText(kGain, "1.5"), "    ") << "objects that differ show blanks";
+    EXPECT_EQ(dlg.FormatValueText(kRange, "2"), "2");
+    Keys(5, {plat::VK_RIGHT, plat::VK_DOWN, plat::VK_F2});
+    EXPECT_TRUE(dlg.DoModal());
+    EXPECT_EQ(rec.range, 3);
+    EXPECT_TRUE(states.IsChanged(kRange));
+    EXPECT_FALSE(states.IsChanged(kMode));
 }
 
 } // namespace
