@@ -154,6 +154,8 @@ ResultCode BalancerConverter::Run() {
     const std::string tmpBase = unique_name(directory_, with_suffix(fileName_, "_tmp"));
     if (tmpBase.empty()) return RC_CANNOT_CONVERT;
     const std::string temporary = tmpBase + kErrSuffix;
+    // A ".err" of that name is a leftover the folder listers would delete.
+    if (path_exists(temporary) && !delete_file(&lastError_, temporary)) return RC_CANNOT_CONVERT;
     const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (write_new_file_safe(temporary, view) != RC_OK) return RC_CANNOT_CONVERT;
 

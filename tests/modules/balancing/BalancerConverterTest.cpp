@@ -288,5 +288,11 @@ TEST(BalancerConverter, FailedRenamesReportFailureAndKeepTheProjectUnderItsName)
         EXPECT_EQ(testsupport::ReadFile(dir.File("job")), old) << failing;
         // The new file stays beside it under its ".err" name for the listers.
         EXPECT_EQ(names_in(dir), (std::vector<std::string>{"job", "job_tmp01.err"})) << failing;
+
+        // A later attempt is not blocked by what the failed one left.
+        BalancerConverter again(dir.Path().string(), "job", nullptr);
+        ASSERT_EQ(again.Run(), RC_OK) << failing;
+        EXPECT_EQ(names_in(dir), (std::vector<std::string>{"job", "job_back01"})) << failing;
+        EXPECT_EQ(testsupport::ReadFile(dir.File("job_back01")), old) << failing;
     }
 }
