@@ -17,7 +17,6 @@ namespace zev {
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;  // pi/180
 constexpr double kGrad = 0.015707963267948967;    // pi/200
 
 struct UnitFactor {

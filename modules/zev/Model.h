@@ -25,6 +25,9 @@ class Value;
 
 namespace zev {
 
+// Radians per degree, as the stored angles and phases are converted.
+inline constexpr double kDegree = 0.017453292519943295;
+
 struct Vertex {
     std::string id;
     double x = 0.0, y = 0.0, z = 0.0;  // metres
