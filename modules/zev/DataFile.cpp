@@ -15,9 +15,6 @@ using k2200::ResultCode;
 namespace {
 
 constexpr int kSensorSlots = 2;
-// Code 27 of the shared table: the record does not fit (sensors, parameters,
-// ids, counts or sizes differ).
-constexpr ResultCode kMismatch = k2200::RC_PARSE;
 
 uint8_t& sensor_flag(k2200::MeasHeader& h, int slot) { return slot == 0 ? h.hasSensor1 : h.hasSensor2; }
 
@@ -44,7 +41,7 @@ void DataFile::ReadRecord(uint32_t& directionId, IRecord& record, RecordIndexEnt
     if (entry.damaged) throw Exception(k2200::RC_CORRUPTED, 1066);
     const bool known = entry.Known();
     if (known) {
-        if (directionId != entry.header.recordWord82) throw Exception(kMismatch, 1071);
+        if (directionId != entry.header.recordWord82) throw Exception(kIncompatible, 1071);
         Seek(entry.recordPosition, 1087);
     } else {
         entry.recordPosition = Tell(1087);
@@ -55,14 +52,14 @@ void DataFile::ReadRecord(uint32_t& directionId, IRecord& record, RecordIndexEnt
     if (!known)
         directionId = header.recordWord82;
     else if (header.recordWord82 != directionId)
-        throw Exception(kMismatch, 1091);
+        throw Exception(kIncompatible, 1091);
     for (int slot = 0; slot < kSensorSlots; ++slot)
         if (static_cast<unsigned>(slot) < record.SensorCount() && !sensor_flag(header, slot))
-            throw Exception(kMismatch, 1098);
+            throw Exception(kIncompatible, 1098);
     const unsigned length = record.Length();
-    if (header.valueCount != length) throw Exception(kMismatch, 1102);
+    if (header.valueCount != length) throw Exception(kIncompatible, 1102);
     if (static_cast<uint64_t>(header.dataSize) != uint64_t{length} * record.ChannelCount() * 8)
-        throw Exception(kMismatch, 1103);
+        throw Exception(kIncompatible, 1103);
     entry.header = header;
     record.Header() = header;
     if (header.hasCellParams) {
@@ -70,7 +67,7 @@ void DataFile::ReadRecord(uint32_t& directionId, IRecord& record, RecordIndexEnt
         if (!params.Read(stream_)) Fail(1112);
         if (params.GetEffectiveType() != record.Params().GetEffectiveType() ||
             params.GetDataLength() != record.Params().GetDataLength())
-            throw Exception(kMismatch, 1113);
+            throw Exception(kIncompatible, 1113);
         record.Params() = params;
     }
     for (int slot = 0; slot < kSensorSlots; ++slot) {
@@ -100,22 +97,22 @@ void DataFile::ReadRecord(uint32_t& directionId, IRecord& record, RecordIndexEnt
 void DataFile::WriteRecord(uint32_t directionId, const IRecord& record, RecordIndexEntry& entry) {
     if (entry.damaged) throw Exception(k2200::RC_CORRUPTED, 950);
     const bool known = entry.Known();
-    if (known && entry.header.recordWord82 != directionId) throw Exception(kMismatch, 955);
+    if (known && entry.header.recordWord82 != directionId) throw Exception(kIncompatible, 955);
     try {
         k2200::MeasHeader header = record.Header();
         k2200::DataCellTypeParam params = record.Params();
         header.recordWord82 = directionId;
         const unsigned length = record.Length();
-        if (header.valueCount != length) throw Exception(kMismatch, 969);
+        if (header.valueCount != length) throw Exception(kIncompatible, 969);
         if (params.GetDataLength() < 0 || static_cast<unsigned>(params.GetDataLength()) != length)
-            throw Exception(kMismatch, 970);
+            throw Exception(kIncompatible, 970);
         header.dataSize = length * record.ChannelCount() * 8;
         if (known) {
             header.hasCellParams = entry.header.hasCellParams;
             for (int slot = 0; slot < kSensorSlots; ++slot) {
                 sensor_flag(header, slot) = sensor_flag(entry.header, slot);
                 if ((sensor_flag(header, slot) != 0) != (static_cast<unsigned>(slot) < record.SensorCount()))
-                    throw Exception(kMismatch, 981);
+                    throw Exception(kIncompatible, 981);
             }
         } else {
             header.hasCellParams = 1;

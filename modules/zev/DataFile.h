@@ -25,6 +25,12 @@ namespace zev {
 
 class IRecord;
 
+// Codes of the shared table as this project uses them: 27 the record does not
+// fit (sensors, parameters, items, ids, counts or sizes differ), 29 the
+// direction has no stored record.
+inline constexpr k2200::ResultCode kIncompatible = k2200::RC_PARSE;
+inline constexpr k2200::ResultCode kNoData = k2200::RC_TEXT_FILE_EMPTY;
+
 // The error of the deflection-shape project: a shared result code and the
 // step that failed.
 class Exception : public std::exception {

@@ -9,16 +9,12 @@
 #include "core/streams/StreamMem.h"
 #include "modules/zev/DataFile.h"
 #include "modules/zev/Records.h"
+#include "tests/modules/zev/ZevTestData.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-k2200::DataCellTypeParam aps_params() {
-    k2200::k2200_item item;
-    k2200::make_default_measurement_item(item);
-    item.Cell().typeParam.SetType(k2200::DataType::Aps, 0, true);
-    return item.Cell().typeParam;
-}
+k2200::DataCellTypeParam aps_params() { return zev_cell_of(k2200::DataType::Aps).typeParam; }
 
 zev::RecordOrda aps_record(double amplitude, double phase, uint32_t averages = 3) {
     const k2200::DataCellTypeParam params = aps_params();
@@ -55,15 +51,6 @@ std::map<uint32_t, zev::RecordIndexEntry> scan(const std::string& path, std::map
         if (amplitudes) (*amplitudes)[id] = record.Channel(0)[0];
     }
     return index;
-}
-
-int line_of(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const zev::Exception& e) {
-        return e.Line();
-    }
-    return 0;
 }
 
 } // namespace
@@ -125,12 +112,12 @@ TEST(ZevDataFile, MismatchesAndDamagedEntries) {
     zev::RecordIndexEntry entry;
     file.WriteRecord(3, aps_record(1.0, 0.0), entry);
     // Another direction onto a known entry: refused, the entry stays usable.
-    EXPECT_EQ(line_of([&] { file.WriteRecord(4, aps_record(1.0, 0.0), entry); }), 955);
+    EXPECT_EQ(zev_error_line([&] { file.WriteRecord(4, aps_record(1.0, 0.0), entry); }), 955);
     EXPECT_FALSE(entry.damaged);
     // A record whose header count differs from its length damages the entry.
     zev::RecordOrda bad = aps_record(1.0, 0.0);
     bad.Header().valueCount += 1;
-    EXPECT_EQ(line_of([&] { file.WriteRecord(3, bad, entry); }), 969);
+    EXPECT_EQ(zev_error_line([&] { file.WriteRecord(3, bad, entry); }), 969);
     EXPECT_TRUE(entry.damaged);
     uint32_t id = 3;
     zev::RecordOrda into = aps_record(0, 0);
@@ -165,7 +152,7 @@ TEST(ZevDataFile, ARecordOfAnotherLengthEndsTheScanAfterTheFirst) {
     zev::RecordOrda r = aps_record(0, 0);
     file.ReadRecord(id, r, e1);
     EXPECT_EQ(id, 1u);
-    EXPECT_EQ(line_of([&] {
+    EXPECT_EQ(zev_error_line([&] {
                   zev::RecordOrda r2 = aps_record(0, 0);
                   uint32_t id2 = 0;
                   file.ReadRecord(id2, r2, e2);

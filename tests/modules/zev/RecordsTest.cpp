@@ -7,15 +7,9 @@
 #include "core/records/ProjectItem.h"
 #include "modules/zev/Binders.h"
 #include "modules/zev/Records.h"
+#include "tests/modules/zev/ZevTestData.h"
 
 namespace {
-
-k2200::DataCell cell_of(k2200::DataType type) {
-    k2200::k2200_item item;
-    k2200::make_default_measurement_item(item);
-    item.Cell().typeParam.SetType(type, 0, true);
-    return item.Cell();
-}
 
 class Globals : public k2200::GraphPropertiesGlobals {
 public:
@@ -61,7 +55,7 @@ TEST(ZevRecord, ChannelsOfZerosAndCheckedIndices) {
 }
 
 TEST(ZevBinder, ApsChannelsSensorsAndTurning) {
-    zev::BinderAps b(cell_of(k2200::DataType::Aps));
+    zev::BinderAps b(zev_cell_of(k2200::DataType::Aps));
     EXPECT_EQ(b.SensorCount(), 1u);
     EXPECT_EQ(b.ChannelCount(), 2u);
     EXPECT_EQ(b.Length(), 1u);
@@ -91,7 +85,7 @@ TEST(ZevBinder, ApsChannelsSensorsAndTurning) {
 }
 
 TEST(ZevBinder, OrdersHaveElevenValuesWhateverTheCellSays) {
-    zev::BinderOrda b(cell_of(k2200::DataType::Orders));
+    zev::BinderOrda b(zev_cell_of(k2200::DataType::Orders));
     EXPECT_EQ(b.Length(), 11u);
     for (unsigned i = 0; i < 11; ++i) b.ChannelForWrite(1)[i] = 10.0 * i;
     b.Invert();
@@ -101,7 +95,7 @@ TEST(ZevBinder, OrdersHaveElevenValuesWhateverTheCellSays) {
 }
 
 TEST(ZevBinder, FrequencyResponseViews) {
-    zev::BinderFresp b(cell_of(k2200::DataType::Fresp));
+    zev::BinderFresp b(zev_cell_of(k2200::DataType::Fresp));
     EXPECT_EQ(b.SensorCount(), 2u);
     EXPECT_EQ(b.ChannelCount(), 3u);
     const unsigned n = b.Length();
@@ -123,19 +117,19 @@ TEST(ZevBinder, FrequencyResponseViews) {
 }
 
 TEST(ZevBinder, DetectionAndRefusedTypes) {
-    k2200::DataCell cell = cell_of(k2200::DataType::Aps);
+    k2200::DataCell cell = zev_cell_of(k2200::DataType::Aps);
     cell.graph.word17 = 0;
     EXPECT_EQ(zev::BinderAps(cell).DetectType(), 3);
     Globals peak(1);
     EXPECT_EQ(zev::BinderAps(cell, &peak).DetectType(), 1);
     cell.graph.word17 = 2;
     EXPECT_EQ(zev::BinderAps(cell, &peak).DetectType(), 2);
-    EXPECT_THROW(zev::BinderAps(cell_of(k2200::DataType::Fresp)), std::invalid_argument);
-    EXPECT_THROW(zev::BinderFresp(cell_of(k2200::DataType::Orders)), std::invalid_argument);
+    EXPECT_THROW(zev::BinderAps(zev_cell_of(k2200::DataType::Fresp)), std::invalid_argument);
+    EXPECT_THROW(zev::BinderFresp(zev_cell_of(k2200::DataType::Orders)), std::invalid_argument);
 }
 
 TEST(ZevBinder, UnitFromTheCellElseTheSensors) {
-    zev::BinderFresp b(cell_of(k2200::DataType::Fresp));
+    zev::BinderFresp b(zev_cell_of(k2200::DataType::Fresp));
     // The frequency-response cell names no unit of its own.
     ASSERT_TRUE(b.Params().GetUnitOrNone().IsNone());
     k2200::Sensor a, v;
