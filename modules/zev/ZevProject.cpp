@@ -7,6 +7,7 @@
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/numeric/NumericHelpers.h"
+#include "core/cells/GraphSettings.h"
 #include "core/records/DataCell.h"
 #include "core/records/MeasPlaceSettings.h"
 #include "modules/zev/Records.h"
@@ -94,12 +95,56 @@ void ZevProject::SetSettings(const Settings& settings) {
 
 void ZevProject::SetCell(const k2200::DataCell& cell) {
     if (cell == items_.measurement.Cell()) return;
-    const auto type = static_cast<int32_t>(cell.typeParam.GetEffectiveType());
-    if (type < 9 || type > 11) throw Exception(kIncompatible, 308);
+    if (!IsSupportedType(cell)) throw Exception(kIncompatible, 308);
     changed_ = true;
-    if (!cell.typeParam.IsEqual(ProjectParams())) ClearMeasurements();
+    if (CellParamsDiffer(cell)) ClearMeasurements();
     items_.measurement.Cell() = cell;
     WriteProjectFile();
+}
+
+void ZevProject::SetCellAndSettings(const k2200::DataCell& cell, const Settings& settings) {
+    SetSettings(settings);
+    SetCell(cell);
+}
+
+void ZevProject::SetDisplayFlags(bool hideMeasured, bool blinkUnmeasured) {
+    Settings s = settings_;
+    s.hideMeasured = hideMeasured;
+    s.blinkUnmeasured = blinkUnmeasured;
+    SetSettings(s);
+}
+
+void ZevProject::SetSelectedDirections(const std::vector<uint32_t>& directions) {
+    if (directions == settings_.selectedDirections) return;
+    settings_.selectedDirections = directions;
+    WriteSettings();
+}
+
+void ZevProject::SetGraphSettings(const k2200::GraphSettings& graph) {
+    if (graph == items_.measurement.Cell().graph) return;
+    items_.measurement.Cell().graph = graph;
+    changed_ = true;
+    WriteProjectFile();
+}
+
+bool ZevProject::IsSupportedType(const k2200::DataCell& cell) {
+    const auto type = static_cast<int32_t>(cell.typeParam.GetEffectiveType());
+    return type >= 9 && type <= 11;
+}
+
+bool ZevProject::CellParamsDiffer(const k2200::DataCell& cell) const { return !cell.typeParam.IsEqual(ProjectParams()); }
+
+void ZevProject::ResetToDefaults() {
+    Close();
+    items_.ResetItems();
+    settings_ = Settings();
+}
+
+void ZevProject::DeleteData() {
+    Close();
+    if (HasDataFolder()) raise(k2200::remove_dir(DataFolder(), nullptr), 243);
+    Close();
+    sensors_.clear();
 }
 
 const std::vector<k2200::Sensor>& ZevProject::GetSensors() {

@@ -24,6 +24,7 @@
 namespace k2200 {
 class DataCell;
 class MeasPlaceSettings;
+struct GraphSettings;
 }
 
 namespace zev {
@@ -68,6 +69,17 @@ public:
     // The measurement cell: an equal cell changes nothing; a type other than
     // 9, 10, 11 is refused (27); other parameters delete the measurements.
     void SetCell(const k2200::DataCell& cell);
+    void SetCellAndSettings(const k2200::DataCell& cell, const Settings& settings);
+    void SetDisplayFlags(bool hideMeasured, bool blinkUnmeasured);
+    // A different list is stored and written (not a change of the project).
+    void SetSelectedDirections(const std::vector<uint32_t>& directions);
+    // Different graph settings are copied and the project file written.
+    void SetGraphSettings(const k2200::GraphSettings& graph);
+    static bool IsSupportedType(const k2200::DataCell& cell);
+    bool CellParamsDiffer(const k2200::DataCell& cell) const;
+    // Closes the data file; default items and settings.
+    void ResetToDefaults();
+    void ResetSettings() { settings_ = Settings(); }
     const std::vector<k2200::Sensor>& GetSensors();
     // No stored sensors, or every stored sensor of the record's unit.
     bool SensorsMatch(const IRecord& record);
@@ -93,6 +105,12 @@ public:
                           const double* referenceSpectrum, const k2200::MeasPlaceSettings& place);
     // Deletes the "data" folder and the stored sensors.
     void ClearMeasurements();
+    // The "data" folder deleted without touching the other files.
+    void DeleteData();
+    void CloseAndForgetSensors() {
+        Close();
+        sensors_.clear();
+    }
     const IRecord* Reference() const;
 
 private:

@@ -157,4 +157,16 @@ TEST(ZevProject, SettingsChanges) {
     EXPECT_FALSE(p.HasDataFolder());
     EXPECT_FALSE(p.HasMeasurement(3));
     EXPECT_EQ(zev_error_line([&] { p.SetCell(zev_cell_of(k2200::DataType::Time)); }), 308);
+
+    // The same cell writes nothing; the selected directions are kept in "zev".
+    const auto written = std::filesystem::last_write_time(p.ProjectFilePath());
+    std::filesystem::last_write_time(p.ProjectFilePath(), written - std::chrono::hours(1));
+    p.SetCell(p.MeasurementItem().Cell());
+    EXPECT_EQ(std::filesystem::last_write_time(p.ProjectFilePath()), written - std::chrono::hours(1));
+    p.SetSelectedDirections({7, 8});
+    zev::ZevProject back;
+    back.Open(p.Folder());
+    EXPECT_EQ(back.GetSettings().selectedDirections, (std::vector<uint32_t>{7, 8}));
+    EXPECT_EQ(back.GetSettings().firstSelectedDirection, 7u);
+    EXPECT_EQ(back.ProjectType(), 10);
 }
