@@ -106,21 +106,30 @@ ResultCode ProjectBalancer::SaveFile(bool mustBeNew) {
 }
 
 ResultCode ProjectBalancer::Write(Stream& stream) {
-    const uint32_t version =
-        settings_.correctionMethod == kCorrectionEqualWeights ? kVersionEqualWeights : kVersion;
-    uint8_t word[4];
-    plat::store_le(word, version);
-    if (!stream.Write(word, 4) || !settings_.Write(stream)) return stream.lastResult;
+    if (const ResultCode rc = WriteHead(stream, settings_); rc != RC_OK) return rc;
     const unsigned planes = PlaneCount();
     for (unsigned p = 0; p < planes; ++p) {
-        BlockWriter block;
-        if (!block.Open(stream, kPlaneMapBlockSize) || !block.WriteU8(GetPlaneChannel(static_cast<int>(p))) ||
-            !block.Close())
-            return stream.lastResult;
+        PlaneMapEntry entry;
+        entry.channel = GetPlaneChannel(static_cast<int>(p));
+        if (!WritePlaneMapEntry(stream, entry)) return stream.lastResult;
     }
     for (const BalancerRunEntry& e : runs_)
         if (!e.Write(stream)) return stream.lastResult;
     return RC_OK;
+}
+
+ResultCode ProjectBalancer::WriteHead(Stream& stream, BalancerSettings& settings) {
+    const uint32_t version =
+        settings.correctionMethod == kCorrectionEqualWeights ? kVersionEqualWeights : kVersion;
+    uint8_t word[4];
+    plat::store_le(word, version);
+    if (!stream.Write(word, 4) || !settings.Write(stream)) return stream.lastResult;
+    return RC_OK;
+}
+
+bool ProjectBalancer::WritePlaneMapEntry(Stream& stream, const PlaneMapEntry& entry) {
+    BlockWriter block;
+    return block.Open(stream, kPlaneMapBlockSize) && block.WriteU8(entry.channel) && block.Close();
 }
 
 ResultCode ProjectBalancer::Read(Stream& stream) {

@@ -117,6 +117,11 @@ public:
     // leaves the old file as it was.
     ResultCode Save();
     ResultCode Write(Stream& stream);
+    // The parts of the file one by one, for writers that build a file without
+    // a project: the version word and the settings block (stamped), and one
+    // plane-map block. The entries follow as BalancerRunEntry::Write gives them.
+    static ResultCode WriteHead(Stream& stream, BalancerSettings& settings);
+    static bool WritePlaneMapEntry(Stream& stream, const PlaneMapEntry& entry);
     // Clears, then reads; 4 for a version below 3, 3 above 5. A failure leaves
     // the project cleared.
     ResultCode Read(Stream& stream);

@@ -35,6 +35,8 @@ public:
     bool Start(AdvBalancerProject& project, uint32_t run);
     bool IsRunning() const { return running_.load(); }
     void StopAndWait();
+    // A stop was asked of the running calculation (any thread).
+    bool StopRequested() const { return !worker_.ShouldRun(); }
 
     // Read only while no calculation runs.
     const AdvBalancerProject& GetProject() const { return project_; }

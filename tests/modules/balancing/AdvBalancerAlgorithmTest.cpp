@@ -162,13 +162,15 @@ TEST(AdvBalancerAlgorithmTest, StopMidRefinementStoresAndPostsNothing) {
     AdvBalancerProject p = calc_project(2, 3, {1, 1});
     std::atomic<bool> inSearch{false};
     std::atomic<int> finished{0};
-    // The clock never moves, so only the step rule or a stop ends the search;
-    // the first tick tells the test that the refinement is running.
+    std::atomic<AdvBalancerAlgorithm*> self{nullptr};
+    // The first tick of the search holds the refinement until the stop is
+    // asked, so the stop lands inside it however the threads are scheduled.
     AdvBalancerAlgorithm alg({{}, [&] { ++finished; }}, [&] {
         inSearch = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!self.load()->StopRequested()) std::this_thread::yield();
         return 0u;
     });
+    self = &alg;
     ASSERT_TRUE(alg.Start(p, 2));
     while (!inSearch) std::this_thread::yield();
     alg.StopAndWait();

@@ -7,7 +7,9 @@
 
 #include "tests/support/AppLogCapture.h"
 #include "tests/ui/widgets/WidgetFixture.h"
+#include "ui/dialogs/MsgDlg.h"
 #include "ui/keys/KeyPanel.h"
+#include "ui/widgets/MyButton.h"
 #include "ui/widgets/SoftButtons.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +71,8 @@ protected:
             while (KeyPanel::Global().PopState()) {
             }
         }
+        SoftButtons.Destroy();
+        DeleteButtonIcons();
         DialogBtnPanel = BtnPanel();
         ScreenBtnPanel = BtnPanel();
         DialogBtnPanelShown = false;
@@ -82,6 +86,22 @@ protected:
         desktop->InjectKey(vk, true);
         desktop->InjectKey(vk, false);
     }
+    // The 15 soft-button windows of the screen set over the main window.
+    void MakeSoftButtons() {
+        CreateButtonIcons();
+        SoftButtons.Create(appMain);
+        ScreenBtnPanel.Attach(&SoftButtons);
+        ScreenBtnPanel.ResetEnabled(1);
+    }
+    // A click on soft button i, as the mouse gives it.
+    void Press(int i) {
+        const plat::Rect r = utils::GetClientRectOnScreen(SoftButtons.Button(i));
+        const plat::Point c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        desktop->InjectMouse(plat::WM_LBUTTONDOWN, c);
+        desktop->InjectMouse(plat::WM_LBUTTONUP, c);
+    }
+    // The message box running now (it has the focus).
+    CMsgDlg* RunningBox() const { return dynamic_cast<CMsgDlg*>(desktop->GetFocus()); }
 
     RecordingMain appMain;
     Script script;

@@ -15,7 +15,6 @@
 #include "tests/support/TempDir.h"
 #include "tests/ui/dialogs/DialogFixture.h"
 #include "ui/dialogs/MsgDlg.h"
-#include "ui/dialogs/TextEditDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -132,13 +131,6 @@ protected:
     }
     fs::path src() const { return dir.Path() / "from"; }
     fs::path dst() const { return dir.Path() / "to"; }
-    // The name dialog focuses its field before it is shown, which the headless
-    // desktop refuses; the key goes to it once it has the focus.
-    void KeyToNameDialog(int vk) {
-        for (plat::Window* w : appMain.Children())
-            if (auto* edit = dynamic_cast<CTextEditDlg*>(w); edit && edit->IsWindowVisible()) edit->SetFocus();
-        Key(vk);
-    }
     std::string Read(const std::string& name) const { return testsupport::ReadFile((dst() / name).string()); }
 
     testsupport::TempDir dir;
@@ -189,7 +181,7 @@ TEST_F(ProcessorsDlgThreads, EscapeThenNoGoesOnAndRenameAnswersFromTheJobThread)
                 [&] { Key(plat::VK_RIGHT); });
     // The name dialog replaces the hidden job dialog; its proposal is taken.
     poller.When([&] { return MyDialog::RunningCount() == 2 && !dlg.IsWindowVisible(); },
-                [&] { KeyToNameDialog(plat::VK_RETURN); });
+                [&] { Key(plat::VK_RETURN); });
     EXPECT_EQ(dlg.DoModal(), 0);
     EXPECT_EQ(job.stops, 0);
     EXPECT_EQ(job.lastAnswer, msgbits::kRename);
@@ -207,7 +199,7 @@ TEST_F(ProcessorsDlgThreads, RenameGivenUpIsASkip) {
     poller.When([&] { return MyDialog::RunningCount() == 2 && job.IsQuestionPending(); },
                 [&] { Key(plat::VK_RIGHT); });
     poller.When([&] { return MyDialog::RunningCount() == 2 && !dlg.IsWindowVisible(); },
-                [&] { KeyToNameDialog(plat::VK_ESCAPE); });
+                [&] { Key(plat::VK_ESCAPE); });
     EXPECT_EQ(dlg.DoModal(), 0);
     EXPECT_EQ(job.lastAnswer, msgbits::kSkip);
     EXPECT_EQ(job.copied, (std::vector<std::string>{"b.dat", "c.dat"}));
