@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/shell/CommandLine.h"
-#include "app/shell/MainDialog.h"
+#include "app/shell/StartModule.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -72,7 +72,10 @@ bool RunRestartOrLogOff(const ExitContext& context, ExitLauncher& launcher) {
     }
     if (LogOffRequested) {
         log.Log(0, "Logging off...");
-        utils::SystemLogOff();
+        if (context.logOffAllowed)
+            utils::SystemLogOff();
+        else
+            log.Log(0, "Log off not enabled in the settings");
         return true;
     }
     return false;

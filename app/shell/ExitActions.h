@@ -51,6 +51,9 @@ struct ExitContext {
     // The arguments a restart passes again (the working folder switch).
     std::vector<std::string> restartArgs;
     bool virtualPowerOff = false;
+    // The log-off option of the settings: without it a log-off request is
+    // only logged.
+    bool logOffAllowed = false;
 };
 
 // Logs "System shutdown"; with ShutdownBlocked only "Shutdown blocked",

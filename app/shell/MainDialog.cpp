@@ -29,19 +29,10 @@
 #include "ui/widgets/DisplaySettings.h"
 #include "ui/widgets/MainFrame.h"
 
-const char* const StartModuleNames[kModuleCount + 1] = {
-    "",      "analyzer",   "route",  "runup", "balancer", "recorder", "stethoscope", "lubri",
-    "korim", "octave",     "calib",  "bumptest", "zev",   "tests",    "ultrasound",  "thermo",
-    "camera", "galery",    "mcsa",   "advanced balancer", "wav animation", nullptr};
-
 namespace {
 
 using k2200::texts::Moduls;
 
-std::string trim_right(std::string text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-    return text;
-}
 
 struct ModuleEntry {
     const char* log;
@@ -80,26 +71,6 @@ bool is_usb_channel_key(int vk) { return vk >= 0x7C && vk <= 0x87; }
 k2200::Logger& shell_log() { return k2200::app_log(); }
 
 } // namespace
-
-unsigned StartModuleFromSetting(std::string& openSetting, std::string& parameter) {
-    openSetting = trim_right(openSetting);
-    std::vector<std::string> tokens;
-    size_t start = 0;
-    while (start <= openSetting.size()) {
-        const size_t slash = openSetting.find('/', start);
-        const size_t end = slash == std::string::npos ? openSetting.size() : slash;
-        if (end > start) tokens.push_back(openSetting.substr(start, end - start));
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    std::string name = tokens.empty() ? std::string() : trim_right(tokens[0]);
-    parameter = tokens.size() > 1 ? trim_right(tokens[1]) : std::string();
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    for (unsigned i = 0; i < kModuleCount; ++i)
-        if (name == StartModuleNames[i]) return i;
-    return 0;
-}
 
 CQR7Dlg::CQR7Dlg() { shell_log().Log(0, "CQR7Dlg::Ctor"); }
 
@@ -150,7 +121,10 @@ bool CQR7Dlg::OnInitDialog() {
     // Keep the computer awake while the instrument runs.
     utils::GetPowerManagement().KeepDisplayOn();
 
-    SetWindowText(globals.virtualTitle.empty() ? std::string("Tandril") : globals.virtualTitle);
+    const std::string title = globals.virtualTitle.empty() ? std::string("Tandril") : globals.virtualTitle;
+    SetWindowText(title);
+    plat::Backend* backend = plat::Desktop::Current() ? &plat::Desktop::Current()->GetBackend() : nullptr;
+    if (backend) backend->SetTitle(title);
     LogPressedKeys();
 
     frame_ = std::make_unique<MainFrame>(*this);
@@ -165,6 +139,10 @@ bool CQR7Dlg::OnInitDialog() {
     battery_ = std::make_unique<BatteryChecker>();
     if (battery_->Create(this, clock_.get())) battery_->ShowWindow(false);
     SetFocus();
+    if (backend) {
+        backend->ShowCursor(true);
+        backend->BringToForeground();
+    }
 
     // First start: the notice of the new interface.
     const std::string first = k2200::path_join(AppPaths::DataDir(), "first");

@@ -9,20 +9,12 @@
 #include <string>
 
 #include "app/shell/ShellScreen.h"
+#include "app/shell/StartModule.h"
 #include "platform/gui/Window.h"
 
 class MainFrame;
 class ClockBar;
 class BatteryChecker;
-
-// Module numbers and the names the "open" setting uses for them.
-inline constexpr unsigned kModuleCount = 21;
-extern const char* const StartModuleNames[kModuleCount + 1];
-
-// The "open" setting cut into module number and parameter: trailing blanks
-// trimmed (also in the setting itself), "/"-separated, the name compared in
-// lower case; no match gives 0 (the home screen).
-unsigned StartModuleFromSetting(std::string& openSetting, std::string& parameter);
 
 class CQR7Dlg : public plat::Window {
 public:

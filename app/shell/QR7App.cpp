@@ -159,7 +159,7 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
 
     shell::ExecLauncher execLauncher;
     shell::ExitLauncher& launcher = options_.launcher ? *options_.launcher : execLauncher;
-    shell::ExitContext context{AppPaths::ModulePath(), AppPaths::ProgramDir(), {}, false};
+    shell::ExitContext context{AppPaths::ModulePath(), AppPaths::ProgramDir(), {}, false, false};
     if (!cmd.workdir.empty()) context.restartArgs.push_back("-workdir:" + cmd.workdir);
     if (cmd.headless) context.restartArgs.push_back("-headless");
 
@@ -204,6 +204,7 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
         return;
     }
     context.virtualPowerOff = InstrumentGlobals::Global().virtualPowerOff;
+    context.logOffAllowed = InstrumentGlobals::Global().logOffOption;
     RunWindow(cmd);
 
     utils::FtdiLibrary::Unload();

@@ -36,7 +36,7 @@ protected:
 
     std::shared_ptr<utils::RecordingPower> power = std::make_shared<utils::RecordingPower>();
     RecordingLauncher launcher;
-    shell::ExitContext context{"/opt/k2200/tandril", "/opt/k2200", {"-workdir:/home/u/w x"}, false};
+    shell::ExitContext context{"/opt/k2200/tandril", "/opt/k2200", {"-workdir:/home/u/w x"}, false, false};
     testsupport::AppLogCapture log;
 };
 
@@ -59,8 +59,12 @@ TEST_F(ExitActionsTest, RestartWithVirtualPowerOffReboots) {
     EXPECT_EQ(power->Requests(), std::vector<std::string>{"reboot"});
 }
 
-TEST_F(ExitActionsTest, LogOffEndsTheSessionOnly) {
+TEST_F(ExitActionsTest, LogOffOnlyWithTheSettingsOption) {
     LogOffRequested = true;
+    RunExit(true);  // the request alone does nothing, and no power-off follows
+    EXPECT_TRUE(power->Requests().empty());
+    EXPECT_TRUE(log.Contains("Log off not enabled in the settings"));
+    context.logOffAllowed = true;
     RunExit(true);
     EXPECT_EQ(power->Requests(), std::vector<std::string>{"logoff"});
     EXPECT_TRUE(launcher.calls.empty());
