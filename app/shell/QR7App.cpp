@@ -33,6 +33,7 @@
 #include "system/usbserial/FtdiLibrary.h"
 #include "system/utils/FilesAndPaths.h"
 #include "ui/dialogs/MsgDlg.h"
+#include "ui/dialogs/TextEditDlg.h"
 
 namespace {
 
@@ -85,6 +86,15 @@ void remove_empty_log_folders(const std::string& logDir) {
         k2200::dir_size(size, path);
         if (size == 0) k2200::remove_dir(path, nullptr);
     }
+}
+
+// The utility layer's text entry as the text entry dialog.
+bool edit_text(const std::string& title, std::string& text, int maxLength, const std::string& refused,
+               const std::string& hint) {
+    CTextEditDlg dialog(title, text, maxLength, refused.c_str(), 0, hint);
+    if (dialog.DoModal() != 1) return false;
+    text = dialog.GetText();
+    return true;
 }
 
 std::unique_ptr<plat::Desktop> make_desktop(bool headless) {
@@ -219,6 +229,7 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
 void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
     // The services the interface offers to the layers below it.
     DialogUserPrompt prompt;
+    prompt.SetTextEntry(&edit_text);
     utils::SetUserPrompt(&prompt);
     utils::SetSystemPower(std::make_shared<utils::LogindPower>());
     utils::GetPowerManagement().SetBackend(std::make_shared<utils::LinuxPowerBackend>());
