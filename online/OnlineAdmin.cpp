@@ -8,8 +8,11 @@
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "engine/devices/Resetator.h"
+#include "online/AliveProgram.h"
+#include "settings/paths/AppPaths.h"
 #include "platform/ByteOrder.h"
 #include "system/threads/FreezingDetector.h"
+#include "system/threads/WorkerThread.h"
 
 namespace k2200 {
 
@@ -26,6 +29,12 @@ OnlineAdmin::OnlineAdmin(std::unique_ptr<Measurement> measurement, Settings sett
       watchdog_(kWatchdogBlock),
       stop_(kStopBlock),
       global_(kGlobalBlock) {
+    const std::string program = settings_.aliveProgram.empty()
+                                    ? path_join(AppPaths::ProgramDir(), AliveProgram::kProgramName)
+                                    : settings_.aliveProgram;
+    if (settings_.logFolder.empty()) settings_.logFolder = AppPaths::LogDir();
+    alive_ = std::make_unique<AliveProgram>(program, path_join(settings_.logFolder, "tovrand.pid"),
+                                            settings_.procRoot);
     if (auto factory = resetator_factory().Get()) resetator_ = factory->Create("Resetator (main loop)");
     boardUsed_ = resetator_ && resetator_->IsUsed();
     watchdog_.Create(8);
@@ -55,30 +64,60 @@ void OnlineAdmin::WriteHeartbeat() {
 
 void OnlineAdmin::Run() {
     StartMeas();
+    std::unique_ptr<WorkerThread> aliveThread;
+    if (settings_.logAlive) {
+        aliveThread = std::make_unique<WorkerThread>();
+        WorkerThread* worker = aliveThread.get();
+        aliveThread->Start([this, worker] { AliveLoop(*worker); });
+    }
     MeasLoop();
     global_.Close();
     global_.Release();
+    if (aliveThread) aliveThread->Stop(5000);
+}
+
+void OnlineAdmin::StartAliveProgram() { alive_->Apply(settings_.logAlive); }
+
+void OnlineAdmin::AliveLoop(WorkerThread& worker) {
+    app_log().Log(0, "AliveLoop started");
+    {
+        Logger aliveLog;
+        aliveLog.Open(path_join(settings_.logFolder, "alive.log"), 100000, 2, false);
+        while (worker.ShouldRun()) {
+            aliveLog.Write(".");
+            worker.WaitStop(settings_.aliveLineMs);
+        }
+    }
+    app_log().Log(0, "AliveLoop finished");
 }
 
 bool OnlineAdmin::StartMeas() {
+    StartAliveProgram();
     WriteHeartbeat();
     if (boardUsed_) resetator_->ArmWatchdog();
     global_.Create(kGlobalRecordSize);
     app_log().Log(0, "Starting meas...");
     if (!measurement_) return false;
     std::vector<std::string> errors;
-    const bool started = measurement_->Start(errors);
-    if (!started) {
+    auto report = [&errors] {
+        if (errors.empty()) return;
         std::string text;
         for (const std::string& e : errors) text += e + "\n";
         app_log().Logf(0, "Meas loop not started. %s", text.c_str());
+    };
+    // Without buffers the global block stays valid with zeros.
+    if (!measurement_->Prepare(errors)) {
+        report();
         return false;
     }
     uint8_t record[kGlobalRecordSize];
     plat::store_le<int32_t>(record, kGlobalRecordSize);
     plat::store_le<int32_t>(record + 4, measurement_->CardCount());
     WriteBlock(global_, record, kGlobalRecordSize);
-    app_log().Log(0, "Meas loop started.");
+    if (!measurement_->Start(errors)) {
+        report();
+        return false;
+    }
     return true;
 }
 

@@ -15,9 +15,11 @@
 #include "platform/Time.h"
 
 class Resetator;
+class WorkerThread;
 
 namespace k2200 {
 
+class AliveProgram;
 class Logger;
 
 class OnlineAdmin {
@@ -32,8 +34,14 @@ public:
     class Measurement {
     public:
         virtual ~Measurement() = default;
-        // Loads the script, creates the buffers and starts measuring; false
-        // (with the reasons) when the set does not run.
+        // Loads the script and creates the buffers; false (with the reasons)
+        // when there is nothing to measure.
+        virtual bool Prepare(std::vector<std::string>& errors) {
+            (void)errors;
+            return true;
+        }
+        // Starts measuring the prepared set; false (with the reasons) when
+        // the set does not run.
         virtual bool Start(std::vector<std::string>& errors) = 0;
         // Measurement cards of the instrument, for the global block.
         virtual int32_t CardCount() = 0;
@@ -43,6 +51,10 @@ public:
 
     struct Settings {
         bool alwaysDisableWatchdog = false;  // "ONLINE", "always disable wd"
+        bool logAlive = false;               // "LOG", "log alive"
+        // The alive program; empty: "tovrand" in the program folder.
+        std::string aliveProgram;
+        uint32_t aliveLineMs = 60000;        // between two lines of "alive.log"
         std::string logFolder;               // where "rdy.log" goes
         uint32_t roundMs = 1000;             // the stop poll's sleep per round
         uint32_t reportSpacingMs = 60000;    // between two ready reports
@@ -66,6 +78,11 @@ public:
     // the positive request, or 0.
     int32_t WaitStopRequest(uint32_t ms);
     void WriteHeartbeat();
+    // Starts the alive program ("log alive" on) or ends the one a run started.
+    void StartAliveProgram();
+    // The alive log's loop, on its own thread.
+    void AliveLoop(WorkerThread& worker);
+    const AliveProgram* Alive() const { return alive_.get(); }
 
     plat::FileTime Heartbeat() const { return heartbeat_; }
     int32_t StopRequest() const { return stopRequest_; }
@@ -78,6 +95,7 @@ private:
 
     std::unique_ptr<Measurement> measurement_;
     Settings settings_;
+    std::unique_ptr<AliveProgram> alive_;
     plat::FileTime heartbeat_ = 0;
     SharedMemBlock watchdog_;
     SharedMemBlock stop_;

@@ -1,3 +1,4 @@
+#include "online/io/OnlineIO.h"
 #include "online/OnlineInterface.h"
 
 #include <cerrno>
@@ -210,9 +211,11 @@ class InterfaceFactory : public SignalAnalysis::OnlineInterfaceFactory {
 public:
     std::unique_ptr<SignalAnalysis::EngineOnlineInterface> Create(std::shared_ptr<SignalAnalysis::ProcessorNaming>,
                                                                   bool onlineOption) override {
-        if (!onlineOption) return nullptr;
+        // The engine's option is the script's data-logger flag; whether the
+        // unit runs online at all is the online configuration's.
         const OnlineRunSettings& run = online_run_settings();
-        return std::make_unique<OnlineInterface>(run.setName, run.dataLogger, run.useQueue);
+        if (!run.online) return nullptr;
+        return std::make_unique<OnlineInterface>(run.setName, onlineOption, run.useQueue);
     }
 };
 
@@ -220,6 +223,7 @@ public:
 
 void register_online_factories() {
     SignalAnalysis::online_interface_factory().Set(std::make_shared<InterfaceFactory>());
+    SignalAnalysis::online_io_factory().Set(std::make_shared<OnlineIoBoardFactory>());
 }
 
 } // namespace k2200

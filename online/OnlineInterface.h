@@ -35,13 +35,15 @@ public:
     // A cell of one measurement; null (logged) when none can be made.
     OnlineCell* CreateCell(DataBuffer* buffer, SignalAnalysis::IOnlineCellCmdListener* listener,
                            const std::string& setName);
-    void SetConditionValues(VexelValueContext* context) { vexel_ = context; }
+    void SetConditionValues(VexelValueContext* context) override { vexel_ = context; }
     // Makes both servers, retrying a failing maker every kServerRetryMs until
     // both exist, the interface closes or StopServerRetries is called.
     bool StartServers();
     // Ends a waiting StartServers from another thread (engine close, stop).
     void StopServerRetries();
     size_t CellCount() const { return cells_.size(); }
+    // The set name the cells' logs are named with.
+    const std::string& SetName() const { return setName_; }
     bool HasServers() const { return first_ && second_; }
 
     // ---- EngineOnlineInterface ----
@@ -86,14 +88,15 @@ private:
 };
 
 // Installs the online unit's factories into the engine (the engine build
-// calls it once at start-up): the online interface of a set.
+// calls it once at start-up): the online interface and the I/O boards of a set.
 void register_online_factories();
 
 // What the online interface of the next set is made with: the script's set
 // name and data-logger flag, and whether the queue is used.
 struct OnlineRunSettings {
     std::string setName;
-    bool dataLogger = false;
+    // The online configuration enables the online unit.
+    bool online = true;
     bool useQueue = true;
     // The queue folder; empty: "queue" in the data folder.
     std::string queueDirectory;

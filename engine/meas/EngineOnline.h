@@ -15,6 +15,7 @@
 
 namespace k2200 {
 class DataBuffer;
+class VexelValueContext;
 }
 
 class InstrumentStatus;
@@ -58,6 +59,8 @@ public:
     virtual OnlineInterface* Cells() = 0;
     virtual void SetServerSpeedSources(const std::map<int32_t, std::shared_ptr<SpeedSource>>& sources) = 0;
     virtual void StartServer() = 0;
+    // The condition values the engine protocol serves (may be null).
+    virtual void SetConditionValues(k2200::VexelValueContext* context) { (void)context; }
 };
 
 // Null when the online configuration does not enable the online mode.

@@ -299,6 +299,7 @@ bool MeasEngine::EndInitialisation(Errors& errors, bool onlineOption) {
         if (std::unique_ptr<EngineOnlineInterface> online = factory->Create(conditions_, onlineOption)) {
             log().Log(0, "MeasEngine: registering OnlineInterface");
             online_ = std::move(online);
+            online_->SetConditionValues(conditionValues_);
         }
     }
     for (k2200::DataBuffer* buffer : measurements_) {

@@ -103,6 +103,12 @@ public:
     void SetProcessorFactory(std::shared_ptr<ProcessorFactory> factory);
     // Null: the installed engine_module_factory(), else the hardware module.
     void SetModuleFactory(std::shared_ptr<EngineModuleFactory> factory);
+    // The online unit's measurement interval in seconds (the script's; 1 for 0 or 1).
+    void SetMeasInterval(uint32_t seconds) { measInterval_ = seconds > 1 ? seconds : 1; }
+    uint32_t MeasInterval() const { return measInterval_; }
+    // The condition values the online interface of the set serves; kept by
+    // the caller until Close.
+    void SetConditionValues(k2200::VexelValueContext* context) { conditionValues_ = context; }
 
     // ---- set-up ----
     // The buffers handed to AddMeas are the caller's and must stay until Close.
@@ -187,6 +193,8 @@ private:
 
     std::atomic<bool> suspended_{false};
     std::unique_ptr<EngineOnlineInterface> online_;
+    k2200::VexelValueContext* conditionValues_ = nullptr;
+    uint32_t measInterval_ = 1;
     OnlineIoBoard* firstInputBoard_ = nullptr;
     OnlineIoBoard* secondInputBoard_ = nullptr;
     std::vector<std::unique_ptr<OnlineIoBoard>> ioBoards_;

@@ -95,17 +95,26 @@ bool AudioPlayer::Init(int32_t rate, double speed, int32_t length, const double*
     outputRate_ = uint32_t(std::lround(r));
     stages_ = follow_ ? n : 0;
     outLength_ = length;
-    if (stages_ > 0) {
-        if (length % (1 << stages_) != 0) return Fail(error, kAudioUnsupportedSpeed, 0);
-        outLength_ = length >> stages_;
-        decay_ = std::exp(-212.7659574468085 / double(rate_));
-    } else if (stages_ < 0) {
-        outLength_ = length << -stages_;
-    }
+    if (stages_ > 0 && !SignalAnalysis::HalvedLength(length, stages_, outLength_))
+        return Fail(error, kAudioUnsupportedSpeed, 0);
+    if (stages_ < 0 && !SignalAnalysis::DoubledLength(length, -stages_, outLength_))
+        return Fail(error, kAudioUnsupportedSpeed, 0);
+    // Every buffer of the stages is allocated here: Play allocates nothing.
     for (Channel& c : channels_) {
-        c.out.assign(size_t(outLength_), 0.0);
-        c.data = stages_ == 0 ? c.source : c.out.data();
-        c.peak = 0.0;
+        c.data = c.source;
+        if (stages_ > 0) {
+            // The envelope of the band at the input rate, then the halvings
+            // (their output goes through the room of a whole input block).
+            c.follower.Init(double(rate_));
+            c.followed.assign(size_t(length), 0.0);
+            c.out.assign(size_t(length), 0.0);
+            if (!c.decimator.Init(stages_, length)) return Fail(error, kAudioUnsupportedSpeed, 0);
+            c.data = c.out.data();
+        } else if (stages_ < 0) {
+            c.out.assign(size_t(outLength_), 0.0);
+            if (!c.interpolator.Init(-stages_, outLength_)) return Fail(error, kAudioUnsupportedSpeed, 0);
+            c.data = c.out.data();
+        }
     }
 
     const uint32_t nch = uint32_t(channels_.size());
@@ -137,23 +146,12 @@ bool AudioPlayer::Init(int32_t rate, double speed, int32_t length, const double*
 }
 
 void AudioPlayer::RunStages(Channel& c) {
+    // The lengths were checked at set-up, so the stages always give outLength_ values.
     if (stages_ > 0) {
-        // The envelope of the band, then every 2^n-th value of it.
-        const int32_t step = 1 << stages_;
-        double peak = c.peak;
-        for (int32_t i = 0, o = 0; i < length_; ++i) {
-            peak = std::max(std::fabs(c.source[i]), peak * decay_);
-            if ((i + 1) % step == 0) c.out[size_t(o++)] = peak;
-        }
-        c.peak = peak;
+        c.follower.ProcessBlock(c.source, c.followed.data(), length_);
+        c.decimator.Process(c.followed.data(), length_, c.out.data(), outLength_);
     } else if (stages_ < 0) {
-        // Straight lines between the samples (the last one held).
-        const int32_t step = 1 << -stages_;
-        for (int32_t i = 0; i < length_; ++i) {
-            const double a = c.source[i];
-            const double b = i + 1 < length_ ? c.source[i + 1] : a;
-            for (int32_t k = 0; k < step; ++k) c.out[size_t(i * step + k)] = a + (b - a) * k / step;
-        }
+        c.interpolator.Process(c.source, length_, c.out.data(), outLength_);
     }
 }
 

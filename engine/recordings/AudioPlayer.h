@@ -5,8 +5,9 @@
 // +-32767 with the clip flag), the rate brought into 1000-200000 Hz by
 // halving or doubling, and queued.
 //
-// A file source (repeats) keeps its pitch: a peak follower and decimation by
-// 2^n, or interpolation by 2^n, and the playback speed applies; live input
+// A file source (repeats) keeps its pitch: the envelope (a peak follower) and
+// n halvings through the 87-tap low-pass, or n doublings through it, and the
+// playback speed applies; live input
 // plays at the doubled or halved rate. Live input fills to a start level
 // before the output starts and starts filling again after an underrun or an
 // overrun; a file source starts once the low level is queued.
@@ -21,6 +22,8 @@
 #include <vector>
 
 #include "engine/stethoscope/SoundOutput.h"
+#include "processing/audio/EnvelopeFollower.h"
+#include "processing/audio/RateChains.h"
 
 namespace plat {
 class AudioPlayback;
@@ -74,8 +77,11 @@ private:
         const double* source = nullptr;
         double gain = 1.0;
         double effectiveGain = 1.0;
-        double peak = 0.0;
-        std::vector<double> out;  // the block after the stages
+        SignalAnalysis::EnvelopeFollower follower;
+        SignalAnalysis::HalvingChain decimator;
+        SignalAnalysis::DoublingChain interpolator;
+        std::vector<double> followed; // the envelope of the block (before halving)
+        std::vector<double> out;      // the block after the stages
         const double* data = nullptr;
     };
     bool Fail(AudioError& error, int32_t code, int system);
@@ -90,7 +96,6 @@ private:
     int stages_ = 0;
     int32_t length_ = 0;   // input samples per block
     int32_t outLength_ = 0;
-    double decay_ = 0.0;
     std::atomic<int> state_{-1};
     uint32_t blockBytes_ = 0;
     uint32_t lowLevel_ = 0;

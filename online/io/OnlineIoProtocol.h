@@ -20,6 +20,10 @@ inline constexpr const char* kIoInputs = "TBI;";
 inline constexpr const char* kIoAck = "ACK;";
 // The watchdog value that lets the system relay fall off.
 inline constexpr uint32_t kIoSystemRelayOff = 0x7d00;
+// The command that lets it fall off, as the board expects it.
+inline constexpr const char* kIoSystemRelayOffCommand = "WDT:7d00;";
+// Disarms the watchdog when the outputs are kept over a stop.
+inline constexpr const char* kIoWatchdogOff = "WDT:0;";
 // Longest answer the board sends, ";" included.
 inline constexpr size_t kIoMaxAnswer = 15;
 

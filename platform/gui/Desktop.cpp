@@ -55,14 +55,34 @@ size_t Desktop::PendingCount()
     return queue_.size();
 }
 
+Handle Desktop::InputTarget(bool keys) const
+{
+    if (focus_ || !keys)
+        return focus_;
+    for (auto it = topLevels_.rbegin(); it != topLevels_.rend(); ++it)
+        if ((*it)->IsWindowVisible())
+            return (*it)->GetHandle();
+    return 0;
+}
+
 bool Desktop::TakeQueued(Msg& msg)
 {
-    std::lock_guard<std::mutex> lock(queueMutex_);
-    if (queue_.empty())
-        return false;
-    msg = queue_.front();
-    queue_.pop_front();
-    return true;
+    for (;;) {
+        std::unique_lock<std::mutex> lock(queueMutex_);
+        if (queue_.empty())
+            return false;
+        msg = queue_.front();
+        queue_.pop_front();
+        lock.unlock();
+        if (!msg.toFocus)
+            return true;
+        msg.hwnd = InputTarget(msg.message != WM_CHAR);
+        msg.toFocus = false;
+        if (msg.hwnd)
+            return true;
+        // Nobody to take it; the key state still follows.
+        TrackKeyState(msg);
+    }
 }
 
 bool Desktop::GetMessage(Msg& msg)
@@ -261,21 +281,12 @@ void Desktop::InjectKey(int vk, bool down, bool translate)
         return;
     const bool wasDown = asyncDown_[vk];
     asyncDown_[vk] = down;
-    Handle target = focus_;
-    if (!target) {
-        for (auto it = topLevels_.rbegin(); it != topLevels_.rend(); ++it)
-            if ((*it)->IsWindowVisible()) {
-                target = (*it)->GetHandle();
-                break;
-            }
-    }
-    if (!target)
-        return;
     const LParam data = down ? (1 | (wasDown ? KF_REPEAT_BIT : 0)) : (1 | KF_UP_BITS);
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
-        Msg m{target, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WParam>(vk), data, backend_->NowMs()};
+        Msg m{0, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WParam>(vk), data, backend_->NowMs()};
         m.noTranslate = !translate;
+        m.toFocus = true;
         queue_.push_back(m);
     }
     backend_->Wake();
@@ -283,8 +294,13 @@ void Desktop::InjectKey(int vk, bool down, bool translate)
 
 void Desktop::InjectChar(std::uint32_t ch)
 {
-    if (focus_)
-        Post(focus_, WM_CHAR, ch, 1);
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        Msg m{0, WM_CHAR, ch, 1, backend_->NowMs()};
+        m.toFocus = true;
+        queue_.push_back(m);
+    }
+    backend_->Wake();
 }
 
 void Desktop::InjectMouse(std::uint32_t msg, Point screen, WParam keys)

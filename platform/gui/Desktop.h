@@ -68,7 +68,8 @@ public:
 
     // Input, as backends and tests deliver it; positions in screen coordinates.
     // Native text input arrives separately (InjectChar), so those key-downs are not
-    // translated into characters again: translate=false.
+    // translated into characters again: translate=false. Keys and characters go to
+    // the window that has the focus when they are taken from the queue.
     void InjectKey(int vk, bool down, bool translate = true);
     void InjectChar(std::uint32_t ch);
     void InjectMouse(std::uint32_t msg, Point screen, WParam keys = 0);
@@ -147,6 +148,9 @@ private:
     Point WindowOriginInTop(const Window& w) const;
     Rect VisibleWindowInTop(const Window& w) const;
     bool TakeQueued(Msg& msg);
+    // Where input for the focus goes now: the focus window, or for keys without
+    // one the topmost visible top-level; 0 for none.
+    Handle InputTarget(bool keys) const;
     void PresentScreen(const Rect& screenRect);
 
     std::unique_ptr<Backend> backend_;

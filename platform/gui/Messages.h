@@ -22,6 +22,9 @@ struct Msg {
     LParam lParam = 0;
     std::uint64_t time = 0; // milliseconds on the desktop clock
     bool noTranslate = false; // a key-down whose character comes as native text input
+    // Keyboard input goes to the window that has the focus when it is taken from
+    // the queue, not when it was typed: keys typed ahead of a dialog reach the dialog.
+    bool toFocus = false;
 };
 
 // Messages.

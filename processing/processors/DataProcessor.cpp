@@ -103,7 +103,7 @@ uint32_t DataProcessor::CheckAllReadingsButton() {
     uint32_t count;
     {
         std::lock_guard<std::mutex> guard(buttonLock);
-        if (allReadingsCount != 0 && Now() > allReadingsUntil) {
+        if (allReadingsCount != 0 && ButtonTimePassed(Now(), allReadingsUntil)) {
             allReadingsCount = 0;
             timedOut = true;
         }
@@ -113,7 +113,13 @@ uint32_t DataProcessor::CheckAllReadingsButton() {
     return count;
 }
 
-plat::FileTime DataProcessor::Now() const { return plat::filetime_now(); }
+plat::FileTime DataProcessor::Now() const { return LocalNow(); }
+
+plat::FileTime IOnlineCellCmdListener::LocalNow() {
+    const plat::FileTime utc = plat::filetime_now();
+    plat::FileTime local = utc;
+    return plat::utc_to_local(utc, local) ? local : utc;
+}
 
 // ---- order -----------------------------------------------------------------------------
 

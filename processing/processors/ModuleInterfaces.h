@@ -200,6 +200,14 @@ public:
     virtual void OnOneReadingButton() = 0;
     virtual void OnAllReadingsButton(uint32_t bits, plat::FileTime until) = 0;
     virtual uint32_t OnAllReadingsButtonTimeout() = 0;
+
+    // The end of the all-readings button has passed at now; the end is
+    // compared as the unsigned FILETIME it is, so all ones never passes.
+    static bool ButtonTimePassed(plat::FileTime now, plat::FileTime until) {
+        return static_cast<uint64_t>(now) > static_cast<uint64_t>(until);
+    }
+    // The current local time as a FILETIME, the clock the button ends use.
+    static plat::FileTime LocalNow();
 };
 
 // The online unit's cell of a processor.

@@ -1,6 +1,7 @@
 #include "online/OnlineAdmin.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +12,17 @@
 #include <thread>
 
 #include "engine/devices/Resetator.h"
+#include "engine/devices/SourceFactory.h"
+#include "engine/meas/ProcessorFactory.h"
+#include "online/AliveProgram.h"
+#include "online/OnlineEngineMeasurement.h"
+#include "settings/instrument/Instrument.h"
+#include "tests/engine/devices/FeedSource.h"
+#include "tests/processing/processors/ProcessorFakes.h"
+#include "tests/support/AppLogCapture.h"
 #include "platform/ByteOrder.h"
 #include "system/threads/WorkerThread.h"
+#include "tests/online/OnlineBufferFixture.h"
 #include "tests/online/SharedBlockFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -26,6 +36,11 @@ struct FakeMeasurement : OnlineAdmin::Measurement {
     std::shared_ptr<std::atomic<int>> stops = std::make_shared<std::atomic<int>>(0);
     std::atomic<bool> running{false};
     bool startOk = true;
+    bool prepareOk = true;
+    bool Prepare(std::vector<std::string>& errors) override {
+        if (!prepareOk) errors.push_back("no script");
+        return prepareOk;
+    }
     bool Start(std::vector<std::string>& errors) override {
         if (!startOk) errors.push_back("no script");
         running = startOk;
@@ -120,7 +135,7 @@ protected:
 
 // The service in a process of its own: watches the heartbeat change, reads
 // the card count, then asks the engine to stop with 2.
-int ServiceProcess() {
+int ServiceProcess(int32_t cards = 3) {
     SharedMemBlock watchdog(OnlineAdmin::kWatchdogBlock), global(OnlineAdmin::kGlobalBlock),
         stop(OnlineAdmin::kStopBlock);
     auto beat = [&]() -> uint64_t {
@@ -139,7 +154,7 @@ int ServiceProcess() {
     uint8_t g[8] = {};
     int32_t length = 8;
     if (!global.ReopenForRead() || !global.Read(g, length) || length != 8) return 3;
-    if (plat::load_le<int32_t>(g) != 8 || plat::load_le<int32_t>(g + 4) != 3) return 4;
+    if (plat::load_le<int32_t>(g) != 8 || plat::load_le<int32_t>(g + 4) != cards) return 4;
     const int32_t zero = 0, two = 2;
     if (!stop.Create(4) || !stop.Write(&zero, 4) || !stop.Release()) return 5;
     ::usleep(300000);  // the engine sees a released block and goes on
@@ -177,6 +192,66 @@ TEST_F(OnlineAdminTest, StopPollWithoutAStopBlockSkipsQuietly) {
     SharedMemBlock global(OnlineAdmin::kGlobalBlock);
     EXPECT_EQ(global.IsValid(), 1);
     EXPECT_EQ(global.GetDataLength(), 0) << "no record without a running set";
+}
+
+// With "log alive" the run starts the alive program and writes "alive.log"
+// until the stop request; the program ends with the supervisor.
+TEST_F(OnlineAdminTest, LogAliveRunsTheAliveProgramAndItsLog) {
+    testsupport::AppLogCapture log;
+    const std::string program = dir_.File("tovrand");
+    std::ofstream(program) << "#!/bin/sh\nexec sleep 30\n";
+    ::chmod(program.c_str(), 0700);
+    OnlineAdmin::Settings settings = Fast();
+    settings.logAlive = true;
+    settings.aliveProgram = program;
+    settings.aliveLineMs = 20;
+    pid_t alive = -1;
+    {
+        OnlineAdmin admin(std::make_unique<FakeMeasurement>(), settings);
+        WorkerThread service;
+        service.Start([&service] {
+            if (service.WaitStop(400) == plat::WaitResult::Signalled) return;
+            SharedMemBlock stop(OnlineAdmin::kStopBlock);
+            const int32_t request = 2;
+            if (stop.Create(4)) stop.Write(&request, 4);
+        });
+        admin.Run();
+        ASSERT_NE(admin.Alive(), nullptr);
+        alive = admin.Alive()->ChildPid();
+        EXPECT_GT(alive, 0);
+        EXPECT_TRUE(admin.Alive()->RecordedRunning());
+    }
+    EXPECT_FALSE(k2200::read_process_stamp(alive)) << "the child is reaped with the supervisor";
+    for (const char* line : {"Starting Tovrand...", "Tovrand started.", "AliveLoop started", "AliveLoop finished"})
+        EXPECT_TRUE(log.Contains(line)) << line;
+    std::string alive_log;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.Path()))
+        if (e.path().filename().string().rfind("alive", 0) == 0) alive_log += testsupport::ReadFile(e.path().string());
+    EXPECT_GE(std::count(alive_log.begin(), alive_log.end(), '.'), 3) << alive_log;
+}
+
+// The card count is published once the set has buffers, whether or not it starts.
+TEST_F(OnlineAdminTest, GlobalRecordOnceTheSetHasBuffers) {
+    for (const bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared);
+        auto measurement = std::make_unique<FakeMeasurement>();
+        measurement->prepareOk = prepared;
+        measurement->startOk = false;
+        OnlineAdmin admin(std::move(measurement), Fast());
+        EXPECT_FALSE(admin.StartMeas());
+        SharedMemBlock global(OnlineAdmin::kGlobalBlock);
+        ASSERT_TRUE(global.ReopenForRead());
+        uint8_t bytes[8] = {};
+        int32_t length = 8;
+        ASSERT_TRUE(global.Read(bytes, length));
+        if (!prepared) {
+            EXPECT_EQ(length, 0);
+            continue;
+        }
+        ASSERT_EQ(length, 8);
+        EXPECT_EQ(plat::load_le<int32_t>(bytes), 8);
+        EXPECT_EQ(plat::load_le<int32_t>(bytes + 4), 3);
+    }
 }
 
 TEST_F(OnlineAdminTest, ReadyExchangeLogsLoadAndStopOneDisarmsTheBoard) {
@@ -239,6 +314,106 @@ TEST(SystemLoad, ReadsProcFiguresAndComputesTheLoad) {
     EXPECT_FALSE(k2200::cpu_load_percent(k2200::CpuTimes{}, b, load));
     testsupport::WriteFile(proc.File("meminfo"), "MemTotal: 0 kB\n");
     EXPECT_FALSE(k2200::read_memory_load(memory, proc.Path().string()));
+}
+
+// The script of a unit: a binary input as condition, a second condition
+// whose type takes none, and two measurements, one naming the binary
+// condition, one a condition that does not exist.
+class FixtureScriptLoader : public k2200::OnlineScriptLoader {
+public:
+    bool Load(k2200::OnlineScriptSlot& slot, bool applyChannels) override {
+        applied = applyChannels;
+        k2200::ScriptCondition binary;
+        binary.item.id = 50;
+        binary.item.SetName("door", 65001);
+        binary.item.Cell().typeParam.SetType(k2200::DataType::BinaryInput, 0, true);
+        binary.value.name = "door open";
+        binary.value.word = 2;
+        k2200::ScriptCondition refused;
+        refused.item = proctest::MakeTimeItem(60);
+        slot.script.Conditions = {binary, refused};
+        k2200::ScriptMeas first, second;
+        first.Item = proctest::MakeTimeItem(1);
+        first.Item.Cell().conditionCellId = 50;
+        second.Item = proctest::MakeTimeItem(2);
+        second.Item.Cell().conditionCellId = 77;
+        slot.script.Meases = {first, second};
+        slot.setName = "Unit";
+        return true;
+    }
+    bool applied = false;
+};
+
+// The board's source: endless frames, so the set keeps measuring.
+class FeedMaker : public ::SignalSourceMaker {
+public:
+    std::unique_ptr<SignalSource> Make(SourceSlot&, bool, uint32_t) override {
+        auto source = std::make_unique<enginetest::FeedSource>();
+        source->Endless(1000000);
+        return source;
+    }
+};
+
+class BlockProcessors : public SignalAnalysis::ProcessorFactory {
+public:
+    std::unique_ptr<SignalAnalysis::DataProcessor> Create(const k2200::DataBuffer*, bool) override {
+        auto p = std::make_unique<proctest::BlockProcessor>();
+        p->blocks = 50;
+        return p;
+    }
+    bool Initialise(SignalAnalysis::DataProcessor& p, k2200::DataBuffer* buffer, int* code, Errors& errors,
+                    Errors* warnings, std::shared_ptr<SignalAnalysis::ProcessorNaming>) override {
+        return p.Init(buffer, 0, code, errors, warnings, rig.naming);
+    }
+    proctest::Rig rig;
+};
+
+// The supervisor over the real engine: the service in its own process sees
+// the heartbeat and the card count and stops the measuring set.
+TEST_F(OnlineAdminTest, SupervisesTheEngineUntilTheServiceStopsIt) {
+    const pid_t service = ::fork();
+    ASSERT_GE(service, 0);
+    if (service == 0) ::_exit(ServiceProcess(1));
+    testsupport::AppLogCapture log;
+    auto loader = std::make_shared<FixtureScriptLoader>();
+    k2200::online_script_loader().Set(loader);
+    ::signal_source_maker().Set(std::make_shared<FeedMaker>());
+    {
+        Instrument instrument;
+        instrument.InitCnt(1, 1);
+        auto measurement = std::make_unique<k2200::OnlineEngineMeasurement>(instrument);
+        measurement->SetProcessorFactory(std::make_shared<BlockProcessors>());
+        k2200::OnlineEngineMeasurement* set = measurement.get();
+        OnlineAdmin admin(std::move(measurement), Fast());
+        ASSERT_TRUE(admin.StartMeas());
+        EXPECT_TRUE(loader->applied);
+        EXPECT_TRUE(set->IsRunning());
+        ASSERT_EQ(set->ConditionBuffers().size(), 1u);
+        ASSERT_EQ(set->DataBuffers().size(), 2u);
+        k2200::DataBuffer* first = set->DataBuffers()[0].get();
+        for (int i = 0; i < 1000 && RecordCount(*first) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GT(RecordCount(*first), 0) << "the engine measures the script's buffers";
+        admin.MeasLoop();
+        EXPECT_EQ(admin.StopRequest(), 2);
+        EXPECT_FALSE(set->IsRunning());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(service, &status, 0), service);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ::signal_source_maker().Set(nullptr);
+    k2200::online_script_loader().Set(nullptr);
+
+    const std::string door = "name: door, opcname: ";
+    for (const std::string& line :
+         {std::string("Condition door open: 0, 1.79769e+308, 2"), std::string("Meas interval: 0"),
+          std::string("Condition name: "),  // the refused one, by its description
+          std::string("\nunacceptable data type"), std::string("Condition valid: condition(") + door,
+          std::string("could not find condition id 77"), std::string("Databuffs created succesfuly (2 meases)."),
+          std::string("Meas loop started."), std::string("Meas engine stopping..."),
+          std::string("Meas loop stopped")})
+        EXPECT_TRUE(log.Contains(line)) << line;
 }
 
 } // namespace

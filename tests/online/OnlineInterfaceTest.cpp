@@ -15,6 +15,7 @@
 #include "online/queue/OnlineQueueCfg.h"
 #include "processing/speed/SpeedSource.h"
 #include "system/threads/WorkerThread.h"
+#include "tests/online/OnlineBufferFixture.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -82,18 +83,7 @@ private:
 
 std::unique_ptr<k2200::DataBuffer> Buffer(uint32_t id, uint32_t controlButtons = 0, bool online = true,
                                           uint32_t logLevel = 0) {
-    k2200::k2200_item item;
-    k2200::make_default_measurement_item(item);
-    item.id = id;
-    item.cellId = id + 100;
-    item.Cell().typeParam.SetType(k2200::DataType::Wideband, 0, true);
-    item.Cell().controlButtons = controlButtons;
-    item.Cell().hasOptions = online;
-    item.Cell().options.logLevel = logLevel;
-    const k2200::DataCellTypeParam& cell = item.Cell().typeParam;
-    auto buffer = k2200::create_buffer_by_type(int32_t(cell.type), int32_t(cell.sourcetype), &cell);
-    if (buffer) buffer->SetItem(item);
-    return buffer;
+    return MakeBuffer(id, k2200::DataType::Wideband, 0, controlButtons, logLevel, online);
 }
 
 class OnlineInterfaceTest : public ::testing::Test {
@@ -285,12 +275,17 @@ TEST_F(OnlineInterfaceTest, RegistrationInstallsTheInterfaceFactory) {
     k2200::register_online_factories();
     auto factory = SignalAnalysis::online_interface_factory().Get();
     ASSERT_NE(factory, nullptr);
-    EXPECT_EQ(factory->Create(nullptr, false), nullptr);
+    EXPECT_NE(SignalAnalysis::online_io_factory().Get(), nullptr);
+    k2200::online_run_settings().online = false;
+    EXPECT_EQ(factory->Create(nullptr, true), nullptr);
+    k2200::online_run_settings().online = true;
     k2200::online_run_settings().useQueue = false;
-    auto online = factory->Create(nullptr, true);
+    // The engine's option is the data-logger flag: an ordinary unit is online too.
+    auto online = factory->Create(nullptr, false);
     ASSERT_NE(online, nullptr);
     EXPECT_NE(online->Cells(), nullptr);
     SignalAnalysis::online_interface_factory().Set(nullptr);
+    SignalAnalysis::online_io_factory().Set(nullptr);
     k2200::online_run_settings() = k2200::OnlineRunSettings();
 }
 

@@ -7,26 +7,16 @@
 #include "core/buffers/VexelValueNode.h"
 #include "core/streams/StreamMem.h"
 #include "system/threads/WorkerThread.h"
+#include "tests/online/OnlineBufferFixture.h"
 
 namespace onlinetest {
 namespace {
 
 using namespace k2200;
 
-std::unique_ptr<FinalBuffer<DataBufferVexel>> TreePoint(uint32_t id, double live) {
-    auto b = std::make_unique<FinalBuffer<DataBufferVexel>>();
-    k2200_item item;
-    make_default_measurement_item(item);
-    item.id = id;
-    b->SetItem(item);
-    b->nodeValues.points[0].used = true;
-    b->nodeValues.points[0].live.live = live;
-    return b;
-}
-
 // Two connections asking for the values at once get whole, equal answers.
 TEST(VexelValueTreeThreads, OneTreeServedToTwoConnections) {
-    auto a = TreePoint(11, 3.0), b = TreePoint(12, 5.0);
+    auto a = ConditionPoint(11, 3.0), b = ConditionPoint(12, 5.0);
     auto root = std::make_shared<VexelValueParentNode>(1, "M");
     auto part = std::make_shared<VexelValueParentNode>(2, "P");
     part->AddChild(std::make_shared<VexelValuePointNode>(a.get()));

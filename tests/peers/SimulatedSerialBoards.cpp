@@ -156,4 +156,58 @@ std::string SimulatedTemperatureBoard::Handle(const std::string& command) {
     return text;
 }
 
+SimulatedIoBoard::SimulatedIoBoard(const std::filesystem::path& folder, int port) {
+    for (double& current : loops_) current = -1.0;
+    OpenLine(folder, port);
+}
+
+SimulatedIoBoard::~SimulatedIoBoard() { CloseLine(); }
+
+void SimulatedIoBoard::SetInputs(uint32_t word) {
+    std::lock_guard lock(mutex_);
+    inputs_ = word;
+}
+
+void SimulatedIoBoard::PressReset() {
+    std::lock_guard lock(mutex_);
+    reset_ = true;
+}
+
+long SimulatedIoBoard::Watchdog() const {
+    std::lock_guard lock(mutex_);
+    return watchdog_;
+}
+
+double SimulatedIoBoard::LoopCurrent(int loop) const {
+    std::lock_guard lock(mutex_);
+    return loop >= 0 && loop < 256 ? loops_[loop] : -1.0;
+}
+
+std::string SimulatedIoBoard::Handle(const std::string& command) {
+    if (command == "INIT" || command == "RDY") return "ACK;";
+    if (command.compare(0, 4, "WDT:") == 0) {
+        int value = 0;
+        if (!hex_of(command.substr(4), value)) return "ERR:3;";
+        watchdog_ = value;
+        return "ACK;";
+    }
+    if (command == "TBI") {
+        char text[32];
+        std::snprintf(text, sizeof text, "BIN:%x,%x;", inputs_, reset_ ? 1u : 0u);
+        reset_ = false;
+        return text;
+    }
+    std::string a, b;
+    if (two_fields(command, "LOP", a, b)) {
+        int loop = 0;
+        char* end = nullptr;
+        const double current = std::strtod(b.c_str(), &end);
+        if (a.size() != 2 || !hex_of(a, loop) || end == b.c_str() || *end != '\0') return "ERR:3;";
+        loops_[loop] = current;
+        return "ACK;";
+    }
+    if (command.compare(0, 4, "REL:") == 0) return "ACK;";
+    return "ERR:2;";
+}
+
 } // namespace testpeers

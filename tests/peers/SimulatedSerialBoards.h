@@ -100,4 +100,31 @@ private:
     std::string answer_;
 };
 
+// The online unit's I/O board: "INIT;" and "RDY;" are answered "ACK;";
+// "WDT:<hex>;" arms the watchdog ("ACK;"); "TBI;" is answered
+// "BIN:<inputs>,<reset>;" (hexadecimal; the reset flag is reported once after
+// PressReset); "LOP:<two hex digits>,<mA with four decimals>;" sets a loop
+// current and "REL:..." is acknowledged; anything else "ERR:2;".
+class SimulatedIoBoard : public SimulatedSerialBoard {
+public:
+    SimulatedIoBoard(const std::filesystem::path& folder, int port);
+    ~SimulatedIoBoard() override;
+
+    void SetInputs(uint32_t word);
+    void PressReset();
+    // The last watchdog value set (-1: never).
+    long Watchdog() const;
+    // The current last set on a loop (-1 when never set).
+    double LoopCurrent(int loop) const;
+
+protected:
+    std::string Handle(const std::string& command) override;
+
+private:
+    uint32_t inputs_ = 0;
+    bool reset_ = false;
+    long watchdog_ = -1;
+    double loops_[256];
+};
+
 } // namespace testpeers

@@ -1,4 +1,5 @@
 #include "ui/dialogs/MsgDlg.h"
+#include "ui/dialogs/TextEditDlg.h"
 
 #include <algorithm>
 
@@ -309,5 +310,13 @@ bool DialogUserPrompt::RetryDataDisc() {
 
 bool DialogUserPrompt::EditText(const std::string& title, std::string& text, int maxLength,
                                 const std::string& refused, const std::string& hint) {
-    return textEntry_ && textEntry_(title, text, maxLength, refused, hint);
+    if (textEntry_) return textEntry_(title, text, maxLength, refused, hint);
+    CTextEditDlg dialog(title, text, maxLength, refused.empty() ? nullptr : refused.c_str(), 0, hint);
+    if (dialog.DoModal() != MyDialog::kConfirmed) return false;
+    text = dialog.GetText();
+    return true;
+}
+
+bool DialogUserPrompt::AskYesNo(const std::string& question) {
+    return run_box(question, msgbits::kYes | msgbits::kNo, 0, {}) == msgbits::kYes;
 }

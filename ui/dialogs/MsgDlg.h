@@ -117,8 +117,7 @@ void ShowMustBeLess(const std::string& name, const std::string& value, const std
 void ShowMustBeLessOrEq(const std::string& name, const std::string& value, const std::string& limit);
 
 // The utility layer's questions as message boxes; the shell installs it.
-// Text entry is answered by the text entry dialog once one is installed
-// (SetTextEntry); until then it cancels.
+// Text entry runs the text entry dialog, or the function SetTextEntry installs.
 class DialogUserPrompt : public utils::UserPrompt {
 public:
     using TextEntry = bool (*)(const std::string& title, std::string& text, int maxLength, const std::string& refused,
@@ -127,6 +126,8 @@ public:
     bool RetryDataDisc() override;
     bool EditText(const std::string& title, std::string& text, int maxLength, const std::string& refused,
                   const std::string& hint) override;
+    // The question as the title of a yes/no box.
+    bool AskYesNo(const std::string& question) override;
     void SetTextEntry(TextEntry entry) { textEntry_ = entry; }
 
 private:

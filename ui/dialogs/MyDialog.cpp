@@ -84,10 +84,12 @@ int MyDialog::DoModal() {
     inModalLoop_ = true;
     const bool hostWasDisabled = !host->IsWindowEnabled();
     if (hostWasDisabled) host->EnableWindow(true);
+    // plat gives the focus only to a visible window, and subclasses put the focus
+    // into a control of their own in OnInitDialog: the window is shown first.
+    // Nothing is composed before the loop runs, so the start rectangle never shows.
+    ShowWindow(true);
     const bool wantsFocus = OnInitDialog();
     BringToTop();
-    ShowWindow(true);
-    // plat gives the focus only to a visible window.
     if (wantsFocus) SetFocus();
     if (blinkOnMs != 0 && blinkOffMs != 0) SetTimer(kBlinkTimer, static_cast<std::uint32_t>(blinkOnMs));
 

@@ -18,7 +18,8 @@ namespace {
 
 plat::Size text_edit_measure(const plat::Font& font, std::string& text, int maxWidth) {
     plat::Size size{};
-    if (!text.empty()) utils::WrapTextFont(&size, font, text, maxWidth, false);
+    // A word wider than the screen keeps its line but never widens the dialog past it.
+    if (!text.empty()) utils::WrapTextFont(&size, font, text, maxWidth, true);
     return size;
 }
 

@@ -3,6 +3,7 @@
 #include "ui/text/TextExtent.h"
 #include "ui/utils/DrawHelpers.h"
 #include "ui/utils/WindowHelpers.h"
+#include "ui/widgets/BatteryChecker.h"
 #include "ui/widgets/DisplaySettings.h"
 #include "ui/widgets/GuiResources.h"
 #include "ui/widgets/ScreenLayout.h"
@@ -131,6 +132,8 @@ void KeyPanel::Create(plat::Window& mainWindow) {
             &bottom, CMyButton::kBottom,
             {q1[static_cast<size_t>(k)] + u + 5, u, q1[static_cast<size_t>(k + 1)] - 5, hb},
             kKeyCodes[static_cast<size_t>(6 + k)]);
+    // The battery indicator sits right of the bottom strip.
+    BatteryChecker::SetKeyStripRight(bottom.GetWindowRect().right);
     const plat::Rect bottomKey = win.keys[9].GetClientRect();
     const char* const bottomArrows[4] = {"Arrow_BU", "Arrow_BD", "Arrow_BL", "Arrow_BR"};
     for (size_t i = 0; i < 4; ++i) load_icon(win.bottomPairIcons[i], bottomArrows[i], bottomKey);
@@ -166,6 +169,7 @@ void KeyPanel::Create(plat::Window& mainWindow) {
 }
 
 void KeyPanel::Destroy() {
+    if (windows_) BatteryChecker::SetKeyStripRight(-1);
     windows_.reset();
     HardwareKeyMode = false;
 }

@@ -5,6 +5,7 @@
 #include "core/texts/KeyboardSection.h"
 #include "platform/Encoding.h"
 #include "platform/gui/Desktop.h"
+#include "settings/store/InstrumentGlobals.h"
 #include "ui/utils/WindowHelpers.h"
 #include "ui/widgets/DisplaySettings.h"
 #include "ui/widgets/GuiResources.h"
@@ -14,11 +15,6 @@ namespace {
 std::unique_ptr<MyOsk2>& current_osk() {
     static std::unique_ptr<MyOsk2> osk;
     return osk;
-}
-
-bool& touchscreen_on() {
-    static bool on = false;
-    return on;
 }
 
 std::string osk_utf8(char32_t c) { return plat::utf32_to_utf8(std::u32string(1, c)); }
@@ -428,11 +424,10 @@ void MyOsk2::OnPaint(plat::Dc& dc) {
 
 // ---- showing ----
 
-void SetTouchscreenEnabled(bool on) { touchscreen_on() = on; }
 MyOsk2* CurrentOnScreenKeyboard() { return current_osk().get(); }
 
 void ShowOnScreenKeyboard(bool numeric, bool enterOnRelease, bool timeEntry) {
-    if (current_osk() || DisplaySettings::Global().displayMode < 2 || !touchscreen_on()) return;
+    if (current_osk() || DisplaySettings::Global().displayMode < 2 || !InstrumentGlobals::Global().enableTouchscreen) return;
     plat::Window* main = utils::GetMainWindow();
     if (!main) return;
     auto osk = std::make_unique<MyOsk2>(numeric, timeEntry);

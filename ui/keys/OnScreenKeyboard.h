@@ -182,10 +182,9 @@ private:
     std::unique_ptr<MyOskPopup> endedPopup;
 };
 
-// The keyboard only shows in display mode 2 and above with the touch screen on.
-void SetTouchscreenEnabled(bool on);
 // Shows the keyboard over the bottom 40 % of the main window; nothing when one is
-// shown already, the mode is below 2 or the touch screen is off.
+// shown already, the mode is below 2 or the global setting "enable touchscreen"
+// is off.
 void ShowOnScreenKeyboard(bool numeric, bool enterOnRelease, bool timeEntry = false);
 void HideOnScreenKeyboard();
 MyOsk2* CurrentOnScreenKeyboard();

@@ -61,7 +61,7 @@ std::array<BatteryPicture, 6>& BatteryPictures() {
 void BatteryChecker::SetMessageBox(MessageBoxFn fn) { message_box() = std::move(fn); }
 void BatteryChecker::SetKeyStripRight(int right) { key_strip_right() = right; }
 
-bool BatteryChecker::Create(plat::Window* parent, const plat::Window* clockBar) {
+bool BatteryChecker::Create(plat::Window* parent, const ClockBar* clockBar) {
     if (!parent) return false;
     const BatteryLevels& levels = ModuleSettings::Global().battery;
     criticalLevel = battery_level_or(levels.critical, 6);
@@ -94,7 +94,7 @@ bool BatteryChecker::Create(plat::Window* parent, const plat::Window* clockBar) 
             r.left = m.bottomButtonRects[4].right;
             r.right = c.right - 1;
         }
-        statusFont = static_cast<const ClockBar*>(clockBar)->BarFont();
+        statusFont = clockBar->BarFont();
     } else {
         const int right = (mode > 1 ? m.workArea.right : c.right) - 1;
         const int bottom = c.bottom - 3;

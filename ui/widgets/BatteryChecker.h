@@ -13,6 +13,8 @@
 #include "ui/pictures/MemBitmap.h"
 #include "ui/widgets/DoubleBuffer.h"
 
+class ClockBar;
+
 // One battery picture: shown from threshold percent on.
 struct BatteryPicture {
     int threshold = 0;
@@ -40,7 +42,7 @@ public:
     static void SetKeyStripRight(int right);
 
     // Reads the levels, loads the pictures, places and creates the window.
-    bool Create(plat::Window* parent, const plat::Window* clockBar);
+    bool Create(plat::Window* parent, const ClockBar* clockBar);
     // Reads the desktop's power status and updates.
     void Poll();
     void Update(int percent, bool charging, bool plugged, bool present);

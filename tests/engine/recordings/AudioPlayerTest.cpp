@@ -6,6 +6,9 @@
 #include "engine/recordings/AudioPlayer.h"
 #include "platform/audio/FakeAudioPlayback.h"
 #include "tests/engine/AllocationProbe.h"
+#include "tests/support/ReferenceData.h"
+
+#include <cmath>
 
 namespace {
 
@@ -57,6 +60,40 @@ TEST_F(AudioPlayerTest, RateStages) {
     // Live input is played at the changed rate without stages.
     ASSERT_TRUE(player.Init(512, 1.0, 64, x.data(), 1.0, nullptr, 0, false, error));
     EXPECT_EQ(player.Stages(), 0);
+}
+
+// The stages of a file source against scipy: the block stream through the
+// peak follower and two halvings, and through two doublings, as 16-bit PCM
+// (the reference scaled and cut as the player does; the last bit may differ).
+TEST_F(AudioPlayerTest, FileStagesMatchTheReference) {
+    const testsupport::ReferenceData ref("audio/player.txt");
+    struct Case {
+        const char *in, *out;
+        int32_t rate;
+        double speed;
+        int32_t block;
+        int stages;
+    } cases[] = {{"halve_in", "halve_out", 196608, 4.0, 512, 2}, {"double_in", "double_out", 256, 1.0, 64, -2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        driver = std::make_shared<plat::FakePlaybackDriver>();
+        plat::set_audio_playback_driver(driver);
+        const std::vector<double>& in = ref[c.in];
+        const std::vector<double>& want = ref[c.out];
+        std::vector<double> block(size_t(c.block));
+        ASSERT_TRUE(player.Init(c.rate, c.speed, c.block, block.data(), 1.0, nullptr, 0, true, error));
+        EXPECT_EQ(player.Stages(), c.stages);
+        for (size_t start = 0; start < in.size(); start += block.size()) {
+            std::copy_n(in.begin() + std::ptrdiff_t(start), block.size(), block.begin());
+            ASSERT_TRUE(player.Play(error));
+        }
+        const std::vector<int16_t> got = driver->Written();
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            const double v = std::clamp(want[i] * 32767.0 / 13.5, -32767.0, 32767.0);
+            EXPECT_NEAR(got[i], std::trunc(v), 1.0) << i;
+        }
+    }
 }
 
 TEST_F(AudioPlayerTest, ScalingClippingAndVolume) {
@@ -160,12 +197,18 @@ public:
 TEST_F(AudioPlayerTest, PlayAllocatesNothing) {
     plat::set_audio_playback_driver(std::make_shared<SilentOutput>());
     std::vector<double> x(4096, 0.25);
-    for (bool file : {true, false}) {
-        ASSERT_TRUE(player.Init(196608, 2.0, 4096, x.data(), 1.0, x.data(), 1.0, file, error));
+    // Halving, doubling and plain rates of file sources, and live input.
+    struct Case {
+        int32_t rate, length;
+        bool file;
+    } cases[] = {{196608, 4096, true}, {300, 512, true}, {196608, 4096, false}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(player.Init(c.rate, 2.0, c.length, x.data(), 1.0, x.data(), 1.0, c.file, error));
+        EXPECT_EQ(player.Stages() != 0, c.file) << c.rate;
         ASSERT_TRUE(player.Play(error));
         const size_t before = enginetest::thread_allocations();
         for (int i = 0; i < 5; ++i) ASSERT_TRUE(player.Play(error));
-        EXPECT_EQ(enginetest::thread_allocations(), before) << file;
+        EXPECT_EQ(enginetest::thread_allocations(), before) << c.rate << " " << c.file;
     }
 }
 

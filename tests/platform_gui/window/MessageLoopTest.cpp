@@ -85,6 +85,64 @@ TEST_F(GuiTest, PreTranslationRunsFromTargetUpAndMayConsume)
     EXPECT_EQ(count(leaf.received, WM_CHAR), 0) << "a consumed key gives no character";
 }
 
+TEST_F(GuiTest, TypedAheadInputReachesTheWindowFocusedWhenItIsTaken)
+{
+    // A key opens a modal window that takes the focus; the keys typed after it,
+    // already queued, belong to that window, as they would on a real keyboard.
+    Probe screen("screen"), dialog("dialog");
+    screen.Create(nullptr, {0, 0, 100, 100}, WS_VISIBLE);
+    dialog.Create(&screen, {10, 10, 60, 60}, 0);
+    screen.SetFocus();
+    int result = 0;
+    screen.preTranslate = [&](Msg& m) {
+        if (m.message != WM_KEYDOWN || m.wParam != VK_RETURN)
+            return false;
+        dialog.ShowWindow(true);
+        dialog.SetFocus();
+        result = desktop->RunModalLoop(dialog);
+        dialog.ShowWindow(false);
+        screen.SetFocus();
+        return true;
+    };
+    dialog.preTranslate = [&](Msg& m) {
+        if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE)
+            desktop->EndModalLoop(dialog, 2);
+        return false;
+    };
+    desktop->InjectKey(VK_RETURN, true);
+    desktop->InjectKey(VK_RETURN, false);
+    desktop->InjectChar('x');
+    desktop->InjectKey('B', true);
+    desktop->InjectKey('B', false);
+    desktop->InjectKey(VK_ESCAPE, true);
+    desktop->InjectKey(VK_ESCAPE, false);
+    desktop->InjectChar('y');
+    desktop->PumpMessages();
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(desktop->ModalDepth(), 0);
+    const std::vector<std::pair<std::uint32_t, LParam>> expectDialog = {
+        {VK_RETURN, 1 | KF_UP_BITS}, {'x', 1}, {'B', 1}, {'b', 1}, {'B', 1 | KF_UP_BITS}, {VK_ESCAPE, 1}, {27, 1}};
+    EXPECT_EQ(dialog.keyData, expectDialog);
+    // The key-up of Escape and the last character come after the loop ended; the
+    // character of the Escape key-down was already the dialog's.
+    EXPECT_EQ(screen.keyData.back(), (std::pair<std::uint32_t, LParam>{'y', 1}));
+    EXPECT_EQ(count(screen.received, WM_KEYUP), 1);
+    EXPECT_FALSE(desktop->GetKeyState('B') & 0x8000);
+
+    // With no focus at all, characters are dropped and keys go to the topmost
+    // visible top-level; the key state follows either way.
+    desktop->SetFocus(nullptr);
+    screen.keyData.clear();
+    desktop->InjectChar('z');
+    desktop->InjectKey('C', true);
+    desktop->PumpMessages();
+    EXPECT_EQ(screen.keyData, (std::vector<std::pair<std::uint32_t, LParam>>{{'C', 1}, {'c', 1}}));
+    screen.ShowWindow(false);
+    desktop->InjectKey('C', false);
+    desktop->PumpMessages();
+    EXPECT_FALSE(desktop->GetKeyState('C') & 0x8000) << "a key-up nobody takes still lifts the key";
+}
+
 TEST_F(GuiTest, PostFromAnotherThreadAndSendIsSynchronous)
 {
     Probe top;

@@ -210,6 +210,7 @@ TEST_F(DataProcessorTest, ButtonGates) {
         {"mask, all readings in time", 1, false, 1, now + 10, true},
         {"mask, all readings other bit", 2, false, 1, now + 10, false},
         {"mask, all readings expired", 1, false, 1, now - 1, false},
+        {"mask, all readings without end", 1, false, 1, ~plat::FileTime(0), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,7 +235,7 @@ TEST_F(DataProcessorTest, ButtonGates) {
             EXPECT_TRUE(b->CurrentHeader().status & k2200::MS_RESERVED_CONDITION);
             EXPECT_EQ(qlog.Events().back(), "blocked by control button");
         }
-        if (c.allCount && c.until < now) {
+        if (c.allCount && c.until >= 0 && c.until < now) {
             EXPECT_EQ(q.CheckAllReadingsButton(), 0u);
             EXPECT_NE(std::find(qlog.lines.begin(), qlog.lines.end(), "all readings button timeout"),
                       qlog.lines.end());

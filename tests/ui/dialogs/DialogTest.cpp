@@ -1,17 +1,21 @@
 #include "ui/dialogs/BlockingWnd.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/MyDialog.h"
+#include "ui/dialogs/TextEditDlg.h"
 
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/CommonSection.h"
 #include "platform/gui/Edit.h"
+#include "system/utils/SystemHelpers.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/keys/Ftion.h"
 #include "ui/keys/KeyPanel.h"
+#include "ui/widgets/MyButton.h"
 #include "ui/widgets/MyStaticDisplay.h"
 #include "ui/widgets/SoftButtons.h"
 
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -86,6 +90,8 @@ protected:
             while (KeyPanel::Global().PopState()) {
             }
         }
+        SoftButtons.Destroy();
+        DeleteButtonIcons();
         DialogBtnPanel = BtnPanel();
         ScreenBtnPanel = BtnPanel();
         DialogBtnPanelShown = false;
@@ -99,6 +105,22 @@ protected:
         desktop->InjectKey(vk, true);
         desktop->InjectKey(vk, false);
     }
+    // The 15 soft-button windows of the screen set over the main window.
+    void MakeSoftButtons() {
+        CreateButtonIcons();
+        SoftButtons.Create(appMain);
+        ScreenBtnPanel.Attach(&SoftButtons);
+        ScreenBtnPanel.ResetEnabled(1);
+    }
+    // A click on soft button i, as the mouse gives it.
+    void Press(int i) {
+        const plat::Rect r = utils::GetClientRectOnScreen(SoftButtons.Button(i));
+        const plat::Point c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        desktop->InjectMouse(plat::WM_LBUTTONDOWN, c);
+        desktop->InjectMouse(plat::WM_LBUTTONUP, c);
+    }
+    // The message box running now (it has the focus).
+    CMsgDlg* RunningBox() const { return dynamic_cast<CMsgDlg*>(desktop->GetFocus()); }
 
     RecordingMain appMain;
     Script script;
@@ -246,6 +268,121 @@ TEST_F(DialogTest, MessageBoxAnswerBitsInSoftMode) {
     }
 }
 
+// The real soft-button windows: a click sends the button's key to the box,
+// so button 12 is Enter and button 11 the Left key.
+TEST_F(DialogTest, SoftButtonWindowsAnswerTheBox) {
+    Start(0);
+    MakeSoftButtons();
+    struct Case {
+        int mask, button, expected;
+        const char* caption; // on the pressed button while the box runs
+    } cases[] = {
+        {0x8 | 0x4, 12, 0x8, "Yes"},
+        {0x20, 12, 0x20, "OK"},
+        {0x8 | 0x1 | 0x80000, 11, 0x80000, "No"},
+    };
+    for (const Case& c : cases) {
+        CMsgDlg box("Title", c.mask, 0, "Text");
+        box.customCaption80000 = &k2200::texts::Buttons.No;
+        std::string shown;
+        script.At(10, [&] {
+            shown = GetShownBtnPanel().Entry(c.button, 0).EffectiveCaption();
+            EXPECT_TRUE(SoftButtons.Button(c.button).IsWindowEnabled()) << "the dialog leaves the buttons usable";
+            Press(c.button);
+        });
+        EXPECT_EQ(box.DoModal(), c.expected) << std::hex << c.mask;
+        EXPECT_EQ(shown, c.caption);
+    }
+    EXPECT_FALSE(DialogBtnPanelShown) << "the screen set is back";
+}
+
+// Soft button 0 sends F10: a dialog with more pages than one shows the next.
+TEST_F(DialogTest, SoftButtonZeroPagesTheDialogsButtons) {
+    Start(0);
+    MakeSoftButtons();
+    TestDialog d;
+    d.onInit = [&] {
+        DialogBtnPanel.ResetEnabled(2);
+        DialogBtnPanel.SetButtonStr(5, nullptr, "First", 1, 0);
+        DialogBtnPanel.SetButtonStr(5, nullptr, "Second", 1, 1);
+        DialogBtnPanel.Apply(false);
+    };
+    std::vector<int> pages;
+    std::vector<std::string> captions;
+    auto note = [&] {
+        pages.push_back(GetShownPage());
+        captions.push_back(SoftButtons.Button(5).Shown().EffectiveCaption());
+    };
+    script.At(10, [&] {
+        note();
+        Press(0);
+    });
+    script.At(20, [&] {
+        note();
+        Press(0);
+    });
+    script.At(30, [&] {
+        note();
+        Key(plat::VK_ESCAPE);
+    });
+    EXPECT_EQ(d.DoModal(), MyDialog::kCancelled);
+    EXPECT_EQ(pages, (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"First", "Second", "First"}));
+}
+
+// The texts of the common boxes, read from the box while it runs.
+TEST_F(DialogTest, CommonBoxTexts) {
+    Start(0);
+    struct Case {
+        std::function<void()> show;
+        std::string title, text;
+    } cases[] = {
+        {[] { ShowMustBeGreater("Speed", "5", "10"); }, "Error", "Speed: must be greater than 10"},
+        {[] { ShowMustBeGreaterOrEq("Speed", "5", "10"); }, "Error", "Speed: must be greater or equal to 10"},
+        {[] { ShowMustBeLess("Gain", "50", "20"); }, "Error", "Gain: must be less than 20"},
+        {[] { ShowMustBeLessOrEq("Gain", "50", "20"); }, "Error", "Gain: must be less or equal to 20"},
+        {[] { ShowMustBeLess("", "50", "20"); }, "Error", ""},
+        {[] { ShowInvalidValue("Gain", "x"); }, "Error", "Gain: invalid value"},
+        {[] {
+             errno = ENOENT;
+             ShowLastError("Saving");
+         },
+         "Saving", utils::GetSystemErrorText(ENOENT)},
+    };
+    for (const Case& c : cases) {
+        std::string title, text;
+        int mask = 0;
+        script.At(10, [&] {
+            if (CMsgDlg* box = RunningBox()) {
+                title = box->TitleStatic().GetWindowText();
+                text = box->TextStatic().GetWindowText();
+                mask = box->AnswerMask();
+            }
+            Key(plat::VK_RETURN);
+        });
+        c.show();
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(mask, 0x20);
+    }
+    EXPECT_FALSE(utils::GetSystemErrorText(ENOENT).empty());
+}
+
+TEST_F(DialogTest, AskYesNoCancelAnswers) {
+    Start(0);
+    const std::pair<int, int> cases[] = {
+        {plat::VK_RETURN, 0x8}, {plat::VK_ESCAPE, 0x1}, {plat::VK_LEFT, 0x80000}};
+    for (const auto& [key, expected] : cases) {
+        std::string noCaption;
+        script.At(10, [&, key = key] {
+            noCaption = GetShownBtnPanel().Entry(11, 0).EffectiveCaption();
+            Key(key);
+        });
+        EXPECT_EQ(AskYesNoCancel("Save?", "Changed"), expected) << key;
+        EXPECT_EQ(noCaption, "No");
+    }
+}
+
 TEST_F(DialogTest, OkBoxInSoftModeIgnoresEscape) {
     Start(0);
     CMsgDlg box("Title", 0x20, 0, "Text");
@@ -317,6 +454,69 @@ TEST_F(DialogTest, NestedBoxRestoresTheOuterDialogsKeys) {
     EXPECT_EQ(afterInner, "Outer");
 }
 
+// A question over a text dialog, in both key modes: afterwards the text dialog
+// has its focus, its letter keys and its soft buttons back and typing goes on.
+TEST_F(DialogTest, MessageBoxOverATextDialogGivesItsEntryBack) {
+    for (int mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        Start(mode);
+        CTextEditDlg text("Name", "", 20, nullptr, 0);
+        std::vector<std::string> before, during, after;
+        auto captions = [&] {
+            std::vector<std::string> c;
+            for (int i = 0; i < 10; ++i)
+                c.push_back(HardwareKeyMode ? KeyPanel::Global().GetKeyCaption(i)
+                                            : GetShownBtnPanel().Entry(i, 0).EffectiveCaption());
+            return c;
+        };
+        int layersBefore = 0, layersAfter = 0;
+        bool focusBack = false, outerDisabled = false;
+        script.At(10, [&] {
+            for (char c : std::string("ab")) desktop->InjectChar(static_cast<unsigned char>(c));
+            desktop->PumpMessages();
+            before = captions();
+            layersBefore = KeyPanel::Global().LayerCount();
+            CMsgDlg box("Question", 0x20, 0, "nested");
+            Script boxScript;
+            boxScript.Create(nullptr, {0, 0, 1, 1}, 0);
+            boxScript.At(10, [&] {
+                during = captions();
+                outerDisabled = !text.IsWindowEnabled();
+                Key(plat::VK_RETURN);
+            });
+            EXPECT_EQ(box.DoModal(), 0x20);
+            after = captions();
+            layersAfter = KeyPanel::Global().LayerCount();
+            focusBack = desktop->GetFocus() == &text.Edit();
+            desktop->InjectChar('c');
+            Key(plat::VK_RETURN);
+        });
+        EXPECT_EQ(text.DoModal(), MyDialog::kConfirmed);
+        EXPECT_EQ(text.GetText(), "abc");
+        EXPECT_TRUE(focusBack);
+        EXPECT_TRUE(outerDisabled);
+        EXPECT_NE(during, before) << "the box shows its own keys";
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(layersAfter, layersBefore);
+        EXPECT_EQ(MyDialog::RunningCount(), 0);
+        EXPECT_EQ(KeyPanel::Global().StackDepth(), 0u);
+        TearDown();
+        WidgetTest::SetUp();
+    }
+}
+
+// Keys typed before the dialog is up belong to it: a caller that opens a text
+// dialog with keys already waiting (a fast typist, a scripted run) loses none.
+TEST_F(DialogTest, KeysTypedAheadReachTheTextDialog) {
+    Start(0);
+    for (char c : std::string("x1")) desktop->InjectChar(static_cast<unsigned char>(c));
+    Key(plat::VK_RETURN);
+    CTextEditDlg text("Name", "old", 20, nullptr, 0);
+    EXPECT_EQ(text.DoModal(), MyDialog::kConfirmed);
+    EXPECT_EQ(text.GetText(), "x1") << "the typed text replaces the selected old one";
+    EXPECT_TRUE(appMain.keys.empty()) << "nothing reached the screen below";
+}
+
 TEST_F(DialogTest, CountdownTicksAndTimesOut) {
     Start(0);
     CMsgDlg box("Title", 0x20, 0, "Text");
@@ -376,8 +576,26 @@ TEST_F(DialogTest, UserPromptThroughTheRealBoxes) {
     EXPECT_FALSE(utils::GetUserPrompt().RetryDataDisc());
     script.At(10, [&] { Key(plat::VK_RETURN); });
     utils::GetUserPrompt().ShowMessage("Caption", "Line");
-    std::string text = "x";
-    EXPECT_FALSE(utils::GetUserPrompt().EditText("T", text, 10, "", "")) << "no text entry installed";
+    script.At(10, [&] { Key(plat::VK_RETURN); });
+    EXPECT_TRUE(utils::GetUserPrompt().AskYesNo("Overwrite a.wav?"));
+    script.At(10, [&] { Key(plat::VK_ESCAPE); });
+    EXPECT_FALSE(utils::GetUserPrompt().AskYesNo("Overwrite a.wav?"));
+
+    // Text entry through the text dialog: refused characters stay out, Escape
+    // leaves the text alone.
+    std::string text = "old";
+    script.At(10, [&] {
+        for (char c : std::string("a/b")) desktop->InjectChar(static_cast<unsigned char>(c));
+        Key(plat::VK_RETURN);
+    });
+    EXPECT_TRUE(utils::GetUserPrompt().EditText("Name", text, 10, "/", "hint"));
+    EXPECT_EQ(text, "ab");
+    script.At(10, [&] {
+        desktop->InjectChar('c');
+        Key(plat::VK_ESCAPE);
+    });
+    EXPECT_FALSE(utils::GetUserPrompt().EditText("Name", text, 10, "/", ""));
+    EXPECT_EQ(text, "ab");
     utils::SetUserPrompt(nullptr);
 }
 

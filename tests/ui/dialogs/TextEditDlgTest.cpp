@@ -1,4 +1,3 @@
-// Disabled until the modal runs are driven right: as written they do not finish on the headless desktop.
 #include "ui/dialogs/TextEditDlg.h"
 
 #include <functional>
@@ -32,6 +31,7 @@ protected:
         MakeDesktop({1024, 768});
         backend->SetAutoAdvance(false);
         PlaceAndLayout(0);
+        main.ShowWindow(true);
         utils::SetMainWindow(&main);
     }
     static void Chars(const std::string& s) {
@@ -45,7 +45,7 @@ protected:
 
 } // namespace
 
-TEST_F(TextEditDlgTest, DISABLED_NumberModeTrimsAndTakesACommaForThePoint) {
+TEST_F(TextEditDlgTest, NumberModeTrimsAndTakesACommaForThePoint) {
     ScriptedTextDlg dlg("Value", "", 20, nullptr, 1);
     dlg.script = [](ScriptedTextDlg&) {
         Chars(" 3,5 ");
@@ -64,7 +64,7 @@ TEST_F(TextEditDlgTest, DISABLED_NumberModeTrimsAndTakesACommaForThePoint) {
     EXPECT_EQ(words.GetText(), "a,b");
 }
 
-TEST_F(TextEditDlgTest, DISABLED_EscapeKeepsTheTextAndTheInitialCaret) {
+TEST_F(TextEditDlgTest, EscapeKeepsTheTextAndTheInitialCaret) {
     struct Case {
         int caret;
         size_t start, end;
@@ -83,7 +83,7 @@ TEST_F(TextEditDlgTest, DISABLED_EscapeKeepsTheTextAndTheInitialCaret) {
     }
 }
 
-TEST_F(TextEditDlgTest, DISABLED_ExcludedCharactersAreRefusedFromEverySource) {
+TEST_F(TextEditDlgTest, ExcludedCharactersAreRefusedFromEverySource) {
     ScriptedTextDlg dlg("Name", "", 49, "./\\|?*<>:\"", 0);
     dlg.script = [](ScriptedTextDlg& d) {
         Chars("a/b.c");
@@ -95,7 +95,7 @@ TEST_F(TextEditDlgTest, DISABLED_ExcludedCharactersAreRefusedFromEverySource) {
     EXPECT_EQ(dlg.GetText(), "abcdef");
 }
 
-TEST_F(TextEditDlgTest, DISABLED_AWideTitleWidensTheDialog) {
+TEST_F(TextEditDlgTest, AWideTitleWidensTheDialog) {
     const plat::Rect area = ScreenMetrics::Global().workArea;
     int narrow = 0, wide = 0;
     ScriptedTextDlg a("T", "", 10, nullptr, 0);

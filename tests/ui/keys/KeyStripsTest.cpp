@@ -4,6 +4,8 @@
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/keys/Ftion.h"
 #include "ui/text/TextExtent.h"
+#include "ui/widgets/BatteryChecker.h"
+#include "ui/widgets/ClockBar.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,23 @@ TEST_F(KeyStripsTest, KeysSitAtTheLayoutsBoundaries) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(Win().labels[k].GetWindowRect().top, q0[2 * k + 1] - h / 2);
     EXPECT_EQ(Win().labels[3].GetWindowRect().left, q1[1] - (w0 - 2 * u) / 2);
     EXPECT_EQ(Win().labels[4].GetWindowRect().top, hb - h);
+}
+
+TEST_F(KeyStripsTest, TheBatteryStatusStartsRightOfTheBottomStrip) {
+    InstrumentGlobals::Global().batteryShowStatus = true;
+    ClockBar clock;
+    ASSERT_TRUE(clock.Create(&main));
+    {
+        BatteryChecker battery;
+        ASSERT_TRUE(battery.Create(&main, &clock));
+        EXPECT_EQ(battery.GetWindowRect().left, KeyPanel::Global().GetBottomStripRect().right);
+        EXPECT_EQ(battery.GetWindowRect().right, ScreenMetrics::Global().workArea.right - 1);
+    }
+    KeyPanel::Global().Destroy();
+    BatteryChecker without;
+    ASSERT_TRUE(without.Create(&main, &clock));
+    EXPECT_EQ(without.GetWindowRect().left, ScreenMetrics::Global().workArea.left) << "no key strip any more";
+    InstrumentGlobals::Global().batteryShowStatus = false;
 }
 
 TEST_F(KeyStripsTest, WindowsFollowTheModel) {

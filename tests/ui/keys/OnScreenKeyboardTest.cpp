@@ -34,13 +34,13 @@ protected:
         backend->SetAutoAdvance(false);
         PlaceAndLayout(2);
         utils::SetMainWindow(&main);
-        SetTouchscreenEnabled(true);
+        InstrumentGlobals::Global().enableTouchscreen = true;
         ASSERT_TRUE(receiver.Create(&main, {0, 0, 50, 20}, plat::WS_VISIBLE | plat::WS_TABSTOP, 5));
         receiver.SetFocus();
     }
     void TearDown() override {
         HideOnScreenKeyboard();
-        SetTouchscreenEnabled(false);
+        InstrumentGlobals::Global().enableTouchscreen = InstrumentGlobals().enableTouchscreen;
         WidgetTest::TearDown();
     }
     MyOsk2& Show(bool numeric, bool enterOnRelease, bool timeEntry = false) {
@@ -91,10 +91,10 @@ protected:
 } // namespace
 
 TEST_F(OskTest, ShownOnlyInModeTwoWithTheTouchScreenAndOnce) {
-    SetTouchscreenEnabled(false);
+    InstrumentGlobals::Global().enableTouchscreen = false;
     ShowOnScreenKeyboard(false, true);
     EXPECT_EQ(CurrentOnScreenKeyboard(), nullptr);
-    SetTouchscreenEnabled(true);
+    InstrumentGlobals::Global().enableTouchscreen = true;
     MyOsk2& osk = Show(false, false);
     const plat::Rect c = main.GetClientRect();
     EXPECT_EQ(osk.GetWindowRect(), (plat::Rect{0, c.bottom - 2 * c.Height() / 5, c.right, c.bottom}));
