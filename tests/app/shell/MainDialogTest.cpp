@@ -67,6 +67,18 @@ void Post(AppRig& rig, std::uint32_t msg, plat::WParam wp, plat::LParam lp) {
     rig.Pump();
 }
 
+// The main dialog showing the recorder's (fake) screen.
+class RecorderScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(rig.Open());
+        Post(rig, shell::kOpenModuleMessage, 0, 5);
+        ASSERT_NE(recorder.last, nullptr);
+    }
+    FakeModule recorder{5};
+    AppRig rig;
+};
+
 } // namespace
 
 TEST(StartModule, FromTheOpenSetting) {
@@ -146,12 +158,7 @@ TEST(MainDialog, OpenSettingChoosesTheStartModuleAndItsParameter) {
     }
 }
 
-TEST(MainDialog, CloseIsIgnoredWhileMeasuring) {
-    FakeModule recorder(5);
-    AppRig rig;
-    ASSERT_TRUE(rig.Open());
-    Post(rig, shell::kOpenModuleMessage, 0, 5);
-    ASSERT_NE(recorder.last, nullptr);
+TEST_F(RecorderScreenTest, CloseIsIgnoredWhileMeasuring) {
     recorder.last->measuring = true;
     Post(rig, plat::WM_CLOSE, 0, 0);
     EXPECT_FALSE(rig.dialog->CleanedUp());
@@ -164,11 +171,7 @@ TEST(MainDialog, CloseIsIgnoredWhileMeasuring) {
     EXPECT_TRUE(rig.dialog->CleanedUp());
 }
 
-TEST(MainDialog, ModuleScreenIsToldToCloseBeforeItGoes) {
-    FakeModule recorder(5);
-    AppRig rig;
-    ASSERT_TRUE(rig.Open());
-    Post(rig, shell::kOpenModuleMessage, 0, 5);
+TEST_F(RecorderScreenTest, ModuleScreenIsToldToCloseBeforeItGoes) {
     rig.dialog->OpenModule(5, {});
     rig.dialog->Cleanup();
     EXPECT_EQ(rig.dialog->ModuleScreen(), nullptr);
@@ -176,12 +179,7 @@ TEST(MainDialog, ModuleScreenIsToldToCloseBeforeItGoes) {
     EXPECT_TRUE(rig.log.Contains("Cleanup done"));
 }
 
-TEST(MainDialog, UsbChannelKeysAreTakenFirst) {
-    FakeModule recorder(5);
-    AppRig rig;
-    ASSERT_TRUE(rig.Open());
-    Post(rig, shell::kOpenModuleMessage, 0, 5);
-    ASSERT_NE(recorder.last, nullptr);
+TEST_F(RecorderScreenTest, UsbChannelKeysAreTakenFirst) {
     rig.Key(plat::VK_F1 + 19);  // F20: connected
     EXPECT_TRUE(rig.dialog->UsbConnected());
     EXPECT_TRUE(rig.log.Contains("USB Manager: received keydown F20 (code = 8)"));
