@@ -411,6 +411,13 @@ bool CQR7Dlg::PreTranslateMessage(plat::Msg& msg) {
         }
         return true;
     }
+    if (msg.message == plat::WM_MOUSEWHEEL) {
+        // The wheel turns what is under the cursor, not the window with the focus.
+        const plat::Point at{plat::GET_X_LPARAM(msg.lParam), plat::GET_Y_LPARAM(msg.lParam)};
+        plat::Desktop* desktop = plat::Desktop::Current();
+        if (desktop && ClientToScreen(GetClientRect()).Contains(at))
+            if (plat::Window* under = desktop->WindowFromPoint(at)) msg.hwnd = under->GetHandle();
+    }
     return plat::Window::PreTranslateMessage(msg);
 }
 

@@ -269,3 +269,27 @@ TEST(MainDialog, ServicesAreUsedOnceFilled) {
     shell::CalibrationCheckSlot().Set(nullptr);
     shell::ConditionScriptSlot().Set(nullptr);
 }
+
+namespace {
+
+// A child that counts the wheel turns it gets.
+class WheelTarget : public plat::Window {
+public:
+    void OnMouseWheel(int delta, plat::Point, plat::WParam) override { turns += delta; }
+    int turns = 0;
+};
+
+} // namespace
+
+TEST_F(RecorderScreenTest, WheelReachesTheWindowUnderTheCursor) {
+    WheelTarget focused, under;
+    plat::Window& screen = recorder.last->ScreenWindow();
+    ASSERT_TRUE(focused.Create(&screen, {0, 0, 100, 100}, plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_TABSTOP));
+    ASSERT_TRUE(under.Create(&screen, {200, 0, 300, 100}, plat::WS_CHILD | plat::WS_VISIBLE));
+    ASSERT_TRUE(focused.SetFocus());
+    const plat::Point overUnder = under.ClientToScreen(plat::Point{50, 50});
+    rig.desktop->InjectWheel(120, overUnder);
+    rig.Pump();
+    EXPECT_EQ(under.turns, 120);
+    EXPECT_EQ(focused.turns, 0);
+}
