@@ -138,7 +138,11 @@ void CQR7App::InstallDefaultConfiguration(const std::string& defaultsDir, const 
 void CQR7App::LoadSettingsFile(const std::string& path, bool deleteAfter) {
     if (!k2200::is_file(path)) return;
     app_log_ref().Logf(0, "Loading %s", path.c_str());
-    SettingsStore::Global().LoadFromFile(path, false);
+    SettingsStore& store = SettingsStore::Global();
+    store.LoadFromFile(path, false);
+    // Into the settings file at once: the main window loads the settings again
+    // from it, and a deleted import must not be lost.
+    store.SaveAll();
     if (deleteAfter) k2200::remove_file(path, nullptr);
 }
 
@@ -191,9 +195,14 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
     const std::string discCfg = k2200::path_join(disc, "QR7.cfg");
     if (!disc.empty() && k2200::is_file(discCfg)) {
         app_log_ref().Log(0, "importing config");
-        if (k2200::copy_file_to(discCfg, AppPaths::MainCfg(), false, nullptr, nullptr) == 0)
+        if (k2200::copy_file_to(discCfg, AppPaths::MainCfg(), false, nullptr, nullptr) == 0) {
             k2200::remove_file(discCfg, nullptr);
-        store.ReloadIfModified();
+            // Read the new file whatever its time stamp: a copy within the same
+            // second as the last write would look unchanged.
+            store.OpenFile(AppPaths::MainCfg());
+        } else {
+            store.ReloadIfModified();
+        }
     }
     store.LoadAll(true);
     store.LoadBatteryLevels();

@@ -35,7 +35,7 @@ public:
     // the program's "default" folder is copied into the data folder.
     static void InstallDefaultConfiguration(const std::string& defaultsDir, const std::string& dataDir);
     // Loads the settings of the file over the current ones when it is a file,
-    // and deletes it afterwards when asked.
+    // saves them into the settings file, and deletes it afterwards when asked.
     static void LoadSettingsFile(const std::string& path, bool deleteAfter);
 
 private:

@@ -12,6 +12,7 @@
 #include "platform/gui/Image.h"
 #include "system/process/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Utf16Bytes.h"
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -168,4 +169,24 @@ TEST_F(ProgramTest, KilledInstanceDoesNotBlockTheNext) {
     ASSERT_TRUE(first.Kill());
     EXPECT_EQ(Run(Args({"-screenshot:" + dir.File("s.png")})), 0);
     EXPECT_TRUE(fs::exists(dir.File("s.png")));
+}
+
+TEST_F(ProgramTest, DataDiscConfigurationReplacesTheSettings) {
+    fs::create_directories(Work() + "/QR8_DISC");
+    WriteFile(Work() + "/QR8_DISC/QR7.cfg", "[globals]\r\nfacelift=0\r\n");
+    WriteFile(Work() + "/QR8_DISC/qr7ex.cfg", "[globals]\r\nvirtual title=Disc\r\n");
+    // The settings ask for the large display; the disc's file takes over.
+    const plat::Bitmap b = Shot("[globals]\r\nfacelift=2\r\n");
+    EXPECT_EQ(b.GetPixel(40, 60), kButtonFace);  // the small display's frame
+    EXPECT_FALSE(fs::exists(Work() + "/QR8_DISC/QR7.cfg"));
+    EXPECT_FALSE(fs::exists(Work() + "/QR8_DISC/qr7ex.cfg"));
+    const std::string log = LogText();
+    EXPECT_NE(log.find("importing config"), std::string::npos);
+    EXPECT_NE(log.find("Loading " + Work() + "/QR8_DISC/qr7ex.cfg"), std::string::npos);
+    // The settings file is UTF-16 once the program has written it.
+    EXPECT_NE(ReadFile(Work() + "/data/QR7.cfg").find(testsupport::utf16_from_utf8("virtual title=Disc")),
+              std::string::npos);
+    // The disc got the version marker and its module folders.
+    EXPECT_EQ(ReadFile(Work() + "/QR8_DISC/qr7ver"), "2");
+    EXPECT_TRUE(fs::is_directory(Work() + "/QR8_DISC/QR7balancer"));
 }
