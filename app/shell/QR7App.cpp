@@ -15,6 +15,7 @@
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "core/texts/LanguageFile.h"
+#include "engine/devices/Resetator.h"
 #include "engine/meas/RunnerBindings.h"
 #include "engine/sources/wendle/WendleSettings.h"
 #include "platform/gui/Desktop.h"
@@ -29,6 +30,7 @@
 #include "system/process/CrashHandler.h"
 #include "system/process/SingleInstance.h"
 #include "system/process/SystemPower.h"
+#include "system/serial/ReservationRegistry.h"
 #include "system/threads/WorkerThread.h"
 #include "system/usbserial/FtdiLibrary.h"
 #include "system/utils/FilesAndPaths.h"
@@ -208,6 +210,15 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
     store.LoadBatteryLevels();
     if (!disc.empty()) LoadSettingsFile(k2200::path_join(disc, "qr7ex.cfg"), true);
     LoadSettingsFile(k2200::path_join(AppPaths::RootDir(), "hw.ini"), false);
+    // The serial ports' reservations and the reset board (when a build installs
+    // one) live until the run ends.
+    utils::ReservationRegistry::Create();
+    struct RegistryEnd {
+        ~RegistryEnd() { utils::ReservationRegistry::Destroy(); }
+    } registryEnd;
+    std::unique_ptr<Resetator> resetator;
+    if (const auto factory = resetator_factory().Get()) resetator = factory->Create("Resetator");
+    if (resetator && resetator->IsUsed()) resetator->ArmWatchdog();
     cmd.LogArguments(QR7CCommandLineInfo::RawCommandLine(argc, argv));
 
     if (!cmd.project.empty()) {
