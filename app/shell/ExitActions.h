@@ -44,6 +44,18 @@ public:
     bool Exec(const std::vector<std::string>& argv, const std::string& workingFolder) override;
 };
 
+// Records the programs it is asked to start instead of starting them.
+class RecordingLauncher : public ExitLauncher {
+public:
+    bool Exec(const std::vector<std::string>& argv, const std::string& workingFolder) override {
+        calls.push_back(argv);
+        folders.push_back(workingFolder);
+        return false;
+    }
+    std::vector<std::vector<std::string>> calls;
+    std::vector<std::string> folders;
+};
+
 // What the exit action needs to know of the run.
 struct ExitContext {
     std::string programFile;

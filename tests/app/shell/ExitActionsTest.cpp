@@ -7,17 +7,6 @@
 
 namespace {
 
-class RecordingLauncher : public shell::ExitLauncher {
-public:
-    bool Exec(const std::vector<std::string>& argv, const std::string& workingFolder) override {
-        calls.push_back(argv);
-        folders.push_back(workingFolder);
-        return false;
-    }
-    std::vector<std::vector<std::string>> calls;
-    std::vector<std::string> folders;
-};
-
 class ExitActionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,7 +24,7 @@ protected:
     }
 
     std::shared_ptr<utils::RecordingPower> power = std::make_shared<utils::RecordingPower>();
-    RecordingLauncher launcher;
+    shell::RecordingLauncher launcher;
     shell::ExitContext context{"/opt/k2200/tandril", "/opt/k2200", {"-workdir:/home/u/w x"}, false, false};
     testsupport::AppLogCapture log;
 };

@@ -190,3 +190,14 @@ TEST_F(ProgramTest, DataDiscConfigurationReplacesTheSettings) {
     EXPECT_EQ(ReadFile(Work() + "/QR8_DISC/qr7ver"), "2");
     EXPECT_TRUE(fs::is_directory(Work() + "/QR8_DISC/QR7balancer"));
 }
+
+TEST_F(ProgramTest, ProjectRunHasNoWindow) {
+    WriteSettings("[globals]\r\nfacelift=0\r\n");
+    const int code = Run(Args({"-proj:" + dir.File("missing/project"), "-record:nothing", "-id:1"}));
+    EXPECT_NE(code, 0);  // the runner's error code
+    const std::string log = LogText();
+    EXPECT_NE(log.find("pathProject = " + dir.File("missing/project")), std::string::npos);
+    EXPECT_NE(log.find("id = 1"), std::string::npos);
+    EXPECT_EQ(log.find("CQR7Dlg::Ctor"), std::string::npos);
+    EXPECT_EQ(log.find("App Endpoint"), std::string::npos);
+}
