@@ -8,6 +8,7 @@
 // Lock order: a logger's own lock, then the application log's lock (a logger
 // reports its failures there), then the forwarding sink's lock.
 #include <atomic>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -47,6 +48,10 @@ public:
     // level is tested before formatting, and a longer message keeps its first
     // kMaxFormatted UTF-16 code units.
     void Logf(int32_t level, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+    // Logf's line followed, when data is not null, by one space and each of the
+    // length bytes as "%02x " (a frame's bytes beside its verdict).
+    void LogHex(int32_t level, const void* data, size_t length, const char* fmt, ...)
+        __attribute__((format(printf, 5, 6)));
     // One stamped line, whatever the levels.
     void Write(std::string_view text);
     // One line without time stamp, whatever the levels (tables).
@@ -92,6 +97,8 @@ private:
     void RotateIfFull();
     void Flush();
     bool OpenCurrent(const char* mode);
+    // One formatted line (Logf), with the bytes in hex after it when data is set.
+    void WriteFormatted(int32_t level, const void* data, size_t length, const char* fmt, va_list args);
     bool WriteBytes(std::string_view text);
     void WriteHeaderIfEmpty();
     void Report(bool opening, int err);

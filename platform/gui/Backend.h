@@ -21,6 +21,11 @@ public:
     // What the system's frame adds around a top-level window's client area on each
     // side (left, top, right, bottom as widths); none by default.
     virtual Rect FrameInsets() const { return {}; }
+    // The program window's title, its mouse cursor shown or hidden, and the
+    // window brought before the others; nothing where there is no window.
+    virtual void SetTitle(const std::string& title) { (void)title; }
+    virtual void ShowCursor(bool show) { (void)show; }
+    virtual void BringToForeground() {}
     // A lock key's state changed by the program (not by the user's keyboard).
     virtual void LockKeyChanged(int vk, bool on) { (void)vk, (void)on; }
     // Milliseconds on the backend's clock.

@@ -324,4 +324,22 @@ bool SdlBackend::GetClipboardText(std::string& text)
     return true;
 }
 
+void SdlBackend::SetTitle(const std::string& title)
+{
+    if (window_)
+        SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void SdlBackend::ShowCursor(bool show)
+{
+    if (window_)
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlBackend::BringToForeground()
+{
+    if (window_)
+        SDL_RaiseWindow(window_);
+}
+
 } // namespace plat

@@ -28,6 +28,9 @@ public:
     // Read from SDL: the bounding box of all displays, and the window's borders.
     Size VirtualScreenSize() const override;
     Rect FrameInsets() const override;
+    void SetTitle(const std::string& title) override;
+    void ShowCursor(bool show) override;
+    void BringToForeground() override;
     // Keeps SDL's modifier state in step with a lock key the program toggled.
     void LockKeyChanged(int vk, bool on) override;
     std::uint64_t NowMs() override;

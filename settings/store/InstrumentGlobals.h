@@ -124,6 +124,9 @@ public:
     bool remeasuring = true;
     bool virtualUseWindow = true;
     bool virtualPowerOff = false;
+    // The user may log the session off from the program (the log-off item);
+    // off until the settings turn it on, so no log-off happens unasked.
+    bool logOffOption = false;
     bool virtualUseStandardBmp = false;
     std::string virtualTitle;
     bool fastMultipleChannels = false;
