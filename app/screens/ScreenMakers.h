@@ -1,0 +1,13 @@
+#pragma once
+// Puts the screen framework's home screen and placeholder module screen into
+// the main dialog's makers, and the active screen of the screen stack.
+#include <functional>
+#include <vector>
+
+namespace screens {
+
+// modules: the instrument's module numbers for the home screen, read each
+// time the home screen is made.
+void InstallScreenMakers(std::function<std::vector<int>()> modules);
+
+} // namespace screens
