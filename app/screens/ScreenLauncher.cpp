@@ -157,7 +157,7 @@ namespace {
 
 bool key_down(int vk) {
     plat::Desktop* d = plat::Desktop::Current();
-    return d && (d->GetKeyState(vk) & 0x8000) != 0;
+    return d && (d->GetAsyncKeyState(vk) & 0x8000) != 0;
 }
 
 } // namespace
