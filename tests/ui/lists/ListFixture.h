@@ -1,0 +1,94 @@
+#pragma once
+// Lists on a headless desktop with the instrument look laid out: a window that
+// records the notify messages its lists post, test cells of fixed sizes, and
+// timed steps that run while a modal loop waits on the virtual clock.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/ui/widgets/WidgetFixture.h"
+#include "ui/lists/CellBox.h"
+
+namespace listtest {
+
+// A cell of a fixed size painting one colour.
+class SizedCell : public MyCell {
+public:
+    SizedCell(std::string text, int w, int h, int id = 0, bool selectable = true)
+        : MyCell(id, selectable), text_(std::move(text)) {
+        prefWidth = w;
+        prefHeight = h;
+    }
+    void Draw(plat::Dc& dc, plat::Rect rect, bool current) override {
+        dc.FillRect(rect, current ? plat::RGB(255, 0, 0) : plat::RGB(0, 0, 255));
+    }
+    const std::string& GetText() const override { return text_; }
+
+private:
+    std::string text_;
+};
+
+// Records application messages as (message, wParam, lParam).
+class NotifyRecorder : public plat::Window {
+public:
+    struct Note {
+        std::uint32_t message;
+        plat::WParam code;
+        plat::LParam id;
+        friend bool operator==(const Note&, const Note&) = default;
+    };
+    plat::LResult WindowProc(std::uint32_t msg, plat::WParam wp, plat::LParam lp) override {
+        if (msg >= plat::WM_APP) notes.push_back({msg, wp, lp});
+        if (onApp && msg >= plat::WM_APP) onApp(msg, wp, lp);
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+    std::vector<Note> notes;
+    std::function<void(std::uint32_t, plat::WParam, plat::LParam)> onApp;
+};
+
+// Runs steps at clock times while a modal loop waits (the headless clock jumps
+// to the next timer).
+class Script : public plat::Window {
+public:
+    void At(std::uint32_t ms, std::function<void()> step) {
+        steps_.push_back(std::move(step));
+        SetTimer(steps_.size() - 1 + 100, ms);
+    }
+
+protected:
+    void OnTimer(std::uintptr_t id) override {
+        KillTimer(id);
+        steps_[id - 100]();
+    }
+
+private:
+    std::vector<std::function<void()>> steps_;
+};
+
+class ListTest : public widgettest::WidgetTest {
+protected:
+    void Start(int mode) {
+        MakeDesktop({1280, 1024});
+        PlaceAndLayout(mode);
+        main.ShowWindow(true);
+        utils::SetMainWindow(&main);
+        owner.Create(nullptr, {0, 0, 800, 600}, plat::WS_VISIBLE);
+        script.Create(nullptr, {0, 0, 1, 1}, 0);
+    }
+    void TearDown() override {
+        script.Destroy();
+        owner.Destroy();
+        main.Destroy();
+        WidgetTest::TearDown();
+    }
+    std::vector<NotifyRecorder::Note> TakeNotes() {
+        desktop->PumpMessages();
+        return std::exchange(owner.notes, {});
+    }
+
+    NotifyRecorder owner;
+    Script script;
+};
+
+} // namespace listtest
