@@ -5,6 +5,8 @@
 #include "core/texts/MenuSection.h"
 #include "platform/gui/Desktop.h"
 #include "settings/store/InstrumentGlobals.h"
+#include "core/texts/ButtonsSection.h"
+#include "ui/lists/ListBox.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/text/TextExtent.h"
 #include "ui/utils/WindowHelpers.h"
@@ -178,6 +180,7 @@ void Screen::OnCreate() {
 }
 
 void Screen::OnDestroy() {
+    CloseMenu(false);
     screens::ScreenState& s = state();
     const bool wasListed = std::find(s.stack.begin(), s.stack.end(), this) != s.stack.end();
     s.stack.erase(std::remove(s.stack.begin(), s.stack.end(), this), s.stack.end());
@@ -232,12 +235,31 @@ bool Screen::DispatchKey(int vk, plat::LParam flags) {
             repeatCount_ = 1;
         }
         repeatSkip_ = 0;
+        if (menu_) {
+            if (vk == plat::VK_UP) menu_->MoveUp();
+            else if (vk == plat::VK_DOWN) menu_->MoveDown();
+            else if (vk == plat::VK_LEFT) menu_->MoveLeft();
+            else menu_->MoveRight();
+            return true;
+        }
         OnArrowKey(vk);
         return true;
     default:
         break;
     }
     if (repeated) return true;
+    if (menu_) {
+        // An open menu takes Enter and Escape; Tab, F2, F3 and F10 do nothing.
+        switch (vk) {
+        case plat::VK_RETURN: menu_->OnEnter(); return true;
+        case plat::VK_ESCAPE: menu_->OnEscape(); return true;
+        case plat::VK_TAB:
+        case 0x71:
+        case 0x72:
+        case 0x79: return true;
+        default: break;
+        }
+    }
     switch (vk) {
     case plat::VK_TAB: return OnTabKey();
     case plat::VK_RETURN: return OnEnterKey();
@@ -258,7 +280,8 @@ bool Screen::DispatchKey(int vk, plat::LParam flags) {
 }
 
 void Screen::UpdateKeys() {
-    if (!IsCreated() || !IsWindowEnabled()) return;
+    if (!IsCreated()) return;
+    if (!IsWindowEnabled() && !(menu_ && menu_->IsWindowEnabled())) return;
     if (!HardwareKeyMode) {
         SetupKeys();
         return;
@@ -322,17 +345,150 @@ void Screen::NextLayer() {
     SetLayer(l);
 }
 
-// Menus and lists open over a screen only once the list controls exist; until
-// then there is nothing to lay out for them.
-void Screen::SetupMenuSoftKeys() {}
+void Screen::SetupMenuSoftKeys() {
+    if (!menu_) return;
+    using k2200::texts::Buttons;
+    ShowInfoTexts(false);
+    BtnPanel::ResetArrowButtons();
+    BtnPanel& p = ScreenBtnPanel;
+    p.SetButtonEnabled(14, 1);
+    p.SetButtonEnabled(13, 1);
+    p.SetButtonEnabled(11, 0);
+    p.SetButtonEnabled(10, 0);
+    p.SetButton(12, &BtnIconStart, &Buttons.Ok, 1);
+    p.SetButton(2, &BtnIconStop, &Buttons.Cancel, 1);
+    for (int b : {0, 3, 4, 1}) p.SetButtonEnabled(b, 0);
+}
+
+// Selection lists open over a screen once the selection list exists; until
+// then only the menu has a layout.
 void Screen::SetupListSoftKeys() {}
-void Screen::SetupMenuHwKeys() {}
+
+void Screen::SetupMenuHwKeys() {
+    if (!menu_) return;
+    KeyPanel& panel = KeyPanel::Global();
+    for (int k = 0; k < 6; ++k) panel.ClearKey(k);
+    panel.SetKeyStr(KeyPanel::kEnter, std::string(), 1, nullptr, &menu_->cmdEnter);
+    panel.SetKeyStr(KeyPanel::kUp, std::string(), 1, nullptr, &menu_->cmdUp);
+    panel.SetKeyStr(KeyPanel::kDown, std::string(), 1, nullptr, &menu_->cmdDown);
+    panel.SetKeyStr(KeyPanel::kEsc, std::string(), 1, nullptr, &menu_->cmdEscape);
+    panel.SetKeyStr(KeyPanel::kHome, std::string(), 1, nullptr, &menu_->cmdCancel);
+    panel.ClearKey(KeyPanel::kLeft);
+    panel.ClearKey(KeyPanel::kRight);
+}
+
 void Screen::SetupListHwKeys(bool clearExtraKeys) { (void)clearExtraKeys; }
 
 int Screen::UpdateInfoBar() {
+    if (menu_ && screens::large_mode()) {
+        secondBar_.SetMessage(menuInfoText_);
+        return -1;
+    }
     secondBar_.ShowWindow(false);
-    menuInfoText_.clear();
+    if (!menu_) menuInfoText_.clear();
     return -1;
+}
+
+// ---- the drop-down menu ----
+
+void Screen::MenuColumn(int menuNumber, int& left, int& right) const {
+    const plat::Rect r = GetWindowRect();
+    const int w = r.Width() / 4;
+    const int n = std::clamp(menuNumber, 1, 4) - 1;
+    left = r.left + n * w;
+    right = n == 3 ? r.right : left + w;
+}
+
+bool Screen::OpenMenu(int left, int right, int menuNumber, int keyIndex) {
+    const bool same = menu_ && menu_->GetId() == menuNumber;
+    menuInfoText_.clear();
+    if (menu_) {
+        menu_->Destroy();
+        menu_.reset();
+    }
+    if (!same) {
+        auto menu = std::make_unique<MyListBox>();
+        menu->SetColorScheme(1);
+        const plat::Rect r = GetWindowRect();
+        menu->Create(r.left, r.right, screens::MenuTop2(), r.bottom, left, right, r.bottom, r.bottom,
+                     utils::GetMainWindow(), this, menuNumber);
+        menu_ = std::move(menu);
+    }
+    if (!menu_) return false;
+    if (HardwareKeyMode) {
+        menuInfoText_ = KeyPanel::Global().GetKeyCaption(keyIndex);
+        std::replace(menuInfoText_.begin(), menuInfoText_.end(), '\n', ' ');
+    }
+    SetupMenuSoftKeys();
+    return true;
+}
+
+bool Screen::MenuKey(int n) {
+    int left = 0, right = 0;
+    MenuColumn(n, left, right);
+    if (OpenMenu(left, right, n, 5 + n)) {
+        if (n == 1) FillMenu1(*menu_);
+        if (n == 2) FillMenu2(*menu_);
+        if (n == 3) FillMenu3(*menu_);
+        if (n == 4) FillMenu4(*menu_);
+        menu_->RecalcLayout(false);
+        menu_->SelectFirstSelectable();
+    }
+    ActivateTopWindow();
+    return true;
+}
+
+void Screen::CloseMenu(bool activate) {
+    menuInfoText_.clear();
+    if (menu_) {
+        menu_->Destroy();
+        menu_.reset();
+    }
+    if (activate) ActivateTopWindow();
+}
+
+void Screen::ActivateTopWindow() {
+    plat::Window* top = menu_ ? static_cast<plat::Window*>(menu_.get()) : this;
+    top->ShowWindow(true);
+    top->EnableWindow(true);
+    if (!top->SetFocus() && top->GetParent() && !top->GetParent()->IsWindowEnabled()) {
+        plat::Window* parent = top->GetParent();
+        parent->EnableWindow(true);
+        top->SetFocus();
+        parent->EnableWindow(false);
+    }
+    // The screen below an open menu takes no input.
+    if (top != this) EnableWindow(false);
+    UpdateWindow();
+}
+
+plat::LResult Screen::WindowProc(std::uint32_t msg, plat::WParam wp, plat::LParam lp) {
+    if (msg == kListNotifyMessage) {
+        OnMenuNotify(wp, lp);
+        return 0;
+    }
+    return plat::Window::WindowProc(msg, wp, lp);
+}
+
+void Screen::OnMenuNotify(plat::WParam code, plat::LParam menuNumber) {
+    if (menu_ && code == listnotify::kEnter) {
+        const int index = static_cast<int>(menu_->GetCurIndex());
+        const int id = menu_->GetCurIndex() == kNoCell ? 0 : menu_->GetCurCellId();
+        std::string text = menu_->GetCurIndex() == kNoCell ? std::string() : menu_->GetCurCellText();
+        CloseMenu(true);
+        switch (menuNumber) {
+        case 1: OnMenu1Command(index, id, text); break;
+        case 2: OnMenu2Command(index, id, text); break;
+        case 3: OnMenu3Command(index, id, text); break;
+        case 4: OnMenu4Command(index, id, text); break;
+        default: break;
+        }
+    } else if (menu_ && code == listnotify::kEscape) {
+        CloseMenu(true);
+    }
+    if (!IsCreated()) return;
+    UpdateKeys();
+    UpdateStatusBar();
 }
 
 // ---- leaving ----

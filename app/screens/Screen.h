@@ -21,6 +21,7 @@
 #include "ui/widgets/MyStatusBar.h"
 
 class Screen;
+class MyListBox;
 
 namespace screens {
 
@@ -80,7 +81,18 @@ public:
     void SetupListHwKeys(bool clearExtraKeys);
     // The title of the open list in the status bars; the pane used, or -1.
     int UpdateInfoBar();
-    bool HasMenuOrList() const { return false; }
+    bool HasMenuOrList() const { return menu_ != nullptr; }
+
+    // ---- the drop-down menu ----
+    // Opens menu n (1-4) between left and right, or closes it when it is the
+    // open one; false when no menu is open afterwards.
+    bool OpenMenu(int left, int right, int menuNumber, int keyIndex);
+    void CloseMenu(bool activate);
+    // The topmost of menu and screen shown, enabled and focused.
+    void ActivateTopWindow();
+    MyListBox* MenuBox() const { return menu_.get(); }
+    // The columns of the four menus: the screen's width in four.
+    void MenuColumn(int menuNumber, int& left, int& right) const;
 
     // ---- leaving ----
     bool CloseToMainScreenCmd() { return CloseToMainScreen(); }
@@ -114,10 +126,18 @@ public:
     virtual void SetupKeys() = 0;
     virtual plat::Window* GetLayerWnd() = 0;
     virtual void UpdateStatusBar() = 0;
-    virtual bool OnMenuKey1() { return true; }
-    virtual bool OnMenuKey2() { return true; }
-    virtual bool OnMenuKey3() { return true; }
-    virtual bool OnMenuKey4() { return true; }
+    virtual void FillMenu1(MyListBox& menu) { (void)menu; }
+    virtual void FillMenu2(MyListBox& menu) { (void)menu; }
+    virtual void FillMenu3(MyListBox& menu) { (void)menu; }
+    virtual void FillMenu4(MyListBox& menu) { (void)menu; }
+    virtual bool OnMenuKey1() { return MenuKey(1); }
+    virtual bool OnMenuKey2() { return MenuKey(2); }
+    virtual bool OnMenuKey3() { return MenuKey(3); }
+    virtual bool OnMenuKey4() { return MenuKey(4); }
+    virtual void OnMenu1Command(int index, int id, std::string& text) { (void)index, (void)id, (void)text; }
+    virtual void OnMenu2Command(int index, int id, std::string& text) { (void)index, (void)id, (void)text; }
+    virtual void OnMenu3Command(int index, int id, std::string& text) { (void)index, (void)id, (void)text; }
+    virtual void OnMenu4Command(int index, int id, std::string& text) { (void)index, (void)id, (void)text; }
     virtual bool OnCloseKey();
     virtual bool OnEnterKey() { return false; }
     virtual bool OnEscKey() { return false; }
@@ -166,9 +186,15 @@ public:
     virtual void OnShortcut9() {}
     virtual bool CanRunTest() { return false; }
 
+    plat::LResult WindowProc(std::uint32_t msg, plat::WParam wp, plat::LParam lp) override;
+
 protected:
     void OnCreate() override;
     void OnDestroy() override;
+    // Opens or closes menu n, fills it and shows it.
+    bool MenuKey(int n);
+    // A notification of the menu (message 0x8005).
+    void OnMenuNotify(plat::WParam code, plat::LParam menuNumber);
 
     // The commands the keys run (bound to this screen's virtual operations).
     FtionBool<Screen> menuKey1Cmd, menuKey2Cmd, menuKey3Cmd, menuKey4Cmd, closeKeyCmd, enterKeyCmd, escKeyCmd,
@@ -208,6 +234,7 @@ private:
     int repeatCount_ = 1;
     int keyLayer_ = 0;
     std::string menuInfoText_;
+    std::unique_ptr<MyListBox> menu_;
     CMyStatusBar topBar_;
     CMyStatusBar secondBar_;
     std::array<int, 6> graphHeights_{};

@@ -453,6 +453,10 @@ void ScreenLauncher::OnShortcut9() {
 void ScreenLauncher::SetupKeys() {
     using namespace k2200::texts;
     BtnPanel& p = ScreenBtnPanel;
+    if (MenuBox()) {
+        SetupMenuSoftKeys();
+        return;
+    }
     const unsigned n = static_cast<unsigned>(icons_.size());
     const bool remote = LauncherServicesOf().remoteAvailable && LauncherServicesOf().remoteAvailable();
     p.SetButton(0, nullptr, &Buttons.PreviousModes, pageStart_ >= perPage_ ? 1 : 0);
@@ -484,6 +488,11 @@ void ScreenLauncher::UpdateKeyBar() {
     panel.SetKeyStr(6, ".", 1, nullptr, &shortcut7Cmd);
     panel.SetKeyStr(7, ".", 1, nullptr, &shortcut8Cmd);
     panel.SetKeyStr(8, ".", 1, nullptr, &shortcut9Cmd);
+    keysSet = true;
+    if (MenuBox()) {
+        SetupMenuHwKeys();
+        return;
+    }
     panel.SetKeyStr(KeyPanel::kEnter, std::string(), 1, nullptr, &enterKeyCmd);
     panel.SetKeyStr(KeyPanel::kUp, std::string(), 1, nullptr, &upKeyCmd);
     panel.SetKeyStr(KeyPanel::kLeft, std::string(), 1, nullptr, &leftKeyCmd);
