@@ -12,6 +12,7 @@
 #include "system/utils/MainWindowPost.h"
 #include "tests/support/TestData.h"
 #include "ui/keys/KeyPanel.h"
+#include "ui/utils/MainWindowPoster.h"
 #include "ui/utils/WindowHelpers.h"
 #include "ui/widgets/DisplaySettings.h"
 #include "ui/widgets/GuiResources.h"
@@ -98,6 +99,7 @@ ScreenRig::ScreenRig(int mode) {
     DisplaySettings::Global().SetMode(mode, false);
     main_.Create(nullptr, {0, 0, 1, 1}, 0);
     utils::SetMainWindow(&main_);
+    ui::InstallMainWindowPoster(main_.GetHandle());
     DisplaySettings::Global().PlaceMainWindow(&main_);
     const std::string skin = dir_.File("skin");
     WriteSkin(skin);
@@ -132,6 +134,7 @@ ScreenRig::~ScreenRig() {
     if (HardwareKeyMode) KeyPanel::Global().Destroy();
     SoftButtons.Destroy();
     DeleteButtonIcons();
+    ui::RemoveMainWindowPoster();
     main_.Destroy();
     utils::SetMainWindow(nullptr);
     reset_widget_globals();
@@ -183,6 +186,11 @@ void ScreenRig::OpenModule(unsigned number) {
 }
 
 void ScreenRig::Show(std::unique_ptr<Screen> screen) { Replace(std::move(screen)); }
+
+void ScreenRig::Clear() {
+    Replace(nullptr);
+    leaving_.reset();
+}
 
 void ScreenRig::KeyDown(int vk) {
     desktop_->InjectKey(vk, true);

@@ -45,6 +45,8 @@ public:
     void OpenModule(unsigned number);
     // A screen the test made, shown as the current one.
     void Show(std::unique_ptr<Screen> screen);
+    // No screen; the old ones deleted at once.
+    void Clear();
     Screen* Current() const { return current_.get(); }
     template <class T>
     T* CurrentAs() const {
