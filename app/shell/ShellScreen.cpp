@@ -42,12 +42,14 @@ protected:
         const GuiResources& res = GuiResources::Global();
         dc.FillRect(clientRect, res.brLook[33]);
         dc.SetTextColor(res.lookColor[3]);
+        dc.SetBkMode(plat::BkMode::Transparent);
         const int h = clientRect.Height();
         dc.SelectFont(res.fontTextBold);
         dc.DrawText(title_, plat::Rect{clientRect.left, clientRect.top, clientRect.right, clientRect.top + h / 2},
                     plat::DT_CENTER | plat::DT_BOTTOM | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
         dc.SelectFont(res.fontText);
-        dc.DrawText(line_, plat::Rect{clientRect.left, clientRect.top + h / 2 + 8, clientRect.right, clientRect.bottom},
+        if (!line_.empty())
+            dc.DrawText(line_, plat::Rect{clientRect.left, clientRect.top + h / 2 + 8, clientRect.right, clientRect.bottom},
                     plat::DT_CENTER | plat::DT_WORDBREAK | plat::DT_NOPREFIX);
     }
 

@@ -41,6 +41,9 @@ public:
     virtual plat::Window& ScreenWindow() = 0;
     // Creates the window as a child of the main dialog; false on failure.
     virtual bool CreateScreen(plat::Window& mainDialog) = 0;
+    // The start parameter of the modules that take one (the "open" setting's
+    // text after the module name), given before CreateScreen.
+    virtual void SetStartArgument(const std::string& argument) { (void)argument; }
     // Once, after the window was created and the dialog repainted.
     virtual void OnOpened() {}
     // A module screen is told to close before its window goes: programEnds is

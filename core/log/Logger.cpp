@@ -268,6 +268,30 @@ void Logger::Logf(int32_t level, const char* fmt, ...) {
     Flush();
 }
 
+void Logger::LogHex(int32_t level, const void* data, size_t length, const char* fmt, ...) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!IsEnabled(level)) return;
+    reported_ = false;
+    RotateIfFull();
+    Stamp();
+    va_list args;
+    va_start(args, fmt);
+    const std::string message = vformat(fmt, args);
+    va_end(args);
+    pending_.append(message, 0, utf16_prefix(message, kMaxFormatted));
+    if (data) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        pending_ += ' ';
+        for (size_t i = 0; i < length; ++i) {
+            pending_ += kDigits[bytes[i] >> 4];
+            pending_ += kDigits[bytes[i] & 0xF];
+            pending_ += ' ';
+        }
+    }
+    Flush();
+}
+
 void Logger::Write(std::string_view text) {
     std::lock_guard<std::mutex> guard(lock_);
     reported_ = false;

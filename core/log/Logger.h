@@ -47,6 +47,10 @@ public:
     // level is tested before formatting, and a longer message keeps its first
     // kMaxFormatted UTF-16 code units.
     void Logf(int32_t level, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+    // Logf's line followed, when data is not null, by one space and each of the
+    // length bytes as "%02x " (a frame's bytes beside its verdict).
+    void LogHex(int32_t level, const void* data, size_t length, const char* fmt, ...)
+        __attribute__((format(printf, 5, 6)));
     // One stamped line, whatever the levels.
     void Write(std::string_view text);
     // One line without time stamp, whatever the levels (tables).

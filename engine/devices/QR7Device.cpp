@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/log/Logger.h"
+#include "core/text/Format.h"
 #include "engine/boards/MultiplexerBoard.h"
 #include "engine/sources/SignalSource.h"
 #include "settings/instrument/Instrument.h"
@@ -18,16 +19,6 @@
 namespace {
 
 constexpr int64_t kTicksPerSecond = 10000000;
-
-std::string head_bytes(const uint8_t* head) {
-    std::string text;
-    char byte[8];
-    for (int i = 0; i < 16; ++i) {
-        std::snprintf(byte, sizeof byte, "%02x ", head[i]);
-        text += byte;
-    }
-    return text;
-}
 
 } // namespace
 
@@ -490,24 +481,27 @@ bool QR7Device::StartTransfer() {
 bool QR7Device::CheckFrameHead() {
     const int result = dcLogger_.CheckFrameHead(framesNumbered, expectedFrame_, frameKnown_);
     const uint8_t* head = dcLogger_.FrameHead();
+    constexpr size_t kHeadBytes = 16;
+    k2200::Logger& log = k2200::app_log();
     if (result == 0) {
-        if (ModuleSettings::Global().log.logDataHeads)
-            k2200::app_log().Logf(0, "%s: HEAD OK  %s", Name().c_str(), head_bytes(head).c_str());
+        if (ModuleSettings::Global().log.logDataHeads) log.LogHex(0, head, kHeadBytes, "%s: HEAD OK ", Name().c_str());
         return true;
     }
-    const std::string bytes = head_bytes(head);
     const std::string name = Name();
     if (result == 1) {
-        k2200::app_log().Logf(0, "%s: HEAD ERROR SIGN  %s", name.c_str(), bytes.c_str());
+        log.LogHex(0, head, kHeadBytes, "%s: HEAD ERROR SIGN ", name.c_str());
     } else if (result == 2) {
         uint8_t x = 0;
         for (int i = 0; i < 15; ++i) x ^= head[i];
-        k2200::app_log().Logf(0, "%s: HEAD ERROR CHSUM (%02X calculated, %02X obtained)  %s", name.c_str(), x,
-                              head[15], bytes.c_str());
+        log.LogHex(0, head, kHeadBytes, "%s",
+                   k2200::format("%s: HEAD ERROR CHSUM (%02X calculated, %02X obtained) ", name.c_str(), x, head[15])
+                       .c_str());
     } else {
-        k2200::app_log().Logf(0, "%s: HEAD ERROR NR (%02X expected, %02X obtained, %02X)  %s", name.c_str(),
-                              expectedFrame_, head[3],
-                              static_cast<unsigned>(static_cast<int32_t>(head[3]) - expectedFrame_), bytes.c_str());
+        log.LogHex(0, head, kHeadBytes, "%s",
+                   k2200::format("%s: HEAD ERROR NR (%02X expected, %02X obtained, %02X) ", name.c_str(),
+                                 expectedFrame_, head[3],
+                                 static_cast<unsigned>(static_cast<int32_t>(head[3]) - expectedFrame_))
+                       .c_str());
     }
     status_->SetError(kErrorHead, false, "");
     return false;

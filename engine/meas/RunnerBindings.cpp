@@ -1,4 +1,8 @@
 #include "engine/meas/RunnerBindings.h"
+#include "engine/meas/EngineRunner.h"
+#include "engine/meas/HwModulAdapter.h"
+#include "engine/recordings/RecordProcessor.h"
+#include "engine/recordings/StoredRecording.h"
 
 #include <filesystem>
 
@@ -102,5 +106,16 @@ void InstrumentRunnerSetup::ApplyPlaceSettings(const k2200::MeasPlaceSettings& p
 }
 
 void InstrumentRunnerSetup::SetSingleReadings() { instrument_.SetTrigAll(0); }
+
+int32_t RunRecordIntoProject(const std::string& record, const std::string& project, uint32_t id) {
+    InstallPlayedRecordings();
+    InstallRecordWriter();
+    Instrument& instrument = Instrument::Global();
+    if (instrument.slots.empty()) instrument.InitCnt(1, 1);
+    InstrumentEngineView engineView(instrument);
+    InstrumentRunnerSetup setup(instrument);
+    EngineRunner runner(record, project, id, std::make_unique<AnalyserRunnerProject>(), setup, engineView);
+    return runner.Run();
+}
 
 } // namespace SignalAnalysis

@@ -56,4 +56,9 @@ private:
     Instrument& instrument_;
 };
 
+// Measures one stored record into an analyser project without any window, on
+// the global instrument (one slot made when it has none): recordings and WAV
+// files open as sources, recorder cells write. The runner's result code.
+int32_t RunRecordIntoProject(const std::string& record, const std::string& project, uint32_t id);
+
 } // namespace SignalAnalysis

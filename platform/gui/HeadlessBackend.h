@@ -29,6 +29,10 @@ public:
 
     void AdvanceClock(std::uint64_t ms);
     void SetAutoAdvance(bool on) { autoAdvance_ = on; }
+    // The program without a display: the clock follows the monotonic clock and a
+    // wait for a timer really waits (no jumps, no AdvanceClock).
+    void SetRealTime(bool on);
+    bool IsRealTime() const { return realTime_; }
     const Bitmap& Frame() const { return frame_; }
     k2200::ResultCode SaveSnapshot(const std::string& path) const;
     int PresentCount() const { return presents_; }
@@ -42,6 +46,8 @@ private:
     std::uint64_t now_ = 0;
     bool woken_ = false;
     bool autoAdvance_ = true;
+    bool realTime_ = false;
+    std::uint64_t realStartMs_ = 0;
     Bitmap frame_;
     int presents_ = 0;
 };

@@ -63,10 +63,17 @@ constexpr std::uint32_t WM_MOUSEWHEEL = 0x020A;
 constexpr std::uint32_t WM_MOUSEHWHEEL = 0x020E;
 constexpr std::uint32_t WM_MOUSELAST = 0x020E;
 constexpr std::uint32_t WM_POWERBROADCAST = 0x0218;
+// The end of the user's session: the query (answer true to let it end) and the
+// notice (wParam 1: the session ends now).
+constexpr std::uint32_t WM_QUERYENDSESSION = 0x0011;
+constexpr std::uint32_t WM_ENDSESSION = 0x0016;
 constexpr std::uint32_t WM_APP = 0x8000;
 
 // Power notices (wParam of WM_POWERBROADCAST).
 constexpr WParam PBT_APMPOWERSTATUSCHANGE = 0x000A;
+constexpr WParam PBT_APMSUSPEND = 0x0004;
+constexpr WParam PBT_APMRESUMEAUTOMATIC = 0x0012;
+constexpr WParam PBT_APMRESUMESUSPEND = 0x0007;
 
 // Size kinds (wParam of WM_SIZE).
 constexpr WParam SIZE_RESTORED = 0;

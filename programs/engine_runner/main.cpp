@@ -8,12 +8,8 @@
 
 #include "core/log/Logger.h"
 #include "engine/meas/EngineRunner.h"
-#include "engine/meas/HwModulAdapter.h"
 #include "engine/meas/RunnerBindings.h"
 #include "programs/ProgramSwitches.h"
-#include "engine/recordings/RecordProcessor.h"
-#include "engine/recordings/StoredRecording.h"
-#include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
 #include "system/utils/PathText.h"
 
@@ -25,16 +21,7 @@ int main(int argc, char** argv) {
     const std::string idText = switch_value(argc, argv, "id:");
     const uint32_t id = static_cast<uint32_t>(std::strtoul(idText.c_str(), nullptr, 10));
 
-    // Recordings and WAV files open as sources; recorder cells write.
-    InstallPlayedRecordings();
-    InstallRecordWriter();
-    Instrument& instrument = Instrument::Global();
-    if (instrument.slots.empty()) instrument.InitCnt(1, 1);
-    SignalAnalysis::InstrumentEngineView engineView(instrument);
-    SignalAnalysis::InstrumentRunnerSetup setup(instrument);
-    SignalAnalysis::EngineRunner runner(record, project, id, std::make_unique<SignalAnalysis::AnalyserRunnerProject>(),
-                                        setup, engineView);
-    const int32_t code = runner.Run();
+    const int32_t code = SignalAnalysis::RunRecordIntoProject(record, project, id);
     std::fprintf(code == 0 ? stdout : stderr, "%s\n", SignalAnalysis::EngineRunner::ErrorText(code));
     return code;
 }

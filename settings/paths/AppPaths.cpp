@@ -77,7 +77,7 @@ uint32_t NextLogSequence(const std::string& logFolder) {
     return largest == UINT32_MAX ? largest : largest + 1;
 }
 
-void Init(const std::string& workdirArg, const std::string& programFile) {
+void Init(const std::string& workdirArg, const std::string& programFile, const std::string& fallbackWorkdir) {
     Values& v = values();
     v = Values{};
     v.modulePath = programFile.empty() ? running_program() : programFile;
@@ -87,7 +87,7 @@ void Init(const std::string& workdirArg, const std::string& programFile) {
     std::string work = workdirArg;
     if (work.empty()) {
         work = ReadIniString("PATHS", "workdir", std::string(), path_join(v.rootDir, "QR7.ini"));
-        if (work.empty()) work = v.rootDir;
+        if (work.empty()) work = fallbackWorkdir.empty() ? v.rootDir : fallbackWorkdir;
     }
     if (!k2200::path_exists(work)) k2200::make_dirs(work);
     v.dataDir = path_join(work, "data");

@@ -16,7 +16,10 @@ namespace AppPaths {
 // when missing, and chooses this run's log name. workdirArg is the text of the
 // command-line switch "workdir:" (empty without it); programFile is the
 // program's own path, read from /proc/self/exe when empty (tests pass one).
-void Init(const std::string& workdirArg, const std::string& programFile = {});
+// Without either working folder (switch or "workdir" of QR7.ini beside the
+// program folder) the fallback is used, and without one the program folder's
+// parent.
+void Init(const std::string& workdirArg, const std::string& programFile = {}, const std::string& fallbackWorkdir = {});
 
 // ---- roots ----
 const std::string& ModulePath();

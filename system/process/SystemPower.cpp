@@ -40,7 +40,10 @@ bool LogindPower::LogOff() {
     const bool valid = !id.empty() && id.size() <= 64 &&
                        std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
     if (valid) return runner_({"/usr/bin/loginctl", "terminate-session", id});
-    return runner_({"/usr/bin/loginctl", "terminate-user", std::to_string(getuid())});
+    // Without a session of its own the program ends no session at all: the
+    // user's other sessions are none of its business.
+    sys_log(0, "Log off: no session id, nothing done");
+    return false;
 }
 
 void SetSystemPower(std::shared_ptr<SystemPower> power) { power_slot().Set(std::move(power)); }

@@ -34,7 +34,8 @@ public:
 
     bool Shutdown() override;
     bool Reboot() override;
-    // Ends the session named by XDG_SESSION_ID, or else all sessions of this user.
+    // Ends the session named by XDG_SESSION_ID; without a valid one, logs and
+    // does nothing (false).
     bool LogOff() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/Logger.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/CheckedFormat.h"
 #include "core/texts/CommonSection.h"
@@ -18,6 +19,9 @@
 #include "ui/widgets/SoftButtons.h"
 
 namespace {
+
+// Boxes answer themselves (a program without a user).
+bool safe_answers = false;
 
 using k2200::texts::Buttons;
 using k2200::texts::Messages;
@@ -188,10 +192,28 @@ bool CMsgDlg::OnInitDialog() {
                             sCaption.cy + (sText.cy < 1 ? 11 : sText.cy + 14), width - 16, sCountdown.cy,
                             plat::SS_CENTER, true);
     if (countdown_ > 0) SetTimer(kCountdownTimer, 1000);
+    if (safe_answers) SetTimer(kSafeAnswerTimer, 0);
     return true;
 }
 
+void CMsgDlg::SetSafeAnswers(bool on) { safe_answers = on; }
+
+int CMsgDlg::SafeAnswer() const {
+    for (int bit : {msgbits::kOk, msgbits::kNo, msgbits::kCancel, msgbits::kBack, msgbits::kSkip})
+        if (buttons_ & bit) return bit;
+    // Otherwise the lowest answer the box offers.
+    return buttons_ & -buttons_;
+}
+
 void CMsgDlg::OnTimer(std::uintptr_t id) {
+    if (id == kSafeAnswerTimer) {
+        KillTimer(kSafeAnswerTimer);
+        const int answer = SafeAnswer();
+        k2200::app_log().Logf(0, "Message box \"%s\" answered 0x%x without a user", caption_.c_str(),
+                              static_cast<unsigned>(answer));
+        EndModalLoop(answer);
+        return;
+    }
     if (id != kCountdownTimer || countdown_ <= 0) return;
     --countdown_;
     countdownStatic_.SetWindowText(FormatCountdown());

@@ -47,6 +47,11 @@ constexpr int kTimedOut = 0x400000;
 class CMsgDlg : public MyDialog {
 public:
     static constexpr std::uintptr_t kCountdownTimer = 5;
+    static constexpr std::uintptr_t kSafeAnswerTimer = 6;
+    // Without a user (the program runs headless): every box takes its safe
+    // answer at once (OK, else No, else Cancel, else Back, else Skip) and logs it.
+    static void SetSafeAnswers(bool on);
+    int SafeAnswer() const;
     // Posted to the main window on every key press in a box.
     static constexpr std::uint32_t kKeyPressedMessage = plat::WM_APP + 27;
 

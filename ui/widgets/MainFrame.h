@@ -22,6 +22,9 @@ protected:
 class MainFrame {
 public:
     MainFrame();
+    // The frame on the program's own main window (which outlives the frame's
+    // use of it); the frame then never destroys it.
+    explicit MainFrame(plat::Window& main);
     ~MainFrame();
     MainFrame(const MainFrame&) = delete;
     MainFrame& operator=(const MainFrame&) = delete;
@@ -30,13 +33,15 @@ public:
     // the skin folders; false when the main window cannot be created.
     bool Build(const std::string& primarySkin, const std::string& fallbackSkin);
     plat::Window& Main() { return *main_; }
+    bool Built() const { return built_; }
     EmptyScreen& Screen() { return screen_; }
     CMyStatusBar& MainBar() { return mainBar_; }
     CMyStatusBar& MessageBar() { return messageBar_; }
     InfoTextSet& InfoTexts() { return infoTexts_; }
 
 private:
-    std::unique_ptr<plat::Window> main_;
+    std::unique_ptr<plat::Window> ownMain_;
+    plat::Window* main_;
     EmptyScreen screen_;
     CMyStatusBar mainBar_;
     CMyStatusBar messageBar_;

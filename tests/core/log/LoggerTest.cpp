@@ -408,3 +408,16 @@ TEST_F(LoggerTest, ConcurrentWritersNeverInterleave) {
     EXPECT_EQ(total, kThreads * kLines);
     EXPECT_EQ(seen.size(), size_t(kThreads * kLines));
 }
+
+TEST_F(LoggerTest, HexDumpLines) {
+    Logger log;
+    log.Open(dir.File("h.log"), 100, 1);
+    log.SetThreshold(0);
+    const std::string f = dir.File("h_(1).log");
+    const uint8_t bytes[] = {0x00, 0x0f, 0xa5, 0xff};
+    log.LogHex(0, bytes, sizeof bytes, "%s: HEAD OK ", "Board 1");
+    log.LogHex(0, nullptr, 4, "only %d", 7);  // no data: the text alone
+    log.LogHex(0, bytes, 0, "%s", "empty");   // no bytes: the text and one space
+    log.LogHex(5, bytes, sizeof bytes, "%s", "level off");
+    EXPECT_EQ(ReadFile(f), Line("Board 1: HEAD OK  00 0f a5 ff ") + Line("only 7") + Line("empty "));
+}

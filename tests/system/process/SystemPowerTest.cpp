@@ -73,17 +73,15 @@ TEST(LogindPower, CommandsAreArgumentVectors) {
     EXPECT_TRUE(power.Reboot());
     setenv("XDG_SESSION_ID", "c2", 1);
     EXPECT_TRUE(power.LogOff());
-    // A session id that is not a plain name is not passed on.
+    // A session id that is not a plain name is not passed on, and without one
+    // no other session of the user is ended.
     setenv("XDG_SESSION_ID", "2 --force; rm", 1);
-    EXPECT_TRUE(power.LogOff());
+    EXPECT_FALSE(power.LogOff());
     unsetenv("XDG_SESSION_ID");
-    EXPECT_TRUE(power.LogOff());
-    const std::string uid = std::to_string(getuid());
+    EXPECT_FALSE(power.LogOff());
     EXPECT_EQ(commands, (std::vector<std::vector<std::string>>{
                             {"/usr/bin/systemctl", "poweroff"},
                             {"/usr/bin/systemctl", "reboot"},
                             {"/usr/bin/loginctl", "terminate-session", "c2"},
-                            {"/usr/bin/loginctl", "terminate-user", uid},
-                            {"/usr/bin/loginctl", "terminate-user", uid},
                         }));
 }

@@ -1,0 +1,401 @@
+#include "app/shell/MainDialog.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/shell/Language.h"
+#include "core/files/FileSystem.h"
+#include "core/files/Paths.h"
+#include "core/log/Logger.h"
+#include "core/texts/CommonSection.h"
+#include "core/texts/MessagesSection.h"
+#include "core/texts/ModulsSection.h"
+#include "platform/gui/Desktop.h"
+#include "settings/instrument/FrontPanel.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/paths/AppPaths.h"
+#include "settings/store/InstrumentGlobals.h"
+#include "settings/store/SettingsStore.h"
+#include "system/power/SystemPowerManagement.h"
+#include "system/utils/MainWindowPost.h"
+#include "ui/dialogs/MsgDlg.h"
+#include "ui/keys/KeyPanel.h"
+#include "ui/pictures/PrintScreen.h"
+#include "ui/utils/MainWindowPoster.h"
+#include "ui/utils/WindowHelpers.h"
+#include "ui/widgets/BatteryChecker.h"
+#include "ui/widgets/ClockBar.h"
+#include "ui/widgets/DisplaySettings.h"
+#include "ui/widgets/MainFrame.h"
+
+const char* const StartModuleNames[kModuleCount + 1] = {
+    "",      "analyzer",   "route",  "runup", "balancer", "recorder", "stethoscope", "lubri",
+    "korim", "octave",     "calib",  "bumptest", "zev",   "tests",    "ultrasound",  "thermo",
+    "camera", "galery",    "mcsa",   "advanced balancer", "wav animation", nullptr};
+
+namespace {
+
+using k2200::texts::Moduls;
+
+std::string trim_right(std::string text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    return text;
+}
+
+struct ModuleEntry {
+    const char* log;
+    const std::string* title;
+    bool takesParameter;
+};
+
+// The log text, the title and whether the start parameter is passed; a null
+// log text: the number opens the home screen.
+ModuleEntry module_entry(unsigned number) {
+    static const std::string kNoTitle;
+    switch (number) {
+    case 1: return {"opening analyzer", &Moduls.Analyzer, true};
+    case 2: return {"opening route", &Moduls.Route, true};
+    case 3: return {"opening runup", &Moduls.Runup, true};
+    case 4: return {"opening balancer", &Moduls.Balancer, true};
+    case 5: return {"opening recorder", &Moduls.Recorder, true};
+    case 6: return {"opening stethoscope", &Moduls.Stethoscope, false};
+    case 7: return {"opening lubri", &Moduls.Lubri, false};
+    case 8: return {"opening korim", &Moduls.KORIM, false};
+    case 9: return {"opening octave", &Moduls.Octave, false};
+    case 10: return {"opening calib", &Moduls.Calibration, false};
+    case 11: return {"opening bumptest", &Moduls.BumpTest, false};
+    case 12: return {"opening zev", &Moduls.Zev, true};
+    case 13: return {"opening tests", &Moduls.Tests, false};
+    case 14: return {"opening ultrasound", &Moduls.Ultrasound, false};
+    case 18: return {"opening mcsa", &Moduls.MCSA, false};
+    case 19: return {"opening advbalancer", &Moduls.AdvBalancer, true};
+    case 20: return {"opening waveform animation", &kNoTitle, false};
+    default: return {nullptr, nullptr, false};
+    }
+}
+
+bool is_usb_channel_key(int vk) { return vk >= 0x7C && vk <= 0x87; }
+
+k2200::Logger& shell_log() { return k2200::app_log(); }
+
+} // namespace
+
+unsigned StartModuleFromSetting(std::string& openSetting, std::string& parameter) {
+    openSetting = trim_right(openSetting);
+    std::vector<std::string> tokens;
+    size_t start = 0;
+    while (start <= openSetting.size()) {
+        const size_t slash = openSetting.find('/', start);
+        const size_t end = slash == std::string::npos ? openSetting.size() : slash;
+        if (end > start) tokens.push_back(openSetting.substr(start, end - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    std::string name = tokens.empty() ? std::string() : trim_right(tokens[0]);
+    parameter = tokens.size() > 1 ? trim_right(tokens[1]) : std::string();
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (unsigned i = 0; i < kModuleCount; ++i)
+        if (name == StartModuleNames[i]) return i;
+    return 0;
+}
+
+CQR7Dlg::CQR7Dlg() { shell_log().Log(0, "CQR7Dlg::Ctor"); }
+
+CQR7Dlg::~CQR7Dlg() {
+    shell_log().Log(0, "CQR7Dlg::Dtor");
+    DestroyScreens();
+    ui::RemoveMainWindowPoster();
+    if (HardwareKeyMode) KeyPanel::Global().Destroy();
+    battery_.reset();
+    clock_.reset();
+    frame_.reset();
+    Destroy();
+}
+
+shell::ShellScreen* CQR7Dlg::ActiveScreen() const {
+    if (const auto& active = shell::Screens().active) return active();
+    if (module_) return module_.get();
+    return home_.get();
+}
+
+bool CQR7Dlg::ModuleMeasures() const { return module_ && module_->IsMeasuring(); }
+
+bool CQR7Dlg::Open() {
+    if (!Create(nullptr, {0, 0, 1, 1}, 0)) return false;
+    utils::SetMainWindow(this);
+    ui::InstallMainWindowPoster(GetHandle());
+    OnInitDialog();
+    return true;
+}
+
+int CQR7Dlg::DoModal() {
+    if (!IsCreated() && !Open()) return -1;
+    plat::Desktop* desktop = plat::Desktop::Current();
+    modal_ = true;
+    const int code = desktop ? desktop->RunModalLoop(*this) : -1;
+    modal_ = false;
+    if (!cleanedUp_) Cleanup();
+    return code;
+}
+
+bool CQR7Dlg::OnInitDialog() {
+    shell_log().Log(0, "CQR7Dlg::OnInitDialog");
+    InstrumentGlobals& globals = InstrumentGlobals::Global();
+    SetFrontPanel(DisplaySettings::GlobalPtr());
+    SettingsStore::Global().ApplyScreenLayout();
+    LoadLanguage(true);
+
+    // Keep the computer awake while the instrument runs.
+    utils::GetPowerManagement().KeepDisplayOn();
+
+    SetWindowText(globals.virtualTitle.empty() ? std::string("Tandril") : globals.virtualTitle);
+
+    frame_ = std::make_unique<MainFrame>(*this);
+    if (!frame_->Build(AppPaths::SkinDir(), AppPaths::BmpDir())) shell_log().Log(0, "CQR7Dlg: frame not built");
+    if (DisplaySettings::Global().displayMode > 1) KeyPanel::Global().Create(*this);
+
+    utils::SystemPowerManagement& power = utils::GetPowerManagement();
+    power.Initialize();
+    if (power.IsSupported()) power.SetDisplayTurnoffMinutes(static_cast<uint32_t>(globals.turnOffDisplayAfter));
+    clock_ = std::make_unique<ClockBar>();
+    clock_->Create(this);
+    battery_ = std::make_unique<BatteryChecker>();
+    if (battery_->Create(this, clock_.get())) battery_->ShowWindow(false);
+    SetFocus();
+
+    // First start: the notice of the new interface.
+    const std::string first = k2200::path_join(AppPaths::DataDir(), "first");
+    if (!k2200::path_exists(first)) {
+        k2200::create_new_file(first);
+        if (DisplaySettings::Global().displayMode > 1) MsgBox(k2200::texts::Common.NewInterfaceInfo, {});
+    }
+
+    // The data disc: the folder standing for it; nothing waits for media.
+    bool calibrationStart = false;
+    const std::string disc = AppPaths::DiscDir();
+    if (!disc.empty() && k2200::is_dir(disc)) {
+        shell_log().Log(0, "Writing version...");
+        AppPaths::WriteVersionMarker(disc);
+        shell_log().Log(0, "Creating QR7_DISC dirs...");
+        for (const char* folder : {"QR7analyser", "QR7balancer", "QR7route", "QR7runup"})
+            k2200::make_dirs(k2200::path_join(disc, folder));
+        calibrationStart = k2200::is_file(k2200::path_join(disc, "qr7calibrationon"));
+    }
+
+    SettingsStore& store = SettingsStore::Global();
+    store.LoadAll(true);
+    Instrument& instrument = Instrument::Global();
+    instrument.LoadSignalSources();
+    instrument.InitChannelsCnt(4, 4);
+    store.SaveAll();
+
+    if (calibrationStart) {
+        OpenModule(10, {});
+    } else {
+        std::string parameter;
+        const unsigned number = StartModuleFromSetting(globals.open, parameter);
+        OpenModule(number, parameter);
+    }
+    Invalidate();
+    return false;
+}
+
+void CQR7Dlg::DestroyScreens() {
+    if (home_) {
+        home_->ScreenWindow().Destroy();
+        home_.reset();
+    }
+    if (module_) {
+        module_->ScreenWindow().Destroy();
+        module_.reset();
+    }
+}
+
+void CQR7Dlg::OpenModule(unsigned number, const std::string& parameter) {
+    if (home_) {
+        home_->ScreenWindow().Destroy();
+        home_.reset();
+    }
+    if (module_) {
+        module_->Close(false);
+        module_->ScreenWindow().Destroy();
+        module_.reset();
+    }
+    Instrument::Global().currentModule = number;
+    const ModuleEntry entry = module_entry(number);
+    if (!entry.log) {
+        OpenMainScreen();
+        moduleTitle_ = nullptr;
+    } else {
+        shell_log().Log(0, entry.log);
+        shell::ScreenMaker maker = shell::FindModuleScreen(number);
+        module_ = maker ? maker() : shell::Screens().placeholder(number, *entry.title);
+        if (module_ && entry.takesParameter) module_->SetStartArgument(parameter);
+        if (module_ && !module_->CreateScreen(*this)) shell_log().Logf(0, "Cannot create the screen of module %u", number);
+        moduleTitle_ = entry.title;
+    }
+    Invalidate();
+    if (module_) module_->OnOpened();
+    Invalidate();
+}
+
+void CQR7Dlg::OpenMainScreen() {
+    DestroyScreens();
+    shell_log().Log(0, "opening main screen");
+    home_ = shell::Screens().home();
+    if (!home_) return;
+    if (!home_->CreateScreen(*this)) shell_log().Log(0, "Cannot create the home screen");
+    home_->OnOpened();
+}
+
+void CQR7Dlg::Cleanup() {
+    if (cleanedUp_) return;
+    shell_log().Log(0, "Cleanup");
+    if (module_) module_->Close(true);
+    DestroyScreens();
+    shell_log().Log(0, "Saving cfg");
+    SettingsStore::Global().SaveAll();
+    shell_log().Log(0, "Cleanup done");
+    cleanedUp_ = true;
+}
+
+bool CQR7Dlg::OnQueryEndSession() {
+    shell_log().Log(0, "OnQueryEndSession");
+    if (cleanedUp_) {
+        shell_log().Log(0, "OnQueryEndSession: cleaned");
+        return true;
+    }
+    if (powerOffQuestionOpen_) {
+        shell_log().Log(0, "OnQueryEndSession: shutdown_dlg_opened");
+        BringToTop();
+        return false;
+    }
+    shell_log().Log(0, "OnQueryEndSession: shutdown_dlg_opening");
+    powerOffQuestionOpen_ = true;
+    PostMessage(shell::kPowerOffQuestionMessage);
+    BringToTop();
+    return false;
+}
+
+void CQR7Dlg::OnPowerOffQuestion() {
+    if (ModuleMeasures()) {
+        powerOffQuestionOpen_ = false;
+        return;
+    }
+    shell_log().Log(0, "Power Off Question");
+    BringToTop();
+    CMsgDlg box(k2200::texts::Messages.PowerOffQuestion, msgbits::kYes | msgbits::kNo, 0, {});
+    if (box.DoModal() == msgbits::kYes) {
+        shell_log().Log(0, "Power Off Question: answered yes");
+        PostMessage(plat::WM_CLOSE);
+    } else {
+        shell_log().Log(0, "Power Off Question: answered no");
+        powerOffQuestionOpen_ = false;
+    }
+}
+
+plat::LResult CQR7Dlg::WindowProc(std::uint32_t msg, plat::WParam wp, plat::LParam lp) {
+    shell::ShellScreen* active = ActiveScreen();
+    switch (msg) {
+    case plat::WM_CLOSE:
+        shell_log().Log(0, "WM_CLOSE");
+        if (ModuleMeasures()) return 0;
+        Cleanup();
+        if (modal_) {
+            if (plat::Desktop* desktop = plat::Desktop::Current()) desktop->EndModalLoop(*this, 0);
+        }
+        return 0;
+    case plat::WM_QUERYENDSESSION: return OnQueryEndSession() ? 1 : 0;
+    case plat::WM_ENDSESSION:
+        shell_log().Logf(0, "WM_ENDSESSION wParam=%d lParam=%x ", static_cast<int>(wp), static_cast<unsigned>(lp));
+        if (wp == 1) {
+            Cleanup();
+            if (modal_) {
+                if (plat::Desktop* desktop = plat::Desktop::Current()) desktop->EndModalLoop(*this, 0);
+            }
+        }
+        return 0;
+    case plat::WM_POWERBROADCAST:
+        if (wp == plat::PBT_APMPOWERSTATUSCHANGE && battery_ && battery_->IsCreated()) battery_->Poll();
+        if (wp == plat::PBT_APMRESUMESUSPEND) shell_log().Log(0, "waking from stand by...");
+        if (wp == plat::PBT_APMSUSPEND) shell_log().Log(0, "going to stand by...");
+        break;
+    case utils::kMsgMeasStopped:
+        if (module_ && active == module_.get()) module_->OnMeasStopped();
+        return 0;
+    case shell::kOpenModuleMessage:
+        if ((home_ || wp == 1) && lp == 0)
+            PostMessage(plat::WM_CLOSE);
+        else
+            OpenModule(static_cast<unsigned>(lp), {});
+        return 0;
+    case shell::kPowerOffQuestionMessage: OnPowerOffQuestion(); return 0;
+    case shell::kUsbManagerTimerMessage:
+        if (wp == 0)
+            SetTimer(kUsbTimer, 50);
+        else if (wp == 1)
+            KillTimer(kUsbTimer);
+        break;
+    case kKeysChangedMessage:
+        if (active) active->UpdateKeys();
+        break;
+    case shell::kKeyLayerMessage:
+        if (active) active->SetKeyLayer(wp);
+        break;
+    case kCloseIfIdleMessage:
+        if (active) active->CloseIfIdle();
+        break;
+    case shell::kScreenshotMessage: {
+        const int mode = InstrumentGlobals::Global().screenshotOnBattery;
+        plat::Window* target = mode == 1 ? (active ? &active->ScreenWindow() : nullptr) : mode == 2 ? this : nullptr;
+        if (target) {
+            if (active) active->BeforeScreenshot();
+            ui::PrintScreen::Start(target, {});
+        }
+        break;
+    }
+    default:
+        if (ui::PrintScreen::HandleMessage(msg)) return 0;
+        break;
+    }
+    return plat::Window::WindowProc(msg, wp, lp);
+}
+
+bool CQR7Dlg::PreTranslateMessage(plat::Msg& msg) {
+    const int vk = static_cast<int>(msg.wParam);
+    if (msg.message == plat::WM_KEYDOWN || msg.message == plat::WM_SYSKEYDOWN) {
+        if (is_usb_channel_key(vk)) {
+            shell_log().Logf(0, "USB Manager: received keydown F%d (code = %d)", vk - 0x6F, vk - 0x7B);
+            return true;
+        }
+        if (vk != plat::VK_RETURN && vk != plat::VK_ESCAPE) {
+            plat::Desktop* desktop = plat::Desktop::Current();
+            plat::Window* target = desktop ? desktop->FromHandle(msg.hwnd) : nullptr;
+            if (target && std::string(target->ClassName()) == "Edit") return plat::Window::PreTranslateMessage(msg);
+        }
+        if (shell::ShellScreen* active = ActiveScreen()) active->HandleKey(vk, msg.lParam);
+        return true;
+    }
+    if (msg.message == plat::WM_KEYUP || msg.message == plat::WM_SYSKEYUP) {
+        if (!is_usb_channel_key(vk)) return true;
+        const int code = vk - 0x7B;
+        shell_log().Logf(0, "USB Manager: received keyup F%d (code = %d)", vk - 0x6F, code);
+        if (code == 8) {
+            usbConnected_ = true;
+            shell_log().Log(0, "USB Manager: usb connected");
+        } else if (code == 9) {
+            usbConnected_ = false;
+            shell_log().Log(0, "USB Manager: usb disconnected");
+        }
+        return true;
+    }
+    return plat::Window::PreTranslateMessage(msg);
+}
+
+void CQR7Dlg::OnTimer(std::uintptr_t id) {
+    if (id == kEjectTimer) {
+        shell_log().Log(0, "Timer Eject Flash");
+        KillTimer(kEjectTimer);
+    }
+}

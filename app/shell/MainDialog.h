@@ -1,0 +1,80 @@
+#pragma once
+// The program's only top-level window: it builds the instrument frame (soft
+// buttons or instrument keys, info texts, clock and battery), shows the home
+// screen or one module screen (see ShellScreen.h), receives the application
+// messages and sees every key first: F13-F24 belong to the USB command
+// channel, the others go to the active screen.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/shell/ShellScreen.h"
+#include "platform/gui/Window.h"
+
+class MainFrame;
+class ClockBar;
+class BatteryChecker;
+
+// Module numbers and the names the "open" setting uses for them.
+inline constexpr unsigned kModuleCount = 21;
+extern const char* const StartModuleNames[kModuleCount + 1];
+
+// The "open" setting cut into module number and parameter: trailing blanks
+// trimmed (also in the setting itself), "/"-separated, the name compared in
+// lower case; no match gives 0 (the home screen).
+unsigned StartModuleFromSetting(std::string& openSetting, std::string& parameter);
+
+class CQR7Dlg : public plat::Window {
+public:
+    static constexpr std::uintptr_t kUsbTimer = 6;
+    static constexpr std::uintptr_t kEjectTimer = 7;
+
+    CQR7Dlg();
+    ~CQR7Dlg() override;
+
+    // Creates the window and runs the start-up; false when the window could
+    // not be created.
+    bool Open();
+    // Open, then the message loop until the program closes; destroys the window.
+    int DoModal();
+
+    void OpenModule(unsigned number, const std::string& parameter);
+    void OpenMainScreen();
+    // Once, before the window closes: tells the module screen, removes the
+    // screens, saves the settings.
+    void Cleanup();
+    bool OnQueryEndSession();
+
+    shell::ShellScreen* HomeScreen() const { return home_.get(); }
+    shell::ShellScreen* ModuleScreen() const { return module_.get(); }
+    // The screen that receives keys (the makers' choice, else the one shown).
+    shell::ShellScreen* ActiveScreen() const;
+    const std::string* ModuleTitle() const { return moduleTitle_; }
+    bool CleanedUp() const { return cleanedUp_; }
+    bool PowerOffQuestionOpen() const { return powerOffQuestionOpen_; }
+    bool UsbConnected() const { return usbConnected_; }
+    MainFrame* Frame() const { return frame_.get(); }
+
+    plat::LResult WindowProc(std::uint32_t msg, plat::WParam wp, plat::LParam lp) override;
+    bool PreTranslateMessage(plat::Msg& msg) override;
+
+protected:
+    void OnTimer(std::uintptr_t id) override;
+
+private:
+    bool OnInitDialog();
+    void OnPowerOffQuestion();
+    void DestroyScreens();
+    bool ModuleMeasures() const;
+
+    bool powerOffQuestionOpen_ = false;
+    bool cleanedUp_ = false;
+    bool usbConnected_ = false;
+    bool modal_ = false;
+    std::unique_ptr<shell::ShellScreen> home_;
+    const std::string* moduleTitle_ = nullptr;
+    std::unique_ptr<shell::ShellScreen> module_;
+    std::unique_ptr<MainFrame> frame_;
+    std::unique_ptr<ClockBar> clock_;
+    std::unique_ptr<BatteryChecker> battery_;
+};

@@ -1,0 +1,250 @@
+#include "app/shell/QR7App.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/shell/ExitActions.h"
+#include "app/shell/LogFolder.h"
+#include "app/shell/MainDialog.h"
+#include "core/files/FileSystem.h"
+#include "core/files/Paths.h"
+#include "core/log/Logger.h"
+#include "core/texts/LanguageFile.h"
+#include "engine/meas/RunnerBindings.h"
+#include "engine/sources/wendle/WendleSettings.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/HeadlessBackend.h"
+#include "platform/gui/Image.h"
+#include "platform/gui/SdlBackend.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/paths/AppPaths.h"
+#include "settings/store/InstrumentGlobals.h"
+#include "settings/store/SettingsStore.h"
+#include "system/power/SystemPowerManagement.h"
+#include "system/process/CrashHandler.h"
+#include "system/process/SingleInstance.h"
+#include "system/process/SystemPower.h"
+#include "system/threads/WorkerThread.h"
+#include "system/usbserial/FtdiLibrary.h"
+#include "system/utils/FilesAndPaths.h"
+#include "ui/dialogs/MsgDlg.h"
+
+namespace {
+
+k2200::Logger& app_log_ref() { return k2200::app_log(); }
+
+// The screen the program's window takes (and the headless frame's size).
+constexpr plat::Size kScreen{1280, 1024};
+
+// The end of the session as the window layer knows it: SIGTERM and SIGHUP,
+// blocked in every thread, are taken by this thread and posted to the main
+// dialog as WM_ENDSESSION (wParam 1).
+class SessionEndThread {
+public:
+    static void BlockSignals() {
+        sigset_t set = Signals();
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    }
+    void Start(plat::Desktop& desktop, plat::Handle mainDialog) {
+        thread_.Start([this, &desktop, mainDialog] {
+            const sigset_t set = Signals();
+            const timespec pause{0, 200'000'000};
+            while (thread_.ShouldRun()) {
+                const int signal = sigtimedwait(&set, nullptr, &pause);
+                if (signal <= 0) continue;
+                app_log_ref().Logf(0, "Signal %d: end of session", signal);
+                desktop.Post(mainDialog, plat::WM_ENDSESSION, 1, 0);
+            }
+        });
+    }
+    ~SessionEndThread() { thread_.Stop(1000); }
+
+private:
+    static sigset_t Signals() {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGTERM);
+        sigaddset(&set, SIGHUP);
+        return set;
+    }
+    WorkerThread thread_;
+};
+
+void remove_empty_log_folders(const std::string& logDir) {
+    std::vector<k2200::DirEntry> entries;
+    k2200::list_dir(entries, logDir, "*");
+    for (const k2200::DirEntry& e : entries) {
+        if (!k2200::is_dir_entry(e)) continue;
+        const std::string path = k2200::path_join(logDir, e.name);
+        uint64_t size = 0;
+        k2200::dir_size(size, path);
+        if (size == 0) k2200::remove_dir(path, nullptr);
+    }
+}
+
+std::unique_ptr<plat::Desktop> make_desktop(bool headless) {
+    if (!headless) {
+        auto sdl = std::make_unique<plat::SdlBackend>(kScreen, "Tandril");
+        if (sdl->IsOpen()) return std::make_unique<plat::Desktop>(std::move(sdl));
+        app_log_ref().Logf(0, "No display (%s): running headless", sdl->Error().c_str());
+    }
+    auto backend = std::make_unique<plat::HeadlessBackend>(kScreen);
+    backend->SetRealTime(true);
+    return std::make_unique<plat::Desktop>(std::move(backend));
+}
+
+} // namespace
+
+int CQR7App::Run(int argc, const char* const* argv) {
+    // Before any thread starts, so that every thread inherits the mask.
+    SessionEndThread::BlockSignals();
+    CQR7App app(Options{});
+    app.InitInstance(argc, argv);
+    return app.ExitInstance();
+}
+
+CQR7App::CQR7App(Options options) : options_(std::move(options)) {}
+
+std::string CQR7App::DefaultWorkdir() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return k2200::path_join(data, "tandril");
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return k2200::path_join(home, ".local/share/tandril");
+    return {};
+}
+
+void CQR7App::InstallDefaultConfiguration(const std::string& defaultsDir, const std::string& dataDir) {
+    if (!k2200::is_dir(defaultsDir)) return;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::copy(defaultsDir, dataDir, fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
+    if (ec) app_log_ref().Logf(0, "Default configuration not copied: %s", ec.message().c_str());
+}
+
+void CQR7App::LoadSettingsFile(const std::string& path, bool deleteAfter) {
+    if (!k2200::is_file(path)) return;
+    app_log_ref().Logf(0, "Loading %s", path.c_str());
+    SettingsStore::Global().LoadFromFile(path, false);
+    if (deleteAfter) k2200::remove_file(path, nullptr);
+}
+
+void CQR7App::InitInstance(int argc, const char* const* argv) {
+    QR7CCommandLineInfo cmd;
+    cmd.ParseArgs(argc, argv);
+    AppPaths::Init(cmd.workdir, {}, DefaultWorkdir());
+    LoadProgramVersionText();
+
+    for (const std::string& folder :
+         {AppPaths::DataDir(), AppPaths::LogDir(), AppPaths::AnalyserDir(), AppPaths::BalancerDir(),
+          AppPaths::RouteDir(), AppPaths::RunupDir(), AppPaths::RecorderDir(), AppPaths::OctaveDir()})
+        k2200::make_dirs(folder);
+    const bool firstStart = !k2200::path_exists(AppPaths::MainCfg());
+    AppPaths::WriteVersionMarker(AppPaths::DataDir());
+    remove_empty_log_folders(AppPaths::LogDir());
+    if (firstStart) InstallDefaultConfiguration(k2200::path_join(AppPaths::ProgramDir(), "default"), AppPaths::DataDir());
+
+    SettingsStore& store = SettingsStore::Global();
+    store.Open(AppPaths::MainCfg(), AppPaths::ProfilesDir());
+    store.ApplyLogSettings();
+    app_log_ref().Open(k2200::path_join(AppPaths::LogDir(), AppPaths::LogName() + ".log"), 100000,
+               app_log_ref().IsEnabled(1) ? 10 : 2, true, "L");
+    utils::InstallCrashHandler(AppPaths::LogDir());
+    app_log_ref().Log(0, "Signal Analyser started...");
+    app_log_ref().Logf(0, "Version: %s", ProgramVersionText().c_str());
+    if (firstStart) app_log_ref().Log(0, "First start: default configuration installed");
+
+    shell::ExecLauncher execLauncher;
+    shell::ExitLauncher& launcher = options_.launcher ? *options_.launcher : execLauncher;
+    shell::ExitContext context{AppPaths::ModulePath(), AppPaths::ProgramDir(), {}, false};
+    if (!cmd.workdir.empty()) context.restartArgs.push_back("-workdir:" + cmd.workdir);
+    if (cmd.headless) context.restartArgs.push_back("-headless");
+
+    if (ListUsbDevices(options_.sysRoot)) {
+        // A boot loader: the program only flashes the firmware.
+        UpdatePackage = AppPaths::OriginalExtifFile();
+        shell::RunUpdateOrPowerOff(context, launcher);
+        return;
+    }
+    CleanLogFolder(AppPaths::LogDir(), kLogKeepCount, kLogMaxCount, kLogKeepBytes, kLogMaxBytes, kLogMaxAge);
+
+    utils::FtdiLibrary::Load();
+    Instrument& instrument = Instrument::Global();
+    instrument.LoadBrand();
+    k2200::language_file().RegisterSections();
+
+    // The data disc's configuration replaces the settings file.
+    const std::string disc = AppPaths::DiscDir();
+    const std::string discCfg = k2200::path_join(disc, "QR7.cfg");
+    if (!disc.empty() && k2200::is_file(discCfg)) {
+        app_log_ref().Log(0, "importing config");
+        if (k2200::copy_file_to(discCfg, AppPaths::MainCfg(), false, nullptr, nullptr) == 0)
+            k2200::remove_file(discCfg, nullptr);
+        store.ReloadIfModified();
+    }
+    store.LoadAll(true);
+    store.LoadBatteryLevels();
+    if (!disc.empty()) LoadSettingsFile(k2200::path_join(disc, "qr7ex.cfg"), true);
+    LoadSettingsFile(k2200::path_join(AppPaths::RootDir(), "hw.ini"), false);
+    cmd.LogArguments(QR7CCommandLineInfo::RawCommandLine(argc, argv));
+
+    if (!cmd.project.empty()) {
+        store.SaveAll();
+        exitCode_ = SignalAnalysis::RunRecordIntoProject(cmd.record, cmd.project, cmd.id);
+        return;
+    }
+    InstrumentGlobals::Global().commandLineRecord = cmd.record;
+
+    utils::SingleInstance instance;
+    if (!instance.Acquire("tandril")) {
+        app_log_ref().Log(0, "Another instance of the application is already running");
+        return;
+    }
+    context.virtualPowerOff = InstrumentGlobals::Global().virtualPowerOff;
+    RunWindow(cmd);
+
+    utils::FtdiLibrary::Unload();
+    utils::DeletePath(k2200::path_join(AppPaths::RecorderDir(), "tmp"));
+    app_log_ref().Log(0, "App Endpoint");
+    if (shell::RunRestartOrLogOff(context, launcher)) return;
+    instance.Release();
+    shell::RunUpdateOrPowerOff(context, launcher);
+    instrument.ReleaseSlots();
+}
+
+void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
+    // The services the interface offers to the layers below it.
+    DialogUserPrompt prompt;
+    utils::SetUserPrompt(&prompt);
+    utils::SetSystemPower(std::make_shared<utils::LogindPower>());
+    utils::GetPowerManagement().SetBackend(std::make_shared<utils::LinuxPowerBackend>());
+    k2200::wendle::ApplyWendleSettings(AppPaths::SensorsDir());
+    CMsgDlg::SetSafeAnswers(cmd.headless || !cmd.screenshot.empty());
+
+    std::unique_ptr<plat::Desktop> desktop = make_desktop(cmd.headless);
+    {
+        CQR7Dlg dialog;
+        if (!dialog.Open()) {
+            app_log_ref().Log(0, "The main window could not be created");
+        } else {
+            SessionEndThread sessionEnd;
+            sessionEnd.Start(*desktop, dialog.GetHandle());
+            if (!cmd.screenshot.empty()) {
+                desktop->PumpMessages();
+                desktop->Compose();
+                if (plat::save_png(desktop->ScreenFrame(), cmd.screenshot) != 0)
+                    app_log_ref().Logf(0, "Screenshot not written: %s", cmd.screenshot.c_str());
+                else
+                    app_log_ref().Logf(0, "Screenshot written: %s", cmd.screenshot.c_str());
+                dialog.PostMessage(plat::WM_CLOSE);
+            }
+            dialog.DoModal();
+        }
+    }
+    CMsgDlg::SetSafeAnswers(false);
+    utils::GetPowerManagement().AllowDisplayOff();
+    utils::SetUserPrompt(nullptr);
+}

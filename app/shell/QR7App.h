@@ -1,0 +1,46 @@
+#pragma once
+// The application object: the whole life of the program in one call. It
+// prepares folders, the log and the settings, then either runs one record
+// through the measurement engine without a window ("proj:") or shows the main
+// dialog, and afterwards carries out the exit action that was asked for.
+#include <cstdint>
+#include <string>
+
+#include "app/shell/CommandLine.h"
+
+namespace shell {
+class ExitLauncher;
+}
+
+class CQR7App {
+public:
+    struct Options {
+        // Where the exit actions start programs; null: execv.
+        shell::ExitLauncher* launcher = nullptr;
+        // The root of the device listing (tests: a fake sysfs).
+        std::string sysRoot = "/sys";
+    };
+
+    // The program's main(): InitInstance, then ExitInstance's code.
+    static int Run(int argc, const char* const* argv);
+
+    explicit CQR7App(Options options);
+    void InitInstance(int argc, const char* const* argv);
+    int ExitInstance() const { return exitCode_; }
+
+    // The working folder without a switch or setting: $XDG_DATA_HOME/tandril,
+    // else $HOME/.local/share/tandril; empty without either.
+    static std::string DefaultWorkdir();
+    // On a first start (no settings file yet) the default configuration of
+    // the program's "default" folder is copied into the data folder.
+    static void InstallDefaultConfiguration(const std::string& defaultsDir, const std::string& dataDir);
+    // Loads the settings of the file over the current ones when it is a file,
+    // and deletes it afterwards when asked.
+    static void LoadSettingsFile(const std::string& path, bool deleteAfter);
+
+private:
+    void RunWindow(const QR7CCommandLineInfo& cmd);
+
+    Options options_;
+    int exitCode_ = 0;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The crash dump: on SIGSEGV, SIGBUS, SIGILL, SIGFPE or SIGABRT a backtrace of
+// the crashing thread goes into "dump.dmp" in the given folder (the current
+// folder when empty), then the signal takes its default course (core dump or
+// end), so the process still ends as a crash.
+#include <string>
+
+namespace utils {
+
+// Installs the handler; the folder is taken now (the handler allocates nothing).
+void InstallCrashHandler(const std::string& folder);
+// The handler itself, for the signals above.
+void CrashDumpFilter(int signal);
+
+} // namespace utils

@@ -1,0 +1,33 @@
+#pragma once
+// One running instance per computer: an exclusive flock on a lock file, held
+// until the object goes (or the process ends, so a killed holder never blocks
+// the next start). The file lives in /run/lock, or in $K2200_LOCK_DIR when set
+// (tests); it is opened with O_NOFOLLOW and created owner/group-only.
+#include <string>
+
+namespace utils {
+
+class SingleInstance {
+public:
+    // The lock file's folder: $K2200_LOCK_DIR, else /run/lock.
+    static std::string LockDir();
+
+    SingleInstance() = default;
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // Takes the lock of name + ".lock" in the folder; false when another process
+    // holds it or the file cannot be opened (both logged).
+    bool Acquire(const std::string& name, const std::string& folder = LockDir());
+    void Release();
+    bool Held() const { return fd_ >= 0; }
+    // True when the last failed Acquire met a lock held by another process.
+    bool HeldElsewhere() const { return heldElsewhere_; }
+
+private:
+    int fd_ = -1;
+    bool heldElsewhere_ = false;
+};
+
+} // namespace utils
