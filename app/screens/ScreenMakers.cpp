@@ -2,7 +2,9 @@
 
 #include "app/screens/ScreenLauncher.h"
 #include "app/screens/ScreenModul.h"
+#include "app/shell/ExitActions.h"
 #include "app/shell/ShellScreen.h"
+#include "ui/widgets/DisplaySettings.h"
 
 namespace screens {
 
@@ -16,6 +18,14 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
         return std::unique_ptr<shell::ShellScreen>(std::make_unique<PlaceholderScreen>(number, title));
     };
     makers.active = []() -> shell::ShellScreen* { return ActiveScreen(); };
+    LauncherServicesOf().blockShutdown = [] { ShutdownBlocked = true; };
+}
+
+std::vector<int> InstrumentModules() {
+    std::vector<int> modules{1, 3, 5, 4};
+    if (DisplaySettings::Global().displayMode > 1) modules.push_back(19);
+    for (int m : {8, 7, 9, 11, 12}) modules.push_back(m);
+    return modules;
 }
 
 } // namespace screens

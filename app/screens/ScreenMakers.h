@@ -7,7 +7,12 @@
 namespace screens {
 
 // modules: the instrument's module numbers for the home screen, read each
-// time the home screen is made.
+// time the home screen is made. Also sets the home screen's shutdown block.
 void InstallScreenMakers(std::function<std::vector<int>()> modules);
+
+// The home screen's modules in order: analyser, run-up, recorder, balancer,
+// the advanced balancer (large display modes only), Korim, lubrication,
+// octave, bump test, Zev.
+std::vector<int> InstrumentModules();
 
 } // namespace screens
