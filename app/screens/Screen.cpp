@@ -7,6 +7,9 @@
 #include "settings/store/InstrumentGlobals.h"
 #include "core/texts/ButtonsSection.h"
 #include "ui/lists/ListBox.h"
+#include "ui/lists/SelectList.h"
+#include "ui/dialogs/MenuDialog.h"
+#include "core/texts/MenuGlobalsSection.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/text/TextExtent.h"
 #include "ui/utils/WindowHelpers.h"
@@ -38,9 +41,9 @@ ScreenState& state() {
     return s;
 }
 
-bool large_mode() { return DisplaySettings::Global().displayMode > 1; }
-
 } // namespace
+
+bool LargeDisplayMode() { return DisplaySettings::Global().displayMode > 1; }
 
 std::array<int, 6> ComputeGraphHeights(int F, int G, int A, int B, int M, int O, int C) {
     const int hmax = C * 3 / 2;
@@ -89,7 +92,7 @@ Screen::Screen()
       setLayer3Cmd(this, &Screen::SetLayer3, false), setLayer4Cmd(this, &Screen::SetLayer4, false),
       setLayer5Cmd(this, &Screen::SetLayer5, false), setLayer6Cmd(this, &Screen::SetLayer6, false),
       nothingCmd(this, &Screen::Nothing, false), closeScreenCmd(this, &Screen::CloseScreen, false),
-      closeToMainScreenCmd(this, &Screen::CloseToMainScreen, false),
+      closeToMainScreenCmd(this, &Screen::CloseToMainScreen, false), findCmd(this, &Screen::FindTop, false),
       shortcut1Cmd(this, &Screen::OnShortcut1, false), shortcut2Cmd(this, &Screen::OnShortcut2, false),
       shortcut3Cmd(this, &Screen::OnShortcut3, false), shortcut4Cmd(this, &Screen::OnShortcut4, false),
       shortcut5Cmd(this, &Screen::OnShortcut5, false), shortcut6Cmd(this, &Screen::OnShortcut6, false),
@@ -137,8 +140,7 @@ int Screen::DoModal() {
     modal_ = true;
     Create(utils::GetMainWindow());
     if (!IsCreated()) return -1;
-    plat::Desktop* desktop = plat::Desktop::Current();
-    const int code = desktop ? desktop->RunModalLoop(*this) : -1;
+    const int code = RunWindowModal(this);
     Destroy();
     return code;
 }
@@ -164,7 +166,7 @@ void Screen::OnCreate() {
 
     const int screenTop = GetWindowRect().top;
     s.menuTop1 = screenTop + topBar_.GetWindowRect().bottom;
-    s.menuTop2 = screens::large_mode() ? screenTop + secondBar_.GetWindowRect().bottom : s.menuTop1;
+    s.menuTop2 = screens::LargeDisplayMode() ? screenTop + secondBar_.GetWindowRect().bottom : s.menuTop1;
 
     const ScreenMetrics& m = ScreenMetrics::Global();
     const InstrumentGlobals& g = InstrumentGlobals::Global();
@@ -181,6 +183,8 @@ void Screen::OnCreate() {
 
 void Screen::OnDestroy() {
     CloseMenu(false);
+    CloseList2(false);
+    CloseList1(false);
     screens::ScreenState& s = state();
     const bool wasListed = std::find(s.stack.begin(), s.stack.end(), this) != s.stack.end();
     s.stack.erase(std::remove(s.stack.begin(), s.stack.end(), this), s.stack.end());
@@ -242,6 +246,30 @@ bool Screen::DispatchKey(int vk, plat::LParam flags) {
             else menu_->MoveRight();
             return true;
         }
+        if (MySelectDlg* list = TopList()) {
+            if (vk == plat::VK_UP) {
+                list->MoveUp();
+            } else if (vk == plat::VK_DOWN) {
+                list->MoveDown();
+            } else if (vk == plat::VK_RIGHT) {
+                if (!list->screenF2Shown || HardwareKeyMode)
+                    list->MoveRight();
+                else if (list == list2_.get())
+                    OnList2RightKey();
+                else
+                    OnList1RightKey();
+            } else if (list->checkKeysShown) {
+                // Left checks every checkable cell, or unchecks them all.
+                if (!repeated) {
+                    const bool all = list->AreAllCheckableChecked();
+                    for (unsigned i = 0; i < list->GetCount(); ++i)
+                        if (list->IsCellCheckable(i)) list->SetCellChecked(i, !all);
+                }
+            } else {
+                list->MoveLeft();
+            }
+            return true;
+        }
         OnArrowKey(vk);
         return true;
     default:
@@ -259,6 +287,10 @@ bool Screen::DispatchKey(int vk, plat::LParam flags) {
         case 0x79: return true;
         default: break;
         }
+    }
+    if (!menu_ && TopList()) {
+        bool result = true;
+        if (DispatchListKey(vk, repeated, result)) return result;
     }
     switch (vk) {
     case plat::VK_TAB: return OnTabKey();
@@ -281,7 +313,9 @@ bool Screen::DispatchKey(int vk, plat::LParam flags) {
 
 void Screen::UpdateKeys() {
     if (!IsCreated()) return;
-    if (!IsWindowEnabled() && !(menu_ && menu_->IsWindowEnabled())) return;
+    if (!IsWindowEnabled() && !(menu_ && menu_->IsWindowEnabled()) && !(list1_ && list1_->IsWindowEnabled()) &&
+        !(list2_ && list2_->IsWindowEnabled()))
+        return;
     if (!HardwareKeyMode) {
         SetupKeys();
         return;
@@ -360,10 +394,6 @@ void Screen::SetupMenuSoftKeys() {
     for (int b : {0, 3, 4, 1}) p.SetButtonEnabled(b, 0);
 }
 
-// Selection lists open over a screen once the selection list exists; until
-// then only the menu has a layout.
-void Screen::SetupListSoftKeys() {}
-
 void Screen::SetupMenuHwKeys() {
     if (!menu_) return;
     KeyPanel& panel = KeyPanel::Global();
@@ -375,18 +405,6 @@ void Screen::SetupMenuHwKeys() {
     panel.SetKeyStr(KeyPanel::kHome, std::string(), 1, nullptr, &menu_->cmdCancel);
     panel.ClearKey(KeyPanel::kLeft);
     panel.ClearKey(KeyPanel::kRight);
-}
-
-void Screen::SetupListHwKeys(bool clearExtraKeys) { (void)clearExtraKeys; }
-
-int Screen::UpdateInfoBar() {
-    if (menu_ && screens::large_mode()) {
-        secondBar_.SetMessage(menuInfoText_);
-        return -1;
-    }
-    secondBar_.ShowWindow(false);
-    if (!menu_) menuInfoText_.clear();
-    return -1;
 }
 
 // ---- the drop-down menu ----
@@ -424,6 +442,20 @@ bool Screen::OpenMenu(int left, int right, int menuNumber, int keyIndex) {
 }
 
 bool Screen::MenuKey(int n) {
+    if (n == 4 && screens::LargeDisplayMode()) {
+        // The global menu as a dialog over the screen.
+        std::vector<MainMenuEntry> entries;
+        GetMainMenuEntries(entries, 1);
+        SetStatusMessage(k2200::texts::MenuGlobals.MENU);
+        MainMenuDialog dialog(&entries);
+        if (dialog.DoModal() == 1) {
+            const int type = dialog.cellBox.GetCurIndex() == kNoCell ? -1 : dialog.cellBox.GetCurCellId();
+            std::string text;
+            OnMenu4Command(0, type, text);
+        }
+        HideStatusMessage();
+        return true;
+    }
     int left = 0, right = 0;
     MenuColumn(n, left, right);
     if (OpenMenu(left, right, n, 5 + n)) {
@@ -448,23 +480,39 @@ void Screen::CloseMenu(bool activate) {
 }
 
 void Screen::ActivateTopWindow() {
-    plat::Window* top = menu_ ? static_cast<plat::Window*>(menu_.get()) : this;
-    top->ShowWindow(true);
-    top->EnableWindow(true);
-    if (!top->SetFocus() && top->GetParent() && !top->GetParent()->IsWindowEnabled()) {
-        plat::Window* parent = top->GetParent();
-        parent->EnableWindow(true);
-        top->SetFocus();
-        parent->EnableWindow(false);
+    plat::Window* candidates[] = {menu_.get(), list2_.get(), list1_.get(), this};
+    bool topFound = false;
+    for (plat::Window* w : candidates) {
+        if (!w) continue;
+        if (!topFound) {
+            topFound = true;
+            w->ShowWindow(true);
+            w->EnableWindow(true);
+            if (!w->SetFocus() && w->GetParent() && !w->GetParent()->IsWindowEnabled()) {
+                plat::Window* parent = w->GetParent();
+                parent->EnableWindow(true);
+                w->SetFocus();
+                parent->EnableWindow(false);
+            }
+            continue;
+        }
+        // The windows below take no input; in the large modes only the top list shows.
+        if (screens::LargeDisplayMode() && w != this)
+            w->ShowWindow(false);
+        else
+            w->EnableWindow(false);
     }
-    // The screen below an open menu takes no input.
-    if (top != this) EnableWindow(false);
+    if (list1_ && list2_) list1_->ShowWindow(false);
     UpdateWindow();
 }
 
 plat::LResult Screen::WindowProc(std::uint32_t msg, plat::WParam wp, plat::LParam lp) {
     if (msg == kListNotifyMessage) {
         OnMenuNotify(wp, lp);
+        return 0;
+    }
+    if (msg == kSelectNotifyMessage) {
+        OnListNotify(wp, lp);
         return 0;
     }
     return plat::Window::WindowProc(msg, wp, lp);

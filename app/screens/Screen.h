@@ -22,6 +22,8 @@
 
 class Screen;
 class MyListBox;
+class MySelectDlg;
+struct MainMenuEntry;
 
 namespace screens {
 
@@ -43,6 +45,9 @@ int MenuTop2();
 // buttons), or the key is enabled in the current key layer (instrument keys).
 // Keys without a button are always handled.
 bool IsScreenKeyEnabled(int vk);
+
+// Display modes above 1 (the second status bar, the hidden lower lists).
+bool LargeDisplayMode();
 
 } // namespace screens
 
@@ -81,7 +86,28 @@ public:
     void SetupListHwKeys(bool clearExtraKeys);
     // The title of the open list in the status bars; the pane used, or -1.
     int UpdateInfoBar();
-    bool HasMenuOrList() const { return menu_ != nullptr; }
+    bool HasMenuOrList() const { return menu_ || list1_ || list2_; }
+
+    // ---- the two selection lists ----
+    // Closes the menu and the lists (list 2 only, for list 2) and makes a new
+    // list with the control id; the caller fills it, sets its options and
+    // calls ActivateTopWindow.
+    bool OpenList1(int id);
+    bool OpenList2(int id);
+    void CloseList1(bool activate);
+    void CloseList2(bool activate);
+    void CloseAll();
+    MySelectDlg* List1() const { return list1_.get(); }
+    MySelectDlg* List2() const { return list2_.get(); }
+    // List 2 for control id 5 (the signal sources) offers Right on recordings
+    // and stored records; other lists by their own option.
+    bool IsList2RightOffered() const;
+    // Lays the top list out again, shows its title, activates the top window.
+    void RefreshList();
+    // The global menu's entries (flag 1: the dialog of the large display).
+    void GetMainMenuEntries(std::vector<MainMenuEntry>& out, int flag);
+    virtual bool IsMainMenuItemShown(int type, int flag);
+    bool IsMainMenuItemSelectable(int type) { return type == 11 ? CanSelectSignalSource() : true; }
 
     // ---- the drop-down menu ----
     // Opens menu n (1-4) between left and right, or closes it when it is the
@@ -163,6 +189,14 @@ public:
     virtual bool OnRightKey() { return OnArrowKey(plat::VK_RIGHT); }
     virtual bool OnUpKey() { return OnArrowKey(plat::VK_UP); }
     virtual bool OnDownKey() { return OnArrowKey(plat::VK_DOWN); }
+    virtual void OnList1Command(plat::WParam wp, plat::LParam lp, int id, int index, std::string& text) {
+        (void)wp, (void)lp, (void)id, (void)index, (void)text;
+    }
+    virtual void OnList2Command(plat::WParam wp, plat::LParam lp, int id, int index, std::string& text) {
+        (void)wp, (void)lp, (void)id, (void)index, (void)text;
+    }
+    // The find dialog over the list; nothing until the find dialog exists.
+    virtual void FindInList(MySelectDlg* list) { (void)list; }
     virtual bool CloseScreen();
     virtual bool CloseToMainScreen();
     virtual bool IsIdle() { return false; }
@@ -195,6 +229,12 @@ protected:
     bool MenuKey(int n);
     // A notification of the menu (message 0x8005).
     void OnMenuNotify(plat::WParam code, plat::LParam menuNumber);
+    // A command of a selection list (message 0x8006).
+    void OnListNotify(plat::WParam wp, plat::LParam lp);
+    // The key for the open list; false when no list is open.
+    bool DispatchListKey(int vk, bool repeated, bool& result);
+    MySelectDlg* TopList() const { return list2_ ? list2_.get() : list1_.get(); }
+    std::unique_ptr<MySelectDlg> CreateSelectList(int id);
 
     // The commands the keys run (bound to this screen's virtual operations).
     FtionBool<Screen> menuKey1Cmd, menuKey2Cmd, menuKey3Cmd, menuKey4Cmd, closeKeyCmd, enterKeyCmd, escKeyCmd,
@@ -204,6 +244,7 @@ protected:
     FtionVoid<Screen> setLayer0Cmd, nextLayerCmd, setLayer1Cmd, setLayer2Cmd, setLayer3Cmd, setLayer4Cmd,
         setLayer5Cmd, setLayer6Cmd, nothingCmd;
     FtionBool<Screen> closeScreenCmd, closeToMainScreenCmd;
+    FtionVoid<Screen> findCmd;
     FtionVoid<Screen> shortcut1Cmd, shortcut2Cmd, shortcut3Cmd, shortcut4Cmd, shortcut5Cmd, shortcut6Cmd,
         shortcut7Cmd, shortcut8Cmd, shortcut9Cmd;
 
@@ -222,6 +263,7 @@ private:
     void SetLayer6() { SetLayer(6); }
     void NextLayer();
     void Nothing() {}
+    void FindTop() { FindInList(TopList()); }
     // The end of a close: the modal loop or the main dialog's home screen.
     void Leave();
 
@@ -235,6 +277,8 @@ private:
     int keyLayer_ = 0;
     std::string menuInfoText_;
     std::unique_ptr<MyListBox> menu_;
+    std::unique_ptr<MySelectDlg> list1_;
+    std::unique_ptr<MySelectDlg> list2_;
     CMyStatusBar topBar_;
     CMyStatusBar secondBar_;
     std::array<int, 6> graphHeights_{};

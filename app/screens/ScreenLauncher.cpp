@@ -457,6 +457,10 @@ void ScreenLauncher::SetupKeys() {
         SetupMenuSoftKeys();
         return;
     }
+    if (List1() || List2()) {
+        SetupListSoftKeys();
+        return;
+    }
     const unsigned n = static_cast<unsigned>(icons_.size());
     const bool remote = LauncherServicesOf().remoteAvailable && LauncherServicesOf().remoteAvailable();
     p.SetButton(0, nullptr, &Buttons.PreviousModes, pageStart_ >= perPage_ ? 1 : 0);
@@ -485,12 +489,16 @@ void ScreenLauncher::UpdateKeyBar() {
     panel.SetKey(9, &k2200::texts::MenuGlobals.MENU, 1, nullptr, &menuKey4Cmd);
     Ftion* shortcuts[6] = {&shortcut1Cmd, &shortcut2Cmd, &shortcut3Cmd, &shortcut4Cmd, &shortcut5Cmd, &shortcut6Cmd};
     for (int k = 0; k < 6; ++k) panel.SetKeyStr(k, ".", 1, nullptr, shortcuts[k]);
-    panel.SetKeyStr(6, ".", 1, nullptr, &shortcut7Cmd);
+    if (!List1() && !List2()) panel.SetKeyStr(6, ".", 1, nullptr, &shortcut7Cmd);
     panel.SetKeyStr(7, ".", 1, nullptr, &shortcut8Cmd);
     panel.SetKeyStr(8, ".", 1, nullptr, &shortcut9Cmd);
     keysSet = true;
     if (MenuBox()) {
         SetupMenuHwKeys();
+        return;
+    }
+    if (List1() || List2()) {
+        SetupListHwKeys(false);
         return;
     }
     panel.SetKeyStr(KeyPanel::kEnter, std::string(), 1, nullptr, &enterKeyCmd);

@@ -10,6 +10,7 @@
 #include "tests/app/ScreenRig.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListBox.h"
+#include "ui/lists/SelectList.h"
 #include "ui/widgets/MyStatusBar.h"
 #include "ui/widgets/SoftButtons.h"
 
@@ -220,6 +221,120 @@ TEST(ScreenKeyLayers, InstrumentKeysOfferTheLayersTheScreenBinds) {
     rig.Key(plat::VK_HOME);
     EXPECT_GE(s.closed, 1);
     EXPECT_TRUE(rig.PumpUntil([&] { return rig.CurrentAs<ScreenLauncher>() != nullptr; }));
+}
+
+} // namespace
+
+namespace {
+
+// A screen with a list that the test fills.
+class ListScreen : public CountingScreen {
+public:
+    void SetupKeys() override {
+        if (List1() || List2()) SetupListSoftKeys();
+    }
+    void UpdateKeyBar() override {
+        SetupListHwKeys(false);
+        keysSet = true;
+    }
+    void OnList1Command(plat::WParam wp, plat::LParam, int id, int index, std::string& text) override {
+        commands.push_back("1:" + std::to_string(wp) + ":" + std::to_string(id) + ":" + std::to_string(index) + ":" +
+                           text);
+        if (wp == listnotify::kEnter || wp == listnotify::kEscape) CloseList1(true);
+    }
+    void OnList2Command(plat::WParam wp, plat::LParam, int id, int, std::string& text) override {
+        commands.push_back("2:" + std::to_string(wp) + ":" + std::to_string(id) + ":" + text);
+        if (wp == listnotify::kEnter || wp == listnotify::kEscape) CloseList2(true);
+    }
+    // Opens list 1 with n entries, Enter and Escape offered.
+    MySelectDlg& Open1(int n, const std::string* title = nullptr) {
+        OpenList1(3);
+        MySelectDlg& l = *List1();
+        for (int i = 0; i < n; ++i) l.AddItem("entry " + std::to_string(i), 100 + i);
+        l.enterKeyEnabled = l.escapeKeyEnabled = 1;
+        l.pageKeysEnabled = 1;
+        l.title = title;
+        l.RecalcLayout(false);
+        ActivateTopWindow();
+        UpdateKeys();
+        UpdateInfoBar();
+        return l;
+    }
+    std::vector<std::string> commands;
+};
+
+class ScreenListTest : public ::testing::Test {
+protected:
+    ListScreen& Show(int mode) {
+        rig = std::make_unique<ScreenRig>(mode);
+        auto screen = std::make_unique<ListScreen>();
+        ListScreen& s = *screen;
+        rig->Show(std::move(screen));
+        return s;
+    }
+    std::unique_ptr<ScreenRig> rig;
+};
+
+TEST_F(ScreenListTest, KeysGoToTheListAndItsCommandsToTheScreen) {
+    ListScreen& s = Show(0);
+    const std::string title = "Pick one";
+    s.Open1(3, &title);
+    EXPECT_FALSE(s.IsWindowEnabled());
+    EXPECT_TRUE(s.List1()->IsWindowVisible());
+    // The title goes into the top bar's last pane.
+    EXPECT_EQ(s.TopBar().Pane(s.TopBar().GetLastPane()).leftText, title);
+    rig->Key(plat::VK_DOWN);
+    EXPECT_TRUE(s.arrows.empty());
+    EXPECT_EQ(s.List1()->GetCurIndex(), 1u);
+    rig->Key(plat::VK_RETURN);
+    ASSERT_TRUE(rig->PumpUntil([&] { return !s.commands.empty(); }));
+    EXPECT_EQ(s.commands.back(), "1:1:101:1:entry 1");
+    EXPECT_EQ(s.List1(), nullptr);
+    EXPECT_TRUE(s.IsWindowEnabled());
+}
+
+TEST_F(ScreenListTest, SoftKeysFollowTheEntries) {
+    ListScreen& s = Show(0);
+    s.Open1(0);
+    // An empty list: Enter and Right off.
+    EXPECT_EQ(ScreenBtnPanel.Entry(12, 0).enabled, 0);
+    EXPECT_EQ(ScreenBtnPanel.Entry(10, 0).enabled, 0);
+    EXPECT_EQ(ScreenBtnPanel.Entry(2, 0).enabled, 1);
+    s.CloseList1(true);
+    s.Open1(1);
+    // One entry: Enter on, the arrows and page keys off.
+    EXPECT_EQ(ScreenBtnPanel.Entry(12, 0).enabled, 1);
+    EXPECT_EQ(ScreenBtnPanel.Entry(14, 0).enabled, 0);
+    EXPECT_EQ(ScreenBtnPanel.Entry(13, 0).enabled, 0);
+    EXPECT_EQ(ScreenBtnPanel.Entry(0, 0).enabled, 0);
+    EXPECT_EQ(ScreenBtnPanel.Entry(1, 0).enabled, 0);
+    s.CloseList1(true);
+    s.Open1(5);
+    EXPECT_EQ(ScreenBtnPanel.Entry(14, 0).enabled, 1);
+    EXPECT_EQ(ScreenBtnPanel.Entry(1, 0).EffectiveCaption(), k2200::texts::Buttons.PageDown);
+}
+
+TEST_F(ScreenListTest, LargeModeShowsOnlyTheTopList) {
+    ListScreen& s = Show(2);
+    s.Open1(3);
+    s.OpenList2(4);
+    s.List2()->AddItem("second", 7);
+    s.List2()->enterKeyEnabled = 1;
+    s.List2()->RecalcLayout(false);
+    s.ActivateTopWindow();
+    s.UpdateKeys();
+    EXPECT_TRUE(s.List2()->IsWindowVisible());
+    EXPECT_FALSE(s.List1()->IsWindowVisible());
+    // The instrument keys drive list 2.
+    EXPECT_TRUE(KeyPanel::Global().IsKeyIndexEnabled(KeyPanel::kEnter));
+    EXPECT_FALSE(KeyPanel::Global().IsKeyIndexEnabled(KeyPanel::kUp)); // one entry
+    rig->Key(plat::VK_RETURN);
+    ASSERT_TRUE(rig->PumpUntil([&] { return !s.commands.empty(); }));
+    EXPECT_EQ(s.commands.back(), "2:1:7:second");
+    // List 1 comes back on top.
+    EXPECT_EQ(s.List2(), nullptr);
+    ASSERT_NE(s.List1(), nullptr);
+    EXPECT_TRUE(s.List1()->IsWindowVisible());
 }
 
 } // namespace
