@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/shell/Language.h"
+#include "app/shell/ShellServices.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
@@ -150,6 +151,7 @@ bool CQR7Dlg::OnInitDialog() {
     utils::GetPowerManagement().KeepDisplayOn();
 
     SetWindowText(globals.virtualTitle.empty() ? std::string("Tandril") : globals.virtualTitle);
+    LogPressedKeys();
 
     frame_ = std::make_unique<MainFrame>(*this);
     if (!frame_->Build(AppPaths::SkinDir(), AppPaths::BmpDir())) shell_log().Log(0, "CQR7Dlg: frame not built");
@@ -180,6 +182,11 @@ bool CQR7Dlg::OnInitDialog() {
         shell_log().Log(0, "Creating QR7_DISC dirs...");
         for (const char* folder : {"QR7analyser", "QR7balancer", "QR7route", "QR7runup"})
             k2200::make_dirs(k2200::path_join(disc, folder));
+        if (const auto services = shell::DataDiscSlot().Get()) {
+            shell_log().Log(0, "Clearing QR7_DISC...");
+            services->CleanUp(disc);
+            services->RunCommandFiles(disc);
+        }
         calibrationStart = k2200::is_file(k2200::path_join(disc, "qr7calibrationon"));
     }
 
@@ -188,7 +195,13 @@ bool CQR7Dlg::OnInitDialog() {
     Instrument& instrument = Instrument::Global();
     instrument.LoadSignalSources();
     instrument.InitChannelsCnt(4, 4);
+    if (const auto script = shell::ConditionScriptSlot().Get()) script->ImportOnlineProjects();
     store.SaveAll();
+
+    if (const auto check = shell::CalibrationCheckSlot().Get()) {
+        const std::string text = check->Check();
+        if (!text.empty()) MsgBox(text, {});
+    }
 
     if (calibrationStart) {
         OpenModule(10, {});
@@ -199,6 +212,23 @@ bool CQR7Dlg::OnInitDialog() {
     }
     Invalidate();
     return false;
+}
+
+void CQR7Dlg::LogPressedKeys() {
+    plat::Desktop* desktop = plat::Desktop::Current();
+    if (!desktop) return;
+    static const struct {
+        int vk;
+        const char* name;
+    } kKeys[] = {{plat::VK_F1, "F1"},       {plat::VK_F1 + 1, "F2"},  {plat::VK_F1 + 2, "F3"},
+                 {plat::VK_F1 + 3, "F4"},   {plat::VK_F1 + 4, "F5"},  {plat::VK_F1 + 5, "F6"},
+                 {plat::VK_F1 + 6, "F7"},   {plat::VK_F1 + 7, "F8"},  {plat::VK_F1 + 8, "F9"},
+                 {plat::VK_F1 + 9, "F10"},  {plat::VK_F1 + 10, "F11"}, {plat::VK_UP, "Up"},
+                 {plat::VK_DOWN, "Down"},   {plat::VK_LEFT, "Left"},  {plat::VK_RIGHT, "Right"},
+                 {plat::VK_RETURN, "Enter"}, {plat::VK_ESCAPE, "Escape"}, {plat::VK_TAB, "Tab"},
+                 {plat::VK_HOME, "Home"},   {plat::VK_BACK, "Backspace"}};
+    for (const auto& k : kKeys)
+        if (desktop->GetKeyState(k.vk) & 0x8000) shell_log().Logf(0, "%s pressed", k.name);
 }
 
 void CQR7Dlg::DestroyScreens() {
@@ -384,6 +414,19 @@ bool CQR7Dlg::PreTranslateMessage(plat::Msg& msg) {
         if (code == 8) {
             usbConnected_ = true;
             shell_log().Log(0, "USB Manager: usb connected");
+            // The PC takes the data disc over while the home screen is shown.
+            const std::string disc = AppPaths::DiscDir();
+            const auto services = shell::DataDiscSlot().Get();
+            if (!k2200::is_dir(disc)) {
+                shell_log().Log(0, "QR7_DISC not found");
+            } else if (services && home_ && ActiveScreen() == home_.get()) {
+                if (services->Eject(disc)) {
+                    shell_log().Log(0, "QR7_DISC ejected");
+                } else {
+                    shell_log().Log(0, "QR7_DISC not ejected");
+                    SetTimer(kEjectTimer, 2000);
+                }
+            }
         } else if (code == 9) {
             usbConnected_ = false;
             shell_log().Log(0, "USB Manager: usb disconnected");

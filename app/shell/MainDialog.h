@@ -44,6 +44,9 @@ public:
     // screens, saves the settings.
     void Cleanup();
     bool OnQueryEndSession();
+    // Logs the keys held down at start (F1-F11, arrows, Enter, Escape, Tab,
+    // Home, Backspace): a key stuck down shows in the log.
+    void LogPressedKeys();
 
     shell::ShellScreen* HomeScreen() const { return home_.get(); }
     shell::ShellScreen* ModuleScreen() const { return module_.get(); }

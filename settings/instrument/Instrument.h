@@ -221,6 +221,15 @@ public:
     // trigger (one source's channel cannot start the others).
     void ResetActiveMeasSettings();
     void SetTrigAll(int32_t value);
+    void SetSpeedSourceAll(int32_t mode);
+    void SetUserSpeedAll(double value);
+    void SetUserSpeed2All(double value, bool set);
+    // The module numbers of the home screen in order; the advanced balancer
+    // only on the large display (display mode above 1).
+    std::vector<unsigned> GetModules() const;
+    // The recording of the first slot that plays one (the record to preview);
+    // null when none does.
+    Recording* GetPreviewRecord() const;
     void SetTrigSourceAll(int32_t value);
     void SetPretrigAll(int32_t value);
     void SetNegAveragingAll(bool on);

@@ -11,6 +11,7 @@
 #include "core/texts/SignalSourceSection.h"
 #include "core/units/UnitConversion.h"
 #include "settings/instrument/Instrument.h"
+#include "settings/instrument/FrontPanel.h"
 #include "settings/instrument/PlayedRecording.h"
 #include "settings/instrument/SourceSlot.h"
 #include "settings/instrument/UnitNames.h"
@@ -684,6 +685,36 @@ void Instrument::ResetActiveMeasSettings() {
 
 void Instrument::SetTrigAll(int32_t value) {
     for (auto& slot : slots) slot->SetActiveTrigger(value);
+}
+
+void Instrument::SetSpeedSourceAll(int32_t mode) {
+    for (auto& slot : slots) slot->activeSpeedSource = mode;
+}
+
+void Instrument::SetUserSpeedAll(double value) {
+    for (auto& slot : slots) slot->userSpeed = value;
+}
+
+void Instrument::SetUserSpeed2All(double value, bool set) {
+    for (auto& slot : slots) {
+        slot->userSpeed2 = value;
+        slot->userSpeed2Set = set;
+    }
+}
+
+std::vector<unsigned> Instrument::GetModules() const {
+    const std::shared_ptr<FrontPanel> panel = GetFrontPanel();
+    const bool large = panel && panel->GetDisplayType() > 1;
+    std::vector<unsigned> modules{1, 3, 5, 4};
+    if (large) modules.push_back(19);
+    modules.insert(modules.end(), {8, 7, 9, 11, 12});
+    return modules;
+}
+
+Recording* Instrument::GetPreviewRecord() const {
+    for (const auto& slot : slots)
+        if (Recording* r = slot->GetRecording()) return r;
+    return nullptr;
 }
 
 void Instrument::SetTrigSourceAll(int32_t value) {

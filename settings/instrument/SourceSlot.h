@@ -164,6 +164,12 @@ public:
     double runSpeed = 0.0;
     std::shared_ptr<RecordWav> wav;
     int32_t activeTrigger = 0;
+    // The active speed source of the next measurement and the speeds the user
+    // entered for it (the second one only counts when set).
+    int32_t activeSpeedSource = 0;
+    double userSpeed = 0.0;
+    double userSpeed2 = 0.0;
+    bool userSpeed2Set = false;
     k2200::PlaceOptions active;
     std::vector<uint32_t> activeChannels;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/instrument/DeviceIdentity.h"
+#include "settings/instrument/SourceSlot.h"
 #include "settings/paths/AppPaths.h"
 #include "system/config/Config.h"
 #include "tests/settings/fakes/FakeFrontPanel.h"
@@ -221,3 +222,25 @@ TEST_F(InstrumentTest, WendlePoolThroughItsFactory) {
 }
 
 } // namespace
+
+TEST_F(InstrumentTest, HomeScreenModulesAndEveryoneSetters) {
+    auto panel = std::make_shared<FakeFrontPanel>();
+    SetFrontPanel(panel);
+    panel->displayType = 0;
+    EXPECT_EQ(I().GetModules(), (std::vector<unsigned>{1, 3, 5, 4, 8, 7, 9, 11, 12}));
+    panel->displayType = 2;
+    EXPECT_EQ(I().GetModules(), (std::vector<unsigned>{1, 3, 5, 4, 19, 8, 7, 9, 11, 12}));
+
+    I().InitChannelsCnt(4, 4);
+    ASSERT_GE(I().slots.size(), 1u);
+    EXPECT_EQ(I().GetPreviewRecord(), nullptr);  // no slot plays a recording
+    I().SetSpeedSourceAll(3);
+    I().SetUserSpeedAll(24.5);
+    I().SetUserSpeed2All(12.0, true);
+    for (const auto& slot : I().slots) {
+        EXPECT_EQ(slot->activeSpeedSource, 3);
+        EXPECT_EQ(slot->userSpeed, 24.5);
+        EXPECT_EQ(slot->userSpeed2, 12.0);
+        EXPECT_TRUE(slot->userSpeed2Set);
+    }
+}

@@ -1,0 +1,63 @@
+// The instrument program's start-up: from the settings file to the idle home
+// screen composed on the headless backend (virtual clock, so no timer waits
+// count), against a budget of 1 s; budget_ratio below 1 meets it.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/shell/MainDialog.h"
+#include "bench/BenchFixtures.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/HeadlessBackend.h"
+#include "settings/paths/AppPaths.h"
+#include "settings/store/SettingsStore.h"
+#include "ui/dialogs/MsgDlg.h"
+
+namespace {
+
+constexpr double kStartupBudgetSeconds = 1.0;
+
+void BM_StartupToIdleHomeScreen(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    benchfix::TempFolder temp;
+    const std::filesystem::path program = temp.dir / "program";
+    std::filesystem::create_directories(program);
+    std::filesystem::create_directory_symlink(std::filesystem::path(K2200_SOURCE_DIR) / "data/skin/Bmp", program / "Bmp");
+    CMsgDlg::SetSafeAnswers(true);
+    double seconds = 0;
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string work = (temp.dir / ("work" + std::to_string(run++))).string();
+        AppPaths::Init(work, (program / "tandril").string());
+        {
+            std::ofstream cfg(AppPaths::MainCfg());
+            cfg << "[globals]\r\nfacelift=" << mode << "\r\n";
+        }
+        std::ofstream(AppPaths::DataDir() + "/first").flush();
+        state.ResumeTiming();
+
+        const auto start = std::chrono::steady_clock::now();
+        SettingsStore::Global().Open(AppPaths::MainCfg(), AppPaths::ProfilesDir());
+        auto desktop = std::make_unique<plat::Desktop>(std::make_unique<plat::HeadlessBackend>(plat::Size{1280, 1024}));
+        auto dialog = std::make_unique<CQR7Dlg>();
+        dialog->Open();
+        desktop->PumpMessages();
+        desktop->Compose();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+        state.PauseTiming();
+        dialog.reset();
+        desktop.reset();
+        state.ResumeTiming();
+    }
+    CMsgDlg::SetSafeAnswers(false);
+    const double perStart = seconds / static_cast<double>(state.iterations());
+    state.counters["startup_ms"] = perStart * 1000.0;
+    state.counters["budget_ratio"] = perStart / kStartupBudgetSeconds;
+}
+BENCHMARK(BM_StartupToIdleHomeScreen)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

@@ -1,0 +1,35 @@
+// The program's start-up texts from outside: the command-line arguments (the
+// input cut at NUL bytes into arguments) and the "open" setting (module name
+// and parameter). Parsing never fails and the results stay within their rules.
+#include <string>
+#include <vector>
+
+#include "app/shell/CommandLine.h"
+#include "app/shell/MainDialog.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 4096) return 0;
+    const std::string text(fuzz::as_text(data, size));
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\0') {
+            parts.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    std::vector<const char*> argv{"tandril"};
+    for (const std::string& p : parts) argv.push_back(p.c_str());
+    QR7CCommandLineInfo info;
+    info.ParseArgs(static_cast<int>(argv.size()), argv.data());
+    (void)QR7CCommandLineInfo::RawCommandLine(static_cast<int>(argv.size()), argv.data());
+
+    std::string open = parts.front();
+    std::string parameter;
+    const unsigned number = StartModuleFromSetting(open, parameter);
+    if (number >= kModuleCount) fuzz::fail("module number out of range");
+    if (parameter.find('/') != std::string::npos) fuzz::fail("the parameter holds a separator");
+    if (!open.empty() && (open.back() == ' ' || open.back() == '\t')) fuzz::fail("trailing blank kept");
+    return 0;
+}

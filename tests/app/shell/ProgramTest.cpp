@@ -1,0 +1,171 @@
+// The built program as a child process: headless start-up to the home
+// screen's frame, one instance per computer, the end of the session.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Image.h"
+#include "system/process/Process.h"
+#include "tests/support/TempDir.h"
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+namespace {
+
+constexpr plat::Color kButtonFace = plat::RGB(44, 86, 160);  // the sample skin's button face
+
+// The program with a working folder and a lock folder of its own.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("K2200_LOCK_DIR");
+        savedLockDir_ = old ? std::optional<std::string>(old) : std::nullopt;
+        fs::create_directories(dir.Path() / "lock");
+        ::setenv("K2200_LOCK_DIR", dir.File("lock").c_str(), 1);
+    }
+    void TearDown() override {
+        if (savedLockDir_)
+            ::setenv("K2200_LOCK_DIR", savedLockDir_->c_str(), 1);
+        else
+            ::unsetenv("K2200_LOCK_DIR");
+    }
+    std::string Work() const { return dir.File("work"); }
+    void WriteSettings(const std::string& text) {
+        fs::create_directories(Work() + "/data");
+        WriteFile(Work() + "/data/QR7.cfg", text);
+    }
+    std::vector<std::string> Args(std::vector<std::string> more) const {
+        std::vector<std::string> argv{K2200_TANDRIL, "-workdir:" + Work(), "-headless"};
+        argv.insert(argv.end(), more.begin(), more.end());
+        return argv;
+    }
+    // Runs to the end (at most 60 s); the exit code.
+    int Run(const std::vector<std::string>& argv) {
+        utils::ChildProcess child;
+        EXPECT_EQ(child.Spawn(argv), 0);
+        EXPECT_EQ(child.Wait(60'000), utils::ChildProcess::WaitResult::Exited);
+        return child.ExitCode().value_or(-1);
+    }
+    // Every log file of the working folder, joined.
+    std::string LogText() const {
+        std::string text;
+        const fs::path logs = fs::path(Work()) / "data/QR7log";
+        if (fs::exists(logs))
+            for (const auto& e : fs::directory_iterator(logs))
+                if (e.is_regular_file()) text += ReadFile(e.path().string());
+        return text;
+    }
+    bool WaitForLog(const std::string& part) const {
+        for (int i = 0; i < 600; ++i) {
+            if (LogText().find(part) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    plat::Bitmap Shot(const std::string& settings) {
+        WriteSettings(settings);
+        const std::string png = dir.File("shot.png");
+        EXPECT_EQ(Run(Args({"-screenshot:" + png})), 0);
+        plat::Bitmap b;
+        EXPECT_EQ(plat::load_image(png, b), 0);
+        return b;
+    }
+    static bool Has(const plat::Bitmap& b, plat::Rect r, plat::Color c) {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (b.GetPixel(x, y) == c) return true;
+        return false;
+    }
+    // Colours other than the background inside the rectangle (text, pictures).
+    static bool HasOtherThan(const plat::Bitmap& b, plat::Rect r, plat::Color background) {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (b.GetPixel(x, y) != background) return true;
+        return false;
+    }
+
+    testsupport::TempDir dir;
+
+private:
+    std::optional<std::string> savedLockDir_;
+};
+
+} // namespace
+
+TEST_F(ProgramTest, SmallDisplayFrame) {
+    const plat::Bitmap b = Shot("[globals]\r\nfacelift=0\r\n");
+    ASSERT_EQ(b.Width(), 1280);
+    // The 800 x 600 window at the top left: soft buttons in both columns and
+    // the bottom row, the home screen in the work area, nothing beyond.
+    EXPECT_EQ(b.GetPixel(40, 60), kButtonFace);
+    EXPECT_TRUE(Has(b, {720, 10, 800, 80}, kButtonFace));
+    EXPECT_TRUE(Has(b, {100, 540, 700, 600}, kButtonFace));
+    const plat::Color screen = b.GetPixel(400, 100);
+    EXPECT_NE(screen, kButtonFace);
+    EXPECT_EQ(b.GetPixel(200, 400), screen);
+    EXPECT_TRUE(HasOtherThan(b, {300, 230, 500, 270}, screen));  // the home screen's title
+    EXPECT_TRUE(HasOtherThan(b, {0, 570, 60, 600}, b.GetPixel(30, 598)));  // the clock's text
+    EXPECT_EQ(b.GetPixel(900, 300), plat::RGB(0, 0, 0));
+    const std::string log = LogText();
+    EXPECT_NE(log.find("opening main screen"), std::string::npos);
+    EXPECT_NE(log.find("Screenshot written"), std::string::npos);
+    EXPECT_NE(log.find("Cleanup done"), std::string::npos);
+}
+
+TEST_F(ProgramTest, LargeDisplayFrameWithInstrumentKeys) {
+    const plat::Bitmap b = Shot("[globals]\r\nfacelift=2\r\n");
+    ASSERT_EQ(b.Width(), 1280);
+    // The key strips: the left column and the bottom row.
+    EXPECT_TRUE(Has(b, {57, 70, 145, 180}, kButtonFace));
+    EXPECT_TRUE(Has(b, {280, 800, 400, 860}, kButtonFace));
+    const plat::Color screen = b.GetPixel(640, 200);
+    EXPECT_NE(screen, kButtonFace);
+    EXPECT_EQ(b.GetPixel(640, 650), screen);
+    EXPECT_TRUE(HasOtherThan(b, {560, 380, 720, 440}, screen));
+    // The first start's notice was answered without a user.
+    EXPECT_NE(LogText().find("answered 0x20 without a user"), std::string::npos);
+}
+
+TEST_F(ProgramTest, FirstStartInstallsTheDefaultConfiguration) {
+    ASSERT_EQ(Run(Args({"-screenshot:" + dir.File("s.png")})), 0);
+    EXPECT_TRUE(fs::is_regular_file(Work() + "/data/QR7.cfg"));
+    EXPECT_TRUE(fs::is_regular_file(Work() + "/data/demo/machine.txt"));
+    EXPECT_EQ(ReadFile(Work() + "/data/qr7ver"), "2");
+    EXPECT_TRUE(fs::is_regular_file(Work() + "/data/first"));
+}
+
+TEST_F(ProgramTest, SecondInstanceIsRefusedAndTheSessionEndCloses) {
+    WriteSettings("[globals]\r\nfacelift=0\r\n");
+    utils::ChildProcess first;
+    ASSERT_EQ(first.Spawn(Args({})), 0);
+    ASSERT_TRUE(WaitForLog("opening main screen"));
+
+    EXPECT_EQ(Run(Args({})), 0);
+    EXPECT_NE(LogText().find("Another instance of the application is already running"), std::string::npos);
+
+    // SIGTERM reaches the main window as the end of the session.
+    ASSERT_EQ(::kill(first.Pid(), SIGTERM), 0);
+    ASSERT_EQ(first.Wait(30'000), utils::ChildProcess::WaitResult::Exited);
+    EXPECT_EQ(first.ExitCode(), 0);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("WM_ENDSESSION wParam=1"), std::string::npos);
+    EXPECT_NE(log.find("Cleanup done"), std::string::npos);
+    EXPECT_NE(log.find("App Endpoint"), std::string::npos);
+}
+
+TEST_F(ProgramTest, KilledInstanceDoesNotBlockTheNext) {
+    WriteSettings("[globals]\r\nfacelift=0\r\n");
+    utils::ChildProcess first;
+    ASSERT_EQ(first.Spawn(Args({})), 0);
+    ASSERT_TRUE(WaitForLog("opening main screen"));
+    ASSERT_TRUE(first.Kill());
+    EXPECT_EQ(Run(Args({"-screenshot:" + dir.File("s.png")})), 0);
+    EXPECT_TRUE(fs::exists(dir.File("s.png")));
+}

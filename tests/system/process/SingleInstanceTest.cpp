@@ -1,0 +1,71 @@
+#include "system/process/SingleInstance.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/TempDir.h"
+
+using utils::SingleInstance;
+
+TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstReleases) {
+    testsupport::TempDir dir;
+    SingleInstance first;
+    SingleInstance second;
+    ASSERT_TRUE(first.Acquire("app", dir.Path().string()));
+    // flock belongs to the open file: a second open in the same process is refused too.
+    EXPECT_FALSE(second.Acquire("app", dir.Path().string()));
+    EXPECT_TRUE(second.HeldElsewhere());
+    first.Release();
+    EXPECT_TRUE(second.Acquire("app", dir.Path().string()));
+    EXPECT_TRUE(second.Held());
+}
+
+TEST(SingleInstance, KilledHolderDoesNotBlock) {
+    testsupport::TempDir dir;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        SingleInstance holder;
+        const char ok = holder.Acquire("app", dir.Path().string()) ? '1' : '0';
+        (void)!::write(ready[1], &ok, 1);
+        for (;;) ::pause();
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, '1');
+    SingleInstance mine;
+    EXPECT_FALSE(mine.Acquire("app", dir.Path().string()));
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(mine.Acquire("app", dir.Path().string()));
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+TEST(SingleInstance, LockFileLinkIsNotFollowed) {
+    testsupport::TempDir dir;
+    const std::filesystem::path target = dir.Path() / "elsewhere";
+    std::filesystem::create_symlink(target, dir.Path() / "app.lock");
+    SingleInstance lock;
+    EXPECT_FALSE(lock.Acquire("app", dir.Path().string()));
+    EXPECT_FALSE(lock.HeldElsewhere());
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST(SingleInstance, LockFolderFromTheEnvironment) {
+    const char* old = std::getenv("K2200_LOCK_DIR");
+    const std::string saved = old ? old : "";
+    ::setenv("K2200_LOCK_DIR", "/tmp/x", 1);
+    EXPECT_EQ(SingleInstance::LockDir(), "/tmp/x");
+    ::unsetenv("K2200_LOCK_DIR");
+    EXPECT_EQ(SingleInstance::LockDir(), "/run/lock");
+    if (old) ::setenv("K2200_LOCK_DIR", saved.c_str(), 1);
+}
