@@ -441,6 +441,11 @@ PlaceholderScreen::~PlaceholderScreen() { Destroy(); }
 
 void PlaceholderScreen::StopMeas() {}
 
+void PlaceholderScreen::OnScreenOpened() {
+    UpdateKeys();
+    UpdateStatusBar();
+}
+
 void PlaceholderScreen::OnMeasStopped() { k2200::app_log().Log(0, "Meas stopped"); }
 
 void PlaceholderScreen::UpdateKeyBar() {

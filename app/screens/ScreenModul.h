@@ -217,6 +217,8 @@ public:
     ~PlaceholderScreen() override;
 
     void Close(bool programEnds) override { (void)programEnds; }
+    // The placeholder has no content of its own: its keys are set once it shows.
+    void OnScreenOpened() override;
     void GetTitle(std::string& out) override { out = title_; }
     void StopMeas() override;
     void OnMeasStopped() override;

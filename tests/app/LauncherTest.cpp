@@ -230,3 +230,73 @@ TEST(LauncherLook, ModeTwoHomeScreen) {
 }
 
 } // namespace
+
+// ---- the home screen in the program's main dialog ----
+
+#include "app/screens/ScreenMakers.h"
+#include "tests/app/AppRig.h"
+
+namespace {
+
+// The framework's makers for one test; the shell's own ones afterwards.
+class FrameworkMakers {
+public:
+    FrameworkMakers() : saved_(shell::Screens()) {
+        screens::InstallScreenMakers(screens::InstrumentModules);
+        screens::LastModule() = 0;
+    }
+    ~FrameworkMakers() { shell::Screens() = saved_; }
+
+private:
+    shell::ScreenMakers saved_;
+};
+
+TEST(LauncherInMainDialog, OpensModulesComesBackAndCloses) {
+    FrameworkMakers makers;
+    apptest::AppRig rig;
+    ASSERT_TRUE(rig.Open());
+    auto* home = dynamic_cast<ScreenLauncher*>(rig.dialog->HomeScreen());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(rig.dialog->ActiveScreen(), home);
+    // Mode 0: analyser, run-up, recorder, balancer, Korim, ...
+    ASSERT_EQ(home->Icons().size(), screens::InstrumentModules().size());
+    rig.Key(plat::VK_RIGHT);
+    rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.dialog->ModuleScreen() != nullptr; }));
+    auto* placeholder = dynamic_cast<PlaceholderScreen*>(rig.dialog->ModuleScreen());
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->Module(), 3u);
+    EXPECT_EQ(screens::ActiveScreen(), placeholder);
+    // The USB channel's keys never reach the screen.
+    rig.Key(0x7C);
+    EXPECT_EQ(rig.dialog->ModuleScreen(), placeholder);
+    rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.dialog->HomeScreen() != nullptr; }));
+    home = dynamic_cast<ScreenLauncher*>(rig.dialog->HomeScreen());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->Icons()[static_cast<size_t>(home->FocusedIndex())]->GetId(), 3);
+    // Escape is the home screen's own; the close key ends the program.
+    rig.Key(plat::VK_ESCAPE);
+    rig.Pump();
+    EXPECT_FALSE(rig.dialog->CleanedUp());
+    rig.Key(0x78);
+    EXPECT_TRUE(rig.PumpUntil([&] { return rig.dialog->CleanedUp(); }));
+}
+
+TEST(LauncherInMainDialog, OpenSettingStartsInTheModule) {
+    FrameworkMakers makers;
+    apptest::AppRig rig("[globals]\r\nfacelift=0\r\nopen=octave\r\n");
+    ASSERT_TRUE(rig.Open());
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.dialog->ModuleScreen() != nullptr; }));
+    auto* placeholder = dynamic_cast<PlaceholderScreen*>(rig.dialog->ModuleScreen());
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->Module(), 9u);
+    // The home screen was never left, so its first icon has the focus.
+    rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.dialog->HomeScreen() != nullptr; }));
+    auto* home = dynamic_cast<ScreenLauncher*>(rig.dialog->HomeScreen());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->FocusedIndex(), 0);
+}
+
+} // namespace

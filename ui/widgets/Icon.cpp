@@ -30,7 +30,12 @@ void Icon::Draw(plat::Dc& dc) {
     } else {
         dc.FillRect(c, res.brLook[33]);
     }
-    if (const ui::Picture* f = focused ? focusedFrame_ : frame_) f->Draw(dc, c, skin.transparentColor);
+    const ui::Picture* f = focused ? focusedFrame_ : frame_;
+    if (f && !f->IsEmpty())
+        f->Draw(dc, c, skin.transparentColor);
+    else if (focused)
+        // A skin without frame pictures still shows which icon has the focus.
+        dc.FrameRect(c, res.lookColor[3], 3);
     const plat::Rect pictureRect{skin.iconPictureLeft, skin.iconPictureTop, skin.iconPictureRight,
                                  skin.iconPictureBottom};
     (focused ? focusedPicture_ : picture_).Draw(dc, pictureRect, skin.transparentColor);
