@@ -33,6 +33,16 @@ struct FrameworkScreens {
 };
 const FrameworkScreens frameworkScreens;
 
+// The settings read, the main dialog opened and the idle home screen composed.
+void StartToIdle(std::unique_ptr<plat::Desktop>& desktop, std::unique_ptr<CQR7Dlg>& dialog) {
+    SettingsStore::Global().Open(AppPaths::MainCfg(), AppPaths::ProfilesDir());
+    desktop = std::make_unique<plat::Desktop>(std::make_unique<plat::HeadlessBackend>(plat::Size{1280, 1024}));
+    dialog = std::make_unique<CQR7Dlg>();
+    dialog->Open();
+    desktop->PumpMessages();
+    desktop->Compose();
+}
+
 // Seconds per full frame of the 20-panel scene (one desktop at a time: the
 // scene goes before the program's desktop is made).
 double ComposeSceneSeconds(int frames) {
@@ -66,12 +76,9 @@ void BM_StartupToIdleHomeScreen(benchmark::State& state) {
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
-        SettingsStore::Global().Open(AppPaths::MainCfg(), AppPaths::ProfilesDir());
-        auto desktop = std::make_unique<plat::Desktop>(std::make_unique<plat::HeadlessBackend>(plat::Size{1280, 1024}));
-        auto dialog = std::make_unique<CQR7Dlg>();
-        dialog->Open();
-        desktop->PumpMessages();
-        desktop->Compose();
+        std::unique_ptr<plat::Desktop> desktop;
+        std::unique_ptr<CQR7Dlg> dialog;
+        StartToIdle(desktop, dialog);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
         state.PauseTiming();
@@ -99,12 +106,9 @@ void BM_HomeScreenRedrawModeTwo(benchmark::State& state) {
     }
     std::ofstream(AppPaths::DataDir() + "/first").flush();
     CMsgDlg::SetSafeAnswers(true);
-    SettingsStore::Global().Open(AppPaths::MainCfg(), AppPaths::ProfilesDir());
-    auto desktop = std::make_unique<plat::Desktop>(std::make_unique<plat::HeadlessBackend>(plat::Size{1280, 1024}));
-    auto dialog = std::make_unique<CQR7Dlg>();
-    dialog->Open();
-    desktop->PumpMessages();
-    desktop->Compose();
+    std::unique_ptr<plat::Desktop> desktop;
+    std::unique_ptr<CQR7Dlg> dialog;
+    StartToIdle(desktop, dialog);
     auto* home = dynamic_cast<ScreenLauncher*>(dialog->HomeScreen());
     if (!home) {
         state.SkipWithError("no home screen");

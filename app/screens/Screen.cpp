@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "core/log/Logger.h"
 #include "core/texts/MenuSection.h"
+#include "engine/recordings/AudioPlayer.h"
+#include "platform/audio/AudioPlayback.h"
 #include "platform/gui/Desktop.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "core/texts/ButtonsSection.h"
@@ -93,6 +96,8 @@ Screen::Screen()
       setLayer5Cmd(this, &Screen::SetLayer5, false), setLayer6Cmd(this, &Screen::SetLayer6, false),
       nothingCmd(this, &Screen::Nothing, false), closeScreenCmd(this, &Screen::CloseScreen, false),
       closeToMainScreenCmd(this, &Screen::CloseToMainScreen, false), findCmd(this, &Screen::FindTop, false),
+      volumeUpCmd(this, &Screen::VolumeUp, true), volumeDownCmd(this, &Screen::VolumeDown, true),
+      muteCmd(this, &Screen::ToggleMute, false),
       shortcut1Cmd(this, &Screen::OnShortcut1, false), shortcut2Cmd(this, &Screen::OnShortcut2, false),
       shortcut3Cmd(this, &Screen::OnShortcut3, false), shortcut4Cmd(this, &Screen::OnShortcut4, false),
       shortcut5Cmd(this, &Screen::OnShortcut5, false), shortcut6Cmd(this, &Screen::OnShortcut6, false),
@@ -537,6 +542,22 @@ void Screen::OnMenuNotify(plat::WParam code, plat::LParam menuNumber) {
     if (!IsCreated()) return;
     UpdateKeys();
     UpdateStatusBar();
+}
+
+// ---- the loudspeaker ----
+
+bool Screen::CanVolumeDown() { return GetAudioVolumeStep() >= -49; }
+bool Screen::CanVolumeUp() { return GetAudioVolumeStep() < 100; }
+// The step object refuses values outside -50 ... 100 by itself.
+void Screen::VolumeUp() { SetAudioVolumeStep(GetAudioVolumeStep() + 1); }
+void Screen::VolumeDown() { SetAudioVolumeStep(GetAudioVolumeStep() - 1); }
+
+void Screen::ToggleMute() {
+    bool muted = false;
+    if (plat::IsSpeakerMuted(muted))
+        plat::SetSpeakerMute(!muted);
+    else
+        k2200::app_log().Log(0, "Speaker mute not available");
 }
 
 // ---- leaving ----

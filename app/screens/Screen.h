@@ -120,6 +120,10 @@ public:
     // The columns of the four menus: the screen's width in four.
     void MenuColumn(int menuNumber, int& left, int& right) const;
 
+    // ---- the loudspeaker (the audio volume step -50 ... 100) ----
+    static bool CanVolumeDown();
+    static bool CanVolumeUp();
+
     // ---- leaving ----
     bool CloseToMainScreenCmd() { return CloseToMainScreen(); }
 
@@ -245,6 +249,7 @@ protected:
         setLayer5Cmd, setLayer6Cmd, nothingCmd;
     FtionBool<Screen> closeScreenCmd, closeToMainScreenCmd;
     FtionVoid<Screen> findCmd;
+    FtionVoid<Screen> volumeUpCmd, volumeDownCmd, muteCmd;
     FtionVoid<Screen> shortcut1Cmd, shortcut2Cmd, shortcut3Cmd, shortcut4Cmd, shortcut5Cmd, shortcut6Cmd,
         shortcut7Cmd, shortcut8Cmd, shortcut9Cmd;
 
@@ -264,6 +269,9 @@ private:
     void NextLayer();
     void Nothing() {}
     void FindTop() { FindInList(TopList()); }
+    void VolumeUp();
+    void VolumeDown();
+    void ToggleMute();
     // The end of a close: the modal loop or the main dialog's home screen.
     void Leave();
 

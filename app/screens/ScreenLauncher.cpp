@@ -6,7 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/files/FileSystem.h"
+#include "core/files/Paths.h"
 #include "core/json/Json.h"
+#include "core/texts/MessagesSection.h"
+#include "settings/store/SettingsStore.h"
+#include "system/utils/UserPrompt.h"
+#include "ui/dialogs/MsgDlg.h"
 #include "core/log/Logger.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/LauncherSection.h"
@@ -350,7 +356,18 @@ void ScreenLauncher::ToggleCursor() {
 }
 
 void ScreenLauncher::ExportSettings() {
-    if (LauncherServicesOf().exportSettings) LauncherServicesOf().exportSettings();
+    if (LauncherServicesOf().exportSettings) {
+        LauncherServicesOf().exportSettings();
+        return;
+    }
+    if (AskYesNo(k2200::texts::Messages.ExportConfigQuestion, std::string()) != msgbits::kYes) return;
+    const std::string disc = utils::WaitForDataDisc();
+    if (disc.empty()) return;
+    SettingsStore::Global().SaveAll();
+    // An existing copy on the disc is kept.
+    const std::string target = k2200::path_join(disc, "QR7.cfg") + ".cpy";
+    if (!k2200::copy_file(nullptr, AppPaths::MainCfg(), target, true, nullptr))
+        k2200::app_log().Logf(0, "Config not exported to %s", target.c_str());
 }
 
 void ScreenLauncher::Terminate() {

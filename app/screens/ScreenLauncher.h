@@ -61,7 +61,7 @@ struct LauncherServices {
     // Runs the data disc's "OnButton*" command files (the disc's runner, with
     // a confirmation per file).
     std::function<void()> runButtonFiles;
-    // Exports the settings file to the data disc.
+    // Replaces the export of the settings file to the data disc (tests).
     std::function<void()> exportSettings;
     // Shows the mouse cursor when hidden, hides it when shown.
     std::function<void()> toggleCursor;

@@ -6,7 +6,9 @@
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/ErrorSection.h"
 #include "core/texts/MenuSection.h"
+#include "core/text/Format.h"
 #include "engine/meas/HwModulAdapter.h"
+#include "engine/recordings/AudioPlayer.h"
 #include "engine/meas/MeasEngine.h"
 #include "engine/status/MeasEngineGuiUtils.h"
 #include "settings/instrument/Instrument.h"
@@ -416,6 +418,12 @@ void ScreenModul::ShowMessage(const std::string& caption) { MsgBox(caption, std:
 
 void ScreenModul::UpdateMainWindow() {
     if (plat::Window* main = utils::GetMainWindow()) main->UpdateWindow();
+}
+
+std::string ScreenModul::FormatVolumeLabel() {
+    static const char* const kSpeaker = "\xF0\x9F\x94\x88"; // U+1F508
+    if (GetAudioClip()) return k2200::format("%s %s", kSpeaker, k2200::texts::Error.Overload.c_str());
+    return k2200::format("%s %d", kSpeaker, static_cast<int>(GetAudioVolumeStep()) + 50);
 }
 
 // ---- helpers ----

@@ -127,6 +127,10 @@ public:
     const k2200::ValueWithUnit& LineFrequency() const { return lineFrequency_; }
     bool LineFrequencyKnown() const { return lineFrequencyKnown_; }
 
+    // The loudspeaker character, then "overload" while the playback clips,
+    // else the volume step + 50.
+    static std::string FormatVolumeLabel();
+
     // ---- the main window's placement below the preview strip ----
     void PlaceWindow(plat::Window* wnd, const plat::Rect& rect);
     void GetPlacedRect(plat::Rect& out, const plat::Rect& rect);

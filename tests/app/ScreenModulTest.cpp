@@ -299,3 +299,23 @@ TEST(ParseUIntList, TokensUpToTheFirstEmptyOne) {
 }
 
 } // namespace
+
+#include "engine/recordings/AudioPlayer.h"
+
+namespace {
+
+TEST(ModuleVolume, StepBoundsAndLabel) {
+    const int32_t saved = GetAudioVolumeStep();
+    SetAudioVolumeStep(100);
+    EXPECT_FALSE(Screen::CanVolumeUp());
+    EXPECT_TRUE(Screen::CanVolumeDown());
+    EXPECT_EQ(ScreenModul::FormatVolumeLabel(), "\xF0\x9F\x94\x88 150");
+    SetAudioVolumeStep(101); // refused
+    EXPECT_EQ(GetAudioVolumeStep(), 100);
+    SetAudioVolumeStep(-50);
+    EXPECT_FALSE(Screen::CanVolumeDown());
+    EXPECT_EQ(ScreenModul::FormatVolumeLabel(), "\xF0\x9F\x94\x88 0");
+    SetAudioVolumeStep(saved);
+}
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "settings/store/InstrumentGlobals.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/support/TestData.h"
+#include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/utils/MainWindowPoster.h"
 #include "ui/utils/WindowHelpers.h"
@@ -26,16 +27,8 @@ namespace apptest {
 namespace {
 
 void reset_widget_globals() {
-    DisplaySettings& d = DisplaySettings::Global();
-    d = DisplaySettings();
-    d.SetSaver([] {});
-    ScreenMetrics::Global() = ScreenMetrics();
-    Skin::Global() = Skin();
-    GuiResources::Global() = GuiResources();
-    InstrumentGlobals::Global().virtualUseWindow = false;
+    widgettest::ResetWidgetGlobals();
     InstrumentGlobals::Global().virtualPowerOff = false;
-    InstrumentGlobals::Global().colorScheme = 0;
-    InstrumentGlobals::Global().colorSchemeName.clear();
     screens::LastModule() = 0;
     screens::LauncherServicesOf() = screens::LauncherServices();
     ModuleServices() = ModuleScreenServices();
