@@ -8,6 +8,7 @@
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "system/power/SystemPowerManagement.h"
+#include "system/process/Process.h"
 #include "system/process/SystemPower.h"
 
 bool ShutdownBlocked = false;
@@ -25,19 +26,6 @@ void ClearExitRequests() {
 }
 
 namespace shell {
-
-namespace {
-
-std::string joined(const std::vector<std::string>& parts) {
-    std::string text;
-    for (const std::string& p : parts) {
-        if (!text.empty()) text += ' ';
-        text += p;
-    }
-    return text;
-}
-
-} // namespace
 
 bool ExecLauncher::Exec(const std::vector<std::string>& argv, const std::string& workingFolder) {
     if (argv.empty()) return false;
@@ -93,7 +81,7 @@ bool RunRestartOrLogOff(const ExitContext& context, ExitLauncher& launcher) {
 void RunUpdateOrPowerOff(const ExitContext& context, ExitLauncher& launcher) {
     k2200::Logger& log = k2200::app_log();
     if (UpdateRequest.IsSet()) {
-        const std::string parameters = joined(UpdateRequest.parameters);
+        const std::string parameters = utils::CommandText(UpdateRequest.parameters);
         log.Logf(0, "Updating %s %s...", UpdateRequest.program.c_str(), parameters.c_str());
         const std::string version = UpdateVersionText(parameters);
         log.Logf(0, "Updating version %s", version.c_str());

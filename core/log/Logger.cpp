@@ -255,29 +255,26 @@ void Logger::Log(int32_t level, std::string_view text) {
 }
 
 void Logger::Logf(int32_t level, const char* fmt, ...) {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (!IsEnabled(level)) return;
-    reported_ = false;
-    RotateIfFull();
-    Stamp();
     va_list args;
     va_start(args, fmt);
-    const std::string message = vformat(fmt, args);
+    WriteFormatted(level, nullptr, 0, fmt, args);
     va_end(args);
-    pending_.append(message, 0, utf16_prefix(message, kMaxFormatted));
-    Flush();
 }
 
 void Logger::LogHex(int32_t level, const void* data, size_t length, const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    WriteFormatted(level, data, length, fmt, args);
+    va_end(args);
+}
+
+void Logger::WriteFormatted(int32_t level, const void* data, size_t length, const char* fmt, va_list args) {
     std::lock_guard<std::mutex> guard(lock_);
     if (!IsEnabled(level)) return;
     reported_ = false;
     RotateIfFull();
     Stamp();
-    va_list args;
-    va_start(args, fmt);
     const std::string message = vformat(fmt, args);
-    va_end(args);
     pending_.append(message, 0, utf16_prefix(message, kMaxFormatted));
     if (data) {
         static constexpr char kDigits[] = "0123456789abcdef";

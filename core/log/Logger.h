@@ -8,6 +8,7 @@
 // Lock order: a logger's own lock, then the application log's lock (a logger
 // reports its failures there), then the forwarding sink's lock.
 #include <atomic>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -96,6 +97,8 @@ private:
     void RotateIfFull();
     void Flush();
     bool OpenCurrent(const char* mode);
+    // One formatted line (Logf), with the bytes in hex after it when data is set.
+    void WriteFormatted(int32_t level, const void* data, size_t length, const char* fmt, va_list args);
     bool WriteBytes(std::string_view text);
     void WriteHeaderIfEmpty();
     void Report(bool opening, int err);

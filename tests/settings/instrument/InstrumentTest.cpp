@@ -231,8 +231,8 @@ TEST_F(InstrumentTest, HomeScreenModulesAndEveryoneSetters) {
     panel->displayType = 2;
     EXPECT_EQ(I().GetModules(), (std::vector<unsigned>{1, 3, 5, 4, 19, 8, 7, 9, 11, 12}));
 
-    I().InitChannelsCnt(4, 4);
-    ASSERT_GE(I().slots.size(), 1u);
+    I().InitCnt(1, 2);
+    ASSERT_EQ(I().slots.size(), 2u);
     EXPECT_EQ(I().GetPreviewRecord(), nullptr);  // no slot plays a recording
     I().SetSpeedSourceAll(3);
     I().SetUserSpeedAll(24.5);
