@@ -321,30 +321,27 @@ std::vector<std::string> MyCellBox::GetAllTexts() const {
     return out;
 }
 
-void MyCellBox::GetCheckedIds(std::vector<int>& ids, int& first) const {
+template <class T, class Get>
+void MyCellBox::CollectChecked(std::vector<T>& out, int& first, Get get) const {
     first = -1;
     for (unsigned i = 0; i < cells.size(); ++i)
         if (cells[i]->checked) {
             if (first < 0) first = static_cast<int>(i);
-            ids.push_back(cells[i]->id);
+            out.push_back(get(*cells[i]));
         }
+    // Nothing checked: the current cell stands for the choice.
     if (first < 0 && curIndex < cells.size()) {
-        ids.push_back(cells[curIndex]->id);
+        out.push_back(get(*cells[curIndex]));
         first = static_cast<int>(curIndex);
     }
 }
 
+void MyCellBox::GetCheckedIds(std::vector<int>& ids, int& first) const {
+    CollectChecked(ids, first, [](const MyCell& c) { return c.id; });
+}
+
 void MyCellBox::GetCheckedTexts(std::vector<std::string>& texts, int& first) const {
-    first = -1;
-    for (unsigned i = 0; i < cells.size(); ++i)
-        if (cells[i]->checked) {
-            if (first < 0) first = static_cast<int>(i);
-            texts.push_back(cells[i]->GetText());
-        }
-    if (first < 0 && curIndex < cells.size()) {
-        texts.push_back(cells[curIndex]->GetText());
-        first = static_cast<int>(curIndex);
-    }
+    CollectChecked(texts, first, [](const MyCell& c) { return c.GetText(); });
 }
 
 int MyCellBox::GetFirstVisibleCell() const {
@@ -806,14 +803,15 @@ void MyCellBox::OnPaint(plat::Dc& dc) {
         const int nrows = static_cast<int>(rowHeights.size());
         const int half = listlook::RowHeight() / 2;
         for (const Separator& s : separators) {
-            // A column the layout lacks has no edge to draw at.
-            if (s.col < 0 || static_cast<size_t>(s.col) >= colPos.size()) continue;
+            // A column or row the layout lacks has no place to draw at; -1
+            // stands for the box's edge.
+            const auto known = [nrows](int row) { return row == -1 || (row >= 0 && row < nrows); };
+            if (s.col < 0 || static_cast<size_t>(s.col) >= colPos.size() || !known(s.rowFirst) || !known(s.rowLast))
+                continue;
             const int x = colPos[static_cast<size_t>(s.col)];
             if (x < paint.left || x > paint.right) continue;
-            const int y0 = s.rowFirst >= 0 && s.rowFirst < nrows ? rowPos[static_cast<size_t>(s.rowFirst)]
-                                                                  : client.top + half;
-            const int y1 = s.rowLast >= 0 && s.rowLast < nrows ? rowPos[static_cast<size_t>(s.rowLast + 1)]
-                                                                : client.bottom - half;
+            const int y0 = s.rowFirst >= 0 ? rowPos[static_cast<size_t>(s.rowFirst)] : client.top + half;
+            const int y1 = s.rowLast >= 0 ? rowPos[static_cast<size_t>(s.rowLast + 1)] : client.bottom - half;
             dc.MoveTo(x, y0);
             dc.LineTo(x, y1);
         }

@@ -70,8 +70,8 @@ public:
     void AddCell(MyCell* cell, int colSpan = 1, int rowSpan = 1);
     void AppendCell(MyCell* cell, int colSpan = 1, int rowSpan = 1);
     void SetNextCellPos(int col, int row);
-    // A row of -1 (or any row the layout lacks) starts or ends the line half a
-    // row inside the box's edge; a column the layout lacks is not drawn.
+    // A row of -1 starts or ends the line half a row inside the box's edge; a
+    // separator naming a column or row the layout lacks is not drawn.
     void AddSeparator(int col, int rowFirst, int rowLast);
     void RemoveCell(unsigned index);
     void ClearCells();
@@ -273,6 +273,8 @@ private:
     void TableLayout();
     void FlowLayout();
     void DeleteCells();
+    template <class T, class Get>
+    void CollectChecked(std::vector<T>& out, int& first, Get get) const;
 
     bool mouseDown = false;
     bool doubleClicked = false;

@@ -18,19 +18,17 @@ void MySelectDlg::AddItem(const std::string& text) { AddItem(text, 0); }
 
 void MySelectDlg::AddItem(const std::string& label, int id, const std::string& prefix, const std::string& unit,
                           const std::string& note, const std::string& labelSuffix) {
-    MyListItem item;
-    item.label = label;
-    item.id = id;
-    item.prefix = prefix;
-    item.unit = unit;
-    item.note = note;
-    item.labelSuffix = labelSuffix;
-    MyListBox::AddItem(item);
+    AddEntry(label, 0, id, prefix, unit, note, labelSuffix);
 }
 
 void MySelectDlg::AddItemWithData(const std::string& label, std::int64_t data, int id, const std::string& prefix,
                                   const std::string& unit, const std::string& note, const std::string& labelSuffix) {
     hasItemData = true;
+    AddEntry(label, data, id, prefix, unit, note, labelSuffix);
+}
+
+void MySelectDlg::AddEntry(const std::string& label, std::int64_t data, int id, const std::string& prefix,
+                           const std::string& unit, const std::string& note, const std::string& labelSuffix) {
     MyListItem item;
     item.label = label;
     item.id = id;

@@ -56,6 +56,10 @@ public:
     const std::string* f8Text = nullptr;
     std::function<void()> action;
     bool hasItemData = false;
+
+private:
+    void AddEntry(const std::string& label, std::int64_t data, int id, const std::string& prefix,
+                  const std::string& unit, const std::string& note, const std::string& labelSuffix);
 };
 
 // Runs the child window's modal loop with its parent's other tab stops

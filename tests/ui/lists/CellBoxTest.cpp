@@ -258,13 +258,22 @@ TEST_F(CellBoxTest, SpansBelowOneAndSeparatorsOutsideTheLayoutAreHarmless) {
     MyCellBox box;
     box.AddCell(new SizedCell("zero span", 40, 20), 0, -3);
     box.AddCell(new SizedCell("next", 40, 20));
-    box.AddSeparator(1, 0, 0);  // column 1 exists (its left edge)
-    box.AddSeparator(9, 0, 1);  // no such column
-    box.AddSeparator(0, 7, 12); // rows the layout lacks
+    box.AddSeparator(1, 0, 0);   // column 1's left edge, row 0
+    box.AddSeparator(9, 0, 1);   // no such column
+    box.AddSeparator(0, 7, 12);  // rows the layout lacks
+    box.AddSeparator(1, -1, -1); // the full height, half a row inside the edges
     Make(box, Grid::Empty);
     EXPECT_EQ(box.GetCellRect(0).Height(), 20);
     EXPECT_EQ(box.GetCellRect(1).top, 20);
     desktop->Compose();
+    const plat::Bitmap& frame = desktop->ScreenFrame();
+    const plat::Point o = box.ClientToScreen(plat::Point{0, 0});
+    const plat::Color line = listlook::NormalText(0);
+    const int x1 = o.x + box.ColPos()[1];
+    EXPECT_EQ(frame.GetPixel(x1, o.y + 5), line);
+    EXPECT_EQ(frame.GetPixel(x1, o.y + 150), line) << "the full-height separator";
+    EXPECT_NE(frame.GetPixel(x1, o.y + 189), line) << "which stops half a row above the bottom";
+    EXPECT_NE(frame.GetPixel(o.x + box.ColPos()[0], o.y + 10), line) << "unknown rows draw nothing";
 }
 
 TEST_F(CellBoxTest, FlowLayoutTilesAcrossTheWidth) {

@@ -179,4 +179,18 @@ TEST_F(ListBoxTest, SetItemNoteRepaintsTheRowWhereItIsShown) {
     list.SetItemNote("no such row", "x");
 }
 
+TEST_F(ListBoxTest, AFollowingListStaysRightOfItsLeader) {
+    Start(0);
+    MyListBox leader, follower;
+    leader.Create(0, 600, 0, 400, 10, 10, 10, 10, &owner, nullptr, 1);
+    leader.AddTextItem("leader", 0, true);
+    leader.RecalcLayout(false);
+    follower.Create(0, 600, 0, 400, 0, 0, 10, 10, &owner, nullptr, 2);
+    follower.AddTextItem("follower", 0, true);
+    follower.FollowBox(leader);
+    leader.MoveWindow({50, 10, 150, 60});
+    EXPECT_EQ(follower.GetLeft(), 150);
+    EXPECT_EQ(follower.GetAreaRight().left, follower.GetRight());
+}
+
 } // namespace

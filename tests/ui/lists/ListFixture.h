@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "tests/ui/widgets/WidgetFixture.h"
+#include "ui/keys/KeyPanel.h"
 #include "ui/lists/CellBox.h"
+#include "ui/widgets/SoftButtons.h"
 
 namespace listtest {
 
@@ -89,6 +91,49 @@ protected:
 
     NotifyRecorder owner;
     Script script;
+};
+
+// Dialogs over a main window that records the keys reaching it and the
+// application messages it receives; the instrument keys exist from mode 2.
+class DialogListTest : public ListTest {
+protected:
+    class Host : public NotifyRecorder {
+    public:
+        bool PreTranslateMessage(plat::Msg& msg) override {
+            if (msg.message == plat::WM_KEYDOWN) keys.push_back(static_cast<int>(msg.wParam));
+            return NotifyRecorder::PreTranslateMessage(msg);
+        }
+        std::vector<int> keys;
+    };
+
+    void StartMode(int mode) {
+        Start(mode);
+        host.Create(nullptr, main.GetWindowRect(), plat::WS_VISIBLE);
+        utils::SetMainWindow(&host);
+        if (mode >= 2) KeyPanel::Global().Create(host);
+        host.SetFocus();
+    }
+    void TearDown() override {
+        KeyPanel::Global().Destroy();
+        DialogBtnPanel = BtnPanel();
+        ScreenBtnPanel = BtnPanel();
+        DialogBtnPanelShown = false;
+        host.Destroy();
+        ListTest::TearDown();
+    }
+    void Key(int vk) {
+        desktop->InjectKey(vk, true);
+        desktop->InjectKey(vk, false);
+    }
+    // Keys one after the other, 10 ms apart, from the given time.
+    void Keys(std::uint32_t at, const std::vector<int>& keys) {
+        for (int vk : keys) {
+            script.At(at, [this, vk] { Key(vk); });
+            at += 10;
+        }
+    }
+
+    Host host;
 };
 
 } // namespace listtest
