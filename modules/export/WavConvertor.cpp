@@ -118,5 +118,4 @@ void WavConvertor::Run() {
         }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(endPauseMs));
-    SetFinished();
 }

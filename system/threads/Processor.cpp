@@ -1,20 +1,20 @@
 #include "system/threads/Processor.h"
 
-#include <chrono>
-#include <thread>
+#include <exception>
 
+#include "core/log/Logger.h"
 #include "system/threads/WorkerThread.h"
 
 Processor::Processor() : thread_(std::make_unique<WorkerThread>()) {}
 
 Processor::~Processor() {
-    keepRunning_ = false;
-    if (thread_) thread_->Stop(UINT32_MAX);
+    RequestStop();
+    thread_.reset();
 }
 
-void Processor::SetAsker(Asker asker) {
-    std::lock_guard guard(lock_);
-    asker_ = std::move(asker);
+void Processor::SetNotify(Notifier notify) {
+    std::lock_guard guard(questionLock_);
+    notify_ = std::move(notify);
 }
 
 bool Processor::Start() {
@@ -22,17 +22,28 @@ bool Processor::Start() {
     running_ = true;
     keepRunning_ = true;
     const bool started = thread_->Start([this] {
-        Run();
+        try {
+            Run();
+        } catch (const std::exception& e) {
+            k2200::app_log().Logf(0, "Job failed: %s", e.what());
+        } catch (...) {
+            k2200::app_log().Log(0, "Job failed: unknown exception");
+        }
         running_ = false;
     });
     if (!started) running_ = keepRunning_ = false;
     return started;
 }
 
-void Processor::Stop() {
+void Processor::RequestStop() {
+    std::lock_guard guard(questionLock_);
     keepRunning_ = false;
+    answered_.notify_all();
+}
+
+void Processor::Stop() {
+    RequestStop();
     OnStop();
-    while (running_) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     thread_->Stop(UINT32_MAX);
 }
 
@@ -48,14 +59,54 @@ void Processor::SetDone(uint64_t done) {
 
 int Processor::GetPercent() const {
     std::lock_guard guard(lock_);
-    return total_ == 0 ? 0 : int(done_ * 100 / total_);
+    return total_ == 0 ? 0 : static_cast<int>(static_cast<uint32_t>(done_ * 100 / total_));
+}
+
+bool Processor::IsQuestionPending() const {
+    std::lock_guard guard(questionLock_);
+    return pending_;
+}
+
+Processor::Question Processor::GetQuestion() const {
+    std::lock_guard guard(questionLock_);
+    return question_;
+}
+
+void Processor::SetAnswer(int bit) {
+    std::lock_guard guard(questionLock_);
+    if (!pending_) return;
+    answer_ = bit;
+    hasAnswer_ = true;
+    answered_.notify_all();
+}
+
+void Processor::SetQuestionCaption(const std::string& caption) {
+    std::lock_guard guard(questionLock_);
+    question_.caption = caption;
+}
+
+std::string Processor::GetQuestionCaption() const {
+    std::lock_guard guard(questionLock_);
+    return question_.caption;
 }
 
 int Processor::Ask(const std::string& caption, int buttons, const std::string& text) {
-    Asker asker;
+    Notifier notify;
     {
-        std::lock_guard guard(lock_);
-        asker = asker_;
+        std::lock_guard guard(questionLock_);
+        if (!notify_ || pending_ || !keepRunning_) return 0;
+        pending_ = true;
+        hasAnswer_ = false;
+        answer_ = 0;
+        question_ = {caption, buttons, text};
+        notify = notify_;
     }
-    return asker ? asker(caption, buttons, text) : 0;
+    // Outside the lock: a notifier may answer at once.
+    notify();
+    std::unique_lock guard(questionLock_);
+    answered_.wait(guard, [this] { return hasAnswer_ || !keepRunning_; });
+    const int answer = hasAnswer_ ? answer_ : 0;
+    pending_ = false;
+    hasAnswer_ = false;
+    return answer;
 }

@@ -33,6 +33,10 @@ public:
 
     bool PreTranslateMessage(plat::Msg& msg) override;
 
+    // F13-F24: the instrument's USB command channel, which the main window
+    // handles before any dialog.
+    static bool IsUsbChannelKey(int vk) { return vk >= 124 && vk <= 135; }
+
     // How many dialogs are running now: the shell does not close the program
     // while one runs.
     static int RunningCount();

@@ -332,6 +332,8 @@ void GuiResources::BuildLook(int displayMode, const SkinLookColors& skin, int ke
     lookColor[19] = skin.keyboardBorder;
     for (size_t i = 0; i < lookColor.size(); ++i) brLook[i] = plat::SolidBrush(lookColor[i]);
     for (size_t i = 0; i < brLevel.size(); ++i) brLevel[i] = plat::SolidBrush(kLevelColors[i]);
+    brProgressFill = brLook[25];
+    brNotification = brLook[37];
     penLook3Wide = plat::SolidPen(lookColor[3], 3);
     penLook2Frame = {plat::PenStyle::InsideFrame, 3, lookColor[2]};
     penLook2 = plat::SolidPen(lookColor[2]);

@@ -130,6 +130,8 @@ public:
     // Green over yellow to red for bar indicators.
     std::array<plat::Brush, 20> brLevel{};
     plat::Pen penLook3Wide, penLook2Frame, penLook2, penLook0, penLook21, penLook28;
+    // The filled part of progress bars and the background of the busy window.
+    plat::Brush brProgressFill, brNotification;
     int keyboardPenWidth = 0;
     plat::Pen penKeyboardBorder;
 

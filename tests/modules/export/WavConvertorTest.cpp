@@ -102,10 +102,12 @@ TEST(WavConvertor, AWriteFailureIsAsked) {
     b->hasData = true;
     WavConvertor job;
     std::string asked;
-    job.SetAsker([&](const std::string& caption, int buttons, const std::string&) {
-        asked = caption;
-        EXPECT_EQ(buttons, 0x21);
-        return 0x20;
+    // Answered on the job thread as soon as it is asked.
+    job.SetNotify([&] {
+        const Processor::Question q = job.GetQuestion();
+        asked = q.caption;
+        EXPECT_EQ(q.buttons, 0x21);
+        job.SetAnswer(0x20);
     });
     ASSERT_TRUE(job.Init(b.get(), "/nonexistent-folder/x.wav", 1.0, 0));
     RunJob(job);

@@ -6,7 +6,7 @@
 #include "core/texts/CommonSection.h"
 #include "platform/gui/Edit.h"
 #include "tests/support/AppLogCapture.h"
-#include "tests/ui/widgets/WidgetFixture.h"
+#include "tests/ui/dialogs/DialogFixture.h"
 #include "ui/keys/Ftion.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/widgets/MyStaticDisplay.h"
@@ -16,39 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs steps at clock times while a modal loop waits (the headless clock jumps
-// to the next timer), and records what reaches the main window.
-class Script : public plat::Window {
-public:
-    void At(std::uint32_t ms, std::function<void()> step) {
-        steps_.push_back(std::move(step));
-        SetTimer(steps_.size() - 1 + 100, ms);
-    }
-
-protected:
-    void OnTimer(std::uintptr_t id) override {
-        KillTimer(id);
-        steps_[id - 100]();
-    }
-
-private:
-    std::vector<std::function<void()>> steps_;
-};
-
-class RecordingMain : public plat::Window {
-public:
-    bool PreTranslateMessage(plat::Msg& msg) override {
-        if (msg.message == plat::WM_KEYDOWN) keys.push_back(static_cast<int>(msg.wParam));
-        return plat::Window::PreTranslateMessage(msg);
-    }
-    plat::LResult WindowProc(std::uint32_t msg, plat::WParam wp, plat::LParam lp) override {
-        if (msg >= plat::WM_APP) apps.push_back({plat::Desktop::Current()->Now(), msg});
-        return plat::Window::WindowProc(msg, wp, lp);
-    }
-    std::vector<int> keys;
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> apps;
-};
 
 class TestDialog : public MyDialog {
 public:
@@ -64,46 +31,10 @@ protected:
     void OnOK() override { ++okCalls; }
 };
 
-class DialogTest : public widgettest::WidgetTest {
-protected:
-    void Start(int mode) {
-        MakeDesktop({1280, 1024});
-        DisplaySettings::Global().SetMode(mode, false);
-        appMain.Create(nullptr, {0, 0, 10, 10}, plat::WS_VISIBLE);
-        DisplaySettings::Global().PlaceMainWindow(&appMain);
-        LayoutScreen(&appMain);
-        utils::SetMainWindow(&appMain);
-        script.Create(nullptr, {0, 0, 1, 1}, 0);
-        if (mode >= 2) KeyPanel::Global().Create(appMain);
-        other.Create(&appMain, {0, 0, 20, 20}, plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_TABSTOP);
-        hidden.Create(&appMain, {0, 30, 20, 50}, plat::WS_CHILD | plat::WS_TABSTOP);
-        appMain.SetFocus();
-    }
-    void TearDown() override {
-        KeyPanel::Global().Destroy();
-        {
-            testsupport::AppLogCapture quiet;
-            while (KeyPanel::Global().PopState()) {
-            }
-        }
-        DialogBtnPanel = BtnPanel();
-        ScreenBtnPanel = BtnPanel();
-        DialogBtnPanelShown = false;
-        other.Destroy();
-        hidden.Destroy();
-        script.Destroy();
-        appMain.Destroy();
-        WidgetTest::TearDown();
-    }
-    void Key(int vk) {
-        desktop->InjectKey(vk, true);
-        desktop->InjectKey(vk, false);
-    }
+} // namespace
 
-    RecordingMain appMain;
-    Script script;
-    plat::Window other, hidden;
-};
+using dialogtest::DialogTest;
+using dialogtest::Script;
 
 TEST_F(DialogTest, SoftModeEnterConfirmsOnceAndEscapeCancels) {
     Start(0);
@@ -400,5 +331,3 @@ TEST_F(DialogTest, BlockingWindowsCloseThemselves) {
     EXPECT_EQ(desktop->Now() - t1, 1500u);
     EXPECT_THROW(BlockingWndWithCountDown("x", nullptr), std::bad_function_call);
 }
-
-} // namespace
