@@ -199,8 +199,8 @@ public:
     virtual void OnList2Command(plat::WParam wp, plat::LParam lp, int id, int index, std::string& text) {
         (void)wp, (void)lp, (void)id, (void)index, (void)text;
     }
-    // The find dialog over the list; nothing until the find dialog exists.
-    virtual void FindInList(MySelectDlg* list) { (void)list; }
+    // The find dialog over the list: the found entry, else the first one.
+    virtual void FindInList(MySelectDlg* list);
     virtual bool CloseScreen();
     virtual bool CloseToMainScreen();
     virtual bool IsIdle() { return false; }

@@ -7,6 +7,7 @@
 #include "core/texts/ButtonsSection.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "ui/dialogs/MenuDialog.h"
+#include "ui/dialogs/SelectDialogs.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/SelectList.h"
 #include "ui/utils/WindowHelpers.h"
@@ -87,6 +88,15 @@ bool Screen::IsList2RightOffered() const {
         return id == 1 || id == 4;
     }
     return list2_->rightKeyEnabled != 0;
+}
+
+void Screen::FindInList(MySelectDlg* list) {
+    if (!list) return;
+    DlgFindFromSelect find(*list);
+    if (find.DoModal() == 1)
+        list->SelectCellByText(find.Result());
+    else if (list->GetCount() > 0)
+        list->SelectCellByText(list->GetCellText(0));
 }
 
 void Screen::RefreshList() {

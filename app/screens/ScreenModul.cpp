@@ -9,6 +9,7 @@
 #include "core/text/Format.h"
 #include "engine/meas/HwModulAdapter.h"
 #include "engine/recordings/AudioPlayer.h"
+#include "engine/meas/MeasCountDown.h"
 #include "engine/meas/MeasEngine.h"
 #include "engine/status/MeasEngineGuiUtils.h"
 #include "settings/instrument/Instrument.h"
@@ -18,6 +19,7 @@
 #include "ui/utils/DrawHelpers.h"
 #include "ui/utils/WindowHelpers.h"
 #include "ui/widgets/GuiResources.h"
+#include "ui/jobs/MeasCountDownWnd.h"
 #include "ui/widgets/InfoWnd.h"
 #include "ui/widgets/MyButton.h"
 #include "ui/widgets/MyStaticDisplay.h"
@@ -171,9 +173,25 @@ void ScreenModul::OnSpeedDetectionStopped() {
 
 void ScreenModul::ShowCountDown() {
     countDownWnd_.reset();
-    if (!ModuleServices().countDown) return;
-    countDownWnd_ = ModuleServices().countDown(TopBar(), TopBar().GetLastPane());
-    if (countDownWnd_) TopBar().SetPaneWindow(countDownWnd_.get(), TopBar().GetLastPane());
+    CMyStatusBar& bar = TopBar();
+    const int pane = bar.GetLastPane();
+    if (ModuleServices().countDown) {
+        countDownWnd_ = ModuleServices().countDown(bar, pane);
+    } else if (SignalAnalysis::MeasCountDown::Global().IsValid()) {
+        // Over the last pane: at least a quarter of it, and room for the
+        // widest text it shows.
+        plat::Rect r;
+        bar.GetPaneRect(pane, r);
+        const plat::Font& font = bar.GetPaneFont(pane, CMyStatusBar::kLeft);
+        const int textWidth = utils::GetTextExtentBlock(font, "  888888 / 888888  ").cx;
+        const int right = std::max(r.left + r.Width() / 4, r.left + textWidth);
+        auto wnd = std::make_unique<MeasCountDownWnd>();
+        if (wnd->Create(&bar, r.left, r.top, right, r.bottom, &GuiResources::Global().brProgressFill, &font)) {
+            wnd->Start();
+            countDownWnd_ = std::move(wnd);
+        }
+    }
+    if (countDownWnd_) bar.SetPaneWindow(countDownWnd_.get(), pane);
 }
 
 void ScreenModul::CloseCountDown() { countDownWnd_.reset(); }
@@ -292,6 +310,7 @@ void ScreenModul::OnTimer(std::uintptr_t id) {
 }
 
 void ScreenModul::PollMeasurement() {
+    if (auto* countDown = dynamic_cast<MeasCountDownWnd*>(countDownWnd_.get())) countDown->Update();
     if (MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get()) {
         gui->OnTimer();
         if (gui->stopRequested && engine_ && engine_->IsRunRequested()) engine_->Stop(false, false);

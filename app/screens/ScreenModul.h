@@ -69,8 +69,8 @@ struct ModuleScreenServices {
     std::function<std::unique_ptr<PreviewStrip>()> previewStrip;
     // The preview strip's height.
     std::function<int()> previewHeight;
-    // The count-down bar in the status bar's pane; null when the count-down
-    // is disabled or no bar can be made.
+    // Replaces the count-down bar in the status bar's pane (tests); without
+    // it the bar is made when the count-down record is valid.
     std::function<std::unique_ptr<plat::Window>(CMyStatusBar& bar, int pane)> countDown;
     // The engine's view of the instrument (the global instrument by default).
     std::function<SignalAnalysis::EngineInstrument&()> engineInstrument;

@@ -319,3 +319,45 @@ TEST(ModuleVolume, StepBoundsAndLabel) {
 }
 
 } // namespace
+
+#include "engine/meas/MeasCountDown.h"
+#include "ui/jobs/MeasCountDownWnd.h"
+
+namespace {
+
+class TenSecondReading : public SignalAnalysis::CountDownReading {
+public:
+    double TotalSeconds() const override { return 10.0; }
+    double FirstSeconds() const override { return 10.0; }
+    double PerReadingSeconds() const override { return 10.0; }
+    int32_t CompletedReadings() const override { return 0; }
+    double ElapsedSeconds() const override { return 0.0; }
+    void EnableCountDown() override {}
+};
+
+TEST_F(ScreenModulTest, CountDownBarOnlyWhileTheCountDownIsValid) {
+    ModuleServices().countDown = nullptr;
+    SignalAnalysis::MeasCountDown& countDown = SignalAnalysis::MeasCountDown::Global();
+    countDown.Reset();
+    screen->ShowCountDown();
+    EXPECT_EQ(screen->CountDownWindow(), nullptr);
+
+    TenSecondReading reading;
+    countDown.SetMinimums(4.0, 4.0);
+    countDown.Consider(&reading);
+    ASSERT_TRUE(countDown.Start());
+    screen->ShowCountDown();
+    auto* bar = dynamic_cast<MeasCountDownWnd*>(screen->CountDownWindow());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetParent(), &screen->TopBar());
+    EXPECT_EQ(bar->Text(), "0s/10s");
+    // At least a quarter of the last pane.
+    plat::Rect pane;
+    screen->TopBar().GetPaneRect(screen->TopBar().GetLastPane(), pane);
+    EXPECT_GE(bar->GetWindowRect().Width(), pane.Width() / 4);
+    screen->CloseCountDown();
+    EXPECT_EQ(screen->CountDownWindow(), nullptr);
+    countDown.Reset();
+}
+
+} // namespace
