@@ -102,6 +102,9 @@ public:
     // List 2 for control id 5 (the signal sources) offers Right on recordings
     // and stored records; other lists by their own option.
     bool IsList2RightOffered() const;
+    // One entry of list 2 per file and folder of the folder, by name, each
+    // with the id; nothing without list 2.
+    void AddDirEntries(const std::string& folder, int id);
     // Lays the top list out again, shows its title, activates the top window.
     void RefreshList();
     // The global menu's entries (flag 1: the dialog of the large display).

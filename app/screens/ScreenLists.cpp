@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "app/screens/Screen.h"
+#include "core/files/FileSystem.h"
+#include "core/log/Logger.h"
 #include "core/texts/ButtonsSection.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "ui/dialogs/MenuDialog.h"
@@ -88,6 +90,17 @@ bool Screen::IsList2RightOffered() const {
         return id == 1 || id == 4;
     }
     return list2_->rightKeyEnabled != 0;
+}
+
+void Screen::AddDirEntries(const std::string& folder, int id) {
+    if (!list2_) return;
+    std::vector<k2200::DirEntry> entries;
+    if (k2200::list_dir(entries, folder, "*") != k2200::RC_OK) {
+        k2200::app_log().Logf(0, "Folder not listed: %s", folder.c_str());
+        return;
+    }
+    k2200::sort_dir_entries(entries);
+    for (const k2200::DirEntry& e : entries) list2_->AddItem(e.name, id);
 }
 
 void Screen::FindInList(MySelectDlg* list) {

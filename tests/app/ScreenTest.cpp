@@ -338,3 +338,30 @@ TEST_F(ScreenListTest, LargeModeShowsOnlyTheTopList) {
 }
 
 } // namespace
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+TEST_F(ScreenListTest, FolderEntriesByName) {
+    ListScreen& s = Show(0);
+    const std::string folder = rig->Dir().File("listed");
+    std::filesystem::create_directories(folder + "/sub");
+    std::ofstream(folder + "/b.txt") << "b";
+    std::ofstream(folder + "/a.txt") << "a";
+    s.AddDirEntries(folder, 9); // no list 2: nothing
+    s.Open1(1);
+    s.OpenList2(4);
+    s.AddDirEntries(folder, 9);
+    ASSERT_EQ(s.List2()->GetCount(), 3u);
+    EXPECT_EQ(s.List2()->GetCellText(0), "a.txt");
+    EXPECT_EQ(s.List2()->GetCellText(1), "b.txt");
+    EXPECT_EQ(s.List2()->GetCellText(2), "sub");
+    EXPECT_EQ(s.List2()->GetCellId(2), 9);
+    // A folder that is not there adds nothing.
+    s.AddDirEntries(folder + "/none", 9);
+    EXPECT_EQ(s.List2()->GetCount(), 3u);
+}
+
+} // namespace
