@@ -26,7 +26,7 @@ constexpr int kVkFirstUsbKey = 124, kVkLastUsbKey = 135;
 bool is_key_down_message(std::uint32_t m) { return m == plat::WM_KEYDOWN || m == plat::WM_SYSKEYDOWN; }
 
 // Keyboard messages for an edit control go to it unfiltered.
-bool is_for_edit(const plat::Msg& msg) {
+bool is_for_edit_control(const plat::Msg& msg) {
     const plat::Desktop* desktop = plat::Desktop::Current();
     const plat::Window* target = desktop ? desktop->FromHandle(msg.hwnd) : nullptr;
     return target && std::string_view(target->ClassName()) == "Edit";
@@ -45,7 +45,7 @@ ModalParamSubmenu::ModalParamSubmenu(ModalParamDlg* owner) : ownerDialog(owner) 
 ModalParamSubmenu::~ModalParamSubmenu() { Destroy(); }
 
 bool ModalParamSubmenu::PreTranslateMessage(plat::Msg& msg) {
-    if (msg.message < plat::WM_KEYFIRST || msg.message > plat::WM_KEYLAST || is_for_edit(msg))
+    if (msg.message < plat::WM_KEYFIRST || msg.message > plat::WM_KEYLAST || is_for_edit_control(msg))
         return MyListBox::PreTranslateMessage(msg);
     if (!is_key_down_message(msg.message)) return true;
     const int vk = static_cast<int>(msg.wParam);
@@ -423,7 +423,7 @@ void ModalParamDlg::OnSetFocus(plat::Handle previous) {
 
 bool ModalParamDlg::PreTranslateMessage(plat::Msg& msg) {
     if (msg.message < plat::WM_KEYFIRST || msg.message > plat::WM_KEYLAST) return MyListBox::PreTranslateMessage(msg);
-    if (is_for_edit(msg)) return false;
+    if (is_for_edit_control(msg)) return false;
     if (!is_key_down_message(msg.message)) return true;
     const int vk = static_cast<int>(msg.wParam);
     // The instrument's USB command channel: the main window's.

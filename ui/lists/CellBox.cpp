@@ -21,7 +21,7 @@ bool starts_with_no_case(const std::string& text, const std::string& prefix) {
     return true;
 }
 
-bool covers(const MyCell& c, int col, int row) {
+bool cell_covers(const MyCell& c, int col, int row) {
     return c.col <= col && col <= c.colLast && c.row <= row && row <= c.rowLast;
 }
 
@@ -370,7 +370,7 @@ int MyCellBox::FindCellAt(unsigned start, int col, int row, bool backward, bool 
     unsigned i = start < n ? start : (backward ? 0 : n - 1);
     for (unsigned k = 0; k < n; ++k) {
         i = backward ? PrevIndex(i) : NextIndex(i);
-        if (covers(*cells[i], col, row)) return static_cast<int>(i);
+        if (cell_covers(*cells[i], col, row)) return static_cast<int>(i);
     }
     if (!lowestFallback) return -1;
     int best = -1;

@@ -10,34 +10,34 @@ namespace listlook {
 
 namespace {
 
-GuiResources& look() { return GuiResources::Global(); }
+GuiResources& list_resources() { return GuiResources::Global(); }
 size_t scheme_index(int base, int scheme) { return static_cast<size_t>(base + std::clamp(scheme, 0, 2)); }
 
 } // namespace
 
 bool LargeDisplay() { return DisplaySettings::Global().displayMode >= 2; }
 
-int TextMargin() { return look().listMarkWidth; }
+int TextMargin() { return list_resources().listMarkWidth; }
 
 int RowHeight() {
-    const int h = look().listRowHeight;
+    const int h = list_resources().listRowHeight;
     return h > 0 ? h : utils::GetFontHeight(ListFont());
 }
 
-const plat::Font& ListFont() { return look().fontDialog; }
-const plat::Font& BoldListFont() { return look().fontDialogBold; }
-const plat::Font& ValueFont() { return look().fontList; }
-const plat::Font& SmallFont() { return look().fontText; }
-const plat::Font& TitleFont() { return look().fontDialog; }
-const plat::Font& BoldTitleFont() { return look().fontDialogBold; }
+const plat::Font& ListFont() { return list_resources().fontDialog; }
+const plat::Font& BoldListFont() { return list_resources().fontDialogBold; }
+const plat::Font& ValueFont() { return list_resources().fontList; }
+const plat::Font& SmallFont() { return list_resources().fontText; }
+const plat::Font& TitleFont() { return list_resources().fontDialog; }
+const plat::Font& BoldTitleFont() { return list_resources().fontDialogBold; }
 
-const plat::Brush& ListBackground(int scheme) { return look().brLook[scheme_index(37, scheme)]; }
-const plat::Brush& CurrentRowBrush(int scheme) { return look().brLook[scheme_index(40, scheme)]; }
-const plat::Brush& ScrollThumbBrush(int scheme) { return look().brLook[scheme_index(53, scheme)]; }
-const plat::Brush& MarkerBrush() { return look().brLook[56]; }
-plat::Color NormalText(int scheme) { return look().lookColor[scheme_index(43, scheme)]; }
-plat::Color CurrentText(int scheme) { return look().lookColor[scheme_index(46, scheme)]; }
-plat::Color DisabledText(int scheme) { return look().lookColor[scheme_index(50, scheme)]; }
-plat::Color CheckedText() { return look().lookColor[49]; }
+const plat::Brush& ListBackground(int scheme) { return list_resources().brLook[scheme_index(37, scheme)]; }
+const plat::Brush& CurrentRowBrush(int scheme) { return list_resources().brLook[scheme_index(40, scheme)]; }
+const plat::Brush& ScrollThumbBrush(int scheme) { return list_resources().brLook[scheme_index(53, scheme)]; }
+const plat::Brush& MarkerBrush() { return list_resources().brLook[56]; }
+plat::Color NormalText(int scheme) { return list_resources().lookColor[scheme_index(43, scheme)]; }
+plat::Color CurrentText(int scheme) { return list_resources().lookColor[scheme_index(46, scheme)]; }
+plat::Color DisabledText(int scheme) { return list_resources().lookColor[scheme_index(50, scheme)]; }
+plat::Color CheckedText() { return list_resources().lookColor[49]; }
 
 } // namespace listlook

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/gui/Image.h"
 #include "tests/ui/lists/ListFixture.h"
 #include "ui/lists/ListLook.h"
 #include "ui/text/TextExtent.h"
@@ -191,6 +193,54 @@ TEST_F(ListBoxTest, AFollowingListStaysRightOfItsLeader) {
     leader.MoveWindow({50, 10, 150, 60});
     EXPECT_EQ(follower.GetLeft(), 150);
     EXPECT_EQ(follower.GetAreaRight().left, follower.GetRight());
+}
+
+// Where each part of a row is drawn, in both looks: the heading centred, the
+// value right-aligned below mode 2 and in its column from mode 2, the unit at
+// the bottom.
+TEST_F(ListBoxTest, RowsDrawTheirPartsWhereTheLookPutsThem) {
+    for (int mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        Start(mode);
+        MyListBox list;
+        list.Create(100, 700, 50, 550, 100, 100, 50, 50, &owner, nullptr, 3);
+        MyListItem heading = labelled("HEADING");
+        heading.kind = MyListBox::kHeadingRow;
+        heading.selectable = false;
+        list.AddItem(heading);
+        list.AddItem(labelled("Speed", "1500"));
+        list.AddItem(labelled("Range", "10", "mm/s"));
+        list.RecalcLayout(false);
+        list.ShowWindow(true);
+        list.SelectCell(1, false);
+        desktop->Compose();
+        if (const char* keep = std::getenv("K2200_PROBE_DIR"))
+            plat::save_png(desktop->ScreenFrame(), std::string(keep) + "/list_mode" + std::to_string(mode) + ".png");
+        const plat::Bitmap& shot = desktop->ScreenFrame();
+        const plat::Point o = list.ClientToScreen(plat::Point{0, 0});
+        const plat::Rect head = list.GetCellRect(0).Offset(o.x, o.y);
+        const int mid = (head.left + head.right) / 2;
+        EXPECT_TRUE(widgettest::HasColour(shot, {mid - 20, head.top, mid + 20, head.bottom}, listlook::CheckedText()))
+            << "the heading in the middle";
+        EXPECT_FALSE(widgettest::HasColour(shot, {head.left, head.top, head.left + 25, head.bottom},
+                                           listlook::CheckedText()));
+        const plat::Rect speed = list.GetCellRect(1).Offset(o.x, o.y);
+        const plat::Color text = listlook::CurrentText(0);
+        const int valueLeft = mode >= 2 ? speed.left + listlook::kMarkerWidth + listlook::TextMargin() +
+                                              list.Style().labelColWidth
+                                        : speed.right - 40;
+        EXPECT_TRUE(widgettest::HasColour(shot, {valueLeft, speed.top, valueLeft + 35, speed.bottom}, text))
+            << "the value where the look puts it";
+        const plat::Rect range = list.GetCellRect(2).Offset(o.x, o.y);
+        const int unitLeft = mode >= 2 ? valueLeft : range.right - 50;
+        const int lower = range.bottom - utils::GetFontHeight(listlook::SmallFont());
+        EXPECT_TRUE(widgettest::HasColour(shot, {unitLeft, lower, unitLeft + 45, range.bottom},
+                                          listlook::NormalText(0)))
+            << "the unit at the bottom";
+        list.Destroy();
+        TearDown();
+        SetUp();
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/CellBox.h"
+#include "ui/widgets/MyButton.h"
 #include "ui/widgets/SoftButtons.h"
 
 namespace listtest {
@@ -110,11 +111,21 @@ protected:
         Start(mode);
         host.Create(nullptr, main.GetWindowRect(), plat::WS_VISIBLE);
         utils::SetMainWindow(&host);
-        if (mode >= 2) KeyPanel::Global().Create(host);
+        if (mode >= 2) {
+            KeyPanel::Global().Create(host);
+        } else {
+            // The soft buttons: a key whose button a dialog disables is swallowed.
+            CreateButtonIcons();
+            SoftButtons.Create(host);
+            ScreenBtnPanel.Attach(&SoftButtons);
+            ScreenBtnPanel.ResetEnabled(1);
+        }
         host.SetFocus();
     }
     void TearDown() override {
         KeyPanel::Global().Destroy();
+        SoftButtons.Destroy();
+        DeleteButtonIcons();
         DialogBtnPanel = BtnPanel();
         ScreenBtnPanel = BtnPanel();
         DialogBtnPanelShown = false;

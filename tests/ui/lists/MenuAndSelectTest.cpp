@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "ui/lists/ListLook.h"
 #include "ui/lists/SelectList.h"
 #include "ui/lists/TextCells.h"
+#include "ui/text/TextExtent.h"
 #include "ui/widgets/SoftButtons.h"
 
 namespace {

@@ -217,8 +217,9 @@ TEST_F(ModalParamDlgTest, OneRowOpensAtOnce) {
 }
 
 TEST_F(ModalParamDlgTest, ReadOnlyOpensNothingAndIgnoresClicks) {
-    for (int key : {plat::VK_RETURN, plat::VK_RIGHT}) {
-        SCOPED_TRACE(key);
+    // Enter, or Right as the dialog's operation (the Right key is disabled).
+    for (bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey);
         StartMode(0);
         Record rec;
         RecordDlg dlg(rec);
@@ -232,7 +233,10 @@ TEST_F(ModalParamDlgTest, ReadOnlyOpensNothingAndIgnoresClicks) {
         script.At(15, [&] {
             opened = dlg.Submenu() != nullptr;
             EXPECT_EQ(dlg.GetCurIndex(), kNoCell) << "no row is selected, a click selects none";
-            Key(key);
+            if (byKey)
+                Key(plat::VK_RETURN);
+            else
+                dlg.MoveRight();
         });
         EXPECT_FALSE(dlg.DoModal());
         EXPECT_FALSE(opened);
@@ -369,6 +373,23 @@ TEST_F(ModalParamDlgTest, F2InTheChoiceListAppliesAndAcceptsAndMarksTheItemChang
     EXPECT_EQ(rec.range, 3);
     EXPECT_TRUE(states.IsChanged(kRange));
     EXPECT_FALSE(states.IsChanged(kMode));
+}
+
+TEST_F(ModalParamDlgTest, SoftButtonsOfAReadOnlyDialogLeaveOnlyOkAndCancel) {
+    StartMode(0);
+    Record rec;
+    RecordDlg dlg(rec);
+    dlg.readOnly = true;
+    bool leftEnabled = true, okEnabled = false;
+    script.At(5, [&] {
+        leftEnabled = IsSoftKeyEnabled(plat::VK_LEFT);
+        okEnabled = IsSoftKeyEnabled(plat::VK_RETURN);
+        Key(plat::VK_LEFT); // disabled: swallowed, no accept
+    });
+    Keys(15, {plat::VK_RETURN});
+    EXPECT_FALSE(dlg.DoModal()) << "Enter in a read-only dialog closes it with 2";
+    EXPECT_FALSE(leftEnabled);
+    EXPECT_TRUE(okEnabled);
 }
 
 } // namespace
