@@ -33,7 +33,8 @@ public:
 
     Processor();
     // Requests a stop (without OnStop), wakes a waiting question and waits
-    // for the job thread to end.
+    // for the job thread to end. A job whose Run may still be working when it
+    // is destroyed calls Stop in its own destructor, before its members go.
     virtual ~Processor();
     Processor(const Processor&) = delete;
     Processor& operator=(const Processor&) = delete;

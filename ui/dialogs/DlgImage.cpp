@@ -34,9 +34,7 @@ ui::MemBitmap& DlgImage::Layout() {
 bool DlgImage::OnInitDialog() {
     MyDialog::OnInitDialog();
     if (HardwareKeyMode) {
-        KeyPanel& keys = KeyPanel::Global();
-        for (int index : {int(KeyPanel::kEnter), int(KeyPanel::kEsc), int(KeyPanel::kHome)})
-            keys.SetKey(index, nullptr, 1, nullptr, nullptr);
+        EnablePlainKeys({KeyPanel::kEnter, KeyPanel::kEsc, KeyPanel::kHome});
     } else {
         DialogBtnPanel.Reset(1);
         DialogBtnPanel.SetButton(12, &BtnIconStart, &k2200::texts::Buttons.Ok, 1);

@@ -114,6 +114,10 @@ int MyDialog::DoModal() {
     return code;
 }
 
+void MyDialog::EnablePlainKeys(std::initializer_list<int> keyIndices) {
+    for (int index : keyIndices) KeyPanel::Global().SetKey(index, nullptr, 1, nullptr, nullptr);
+}
+
 void MyDialog::EndModalLoop(int code) {
     if (plat::Desktop* desktop = plat::Desktop::Current()) desktop->EndModalLoop(*this, code);
 }

@@ -7,6 +7,7 @@
 // confirms (OnOK, end code 1), Escape cancels (2); Home cancels on the
 // instrument keys.
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/gui/Window.h"
@@ -36,6 +37,10 @@ public:
     // F13-F24: the instrument's USB command channel, which the main window
     // handles before any dialog.
     static bool IsUsbChannelKey(int vk) { return vk >= 124 && vk <= 135; }
+
+    // Instrument keys (KeyPanel indices) enabled with no caption and no
+    // command: the dialog handles them in its key pre-translation.
+    static void EnablePlainKeys(std::initializer_list<int> keyIndices);
 
     // How many dialogs are running now: the shell does not close the program
     // while one runs.

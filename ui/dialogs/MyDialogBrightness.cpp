@@ -19,10 +19,7 @@ MyDialogBrightness::MyDialogBrightness(utils::SystemPowerManagement* power)
 bool MyDialogBrightness::OnInitDialog() {
     MyDialog::OnInitDialog();
     if (HardwareKeyMode) {
-        KeyPanel& keys = KeyPanel::Global();
-        for (int index : {int(KeyPanel::kEsc), int(KeyPanel::kHome), int(KeyPanel::kEnter), int(KeyPanel::kUp),
-                          int(KeyPanel::kDown)})
-            keys.SetKey(index, nullptr, 1, nullptr, nullptr);
+        EnablePlainKeys({KeyPanel::kEsc, KeyPanel::kHome, KeyPanel::kEnter, KeyPanel::kUp, KeyPanel::kDown});
     } else {
         DialogBtnPanel.Reset(1);
         DialogBtnPanel.SetButton(12, &BtnIconStart, &k2200::texts::Buttons.Ok, 1);

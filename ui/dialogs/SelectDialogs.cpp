@@ -85,10 +85,7 @@ bool DlgSelect::OnInitDialog() {
     }
 
     if (HardwareKeyMode) {
-        KeyPanel& keys = KeyPanel::Global();
-        for (int index : {int(KeyPanel::kEnter), int(KeyPanel::kEsc), int(KeyPanel::kHome), int(KeyPanel::kUp),
-                          int(KeyPanel::kDown)})
-            keys.SetKey(index, nullptr, 1, nullptr, nullptr);
+        EnablePlainKeys({KeyPanel::kEnter, KeyPanel::kEsc, KeyPanel::kHome, KeyPanel::kUp, KeyPanel::kDown});
     } else {
         DialogBtnPanel.SetDialogButtons(false, false, true, true);
     }
@@ -201,18 +198,18 @@ bool DlgFind::OnInitDialog() {
     busy.reset();
 
     if (HardwareKeyMode) {
-        KeyPanel& keys = KeyPanel::Global();
-        keys.SetupTextEntry(nullptr, false, true, false, false);
-        for (int index : {int(KeyPanel::kEnter), int(KeyPanel::kEsc), int(KeyPanel::kUp), int(KeyPanel::kDown),
-                          int(KeyPanel::kLeft), int(KeyPanel::kRight)})
-            keys.SetKey(index, nullptr, 1, nullptr, nullptr);
+        KeyPanel::Global().SetupTextEntry(nullptr, false, true, false, false);
+        EnablePlainKeys({KeyPanel::kEnter, KeyPanel::kEsc, KeyPanel::kUp, KeyPanel::kDown, KeyPanel::kLeft,
+                         KeyPanel::kRight});
     } else {
         GetShownBtnPanel().SetAlphaKeypad(false, "", false, true);
     }
     ShowOnScreenKeyboard(false, true);
-    search.SetFocus();
-    return false;
+    // The focus goes on to the search line once the dialog is shown.
+    return true;
 }
+
+void DlgFind::OnGotFocus() { search.SetFocus(); }
 
 bool DlgFind::OnCommand(plat::WParam wp, plat::LParam lp) {
     if ((wp & 0xFFFF) == kSearchId && (wp >> 16) == plat::EN_UPDATE) {
@@ -230,6 +227,8 @@ void DlgFind::OnSearchChanged() {
 
 void DlgFind::ClearSearchAndMove(bool down) {
     search.SetWindowText({});
+    // Setting the text may not come back as a change notice.
+    OnSearchChanged();
     if (down)
         list.MoveDown();
     else

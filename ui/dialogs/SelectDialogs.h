@@ -156,6 +156,7 @@ protected:
     virtual void FillList() = 0;
     virtual void SelectInitial() = 0;
     bool OnInitDialog() override;
+    void OnGotFocus() override;
     bool OnCommand(plat::WParam wp, plat::LParam lp) override;
     plat::LResult WindowProc(std::uint32_t msg, plat::WParam wp, plat::LParam lp) override;
 

@@ -52,9 +52,7 @@ void ProcessorsDlg::SetProcessor(const std::string& title, Processor* job) {
 bool ProcessorsDlg::OnInitDialog() {
     MyDialog::OnInitDialog();
     if (HardwareKeyMode) {
-        KeyPanel& keys = KeyPanel::Global();
-        keys.SetKey(KeyPanel::kEsc, nullptr, 1, nullptr, nullptr);
-        keys.SetKey(KeyPanel::kHome, nullptr, 1, nullptr, nullptr);
+        EnablePlainKeys({KeyPanel::kEsc, KeyPanel::kHome});
     } else {
         DialogBtnPanel.Reset(1);
         DialogBtnPanel.SetButton(2, &BtnIconStop, &Buttons.Cancel, 1);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/Eventually.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -16,15 +18,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-template <typename F>
-bool job_eventually(F condition) {
-    const auto end = std::chrono::steady_clock::now() + 5s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 // A job whose body the test gives; Ask is reachable from the test.
 class ScriptedJob : public Processor {
@@ -90,12 +83,12 @@ TEST(ProcessorThreads, ThrowingJobEndsAndIsLogged) {
     ScriptedJob job;
     job.body = [](ScriptedJob&) { throw std::runtime_error("disc gone"); };
     ASSERT_TRUE(job.Start());
-    EXPECT_TRUE(job_eventually([&] { return !job.IsRunning(); }));
+    EXPECT_TRUE(testsupport::Eventually([&] { return !job.IsRunning(); }));
     EXPECT_TRUE(log.Contains("disc gone"));
     // It can run again.
     job.body = nullptr;
     EXPECT_TRUE(job.Start());
-    EXPECT_TRUE(job_eventually([&] { return !job.IsRunning(); }));
+    EXPECT_TRUE(testsupport::Eventually([&] { return !job.IsRunning(); }));
 }
 
 TEST(ProcessorThreads, StartWhileRunningIsRefused) {
@@ -115,7 +108,7 @@ TEST(ProcessorThreads, QuestionWithoutNotifierIsAnsweredZeroAtOnce) {
     std::atomic<int> answer{-1};
     job.body = [&](ScriptedJob& j) { answer = j.Ask("Copy", 0x8 | 0x4, "text"); };
     ASSERT_TRUE(job.Start());
-    EXPECT_TRUE(job_eventually([&] { return !job.IsRunning(); }));
+    EXPECT_TRUE(testsupport::Eventually([&] { return !job.IsRunning(); }));
     EXPECT_EQ(answer, 0);
 }
 
@@ -142,7 +135,7 @@ TEST(ProcessorThreads, QuestionIsHandedOverAndAnsweredFromAnotherThread) {
     EXPECT_EQ(q.text, "a.dat");
     job.SetQuestionCaption("b.dat");
     job.SetAnswer(0x2000);
-    EXPECT_TRUE(job_eventually([&] { return !job.IsRunning(); }));
+    EXPECT_TRUE(testsupport::Eventually([&] { return !job.IsRunning(); }));
     EXPECT_EQ(nested, 0);
     EXPECT_EQ(answer, 0x2000);
     EXPECT_EQ(job.GetPercent(), 100);

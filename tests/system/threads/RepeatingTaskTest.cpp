@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/Eventually.h"
+
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -34,15 +36,6 @@ struct HeldTask {
     }
 };
 
-template <typename F>
-bool eventually(F condition) {
-    const auto end = std::chrono::steady_clock::now() + 5s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -55,7 +48,7 @@ TEST(RepeatingTask, RunsOncePerTrigger) {
     for (int n = 1; n <= 3; ++n) {
         task.Trigger();
         ASSERT_EQ(h.entered.Wait(5000), WaitResult::Signalled);
-        ASSERT_TRUE(eventually([&] { return h.runs.load() == n; }));
+        ASSERT_TRUE(testsupport::Eventually([&] { return h.runs.load() == n; }));
     }
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(h.runs.load(), 3);
@@ -93,7 +86,7 @@ TEST(RepeatingTask, StopWhileWaitingEndsWithoutARun) {
     ASSERT_TRUE(task.Start(h.Task(), h.End()));
     task.RequestStop();
     EXPECT_TRUE(task.IsFinished());
-    ASSERT_TRUE(eventually([&] { return h.ends.load() == 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return h.ends.load() == 1; }));
     EXPECT_TRUE(task.Stop(5000));
     EXPECT_EQ(h.runs.load(), 0);
     EXPECT_EQ(h.ends.load(), 1);
@@ -134,7 +127,7 @@ TEST(RepeatingTask, ATaskExceptionStillRunsTheEndCallback) {
     ASSERT_TRUE(task.Start([] { throw std::runtime_error("no device"); }, [&] { ++ends; }));
     task.Trigger();
     ASSERT_TRUE(log.WaitFor("WorkerThread: the body ended with an exception: no device"));
-    ASSERT_TRUE(eventually([&] { return task.IsFinished(); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return task.IsFinished(); }));
     EXPECT_EQ(ends.load(), 1);
 }
 

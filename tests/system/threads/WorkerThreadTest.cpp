@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/Eventually.h"
+
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -18,17 +20,6 @@ namespace {
 
 constexpr auto kManual = Event::Mode::ManualReset;
 
-// Waits (bounded) until the condition holds.
-template <typename F>
-bool eventually(F condition) {
-    const auto end = std::chrono::steady_clock::now() + 5s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 struct TextError : k2200::Exceptions::Exception {
     std::string GetText() const override { return "core failure"; }
 };
@@ -42,7 +33,7 @@ TEST(WorkerThread, BodyRunsAndItsEndReadsAsAStop) {
     EXPECT_TRUE(worker.ShouldRun());
 
     ASSERT_TRUE(worker.Start());
-    ASSERT_TRUE(eventually([&] { return !worker.IsThreadAlive(); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return !worker.IsThreadAlive(); }));
     EXPECT_EQ(runs.load(), 1);
     // Nobody asked for a stop, yet the returned body counts as stopped.
     EXPECT_FALSE(worker.ShouldRun());
@@ -50,7 +41,7 @@ TEST(WorkerThread, BodyRunsAndItsEndReadsAsAStop) {
 
     // The stored body runs again; the finished thread is released first.
     ASSERT_TRUE(worker.Start());
-    ASSERT_TRUE(eventually([&] { return runs.load() == 2; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return runs.load() == 2; }));
     EXPECT_TRUE(worker.Stop(5000));
     EXPECT_FALSE(worker.IsThreadAlive());
     EXPECT_TRUE(worker.Stop(0));  // nothing to stop
@@ -165,7 +156,7 @@ TEST(WorkerThread, AnExceptionEndsOnlyItsOwnThread) {
         WorkerThread worker(c.body);
         ASSERT_TRUE(worker.Start());
         ASSERT_TRUE(log.WaitFor(c.line));
-        ASSERT_TRUE(eventually([&] { return !worker.IsThreadAlive(); }));
+        ASSERT_TRUE(testsupport::Eventually([&] { return !worker.IsThreadAlive(); }));
         EXPECT_FALSE(worker.ShouldRun());
     }
     EXPECT_TRUE(bystander.IsThreadAlive());
