@@ -392,7 +392,12 @@ bool ScreenLauncher::OnMenuKey2() {
 bool ScreenLauncher::OnMenuKey4() {
     if (ExitCombination()) {
         k2200::app_log().Log(0, "Execute cmd on button");
-        if (LauncherServicesOf().runButtonFiles) LauncherServicesOf().runButtonFiles();
+        // Only the data disc's runner starts them (a confirmation per file,
+        // an argument vector); without it nothing runs.
+        if (LauncherServicesOf().runButtonFiles)
+            LauncherServicesOf().runButtonFiles();
+        else
+            k2200::app_log().Log(0, "No runner for the button files");
         return true;
     }
     return Screen::OnMenuKey4();

@@ -4,7 +4,7 @@
 #include "app/screens/ScreenModul.h"
 #include "app/shell/ExitActions.h"
 #include "app/shell/ShellScreen.h"
-#include "ui/widgets/DisplaySettings.h"
+#include "settings/instrument/Instrument.h"
 
 namespace screens {
 
@@ -22,10 +22,8 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
 }
 
 std::vector<int> InstrumentModules() {
-    std::vector<int> modules{1, 3, 5, 4};
-    if (DisplaySettings::Global().displayMode > 1) modules.push_back(19);
-    for (int m : {8, 7, 9, 11, 12}) modules.push_back(m);
-    return modules;
+    const std::vector<unsigned> modules = Instrument::Global().GetModules();
+    return std::vector<int>(modules.begin(), modules.end());
 }
 
 } // namespace screens

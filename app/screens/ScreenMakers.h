@@ -10,9 +10,7 @@ namespace screens {
 // time the home screen is made. Also sets the home screen's shutdown block.
 void InstallScreenMakers(std::function<std::vector<int>()> modules);
 
-// The home screen's modules in order: analyser, run-up, recorder, balancer,
-// the advanced balancer (large display modes only), Korim, lubrication,
-// octave, bump test, Zev.
+// The instrument's modules for the home screen.
 std::vector<int> InstrumentModules();
 
 } // namespace screens

@@ -41,9 +41,32 @@ ModuleScreenServices& ModuleServices() {
     return services;
 }
 
+namespace {
+
+void reset_user_speeds() {
+    if (ModuleServices().resetUserSpeeds) {
+        ModuleServices().resetUserSpeeds();
+        return;
+    }
+    Instrument::Global().SetUserSpeedAll(0.0);
+    Instrument::Global().SetUserSpeed2All(0.0, false);
+}
+
+// A detection run measures without speed source and trigger.
+void detection_source_modes() {
+    if (ModuleServices().detectionSourceModes) {
+        ModuleServices().detectionSourceModes();
+        return;
+    }
+    Instrument::Global().SetSpeedSourceAll(0);
+    Instrument::Global().SetTrigAll(0);
+}
+
+} // namespace
+
 ScreenModul::ScreenModul()
     : continueCallback(this, &ScreenModul::OnContinueKey, false), escCallback(this, &Screen::OnEscKey, false) {
-    if (ModuleServices().resetUserSpeeds) ModuleServices().resetUserSpeeds();
+    reset_user_speeds();
 }
 
 ScreenModul::~ScreenModul() {
@@ -93,7 +116,7 @@ bool ScreenModul::StartSpeedDetection(const SpeedDetector::Measurements& measure
                                       bool option3, const k2200::ValueWithUnit& enteredSpeed,
                                       const SpeedDetectionSettings* settings) {
     ModuleScreenServices& s = ModuleServices();
-    if (s.resetUserSpeeds) s.resetUserSpeeds();
+    reset_user_speeds();
     speed_.Reset();
     lineFrequency_.Reset();
     speedKnown_ = lineFrequencyKnown_ = false;
@@ -124,7 +147,7 @@ bool ScreenModul::StartSpeedDetection(const SpeedDetector::Measurements& measure
         engine = NewEngine();
         ok = engine->Init(errors, std::string(), nullptr);
         if (ok) {
-            if (s.detectionSourceModes) s.detectionSourceModes();
+            detection_source_modes();
             for (k2200::DataBuffer* buffer : detection) {
                 int32_t code = 0;
                 if (!engine->AddMeas(buffer, detection, code, errors, warnings)) {

@@ -74,9 +74,10 @@ struct ModuleScreenServices {
     std::function<std::unique_ptr<plat::Window>(CMyStatusBar& bar, int pane)> countDown;
     // The engine's view of the instrument (the global instrument by default).
     std::function<SignalAnalysis::EngineInstrument&()> engineInstrument;
-    // The user-entered speeds of every source slot back to none.
+    // Replace the global instrument's calls (tests): the user-entered speeds
+    // of every source slot back to none, and every slot's speed-source mode
+    // and trigger off for a detection run.
     std::function<void()> resetUserSpeeds;
-    // Every slot's speed-source mode and trigger off for a detection run.
     std::function<void()> detectionSourceModes;
     // Asks whether the detection run is recorded (the sensors' menu decides).
     std::function<void()> askRecordStart;
