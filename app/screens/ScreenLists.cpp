@@ -12,6 +12,7 @@
 #include "ui/dialogs/SelectDialogs.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/SelectList.h"
+#include "ui/text/DateTexts.h"
 #include "ui/utils/WindowHelpers.h"
 #include "ui/widgets/DisplaySettings.h"
 #include "ui/widgets/MyButton.h"
@@ -308,7 +309,18 @@ int Screen::UpdateInfoBar() {
         return -1;
     };
     if (list2_) return showTitle(*list2_);
-    if (list1_) return showTitle(*list1_);
+    if (list1_) {
+        const int pane = showTitle(*list1_);
+        // A list of files shows the current entry's time.
+        if (list1_->hasItemData && list1_->GetCurIndex() != kNoCell) {
+            const std::string time = ui::FileTimeToText(static_cast<plat::FileTime>(list1_->GetCurItemData()));
+            if (large)
+                second.SetMessage(time);
+            else
+                top.SetPaneText(time, top.GetLastPane(), CMyStatusBar::kRight);
+        }
+        return pane;
+    }
     second.ShowWindow(false);
     menuInfoText_.clear();
     return -1;

@@ -300,3 +300,28 @@ TEST(LauncherInMainDialog, OpenSettingStartsInTheModule) {
 }
 
 } // namespace
+
+#include "core/texts/MenuGlobalsSection.h"
+#include "ui/keys/KeyPanel.h"
+
+namespace {
+
+TEST(LauncherKeys, InstrumentKeysOfTheLargeDisplay) {
+    ScreenRig rig(2);
+    rig.OpenHome();
+    ASSERT_TRUE(HardwareKeyMode);
+    KeyPanel& keys = KeyPanel::Global();
+    EXPECT_EQ(keys.GetKeyCaption(9), k2200::texts::MenuGlobals.MENU);
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(KeyPanel::kEnter));
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(KeyPanel::kRight));
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(KeyPanel::kEsc));
+    // The arrows move the focus through the commands of the keys.
+    auto* home = rig.CurrentAs<ScreenLauncher>();
+    ASSERT_NE(home, nullptr);
+    rig.Key(plat::VK_RIGHT);
+    EXPECT_EQ(home->FocusedIndex(), 1);
+    rig.Key(plat::VK_RETURN);
+    EXPECT_TRUE(rig.PumpUntil([&] { return rig.OpenedModule() == static_cast<unsigned>(rig.modules[1]); }));
+}
+
+} // namespace

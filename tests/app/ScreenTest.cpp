@@ -365,3 +365,24 @@ TEST_F(ScreenListTest, FolderEntriesByName) {
 }
 
 } // namespace
+
+#include "ui/text/DateTexts.h"
+
+namespace {
+
+TEST_F(ScreenListTest, FileListShowsTheCurrentEntrysTime) {
+    ListScreen& s = Show(0);
+    s.OpenList1(3);
+    const plat::FileTime t = 133'000'000'000'000'000;
+    s.List1()->AddItemWithData("record.wav", t, 1);
+    s.List1()->hasItemData = true;
+    s.List1()->RecalcLayout(false);
+    s.ActivateTopWindow();
+    s.UpdateInfoBar();
+    EXPECT_EQ(s.TopBar().Pane(s.TopBar().GetLastPane()).rightText, ui::FileTimeToText(t));
+    // Closing the list clears it.
+    s.CloseList1(true);
+    EXPECT_TRUE(s.TopBar().Pane(s.TopBar().GetLastPane()).rightText.empty());
+}
+
+} // namespace
