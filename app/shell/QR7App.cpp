@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/screens/ScreenMakers.h"
 #include "app/shell/ExitActions.h"
 #include "app/shell/LogFolder.h"
 #include "app/shell/MainDialog.h"
@@ -255,6 +256,7 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
     utils::GetPowerManagement().SetBackend(std::make_shared<utils::LinuxPowerBackend>());
     k2200::wendle::ApplyWendleSettings(AppPaths::SensorsDir());
     CMsgDlg::SetSafeAnswers(cmd.headless || !cmd.screenshot.empty());
+    screens::InstallScreenMakers(screens::InstrumentModules);
 
     std::unique_ptr<plat::Desktop> desktop = make_desktop(cmd.headless);
     {

@@ -268,6 +268,13 @@ std::uint32_t Desktop::KeyToChar(int vk) const
     }
 }
 
+std::int16_t Desktop::GetAsyncKeyState(int vk) const
+{
+    if (vk < 0 || vk > 255)
+        return 0;
+    return static_cast<std::int16_t>(asyncDown_[vk] ? 0x8000 : 0);
+}
+
 std::int16_t Desktop::GetKeyState(int vk) const
 {
     if (vk < 0 || vk > 255)

@@ -88,6 +88,9 @@ public:
     std::string GetClipboardText();
     // 0x8000 when down, bit 0 when a lock key is on.
     std::int16_t GetKeyState(int vk) const;
+    // 0x8000 while the key is down as of the input delivered so far, also when
+    // its messages have not been handled yet or were consumed on the way.
+    std::int16_t GetAsyncKeyState(int vk) const;
     // The character a key-down gives with the present shift and lock state; 0 for none.
     std::uint32_t KeyToChar(int vk) const;
 

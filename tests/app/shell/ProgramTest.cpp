@@ -111,7 +111,7 @@ TEST_F(ProgramTest, SmallDisplayFrame) {
     const plat::Color screen = b.GetPixel(400, 100);
     EXPECT_NE(screen, kButtonFace);
     EXPECT_EQ(b.GetPixel(200, 400), screen);
-    EXPECT_TRUE(HasOtherThan(b, {300, 230, 500, 270}, screen));  // the home screen's title
+    EXPECT_TRUE(HasOtherThan(b, {150, 250, 700, 450}, screen));  // the home screen's icons
     EXPECT_TRUE(HasOtherThan(b, {0, 570, 60, 600}, b.GetPixel(30, 598)));  // the clock's text
     EXPECT_EQ(b.GetPixel(900, 300), plat::RGB(0, 0, 0));
     const std::string log = LogText();

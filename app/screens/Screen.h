@@ -1,0 +1,296 @@
+#pragma once
+// The base of every full-window instrument screen: the home screen, the module
+// screens and the small screens that run modally over another one. A screen is
+// a child of the main dialog over the work area; it owns its two status bars
+// and the commands that the soft buttons and the instrument keys run, routes
+// the keys it is given (HandleKey) to its key operations, and asks the concrete
+// screen to act through the virtual operations below.
+//
+// The screens that exist form a stack in creation order; the last one is the
+// active screen, which receives keys and the screen-directed messages of the
+// main dialog, and whose status bars are the current ones.
+#include <array>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell/ShellScreen.h"
+#include "platform/gui/Window.h"
+#include "ui/keys/Ftion.h"
+#include "ui/widgets/MyStatusBar.h"
+
+class Screen;
+class MyListBox;
+class MySelectDlg;
+struct MainMenuEntry;
+
+namespace screens {
+
+// The six shared heights of the graph windows, from the layout metrics and the
+// global settings (F, G text heights, A margin, B row height, M and O the
+// minimum static and dynamic heights, C the client height below the top bar).
+std::array<int, 6> ComputeGraphHeights(int F, int G, int A, int B, int M, int O, int C);
+
+// The screens in creation order (every screen window that exists).
+const std::deque<Screen*>& ScreenStack();
+// The last entry of the stack; null when there is none.
+Screen* ActiveScreen();
+// The y coordinate below the top bar in main-window coordinates, and the one
+// below the second bar in the large display modes (MenuTop1 elsewhere).
+int MenuTop1();
+int MenuTop2();
+
+// Whether the key of a soft button is handled: the button is enabled (soft
+// buttons), or the key is enabled in the current key layer (instrument keys).
+// Keys without a button are always handled.
+bool IsScreenKeyEnabled(int vk);
+
+// Display modes above 1 (the second status bar, the hidden lower lists).
+bool LargeDisplayMode();
+
+} // namespace screens
+
+class Screen : public plat::Window, public shell::ShellScreen {
+public:
+    static constexpr int kLayers = 7;
+    static constexpr int kControlId = 1;
+
+    Screen();
+    ~Screen() override;
+
+    // Creates the window over the work area of the main window (the parent).
+    void Create(plat::Window* parent);
+    // Runs the screen modally over the main window; 2 when it was closed.
+    int DoModal();
+    bool IsModal() const { return modal_; }
+
+    // ---- what the main dialog calls (the shell's screen interface) ----
+    plat::Window& ScreenWindow() override { return *this; }
+    bool CreateScreen(plat::Window& mainDialog) override;
+    void OnOpened() override { OnScreenOpened(); }
+    void HandleKey(int vk, plat::LParam data) override;
+    void UpdateKeys() override;
+    void SetKeyLayer(plat::WParam layer) override;
+    void CloseIfIdle() override;
+    void BeforeScreenshot() override { OnBeforeScreenshot(); }
+    void OnClipboardChanged() override { OnAfterScreenshot(); }
+
+    // ---- key dispatch ----
+    // True when handled; flags is the key data (bit 30: the key was already down).
+    bool DispatchKey(int vk, plat::LParam flags);
+    // The soft buttons or keys of the open menu or list; nothing without one.
+    void SetupMenuSoftKeys();
+    void SetupListSoftKeys();
+    void SetupMenuHwKeys();
+    void SetupListHwKeys(bool clearExtraKeys);
+    // The title of the open list in the status bars; the pane used, or -1.
+    int UpdateInfoBar();
+    bool HasMenuOrList() const { return menu_ || list1_ || list2_; }
+
+    // ---- the two selection lists ----
+    // Closes the menu and the lists (list 2 only, for list 2) and makes a new
+    // list with the control id; the caller fills it, sets its options and
+    // calls ActivateTopWindow.
+    bool OpenList1(int id);
+    bool OpenList2(int id);
+    void CloseList1(bool activate);
+    void CloseList2(bool activate);
+    void CloseAll();
+    MySelectDlg* List1() const { return list1_.get(); }
+    MySelectDlg* List2() const { return list2_.get(); }
+    // List 2 for control id 5 (the signal sources) offers Right on recordings
+    // and stored records; other lists by their own option.
+    bool IsList2RightOffered() const;
+    // One entry of list 2 per file and folder of the folder, by name, each
+    // with the id; nothing without list 2.
+    void AddDirEntries(const std::string& folder, int id);
+    // Lays the top list out again, shows its title, activates the top window.
+    void RefreshList();
+    // The global menu's entries (flag 1: the dialog of the large display).
+    void GetMainMenuEntries(std::vector<MainMenuEntry>& out, int flag);
+    virtual bool IsMainMenuItemShown(int type, int flag);
+    bool IsMainMenuItemSelectable(int type) { return type == 11 ? CanSelectSignalSource() : true; }
+
+    // ---- the drop-down menu ----
+    // Opens menu n (1-4) between left and right, or closes it when it is the
+    // open one; false when no menu is open afterwards.
+    bool OpenMenu(int left, int right, int menuNumber, int keyIndex);
+    void CloseMenu(bool activate);
+    // The topmost of menu and screen shown, enabled and focused.
+    void ActivateTopWindow();
+    MyListBox* MenuBox() const { return menu_.get(); }
+    // The columns of the four menus: the screen's width in four.
+    void MenuColumn(int menuNumber, int& left, int& right) const;
+
+    // ---- the loudspeaker (the audio volume step -50 ... 100) ----
+    static bool CanVolumeDown();
+    static bool CanVolumeUp();
+
+    // ---- leaving ----
+    bool CloseToMainScreenCmd() { return CloseToMainScreen(); }
+
+    // The area below the top bar.
+    plat::Rect GetWorkRect() const;
+    CMyStatusBar& TopBar() { return topBar_; }
+    CMyStatusBar& SecondBar() { return secondBar_; }
+    int KeyLayer() const { return keyLayer_; }
+    bool IsLayerAvailable(int layer) const { return layerAvailable_.at(static_cast<size_t>(layer)); }
+    int RepeatCount() const { return repeatCount_; }
+    const std::array<int, 6>& GraphHeights() const { return graphHeights_; }
+
+    // ---- the screen's own operations ----
+    virtual void OnScreenOpened() {}
+    virtual void OnCreateScreen() = 0;
+    virtual bool CanClose() { return true; }
+    void Close(bool programEnds) override = 0;
+    virtual void GetTitle(std::string& out) = 0;
+    bool IsMeasuring() const override { return false; }
+    virtual bool HasStartNext() { return false; }
+    virtual bool CanStartNext() { return false; }
+    virtual bool IsStartLocked() { return false; }
+    virtual int GetStatusLines() { return 2; }
+    virtual bool CanSelectSignalSource() { return true; }
+    virtual bool CanEditTrigger() { return true; }
+    virtual bool CanEditGraphProperties() { return true; }
+    virtual bool CanUseProfiles() { return true; }
+    virtual void RedrawValues() {}
+    virtual void UpdateKeyBar() = 0;
+    virtual void SetupKeys() = 0;
+    virtual plat::Window* GetLayerWnd() = 0;
+    virtual void UpdateStatusBar() = 0;
+    virtual void FillMenu1(MyListBox& menu) { (void)menu; }
+    virtual void FillMenu2(MyListBox& menu) { (void)menu; }
+    virtual void FillMenu3(MyListBox& menu) { (void)menu; }
+    virtual void FillMenu4(MyListBox& menu) { (void)menu; }
+    virtual bool OnMenuKey1() { return MenuKey(1); }
+    virtual bool OnMenuKey2() { return MenuKey(2); }
+    virtual bool OnMenuKey3() { return MenuKey(3); }
+    virtual bool OnMenuKey4() { return MenuKey(4); }
+    virtual void OnMenu1Command(int index, int id, std::string& text) { (void)index, (void)id, (void)text; }
+    virtual void OnMenu2Command(int index, int id, std::string& text) { (void)index, (void)id, (void)text; }
+    virtual void OnMenu3Command(int index, int id, std::string& text) { (void)index, (void)id, (void)text; }
+    virtual void OnMenu4Command(int index, int id, std::string& text) { (void)index, (void)id, (void)text; }
+    virtual bool OnCloseKey();
+    virtual bool OnEnterKey() { return false; }
+    virtual bool OnEscKey() { return false; }
+    virtual bool OnTabKey() { return false; }
+    virtual bool OnF2Key() { return false; }
+    virtual bool OnF3Key() { return false; }
+    virtual bool OnF10Key() { return false; }
+    virtual bool OnExtraKey1() { return false; }
+    virtual bool OnExtraKey2() { return false; }
+    virtual bool OnExtraKey3() { return false; }
+    virtual bool OnList1F2Key() { return false; }
+    virtual bool OnList1F3Key() { return false; }
+    virtual bool OnList2F2Key() { return false; }
+    virtual bool OnList2F3Key() { return false; }
+    virtual bool OnList1RightKey() { return false; }
+    virtual bool OnList2RightKey() { return false; }
+    virtual bool OnArrowKey(int vk) {
+        (void)vk;
+        return false;
+    }
+    virtual bool OnSpaceKey() { return false; }
+    virtual bool OnLeftKey() { return OnArrowKey(plat::VK_LEFT); }
+    virtual bool OnRightKey() { return OnArrowKey(plat::VK_RIGHT); }
+    virtual bool OnUpKey() { return OnArrowKey(plat::VK_UP); }
+    virtual bool OnDownKey() { return OnArrowKey(plat::VK_DOWN); }
+    virtual void OnList1Command(plat::WParam wp, plat::LParam lp, int id, int index, std::string& text) {
+        (void)wp, (void)lp, (void)id, (void)index, (void)text;
+    }
+    virtual void OnList2Command(plat::WParam wp, plat::LParam lp, int id, int index, std::string& text) {
+        (void)wp, (void)lp, (void)id, (void)index, (void)text;
+    }
+    // The find dialog over the list: the found entry, else the first one.
+    virtual void FindInList(MySelectDlg* list);
+    virtual bool CloseScreen();
+    virtual bool CloseToMainScreen();
+    virtual bool IsIdle() { return false; }
+    virtual bool OnKeyB() { return false; }
+    virtual void ToggleLanguage() {}
+    virtual void OnBeforeScreenshot() {}
+    virtual void OnAfterScreenshot() {}
+    virtual void OnMeasSettingsChanged() {}
+    virtual void OnGlobalsChanged() {}
+    virtual void OnGraphPropertiesChanged() {}
+    virtual void OnSensorsChanged() {}
+    virtual bool CanUpdate() { return false; }
+    virtual void OnShortcut1() {}
+    virtual void OnShortcut2() {}
+    virtual void OnShortcut3() {}
+    virtual void OnShortcut4() {}
+    virtual void OnShortcut5() {}
+    virtual void OnShortcut6() {}
+    virtual void OnShortcut7() {}
+    virtual void OnShortcut8() {}
+    virtual void OnShortcut9() {}
+    virtual bool CanRunTest() { return false; }
+
+    plat::LResult WindowProc(std::uint32_t msg, plat::WParam wp, plat::LParam lp) override;
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+    // Opens or closes menu n, fills it and shows it.
+    bool MenuKey(int n);
+    // A notification of the menu (message 0x8005).
+    void OnMenuNotify(plat::WParam code, plat::LParam menuNumber);
+    // A command of a selection list (message 0x8006).
+    void OnListNotify(plat::WParam wp, plat::LParam lp);
+    // The key for the open list; false when no list is open.
+    bool DispatchListKey(int vk, bool repeated, bool& result);
+    MySelectDlg* TopList() const { return list2_ ? list2_.get() : list1_.get(); }
+    std::unique_ptr<MySelectDlg> CreateSelectList(int id);
+
+    // The commands the keys run (bound to this screen's virtual operations).
+    FtionBool<Screen> menuKey1Cmd, menuKey2Cmd, menuKey3Cmd, menuKey4Cmd, closeKeyCmd, enterKeyCmd, escKeyCmd,
+        tabKeyCmd, f2KeyCmd, f3KeyCmd, f10KeyCmd, extraKey1Cmd, extraKey2Cmd, extraKey3Cmd, list1F2KeyCmd,
+        list1F3KeyCmd, list2F2KeyCmd, list2F3KeyCmd, list1RightKeyCmd, list2RightKeyCmd, spaceKeyCmd;
+    FtionBool<Screen> leftKeyCmd, rightKeyCmd, upKeyCmd, downKeyCmd;
+    FtionVoid<Screen> setLayer0Cmd, nextLayerCmd, setLayer1Cmd, setLayer2Cmd, setLayer3Cmd, setLayer4Cmd,
+        setLayer5Cmd, setLayer6Cmd, nothingCmd;
+    FtionBool<Screen> closeScreenCmd, closeToMainScreenCmd;
+    FtionVoid<Screen> findCmd;
+    FtionVoid<Screen> volumeUpCmd, volumeDownCmd, muteCmd;
+    FtionVoid<Screen> shortcut1Cmd, shortcut2Cmd, shortcut3Cmd, shortcut4Cmd, shortcut5Cmd, shortcut6Cmd,
+        shortcut7Cmd, shortcut8Cmd, shortcut9Cmd;
+
+    // Set when the screen's key bar filled the keys (hardware-key mode).
+    bool keysSet = false;
+
+private:
+    void KeyDefaults();
+    void SetLayer(int layer);
+    void SetLayer0() { SetLayer(0); }
+    void SetLayer1() { SetLayer(1); }
+    void SetLayer2() { SetLayer(2); }
+    void SetLayer3() { SetLayer(3); }
+    void SetLayer4() { SetLayer(4); }
+    void SetLayer5() { SetLayer(5); }
+    void SetLayer6() { SetLayer(6); }
+    void NextLayer();
+    void Nothing() {}
+    void FindTop() { FindInList(TopList()); }
+    void VolumeUp();
+    void VolumeDown();
+    void ToggleMute();
+    // The end of a close: the modal loop or the main dialog's home screen.
+    void Leave();
+
+    bool modal_ = false;
+    std::array<bool, kLayers> layerAvailable_{};
+    bool extraLayers_ = false;
+    bool layerWndShown_ = false;
+    plat::Window* shownLayerWnd_ = nullptr;
+    int repeatSkip_ = 0;
+    int repeatCount_ = 1;
+    int keyLayer_ = 0;
+    std::string menuInfoText_;
+    std::unique_ptr<MyListBox> menu_;
+    std::unique_ptr<MySelectDlg> list1_;
+    std::unique_ptr<MySelectDlg> list2_;
+    CMyStatusBar topBar_;
+    CMyStatusBar secondBar_;
+    std::array<int, 6> graphHeights_{};
+};

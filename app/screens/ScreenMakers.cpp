@@ -1,0 +1,29 @@
+#include "app/screens/ScreenMakers.h"
+
+#include "app/screens/ScreenLauncher.h"
+#include "app/screens/ScreenModul.h"
+#include "app/shell/ExitActions.h"
+#include "app/shell/ShellScreen.h"
+#include "settings/instrument/Instrument.h"
+
+namespace screens {
+
+void InstallScreenMakers(std::function<std::vector<int>()> modules) {
+    shell::ScreenMakers& makers = shell::Screens();
+    makers.home = [modules] {
+        return std::unique_ptr<shell::ShellScreen>(
+            std::make_unique<ScreenLauncher>(modules ? modules() : std::vector<int>()));
+    };
+    makers.placeholder = [](unsigned number, const std::string& title) {
+        return std::unique_ptr<shell::ShellScreen>(std::make_unique<PlaceholderScreen>(number, title));
+    };
+    makers.active = []() -> shell::ShellScreen* { return ActiveScreen(); };
+    LauncherServicesOf().blockShutdown = [] { ShutdownBlocked = true; };
+}
+
+std::vector<int> InstrumentModules() {
+    const std::vector<unsigned> modules = Instrument::Global().GetModules();
+    return std::vector<int>(modules.begin(), modules.end());
+}
+
+} // namespace screens

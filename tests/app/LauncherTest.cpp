@@ -1,0 +1,327 @@
+// The home screen: its grid and pages, the keys and the mouse that move
+// through them, opening a module and coming back to its icon, the hidden
+// icons, leaving the program.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/screens/ScreenLauncher.h"
+#include "app/screens/ScreenModul.h"
+#include "app/shell/ShellScreen.h"
+#include "settings/paths/AppPaths.h"
+#include "tests/app/ScreenRig.h"
+#include "ui/widgets/GuiResources.h"
+#include "ui/widgets/Skin.h"
+#include "ui/widgets/SoftButtons.h"
+#include "core/texts/ModulsSection.h"
+
+namespace {
+
+using apptest::ScreenRig;
+using screens::ComputeIconGrid;
+using screens::MoveInGrid;
+
+TEST(IconGrid, ColumnsRowsAndPagesFollowTheRoom) {
+    struct Case {
+        unsigned count;
+        plat::Rect work;
+        unsigned columns, rows, perPage, pages;
+    };
+    // Icons 100 x 100 with gaps of 10; the top offset 20.
+    const Case cases[] = {
+        {10, {0, 0, 340, 460}, 3, 4, 12, 1}, // room for 3 x 4: one page
+        {10, {0, 0, 340, 240}, 3, 2, 6, 2},  // room for 3 x 2: two pages
+        {2, {0, 0, 1000, 460}, 2, 1, 2, 1},  // fewer icons than columns
+        {5, {0, 0, 50, 50}, 1, 1, 1, 5},     // no room at all: one icon a page
+        {0, {0, 0, 340, 460}, 1, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        const screens::IconGrid g = ComputeIconGrid(c.count, c.work, 20, 100, 100, 10, 10);
+        EXPECT_EQ(g.columns, c.columns) << c.count;
+        EXPECT_EQ(g.rows, c.rows) << c.count;
+        EXPECT_EQ(g.perPage, c.perPage) << c.count;
+        EXPECT_EQ(g.pages, c.pages) << c.count;
+    }
+}
+
+TEST(IconGrid, ArrowMovesWrapAndSkipMissingPlaces) {
+    struct Case {
+        int vk;
+        unsigned from, n, columns, rows, to;
+    };
+    const Case cases[] = {
+        {plat::VK_RIGHT, 9, 10, 3, 2, 0},  // the last icon goes to the first
+        {plat::VK_LEFT, 0, 10, 3, 2, 9},   // and back
+        {plat::VK_RIGHT, 4, 10, 3, 2, 5},
+        {plat::VK_DOWN, 0, 10, 3, 2, 3},   // next row, same column
+        {plat::VK_DOWN, 3, 10, 3, 2, 1},   // after the last row: row 0 of the next column
+        {plat::VK_DOWN, 5, 10, 3, 2, 6},   // after the last column: the next page
+        {plat::VK_DOWN, 7, 10, 3, 2, 8},   // page 2 row 1 column 1 (index 10) is missing
+        {plat::VK_DOWN, 9, 10, 3, 2, 7},   // the next column of the last page
+        {plat::VK_DOWN, 8, 10, 3, 2, 0},   // the missing last place of the last page: page 0
+        {plat::VK_UP, 0, 10, 3, 2, 8},     // from the first: the last page's last column (its last row is missing)
+        {plat::VK_UP, 6, 10, 3, 2, 5},     // page 1 to the last place of page 0
+        {plat::VK_UP, 1, 10, 3, 2, 3},     // row 0: the last row of the previous column
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MoveInGrid(c.vk, c.from, c.n, c.columns, c.rows), c.to) << c.vk << " from " << c.from;
+}
+
+TEST(HiddenIcons, OnlyATrueValueHides) {
+    EXPECT_EQ(screens::HiddenModules(R"({"hidden": {"route": true}})"), std::vector<std::string>{"route"});
+    EXPECT_TRUE(screens::HiddenModules(R"({"hidden": {"route": "yes"}})").empty());
+    EXPECT_TRUE(screens::HiddenModules(R"({"hidden": {"route": false, "zev": 1}})").empty());
+    EXPECT_TRUE(screens::HiddenModules(R"({"hidden": ["route"]})").empty());
+    EXPECT_TRUE(screens::HiddenModules("{\"hidden\": {\"route\": tr").empty());
+    EXPECT_TRUE(screens::HiddenModules("").empty());
+}
+
+class LauncherTest : public ::testing::Test {
+protected:
+    ScreenLauncher& Home() {
+        auto* home = rig->CurrentAs<ScreenLauncher>();
+        EXPECT_NE(home, nullptr);
+        return *home;
+    }
+    int FocusedModule() {
+        const int i = Home().FocusedIndex();
+        return i < 0 ? -1 : Home().Icons()[static_cast<size_t>(i)]->GetId();
+    }
+
+    std::unique_ptr<ScreenRig> rig = std::make_unique<ScreenRig>(0);
+};
+
+TEST_F(LauncherTest, OpensTheFocusedModuleAndComesBackToItsIcon) {
+    rig->OpenHome();
+    ScreenLauncher& home = Home();
+    ASSERT_EQ(home.Icons().size(), rig->modules.size());
+    EXPECT_EQ(screens::ActiveScreen(), &home);
+    EXPECT_EQ(FocusedModule(), 1);
+    // The icons carry their module numbers and captions.
+    EXPECT_EQ(home.Icons()[1]->GetId(), 3);
+    EXPECT_EQ(*home.Icons()[1]->Caption(), k2200::texts::Moduls.Runup);
+
+    rig->Key(plat::VK_RIGHT);
+    rig->Key(plat::VK_RIGHT);
+    EXPECT_EQ(FocusedModule(), 5);
+    rig->Key(plat::VK_RETURN);
+    ASSERT_TRUE(rig->PumpUntil([&] { return rig->OpenedModule() == 5; }));
+    auto* placeholder = rig->CurrentAs<PlaceholderScreen>();
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->Module(), 5u);
+    EXPECT_EQ(screens::ActiveScreen(), placeholder);
+    rig->Snapshot("placeholder.png");
+
+    // Escape leaves the module; the home screen focuses its icon again.
+    rig->Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(rig->PumpUntil([&] { return rig->CurrentAs<ScreenLauncher>() != nullptr; }));
+    EXPECT_EQ(FocusedModule(), 5);
+    EXPECT_FALSE(rig->Ended());
+}
+
+TEST_F(LauncherTest, CloseKeyOnTheHomeScreenEndsTheProgram) {
+    rig->OpenHome();
+    // Escape is consumed by the home screen.
+    rig->Key(plat::VK_ESCAPE);
+    rig->Pump();
+    EXPECT_FALSE(rig->Ended());
+    rig->Key(0x78); // F9, the close key
+    EXPECT_TRUE(rig->PumpUntil([&] { return rig->Ended(); }));
+}
+
+TEST_F(LauncherTest, ExitCombinationBlocksTheShutdown) {
+    bool blocked = false;
+    screens::LauncherServicesOf().blockShutdown = [&] { blocked = true; };
+    rig->OpenHome();
+    rig->KeyDown(0x79); // F10 held
+    rig->KeyDown(plat::VK_ESCAPE);
+    rig->Key(0x78);
+    EXPECT_TRUE(rig->PumpUntil([&] { return rig->Ended(); }));
+    EXPECT_TRUE(blocked);
+}
+
+TEST_F(LauncherTest, PagesWithTabF10DotsAndDrag) {
+    rig->modules = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    rig->OpenHome();
+    ScreenLauncher& home = Home();
+    ASSERT_GE(home.Pages(), 2u);
+    EXPECT_EQ(home.PageDots().size(), home.Pages());
+    EXPECT_EQ(home.PageHitRects().size(), home.Pages());
+    EXPECT_EQ(home.PageStart(), 0u);
+    // Previous disabled, next enabled on the first page.
+    EXPECT_EQ(ScreenBtnPanel.Entry(0, 0).enabled, 0);
+    EXPECT_EQ(ScreenBtnPanel.Entry(1, 0).enabled, 1);
+
+    rig->Key(plat::VK_TAB);
+    EXPECT_EQ(home.PageStart(), home.PerPage());
+    EXPECT_EQ(home.GetShownPage(), 1u);
+    EXPECT_EQ(home.FocusedIndex(), static_cast<int>(home.PerPage()));
+    EXPECT_EQ(ScreenBtnPanel.Entry(0, 0).enabled, 1);
+    // Only the icons of the page shown are visible.
+    for (unsigned i = 0; i < home.Icons().size(); ++i)
+        EXPECT_EQ(home.Icons()[i]->IsWindowVisible(), i >= home.PerPage() && i < 2 * home.PerPage()) << i;
+    // The dot of the page shown is filled.
+    const plat::Rect dot = home.PageDots()[1];
+    const plat::Point centre = home.ClientToScreen(plat::Point{(dot.left + dot.right) / 2, (dot.top + dot.bottom) / 2});
+    EXPECT_EQ(rig->At(centre.x, centre.y), GuiResources::Global().lookColor[16]);
+    rig->Snapshot("home_page2.png");
+
+    rig->Key(0x79); // F10: previous page
+    EXPECT_EQ(home.PageStart(), 0u);
+
+    // Dragging to the left by more than the indicator's width flips forward.
+    const plat::Rect client = home.GetClientRect();
+    const int y = home.GetWorkRect().top + 5;
+    rig->Drag(home.ClientToScreen(plat::Point{client.right - 10, y}), home.ClientToScreen(plat::Point{10, y}));
+    EXPECT_EQ(home.GetShownPage(), 1u);
+    // A click on the first dot goes back.
+    const plat::Rect first = home.PageDots()[0];
+    rig->Click(home.ClientToScreen(plat::Point{(first.left + first.right) / 2, (first.top + first.bottom) / 2}));
+    EXPECT_EQ(home.GetShownPage(), 0u);
+}
+
+TEST_F(LauncherTest, DoubleClickOpensSingleClickDoesNot) {
+    rig->OpenHome();
+    Icon& icon = *Home().Icons()[2];
+    const plat::Rect r = icon.GetClientRect();
+    const plat::Point centre = icon.ClientToScreen(plat::Point{r.Width() / 2, r.Height() / 2});
+    rig->Click(centre);
+    EXPECT_EQ(FocusedModule(), 5);
+    EXPECT_EQ(rig->OpenedModule(), 0u);
+    rig->DoubleClick(centre);
+    EXPECT_TRUE(rig->PumpUntil([&] { return rig->OpenedModule() == 5; }));
+}
+
+TEST_F(LauncherTest, IconsFileHidesModules) {
+    std::ofstream(AppPaths::DataDir() + "/icons.json") << R"({"hidden": {"route": true, "runup": true, "zev": "yes"}})";
+    rig->modules = {1, 2, 3, 12};
+    rig->OpenHome();
+    ASSERT_EQ(Home().Icons().size(), 2u);
+    EXPECT_EQ(Home().Icons()[0]->GetId(), 1);
+    EXPECT_EQ(Home().Icons()[1]->GetId(), 12);
+}
+
+TEST_F(LauncherTest, WithoutIconsNothingOpens) {
+    rig->modules = {};
+    rig->OpenHome();
+    EXPECT_FALSE(Home().OnArrowKey(plat::VK_RIGHT));
+    rig->Key(plat::VK_RETURN);
+    rig->Pump();
+    EXPECT_EQ(rig->OpenedModule(), 0u);
+    EXPECT_TRUE(Home().IsFocusInLauncher());
+}
+
+TEST(LauncherLook, ModeTwoHomeScreen) {
+    ScreenRig rig(2);
+    rig.OpenHome();
+    auto* home = rig.CurrentAs<ScreenLauncher>();
+    ASSERT_NE(home, nullptr);
+    ASSERT_FALSE(home->Icons().empty());
+    // The focused icon shows the focused frame's colour at its corner.
+    const plat::Point focused = home->Icons()[0]->ClientToScreen(plat::Point{2, 2});
+    EXPECT_EQ(rig.At(focused.x, focused.y), plat::RGB(250, 200, 40));
+    const plat::Point other = home->Icons()[1]->ClientToScreen(plat::Point{2, 2});
+    EXPECT_EQ(rig.At(other.x, other.y), plat::RGB(60, 90, 150));
+    // Moving the focus moves the frame.
+    rig.Key(plat::VK_RIGHT);
+    EXPECT_EQ(rig.At(other.x, other.y), plat::RGB(250, 200, 40));
+    EXPECT_EQ(rig.At(focused.x, focused.y), plat::RGB(60, 90, 150));
+    rig.Snapshot("home_mode2.png");
+}
+
+} // namespace
+
+// ---- the home screen in the program's main dialog ----
+
+#include "app/screens/ScreenMakers.h"
+#include "tests/app/AppRig.h"
+
+namespace {
+
+// The framework's makers for one test; the shell's own ones afterwards.
+class FrameworkMakers {
+public:
+    FrameworkMakers() : saved_(shell::Screens()) {
+        screens::InstallScreenMakers(screens::InstrumentModules);
+        screens::LastModule() = 0;
+    }
+    ~FrameworkMakers() { shell::Screens() = saved_; }
+
+private:
+    shell::ScreenMakers saved_;
+};
+
+TEST(LauncherInMainDialog, OpensModulesComesBackAndCloses) {
+    FrameworkMakers makers;
+    apptest::AppRig rig;
+    ASSERT_TRUE(rig.Open());
+    auto* home = dynamic_cast<ScreenLauncher*>(rig.dialog->HomeScreen());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(rig.dialog->ActiveScreen(), home);
+    // Mode 0: analyser, run-up, recorder, balancer, Korim, ...
+    ASSERT_EQ(home->Icons().size(), screens::InstrumentModules().size());
+    rig.Key(plat::VK_RIGHT);
+    rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.dialog->ModuleScreen() != nullptr; }));
+    auto* placeholder = dynamic_cast<PlaceholderScreen*>(rig.dialog->ModuleScreen());
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->Module(), 3u);
+    EXPECT_EQ(screens::ActiveScreen(), placeholder);
+    // The USB channel's keys never reach the screen.
+    rig.Key(0x7C);
+    EXPECT_EQ(rig.dialog->ModuleScreen(), placeholder);
+    rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.dialog->HomeScreen() != nullptr; }));
+    home = dynamic_cast<ScreenLauncher*>(rig.dialog->HomeScreen());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->Icons()[static_cast<size_t>(home->FocusedIndex())]->GetId(), 3);
+    // Escape is the home screen's own; the close key ends the program.
+    rig.Key(plat::VK_ESCAPE);
+    rig.Pump();
+    EXPECT_FALSE(rig.dialog->CleanedUp());
+    rig.Key(0x78);
+    EXPECT_TRUE(rig.PumpUntil([&] { return rig.dialog->CleanedUp(); }));
+}
+
+TEST(LauncherInMainDialog, OpenSettingStartsInTheModule) {
+    FrameworkMakers makers;
+    apptest::AppRig rig("[globals]\r\nfacelift=0\r\nopen=octave\r\n");
+    ASSERT_TRUE(rig.Open());
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.dialog->ModuleScreen() != nullptr; }));
+    auto* placeholder = dynamic_cast<PlaceholderScreen*>(rig.dialog->ModuleScreen());
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->Module(), 9u);
+    // The home screen was never left, so its first icon has the focus.
+    rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.dialog->HomeScreen() != nullptr; }));
+    auto* home = dynamic_cast<ScreenLauncher*>(rig.dialog->HomeScreen());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->FocusedIndex(), 0);
+}
+
+} // namespace
+
+#include "core/texts/MenuGlobalsSection.h"
+#include "ui/keys/KeyPanel.h"
+
+namespace {
+
+TEST(LauncherKeys, InstrumentKeysOfTheLargeDisplay) {
+    ScreenRig rig(2);
+    rig.OpenHome();
+    ASSERT_TRUE(HardwareKeyMode);
+    KeyPanel& keys = KeyPanel::Global();
+    EXPECT_EQ(keys.GetKeyCaption(9), k2200::texts::MenuGlobals.MENU);
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(KeyPanel::kEnter));
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(KeyPanel::kRight));
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(KeyPanel::kEsc));
+    // The arrows move the focus through the commands of the keys.
+    auto* home = rig.CurrentAs<ScreenLauncher>();
+    ASSERT_NE(home, nullptr);
+    rig.Key(plat::VK_RIGHT);
+    EXPECT_EQ(home->FocusedIndex(), 1);
+    rig.Key(plat::VK_RETURN);
+    EXPECT_TRUE(rig.PumpUntil([&] { return rig.OpenedModule() == static_cast<unsigned>(rig.modules[1]); }));
+}
+
+} // namespace

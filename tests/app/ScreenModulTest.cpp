@@ -1,0 +1,363 @@
+// The module screen base: the engine status display's windows on a real
+// engine measuring the demo source, the notification keys, the count-down bar,
+// the stop message of the main window, the speed detection's decisions with a
+// fake detector, the placement below the preview strip.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/screens/ScreenModul.h"
+#include "core/buffers/CellWrapper.h"
+#include "core/buffers/DataBuffer.h"
+#include "core/cells/DataCellTypeParam.h"
+#include "core/records/ProjectItem.h"
+#include "engine/meas/HwModulAdapter.h"
+#include "engine/meas/MeasEngine.h"
+#include "engine/status/MeasEngineGuiUtils.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/instrument/InstrumentStatus.h"
+#include "settings/instrument/SourceSlot.h"
+#include "system/utils/MainWindowPost.h"
+#include "tests/app/ScreenRig.h"
+#include "tests/processing/SettingsScope.h"
+#include "tests/support/TempDir.h"
+#include "ui/widgets/InfoWnd.h"
+
+namespace {
+
+using apptest::ScreenRig;
+using Notification = EngineStatusView::Notification;
+
+std::unique_ptr<k2200::DataBuffer> WidebandBuffer(uint32_t id) {
+    k2200::k2200_item item;
+    k2200::make_default_measurement_item(item);
+    item.id = id;
+    k2200::DataCellTypeParam& cell = item.Cell().typeParam;
+    cell.SetType(k2200::DataType::Wideband, 0, true);
+    auto buffer = k2200::create_buffer_by_type(int32_t(cell.type), int32_t(cell.sourcetype), &cell);
+    if (buffer) buffer->SetItem(item);
+    return buffer;
+}
+
+// A module that measures one wideband value with the real engine.
+class MeasScreen : public ScreenModul {
+public:
+    void Close(bool) override {}
+    void GetTitle(std::string& out) override { out = "Meas"; }
+    void UpdateKeyBar() override { keysSet = true; }
+    void SetupKeys() override {}
+    void UpdateStatusBar() override {}
+    void StartMeas(bool afterDetection) override {
+        ++starts;
+        startedAfterDetection = afterDetection;
+        if (StartSpeedDetection(detectionInput, true, false, false, k2200::ValueWithUnit(), nullptr)) return;
+        if (!buffer) return;
+        PrepareInstrument();
+        std::unique_ptr<SignalAnalysis::MeasEngine> engine = NewEngine();
+        std::vector<std::string> errors, warnings;
+        ASSERT_TRUE(engine->Init(errors, "set", nullptr));
+        int32_t code = 0;
+        const std::vector<k2200::DataBuffer*> all{buffer.get()};
+        ASSERT_TRUE(engine->AddMeas(buffer.get(), all, code, errors, warnings))
+            << (errors.empty() ? "" : errors.back());
+        ASSERT_TRUE(engine->EndInitialisation(errors, false)) << (errors.empty() ? "" : errors.back());
+        MeasEngineGuiUtils::Create(*this, engine->GetInstrumentStatuses(), true, false);
+        ShowCountDown();
+        ASSERT_TRUE(engine->StartMeasuring());
+        SetEngine(std::move(engine));
+        Screen::SetTimer(kMeasTimer, kMeasTimerMs);
+    }
+    void StopMeas() override {
+        if (Engine()) Engine()->Stop(false, false);
+    }
+    void OnMeasStopped() override {
+        ++stops;
+        if (IsDetectingSpeed()) {
+            OnSpeedDetectionStopped();
+            return;
+        }
+        CloseCountDown();
+    }
+    void OnSpeedsKnown(bool detected) override { known.push_back(detected); }
+
+    std::unique_ptr<k2200::DataBuffer> buffer;
+    SpeedDetector::Measurements detectionInput;
+    int starts = 0, stops = 0;
+    bool startedAfterDetection = false;
+    std::vector<bool> known;
+};
+
+// A detector whose answers the test sets.
+class FakeDetector : public SpeedDetector {
+public:
+    struct Script {
+        Measurements detection;
+        bool needsBoth = false;
+        bool complete = true;
+        double speed = 0;
+        std::vector<std::string> shownErrors;
+        int shows = 0;
+        int inits = 0;
+    };
+    explicit FakeDetector(Script& s) : s_(s) {}
+    void Init(const Measurements&, bool, bool, bool, const k2200::ValueWithUnit&,
+              const SpeedDetectionSettings*) override {
+        ++s_.inits;
+    }
+    Measurements DetectionMeasurements() override { return s_.detection; }
+    void CopyResults(k2200::ValueWithUnit& speed, bool& speedKnown, k2200::ValueWithUnit&, bool&) override {
+        speed.SetValue(s_.speed);
+        speedKnown = s_.speed > 0;
+    }
+    bool NeedsSpeedAndLineFreq() const override { return s_.needsBoth; }
+    bool IsComplete() const override { return s_.complete; }
+    void ShowErrors(const std::vector<std::string>& errors) override {
+        ++s_.shows;
+        s_.shownErrors = errors;
+    }
+
+private:
+    Script& s_;
+};
+
+class ScreenModulTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings.CoefficientsDir(std::string(K2200_SOURCE_DIR) + "/data/coefficients");
+        std::filesystem::create_directories(AppPaths::DemoDir());
+        std::ofstream(AppPaths::DemoDir() + "/demo.txt") << "1000 50 1\n";
+        instrument.InitCnt(1, 1);
+        instrument.slots[0]->kind = SourceSlot::kDemo;
+        instrument.slots[0]->name = "demo.txt";
+        view = std::make_unique<SignalAnalysis::InstrumentEngineView>(instrument);
+        ModuleServices().engineInstrument = [this]() -> SignalAnalysis::EngineInstrument& { return *view; };
+        ModuleServices().speedDetector = [this] { return std::make_unique<FakeDetector>(script); };
+        ModuleServices().countDown = [](CMyStatusBar& bar, int pane) {
+            plat::Rect r;
+            bar.GetPaneRect(pane, r);
+            auto w = std::make_unique<plat::Window>();
+            w->Create(&bar, r, plat::WS_CHILD | plat::WS_VISIBLE);
+            return w;
+        };
+        auto s = std::make_unique<MeasScreen>();
+        screen = s.get();
+        rig.Show(std::move(s));
+    }
+    void TearDown() override { rig.Clear(); }
+
+    // Pumps the desktop while real time passes for the engine's threads.
+    bool WaitFor(const std::function<bool()>& pred, int ms = 20000) {
+        for (int t = 0; t < ms; t += 5) {
+            rig.Advance(5);
+            if (pred()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return pred();
+    }
+
+    ScreenRig rig{0};
+    testsupport::SettingsScope settings;
+    Instrument instrument;
+    std::unique_ptr<SignalAnalysis::InstrumentEngineView> view;
+    FakeDetector::Script script;
+    MeasScreen* screen = nullptr;
+};
+
+TEST_F(ScreenModulTest, RealEngineShowsItsStatusAndStops) {
+    screen->buffer = WidebandBuffer(1);
+    ASSERT_TRUE(screen->buffer);
+    screen->StartMeas(false);
+    ASSERT_NE(screen->Engine(), nullptr);
+    EXPECT_EQ(screen->known, std::vector<bool>{false}); // nothing to detect
+    // The count-down bar sits in the status bar's last pane.
+    ASSERT_NE(screen->CountDownWindow(), nullptr);
+    EXPECT_EQ(screen->CountDownWindow()->GetParent(), &screen->TopBar());
+    EXPECT_TRUE(screen->IsMeasuring());
+    EXPECT_FALSE(screen->IsIdle());
+    // The device reports its battery: its information window appears in the
+    // corner of the screen for three seconds.
+    ASSERT_NE(screen->Info(0), nullptr);
+    screen->Engine()->GetInstrumentStatuses().at(0)->SetBatteryLevel(80);
+    ASSERT_TRUE(WaitFor([&] { return screen->Info(0)->IsWindowVisible(); }));
+    EXPECT_EQ(screen->Info(0)->Line2(), MeasEngineGuiUtils::BatteryText(80));
+    EXPECT_TRUE(screen->Info(0)->IsCallbackArmed());
+    const plat::Rect box = screen->Info(0)->GetWindowRect();
+    EXPECT_EQ(box.right, screen->GetWindowRect().right);
+    EXPECT_LE(box.bottom, screen->GetWindowRect().bottom);
+    rig.Snapshot("module_measuring.png");
+
+    // A notification opens its window and takes Continue; the key closes it.
+    MeasEngineGuiUtils::Get()->ShowNotification("Check the sensor");
+    ASSERT_NE(screen->NotificationWnd(Notification::Text), nullptr);
+    EXPECT_EQ(screen->NotificationWnd(Notification::Text)->Line1(), "Check the sensor");
+    EXPECT_TRUE(screen->SetNotificationKeys());
+    rig.Snapshot("module_notification.png");
+    EXPECT_TRUE(screen->OnContinueKey());
+    EXPECT_EQ(screen->NotificationWnd(Notification::Text), nullptr);
+    EXPECT_FALSE(screen->OnContinueKey());
+    EXPECT_FALSE(screen->SetNotificationKeys());
+    rig.Advance(3100);
+    EXPECT_FALSE(screen->Info(0)->IsWindowVisible());
+
+    // The user stops; the screen's poll sees the end.
+    screen->StopMeas();
+    ASSERT_TRUE(WaitFor([&] { return screen->stops > 0; }));
+    EXPECT_EQ(screen->CountDownWindow(), nullptr);
+    EXPECT_FALSE(screen->IsMeasuring());
+
+    // The engine's stop message reaches the active module screen.
+    const int before = screen->stops;
+    utils::PostToMainWindow(utils::kMsgMeasStopped, 0, 0);
+    rig.Pump();
+    EXPECT_EQ(screen->stops, before + 1);
+}
+
+TEST_F(ScreenModulTest, PauseWithoutEngineDoesNothing) {
+    EXPECT_FALSE(screen->ToggleMeas());
+    EXPECT_FALSE(screen->OnSpaceKey());
+    EXPECT_FALSE(screen->OnStopMeasKey());
+    EXPECT_TRUE(screen->IsIdle());
+}
+
+TEST_F(ScreenModulTest, DetectionDecisions) {
+    // Nothing to detect: the caller goes on unless both values were required.
+    EXPECT_FALSE(screen->StartSpeedDetection({}, false, false, false, k2200::ValueWithUnit(), nullptr));
+    EXPECT_EQ(screen->known, std::vector<bool>{false});
+    EXPECT_EQ(screen->Engine(), nullptr);
+    script.needsBoth = true;
+    EXPECT_TRUE(screen->StartSpeedDetection({}, false, false, false, k2200::ValueWithUnit(), nullptr));
+    EXPECT_EQ(screen->Engine(), nullptr);
+    EXPECT_FALSE(screen->IsDetectingSpeed());
+}
+
+TEST_F(ScreenModulTest, FailedDetectionStartShowsErrorsOnce) {
+    // The engine refuses the detection measurement.
+    script.detection = {nullptr};
+    EXPECT_TRUE(screen->StartSpeedDetection({}, true, false, false, k2200::ValueWithUnit(), nullptr));
+    EXPECT_EQ(script.shows, 1);
+    EXPECT_EQ(screen->Engine(), nullptr);
+    EXPECT_FALSE(screen->IsDetectingSpeed());
+    EXPECT_EQ(MeasEngineGuiUtils::Get(), nullptr);
+}
+
+TEST_F(ScreenModulTest, DetectionRunThenTheMeasurement) {
+    auto detection = WidebandBuffer(7);
+    script.detection = {detection.get()};
+    script.speed = 24.5;
+    screen->buffer = WidebandBuffer(1);
+    screen->StartMeas(false);
+    EXPECT_TRUE(screen->IsDetectingSpeed());
+    ASSERT_NE(screen->Engine(), nullptr);
+    // The detection ends; the measurement starts with the detected speed.
+    script.detection.clear();
+    ASSERT_TRUE(WaitFor([&] { return screen->starts == 2; }));
+    EXPECT_TRUE(screen->startedAfterDetection);
+    EXPECT_TRUE(screen->SpeedKnown());
+    EXPECT_DOUBLE_EQ(screen->Speed().Value(), 24.5);
+    ASSERT_TRUE(WaitFor([&] { return !screen->IsMeasuring() && screen->stops >= 2; }));
+}
+
+TEST_F(ScreenModulTest, IncompleteDetectionStartsNothing) {
+    auto detection = WidebandBuffer(7);
+    script.detection = {detection.get()};
+    script.complete = false;
+    screen->StartMeas(false);
+    ASSERT_TRUE(screen->IsDetectingSpeed());
+    ASSERT_TRUE(WaitFor([&] { return !screen->IsDetectingSpeed(); }));
+    EXPECT_EQ(screen->starts, 1);
+    EXPECT_EQ(screen->Engine(), nullptr);
+}
+
+TEST_F(ScreenModulTest, PlacementWithoutPreviewTakesTheWorkArea) {
+    plat::Window child;
+    child.Create(screen, {0, 0, 10, 10}, plat::WS_CHILD | plat::WS_VISIBLE);
+    screen->PlaceWindow(&child, {});
+    EXPECT_EQ(child.GetWindowRect(), screen->GetWorkRect());
+    EXPECT_EQ(screen->GetLayerWnd(), nullptr);
+}
+
+TEST(ParseUIntList, TokensUpToTheFirstEmptyOne) {
+    struct Case {
+        const char* text;
+        std::vector<unsigned> numbers;
+    };
+    const Case cases[] = {
+        {"1,2.3-4", {1, 2, 3, 4}},
+        {" 5 , 6 ", {5, 6}},
+        {"7,,8", {7}},
+        {"", {}},
+        {"9", {9}},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned> out;
+        ParseUIntList(c.text, ",.-", out);
+        EXPECT_EQ(out, c.numbers) << c.text;
+    }
+}
+
+} // namespace
+
+#include "engine/recordings/AudioPlayer.h"
+
+namespace {
+
+TEST(ModuleVolume, StepBoundsAndLabel) {
+    const int32_t saved = GetAudioVolumeStep();
+    SetAudioVolumeStep(100);
+    EXPECT_FALSE(Screen::CanVolumeUp());
+    EXPECT_TRUE(Screen::CanVolumeDown());
+    EXPECT_EQ(ScreenModul::FormatVolumeLabel(), "\xF0\x9F\x94\x88 150");
+    SetAudioVolumeStep(101); // refused
+    EXPECT_EQ(GetAudioVolumeStep(), 100);
+    SetAudioVolumeStep(-50);
+    EXPECT_FALSE(Screen::CanVolumeDown());
+    EXPECT_EQ(ScreenModul::FormatVolumeLabel(), "\xF0\x9F\x94\x88 0");
+    SetAudioVolumeStep(saved);
+}
+
+} // namespace
+
+#include "engine/meas/MeasCountDown.h"
+#include "ui/jobs/MeasCountDownWnd.h"
+
+namespace {
+
+class TenSecondReading : public SignalAnalysis::CountDownReading {
+public:
+    double TotalSeconds() const override { return 10.0; }
+    double FirstSeconds() const override { return 10.0; }
+    double PerReadingSeconds() const override { return 10.0; }
+    int32_t CompletedReadings() const override { return 0; }
+    double ElapsedSeconds() const override { return 0.0; }
+    void EnableCountDown() override {}
+};
+
+TEST_F(ScreenModulTest, CountDownBarOnlyWhileTheCountDownIsValid) {
+    ModuleServices().countDown = nullptr;
+    SignalAnalysis::MeasCountDown& countDown = SignalAnalysis::MeasCountDown::Global();
+    countDown.Reset();
+    screen->ShowCountDown();
+    EXPECT_EQ(screen->CountDownWindow(), nullptr);
+
+    TenSecondReading reading;
+    countDown.SetMinimums(4.0, 4.0);
+    countDown.Consider(&reading);
+    ASSERT_TRUE(countDown.Start());
+    screen->ShowCountDown();
+    auto* bar = dynamic_cast<MeasCountDownWnd*>(screen->CountDownWindow());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetParent(), &screen->TopBar());
+    EXPECT_EQ(bar->Text(), "0s/10s");
+    // At least a quarter of the last pane.
+    plat::Rect pane;
+    screen->TopBar().GetPaneRect(screen->TopBar().GetLastPane(), pane);
+    EXPECT_GE(bar->GetWindowRect().Width(), pane.Width() / 4);
+    screen->CloseCountDown();
+    EXPECT_EQ(screen->CountDownWindow(), nullptr);
+    countDown.Reset();
+}
+
+} // namespace
