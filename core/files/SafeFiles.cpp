@@ -333,7 +333,18 @@ ResultCode delete_dir_safe(const std::string& path, ILongProcessListener* listen
     FsError report;
     if (!clear_dir_except(&report, path, kErrorMarker, listener))
         return result_from_error(static_cast<int>(report.error), RC_WRITE);
-    if (!delete_dir(&report, path, listener))
+    // Removing the marker and then the folder is two steps: a kill between them
+    // would leave an empty folder that lists as complete. The folder takes its
+    // condemned name first, which marks it on its own.
+    std::string doomed = path;
+    if (!ends_with(path, kErrSuffix)) {
+        doomed = path + kErrSuffix;
+        if (path_exists(doomed) && remove_path(doomed, nullptr) != RC_OK)
+            return RC_WRITE;
+        if (!move_file(&report, path, doomed))
+            return result_from_error(static_cast<int>(report.error), RC_WRITE);
+    }
+    if (!delete_dir(&report, doomed, listener))
         return result_from_error(static_cast<int>(report.error), RC_WRITE);
     sync_dir(folder_of(path));
     return RC_OK;

@@ -184,6 +184,10 @@ TEST(WorkerThread, HundredsOfStartStopCyclesEachStopInTime) {
     int late = 0;
     for (int cycle = 0; cycle < 400; ++cycle) {
         ASSERT_TRUE(worker.Start());
+        // A stop may come before a loaded machine ever runs the body; the first
+        // cycle waits for one pass so that the count below means something.
+        for (int i = 0; cycle == 0 && passes.load() == 0 && i < 2000; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (cycle % 2 == 0) std::this_thread::yield();
         if (!worker.Stop(2000)) ++late;
         ASSERT_FALSE(worker.IsThreadAlive());
