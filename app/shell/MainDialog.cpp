@@ -86,7 +86,10 @@ CQR7Dlg::~CQR7Dlg() {
 }
 
 shell::ShellScreen* CQR7Dlg::ActiveScreen() const {
-    if (const auto& active = shell::Screens().active) return active();
+    // A screen outside the framework's stack (none active there) still gets
+    // what the shown screen should.
+    if (const auto& active = shell::Screens().active)
+        if (shell::ShellScreen* screen = active()) return screen;
     if (module_) return module_.get();
     return home_.get();
 }
@@ -238,7 +241,11 @@ void CQR7Dlg::OpenModule(unsigned number, const std::string& parameter) {
     } else {
         shell_log().Log(0, entry.log);
         shell::ScreenMaker maker = shell::FindModuleScreen(number);
-        module_ = maker ? maker() : shell::Screens().placeholder(number, *entry.title);
+        const shell::PlaceholderMaker& placeholder = shell::Screens().placeholder;
+        if (maker)
+            module_ = maker();
+        else if (placeholder)
+            module_ = placeholder(number, *entry.title);
         if (module_ && entry.takesParameter) module_->SetStartArgument(parameter);
         if (module_ && !module_->CreateScreen(*this)) shell_log().Logf(0, "Cannot create the screen of module %u", number);
         moduleTitle_ = entry.title;
@@ -251,7 +258,7 @@ void CQR7Dlg::OpenModule(unsigned number, const std::string& parameter) {
 void CQR7Dlg::OpenMainScreen() {
     DestroyScreens();
     shell_log().Log(0, "opening main screen");
-    home_ = shell::Screens().home();
+    if (const shell::ScreenMaker& home = shell::Screens().home) home_ = home();
     if (!home_) return;
     if (!home_->CreateScreen(*this)) shell_log().Log(0, "Cannot create the home screen");
     home_->OnOpened();

@@ -72,13 +72,13 @@ using ScreenMaker = std::function<std::unique_ptr<ShellScreen>()>;
 // title and that the module is not available, and is left with Escape.
 using PlaceholderMaker = std::function<std::unique_ptr<ShellScreen>(unsigned number, const std::string& title)>;
 
-// The makers the main dialog uses. Until the screen framework installs its
-// own, a plain stand-in home window and a plain placeholder are used.
+// The makers the main dialog uses; the screen framework installs them at
+// start-up. Without them the dialog shows no screen.
 struct ScreenMakers {
     ScreenMaker home;
     PlaceholderMaker placeholder;
-    // The screen that receives keys; null when none. Defaults to the screen the
-    // main dialog shows.
+    // The screen that receives keys; when unset or null, the screen the main
+    // dialog shows.
     std::function<ShellScreen*()> active;
 };
 ScreenMakers& Screens();

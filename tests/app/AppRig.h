@@ -1,13 +1,15 @@
 #pragma once
 // The program's main dialog on a headless desktop with the virtual clock: a
 // temporary working folder with its settings file, the sample skin beside a
-// stand-in program file, injected keys and pumping until a condition holds.
+// stand-in program file, the program's screen makers, injected keys and pumping until a condition holds.
 // Screen tests build on it.
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "app/screens/ScreenLauncher.h"
+#include "app/screens/ScreenMakers.h"
 #include "app/shell/MainDialog.h"
 #include "core/log/Logger.h"
 #include "platform/gui/Desktop.h"
@@ -43,6 +45,9 @@ public:
         SettingsStore::Global().Open(AppPaths::MainCfg(), AppPaths::ProfilesDir());
         InstrumentGlobals::Global().open.clear();
         CMsgDlg::SetSafeAnswers(true);
+        // The program's own screens, as at start-up.
+        screens::InstallScreenMakers(screens::InstrumentModules);
+        screens::LastModule() = 0;
         auto b = std::make_unique<plat::HeadlessBackend>(plat::Size{1280, 1024});
         backend = b.get();
         desktop = std::make_unique<plat::Desktop>(std::move(b));

@@ -8,8 +8,12 @@
 #include "app/screens/ScreenLauncher.h"
 #include "app/screens/ScreenModul.h"
 #include "app/shell/ShellScreen.h"
+#include "core/files/Disks.h"
 #include "settings/paths/AppPaths.h"
 #include "tests/app/ScreenRig.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
+#include "tests/ui/dialogs/DialogFixture.h"
 #include "ui/widgets/GuiResources.h"
 #include "ui/widgets/Skin.h"
 #include "ui/widgets/SoftButtons.h"
@@ -140,6 +144,38 @@ TEST_F(LauncherTest, ExitCombinationBlocksTheShutdown) {
     EXPECT_TRUE(blocked);
 }
 
+// F10 held with F5 offers to copy the settings file to the data disc; only
+// Yes copies it, and a copy already on the disc is kept.
+TEST_F(LauncherTest, HeldF10WithF5ExportsTheSettingsOnYes) {
+    testsupport::TempDir disc;
+    k2200::set_instrument_disc_folder(disc.Path().string());
+    const std::string copy = disc.File("QR7.cfg.cpy");
+    std::filesystem::create_directories(AppPaths::DataDir());
+    testsupport::WriteFile(AppPaths::MainCfg(), "[globals]\r\nfacelift=0\r\n");
+    rig->OpenHome();
+    dialogtest::Script script;
+    ASSERT_TRUE(script.Create(nullptr, {0, 0, 1, 1}, 0));
+    auto answer = [&](int vk) {
+        script.At(10, [&, vk] {
+            rig->Desktop().InjectKey(vk, true);
+            rig->Desktop().InjectKey(vk, false);
+        });
+        rig->KeyDown(0x79);
+        rig->Key(0x74);
+        rig->KeyUp(0x79);
+    };
+    answer(plat::VK_ESCAPE);  // No
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    answer(plat::VK_RETURN);  // Yes
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    EXPECT_EQ(testsupport::ReadFile(copy), testsupport::ReadFile(AppPaths::MainCfg()));
+    testsupport::WriteFile(copy, "older copy");
+    answer(plat::VK_RETURN);
+    EXPECT_EQ(testsupport::ReadFile(copy), "older copy");
+    script.Destroy();
+    k2200::set_instrument_disc_folder("");
+}
+
 TEST_F(LauncherTest, PagesWithTabF10DotsAndDrag) {
     rig->modules = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
     rig->OpenHome();
@@ -238,21 +274,7 @@ TEST(LauncherLook, ModeTwoHomeScreen) {
 
 namespace {
 
-// The framework's makers for one test; the shell's own ones afterwards.
-class FrameworkMakers {
-public:
-    FrameworkMakers() : saved_(shell::Screens()) {
-        screens::InstallScreenMakers(screens::InstrumentModules);
-        screens::LastModule() = 0;
-    }
-    ~FrameworkMakers() { shell::Screens() = saved_; }
-
-private:
-    shell::ScreenMakers saved_;
-};
-
 TEST(LauncherInMainDialog, OpensModulesComesBackAndCloses) {
-    FrameworkMakers makers;
     apptest::AppRig rig;
     ASSERT_TRUE(rig.Open());
     auto* home = dynamic_cast<ScreenLauncher*>(rig.dialog->HomeScreen());
@@ -284,7 +306,6 @@ TEST(LauncherInMainDialog, OpensModulesComesBackAndCloses) {
 }
 
 TEST(LauncherInMainDialog, OpenSettingStartsInTheModule) {
-    FrameworkMakers makers;
     apptest::AppRig rig("[globals]\r\nfacelift=0\r\nopen=octave\r\n");
     ASSERT_TRUE(rig.Open());
     ASSERT_TRUE(rig.PumpUntil([&] { return rig.dialog->ModuleScreen() != nullptr; }));

@@ -105,14 +105,20 @@ TEST(StartModule, FromTheOpenSetting) {
     }
 }
 
-TEST(MainDialog, StartsOnTheHomeScreenAndEscapeEndsTheProgram) {
+TEST(MainDialog, StartsOnTheHomeScreenAndTheCloseKeyEndsTheProgram) {
     AppRig rig;
     ASSERT_TRUE(rig.Open());
     ASSERT_NE(rig.dialog->HomeScreen(), nullptr);
+    EXPECT_TRUE(rig.dialog->HomeScreen()->IsHome());
     EXPECT_EQ(rig.dialog->ModuleScreen(), nullptr);
     EXPECT_EQ(rig.dialog->GetWindowText(), "Tandril");
     EXPECT_EQ(utils::GetMainWindow(), rig.dialog.get());
+    // Escape alone is taken by the home screen and ends nothing.
     rig.Key(plat::VK_ESCAPE);
+    EXPECT_FALSE(rig.PumpUntil([&] { return rig.dialog->CleanedUp(); }, 20));
+    EXPECT_NE(rig.dialog->HomeScreen(), nullptr);
+    EXPECT_FALSE(rig.log.Contains("WM_CLOSE"));
+    rig.Key(plat::VK_F9);
     EXPECT_TRUE(rig.PumpUntil([&] { return rig.dialog->CleanedUp(); }));
     EXPECT_EQ(rig.dialog->HomeScreen(), nullptr);
     EXPECT_TRUE(rig.log.Contains("WM_CLOSE"));
