@@ -23,6 +23,7 @@
 #include "platform/gui/HeadlessBackend.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/SdlBackend.h"
+#include "settings/instrument/FrontPanel.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/InstrumentGlobals.h"
@@ -37,12 +38,13 @@
 #include "system/utils/FilesAndPaths.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/TextEditDlg.h"
+#include "ui/widgets/DisplaySettings.h"
 
 namespace {
 
 k2200::Logger& app_log_ref() { return k2200::app_log(); }
 
-// The screen the program's window takes (and the headless frame's size).
+// The headless frame's size: room for the main window of every display mode.
 constexpr plat::Size kScreen{1280, 1024};
 
 // The end of the session as the window layer knows it: SIGTERM and SIGHUP,
@@ -100,9 +102,24 @@ bool edit_text(const std::string& title, std::string& text, int maxLength, const
     return true;
 }
 
+// With "virtual use window" the program is a window of the main window's own
+// size for its display mode (layout settings included); without it the
+// program is the instrument and covers the whole display.
+std::unique_ptr<plat::SdlBackend> open_window() {
+    const bool fullScreen = !InstrumentGlobals::Global().virtualUseWindow;
+    plat::Size size = kScreen;
+    if (!fullScreen) {
+        SetFrontPanel(DisplaySettings::GlobalPtr());
+        SettingsStore::Global().ApplyScreenLayout();
+        const DisplaySettings& display = DisplaySettings::Global();
+        if (display.width > 0 && display.height > 0) size = {display.width, display.height};
+    }
+    return std::make_unique<plat::SdlBackend>(size, "Tandril", fullScreen);
+}
+
 std::unique_ptr<plat::Desktop> make_desktop(bool headless) {
     if (!headless) {
-        auto sdl = std::make_unique<plat::SdlBackend>(kScreen, "Tandril");
+        auto sdl = open_window();
         if (sdl->IsOpen()) return std::make_unique<plat::Desktop>(std::move(sdl));
         app_log_ref().Logf(0, "No display (%s): running headless", sdl->Error().c_str());
     }

@@ -62,18 +62,23 @@ int vk_from_sdl_key(std::int32_t sym)
     }
 }
 
-SdlBackend::SdlBackend(Size screen, const std::string& title) : size_(screen)
+SdlBackend::SdlBackend(Size screen, const std::string& title, bool fullScreen) : size_(screen)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = SDL_GetError();
         return;
     }
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, screen.cx, screen.cy,
-                               SDL_WINDOW_SHOWN);
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    SDL_DisplayMode display;
+    if (fullScreen && SDL_GetDesktopDisplayMode(0, &display) == 0 && display.w > 0 && display.h > 0) {
+        size_ = {display.w, display.h};
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size_.cx, size_.cy, flags);
     if (window_)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_)
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen.cx, screen.cy);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size_.cx, size_.cy);
     if (!texture_) {
         error_ = SDL_GetError();
         if (renderer_)

@@ -15,7 +15,9 @@ namespace plat {
 
 class SdlBackend : public Backend {
 public:
-    SdlBackend(Size screen, const std::string& title);
+    // screen: the window's client size. fullScreen: the window covers the
+    // whole display instead, and the screen takes the display's size.
+    SdlBackend(Size screen, const std::string& title, bool fullScreen = false);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
