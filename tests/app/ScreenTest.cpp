@@ -386,3 +386,97 @@ TEST_F(ScreenListTest, FileListShowsTheCurrentEntrysTime) {
 }
 
 } // namespace
+
+#include <algorithm>
+
+#include "tests/ui/dialogs/DialogFixture.h"
+#include "ui/dialogs/MenuDialog.h"
+#include "ui/dialogs/MyDialog.h"
+
+namespace {
+
+// F2 over a list with its find key opens the find dialog on the list's
+// entries: the chosen entry becomes the list's current one; leaving the
+// dialog without a choice goes back to the first entry.
+TEST_F(ScreenListTest, FindKeySelectsTheFoundEntry) {
+    ListScreen& s = Show(0);
+    MySelectDlg& list = s.Open1(4);
+    list.AddItem("valve", 200);
+    list.findKeyShown = 1;
+    list.RecalcLayout(false);
+    list.SetCurIndex(2);
+    s.UpdateKeys();
+    dialogtest::Script script;
+    ASSERT_TRUE(script.Create(nullptr, {0, 0, 1, 1}, 0));
+    auto press = [&](int vk) {
+        rig->Desktop().InjectKey(vk, true);
+        rig->Desktop().InjectKey(vk, false);
+    };
+    script.At(10, [&] { rig->Desktop().InjectChar('v'); });
+    script.At(20, [&] { press(plat::VK_RETURN); });
+    rig->Key(0x71);
+    EXPECT_EQ(list.GetCurCellText(), "valve");
+    EXPECT_EQ(s.List1(), &list);
+
+    script.At(10, [&] { press(plat::VK_ESCAPE); });
+    rig->Key(0x71);
+    EXPECT_EQ(list.GetCurIndex(), 0u);
+    // Without the find key F2 does nothing.
+    list.findKeyShown = 0;
+    list.SetCurIndex(3);
+    s.UpdateKeys();
+    rig->Key(0x71);
+    EXPECT_EQ(list.GetCurIndex(), 3u);
+    script.Destroy();
+}
+
+} // namespace
+
+namespace {
+
+// A screen that records the global-menu commands it gets.
+class GlobalMenuScreen : public CountingScreen {
+public:
+    void OnMenu4Command(int, int id, std::string&) override { commands.push_back(id); }
+    std::vector<int> commands;
+};
+
+// On the large display the global menu is a dialog over the screen: Enter
+// hands the chosen entry's command to the screen, Escape hands nothing.
+TEST(ScreenGlobalMenu, LargeDisplayShowsItAsADialog) {
+    ScreenRig rig(2);
+    auto screen = std::make_unique<GlobalMenuScreen>();
+    GlobalMenuScreen& s = *screen;
+    rig.Show(std::move(screen));
+    dialogtest::Script script;
+    ASSERT_TRUE(script.Create(nullptr, {0, 0, 1, 1}, 0));
+    auto press = [&](int vk) {
+        rig.Desktop().InjectKey(vk, true);
+        rig.Desktop().InjectKey(vk, false);
+    };
+    int running = 0;
+    script.At(10, [&] {
+        running = MyDialog::RunningCount();
+        press(plat::VK_ESCAPE);
+    });
+    EXPECT_TRUE(s.OnMenuKey4());
+    EXPECT_EQ(running, 1);
+    EXPECT_TRUE(s.commands.empty());
+    EXPECT_EQ(s.MenuBox(), nullptr);  // no menu box on this display
+
+    script.At(10, [&] { press(plat::VK_RETURN); });
+    EXPECT_TRUE(s.OnMenuKey4());
+    ASSERT_EQ(s.commands.size(), 1u);
+    // The first command shown on this display (command 0 heads the settings).
+    std::vector<MainMenuEntry> entries;
+    s.GetMainMenuEntries(entries, 1);
+    const auto first = std::find_if(entries.begin(), entries.end(), [](const MainMenuEntry& e) {
+        return e.command != 0 && e.visible && e.selectable;
+    });
+    ASSERT_NE(first, entries.end());
+    EXPECT_EQ(s.commands[0], first->command);
+    EXPECT_EQ(MyDialog::RunningCount(), 0);
+    script.Destroy();
+}
+
+} // namespace
