@@ -106,20 +106,6 @@ SdlBackend::~SdlBackend()
 
 std::uint64_t SdlBackend::NowMs() { return SDL_GetTicks64(); }
 
-Size SdlBackend::VirtualScreenSize() const
-{
-    Rect all;
-    const int n = SDL_GetNumVideoDisplays();
-    for (int i = 0; i < n; ++i) {
-        SDL_Rect b;
-        if (SDL_GetDisplayBounds(i, &b) == 0)
-            all = all.Union(MakeRect(b.x, b.y, b.w, b.h));
-    }
-    if (all.IsEmpty())
-        return size_;
-    return {all.right - std::min(all.left, 0), all.bottom - std::min(all.top, 0)};
-}
-
 Rect SdlBackend::FrameInsets() const
 {
     int top = 0, left = 0, bottom = 0, right = 0;

@@ -27,8 +27,8 @@ public:
     const std::string& Error() const { return error_; }
 
     Size ScreenSize() const override { return size_; }
-    // Read from SDL: the bounding box of all displays, and the window's borders.
-    Size VirtualScreenSize() const override;
+    // The program's windows live inside the SDL window: it is their whole
+    // virtual screen (the default). The window's borders are read from SDL.
     Rect FrameInsets() const override;
     void SetTitle(const std::string& title) override;
     void ShowCursor(bool show) override;
