@@ -30,6 +30,7 @@ struct SpecWindowSettings;
 
 namespace zev {
 
+class Record;
 class RecordFresp;
 
 class ZevProject {
