@@ -6,6 +6,7 @@
 
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
+#include "core/numeric/FftWindowSettings.h"
 #include "core/numeric/NumericHelpers.h"
 #include "core/cells/GraphSettings.h"
 #include "core/records/DataCell.h"
@@ -125,6 +126,17 @@ void ZevProject::SetGraphSettings(const k2200::GraphSettings& graph) {
     items_.measurement.Cell().graph = graph;
     changed_ = true;
     WriteProjectFile();
+}
+
+void ZevProject::SetWindows(const k2200::SpecWindowSettings* first, const k2200::SpecWindowSettings* second) {
+    k2200::DataCellTypeParam& params = items_.measurement.Cell().typeParam;
+    bool any = false;
+    if (const auto* current = params.GetWindow(); first && current && !(*current == *first))
+        any = params.SetWindow(first) || any;
+    if (const auto* current = params.GetSecondWindow(); second && current && !(*current == *second))
+        any = params.SetSecondWindow(second) || any;
+    if (any) changed_ = true;
+    if (changed_) WriteProjectFile();
 }
 
 bool ZevProject::IsSupportedType(const k2200::DataCell& cell) {

@@ -25,10 +25,12 @@ namespace k2200 {
 class DataCell;
 class MeasPlaceSettings;
 struct GraphSettings;
+struct SpecWindowSettings;
 }
 
 namespace zev {
 
+class Record;
 class RecordFresp;
 
 class ZevProject {
@@ -75,6 +77,11 @@ public:
     void SetSelectedDirections(const std::vector<uint32_t>& directions);
     // Different graph settings are copied and the project file written.
     void SetGraphSettings(const k2200::GraphSettings& graph);
+    // Each given window that differs from the cell's first or second spectral
+    // window replaces it (null keeps it; a window the type lacks is ignored).
+    // The project file is written when anything changed or a change is
+    // already pending.
+    void SetWindows(const k2200::SpecWindowSettings* first, const k2200::SpecWindowSettings* second);
     static bool IsSupportedType(const k2200::DataCell& cell);
     bool CellParamsDiffer(const k2200::DataCell& cell) const;
     // Closes the data file; default items and settings.

@@ -7,6 +7,7 @@
 
 #include "core/records/DataCell.h"
 #include "core/records/MeasPlaceSettings.h"
+#include "core/numeric/FftWindowSettings.h"
 #include "core/records/ProjectItem.h"
 #include "modules/zev/Records.h"
 #include "modules/zev/ZevProject.h"
@@ -169,4 +170,44 @@ TEST(ZevProject, SettingsChanges) {
     EXPECT_EQ(back.GetSettings().selectedDirections, (std::vector<uint32_t>{7, 8}));
     EXPECT_EQ(back.GetSettings().firstSelectedDirection, 7u);
     EXPECT_EQ(back.ProjectType(), 10);
+}
+
+TEST(ZevProject, WindowsReplacedAndWritten) {
+    testsupport::TempDir dir;
+    zev::ZevProject p;
+    p.Create(dir.File("s"));
+    ASSERT_EQ(p.ProjectType(), 11);
+    const k2200::SpecWindowSettings first0 = *p.ProjectParams().GetWindow();
+    const k2200::SpecWindowSettings second0 = *p.ProjectParams().GetSecondWindow();
+
+    // Equal windows and null arguments leave the file alone.
+    const auto stamp = std::filesystem::last_write_time(p.ProjectFilePath()) - std::chrono::hours(1);
+    std::filesystem::last_write_time(p.ProjectFilePath(), stamp);
+    p.SetWindows(&first0, nullptr);
+    p.SetWindows(nullptr, &second0);
+    EXPECT_FALSE(p.Changed());
+    EXPECT_EQ(std::filesystem::last_write_time(p.ProjectFilePath()), stamp);
+
+    // Only the given window is replaced, and the new one is in the file.
+    k2200::SpecWindowSettings rect = second0;
+    rect.kind = first0.kind == k2200::WinRectangular ? k2200::WinHanning : k2200::WinRectangular;
+    p.SetWindows(nullptr, &rect);
+    EXPECT_TRUE(p.Changed());
+    EXPECT_EQ(*p.ProjectParams().GetWindow(), first0);
+    EXPECT_EQ(*p.ProjectParams().GetSecondWindow(), rect);
+    zev::ZevProject back;
+    back.Open(p.Folder());
+    EXPECT_EQ(*back.ProjectParams().GetWindow(), first0);
+    EXPECT_EQ(*back.ProjectParams().GetSecondWindow(), rect);
+
+    // A pending change is written even when the windows are equal.
+    std::filesystem::last_write_time(p.ProjectFilePath(), stamp);
+    p.SetWindows(&first0, &rect);
+    EXPECT_NE(std::filesystem::last_write_time(p.ProjectFilePath()), stamp);
+
+    // A type without a second window ignores it.
+    p.SetCell(zev_cell_of(k2200::DataType::Aps));
+    EXPECT_EQ(p.ProjectParams().GetSecondWindow(), nullptr);
+    p.SetWindows(nullptr, &rect);
+    EXPECT_EQ(p.ProjectParams().GetSecondWindow(), nullptr);
 }

@@ -1,0 +1,120 @@
+#pragma once
+// One standard balancing job as the balancer screen works on it: the open
+// balancer project, the run the user is on and the measuring point measured
+// now. Every change of stored data is saved at once and marks the job
+// modified; a save that fails is logged and its code kept for the screen.
+//
+// Names the balancer screen uses for the same operations:
+//   BuildMeasItems = BuildMeasurements, StoreReadings = StoreMeasuredReadings,
+//   DeleteRunsAfter = DropLaterRuns, AdoptAngleCounting = SetAngleDirection,
+//   SetKeepTrial = SetCorrectionOption.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/balancer/ProjectBalancer.h"
+#include "core/units/Unit.h"
+
+namespace k2200 {
+
+// The live-measurement trace kept in a run entry's display work: raw
+// amplitudes, phases and frequencies as the buffer gave them in the raw unit
+// (RMS), and the display copy converted to a unit and detection type.
+class BalancerTrace {
+public:
+    explicit BalancerTrace(BalancerDisplayWork& work) : work_(work) {}
+
+    std::vector<double>& RawAmplitudes() { return work_.series[0]; }
+    std::vector<double>& RawPhases() { return work_.series[1]; }
+    std::vector<double>& Frequencies() { return work_.series[2]; }
+    std::vector<double>& Amplitudes() { return work_.extra[0]; }
+    std::vector<double>& Phases() { return work_.extra[1]; }
+    const std::vector<double>& Amplitudes() const { return work_.extra[0]; }
+    const std::vector<double>& Phases() const { return work_.extra[1]; }
+
+    Unit RawUnit() const { return Unit(work_.counters[0], work_.counters[1]); }
+    void SetRawUnit(const Unit& unit);
+    Unit DisplayUnit() const { return Unit(work_.counters[2], work_.counters[3]); }
+    int32_t DisplayDetection() const;
+
+    // Raw values into the display vectors, converted from the raw unit (RMS)
+    // to the unit and detection type; integration and differentiation by the
+    // frequency of each value, phases wrapped. A value whose frequency is not
+    // above 0 cannot be integrated and becomes invalid.
+    void Convert(const Unit& unit, int32_t detection);
+    // The largest valid display amplitude; 0 without one.
+    double MaxAmplitude() const;
+
+private:
+    BalancerDisplayWork& work_;
+};
+
+class BalancerJob {
+public:
+    explicit BalancerJob(const BalancerDefaults* defaults = nullptr);
+    ~BalancerJob();
+    BalancerJob(const BalancerJob&) = delete;
+    BalancerJob& operator=(const BalancerJob&) = delete;
+
+    // Closes the open project and loads the named one; modified cleared. On
+    // failure damaged is set for an old or damaged file (4, 30), the code's text appended
+    // to errors and false returned.
+    bool Open(const std::string& folder, const std::string& name, bool& damaged, std::vector<std::string>& errors);
+    void Close();
+    // Run 0; a project without runs gets one.
+    void Reset();
+    // With fewer distinct channels than planes one point is measured at a
+    // time: the chosen one while it is a plane index, else 0. Otherwise -1
+    // (all points together).
+    void ChooseMeasuredPoint();
+    // The next run, adding one when on the last (refused while that one is
+    // incomplete) and saving.
+    bool NextRun();
+    bool PreviousRun();
+
+    ProjectBalancer& Project() { return project_; }
+    const ProjectBalancer& Project() const { return project_; }
+    int CurrentRun() const { return currentRun_; }
+    int MeasuredPoint() const { return measuredPoint_; }
+    void SetMeasuredPoint(int point) { measuredPoint_ = point; }
+    bool Modified() const { return modified_; }
+    // The code of the last save; 0 when it succeeded.
+    ResultCode LastSaveResult() const { return lastSave_; }
+
+    // ---- reading the current run ----
+    bool GetTrialWeight(int plane, double& mass, double& angle) const;
+    bool GetCorrection(int plane, double& amount, double& angle) const;
+    // The settings' own detection type, else the global default, else RMS.
+    int32_t GetDetectionType() const { return project_.GetSettings().EffectiveDetection(); }
+    // The trace of a point in the current run; null without that entry.
+    BalancerDisplayWork* GetReadingRecord(int point);
+    // The largest trace amplitude of all entries of all runs.
+    double MaxTraceAmplitude();
+
+    // ---- changes (saved, job modified) ----
+    // A reading typed in or measured, into the current run at the point;
+    // later runs are dropped.
+    bool SetReading(int point, uint32_t status, bool entered, double amplitude, double phase, double speed);
+    bool SetTrialWeight(int plane, double mass, double angle);
+    void DropLaterRuns();
+    // Clears the current run; it is then incomplete, so later runs go.
+    void ClearCurrentRun();
+    // Refused (the stored direction returned) while a run holds data.
+    bool SetAngleDirection(bool againstRotation);
+    // Applies the settings and the channel table (one entry per plane of the
+    // new settings, or null to keep the map); when the detection type or the
+    // vibration unit changed, every stored trace is converted. True at once
+    // when nothing changes.
+    bool ApplySettings(const BalancerSettings& settings, const PlaneMapEntry* channels);
+
+private:
+    void Save();
+
+    ProjectBalancer project_;
+    int currentRun_ = 0;
+    int measuredPoint_ = -1;
+    bool modified_ = false;
+    ResultCode lastSave_ = 0;
+};
+
+} // namespace k2200
