@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
+#include <sys/sysinfo.h>
 
 #include "app/shell/Language.h"
 #include "app/shell/ShellServices.h"
@@ -171,6 +174,8 @@ bool CQR7Dlg::OnInitDialog() {
         calibrationStart = k2200::is_file(k2200::path_join(disc, "qr7calibrationon"));
     }
 
+    WaitAfterFreshBoot();
+
     SettingsStore& store = SettingsStore::Global();
     store.LoadAll(true);
     Instrument& instrument = Instrument::Global();
@@ -193,6 +198,20 @@ bool CQR7Dlg::OnInitDialog() {
     }
     Invalidate();
     return false;
+}
+
+void CQR7Dlg::WaitAfterFreshBoot() {
+    // Devices and services of a system that has only just started are given a
+    // moment before the settings and sources are read.
+    struct sysinfo info {};
+    const uint64_t uptimeMs = ::sysinfo(&info) == 0 ? static_cast<uint64_t>(info.uptime) * 1000u : 0;
+    const unsigned t = static_cast<unsigned>(std::min<uint64_t>(uptimeMs, 0xFFFFFFFFu));
+    if (t > 29999) {
+        shell_log().Logf(0, "uptime = %u miliseconds - no sleep", t);
+        return;
+    }
+    shell_log().Logf(0, "uptime = %u miliseconds - sleep %u miliseconds", t, 3000u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
 }
 
 void CQR7Dlg::LogPressedKeys() {

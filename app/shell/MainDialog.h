@@ -39,6 +39,8 @@ public:
     // Logs the keys held down at start (F1-F11, arrows, Enter, Escape, Tab,
     // Home, Backspace): a key stuck down shows in the log.
     void LogPressedKeys();
+    // Waits 3 s when the system started less than 30 s ago (logged either way).
+    void WaitAfterFreshBoot();
 
     shell::ShellScreen* HomeScreen() const { return home_.get(); }
     shell::ShellScreen* ModuleScreen() const { return module_.get(); }

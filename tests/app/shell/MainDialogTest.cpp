@@ -112,6 +112,8 @@ TEST(MainDialog, StartsOnTheHomeScreenAndTheCloseKeyEndsTheProgram) {
     EXPECT_TRUE(rig.dialog->HomeScreen()->IsHome());
     EXPECT_EQ(rig.dialog->ModuleScreen(), nullptr);
     EXPECT_EQ(rig.dialog->GetWindowText(), "Tandril");
+    // Test machines have been up longer than the 30 s after which start-up no longer waits.
+    EXPECT_TRUE(rig.log.Contains("miliseconds - no sleep"));
     EXPECT_EQ(utils::GetMainWindow(), rig.dialog.get());
     // Escape alone is taken by the home screen and ends nothing.
     rig.Key(plat::VK_ESCAPE);
