@@ -7,7 +7,6 @@
 #include <functional>
 #include <thread>
 
-#include <unistd.h>
 
 #include "core/buffers/DataBuffer.h"
 #include "core/log/Logger.h"
@@ -15,10 +14,10 @@
 #include "online/OnlineInterface.h"
 #include "online/SharedMemBlock.h"
 #include "platform/ByteOrder.h"
-#include "platform/SharedMemory.h"
 #include "settings/instrument/InstrumentStatus.h"
 #include "tests/engine/boards/BoardTestSupport.h"
 #include "tests/online/OnlineBufferFixture.h"
+#include "tests/online/SharedBlockFixture.h"
 #include "tests/peers/SimulatedSerialBoards.h"
 
 namespace onlinetest {
@@ -267,22 +266,6 @@ TEST_F(OnlineIOTest, RelayAndLoopLimits) {
     EXPECT_FALSE(board->AddLoops(std::vector<k2200::ScriptLoop>(129), nullptr));
     EXPECT_EQ(Count("K5800_ONLINE_BOARD error: could not add 129 loops"), 1);
 }
-
-// Shared objects of one test: a name prefix of this process keeps them apart
-// from parallel runs, and they are removed afterwards.
-struct PrefixedBlocks {
-    explicit PrefixedBlocks(std::vector<std::string> names) : names(std::move(names)) {
-        plat::shared_memory_settings().namePrefix = "k2200test-" + std::to_string(::getpid()) + "-io-";
-    }
-    ~PrefixedBlocks() {
-        for (const std::string& name : names) {
-            plat::SharedObject::Unlink(k2200::SharedMemBlock::DataObjectName(name));
-            plat::SharedObject::Unlink(k2200::SharedMemBlock::MutexObjectName(name));
-        }
-        plat::shared_memory_settings().namePrefix.clear();
-    }
-    std::vector<std::string> names;
-};
 
 TEST_F(OnlineIOTest, TheStatusRecordIsKeptInItsSharedBlockWhileTheLoopRuns) {
     for (uint32_t kind : {0u, 1u, 2u}) {
