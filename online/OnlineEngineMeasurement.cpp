@@ -11,10 +11,13 @@
 #include "online/OnlineInterface.h"
 #include "online/VexelTreeContext.h"
 #include "online/io/OnlineIO.h"
+#include "settings/instrument/DeviceIdentity.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
+#include "settings/store/SettingsStore.h"
 #include "system/config/Config.h"
 #include "system/config/IniValues.h"
+#include "system/utils/UtilsError.h"
 
 namespace k2200 {
 
@@ -83,6 +86,29 @@ void OnlineEngineMeasurement::SetProcessorFactory(std::shared_ptr<SignalAnalysis
     engine_->SetProcessorFactory(std::move(factory));
 }
 
+void OnlineEngineMeasurement::SetSettingsFolder(std::string folder, SettingsStore* store) {
+    settingsFolder_ = std::move(folder);
+    store_ = store;
+}
+
+void OnlineEngineMeasurement::WriteIdentityFile() {
+    const std::string folder = settingsFolder_.empty() ? AppPaths::DataDir() : settingsFolder_;
+    try {
+        DeviceIdentity record;
+        instrument_.FillDeviceIdentity(record);
+        const ResultCode code = record.SaveIfChanged(folder);
+        if (code != RC_OK)
+            throw utils::UtilsError("Cannot write " + path_join(folder, "info"),
+                                    "DeviceIdentity::SaveIfChanged: code " + std::to_string(code));
+    } catch (const utils::UtilsErrorUserAbort&) {
+        throw;
+    } catch (const utils::UtilsError& error) {
+        throw utils::UtilsError("Error while writing info file", {}, error);
+    } catch (...) {
+        // The unit measures without its identity file rather than not at all.
+    }
+}
+
 bool OnlineEngineMeasurement::Prepare(std::vector<std::string>& errors) {
     std::shared_ptr<OnlineScriptLoader> loader = online_script_loader().Get();
     if (!loader) loader = std::make_shared<FileScriptLoader>();
@@ -90,6 +116,8 @@ bool OnlineEngineMeasurement::Prepare(std::vector<std::string>& errors) {
         errors.push_back("script not loaded");
         return false;
     }
+    WriteIdentityFile();
+    (store_ ? *store_ : SettingsStore::Global()).SaveAll();
     app_log().Logf(0, "Meas interval: %d", static_cast<int>(slot_.script.MeasInterval));
     instrument_.LoadSignalSources();
     CreateConditions();

@@ -14,6 +14,7 @@
 #include "system/utils/ServiceSlot.h"
 
 class Instrument;
+class SettingsStore;
 
 namespace SignalAnalysis {
 class InstrumentEngineView;
@@ -64,6 +65,14 @@ public:
 
     // Processors of the engine (tests); before Prepare.
     void SetProcessorFactory(std::shared_ptr<SignalAnalysis::ProcessorFactory> factory);
+    // Where the start writes the unit's identity file ("info") and the store
+    // whose settings it saves (tests: a temporary folder and their own
+    // store). Defaults: the data folder and the process's store.
+    void SetSettingsFolder(std::string folder, SettingsStore* store);
+    // Writes the identity file when its content changed. A user abort passes
+    // unchanged; a failed write is a utility error "Error while writing info
+    // file" around the cause; anything else is ignored.
+    void WriteIdentityFile();
 
     bool Prepare(std::vector<std::string>& errors) override;
     bool Start(std::vector<std::string>& errors) override;
@@ -92,6 +101,8 @@ private:
     std::vector<std::unique_ptr<DataBuffer>> dataBuffers_;
     std::unique_ptr<VexelValueContext> conditionValues_;
     std::unique_ptr<Logger> loopLog_;
+    std::string settingsFolder_;
+    SettingsStore* store_ = nullptr;
 };
 
 } // namespace k2200

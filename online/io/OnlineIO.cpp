@@ -1,6 +1,7 @@
 #include "online/io/OnlineIO.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -10,6 +11,7 @@
 #include "core/records/RelaySettings.h"
 #include "core/time/FileTime.h"
 #include "online/OnlineInterface.h"
+#include "online/SharedMemBlock.h"
 #include "platform/ByteOrder.h"
 #include "settings/instrument/InstrumentStatus.h"
 #include "settings/paths/AppPaths.h"
@@ -17,6 +19,7 @@
 #include "system/config/IniValues.h"
 #include "system/serial/SerialDevice.h"
 #include "system/threads/WorkerThread.h"
+#include "system/utils/SystemHelpers.h"
 
 namespace k2200 {
 
@@ -259,8 +262,36 @@ void OnlineIO::ResetOutputs() {
     for (auto& loop : loops_) loop->lastText.clear();
 }
 
+std::string OnlineIO::StatusBlockName() const {
+    if (kind_ < 2) return kBaseName;
+    char name[64];
+    std::snprintf(name, sizeof name, "%s_%u", kBaseName, kind_);
+    return name;
+}
+
+namespace {
+
+// The block exists while the loop runs. One that cannot be made is logged
+// once and left alone: a block of that name made by someone else is neither
+// written nor marked not valid by this loop.
+std::unique_ptr<SharedMemBlock> create_status_block(const std::string& blockName, const std::string& boardName) {
+    auto block = std::make_unique<SharedMemBlock>(blockName);
+    if (block->Create(static_cast<int32_t>(OnlineIO::kStatusBytes))) return block;
+    const int err = errno;
+    app_log().Logf(0, "%s error: %s", boardName.c_str(),
+                   ("shared mem not created / err code " + std::to_string(err) + " / " +
+                    utils::GetSystemErrorText(static_cast<uint32_t>(err)))
+                       .c_str());
+    return nullptr;
+}
+
+} // namespace
+
 void OnlineIO::Run() {
     active_ = true;
+    std::unique_ptr<SharedMemBlock> block;
+    if (statusBlock_) block = create_status_block(StatusBlockName(), name_);
+    Publish(block.get());
     plat::FileTime now = 0;
     int32_t bias = 0;
     get_local_filetime_and_bias(now, bias);
@@ -289,7 +320,7 @@ void OnlineIO::Run() {
             cycle = true;
         }
         if (cycle) Cycle();
-        Publish();
+        Publish(block.get());
         if (line_->HoldsPort() || systemRelayOff_) {
             Wait(roundMs_);
         } else {
@@ -300,6 +331,8 @@ void OnlineIO::Run() {
     }
     if (!systemRelayOff_ && settings_.keepVals) Exchange(kIoWatchdogOff);
     if (line_->HoldsPort()) line_->Release(true);
+    // Marked not valid before it goes, so a reader that still maps it knows.
+    if (block) block->Release();
     active_ = false;
 }
 
@@ -380,7 +413,7 @@ void OnlineIO::UpdateLoop(Loop& loop) {
     setSlot(*current);
 }
 
-void OnlineIO::Publish() {
+void OnlineIO::Publish(SharedMemBlock* block) {
     StatusRecord copy;
     {
         std::lock_guard guard(lock_);
@@ -389,6 +422,7 @@ void OnlineIO::Publish() {
         plat::store_le<int32_t>(status_.data() + 8, static_cast<int32_t>(loops_.size()));
         copy = status_;
     }
+    if (block && block->ReopenForWrite()) block->Write(copy.data(), static_cast<int32_t>(copy.size()));
     if (publisher_) publisher_(copy);
 }
 
@@ -411,6 +445,7 @@ std::vector<std::unique_ptr<SignalAnalysis::OnlineIoBoard>> OnlineIoBoardFactory
     auto make = [&](uint32_t kind, const OnlineIoSettings& settings) {
         auto board = std::make_unique<OnlineIO>(registry_);
         board->Init(kind, settings);
+        board->SetStatusBlock(true);
         boards.push_back(std::move(board));
     };
     if (second.serial.port < 0 || second.serial.port == first.serial.port) {

@@ -33,6 +33,7 @@ namespace k2200 {
 class DataBuffer;
 class Logger;
 class OnlineInterface;
+class SharedMemBlock;
 struct ParamsConditions;
 struct RelaySettings;
 
@@ -95,6 +96,12 @@ public:
     // The instrument's parameter conditions the binary inputs are checked against.
     void SetParamsConditions(std::shared_ptr<ParamsConditions> conditions) { conditions_ = std::move(conditions); }
     void SetPublisher(Publisher publisher) { publisher_ = std::move(publisher); }
+    // While its polling thread runs, the board also keeps its status record in
+    // a shared block for the service (the boards of a configuration do).
+    void SetStatusBlock(bool on) { statusBlock_ = on; }
+    bool UsesStatusBlock() const { return statusBlock_; }
+    // The plain name for kinds 0 and 1, "<name>_<kind>" for the second board.
+    std::string StatusBlockName() const;
     // The waits of the polling thread (the board's pace: 1000 and 2000 ms).
     void SetWaits(uint32_t roundMs, uint32_t retryMs) {
         roundMs_ = roundMs;
@@ -161,7 +168,7 @@ private:
     // Waits ms; false when the run flag was cleared meanwhile.
     bool Wait(uint32_t ms);
     void SetInputStatus(int32_t inputWord, int32_t reset);
-    void Publish();
+    void Publish(SharedMemBlock* block);
 
     utils::ReservationRegistry* registry_;
     uint32_t kind_ = 0;
@@ -178,6 +185,7 @@ private:
     std::shared_ptr<ParamsConditions> conditions_;
     std::vector<std::shared_ptr<InstrumentStatus>> statuses_;
     Publisher publisher_;
+    bool statusBlock_ = false;
 
     std::recursive_mutex lock_;
     std::mutex timeLock_;

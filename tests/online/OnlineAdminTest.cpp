@@ -16,7 +16,11 @@
 #include "engine/meas/ProcessorFactory.h"
 #include "online/AliveProgram.h"
 #include "online/OnlineEngineMeasurement.h"
+#include "settings/instrument/DeviceIdentity.h"
 #include "settings/instrument/Instrument.h"
+#include "settings/store/SettingsStore.h"
+#include "system/config/Config.h"
+#include "system/utils/UtilsError.h"
 #include "tests/engine/devices/FeedSource.h"
 #include "tests/processing/processors/ProcessorFakes.h"
 #include "tests/support/AppLogCapture.h"
@@ -371,6 +375,7 @@ public:
 // The supervisor over the real engine: the service in its own process sees
 // the heartbeat and the card count and stops the measuring set.
 TEST_F(OnlineAdminTest, SupervisesTheEngineUntilTheServiceStopsIt) {
+    const std::string settingsFile = (dir_.Path() / "main.cfg").string();
     const pid_t service = ::fork();
     ASSERT_GE(service, 0);
     if (service == 0) ::_exit(ServiceProcess(1));
@@ -383,6 +388,9 @@ TEST_F(OnlineAdminTest, SupervisesTheEngineUntilTheServiceStopsIt) {
         instrument.InitCnt(1, 1);
         auto measurement = std::make_unique<k2200::OnlineEngineMeasurement>(instrument);
         measurement->SetProcessorFactory(std::make_shared<BlockProcessors>());
+        SettingsStore store;
+        store.Open(settingsFile, dir_.Path().string());
+        measurement->SetSettingsFolder(dir_.Path().string(), &store);
         k2200::OnlineEngineMeasurement* set = measurement.get();
         OnlineAdmin admin(std::move(measurement), Fast());
         ASSERT_TRUE(admin.StartMeas());
@@ -405,6 +413,14 @@ TEST_F(OnlineAdminTest, SupervisesTheEngineUntilTheServiceStopsIt) {
     ::signal_source_maker().Set(nullptr);
     k2200::online_script_loader().Set(nullptr);
 
+    // The start left the unit's identity and every setting behind.
+    DeviceIdentity identity;
+    ASSERT_EQ(identity.Load((dir_.Path() / "info").string()), k2200::RC_OK);
+    EXPECT_EQ(identity.Boards, 1u);
+    EXPECT_FALSE(identity.Type.empty());
+    const Tools::Config saved(settingsFile);
+    EXPECT_NE(saved.FindValue("LOG", "loglevel"), nullptr);
+
     const std::string door = "name: door, opcname: ";
     for (const std::string& line :
          {std::string("Condition door open: 0, 1.79769e+308, 2"), std::string("Meas interval: 0"),
@@ -414,6 +430,34 @@ TEST_F(OnlineAdminTest, SupervisesTheEngineUntilTheServiceStopsIt) {
           std::string("Meas loop started."), std::string("Meas engine stopping..."),
           std::string("Meas loop stopped")})
         EXPECT_TRUE(log.Contains(line)) << line;
+}
+
+// A data folder that cannot take the identity file stops the start with
+// the error the start-up shows; the set measures nothing.
+TEST_F(OnlineAdminTest, AnIdentityFileThatCannotBeWrittenStopsTheStart) {
+    testsupport::AppLogCapture log;
+    k2200::online_script_loader().Set(std::make_shared<FixtureScriptLoader>());
+    const std::string notAFolder = (dir_.Path() / "plain").string();
+    testsupport::WriteFile(notAFolder, "x");
+    Instrument instrument;
+    instrument.InitCnt(1, 1);
+    auto measurement = std::make_unique<k2200::OnlineEngineMeasurement>(instrument);
+    SettingsStore store;
+    measurement->SetSettingsFolder(notAFolder, &store);
+    k2200::OnlineEngineMeasurement* set = measurement.get();
+    OnlineAdmin admin(std::move(measurement), Fast());
+    std::vector<std::string> messages;
+    try {
+        admin.StartMeas();
+        ADD_FAILURE() << "the start went on";
+    } catch (const utils::UtilsError& error) {
+        messages.assign(error.Messages().begin(), error.Messages().end());
+    }
+    k2200::online_script_loader().Set(nullptr);
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "Error while writing info file");
+    EXPECT_NE(messages[1].find("info"), std::string::npos) << "the cause names the file";
+    EXPECT_TRUE(set->DataBuffers().empty());
 }
 
 } // namespace

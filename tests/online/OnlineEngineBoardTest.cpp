@@ -15,6 +15,7 @@
 #include "tests/engine/boards/BoardTestSupport.h"
 #include "tests/engine/devices/FeedSource.h"
 #include "tests/online/OnlineBufferFixture.h"
+#include "tests/online/SharedBlockFixture.h"
 #include "tests/peers/SimulatedSerialBoards.h"
 #include "tests/processing/processors/ProcessorFakes.h"
 
@@ -53,6 +54,8 @@ protected:
         k2200::online_io_outputs() = k2200::OnlineIoOutputs();
     }
     testpeers::SimulatedIoBoard peer{ports.Path(), kPort};
+    // The board's status block stays apart from other runs and goes afterwards.
+    PrefixedBlocks blocks{{"K5800_ONLINE_BOARD"}};
 };
 
 TEST_F(OnlineEngineBoardTest, TheEngineRunsItsBoardWhileItMeasures) {

@@ -7,14 +7,17 @@
 #include <functional>
 #include <thread>
 
+
 #include "core/buffers/DataBuffer.h"
 #include "core/log/Logger.h"
 #include "core/records/RelaySettings.h"
 #include "online/OnlineInterface.h"
+#include "online/SharedMemBlock.h"
 #include "platform/ByteOrder.h"
 #include "settings/instrument/InstrumentStatus.h"
 #include "tests/engine/boards/BoardTestSupport.h"
 #include "tests/online/OnlineBufferFixture.h"
+#include "tests/online/SharedBlockFixture.h"
 #include "tests/peers/SimulatedSerialBoards.h"
 
 namespace onlinetest {
@@ -264,6 +267,69 @@ TEST_F(OnlineIOTest, RelayAndLoopLimits) {
     EXPECT_EQ(Count("K5800_ONLINE_BOARD error: could not add 129 loops"), 1);
 }
 
+TEST_F(OnlineIOTest, TheStatusRecordIsKeptInItsSharedBlockWhileTheLoopRuns) {
+    for (uint32_t kind : {0u, 1u, 2u}) {
+        SCOPED_TRACE(kind);
+        const std::string name = kind == 2 ? "K5800_ONLINE_BOARD_2" : "K5800_ONLINE_BOARD";
+        PrefixedBlocks blocks({name});
+        MakeBoard(kind);
+        EXPECT_EQ(board->StatusBlockName(), name);
+        auto input = MakeBuffer(1, k2200::DataType::BinaryInput, kind == 2 ? 4 : 0);
+        int32_t code = 0;
+        ASSERT_TRUE(board->AddBinaryInputBuffer(input.get(), code));
+        board->SetStatusBlock(true);
+        peer.SetInputs(0x1);
+        ASSERT_TRUE(board->Start());
+        ASSERT_TRUE(WaitFor([&] { return Publishes() >= 3; }));
+
+        // The service's side: a reader of the block by its name.
+        k2200::SharedMemBlock reader(name);
+        ASSERT_TRUE(reader.Open(k2200::SharedMemBlock::kModeRead, false));
+        EXPECT_EQ(reader.GetCapacity(), 3728);
+        EXPECT_EQ(reader.GetDataLength(), 3728);
+        OnlineIO::StatusRecord stored{};
+        int32_t length = static_cast<int32_t>(stored.size());
+        ASSERT_TRUE(reader.Read(stored.data(), length));
+        EXPECT_EQ(length, 3728);
+        EXPECT_EQ(I32(stored, 0), 2);
+        EXPECT_EQ(I32(stored, OnlineIO::kInputStatus), 1) << "line ok";
+        EXPECT_EQ(I32(stored, OnlineIO::kInputStatus + 8), kind == 2 ? 0x10 : 0x1) << "the unit's input numbers";
+
+        board->RequestStop();
+        board->WaitThread();
+        EXPECT_EQ(reader.IsValid(), 0) << "the loop gives its block up when it ends";
+        board.reset();
+        publishCount = 0;
+    }
+}
+
+TEST_F(OnlineIOTest, ABlockThatCannotBeMadeIsLoggedAndTheBoardRunsOn) {
+    PrefixedBlocks blocks({"K5800_ONLINE_BOARD"});
+    // Another capacity under the same name: joining it fails.
+    k2200::SharedMemBlock other("K5800_ONLINE_BOARD");
+    ASSERT_TRUE(other.Create(8));
+    MakeBoard(0);
+    board->SetStatusBlock(true);
+    ASSERT_TRUE(board->Start());
+    ASSERT_TRUE(WaitFor([&] { return Publishes() >= 3; }));
+    board->RequestStop();
+    board->WaitThread();
+    EXPECT_EQ(Count("K5800_ONLINE_BOARD error: shared mem not created / err code "), 1);
+    EXPECT_EQ(other.GetDataLength(), 0) << "nothing was written into the foreign block";
+    EXPECT_EQ(other.IsValid(), 1) << "a block the board did not make is not given up by it";
+}
+
+TEST_F(OnlineIOTest, NoBlockUnlessAsked) {
+    PrefixedBlocks blocks({"K5800_ONLINE_BOARD"});
+    MakeBoard(0);
+    ASSERT_TRUE(board->Start());
+    ASSERT_TRUE(WaitFor([&] { return Publishes() >= 2; }));
+    k2200::SharedMemBlock reader("K5800_ONLINE_BOARD");
+    EXPECT_FALSE(reader.Exists());
+    board->RequestStop();
+    board->WaitThread();
+}
+
 TEST(OnlineIoBoardFactory, BoardsOfTheConfiguration) {
     testsupport::TempDir dir;
     struct Case {
@@ -288,7 +354,10 @@ TEST(OnlineIoBoardFactory, BoardsOfTheConfiguration) {
         k2200::OnlineIoBoardFactory factory(file);
         const auto boards = factory.CreateBoards();
         Strings names;
-        for (const auto& b : boards) names.push_back(dynamic_cast<OnlineIO&>(*b).Name());
+        for (const auto& b : boards) {
+            names.push_back(dynamic_cast<OnlineIO&>(*b).Name());
+            EXPECT_TRUE(dynamic_cast<OnlineIO&>(*b).UsesStatusBlock()) << "the service reads every board's status";
+        }
         EXPECT_EQ(names, c.boards);
         if (boards.size() == 2) {
             const auto& second = dynamic_cast<OnlineIO&>(*boards[1]);

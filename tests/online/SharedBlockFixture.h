@@ -38,4 +38,20 @@ private:
     std::vector<std::string> names_;
 };
 
+// Shared objects of one test: a name prefix of this process keeps them apart
+// from parallel runs, and they are removed afterwards.
+struct PrefixedBlocks {
+    explicit PrefixedBlocks(std::vector<std::string> names) : names(std::move(names)) {
+        plat::shared_memory_settings().namePrefix = "k2200test-" + std::to_string(::getpid()) + "-blocks-";
+    }
+    ~PrefixedBlocks() {
+        for (const std::string& name : names) {
+            plat::SharedObject::Unlink(k2200::SharedMemBlock::DataObjectName(name));
+            plat::SharedObject::Unlink(k2200::SharedMemBlock::MutexObjectName(name));
+        }
+        plat::shared_memory_settings().namePrefix.clear();
+    }
+    std::vector<std::string> names;
+};
+
 } // namespace onlinetest
