@@ -1,0 +1,387 @@
+// Navigation of a graph on its buffer's index window: the guarded commands,
+// the cursor, zoom and shift bodies, the view clamp and the spectral-window
+// edits of kinds that show a time signal.
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "core/buffers/DataBuffer.h"
+#include "graphs/base/Graph.h"
+#include "settings/store/InstrumentGlobals.h"
+
+namespace k2200 {
+
+namespace {
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+int ClampIndex(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
+
+} // namespace
+
+// ---- guarded commands ----
+
+void CGraph::CursorLeftCommand(int count) {
+    if (!CanMoveCursorLeft()) return;
+    EndInitialView(true);
+    {
+        Guard hold(buffer->Mutex());
+        MoveCursorLeft(count);
+        RedrawStep();
+    }
+    SyncLinkedGraphs();
+}
+
+void CGraph::CursorRightCommand(int count) {
+    if (!CanMoveCursorRight()) return;
+    EndInitialView(true);
+    {
+        Guard hold(buffer->Mutex());
+        MoveCursorRight(count);
+        RedrawStep();
+    }
+    SyncLinkedGraphs();
+}
+
+void CGraph::DecreaseDeltaXCommand(int count) {
+    if (!CanDecreaseDeltaX()) return;
+    DecreaseDeltaX(count);
+    RedrawIfPlaced(true, true);
+}
+
+void CGraph::IncreaseDeltaXCommand(int count) {
+    if (!CanIncreaseDeltaX()) return;
+    IncreaseDeltaX(count);
+    RedrawIfPlaced(true, true);
+}
+
+void CGraph::ShiftLeftCommand(int count) {
+    if (!CanShiftLeft()) return;
+    {
+        Guard hold(buffer->Mutex());
+        ShiftLeft(count);
+    }
+    RedrawIfPlaced(true, true);
+}
+
+void CGraph::ShiftRightCommand(int count) {
+    if (!CanShiftRight()) return;
+    {
+        Guard hold(buffer->Mutex());
+        ShiftRight(count);
+    }
+    RedrawIfPlaced(true, true);
+}
+
+void CGraph::ZoomInXCommand() {
+    if (!CanZoomInX()) return;
+    {
+        Guard hold(buffer->Mutex());
+        ZoomInX();
+    }
+    RedrawIfPlaced(true, true);
+}
+
+void CGraph::ZoomOutXCommand() {
+    if (!CanZoomOutX()) return;
+    {
+        Guard hold(buffer->Mutex());
+        ZoomOutX();
+    }
+    RedrawIfPlaced(true, true);
+}
+
+// The y and z commands test their capability under the lock: the kinds answer
+// from axes that the data updates.
+#define K2200_LOCKED_COMMAND(Name, Test, Body)  \
+    void CGraph::Name {                         \
+        if (!buffer) return;                    \
+        Guard hold(buffer->Mutex());            \
+        if (!Test()) return;                    \
+        Body;                                   \
+        RedrawStep();                           \
+    }
+
+K2200_LOCKED_COMMAND(ShiftUpCommand(int count), CanShiftUp, ShiftUp(count))
+K2200_LOCKED_COMMAND(ShiftDownCommand(int count), CanShiftDown, ShiftDown(count))
+K2200_LOCKED_COMMAND(ZoomInYCommand(), CanZoomInY, ZoomInY())
+K2200_LOCKED_COMMAND(ZoomOutYCommand(), CanZoomOutY, ZoomOutY())
+K2200_LOCKED_COMMAND(ZoomInZCommand(), CanZoomInZ, ZoomInZ())
+K2200_LOCKED_COMMAND(ZoomOutZCommand(), CanZoomOutZ, ZoomOutZ())
+K2200_LOCKED_COMMAND(ShiftZBackCommand(), CanShiftZBack, ShiftZBack())
+K2200_LOCKED_COMMAND(ShiftZForwardCommand(), CanShiftZForward, ShiftZForward())
+#undef K2200_LOCKED_COMMAND
+
+void CGraph::ShiftWindowLeftCommand(int count, int which) {
+    if (!CanShiftWindowLeft(which)) return;
+    ShiftWindowLeft(count, which);
+    RedrawIfPlaced(true, false);
+}
+
+void CGraph::ShiftWindowRightCommand(int count, int which) {
+    if (!CanShiftWindowRight(which)) return;
+    ShiftWindowRight(count, which);
+    RedrawIfPlaced(true, false);
+}
+
+void CGraph::ShortenWindowCommand(int count, int which) {
+    if (!CanShortenWindow(which)) return;
+    ShortenWindow(count, which);
+    RedrawIfPlaced(true, false);
+}
+
+void CGraph::LengthenWindowCommand(int count, int which) {
+    if (!CanLengthenWindow(which)) return;
+    LengthenWindow(count, which);
+    RedrawIfPlaced(true, false);
+}
+
+// ---- direct navigation ----
+
+void CGraph::SetCursorIndex(int index) {
+    if (!buffer) return;
+    {
+        Guard hold(buffer->Mutex());
+        EndInitialView(true);
+        View().cursor = ClampIndex(index, GetCursorMin(), GetCursorMax());
+        RedrawStep();
+    }
+    SyncLinkedGraphs();
+    {
+        Guard hold(buffer->Mutex());
+        NormalizeCursor();
+    }
+    CallViewListeners();
+}
+
+void CGraph::SetViewByValue(double from, double to) {
+    if (!buffer) return;
+    {
+        Guard hold(buffer->Mutex());
+        IndexWindow& w = View();
+        const double s = w.step;
+        if (s == 0 || !std::isfinite(from / s) || !std::isfinite(to / s)) return;
+        const int first = int(std::trunc(from / s));
+        const int last = int(std::trunc(to / s));
+        if (first == w.first && last == w.last) return;
+        w.first = first;
+        w.last = last;
+        ClampView();
+    }
+    SyncLinkedGraphs();
+}
+
+int CGraph::KeyStep(int count) {
+    const SignalWindow* area = GetSignalWindow();
+    if (!area) return 1;
+    const IndexWindow& w = View();
+    return KeyStepFor(count, area, w.last - w.first);
+}
+
+int CGraph::KeyStepFor(int count, const SignalWindow* area, int width) {
+    const int units = std::max(0, count) / 5 + 1;
+    if (!area) return units;
+    const int pixels = area->PlotRect().right - area->PlotRect().left;
+    if (pixels <= 0) return units;
+    return std::max(1, width / pixels) * units;
+}
+
+// ---- base navigation bodies ----
+
+const double* CGraph::GetCursorCurve() { return buffer ? buffer->GetData() : nullptr; }
+int CGraph::GetCursorMax() { return buffer ? View().max : 0; }
+int CGraph::GetCursorMin() { return buffer ? View().min : 0; }
+int* CGraph::GetCursorIndexRef() { return buffer ? &View().cursor : nullptr; }
+int CGraph::GetDataFirst() { return buffer ? View().min : 0; }
+int CGraph::GetDataLast() { return buffer ? View().max : 0; }
+
+void CGraph::MoveCursorLeft(int count) {
+    IndexWindow& w = View();
+    if (const SignalWindowDynamic* area = GetSignalWindow()) {
+        const bool byStep = InstrumentGlobals::Global().cursorType == 0;
+        w.cursor = area->MoveCursorLeft(GetCursorCurve(), GetCursorMin(), GetCursorMax(), w.cursor, w.first, w.last,
+                                        count, byStep, true);
+    } else {
+        w.cursor -= 1;
+    }
+    NormalizeCursor();
+    CallViewListeners();
+}
+
+void CGraph::MoveCursorRight(int count) {
+    IndexWindow& w = View();
+    if (const SignalWindowDynamic* area = GetSignalWindow()) {
+        const bool byStep = InstrumentGlobals::Global().cursorType == 0;
+        w.cursor = area->MoveCursorRight(GetCursorCurve(), GetCursorMin(), GetCursorMax(), w.cursor, w.first, w.last,
+                                         count, byStep, true);
+    } else {
+        w.cursor += 1;
+    }
+    NormalizeCursor();
+    CallViewListeners();
+}
+
+void CGraph::ShiftLeft(int count) {
+    const int s = KeyStep(count);
+    IndexWindow& w = View();
+    w.first -= s;
+    w.last -= s;
+    ClampView();
+}
+
+void CGraph::ShiftRight(int count) {
+    const int s = KeyStep(count);
+    IndexWindow& w = View();
+    w.first += s;
+    w.last += s;
+    ClampView();
+}
+
+void CGraph::ZoomInX() {
+    IndexWindow& w = View();
+    if (w.cursor < w.first || w.cursor > w.last) w.cursor = w.first + (w.last - w.first) / 2;
+    const int width = std::max((w.last - w.first + 2) / 2, minViewPoints);
+    w.first = w.cursor - width / 2;
+    w.last = w.first + width - 1;
+    ClampView();
+}
+
+void CGraph::ZoomOutX() {
+    IndexWindow& w = View();
+    if (w.cursor < w.first || w.cursor > w.last) w.cursor = w.first + (w.last - w.first) / 2;
+    const int width = std::min(w.count, 2 * (w.last - w.first) + 2);
+    w.first = w.cursor - width / 2;
+    w.last = w.first + width - 1;
+    ClampView();
+}
+
+void CGraph::ClampView() {
+    IndexWindow& w = View();
+    const int hi = GetCursorMax(), lo = GetCursorMin();
+    if (w.first >= w.min && w.last <= w.max && w.cursor >= lo && w.cursor <= hi) {
+        SetXRangeFromView();
+        return;
+    }
+    if (w.first <= w.min && w.last >= w.max) {
+        w.first = w.min;
+        w.last = w.max;
+    } else if (w.last > w.max) {
+        w.first += w.max - w.last;
+        w.last = w.max;
+        w.first = std::max(w.first, w.min);
+    } else if (w.first < w.min) {
+        w.last += w.min - w.first;
+        w.first = w.min;
+        w.last = std::min(w.last, w.max);
+    }
+    w.cursor = ClampIndex(w.cursor, lo, hi);
+    SetXRangeFromView();
+}
+
+void CGraph::NormalizeCursor() {
+    IndexWindow& w = View();
+    const int lo = GetCursorMin(), hi = GetCursorMax();
+    if (w.cursor < w.first) {
+        const int width = w.last - w.first;
+        w.first = w.cursor - width / 2;
+        w.last = w.first + width;
+        ClampView();
+    } else if (w.cursor > w.last) {
+        const int width = w.last - w.first;
+        w.last = w.cursor + width / 2;
+        w.first = w.last - width;
+        ClampView();
+    }
+    w.cursor = ClampIndex(w.cursor, lo, hi);
+    w.cursor = ClampIndex(w.cursor, w.first, w.last);
+}
+
+// ---- spectral windows of the time signal ----
+
+namespace {
+
+const SpecWindowSettings* ChosenWindow(const DataCellTypeParam& cell, int which) {
+    return which == 0 ? cell.GetWindow() : cell.GetSecondWindow();
+}
+SpecWindowSettings* ChosenWindow(DataCellTypeParam& cell, int which) {
+    return which == 0 ? cell.GetWindow() : cell.GetSecondWindow();
+}
+
+const float* WindowValue(const SpecWindowSettings* w, bool shift) {
+    if (!w) return nullptr;
+    return shift ? w->ShiftParam() : w->LengthParam();
+}
+
+} // namespace
+
+bool CGraph::SpectralWindowTest(int which, bool shift, bool (*holds)(double v, double n, double ms)) {
+    if (!HasData() || !UsesTimeView() || HistoryPosition::Global().historyView) return false;
+    const IndexWindow* time = GetTimeSampleWindow();
+    if (!time) return false;
+    Guard hold(buffer->Mutex());
+    const DataCellTypeParam& cell = buffer->CellParams();
+    const double ms = cell.GetSamplePeriodMs();
+    const double n = time->max;
+    if (which == 2) {
+        const float* a = WindowValue(ChosenWindow(cell, 0), shift);
+        const float* b = WindowValue(ChosenWindow(cell, 1), shift);
+        if (!a || !b) return false;
+        return holds(*a, n, ms) || holds(*b, n, ms);
+    }
+    const float* v = WindowValue(ChosenWindow(cell, which), shift);
+    return v && holds(*v, n, ms);
+}
+
+bool CGraph::CanShiftWindowRight(int which) {
+    return SpectralWindowTest(which, true, [](double v, double n, double ms) { return v < 2 * n * ms; });
+}
+bool CGraph::CanShiftWindowLeft(int which) {
+    return SpectralWindowTest(which, true, [](double v, double n, double ms) { return v > -n * ms; });
+}
+bool CGraph::CanLengthenWindow(int which) {
+    return SpectralWindowTest(which, false, [](double v, double n, double ms) { return v < n * ms; });
+}
+bool CGraph::CanShortenWindow(int which) {
+    return SpectralWindowTest(which, false, [](double v, double, double ms) { return v > ms; });
+}
+
+namespace {
+enum WindowAction { kShiftLeft, kShiftRight, kShorten, kLengthen };
+}
+
+void CGraph::EditSpectralWindow(int count, int which, int action) {
+    SignalWindowDynamic* area = GetTimePlotArea();
+    IndexWindow* time = GetTimeSampleWindow();
+    if (!area || !time || !buffer) return;
+    if (which == 2) {
+        EditSpectralWindow(count, 0, action);
+        EditSpectralWindow(count, 1, action);
+        return;
+    }
+    Guard hold(buffer->Mutex());
+    DataCellTypeParam copy = buffer->CellParams();
+    SpecWindowSettings* window = ChosenWindow(copy, which);
+    float* value = window ? (action == kShorten || action == kLengthen ? window->LengthParam() : window->ShiftParam())
+                          : nullptr;
+    if (!value) return;
+    const double ms = copy.GetSamplePeriodMs();
+    if (!(ms > 0)) return;
+    const int n = int(std::trunc(*value / ms));
+    const int s = KeyStepFor(count, area, time->last - time->first);
+    int samples = n;
+    switch (action) {
+    case kShiftLeft: samples = n - s; break;
+    case kShiftRight: samples = n + s; break;
+    case kShorten: samples = std::max(1, n - s); break;
+    case kLengthen: samples = std::min(time->max, n + s); break;
+    }
+    *value = float(samples * ms);
+    buffer->SetCellTypeParam(copy, true);
+}
+
+void CGraph::ShiftWindowLeft(int count, int which) { EditSpectralWindow(count, which, kShiftLeft); }
+void CGraph::ShiftWindowRight(int count, int which) { EditSpectralWindow(count, which, kShiftRight); }
+void CGraph::ShortenWindow(int count, int which) { EditSpectralWindow(count, which, kShorten); }
+void CGraph::LengthenWindow(int count, int which) { EditSpectralWindow(count, which, kLengthen); }
+
+} // namespace k2200
