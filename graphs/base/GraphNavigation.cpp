@@ -346,7 +346,7 @@ bool CGraph::CanShortenWindow(int which) {
 }
 
 namespace {
-enum WindowAction { kShiftLeft, kShiftRight, kShorten, kLengthen };
+enum WindowAction { kWindowShiftLeft, kWindowShiftRight, kWindowShorten, kWindowLengthen };
 }
 
 void CGraph::EditSpectralWindow(int count, int which, int action) {
@@ -361,7 +361,7 @@ void CGraph::EditSpectralWindow(int count, int which, int action) {
     Guard hold(buffer->Mutex());
     DataCellTypeParam copy = buffer->CellParams();
     SpecWindowSettings* window = ChosenWindow(copy, which);
-    float* value = window ? (action == kShorten || action == kLengthen ? window->LengthParam() : window->ShiftParam())
+    float* value = window ? (action == kWindowShorten || action == kWindowLengthen ? window->LengthParam() : window->ShiftParam())
                           : nullptr;
     if (!value) return;
     const double ms = copy.GetSamplePeriodMs();
@@ -370,18 +370,18 @@ void CGraph::EditSpectralWindow(int count, int which, int action) {
     const int s = KeyStepFor(count, area, time->last - time->first);
     int samples = n;
     switch (action) {
-    case kShiftLeft: samples = n - s; break;
-    case kShiftRight: samples = n + s; break;
-    case kShorten: samples = std::max(1, n - s); break;
-    case kLengthen: samples = std::min(time->max, n + s); break;
+    case kWindowShiftLeft: samples = n - s; break;
+    case kWindowShiftRight: samples = n + s; break;
+    case kWindowShorten: samples = std::max(1, n - s); break;
+    case kWindowLengthen: samples = std::min(time->max, n + s); break;
     }
     *value = float(samples * ms);
     buffer->SetCellTypeParam(copy, true);
 }
 
-void CGraph::ShiftWindowLeft(int count, int which) { EditSpectralWindow(count, which, kShiftLeft); }
-void CGraph::ShiftWindowRight(int count, int which) { EditSpectralWindow(count, which, kShiftRight); }
-void CGraph::ShortenWindow(int count, int which) { EditSpectralWindow(count, which, kShorten); }
-void CGraph::LengthenWindow(int count, int which) { EditSpectralWindow(count, which, kLengthen); }
+void CGraph::ShiftWindowLeft(int count, int which) { EditSpectralWindow(count, which, kWindowShiftLeft); }
+void CGraph::ShiftWindowRight(int count, int which) { EditSpectralWindow(count, which, kWindowShiftRight); }
+void CGraph::ShortenWindow(int count, int which) { EditSpectralWindow(count, which, kWindowShorten); }
+void CGraph::LengthenWindow(int count, int which) { EditSpectralWindow(count, which, kWindowLengthen); }
 
 } // namespace k2200

@@ -27,7 +27,7 @@ void GraphTimeText::Set(double seconds) {
         fixedText.clear();
         elapsedWidth = 0;
     } else {
-        valueText = GraphNumberToText(seconds);
+        valueText = ui::GraphNumberToText(seconds);
         fixedText = " T:" + valueText + "s";
         elapsedWidth = WholeSecondDigits(seconds);
     }

@@ -30,7 +30,7 @@ public:
     int drawn = 0, updates = 0, zoomsY = 0, endInitial = 0;
     plat::Rect laidOut{};
     int laidOutTitle = 0;
-    SignalWindowDynamic area;
+    SignalWindowPlain area;
 
     bool CanMoveCursorRight() override { return cursor; }
     bool CanMoveCursorLeft() override { return cursor; }
@@ -326,7 +326,7 @@ TEST_F(GraphTest, KeyStepGrowsWithRepeatAndSamplesPerPixel) {
     EXPECT_EQ(g.KeyStep(14), 3 * perPixel);
 
     // The table of the key-step rule: a 250-pixel plot.
-    SignalWindowDynamic plot;
+    SignalWindowPlain plot;
     plot.SetHasAxisMargin(false);
     plot.SetRect({0, 0, 250 + GraphStyle::Default().metrics.rightMargin * 2, 100}, 1, true);
     ASSERT_EQ(plot.PlotRect().right - plot.PlotRect().left, 250);
