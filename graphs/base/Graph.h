@@ -130,6 +130,20 @@ public:
     // The view clamp every navigation step ends with.
     void ClampView();
 
+    // ---- time windows of the trend kinds (100-ns units) ----
+    // Against the history range of the shared position; a span longer than
+    // the history gives exactly the history.
+    static void ClampTimeWindow(plat::FileTime& from, plat::FileTime& to, plat::FileTime span);
+    static void ClampTimeWindowKeepSpan(plat::FileTime& from, plat::FileTime& to);
+    // Moves the window so that it shows the time cursor; false when it did.
+    static bool FollowTimeCursor(plat::FileTime& from, plat::FileTime& to);
+    // Halves the window about the time cursor (at least one second).
+    static void ZoomInTime(plat::FileTime& from, plat::FileTime& to);
+    static void ZoomOutTime(plat::FileTime& from, plat::FileTime& to);
+    // By a fifth of the window.
+    static void ShiftTimeLeft(plat::FileTime& from, plat::FileTime& to);
+    static void ShiftTimeRight(plat::FileTime& from, plat::FileTime& to);
+
     // ---- capability tree ----
     virtual bool CanMoveDeltaX() { return CanIncreaseDeltaX() || CanDecreaseDeltaX(); }
     virtual bool CanDecreaseDeltaX() { return false; }

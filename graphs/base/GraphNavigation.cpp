@@ -384,4 +384,89 @@ void CGraph::ShiftWindowRight(int count, int which) { EditSpectralWindow(count, 
 void CGraph::ShortenWindow(int count, int which) { EditSpectralWindow(count, which, kWindowShorten); }
 void CGraph::LengthenWindow(int count, int which) { EditSpectralWindow(count, which, kWindowLengthen); }
 
+// ---- time windows ----
+
+void CGraph::ClampTimeWindow(plat::FileTime& from, plat::FileTime& to, plat::FileTime span) {
+    const HistoryPosition& h = HistoryPosition::Global();
+    if (to > h.last) {
+        to = h.last;
+        from = to - span;
+    }
+    if (from < h.first) {
+        from = h.first;
+        to = from + span;
+    }
+    to = std::min(to, h.last);
+    from = std::max(from, h.first);
+}
+
+void CGraph::ClampTimeWindowKeepSpan(plat::FileTime& from, plat::FileTime& to) {
+    const HistoryPosition& h = HistoryPosition::Global();
+    if (to > h.last) {
+        const plat::FileTime span = to - from;
+        to = h.last;
+        from = to - span;
+    }
+    if (from < h.first) {
+        const plat::FileTime span = to - from;
+        from = h.first;
+        to = from + span;
+    }
+    to = std::min(to, h.last);
+    from = std::max(from, h.first);
+}
+
+bool CGraph::FollowTimeCursor(plat::FileTime& from, plat::FileTime& to) {
+    const plat::FileTime t = HistoryPosition::Global().current;
+    const plat::FileTime span = to - from;
+    if (from > t) {
+        from = t - span / 3;
+        to = from + span;
+    } else if (to < t) {
+        to = t + span / 3;
+        from = to - span;
+    } else {
+        return false;
+    }
+    ClampTimeWindow(from, to, span);
+    return true;
+}
+
+void CGraph::ShiftTimeLeft(plat::FileTime& from, plat::FileTime& to) {
+    const plat::FileTime span = to - from, step = span / 5;
+    from -= step;
+    to -= step;
+    ClampTimeWindow(from, to, span);
+}
+
+void CGraph::ShiftTimeRight(plat::FileTime& from, plat::FileTime& to) {
+    const plat::FileTime span = to - from, step = span / 5;
+    from += step;
+    to += step;
+    ClampTimeWindow(from, to, span);
+}
+
+void CGraph::ZoomInTime(plat::FileTime& from, plat::FileTime& to) {
+    constexpr plat::FileTime kOneSecond = 10'000'000;
+    const plat::FileTime t = HistoryPosition::Global().current;
+    const plat::FileTime half = std::max<plat::FileTime>((to - from) / 2, kOneSecond);
+    if (t >= from && t <= to)
+        from = t - half / 2;
+    else
+        from = (from + half) - half / 2;
+    to = from + half;
+    ClampTimeWindow(from, to, half);
+}
+
+void CGraph::ZoomOutTime(plat::FileTime& from, plat::FileTime& to) {
+    const plat::FileTime t = HistoryPosition::Global().current;
+    const plat::FileTime span = to - from;
+    if (t >= from && t <= to)
+        from = t - span;
+    else
+        from = from - span;
+    to = from + 2 * span;
+    ClampTimeWindow(from, to, 2 * span);
+}
+
 } // namespace k2200

@@ -73,3 +73,73 @@ TEST(HistoryPosition, GlobalStartsEmptyAndResets) {
 }
 
 } // namespace
+
+#include "graphs/base/Graph.h"
+
+namespace {
+
+constexpr plat::FileTime kS = 10'000'000; // one second
+
+using TimeOp = void (*)(plat::FileTime&, plat::FileTime&);
+
+struct TimeCase {
+    const char* name;
+    TimeOp op;
+    plat::FileTime from, to, cursor;
+    plat::FileTime wantFrom, wantTo;
+};
+
+// A history of 100 s; the windows and the cursor in tenths of seconds so that
+// the cases read as decimal seconds.
+TEST(TrendTimeWindow, OperationsOnAHundredSecondHistory) {
+    const TimeCase cases[] = {
+        {"zoom in keeps a second at least", CGraph::ZoomInTime, 100, 115, 105, 100, 110},
+        {"zoom in about the cursor", CGraph::ZoomInTime, 200, 400, 220, 170, 270},
+        {"zoom in without the cursor: middle less a quarter", CGraph::ZoomInTime, 200, 400, 50, 250, 350},
+        {"zoom out about the cursor", CGraph::ZoomOutTime, 200, 400, 300, 100, 500},
+        {"zoom out without the cursor centres on the start", CGraph::ZoomOutTime, 200, 400, 50, 0, 400},
+        {"zoom out at the start keeps the span", CGraph::ZoomOutTime, 0, 400, 100, 0, 800},
+        {"zoom out past the whole history gives the history", CGraph::ZoomOutTime, 0, 800, 400, 0, 1000},
+        {"shift left by a fifth", CGraph::ShiftTimeLeft, 200, 400, 0, 160, 360},
+        {"shift right stops at the end", CGraph::ShiftTimeRight, 900, 1000, 0, 900, 1000},
+        {"shift left stops at the start", CGraph::ShiftTimeLeft, 10, 110, 0, 0, 100},
+        {"keep span moves back from the end", CGraph::ClampTimeWindowKeepSpan, 900, 1100, 0, 800, 1000},
+        {"keep span, longer than the history", CGraph::ClampTimeWindowKeepSpan, -100, 1300, 0, 0, 1000},
+    };
+    HistoryPosition& h = HistoryPosition::Global();
+    for (const TimeCase& c : cases) {
+        h.Reset();
+        h.first = 0;
+        h.last = 100 * kS;
+        h.current = c.cursor * kS / 10;
+        plat::FileTime from = c.from * kS / 10, to = c.to * kS / 10;
+        c.op(from, to);
+        EXPECT_EQ(from, c.wantFrom * kS / 10) << c.name;
+        EXPECT_EQ(to, c.wantTo * kS / 10) << c.name;
+    }
+    h.Reset();
+}
+
+TEST(TrendTimeWindow, FollowTheCursor) {
+    HistoryPosition& h = HistoryPosition::Global();
+    h.Reset();
+    h.first = 0;
+    h.last = 100 * kS;
+    plat::FileTime from = 20 * kS, to = 40 * kS;
+    h.current = 30 * kS;
+    EXPECT_FALSE(CGraph::FollowTimeCursor(from, to));
+    EXPECT_EQ(from, 20 * kS);
+    // Beyond the end of the window: the cursor lands a third of the span in.
+    h.current = 50 * kS;
+    EXPECT_TRUE(CGraph::FollowTimeCursor(from, to));
+    EXPECT_EQ(to, 50 * kS + 20 * kS / 3);
+    EXPECT_EQ(to - from, 20 * kS);
+    // Before the start, near the history start: clamped with the span kept.
+    h.current = 5 * kS;
+    EXPECT_TRUE(CGraph::FollowTimeCursor(from, to));
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 20 * kS);
+    h.Reset();
+}
+
+} // namespace
