@@ -101,6 +101,19 @@ void CGraph::PrepareData() {
     if (const uint32_t* t = cell.GetDensityDuration(); t && *t != 0) averagingTimeText = GraphDurationText(*t);
 }
 
+double CGraph::GetSpeed() const {
+    if (!buffer) return 0;
+    std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+    return buffer->CurrentHeader().speed;
+}
+
+void CGraph::InitDelta() {
+    if (!buffer) return;
+    std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+    IndexWindow& w = buffer->Window();
+    if (w.width < 1) w.width = buffer->GetSpeedLineIndex();
+}
+
 // ---- layout and painting ----
 
 void CGraph::OnResized(int cx, int cy) {

@@ -130,6 +130,11 @@ public:
     // The view clamp every navigation step ends with.
     void ClampView();
 
+    // The speed of the shown record (0: none).
+    double GetSpeed() const;
+    // A cursor delta below 1 starts at one running-speed interval.
+    void InitDelta();
+
     // ---- time windows of the trend kinds (100-ns units) ----
     // Against the history range of the shared position; a span longer than
     // the history gives exactly the history.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/buffers/LineBuffers.h"
 #include "core/buffers/SignalBuffers.h"
 #include "core/records/ProjectItem.h"
 #include "graphs/base/Graph.h"
@@ -42,6 +43,13 @@ public:
     void ZoomInY() override { ++zoomsY; }
     void EndInitialView(bool) override { ++endInitial; }
     SignalWindowDynamic* GetSignalWindow() override { return useArea ? &area : nullptr; }
+    // A time signal beside the main view, for the spectral-window edits.
+    bool timeView = false;
+    IndexWindow timeWindow;
+    SignalWindowPlain timeArea;
+    bool UsesTimeView() override { return timeView; }
+    IndexWindow* GetTimeSampleWindow() override { return timeView ? &timeWindow : nullptr; }
+    SignalWindowDynamic* GetTimePlotArea() override { return timeView ? &timeArea : nullptr; }
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleH) override {
         laidOut = {left, top, right, bottom};
         laidOutTitle = titleH;
@@ -217,6 +225,21 @@ TEST_F(GraphTest, AveragesAndMeasuringTimeTexts) {
     EXPECT_EQ(GraphDurationText(100 * 3600 + 61), "100:01:01");
 }
 
+TEST_F(GraphTest, SpeedOfTheShownRecordAndTheStartingDelta) {
+    TestGraph g;
+    EXPECT_EQ(g.GetSpeed(), 0.0); // no buffer
+    ASSERT_TRUE(g.Create(&top, buffer.get()));
+    buffer->LiveHeader().speed = 24.5;
+    EXPECT_EQ(g.GetSpeed(), 24.5);
+    // A delta already set is kept; none without data stays none.
+    buffer->Window().width = 5;
+    g.InitDelta();
+    EXPECT_EQ(buffer->Window().width, 5);
+    buffer->Window().width = -1;
+    g.InitDelta();
+    EXPECT_EQ(buffer->Window().width, 0);
+}
+
 TEST_F(GraphTest, CapabilityTreeFollowsItsLeaves) {
     TestGraph g;
     g.cursor = g.zoomX = g.shiftX = false;
@@ -238,6 +261,73 @@ TEST_F(GraphTest, CapabilityTreeFollowsItsLeaves) {
         EXPECT_FALSE(g.CanShiftWindow(which));
         EXPECT_FALSE(g.CanResizeWindow(which));
     }
+}
+
+TEST_F(GraphTest, SpectralWindowEditsStayInsideTheTimeRecord) {
+    k2200_item item;
+    make_default_measurement_item(item);
+    item.id = 13;
+    item.Cell().typeParam.SetType(DataType::Spec, 0, true);
+    FinalBuffer<DataBufferSpec> spec;
+    spec.SetItem(item);
+    const double ms = spec.CellParams().GetSamplePeriodMs();
+    ASSERT_GT(ms, 0);
+    auto setWindow = [&](SpecWindows kind, double shiftSamples, double lengthSamples) {
+        DataCellTypeParam cell = spec.CellParams();
+        SpecWindowSettings* w = cell.GetWindow();
+        ASSERT_NE(w, nullptr);
+        w->kind = kind;
+        w->shift = float(shiftSamples * ms);
+        w->length = float(lengthSamples * ms);
+        spec.SetCellTypeParam(cell, true);
+    };
+    auto length = [&] { return spec.CellParams().GetWindow()->length / ms; };
+
+    TestGraph g;
+    ASSERT_TRUE(g.Create(&top, &spec));
+    g.timeView = true;
+    g.timeWindow.min = 0;
+    g.timeWindow.max = 100;
+    g.timeWindow.first = 0;
+    g.timeWindow.last = 100;
+    g.timeArea.SetRect({0, 0, 400, 100}, 1, true);
+    spec.hasData = true;
+
+    setWindow(WinTransient, 0, 10);
+    EXPECT_TRUE(g.CanShortenWindow(0));
+    EXPECT_TRUE(g.CanLengthenWindow(0));
+    EXPECT_TRUE(g.CanShiftWindow(0));
+    g.LengthenWindowCommand(0, 0);
+    EXPECT_NEAR(length(), 11, 1e-3);
+    g.ShortenWindowCommand(0, 0);
+    EXPECT_NEAR(length(), 10, 1e-3);
+
+    // A one-sample window cannot shrink; lengthening stops at the record.
+    setWindow(WinTransient, 0, 1);
+    EXPECT_FALSE(g.CanShortenWindow(0));
+    setWindow(WinTransient, 0, 99);
+    g.LengthenWindowCommand(20, 0);
+    EXPECT_NEAR(length(), 100, 1e-3);
+    EXPECT_FALSE(g.CanLengthenWindow(0));
+
+    // Shifts run from minus the record to twice the record.
+    setWindow(WinTransient, -100, 10);
+    EXPECT_FALSE(g.CanShiftWindowLeft(0));
+    EXPECT_TRUE(g.CanShiftWindowRight(0));
+    setWindow(WinTransient, 200, 10);
+    EXPECT_FALSE(g.CanShiftWindowRight(0));
+
+    // A window kind without time parameters, the stored history, no data,
+    // or a cell without a second window: nothing to edit.
+    setWindow(WinHanning, 0, 10);
+    EXPECT_FALSE(g.CanResizeWindow(0));
+    setWindow(WinTransient, 0, 10);
+    EXPECT_FALSE(g.CanResizeWindow(2));
+    HistoryPosition::Global().historyView = true;
+    EXPECT_FALSE(g.CanResizeWindow(0));
+    HistoryPosition::Global().historyView = false;
+    spec.hasData = false;
+    EXPECT_FALSE(g.CanShiftWindow(0));
 }
 
 // One navigation step on the index window.
