@@ -345,6 +345,11 @@ protected:
 
 private:
     void BindCommands();
+    // A command: nothing unless allowed and bound to a buffer; the body and
+    // the redraw under the lock, then the linked graphs follow when asked.
+    void RunCommand(bool allowed, bool endView, bool sync, const std::function<void()>& body);
+    // The capability is asked under the lock.
+    void RunLockedCommand(bool (CGraph::*allowed)(), const std::function<void()>& body);
     // One spectral-window test: the window's shift or length against the
     // limits of the time record.
     bool SpectralWindowTest(int which, bool shift, bool (*holds)(double v, double n, double ms));

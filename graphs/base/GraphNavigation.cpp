@@ -3,6 +3,7 @@
 // edits of kinds that show a time signal.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <mutex>
 
 #include "core/buffers/DataBuffer.h"
@@ -21,120 +22,65 @@ int ClampIndex(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
 // ---- guarded commands ----
 
+void CGraph::RunCommand(bool allowed, bool endView, bool sync, const std::function<void()>& body) {
+    // A graph made empty has nothing to navigate until it gets a buffer.
+    if (!allowed || !buffer) return;
+    if (endView) EndInitialView(true);
+    {
+        Guard hold(buffer->Mutex());
+        body();
+        RedrawStep();
+    }
+    if (sync) SyncLinkedGraphs();
+}
+
 void CGraph::CursorLeftCommand(int count) {
-    if (!CanMoveCursorLeft()) return;
-    EndInitialView(true);
-    {
-        Guard hold(buffer->Mutex());
-        MoveCursorLeft(count);
-        RedrawStep();
-    }
-    SyncLinkedGraphs();
+    RunCommand(CanMoveCursorLeft(), true, true, [&] { MoveCursorLeft(count); });
 }
-
 void CGraph::CursorRightCommand(int count) {
-    if (!CanMoveCursorRight()) return;
-    EndInitialView(true);
-    {
-        Guard hold(buffer->Mutex());
-        MoveCursorRight(count);
-        RedrawStep();
-    }
-    SyncLinkedGraphs();
+    RunCommand(CanMoveCursorRight(), true, true, [&] { MoveCursorRight(count); });
 }
-
 void CGraph::DecreaseDeltaXCommand(int count) {
-    if (!CanDecreaseDeltaX()) return;
-    DecreaseDeltaX(count);
-    RedrawIfPlaced(true, true);
+    RunCommand(CanDecreaseDeltaX(), false, true, [&] { DecreaseDeltaX(count); });
 }
-
 void CGraph::IncreaseDeltaXCommand(int count) {
-    if (!CanIncreaseDeltaX()) return;
-    IncreaseDeltaX(count);
-    RedrawIfPlaced(true, true);
+    RunCommand(CanIncreaseDeltaX(), false, true, [&] { IncreaseDeltaX(count); });
 }
-
-void CGraph::ShiftLeftCommand(int count) {
-    if (!CanShiftLeft()) return;
-    {
-        Guard hold(buffer->Mutex());
-        ShiftLeft(count);
-    }
-    RedrawIfPlaced(true, true);
+void CGraph::ShiftLeftCommand(int count) { RunCommand(CanShiftLeft(), false, true, [&] { ShiftLeft(count); }); }
+void CGraph::ShiftRightCommand(int count) { RunCommand(CanShiftRight(), false, true, [&] { ShiftRight(count); }); }
+void CGraph::ZoomInXCommand() { RunCommand(CanZoomInX(), false, true, [&] { ZoomInX(); }); }
+void CGraph::ZoomOutXCommand() { RunCommand(CanZoomOutX(), false, true, [&] { ZoomOutX(); }); }
+void CGraph::ShiftWindowLeftCommand(int count, int which) {
+    RunCommand(CanShiftWindowLeft(which), false, false, [&] { ShiftWindowLeft(count, which); });
 }
-
-void CGraph::ShiftRightCommand(int count) {
-    if (!CanShiftRight()) return;
-    {
-        Guard hold(buffer->Mutex());
-        ShiftRight(count);
-    }
-    RedrawIfPlaced(true, true);
+void CGraph::ShiftWindowRightCommand(int count, int which) {
+    RunCommand(CanShiftWindowRight(which), false, false, [&] { ShiftWindowRight(count, which); });
 }
-
-void CGraph::ZoomInXCommand() {
-    if (!CanZoomInX()) return;
-    {
-        Guard hold(buffer->Mutex());
-        ZoomInX();
-    }
-    RedrawIfPlaced(true, true);
+void CGraph::ShortenWindowCommand(int count, int which) {
+    RunCommand(CanShortenWindow(which), false, false, [&] { ShortenWindow(count, which); });
 }
-
-void CGraph::ZoomOutXCommand() {
-    if (!CanZoomOutX()) return;
-    {
-        Guard hold(buffer->Mutex());
-        ZoomOutX();
-    }
-    RedrawIfPlaced(true, true);
+void CGraph::LengthenWindowCommand(int count, int which) {
+    RunCommand(CanLengthenWindow(which), false, false, [&] { LengthenWindow(count, which); });
 }
 
 // The y and z commands test their capability under the lock: the kinds answer
 // from axes that the data updates.
-#define K2200_LOCKED_COMMAND(Name, Test, Body)  \
-    void CGraph::Name {                         \
-        if (!buffer) return;                    \
-        Guard hold(buffer->Mutex());            \
-        if (!Test()) return;                    \
-        Body;                                   \
-        RedrawStep();                           \
-    }
-
-K2200_LOCKED_COMMAND(ShiftUpCommand(int count), CanShiftUp, ShiftUp(count))
-K2200_LOCKED_COMMAND(ShiftDownCommand(int count), CanShiftDown, ShiftDown(count))
-K2200_LOCKED_COMMAND(ZoomInYCommand(), CanZoomInY, ZoomInY())
-K2200_LOCKED_COMMAND(ZoomOutYCommand(), CanZoomOutY, ZoomOutY())
-K2200_LOCKED_COMMAND(ZoomInZCommand(), CanZoomInZ, ZoomInZ())
-K2200_LOCKED_COMMAND(ZoomOutZCommand(), CanZoomOutZ, ZoomOutZ())
-K2200_LOCKED_COMMAND(ShiftZBackCommand(), CanShiftZBack, ShiftZBack())
-K2200_LOCKED_COMMAND(ShiftZForwardCommand(), CanShiftZForward, ShiftZForward())
-#undef K2200_LOCKED_COMMAND
-
-void CGraph::ShiftWindowLeftCommand(int count, int which) {
-    if (!CanShiftWindowLeft(which)) return;
-    ShiftWindowLeft(count, which);
-    RedrawIfPlaced(true, false);
+void CGraph::RunLockedCommand(bool (CGraph::*allowed)(), const std::function<void()>& body) {
+    if (!buffer) return;
+    Guard hold(buffer->Mutex());
+    if (!(this->*allowed)()) return;
+    body();
+    RedrawStep();
 }
 
-void CGraph::ShiftWindowRightCommand(int count, int which) {
-    if (!CanShiftWindowRight(which)) return;
-    ShiftWindowRight(count, which);
-    RedrawIfPlaced(true, false);
-}
-
-void CGraph::ShortenWindowCommand(int count, int which) {
-    if (!CanShortenWindow(which)) return;
-    ShortenWindow(count, which);
-    RedrawIfPlaced(true, false);
-}
-
-void CGraph::LengthenWindowCommand(int count, int which) {
-    if (!CanLengthenWindow(which)) return;
-    LengthenWindow(count, which);
-    RedrawIfPlaced(true, false);
-}
+void CGraph::ShiftUpCommand(int count) { RunLockedCommand(&CGraph::CanShiftUp, [&] { ShiftUp(count); }); }
+void CGraph::ShiftDownCommand(int count) { RunLockedCommand(&CGraph::CanShiftDown, [&] { ShiftDown(count); }); }
+void CGraph::ZoomInYCommand() { RunLockedCommand(&CGraph::CanZoomInY, [&] { ZoomInY(); }); }
+void CGraph::ZoomOutYCommand() { RunLockedCommand(&CGraph::CanZoomOutY, [&] { ZoomOutY(); }); }
+void CGraph::ZoomInZCommand() { RunLockedCommand(&CGraph::CanZoomInZ, [&] { ZoomInZ(); }); }
+void CGraph::ZoomOutZCommand() { RunLockedCommand(&CGraph::CanZoomOutZ, [&] { ZoomOutZ(); }); }
+void CGraph::ShiftZBackCommand() { RunLockedCommand(&CGraph::CanShiftZBack, [&] { ShiftZBack(); }); }
+void CGraph::ShiftZForwardCommand() { RunLockedCommand(&CGraph::CanShiftZForward, [&] { ShiftZForward(); }); }
 
 // ---- direct navigation ----
 

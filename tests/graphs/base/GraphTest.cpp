@@ -397,6 +397,27 @@ TEST_F(GraphTest, CommandsDoNothingWithoutTheirCapability) {
     EXPECT_EQ(g.zoomsY, 1);
 }
 
+TEST_F(GraphTest, AnEmptyGraphIgnoresCommandsUntilItHasABuffer) {
+    TestGraph g;
+    g.zoomY = true;
+    ASSERT_TRUE(g.CreateEmpty(&top));
+    EXPECT_EQ(g.GetId(), 0);
+    g.Place({0, 0, 200, 120}, 0);
+    g.ZoomInXCommand();
+    g.CursorRightCommand(1);
+    g.ShiftUpCommand(1);
+    g.ZoomInYCommand();
+    g.SetCursorIndex(3);
+    g.Refresh();
+    EXPECT_EQ(g.zoomsY, 0);
+    EXPECT_EQ(g.drawn, 0);
+    SetWindow(100, 0, 99, 0);
+    g.SetBuffer(buffer.get());
+    EXPECT_EQ(buffer->Window().count, 0); // rebuilt by the kind at its update
+    g.ZoomInYCommand();
+    EXPECT_EQ(g.zoomsY, 1);
+}
+
 TEST_F(GraphTest, KeyStepGrowsWithRepeatAndSamplesPerPixel) {
     TestGraph g;
     g.useArea = true;
