@@ -345,6 +345,8 @@ protected:
 
 private:
     void BindCommands();
+    // The plot area's key movement, or one sample without a plot area.
+    void MoveCursorBy(int count, bool right);
     // A command: nothing unless allowed and bound to a buffer; the body and
     // the redraw under the lock, then the linked graphs follow when asked.
     void RunCommand(bool allowed, bool endView, bool sync, const std::function<void()>& body);

@@ -141,31 +141,22 @@ int* CGraph::GetCursorIndexRef() { return buffer ? &View().cursor : nullptr; }
 int CGraph::GetDataFirst() { return buffer ? View().min : 0; }
 int CGraph::GetDataLast() { return buffer ? View().max : 0; }
 
-void CGraph::MoveCursorLeft(int count) {
+void CGraph::MoveCursorBy(int count, bool right) {
     IndexWindow& w = View();
     if (const SignalWindowDynamic* area = GetSignalWindow()) {
         const bool byStep = InstrumentGlobals::Global().cursorType == 0;
-        w.cursor = area->MoveCursorLeft(GetCursorCurve(), GetCursorMin(), GetCursorMax(), w.cursor, w.first, w.last,
-                                        count, byStep, true);
+        const auto move = right ? &SignalWindowDynamic::MoveCursorRight : &SignalWindowDynamic::MoveCursorLeft;
+        w.cursor = (area->*move)(GetCursorCurve(), GetCursorMin(), GetCursorMax(), w.cursor, w.first, w.last, count,
+                                 byStep, true);
     } else {
-        w.cursor -= 1;
+        w.cursor += right ? 1 : -1;
     }
     NormalizeCursor();
     CallViewListeners();
 }
 
-void CGraph::MoveCursorRight(int count) {
-    IndexWindow& w = View();
-    if (const SignalWindowDynamic* area = GetSignalWindow()) {
-        const bool byStep = InstrumentGlobals::Global().cursorType == 0;
-        w.cursor = area->MoveCursorRight(GetCursorCurve(), GetCursorMin(), GetCursorMax(), w.cursor, w.first, w.last,
-                                         count, byStep, true);
-    } else {
-        w.cursor += 1;
-    }
-    NormalizeCursor();
-    CallViewListeners();
-}
+void CGraph::MoveCursorLeft(int count) { MoveCursorBy(count, false); }
+void CGraph::MoveCursorRight(int count) { MoveCursorBy(count, true); }
 
 void CGraph::ShiftLeft(int count) {
     const int s = KeyStep(count);
