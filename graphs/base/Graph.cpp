@@ -1,0 +1,326 @@
+#include "graphs/base/Graph.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+#include "core/buffers/DataBuffer.h"
+#include "platform/gui/Dc.h"
+#include "platform/gui/Messages.h"
+#include "ui/keys/KeyPanel.h"
+
+namespace k2200 {
+
+std::string GraphDurationText(std::uint32_t seconds) {
+    const unsigned h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
+    char text[32];
+    if (h > 0)
+        std::snprintf(text, sizeof text, "%02u:%02u:%02u", h, m, s);
+    else
+        std::snprintf(text, sizeof text, "%02u:%02u", m, s);
+    return text;
+}
+
+CGraph::CGraph() { BindCommands(); }
+
+CGraph::~CGraph() = default;
+
+void CGraph::BindCommands() {
+    // The repeating commands read the held key's repeat count when they run.
+    auto repeat = [] { return KeyPanel::RepeatCount; };
+    auto bind = [this](CommandIndex i, std::function<void()> f, bool enabled = true) {
+        commands[i] = std::make_unique<GraphCommand>(std::move(f), enabled);
+    };
+    bind(kZoomOutX, [this] { ZoomOutXCommand(); });
+    bind(kZoomInX, [this] { ZoomInXCommand(); });
+    bind(kZoomInY, [this] { ZoomInYCommand(); });
+    bind(kZoomOutY, [this] { ZoomOutYCommand(); });
+    bind(kCursorLeft, [this, repeat] { CursorLeftCommand(repeat()); });
+    bind(kCursorRight, [this, repeat] { CursorRightCommand(repeat()); });
+    bind(kShiftLeft, [this, repeat] { ShiftLeftCommand(repeat()); });
+    bind(kShiftRight, [this, repeat] { ShiftRightCommand(repeat()); });
+    bind(kShiftUp, [this, repeat] { ShiftUpCommand(repeat()); });
+    bind(kShiftDown, [this, repeat] { ShiftDownCommand(repeat()); });
+    bind(kDecreaseDeltaX, [this, repeat] { DecreaseDeltaXCommand(repeat()); });
+    bind(kIncreaseDeltaX, [this, repeat] { IncreaseDeltaXCommand(repeat()); });
+    for (int which = 0; which < 3; ++which) {
+        const int base = kShiftWindow1Left + 4 * which;
+        bind(CommandIndex(base), [this, repeat, which] { ShiftWindowLeftCommand(repeat(), which); });
+        bind(CommandIndex(base + 1), [this, repeat, which] { ShiftWindowRightCommand(repeat(), which); });
+        bind(CommandIndex(base + 2), [this, repeat, which] { ShortenWindowCommand(repeat(), which); });
+        bind(CommandIndex(base + 3), [this, repeat, which] { LengthenWindowCommand(repeat(), which); });
+    }
+    bind(kExtra, [this] { ExtraCommand(); }, false);
+    // Reference curves are not read by the graphs yet: the command stays off.
+    bind(kNextReference, [] {}, false);
+}
+
+// ---- creation and binding ----
+
+bool CGraph::Create(plat::Window* parent, DataBuffer* b) {
+    buffer = b;
+    if (!CreateChild(parent, plat::Rect{}, b ? int(b->Item().id) : 0)) return false;
+    if (buffer) {
+        std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+        // The kinds that compare the count with the record's rebuild their
+        // index window at the next update.
+        buffer->Window().count = 0;
+        PrepareData();
+        ApplySettings();
+    }
+    return true;
+}
+
+bool CGraph::CreateEmpty(plat::Window* parent) { return Create(parent, nullptr); }
+
+void CGraph::SetBuffer(DataBuffer* b) {
+    buffer = b;
+    if (!buffer) return;
+    std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+    buffer->Window().count = 0;
+    PrepareData();
+    ApplySettings();
+    UpdateFromData();
+}
+
+IndexWindow& CGraph::View() { return buffer->Window(); }
+
+bool CGraph::HasData() { return buffer && buffer->hasData; }
+
+void CGraph::PrepareData() {
+    if (!buffer) return;
+    timeText.Set(buffer->GetRecordDuration());
+    const DataCellTypeParam& cell = buffer->CellParams();
+
+    averagesTotalText.clear();
+    if (const uint32_t* n = cell.GetAvgNum()) {
+        const uint32_t total = *n == 0 ? 1 : *n;
+        if (total > 1 || !standalone) averagesTotalText = std::to_string(total);
+    }
+    averagingTimeText.clear();
+    if (const uint32_t* t = cell.GetDensityDuration(); t && *t != 0) averagingTimeText = GraphDurationText(*t);
+}
+
+double CGraph::GetSpeed() const {
+    if (!buffer) return 0;
+    std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+    return buffer->CurrentHeader().speed;
+}
+
+void CGraph::InitDelta() {
+    if (!buffer) return;
+    std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+    IndexWindow& w = buffer->Window();
+    if (w.width < 1) w.width = buffer->GetSpeedLineIndex();
+}
+
+// ---- layout and painting ----
+
+void CGraph::OnResized(int cx, int cy) {
+    plat::Dc& dc = MemDc();
+    dc.SelectFont(style->titleFont);
+    titleHeight = dc.GetTextMetrics().height + 4;
+
+    int left, right, top, bottom;
+    if (frameShown) {
+        left = 3;
+        right = cx - std::max(3, rightMargin);
+        top = std::max(3, topMargin);
+        bottom = cy - 3;
+    } else {
+        left = 0;
+        right = cx - rightMargin;
+        top = topMargin;
+        bottom = cy;
+    }
+    titleRect = {left, top, right, top};
+    int plotTopEdge = top;
+    if (titleShown) {
+        titleRect.bottom = top + titleHeight;
+        plotTopEdge = titleRect.bottom;
+    }
+    plotArea.SetRect({left, plotTopEdge, right, bottom}, 1, true);
+    plotLeft = left;
+    plotRight = right;
+    plotTop = plotTopEdge;
+    plotBottom = bottom;
+    LayoutPlotAreas(left, right, plotTopEdge, bottom, titleHeight);
+    if (buffer && placed) {
+        std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+        RedrawStep();
+    }
+}
+
+void CGraph::Refresh() {
+    MemDc().SetBkColor(backgroundColour);
+    textColour = schemeTextColour;
+    if (!buffer) return;
+    std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+    timeText.Reset();
+    PrepareData();
+    ApplySettings();
+    UpdateFromData();
+    if (placed) {
+        if (waitForData && !buffer->hasData) {
+            MemDc().FillRect(clientRect, backgroundColour);
+            DrawFrame();
+            Invalidate();
+        } else {
+            Redraw();
+        }
+        buffer->newData = false;
+    }
+}
+
+void CGraph::Redraw() {
+    plat::Dc& dc = MemDc();
+    dc.FillRect(clientRect, backgroundColour);
+    dc.SetTextAlign(plat::TA_LEFT | plat::TA_TOP);
+    dc.SelectFont(style->titleFont);
+    dc.SetTextColor(textColour);
+    if (HasData()) {
+        bool drawCurve = IgnoresStatus();
+        if (!drawCurve && statusText.empty()) {
+            UpdateStatusText();
+            drawCurve = statusText.empty();
+        }
+        if (drawCurve)
+            DrawGraph();
+        else
+            DrawStatus();
+    } else {
+        DrawNoData();
+    }
+    DrawTitle();
+    DrawFrame();
+    Invalidate();
+}
+
+void CGraph::RedrawStep() {
+    if (!placed || !buffer) return;
+    if (buffer->newData) UpdateFromData();
+    Redraw();
+    buffer->newData = false;
+}
+
+void CGraph::LockedRedrawIfPlaced() {
+    if (!placed || !buffer) return;
+    std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+    RedrawStep();
+}
+
+void CGraph::RedrawIfPlaced(bool takeLock, bool syncLinked) {
+    if (placed && buffer) {
+        if (takeLock)
+            LockedRedrawIfPlaced();
+        else
+            RedrawStep();
+    }
+    if (syncLinked) SyncLinkedGraphs();
+}
+
+void CGraph::SetShown(bool isActive, bool isHighlighted) {
+    if (isActive == active && isHighlighted == highlighted) return;
+    active = isActive;
+    highlighted = isHighlighted;
+    textColour = schemeTextColour;
+    LockedRedrawIfPlaced();
+}
+
+void CGraph::Place(const plat::Rect& rect, int pos) {
+    position = pos;
+    placed = true;
+    positionText = hasCustomTitle ? customTitle : std::to_string(pos + 1) + " ";
+    MoveWindow(rect);
+    ShowWindow(true);
+}
+
+void CGraph::Hide(int pos) {
+    position = pos;
+    placed = false;
+    MoveWindow(plat::Rect{});
+    ShowWindow(false);
+}
+
+void CGraph::SetCustomTitle(const std::string& text) {
+    hasCustomTitle = true;
+    customTitle = text;
+    positionText = customTitle;
+}
+
+void CGraph::ShowTemporaryMessage(const std::string& text, int milliseconds) {
+    temporaryMessage = text;
+    SetTimer(kTemporaryMessageTimer, std::uint32_t(std::max(0, milliseconds)));
+}
+
+void CGraph::OnTimer(std::uintptr_t id) {
+    if (id != kTemporaryMessageTimer) return;
+    KillTimer(id);
+    temporaryMessage.clear();
+    Refresh();
+}
+
+void CGraph::DrawTitle() {
+    if (!titleShown) return;
+    plat::Dc& dc = MemDc();
+    dc.SelectFont(style->titleFont);
+    dc.SetTextColor(textColour);
+    dc.SetBkMode(plat::BkMode::Transparent);
+    std::string title = titlePrefix;
+    if (titleWithPosition) title = positionText + title;
+    title += measurementTitle;
+    if (titleWithDuration) title += timeText.ShownText();
+    plat::Rect r = titleRect;
+    r.left += 2;
+    dc.DrawText(title, r, plat::DT_LEFT | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
+    if (!temporaryMessage.empty())
+        dc.DrawText(temporaryMessage, r, plat::DT_RIGHT | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
+}
+
+void CGraph::DrawNoData() {
+    OnNoData();
+}
+
+void CGraph::DrawStatus() {
+    plat::Dc& dc = MemDc();
+    dc.SetTextColor(statusColour);
+    dc.SetBkMode(plat::BkMode::Transparent);
+    dc.DrawText(statusText, PlotRect(), plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
+}
+
+void CGraph::DrawFrame() {
+    if (!frameShown) return;
+    MemDc().FrameRect(clientRect, highlighted ? selectedFrameColour : frameColour, 3);
+}
+
+// ---- mouse ----
+
+void CGraph::OnMouse(std::uint32_t msg, plat::Point client, plat::WParam keys) {
+    (void)keys;
+    switch (msg) {
+    case plat::WM_LBUTTONDOWN:
+        SetCapture();
+        pressX = client.x;
+        pressY = client.y;
+        if (!active && !standalone && GetParent())
+            GetParent()->PostMessage(kMsgSelectGraph, 0, plat::LParam(position));
+        break;
+    case plat::WM_LBUTTONUP:
+        ReleaseCapture();
+        break;
+    case plat::WM_LBUTTONDBLCLK:
+        SetCapture();
+        if (GetParent()) GetParent()->PostMessage(kMsgDoubleClick, 0, plat::LParam(position));
+        break;
+    default:
+        break;
+    }
+}
+
+void CGraph::SyncLinkedGraphs() {}
+
+void CGraph::CallViewListeners() {
+    for (auto& listener : viewListeners) listener(*this);
+}
+
+} // namespace k2200

@@ -1,0 +1,366 @@
+#pragma once
+// The base of every measurement graph: one double-buffered child window that
+// shows the data of one data buffer. It owns the layout (frame, title row, plot
+// area), the binding to the buffer and its lock, the refresh-and-redraw cycle,
+// the title and status texts, a temporary message on the title row, the mouse
+// handling and a tree of capability predicates with the navigation commands on
+// the buffer's index window. The kinds override the virtual operations to say
+// what they can do and to draw. User-interface thread only; every read of the
+// buffer happens under its lock.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphs/base/HistoryPosition.h"
+#include "graphs/plot/SignalWindow.h"
+#include "ui/keys/Ftion.h"
+#include "ui/widgets/DoubleBuffer.h"
+
+namespace k2200 {
+
+class DataBuffer;
+struct IndexWindow;
+
+class CGraph;
+// The host window of several graphs; none exists yet, so a graph has no host.
+class CGraphWnd;
+
+// A command of the graph bound with its arguments; the repeating ones read the
+// repeat count of the held key when they run.
+class GraphCommand : public Ftion {
+public:
+    GraphCommand(std::function<void()> action, bool enabled) : Ftion(true), enabled(enabled), action_(std::move(action)) {}
+    void Call() override {
+        if (enabled) action_();
+    }
+    bool CallBool() override {
+        Call();
+        return true;
+    }
+
+    bool enabled;
+
+private:
+    std::function<void()> action_;
+};
+
+class CGraph : public CWndDoubleBuffer {
+public:
+    // Messages a graph posts: to its parent when clicked while another graph
+    // is the selected one, and on a double click; to the main window after a
+    // drag or wheel changed the view.
+    static constexpr std::uint32_t kMsgSelectGraph = 0x8001;
+    static constexpr std::uint32_t kMsgDoubleClick = 0x8003;
+    static constexpr std::uint32_t kMsgViewChanged = 0x8020;
+    static constexpr std::uintptr_t kTemporaryMessageTimer = 10;
+    // Command objects in the order the key models bind them.
+    enum CommandIndex {
+        kZoomOutX, kZoomInX, kZoomInY, kZoomOutY, kCursorLeft, kCursorRight,
+        kShiftLeft, kShiftRight, kShiftUp, kShiftDown, kDecreaseDeltaX, kIncreaseDeltaX,
+        kShiftWindow1Left, kShiftWindow1Right, kShortenWindow1, kLengthenWindow1,
+        kShiftWindow2Left, kShiftWindow2Right, kShortenWindow2, kLengthenWindow2,
+        kShiftWindowsLeft, kShiftWindowsRight, kShortenWindows, kLengthenWindows,
+        kExtra, kNextReference, kCommandCount
+    };
+
+    using ViewListener = std::function<void(CGraph&)>;
+
+    CGraph();
+    ~CGraph() override;
+
+    // ---- creation and binding ----
+    // A visible child window (not yet placed) with the buffer's id as its id.
+    bool Create(plat::Window* parent, DataBuffer* buffer);
+    bool CreateEmpty(plat::Window* parent);
+    void SetBuffer(DataBuffer* buffer);
+    DataBuffer* Buffer() const { return buffer; }
+    CGraphWnd* GetHostWindow() const { return nullptr; }
+    void AddViewListener(ViewListener listener) { viewListeners.push_back(std::move(listener)); }
+    void ClearViewListeners() { viewListeners.clear(); }
+
+    // ---- painting ----
+    // Recomputes texts and data from the buffer and repaints (under the lock).
+    void Refresh();
+    // Paints the current state into the back buffer; the caller holds the lock.
+    void Redraw();
+    void RedrawIfPlaced(bool takeLock, bool syncLinked);
+    void SetShown(bool active, bool highlighted);
+    void Place(const plat::Rect& rect, int position);
+    void Hide(int position);
+    void SetCustomTitle(const std::string& text);
+    void SetHostMark(bool mark) { hostMark = mark; }
+    void ShowTemporaryMessage(const std::string& text, int milliseconds);
+
+    // ---- linked graphs ----
+    void SyncLinkedGraphs();
+
+    // ---- guarded commands: each does nothing when its capability is false ----
+    void CursorLeftCommand(int count);
+    void CursorRightCommand(int count);
+    void DecreaseDeltaXCommand(int count);
+    void IncreaseDeltaXCommand(int count);
+    void ShiftLeftCommand(int count);
+    void ShiftRightCommand(int count);
+    void ShiftUpCommand(int count);
+    void ShiftDownCommand(int count);
+    void ZoomInXCommand();
+    void ZoomOutXCommand();
+    void ZoomInYCommand();
+    void ZoomOutYCommand();
+    void ZoomInZCommand();
+    void ZoomOutZCommand();
+    void ShiftZBackCommand();
+    void ShiftZForwardCommand();
+    void ShiftWindowLeftCommand(int count, int which);
+    void ShiftWindowRightCommand(int count, int which);
+    void ShortenWindowCommand(int count, int which);
+    void LengthenWindowCommand(int count, int which);
+    Ftion& Command(CommandIndex index) { return *commands[index]; }
+
+    // ---- direct navigation ----
+    void SetCursorIndex(int index);
+    void SetViewByValue(double from, double to);
+    // Samples one key press moves: more the longer the key is held and the
+    // more samples share one pixel.
+    int KeyStep(int count);
+    static int KeyStepFor(int count, const SignalWindow* area, int width);
+    // The view clamp every navigation step ends with.
+    void ClampView();
+
+    // The speed of the shown record (0: none).
+    double GetSpeed() const;
+    // A cursor delta below 1 starts at one running-speed interval.
+    void InitDelta();
+
+    // ---- time windows of the trend kinds (100-ns units) ----
+    // Against the history range of the shared position; a span longer than
+    // the history gives exactly the history.
+    static void ClampTimeWindow(plat::FileTime& from, plat::FileTime& to, plat::FileTime span);
+    static void ClampTimeWindowKeepSpan(plat::FileTime& from, plat::FileTime& to);
+    // Moves the window so that it shows the time cursor; false when it did.
+    static bool FollowTimeCursor(plat::FileTime& from, plat::FileTime& to);
+    // Halves the window about the time cursor (at least one second).
+    static void ZoomInTime(plat::FileTime& from, plat::FileTime& to);
+    static void ZoomOutTime(plat::FileTime& from, plat::FileTime& to);
+    // By a fifth of the window.
+    static void ShiftTimeLeft(plat::FileTime& from, plat::FileTime& to);
+    static void ShiftTimeRight(plat::FileTime& from, plat::FileTime& to);
+
+    // ---- capability tree ----
+    virtual bool CanMoveDeltaX() { return CanIncreaseDeltaX() || CanDecreaseDeltaX(); }
+    virtual bool CanDecreaseDeltaX() { return false; }
+    virtual bool CanIncreaseDeltaX() { return false; }
+    virtual bool CanShiftWindow(int which) { return CanShiftWindowRight(which) || CanShiftWindowLeft(which); }
+    virtual bool CanShiftWindowRight(int which);
+    virtual bool CanShiftWindowLeft(int which);
+    virtual bool CanResizeWindow(int which) { return CanLengthenWindow(which) || CanShortenWindow(which); }
+    virtual bool CanLengthenWindow(int which);
+    virtual bool CanShortenWindow(int which);
+    virtual bool CanMoveCursor() { return CanMoveCursorRight() || CanMoveCursorLeft(); }
+    virtual bool CanZoom() { return CanZoomX() || CanZoomY() || CanZoomZ(); }
+    virtual bool CanShift() { return CanShiftX() || CanShiftY() || CanShiftZ(); }
+    virtual bool CanZoomX() { return CanZoomInX() || CanZoomOutX(); }
+    virtual bool CanZoomY() { return CanZoomInY() || CanZoomOutY(); }
+    virtual bool HasZAxis() { return CanZoomZ(); }
+    virtual bool CanZoomZ() { return CanZoomInZ() || CanZoomOutZ(); }
+    virtual bool CanShiftX() { return CanShiftLeft() || CanShiftRight(); }
+    virtual bool CanShiftY() { return CanShiftUp() || CanShiftDown(); }
+    virtual bool CanShiftZ() { return CanShiftZBack() || CanShiftZForward(); }
+    virtual bool CanMoveCursorRight() { return false; }
+    virtual bool CanMoveCursorLeft() { return false; }
+    virtual bool CanZoomInX() { return false; }
+    virtual bool CanZoomOutX() { return false; }
+    virtual bool CanZoomInY() { return false; }
+    virtual bool CanZoomOutY() { return false; }
+    virtual bool CanShiftLeft() { return false; }
+    virtual bool CanShiftRight() { return false; }
+    virtual bool CanShiftUp() { return false; }
+    virtual bool CanShiftDown() { return false; }
+    virtual bool CanZoomInZ() { return false; }
+    virtual bool CanZoomOutZ() { return false; }
+    virtual bool CanShiftZBack() { return false; }
+    virtual bool CanShiftZForward() { return false; }
+
+    // ---- kind hooks ----
+    virtual void Init() {}
+    virtual void EndInitialView(bool linkedToo) { (void)linkedToo; }
+    virtual bool IsInitialView() { return false; }
+    virtual void ExtraCommand() {}
+    virtual bool HasProperties() { return true; }
+    virtual bool ExtraQuery1() { return false; }
+    virtual bool ExtraQuery2() { return false; }
+    virtual void ExtraHook() {}
+    virtual int ExtraGetter1() { return 0; }
+    virtual int ExtraGetter2() { return 0; }
+    // The values the cursor moves over and its bounds.
+    virtual const double* GetCursorCurve();
+    virtual int GetCursorMax();
+    virtual int GetCursorMin();
+    // The plot area the cursor keys work on; null when there is none.
+    virtual SignalWindowDynamic* GetSignalWindow() { return nullptr; }
+    virtual int* GetCursorIndexRef();
+    virtual int GetDataFirst();
+    virtual int GetDataLast();
+    virtual std::string GetXUnitText() { return xUnitText; }
+    virtual void NormalizeCursor();
+    // The time-signal view of kinds that show one beside their main view.
+    virtual SignalWindowDynamic* GetTimePlotArea() { return nullptr; }
+    virtual IndexWindow* GetTimeSampleWindow() { return nullptr; }
+    virtual IndexWindow* GetTimeSampleWindow2() { return nullptr; }
+    virtual bool UsesTimeView() { return false; }
+
+    // Navigation bodies; the guarded commands call them.
+    virtual void MoveCursorLeft(int count);
+    virtual void MoveCursorRight(int count);
+    virtual void DecreaseDeltaX(int count) { (void)count; }
+    virtual void IncreaseDeltaX(int count) { (void)count; }
+    virtual void ZoomOutX();
+    virtual void ZoomInX();
+    virtual void ZoomInY() {}
+    virtual void ZoomOutY() {}
+    virtual void ShiftLeft(int count);
+    virtual void ShiftRight(int count);
+    virtual void ShiftUp(int count) { (void)count; }
+    virtual void ShiftDown(int count) { (void)count; }
+    virtual void ZoomInZ() {}
+    virtual void ZoomOutZ() {}
+    virtual void ShiftZBack() {}
+    virtual void ShiftZForward() {}
+    // Called at the end of every view clamp so a kind can copy the index
+    // window into its axes.
+    virtual void SetXRangeFromView() {}
+    virtual void ShiftWindowLeft(int count, int which);
+    virtual void ShiftWindowRight(int count, int which);
+    virtual void ShortenWindow(int count, int which);
+    virtual void LengthenWindow(int count, int which);
+
+    // Place the kind's plot areas in the rectangle.
+    virtual void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) = 0;
+    // Recompute what depends on the data; called when the buffer has new data.
+    virtual void UpdateFromData() {}
+    // Texts, curve pens and units from the cell; kinds call it first in theirs.
+    virtual void PrepareData();
+    virtual void ApplySettings() {}
+    // Draw the data; the caller holds the lock.
+    virtual void DrawGraph() = 0;
+    virtual bool HasData();
+    // The record shows progress: the curve is drawn whatever its status.
+    virtual bool IgnoresStatus() { return false; }
+    virtual void OnNoData() {}
+
+    // ---- state the host and the tests read ----
+    bool IsPlaced() const { return placed; }
+    bool IsActive() const { return active; }
+    int Position() const { return position; }
+    const plat::Rect& TitleRect() const { return titleRect; }
+    plat::Rect PlotRect() const { return {plotLeft, plotTop, plotRight, plotBottom}; }
+    int TitleHeight() const { return titleHeight; }
+    const std::string& PositionText() const { return positionText; }
+    const std::string& TemporaryMessage() const { return temporaryMessage; }
+    const std::string& AveragesTotalText() const { return averagesTotalText; }
+    const std::string& AveragingTimeText() const { return averagingTimeText; }
+    const GraphTimeText& TimeText() const { return timeText; }
+    const SignalWindowStatic& PlotArea() const { return plotArea; }
+
+    // Options of the layout and the title.
+    bool waitForData = false;
+    bool cursorShown = true;
+    bool titleWithPosition = true;
+    bool standalone = false;
+    bool titleWithDuration = true;
+    bool frameShown = true;
+    bool frameInCurveColour = false;
+    bool titleShown = true;
+    bool showAveraging = true;
+    bool showSpeed = true;
+    int rightMargin = 0;
+    int topMargin = 0;
+    int minViewPoints = 8;
+    std::string titlePrefix;
+
+protected:
+    void OnResized(int cx, int cy) override;
+    void OnTimer(std::uintptr_t id) override;
+    void OnMouse(std::uint32_t msg, plat::Point client, plat::WParam keys) override;
+
+    // The title row, the no-data text, the status text and the frame; the
+    // kinds draw their data in DrawGraph.
+    virtual void DrawTitle();
+    virtual void DrawNoData();
+    virtual void DrawStatus();
+    virtual void DrawFrame();
+    // The status text is left empty when the record's status allows the curve.
+    virtual void UpdateStatusText() {}
+
+    // The redraw step of the commands: the buffer's new data taken in, the
+    // graph painted and the new-data flag cleared, when placed. Lock held.
+    void RedrawStep();
+    // Lock, redraw step, unlock, when placed.
+    void LockedRedrawIfPlaced();
+    void CallViewListeners();
+    IndexWindow& View();
+
+    std::vector<ViewListener> viewListeners;
+    DataBuffer* buffer = nullptr;
+    int sizeClass = 1;
+    int position = -1;
+    bool noRecord = false;
+    bool placed = false;
+    bool active = false;
+    bool highlighted = false;
+    bool hostMark = false;
+    bool timeCursorMoved = false;
+    int plotLeft = 0, plotRight = 0, plotTop = 0, plotBottom = 0, titleHeight = 0;
+    std::vector<CGraph*> linkedGraphs;
+    plat::Rect titleRect{};
+    SignalWindowStatic plotArea;
+    std::string measurementTitle;
+    std::string noDataDetail;
+    std::string progressText;
+    std::string averagesTotalText;
+    std::string averagingTimeText;
+    std::string positionText;
+    std::string customTitle;
+    bool hasCustomTitle = false;
+    std::string yUnitText;
+    std::string xUnitText;
+    GraphTimeText timeText;
+    std::string readoutText;
+    std::string valueReadout;
+    std::string speedText;
+    std::string statusText;
+    plat::Color statusColour = plat::RGB(255, 0, 0);
+    std::string temporaryMessage;
+    plat::Color textColour = plat::RGB(0, 0, 0);
+    // Fonts and scheme colours; the instrument's scheme replaces the defaults.
+    const GraphStyle* style = &GraphStyle::Default();
+    plat::Color backgroundColour = plat::RGB(255, 255, 255);
+    plat::Color schemeTextColour = plat::RGB(0, 0, 0);
+    plat::Color frameColour = plat::RGB(128, 128, 128);
+    plat::Color selectedFrameColour = plat::RGB(0, 0, 255);
+    int pressX = 0, pressY = 0;
+
+private:
+    void BindCommands();
+    // The plot area's key movement, or one sample without a plot area.
+    void MoveCursorBy(int count, bool right);
+    // A command: nothing unless allowed and bound to a buffer; the body and
+    // the redraw under the lock, then the linked graphs follow when asked.
+    void RunCommand(bool allowed, bool endView, bool sync, const std::function<void()>& body);
+    // The capability is asked under the lock.
+    void RunLockedCommand(bool (CGraph::*allowed)(), const std::function<void()>& body);
+    // One spectral-window test: the window's shift or length against the
+    // limits of the time record.
+    bool SpectralWindowTest(int which, bool shift, bool (*holds)(double v, double n, double ms));
+    void EditSpectralWindow(int count, int which, int action);
+
+    std::array<std::unique_ptr<GraphCommand>, kCommandCount> commands;
+};
+
+// The duration text of a measuring time: "mm:ss", from one hour on "hh:mm:ss".
+std::string GraphDurationText(std::uint32_t seconds);
+
+} // namespace k2200
