@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/ui/dialogs/DialogFixture.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/CellBox.h"
@@ -50,24 +51,8 @@ public:
     std::function<void(std::uint32_t, plat::WParam, plat::LParam)> onApp;
 };
 
-// Runs steps at clock times while a modal loop waits (the headless clock jumps
-// to the next timer).
-class Script : public plat::Window {
-public:
-    void At(std::uint32_t ms, std::function<void()> step) {
-        steps_.push_back(std::move(step));
-        SetTimer(steps_.size() - 1 + 100, ms);
-    }
-
-protected:
-    void OnTimer(std::uintptr_t id) override {
-        KillTimer(id);
-        steps_[id - 100]();
-    }
-
-private:
-    std::vector<std::function<void()>> steps_;
-};
+// Timed steps while a modal loop waits: the dialog tests' script.
+using dialogtest::Script;
 
 class ListTest : public widgettest::WidgetTest {
 protected:
