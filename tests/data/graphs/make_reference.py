@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Reference data of the plot drawings (graphs/plot), computed with numpy.
-Run only to regenerate spectrogram.txt and reduced_curve.txt beside this
+Run only to regenerate level_map.txt and reduced_curve.txt beside this
 script:
 
     /usr/bin/python3 tests/data/graphs/make_reference.py
@@ -42,7 +42,7 @@ for k, v in enumerate(levels):
     else:
         index[k] = min(255, max(0, int(np.trunc(20 * np.log10(v / REFERENCE) * 256 / RANGE_DB + 256))))
 
-w = reference_data.Writer(os.path.join(HERE, "spectrogram.txt"), __doc__.split("\n\n", 2)[2].split("\n\n")[0])
+w = reference_data.Writer(os.path.join(HERE, "level_map.txt"), __doc__.split("\n\n", 2)[2].split("\n\n")[0])
 w.array("levels", levels)
 w.array("index", index)
 w.close()

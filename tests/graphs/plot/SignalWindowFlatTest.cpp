@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(FlatTest, CellsMatchTheReference) {
-    const testsupport::ReferenceData ref("graphs/spectrogram.txt");
+    const testsupport::ReferenceData ref("graphs/level_map.txt");
     const std::vector<double>& levels = ref["levels"];
     const std::vector<double>& index = ref["index"];
     constexpr int kTraces = 6, kLines = 40;
@@ -168,7 +168,7 @@ TEST_F(FlatTest, ColourBarAndSnapshot) {
     bool zeroDb = false;
     for (const AxeLabel& l : w.colourAxis.Labels().Labels()) zeroDb = zeroDb || l.text == "0";
     EXPECT_TRUE(zeroDb);
-    EXPECT_TRUE(testsupport::MatchesSnapshot(bmp, "graphs/spectrogram.png", 48, 200));
+    EXPECT_TRUE(testsupport::MatchesSnapshot(bmp, "graphs/level_map.png", 48, 200));
 }
 
 } // namespace
