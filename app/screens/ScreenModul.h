@@ -187,13 +187,15 @@ protected:
     // The default measurement poll of timer 2: the status display's step, and
     // OnMeasStopped once the engine's thread has ended.
     void PollMeasurement();
+    // Stops and deletes the engine and its view. A screen whose members hold
+    // the engine's buffers calls it in its own destructor: the base destructor
+    // runs after those members are gone.
+    void ReleaseEngine();
 
     FtionBool<ScreenModul> continueCallback;
     FtionBool<Screen> escCallback;
 
 private:
-    void ReleaseEngine();
-
     std::unique_ptr<SignalAnalysis::InstrumentEngineView> engineView_;
     // The view of an engine made while another one is kept; it becomes
     // engineView_ with SetEngine.

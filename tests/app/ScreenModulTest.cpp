@@ -45,6 +45,8 @@ std::unique_ptr<k2200::DataBuffer> WidebandBuffer(uint32_t id) {
 // A module that measures one wideband value with the real engine.
 class MeasScreen : public ScreenModul {
 public:
+    // The engine reads `buffer` until it is closed.
+    ~MeasScreen() override { ReleaseEngine(); }
     void Close(bool) override {}
     void GetTitle(std::string& out) override { out = "Meas"; }
     void UpdateKeyBar() override { keysSet = true; }

@@ -10,7 +10,8 @@
 
 namespace {
 
-[[gnu::noinline]] void crash_here(volatile int* p) { *p = 1; }
+// A real invalid write; the undefined-behaviour checker must not stop it first.
+[[gnu::noinline, gnu::no_sanitize("undefined")]] void crash_here(volatile int* p) { *p = 1; }
 
 } // namespace
 
