@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "processing/peaks/AbscissaForPeak.h"
-#include "processing/peaks/SpectralBand.h"
+#include "processing/peaks/PeakBand.h"
 
 namespace SignalAnalysis {
 

@@ -14,7 +14,7 @@
 #include "processing/processors/DataProcessorDensity.h"
 #include "processing/processors/DataProcessorFOrbit.h"
 #include "processing/processors/DataProcessorFresp.h"
-#include "processing/processors/DataProcessorFullSpec.h"
+#include "processing/processors/DataProcessorFullLines.h"
 #include "processing/processors/DataProcessorGaps.h"
 #include "processing/processors/DataProcessorKorim.h"
 #include "processing/processors/DataProcessorMca.h"

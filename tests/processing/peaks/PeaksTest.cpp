@@ -8,8 +8,8 @@
 #include "core/records/MeasHeader.h"
 #include "processing/peaks/AbscissaForPeak.h"
 #include "processing/peaks/PeakSearch.h"
-#include "processing/peaks/SpectralBand.h"
-#include "processing/peaks/SpectrumView.h"
+#include "processing/peaks/PeakBand.h"
+#include "processing/peaks/LineView.h"
 #include "processing/peaks/VectorStats.h"
 
 using namespace SignalAnalysis;

@@ -10,7 +10,7 @@
 #include "core/buffers/LineBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/numeric/FftWindowSettings.h"
-#include "processing/processors/DataProcessorFullSpec.h"
+#include "processing/processors/DataProcessorFullLines.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/processing/processors/TwoChannelFakes.h"

@@ -1,4 +1,4 @@
-#include "processing/peaks/SpectralBand.h"
+#include "processing/peaks/PeakBand.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "processing/processors/DataProcessorFullSpec.h"
+#include "processing/processors/DataProcessorFullLines.h"
 
 #include <algorithm>
 #include <cmath>

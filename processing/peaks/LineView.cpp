@@ -1,4 +1,4 @@
-#include "processing/peaks/SpectrumView.h"
+#include "processing/peaks/LineView.h"
 
 #include <algorithm>
 #include <cfloat>
