@@ -4,7 +4,6 @@
 #include <cctype>
 #include <chrono>
 #include <thread>
-#include <sys/sysinfo.h>
 
 #include "app/shell/Language.h"
 #include "app/shell/ShellServices.h"
@@ -14,6 +13,7 @@
 #include "core/texts/CommonSection.h"
 #include "core/texts/MessagesSection.h"
 #include "core/texts/ModulsSection.h"
+#include "platform/Time.h"
 #include "platform/gui/Desktop.h"
 #include "settings/instrument/FrontPanel.h"
 #include "settings/instrument/Instrument.h"
@@ -203,9 +203,8 @@ bool CQR7Dlg::OnInitDialog() {
 void CQR7Dlg::WaitAfterFreshBoot() {
     // Devices and services of a system that has only just started are given a
     // moment before the settings and sources are read.
-    struct sysinfo info {};
-    const uint64_t uptimeMs = ::sysinfo(&info) == 0 ? static_cast<uint64_t>(info.uptime) * 1000u : 0;
-    const unsigned t = static_cast<unsigned>(std::min<uint64_t>(uptimeMs, 0xFFFFFFFFu));
+    // The monotonic clock counts from boot, as the system tick count does.
+    const unsigned t = plat::tick_count();
     if (t > 29999) {
         shell_log().Logf(0, "uptime = %u miliseconds - no sleep", t);
         return;
