@@ -156,6 +156,9 @@ bool WavRecording::ReadBlock(uint8_t* block, uint32_t length) {
     const int64_t at = input_.Tell();
     if (at < 0 || at + int64_t(frames_.size()) > dataEnd_) return false;
     if (!input_.Read(frames_.data(), uint32_t(frames_.size()))) return false;
+    // 8-bit WAV samples are unsigned around 128; the converters take signed codes.
+    if (header_.bitsPerSample == 8)
+        for (uint8_t& b : frames_) b ^= 0x80u;
     const uint8_t* src = frames_.data();
     uint8_t* dst = block;
     const uint32_t groups = uint32_t(setup_.blockLength);

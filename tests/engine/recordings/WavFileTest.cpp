@@ -446,6 +446,25 @@ TEST(WavRecordingTest, ShortDataChunkPlaysWhatIsThere) {
     EXPECT_FALSE(wav.ReadBlock(block.data(), uint32_t(block.size())));
 }
 
+TEST(WavRecordingTest, EightBitSamplesAreUnsignedAroundTheMiddle) {
+    TempDir dir;
+    auto file = plain_wav(16, 1, 8192, 8, {}, 8192);
+    const size_t data = file.size() - 8192;
+    const struct {
+        uint8_t stored;
+        int32_t code;
+    } cases[] = {{0x80, 0}, {0xFF, 127 * 65536}, {0x00, -128 * 65536}, {0x81, 65536}, {0x7F, -65536}};
+    for (size_t i = 0; i < std::size(cases); ++i) file[data + i] = cases[i].stored;
+    testsupport::WriteFile(dir.File("u8.wav"), std::string(file.begin(), file.end()));
+    WavRecording wav;
+    wav.Read(dir.File("u8.wav"), "u8.wav");
+    ASSERT_TRUE(wav.Start());
+    std::vector<uint8_t> block(1024 * 25 + 16);
+    ASSERT_TRUE(wav.ReadBlock(block.data(), uint32_t(block.size())));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(k2200::decode_pcm_code(block.data() + i * 3, 3), cases[i].code) << i;
+}
+
 TEST(WavRecordingTest, OpenerTakesOnlyPlainNames) {
     for (const char* name : {"../x.wav", "a/b.wav", "", ".."}) EXPECT_EQ(OpenWavRecording(name), nullptr) << name;
 }
