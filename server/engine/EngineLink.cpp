@@ -135,10 +135,26 @@ int EngineLink::SendCommand(Link link, MessageHeader& request, const std::vector
         if (options_.logComm) WriteLog("Fendo_RecvData Err %d", e);
         return e;
     }
+    const int checked = CheckEngineAnswer(answer);
+    if (checked == kLinkAnswerCode || checked == kLinkOk) {
+        if (options_.logComm) WriteLog("Fendo_SendCommand Code %d", int(answer[MessageField::kAnswerCode]));
+    }
+    return checked;
+}
+
+int CheckEngineAnswer(const MessageHeader& answer) {
     if (!CheckMessageSign(answer.data())) return kLinkSign;
     if (!CheckMessageCheck(answer.data())) return kLinkCheck;
-    if (options_.logComm) WriteLog("Fendo_SendCommand Code %d", int(answer[MessageField::kAnswerCode]));
     return answer[MessageField::kAnswerCode] != 0 ? kLinkAnswerCode : kLinkOk;
+}
+
+int AnnouncedPayload(const MessageHeader& answer, size_t& length, uint32_t& crc) {
+    const int32_t announced = GetMessageInt(answer.data(), MessageField::kAnswerValue);
+    crc = uint32_t(GetMessageInt(answer.data(), MessageField::kCrc));
+    length = 0;
+    if (announced < 0 || announced > EngineLink::kPacketCapacity) return kLinkTooLong;
+    length = size_t(announced);
+    return kLinkOk;
 }
 
 int EngineLink::Exchange(Link link, MessageHeader& request, const std::vector<uint8_t>* payload,
@@ -147,16 +163,16 @@ int EngineLink::Exchange(Link link, MessageHeader& request, const std::vector<ui
     if (const int e = SendCommand(link, request, payload, answer); e != kLinkOk) return e;
     if (!answerPayload) return kLinkOk;
     answerPayload->clear();
-    const int32_t length = GetMessageInt(answer.data(), MessageField::kAnswerValue);
-    const uint32_t crc = uint32_t(GetMessageInt(answer.data(), MessageField::kCrc));
-    if (length == 0) return kLinkOk;
-    if (length < 0 || length > kPacketCapacity) {
+    size_t length = 0;
+    uint32_t crc = 0;
+    if (AnnouncedPayload(answer, length, crc) != kLinkOk) {
         // The rest of the stream cannot be framed any more.
         CloseSockets();
         return kLinkTooLong;
     }
+    if (length == 0) return kLinkOk;
     try {
-        answerPayload->resize(size_t(length));
+        answerPayload->resize(length);
     } catch (const std::bad_alloc&) {
         CloseSockets();
         return kLinkNoMemory;

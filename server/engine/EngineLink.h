@@ -97,6 +97,12 @@ private:
     int dataSocket_ = -1;
 };
 
+// The checks of an answer header: 0, or the sign, check byte or answer-code error.
+int CheckEngineAnswer(const MessageHeader& answer);
+// The payload an answer announces (a1 bytes with CRC a2): 0, or kLinkTooLong
+// for a length below 0 or above the engine's packet capacity.
+int AnnouncedPayload(const MessageHeader& answer, size_t& length, uint32_t& crc);
+
 MessageHeader MakeEngineRequest(EngineCommand command, int32_t p1 = 0, int32_t p2 = 0, int32_t p3 = 0);
 
 } // namespace k2200::service
