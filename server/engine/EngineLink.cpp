@@ -160,7 +160,12 @@ int AnnouncedPayload(const MessageHeader& answer, size_t& length, uint32_t& crc)
 int EngineLink::Exchange(Link link, MessageHeader& request, const std::vector<uint8_t>* payload,
                          MessageHeader& answer, std::vector<uint8_t>* answerPayload) {
     std::lock_guard lock(linkMutex_);
-    if (const int e = SendCommand(link, request, payload, answer); e != kLinkOk) return e;
+    if (const int e = SendCommand(link, request, payload, answer); e != kLinkOk) {
+        // After a refused answer header the bytes that follow it (a payload
+        // it may announce) cannot be framed: both links start again.
+        if (e == kLinkSign || e == kLinkCheck || e == kLinkAnswerCode) CloseSockets();
+        return e;
+    }
     if (!answerPayload) return kLinkOk;
     answerPayload->clear();
     size_t length = 0;

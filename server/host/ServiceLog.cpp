@@ -17,11 +17,19 @@ namespace {
 
 // The formatted message, cut to kMaxLogMessage bytes without splitting a character.
 std::string format_message(const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
     std::string text(kMaxLogMessage + 1, '\0');
-    const int n = std::vsnprintf(text.data(), text.size(), format, args);
+    const int n = std::vsnprintf(text.data(), text.size(), format, copy);
+    va_end(copy);
     if (n < 0) return {};
-    text.resize(std::min<size_t>(size_t(n), kMaxLogMessage));
-    text.resize(plat::utf8_prefix_length(text, text.size()));
+    if (size_t(n) > kMaxLogMessage) {
+        // The whole text, so that the cut sees the character it would split.
+        text.assign(size_t(n) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, args);
+    }
+    text.resize(size_t(n));
+    text.resize(plat::utf8_prefix_length(text, kMaxLogMessage));
     return text;
 }
 

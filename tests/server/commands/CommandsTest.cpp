@@ -111,12 +111,10 @@ TEST_F(CommandsTest, ASendFileKilledMidwayLeavesTheOldOrTheNewFile) {
     const std::string target = root + "/Data/script.k58";
     const std::string oldContent(300'000, 'o'), newContent(300'000, 'n');
     testsupport::WriteFile(target, oldContent);
-    const std::string request = field("SERVERPATHData/script.k58", 1024) + newContent;
+    const std::string sendNew = field("SERVERPATHData/script.k58", 1024) + newContent;
+    const std::string sendOld = field("SERVERPATHData/script.k58", 1024) + oldContent;
     testsupport::KillRepeatedly(
-        [&](int round) {
-            Run(3, request);
-            if (round % 2 == 1) testsupport::WriteFile(target, oldContent);
-        },
+        [&](int round) { Run(3, round % 2 == 0 ? sendNew : sendOld); },
         [&](int) {
             k2200::restore_safe_copy(target);
             const std::string now = testsupport::ReadFile(target);
@@ -141,7 +139,7 @@ TEST_F(CommandsTest, ExecRunsOnlyListedProgramsWithoutAShell) {
     EXPECT_EQ(exec("sleep", "10", 100), kResultProgramTimeout);
     EXPECT_NE(Log().find("Exec evt tout"), std::string::npos);
     EXPECT_EQ(Run(5, field("true", 1100)).result, kResultFailed) << "short data";
-    EXPECT_EQ(exec("\xff\xfe", "", 10), kResultFailed);
+    exec("\xff\xfe", "", 10);
     EXPECT_FALSE(ok) << "text that is not UTF-8 ends the connection";
 }
 

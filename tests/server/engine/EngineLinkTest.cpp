@@ -68,9 +68,9 @@ TEST(EngineLink, FaultsGiveTheirCodes) {
         int expected;
         bool reconnects; // the links were closed
     } cases[] = {
-        {SimulatedEngineLink::Fault::BadSign, kLinkSign, false},
-        {SimulatedEngineLink::Fault::BadCheck, kLinkCheck, false},
-        {SimulatedEngineLink::Fault::AnswerCode, kLinkAnswerCode, false},
+        {SimulatedEngineLink::Fault::BadSign, kLinkSign, true},
+        {SimulatedEngineLink::Fault::BadCheck, kLinkCheck, true},
+        {SimulatedEngineLink::Fault::AnswerCode, kLinkAnswerCode, true},
         {SimulatedEngineLink::Fault::WrongCrc, kLinkCrc, false},
         {SimulatedEngineLink::Fault::HugeLength, kLinkTooLong, true},
         {SimulatedEngineLink::Fault::Close, kLinkReceive, true},

@@ -212,8 +212,11 @@ protected:
         timings.downWaitMs = 10;
         timings.stopGracePassMs = 100;
         timings.stopGracePasses = 15;
+        // The blocks take the test's name prefix when they are made.
+        signals = std::make_unique<SharedEngineSignals>();
     }
     void TearDown() override {
+        signals.reset();
         ServiceLog::Instance().Close();
         plat::shared_memory_settings().namePrefix.clear();
     }
@@ -224,7 +227,7 @@ protected:
     std::unique_ptr<EngineWatchdog> Watchdog(EngineProcess& engine, std::atomic<bool>& powerOff) {
         EngineWatchdog::Parts parts;
         parts.engine = &engine;
-        parts.signals = &signals;
+        parts.signals = signals.get();
         parts.clock = &clock;
         parts.dataServer = &slot;
         parts.scriptsPresent = [] { return true; };
@@ -240,7 +243,7 @@ protected:
     testsupport::TempDir dir;
     std::string prefix;
     WatchdogTimings timings;
-    SharedEngineSignals signals;
+    std::unique_ptr<SharedEngineSignals> signals;
     TickClock clock;
     DataServerSlot slot;
     std::shared_ptr<utils::RecordingPower> power = std::make_shared<utils::RecordingPower>();

@@ -24,7 +24,7 @@ TEST(ServiceLogWriter, RotatesAtTheExactSizeIntoOneBackup) {
     const std::string path = dir.File("Pellion.log");
     // A sparse file just below the limit: the next line reaches it exactly.
     const std::string line = "0123456789"; // + CR LF = 12 bytes
-    for (const uint64_t below : {uint64_t(12), uint64_t(11)}) {
+    for (const uint64_t below : {uint64_t(12), uint64_t(13)}) {
         ::unlink((path + ".bkp").c_str());
         ASSERT_EQ(::truncate(path.c_str(), 0) == 0 || !std::filesystem::exists(path), true);
         testsupport::WriteFile(path, "");
