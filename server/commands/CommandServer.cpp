@@ -172,7 +172,7 @@ void CommandServer::ServeClient(Client& client) {
         }
         int32_t code = 0;
         CommandAnswer answer;
-        if (!DispatchRequest(table_, number, payload, code, answer)) {
+        if (!DispatchRequest(table_, number, payload, code, answer, &stopping_)) {
             error = true;
             break;
         }

@@ -9,7 +9,7 @@ bool IsPolledCommand(int32_t code) { return code == 7 || code == 19 || code == 3
 bool IsQuietAnswer(int32_t code) { return code == 7 || code == 19; }
 
 bool DispatchRequest(const CommandTable& table, int client, const std::vector<uint8_t>& payload, int32_t& code,
-                     CommandAnswer& answer) {
+                     CommandAnswer& answer, const std::atomic<bool>* stop) {
     answer = CommandAnswer{};
     if (payload.size() < 4) {
         WriteLog("C%04d: small datasize: %d!", client, int(payload.size()));
@@ -17,6 +17,7 @@ bool DispatchRequest(const CommandTable& table, int client, const std::vector<ui
     }
     CommandRequest request;
     request.client = client;
+    request.stop = stop;
     request.code = code = plat::load_le<int32_t>(payload.data());
     if (payload.size() > 4) {
         request.data = payload.data() + 4;

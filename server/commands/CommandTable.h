@@ -3,6 +3,7 @@
 // Request payload: int32 command code, then the command's data. Answer
 // payload: int32 result code, then the answer data. Every command starts with
 // result 2 and no data; a command that throws ends its connection unanswered.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +28,8 @@ struct CommandRequest {
     int32_t code = 0;
     const uint8_t* data = nullptr; // null when the payload held the code alone
     size_t length = 0;
+    // Set when the server stops: long waits of a command end early.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 struct CommandAnswer {
@@ -58,7 +61,7 @@ bool IsQuietAnswer(int32_t code);
 // shorter than 4 bytes or the command threw. Logs the "C%04d: CMD" and
 // "Unknown cmd" lines.
 bool DispatchRequest(const CommandTable& table, int client, const std::vector<uint8_t>& payload, int32_t& code,
-                     CommandAnswer& answer);
+                     CommandAnswer& answer, const std::atomic<bool>* stop = nullptr);
 
 // The answer payload: result code, then the data.
 std::vector<uint8_t> AnswerPayload(const CommandAnswer& answer);

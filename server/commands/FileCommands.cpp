@@ -10,6 +10,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/Encoding.h"
 #include "platform/Event.h"
+#include "platform/Time.h"
 #include "server/commands/CommandContext.h"
 #include "server/commands/CommandTable.h"
 #include "server/host/FileUtils.h"
@@ -52,14 +53,7 @@ bool read_whole(const std::string& path, std::vector<uint8_t>& out, uint64_t lim
     bool ok = uint64_t(st.st_size) > 0 && uint64_t(st.st_size) <= limit;
     if (ok) {
         out.resize(size_t(st.st_size));
-        size_t got = 0;
-        while (got < out.size()) {
-            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += size_t(n);
-        }
-        ok = got == out.size();
+        ok = ReadUpTo(fd, out.data(), out.size()) == out.size();
         if (!ok) out.clear();
     }
     ::close(fd);
@@ -146,7 +140,19 @@ void exec_program(const CommandContext& c, const CommandRequest& r, CommandAnswe
         return;
     }
     WriteLog("C%04d: Exec wait", r.client);
-    const auto waited = child.Wait(waitMs);
+    // Waited in slices, so that a stopping service does not wait for the program.
+    constexpr uint32_t kSliceMs = 100;
+    const uint32_t start = plat::tick_count();
+    auto waited = utils::ChildProcess::WaitResult::Timeout;
+    for (;;) {
+        const uint32_t elapsed = plat::tick_count() - start;
+        if (waitMs != plat::kInfinite && elapsed >= waitMs) break;
+        if (r.stop && r.stop->load()) break;
+        const uint32_t slice = waitMs == plat::kInfinite ? kSliceMs : std::min(kSliceMs, waitMs - elapsed);
+        waited = child.Wait(slice);
+        if (waited != utils::ChildProcess::WaitResult::Timeout) break;
+    }
+    if (waitMs == 0) waited = child.Wait(0);
     WriteLog("C%04d: Exec evt %d", r.client, waited == utils::ChildProcess::WaitResult::Exited ? 0 : 258);
     if (waited == utils::ChildProcess::WaitResult::Timeout) {
         WriteLog("C%04d: Exec evt tout", r.client);

@@ -9,6 +9,7 @@
 #include "platform/Time.h"
 #include "server/commands/CommandContext.h"
 #include "server/commands/CommandTable.h"
+#include "server/host/FileUtils.h"
 #include "server/host/ServiceLog.h"
 #include "server/host/ServicePaths.h"
 #include "server/host/ServiceSettings.h"
@@ -45,13 +46,7 @@ void get_serial(const CommandContext& c, const CommandRequest& r, CommandAnswer&
     const int fd = ::open(c.paths->serialNumberFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return;
     std::vector<uint8_t> serial(kSerialSize, 0);
-    size_t got = 0;
-    while (got < serial.size()) {
-        const ssize_t n = ::read(fd, serial.data() + got, serial.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += size_t(n);
-    }
+    const size_t got = ReadUpTo(fd, serial.data(), serial.size());
     ::close(fd);
     if (got == 0) return;
     a.data = std::move(serial);

@@ -129,9 +129,9 @@ EngineWatchdog::State EngineWatchdog::Pass(const std::atomic<bool>& stop) {
             WriteLog("WD : Kolvane.exe attached...");
             EnsureDataServer();
         } else if (!parts_.programPresent()) {
-            WriteLog("WD : File Kolvane.exe (%s) was not found !!!!!!", "Bin/kolvane");
+            WriteLog("WD : File Kolvane.exe (%s) was not found !!!!!!", parts_.programPath.c_str());
         } else {
-            WriteLog("WD : Running Kolvane.exe (%s) ...", "Bin/kolvane");
+            WriteLog("WD : Running Kolvane.exe (%s) ...", parts_.programPath.c_str());
             if (engine.Launch()) {
                 WriteLog("WD : Kolvane.exe started...");
                 lastSeen_ = clock.NowMs();

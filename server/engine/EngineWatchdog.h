@@ -90,6 +90,7 @@ public:
         DataServerSlot* dataServer = nullptr;
         std::function<bool()> scriptsPresent;    // engine or Vexel script exists
         std::function<bool()> programPresent;    // the engine program exists
+        std::string programPath;                 // for the log lines
         std::function<int32_t()> restartMinutes; // 0 or less: no reboot
         std::shared_ptr<utils::SystemPower> power;
         const std::atomic<bool>* powerOff = nullptr; // stop for a shutdown

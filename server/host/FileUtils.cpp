@@ -53,6 +53,17 @@ bool FileExists(const std::string& path) {
     return ok;
 }
 
+size_t ReadUpTo(int fd, uint8_t* data, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, data + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    return got;
+}
+
 bool ListFiles(const std::string& folder, const std::string& mask, std::vector<std::string>& names) {
     names.clear();
     DIR* dir = ::opendir(folder.c_str());

@@ -14,6 +14,10 @@ namespace k2200::service {
 // unreadable file counts as missing).
 bool FileExists(const std::string& path);
 
+// Reads from the descriptor until size bytes arrived, the end or an error;
+// the count read.
+size_t ReadUpTo(int fd, uint8_t* data, size_t size);
+
 // The names (without folder) of the files in the folder whose names match the
 // shell mask ('*', '?'), in name order; false when the folder cannot be read.
 bool ListFiles(const std::string& folder, const std::string& mask, std::vector<std::string>& names);

@@ -110,6 +110,7 @@ void ServiceHost::Run() {
         parts.dataServer = &slot;
         parts.scriptsPresent = [paths] { return FileExists(paths.engineScript) || FileExists(paths.vexelScript); };
         parts.programPresent = [paths] { return ::access(paths.engineProgram.c_str(), X_OK) == 0; };
+        parts.programPath = paths.engineProgram;
         parts.restartMinutes = [settings] { return settings->GetRestartMin(); };
         parts.power = utils::GetSystemPower();
         parts.powerOff = &powerOff;

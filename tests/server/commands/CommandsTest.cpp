@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "core/files/SafeFiles.h"
 #include "online/SharedMemBlock.h"
@@ -141,6 +142,23 @@ TEST_F(CommandsTest, ExecRunsOnlyListedProgramsWithoutAShell) {
     EXPECT_EQ(Run(5, field("true", 1100)).result, kResultFailed) << "short data";
     exec("\xff\xfe", "", 10);
     EXPECT_FALSE(ok) << "text that is not UTF-8 ends the connection";
+}
+
+TEST_F(CommandsTest, AnExecWithoutLimitEndsWhenTheServerStops) {
+    std::string data = field("sleep", 1024) + field("30", 100) + std::string("\xff\xff\xff\xff", 4);
+    std::string payload = std::string("\x05\0\0\0", 4) + data;
+    std::atomic<bool> stop{false};
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop = true;
+    });
+    int32_t code = 0;
+    CommandAnswer answer;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(DispatchRequest(table, 1, bytes(payload), code, answer, &stop));
+    stopper.join();
+    EXPECT_EQ(answer.result, kResultProgramTimeout);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST_F(CommandsTest, DeleteExistVersionAndFolders) {
