@@ -53,6 +53,7 @@ int ServiceThreads::Start(const CommandServer::Options& options) {
 }
 
 void ServiceThreads::Stop() {
+    if (!watchdogRunning_.load() && !server_.IsListening()) return;
     WriteLog("Stop threads..");
     StopWatchdog();
     if (!server_.IsListening()) return;
