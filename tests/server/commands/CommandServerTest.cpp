@@ -97,23 +97,27 @@ TEST_F(CommandServerTest, ALongerHeaderEndsTheConnectionBeforeAnyAllocation) {
 
 TEST_F(CommandServerTest, OthersAreServedWhileClientsMisbehave) {
     CommandServer::Options options;
-    options.maxClients = 4;
-    options.idleTimeoutMsOverride = 300;
+    options.maxClients = 3;
+    options.idleTimeoutMsOverride = 2000;
     Start(options);
-    Client garbage(server.Port()), half(server.Port()), silent(server.Port());
+    Client garbage(server.Port());
     ASSERT_TRUE(garbage.SendRaw(std::string(64, 'x')));
+    EXPECT_TRUE(garbage.ClosedByPeer());
+    Client half(server.Port()), silent(server.Port());
     ASSERT_TRUE(half.SendRaw("BROLT_SOC"));
     Client pinger(server.Port());
-    // Past the cap: closed at accept.
+    ASSERT_TRUE(pinger.Send(Request(0)));
+    // Answered: the three before it are accepted and counted.
+    EXPECT_EQ(ResultOf(pinger.Answer().value_or("?????")), kResultDone);
     Client extra(server.Port());
-    EXPECT_TRUE(extra.ClosedByPeer());
+    EXPECT_TRUE(extra.ClosedByPeer()) << "past the cap: closed at accept";
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(pinger.Send(Request(0)));
         EXPECT_EQ(ResultOf(pinger.Answer().value_or("?????")), kResultDone);
     }
-    // The idle ones and the half header close on time; the busy one stays.
-    EXPECT_TRUE(half.ClosedByPeer(3000));
-    EXPECT_TRUE(silent.ClosedByPeer(3000));
+    // The idle one and the half header close on time.
+    EXPECT_TRUE(half.ClosedByPeer(8000));
+    EXPECT_TRUE(silent.ClosedByPeer(8000));
     EXPECT_NE(Log().find("Socket - inactive time reached, closing connection"), std::string::npos);
     EXPECT_NE(Log().find("Too many clients"), std::string::npos);
 }
