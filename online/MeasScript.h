@@ -117,6 +117,10 @@ public:
     void SetCounts(uint32_t cards, uint32_t meases);
     // Out-of-range indexes change nothing.
     void SetCard(uint32_t index, const ScriptCard& card);
+    // The channel (card) records as the service reads them: the count, and
+    // the record at an index, or null when the index is not below the count.
+    uint32_t GetChannelCount() const { return uint32_t(Cards.size()); }
+    const ScriptCard* GetChannel(size_t index) const { return index < Cards.size() ? &Cards[index] : nullptr; }
     void SetMeasItem(uint32_t index, const k2200_item& item);
     void SetSpareFlag(bool flag) { SpareFlag = flag ? 1 : 0; }
     // The first card's settings with every further card's settings chained

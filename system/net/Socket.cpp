@@ -177,6 +177,11 @@ void Socket::RecvAll(void* buffer, size_t length, int flags, const std::atomic<b
     }
 }
 
+void Socket::Adopt(int fd) {
+    if (fd_ >= 0) Close();
+    fd_ = fd;
+}
+
 void Socket::Close() {
     if (fd_ < 0) return;
     sys_log(1, k2200::format("Socket %s: closing socket", name_.c_str()));

@@ -71,6 +71,9 @@ public:
     // afterwards even when the system reports an error (the number is released).
     void Close();
 
+    // Takes over an open socket (from accept); an open one is closed first.
+    void Adopt(int fd);
+
     bool IsOpen() const { return fd_ >= 0; }
     int Handle() const { return fd_; }
     const std::string& Name() const { return name_; }

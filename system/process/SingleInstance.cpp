@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/files/Paths.h"
@@ -35,7 +36,27 @@ bool SingleInstance::Acquire(const std::string& name, const std::string& folder)
         return false;
     }
     fd_ = fd;
+    // The holder's id, so that a supervisor can find and verify the process.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) != ssize_t(pid.size()))
+        k2200::app_log().LogWinError("Cannot write the process id into " + path);
     return true;
+}
+
+std::optional<pid_t> SingleInstance::Holder(const std::string& name, const std::string& folder) {
+    const std::string path = k2200::path_join(folder, name + ".lock");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<pid_t> holder;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        char text[32] = {};
+        const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+        char* end = nullptr;
+        const long pid = n > 0 ? std::strtol(text, &end, 10) : 0;
+        if (n > 0 && end != text && pid > 0 && pid <= INT32_MAX) holder = pid_t(pid);
+    }
+    ::close(fd);
+    return holder;
 }
 
 void SingleInstance::Release() {

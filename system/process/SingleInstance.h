@@ -3,6 +3,9 @@
 // until the object goes (or the process ends, so a killed holder never blocks
 // the next start). The file lives in /run/lock, or in $K2200_LOCK_DIR when set
 // (tests); it is opened with O_NOFOLLOW and created owner/group-only.
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 
 namespace utils {
@@ -17,10 +20,14 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // Takes the lock of name + ".lock" in the folder; false when another process
-    // holds it or the file cannot be opened (both logged).
+    // Takes the lock of name + ".lock" in the folder and writes our process id
+    // into the file; false when another process holds it or the file cannot be
+    // opened (both logged).
     bool Acquire(const std::string& name, const std::string& folder = LockDir());
     void Release();
+    // The process id written in the lock file while another process holds the
+    // lock; none when the lock is free, the file is missing or holds no id.
+    static std::optional<pid_t> Holder(const std::string& name, const std::string& folder = LockDir());
     bool Held() const { return fd_ >= 0; }
     // True when the last failed Acquire met a lock held by another process.
     bool HeldElsewhere() const { return heldElsewhere_; }

@@ -1,0 +1,217 @@
+#include "server/commands/CommandSocket.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "online/OnlineMessage.h"
+#include "platform/ByteOrder.h"
+#include "platform/Time.h"
+#include "system/net/PeerAddress.h"
+
+namespace k2200::service {
+namespace {
+constexpr uint32_t kWaitSliceMs = 100;
+constexpr size_t kSignSize = 12;
+} // namespace
+
+std::string MakeBlockHeader(const uint8_t* payload, uint32_t length) {
+    std::string header(kBlockSign, kSignSize);
+    plat::append_le<uint32_t>(header, length);
+    plat::append_le<uint32_t>(header, payload && length ? MessageCrc32(payload, length) : 0u);
+    return header;
+}
+
+CommandSocket::CommandSocket(int fd, uint32_t maxBlockBytes) : maxBlockBytes_(maxBlockBytes) {
+    socket_.Adopt(fd);
+}
+
+void CommandSocket::SetTimeouts(uint32_t receiveSeconds, uint32_t sendSeconds) {
+    SetTimeoutsMs(receiveSeconds * 1000u, sendSeconds * 1000u);
+}
+
+void CommandSocket::SetTimeoutsMs(uint32_t receiveMs, uint32_t sendMs) {
+    receiveTimeoutMs_ = receiveMs;
+    sendTimeoutMs_ = sendMs;
+}
+
+int CommandSocket::WaitReady(short events, uint32_t start, uint32_t timeoutMs) {
+    for (;;) {
+        const uint32_t elapsed = plat::tick_count() - start;
+        if (elapsed > timeoutMs || (stop_ && stop_->load())) {
+            lastError_ = 0;
+            return kBlockTimeout;
+        }
+        pollfd p{socket_.Handle(), events, 0};
+        const int n = ::poll(&p, 1, int(std::min(kWaitSliceMs, timeoutMs - elapsed + 1)));
+        if (n > 0) return kBlockOk;
+        if (n < 0 && errno != EINTR) {
+            lastError_ = errno;
+            return kBlockSocketFault;
+        }
+    }
+}
+
+int CommandSocket::ReceiveAll(uint8_t* buffer, size_t count) {
+    if (!socket_.IsOpen()) {
+        lastError_ = EBADF;
+        return kBlockSocketFault;
+    }
+    const uint32_t start = plat::tick_count();
+    size_t received = 0;
+    while (received < count) {
+        if (const int wait = WaitReady(POLLIN, start, receiveTimeoutMs_); wait != kBlockOk) return wait;
+        const ssize_t n = ::recv(socket_.Handle(), buffer + received, count - received, MSG_DONTWAIT);
+        if (n == 0) {
+            lastError_ = 0;
+            return kBlockSocketFault;
+        }
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+            lastError_ = errno;
+            return kBlockSocketFault;
+        }
+        received += size_t(n);
+    }
+    return kBlockOk;
+}
+
+int CommandSocket::SendAll(const uint8_t* buffer, size_t count) {
+    if (!socket_.IsOpen()) {
+        lastError_ = EBADF;
+        return kBlockSocketFault;
+    }
+    const uint32_t start = plat::tick_count();
+    size_t sent = 0;
+    while (sent < count) {
+        if (const int wait = WaitReady(POLLOUT, start, sendTimeoutMs_); wait != kBlockOk) return wait;
+        const ssize_t n = ::send(socket_.Handle(), buffer + sent, count - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+            lastError_ = errno;
+            return kBlockSocketFault;
+        }
+        sent += size_t(n);
+    }
+    return kBlockOk;
+}
+
+int CommandSocket::ReceiveBlock(std::vector<uint8_t>& payload) {
+    payload.clear();
+    uint8_t header[kBlockHeaderSize];
+    if (const int r = ReceiveAll(header, sizeof header); r != kBlockOk) return r;
+    if (std::memcmp(header, kBlockSign, kSignSize) != 0) return kBlockBadSign;
+    const uint32_t length = plat::load_le<uint32_t>(header + 12);
+    const uint32_t crc = plat::load_le<uint32_t>(header + 16);
+    if (length > maxBlockBytes_) {
+        socket_.Close();
+        return kBlockTooLong;
+    }
+    payload.resize(length);
+    if (const int r = ReceiveAll(payload.data(), length); r != kBlockOk) {
+        payload.clear();
+        socket_.Close();
+        return r;
+    }
+    if ((length ? MessageCrc32(payload.data(), length) : 0u) != crc) {
+        payload.clear();
+        socket_.Close();
+        return kBlockCrcMismatch;
+    }
+    return kBlockOk;
+}
+
+int CommandSocket::SendBlock(const uint8_t* payload, uint32_t length) {
+    const std::string header = MakeBlockHeader(payload, length);
+    if (const int r = SendAll(reinterpret_cast<const uint8_t*>(header.data()), header.size()); r != kBlockOk)
+        return r;
+    return payload && length ? SendAll(payload, length) : kBlockOk;
+}
+
+bool CommandSocket::GetPeerAddress(std::string& text) const {
+    text.clear();
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(socket_.Handle(), reinterpret_cast<sockaddr*>(&address), &length) != 0) return false;
+    char buffer[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address);
+        if (!::inet_ntop(AF_INET, &v4->sin_addr, buffer, sizeof buffer)) return false;
+    } else if (address.ss_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address);
+        if (IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr)) {
+            if (!::inet_ntop(AF_INET, &v6->sin6_addr.s6_addr[12], buffer, sizeof buffer)) return false;
+        } else if (!::inet_ntop(AF_INET6, &v6->sin6_addr, buffer, sizeof buffer)) {
+            return false;
+        }
+    } else {
+        return false;
+    }
+    text = buffer;
+    return true;
+}
+
+int CommandListener::Listen(const std::string& address, uint16_t port) {
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    int family = AF_INET;
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+    if (::inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(port);
+        length = sizeof *v4;
+    } else if (::inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
+        family = AF_INET6;
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(port);
+        length = sizeof *v6;
+    } else {
+        lastError_ = EINVAL;
+        return 1;
+    }
+    try {
+        socket_.Create(family, SOCK_STREAM);
+    } catch (const utils::SocketError& error) {
+        lastError_ = error.Code();
+        return 1;
+    }
+    const int fd = socket_.Handle();
+    const int on = 1, off = 0;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    // One socket for IPv4 clients as mapped addresses too.
+    if (family == AF_INET6) ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        lastError_ = errno;
+        socket_.Close();
+        return 1;
+    }
+    return 0;
+}
+
+int CommandListener::Accept(uint32_t ms) {
+    if (!socket_.IsOpen()) return -1;
+    pollfd p{socket_.Handle(), POLLIN, 0};
+    const int n = ::poll(&p, 1, int(ms));
+    if (n <= 0) {
+        lastError_ = n < 0 ? errno : 0;
+        return -1;
+    }
+    const int fd = ::accept4(socket_.Handle(), nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) lastError_ = errno;
+    return fd;
+}
+
+uint16_t CommandListener::BoundPort() const {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(socket_.Handle(), reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+    if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+    return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+}
+
+} // namespace k2200::service

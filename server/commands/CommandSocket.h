@@ -1,0 +1,92 @@
+#pragma once
+// The command port's transport: blocks of a 20-byte header {sign
+// "BROLT_SOCKET", uint32 payload length, uint32 CRC-32 of the payload}
+// (little-endian) and the payload. Every transfer loops until the whole
+// buffer has passed, under a time-out on the tick counter; waits are cut
+// into short slices that also look at the owner's stop flag.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "system/net/Socket.h"
+
+namespace k2200::service {
+
+inline constexpr size_t kBlockHeaderSize = 20;
+inline constexpr char kBlockSign[] = "BROLT_SOCKET";
+
+// Result codes of the transfers.
+enum BlockResult : int {
+    kBlockOk = 0,
+    kBlockSocketFault = 1, // the peer closed, or a socket error (last error set)
+    kBlockCrcMismatch = 3,
+    kBlockBadSign = 4,
+    kBlockTimeout = 5,     // also: the stop flag was seen during a wait
+    kBlockTooLong = 6,     // the header announced more than the block limit
+};
+
+// The 20-byte header of a payload.
+std::string MakeBlockHeader(const uint8_t* payload, uint32_t length);
+
+class CommandSocket {
+public:
+    static constexpr uint32_t kDefaultTimeoutMs = 60000;
+
+    // Takes over a connected socket.
+    explicit CommandSocket(int fd, uint32_t maxBlockBytes);
+    ~CommandSocket() = default;
+    CommandSocket(const CommandSocket&) = delete;
+    CommandSocket& operator=(const CommandSocket&) = delete;
+
+    void SetTimeouts(uint32_t receiveSeconds, uint32_t sendSeconds);
+    void SetTimeoutsMs(uint32_t receiveMs, uint32_t sendMs);
+    // A flag that, once set, ends a wait as a time-out.
+    void SetStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
+
+    int ReceiveAll(uint8_t* buffer, size_t count);
+    int SendAll(const uint8_t* buffer, size_t count);
+    // One block; the payload holds exactly its bytes. A bad sign leaves the
+    // connection open; a payload that fails (time-out, close, CRC) or a length
+    // above the limit closes it; the limit is checked before any allocation.
+    int ReceiveBlock(std::vector<uint8_t>& payload);
+    int SendBlock(const uint8_t* payload, uint32_t length);
+
+    // The peer's address without the port ("::ffff:" of mapped IPv4 removed).
+    bool GetPeerAddress(std::string& text) const;
+    void Close() { socket_.Close(); }
+    bool IsOpen() const { return socket_.IsOpen(); }
+    int GetError() const { return lastError_; }
+
+private:
+    // Waits until the socket is ready for the events or the deadline passes.
+    int WaitReady(short events, uint32_t start, uint32_t timeoutMs);
+
+    utils::Socket socket_{"command client"};
+    uint32_t receiveTimeoutMs_ = kDefaultTimeoutMs;
+    uint32_t sendTimeoutMs_ = kDefaultTimeoutMs;
+    uint32_t maxBlockBytes_;
+    int lastError_ = 0;
+    const std::atomic<bool>* stop_ = nullptr;
+};
+
+// The listening socket of the command port.
+class CommandListener {
+public:
+    // Listens on the address ("127.0.0.1", "::" for every IPv4 and IPv6
+    // address, or any literal) and port; 0, or 1 with the error in GetError.
+    int Listen(const std::string& address, uint16_t port);
+    // Waits up to ms for a client: its socket, or -1 (time-out or error).
+    int Accept(uint32_t ms);
+    // The port actually bound (for port 0).
+    uint16_t BoundPort() const;
+    void Close() { socket_.Close(); }
+    int GetError() const { return lastError_; }
+
+private:
+    utils::Socket socket_{"command listener"};
+    int lastError_ = 0;
+};
+
+} // namespace k2200::service

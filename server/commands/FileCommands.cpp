@@ -1,0 +1,277 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/files/FileSystem.h"
+#include "core/files/SafeFiles.h"
+#include "platform/ByteOrder.h"
+#include "platform/Encoding.h"
+#include "platform/Event.h"
+#include "platform/Time.h"
+#include "server/commands/CommandContext.h"
+#include "server/commands/CommandTable.h"
+#include "server/host/FileUtils.h"
+#include "server/host/ServiceLog.h"
+#include "server/host/ServicePaths.h"
+#include "server/host/ServiceSettings.h"
+#include "system/process/Process.h"
+
+namespace k2200::service {
+namespace {
+
+constexpr size_t kPathField = 1024;
+constexpr size_t kParamField = 100;
+constexpr size_t kExecData = kPathField + kParamField + 4;
+// Answers are one block of at most 2 GiB, as clients tell sizes in int32.
+constexpr uint64_t kMaxFileAnswer = 0x7FFFFFFFu - 4;
+
+// Field text that must be valid UTF-8; an invalid one ends the connection.
+std::string strict_utf8(std::string text) {
+    if (!plat::is_valid_utf8(text)) throw std::invalid_argument("text that is not valid UTF-8");
+    return text;
+}
+
+std::string wide_path(const CommandRequest& r) {
+    const auto text = DecodeUtf16Path({reinterpret_cast<const char*>(r.data), r.length});
+    if (!text) throw std::invalid_argument("path that is not valid UTF-16");
+    return *text;
+}
+
+bool read_whole(const std::string& path, std::vector<uint8_t>& out, uint64_t limit, bool& opened) {
+    opened = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    opened = true;
+    bool ok = uint64_t(st.st_size) > 0 && uint64_t(st.st_size) <= limit;
+    if (ok) {
+        out.resize(size_t(st.st_size));
+        ok = ReadUpTo(fd, out.data(), out.size()) == out.size();
+        if (!ok) out.clear();
+    }
+    ::close(fd);
+    return ok;
+}
+
+void send_file(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
+    WriteLog("C%04d: CMD Send File", r.client);
+    if (!r.data || r.length < kPathField) return;
+    a.result = kResultDone;
+    const std::string text = FieldText(r.data, kPathField);
+    const size_t size = r.length - kPathField;
+    WriteLog("C%04d: File :%s Size:%d", r.client, text.c_str(), int(size));
+    const auto path = ResolveClientPath(c.paths->root, text);
+    if (!path) {
+        WriteLog("C%04d: Path refused - %s", r.client, text.c_str());
+        a.result = kResultCannotCreate;
+        return;
+    }
+    // The new content goes to a work file that replaces the file only when
+    // whole: a failed write leaves the old file.
+    const ResultCode written =
+        write_file_safe(*path, std::string_view(reinterpret_cast<const char*>(r.data) + kPathField, size));
+    if (written == 26) {
+        WriteLog("C%04d: !! Cannot create file !!", r.client);
+        a.result = kResultCannotCreate;
+    } else if (written != 0 || size == 0) {
+        WriteLog("C%04d: !! Cannot write file !!", r.client);
+        a.result = kResultFailed;
+    } else {
+        WriteLog("C%04d: File written", r.client);
+    }
+}
+
+void recv_file(const CommandContext& c, const CommandRequest& r, CommandAnswer& a, uint32_t maxBlock) {
+    WriteLog("C%04d: CMD Recv File", r.client);
+    if (!r.data || r.length < kPathField) {
+        WriteLog("C%04d: CMD Recv File - ERR request size - %d", r.client, int(r.length));
+        return;
+    }
+    a.result = kResultDone;
+    const std::string text = FieldText(r.data, kPathField);
+    WriteLog("C%04d: CMD Recv File - %s", r.client, text.c_str());
+    const auto path = ResolveClientPath(c.paths->root, text);
+    bool opened = false;
+    std::vector<uint8_t> content;
+    const uint64_t limit = std::min<uint64_t>(kMaxFileAnswer, maxBlock > 4 ? maxBlock - 4 : 0);
+    const bool read = path && read_whole(*path, content, limit, opened);
+    if (!opened) {
+        WriteLog("C%04d: !! Cannot open file !!", r.client);
+        a.result = kResultCannotOpen;
+        return;
+    }
+    if (!read) {
+        WriteLog("C%04d: !! Cannot read file !!", r.client);
+        a.result = kResultFailed;
+        return;
+    }
+    WriteLog("C%04d: File - %s, Size:%d", r.client, path->c_str(), int(content.size()));
+    a.data = std::move(content);
+    WriteLog("C%04d: File read", r.client);
+}
+
+void exec_program(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
+    WriteLog("C%04d: CMD Exec", r.client);
+    if (!r.data || r.length < kExecData) return;
+    a.result = kResultDone;
+    const std::string name = strict_utf8(FieldText(r.data, kPathField));
+    const std::string parameters = strict_utf8(FieldText(r.data + kPathField, kParamField));
+    const uint32_t waitMs = plat::load_le<uint32_t>(r.data + kPathField + kParamField);
+    WriteLog("C%04d: File Exec - '%s' '%s'", r.client, name.c_str(), parameters.c_str());
+    const auto program = c.settings->GetExecProgram(name);
+    if (!program) {
+        WriteLog("C%04d: Exec refused - '%s' is not in the [Exec] list", r.client, name.c_str());
+        a.result = kResultFailed;
+        return;
+    }
+    std::vector<std::string> argv{*program};
+    for (std::string& p : SplitParameters(parameters)) argv.push_back(std::move(p));
+    utils::ChildProcess child;
+    if (const int error = child.Spawn(argv); error != 0) {
+        WriteLog("C%04d: File Execute issue %d", r.client, error);
+        a.result = kResultFailed;
+        return;
+    }
+    WriteLog("C%04d: Exec wait", r.client);
+    // Waited in slices, so that a stopping service does not wait for the program.
+    constexpr uint32_t kSliceMs = 100;
+    const uint32_t start = plat::tick_count();
+    auto waited = utils::ChildProcess::WaitResult::Timeout;
+    for (;;) {
+        const uint32_t elapsed = plat::tick_count() - start;
+        if (waitMs != plat::kInfinite && elapsed >= waitMs) break;
+        if (r.stop && r.stop->load()) break;
+        const uint32_t slice = waitMs == plat::kInfinite ? kSliceMs : std::min(kSliceMs, waitMs - elapsed);
+        waited = child.Wait(slice);
+        if (waited != utils::ChildProcess::WaitResult::Timeout) break;
+    }
+    if (waitMs == 0) waited = child.Wait(0);
+    WriteLog("C%04d: Exec evt %d", r.client, waited == utils::ChildProcess::WaitResult::Exited ? 0 : 258);
+    if (waited == utils::ChildProcess::WaitResult::Timeout) {
+        WriteLog("C%04d: Exec evt tout", r.client);
+        child.Kill(); // the whole process group
+        a.result = kResultProgramTimeout;
+    } else {
+        WriteLog("C%04d: Exec ok", r.client);
+    }
+}
+
+void delete_file(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
+    if (!r.data || r.length == 0) {
+        WriteLog("C%04d: CMD Delete file - empty data", r.client);
+        return;
+    }
+    const std::string text = wide_path(r);
+    const auto path = ResolveClientPath(c.paths->root, text);
+    if (!path) {
+        WriteLog("C%04d: Path refused - %s", r.client, text.c_str());
+        return;
+    }
+    if (!FileExists(*path)) {
+        WriteLog("C%04d: CMD Delete file (file not found) - %s", r.client, text.c_str());
+        a.result = kResultDone;
+        return;
+    }
+    if (::unlink(path->c_str()) == 0) {
+        WriteLog("C%04d: CMD Delete file - %s", r.client, text.c_str());
+        a.result = kResultDone;
+    } else {
+        WriteLog("C%04d: CMD Delete file failed - %s", r.client, text.c_str());
+    }
+}
+
+void file_exists(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
+    const std::string text = r.data ? wide_path(r) : std::string();
+    WriteLog("C%04d: CMD File exist - %s", r.client, text.c_str());
+    const auto path = text.empty() ? std::nullopt : ResolveClientPath(c.paths->root, text);
+    a.result = path && FileExists(*path) ? kResultDone : kResultFailed;
+}
+
+void file_version(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
+    if (!r.data || r.length == 0) return;
+    const std::string text = wide_path(r);
+    const auto path = ResolveClientPath(c.paths->root, text);
+    const auto version = path ? GetFileVersion(*path) : std::nullopt;
+    if (!version) {
+        WriteLog("C%04d: CMD File Ver - %s Err %d", r.client, text.c_str(), path ? int(ENODATA) : int(EACCES));
+        return;
+    }
+    WriteLog("C%04d: CMD File Ver - %s (%d, %d, %d, %d)", r.client, text.c_str(), version->major, version->minor,
+             version->build, version->revision);
+    a.data.resize(8);
+    plat::store_le<uint16_t>(a.data.data(), version->major);
+    plat::store_le<uint16_t>(a.data.data() + 2, version->minor);
+    plat::store_le<uint16_t>(a.data.data() + 4, version->build);
+    plat::store_le<uint16_t>(a.data.data() + 6, version->revision);
+    a.result = kResultDone;
+}
+
+void delete_folder(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
+    if (!r.data || r.length < kPathField) return;
+    const std::string text = FieldText(r.data, kPathField);
+    WriteLog("C%04d: CMD DELETEFOLDER - %s", r.client, text.c_str());
+    const auto path = ResolveClientPath(c.paths->root, text);
+    if (path && text.find("SERVERPATH") != std::string::npos)
+        WriteLog("C%04d: ADJUST PATH - %s", r.client, path->c_str());
+    bool allowed = false;
+    if (path) {
+        for (const std::string& folder : c.settings->GetDeletableFolders()) {
+            const auto configured = ResolveClientPath(c.paths->root, folder);
+            if (configured && *configured == *path) allowed = true;
+        }
+    }
+    if (!allowed) {
+        WriteLog("C%04d: DELETEFOLDER refused - not a configured folder", r.client);
+        return;
+    }
+    a.result = clear_dir(nullptr, *path, nullptr) ? kResultDone : kResultFailed;
+}
+
+} // namespace
+
+std::string FieldText(const uint8_t* data, size_t fieldSize) {
+    const auto* text = reinterpret_cast<const char*>(data);
+    return std::string(text, strnlen(text, fieldSize));
+}
+
+std::vector<std::string> SplitParameters(const std::string& text) {
+    std::vector<std::string> out;
+    std::string current;
+    bool quoted = false, any = false;
+    for (char ch : text) {
+        if (ch == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if ((ch == ' ' || ch == '\t') && !quoted) {
+            if (any) out.push_back(current);
+            current.clear();
+            any = false;
+        } else {
+            current += ch;
+            any = true;
+        }
+    }
+    if (any) out.push_back(current);
+    return out;
+}
+
+void RegisterFileCommands(CommandTable& table, const CommandContext& c) {
+    table.Register(3, [c](const CommandRequest& r, CommandAnswer& a) { send_file(c, r, a); });
+    table.Register(4, [c](const CommandRequest& r, CommandAnswer& a) {
+        recv_file(c, r, a, c.settings->GetMaxBlockBytes());
+    });
+    table.Register(5, [c](const CommandRequest& r, CommandAnswer& a) { exec_program(c, r, a); });
+    table.Register(25, [c](const CommandRequest& r, CommandAnswer& a) { delete_file(c, r, a); });
+    table.Register(26, [c](const CommandRequest& r, CommandAnswer& a) { file_exists(c, r, a); });
+    table.Register(28, [c](const CommandRequest& r, CommandAnswer& a) { file_version(c, r, a); });
+    table.Register(36, [c](const CommandRequest& r, CommandAnswer& a) { delete_folder(c, r, a); });
+}
+
+} // namespace k2200::service

@@ -1,0 +1,108 @@
+#pragma once
+// The client side of the engine protocol: the command link (port 58161) and
+// the data link (port 58163) on the loopback address. One exchange is a
+// 32-byte request (sign "BROLT", command, p1-p3, check byte) with an optional
+// payload, and a 32-byte answer with an optional payload whose length and
+// CRC-32 the answer announces. The link lock serialises exchanges; any
+// socket error, time-out or refused length closes both links, and the next
+// operation connects again with a PING.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "online/OnlineMessage.h"
+
+namespace k2200::service {
+
+enum EngineLinkError : int {
+    kLinkOk = 0,
+    kLinkResolve = 1,
+    kLinkNoAddress = 2,
+    kLinkConnect = 3,
+    kLinkSend = 4,
+    kLinkReceive = 5,   // also: the engine closed the connection
+    kLinkSign = 6,
+    kLinkCheck = 7,
+    kLinkAnswerCode = 8,
+    kLinkNoMemory = 9,
+    kLinkCrc = 10,      // the payload's CRC-32 differs from the announced one
+    kLinkTimeout = 11,
+    kLinkTooLong = 12,  // an announced length above the engine's packet capacity
+};
+
+enum class EngineCommand : uint8_t {
+    Ping = 0, Send = 1, Ack = 2, Button = 3, Log = 4, Size = 5, Actual = 6, ButtonGet = 7, AllReadings = 8,
+    AllReadingsGet = 9, OneReading = 10, OneReadingButton = 11, Speed = 12, VexelCopied = 14, VexelText = 15,
+};
+
+class EngineLink {
+public:
+    // The engine's packet capacity, which SEND and LOG announce as p1.
+    static constexpr int32_t kPacketCapacity = 50'000'000;
+
+    struct Options {
+        uint16_t commandPort = 58161;
+        uint16_t dataPort = 58163;
+        uint32_t timeoutMs = 10'000;
+        bool logComm = false;
+    };
+
+    explicit EngineLink(Options options);
+    ~EngineLink();
+    EngineLink(const EngineLink&) = delete;
+    EngineLink& operator=(const EngineLink&) = delete;
+
+    enum class Link { Command, Data };
+
+    // One exchange under the link lock; the answer payload (announced a1 bytes,
+    // checked against a2) is read when `answerPayload` is given.
+    int Exchange(Link link, MessageHeader& request, const std::vector<uint8_t>* payload, MessageHeader& answer,
+                 std::vector<uint8_t>* answerPayload);
+    void CloseSockets();
+
+    bool AckPacket(int32_t id, bool& acknowledged, int& error);
+    bool GetQueuePacket(std::vector<uint8_t>& out, int& error);
+    bool GetEngineLog(std::vector<uint8_t>& out, int& error);
+    bool GetQueueSize(int32_t& first, int32_t& second, int& error);
+    bool GetActual(int32_t id, std::vector<uint8_t>& out, int& error);
+    bool GetVexelCopied(std::vector<uint8_t>& out, int& error);
+    bool GetVexelText(int32_t id, std::string& text, int& error);
+    bool StartAllReadings(int32_t duration, const std::vector<int32_t>& ids, int& error);
+    bool StopAllReadings(const std::vector<int32_t>& ids, int& error);
+    bool SaveOneReading(const std::vector<int32_t>& ids, int& error);
+    bool StartManualSaving(int32_t duration, const std::vector<int32_t>& ids, int& error);
+    bool StopManualSaving(const std::vector<int32_t>& ids, int& error);
+    bool SaveOneReadingManual(const std::vector<int32_t>& ids, int& error);
+    // 2 when the engine answers 0, 1 for 1, else 0.
+    bool GetAllReadingsState(int& state, int& error);
+    bool GetButtonState(int& state, int& error);
+    bool SendSpeed(int32_t id, float hz, int& error);
+
+private:
+    int Connect(Link link);
+    int SendData(Link link, const uint8_t* data, size_t length);
+    int RecvData(Link link, uint8_t* data, size_t length);
+    int SendCommand(Link link, MessageHeader& request, const std::vector<uint8_t>* payload, MessageHeader& answer);
+    int& Socket(Link link) { return link == Link::Command ? commandSocket_ : dataSocket_; }
+    uint16_t Port(Link link) const { return link == Link::Command ? options_.commandPort : options_.dataPort; }
+    bool Fetch(Link link, EngineCommand command, int32_t p1, std::vector<uint8_t>& out, int& error);
+    bool Save(EngineCommand command, int32_t p1, int32_t p3, const std::vector<int32_t>& ids, int& error);
+    bool Query(Link link, EngineCommand command, int32_t p1, MessageHeader& answer, int& error);
+
+    Options options_;
+    std::mutex linkMutex_;
+    int commandSocket_ = -1;
+    int dataSocket_ = -1;
+};
+
+// The checks of an answer header: 0, or the sign, check byte or answer-code error.
+int CheckEngineAnswer(const MessageHeader& answer);
+// The payload an answer announces (a1 bytes with CRC a2): 0, or kLinkTooLong
+// for a length below 0 or above the engine's packet capacity.
+int AnnouncedPayload(const MessageHeader& answer, size_t& length, uint32_t& crc);
+
+MessageHeader MakeEngineRequest(EngineCommand command, int32_t p1 = 0, int32_t p2 = 0, int32_t p3 = 0);
+
+} // namespace k2200::service

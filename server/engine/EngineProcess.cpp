@@ -1,0 +1,77 @@
+#include "server/engine/EngineProcess.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "system/process/SingleInstance.h"
+
+namespace k2200::service {
+
+bool IsOurProgram(pid_t pid, const std::string& program, const std::string& procRoot) {
+    if (pid <= 0) return false;
+    const std::string base = procRoot + "/" + std::to_string(pid);
+    struct stat st {};
+    if (::stat(base.c_str(), &st) != 0 || st.st_uid != ::getuid()) return false;
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink(base + "/exe", error);
+    if (error) return false;
+    const auto wanted = std::filesystem::weakly_canonical(program, error);
+    if (error) return false;
+    return exe == wanted;
+}
+
+LocalEngineProcess::LocalEngineProcess(std::string program, std::vector<std::string> arguments,
+                                       std::string lockName, std::string lockFolder)
+    : program_(std::move(program)), arguments_(std::move(arguments)), lockName_(std::move(lockName)),
+      lockFolder_(std::move(lockFolder)) {}
+
+bool LocalEngineProcess::Verified(pid_t pid) const { return IsOurProgram(pid, program_); }
+
+bool LocalEngineProcess::Attach() {
+    if (Present()) return true;
+    const auto holder = utils::SingleInstance::Holder(lockName_, lockFolder_);
+    if (!holder || !Verified(*holder)) return false;
+    attached_ = *holder;
+    return true;
+}
+
+bool LocalEngineProcess::Launch() {
+    Forget();
+    std::vector<std::string> argv{program_};
+    argv.insert(argv.end(), arguments_.begin(), arguments_.end());
+    const std::string folder = std::filesystem::path(program_).parent_path().string();
+    launchError_ = child_.Spawn(argv, folder);
+    return launchError_ == 0;
+}
+
+bool LocalEngineProcess::IsAlive() {
+    if (attached_ > 0) return ::kill(attached_, 0) == 0 && Verified(attached_);
+    return child_.Pid() > 0 && child_.IsRunning();
+}
+
+bool LocalEngineProcess::SignalAttached(int signal) {
+    // The pid may have been reused since it was verified: check again.
+    return Verified(attached_) && ::kill(attached_, signal) == 0;
+}
+
+bool LocalEngineProcess::Terminate() {
+    if (attached_ > 0) return SignalAttached(SIGTERM);
+    return child_.Pid() > 0 && child_.Signal(SIGTERM);
+}
+
+bool LocalEngineProcess::Kill() {
+    if (attached_ > 0) return SignalAttached(SIGKILL);
+    return child_.Pid() > 0 && child_.Kill();
+}
+
+void LocalEngineProcess::Forget() {
+    attached_ = -1;
+    // An ended child is reaped; a running one is ended with its group, since
+    // nobody would watch it any more.
+    child_ = utils::ChildProcess();
+}
+
+} // namespace k2200::service

@@ -1,0 +1,70 @@
+#pragma once
+// The engine process as the watchdog sees it: either a child that we started
+// from an argument vector, or an engine that already ran, found through its
+// single-instance lock file and watched by its pid once its executable and
+// owner check out. Signals go only to a pid we started or verified, and the
+// pid is verified again before each one.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "system/process/Process.h"
+
+namespace k2200::service {
+
+class EngineProcess {
+public:
+    virtual ~EngineProcess() = default;
+    // Finds an engine that runs already; true when one is now watched.
+    virtual bool Attach() = 0;
+    // Starts the engine; true when it runs.
+    virtual bool Launch() = 0;
+    virtual bool IsAlive() = 0;
+    // Asks the engine to end (SIGTERM); false when there is none.
+    virtual bool Terminate() = 0;
+    // Ends it at once (SIGKILL); false when there is none.
+    virtual bool Kill() = 0;
+    // Drops the engine watched (an ended child is reaped).
+    virtual void Forget() = 0;
+    virtual bool Present() const = 0;
+    virtual pid_t Pid() const = 0;
+    // The last error number of Launch.
+    virtual int LaunchError() const = 0;
+};
+
+class LocalEngineProcess : public EngineProcess {
+public:
+    // The program, its arguments after the program path, the lock name and
+    // folder that the engine holds while it runs.
+    LocalEngineProcess(std::string program, std::vector<std::string> arguments, std::string lockName,
+                       std::string lockFolder);
+
+    bool Attach() override;
+    bool Launch() override;
+    bool IsAlive() override;
+    bool Terminate() override;
+    bool Kill() override;
+    void Forget() override;
+    bool Present() const override { return child_.Pid() > 0 || attached_ > 0; }
+    pid_t Pid() const override { return attached_ > 0 ? attached_ : child_.Pid(); }
+    int LaunchError() const override { return launchError_; }
+
+private:
+    // True when the pid runs our engine program under our user.
+    bool Verified(pid_t pid) const;
+    bool SignalAttached(int signal);
+
+    std::string program_;
+    std::vector<std::string> arguments_;
+    std::string lockName_, lockFolder_;
+    utils::ChildProcess child_;
+    pid_t attached_ = -1;
+    int launchError_ = 0;
+};
+
+// True when /proc/<pid>/exe is the program (after resolving both) and the
+// process belongs to this user.
+bool IsOurProgram(pid_t pid, const std::string& program, const std::string& procRoot = "/proc");
+
+} // namespace k2200::service

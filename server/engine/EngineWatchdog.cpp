@@ -1,0 +1,254 @@
+#include "server/engine/EngineWatchdog.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "online/SharedMemBlock.h"
+#include "platform/ByteOrder.h"
+#include "platform/Time.h"
+#include "server/host/ServiceLog.h"
+#include "system/process/SystemPower.h"
+
+namespace k2200::service {
+
+uint32_t TickClock::NowMs() { return plat::tick_count(); }
+
+bool TickClock::Sleep(uint32_t ms, const std::atomic<bool>& stop) {
+    const uint32_t start = plat::tick_count();
+    while (plat::tick_count() - start < ms) {
+        if (stop.load()) return false;
+        ::usleep(1000);
+    }
+    return !stop.load();
+}
+
+SharedEngineSignals::SharedEngineSignals()
+    : heartbeat_(std::make_unique<SharedMemBlock>("K5800_WATCHDOG")),
+      stop_(std::make_unique<SharedMemBlock>("K5800_STOP_RQ")) {}
+
+SharedEngineSignals::~SharedEngineSignals() = default;
+
+bool SharedEngineSignals::ReadHeartbeat(uint64_t& value) {
+    if (!heartbeat_->ReopenForRead()) {
+        heartbeat_->Close();
+        return false;
+    }
+    uint8_t bytes[8] = {};
+    int32_t length = sizeof bytes;
+    if (!heartbeat_->Read(bytes, length) || length != int32_t(sizeof bytes)) {
+        heartbeat_->Close();
+        return false;
+    }
+    std::memcpy(&value, bytes, sizeof value);
+    return true;
+}
+
+bool SharedEngineSignals::WriteStopRequest(int32_t value) {
+    if (stop_->GetMode() == SharedMemBlock::kModeClosed && !stop_->Create(4)) return false;
+    if (!stop_->ReopenForWrite()) return false;
+    uint8_t bytes[4];
+    plat::store_le<int32_t>(bytes, value);
+    return stop_->Write(bytes, 4);
+}
+
+void SharedEngineSignals::ReleaseStopRequest() {
+    stop_->Release();
+}
+
+const char* WatchdogStateName(EngineWatchdog::State state) {
+    switch (state) {
+    case EngineWatchdog::State::Suspended: return "suspended";
+    case EngineWatchdog::State::Launching: return "launching";
+    case EngineWatchdog::State::Running: return "running";
+    case EngineWatchdog::State::Hung: return "hung";
+    case EngineWatchdog::State::Down: return "down";
+    case EngineWatchdog::State::Reboot: return "reboot";
+    case EngineWatchdog::State::Stopping: return "stopping";
+    }
+    return "?";
+}
+
+EngineWatchdog::EngineWatchdog(Parts parts, WatchdogTimings timings)
+    : parts_(std::move(parts)), timings_(timings) {}
+
+void EngineWatchdog::Begin() {
+    // No stop request is pending while the watchdog runs.
+    parts_.signals->WriteStopRequest(0);
+    parts_.signals->ReleaseStopRequest();
+    lastSeen_ = parts_.clock->NowMs();
+    scriptMessageLogged_ = false;
+    changeSeen_ = false;
+    lastHeartbeat_ = 0;
+}
+
+bool EngineWatchdog::Run(const std::atomic<bool>& stop) {
+    Begin();
+    for (;;) {
+        const State state = Pass(stop);
+        if (state == State::Reboot) return true;
+        if (state == State::Stopping) break;
+    }
+    StopSequence();
+    return false;
+}
+
+void EngineWatchdog::EnsureDataServer() {
+    if (!parts_.dataServer) return;
+    std::lock_guard lock(parts_.dataServer->mutex);
+    if (!parts_.dataServer->server && parts_.dataServer->maker) parts_.dataServer->server = parts_.dataServer->maker();
+}
+
+void EngineWatchdog::DropDataServer(bool logIt) {
+    if (!parts_.dataServer) return;
+    std::lock_guard lock(parts_.dataServer->mutex);
+    if (!parts_.dataServer->server) return;
+    if (logIt) WriteLog("WD : stopping data server..");
+    parts_.dataServer->server->Stop();
+    parts_.dataServer->server.reset();
+    if (logIt) WriteLog("WD : data stopped..");
+}
+
+EngineWatchdog::State EngineWatchdog::Pass(const std::atomic<bool>& stop) {
+    WatchdogClock& clock = *parts_.clock;
+    EngineProcess& engine = *parts_.engine;
+    if (stop.load()) return State::Stopping;
+
+    if (!engine.Present()) {
+        if (!parts_.scriptsPresent()) {
+            const uint32_t now = clock.NowMs();
+            if (!scriptMessageLogged_ || now - scriptMessageTime_ > timings_.scriptMessageRepeatMs) {
+                WriteLog("WD : ERR Running Kolvane.exe suspended - script file was not found...");
+                scriptMessageTime_ = now;
+                scriptMessageLogged_ = true;
+            }
+            return clock.Sleep(timings_.suspendedWaitMs, stop) ? State::Suspended : State::Stopping;
+        }
+        scriptMessageLogged_ = false;
+        if (engine.Attach()) {
+            WriteLog("WD : Kolvane.exe attached...");
+            EnsureDataServer();
+        } else if (!parts_.programPresent()) {
+            WriteLog("WD : File Kolvane.exe (%s) was not found !!!!!!", parts_.programPath.c_str());
+        } else {
+            WriteLog("WD : Running Kolvane.exe (%s) ...", parts_.programPath.c_str());
+            if (engine.Launch()) {
+                WriteLog("WD : Kolvane.exe started...");
+                lastSeen_ = clock.NowMs();
+                if (!clock.Sleep(timings_.startPauseMs, stop)) return State::Stopping;
+                lastChange_ = clock.NowMs();
+                changeSeen_ = true;
+                EnsureDataServer();
+            } else {
+                WriteLog("WD : Failed to start Kolvane.exe? LastError:%d", engine.LaunchError());
+            }
+        }
+        if (!clock.Sleep(timings_.launchWaitMs, stop)) return State::Stopping;
+    }
+    if (stop.load()) return State::Stopping;
+    if (engine.Present() && engine.IsAlive()) return RunningCheck(stop);
+    return DownHandling(stop);
+}
+
+EngineWatchdog::State EngineWatchdog::RunningCheck(const std::atomic<bool>& stop) {
+    WatchdogClock& clock = *parts_.clock;
+    lastSeen_ = clock.NowMs();
+    EnsureDataServer();
+    if (parts_.dataServer) {
+        std::lock_guard lock(parts_.dataServer->mutex);
+        if (parts_.dataServer->server) parts_.dataServer->server->RefreshStatus();
+    }
+    if (stop.load()) return State::Stopping;
+    if (!testStarted_) {
+        testStarted_ = true;
+        lastTest_ = clock.NowMs();
+    }
+    State state = State::Running;
+    uint64_t value = 0;
+    if (parts_.signals->ReadHeartbeat(value)) {
+        const uint32_t now = clock.NowMs();
+        if (value != lastHeartbeat_) {
+            lastHeartbeat_ = value;
+            lastChange_ = now;
+            changeSeen_ = true;
+            if (now - lastTest_ >= timings_.runningTestMs) {
+                WriteLog("Test : Kolvane.exe is running...");
+                lastTest_ = now;
+            }
+        } else if (!changeSeen_) {
+            lastChange_ = now;
+            changeSeen_ = true;
+        } else if (now - lastChange_ >= timings_.hungMs) {
+            WriteLog("WD : Kolvane.exe not responding (%d s)?", int((now - lastChange_) / 1000));
+            lastChange_ = now;
+            WriteLog("WD : Terminating K5800 (%d sec)", int(timings_.terminateAttempts));
+            EngineProcess& engine = *parts_.engine;
+            for (uint32_t attempt = 0;; ++attempt) {
+                if (!engine.IsAlive() || attempt >= timings_.terminateAttempts) {
+                    WriteLog("WD : K5800 stopped");
+                    engine.Forget();
+                    break;
+                }
+                WriteLog("WD : Terminating...");
+                engine.Kill();
+                clock.Sleep(timings_.terminatePauseMs, stop);
+            }
+            state = State::Hung;
+        }
+    } else if (clock.NowMs() - lastTest_ >= timings_.heartbeatTestMs) {
+        WriteLog("Test : wdsig not working..");
+        lastTest_ = clock.NowMs();
+    }
+    if (!clock.Sleep(timings_.pollMs, stop)) return State::Stopping;
+    return state;
+}
+
+EngineWatchdog::State EngineWatchdog::DownHandling(const std::atomic<bool>& stop) {
+    WatchdogClock& clock = *parts_.clock;
+    const int32_t inactive = int32_t((clock.NowMs() - lastSeen_) / 1000);
+    WriteLog("WD : Kolvane.exe not running... inactive -  %d sec", inactive);
+    const int32_t restartMin = parts_.restartMinutes ? parts_.restartMinutes() : 0;
+    if (restartMin > 0) WriteLog("WD : time to restart -  %d sec", restartMin * 60 - inactive);
+    else if (!clock.Sleep(timings_.downWaitMs, stop)) return State::Stopping;
+    if (!clock.Sleep(timings_.downWaitMs, stop)) return State::Stopping;
+    parts_.engine->Forget();
+    DropDataServer(true);
+    if (restartMin > 0 && inactive > restartMin * 60) {
+        WriteLog("WD : Restarting unit....");
+        if (parts_.power) parts_.power->Reboot();
+        else WriteLog("WD : no power control, the unit is not restarted");
+        return State::Reboot;
+    }
+    return State::Down;
+}
+
+void EngineWatchdog::StopSequence() {
+    WatchdogClock& clock = *parts_.clock;
+    EngineProcess& engine = *parts_.engine;
+    // The sequence itself is not cut short: its own waits are bounded.
+    const std::atomic<bool> never{false};
+    WriteLog("WD : Stop WD");
+    DropDataServer(false);
+    const bool powerOff = parts_.powerOff && parts_.powerOff->load();
+    parts_.signals->WriteStopRequest(powerOff ? 2 : 1);
+    WriteLog("WD : Sending stop signal");
+    WriteLog("WD : Stopping K5800");
+    if (!engine.Present()) engine.Attach();
+    for (uint32_t pass = 1; pass <= timings_.stopGracePasses && engine.Present() && engine.IsAlive(); ++pass) {
+        clock.Sleep(timings_.stopGracePassMs, never);
+        if (pass >= 2) WriteLog("WD : Stopping K5800 attempt : %d", int(pass));
+    }
+    WriteLog("WD : Stopping K5800..");
+    for (uint32_t pass = 1; pass <= timings_.terminateAttempts && engine.Present() && engine.IsAlive(); ++pass) {
+        clock.Sleep(timings_.terminatePauseMs, never);
+        WriteLog("WD : Terminating K5800 : %d", int(pass));
+        engine.Kill();
+    }
+    engine.Forget();
+    WriteLog("WD : sig = false");
+    parts_.signals->WriteStopRequest(0);
+    parts_.signals->ReleaseStopRequest();
+    WriteLog("WD : Stopped");
+}
+
+} // namespace k2200::service

@@ -1,0 +1,129 @@
+#pragma once
+// The engine watchdog: starts the engine when a script is present (or attaches
+// to one that runs), keeps the data server while it runs, watches the
+// heartbeat block "K5800_WATCHDOG" and ends an engine that hangs, starts it
+// again when it ends, and reboots the unit when it stays down longer than
+// General/RestartMin minutes. Its stop asks the engine to end through the
+// block "K5800_STOP_RQ" (1 soft stop, 2 power off), grants a grace, then
+// ends it. Every wait polls the stop; times are injectable.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/engine/DataServerSeam.h"
+#include "server/engine/EngineProcess.h"
+
+namespace k2200 {
+class SharedMemBlock;
+}
+namespace utils {
+class SystemPower;
+}
+
+namespace k2200::service {
+
+struct WatchdogTimings {
+    uint32_t scriptMessageRepeatMs = 60'000;
+    uint32_t suspendedWaitMs = 100;
+    uint32_t startPauseMs = 2000;
+    uint32_t launchWaitMs = 5000;
+    uint32_t pollMs = 500;
+    uint32_t hungMs = 61'000;
+    uint32_t terminateAttempts = 5;
+    uint32_t terminatePauseMs = 1000;
+    uint32_t runningTestMs = 121'000;
+    uint32_t heartbeatTestMs = 601'000;
+    uint32_t downWaitMs = 100;
+    uint32_t stopGracePasses = 15;
+    uint32_t stopGracePassMs = 1000;
+};
+
+// Milliseconds and interruptible sleeps; tests use a fake that advances on sleep.
+class WatchdogClock {
+public:
+    virtual ~WatchdogClock() = default;
+    virtual uint32_t NowMs() = 0;
+    // Sleeps up to ms; false when the stop flag was seen (the sleep ends then).
+    virtual bool Sleep(uint32_t ms, const std::atomic<bool>& stop) = 0;
+};
+
+class TickClock : public WatchdogClock {
+public:
+    uint32_t NowMs() override;
+    bool Sleep(uint32_t ms, const std::atomic<bool>& stop) override;
+};
+
+// The 8-byte heartbeat and the stop request, as the engine shares them.
+class EngineSignals {
+public:
+    virtual ~EngineSignals() = default;
+    virtual bool ReadHeartbeat(uint64_t& value) = 0;
+    // Writes the stop request (0 none, 1 soft, 2 power off).
+    virtual bool WriteStopRequest(int32_t value) = 0;
+    // No request pending: the block is marked not valid.
+    virtual void ReleaseStopRequest() = 0;
+};
+
+// The shared-memory blocks "K5800_WATCHDOG" and "K5800_STOP_RQ".
+class SharedEngineSignals : public EngineSignals {
+public:
+    SharedEngineSignals();
+    ~SharedEngineSignals() override;
+    bool ReadHeartbeat(uint64_t& value) override;
+    bool WriteStopRequest(int32_t value) override;
+    void ReleaseStopRequest() override;
+
+private:
+    std::unique_ptr<SharedMemBlock> heartbeat_, stop_;
+};
+
+class EngineWatchdog {
+public:
+    enum class State { Suspended, Launching, Running, Hung, Down, Reboot, Stopping };
+
+    struct Parts {
+        EngineProcess* engine = nullptr;
+        EngineSignals* signals = nullptr;
+        WatchdogClock* clock = nullptr;
+        DataServerSlot* dataServer = nullptr;
+        std::function<bool()> scriptsPresent;    // engine or Vexel script exists
+        std::function<bool()> programPresent;    // the engine program exists
+        std::string programPath;                 // for the log lines
+        std::function<int32_t()> restartMinutes; // 0 or less: no reboot
+        std::shared_ptr<utils::SystemPower> power;
+        const std::atomic<bool>* powerOff = nullptr; // stop for a shutdown
+    };
+
+    EngineWatchdog(Parts parts, WatchdogTimings timings);
+
+    // The whole life: passes until the stop flag, then the stop sequence.
+    // Returns after a reboot was asked (true) or the stop (false).
+    bool Run(const std::atomic<bool>& stop);
+    // One pass of the loop; the state it ends in (Stopping when the stop
+    // flag was seen, Reboot when the unit was asked to restart).
+    State Pass(const std::atomic<bool>& stop);
+    // Asks the engine to stop, grants the grace and ends it; deletes the data server.
+    void StopSequence();
+
+    void Begin();
+
+private:
+    void EnsureDataServer();
+    void DropDataServer(bool logIt);
+    State RunningCheck(const std::atomic<bool>& stop);
+    State DownHandling(const std::atomic<bool>& stop);
+
+    Parts parts_;
+    WatchdogTimings timings_;
+    uint32_t lastSeen_ = 0, scriptMessageTime_ = 0, lastChange_ = 0;
+    bool scriptMessageLogged_ = false, changeSeen_ = false;
+    uint64_t lastHeartbeat_ = 0;
+    bool testStarted_ = false;
+    uint32_t lastTest_ = 0;
+};
+
+const char* WatchdogStateName(EngineWatchdog::State state);
+
+} // namespace k2200::service

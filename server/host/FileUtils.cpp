@@ -1,0 +1,208 @@
+#include "server/host/FileUtils.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/ByteOrder.h"
+#include "platform/Encoding.h"
+
+namespace k2200::service {
+namespace {
+
+// The note's sign, put together at run time so that the reader's own program
+// does not carry a second copy of it next to its real note.
+std::string note_sign() {
+    std::string sign = "K2200:VE";
+    sign += "RSION-NT";
+    return sign;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    void reset(int fd) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+bool FileExists(const std::string& path) {
+    if (path.empty()) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    ::close(fd);
+    return ok;
+}
+
+size_t ReadUpTo(int fd, uint8_t* data, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, data + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    return got;
+}
+
+bool ListFiles(const std::string& folder, const std::string& mask, std::vector<std::string>& names) {
+    names.clear();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::fnmatch(mask.c_str(), entry->d_name, 0) == 0) names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return true;
+}
+
+std::optional<FileVersion> FindVersionNote(std::string_view bytes) {
+    const std::string sign = note_sign();
+    const size_t at = bytes.find(sign);
+    if (at == std::string_view::npos || bytes.size() - at < kVersionNoteSize) return std::nullopt;
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + at + sign.size());
+    FileVersion v;
+    v.major = plat::load_le<uint16_t>(p);
+    v.minor = plat::load_le<uint16_t>(p + 2);
+    v.build = plat::load_le<uint16_t>(p + 4);
+    v.revision = plat::load_le<uint16_t>(p + 6);
+    return v;
+}
+
+std::optional<FileVersion> GetFileVersion(const std::string& path) {
+    constexpr size_t kPiece = 1 << 20;
+    constexpr uint64_t kMaxSearched = 512ull << 20;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    std::string window;
+    uint64_t searched = 0;
+    std::vector<char> piece(kPiece);
+    while (searched < kMaxSearched) {
+        const ssize_t n = ::read(fd.get(), piece.data(), piece.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        searched += uint64_t(n);
+        // Keep the last note's length of the previous piece, so a note across
+        // two pieces is found.
+        if (window.size() > kVersionNoteSize) window.erase(0, window.size() - kVersionNoteSize);
+        window.append(piece.data(), size_t(n));
+        if (auto found = FindVersionNote(window)) return found;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> DecodeUtf16Path(std::string_view bytes) {
+    if (bytes.size() % 2 != 0) return std::nullopt;
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i)
+        units[i] = char16_t(plat::load_le<uint16_t>(reinterpret_cast<const uint8_t*>(bytes.data()) + 2 * i));
+    for (size_t i = 0; i < units.size(); ++i) {
+        const char16_t u = units[i];
+        if (u == 0) return std::nullopt;
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 1 >= units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF) return std::nullopt;
+            ++i;
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            return std::nullopt;
+        }
+    }
+    return plat::utf16_to_utf8(units);
+}
+
+std::optional<std::string> ResolveClientPath(const std::string& rootText, std::string_view text) {
+    char* real = ::realpath(rootText.c_str(), nullptr);
+    if (!real) return std::nullopt;
+    std::string root(real);
+    ::free(real);
+    if (root.size() > 1 && root.back() == '/') root.pop_back();
+
+    std::string path(text);
+    const size_t placeholder = path.find("SERVERPATH");
+    if (placeholder != std::string::npos) path.replace(placeholder, 10, root + "/");
+    std::replace(path.begin(), path.end(), '\\', '/');
+    for (unsigned char c : path)
+        if (c < 0x20 || c == 0x7F) return std::nullopt;
+
+    std::string rest;
+    if (!path.empty() && path[0] == '/') {
+        const std::string prefix = root == "/" ? root : root + "/";
+        if (path == root) rest.clear();
+        else if (path.compare(0, prefix.size(), prefix) == 0) rest = path.substr(prefix.size());
+        else return std::nullopt;
+    } else {
+        rest = path;
+    }
+
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= rest.size()) {
+        const size_t end = std::min(rest.find('/', start), rest.size());
+        const std::string part = rest.substr(start, end - start);
+        if (part == "..") return std::nullopt;
+        if (!part.empty() && part != ".") parts.push_back(part);
+        start = end + 1;
+    }
+
+    // Walk what exists without following a link anywhere below the root.
+    Fd dir(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) return std::nullopt;
+    std::string resolved = root;
+    bool walking = true;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        resolved += (resolved == "/" ? "" : "/") + parts[i];
+        if (!walking) continue;
+        struct stat st {};
+        if (::fstatat(dir.get(), parts[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            walking = false; // nothing below a missing part can be a link
+            continue;
+        }
+        if (S_ISLNK(st.st_mode)) return std::nullopt;
+        if (i + 1 < parts.size()) {
+            if (!S_ISDIR(st.st_mode)) return std::nullopt;
+            const int next = ::openat(dir.get(), parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0) return std::nullopt;
+            dir.reset(next);
+        }
+    }
+    return resolved;
+}
+
+bool PayloadReader::ReadByte(uint8_t& out) {
+    if (size_ < position_ + 1) return false;
+    out = data_[position_++];
+    return true;
+}
+
+bool PayloadReader::ReadUInt32(uint32_t& out) {
+    if (size_ < position_ + 4) return false;
+    out = plat::load_le<uint32_t>(data_ + position_);
+    position_ += 4;
+    return true;
+}
+
+} // namespace k2200::service

@@ -1,0 +1,71 @@
+#pragma once
+// Small file and text helpers of the service: file tests, listings, the
+// version note of our programs, client paths confined to the installation
+// root, strict UTF-16LE decoding and a cursor over received bytes.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace k2200::service {
+
+// True when the path is not empty and names a readable file (a folder or an
+// unreadable file counts as missing).
+bool FileExists(const std::string& path);
+
+// Reads from the descriptor until size bytes arrived, the end or an error;
+// the count read.
+size_t ReadUpTo(int fd, uint8_t* data, size_t size);
+
+// The names (without folder) of the files in the folder whose names match the
+// shell mask ('*', '?'), in name order; false when the folder cannot be read.
+bool ListFiles(const std::string& folder, const std::string& mask, std::vector<std::string>& names);
+
+// The version note that our programs carry: a 16-byte sign, then major, minor,
+// build and revision as uint16 little-endian. Other files have none.
+struct FileVersion {
+    uint16_t major = 0, minor = 0, build = 0, revision = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+inline constexpr size_t kVersionNoteSize = 24;
+// The first note in the bytes, if any.
+std::optional<FileVersion> FindVersionNote(std::string_view bytes);
+// The note of a file (read in pieces; files above 512 MiB are not searched).
+std::optional<FileVersion> GetFileVersion(const std::string& path);
+
+// The version note of the program that contains this definition; a program
+// writes K2200_VERSION_NOTE(1, 0, 0, 0) once at file scope.
+#define K2200_VERSION_NOTE(major, minor, build, revision)                                              \
+    extern "C" [[gnu::used, gnu::section(".rodata.k2200_version")]] const unsigned char                \
+        k2200_version_note[24] = {'K', '2', '2', '0', '0', ':', 'V', 'E', 'R', 'S', 'I', 'O', 'N', '-', \
+                                  'N', 'T', (major) & 0xFF, (major) >> 8, (minor) & 0xFF, (minor) >> 8, \
+                                  (build) & 0xFF, (build) >> 8, (revision) & 0xFF, (revision) >> 8}
+
+// UTF-16LE bytes to UTF-8, strictly: an odd length, a lone surrogate or a NUL
+// character fails.
+std::optional<std::string> DecodeUtf16Path(std::string_view bytes);
+
+// A path from a client, confined to the installation root: the first
+// "SERVERPATH" stands for the root, "\" reads as "/", a relative path is taken
+// from the root, an absolute one must lie below it. Refused (none): "..",
+// control characters, a path outside the root, and any symbolic link met on
+// the way (existing parts are walked with O_NOFOLLOW). The result is absolute.
+std::optional<std::string> ResolveClientPath(const std::string& root, std::string_view text);
+
+// A read cursor over received bytes; it does not own them.
+class PayloadReader {
+public:
+    PayloadReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    bool ReadByte(uint8_t& out);
+    bool ReadUInt32(uint32_t& out);
+    size_t Position() const { return position_; }
+    size_t Remaining() const { return size_ - position_; }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t position_ = 0;
+};
+
+} // namespace k2200::service

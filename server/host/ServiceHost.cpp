@@ -1,0 +1,209 @@
+#include "server/host/ServiceHost.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "core/files/SafeFiles.h"
+#include "online/MeasScript.h"
+#include "online/SharedMemBlock.h"
+#include "server/host/FileUtils.h"
+#include "server/host/ServiceLog.h"
+#include "system/process/CrashHandler.h"
+#include "system/process/SystemClock.h"
+#include "system/process/SingleInstance.h"
+#include "system/process/SystemPower.h"
+
+namespace k2200::service {
+namespace {
+
+constexpr uint32_t kExternalWatchdogStopMs = 5000;
+
+} // namespace
+
+std::string GetHostAddresses() {
+    char host[128] = {};
+    if (::gethostname(host, sizeof host - 1) != 0) return {};
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE;
+    addrinfo* results = nullptr;
+    if (::getaddrinfo(host, nullptr, &hints, &results) != 0) return {};
+    std::string text;
+    for (addrinfo* r = results; r; r = r->ai_next) {
+        char buffer[INET6_ADDRSTRLEN] = {};
+        const void* address = nullptr;
+        if (r->ai_family == AF_INET) address = &reinterpret_cast<sockaddr_in*>(r->ai_addr)->sin_addr;
+        else if (r->ai_family == AF_INET6) address = &reinterpret_cast<sockaddr_in6*>(r->ai_addr)->sin6_addr;
+        if (!address || !::inet_ntop(r->ai_family, address, buffer, sizeof buffer)) continue;
+        if (!text.empty()) text += " // ";
+        text += buffer;
+    }
+    ::freeaddrinfo(results);
+    return text;
+}
+
+ServiceHost::ServiceHost(Options options) : options_(std::move(options)) {}
+
+ServiceHost::~ServiceHost() {
+    if (threads_) Stop(false);
+}
+
+void ServiceHost::LogConfiguration() {
+    ServiceSettings& s = *settings_;
+    WriteLog("===============");
+    if (const auto version = GetFileVersion("/proc/self/exe"))
+        WriteLog("Service v %d.%d.%d.%d build(%s - %s)  is running...", version->major, version->minor, version->build,
+                 version->revision, __DATE__, __TIME__);
+    else
+        WriteLog("Service is running...");
+    WriteLog("IP:%s", GetHostAddresses().c_str());
+    char host[128] = {};
+    ::gethostname(host, sizeof host - 1);
+    WriteLog("HostName:%s", host);
+    WriteLog("Cfg:%s - %d", s.Path().c_str(), s.FileExists() ? 1 : 0);
+    WriteLog("Cfg UA Port:%d", s.GetUaPort());
+    WriteLog("Cfg UA Float:%d", s.GetUaFloat() ? 1 : 0);
+    WriteLog("Cfg UA Allow transfer:%d", s.GetUaAllowTransferSubscriptions() ? 1 : 0);
+    WriteLog("Cfg UA Old behaviour:%d", s.GetUaOldBehaviour() ? 1 : 0);
+    WriteLog("Cfg UA ScalarValuesRank:%d", s.GetUaScalarRank());
+    WriteLog("Cfg UA RemoveIdAlterNames:%d", s.GetUaRemoveIdAlterNames() ? 1 : 0);
+    WriteLog("Cfg UA Update rate:%d", s.GetUaUpdateRateMS());
+    WriteLog("Cfg UA Prefix:%s", s.GetUaGlobPrefix().c_str());
+    if (s.IsRestartEnabled()) WriteLog("Restart : enabled - %d minutes", s.GetRestartMin());
+    else WriteLog("Restart : not enabled");
+    WriteLog("CrashDump enabled...");
+    utils::InstallCrashHandler(paths_.logFolder);
+    if (s.GetRestartOnConfig()) WriteLog("RestartOnCfg enabled...");
+    WriteLog("MinimalTimeDiffMSec to settime : %d", s.GetMinimalTimeDiffMSec());
+    WriteLog("Cmd listen address:%s", s.GetListenAddress().c_str());
+}
+
+void ServiceHost::Run() {
+    if (threads_) return;
+    paths_ = ServicePaths::ForRoot(options_.root);
+    std::error_code error;
+    std::filesystem::create_directories(paths_.logFolder, error);
+    settings_ = std::make_unique<ServiceSettings>(paths_.settingsFile);
+    ServiceLog::Instance().Open(paths_.serviceLog, paths_.opcLog);
+    LogConfiguration();
+
+    clock_ = options_.clock ? options_.clock : std::make_shared<utils::RealtimeClock>();
+    ServiceSettings* settings = settings_.get();
+    const ServicePaths paths = paths_;
+    const WatchdogTimings timings = options_.timings;
+    auto factory = [paths, settings, timings](DataServerSlot& slot, const std::atomic<bool>& powerOff) {
+        ServiceThreads::WatchdogRun run;
+        run.engine = std::make_unique<LocalEngineProcess>(paths.engineProgram, std::vector<std::string>{"--root", paths.root},
+                                                          "kolvane", utils::SingleInstance::LockDir());
+        run.signals = std::make_unique<SharedEngineSignals>();
+        run.clock = std::make_unique<TickClock>();
+        EngineWatchdog::Parts parts;
+        parts.engine = run.engine.get();
+        parts.signals = run.signals.get();
+        parts.clock = run.clock.get();
+        parts.dataServer = &slot;
+        parts.scriptsPresent = [paths] { return FileExists(paths.engineScript) || FileExists(paths.vexelScript); };
+        parts.programPresent = [paths] { return ::access(paths.engineProgram.c_str(), X_OK) == 0; };
+        parts.programPath = paths.engineProgram;
+        parts.restartMinutes = [settings] { return settings->GetRestartMin(); };
+        parts.power = utils::GetSystemPower();
+        parts.powerOff = &powerOff;
+        run.watchdog = std::make_unique<EngineWatchdog>(std::move(parts), timings);
+        return run;
+    };
+    threads_ = std::make_unique<ServiceThreads>(table_, factory);
+    threads_->DataServer().maker = options_.dataServerMaker;
+
+    CommandContext context;
+    context.paths = &paths_;
+    context.settings = settings_.get();
+    context.clock = clock_.get();
+    ServiceThreads* threads = threads_.get();
+    context.startWatchdog = [threads] { return threads->StartWatchdog(); };
+    context.stopWatchdog = [threads] { threads->StopWatchdog(); };
+    context.watchdogRunning = [threads] { return threads->WatchdogRunning(); };
+    RegisterUnitCommands(table_, context);
+    RegisterFileCommands(table_, context);
+
+    CommandServer::Options server;
+    server.address = settings_->GetListenAddress();
+    server.port = options_.commandPort;
+    server.maxBlockBytes = settings_->GetMaxBlockBytes();
+    server.maxClients = settings_->GetMaxClients();
+    server.allowedPeers = settings_->GetAllowedPeers();
+    const int32_t idle = settings_->GetSocketIdleTimeoutSec();
+    server.idleTimeoutSec = idle > 0 ? uint32_t(idle) : 3600u;
+    threads_->Start(server);
+    StartExternalWatchdog();
+}
+
+void ServiceHost::StartExternalWatchdog() {
+    WriteLog("Testing WD");
+    if (!FileExists(paths_.watchdogProgram)) {
+        WriteLog("WD exe was not found????");
+        return;
+    }
+    WriteLog("Running WD");
+    if (utils::StartProcess({paths_.watchdogProgram}, externalWatchdog_, paths_.root)) WriteLog("WD started");
+    else WriteLog("Err starting WD? (LastError:%d)", errno);
+}
+
+void ServiceHost::StopExternalWatchdog() {
+    if (externalWatchdog_.Pid() <= 0) {
+        WriteLog("wd was not runnig?");
+        return;
+    }
+    WriteLog("stopping wd");
+    externalWatchdog_.Signal(SIGTERM);
+    if (externalWatchdog_.Wait(kExternalWatchdogStopMs) != utils::ChildProcess::WaitResult::Exited)
+        externalWatchdog_.Kill();
+}
+
+void ServiceHost::Stop(bool powerOff) {
+    if (!threads_) return;
+    WriteLog(powerOff ? "Service stop rq - power off..." : "Service stop rq - soft stop...");
+    StopExternalWatchdog();
+    threads_->SetPowerOff(powerOff);
+    threads_->Stop();
+    WriteLog("threads stopped....");
+    threads_.reset();
+    WriteLog("Service stop");
+    WriteLog("===============");
+    ServiceLog::Instance().Close();
+}
+
+int WriteDefaults(const std::string& root) {
+    const ServicePaths paths = ServicePaths::ForRoot(root);
+    std::error_code error;
+    std::filesystem::create_directories(paths.dataFolder, error);
+    std::filesystem::create_directories(paths.queueFolder, error);
+    std::filesystem::create_directories(paths.regulatorFolder, error);
+    if (error) return 11;
+    if (!FileExists(paths.engineScript)) {
+        MeasScript script;
+        script.SetCounts(1, 0);
+        script.ProjectName = "Default";
+        if (const ResultCode r = script.SaveVerified(paths.engineScript); r != 0) return r;
+    }
+    if (!FileExists(paths.vexelScript)) {
+        static const char kTree[] =
+            "{\n  \"type\": \"root\", \"name\": \"Default\",\n"
+            "  \"subitems\": [ { \"type\": \"machine\", \"id\": 1, \"name\": \"Machine 1\", \"subitems\": [] } ]\n}\n";
+        if (const ResultCode r = write_file_safe(paths.vexelScript, kTree); r != 0) return r;
+    }
+    if (!FileExists(paths.settingsFile)) {
+        static const char kSettings[] =
+            "[General]\r\nRestartMin=0\r\n[Socket]\r\nListenAddress=127.0.0.1\r\n[Exec]\r\n[Files]\r\n"
+            "DeletableFolders=Regulator;Data/queue\r\n";
+        if (const ResultCode r = write_file_safe(paths.dataFolder + "Pellion.ini", kSettings); r != 0) return r;
+    }
+    return 0;
+}
+
+} // namespace k2200::service

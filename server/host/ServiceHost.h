@@ -1,0 +1,70 @@
+#pragma once
+// The service's spine: builds the path table, opens the logs, writes the
+// configuration into the log, installs the crash handler and starts the
+// watchdog, the command server and the external watchdog program; the stop
+// undoes it in reverse order. The program runs it in the foreground under
+// systemd; SIGTERM and SIGINT stop it.
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "server/commands/CommandContext.h"
+#include "server/commands/CommandTable.h"
+#include "server/host/ServicePaths.h"
+#include "server/host/ServiceSettings.h"
+#include "server/host/ServiceThreads.h"
+#include "system/process/Process.h"
+
+namespace utils {
+class SystemClock;
+}
+
+namespace k2200::service {
+
+class ServiceHost {
+public:
+    struct Options {
+        std::string root;                    // installation root
+        uint16_t commandPort = 58160;
+        WatchdogTimings timings;
+        std::shared_ptr<utils::SystemClock> clock; // default: the real clock
+        DataServerMaker dataServerMaker;     // none until the data server exists
+    };
+
+    explicit ServiceHost(Options options);
+    ~ServiceHost();
+
+    // Starts everything; returns once started.
+    void Run();
+    // Stops everything (powerOff: the system is shutting down).
+    void Stop(bool powerOff);
+    bool Running() const { return threads_ != nullptr; }
+    bool RebootAsked() const { return threads_ && threads_->RebootAsked(); }
+
+    const ServicePaths& Paths() const { return paths_; }
+    ServiceSettings& Settings() { return *settings_; }
+    CommandTable& Commands() { return table_; }
+    ServiceThreads* Threads() { return threads_.get(); }
+
+private:
+    void LogConfiguration();
+    void StartExternalWatchdog();
+    void StopExternalWatchdog();
+
+    Options options_;
+    ServicePaths paths_;
+    std::unique_ptr<ServiceSettings> settings_;
+    std::shared_ptr<utils::SystemClock> clock_;
+    CommandTable table_;
+    std::unique_ptr<ServiceThreads> threads_;
+    utils::ChildProcess externalWatchdog_;
+};
+
+// The host addresses, " // " between them (the host name's addresses).
+std::string GetHostAddresses();
+
+// Writes the embedded default into the root: an engine script with one card
+// and the Vexel tree of one machine; existing files are kept. 0 or a result code.
+int WriteDefaults(const std::string& root);
+
+} // namespace k2200::service

@@ -1,0 +1,74 @@
+#pragma once
+// The service's settings: one INI file ("Data/Pellion.ini", else "Pellion.ini"
+// beside the program), read key by key. Most readers read their key once and
+// keep the value for the life of the object; RestartOnConfig, the idle
+// time-out, the OPC UA prefix and the access keys are read at every call, so a
+// replaced file takes effect at once for them. The service never writes the file.
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace k2200::service {
+
+class ServiceSettings {
+public:
+    static constexpr uint32_t kDefaultMaxBlockBytes = 64u << 20;
+    static constexpr int32_t kDefaultMaxClients = 16;
+
+    explicit ServiceSettings(std::string path);
+    const std::string& Path() const { return path_; }
+    bool FileExists() const;
+
+    int32_t GetMinimalTimeDiffMSec();      // General/MinimalTimeDiffMSec, 500
+    bool GetLogBadBinary();                // General/LogBadBinary != 0
+    bool GetLogComm();                     // General/LogComm != 0
+    bool GetRestartOnConfig() const;       // General/RestartOnConfig != 0, uncached
+    bool IsRestartEnabled();               // General/RestartMin > 0
+    int32_t GetRestartMin();               // General/RestartMin, 0
+    int32_t GetSocketIdleTimeoutSec() const; // Socket/SocketIdleTimeoutSec, 3600, uncached
+    bool GetVexelAdditInfo();              // Vexel/AdditInfo != 0
+    int32_t GetUaPort();                   // ua/port, 58162
+    int32_t GetUaUpdateRateMS();           // ua/UpdateRateMS, 500, at least 50
+    bool GetUaFloat();                     // ua/float != 0
+    int32_t GetUaScalarRank();             // ua/scalarRank, -2
+    bool GetUaRemoveIdAlterNames();        // ua/custom_id == 0 (default 1)
+    bool GetUaOldBehaviour();              // ua/oldbehaviour != 0
+    bool GetUaAllowTransferSubscriptions(); // false under oldbehaviour
+    bool GetLogUaSpeed();                  // ua/loguaspeed != 0
+    std::string GetUaGlobPrefix() const;   // ua/glob_prefix, at most 3 characters, uncached
+
+    // The command server's limits and access (read at every call).
+    uint32_t GetMaxBlockBytes() const;     // Socket/MaxBlockBytes, 64 MiB
+    int32_t GetMaxClients() const;         // Socket/MaxClients, 16
+    std::string GetListenAddress() const;  // Socket/ListenAddress, "127.0.0.1"
+    // Socket/AllowedPeers: addresses separated by ',' or ';' (blanks ignored).
+    std::vector<std::string> GetAllowedPeers() const;
+    // [Exec]: a program name to its absolute path; none when not listed or
+    // when the listed path is not absolute.
+    std::optional<std::string> GetExecProgram(const std::string& name) const;
+    // Files/DeletableFolders: folders below the root that DELETEFOLDER may
+    // empty, separated by ';'; default "Regulator;Data/queue".
+    std::vector<std::string> GetDeletableFolders() const;
+    // Engine/CommandPort (58161) and Engine/DataPort (58163).
+    int32_t GetEngineCommandPort() const;
+    int32_t GetEngineDataPort() const;
+
+private:
+    static constexpr int32_t kUnread = INT32_MIN;
+    int32_t ReadInt(const char* section, const char* key, int32_t defaultValue) const;
+    std::string ReadText(const char* section, const char* key, const std::string& defaultText) const;
+    int32_t Cached(std::atomic<int32_t>& slot, const char* section, const char* key, int32_t defaultValue);
+
+    std::string path_;
+    std::atomic<int32_t> minimalTimeDiff_{kUnread}, logBadBinary_{kUnread}, logComm_{kUnread},
+        restartMin_{kUnread}, vexelAdditInfo_{kUnread}, uaPort_{kUnread}, uaUpdateRate_{kUnread},
+        uaFloat_{kUnread}, uaScalarRank_{kUnread}, uaCustomId_{kUnread}, uaOldBehaviour_{kUnread},
+        uaAllowTransfer_{kUnread}, logUaSpeed_{kUnread};
+};
+
+// Splits a list setting at ',' and ';', trimming blanks and dropping empty parts.
+std::vector<std::string> SplitListSetting(const std::string& text);
+
+} // namespace k2200::service

@@ -1,0 +1,65 @@
+#include "server/host/ServiceThreads.h"
+
+#include "platform/Event.h"
+#include "server/host/ServiceLog.h"
+
+namespace k2200::service {
+
+ServiceThreads::ServiceThreads(const CommandTable& table, WatchdogFactory factory)
+    : factory_(std::move(factory)), server_(table) {
+    server_.SetCloseClientsFlag(&watchdogStop_);
+}
+
+ServiceThreads::~ServiceThreads() { Stop(); }
+
+bool ServiceThreads::StartWatchdog() {
+    std::lock_guard lock(controlMutex_);
+    if (watchdogRunning_.load()) return false;
+    WriteLog("WD : Thread start");
+    watchdogStop_ = false;
+    watchdogRunning_ = true;
+    const bool started = watchdogThread_.Start([this] {
+        WriteLog("WD : Init");
+        WatchdogRun run = factory_(dataServer_, powerOff_);
+        if (run.watchdog && run.watchdog->Run(watchdogStop_)) rebootAsked_ = true;
+        WriteLog("WD : Closed");
+    });
+    if (!started) watchdogRunning_ = false;
+    return started;
+}
+
+void ServiceThreads::StopWatchdog() {
+    std::lock_guard lock(controlMutex_);
+    if (!watchdogRunning_.load()) return;
+    WriteLog("WD : Thread stop");
+    watchdogStop_ = true;
+    // The stop sequence is bounded (grace and terminations); wait for it.
+    watchdogThread_.Stop(plat::kInfinite);
+    watchdogStop_ = false;
+    watchdogRunning_ = false;
+    WriteLog("WD : Thread stopped");
+}
+
+int ServiceThreads::Start(const CommandServer::Options& options) {
+    StartWatchdog();
+    if (server_.IsListening()) return 0;
+    WriteLog("TCP : Thread start");
+    WriteLog("TCP : Socket Idle Timeout Sec:%d", int(options.idleTimeoutSec));
+    WriteLog("TCP : Creating socket on port %d", int(options.port));
+    WriteLog("TCP : Starting server...");
+    if (server_.Start(options) != 0) WriteLog("TCP : Can't create server : %d", server_.LastError());
+    else WriteLog("TCP : Server created");
+    return 1;
+}
+
+void ServiceThreads::Stop() {
+    if (!watchdogRunning_.load() && !server_.IsListening()) return;
+    WriteLog("Stop threads..");
+    StopWatchdog();
+    if (!server_.IsListening()) return;
+    WriteLog("TCP : Thread stopping");
+    server_.Stop();
+    WriteLog("TCP : Thread stopped");
+}
+
+} // namespace k2200::service

@@ -1,0 +1,163 @@
+#include "tests/peers/SimulatedEngineLink.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace testpeers {
+namespace {
+
+int32_t get_i32(const uint8_t* p) {
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+void put_i32(uint8_t* p, int32_t v) {
+    const uint32_t u = uint32_t(v);
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(u >> (8 * i));
+}
+
+bool read_exact(int fd, uint8_t* data, size_t length, const std::atomic<bool>& stop) {
+    size_t got = 0;
+    while (got < length) {
+        if (stop.load()) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        const ssize_t n = ::recv(fd, data + got, length - got, 0);
+        if (n <= 0) return false;
+        got += size_t(n);
+    }
+    return true;
+}
+
+bool write_all(int fd, const uint8_t* data, size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::send(fd, data, length, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        data += n;
+        length -= size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+uint32_t SimulatedEngineLink::Crc32(const uint8_t* data, size_t length) {
+    // Bit by bit, unlike the table-driven code under test.
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < length; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+SimulatedEngineLink::SimulatedEngineLink() {
+    for (int i = 0; i < 2; ++i) {
+        listeners_[i] = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listeners_[i], reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listeners_[i], 8);
+        socklen_t length = sizeof address;
+        ::getsockname(listeners_[i], reinterpret_cast<sockaddr*>(&address), &length);
+        ports_[i] = ntohs(address.sin_port);
+    }
+    for (int i = 0; i < 2; ++i) threads_.emplace_back([this, i] { Serve(i); });
+}
+
+SimulatedEngineLink::~SimulatedEngineLink() {
+    stop_ = true;
+    for (auto& t : threads_) t.join();
+    for (int fd : listeners_) ::close(fd);
+}
+
+void SimulatedEngineLink::SetPayload(uint8_t command, std::vector<uint8_t> payload) {
+    std::lock_guard lock(mutex_);
+    payloads_[command] = std::move(payload);
+}
+
+void SimulatedEngineLink::SetAnswerValue(uint8_t command, int32_t a1, int32_t a2) {
+    std::lock_guard lock(mutex_);
+    values_[command] = {a1, a2};
+}
+
+std::vector<SimulatedEngineLink::Request> SimulatedEngineLink::Requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+void SimulatedEngineLink::Serve(int index) {
+    std::vector<std::thread> clients;
+    while (!stop_.load()) {
+        pollfd p{listeners_[index], POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        const int fd = ::accept(listeners_[index], nullptr, nullptr);
+        if (fd < 0) continue;
+        ++connections_;
+        clients.emplace_back([this, fd, index] {
+            Client(fd, ports_[index]);
+            ::close(fd);
+        });
+    }
+    for (auto& t : clients) t.join();
+}
+
+void SimulatedEngineLink::Client(int fd, uint16_t port) {
+    uint8_t request[32];
+    while (read_exact(fd, request, sizeof request, stop_)) {
+        Request r;
+        r.port = port;
+        r.command = request[5];
+        r.p1 = get_i32(request + 6);
+        r.p2 = get_i32(request + 10);
+        r.p3 = get_i32(request + 14);
+        uint8_t check = 0;
+        for (int i = 0; i < 31; ++i) check ^= request[i];
+        const bool saving = r.command == 3 || r.command == 8 || r.command == 10 || r.command == 11;
+        if (saving && r.p2 > 0) {
+            r.payload.resize(size_t(r.p2) * 4);
+            if (!read_exact(fd, r.payload.data(), r.payload.size(), stop_)) return;
+        }
+        std::vector<uint8_t> payload;
+        int32_t a1 = 0, a2 = 0;
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(r);
+            if (auto it = payloads_.find(r.command); it != payloads_.end()) payload = it->second;
+            if (auto it = values_.find(r.command); it != values_.end()) std::tie(a1, a2) = it->second;
+        }
+        const bool fetch = r.command == 1 || r.command == 4 || r.command == 6 || r.command == 14 || r.command == 15;
+        if (fetch) {
+            a1 = int32_t(payload.size());
+            a2 = int32_t(Crc32(payload.data(), payload.size()));
+        }
+        uint8_t answer[32] = {'B', 'R', 'O', 'L', 'T'};
+        answer[5] = r.command;
+        std::memcpy(answer + 6, request + 6, 12);
+        answer[18] = memcmp(request, "BROLT", 5) != 0 ? 1 : check != request[31] ? 4 : 0;
+        const Fault fault = r.command == 0 ? Fault::None : fault_.load();
+        if (fault == Fault::Close) return;
+        if (fault == Fault::Stall) {
+            while (!stop_.load()) ::usleep(10'000);
+            return;
+        }
+        if (fault == Fault::AnswerCode) answer[18] = 2;
+        if (fault == Fault::WrongCrc) a2 ^= 0x5A5A5A5A;
+        if (fault == Fault::HugeLength) a1 = 0x7FFFFFF0;
+        put_i32(answer + 19, a1);
+        put_i32(answer + 23, a2);
+        for (int i = 0; i < 31; ++i) answer[31] ^= answer[i];
+        if (fault == Fault::BadSign) answer[0] = 'X';
+        if (fault == Fault::BadCheck) answer[31] ^= 0xFF;
+        if (!write_all(fd, answer, sizeof answer)) return;
+        if (fetch && fault != Fault::HugeLength && !payload.empty() && !write_all(fd, payload.data(), payload.size()))
+            return;
+    }
+}
+
+} // namespace testpeers

@@ -1,0 +1,64 @@
+#pragma once
+// The engine's two loopback servers as the service's link client meets them,
+// written from the protocol's description alone: 32-byte headers ("BROLT",
+// command, p1-p3 int32, answer code, a1-a3 int32, XOR check byte), answer
+// payloads announced by a1 with their CRC-32 in a2. A fault mode spoils the
+// answers on purpose.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testpeers {
+
+class SimulatedEngineLink {
+public:
+    enum class Fault { None, BadSign, BadCheck, AnswerCode, Stall, Close, WrongCrc, HugeLength };
+
+    struct Request {
+        uint16_t port = 0;
+        uint8_t command = 0;
+        int32_t p1 = 0, p2 = 0, p3 = 0;
+        std::vector<uint8_t> payload;
+    };
+
+    // Listens on two free ports of 127.0.0.1.
+    SimulatedEngineLink();
+    ~SimulatedEngineLink();
+
+    uint16_t CommandPort() const { return ports_[0]; }
+    uint16_t DataPort() const { return ports_[1]; }
+
+    // Faults hit every answer except PING's, so the link can connect.
+    void SetFault(Fault fault) { fault_ = fault; }
+    // The answer payload of a fetch command (SEND, LOG, ACTUAL, VEXEL_*).
+    void SetPayload(uint8_t command, std::vector<uint8_t> payload);
+    // a1 of the query commands (ACK, SIZE, BUTTON_GET, ALL_READINGS_GET).
+    void SetAnswerValue(uint8_t command, int32_t a1, int32_t a2 = 0);
+
+    std::vector<Request> Requests() const;
+    int Connections() const { return connections_.load(); }
+
+    static uint32_t Crc32(const uint8_t* data, size_t length);
+
+private:
+    void Serve(int index);
+    void Client(int fd, uint16_t port);
+
+    int listeners_[2] = {-1, -1};
+    uint16_t ports_[2] = {0, 0};
+    std::atomic<bool> stop_{false};
+    std::atomic<Fault> fault_{Fault::None};
+    std::atomic<int> connections_{0};
+    mutable std::mutex mutex_;
+    std::map<uint8_t, std::vector<uint8_t>> payloads_;
+    std::map<uint8_t, std::pair<int32_t, int32_t>> values_;
+    std::vector<Request> requests_;
+    std::vector<std::thread> threads_;
+    std::vector<int> clientFds_;
+};
+
+} // namespace testpeers

@@ -1,0 +1,93 @@
+#pragma once
+// A remote client of the command port for the tests: builds its blocks from
+// the protocol's description (sign, length, CRC-32 by the peer's own code).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/peers/SimulatedEngineLink.h"
+
+namespace servertest {
+
+inline std::string Le32(uint32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[i] = char(v >> (8 * i));
+    return s;
+}
+
+inline std::string Block(const std::string& payload) {
+    const auto* p = reinterpret_cast<const uint8_t*>(payload.data());
+    return "BROLT_SOCKET" + Le32(uint32_t(payload.size())) +
+           Le32(payload.empty() ? 0 : testpeers::SimulatedEngineLink::Crc32(p, payload.size()));
+}
+
+inline std::string Request(int32_t code, const std::string& data = {}) { return Le32(uint32_t(code)) + data; }
+
+class Client {
+public:
+    explicit Client(uint16_t port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    ~Client() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Connected() const { return connected_; }
+    bool SendRaw(const std::string& bytes) {
+        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
+    bool Send(const std::string& payload) { return SendRaw(Block(payload) + payload); }
+    // Reads exactly n bytes within the time.
+    std::optional<std::string> Read(size_t n, int ms = 5000) {
+        std::string out;
+        while (out.size() < n) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, ms) <= 0) return std::nullopt;
+            char buffer[65536];
+            const ssize_t got = ::recv(fd_, buffer, std::min(sizeof buffer, n - out.size()), 0);
+            if (got <= 0) return std::nullopt;
+            out.append(buffer, size_t(got));
+        }
+        return out;
+    }
+    // One answer block's payload.
+    std::optional<std::string> Answer(int ms = 5000) {
+        const auto header = Read(20, ms);
+        if (!header || header->compare(0, 12, "BROLT_SOCKET") != 0) return std::nullopt;
+        uint32_t length = 0;
+        std::memcpy(&length, header->data() + 12, 4);
+        return length ? Read(length, ms) : std::optional<std::string>(std::string());
+    }
+    // True when the server has closed the connection (within the time).
+    bool ClosedByPeer(int ms = 5000) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, ms) <= 0) return false;
+        char c;
+        return ::recv(fd_, &c, 1, MSG_PEEK) <= 0;
+    }
+    int Fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+inline int32_t ResultOf(const std::string& answer) {
+    int32_t v = 0;
+    if (answer.size() >= 4) std::memcpy(&v, answer.data(), 4);
+    return v;
+}
+
+} // namespace servertest

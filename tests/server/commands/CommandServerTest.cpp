@@ -1,0 +1,152 @@
+#include "server/commands/CommandServer.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <thread>
+
+#include "server/host/ServiceLog.h"
+#include "tests/server/commands/CommandClient.h"
+#include "tests/support/TempDir.h"
+
+using namespace k2200::service;
+using servertest::Client;
+using servertest::Request;
+using servertest::ResultOf;
+
+namespace {
+
+class CommandServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ServiceLog::Instance().Open(dir.File("Pellion.log"), dir.File("opc.log"));
+        table.Register(0, [](const CommandRequest&, CommandAnswer& a) { a.result = kResultDone; });
+        table.Register(16, [](const CommandRequest&, CommandAnswer& a) {
+            a.result = kResultDone;
+            a.data = {2, 0, 0, 0};
+        });
+        table.Register(99, [](const CommandRequest&, CommandAnswer&) { throw std::runtime_error("bad data"); });
+    }
+    void TearDown() override {
+        server.Stop();
+        ServiceLog::Instance().Close();
+    }
+    void Start(CommandServer::Options options = {}) {
+        options.port = 0;
+        ASSERT_EQ(server.Start(options), 0);
+    }
+    std::string Log() { return testsupport::ReadFile(dir.File("Pellion.log")); }
+
+    testsupport::TempDir dir;
+    CommandTable table;
+    CommandServer server{table};
+};
+
+TEST_F(CommandServerTest, AnswersFramingBytesAndResultCodes) {
+    Start();
+    Client client(server.Port());
+    ASSERT_TRUE(client.Send(Request(0)));
+    const auto header = client.Read(24);
+    ASSERT_TRUE(header);
+    // Sign, length 4, CRC-32 of the four zero bytes, then the result 0.
+    EXPECT_EQ(*header, std::string("BROLT_SOCKET\x04\x00\x00\x00", 16) + servertest::Le32(0x2144DF1C) +
+                           std::string(4, '\0'));
+    ASSERT_TRUE(client.Send(Request(16)));
+    EXPECT_EQ(client.Answer().value_or("?"), std::string("\0\0\0\0\x02\0\0\0", 8));
+    for (int32_t code : {18, 20, 45, -1}) {
+        ASSERT_TRUE(client.Send(Request(code)));
+        EXPECT_EQ(ResultOf(client.Answer().value_or("")), kResultUnknown) << code;
+    }
+    const std::string log = Log();
+    EXPECT_NE(log.find(": connected... 127.0.0.1\r\n"), std::string::npos);
+    EXPECT_NE(log.find(": CMD 16 (0)\r\n"), std::string::npos);
+    EXPECT_NE(log.find(": Sending 8 bytes - cmd 16 | re 0\r\n"), std::string::npos);
+    EXPECT_NE(log.find(": Unknown cmd\r\n"), std::string::npos);
+}
+
+TEST_F(CommandServerTest, ProtocolErrorsCloseWithoutAnswer) {
+    Start();
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"short payload", servertest::Block("ab") + "ab"},
+        {"empty payload", servertest::Block("")},
+        {"bad sign", "BROLT_SOCKEX" + servertest::Le32(4) + servertest::Le32(0) + "abcd"},
+        {"wrong crc", std::string("BROLT_SOCKET") + servertest::Le32(4) + servertest::Le32(1) + std::string(4, '\0')},
+        {"command throws", servertest::Block(Request(99)) + Request(99)},
+    };
+    for (const Case& c : cases) {
+        Client client(server.Port());
+        ASSERT_TRUE(client.SendRaw(c.bytes));
+        EXPECT_TRUE(client.ClosedByPeer()) << c.name;
+    }
+    EXPECT_NE(Log().find("WD close socket... Err"), std::string::npos);
+}
+
+TEST_F(CommandServerTest, ALongerHeaderEndsTheConnectionBeforeAnyAllocation) {
+    CommandServer::Options options;
+    options.maxBlockBytes = 1024;
+    Start(options);
+    Client client(server.Port());
+    // 4 GiB announced: the connection ends at the header.
+    ASSERT_TRUE(client.SendRaw("BROLT_SOCKET" + servertest::Le32(0xFFFFFFF0u) + servertest::Le32(0)));
+    EXPECT_TRUE(client.ClosedByPeer());
+    EXPECT_NE(Log().find("SQLSOCK_ERR: 6!"), std::string::npos);
+}
+
+TEST_F(CommandServerTest, OthersAreServedWhileClientsMisbehave) {
+    CommandServer::Options options;
+    options.maxClients = 3;
+    options.idleTimeoutMsOverride = 2000;
+    Start(options);
+    Client garbage(server.Port());
+    ASSERT_TRUE(garbage.SendRaw(std::string(64, 'x')));
+    EXPECT_TRUE(garbage.ClosedByPeer());
+    Client half(server.Port()), silent(server.Port());
+    ASSERT_TRUE(half.SendRaw("BROLT_SOC"));
+    Client pinger(server.Port());
+    ASSERT_TRUE(pinger.Send(Request(0)));
+    // Answered: the three before it are accepted and counted.
+    EXPECT_EQ(ResultOf(pinger.Answer().value_or("?????")), kResultDone);
+    Client extra(server.Port());
+    EXPECT_TRUE(extra.ClosedByPeer()) << "past the cap: closed at accept";
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(pinger.Send(Request(0)));
+        EXPECT_EQ(ResultOf(pinger.Answer().value_or("?????")), kResultDone);
+    }
+    // The idle one and the half header close on time.
+    EXPECT_TRUE(half.ClosedByPeer(8000));
+    EXPECT_TRUE(silent.ClosedByPeer(8000));
+    EXPECT_NE(Log().find("Socket - inactive time reached, closing connection"), std::string::npos);
+    EXPECT_NE(Log().find("Too many clients"), std::string::npos);
+}
+
+TEST_F(CommandServerTest, BeyondLoopbackOnlyAllowedPeersAreServed) {
+    CommandServer::Options options;
+    options.address = "0.0.0.0";
+    options.allowedPeers = {"10.9.9.9"};
+    Start(options);
+    Client refused(server.Port());
+    EXPECT_TRUE(refused.ClosedByPeer());
+    EXPECT_NE(Log().find("TCP : Peer refused: 127.0.0.1"), std::string::npos);
+    server.Stop();
+    options.allowedPeers = {"127.0.0.1"};
+    Start(options);
+    Client allowed(server.Port());
+    ASSERT_TRUE(allowed.Send(Request(0)));
+    EXPECT_EQ(ResultOf(allowed.Answer().value_or("?")), kResultDone);
+}
+
+TEST_F(CommandServerTest, StopEndsConnectedClients) {
+    Start();
+    Client a(server.Port()), b(server.Port());
+    ASSERT_TRUE(a.Send(Request(0)));
+    ASSERT_TRUE(a.Answer());
+    server.Stop();
+    EXPECT_TRUE(a.ClosedByPeer(2000));
+    EXPECT_TRUE(b.ClosedByPeer(2000));
+    EXPECT_EQ(server.ActiveClients(), 0);
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "core/files/SafeFiles.h"
+#include "online/SharedMemBlock.h"
+#include "platform/SharedMemory.h"
+#include "server/commands/CommandContext.h"
+#include "server/commands/CommandTable.h"
+#include "server/host/ServiceLog.h"
+#include "server/host/ServicePaths.h"
+#include "server/host/ServiceSettings.h"
+#include "system/process/SystemClock.h"
+#include "tests/support/KillHarness.h"
+#include "tests/support/TempDir.h"
+
+using namespace k2200::service;
+
+namespace {
+
+std::vector<uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::string field(const std::string& text, size_t size) {
+    std::string f = text;
+    f.resize(size, '\0');
+    return f;
+}
+
+std::string le16s(std::initializer_list<uint16_t> values) {
+    std::string out;
+    for (uint16_t v : values) {
+        out += char(v & 0xFF);
+        out += char(v >> 8);
+    }
+    return out;
+}
+
+std::string utf16(const std::string& ascii) {
+    std::string out;
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+class CommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = std::filesystem::canonical(dir.Path()).string();
+        std::filesystem::create_directories(dir.Path() / "Data" / "queue");
+        std::filesystem::create_directories(dir.Path() / "Regulator");
+        testsupport::WriteFile(dir.File("Data/Pellion.ini"), ini);
+        paths = ServicePaths::ForRoot(root);
+        settings = std::make_unique<ServiceSettings>(paths.settingsFile);
+        ServiceLog::Instance().Open(dir.File("Data/Pellion.log"), dir.File("Data/opc.log"));
+        CommandContext context;
+        context.paths = &paths;
+        context.settings = settings.get();
+        context.clock = &clock;
+        context.startWatchdog = [this] { running = true; return true; };
+        context.stopWatchdog = [this] { running = false; };
+        context.watchdogRunning = [this] { return running; };
+        RegisterUnitCommands(table, context);
+        RegisterFileCommands(table, context);
+    }
+    void TearDown() override { ServiceLog::Instance().Close(); }
+
+    CommandAnswer Run(int32_t code, const std::string& data) {
+        std::string payload(4, '\0');
+        for (int i = 0; i < 4; ++i) payload[i] = char(uint32_t(code) >> (8 * i));
+        payload += data;
+        int32_t decoded = 0;
+        CommandAnswer answer;
+        ok = DispatchRequest(table, 1, bytes(payload), decoded, answer);
+        return answer;
+    }
+    std::string Log() { return testsupport::ReadFile(dir.File("Data/Pellion.log")); }
+
+    std::string ini = "[Exec]\ntrue=/bin/true\nsleep=/bin/sleep\nsh=/bin/sh\n";
+    testsupport::TempDir dir;
+    std::string root;
+    ServicePaths paths;
+    std::unique_ptr<ServiceSettings> settings;
+    utils::RecordingClock clock;
+    bool running = false;
+    bool ok = false;
+    CommandTable table;
+};
+
+TEST_F(CommandsTest, SendAndReceiveFilesInsideTheRoot) {
+    EXPECT_EQ(Run(3, field("SERVERPATHData\\a.bin", 1024) + "content").result, kResultDone);
+    EXPECT_EQ(testsupport::ReadFile(root + "/Data/a.bin"), "content");
+    const CommandAnswer read = Run(4, field("Data/a.bin", 1024));
+    EXPECT_EQ(read.result, kResultDone);
+    EXPECT_EQ(std::string(read.data.begin(), read.data.end()), "content");
+
+    EXPECT_EQ(Run(3, field("Data/empty.bin", 1024)).result, kResultFailed) << "empty content answers 2";
+    EXPECT_EQ(Run(4, field("Data/empty.bin", 1024)).result, kResultFailed) << "an empty file answers 2";
+    EXPECT_EQ(Run(3, field("x", 1000)).result, kResultFailed) << "short data";
+    EXPECT_EQ(Run(3, field("..\\..\\evil", 1024) + "x").result, kResultCannotCreate);
+    EXPECT_EQ(Run(3, field("/tmp/evil", 1024) + "x").result, kResultCannotCreate);
+    EXPECT_EQ(Run(3, field("nofolder/x/y", 1024) + "x").result, kResultCannotCreate);
+    EXPECT_EQ(Run(4, field("/etc/passwd", 1024)).result, kResultCannotOpen);
+    EXPECT_EQ(Run(4, field("Data/missing", 1024)).result, kResultCannotOpen);
+    EXPECT_NE(Log().find("C0001: File written"), std::string::npos);
+}
+
+TEST_F(CommandsTest, ASendFileKilledMidwayLeavesTheOldOrTheNewFile) {
+    const std::string target = root + "/Data/script.k58";
+    const std::string oldContent(300'000, 'o'), newContent(300'000, 'n');
+    testsupport::WriteFile(target, oldContent);
+    const std::string sendNew = field("SERVERPATHData/script.k58", 1024) + newContent;
+    const std::string sendOld = field("SERVERPATHData/script.k58", 1024) + oldContent;
+    testsupport::KillRepeatedly(
+        [&](int round) { Run(3, round % 2 == 0 ? sendNew : sendOld); },
+        [&](int) {
+            k2200::restore_safe_copy(target);
+            const std::string now = testsupport::ReadFile(target);
+            EXPECT_TRUE(now == oldContent || now == newContent) << "size " << now.size();
+        },
+        30, 20000);
+}
+
+TEST_F(CommandsTest, ExecRunsOnlyListedProgramsWithoutAShell) {
+    auto exec = [&](const std::string& name, const std::string& params, uint32_t waitMs) {
+        std::string data = field(name, 1024) + field(params, 100);
+        for (int i = 0; i < 4; ++i) data += char(waitMs >> (8 * i));
+        return Run(5, data).result;
+    };
+    EXPECT_EQ(exec("true", "", 5000), kResultDone);
+    EXPECT_EQ(exec("/bin/true", "", 5000), kResultFailed) << "names only, from the list";
+    EXPECT_EQ(exec("rm", "-rf /", 5000), kResultFailed);
+    // Parameters are arguments, never shell text.
+    const std::string marker = root + "/marker";
+    EXPECT_EQ(exec("sh", "-c \"touch " + marker + "\"", 5000), kResultDone);
+    EXPECT_TRUE(std::filesystem::exists(marker));
+    EXPECT_EQ(exec("sleep", "10", 100), kResultProgramTimeout);
+    EXPECT_NE(Log().find("Exec evt tout"), std::string::npos);
+    EXPECT_EQ(Run(5, field("true", 1100)).result, kResultFailed) << "short data";
+    exec("\xff\xfe", "", 10);
+    EXPECT_FALSE(ok) << "text that is not UTF-8 ends the connection";
+}
+
+TEST_F(CommandsTest, AnExecWithoutLimitEndsWhenTheServerStops) {
+    std::string data = field("sleep", 1024) + field("30", 100) + std::string("\xff\xff\xff\xff", 4);
+    std::string payload = std::string("\x05\0\0\0", 4) + data;
+    std::atomic<bool> stop{false};
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop = true;
+    });
+    int32_t code = 0;
+    CommandAnswer answer;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(DispatchRequest(table, 1, bytes(payload), code, answer, &stop));
+    stopper.join();
+    EXPECT_EQ(answer.result, kResultProgramTimeout);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST_F(CommandsTest, DeleteExistVersionAndFolders) {
+    testsupport::WriteFile(root + "/Data/gone.txt", "x");
+    EXPECT_EQ(Run(26, utf16("Data/gone.txt")).result, kResultDone);
+    EXPECT_EQ(Run(25, utf16("Data/gone.txt")).result, kResultDone);
+    EXPECT_FALSE(std::filesystem::exists(root + "/Data/gone.txt"));
+    EXPECT_EQ(Run(25, utf16("Data/gone.txt")).result, kResultDone) << "missing counts as deleted";
+    EXPECT_EQ(Run(26, utf16("Data/gone.txt")).result, kResultFailed);
+    EXPECT_EQ(Run(26, "").result, kResultFailed);
+    EXPECT_EQ(Run(25, "").result, kResultFailed);
+    EXPECT_EQ(Run(25, utf16("../outside")).result, kResultFailed);
+    Run(25, std::string("\x00\xd8", 2));
+    EXPECT_FALSE(ok) << "a lone surrogate ends the connection";
+
+    const std::string sign = std::string("K2200:VE") + "RSION-NT";
+    testsupport::WriteFile(root + "/Bin", "");
+    std::filesystem::remove(root + "/Bin");
+    testsupport::WriteFile(root + "/prog", "xx" + sign + le16s({1, 2, 3, 4}));
+    const CommandAnswer version = Run(28, utf16("SERVERPATHprog"));
+    EXPECT_EQ(version.result, kResultDone);
+    EXPECT_EQ(std::string(version.data.begin(), version.data.end()), le16s({1, 2, 3, 4}));
+    EXPECT_EQ(Run(28, utf16("Data/Pellion.ini")).result, kResultFailed);
+
+    testsupport::WriteFile(root + "/Data/queue/p1", "1");
+    std::filesystem::create_directories(root + "/Data/queue/sub");
+    EXPECT_EQ(Run(36, field("SERVERPATHData\\queue", 1024)).result, kResultDone);
+    EXPECT_TRUE(std::filesystem::is_empty(root + "/Data/queue"));
+    EXPECT_TRUE(std::filesystem::exists(root + "/Data/queue"));
+    EXPECT_EQ(Run(36, field("SERVERPATHData", 1024)).result, kResultFailed) << "not a configured folder";
+    EXPECT_TRUE(std::filesystem::exists(root + "/Data/Pellion.ini"));
+}
+
+TEST_F(CommandsTest, ClockIdentityAndMeasurementState) {
+    const plat::SystemTime now{2026, 12, 4, 17, 10, 0, 0, 0};
+    clock.SetNow(now);
+    auto time = [](uint16_t second, uint16_t ms) { return le16s({2026, 12, 4, 17, 10, 0, second, ms}); };
+    EXPECT_EQ(Run(11, time(0, 400)).result, kResultDone);
+    EXPECT_TRUE(clock.Requests().empty()) << "400 ms away: the clock stays";
+    EXPECT_EQ(Run(11, time(0, 500)).result, kResultDone);
+    EXPECT_EQ(clock.Requests(), (std::vector<std::string>{"local 2026-12-17 10:00:00.500", "local 2026-12-17 10:00:00.500"}));
+    EXPECT_EQ(Run(11, time(0, 500).substr(0, 15)).result, kResultFailed);
+    EXPECT_EQ(Run(11, le16s({2026, 13, 0, 40, 10, 0, 0, 0})).result, kResultClockNotSet);
+    clock.SetResult(false);
+    EXPECT_EQ(Run(14, time(5, 0)).result, kResultClockNotSet);
+    clock.SetResult(true);
+    EXPECT_EQ(Run(14, time(5, 0)).result, kResultDone);
+    const CommandAnswer got = Run(12, "");
+    EXPECT_EQ(std::string(got.data.begin(), got.data.end()), le16s({2026, 12, 4, 17, 10, 0, 0, 0}));
+
+    EXPECT_EQ(Run(8, "").result, kResultFailed) << "no serial file";
+    testsupport::WriteFile(root + "/K5816_SN.TXT", "SN12345678");
+    const CommandAnswer serial = Run(8, "");
+    EXPECT_EQ(serial.data.size(), 64u);
+    EXPECT_EQ(std::string(serial.data.begin(), serial.data.begin() + 10), "SN12345678");
+    EXPECT_EQ(serial.data[10], 0);
+
+    EXPECT_EQ(Run(16, "").data, (std::vector<uint8_t>{2, 0, 0, 0}));
+    EXPECT_EQ(Run(27, "").data, (std::vector<uint8_t>{0, 0, 0, 0}));
+    Run(9, "");
+    EXPECT_EQ(Run(27, "").data, (std::vector<uint8_t>{1, 0, 0, 0}));
+    Run(10, "");
+    EXPECT_EQ(Run(27, "").data, (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+TEST_F(CommandsTest, ConfirmationBlockIsReadThroughSharedMemory) {
+    plat::shared_memory_settings().namePrefix = "svc-cmd-" + std::to_string(::getpid()) + "-";
+    EXPECT_EQ(Run(13, "").data, (std::vector<uint8_t>{1, 0, 0, 0})) << "no block: 1";
+    {
+        k2200::SharedMemBlock block("TS_CONFIRM");
+        ASSERT_TRUE(block.Create(4));
+        const uint8_t set[4] = {5, 0, 0, 0};
+        block.Write(set, 4);
+        EXPECT_EQ(Run(13, "").data, (std::vector<uint8_t>{0, 0, 0, 0}));
+        const uint8_t clear[4] = {0, 0, 0, 0};
+        block.Write(clear, 4);
+        EXPECT_EQ(Run(13, "").data, (std::vector<uint8_t>{1, 0, 0, 0}));
+        block.Release();
+    }
+    plat::shared_memory_settings().namePrefix.clear();
+}
+
+} // namespace

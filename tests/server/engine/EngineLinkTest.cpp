@@ -1,0 +1,109 @@
+#include "server/engine/EngineLink.h"
+
+#include <gtest/gtest.h>
+
+#include "server/host/ServiceLog.h"
+#include "tests/peers/SimulatedEngineLink.h"
+
+using namespace k2200::service;
+using testpeers::SimulatedEngineLink;
+
+namespace {
+
+EngineLink::Options options_for(const SimulatedEngineLink& peer, uint32_t timeoutMs = 2000) {
+    EngineLink::Options o;
+    o.commandPort = peer.CommandPort();
+    o.dataPort = peer.DataPort();
+    o.timeoutMs = timeoutMs;
+    return o;
+}
+
+TEST(EngineLink, FetchesQueriesAndSavingsOverBothLinks) {
+    SimulatedEngineLink peer;
+    peer.SetPayload(6, {1, 2, 3, 4, 5});
+    peer.SetAnswerValue(5, 7, 9);
+    peer.SetAnswerValue(9, 0);
+    peer.SetAnswerValue(7, 5);
+    EngineLink link(options_for(peer));
+    std::vector<uint8_t> data;
+    int error = -1;
+    ASSERT_TRUE(link.GetActual(12, data, error));
+    EXPECT_EQ(data, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+    ASSERT_TRUE(link.GetQueuePacket(data, error)) << error;
+    EXPECT_TRUE(data.empty()) << "length 0: success without a payload";
+    int32_t a = 0, b = 0;
+    ASSERT_TRUE(link.GetQueueSize(a, b, error));
+    EXPECT_EQ(a, 7);
+    EXPECT_EQ(b, 9);
+    int state = -1;
+    ASSERT_TRUE(link.GetAllReadingsState(state, error));
+    EXPECT_EQ(state, 2);
+    ASSERT_TRUE(link.GetButtonState(state, error));
+    EXPECT_EQ(state, 0);
+    ASSERT_TRUE(link.StartAllReadings(60, {3, 4}, error));
+    ASSERT_TRUE(link.SaveOneReading({}, error));
+
+    const auto requests = peer.Requests();
+    // Each link begins with a PING.
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[0].command, 0);
+    const auto& start = requests[requests.size() - 2];
+    EXPECT_EQ(start.port, peer.DataPort());
+    EXPECT_EQ(start.command, 8);
+    EXPECT_EQ(start.p1, 1);
+    EXPECT_EQ(start.p2, 2);
+    EXPECT_EQ(start.p3, 60);
+    EXPECT_EQ(start.payload, (std::vector<uint8_t>{3, 0, 0, 0, 4, 0, 0, 0}));
+    EXPECT_EQ(requests.back().p2, 0);
+    EXPECT_TRUE(requests.back().payload.empty());
+    const auto send = std::find_if(requests.begin(), requests.end(), [](const auto& r) { return r.command == 1; });
+    ASSERT_NE(send, requests.end());
+    EXPECT_EQ(send->port, peer.CommandPort());
+    EXPECT_EQ(send->p1, 50'000'000);
+}
+
+TEST(EngineLink, FaultsGiveTheirCodes) {
+    struct Case {
+        SimulatedEngineLink::Fault fault;
+        int expected;
+        bool reconnects; // the links were closed
+    } cases[] = {
+        {SimulatedEngineLink::Fault::BadSign, kLinkSign, true},
+        {SimulatedEngineLink::Fault::BadCheck, kLinkCheck, true},
+        {SimulatedEngineLink::Fault::AnswerCode, kLinkAnswerCode, true},
+        {SimulatedEngineLink::Fault::WrongCrc, kLinkCrc, false},
+        {SimulatedEngineLink::Fault::HugeLength, kLinkTooLong, true},
+        {SimulatedEngineLink::Fault::Close, kLinkReceive, true},
+        {SimulatedEngineLink::Fault::Stall, kLinkTimeout, true},
+    };
+    for (const auto& c : cases) {
+        SimulatedEngineLink peer;
+        peer.SetPayload(6, {9, 9, 9});
+        peer.SetFault(c.fault);
+        EngineLink link(options_for(peer, 300));
+        std::vector<uint8_t> data;
+        int error = -1;
+        EXPECT_FALSE(link.GetActual(1, data, error));
+        EXPECT_EQ(error, c.expected) << int(c.fault);
+        EXPECT_TRUE(data.empty());
+        peer.SetFault(SimulatedEngineLink::Fault::None);
+        const int before = peer.Connections();
+        EXPECT_TRUE(link.GetActual(1, data, error)) << int(c.fault) << " then " << error;
+        EXPECT_EQ(peer.Connections() > before, c.reconnects) << int(c.fault);
+    }
+}
+
+TEST(EngineLink, NoEngineIsAConnectFailure) {
+    EngineLink::Options o;
+    o.commandPort = 1;
+    o.dataPort = 1;
+    EngineLink link(o);
+    int error = -1;
+    std::vector<uint8_t> data;
+    EXPECT_FALSE(link.GetActual(1, data, error));
+    EXPECT_EQ(error, kLinkConnect);
+    EXPECT_FALSE(link.SaveOneReading({1}, error));
+    EXPECT_EQ(error, kLinkConnect);
+}
+
+} // namespace

@@ -1,0 +1,325 @@
+#include "server/engine/EngineWatchdog.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "online/SharedMemBlock.h"
+#include "platform/SharedMemory.h"
+#include "server/host/ServiceLog.h"
+#include "system/process/SystemPower.h"
+#include "tests/support/TempDir.h"
+
+using namespace k2200::service;
+using State = EngineWatchdog::State;
+
+namespace {
+
+class FakeClock : public WatchdogClock {
+public:
+    uint32_t NowMs() override { return now; }
+    bool Sleep(uint32_t ms, const std::atomic<bool>& stop) override {
+        now += ms;
+        return !stop.load();
+    }
+    uint32_t now = 1000;
+};
+
+class FakeEngine : public EngineProcess {
+public:
+    bool Attach() override { return present = runningElsewhere; }
+    bool Launch() override {
+        ++launches;
+        present = alive = canStart;
+        return canStart;
+    }
+    bool IsAlive() override { return present && alive; }
+    bool Terminate() override { return present; }
+    bool Kill() override {
+        ++kills;
+        alive = false;
+        return present;
+    }
+    void Forget() override { present = false; }
+    bool Present() const override { return present; }
+    pid_t Pid() const override { return present ? 42 : -1; }
+    int LaunchError() const override { return canStart ? 0 : ENOENT; }
+
+    bool present = false, alive = false, canStart = true, runningElsewhere = false;
+    int launches = 0, kills = 0;
+};
+
+class FakeSignals : public EngineSignals {
+public:
+    bool ReadHeartbeat(uint64_t& value) override {
+        if (!beating) return false;
+        value = beat;
+        return true;
+    }
+    bool WriteStopRequest(int32_t value) override {
+        written.push_back(value);
+        return true;
+    }
+    void ReleaseStopRequest() override { ++releases; }
+    bool beating = true;
+    uint64_t beat = 1;
+    std::vector<int32_t> written;
+    int releases = 0;
+};
+
+class FakeDataServer : public EngineDataServer {
+public:
+    explicit FakeDataServer(std::vector<std::string>& calls) : calls_(calls) { calls_.push_back("make"); }
+    void Stop() override { calls_.push_back("stop"); }
+    void RefreshStatus() override { calls_.push_back("refresh"); }
+
+private:
+    std::vector<std::string>& calls_;
+};
+
+struct Rig {
+    Rig() {
+        slot.maker = [this] { return std::make_unique<FakeDataServer>(calls); };
+        EngineWatchdog::Parts parts;
+        parts.engine = &engine;
+        parts.signals = &signals;
+        parts.clock = &clock;
+        parts.dataServer = &slot;
+        parts.scriptsPresent = [this] { return scripts; };
+        parts.programPresent = [this] { return program; };
+        parts.restartMinutes = [this] { return restartMin; };
+        parts.power = power;
+        parts.powerOff = &powerOff;
+        watchdog = std::make_unique<EngineWatchdog>(std::move(parts), WatchdogTimings{});
+        watchdog->Begin();
+    }
+    FakeClock clock;
+    FakeEngine engine;
+    FakeSignals signals;
+    DataServerSlot slot;
+    std::vector<std::string> calls;
+    bool scripts = true, program = true;
+    int32_t restartMin = 0;
+    std::shared_ptr<utils::RecordingPower> power = std::make_shared<utils::RecordingPower>();
+    std::atomic<bool> powerOff{false}, stop{false};
+    std::unique_ptr<EngineWatchdog> watchdog;
+};
+
+TEST(EngineWatchdogStates, Transitions) {
+    struct Case {
+        const char* name;
+        std::function<void(Rig&)> before;     // set up and earlier passes
+        State expected;
+        std::function<void(Rig&)> check;
+    } cases[] = {
+        {"no script: suspended, never launched", [](Rig& r) { r.scripts = false; }, State::Suspended,
+         [](Rig& r) { EXPECT_EQ(r.engine.launches, 0); }},
+        {"script: launched and running", [](Rig&) {}, State::Running,
+         [](Rig& r) {
+             EXPECT_EQ(r.engine.launches, 1);
+             EXPECT_EQ(r.calls, (std::vector<std::string>{"make", "refresh"}));
+         }},
+        {"an engine that runs already is attached", [](Rig& r) { r.engine.runningElsewhere = true; r.engine.alive = true; },
+         State::Running, [](Rig& r) { EXPECT_EQ(r.engine.launches, 0); }},
+        {"a start that fails is down", [](Rig& r) { r.engine.canStart = false; }, State::Down,
+         [](Rig& r) { EXPECT_TRUE(r.calls.empty()); }},
+        {"missing program is down", [](Rig& r) { r.program = false; }, State::Down,
+         [](Rig& r) { EXPECT_EQ(r.engine.launches, 0); }},
+        {"ended engine: down, data server deleted",
+         [](Rig& r) {
+             r.watchdog->Pass(r.stop);
+             r.engine.alive = false;
+         },
+         State::Down, [](Rig& r) { EXPECT_EQ(r.calls.back(), "stop"); EXPECT_FALSE(r.slot.server); }},
+        {"heartbeat still for 61 s: hung, ended",
+         [](Rig& r) {
+             r.watchdog->Pass(r.stop);
+             r.clock.now += 61'000;
+         },
+         State::Hung, [](Rig& r) { EXPECT_GE(r.engine.kills, 1); EXPECT_FALSE(r.engine.present); }},
+        {"heartbeat still for 60 s: running",
+         [](Rig& r) {
+             r.watchdog->Pass(r.stop);
+             r.clock.now += 59'000;
+         },
+         State::Running, [](Rig& r) { EXPECT_EQ(r.engine.kills, 0); }},
+        {"no heartbeat block: never ended for it",
+         [](Rig& r) {
+             r.signals.beating = false;
+             r.watchdog->Pass(r.stop);
+             r.clock.now += 700'000;
+         },
+         State::Running, [](Rig& r) { EXPECT_EQ(r.engine.kills, 0); }},
+        {"down longer than RestartMin: reboot",
+         [](Rig& r) {
+             r.restartMin = 1;
+             r.engine.canStart = false;
+             r.clock.now += 61'000;
+         },
+         State::Reboot, [](Rig& r) { EXPECT_EQ(r.power->Requests(), (std::vector<std::string>{"reboot"})); }},
+        {"down within RestartMin: no reboot",
+         [](Rig& r) {
+             r.restartMin = 1;
+             r.engine.canStart = false;
+         },
+         State::Down, [](Rig& r) { EXPECT_TRUE(r.power->Requests().empty()); }},
+        {"missing script suspends the reboot count",
+         [](Rig& r) {
+             r.restartMin = 1;
+             r.scripts = false;
+             r.clock.now += 600'000;
+         },
+         State::Suspended, [](Rig& r) { EXPECT_TRUE(r.power->Requests().empty()); }},
+        {"stop flag: stopping", [](Rig& r) { r.stop = true; }, State::Stopping, [](Rig&) {}},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        c.before(rig);
+        EXPECT_EQ(rig.watchdog->Pass(rig.stop), c.expected) << c.name;
+        c.check(rig);
+    }
+}
+
+TEST(EngineWatchdogStates, StopSequenceWritesTheRequestGrantsGraceAndEnds) {
+    for (const bool powerOff : {false, true}) {
+        Rig rig;
+        rig.powerOff = powerOff;
+        rig.watchdog->Pass(rig.stop);
+        const uint32_t before = rig.clock.now;
+        rig.watchdog->StopSequence();
+        EXPECT_EQ(rig.signals.written, (std::vector<int32_t>{0, powerOff ? 2 : 1, 0}));
+        EXPECT_EQ(rig.signals.releases, 2);
+        EXPECT_EQ(rig.clock.now - before, 15'000u + 1000u) << "15 s grace, then a kill";
+        EXPECT_EQ(rig.engine.kills, 1);
+        EXPECT_FALSE(rig.slot.server);
+    }
+}
+
+// The fake engine program under the real process control and shared memory.
+class WatchdogWithFakeEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prefix = "svc-wd-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + "-";
+        plat::shared_memory_settings().namePrefix = prefix;
+        ServiceLog::Instance().Open(dir.File("Pellion.log"), dir.File("opc.log"));
+        timings.launchWaitMs = 100;
+        timings.startPauseMs = 50;
+        timings.pollMs = 20;
+        timings.hungMs = 500;
+        timings.terminatePauseMs = 50;
+        timings.downWaitMs = 10;
+        timings.stopGracePassMs = 100;
+        timings.stopGracePasses = 15;
+        // The blocks take the test's name prefix when they are made.
+        signals = std::make_unique<SharedEngineSignals>();
+    }
+    void TearDown() override {
+        signals.reset();
+        ServiceLog::Instance().Close();
+        plat::shared_memory_settings().namePrefix.clear();
+    }
+    std::unique_ptr<LocalEngineProcess> Engine(const std::string& mode) {
+        return std::make_unique<LocalEngineProcess>(K2200_FAKE_ENGINE, std::vector<std::string>{mode, prefix, dir.Path().string()},
+                                                    "kolvane", dir.Path().string());
+    }
+    std::unique_ptr<EngineWatchdog> Watchdog(EngineProcess& engine, std::atomic<bool>& powerOff) {
+        EngineWatchdog::Parts parts;
+        parts.engine = &engine;
+        parts.signals = signals.get();
+        parts.clock = &clock;
+        parts.dataServer = &slot;
+        parts.scriptsPresent = [] { return true; };
+        parts.programPresent = [] { return true; };
+        parts.restartMinutes = [] { return 0; };
+        parts.power = power;
+        parts.powerOff = &powerOff;
+        return std::make_unique<EngineWatchdog>(std::move(parts), timings);
+    }
+    std::string Log() { return testsupport::ReadFile(dir.File("Pellion.log")); }
+
+    static inline int counter = 0;
+    testsupport::TempDir dir;
+    std::string prefix;
+    WatchdogTimings timings;
+    std::unique_ptr<SharedEngineSignals> signals;
+    TickClock clock;
+    DataServerSlot slot;
+    std::shared_ptr<utils::RecordingPower> power = std::make_shared<utils::RecordingPower>();
+};
+
+TEST_F(WatchdogWithFakeEngine, NormalEngineRunsAndStopsOnTheRequest) {
+    auto engine = Engine("normal");
+    std::atomic<bool> powerOff{false}, stop{false};
+    auto watchdog = Watchdog(*engine, powerOff);
+    watchdog->Begin();
+    EXPECT_EQ(watchdog->Pass(stop), State::Running);
+    EXPECT_EQ(watchdog->Pass(stop), State::Running);
+    const pid_t pid = engine->Pid();
+    ASSERT_GT(pid, 0);
+    watchdog->StopSequence();
+    EXPECT_FALSE(engine->Present());
+    EXPECT_NE(::kill(pid, 0), 0) << "the engine ended";
+    EXPECT_EQ(Log().find("WD : Terminating K5800 : 1"), std::string::npos) << "it ended by itself";
+}
+
+TEST_F(WatchdogWithFakeEngine, HangCrashAndKillFromOutsideAreNoticed) {
+    struct Case {
+        const char* mode;
+        State expected;
+    } cases[] = {{"hang", State::Hung}, {"crash", State::Down}, {"normal", State::Down}};
+    for (const Case& c : cases) {
+        auto engine = Engine(c.mode);
+        std::atomic<bool> powerOff{false}, stop{false};
+        auto watchdog = Watchdog(*engine, powerOff);
+        watchdog->Begin();
+        ASSERT_EQ(watchdog->Pass(stop), State::Running) << c.mode;
+        if (std::string(c.mode) == "normal") ::kill(engine->Pid(), SIGKILL);
+        State state = State::Running;
+        for (int i = 0; i < 200 && state == State::Running; ++i) state = watchdog->Pass(stop);
+        EXPECT_EQ(state, c.expected) << c.mode;
+        // The next pass starts it again.
+        if (state == State::Hung) {
+            EXPECT_NE(Log().find("WD : K5800 stopped"), std::string::npos);
+        }
+        watchdog->StopSequence();
+    }
+    EXPECT_NE(Log().find("WD : Kolvane.exe not running... inactive -  0 sec"), std::string::npos);
+}
+
+TEST_F(WatchdogWithFakeEngine, AnEngineIgnoringTheStopIsEndedAfterTheGrace) {
+    auto engine = Engine("ignore-stop");
+    std::atomic<bool> powerOff{true}, stop{false};
+    auto watchdog = Watchdog(*engine, powerOff);
+    watchdog->Begin();
+    ASSERT_EQ(watchdog->Pass(stop), State::Running);
+    const pid_t pid = engine->Pid();
+    k2200::SharedMemBlock request("K5800_STOP_RQ");
+    watchdog->StopSequence();
+    EXPECT_NE(::kill(pid, 0), 0);
+    EXPECT_NE(Log().find("WD : Stopping K5800 attempt : 15"), std::string::npos);
+    EXPECT_NE(Log().find("WD : Terminating K5800 : 1"), std::string::npos);
+}
+
+TEST_F(WatchdogWithFakeEngine, AStartedEngineIsAttachedByItsLockAfterARestart) {
+    auto first = Engine("normal");
+    ASSERT_TRUE(first->Launch());
+    const pid_t pid = first->Pid();
+    auto second = Engine("normal");
+    bool attached = false;
+    for (int i = 0; i < 100 && !attached; ++i) {
+        attached = second->Attach();
+        if (!attached) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(attached);
+    EXPECT_EQ(second->Pid(), pid);
+    EXPECT_TRUE(second->IsAlive());
+    // A lock held by another program is not attached.
+    LocalEngineProcess other("/bin/sleep", {}, "kolvane", dir.Path().string());
+    EXPECT_FALSE(other.Attach());
+    EXPECT_TRUE(second->Kill());
+    first->Forget();
+}
+
+} // namespace

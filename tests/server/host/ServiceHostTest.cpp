@@ -1,0 +1,74 @@
+#include "server/host/ServiceHost.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "online/MeasScript.h"
+#include "platform/SharedMemory.h"
+#include "server/host/ServiceLog.h"
+#include "system/process/SystemClock.h"
+#include "tests/server/commands/CommandClient.h"
+#include "tests/support/TempDir.h"
+
+using namespace k2200::service;
+using servertest::Client;
+using servertest::Request;
+using servertest::ResultOf;
+
+namespace {
+
+TEST(ServiceHost, DefaultsThenCommandsDriveTheWatchdogAndTheStopLogsItsOrder) {
+    testsupport::TempDir dir;
+    plat::shared_memory_settings().namePrefix = "svc-host-" + std::to_string(::getpid()) + "-";
+    ASSERT_EQ(WriteDefaults(dir.Path().string()), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Data" / "script.k58"));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Data" / "script.vexel"));
+    ASSERT_EQ(WriteDefaults(dir.Path().string()), 0) << "existing files are kept";
+    k2200::MeasScript script;
+    ASSERT_EQ(script.LoadFile(dir.File("Data/script.k58")), 0);
+    EXPECT_EQ(script.GetChannelCount(), 1u);
+    EXPECT_NE(script.GetChannel(0), nullptr);
+    EXPECT_EQ(script.GetChannel(1), nullptr) << "index equal to the count";
+
+    ServiceHost::Options options;
+    options.root = dir.Path().string();
+    options.commandPort = 0;
+    options.clock = std::make_shared<utils::RecordingClock>();
+    {
+        ServiceHost host(options);
+        host.Run();
+        ASSERT_TRUE(host.Threads()->Server().IsListening());
+        Client client(host.Threads()->Server().Port());
+        auto state = [&] {
+            client.Send(Request(27));
+            const std::string answer = client.Answer().value_or("");
+            return answer.size() == 8 ? int(answer[4]) : -1;
+        };
+        ASSERT_TRUE(client.Send(Request(0)));
+        EXPECT_EQ(ResultOf(client.Answer().value_or("?")), 0);
+        EXPECT_EQ(state(), 1);
+        ASSERT_TRUE(client.Send(Request(10)));
+        EXPECT_EQ(ResultOf(client.Answer(15000).value_or("?")), 0);
+        EXPECT_EQ(state(), 0);
+        ASSERT_TRUE(client.Send(Request(9)));
+        EXPECT_EQ(ResultOf(client.Answer().value_or("?")), 0);
+        EXPECT_EQ(state(), 1);
+        host.Stop(false);
+        EXPECT_TRUE(client.ClosedByPeer(3000));
+    }
+    const std::string log = testsupport::ReadFile(dir.File("Data/QR7log/Pellion.log"));
+    EXPECT_NE(log.find("WD : File Kolvane.exe"), std::string::npos) << "the missing engine is logged";
+    const char* order[] = {"Cfg:", "WD : Thread start", "TCP : Server created", ": connected... 127.0.0.1", "Service stop rq - soft stop...", "WD : Stop WD",
+                           "TCP : Thread stopped", "Service stop"};
+    size_t at = 0;
+    for (const char* text : order) {
+        const size_t found = log.find(text, at);
+        ASSERT_NE(found, std::string::npos) << text;
+        at = found;
+    }
+    plat::shared_memory_settings().namePrefix.clear();
+}
+
+} // namespace

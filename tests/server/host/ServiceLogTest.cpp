@@ -1,0 +1,109 @@
+#include "server/host/ServiceLog.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "opcua/UaServer.h"
+#include "tests/support/TempDir.h"
+
+using namespace k2200::service;
+
+namespace {
+
+uint64_t size_of(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+TEST(ServiceLogWriter, RotatesAtTheExactSizeIntoOneBackup) {
+    testsupport::TempDir dir;
+    const std::string path = dir.File("Pellion.log");
+    // A sparse file just below the limit: the next line reaches it exactly.
+    const std::string line = "0123456789"; // + CR LF = 12 bytes
+    for (const uint64_t below : {uint64_t(12), uint64_t(13)}) {
+        ::unlink((path + ".bkp").c_str());
+        ASSERT_EQ(::truncate(path.c_str(), 0) == 0 || !std::filesystem::exists(path), true);
+        testsupport::WriteFile(path, "");
+        ASSERT_EQ(::truncate(path.c_str(), off_t(LogFileWriter::kRotateBytes - below)), 0);
+        LogFileWriter writer;
+        writer.Open(path, false);
+        writer.Write(line);
+        if (below == 12) {
+            EXPECT_EQ(size_of(path), 0u) << "a file of exactly the limit is rotated at once";
+            EXPECT_EQ(size_of(path + ".bkp"), LogFileWriter::kRotateBytes);
+        } else {
+            EXPECT_EQ(size_of(path), LogFileWriter::kRotateBytes - 1) << "one byte less is not";
+            EXPECT_FALSE(std::filesystem::exists(path + ".bkp"));
+        }
+    }
+}
+
+TEST(ServiceLogWriter, ABackupFolderIsLeftAloneAndTheLogStartsAgain) {
+    testsupport::TempDir dir;
+    const std::string path = dir.File("Pellion.log");
+    std::filesystem::create_directory(path + ".bkp");
+    LogFileWriter writer(20);
+    writer.Open(path, true);
+    writer.Write("a line of more than twenty bytes");
+    EXPECT_TRUE(std::filesystem::is_directory(path + ".bkp"));
+    EXPECT_EQ(size_of(path), 0u);
+    writer.Write("x");
+    EXPECT_EQ(testsupport::ReadFile(path), "x\r\n");
+}
+
+TEST(ServiceLog, LinesQueueTrimAndStopAfterClose) {
+    testsupport::TempDir dir;
+    ServiceLog& log = ServiceLog::Instance();
+    log.ClearQueue();
+    log.Open(dir.File("Pellion.log"), dir.File("opc.log"));
+    WriteLog("first %d", 1);
+    const auto queue = log.GetQueue();
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_TRUE(std::regex_match(queue[0], std::regex(R"(S;\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{1,3}; first 1)")))
+        << queue[0];
+    EXPECT_EQ(testsupport::ReadFile(dir.File("Pellion.log")), queue[0].substr(2) + "\r\n");
+
+    for (int i = 1; i < 1501; ++i) WriteLog("line %d", i);
+    EXPECT_EQ(log.GetQueue().size(), 1501u) << "1501 entries stay whole";
+    WriteLog("next");
+    const auto trimmed = log.GetQueue();
+    EXPECT_EQ(trimmed.size(), 1002u);
+    EXPECT_NE(trimmed.back().find("next"), std::string::npos);
+
+    // A message beyond the formatting limit is cut on a character boundary.
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "\xc3\xa9"; // 6000 bytes of two-byte characters
+    text += "tail";
+    WriteLog("%s%s", text.c_str(), text.c_str());
+    const std::string last = log.GetQueue().back();
+    const std::string message = last.substr(last.find("; ") + 2);
+    EXPECT_EQ(message.size(), kMaxLogMessage - 1);
+
+    log.Close();
+    log.ClearQueue();
+    WriteLog("after close");
+    EXPECT_TRUE(log.GetQueue().empty());
+}
+
+TEST(ServiceLog, StackMessagesBelowTheMinimumNeverReachTheOpcLog) {
+    testsupport::TempDir dir;
+    ServiceLog& log = ServiceLog::Instance();
+    testsupport::WriteFile(dir.File("opc.log"), "old content\r\n");
+    log.Open(dir.File("Pellion.log"), dir.File("opc.log"));
+    using k2200::opcua::LogLevel;
+    UaLogCallback(LogLevel::Info, LogLevel::Debug, "debug line");
+    UaLogCallback(LogLevel::Info, LogLevel::Info, "info line");
+    UaLogCallback(LogLevel::Info, LogLevel::Error, "error line");
+    log.Close();
+    const std::string opc = testsupport::ReadFile(dir.File("opc.log"));
+    EXPECT_EQ(opc.find("old content"), std::string::npos) << "the OPC log starts empty";
+    EXPECT_EQ(opc.find("debug line"), std::string::npos);
+    EXPECT_NE(opc.find("; info line\r\n"), std::string::npos);
+    EXPECT_NE(opc.find("; error line\r\n"), std::string::npos);
+}
+
+} // namespace
