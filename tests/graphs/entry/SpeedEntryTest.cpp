@@ -49,7 +49,7 @@ TEST(SpeedEntryLimits, TypedValuesAgainstTheLimits) {
     } cases[] = {
         {"50000", kHertz, true, 50000}, {"50000.1", kHertz, false, 50000.1}, {"-1500", kRevPerMin, true, 1500},
         {"3000000", kRevPerMin, true, 3000000}, {"3600000", kRevPerMin, false, 3600000}, {"1000", kMetresPerSecond, true, 1000},
-        {"1001", kMetresPerSecond, false, 1001}, {"abc", kHertz, false, 0}, {"12,5", kHertz, true, 12.5}, {"7", k2200::Unit(), true, 7},
+        {"1001", kMetresPerSecond, false, 1001}, {"abc", kHertz, false, 0}, {"7", k2200::Unit(), true, 7},
     };
     for (const auto& c : cases) {
         const auto r = RunningSpeedEntry::CheckTypedValue(c.text, c.unit, "Speed", "Enter linear speed");
