@@ -6,6 +6,7 @@
 #include "platform/gui/Messages.h"
 #include "tests/graphs/panels/PanelFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 #include "ui/text/TextExtent.h"
 #include "ui/widgets/GuiResources.h"
 
@@ -126,4 +127,19 @@ TEST_F(ImageWndTest, SwipesAskTheGalleryForNeighbours) {
         EXPECT_EQ(g.previous, c.previous) << c.from << "->" << c.to;
         EXPECT_EQ(g.next, c.next) << c.from << "->" << c.to;
     }
+}
+
+TEST_F(ImageWndTest, CommittedJpegIsFittedWithItsColours) {
+    ImageWnd w;
+    ASSERT_TRUE(w.CreateChild(&top, {0, 0, 320, 320}, 1));
+    ASSERT_TRUE(w.Load(testsupport::TestDataPath("graphs/panels/halves.jpg"), ""));
+    EXPECT_EQ(w.DrawnRect(), (Rect{0, 80, 320, 240})); // 64 x 32 doubled and more
+    const plat::Bitmap& b = w.BackBuffer();
+    auto near = [](plat::Color a, plat::Color e) {
+        for (int s = 0; s < 24; s += 8)
+            if (std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((e >> s) & 0xFF)) > 12) return false;
+        return true;
+    };
+    EXPECT_TRUE(near(b.GetPixel(40, 160), plat::RGB(220, 20, 20)));
+    EXPECT_TRUE(near(b.GetPixel(280, 160), plat::RGB(20, 20, 220)));
 }

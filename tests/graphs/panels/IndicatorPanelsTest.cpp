@@ -3,6 +3,7 @@
 #include "graphs/panels/GraphDisplay.h"
 
 #include "tests/graphs/panels/PanelFixture.h"
+#include "tests/support/ImageCompare.h"
 #include "ui/text/TextExtent.h"
 #include "ui/widgets/GuiResources.h"
 
@@ -141,6 +142,7 @@ TEST_F(IndicatorPanels, OilPanelLightsSegmentsInLevelColours) {
     const Rect s0 = CGraphOil::SegmentRect(oil.BarRect(), 0);
     EXPECT_EQ(b.GetPixel(s0.right, s0.bottom - 1), g.brBackground.color);
     Keep(oil, "oil");
+    EXPECT_TRUE(testsupport::MatchesSnapshot(oil.BackBuffer(), "graphs/panels/oil.png", 8, 0));
     oil.SetUniformColour(true);
     oil.SetValue(0.1);
     oil.DrawBar();

@@ -6,6 +6,7 @@
 
 #include "core/texts/ErrorSection.h"
 #include "tests/graphs/panels/PanelFixture.h"
+#include "tests/support/ImageCompare.h"
 #include "tests/support/TempDir.h"
 #include "ui/widgets/GuiResources.h"
 
@@ -69,6 +70,7 @@ TEST_F(ListeningPanels, UltrasoundBarsFollowTheReading) {
     u.Redraw();
     EXPECT_EQ(u.ShockBarEnd(), sb.right - 1);
     Keep(u, "ultrasound");
+    EXPECT_TRUE(testsupport::MatchesSnapshot(u.BackBuffer(), "graphs/panels/ultrasound.png", 48, 400));
     // Level 0: "-" and no bar.
     r.level = 0;
     u.SetReading(r);

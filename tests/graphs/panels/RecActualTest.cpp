@@ -7,6 +7,7 @@
 #include "core/texts/ErrorSection.h"
 #include "processing/support/DcScaling.h"
 #include "tests/graphs/panels/PanelFixture.h"
+#include "tests/support/ImageCompare.h"
 #include "ui/text/TextExtent.h"
 #include "ui/widgets/GuiResources.h"
 
@@ -106,4 +107,5 @@ TEST_F(RecActual, LiveValuesOverloadsAndRanges) {
     const Rect ac2 = p.AcPlot(1).OuterRect();
     EXPECT_GT(CountColour(p.BackBuffer(), {ac2.right - 80, ac2.top, ac2.right, ac2.top + h}, g.colTextError), 3);
     Keep(p, "rec_actual_live");
+    EXPECT_TRUE(testsupport::MatchesSnapshot(p.BackBuffer(), "graphs/panels/rec_actual.png", 48, 600));
 }
