@@ -169,22 +169,23 @@ bool CustomEntry::Edit(Display&) { return action_ ? action_() : false; }
 
 namespace {
 
-bool ReadNumber(const std::string& text, double& out) {
+// A number as the locale-free parsers read it; false when it is none.
+template <typename T, typename Parse>
+bool ReadNumberWith(const std::string& text, T& out, Parse parse) {
     try {
-        out = k2200::text_to_double(text);
+        out = parse(text);
         return true;
     } catch (const k2200::Exceptions::TextConversionError&) {
         return false;
     }
 }
 
+bool ReadNumber(const std::string& text, double& out) {
+    return ReadNumberWith(text, out, [](const std::string& t) { return k2200::text_to_double(t); });
+}
+
 bool ReadNumber(const std::string& text, int& out) {
-    try {
-        out = k2200::text_to_int(text);
-        return true;
-    } catch (const k2200::Exceptions::TextConversionError&) {
-        return false;
-    }
+    return ReadNumberWith(text, out, [](const std::string& t) { return k2200::text_to_int(t); });
 }
 
 std::string NumberText(const std::string& typed, double) { return typed; }

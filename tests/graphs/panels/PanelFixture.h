@@ -13,13 +13,11 @@
 
 namespace paneltest {
 
-class PanelTest : public widgettest::WidgetTest {
+class PanelTest : public widgettest::TopWindowTest {
 protected:
     void SetUp() override {
-        WidgetTest::SetUp();
-        MakeDesktop({640, 480});
-        top.SetBackground(plat::RGB(0, 0, 0));
-        ASSERT_TRUE(top.Create(nullptr, {0, 0, 640, 480}, plat::WS_VISIBLE));
+        TopWindowTest::SetUp();
+        MakeTop({640, 480});
     }
 
     static void Keep(const CWndDoubleBuffer& panel, const std::string& name) {
@@ -27,7 +25,13 @@ protected:
         if (dir && *dir) plat::save_png(panel.BackBuffer(), std::string(dir) + "/" + name + ".png");
     }
 
-    plat::Window top;
+    // Lets the virtual clock run in steps, handling the timers.
+    void RunTimers(std::uint64_t stepMs, int steps) {
+        for (int i = 0; i < steps; ++i) {
+            backend->AdvanceClock(stepMs);
+            desktop->PumpMessages();
+        }
+    }
 };
 
 // Pixels of the colour in the rectangle.

@@ -224,15 +224,11 @@ TEST_F(PreviewLayers, AllItemsLayerMapsPointsAndKeepsRedrawingWhileBusy) {
     EXPECT_EQ(layer.PointToPosition(2, 2), -1);
     // The worker fills points: the timer redraws until the preview is idle.
     const int before = preview.updates;
-    for (int i = 0; i < 6; ++i) {
-        backend->AdvanceClock(100);
-        desktop->PumpMessages();
-    }
+    RunTimers(100, 6);
     EXPECT_GE(preview.updates - before, 3);
     EXPECT_FALSE(preview.IsBusy());
     const int idle = preview.updates;
-    backend->AdvanceClock(500);
-    desktop->PumpMessages();
+    RunTimers(500, 1);
     EXPECT_EQ(preview.updates, idle);
     // The bracket stands at the selection's pixels.
     const double x1 = plot.left + preview.SampleToPoint(layer.Ranges().start) * (plot.right - plot.left) / 199.0;
@@ -251,10 +247,7 @@ TEST_F(PreviewLayers, AllItemsLayerMapsPointsAndKeepsRedrawingWhileBusy) {
     EXPECT_TRUE(preview.IsBusy());
     layer.KeyRight(0); // refused while the worker runs
     EXPECT_EQ(preview.rangeSets, 1);
-    for (int i = 0; i < 6; ++i) {
-        backend->AdvanceClock(100);
-        desktop->PumpMessages();
-    }
+    RunTimers(100, 6);
     layer.KeyRight(0);
     EXPECT_EQ(preview.rangeSets, 2);
     EXPECT_EQ(layer.Ranges().viewLow, 0);
@@ -263,10 +256,7 @@ TEST_F(PreviewLayers, AllItemsLayerMapsPointsAndKeepsRedrawingWhileBusy) {
     layer.NextMode();
     EXPECT_EQ(layer.GetMode(), LayerWndRecPreviewAll::kZoom);
     // Mouse: a press near the end moves the end.
-    for (int i = 0; i < 6; ++i) {
-        backend->AdvanceClock(100);
-        desktop->PumpMessages();
-    }
+    RunTimers(100, 6);
     const int64_t oldStart = layer.Ranges().start;
     layer.SendMessage(plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MAKELPARAM(plot.right - 2, plot.top + 3));
     EXPECT_EQ(layer.Ranges().start, oldStart);
@@ -297,10 +287,7 @@ TEST_F(PreviewLayers, SingleLayerStepsThePositionAndSwitchesChannels) {
     EXPECT_FALSE(layer.HasNext());
     EXPECT_NE(layer.TitleText().find("Ch1"), std::string::npos);
     // Busy: the 500 ms timer redraws until the points are ready.
-    for (int i = 0; i < 6; ++i) {
-        backend->AdvanceClock(500);
-        desktop->PumpMessages();
-    }
+    RunTimers(500, 6);
     EXPECT_FALSE(preview.IsBusy());
     EXPECT_NE(layer.TitleText().find("("), std::string::npos);
     // A press on the plot moves the position there.

@@ -11,15 +11,12 @@ using plat::RGB;
 
 namespace {
 
-class TextBarTest : public widgettest::WidgetTest {
+class TextBarTest : public widgettest::TopWindowTest {
 protected:
     void SetUp() override {
-        WidgetTest::SetUp();
-        MakeDesktop({200, 150});
-        top.SetBackground(RGB(0, 0, 0));
-        ASSERT_TRUE(top.Create(nullptr, {0, 0, 200, 150}, plat::WS_VISIBLE));
+        TopWindowTest::SetUp();
+        MakeTop({200, 150});
     }
-    plat::Window top;
 };
 
 } // namespace
