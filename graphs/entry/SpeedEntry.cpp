@@ -11,10 +11,14 @@
 #include "core/texts/SpeedDetectionSection.h"
 #include "core/units/UnitConversion.h"
 #include "core/units/UnitTable.h"
+#include "core/records/MeasHeader.h"
 #include "graphs/entry/SmartEntry.h"
+#include "processing/peaks/SpeedCandidates.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "ui/text/NumberFormat.h"
 #include "ui/text/StatusTexts.h"
+#include "ui/text/UnitTexts.h"
+#include "ui/text/ValueTexts.h"
 
 using namespace k2200::texts;
 
@@ -83,4 +87,55 @@ bool RunningSpeedEntry::EnterValue(bool isSpeed, bool linear, k2200::ValueWithUn
         // Unreadable text or a value over the limit: the dialog opens again.
         if (!c.message.empty()) smart::Dialogs().ShowError(Messages.Error, c.message);
     }
+}
+
+bool RunningSpeedEntry::SelectCandidate(bool isSpeed, bool linear, k2200::ValueWithUnit& value, bool& measured,
+                                        const std::vector<double>& candidates) {
+    const std::string title = isSpeed ? k2200::format("%s [%s]", SpeedDetection.SpeedEntryRequired.c_str(),
+                                                      ui::GetSpeedUnitName().c_str())
+                                      : k2200::format("%s [%s]", SpeedDetection.LineFreqEntryRequired.c_str(),
+                                                      ui::GetFrequencyUnitName().c_str());
+    std::vector<std::string> items;
+    for (double hz : candidates)
+        items.push_back(isSpeed ? ui::SpeedToText(hz, InstrumentGlobals::Global().precisionGraph, false)
+                                : ui::FrequencyToText(hz, 3, false));
+    items.push_back(Common.ManualEntry);
+    const auto chosen = smart::Dialogs().Select(title, items, 0);
+    if (!chosen) return false;
+    measured = false;
+    if (*chosen >= 0 && static_cast<size_t>(*chosen) < candidates.size()) {
+        value.Set(candidates[static_cast<size_t>(*chosen)], k2200::Unit(k2200::kUnitHertz, k2200::kNoPrefix));
+        return true;
+    }
+    value.Reset();
+    return EnterValue(isSpeed, linear, value, true);
+}
+
+bool RunningSpeedEntry::Evaluate(bool isSpeed, bool linear, const DetectionRecord& record, k2200::ValueWithUnit& value,
+                                 bool& measured) {
+    if (!record.present) return false;
+    const bool unusable = (record.statusFlags & k2200::MS_LOW_SPEED) != 0 || (record.isStatic && record.headerSpeed == 0);
+    bool warning = true;
+    if (!unusable && record.statusFlags == 0) {
+        if (isSpeed && record.headerSpeed > 0) {
+            value.Set(record.headerSpeed, k2200::Unit(k2200::kUnitHertz, k2200::kNoPrefix));
+            measured = true;
+            return true;
+        }
+        if (!record.isSpectrum) return false;
+        const std::vector<double> candidates = SpeedCandidates(
+            record.values, record.count, record.lineSpacing, InstrumentGlobals::Global().peakSchema, record.window);
+        return SelectCandidate(isSpeed, linear, value, measured, candidates);
+    }
+    if (unusable) {
+        smart::Dialogs().ShowError(SpeedDetection.SpeedCouldNotBeMeasured, "");
+        warning = false;
+    } else {
+        const std::string& title =
+            isSpeed ? SpeedDetection.SpeedCouldNotBeDetected : SpeedDetection.LineFreqCouldNotBeDetected;
+        smart::Dialogs().ShowError(title, ui::StatusFlagsToText(record.statusFlags, record.statusDetails));
+    }
+    measured = false;
+    value.Reset();
+    return EnterValue(isSpeed, linear, value, warning);
 }
