@@ -3,6 +3,7 @@
 #include "graphs/panels/GraphDisplay.h"
 
 #include "tests/graphs/panels/PanelFixture.h"
+#include "tests/support/TestData.h"
 #include "tests/support/ImageCompare.h"
 #include "ui/text/TextExtent.h"
 #include "ui/widgets/GuiResources.h"
@@ -169,4 +170,21 @@ TEST_F(IndicatorPanels, PlainCanvasHandsItsBufferToTheOwner) {
     EXPECT_EQ(p.BackBuffer().GetPixel(3, 3), plat::RGB(9, 9, 9));
     p.framed = false;
     EXPECT_EQ(p.GetInnerRect(), (Rect{0, 0, 100, 80}));
+}
+
+TEST_F(IndicatorPanels, OilPictureOutOfRangeShowsTheFirstOfTheList) {
+    CGraphOil oil;
+    ASSERT_TRUE(oil.CreateChild(&top, {0, 0, 300, 106}, 1));
+    ASSERT_TRUE(oil.GreenList().Add(testsupport::TestDataPath("ui/pictures/left_half_red.emf")));
+    oil.SelectGreen();
+    oil.ShowPicture(3); // one picture only: picture 0
+    const Rect r = oil.PictureRect();
+    const plat::Bitmap& b = oil.BackBuffer();
+    int drawn = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) drawn += b.GetPixel(x, y) != g.brBackground.color;
+    EXPECT_GT(drawn, r.Width() * r.Height() / 4);
+    oil.SelectNone();
+    oil.ShowPicture(0);
+    EXPECT_EQ(CountColour(b, r, g.brBackground.color), r.Width() * r.Height());
 }
