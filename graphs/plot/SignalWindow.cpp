@@ -82,9 +82,14 @@ void SignalWindow::DrawAxisX(plat::Dc& dc, const Axe& axis, int y) const {
     TextStateGuard guard(dc);
     const int tick = style_->metrics.tickLength;
     SelectAxisText(dc, plat::TA_LEFT | plat::TA_TOP);
-    dc.MoveTo(axis.PixelStart() + axis.PixelOffset(), y);
-    dc.LineTo(axis.PixelEnd() + axis.PixelOffset(), y);
-    for (const AxeLabel& l : axis.Labels().Labels()) {
+    DrawScaleX(dc, axis.Labels(), axis.PixelStart() + axis.PixelOffset(), axis.PixelEnd() + axis.PixelOffset(), y,
+               tick);
+}
+
+void DrawScaleX(plat::Dc& dc, const AxeLabels& labels, int x0, int x1, int y, int tick) {
+    dc.MoveTo(x0, y);
+    dc.LineTo(x1, y);
+    for (const AxeLabel& l : labels.Labels()) {
         dc.MoveTo(l.tick, y);
         dc.LineTo(l.tick, y + tick);
         dc.TextOut(l.left, y + tick, l.text);

@@ -226,4 +226,9 @@ public:
     using SignalWindow2D::SignalWindow2D;
 };
 
+// A horizontal scale from x0 to x1 at y with the labels' ticks pointing down
+// and their texts below, in the context's pen, font and text colour (the bars
+// of panels draw their scales with it; DrawAxisX selects the axis style first).
+void DrawScaleX(plat::Dc& dc, const AxeLabels& labels, int x0, int x1, int y, int tick);
+
 } // namespace k2200

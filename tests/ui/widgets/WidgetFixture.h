@@ -67,4 +67,15 @@ protected:
     plat::Window main; // goes before the desktop
 };
 
+// A headless desktop with one black top-level window for a child under test.
+class TopWindowTest : public WidgetTest {
+protected:
+    void MakeTop(plat::Size size) {
+        MakeDesktop(size);
+        top.SetBackground(plat::RGB(0, 0, 0));
+        ASSERT_TRUE(top.Create(nullptr, {0, 0, size.cx, size.cy}, plat::WS_VISIBLE));
+    }
+    plat::Window top;
+};
+
 } // namespace widgettest

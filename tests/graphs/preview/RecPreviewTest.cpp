@@ -1,0 +1,306 @@
+// The record preview layers over a fake preview whose points become ready
+// over time: the selection/view invariant through the commands, step sizes,
+// PointToPosition, the busy timer, keys and mouse.
+#include "graphs/preview/RecPreviewLayers.h"
+
+#include <cmath>
+
+#include "platform/gui/Messages.h"
+#include "tests/graphs/panels/PanelFixture.h"
+#include "ui/widgets/GuiResources.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// 200 points per item; each Update makes 50 more ready until all are.
+class FakePreview : public RecordPreview {
+public:
+    explicit FakePreview(int64_t samples, uint32_t items = 2) : samples_(samples) {
+        for (uint32_t i = 0; i < items; ++i) {
+            Item it;
+            it.kind = i == 0 ? kSpeed : kAc;
+            it.channel = i;
+            it.channelName = "Ch" + std::to_string(i);
+            items_.push_back(it);
+        }
+        for (int k = 0; k < kPoints; ++k) {
+            mins_.push_back(-1 - std::sin(k / 20.0));
+            maxs_.push_back(1 + std::sin(k / 20.0));
+        }
+        for (auto& it : items_) {
+            it.minimum = mins_.data();
+            it.maximum = maxs_.data();
+        }
+    }
+    static constexpr int kPoints = 200;
+    int updates = 0, ensured = 0, rangeSets = 0;
+    uint32_t ready = 0;
+    uint32_t position = 0, current = 0;
+    int64_t rangeLow = -1, rangeHigh = -1;
+
+    void EnsurePreview() override { ++ensured; }
+    bool IsOpen() const override { return true; }
+    std::string Name() const override { return "rec1"; }
+    bool IsBusy() const override { return ready < kPoints; }
+    uint32_t Update() override {
+        ++updates;
+        ready = std::min<uint32_t>(kPoints, ready + 50);
+        return ready;
+    }
+    uint32_t PointCount() const override { return kPoints; }
+    std::string Reason() const override { return {}; }
+    uint32_t ItemCount() const override { return static_cast<uint32_t>(items_.size()); }
+    uint32_t CurrentItem() const override { return current; }
+    void NextItem() override { ++current; }
+    void PrevItem() override { --current; }
+    Item GetItem(uint32_t i) const override { return items_[i]; }
+    uint32_t LastBlock() const override { return 999; }
+    uint32_t Position() const override { return position; }
+    void SetPosition(uint32_t b) override { position = b; }
+    double BlockToPoint(uint32_t b) const override { return b * (kPoints - 1) / 999.0; }
+    uint32_t PointToBlock(double p) const override { return static_cast<uint32_t>(std::lround(p * 999.0 / (kPoints - 1))); }
+    int64_t PositionTime() const override { return int64_t{position} * 10000; }
+    int64_t Duration() const override { return 10000000; }
+    int64_t SampleCount() const override { return samples_; }
+    int64_t SamplingFrequency() const override { return 1000; }
+    int64_t StartTime() const override { return 0; }
+    double SampleToPoint(int64_t s) const override {
+        const int64_t low = rangeLow < 0 ? 0 : rangeLow, high = rangeHigh < 0 ? samples_ - 1 : rangeHigh;
+        return high > low ? (s - low) * (kPoints - 1.0) / (high - low) : 0;
+    }
+    void SetRange(int64_t low, int64_t high) override {
+        ++rangeSets;
+        rangeLow = low;
+        rangeHigh = high;
+        ready = 0;
+    }
+    void SelectionToBlocks(int64_t s, int64_t e, uint32_t& sb, uint32_t& eb) const override {
+        sb = static_cast<uint32_t>(s / 100);
+        eb = static_cast<uint32_t>(e / 100);
+    }
+    void SelectionTimes(int64_t s, int64_t e, int64_t& offset, int64_t& length) const override {
+        offset = s * 10000;
+        length = (e - s + 1) * 10000;
+    }
+
+private:
+    int64_t samples_;
+    std::vector<Item> items_;
+    std::vector<double> mins_, maxs_;
+};
+
+bool Holds(const PreviewRanges& r) {
+    return r.fullLow <= r.viewLow && r.viewLow <= r.start && r.start + r.minimumLength - 1 <= r.end &&
+           r.end <= r.viewHigh && r.viewHigh <= r.fullHigh;
+}
+
+} // namespace
+
+TEST(PreviewRangesTest, ResetSelectsTheMiddleHalf) {
+    PreviewRanges r;
+    r.Reset(10000, 1000);
+    EXPECT_EQ(r.start, 2499);
+    EXPECT_EQ(r.end, 7498);
+    EXPECT_TRUE(Holds(r));
+    // Shorter than one second: every validation falls back to the full range.
+    PreviewRanges s;
+    s.Reset(500, 1000);
+    EXPECT_FALSE(s.Validate());
+    EXPECT_EQ(s.start, 0);
+    EXPECT_EQ(s.end, 499);
+    EXPECT_FALSE(s.Validate());
+}
+
+TEST(PreviewRangesTest, StepGrowsEveryFiveRepeatsAfterTen) {
+    PreviewRanges r;
+    r.Reset(10001, 100);
+    const struct {
+        int repeat, pixels;
+        int64_t step;
+    } cases[] = {{0, 100, 100}, {10, 100, 100}, {14, 100, 100}, {15, 100, 200}, {20, 100, 300},
+                 {0, 0, 10000}, {0, -100, 100}, {0, 20000, 1}};
+    for (const auto& c : cases) EXPECT_EQ(r.Step(c.repeat, c.pixels), c.step) << c.repeat << " " << c.pixels;
+    EXPECT_EQ(LayerWndRecPreview::StepBlocks(999, 0, 0), 999u); // an axis of no pixels counts as one
+    EXPECT_EQ(LayerWndRecPreview::StepBlocks(999, 100, 0), 9u);
+    EXPECT_EQ(LayerWndRecPreview::StepBlocks(50, 100, 25), 4u);
+}
+
+TEST(PreviewRangesTest, CommandsKeepTheInvariant) {
+    PreviewRanges r;
+    r.Reset(10000, 1000);
+    struct Step {
+        const char* name;
+        bool (PreviewRanges::*cmd)(int64_t);
+        int64_t amount;
+        int64_t start, end;
+    } steps[] = {
+        {"left", &PreviewRanges::SelectionLeft, 2000, 499, 5498},
+        {"left again", &PreviewRanges::SelectionLeft, 2000, 0, 4999},
+        {"left at the edge", &PreviewRanges::SelectionLeft, 100, 0, 4999},
+        {"shorter", &PreviewRanges::SelectionShorter, 4500, 0, 1000},
+        {"longer", &PreviewRanges::SelectionLonger, 20000, 0, 9999},
+        {"shorter", &PreviewRanges::SelectionShorter, 9000, 0, 1000},
+        {"right", &PreviewRanges::SelectionRight, 9500, 8999, 9999},
+    };
+    for (const auto& s : steps) {
+        (r.*s.cmd)(s.amount);
+        EXPECT_TRUE(r.Validate()) << s.name;
+        EXPECT_EQ(r.start, s.start) << s.name;
+        EXPECT_EQ(r.end, s.end) << s.name;
+    }
+}
+
+TEST(PreviewRangesTest, ZoomAndPanOfTheView) {
+    PreviewRanges r;
+    r.Reset(10000, 100);
+    EXPECT_FALSE(r.CanZoomOutX());
+    ASSERT_TRUE(r.ZoomInX()); // view = selection 2499..7498
+    EXPECT_EQ(r.viewLow, 2499);
+    EXPECT_EQ(r.viewHigh, 7498);
+    r.CentreSelection();
+    EXPECT_TRUE(r.Validate());
+    ASSERT_TRUE(r.ZoomInX());
+    EXPECT_EQ(r.history.size(), 2u);
+    const int64_t length1 = r.viewHigh - r.viewLow;
+    ASSERT_TRUE(r.MoveXRight());
+    EXPECT_EQ(r.viewHigh - r.viewLow, length1);
+    EXPECT_TRUE(r.Validate());
+    // Two saved views: the last is popped and its length centred on the view.
+    const int64_t centre = r.viewLow + (r.viewHigh - r.viewLow) / 2;
+    ASSERT_TRUE(r.ZoomOutX());
+    EXPECT_EQ(r.viewHigh - r.viewLow, 7498 - 2499);
+    EXPECT_EQ(r.viewLow, centre - (7498 - 2499) / 2);
+    // One saved view: back to the full range, not to the saved view.
+    ASSERT_TRUE(r.ZoomOutX());
+    EXPECT_EQ(r.viewLow, 0);
+    EXPECT_EQ(r.viewHigh, 9999);
+    EXPECT_TRUE(r.history.empty());
+    // Pan to the left stops at the full range.
+    r.viewLow = 100;
+    r.viewHigh = 5000;
+    r.start = 200;
+    r.end = 1000;
+    ASSERT_TRUE(r.MoveXLeft());
+    EXPECT_EQ(r.viewLow, 0);
+    EXPECT_EQ(r.start, 100);
+    EXPECT_FALSE(r.MoveXLeft());
+}
+
+TEST(PreviewRangesTest, PressesGrabTheNearerEnd) {
+    PreviewRanges r;
+    r.Reset(10000, 100);
+    r.start = 1000;
+    r.end = 3000;
+    EXPECT_FALSE(r.GrabsStart(2000)); // a tie grabs the end
+    EXPECT_TRUE(r.GrabsStart(1999));
+    r.SetSelectionPoint(500, true); // the start moves, the length stays
+    EXPECT_EQ(r.start, 500);
+    EXPECT_EQ(r.end, 2500);
+    r.SetSelectionPoint(520, false); // the end cannot come closer than the minimum length
+    EXPECT_EQ(r.end, 599);
+    r.SetSelectionPoint(-1, false);
+    EXPECT_EQ(r.end, 599);
+    EXPECT_TRUE(r.Validate());
+}
+
+namespace {
+
+class PreviewLayers : public paneltest::PanelTest {};
+
+} // namespace
+
+TEST_F(PreviewLayers, AllItemsLayerMapsPointsAndKeepsRedrawingWhileBusy) {
+    FakePreview preview(10000, 3);
+    LayerWndRecPreviewAll layer;
+    ASSERT_TRUE(layer.Create(&preview, &top, {0, 0, 410, 330}, 7));
+    EXPECT_EQ(preview.ensured, 1);
+    EXPECT_EQ(layer.ItemCount(), 3u);
+    const plat::Rect plot = layer.ItemWindow(1).PlotRect();
+    // PointToPosition: left edge = view low, proportional inside, -1 outside.
+    EXPECT_EQ(layer.PointToPosition(plot.left, plot.top + 2), 0);
+    EXPECT_EQ(layer.PointToPosition(plot.left + plot.Width() / 2, plot.top + 2),
+              static_cast<int64_t>((plot.Width() / 2) * 9999.0 / plot.Width()));
+    EXPECT_EQ(layer.PointToPosition(2, 2), -1);
+    // The worker fills points: the timer redraws until the preview is idle.
+    const int before = preview.updates;
+    RunTimers(100, 6);
+    EXPECT_GE(preview.updates - before, 3);
+    EXPECT_FALSE(preview.IsBusy());
+    const int idle = preview.updates;
+    RunTimers(500, 1);
+    EXPECT_EQ(preview.updates, idle);
+    // The bracket stands at the selection's pixels.
+    const double x1 = plot.left + preview.SampleToPoint(layer.Ranges().start) * (plot.right - plot.left) / 199.0;
+    EXPECT_NEAR(layer.BracketLeft(), x1, 1.5);
+    EXPECT_EQ(layer.Layer(1).GetPixel(layer.BracketLeft(), plot.top + 5), GuiResources::Global().penCursor.color);
+    const char* dir = std::getenv("K2200_PANEL_PNGS");
+    if (dir && *dir) plat::save_png(layer.Layer(1), std::string(dir) + "/preview_all.png");
+    // Keys in the three modes.
+    const int64_t start = layer.Ranges().start;
+    layer.KeyLeft(0);
+    EXPECT_LT(layer.Ranges().start, start);
+    layer.SetMode(LayerWndRecPreviewAll::kZoom);
+    layer.KeyLeft(0); // zoom in X: view = selection, the preview restarts
+    EXPECT_EQ(layer.Ranges().viewLow, layer.Ranges().start);
+    EXPECT_EQ(preview.rangeSets, 1);
+    EXPECT_TRUE(preview.IsBusy());
+    layer.KeyRight(0); // refused while the worker runs
+    EXPECT_EQ(preview.rangeSets, 1);
+    RunTimers(100, 6);
+    layer.KeyRight(0);
+    EXPECT_EQ(preview.rangeSets, 2);
+    EXPECT_EQ(layer.Ranges().viewLow, 0);
+    EXPECT_TRUE(Holds(layer.Ranges()));
+    layer.SetMode(LayerWndRecPreviewAll::kSelection);
+    layer.NextMode();
+    EXPECT_EQ(layer.GetMode(), LayerWndRecPreviewAll::kZoom);
+    // Mouse: a press near the end moves the end.
+    RunTimers(100, 6);
+    const int64_t oldStart = layer.Ranges().start;
+    layer.SendMessage(plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MAKELPARAM(plot.right - 2, plot.top + 3));
+    EXPECT_EQ(layer.Ranges().start, oldStart);
+    EXPECT_EQ(layer.Ranges().end, layer.PointToPosition(plot.right - 2, plot.top + 3));
+    uint32_t sb = 0, eb = 0;
+    EXPECT_TRUE(layer.GetSelection(sb, eb));
+    EXPECT_EQ(eb, static_cast<uint32_t>(layer.Ranges().end / 100));
+}
+
+TEST_F(PreviewLayers, SingleLayerStepsThePositionAndSwitchesChannels) {
+    FakePreview preview(10000, 2);
+    LayerWndRecPreview layer;
+    ASSERT_TRUE(layer.Create(&preview, &top, {0, 0, 400, 80}, 3));
+    layer.Activate(true, true);
+    EXPECT_FALSE(layer.CanStepBack());
+    layer.StepBack(0);
+    EXPECT_EQ(preview.position, 0u);
+    const int pixels = layer.PlotArea().axisX.PixelEnd() - layer.PlotArea().axisX.PixelStart();
+    layer.StepForward(0);
+    EXPECT_EQ(preview.position, LayerWndRecPreview::StepBlocks(999, pixels, 0));
+    layer.StepForward(30);
+    preview.position = 999;
+    EXPECT_FALSE(layer.CanStepForward());
+    EXPECT_TRUE(layer.HasNext());
+    EXPECT_FALSE(layer.HasPrev());
+    layer.NextChannel();
+    EXPECT_EQ(preview.current, 1u);
+    EXPECT_FALSE(layer.HasNext());
+    EXPECT_NE(layer.TitleText().find("Ch1"), std::string::npos);
+    // Busy: the 500 ms timer redraws until the points are ready.
+    RunTimers(500, 6);
+    EXPECT_FALSE(preview.IsBusy());
+    EXPECT_NE(layer.TitleText().find("("), std::string::npos);
+    // A press on the plot moves the position there.
+    const plat::Rect plot = layer.PlotArea().PlotRect();
+    layer.SendMessage(plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MAKELPARAM(plot.left, plot.top + 5));
+    EXPECT_EQ(preview.position, 0u);
+    layer.RefreshPosition();
+    EXPECT_EQ(layer.MarkerX(), plot.left);
+    EXPECT_EQ(layer.Layer(1).GetPixel(plot.left, plot.top + 10), GuiResources::Global().penCursor.color);
+    const char* dir = std::getenv("K2200_PANEL_PNGS");
+    if (dir && *dir) plat::save_png(layer.Layer(1), std::string(dir) + "/preview_strip.png");
+    // An inactive layer asks the main window to activate it instead.
+    layer.Activate(false, true);
+    layer.SendMessage(plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MAKELPARAM(plot.right - 3, plot.top + 5));
+    EXPECT_EQ(preview.position, 0u);
+}
