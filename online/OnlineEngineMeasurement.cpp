@@ -11,6 +11,7 @@
 #include "online/OnlineInterface.h"
 #include "online/VexelTreeContext.h"
 #include "online/io/OnlineIO.h"
+#include "online/queue/OnlineQueueCfg.h"
 #include "settings/instrument/DeviceIdentity.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
@@ -247,6 +248,13 @@ bool OnlineEngineMeasurement::StartEngine() {
     }
     engine_->SetConditionValues(conditionValues_.get());
     online_run_settings().setName = slot_.setName;
+    // The online configuration decides whether the set gets an online
+    // interface; written straight back so the file lists every key in force.
+    const std::string cfgPath =
+        settingsFolder_.empty() ? AppPaths::OnlineCfg() : path_join(settingsFolder_, "online.cfg");
+    OnlineQueueCfg& cfg = online_queue_cfg();
+    cfg.LoadOnlineCfg(cfgPath);
+    if (!cfg.SaveOnlineCfg(cfgPath)) app_log().Logf(0, "OnlineQueueCfg: cannot write %s", cfgPath.c_str());
     errors.clear();
     if (!engine_->EndInitialisation(errors, slot_.script.DataLogger != 0)) {
         app_log().Logf(0, "Error meas: \n%s", joined(errors, "\n").c_str());
