@@ -9,6 +9,7 @@
 #include "engine/meas/MeasEngine.h"
 #include "engine/meas/ProcessorFactory.h"
 #include "online/OnlineInterface.h"
+#include "online/OnlineScript.h"
 #include "online/VexelTreeContext.h"
 #include "online/io/OnlineIO.h"
 #include "online/queue/OnlineQueueCfg.h"
@@ -32,16 +33,6 @@ std::string joined(const std::vector<std::string>& texts, const char* separator)
     }
     return out;
 }
-
-// Reads "script.k58" of the data folder; the set is named after the script's project.
-class FileScriptLoader : public OnlineScriptLoader {
-public:
-    bool Load(OnlineScriptSlot& slot, bool) override {
-        if (slot.script.LoadFromDirectory(AppPaths::DataDir()) != 0) return false;
-        slot.setName = slot.script.ProjectName;
-        return true;
-    }
-};
 
 // "loops.log" when the script has loops and "log loops" (section "LOG" of
 // the online configuration) is on.
@@ -112,7 +103,7 @@ void OnlineEngineMeasurement::WriteIdentityFile() {
 
 bool OnlineEngineMeasurement::Prepare(std::vector<std::string>& errors) {
     std::shared_ptr<OnlineScriptLoader> loader = online_script_loader().Get();
-    if (!loader) loader = std::make_shared<FileScriptLoader>();
+    if (!loader) loader = std::make_shared<OnlineScriptFileLoader>(instrument_, settingsFolder_, store_);
     if (!loader->Load(slot_, true)) {
         errors.push_back("script not loaded");
         return false;
