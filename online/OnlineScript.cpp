@@ -20,7 +20,7 @@ namespace {
 
 constexpr int32_t kRunupModeTime = 3;
 
-bool file_exists(const std::string& path) {
+bool is_script_file(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
 }
@@ -65,11 +65,11 @@ bool OnlineScript::Load(std::vector<std::string>* errors, bool apply) {
 
     ResultCode rc = 26;
     const std::string scriptPath = path_join(dir, MeasScript::kFileName);
-    if (file_exists(scriptPath)) rc = script_.LoadFile(scriptPath);
+    if (is_script_file(scriptPath)) rc = script_.LoadFile(scriptPath);
     if (rc != RC_OK && rc != 26) return Fail(errors, rc);
 
     const std::string vexelPath = path_join(dir, kVexelFile);
-    if (file_exists(vexelPath)) {
+    if (is_script_file(vexelPath)) {
         app_log().Logf(0, "Vexel: reading %s.", vexelPath.c_str());
         vexel_ = std::make_unique<VexelProjectDescription>();
         const ResultCode vexelRc = ReadVexelScript(vexelPath, *vexel_);
@@ -109,7 +109,7 @@ bool OnlineScript::Load(std::vector<std::string>* errors, bool apply) {
     if (apply) {
         ApplySourceSettings();
         const std::string extra = path_join(dir, kExtraSettingsFile);
-        if (file_exists(extra)) (store_ ? *store_ : SettingsStore::Global()).LoadFromFile(extra, false);
+        if (is_script_file(extra)) (store_ ? *store_ : SettingsStore::Global()).LoadFromFile(extra, false);
         LogChannels();
     }
     for (ScriptCondition& condition : script_.Conditions) InvalidateIfChannelsDisabled(condition.item);

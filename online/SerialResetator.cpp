@@ -16,24 +16,24 @@ namespace k2200 {
 
 namespace {
 
-constexpr const char* kSection = "RESETATOR";
-constexpr size_t kMaxIntText = 255;
+constexpr const char* kResetatorSection = "RESETATOR";
+constexpr size_t kResetatorIntText = 255;
 
 // An integer key as the settings functions read it: the leading decimal
 // number of at most 255 characters, else the default.
-int32_t read_int(const Tools::Config* settings, const char* key, int32_t fallback) {
+int32_t read_resetator_int(const Tools::Config* settings, const char* key, int32_t fallback) {
     if (!settings) return fallback;
-    const std::string* text = settings->FindValue(kSection, key);
+    const std::string* text = settings->FindValue(kResetatorSection, key);
     if (!text) return fallback;
     int32_t value = fallback;
-    if (!Tools::ParseLeadingInt(std::string_view(*text).substr(0, kMaxIntText), value)) return fallback;
+    if (!Tools::ParseLeadingInt(std::string_view(*text).substr(0, kResetatorIntText), value)) return fallback;
     return value;
 }
 
 // "on"/"true" and "off"/"false" only; anything else gives the default.
-bool read_on_off(const Tools::Config* settings, const char* key, bool fallback) {
+bool read_resetator_on_off(const Tools::Config* settings, const char* key, bool fallback) {
     if (!settings) return fallback;
-    const std::string* text = settings->FindValue(kSection, key);
+    const std::string* text = settings->FindValue(kResetatorSection, key);
     bool value = fallback;
     if (!text || !Tools::ParseIniWordBool(*text, value)) return fallback;
     return value;
@@ -62,12 +62,12 @@ SerialResetator::SerialResetator(const std::string& name, const Tools::Config* s
         settings = store.get();
     }
     utils::SerialPortSettings port;
-    port.port = read_int(settings, "port", -1);
-    port.baud = read_int(settings, "baud", 115200);
-    holdMs_ = std::clamp(read_int(settings, "hold[ms]", 5000), 0, kMaxHoldMs);
-    disabled_ = read_on_off(settings, "disable", false);
+    port.port = read_resetator_int(settings, "port", -1);
+    port.baud = read_resetator_int(settings, "baud", 115200);
+    holdMs_ = std::clamp(read_resetator_int(settings, "hold[ms]", 5000), 0, kMaxHoldMs);
+    disabled_ = read_resetator_on_off(settings, "disable", false);
     if (disabled_) port.port = -1;
-    systemResetEnabled_ = read_int(settings, "enable system reset", 1) != 0;
+    systemResetEnabled_ = read_resetator_int(settings, "enable system reset", 1) != 0;
     serial_.SetName(name, port);
 }
 

@@ -22,7 +22,7 @@ constexpr size_t kLineChunk = 1023;
 // skipped, the number up to the first other character; a flag is 0 or 1. A
 // missing key, an empty text or a failed extraction keeps the value.
 template <class T>
-void read_value(const Tools::Config& file, const std::string& section, const std::string& key, T& value) {
+void read_cfg_value(const Tools::Config& file, const std::string& section, const std::string& key, T& value) {
     const std::string* text = file.FindValue(section, key);
     if (!text || text->empty()) return;
     std::istringstream in(*text);
@@ -31,50 +31,50 @@ void read_value(const Tools::Config& file, const std::string& section, const std
     if (in >> read) value = read;
 }
 
-void read_value(const Tools::Config& file, const std::string& section, const std::string& key,
+void read_cfg_value(const Tools::Config& file, const std::string& section, const std::string& key,
                 std::string& value) {
     if (const std::string* text = file.FindValue(section, key)) value = *text;
 }
 
 void read_queue(const Tools::Config& file, OnlineQueueCfg& cfg) {
     const std::string s = "Queue";
-    read_value(file, s, "use queue", cfg.useQueue);
-    read_value(file, s, "use opc", cfg.useOpc);
-    read_value(file, s, "optimal packet", cfg.optimalPacket);
-    read_value(file, s, "memory packets", cfg.memoryPackets);
-    read_value(file, s, "file packets", cfg.filePackets);
-    read_value(file, s, "reporting interval [sec]", cfg.reportingIntervalSec);
+    read_cfg_value(file, s, "use queue", cfg.useQueue);
+    read_cfg_value(file, s, "use opc", cfg.useOpc);
+    read_cfg_value(file, s, "optimal packet", cfg.optimalPacket);
+    read_cfg_value(file, s, "memory packets", cfg.memoryPackets);
+    read_cfg_value(file, s, "file packets", cfg.filePackets);
+    read_cfg_value(file, s, "reporting interval [sec]", cfg.reportingIntervalSec);
 }
 
 void read_regulator(const Tools::Config& file, const std::string& s, RegulatorParams& p) {
-    read_value(file, s, "all readings", p.allReadings);
-    read_value(file, s, "check heads", p.checkHeads);
-    read_value(file, s, "short dynamic max samples", p.shortDynamicMaxSamples);
-    read_value(file, s, "statics interval save", p.staticsIntervalSave);
-    read_value(file, s, "short dynamics interval save", p.shortDynamicsIntervalSave);
-    read_value(file, s, "long dynamics interval save", p.longDynamicsIntervalSave);
-    read_value(file, s, "adaptive", p.adaptive);
-    read_value(file, s, "interval check changes", p.intervalCheckChanges);
-    read_value(file, s, "interval check runups", p.intervalCheckRunups);
-    read_value(file, s, "min", p.min);
-    read_value(file, s, "rel", p.rel);
-    read_value(file, s, "abs", p.abs);
-    read_value(file, s, "n max abs", p.nMaxAbs);
-    read_value(file, s, "n max rel", p.nMaxRel);
-    read_value(file, s, "n min rel", p.nMinRel);
-    read_value(file, s, "signs rel", p.signsRel);
-    read_value(file, s, "runups max", p.runupsMax);
-    read_value(file, s, "runups min", p.runupsMin);
-    read_value(file, s, "log", p.log);
-    read_value(file, s, "log lines", p.logLines);
-    read_value(file, s, "param", p.param);
-    read_value(file, s, "summary interval [sec]", p.summaryIntervalSec);
-    read_value(file, s, "delay after min [sec]", p.delayAfterMinSec);
-    read_value(file, s, "always save first after condtion", p.alwaysSaveFirstAfterCondition);
-    read_value(file, s, "min interval [sec]", p.minIntervalSec);
+    read_cfg_value(file, s, "all readings", p.allReadings);
+    read_cfg_value(file, s, "check heads", p.checkHeads);
+    read_cfg_value(file, s, "short dynamic max samples", p.shortDynamicMaxSamples);
+    read_cfg_value(file, s, "statics interval save", p.staticsIntervalSave);
+    read_cfg_value(file, s, "short dynamics interval save", p.shortDynamicsIntervalSave);
+    read_cfg_value(file, s, "long dynamics interval save", p.longDynamicsIntervalSave);
+    read_cfg_value(file, s, "adaptive", p.adaptive);
+    read_cfg_value(file, s, "interval check changes", p.intervalCheckChanges);
+    read_cfg_value(file, s, "interval check runups", p.intervalCheckRunups);
+    read_cfg_value(file, s, "min", p.min);
+    read_cfg_value(file, s, "rel", p.rel);
+    read_cfg_value(file, s, "abs", p.abs);
+    read_cfg_value(file, s, "n max abs", p.nMaxAbs);
+    read_cfg_value(file, s, "n max rel", p.nMaxRel);
+    read_cfg_value(file, s, "n min rel", p.nMinRel);
+    read_cfg_value(file, s, "signs rel", p.signsRel);
+    read_cfg_value(file, s, "runups max", p.runupsMax);
+    read_cfg_value(file, s, "runups min", p.runupsMin);
+    read_cfg_value(file, s, "log", p.log);
+    read_cfg_value(file, s, "log lines", p.logLines);
+    read_cfg_value(file, s, "param", p.param);
+    read_cfg_value(file, s, "summary interval [sec]", p.summaryIntervalSec);
+    read_cfg_value(file, s, "delay after min [sec]", p.delayAfterMinSec);
+    read_cfg_value(file, s, "always save first after condtion", p.alwaysSaveFirstAfterCondition);
+    read_cfg_value(file, s, "min interval [sec]", p.minIntervalSec);
 }
 
-std::string real_text(double value) { return format_number(value, 3, true, false, false); }
+std::string cfg_real_text(double value) { return format_number(value, 3, true, false, false); }
 
 void write_regulator(Tools::Config& file, const RegulatorParams& p) {
     const std::string s = "Regulator";
@@ -91,9 +91,9 @@ void write_regulator(Tools::Config& file, const RegulatorParams& p) {
     file.SetValue(s, "rel", p.rel);
     file.SetValue(s, "abs", p.abs);
     file.SetValue(s, "n max abs", std::to_string(p.nMaxAbs));
-    file.SetValue(s, "n max rel", real_text(p.nMaxRel));
-    file.SetValue(s, "n min rel", real_text(p.nMinRel));
-    file.SetValue(s, "signs rel", real_text(p.signsRel));
+    file.SetValue(s, "n max rel", cfg_real_text(p.nMaxRel));
+    file.SetValue(s, "n min rel", cfg_real_text(p.nMinRel));
+    file.SetValue(s, "signs rel", cfg_real_text(p.signsRel));
     file.SetValue(s, "runups max", std::to_string(p.runupsMax));
     file.SetValue(s, "runups min", std::to_string(p.runupsMin));
     file.SetValue(s, "log", std::to_string(p.log));
@@ -105,7 +105,7 @@ void write_regulator(Tools::Config& file, const RegulatorParams& p) {
     file.SetValue(s, "min interval [sec]", std::to_string(p.minIntervalSec));
 }
 
-bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_ini_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 } // namespace
 
@@ -125,7 +125,7 @@ std::vector<int32_t> ParseRegulatorIds(const std::string& sectionName) {
         if (piece.empty()) continue;
         // Lenient: blanks, a sign, digits up to the first other character.
         size_t i = 0;
-        while (i < piece.size() && is_blank(piece[i])) ++i;
+        while (i < piece.size() && is_ini_blank(piece[i])) ++i;
         bool negative = false;
         if (i < piece.size() && (piece[i] == '+' || piece[i] == '-')) negative = piece[i++] == '-';
         int64_t value = 0;
@@ -141,8 +141,8 @@ std::vector<int32_t> ParseRegulatorIds(const std::string& sectionName) {
 
 std::string RegulatorSectionName(const std::string& line) {
     size_t first = 0, last = line.size();
-    while (first < last && is_blank(line[first])) ++first;
-    while (last > first && is_blank(line[last - 1])) --last;
+    while (first < last && is_ini_blank(line[first])) ++first;
+    while (last > first && is_ini_blank(line[last - 1])) --last;
     const size_t open = line.find('[', first);
     if (open == std::string::npos || open >= last) return {};
     const size_t close = line.find(']', open + 1);

@@ -14,7 +14,7 @@ namespace k2200 {
 namespace {
 
 // Logs "<what> (<failure text>)", or only what when the failure has no text.
-void log_failure(const char* what, const char* failure) {
+void log_packet_failure(const char* what, const char* failure) {
     if (failure && *failure)
         app_log().Logf(0, "%s (%s)", what, failure);
     else
@@ -33,7 +33,7 @@ bool OnlineQueuePacketMem::Open(uint32_t capacity) {
     } catch (const std::exception& e) {
         char what[512];
         std::snprintf(what, sizeof what, "OnlineQueue: %s error - could not open %u bytes", name_.c_str(), capacity);
-        log_failure(what, e.what());
+        log_packet_failure(what, e.what());
         return false;
     }
     app_log().Logf(1, "OnlineQueue: %s opened", name_.c_str());
@@ -48,7 +48,7 @@ int32_t OnlineQueuePacketMem::Write(const std::vector<uint8_t>& bytes) {
         char what[512];
         std::snprintf(what, sizeof what, "OnlineQueue: %s error - could not write %u bytes", name_.c_str(),
                       static_cast<unsigned>(bytes.size()));
-        log_failure(what, e.what());
+        log_packet_failure(what, e.what());
         return -1;
     }
     return static_cast<int32_t>(bytes.size());
@@ -61,7 +61,7 @@ bool OnlineQueuePacketMem::Read(std::vector<uint8_t>& out) {
         out.clear();
         char what[512];
         std::snprintf(what, sizeof what, "OnlineQueue: %s error - could not read %u bytes", name_.c_str(), Size());
-        log_failure(what, e.what());
+        log_packet_failure(what, e.what());
         return false;
     }
     return true;

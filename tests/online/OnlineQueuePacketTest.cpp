@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -162,6 +163,24 @@ TEST_F(OnlineQueuePacketTest, MemoryPacketKeepsItsStorageAcrossDiscard) {
     EXPECT_EQ(out[24], 0);
     packet->SetSize(5);
     EXPECT_EQ(packet->Size(), 5u);
+}
+
+// The whole capacity is reserved at Open and kept over Discard: filling an
+// open memory packet, also a reused one, allocates nothing.
+TEST_F(OnlineQueuePacketTest, PushIntoAnOpenMemoryPacketAllocatesNothing) {
+    auto packet = Make(true);
+    ASSERT_TRUE(packet->Open(4096));
+    const std::vector<uint8_t> record = Bytes(100, 7);
+    {
+        testsupport::AllocationCounter counter;
+        for (int i = 0; i < 40; ++i) ASSERT_EQ(packet->Write(record), 100);
+        EXPECT_EQ(counter.Count(), 0u);
+    }
+    packet->Discard();
+    ASSERT_TRUE(packet->Open(4096));
+    testsupport::AllocationCounter counter;
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(packet->Write(record), 100);
+    EXPECT_EQ(counter.Count(), 0u);
 }
 
 // A write that stops part way (the file size limit) leaves the file at the
