@@ -81,6 +81,13 @@ protected:
         now = ms;
         list.EvaluateAll(line, 16, status);
     }
+    // One relay with one alarm above upper 1 at 5 on cell 1 of the list.
+    std::unique_ptr<k2200::DataBuffer> OneAlarm(const RelaySettings& settings) {
+        list.AddRelay(settings);
+        auto cell = AlarmCell(1, {AboveUpper1(settings.relay)}, kNone, 5.0, kNone, kNone);
+        list.AddAlarmsOfCell(cell.get());
+        return cell;
+    }
     int32_t EntryWord(int relay, int word) const {
         return plat::load_le<int32_t>(status + relay * OnlineRelayList::kEntryBytes + word * 4);
     }
@@ -177,9 +184,7 @@ TEST_F(OnlineRelaysTest, StartDelayAndImmediateRelease) {
 }
 
 TEST_F(OnlineRelaysTest, ReleaseDelay) {
-    list.AddRelay(Relay(1, 0, 3));
-    auto cell = AlarmCell(1, {AboveUpper1(1)}, kNone, 5.0, kNone, kNone);
-    list.AddAlarmsOfCell(cell.get());
+    auto cell = OneAlarm(Relay(1, 0, 3));
     SetValue(*cell, 7.0);
     RoundAt(0);
     EXPECT_EQ(peer.Relay(1), 1);
@@ -193,9 +198,7 @@ TEST_F(OnlineRelaysTest, ReleaseDelay) {
 }
 
 TEST_F(OnlineRelaysTest, HoldKeepsTheAlarmUntilAReset) {
-    list.AddRelay(Relay(1, 0, 0, true));
-    auto cell = AlarmCell(1, {AboveUpper1(1)}, kNone, 5.0, kNone, kNone);
-    list.AddAlarmsOfCell(cell.get());
+    auto cell = OneAlarm(Relay(1, 0, 0, true));
     SetValue(*cell, 7.0);
     RoundAt(0);
     SetValue(*cell, 1.0);
@@ -210,9 +213,7 @@ TEST_F(OnlineRelaysTest, HoldKeepsTheAlarmUntilAReset) {
 
 // Polarity other than 1: energised while all is well, released on alarm.
 TEST_F(OnlineRelaysTest, ReversePolarity) {
-    list.AddRelay(Relay(2, 0, 0, false, 1, 0));
-    auto cell = AlarmCell(1, {AboveUpper1(2)}, kNone, 5.0, kNone, kNone);
-    list.AddAlarmsOfCell(cell.get());
+    auto cell = OneAlarm(Relay(2, 0, 0, false, 1, 0));
     SetValue(*cell, 1.0);
     RoundAt(0);
     EXPECT_EQ(peer.Relay(2), 1);
@@ -243,9 +244,7 @@ TEST_F(OnlineRelaysTest, CombinationStopsAtTheDecidingAlarm) {
 }
 
 TEST_F(OnlineRelaysTest, UndefinedLeavesTheRelayAndAFailedSendIsRepeated) {
-    list.AddRelay(Relay(1));
-    auto cell = AlarmCell(1, {AboveUpper1(1)}, kNone, 5.0, kNone, kNone);
-    list.AddAlarmsOfCell(cell.get());
+    auto cell = OneAlarm(Relay(1));
     SetValue(*cell, 7.0, 0x4);  // a reading with an error: no value
     RoundAt(0);
     EXPECT_EQ(list.Find(1)->GetState(), OnlineRelay::kUnknown);
