@@ -42,6 +42,7 @@
 #include "engine/sources/SignalSourcePulsora.h"
 #include "engine/sources/wendle/SignalSourceWendle.h"
 #include "fuzz/FuzzClock.h"
+#include "fuzz/FuzzPty.h"
 #include "fuzz/FuzzStreams.h"
 #include "fuzz/FuzzSupport.h"
 #include "settings/instrument/BoardTable.h"
@@ -263,38 +264,12 @@ void WendleLoop(const uint8_t* options, fuzz::ScriptedStream stream) {
 constexpr size_t kMaxSerialBytes = 2048;
 
 void MultiplexerLoop(const uint8_t* options, fuzz::ScriptedStream stream) {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) fuzz::fail("no pseudo-terminal");
-    const std::string slavePath = ::ptsname(master);
-    const int slave = ::open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    termios tio{};
-    if (slave < 0 || ::tcgetattr(slave, &tio) != 0) fuzz::fail("no pseudo-terminal");
-    ::cfmakeraw(&tio);
-    ::tcsetattr(slave, TCSANOW, &tio);
-    const std::string folder = fuzz::work_dir() + "/com";
-    ::mkdir(folder.c_str(), 0700);
-    const std::string link = folder + "/com7";
-    ::unlink(link.c_str());
-    if (::symlink(slavePath.c_str(), link.c_str()) != 0) fuzz::fail("no link to the pseudo-terminal");
-    utils::SetComPortFolder(folder);
-
-    // Every answer is in the line before the first command, so a read that
-    // finds nothing has reached the end of the stream.
     std::vector<uint8_t> bytes(std::min(stream.Size(), kMaxSerialBytes));
     bytes.resize(stream.Take(bytes.data(), static_cast<uint32_t>(bytes.size())));
-    if (!bytes.empty() && ::write(master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-        fuzz::fail("the pseudo-terminal took not every byte");
-    for (int i = 0; i < 100000; ++i) {
-        int queued = 0;
-        if (::ioctl(slave, FIONREAD, &queued) != 0 || static_cast<size_t>(queued) >= bytes.size()) break;
-        std::this_thread::yield();
-    }
+    const fuzz::PtyLine line(7, bytes.data(), bytes.size());
     {
-        utils::ReservationRegistry registry([](uint32_t) {}, [](int32_t) {
-            auto com = std::make_unique<utils::SerialCom>([](int32_t) {});
-            com->SetReadTimeout(1);
-            return com;
-        });
+        const auto registryHolder = fuzz::PtyLine::Registry();
+        utils::ReservationRegistry& registry = *registryHolder;
         utils::SerialPortSettings settings;
         settings.port = 7;
         MultiplexerBoard board(settings, &registry);
@@ -306,9 +281,6 @@ void MultiplexerLoop(const uint8_t* options, fuzz::ScriptedStream stream) {
         board.Switch(options[1] + 1, boards, icp);
         if (board.GetStatusRecord()[0] != 2) fuzz::fail("the status record lost its kind");
     }
-    ::close(slave);
-    ::close(master);
-    ::unlink(link.c_str());
 }
 
 } // namespace

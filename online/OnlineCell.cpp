@@ -2,7 +2,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,7 +16,10 @@
 #include "core/streams/StreamMem.h"
 #include "online/OnlineRegulator.h"
 #include "online/queue/OnlineQueue.h"
+#include "online/queue/OnlineQueueCfg.h"
 #include "platform/Encoding.h"
+#include "settings/paths/AppPaths.h"
+#include "settings/store/InstrumentGlobals.h"
 #include "system/utils/TimeText.h"
 
 namespace k2200 {
@@ -86,7 +91,7 @@ bool OnlineData::TakeReading() {
     }
     header_.dataSize = static_cast<uint32_t>(data_.size());
     if (is_multi_value_type(source_->CellParams()) &&
-        has_meas_error(!online_cell_config().saveIcpValues, false, false, header_.status) && header_.avgCount == 0) {
+        has_meas_error(!InstrumentGlobals::Global().saveIcpValues, false, false, header_.status) && header_.avgCount == 0) {
         // A failed reading keeps only its header.
         header_.valueCount = 0;
         header_.dataSize = 0;
@@ -114,19 +119,21 @@ OnlineCell::OnlineCell(DataBuffer* buffer, SignalAnalysis::IOnlineCellCmdListene
     data_ = std::make_unique<OnlineData>(buffer);
     const k2200_item& item = buffer->Item();
     const OnlineCellConfig& config = online_cell_config();
-    OnlineCellLogSettings settings = config.defaults;
-    if (item.Cell().hasOptions && item.Cell().options.logLevel > settings.logLevel)
-        settings.logLevel = item.Cell().options.logLevel;
-    logLevel_ = settings.logLevel;
-    if (logLevel_ > 0 && !config.logFolder.empty()) {
-        const std::string folder = path_join(config.logFolder, "_meas");
+    // The cell's regulator group: its cell id, or its measurement id without one.
+    const uint32_t key = item.cellId != 0 ? item.cellId : item.id;
+    const RegulatorParams& params = online_queue_cfg().FindParams(static_cast<int32_t>(key));
+    logLevel_ = params.log;
+    if (item.Cell().hasOptions && item.Cell().options.logLevel > logLevel_) logLevel_ = item.Cell().options.logLevel;
+    const int32_t linesPerFile = static_cast<int32_t>(std::min<uint32_t>(params.logLines, INT32_MAX));
+    if (logLevel_ > 0) {
+        const std::string folder = path_join(config.logFolder.empty() ? AppPaths::LogDir() : config.logFolder, "_meas");
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         char base[256];
         std::snprintf(base, sizeof base, "%s_id=%05u_cellid=%05u", setName.c_str(), item.id, item.cellId);
         if (logLevel_ > 1) {
             cellLog_ = std::make_unique<Logger>();
-            cellLog_->Open(path_join(folder, std::string(base) + ".log"), settings.linesPerFile, 2, false);
+            cellLog_->Open(path_join(folder, std::string(base) + ".log"), linesPerFile, 2, false);
             cellLog_->SetThreshold(static_cast<int32_t>(logLevel_));
             cellLog_->WriteUnstamped("***************************************************");
             cellLog_->Write("");
@@ -135,7 +142,7 @@ OnlineCell::OnlineCell(DataBuffer* buffer, SignalAnalysis::IOnlineCellCmdListene
         }
         summaryLog_ = std::make_unique<Logger>();
         summaryLog_->SetNoMilliseconds();
-        summaryLog_->Open(path_join(folder, std::string(base) + "_summary.csv"), settings.linesPerFile, 2, false);
+        summaryLog_->Open(path_join(folder, std::string(base) + "_summary.csv"), linesPerFile, 2, false);
         summaryLog_->SetThreshold(static_cast<int32_t>(logLevel_));
         raise_open_file_limit();
     }

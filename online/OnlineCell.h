@@ -19,17 +19,12 @@ class DataBuffer;
 class Logger;
 class OnlineRegulator;
 
-// Settings of one cell's logs (from its regulator settings group).
-struct OnlineCellLogSettings {
-    uint32_t logLevel = 0;  // 0 none, 1 the summary, 2 and above the cell log too
-    int32_t linesPerFile = 10000;
-};
-
-// Where cell logs go and how they are set; the online configuration fills it.
+// Where cell logs go (their level and length are the cell's regulator
+// group's "log" and "log lines": 0 none, 1 the summary, 2 and above the cell
+// log too).
 struct OnlineCellConfig {
+    // Empty: the program's log folder.
     std::string logFolder;
-    OnlineCellLogSettings defaults;
-    bool saveIcpValues = false;  // instrument setting "save icp values"
 };
 OnlineCellConfig& online_cell_config();
 

@@ -9,8 +9,10 @@
 #include "engine/meas/MeasEngine.h"
 #include "engine/meas/ProcessorFactory.h"
 #include "online/OnlineInterface.h"
+#include "online/OnlineScript.h"
 #include "online/VexelTreeContext.h"
 #include "online/io/OnlineIO.h"
+#include "online/queue/OnlineQueueCfg.h"
 #include "settings/instrument/DeviceIdentity.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
@@ -31,16 +33,6 @@ std::string joined(const std::vector<std::string>& texts, const char* separator)
     }
     return out;
 }
-
-// Reads "script.k58" of the data folder; the set is named after the script's project.
-class FileScriptLoader : public OnlineScriptLoader {
-public:
-    bool Load(OnlineScriptSlot& slot, bool) override {
-        if (slot.script.LoadFromDirectory(AppPaths::DataDir()) != 0) return false;
-        slot.setName = slot.script.ProjectName;
-        return true;
-    }
-};
 
 // "loops.log" when the script has loops and "log loops" (section "LOG" of
 // the online configuration) is on.
@@ -111,7 +103,7 @@ void OnlineEngineMeasurement::WriteIdentityFile() {
 
 bool OnlineEngineMeasurement::Prepare(std::vector<std::string>& errors) {
     std::shared_ptr<OnlineScriptLoader> loader = online_script_loader().Get();
-    if (!loader) loader = std::make_shared<FileScriptLoader>();
+    if (!loader) loader = std::make_shared<OnlineScriptFileLoader>(instrument_, settingsFolder_, store_);
     if (!loader->Load(slot_, true)) {
         errors.push_back("script not loaded");
         return false;
@@ -247,6 +239,13 @@ bool OnlineEngineMeasurement::StartEngine() {
     }
     engine_->SetConditionValues(conditionValues_.get());
     online_run_settings().setName = slot_.setName;
+    // The online configuration decides whether the set gets an online
+    // interface; written straight back so the file lists every key in force.
+    const std::string cfgPath =
+        settingsFolder_.empty() ? AppPaths::OnlineCfg() : path_join(settingsFolder_, "online.cfg");
+    OnlineQueueCfg& cfg = online_queue_cfg();
+    cfg.LoadOnlineCfg(cfgPath);
+    if (!cfg.SaveOnlineCfg(cfgPath)) app_log().Logf(0, "OnlineQueueCfg: cannot write %s", cfgPath.c_str());
     errors.clear();
     if (!engine_->EndInitialisation(errors, slot_.script.DataLogger != 0)) {
         app_log().Logf(0, "Error meas: \n%s", joined(errors, "\n").c_str());

@@ -49,7 +49,8 @@ public:
     // settings to the instrument. False when no script could be loaded.
     virtual bool Load(OnlineScriptSlot& slot, bool applyChannels) = 0;
 };
-// The installed loader; without one "script.k58" of the data folder is read.
+// The installed loader; without one the supervisor loads "script.k58" and
+// "script.vexel" of its folder (OnlineScriptFileLoader).
 utils::ServiceSlot<OnlineScriptLoader>& online_script_loader();
 
 // "name: <name>, opcname: <generated name>" of an item, for the log.

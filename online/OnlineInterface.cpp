@@ -10,7 +10,11 @@
 #include "core/log/Logger.h"
 #include "core/streams/StreamMem.h"
 #include "online/OnlineCell.h"
+#include "online/SerialResetator.h"
 #include "online/queue/OnlineQueue.h"
+#include "online/queue/OnlineQueueCfg.h"
+#include "core/files/Paths.h"
+#include "settings/paths/AppPaths.h"
 #include "processing/processors/DataProcessor.h"
 #include "processing/speed/SpeedSource.h"
 
@@ -26,7 +30,22 @@ OnlineRunSettings& online_run_settings() {
     return settings;
 }
 
-OnlineInterface::OnlineInterface(std::string setName, bool dataLogger, bool useQueue) : setName_(std::move(setName)) {
+std::string regulator_ids_path(const std::string& setName) {
+    // The set name comes from the script: never a path of its own.
+    if (!is_safe_name("regulators_" + setName + ".cfg")) return {};
+    return path_join(AppPaths::DataDir(), "regulators_" + setName + ".cfg");
+}
+
+OnlineInterface::OnlineInterface(std::string setName, bool dataLogger, bool useQueue)
+    : setName_(std::move(setName)) {
+    OnlineQueueCfg& cfg = online_queue_cfg();
+    const std::string ids = regulator_ids_path(setName_);
+    if (ids.empty()) {
+        cfg.entries.clear();
+        app_log().Logf(0, "OnlineQueueCfg::loadIds: no ids file for project name %s", setName_.c_str());
+    } else {
+        cfg.loadIds(ids);
+    }
     if (useQueue) {
         app_log().Logf(0, "OnlineInterface: creating OnlineQueue, ProjectName: %s, DataLogger: %d", setName_.c_str(),
                        dataLogger ? 1 : 0);
@@ -213,9 +232,9 @@ public:
                                                                   bool onlineOption) override {
         // The engine's option is the script's data-logger flag; whether the
         // unit runs online at all is the online configuration's.
-        const OnlineRunSettings& run = online_run_settings();
-        if (!run.online) return nullptr;
-        return std::make_unique<OnlineInterface>(run.setName, onlineOption, run.useQueue);
+        if (!online_queue_cfg().UsesOnlineInterface()) return nullptr;
+        const OnlineQueueCfg& cfg = online_queue_cfg();
+        return std::make_unique<OnlineInterface>(online_run_settings().setName, onlineOption, cfg.UsesQueue());
     }
 };
 
@@ -224,6 +243,7 @@ public:
 void register_online_factories() {
     SignalAnalysis::online_interface_factory().Set(std::make_shared<InterfaceFactory>());
     SignalAnalysis::online_io_factory().Set(std::make_shared<OnlineIoBoardFactory>());
+    register_reset_board();
 }
 
 } // namespace k2200

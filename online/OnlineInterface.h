@@ -28,7 +28,8 @@ public:
     static constexpr const char* kSecondPort = "58163";
     static constexpr uint32_t kServerRetryMs = 5000;
 
-    // With useQueue a new queue becomes current (files only for a data logger).
+    // Loads the set's ids file into the online configuration; with useQueue
+    // a new queue becomes current (files only for a data logger).
     OnlineInterface(std::string setName, bool dataLogger, bool useQueue);
     ~OnlineInterface() override;
 
@@ -88,19 +89,22 @@ private:
 };
 
 // Installs the online unit's factories into the engine (the engine build
-// calls it once at start-up): the online interface and the I/O boards of a set.
+// calls it once at start-up): the online interface and the I/O boards of a set,
+// and the reset board of the devices' watchdogs and the supervisor.
 void register_online_factories();
 
 // What the online interface of the next set is made with: the script's set
-// name and data-logger flag, and whether the queue is used.
+// name (its ids file is "regulators_<set name>.cfg" in the data folder).
+// Whether the interface and the queue exist is the online configuration's.
 struct OnlineRunSettings {
     std::string setName;
-    // The online configuration enables the online unit.
-    bool online = true;
-    bool useQueue = true;
     // The queue folder; empty: "queue" in the data folder.
     std::string queueDirectory;
 };
+
+// "regulators_<set name>.cfg" in the data folder; empty for a set name that
+// would leave the folder.
+std::string regulator_ids_path(const std::string& setName);
 OnlineRunSettings& online_run_settings();
 
 } // namespace k2200

@@ -24,15 +24,15 @@ public:
 
     // The online supervisor's operations. A board without a serial port is
     // not used, and its commands count as done.
-    virtual bool IsUsed() const { return false; }
-    virtual bool ArmWatchdog() { return true; }
-    virtual bool DisableWatchdog() { return true; }
-    // The ready handshake; resynchronise after a failed or missing one.
-    virtual bool SendReady(bool /*resynchronise*/) { return true; }
+    virtual bool IsUsed() const = 0;
+    virtual bool ArmWatchdog() = 0;
+    virtual bool DisableWatchdog() = 0;
+    // The ready handshake; verbose after a failed or missing one.
+    virtual bool SendReady(bool verbose) = 0;
     // The board's last answer as received (8-bit text).
-    virtual std::string GetLastAnswer() const { return {}; }
+    virtual std::string GetLastAnswer() const = 0;
     enum LineState : int32_t { kLineNotUsed = 0, kLineOk = 1, kLineError = 2, kLineUnexpectedAnswer = 3 };
-    virtual int32_t GetLineState() const { return kLineNotUsed; }
+    virtual int32_t GetLineState() const = 0;
 };
 
 class ResetatorFactory {

@@ -55,10 +55,6 @@ std::string OnlineIoSettings::ToText() const {
     return text;
 }
 
-utils::ServiceSlot<OnlineRelayAlarmsMaker>& online_relay_alarms_maker() {
-    static utils::ServiceSlot<OnlineRelayAlarmsMaker> slot;
-    return slot;
-}
 
 OnlineIO::OnlineIO(utils::ReservationRegistry* registry)
     : registry_(registry), line_(std::make_unique<utils::SerialDevice>(registry)) {
@@ -85,7 +81,7 @@ void OnlineIO::Init(uint32_t kind, const OnlineIoSettings& settings) {
     app_log().Logf(0, "%s IO: %s", name_.c_str(), settings.ToText().c_str());
     std::lock_guard guard(lock_);
     inputs_.clear();
-    relays_.reset();
+    relays_.Clear();
     relayBuffers_.clear();
     relayCount_ = 0;
     loops_.clear();
@@ -99,7 +95,7 @@ bool OnlineIO::AddBinaryInputBuffer(DataBuffer* buffer, int32_t& errorCode) {
     if (!input->Init(buffer, errorCode, conditions_)) return false;
     inputs_.push_back(std::move(input));
     relayBuffers_.push_back(buffer);
-    if (relays_) relays_->Bind(buffer);
+    relays_.AddAlarmsOfCell(buffer);
     return true;
 }
 
@@ -111,7 +107,7 @@ bool OnlineIO::AddBinaryInput(DataBuffer* buffer, int32_t& errorCode, Errors& er
 void OnlineIO::BindMeasurement(DataBuffer* buffer) {
     if (!buffer || buffer->IsBinaryInput()) return;
     relayBuffers_.push_back(buffer);
-    if (relays_) relays_->Bind(buffer);
+    relays_.AddAlarmsOfCell(buffer);
     for (auto& loop : loops_)
         if (loop->record.MeasId == buffer->ItemId()) loop->buffer = buffer;
 }
@@ -131,9 +127,10 @@ bool OnlineIO::AddRelays(const std::vector<RelaySettings>& records) {
                            static_cast<int>(record.relay));
         }
     }
-    if (auto maker = online_relay_alarms_maker().Get()) relays_ = maker->Create(accepted, name_);
-    if (relays_)
-        for (DataBuffer* buffer : relayBuffers_) relays_->Bind(buffer);
+    std::lock_guard guard(lock_);
+    relays_.Clear();
+    for (const RelaySettings& record : accepted) relays_.AddRelay(record);
+    for (DataBuffer* buffer : relayBuffers_) relays_.AddAlarmsOfCell(buffer);
     return true;
 }
 
@@ -162,6 +159,8 @@ void OnlineIO::Register(OnlineInterface* online, const std::string& setName,
     if (online)
         for (auto& input : inputs_) input->Register(*online, setName);
     std::erase_if(loops_, [](const std::unique_ptr<Loop>& loop) { return !loop->buffer || loop->record.Flag == 0; });
+    std::lock_guard guard(lock_);
+    relays_.RemoveRelaysWithoutAlarms();
     statuses_ = statuses;
 }
 
@@ -213,7 +212,7 @@ void OnlineIO::Close() {
     std::lock_guard guard(lock_);
     statuses_.clear();
     loops_.clear();
-    relays_.reset();
+    relays_.Clear();
     inputs_.clear();
     relayBuffers_.clear();
     if (line_->HoldsPort()) line_->Release(false);
@@ -258,7 +257,7 @@ bool OnlineIO::AllOk() const {
 
 void OnlineIO::ResetOutputs() {
     std::lock_guard guard(lock_);
-    if (relays_) relays_->Reset();
+    relays_.ResetAll();
     for (auto& loop : loops_) loop->lastText.clear();
 }
 
@@ -339,7 +338,7 @@ void OnlineIO::Run() {
 void OnlineIO::Cycle() {
     std::lock_guard guard(lock_);
     PollInputs();
-    if (relays_ && line_->HoldsPort()) relays_->Update(*line_, status_.data() + kRelaySlots);
+    relays_.EvaluateAll(*line_, relayCount_, status_.data() + kRelaySlots);
     for (auto& loop : loops_)
         if (loop->record.LoopNo < loopRecords_) UpdateLoop(*loop);
 }
@@ -367,7 +366,7 @@ void OnlineIO::PollInputs() {
     }
     if (answer->reset != 0) {
         app_log().Log(0, "OnlineIO: reset input");
-        if (relays_) relays_->Reset();
+        relays_.ResetAll();
     }
     plat::FileTime now = 0;
     int32_t bias = 0;

@@ -18,6 +18,7 @@
 #include "online/MeasScript.h"
 #include "online/io/OnlineBinaryDataProcessor.h"
 #include "online/io/OnlineIoProtocol.h"
+#include "online/io/OnlineRelays.h"
 #include "system/serial/SerialCom.h"
 #include "system/utils/ServiceSlot.h"
 
@@ -49,27 +50,6 @@ struct OnlineIoSettings {
     // "wdt=%d, keepVals=%d, turnOffWhenICPError=%d".
     std::string ToText() const;
 };
-
-// The relay alarms of one board, made from the script's relay records by the
-// installed maker; without one a board switches no relay.
-class OnlineRelayAlarms {
-public:
-    static constexpr size_t kSlotBytes = 12;
-    virtual ~OnlineRelayAlarms() = default;
-    virtual void Bind(DataBuffer* buffer) = 0;
-    // Releases latched alarms; every relay state is sent again.
-    virtual void Reset() = 0;
-    // One update over the open line; writes the relays' status slots.
-    virtual void Update(utils::SerialDevice& line, uint8_t* slots) = 0;
-};
-
-class OnlineRelayAlarmsMaker {
-public:
-    virtual ~OnlineRelayAlarmsMaker() = default;
-    virtual std::unique_ptr<OnlineRelayAlarms> Create(const std::vector<RelaySettings>& records,
-                                                      const std::string& boardName) = 0;
-};
-utils::ServiceSlot<OnlineRelayAlarmsMaker>& online_relay_alarms_maker();
 
 class OnlineIO : public SignalAnalysis::OnlineIoBoard {
 public:
@@ -110,8 +90,14 @@ public:
 
     bool AddBinaryInputBuffer(DataBuffer* buffer, int32_t& errorCode);
     void BindMeasurement(DataBuffer* buffer);
-    // False (nothing added) for more than 128 records.
+    // False (nothing added) for more than 128 records; relays numbered at or
+    // above the number of records are refused (logged). The cells bound so
+    // far and later give the relays their alarms; relays left without one
+    // are dropped at the end of the engine's initialisation.
     bool AddRelays(const std::vector<RelaySettings>& records);
+    // The relays' clock (milliseconds, 32 bits); before AddRelays (tests).
+    void SetRelayTicks(OnlineRelay::Ticks ticks) { relays_ = OnlineRelayList(std::move(ticks)); }
+    size_t RelayCount() const { return relays_.Count(); }
     bool AddLoops(const std::vector<ScriptLoop>& records, Logger* loopLog);
     void Register(OnlineInterface* online, const std::string& setName,
                   const std::vector<std::shared_ptr<InstrumentStatus>>& statuses);
@@ -176,7 +162,7 @@ private:
     OnlineIoSettings settings_;
     std::unique_ptr<utils::SerialDevice> line_;
     std::vector<std::unique_ptr<OnlineBinaryDataProcessor>> inputs_;
-    std::unique_ptr<OnlineRelayAlarms> relays_;
+    OnlineRelayList relays_;
     std::vector<DataBuffer*> relayBuffers_;
     size_t relayCount_ = 0;
     std::vector<std::unique_ptr<Loop>> loops_;

@@ -64,9 +64,9 @@ OnlineQueuePacketPool::OnlineQueuePacketPool(bool memory, size_t count, std::str
     packets_.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         if (memory)
-            packets_.push_back(std::make_unique<OnlineQueuePacketMem>(std::string(), capacity));
+            packets_.push_back(std::make_unique<OnlineQueuePacketMem>());
         else
-            packets_.push_back(std::make_unique<OnlineQueuePacketFile>(std::string(), capacity));
+            packets_.push_back(std::make_unique<OnlineQueuePacketFile>());
     }
     free_.reserve(count);
     for (const auto& packet : packets_) free_.push_back(packet.get());
@@ -102,7 +102,8 @@ OnlineQueuePacket* OnlineQueuePacketPool::Adopt(const std::string& path) {
     const uint64_t size = fs::file_size(path, ec);
     if (ec || size == 0) return nullptr;
     const uint64_t whole = whole_blocks_length(path, size);
-    if (whole == 0) return nullptr;
+    // A packet counts its bytes in 32 bits; a larger file is no packet of ours.
+    if (whole == 0 || whole > std::numeric_limits<uint32_t>::max()) return nullptr;
     if (whole < size) {
         fs::resize_file(path, whole, ec);
         if (ec) return nullptr;
@@ -130,7 +131,7 @@ OnlineQueuePacket* OnlineQueuePacketPool::Adopt(const std::string& path) {
             next_ = number + 1;
         }
     }
-    packet->SetSize(whole);
+    packet->SetSize(static_cast<uint32_t>(whole));
     return packet;
 }
 
@@ -141,8 +142,8 @@ OnlineQueue::OnlineQueue(bool dataLogger) : OnlineQueue(dataLogger, path_join(Ap
 OnlineQueue::OnlineQueue(bool dataLogger, const std::string& directory)
     : directory_(directory), dataLogger_(dataLogger) {
     const OnlineQueueCfg& cfg = online_queue_cfg();
-    packetCapacity_ = cfg.optimalPacket;
-    const size_t memCount = dataLogger_ || cfg.filesOnly ? 0 : cfg.memoryPackets;
+    packetCapacity_ = cfg.PacketCapacity();
+    const size_t memCount = dataLogger_ || cfg.filesOnly ? 0 : cfg.MemoryPacketCount();
     memPool_ = std::make_unique<OnlineQueuePacketPool>(true, memCount, "mem.packet.", packetCapacity_);
     AdoptLeftFiles();
     const uint64_t intervalMs = static_cast<uint64_t>(cfg.reportingIntervalSec) * 1000;
@@ -166,7 +167,7 @@ void OnlineQueue::AdoptLeftFiles() {
     std::stable_sort(entries.begin(), entries.end(), [](const fs::path& a, const fs::path& b) {
         return ParsePacketNumber(a.filename().string()) < ParsePacketNumber(b.filename().string());
     });
-    filePool_ = std::make_unique<OnlineQueuePacketPool>(false, std::max<size_t>(cfg.filePackets, entries.size()),
+    filePool_ = std::make_unique<OnlineQueuePacketPool>(false, std::max<size_t>(cfg.FilePacketCount(), entries.size()),
                                                         path_join(directory_, "file.packet."), packetCapacity_);
     for (const fs::path& entry : entries) {
         OnlineQueuePacket* packet = nullptr;
@@ -219,7 +220,7 @@ void OnlineQueue::Push(const std::vector<uint8_t>& block) {
             lossReportThreshold_ = 0;
             return;
         }
-        if (written == 0 && actual_->GetSize() > 0) {
+        if (written == 0 && actual_->Size() > 0) {
             fifo_.push_back(actual_);
             actual_ = NewPacket(block.size());
             LogStateLocked();
@@ -251,7 +252,7 @@ void OnlineQueue::MemoryLost(uint64_t bytes) {
 }
 
 void OnlineQueue::ReleasePacket(OnlineQueuePacket* packet) {
-    packet->Release();
+    packet->Discard();
     (packet->IsMemory() ? memPool_ : filePool_)->Free(packet);
 }
 
@@ -266,12 +267,12 @@ void OnlineQueue::Pop(std::vector<uint8_t>& out, bool& noActual, bool& lost) {
                 sending_ = fifo_.front();
                 fifo_.pop_front();
                 app_log().Logf(1, "OnlineQueue: pop front %s %llu bytes", sending_->Name().c_str(),
-                               static_cast<unsigned long long>(sending_->GetSize()));
-            } else if (actual_ && actual_->GetSize() > 0) {
+                               static_cast<unsigned long long>(sending_->Size()));
+            } else if (actual_ && actual_->Size() > 0) {
                 sending_ = actual_;
                 actual_ = nullptr;
                 app_log().Logf(1, "OnlineQueue: pop actual %s %llu bytes", sending_->Name().c_str(),
-                               static_cast<unsigned long long>(sending_->GetSize()));
+                               static_cast<unsigned long long>(sending_->Size()));
             }
         }
         noActual = actual_ == nullptr;
@@ -285,7 +286,7 @@ void OnlineQueue::Pop(std::vector<uint8_t>& out, bool& noActual, bool& lost) {
         bytesOut_ += out.size();
         return;
     }
-    if (packet->GetSize() != 0) MemoryLost(packet->GetSize());
+    if (packet->Size() != 0) MemoryLost(packet->Size());
     ReleasePacket(packet);
     sending_ = nullptr;
 }
@@ -302,8 +303,8 @@ void OnlineQueue::Return() {
 
 uint64_t OnlineQueue::GetSize() {
     std::lock_guard guard(lock_);
-    uint64_t size = actual_ ? actual_->GetSize() : 0;
-    for (const OnlineQueuePacket* packet : fifo_) size += packet->GetSize();
+    uint64_t size = actual_ ? actual_->Size() : 0;
+    for (const OnlineQueuePacket* packet : fifo_) size += packet->Size();
     return size;
 }
 

@@ -1,28 +1,69 @@
 #include "online/queue/OnlineQueuePacket.h"
 
-#include <filesystem>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <new>
+#include <system_error>
 
 #include "core/log/Logger.h"
 
 namespace k2200 {
+
+namespace {
+
+// Logs "<what> (<failure text>)", or only what when the failure has no text.
+void log_packet_failure(const char* what, const char* failure) {
+    if (failure && *failure)
+        app_log().Logf(0, "%s (%s)", what, failure);
+    else
+        app_log().Log(0, what);
+}
+
+} // namespace
 
 // ---- memory ----
 
 bool OnlineQueuePacketMem::Open(uint32_t capacity) {
     capacity_ = capacity;
     bytes_.clear();
+    try {
+        if (bytes_.capacity() < capacity) bytes_.reserve(capacity);
+    } catch (const std::exception& e) {
+        char what[512];
+        std::snprintf(what, sizeof what, "OnlineQueue: %s error - could not open %u bytes", name_.c_str(), capacity);
+        log_packet_failure(what, e.what());
+        return false;
+    }
+    app_log().Logf(1, "OnlineQueue: %s opened", name_.c_str());
     return true;
 }
 
-int64_t OnlineQueuePacketMem::Write(const std::vector<uint8_t>& block) {
-    if (bytes_.size() + block.size() >= capacity_) return 0;
-    bytes_.insert(bytes_.end(), block.begin(), block.end());
-    return static_cast<int64_t>(block.size());
+int32_t OnlineQueuePacketMem::Write(const std::vector<uint8_t>& bytes) {
+    if (static_cast<uint64_t>(bytes_.size()) + bytes.size() >= capacity_) return 0;
+    try {
+        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    } catch (const std::exception& e) {
+        char what[512];
+        std::snprintf(what, sizeof what, "OnlineQueue: %s error - could not write %u bytes", name_.c_str(),
+                      static_cast<unsigned>(bytes.size()));
+        log_packet_failure(what, e.what());
+        return -1;
+    }
+    return static_cast<int32_t>(bytes.size());
 }
 
 bool OnlineQueuePacketMem::Read(std::vector<uint8_t>& out) {
-    out = bytes_;
+    try {
+        out = bytes_;
+    } catch (const std::exception& e) {
+        out.clear();
+        char what[512];
+        std::snprintf(what, sizeof what, "OnlineQueue: %s error - could not read %u bytes", name_.c_str(), Size());
+        log_packet_failure(what, e.what());
+        return false;
+    }
     return true;
 }
 
@@ -31,60 +72,86 @@ bool OnlineQueuePacketMem::Read(std::vector<uint8_t>& out) {
 bool OnlineQueuePacketFile::Open(uint32_t capacity) {
     capacity_ = capacity;
     size_ = 0;
-    if (!file_.Create(name_)) {
-        app_log().Logf(0, "OnlineQueue: cannot create %s (%d)", name_.c_str(), file_.lastResult);
+    if (!file_.Open(name_, WinFile::kRead | WinFile::kWrite, WinFile::kShareRead, WinFile::kCreateAlways)) {
+        const int error = file_.LastError();
+        app_log().Logf(0, "OnlineQueue: %s error - could not open (%d %s)", name_.c_str(), error,
+                       std::strerror(error));
         return false;
     }
+    app_log().Logf(1, "OnlineQueue: %s opened", name_.c_str());
     return true;
 }
 
-int64_t OnlineQueuePacketFile::Write(const std::vector<uint8_t>& block) {
+int32_t OnlineQueuePacketFile::Write(const std::vector<uint8_t>& bytes) {
     if (size_ >= capacity_) {
         file_.Close();
         return 0;
     }
-    if (block.size() > std::numeric_limits<uint32_t>::max()) {
-        app_log().Logf(0, "OnlineQueue: block of %zu bytes too long for %s", block.size(), name_.c_str());
-        return -1;
+    const uint64_t after = static_cast<uint64_t>(size_) + bytes.size();
+    // The size field and the return value are 32 bits: a string that would
+    // overflow either is refused like a failed write.
+    const bool fits = bytes.size() <= static_cast<size_t>(std::numeric_limits<int32_t>::max()) &&
+                      after <= std::numeric_limits<uint32_t>::max();
+    if (fits && file_.IsOpen() && file_.Write(bytes.data(), bytes.size())) {
+        size_ = static_cast<uint32_t>(after);
+        return static_cast<int32_t>(bytes.size());
     }
-    if (!file_.IsOpen() && !file_.OpenAppend(name_)) {
-        app_log().Logf(0, "OnlineQueue: cannot open %s (%d)", name_.c_str(), file_.lastResult);
-        return -1;
-    }
-    if (!file_.Write(block.data(), static_cast<uint32_t>(block.size()))) {
-        app_log().Logf(0, "OnlineQueue: write error %s (%d)", name_.c_str(), file_.lastResult);
-        return -1;
-    }
-    size_ += block.size();
-    return static_cast<int64_t>(block.size());
+    const int error = !fits ? EFBIG : !file_.IsOpen() ? EBADF : file_.LastError() ? file_.LastError() : EIO;
+    app_log().Logf(0, "OnlineQueue: %s error - could not write %u bytes (%d %s)", name_.c_str(),
+                   static_cast<unsigned>(bytes.size()), error, std::strerror(error));
+    // A partly written string would shift every later one: the file goes back
+    // to the last whole string.
+    if (file_.IsOpen()) file_.Truncate(size_);
+    return -1;
 }
 
 bool OnlineQueuePacketFile::Read(std::vector<uint8_t>& out) {
-    out.clear();
-    // A reader of its own, so the writing handle's position never moves.
-    StreamFile reader;
-    if (size_ > std::numeric_limits<uint32_t>::max() || !reader.OpenRead(name_)) {
-        app_log().Logf(0, "OnlineQueue: cannot read %s (%d)", name_.c_str(), reader.lastResult);
-        return false;
-    }
-    if (file_.IsOpen()) file_.Flush();
-    out.resize(size_);
-    if (size_ > 0 && !reader.Read(out.data(), static_cast<uint32_t>(size_))) {
-        app_log().Logf(0, "OnlineQueue: read error %s (%d)", name_.c_str(), reader.lastResult);
+    if (size_ == 0) {
         out.clear();
+        return true;
+    }
+    const bool wasOpen = file_.IsOpen();
+    try {
+        out.resize(size_);
+    } catch (const std::exception& e) {
+        out.clear();
+        app_log().Logf(0, "OnlineQueue: %s error - could not read %u bytes (%d %s)", name_.c_str(), size_, ENOMEM,
+                       e.what());
         return false;
     }
+    if (!wasOpen) {
+        if (!file_.Open(name_, WinFile::kRead, WinFile::kShareRead, WinFile::kOpenExisting)) {
+            const int error = file_.LastError();
+            out.clear();
+            app_log().Logf(0, "OnlineQueue: %s error - could not open for reading (%d %s)", name_.c_str(), error,
+                           std::strerror(error));
+            return false;
+        }
+        app_log().Logf(1, "OnlineQueue: %s opened for reading", name_.c_str());
+    }
+    const bool ok = file_.Seek(0, WinFile::kBegin) && file_.Read(out.data(), size_);
+    const int error = file_.LastError() ? file_.LastError() : EIO;
+    // A packet still being filled goes on writing at its end.
+    if (wasOpen && !ok) file_.Seek(size_, WinFile::kBegin);
+    if (!ok) {
+        out.clear();
+        app_log().Logf(0, "OnlineQueue: %s error - could not read %u bytes (%d %s)", name_.c_str(), size_, error,
+                       std::strerror(error));
+        return false;
+    }
+    app_log().Logf(1, "OnlineQueue: %s %d bytes was read", name_.c_str(), static_cast<int>(size_));
     return true;
 }
 
-void OnlineQueuePacketFile::Release() {
+void OnlineQueuePacketFile::Discard() {
     file_.Close();
-    size_ = 0;
-    std::error_code ec;
-    if (std::filesystem::remove(name_, ec))
+    if (std::remove(name_.c_str()) == 0) {
         app_log().Logf(1, "OnlineQueue: %s deleted", name_.c_str());
-    else if (ec)
-        app_log().Logf(0, "OnlineQueue: cannot delete %s (%s)", name_.c_str(), ec.message().c_str());
+    } else {
+        const int error = errno;
+        app_log().Logf(0, "OnlineQueue: %s error - could not delete file (%d %s)", name_.c_str(), error,
+                       std::strerror(error));
+    }
 }
 
 } // namespace k2200

@@ -1,55 +1,59 @@
 #pragma once
 // A packet of the online queue: stored readings gathered up to a capacity,
-// held in memory or in a file of the queue folder. Each reading is one block
-// that starts with a u32 count of the bytes that follow it.
+// held in memory or in one file of the queue folder. A packet only stores,
+// counts and returns bytes; the records in it are the queue's business.
+// Packets have no lock: the queue uses each one from one thread at a time.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "core/streams/StreamFile.h"
+#include "settings/support/WinFile.h"
 
 namespace k2200 {
 
 class OnlineQueuePacket {
 public:
-    OnlineQueuePacket(std::string name, uint32_t capacity) : name_(std::move(name)), capacity_(capacity) {}
+    OnlineQueuePacket() = default;
     virtual ~OnlineQueuePacket() = default;
     OnlineQueuePacket(const OnlineQueuePacket&) = delete;
     OnlineQueuePacket& operator=(const OnlineQueuePacket&) = delete;
 
     virtual bool IsMemory() const = 0;
-    // Prepares an empty packet (a file packet creates its file).
+    // Prepares an empty packet for writing under its current name.
     virtual bool Open(uint32_t capacity) = 0;
-    // The block's length when stored, 0 when the packet is full and nothing
-    // was stored, -1 on an error (logged).
-    virtual int64_t Write(const std::vector<uint8_t>& block) = 0;
-    // The packet's bytes; false (logged, out emptied) on failure.
+    // Appends a non-empty byte string: its length, 0 when the packet is full
+    // (nothing stored), -1 on failure (logged).
+    virtual int32_t Write(const std::vector<uint8_t>& bytes) = 0;
+    // The whole contents; false (logged, out emptied) on failure.
     virtual bool Read(std::vector<uint8_t>& out) = 0;
-    // Empties the packet; a file packet closes and deletes its file.
-    virtual void Release() = 0;
-    virtual uint64_t GetSize() const = 0;
-    virtual void SetSize(uint64_t size) = 0;
+    // Drops the contents; a file packet closes and deletes its file.
+    virtual void Discard() = 0;
+    virtual uint32_t Size() const = 0;
+    // A memory packet resizes its contents; a file packet only takes the
+    // number (an adopted file's length).
+    virtual void SetSize(uint32_t size) = 0;
 
+    // A label for a memory packet, the file's full path for a file packet.
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     uint32_t Capacity() const { return capacity_; }
 
 protected:
+    uint32_t capacity_ = 0;
     std::string name_;
-    uint32_t capacity_;
 };
 
 class OnlineQueuePacketMem : public OnlineQueuePacket {
 public:
-    using OnlineQueuePacket::OnlineQueuePacket;
     bool IsMemory() const override { return true; }
+    // Reserves the whole capacity once; the storage outlives Discard.
     bool Open(uint32_t capacity) override;
-    // Full when the block would bring the packet to its capacity.
-    int64_t Write(const std::vector<uint8_t>& block) override;
+    // Full when the bytes would bring the packet to its capacity.
+    int32_t Write(const std::vector<uint8_t>& bytes) override;
     bool Read(std::vector<uint8_t>& out) override;
-    void Release() override { bytes_.clear(); }
-    uint64_t GetSize() const override { return bytes_.size(); }
-    void SetSize(uint64_t size) override { bytes_.resize(size, 0); }
+    void Discard() override { bytes_.clear(); }
+    uint32_t Size() const override { return static_cast<uint32_t>(bytes_.size()); }
+    void SetSize(uint32_t size) override { bytes_.resize(size, 0); }
 
 private:
     std::vector<uint8_t> bytes_;
@@ -57,21 +61,23 @@ private:
 
 class OnlineQueuePacketFile : public OnlineQueuePacket {
 public:
-    using OnlineQueuePacket::OnlineQueuePacket;
     // Closes the file without deleting it: it waits for the next run.
     ~OnlineQueuePacketFile() override = default;
     bool IsMemory() const override { return false; }
+    // Creates (or truncates) the file and keeps it open for writing.
     bool Open(uint32_t capacity) override;
-    // Full once the file holds its capacity; a block is taken whole.
-    int64_t Write(const std::vector<uint8_t>& block) override;
+    // Takes bytes while the size is below the capacity, so the last string
+    // may end above it; once full the file is closed.
+    int32_t Write(const std::vector<uint8_t>& bytes) override;
+    // Reads from the start, also while the packet is still being filled.
     bool Read(std::vector<uint8_t>& out) override;
-    void Release() override;
-    uint64_t GetSize() const override { return size_; }
-    void SetSize(uint64_t size) override { size_ = size; }
+    void Discard() override;
+    uint32_t Size() const override { return size_; }
+    void SetSize(uint32_t size) override { size_ = size; }
 
 private:
-    StreamFile file_;
-    uint64_t size_ = 0;
+    WinFile file_;
+    uint32_t size_ = 0;
 };
 
 } // namespace k2200

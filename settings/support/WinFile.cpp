@@ -8,7 +8,8 @@
 
 WinFile::~WinFile() { Close(); }
 
-void WinFile::LogError(const char* what, int error) const {
+void WinFile::LogError(const char* what, int error) {
+    lastError_ = error;
     k2200::app_log().Logf(0, "File %s error %s %d", what, path_.c_str(), error);
 }
 
@@ -25,6 +26,7 @@ bool WinFile::Open(const std::string& path, uint32_t access, uint32_t /*share*/,
     case kOpenAlways: flags |= O_CREAT; break;
     case kTruncateExisting: flags |= O_TRUNC; break;
     default:
+        lastError_ = EINVAL;
         k2200::app_log().Logf(0, "File open error %s %d", path.c_str(), EINVAL);
         return false;
     }
@@ -33,7 +35,8 @@ bool WinFile::Open(const std::string& path, uint32_t access, uint32_t /*share*/,
         fd = ::open(path.c_str(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        k2200::app_log().Logf(0, "File open error %s %d", path.c_str(), errno);
+        lastError_ = errno;
+        k2200::app_log().Logf(0, "File open error %s %d", path.c_str(), lastError_);
         return false;
     }
     fd_ = fd;
@@ -61,6 +64,7 @@ bool WinFile::Flush() {
 }
 
 bool WinFile::Read(void* buffer, size_t count) {
+    lastError_ = 0;
     auto* out = static_cast<char*>(buffer);
     size_t done = 0;
     while (done < count) {
@@ -77,6 +81,7 @@ bool WinFile::Read(void* buffer, size_t count) {
 }
 
 bool WinFile::Write(const void* buffer, size_t count) {
+    lastError_ = 0;
     const auto* in = static_cast<const char*>(buffer);
     size_t done = 0;
     while (done < count) {
@@ -84,7 +89,10 @@ bool WinFile::Write(const void* buffer, size_t count) {
         if (put < 0) {
             if (errno == EINTR) continue;
             // A disc that fills up part way is a short write, not a failed call.
-            if (errno == ENOSPC && done > 0) return false;
+            if (errno == ENOSPC && done > 0) {
+                lastError_ = ENOSPC;
+                return false;
+            }
             LogError("write", errno);
             return false;
         }
@@ -101,4 +109,16 @@ bool WinFile::Seek(int64_t distance, Origin origin) {
         return false;
     }
     return true;
+}
+
+bool WinFile::Truncate(uint64_t size) {
+    int result;
+    do {
+        result = ::ftruncate(fd_, static_cast<off_t>(size));
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        LogError("truncate", errno);
+        return false;
+    }
+    return Seek(static_cast<int64_t>(size), kBegin);
 }

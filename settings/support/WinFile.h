@@ -53,13 +53,20 @@ public:
     // false without a log line.
     bool Write(const void* buffer, size_t count);
     bool Seek(int64_t distance, Origin origin);
+    // Cuts (or extends with zero bytes) the file to size bytes and moves the
+    // position to its end.
+    bool Truncate(uint64_t size);
 
     bool IsOpen() const { return fd_ >= 0; }
+    // The system error number of the last failing call (ENOSPC for a write
+    // cut short by a full disc); logging may change errno meanwhile.
+    int LastError() const { return lastError_; }
     const std::string& Path() const { return path_; }
 
 private:
-    void LogError(const char* what, int error) const;
+    void LogError(const char* what, int error);
 
     int fd_ = -1;
+    int lastError_ = 0;
     std::string path_;
 };

@@ -420,6 +420,10 @@ TEST_F(OnlineAdminTest, SupervisesTheEngineUntilTheServiceStopsIt) {
     EXPECT_FALSE(identity.Type.empty());
     const Tools::Config saved(settingsFile);
     EXPECT_NE(saved.FindValue("LOG", "loglevel"), nullptr);
+    // The online configuration was written back with every key in force.
+    const Tools::Config online((dir_.Path() / "online.cfg").string());
+    EXPECT_EQ(online.GetValue("Queue", "use queue", ""), "1");
+    EXPECT_EQ(online.GetValue("Regulator", "min interval [sec]", ""), "0");
 
     const std::string door = "name: door, opcname: ";
     for (const std::string& line :

@@ -12,6 +12,7 @@
 #include "online/OnlineRegulator.h"
 #include "online/VexelTreeContext.h"
 #include "online/queue/OnlineQueue.h"
+#include "engine/devices/Resetator.h"
 #include "online/queue/OnlineQueueCfg.h"
 #include "processing/speed/SpeedSource.h"
 #include "system/threads/WorkerThread.h"
@@ -276,14 +277,29 @@ TEST_F(OnlineInterfaceTest, RegistrationInstallsTheInterfaceFactory) {
     auto factory = SignalAnalysis::online_interface_factory().Get();
     ASSERT_NE(factory, nullptr);
     EXPECT_NE(SignalAnalysis::online_io_factory().Get(), nullptr);
-    k2200::online_run_settings().online = false;
+    EXPECT_NE(resetator_factory().Get(), nullptr) << "the reset board of the watchdogs and the supervisor";
+    resetator_factory().Set(nullptr);
+    // "use queue" and "use opc" at 1 (the defaults): no interface.
+    k2200::OnlineQueueCfg& cfg = k2200::online_queue_cfg();
+    cfg.SetDefaults();
     EXPECT_EQ(factory->Create(nullptr, true), nullptr);
-    k2200::online_run_settings().online = true;
-    k2200::online_run_settings().useQueue = false;
+    // "use opc" 2: an interface without a queue.
+    cfg.useOpc = 2;
+    k2200::CurrentOnlineQueue().Set(nullptr);
     // The engine's option is the data-logger flag: an ordinary unit is online too.
     auto online = factory->Create(nullptr, false);
     ASSERT_NE(online, nullptr);
     EXPECT_NE(online->Cells(), nullptr);
+    EXPECT_EQ(k2200::CurrentOnlineQueue().Get(), nullptr);
+    online.reset();
+    // "use queue" 2: both.
+    cfg.useQueue = 2;
+    k2200::online_run_settings().queueDirectory = dir_.File("q3");
+    online = factory->Create(nullptr, false);
+    ASSERT_NE(online, nullptr);
+    EXPECT_NE(k2200::CurrentOnlineQueue().Get(), nullptr);
+    online.reset();
+    cfg.SetDefaults();
     SignalAnalysis::online_interface_factory().Set(nullptr);
     SignalAnalysis::online_io_factory().Set(nullptr);
     k2200::online_run_settings() = k2200::OnlineRunSettings();

@@ -158,6 +158,7 @@ std::string SimulatedTemperatureBoard::Handle(const std::string& command) {
 
 SimulatedIoBoard::SimulatedIoBoard(const std::filesystem::path& folder, int port) {
     for (double& current : loops_) current = -1.0;
+    for (int& relay : relays_) relay = -1;
     OpenLine(folder, port);
 }
 
@@ -206,7 +207,56 @@ std::string SimulatedIoBoard::Handle(const std::string& command) {
         loops_[loop] = current;
         return "ACK;";
     }
-    if (command.compare(0, 4, "REL:") == 0) return "ACK;";
+    if (two_fields(command, "REL", a, b)) {
+        int relay = 0;
+        if (a.size() != 2 || !hex_of(a, relay) || (b != "0" && b != "1")) return "ERR:3;";
+        relays_[relay] = b == "1" ? 1 : 0;
+        return "ACK;";
+    }
+    return "ERR:2;";
+}
+
+int SimulatedIoBoard::Relay(int relay) const {
+    std::lock_guard lock(mutex_);
+    return relay >= 0 && relay < 256 ? relays_[relay] : -1;
+}
+
+SimulatedResetBoard::SimulatedResetBoard(const std::filesystem::path& folder, int port) { OpenLine(folder, port); }
+
+SimulatedResetBoard::~SimulatedResetBoard() { CloseLine(); }
+
+void SimulatedResetBoard::SetReadyAnswer(const std::string& answer) {
+    std::lock_guard lock(mutex_);
+    readyAnswer_ = answer;
+}
+
+long SimulatedResetBoard::Watchdog() const {
+    std::lock_guard lock(mutex_);
+    return watchdog_;
+}
+
+std::vector<SimulatedResetBoard::ResetRequest> SimulatedResetBoard::Resets() const {
+    std::lock_guard lock(mutex_);
+    return resets_;
+}
+
+std::string SimulatedResetBoard::Handle(const std::string& command) {
+    if (command == "RDY") return readyAnswer_;
+    if (command.compare(0, 4, "WDT:") == 0) {
+        int value = 0;
+        if (command.size() != 8 || !hex_of(command.substr(4), value)) return "ERR:3;";
+        watchdog_ = value;
+        return "ACK;";
+    }
+    std::string a, b;
+    if (two_fields(command, "RST", a, b)) {
+        char* end = nullptr;
+        const long address = std::strtol(a.c_str(), &end, 10);
+        int hold = 0;
+        if (a.empty() || *end != '\0' || address < 0 || !hex_of(b, hold)) return "ERR:3;";
+        resets_.push_back({static_cast<int>(address), hold});
+        return "ACK;";
+    }
     return "ERR:2;";
 }
 

@@ -104,7 +104,8 @@ private:
 // "WDT:<hex>;" arms the watchdog ("ACK;"); "TBI;" is answered
 // "BIN:<inputs>,<reset>;" (hexadecimal; the reset flag is reported once after
 // PressReset); "LOP:<two hex digits>,<mA with four decimals>;" sets a loop
-// current and "REL:..." is acknowledged; anything else "ERR:2;".
+// current, "REL:<two hex digits>,<0|1>;" switches a relay (released at 0,
+// energised at 1); anything else "ERR:2;".
 class SimulatedIoBoard : public SimulatedSerialBoard {
 public:
     SimulatedIoBoard(const std::filesystem::path& folder, int port);
@@ -116,6 +117,8 @@ public:
     long Watchdog() const;
     // The current last set on a loop (-1 when never set).
     double LoopCurrent(int loop) const;
+    // The state last switched on a relay: 1 energised, 0 released, -1 never.
+    int Relay(int relay) const;
 
 protected:
     std::string Handle(const std::string& command) override;
@@ -125,6 +128,35 @@ private:
     bool reset_ = false;
     long watchdog_ = -1;
     double loops_[256];
+    int relays_[256];
+};
+
+// The reset board: "WDT:<four hex digits>;" sets the watchdog ("ACK;"),
+// "RDY;" is answered "ACK;" or the text set with SetReadyAnswer,
+// "RST:<decimal address>,<hex hold ms>;" holds a board in reset ("ACK;");
+// a malformed value "ERR:3;", anything else "ERR:2;".
+class SimulatedResetBoard : public SimulatedSerialBoard {
+public:
+    struct ResetRequest {
+        int address;
+        int holdMs;
+    };
+
+    SimulatedResetBoard(const std::filesystem::path& folder, int port);
+    ~SimulatedResetBoard() override;
+
+    void SetReadyAnswer(const std::string& answer);
+    // The last watchdog value set (-1: never).
+    long Watchdog() const;
+    std::vector<ResetRequest> Resets() const;
+
+protected:
+    std::string Handle(const std::string& command) override;
+
+private:
+    std::string readyAnswer_ = "ACK;";
+    long watchdog_ = -1;
+    std::vector<ResetRequest> resets_;
 };
 
 } // namespace testpeers

@@ -91,6 +91,13 @@ public:
         log_->marked.push_back(board);
     }
     uint32_t GetHoldTime() const override { return 10; }
+    // The supervisor's side is not used by a device.
+    bool IsUsed() const override { return true; }
+    bool ArmWatchdog() override { return true; }
+    bool DisableWatchdog() override { return true; }
+    bool SendReady(bool) override { return true; }
+    std::string GetLastAnswer() const override { return {}; }
+    int32_t GetLineState() const override { return kLineOk; }
 
 private:
     std::shared_ptr<Log> log_;

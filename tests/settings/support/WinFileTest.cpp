@@ -27,6 +27,7 @@ TEST(WinFile, MissingFileFailsWithErrorTwo) {
     EXPECT_FALSE(file.Open(path, WinFile::kRead, WinFile::kShareRead, WinFile::kOpenExisting));
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(count_containing(log, "File open error " + path + " 2"), 1u);
+    EXPECT_EQ(file.LastError(), 2);
     log.Clear();
     EXPECT_TRUE(file.Close());
     EXPECT_TRUE(log.Lines().empty());
@@ -44,6 +45,19 @@ TEST(WinFile, ShortReadIsFalseWithoutALine) {
     EXPECT_TRUE(file.Seek(0, WinFile::kBegin));
     EXPECT_TRUE(file.Read(buffer, 60));
     EXPECT_EQ(count_containing(log, "File "), 0u);
+}
+
+// Cut back to a length, writing goes on at the new end.
+TEST(WinFile, TruncateCutsAndMovesToTheEnd) {
+    TempDir dir;
+    const std::string path = dir.File("cut.bin");
+    WinFile file;
+    ASSERT_TRUE(file.Open(path, WinFile::kRead | WinFile::kWrite, WinFile::kShareRead, WinFile::kCreateAlways));
+    ASSERT_TRUE(file.Write("abcdefgh", 8));
+    ASSERT_TRUE(file.Truncate(3));
+    ASSERT_TRUE(file.Write("XY", 2));
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ(ReadFile(path), "abcXY");
 }
 
 TEST(WinFile, WriteSeekReadBack) {
