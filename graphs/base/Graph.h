@@ -27,21 +27,29 @@ struct IndexWindow;
 class CGraph;
 // The host window of several graphs; none exists yet, so a graph has no host.
 class CGraphWnd;
+class View;
+
+// The live trend graphs' shared window: its span (100-ns units, 0 the whole
+// series) and the window they show. UI thread only.
+struct LiveTrendWindow {
+    std::int64_t span = 0;
+    plat::FileTime from = 0, to = 0;
+    double fromSeconds = 0, toSeconds = 0;
+    static LiveTrendWindow& Global();
+};
+// The span becomes the given minutes and the shown window is forgotten.
+void SetTrendMinutes(int minutes);
 
 // A command of the graph bound with its arguments; the repeating ones read the
 // repeat count of the held key when they run.
 class GraphCommand : public Ftion {
 public:
-    GraphCommand(std::function<void()> action, bool enabled) : Ftion(true), enabled(enabled), action_(std::move(action)) {}
-    void Call() override {
-        if (enabled) action_();
-    }
+    GraphCommand(std::function<void()> action, bool repeats) : Ftion(repeats), action_(std::move(action)) {}
+    void Call() override { action_(); }
     bool CallBool() override {
         Call();
         return true;
     }
-
-    bool enabled;
 
 private:
     std::function<void()> action_;
@@ -93,6 +101,24 @@ public:
     void SetCustomTitle(const std::string& text);
     void SetHostMark(bool mark) { hostMark = mark; }
     void ShowTemporaryMessage(const std::string& text, int milliseconds);
+    // Fonts and colours of the instrument's scheme; until called the graph
+    // draws with the fixed default style on white.
+    void UseScheme(const GuiResources& resources);
+
+    // ---- reference curves of the buffer ----
+    // Loads the reader's current file: its name shows on the title row for
+    // two seconds, a failure in a message naming the file (and the line).
+    void LoadReferenceFile();
+    // The next file of the list (after the last the first), loaded and shown.
+    void NextReferenceFile();
+
+    // ---- time navigation of the host ----
+    // Shows the buffer's record at the shared time cursor. A recording, or
+    // (unless keepWhenEmpty) a buffer without a record there, leaves the graph
+    // unplaced for the host to lay out again. True when that state changed.
+    bool UpdateToTime(bool keepWhenEmpty);
+    bool HasNoRecord() const { return noRecord; }
+    bool TimeCursorMoved() const { return timeCursorMoved; }
 
     // ---- linked graphs ----
     void SyncLinkedGraphs();
@@ -119,6 +145,23 @@ public:
     void ShortenWindowCommand(int count, int which);
     void LengthenWindowCommand(int count, int which);
     Ftion& Command(CommandIndex index) { return *commands[index]; }
+
+    // ---- mouse ----
+    // The graph's mouse view; kinds install a fresh one with each layout.
+    void SetMouseView(std::unique_ptr<k2200::View> view);
+    k2200::View* MouseView() const { return mouseView.get(); }
+    // Picks the sample or reading under the point through the mouse view;
+    // true when one was picked.
+    bool ClickAt(int x, int y);
+
+    // ---- trends ----
+    // The reading at least minPixels away on the trend plot's time axis from
+    // the buffer's position at the time cursor; false when there is none or a
+    // piece is missing.
+    bool GetNextReadingTime(plat::FileTime* time, int minPixels);
+    bool GetPreviousReadingTime(plat::FileTime* time, int minPixels);
+    // A new live trend of the data type's values with the two sizes.
+    void PrepareTrend(int capacity, int limit);
 
     // ---- direct navigation ----
     void SetCursorIndex(int index);
@@ -211,6 +254,11 @@ public:
     virtual IndexWindow* GetTimeSampleWindow() { return nullptr; }
     virtual IndexWindow* GetTimeSampleWindow2() { return nullptr; }
     virtual bool UsesTimeView() { return false; }
+    // Trend kinds: show seconds from..to after the history start.
+    virtual void SetTimeWindow(double from, double to) { (void)from, (void)to; }
+    virtual void OnHistoryRangeChanged() {}
+    // The plot area the host's time navigation searches.
+    virtual SignalWindowDynamic* GetTrendPlotArea() { return nullptr; }
 
     // Navigation bodies; the guarded commands call them.
     virtual void MoveCursorLeft(int count);
@@ -264,6 +312,11 @@ public:
     const std::string& AveragingTimeText() const { return averagingTimeText; }
     const GraphTimeText& TimeText() const { return timeText; }
     const SignalWindowStatic& PlotArea() const { return plotArea; }
+    const std::string& MeasurementTitle() const { return measurementTitle; }
+    const std::string& YUnitText() const { return yUnitText; }
+    bool NoYUnit() const { return noYUnit; }
+    const std::vector<std::uint8_t>& CurveChannels() const { return curveChannels; }
+    const std::vector<const SignalColor*>& CurvePens() const { return curvePens; }
 
     // Options of the layout and the title.
     bool waitForData = false;
@@ -285,6 +338,8 @@ protected:
     void OnResized(int cx, int cy) override;
     void OnTimer(std::uintptr_t id) override;
     void OnMouse(std::uint32_t msg, plat::Point client, plat::WParam keys) override;
+    void OnMouseWheel(int delta, plat::Point screen, plat::WParam keys) override;
+    plat::LResult WindowProc(std::uint32_t msg, plat::WParam wp, plat::LParam lp) override;
 
     // The title row, the no-data text, the status text and the frame; the
     // kinds draw their data in DrawGraph.
@@ -325,6 +380,13 @@ protected:
     std::string positionText;
     std::string customTitle;
     bool hasCustomTitle = false;
+    // The cell's measured unit has no unit: yUnitText stays empty. Kept once
+    // set, as the kinds rely on it for the cell's lifetime.
+    bool noYUnit = false;
+    // The channel code of every curve and its pens (the scheme's channel pens
+    // by the code's low two bits, or the general pens).
+    std::vector<std::uint8_t> curveChannels;
+    std::vector<const SignalColor*> curvePens;
     std::string yUnitText;
     std::string xUnitText;
     GraphTimeText timeText;
@@ -337,6 +399,7 @@ protected:
     plat::Color textColour = plat::RGB(0, 0, 0);
     // Fonts and scheme colours; the instrument's scheme replaces the defaults.
     const GraphStyle* style = &GraphStyle::Default();
+    const GuiResources* scheme = nullptr;
     plat::Color backgroundColour = plat::RGB(255, 255, 255);
     plat::Color schemeTextColour = plat::RGB(0, 0, 0);
     plat::Color frameColour = plat::RGB(128, 128, 128);
@@ -358,6 +421,21 @@ private:
     void EditSpectralWindow(int count, int which, int action);
 
     std::array<std::unique_ptr<GraphCommand>, kCommandCount> commands;
+    std::unique_ptr<GraphStyle> schemeStyle;
+    std::unique_ptr<k2200::View> mouseView;
+    // Moves and wheel turns are coalesced: the newest waits for one queued
+    // message, so a drag never queues up redraws.
+    static constexpr std::uint32_t kMsgApplyDrag = 0x8040;
+    static constexpr std::uint32_t kMsgApplyWheel = 0x8041;
+    bool dragPending = false, wheelPending = false;
+    plat::Point dragPoint{};
+    plat::Point wheelPoint{};
+    double wheelFactor = 1.0;
+    void ApplyDrag();
+    void ApplyWheel();
+    // After a drag or wheel changed the view.
+    void ViewChangedByMouse();
+    bool StepReading(plat::FileTime* time, int minPixels, bool right);
 };
 
 // The duration text of a measuring time: "mm:ss", from one hour on "hh:mm:ss".
