@@ -392,8 +392,6 @@ bool CGraph::UpdateToTime(bool keepWhenEmpty) {
     return noRecord != before;
 }
 
-void CGraph::SyncLinkedGraphs() {}
-
 void CGraph::CallViewListeners() {
     for (auto& listener : viewListeners) listener(*this);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cells/GraphSettings.h"
 #include "graphs/base/HistoryPosition.h"
 #include "graphs/plot/SignalWindow.h"
 #include "ui/keys/Ftion.h"
@@ -54,6 +55,49 @@ public:
 private:
     std::function<void()> action_;
 };
+
+// What the graph properties dialog is shown with, and what it gives back.
+struct GraphPropertiesSetup {
+    DataBuffer* buffer = nullptr;
+    bool hasCursor = false;
+    int cursor = 0;
+    int dataFirst = 0, dataLast = 0;
+    std::string xUnitText;
+    const SignalWindow* plotArea = nullptr;
+    bool hasTimeCursor = false;
+    int timeCursor = 0;
+    int timeFirst = 0, timeLast = 0;
+    std::string timeUnitText;
+    const SignalWindow* timePlotArea = nullptr;
+    double* value1 = nullptr;
+    double* value2 = nullptr;
+    bool option = false;
+    bool initialView = false;
+    int delta = 0;
+    int samples = 0;
+    bool historyView = false;
+    // Neither a trend (static) type nor the binary input.
+    bool dynamicType = false;
+    bool hostShowsHistory = false;
+    GraphSettings settings;
+};
+
+struct GraphPropertiesResult {
+    int cursor = 0;
+    int delta = 0;
+    int timeCursor = 0;
+    GraphSettings settings;
+};
+
+// Runs the graph properties dialog modally; true for OK with the result filled.
+class GraphPropertiesRunner {
+public:
+    virtual ~GraphPropertiesRunner() = default;
+    virtual bool Run(const GraphPropertiesSetup& setup, GraphPropertiesResult& result) = 0;
+};
+// The runner the graphs use (not owned); null: the dialog is not available.
+void SetGraphPropertiesRunner(GraphPropertiesRunner* runner);
+GraphPropertiesRunner* GetGraphPropertiesRunner();
 
 class CGraph : public CWndDoubleBuffer {
 public:
@@ -121,7 +165,24 @@ public:
     bool TimeCursorMoved() const { return timeCursorMoved; }
 
     // ---- linked graphs ----
+    // Follows this graph's view from now on when both show the same data type
+    // (and the kind agrees) or types of one axis family (time signals,
+    // spectra).
+    void LinkWith(CGraph* other);
+    void ClearLinks() { linkedGraphs.clear(); }
+    const std::vector<CGraph*>& LinkedGraphs() const { return linkedGraphs; }
+    // With "align graphs" on, the linked graphs take this graph's view,
+    // cursor, delta and four cursor settings. This graph's window is copied
+    // under its lock, which is released before each linked graph is changed
+    // under its own: two buffer locks are never held together, whatever order
+    // the processing chain takes them in.
     void SyncLinkedGraphs();
+    void EndInitialViewOfLinked();
+
+    // ---- the graph properties dialog ----
+    // Runs the dialog through the installed runner (none: nothing happens);
+    // true when it ended with OK and its values were applied.
+    bool ShowProperties();
 
     // ---- guarded commands: each does nothing when its capability is false ----
     void CursorLeftCommand(int count);
@@ -233,6 +294,21 @@ public:
     virtual bool IsInitialView() { return false; }
     virtual void ExtraCommand() {}
     virtual bool HasProperties() { return true; }
+    virtual bool CanLinkWith(const CGraph* other) {
+        (void)other;
+        return true;
+    }
+    // Kind-specific values handed to the properties dialog.
+    virtual double* GetPropertyValue1() { return nullptr; }
+    virtual double* GetPropertyValue2() { return nullptr; }
+    virtual bool HasPropertyOption() { return false; }
+    virtual SignalWindow* GetDialogPlotArea() { return GetSignalWindow(); }
+    // The time-signal view's cursor of kinds that show one.
+    virtual int* GetTimeCursorRef() { return nullptr; }
+    virtual int GetTimeFirst() { return 0; }
+    virtual int GetTimeLast() { return 0; }
+    virtual std::string GetTimeUnitText() { return {}; }
+    virtual void OnTimeCursorChanged() {}
     virtual bool ExtraQuery1() { return false; }
     virtual bool ExtraQuery2() { return false; }
     virtual void ExtraHook() {}

@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "core/scales/Transform.h"
 #include "graphs/plot/SignalWindow.h"
 
 namespace k2200 {
