@@ -150,6 +150,7 @@ void CGraph::UseScheme(const GuiResources& resources) {
     schemeTextColour = resources.colTextSelected;
     textColour = schemeTextColour;
     statusColour = resources.colTextError;
+    warningColour = resources.colTextError;
     frameColour = resources.colGraphNotSelected;
     selectedFrameColour = resources.colGraphSelected;
 }
@@ -210,6 +211,9 @@ void CGraph::Refresh() {
     if (!buffer) return;
     std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
     timeText.Reset();
+    // A status belongs to the record it was read from; a new one is read
+    // at the next paint.
+    statusText.clear();
     PrepareData();
     ApplySettings();
     UpdateFromData();
@@ -251,7 +255,10 @@ void CGraph::Redraw() {
 
 void CGraph::RedrawStep() {
     if (!placed || !buffer) return;
-    if (buffer->newData) UpdateFromData();
+    if (buffer->newData) {
+        statusText.clear();
+        UpdateFromData();
+    }
     Redraw();
     buffer->newData = false;
 }
@@ -311,34 +318,6 @@ void CGraph::OnTimer(std::uintptr_t id) {
     KillTimer(id);
     temporaryMessage.clear();
     Refresh();
-}
-
-void CGraph::DrawTitle() {
-    if (!titleShown) return;
-    plat::Dc& dc = MemDc();
-    dc.SelectFont(style->titleFont);
-    dc.SetTextColor(textColour);
-    dc.SetBkMode(plat::BkMode::Transparent);
-    std::string title = titlePrefix;
-    if (titleWithPosition) title = positionText + title;
-    title += measurementTitle;
-    if (titleWithDuration) title += timeText.ShownText();
-    plat::Rect r = titleRect;
-    r.left += 2;
-    dc.DrawText(title, r, plat::DT_LEFT | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
-    if (!temporaryMessage.empty())
-        dc.DrawText(temporaryMessage, r, plat::DT_RIGHT | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
-}
-
-void CGraph::DrawNoData() {
-    OnNoData();
-}
-
-void CGraph::DrawStatus() {
-    plat::Dc& dc = MemDc();
-    dc.SetTextColor(statusColour);
-    dc.SetBkMode(plat::BkMode::Transparent);
-    dc.DrawText(statusText, PlotRect(), plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
 }
 
 void CGraph::DrawFrame() {

@@ -156,6 +156,24 @@ public:
     // The next file of the list (after the last the first), loaded and shown.
     void NextReferenceFile();
 
+    // ---- cursor read-outs (readoutText); values through the area's axes ----
+    // "x=..; y=.." with the two names.
+    void ReadoutXY(const SignalWindowDynamic& area, double x, double y, const std::string& xName,
+                   const std::string& yName);
+    // "f=..; ord=..; name=.." at the index window's cursor; the order part
+    // only with a running speed. The variants differ in the value's format.
+    void ReadoutFrequency(const SignalWindowDynamic& area, double y, const std::string& name);
+    void ReadoutFrequency2(const SignalWindowDynamic& area, double y, const std::string& name);
+    // An order spectrum shows "ord=..; name=.." with the phase.
+    void ReadoutFrequencyPhase(const SignalWindowDynamic& area, double y, const std::string& name);
+    void ReadoutFrequencyCoherence(const SignalWindowDynamic& area, const SignalWindowDynamic& cohArea, double y,
+                                   double coh, const std::string& name);
+    // "t=..; name=.." at a sample index, with the totals in the second form.
+    void ReadoutTime(const SignalWindowDynamic& area, double index, double y, const std::string& name);
+    void ReadoutTimeTotals(const SignalWindowDynamic& area, double index, double y, const std::string& name,
+                           double totalRms, double totalPeak);
+    const std::string& ReadoutText() const { return readoutText; }
+
     // ---- time navigation of the host ----
     // Shows the buffer's record at the shared time cursor. A recording, or
     // (unless keepWhenEmpty) a buffer without a record there, leaves the graph
@@ -371,8 +389,9 @@ public:
     // Draw the data; the caller holds the lock.
     virtual void DrawGraph() = 0;
     virtual bool HasData();
-    // The record shows progress: the curve is drawn whatever its status.
-    virtual bool IgnoresStatus() { return false; }
+    // The record shows progress (averages or measuring time done): the curve
+    // is drawn whatever its status.
+    virtual bool IgnoresStatus();
     virtual void OnNoData() {}
 
     // ---- state the host and the tests read ----
@@ -386,6 +405,10 @@ public:
     const std::string& TemporaryMessage() const { return temporaryMessage; }
     const std::string& AveragesTotalText() const { return averagesTotalText; }
     const std::string& AveragingTimeText() const { return averagingTimeText; }
+    const std::string& ProgressText() const { return progressText; }
+    const std::string& SpeedText() const { return speedText; }
+    const std::string& StatusText() const { return statusText; }
+    void SetNoDataDetail(const std::string& text) { noDataDetail = text; }
     const GraphTimeText& TimeText() const { return timeText; }
     const SignalWindowStatic& PlotArea() const { return plotArea; }
     const std::string& MeasurementTitle() const { return measurementTitle; }
@@ -423,8 +446,25 @@ protected:
     virtual void DrawNoData();
     virtual void DrawStatus();
     virtual void DrawFrame();
-    // The status text is left empty when the record's status allows the curve.
-    virtual void UpdateStatusText() {}
+    // The status flags' text of the current record (empty for none).
+    virtual void UpdateStatusText();
+
+    // ---- title texts and drawing for the kinds ----
+    // "done / total" of the measuring time or "n/total" of the averages.
+    void UpdateProgressText();
+    // The machine speed in the speed unit, "-unit" without one.
+    void UpdateSpeedText();
+    // Without data the no-data text and false; a record with status flags
+    // (and no progress) shows them instead of the curve and gives false.
+    bool DrawDataOrStatus();
+    // The status text right-aligned on a text line of the area.
+    void DrawStatusLine(const SignalWindow& area, int line);
+    // The cursor read-out on the area's first text line, when shown.
+    void DrawReadoutBox(const SignalWindow& area);
+    // "U:" and the unit on the base plot area's first text line.
+    void DrawUnitLine();
+    // A text centred in the base plot area in the title font.
+    void DrawCentredText(const std::string& text, plat::Color colour);
 
     // The redraw step of the commands: the buffer's new data taken in, the
     // graph painted and the new-data flag cleared, when placed. Lock held.
@@ -471,6 +511,7 @@ protected:
     std::string speedText;
     std::string statusText;
     plat::Color statusColour = plat::RGB(255, 0, 0);
+    plat::Color warningColour = plat::RGB(255, 0, 0);
     std::string temporaryMessage;
     plat::Color textColour = plat::RGB(0, 0, 0);
     // Fonts and scheme colours; the instrument's scheme replaces the defaults.
@@ -512,6 +553,9 @@ private:
     // After a drag or wheel changed the view.
     void ViewChangedByMouse();
     bool StepReading(plat::FileTime* time, int minPixels, bool right);
+    // The frequency read-out with the value text given and a tail appended.
+    void FrequencyReadout(const SignalWindowDynamic& area, const std::string& valueText, const std::string& name,
+                          const std::string& tail);
 };
 
 // The duration text of a measuring time: "mm:ss", from one hour on "hh:mm:ss".

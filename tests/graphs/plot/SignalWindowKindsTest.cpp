@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/scales/Transform.h"
 #include "graphs/plot/SignalWindowKinds.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Dc.h"

@@ -1,0 +1,157 @@
+// The title row, the status and no-data texts of the graph base on a headless
+// desktop in the light scheme: progress and speed texts, the status that
+// replaces the curve, the temporary message in the warning colour.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "core/buffers/SignalBuffers.h"
+#include "core/records/ProjectItem.h"
+#include "graphs/base/Graph.h"
+#include "platform/gui/Image.h"
+#include "settings/store/InstrumentGlobals.h"
+#include "tests/ui/widgets/WidgetFixture.h"
+#include "ui/text/StatusTexts.h"
+#include "ui/text/UnitTexts.h"
+#include "ui/text/ValueTexts.h"
+
+using namespace k2200;
+
+namespace {
+
+class TitleGraph : public CGraph {
+public:
+    int curves = 0;
+    void LayoutPlotAreas(int, int, int, int, int) override {}
+    void UpdateFromData() override {
+        UpdateProgressText();
+        UpdateSpeedText();
+    }
+    void DrawGraph() override { ++curves; }
+};
+
+class GraphDrawingTest : public widgettest::WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        MakeDesktop({400, 300});
+        ASSERT_TRUE(top.Create(nullptr, {0, 0, 400, 300}, plat::WS_VISIBLE));
+        scheme.SetLightScheme();
+        scheme.BuildSchemeObjects();
+        buffer = MakeBuffer(DataType::Time, 10);
+    }
+    std::unique_ptr<FinalBuffer<DataBufferTime>> MakeBuffer(DataType type, uint32_t averages) {
+        k2200_item item;
+        make_default_measurement_item(item);
+        item.id = 4;
+        item.Cell().typeParam.SetType(type, 0, true);
+        if (uint32_t* n = item.Cell().typeParam.GetAvgNum()) *n = averages;
+        auto b = std::make_unique<FinalBuffer<DataBufferTime>>();
+        b->SetItem(item);
+        return b;
+    }
+    // Colour pixels of the given colour in a rectangle of the screen.
+    int CountColour(const plat::Rect& r, plat::Color c) {
+        desktop->Compose();
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += desktop->ScreenFrame().GetPixel(x, y) == c;
+        return n;
+    }
+    void Save(const char* name) {
+        if (const char* dir = std::getenv("K2200_GRAPH_PNG_DIR")) {
+            desktop->Compose();
+            plat::save_png(desktop->ScreenFrame(), std::string(dir) + "/" + name);
+        }
+    }
+
+    plat::Window top;
+    GuiResources scheme;
+    std::unique_ptr<FinalBuffer<DataBufferTime>> buffer;
+};
+
+TEST_F(GraphDrawingTest, ProgressAndSpeedTexts) {
+    TitleGraph g;
+    g.UseScheme(scheme);
+    ASSERT_TRUE(g.Create(&top, buffer.get()));
+    buffer->LiveHeader().avgCount = 3;
+    buffer->LiveHeader().speed = 25;
+    g.Refresh();
+    EXPECT_EQ(g.ProgressText(), "3/10");
+    EXPECT_EQ(g.SpeedText(), ui::SpeedToText(25, InstrumentGlobals::Global().precisionStatus, true) +
+                                 ui::GetSpeedUnitName());
+    buffer->LiveHeader().speed = 0;
+    g.Refresh();
+    EXPECT_EQ(g.SpeedText(), "-" + ui::GetSpeedUnitName());
+    g.showAveraging = false;
+    g.showSpeed = false;
+    g.Refresh();
+    EXPECT_EQ(g.ProgressText(), "");
+    EXPECT_EQ(g.SpeedText(), "");
+
+    // A speed cell tells no speed in its title.
+    auto speed = MakeBuffer(DataType::Speed, 1);
+    TitleGraph s;
+    ASSERT_TRUE(s.Create(&top, speed.get()));
+    speed->LiveHeader().speed = 25;
+    s.Refresh();
+    EXPECT_EQ(s.SpeedText(), "");
+}
+
+TEST_F(GraphDrawingTest, StatusReplacesTheCurveUnlessTheRecordShowsProgress) {
+    TitleGraph g;
+    g.UseScheme(scheme);
+    ASSERT_TRUE(g.Create(&top, buffer.get()));
+    g.Place({0, 0, 400, 300}, 0);
+    buffer->hasData = true;
+    buffer->LiveHeader().status = MS_OVERLOAD_CH1;
+    buffer->LiveHeader().avgCount = 0;
+    g.Refresh();
+    const std::string flags = ui::StatusFlagsToText(int32_t(buffer->CurrentHeader().status), g.CurveChannels());
+    EXPECT_EQ(g.StatusText(), flags);
+    EXPECT_EQ(g.curves, 0);
+    ASSERT_FALSE(flags.empty());
+    EXPECT_GT(CountColour(g.PlotRect(), scheme.colTextError), 0);
+    Save("graph_status.png");
+    // Averages done: the curve is drawn anyway.
+    buffer->LiveHeader().avgCount = 2;
+    g.Refresh();
+    EXPECT_EQ(g.curves, 1);
+    // A clean record clears the status at its refresh.
+    buffer->LiveHeader().avgCount = 0;
+    buffer->LiveHeader().status = 0;
+    g.Refresh();
+    EXPECT_EQ(g.StatusText(), "");
+    EXPECT_EQ(g.curves, 2);
+}
+
+TEST_F(GraphDrawingTest, NoDataTitleAndTemporaryMessage) {
+    TitleGraph g;
+    g.UseScheme(scheme);
+    ASSERT_TRUE(g.Create(&top, buffer.get()));
+    g.Place({0, 0, 400, 300}, 0);
+    buffer->hasData = false;
+    g.SetNoDataDetail("waiting for trigger");
+    g.Refresh();
+    const plat::Rect plot = g.PlotRect();
+    const int textPixels = CountColour(plot, scheme.colTextSelected);
+    EXPECT_GT(textPixels, 0); // the no-data text
+    Save("graph_no_data.png");
+    // A longer text (with the detail) covers more pixels than without it.
+    g.SetNoDataDetail("");
+    g.Refresh();
+    EXPECT_LT(CountColour(plot, scheme.colTextSelected), textPixels);
+
+    // The temporary message covers the right of the title row in the warning
+    // colour; without it the right of the title row has none.
+    const plat::Rect title = g.TitleRect();
+    const plat::Rect right{title.right - 120, title.top, title.right, title.bottom};
+    EXPECT_EQ(CountColour(right, scheme.colTextError), 0);
+    g.ShowTemporaryMessage("reference.txt", 2000);
+    g.Refresh();
+    EXPECT_GT(CountColour(right, scheme.colTextError), 0);
+    Save("graph_message.png");
+}
+
+} // namespace
