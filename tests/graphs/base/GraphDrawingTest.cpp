@@ -6,12 +6,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/buffers/SignalBuffers.h"
-#include "core/records/ProjectItem.h"
 #include "graphs/base/Graph.h"
 #include "platform/gui/Image.h"
 #include "settings/store/InstrumentGlobals.h"
-#include "tests/ui/widgets/WidgetFixture.h"
+#include "tests/graphs/base/GraphTestSupport.h"
 #include "ui/text/StatusTexts.h"
 #include "ui/text/UnitTexts.h"
 #include "ui/text/ValueTexts.h"
@@ -31,25 +29,18 @@ public:
     void DrawGraph() override { ++curves; }
 };
 
-class GraphDrawingTest : public widgettest::WidgetTest {
+class GraphDrawingTest : public graphtest::GraphFixture {
 protected:
     void SetUp() override {
-        WidgetTest::SetUp();
-        MakeDesktop({400, 300});
-        ASSERT_TRUE(top.Create(nullptr, {0, 0, 400, 300}, plat::WS_VISIBLE));
+        GraphFixture::SetUp();
         scheme.SetLightScheme();
         scheme.BuildSchemeObjects();
         buffer = MakeBuffer(DataType::Time, 10);
     }
-    std::unique_ptr<FinalBuffer<DataBufferTime>> MakeBuffer(DataType type, uint32_t averages) {
-        k2200_item item;
-        make_default_measurement_item(item);
-        item.id = 4;
-        item.Cell().typeParam.SetType(type, 0, true);
-        if (uint32_t* n = item.Cell().typeParam.GetAvgNum()) *n = averages;
-        auto b = std::make_unique<FinalBuffer<DataBufferTime>>();
-        b->SetItem(item);
-        return b;
+    static std::unique_ptr<FinalBuffer<DataBufferTime>> MakeBuffer(DataType type, uint32_t averages) {
+        return graphtest::MakeBuffer(type, 4, [&](k2200_item& item) {
+            if (uint32_t* n = item.Cell().typeParam.GetAvgNum()) *n = averages;
+        });
     }
     // Colour pixels of the given colour in a rectangle of the screen.
     int CountColour(const plat::Rect& r, plat::Color c) {
@@ -66,7 +57,6 @@ protected:
         }
     }
 
-    plat::Window top;
     GuiResources scheme;
     std::unique_ptr<FinalBuffer<DataBufferTime>> buffer;
 };

@@ -7,11 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/buffers/SignalBuffers.h"
-#include "core/records/ProjectItem.h"
 #include "graphs/base/Graph.h"
 #include "settings/store/InstrumentGlobals.h"
-#include "tests/ui/widgets/WidgetFixture.h"
+#include "tests/graphs/base/GraphTestSupport.h"
 
 using namespace k2200;
 
@@ -43,30 +41,19 @@ public:
     void DrawGraph() override {}
 };
 
-class GraphLinksTest : public widgettest::WidgetTest {
+class GraphLinksTest : public graphtest::GraphFixture {
 protected:
     void SetUp() override {
-        WidgetTest::SetUp();
-        HistoryPosition::Global().Reset();
-        MakeDesktop({400, 300});
-        ASSERT_TRUE(top.Create(nullptr, {0, 0, 400, 300}, plat::WS_VISIBLE));
+        GraphFixture::SetUp();
         savedAlign = InstrumentGlobals::Global().alignGraphs;
         InstrumentGlobals::Global().alignGraphs = true;
     }
     void TearDown() override {
         InstrumentGlobals::Global().alignGraphs = savedAlign;
         SetGraphPropertiesRunner(nullptr);
-        WidgetTest::TearDown();
+        GraphFixture::TearDown();
     }
-    std::unique_ptr<DataBuffer> Buffer(DataType type, uint32_t id) {
-        k2200_item item;
-        make_default_measurement_item(item);
-        item.id = id;
-        item.Cell().typeParam.SetType(type, 0, true);
-        auto b = std::make_unique<FinalBuffer<DataBufferTime>>();
-        b->SetItem(item);
-        return b;
-    }
+    static std::unique_ptr<DataBuffer> Buffer(DataType type, uint32_t id) { return graphtest::MakeBuffer(type, id); }
     static void SetWindow(DataBuffer& b, int count, double step, int first, int last, int cursor, int delta) {
         IndexWindow& w = b.Window();
         w.count = count;
@@ -80,7 +67,6 @@ protected:
         w.width = delta;
     }
 
-    plat::Window top;
     bool savedAlign = false;
 };
 

@@ -17,7 +17,7 @@
 #include "graphs/base/MouseViews.h"
 #include "platform/gui/Messages.h"
 #include "settings/store/InstrumentGlobals.h"
-#include "tests/ui/widgets/WidgetFixture.h"
+#include "tests/graphs/base/GraphTestSupport.h"
 #include "ui/utils/WindowHelpers.h"
 
 using namespace k2200;
@@ -95,12 +95,7 @@ protected:
         ASSERT_TRUE(main.Create(nullptr, {0, 0, 400, 300}, plat::WS_VISIBLE));
         utils::SetMainWindow(&main);
         ASSERT_TRUE(parent.Create(&main, {0, 0, 400, 300}, plat::WS_CHILD | plat::WS_VISIBLE));
-        k2200_item item;
-        make_default_measurement_item(item);
-        item.id = 5;
-        item.Cell().typeParam.SetType(DataType::Time, 0, true);
-        buffer = std::make_unique<FinalBuffer<DataBufferTime>>();
-        buffer->SetItem(item);
+        buffer = graphtest::MakeBuffer(DataType::Time, 5);
         buffer->hasData = true;
         IndexWindow& w = buffer->Window();
         w.count = 1000;

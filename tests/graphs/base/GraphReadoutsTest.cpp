@@ -5,10 +5,8 @@
 #include <cfloat>
 #include <memory>
 
-#include "core/buffers/LineBuffers.h"
-#include "core/records/ProjectItem.h"
 #include "graphs/base/Graph.h"
-#include "tests/ui/widgets/WidgetFixture.h"
+#include "tests/graphs/base/GraphTestSupport.h"
 #include "ui/text/NumberFormat.h"
 #include "ui/text/ValueTexts.h"
 
@@ -22,18 +20,11 @@ public:
     void DrawGraph() override {}
 };
 
-class GraphReadoutsTest : public widgettest::WidgetTest {
+class GraphReadoutsTest : public graphtest::GraphFixture {
 protected:
     void SetUp() override {
-        WidgetTest::SetUp();
-        MakeDesktop({400, 300});
-        ASSERT_TRUE(top.Create(nullptr, {0, 0, 400, 300}, plat::WS_VISIBLE));
-        k2200_item item;
-        make_default_measurement_item(item);
-        item.id = 3;
-        item.Cell().typeParam.SetType(DataType::Spec, 0, true);
-        buffer = std::make_unique<FinalBuffer<DataBufferSpec>>();
-        buffer->SetItem(item);
+        GraphFixture::SetUp();
+        buffer = graphtest::MakeBuffer<DataBufferSpec>(DataType::Spec, 3);
         ASSERT_TRUE(g.Create(&top, buffer.get()));
         // Line 100 of a spectrum with 0.5 Hz lines.
         IndexWindow& w = buffer->Window();
@@ -44,7 +35,6 @@ protected:
         ASSERT_DOUBLE_EQ(area.axisX.DisplayChain().Apply(100), 50.0);
     }
 
-    plat::Window top;
     std::unique_ptr<FinalBuffer<DataBufferSpec>> buffer;
     ReadoutGraph g;
     SignalWindowPlain area;

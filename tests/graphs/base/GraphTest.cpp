@@ -14,7 +14,7 @@
 #include "core/records/ProjectItem.h"
 #include "graphs/base/Graph.h"
 #include "platform/gui/Messages.h"
-#include "tests/ui/widgets/WidgetFixture.h"
+#include "tests/graphs/base/GraphTestSupport.h"
 #include "core/envelope/SignalFileReader.h"
 #include "system/utils/UserPrompt.h"
 #include "tests/support/TempDir.h"
@@ -68,24 +68,15 @@ public:
     using CGraph::View;
 };
 
-class GraphTest : public widgettest::WidgetTest {
+class GraphTest : public graphtest::GraphFixture {
 protected:
     void SetUp() override {
-        WidgetTest::SetUp();
-        HistoryPosition::Global().Reset();
-        MakeDesktop({400, 300});
-        ASSERT_TRUE(top.Create(nullptr, {0, 0, 400, 300}, plat::WS_VISIBLE));
-        k2200_item item;
-        make_default_measurement_item(item);
-        item.id = 12;
-        item.Cell().typeParam.SetType(DataType::Time, 0, true);
-        buffer = std::make_unique<FinalBuffer<DataBufferTime>>();
-        buffer->SetItem(item);
+        GraphFixture::SetUp();
+        buffer = graphtest::MakeBuffer(DataType::Time, 12);
     }
     void TearDown() override {
         KeyPanel::RepeatCount = 0;
-        HistoryPosition::Global().Reset();
-        WidgetTest::TearDown();
+        GraphFixture::TearDown();
     }
     // An index window over count samples, all shown.
     void SetWindow(int count, int first, int last, int cursor) {
@@ -98,7 +89,6 @@ protected:
         w.cursor = cursor;
     }
 
-    plat::Window top;
     std::unique_ptr<FinalBuffer<DataBufferTime>> buffer;
 };
 
@@ -232,15 +222,8 @@ TEST_F(GraphTest, AveragesAndMeasuringTimeTexts) {
 
 TEST_F(GraphTest, TitleUnitAndCurvePensFromTheCell) {
     const GuiResources& colours = GuiResources::Global();
-    auto bufferOf = [](DataType type, auto configure) {
-        k2200_item item;
-        make_default_measurement_item(item);
-        item.id = 21;
-        item.Cell().typeParam.SetType(type, 0, true);
-        configure(item);
-        auto b = std::make_unique<FinalBuffer<DataBufferTime>>();
-        b->SetItem(item);
-        return b;
+    auto bufferOf = [](DataType type, const std::function<void(k2200_item&)>& configure) {
+        return graphtest::MakeBuffer(type, 21, configure);
     };
     {
         // A time signal of channel 6: one curve in the pens of 6 AND 3.
@@ -368,14 +351,9 @@ TEST_F(GraphTest, TimeCursorShowsTheRecordStampedThere) {
     EXPECT_EQ(buffer->GetData()[15], 215.0);
 
     // A recording is never shown at a time.
-    k2200_item item;
-    make_default_measurement_item(item);
-    item.id = 30;
-    item.Cell().typeParam.SetType(DataType::Record, 0, true);
-    FinalBuffer<DataBufferTime> recording;
-    recording.SetItem(item);
+    auto recording = graphtest::MakeBuffer(DataType::Record, 30);
     TestGraph r;
-    ASSERT_TRUE(r.Create(&top, &recording));
+    ASSERT_TRUE(r.Create(&top, recording.get()));
     r.Place({0, 0, 200, 120}, 1);
     EXPECT_TRUE(r.UpdateToTime(true));
     EXPECT_TRUE(r.HasNoRecord());
@@ -546,16 +524,12 @@ TEST_F(GraphTest, SpectralWindowEditsStayInsideTheTimeRecord) {
 TEST_F(GraphTest, WindowPressesCountWholeSamplesAtEveryRate) {
     // At 196608 samples a second the period is no binary fraction: the float
     // of 5 samples reads back as 4.99..., and one press must still add one.
-    k2200_item item;
-    make_default_measurement_item(item);
-    item.id = 14;
-    DataCellTypeParam& cell = item.Cell().typeParam;
-    cell.SetType(DataType::Spec, 0, true);
-    ASSERT_NE(cell.GetFmax(), nullptr);
-    *cell.GetFmax() = 90000.f;
-    cell.GetWindow()->kind = WinTransient;
-    FinalBuffer<DataBufferSpec> spec;
-    spec.SetItem(item);
+    auto specBuffer = graphtest::MakeBuffer<DataBufferSpec>(DataType::Spec, 14, [](k2200_item& item) {
+        DataCellTypeParam& cell = item.Cell().typeParam;
+        *cell.GetFmax() = 90000.f;
+        cell.GetWindow()->kind = WinTransient;
+    });
+    FinalBuffer<DataBufferSpec>& spec = *specBuffer;
     const double ms = spec.CellParams().GetSamplePeriodMs();
     ASSERT_NEAR(ms, 1000.0 / 196608, 1e-12);
 

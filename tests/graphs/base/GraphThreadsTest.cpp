@@ -10,11 +10,9 @@
 #include <mutex>
 #include <thread>
 
-#include "core/buffers/SignalBuffers.h"
-#include "core/records/ProjectItem.h"
 #include "graphs/base/Graph.h"
 #include "settings/store/InstrumentGlobals.h"
-#include "tests/ui/widgets/WidgetFixture.h"
+#include "tests/graphs/base/GraphTestSupport.h"
 
 using namespace k2200;
 
@@ -37,26 +35,18 @@ public:
     }
 };
 
-class GraphThreads : public widgettest::WidgetTest {
+class GraphThreads : public graphtest::GraphFixture {
 protected:
     void SetUp() override {
-        WidgetTest::SetUp();
-        HistoryPosition::Global().Reset();
-        MakeDesktop({400, 300});
-        ASSERT_TRUE(top.Create(nullptr, {0, 0, 400, 300}, plat::WS_VISIBLE));
+        GraphFixture::SetUp();
         savedAlign = InstrumentGlobals::Global().alignGraphs;
     }
     void TearDown() override {
         InstrumentGlobals::Global().alignGraphs = savedAlign;
-        WidgetTest::TearDown();
+        GraphFixture::TearDown();
     }
-    std::unique_ptr<FinalBuffer<DataBufferTime>> Buffer(uint32_t id) {
-        k2200_item item;
-        make_default_measurement_item(item);
-        item.id = id;
-        item.Cell().typeParam.SetType(DataType::Time, 0, true);
-        auto b = std::make_unique<FinalBuffer<DataBufferTime>>();
-        b->SetItem(item);
+    static std::unique_ptr<FinalBuffer<DataBufferTime>> Buffer(uint32_t id) {
+        auto b = graphtest::MakeBuffer(DataType::Time, id);
         b->Allocate(kValues);
         return b;
     }
@@ -72,7 +62,6 @@ protected:
         b.newData = true;
     }
 
-    plat::Window top;
     bool savedAlign = false;
 };
 
