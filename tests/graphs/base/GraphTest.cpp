@@ -55,6 +55,15 @@ public:
     bool UsesTimeView() override { return timeView; }
     IndexWindow* GetTimeSampleWindow() override { return timeView ? &timeWindow : nullptr; }
     SignalWindowDynamic* GetTimePlotArea() override { return timeView ? &timeArea : nullptr; }
+    // A time record of max + 1 samples, its first 101 shown on 400 pixels.
+    void ShowTimeView(int max) {
+        timeView = true;
+        timeWindow.min = 0;
+        timeWindow.max = max;
+        timeWindow.first = 0;
+        timeWindow.last = 100;
+        timeArea.SetRect({0, 0, 400, 100}, 1, true);
+    }
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleH) override {
         laidOut = {left, top, right, bottom};
         laidOutTitle = titleH;
@@ -476,12 +485,7 @@ TEST_F(GraphTest, SpectralWindowEditsStayInsideTheTimeRecord) {
 
     TestGraph g;
     ASSERT_TRUE(g.Create(&top, &spec));
-    g.timeView = true;
-    g.timeWindow.min = 0;
-    g.timeWindow.max = 100;
-    g.timeWindow.first = 0;
-    g.timeWindow.last = 100;
-    g.timeArea.SetRect({0, 0, 400, 100}, 1, true);
+    g.ShowTimeView(100);
     spec.hasData = true;
 
     setWindow(WinTransient, 0, 10);
@@ -535,12 +539,7 @@ TEST_F(GraphTest, WindowPressesCountWholeSamplesAtEveryRate) {
 
     TestGraph g;
     ASSERT_TRUE(g.Create(&top, &spec));
-    g.timeView = true;
-    g.timeWindow.min = 0;
-    g.timeWindow.max = 5000;
-    g.timeWindow.first = 0;
-    g.timeWindow.last = 100;
-    g.timeArea.SetRect({0, 0, 400, 100}, 1, true);
+    g.ShowTimeView(5000);
     spec.hasData = true;
     auto samples = [&](bool shift) {
         const SpecWindowSettings* w = spec.CellParams().GetWindow();
