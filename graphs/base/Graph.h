@@ -461,6 +461,9 @@ protected:
     void DrawStatusLine(const SignalWindow& area, int line);
     // The cursor read-out on the area's first text line, when shown.
     void DrawReadoutBox(const SignalWindow& area);
+    // The date and time of from at the area's plot left, of to right-aligned
+    // at its plot right, on row y (trend kinds, under their plot).
+    void DrawTimeRangeTexts(const SignalWindow& area, int y, plat::FileTime from, plat::FileTime to);
     // "U:" and the unit on the base plot area's first text line.
     void DrawUnitLine();
     // A text centred in the base plot area in the title font.

@@ -6,6 +6,7 @@
 #include "graphs/base/Graph.h"
 #include "platform/gui/Dc.h"
 #include "settings/store/InstrumentGlobals.h"
+#include "ui/text/DateTexts.h"
 #include "ui/text/StatusTexts.h"
 #include "ui/text/UnitTexts.h"
 #include "ui/text/ValueTexts.h"
@@ -149,6 +150,19 @@ void CGraph::DrawReadoutBox(const SignalWindow& area) {
     dc.SelectFont(style->axisFont);
     dc.SetTextColor(textColour);
     area.DrawTextLineRight(dc, readoutText, 0);
+}
+
+void CGraph::DrawTimeRangeTexts(const SignalWindow& area, int y, plat::FileTime from, plat::FileTime to) {
+    plat::Dc& dc = MemDc();
+    const unsigned align = dc.GetTextAlign();
+    dc.SelectFont(style->axisFont);
+    dc.SetTextColor(textColour);
+    dc.SetBkMode(plat::BkMode::Transparent);
+    dc.SetTextAlign(plat::TA_LEFT | plat::TA_TOP);
+    dc.TextOut(area.PlotRect().left, y, ui::FileTimeToText(from));
+    dc.SetTextAlign(plat::TA_RIGHT | plat::TA_TOP);
+    dc.TextOut(area.PlotRect().right, y, ui::FileTimeToText(to));
+    dc.SetTextAlign(align);
 }
 
 } // namespace k2200

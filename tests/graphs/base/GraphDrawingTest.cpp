@@ -21,12 +21,18 @@ namespace {
 class TitleGraph : public CGraph {
 public:
     int curves = 0;
+    // The time range texts under a plot, painted by DrawGraph when set.
+    SignalWindowPlain trendArea;
+    bool timeTexts = false;
     void LayoutPlotAreas(int, int, int, int, int) override {}
     void UpdateFromData() override {
         UpdateProgressText();
         UpdateSpeedText();
     }
-    void DrawGraph() override { ++curves; }
+    void DrawGraph() override {
+        ++curves;
+        if (timeTexts) DrawTimeRangeTexts(trendArea, 200, 133'000'000'000'000'000, 133'000'360'000'000'000);
+    }
 };
 
 class GraphDrawingTest : public graphtest::GraphFixture {
@@ -142,6 +148,27 @@ TEST_F(GraphDrawingTest, NoDataTitleAndTemporaryMessage) {
     g.Refresh();
     EXPECT_GT(CountColour(right, scheme.colTextError), 0);
     Save("graph_message.png");
+}
+
+TEST_F(GraphDrawingTest, TimeRangeTextsAtThePlotEnds) {
+    TitleGraph g;
+    g.UseScheme(scheme);
+    ASSERT_TRUE(g.Create(&top, buffer.get()));
+    g.Place({0, 0, 400, 300}, 0);
+    buffer->hasData = true;
+    g.trendArea.SetRect({0, 40, 380, 190}, 1, true);
+    g.timeTexts = true;
+    g.Refresh();
+    Save("graph_time_range.png");
+    const plat::Rect plot = g.trendArea.PlotRect();
+    // Text pixels start at the plot's left edge and end at its right edge;
+    // the middle of the row stays empty.
+    const int centre = (plot.left + plot.right) / 2;
+    EXPECT_GT(CountColour({plot.left, 200, plot.left + 60, 216}, scheme.colTextSelected), 0);
+    EXPECT_GT(CountColour({plot.right - 60, 200, plot.right, 216}, scheme.colTextSelected), 0);
+    EXPECT_EQ(CountColour({plot.left - 20, 200, plot.left, 216}, scheme.colTextSelected), 0);
+    EXPECT_EQ(CountColour({plot.right + 1, 200, plot.right + 20, 216}, scheme.colTextSelected), 0);
+    EXPECT_EQ(CountColour({centre - 5, 200, centre + 5, 216}, scheme.colTextSelected), 0);
 }
 
 } // namespace
