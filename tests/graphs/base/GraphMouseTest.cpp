@@ -11,6 +11,8 @@
 
 #include "core/buffers/SignalBuffers.h"
 #include "core/records/ProjectItem.h"
+#include "core/buffers/TrendBuffers.h"
+#include "core/cells/TrendHistory.h"
 #include "core/scales/Transform.h"
 #include "graphs/axes/Axe.h"
 #include "graphs/base/Graph.h"
@@ -18,6 +20,7 @@
 #include "platform/gui/Messages.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "tests/graphs/base/GraphTestSupport.h"
+#include "tests/support/TempDir.h"
 #include "ui/utils/WindowHelpers.h"
 
 using namespace k2200;
@@ -63,6 +66,10 @@ public:
     bool CanMoveCursorRight() override { return cursor; }
     bool CanMoveCursorLeft() override { return cursor; }
     SignalWindowDynamic* GetSignalWindow() override { return useKeyArea ? &keyArea : nullptr; }
+    // A trend plot for the host's time steps.
+    SignalWindowPlain trendArea;
+    bool useTrendArea = false;
+    SignalWindowDynamic* GetTrendPlotArea() override { return useTrendArea ? &trendArea : nullptr; }
     void LayoutPlotAreas(int l, int r, int t, int b, int) override {
         const int mid = (l + r) / 2;
         left.SetRect({l, t, mid, b}, 1, true);
@@ -395,6 +402,62 @@ TEST_F(GraphMouseTest, TrendMinutesSetTheSpanAndForgetTheWindow) {
     EXPECT_EQ(w.toSeconds, 0.0);
     SetTrendMinutes(0);
     EXPECT_EQ(w.span, 0);
+}
+
+TEST_F(GraphMouseTest, TimeStepsFindTheNextReadingFarEnoughAway) {
+    testsupport::TempDir dir;
+    auto readings = graphtest::MakeBuffer<DataBufferStatic>(DataType::Wideband, 8);
+    ASSERT_TRUE(readings->OpenForAppend(dir.Path().string()));
+    MouseGraph g;
+    ASSERT_TRUE(g.Create(&parent, readings.get()));
+    g.PrepareTrend(100, 200);
+    ASSERT_NE(readings->LiveTrend(), nullptr);
+    constexpr plat::FileTime kT0 = 133'000'000'000'000'000, kStep = 100'000'000; // 10 s
+    for (int r = 0; r < 5; ++r) {
+        MeasHeader h;
+        h.timeStamp = h.startTime = kT0 + r * kStep;
+        h.valueCount = 1;
+        ASSERT_TRUE(readings->StoreRecord(h, true, false));
+    }
+    const TrendHistory& trend = *readings->LiveTrend();
+    ASSERT_EQ(trend.Count(), 5u);
+    plat::FileTime t = 0;
+    HistoryPosition::Global().current = kT0 + 2 * kStep;
+    EXPECT_FALSE(g.GetNextReadingTime(&t, 1)); // no trend plot
+    g.useTrendArea = true;
+    g.trendArea.SetRect({0, 0, 400, 200}, 1, true);
+    g.trendArea.axisX.SetRange(trend.SecondsAt(0), trend.SecondsAt(4));
+    const Transform& map = g.trendArea.axisX.BasePixelMap();
+    const int perReading = map.ApplyToPixel(trend.SecondsAt(1)) - map.ApplyToPixel(trend.SecondsAt(0));
+    ASSERT_GT(perReading, 10); // readings about perReading pixels apart (rounded)
+    struct Case {
+        plat::FileTime cursor;
+        int minPixels;
+        bool next;
+        bool found;
+        int reading;
+    };
+    const Case cases[] = {
+        {kT0 + 2 * kStep, 1, true, true, 3},
+        {kT0 + 2 * kStep, perReading + 3, true, true, 4},
+        {kT0 + 2 * kStep, 1, false, true, 1},
+        {kT0 + 2 * kStep, perReading + 3, false, true, 0},
+        {kT0 + 2 * kStep - 5, 1, true, true, 2},  // between readings: the next one
+        {kT0 + 2 * kStep - 5, 1, false, true, 1}, // and the one before
+        {kT0 + 4 * kStep, 1, true, false, 0},     // nothing after the last
+        {kT0, 1, false, false, 0},
+        {kT0 - 5, 1, true, true, 0}, // before the first: the first
+    };
+    for (const Case& c : cases) {
+        HistoryPosition::Global().current = c.cursor;
+        t = 0;
+        const bool found = c.next ? g.GetNextReadingTime(&t, c.minPixels) : g.GetPreviousReadingTime(&t, c.minPixels);
+        EXPECT_EQ(found, c.found) << (c.cursor - kT0) << " " << c.minPixels << " " << c.next;
+        if (c.found) {
+            EXPECT_EQ(t, kT0 + c.reading * kStep) << (c.cursor - kT0) << " " << c.next;
+        }
+    }
+    readings->Close();
 }
 
 } // namespace
