@@ -24,6 +24,9 @@ public:
     // The time range texts under a plot, painted by DrawGraph when set.
     SignalWindowPlain trendArea;
     bool timeTexts = false;
+    // The read-out and status lines in the same area, when set.
+    bool readoutLines = false;
+    using CGraph::UpdateStatusText;
     void LayoutPlotAreas(int, int, int, int, int) override {}
     void UpdateFromData() override {
         UpdateProgressText();
@@ -32,6 +35,11 @@ public:
     void DrawGraph() override {
         ++curves;
         if (timeTexts) DrawTimeRangeTexts(trendArea, 200, 133'000'000'000'000'000, 133'000'360'000'000'000);
+        if (readoutLines) {
+            ReadoutXY(trendArea, 1, 2, "x", "y");
+            DrawReadoutBox(trendArea);
+            DrawStatusLine(trendArea, 1);
+        }
     }
 };
 
@@ -169,6 +177,36 @@ TEST_F(GraphDrawingTest, TimeRangeTextsAtThePlotEnds) {
     EXPECT_EQ(CountColour({plot.left - 20, 200, plot.left, 216}, scheme.colTextSelected), 0);
     EXPECT_EQ(CountColour({plot.right + 1, 200, plot.right + 20, 216}, scheme.colTextSelected), 0);
     EXPECT_EQ(CountColour({centre - 5, 200, centre + 5, 216}, scheme.colTextSelected), 0);
+}
+
+TEST_F(GraphDrawingTest, ReadoutAndStatusLinesInAPlotArea) {
+    TitleGraph g;
+    g.UseScheme(scheme);
+    ASSERT_TRUE(g.Create(&top, buffer.get()));
+    g.Place({0, 0, 400, 300}, 0);
+    buffer->hasData = true;
+    g.trendArea.SetRect({0, 40, 380, 290}, 1, true);
+    g.readoutLines = true;
+    const plat::Rect area = g.trendArea.OuterRect();
+    const plat::Rect lines{area.left, area.top, area.right, area.top + 40};
+    // The read-out in the text colour; no status line while there is none.
+    g.Refresh();
+    EXPECT_GT(CountColour(lines, scheme.colTextSelected), 0);
+    EXPECT_EQ(CountColour(lines, scheme.colTextError), 0);
+    // Without the cursor shown no read-out.
+    g.cursorShown = false;
+    g.Refresh();
+    EXPECT_EQ(CountColour(lines, scheme.colTextSelected), 0);
+    // A status drawn as a line needs a record that shows progress (else it
+    // replaces the curve) and comes in the warning colour.
+    buffer->LiveHeader().status = MS_OVERLOAD_CH1;
+    buffer->LiveHeader().avgCount = 1;
+    g.Refresh();
+    EXPECT_EQ(g.curves, 3);
+    g.UpdateStatusText();
+    g.Redraw();
+    EXPECT_GT(CountColour(lines, scheme.colTextError), 0);
+    Save("graph_lines.png");
 }
 
 } // namespace
