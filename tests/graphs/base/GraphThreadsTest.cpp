@@ -125,9 +125,11 @@ TEST_F(GraphThreads, DependentLeadingTheSyncTakesNoSecondLock) {
     }
     constexpr int kRecords = 300;
     std::atomic<bool> done{false};
-    // The processing chain: the source's lock, then its dependent's.
+    std::atomic<int> moves{0};
+    // The processing chain: the source's lock, then its dependent's; it runs
+    // on until the cursor has moved a while beside it.
     std::thread chain([&] {
-        for (int r = 0; r < kRecords; ++r) {
+        for (int r = 0; r < kRecords || moves.load() < 50; ++r) {
             std::lock_guard<std::recursive_mutex> first(source->Mutex());
             std::lock_guard<std::recursive_mutex> second(dependent->Mutex());
             Store(*source, r);
@@ -135,16 +137,15 @@ TEST_F(GraphThreads, DependentLeadingTheSyncTakesNoSecondLock) {
         }
         done = true;
     });
-    int moves = 0;
     while (!done) {
-        gd.SetCursorIndex(moves % int(kValues));
+        gd.SetCursorIndex(moves.load() % int(kValues));
         ++moves;
     }
     chain.join();
     gd.SetCursorIndex(9);
     EXPECT_EQ(source->Window().cursor, 9);
     EXPECT_EQ(gs.torn + gd.torn, 0);
-    EXPECT_GT(moves, 0);
+    EXPECT_GE(moves.load(), 50);
 }
 
 } // namespace
