@@ -10,6 +10,7 @@
 #include "core/buffers/DataBufferOld.h"
 #include "core/buffers/ProjectAnalyserView.h"
 #include "core/cells/TrendHistory.h"
+#include "core/envelope/SignalFileReader.h"
 #include "core/records/ItemNaming.h"
 #include "core/records/Reference.h"
 #include "core/units/UnitConversion.h"
@@ -41,6 +42,8 @@ DataBuffer::DataBuffer() {
     header.valueCount = static_cast<uint32_t>(std::max<int32_t>(CellParams().GetDataLength(), 0));
     ResetSensors();
 }
+
+void DataBuffer::SetReferenceReader(std::unique_ptr<SignalFileReader> reader) { referenceReader = std::move(reader); }
 
 DataBuffer::~DataBuffer() {
     if (isCopy) {

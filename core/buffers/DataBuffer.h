@@ -46,6 +46,7 @@ class DataBufferOld;
 class GraphPropertiesGlobals;
 class ProjectAnalyserView;
 class Reference;
+class SignalFileReader;
 class SignalView;
 class TrendHistory;
 struct ProjectBandEntry;
@@ -262,6 +263,12 @@ public:
     // reading fails.
     bool SelectRecord(unsigned index);
     void SelectView(const RecordSelection& selection);
+    // Shows the entry stamped exactly at time (a time cursor stands on
+    // reading times); without one no data is shown and false is returned.
+    bool SelectRecordAt(plat::FileTime time);
+    // True with exact = the entry stamped at time; else false with exact = -1
+    // and before, after = the entries just before and after it (-1 for none).
+    bool GetHistoryCursor(plat::FileTime time, int& exact, int& before, int& after) const;
     bool GetSelection(int& index, int& from, int& to) const;
     bool ReadEntryInfo(unsigned index, RecordReader& reader);
     void GetRecordTimeRange(plat::FileTime& first, plat::FileTime& last) const;
@@ -393,6 +400,7 @@ protected:
     RecordIndex recordIndex;
     RecordSelection selection;
     std::unique_ptr<Reference> reference;
+    std::unique_ptr<SignalFileReader> referenceReader;
     std::unique_ptr<ProjectBands> projectBands;
     bool restartTrendOnError = false;
     std::unique_ptr<TrendHistory> liveTrend;
@@ -419,6 +427,10 @@ public:
     IndexWindow& Window() { return indexWindow; }
     const IndexWindow& Window() const { return indexWindow; }
     Reference* GetReference() const { return reference.get(); }
+    // The reader of the reference curves a graph of this buffer shows (null
+    // when none is set); the buffer owns it.
+    SignalFileReader* ReferenceReader() const { return referenceReader.get(); }
+    void SetReferenceReader(std::unique_ptr<SignalFileReader> reader);
     const Sensors& LiveSensors() const { return sensors; }
     MeasHeader& LiveHeader() { return header; }
     bool HeaderWritten() const { return headerWritten; }

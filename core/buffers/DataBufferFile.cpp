@@ -287,6 +287,28 @@ void DataBuffer::SelectView(const RecordSelection& sel) {
     Clear();
 }
 
+bool DataBuffer::SelectRecordAt(plat::FileTime time) {
+    int exact, before, after;
+    if (!GetHistoryCursor(time, exact, before, after)) {
+        hasData = false;
+        return false;
+    }
+    SelectView(RecordSelection{true, exact, 0, 0});
+    return hasData;
+}
+
+bool DataBuffer::GetHistoryCursor(plat::FileTime time, int& exact, int& before, int& after) const {
+    // The first entry not earlier than time.
+    const int at = recordIndex.IndexBefore(time) + 1;
+    const int count = static_cast<int>(recordIndex.Count());
+    const bool found = at < count && recordIndex.Entries()[static_cast<size_t>(at)].Time() == time;
+    exact = found ? at : -1;
+    before = at - 1;
+    const int next = found ? at + 1 : at;
+    after = next < count ? next : -1;
+    return found;
+}
+
 bool DataBuffer::GetSelection(int& index, int& from, int& to) const {
     if (selection.hasEntry) {
         index = selection.index;

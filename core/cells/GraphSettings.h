@@ -81,6 +81,15 @@ struct GraphSettings {
     // The unit a spectrum is shown in; no unit means the measured unit.
     Unit& graphUnit() { return unit; }
     const Unit& graphUnit() const { return unit; }
+    // The channel whose values the cursor reads.
+    uint8_t& cursorChannel() { return byte63; }
+    uint8_t cursorChannel() const { return byte63; }
+    // Spectrum cursor: 0 single, 1 harmonic, 2 sideband, 3 delta band.
+    uint32_t& spectrumCursorType() { return code64; }
+    uint32_t spectrumCursorType() const { return code64; }
+    // Time cursor: 0 single, 1 periodic, 2 delta.
+    uint32_t& timeCursorType() { return code68; }
+    uint32_t timeCursorType() const { return code68; }
 
     uint32_t size = kRecordSize;  // not stored
     bool flag4 = true;

@@ -5,8 +5,16 @@
 #include <mutex>
 
 #include "core/buffers/DataBuffer.h"
+#include "core/envelope/SignalFileReader.h"
+#include "core/texts/MessagesSection.h"
+#include "graphs/base/MouseViews.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Messages.h"
+#include "system/utils/UserPrompt.h"
+#include "system/utils/UtilsError.h"
+#include "ui/text/ItemTexts.h"
+#include "ui/text/StatusTexts.h"
+#include "ui/text/TitleTexts.h"
 #include "ui/keys/KeyPanel.h"
 
 namespace k2200 {
@@ -28,8 +36,8 @@ CGraph::~CGraph() = default;
 void CGraph::BindCommands() {
     // The repeating commands read the held key's repeat count when they run.
     auto repeat = [] { return KeyPanel::RepeatCount; };
-    auto bind = [this](CommandIndex i, std::function<void()> f, bool enabled = true) {
-        commands[i] = std::make_unique<GraphCommand>(std::move(f), enabled);
+    auto bind = [this](CommandIndex i, std::function<void()> f, bool repeats = true) {
+        commands[i] = std::make_unique<GraphCommand>(std::move(f), repeats);
     };
     bind(kZoomOutX, [this] { ZoomOutXCommand(); });
     bind(kZoomInX, [this] { ZoomInXCommand(); });
@@ -50,9 +58,9 @@ void CGraph::BindCommands() {
         bind(CommandIndex(base + 2), [this, repeat, which] { ShortenWindowCommand(repeat(), which); });
         bind(CommandIndex(base + 3), [this, repeat, which] { LengthenWindowCommand(repeat(), which); });
     }
+    // The last two act once a press.
     bind(kExtra, [this] { ExtraCommand(); }, false);
-    // Reference curves are not read by the graphs yet: the command stays off.
-    bind(kNextReference, [] {}, false);
+    bind(kNextReference, [this] { NextReferenceFile(); }, false);
 }
 
 // ---- creation and binding ----
@@ -68,6 +76,7 @@ bool CGraph::Create(plat::Window* parent, DataBuffer* b) {
         PrepareData();
         ApplySettings();
     }
+    LoadReferenceFile();
     return true;
 }
 
@@ -81,6 +90,7 @@ void CGraph::SetBuffer(DataBuffer* b) {
     PrepareData();
     ApplySettings();
     UpdateFromData();
+    LoadReferenceFile();
 }
 
 IndexWindow& CGraph::View() { return buffer->Window(); }
@@ -99,6 +109,50 @@ void CGraph::PrepareData() {
     }
     averagingTimeText.clear();
     if (const uint32_t* t = cell.GetDensityDuration(); t && *t != 0) averagingTimeText = GraphDurationText(*t);
+
+    measurementTitle = cell.IsManualEntry() ? ui::CodePageNameToText(&buffer->Item())
+                                            : ui::MeasTitleToText(cell, true, false);
+
+    // Rebuilt from empty: a changed channel changes the pens at the next refresh.
+    const GuiResources& colours = scheme ? *scheme : GuiResources::Global();
+    curveChannels.clear();
+    curvePens.clear();
+    for (int i = 0; i < 3; ++i) {
+        const uint8_t* channel = cell.GetChannelByIndex(i);
+        if (!channel) continue;
+        curveChannels.push_back(*channel);
+        curvePens.push_back(&colours.signalColors[2 + (*channel & 3)]);
+    }
+    // Kinds whose curves are no channel's signal draw in the general pens.
+    switch (cell.GetEffectiveType()) {
+    case DataType::Speed:
+    case DataType::Fresp:
+    case DataType::Smax:
+    case DataType::PhaseShift:
+    case DataType::ComplexSmax: curvePens.clear(); break;
+    default: break;
+    }
+    if (curvePens.empty()) curvePens.push_back(&colours.signalColors[0]);
+
+    const Unit& unit = cell.GetUnitOrNone();
+    if (unit.IsNone()) noYUnit = true;
+    if (noYUnit)
+        yUnitText.clear();
+    else
+        yUnitText = ui::UnitToText(&unit);
+}
+
+void CGraph::UseScheme(const GuiResources& resources) {
+    scheme = &resources;
+    schemeStyle = std::make_unique<GraphStyle>(GraphStyle::FromResources(resources));
+    style = schemeStyle.get();
+    backgroundColour = resources.colBackground;
+    schemeTextColour = resources.colTextSelected;
+    textColour = schemeTextColour;
+    statusColour = resources.colTextError;
+    warningColour = resources.colTextError;
+    frameColour = resources.colGraphNotSelected;
+    selectedFrameColour = resources.colGraphSelected;
 }
 
 double CGraph::GetSpeed() const {
@@ -157,6 +211,9 @@ void CGraph::Refresh() {
     if (!buffer) return;
     std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
     timeText.Reset();
+    // A status belongs to the record it was read from; a new one is read
+    // at the next paint.
+    statusText.clear();
     PrepareData();
     ApplySettings();
     UpdateFromData();
@@ -198,7 +255,10 @@ void CGraph::Redraw() {
 
 void CGraph::RedrawStep() {
     if (!placed || !buffer) return;
-    if (buffer->newData) UpdateFromData();
+    if (buffer->newData) {
+        statusText.clear();
+        UpdateFromData();
+    }
     Redraw();
     buffer->newData = false;
 }
@@ -260,64 +320,56 @@ void CGraph::OnTimer(std::uintptr_t id) {
     Refresh();
 }
 
-void CGraph::DrawTitle() {
-    if (!titleShown) return;
-    plat::Dc& dc = MemDc();
-    dc.SelectFont(style->titleFont);
-    dc.SetTextColor(textColour);
-    dc.SetBkMode(plat::BkMode::Transparent);
-    std::string title = titlePrefix;
-    if (titleWithPosition) title = positionText + title;
-    title += measurementTitle;
-    if (titleWithDuration) title += timeText.ShownText();
-    plat::Rect r = titleRect;
-    r.left += 2;
-    dc.DrawText(title, r, plat::DT_LEFT | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
-    if (!temporaryMessage.empty())
-        dc.DrawText(temporaryMessage, r, plat::DT_RIGHT | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
-}
-
-void CGraph::DrawNoData() {
-    OnNoData();
-}
-
-void CGraph::DrawStatus() {
-    plat::Dc& dc = MemDc();
-    dc.SetTextColor(statusColour);
-    dc.SetBkMode(plat::BkMode::Transparent);
-    dc.DrawText(statusText, PlotRect(), plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
-}
-
 void CGraph::DrawFrame() {
     if (!frameShown) return;
     MemDc().FrameRect(clientRect, highlighted ? selectedFrameColour : frameColour, 3);
 }
 
-// ---- mouse ----
+// ---- reference curves ----
 
-void CGraph::OnMouse(std::uint32_t msg, plat::Point client, plat::WParam keys) {
-    (void)keys;
-    switch (msg) {
-    case plat::WM_LBUTTONDOWN:
-        SetCapture();
-        pressX = client.x;
-        pressY = client.y;
-        if (!active && !standalone && GetParent())
-            GetParent()->PostMessage(kMsgSelectGraph, 0, plat::LParam(position));
-        break;
-    case plat::WM_LBUTTONUP:
-        ReleaseCapture();
-        break;
-    case plat::WM_LBUTTONDBLCLK:
-        SetCapture();
-        if (GetParent()) GetParent()->PostMessage(kMsgDoubleClick, 0, plat::LParam(position));
-        break;
-    default:
-        break;
+void CGraph::LoadReferenceFile() {
+    SignalFileReader* reader = buffer ? buffer->ReferenceReader() : nullptr;
+    if (!reader) return;
+    const std::string path = reader->CurrentName();
+    const ResultCode code = reader->LoadCurrent();
+    if (code == 0) {
+        const size_t slash = path.find_last_of("\\/");
+        ShowTemporaryMessage(slash == std::string::npos ? path : path.substr(slash + 1), 2000);
+        return;
     }
+    const std::string caption = texts::Messages.ErrReadFile + " (" + path + ")";
+    const std::shared_ptr<utils::UtilsError> error = utils::MakeError(code);
+    std::string text = error ? error->Join("\n") : std::string();
+    if (code == RC_PARSE) text += " (line " + std::to_string(reader->ErrorLine()) + ")";
+    utils::GetUserPrompt().ShowMessage(caption, text);
 }
 
-void CGraph::SyncLinkedGraphs() {}
+void CGraph::NextReferenceFile() {
+    SignalFileReader* reader = buffer ? buffer->ReferenceReader() : nullptr;
+    if (!reader) return;
+    reader->Next();
+    LoadReferenceFile();
+    Refresh();
+}
+
+bool CGraph::UpdateToTime(bool keepWhenEmpty) {
+    if (!buffer) return false;
+    std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+    const bool before = noRecord;
+    buffer->SelectRecordAt(HistoryPosition::Global().current);
+    if (buffer->CellParams().type == DataType::Record || (!keepWhenEmpty && !buffer->hasData)) {
+        noRecord = true;
+        placed = false;
+    } else {
+        timeCursorMoved = true;
+        noRecord = false;
+        PrepareData();
+        ApplySettings();
+        UpdateFromData();
+        if (placed) Redraw();
+    }
+    return noRecord != before;
+}
 
 void CGraph::CallViewListeners() {
     for (auto& listener : viewListeners) listener(*this);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cells/GraphSettings.h"
 #include "graphs/base/HistoryPosition.h"
 #include "graphs/plot/SignalWindow.h"
 #include "ui/keys/Ftion.h"
@@ -27,25 +28,76 @@ struct IndexWindow;
 class CGraph;
 // The host window of several graphs; none exists yet, so a graph has no host.
 class CGraphWnd;
+class View;
+
+// The live trend graphs' shared window: its span (100-ns units, 0 the whole
+// series) and the window they show. UI thread only.
+struct LiveTrendWindow {
+    std::int64_t span = 0;
+    plat::FileTime from = 0, to = 0;
+    double fromSeconds = 0, toSeconds = 0;
+    static LiveTrendWindow& Global();
+};
+// The span becomes the given minutes and the shown window is forgotten.
+void SetTrendMinutes(int minutes);
 
 // A command of the graph bound with its arguments; the repeating ones read the
 // repeat count of the held key when they run.
 class GraphCommand : public Ftion {
 public:
-    GraphCommand(std::function<void()> action, bool enabled) : Ftion(true), enabled(enabled), action_(std::move(action)) {}
-    void Call() override {
-        if (enabled) action_();
-    }
+    GraphCommand(std::function<void()> action, bool repeats) : Ftion(repeats), action_(std::move(action)) {}
+    void Call() override { action_(); }
     bool CallBool() override {
         Call();
         return true;
     }
 
-    bool enabled;
-
 private:
     std::function<void()> action_;
 };
+
+// What the graph properties dialog is shown with, and what it gives back.
+struct GraphPropertiesSetup {
+    DataBuffer* buffer = nullptr;
+    bool hasCursor = false;
+    int cursor = 0;
+    int dataFirst = 0, dataLast = 0;
+    std::string xUnitText;
+    const SignalWindow* plotArea = nullptr;
+    bool hasTimeCursor = false;
+    int timeCursor = 0;
+    int timeFirst = 0, timeLast = 0;
+    std::string timeUnitText;
+    const SignalWindow* timePlotArea = nullptr;
+    double* value1 = nullptr;
+    double* value2 = nullptr;
+    bool option = false;
+    bool initialView = false;
+    int delta = 0;
+    int samples = 0;
+    bool historyView = false;
+    // Neither a trend (static) type nor the binary input.
+    bool dynamicType = false;
+    bool hostShowsHistory = false;
+    GraphSettings settings;
+};
+
+struct GraphPropertiesResult {
+    int cursor = 0;
+    int delta = 0;
+    int timeCursor = 0;
+    GraphSettings settings;
+};
+
+// Runs the graph properties dialog modally; true for OK with the result filled.
+class GraphPropertiesRunner {
+public:
+    virtual ~GraphPropertiesRunner() = default;
+    virtual bool Run(const GraphPropertiesSetup& setup, GraphPropertiesResult& result) = 0;
+};
+// The runner the graphs use (not owned); null: the dialog is not available.
+void SetGraphPropertiesRunner(GraphPropertiesRunner* runner);
+GraphPropertiesRunner* GetGraphPropertiesRunner();
 
 class CGraph : public CWndDoubleBuffer {
 public:
@@ -93,9 +145,62 @@ public:
     void SetCustomTitle(const std::string& text);
     void SetHostMark(bool mark) { hostMark = mark; }
     void ShowTemporaryMessage(const std::string& text, int milliseconds);
+    // Fonts and colours of the instrument's scheme; until called the graph
+    // draws with the fixed default style on white.
+    void UseScheme(const GuiResources& resources);
+
+    // ---- reference curves of the buffer ----
+    // Loads the reader's current file: its name shows on the title row for
+    // two seconds, a failure in a message naming the file (and the line).
+    void LoadReferenceFile();
+    // The next file of the list (after the last the first), loaded and shown.
+    void NextReferenceFile();
+
+    // ---- cursor read-outs (readoutText); values through the area's axes ----
+    // "x=..; y=.." with the two names.
+    void ReadoutXY(const SignalWindowDynamic& area, double x, double y, const std::string& xName,
+                   const std::string& yName);
+    // "f=..; ord=..; name=.." at the index window's cursor; the order part
+    // only with a running speed. The variants differ in the value's format.
+    void ReadoutFrequency(const SignalWindowDynamic& area, double y, const std::string& name);
+    void ReadoutFrequency2(const SignalWindowDynamic& area, double y, const std::string& name);
+    // An order spectrum shows "ord=..; name=.." with the phase.
+    void ReadoutFrequencyPhase(const SignalWindowDynamic& area, double y, const std::string& name);
+    void ReadoutFrequencyCoherence(const SignalWindowDynamic& area, const SignalWindowDynamic& cohArea, double y,
+                                   double coh, const std::string& name);
+    // "t=..; name=.." at a sample index, with the totals in the second form.
+    void ReadoutTime(const SignalWindowDynamic& area, double index, double y, const std::string& name);
+    void ReadoutTimeTotals(const SignalWindowDynamic& area, double index, double y, const std::string& name,
+                           double totalRms, double totalPeak);
+    const std::string& ReadoutText() const { return readoutText; }
+
+    // ---- time navigation of the host ----
+    // Shows the buffer's record at the shared time cursor. A recording, or
+    // (unless keepWhenEmpty) a buffer without a record there, leaves the graph
+    // unplaced for the host to lay out again. True when that state changed.
+    bool UpdateToTime(bool keepWhenEmpty);
+    bool HasNoRecord() const { return noRecord; }
+    bool TimeCursorMoved() const { return timeCursorMoved; }
 
     // ---- linked graphs ----
+    // Follows this graph's view from now on when both show the same data type
+    // (and the kind agrees) or types of one axis family (time signals,
+    // spectra).
+    void LinkWith(CGraph* other);
+    void ClearLinks() { linkedGraphs.clear(); }
+    const std::vector<CGraph*>& LinkedGraphs() const { return linkedGraphs; }
+    // With "align graphs" on, the linked graphs take this graph's view,
+    // cursor, delta and four cursor settings. This graph's window is copied
+    // under its lock, which is released before each linked graph is changed
+    // under its own: two buffer locks are never held together, whatever order
+    // the processing chain takes them in.
     void SyncLinkedGraphs();
+    void EndInitialViewOfLinked();
+
+    // ---- the graph properties dialog ----
+    // Runs the dialog through the installed runner (none: nothing happens);
+    // true when it ended with OK and its values were applied.
+    bool ShowProperties();
 
     // ---- guarded commands: each does nothing when its capability is false ----
     void CursorLeftCommand(int count);
@@ -119,6 +224,23 @@ public:
     void ShortenWindowCommand(int count, int which);
     void LengthenWindowCommand(int count, int which);
     Ftion& Command(CommandIndex index) { return *commands[index]; }
+
+    // ---- mouse ----
+    // The graph's mouse view; kinds install a fresh one with each layout.
+    void SetMouseView(std::unique_ptr<k2200::View> view);
+    k2200::View* MouseView() const { return mouseView.get(); }
+    // Picks the sample or reading under the point through the mouse view;
+    // true when one was picked.
+    bool ClickAt(int x, int y);
+
+    // ---- trends ----
+    // The reading at least minPixels away on the trend plot's time axis from
+    // the buffer's position at the time cursor; false when there is none or a
+    // piece is missing.
+    bool GetNextReadingTime(plat::FileTime* time, int minPixels);
+    bool GetPreviousReadingTime(plat::FileTime* time, int minPixels);
+    // A new live trend of the data type's values with the two sizes.
+    void PrepareTrend(int capacity, int limit);
 
     // ---- direct navigation ----
     void SetCursorIndex(int index);
@@ -190,6 +312,21 @@ public:
     virtual bool IsInitialView() { return false; }
     virtual void ExtraCommand() {}
     virtual bool HasProperties() { return true; }
+    virtual bool CanLinkWith(const CGraph* other) {
+        (void)other;
+        return true;
+    }
+    // Kind-specific values handed to the properties dialog.
+    virtual double* GetPropertyValue1() { return nullptr; }
+    virtual double* GetPropertyValue2() { return nullptr; }
+    virtual bool HasPropertyOption() { return false; }
+    virtual SignalWindow* GetDialogPlotArea() { return GetSignalWindow(); }
+    // The time-signal view's cursor of kinds that show one.
+    virtual int* GetTimeCursorRef() { return nullptr; }
+    virtual int GetTimeFirst() { return 0; }
+    virtual int GetTimeLast() { return 0; }
+    virtual std::string GetTimeUnitText() { return {}; }
+    virtual void OnTimeCursorChanged() {}
     virtual bool ExtraQuery1() { return false; }
     virtual bool ExtraQuery2() { return false; }
     virtual void ExtraHook() {}
@@ -211,6 +348,11 @@ public:
     virtual IndexWindow* GetTimeSampleWindow() { return nullptr; }
     virtual IndexWindow* GetTimeSampleWindow2() { return nullptr; }
     virtual bool UsesTimeView() { return false; }
+    // Trend kinds: show seconds from..to after the history start.
+    virtual void SetTimeWindow(double from, double to) { (void)from, (void)to; }
+    virtual void OnHistoryRangeChanged() {}
+    // The plot area the host's time navigation searches.
+    virtual SignalWindowDynamic* GetTrendPlotArea() { return nullptr; }
 
     // Navigation bodies; the guarded commands call them.
     virtual void MoveCursorLeft(int count);
@@ -247,8 +389,9 @@ public:
     // Draw the data; the caller holds the lock.
     virtual void DrawGraph() = 0;
     virtual bool HasData();
-    // The record shows progress: the curve is drawn whatever its status.
-    virtual bool IgnoresStatus() { return false; }
+    // The record shows progress (averages or measuring time done): the curve
+    // is drawn whatever its status.
+    virtual bool IgnoresStatus();
     virtual void OnNoData() {}
 
     // ---- state the host and the tests read ----
@@ -262,8 +405,17 @@ public:
     const std::string& TemporaryMessage() const { return temporaryMessage; }
     const std::string& AveragesTotalText() const { return averagesTotalText; }
     const std::string& AveragingTimeText() const { return averagingTimeText; }
+    const std::string& ProgressText() const { return progressText; }
+    const std::string& SpeedText() const { return speedText; }
+    const std::string& StatusText() const { return statusText; }
+    void SetNoDataDetail(const std::string& text) { noDataDetail = text; }
     const GraphTimeText& TimeText() const { return timeText; }
     const SignalWindowStatic& PlotArea() const { return plotArea; }
+    const std::string& MeasurementTitle() const { return measurementTitle; }
+    const std::string& YUnitText() const { return yUnitText; }
+    bool NoYUnit() const { return noYUnit; }
+    const std::vector<std::uint8_t>& CurveChannels() const { return curveChannels; }
+    const std::vector<const SignalColor*>& CurvePens() const { return curvePens; }
 
     // Options of the layout and the title.
     bool waitForData = false;
@@ -285,6 +437,8 @@ protected:
     void OnResized(int cx, int cy) override;
     void OnTimer(std::uintptr_t id) override;
     void OnMouse(std::uint32_t msg, plat::Point client, plat::WParam keys) override;
+    void OnMouseWheel(int delta, plat::Point screen, plat::WParam keys) override;
+    plat::LResult WindowProc(std::uint32_t msg, plat::WParam wp, plat::LParam lp) override;
 
     // The title row, the no-data text, the status text and the frame; the
     // kinds draw their data in DrawGraph.
@@ -292,8 +446,28 @@ protected:
     virtual void DrawNoData();
     virtual void DrawStatus();
     virtual void DrawFrame();
-    // The status text is left empty when the record's status allows the curve.
-    virtual void UpdateStatusText() {}
+    // The status flags' text of the current record (empty for none).
+    virtual void UpdateStatusText();
+
+    // ---- title texts and drawing for the kinds ----
+    // "done / total" of the measuring time or "n/total" of the averages.
+    void UpdateProgressText();
+    // The machine speed in the speed unit, "-unit" without one.
+    void UpdateSpeedText();
+    // Without data the no-data text and false; a record with status flags
+    // (and no progress) shows them instead of the curve and gives false.
+    bool DrawDataOrStatus();
+    // The status text right-aligned on a text line of the area.
+    void DrawStatusLine(const SignalWindow& area, int line);
+    // The cursor read-out on the area's first text line, when shown.
+    void DrawReadoutBox(const SignalWindow& area);
+    // The date and time of from at the area's plot left, of to right-aligned
+    // at its plot right, on row y (trend kinds, under their plot).
+    void DrawTimeRangeTexts(const SignalWindow& area, int y, plat::FileTime from, plat::FileTime to);
+    // "U:" and the unit on the base plot area's first text line.
+    void DrawUnitLine();
+    // A text centred in the base plot area in the title font.
+    void DrawCentredText(const std::string& text, plat::Color colour);
 
     // The redraw step of the commands: the buffer's new data taken in, the
     // graph painted and the new-data flag cleared, when placed. Lock held.
@@ -325,6 +499,13 @@ protected:
     std::string positionText;
     std::string customTitle;
     bool hasCustomTitle = false;
+    // The cell's measured unit has no unit: yUnitText stays empty. Kept once
+    // set, as the kinds rely on it for the cell's lifetime.
+    bool noYUnit = false;
+    // The channel code of every curve and its pens (the scheme's channel pens
+    // by the code's low two bits, or the general pens).
+    std::vector<std::uint8_t> curveChannels;
+    std::vector<const SignalColor*> curvePens;
     std::string yUnitText;
     std::string xUnitText;
     GraphTimeText timeText;
@@ -333,10 +514,12 @@ protected:
     std::string speedText;
     std::string statusText;
     plat::Color statusColour = plat::RGB(255, 0, 0);
+    plat::Color warningColour = plat::RGB(255, 0, 0);
     std::string temporaryMessage;
     plat::Color textColour = plat::RGB(0, 0, 0);
     // Fonts and scheme colours; the instrument's scheme replaces the defaults.
     const GraphStyle* style = &GraphStyle::Default();
+    const GuiResources* scheme = nullptr;
     plat::Color backgroundColour = plat::RGB(255, 255, 255);
     plat::Color schemeTextColour = plat::RGB(0, 0, 0);
     plat::Color frameColour = plat::RGB(128, 128, 128);
@@ -358,6 +541,24 @@ private:
     void EditSpectralWindow(int count, int which, int action);
 
     std::array<std::unique_ptr<GraphCommand>, kCommandCount> commands;
+    std::unique_ptr<GraphStyle> schemeStyle;
+    std::unique_ptr<k2200::View> mouseView;
+    // Moves and wheel turns are coalesced: the newest waits for one queued
+    // message, so a drag never queues up redraws.
+    static constexpr std::uint32_t kMsgApplyDrag = 0x8040;
+    static constexpr std::uint32_t kMsgApplyWheel = 0x8041;
+    bool dragPending = false, wheelPending = false;
+    plat::Point dragPoint{};
+    plat::Point wheelPoint{};
+    double wheelFactor = 1.0;
+    void ApplyDrag();
+    void ApplyWheel();
+    // After a drag or wheel changed the view.
+    void ViewChangedByMouse();
+    bool StepReading(plat::FileTime* time, int minPixels, bool right);
+    // The frequency read-out with the value text given and a tail appended.
+    void FrequencyReadout(const SignalWindowDynamic& area, const std::string& valueText, const std::string& name,
+                          const std::string& tail);
 };
 
 // The duration text of a measuring time: "mm:ss", from one hour on "hh:mm:ss".

@@ -249,6 +249,15 @@ const float* WindowValue(const SpecWindowSettings* w, bool shift) {
     return shift ? w->ShiftParam() : w->LengthParam();
 }
 
+// Whole samples of a window value kept in milliseconds as a float. The float
+// of n samples may land just below n x period, and a plain truncation would
+// then read n - 1, so that a press that adds one sample changes nothing; the
+// tolerance (twice the float's relative precision) stays below one sample.
+int WholeSamples(double value, double ms) {
+    const double x = value / ms;
+    return int(std::trunc(x + std::copysign(1e-4 + std::abs(x) * 2.5e-7, x)));
+}
+
 } // namespace
 
 bool CGraph::SpectralWindowTest(int which, bool shift, bool (*holds)(double v, double n, double ms)) {
@@ -303,7 +312,7 @@ void CGraph::EditSpectralWindow(int count, int which, int action) {
     if (!value) return;
     const double ms = copy.GetSamplePeriodMs();
     if (!(ms > 0)) return;
-    const int n = int(std::trunc(*value / ms));
+    const int n = WholeSamples(*value, ms);
     const int s = KeyStepFor(count, area, time->last - time->first);
     int samples = n;
     switch (action) {

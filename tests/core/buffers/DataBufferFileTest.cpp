@@ -195,6 +195,48 @@ TEST_F(DataFileTest, StoredRecordsReadBackThroughTheIndex) {
     EXPECT_FALSE(b->hasData);
 }
 
+TEST_F(DataFileTest, RecordAtATimeIsTheOneStampedThen) {
+    TempDir dir;
+    const std::string folder = dir.Path().string();
+    auto b = MakeBuffer<DataBufferCeps>(DataType::Cepstrum);
+    // No records: nothing at any time.
+    int exact = 0, before = 0, after = 0;
+    EXPECT_FALSE(b->GetHistoryCursor(kT0, exact, before, after));
+    EXPECT_EQ(exact, -1);
+    EXPECT_EQ(before, -1);
+    EXPECT_EQ(after, -1);
+    ASSERT_TRUE(b->OpenForAppend(folder));
+    for (int r = 0; r < 3; ++r) {
+        FillCeps(*b, 3, 10.0 * r);
+        ASSERT_TRUE(b->StoreRecord(Header(kT0 + 100 * r, 3), true, false));
+    }
+    struct Case {
+        int64_t time;
+        bool found;
+        int exact, before, after;
+    };
+    const Case cases[] = {
+        {kT0 - 1, false, -1, -1, 0}, {kT0, true, 0, -1, 1},       {kT0 + 1, false, -1, 0, 1},
+        {kT0 + 100, true, 1, 0, 2},  {kT0 + 200, true, 2, 1, -1}, {kT0 + 201, false, -1, 2, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time - kT0);
+        EXPECT_EQ(b->GetHistoryCursor(c.time, exact, before, after), c.found);
+        EXPECT_EQ(exact, c.exact);
+        EXPECT_EQ(before, c.before);
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(b->SelectRecordAt(c.time), c.found);
+        EXPECT_EQ(b->hasData, c.found);
+        if (c.found) {
+            EXPECT_EQ(b->CurrentHeader().timeStamp, c.time);
+            EXPECT_EQ(b->GetData()[0], 10.0 * c.exact);
+            int index = -1, from = 0, to = 0;
+            EXPECT_TRUE(b->GetSelection(index, from, to));
+            EXPECT_EQ(index, c.exact);
+        }
+    }
+}
+
 TEST_F(DataFileTest, AppendsGoAfterTheLastRecordWhateverWasSelected) {
     TempDir dir;
     const std::string folder = dir.Path().string();

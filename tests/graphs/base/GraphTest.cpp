@@ -14,8 +14,13 @@
 #include "core/records/ProjectItem.h"
 #include "graphs/base/Graph.h"
 #include "platform/gui/Messages.h"
-#include "tests/ui/widgets/WidgetFixture.h"
+#include "tests/graphs/base/GraphTestSupport.h"
+#include "core/envelope/SignalFileReader.h"
+#include "system/utils/UserPrompt.h"
+#include "tests/support/TempDir.h"
 #include "ui/keys/KeyPanel.h"
+#include "ui/text/StatusTexts.h"
+#include "ui/text/TitleTexts.h"
 
 using namespace k2200;
 
@@ -50,6 +55,15 @@ public:
     bool UsesTimeView() override { return timeView; }
     IndexWindow* GetTimeSampleWindow() override { return timeView ? &timeWindow : nullptr; }
     SignalWindowDynamic* GetTimePlotArea() override { return timeView ? &timeArea : nullptr; }
+    // A time record of max + 1 samples, its first 101 shown on 400 pixels.
+    void ShowTimeView(int max) {
+        timeView = true;
+        timeWindow.min = 0;
+        timeWindow.max = max;
+        timeWindow.first = 0;
+        timeWindow.last = 100;
+        timeArea.SetRect({0, 0, 400, 100}, 1, true);
+    }
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleH) override {
         laidOut = {left, top, right, bottom};
         laidOutTitle = titleH;
@@ -63,24 +77,15 @@ public:
     using CGraph::View;
 };
 
-class GraphTest : public widgettest::WidgetTest {
+class GraphTest : public graphtest::GraphFixture {
 protected:
     void SetUp() override {
-        WidgetTest::SetUp();
-        HistoryPosition::Global().Reset();
-        MakeDesktop({400, 300});
-        ASSERT_TRUE(top.Create(nullptr, {0, 0, 400, 300}, plat::WS_VISIBLE));
-        k2200_item item;
-        make_default_measurement_item(item);
-        item.id = 12;
-        item.Cell().typeParam.SetType(DataType::Time, 0, true);
-        buffer = std::make_unique<FinalBuffer<DataBufferTime>>();
-        buffer->SetItem(item);
+        GraphFixture::SetUp();
+        buffer = graphtest::MakeBuffer(DataType::Time, 12);
     }
     void TearDown() override {
         KeyPanel::RepeatCount = 0;
-        HistoryPosition::Global().Reset();
-        WidgetTest::TearDown();
+        GraphFixture::TearDown();
     }
     // An index window over count samples, all shown.
     void SetWindow(int count, int first, int last, int cursor) {
@@ -93,7 +98,6 @@ protected:
         w.cursor = cursor;
     }
 
-    plat::Window top;
     std::unique_ptr<FinalBuffer<DataBufferTime>> buffer;
 };
 
@@ -225,6 +229,202 @@ TEST_F(GraphTest, AveragesAndMeasuringTimeTexts) {
     EXPECT_EQ(GraphDurationText(100 * 3600 + 61), "100:01:01");
 }
 
+TEST_F(GraphTest, TitleUnitAndCurvePensFromTheCell) {
+    const GuiResources& colours = GuiResources::Global();
+    auto bufferOf = [](DataType type, const std::function<void(k2200_item&)>& configure) {
+        return graphtest::MakeBuffer(type, 21, configure);
+    };
+    {
+        // A time signal of channel 6: one curve in the pens of 6 AND 3.
+        auto b = bufferOf(DataType::Time, [](k2200_item& item) { *item.Cell().typeParam.GetChannel1() = 6; });
+        TestGraph g;
+        ASSERT_TRUE(g.Create(&top, b.get()));
+        EXPECT_EQ(g.MeasurementTitle(), ui::MeasTitleToText(b->CellParams(), true, false));
+        EXPECT_FALSE(g.MeasurementTitle().empty());
+        EXPECT_EQ(g.CurveChannels(), (std::vector<uint8_t>{6}));
+        ASSERT_EQ(g.CurvePens().size(), 1u);
+        EXPECT_EQ(g.CurvePens()[0], &colours.signalColors[2 + 2]);
+        EXPECT_FALSE(g.NoYUnit());
+        EXPECT_EQ(g.YUnitText(), ui::UnitToText(&b->CellParams().GetUnitOrNone()));
+        EXPECT_FALSE(g.YUnitText().empty());
+        // The pens follow a changed channel at the next refresh.
+        DataCellTypeParam cell = b->CellParams();
+        *cell.GetChannel1() = 1;
+        b->SetCellTypeParam(cell, false);
+        g.Refresh();
+        EXPECT_EQ(g.CurveChannels(), (std::vector<uint8_t>{1}));
+        EXPECT_EQ(g.CurvePens()[0], &colours.signalColors[2 + 1]);
+    }
+    {
+        // Two channels, two pens.
+        auto b = bufferOf(DataType::Orbit, [](k2200_item& item) {
+            *item.Cell().typeParam.GetChannel1() = 0;
+            *item.Cell().typeParam.GetChannel2() = 3;
+        });
+        TestGraph g;
+        ASSERT_TRUE(g.Create(&top, b.get()));
+        EXPECT_EQ(g.CurveChannels(), (std::vector<uint8_t>{0, 3}));
+        EXPECT_EQ(g.CurvePens(), (std::vector<const SignalColor*>{&colours.signalColors[2], &colours.signalColors[5]}));
+    }
+    {
+        // A speed draws in the general pens whatever its channel.
+        auto b = bufferOf(DataType::Speed, [](k2200_item&) {});
+        TestGraph g;
+        ASSERT_TRUE(g.Create(&top, b.get()));
+        EXPECT_EQ(g.CurvePens(), (std::vector<const SignalColor*>{&colours.signalColors[0]}));
+    }
+    {
+        // A hand-entered value is titled by the item's name; a cell without
+        // a unit has no unit text, and keeps none when a unit comes later.
+        auto b = bufferOf(DataType::Wideband, [](k2200_item& item) {
+            item.Cell().typeParam.subtype = QR7_Subtype(DataCellTypeParam::kManualEntrySubtype);
+            item.SetName("Gearbox oil", 0);
+            Unit none;
+            item.Cell().typeParam.SetUnit(&none);
+        });
+        ASSERT_TRUE(b->CellParams().IsManualEntry());
+        TestGraph g;
+        ASSERT_TRUE(g.Create(&top, b.get()));
+        EXPECT_EQ(g.MeasurementTitle(), "Gearbox oil");
+        EXPECT_TRUE(g.NoYUnit());
+        EXPECT_EQ(g.YUnitText(), "");
+        DataCellTypeParam cell = b->CellParams();
+        const Unit mm = Unit::Make(kUnitMeter, 3);
+        ASSERT_TRUE(cell.SetUnit(&mm));
+        b->SetCellTypeParam(cell, false);
+        g.Refresh();
+        EXPECT_EQ(g.YUnitText(), "");
+    }
+}
+
+TEST_F(GraphTest, SchemeColoursPaintBackgroundAndFrame) {
+    GuiResources light;
+    light.SetLightScheme();
+    light.BuildSchemeObjects();
+    GuiResources dark;
+    for (const GuiResources* scheme : {&light, &dark}) {
+        TestGraph g;
+        g.UseScheme(*scheme);
+        ASSERT_TRUE(g.Create(&top, buffer.get()));
+        buffer->hasData = false;
+        g.Place({0, 0, 200, 120}, 0);
+        g.Refresh();
+        desktop->Compose();
+        const plat::Bitmap& screen = desktop->ScreenFrame();
+        EXPECT_EQ(screen.GetPixel(100, 80), scheme->colBackground);
+        EXPECT_EQ(screen.GetPixel(1, 60), scheme->colGraphNotSelected);
+        g.SetShown(true, true);
+        desktop->Compose();
+        EXPECT_EQ(desktop->ScreenFrame().GetPixel(1, 60), scheme->colGraphSelected);
+        g.Hide(0);
+    }
+}
+
+TEST_F(GraphTest, TimeCursorShowsTheRecordStampedThere) {
+    constexpr plat::FileTime kT0 = 133'000'000'000'000'000;
+    testsupport::TempDir dir;
+    ASSERT_TRUE(buffer->OpenForAppend(dir.Path().string()));
+    for (int r = 0; r < 3; ++r) {
+        buffer->Allocate(16);
+        for (int i = 0; i < 16; ++i) buffer->GetData()[i] = 100 * r + i;
+        MeasHeader h;
+        h.timeStamp = h.startTime = kT0 + 10'000'000 * r;
+        h.valueCount = 16;
+        ASSERT_TRUE(buffer->StoreRecord(h, true, false));
+    }
+    TestGraph g;
+    ASSERT_TRUE(g.Create(&top, buffer.get()));
+    g.Place({0, 0, 200, 120}, 0);
+    HistoryPosition& history = HistoryPosition::Global();
+
+    history.current = kT0 + 10'000'000;
+    const int drawn = g.drawn;
+    EXPECT_FALSE(g.UpdateToTime(true));
+    EXPECT_TRUE(buffer->hasData);
+    EXPECT_EQ(buffer->GetData()[0], 100.0);
+    EXPECT_TRUE(g.TimeCursorMoved());
+    EXPECT_GT(g.drawn, drawn);
+    EXPECT_TRUE(g.IsPlaced());
+
+    // Between readings: kept when asked to keep, else left out of the layout.
+    history.current = kT0 + 5;
+    EXPECT_FALSE(g.UpdateToTime(true));
+    EXPECT_FALSE(g.HasNoRecord());
+    EXPECT_TRUE(g.UpdateToTime(false));
+    EXPECT_TRUE(g.HasNoRecord());
+    EXPECT_FALSE(g.IsPlaced());
+    EXPECT_FALSE(g.UpdateToTime(false)); // no change the second time
+    history.current = kT0 + 20'000'000;
+    EXPECT_TRUE(g.UpdateToTime(false));
+    EXPECT_FALSE(g.HasNoRecord());
+    EXPECT_EQ(buffer->GetData()[15], 215.0);
+
+    // A recording is never shown at a time.
+    auto recording = graphtest::MakeBuffer(DataType::Record, 30);
+    TestGraph r;
+    ASSERT_TRUE(r.Create(&top, recording.get()));
+    r.Place({0, 0, 200, 120}, 1);
+    EXPECT_TRUE(r.UpdateToTime(true));
+    EXPECT_TRUE(r.HasNoRecord());
+    EXPECT_FALSE(r.IsPlaced());
+    buffer->Close();
+}
+
+// Records the messages the graph shows instead of opening a dialog.
+struct RecordingPrompt : utils::UserPrompt {
+    std::vector<std::pair<std::string, std::string>> shown;
+    void ShowMessage(const std::string& caption, const std::string& text) override { shown.push_back({caption, text}); }
+};
+
+TEST_F(GraphTest, ReferenceFilesShowTheirNameOrTheFailure) {
+    testsupport::TempDir dir;
+    std::string good = "x;lower;upper\n";
+    for (int i = 0; i < 20; ++i) good += std::to_string(i) + ";-1;1\n";
+    std::string bad = "x;lower;upper\n";
+    for (int i = 0; i < 10; ++i) bad += std::to_string(i) + ";-1;1\n";
+    bad += "10;oops;1\n"; // the twelfth line
+    testsupport::WriteFile(dir.File("pump.txt"), good);
+    testsupport::WriteFile(dir.File("broken.txt"), bad);
+
+    RecordingPrompt prompt;
+    utils::SetUserPrompt(&prompt);
+    SignalView view("measured", nullptr);
+    auto reader = std::make_unique<SignalFileReader>();
+    reader->SetView(&view);
+    reader->SetFiles({dir.File("pump.txt"), dir.File("broken.txt"), dir.File("missing.txt")});
+    SignalFileReader* r = reader.get();
+    buffer->SetReferenceReader(std::move(reader));
+
+    TestGraph g;
+    ASSERT_TRUE(g.Create(&top, buffer.get())); // loads the first file
+    g.Place({0, 0, 200, 120}, 0);
+    EXPECT_TRUE(r->IsLoaded());
+    EXPECT_EQ(g.TemporaryMessage(), "pump.txt");
+    EXPECT_TRUE(prompt.shown.empty());
+
+    // The parse error names the file and the line, and no file name shows.
+    g.ShowTemporaryMessage("", 0);
+    g.Command(CGraph::kNextReference).Call();
+    EXPECT_EQ(r->Current(), 1u);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].first, "Error while reading file (" + dir.File("broken.txt") + ")");
+    const std::string& text = prompt.shown[0].second;
+    ASSERT_GE(text.size(), 10u);
+    EXPECT_EQ(text.substr(text.size() - 10), " (line 12)");
+    EXPECT_EQ(g.TemporaryMessage(), "");
+
+    // A missing file: a message without a line; then back to the first.
+    g.NextReferenceFile();
+    ASSERT_EQ(prompt.shown.size(), 2u);
+    EXPECT_EQ(prompt.shown[1].second.find("(line"), std::string::npos);
+    g.NextReferenceFile();
+    EXPECT_EQ(r->Current(), 0u);
+    EXPECT_EQ(g.TemporaryMessage(), "pump.txt");
+    EXPECT_EQ(prompt.shown.size(), 2u);
+    utils::SetUserPrompt(nullptr);
+    buffer->SetReferenceReader(nullptr);
+}
+
 TEST_F(GraphTest, SpeedOfTheShownRecordAndTheStartingDelta) {
     TestGraph g;
     EXPECT_EQ(g.GetSpeed(), 0.0); // no buffer
@@ -285,12 +485,7 @@ TEST_F(GraphTest, SpectralWindowEditsStayInsideTheTimeRecord) {
 
     TestGraph g;
     ASSERT_TRUE(g.Create(&top, &spec));
-    g.timeView = true;
-    g.timeWindow.min = 0;
-    g.timeWindow.max = 100;
-    g.timeWindow.first = 0;
-    g.timeWindow.last = 100;
-    g.timeArea.SetRect({0, 0, 400, 100}, 1, true);
+    g.ShowTimeView(100);
     spec.hasData = true;
 
     setWindow(WinTransient, 0, 10);
@@ -328,6 +523,50 @@ TEST_F(GraphTest, SpectralWindowEditsStayInsideTheTimeRecord) {
     HistoryPosition::Global().historyView = false;
     spec.hasData = false;
     EXPECT_FALSE(g.CanShiftWindow(0));
+}
+
+TEST_F(GraphTest, WindowPressesCountWholeSamplesAtEveryRate) {
+    // At 196608 samples a second the period is no binary fraction: the float
+    // of 5 samples reads back as 4.99..., and one press must still add one.
+    auto specBuffer = graphtest::MakeBuffer<DataBufferSpec>(DataType::Spec, 14, [](k2200_item& item) {
+        DataCellTypeParam& cell = item.Cell().typeParam;
+        *cell.GetFmax() = 90000.f;
+        cell.GetWindow()->kind = WinTransient;
+    });
+    FinalBuffer<DataBufferSpec>& spec = *specBuffer;
+    const double ms = spec.CellParams().GetSamplePeriodMs();
+    ASSERT_NEAR(ms, 1000.0 / 196608, 1e-12);
+
+    TestGraph g;
+    ASSERT_TRUE(g.Create(&top, &spec));
+    g.ShowTimeView(5000);
+    spec.hasData = true;
+    auto samples = [&](bool shift) {
+        const SpecWindowSettings* w = spec.CellParams().GetWindow();
+        return (shift ? w->shift : w->length) / ms;
+    };
+    struct Case {
+        bool shift;
+        int start, presses, step, want;
+    };
+    const Case cases[] = {
+        {false, 4, 3, +1, 7}, {false, 9, 6, +1, 15}, {false, 20, 6, -1, 14},
+        {true, 4, 3, +1, 7},  {true, -4, 3, -1, -7}, {true, 13, 4, -1, 9},
+    };
+    for (const Case& c : cases) {
+        DataCellTypeParam p = spec.CellParams();
+        (c.shift ? p.GetWindow()->shift : p.GetWindow()->length) = float(c.start * ms);
+        if (!c.shift) p.GetWindow()->shift = 0;
+        else p.GetWindow()->length = 10 * float(ms);
+        spec.SetCellTypeParam(p, true);
+        for (int i = 0; i < c.presses; ++i) {
+            if (c.shift)
+                c.step > 0 ? g.ShiftWindowRightCommand(0, 0) : g.ShiftWindowLeftCommand(0, 0);
+            else
+                c.step > 0 ? g.LengthenWindowCommand(0, 0) : g.ShortenWindowCommand(0, 0);
+        }
+        EXPECT_NEAR(samples(c.shift), c.want, 1e-3) << c.shift << " from " << c.start;
+    }
 }
 
 // One navigation step on the index window.
@@ -462,12 +701,11 @@ TEST_F(GraphTest, CommandObjectsPassTheRepeatCount) {
     const int first = buffer->Window().first;
     g.Command(CGraph::kShiftRight).Call();
     EXPECT_EQ(buffer->Window().first, first + 1);
-    // The last two are off.
-    auto& extra = static_cast<GraphCommand&>(g.Command(CGraph::kExtra));
-    auto& next = static_cast<GraphCommand&>(g.Command(CGraph::kNextReference));
-    EXPECT_FALSE(extra.enabled);
-    EXPECT_FALSE(next.enabled);
-    EXPECT_TRUE(static_cast<GraphCommand&>(g.Command(CGraph::kCursorLeft)).enabled);
+    // The last two act once a press; the others repeat while held.
+    EXPECT_EQ(g.Command(CGraph::kExtra).repeat, 0);
+    EXPECT_EQ(g.Command(CGraph::kNextReference).repeat, 0);
+    EXPECT_EQ(g.Command(CGraph::kCursorLeft).repeat, 1);
+    EXPECT_EQ(g.Command(CGraph::kZoomInX).repeat, 1);
 }
 
 TEST_F(GraphTest, ViewListenersHearCursorMoves) {

@@ -1,0 +1,212 @@
+// The title row, the status and no-data texts of the graph base on a headless
+// desktop in the light scheme: progress and speed texts, the status that
+// replaces the curve, the temporary message in the warning colour.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "graphs/base/Graph.h"
+#include "platform/gui/Image.h"
+#include "settings/store/InstrumentGlobals.h"
+#include "tests/graphs/base/GraphTestSupport.h"
+#include "ui/text/StatusTexts.h"
+#include "ui/text/UnitTexts.h"
+#include "ui/text/ValueTexts.h"
+
+using namespace k2200;
+
+namespace {
+
+class TitleGraph : public CGraph {
+public:
+    int curves = 0;
+    // The time range texts under a plot, painted by DrawGraph when set.
+    SignalWindowPlain trendArea;
+    bool timeTexts = false;
+    // The read-out and status lines in the same area, when set.
+    bool readoutLines = false;
+    using CGraph::UpdateStatusText;
+    void LayoutPlotAreas(int, int, int, int, int) override {}
+    void UpdateFromData() override {
+        UpdateProgressText();
+        UpdateSpeedText();
+    }
+    void DrawGraph() override {
+        ++curves;
+        if (timeTexts) DrawTimeRangeTexts(trendArea, 200, 133'000'000'000'000'000, 133'000'360'000'000'000);
+        if (readoutLines) {
+            ReadoutXY(trendArea, 1, 2, "x", "y");
+            DrawReadoutBox(trendArea);
+            DrawStatusLine(trendArea, 1);
+        }
+    }
+};
+
+class GraphDrawingTest : public graphtest::GraphFixture {
+protected:
+    void SetUp() override {
+        GraphFixture::SetUp();
+        scheme.SetLightScheme();
+        scheme.BuildSchemeObjects();
+        buffer = MakeBuffer(DataType::Time, 10);
+    }
+    static std::unique_ptr<FinalBuffer<DataBufferTime>> MakeBuffer(DataType type, uint32_t averages) {
+        return graphtest::MakeBuffer(type, 4, [&](k2200_item& item) {
+            if (uint32_t* n = item.Cell().typeParam.GetAvgNum()) *n = averages;
+        });
+    }
+    // Colour pixels of the given colour in a rectangle of the screen.
+    int CountColour(const plat::Rect& r, plat::Color c) {
+        desktop->Compose();
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += desktop->ScreenFrame().GetPixel(x, y) == c;
+        return n;
+    }
+    void Save(const char* name) {
+        if (const char* dir = std::getenv("K2200_GRAPH_PNG_DIR")) {
+            desktop->Compose();
+            plat::save_png(desktop->ScreenFrame(), std::string(dir) + "/" + name);
+        }
+    }
+
+    GuiResources scheme;
+    std::unique_ptr<FinalBuffer<DataBufferTime>> buffer;
+};
+
+TEST_F(GraphDrawingTest, ProgressAndSpeedTexts) {
+    TitleGraph g;
+    g.UseScheme(scheme);
+    ASSERT_TRUE(g.Create(&top, buffer.get()));
+    buffer->LiveHeader().avgCount = 3;
+    buffer->LiveHeader().speed = 25;
+    g.Refresh();
+    EXPECT_EQ(g.ProgressText(), "3/10");
+    EXPECT_EQ(g.SpeedText(), ui::SpeedToText(25, InstrumentGlobals::Global().precisionStatus, true) +
+                                 ui::GetSpeedUnitName());
+    buffer->LiveHeader().speed = 0;
+    g.Refresh();
+    EXPECT_EQ(g.SpeedText(), "-" + ui::GetSpeedUnitName());
+    g.showAveraging = false;
+    g.showSpeed = false;
+    g.Refresh();
+    EXPECT_EQ(g.ProgressText(), "");
+    EXPECT_EQ(g.SpeedText(), "");
+
+    // A speed cell tells no speed in its title.
+    auto speed = MakeBuffer(DataType::Speed, 1);
+    TitleGraph s;
+    ASSERT_TRUE(s.Create(&top, speed.get()));
+    speed->LiveHeader().speed = 25;
+    s.Refresh();
+    EXPECT_EQ(s.SpeedText(), "");
+}
+
+TEST_F(GraphDrawingTest, StatusReplacesTheCurveUnlessTheRecordShowsProgress) {
+    TitleGraph g;
+    g.UseScheme(scheme);
+    ASSERT_TRUE(g.Create(&top, buffer.get()));
+    g.Place({0, 0, 400, 300}, 0);
+    buffer->hasData = true;
+    buffer->LiveHeader().status = MS_OVERLOAD_CH1;
+    buffer->LiveHeader().avgCount = 0;
+    g.Refresh();
+    const std::string flags = ui::StatusFlagsToText(int32_t(buffer->CurrentHeader().status), g.CurveChannels());
+    EXPECT_EQ(g.StatusText(), flags);
+    EXPECT_EQ(g.curves, 0);
+    ASSERT_FALSE(flags.empty());
+    EXPECT_GT(CountColour(g.PlotRect(), scheme.colTextError), 0);
+    Save("graph_status.png");
+    // Averages done: the curve is drawn anyway.
+    buffer->LiveHeader().avgCount = 2;
+    g.Refresh();
+    EXPECT_EQ(g.curves, 1);
+    // A clean record clears the status at its refresh.
+    buffer->LiveHeader().avgCount = 0;
+    buffer->LiveHeader().status = 0;
+    g.Refresh();
+    EXPECT_EQ(g.StatusText(), "");
+    EXPECT_EQ(g.curves, 2);
+}
+
+TEST_F(GraphDrawingTest, NoDataTitleAndTemporaryMessage) {
+    TitleGraph g;
+    g.UseScheme(scheme);
+    ASSERT_TRUE(g.Create(&top, buffer.get()));
+    g.Place({0, 0, 400, 300}, 0);
+    buffer->hasData = false;
+    g.SetNoDataDetail("waiting for trigger");
+    g.Refresh();
+    const plat::Rect plot = g.PlotRect();
+    const int textPixels = CountColour(plot, scheme.colTextSelected);
+    EXPECT_GT(textPixels, 0); // the no-data text
+    Save("graph_no_data.png");
+    // A longer text (with the detail) covers more pixels than without it.
+    g.SetNoDataDetail("");
+    g.Refresh();
+    EXPECT_LT(CountColour(plot, scheme.colTextSelected), textPixels);
+
+    // The temporary message covers the right of the title row in the warning
+    // colour; without it the right of the title row has none.
+    const plat::Rect title = g.TitleRect();
+    const plat::Rect right{title.right - 120, title.top, title.right, title.bottom};
+    EXPECT_EQ(CountColour(right, scheme.colTextError), 0);
+    g.ShowTemporaryMessage("reference.txt", 2000);
+    g.Refresh();
+    EXPECT_GT(CountColour(right, scheme.colTextError), 0);
+    Save("graph_message.png");
+}
+
+TEST_F(GraphDrawingTest, TimeRangeTextsAtThePlotEnds) {
+    TitleGraph g;
+    g.UseScheme(scheme);
+    ASSERT_TRUE(g.Create(&top, buffer.get()));
+    g.Place({0, 0, 400, 300}, 0);
+    buffer->hasData = true;
+    g.trendArea.SetRect({0, 40, 380, 190}, 1, true);
+    g.timeTexts = true;
+    g.Refresh();
+    Save("graph_time_range.png");
+    const plat::Rect plot = g.trendArea.PlotRect();
+    // Text pixels start at the plot's left edge and end at its right edge;
+    // the middle of the row stays empty.
+    const int centre = (plot.left + plot.right) / 2;
+    EXPECT_GT(CountColour({plot.left, 200, plot.left + 60, 216}, scheme.colTextSelected), 0);
+    EXPECT_GT(CountColour({plot.right - 60, 200, plot.right, 216}, scheme.colTextSelected), 0);
+    EXPECT_EQ(CountColour({plot.left - 20, 200, plot.left, 216}, scheme.colTextSelected), 0);
+    EXPECT_EQ(CountColour({plot.right + 1, 200, plot.right + 20, 216}, scheme.colTextSelected), 0);
+    EXPECT_EQ(CountColour({centre - 5, 200, centre + 5, 216}, scheme.colTextSelected), 0);
+}
+
+TEST_F(GraphDrawingTest, ReadoutAndStatusLinesInAPlotArea) {
+    TitleGraph g;
+    g.UseScheme(scheme);
+    ASSERT_TRUE(g.Create(&top, buffer.get()));
+    g.Place({0, 0, 400, 300}, 0);
+    buffer->hasData = true;
+    g.trendArea.SetRect({0, 40, 380, 290}, 1, true);
+    g.readoutLines = true;
+    const plat::Rect area = g.trendArea.OuterRect();
+    const plat::Rect lines{area.left, area.top, area.right, area.top + 40};
+    // The read-out in the text colour; no status line while there is none.
+    g.Refresh();
+    EXPECT_GT(CountColour(lines, scheme.colTextSelected), 0);
+    EXPECT_EQ(CountColour(lines, scheme.colTextError), 0);
+    // Without the cursor shown no read-out.
+    g.cursorShown = false;
+    g.Refresh();
+    EXPECT_EQ(CountColour(lines, scheme.colTextSelected), 0);
+    // A status drawn as a line needs a record that shows progress (else it
+    // replaces the curve) and comes in the warning colour.
+    buffer->LiveHeader().status = MS_OVERLOAD_CH1;
+    buffer->LiveHeader().avgCount = 1;
+    g.Refresh();
+    EXPECT_EQ(g.curves, 3);
+    g.UpdateStatusText();
+    g.Redraw();
+    EXPECT_GT(CountColour(lines, scheme.colTextError), 0);
+    Save("graph_lines.png");
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+// The cursor read-outs of the graph base: values through the plot area's
+// axes, the order part with a running speed, missing values as placeholders.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <memory>
+
+#include "graphs/base/Graph.h"
+#include "tests/graphs/base/GraphTestSupport.h"
+#include "ui/text/NumberFormat.h"
+#include "ui/text/ValueTexts.h"
+
+using namespace k2200;
+
+namespace {
+
+class ReadoutGraph : public CGraph {
+public:
+    void LayoutPlotAreas(int, int, int, int, int) override {}
+    void DrawGraph() override {}
+};
+
+class GraphReadoutsTest : public graphtest::GraphFixture {
+protected:
+    void SetUp() override {
+        GraphFixture::SetUp();
+        buffer = graphtest::MakeBuffer<DataBufferSpec>(DataType::Spec, 3);
+        ASSERT_TRUE(g.Create(&top, buffer.get()));
+        // Line 100 of a spectrum with 0.5 Hz lines.
+        IndexWindow& w = buffer->Window();
+        w.step = 0.5;
+        w.cursor = 100;
+        area.SetRect({0, 0, 300, 200}, 1, true);
+        area.axisX.SetUnitConversion(0.5, 0);
+        ASSERT_DOUBLE_EQ(area.axisX.DisplayChain().Apply(100), 50.0);
+    }
+
+    std::unique_ptr<FinalBuffer<DataBufferSpec>> buffer;
+    ReadoutGraph g;
+    SignalWindowPlain area;
+};
+
+TEST_F(GraphReadoutsTest, FrequencyReadoutsWithAndWithoutSpeed) {
+    const std::string value = ui::GraphNumberToText(1.25);
+    buffer->LiveHeader().speed = 25;
+    g.ReadoutFrequency(area, 1.25, "Vel");
+    EXPECT_EQ(g.ReadoutText(), "f=50; ord=2; Vel=" + value); // 100 x 0.5 / 25
+    buffer->LiveHeader().speed = 30;
+    g.ReadoutFrequency2(area, 1.256, "Vel");
+    EXPECT_EQ(g.ReadoutText(), "f=50; ord=1.667; Vel=1.26");
+    g.ReadoutFrequencyPhase(area, 30, "Ph");
+    EXPECT_EQ(g.ReadoutText(), "f=50; ord=1.667; Ph=" + ui::PhaseToText(30));
+
+    buffer->LiveHeader().speed = 0;
+    g.ReadoutFrequency(area, 1.25, "Vel");
+    EXPECT_EQ(g.ReadoutText(), "f=50; Vel=" + value);
+    g.ReadoutFrequencyCoherence(area, area, 1.25, 0.981, "H");
+    EXPECT_EQ(g.ReadoutText(), "f=50; H=" + value + "; Coh=0.98");
+    // A missing value prints as the placeholder.
+    g.ReadoutFrequency(area, DBL_MAX, "Vel");
+    EXPECT_EQ(g.ReadoutText(), "f=50; Vel=" + ui::GraphNumberToText(DBL_MAX));
+    EXPECT_NE(g.ReadoutText().find("Vel=-"), std::string::npos);
+}
+
+TEST_F(GraphReadoutsTest, XYAndTimeReadouts) {
+    g.ReadoutXY(area, 6, 4, "Re", "Im");
+    EXPECT_EQ(g.ReadoutText(), "Re=" + ui::GraphNumberToText(3) + "; Im=" + ui::GraphNumberToText(4));
+    SignalWindowPlain time;
+    time.SetRect({0, 0, 300, 200}, 1, true);
+    time.axisX.SetUnitConversion(0.001, 0);
+    g.ReadoutTime(time, 25, 2, "a");
+    EXPECT_EQ(g.ReadoutText(), "t=0.025; a=" + ui::GraphNumberToText(2));
+    g.ReadoutTimeTotals(time, 25, 2, "a", 0.5, 1.5);
+    EXPECT_EQ(g.ReadoutText(), "t=0.025; a=" + ui::GraphNumberToText(2) + "; totRMS=" + ui::GraphNumberToText(0.5) +
+                                   "; tot0P=" + ui::GraphNumberToText(1.5));
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// What the graph base tests share: a buffer of one data type made from the
+// default measurement item, and a fixture with a headless desktop, a top
+// window and the shared history position reset around each test.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "core/buffers/LineBuffers.h"
+#include "core/buffers/SignalBuffers.h"
+#include "core/records/ProjectItem.h"
+#include "graphs/base/HistoryPosition.h"
+#include "tests/ui/widgets/WidgetFixture.h"
+
+namespace graphtest {
+
+// The item is given to configure (when set) before the buffer takes it.
+template <class B = k2200::DataBufferTime>
+std::unique_ptr<k2200::FinalBuffer<B>> MakeBuffer(k2200::DataType type, std::uint32_t id,
+                                                  const std::function<void(k2200::k2200_item&)>& configure = {}) {
+    k2200::k2200_item item;
+    k2200::make_default_measurement_item(item);
+    item.id = id;
+    item.Cell().typeParam.SetType(type, 0, true);
+    if (configure) configure(item);
+    auto buffer = std::make_unique<k2200::FinalBuffer<B>>();
+    buffer->SetItem(item);
+    return buffer;
+}
+
+class GraphFixture : public widgettest::WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        k2200::HistoryPosition::Global().Reset();
+        MakeDesktop({400, 300});
+        ASSERT_TRUE(top.Create(nullptr, {0, 0, 400, 300}, plat::WS_VISIBLE));
+    }
+    void TearDown() override {
+        k2200::HistoryPosition::Global().Reset();
+        WidgetTest::TearDown();
+    }
+
+    plat::Window top;
+};
+
+} // namespace graphtest
