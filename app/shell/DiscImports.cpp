@@ -106,6 +106,7 @@ void ImportFiles(const std::string& sourceFolder, const std::string& extension,
     std::vector<k2200::DirEntry> entries;
     if (k2200::list_dir(entries, sourceFolder, "*" + extension) != k2200::RC_OK || entries.empty()) return;
     if (!k2200::ensure_dir(destinationFolder)) return;
+    k2200::sort_dir_entries(entries);
     std::vector<std::string> taken;
     for (const k2200::DirEntry& e : entries) {
         if (!k2200::is_safe_name(e.name)) continue;
