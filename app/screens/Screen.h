@@ -12,6 +12,7 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@
 class Screen;
 class MyListBox;
 class MySelectDlg;
+namespace k2200 {
+class MeasPlaceSettings;
+}
 struct MainMenuEntry;
 
 namespace screens {
@@ -244,6 +248,11 @@ public:
     void PowerOff(bool logOff);
     // The about dialog, and its two repair requests.
     void ShowAbout();
+    // The project's sensors on the instrument's channels (ProjectSensors.h);
+    // the used sensors shown unless the screen keeps its sensor settings.
+    void ApplyProjectSensors(const k2200::MeasPlaceSettings& first, const std::set<unsigned>& usedAc,
+                             std::set<unsigned>& usedDc, bool& changed);
+    virtual bool KeepsSensorSettings() { return false; }
 
 protected:
     void OnCreate() override;
