@@ -54,60 +54,59 @@ bool ApplyProjectSensorsTo(Instrument& instrument, const k2200::MeasPlaceSetting
                 usedDc.insert(sensor->GetDcChannel());
         }
     }
-    bool same = true;
-    std::vector<std::string> acLines, dcLines;
-    for (size_t s = 0; s < pairs.size(); ++s) {
-        auto& [place, slot] = pairs[s];
-        auto* p = const_cast<k2200::MeasPlaceSettings*>(place);
-        for (unsigned c = 0; c < kPerSource; ++c) {
-            const unsigned global = static_cast<unsigned>(s) * kPerSource + c;
-            const k2200::Sensor* project = p->GetSensor(c);
-            if (usedAc.count(global) && project && !project->GetUnit().IsNone()) {
-                const k2200::Sensor* own = slot->GetAcChannel(c);
-                const bool equal = own && (project->name.empty() ? *project == *own : project->SameNameAndNumber(*own));
-                if (same) same = slot->acAssigned[c] && equal;
-                slot->acAssigned[c] = 1;
-                acLines.push_back(line(project->name, project->sensorNumber, ui::ChannelNameToText(static_cast<int>(global)),
-                                       ui::SensorAcToText(*project, nullptr, false)));
-            }
-            const k2200::ChannelSettings* channel = p->GetChannel(c);
-            if (usedDc.count(global) && channel && !channel->unit.IsNone()) {
-                const k2200::ChannelSettings* own = slot->GetDcChannel(c);
-                const bool equal =
-                    own && (channel->name.empty() ? own->IsSameChannel(*channel) : channel->SameNameAndNumber(*own));
-                if (same) same = slot->dcAssigned[c] && equal;
-                slot->dcAssigned[c] = 1;
-                dcLines.push_back(line(channel->name, channel->channelNumber,
-                                       ui::DcChannelNameToText(static_cast<int>(global)),
-                                       ui::SensorDcToText(*channel, false)));
+    // Every used channel whose project record has a unit, in source and
+    // channel order: AC first, then DC.
+    const auto visit = [&](const auto& onAc, const auto& onDc) {
+        for (size_t s = 0; s < pairs.size(); ++s) {
+            auto& [place, slot] = pairs[s];
+            auto* p = const_cast<k2200::MeasPlaceSettings*>(place);
+            for (unsigned c = 0; c < kPerSource; ++c) {
+                const unsigned global = static_cast<unsigned>(s) * kPerSource + c;
+                const k2200::Sensor* project = p->GetSensor(c);
+                if (usedAc.count(global) && project && !project->GetUnit().IsNone())
+                    onAc(*slot, c, global, *project);
+                const k2200::ChannelSettings* channel = p->GetChannel(c);
+                if (usedDc.count(global) && channel && !channel->unit.IsNone()) onDc(*slot, c, global, *channel);
             }
         }
-    }
+    };
+    bool same = true;
+    std::vector<std::string> acLines, dcLines;
+    visit(
+        [&](SourceSlot& slot, unsigned c, unsigned global, const k2200::Sensor& project) {
+            const k2200::Sensor* own = slot.GetAcChannel(c);
+            const bool equal = own && (project.name.empty() ? project == *own : project.SameNameAndNumber(*own));
+            if (same) same = slot.acAssigned[c] && equal;
+            slot.acAssigned[c] = 1;
+            acLines.push_back(line(project.name, project.sensorNumber, ui::ChannelNameToText(static_cast<int>(global)),
+                                   ui::SensorAcToText(project, nullptr, false)));
+        },
+        [&](SourceSlot& slot, unsigned c, unsigned global, const k2200::ChannelSettings& channel) {
+            const k2200::ChannelSettings* own = slot.GetDcChannel(c);
+            const bool equal =
+                own && (channel.name.empty() ? own->IsSameChannel(channel) : channel.SameNameAndNumber(*own));
+            if (same) same = slot.dcAssigned[c] && equal;
+            slot.dcAssigned[c] = 1;
+            dcLines.push_back(line(channel.name, channel.channelNumber,
+                                   ui::DcChannelNameToText(static_cast<int>(global)),
+                                   ui::SensorDcToText(channel, false)));
+        });
     if (same) return false;
     lines = acLines;
     lines.insert(lines.end(), dcLines.begin(), dcLines.end());
     // The project's sensors onto the instrument.
-    for (size_t s = 0; s < pairs.size(); ++s) {
-        auto& [place, slot] = pairs[s];
-        auto* p = const_cast<k2200::MeasPlaceSettings*>(place);
-        for (unsigned c = 0; c < kPerSource; ++c) {
-            const unsigned global = static_cast<unsigned>(s) * kPerSource + c;
-            const k2200::Sensor* project = p->GetSensor(c);
-            if (usedAc.count(global) && project && !project->GetUnit().IsNone()) {
-                const k2200::Sensor* own = slot->GetAcChannel(c);
-                if (!own || project->name.empty() || !project->SameNameAndNumber(*own)) {
-                    k2200::Sensor copy = *project;
-                    if (own && copy.sourceChannel == 0) copy.sourceChannel = own->sourceChannel;
-                    slot->SetAcChannel(c, &copy);
-                }
-            }
-            const k2200::ChannelSettings* channel = p->GetChannel(c);
-            if (usedDc.count(global) && channel && !channel->unit.IsNone()) {
-                const k2200::ChannelSettings* own = slot->GetDcChannel(c);
-                if (!own || channel->name.empty() || !channel->SameNameAndNumber(*own)) slot->SetDcChannel(c, channel);
-            }
-        }
-    }
+    visit(
+        [](SourceSlot& slot, unsigned c, unsigned, const k2200::Sensor& project) {
+            const k2200::Sensor* own = slot.GetAcChannel(c);
+            if (own && !project.name.empty() && project.SameNameAndNumber(*own)) return;
+            k2200::Sensor copy = project;
+            if (own && copy.sourceChannel == 0) copy.sourceChannel = own->sourceChannel;
+            slot.SetAcChannel(c, &copy);
+        },
+        [](SourceSlot& slot, unsigned c, unsigned, const k2200::ChannelSettings& channel) {
+            const k2200::ChannelSettings* own = slot.GetDcChannel(c);
+            if (!own || channel.name.empty() || !channel.SameNameAndNumber(*own)) slot.SetDcChannel(c, &channel);
+        });
     return true;
 }
 
