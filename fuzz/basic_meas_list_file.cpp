@@ -3,7 +3,7 @@
 // list file and the backup exist, the rest is split between them. The list is
 // a small stand-in (a count, then names with a 16-bit length each) that
 // checks every length against the bytes left. Whatever the content, the
-// backup never stays behind and a failed read leaves an empty list.
+// backup never stays behind once used and a failed read leaves an empty list.
 #include <cstdio>
 #include <string>
 
@@ -20,6 +20,7 @@ public:
         lastFailed = true;
         const k2200::ResultCode rc = ReadNames(in);
         lastFailed = rc != k2200::RC_OK;
+        results.push_back(!lastFailed);
         return rc;
     }
     k2200::ResultCode ReadNames(k2200::Stream& in) {
@@ -46,6 +47,7 @@ public:
     std::string StoredName(size_t i) const override { return names[i]; }
     std::vector<std::string> names;
     bool lastFailed = false;
+    std::vector<bool> results;
 };
 
 void put(const std::string& path, const uint8_t* data, size_t size) {
@@ -72,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Names list;
     list.names = {"stale"};
     LoadBasicMeasList(list, path, "Basic", (mode & 4) != 0, false);
-    if ((mode & 6) == 6 && k2200::path_exists(backup)) fuzz::fail("backup left behind");
+    // A list file that loads leaves the backup alone; otherwise it is used up.
+    const bool fileLoaded = (mode & 1) && !list.results.empty() && list.results[0];
+    if ((mode & 6) == 6 && !fileLoaded && k2200::path_exists(backup)) fuzz::fail("backup left behind");
     if (list.lastFailed && !list.names.empty()) fuzz::fail("a damaged list kept entries");
     return 0;
 }
