@@ -18,28 +18,16 @@
 #include "tests/app/ScreenRig.h"
 #include "tests/app/ServicesSupport.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/ui/dialogs/DialogFixture.h"
 #include "ui/widgets/GuiResources.h"
 
 namespace {
 
 // Steps at clock times while the dialog's loop runs.
-class AboutScript : public plat::Window {
+class AboutScript : public dialogtest::Script {
 public:
     AboutScript() { Create(nullptr, {0, 0, 1, 1}, 0); }
     ~AboutScript() override { Destroy(); }
-    void At(std::uint32_t ms, std::function<void()> step) {
-        steps_.push_back(std::move(step));
-        SetTimer(steps_.size() - 1 + 100, ms);
-    }
-
-protected:
-    void OnTimer(std::uintptr_t id) override {
-        KillTimer(id);
-        steps_[id - 100]();
-    }
-
-private:
-    std::vector<std::function<void()>> steps_;
 };
 
 class TestAbout : public AboutDlg {
