@@ -253,6 +253,9 @@ public:
     void ApplyProjectSensors(const k2200::MeasPlaceSettings& first, const std::set<unsigned>& usedAc,
                              std::set<unsigned>& usedDc, bool& changed);
     virtual bool KeepsSensorSettings() { return false; }
+    // True when a measurement must not start for a low battery (with ask the
+    // user may go on); false without the main dialog's battery indicator.
+    bool CheckBattery(bool ask);
 
 protected:
     void OnCreate() override;

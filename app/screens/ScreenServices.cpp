@@ -8,6 +8,7 @@
 #include "app/screens/Screen.h"
 #include "app/screens/UpdateList.h"
 #include "app/shell/ExitActions.h"
+#include "app/shell/MainDialog.h"
 #include "app/shell/ShellScreen.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
@@ -26,6 +27,7 @@
 #include "system/utils/UserPrompt.h"
 #include "ui/lists/SelectList.h"
 #include "ui/utils/WindowHelpers.h"
+#include "ui/widgets/BatteryChecker.h"
 
 namespace {
 
@@ -207,4 +209,10 @@ void Screen::ShowAbout() {
     } else if (dialog.extifTestRequested) {
         k2200::create_new_file(AppPaths::TestExtifFile());
     }
+}
+
+bool Screen::CheckBattery(bool ask) {
+    const auto* main = dynamic_cast<CQR7Dlg*>(utils::GetMainWindow());
+    BatteryChecker* battery = main ? main->Battery() : nullptr;
+    return battery && battery->WarnIfLow(ask);
 }
