@@ -12,6 +12,7 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@
 class Screen;
 class MyListBox;
 class MySelectDlg;
+namespace k2200 {
+class MeasPlaceSettings;
+}
 struct MainMenuEntry;
 
 namespace screens {
@@ -184,7 +188,8 @@ public:
     virtual bool OnList1F2Key() { return false; }
     virtual bool OnList1F3Key() { return false; }
     virtual bool OnList2F2Key() { return false; }
-    virtual bool OnList2F3Key() { return false; }
+    // The profile list (control id 6): deletes the chosen stored profile.
+    virtual bool OnList2F3Key();
     virtual bool OnList1RightKey() { return false; }
     virtual bool OnList2RightKey() { return false; }
     virtual bool OnArrowKey(int vk) {
@@ -196,9 +201,8 @@ public:
     virtual bool OnRightKey() { return OnArrowKey(plat::VK_RIGHT); }
     virtual bool OnUpKey() { return OnArrowKey(plat::VK_UP); }
     virtual bool OnDownKey() { return OnArrowKey(plat::VK_DOWN); }
-    virtual void OnList1Command(plat::WParam wp, plat::LParam lp, int id, int index, std::string& text) {
-        (void)wp, (void)lp, (void)id, (void)index, (void)text;
-    }
+    // The update list (control id 1): the chosen package becomes the request.
+    virtual void OnList1Command(plat::WParam wp, plat::LParam lp, int id, int index, std::string& text);
     virtual void OnList2Command(plat::WParam wp, plat::LParam lp, int id, int index, std::string& text) {
         (void)wp, (void)lp, (void)id, (void)index, (void)text;
     }
@@ -228,6 +232,30 @@ public:
     virtual bool CanRunTest() { return false; }
 
     plat::LResult WindowProc(std::uint32_t msg, plat::WParam wp, plat::LParam lp) override;
+
+    // ---- screen services (ScreenServices.cpp), also for the global menu ----
+    // List 2 as the profile list: save to the current one, save as new,
+    // factory, the stored profiles.
+    void FillProfileList();
+    // Asks for a name and saves the settings as that profile; the name, or
+    // empty when nothing was saved.
+    std::string SaveSettingsAsNewProfile();
+    // List 1 (control id 1) over the update folder's packages.
+    void ShowUpdateList();
+    // A driver or interface-board package handed on at the program's end.
+    void InstallDriverPackage(const std::string& name);
+    // Power off (or log off) after the question on the instrument.
+    void PowerOff(bool logOff);
+    // The about dialog, and its two repair requests.
+    void ShowAbout();
+    // The project's sensors on the instrument's channels (ProjectSensors.h);
+    // the used sensors shown unless the screen keeps its sensor settings.
+    void ApplyProjectSensors(const k2200::MeasPlaceSettings& first, const std::set<unsigned>& usedAc,
+                             std::set<unsigned>& usedDc, bool& changed);
+    virtual bool KeepsSensorSettings() { return false; }
+    // True when a measurement must not start for a low battery (with ask the
+    // user may go on); false without the main dialog's battery indicator.
+    bool CheckBattery(bool ask);
 
 protected:
     void OnCreate() override;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/shell/DiscImports.h"
 #include "app/shell/Language.h"
 #include "app/shell/ShellServices.h"
 #include "core/files/FileSystem.h"
@@ -133,6 +134,7 @@ bool CQR7Dlg::OnInitDialog() {
     if (backend) backend->SetTitle(title);
     LogPressedKeys();
 
+    shell::ImportSkin();
     frame_ = std::make_unique<MainFrame>(*this);
     if (!frame_->Build(AppPaths::SkinDir(), AppPaths::BmpDir())) shell_log().Log(0, "CQR7Dlg: frame not built");
     if (DisplaySettings::Global().displayMode > 1) KeyPanel::Global().Create(*this);
@@ -169,8 +171,9 @@ bool CQR7Dlg::OnInitDialog() {
         if (const auto services = shell::DataDiscSlot().Get()) {
             shell_log().Log(0, "Clearing QR7_DISC...");
             services->CleanUp(disc);
-            services->RunCommandFiles(disc);
         }
+        shell_log().Log(0, "Imports from QR7_DISC...");
+        shell::ImportFromDisc(disc);
         calibrationStart = k2200::is_file(k2200::path_join(disc, "qr7calibrationon"));
     }
 
@@ -181,7 +184,7 @@ bool CQR7Dlg::OnInitDialog() {
     Instrument& instrument = Instrument::Global();
     instrument.LoadSignalSources();
     instrument.InitChannelsCnt(4, 4);
-    if (const auto script = shell::ConditionScriptSlot().Get()) script->ImportOnlineProjects();
+    shell::ImportOnlineProjects();
     store.SaveAll();
 
     if (const auto check = shell::CalibrationCheckSlot().Get()) {

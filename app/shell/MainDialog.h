@@ -51,6 +51,7 @@ public:
     bool PowerOffQuestionOpen() const { return powerOffQuestionOpen_; }
     bool UsbConnected() const { return usbConnected_; }
     MainFrame* Frame() const { return frame_.get(); }
+    BatteryChecker* Battery() const { return battery_.get(); }
 
     plat::LResult WindowProc(std::uint32_t msg, plat::WParam wp, plat::LParam lp) override;
     bool PreTranslateMessage(plat::Msg& msg) override;

@@ -759,7 +759,7 @@ void HwModul::StartRules() {
         ++readingCount_;
         Status().SetReadingsCount(readingCount_);
         // The online unit's limit of readings: the readings in progress end first.
-        if (ModuleSettings::Global().runup.ReadingsExceeded(readingCount_, Instrument::Global().currentModule)) {
+        if (ModuleSettings::Global().runup.IsReadingLimitReached(readingCount_, Instrument::Global().currentModule)) {
             k2200::app_log().Logf(0, "%s: readings limit reached (%d)", Status().GetName().c_str(),
                                   static_cast<int>(readingCount_));
             std::lock_guard lock(moduleLock_);

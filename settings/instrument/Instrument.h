@@ -307,6 +307,8 @@ public:
     std::atomic<bool> muxSwitching{false};
     std::atomic<bool> measInitialising{false};
     bool remoteScript = false;
+    // The external interface board is fitted (the update's firmware gate).
+    bool interfaceBoard = false;
     std::string cpuName;
     std::string computerModel;
     std::string hwVersionText;

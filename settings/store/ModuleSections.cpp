@@ -79,7 +79,7 @@ void SettingsStore::SaveLog() {
 
 void SettingsStore::LoadRunupGlobals(bool fromDefaults) {
     RunupGlobals& r = ModuleSettings::Global().runup;
-    if (fromDefaults) r.Reset();
+    if (fromDefaults) r.ResetLimits();
     r.maxMemorySize = ReadInt(kRunup, "max memory size", r.maxMemorySize);
     r.timeUnit = ReadIndex(kRunup, "time unit", r.timeUnit, 3);
     r.length = ReadInt(kRunup, "length", r.length);

@@ -44,14 +44,15 @@ struct RunupGlobals {
     int32_t onlineTrendMinutes = 0;
     int32_t maxReadings = -1;      // kept when the rest is reset
 
-    // maxMemorySize MiB in bytes: 0 (or less) gives 1 MiB, above 10000 counts as 10000.
-    uint64_t MemoryLimitBytes() const;
+    // maxMemorySize MiB in bytes: 0 gives 1 MiB; above 10000, and a negative
+    // size (a wrapped value, never a wish for less), count as 10000.
+    uint64_t GetMaxMemoryBytes() const;
     // length in 100-ns ticks by timeUnit.
-    int64_t LengthTicks() const;
+    int64_t GetMaxDuration() const;
     // maxReadings above 0, the analyser module open and count above it.
-    bool ReadingsExceeded(int32_t count, uint32_t currentModule) const;
+    bool IsReadingLimitReached(int32_t count, uint32_t currentModule) const;
     // 1000 and four zeros; maxReadings untouched.
-    void Reset();
+    void ResetLimits();
 };
 
 // Section "LUBRI".

@@ -45,11 +45,15 @@ std::vector<std::string> LoadUserPhrases(const std::string& dataDisc, const std:
     return read_phrase_file(applicationFile, codePage);
 }
 
-std::vector<std::string> LoadUserPhrases() {
+std::int32_t LanguageCodePage() {
     const std::string& text = k2200::texts::Localization.CodePageNum;
     std::int32_t codePage = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), codePage);
     if (ec != std::errc() || end != text.data() + text.size() || codePage <= 0) codePage = kPhraseDefaultCodePage;
+    return codePage;
+}
+
+std::vector<std::string> LoadUserPhrases() {
     return LoadUserPhrases(k2200::find_instrument_disc(), InstrumentGlobals::Global().language,
-                           AppPaths::UserNoticesFile(), codePage);
+                           AppPaths::UserNoticesFile(), LanguageCodePage());
 }

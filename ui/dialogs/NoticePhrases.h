@@ -19,3 +19,6 @@ std::vector<std::string> LoadUserPhrases(const std::string& dataDisc, const std:
 // The same from the data disc found now, the language of the settings, the
 // application paths and the code page of the language (1252 when it names none).
 std::vector<std::string> LoadUserPhrases();
+// The code page of the active language (its "CodePageNum" text); 1252 when
+// the text is not a positive number.
+std::int32_t LanguageCodePage();

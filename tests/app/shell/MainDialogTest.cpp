@@ -6,7 +6,10 @@
 
 #include "core/texts/ModulsSection.h"
 #include "settings/instrument/Instrument.h"
+#include "app/screens/Screen.h"
 #include "tests/app/AppRig.h"
+#include "tests/support/AppLogCapture.h"
+#include "ui/widgets/BatteryChecker.h"
 #include "ui/utils/WindowHelpers.h"
 #include "ui/widgets/DoubleBuffer.h"
 #include "ui/widgets/ScreenLayout.h"
@@ -301,3 +304,19 @@ TEST_F(RecorderScreenTest, WheelReachesTheWindowUnderTheCursor) {
     EXPECT_EQ(under.turns, 120);
     EXPECT_EQ(focused.turns, 0);
 }
+
+TEST(ScreenBattery, LowBatteryRefusesTheStartWithoutAnyoneToAsk) {
+    AppRig rig;
+    ASSERT_TRUE(rig.Open());
+    auto* screen = dynamic_cast<Screen*>(rig.dialog->ActiveScreen());
+    ASSERT_NE(screen, nullptr);
+    BatteryChecker::SetMessageBox(nullptr);
+    rig.desktop->SetPowerStatus({false, 80, false, true, -1, -1});
+    EXPECT_FALSE(screen->CheckBattery(true));
+    rig.desktop->SetPowerStatus({false, 2, false, true, -1, -1});
+    testsupport::AppLogCapture log;
+    EXPECT_TRUE(screen->CheckBattery(true));
+    rig.desktop->SetPowerStatus({true, 2, true, true, -1, -1});
+    EXPECT_FALSE(screen->CheckBattery(false));
+}
+

@@ -66,17 +66,21 @@ TEST_F(ModulesTest, RunupDefaultsKeepMaxReadings) {
     EXPECT_EQ(M().runup.timeUnit, 0);
 
     RunupGlobals r;
-    r.maxMemorySize = 0;
-    EXPECT_EQ(r.MemoryLimitBytes(), 1048576u);
-    r.maxMemorySize = 20000;
-    EXPECT_EQ(r.MemoryLimitBytes(), 10000ull * 1048576u);
+    // Memory size: 0 gives 1 MiB; above 10000 and negative sizes give 10000 MiB.
+    const std::pair<int32_t, uint64_t> sizes[] = {
+        {0, 1048576u}, {1, 1048576u}, {5000, 5000ull * 1048576u}, {10000, 10000ull * 1048576u},
+        {20000, 10000ull * 1048576u}, {-1, 10000ull * 1048576u}, {INT32_MIN, 10000ull * 1048576u}};
+    for (const auto& [mib, bytes] : sizes) {
+        r.maxMemorySize = mib;
+        EXPECT_EQ(r.GetMaxMemoryBytes(), bytes) << mib;
+    }
     r.length = 2;
     r.timeUnit = 1;
-    EXPECT_EQ(r.LengthTicks(), 72000000000LL);
+    EXPECT_EQ(r.GetMaxDuration(), 72000000000LL);
     r.maxReadings = 3;
-    EXPECT_TRUE(r.ReadingsExceeded(4, 3));
-    EXPECT_FALSE(r.ReadingsExceeded(4, 2));
-    EXPECT_FALSE(r.ReadingsExceeded(3, 3));
+    EXPECT_TRUE(r.IsReadingLimitReached(4, 3));
+    EXPECT_FALSE(r.IsReadingLimitReached(4, 2));
+    EXPECT_FALSE(r.IsReadingLimitReached(3, 3));
 }
 
 TEST_F(ModulesTest, WavExportReadsAsManyValuesAsTheListHolds) {

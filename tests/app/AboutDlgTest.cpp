@@ -1,0 +1,236 @@
+// The about dialog: rows shown and hidden (a PNG probe), battery texts from
+// the desktop's power state, the unlock sequence with a wrong key, the access
+// codes of the repair prompt, the log export and the boards' identification.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/dialogs/AboutDlg.h"
+#include "core/files/Disks.h"
+#include "core/files/FileSystem.h"
+#include "core/files/Paths.h"
+#include "core/files/SafeFiles.h"
+#include "core/texts/AboutDlgSection.h"
+#include "settings/instrument/BoardTable.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/instrument/ServiceState.h"
+#include "settings/paths/AppPaths.h"
+#include "tests/app/ScreenRig.h"
+#include "tests/app/ServicesSupport.h"
+#include "tests/support/AppLogCapture.h"
+#include "tests/ui/dialogs/DialogFixture.h"
+#include "ui/widgets/GuiResources.h"
+
+namespace {
+
+// Steps at clock times while the dialog's loop runs.
+class AboutScript : public dialogtest::Script {
+public:
+    AboutScript() { Create(nullptr, {0, 0, 1, 1}, 0); }
+    ~AboutScript() override { Destroy(); }
+};
+
+class TestAbout : public AboutDlg {
+public:
+    TestAbout() { codes = {}; }
+    std::vector<std::string> asked;
+    std::deque<bool> answers;
+    std::deque<std::string> entered;
+
+protected:
+    bool Ask(const std::string& caption, const std::string&) override {
+        asked.push_back(caption);
+        if (answers.empty()) return false;
+        const bool yes = answers.front();
+        answers.pop_front();
+        return yes;
+    }
+    bool EnterCode(std::string& code) override {
+        if (entered.empty()) return false;
+        code = entered.front();
+        entered.pop_front();
+        return true;
+    }
+};
+
+class AboutDialog : public ::testing::Test {
+protected:
+    void SetUp() override { testFunctionUnlocked = false; }
+    void TearDown() override {
+        AboutDlg::CalibrationDates() = nullptr;
+        Instrument::Global().cpuName = savedCpu;
+        Instrument::Global().interfaceBoard = false;
+        Instrument::Global().hwVersionText.clear();
+        BoardTable::Global().Clear();
+        k2200::set_instrument_disc_folder({});
+        testFunctionUnlocked = false;
+    }
+    void Key(apptest::ScreenRig& rig, int vk) {
+        rig.Desktop().InjectKey(vk, true);
+        rig.Desktop().InjectKey(vk, false);
+    }
+    servicestest::ScriptedPrompt prompt;
+    std::string savedCpu = Instrument::Global().cpuName;
+};
+
+TEST(AboutBattery, TextsOfThePowerState) {
+    EXPECT_EQ(AboutDlg::BatteryText(57, true), k2200::texts::AboutDlg.charging);
+    EXPECT_EQ(AboutDlg::BatteryText(100, true), "100%");
+    EXPECT_EQ(AboutDlg::BatteryText(57, false), "57%");
+    EXPECT_EQ(AboutDlg::BatteryText(255, true), "100%");   // unknown
+    EXPECT_EQ(AboutDlg::BatteryText(-1, false), "100%");
+}
+
+TEST_F(AboutDialog, RowsShownAndHiddenAndTheBatteryRefreshed) {
+    apptest::ScreenRig rig(2);
+    Instrument::Global().cpuName = "";
+    AboutDlg::CalibrationDates() = [] { return std::make_pair(std::string("2026-03-01"), std::string()); };
+    rig.Desktop().SetPowerStatus({false, 57, false, true, -1, -1});
+    TestAbout dialog;
+    AboutScript script;
+    plat::Rect area;
+    std::string battery;
+    plat::Color inside{}, outside{};
+    int inked = 0;
+    script.At(50, [&] {
+        area = dialog.ClientToScreen(dialog.GetClientRect());
+        rig.Snapshot("about_dialog.png");
+        const plat::Bitmap& frame = rig.Frame();
+        inside = frame.GetPixel(area.left + 3, area.bottom - 3);
+        outside = frame.GetPixel(area.left - 3, area.bottom + 3);
+        // Ink of the label texts in the first row.
+        for (int x = area.left + 10; x < area.left + 60; ++x)
+            for (int y = area.top + 10; y < area.top + 22; ++y)
+                if (frame.GetPixel(x, y) != inside) ++inked;
+        battery = dialog.Value(7).GetText();
+        // Version, times, drive, disc, battery and the calibration date shown;
+        // no processor text and no expiry: those rows hidden.
+        for (int row : {0, 1, 2, 3, 4, 5, 6, 7, 9}) EXPECT_TRUE(dialog.Label(row).IsWindowVisible()) << row;
+        EXPECT_FALSE(dialog.Label(8).IsWindowVisible());
+        EXPECT_FALSE(dialog.Label(10).IsWindowVisible());
+        // Nine rows of text and the margins.
+        const int rowHeight = dialog.Label(0).GetWindowRect().Height() + 2;
+        EXPECT_EQ(area.Height(), 10 + 9 * rowHeight + 10);
+        rig.Desktop().SetPowerStatus({false, 57, true, true, -1, -1});
+    });
+    script.At(1200, [&] {
+        EXPECT_EQ(dialog.Value(7).GetText(), k2200::texts::AboutDlg.charging);
+        Key(rig, plat::VK_ESCAPE);
+    });
+    EXPECT_EQ(dialog.DoModal(), MyDialog::kCancelled);
+    EXPECT_EQ(battery, "57%");
+    // The dialog is drawn on the dialog background, text in its rows.
+    EXPECT_EQ(inside, GuiResources::Global().lookColor[34]);
+    EXPECT_NE(outside, inside);
+    EXPECT_GT(inked, 20);
+}
+
+TEST_F(AboutDialog, UnlockSequenceRestartsAfterAWrongKeyAndAsksOnce) {
+    apptest::ScreenRig rig(0);
+    TestAbout dialog;
+    dialog.codes.softSequence = {'K', 'L', 'M', 'N'};
+    dialog.answers = {true};
+    AboutScript script;
+    script.At(20, [&] {
+        for (int vk : {'K', 'L', 'X', 'M', 'N'}) Key(rig, vk);   // wrong key in the middle
+    });
+    script.At(60, [&] {
+        EXPECT_TRUE(dialog.asked.empty());
+        EXPECT_EQ(dialog.sequencePos, 0);
+        for (int vk : {'K', 'L', 'M', 'N'}) Key(rig, vk);
+    });
+    script.At(100, [&] {
+        EXPECT_EQ(dialog.asked, (std::vector<std::string>{"Unlock Test function?"}));
+        EXPECT_TRUE(testFunctionUnlocked);
+        for (int vk : {'K', 'L', 'M', 'N'}) Key(rig, vk);
+    });
+    script.At(140, [&] {
+        EXPECT_EQ(dialog.asked.size(), 1u);
+        Key(rig, plat::VK_RETURN);
+    });
+    EXPECT_EQ(dialog.DoModal(), MyDialog::kConfirmed);
+}
+
+TEST_F(AboutDialog, NoSequenceConfiguredNothingUnlocks) {
+    apptest::ScreenRig rig(0);
+    TestAbout dialog;
+    dialog.answers = {true};
+    AboutScript script;
+    script.At(20, [&] {
+        for (int vk : {'K', 'L', 'M', 'N'}) Key(rig, vk);
+    });
+    script.At(60, [&] { Key(rig, plat::VK_ESCAPE); });
+    dialog.DoModal();
+    EXPECT_TRUE(dialog.asked.empty());
+    EXPECT_FALSE(testFunctionUnlocked);
+}
+
+TEST_F(AboutDialog, RepairPromptTakesOnlyAConfiguredCode) {
+    apptest::ScreenRig rig(2);
+    Instrument::Global().interfaceBoard = true;
+    testsupport::AppLogCapture log;
+    TestAbout dialog;
+    dialog.codes.updateCode = "1234";
+    dialog.codes.testCode = "5678";
+    dialog.answers = {true, true};
+    dialog.entered = {"0000", "5678"};
+    AboutScript script;
+    script.At(20, [&] { Key(rig, plat::VK_F4); });
+    script.At(60, [&] {
+        // A wrong code changes nothing and the dialog stays.
+        EXPECT_TRUE(dialog.IsInModalLoop());
+        EXPECT_FALSE(dialog.extifUpdateRequested || dialog.extifTestRequested);
+        Key(rig, plat::VK_F4);
+    });
+    script.At(5000, [&] { Key(rig, plat::VK_ESCAPE); });
+    EXPECT_EQ(dialog.DoModal(), MyDialog::kConfirmed);
+    EXPECT_TRUE(dialog.extifTestRequested);
+    EXPECT_FALSE(dialog.extifUpdateRequested);
+    EXPECT_EQ(dialog.asked, (std::vector<std::string>{"Update extif board?", "Update extif board?"}));
+    // Neither the codes nor the entered text reach the log.
+    EXPECT_FALSE(log.Contains("5678"));
+    EXPECT_FALSE(log.Contains("0000"));
+}
+
+TEST_F(AboutDialog, EmptyCodesNeverMatch) {
+    EXPECT_FALSE(ServiceCodes::Matches("", ""));
+    EXPECT_FALSE(ServiceCodes::Matches("1234", "12345"));
+    EXPECT_TRUE(ServiceCodes::Matches("1234", "1234"));
+}
+
+TEST_F(AboutDialog, LogsExportedIntoAFreshLogFolderOfTheDisc) {
+    apptest::ScreenRig rig(0);
+    const std::string disc = rig.Dir().File("disc");
+    k2200::make_dirs(k2200::path_join(disc, "Log"));
+    k2200::write_file_safe(k2200::path_join3(disc, "Log", "stale.txt"), "s");
+    k2200::set_instrument_disc_folder(disc);
+    k2200::make_dirs(AppPaths::LogDir());
+    k2200::write_file_safe(k2200::path_join(AppPaths::LogDir(), "0000000001_a.log"), "a");
+    k2200::write_file_safe(k2200::path_join(AppPaths::LogDir(), "0000000002_b.log"), "b");
+    testsupport::AppLogCapture log;
+    TestAbout dialog;
+    dialog.ExportLogs();
+    std::vector<k2200::DirEntry> out;
+    k2200::list_dir(out, k2200::path_join(disc, "Log"), "*");
+    k2200::sort_dir_entries(out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].name, "0000000001_a.log");
+    EXPECT_EQ(out[1].name, "0000000002_b.log");
+    EXPECT_TRUE(log.Contains("Exporting logs..."));
+    EXPECT_TRUE(log.Contains("Logs exported"));
+}
+
+TEST_F(AboutDialog, HardwareInfoFromTheBoardsAndTheExtraText) {
+    EXPECT_EQ(AboutDlg::HwInfoText(), "");
+    BoardTable::Global().Register(0, "AB");
+    BoardTable::Global().Register(2, std::string(31, 'z'));
+    Instrument::Global().hwVersionText = "extra";
+    const std::string z30 = [] {
+        std::string s;
+        for (int i = 0; i < 30; ++i) s += i ? "-7a" : "7a";
+        return s;
+    }();
+    EXPECT_EQ(AboutDlg::HwInfoText(), "41-42\n\n" + z30 + "\n7a\n\nextra");
+}
+
+} // namespace
