@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "ui/widgets/SimpleBrowser.h"
+#include "ui/widgets/PostData.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 8192) return 0;
     const std::string text(fuzz::as_text(data, size));
     std::vector<std::string> names, values;
-    if (!SimpleBrowser::ParsePostData(text, names, values)) return 0;
+    if (!ui::ParsePostData(text, names, values)) return 0;
     if (names.size() != values.size()) fuzz::fail("names and values differ in number");
     size_t decoded = 0;
     for (size_t i = 0; i < names.size(); ++i) decoded += names[i].size() + values[i].size();
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         again += encode(names[i]) + '=' + encode(values[i]);
     }
     std::vector<std::string> names2, values2;
-    if (!SimpleBrowser::ParsePostData(again, names2, values2)) fuzz::fail("re-encoded data refused");
+    if (!ui::ParsePostData(again, names2, values2)) fuzz::fail("re-encoded data refused");
     if (names2 != names || values2 != values) fuzz::fail("re-encoded data reads differently");
     return 0;
 }

@@ -22,6 +22,11 @@
 
 class Screen;
 class MyListBox;
+namespace screens {
+class GraphKeys;
+class GraphWindowKeys;
+class PreviewKeys;
+} // namespace screens
 class MySelectDlg;
 struct MainMenuEntry;
 
@@ -238,6 +243,9 @@ public:
     void RunGlobalItem(int item);
     // The item of shortcut index (0-8); an unassigned one asks for its item.
     void RunShortcut(unsigned index);
+    // The key caption of shortcut index: "." when unassigned, else its item's one-word text.
+    std::string GetShortcutCaption(int index) const;
+    bool IsShortcutAvailable(int index);
     // The shortcut dialog for one shortcut, or all with -1.
     void EditShortcuts(int index);
     void EditGlobalSettings();
@@ -265,6 +273,18 @@ public:
     void EditTachoInput(int input);
     void EditAllTacho();
     void EditSettlingProlongation();
+
+    // ---- hardware-key layers over graphs (layer 0-4) ----
+    // Over a graph window (analyser, bump test); nothing without one.
+    void SetupGraphWndHwKeys(screens::GraphWindowKeys* wnd, int layer, bool escKey);
+    // Over one graph (bump-test sub-screen, deflection shapes).
+    void SetupGraphHwKeys(screens::GraphKeys* graph, bool recordPreview, int layer, bool spectralInKey4,
+                          bool hideSpectral);
+    // Layer 1: the record preview and the player; nothing without a preview.
+    void SetupPreviewHwKeys(screens::PreviewKeys* preview);
+    // The record preview the screen shows, if any, and whether layer 1 showed it.
+    screens::PreviewKeys* keyPreview = nullptr;
+    bool previewShown = false;
     void OnSourceChosen(int itemId, const std::string& text);
 
     plat::LResult WindowProc(std::uint32_t msg, plat::WParam wp, plat::LParam lp) override;
@@ -300,6 +320,8 @@ protected:
     bool keysSet = false;
 
 private:
+    // Layer 0's first key: Record, STOP, START NEXT or START.
+    void MeasurementKey(bool recordPreview, bool hasGraph);
     void KeyDefaults();
     void SetLayer(int layer);
     void SetLayer0() { SetLayer(0); }

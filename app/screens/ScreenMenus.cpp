@@ -294,6 +294,23 @@ void Screen::RunShortcut(unsigned index) {
     OnMenu4Command(0, item, none);
 }
 
+namespace {
+int ShortcutItem(int index) {
+    const auto& table = InstrumentGlobals::Global().shortcuts;
+    return index >= 0 && static_cast<size_t>(index) < table.size() ? table[static_cast<size_t>(index)] : 0;
+}
+} // namespace
+
+std::string Screen::GetShortcutCaption(int index) const {
+    const int item = ShortcutItem(index);
+    return item < 1 ? std::string(".") : ui::GlobalMenuItemToText(item);
+}
+
+bool Screen::IsShortcutAvailable(int index) {
+    const int item = ShortcutItem(index);
+    return item > 0 && (item != 11 || CanSelectSignalSource());
+}
+
 void Screen::EditShortcuts(int index) {
     if (!S().shortcuts) return NotAvailable(10);
     std::vector<std::pair<int, std::string>> items;

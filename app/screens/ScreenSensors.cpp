@@ -225,23 +225,35 @@ void Screen::EditDcChannel(int channel) {
     OnMeasSettingsChanged();
 }
 
-int Screen::EditAllDc() {
-    auto& slot = screens::Services().dcSensor;
-    if (Missing(static_cast<bool>(slot), kAllDc)) return 0;
-    Instrument& instrument = Instrument::Global();
-    const k2200::ChannelSettings* first = instrument.GetFirstDcChannel();
-    if (!first) return 0;
-    StatusMessageScope status(MenuSensors.AllDc);
-    k2200::ChannelSettings edited = *first;
+// All DC channels or all tacho inputs in one dialog over the first one's
+// values; only what the dialog marks changed is written to every one.
+namespace {
+template <class Record, class Compare, class Apply, class Save>
+bool EditAllOfClass(Screen& screen, const std::function<int(Record&, EditStates*)>& dialog, int item,
+                    const std::string& status, const Record* first, Compare compare, Apply apply, Save save) {
+    if (Missing(static_cast<bool>(dialog), item) || !first) return false;
+    StatusMessageScope shown(status);
+    Record edited = *first;
     EditStates changes;
     changes.Resize(EditStates::kDialogItems);
-    instrument.CompareDcChannels(changes);
-    if (slot(edited, &changes) != 1 || !changes.AnyChanged()) return 0;
-    instrument.ApplyDcChannelEdits(changes, edited);
+    compare(changes);
+    if (dialog(edited, &changes) != 1 || !changes.AnyChanged()) return false;
+    apply(changes, edited);
     if (AnyVirtualSlot()) TellVirtual();
-    SettingsStore::Global().SaveDcSensors();
-    OnMeasSettingsChanged();
-    return 1;
+    save();
+    screen.OnMeasSettingsChanged();
+    return true;
+}
+} // namespace
+
+int Screen::EditAllDc() {
+    Instrument& instrument = Instrument::Global();
+    return EditAllOfClass(*this, screens::Services().dcSensor, kAllDc, MenuSensors.AllDc, instrument.GetFirstDcChannel(),
+                          [&](EditStates& e) { instrument.CompareDcChannels(e); },
+                          [&](EditStates& e, const k2200::ChannelSettings& r) { instrument.ApplyDcChannelEdits(e, r); },
+                          [] { SettingsStore::Global().SaveDcSensors(); })
+               ? 1
+               : 0;
 }
 
 void Screen::EditTachoInput(int input) {
@@ -261,21 +273,11 @@ void Screen::EditTachoInput(int input) {
 }
 
 void Screen::EditAllTacho() {
-    auto& slot = screens::Services().tachoSensor;
-    if (Missing(static_cast<bool>(slot), kAllTacho)) return;
     Instrument& instrument = Instrument::Global();
-    const k2200::TachoSettings* first = instrument.GetFirstTacho();
-    if (!first) return;
-    StatusMessageScope status(MenuSensors.AllTachoExternal);
-    k2200::TachoSettings edited = *first;
-    EditStates changes;
-    changes.Resize(EditStates::kDialogItems);
-    instrument.CompareTachos(changes);
-    if (slot(edited, &changes) != 1 || !changes.AnyChanged()) return;
-    instrument.ApplyTachoEdits(changes, edited);
-    if (AnyVirtualSlot()) TellVirtual();
-    SettingsStore::Global().SaveTachoSensors();
-    OnMeasSettingsChanged();
+    EditAllOfClass(*this, screens::Services().tachoSensor, kAllTacho, MenuSensors.AllTachoExternal, instrument.GetFirstTacho(),
+                   [&](EditStates& e) { instrument.CompareTachos(e); },
+                   [&](EditStates& e, const k2200::TachoSettings& r) { instrument.ApplyTachoEdits(e, r); },
+                   [] { SettingsStore::Global().SaveTachoSensors(); });
 }
 
 void Screen::EditSettlingProlongation() {

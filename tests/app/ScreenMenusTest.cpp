@@ -2,6 +2,7 @@
 // their slots (copied back, saved, hooks), empty slots say "not available",
 // shortcuts, the settings menu, the language toggle, the help file choice,
 // the screenshot and the remote-control start.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
+#include "ui/text/TypeNames.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +94,12 @@ protected:
         std::string text;
         screen->OnMenu4Command(0, item, text);
     }
-    std::string Cfg() { return ReadAll(AppPaths::MainCfg()); }
+    // The settings file is UTF-16: its ASCII text with the zero bytes dropped.
+    std::string Cfg() {
+        std::string text = ReadAll(AppPaths::MainCfg());
+        text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+        return text;
+    }
 
     ScreenRig rig{0};
     StubScreen* screen = nullptr;
@@ -142,8 +149,9 @@ TEST_F(ScreenMenus, SettingsDialogsRunOnACopyAndCopyBackOnlyOnOk) {
 
 TEST_F(ScreenMenus, ItemsWithoutTheirPartSayNotAvailableAndChangeNothing) {
     const InstrumentGlobals before = InstrumentGlobals::Global();
+    // (The calculator menu, 28, is not offered on the small display at all.)
     for (int item : {1, 2, 3, 4, 6, 9, 12, 13, 14, 15, 21, 24, 26, 27, 28, 29, 30}) Run(item);
-    EXPECT_EQ(notAvailable, (std::vector<int>{1, 2, 3, 4, 6, 9, 12, 13, 14, 15, 21, 24, 26, 27, 28, 29, 30}));
+    EXPECT_EQ(notAvailable, (std::vector<int>{1, 2, 3, 4, 6, 9, 12, 13, 14, 15, 21, 24, 26, 27, 29, 30}));
     EXPECT_EQ(InstrumentGlobals::Global().language, before.language);
     // Items with nothing to do in a plain screen run quietly.
     notAvailable.clear();
@@ -163,8 +171,8 @@ TEST_F(ScreenMenus, ServiceSlotsAreCalled) {
         calls.push_back(fs::path(file).filename().string());
     };
     for (int item : {24, 26, 29, 21, 28, 27, 8}) Run(item);
-    EXPECT_EQ(calls, (std::vector<std::string>{"about", "poweroff", "logoff", "update", "calculator", "export",
-                                               "user_notices.txt"}));
+    // The calculator menu belongs to the large display: not offered here.
+    EXPECT_EQ(calls, (std::vector<std::string>{"about", "poweroff", "logoff", "update", "export", "user_notices.txt"}));
     EXPECT_TRUE(fs::is_directory(AppPaths::TemplateDir())) << "the template folder is made for the notices";
 }
 
@@ -190,6 +198,13 @@ TEST_F(ScreenMenus, ShortcutsRunTheirItemOrAskForOne) {
     EXPECT_EQ(edited, (std::vector<int>{2})) << "an unassigned key edits that key only";
     EXPECT_EQ(table[2], 24);
     EXPECT_NE(Cfg().find("[SHORTCUTS]"), std::string::npos);
+    // The key captions: "." for an unassigned key, else the item's word.
+    table[1] = 0;
+    EXPECT_EQ(screen->GetShortcutCaption(1), ".");
+    EXPECT_FALSE(screen->IsShortcutAvailable(1));
+    EXPECT_EQ(screen->GetShortcutCaption(0), ui::GlobalMenuItemToText(24));
+    EXPECT_TRUE(screen->IsShortcutAvailable(0));
+    EXPECT_EQ(screen->GetShortcutCaption(20), ".");
     screen->RunShortcut(9); // beyond the table
     screen->RunShortcut(100);
     EXPECT_EQ(abouts, 1);
@@ -210,7 +225,8 @@ TEST_F(ScreenMenus, SettingsMenuListsItsItemsInOrder) {
     MyListBox again;
     screen->FillMenu4(again);
     EXPECT_EQ(again.GetCell(6)->id, 15);
-    EXPECT_EQ(again.GetCell(11)->id, 22);
+    EXPECT_EQ(again.GetCell(10)->id, 22);
+    EXPECT_EQ(again.GetCount(), 14u);
 }
 
 TEST_F(ScreenMenus, LanguageToggleNeedsTheOtherLanguagesFile) {
@@ -269,7 +285,8 @@ TEST_F(ScreenMenus, ScreenshotIsTheScreensClientAreaPixelForPixel) {
         for (int x = 0; x < saved.Width(); ++x)
             if (saved.GetPixel(x, y) != frame.GetPixel(origin.x + x, origin.y + y)) ++differing;
     EXPECT_EQ(differing, 0);
-    EXPECT_EQ(saved.GetPixel(1, 1), plat::RGB(200, 10, 10));
+    // Below the status bars: the screen's own blue lower half.
+    EXPECT_EQ(saved.GetPixel(client.Width() / 2, client.Height() * 3 / 4), plat::RGB(10, 10, 200));
 }
 
 TEST_F(ScreenMenus, RemoteControlRunsOnlyARegularScriptOfTheDisc) {

@@ -1,6 +1,7 @@
 #include "ui/widgets/SimpleBrowser.h"
 
 #include "ui/keys/KeyPanel.h"
+#include "ui/widgets/PostData.h"
 
 bool SimpleBrowser::Create(std::uint32_t style, const plat::Rect& rect, plat::Window* parent, int id,
                            const std::string& rootFolder) {
@@ -67,43 +68,7 @@ plat::Size SimpleBrowser::GetContentSize() const {
 
 bool SimpleBrowser::ParsePostData(const std::string& data, std::vector<std::string>& names,
                                   std::vector<std::string>& values) {
-    auto hex = [](char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    names.clear();
-    values.clear();
-    size_t start = 0;
-    while (start <= data.size()) {
-        size_t end = data.find('&', start);
-        if (end == std::string::npos)
-            end = data.size();
-        if (end == data.size() && start == end)
-            break; // an empty last pair
-        std::string name, value;
-        std::string* out = &name;
-        for (size_t i = start; i < end; ++i) {
-            const char c = data[i];
-            if (c == '=' && out == &name) {
-                out = &value;
-            } else if (c == '+') {
-                *out += ' ';
-            } else if (c == '%') {
-                if (i + 2 >= end || hex(data[i + 1]) < 0 || hex(data[i + 2]) < 0)
-                    return false;
-                *out += static_cast<char>(hex(data[i + 1]) * 16 + hex(data[i + 2]));
-                i += 2;
-            } else {
-                *out += c;
-            }
-        }
-        names.push_back(std::move(name));
-        values.push_back(std::move(value));
-        start = end + 1;
-    }
-    return true;
+    return ui::ParsePostData(data, names, values);
 }
 
 bool SimpleBrowser::PreTranslateMessage(plat::Msg& msg) {

@@ -28,7 +28,18 @@ TEST_F(DialogTest, KeyTestShowsTheLastFiveHeldKeysByName) {
             desktop->InjectKey(plat::VK_F2, true);
             for (int vk : {'A', 'B', 'C', 'D', 'E', 'F'}) desktop->InjectKey(vk, true);
         });
-        script.At(20, [&] { shown.push_back(dlg.KeyText()); });
+        int dark = 0;
+        script.At(20, [&] {
+            shown.push_back(dlg.KeyText());
+            desktop->Compose();
+            const plat::Rect r = dlg.GetWindowRect();
+            const plat::Point o = dlg.GetParent()->ClientToScreen(plat::Point{r.left, r.top});
+            for (int y = 0; y < r.Height(); ++y)
+                for (int x = 0; x < r.Width(); ++x)
+                    if (backend->Frame().GetPixel(o.x + x, o.y + y) == plat::RGB(0, 0, 0)) ++dark;
+            if (const char* keep = std::getenv("K2200_RIG_SNAPSHOTS"))
+                backend->SaveSnapshot(std::string(keep) + "/key_test_" + std::to_string(c.mode) + ".png");
+        });
         script.At(30, [&] {
             desktop->InjectKey('F', false);
             for (int vk : {'B', 'C', 'D', 'E'}) desktop->InjectKey(vk, false);
@@ -39,6 +50,7 @@ TEST_F(DialogTest, KeyTestShowsTheLastFiveHeldKeysByName) {
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(shown[0], "66\n67\n68\n69\n70") << "only the last five";
         EXPECT_EQ(shown[1], c.f2 + "\n65");
+        EXPECT_GT(dark, 100) << "the names are drawn in black";
         EXPECT_TRUE(std::find(dlg.Pressed().begin(), dlg.Pressed().end(), plat::VK_ESCAPE) == dlg.Pressed().end())
             << "Escape closes instead of being shown";
         desktop->InjectKey(plat::VK_F2, false);
