@@ -13,7 +13,10 @@
 #include "app/screens/ScreenServices.h"
 #include "app/screens/ScreenSources.h"
 #include "app/shell/ExitActions.h"
+#include "core/records/BearingParams.h"
+#include "core/records/IsoMachineClass.h"
 #include "core/records/SpeedCheckSettings.h"
+#include "core/sensors/Sensor.h"
 #include "core/texts/MenuGlobalsSection.h"
 #include "platform/gui/Image.h"
 #include "settings/instrument/Instrument.h"
@@ -323,11 +326,70 @@ TEST_F(ScreenMenus, AppearanceChangeOfModeIsStoredAndAsksForTheRestart) {
     EXPECT_EQ(screen->globalsChanged, 1);
 }
 
+std::vector<int> MenuIds(Screen& screen) {
+    MyListBox menu;
+    screen.FillMenu2(menu);
+    std::vector<int> ids;
+    for (unsigned i = 0; i < menu.GetCount(); ++i) ids.push_back(menu.GetCell(i)->id);
+    return ids;
+}
+
+TEST_F(ScreenMenus, SensorsMenuOffersAllChannelItemsOnlyForTwoOrMore) {
+    Instrument& instrument = Instrument::Global();
+    instrument.InitCnt(1, 1);
+    instrument.InitChannelsCnt(1, 1);
+    // One AC channel, one DC channel, one tacho input: no "All" items.
+    EXPECT_EQ(MenuIds(*screen), (std::vector<int>{1, 5, 7, 9}));
+    instrument.InitChannelsCnt(2, 2);
+    EXPECT_EQ(MenuIds(*screen), (std::vector<int>{1, 256 + 1, 2, 3, 4, 5, 256 + 5, 6, 7, 9}));
+    instrument.InitCnt(2, 2);
+    const std::vector<int> two = MenuIds(*screen);
+    EXPECT_NE(std::find(two.begin(), two.end(), 8), two.end()) << "all tacho inputs with two";
+    EXPECT_NE(std::find(two.begin(), two.end(), 7 * 256 + 1), two.end()) << "AC channel 8 of the second board";
+    instrument.ReleaseSlots();
+}
+
+TEST_F(ScreenMenus, ChannelDialogSavesOnlyWhatChanged) {
+    Instrument& instrument = Instrument::Global();
+    instrument.InitCnt(1, 1);
+    int answer = 2;
+    uint8_t group = 3;
+    screens::Services().acPoint = [&](k2200::Sensor&, k2200::BearingParams&, k2200::IsoMachineClass& machine) {
+        machine.group = group;
+        return answer;
+    };
+    int measChanges = 0;
+    struct Counting : StubScreen {
+        int* count = nullptr;
+        void OnMeasSettingsChanged() override { ++*count; }
+    };
+    auto counting = std::make_unique<Counting>();
+    counting->count = &measChanges;
+    Counting& s = *counting;
+    rig.Show(std::move(counting));
+    std::string text;
+    s.OnMenu2Command(0, 1, text); // cancelled
+    EXPECT_EQ(measChanges, 0);
+    EXPECT_EQ(Cfg().find("MACHINE SETTINGS"), std::string::npos);
+    answer = 1;
+    s.OnMenu2Command(0, 1, text);
+    EXPECT_EQ(instrument.GetMachineSettings(0)->group, 3);
+    EXPECT_EQ(measChanges, 1);
+    const std::string cfg = Cfg();
+    EXPECT_NE(cfg.find("MACHINE SETTINGS"), std::string::npos);
+    EXPECT_EQ(cfg.find("[sensor"), std::string::npos) << "an unchanged sensor is not saved";
+    // Confirmed without a change: nothing more to tell.
+    s.OnMenu2Command(0, 1, text);
+    EXPECT_EQ(measChanges, 1);
+    instrument.ReleaseSlots();
+}
+
 TEST_F(ScreenMenus, SignalSourceListOffersFoldersAndChecksOnlyRecordings) {
     for (const std::string& folder : {AppPaths::DemoDir(), AppPaths::GeneratorDir(), AppPaths::WavDir()})
         fs::create_directories(folder);
     std::ofstream(fs::path(AppPaths::DemoDir()) / "pump") << "x";
     std::ofstream(fs::path(AppPaths::GeneratorDir()) / "sine") << "x";
+    Instrument::Global().InitCnt(1, 2);
     Run(11);
     MySelectDlg* list = screen->List2();
     ASSERT_NE(list, nullptr);
@@ -351,7 +413,9 @@ TEST_F(ScreenMenus, SignalSourceListOffersFoldersAndChecksOnlyRecordings) {
         EXPECT_EQ(Instrument::Global().GetSlot(i)->kind, SourceSlot::kDemo);
     EXPECT_EQ(screen->sensorsChanged, 1);
     EXPECT_EQ(screens::Playlist(), nullptr);
+    EXPECT_EQ(Instrument::Global().GetSlot(1)->kind, SourceSlot::kDemo);
     Instrument::Global().ReleaseSources();
+    Instrument::Global().ReleaseSlots();
 }
 
 } // namespace
