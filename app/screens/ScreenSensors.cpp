@@ -209,20 +209,30 @@ void Screen::EditAllAc(int part) {
     OnMeasSettingsChanged();
 }
 
-void Screen::EditDcChannel(int channel) {
-    Instrument& instrument = Instrument::Global();
-    const k2200::ChannelSettings* dc = instrument.GetDcChannel(static_cast<uint32_t>(channel));
-    auto& slot = screens::Services().dcSensor;
-    if (!dc || Missing(static_cast<bool>(slot), kDcChannel)) return;
-    StatusMessageScope status(ui::DcChannelNameToText(channel));
-    k2200::ChannelSettings edited = *dc;
-    if (slot(edited, nullptr) != 1) return;
-    const bool changed = !(edited == *dc);
-    instrument.SetDcChannel(static_cast<uint32_t>(channel), &edited);
+namespace {
+// One DC channel or tacho input in its dialog; saved and told only when it changed.
+template <class Record, class Store, class Save>
+void EditOneOfClass(Screen& screen, const std::function<int(Record&, EditStates*)>& dialog, int item,
+                    const std::string& status, const Record* current, Store store, Save save) {
+    if (!current || Missing(static_cast<bool>(dialog), item)) return;
+    StatusMessageScope shown(status);
+    Record edited = *current;
+    if (dialog(edited, nullptr) != 1) return;
+    const bool changed = !(edited == *current);
+    store(edited);
     if (!changed) return;
     if (AnyVirtualSlot()) TellVirtual();
-    SettingsStore::Global().SaveDcSensors();
-    OnMeasSettingsChanged();
+    save();
+    screen.OnMeasSettingsChanged();
+}
+} // namespace
+
+void Screen::EditDcChannel(int channel) {
+    Instrument& instrument = Instrument::Global();
+    const auto n = static_cast<uint32_t>(channel);
+    EditOneOfClass(*this, screens::Services().dcSensor, kDcChannel, ui::DcChannelNameToText(channel),
+                   instrument.GetDcChannel(n), [&](const k2200::ChannelSettings& r) { instrument.SetDcChannel(n, &r); },
+                   [] { SettingsStore::Global().SaveDcSensors(); });
 }
 
 // All DC channels or all tacho inputs in one dialog over the first one's
@@ -258,18 +268,10 @@ int Screen::EditAllDc() {
 
 void Screen::EditTachoInput(int input) {
     Instrument& instrument = Instrument::Global();
-    const k2200::TachoSettings* tacho = instrument.GetTacho(static_cast<uint32_t>(input));
-    auto& slot = screens::Services().tachoSensor;
-    if (!tacho || Missing(static_cast<bool>(slot), kTachoInput)) return;
-    StatusMessageScope status(TachoName(static_cast<uint32_t>(input)));
-    k2200::TachoSettings edited = *tacho;
-    if (slot(edited, nullptr) != 1) return;
-    const bool changed = !(edited == *tacho);
-    instrument.SetTacho(static_cast<uint32_t>(input), &edited);
-    if (!changed) return;
-    if (AnyVirtualSlot()) TellVirtual();
-    SettingsStore::Global().SaveTachoSensors();
-    OnMeasSettingsChanged();
+    const auto n = static_cast<uint32_t>(input);
+    EditOneOfClass(*this, screens::Services().tachoSensor, kTachoInput, TachoName(n), instrument.GetTacho(n),
+                   [&](const k2200::TachoSettings& r) { instrument.SetTacho(n, &r); },
+                   [] { SettingsStore::Global().SaveTachoSensors(); });
 }
 
 void Screen::EditAllTacho() {

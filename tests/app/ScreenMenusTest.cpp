@@ -16,7 +16,10 @@
 #include "core/records/BearingParams.h"
 #include "core/records/IsoMachineClass.h"
 #include "core/records/SpeedCheckSettings.h"
+#include "core/sensors/ChannelSettings.h"
 #include "core/sensors/Sensor.h"
+#include "core/sensors/TachoSettings.h"
+#include "settings/support/EditStates.h"
 #include "core/texts/MenuGlobalsSection.h"
 #include "platform/gui/Image.h"
 #include "settings/instrument/Instrument.h"
@@ -381,6 +384,18 @@ TEST_F(ScreenMenus, ChannelDialogSavesOnlyWhatChanged) {
     // Confirmed without a change: nothing more to tell.
     s.OnMenu2Command(0, 1, text);
     EXPECT_EQ(measChanges, 1);
+    // A DC channel and a tacho input: the same rule.
+    screens::Services().dcSensor = [](k2200::ChannelSettings& dc, EditStates* all) {
+        EXPECT_EQ(all, nullptr) << "one channel, no change set";
+        dc.name = "probe";
+        return 1;
+    };
+    screens::Services().tachoSensor = [](k2200::TachoSettings&, EditStates*) { return 1; };
+    s.OnMenu2Command(0, 5, text);
+    EXPECT_EQ(instrument.GetDcChannel(0)->name, "probe");
+    EXPECT_EQ(measChanges, 2);
+    s.OnMenu2Command(0, 7, text);
+    EXPECT_EQ(measChanges, 2) << "an unchanged tacho input";
     instrument.ReleaseSlots();
 }
 
