@@ -338,6 +338,15 @@ bool SchemeChanged(const InstrumentGlobals& a, int scheme, const std::string& na
 
 void ApplyScheme() { GuiResources::Global().ApplyColorScheme(); }
 
+// The dialogs preview colour schemes from their copy: after a cancel the
+// scheme in force goes back on screen. True when it did.
+bool PutBackScheme(const InstrumentGlobals& copy, int scheme, const std::string& name) {
+    if (!SchemeChanged(copy, scheme, name)) return false;
+    ApplyScheme();
+    SaveGlobals();
+    return true;
+}
+
 } // namespace
 
 void Screen::EditGlobalSettings() {
@@ -354,10 +363,7 @@ void Screen::EditGlobalSettings() {
         if (globals.language != language || globals.buttonTextColor != buttonText) RefreshAfterGlobalsChange();
         SaveGlobals();
         OnGlobalsChanged();
-    } else if (SchemeChanged(globals, scheme, schemeName)) {
-        // The dialog previews schemes on the live record: put the one in force back on screen.
-        ApplyScheme();
-        SaveGlobals();
+    } else if (PutBackScheme(copy, scheme, schemeName)) {
         OnGlobalsChanged();
     }
 }
@@ -386,11 +392,7 @@ void Screen::EditAppearance() {
     int mode = display.GetDisplayType();
     bool rightButtons = display.useRightButtons;
     if (S().appearance(copy, mode, rightButtons) != 1) {
-        if (SchemeChanged(globals, scheme, schemeName)) {
-            ApplyScheme();
-            SaveGlobals();
-            OnGlobalsChanged();
-        }
+        if (PutBackScheme(copy, scheme, schemeName)) OnGlobalsChanged();
         return;
     }
     globals = copy;

@@ -153,6 +153,25 @@ TEST_F(ScreenMenus, SettingsDialogsRunOnACopyAndCopyBackOnlyOnOk) {
     EXPECT_TRUE(notAvailable.empty());
 }
 
+TEST_F(ScreenMenus, CancelledGlobalSettingsPutThePreviewedSchemeBack) {
+    int answer = 2;
+    screens::Services().globalSettings = [&](InstrumentGlobals& copy) {
+        copy.colorScheme = 1; // previewed in the dialog
+        copy.enableSoundCard = true;
+        return answer;
+    };
+    InstrumentGlobals::Global().colorScheme = 0;
+    Run(1);
+    EXPECT_EQ(InstrumentGlobals::Global().colorScheme, 0);
+    EXPECT_FALSE(InstrumentGlobals::Global().enableSoundCard);
+    EXPECT_EQ(screen->globalsChanged, 1) << "the scheme in force went back on screen";
+    answer = 1;
+    Run(1);
+    EXPECT_EQ(InstrumentGlobals::Global().colorScheme, 1);
+    EXPECT_TRUE(InstrumentGlobals::Global().enableSoundCard);
+    EXPECT_EQ(screen->globalsChanged, 2);
+}
+
 TEST_F(ScreenMenus, ItemsWithoutTheirPartSayNotAvailableAndChangeNothing) {
     const InstrumentGlobals before = InstrumentGlobals::Global();
     // (The calculator menu, 28, is not offered on the small display at all.)
