@@ -254,6 +254,20 @@ TEST_F(ScreenMenus, SettingsMenuListsItsItemsInOrder) {
     EXPECT_EQ(again.GetCount(), 14u);
 }
 
+TEST_F(ScreenMenus, SettingsMenuOpensOverTheScreen) {
+    ASSERT_TRUE(screen->OnMenuKey4());
+    MyListBox* menu = screen->MenuBox();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetCount(), 12u);
+    rig.Snapshot("settings_menu.png");
+    // The menu covers the screen's last quarter, over the stub's picture.
+    const plat::Rect r = menu->GetWindowRect();
+    const plat::Point inside = menu->GetParent() ? menu->GetParent()->ClientToScreen(plat::Point{r.left + 5, r.top + 5})
+                                                 : plat::Point{r.left + 5, r.top + 5};
+    EXPECT_NE(rig.At(inside.x, inside.y), plat::RGB(10, 10, 200));
+    EXPECT_NE(rig.At(inside.x, inside.y), plat::RGB(10, 200, 10));
+}
+
 TEST_F(ScreenMenus, LanguageToggleNeedsTheOtherLanguagesFile) {
     struct Case {
         std::string language, expected;
