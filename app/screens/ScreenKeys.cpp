@@ -10,6 +10,8 @@
 #include "core/texts/GraphSection.h"
 #include "core/texts/ModulsSection.h"
 #include "core/texts/StethoscopeSection.h"
+#include "core/texts/WavAnimationSection.h"
+#include "core/texts/ZEVSection.h"
 #include "ui/keys/KeyPanel.h"
 
 using namespace k2200::texts;
@@ -162,4 +164,35 @@ void Screen::SetupPreviewHwKeys(screens::PreviewKeys* preview) {
     keys.ClearKey(7);
     keys.ClearKey(8);
     keys.ClearKey(9);
+}
+
+void screens::WavAnimationHwKeys(AnimationKeys* animation, int layer) {
+    if (!animation) return;
+    KeyPanel& keys = KeyPanel::Global();
+    keys.SetKey(KeyPanel::kEnter, nullptr, animation->KeyMode() ? 0 : 1, nullptr, animation->Enter());
+    keys.SetKey(KeyPanel::kEsc, nullptr, 1, nullptr, animation->Escape());
+    for (int key : {KeyPanel::kUp, KeyPanel::kDown, KeyPanel::kLeft, KeyPanel::kRight}) keys.ClearKey(key);
+    switch (layer) {
+    case 0:
+        keys.SetKey(0, &ZEV.ButtonFit, 1, nullptr, animation->Fit());
+        keys.SetKey(1, &ZEV.Zoom, 1, nullptr, animation->ZoomLayer());
+        keys.SetKey(2, &WavAnimation.Control, 1, nullptr, animation->ControlLayer());
+        keys.SetKey(3, animation->Running() ? &ZEV.ButtonStopAnimation : &ZEV.ButtonStartAnimation, 1, nullptr,
+                    animation->StartStop());
+        keys.ClearKey(4);
+        keys.ClearKey(5);
+        break;
+    case 1:
+        PairB(keys, 0, ZEV.Zoom, animation->Zoom());
+        PairB(keys, 1, ZEV.Move, animation->MoveVertical());
+        PairB(keys, 2, ZEV.Rotate, animation->RotateVertical());
+        PairA(keys, 3, ZEV.Move, animation->MoveHorizontal());
+        PairA(keys, 4, ZEV.Rotate, animation->RotateHorizontal());
+        break;
+    case 2:
+        PairB(keys, 0, ZEV.Speed, animation->Speed());
+        PairB(keys, 1, ZEV.Scale, animation->Scale());
+        break;
+    default: break;
+    }
 }

@@ -81,4 +81,31 @@ public:
     virtual bool Muted() const = 0;
 };
 
+// The waveform-animation window and its animation.
+class AnimationKeys {
+public:
+    virtual ~AnimationKeys() = default;
+    virtual Ftion* Enter() = 0;
+    virtual Ftion* Escape() = 0;
+    // The window's key mode is on (Enter is disabled then).
+    virtual bool KeyMode() const = 0;
+    virtual Ftion* Fit() = 0;
+    virtual Ftion* ZoomLayer() = 0;
+    virtual Ftion* ControlLayer() = 0;
+    virtual bool Running() const = 0;
+    virtual Ftion* StartStop() = 0;
+    // Layer 1 (up/down pairs, then the left/right move and rotation).
+    virtual KeyPairCmds Zoom() = 0;
+    virtual KeyPairCmds MoveVertical() = 0;
+    virtual KeyPairCmds RotateVertical() = 0;
+    virtual KeyPairCmds MoveHorizontal() = 0;
+    virtual KeyPairCmds RotateHorizontal() = 0;
+    // Layer 2.
+    virtual KeyPairCmds Speed() = 0;
+    virtual KeyPairCmds Scale() = 0;
+};
+
+// The keys of the waveform-animation window for its layer 0-2; nothing without an animation.
+void WavAnimationHwKeys(AnimationKeys* animation, int layer);
+
 } // namespace screens

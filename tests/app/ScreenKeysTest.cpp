@@ -9,6 +9,8 @@
 #include "core/texts/ErrorSection.h"
 #include "core/texts/GraphSection.h"
 #include "core/texts/StethoscopeSection.h"
+#include "core/texts/WavAnimationSection.h"
+#include "core/texts/ZEVSection.h"
 #include "tests/app/ScreenRig.h"
 #include "ui/keys/Ftion.h"
 #include "ui/keys/KeyPanel.h"
@@ -206,6 +208,50 @@ TEST_F(ScreenKeys, PreviewLayerShowsVolumeOverloadAndMute) {
     EXPECT_EQ(keys.PairLabel(2), "\xF0\x9F\x94\x88 " + Error.Overload);
     EXPECT_EQ(Caption(6), Stethoscope.Unmute);
     EXPECT_FALSE(Enabled(3)) << "no channel below";
+}
+
+class FakeAnimation : public screens::AnimationKeys {
+public:
+    bool keyMode = false, running = false;
+    Cmd enter, escape, fit, zoomLayer, controlLayer, startStop, a, b;
+    Ftion* Enter() override { return &enter; }
+    Ftion* Escape() override { return &escape; }
+    bool KeyMode() const override { return keyMode; }
+    Ftion* Fit() override { return &fit; }
+    Ftion* ZoomLayer() override { return &zoomLayer; }
+    Ftion* ControlLayer() override { return &controlLayer; }
+    bool Running() const override { return running; }
+    Ftion* StartStop() override { return &startStop; }
+    KeyPairCmds Zoom() override { return {{&a, true}, {&b, true}}; }
+    KeyPairCmds MoveVertical() override { return Zoom(); }
+    KeyPairCmds RotateVertical() override { return Zoom(); }
+    KeyPairCmds MoveHorizontal() override { return Zoom(); }
+    KeyPairCmds RotateHorizontal() override { return Zoom(); }
+    KeyPairCmds Speed() override { return {{&a, true}, {&b, false}}; }
+    KeyPairCmds Scale() override { return Zoom(); }
+};
+
+TEST_F(ScreenKeys, AnimationWindowLayers) {
+    FakeAnimation animation;
+    screens::WavAnimationHwKeys(nullptr, 0); // nothing without an animation
+    screens::WavAnimationHwKeys(&animation, 0);
+    EXPECT_EQ(Caption(0), ZEV.ButtonFit);
+    EXPECT_EQ(Caption(2), WavAnimation.Control);
+    EXPECT_EQ(Caption(3), ZEV.ButtonStartAnimation);
+    EXPECT_TRUE(Enabled(KeyPanel::kEnter));
+    EXPECT_FALSE(Enabled(KeyPanel::kUp));
+    animation.running = true;
+    animation.keyMode = true;
+    keys.Reset();
+    screens::WavAnimationHwKeys(&animation, 0);
+    EXPECT_EQ(Caption(3), ZEV.ButtonStopAnimation);
+    EXPECT_FALSE(Enabled(KeyPanel::kEnter)) << "Enter is off in the window's key mode";
+    keys.Reset();
+    screens::WavAnimationHwKeys(&animation, 2);
+    EXPECT_EQ(keys.PairLabel(0), ZEV.Speed);
+    EXPECT_EQ(keys.PairLabel(1), ZEV.Scale);
+    EXPECT_TRUE(Enabled(0));
+    EXPECT_FALSE(Enabled(1));
 }
 
 } // namespace
