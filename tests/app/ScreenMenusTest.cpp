@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/screens/Screen.h"
+#include "app/screens/ScreenModul.h"
 #include "app/screens/ScreenServices.h"
 #include "app/screens/ScreenSources.h"
 #include "app/shell/ExitActions.h"
@@ -464,6 +465,53 @@ TEST_F(ScreenMenus, SignalSourceListOffersFoldersAndChecksOnlyRecordings) {
     EXPECT_EQ(Instrument::Global().GetSlot(1)->kind, SourceSlot::kDemo);
     Instrument::Global().ReleaseSources();
     Instrument::Global().ReleaseSlots();
+}
+
+} // namespace
+
+namespace {
+
+class ModuleScreen : public ScreenModul {
+public:
+    void Close(bool) override {}
+    void GetTitle(std::string& out) override { out = "Module"; }
+    void UpdateKeyBar() override { keysSet = true; }
+    void SetupKeys() override {}
+    void UpdateStatusBar() override {}
+    void StopMeas() override {}
+    void OnMeasStopped() override {}
+};
+
+TEST_F(ScreenMenus, ModuleSensorsReplaceTheOwnOnesUntilRestored) {
+    Instrument& instrument = Instrument::Global();
+    instrument.InitCnt(1, 1);
+    k2200::Sensor own = *instrument.GetStoredAcChannel(0);
+    own.name = "own";
+    instrument.SetStoredAcChannel(0, &own);
+    auto module = std::make_unique<ModuleScreen>();
+    ModuleScreen& m = *module;
+    rig.Show(std::move(module));
+    k2200::Sensor mine[2];
+    mine[0].name = "module 0";
+    mine[1].name = "module 1";
+    m.ApplyModuleSensors(mine, 2);
+    EXPECT_EQ(instrument.GetStoredAcChannel(0)->name, "module 0");
+    EXPECT_EQ(instrument.GetStoredAcChannel(1)->name, "module 1");
+    ASSERT_EQ(m.KeptChannelSensors().size(), 2u);
+    // The module's sensor edited meanwhile comes back to the module.
+    k2200::Sensor edited = mine[0];
+    edited.name = "module 0 edited";
+    instrument.SetStoredAcChannel(0, &edited);
+    k2200::Sensor previous[2];
+    m.RestoreChannelSensors(previous, 2);
+    EXPECT_EQ(previous[0].name, "module 0 edited");
+    EXPECT_EQ(instrument.GetStoredAcChannel(0)->name, "own");
+    EXPECT_TRUE(m.KeptChannelSensors().empty());
+    previous[0].name = "untouched";
+    m.RestoreChannelSensors(previous, 2); // nothing kept: nothing happens
+    EXPECT_EQ(previous[0].name, "untouched");
+    EXPECT_EQ(m.CheckTachoPulses(), 1);
+    instrument.ReleaseSlots();
 }
 
 } // namespace
