@@ -23,6 +23,11 @@
 
 class Screen;
 class MyListBox;
+namespace screens {
+class GraphKeys;
+class GraphWindowKeys;
+class PreviewKeys;
+} // namespace screens
 class MySelectDlg;
 namespace k2200 {
 class MeasPlaceSettings;
@@ -164,17 +169,22 @@ public:
     virtual plat::Window* GetLayerWnd() = 0;
     virtual void UpdateStatusBar() = 0;
     virtual void FillMenu1(MyListBox& menu) { (void)menu; }
-    virtual void FillMenu2(MyListBox& menu) { (void)menu; }
+    // The sensors menu: the instrument's channels and inputs.
+    virtual void FillMenu2(MyListBox& menu);
     virtual void FillMenu3(MyListBox& menu) { (void)menu; }
-    virtual void FillMenu4(MyListBox& menu) { (void)menu; }
+    // The settings menu: the instrument-wide items this screen offers.
+    virtual void FillMenu4(MyListBox& menu);
     virtual bool OnMenuKey1() { return MenuKey(1); }
     virtual bool OnMenuKey2() { return MenuKey(2); }
     virtual bool OnMenuKey3() { return MenuKey(3); }
     virtual bool OnMenuKey4() { return MenuKey(4); }
     virtual void OnMenu1Command(int index, int id, std::string& text) { (void)index, (void)id, (void)text; }
-    virtual void OnMenu2Command(int index, int id, std::string& text) { (void)index, (void)id, (void)text; }
+    // id: the command in the low byte, the channel or input above it.
+    virtual void OnMenu2Command(int index, int id, std::string& text);
     virtual void OnMenu3Command(int index, int id, std::string& text) { (void)index, (void)id, (void)text; }
-    virtual void OnMenu4Command(int index, int id, std::string& text) { (void)index, (void)id, (void)text; }
+    // Carries out global menu item id (the settings menu, the shortcuts and
+    // the main menu dialog call it); index and text are not used here.
+    virtual void OnMenu4Command(int index, int id, std::string& text);
     virtual bool OnCloseKey();
     virtual bool OnEnterKey() { return false; }
     virtual bool OnEscKey() { return false; }
@@ -203,16 +213,17 @@ public:
     virtual bool OnDownKey() { return OnArrowKey(plat::VK_DOWN); }
     // The update list (control id 1): the chosen package becomes the request.
     virtual void OnList1Command(plat::WParam wp, plat::LParam lp, int id, int index, std::string& text);
-    virtual void OnList2Command(plat::WParam wp, plat::LParam lp, int id, int index, std::string& text) {
-        (void)wp, (void)lp, (void)id, (void)index, (void)text;
-    }
+    // wp: the code (1 Enter, 4 Right), lp: the list's control id; the default
+    // handles the profile list (6) and the signal-source list (5).
+    virtual void OnList2Command(plat::WParam wp, plat::LParam lp, int id, int index, std::string& text);
     // The find dialog over the list: the found entry, else the first one.
     virtual void FindInList(MySelectDlg* list);
     virtual bool CloseScreen();
     virtual bool CloseToMainScreen();
     virtual bool IsIdle() { return false; }
     virtual bool OnKeyB() { return false; }
-    virtual void ToggleLanguage() {}
+    // "ENG" to "CZE", anything else to "ENG", when that language's file exists.
+    virtual void ToggleLanguage();
     virtual void OnBeforeScreenshot() {}
     virtual void OnAfterScreenshot() {}
     virtual void OnMeasSettingsChanged() {}
@@ -220,16 +231,65 @@ public:
     virtual void OnGraphPropertiesChanged() {}
     virtual void OnSensorsChanged() {}
     virtual bool CanUpdate() { return false; }
-    virtual void OnShortcut1() {}
-    virtual void OnShortcut2() {}
-    virtual void OnShortcut3() {}
-    virtual void OnShortcut4() {}
-    virtual void OnShortcut5() {}
-    virtual void OnShortcut6() {}
-    virtual void OnShortcut7() {}
-    virtual void OnShortcut8() {}
-    virtual void OnShortcut9() {}
+    virtual void OnShortcut1() { RunShortcut(0); }
+    virtual void OnShortcut2() { RunShortcut(1); }
+    virtual void OnShortcut3() { RunShortcut(2); }
+    virtual void OnShortcut4() { RunShortcut(3); }
+    virtual void OnShortcut5() { RunShortcut(4); }
+    virtual void OnShortcut6() { RunShortcut(5); }
+    virtual void OnShortcut7() { RunShortcut(6); }
+    virtual void OnShortcut8() { RunShortcut(7); }
+    virtual void OnShortcut9() { RunShortcut(8); }
     virtual bool CanRunTest() { return false; }
+    virtual void RunTest() {}
+
+    // ---- global commands ----
+    void RunGlobalItem(int item);
+    // The item of shortcut index (0-8); an unassigned one asks for its item.
+    void RunShortcut(unsigned index);
+    // The key caption of shortcut index: "." when unassigned, else its item's one-word text.
+    std::string GetShortcutCaption(int index) const;
+    bool IsShortcutAvailable(int index);
+    // The shortcut dialog for one shortcut, or all with -1.
+    void EditShortcuts(int index);
+    void EditGlobalSettings();
+    void EditAppearance();
+    void EditLanguage();
+    void EditGraphProperties();
+    // Texts, keys and the whole main window again after a language or look change.
+    void RefreshAfterGlobalsChange();
+    void ShowHelp();
+    void EnterHwConfigNumber();
+    virtual void TakeScreenshot();
+    virtual bool IsDialogScreenshot() { return false; }
+    // The profile list and the signal-source list (list 2, ids 6 and 5).
+    void OpenProfileList();
+    void OpenSignalSourceList();
+    // A file the screenshots are written to instead of asking for a name
+    // (service runs and checks); empty asks.
+    std::string screenshotPath;
+    void OnProfileChosen(int itemId, const std::string& text);
+    // The sensor dialogs of the sensors menu.
+    void EditAcChannel(int channel);
+    void EditAllAc(int part);
+    void EditDcChannel(int channel);
+    int EditAllDc();
+    void EditTachoInput(int input);
+    void EditAllTacho();
+    void EditSettlingProlongation();
+
+    // ---- hardware-key layers over graphs (layer 0-4) ----
+    // Over a graph window (analyser, bump test); nothing without one.
+    void SetupGraphWndHwKeys(screens::GraphWindowKeys* wnd, int layer, bool escKey);
+    // Over one graph (bump-test sub-screen, deflection shapes).
+    void SetupGraphHwKeys(screens::GraphKeys* graph, bool recordPreview, int layer, bool spectralInKey4,
+                          bool hideSpectral);
+    // Layer 1: the record preview and the player; nothing without a preview.
+    void SetupPreviewHwKeys(screens::PreviewKeys* preview);
+    // The record preview the screen shows, if any, and whether layer 1 showed it.
+    screens::PreviewKeys* keyPreview = nullptr;
+    bool previewShown = false;
+    void OnSourceChosen(int itemId, const std::string& text);
 
     plat::LResult WindowProc(std::uint32_t msg, plat::WParam wp, plat::LParam lp) override;
 
@@ -288,6 +348,8 @@ protected:
     bool keysSet = false;
 
 private:
+    // Layer 0's first key: Record, STOP, START NEXT or START.
+    void MeasurementKey(bool recordPreview, bool hasGraph);
     void KeyDefaults();
     void SetLayer(int layer);
     void SetLayer0() { SetLayer(0); }

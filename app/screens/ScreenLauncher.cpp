@@ -510,10 +510,11 @@ void ScreenLauncher::UpdateKeyBar() {
     KeyPanel& panel = KeyPanel::Global();
     panel.SetKey(9, &k2200::texts::MenuGlobals.MENU, 1, nullptr, &menuKey4Cmd);
     Ftion* shortcuts[6] = {&shortcut1Cmd, &shortcut2Cmd, &shortcut3Cmd, &shortcut4Cmd, &shortcut5Cmd, &shortcut6Cmd};
-    for (int k = 0; k < 6; ++k) panel.SetKeyStr(k, ".", 1, nullptr, shortcuts[k]);
-    if (!List1() && !List2()) panel.SetKeyStr(6, ".", 1, nullptr, &shortcut7Cmd);
-    panel.SetKeyStr(7, ".", 1, nullptr, &shortcut8Cmd);
-    panel.SetKeyStr(8, ".", 1, nullptr, &shortcut9Cmd);
+    // Enabled also when unassigned: the key then asks for its item.
+    for (int k = 0; k < 6; ++k) panel.SetKeyStr(k, GetShortcutCaption(k), 1, nullptr, shortcuts[k]);
+    if (!List1() && !List2()) panel.SetKeyStr(6, GetShortcutCaption(6), 1, nullptr, &shortcut7Cmd);
+    panel.SetKeyStr(7, GetShortcutCaption(7), 1, nullptr, &shortcut8Cmd);
+    panel.SetKeyStr(8, GetShortcutCaption(8), 1, nullptr, &shortcut9Cmd);
     keysSet = true;
     if (MenuBox()) {
         SetupMenuHwKeys();

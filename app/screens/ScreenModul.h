@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/screens/Screen.h"
+#include "core/sensors/Sensor.h"
 #include "core/units/ValueWithUnit.h"
 #include "engine/status/EngineStatusView.h"
 
@@ -180,6 +181,18 @@ public:
     InfoWnd* Info(int index) const;
     InfoWnd* NotificationWnd(Notification kind) const;
 
+    // ---- the module's own channel sensors ----
+    // The module's sensors take the place of the instrument's own ones on
+    // channels 0 ... count - 1; the instrument's are kept for the restore.
+    void ApplyModuleSensors(const k2200::Sensor* sensors, unsigned count);
+    // The module's sensors as they are now into previous (count of them), the
+    // kept ones back into their channels, the boards told; nothing without kept ones.
+    void RestoreChannelSensors(k2200::Sensor* previous, unsigned count);
+    const std::vector<k2200::Sensor>& KeptChannelSensors() const { return keptSensors_; }
+    // 1 when a measurement may start; 0 after the message that the tacho
+    // pulses per rotation are not a whole number.
+    int CheckTachoPulses();
+
 protected:
     void OnDestroy() override;
     void OnTimer(std::uintptr_t id) override;
@@ -210,6 +223,7 @@ private:
     std::unique_ptr<PreviewStrip> previewLayer_;
     std::map<int, std::unique_ptr<InfoWnd>> infos_;
     std::map<Notification, std::unique_ptr<InfoWnd>> notifications_;
+    std::vector<k2200::Sensor> keptSensors_;
 };
 
 // Reads unsigned numbers separated by any of the separator characters; stops

@@ -1,5 +1,7 @@
 #include "core/files/Disks.h"
 
+#include "platform/HexDigit.h"
+
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -30,15 +32,7 @@ std::string existing_folder(const std::string& path) {
     return p;
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+int hex_value(char c) { return plat::hex_digit_value(c); }
 
 // Label names in the label folder escape special bytes as \xHH.
 std::string decode_label(const std::string& name) {

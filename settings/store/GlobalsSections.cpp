@@ -291,4 +291,6 @@ void SettingsStore::SaveFacelift(int32_t style, bool rightButtons) {
     config->SetSection(kGlobals);
     config->Write("facelift", style);
     config->Write("use right buttons", rightButtons);
+    // Written at once: a restart declined now still finds them at the next start.
+    Flush();
 }

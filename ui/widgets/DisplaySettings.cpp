@@ -59,22 +59,29 @@ std::string JoinIntList(const std::vector<int>& values) {
     return s;
 }
 
+plat::Rect DisplaySettings::FactoryRect(int mode) {
+    if (mode == 1) return {85, 0, 85 + 1140, 800};
+    if (mode == 2) {
+        const bool framed = InstrumentGlobals::Global().virtualUseWindow;
+        return {66, 0, 66 + 1125 + (framed ? 100 : 0), 800 + (framed ? 64 : 0)};
+    }
+    return {0, 0, 800, 600};
+}
+
 void DisplaySettings::SetMode(int mode, bool rightButtons) {
     displayMode = mode;
     useRightButtons = rightButtons;
-    y = 0;
+    const plat::Rect factory = FactoryRect(mode);
+    x = factory.left;
+    y = factory.top;
+    width = factory.Width();
+    height = factory.Height();
     virtualTop = 0;
     rightButtonsWidth = 0;
     if (mode == 1) {
-        x = 85;
-        width = 1140;
-        height = 800;
         bottomButtonWidth = 98;
         sideButtonHeight = leftButtonsWidth = rightButtonsWidth = 86;
     } else if (mode == 2) {
-        x = 66;
-        width = 1125;
-        height = 800;
         sideButtonHeight = 86;
         bottomButtonWidth = 98;
         leftButtonsWidth = 100;
@@ -83,16 +90,11 @@ void DisplaySettings::SetMode(int mode, bool rightButtons) {
             virtualTop = 0;
             rightButtonsWidth = rightButtons ? 120 : 0;
         } else {
-            width += 100;
-            height += 64;
             virtualTop = 64;
             rightButtonsWidth = 100;
         }
     } else {
         displayMode = 0;
-        x = 0;
-        width = 800;
-        height = 600;
         bottomButtonWidth = sideButtonHeight = leftButtonsWidth = rightButtonsWidth = 86;
     }
     bottomButtonsHeight = 64;

@@ -45,6 +45,8 @@ public:
     // than 1 or 2 is mode 0. Mode 2 with the "virtual use window" setting on adds
     // a frame of 100 x 64 around the work area.
     void SetMode(int mode, bool rightButtons);
+    // The main-window rectangle that a mode has before any layout text moves it.
+    static plat::Rect FactoryRect(int mode);
     // Sizes, clamps to the screen (with the window frame's insets) and shows the
     // main window, then sets the icon grid and, in mode 2, the button vectors.
     // Nothing without a window.

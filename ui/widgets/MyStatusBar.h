@@ -87,3 +87,12 @@ extern CMyStatusBar* MessageStatusBar;
 // message of the message bar, which is shown.
 void SetStatusMessage(const std::string& text);
 void HideStatusMessage();
+
+// A status message for the time of an action, hidden again also when it throws.
+class StatusMessageScope {
+public:
+    explicit StatusMessageScope(const std::string& text) { SetStatusMessage(text); }
+    ~StatusMessageScope() { HideStatusMessage(); }
+    StatusMessageScope(const StatusMessageScope&) = delete;
+    StatusMessageScope& operator=(const StatusMessageScope&) = delete;
+};
