@@ -35,6 +35,7 @@
 #include "ui/dialogs/MyDialogBrightness.h"
 #include "ui/dialogs/TextEditDlg.h"
 #include "ui/dialogs/HtmlDlg.h"
+#include "ui/dialogs/MenuDialog.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
