@@ -17,34 +17,16 @@
 #include "core/records/ProjectItem.h"
 #include "core/units/Unit.h"
 #include "modules/export/UffConvertor.h"
+#include "tests/modules/export/ExportJobs.h"
 #include "tests/support/ReferenceData.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-std::unique_ptr<k2200::DataBuffer> Buffer(k2200::DataType type, const k2200::Unit& unit) {
-    k2200::k2200_item item;
-    k2200::make_default_measurement_item(item);
-    k2200::DataCellTypeParam& cell = item.Cell().typeParam;
-    cell.SetType(type, 0, true);
-    cell.SetUnit(&unit);
-    auto buffer = k2200::create_buffer_by_type(int32_t(cell.type), int32_t(cell.sourcetype), &cell);
-    if (buffer) buffer->SetItem(item);
-    return buffer;
-}
+using exporttest::Buffer;
+using exporttest::RunJob;
 
-k2200::FileTime Stamp() {
-    plat::SystemTime st;
-    st.year = 2026;
-    st.month = 6;
-    st.day = 30;
-    st.hour = 12;
-    st.minute = 29;
-    st.second = 55;
-    k2200::FileTime t = 0;
-    EXPECT_TRUE(plat::systemtime_to_filetime(st, t));
-    return t;
-}
+k2200::FileTime Stamp() { return exporttest::Stamp(2026, 6, 30, 12, 29, 55); }
 
 // Fills the current record with n values v(i) and the stamp.
 void Fill(k2200::DataBuffer& b, uint32_t n, double (*v)(uint32_t)) {
@@ -56,13 +38,6 @@ void Fill(k2200::DataBuffer& b, uint32_t n, double (*v)(uint32_t)) {
     ASSERT_NE(data, nullptr);
     for (uint32_t i = 0; i < n; ++i) data[i] = v(i);
     b.hasData = true;
-}
-
-void RunJob(UffConvertor& job) {
-    job.endPauseMs = 0;
-    ASSERT_TRUE(job.Start());
-    for (int i = 0; i < 1000 && job.IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(job.IsRunning());
 }
 
 // The committed copy of an export (regenerated with K2200_REGENERATE=1) and
@@ -77,7 +52,7 @@ testsupport::ReferenceData Committed(const std::string& written, const std::stri
 }
 
 double Wave(uint32_t i) { return 0.01 * double(i % 17) - 0.08; }
-double Lines(uint32_t i) { return 0.002 * double(i) + 0.0001; }
+double SpectrumLine(uint32_t i) { return 0.002 * double(i) + 0.0001; }
 
 TEST(UffConvertor, TimeWaveformInG) {
     testsupport::TempDir dir;
@@ -112,7 +87,7 @@ TEST(UffConvertor, SpectrumInMmPerS) {
     testsupport::TempDir dir;
     auto b = Buffer(k2200::DataType::Spec, k2200::kMmPerS);
     ASSERT_TRUE(b);
-    Fill(*b, 25, Lines);
+    Fill(*b, 25, SpectrumLine);
     const_cast<k2200::MeasHeader&>(b->CurrentHeader()).spectrumValue = 12.5;
     UffConvertor job;
     ASSERT_TRUE(job.Init(b.get(), dir.File("spec.uff")));
@@ -125,7 +100,7 @@ TEST(UffConvertor, SpectrumInMmPerS) {
     EXPECT_EQ(ref["abscissa"][0], 18.0);
     EXPECT_EQ(ref["numerator"][0], 11.0) << "velocity";
     ASSERT_EQ(ref["values"].size(), 25u);
-    for (uint32_t i = 0; i < 25; ++i) EXPECT_NEAR(ref["values"][i], Lines(i), 1e-7) << i;
+    for (uint32_t i = 0; i < 25; ++i) EXPECT_NEAR(ref["values"][i], SpectrumLine(i), 1e-7) << i;
     for (const char* line : {"# label abscissa Frequency|Hz\n", "# label numerator Amplitude|mm/s RMS\n",
                              "# title SPECTRUM ch:1 B:"})
         EXPECT_NE(notes.find(line), std::string::npos) << line;

@@ -10,24 +10,13 @@
 
 #include "modules/export/UffWriter.h"
 #include "platform/Time.h"
+#include "tests/modules/export/ExportJobs.h"
 #include "tests/support/ReferenceData.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-k2200::FileTime Stamp(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
-    plat::SystemTime st;
-    st.year = uint16_t(y);
-    st.month = uint16_t(mo);
-    st.day = uint16_t(d);
-    st.hour = uint16_t(h);
-    st.minute = uint16_t(mi);
-    st.second = uint16_t(s);
-    st.milliseconds = uint16_t(ms);
-    k2200::FileTime t = 0;
-    EXPECT_TRUE(plat::systemtime_to_filetime(st, t));
-    return t;
-}
+using exporttest::Stamp;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
