@@ -35,6 +35,7 @@
 #include "system/serial/ReservationRegistry.h"
 #include "system/threads/WorkerThread.h"
 #include "system/usbserial/FtdiLibrary.h"
+#include "system/utils/FolderHelpers.h"
 #include "system/utils/FilesAndPaths.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/TextEditDlg.h"
@@ -257,6 +258,7 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
 
     utils::FtdiLibrary::Unload();
     utils::DeletePath(k2200::path_join(AppPaths::RecorderDir(), "tmp"));
+    utils::RemoveTemporaryRecordings(AppPaths::RecorderDir());
     app_log_ref().Log(0, "App Endpoint");
     if (shell::RunRestartOrLogOff(context, launcher)) return;
     instance.Release();

@@ -41,12 +41,12 @@ UserPrompt& GetUserPrompt() {
 void SetUserPrompt(UserPrompt* prompt) { g_prompt.store(prompt); }
 
 std::string WaitForDataDisc() {
-    std::string root = k2200::find_instrument_disc();
+    std::string root = k2200::get_data_disc_path();
     while (root.empty() && GetUserPrompt().RetryDataDisc()) {
         for (int i = 0; i < kDataDiscChecks && root.empty(); ++i) {
             if (i > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(kDataDiscCheckPauseMs));
-            root = k2200::find_instrument_disc();
+            root = k2200::get_data_disc_path();
         }
     }
     return root;
