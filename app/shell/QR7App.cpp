@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/screens/ScreenMakers.h"
+#include "app/shell/DataDiscServicesImpl.h"
 #include "app/shell/ExitActions.h"
 #include "app/shell/LogFolder.h"
 #include "app/shell/MainDialog.h"
@@ -272,6 +273,7 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
     prompt.SetTextEntry(&edit_text);
     utils::SetUserPrompt(&prompt);
     utils::SetSystemPower(std::make_shared<utils::LogindPower>());
+    shell::DataDiscSlot().Set(std::make_shared<shell::DataDiscServicesImpl>());
     utils::GetPowerManagement().SetBackend(std::make_shared<utils::LinuxPowerBackend>());
     k2200::wendle::ApplyWendleSettings(AppPaths::SensorsDir());
     CMsgDlg::SetSafeAnswers(cmd.headless || !cmd.screenshot.empty());
