@@ -36,6 +36,13 @@ std::string DiscFolder(const std::string& folder, bool showFailure) {
     return {};
 }
 
+// The disc folder an import reads, made when missing; empty (logged) without.
+std::string ImportSource(const std::string& discFolder) {
+    const std::string source = DiscFolder(discFolder, false);
+    if (source.empty()) k2200::app_log().Log(0, "flash path empty");
+    return source;
+}
+
 bool RunInDialog(const std::string& title, k2200::LongProcess& job, GuiLongProcessDlg& dlg) {
     dlg.SetJob(title, &job);
     dlg.DoModal();
@@ -62,11 +69,8 @@ bool ExportToDataDisc(const std::string& discFolder, const std::string& localFol
 }
 
 void ImportProjectsFromDataDisc(const std::string& discFolder, const std::string& localFolder) {
-    const std::string source = DiscFolder(discFolder, false);
-    if (source.empty()) {
-        k2200::app_log().Log(0, "flash path empty");
-        return;
-    }
+    const std::string source = ImportSource(discFolder);
+    if (source.empty()) return;
     std::vector<k2200::DirEntry> entries;
     k2200::list_valid_dirs(entries, source, kPcProjectMarker, "*");
     std::vector<k2200::DirEntry> projects;
@@ -85,11 +89,8 @@ void ImportProjectsFromDataDisc(const std::string& discFolder, const std::string
 }
 
 void ImportFilesFromDataDisc(const std::string& discFolder, const std::string& localFolder) {
-    const std::string source = DiscFolder(discFolder, false);
-    if (source.empty()) {
-        k2200::app_log().Log(0, "flash path empty");
-        return;
-    }
+    const std::string source = ImportSource(discFolder);
+    if (source.empty()) return;
     std::vector<k2200::DirEntry> entries;
     k2200::list_dir(entries, source, std::string("*") + k2200::kImportSuffix);
     std::vector<std::string> names;

@@ -194,3 +194,37 @@ TEST(UffConvertor, RefusalsAndAFailedFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(UffConvertor, AllStoredRecordsReplaceTheFolder) {
+    testsupport::TempDir dir;
+    auto b = Buffer(k2200::DataType::Spec, k2200::kMmPerS);
+    ASSERT_TRUE(b);
+    const std::string folder = dir.File("data");
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(b->OpenForAppend(folder));
+    for (int r = 0; r < 3; ++r) {
+        Fill(*b, 5, SpectrumLine);
+        const_cast<k2200::MeasHeader&>(b->CurrentHeader()).timeStamp = exporttest::Stamp(2026, 6, 30, 12, 0, r, 10 * r);
+        k2200::MeasHeader h = b->CurrentHeader();
+        ASSERT_TRUE(b->StoreRecord(h, true, false));
+    }
+    b->Close();
+    ASSERT_TRUE(b->Open(folder, ""));
+    ASSERT_EQ(b->Index().Count(), 3u);
+
+    const std::string target = dir.File("measurement");
+    std::filesystem::create_directories(target);
+    testsupport::WriteFile(target + "/old.uff", "old");
+    UffConvertor job;
+    ASSERT_TRUE(job.Init(b.get(), target));
+    job.allRecords = true;
+    RunJob(job);
+    EXPECT_EQ(job.GetPercent(), 100);
+    EXPECT_FALSE(std::filesystem::exists(target + "/old.uff")) << "the folder was removed first";
+    for (const char* name : {"2026_06_30_12_00_00_000.uff", "2026_06_30_12_00_01_010.uff", "2026_06_30_12_00_02_020.uff"})
+        EXPECT_TRUE(std::filesystem::exists(target + "/" + name)) << name;
+}
+
+} // namespace
