@@ -68,6 +68,36 @@ bool ExportToDataDisc(const std::string& discFolder, const std::string& localFol
     return RunInDialog(utils::ToNextGenerationName(Messages.SavingToQuessel), job, dlg);
 }
 
+bool ExportAllProjectsToDataDisc(const std::string& dataFolder) {
+    const std::string disc = utils::WaitForDataDisc();
+    if (disc.empty()) return false;
+    k2200::CopierEx::Pairs pairs;
+    for (const char* folder : {"QR7analyser", "QR7route", "QR7octave", "QR7runup"}) {
+        const std::string source = k2200::path_join(dataFolder, folder);
+        const std::string target = k2200::path_join(disc, folder);
+        std::vector<k2200::DirEntry> entries;
+        k2200::list_dir(entries, source, "*");
+        for (const k2200::DirEntry& e : entries) {
+            struct stat st {};
+            const std::string from = k2200::path_join(source, e.name);
+            if (!k2200::is_safe_name(e.name) || ::lstat(from.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+            const std::string to = k2200::path_join(target, e.name);
+            // A project the PC software put there is never overwritten.
+            if (IsEntry(to) && !IsEntry(k2200::path_join(to, kOwnProjectMarker))) continue;
+            pairs.emplace_back(from, to);
+            if (!k2200::is_dir(target)) {
+                if (const k2200::ResultCode rc = k2200::make_dirs(target); rc != k2200::RC_OK) {
+                    utils::GetUserPrompt().ShowMessage(k2200::InterfaceErrorToText(rc), target);
+                    return false;
+                }
+            }
+        }
+    }
+    GuiLongProcessDlg dlg;
+    k2200::CopierEx job(std::move(pairs), true, &dlg);
+    return RunInDialog(utils::ToNextGenerationName(Messages.SavingToQuessel), job, dlg);
+}
+
 void ImportProjectsFromDataDisc(const std::string& discFolder, const std::string& localFolder) {
     const std::string source = ImportSource(discFolder);
     if (source.empty()) return;

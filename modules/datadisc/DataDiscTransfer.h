@@ -20,6 +20,9 @@ inline constexpr const char* kPcProjectMarker = "script.quessel";
 // disc folder cannot be made (shown).
 bool ExportToDataDisc(const std::string& discFolder, const std::string& localFolder,
                       const std::vector<std::string>& names);
+// Every project of the four project folders, except those on the disc that
+// the PC software wrote (no "script.qr7"): one copy job; true when no error.
+bool ExportAllProjectsToDataDisc(const std::string& dataFolder);
 void ImportProjectsFromDataDisc(const std::string& discFolder, const std::string& localFolder);
 void ImportFilesFromDataDisc(const std::string& discFolder, const std::string& localFolder);
 // discFolder empty: the local items only.

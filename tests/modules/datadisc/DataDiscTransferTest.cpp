@@ -105,3 +105,17 @@ TEST_F(DataDiscTransferTest, DeleteRenameAndOwnProjects) {
     EXPECT_TRUE(fs::exists(Disc("QR7runup/mine/script.qr7")));
     EXPECT_TRUE(datadisc::IsOwnProjectOnDataDisc("mine", "QR7runup"));
 }
+
+TEST_F(DataDiscTransferTest, ExportAllLeavesProjectsOfThePcAlone) {
+    Put(Local("QR7analyser/mine/script"), "new");
+    Put(Local("QR7analyser/pc/script"), "new");
+    Put(Local("QR7route/r1/script"), "route");
+    Put(Disc("QR7analyser/mine/script.qr7"), "");
+    Put(Disc("QR7analyser/mine/script"), "old");
+    Put(Disc("QR7analyser/pc/script"), "from the PC");
+    EXPECT_TRUE(datadisc::ExportAllProjectsToDataDisc(Local()));
+    EXPECT_EQ(ReadFile(Disc("QR7analyser/mine/script")), "new");
+    EXPECT_EQ(ReadFile(Disc("QR7analyser/pc/script")), "from the PC");
+    EXPECT_EQ(ReadFile(Disc("QR7route/r1/script")), "route");
+    EXPECT_FALSE(fs::exists(Disc("QR7octave"))) << "nothing to copy there";
+}
