@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/screens/ScreenMakers.h"
+#include "app/shell/DataDiscServicesImpl.h"
 #include "app/shell/ExitActions.h"
 #include "app/shell/LogFolder.h"
 #include "app/shell/MainDialog.h"
@@ -35,6 +36,7 @@
 #include "system/serial/ReservationRegistry.h"
 #include "system/threads/WorkerThread.h"
 #include "system/usbserial/FtdiLibrary.h"
+#include "system/utils/FolderHelpers.h"
 #include "system/utils/FilesAndPaths.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/TextEditDlg.h"
@@ -257,6 +259,7 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
 
     utils::FtdiLibrary::Unload();
     utils::DeletePath(k2200::path_join(AppPaths::RecorderDir(), "tmp"));
+    utils::RemoveTemporaryRecordings(AppPaths::RecorderDir());
     app_log_ref().Log(0, "App Endpoint");
     if (shell::RunRestartOrLogOff(context, launcher)) return;
     instance.Release();
@@ -270,6 +273,7 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
     prompt.SetTextEntry(&edit_text);
     utils::SetUserPrompt(&prompt);
     utils::SetSystemPower(std::make_shared<utils::LogindPower>());
+    shell::DataDiscSlot().Set(std::make_shared<shell::DataDiscServicesImpl>());
     utils::GetPowerManagement().SetBackend(std::make_shared<utils::LinuxPowerBackend>());
     k2200::wendle::ApplyWendleSettings(AppPaths::SensorsDir());
     CMsgDlg::SetSafeAnswers(cmd.headless || !cmd.screenshot.empty());

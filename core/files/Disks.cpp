@@ -138,6 +138,27 @@ bool fits_file_size_limit(const std::string& path) {
     return true;
 }
 
+namespace {
+std::mutex g_fallbackMutex;
+std::string g_fallbackFolder;
+} // namespace
+
+void set_data_disc_fallback(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(g_fallbackMutex);
+    g_fallbackFolder = folder;
+}
+
+std::string get_data_disc_path() {
+    std::string root = find_instrument_disc();
+    if (!root.empty()) return root;
+    {
+        std::lock_guard<std::mutex> lock(g_fallbackMutex);
+        root = g_fallbackFolder;
+    }
+    if (!root.empty() && !is_dir(root)) make_dirs(root);
+    return root;
+}
+
 void set_instrument_disc_folder(const std::string& folder) {
     std::lock_guard<std::mutex> lock(g_discMutex);
     g_discFolder = folder;

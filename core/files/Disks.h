@@ -36,6 +36,13 @@ std::string find_instrument_disc();
 // Names the folder that stands for the data disc; empty restores the search.
 void set_instrument_disc_folder(const std::string& folder);
 
+// The program's own folder that serves as the data disc when no disc is
+// found (the application paths set it; empty: none).
+void set_data_disc_fallback(const std::string& folder);
+// The data disc's root: the disc found, else the fallback folder (created when
+// missing, and returned even when that fails), else empty.
+std::string get_data_disc_path();
+
 // The mount folder of the first mounted volume whose label matches: the first
 // comparedLength characters equal (comparedLength > 0) or the whole labels
 // equal. Empty when none matches.

@@ -252,4 +252,46 @@ bool CreateEmptyUnicodeFile(const std::string& path) {
     return file.OpenWrite(path) && file.WriteUnicode(std::string_view());
 }
 
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
+    lines.clear();
+    constexpr int32_t kAnsi = 1252;
+    TextFile file;
+    std::string text;
+    if (!file.OpenRead(path, TextFile::kUtf8) || !file.ReadAll(text)) return false;
+    const std::string_view mark = TextFile::kUtf8Mark;
+    if (file.ByteOrderMark() == 0) {
+        if (text.compare(0, mark.size(), mark) == 0) {
+            text.erase(0, mark.size());
+        } else if (!file.OpenRead(path, kAnsi) || !file.ReadAll(text)) {
+            return false;
+        }
+    }
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        size_t stop = end;
+        if (stop > start && text[stop - 1] == '\r') --stop;
+        lines.emplace_back(text, start, stop - start);
+        start = end + 1;
+    }
+    return true;
+}
+
+bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
+    constexpr int kAnsi = 1252;
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    // The ANSI page when the text goes there and back unchanged.
+    std::string bytes;
+    const auto narrow = plat::utf8_to_codepage(text, kAnsi);
+    const auto back = narrow ? plat::codepage_to_utf8(*narrow, kAnsi) : std::nullopt;
+    if (narrow && back && *back == text)
+        bytes = *narrow;
+    else
+        bytes = TextFile::kUtf8Mark + text;
+    TextFile file;
+    return file.OpenWrite(path) && file.WriteNarrow(bytes) && file.Flush();
+}
+
 } // namespace k2200

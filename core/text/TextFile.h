@@ -20,6 +20,8 @@ public:
     static constexpr uint16_t kMarkBigEndian = 0xFFFE;    // bytes FE FF
     // Code page 0 stands for UTF-8.
     static constexpr int32_t kUtf8 = 0;
+    // The bytes that mark a UTF-8 file (read as 8-bit text they stay in it).
+    static constexpr const char* kUtf8Mark = "\xEF\xBB\xBF";
 
     TextFile() = default;
     ~TextFile();
@@ -92,6 +94,15 @@ bool CreateEmptyFile(const std::string& path);
 // Creates or truncates the file holding only the mark FF FE.
 bool CreateEmptyUnicodeFile(const std::string& path);
 // (A missing or 8-bit profile file is made UTF-16 by Tools::PrepareUnicodeFile.)
+
+// A text file as a list of lines, so that any text survives. Reading: a
+// UTF-16 mark or the UTF-8 mark decides the encoding, else the ANSI page
+// (1252); CR LF and LF end a line and are not kept; a last line without its
+// end counts. On failure the list is emptied. Writing: every line with CR LF,
+// in the ANSI page when every character has a place there, else UTF-8 with
+// its mark. True when the whole file was written.
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
+bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
 
 // Trims white space (blank, tab, line feed, vertical tab, form feed, carriage
 // return) at both ends, as the text-file and settings-file readers do.

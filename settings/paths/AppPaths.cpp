@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/files/Disks.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/text/Format.h"
@@ -92,6 +93,7 @@ void Init(const std::string& workdirArg, const std::string& programFile, const s
     if (!k2200::path_exists(work)) k2200::make_dirs(work);
     v.dataDir = path_join(work, "data");
     v.discDir = path_join(work, "QR8_DISC");
+    k2200::set_data_disc_fallback(v.discDir);
     if (!k2200::path_exists(v.dataDir)) k2200::make_dirs(v.dataDir);
     v.workDir = work;
 

@@ -5,12 +5,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "core/files/FileSystem.h"
+#include "core/files/Paths.h"
+#include "core/log/Logger.h"
 #include "core/text/Format.h"
 #include "core/texts/MessagesSection.h"
 #include "system/utils/FileFinder.h"
 #include "system/utils/PathText.h"
+#include "system/utils/SystemHelpers.h"
 #include "system/utils/UtilsError.h"
 
 namespace utils {
@@ -138,5 +142,23 @@ void WriteTextFile(const std::string& path, const std::string& text) {
 std::string BackupName(const std::string& path) { return path + ".backup"; }
 
 std::string TempName(const std::string& path) { return path + ".tmp"; }
+
+void RemoveTemporaryRecordings(const std::string& folder) {
+    std::vector<k2200::DirEntry> entries;
+    k2200::list_dir(entries, folder, "*");
+    for (const k2200::DirEntry& entry : entries) {
+        if (!k2200::is_safe_name(entry.name)) continue;
+        const std::string path = k2200::path_join(folder, entry.name);
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        if (::lstat(k2200::path_join(path, "tmp").c_str(), &st) != 0) continue;
+        k2200::app_log().Log(0, k2200::format("Deleting tmp directory %s...", path.c_str()));
+        if (k2200::remove_dir(path, nullptr) == k2200::RC_OK)
+            k2200::app_log().Log(0, k2200::format("Deleting tmp directory %s...OK", path.c_str()));
+        else
+            k2200::app_log().Log(0, k2200::format("Deleting tmp directory %s...ERROR (%s)", path.c_str(),
+                                                  GetLastErrorText().c_str()));
+    }
+}
 
 } // namespace utils

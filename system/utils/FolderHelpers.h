@@ -32,6 +32,11 @@ std::string ReadTextFile(const std::string& path);
 // Throws UtilsErrorWinError when the file cannot be opened or written.
 void WriteTextFile(const std::string& path, const std::string& text);
 
+// Deletes, each between its log lines, every folder of the recordings folder
+// that holds a "tmp" entry: a recording still marked as temporary. Links are
+// neither followed nor deleted through; files and other folders stay.
+void RemoveTemporaryRecordings(const std::string& folder);
+
 std::string BackupName(const std::string& path);   // path + ".backup"
 std::string TempName(const std::string& path);     // path + ".tmp"
 

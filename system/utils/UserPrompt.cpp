@@ -6,6 +6,7 @@
 
 #include "core/files/Disks.h"
 #include "core/files/FileSystem.h"
+#include "core/files/Paths.h"
 #include "core/text/Format.h"
 #include "core/texts/MessagesSection.h"
 #include "system/utils/UtilsError.h"
@@ -41,12 +42,12 @@ UserPrompt& GetUserPrompt() {
 void SetUserPrompt(UserPrompt* prompt) { g_prompt.store(prompt); }
 
 std::string WaitForDataDisc() {
-    std::string root = k2200::find_instrument_disc();
+    std::string root = k2200::get_data_disc_path();
     while (root.empty() && GetUserPrompt().RetryDataDisc()) {
         for (int i = 0; i < kDataDiscChecks && root.empty(); ++i) {
             if (i > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(kDataDiscCheckPauseMs));
-            root = k2200::find_instrument_disc();
+            root = k2200::get_data_disc_path();
         }
     }
     return root;
@@ -56,6 +57,20 @@ bool CreateDirWithMessage(const std::string& folder) {
     const k2200::ResultCode rc = k2200::make_dir(folder);
     return CheckResult(rc, k2200::format("%s (%s)", k2200::texts::Messages.ErrCreatDir.c_str(), folder.c_str()),
                        k2200::format("Error while creating directory (%s)", folder.c_str()));
+}
+
+std::string GetDataDiscSubDirCreated(const std::string& subFolder) {
+    const std::string root = WaitForDataDisc();
+    if (root.empty() || !k2200::is_safe_name(subFolder)) return {};
+    const std::string path = k2200::path_join(root, subFolder);
+    return CreateDirWithMessage(path) ? path : std::string();
+}
+
+bool CreateDataDiscSubDir(const std::string& subFolder) { return !GetDataDiscSubDirCreated(subFolder).empty(); }
+
+bool ExistsOnDataDisc(const std::string& name) {
+    const std::string root = k2200::get_data_disc_path();
+    return !root.empty() && k2200::is_safe_name(name) && k2200::path_exists(k2200::path_join(root, name));
 }
 
 } // namespace utils

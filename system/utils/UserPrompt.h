@@ -50,4 +50,13 @@ std::string WaitForDataDisc();
 // a message naming the folder and returns false.
 bool CreateDirWithMessage(const std::string& folder);
 
+// disc/sub-folder made through CreateDirWithMessage; false (empty) without a
+// disc, for a name that is no single entry, or when it was not made.
+bool CreateDataDiscSubDir(const std::string& subFolder);
+std::string GetDataDiscSubDirCreated(const std::string& subFolder);
+// The disc (not waited for) holds the single entry name.
+bool ExistsOnDataDisc(const std::string& name);
+// The project screens offer their disc import and transfer items.
+inline bool IsFlashImportEnabled() { return true; }
+
 } // namespace utils

@@ -11,6 +11,7 @@
 #include "system/threads/Processor.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/TextEditDlg.h"
+#include "ui/jobs/JobDialogLayout.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/text/TextExtent.h"
 #include "ui/widgets/GuiResources.h"
@@ -58,25 +59,7 @@ bool ProcessorsDlg::OnInitDialog() {
         DialogBtnPanel.SetButton(2, &BtnIconStop, &Buttons.Cancel, 1);
     }
 
-    const GuiResources& res = GuiResources::Global();
-    const plat::Rect area = ScreenMetrics::Global().workArea;
-    const int areaWidth = area.Width();
-    const int maxWidth = std::max(1, areaWidth - 40);
-    std::string title = title_;
-    plat::Size titleSize{};
-    if (!title.empty()) utils::WrapTextFont(&titleSize, res.fontDialogBold, title, maxWidth, false);
-    const int barHeight = ScreenMetrics::Global().lineHeight * 3 / 4;
-    const int quarter = maxWidth / 4;
-    const int width = std::min(areaWidth, std::max(quarter, titleSize.cx) + 16);
-    const int height = titleSize.cy + barHeight + 29;
-    const int x = area.left + areaWidth / 2 - width / 2;
-    const int y = area.top + (area.bottom - area.top) / 2 - height / 2;
-    MoveWindow({x, y, x + width, y + height});
-
-    titleStatic_.Create(title, this, &res.fontDialogBold, res.lookColor[3], &res.brLook[34], 8, 8, width - 16,
-                        titleSize.cy, plat::SS_LEFT, true);
-    bar_.Create(this, width / 2 - quarter / 2, height - barHeight - 8, width / 2 + quarter / 2, height - 8,
-                &res.brProgressFill, nullptr);
+    LayOutJobDialog(*this, title_, titleStatic_, bar_);
 
     lastPercent_ = 101;
     SetTimer(kPollTimer, kPollMs);

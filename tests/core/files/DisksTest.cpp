@@ -78,3 +78,19 @@ TEST_F(Volumes, UnmountedLabelIsNotFound) {
     EXPECT_EQ(Find("QRx_DISC", 0), "");
     EXPECT_EQ(find_volume_in("QRx_DISC", 0, tmp.File("no-labels"), tmp.File("mounts")), "");
 }
+
+TEST(DataDisc, FallbackFolderStandsInAndIsCreated) {
+    TempDir tmp;
+    DiscEnv env(tmp.File("no disc"));
+    EXPECT_EQ(get_data_disc_path(), "") << "no disc and no fallback";
+    const std::string fallback = tmp.File("work/QR8_DISC");
+    set_data_disc_fallback(fallback);
+    EXPECT_EQ(get_data_disc_path(), fallback);
+    EXPECT_TRUE(is_dir(fallback)) << "created on first use";
+    // A disc found wins over the fallback.
+    const std::string disc = tmp.File("disc");
+    ASSERT_EQ(make_dirs(disc), RC_OK);
+    set_instrument_disc_folder(disc);
+    EXPECT_EQ(get_data_disc_path(), disc);
+    set_data_disc_fallback("");
+}

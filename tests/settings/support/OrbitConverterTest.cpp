@@ -81,4 +81,72 @@ TEST(OrbitConverter, RefusedSetUps) {
     EXPECT_EQ(y[0], 4.0);
 }
 
+TEST(OrbitConverter, PointTable) {
+    const double inf = INFINITY;
+    struct Case {
+        double a, b, vA, vB, x, y, tolerance;
+    } cases[] = {
+        {0, 90, 1, 2, -2, -1, 1e-12},
+        {90, 0, 1, 2, -1, -2, 1e-12},
+        {45, 135, 1, 0, -M_SQRT1_2, -M_SQRT1_2, 1e-12},
+        {30, -30, 1, 1, 0, -2 / std::sqrt(3.0), 1e-12},
+        {450, 0, 1, 2, -1, -2, 1e-12}, // beyond 360 degrees: used as it is
+    };
+    for (const Case& c : cases) {
+        OrbitConverter o;
+        ASSERT_TRUE(o.SetAngles(c.a, c.b)) << c.a << " " << c.b;
+        double x = inf, y = inf;
+        o.ConvertPoint(c.vA, c.vB, x, y);
+        EXPECT_NEAR(x, c.x, c.tolerance) << c.a << " " << c.b;
+        EXPECT_NEAR(y, c.y, c.tolerance) << c.a << " " << c.b;
+    }
+}
+
+TEST(OrbitConverter, DegenerateAnglesAndLifecycle) {
+    OrbitConverter o;
+    // 0 and 180 degrees pass: the determinant is about -1.2e-16, not zero.
+    ASSERT_TRUE(o.SetAngles(0.0, 180.0));
+    EXPECT_NE(o.Determinant(), 0.0);
+    EXPECT_LT(std::fabs(o.Determinant()), 1e-15);
+    double x = 0, y = 0;
+    o.ConvertPoint(1.0, 2.0, x, y);
+    EXPECT_GT(std::fabs(x) + std::fabs(y), 1e15);
+
+    // A NaN angle passes the set-up; every output is NaN.
+    ASSERT_TRUE(o.SetAngles(NAN, 90.0));
+    o.ConvertPoint(1.0, 2.0, x, y);
+    EXPECT_TRUE(std::isnan(x) && std::isnan(y));
+
+    // Equal angles: refused; the point form then gives infinities or NaN.
+    EXPECT_FALSE(o.SetAngles(10.0, 10.0));
+    o.ConvertPoint(1.0, 2.0, x, y);
+    EXPECT_FALSE(std::isfinite(x) && std::isfinite(y));
+
+    // Count 0 binds an empty block; converting 0 values writes nothing.
+    const double a[2] = {1.0, 0.0}, b[2] = {2.0, 1.0};
+    EXPECT_TRUE(o.Init(a, b, 0, 0.0, 90.0));
+    EXPECT_EQ(o.Count(), 0u);
+    double xs[2] = {7, 7}, ys[2] = {7, 7};
+    o.Convert(xs, ys, 0);
+    EXPECT_EQ(xs[0], 7.0);
+
+    // After Free the point form is unchanged and the block form writes nothing.
+    ASSERT_TRUE(o.Init(a, b, 2, 0.0, 90.0));
+    double px = 0, py = 0;
+    o.ConvertPoint(1.0, 2.0, px, py);
+    o.Free();
+    double qx = 0, qy = 0;
+    o.ConvertPoint(1.0, 2.0, qx, qy);
+    EXPECT_EQ(px, qx);
+    EXPECT_EQ(py, qy);
+    o.Convert(xs, ys, 2);
+    EXPECT_EQ(ys[1], 7.0);
+
+    // New angles after a bound block drop the block.
+    ASSERT_TRUE(o.Init(a, b, 2, 0.0, 90.0));
+    ASSERT_TRUE(o.SetAngles(30.0, 120.0));
+    o.Convert(xs, ys, 2);
+    EXPECT_EQ(xs[1], 7.0);
+}
+
 } // namespace

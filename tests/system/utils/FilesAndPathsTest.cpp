@@ -197,3 +197,19 @@ TEST_F(UniquePathTest, UnsafeNamesAreRefused) {
     std::string name = "ok";
     EXPECT_THROW(GetUniquePath(temp.Path().string(), name, "/../x"), UtilsError);
 }
+
+TEST_F(FilesAndPathsTest, DataDiscSubFolders) {
+    std::filesystem::create_directories(temp.Path() / "disc");
+    k2200::set_instrument_disc_folder(temp.File("disc"));
+    EXPECT_EQ(GetDataDiscSubDirCreated("wav"), temp.File("disc") + "/wav");
+    EXPECT_TRUE(std::filesystem::is_directory(temp.Path() / "disc" / "wav"));
+    EXPECT_TRUE(CreateDataDiscSubDir("wav")) << "an existing folder is fine";
+    EXPECT_EQ(GetDataDiscSubDirCreated("../out"), "") << "no single entry";
+    EXPECT_TRUE(ExistsOnDataDisc("wav"));
+    EXPECT_FALSE(ExistsOnDataDisc("csv"));
+    EXPECT_FALSE(ExistsOnDataDisc(".."));
+    EXPECT_TRUE(IsFlashImportEnabled());
+    k2200::set_instrument_disc_folder(temp.File("no-disc"));
+    EXPECT_FALSE(ExistsOnDataDisc("wav"));
+    EXPECT_FALSE(CreateDataDiscSubDir("wav"));
+}

@@ -181,3 +181,27 @@ TEST(FolderHelperNames, BackupAndTemp) {
     EXPECT_EQ(BackupName("a/list.json"), "a/list.json.backup");
     EXPECT_EQ(TempName("a/list.json"), "a/list.json.tmp");
 }
+
+TEST_F(FolderHelpersTest, TemporaryRecordingsGoWholeAndNothingElse) {
+    Dir("rec/2026_01_01/tmp");
+    File("rec/2026_01_01/data", 4);
+    Dir("rec/kept/data");
+    Dir("rec/tmp/inner");            // named tmp, but holds no tmp entry
+    Dir("rec/tmp2/tmp");
+    File("rec/loose", 1);
+    Dir("outside/tmp");
+    File("outside/precious", 3);
+    fs::create_symlink(temp.Path() / "outside", temp.Path() / "rec" / "link");
+    RemoveTemporaryRecordings(temp.File("rec"));
+    EXPECT_FALSE(fs::exists(temp.Path() / "rec/2026_01_01")) << "the whole recording, not only its tmp folder";
+    EXPECT_FALSE(fs::exists(temp.Path() / "rec/tmp2"));
+    EXPECT_TRUE(fs::exists(temp.Path() / "rec/kept/data"));
+    EXPECT_TRUE(fs::exists(temp.Path() / "rec/tmp/inner"));
+    EXPECT_TRUE(fs::exists(temp.Path() / "rec/loose"));
+    EXPECT_TRUE(fs::exists(temp.Path() / "outside/precious")) << "a link is not followed";
+    EXPECT_TRUE(fs::is_symlink(temp.Path() / "rec/link"));
+    const std::vector<std::string> lines = LogLines();
+    const std::string first = "Deleting tmp directory " + temp.File("rec/2026_01_01") + "...";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), first), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), first + "OK"), lines.end());
+}

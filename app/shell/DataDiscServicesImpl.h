@@ -1,0 +1,22 @@
+#pragma once
+// The shell's data-disc services over the data-disc jobs: the start-up
+// command files, the clean-up, and the ejection through udisks. Update
+// packages are only listed here (installing them belongs to the update
+// program), and the audio settings the disc asks for are not handled.
+#include <string>
+
+#include "app/shell/ShellServices.h"
+
+namespace shell {
+
+class DataDiscServicesImpl : public DataDiscServices {
+public:
+    void RunCommandFiles(const std::string& disc) override;
+    bool ApplyUpdatePackages(const std::string& disc) override;
+    bool Eject(const std::string& disc) override;
+    void CleanUp(const std::string& disc) override;
+    void SetAudioLevel(int percent) override;
+    void SetMute(bool mute) override;
+};
+
+} // namespace shell

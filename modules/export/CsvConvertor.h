@@ -1,0 +1,79 @@
+#pragma once
+// Writes measured data as semicolon-separated text that spreadsheets open:
+// the current record of each buffer to its own file, or all stored records
+// (one file of many records, or with the "csv trend files" setting one folder
+// with one file per record). Every file begins with the UTF-8 mark, so every
+// text in it is UTF-8; then a header line describing the measurement and the
+// data table. Every value, also the last of a line, is followed by ";", and
+// every line ends with CR LF.
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/time/FileTime.h"
+#include "system/threads/Processor.h"
+
+namespace k2200 {
+class AxeNotes;
+class DataBuffer;
+} // namespace k2200
+
+namespace SignalAnalysis {
+class ExportColumnSet;
+}
+
+class CsvConvertor final : public Processor {
+public:
+    CsvConvertor(bool currentOnly, std::string note);
+    ~CsvConvertor() override;
+
+    // One output: path without extension. True.
+    bool AddFile(k2200::DataBuffer* buffer, const std::string& path);
+    void Run() override;
+
+    // The settings the export reads (taken from the instrument's globals when
+    // the job is made; tests change them).
+    std::string extension;
+    bool trendFiles = false;
+    bool inViewUnit = true;
+    // The pause before the job reports its end (500 ms; tests shorten it).
+    uint32_t endPauseMs = 500;
+
+    // "YYYY-MM-DD HH:MM:SS.mmm" of the stamp's fields.
+    static std::string StampText(k2200::FileTime time);
+    // 6 significant digits, trailing zeros kept, "-" for no value.
+    static std::string NumberText(double x);
+
+private:
+    struct Job {
+        k2200::DataBuffer* buffer;
+        std::string path;
+    };
+
+    void OpenFile(const std::string& path);
+    void CheckStream();
+    void WriteHeader(const k2200::DataBuffer& buffer);
+    void ExportRecord(const k2200::DataBuffer& buffer, bool pointRows);
+    void ExportAll(k2200::DataBuffer& buffer);
+    void ExportStatic(const k2200::DataBuffer& buffer);
+
+    void Cell(const std::string& text) { out_ << text << ';'; }
+    void NamedCell(const std::string& name, const std::string& unit);
+    void EndLine() { out_ << "\r\n"; }
+
+    bool currentOnly_;
+    std::string note_;
+    std::vector<Job> jobs_;
+    std::ofstream out_;
+    std::string currentPath_;
+    // Only the mark was written to the open file.
+    bool fresh_ = false;
+};
+
+// Null gives false. Current only: a record buffer with valid data; else a
+// trend buffer with stored values or a record buffer with stored records.
+bool CanExportCsv(const k2200::DataBuffer* buffer, bool currentOnly);
+bool CanExportCsvCurrent(const k2200::DataBuffer* buffer);
+bool CanExportCsvAll(const k2200::DataBuffer* buffer);

@@ -1,0 +1,203 @@
+// The CSV export of measured data over the minimal job base: the line layout
+// of a current-record file (read back by pandas through
+// tests/data/export/read_exports.py), all stored records into one file and
+// into one file per record, the predicates and a file that cannot be opened.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "core/buffers/CellWrapper.h"
+#include "core/buffers/LineBuffers.h"
+#include "core/buffers/SignalBuffers.h"
+#include "core/cells/DataCellTypeParam.h"
+#include "core/records/MeasHeader.h"
+#include "core/records/ProjectItem.h"
+#include "core/units/Unit.h"
+#include "modules/export/CsvConvertor.h"
+#include "tests/modules/export/ExportJobs.h"
+#include "tests/support/ReferenceData.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using exporttest::Buffer;
+using exporttest::RunJob;
+
+k2200::FileTime Stamp(int second, int ms = 0) { return exporttest::Stamp(2026, 3, 4, 5, 6, second, ms); }
+
+void Fill(k2200::DataBuffer& b, uint32_t n, double scale, k2200::FileTime t, double speed = 0.0) {
+    k2200::MeasHeader& h = const_cast<k2200::MeasHeader&>(b.CurrentHeader());
+    h.valueCount = n;
+    h.timeStamp = t;
+    h.speed = speed;
+    b.Allocate(n);
+    double* data = const_cast<double*>(b.GetSignalData());
+    ASSERT_NE(data, nullptr);
+    for (uint32_t i = 0; i < n; ++i) data[i] = scale * (double(i) + 0.5);
+    if (uint8_t* flags = b.GetFirstFlagArray())
+        for (uint32_t i = 0; i < n; ++i) flags[i] = i == 1 ? 1 : 0;
+    b.hasData = true;
+}
+
+std::vector<std::string> Lines(const std::string& text, size_t from) {
+    std::vector<std::string> lines;
+    size_t at = from;
+    for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(text.substr(at, end - at));
+    EXPECT_EQ(at, text.size()) << "every line ends with CR LF";
+    return lines;
+}
+
+TEST(CsvConvertor, TimeWaveformCurrentRecord) {
+    testsupport::TempDir dir;
+    auto b = Buffer(k2200::DataType::Time, k2200::kG);
+    ASSERT_TRUE(b);
+    Fill(*b, 4, 0.25, Stamp(7, 89), 1480.0);
+    ASSERT_TRUE(CanExportCsv(b.get(), true));
+    CsvConvertor job(true, "pump ü");
+    job.extension = "csv";
+    job.inViewUnit = false;
+    ASSERT_TRUE(job.AddFile(b.get(), dir.File("time")));
+    RunJob(job);
+    EXPECT_EQ(job.GetPercent(), 100);
+
+    const std::string csv = testsupport::ReadFile(dir.File("time.csv"));
+    ASSERT_EQ(csv.compare(0, 3, "\xEF\xBB\xBF"), 0) << "the UTF-8 mark";
+    const std::vector<std::string> l = Lines(csv, 3);
+    ASSERT_EQ(l.size(), 6u);
+    const std::string& header = l[0];
+    EXPECT_EQ(header.find("u:"), 0u);
+    for (const char* field : {";ch:1;", ";n:4;", ";eu:g;", ";t:2026-03-04 05:06:07.089;", ";s:1480;", ";note: pump ü;"})
+        EXPECT_NE(header.find(field), std::string::npos) << field;
+    EXPECT_NE(header.find(";d:"), std::string::npos);
+    EXPECT_EQ(l[1], "t[s];Y[g];tacho;");
+    EXPECT_EQ(l[2].substr(l[2].find(';')), ";0.125000;0;");
+    EXPECT_EQ(l[3].substr(l[3].find(';')), ";0.375000;1;");
+    for (const std::string& line : l) EXPECT_EQ(line.back(), ';');
+
+    // pandas' reading of the committed copy.
+    const std::string committed = testsupport::TestDataDir() + "/export/time_record.csv";
+    std::string stable = csv;
+    const size_t u = stable.find("u:") + 2;
+    stable.replace(u, stable.find(';', u) - u, "host"); // the computer name varies
+    if (std::getenv("K2200_REGENERATE")) testsupport::WriteFile(committed, stable);
+    EXPECT_EQ(stable, testsupport::ReadFile(committed)) << "the CSV layout changed";
+    testsupport::ReferenceData ref("export/time_record_csv.txt");
+    ASSERT_EQ(ref["col1"].size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(ref["col0"][i], double(i) * b->CellParams().GetAbscissaStep(), 1e-6 * double(i + 1));
+        EXPECT_DOUBLE_EQ(ref["col1"][i], 0.25 * (double(i) + 0.5));
+        EXPECT_EQ(ref["col2"][i], i == 1 ? 1.0 : 0.0);
+    }
+    const std::string notes = testsupport::ReadFile(testsupport::TestDataDir() + "/export/time_record_csv.txt");
+    for (const char* line : {"# header ch=1\n", "# header eu=g\n", "# header note=pump ü\n", "# column Y[g]\n",
+                             "# column tacho\n"})
+        EXPECT_NE(notes.find(line), std::string::npos) << line;
+}
+
+TEST(CsvConvertor, SpectrumHasNoTachoAndNoSpeed) {
+    testsupport::TempDir dir;
+    auto b = Buffer(k2200::DataType::Spec, k2200::kMmPerS);
+    ASSERT_TRUE(b);
+    Fill(*b, 3, 1.0, Stamp(1));
+    CsvConvertor job(true, "");
+    job.extension = "txt";
+    job.inViewUnit = false;
+    job.AddFile(b.get(), dir.File("spec"));
+    RunJob(job);
+    const std::vector<std::string> l = Lines(testsupport::ReadFile(dir.File("spec.txt")), 3);
+    ASSERT_EQ(l.size(), 5u);
+    EXPECT_NE(l[0].find(";s:-;"), std::string::npos) << "no speed";
+    EXPECT_EQ(l[0].find("note"), std::string::npos);
+    EXPECT_EQ(l[1].find("tacho"), std::string::npos);
+    EXPECT_EQ(l[1].find("f[Hz];"), 0u);
+}
+
+class StoredRecords : public ::testing::Test {
+protected:
+    void SetUp() override {
+        b = Buffer(k2200::DataType::Spec, k2200::kMmPerS);
+        ASSERT_TRUE(b);
+        folder = dir.File("data");
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(b->OpenForAppend(folder));
+        for (int r = 0; r < 3; ++r) {
+            Fill(*b, 3, double(r + 1), Stamp(10 + r, r));
+            k2200::MeasHeader h = b->CurrentHeader();
+            ASSERT_TRUE(b->StoreRecord(h, true, false));
+        }
+        b->Close();
+        ASSERT_TRUE(b->Open(folder, ""));
+        ASSERT_EQ(b->Index().Count(), 3u);
+    }
+
+    testsupport::TempDir dir;
+    std::string folder;
+    std::unique_ptr<k2200::DataBuffer> b;
+};
+
+TEST_F(StoredRecords, AllRecordsIntoOneFile) {
+    ASSERT_TRUE(CanExportCsv(b.get(), false));
+    CsvConvertor job(false, "");
+    job.extension = "csv";
+    job.inViewUnit = false;
+    job.trendFiles = false;
+    job.AddFile(b.get(), dir.File("all"));
+    RunJob(job);
+    const std::string text = testsupport::ReadFile(dir.File("all.csv"));
+    const std::vector<std::string> l = Lines(text, 3);
+    ASSERT_EQ(l.size(), 8u) << "one header line, one column line, two lines per record:\n" << text;
+    EXPECT_EQ(l[1].find("date / time;f[Hz];"), 0u);
+    EXPECT_EQ(l[2].find("2026-03-04 05:06:10.000;"), 0u);
+    EXPECT_EQ(l[3].find(";"), 0u) << "the record's second view begins with an empty field";
+    EXPECT_EQ(l[4].find("2026-03-04 05:06:11.001;"), 0u);
+    EXPECT_EQ(l[6].find("2026-03-04 05:06:12.002;"), 0u);
+    EXPECT_NE(l[6].find(";1.50000;4.50000;7.50000;"), std::string::npos) << l[6];
+}
+
+TEST_F(StoredRecords, OneFilePerRecordReplacesWhatWasThere) {
+    testsupport::WriteFile(dir.File("trend"), "a file in the way");
+    CsvConvertor job(false, "");
+    job.extension = "csv";
+    job.inViewUnit = false;
+    job.trendFiles = true;
+    job.AddFile(b.get(), dir.File("trend"));
+    RunJob(job);
+    ASSERT_TRUE(std::filesystem::is_directory(dir.File("trend")));
+    for (const char* name : {"2026_03_04_05_06_10_000.csv", "2026_03_04_05_06_11_001.csv", "2026_03_04_05_06_12_002.csv"}) {
+        const std::string text = testsupport::ReadFile(dir.File(std::string("trend/") + name));
+        const std::vector<std::string> l = Lines(text, 3);
+        EXPECT_EQ(l.size(), 5u) << name << ": header, columns and three points";
+    }
+}
+
+TEST(CsvConvertor, PredicatesAndAFileThatCannotBeOpened) {
+    EXPECT_FALSE(CanExportCsv(nullptr, true));
+    EXPECT_FALSE(CanExportCsv(nullptr, false));
+    auto b = Buffer(k2200::DataType::Time, k2200::kG);
+    EXPECT_FALSE(CanExportCsv(b.get(), true)) << "no valid data";
+    EXPECT_FALSE(CanExportCsv(b.get(), false)) << "no stored records";
+    Fill(*b, 4, 1.0, Stamp(1));
+
+    testsupport::TempDir dir;
+    CsvConvertor job(true, "");
+    job.extension = "csv";
+    std::string caption, text;
+    job.SetNotify([&] {
+        caption = job.GetQuestion().caption;
+        text = job.GetQuestion().text;
+        job.SetAnswer(0x20);
+    });
+    job.AddFile(b.get(), dir.File("missing/first"));
+    job.AddFile(b.get(), dir.File("second"));
+    RunJob(job);
+    EXPECT_EQ(caption, "Error while exporting csv");
+    EXPECT_NE(text.find("Error while opening file"), std::string::npos) << text;
+    EXPECT_NE(text.find("File could not be opened ("), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("second.csv"))) << "the remaining jobs are not written";
+    EXPECT_EQ(job.GetPercent(), 0);
+}
+
+} // namespace
