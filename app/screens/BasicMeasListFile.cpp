@@ -122,7 +122,7 @@ bool IsInBasicMeasList(const std::string& name) {
     return false;
 }
 
-void SaveBasicMeasListCommand() {
+void SaveMeasTemplates() {
     const auto list = BasicMeasListSlot().Get();
     if (!list) return;
     if (!utils::CreateDirWithMessage(AppPaths::TemplateDir())) return;

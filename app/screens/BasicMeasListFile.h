@@ -54,4 +54,4 @@ void EnsureBasicMeasList();
 // An entry's display name equals name, or its stored name does.
 bool IsInBasicMeasList(const std::string& name);
 // The global menu's save: the template folder made, the list saved with backup.
-void SaveBasicMeasListCommand();
+void SaveMeasTemplates();

@@ -305,7 +305,10 @@ public:
     // A driver or interface-board package handed on at the program's end.
     void InstallDriverPackage(const std::string& name);
     // Power off (or log off) after the question on the instrument.
-    void PowerOff(bool logOff);
+    static void PowerOff(bool logOff);
+    // After a profile or the factory settings were loaded: the colour scheme,
+    // the language texts and keys, and every settings hook of the screen.
+    void ApplyLoadedSettings();
     // The about dialog, and its two repair requests.
     void ShowAbout();
     // The project's sensors on the instrument's channels (ProjectSensors.h);

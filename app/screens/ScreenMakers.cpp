@@ -2,6 +2,7 @@
 
 #include "app/screens/ScreenLauncher.h"
 #include "app/screens/ScreenModul.h"
+#include "app/screens/ScreenServices.h"
 #include "app/shell/ExitActions.h"
 #include "app/shell/ShellScreen.h"
 #include "settings/instrument/Instrument.h"
@@ -19,6 +20,7 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     };
     makers.active = []() -> shell::ShellScreen* { return ActiveScreen(); };
     LauncherServicesOf().blockShutdown = [] { ShutdownBlocked = true; };
+    InstallScreenServices();
 }
 
 std::vector<int> InstrumentModules() {

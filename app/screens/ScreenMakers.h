@@ -1,6 +1,7 @@
 #pragma once
 // Puts the screen framework's home screen and placeholder module screen into
-// the main dialog's makers, and the active screen of the screen stack.
+// the main dialog's makers, and the active screen of the screen stack; fills
+// the screens' service slots (InstallScreenServices).
 #include <functional>
 #include <vector>
 

@@ -28,6 +28,7 @@
 #include "ui/lists/SelectList.h"
 #include "ui/utils/WindowHelpers.h"
 #include "ui/widgets/BatteryChecker.h"
+#include "ui/widgets/GuiResources.h"
 
 namespace {
 
@@ -126,6 +127,15 @@ bool Screen::OnList2F3Key() {
     const unsigned count = list2_ ? list2_->GetCount() : 0;
     if (count > 0) list2_->SetCurSel(std::min(index, count - 1));
     return true;
+}
+
+void Screen::ApplyLoadedSettings() {
+    GuiResources::Global().ApplyColorScheme();
+    RefreshAfterGlobalsChange();
+    OnGlobalsChanged();
+    OnMeasSettingsChanged();
+    OnGraphPropertiesChanged();
+    OnSensorsChanged();
 }
 
 // ---- update ----

@@ -91,6 +91,10 @@ struct ScreenServices {
 
 // The one set of slots of the program.
 ScreenServices& Services();
+// Fills the slots whose dialogs and services this program has (also the
+// about dialog's, the project sensors' board hook and the disc's bearing
+// import); the others stay empty. Called with the screen makers.
+void InstallScreenServices();
 
 // The help folder of the display mode: "help" below mode 2, else "help2" with
 // the partner brand's suffix; and that suffix.

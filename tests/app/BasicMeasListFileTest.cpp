@@ -151,7 +151,7 @@ TEST_F(BasicMeasListFile, MenuSaveMakesTheTemplateFolder) {
     list->names = {"p"};
     BasicMeasListSlot().Set(list);
     k2200::remove_dir(AppPaths::TemplateDir(), nullptr);
-    SaveBasicMeasListCommand();
+    SaveMeasTemplates();
     EXPECT_EQ(testsupport::ReadFile(path), "p\n");
 }
 

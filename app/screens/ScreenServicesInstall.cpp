@@ -1,0 +1,68 @@
+// Fills the screens' service slots with what this program has: the screen
+// services, the about dialog's service dialogs, the channel settings after a
+// project's sensors, the export of all projects and the bearing database.
+// The slots of dialogs the program does not have yet stay empty and their
+// items say "not available".
+#include <memory>
+#include <string>
+
+#include "app/dialogs/AboutDlg.h"
+#include "app/screens/NotesFiles.h"
+#include "app/screens/ProjectSensors.h"
+#include "app/screens/Screen.h"
+#include "app/screens/ScreenServices.h"
+#include "app/screens/ScreenSources.h"
+#include "app/shell/DiscImports.h"
+#include "modules/calculators/bearings/BearingDatabase.h"
+#include "modules/datadisc/DataDiscTransfer.h"
+#include "settings/paths/AppPaths.h"
+#include "ui/dialogs/KeyboardTest.h"
+#include "ui/dialogs/WindowPosDlg.h"
+
+namespace {
+
+// The disc's bearing files go through the bearing calculators' database.
+class BearingDatabaseInstaller : public shell::BearingDatabaseImport {
+public:
+    std::string ConvertList(const std::string& csvPath, const std::string& databasePath) override {
+        std::string report;
+        return ConvertBearingDatabase(csvPath, databasePath, report) ? std::string() : report;
+    }
+    int ImportDatabase(const std::string& path, const std::string& databasePath) override {
+        BearingDatabase database;
+        return database.Install(path, databasePath) ? 0 : database.error;
+    }
+    std::string ErrorText(int code) override { return BearingDatabaseErrorText(code); }
+};
+static_assert(kBearingDbCannotWrite == shell::kBearingWriteFailed);
+
+template <class Dialog>
+void RunDialog() {
+    Dialog dialog;
+    dialog.DoModal();
+}
+
+} // namespace
+
+namespace screens {
+
+void InstallScreenServices() {
+    ScreenServices& s = Services();
+    s.fillProfileList = [](Screen& screen, MySelectDlg&) { screen.FillProfileList(); };
+    s.saveProfileAsNew = [](Screen& screen) { return screen.SaveSettingsAsNewProfile(); };
+    s.applyLoadedSettings = [](Screen& screen) { screen.ApplyLoadedSettings(); };
+    s.userNotices = [](const std::string& file, const std::string& title) { notes::EditNoticesFile(file, title); };
+    s.about = [](Screen& screen) { screen.ShowAbout(); };
+    s.powerOff = [](bool logOff) { Screen::PowerOff(logOff); };
+    s.updateList = [](Screen& screen) { screen.ShowUpdateList(); };
+    s.exportAll = [] { datadisc::ExportAllProjectsToDataDisc(AppPaths::DataDir()); };
+
+    BoardChannelsHook() = [] { SetBoardChannels(ActiveScreen()); };
+    AboutDlg::KeyboardTest() = RunDialog<KeyboardTest>;
+    AboutDlg::WindowPosition() = RunDialog<WindowPosDlg>;
+
+    shell::BearingImportSlot().Set(std::make_shared<BearingDatabaseInstaller>());
+    InstallBearDtbReader();
+}
+
+} // namespace screens

@@ -1,0 +1,260 @@
+// The program's service slots as the screens' start-up fills them: global
+// menu items reach the real profile list, log off, update list and export;
+// the disc's bearing files reach the bearing database; the items whose
+// dialogs the program does not have yet say "not available".
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/AboutDlg.h"
+#include "app/screens/ProjectSensors.h"
+#include "app/screens/ScreenServices.h"
+#include "app/shell/DiscImports.h"
+#include "app/shell/ExitActions.h"
+#include "core/files/Disks.h"
+#include "core/texts/MessagesSection.h"
+#include "core/texts/ProfilesSection.h"
+#include "settings/instrument/BearingDatabaseSource.h"
+#include "settings/paths/AppPaths.h"
+#include "settings/store/InstrumentGlobals.h"
+#include "settings/store/SettingsStore.h"
+#include "tests/app/AppRig.h"
+#include "tests/app/ScreenRig.h"
+#include "tests/app/ServicesSupport.h"
+#include "tests/support/AppLogCapture.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/dialogs/DialogFixture.h"
+#include "ui/dialogs/KeyboardTest.h"
+#include "ui/dialogs/MsgDlg.h"
+#include "ui/lists/SelectList.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using k2200::texts::Profiles;
+
+// Counts the hooks that loaded settings must reach.
+class HookedScreen : public servicestest::PlainScreen {
+public:
+    void OnGlobalsChanged() override { ++globals; }
+    void OnMeasSettingsChanged() override { ++meas; }
+    void OnGraphPropertiesChanged() override { ++graphs; }
+    void OnSensorsChanged() override { ++sensors; }
+    bool CanUpdate() override { return true; }
+    int globals = 0, meas = 0, graphs = 0, sensors = 0;
+};
+
+// What InstallScreenServices filled, emptied again.
+void ClearInstalledServices() {
+    screens::Services() = screens::ScreenServices();
+    screens::BoardChannelsHook() = nullptr;
+    ::AboutDlg::KeyboardTest() = nullptr;
+    ::AboutDlg::WindowPosition() = nullptr;
+    shell::BearingImportSlot().Set(nullptr);
+    bearing_database_source().Set(nullptr);
+}
+
+// Steps at clock times while a modal loop runs.
+class TimedSteps : public dialogtest::Script {
+public:
+    TimedSteps() { Create(nullptr, {0, 0, 1, 1}, 0); }
+    ~TimedSteps() override { Destroy(); }
+};
+
+// The window of that class holding the focus or above it, if one is up.
+template <class W>
+W* Focused() {
+    for (plat::Window* w = plat::Desktop::Current()->GetFocus(); w; w = w->GetParent())
+        if (auto* found = dynamic_cast<W*>(w)) return found;
+    return nullptr;
+}
+
+class ServiceWiring : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearExitRequests();
+        fs::create_directories(AppPaths::DataDir());
+        profiles = rig.Dir().File("profiles");
+        fs::create_directories(profiles);
+        SettingsStore::Global().Open(AppPaths::MainCfg(), profiles);
+        SettingsStore::Global().SaveProfileAs("stored");
+        SettingsStore::Global().SetProfileName({});
+        CMsgDlg::SetSafeAnswers(true);
+        InstrumentGlobals::Global().virtualUseWindow = false; // the instrument's full screen
+        screens::Services() = screens::ScreenServices();
+        screens::InstallScreenServices();
+        screens::Services().notAvailable = [this](int item) { notAvailable.push_back(item); };
+        auto s = std::make_unique<HookedScreen>();
+        screen = s.get();
+        rig.Show(std::move(s));
+    }
+    void TearDown() override {
+        ClearInstalledServices();
+        k2200::set_instrument_disc_folder({});
+        SettingsStore::Global().SetProfileName({});
+        CMsgDlg::SetSafeAnswers(false);
+        InstrumentGlobals::Global() = InstrumentGlobals();
+        ClearExitRequests();
+    }
+    void Run(int item) {
+        std::string text;
+        screen->OnMenu4Command(0, item, text);
+    }
+    // A list-2 command as Enter on the entry gives it.
+    void Choose(int id, const std::string& text) {
+        std::string entry = text;
+        screen->OnList2Command(1, 6, id, 0, entry);
+    }
+    std::string Disc(const std::string& name = "") { return rig.Dir().File("disc/" + name); }
+
+    apptest::ScreenRig rig{0};
+    servicestest::ScriptedPrompt prompt;
+    testsupport::AppLogCapture log;
+    HookedScreen* screen = nullptr;
+    std::string profiles;
+    std::vector<int> notAvailable;
+};
+
+TEST_F(ServiceWiring, ProfilesItemFillsCreatesAndLoadsProfiles) {
+    Run(7);
+    MySelectDlg* list = screen->List2();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetId(), 6);
+    ASSERT_TRUE(list->SelectCellByText("stored")) << "the profiles folder's files are listed";
+    EXPECT_TRUE(list->SelectCellByText(Profiles.Factory));
+
+    prompt.entries = {"road"};
+    Choose(2, Profiles.SaveSettingsAsNew);
+    EXPECT_TRUE(fs::exists(profiles + "/road.cfg"));
+    ASSERT_NE(screen->List2(), nullptr);
+    EXPECT_EQ(screen->List2()->GetCurCellText(), "road") << "the list filled again on the new profile";
+
+    Choose(4, "stored");
+    EXPECT_EQ(SettingsStore::Global().profileName, "stored");
+    EXPECT_EQ(screen->List2(), nullptr) << "the list closes after loading";
+    EXPECT_EQ(screen->globals, 1);
+    EXPECT_EQ(screen->meas, 1);
+    EXPECT_EQ(screen->graphs, 1);
+    EXPECT_EQ(screen->sensors, 1);
+    EXPECT_TRUE(notAvailable.empty());
+}
+
+TEST_F(ServiceWiring, LogOffItemAsksAndRequestsTheLogOff) {
+    prompt.answers = {true};
+    Run(29);
+    EXPECT_EQ(prompt.questions, (std::vector<std::string>{k2200::texts::Messages.LogOffQuestion}));
+    EXPECT_TRUE(LogOffRequested);
+    EXPECT_TRUE(log.Contains("User Exit (logoff = 1)"));
+    EXPECT_TRUE(notAvailable.empty());
+}
+
+TEST_F(ServiceWiring, UpdateItemOpensTheUpdateListOfTheUpdateFolder) {
+    const std::string folder = rig.Dir().File("updates");
+    fs::create_directories(folder);
+    testsupport::WriteFile(folder + "/tandril_2.90.1.up", "x");
+    InstrumentGlobals::Global().updatePath = folder;
+    Run(21);
+    MySelectDlg* list = screen->List1();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetId(), 1);
+    EXPECT_TRUE(list->SelectCellByText("tandril_2.90.1.up"));
+    EXPECT_TRUE(notAvailable.empty());
+}
+
+TEST_F(ServiceWiring, ExportAllItemCopiesTheProjectsToTheDisc) {
+    fs::create_directories(Disc());
+    k2200::set_instrument_disc_folder(Disc());
+    const fs::path project = fs::path(AppPaths::DataDir()) / "QR7analyser" / "pump";
+    fs::create_directories(project);
+    testsupport::WriteFile((project / "script").string(), "data");
+    Run(27);
+    EXPECT_EQ(testsupport::ReadFile(Disc("QR7analyser/pump/script")), "data");
+    EXPECT_TRUE(notAvailable.empty());
+}
+
+TEST_F(ServiceWiring, ItemsOfDialogsNotInTheProgramSayNotAvailable) {
+    const std::vector<int> later{1, 2, 3, 4, 6, 9, 10, 12, 13, 14, 15, 30};
+    const std::string before = testsupport::ReadFile(AppPaths::MainCfg());
+    for (int item : later) Run(item);
+    EXPECT_EQ(notAvailable, later);
+    EXPECT_EQ(testsupport::ReadFile(AppPaths::MainCfg()), before) << "nothing saved";
+}
+
+TEST_F(ServiceWiring, AboutItemOpensTheAboutDialogAndItsKeyboardTest) {
+    bool about = false, keyboardTest = false, keyboardTestClosed = false;
+    auto key = [this](int vk) {
+        rig.Desktop().InjectKey(vk, true);
+        rig.Desktop().InjectKey(vk, false);
+    };
+    TimedSteps steps;
+    steps.At(50, [&] {
+        about = Focused<::AboutDlg>() != nullptr;
+        key(plat::VK_TAB);
+    });
+    steps.At(300, [&] {
+        keyboardTest = Focused<KeyboardTest>() != nullptr;
+        key(plat::VK_ESCAPE);
+    });
+    steps.At(600, [&] {
+        keyboardTestClosed = Focused<KeyboardTest>() == nullptr;
+        key(plat::VK_ESCAPE);
+    });
+    Run(24);
+    EXPECT_TRUE(about);
+    EXPECT_TRUE(keyboardTest) << "Tab opens the keyboard test over the about dialog";
+    EXPECT_TRUE(keyboardTestClosed);
+    EXPECT_EQ(Focused<::AboutDlg>(), nullptr);
+    EXPECT_TRUE(notAvailable.empty());
+}
+
+TEST_F(ServiceWiring, TheServiceDialogsAndTheBoardHookAreInstalled) {
+    EXPECT_TRUE(::AboutDlg::WindowPosition());
+    ASSERT_TRUE(screens::BoardChannelsHook());
+    // No ICP setting changed: the boards are left alone.
+    screens::BoardChannelsHook()();
+    EXPECT_FALSE(::AboutDlg::CalibrationDates()) << "the calibration bench fills it";
+}
+
+TEST_F(ServiceWiring, DiscBearingTableBecomesTheProgramsBearingDatabase) {
+    fs::create_directories(Disc());
+    testsupport::WriteFile(Disc("BearTable.csv"),
+                           "12;\"6204 2RS\";8;7,938;33,5;0;0;0;0;0;0\r\n"
+                           "3;\"nj 210\";14;11;70;0;0,42;3,1;5,9;8,1;1\n");
+    shell::ImportBearingDatabase(Disc());
+    EXPECT_FALSE(fs::exists(Disc("BearTable.csv")));
+    EXPECT_TRUE(fs::exists(AppPaths::BearingDbFile()));
+    const auto source = bearing_database_source().Get();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->ErrorCode(), 0);
+    EXPECT_EQ(source->Names(), (std::vector<std::string>{"62042RS", "nj210"})) << "designations kept without blanks";
+    EXPECT_TRUE(prompt.shown.empty()) << "no error box";
+}
+
+TEST_F(ServiceWiring, DamagedDiscDatabaseIsReportedAndRemoved) {
+    fs::create_directories(Disc());
+    testsupport::WriteFile(Disc("bdx01.qr7"), "not a bearing database");
+    shell::ImportBearingDatabase(Disc());
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_NE(prompt.shown[0].first.find("Bearing database error"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Disc("bdx01.qr7"))) << "only a failed write waits for the next start";
+    EXPECT_FALSE(fs::exists(AppPaths::BearingDbFile()));
+}
+
+// The program's start-up (the rig installs the screen makers as the program
+// does) fills the slots whose services exist and leaves the others empty.
+TEST(ProgramServices, StartUpFillsTheSlotsOfExistingServices) {
+    apptest::AppRig rig;
+    const screens::ScreenServices& s = screens::Services();
+    EXPECT_TRUE(s.fillProfileList && s.saveProfileAsNew && s.applyLoadedSettings && s.userNotices && s.about &&
+                s.powerOff && s.updateList && s.exportAll);
+    EXPECT_TRUE(screens::BoardChannelsHook() && ::AboutDlg::KeyboardTest() && ::AboutDlg::WindowPosition());
+    EXPECT_NE(shell::BearingImportSlot().Get(), nullptr);
+    EXPECT_NE(bearing_database_source().Get(), nullptr);
+    EXPECT_FALSE(s.globalSettings || s.display || s.calculatorMenu || s.stethoscope || s.acPoint);
+    ClearInstalledServices();
+}
+
+} // namespace
