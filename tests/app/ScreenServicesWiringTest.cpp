@@ -26,6 +26,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/ui/dialogs/DialogFixture.h"
 #include "ui/dialogs/KeyboardTest.h"
+#include "ui/dialogs/MyDialogNotices.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/lists/SelectList.h"
 
@@ -207,6 +208,23 @@ TEST_F(ServiceWiring, AboutItemOpensTheAboutDialogAndItsKeyboardTest) {
     EXPECT_TRUE(keyboardTest) << "Tab opens the keyboard test over the about dialog";
     EXPECT_TRUE(keyboardTestClosed);
     EXPECT_EQ(Focused<::AboutDlg>(), nullptr);
+    EXPECT_TRUE(notAvailable.empty());
+}
+
+TEST_F(ServiceWiring, UserNotesItemShowsTheTemplateFoldersNotices) {
+    const std::string file = AppPaths::TemplateDir() + "/user_notices.txt";
+    fs::create_directories(AppPaths::TemplateDir());
+    testsupport::WriteFile(file, "check the coupling");
+    std::string shown;
+    TimedSteps steps;
+    steps.At(50, [&] {
+        if (MyDialogNotices* dialog = Focused<MyDialogNotices>()) shown = dialog->GetText();
+        rig.Desktop().InjectKey(plat::VK_ESCAPE, true);
+        rig.Desktop().InjectKey(plat::VK_ESCAPE, false);
+    });
+    Run(8);
+    EXPECT_EQ(shown, "check the coupling");
+    EXPECT_EQ(testsupport::ReadFile(file), "check the coupling") << "a cancel writes nothing";
     EXPECT_TRUE(notAvailable.empty());
 }
 
