@@ -11,6 +11,8 @@
 #include "core/streams/StreamMem.h"
 #include "online/OnlineCell.h"
 #include "online/queue/OnlineQueue.h"
+#include "online/regulator/CellRegulator.h"
+#include "online/server/OnlineServerFn.h"
 #include "processing/processors/DataProcessor.h"
 #include "processing/speed/SpeedSource.h"
 
@@ -224,6 +226,8 @@ public:
 void register_online_factories() {
     SignalAnalysis::online_interface_factory().Set(std::make_shared<InterfaceFactory>());
     SignalAnalysis::online_io_factory().Set(std::make_shared<OnlineIoBoardFactory>());
+    online_regulator_maker().Set(std::make_shared<CellRegulatorMaker>());
+    online_server_maker().Set(std::make_shared<OnlineServerTcpMaker>());
 }
 
 } // namespace k2200
