@@ -95,12 +95,17 @@ std::unique_ptr<Socket> Socket::Accept(sockaddr* address, socklen_t* addressLeng
         const int fd = ::accept4(fd_, address, addressLength, SOCK_CLOEXEC);
         if (fd >= 0) {
             auto peer = std::make_unique<Socket>(name_ + " peer");
-            peer->fd_ = fd;
+            peer->Adopt(fd);
             return peer;
         }
         // A peer that gave up before being accepted is not the listener's fault.
         if (errno != EINTR && errno != ECONNABORTED) Fail("accept", errno);
     }
+}
+
+void Socket::Adopt(int fd) {
+    if (fd_ >= 0) Close();
+    fd_ = fd;
 }
 
 void Socket::Shutdown() {

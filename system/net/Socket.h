@@ -48,6 +48,9 @@ public:
     // Accept or Recv on another thread returns (it may then be closed safely).
     // Errors are ignored: a socket never connected has nothing to shut down.
     void Shutdown();
+    // Takes ownership of an open descriptor (one end of a socket pair); an open
+    // socket is closed first.
+    void Adopt(int fd);
     int SetOpt(int level, int option, const void* value, socklen_t length);
     // Receive and send time-outs in milliseconds (0: none). A receive that
     // times out counts as a time-out in RecvAll and gives 0 in RecvFrom.
