@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <new>
 
 #include "core/log/Logger.h"
 
@@ -12,6 +13,14 @@ namespace k2200 {
 bool OnlineQueuePacketMem::Open(uint32_t capacity) {
     capacity_ = capacity;
     bytes_.clear();
+    // The whole capacity once: filling never reallocates, and a reused packet
+    // keeps its storage.
+    try {
+        bytes_.reserve(capacity);
+    } catch (const std::bad_alloc&) {
+        app_log().Logf(0, "OnlineQueue: cannot reserve %u bytes for %s", capacity, name_.c_str());
+        return false;
+    }
     return true;
 }
 
