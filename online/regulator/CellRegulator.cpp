@@ -217,8 +217,8 @@ void CellRegulator::ComputeThresholds() {
     }
     const bool wasOk = current_.minOk;
     current_.minOk = machineOk_ && interestOk_;
-    Explain(format("machine th ok: %d, interest th ok: %d, min ok : %d; ", machineOk_ ? 1 : 0, interestOk_ ? 1 : 0,
-                   current_.minOk ? 1 : 0));
+    Explainf("machine th ok: %d, interest th ok: %d, min ok : %d; ", machineOk_ ? 1 : 0, interestOk_ ? 1 : 0,
+                   current_.minOk ? 1 : 0);
     if (!current_.minOk) {
         minFailTime_ = current_.time;
     } else if (!wasOk && current_.time - minFailTime_ < settings_.delayAfterMin) {
@@ -236,14 +236,14 @@ char CellRegulator::Decide() {
         current_.rawStatus = data_.Header().status;
         current_.averages = data_.Header().avgCount;
     }
-    Explain(utils::FileTimeToText(current_.time) + "; ");
+    if (Explaining()) explain_ += utils::FileTimeToText(current_.time) + "; ";
     const MeasStatus raw = current_.rawStatus;
     const MeasStatus status = raw & ~MS_MACHINE_NOT_RUNNING;
-    Explain(format("status: 0x%08x; ", raw));
+    Explainf("status: 0x%08x; ", raw);
     MeasStatus worth = raw & ~MS_RUN_CONDITION_BITS;
     if (online_cell_config().saveIcpValues) worth &= ~MS_ICP_BITS;
     current_.statusToSave = worth != 0;
-    Explain(format("is status to save: %d; ", current_.statusToSave ? 1 : 0));
+    Explainf("is status to save: %d; ", current_.statusToSave ? 1 : 0);
     if ((raw & (MS_CONDITION_NOT_MET | MS_SPEED_CONDITION_NOT_MET)) != 0) return 0;
 
     ReadData();
@@ -253,7 +253,7 @@ char CellRegulator::Decide() {
             explain_ += format("val%zu (%.4f, %.4f) %.4f %.4f; ", i, v.first, v.second, magnitude(v),
                                std::atan2(v.second, v.first) * 180.0 / M_PI);
         }
-    Explain(format("avgs: %u; ", current_.averages));
+    Explainf("avgs: %u; ", current_.averages);
 
     const bool allActive = settings_.everyReading || AllReadingsActive();
     if (!current_.statusToSave && !allActive) ComputeThresholds();
@@ -380,17 +380,17 @@ char CellRegulator::ChangeTests() {
         const double min0 = settings_.minimum.empty() ? 0.0 : settings_.minimum[0];
         AmplPhaseChange change;
         if (FindAmplPhaseChange(refAmplPhase_, current_.amplPhase, abs0, rel0, min0, change)) {
-            Explain(format("lineIdx: %u, refAmpl: %g, refPhase: %g, tstAmpl: %g, tstPhase: %g; ", change.index,
-                           change.refAmplitude, change.refPhase, change.amplitude, change.phase));
+            Explainf("lineIdx: %u, refAmpl: %g, refPhase: %g, tstAmpl: %g, tstPhase: %g; ", change.index,
+                           change.refAmplitude, change.refPhase, change.amplitude, change.phase);
             TakeSnapshot();
             return Save(snapshot_, 'P') ? 'P' : 0;
         }
     } else if (current_.spectrum.active) {
         SpectrumChange change;
         if (FindSpectrumChange(refSpectrum_, current_.spectrum, abs0, rel0, counters_.bands, change)) {
-            Explain(format("lineIdx: %u, freq: %g, refVal: %g, tstVal: %g, refPeak: %d, tstPeak: %d; ", change.index,
+            Explainf("lineIdx: %u, freq: %g, refVal: %g, tstVal: %g, refPeak: %d, tstPeak: %d; ", change.index,
                            change.frequency, change.refValue, change.value, change.refPeak ? 1 : 0,
-                           change.peak ? 1 : 0));
+                           change.peak ? 1 : 0);
             TakeSnapshot();
             return Save(snapshot_, 'P') ? 'P' : 0;
         }
@@ -402,7 +402,7 @@ bool CellRegulator::Save(const Reading& snapshot, char letter) {
     if (snapshot.time <= lastSaveTime_ || snapshot.packet.empty()) return false;
     data_.SetSaveReason(letter);
     ++counters_.saved;
-    Explain(format("%u/%u; ", counters_.saved, counters_.checked));
+    Explainf("%u/%u; ", counters_.saved, counters_.checked);
     if (auto queue = CurrentOnlineQueue().Get()) queue->Push(snapshot.packet);
     if (snapshot.averages != 0) {
         lastSaveTime_ = snapshot.time;
@@ -428,7 +428,7 @@ bool CellRegulator::Save(const Reading& snapshot, char letter) {
     case 'I': ++counters_.timeInterval; break;
     default: ++counters_.significantChange; break;  // N F L M C
     }
-    Explain(format("%c; ", letter));
+    Explainf("%c; ", letter);
     return true;
 }
 

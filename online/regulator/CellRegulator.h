@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/records/MeasHeader.h"
+#include "core/text/Format.h"
 #include "online/OnlineRegulator.h"
 #include "online/regulator/RegulatorChange.h"
 #include "online/regulator/RegulatorParams.h"
@@ -73,8 +74,13 @@ private:
     void WriteSummaryRow();
     void SetSummaryHeader(bool spectrum);
     bool Explaining() const { return logLevel_ >= 2; }
-    void Explain(const std::string& text) {
+    void Explain(const char* text) {
         if (Explaining()) explain_ += text;
+    }
+    // Formats only when the cell log takes explanations.
+    template <typename... Args>
+    void Explainf(const char* fmt, Args... args) {
+        if (Explaining()) explain_ += format(fmt, args...);
     }
 
     OnlineData& data_;

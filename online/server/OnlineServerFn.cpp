@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 
 #include <bit>
@@ -419,6 +420,13 @@ void OnlineServerTcp::Run() {
             continue;  // the socket closes with client
         }
         app_log().Logf(0, "OnlineServer (%s): accepted (ip: %s)", p, text);
+        try {
+            // Answers go out at once: every exchange waits for the one before.
+            const int on = 1;
+            client->SetOpt(IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        } catch (const utils::SocketError&) {
+            // Logged by the socket; the connection still works, only slower.
+        }
         connection_.reset();  // joins the previous client before the new one touches the state
         connection_ = std::make_unique<OnlineServerFn>(std::move(client), port_, state_, cells_, listener_);
     }
