@@ -97,8 +97,9 @@ bool OnlineInterface::StartServers() {
                 app_log().Log(0, "OnlineInterface: no server maker installed");
                 return false;
             }
-            first_ = maker->Create(kFirstPort, cellsById_, *this);
-            second_ = maker->Create(kSecondPort, cellsById_, *this);
+            const OnlineRunSettings& run = online_run_settings();
+            first_ = maker->Create(run.firstPort, cellsById_, *this);
+            second_ = maker->Create(run.secondPort, cellsById_, *this);
             if (first_ && second_) {
                 app_log().Log(0, "OnlineInterface: OnlineServer created");
                 return true;

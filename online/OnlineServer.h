@@ -40,6 +40,8 @@ public:
 class OnlineServer {
 public:
     virtual ~OnlineServer() = default;
+    // The port it listens on; 0 when unknown.
+    virtual uint16_t Port() const { return 0; }
 };
 
 class OnlineServerMaker {

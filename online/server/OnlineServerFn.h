@@ -119,6 +119,7 @@ public:
 
     // The port actually bound (a port text "0" lets the system choose; tests).
     uint16_t BoundPort() const { return boundPort_; }
+    uint16_t Port() const override { return boundPort_; }
 
 private:
     void Run();

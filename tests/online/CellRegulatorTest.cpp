@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 #include "core/buffers/DataBuffer.h"
@@ -238,6 +240,30 @@ TEST_F(CellRegulatorTest, LogsExplainAndSummarise) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_NE(rows[1].find("4;3;1;0;0;2;0;0;0;0;"), std::string::npos) << rows[1];
     EXPECT_NE(rows[2].find("1;0;0;0;0;0;0;0;0;0;"), std::string::npos) << rows[2];
+}
+
+} // namespace
+} // namespace onlinetest
+
+namespace onlinetest {
+namespace {
+
+// Requests arrive from server threads while the device's thread decides.
+TEST_F(CellRegulatorTest, CellRegulatorThreadsRequestsWhileDeciding) {
+    Make(Defaults());
+    std::atomic<bool> done{false};
+    std::thread commands([&] {
+        for (int i = 0; !done.load(); ++i) {
+            if (i % 3 == 0) regulator_->RequestOneReading();
+            regulator_->SetAllReadings(i % 2 == 0, kBase + (i % 7) * kSecond);
+            (void)regulator_->IsAllReadingsOn();
+        }
+    });
+    for (int i = 0; i < 300; ++i) Feed({double(i), 1.0 + (i % 5), 0});
+    done = true;
+    commands.join();
+    EXPECT_EQ(regulator_->Counters().checked, 300u);
+    EXPECT_GE(regulator_->Counters().saved, 1u);
 }
 
 } // namespace

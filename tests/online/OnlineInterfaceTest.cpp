@@ -13,6 +13,8 @@
 #include "online/VexelTreeContext.h"
 #include "online/queue/OnlineQueue.h"
 #include "online/queue/OnlineQueueCfg.h"
+#include "online/regulator/CellRegulator.h"
+#include "online/server/OnlineServerFn.h"
 #include "processing/speed/SpeedSource.h"
 #include "system/threads/WorkerThread.h"
 #include "tests/online/OnlineBufferFixture.h"
@@ -276,6 +278,9 @@ TEST_F(OnlineInterfaceTest, RegistrationInstallsTheInterfaceFactory) {
     auto factory = SignalAnalysis::online_interface_factory().Get();
     ASSERT_NE(factory, nullptr);
     EXPECT_NE(SignalAnalysis::online_io_factory().Get(), nullptr);
+    // The regulator and the protocol servers are the online path's own.
+    EXPECT_NE(dynamic_cast<k2200::CellRegulatorMaker*>(k2200::online_regulator_maker().Get().get()), nullptr);
+    EXPECT_NE(dynamic_cast<k2200::OnlineServerTcpMaker*>(k2200::online_server_maker().Get().get()), nullptr);
     k2200::online_run_settings().online = false;
     EXPECT_EQ(factory->Create(nullptr, true), nullptr);
     k2200::online_run_settings().online = true;
