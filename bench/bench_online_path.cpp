@@ -36,23 +36,6 @@ constexpr int kReadings = 2000;
 constexpr uint32_t kLines = 800;  // a spectrum reading of a few kB
 constexpr uint32_t kId = 9;
 
-class NoCommands : public IOnlineServerCmdsListener {
-public:
-    void OneReading(const Ids&) override {}
-    void OneReadingAll() override {}
-    void OneReadingButton(const Ids&) override {}
-    void OneReadingButtonAll() override {}
-    void AllReadings(bool, const Ids&, plat::FileTime) override {}
-    void AllReadingsAll(bool, plat::FileTime) override {}
-    bool IsAllReadingsOn() override { return true; }
-    void Button(uint32_t, const Ids&, plat::FileTime) override {}
-    void ButtonAll(uint32_t, plat::FileTime) override {}
-    int32_t GetButton() override { return 0; }
-    void SetSpeed(uint32_t, double) override {}
-    void GetVexelSerialized(std::vector<uint8_t>&) override {}
-    void GetVexelCopied(std::vector<uint8_t>&) override {}
-    void GetVexelText(std::string&, int32_t) override {}
-};
 
 int connect_to(uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -171,7 +154,7 @@ struct Path : benchfix::TempFolder {
     std::unique_ptr<OnlineData> data;
     std::unique_ptr<CellRegulator> regulator;
     std::map<uint32_t, OnlineCell*> cells;
-    NoCommands commands;
+    NoCellsCmdsListener commands;
     std::unique_ptr<OnlineServerTcp> server;
     plat::FileTime time = 133'000'000'000'000'000;
 };

@@ -16,33 +16,11 @@
 #include "online/server/OnlineServerFn.h"
 #include "system/net/Socket.h"
 
-namespace {
-
-class QuietCommands : public k2200::IOnlineServerCmdsListener {
-public:
-    void OneReading(const Ids&) override {}
-    void OneReadingAll() override {}
-    void OneReadingButton(const Ids&) override {}
-    void OneReadingButtonAll() override {}
-    void AllReadings(bool, const Ids&, plat::FileTime) override {}
-    void AllReadingsAll(bool, plat::FileTime) override {}
-    bool IsAllReadingsOn() override { return false; }
-    void Button(uint32_t, const Ids&, plat::FileTime) override {}
-    void ButtonAll(uint32_t, plat::FileTime) override {}
-    int32_t GetButton() override { return 0; }
-    void SetSpeed(uint32_t, double) override {}
-    void GetVexelSerialized(std::vector<uint8_t>& out) override { out.assign(3, 7); }
-    void GetVexelCopied(std::vector<uint8_t>& out) override { out.clear(); }
-    void GetVexelText(std::string& out, int32_t) override { out = "text"; }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quiet_log();
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return 0;
-    static QuietCommands commands;
+    static k2200::NoCellsCmdsListener commands;
     static const std::map<uint32_t, k2200::OnlineCell*> cells;
     k2200::OnlineServerPacketState state;
     auto socket = std::make_unique<utils::Socket>("fuzz");
