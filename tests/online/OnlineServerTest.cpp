@@ -343,6 +343,21 @@ TEST_F(OnlineServerTest, AFloodWithoutReadingIsSurvived) {
     writer.join();
 }
 
+TEST_F(OnlineServerTest, ARequestStalledAfterItsFirstByteEndsTheConnection) {
+    auto service = Connect();
+    Answer a;
+    ASSERT_TRUE(service->Request(a, k2200::CMD_PING));
+    // Silence between requests is fine; silence inside a header is not.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(service->Request(a, k2200::CMD_PING));
+    const SimulatedService::Header h = SimulatedService::MakeHeader(0);
+    ASSERT_TRUE(service->SendRaw(h.data(), 7));
+    EXPECT_TRUE(service->WaitClosed(k2200::OnlineServerFn::kStallMs + 5000));
+    auto next = Connect();
+    ASSERT_TRUE(next->Request(a, k2200::CMD_PING));
+    EXPECT_EQ(a.code, 0);
+}
+
 TEST_F(OnlineServerTest, StoppingEndsABlockedAcceptAndReceive) {
     auto service = Connect();
     Answer a;
