@@ -109,8 +109,8 @@ struct OnlineRunSettings {
     // The queue folder; empty: "queue" in the data folder.
     std::string queueDirectory;
     // The servers' ports (tests give "0": any free port).
-    std::string firstPort = "58161";
-    std::string secondPort = "58163";
+    std::string firstPort = OnlineInterface::kFirstPort;
+    std::string secondPort = OnlineInterface::kSecondPort;
 };
 OnlineRunSettings& online_run_settings();
 
