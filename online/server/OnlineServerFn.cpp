@@ -11,7 +11,9 @@
 #include <stdexcept>
 
 #include "core/buffers/DataBuffer.h"
+#include "core/cells/DataCellTypeParam.h"
 #include "core/log/Logger.h"
+#include "core/streams/StreamMem.h"
 #include "core/time/FileTime.h"
 #include "online/OnlineCell.h"
 #include "online/OnlineRegulator.h"
@@ -350,6 +352,71 @@ bool OnlineServerFn::AddToActualAnswer(const std::map<uint32_t, OnlineCell*>& ce
     }
 }
 
+bool OnlineServerFn::CheckConsistency(const uint8_t* bytes, size_t size) {
+    constexpr size_t kName = OnlineData::kNameField;
+    constexpr size_t kHeader = MeasHeader::kSize;
+    const char* const fn = "OnlineServerFn::CheckConsistency";
+    size_t pos = 0;
+    while (pos < size) {
+        const auto at = static_cast<unsigned>(pos);
+        if (size - pos < kName) {
+            app_log().Logf(0, "%s: pos error 1, pos = 0x%x", fn, at);
+            return false;
+        }
+        // The name field need not hold a terminator.
+        const char* name = reinterpret_cast<const char*>(bytes + pos);
+        const std::string nameText(name, strnlen(name, kName));
+        const auto nameId = static_cast<uint32_t>(std::strtol(nameText.c_str(), nullptr, 10));
+        pos += kName;
+        if (size - pos < kHeader) {
+            app_log().Logf(0, "%s: pos error 2, pos = 0x%x", fn, static_cast<unsigned>(pos));
+            return false;
+        }
+        const uint8_t* header = bytes + pos;
+        if (plat::load_le<uint32_t>(header) != nameId) {
+            app_log().Logf(0, "%s: id error, pos = 0x%x", fn, static_cast<unsigned>(pos));
+            return false;
+        }
+        if (plat::load_le<int64_t>(header + 4) != plat::load_le<int64_t>(header + 12)) {
+            app_log().Logf(0, "%s: time error, pos = 0x%x", fn, static_cast<unsigned>(pos));
+            return false;
+        }
+        const uint32_t dataLength = plat::load_le<uint32_t>(header + 57);
+        pos += kHeader;
+        DataCellTypeParam params;
+        StreamMem stream;
+        const auto rest = static_cast<uint32_t>(std::min<size_t>(size - pos, UINT32_MAX));
+        if (!stream.OpenReadOnly(bytes + pos, rest) || !params.Read(stream)) {
+            app_log().Logf(0, "%s: deserialization error, pos = 0x%x, err = %d", fn, static_cast<unsigned>(pos),
+                           static_cast<int>(stream.lastResult));
+            return false;
+        }
+        const int64_t consumed = stream.Tell();
+        if (consumed != static_cast<int64_t>(params.GetSerializedSize())) {
+            app_log().Logf(0, "%s: param_len error, pos = 0x%x, paramlen = %d, sizeof = %d", fn,
+                           static_cast<unsigned>(pos), static_cast<int>(consumed),
+                           static_cast<int>(params.GetSerializedSize()));
+            return false;
+        }
+        if (consumed < 0 || static_cast<uint64_t>(consumed) > size - pos) {
+            app_log().Logf(0, "%s: pos error 3, pos = 0x%x", fn, static_cast<unsigned>(pos));
+            return false;
+        }
+        pos += static_cast<size_t>(consumed);
+        if (params.IsStaticType() && uint64_t{dataLength} != 8ull * params.GetStaticValueCount()) {
+            app_log().Logf(0, "%s: Static datalen error, pos = 0x%x, paramlen = %d", fn, static_cast<unsigned>(pos),
+                           static_cast<int>(dataLength));
+            return false;
+        }
+        if (dataLength > size - pos) {
+            app_log().Logf(0, "%s: pos error 4, pos = 0x%x", fn, static_cast<unsigned>(pos));
+            return false;
+        }
+        pos += dataLength;
+    }
+    return true;
+}
+
 // ---- listener ----
 
 OnlineServerTcp::OnlineServerTcp(std::string port, const std::map<uint32_t, OnlineCell*>& cells,
@@ -416,7 +483,7 @@ void OnlineServerTcp::Run() {
         if (!thread_.ShouldRun()) break;
         char text[INET_ADDRSTRLEN] = "?";
         ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
-        if (peer.sin_family != AF_INET || (ntohl(peer.sin_addr.s_addr) >> 24) != 127) {
+        if (!is_local_peer(peer.sin_family, ntohl(peer.sin_addr.s_addr))) {
             app_log().Logf(0, "OnlineServer (%s): refused a peer that is not local (ip: %s)", p, text);
             continue;  // the socket closes with client
         }
@@ -433,6 +500,8 @@ void OnlineServerTcp::Run() {
     }
     connection_.reset();
 }
+
+bool is_local_peer(int family, uint32_t address) { return family == AF_INET && (address >> 24) == 127; }
 
 std::unique_ptr<OnlineServer> OnlineServerTcpMaker::Create(const std::string& port,
                                                            const std::map<uint32_t, OnlineCell*>& cells,

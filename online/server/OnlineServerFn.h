@@ -80,6 +80,12 @@ public:
     // The actual record of one cell appended to out (nothing for an unknown id).
     static bool AddToActualAnswer(const std::map<uint32_t, OnlineCell*>& cells, uint32_t id,
                                   std::vector<uint8_t>& out);
+    // Whether bytes hold a sequence of whole, consistent actual records (each
+    // name a decimal id matching its header, both header times equal, the
+    // parameter block readable and exactly its size, a static type's data 8
+    // bytes per value, the last record ending at the end). The first fault is
+    // logged and gives false; no byte count is trusted beyond what is there.
+    static bool CheckConsistency(const uint8_t* bytes, size_t size);
 
 private:
     void Run();
@@ -133,6 +139,10 @@ private:
     std::unique_ptr<OnlineServerFn> connection_;
     WorkerThread thread_;
 };
+
+// Whether an accepted peer may be served: an IPv4 address in 127.0.0.0/8
+// (address in host byte order). Anything else is closed.
+bool is_local_peer(int family, uint32_t address);
 
 class OnlineServerTcpMaker : public OnlineServerMaker {
 public:

@@ -12,6 +12,9 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -20,6 +23,7 @@
 #include "online/OnlineCell.h"
 #include "online/queue/OnlineQueue.h"
 #include "online/queue/OnlineQueueCfg.h"
+#include "platform/ByteOrder.h"
 #include "tests/online/OnlineBufferFixture.h"
 #include "tests/peers/SimulatedService.h"
 #include "tests/support/AppLogCapture.h"
@@ -178,6 +182,34 @@ TEST_F(OnlineServerTest, QueuePacketsSendAckAndSize) {
     EXPECT_EQ(a.r1, 0);
 }
 
+// Above 4 GiB waiting, CMD_SIZE splits the count: low 32 bits in the answer
+// value, high 32 bits in the CRC field. Two adopted file packets of 3e9 bytes
+// each (sparse files holding one record apiece) make 6e9 bytes.
+TEST_F(OnlineServerTest, SizeAbove4GiBIsSplitOverTwoFields) {
+    const std::string folder = dir_.File("big");
+    std::filesystem::create_directories(folder);
+    constexpr uint64_t kFileBytes = 3'000'000'000;
+    for (const char* name : {"file.packet.0", "file.packet.1"}) {
+        const std::string path = folder + "/" + name;
+        {
+            std::ofstream file(path, std::ios::binary);
+            const uint32_t rest = static_cast<uint32_t>(kFileBytes - 4);
+            const char word[4] = {char(rest & 0xFF), char(rest >> 8 & 0xFF), char(rest >> 16 & 0xFF), char(rest >> 24)};
+            file.write(word, 4);
+        }
+        std::filesystem::resize_file(path, kFileBytes);
+    }
+    k2200::CurrentOnlineQueue().Set(nullptr);
+    queue_ = std::make_shared<k2200::OnlineQueue>(false, folder);
+    k2200::CurrentOnlineQueue().Set(queue_);
+    ASSERT_EQ(queue_->GetSize(), 2 * kFileBytes);
+    auto service = Connect();
+    Answer a;
+    ASSERT_TRUE(service->Request(a, k2200::CMD_SIZE));
+    EXPECT_EQ(static_cast<uint32_t>(a.r1), static_cast<uint32_t>(2 * kFileBytes));  // 0x65A0BC00
+    EXPECT_EQ(static_cast<uint32_t>(a.r2), 1u);
+}
+
 TEST_F(OnlineServerTest, ANewClientTakesOverAndGetsTheUnacknowledgedPacket) {
     queue_->Push(Record(5, 64));
     auto first = Connect();
@@ -280,6 +312,56 @@ TEST_F(OnlineServerTest, PayloadCommandsCountTheirAnswers) {
     EXPECT_EQ(a.r3, 0);
 }
 
+// A sequence of actual records as CMD_ACTUAL answers them, checked whole and
+// with one fault at a time.
+TEST_F(OnlineServerTest, ActualRecordSequencesAreCheckedRecordByRecord) {
+    auto buffer = MakeBuffer(7, k2200::DataType::Wideband);
+    ASSERT_TRUE(buffer);
+    buffer->SetItemName("7");  // the checker reads the name as the id
+    k2200::OnlineCell cell(buffer.get(), nullptr, "Set");
+    {
+        k2200::MeasHeader h;
+        h.itemId = 7;
+        h.timeStamp = h.startTime = 133'000'000'000'000'000;
+        std::lock_guard guard(buffer->Mutex());
+        buffer->complexValues = {{2.0, 0.0}};
+        buffer->StoreRecord(h, false, false);
+    }
+    cell.SaveReading();
+    const std::map<uint32_t, k2200::OnlineCell*> cells{{7, &cell}};
+    std::vector<uint8_t> one;
+    ASSERT_TRUE(k2200::OnlineServerFn::AddToActualAnswer(cells, 7, one));
+    std::vector<uint8_t> two = one;
+    ASSERT_TRUE(k2200::OnlineServerFn::AddToActualAnswer(cells, 7, two));
+    EXPECT_TRUE(k2200::OnlineServerFn::CheckConsistency(one.data(), one.size()));
+    EXPECT_TRUE(k2200::OnlineServerFn::CheckConsistency(two.data(), two.size()));
+    EXPECT_TRUE(k2200::OnlineServerFn::CheckConsistency(nullptr, 0));
+    const uint32_t data = plat::load_le<uint32_t>(&one[128 + 57]);
+    ASSERT_EQ(data, 8u) << "one value of 8 bytes";
+    const size_t paramsAt = 128 + 131;
+
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> spoil;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"cut in the second name", [&](auto& b) { b.resize(one.size() + 100); }, "pos error 1, pos = 0x"},
+        {"cut in the header", [&](auto& b) { b.resize(one.size() + 200); }, "pos error 2, pos = 0x"},
+        {"name not the id", [&](auto& b) { b[one.size()] = '8'; }, "id error, pos = 0x"},
+        {"times differ", [&](auto& b) { b[one.size() + 128 + 4] ^= 1; }, "time error, pos = 0x"},
+        {"cut in the parameters", [&](auto& b) { b.resize(one.size() + paramsAt + 6); }, "deserialization error, pos = 0x"},
+        {"static data not 8 per value", [&](auto& b) { b[one.size() + 128 + 57] = 16; }, "Static datalen error"},
+        {"cut in the data", [&](auto& b) { b.pop_back(); }, "pos error 4, pos = 0x"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> spoilt = two;
+        c.spoil(spoilt);
+        EXPECT_FALSE(k2200::OnlineServerFn::CheckConsistency(spoilt.data(), spoilt.size())) << c.what;
+        EXPECT_TRUE(log_.Contains(std::string("OnlineServerFn::CheckConsistency: ") + c.log)) << c.what;
+    }
+}
+
 TEST_F(OnlineServerTest, BadPeersAreAnsweredOrDropped) {
     auto service = Connect();
     Answer a;
@@ -369,6 +451,30 @@ TEST_F(OnlineServerTest, StoppingEndsABlockedAcceptAndReceive) {
     server_.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_TRUE(service->WaitClosed(1000));
+}
+
+// An accepted peer outside 127.0.0.0/8 is closed (the listener binds
+// 127.0.0.1, so this guards a system that routes otherwise).
+TEST(OnlineServerPeers, OnlyLoopbackPeersAreServed) {
+    struct Case {
+        int family;
+        uint32_t address;
+        bool served;
+    };
+    const Case cases[] = {
+        {AF_INET, 0x7F000001, true},   // 127.0.0.1
+        {AF_INET, 0x7F0A0B0C, true},   // 127.10.11.12
+        {AF_INET, 0x7FFFFFFF, true},   // 127.255.255.255
+        {AF_INET, 0x00000000, false},  // 0.0.0.0
+        {AF_INET, 0x0A000001, false},  // 10.0.0.1
+        {AF_INET, 0xC0A80105, false},  // 192.168.1.5
+        {AF_INET, 0x80000001, false},  // 128.0.0.1
+        {AF_INET, 0x7E000001, false},  // 126.0.0.1
+        {AF_INET6, 0x7F000001, false},
+        {AF_UNIX, 0x7F000001, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(k2200::is_local_peer(c.family, c.address), c.served) << c.family << " " << std::hex << c.address;
 }
 
 TEST_F(OnlineServerTest, ListenersAreLocalOnlyAndAPortInUseFails) {
