@@ -47,6 +47,13 @@ public:
     const std::vector<uint8_t>& ParamBlock() const { return params_; }
 
     static constexpr size_t kMaxNameBytes = 127;
+    // The name's field in stored and sent records, NUL-padded.
+    static constexpr size_t kNameField = 128;
+
+    // Why the regulator kept the latest reading: its reason letter, 'X' when
+    // it did not.
+    void SetSaveReason(char reason) { saveReason_.store(reason); }
+    char SaveReason() const { return saveReason_.load(); }
 
 private:
     DataBuffer* source_;
@@ -55,6 +62,7 @@ private:
     MeasHeader header_;
     std::vector<uint8_t> data_;
     std::vector<uint8_t> params_;
+    std::atomic<char> saveReason_{'X'};
 };
 
 class OnlineCell : public SignalAnalysis::OnlineCell {

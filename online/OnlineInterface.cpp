@@ -13,6 +13,8 @@
 #include "online/SerialResetator.h"
 #include "online/queue/OnlineQueue.h"
 #include "online/queue/OnlineQueueCfg.h"
+#include "online/regulator/CellRegulator.h"
+#include "online/server/OnlineServerFn.h"
 #include "core/files/Paths.h"
 #include "settings/paths/AppPaths.h"
 #include "processing/processors/DataProcessor.h"
@@ -114,8 +116,9 @@ bool OnlineInterface::StartServers() {
                 app_log().Log(0, "OnlineInterface: no server maker installed");
                 return false;
             }
-            first_ = maker->Create(kFirstPort, cellsById_, *this);
-            second_ = maker->Create(kSecondPort, cellsById_, *this);
+            const OnlineRunSettings& run = online_run_settings();
+            first_ = maker->Create(run.firstPort, cellsById_, *this);
+            second_ = maker->Create(run.secondPort, cellsById_, *this);
             if (first_ && second_) {
                 app_log().Log(0, "OnlineInterface: OnlineServer created");
                 return true;
@@ -244,6 +247,8 @@ void register_online_factories() {
     SignalAnalysis::online_interface_factory().Set(std::make_shared<InterfaceFactory>());
     SignalAnalysis::online_io_factory().Set(std::make_shared<OnlineIoBoardFactory>());
     register_reset_board();
+    online_regulator_maker().Set(std::make_shared<CellRegulatorMaker>());
+    online_server_maker().Set(std::make_shared<OnlineServerTcpMaker>());
 }
 
 } // namespace k2200

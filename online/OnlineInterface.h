@@ -43,9 +43,17 @@ public:
     // Ends a waiting StartServers from another thread (engine close, stop).
     void StopServerRetries();
     size_t CellCount() const { return cells_.size(); }
+    // The cell of a measurement id; null when none.
+    OnlineCell* FindCell(uint32_t id) const {
+        const auto it = cellsById_.find(id);
+        return it == cellsById_.end() ? nullptr : it->second;
+    }
     // The set name the cells' logs are named with.
     const std::string& SetName() const { return setName_; }
     bool HasServers() const { return first_ && second_; }
+    // The port a server listens on (0 while it does not).
+    uint16_t FirstPort() const { return first_ ? first_->Port() : 0; }
+    uint16_t SecondPort() const { return second_ ? second_->Port() : 0; }
 
     // ---- EngineOnlineInterface ----
     SignalAnalysis::OnlineInterface* Cells() override { return this; }
@@ -100,6 +108,9 @@ struct OnlineRunSettings {
     std::string setName;
     // The queue folder; empty: "queue" in the data folder.
     std::string queueDirectory;
+    // The servers' ports (tests give "0": any free port).
+    std::string firstPort = OnlineInterface::kFirstPort;
+    std::string secondPort = OnlineInterface::kSecondPort;
 };
 
 // "regulators_<set name>.cfg" in the data folder; empty for a set name that

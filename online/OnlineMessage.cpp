@@ -10,14 +10,19 @@ namespace {
 
 constexpr char kSign[5] = {'B', 'R', 'O', 'L', 'T'};
 
+// Eight tables: the CRC advances eight bytes per step (a whole packet is
+// checked on every send, so the byte-at-a-time loop would bound the path).
 struct CrcTable {
-    std::array<uint32_t, 256> entries{};
+    std::array<std::array<uint32_t, 256>, 8> entries{};
     constexpr CrcTable() {
         for (uint32_t n = 0; n < 256; ++n) {
             uint32_t c = n;
             for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            entries[n] = c;
+            entries[0][n] = c;
         }
+        for (uint32_t n = 0; n < 256; ++n)
+            for (size_t t = 1; t < 8; ++t)
+                entries[t][n] = (entries[t - 1][n] >> 8) ^ entries[0][entries[t - 1][n] & 0xFF];
     }
 };
 constexpr CrcTable kCrcTable;
@@ -43,8 +48,16 @@ bool CheckMessageCheck(const uint8_t* header) { return header[MessageField::kChe
 uint32_t MessageCrc32(const void* data, size_t length) {
     if (data == nullptr || length == 0) return 0;
     const auto* bytes = static_cast<const uint8_t*>(data);
+    const auto& t = kCrcTable.entries;
     uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < length; ++i) crc = kCrcTable.entries[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        const uint32_t low = crc ^ plat::load_le<uint32_t>(bytes + i);
+        const uint32_t high = plat::load_le<uint32_t>(bytes + i + 4);
+        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+              t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
+    }
+    for (; i < length; ++i) crc = t[0][(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
 

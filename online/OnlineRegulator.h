@@ -13,6 +13,9 @@ namespace k2200 {
 class Logger;
 class OnlineData;
 
+// The end of an all-readings mode that has none (all bits set).
+inline constexpr plat::FileTime kOnlineNoEnd = -1;
+
 class OnlineRegulator {
 public:
     virtual ~OnlineRegulator() = default;

@@ -37,9 +37,31 @@ public:
     virtual void GetVexelText(std::string& out, int32_t argument) = 0;
 };
 
+// A listener without cells: every command is answered and changes nothing
+// (benchmarks and fuzzing of the servers).
+class NoCellsCmdsListener : public IOnlineServerCmdsListener {
+public:
+    void OneReading(const Ids&) override {}
+    void OneReadingAll() override {}
+    void OneReadingButton(const Ids&) override {}
+    void OneReadingButtonAll() override {}
+    void AllReadings(bool, const Ids&, plat::FileTime) override {}
+    void AllReadingsAll(bool, plat::FileTime) override {}
+    bool IsAllReadingsOn() override { return false; }
+    void Button(uint32_t, const Ids&, plat::FileTime) override {}
+    void ButtonAll(uint32_t, plat::FileTime) override {}
+    int32_t GetButton() override { return 0; }
+    void SetSpeed(uint32_t, double) override {}
+    void GetVexelSerialized(std::vector<uint8_t>& out) override { out.clear(); }
+    void GetVexelCopied(std::vector<uint8_t>& out) override { out.clear(); }
+    void GetVexelText(std::string& out, int32_t) override { out.clear(); }
+};
+
 class OnlineServer {
 public:
     virtual ~OnlineServer() = default;
+    // The port it listens on; 0 when unknown.
+    virtual uint16_t Port() const { return 0; }
 };
 
 class OnlineServerMaker {

@@ -29,6 +29,8 @@ bool OnlineQueuePacketMem::Open(uint32_t capacity) {
     capacity_ = capacity;
     bytes_.clear();
     try {
+        // The whole capacity once: filling never reallocates, and a reused
+        // packet keeps its storage.
         if (bytes_.capacity() < capacity) bytes_.reserve(capacity);
     } catch (const std::exception& e) {
         char what[512];

@@ -81,6 +81,33 @@ void Socket::Connect(const sockaddr* address, socklen_t length) {
     Fail("connect", err);
 }
 
+void Socket::Bind(const sockaddr* address, socklen_t length) {
+    sys_log(1, k2200::format("Socket %s: binding", name_.c_str()));
+    if (::bind(fd_, address, length) != 0) Fail("bind", errno);
+}
+
+void Socket::Listen(int backlog) {
+    if (::listen(fd_, backlog > 0 ? backlog : SOMAXCONN) != 0) Fail("listen", errno);
+}
+
+std::unique_ptr<Socket> Socket::Accept(sockaddr* address, socklen_t* addressLength) {
+    for (;;) {
+        const int fd = ::accept4(fd_, address, addressLength, SOCK_CLOEXEC);
+        if (fd >= 0) {
+            auto peer = std::make_unique<Socket>(name_ + " peer");
+            peer->Adopt(fd);
+            return peer;
+        }
+        // A peer that gave up before being accepted is not the listener's fault.
+        if (errno != EINTR && errno != ECONNABORTED) Fail("accept", errno);
+    }
+}
+
+void Socket::Shutdown() {
+    const int fd = fd_;
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+}
+
 int Socket::SetOpt(int level, int option, const void* value, socklen_t length) {
     sys_log(1, k2200::format("Socket %s: setopt", name_.c_str()));
     const int result = ::setsockopt(fd_, level, option, value, length);
@@ -185,10 +212,9 @@ void Socket::Adopt(int fd) {
 void Socket::Close() {
     if (fd_ < 0) return;
     sys_log(1, k2200::format("Socket %s: closing socket", name_.c_str()));
-    const int fd = fd_;
+    const int fd = fd_.exchange(-1);
     // Linux releases the number whatever close reports; closing it again could
     // hit a socket that another thread has opened since.
-    fd_ = -1;
     if (::close(fd) != 0 && errno != EINTR) Fail("closesocket", errno);
 }
 

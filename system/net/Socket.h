@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "system/utils/UtilsError.h"
@@ -37,6 +38,16 @@ public:
     // Opens a socket (close-on-exec); an open one is closed first.
     void Create(int family, int type, int protocol = 0);
     void Connect(const sockaddr* address, socklen_t length);
+    // A listening side: Bind, Listen (SOMAXCONN when backlog is 0), then
+    // Accept, which blocks until a peer connects and returns its socket named
+    // after this one; the peer's address goes to address when given.
+    void Bind(const sockaddr* address, socklen_t length);
+    void Listen(int backlog = 0);
+    std::unique_ptr<Socket> Accept(sockaddr* address = nullptr, socklen_t* addressLength = nullptr);
+    // Ends both directions without releasing the socket: a call blocked in
+    // Accept or Recv on another thread returns (it may then be closed safely).
+    // Errors are ignored: a socket never connected has nothing to shut down.
+    void Shutdown();
     int SetOpt(int level, int option, const void* value, socklen_t length);
     // Receive and send time-outs in milliseconds (0: none). A receive that
     // times out counts as a time-out in RecvAll and gives 0 in RecvFrom.
@@ -71,7 +82,8 @@ public:
     // afterwards even when the system reports an error (the number is released).
     void Close();
 
-    // Takes over an open socket (from accept); an open one is closed first.
+    // Takes over an open descriptor (from accept, or one end of a socket
+    // pair); an open one is closed first.
     void Adopt(int fd);
 
     bool IsOpen() const { return fd_ >= 0; }
@@ -82,7 +94,7 @@ private:
     [[noreturn]] void Fail(const char* call, int code) const;
 
     std::string name_;
-    int fd_ = -1;
+    std::atomic<int> fd_{-1};
 };
 
 } // namespace utils

@@ -14,6 +14,8 @@
 #include "online/queue/OnlineQueue.h"
 #include "engine/devices/Resetator.h"
 #include "online/queue/OnlineQueueCfg.h"
+#include "online/regulator/CellRegulator.h"
+#include "online/server/OnlineServerFn.h"
 #include "processing/speed/SpeedSource.h"
 #include "system/threads/WorkerThread.h"
 #include "tests/online/OnlineBufferFixture.h"
@@ -282,6 +284,9 @@ TEST_F(OnlineInterfaceTest, RegistrationInstallsTheInterfaceFactory) {
     // "use queue" and "use opc" at 1 (the defaults): no interface.
     k2200::OnlineQueueCfg& cfg = k2200::online_queue_cfg();
     cfg.SetDefaults();
+    // The regulator and the protocol servers are the online path's own.
+    EXPECT_NE(dynamic_cast<k2200::CellRegulatorMaker*>(k2200::online_regulator_maker().Get().get()), nullptr);
+    EXPECT_NE(dynamic_cast<k2200::OnlineServerTcpMaker*>(k2200::online_server_maker().Get().get()), nullptr);
     EXPECT_EQ(factory->Create(nullptr, true), nullptr);
     // "use opc" 2: an interface without a queue.
     cfg.useOpc = 2;

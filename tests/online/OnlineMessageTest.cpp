@@ -20,6 +20,10 @@ TEST(OnlineMessage, Crc32MatchesZlib) {
         {"123456789", 0xcbf43926u},
         {"The quick brown fox jumps over the lazy dog", 0x414fa339u},
         {kilobyte, 0xb70b4c26u},
+        // Eight bytes at a time: a start off the word boundary, a tail, too short for a step.
+        {kilobyte.substr(1, 999), 0xc02003a2u},
+        {kilobyte.substr(5, 13), 0xbc4dfd08u},
+        {kilobyte.substr(0, 7), 0xad5809f9u},
     };
     for (const auto& [data, crc] : cases) EXPECT_EQ(MessageCrc32(data.data(), data.size()), crc) << data.size();
     EXPECT_EQ(MessageCrc32(nullptr, 10), 0u);

@@ -8,17 +8,10 @@
 
 #include <cstring>
 
+#include "tests/peers/PeerBytes.h"
+
 namespace testpeers {
 namespace {
-
-int32_t get_i32(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-
-void put_i32(uint8_t* p, int32_t v) {
-    const uint32_t u = uint32_t(v);
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(u >> (8 * i));
-}
 
 bool read_exact(int fd, uint8_t* data, size_t length, const std::atomic<bool>& stop) {
     size_t got = 0;

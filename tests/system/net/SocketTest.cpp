@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 #include "tests/system/net/LoopbackServer.h"
@@ -282,4 +283,46 @@ TEST_F(SocketTest, CloseAndDestructorLogTheirStep) {
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Socket udp: creating socket", "Socket udp: closing socket",
                                                      "Socket udp: creating socket", "Socket udp: closing socket"}));
     EXPECT_EQ(log.Lines()[0].first, 1);
+}
+
+TEST_F(SocketTest, ListensAcceptsAndShutsDown) {
+    Socket listener("listen");
+    listener.Create(AF_INET, SOCK_STREAM);
+    sockaddr_in any = loopback(0);
+    listener.Bind(reinterpret_cast<const sockaddr*>(&any), sizeof any);
+    listener.Listen();
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    ASSERT_EQ(::getsockname(listener.Handle(), reinterpret_cast<sockaddr*>(&bound), &length), 0);
+
+    Socket client("client");
+    client.Create(AF_INET, SOCK_STREAM);
+    client.Connect(reinterpret_cast<const sockaddr*>(&bound), sizeof bound);
+    sockaddr_in peer{};
+    socklen_t peerLength = sizeof peer;
+    std::unique_ptr<Socket> accepted = listener.Accept(reinterpret_cast<sockaddr*>(&peer), &peerLength);
+    ASSERT_TRUE(accepted && accepted->IsOpen());
+    EXPECT_EQ(accepted->Name(), "listen peer");
+    EXPECT_EQ(ntohl(peer.sin_addr.s_addr), INADDR_LOOPBACK);
+    client.Send("ping", 4);
+    char text[4];
+    accepted->RecvAll(text, 4);
+    EXPECT_EQ(std::string(text, 4), "ping");
+
+    // A receive blocked on another thread returns once the socket is shut down.
+    std::thread reader([&] { EXPECT_EQ(accepted->Recv(text, 4), 0u); });
+    std::this_thread::sleep_for(50ms);
+    accepted->Shutdown();
+    reader.join();
+    // So does a blocked accept.
+    std::thread acceptor([&] { EXPECT_FALSE(ErrorOf([&] { listener.Accept(); }).empty()); });
+    std::this_thread::sleep_for(50ms);
+    listener.Shutdown();
+    acceptor.join();
+
+    // A port in use cannot be bound again.
+    Socket second("second");
+    second.Create(AF_INET, SOCK_STREAM);
+    EXPECT_NE(ErrorOf([&] { second.Bind(reinterpret_cast<const sockaddr*>(&bound), sizeof bound); }).find("bind"),
+              std::string::npos);
 }
