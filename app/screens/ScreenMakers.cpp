@@ -4,6 +4,7 @@
 #include "app/screens/ScreenModul.h"
 #include "app/shell/ExitActions.h"
 #include "app/shell/ShellScreen.h"
+#include "modules/datadisc/CommandFiles.h"
 #include "settings/instrument/Instrument.h"
 
 namespace screens {
@@ -19,6 +20,7 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     };
     makers.active = []() -> shell::ShellScreen* { return ActiveScreen(); };
     LauncherServicesOf().blockShutdown = [] { ShutdownBlocked = true; };
+    LauncherServicesOf().runButtonFiles = [] { datadisc::RunDataDiscCommandFiles(datadisc::kButtonCommandFiles); };
 }
 
 std::vector<int> InstrumentModules() {
