@@ -172,7 +172,7 @@ protected:
     }
     // Answers the next question by the project it names.
     void AnswerAt(uint32_t ms, std::vector<std::string>& titles) {
-        script.At(ms, [&] {
+        script.At(ms, [&, ms] {
             CMsgDlg* box = RunningBox();
             if (!box) return;
             const std::string title = box->TitleStatic().GetWindowText();
