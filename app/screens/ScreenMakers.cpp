@@ -5,6 +5,7 @@
 #include "app/screens/ScreenServices.h"
 #include "app/shell/ExitActions.h"
 #include "app/shell/ShellScreen.h"
+#include "modules/datadisc/CommandFiles.h"
 #include "settings/instrument/Instrument.h"
 
 namespace screens {
@@ -21,6 +22,7 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     makers.active = []() -> shell::ShellScreen* { return ActiveScreen(); };
     LauncherServicesOf().blockShutdown = [] { ShutdownBlocked = true; };
     InstallScreenServices();
+    LauncherServicesOf().runButtonFiles = [] { datadisc::RunDataDiscCommandFiles(datadisc::kButtonCommandFiles); };
 }
 
 std::vector<int> InstrumentModules() {

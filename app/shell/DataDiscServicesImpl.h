@@ -2,7 +2,8 @@
 // The shell's data-disc services over the data-disc jobs: the start-up
 // command files, the clean-up, and the ejection through udisks. Update
 // packages are only listed here (installing them belongs to the update
-// program), and the audio settings the disc asks for are not handled.
+// program). The audio level (percent of the speaker line's range) and mute
+// go to the installed mixer; without one nothing happens.
 #include <string>
 
 #include "app/shell/ShellServices.h"

@@ -12,12 +12,16 @@
 #include "core/files/FileSystem.h"
 #include "core/files/LongProcess.h"
 #include "core/files/Paths.h"
+#include "core/files/SafeFiles.h"
 #include "core/log/Logger.h"
 #include "core/text/Format.h"
+#include "core/texts/ButtonsSection.h"
+#include "core/texts/CheckedFormat.h"
 #include "core/texts/MessagesSection.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "system/utils/FilesAndPaths.h"
 #include "system/utils/UserPrompt.h"
+#include "ui/dialogs/MsgDlg.h"
 #include "ui/jobs/GuiLongProcessDlg.h"
 
 namespace datadisc {
@@ -40,6 +44,46 @@ void DeleteInDialog(const std::vector<std::string>& paths) {
     dlg.SetJob(utils::ToNextGenerationName(k2200::texts::Messages.ClearingDisk), &job);
     dlg.SetWaitForUsb(false);
     dlg.DoModal();
+}
+
+bool IsKind(const std::string& path, mode_t kind) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
+}
+
+void DeleteLogged(const std::string& path, k2200::ResultCode (*remove)(const std::string&, k2200::ILongProcessListener*)) {
+    k2200::app_log().Log(0, k2200::format("Deleting %s...", path.c_str()));
+    remove(path, nullptr);
+    k2200::app_log().Log(0, k2200::format("%s deleted", path.c_str()));
+}
+
+// The names of the listing without those found in source (each found entry
+// taken off the source list, so that a name counts once).
+std::vector<std::string> NotIn(const std::vector<k2200::DirEntry>& entries, std::vector<std::string> source) {
+    std::vector<std::string> missing;
+    for (const k2200::DirEntry& e : entries) {
+        const auto it = std::find(source.begin(), source.end(), e.name);
+        if (it != source.end())
+            source.erase(it);
+        else if (k2200::is_safe_name(e.name))
+            missing.push_back(e.name);
+    }
+    return missing;
+}
+
+std::vector<std::string> Names(const std::vector<k2200::DirEntry>& entries) {
+    std::vector<std::string> names;
+    for (const k2200::DirEntry& e : entries) names.push_back(e.name);
+    return names;
+}
+
+// The entries of the folder that are not folders (links included, never followed).
+std::vector<k2200::DirEntry> FileEntries(const std::string& folder) {
+    std::vector<k2200::DirEntry> entries, files;
+    k2200::list_dir(entries, folder, "*");
+    for (k2200::DirEntry& e : entries)
+        if (!IsKind(k2200::path_join(folder, e.name), S_IFDIR)) files.push_back(std::move(e));
+    return files;
 }
 
 } // namespace
@@ -97,6 +141,73 @@ void CollectObsoleteProjects(const std::string& folder, int64_t ageSeconds, std:
         k2200::app_log().Log(0, k2200::format("Pushing %s to delete", path.c_str()));
         paths.push_back(path);
     }
+}
+
+bool IsOlderThan(const std::string& path, int64_t now, int64_t ageSeconds) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && now - int64_t(st.st_mtime) > ageSeconds;
+}
+
+void DeleteObsoleteProjectFolders(const std::string& folder, int64_t ageSeconds, const std::string& kind, bool ask,
+                                  bool& stopAll) {
+    using k2200::texts::Messages;
+    const int64_t now = int64_t(std::time(nullptr));
+    std::vector<k2200::DirEntry> entries;
+    k2200::list_dir(entries, folder, "*");
+    for (const k2200::DirEntry& e : entries) {
+        const std::string path = k2200::path_join(folder, e.name);
+        if (!k2200::is_safe_name(e.name) || !IsKind(path, S_IFDIR)) continue;
+        const std::string script = k2200::path_join(path, "script");
+        struct stat st {};
+        if (::lstat(script.c_str(), &st) == 0) {
+            if (!IsOlderThan(script, now, ageSeconds)) continue;
+            if (ask) {
+                const std::string quoted = "\"" + kind + "/" + e.name + "\"";
+                const std::string caption =
+                    k2200::FormatChecked(utils::ToNextGenerationName(Messages.DeleteFromFlashQuestion),
+                                         k2200::SectionDefault(Messages, Messages.DeleteFromFlashQuestion), quoted);
+                CMsgDlg box(caption, msgbits::kYes | msgbits::kNo | msgbits::kCustom80000, 0,
+                            utils::ToNextGenerationName(Messages.DeleteFromFlashNotification));
+                box.customCaption80000 = &k2200::texts::Buttons.SkipAll;
+                const int answer = box.DoModal();
+                if (answer == msgbits::kCustom80000) {
+                    stopAll = true;
+                    return;
+                }
+                if (answer != msgbits::kYes) continue;
+            }
+        } else if (errno != ENOENT) {
+            continue; // a status that cannot be read tells nothing about the age
+        }
+        DeleteLogged(path, k2200::delete_dir_safe);
+    }
+}
+
+void DeleteOldFiles(const std::string& folder, int64_t ageSeconds) {
+    const int64_t now = int64_t(std::time(nullptr));
+    std::vector<k2200::DirEntry> entries;
+    k2200::list_dir(entries, folder, "*");
+    for (const k2200::DirEntry& e : entries) {
+        const std::string path = k2200::path_join(folder, e.name);
+        if (!k2200::is_safe_name(e.name) || IsKind(path, S_IFDIR) || !IsOlderThan(path, now, ageSeconds)) continue;
+        DeleteLogged(path, k2200::delete_file_safe);
+    }
+}
+
+void RemoveFoldersNotInSource(const std::string& destination, const std::string& source) {
+    std::vector<k2200::DirEntry> there, here;
+    k2200::list_valid_dirs(there, destination, "", "*");
+    k2200::list_valid_dirs(here, source, "", "*");
+    for (const std::string& name : NotIn(there, Names(here))) {
+        const std::string path = k2200::path_join(destination, name);
+        if (!k2200::path_exists(k2200::path_join(path, "script.quessel"))) k2200::delete_dir_safe(path);
+    }
+}
+
+void RemoveFilesNotInSource(const std::string& destination, const std::string& source) {
+    // Both listings only read: a folder among the files is left alone.
+    std::vector<k2200::DirEntry> there = FileEntries(destination), here = FileEntries(source);
+    for (const std::string& name : NotIn(there, Names(here))) k2200::delete_file_safe(k2200::path_join(destination, name));
 }
 
 void ClearDataDiscAt(const std::string& root, const CleanupSettings& s,

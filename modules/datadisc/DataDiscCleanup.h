@@ -28,6 +28,25 @@ bool IsProjectObsolete(const std::string& path, int64_t now, int64_t ageSeconds)
 // Appends the obsolete project folders and every loose file of the folder.
 void CollectObsoleteProjects(const std::string& folder, int64_t ageSeconds, std::vector<std::string>& paths);
 
+// The entry's own status (a link is not followed) is readable and its last
+// write lies more than the age before now.
+bool IsOlderThan(const std::string& path, int64_t now, int64_t ageSeconds);
+// Every sub-folder whose "script" is older than the age goes, after the
+// question "Delete "kind/name" from the disc?" when ask is set (No skips it,
+// "Skip All" sets stopAll and ends the scan); a sub-folder without "script"
+// goes without a question.
+void DeleteObsoleteProjectFolders(const std::string& folder, int64_t ageSeconds, const std::string& kind, bool ask,
+                                  bool& stopAll);
+// Every file (not folder) of the folder older than the age.
+void DeleteOldFiles(const std::string& folder, int64_t ageSeconds);
+// The valid sub-folders of the destination that the source lacks (names
+// compared exactly) go, except those the PC software marked
+// ("script.quessel").
+void RemoveFoldersNotInSource(const std::string& destination, const std::string& source);
+// The files of the destination that the source lacks go; the source is only
+// read.
+void RemoveFilesNotInSource(const std::string& destination, const std::string& source);
+
 // What ClearDataDisc does once the disc is known; the deletion of the
 // collected projects is handed to deleteProjects (the progress dialog in the
 // program). Skipped, with a log line, when the disc's sizes cannot be read.

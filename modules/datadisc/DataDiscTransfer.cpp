@@ -12,6 +12,8 @@
 #include "core/text/Format.h"
 #include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/MessagesSection.h"
+#include "core/texts/RecorderSection.h"
+#include "engine/recordings/RecordConverter.h"
 #include "system/utils/FilesAndPaths.h"
 #include "system/utils/UserPrompt.h"
 #include "system/utils/UtilsError.h"
@@ -54,15 +56,30 @@ bool IsEntry(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+std::vector<std::string> SafeNames(const std::vector<std::string>& names) {
+    std::vector<std::string> safe;
+    for (const std::string& n : names)
+        if (k2200::is_safe_name(n)) safe.push_back(n);
+    return safe;
+}
+
+bool DeleteOnDataDisc(const std::string& discFolder, const std::string& name,
+                      k2200::ResultCode (*remove)(const std::string&, k2200::ILongProcessListener*)) {
+    const std::string folder = DiscFolder(discFolder, true);
+    if (folder.empty() || !k2200::is_safe_name(name)) return false;
+    const k2200::ResultCode rc = remove(k2200::path_join(folder, name), nullptr);
+    if (rc == k2200::RC_OK) return true;
+    utils::GetUserPrompt().ShowMessage(k2200::InterfaceErrorToText(rc), "");
+    return false;
+}
+
 } // namespace
 
 bool ExportToDataDisc(const std::string& discFolder, const std::string& localFolder,
                       const std::vector<std::string>& names) {
     const std::string target = DiscFolder(discFolder, true);
     if (target.empty()) return false;
-    std::vector<std::string> safe;
-    for (const std::string& n : names)
-        if (k2200::is_safe_name(n)) safe.push_back(n);
+    std::vector<std::string> safe = SafeNames(names);
     GuiLongProcessDlg dlg;
     k2200::Copier job(localFolder, target, &safe, true, &dlg);
     return RunInDialog(utils::ToNextGenerationName(Messages.SavingToQuessel), job, dlg);
@@ -96,6 +113,25 @@ bool ExportAllProjectsToDataDisc(const std::string& dataFolder) {
     GuiLongProcessDlg dlg;
     k2200::CopierEx job(std::move(pairs), true, &dlg);
     return RunInDialog(utils::ToNextGenerationName(Messages.SavingToQuessel), job, dlg);
+}
+
+void ConvertToDataDisc(const std::string& localFolder, const std::string& discFolder,
+                       const std::vector<std::string>& names, std::shared_ptr<k2200::ConverterCreator> creator) {
+    const std::string target = DiscFolder(discFolder, true);
+    if (target.empty()) return;
+    GuiLongProcessDlg dlg;
+    k2200::Conversion job(localFolder, target, SafeNames(names), std::move(creator), &dlg);
+    RunInDialog(utils::ToNextGenerationName(Messages.SavingToQuessel), job, dlg);
+}
+
+void ExportWavToDataDisc(const std::string& localFolder, const std::vector<std::string>& names) {
+    const std::string target = DiscFolder("wav", true);
+    if (target.empty()) return;
+    const std::vector<std::string> safe = SafeNames(names);
+    GuiLongProcessDlg dlg;
+    RecordConverter job(localFolder, target, &safe, &dlg);
+    RunInDialog(utils::ToNextGenerationName(Messages.SavingToQuessel), job, dlg);
+    if (job.Clipped()) utils::GetUserPrompt().ShowMessage(Messages.Warning, k2200::texts::Recorder.WavOverload);
 }
 
 void ImportProjectsFromDataDisc(const std::string& discFolder, const std::string& localFolder) {
@@ -145,9 +181,7 @@ void DeleteItemsAndDiscCopies(const std::string& discFolder, const std::string& 
         if (k2200::is_safe_name(discFolder) && k2200::is_dir(k2200::path_join(disc, discFolder)))
             discPath = k2200::path_join(disc, discFolder);
     }
-    std::vector<std::string> safe;
-    for (const std::string& n : names)
-        if (k2200::is_safe_name(n)) safe.push_back(n);
+    std::vector<std::string> safe = SafeNames(names);
     GuiLongProcessDlg dlg;
     k2200::Deleter job(discPath.empty() ? nullptr : &discPath, &localFolder, &safe, &dlg);
     RunInDialog(Messages.Deleting, job, dlg);
@@ -164,6 +198,14 @@ bool RenameOnDataDisc(const std::string& discFolder, const std::string& oldName,
         return false;
     }
     return true;
+}
+
+bool DeleteFolderOnDataDisc(const std::string& discFolder, const std::string& name) {
+    return DeleteOnDataDisc(discFolder, name, k2200::delete_dir_safe);
+}
+
+bool DeleteFileOnDataDisc(const std::string& discFolder, const std::string& name) {
+    return DeleteOnDataDisc(discFolder, name, k2200::delete_file_safe);
 }
 
 bool IsOwnProjectOnDataDisc(const std::string& name, const std::string& projectFolder) {

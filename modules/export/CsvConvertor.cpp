@@ -178,6 +178,12 @@ void CsvConvertor::WriteHeader(const k2200::DataBuffer& buffer) {
     Cell("t:" + StampText(h.timeStamp));
     const bool speed = h.speed != 0.0 && std::isfinite(h.speed) && !ui::IsInvalidForDisplay(h.speed);
     Cell(speed ? "s:" + Default6(h.speed) : std::string("s:-"));
+    // The sensors of the record's own channels: AC sensors, then DC channels.
+    std::string sensors;
+    auto describe = [&](const std::string& text) { sensors += (sensors.empty() ? "" : ", ") + text; };
+    for (uint8_t ch : cell.GetAcChannels()) describe(buffer.GetSensor(ch).ToTextWithName());
+    for (uint8_t ch : cell.GetDcChannels()) describe(buffer.GetChannelRecord(ch).ToTextWithName());
+    if (!sensors.empty()) Cell("sensor: " + sensors);
     if (!note_.empty()) Cell("note: " + note_);
     EndLine();
     fresh_ = false;

@@ -8,14 +8,14 @@
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/text/Format.h"
-#include "core/texts/MessagesSection.h"
-#include "system/utils/UtilsError.h"
+#include "core/log/Logger.h"
+#include "core/texts/InterfaceErrorSection.h"
 
 namespace utils {
 
 void UserPrompt::ShowMessage(const std::string&, const std::string&) {}
 
-bool UserPrompt::RetryDataDisc() { return false; }
+bool UserPrompt::RetryDataDisc(int) { return false; }
 
 bool UserPrompt::AskYesNo(const std::string&) { return false; }
 
@@ -43,7 +43,7 @@ void SetUserPrompt(UserPrompt* prompt) { g_prompt.store(prompt); }
 
 std::string WaitForDataDisc() {
     std::string root = k2200::get_data_disc_path();
-    while (root.empty() && GetUserPrompt().RetryDataDisc()) {
+    for (int pass = 0; root.empty() && GetUserPrompt().RetryDataDisc(pass); ++pass) {
         for (int i = 0; i < kDataDiscChecks && root.empty(); ++i) {
             if (i > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(kDataDiscCheckPauseMs));
@@ -54,9 +54,13 @@ std::string WaitForDataDisc() {
 }
 
 bool CreateDirWithMessage(const std::string& folder) {
-    const k2200::ResultCode rc = k2200::make_dir(folder);
-    return CheckResult(rc, k2200::format("%s (%s)", k2200::texts::Messages.ErrCreatDir.c_str(), folder.c_str()),
-                       k2200::format("Error while creating directory (%s)", folder.c_str()));
+    if (k2200::is_dir(folder)) return true;
+    const k2200::ResultCode rc = k2200::make_dirs(folder);
+    if (rc == k2200::RC_OK) return true;
+    k2200::app_log().Log(0, k2200::format("Error while creating directory (%s)", folder.c_str()));
+    GetUserPrompt().ShowMessage(k2200::texts::InterfaceError.DirNotCreated,
+                                folder + "\n" + k2200::InterfaceErrorToText(rc));
+    return false;
 }
 
 std::string GetDataDiscSubDirCreated(const std::string& subFolder) {

@@ -17,8 +17,9 @@ public:
     virtual void ShowMessage(const std::string& caption, const std::string& text);
 
     // The data disc is missing: true when the user asks to look again, false
-    // when the user gives up. The default gives up.
-    virtual bool RetryDataDisc();
+    // when the user gives up. pass counts the askings from 0 (giving up is
+    // offered from pass 2 on). The default gives up.
+    virtual bool RetryDataDisc(int pass);
 
     // The text entry dialog: the title, the text (the initial text in, the
     // entered text out), at most maxLength characters, the characters the

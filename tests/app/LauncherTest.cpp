@@ -6,11 +6,13 @@
 #include <fstream>
 
 #include "app/screens/ScreenLauncher.h"
+#include "app/screens/ScreenMakers.h"
 #include "app/screens/ScreenModul.h"
 #include "app/shell/ShellScreen.h"
 #include "core/files/Disks.h"
 #include "settings/paths/AppPaths.h"
 #include "tests/app/ScreenRig.h"
+#include "tests/app/ServicesSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"
 #include "tests/ui/dialogs/DialogFixture.h"
@@ -142,6 +144,26 @@ TEST_F(LauncherTest, ExitCombinationBlocksTheShutdown) {
     rig->Key(0x78);
     EXPECT_TRUE(rig->PumpUntil([&] { return rig->Ended(); }));
     EXPECT_TRUE(blocked);
+}
+
+// The program's home screen runs the disc's "OnButton" scripts, each after
+// its confirmation.
+TEST(LauncherServices, ButtonCommandFilesRunFromTheDisc) {
+    testsupport::TempDir disc;
+    k2200::set_instrument_disc_folder(disc.Path().string());
+    testsupport::WriteFile(disc.File("OnButton1.sh"), "echo ran > \"$1/ran.txt\"\n");
+    testsupport::WriteFile(disc.File("OnStartup1.sh"), "echo wrong > \"$1/wrong.txt\"\n");
+    screens::InstallScreenMakers(nullptr);
+    ASSERT_TRUE(screens::LauncherServicesOf().runButtonFiles);
+    {
+        servicestest::ScriptedPrompt prompt;
+        prompt.answers = {true, false}; // run it, keep it
+        screens::LauncherServicesOf().runButtonFiles();
+        EXPECT_EQ(prompt.questions, (std::vector<std::string>{"Execute \"OnButton1.sh\"?", "Delete \"OnButton1.sh\"?"}));
+    }
+    EXPECT_TRUE(std::filesystem::exists(disc.File("ran.txt")));
+    EXPECT_FALSE(std::filesystem::exists(disc.File("wrong.txt")));
+    k2200::set_instrument_disc_folder("");
 }
 
 // F10 held with F5 offers to copy the settings file to the data disc; only

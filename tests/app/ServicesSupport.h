@@ -21,7 +21,7 @@ public:
     void ShowMessage(const std::string& caption, const std::string& text) override {
         shown.emplace_back(caption, text);
     }
-    bool RetryDataDisc() override { return false; }
+    bool RetryDataDisc(int) override { return false; }
     bool EditText(const std::string& title, std::string& text, int maxLength, const std::string&,
                   const std::string&) override {
         edits.emplace_back(title, text);

@@ -11,6 +11,7 @@
 #include "platform/gui/Desktop.h"
 #include "system/utils/FilesAndPaths.h"
 #include "system/utils/SystemHelpers.h"
+#include "ui/dialogs/BlockingWnd.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/text/TextExtent.h"
 #include "ui/utils/WindowHelpers.h"
@@ -303,9 +304,9 @@ void DialogUserPrompt::ShowMessage(const std::string& caption, const std::string
     run_box(caption, msgbits::kOk, 0, text, 1);
 }
 
-bool DialogUserPrompt::RetryDataDisc() {
-    const std::string text = utils::ToNextGenerationName(Messages.QR7DiscNotFound);
-    return run_box(Messages.Error, msgbits::kContinue | msgbits::kCancel, 0, text, 1) == msgbits::kContinue;
+bool DialogUserPrompt::RetryDataDisc(int pass) {
+    BlockingWnd box(Messages.DisconnectUsbCable, pass > 1 ? msgbits::kCancel : 0);
+    return box.DoModal() != msgbits::kCancel;
 }
 
 bool DialogUserPrompt::EditText(const std::string& title, std::string& text, int maxLength,

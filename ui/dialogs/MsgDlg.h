@@ -123,7 +123,9 @@ public:
     using TextEntry = bool (*)(const std::string& title, std::string& text, int maxLength, const std::string& refused,
                                const std::string& hint);
     void ShowMessage(const std::string& caption, const std::string& text) override;
-    bool RetryDataDisc() override;
+    // The disconnect window (it closes itself when the disc is back); Cancel
+    // from the third asking on.
+    bool RetryDataDisc(int pass) override;
     bool EditText(const std::string& title, std::string& text, int maxLength, const std::string& refused,
                   const std::string& hint) override;
     // The question as the title of a yes/no box.

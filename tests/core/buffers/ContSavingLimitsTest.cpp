@@ -5,6 +5,8 @@
 #include <limits>
 #include <thread>
 
+#include "tests/support/FileTimes.h"
+
 namespace {
 
 using k2200::ContSavingLimits;
@@ -14,18 +16,7 @@ constexpr FileTime kSecond = plat::kTicksPerSecond;
 constexpr FileTime kMinute = 60 * kSecond;
 
 // A scripted clock: 2024-05-06 at the given time of day.
-FileTime at(int hour, int minute, int second) {
-    plat::SystemTime st;
-    st.year = 2024;
-    st.month = 5;
-    st.day = 6;
-    st.hour = uint16_t(hour);
-    st.minute = uint16_t(minute);
-    st.second = uint16_t(second);
-    FileTime t = 0;
-    EXPECT_TRUE(plat::systemtime_to_filetime(st, t));
-    return t;
-}
+FileTime at(int hour, int minute, int second) { return testsupport::Stamp(2024, 5, 6, hour, minute, second); }
 
 // Configured, started and resumed: counting in the first segment.
 void begin(ContSavingLimits& limits, uint64_t bytes, uint64_t time, bool align, FileTime now) {

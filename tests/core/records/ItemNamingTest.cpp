@@ -2,22 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/FileTimes.h"
+
 namespace {
 
 using namespace k2200;
 
 plat::FileTime at(int year, int month, int day, int h, int m, int s, int ms) {
-    plat::SystemTime st;
-    st.year = uint16_t(year);
-    st.month = uint16_t(month);
-    st.day = uint16_t(day);
-    st.hour = uint16_t(h);
-    st.minute = uint16_t(m);
-    st.second = uint16_t(s);
-    st.milliseconds = uint16_t(ms);
-    plat::FileTime t = 0;
-    EXPECT_TRUE(plat::systemtime_to_filetime(st, t));
-    return t;
+    return testsupport::Stamp(year, month, day, h, m, s, ms);
 }
 
 TEST(ItemNaming, TimeNames) {

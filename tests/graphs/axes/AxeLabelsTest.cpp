@@ -14,6 +14,7 @@
 #include "platform/Time.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Dc.h"
+#include "tests/support/FileTimes.h"
 
 using namespace k2200;
 
@@ -180,17 +181,7 @@ TEST_F(AxeLabelsTest, SecondsTakeTheNextTableStep) {
 }
 
 plat::FileTime Utc(int year, int month, int day, int hour, int minute, int second, int ms = 0) {
-    plat::SystemTime st;
-    st.year = static_cast<uint16_t>(year);
-    st.month = static_cast<uint16_t>(month);
-    st.day = static_cast<uint16_t>(day);
-    st.hour = static_cast<uint16_t>(hour);
-    st.minute = static_cast<uint16_t>(minute);
-    st.second = static_cast<uint16_t>(second);
-    st.milliseconds = static_cast<uint16_t>(ms);
-    plat::FileTime ft = 0;
-    EXPECT_TRUE(plat::systemtime_to_filetime(st, ft));
-    return ft;
+    return testsupport::Stamp(year, month, day, hour, minute, second, ms);
 }
 
 TEST(TimeStepTest, CandidatesFromMillisecondsToYears) {

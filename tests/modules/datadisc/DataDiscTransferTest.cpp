@@ -9,7 +9,12 @@
 #include <vector>
 
 #include "core/files/Disks.h"
+#include "core/files/LongProcess.h"
 #include "core/files/SafeFiles.h"
+#include "core/texts/InterfaceErrorSection.h"
+#include "settings/store/ModuleSettings.h"
+#include "tests/engine/recordings/TestRecording.h"
+#include "tests/system/utils/UtilsTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/dialogs/DialogFixture.h"
 
@@ -33,8 +38,10 @@ protected:
         fs::create_directories(Disc());
         fs::create_directories(Local());
         k2200::set_instrument_disc_folder(Disc());
+        utils::SetUserPrompt(&prompt);
     }
     void TearDown() override {
+        utils::SetUserPrompt(nullptr);
         k2200::set_instrument_disc_folder("");
         DialogTest::TearDown();
     }
@@ -42,6 +49,27 @@ protected:
     std::string Local(const std::string& name = "") const { return (dir.Path() / "local" / name).string(); }
 
     testsupport::TempDir dir;
+    utilstest::RecordingPrompt prompt;
+};
+
+// Copies a source file to its target with the suffix ".conv", as a converter
+// of the core batch job.
+class SuffixConverter : public k2200::Converter {
+public:
+    using Converter::Converter;
+    k2200::ResultCode Run() override {
+        testsupport::WriteFile(target_ + ".conv", "converted " + ReadFile(source_));
+        return k2200::RC_OK;
+    }
+    uint64_t GetSize() override { return fs::file_size(source_); }
+};
+
+class SuffixCreator : public k2200::ConverterCreator {
+public:
+    std::shared_ptr<k2200::Converter> Create(const std::string& source, const std::string& target,
+                                             k2200::ILongProcessListener* listener) override {
+        return std::make_shared<SuffixConverter>(source, target, listener);
+    }
 };
 
 } // namespace
@@ -118,4 +146,63 @@ TEST_F(DataDiscTransferTest, ExportAllLeavesProjectsOfThePcAlone) {
     EXPECT_EQ(ReadFile(Disc("QR7analyser/pc/script")), "from the PC");
     EXPECT_EQ(ReadFile(Disc("QR7route/r1/script")), "route");
     EXPECT_FALSE(fs::exists(Disc("QR7octave"))) << "nothing to copy there";
+}
+
+TEST_F(DataDiscTransferTest, ConvertWritesIntoTheDiscFolder) {
+    Put(Local("a.rec"), "A");
+    Put(Local("b.rec"), "B");
+    datadisc::ConvertToDataDisc(Local(), "csv", {"a.rec", "../b.rec"}, std::make_shared<SuffixCreator>());
+    EXPECT_EQ(ReadFile(Disc("csv/a.rec.conv")), "converted A");
+    EXPECT_FALSE(fs::exists(Disc("b.rec.conv")));
+    EXPECT_FALSE(fs::exists(Disc("csv/b.rec.conv"))) << "a name that is no single entry is left out";
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(DataDiscTransferTest, WavExportWarnsOfClippingOnly) {
+    enginetest::make_recording(Local(), "rec", 4);
+    if (HasFatalFailure()) return;
+    WavExportSettings& wav = ModuleSettings::Global().wavExport;
+    const WavExportSettings saved = wav;
+    wav.rangeType = 0;
+    wav.rangeValue = 10.0; // far above the ramp
+    datadisc::ExportWavToDataDisc(Local(), {"rec"});
+    EXPECT_TRUE(fs::exists(Disc("wav/rec.wav")));
+    EXPECT_TRUE(prompt.shown.empty());
+
+    fs::remove(Disc("wav/rec.wav"));
+    wav.rangeValue = 0.05; // the ramp passes 50 mV
+    datadisc::ExportWavToDataDisc(Local(), {"rec"});
+    wav = saved;
+    EXPECT_TRUE(fs::exists(Disc("wav/rec.wav")));
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].first, "Warning");
+    EXPECT_EQ(prompt.shown[0].second, "Wav overload");
+}
+
+TEST_F(DataDiscTransferTest, DeleteOnTheDiscShowsFailures) {
+    Put(Disc("QR7route/p/script"), "x");
+    Put(Disc("QR7route/note.txt"), "x");
+    EXPECT_TRUE(datadisc::DeleteFolderOnDataDisc("QR7route", "p"));
+    EXPECT_FALSE(fs::exists(Disc("QR7route/p")));
+    EXPECT_TRUE(datadisc::DeleteFileOnDataDisc("QR7route", "note.txt"));
+    EXPECT_FALSE(fs::exists(Disc("QR7route/note.txt")));
+    EXPECT_TRUE(prompt.shown.empty());
+
+    // A link on the disc goes itself; what it points at stays.
+    Put(Local("kept/script"), "x");
+    fs::create_directory_symlink(Local("kept"), Disc("QR7route/link"));
+    datadisc::DeleteFolderOnDataDisc("QR7route", "link");
+    EXPECT_TRUE(fs::exists(Local("kept/script")));
+
+    EXPECT_FALSE(datadisc::DeleteFileOnDataDisc("QR7route", "../QR7route"));
+    EXPECT_TRUE(fs::exists(Disc("QR7route")));
+    EXPECT_TRUE(datadisc::DeleteFolderOnDataDisc("new", "missing"));
+    EXPECT_TRUE(fs::is_directory(Disc("new"))) << "the sub-folder is made";
+    EXPECT_TRUE(prompt.shown.empty());
+
+    Put(Disc("QR7route/folder/script"), "x");
+    EXPECT_FALSE(datadisc::DeleteFileOnDataDisc("QR7route", "folder")) << "a folder is no file";
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].first, k2200::InterfaceErrorToText(k2200::RC_WRITE));
+    EXPECT_TRUE(fs::exists(Disc("QR7route/folder/script")));
 }

@@ -14,6 +14,7 @@
 #include "core/cells/DataCellTypeParam.h"
 #include "core/records/MeasHeader.h"
 #include "core/records/ProjectItem.h"
+#include "core/sensors/Sensor.h"
 #include "core/units/Unit.h"
 #include "modules/export/CsvConvertor.h"
 #include "tests/modules/export/ExportJobs.h"
@@ -55,6 +56,10 @@ TEST(CsvConvertor, TimeWaveformCurrentRecord) {
     auto b = Buffer(k2200::DataType::Time, k2200::kG);
     ASSERT_TRUE(b);
     Fill(*b, 4, 0.25, Stamp(7, 89), 1480.0);
+    k2200::Sensor sensor;
+    sensor.name = "Pump DE";
+    sensor.sensitivity = 98.5f;
+    for (uint8_t ch : b->CellParams().GetAcChannels()) b->SetSensor(ch, sensor);
     ASSERT_TRUE(CanExportCsv(b.get(), true));
     CsvConvertor job(true, "pump ü");
     job.extension = "csv";
@@ -69,7 +74,8 @@ TEST(CsvConvertor, TimeWaveformCurrentRecord) {
     ASSERT_EQ(l.size(), 6u);
     const std::string& header = l[0];
     EXPECT_EQ(header.find("u:"), 0u);
-    for (const char* field : {";ch:1;", ";n:4;", ";eu:g;", ";t:2026-03-04 05:06:07.089;", ";s:1480;", ";note: pump ü;"})
+    for (const char* field : {";ch:1;", ";n:4;", ";eu:g;", ";t:2026-03-04 05:06:07.089;", ";s:1480;",
+                              ";s:1480;sensor: Pump DE (98.5 mV / g);note: pump ü;"})
         EXPECT_NE(header.find(field), std::string::npos) << field;
     EXPECT_NE(header.find(";d:"), std::string::npos);
     EXPECT_EQ(l[1], "t[s];Y[g];tacho;");
@@ -92,7 +98,8 @@ TEST(CsvConvertor, TimeWaveformCurrentRecord) {
         EXPECT_EQ(ref["col2"][i], i == 1 ? 1.0 : 0.0);
     }
     const std::string notes = testsupport::ReadFile(testsupport::TestDataDir() + "/export/time_record_csv.txt");
-    for (const char* line : {"# header ch=1\n", "# header eu=g\n", "# header note=pump ü\n", "# column Y[g]\n",
+    for (const char* line : {"# header ch=1\n", "# header eu=g\n", "# header note=pump ü\n",
+                             "# header sensor=Pump DE (98.5 mV / g)\n", "# column Y[g]\n",
                              "# column tacho\n"})
         EXPECT_NE(notes.find(line), std::string::npos) << line;
 }

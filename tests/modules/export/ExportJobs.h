@@ -12,6 +12,7 @@
 #include "core/records/ProjectItem.h"
 #include "core/units/Unit.h"
 #include "platform/Time.h"
+#include "tests/support/FileTimes.h"
 
 namespace exporttest {
 
@@ -26,19 +27,7 @@ inline std::unique_ptr<k2200::DataBuffer> Buffer(k2200::DataType type, const k22
     return buffer;
 }
 
-inline k2200::FileTime Stamp(int year, int month, int day, int hour, int minute, int second, int ms = 0) {
-    plat::SystemTime st;
-    st.year = uint16_t(year);
-    st.month = uint16_t(month);
-    st.day = uint16_t(day);
-    st.hour = uint16_t(hour);
-    st.minute = uint16_t(minute);
-    st.second = uint16_t(second);
-    st.milliseconds = uint16_t(ms);
-    k2200::FileTime t = 0;
-    EXPECT_TRUE(plat::systemtime_to_filetime(st, t));
-    return t;
-}
+using testsupport::Stamp;
 
 // Starts the job with no end pause and waits up to 5 s for its end.
 template <class Job>

@@ -13,6 +13,7 @@
 #include "processing/processors/RecordingTarget.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/processing/processors/CompositeRig.h"
+#include "tests/support/FileTimes.h"
 #include "tests/support/TempDir.h"
 
 using namespace proctest;
@@ -136,17 +137,7 @@ TEST_F(RecordTest, ARestartKeepsTheWriterBoundToTheRecording) {
 }
 
 TEST_F(RecordTest, NameFromTheBlockTime) {
-    plat::SystemTime st;
-    st.year = 2026;
-    st.month = 3;
-    st.day = 7;
-    st.hour = 9;
-    st.minute = 5;
-    st.second = 4;
-    st.milliseconds = 21;
-    plat::FileTime t = 0;
-    ASSERT_TRUE(plat::systemtime_to_filetime(st, t));
-    EXPECT_EQ(DataProcessorRecord::TimeName(t), "2026_03_07_09_05_04_021");
+    EXPECT_EQ(DataProcessorRecord::TimeName(testsupport::Stamp(2026, 3, 7, 9, 5, 4, 21)), "2026_03_07_09_05_04_021");
 }
 
 TEST_F(RecordTest, TwoRecordingsStartedInTheSameMillisecond) {

@@ -4,24 +4,14 @@
 
 #include <sstream>
 
+#include "tests/support/FileTimes.h"
+
 using namespace utils;
 
 namespace {
 
 // 2024-02-29 13:05:09.042 UTC.
-plat::FileTime leap_day() {
-    plat::SystemTime t;
-    t.year = 2024;
-    t.month = 2;
-    t.day = 29;
-    t.hour = 13;
-    t.minute = 5;
-    t.second = 9;
-    t.milliseconds = 42;
-    plat::FileTime ft = 0;
-    EXPECT_TRUE(plat::systemtime_to_filetime(t, ft));
-    return ft;
-}
+plat::FileTime leap_day() { return testsupport::Stamp(2024, 2, 29, 13, 5, 9, 42); }
 
 } // namespace
 

@@ -113,6 +113,26 @@ TEST_F(FilesAndPathsTest, DataDiscMissingAndUserGivesUp) {
     EXPECT_EQ(LogLines().back(), "QR7_DISC not found");
 }
 
+TEST_F(FilesAndPathsTest, DataDiscAskingsAreCounted) {
+    k2200::set_instrument_disc_folder(temp.File("never"));
+    prompt.retriesAllowed = 2;
+    EXPECT_EQ(WaitForDataDisc(), "");
+    EXPECT_EQ(prompt.passes, (std::vector<int>{0, 1, 2})) << "the third asking may give up";
+}
+
+TEST_F(FilesAndPathsTest, FoldersMadeWithAMessage) {
+    EXPECT_TRUE(CreateDirWithMessage(temp.File("a/b/c"))) << "with its parents";
+    EXPECT_TRUE(std::filesystem::is_directory(temp.Path() / "a" / "b" / "c"));
+    EXPECT_TRUE(CreateDirWithMessage(temp.File("a"))) << "an existing folder";
+    EXPECT_TRUE(prompt.shown.empty());
+    testsupport::WriteFile(temp.File("file"), "x");
+    EXPECT_FALSE(CreateDirWithMessage(temp.File("file/sub")));
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].first, "Directory not created");
+    EXPECT_EQ(prompt.shown[0].second.rfind(temp.File("file/sub") + "\n", 0), 0u) << prompt.shown[0].second;
+    EXPECT_GT(prompt.shown[0].second.size(), temp.File("file/sub").size() + 1) << "the error's text follows";
+}
+
 TEST_F(FilesAndPathsTest, DataDiscFoundAfterARetry) {
     k2200::set_instrument_disc_folder(temp.File("later"));
     prompt.retriesAllowed = 1;

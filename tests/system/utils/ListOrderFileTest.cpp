@@ -97,7 +97,8 @@ TEST_F(ListOrderFileTest, FolderThatCannotBeMadeGives24AndAMessage) {
     order.Load(temp.File("blocker/sub/list.txt"), {"a", "b"});
     EXPECT_EQ(order.Save({"b", "a"}), 24);
     ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].first, "Error while creating directory (" + temp.File("blocker/sub") + ")");
+    EXPECT_EQ(prompt.shown[0].first, "Directory not created");
+    EXPECT_EQ(prompt.shown[0].second.rfind(temp.File("blocker/sub") + "\n", 0), 0u);
 }
 
 TEST_F(ListOrderFileTest, ReadAndWriteResultCodes) {

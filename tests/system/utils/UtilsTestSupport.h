@@ -24,7 +24,8 @@ public:
     void ShowMessage(const std::string& caption, const std::string& text) override {
         shown.emplace_back(caption, text);
     }
-    bool RetryDataDisc() override {
+    bool RetryDataDisc(int pass) override {
+        passes.push_back(pass);
         ++retries;
         if (onRetry)
             onRetry();
@@ -32,6 +33,7 @@ public:
     }
 
     std::vector<std::pair<std::string, std::string>> shown;
+    std::vector<int> passes;
     int retries = 0;
     int retriesAllowed = 0;
     std::function<void()> onRetry;

@@ -3,11 +3,14 @@
 #include "ui/dialogs/MyDialog.h"
 #include "ui/dialogs/TextEditDlg.h"
 
+#include "core/files/Disks.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/CommonSection.h"
 #include "platform/gui/Edit.h"
+#include "platform/gui/Image.h"
 #include "system/utils/SystemHelpers.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/TempDir.h"
 #include "tests/ui/dialogs/DialogFixture.h"
 #include "ui/keys/Ftion.h"
 #include "ui/keys/KeyPanel.h"
@@ -16,6 +19,7 @@
 #include "ui/widgets/SoftButtons.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -483,10 +487,38 @@ TEST_F(DialogTest, UserPromptThroughTheRealBoxes) {
     Start(0);
     DialogUserPrompt prompt;
     utils::SetUserPrompt(&prompt);
-    script.At(10, [&] { Key(plat::VK_RETURN); });
-    EXPECT_TRUE(utils::GetUserPrompt().RetryDataDisc());
-    script.At(10, [&] { Key(plat::VK_ESCAPE); });
-    EXPECT_FALSE(utils::GetUserPrompt().RetryDataDisc());
+    // The disconnect window: OK only on the first two askings, Cancel from the
+    // third on; it closes itself once the disc is back.
+    std::vector<std::pair<std::string, int>> seen;
+    auto look = [&] {
+        if (CMsgDlg* box = RunningBox()) seen.emplace_back(box->TitleStatic().GetWindowText(), box->AnswerMask());
+        if (const char* keep = std::getenv("K2200_PROBE_DIR")) {
+            desktop->Compose();
+            plat::save_png(desktop->ScreenFrame(), std::string(keep) + "/disconnect_" + std::to_string(seen.size()) + ".png");
+        }
+    };
+    for (int pass : {0, 1}) {
+        script.At(10, [&] {
+            look();
+            Key(plat::VK_RETURN);
+        });
+        EXPECT_TRUE(utils::GetUserPrompt().RetryDataDisc(pass));
+    }
+    script.At(10, [&] {
+        look();
+        if (CMsgDlg* box = RunningBox()) box->EndModalLoop(msgbits::kCancel);
+    });
+    EXPECT_FALSE(utils::GetUserPrompt().RetryDataDisc(2));
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"Disconnect USB Cable.", msgbits::kOk}, {"Disconnect USB Cable.", msgbits::kOk},
+        {"Disconnect USB Cable.", msgbits::kOk | msgbits::kCancel}};
+    EXPECT_EQ(seen, expected);
+    {
+        testsupport::TempDir disc;
+        k2200::set_instrument_disc_folder(disc.Path().string());
+        EXPECT_TRUE(utils::GetUserPrompt().RetryDataDisc(5)) << "closed by the disc coming back";
+        k2200::set_instrument_disc_folder("");
+    }
     script.At(10, [&] { Key(plat::VK_RETURN); });
     utils::GetUserPrompt().ShowMessage("Caption", "Line");
     script.At(10, [&] { Key(plat::VK_RETURN); });
