@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace utils {
 class SystemClock;
+class SystemPower;
 }
 
 namespace k2200::service {
@@ -25,6 +27,8 @@ struct CommandContext {
     std::function<void()> stopWatchdog;
     std::function<bool()> watchdogRunning;
     DataServerSlot* dataServer = nullptr; // the engine-data commands' data server
+    std::shared_ptr<utils::SystemPower> power; // Reboot and Shutdown
+    std::function<void(int)> endProcess;       // default: _exit
 };
 
 // 3 Send File, 4 Recv File, 5 Exec, 25 Delete file, 26 File exist, 28 File Ver, 36 DELETEFOLDER.
@@ -38,6 +42,9 @@ void RegisterUnitCommands(CommandTable& table, const CommandContext& context);
 // Button State, 39 Saving All Data, 40 Get All Readings State, 41-43 the
 // one-reading and stop savings.
 void RegisterEngineDataCommands(CommandTable& table, const CommandContext& context);
+
+// 1 Reboot, 2 Shutdown, 6 CFG, 24 Reset regulator, 33 CLEARQUEUEDATA, 35 CFGVEXEL.
+void RegisterConfigCommands(CommandTable& table, const CommandContext& context);
 
 // The id list of the saving commands: with `withStart` a start byte, then a
 // duration when 4 bytes remain; then a count and the ids up to the end (a

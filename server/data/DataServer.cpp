@@ -115,6 +115,9 @@ bool CK58DataServer::FetchMeas(CK58ServerMeas& meas, int& error) {
     if (meas.IsFresh()) return true;
     std::vector<uint8_t> answer;
     if (!link_.GetActual(int32_t(meas.GetId()), answer, error)) return false;
+    // An answer without a reading counts as a fetch too, or every poll of a
+    // measurement without data would reach the engine.
+    meas.MarkFetched();
     if (answer.empty()) {
         meas.SetNoData();
         return true;

@@ -179,6 +179,11 @@ bool CK58ServerMeas::IsFresh() const {
     return everUpdated_.load() && uint32_t(ticks_() - lastUpdate_.load()) < kFreshMs;
 }
 
+void CK58ServerMeas::MarkFetched() {
+    lastUpdate_ = ticks_();
+    everUpdated_ = true;
+}
+
 void CK58ServerMeas::MarkNotAvailable(bool dropPayload) {
     if (dropPayload) payload_.clear();
     engineReadingStored_ = false;
@@ -186,8 +191,7 @@ void CK58ServerMeas::MarkNotAvailable(bool dropPayload) {
 }
 
 bool CK58ServerMeas::SetEngineReading(const uint8_t* data, size_t length, size_t& consumed, bool keepOld) {
-    lastUpdate_ = ticks_();
-    everUpdated_ = true;
+    MarkFetched();
     std::lock_guard<std::mutex> hold(lock_);
     consumed = 0;
     if (!data || length < MeasHeader::kSize) {

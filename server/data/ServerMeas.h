@@ -85,6 +85,9 @@ public:
     bool SetEngineReading(const uint8_t* data, size_t length, size_t& consumed, bool keepOld);
     // Updated from the engine less than 500 ms ago.
     bool IsFresh() const;
+    // The engine answered for this measurement (with or without a reading):
+    // the next request waits its 500 ms like after a reading.
+    void MarkFetched();
 
     MeasClass Class() const { return class_; }
     bool Published() const { return class_ != MeasClass::Generic; }

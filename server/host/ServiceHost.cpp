@@ -143,6 +143,7 @@ void ServiceHost::Run() {
     context.dataServer = &threads_->DataServer();
     RegisterUnitCommands(table_, context);
     RegisterEngineDataCommands(table_, context);
+    RegisterConfigCommands(table_, context);
     RegisterFileCommands(table_, context);
 
     CommandServer::Options server;

@@ -12,6 +12,7 @@
 #include "server/data/DataServer.h"
 #include "server/host/ServiceLog.h"
 #include "tests/peers/SimulatedEngineLink.h"
+#include "tests/server/data/MeasFixtures.h"
 #include "tests/support/TempDir.h"
 
 using namespace k2200::service;
@@ -20,24 +21,6 @@ using testpeers::SimulatedEngineLink;
 namespace {
 
 constexpr uint8_t kActual = 6;
-
-k2200::k2200_item meas_item(uint32_t id, k2200::DataType type) {
-    k2200::k2200_item item = k2200::k2200_item::Default();
-    item.id = id;
-    item.settings.kind = k2200::kItemMeasurement;
-    item.Cell().typeParam.SetType(type, 0, true);
-    return item;
-}
-
-std::vector<uint8_t> cell_block(k2200::DataType type) {
-    k2200::DataCellTypeParam params = k2200::DataCellTypeParam::Default();
-    params.SetType(type, 0, true);
-    std::vector<uint8_t> block;
-    k2200::StreamMem stream;
-    stream.OpenVector(&block);
-    params.Write(stream);
-    return block;
-}
 
 std::string le32s(int32_t v) {
     std::string s(4, '\0');
@@ -78,8 +61,15 @@ protected:
         script.SetCounts(1, 5);
         const k2200::DataType types[] = {k2200::DataType::Wideband, k2200::DataType::Orders, k2200::DataType::Aps,
                                          k2200::DataType::Korim, k2200::DataType::Fresp};
-        for (uint32_t i = 0; i < 5; ++i) script.SetMeasItem(i, meas_item(i + 1, types[i]));
-        ASSERT_EQ(script.SaveVerified(dir.File("Data/script.k58")), 0);
+        for (uint32_t i = 0; i < 5; ++i) script.SetMeasItem(i, servertest::MeasItem(i + 1, types[i]));
+        std::vector<uint8_t> bytes;
+        k2200::StreamMem stream;
+        stream.OpenVector(&bytes);
+        ASSERT_EQ(script.Write(stream), 0);
+        testsupport::WriteFile(dir.File("Data/script.k58"), std::string(bytes.begin(), bytes.end()));
+        k2200::MeasScript back;
+        ASSERT_EQ(back.LoadFile(dir.File("Data/script.k58")), 0);
+        ASSERT_EQ(back.Meases.size(), 5u);
     }
     void TearDown() override {
         server.reset();
@@ -112,7 +102,7 @@ protected:
     void ServeWideband(double value) {
         std::vector<uint8_t> payload(8);
         std::memcpy(payload.data(), &value, 8);
-        engine.SetActual(1, SimulatedEngineLink::ActualBlock(Name(1), 0, cell_block(k2200::DataType::Wideband), payload));
+        engine.SetActual(1, SimulatedEngineLink::ActualBlock(Name(1), 0, servertest::CellBlock(k2200::DataType::Wideband), payload));
     }
 
     testsupport::TempDir dir;
@@ -124,7 +114,7 @@ protected:
 } // namespace
 
 TEST_F(DataServerTest, BuildsTheModelWithLimitsAndAlternativeNames) {
-    k2200::k2200_item first = meas_item(1, k2200::DataType::Wideband);
+    k2200::k2200_item first = servertest::MeasItem(1, k2200::DataType::Wideband);
     char text[256] = {};
     first.MakeAutoName(text, sizeof text, true);
     const std::string name = text;
@@ -192,9 +182,11 @@ TEST_F(DataServerTest, AtMostOneEngineRequestPerMeasurementPer500Ms) {
     std::map<std::string, CK58ServerMeas*> all;
     server->CopyMeasList(all);
     const size_t before = ActualRequests(1);
+    const size_t beforeNoData = ActualRequests(2);  // the engine has no reading for it
     int error = 0;
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(server->RefreshReadings(all, error));
     EXPECT_EQ(ActualRequests(1), before + 1);
+    EXPECT_EQ(ActualRequests(2), beforeNoData + 1);
     now += 499;
     for (int i = 0; i < 20; ++i) server->RefreshReadings(all, error);
     EXPECT_EQ(ActualRequests(1), before + 1);
@@ -217,9 +209,9 @@ TEST_F(DataServerTest, AnswersForAnotherNameOrBrokenBlocks) {
         std::vector<uint8_t> answer;
         bool ok;
     } cases[] = {
-        {"another measurement's name", SimulatedEngineLink::ActualBlock("999_Other", 0, cell_block(k2200::DataType::Wideband), {}), true},
+        {"another measurement's name", SimulatedEngineLink::ActualBlock("999_Other", 0, servertest::CellBlock(k2200::DataType::Wideband), {}), true},
         {"only a name field", std::vector<uint8_t>(128, 'a'), false},
-        {"name not UTF-8", SimulatedEngineLink::ActualBlock("\xFF\xFE", 0, cell_block(k2200::DataType::Wideband), {}), false},
+        {"name not UTF-8", SimulatedEngineLink::ActualBlock("\xFF\xFE", 0, servertest::CellBlock(k2200::DataType::Wideband), {}), false},
     };
     for (const auto& c : cases) {
         now += 500;

@@ -6,18 +6,11 @@
 #include "core/streams/StreamMem.h"
 #include "platform/Encoding.h"
 #include "server/data/ServerMeas.h"
+#include "tests/server/data/MeasFixtures.h"
 
 using namespace k2200::service;
 
 namespace {
-
-k2200::k2200_item meas_item(uint32_t id, k2200::DataType type) {
-    k2200::k2200_item item = k2200::k2200_item::Default();
-    item.id = id;
-    item.settings.kind = k2200::kItemMeasurement;
-    item.Cell().typeParam.SetType(type, 0, true);
-    return item;
-}
 
 std::vector<uint8_t> le32(int32_t v) {
     std::vector<uint8_t> out(4);
@@ -39,13 +32,7 @@ std::vector<uint8_t> engine_reading(k2200::DataType type, uint32_t status, const
         header[57 + i] = uint8_t(payload.size() >> (8 * i));
         header[61 + i] = uint8_t(status >> (8 * i));
     }
-    k2200::DataCellTypeParam params = k2200::DataCellTypeParam::Default();
-    params.SetType(type, 0, true);
-    std::vector<uint8_t> block;
-    k2200::StreamMem stream;
-    stream.OpenVector(&block);
-    EXPECT_TRUE(params.Write(stream));
-    return cat({header, block, payload});
+    return cat({header, servertest::CellBlock(type), payload});
 }
 
 std::string utf16le_json(const std::string& text) { return plat::utf8_to_utf16le_bytes(text); }
@@ -65,7 +52,7 @@ TEST(ServerMeasTest, ClassFollowsTheCellsDataType) {
 }
 
 TEST(ServerMeasTest, NameCarriesTheIdPrefix) {
-    CK58ServerMeas meas(meas_item(7, k2200::DataType::Wideband), MeasClass::Double, nullptr);
+    CK58ServerMeas meas(servertest::MeasItem(7, k2200::DataType::Wideband), MeasClass::Double, nullptr);
     EXPECT_EQ(meas.GetName().substr(0, 4), "007_");
     EXPECT_GT(meas.GetName().size(), 4u);
     EXPECT_EQ(meas.GetId(), 7u);
@@ -92,7 +79,7 @@ TEST(ServerMeasTest, SetReadingChecksItsLengths) {
         {"header cut short", cat({le32(10), {1, 2, 3}}), false, 0},
     };
     for (const auto& c : cases) {
-        CK58ServerMeas meas(meas_item(1, k2200::DataType::Wideband), MeasClass::Double, nullptr);
+        CK58ServerMeas meas(servertest::MeasItem(1, k2200::DataType::Wideband), MeasClass::Double, nullptr);
         EXPECT_EQ(meas.SetReading(c.record.data(), c.record.size()), c.ok) << c.what;
         EXPECT_EQ(meas.ReadingValid(), c.ok) << c.what;
         std::vector<uint8_t> out;
@@ -108,7 +95,7 @@ TEST(ServerMeasTest, SetReadingChecksItsLengths) {
 }
 
 TEST(ServerMeasTest, ReadingRecordsAndNoData) {
-    CK58ServerMeas meas(meas_item(3, k2200::DataType::Wideband), MeasClass::Double, nullptr);
+    CK58ServerMeas meas(servertest::MeasItem(3, k2200::DataType::Wideband), MeasClass::Double, nullptr);
     std::vector<uint8_t> out;
     EXPECT_FALSE(meas.GetNamedReading(out));
     EXPECT_TRUE(out.empty());
@@ -137,7 +124,7 @@ TEST(ServerMeasTest, NameFieldCutsAtACharacterBoundary) {
 TEST(ServerMeasTest, EngineReadingsAndTheirFaults) {
     uint32_t now = 1000;
     const TickSource ticks = [&now] { return now; };
-    CK58ServerMeas meas(meas_item(2, k2200::DataType::Wideband), MeasClass::Double, ticks);
+    CK58ServerMeas meas(servertest::MeasItem(2, k2200::DataType::Wideband), MeasClass::Double, ticks);
     EXPECT_FALSE(meas.IsFresh());
     const std::vector<uint8_t> value = {0, 0, 0, 0, 0, 0, 0xF0, 0x3F};  // 1.0
     std::vector<uint8_t> data = engine_reading(k2200::DataType::Wideband, 0, value);
@@ -191,7 +178,7 @@ TEST(ServerMeasTest, LimitsFile) {
     ASSERT_NE(FindLimitLine(lines, "001_Wideband"), nullptr);
     EXPECT_EQ(FindLimitLine(lines, "001_wideband"), nullptr) << "case-sensitive";
     EXPECT_EQ(FindLimitLine(lines, "002_Wideband"), nullptr);
-    for (const std::string bad : {"", "{\"LINE\":\"a\"}", "[1,2", std::string("[{}]")})
+    for (const std::string& bad : {std::string(), std::string("[1,2"), std::string("[{}]")})
         EXPECT_LE(ParseLimitLines(utf16le_json(bad)).size(), 1u) << bad;
     EXPECT_TRUE(ParseLimitLines(utf16le_json("{\"LINE\":\"a\"}")).empty());
     EXPECT_TRUE(LoadLimitLines("/nonexistent/limits.json").empty());
