@@ -80,7 +80,8 @@ void get_act_data(const CommandContext& c, const CommandRequest& r, CommandAnswe
         std::vector<CK58ServerMeas*> listed;
         std::map<std::string, CK58ServerMeas*> stale;
         for (size_t at = 0; at < r.length; at += kNameFieldSize) {
-            // A field without a zero byte is read as its first 127 bytes.
+            // A field without a zero byte holds no name of at most 127 bytes: no measurement.
+            if (!std::memchr(r.data + at, 0, kNameFieldSize)) continue;
             std::string name;
             if (!ReadAnswerName(r.data + at, kNameFieldSize, name))
                 throw std::runtime_error("name not UTF-8"); // ends the connection

@@ -341,6 +341,8 @@ TEST_F(EngineDataCommandsTest, MeasurementListAndCurrentReadings) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.data.data() + 4)), server_name1);
     EXPECT_EQ(le32_at(a.data, 4 + 128), 139);
     EXPECT_NE(Log().find("C0001: Wrong size 130"), std::string::npos);
+    Run(19, name_field("\xFF\xFE"));
+    EXPECT_FALSE(ok) << "a name that is not UTF-8 ends the connection";
 
     // Stale readings are fetched, fresh ones not; a fetch failure answers 2 without entries.
     const size_t before = Sent(kActual).size();
