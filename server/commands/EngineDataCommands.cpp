@@ -42,6 +42,14 @@ void with_server(const CommandContext& c, F&& f) {
     f(dynamic_cast<CK58DataServer*>(c.dataServer->server.get()));
 }
 
+// False, with result 6 and the "Not running" line, when there is no data server.
+bool running(const CK58DataServer* server, const CommandRequest& r, CommandAnswer& a) {
+    if (server) return true;
+    WriteLog("C%04d: Not running", r.client);
+    a.result = kResultEngineUnavailable;
+    return false;
+}
+
 void get_meas_list(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
     WriteLog("C%04d: Get Meas List", r.client);
     with_server(c, [&](CK58DataServer* server) {
@@ -72,11 +80,7 @@ void get_act_data(const CommandContext& c, const CommandRequest& r, CommandAnswe
         return;
     }
     with_server(c, [&](CK58DataServer* server) {
-        if (!server) {
-            WriteLog("C%04d: Not running", r.client);
-            a.result = kResultEngineUnavailable;
-            return;
-        }
+        if (!running(server, r, a)) return;
         std::vector<CK58ServerMeas*> listed;
         std::map<std::string, CK58ServerMeas*> stale;
         for (size_t at = 0; at < r.length; at += kNameFieldSize) {
@@ -121,11 +125,7 @@ void get_act_data(const CommandContext& c, const CommandRequest& r, CommandAnswe
 void get_queue_data(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
     with_server(c, [&](CK58DataServer* server) {
         WriteLog("C%04d: Get Queue Data", r.client);
-        if (!server) {
-            WriteLog("C%04d: Not running", r.client);
-            a.result = kResultEngineUnavailable;
-            return;
-        }
+        if (!running(server, r, a)) return;
         std::vector<uint8_t> packet;
         int error = 0;
         if (!server->Link().GetQueuePacket(packet, error)) {
@@ -146,11 +146,7 @@ void clear_queue_data(const CommandContext& c, const CommandRequest& r, CommandA
         }
         const int32_t id = plat::load_le<int32_t>(r.data);
         WriteLog("C%04d: Clear Queue Data - %d", r.client, id);
-        if (!server) {
-            WriteLog("C%04d: Not running", r.client);
-            a.result = kResultEngineUnavailable;
-            return;
-        }
+        if (!running(server, r, a)) return;
         bool more = false;
         int error = 0;
         if (!server->Link().AckPacket(id, more, error)) {
@@ -166,11 +162,7 @@ void clear_queue_data(const CommandContext& c, const CommandRequest& r, CommandA
 void get_log(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
     with_server(c, [&](CK58DataServer* server) {
         WriteLog("C%04d: Get Log", r.client);
-        if (!server) {
-            WriteLog("C%04d: Not running", r.client);
-            a.result = kResultEngineUnavailable;
-            return;
-        }
+        if (!running(server, r, a)) return;
         std::vector<uint8_t> text;
         int error = 0;
         if (!server->Link().GetEngineLog(text, error)) {
@@ -190,11 +182,7 @@ void get_log(const CommandContext& c, const CommandRequest& r, CommandAnswer& a)
 void queue_data_size(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
     with_server(c, [&](CK58DataServer* server) {
         WriteLog("C%04d: Queue Data Size", r.client);
-        if (!server) {
-            WriteLog("C%04d: Not running", r.client);
-            a.result = kResultEngineUnavailable;
-            return;
-        }
+        if (!running(server, r, a)) return;
         int32_t first = 0, second = 0;
         int error = 0;
         if (!server->Link().GetQueueSize(first, second, error)) {
@@ -219,11 +207,8 @@ void saving_data(const CommandContext& c, const CommandRequest& r, CommandAnswer
         const SavingIds s = ReadSavingIds(r.data, r.length, true);
         WriteLog("C%04d: %s - %d - %d [sec], %d %s", r.client, what, s.start, int(s.duration), int(s.ids.size()),
                  manual ? "ids" : "vals");
+        if (!running(server, r, a)) return;
         a.result = kResultEngineUnavailable;
-        if (!server) {
-            WriteLog("C%04d: Not running", r.client);
-            return;
-        }
         int error = 0;
         EngineLink& link = server->Link();
         const int32_t duration = int32_t(s.duration);

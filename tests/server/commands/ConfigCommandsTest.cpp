@@ -9,6 +9,7 @@
 #include "server/host/ServicePaths.h"
 #include "server/host/ServiceSettings.h"
 #include "system/process/SystemPower.h"
+#include "tests/server/commands/CommandClient.h"
 #include "tests/support/TempDir.h"
 
 using namespace k2200::service;
@@ -55,15 +56,7 @@ protected:
     }
     void TearDown() override { ServiceLog::Instance().Close(); }
 
-    CommandAnswer Run(int32_t code, const std::string& data) {
-        std::string payload(4, '\0');
-        for (int i = 0; i < 4; ++i) payload[i] = char(uint32_t(code) >> (8 * i));
-        payload += data;
-        int32_t decoded = 0;
-        CommandAnswer answer;
-        DispatchRequest(table, 1, std::vector<uint8_t>(payload.begin(), payload.end()), decoded, answer);
-        return answer;
-    }
+    CommandAnswer Run(int32_t code, const std::string& data) { return servertest::RunCommand(table, code, data); }
     std::string Log() { return testsupport::ReadFile(dir.File("Data/Pellion.log")); }
     void Leftovers() {
         testsupport::WriteFile(dir.File("Regulator/state.bin"), "r");

@@ -12,6 +12,7 @@
 #include "server/data/DataServer.h"
 #include "server/host/ServiceLog.h"
 #include "tests/peers/SimulatedEngineLink.h"
+#include "tests/server/commands/CommandClient.h"
 #include "tests/server/data/MeasFixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -249,11 +250,7 @@ protected:
         slot.server = std::move(server);
     }
     CommandAnswer Run(int32_t code, const std::string& data = {}) {
-        std::string payload = le32s(code) + data;
-        int32_t decoded = 0;
-        CommandAnswer answer;
-        ok = DispatchRequest(table, 1, std::vector<uint8_t>(payload.begin(), payload.end()), decoded, answer);
-        return answer;
+        return servertest::RunCommand(table, code, data, &ok);
     }
     std::string Log() { return testsupport::ReadFile(dir.File("Data/Pellion.log")); }
     std::vector<SimulatedEngineLink::Request> Sent(uint8_t command) {
