@@ -182,6 +182,7 @@ void CommandServer::ServeClient(Client& client) {
             WriteLog("C%04d: Sending %d bytes - cmd %d | re %d", number, int(out.size()), code, answer.result);
         const int sent = socket.SendBlock(out.data(), uint32_t(out.size()));
         if (withData && !IsQuietAnswer(code)) WriteLog("C%04d: Send status :%d", number, sent);
+        if (answer.afterSend) answer.afterSend();
         if (sent != kBlockOk) break;
     }
     WriteLog(error ? "C%04d: WD close socket... Err" : "C%04d: WD close socket...", number);

@@ -35,6 +35,8 @@ struct CommandRequest {
 struct CommandAnswer {
     int32_t result = kResultFailed;
     std::vector<uint8_t> data; // empty: the result code alone is answered
+    // Runs once the answer was sent, whatever the send gave.
+    std::function<void()> afterSend;
 };
 
 using CommandHandler = std::function<void(const CommandRequest&, CommandAnswer&)>;

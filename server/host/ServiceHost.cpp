@@ -11,6 +11,7 @@
 #include "core/files/SafeFiles.h"
 #include "online/MeasScript.h"
 #include "online/SharedMemBlock.h"
+#include "server/data/DataServer.h"
 #include "server/host/FileUtils.h"
 #include "server/host/ServiceLog.h"
 #include "system/process/CrashHandler.h"
@@ -118,7 +119,18 @@ void ServiceHost::Run() {
         return run;
     };
     threads_ = std::make_unique<ServiceThreads>(table_, factory);
-    threads_->DataServer().maker = options_.dataServerMaker;
+    threads_->DataServer().maker = options_.dataServerMaker ? options_.dataServerMaker : [paths, settings] {
+        CK58DataServer::Options o;
+        o.dataFolder = paths.dataFolder;
+        o.limitsFile = paths.limitsFile;
+        o.opcNamesFile = paths.opcNamesFile;
+        o.link.commandPort = uint16_t(settings->GetEngineCommandPort());
+        o.link.dataPort = uint16_t(settings->GetEngineDataPort());
+        o.link.logComm = settings->GetLogComm();
+        o.removeIdAlterNames = settings->GetUaRemoveIdAlterNames();
+        o.oldBehaviour = settings->GetUaOldBehaviour();
+        return std::unique_ptr<EngineDataServer>(std::make_unique<CK58DataServer>(std::move(o)));
+    };
 
     CommandContext context;
     context.paths = &paths_;
@@ -128,7 +140,10 @@ void ServiceHost::Run() {
     context.startWatchdog = [threads] { return threads->StartWatchdog(); };
     context.stopWatchdog = [threads] { threads->StopWatchdog(); };
     context.watchdogRunning = [threads] { return threads->WatchdogRunning(); };
+    context.dataServer = &threads_->DataServer();
     RegisterUnitCommands(table_, context);
+    RegisterEngineDataCommands(table_, context);
+    RegisterConfigCommands(table_, context);
     RegisterFileCommands(table_, context);
 
     CommandServer::Options server;

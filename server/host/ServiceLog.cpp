@@ -156,6 +156,13 @@ std::vector<std::string> ServiceLog::GetQueue() const {
     return {queue_.begin(), queue_.end()};
 }
 
+std::vector<std::string> ServiceLog::TakeQueue() {
+    std::lock_guard lock(queueMutex_);
+    std::vector<std::string> lines(queue_.begin(), queue_.end());
+    queue_.clear();
+    return lines;
+}
+
 void ServiceLog::ClearQueue() {
     std::lock_guard lock(queueMutex_);
     queue_.clear();

@@ -76,6 +76,8 @@ public:
 
     std::vector<std::string> GetQueue() const;
     void ClearQueue();
+    // The queued lines, emptying the queue in the same step (no line lost between).
+    std::vector<std::string> TakeQueue();
 
 private:
     mutable std::mutex writersMutex_;

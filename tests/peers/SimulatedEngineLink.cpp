@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "tests/peers/PeerBytes.h"
@@ -74,6 +75,26 @@ void SimulatedEngineLink::SetPayload(uint8_t command, std::vector<uint8_t> paylo
     payloads_[command] = std::move(payload);
 }
 
+void SimulatedEngineLink::SetActual(int32_t id, std::vector<uint8_t> payload) {
+    std::lock_guard lock(mutex_);
+    actuals_[id] = std::move(payload);
+}
+
+std::vector<uint8_t> SimulatedEngineLink::ActualBlock(const std::string& name, uint32_t status,
+                                                      const std::vector<uint8_t>& cellBlock,
+                                                      const std::vector<uint8_t>& payload) {
+    std::vector<uint8_t> out(128 + 131, 0);
+    std::copy(name.begin(), name.begin() + std::min<size_t>(name.size(), 127), out.begin());
+    auto put = [&out](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (8 * i));
+    };
+    put(128 + 57, uint32_t(payload.size()));
+    put(128 + 61, status);
+    out.insert(out.end(), cellBlock.begin(), cellBlock.end());
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
 void SimulatedEngineLink::SetAnswerValue(uint8_t command, int32_t a1, int32_t a2) {
     std::lock_guard lock(mutex_);
     values_[command] = {a1, a2};
@@ -122,6 +143,7 @@ void SimulatedEngineLink::Client(int fd, uint16_t port) {
             std::lock_guard lock(mutex_);
             requests_.push_back(r);
             if (auto it = payloads_.find(r.command); it != payloads_.end()) payload = it->second;
+            if (auto it = actuals_.find(r.p1); r.command == 6 && it != actuals_.end()) payload = it->second;
             if (auto it = values_.find(r.command); it != values_.end()) std::tie(a1, a2) = it->second;
         }
         const bool fetch = r.command == 1 || r.command == 4 || r.command == 6 || r.command == 14 || r.command == 15;

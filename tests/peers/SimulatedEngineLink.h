@@ -36,6 +36,12 @@ public:
     void SetFault(Fault fault) { fault_ = fault; }
     // The answer payload of a fetch command (SEND, LOG, ACTUAL, VEXEL_*).
     void SetPayload(uint8_t command, std::vector<uint8_t> payload);
+    // The ACTUAL answer for one measurement id (p1); others get SetPayload's.
+    void SetActual(int32_t id, std::vector<uint8_t> payload);
+    // An ACTUAL answer block: the 128-byte name field, a 131-byte header with
+    // the status word and payload length, the cell parameter block, the payload.
+    static std::vector<uint8_t> ActualBlock(const std::string& name, uint32_t status,
+                                            const std::vector<uint8_t>& cellBlock, const std::vector<uint8_t>& payload);
     // a1 of the query commands (ACK, SIZE, BUTTON_GET, ALL_READINGS_GET).
     void SetAnswerValue(uint8_t command, int32_t a1, int32_t a2 = 0);
 
@@ -56,6 +62,7 @@ private:
     mutable std::mutex mutex_;
     std::map<uint8_t, std::vector<uint8_t>> payloads_;
     std::map<uint8_t, std::pair<int32_t, int32_t>> values_;
+    std::map<int32_t, std::vector<uint8_t>> actuals_;
     std::vector<Request> requests_;
     std::vector<std::thread> threads_;
     std::vector<int> clientFds_;

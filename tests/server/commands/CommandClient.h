@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "server/commands/CommandTable.h"
 #include "tests/peers/SimulatedEngineLink.h"
 
 namespace servertest {
@@ -83,6 +84,18 @@ private:
     int fd_ = -1;
     bool connected_ = false;
 };
+
+// One request through the table, without a socket; ok: whether it was answered.
+inline k2200::service::CommandAnswer RunCommand(const k2200::service::CommandTable& table, int32_t code,
+                                                const std::string& data, bool* ok = nullptr) {
+    const std::string payload = Le32(uint32_t(code)) + data;
+    int32_t decoded = 0;
+    k2200::service::CommandAnswer answer;
+    const bool answered = k2200::service::DispatchRequest(
+        table, 1, std::vector<uint8_t>(payload.begin(), payload.end()), decoded, answer);
+    if (ok) *ok = answered;
+    return answer;
+}
 
 inline int32_t ResultOf(const std::string& answer) {
     int32_t v = 0;

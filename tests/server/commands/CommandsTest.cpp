@@ -13,6 +13,7 @@
 #include "server/host/ServicePaths.h"
 #include "server/host/ServiceSettings.h"
 #include "system/process/SystemClock.h"
+#include "tests/server/commands/CommandClient.h"
 #include "tests/support/KillHarness.h"
 #include "tests/support/TempDir.h"
 
@@ -68,15 +69,7 @@ protected:
     }
     void TearDown() override { ServiceLog::Instance().Close(); }
 
-    CommandAnswer Run(int32_t code, const std::string& data) {
-        std::string payload(4, '\0');
-        for (int i = 0; i < 4; ++i) payload[i] = char(uint32_t(code) >> (8 * i));
-        payload += data;
-        int32_t decoded = 0;
-        CommandAnswer answer;
-        ok = DispatchRequest(table, 1, bytes(payload), decoded, answer);
-        return answer;
-    }
+    CommandAnswer Run(int32_t code, const std::string& data) { return servertest::RunCommand(table, code, data, &ok); }
     std::string Log() { return testsupport::ReadFile(dir.File("Data/Pellion.log")); }
 
     std::string ini = "[Exec]\ntrue=/bin/true\nsleep=/bin/sleep\nsh=/bin/sh\n";

@@ -1,0 +1,302 @@
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/ByteOrder.h"
+#include "platform/Encoding.h"
+#include "platform/Time.h"
+#include "server/commands/CommandContext.h"
+#include "server/commands/CommandTable.h"
+#include "server/data/DataServer.h"
+#include "server/engine/DataServerSeam.h"
+#include "server/host/FileUtils.h"
+#include "server/host/ServiceLog.h"
+
+namespace k2200::service {
+namespace {
+
+constexpr uint32_t kMaxIdCount = 10000;
+constexpr uint32_t kRefreshLogPauseMs = 10'000;
+
+// The last "Get Act Data -> err" line, process-wide.
+std::atomic<uint32_t> g_lastRefreshLog{0};
+std::atomic<bool> g_refreshLogged{false};
+
+void append_le32(std::vector<uint8_t>& out, int32_t v) {
+    uint8_t b[4];
+    plat::store_le<int32_t>(b, v);
+    out.insert(out.end(), b, b + 4);
+}
+
+// Runs the command under the data-server lock with the current data server
+// (null when the engine does not run, or the slot holds another kind).
+template <class F>
+void with_server(const CommandContext& c, F&& f) {
+    if (!c.dataServer) {
+        f(static_cast<CK58DataServer*>(nullptr));
+        return;
+    }
+    std::lock_guard<std::mutex> hold(c.dataServer->mutex);
+    f(dynamic_cast<CK58DataServer*>(c.dataServer->server.get()));
+}
+
+// False, with result 6 and the "Not running" line, when there is no data server.
+bool running(const CK58DataServer* server, const CommandRequest& r, CommandAnswer& a) {
+    if (server) return true;
+    WriteLog("C%04d: Not running", r.client);
+    a.result = kResultEngineUnavailable;
+    return false;
+}
+
+void get_meas_list(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
+    WriteLog("C%04d: Get Meas List", r.client);
+    with_server(c, [&](CK58DataServer* server) {
+        std::map<std::string, CK58ServerMeas*> meases;
+        if (!server || !server->CopyMeasList(meases)) {
+            WriteLog("C%04d: Get Meas List - meas engine not running", r.client);
+            a.result = kResultEngineUnavailable;
+            return;
+        }
+        std::vector<uint8_t> out(4);
+        int32_t count = 0;
+        for (const auto& [name, meas] : meases) {
+            std::vector<uint8_t> record;
+            if (!meas->GetItemRecord(record)) continue;
+            append_le32(out, int32_t(record.size()));
+            out.insert(out.end(), record.begin(), record.end());
+            ++count;
+        }
+        plat::store_le<int32_t>(out.data(), count);
+        a.data = std::move(out);
+        a.result = kResultDone;
+    });
+}
+
+void get_act_data(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
+    if (!r.data || r.length == 0 || r.length % kNameFieldSize != 0) {
+        WriteLog("C%04d: Wrong size %d", r.client, int(r.length));
+        return;
+    }
+    with_server(c, [&](CK58DataServer* server) {
+        if (!running(server, r, a)) return;
+        std::vector<CK58ServerMeas*> listed;
+        std::map<std::string, CK58ServerMeas*> stale;
+        for (size_t at = 0; at < r.length; at += kNameFieldSize) {
+            // A field without a zero byte holds no name of at most 127 bytes: no measurement.
+            if (!std::memchr(r.data + at, 0, kNameFieldSize)) continue;
+            std::string name;
+            if (!ReadAnswerName(r.data + at, kNameFieldSize, name))
+                throw std::runtime_error("name not UTF-8"); // ends the connection
+            CK58ServerMeas* meas = server->FindMeas(name);
+            if (!meas) continue;
+            listed.push_back(meas);
+            if (!meas->IsFresh()) stale[name] = meas;
+        }
+        int error = 0;
+        if (!stale.empty() && !server->RefreshReadings(stale, error)) {
+            const uint32_t now = plat::tick_count();
+            if (!g_refreshLogged.load() || uint32_t(now - g_lastRefreshLog.load()) > kRefreshLogPauseMs) {
+                WriteLog("C%04d: Get Act Data -> err %d", r.client, error);
+                g_lastRefreshLog = now;
+                g_refreshLogged = true;
+            }
+            return;
+        }
+        std::vector<uint8_t> out(4);
+        int32_t count = 0;
+        for (CK58ServerMeas* meas : listed) {
+            std::vector<uint8_t> record;
+            if (!meas->GetReading(record)) continue;
+            const size_t at = out.size();
+            out.resize(at + kNameFieldSize);
+            WriteNameField(out.data() + at, meas->GetWideName());
+            append_le32(out, int32_t(record.size()));
+            out.insert(out.end(), record.begin(), record.end());
+            ++count;
+        }
+        plat::store_le<int32_t>(out.data(), count);
+        a.data = std::move(out);
+        a.result = kResultDone;
+    });
+}
+
+void get_queue_data(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
+    with_server(c, [&](CK58DataServer* server) {
+        WriteLog("C%04d: Get Queue Data", r.client);
+        if (!running(server, r, a)) return;
+        std::vector<uint8_t> packet;
+        int error = 0;
+        if (!server->Link().GetQueuePacket(packet, error)) {
+            WriteLog("C%04d: Get Queue -> err %d", r.client, error);
+            return;
+        }
+        WriteLog("C%04d: Get Queue -> sz %d", r.client, int(packet.size()));
+        a.data = std::move(packet);
+        a.result = kResultDone;
+    });
+}
+
+void clear_queue_data(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
+    with_server(c, [&](CK58DataServer* server) {
+        if (!r.data || r.length != 4) {
+            WriteLog("C%04d: Clear Queue - wrong size %d", r.client, int(r.length));
+            return;
+        }
+        const int32_t id = plat::load_le<int32_t>(r.data);
+        WriteLog("C%04d: Clear Queue Data - %d", r.client, id);
+        if (!running(server, r, a)) return;
+        bool more = false;
+        int error = 0;
+        if (!server->Link().AckPacket(id, more, error)) {
+            WriteLog("C%04d: Clear Queue -> err %d", r.client, error);
+            return;
+        }
+        a.data.assign(1, more ? 1 : 0);
+        WriteLog("C%04d: Clear Queue OK more data %d", r.client, more ? 1 : 0);
+        a.result = kResultDone;
+    });
+}
+
+void get_log(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
+    with_server(c, [&](CK58DataServer* server) {
+        WriteLog("C%04d: Get Log", r.client);
+        if (!running(server, r, a)) return;
+        std::vector<uint8_t> text;
+        int error = 0;
+        if (!server->Link().GetEngineLog(text, error)) {
+            WriteLog("C%04d: RGet Log -> err %d", r.client, error);
+            return;
+        }
+        WriteLog("C%04d: Get Log -> sz %d", r.client, int(text.size()));
+        a.result = kResultDone;
+        for (const std::string& line : ServiceLog::Instance().TakeQueue()) {
+            text.insert(text.end(), line.begin(), line.end());
+            text.push_back(10);
+        }
+        a.data = std::move(text);
+    });
+}
+
+void queue_data_size(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
+    with_server(c, [&](CK58DataServer* server) {
+        WriteLog("C%04d: Queue Data Size", r.client);
+        if (!running(server, r, a)) return;
+        int32_t first = 0, second = 0;
+        int error = 0;
+        if (!server->Link().GetQueueSize(first, second, error)) {
+            WriteLog("C%04d: GetQueueDataSize -> err %d", r.client, error);
+            return;
+        }
+        WriteLog("C%04d: GetQueueDataSize %d - OK", r.client, first);
+        append_le32(a.data, first);
+        append_le32(a.data, second);
+        a.result = kResultDone;
+    });
+}
+
+// 31 (manual) and 39 (all readings).
+void saving_data(const CommandContext& c, const CommandRequest& r, CommandAnswer& a, bool manual) {
+    const char* what = manual ? "Saving Manual Data" : "Saving All Data";
+    if (!r.data || r.length == 0 || (r.length - 1) % 4 != 0) {
+        WriteLog("C%04d: %s - wrong size %d", r.client, what, int(r.length));
+        return;
+    }
+    with_server(c, [&](CK58DataServer* server) {
+        const SavingIds s = ReadSavingIds(r.data, r.length, true);
+        WriteLog("C%04d: %s - %d - %d [sec], %d %s", r.client, what, s.start, int(s.duration), int(s.ids.size()),
+                 manual ? "ids" : "vals");
+        if (!running(server, r, a)) return;
+        a.result = kResultEngineUnavailable;
+        int error = 0;
+        EngineLink& link = server->Link();
+        const int32_t duration = int32_t(s.duration);
+        if (s.start != 0) {
+            const bool ok = manual ? link.StartManualSaving(duration, s.ids, error)
+                                   : link.StartAllReadings(duration, s.ids, error);
+            if (ok) WriteLog(manual ? "C%04d: Saving Data Start OK" : "C%04d: Saving Data OK", r.client);
+            else WriteLog("C%04d: Saving Data Start Err:%d", r.client, error);
+            if (ok) a.result = kResultDone;
+        } else {
+            const bool ok = manual ? link.StopManualSaving(s.ids, error) : link.StopAllReadings(s.ids, error);
+            if (ok) WriteLog(manual ? "C%04d: Saving Data Stop OK" : "C%04d: Saving Data OK", r.client);
+            else WriteLog("C%04d: Saving Data Stop Err:%d", r.client, error);
+            if (ok) a.result = kResultDone;
+        }
+    });
+}
+
+// 41, 42, 43.
+void saving_ids(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
+    with_server(c, [&](CK58DataServer* server) {
+        const SavingIds s = ReadSavingIds(r.data, r.length, false);
+        const int n = int(s.ids.size());
+        if (r.code == 41) WriteLog("C%04d: Saving All Data One reading - %d vals", r.client, n);
+        else if (r.code == 42) WriteLog("C%04d: Saving All Data - Stop - %d vals", r.client, n);
+        else WriteLog("C%04d: Saving Manual - %d vals", r.client, n);
+        a.result = kResultEngineUnavailable;
+        if (!server) return;
+        int error = 0;
+        EngineLink& link = server->Link();
+        const bool ok = r.code == 41   ? link.SaveOneReading(s.ids, error)
+                        : r.code == 42 ? link.StopAllReadings(s.ids, error)
+                                       : link.SaveOneReadingManual(s.ids, error);
+        if (ok) a.result = kResultDone;
+    });
+}
+
+// 38 and 40: the state in the result code (1 gives 0, 2 gives 2, else 1).
+void saving_state(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
+    with_server(c, [&](CK58DataServer* server) {
+        a.result = kResultEngineUnavailable;
+        if (!server) return;
+        int state = 0, error = 0;
+        const bool ok = r.code == 38 ? server->Link().GetButtonState(state, error)
+                                     : server->Link().GetAllReadingsState(state, error);
+        if (!ok) return;
+        a.result = state == 1 ? 0 : state == 2 ? 2 : 1;
+    });
+}
+
+} // namespace
+
+SavingIds ReadSavingIds(const uint8_t* data, size_t length, bool withStart) {
+    SavingIds out;
+    if (!data) return out;
+    PayloadReader reader(data, length);
+    if (withStart) {
+        if (!reader.ReadByte(out.start)) return out;
+        if (reader.Remaining() >= 4) reader.ReadUInt32(out.duration);
+    }
+    uint32_t count = 0;
+    if (!reader.ReadUInt32(count) || count >= kMaxIdCount) return out;
+    uint32_t id = 0;
+    while (reader.ReadUInt32(id)) out.ids.push_back(int32_t(id));
+    return out;
+}
+
+void RegisterEngineDataCommands(CommandTable& table, const CommandContext& c) {
+    table.Register(7, [c](const CommandRequest&, CommandAnswer& a) {
+        with_server(c, [&](CK58DataServer* server) {
+            a.result = kResultEngineUnavailable;
+            if (!server) return;
+            a.data = server->GetStatusRecord();
+            a.result = kResultDone;
+        });
+    });
+    table.Register(17, [c](const CommandRequest& r, CommandAnswer& a) { get_meas_list(c, r, a); });
+    table.Register(19, [c](const CommandRequest& r, CommandAnswer& a) { get_act_data(c, r, a); });
+    table.Register(29, [c](const CommandRequest& r, CommandAnswer& a) { get_queue_data(c, r, a); });
+    table.Register(30, [c](const CommandRequest& r, CommandAnswer& a) { clear_queue_data(c, r, a); });
+    table.Register(31, [c](const CommandRequest& r, CommandAnswer& a) { saving_data(c, r, a, true); });
+    table.Register(32, [c](const CommandRequest& r, CommandAnswer& a) { get_log(c, r, a); });
+    table.Register(34, [c](const CommandRequest& r, CommandAnswer& a) { queue_data_size(c, r, a); });
+    table.Register(38, [c](const CommandRequest& r, CommandAnswer& a) { saving_state(c, r, a); });
+    table.Register(39, [c](const CommandRequest& r, CommandAnswer& a) { saving_data(c, r, a, false); });
+    table.Register(40, [c](const CommandRequest& r, CommandAnswer& a) { saving_state(c, r, a); });
+    for (int32_t code : {41, 42, 43})
+        table.Register(code, [c](const CommandRequest& r, CommandAnswer& a) { saving_ids(c, r, a); });
+}
+
+} // namespace k2200::service
