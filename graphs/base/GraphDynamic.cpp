@@ -134,7 +134,7 @@ void CGraphDynamic::DrawPeriodLines(SignalWindowDynamic* area, double order) {
 }
 
 void CGraphDynamic::DrawSpeedPeriodLines(SignalWindowDynamic* area) {
-    if (!buffer || !buffer->Item().Cell().graph.flags91[0]) return;
+    if (!buffer || !buffer->Item().Cell().graph.periodOption(0)) return;
     DrawPeriodLines(area, 1.0);
 }
 
@@ -142,12 +142,12 @@ void CGraphDynamic::DrawBearingPeriodLines(SignalWindowDynamic* area) {
     if (!buffer || curveChannels.empty()) return;
     const BearingParams* bearing = Instrument::Global().GetAcPoint(curveChannels.front());
     if (!bearing) return;
-    const auto& options = buffer->Item().Cell().graph.flags91;
+    const GraphSettings& options = buffer->Item().Cell().graph;
     double order = 0;
-    if (options[1]) order = bearing->GetFtf();
-    else if (options[2]) order = 2 * bearing->GetBsf();
-    else if (options[3]) order = bearing->GetBpfo();
-    else if (options[4]) order = bearing->GetBpfi();
+    if (options.periodOption(1)) order = bearing->GetFtf();
+    else if (options.periodOption(2)) order = 2 * bearing->GetBsf();
+    else if (options.periodOption(3)) order = bearing->GetBpfo();
+    else if (options.periodOption(4)) order = bearing->GetBpfi();
     else return;
     DrawPeriodLines(area, order);
 }
