@@ -13,7 +13,6 @@
 #include "core/scales/Transform.h"
 #include "graphs/kinds/SpeedSpectrumMaker.h"
 #include "graphs/plot/TextColumns.h"
-#include "processing/spectrum/Proc.h"
 #include "processing/tools/BlockStatistics.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/InstrumentGlobalGraphProperties.h"
@@ -41,6 +40,21 @@ void KeepInside(int& from, int& to, int lo, int hi) {
         from = std::max(lo, hi - width);
     }
 }
+
+// The largest value from index first on (-DBL_MAX, index -1 for none).
+double MaxFrom(const double* values, int count, int first, int* index = nullptr) {
+    double best = -DBL_MAX;
+    int at = -1;
+    for (int i = std::max(0, first); values && i < count; ++i)
+        if (values[i] > best) {
+            best = values[i];
+            at = i;
+        }
+    if (index) *index = at;
+    return best;
+}
+
+bool Empty(const SpectrumAmplitudeCache& c) { return !c.Data() || c.Count() <= 0; }
 
 // Replaces the smallest listed peak when the candidate is larger.
 void OfferPeak(std::vector<SpectrumPeak>& list, int& filled, int k, int index, double value) {
@@ -335,7 +349,7 @@ void CGraphSpectrum::UpdateFromData() {
         statusText.clear();
         amplitudeArea.axisY.ResetHeldRange();
         timeArea.axisY.ResetHeldRange();
-        for (DisplayCurve* c : {&amplitudeCurve, &minCurve, &phaseCurve, &referenceCurve, &maxCurve}) c->Reset();
+        ResetDisplayCurves();
         return;
     }
     UpdateProgressText();
@@ -420,7 +434,13 @@ void CGraphSpectrum::ApplySettings() {
     timeArea.axisY.SetFeedback(&timeYFeedback);
 
     peaks.clear();
-    for (DisplayCurve* c : {&amplitudeCurve, &minCurve, &phaseCurve, &referenceCurve, &maxCurve}) c->Reset();
+    ResetDisplayCurves();
+}
+
+void CGraphSpectrum::ResetDisplayCurves() {
+    for (SpectrumAmplitudeCache* c : {&amplitudeCurve, &minCurve, &referenceCurve, &maxCurve})
+        ResetSourceKey(c->SourceKey());
+    ResetSourceKey(phaseCurve.SourceKey());
 }
 
 void CGraphSpectrum::DrawGraph() {
@@ -442,31 +462,32 @@ void CGraphSpectrum::PrepareDisplayCurves() {
     const IndexWindow& w = View();
     const MeasHeader& h = buffer->CurrentHeader();
     const int count = std::max(0, std::min<int>(w.count, static_cast<int>(spec->Allocated())));
-    const int conversion = amplitudeArea.axisY.ConversionKind();
-    std::unique_ptr<Proc> proc;
-    if (conversion != 0) proc = CreateAmplProc({conversion, w.offset, w.step});
+    const AmplitudeConversion conversion{amplitudeArea.axisY.ConversionKind(), w.offset, w.step};
+    // The record's stamp and kind are part of the source: a new record at the
+    // same address converts again.
     auto keyOf = [&](const double* data, int n) {
-        return DisplayCurveKey{data, n, h.timeStamp, buffer->GetValueKind(), conversion, w.offset, w.step};
+        return SpectrumSourceKey{data, n, static_cast<int32_t>(h.timeStamp & 0xFFFFFFFF),
+                                 static_cast<int32_t>(h.timeStamp >> 32), buffer->GetValueKind()};
     };
     const bool hasMax = static_cast<int>(spec->spectrum4.size()) >= count && count > 0;
     const bool hasMin = static_cast<int>(spec->spectrum3.size()) >= count && count > 0;
     int m = -1;
-    if (amplitudeCurve.Update(keyOf(spec->Spectrum(), count), proc.get())) {
+    if (amplitudeCurve.Update(keyOf(spec->Spectrum(), count), conversion)) {
         if (!hasMax || initialView) {
-            curveMax = amplitudeCurve.MaxFrom(skipLines, &m);
+            curveMax = MaxFrom(amplitudeCurve.Data(), amplitudeCurve.Count(), skipLines, &m);
             curveMaxIndex = m;
         }
         referenceMax = 0;
         if (reference && !reference->values.empty()) {
             const int n = static_cast<int>(reference->values.size());
-            if (referenceCurve.Update(keyOf(reference->values.data(), n), proc.get()))
-                referenceMax = std::max(0.0, referenceCurve.MaxFrom(skipLines));
+            if (referenceCurve.Update(keyOf(reference->values.data(), n), conversion))
+                referenceMax = std::max(0.0, MaxFrom(referenceCurve.Data(), referenceCurve.Count(), skipLines));
         }
         peaks.clear();
     }
-    if (hasMin) minCurve.Update(keyOf(spec->spectrum3.data(), count), proc.get());
-    if (hasMax && maxCurve.Update(keyOf(spec->spectrum4.data(), count), proc.get()))
-        curveMax = maxCurve.MaxFrom(skipLines);
+    if (hasMin) minCurve.Update(keyOf(spec->spectrum3.data(), count), conversion);
+    if (hasMax && maxCurve.Update(keyOf(spec->spectrum4.data(), count), conversion))
+        curveMax = MaxFrom(maxCurve.Data(), maxCurve.Count(), skipLines);
     const double top = std::max(referenceMax, curveMax);
     amplitudeArea.axisY.SetDataRange(0, top > 0 ? top : 1.0);
     if (total < 0) {
@@ -505,18 +526,18 @@ void CGraphSpectrum::DrawAmplitudeFace() {
     const int last = std::min(w.last, amplitudeCurve.Count() - 1);
     dc.IntersectClipRect(plot);
     const bool discrete = buffer->Item().Cell().graph.graphLines == GraphLines::Discrete;
-    if (discrete && minCurve.Empty() && maxCurve.Empty()) {
+    if (discrete && Empty(minCurve) && Empty(maxCurve)) {
         amplitudeArea.DrawStems(dc, curvePen, amplitudeCurve.Data(), w.first, last);
     } else {
         const plat::Pen general = colours.signalColors[0].pen;
-        if (!maxCurve.Empty()) amplitudeArea.DrawCurve(dc, general, maxCurve.Data(), w.first, last);
-        if (!minCurve.Empty()) amplitudeArea.DrawCurve(dc, general, minCurve.Data(), w.first, last);
+        if (!Empty(maxCurve)) amplitudeArea.DrawCurve(dc, general, maxCurve.Data(), w.first, last);
+        if (!Empty(minCurve)) amplitudeArea.DrawCurve(dc, general, minCurve.Data(), w.first, last);
         amplitudeArea.DrawCurve(dc, curvePen, amplitudeCurve.Data(), w.first, last);
     }
     if (reference && referenceCurve.Count() == w.count)
         amplitudeArea.DrawCurve(dc, plat::SolidPen(colours.colReference), referenceCurve.Data(), w.first,
                                 std::min(w.last, referenceCurve.Count() - 1));
-    DrawCursorAndReadout(amplitudeCurve, "Y", total, false);
+    DrawCursorAndReadout(amplitudeCurve.Data(), amplitudeCurve.Count(), "Y", total, false);
     DrawFaultMarkers();
     DrawPeakTable();
     DrawSynchTable();
@@ -549,19 +570,18 @@ std::string CGraphSpectrum::YText(double value, bool density) const {
     return ui::GraphNumberToText(v);
 }
 
-void CGraphSpectrum::DrawCursorAndReadout(const DisplayCurve& curve, const std::string& label, double withTotal,
-                                          bool phase) {
+void CGraphSpectrum::DrawCursorAndReadout(const double* values, int count, const std::string& label,
+                                          double withTotal, bool phase) {
     IndexWindow& w = View();
-    if (!cursorShown || w.cursor < w.min || w.cursor > w.max || w.cursor >= curve.Count()) return;
+    if (!values || !cursorShown || w.cursor < w.min || w.cursor > w.max || w.cursor >= count) return;
     if (buffer->GetHeaderFrequency() < 0) {
         mirrorCentre = w.count / 2;
         mirrorCursor = 2 * mirrorCentre - w.cursor;
-        if (mirrorCursor < 0 || mirrorCursor >= curve.Count()) mirrorCursor = w.cursor;
+        if (mirrorCursor < 0 || mirrorCursor >= count) mirrorCursor = w.cursor;
     } else {
         mirrorCentre = 0;
         mirrorCursor = w.cursor;
     }
-    const double* values = curve.Data();
     SignalWindowProporcional& area = phase ? phaseArea : amplitudeArea;
     switch (CursorType()) {
     case 1:
@@ -585,7 +605,7 @@ void CGraphSpectrum::DrawCursorAndReadout(const DisplayCurve& curve, const std::
         }
         const double enbw = buffer->CellParams().GetWindowEnbw();
         const double b = std::sqrt(SignalAnalysis::SpectrumPower(values, std::max(w.cursor, w.min),
-                                                                 std::min(e, w.max), curve.Count(),
+                                                                 std::min(e, w.max), count,
                                                                  enbw > 0 ? enbw : 1.0));
         area.DrawCrossCursor(dc, CursorPen(), w.cursor, b, show, show);
         const double x = area.IndexToX(w.cursor);
@@ -794,13 +814,10 @@ void CGraphSpectrum::DrawPhaseFace() {
     const IndexWindow& w = View();
     const MeasHeader& h = buffer->CurrentHeader();
     const int count = std::max(0, std::min<int>(w.count, static_cast<int>(spec->Allocated())));
-    const int conversion = amplitudeArea.axisY.ConversionKind();
-    const bool against = (h.flags & 1) != 0;
-    std::unique_ptr<Proc> proc;
-    if (conversion != 0) proc = CreatePhaseProc({conversion, !against});
-    phaseCurve.Update({spec->Spectrum2(), count, h.timeStamp, buffer->GetValueKind(), conversion * 2 + against,
-                       w.offset, w.step},
-                      proc.get());
+    const PhaseConversion conversion{amplitudeArea.axisY.ConversionKind(), (h.flags & 1) != 0};
+    phaseCurve.Update({spec->Spectrum2(), count, static_cast<int32_t>(h.timeStamp & 0xFFFFFFFF),
+                       static_cast<int32_t>(h.timeStamp >> 32), buffer->GetValueKind()},
+                      conversion);
     auto view = std::make_unique<ViewDynamics>(*buffer);
     view->AddPlotArea(&phaseArea);
     SetMouseView(std::move(view));
@@ -816,7 +833,7 @@ void CGraphSpectrum::DrawPhaseFace() {
     dc.IntersectClipRect(plot);
     const plat::Pen pen = curvePens.empty() ? Colours().signalColors[0].pen : curvePens[0]->pen;
     phaseArea.DrawCurve(dc, pen, phaseCurve.Data(), w.first, std::min(w.last, phaseCurve.Count() - 1));
-    DrawCursorAndReadout(phaseCurve, "P", 0, true);
+    DrawCursorAndReadout(phaseCurve.Data(), phaseCurve.Count(), "P", 0, true);
     dc.ResetClip();
     DrawCornerTexts(phaseArea, xUnitText, "deg");
     DrawReadoutBox(phaseArea);

@@ -12,9 +12,9 @@
 
 #include "graphs/base/GraphDynamic.h"
 #include "graphs/base/MouseViews.h"
-#include "graphs/kinds/DisplayCurve.h"
 #include "graphs/plot/SignalWindowKinds.h"
 #include "processing/peaks/LineView.h"
+#include "processing/spectrum/SpectrumCaches.h"
 
 namespace k2200 {
 
@@ -104,7 +104,6 @@ public:
     const SignalWindowProporcional& PhaseArea() const { return phaseArea; }
     const SignalWindowProporcional& TimeArea() const { return timeArea; }
     const plat::Rect& TableRect() const { return tableRect; }
-    const DisplayCurve& AmplitudeCurve() const { return amplitudeCurve; }
 
 protected:
     // The display curves of the record, the amplitude axis's data range, the
@@ -113,6 +112,8 @@ protected:
     void DrawAmplitudeFace();
     void DrawPhaseFace();
     void DrawTimeFace();
+    // The next Update of every display curve converts again.
+    void ResetDisplayCurves();
 
     DataBufferSpec* Spec() const;
     int CursorType() const;
@@ -135,7 +136,9 @@ protected:
     bool synchComputed = false;
     double total = 0;
     double timeTotalPeak = 0, timeTotalRms = 0;
-    DisplayCurve amplitudeCurve, minCurve, maxCurve, referenceCurve, phaseCurve;
+    // The display copies of the record's spectra in the display unit.
+    SpectrumAmplitudeCache amplitudeCurve, minCurve, maxCurve, referenceCurve;
+    SpectrumPhaseCache phaseCurve;
     double curveMax = 0;
     double referenceMax = 0;
     int curveMaxIndex = -1;
@@ -148,7 +151,7 @@ protected:
     plat::Rect tableRect{};
 
 private:
-    void DrawCursorAndReadout(const DisplayCurve& curve, const std::string& label, double withTotal, bool phase);
+    void DrawCursorAndReadout(const double* values, int count, const std::string& label, double withTotal, bool phase);
     void DrawSingleCursor(const double* values);
     void DrawHarmonicCursor(const double* values);
     void DrawSidebandCursor(const double* values);
