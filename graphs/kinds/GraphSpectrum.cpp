@@ -26,7 +26,6 @@ namespace k2200 {
 namespace {
 
 double ThroughY(const SignalWindowDynamic& area, double y) { return area.axisY.DisplayChain().Apply(y); }
-double ThroughX(const SignalWindowDynamic& area, double x) { return area.axisX.DisplayChain().Apply(x); }
 
 // Keeps [from, to] inside [lo, hi], keeping its width where it fits.
 void KeepInside(int& from, int& to, int lo, int hi) {
@@ -776,7 +775,9 @@ void CGraphSpectrum::DrawTable(const TableRows& rows, bool leaders) {
     const int lineHeight = amplitudeArea.LineHeight();
     tableRect = {plot.left, amplitudeArea.TextRect().top + lineHeight + 1, plot.right - 4, plot.bottom - 4};
     TextColumns table;
-    for (const auto& row : rows) table.AddRow(row[0], row[1], row[2]);
+    // A space before the later columns keeps them apart.
+    auto spaced = [](const std::string& t) { return t.empty() ? t : " " + t; };
+    for (const auto& row : rows) table.AddRow(row[0], spaced(row[1]), spaced(row[2]));
     table.SetAlignments(plat::DT_RIGHT, plat::DT_RIGHT, plat::DT_RIGHT);
     const std::vector<int> widths = table.ColumnWidths(dc);
     int width = 8;
