@@ -228,26 +228,25 @@ void CGraphSpectrum::OnTimeCursorChanged() {
     }
 }
 
-void CGraphSpectrum::MoveCursorLeft(int count) {
-    if (!IsTimeView()) return CGraph::MoveCursorLeft(count);
+void CGraphSpectrum::MoveTimeCursor(int count, bool right) {
     IndexWindow* t = GetTimeSampleWindow();
     DataBufferSpec* spec = Spec();
     if (!t || !spec) return;
     const bool byStep = InstrumentGlobals::Global().cursorType == 0;
-    t->cursor = timeArea.MoveCursorLeft(spec->TimeSignal(), t->min, t->max, t->cursor, t->first, t->last, count,
-                                        byStep, true);
+    const auto move = right ? &SignalWindowDynamic::MoveCursorRight : &SignalWindowDynamic::MoveCursorLeft;
+    t->cursor =
+        (timeArea.*move)(spec->TimeSignal(), t->min, t->max, t->cursor, t->first, t->last, count, byStep, true);
     OnTimeCursorChanged();
+}
+
+void CGraphSpectrum::MoveCursorLeft(int count) {
+    if (!IsTimeView()) return CGraph::MoveCursorLeft(count);
+    MoveTimeCursor(count, false);
 }
 
 void CGraphSpectrum::MoveCursorRight(int count) {
     if (!IsTimeView()) return CGraph::MoveCursorRight(count);
-    IndexWindow* t = GetTimeSampleWindow();
-    DataBufferSpec* spec = Spec();
-    if (!t || !spec) return;
-    const bool byStep = InstrumentGlobals::Global().cursorType == 0;
-    t->cursor = timeArea.MoveCursorRight(spec->TimeSignal(), t->min, t->max, t->cursor, t->first, t->last, count,
-                                         byStep, true);
-    OnTimeCursorChanged();
+    MoveTimeCursor(count, true);
 }
 
 void CGraphSpectrum::DecreaseDeltaX(int count) {
