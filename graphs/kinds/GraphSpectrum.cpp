@@ -129,13 +129,15 @@ bool CGraphSpectrum::CanIncreaseDeltaX() {
 }
 
 bool CGraphSpectrum::CanMoveCursorRight() {
-    if (IsTimeView()) return HasData() && GetTimeSampleWindow() && GetTimeSampleWindow()->cursor < GetTimeSampleWindow()->max;
-    return CGraphDynamic::CanMoveCursorRight();
+    if (!IsTimeView()) return CGraphDynamic::CanMoveCursorRight();
+    const IndexWindow* t = GetTimeSampleWindow();
+    return HasData() && t && t->cursor < t->max;
 }
 
 bool CGraphSpectrum::CanMoveCursorLeft() {
-    if (IsTimeView()) return HasData() && GetTimeSampleWindow() && GetTimeSampleWindow()->min < GetTimeSampleWindow()->cursor;
-    return CGraphDynamic::CanMoveCursorLeft();
+    if (!IsTimeView()) return CGraphDynamic::CanMoveCursorLeft();
+    const IndexWindow* t = GetTimeSampleWindow();
+    return HasData() && t && t->min < t->cursor;
 }
 
 bool CGraphSpectrum::CanZoomInX() {
@@ -785,7 +787,8 @@ void CGraphSpectrum::DrawTable(const TableRows& rows, bool leaders) {
     const int drawn = std::min(static_cast<int>(rows.size()),
                                rowHeight > 0 ? (tableRect.bottom - tableRect.top) / rowHeight : 0);
     if (drawn <= 0) return;
-    const plat::Rect box{tableRect.right - width, tableRect.top, tableRect.right, tableRect.top + drawn * rowHeight + 2};
+    const plat::Rect box{tableRect.right - width, tableRect.top, tableRect.right,
+                         tableRect.top + drawn * rowHeight + 2};
     dc.FillRect(box, backgroundColour);
     dc.FrameRect(box, style->axisPen.color);
     dc.SetTextColor(textColour);
