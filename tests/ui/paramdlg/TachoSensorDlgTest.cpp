@@ -7,60 +7,37 @@
 #include "core/units/UnitTable.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/support/EditStates.h"
-#include "tests/ui/lists/ListFixture.h"
-#include "ui/dialogs/MsgDlg.h"
+#include "tests/ui/paramdlg/ParamDlgFixture.h"
 #include "ui/text/UnitTexts.h"
 
 namespace {
 
-class TachoSensorDlgTest : public listtest::DialogListTest {
+class TachoSensorDlgTest : public paramdlgtest::ParamDlgTest {
 protected:
     void TearDown() override {
         ChangeFrequencyAndSpeedUnits(k2200::kUnitHertz, k2200::kUnitHertz);
-        listtest::DialogListTest::TearDown();
-    }
-    // Runs ApplyText inside the dialog's loop, answering and recording every
-    // message box.
-    std::vector<std::string> Type(CSensorTachoDlg& dlg, int row, const std::string& text) {
-        std::vector<std::string> shown;
-        for (std::uint32_t t = 15; t <= 35; t += 10)
-            script.At(t, [&] {
-                for (plat::Window* w = desktop->GetFocus(); w; w = w->GetParent())
-                    if (auto* box = dynamic_cast<CMsgDlg*>(w)) {
-                        shown.push_back(box->TitleStatic().GetText() + "|" + box->TextStatic().GetText());
-                        box->EndModalLoop(msgbits::kOk);
-                        break;
-                    }
-            });
-        script.At(5, [&dlg, row, text] { dlg.ApplyText(text, row); });
-        script.At(50, [this] { Key(plat::VK_ESCAPE); });
-        dlg.DoModal();
-        return shown;
+        paramdlgtest::ParamDlgTest::TearDown();
     }
 };
 
 TEST_F(TachoSensorDlgTest, RowsInOrderWithTheirValues) {
-    StartMode(0);
+    StartDialogs();
     ChangeFrequencyAndSpeedUnits(k2200::kUnitHertz, k2200::kUnitRpm);
     CSensorTachoDlg dlg;
     dlg.SetTacho(k2200::TachoSettings{});
-    std::vector<int> ids;
-    std::vector<std::string> labels, values;
+    paramdlgtest::Rows rows;
     script.At(5, [&] {
-        for (unsigned i = 0; i < dlg.GetCount(); ++i) {
-            ids.push_back(dlg.GetCellId(i));
-            labels.push_back(dlg.GetRow(i)->label);
-            values.push_back(dlg.GetRow(i)->value);
-        }
+        rows = RowsOf(dlg);
         Key(plat::VK_ESCAPE);
     });
     EXPECT_FALSE(dlg.DoModal());
-    EXPECT_EQ(ids, (std::vector<int>{75, 76, 77, 80, 79, 0}));
-    EXPECT_EQ(labels[0], "Trig Level [V]");
-    EXPECT_EQ(labels[4], "Min Speed [RPM]");
-    EXPECT_EQ(values[1], "rising");
-    EXPECT_EQ(values[2], "1");
-    EXPECT_EQ(values[4], "30") << "0.5 Hz in RPM";
+    EXPECT_EQ(rows.ids, (std::vector<int>{75, 76, 77, 80, 79, 0}));
+    ASSERT_EQ(rows.labels.size(), 6u);
+    EXPECT_EQ(rows.labels[0], "Trig Level [V]");
+    EXPECT_EQ(rows.labels[4], "Min Speed [RPM]");
+    EXPECT_EQ(rows.values[1], "rising");
+    EXPECT_EQ(rows.values[2], "1");
+    EXPECT_EQ(rows.values[4], "30") << "0.5 Hz in RPM";
 }
 
 struct TypedCase {
@@ -88,17 +65,17 @@ TEST_F(TachoSensorDlgTest, TypedValuesWithTheirLimits) {
         {CSensorTachoDlg::kTrigLevel, "0", false, "Error|Trig Level [V]: must be greater than 0", 1},
         {CSensorTachoDlg::kTrigLevel, "-1", false, "Error|Trig Level [V]: must be greater than 0", 1},
     };
-    StartMode(0);
+    StartDialogs();
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + " " + c.text);
         ChangeFrequencyAndSpeedUnits(k2200::kUnitHertz, c.rpm ? k2200::kUnitRpm : k2200::kUnitHertz);
         CSensorTachoDlg dlg;
         dlg.SetTacho(k2200::TachoSettings{});
-        const std::vector<std::string> shown = Type(dlg, c.row, c.text);
+        TypeInto(dlg, c.row, c.text);
         if (*c.message)
-            EXPECT_EQ(shown, std::vector<std::string>{c.message});
+            EXPECT_EQ(boxes, std::vector<std::string>{c.message});
         else
-            EXPECT_TRUE(shown.empty());
+            EXPECT_TRUE(boxes.empty());
         const k2200::TachoSettings& t = dlg.tacho;
         const double field = c.row == CSensorTachoDlg::kPulses       ? t.pulsesPerRevolution
                              : c.row == CSensorTachoDlg::kMinSpeed   ? t.lowestSpeed
@@ -109,7 +86,7 @@ TEST_F(TachoSensorDlgTest, TypedValuesWithTheirLimits) {
 }
 
 TEST_F(TachoSensorDlgTest, EdgeChoiceAndDifferingEdgesShowBlanks) {
-    StartMode(0);
+    StartDialogs();
     CSensorTachoDlg dlg;
     dlg.SetTacho(k2200::TachoSettings{});
     EditStates states;
