@@ -72,7 +72,7 @@ TEST_F(MeasSettingsDlgTest, EnabledRowsFollowTriggerAndRunupMode) {
         ms::Trig(block) = c.trig;
         ms::RunupMode(block) = c.runup;
         std::vector<bool> enabled;
-        paramdlgtest::Rows rows = Shown(block, 2, &enabled);
+        Shown(block, 2, &enabled);
         ASSERT_EQ(enabled.size(), 9u);
         EXPECT_EQ(enabled[2], c.speed);
         EXPECT_EQ(enabled[3], c.time);
