@@ -3,6 +3,9 @@
 #include "core/log/Logger.h"
 #include "ui/text/EnumTexts.h"
 
+using ui::AnalyserPresetView;
+using ui::PresetNameToText;
+
 k2200::ResultCode AnalyserPresetsFile::Read(k2200::Stream& in) {
     list.clear();
     const k2200::ResultCode rc = ReadPresets(list, in);

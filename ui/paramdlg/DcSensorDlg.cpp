@@ -19,6 +19,11 @@
 #include "ui/text/NumberFormat.h"
 #include "ui/widgets/SensorHelperWindow.h"
 
+using ui::NumberToText;
+using ui::DcUnitSensitivityLabelToText;
+using ui::ChannelDirectionNameOrUndef;
+using ui::PositionToText;
+
 using k2200::Unit;
 using k2200::texts::MeasDlg;
 using k2200::texts::SensorDlg;

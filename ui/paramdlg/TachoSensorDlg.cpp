@@ -14,6 +14,11 @@
 #include "ui/text/NumberFormat.h"
 #include "ui/text/UnitTexts.h"
 
+using ui::NumberToText;
+using ui::UnknownValueText;
+using ui::GetSpeedUnitName;
+using ui::GetSpeedUnitFactor;
+
 using k2200::texts::TachoSensorDlg;
 
 namespace {

@@ -74,7 +74,9 @@ TEST(AnalyserMeasPresets, DefaultsHoldTheFifteenEntriesInOrder) {
         EXPECT_EQ(*e.params.GetUnit(), rows[i].unit);
         EXPECT_EQ(*e.params.GetFmin(), rows[i].highpass);
         EXPECT_EQ(*e.params.GetFmax(), rows[i].lowpass);
-        if (rows[i].samples) EXPECT_EQ(*e.params.GetNumSamples(), rows[i].samples);
+        if (rows[i].samples) {
+            EXPECT_EQ(*e.params.GetNumSamples(), rows[i].samples);
+        }
     }
     EXPECT_EQ(*list[1].params.GetDetectType(), k2200::DetectTypes::Rms);
     EXPECT_EQ(static_cast<int>(*list[5].params.GetDetectType()), 1);
@@ -145,8 +147,12 @@ TEST(AnalyserMeasPresets, DamageKeepsTheEntriesBeforeIt) {
         const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + c.keep);
         const k2200::ResultCode rc = read_back(list, cut);
         EXPECT_EQ(list.size(), c.entries);
-        if (c.keep > 4) EXPECT_NE(rc, k2200::RC_OK);
-        if (!list.empty()) EXPECT_EQ(list[0].name, "SPEED");
+        if (c.keep > 4) {
+            EXPECT_NE(rc, k2200::RC_OK);
+        }
+        if (!list.empty()) {
+            EXPECT_EQ(list[0].name, "SPEED");
+        }
     }
 }
 

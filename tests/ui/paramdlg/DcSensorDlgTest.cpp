@@ -134,7 +134,9 @@ TEST_F(DcSensorDlgTest, TypedValues) {
             EXPECT_EQ(boxes, std::vector<std::string>{c.message});
         else
             EXPECT_TRUE(boxes.empty());
-        if (*c.message) EXPECT_EQ(dlg.GetChannel().sensitivity, 1.0f);
+        if (*c.message) {
+            EXPECT_EQ(dlg.GetChannel().sensitivity, 1.0f);
+        }
     }
     EXPECT_EQ(FoldSensorAngle(270), -90.0f);
     EXPECT_EQ(FoldSensorAngle(540), 180.0f);

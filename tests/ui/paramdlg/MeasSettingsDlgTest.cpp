@@ -16,7 +16,7 @@ namespace ms = meas_settings;
 class MeasSettingsDlgTest : public paramdlgtest::ParamDlgTest {
 protected:
     void TearDown() override {
-        ChangeFrequencyAndSpeedUnits(k2200::kUnitHertz, k2200::kUnitHertz);
+        ui::ChangeFrequencyAndSpeedUnits(k2200::kUnitHertz, k2200::kUnitHertz);
         paramdlgtest::ParamDlgTest::TearDown();
     }
     paramdlgtest::Rows Shown(const k2200::PlaceOptions& block, uint32_t sources, std::vector<bool>* enabled) {
@@ -88,7 +88,7 @@ TEST_F(MeasSettingsDlgTest, EnabledRowsFollowTriggerAndRunupMode) {
 
 TEST_F(MeasSettingsDlgTest, TypedValues) {
     StartDialogs();
-    ChangeFrequencyAndSpeedUnits(k2200::kUnitHertz, k2200::kUnitRpm);
+    ui::ChangeFrequencyAndSpeedUnits(k2200::kUnitHertz, k2200::kUnitRpm);
     struct Case {
         int row;
         const char* text;

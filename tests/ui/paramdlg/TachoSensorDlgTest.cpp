@@ -15,14 +15,14 @@ namespace {
 class TachoSensorDlgTest : public paramdlgtest::ParamDlgTest {
 protected:
     void TearDown() override {
-        ChangeFrequencyAndSpeedUnits(k2200::kUnitHertz, k2200::kUnitHertz);
+        ui::ChangeFrequencyAndSpeedUnits(k2200::kUnitHertz, k2200::kUnitHertz);
         paramdlgtest::ParamDlgTest::TearDown();
     }
 };
 
 TEST_F(TachoSensorDlgTest, RowsInOrderWithTheirValues) {
     StartDialogs();
-    ChangeFrequencyAndSpeedUnits(k2200::kUnitHertz, k2200::kUnitRpm);
+    ui::ChangeFrequencyAndSpeedUnits(k2200::kUnitHertz, k2200::kUnitRpm);
     CSensorTachoDlg dlg;
     dlg.SetTacho(k2200::TachoSettings{});
     paramdlgtest::Rows rows;
@@ -68,7 +68,7 @@ TEST_F(TachoSensorDlgTest, TypedValuesWithTheirLimits) {
     StartDialogs();
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + " " + c.text);
-        ChangeFrequencyAndSpeedUnits(k2200::kUnitHertz, c.rpm ? k2200::kUnitRpm : k2200::kUnitHertz);
+        ui::ChangeFrequencyAndSpeedUnits(k2200::kUnitHertz, c.rpm ? k2200::kUnitRpm : k2200::kUnitHertz);
         CSensorTachoDlg dlg;
         dlg.SetTacho(k2200::TachoSettings{});
         TypeInto(dlg, c.row, c.text);
