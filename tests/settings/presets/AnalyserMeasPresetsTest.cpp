@@ -127,7 +127,8 @@ TEST(AnalyserMeasPresets, WrittenListReadsBackEqual) {
 }
 
 TEST(AnalyserMeasPresets, DamageKeepsTheEntriesBeforeIt) {
-    AnalyserMeasPresetList two(BuildDefaultPresets().begin(), BuildDefaultPresets().begin() + 2);
+    const AnalyserMeasPresetList all = BuildDefaultPresets();
+    const AnalyserMeasPresetList two(all.begin(), all.begin() + 2);
     std::vector<uint8_t> bytes = written(two);
     const uint32_t firstLength = le32(bytes, 4);
     struct Case {
