@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/streams/StoredSize.h"
-#include "core/text/NumberText.h"
 #include "core/texts/CheckedFormat.h"
 #include "core/texts/MeasDlgSection.h"
 #include "core/texts/SensorDlgSection.h"
@@ -15,6 +14,7 @@
 #include "settings/store/ModuleSettings.h"
 #include "settings/support/EditStates.h"
 #include "ui/dialogs/MsgDlg.h"
+#include "ui/paramdlg/ParamDlgRows.h"
 #include "ui/text/ChannelTexts.h"
 #include "ui/text/NumberFormat.h"
 #include "ui/widgets/SensorHelperWindow.h"
@@ -34,25 +34,7 @@ constexpr uint32_t kMilli = 5, kMicro = 6;
 
 bool in_milliamps() { return ModuleSettings::Global().instrument.dcInputInMilliamps; }
 
-// The C library's reading: what is no number reads as 0.
-double lenient_number(const std::string& text) {
-    try {
-        return k2200::text_to_double(text);
-    } catch (...) {
-        return 0.0;
-    }
-}
-
 std::string five_digits(double x) { return NumberToText(x, 5, true, true, true, false); }
-
-template <class T>
-void add_choice(MyListBox& list, const std::string& label, const T& value) {
-    MyListItem item;
-    item.label = label;
-    item.valueBytes = &value;
-    item.valueSize = sizeof value;
-    list.AddItem(item);
-}
 
 void add_free_entry(MyListBox& list) { list.AddTextItem(MeasDlg.User, ModalParamDlg::kFreeEntryId, true); }
 
@@ -98,14 +80,7 @@ void CSensorDCDialog::BuildItems() {
     const auto differs = [this](int id) { return multiState && multiState->Differs(static_cast<size_t>(id)); };
     const auto row = [this](const std::string& caption, const std::string& value, int id, void* field,
                             unsigned size, const std::string& unitText = {}) {
-        MyListItem item;
-        item.label = caption;
-        item.value = FormatValueText(id, value);
-        item.id = id;
-        item.valueAddr = field;
-        item.valueSize = size;
-        item.unit = unitText;
-        AddItem(item);
+        AddFieldRow(*this, caption, value, id, field, size, true, unitText);
     };
     row(DcUnitSensitivityLabelToText(differs(kUnit) ? nullptr : &channel_.unit), five_digits(channel_.sensitivity),
         kSensitivity, &channel_.sensitivity, sizeof channel_.sensitivity);
@@ -124,19 +99,19 @@ void CSensorDCDialog::FillSubmenu(int id) {
     if (!submenu) return;
     switch (id) {
     case kSensitivity:
-        for (float v : {1.0f, 10.0f, 100.0f}) add_choice(*submenu, five_digits(v), v);
+        for (float v : {1.0f, 10.0f, 100.0f}) AddValueChoice(*submenu, five_digits(v), v);
         add_free_entry(*submenu);
         break;
     case kOffset:
-        add_choice(*submenu, "0", 0.0f);
+        AddValueChoice(*submenu, "0", 0.0f);
         add_free_entry(*submenu);
         break;
     case kUnit:
-        for (const Unit& unit : DcSensorUnits()) add_choice(*submenu, unit.ToText(), unit);
+        for (const Unit& unit : DcSensorUnits()) AddValueChoice(*submenu, unit.ToText(), unit);
         add_free_entry(*submenu);
         break;
     case kPosition:
-        for (float v : {FLT_MAX, 0.0f, 45.0f, 90.0f, 180.0f, -90.0f, -45.0f}) add_choice(*submenu, PositionToText(v), v);
+        for (float v : {FLT_MAX, 0.0f, 45.0f, 90.0f, 180.0f, -90.0f, -45.0f}) AddValueChoice(*submenu, PositionToText(v), v);
         add_free_entry(*submenu);
         break;
     case kName: {
@@ -183,15 +158,15 @@ void CSensorDCDialog::ApplyChoice() {
 void CSensorDCDialog::ApplyText(const std::string& text, int id) {
     switch (id) {
     case kSensitivity: {
-        const double x = lenient_number(text);
+        const double x = LenientNumber(text);
         if (x == 0.0)
             ShowInvalidValue(SensorDlg.Sensitivity, text);
         else
             channel_.sensitivity = static_cast<float>(x);
         break;
     }
-    case kOffset: channel_.offset = static_cast<float>(lenient_number(text)); break;
-    case kPosition: channel_.angle = FoldSensorAngle(lenient_number(text)); break;
+    case kOffset: channel_.offset = static_cast<float>(LenientNumber(text)); break;
+    case kPosition: channel_.angle = FoldSensorAngle(LenientNumber(text)); break;
     case kUnit:
         // At most 19 bytes in the system code page, never part of a character.
         channel_.unit = Unit{};

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "core/sensors/Sensor.h"
-#include "core/text/NumberText.h"
 #include "core/texts/CheckedFormat.h"
 #include "core/texts/CommonSection.h"
 #include "core/texts/MeasDlgSection.h"
@@ -16,6 +15,7 @@
 #include "settings/store/ModuleSettings.h"
 #include "settings/store/SettingsStore.h"
 #include "ui/dialogs/MsgDlg.h"
+#include "ui/paramdlg/ParamDlgRows.h"
 #include "ui/text/NumberFormat.h"
 #include "ui/text/UnitTexts.h"
 
@@ -29,34 +29,6 @@ using k2200::texts::TrigDlg;
 namespace ms = meas_settings;
 
 namespace {
-
-int precision() { return InstrumentGlobals::Global().precisionParams; }
-std::string number(double x) { return NumberToText(x, precision(), true, true, true, false); }
-
-double lenient_number(const std::string& text) {
-    try {
-        return k2200::text_to_double(text);
-    } catch (...) {
-        return 0.0;
-    }
-}
-
-int32_t lenient_integer(const std::string& text) {
-    try {
-        return k2200::text_to_int(text);
-    } catch (...) {
-        return 0;
-    }
-}
-
-template <class T>
-void add_choice(MyListBox& list, const std::string& label, T value) {
-    MyListItem item;
-    item.label = label;
-    item.valueBytes = &value;
-    item.valueSize = sizeof value;
-    list.AddItem(item);
-}
 
 const std::string& trigger_text(int32_t v) {
     static const std::string unknown(UnknownValueText);
@@ -113,14 +85,7 @@ void CMeasSettingsDialog::BuildItems() {
     if (sources_ > 1 && ms::Trig(o) == 3) ms::Trig(o) = 0;
     const auto row = [this](const std::string& caption, const std::string& value, int id, void* field,
                             unsigned size, bool enabled) {
-        MyListItem item;
-        item.label = caption;
-        item.value = FormatValueText(id, value);
-        item.id = id;
-        item.valueAddr = field;
-        item.valueSize = size;
-        item.selectable = enabled;
-        AddItem(item);
+        AddFieldRow(*this, caption, value, id, field, size, enabled);
     };
     const double factor = GetSpeedUnitFactor();
     const int32_t runup = ms::RunupMode(o);
@@ -129,21 +94,21 @@ void CMeasSettingsDialog::BuildItems() {
     row(TrigDlg.AnalyzerTriggerMode, mode_text(ms::TrigMode(o)), kAnalyzerMode, &o.placeOpt1, 4, true);
     row(TrigDlg.RunupTriggerMode, runup_text(runup), kRunupMode, &o.placeOpt6, 4, true);
     row(k2200::FormatChecked(TrigDlg.RunupSpeed, "Speed Change[%s]", GetSpeedUnitName()),
-        number(ms::RunupSpeed(o) * factor), kSpeedChange, &o.placeOpt7, 4, runup == 2 || runup == 4);
-    row(TrigDlg.RunupTime, number(ms::RunupTime(o)), kTimeChange, &o.placeOpt8, 4, runup == 3 || runup == 4);
+        ParamsNumberText(ms::RunupSpeed(o) * factor), kSpeedChange, &o.placeOpt7, 4, runup == 2 || runup == 4);
+    row(TrigDlg.RunupTime, ParamsNumberText(ms::RunupTime(o)), kTimeChange, &o.placeOpt8, 4, runup == 3 || runup == 4);
     const float minSpeed = ms::RunupMinSpeed(o);
-    row(speed_caption(TrigDlg.RunupMinimumSpeed), minSpeed == 0.0f ? MeasDlg.Undef : number(minSpeed * factor),
+    row(speed_caption(TrigDlg.RunupMinimumSpeed), minSpeed == 0.0f ? MeasDlg.Undef : ParamsNumberText(minSpeed * factor),
         kMinSpeed, &o.placeOpt13, 4, true);
     const float maxSpeed = ms::RunupMaxSpeed(o);
-    row(speed_caption(TrigDlg.RunupMaximumSpeed), maxSpeed == FLT_MAX ? MeasDlg.Undef : number(maxSpeed * factor),
+    row(speed_caption(TrigDlg.RunupMaximumSpeed), maxSpeed == FLT_MAX ? MeasDlg.Undef : ParamsNumberText(maxSpeed * factor),
         kMaxSpeed, &o.placeOpt14, 4, true);
     row(TrigDlg.Trigger, trigger_text(trig), kTrigger, &o.placeOpt2, 4, true);
     if (sources_ <= 1) {
         row(TrigDlg.UseAmplTacho, yes_no(tacho), kUseAmplTacho, &o.placeOpt11, 1, true);
         const bool amplitude = trig == 3 || tacho;
         row(TrigDlg.TresholdChannel, channel_text(ms::ThresholdChannel(o)), kChannel, &o.placeOpt5, 1, amplitude);
-        row(LevelCaption(TrigDlg.TresholdLevel), number(ms::ThresholdLevel(o)), kLevel, &o.placeOpt4, 4, amplitude);
-        row(LevelCaption(TrigDlg.AmplTachoHysteresis), number(ms::AmplTachoHysteresis(o)), kHysteresis,
+        row(LevelCaption(TrigDlg.TresholdLevel), ParamsNumberText(ms::ThresholdLevel(o)), kLevel, &o.placeOpt4, 4, amplitude);
+        row(LevelCaption(TrigDlg.AmplTachoHysteresis), ParamsNumberText(ms::AmplTachoHysteresis(o)), kHysteresis,
             &o.placeOpt12, 4, tacho);
         row(TrigDlg.NegativeAveraging, yes_no(ms::NegAveraging(o) != 0), kNegAveraging, &o.placeOpt15, 1, trig == 3);
     }
@@ -154,36 +119,36 @@ void CMeasSettingsDialog::FillSubmenu(int id) {
     if (!submenu) return;
     switch (id) {
     case kAnalyzerMode:
-        add_choice(*submenu, mode_text(1), int32_t{1});
-        add_choice(*submenu, mode_text(0), int32_t{0});
+        AddValueChoice(*submenu, mode_text(1), int32_t{1});
+        AddValueChoice(*submenu, mode_text(0), int32_t{0});
         break;
     case kRunupMode:
-        for (int32_t v = 0; v < 6; ++v) add_choice(*submenu, runup_text(v), v);
+        for (int32_t v = 0; v < 6; ++v) AddValueChoice(*submenu, runup_text(v), v);
         break;
     case kTrigger:
         for (int32_t v : {0, 1, 2, 5, 3, 4})
-            if (v != 3 || sources_ < 2) add_choice(*submenu, trigger_text(v), v);
+            if (v != 3 || sources_ < 2) AddValueChoice(*submenu, trigger_text(v), v);
         break;
     case kPretrig:
-        for (int32_t v : {100, 50, 25, 10, 0, -10, -25, -50, -100}) add_choice(*submenu, std::to_string(v), v);
+        for (int32_t v : {100, 50, 25, 10, 0, -10, -25, -50, -100}) AddValueChoice(*submenu, std::to_string(v), v);
         submenu->AddTextItem(MeasDlg.User, kFreeEntryId, true);
         break;
     case kChannel:
         for (uint32_t c = 0; c < acPerBoard_ && c < 256; ++c)
-            add_choice(*submenu, channel_text(static_cast<uint8_t>(c)), static_cast<uint8_t>(c));
+            AddValueChoice(*submenu, channel_text(static_cast<uint8_t>(c)), static_cast<uint8_t>(c));
         break;
     case kMinSpeed:
-        add_choice(*submenu, MeasDlg.Undef, 0.0f);
+        AddValueChoice(*submenu, MeasDlg.Undef, 0.0f);
         submenu->AddTextItem(MeasDlg.User, kFreeEntryId, true);
         break;
     case kMaxSpeed:
-        add_choice(*submenu, MeasDlg.Undef, FLT_MAX);
+        AddValueChoice(*submenu, MeasDlg.Undef, FLT_MAX);
         submenu->AddTextItem(MeasDlg.User, kFreeEntryId, true);
         break;
     case kUseAmplTacho:
     case kNegAveraging:
-        add_choice(*submenu, yes_no(true), uint8_t{1});
-        add_choice(*submenu, yes_no(false), uint8_t{0});
+        AddValueChoice(*submenu, yes_no(true), uint8_t{1});
+        AddValueChoice(*submenu, yes_no(false), uint8_t{0});
         break;
     default: break;
     }
@@ -198,7 +163,7 @@ void CMeasSettingsDialog::ApplyText(const std::string& text, int id) {
     const double factor = GetSpeedUnitFactor();
     switch (id) {
     case kPretrig: {
-        const int32_t v = lenient_integer(text);
+        const int32_t v = LenientInteger(text);
         if (v < kPretrigMin)
             ShowMustBeGreaterOrEq(TrigDlg.Pretrig, text, std::to_string(kPretrigMin));
         else if (v > kPretrigMax)
@@ -207,16 +172,16 @@ void CMeasSettingsDialog::ApplyText(const std::string& text, int id) {
             ms::Pretrig(o) = v;
         break;
     }
-    case kLevel: ms::ThresholdLevel(o) = static_cast<float>(lenient_number(text)); break;
+    case kLevel: ms::ThresholdLevel(o) = static_cast<float>(LenientNumber(text)); break;
     case kSpeedChange:
-        ms::RunupSpeed(o) = std::max(static_cast<float>(std::fabs(lenient_number(text)) / factor), kSpeedStepMin);
+        ms::RunupSpeed(o) = std::max(static_cast<float>(std::fabs(LenientNumber(text)) / factor), kSpeedStepMin);
         break;
     case kTimeChange:
-        ms::RunupTime(o) = std::max(static_cast<float>(std::fabs(lenient_number(text))), kTimeStepMin);
+        ms::RunupTime(o) = std::max(static_cast<float>(std::fabs(LenientNumber(text))), kTimeStepMin);
         break;
     case kMinSpeed:
     case kMaxSpeed: {
-        const double hz = lenient_number(text) / factor;
+        const double hz = LenientNumber(text) / factor;
         const std::string caption =
             speed_caption(id == kMinSpeed ? TrigDlg.RunupMinimumSpeed : TrigDlg.RunupMaximumSpeed);
         if (hz > FLT_MAX)
@@ -230,7 +195,7 @@ void CMeasSettingsDialog::ApplyText(const std::string& text, int id) {
         break;
     }
     case kHysteresis: {
-        const double v = lenient_number(text);
+        const double v = LenientNumber(text);
         if (v > 0)
             ms::AmplTachoHysteresis(o) = static_cast<float>(v);
         else

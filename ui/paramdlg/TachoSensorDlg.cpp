@@ -7,8 +7,8 @@
 #include "core/texts/CheckedFormat.h"
 #include "core/texts/MeasDlgSection.h"
 #include "core/texts/TachoSensorDlgSection.h"
-#include "settings/store/InstrumentGlobals.h"
 #include "ui/dialogs/MsgDlg.h"
+#include "ui/paramdlg/ParamDlgRows.h"
 #include "ui/paramdlg/ParamErrors.h"
 #include "ui/text/EnumTexts.h"
 #include "ui/text/NumberFormat.h"
@@ -23,10 +23,6 @@ using k2200::texts::TachoSensorDlg;
 
 namespace {
 
-int precision() { return InstrumentGlobals::Global().precisionParams; }
-
-std::string params_number(double x) { return NumberToText(x, precision(), true, true, true, false); }
-
 std::string min_speed_caption() {
     return k2200::FormatChecked("%s [%s]", "%s [%s]", TachoSensorDlg.MinSpeed, GetSpeedUnitName());
 }
@@ -37,53 +33,19 @@ std::string edge_text(int32_t edge) {
     return std::string(UnknownValueText);
 }
 
-// The C library's reading: what is no number reads as 0.
-double lenient_number(const std::string& text) {
-    try {
-        return k2200::text_to_double(text);
-    } catch (...) {
-        return 0.0;
-    }
-}
-
-int32_t lenient_integer(const std::string& text) {
-    try {
-        return k2200::text_to_int(text);
-    } catch (...) {
-        return 0;
-    }
-}
-
-template <class T>
-void add_choice(MyListBox& list, const std::string& label, T value) {
-    MyListItem item;
-    item.label = label;
-    item.valueBytes = &value;
-    item.valueSize = sizeof value;
-    list.AddItem(item);
-}
-
 } // namespace
 
 void CSensorTachoDlg::BuildItems() {
     const auto row = [this](const std::string& caption, const std::string& value, int id, void* field,
-                            unsigned size) {
-        MyListItem item;
-        item.label = caption;
-        item.value = FormatValueText(id, value);
-        item.id = id;
-        item.valueAddr = field;
-        item.valueSize = size;
-        AddItem(item);
-    };
-    row(TachoSensorDlg.TrigLevel, params_number(tacho.threshold), kTrigLevel, &tacho.threshold,
+                            unsigned size) { AddFieldRow(*this, caption, value, id, field, size); };
+    row(TachoSensorDlg.TrigLevel, ParamsNumberText(tacho.threshold), kTrigLevel, &tacho.threshold,
         sizeof tacho.threshold);
     row(TachoSensorDlg.TrigEdge, edge_text(tacho.edge), kTrigEdge, &tacho.edge, sizeof tacho.edge);
     row(TachoSensorDlg.TachoPulsesPerRotation, NumberToText(tacho.pulsesPerRevolution, 5, true, true, true, false),
         kPulses, &tacho.pulsesPerRevolution, sizeof tacho.pulsesPerRevolution);
-    row(TachoSensorDlg.SpeedMul, NumberToText(tacho.speedCoefficient, precision(), true, false, false, false),
+    row(TachoSensorDlg.SpeedMul, NumberToText(tacho.speedCoefficient, ParamsPrecision(), true, false, false, false),
         kMultiplier, &tacho.speedCoefficient, sizeof tacho.speedCoefficient);
-    row(min_speed_caption(), params_number(tacho.lowestSpeed * GetSpeedUnitFactor()), kMinSpeed,
+    row(min_speed_caption(), ParamsNumberText(tacho.lowestSpeed * GetSpeedUnitFactor()), kMinSpeed,
         &tacho.lowestSpeed, sizeof tacho.lowestSpeed);
 }
 
@@ -92,20 +54,20 @@ void CSensorTachoDlg::FillSubmenu(int id) {
     const auto free_entry = [this] { submenu->AddTextItem(k2200::texts::MeasDlg.User, kFreeEntryId, true); };
     switch (id) {
     case kMinSpeed:
-        add_choice(*submenu, params_number(0.5 * GetSpeedUnitFactor()), 0.5);
+        AddValueChoice(*submenu, ParamsNumberText(0.5 * GetSpeedUnitFactor()), 0.5);
         free_entry();
         break;
     case kPulses:
-        add_choice(*submenu, "1", 1.0);
+        AddValueChoice(*submenu, "1", 1.0);
         free_entry();
         break;
     case kMultiplier:
-        add_choice(*submenu, NumberToText(1.0, precision(), true, false, false, false), 1.0);
+        AddValueChoice(*submenu, NumberToText(1.0, ParamsPrecision(), true, false, false, false), 1.0);
         free_entry();
         break;
     case kTrigEdge:
-        add_choice(*submenu, edge_text(0), int32_t{0});
-        add_choice(*submenu, edge_text(1), int32_t{1});
+        AddValueChoice(*submenu, edge_text(0), int32_t{0});
+        AddValueChoice(*submenu, edge_text(1), int32_t{1});
         break;
     default: break;  // the level opens the editor
     }
@@ -114,11 +76,11 @@ void CSensorTachoDlg::FillSubmenu(int id) {
 void CSensorTachoDlg::ApplyText(const std::string& text, int id) {
     switch (id) {
     case kTrigLevel: {
-        const float level = static_cast<float>(lenient_number(text));
+        const float level = static_cast<float>(LenientNumber(text));
         if (level <= 0.0f) {
             ShowMustBeGreater(TachoSensorDlg.TrigLevel, text, "0");
         } else if (level > kMaxTriggerLevel) {
-            ShowMustBeLessOrEq(TachoSensorDlg.TrigLevel, text, params_number(kMaxTriggerLevel));
+            ShowMustBeLessOrEq(TachoSensorDlg.TrigLevel, text, ParamsNumberText(kMaxTriggerLevel));
             tacho.threshold = kMaxTriggerLevel;
         } else {
             tacho.threshold = level;
@@ -127,7 +89,7 @@ void CSensorTachoDlg::ApplyText(const std::string& text, int id) {
     }
     case kPulses: {
         // The sign is dropped; the value goes through a float as stored.
-        const float pulses = static_cast<float>(std::abs(static_cast<int64_t>(lenient_integer(text))));
+        const float pulses = static_cast<float>(std::abs(static_cast<int64_t>(LenientInteger(text))));
         if (pulses == 0.0f)
             ShowMustBeGreater(TachoSensorDlg.TachoPulsesPerRotation, text, NumberToText(0, 5, true, true, true, false));
         else
@@ -136,10 +98,10 @@ void CSensorTachoDlg::ApplyText(const std::string& text, int id) {
     }
     case kMinSpeed: {
         const double factor = GetSpeedUnitFactor();
-        const double hz = lenient_number(text) / factor;
+        const double hz = LenientNumber(text) / factor;
         constexpr float kLowest = 0.01f;
         if (hz < kLowest)
-            ShowMustBeGreaterOrEq(min_speed_caption(), text, params_number(static_cast<double>(kLowest) * factor));
+            ShowMustBeGreaterOrEq(min_speed_caption(), text, ParamsNumberText(static_cast<double>(kLowest) * factor));
         else
             tacho.lowestSpeed = hz;
         break;
