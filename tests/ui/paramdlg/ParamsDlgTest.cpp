@@ -16,9 +16,9 @@ using k2200::VariablePtr;
 
 // An integer in 0..100 offering 1, 2 and free entry; with `onlyFree` it
 // offers free entry alone.
-class Level : public k2200::ParamDstInt32Common {
+class ParamsLevel : public k2200::ParamDstInt32Common {
 public:
-    Level(int32_t* bound, std::string caption, bool onlyFree = false)
+    ParamsLevel(int32_t* bound, std::string caption, bool onlyFree = false)
         : ParamDstInt32Common(bound), caption_(std::move(caption)), onlyFree_(onlyFree) {}
     std::string GetCaption() const override { return caption_; }
     int32_t GetDefault() const override { return 1; }
@@ -43,21 +43,21 @@ private:
     bool onlyFree_;
 };
 
-struct Record {
+struct ParamsRecord {
     int32_t gain = 7, sub = 3, hidden = 0, mode = 2;
 };
 
 class RecordParamsDlg : public ParamsNewDlg {
 public:
-    explicit RecordParamsDlg(Record& r) : rec(r) {}
+    explicit RecordParamsDlg(ParamsRecord& r) : rec(r) {}
     void BuildParams(k2200::ParamList& out) override {
-        auto gain = std::make_shared<Level>(&rec.gain, "Gain");
-        gain->subs.push_back(std::make_shared<Level>(&rec.sub, "Sub", true));
-        auto hidden = std::make_shared<Level>(&rec.hidden, "Hidden");
+        auto gain = std::make_shared<ParamsLevel>(&rec.gain, "Gain");
+        gain->subs.push_back(std::make_shared<ParamsLevel>(&rec.sub, "Sub", true));
+        auto hidden = std::make_shared<ParamsLevel>(&rec.hidden, "Hidden");
         hidden->visible = showHidden;
-        out = {gain, hidden, std::make_shared<Level>(&rec.mode, "Mode")};
+        out = {gain, hidden, std::make_shared<ParamsLevel>(&rec.mode, "Mode")};
     }
-    Record& rec;
+    ParamsRecord& rec;
     bool showHidden = false;
 };
 
@@ -79,7 +79,7 @@ protected:
 
 TEST_F(ParamsDlgTest, RowsFollowTheListWithDependentsIndentedAndHiddenIdsKept) {
     StartMode(0);
-    Record rec;
+    ParamsRecord rec;
     for (bool showHidden : {false, true}) {
         RecordParamsDlg dlg(rec);
         dlg.showHidden = showHidden;
@@ -101,7 +101,7 @@ TEST_F(ParamsDlgTest, RowsFollowTheListWithDependentsIndentedAndHiddenIdsKept) {
 
 TEST_F(ParamsDlgTest, ChoiceIsAppliedAndFreeEntryPreselected) {
     StartMode(0);
-    Record rec;
+    ParamsRecord rec;
     RecordParamsDlg dlg(rec);
     int preselected = -1;
     Keys(5, {plat::VK_RIGHT});
@@ -119,7 +119,7 @@ TEST_F(ParamsDlgTest, ChoiceIsAppliedAndFreeEntryPreselected) {
 
 TEST_F(ParamsDlgTest, FreeOnlyRowOpensTheEditorAndCommaBecomesPoint) {
     StartMode(0);
-    Record rec;
+    ParamsRecord rec;
     RecordParamsDlg dlg(rec);
     bool listShown = true;
     Keys(5, {plat::VK_DOWN, plat::VK_RIGHT});
@@ -134,7 +134,7 @@ TEST_F(ParamsDlgTest, FreeOnlyRowOpensTheEditorAndCommaBecomesPoint) {
 
 TEST_F(ParamsDlgTest, RefusedValueShowsTheErrorAndKeepsTheField) {
     StartMode(0);
-    Record rec;
+    ParamsRecord rec;
     RecordParamsDlg dlg(rec);
     std::string caption, text;
     Keys(5, {plat::VK_RIGHT});

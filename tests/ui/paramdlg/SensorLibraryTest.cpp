@@ -53,15 +53,15 @@ protected:
     std::vector<std::string> questions, captions;
 };
 
-struct Labels {
+struct LibraryChoices {
     std::vector<std::string> labels;
     std::vector<int> ids;
 };
 
-Labels choices_of(const SensorDescription& working, const SensorLibrary& library) {
+LibraryChoices library_choices_of(const SensorDescription& working, const SensorLibrary& library) {
     MyListBox list;
     FillSensorLibraryChoices(working, list, library);
-    Labels out;
+    LibraryChoices out;
     for (unsigned i = 0; i < list.GetCount(); ++i) {
         out.labels.push_back(list.GetRow(i)->label);
         out.ids.push_back(list.GetRow(i)->id);
@@ -78,23 +78,23 @@ TEST_F(SensorLibraryTest, NameChoicesFollowTheWorkingSensor) {
     library["B2"].name = "B2";
 
     SensorDescription none;
-    Labels l = choices_of(none, library);
+    LibraryChoices l = library_choices_of(none, library);
     EXPECT_EQ(l.labels, (std::vector<std::string>{"undef", "A1", "B2", "user"}));
     EXPECT_EQ(l.ids.back(), 1);
 
-    l = choices_of(a, library);  // equal to its template: delete only
+    l = library_choices_of(a, library);  // equal to its template: delete only
     EXPECT_EQ(l.ids, (std::vector<int>{0, 0, 0, 1, kSensorChoiceDelete}));
     EXPECT_EQ(l.labels.back(), "delete");  // lower case as "user" is
 
     SensorDescription changed = a;
     changed.sensitivity = 10;
-    l = choices_of(changed, library);
+    l = library_choices_of(changed, library);
     EXPECT_EQ(l.ids, (std::vector<int>{0, 0, 0, 1, kSensorChoiceSave, kSensorChoiceDelete}));
     EXPECT_EQ(l.labels[4], "save");
 
     SensorDescription fresh = a;
     fresh.name = "C3";
-    l = choices_of(fresh, library);
+    l = library_choices_of(fresh, library);
     EXPECT_EQ(l.ids.back(), kSensorChoiceSave);
 }
 

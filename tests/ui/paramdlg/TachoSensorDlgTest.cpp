@@ -40,7 +40,7 @@ TEST_F(TachoSensorDlgTest, RowsInOrderWithTheirValues) {
     EXPECT_EQ(rows.values[4], "30") << "0.5 Hz in RPM";
 }
 
-struct TypedCase {
+struct TachoTypedCase {
     int row;
     const char* text;
     bool rpm;
@@ -49,7 +49,7 @@ struct TypedCase {
 };
 
 TEST_F(TachoSensorDlgTest, TypedValuesWithTheirLimits) {
-    const TypedCase cases[] = {
+    const TachoTypedCase cases[] = {
         {CSensorTachoDlg::kPulses, "-3", false, "", 3},
         {CSensorTachoDlg::kPulses, "2.7", false, "", 2},
         {CSensorTachoDlg::kPulses, "0", false, "Error|Pulses per Rotation: must be greater than 0", 1},
@@ -66,7 +66,7 @@ TEST_F(TachoSensorDlgTest, TypedValuesWithTheirLimits) {
         {CSensorTachoDlg::kTrigLevel, "-1", false, "Error|Trig Level [V]: must be greater than 0", 1},
     };
     StartDialogs();
-    for (const TypedCase& c : cases) {
+    for (const TachoTypedCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + " " + c.text);
         ui::ChangeFrequencyAndSpeedUnits(k2200::kUnitHertz, c.rpm ? k2200::kUnitRpm : k2200::kUnitHertz);
         CSensorTachoDlg dlg;
