@@ -42,7 +42,7 @@ protected:
             script.At(t, [this, bit] {
                 for (plat::Window* w = desktop->GetFocus(); w; w = w->GetParent())
                     if (auto* box = dynamic_cast<CMsgDlg*>(w)) {
-                        boxes.push_back(box->TitleStatic().GetText() + "|" + box->TextStatic().GetText());
+                        boxes.push_back(box->TitleStatic().GetWindowText() + "|" + box->TextStatic().GetWindowText());
                         box->EndModalLoop(bit);
                         break;
                     }

@@ -144,8 +144,8 @@ TEST_F(ParamsDlgTest, RefusedValueShowsTheErrorAndKeepsTheField) {
     script.At(90, [&] {
         for (plat::Window* w = desktop->GetFocus(); w; w = w->GetParent())
             if (auto* box = dynamic_cast<CMsgDlg*>(w)) {
-                caption = box->TitleStatic().GetText();
-                text = box->TextStatic().GetText();
+                caption = box->TitleStatic().GetWindowText();
+                text = box->TextStatic().GetWindowText();
                 box->EndModalLoop(msgbits::kOk);
                 break;
             }

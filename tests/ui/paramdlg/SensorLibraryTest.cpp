@@ -31,8 +31,8 @@ protected:
         for (std::uint32_t t = 10; t <= 60; t += 10)
             script.At(t, [this, bit] {
                 if (CMsgDlg* box = RunningBox()) {
-                    questions.push_back(box->TextStatic().GetText());
-                    captions.push_back(box->TitleStatic().GetText());
+                    questions.push_back(box->TextStatic().GetWindowText());
+                    captions.push_back(box->TitleStatic().GetWindowText());
                     box->EndModalLoop(bit);
                 }
             });
