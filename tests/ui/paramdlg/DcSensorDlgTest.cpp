@@ -1,6 +1,7 @@
 #include "ui/paramdlg/DcSensorDlg.h"
 
 #include <cfloat>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "settings/support/EditStates.h"
 #include "system/utils/WirelessDeviceFiles.h"
 #include "tests/ui/paramdlg/ParamDlgFixture.h"
+#include "ui/widgets/SensorHelperWindow.h"
 
 namespace {
 
@@ -180,6 +182,49 @@ TEST_F(DcSensorDlgTest, TypedNameLoadsTheLibraryEntryAfterAsking) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Sensor \"P1\" has been already defined.|Load its parameters?");
     EXPECT_EQ(dlg.GetChannel().sensitivity, 4.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DcSensorDlgTest, PositionChoicesOpenBesideTheRowAboveThePicture) {
+    StartDialogs();
+    CSensorDCDialog dlg;
+    dlg.SetChannel(ChannelSettings{}, false, false);
+    plat::Rect list{}, dialog{}, row{};
+    bool pictureShown = false;
+    int pictureTop = 0;
+    unsigned choices = 0;
+    plat::Color inList{}, inDialog{};
+    Keys(5, {plat::VK_DOWN, plat::VK_DOWN, plat::VK_DOWN, plat::VK_DOWN, plat::VK_RIGHT});
+    script.At(80, [&] {
+        desktop->Compose();
+        ASSERT_NE(dlg.Submenu(), nullptr);
+        list = dlg.Submenu()->GetWindowRect();
+        dialog = dlg.GetWindowRect();
+        row = dlg.GetCellRect(dlg.GetCurIndex());
+        choices = dlg.Submenu()->GetCount();
+        for (plat::Window* w : host.Children())
+            if (auto* picture = dynamic_cast<SensorHelperWindow*>(w)) {
+                pictureShown = picture->IsWindowVisible();
+                pictureTop = picture->GetTop();
+            }
+        const plat::Point l = host.ClientToScreen(plat::Point{list.left + 5, list.top + 5});
+        const plat::Point d = host.ClientToScreen(plat::Point{dialog.left + 5, dialog.bottom - 5});
+        inList = backend->Frame().GetPixel(l.x, l.y);
+        inDialog = backend->Frame().GetPixel(d.x, d.y);
+        if (const char* keep = std::getenv("K2200_RIG_SNAPSHOTS")) backend->SaveSnapshot(std::string(keep) + "/dc_sensor_position.png");
+        Key(plat::VK_ESCAPE);
+    });
+    Keys(100, {plat::VK_ESCAPE});
+    EXPECT_FALSE(dlg.DoModal());
+    EXPECT_EQ(choices, 8u) << "undef, six angles, user";
+    EXPECT_GE(list.left, dialog.right - 1) << "the list opens beside the dialog";
+    EXPECT_EQ(list.top, dialog.top + row.top) << "at the height of the opened row";
+    EXPECT_TRUE(pictureShown);
+    EXPECT_LE(list.bottom, pictureTop) << "the list stays above the picture";
+    EXPECT_NE(inList, inDialog) << "the choice list has its own colours";
 }
 
 } // namespace
