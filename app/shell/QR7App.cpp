@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/screens/AnalyserPresets.h"
 #include "app/screens/ScreenMakers.h"
 #include "app/shell/DataDiscServicesImpl.h"
 #include "app/shell/ExitActions.h"
@@ -275,6 +276,7 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
     utils::SetUserPrompt(&prompt);
     utils::SetSystemPower(std::make_shared<utils::LogindPower>());
     shell::DataDiscSlot().Set(std::make_shared<shell::DataDiscServicesImpl>());
+    InstallAnalyserPresets();
     utils::GetPowerManagement().SetBackend(std::make_shared<utils::LinuxPowerBackend>());
     k2200::wendle::ApplyWendleSettings(AppPaths::SensorsDir());
     CMsgDlg::SetSafeAnswers(cmd.headless || !cmd.screenshot.empty());

@@ -29,6 +29,12 @@ void SensorDescription::FromChannel(const ChannelSettings& c) {
     offset = c.offset;
     unit = c.unit;
     name = c.name;
+    // A DC channel has no source: a template made from it gives a wired
+    // sensor whatever the description held before.
+    sourceType = 0;
+    sourceSerial = 0;
+    sourceChannel = 0;
+    sourceSensitivity = 0.0f;
 }
 
 void SensorDescription::ToJson(Json::Value& value) const {

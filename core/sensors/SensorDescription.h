@@ -25,7 +25,8 @@ struct SensorDescription {
 
     // ICP, sensitivity, unit, name and the source fields; offset 0.
     void FromSensor(const Sensor& sensor);
-    // ICP off, sensitivity, offset, unit and name.
+    // ICP off, sensitivity, offset, unit and name; no source (type, serial,
+    // channel and source sensitivity 0).
     void FromChannel(const ChannelSettings& channel);
 
     // {"name", "icp", "sensitivity", "offset", "unit", "source type",

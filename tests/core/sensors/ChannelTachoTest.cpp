@@ -180,12 +180,17 @@ TEST(ChannelSettings, Descriptions) {
 
     SensorDescription back;
     back.icp = true;
+    back.sourceType = 1, back.sourceSerial = 9, back.sourceChannel = 2, back.sourceSensitivity = 3.0f;
     back.FromChannel(c);
     EXPECT_FALSE(back.icp);
     EXPECT_EQ(back.sensitivity, 4.0f);
     EXPECT_EQ(back.offset, -1.0f);
     EXPECT_EQ(back.unit, kBar);
     EXPECT_EQ(back.name, "P1");
+    EXPECT_EQ(back.sourceType, 0u);
+    EXPECT_EQ(back.sourceSerial, 0u);
+    EXPECT_EQ(back.sourceChannel, 0u);
+    EXPECT_EQ(back.sourceSensitivity, 0.0f);
 }
 
 // ---- tacho ----

@@ -1,0 +1,64 @@
+#pragma once
+// The parameter dialog tests: the list fixture's host and keys, a temporary
+// work folder for the files a dialog reads, and helpers that run a dialog,
+// answer its message boxes and read its rows.
+#include <string>
+#include <vector>
+
+#include "settings/paths/AppPaths.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/lists/ListFixture.h"
+#include "ui/dialogs/ModalParamDlg.h"
+#include "ui/dialogs/MsgDlg.h"
+
+namespace paramdlgtest {
+
+struct Rows {
+    std::vector<int> ids;
+    std::vector<std::string> labels, values, units;
+};
+
+class ParamDlgTest : public listtest::DialogListTest {
+protected:
+    void StartDialogs() {
+        AppPaths::Init(dir.File("work"), dir.File("bin/tandril"));
+        StartMode(0);
+    }
+    static Rows RowsOf(const MyListBox& list) {
+        Rows r;
+        for (unsigned i = 0; i < list.GetCount(); ++i) {
+            const MyListBoxCell* row = list.GetRow(i);
+            r.ids.push_back(row->id);
+            r.labels.push_back(row->label);
+            r.values.push_back(row->value);
+            r.units.push_back(row->unit);
+        }
+        return r;
+    }
+    // From the given time on, answers every message box with bit and records
+    // "caption|text".
+    void AnswerBoxes(std::uint32_t from, std::uint32_t to, int bit = msgbits::kOk) {
+        for (std::uint32_t t = from; t <= to; t += 10)
+            script.At(t, [this, bit] {
+                for (plat::Window* w = desktop->GetFocus(); w; w = w->GetParent())
+                    if (auto* box = dynamic_cast<CMsgDlg*>(w)) {
+                        boxes.push_back(box->TitleStatic().GetWindowText() + "|" + box->TextStatic().GetWindowText());
+                        box->EndModalLoop(bit);
+                        break;
+                    }
+            });
+    }
+    // ApplyText inside the dialog's loop (its messages need one), then Escape.
+    void TypeInto(ModalParamDlg& dlg, int row, const std::string& text) {
+        boxes.clear();
+        AnswerBoxes(15, 35);
+        script.At(5, [&dlg, row, text] { dlg.ApplyText(text, row); });
+        script.At(50, [this] { Key(plat::VK_ESCAPE); });
+        dlg.DoModal();
+    }
+
+    testsupport::TempDir dir;
+    std::vector<std::string> boxes;
+};
+
+} // namespace paramdlgtest

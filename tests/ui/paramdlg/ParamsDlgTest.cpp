@@ -1,0 +1,180 @@
+#include "ui/paramdlg/ParamsDlg.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/params/ParamDstIntCommon.h"
+#include "tests/ui/lists/ListFixture.h"
+#include "ui/dialogs/MsgDlg.h"
+
+namespace {
+
+using k2200::ChoiceList;
+using k2200::VariablePtr;
+
+// An integer in 0..100 offering 1, 2 and free entry; with `onlyFree` it
+// offers free entry alone.
+class ParamsLevel : public k2200::ParamDstInt32Common {
+public:
+    ParamsLevel(int32_t* bound, std::string caption, bool onlyFree = false)
+        : ParamDstInt32Common(bound), caption_(std::move(caption)), onlyFree_(onlyFree) {}
+    std::string GetCaption() const override { return caption_; }
+    int32_t GetDefault() const override { return 1; }
+    void CheckValue(const int32_t& v) const override {
+        if (v > 100) throw k2200::Exceptions::MustBeLessOrEq(this, "100");
+    }
+    ChoiceList GetChoices() const override {
+        ChoiceList out;
+        if (!onlyFree_)
+            for (int32_t v : {1, 2}) out.push_back(std::make_shared<k2200::VariableTemplate<int32_t>>(v));
+        out.push_back(std::make_shared<k2200::VariableUser>());
+        return out;
+    }
+    bool IsVisible() const override { return visible; }
+    k2200::ParamList GetSubParams() const override { return subs; }
+
+    bool visible = true;
+    k2200::ParamList subs;
+
+private:
+    std::string caption_;
+    bool onlyFree_;
+};
+
+struct ParamsRecord {
+    int32_t gain = 7, sub = 3, hidden = 0, mode = 2;
+};
+
+class RecordParamsDlg : public ParamsNewDlg {
+public:
+    explicit RecordParamsDlg(ParamsRecord& r) : rec(r) {}
+    void BuildParams(k2200::ParamList& out) override {
+        auto gain = std::make_shared<ParamsLevel>(&rec.gain, "Gain");
+        gain->subs.push_back(std::make_shared<ParamsLevel>(&rec.sub, "Sub", true));
+        auto hidden = std::make_shared<ParamsLevel>(&rec.hidden, "Hidden");
+        hidden->visible = showHidden;
+        out = {gain, hidden, std::make_shared<ParamsLevel>(&rec.mode, "Mode")};
+    }
+    ParamsRecord& rec;
+    bool showHidden = false;
+};
+
+class ParamsDlgTest : public listtest::DialogListTest {
+protected:
+    std::vector<int> Ids(const MyListBox& list) const {
+        std::vector<int> ids;
+        for (unsigned i = 0; i < list.GetCount(); ++i) ids.push_back(list.GetCellId(i));
+        return ids;
+    }
+    void FocusEditor(std::uint32_t at) {
+        script.At(at, [this] {
+            for (plat::Window* w : host.Children())
+                for (plat::Window* c : w->Children())
+                    if (std::string_view(c->ClassName()) == "Edit" && !desktop->GetFocus()) c->SetFocus();
+        });
+    }
+};
+
+TEST_F(ParamsDlgTest, RowsFollowTheListWithDependentsIndentedAndHiddenIdsKept) {
+    StartMode(0);
+    ParamsRecord rec;
+    for (bool showHidden : {false, true}) {
+        RecordParamsDlg dlg(rec);
+        dlg.showHidden = showHidden;
+        std::vector<int> ids;
+        std::string subLabel;
+        script.At(5, [&] {
+            ids = Ids(dlg);
+            subLabel = dlg.GetRow(1)->label;
+            Key(plat::VK_ESCAPE);
+        });
+        EXPECT_FALSE(dlg.DoModal());
+        EXPECT_EQ(subLabel, "  Sub");
+        if (showHidden)
+            EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 0}));
+        else
+            EXPECT_EQ(ids, (std::vector<int>{1, 2, 4, 0})) << "the hidden parameter keeps its id";
+    }
+}
+
+TEST_F(ParamsDlgTest, ChoiceIsAppliedAndFreeEntryPreselected) {
+    StartMode(0);
+    ParamsRecord rec;
+    RecordParamsDlg dlg(rec);
+    int preselected = -1;
+    Keys(5, {plat::VK_RIGHT});
+    script.At(20, [&] {
+        ASSERT_NE(dlg.Submenu(), nullptr);
+        preselected = dlg.Submenu()->GetCurCellId();
+        Key(plat::VK_UP);  // "2"
+        Key(plat::VK_RETURN);
+    });
+    Keys(40, {plat::VK_LEFT});
+    EXPECT_TRUE(dlg.DoModal());
+    EXPECT_EQ(preselected, ModalParamDlg::kFreeEntryId) << "7 is none of the offered values";
+    EXPECT_EQ(rec.gain, 2);
+}
+
+TEST_F(ParamsDlgTest, FreeOnlyRowOpensTheEditorAndCommaBecomesPoint) {
+    StartMode(0);
+    ParamsRecord rec;
+    RecordParamsDlg dlg(rec);
+    bool listShown = true;
+    Keys(5, {plat::VK_DOWN, plat::VK_RIGHT});
+    script.At(22, [&] { listShown = dlg.Submenu() && dlg.Submenu()->IsWindowVisible(); });
+    FocusEditor(25);
+    Keys(30, {'4', plat::VK_OEM_COMMA, '5', plat::VK_RETURN});
+    Keys(90, {plat::VK_LEFT});
+    EXPECT_TRUE(dlg.DoModal());
+    EXPECT_FALSE(listShown);
+    EXPECT_EQ(rec.sub, 4) << "\"4.5\" read as an integer";
+}
+
+TEST_F(ParamsDlgTest, RefusedValueShowsTheErrorAndKeepsTheField) {
+    StartMode(0);
+    ParamsRecord rec;
+    RecordParamsDlg dlg(rec);
+    std::string caption, text;
+    Keys(5, {plat::VK_RIGHT});
+    script.At(20, [&] { Key(plat::VK_RETURN); });  // the free entry
+    FocusEditor(35);
+    Keys(40, {'5', '0', '0', plat::VK_RETURN});
+    script.At(90, [&] {
+        for (plat::Window* w = desktop->GetFocus(); w; w = w->GetParent())
+            if (auto* box = dynamic_cast<CMsgDlg*>(w)) {
+                caption = box->TitleStatic().GetWindowText();
+                text = box->TextStatic().GetWindowText();
+                box->EndModalLoop(msgbits::kOk);
+                break;
+            }
+    });
+    Keys(110, {plat::VK_ESCAPE});
+    EXPECT_FALSE(dlg.DoModal());
+    EXPECT_EQ(caption, "Error");
+    EXPECT_EQ(text, "Gain: must be less or equal to 100");
+    EXPECT_EQ(rec.gain, 7);
+}
+
+TEST_F(ParamsDlgTest, ViewOnlyMeasurementShowsRowsWithoutSaveAndEnterCancels) {
+    StartMode(0);
+    MeasParamsDlg dlg;
+    k2200::DataCellTypeParam cell = k2200::DataCellTypeParam::Default();
+    dlg.SetCell(cell, true, false, false);
+    std::vector<int> ids;
+    script.At(5, [&] {
+        ids = Ids(dlg);
+        Key(plat::VK_RETURN);
+    });
+    EXPECT_FALSE(dlg.DoModal());
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 0), 0) << "no Save row";
+    k2200::DataCellTypeParam back;
+    bool all = true;
+    dlg.GetCell(back, all);
+    EXPECT_TRUE(back.IsEqual(cell));
+    EXPECT_FALSE(all);
+}
+
+} // namespace

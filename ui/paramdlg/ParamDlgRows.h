@@ -1,0 +1,32 @@
+#pragma once
+// What the fixed-row settings dialogs share: a row bound to a field of the
+// working copy, a choice that stands for a value, and the lenient number
+// reading of typed values.
+#include <cstdint>
+#include <string>
+
+#include "ui/dialogs/ModalParamDlg.h"
+
+// A normal row editing size bytes at field; its value text is blanked when
+// the item-state table says the records differ.
+void AddFieldRow(ModalParamDlg& dlg, const std::string& caption, const std::string& value, int id, void* field,
+                 unsigned size, bool enabled = true, const std::string& unitText = {});
+
+// A choice standing for value (its bytes are copied into the row's field).
+template <class T>
+void AddValueChoice(MyListBox& list, const std::string& label, T value) {
+    MyListItem item;
+    item.label = label;
+    item.valueBytes = &value;
+    item.valueSize = sizeof value;
+    list.AddItem(item);
+}
+
+// The C library's reading of a typed number: a leading number, the rest
+// ignored; 0 when the text does not begin with one.
+double LenientNumber(const std::string& text);
+int32_t LenientInteger(const std::string& text);
+
+// A number with the digits of the "precision params" setting.
+std::string ParamsNumberText(double x);
+int ParamsPrecision();

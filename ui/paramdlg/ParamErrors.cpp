@@ -1,0 +1,28 @@
+#include "ui/paramdlg/ParamErrors.h"
+
+#include <exception>
+
+#include "core/exceptions/ExException.h"
+#include "core/exceptions/Exception.h"
+#include "core/texts/MessagesSection.h"
+#include "ui/dialogs/MsgDlg.h"
+
+using k2200::texts::Messages;
+
+bool RunParamChange(const std::function<void()>& change) {
+    try {
+        change();
+        return true;
+    } catch (const k2200::Exceptions::Exception& e) {
+        MsgBox(e.IsError() ? Messages.Error : Messages.Warning, e.GetText());
+    } catch (const k2200::Ex::Warning& e) {
+        MsgBox(Messages.Warning, e.GetMessage());
+    } catch (const k2200::Ex::Error& e) {
+        MsgBox(Messages.Error, e.GetMessage());
+    } catch (const std::exception& e) {
+        MsgBox(e.what(), {});
+    } catch (...) {
+        MsgBox(Messages.Error, {});
+    }
+    return false;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Runs one change of a parameter dialog and reports what a parameter refused
+// in a message box: a parameter error as "Error" (or "Warning" when it says it
+// is not an error) with its message, a limit-setup error or warning likewise,
+// any other standard error with its message as the caption, anything else as
+// "Error". The field keeps its value; the caller rebuilds the rows either way.
+#include <functional>
+
+// False when the change threw.
+bool RunParamChange(const std::function<void()>& change);

@@ -1,0 +1,143 @@
+#include "ui/paramdlg/SensorLibrary.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/sensors/ChannelSettings.h"
+#include "core/sensors/Sensor.h"
+#include "core/texts/ButtonsSection.h"
+#include "core/texts/CheckedFormat.h"
+#include "core/texts/MeasDlgSection.h"
+#include "core/texts/MessagesSection.h"
+#include "core/texts/SensorDlgSection.h"
+#include "settings/paths/AppPaths.h"
+#include "settings/support/EditStates.h"
+#include "system/utils/UtilsError.h"
+#include "system/utils/WirelessDeviceFiles.h"
+#include "ui/dialogs/MsgDlg.h"
+#include "ui/lists/ListBox.h"
+
+using k2200::SensorDescription;
+using k2200::texts::SensorDlg;
+
+namespace {
+
+std::string already_defined(const std::string& name) {
+    return k2200::FormatChecked(SensorDlg.SensorAlreadyDefined, "Sensor \"%s\" has been already defined.", name);
+}
+
+bool confirmed(const std::string& name, const std::string& question) {
+    return AskYesNo(already_defined(name), question) == msgbits::kYes;
+}
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+SensorDescription describe(const k2200::Sensor& sensor) {
+    SensorDescription made;
+    made.FromSensor(sensor);
+    return made;
+}
+
+SensorDescription describe(const k2200::ChannelSettings& channel) {
+    SensorDescription made;
+    made.FromChannel(channel);
+    return made;
+}
+
+template <class Record>
+bool load_from(Record& record, const SensorLibrary& library, bool confirm, EditStates* states) {
+    const auto found = library.find(record.name);
+    if (found == library.end()) return false;
+    if (confirm) {
+        Record loaded = record;
+        loaded.FromDescription(found->second);
+        // Only the fields a template carries can differ.
+        if (!(describe(record) == describe(loaded)) && !confirmed(found->second.name, SensorDlg.LoadParametersQuestion)) return false;
+    }
+    if (states) states->MarkAllChanged();
+    record.FromDescription(found->second);
+    return true;
+}
+
+bool save_to(const SensorDescription& made, SensorLibrary& library) {
+    if (made.name.empty()) return false;
+    const auto found = library.find(made.name);
+    if (found != library.end() && !(found->second == made) &&
+        !confirmed(found->second.name, SensorDlg.RewriteParametersQuestion))
+        return false;
+    library[made.name] = made;
+    SaveSensorLibraryReported(library);
+    return true;
+}
+
+} // namespace
+
+void LoadSensorLibraryReported(SensorLibrary& library) {
+    try {
+        utils::ReadSensorsList(AppPaths::SensorsDir(), library);
+    } catch (const utils::UtilsError& error) {
+        library.clear();
+        error.Show();
+    }
+}
+
+void SaveSensorLibraryReported(const SensorLibrary& library) {
+    try {
+        utils::WriteSensorsList(AppPaths::SensorsDir(), library);
+    } catch (const utils::UtilsError& error) {
+        error.Show();
+    }
+}
+
+void FillSensorLibraryChoices(const SensorDescription& working, MyListBox& choices, const SensorLibrary& library) {
+    using k2200::texts::MeasDlg;
+    static const char kNoName = '\0';
+    MyListItem undef;
+    undef.label = MeasDlg.Undef;
+    undef.valueBytes = &kNoName;
+    undef.valueSize = 1;
+    choices.AddItem(undef);
+    for (const auto& [name, description] : library) {
+        MyListItem item;
+        item.label = name;
+        // The name's bytes with their terminator.
+        item.valueBytes = name.c_str();
+        item.valueSize = static_cast<unsigned>(name.size() + 1);
+        choices.AddItem(item);
+    }
+    choices.AddTextItem(MeasDlg.User, 1, true);
+    if (working.name.empty()) return;
+    const bool lowerCase = lower(MeasDlg.User) == MeasDlg.User;
+    const auto label = [lowerCase](const std::string& text) { return lowerCase ? lower(text) : text; };
+    const auto found = library.find(working.name);
+    if (found == library.end() || !(found->second == working))
+        choices.AddTextItem(label(k2200::texts::Buttons.Save), kSensorChoiceSave, true);
+    if (found != library.end()) choices.AddTextItem(label(k2200::texts::Messages.Delete), kSensorChoiceDelete, true);
+}
+
+bool LoadAcSensorFromLibrary(k2200::Sensor& sensor, const SensorLibrary& library, bool confirm, EditStates* states) {
+    return load_from(sensor, library, confirm, states);
+}
+
+bool LoadDcSensorFromLibrary(k2200::ChannelSettings& channel, const SensorLibrary& library, bool confirm,
+                             EditStates* states) {
+    return load_from(channel, library, confirm, states);
+}
+
+bool SaveAcSensorToLibrary(const k2200::Sensor& sensor, SensorLibrary& library) {
+    return save_to(describe(sensor), library);
+}
+
+bool SaveDcSensorToLibrary(const k2200::ChannelSettings& channel, SensorLibrary& library) {
+    return save_to(describe(channel), library);
+}
+
+void DeleteSensorFromLibrary(const std::string& name, SensorLibrary& library) {
+    if (name.empty()) return;
+    library.erase(name);
+    SaveSensorLibraryReported(library);
+}
