@@ -11,6 +11,12 @@
 // 6400 points), and a spectrogram of 100 traces x 1600 lines with its colour
 // bar ("time_vs_blit" against the same cells written straight into an image
 // and blitted once).
+//
+// The whole spectrum graph redrawn into a 1024 x 768 window on the headless
+// desktop, on a 6400-line record with its axes, harmonic cursor, peak and
+// synch tables and title ("time_vs_cairo" against the same plain polyline,
+// "time_vs_scene" against the spectrum scene above; frame_ms is the frame
+// time, budget 16 ms on one core).
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
@@ -19,12 +25,17 @@
 #include <vector>
 
 #include "bench/BenchFixtures.h"
+#include "core/buffers/LineBuffers.h"
+#include "core/records/ProjectItem.h"
+#include "graphs/kinds/GraphSpectrum.h"
 #include "graphs/plot/LineReducers.h"
 #include "graphs/plot/Palette.h"
 #include "graphs/plot/SignalWindow.h"
 #include "graphs/plot/SignalWindowFlat.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Dc.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/HeadlessBackend.h"
 
 namespace {
 
@@ -145,9 +156,55 @@ void BM_SpectrumScene(benchmark::State& state) {
         benchmark::DoNotOptimize(bmp.Row(0));
     });
     benchfix::CompareWithBaseline(state, "spectrum", false, t, "time_vs_cairo");
+    benchfix::CompareWithBaseline(state, "spectrum_scene", true, t);
     state.counters["frame_ms"] = t * 1000;
 }
 BENCHMARK(BM_SpectrumScene)->Unit(benchmark::kMillisecond);
+
+void BM_SpectrumGraphRedraw(benchmark::State& state) {
+    plat::Desktop desktop(std::make_unique<plat::HeadlessBackend>(plat::Size{1024, 768}));
+    plat::Window top;
+    top.Create(nullptr, {0, 0, 1024, 768}, plat::WS_VISIBLE);
+    k2200::k2200_item item;
+    k2200::make_default_measurement_item(item);
+    item.id = 7;
+    item.Cell().typeParam.SetType(k2200::DataType::Spec, 0, true);
+    if (int32_t* lines = item.Cell().typeParam.GetLines()) *lines = kLines;
+    item.Cell().graph.usePeaksList = true;
+    item.Cell().graph.synchTable() = true;
+    item.Cell().graph.spectrumCursorType() = 1;
+    k2200::FinalBuffer<k2200::DataBufferSpec> buffer;
+    buffer.SetItem(item);
+    const std::vector<double> v = spectrum(kLines, 0);
+    {
+        std::lock_guard<std::recursive_mutex> hold(buffer.Mutex());
+        buffer.Allocate(kLines);
+        std::copy(v.begin(), v.end(), buffer.Spectrum());
+        k2200::MeasHeader h;
+        h.valueCount = kLines;
+        h.speed = 25.0;
+        h.timeStamp = 133'000'000'000'000'000;
+        buffer.StoreRecord(h, false, false);
+    }
+    k2200::CGraphSpectrum graph;
+    if (!graph.Create(&top, &buffer)) {
+        state.SkipWithError("the graph cannot be created");
+        return;
+    }
+    graph.Place({0, 0, 1024, 768}, 0);
+    graph.Refresh();
+    int frame = 0;
+    const double t = benchfix::TimeLoop(state, [&] {
+        std::lock_guard<std::recursive_mutex> hold(buffer.Mutex());
+        buffer.Window().cursor = 100 + (frame++ % 5000);
+        graph.Redraw();
+        benchmark::DoNotOptimize(graph.BackBuffer().Row(0));
+    });
+    benchfix::CompareWithBaseline(state, "spectrum", false, t, "time_vs_cairo");
+    benchfix::CompareWithBaseline(state, "spectrum_scene", false, t, "time_vs_scene");
+    state.counters["frame_ms"] = t * 1000;
+}
+BENCHMARK(BM_SpectrumGraphRedraw)->Unit(benchmark::kMillisecond);
 
 struct SpectrogramData {
     std::vector<std::vector<double>> traces;

@@ -20,6 +20,7 @@
 #include "engine/devices/Resetator.h"
 #include "engine/meas/RunnerBindings.h"
 #include "engine/sources/wendle/WendleSettings.h"
+#include "graphs/kinds/SpeedSpectrumMaker.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/HeadlessBackend.h"
 #include "platform/gui/Image.h"
@@ -278,6 +279,7 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
     k2200::wendle::ApplyWendleSettings(AppPaths::SensorsDir());
     CMsgDlg::SetSafeAnswers(cmd.headless || !cmd.screenshot.empty());
     screens::InstallScreenMakers(screens::InstrumentModules);
+    k2200::InstallSpeedSpectrumMaker();
 
     std::unique_ptr<plat::Desktop> desktop = make_desktop(cmd.headless);
     {

@@ -90,6 +90,19 @@ struct GraphSettings {
     // Time cursor: 0 single, 1 periodic, 2 delta.
     uint32_t& timeCursorType() { return code68; }
     uint32_t timeCursorType() const { return code68; }
+    // Spectrum face: 0 amplitude, 1 time signal, 2 phase.
+    uint32_t& spectrumView() { return word97; }
+    uint32_t spectrumView() const { return word97; }
+    // Bearing fault-frequency markers on spectra.
+    bool& faultFrequencyMarkers() { return flag72; }
+    bool faultFrequencyMarkers() const { return flag72; }
+    // The table of sub-synchronous, synchronous and other energy.
+    bool& synchTable() { return flag82; }
+    bool synchTable() const { return flag82; }
+    // Period lines on time signals: 0 speed, 1 FTF, 2 BSF2, 3 BPFO, 4 BPFI.
+    static constexpr int kPeriodOptions = 5;
+    bool& periodOption(int i) { return flags91[static_cast<size_t>(i)]; }
+    bool periodOption(int i) const { return flags91[static_cast<size_t>(i)]; }
 
     uint32_t size = kRecordSize;  // not stored
     bool flag4 = true;

@@ -460,6 +460,9 @@ public:
     int rightMargin = 0;
     int topMargin = 0;
     int minViewPoints = 8;
+    // The spectrum and time kinds draw their y axis, grid and y title and
+    // keep the y-axis margin.
+    bool kindOption3 = true;
     std::string titlePrefix;
 
 protected:

@@ -501,6 +501,17 @@ void SignalWindowDynamic::DrawCrossCursor(plat::Dc& dc, const plat::Pen& pen, do
     DrawCursorValues(dc, x, y, showX, showY);
 }
 
+void SignalWindowDynamic::DrawHLine(plat::Dc& dc, const plat::Pen& pen, double y) const {
+    int py = 0;
+    if (!MapToPixel(axisY.BasePixelMap(), y, py)) return;
+    const plat::Pen saved = dc.GetPen();
+    dc.SelectPen(pen);
+    dc.SetBkMode(plat::BkMode::Transparent);
+    dc.MoveTo(PlotRect().left, py);
+    dc.LineTo(PlotRect().right, py);
+    dc.SelectPen(saved);
+}
+
 void SignalWindowDynamic::DrawCursorValues(plat::Dc& dc, double x, double y, bool showX, bool showY) const {
     if (!showX && !showY) return;
     int px = 0, py = 0;

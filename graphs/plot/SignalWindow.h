@@ -171,6 +171,8 @@ public:
     void DrawCursorTick(plat::Dc& dc, const plat::Pen& cursorPen, int index) const;
     void DrawCursorTriangle(plat::Dc& dc, double x) const;
     void DrawCrossCursor(plat::Dc& dc, const plat::Pen& pen, double x, double y, bool showX, bool showY) const;
+    // A level line across the plot; nothing outside the axis range.
+    void DrawHLine(plat::Dc& dc, const plat::Pen& pen, double y) const;
     // The display values of x ("%.4f" trimmed) and y (graph precision) beside
     // the cursor, inside the plot.
     void DrawCursorValues(plat::Dc& dc, double x, double y, bool showX, bool showY) const;

@@ -351,17 +351,6 @@ void SignalWindowProporcional::DrawCircleAt(plat::Dc& dc, const plat::Pen& pen, 
     dc.Ellipse({p.x - radius, p.y - radius, p.x + radius + 1, p.y + radius + 1});
 }
 
-void SignalWindowProporcional::DrawHLine(plat::Dc& dc, const plat::Pen& pen, double y) const {
-    int py = 0;
-    if (!MapToPixel(axisY.BasePixelMap(), y, py)) return;
-    const plat::Pen saved = dc.GetPen();
-    dc.SelectPen(pen);
-    dc.SetBkMode(plat::BkMode::Transparent);
-    dc.MoveTo(PlotRect().left, py);
-    dc.LineTo(PlotRect().right, py);
-    dc.SelectPen(saved);
-}
-
 void SignalWindowProporcional::DrawIndexMarker(plat::Dc& dc, const plat::Pen& markerPen, int index) const {
     const int px = axisX.BasePixelMap().ApplyToPixel(index);
     const int a = axisX.PixelStart() + axisX.PixelOffset(), b = axisX.PixelEnd() + axisX.PixelOffset();

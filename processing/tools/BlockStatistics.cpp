@@ -101,6 +101,14 @@ double RmsInRange(const double* values, int first, int last, int n, double offse
     return std::sqrt(sum_squares4(values + first, count, offset) / count);
 }
 
+double SpectrumPower(const double* values, int first, int last, int n, double enbw) {
+    if (!values || n <= 0 || !(enbw > 0)) return 0.0;
+    last = std::min(last, n - 1);
+    first = std::max(first, 0);
+    if (last < first) return 0.0;
+    return sum_squares4(values + first, last - first + 1, 0.0) / enbw;
+}
+
 double Mean(const double* values, int n) {
     if (!values || n <= 0) return 0.0;
     double s[4] = {};

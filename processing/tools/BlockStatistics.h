@@ -55,6 +55,10 @@ double MaxAbsInRange(const double* values, int first, int last, int n, double of
 // sqrt(sum of (values[i] + offset)^2 / (last - first + 1)) over first ... last,
 // last limited to n - 1 and first to 0; 0 for an empty range.
 double RmsInRange(const double* values, int first, int last, int n, double offset);
+// The power of the lines first ... last of a spectrum (limited as in
+// RmsInRange): the sum of squares over the window's noise bandwidth factor;
+// 0 for an empty range or a factor that is not above 0.
+double SpectrumPower(const double* values, int first, int last, int n, double enbw);
 // The mean of n values; 0 for n <= 0.
 double Mean(const double* values, int n);
 // The RMS over n of the values below the threshold and of the others; both

@@ -53,6 +53,11 @@ TEST(RangeStatistics, LimitsAndSums) {
     EXPECT_DOUBLE_EQ(RmsInRange(v, -1, 5, 3, 0.0), std::sqrt(35.0 / 3));
     EXPECT_DOUBLE_EQ(RmsInRange(v, 1, 2, 3, 1.0), std::sqrt(32.0 / 2));
     EXPECT_EQ(RmsInRange(v, 3, 2, 3, 0.0), 0.0);
+    // Spectrum power: the sum of squares over the bandwidth factor, limited.
+    EXPECT_DOUBLE_EQ(SpectrumPower(v, -1, 5, 3, 1.5), 35.0 / 1.5);
+    EXPECT_DOUBLE_EQ(SpectrumPower(v, 1, 1, 3, 1.0), 25.0);
+    EXPECT_EQ(SpectrumPower(v, 2, 1, 3, 1.0), 0.0);
+    EXPECT_EQ(SpectrumPower(v, 0, 2, 3, 0.0), 0.0);
     std::vector<double> many(13);
     for (size_t i = 0; i < many.size(); ++i) many[i] = static_cast<double>(i);
     EXPECT_DOUBLE_EQ(Mean(many.data(), 13), 6.0);
