@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/buffers/ContSavingLimits.h"
-#include "core/buffers/SignalBuffers.h"
+#include "core/buffers/LineBuffers.h"
 #include "graphs/kinds/SpectrumTraces.h"
 #include "tests/core/buffers/BufferTestSupport.h"
 #include "tests/support/TempDir.h"
@@ -21,9 +21,9 @@ using namespace k2200;
 
 namespace {
 
-constexpr int64_t kT0 = 133'000'000'000'000'000;
-constexpr int64_t kSecond = 10'000'000;
-constexpr uint32_t kLines = 8;
+constexpr int64_t kTracesStart = 133'000'000'000'000'000;
+constexpr int64_t kTraceSecond = 10'000'000;
+constexpr uint32_t kTraceLines = 8;
 
 class SpectrumTracesTest : public ::testing::Test {
 protected:
@@ -32,17 +32,17 @@ protected:
         reader.reset();
         DataBuffer::SetSavingLimits(nullptr);
     }
-    // Record r at kT0 + r s with lines values 100 r + i (speed 10 + r unless
+    // Record r at kTracesStart + r s with lines values 100 r + i (speed 10 + r unless
     // given), then the file opened by a second buffer that builds its index.
     void WriteHistory(int records, const std::vector<uint32_t>& lineCounts = {},
                       const std::vector<double>& speeds = {}) {
         auto writer = buffertest::MakeBuffer<DataBufferSpec>(DataType::Spec);
         ASSERT_TRUE(writer->OpenForAppend(dir.Path().string()));
         for (int r = 0; r < records; ++r) {
-            const uint32_t n = size_t(r) < lineCounts.size() ? lineCounts[size_t(r)] : kLines;
+            const uint32_t n = size_t(r) < lineCounts.size() ? lineCounts[size_t(r)] : kTraceLines;
             writer->Allocate(n);
             for (uint32_t i = 0; i < n; ++i) writer->Spectrum()[i] = 100.0 * r + i;
-            MeasHeader h = buffertest::Header(kT0 + r * kSecond, n);
+            MeasHeader h = buffertest::Header(kTracesStart + r * kTraceSecond, n);
             h.speed = size_t(r) < speeds.size() ? speeds[size_t(r)] : 10.0 + r;
             ASSERT_TRUE(writer->StoreRecord(h, true, false));
         }
@@ -52,7 +52,7 @@ protected:
         ASSERT_EQ(reader->Index().Count(), size_t(records));
     }
     static SpectrumTraceKey Window(int64_t fromRecord, int64_t toRecord, int32_t kind = 0) {
-        return {kind, 5.0, 2.5, kT0 + fromRecord * kSecond, kT0 + toRecord * kSecond};
+        return {kind, 5.0, 2.5, kTracesStart + fromRecord * kTraceSecond, kTracesStart + toRecord * kTraceSecond};
     }
     std::vector<int> RecordsRead() const {
         std::vector<int> out;
@@ -77,7 +77,7 @@ TEST_F(SpectrumTracesTest, ThinnedToTheCascadeSettingWithTheLastRecordAlwaysRead
     WriteHistory(100);
     for (const Case& c : cases) {
         set.Clear();
-        ASSERT_TRUE(set.Build(*reader, Window(0, c.records - 1), kT0, c.cascade, 0)) << c.records;
+        ASSERT_TRUE(set.Build(*reader, Window(0, c.records - 1), kTracesStart, c.cascade, 0)) << c.records;
         EXPECT_EQ(set.traces.size(), c.traces) << c.records << " records, cascade " << c.cascade;
         ASSERT_FALSE(set.traces.empty());
         EXPECT_EQ(set.traces.back().recordIndex, c.records - 1) << "the window's last record";
@@ -85,7 +85,7 @@ TEST_F(SpectrumTracesTest, ThinnedToTheCascadeSettingWithTheLastRecordAlwaysRead
         EXPECT_EQ(set.cursorValues.size(), c.traces);
     }
     set.Clear();
-    set.Build(*reader, Window(0, 98), kT0, 32, 0);
+    set.Build(*reader, Window(0, 98), kTracesStart, 32, 0);
     const std::vector<int> read = RecordsRead();
     EXPECT_EQ(read[31], 93);
     EXPECT_EQ(read[32], 98);
@@ -95,57 +95,57 @@ TEST_F(SpectrumTracesTest, ThinnedToTheCascadeSettingWithTheLastRecordAlwaysRead
 
 TEST_F(SpectrumTracesTest, RecordsOnTheWindowEndsAreInsideAndAKeyReadsOnce) {
     WriteHistory(10);
-    EXPECT_TRUE(set.Build(*reader, Window(3, 6), kT0, 32, 0));
+    EXPECT_TRUE(set.Build(*reader, Window(3, 6), kTracesStart, 32, 0));
     EXPECT_EQ(RecordsRead(), (std::vector<int>{3, 4, 5, 6}));
     const SpectrumTrace& t = set.traces[1];
-    EXPECT_EQ(t.count, int(kLines));
+    EXPECT_EQ(t.count, int(kTraceLines));
     EXPECT_DOUBLE_EQ(t.time, 4.0);
     EXPECT_DOUBLE_EQ(t.speed, 14.0);
-    ASSERT_EQ(t.values.size(), size_t(kLines));
+    ASSERT_EQ(t.values.size(), size_t(kTraceLines));
     EXPECT_DOUBLE_EQ(t.values[2], 402.0);
     EXPECT_DOUBLE_EQ(set.traceMax, 607.0);
 
     // The same key keeps the traces; another window reads again.
-    EXPECT_FALSE(set.Build(*reader, Window(3, 6), kT0, 32, 0));
-    EXPECT_TRUE(set.Build(*reader, Window(7, 9), kT0, 32, 0));
+    EXPECT_FALSE(set.Build(*reader, Window(3, 6), kTracesStart, 32, 0));
+    EXPECT_TRUE(set.Build(*reader, Window(7, 9), kTracesStart, 32, 0));
     EXPECT_EQ(RecordsRead(), (std::vector<int>{7, 8, 9}));
     set.Invalidate();
-    EXPECT_TRUE(set.Build(*reader, Window(7, 9), kT0, 32, 0));
+    EXPECT_TRUE(set.Build(*reader, Window(7, 9), kTracesStart, 32, 0));
 
     // A window between two records, and one after the history, read none.
-    const SpectrumTraceKey between{0, 5.0, 2.5, kT0 + 2 * kSecond + 1, kT0 + 3 * kSecond - 1};
-    EXPECT_TRUE(set.Build(*reader, between, kT0, 32, 0));
+    const SpectrumTraceKey between{0, 5.0, 2.5, kTracesStart + 2 * kTraceSecond + 1, kTracesStart + 3 * kTraceSecond - 1};
+    EXPECT_TRUE(set.Build(*reader, between, kTracesStart, 32, 0));
     EXPECT_TRUE(set.traces.empty());
     EXPECT_EQ(set.traceMax, -DBL_MAX);
-    EXPECT_TRUE(set.Build(*reader, Window(20, 30), kT0, 32, 0));
+    EXPECT_TRUE(set.Build(*reader, Window(20, 30), kTracesStart, 32, 0));
     EXPECT_TRUE(set.traces.empty());
 }
 
 TEST_F(SpectrumTracesTest, ConvertedValuesAndTheLargestFromTheSkippedLinesOn) {
     WriteHistory(2);
     // Integrated once: each line over 2 pi f with f = 5 + 2.5 i.
-    set.Build(*reader, Window(0, 1, 1), kT0, 32, 0);
+    set.Build(*reader, Window(0, 1, 1), kTracesStart, 32, 0);
     ASSERT_EQ(set.traces.size(), 2u);
-    for (int i = 0; i < int(kLines); ++i)
+    for (int i = 0; i < int(kTraceLines); ++i)
         EXPECT_NEAR(set.traces[1].values[size_t(i)], (100.0 + i) / (2 * std::numbers::pi * (5 + 2.5 * i)), 1e-12);
     // The largest converted value lies at line 0; skipping two lines leaves
     // it out.
     const double all = set.traceMax;
     set.Clear();
-    set.Build(*reader, Window(0, 1, 1), kT0, 32, 2);
+    set.Build(*reader, Window(0, 1, 1), kTracesStart, 32, 2);
     EXPECT_LT(set.traceMax, all);
     EXPECT_NEAR(set.traceMax, 102.0 / (2 * std::numbers::pi * 10), 1e-12);
 }
 
 TEST_F(SpectrumTracesTest, AShortRecordIsNeverReadPastItsCount) {
-    WriteHistory(3, {kLines, 4, kLines});
-    set.Build(*reader, Window(0, 2), kT0, 32, 0);
+    WriteHistory(3, {kTraceLines, 4, kTraceLines});
+    set.Build(*reader, Window(0, 2), kTracesStart, 32, 0);
     ASSERT_EQ(set.traces.size(), 3u);
     EXPECT_EQ(set.traces[1].count, 4);
     EXPECT_EQ(set.traces[1].values.size(), 4u);
     // Padded to the window's need with no-value marks; the others keep theirs.
-    set.PadTo(int(kLines) + 2);
-    ASSERT_EQ(set.traces[1].values.size(), size_t(kLines) + 2);
+    set.PadTo(int(kTraceLines) + 2);
+    ASSERT_EQ(set.traces[1].values.size(), size_t(kTraceLines) + 2);
     EXPECT_DOUBLE_EQ(set.traces[1].values[3], 103.0);
     EXPECT_EQ(set.traces[1].values[4], DBL_MAX);
     EXPECT_EQ(set.traces[1].values[9], DBL_MAX);
@@ -161,29 +161,29 @@ TEST_F(SpectrumTracesTest, ARecordCutShortOnDiskIsLeftOut) {
     WriteHistory(4);
     const std::string path = reader->DataFilePath();
     std::filesystem::resize_file(path, std::filesystem::file_size(path) - 16);
-    set.Build(*reader, Window(0, 3), kT0, 32, 0);
+    set.Build(*reader, Window(0, 3), kTracesStart, 32, 0);
     EXPECT_EQ(RecordsRead(), (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(SpectrumTracesTest, SortedForEachZMode) {
     WriteHistory(5, {}, {30, 10, 50, 20, 40});
-    set.Build(*reader, Window(1, 4), kT0, 32, 0);
-    const plat::FileTime historyEnd = kT0 + 10 * kSecond;
+    set.Build(*reader, Window(1, 4), kTracesStart, 32, 0);
+    const plat::FileTime historyEnd = kTracesStart + 10 * kTraceSecond;
 
-    set.Sort(SpectrumTraceSet::kZRegular, kT0, historyEnd);
+    set.Sort(SpectrumTraceSet::kZRegular, kTracesStart, historyEnd);
     EXPECT_EQ(set.zValues, (std::vector<double>{1, 2, 3, 4}));
     EXPECT_EQ(set.zFullMin, 1);
     EXPECT_EQ(set.zFullMax, 4);
     EXPECT_EQ(set.zMin, 1);
     EXPECT_EQ(set.zMax, 4);
 
-    set.Sort(SpectrumTraceSet::kZSpeed, kT0, historyEnd);
+    set.Sort(SpectrumTraceSet::kZSpeed, kTracesStart, historyEnd);
     EXPECT_EQ(set.zValues, (std::vector<double>{10, 20, 40, 50}));
     EXPECT_EQ(RecordsRead(), (std::vector<int>{1, 3, 4, 2}));
     EXPECT_EQ(set.zFullMin, 10);
     EXPECT_EQ(set.zFullMax, 50);
 
-    set.Sort(SpectrumTraceSet::kZTime, kT0, historyEnd);
+    set.Sort(SpectrumTraceSet::kZTime, kTracesStart, historyEnd);
     EXPECT_EQ(RecordsRead(), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(set.zValues, (std::vector<double>{1, 2, 3, 4}));
     EXPECT_EQ(set.zFullMin, 0);
@@ -193,14 +193,14 @@ TEST_F(SpectrumTracesTest, SortedForEachZMode) {
 
     // Sorted already: nothing changes, even the ranges.
     set.zMin = 2;
-    set.Sort(SpectrumTraceSet::kZTime, kT0, historyEnd);
+    set.Sort(SpectrumTraceSet::kZTime, kTracesStart, historyEnd);
     EXPECT_EQ(set.zMin, 2);
 }
 
 TEST_F(SpectrumTracesTest, EqualSpeedsWidenOnlyTheShownRange) {
     WriteHistory(3, {}, {25, 25, 25});
-    set.Build(*reader, Window(0, 2), kT0, 32, 0);
-    set.Sort(SpectrumTraceSet::kZSpeed, kT0, kT0 + 2 * kSecond);
+    set.Build(*reader, Window(0, 2), kTracesStart, 32, 0);
+    set.Sort(SpectrumTraceSet::kZSpeed, kTracesStart, kTracesStart + 2 * kTraceSecond);
     EXPECT_EQ(set.zFullMin, 25);
     EXPECT_EQ(set.zFullMax, 25);
     EXPECT_LT(set.zMin, 25);
