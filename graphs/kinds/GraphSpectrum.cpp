@@ -26,7 +26,6 @@ namespace k2200 {
 namespace {
 
 double ThroughY(const SignalWindowDynamic& area, double y) { return area.axisY.DisplayChain().Apply(y); }
-double ThroughX(const SignalWindowDynamic& area, double x) { return area.axisX.DisplayChain().Apply(x); }
 
 // Keeps [from, to] inside [lo, hi], keeping its width where it fits.
 void KeepInside(int& from, int& to, int lo, int hi) {
@@ -130,13 +129,15 @@ bool CGraphSpectrum::CanIncreaseDeltaX() {
 }
 
 bool CGraphSpectrum::CanMoveCursorRight() {
-    if (IsTimeView()) return HasData() && GetTimeSampleWindow() && GetTimeSampleWindow()->cursor < GetTimeSampleWindow()->max;
-    return CGraphDynamic::CanMoveCursorRight();
+    if (!IsTimeView()) return CGraphDynamic::CanMoveCursorRight();
+    const IndexWindow* t = GetTimeSampleWindow();
+    return HasData() && t && t->cursor < t->max;
 }
 
 bool CGraphSpectrum::CanMoveCursorLeft() {
-    if (IsTimeView()) return HasData() && GetTimeSampleWindow() && GetTimeSampleWindow()->min < GetTimeSampleWindow()->cursor;
-    return CGraphDynamic::CanMoveCursorLeft();
+    if (!IsTimeView()) return CGraphDynamic::CanMoveCursorLeft();
+    const IndexWindow* t = GetTimeSampleWindow();
+    return HasData() && t && t->min < t->cursor;
 }
 
 bool CGraphSpectrum::CanZoomInX() {
@@ -229,26 +230,25 @@ void CGraphSpectrum::OnTimeCursorChanged() {
     }
 }
 
-void CGraphSpectrum::MoveCursorLeft(int count) {
-    if (!IsTimeView()) return CGraph::MoveCursorLeft(count);
+void CGraphSpectrum::MoveTimeCursor(int count, bool right) {
     IndexWindow* t = GetTimeSampleWindow();
     DataBufferSpec* spec = Spec();
     if (!t || !spec) return;
     const bool byStep = InstrumentGlobals::Global().cursorType == 0;
-    t->cursor = timeArea.MoveCursorLeft(spec->TimeSignal(), t->min, t->max, t->cursor, t->first, t->last, count,
-                                        byStep, true);
+    const auto move = right ? &SignalWindowDynamic::MoveCursorRight : &SignalWindowDynamic::MoveCursorLeft;
+    t->cursor =
+        (timeArea.*move)(spec->TimeSignal(), t->min, t->max, t->cursor, t->first, t->last, count, byStep, true);
     OnTimeCursorChanged();
+}
+
+void CGraphSpectrum::MoveCursorLeft(int count) {
+    if (!IsTimeView()) return CGraph::MoveCursorLeft(count);
+    MoveTimeCursor(count, false);
 }
 
 void CGraphSpectrum::MoveCursorRight(int count) {
     if (!IsTimeView()) return CGraph::MoveCursorRight(count);
-    IndexWindow* t = GetTimeSampleWindow();
-    DataBufferSpec* spec = Spec();
-    if (!t || !spec) return;
-    const bool byStep = InstrumentGlobals::Global().cursorType == 0;
-    t->cursor = timeArea.MoveCursorRight(spec->TimeSignal(), t->min, t->max, t->cursor, t->first, t->last, count,
-                                         byStep, true);
-    OnTimeCursorChanged();
+    MoveTimeCursor(count, true);
 }
 
 void CGraphSpectrum::DecreaseDeltaX(int count) {
@@ -776,7 +776,9 @@ void CGraphSpectrum::DrawTable(const TableRows& rows, bool leaders) {
     const int lineHeight = amplitudeArea.LineHeight();
     tableRect = {plot.left, amplitudeArea.TextRect().top + lineHeight + 1, plot.right - 4, plot.bottom - 4};
     TextColumns table;
-    for (const auto& row : rows) table.AddRow(row[0], row[1], row[2]);
+    // A space before the later columns keeps them apart.
+    auto spaced = [](const std::string& t) { return t.empty() ? t : " " + t; };
+    for (const auto& row : rows) table.AddRow(row[0], spaced(row[1]), spaced(row[2]));
     table.SetAlignments(plat::DT_RIGHT, plat::DT_RIGHT, plat::DT_RIGHT);
     const std::vector<int> widths = table.ColumnWidths(dc);
     int width = 8;
@@ -785,7 +787,8 @@ void CGraphSpectrum::DrawTable(const TableRows& rows, bool leaders) {
     const int drawn = std::min(static_cast<int>(rows.size()),
                                rowHeight > 0 ? (tableRect.bottom - tableRect.top) / rowHeight : 0);
     if (drawn <= 0) return;
-    const plat::Rect box{tableRect.right - width, tableRect.top, tableRect.right, tableRect.top + drawn * rowHeight + 2};
+    const plat::Rect box{tableRect.right - width, tableRect.top, tableRect.right,
+                         tableRect.top + drawn * rowHeight + 2};
     dc.FillRect(box, backgroundColour);
     dc.FrameRect(box, style->axisPen.color);
     dc.SetTextColor(textColour);

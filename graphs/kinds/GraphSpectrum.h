@@ -162,6 +162,8 @@ private:
     void DrawSynchTable();
     void DrawTable(const TableRows& rows, bool leaders);
     void DrawCornerTexts(const SignalWindow& area, const std::string& right, const std::string& left);
+    // The time face's cursor over the time signal by the cursor keys.
+    void MoveTimeCursor(int count, bool right);
     // The time face's window edits: [from, to] kept in the time data.
     void SetTimeView(int from, int to);
     std::string YText(double value, bool density) const;

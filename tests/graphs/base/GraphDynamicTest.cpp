@@ -48,9 +48,11 @@ protected:
     void SetUp() override {
         GraphFixture::SetUp();
         buffer = graphtest::MakeBuffer(DataType::Time, 41);
+        colours = std::make_unique<graphtest::DistinctCursorColours>();
     }
     void TearDown() override {
         KeyPanel::RepeatCount = 0;
+        colours.reset();
         GraphFixture::TearDown();
     }
     // A record of n samples (a ramp) with the speed and trigger given.
@@ -82,6 +84,7 @@ protected:
         buffer->SetGraphSettings(s);
     }
 
+    std::unique_ptr<graphtest::DistinctCursorColours> colours;
     std::unique_ptr<FinalBuffer<DataBufferTime>> buffer;
 };
 
@@ -287,7 +290,7 @@ TEST_F(GraphDynamicTest, TimeCursorReadoutsAndLines) {
     const Case cases[] = {
         {0, 12, 0, "t=12; Y=-2.5; totRMS=2.5; tot0P=4.5"},
         {1, 12, 10, "t=12; d=10; f=0.1Hz; Y=-2.5; totRMS=2.5; tot0P=4.5"},
-        {2, 12, 10, "t=12; d=10; f=0.1Hz; Y=-2.5; RMS=2.872281; 0P=4.5"},
+        {2, 12, 10, "t=12; d=10; f=0.1Hz; Y=-2.5; RMS=2.84; 0P=4.5"},  // sqrt(88.75 / 11)
     };
     g.area.axisX.SetUnitFactor(1.0);
     for (const Case& c : cases) {
@@ -324,6 +327,7 @@ TEST_F(GraphDynamicTest, DeltaBeyondTheViewDrawsNoSecondLine) {
     TestDynamic g;
     Store(100, 25.0);
     g.draw = [](TestDynamic& d) {
+        d.area.axisY.SetMode(Axe::kManual);
         d.area.axisY.SetRange(-5, 5);
         d.DrawTimeCursor(&d.area, d.Buffer()->GetData(), 1, 1, "Y");
     };
@@ -331,21 +335,23 @@ TEST_F(GraphDynamicTest, DeltaBeyondTheViewDrawsNoSecondLine) {
     SetTimeCursorType(2);
     SetWindow(0, 49, 40, 30);
     g.Redraw();
-    // The cursor column and the RMS level line, but no line at 70.
+    // The cursor column and the dotted RMS level line across the plot; the
+    // second cursor lies beyond the view.
     EXPECT_NE(g.ReadoutText().find("RMS="), std::string::npos);
     const plat::Rect p = g.area.PlotRect();
-    int colourColumns = 0;
-    for (int x = p.left; x < p.right; ++x)
-        if (g.MemDc().GetPixel(x, p.top + 3) == cursor) ++colourColumns;
-    EXPECT_LE(colourColumns, 2);
-    int rowsWithLevel = 0;
+    int fullColumns = 0, levelRows = 0;
+    for (int x = p.left; x < p.right; ++x) {
+        int n = 0;
+        for (int y = p.top; y < p.bottom; ++y) n += g.MemDc().GetPixel(x, y) == cursor;
+        if (n > (p.bottom - p.top) / 2) ++fullColumns;
+    }
     for (int y = p.top; y < p.bottom; ++y) {
         int n = 0;
-        for (int x = p.left; x < p.right; ++x)
-            if (g.MemDc().GetPixel(x, y) != kWhite) ++n;
-        if (n > (p.right - p.left) / 3) ++rowsWithLevel;
+        for (int x = p.left; x < p.right; ++x) n += g.MemDc().GetPixel(x, y) == cursor;
+        if (n > (p.right - p.left) / 3) ++levelRows;
     }
-    EXPECT_GE(rowsWithLevel, 1);
+    EXPECT_EQ(fullColumns, 1);
+    EXPECT_GE(levelRows, 2);  // the RMS line and the cross cursor's line
 }
 
 TEST_F(GraphDynamicTest, PeriodLinesNeedASpeed) {

@@ -2,6 +2,7 @@
 // What the graph base tests share: a buffer of one data type made from the
 // default measurement item, and a fixture with a headless desktop, a top
 // window and the shared history position reset around each test.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "core/records/ProjectItem.h"
 #include "graphs/base/HistoryPosition.h"
 #include "tests/ui/widgets/WidgetFixture.h"
+#include "ui/widgets/GuiResources.h"
 
 namespace graphtest {
 
@@ -27,6 +29,37 @@ std::unique_ptr<k2200::FinalBuffer<B>> MakeBuffer(k2200::DataType type, std::uin
     buffer->SetItem(item);
     return buffer;
 }
+
+// Cursor, mirror, fault-frequency and reference colours that differ from the
+// curves and texts, for pixel probes; the old ones come back at the end.
+class DistinctCursorColours {
+public:
+    static constexpr plat::Color kCursor = plat::RGB(220, 0, 0);
+    static constexpr plat::Color kMirrored = plat::RGB(0, 160, 0);
+    static constexpr plat::Color kFault = plat::RGB(200, 0, 200);
+    static constexpr plat::Color kReference = plat::RGB(0, 120, 200);
+    DistinctCursorColours() : saved_(Colours()) {
+        ::GuiResources& g = ::GuiResources::Global();
+        g.colCursor = kCursor;
+        g.colCursorMirrored = kMirrored;
+        g.colFaultFreqs = kFault;
+        g.colReference = kReference;
+    }
+    ~DistinctCursorColours() {
+        ::GuiResources& g = ::GuiResources::Global();
+        g.colCursor = saved_[0];
+        g.colCursorMirrored = saved_[1];
+        g.colFaultFreqs = saved_[2];
+        g.colReference = saved_[3];
+    }
+
+private:
+    static std::array<plat::Color, 4> Colours() {
+        const ::GuiResources& g = ::GuiResources::Global();
+        return {g.colCursor, g.colCursorMirrored, g.colFaultFreqs, g.colReference};
+    }
+    std::array<plat::Color, 4> saved_;
+};
 
 class GraphFixture : public widgettest::WidgetTest {
 protected:

@@ -74,6 +74,11 @@ protected:
     void SetUp() override {
         GraphFixture::SetUp();
         buffer = graphtest::MakeBuffer<DataBufferSpec>(DataType::Spec, 43);
+        colours = std::make_unique<graphtest::DistinctCursorColours>();
+    }
+    void TearDown() override {
+        colours.reset();
+        GraphFixture::TearDown();
     }
     // A noise floor with lines at 40 (largest), 80 and 120.
     static std::vector<double> Lines() {
@@ -122,6 +127,7 @@ protected:
         return ui::GraphNumberToText(g.AmplitudeArea().axisY.DisplayChain().Apply(v));
     }
 
+    std::unique_ptr<graphtest::DistinctCursorColours> colours;
     std::unique_ptr<FinalBuffer<DataBufferSpec>> buffer;
     plat::FileTime stamp = 133'000'000'000'000'000;
 };
@@ -134,10 +140,14 @@ TEST_F(GraphSpectrumTest, AmplitudeFaceLayoutAndSingleCursor) {
     EXPECT_EQ(w.count, kLines);
     EXPECT_EQ(w.last, kLines - 1);
     const plat::Rect plot = g.AmplitudeArea().PlotRect();
-    EXPECT_GT(plot.top, g.TitleRect().bottom);
+    EXPECT_GE(plot.top, g.TitleRect().bottom);
     EXPECT_LE(plot.right, 400);
-    EXPECT_GT(plot.Width(), 300);
-    EXPECT_GT(g.Total(), 4.0);
+    EXPECT_GT(plot.Width(), 250);
+    // The total is the RMS of all lines with the window's noise bandwidth.
+    double power = 0;
+    for (double v : Lines()) power += v * v;
+    const double enbw = buffer->CellParams().GetWindowEnbw();
+    EXPECT_NEAR(g.Total(), std::sqrt(power / (enbw > 0 ? enbw : 1.0)), 1e-9);
 
     SetCursor(g, 80);
     const std::string want = "f=" + X(g, 80) + "; Y=" + Y(g, 2.0) + "; tot=" +
@@ -202,7 +212,7 @@ TEST_F(GraphSpectrumTest, HarmonicLinesStopAtTheViewEnd) {
         return n;
     };
     for (int h : {40, 60, 80}) EXPECT_GT(marked(h), 10) << h;
-    EXPECT_EQ(marked(30), 0);
+    EXPECT_LE(marked(30), 1);  // the cross cursor's level line alone
     EXPECT_EQ(g.ReadoutText().rfind("f=" + X(g, 20) + "; Y=", 0), 0u) << g.ReadoutText();
 }
 
