@@ -171,8 +171,10 @@ TEST_F(GraphSpectrumViewsTest, AShortRecordShowsNoValuesBeyondItsLines) {
     // nothing.
     ASSERT_GE(t.traces[3].values.size(), size_t(kHistoryLines));
     EXPECT_EQ(t.traces[3].values[kHistoryLines - 1], DBL_MAX);
+    graph->EndInitialView(false); // the cursor stays where it is put
     buffer->Window().cursor = int(kHistoryLines) - 10;
     graph->Refresh();
+    ASSERT_EQ(buffer->Window().cursor, int(kHistoryLines) - 10);
     EXPECT_EQ(graph->Traces().cursorValues[3], DBL_MAX);
     Open(CGraphSpectrumViews::kSpectrograph);
     EXPECT_EQ(graph->Traces().traces.size(), 6u);

@@ -46,6 +46,8 @@ protected:
         }
         MeasHeader h;
         h.valueCount = uint32_t(n);
+        buffer->LiveHeader().valueCount = uint32_t(n);
+        buffer->UpdateStatistics(); // the record's smallest and largest sample
         h.triggerOffset = trigger;
         h.auxValue1 = offset;
         ASSERT_TRUE(buffer->StoreRecord(h, false, false));
