@@ -111,40 +111,30 @@ void CGraphSpectrumViews::ZSeconds() {
     traces.zMax = SecondsAfter(first, timeTo);
 }
 
-void CGraphSpectrumViews::ZoomInZ() {
+void CGraphSpectrumViews::StepZ(void (*timeStep)(plat::FileTime&, plat::FileTime&), void (*zStep)(SpectrumTraceSet&, double),
+                                double z) {
     if (ZMode() == SpectrumTraceSet::kZTime) {
-        ZoomInTime(timeFrom, timeTo);
+        timeStep(timeFrom, timeTo);
         ZSeconds();
     } else {
-        traces.ZoomInZ(CurrentZ());
+        zStep(traces, z);
     }
+}
+
+void CGraphSpectrumViews::ZoomInZ() {
+    StepZ(ZoomInTime, [](SpectrumTraceSet& t, double z) { t.ZoomInZ(z); }, CurrentZ());
 }
 
 void CGraphSpectrumViews::ZoomOutZ() {
-    if (ZMode() == SpectrumTraceSet::kZTime) {
-        ZoomOutTime(timeFrom, timeTo);
-        ZSeconds();
-    } else {
-        traces.ZoomOutZ(CurrentZ());
-    }
+    StepZ(ZoomOutTime, [](SpectrumTraceSet& t, double z) { t.ZoomOutZ(z); }, CurrentZ());
 }
 
 void CGraphSpectrumViews::ShiftZBack() {
-    if (ZMode() == SpectrumTraceSet::kZTime) {
-        ShiftTimeLeft(timeFrom, timeTo);
-        ZSeconds();
-    } else {
-        traces.ShiftZ(false);
-    }
+    StepZ(ShiftTimeLeft, [](SpectrumTraceSet& t, double) { t.ShiftZ(false); }, 0);
 }
 
 void CGraphSpectrumViews::ShiftZForward() {
-    if (ZMode() == SpectrumTraceSet::kZTime) {
-        ShiftTimeRight(timeFrom, timeTo);
-        ZSeconds();
-    } else {
-        traces.ShiftZ(true);
-    }
+    StepZ(ShiftTimeRight, [](SpectrumTraceSet& t, double) { t.ShiftZ(true); }, 0);
 }
 
 double CGraphSpectrumViews::CurrentZ() {

@@ -69,6 +69,9 @@ private:
     bool HasRecord() const;
     void BuildTraces();
     void ZSeconds();
+    // A Z step: on the time window in time mode, else on the Z values.
+    void StepZ(void (*timeStep)(plat::FileTime&, plat::FileTime&), void (*zStep)(SpectrumTraceSet&, double),
+               double z);
     void DrawWaterfallFace();
     void DrawSpectrogramFace();
     void DrawHistoryReadout(SignalWindow& area);

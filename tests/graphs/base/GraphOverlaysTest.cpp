@@ -70,13 +70,6 @@ protected:
         desktop->Compose();
         return desktop->ScreenFrame().GetPixel(p.x, p.y);
     }
-    int CountColour(const plat::Rect& r, plat::Color c) {
-        desktop->Compose();
-        int n = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) n += desktop->ScreenFrame().GetPixel(x, y) == c;
-        return n;
-    }
     // Pixels of an orange tint (red above green above blue): the marker and
     // table texts with their anti-aliased edges, never the white background,
     // a grey frame or a red status.
@@ -98,12 +91,6 @@ protected:
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) n += desktop->ScreenFrame().GetPixel(x, y) != scheme.colBackground;
         return n;
-    }
-    void Save(const char* name) {
-        if (const char* dir = std::getenv("K2200_GRAPH_PNG_DIR")) {
-            desktop->Compose();
-            plat::save_png(desktop->ScreenFrame(), std::string(dir) + "/" + name);
-        }
     }
 
     void TearDown() override {
