@@ -44,6 +44,7 @@
 #include "graphs/plot/Palette.h"
 #include "graphs/plot/SignalWindow.h"
 #include "graphs/plot/SignalWindowFlat.h"
+#include "settings/store/InstrumentGlobals.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Desktop.h"
@@ -351,6 +352,10 @@ void SpectrumViewsRedraw(benchmark::State& state, int face) {
     position.first = StoredHistory::kFirst;
     position.last = StoredHistory::kFirst + (kTraces - 1) * 10'000'000LL;
     position.current = position.last;
+    // Every stored record becomes a trace.
+    int32_t& cascade = InstrumentGlobals::Global().cascadeSpectra;
+    const int32_t cascadeBefore = cascade;
+    cascade = kTraces;
     k2200::CGraphSpectrumViews graph;
     graph.Init();
     if (!graph.Create(&top, &buffer)) {
@@ -361,7 +366,8 @@ void SpectrumViewsRedraw(benchmark::State& state, int face) {
     graph.UpdateToTime(true);
     graph.Refresh();
     graph.Refresh();
-    if (graph.Traces().traces.size() < static_cast<size_t>(kTraces)) {
+    cascade = cascadeBefore;
+    if (graph.Traces().traces.size() != static_cast<size_t>(kTraces)) {
         state.SkipWithError("the traces were not read");
         return;
     }
