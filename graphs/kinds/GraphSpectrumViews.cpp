@@ -284,14 +284,19 @@ void CGraphSpectrumViews::DrawGraph() {
         DrawAmplitudeFace();
 }
 
-void CGraphSpectrumViews::DrawWaterfallFace() {
+bool CGraphSpectrumViews::StartHistoryFace() {
     BuildTraces();
     if (traces.traces.empty()) {
         DrawNoData();
-        return;
+        return false;
     }
+    if (HasRecord()) PrepareDisplayCurves();
+    return true;
+}
+
+void CGraphSpectrumViews::DrawWaterfallFace() {
+    if (!StartHistoryFace()) return;
     const bool record = HasRecord();
-    if (record) PrepareDisplayCurves();
     const IndexWindow& w = View();
     const bool lastInFront = buffer->Item().Cell().graph.orderZ() == 1;
     plat::Dc& dc = MemDc();
@@ -343,13 +348,8 @@ void CGraphSpectrumViews::DrawWaterfallFace() {
 }
 
 void CGraphSpectrumViews::DrawSpectrogramFace() {
-    BuildTraces();
-    if (traces.traces.empty()) {
-        DrawNoData();
-        return;
-    }
+    if (!StartHistoryFace()) return;
     const bool record = HasRecord();
-    if (record) PrepareDisplayCurves();
     const IndexWindow& w = View();
     const HistoryPosition& history = HistoryPosition::Global();
     const int mode = ZMode();

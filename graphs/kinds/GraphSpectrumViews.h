@@ -72,6 +72,9 @@ private:
     // A Z step: on the time window in time mode, else on the Z values.
     void StepZ(void (*timeStep)(plat::FileTime&, plat::FileTime&), void (*zStep)(SpectrumTraceSet&, double),
                double z);
+    // The traces read and the current record's curves prepared; without
+    // traces the no-data text and false.
+    bool StartHistoryFace();
     void DrawWaterfallFace();
     void DrawSpectrogramFace();
     void DrawHistoryReadout(SignalWindow& area);
