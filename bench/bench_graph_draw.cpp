@@ -17,21 +17,34 @@
 // synch tables and title ("time_vs_cairo" against the same plain polyline,
 // "time_vs_scene" against the spectrum scene above; frame_ms is the frame
 // time, budget 16 ms on one core).
+//
+// The spectrum views graph of the stored history redrawn the same way over
+// 100 stored records of 1600 lines (written to a temporary folder by the
+// buffer's own writer; the traces are read at the first frame and kept): the
+// spectrograph face ("time_vs_blit" against the blitted cells above) and the
+// waterfall face ("time_vs_scene" against the spectrum scene), frame_ms each.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "bench/BenchFixtures.h"
+#include "core/buffers/ContSavingLimits.h"
 #include "core/buffers/LineBuffers.h"
+#include "graphs/base/HistoryPosition.h"
+#include "graphs/kinds/GraphSpectrumViews.h"
 #include "core/records/ProjectItem.h"
 #include "graphs/kinds/GraphSpectrum.h"
 #include "graphs/plot/LineReducers.h"
 #include "graphs/plot/Palette.h"
 #include "graphs/plot/SignalWindow.h"
 #include "graphs/plot/SignalWindowFlat.h"
+#include "settings/store/InstrumentGlobals.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Desktop.h"
@@ -270,5 +283,117 @@ void BM_SpectrogramScene(benchmark::State& state) {
     state.counters["frame_ms"] = t * 1000;
 }
 BENCHMARK(BM_SpectrogramScene)->Unit(benchmark::kMillisecond);
+
+// The stored history of kTraces records of kTraceLines lines, in a
+// temporary folder removed at the end.
+class StoredHistory {
+public:
+    StoredHistory() {
+        char pattern[] = "/tmp/k2200-bench-XXXXXX";
+        if (const char* made = mkdtemp(pattern)) folder_ = made;
+        k2200::DataBuffer::SetSavingLimits(&limits_);
+    }
+    ~StoredHistory() {
+        k2200::DataBuffer::SetSavingLimits(nullptr);
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+    static k2200::k2200_item Item(int face) {
+        k2200::k2200_item item;
+        k2200::make_default_measurement_item(item);
+        item.id = 9;
+        item.Cell().typeParam.SetType(k2200::DataType::Spec, 0, true);
+        if (int32_t* lines = item.Cell().typeParam.GetLines()) *lines = kTraceLines;
+        item.Cell().graph.storedSpectrumView() = static_cast<uint32_t>(face);
+        item.Cell().graph.zAxisKind() = 2;
+        return item;
+    }
+    bool Write() {
+        if (folder_.empty()) return false;
+        k2200::FinalBuffer<k2200::DataBufferSpec> writer;
+        writer.SetItem(Item(0));
+        if (!writer.OpenForAppend(folder_)) return false;
+        for (int k = 0; k < kTraces; ++k) {
+            const std::vector<double> v = spectrum(kTraceLines, k / 4);
+            writer.Allocate(kTraceLines);
+            std::copy(v.begin(), v.end(), writer.Spectrum());
+            k2200::MeasHeader h;
+            h.valueCount = kTraceLines;
+            h.speed = 25.0 + k * 0.1;
+            h.timeStamp = kFirst + k * 10'000'000LL;
+            if (!writer.StoreRecord(h, true, false)) return false;
+        }
+        writer.Close();
+        return true;
+    }
+    const std::string& Folder() const { return folder_; }
+    static constexpr int64_t kFirst = 133'000'000'000'000'000;
+
+private:
+    std::string folder_;
+    k2200::ContSavingLimits limits_;
+};
+
+void SpectrumViewsRedraw(benchmark::State& state, int face) {
+    StoredHistory history;
+    if (!history.Write()) {
+        state.SkipWithError("the history cannot be written");
+        return;
+    }
+    plat::Desktop desktop(std::make_unique<plat::HeadlessBackend>(plat::Size{1024, 768}));
+    plat::Window top;
+    top.Create(nullptr, {0, 0, 1024, 768}, plat::WS_VISIBLE);
+    k2200::FinalBuffer<k2200::DataBufferSpec> buffer;
+    buffer.SetItem(StoredHistory::Item(face));
+    buffer.Open(history.Folder(), "history");
+    k2200::HistoryPosition& position = k2200::HistoryPosition::Global();
+    position.Reset();
+    position.historyView = true;
+    position.first = StoredHistory::kFirst;
+    position.last = StoredHistory::kFirst + (kTraces - 1) * 10'000'000LL;
+    position.current = position.last;
+    // Every stored record becomes a trace.
+    int32_t& cascade = InstrumentGlobals::Global().cascadeSpectra;
+    const int32_t cascadeBefore = cascade;
+    cascade = kTraces;
+    k2200::CGraphSpectrumViews graph;
+    graph.Init();
+    if (!graph.Create(&top, &buffer)) {
+        state.SkipWithError("the graph cannot be created");
+        return;
+    }
+    graph.Place({0, 0, 1024, 768}, 0);
+    graph.UpdateToTime(true);
+    graph.Refresh();
+    graph.Refresh();
+    cascade = cascadeBefore;
+    if (graph.Traces().traces.size() != static_cast<size_t>(kTraces)) {
+        state.SkipWithError("the traces were not read");
+        return;
+    }
+    int frame = 0;
+    const double t = benchfix::TimeLoop(state, [&] {
+        std::lock_guard<std::recursive_mutex> hold(buffer.Mutex());
+        buffer.Window().cursor = 100 + (frame++ % 1400);
+        graph.Redraw();
+        benchmark::DoNotOptimize(graph.BackBuffer().Row(0));
+    });
+    if (face == k2200::CGraphSpectrumViews::kSpectrograph)
+        benchfix::CompareWithBaseline(state, "spectrogram", false, t, "time_vs_blit");
+    else
+        benchfix::CompareWithBaseline(state, "spectrum_scene", false, t, "time_vs_scene");
+    state.counters["frame_ms"] = t * 1000;
+    position.Reset();
+}
+
+void BM_SpectrographGraphRedraw(benchmark::State& state) {
+    SpectrumViewsRedraw(state, k2200::CGraphSpectrumViews::kSpectrograph);
+}
+BENCHMARK(BM_SpectrographGraphRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_WaterfallGraphRedraw(benchmark::State& state) {
+    SpectrumViewsRedraw(state, k2200::CGraphSpectrumViews::kWaterfall);
+}
+BENCHMARK(BM_WaterfallGraphRedraw)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/buffers/IndexWindow.h"
+#include "core/buffers/OverlayGroups.h"
 #include "core/cells/RecordIndex.h"
 #include "core/records/MeasHeader.h"
 #include "core/records/ProjectItem.h"
@@ -275,7 +276,13 @@ public:
     void GetNextRecordTime(plat::FileTime time, plat::FileTime& out, int step) const;
     void GetPreviousRecordTime(plat::FileTime time, plat::FileTime& out, int step) const;
     bool DeleteLastRecord(plat::FileTime time, const std::string& folder);
+    // Reads the first count values of entry index into array. False out of
+    // range, beyond the entry's data or the file (20), or when the read fails.
     bool ReadArrayAt(unsigned index, double* array, uint32_t count);
+    // The value count of entry index once checked against the entry's data
+    // and the file: false (20) when the header's count does not fit them, so
+    // nothing is sized by a count the file cannot back.
+    bool StoredValueCount(unsigned index, uint32_t& count);
     const RecordIndex& Index() const { return recordIndex; }
     // A buffer of the same item and project reading the same file through a
     // descriptor of its own, with a copy of the record index; it never closes
@@ -422,6 +429,7 @@ protected:
     IndexWindow indexWindow;
     bool isCopy = false;
     std::vector<Listener> listeners;
+    OverlayGroups overlays;
 
 public:
     IndexWindow& Window() { return indexWindow; }
@@ -433,6 +441,10 @@ public:
     void SetReferenceReader(std::unique_ptr<SignalFileReader> reader);
     const Sensors& LiveSensors() const { return sensors; }
     MeasHeader& LiveHeader() { return header; }
+    // The alarm-level and frequency-marker groups the graphs draw over the
+    // data; read and written under the lock.
+    OverlayGroups& Overlays() { return overlays; }
+    const OverlayGroups& Overlays() const { return overlays; }
     bool HeaderWritten() const { return headerWritten; }
 };
 

@@ -368,11 +368,27 @@ bool DataBuffer::ReadArrayAt(unsigned index, double* array, uint32_t count) {
     const uint64_t bytes = uint64_t(count) * 8;
     if (bytes > e->header.dataSize || !EntryFits(*e, 0)) return false;
     appendPosition = -1;
-    if (!stream.Seek(e->dataPosition)) return true;
+    // A failed seek or read is no reading: the caller must not take the
+    // array's old contents for the record's values.
+    if (!stream.Seek(e->dataPosition)) return false;
     std::vector<uint8_t> raw(bytes);
-    if (stream.Read(raw.data(), static_cast<uint32_t>(bytes)))
+    const bool read = stream.Read(raw.data(), static_cast<uint32_t>(bytes));
+    if (read)
         for (uint32_t i = 0; i < count; ++i) array[i] = plat::load_le<double>(raw.data() + 8 * size_t(i));
     RebuildArrayList();
+    return read;
+}
+
+bool DataBuffer::StoredValueCount(unsigned index, uint32_t& count) {
+    count = 0;
+    const RecordIndexEntry* e = EntryAt(index);
+    if (!e || stream.Descriptor() < 0) return false;
+    const uint64_t bytes = uint64_t(e->header.valueCount) * 8;
+    if (bytes > e->header.dataSize || !EntryFits(*e, 0)) {
+        stream.lastResult = RC_SIZE_MISMATCH;
+        return false;
+    }
+    count = e->header.valueCount;
     return true;
 }
 

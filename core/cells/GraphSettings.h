@@ -99,6 +99,22 @@ struct GraphSettings {
     // The table of sub-synchronous, synchronous and other energy.
     bool& synchTable() { return flag82; }
     bool synchTable() const { return flag82; }
+    // The stored-history spectrum face: 0 amplitude, 1 waterfall, 2
+    // spectrograph, 3 phase.
+    uint32_t& storedSpectrumView() { return word17; }
+    uint32_t storedSpectrumView() const { return word17; }
+    // Z axis of the history faces: 0 time, 1 speed, 2 record order.
+    uint32_t& zAxisKind() { return word50; }
+    uint32_t zAxisKind() const { return word50; }
+    // 0 the first record in front, 1 the last.
+    uint32_t& orderZ() { return word73; }
+    uint32_t orderZ() const { return word73; }
+    // Time signal face: 1 circular, else linear.
+    uint32_t& timeView() { return word113; }
+    uint32_t timeView() const { return word113; }
+    // Time axes in degrees of the revolution: 1.
+    uint32_t& timeAxisUnit() { return word204; }
+    uint32_t timeAxisUnit() const { return word204; }
     // Period lines on time signals: 0 speed, 1 FTF, 2 BSF2, 3 BPFO, 4 BPFI.
     static constexpr int kPeriodOptions = 5;
     bool& periodOption(int i) { return flags91[static_cast<size_t>(i)]; }

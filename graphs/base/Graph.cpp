@@ -322,7 +322,12 @@ void CGraph::OnTimer(std::uintptr_t id) {
 
 void CGraph::DrawFrame() {
     if (!frameShown) return;
-    MemDc().FrameRect(clientRect, highlighted ? selectedFrameColour : frameColour, 3);
+    plat::Color colour = frameColour;
+    if (frameInCurveColour && !curvePens.empty())
+        colour = curvePens.front()->color;
+    else if (active && highlighted)
+        colour = selectedFrameColour;
+    MemDc().FrameRect(clientRect, colour, 3);
 }
 
 // ---- reference curves ----

@@ -20,10 +20,16 @@
 #include "ui/keys/Ftion.h"
 #include "ui/widgets/DoubleBuffer.h"
 
+namespace Tools {
+class Table;
+}
+
 namespace k2200 {
 
 class DataBuffer;
 struct IndexWindow;
+class SignalView;
+class SignalWindow2D;
 
 class CGraph;
 // The host window of several graphs; none exists yet, so a graph has no host.
@@ -173,6 +179,14 @@ public:
     void ReadoutTimeTotals(const SignalWindowDynamic& area, double index, double y, const std::string& name,
                            double totalRms, double totalPeak);
     const std::string& ReadoutText() const { return readoutText; }
+    // ---- value read-outs of the current reading (valueReadout) ----
+    // "1" when the binary input is set, else "0", in the default curve colour.
+    void ValueReadoutBinary();
+    // "A: ..; B: ..; X: ..; Y: .." of a gap reading's four values with the
+    // unit; an overloaded channel shows "- unit" for its probe, and for X
+    // and Y when either is overloaded.
+    void ValueReadoutGaps();
+    const std::string& ValueReadout() const { return valueReadout; }
 
     // ---- time navigation of the host ----
     // Shows the buffer's record at the shared time cursor. A recording, or
@@ -416,6 +430,21 @@ public:
     bool NoYUnit() const { return noYUnit; }
     const std::vector<std::uint8_t>& CurveChannels() const { return curveChannels; }
     const std::vector<const SignalColor*>& CurvePens() const { return curvePens; }
+    bool EnvelopeViolated() const { return envelopeViolated; }
+    const std::vector<unsigned>& EnvelopeBits() const { return envelopeBits; }
+    // The rows of the value table; the status replaces the curve's unit line
+    // by the table when it has rows.
+    const Tools::Table* ValueTable() const { return valueTable.get(); }
+    // Appends "label: value unit" in the table text colour, and the status
+    // flags' text in the warning colour when flags is not 0.
+    void AddValueRow(const std::string& label, const std::string& valueText, const std::string& unitText,
+                     int statusFlags);
+    void ClearValueTable();
+    // The colour of an alarm level: its class's colour for 0 to 2, the
+    // envelope colour for any other index.
+    plat::Color AlarmLevelColour(int index) const;
+    // The marker-name table: index 0 (and any index outside it) is empty.
+    static std::string MarkerName(int index);
 
     // Options of the layout and the title.
     bool waitForData = false;
@@ -467,7 +496,27 @@ protected:
     // The date and time of from at the area's plot left, of to right-aligned
     // at its plot right, on row y (trend kinds, under their plot).
     void DrawTimeRangeTexts(const SignalWindow& area, int y, plat::FileTime from, plat::FileTime to);
-    // "U:" and the unit on the base plot area's first text line.
+    // The status text right-aligned with its reference point at (x, y).
+    void DrawStatusAt(int x, int y);
+    // Every level of the buffer's active alarm-level groups as a line the
+    // plat XOR pass draws, in AlarmLevelColour of its index.
+    void DrawLimitLines(const SignalWindowDynamic& area);
+    // Every marker of the active frequency-marker groups as a labelled line
+    // at its sample index of the buffer's window (the area's x is an index).
+    void DrawFrequencyMarkers(const SignalWindowDynamic& area);
+    // The table of the cell's marked sample indices under the area's first
+    // text line: x and the series' value at each (channel 0 of each series);
+    // nothing without marked indices. The two-series form takes x through
+    // xArea's axis.
+    void DrawMarkerTable(const SignalWindowDynamic& area, SignalView& series);
+    void DrawMarkerTable2(const SignalWindowDynamic& area, const SignalWindowDynamic& xArea, SignalView& series,
+                          SignalView& series2);
+    // The tolerance envelope of the buffer's loaded reference file: the
+    // points outside it (tested once per set of data, see envelopeEvaluated)
+    // in the warning colour, then the lower and upper limit curves.
+    void DrawEnvelope(SignalWindow2D& area);
+    // The value table when it has rows, else "U:" and the unit on the base
+    // plot area's first text line.
     void DrawUnitLine();
     // A text centred in the base plot area in the title font.
     void DrawCentredText(const std::string& text, plat::Color colour);
@@ -511,6 +560,18 @@ protected:
     std::vector<const SignalColor*> curvePens;
     std::string yUnitText;
     std::string xUnitText;
+    // Scheme colours of the overlays.
+    plat::Color envelopeColour = plat::RGB(255, 255, 255);
+    plat::Color tableTextColour = plat::RGB(255, 128, 0);
+    std::array<plat::Color, 3> alarmLevelColours{plat::RGB(255, 255, 0), plat::RGB(255, 128, 0),
+                                                  plat::RGB(255, 0, 0)};
+    // The envelope test of the current data: one bit per point (bit i % 32 of
+    // word i / 32) set when the point lies inside. A kind clears
+    // envelopeEvaluated when new data arrive.
+    std::vector<unsigned> envelopeBits;
+    bool envelopeEvaluated = false;
+    bool envelopeViolated = false;
+    std::shared_ptr<Tools::Table> valueTable;
     GraphTimeText timeText;
     std::string readoutText;
     std::string valueReadout;
@@ -559,6 +620,8 @@ private:
     // After a drag or wheel changed the view.
     void ViewChangedByMouse();
     bool StepReading(plat::FileTime* time, int minPixels, bool right);
+    void DrawMarkerTableRows(const SignalWindowDynamic& area, const SignalWindowDynamic& xArea,
+                             SignalView* const* series, int seriesCount);
     // The frequency read-out with the value text given and a tail appended.
     void FrequencyReadout(const SignalWindowDynamic& area, const std::string& valueText, const std::string& name,
                           const std::string& tail);

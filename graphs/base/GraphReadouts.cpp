@@ -1,12 +1,16 @@
 // The cursor read-outs: the values under the cursor mapped through the plot
 // area's axes and written with fixed formats into the graph's read-out text.
+#include <cfloat>
 #include <mutex>
 
 #include "core/buffers/DataBuffer.h"
+#include "core/buffers/TrendBuffers.h"
+#include "core/records/MeasHeader.h"
 #include "core/scales/Transform.h"
 #include "graphs/base/Graph.h"
 #include "ui/text/NumberFormat.h"
 #include "ui/text/ValueTexts.h"
+#include "ui/widgets/GuiResources.h"
 
 namespace k2200 {
 
@@ -14,6 +18,9 @@ namespace {
 
 double ThroughX(const SignalWindowDynamic& area, double x) { return area.axisX.DisplayChain().Apply(x); }
 double ThroughY(const SignalWindowDynamic& area, double y) { return area.axisY.DisplayChain().Apply(y); }
+
+// A value text, a blank and the unit.
+std::string JoinValueUnit(const std::string& value, const std::string& unit) { return value + " " + unit; }
 
 } // namespace
 
@@ -68,6 +75,32 @@ void CGraph::ReadoutTimeTotals(const SignalWindowDynamic& area, double index, do
     ReadoutTime(area, index, y, name);
     readoutText += "; totRMS=" + ui::GraphNumberToText(ThroughY(area, totalRms)) +
                    "; tot0P=" + ui::GraphNumberToText(ThroughY(area, totalPeak));
+}
+
+void CGraph::ValueReadoutBinary() {
+    const GuiResources& colours = scheme ? *scheme : GuiResources::Global();
+    MemDc().SetTextColor(colours.signalColors[0].color);
+    const auto* binary = dynamic_cast<const DataBufferBinary*>(buffer);
+    valueReadout = binary && binary->state != 0 ? "1" : "0";
+}
+
+void CGraph::ValueReadoutGaps() {
+    const GuiResources& colours = scheme ? *scheme : GuiResources::Global();
+    MemDc().SetTextColor(colours.signalColors[0].color);
+    if (!buffer) return;
+    std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+    const double* v = buffer->GetData();
+    const MeasStatus status = buffer->CurrentHeader().status;
+    const bool overA = has_overload_on(0, status), overB = has_overload_on(1, status);
+    // Four values or none: a record without them shows the placeholders.
+    const auto value = [&](int i, bool overloaded) {
+        if (overloaded) return "- " + yUnitText;
+        const double x = v && buffer->ValueCount() > uint32_t(i) ? v[i] : DBL_MAX;
+        return JoinValueUnit(ui::GraphValueToTextPlain(x), yUnitText);
+    };
+    // X and Y come from both probes: either overload spoils both.
+    valueReadout = "A: " + value(0, overA) + "; B: " + value(1, overB) + "; X: " + value(2, overA || overB) +
+                   "; Y: " + value(3, overA || overB);
 }
 
 } // namespace k2200

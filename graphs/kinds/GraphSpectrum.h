@@ -112,6 +112,8 @@ protected:
     void DrawAmplitudeFace();
     void DrawPhaseFace();
     void DrawTimeFace();
+    void BuildReadout(const double* values, const std::string& label, double withTotal, bool showDelta,
+                      bool showMirror);
     // The next Update of every display curve converts again.
     void ResetDisplayCurves();
 
@@ -155,8 +157,6 @@ private:
     void DrawSingleCursor(const double* values);
     void DrawHarmonicCursor(const double* values);
     void DrawSidebandCursor(const double* values);
-    void BuildReadout(const double* values, const std::string& label, double withTotal, bool showDelta,
-                      bool showMirror);
     void DrawFaultMarkers();
     void DrawPeakTable();
     void DrawSynchTable();

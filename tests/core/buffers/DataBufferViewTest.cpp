@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <filesystem>
 
 #include "core/buffers/ContSavingLimits.h"
 #include "core/buffers/LineBuffers.h"
@@ -89,6 +90,22 @@ TEST_F(ViewTest, SingleArraysAndEntryReads) {
     bool whole = false;
     EXPECT_EQ(ParseFile(ReadFile(b->DataFilePath()), &whole).size(), 5u);
     EXPECT_TRUE(whole);
+}
+
+TEST_F(ViewTest, StoredValueCountsAreCheckedAgainstTheFile) {
+    uint32_t n = 99;
+    EXPECT_TRUE(b->StoredValueCount(2, n));
+    EXPECT_EQ(n, 3u);
+    EXPECT_FALSE(b->StoredValueCount(4, n));
+    EXPECT_EQ(n, 0u);
+    // The last record cut short on disk: its count is no longer backed, and
+    // neither it nor a read of its values is taken for a reading.
+    std::filesystem::resize_file(b->DataFilePath(), std::filesystem::file_size(b->DataFilePath()) - 8);
+    EXPECT_FALSE(b->StoredValueCount(3, n));
+    EXPECT_EQ(n, 0u);
+    double array[3] = {0, 0, 0};
+    EXPECT_FALSE(b->ReadArrayAt(3, array, 3));
+    EXPECT_TRUE(b->StoredValueCount(2, n));
 }
 
 TEST_F(ViewTest, RecordTimes) {

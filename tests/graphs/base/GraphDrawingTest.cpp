@@ -56,20 +56,6 @@ protected:
             if (uint32_t* n = item.Cell().typeParam.GetAvgNum()) *n = averages;
         });
     }
-    // Colour pixels of the given colour in a rectangle of the screen.
-    int CountColour(const plat::Rect& r, plat::Color c) {
-        desktop->Compose();
-        int n = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) n += desktop->ScreenFrame().GetPixel(x, y) == c;
-        return n;
-    }
-    void Save(const char* name) {
-        if (const char* dir = std::getenv("K2200_GRAPH_PNG_DIR")) {
-            desktop->Compose();
-            plat::save_png(desktop->ScreenFrame(), std::string(dir) + "/" + name);
-        }
-    }
 
     GuiResources scheme;
     std::unique_ptr<FinalBuffer<DataBufferTime>> buffer;

@@ -2,9 +2,11 @@
 // axes, the order part with a running speed, missing values as placeholders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <memory>
 
+#include "core/buffers/TrendBuffers.h"
 #include "graphs/base/Graph.h"
 #include "tests/graphs/base/GraphTestSupport.h"
 #include "ui/text/NumberFormat.h"
@@ -73,6 +75,53 @@ TEST_F(GraphReadoutsTest, XYAndTimeReadouts) {
     g.ReadoutTimeTotals(time, 25, 2, "a", 0.5, 1.5);
     EXPECT_EQ(g.ReadoutText(), "t=0.025; a=" + ui::GraphNumberToText(2) + "; totRMS=" + ui::GraphNumberToText(0.5) +
                                    "; tot0P=" + ui::GraphNumberToText(1.5));
+}
+
+} // namespace
+
+namespace {
+
+using ValueReadoutsTest = graphtest::GraphFixture;
+
+TEST_F(ValueReadoutsTest, BinaryStateAndGapValuesWithOverloads) {
+    auto binary = graphtest::MakeBuffer<DataBufferBinary>(DataType::BinaryInput, 5);
+    ReadoutGraph b;
+    ASSERT_TRUE(b.Create(&top, binary.get()));
+    b.ValueReadoutBinary();
+    EXPECT_EQ(b.ValueReadout(), "0");
+    binary->state = 7;
+    b.ValueReadoutBinary();
+    EXPECT_EQ(b.ValueReadout(), "1");
+
+    auto gaps = graphtest::MakeBuffer(DataType::Time, 6);
+    gaps->Allocate(4);
+    const double values[4] = {1.5, -2.25, 3, 4};
+    std::copy(values, values + 4, gaps->GetData());
+    gaps->LiveHeader().valueCount = 4;
+    ReadoutGraph g;
+    ASSERT_TRUE(g.Create(&top, gaps.get()));
+    const std::string unit = g.YUnitText();
+    const auto text = [&](double v) { return ui::GraphValueToTextPlain(v) + " " + unit; };
+    struct Case {
+        MeasStatus status;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {0, "A: " + text(1.5) + "; B: " + text(-2.25) + "; X: " + text(3) + "; Y: " + text(4)},
+        {MS_OVERLOAD_CH2, "A: " + text(1.5) + "; B: - " + unit + "; X: - " + unit + "; Y: - " + unit},
+        {MS_OVERLOAD_CH1, "A: - " + unit + "; B: " + text(-2.25) + "; X: - " + unit + "; Y: - " + unit},
+    };
+    for (const Case& c : cases) {
+        gaps->LiveHeader().status = c.status;
+        g.ValueReadoutGaps();
+        EXPECT_EQ(g.ValueReadout(), c.expected) << c.status;
+    }
+    // A record of fewer values shows the placeholder for the missing ones.
+    gaps->LiveHeader().status = 0;
+    gaps->LiveHeader().valueCount = 2;
+    g.ValueReadoutGaps();
+    EXPECT_EQ(g.ValueReadout(), "A: " + text(1.5) + "; B: " + text(-2.25) + "; X: " + text(DBL_MAX) + "; Y: " +
+                                    text(DBL_MAX));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // window and the shared history position reset around each test.
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <functional>
 #include <memory>
 
@@ -11,6 +13,7 @@
 #include "core/buffers/SignalBuffers.h"
 #include "core/records/ProjectItem.h"
 #include "graphs/base/HistoryPosition.h"
+#include "platform/gui/Image.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/widgets/GuiResources.h"
 
@@ -72,6 +75,21 @@ protected:
     void TearDown() override {
         k2200::HistoryPosition::Global().Reset();
         WidgetTest::TearDown();
+    }
+    // Pixels of the given colour in a rectangle of the screen.
+    int CountColour(const plat::Rect& r, plat::Color c) {
+        desktop->Compose();
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += desktop->ScreenFrame().GetPixel(x, y) == c;
+        return n;
+    }
+    // The screen as a PNG in the K2200_GRAPH_PNG_DIR folder, when set.
+    void Save(const char* name) {
+        if (const char* dir = std::getenv("K2200_GRAPH_PNG_DIR")) {
+            desktop->Compose();
+            plat::save_png(desktop->ScreenFrame(), std::string(dir) + "/" + name);
+        }
     }
 
     plat::Window top;

@@ -1,0 +1,92 @@
+#pragma once
+// The spectrum graph of the stored history: besides the spectrum's amplitude
+// and phase faces, the spectra of the stored records inside the history time
+// window as a waterfall (filled traces one behind the other) or as a
+// spectrograph (one row of colour cells per spectrum). The third axis (Z) is
+// the records' time, their speed or their order. UI thread only, with the
+// buffer locked by the base graph's refresh.
+#include "graphs/kinds/GraphSpectrum.h"
+#include "graphs/kinds/SpectrumTraces.h"
+#include "graphs/plot/SignalWindow3D.h"
+#include "graphs/plot/SignalWindowFlat.h"
+
+namespace k2200 {
+
+class CGraphSpectrumViews : public CGraphSpectrum {
+public:
+    // The faces of the stored-history view setting.
+    static constexpr int kAmplitude = 0, kWaterfall = 1, kSpectrograph = 2, kPhase = 3;
+
+    CGraphSpectrumViews();
+    ~CGraphSpectrumViews() override;
+
+    bool HasZAxis() override;
+    bool CanZoomInY() override;
+    bool CanZoomOutY() override;
+    bool CanShiftUp() override;
+    bool CanShiftDown() override;
+    bool CanZoomInZ() override;
+    bool CanZoomOutZ() override;
+    bool CanShiftZBack() override;
+    bool CanShiftZForward() override;
+    void ZoomInY() override;
+    void ZoomOutY() override;
+    void ShiftUp(int count) override;
+    void ShiftDown(int count) override;
+    void ZoomInZ() override;
+    void ZoomOutZ() override;
+    void ShiftZBack() override;
+    void ShiftZForward() override;
+
+    void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
+    void PrepareData() override;
+    void ApplySettings() override;
+    void DrawGraph() override;
+    // The history faces draw the stored traces whether or not a current
+    // record is shown.
+    bool HasData() override { return true; }
+    bool IgnoresStatus() override { return true; }
+    // A Z range chosen with the mouse on the spectrograph's y axis (shown
+    // values, either order).
+    void SetTimeWindow(double from, double to) override;
+    void OnHistoryRangeChanged() override;
+    bool UsesDeltaX() override { return Face() == kAmplitude; }
+
+    int Face() const;
+    int ZMode() const;
+    // The Z of the record the history time cursor shows; without one the
+    // middle of the shown range.
+    double CurrentZ();
+    const SpectrumTraceSet& Traces() const { return traces; }
+    bool HistoryBuilt() const { return historyBuilt; }
+    plat::FileTime TimeFrom() const { return timeFrom; }
+    plat::FileTime TimeTo() const { return timeTo; }
+    const SignalWindowCascade& CascadeArea() const { return cascadeArea; }
+    const SignalWindowFlat& FlatArea() const { return flatArea; }
+
+private:
+    // The current record is shown (the faces' "with data").
+    bool HasRecord() const;
+    void BuildTraces();
+    void ZSeconds();
+    // A Z step: on the time window in time mode, else on the Z values.
+    void StepZ(void (*timeStep)(plat::FileTime&, plat::FileTime&), void (*zStep)(SpectrumTraceSet&, double),
+               double z);
+    // The traces read and the current record's curves prepared; without
+    // traces the no-data text and false.
+    bool StartHistoryFace();
+    void DrawWaterfallFace();
+    void DrawSpectrogramFace();
+    void DrawHistoryReadout(SignalWindow& area);
+    void UseHistoryView(SignalWindow* area);
+    std::vector<const double*> Rows() const;
+
+    SignalWindowCascade cascadeArea;
+    SignalWindowFlat flatArea;
+    AxeFeedbackTrend trendFeedback;
+    bool historyBuilt = false;
+    plat::FileTime timeFrom = 0, timeTo = 0;
+    SpectrumTraceSet traces;
+};
+
+} // namespace k2200

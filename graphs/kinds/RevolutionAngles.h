@@ -1,0 +1,18 @@
+#pragma once
+// The angle of every sample of a time record wrapped around a circle, one
+// turn per shaft revolution: the circular face of the time graph.
+#include <cstdint>
+#include <vector>
+
+namespace k2200 {
+
+// Radians, starting at pi/2 (the top) and running clockwise. The step per
+// sample is 2 pi speed scale with a speed (Hz; scale the sampling interval),
+// else one turn over the record; with two tacho pulses (flags of 1) one turn
+// from the first to the second, and from the second pulse on each stretch
+// between pulses is one turn, the stretch after the last keeping its step.
+// tacho may be null (no pulses).
+void ComputeRevolutionAngles(int count, double speed, double scale, const std::uint8_t* tacho,
+                             std::vector<double>& angles);
+
+} // namespace k2200

@@ -1,0 +1,199 @@
+// The spectrum graph of the stored history on a headless desktop: a history
+// of spectrum records written to a temporary folder by the buffer's own
+// writer and opened by the graph's buffer; the waterfall and the
+// spectrograph faces (reviewed snapshots), the "cascade spectra" setting, a
+// short record among full ones, the Z window and the faces' fallbacks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/buffers/ContSavingLimits.h"
+#include "core/buffers/LineBuffers.h"
+#include "graphs/base/HistoryPosition.h"
+#include "graphs/kinds/GraphSpectrumViews.h"
+#include "settings/store/InstrumentGlobals.h"
+#include "tests/core/buffers/BufferTestSupport.h"
+#include "tests/graphs/base/GraphTestSupport.h"
+#include "tests/support/ImageCompare.h"
+#include "tests/support/TempDir.h"
+
+using namespace k2200;
+
+namespace {
+
+constexpr int64_t kHistoryStart = 133'000'000'000'000'000;
+constexpr int64_t kOneSecond = 10'000'000;
+constexpr uint32_t kHistoryLines = 200;
+
+class GraphSpectrumViewsTest : public graphtest::GraphFixture {
+protected:
+    void SetUp() override {
+        GraphFixture::SetUp();
+        DataBuffer::SetSavingLimits(&limits);
+        cascade = InstrumentGlobals::Global().cascadeSpectra;
+    }
+    void TearDown() override {
+        graph.reset();
+        buffer.reset();
+        InstrumentGlobals::Global().cascadeSpectra = cascade;
+        DataBuffer::SetSavingLimits(nullptr);
+        GraphFixture::TearDown();
+    }
+    // Record r at kHistoryStart + r s: a line moving up with r over a floor, speed
+    // 20 + r / 10 Hz; short gives that record only half the lines. The last
+    // record stays the buffer's current one.
+    void WriteHistory(int records, int shortRecord = -1) {
+        auto writer = buffertest::MakeBuffer<DataBufferSpec>(DataType::Spec, 44);
+        ASSERT_TRUE(writer->OpenForAppend(dir.Path().string()));
+        for (int r = 0; r < records; ++r) {
+            const uint32_t n = r == shortRecord ? kHistoryLines / 2 : kHistoryLines;
+            writer->Allocate(n);
+            for (uint32_t i = 0; i < n; ++i) {
+                const double floor = 0.02 + 0.01 * ((i * 7919 + r * 31) % 11) / 11.0;
+                const double peak = 30.0 + 1.2 * r;
+                writer->Spectrum()[i] = floor + 2.0 * std::exp(-std::pow((i - peak) / 3.0, 2)) +
+                                        1.0 * std::exp(-std::pow((i - 2 * peak) / 4.0, 2));
+                writer->Spectrum2()[i] = 0;
+            }
+            MeasHeader h = buffertest::Header(kHistoryStart + r * kOneSecond, n);
+            h.speed = 20 + r / 10.0;
+            ASSERT_TRUE(writer->StoreRecord(h, true, false));
+        }
+        writer->Close();
+        buffer = buffertest::MakeBuffer<DataBufferSpec>(DataType::Spec, 44);
+        ASSERT_TRUE(buffer->Open(dir.Path().string(), "history"));
+        HistoryPosition& history = HistoryPosition::Global();
+        history.historyView = true;
+        history.first = kHistoryStart;
+        history.last = kHistoryStart + (records - 1) * kOneSecond;
+        history.current = history.last;
+    }
+    void Settings(const std::function<void(GraphSettings&)>& change) {
+        GraphSettings s = buffer->Item().Cell().graph;
+        change(s);
+        buffer->SetGraphSettings(s);
+    }
+    // The graph over the history, showing the record at the time cursor.
+    void Open(int face, bool showRecord = true) {
+        Settings([&](GraphSettings& s) { s.storedSpectrumView() = uint32_t(face); });
+        graph = std::make_unique<CGraphSpectrumViews>();
+        graph->Init();
+        ASSERT_TRUE(graph->Create(&top, buffer.get()));
+        graph->Place({0, 0, 400, 300}, 0);
+        if (showRecord) graph->UpdateToTime(true);
+        graph->Refresh();
+        graph->Refresh(); // the first preparation takes the history range
+    }
+    int Ink(const plat::Rect& r) const {
+        const plat::Bitmap& bmp = graph->BackBuffer();
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += bmp.GetPixel(x, y) != plat::RGB(255, 255, 255);
+        return n;
+    }
+
+    ContSavingLimits limits;
+    testsupport::TempDir dir;
+    std::unique_ptr<FinalBuffer<DataBufferSpec>> buffer;
+    std::unique_ptr<CGraphSpectrumViews> graph;
+    int cascade = 32;
+};
+
+TEST_F(GraphSpectrumViewsTest, WaterfallOfTheCascadeSpectra) {
+    WriteHistory(100);
+    InstrumentGlobals::Global().cascadeSpectra = 32;
+    Open(CGraphSpectrumViews::kWaterfall);
+    ASSERT_TRUE(graph->HistoryBuilt());
+    const SpectrumTraceSet& t = graph->Traces();
+    ASSERT_EQ(t.traces.size(), 34u);
+    EXPECT_EQ(t.traces.back().recordIndex, 99);
+    EXPECT_EQ(t.zFullMin, 0);
+    EXPECT_EQ(t.zFullMax, 99);
+    EXPECT_TRUE(graph->HasZAxis());
+    EXPECT_TRUE(graph->CanZoomInZ());
+    EXPECT_FALSE(graph->CanShiftZForward());
+    EXPECT_GT(Ink(graph->CascadeArea().PlotRect()), 2000);
+    EXPECT_TRUE(testsupport::MatchesSnapshot(graph->BackBuffer(), "graphs/spectrum_waterfall.png", 48, 400));
+
+    // A negative setting counts as 32; 0 counts as one spectrum (the last).
+    InstrumentGlobals::Global().cascadeSpectra = 0;
+    graph->OnHistoryRangeChanged();
+    graph->Refresh();
+    ASSERT_EQ(graph->Traces().traces.size(), 1u);
+    EXPECT_EQ(graph->Traces().traces[0].recordIndex, 99);
+    InstrumentGlobals::Global().cascadeSpectra = -5;
+    graph->OnHistoryRangeChanged();
+    graph->Refresh();
+    EXPECT_EQ(graph->Traces().traces.size(), 34u);
+}
+
+TEST_F(GraphSpectrumViewsTest, SpectrographRowsAndTheZWindowInRecordOrder) {
+    WriteHistory(100);
+    InstrumentGlobals::Global().cascadeSpectra = 100;
+    Settings([](GraphSettings& s) { s.zAxisKind() = SpectrumTraceSet::kZRegular; });
+    Open(CGraphSpectrumViews::kSpectrograph);
+    const SpectrumTraceSet& t = graph->Traces();
+    ASSERT_EQ(t.traces.size(), 100u);
+    EXPECT_EQ(t.zMin, 0);
+    EXPECT_EQ(t.zMax, 99);
+    EXPECT_GT(Ink(graph->FlatArea().PlotRect()), 5000);
+    EXPECT_TRUE(testsupport::MatchesSnapshot(graph->BackBuffer(), "graphs/spectrum_spectrograph.png", 48, 400));
+
+    // The spectrograph's y keys move the Z window; the record at the time
+    // cursor (the last) is its centre.
+    EXPECT_FALSE(graph->CanZoomOutY());
+    EXPECT_DOUBLE_EQ(graph->CurrentZ(), 99);
+    graph->ZoomInY();
+    EXPECT_EQ(t.zMin, 49.5);
+    EXPECT_EQ(t.zMax, 99);
+    EXPECT_TRUE(graph->CanZoomOutY());
+    EXPECT_TRUE(graph->CanShiftDown());
+    graph->ShiftDown(1);
+    EXPECT_NEAR(t.zMin, 39.6, 1e-9);
+    EXPECT_NEAR(t.zMax, 89.1, 1e-9);
+    // A range chosen with the mouse, in either order.
+    graph->SetTimeWindow(60, 20);
+    EXPECT_EQ(t.zMin, 20);
+    EXPECT_EQ(t.zMax, 60);
+}
+
+TEST_F(GraphSpectrumViewsTest, AShortRecordShowsNoValuesBeyondItsLines) {
+    WriteHistory(6, 3);
+    InstrumentGlobals::Global().cascadeSpectra = 32;
+    Open(CGraphSpectrumViews::kWaterfall);
+    const SpectrumTraceSet& t = graph->Traces();
+    ASSERT_EQ(t.traces.size(), 6u);
+    EXPECT_EQ(t.traces[3].count, int(kHistoryLines / 2));
+    // Padded to the window with no-value marks, which the traces draw as
+    // nothing.
+    ASSERT_GE(t.traces[3].values.size(), size_t(kHistoryLines));
+    EXPECT_EQ(t.traces[3].values[kHistoryLines - 1], DBL_MAX);
+    graph->EndInitialView(false); // the cursor stays where it is put
+    buffer->Window().cursor = int(kHistoryLines) - 10;
+    graph->Refresh();
+    ASSERT_EQ(buffer->Window().cursor, int(kHistoryLines) - 10);
+    EXPECT_EQ(graph->Traces().cursorValues[3], DBL_MAX);
+    Open(CGraphSpectrumViews::kSpectrograph);
+    EXPECT_EQ(graph->Traces().traces.size(), 6u);
+}
+
+TEST_F(GraphSpectrumViewsTest, FallbacksWithoutHistoryOrRecord) {
+    WriteHistory(4);
+    // A window without records draws no traces and the no-data text (no
+    // record shown: the window does not follow the time cursor).
+    Open(CGraphSpectrumViews::kWaterfall, false);
+    graph->SetTimeWindow(0.2, 0.8);
+    graph->Refresh();
+    EXPECT_TRUE(graph->Traces().traces.empty());
+
+    // Without a history range: the amplitude face, whatever the view.
+    HistoryPosition::Global().last = HistoryPosition::Global().first;
+    Open(CGraphSpectrumViews::kSpectrograph);
+    EXPECT_EQ(graph->Traces().traces.size(), 0u);
+    EXPECT_GT(graph->Total(), 0) << "the amplitude face of the record";
+}
+
+} // namespace
