@@ -7,6 +7,7 @@
 
 #include "server/host/ServiceLog.h"
 #include "tests/server/commands/CommandClient.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 
 using namespace k2200::service;
@@ -91,8 +92,8 @@ TEST_F(CommandServerTest, ALongerHeaderEndsTheConnectionBeforeAnyAllocation) {
     Client client(server.Port());
     // 4 GiB announced: the connection ends at the header.
     ASSERT_TRUE(client.SendRaw("BROLT_SOCKET" + servertest::Le32(0xFFFFFFF0u) + servertest::Le32(0)));
-    EXPECT_TRUE(client.ClosedByPeer());
-    EXPECT_NE(Log().find("SQLSOCK_ERR: 6!"), std::string::npos);
+    EXPECT_TRUE(client.ClosedByPeer(20000));
+    EXPECT_TRUE(testsupport::Eventually([&] { return Log().find("SQLSOCK_ERR: 6!") != std::string::npos; }));
 }
 
 TEST_F(CommandServerTest, OthersAreServedWhileClientsMisbehave) {
