@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/screens/ScreenModul.h"
+#include "app/screens/SpeedDetectorEntry.h"
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/DataCellTypeParam.h"
@@ -17,6 +18,7 @@
 #include "engine/meas/HwModulAdapter.h"
 #include "engine/meas/MeasEngine.h"
 #include "engine/status/MeasEngineGuiUtils.h"
+#include "graphs/entry/SmartEntry.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/InstrumentStatus.h"
 #include "settings/instrument/SourceSlot.h"
@@ -55,7 +57,10 @@ public:
     void StartMeas(bool afterDetection) override {
         ++starts;
         startedAfterDetection = afterDetection;
-        if (StartSpeedDetection(detectionInput, true, false, false, k2200::ValueWithUnit(), nullptr)) return;
+        // A module detects before its own measurement, not again after it.
+        if (!afterDetection &&
+            StartSpeedDetection(detectionInput, true, false, false, k2200::ValueWithUnit(), nullptr))
+            return;
         if (!buffer) return;
         PrepareInstrument();
         std::unique_ptr<SignalAnalysis::MeasEngine> engine = NewEngine();
@@ -83,13 +88,33 @@ public:
         }
         CloseCountDown();
     }
-    void OnSpeedsKnown(bool detected) override { known.push_back(detected); }
+    void OnSpeedsKnown(bool detected) override {
+        known.push_back(detected);
+        speeds.push_back(SpeedKnown() ? Speed() : k2200::ValueWithUnit());
+    }
 
     std::unique_ptr<k2200::DataBuffer> buffer;
     SpeedDetector::Measurements detectionInput;
     int starts = 0, stops = 0;
     bool startedAfterDetection = false;
     std::vector<bool> known;
+    std::vector<k2200::ValueWithUnit> speeds;
+};
+
+// Answers the detection's dialogs: the first entry of a list, a typed text.
+class AnsweringDialogs : public smart::EntryDialogs {
+public:
+    std::optional<std::string> typed;
+    std::vector<std::string> listed, errorTitles;
+    std::optional<std::string> TypeText(const std::string&, const std::string&, int, int,
+                                        const std::string&) override {
+        return typed;
+    }
+    void ShowError(const std::string& title, const std::string&) override { errorTitles.push_back(title); }
+    std::optional<int> Select(const std::string&, const std::vector<std::string>& items, int) override {
+        listed = items;
+        return 0;
+    }
 };
 
 // A detector whose answers the test sets.
@@ -271,6 +296,56 @@ TEST_F(ScreenModulTest, IncompleteDetectionStartsNothing) {
     ASSERT_TRUE(WaitFor([&] { return !screen->IsDetectingSpeed(); }));
     EXPECT_EQ(screen->starts, 1);
     EXPECT_EQ(screen->Engine(), nullptr);
+}
+
+TEST_F(ScreenModulTest, RunningSpeedEntryDetectsTheSpeed) {
+    // The detection chooses the vibration input of the program's instrument.
+    Instrument& global = Instrument::Global();
+    global.InitCnt(1, 1);
+    global.GetSlot(0)->settings.sensors[0].unit = k2200::kMmPerS;
+    AnsweringDialogs dialogs;
+    dialogs.typed = "25";
+    smart::EntryDialogs* previous = smart::SetDialogs(&dialogs);
+    InstallSpeedDetectorEntry(ModuleServices());
+    auto input = WidebandBuffer(9);
+    screen->detectionInput = {input.get()};
+    screen->buffer = WidebandBuffer(1);
+    screen->StartMeas(false);
+    EXPECT_TRUE(screen->IsDetectingSpeed()) << (dialogs.errorTitles.empty() ? "" : dialogs.errorTitles.back());
+    // The peaks of the measured spectrum are offered; the first is taken and
+    // the module's measurement starts with it.
+    if (screen->IsDetectingSpeed()) {
+        EXPECT_TRUE(WaitFor([&] { return screen->starts == 2; }));
+        EXPECT_TRUE(screen->startedAfterDetection);
+        ASSERT_FALSE(dialogs.listed.empty());
+        EXPECT_EQ(dialogs.listed.back(), "Manual Entry");
+        ASSERT_EQ(screen->speeds.size(), 1u);
+        EXPECT_TRUE(screen->speeds[0].HasUnit());
+        EXPECT_GT(screen->speeds[0].Value(), 0);
+        screen->StopMeas();
+        EXPECT_TRUE(WaitFor([&] { return !screen->IsMeasuring(); }));
+    }
+    smart::SetDialogs(previous);
+    global.ReleaseSlots();
+}
+
+TEST_F(ScreenModulTest, RunningSpeedEntryTakesAGivenOrTypedSpeed) {
+    AnsweringDialogs dialogs;
+    dialogs.typed = "12.5";
+    smart::EntryDialogs* previous = smart::SetDialogs(&dialogs);
+    InstallSpeedDetectorEntry(ModuleServices());
+    const k2200::Unit hz(k2200::kUnitHertz, k2200::kNoPrefix);
+    // A given speed in Hz: nothing asked, nothing measured.
+    EXPECT_FALSE(screen->StartSpeedDetection({}, true, false, false, k2200::ValueWithUnit(30, hz), nullptr));
+    EXPECT_TRUE(screen->SpeedKnown());
+    EXPECT_EQ(screen->Speed(), k2200::ValueWithUnit(30, hz));
+    EXPECT_FALSE(screen->LineFrequencyKnown());
+    // Type only: the typed speed in the speed unit.
+    EXPECT_FALSE(screen->StartSpeedDetection({}, true, true, false, k2200::ValueWithUnit(), nullptr));
+    EXPECT_TRUE(screen->SpeedKnown());
+    EXPECT_DOUBLE_EQ(screen->Speed().Value(), 12.5);
+    EXPECT_EQ(screen->Engine(), nullptr);
+    smart::SetDialogs(previous);
 }
 
 TEST_F(ScreenModulTest, PlacementWithoutPreviewTakesTheWorkArea) {
