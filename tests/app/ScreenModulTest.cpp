@@ -9,14 +9,17 @@
 #include <fstream>
 #include <thread>
 
+#include "app/screens/PreviewStripLayer.h"
 #include "app/screens/ScreenModul.h"
 #include "app/screens/SpeedDetectorEntry.h"
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/DataCellTypeParam.h"
+#include "core/recordings/ProjectRecorder.h"
 #include "core/records/ProjectItem.h"
 #include "engine/meas/HwModulAdapter.h"
 #include "engine/meas/MeasEngine.h"
+#include "engine/recordings/StoredRecording.h"
 #include "engine/status/MeasEngineGuiUtils.h"
 #include "graphs/entry/SmartEntry.h"
 #include "settings/instrument/Instrument.h"
@@ -24,6 +27,7 @@
 #include "settings/instrument/SourceSlot.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/ScreenRig.h"
+#include "tests/engine/sources/FrameWriter.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/support/TempDir.h"
 #include "ui/widgets/InfoWnd.h"
@@ -346,6 +350,77 @@ TEST_F(ScreenModulTest, RunningSpeedEntryTakesAGivenOrTypedSpeed) {
     EXPECT_DOUBLE_EQ(screen->Speed().Value(), 12.5);
     EXPECT_EQ(screen->Engine(), nullptr);
     smart::SetDialogs(previous);
+}
+
+// A recording of one AC channel whose sample codes rise over its 100 blocks
+// of 32 samples.
+void WriteRisingRecording(const std::string& dir, const std::string& name) {
+    ASSERT_EQ(k2200::ProjectRecorder::CreateRecording(dir, name), 0);
+    k2200::ProjectRecorder rec;
+    ASSERT_EQ(rec.Open(dir, name), 0);
+    k2200::SignalSourceSetup setup;
+    setup.settings.fs = 8192;
+    setup.settings.acEnabled = {true, false, false, false};
+    setup.settings.dcEnabled = {false, false, false, false};
+    setup.blockLength = 4;
+    setup.sensors[0].icp = false;
+    setup.sensors[0].sensitivity = 100.0f;
+    ASSERT_EQ(rec.BeginRecording(setup, 130000000000000000, 0), 0);
+    for (int b = 0; b < 100; ++b) {
+        std::array<std::vector<int32_t>, 4> codes;
+        for (int i = 0; i < 32; ++i) codes[0].push_back(b * 100 + i);
+        const auto frame = enginetest::make_frame(4, {0, 1, 2, 3}, {true, false, false, false}, codes, {0},
+                                                  enginetest::make_head(uint8_t(b), 0, {0, 0, 0, 0}), false);
+        ASSERT_TRUE(rec.WriteData(frame.data(), uint32_t(frame.size())));
+    }
+    rec.WriteTail(k2200::RecordingTail());
+}
+
+TEST_F(ScreenModulTest, PlayedRecordingGetsThePreviewStrip) {
+    testsupport::TempDir dir;
+    WriteRisingRecording(dir.Path().string(), "rising");
+    StoredRecording rec;
+    ASSERT_TRUE(rec.Open(dir.Path().string(), "rising", true));
+    rec.Preview().Wait();
+    rec.SetPosition(50);
+    // The strip reads rec: it goes, and the makers with it, before rec does.
+    struct Restore {
+        MeasScreen* screen;
+        ~Restore() {
+            screen->ClosePreview();
+            ModuleServices().previewStrip = nullptr;
+            ModuleServices().previewHeight = nullptr;
+        }
+    } restore{screen};
+    ModuleServices().previewStrip = [&rec]() -> std::unique_ptr<PreviewStrip> {
+        return std::make_unique<PreviewStripLayer>(rec);
+    };
+    ModuleServices().previewHeight = [] { return 80; };
+    plat::Window child;
+    child.Create(screen, {0, 0, 10, 10}, plat::WS_CHILD | plat::WS_VISIBLE);
+    screen->PlaceWindow(&child, {});
+    const plat::Rect work = screen->GetWorkRect();
+    ASSERT_NE(screen->GetLayerWnd(), nullptr);
+    auto* strip = dynamic_cast<LayerWndRecPreview*>(screen->GetLayerWnd());
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->GetWindowRect().top, work.top);
+    EXPECT_EQ(strip->GetWindowRect().bottom, work.top + 80);
+    EXPECT_EQ(child.GetWindowRect().top, work.top + 80);
+    plat::Rect placed;
+    screen->GetPlacedRect(placed, {});
+    EXPECT_EQ(placed.top, work.top + 80);
+    rig.Pump();
+    // The recording's name and channel head the strip; the marker stands in
+    // the middle of the plot for block 50 of 100.
+    EXPECT_EQ(strip->TitleText().rfind("rising - ", 0), 0u) << strip->TitleText();
+    const plat::Rect plot = strip->PlotArea().PlotRect();
+    EXPECT_NEAR(strip->MarkerX(), (plot.left + plot.right) / 2, plot.Width() / 50 + 2);
+    rig.Snapshot("module_preview_strip.png");
+    // Activated by the screen, it frames itself; closing takes it away.
+    screen->GetPreviewLayer()->Activate(true);
+    EXPECT_TRUE(screen->IsPreviewActive());
+    screen->ClosePreview();
+    EXPECT_EQ(screen->GetLayerWnd(), nullptr);
 }
 
 TEST_F(ScreenModulTest, PlacementWithoutPreviewTakesTheWorkArea) {
