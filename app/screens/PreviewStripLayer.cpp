@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/recordings/AudioPlayer.h"
 #include "engine/recordings/StoredRecording.h"
+#include "platform/audio/AudioPlayback.h"
 #include "settings/instrument/Instrument.h"
 #include "ui/widgets/ScreenLayout.h"
 
@@ -72,6 +74,22 @@ void StoredRecordPreview::SelectionTimes(int64_t start, int64_t end, int64_t& st
 
 bool PreviewStripLayer::Create(plat::Window& parent, const plat::Rect& rect) {
     return layer_.Create(&preview_, &parent, rect, 0);
+}
+
+screens::KeyPairCmds PreviewStripLayer::Cursor() {
+    return {{&layer_.cmdStepBack, layer_.CanStepBack()}, {&layer_.cmdStepForward, layer_.CanStepForward()}};
+}
+
+screens::KeyPairCmds PreviewStripLayer::Channel() {
+    return {{&layer_.cmdPrevChannel, layer_.HasPrev()}, {&layer_.cmdNextChannel, layer_.HasNext()}};
+}
+
+bool PreviewStripLayer::Overloaded() const { return GetAudioClip(); }
+int PreviewStripLayer::VolumeStep() const { return GetAudioVolumeStep(); }
+
+bool PreviewStripLayer::Muted() const {
+    bool muted = false;
+    return plat::IsSpeakerMuted(muted) && muted;
 }
 
 void InstallPreviewStripLayer(ModuleScreenServices& services) {

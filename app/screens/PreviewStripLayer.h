@@ -5,6 +5,7 @@
 // instrument plays a stored recording.
 #include <memory>
 
+#include "app/screens/ScreenKeys.h"
 #include "app/screens/ScreenModul.h"
 #include "graphs/preview/RecPreviewLayers.h"
 #include "graphs/preview/RecordPreview.h"
@@ -51,7 +52,9 @@ private:
     StoredRecording& rec_;
 };
 
-class PreviewStripLayer : public PreviewStrip {
+// Also the preview that the screen's key layer 1 drives: the cursor and
+// channel keys are the layer's commands, the volume the player's.
+class PreviewStripLayer : public PreviewStrip, public screens::PreviewKeys {
 public:
     explicit PreviewStripLayer(StoredRecording& recording) : preview_(recording) {}
 
@@ -62,6 +65,15 @@ public:
     void Refresh() override { layer_.Refresh(); }
     plat::Window& StripWindow() override { return layer_; }
     LayerWndRecPreview& Layer() { return layer_; }
+    screens::PreviewKeys* Keys() override { return this; }
+
+    // ---- screens::PreviewKeys ----
+    void Activate() override { layer_.Activate(true, true); }
+    screens::KeyPairCmds Cursor() override;
+    screens::KeyPairCmds Channel() override;
+    bool Overloaded() const override;
+    int VolumeStep() const override;
+    bool Muted() const override;
 
 private:
     StoredRecordPreview preview_;

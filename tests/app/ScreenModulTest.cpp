@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/screens/PreviewStripLayer.h"
+#include "app/screens/ScreenKeys.h"
 #include "app/screens/ScreenModul.h"
 #include "app/screens/SpeedDetectorEntry.h"
 #include "core/buffers/CellWrapper.h"
@@ -18,6 +19,7 @@
 #include "core/recordings/ProjectRecorder.h"
 #include "core/records/ProjectItem.h"
 #include "engine/meas/HwModulAdapter.h"
+#include "ui/keys/Ftion.h"
 #include "engine/meas/MeasEngine.h"
 #include "engine/recordings/StoredRecording.h"
 #include "engine/status/MeasEngineGuiUtils.h"
@@ -416,6 +418,18 @@ TEST_F(ScreenModulTest, PlayedRecordingGetsThePreviewStrip) {
     const plat::Rect plot = strip->PlotArea().PlotRect();
     EXPECT_NEAR(strip->MarkerX(), (plot.left + plot.right) / 2, plot.Width() / 50 + 2);
     rig.Snapshot("module_preview_strip.png");
+    // The screen's key layer 1 drives the strip: the cursor moves both ways
+    // from the middle; one channel leaves nothing to choose.
+    ASSERT_NE(screen->GetPreviewLayer()->Keys(), nullptr);
+    screens::PreviewKeys& keys = *screen->GetPreviewLayer()->Keys();
+    const screens::KeyPairCmds cursor = keys.Cursor();
+    EXPECT_TRUE(cursor.first.enabled);
+    EXPECT_TRUE(cursor.second.enabled);
+    ASSERT_NE(cursor.second.command, nullptr);
+    cursor.second.command->Call();
+    EXPECT_GT(rec.GetPosition(), 50);
+    EXPECT_FALSE(keys.Channel().first.enabled);
+    EXPECT_FALSE(keys.Channel().second.enabled);
     // Activated by the screen, it frames itself; closing takes it away.
     screen->GetPreviewLayer()->Activate(true);
     EXPECT_TRUE(screen->IsPreviewActive());
