@@ -6,6 +6,7 @@
 #include "engine/recordings/StoredRecording.h"
 #include "platform/audio/AudioPlayback.h"
 #include "settings/instrument/Instrument.h"
+#include "ui/text/ChannelTexts.h"
 #include "ui/widgets/ScreenLayout.h"
 
 namespace {
@@ -29,6 +30,10 @@ RecordPreview::Item StoredRecordPreview::GetItem(uint32_t i) const {
     if (!ch) return item;
     item.kind = ch->kind == PreviewChannel::kDc ? kDc : ch->kind == PreviewChannel::kTacho ? kSpeed : kAc;
     item.channel = static_cast<unsigned>(std::max(0, ch->channel));
+    // The channel as the recording's board names it ("AC1", "AC B1" with more boards).
+    const int board = static_cast<int>(rec_.GetSourceIndex());
+    if (item.kind == kAc) item.channelName = ui::AcBoardChannelNameToText(ch->channel, board);
+    if (item.kind == kDc) item.channelName = ui::DcBoardChannelNameToText(ch->channel, board);
     item.minimum = ch->shownMin.empty() ? nullptr : ch->shownMin.data();
     item.maximum = ch->shownMax.empty() ? nullptr : ch->shownMax.data();
     const std::vector<uint8_t>& marks = rec_.Preview().GetShownMarks();

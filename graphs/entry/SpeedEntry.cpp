@@ -160,6 +160,20 @@ void RunningSpeedEntry::Prepare(const Measurements& measurements, bool askAlways
     speedCell_.reset();
     lineFrequencyCell_.reset();
     bool failed = false;
+    // A detection cell from its build; a failed build shows its messages.
+    auto makeCell = [&](bool isSpeed) {
+        k2200::DataCellTypeParam d;
+        std::vector<std::string> messages;
+        const bool built = isSpeed ? BuildSpeedDetection(measurements, d, messages)
+                                   : BuildLineFreqDetection(measurements, d, messages);
+        if (!built) {
+            ShowNotDetected(isSpeed, messages);
+            return false;
+        }
+        (isSpeed ? speedCell_ : lineFrequencyCell_) =
+            std::make_unique<k2200::CellWrapper>(d, isSpeed ? kSpeedCellId : kLineFrequencyCellId);
+        return true;
+    };
 
     bool mcsaSpeed = false, mcsaLine = false, korim = false;
     for (const k2200::DataBuffer* b : measurements) {
@@ -184,14 +198,7 @@ void RunningSpeedEntry::Prepare(const Measurements& measurements, bool askAlways
         else
             speedNeeded_ = askAlways && source.flag;
         if (speedNeeded_ && !typeOnly) {
-            k2200::DataCellTypeParam d;
-            std::vector<std::string> messages;
-            if (BuildSpeedDetection(measurements, d, messages)) {
-                speedCell_ = std::make_unique<k2200::CellWrapper>(d, kSpeedCellId);
-            } else {
-                ShowNotDetected(true, messages);
-                failed = true;
-            }
+            failed = !makeCell(true);
         } else if (speedNeeded_) {
             if (!EnterValue(true, linear, speed_, true))
                 speed_.Set(0, linear ? k2200::Unit(k2200::kUnitMeterPerSecond, k2200::kNoPrefix) : kHz);
@@ -199,16 +206,7 @@ void RunningSpeedEntry::Prepare(const Measurements& measurements, bool askAlways
     }
 
     lineFrequencyNeeded_ = mcsaLine;
-    if (mcsaLine) {
-        k2200::DataCellTypeParam d;
-        std::vector<std::string> messages;
-        if (BuildLineFreqDetection(measurements, d, messages)) {
-            lineFrequencyCell_ = std::make_unique<k2200::CellWrapper>(d, kLineFrequencyCellId);
-        } else {
-            ShowNotDetected(false, messages);
-            failed = true;
-        }
-    }
+    if (mcsaLine && !makeCell(false)) failed = true;
     if (failed) {
         speedCell_.reset();
         lineFrequencyCell_.reset();

@@ -111,12 +111,15 @@ public:
 class AnsweringDialogs : public smart::EntryDialogs {
 public:
     std::optional<std::string> typed;
-    std::vector<std::string> listed, errorTitles;
+    std::vector<std::string> listed, errorTitles, errorTexts;
     std::optional<std::string> TypeText(const std::string&, const std::string&, int, int,
                                         const std::string&) override {
         return typed;
     }
-    void ShowError(const std::string& title, const std::string&) override { errorTitles.push_back(title); }
+    void ShowError(const std::string& title, const std::string& text) override {
+        errorTitles.push_back(title);
+        errorTexts.push_back(text);
+    }
     std::optional<int> Select(const std::string&, const std::vector<std::string>& items, int) override {
         listed = items;
         return 0;
@@ -305,10 +308,12 @@ TEST_F(ScreenModulTest, IncompleteDetectionStartsNothing) {
 }
 
 TEST_F(ScreenModulTest, RunningSpeedEntryDetectsTheSpeed) {
-    // The detection chooses the vibration input of the program's instrument.
+    // The detection chooses its input from the program's instrument: the
+    // same sensor as the engine's (an accelerometer, integrated from 1 Hz).
     Instrument& global = Instrument::Global();
     global.InitCnt(1, 1);
-    global.GetSlot(0)->settings.sensors[0].unit = k2200::kMmPerS;
+    ASSERT_NE(instrument.GetAcChannel(0), nullptr);
+    global.GetSlot(0)->settings.sensors[0] = *instrument.GetAcChannel(0);
     AnsweringDialogs dialogs;
     dialogs.typed = "25";
     smart::EntryDialogs* previous = smart::SetDialogs(&dialogs);
@@ -317,7 +322,8 @@ TEST_F(ScreenModulTest, RunningSpeedEntryDetectsTheSpeed) {
     screen->detectionInput = {input.get()};
     screen->buffer = WidebandBuffer(1);
     screen->StartMeas(false);
-    EXPECT_TRUE(screen->IsDetectingSpeed()) << (dialogs.errorTitles.empty() ? "" : dialogs.errorTitles.back());
+    EXPECT_TRUE(screen->IsDetectingSpeed())
+        << (dialogs.errorTitles.empty() ? "" : dialogs.errorTitles.back() + ": " + dialogs.errorTexts.back());
     // The peaks of the measured spectrum are offered; the first is taken and
     // the module's measurement starts with it.
     if (screen->IsDetectingSpeed()) {
@@ -414,7 +420,7 @@ TEST_F(ScreenModulTest, PlayedRecordingGetsThePreviewStrip) {
     rig.Pump();
     // The recording's name and channel head the strip; the marker stands in
     // the middle of the plot for block 50 of 100.
-    EXPECT_EQ(strip->TitleText().rfind("rising - ", 0), 0u) << strip->TitleText();
+    EXPECT_EQ(strip->TitleText().rfind("rising - AC", 0), 0u) << strip->TitleText();
     const plat::Rect plot = strip->PlotArea().PlotRect();
     EXPECT_NEAR(strip->MarkerX(), (plot.left + plot.right) / 2, plot.Width() / 50 + 2);
     rig.Snapshot("module_preview_strip.png");
