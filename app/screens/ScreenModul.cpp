@@ -75,6 +75,7 @@ ScreenModul::~ScreenModul() {
     countDownWnd_.reset();
     ReleaseEngine();
     ShowInfoTexts(false);
+    if (previewLayer_ && keyPreview == previewLayer_->Keys()) keyPreview = nullptr;
     previewLayer_.reset();
     speedDetector_.reset();
     Destroy();
