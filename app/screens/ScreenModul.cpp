@@ -75,6 +75,7 @@ ScreenModul::~ScreenModul() {
     countDownWnd_.reset();
     ReleaseEngine();
     ShowInfoTexts(false);
+    if (previewLayer_ && keyPreview == previewLayer_->Keys()) keyPreview = nullptr;
     previewLayer_.reset();
     speedDetector_.reset();
     Destroy();
@@ -294,6 +295,7 @@ void ScreenModul::PlaceWindow(plat::Window* wnd, const plat::Rect& rect) {
             if (strip->Create(*this, stripRect)) {
                 strip->Activate(wasActive);
                 previewLayer_ = std::move(strip);
+                keyPreview = previewLayer_->Keys();
                 target.top += h;
             }
         }
@@ -302,6 +304,7 @@ void ScreenModul::PlaceWindow(plat::Window* wnd, const plat::Rect& rect) {
 }
 
 void ScreenModul::ClosePreview() {
+    if (previewLayer_ && keyPreview == previewLayer_->Keys()) keyPreview = nullptr;
     if (previewLayer_) previewLayer_->StripWindow().Destroy();
     previewLayer_.reset();
 }

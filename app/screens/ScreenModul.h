@@ -30,6 +30,9 @@ class InstrumentEngineView;
 } // namespace SignalAnalysis
 class InfoWnd;
 struct SpeedDetectionSettings;
+namespace screens {
+class PreviewKeys;
+}
 
 // Decides from the measurements about to start whether the running speed and
 // the line frequency are needed, takes entered values where its settings say
@@ -62,6 +65,8 @@ public:
     virtual bool IsActive() const = 0;
     virtual void Refresh() = 0;
     virtual plat::Window& StripWindow() = 0;
+    // What the screen's key layer 1 drives; none by default.
+    virtual screens::PreviewKeys* Keys() { return nullptr; }
 };
 
 struct ModuleScreenServices {

@@ -28,6 +28,8 @@
 #include "platform/gui/SdlBackend.h"
 #include "settings/instrument/FrontPanel.h"
 #include "settings/instrument/Instrument.h"
+#include "app/screens/PreviewStripLayer.h"
+#include "app/screens/SpeedDetectorEntry.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/SettingsStore.h"
@@ -282,6 +284,8 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
     CMsgDlg::SetSafeAnswers(cmd.headless || !cmd.screenshot.empty());
     screens::InstallScreenMakers(screens::InstrumentModules);
     k2200::InstallSpeedSpectrumMaker();
+    InstallSpeedDetectorEntry(ModuleServices());
+    InstallPreviewStripLayer(ModuleServices());
 
     std::unique_ptr<plat::Desktop> desktop = make_desktop(cmd.headless);
     {

@@ -14,6 +14,7 @@
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/SelectDialogs.h"
 #include "ui/dialogs/TextEditDlg.h"
+#include "ui/keys/Ftion.h"
 #include "ui/text/NumberFormat.h"
 #include "ui/text/StatusTexts.h"
 #include "ui/text/TextExtent.h"
@@ -154,7 +155,7 @@ void Display::OnMouse(std::uint32_t msg, plat::Point client, plat::WParam keys) 
 void Entry::OnClick(Display& display) {
     if (canEdit_ && !canEdit_()) return;
     if (!Edit(display)) return;
-    if (changeCommand_) changeCommand_();
+    if (changeCommand_) changeCommand_->Call();
     if (onChanged_) onChanged_();
 }
 

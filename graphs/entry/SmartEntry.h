@@ -16,6 +16,7 @@
 #include "platform/gui/Window.h"
 
 class FontRange;
+class Ftion;
 
 namespace smart {
 
@@ -129,12 +130,14 @@ public:
     void SetCaption(const std::string& c) { caption_ = c; }
     const std::string& Caption() const { return caption_; }
     void SetEditable(bool on) { SetClickHandler(on ? this : nullptr); }
-    void SetChangeCommand(std::function<void()> f) { changeCommand_ = std::move(f); }
+    // The key command run after a change (not owned: the owner's member).
+    void SetChangeCommand(Ftion* f) { changeCommand_ = f; }
     void SetOnChanged(std::function<void()> f) { onChanged_ = std::move(f); }
     void SetCanEdit(std::function<bool()> f) { canEdit_ = std::move(f); }
 
 protected:
-    std::function<void()> changeCommand_, onChanged_;
+    Ftion* changeCommand_ = nullptr;
+    std::function<void()> onChanged_;
     std::function<bool()> canEdit_;
     std::string caption_;
 };

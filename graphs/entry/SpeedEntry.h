@@ -1,17 +1,87 @@
 #pragma once
-// Typing the running speed or the line frequency: the value in the user's
-// unit is checked against 50000 Hz (a linear speed against 1000 m/s) after a
-// unit conversion, and refused with the limit in the user's unit. The typing
-// goes through the entry dialogs (smart::Dialogs).
+// The running speed and the line frequency a measurement start needs: which
+// of them are missing, the short detection measurements that find them (a
+// spectrum whose strongest peaks the user picks from), and the typing of them.
+// Typed values in the user's unit are checked against 50000 Hz (a linear speed
+// against 1000 m/s) after a unit conversion, and refused with the limit in the
+// user's unit. The dialogs go through the entry dialogs (smart::Dialogs).
+//
+// Order of use: Prepare; GetCells; without cells Finish at once, else an
+// engine measures the cells and Finish reads them when it has stopped;
+// AllValid tells whether the measurement may start.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/units/Unit.h"
 #include "core/units/ValueWithUnit.h"
 
+namespace k2200 {
+class CellWrapper;
+class DataBuffer;
+class DataCellTypeParam;
+} // namespace k2200
+class CNotifyWnd;
+
+// How the module's speed source bears on asking for the speed.
+struct SpeedDetectionSettings {
+    // <= 0: no source gives the speed (it is asked for when the start says
+    // so or a fault-source identification cell needs it); > 0: a source gives
+    // it, and it is asked for only when the start says so and flag is set.
+    double speedSource = 0;
+    bool flag = false;
+};
+
 class RunningSpeedEntry {
 public:
+    using Measurements = std::vector<k2200::DataBuffer*>;
+    // The cell numbers of the two detection cells.
+    static constexpr int kSpeedCellId = 1;
+    static constexpr int kLineFrequencyCellId = 2;
+
+    RunningSpeedEntry();
+    ~RunningSpeedEntry();
+    RunningSpeedEntry(const RunningSpeedEntry&) = delete;
+    RunningSpeedEntry& operator=(const RunningSpeedEntry&) = delete;
+
+    // Decides what the measurements need, takes a typed speed where typeOnly
+    // says so and makes the detection cells; a build that fails shows its
+    // messages and leaves no cells. A notify window names what is detected.
+    void Prepare(const Measurements& measurements, bool askAlways, bool typeOnly, bool linear,
+                 const k2200::ValueWithUnit& givenSpeed, const SpeedDetectionSettings& source);
+    // The buffers of the speed cell, then of the line-frequency cell, those that exist.
+    void GetCells(Measurements& out) const;
+    // Evaluates the line frequency and, when that succeeded, the speed; then
+    // hands both values out with their measured flags.
+    void Finish(k2200::ValueWithUnit& speed, bool& speedMeasured, k2200::ValueWithUnit& lineFrequency,
+                bool& lineFrequencyMeasured);
+    // One detection cell's record into its value; true without that cell.
+    bool Evaluate(bool isSpeed);
+    // The engine's lines under the title of what was being detected.
+    void ShowDetectionFailed(const std::vector<std::string>& lines) const;
+    static void ShowNotDetected(bool isSpeed, const std::vector<std::string>& lines);
+    bool NeedsSpeedAndLineFrequency() const { return speedNeeded_ && lineFrequencyNeeded_; }
+    // Every needed value has a unit.
+    bool AllValid() const;
+
+    // The detection spectra: 800 lines from 0 to 800 Hz over the lowest usable
+    // vibration channel of the measurements (else displacement channel), or
+    // the first measuring channel of a current-analysis cell that needs the
+    // line frequency (in A). False with "Improper sensor" when there is none.
+    static bool BuildSpeedDetection(const Measurements& measurements, k2200::DataCellTypeParam& out,
+                                    std::vector<std::string>& messages);
+    static bool BuildLineFreqDetection(const Measurements& measurements, k2200::DataCellTypeParam& out,
+                                       std::vector<std::string>& messages);
+
+    bool SpeedNeeded() const { return speedNeeded_; }
+    bool LineFrequencyNeeded() const { return lineFrequencyNeeded_; }
+    const k2200::ValueWithUnit& SpeedValue() const { return speed_; }
+    const k2200::ValueWithUnit& LineFrequencyValue() const { return lineFrequency_; }
+    k2200::CellWrapper* SpeedCell() const { return speedCell_.get(); }
+    k2200::CellWrapper* LineFrequencyCell() const { return lineFrequencyCell_.get(); }
+    CNotifyWnd* NotifyWindow() const { return notifyWnd_.get(); }
+
     static constexpr double kMaxHz = 50000;
     static constexpr double kMaxMetresPerSecond = 1000;
 
@@ -53,4 +123,16 @@ public:
     // The unit the dialog asks in: the frequency unit, the speed unit or the
     // linear-speed unit of the settings.
     static k2200::Unit DialogUnit(bool isSpeed, bool linear);
+
+private:
+    bool linear_ = false;
+    k2200::ValueWithUnit speed_;
+    bool speedMeasured_ = false;
+    k2200::ValueWithUnit lineFrequency_;
+    bool lineFrequencyMeasured_ = false;
+    std::unique_ptr<k2200::CellWrapper> speedCell_;
+    std::unique_ptr<k2200::CellWrapper> lineFrequencyCell_;
+    std::unique_ptr<CNotifyWnd> notifyWnd_;
+    bool speedNeeded_ = false;
+    bool lineFrequencyNeeded_ = false;
 };

@@ -6,12 +6,19 @@
 #include "core/scales/Transform.h"
 #include "core/text/Format.h"
 #include "core/texts/CommonSection.h"
+#include "core/texts/ErrorSection.h"
 #include "core/texts/GraphSection.h"
+#include "core/texts/StethoscopeSection.h"
+#include "engine/recordings/AudioPlayer.h"
 #include "platform/gui/Messages.h"
 #include "ui/text/DateTexts.h"
 #include "ui/text/TextExtent.h"
 #include "ui/text/ValueTexts.h"
+#include "ui/keys/KeyPanel.h"
 #include "ui/widgets/GuiResources.h"
+#include "ui/widgets/MyButton.h"
+#include "ui/widgets/MyStaticDisplay.h"
+#include "ui/widgets/SoftButtons.h"
 
 namespace {
 
@@ -103,12 +110,14 @@ void LayerWndRecPreview::Activate(bool active, bool shown) {
 }
 
 void LayerWndRecPreview::Refresh() {
+    if (active_ && shown_) UpdateButtons();
     DrawPreview();
     DrawPosition();
     Invalidate();
 }
 
 void LayerWndRecPreview::RefreshPosition() {
+    if (active_ && shown_) UpdateButtons();
     DrawPosition();
     Invalidate();
 }
@@ -217,6 +226,39 @@ void LayerWndRecPreview::StepForward(int repeat) {
     if (!CanStepForward()) return;
     const int pixels = plot_.axisX.PixelEnd() - plot_.axisX.PixelStart();
     StepTo(static_cast<int64_t>(recording_->Position()) + StepBlocks(recording_->LastBlock(), pixels, repeat));
+}
+
+void LayerWndRecPreview::StepBackKey() { StepBack(KeyPanel::RepeatCount); }
+void LayerWndRecPreview::StepForwardKey() { StepForward(KeyPanel::RepeatCount); }
+
+bool LayerWndRecPreview::CanStepBackOrVolumeUp() const {
+    return recording_ && recording_->IsOpen() ? recording_->Position() > 0 : GetAudioVolumeStep() < 100;
+}
+
+bool LayerWndRecPreview::CanStepForwardOrVolumeDown() const {
+    return recording_ && recording_->IsOpen() ? recording_->Position() < recording_->LastBlock()
+                                              : GetAudioVolumeStep() >= -49;
+}
+
+void LayerWndRecPreview::UpdateButtons() {
+    using namespace k2200::texts;
+    ShowInfoTexts(true);
+    ScreenBtnPanel.SetButton(14, &BtnIconUp, nullptr, HasPrev() ? 1 : 0);
+    ScreenBtnPanel.SetButton(13, &BtnIconDown, nullptr, HasNext() ? 1 : 0);
+    SetInfoText2(HasChannelChoice() ? Graph.SelectChannel : std::string());
+    if (!recording_ || !recording_->IsOpen()) {
+        SetInfoText1Pair(std::string(), std::string());
+        return;
+    }
+    ScreenBtnPanel.SetButton(11, &BtnIconLeft, nullptr, CanStepBack() ? 1 : 0);
+    ScreenBtnPanel.SetButton(10, &BtnIconRight, nullptr, CanStepForward() ? 1 : 0);
+    SetInfoText1(CanStepBack() || CanStepForward() ? Graph.Cursor : std::string());
+}
+
+void LayerWndRecPreview::ShowAudioVolume() {
+    using namespace k2200::texts;
+    SetInfoText1Pair(Stethoscope.Volume,
+                     GetAudioClip() ? Error.Overload : k2200::format("%d", GetAudioVolumeStep() + 50));
 }
 
 void LayerWndRecPreview::NextChannel() {

@@ -15,6 +15,7 @@
 #include "graphs/preview/RecordPreview.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Window.h"
+#include "ui/keys/Ftion.h"
 
 class LayerWnd : public plat::Window {
 public:
@@ -58,11 +59,27 @@ public:
     void StepForward(int repeat);
     void NextChannel();
     void PrevChannel();
+    // The key entries: steps accelerated by the held key's repeat count.
+    void StepBackKey();
+    void StepForwardKey();
+    // The soft buttons and info texts of the layer while it takes the keys.
+    void UpdateButtons();
+    // "Volume" over "overload" while the playback clips, else the volume + 50.
+    static void ShowAudioVolume();
     bool CanStepBack() const;
     bool CanStepForward() const;
     bool HasNext() const;
     bool HasPrev() const;
     bool HasChannelChoice() const { return HasNext() || HasPrev(); }
+    // Without an open recording the keys serve the audio volume.
+    bool CanStepBackOrVolumeUp() const;
+    bool CanStepForwardOrVolumeDown() const;
+
+    // The key commands the screens bind (repeatable).
+    FtionVoid<LayerWndRecPreview> cmdStepBack{this, &LayerWndRecPreview::StepBackKey};
+    FtionVoid<LayerWndRecPreview> cmdStepForward{this, &LayerWndRecPreview::StepForwardKey};
+    FtionVoid<LayerWndRecPreview> cmdPrevChannel{this, &LayerWndRecPreview::PrevChannel};
+    FtionVoid<LayerWndRecPreview> cmdNextChannel{this, &LayerWndRecPreview::NextChannel};
 
     // Blocks per step: max(1, range / axis pixels) (an axis of fewer than one
     // pixel counts as one) times (max(0, repeat - 10) / 5 + 1).

@@ -9,19 +9,27 @@
 #include <fstream>
 #include <thread>
 
+#include "app/screens/PreviewStripLayer.h"
+#include "app/screens/ScreenKeys.h"
 #include "app/screens/ScreenModul.h"
+#include "app/screens/SpeedDetectorEntry.h"
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/DataCellTypeParam.h"
+#include "core/recordings/ProjectRecorder.h"
 #include "core/records/ProjectItem.h"
 #include "engine/meas/HwModulAdapter.h"
+#include "ui/keys/Ftion.h"
 #include "engine/meas/MeasEngine.h"
+#include "engine/recordings/StoredRecording.h"
 #include "engine/status/MeasEngineGuiUtils.h"
+#include "graphs/entry/SmartEntry.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/InstrumentStatus.h"
 #include "settings/instrument/SourceSlot.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/ScreenRig.h"
+#include "tests/engine/sources/FrameWriter.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/support/TempDir.h"
 #include "ui/widgets/InfoWnd.h"
@@ -55,7 +63,10 @@ public:
     void StartMeas(bool afterDetection) override {
         ++starts;
         startedAfterDetection = afterDetection;
-        if (StartSpeedDetection(detectionInput, true, false, false, k2200::ValueWithUnit(), nullptr)) return;
+        // A module detects before its own measurement, not again after it.
+        if (!afterDetection &&
+            StartSpeedDetection(detectionInput, true, false, false, k2200::ValueWithUnit(), nullptr))
+            return;
         if (!buffer) return;
         PrepareInstrument();
         std::unique_ptr<SignalAnalysis::MeasEngine> engine = NewEngine();
@@ -83,13 +94,36 @@ public:
         }
         CloseCountDown();
     }
-    void OnSpeedsKnown(bool detected) override { known.push_back(detected); }
+    void OnSpeedsKnown(bool detected) override {
+        known.push_back(detected);
+        speeds.push_back(SpeedKnown() ? Speed() : k2200::ValueWithUnit());
+    }
 
     std::unique_ptr<k2200::DataBuffer> buffer;
     SpeedDetector::Measurements detectionInput;
     int starts = 0, stops = 0;
     bool startedAfterDetection = false;
     std::vector<bool> known;
+    std::vector<k2200::ValueWithUnit> speeds;
+};
+
+// Answers the detection's dialogs: the first entry of a list, a typed text.
+class AnsweringDialogs : public smart::EntryDialogs {
+public:
+    std::optional<std::string> typed;
+    std::vector<std::string> listed, errorTitles, errorTexts;
+    std::optional<std::string> TypeText(const std::string&, const std::string&, int, int,
+                                        const std::string&) override {
+        return typed;
+    }
+    void ShowError(const std::string& title, const std::string& text) override {
+        errorTitles.push_back(title);
+        errorTexts.push_back(text);
+    }
+    std::optional<int> Select(const std::string&, const std::vector<std::string>& items, int) override {
+        listed = items;
+        return 0;
+    }
 };
 
 // A detector whose answers the test sets.
@@ -271,6 +305,142 @@ TEST_F(ScreenModulTest, IncompleteDetectionStartsNothing) {
     ASSERT_TRUE(WaitFor([&] { return !screen->IsDetectingSpeed(); }));
     EXPECT_EQ(screen->starts, 1);
     EXPECT_EQ(screen->Engine(), nullptr);
+}
+
+TEST_F(ScreenModulTest, RunningSpeedEntryDetectsTheSpeed) {
+    // The detection chooses its input from the program's instrument: the
+    // same sensor as the engine's (an accelerometer, integrated from 1 Hz).
+    Instrument& global = Instrument::Global();
+    global.InitCnt(1, 1);
+    ASSERT_NE(instrument.GetAcChannel(0), nullptr);
+    global.GetSlot(0)->settings.sensors[0] = *instrument.GetAcChannel(0);
+    AnsweringDialogs dialogs;
+    dialogs.typed = "25";
+    smart::EntryDialogs* previous = smart::SetDialogs(&dialogs);
+    InstallSpeedDetectorEntry(ModuleServices());
+    auto input = WidebandBuffer(9);
+    screen->detectionInput = {input.get()};
+    screen->buffer = WidebandBuffer(1);
+    screen->StartMeas(false);
+    EXPECT_TRUE(screen->IsDetectingSpeed())
+        << (dialogs.errorTitles.empty() ? "" : dialogs.errorTitles.back() + ": " + dialogs.errorTexts.back());
+    // The peaks of the measured spectrum are offered; the first is taken and
+    // the module's measurement starts with it.
+    if (screen->IsDetectingSpeed()) {
+        EXPECT_TRUE(WaitFor([&] { return screen->starts == 2; }));
+        EXPECT_TRUE(screen->startedAfterDetection);
+        ASSERT_FALSE(dialogs.listed.empty());
+        EXPECT_EQ(dialogs.listed.back(), "Manual Entry");
+        ASSERT_EQ(screen->speeds.size(), 1u);
+        EXPECT_TRUE(screen->speeds[0].HasUnit());
+        EXPECT_GT(screen->speeds[0].Value(), 0);
+        screen->StopMeas();
+        EXPECT_TRUE(WaitFor([&] { return !screen->IsMeasuring(); }));
+    }
+    smart::SetDialogs(previous);
+    global.ReleaseSlots();
+}
+
+TEST_F(ScreenModulTest, RunningSpeedEntryTakesAGivenOrTypedSpeed) {
+    AnsweringDialogs dialogs;
+    dialogs.typed = "12.5";
+    smart::EntryDialogs* previous = smart::SetDialogs(&dialogs);
+    InstallSpeedDetectorEntry(ModuleServices());
+    const k2200::Unit hz(k2200::kUnitHertz, k2200::kNoPrefix);
+    // A given speed in Hz: nothing asked, nothing measured.
+    EXPECT_FALSE(screen->StartSpeedDetection({}, true, false, false, k2200::ValueWithUnit(30, hz), nullptr));
+    EXPECT_TRUE(screen->SpeedKnown());
+    EXPECT_EQ(screen->Speed(), k2200::ValueWithUnit(30, hz));
+    EXPECT_FALSE(screen->LineFrequencyKnown());
+    // Type only: the typed speed in the speed unit.
+    EXPECT_FALSE(screen->StartSpeedDetection({}, true, true, false, k2200::ValueWithUnit(), nullptr));
+    EXPECT_TRUE(screen->SpeedKnown());
+    EXPECT_DOUBLE_EQ(screen->Speed().Value(), 12.5);
+    EXPECT_EQ(screen->Engine(), nullptr);
+    smart::SetDialogs(previous);
+}
+
+// A recording of one AC channel whose sample codes rise over its 100 blocks
+// of 32 samples.
+void WriteRisingRecording(const std::string& dir, const std::string& name) {
+    ASSERT_EQ(k2200::ProjectRecorder::CreateRecording(dir, name), 0);
+    k2200::ProjectRecorder rec;
+    ASSERT_EQ(rec.Open(dir, name), 0);
+    k2200::SignalSourceSetup setup;
+    setup.settings.fs = 8192;
+    setup.settings.acEnabled = {true, false, false, false};
+    setup.settings.dcEnabled = {false, false, false, false};
+    setup.blockLength = 4;
+    setup.sensors[0].icp = false;
+    setup.sensors[0].sensitivity = 100.0f;
+    ASSERT_EQ(rec.BeginRecording(setup, 130000000000000000, 0), 0);
+    for (int b = 0; b < 100; ++b) {
+        std::array<std::vector<int32_t>, 4> codes;
+        for (int i = 0; i < 32; ++i) codes[0].push_back(b * 100 + i);
+        const auto frame = enginetest::make_frame(4, {0, 1, 2, 3}, {true, false, false, false}, codes, {0},
+                                                  enginetest::make_head(uint8_t(b), 0, {0, 0, 0, 0}), false);
+        ASSERT_TRUE(rec.WriteData(frame.data(), uint32_t(frame.size())));
+    }
+    rec.WriteTail(k2200::RecordingTail());
+}
+
+TEST_F(ScreenModulTest, PlayedRecordingGetsThePreviewStrip) {
+    testsupport::TempDir dir;
+    WriteRisingRecording(dir.Path().string(), "rising");
+    StoredRecording rec;
+    ASSERT_TRUE(rec.Open(dir.Path().string(), "rising", true));
+    rec.Preview().Wait();
+    rec.SetPosition(50);
+    // The strip reads rec: it goes, and the makers with it, before rec does.
+    struct Restore {
+        MeasScreen* screen;
+        ~Restore() {
+            screen->ClosePreview();
+            ModuleServices().previewStrip = nullptr;
+            ModuleServices().previewHeight = nullptr;
+        }
+    } restore{screen};
+    ModuleServices().previewStrip = [&rec]() -> std::unique_ptr<PreviewStrip> {
+        return std::make_unique<PreviewStripLayer>(rec);
+    };
+    ModuleServices().previewHeight = [] { return 80; };
+    plat::Window child;
+    child.Create(screen, {0, 0, 10, 10}, plat::WS_CHILD | plat::WS_VISIBLE);
+    screen->PlaceWindow(&child, {});
+    const plat::Rect work = screen->GetWorkRect();
+    ASSERT_NE(screen->GetLayerWnd(), nullptr);
+    auto* strip = dynamic_cast<LayerWndRecPreview*>(screen->GetLayerWnd());
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->GetWindowRect().top, work.top);
+    EXPECT_EQ(strip->GetWindowRect().bottom, work.top + 80);
+    EXPECT_EQ(child.GetWindowRect().top, work.top + 80);
+    plat::Rect placed;
+    screen->GetPlacedRect(placed, {});
+    EXPECT_EQ(placed.top, work.top + 80);
+    rig.Pump();
+    // The recording's name and channel head the strip; the marker stands in
+    // the middle of the plot for block 50 of 100.
+    EXPECT_EQ(strip->TitleText().rfind("rising - AC", 0), 0u) << strip->TitleText();
+    const plat::Rect plot = strip->PlotArea().PlotRect();
+    EXPECT_NEAR(strip->MarkerX(), (plot.left + plot.right) / 2, plot.Width() / 50 + 2);
+    rig.Snapshot("module_preview_strip.png");
+    // The screen's key layer 1 drives the strip: the cursor moves both ways
+    // from the middle; one channel leaves nothing to choose.
+    ASSERT_NE(screen->GetPreviewLayer()->Keys(), nullptr);
+    screens::PreviewKeys& keys = *screen->GetPreviewLayer()->Keys();
+    const screens::KeyPairCmds cursor = keys.Cursor();
+    EXPECT_TRUE(cursor.first.enabled);
+    EXPECT_TRUE(cursor.second.enabled);
+    ASSERT_NE(cursor.second.command, nullptr);
+    cursor.second.command->Call();
+    EXPECT_GT(rec.GetPosition(), 50);
+    EXPECT_FALSE(keys.Channel().first.enabled);
+    EXPECT_FALSE(keys.Channel().second.enabled);
+    // Activated by the screen, it frames itself; closing takes it away.
+    screen->GetPreviewLayer()->Activate(true);
+    EXPECT_TRUE(screen->IsPreviewActive());
+    screen->ClosePreview();
+    EXPECT_EQ(screen->GetLayerWnd(), nullptr);
 }
 
 TEST_F(ScreenModulTest, PlacementWithoutPreviewTakesTheWorkArea) {

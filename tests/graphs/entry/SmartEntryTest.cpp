@@ -6,6 +6,7 @@
 
 #include "core/units/UnitTable.h"
 #include "platform/gui/Messages.h"
+#include "ui/keys/Ftion.h"
 #include "tests/graphs/panels/PanelFixture.h"
 
 #include <gtest/gtest.h>
@@ -121,8 +122,13 @@ TEST_F(SmartEntryTest, TypedNumbersPassTheCheckers) {
     e.checker.Add(&limit);
     e.SetCaption("Mass");
     ASSERT_TRUE(e.Create(&top, {0, 0, 100, 30}, {}, "12"));
-    int commands = 0;
-    e.SetChangeCommand([&] { ++commands; });
+    struct Counter {
+        int n = 0;
+        void Count() { ++n; }
+    } counter;
+    FtionVoid<Counter> command(&counter, &Counter::Count);
+    e.SetChangeCommand(&command);
+    const int& commands = counter.n;
     const struct {
         std::optional<std::string> typed;
         bool changed;

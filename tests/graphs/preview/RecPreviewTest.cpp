@@ -5,9 +5,16 @@
 
 #include <cmath>
 
+#include "core/texts/ErrorSection.h"
+#include "core/texts/GraphSection.h"
+#include "core/texts/StethoscopeSection.h"
+#include "engine/recordings/AudioPlayer.h"
 #include "platform/gui/Messages.h"
 #include "tests/graphs/panels/PanelFixture.h"
+#include "ui/keys/KeyPanel.h"
 #include "ui/widgets/GuiResources.h"
+#include "ui/widgets/MyStaticDisplay.h"
+#include "ui/widgets/SoftButtons.h"
 
 #include <gtest/gtest.h>
 
@@ -303,4 +310,52 @@ TEST_F(PreviewLayers, SingleLayerStepsThePositionAndSwitchesChannels) {
     layer.Activate(false, true);
     layer.SendMessage(plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MAKELPARAM(plot.right - 3, plot.top + 5));
     EXPECT_EQ(preview.position, 0u);
+}
+
+TEST_F(PreviewLayers, SingleLayerButtonsAndKeyCommands) {
+    using namespace k2200::texts;
+    InfoTextSet texts;
+    CreateInfoTexts(texts, &top);
+    FakePreview preview(10000, 2);
+    LayerWndRecPreview layer;
+    ASSERT_TRUE(layer.Create(&preview, &top, {0, 0, 400, 80}, 3));
+    auto enabled = [](int button) { return ScreenBtnPanel.Entry(button, 0).enabled; };
+    // Taking the keys at the first position of the first channel: only
+    // forward and the next channel.
+    layer.Activate(true, true);
+    EXPECT_EQ(enabled(11), 0); // Left: back
+    EXPECT_EQ(enabled(10), 1); // Right: forward
+    EXPECT_EQ(enabled(14), 0); // Up: previous channel
+    EXPECT_EQ(enabled(13), 1); // Down: next channel
+    EXPECT_EQ(texts.Text(1).GetText(), Graph.Cursor);
+    EXPECT_EQ(texts.Text(4).GetText(), Graph.SelectChannel);
+    // The key commands step with the held key's repeat count and move the buttons along.
+    const int saved = KeyPanel::RepeatCount;
+    KeyPanel::RepeatCount = 0;
+    layer.cmdStepForward.Call();
+    EXPECT_GT(preview.position, 0u);
+    EXPECT_EQ(enabled(11), 1);
+    const uint32_t one = preview.position;
+    KeyPanel::RepeatCount = 30; // five units a step
+    layer.cmdStepForward.Call();
+    EXPECT_EQ(preview.position, one * 6);
+    layer.cmdStepBack.Call();
+    EXPECT_EQ(preview.position, one);
+    KeyPanel::RepeatCount = saved;
+    layer.cmdNextChannel.Call();
+    EXPECT_EQ(preview.current, 1u);
+    EXPECT_EQ(enabled(13), 0);
+    EXPECT_EQ(enabled(14), 1);
+    layer.cmdPrevChannel.Call();
+    EXPECT_EQ(preview.current, 0u);
+    EXPECT_TRUE(layer.CanStepBackOrVolumeUp());
+    EXPECT_TRUE(layer.CanStepForwardOrVolumeDown());
+
+    // The volume: "Volume" over the step + 50.
+    const int32_t volume = GetAudioVolumeStep();
+    SetAudioVolumeStep(20);
+    LayerWndRecPreview::ShowAudioVolume();
+    EXPECT_EQ(texts.Text(2).GetText(), Stethoscope.Volume);
+    EXPECT_EQ(texts.Text(3).GetText(), GetAudioClip() ? Error.Overload : "70");
+    SetAudioVolumeStep(volume);
 }
