@@ -21,7 +21,7 @@
 #include "engine/devices/Resetator.h"
 #include "engine/meas/RunnerBindings.h"
 #include "engine/sources/wendle/WendleSettings.h"
-#include "graphs/kinds/SpeedSpectrumMaker.h"
+#include "graphs/kinds/SpeedFftMaker.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/HeadlessBackend.h"
 #include "platform/gui/Image.h"

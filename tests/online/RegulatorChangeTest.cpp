@@ -29,7 +29,7 @@ struct ReferenceCase {
 };
 
 std::map<std::string, ReferenceCase> read_reference() {
-    std::ifstream in(testsupport::TestDataDir() + "/online/reduced_spectra.csv");
+    std::ifstream in(testsupport::TestDataDir() + "/online/reduced_lines.csv");
     std::map<std::string, ReferenceCase> cases;
     std::string line;
     std::getline(in, line);
@@ -54,7 +54,7 @@ std::map<std::string, ReferenceCase> read_reference() {
 }
 
 std::vector<double> read_lines(const std::string& name) {
-    std::ifstream in(testsupport::TestDataDir() + "/online/spectrum_" + name + ".txt");
+    std::ifstream in(testsupport::TestDataDir() + "/online/lines_" + name + ".txt");
     std::vector<double> out;
     for (double x; in >> x;) out.push_back(x);
     return out;

@@ -90,11 +90,11 @@ TEST(UffConvertor, SpectrumInMmPerS) {
     Fill(*b, 25, SpectrumLine);
     const_cast<k2200::MeasHeader&>(b->CurrentHeader()).spectrumValue = 12.5;
     UffConvertor job;
-    ASSERT_TRUE(job.Init(b.get(), dir.File("spec.uff")));
+    ASSERT_TRUE(job.Init(b.get(), dir.File("lines.uff")));
     RunJob(job);
 
     std::string notes;
-    const auto ref = Committed(dir.File("spec.uff"), "spectrum", notes);
+    const auto ref = Committed(dir.File("lines.uff"), "fft_lines", notes);
     EXPECT_EQ(ref["record6"][0], 12.0) << "spectrum";
     EXPECT_EQ(ref["record7"][3], 12.5) << "the record's first frequency";
     EXPECT_EQ(ref["abscissa"][0], 18.0);

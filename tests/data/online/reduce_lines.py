@@ -2,7 +2,7 @@
 # Reference for the online regulator's spectrum reduction: lines up to 10 Hz,
 # constant bands (at least 4 Hz wide) up to 1600 Hz, octaves above, each with
 # a peak flag (over the minimum and a local maximum). Writes
-# reduced_spectra.csv beside this script: one row per case and entry.
+# reduced_lines.csv beside this script: one row per case and entry.
 import os
 import numpy as np
 
@@ -96,11 +96,11 @@ CASES = [
 ]
 
 here = os.path.dirname(os.path.abspath(__file__))
-with open(os.path.join(here, "reduced_spectra.csv"), "w") as out:
+with open(os.path.join(here, "reduced_lines.csv"), "w") as out:
     out.write("case;lines;spacing;minimum;demod;ignore10;enbw;lineEnd;octaveStart;index;value;peak\n")
     for seed, (name, n, df, m, demod, ignore10, enbw) in enumerate(CASES):
         lines = spectrum(n, df, seed)
-        np.savetxt(os.path.join(here, "spectrum_%s.txt" % name), lines, fmt="%.17g")
+        np.savetxt(os.path.join(here, "lines_%s.txt" % name), lines, fmt="%.17g")
         vals, flags, line_end, octave_start = reduce(lines, df, m, demod, ignore10, enbw)
         for i, (v, f) in enumerate(zip(vals, flags)):
             out.write("%s;%d;%.17g;%.17g;%d;%d;%.17g;%d;%d;%d;%.17g;%d\n" %

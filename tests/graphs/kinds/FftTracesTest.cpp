@@ -13,7 +13,7 @@
 
 #include "core/buffers/ContSavingLimits.h"
 #include "core/buffers/LineBuffers.h"
-#include "graphs/kinds/SpectrumTraces.h"
+#include "graphs/kinds/FftTraces.h"
 #include "tests/core/buffers/BufferTestSupport.h"
 #include "tests/support/TempDir.h"
 

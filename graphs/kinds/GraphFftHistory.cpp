@@ -1,4 +1,4 @@
-#include "graphs/kinds/GraphSpectrumViews.h"
+#include "graphs/kinds/GraphFftHistory.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,4 +1,4 @@
-#include "graphs/kinds/SpectrumTraces.h"
+#include "graphs/kinds/FftTraces.h"
 
 #include <algorithm>
 #include <cmath>

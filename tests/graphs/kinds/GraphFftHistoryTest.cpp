@@ -13,7 +13,7 @@
 #include "core/buffers/ContSavingLimits.h"
 #include "core/buffers/LineBuffers.h"
 #include "graphs/base/HistoryPosition.h"
-#include "graphs/kinds/GraphSpectrumViews.h"
+#include "graphs/kinds/GraphFftHistory.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "tests/core/buffers/BufferTestSupport.h"
 #include "tests/graphs/base/GraphTestSupport.h"
@@ -116,7 +116,7 @@ TEST_F(GraphSpectrumViewsTest, WaterfallOfTheCascadeSpectra) {
     EXPECT_TRUE(graph->CanZoomInZ());
     EXPECT_FALSE(graph->CanShiftZForward());
     EXPECT_GT(Ink(graph->CascadeArea().PlotRect()), 2000);
-    EXPECT_TRUE(testsupport::MatchesSnapshot(graph->BackBuffer(), "graphs/spectrum_waterfall.png", 48, 400));
+    EXPECT_TRUE(testsupport::MatchesSnapshot(graph->BackBuffer(), "graphs/fft_waterfall.png", 48, 400));
 
     // A negative setting counts as 32; 0 counts as one spectrum (the last).
     InstrumentGlobals::Global().cascadeSpectra = 0;
@@ -140,7 +140,7 @@ TEST_F(GraphSpectrumViewsTest, SpectrographRowsAndTheZWindowInRecordOrder) {
     EXPECT_EQ(t.zMin, 0);
     EXPECT_EQ(t.zMax, 99);
     EXPECT_GT(Ink(graph->FlatArea().PlotRect()), 5000);
-    EXPECT_TRUE(testsupport::MatchesSnapshot(graph->BackBuffer(), "graphs/spectrum_spectrograph.png", 48, 400));
+    EXPECT_TRUE(testsupport::MatchesSnapshot(graph->BackBuffer(), "graphs/fft_colour_map.png", 48, 400));
 
     // The spectrograph's y keys move the Z window; the record at the time
     // cursor (the last) is its centre.

@@ -5,8 +5,8 @@
 // spectrograph (one row of colour cells per spectrum). The third axis (Z) is
 // the records' time, their speed or their order. UI thread only, with the
 // buffer locked by the base graph's refresh.
-#include "graphs/kinds/GraphSpectrum.h"
-#include "graphs/kinds/SpectrumTraces.h"
+#include "graphs/kinds/GraphFft.h"
+#include "graphs/kinds/FftTraces.h"
 #include "graphs/plot/SignalWindow3D.h"
 #include "graphs/plot/SignalWindowFlat.h"
 

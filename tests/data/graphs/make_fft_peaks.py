@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The peak list of the spectrum graph's fixture spectrum, computed with numpy.
-Run only to regenerate spectrum_peaks.txt beside this script:
+Run only to regenerate fft_peaks.txt beside this script:
 
-    /usr/bin/python3 tests/data/graphs/make_spectrum_peaks.py
+    /usr/bin/python3 tests/data/graphs/make_fft_peaks.py
 
 spectrum: 64 lines of noise (0.2 .. 1.2) with raised first and last lines, so
 that both ends are among the largest local maxima.
@@ -44,7 +44,7 @@ index, value = peak_list(spectrum)
 short = np.array([1.0, 2.0, 3.0, 2.5, 2.6, 0.5])
 short_index, short_value = peak_list(short)
 
-w = reference_data.Writer(os.path.join(HERE, "spectrum_peaks.txt"), __doc__.split("\n\n", 2)[2].strip())
+w = reference_data.Writer(os.path.join(HERE, "fft_peaks.txt"), __doc__.split("\n\n", 2)[2].strip())
 w.array("spectrum", spectrum)
 w.array("index", index)
 w.array("value", value)

@@ -12,8 +12,8 @@
 
 #include "core/buffers/LineBuffers.h"
 #include "core/scales/Transform.h"
-#include "graphs/kinds/GraphSpectrum.h"
-#include "graphs/kinds/SpeedSpectrumMaker.h"
+#include "graphs/kinds/GraphFft.h"
+#include "graphs/kinds/SpeedFftMaker.h"
 #include "settings/instrument/InstrumentGlobalGraphProperties.h"
 #include "tests/graphs/base/GraphTestSupport.h"
 #include "tests/support/ImageCompare.h"
@@ -29,7 +29,7 @@ namespace {
 std::vector<double> Column(const testsupport::ReferenceData& ref, const char* name) { return ref[name]; }
 
 TEST(FindPeaks, MatchesTheIndependentList) {
-    const testsupport::ReferenceData ref("graphs/spectrum_peaks.txt");
+    const testsupport::ReferenceData ref("graphs/fft_peaks.txt");
     struct Case {
         const char *values, *index, *value;
     };
@@ -356,7 +356,7 @@ TEST_F(GraphSpectrumTest, AmplitudeFaceSnapshot) {
     Open(g);
     SetCursor(g, 40);
     const plat::Bitmap& bmp = g.BackBuffer();
-    EXPECT_TRUE(testsupport::MatchesSnapshot(bmp, "graphs/spectrum_amplitude.png", 48, 300));
+    EXPECT_TRUE(testsupport::MatchesSnapshot(bmp, "graphs/fft_amplitude.png", 48, 300));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The spectrum graph: faces, cursors, read-outs, markers and tables.
-#include "graphs/kinds/GraphSpectrum.h"
+#include "graphs/kinds/GraphFft.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -11,7 +11,7 @@
 #include "core/records/BearingParams.h"
 #include "core/records/Reference.h"
 #include "core/scales/Transform.h"
-#include "graphs/kinds/SpeedSpectrumMaker.h"
+#include "graphs/kinds/SpeedFftMaker.h"
 #include "graphs/plot/TextColumns.h"
 #include "processing/tools/BlockStatistics.h"
 #include "settings/instrument/Instrument.h"
