@@ -55,7 +55,7 @@
 #include "processing/chain/ProcessingChain.h"
 #include "processing/chain/StepGate.h"
 #include "processing/filters/FirTables.h"
-#include "processing/processors/DataProcessorSpec.h"
+#include "processing/processors/DataProcessorFft.h"
 #include "processing/processors/DataProcessorTime.h"
 #include "processing/processors/DataProcessorWideband.h"
 #include "processing/tools/BlockStatistics.h"

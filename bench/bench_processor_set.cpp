@@ -18,7 +18,7 @@
 #include "bench/BenchFixtures.h"
 #include "core/buffers/LineBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
-#include "processing/processors/DataProcessorSpec.h"
+#include "processing/processors/DataProcessorFft.h"
 #include "processing/processors/DataProcessorTime.h"
 #include "processing/processors/DataProcessorTimeSpeedControled.h"
 #include "processing/processors/DataProcessorWideband.h"

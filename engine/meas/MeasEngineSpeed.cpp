@@ -9,7 +9,7 @@
 #include "core/params/SpeedSourceParam.h"
 #include "engine/meas/MeasEngine.h"
 #include "processing/processors/DataProcessor.h"
-#include "processing/processors/DataProcessorSpec.h"
+#include "processing/processors/DataProcessorFft.h"
 #include "processing/speed/AcSignalSpeedSource.h"
 #include "processing/speed/DcSpeedSource.h"
 #include "processing/speed/SpectrumSpeedSource.h"

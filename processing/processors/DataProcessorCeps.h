@@ -8,7 +8,7 @@
 
 #include "processing/processors/DataProcessor.h"
 #include "processing/processors/SampleCollector.h"
-#include "processing/spectrum/Cepstrum.h"
+#include "processing/cepstrum/Cepstrum.h"
 
 namespace k2200 {
 class DataBufferCeps;

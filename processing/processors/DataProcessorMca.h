@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "processing/processors/DataProcessorSpec.h"
+#include "processing/processors/DataProcessorFft.h"
 #include "processing/spectrum/SpectrumSignal.h"
 
 namespace k2200 {

@@ -23,7 +23,7 @@
 #include "engine/meas/MeasEngine.h"
 #include "engine/meas/ProcessorFactory.h"
 #include "processing/processors/DataProcessor.h"
-#include "processing/processors/DataProcessorSpec.h"
+#include "processing/processors/DataProcessorFft.h"
 #include "processing/speed/SignalListener.h"
 #include "settings/instrument/InstrumentStatus.h"
 #include "system/threads/WorkerThread.h"

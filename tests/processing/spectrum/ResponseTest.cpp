@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/numeric/FftWindowSettings.h"
-#include "processing/spectrum/Cepstrum.h"
+#include "processing/cepstrum/Cepstrum.h"
 #include "processing/spectrum/CrossSpectrumAverager.h"
 #include "tests/support/ReferenceData.h"
 

@@ -8,7 +8,7 @@
 #include "core/buffers/LineBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/numeric/FftWindowSettings.h"
-#include "processing/processors/DataProcessorSpec.h"
+#include "processing/processors/DataProcessorFft.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/processing/processors/ProcessorFakes.h"

@@ -13,7 +13,7 @@
 #include "core/numeric/FftWindowSettings.h"
 #include "core/numeric/SamplingTables.h"
 #include "processing/chain/SignalStream.h"
-#include "processing/processors/DataProcessorSpec.h"
+#include "processing/processors/DataProcessorFft.h"
 #include "processing/spectrum/ProcNoiseLevel.h"
 #include "processing/spectrum/SpectrumLevels.h"
 #include "settings/store/InstrumentGlobals.h"

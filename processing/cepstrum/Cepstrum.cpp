@@ -1,4 +1,4 @@
-#include "processing/spectrum/Cepstrum.h"
+#include "processing/cepstrum/Cepstrum.h"
 
 #include <algorithm>
 #include <bit>

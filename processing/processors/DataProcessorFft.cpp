@@ -1,4 +1,4 @@
-#include "processing/processors/DataProcessorSpec.h"
+#include "processing/processors/DataProcessorFft.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "processing/processors/DataProcessorSpecZoom.h"
+#include "processing/processors/DataProcessorFftZoom.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "core/numeric/FftWindowSettings.h"
 #include "core/records/MeasHeader.h"
 #include "processing/chain/SignalStream.h"
-#include "processing/processors/DataProcessorSpecZoom.h"
+#include "processing/processors/DataProcessorFftZoom.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/processing/processors/ProcessorFakes.h"
