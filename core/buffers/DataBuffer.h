@@ -154,6 +154,18 @@ public:
     virtual double GetHeaderFrequency() const { return 0.0; }
     virtual bool HasTextStatistics() const { return false; }
     virtual void WriteTextStatistics(std::ostream& out) const { (void)out; }
+    // ---- what the CSV export asks: its layout follows these, not the class ----
+    // The buffer writes its own table (the density statistics) with WriteCsv,
+    // every line ended by CR LF.
+    virtual bool WritesOwnCsv() const { return false; }
+    virtual void WriteCsv(std::ostream& out) const { (void)out; }
+    // The record lives in signal views (the transfer-function buffers).
+    bool IsFrequencyResponse() const { return IsTransferFunction(); }
+    // A record is an array of values along an abscissa (times, lines, orders,
+    // octave bands, density classes).
+    virtual bool HasArrayRecords() const { return false; }
+    // A record is a set of single values, kept in the stored trend.
+    virtual bool HasStaticValues() const { return false; }
     // Every regular file of sourceFolder, in name order, becomes one record in
     // destFolder's "data" folder. Never throws; a file that cannot be
     // imported is skipped with a logged error.

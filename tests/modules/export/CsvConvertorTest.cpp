@@ -4,18 +4,27 @@
 // into one file per record, the predicates and a file that cannot be opened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include "core/buffers/CellWrapper.h"
+#include "core/buffers/FrespBuffers.h"
 #include "core/buffers/LineBuffers.h"
+#include "core/buffers/ResultBuffers.h"
+#include "core/buffers/TrendBuffers.h"
 #include "core/buffers/SignalBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/records/MeasHeader.h"
 #include "core/records/ProjectItem.h"
 #include "core/sensors/Sensor.h"
 #include "core/units/Unit.h"
+#include "core/text/Format.h"
+#include "core/units/UnitTable.h"
+#include "core/cells/OrdersParam.h"
+#include "core/signals/SignalView.h"
 #include "modules/export/CsvConvertor.h"
 #include "tests/modules/export/ExportJobs.h"
 #include "tests/support/ReferenceData.h"
@@ -205,6 +214,207 @@ TEST(CsvConvertor, PredicatesAndAFileThatCannotBeOpened) {
     EXPECT_NE(text.find("File could not be opened ("), std::string::npos) << text;
     EXPECT_FALSE(std::filesystem::exists(dir.File("second.csv"))) << "the remaining jobs are not written";
     EXPECT_EQ(job.GetPercent(), 0);
+}
+
+// The density buffer writes its own table: no header line, CR LF line ends;
+// all its records go to one file per record even without the trend-files
+// setting.
+TEST(CsvConvertor, DensityWritesItsOwnTable) {
+    testsupport::TempDir dir;
+    auto b = Buffer(k2200::DataType::Density, k2200::kG);
+    ASSERT_TRUE(b);
+    auto* density = dynamic_cast<k2200::DataBufferDensity*>(b.get());
+    ASSERT_NE(density, nullptr);
+    auto fill = [&](uint32_t scale, k2200::FileTime t) {
+        density->histogram.Clear();
+        density->histogram.base = 10;
+        density->histogram.classesPerBase = 5;
+        density->histogram.zeroCount = 2 * scale;
+        density->histogram.negative = {{1, 4 * scale}};
+        density->histogram.positive = {{0, 3 * scale}, {1, scale}};
+        auto& h = const_cast<k2200::MeasHeader&>(b->CurrentHeader());
+        h.elapsedSeconds = 7 * scale;
+        h.timeStamp = t;
+        b->hasData = true;
+    };
+    fill(1, Stamp(3));
+    ASSERT_TRUE(CanExportCsv(b.get(), true));
+    CsvConvertor current(true, "a note the table has no room for");
+    current.extension = "csv";
+    current.AddFile(b.get(), dir.File("density"));
+    RunJob(current);
+    const std::string text = testsupport::ReadFile(dir.File("density.csv"));
+    const std::vector<std::string> l = Lines(text, 3);
+    EXPECT_EQ(l, (std::vector<std::string>{"interval: 10;", "bands per interval: 5;", "done [seconds]: 7;",
+                                           "total: 10;", "1;-2.51189;-1.58489;4;", "0;0;2;", "0;1;1.58489;3;",
+                                           "1;1.58489;2.51189;1;"}));
+    // pandas' reading of the committed copy.
+    const std::string committed = testsupport::TestDataDir() + "/export/density_table.csv";
+    if (std::getenv("K2200_REGENERATE")) testsupport::WriteFile(committed, text);
+    EXPECT_EQ(text, testsupport::ReadFile(committed)) << "the density table changed";
+    testsupport::ReferenceData ref("export/density_table_csv.txt");
+    EXPECT_EQ(ref["heading"], (std::vector<double>{10, 5, 7, 10}));
+    EXPECT_EQ(ref["class"], (std::vector<double>{1, 0, 0, 1}));
+    EXPECT_EQ(ref["count"], (std::vector<double>{4, 2, 3, 1}));
+    ASSERT_EQ(ref["low"].size(), 4u);
+    EXPECT_NEAR(ref["low"][0], -std::pow(10.0, 2 * 0.2), 1e-5);
+    EXPECT_NEAR(ref["high"][3], std::pow(10.0, 2 * 0.2), 1e-5);
+
+    const std::string folder = dir.File("stored");
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(b->OpenForAppend(folder));
+    for (uint32_t r = 1; r <= 2; ++r) {
+        fill(r, Stamp(10 + int(r)));
+        k2200::MeasHeader h = b->CurrentHeader();
+        ASSERT_TRUE(b->StoreRecord(h, true, false));
+    }
+    b->Close();
+    ASSERT_TRUE(b->Open(folder, ""));
+    ASSERT_TRUE(CanExportCsv(b.get(), false));
+    CsvConvertor all(false, "");
+    all.extension = "csv";
+    all.trendFiles = false;
+    all.AddFile(b.get(), dir.File("tables"));
+    RunJob(all);
+    for (uint32_t r = 1; r <= 2; ++r) {
+        const std::string name = k2200::format("tables/2026_03_04_05_06_%02u_000.csv", 10 + r);
+        const std::vector<std::string> t = Lines(testsupport::ReadFile(dir.File(name)), 3);
+        ASSERT_EQ(t.size(), 8u) << name;
+        EXPECT_EQ(t[3], k2200::format("total: %u;", 10 * r)) << name;
+    }
+}
+
+class FrequencyResponse : public ::testing::Test {
+protected:
+    void SetUp() override {
+        b = Buffer(k2200::DataType::Fresp, k2200::kG);
+        ASSERT_TRUE(b);
+        f = dynamic_cast<k2200::DataBufferFresp*>(b.get());
+        ASSERT_NE(f, nullptr);
+        b->SetSensor(0, k2200::Sensor(false, 1.0f, k2200::kNewton));
+        b->SetSensor(1, k2200::Sensor(false, 1.0f, k2200::kG));
+    }
+    void Fill(double scale, k2200::FileTime t) {
+        double* re = f->ResizeData(60, kLines);
+        double* im = f->ResizeData(61, kLines);
+        double* coh = f->ResizeData(62, kLines);
+        ASSERT_TRUE(re && im && coh);
+        for (size_t i = 0; i < kLines; ++i) {
+            re[i] = scale * (double(i) + 1);
+            im[i] = -scale * (double(i) + 0.5);
+            coh[i] = 0.25 * double(i);
+        }
+        auto& h = const_cast<k2200::MeasHeader&>(b->CurrentHeader());
+        h.valueCount = kLines;
+        h.timeStamp = t;
+        b->SetupViews(false);
+        f->ResetSignalViews();
+        b->hasData = true;
+    }
+
+    static constexpr size_t kLines = 4;
+    testsupport::TempDir dir;
+    std::unique_ptr<k2200::DataBuffer> b;
+    k2200::DataBufferFresp* f = nullptr;
+};
+
+// In stored units every signal view is a column: real and imaginary part,
+// amplitude, phase and coherence along the frequency of the record.
+TEST_F(FrequencyResponse, CurrentRecordInStoredUnits) {
+    Fill(1.0, Stamp(5));
+    ASSERT_TRUE(CanExportCsv(b.get(), true));
+    CsvConvertor job(true, "");
+    job.extension = "csv";
+    job.inViewUnit = false;
+    job.AddFile(b.get(), dir.File("fresp"));
+    RunJob(job);
+    const std::string text = testsupport::ReadFile(dir.File("fresp.csv"));
+    const std::vector<std::string> l = Lines(text, 3);
+    ASSERT_EQ(l.size(), 2 + kLines) << text;
+    EXPECT_NE(l[0].find(";ch:1,2;"), std::string::npos) << l[0];
+    EXPECT_NE(l[0].find(";n:4;"), std::string::npos) << l[0];
+    for (const std::string& line : l) EXPECT_EQ(line.back(), ';');
+
+    const std::string committed = testsupport::TestDataDir() + "/export/frequency_response_record.csv";
+    std::string stable = text;
+    const size_t u = stable.find("u:") + 2;
+    stable.replace(u, stable.find(';', u) - u, "host");
+    if (std::getenv("K2200_REGENERATE")) testsupport::WriteFile(committed, stable);
+    EXPECT_EQ(stable, testsupport::ReadFile(committed)) << "the CSV layout changed";
+    testsupport::ReferenceData ref("export/frequency_response_record_csv.txt");
+    const double step = b->CellParams().GetAbscissaStep();
+    ASSERT_EQ(ref["col0"].size(), kLines);
+    for (size_t i = 0; i < kLines; ++i) {
+        const double re = double(i) + 1, im = -(double(i) + 0.5);
+        EXPECT_NEAR(ref["col0"][i], b->CellParams().GetFrequencyShift() + double(i) * step, 1e-4) << i;
+        EXPECT_NEAR(ref["col1"][i], re, 1e-5 * std::abs(re)) << "real part " << i;
+        EXPECT_NEAR(ref["col2"][i], im, 1e-5 * std::abs(im)) << "imaginary part " << i;
+        EXPECT_NEAR(ref["col3"][i], std::hypot(re, im), 1e-5 * std::hypot(re, im)) << "amplitude " << i;
+        EXPECT_NEAR(ref["col5"][i], 0.25 * double(i), 1e-6) << "coherence " << i;
+    }
+}
+
+// In view units the instrument's view settings are applied and the shown views
+// go out; all stored records share one file of channel rows.
+TEST_F(FrequencyResponse, StoredRecordsInViewUnits) {
+    const std::string folder = dir.File("data");
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(b->OpenForAppend(folder));
+    for (int r = 0; r < 2; ++r) {
+        Fill(double(r + 1), Stamp(20 + r));
+        k2200::MeasHeader h = b->CurrentHeader();
+        ASSERT_TRUE(b->StoreRecord(h, true, false));
+    }
+    b->Close();
+    ASSERT_TRUE(b->Open(folder, ""));
+    ASSERT_TRUE(CanExportCsv(b.get(), false));
+    CsvConvertor job(false, "");
+    job.extension = "csv";
+    job.inViewUnit = true;
+    job.trendFiles = false;
+    job.AddFile(b.get(), dir.File("all"));
+    RunJob(job);
+    const std::string text = testsupport::ReadFile(dir.File("all.csv"));
+    const std::vector<std::string> l = Lines(text, 3);
+    std::vector<std::shared_ptr<k2200::SignalView>> shown;
+    b->GetShownViews(shown);
+    ASSERT_FALSE(shown.empty());
+    ASSERT_EQ(l.size(), 2 + 2 * shown.size()) << text;
+    EXPECT_EQ(l[1].find("date / time;f[Hz];"), 0u) << l[1];
+    EXPECT_EQ(l[2].find("2026-03-04 05:06:20.000;"), 0u) << l[2];
+    EXPECT_EQ(l[3].find(';'), 0u);
+    EXPECT_EQ(l[2 + shown.size()].find("2026-03-04 05:06:21.000;"), 0u);
+    // Every view line holds a field per column: stamp or blank, name, lines.
+    const auto fields = [](const std::string& line) { return std::count(line.begin(), line.end(), ';'); };
+    for (size_t i = 2; i < l.size(); ++i) EXPECT_EQ(fields(l[i]), fields(l[1])) << l[i];
+}
+
+// Order records go out along the order numbers: every order up to the highest.
+TEST(CsvConvertor, OrderRecordAlongTheOrders) {
+    testsupport::TempDir dir;
+    auto b = Buffer(k2200::DataType::Orders, k2200::kMmPerS);
+    ASSERT_TRUE(b);
+    auto* orders = dynamic_cast<k2200::DataBufferOrda*>(b.get());
+    ASSERT_NE(orders, nullptr);
+    for (size_t i = 0; i < k2200::DataBufferOrda::kOrders; ++i) {
+        orders->orderAmplitude[i] = double(i) + 0.5;
+        orders->orderPhase[i] = 10.0 * double(i);
+    }
+    const_cast<k2200::MeasHeader&>(b->CurrentHeader()).timeStamp = Stamp(9);
+    b->hasData = true;
+    CsvConvertor job(true, "");
+    job.extension = "csv";
+    job.inViewUnit = false;
+    job.AddFile(b.get(), dir.File("orders"));
+    RunJob(job);
+    const std::vector<std::string> l = Lines(testsupport::ReadFile(dir.File("orders.csv")), 3);
+    const k2200::OrdersParam* range = b->CellParams().GetOrdersParam();
+    ASSERT_NE(range, nullptr);
+    const size_t points = range->maxOrder + (range->halfOrder ? 1u : 0u);
+    ASSERT_EQ(l.size(), 2 + points);
+    EXPECT_EQ(l[1].find("n;"), 0u) << l[1];
+    EXPECT_EQ(l[2].find(range->halfOrder ? "0.5;" : "1;"), 0u) << l[2];
+    EXPECT_NE(l[2].find(range->halfOrder ? ";0.500000;" : ";1.50000;"), std::string::npos) << l[2];
 }
 
 } // namespace
