@@ -45,7 +45,7 @@ namespace {
 
 // The update packages of a temporary disc: the newest is checked and becomes
 // the program's end request; nothing runs here.
-class UpdatePackages : public ::testing::Test {
+class DiscUpdatePackages : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearExitRequests();
@@ -74,7 +74,7 @@ protected:
     std::string disc, savedPath;
 };
 
-TEST_F(UpdatePackages, NewestProgramPackageBecomesTheRequest) {
+TEST_F(DiscUpdatePackages, NewestProgramPackageBecomesTheRequest) {
     EXPECT_FALSE(services.ApplyUpdatePackages(disc)) << "no package";
     EXPECT_FALSE(UpdateRequest.IsSet());
     Package("a_028410.up3");
@@ -92,7 +92,7 @@ TEST_F(UpdatePackages, NewestProgramPackageBecomesTheRequest) {
     EXPECT_TRUE(log.Contains("requested"));
 }
 
-TEST_F(UpdatePackages, CheckedBeforeAnythingIsRequested) {
+TEST_F(DiscUpdatePackages, CheckedBeforeAnythingIsRequested) {
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> files;
