@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "core/buffers/CellWrapper.h"
@@ -58,6 +59,35 @@ std::vector<std::string> Lines(const std::string& text, size_t from) {
         lines.push_back(text.substr(at, end - at));
     EXPECT_EQ(at, text.size()) << "every line ends with CR LF";
     return lines;
+}
+
+// One export job of a buffer to path (without extension), run to its end.
+struct ExportSettings {
+    bool currentOnly = true;
+    bool inViewUnit = false;
+    bool trendFiles = false;
+};
+void Export(k2200::DataBuffer& b, const std::string& path, const ExportSettings& settings) {
+    CsvConvertor job(settings.currentOnly, "");
+    job.extension = "csv";
+    job.inViewUnit = settings.inViewUnit;
+    job.trendFiles = settings.trendFiles;
+    job.AddFile(&b, path);
+    RunJob(job);
+}
+
+// Stores count records, each filled by fill (r), in folder and opens the
+// buffer on them.
+void StoreRecords(k2200::DataBuffer& b, const std::string& folder, int count, const std::function<void(int)>& fill) {
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(b.OpenForAppend(folder));
+    for (int r = 0; r < count; ++r) {
+        fill(r);
+        k2200::MeasHeader h = b.CurrentHeader();
+        ASSERT_TRUE(b.StoreRecord(h, true, false));
+    }
+    b.Close();
+    ASSERT_TRUE(b.Open(folder, ""));
 }
 
 TEST(CsvConvertor, TimeWaveformCurrentRecord) {
@@ -137,15 +167,7 @@ protected:
         b = Buffer(k2200::DataType::Spec, k2200::kMmPerS);
         ASSERT_TRUE(b);
         folder = dir.File("data");
-        std::filesystem::create_directories(folder);
-        ASSERT_TRUE(b->OpenForAppend(folder));
-        for (int r = 0; r < 3; ++r) {
-            Fill(*b, 3, double(r + 1), Stamp(10 + r, r));
-            k2200::MeasHeader h = b->CurrentHeader();
-            ASSERT_TRUE(b->StoreRecord(h, true, false));
-        }
-        b->Close();
-        ASSERT_TRUE(b->Open(folder, ""));
+        StoreRecords(*b, folder, 3, [&](int r) { Fill(*b, 3, double(r + 1), Stamp(10 + r, r)); });
         ASSERT_EQ(b->Index().Count(), 3u);
     }
 
@@ -156,12 +178,7 @@ protected:
 
 TEST_F(StoredRecords, AllRecordsIntoOneFile) {
     ASSERT_TRUE(CanExportCsv(b.get(), false));
-    CsvConvertor job(false, "");
-    job.extension = "csv";
-    job.inViewUnit = false;
-    job.trendFiles = false;
-    job.AddFile(b.get(), dir.File("all"));
-    RunJob(job);
+    Export(*b, dir.File("all"), {.currentOnly = false});
     const std::string text = testsupport::ReadFile(dir.File("all.csv"));
     const std::vector<std::string> l = Lines(text, 3);
     ASSERT_EQ(l.size(), 8u) << "one header line, one column line, two lines per record:\n" << text;
@@ -239,10 +256,7 @@ TEST(CsvConvertor, DensityWritesItsOwnTable) {
     };
     fill(1, Stamp(3));
     ASSERT_TRUE(CanExportCsv(b.get(), true));
-    CsvConvertor current(true, "a note the table has no room for");
-    current.extension = "csv";
-    current.AddFile(b.get(), dir.File("density"));
-    RunJob(current);
+    Export(*b, dir.File("density"), {});
     const std::string text = testsupport::ReadFile(dir.File("density.csv"));
     const std::vector<std::string> l = Lines(text, 3);
     EXPECT_EQ(l, (std::vector<std::string>{"interval: 10;", "bands per interval: 5;", "done [seconds]: 7;",
@@ -260,22 +274,9 @@ TEST(CsvConvertor, DensityWritesItsOwnTable) {
     EXPECT_NEAR(ref["low"][0], -std::pow(10.0, 2 * 0.2), 1e-5);
     EXPECT_NEAR(ref["high"][3], std::pow(10.0, 2 * 0.2), 1e-5);
 
-    const std::string folder = dir.File("stored");
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(b->OpenForAppend(folder));
-    for (uint32_t r = 1; r <= 2; ++r) {
-        fill(r, Stamp(10 + int(r)));
-        k2200::MeasHeader h = b->CurrentHeader();
-        ASSERT_TRUE(b->StoreRecord(h, true, false));
-    }
-    b->Close();
-    ASSERT_TRUE(b->Open(folder, ""));
+    StoreRecords(*b, dir.File("stored"), 2, [&](int r) { fill(uint32_t(r + 1), Stamp(11 + r)); });
     ASSERT_TRUE(CanExportCsv(b.get(), false));
-    CsvConvertor all(false, "");
-    all.extension = "csv";
-    all.trendFiles = false;
-    all.AddFile(b.get(), dir.File("tables"));
-    RunJob(all);
+    Export(*b, dir.File("tables"), {.currentOnly = false});
     for (uint32_t r = 1; r <= 2; ++r) {
         const std::string name = k2200::format("tables/2026_03_04_05_06_%02u_000.csv", 10 + r);
         const std::vector<std::string> t = Lines(testsupport::ReadFile(dir.File(name)), 3);
@@ -287,47 +288,21 @@ TEST(CsvConvertor, DensityWritesItsOwnTable) {
 class FrequencyResponse : public ::testing::Test {
 protected:
     void SetUp() override {
-        b = Buffer(k2200::DataType::Fresp, k2200::kG);
+        b = exporttest::FrespBuffer();
         ASSERT_TRUE(b);
-        f = dynamic_cast<k2200::DataBufferFresp*>(b.get());
-        ASSERT_NE(f, nullptr);
-        b->SetSensor(0, k2200::Sensor(false, 1.0f, k2200::kNewton));
-        b->SetSensor(1, k2200::Sensor(false, 1.0f, k2200::kG));
-    }
-    void Fill(double scale, k2200::FileTime t) {
-        double* re = f->ResizeData(60, kLines);
-        double* im = f->ResizeData(61, kLines);
-        double* coh = f->ResizeData(62, kLines);
-        ASSERT_TRUE(re && im && coh);
-        for (size_t i = 0; i < kLines; ++i) {
-            re[i] = scale * (double(i) + 1);
-            im[i] = -scale * (double(i) + 0.5);
-            coh[i] = 0.25 * double(i);
-        }
-        auto& h = const_cast<k2200::MeasHeader&>(b->CurrentHeader());
-        h.valueCount = kLines;
-        h.timeStamp = t;
-        b->SetupViews(false);
-        f->ResetSignalViews();
-        b->hasData = true;
     }
 
     static constexpr size_t kLines = 4;
     testsupport::TempDir dir;
     std::unique_ptr<k2200::DataBuffer> b;
-    k2200::DataBufferFresp* f = nullptr;
 };
 
 // In stored units every signal view is a column: real and imaginary part,
 // amplitude, phase and coherence along the frequency of the record.
 TEST_F(FrequencyResponse, CurrentRecordInStoredUnits) {
-    Fill(1.0, Stamp(5));
+    exporttest::FillFresp(*b, kLines, 1.0, Stamp(5));
     ASSERT_TRUE(CanExportCsv(b.get(), true));
-    CsvConvertor job(true, "");
-    job.extension = "csv";
-    job.inViewUnit = false;
-    job.AddFile(b.get(), dir.File("fresp"));
-    RunJob(job);
+    Export(*b, dir.File("fresp"), {});
     const std::string text = testsupport::ReadFile(dir.File("fresp.csv"));
     const std::vector<std::string> l = Lines(text, 3);
     ASSERT_EQ(l.size(), 2 + kLines) << text;
@@ -357,23 +332,9 @@ TEST_F(FrequencyResponse, CurrentRecordInStoredUnits) {
 // In view units the instrument's view settings are applied and the shown views
 // go out; all stored records share one file of channel rows.
 TEST_F(FrequencyResponse, StoredRecordsInViewUnits) {
-    const std::string folder = dir.File("data");
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(b->OpenForAppend(folder));
-    for (int r = 0; r < 2; ++r) {
-        Fill(double(r + 1), Stamp(20 + r));
-        k2200::MeasHeader h = b->CurrentHeader();
-        ASSERT_TRUE(b->StoreRecord(h, true, false));
-    }
-    b->Close();
-    ASSERT_TRUE(b->Open(folder, ""));
+    StoreRecords(*b, dir.File("data"), 2, [&](int r) { exporttest::FillFresp(*b, kLines, double(r + 1), Stamp(20 + r)); });
     ASSERT_TRUE(CanExportCsv(b.get(), false));
-    CsvConvertor job(false, "");
-    job.extension = "csv";
-    job.inViewUnit = true;
-    job.trendFiles = false;
-    job.AddFile(b.get(), dir.File("all"));
-    RunJob(job);
+    Export(*b, dir.File("all"), {.currentOnly = false, .inViewUnit = true});
     const std::string text = testsupport::ReadFile(dir.File("all.csv"));
     const std::vector<std::string> l = Lines(text, 3);
     std::vector<std::shared_ptr<k2200::SignalView>> shown;
@@ -402,11 +363,7 @@ TEST(CsvConvertor, OrderRecordAlongTheOrders) {
     }
     const_cast<k2200::MeasHeader&>(b->CurrentHeader()).timeStamp = Stamp(9);
     b->hasData = true;
-    CsvConvertor job(true, "");
-    job.extension = "csv";
-    job.inViewUnit = false;
-    job.AddFile(b.get(), dir.File("orders"));
-    RunJob(job);
+    Export(*b, dir.File("orders"), {});
     const std::vector<std::string> l = Lines(testsupport::ReadFile(dir.File("orders.csv")), 3);
     const k2200::OrdersParam* range = b->CellParams().GetOrdersParam();
     ASSERT_NE(range, nullptr);
