@@ -287,7 +287,11 @@ void CsvConvertor::ExportFrequencyResponse(k2200::DataBuffer& buffer, bool point
         values.push_back(&v->UpdateAndRead(0));
         const k2200::SignalUnitPtr& unit = v->Unit();
         const std::string unitText = unit ? ui::AmplitudeAxisUnitText(*unit) : std::string();
-        names.push_back(unitText.empty() ? v->Name() : v->Name() + "[" + unitText + "]");
+        // A view computed in other units carries no name of its own: it shows
+        // the quantity of the view it is computed from.
+        const k2200::SignalView* named = v.get();
+        while (named->Name().empty() && named->Source()) named = named->Source();
+        names.push_back(unitText.empty() ? named->Name() : named->Name() + "[" + unitText + "]");
     }
     const k2200::SignalAbscissaPtr& x = views.front()->Abscissa();
     const double start = x ? x->start : 0.0, step = x ? x->step : 1.0;

@@ -344,6 +344,8 @@ TEST_F(FrequencyResponse, StoredRecordsInViewUnits) {
     EXPECT_EQ(l[1].find("date / time;f[Hz];"), 0u) << l[1];
     EXPECT_EQ(l[2].find("2026-03-04 05:06:20.000;"), 0u) << l[2];
     EXPECT_EQ(l[3].find(';'), 0u);
+    // Every view line names its quantity, also the views computed in view units.
+    for (size_t i = 2; i < l.size(); ++i) EXPECT_NE(l[i].find(';'), l[i].find(";[")) << l[i];
     EXPECT_EQ(l[2 + shown.size()].find("2026-03-04 05:06:21.000;"), 0u);
     // Every view line holds a field per column: stamp or blank, name, lines.
     const auto fields = [](const std::string& line) { return std::count(line.begin(), line.end(), ';'); };
@@ -372,6 +374,35 @@ TEST(CsvConvertor, OrderRecordAlongTheOrders) {
     EXPECT_EQ(l[1].find("n;"), 0u) << l[1];
     EXPECT_EQ(l[2].find(range->halfOrder ? "0.5;" : "1;"), 0u) << l[2];
     EXPECT_NE(l[2].find(range->halfOrder ? ";0.500000;" : ";1.50000;"), std::string::npos) << l[2];
+}
+
+// Octave records go out along the band centres, one line per band.
+TEST(CsvConvertor, OctaveRecordAlongTheBands) {
+    testsupport::TempDir dir;
+    auto b = Buffer(k2200::DataType::OctaveSpectrum, k2200::kMmPerS);
+    ASSERT_TRUE(b);
+    auto* octave = dynamic_cast<k2200::DataBufferOctave*>(b.get());
+    ASSERT_NE(octave, nullptr);
+    const uint32_t bands = 5;
+    b->Allocate(bands);
+    for (uint32_t i = 0; i < bands; ++i) octave->Bands()[i] = 10.0 * (i + 1);
+    auto& h = const_cast<k2200::MeasHeader&>(b->CurrentHeader());
+    h.valueCount = bands;
+    h.timeStamp = Stamp(4);
+    b->hasData = true;
+    Export(*b, dir.File("octave"), {});
+    const std::vector<std::string> l = Lines(testsupport::ReadFile(dir.File("octave.csv")), 3);
+    ASSERT_EQ(l.size(), 2 + bands);
+    EXPECT_EQ(l[0].find(";d:"), std::string::npos) << "octave bands have no step";
+    EXPECT_EQ(l[1].find("f[Hz];"), 0u) << l[1];
+    double previous = 0.0;
+    for (uint32_t i = 0; i < bands; ++i) {
+        const std::string& line = l[2 + i];
+        const double centre = std::stod(line.substr(0, line.find(';')));
+        EXPECT_GT(centre, previous) << "the band centres rise: " << line;
+        previous = centre;
+        EXPECT_NE(line.find(";" + CsvConvertor::NumberText(10.0 * (i + 1)) + ";"), std::string::npos) << line;
+    }
 }
 
 } // namespace
