@@ -268,6 +268,9 @@ public:
 
     // The speed of the shown record (0: none).
     double GetSpeed() const;
+    // The unit of the shown record's phases: the degree mark of the way
+    // they count (with or against the rotation).
+    std::string GetPhaseUnitText() const;
     // A cursor delta below 1 starts at one running-speed interval.
     void InitDelta();
 
