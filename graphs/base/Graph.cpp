@@ -141,6 +141,7 @@ void CGraph::PrepareData() {
         yUnitText.clear();
     else
         yUnitText = ui::UnitToText(&unit);
+    if (const Unit* x = cell.GetXUnit()) xUnitText = ui::UnitToText(x);
 }
 
 void CGraph::UseScheme(const GuiResources& resources) {

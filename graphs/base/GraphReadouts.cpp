@@ -8,6 +8,7 @@
 #include "core/records/MeasHeader.h"
 #include "core/scales/Transform.h"
 #include "graphs/base/Graph.h"
+#include "ui/text/ChannelTexts.h"
 #include "ui/text/NumberFormat.h"
 #include "ui/text/ValueTexts.h"
 #include "ui/widgets/GuiResources.h"
@@ -101,6 +102,34 @@ void CGraph::ValueReadoutGaps() {
     // X and Y come from both probes: either overload spoils both.
     valueReadout = "A: " + value(0, overA) + "; B: " + value(1, overB) + "; X: " + value(2, overA || overB) +
                    "; Y: " + value(3, overA || overB);
+}
+
+void CGraph::ValueReadoutAmplitudePhase(const SignalWindowDynamic& area, const std::string& unitText) {
+    const GuiResources& colours = scheme ? *scheme : GuiResources::Global();
+    MemDc().SetTextColor(curvePens.empty() ? colours.signalColors[0].color : curvePens.front()->color);
+    if (!buffer) return;
+    std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+    const MeasHeader& header = buffer->CurrentHeader();
+    if (has_overload(header.status)) {
+        valueReadout = "- " + yUnitText + ";  -\u00b0";
+        return;
+    }
+    const double* v = buffer->GetData();
+    const auto value = [&](uint32_t i) { return v && buffer->ValueCount() > i ? v[i] : DBL_MAX; };
+    valueReadout = JoinValueUnit(ui::GraphValueToTextPlain(ThroughY(area, value(0))), unitText) + ";  " +
+                   ui::PhaseToText(value(1)) + ui::AmplitudeKindToText(header.IsPhaseAgainstRotation());
+}
+
+void CGraph::ValueReadoutPhaseShift() {
+    const GuiResources& colours = scheme ? *scheme : GuiResources::Global();
+    MemDc().SetTextColor(colours.signalColors[0].color);
+    if (!buffer) return;
+    std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+    const double* v = buffer->GetData();
+    const auto value = [&](uint32_t i) { return v && buffer->ValueCount() > i ? v[i] : DBL_MAX; };
+    valueReadout = "\u03a6B-\u03a6A: " + ui::PhaseToText(value(1)) +
+                   ui::AmplitudeKindToText(buffer->CurrentHeader().IsPhaseAgainstRotation()) +
+                   "; B/A: " + ui::GraphValueToTextPlain(value(0)) + "; coh: " + ui::Fixed2ToText(value(2));
 }
 
 } // namespace k2200

@@ -406,6 +406,13 @@ void CGraphSpectrum::ApplySettings() {
         xUnitText = "ord";
         amplitudeArea.axisX.SetUnitFactor(step);
         phaseArea.axisX.SetUnitFactor(step);
+        // Orders are linear or logarithmic only: another x-axis kind goes
+        // back to linear in the cell's settings as well.
+        if (const int kind = int(settings.xAxisKind()); kind != 0 && kind != 1) {
+            GraphSettings linear = settings;
+            linear.xAxisKind() = AxeMetrics::Lin;
+            buffer->SetGraphSettings(linear);
+        }
     } else {
         xName = "f";
         xUnitText = ui::GetFrequencyUnitName();
@@ -541,6 +548,9 @@ void CGraphSpectrum::DrawAmplitudeFace() {
     DrawFaultMarkers();
     DrawPeakTable();
     DrawSynchTable();
+    // The cell's limit levels and frequency marks of the buffer.
+    DrawLimitLines(amplitudeArea);
+    DrawFrequencyMarkers(amplitudeArea);
     dc.ResetClip();
 
     DrawCornerTexts(amplitudeArea, xUnitText, kindOption3 ? yTitle : std::string());
