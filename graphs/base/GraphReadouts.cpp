@@ -23,6 +23,13 @@ double ThroughY(const SignalWindowDynamic& area, double y) { return area.axisY.D
 // A value text, a blank and the unit.
 std::string JoinValueUnit(const std::string& value, const std::string& unit) { return value + " " + unit; }
 
+// Value i of the current reading; a record without it gives the invalid
+// value, which prints as the placeholder.
+double ReadingValue(DataBuffer& buffer, uint32_t i) {
+    const double* v = buffer.GetData();
+    return v && buffer.ValueCount() > i ? v[i] : DBL_MAX;
+}
+
 } // namespace
 
 void CGraph::ReadoutXY(const SignalWindowDynamic& area, double x, double y, const std::string& xName,
@@ -90,14 +97,12 @@ void CGraph::ValueReadoutGaps() {
     MemDc().SetTextColor(colours.signalColors[0].color);
     if (!buffer) return;
     std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
-    const double* v = buffer->GetData();
     const MeasStatus status = buffer->CurrentHeader().status;
     const bool overA = has_overload_on(0, status), overB = has_overload_on(1, status);
     // Four values or none: a record without them shows the placeholders.
-    const auto value = [&](int i, bool overloaded) {
+    const auto value = [&](uint32_t i, bool overloaded) {
         if (overloaded) return "- " + yUnitText;
-        const double x = v && buffer->ValueCount() > uint32_t(i) ? v[i] : DBL_MAX;
-        return JoinValueUnit(ui::GraphValueToTextPlain(x), yUnitText);
+        return JoinValueUnit(ui::GraphValueToTextPlain(ReadingValue(*buffer, i)), yUnitText);
     };
     // X and Y come from both probes: either overload spoils both.
     valueReadout = "A: " + value(0, overA) + "; B: " + value(1, overB) + "; X: " + value(2, overA || overB) +
@@ -114,10 +119,9 @@ void CGraph::ValueReadoutAmplitudePhase(const SignalWindowDynamic& area, const s
         valueReadout = "- " + yUnitText + ";  -\u00b0";
         return;
     }
-    const double* v = buffer->GetData();
-    const auto value = [&](uint32_t i) { return v && buffer->ValueCount() > i ? v[i] : DBL_MAX; };
-    valueReadout = JoinValueUnit(ui::GraphValueToTextPlain(ThroughY(area, value(0))), unitText) + ";  " +
-                   ui::PhaseToText(value(1)) + ui::AmplitudeKindToText(header.IsPhaseAgainstRotation());
+    valueReadout = JoinValueUnit(ui::GraphValueToTextPlain(ThroughY(area, ReadingValue(*buffer, 0))), unitText) +
+                   ";  " + ui::PhaseToText(ReadingValue(*buffer, 1)) +
+                   ui::AmplitudeKindToText(header.IsPhaseAgainstRotation());
 }
 
 void CGraph::ValueReadoutPhaseShift() {
@@ -125,11 +129,10 @@ void CGraph::ValueReadoutPhaseShift() {
     MemDc().SetTextColor(colours.signalColors[0].color);
     if (!buffer) return;
     std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
-    const double* v = buffer->GetData();
-    const auto value = [&](uint32_t i) { return v && buffer->ValueCount() > i ? v[i] : DBL_MAX; };
-    valueReadout = "\u03a6B-\u03a6A: " + ui::PhaseToText(value(1)) +
+    valueReadout = "\u03a6B-\u03a6A: " + ui::PhaseToText(ReadingValue(*buffer, 1)) +
                    ui::AmplitudeKindToText(buffer->CurrentHeader().IsPhaseAgainstRotation()) +
-                   "; B/A: " + ui::GraphValueToTextPlain(value(0)) + "; coh: " + ui::Fixed2ToText(value(2));
+                   "; B/A: " + ui::GraphValueToTextPlain(ReadingValue(*buffer, 0)) +
+                   "; coh: " + ui::Fixed2ToText(ReadingValue(*buffer, 2));
 }
 
 } // namespace k2200

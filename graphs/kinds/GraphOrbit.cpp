@@ -7,6 +7,7 @@
 #include "core/buffers/SignalBuffers.h"
 #include "core/scales/ScaleRounding.h"
 #include "graphs/axes/AxeValuesCreatorDegrees.h"
+#include "graphs/kinds/RevolutionAngles.h"
 #include "processing/tools/BlockStatistics.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "ui/text/NumberFormat.h"
@@ -204,11 +205,8 @@ void CGraphOrbit::UpdateFromData() {
         return;
     }
     DataBufferOrbit* o = Orbit();
-    const int n = o ? int(std::min(buffer->ValueCount(), o->Allocated())) : 0;
-    if (o && o->Flags())
-        tachoMarks.assign(o->Flags(), o->Flags() + n);
-    else
-        tachoMarks.assign(size_t(n), 0);
+    TakeRevolutionMarks(o ? o->Flags() : nullptr, o ? int(std::min(buffer->ValueCount(), o->Allocated())) : 0,
+                        tachoMarks);
     for (AxeValuesCreatorDegrees* c : degreesCreators)
         if (c) c->Invalidate();
     SyncSampleCount();
@@ -356,12 +354,8 @@ void CGraphOrbit::DrawTimeView(SignalWindowProporcional& area, int signal, const
     if (rms < 0) rms = SignalAnalysis::RmsInRange(values, w.min, w.max, w.count, o) - o;
     if (peak < 0) peak = SignalAnalysis::MaxAbsInRange(values, w.min, w.max, w.count, o) - o;
     const plat::Rect plot = area.PlotRect();
-    area.DrawXAxis(dc, plot);
-    area.DrawYAxis(dc, plot);
     const GraphSettings& settings = buffer->Item().Cell().graph;
-    const bool minor = InstrumentGlobals::Global().graphGrid && settings.timeCursorType() == 0;
-    area.DrawGridX(dc, plot, minor);
-    area.DrawGridY(dc, plot, minor);
+    area.DrawAxesAndGrid(dc, plot, InstrumentGlobals::Global().graphGrid && settings.timeCursorType() == 0);
     area.SelectClip(dc);
     area.DrawCurve(dc, pen, values, w.first, std::min(w.last, w.count - 1));
     DrawTriggerMark(&area);
@@ -387,11 +381,7 @@ void CGraphOrbit::DrawOrbitView() {
     const double* x = Signal(kSigX);
     const double* y = Signal(kSigY);
     const plat::Rect plot = orbitArea.PlotRect();
-    orbitArea.DrawXAxis(dc, plot);
-    orbitArea.DrawYAxis(dc, plot);
-    const bool minor = InstrumentGlobals::Global().graphGrid;
-    orbitArea.DrawGridX(dc, plot, minor);
-    orbitArea.DrawGridY(dc, plot, minor);
+    orbitArea.DrawAxesAndGrid(dc, plot, InstrumentGlobals::Global().graphGrid);
     orbitArea.SelectClip(dc);
     const int last = std::min(w.last, w.count - 1);
     orbitArea.DrawXYCurve(dc, colours.signalColors[0].pen, x, y, w.first, last);

@@ -6,10 +6,8 @@
 // list of scripts/sanitize.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "graphs/kinds/GraphFft.h"
 #include "graphs/kinds/GraphOrbit.h"
@@ -25,14 +23,6 @@ constexpr int kRecords = 200;
 
 class GraphKindsThreads : public graphtest::GraphFixture {
 protected:
-    void SetUp() override {
-        GraphFixture::SetUp();
-        savedAlign = InstrumentGlobals::Global().alignGraphs;
-    }
-    void TearDown() override {
-        InstrumentGlobals::Global().alignGraphs = savedAlign;
-        GraphFixture::TearDown();
-    }
     static void Publish(DataBuffer& b, int r) {
         MeasHeader h;
         h.timeStamp = h.startTime = 1000 + r;
@@ -59,7 +49,6 @@ protected:
         Publish(b, r);
     }
 
-    bool savedAlign = false;
 };
 
 TEST_F(GraphKindsThreads, OrbitRefreshesAtTicksWhileAWriterStores) {
@@ -74,36 +63,10 @@ TEST_F(GraphKindsThreads, OrbitRefreshesAtTicksWhileAWriterStores) {
     CGraphOrbit g;
     ASSERT_TRUE(g.Create(&top, b.get()));
     g.Place({0, 0, 400, 300}, 0);
-    std::atomic<bool> done{false};
-    std::thread writer([&] {
-        for (int r = 0; r < kRecords; ++r) {
-            std::lock_guard<std::recursive_mutex> hold(b->Mutex());
-            StoreOrbit(*b, r);
-        }
-        done = true;
-    });
-    // The screen's measurement timer: a redraw every 125 ms.
-    constexpr std::uintptr_t kTick = 78;
-    struct Ticker : plat::Window {
-        CGraphOrbit* graph = nullptr;
-        int ticks = 0;
-        void OnTimer(std::uintptr_t) override {
-            ++ticks;
-            graph->RedrawIfPlaced(true, false);
-        }
-    } ticker;
-    ticker.graph = &g;
-    ASSERT_TRUE(ticker.Create(&top, {0, 0, 1, 1}, plat::WS_CHILD));
-    ticker.SetTimer(kTick, 125);
-    while (!done) {
-        backend->AdvanceClock(125);
-        desktop->PumpMessages();
-    }
-    writer.join();
-    backend->AdvanceClock(125);
-    desktop->PumpMessages();
-    ticker.KillTimer(kTick);
-    EXPECT_GT(ticker.ticks, 0);
+    const int ticks = TickWhileWriting(
+        *b, kRecords, [](DataBuffer& d, int r) { StoreOrbit(static_cast<DataBufferOrbit&>(d), r); },
+        [&] { g.RedrawIfPlaced(true, false); });
+    EXPECT_GT(ticks, 0);
     // The last tick drew the last record whole: its constant probes.
     EXPECT_DOUBLE_EQ(g.TotalRms(0), kRecords);
     EXPECT_DOUBLE_EQ(g.TotalPeak(1), 2.0 * kRecords);
@@ -125,27 +88,16 @@ TEST_F(GraphKindsThreads, LinkedFftPairWithADependentLeading) {
     gd.Refresh();
     gd.LinkWith(&gs);
     InstrumentGlobals::Global().alignGraphs = true;
-    std::atomic<bool> done{false};
-    std::atomic<int> moves{0};
-    // The processing chain: the source's lock, then its dependent's.
-    std::thread chain([&] {
-        for (int r = 1; r < kRecords || moves.load() < 50; ++r) {
-            std::lock_guard<std::recursive_mutex> first(source->Mutex());
-            std::lock_guard<std::recursive_mutex> second(dependent->Mutex());
-            StoreSpectrum(*source, r);
-            StoreSpectrum(*dependent, r);
-        }
-        done = true;
-    });
-    while (!done) {
-        gd.SetCursorIndex(1 + moves.load() % int(kValues - 2));
-        gs.RedrawIfPlaced(true, false);
-        ++moves;
-    }
-    chain.join();
+    const int moves = graphtest::RunChainBeside(
+        *source, *dependent, kRecords,
+        [](DataBuffer& b, int r) { StoreSpectrum(static_cast<DataBufferSpec&>(b), r); },
+        [&](int n) {
+            gd.SetCursorIndex(1 + n % int(kValues - 2));
+            gs.RedrawIfPlaced(true, false);
+        });
     gd.SetCursorIndex(9);
     EXPECT_EQ(source->Window().cursor, 9);
-    EXPECT_GE(moves.load(), 50);
+    EXPECT_GE(moves, 50);
 }
 
 } // namespace
