@@ -294,17 +294,20 @@ void CGraphFresp::MoveCursorRight(int count) {
     MoveTimeCursor(count, true);
 }
 
-void CGraphFresp::ZoomInX() {
+void CGraphFresp::ZoomX(bool in) {
     const int view = ViewSetting();
     if (view == kNyquistView) {
-        if (realCurve) PolarX().ZoomInAt(CurveAt(realCurve, realCount, View().cursor));
+        if (!realCurve) return;
+        const double at = CurveAt(realCurve, realCount, View().cursor);
+        in ? PolarX().ZoomInAt(at) : PolarX().ZoomOutAt(at);
         return;
     }
-    if (view != kTimeView) return CGraph::ZoomInX();
+    if (view != kTimeView) return in ? CGraph::ZoomInX() : CGraph::ZoomOutX();
     IndexWindow* t = GetTimeSampleWindow();
     if (!t) return;
     const int w = t->last - t->first;
     if (t->cursor < t->first || t->cursor > t->last) t->cursor = t->first + w / 2;
+    if (!in) return SetTimeWindow(t->cursor - w, t->cursor + w);
     int first = t->cursor - w / 4, last = t->cursor + w / 4;
     ClampWindow(first, last, t->min, t->max);
     const int d = last - first;
@@ -313,20 +316,6 @@ void CGraphFresp::ZoomInX() {
     // A window that cannot shrink any more stays as it was.
     if (first == same1 && last == same2) return;
     SetTimeWindow(first, last);
-}
-
-void CGraphFresp::ZoomOutX() {
-    const int view = ViewSetting();
-    if (view == kNyquistView) {
-        if (realCurve) PolarX().ZoomOutAt(CurveAt(realCurve, realCount, View().cursor));
-        return;
-    }
-    if (view != kTimeView) return CGraph::ZoomOutX();
-    IndexWindow* t = GetTimeSampleWindow();
-    if (!t) return;
-    const int w = t->last - t->first;
-    if (t->cursor < t->first || t->cursor > t->last) t->cursor = t->first + w / 2;
-    SetTimeWindow(t->cursor - w, t->cursor + w);
 }
 
 void CGraphFresp::ZoomY(bool in) {
@@ -350,42 +339,27 @@ void CGraphFresp::ZoomY(bool in) {
     if (realCurve) zoomAt(panes[kReal].axisY, CurveAt(realCurve, realCount, c));
 }
 
-void CGraphFresp::ShiftLeft(int count) {
+void CGraphFresp::ShiftX(int count, bool right) {
     const int view = ViewSetting();
-    if (view == kNyquistView) return PolarX().ShiftDown();
-    if (view != kTimeView) return CGraph::ShiftLeft(count);
+    if (view == kNyquistView) return right ? PolarX().ShiftUp() : PolarX().ShiftDown();
+    if (view != kTimeView) return right ? CGraph::ShiftRight(count) : CGraph::ShiftLeft(count);
     IndexWindow* t = GetTimeSampleWindow();
     if (!t) return;
-    const int s = (t->last - t->first) / 5;
-    SetTimeWindow(t->first - s, t->last - s);
-}
-
-void CGraphFresp::ShiftRight(int count) {
-    const int view = ViewSetting();
-    if (view == kNyquistView) return PolarX().ShiftUp();
-    if (view != kTimeView) return CGraph::ShiftRight(count);
-    IndexWindow* t = GetTimeSampleWindow();
-    if (!t) return;
-    const int s = (t->last - t->first) / 5;
+    const int s = (t->last - t->first) / 5 * (right ? 1 : -1);
     SetTimeWindow(t->first + s, t->last + s);
 }
 
-void CGraphFresp::ShiftUp(int) {
+// The key's repeat count does not matter: one axis step per press.
+void CGraphFresp::ShiftY(bool up) {
+    std::vector<Axe*> axes = {&panes[kAmpl].axisY, &panes[kAmplOnly].axisY, &panes[kReal].axisY,
+                              &panes[kImag].axisY};
     switch (ViewSetting()) {
-    case kNyquistView: PolarY().ShiftUp(); return;
-    case kTimeView: for (Pane p : {kTime1, kTime2}) panes[p].axisY.ShiftUp(); return;
-    case kSpectraView: for (Pane p : {kSpectrum1, kSpectrum2}) panes[p].axisY.ShiftUp(); return;
-    default: for (Pane p : {kAmpl, kAmplOnly, kReal, kImag}) panes[p].axisY.ShiftUp(); return;
+    case kNyquistView: axes = {&PolarY()}; break;
+    case kTimeView: axes = {&panes[kTime1].axisY, &panes[kTime2].axisY}; break;
+    case kSpectraView: axes = {&panes[kSpectrum1].axisY, &panes[kSpectrum2].axisY}; break;
+    default: break;
     }
-}
-
-void CGraphFresp::ShiftDown(int) {
-    switch (ViewSetting()) {
-    case kNyquistView: PolarY().ShiftDown(); return;
-    case kTimeView: for (Pane p : {kTime1, kTime2}) panes[p].axisY.ShiftDown(); return;
-    case kSpectraView: for (Pane p : {kSpectrum1, kSpectrum2}) panes[p].axisY.ShiftDown(); return;
-    default: for (Pane p : {kAmpl, kAmplOnly, kReal, kImag}) panes[p].axisY.ShiftDown(); return;
-    }
+    for (Axe* a : axes) up ? a->ShiftUp() : a->ShiftDown();
 }
 
 void CGraphFresp::SetXRangeFromView() {

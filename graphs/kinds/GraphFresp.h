@@ -68,14 +68,14 @@ public:
     IndexWindow* GetTimeSampleWindow2() override { return GetTimeSampleWindow(); }
     void MoveCursorLeft(int count) override;
     void MoveCursorRight(int count) override;
-    void ZoomOutX() override;
-    void ZoomInX() override;
+    void ZoomOutX() override { ZoomX(false); }
+    void ZoomInX() override { ZoomX(true); }
     void ZoomInY() override { ZoomY(true); }
     void ZoomOutY() override { ZoomY(false); }
-    void ShiftLeft(int count) override;
-    void ShiftRight(int count) override;
-    void ShiftUp(int count) override;
-    void ShiftDown(int count) override;
+    void ShiftLeft(int count) override { ShiftX(count, false); }
+    void ShiftRight(int count) override { ShiftX(count, true); }
+    void ShiftUp(int) override { ShiftY(true); }
+    void ShiftDown(int) override { ShiftY(false); }
     void SetXRangeFromView() override;
     bool UsesTimeView() override { return ViewSetting() == kTimeView; }
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
@@ -113,6 +113,9 @@ private:
     // The y axes the y predicates of the view ask (none: the view's y is fixed).
     std::vector<const Axe*> YAxesOfView();
     bool AnyYAxis(bool (*test)(const Axe&));
+    void ZoomX(bool in);
+    void ShiftX(int count, bool right);
+    void ShiftY(bool up);
     void ZoomY(bool in);
     void SetSymmetricRange(std::initializer_list<Axe*> axes);
 

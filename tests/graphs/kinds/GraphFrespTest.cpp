@@ -199,6 +199,20 @@ TEST_F(GraphFrespTest, TimeViewKeepsItsWindowInsideTheSignal) {
     EXPECT_EQ(t->last, 13);
     graph->ShiftRight(1);
     EXPECT_EQ(t->first, 10) << "a fifth of three samples is no step";
+    // The cursor predicates answer from the time cursor and the signal's ends.
+    t->cursor = t->max;
+    EXPECT_FALSE(graph->CanMoveCursorRight());
+    EXPECT_TRUE(graph->CanMoveCursorLeft());
+    graph->CursorLeftCommand(0);
+    EXPECT_LT(t->cursor, t->max);
+    EXPECT_LE(t->first, t->cursor) << "the window follows the cursor";
+    EXPECT_GE(t->last, t->cursor);
+    // Shifting moves the window by a fifth of its width.
+    t->first = 0;
+    t->last = 100;
+    graph->ShiftRight(0);
+    EXPECT_EQ(t->first, 20);
+    EXPECT_EQ(t->last, 120);
 }
 
 TEST_F(GraphFrespTest, OutputSpectrumFormAndNoDataDrawInEveryView) {
