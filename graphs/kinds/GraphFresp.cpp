@@ -569,10 +569,7 @@ void CGraphFresp::DrawGraph() {
 void CGraphFresp::DrawAmplitudePane(SignalWindowProporcional& pane, SignalWindowProporcional& over) {
     amplitudeCurve = Curve(kOpAmplitude, &amplitudeCount);
     coherenceCurve = Curve(kOpCoherence, &coherenceCount);
-    if (SignalView* v = Signal(kOpAmplitude)) {
-        SignalCharacteristicsPtr c = v->Characteristics(0);
-        pane.axisY.SetDataRange(0, c->MaxAbs(), 0, c->HeldMax());
-    }
+    SetRangeOf(pane.axisY, kOpAmplitude, false);
     BeginPane(pane);
     DrawCoherenceOver(over, coherenceCurve, coherenceCount);
     DrawAmplitudeCurve(pane, amplitudeCurve, amplitudeCount);
@@ -603,6 +600,16 @@ void CGraphFresp::DrawPhasePane(SignalWindowProporcional& pane) {
 void CGraphFresp::DrawAmplPhaseView() {
     DrawAmplitudePane(panes[kAmpl], panes[kCohOverTop]);
     DrawPhasePane(panes[kPhase]);
+}
+
+// The view's current and held largest magnitude as the axis's data range,
+// from 0 or about 0.
+void CGraphFresp::SetRangeOf(Axe& axis, int op, bool symmetric) {
+    SignalView* v = Signal(op);
+    if (!v) return;
+    SignalCharacteristicsPtr c = v->Characteristics(0);
+    const double m = c->MaxAbs(), h = c->HeldMax();
+    axis.SetDataRange(symmetric ? -m : 0, m, symmetric ? -h : 0, h);
 }
 
 // Real and imaginary part share one range from the larger of their maxima.
@@ -653,14 +660,9 @@ void CGraphFresp::DrawNyquistView() {
     imagCurve = Curve(kOpImag, &imagCount);
     coherenceCurve = Curve(kOpCoherence, &coherenceCount);
     SetSymmetricRange({&PolarX(), &PolarY()});
+    BeginPane(pane);
     plat::Dc& dc = MemDc();
     const plat::Rect plot = pane.PlotRect();
-    pane.DrawXAxis(dc, plot);
-    pane.DrawYAxis(dc, plot);
-    const bool minor = InstrumentGlobals::Global().graphGrid;
-    pane.DrawGridX(dc, plot, minor);
-    pane.DrawGridY(dc, plot, minor);
-    pane.SelectClip(dc);
     const IndexWindow& w = View();
     const int last = std::min({w.last, realCount - 1, imagCount - 1});
     if (realCurve && imagCurve && last >= w.first)
@@ -712,20 +714,11 @@ void CGraphFresp::DrawTimeView() {
     for (const Part& part : {Part{kTime1, kOpTime1, time1Curve, time1Count, inputPens},
                              Part{kTime2, kOpTime2, time2, n2, outputPens}}) {
         SignalWindowProporcional& pane = panes[part.pane];
-        if (SignalView* v = Signal(part.op)) {
-            SignalCharacteristicsPtr c = v->Characteristics(0);
-            const double m = c->MaxAbs(), h = c->HeldMax();
-            pane.axisY.SetDataRange(-m, m, -h, h);
-        }
+        SetRangeOf(pane.axisY, part.op, true);
         ApplyTriggerPosition(&pane, t, t->min, t->max);
+        BeginPane(pane);
         plat::Dc& dc = MemDc();
         const plat::Rect plot = pane.PlotRect();
-        pane.DrawXAxis(dc, plot);
-        pane.DrawYAxis(dc, plot);
-        const bool minor = InstrumentGlobals::Global().graphGrid;
-        pane.DrawGridX(dc, plot, minor);
-        pane.DrawGridY(dc, plot, minor);
-        pane.SelectClip(dc);
         const int last = std::min(t->last, part.count - 1);
         const plat::Pen pen = part.pens ? part.pens->pen : Colours().signalColors[0].pen;
         if (part.values && last >= t->first) pane.DrawCurve(dc, pen, part.values, t->first, last);
@@ -760,10 +753,7 @@ void CGraphFresp::DrawSpectraView() {
         SignalWindowProporcional& pane = panes[part.pane];
         int n = 0;
         const double* values = Curve(part.op, &n);
-        if (SignalView* v = Signal(part.op)) {
-            SignalCharacteristicsPtr ch = v->Characteristics(0);
-            pane.axisY.SetDataRange(0, ch->MaxAbs(), 0, ch->HeldMax());
-        }
+        SetRangeOf(pane.axisY, part.op, false);
         BeginPane(pane);
         const int last = std::min(w.last, n - 1);
         const plat::Pen pen = part.pens ? part.pens->pen : Colours().signalColors[0].pen;

@@ -118,6 +118,7 @@ private:
     void ShiftY(bool up);
     void ZoomY(bool in);
     void SetSymmetricRange(std::initializer_list<Axe*> axes);
+    void SetRangeOf(Axe& axis, int op, bool symmetric);
 
     // The pane steps of one curve pane up to the clip: axes and grid.
     void BeginPane(SignalWindowProporcional& pane);
