@@ -542,10 +542,14 @@ void CGraphFresp::DrawAmplitudeCurve(SignalWindowProporcional& pane, const doubl
     if (lines != GraphLines::Discrete) pane.DrawPeakCurve(MemDc(), colours.signalColors[1].pen, values, w.first, last);
 }
 
-void CGraphFresp::DrawCoherenceOver(SignalWindowProporcional& over, const double* coh, int count) {
+void CGraphFresp::DrawShown(SignalWindowProporcional& pane, const plat::Pen& pen, const double* values, int count) {
     const IndexWindow& w = View();
     const int last = std::min(w.last, count - 1);
-    if (coh && last >= w.first) over.DrawCurve(MemDc(), Colours().signalColors[0].contrastPen, coh, w.first, last);
+    if (values && last >= w.first) pane.DrawCurve(MemDc(), pen, values, w.first, last);
+}
+
+void CGraphFresp::DrawCoherenceOver(SignalWindowProporcional& over, const double* coh, int count) {
+    DrawShown(over, Colours().signalColors[0].contrastPen, coh, count);
 }
 
 void CGraphFresp::DrawGraph() {
@@ -587,12 +591,9 @@ void CGraphFresp::DrawPhasePane(SignalWindowProporcional& pane) {
     phaseCurve = Curve(kOpPhase, &phaseCount);
     pane.SetPhaseAxis(InstrumentGlobals::Global().IsPhaseRange360());
     BeginPane(pane);
-    const IndexWindow& w = View();
-    const int last = std::min(w.last, phaseCount - 1);
-    if (phaseCurve && last >= w.first)
-        pane.DrawCurve(MemDc(), Colours().signalColors[0].pen, phaseCurve, w.first, last);
+    DrawShown(pane, Colours().signalColors[0].pen, phaseCurve, phaseCount);
     DrawCursorOn(pane, phaseCurve, phaseCount);
-    const int c = w.cursor;
+    const int c = View().cursor;
     if (phaseCurve && c >= 0 && c < phaseCount) ReadoutFrequencyPhase(pane, phaseCurve[c], NameOf(kOpPhase));
     EndPane(pane, "deg", kOpPhase, true);
 }
@@ -630,7 +631,6 @@ void CGraphFresp::DrawRealImagView() {
     coherenceCurve = Curve(kOpCoherence, &coherenceCount);
     SetSymmetricRange({&panes[kReal].axisY, &panes[kImag].axisY});
     const int c = View().cursor;
-    const IndexWindow& w = View();
     struct Part {
         Pane pane, over;
         const double* values;
@@ -642,9 +642,7 @@ void CGraphFresp::DrawRealImagView() {
         SignalWindowProporcional& over = panes[part.over];
         BeginPane(pane);
         DrawCoherenceOver(over, coherenceCurve, coherenceCount);
-        const int last = std::min(w.last, part.count - 1);
-        if (part.values && last >= w.first)
-            pane.DrawCurve(MemDc(), Colours().signalColors[0].pen, part.values, w.first, last);
+        DrawShown(pane, Colours().signalColors[0].pen, part.values, part.count);
         DrawCursorOn(pane, part.values, part.count);
         over.DrawYAxisMark(MemDc(), Colours().signalColors[0].contrastPen, 1.0);
         if (part.values && c >= 0 && c < part.count)
@@ -685,12 +683,9 @@ void CGraphFresp::DrawCohView() {
     SignalWindowProporcional& pane = panes[kCohOnly];
     coherenceCurve = Curve(kOpCoherence, &coherenceCount);
     BeginPane(pane);
-    const IndexWindow& w = View();
-    const int last = std::min(w.last, coherenceCount - 1);
-    if (coherenceCurve && last >= w.first)
-        pane.DrawCurve(MemDc(), Colours().signalColors[0].contrastPen, coherenceCurve, w.first, last);
+    DrawShown(pane, Colours().signalColors[0].contrastPen, coherenceCurve, coherenceCount);
     DrawCursorOn(pane, coherenceCurve, coherenceCount);
-    const int c = w.cursor;
+    const int c = View().cursor;
     if (coherenceCurve && c >= 0 && c < coherenceCount)
         ReadoutFrequency2(pane, coherenceCurve[c], NameOf(kOpCoherence));
     EndPane(pane, {}, kOpCoherence, true);

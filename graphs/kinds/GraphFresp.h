@@ -126,6 +126,8 @@ private:
     // read-out box and the marked points of the series.
     void EndPane(SignalWindowProporcional& pane, const std::string& yTitle, int op, bool table);
     void DrawAmplitudeCurve(SignalWindowProporcional& pane, const double* values, int count);
+    // values over the shown part of the frequency window.
+    void DrawShown(SignalWindowProporcional& pane, const plat::Pen& pen, const double* values, int count);
     void DrawCoherenceOver(SignalWindowProporcional& over, const double* coh, int count);
     void DrawCursorOn(SignalWindowProporcional& pane, const double* values, int count);
     void DrawAmplPhaseView();
