@@ -47,10 +47,8 @@ protected:
         buffer->SetGraphSettings(s);
     }
     void Open() {
-        graph = std::make_unique<CGraphDensity>();
-        ASSERT_TRUE(graph->Create(&top, buffer.get()));
-        graph->Place({0, 0, 400, 300}, 0);
-        graph->Refresh();
+        graph = graphtest::OpenGraph<CGraphDensity>(top, buffer.get());
+        ASSERT_TRUE(graph);
     }
 
     std::unique_ptr<FinalBuffer<DataBufferDensity>> buffer;

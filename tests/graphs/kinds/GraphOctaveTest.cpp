@@ -49,10 +49,8 @@ protected:
         ASSERT_TRUE(buffer->StoreRecord(h, false, false));
     }
     void Open(int width = 400) {
-        graph = std::make_unique<CGraphOctave>();
-        ASSERT_TRUE(graph->Create(&top, buffer.get()));
-        graph->Place({0, 0, width, 300}, 0);
-        graph->Refresh();
+        graph = graphtest::OpenGraph<CGraphOctave>(top, buffer.get(), {0, 0, width, 300});
+        ASSERT_TRUE(graph);
     }
 
     std::unique_ptr<FinalBuffer<DataBufferOctave>> buffer;
