@@ -125,6 +125,7 @@ TEST_F(GraphOctaveTest, LabelsKeepOneKilohertzAndNeverOverlap) {
     Make(OctWeightings::None, OctResolutions::Octave3);
     Store(33);
     Open(300);
+    EXPECT_EQ(graph->LinearBar().right - graph->LinearBar().left, 10) << "narrow graphs keep 10-pixel bars";
     const std::vector<AxeLabel>& labels = graph->ChosenLabels();
     ASSERT_FALSE(labels.empty());
     bool kilo = false;
