@@ -119,6 +119,30 @@ TEST_F(GraphOctaveTest, MaxHoldsFollowTheLevelsAndRestartWithANewBandCount) {
     graph->Refresh();
     EXPECT_DOUBLE_EQ(graph->BandMaxHold()[3], 4.0) << "held";
     EXPECT_DOUBLE_EQ(graph->LinearMaxHold(), 20.0);
+    // The held level shows above the lowered bar, but not in the history view.
+    const plat::Point mark = graph->BandArea().MapPoint(3.5, 4.0);
+    const plat::Color live = graph->BackBuffer().GetPixel(mark.x, mark.y);
+    HistoryPosition::Global().historyView = true;
+    graph->Refresh();
+    EXPECT_NE(graph->BackBuffer().GetPixel(mark.x, mark.y), live);
+    HistoryPosition::Global().historyView = false;
+    {
+        std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+        buffer->Bands()[10] = 100;
+    }
+    graph->Refresh();
+    ASSERT_DOUBLE_EQ(graph->BandMaxHold()[10], 100.0);
+    // A new band count restarts every max-hold.
+    k2200_item item = buffer->Item();
+    item.Cell().typeParam.Member<OctaveParams>()->octresolution = OctResolutions::Octave3;
+    const GraphSettings keep = buffer->Item().Cell().graph;
+    buffer->SetItem(item);
+    buffer->SetGraphSettings(keep);
+    Store(33);
+    graph->Refresh();
+    ASSERT_EQ(graph->BandMaxHold().size(), 33u);
+    EXPECT_DOUBLE_EQ(graph->BandMaxHold()[10], 11.0) << "restarted at the new level";
+    EXPECT_DOUBLE_EQ(graph->BandMaxHold()[32], 33.0);
 }
 
 TEST_F(GraphOctaveTest, LabelsKeepOneKilohertzAndNeverOverlap) {
