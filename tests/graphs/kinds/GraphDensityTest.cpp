@@ -104,6 +104,15 @@ TEST_F(GraphDensityTest, BothSignsStackNegativeAboveAndTheCursorCrosses) {
     EXPECT_EQ(graph->Cursor().Current(), &graph->Negative());
     EXPECT_EQ(graph->Cursor().cursor, neg.lower);
     Save("graph_density_both.png");
+    // A click on a bar puts the cursor on its class in its window.
+    const plat::Point bar = pos.MapPoint(1.5, 1.0);
+    ASSERT_TRUE(graph->ClickAt(bar.x, bar.y));
+    EXPECT_EQ(graph->Cursor().Current(), &graph->Positive());
+    EXPECT_EQ(graph->Cursor().cursor, 1);
+    const plat::Point negBar = neg.MapPoint(2.5, 1.0);
+    ASSERT_TRUE(graph->ClickAt(negBar.x, negBar.y));
+    EXPECT_EQ(graph->Cursor().Current(), &graph->Negative());
+    EXPECT_EQ(graph->Cursor().cursor, 2);
 }
 
 TEST_F(GraphDensityTest, UserLimitsEmptyOneSide) {
