@@ -164,4 +164,15 @@ protected:
     bool savedAlign = false;
 };
 
+// A graph of kind G on the buffer, placed over rect of its parent and
+// refreshed (null when it could not be created).
+template <class G>
+std::unique_ptr<G> OpenGraph(plat::Window& parent, k2200::DataBuffer* buffer, const plat::Rect& rect = {0, 0, 400, 300}) {
+    auto graph = std::make_unique<G>();
+    if (!graph->Create(&parent, buffer)) return nullptr;
+    graph->Place(rect, 0);
+    graph->Refresh();
+    return graph;
+}
+
 } // namespace graphtest
