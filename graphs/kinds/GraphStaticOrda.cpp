@@ -328,6 +328,7 @@ void CGraphStaticOrda::DrawOrderBars() {
                          ui::GraphNumberToText(AxisDisplay(amplitudeBars.axisY, orda->orderAmplitude[std::size_t(i)])),
                          ui::PhaseToText(AxisDisplay(phaseBars.axisY, orda->orderPhase[std::size_t(i)])));
         table.SetAlignments(plat::DT_LEFT, plat::DT_RIGHT, plat::DT_RIGHT);
+        table.SetMinWidths(2, 4, 4);
         dc.SelectFont(style->axisFont);
         dc.SetTextColor(tableTextColour);
         const plat::Rect text = amplitudeBars.TextRect();

@@ -3,7 +3,9 @@
 // by a buffer's own writer into a temporary folder and opened by the graph's
 // buffer, the shared history position set over it, and a live trend built
 // through the buffer's own trend code with a time origin set by the test.
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <memory>
 #include <mutex>
 
@@ -46,8 +48,11 @@ protected:
     std::unique_ptr<k2200::FinalBuffer<B>> WriteHistory(k2200::DataType type, const std::vector<double>& seconds,
                                                         const std::function<void(B&, int)>& fill,
                                                         const std::function<void(k2200::k2200_item&)>& configure = {}) {
+        // Each history in a folder of its own.
+        const std::string folder = (dir.Path() / ("history" + std::to_string(++histories))).string();
+        std::filesystem::create_directories(folder);
         auto writer = graphtest::MakeBuffer<B>(type, 61, configure);
-        EXPECT_TRUE(writer->OpenForAppend(dir.Path().string()));
+        EXPECT_TRUE(writer->OpenForAppend(folder));
         for (std::size_t i = 0; i < seconds.size(); ++i) {
             fill(*writer, int(i));
             k2200::MeasHeader h = buffertest::Header(At(seconds[i]), 1);
@@ -56,7 +61,7 @@ protected:
         }
         writer->Close();
         auto buffer = graphtest::MakeBuffer<B>(type, 61, configure);
-        EXPECT_TRUE(buffer->Open(dir.Path().string(), "history"));
+        EXPECT_TRUE(buffer->Open(folder, "history"));
         k2200::HistoryPosition& h = k2200::HistoryPosition::Global();
         h.historyView = true;
         h.first = h.shownFirst = At(seconds.front());
@@ -92,6 +97,8 @@ protected:
         auto graph = std::make_unique<G>();
         EXPECT_TRUE(graph->Create(&top, &buffer));
         graph->Place(rect, 0);
+        // A history graph shows the record at the time cursor.
+        if (k2200::HistoryPosition::Global().historyView) graph->UpdateToTime(true);
         graph->Refresh();
         return graph;
     }
@@ -104,6 +111,7 @@ protected:
         return n;
     }
 
+    int histories = 0;
     k2200::ContSavingLimits limits;
     testsupport::TempDir dir;
 };
