@@ -120,6 +120,19 @@ void CGraphStatic::ApplySettings() {
     trendShown = historyMode || (trendPossible && static_settings::Display(Settings()) == 1);
 }
 
+void CGraphStatic::UpdateFromData() {
+    if (BufferHasData()) {
+        UpdateSpeedText();
+        UpdateProgressText();
+        UpdateStatusText();
+        return;
+    }
+    valueReadout.clear();
+    progressText.clear();
+    speedText.clear();
+    statusText.clear();
+}
+
 void CGraphStatic::DrawGraph() {
     SetMouseView(nullptr);
     laidOut = false;
@@ -482,12 +495,12 @@ void CGraphStatic::InstallTrendView(std::initializer_list<SignalWindow*> areas) 
     SetMouseView(std::move(view));
 }
 
-void CGraphStatic::DrawCurrentValueText(const std::vector<plat::Rect>& obstacles) {
+void CGraphStatic::DrawCurrentValueText(const std::string& suffix) {
     plat::Dc& dc = MemDc();
     ValueState state;
     dc.SetTextColor(curvePens.empty() ? textColour : curvePens.front()->pen.color);
-    plotArea.DrawValueDisplay(dc, valueReadout, {}, valueTable.get(), state, {}, DBL_MAX, DBL_MAX, historyMode,
-                              false, obstacles);
+    plotArea.DrawValueDisplay(dc, valueReadout, {}, valueTable.get(), state, suffix, DBL_MAX, DBL_MAX, historyMode,
+                              false, {});
     DrawStatusLine(plotArea, 0);
 }
 

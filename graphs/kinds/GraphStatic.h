@@ -71,6 +71,9 @@ public:
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
     void PrepareData() override;
     void ApplySettings() override;
+    // The speed, progress and status texts of the reading; all texts
+    // cleared without data.
+    void UpdateFromData() override;
     void DrawGraph() override;
     bool HasData() override { return true; }
     bool IgnoresStatus() override { return true; }
@@ -114,9 +117,6 @@ public:
     static std::vector<plat::Rect> EqualRows(const plat::Rect& r, int n);
 
 protected:
-    const GuiResources& Colours() const { return scheme ? *scheme : GuiResources::Global(); }
-    plat::Pen CursorPen() const { return plat::SolidPen(Colours().colCursor); }
-    plat::Pen CursorDotPen() const { return {plat::PenStyle::Dot, 1, Colours().colCursor}; }
     bool BufferHasData() const;
     const GraphSettings& Settings() const;
     const plat::Pen& DefaultPen() const;
@@ -163,9 +163,10 @@ protected:
                        double largest, const plat::Pen& pen, bool phase, const double* lows, const double* highs);
     // A ViewTrends mouse view over the areas when the cell has a history.
     void InstallTrendView(std::initializer_list<SignalWindow*> areas);
-    // The value text of the current face in the base plot area with the
-    // value table, no minimum and maximum, then the status text.
-    void DrawCurrentValueText(const std::vector<plat::Rect>& obstacles = {});
+    // The value read-out of the current face (and the suffix after it) in the
+    // base plot area with the value table, no minimum and maximum, then the
+    // status text.
+    void DrawCurrentValueText(const std::string& suffix = {});
     // The time cursor in seconds after the history start (the newest reading
     // in live mode, 0 without readings).
     double CursorSeconds(const TrendHistory* series) const;

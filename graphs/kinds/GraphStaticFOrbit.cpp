@@ -210,18 +210,12 @@ void CGraphStaticFOrbit::ApplySettings() {
 }
 
 void CGraphStaticFOrbit::UpdateFromData() {
+    CGraphStatic::UpdateFromData();
     if (!BufferHasData()) {
-        valueReadout.clear();
-        progressText.clear();
-        speedText.clear();
-        statusText.clear();
         for (Axe* a : {&orbitPlane.axisX, &orbitPlane.axisY, &amplitudeA.axisY, &amplitudeB.axisY})
             a->ResetHeldRange();
         return;
     }
-    UpdateSpeedText();
-    UpdateProgressText();
-    UpdateStatusText();
     orbitDirty = true;
     // The probes' mean gaps put the orbit where the shaft sits.
     const MeasHeader& h = buffer->CurrentHeader();

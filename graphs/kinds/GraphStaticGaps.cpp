@@ -120,19 +120,6 @@ void CGraphStaticGaps::LayoutPlotAreas(int left, int right, int top, int bottom,
     for (ProbeMark* probe : {&probeA, &probeB}) probe->SetRing(radius, (p.left + p.right) / 2, (p.top + p.bottom) / 2);
 }
 
-void CGraphStaticGaps::UpdateFromData() {
-    if (BufferHasData()) {
-        UpdateSpeedText();
-        UpdateProgressText();
-        UpdateStatusText();
-        return;
-    }
-    valueReadout.clear();
-    progressText.clear();
-    speedText.clear();
-    statusText.clear();
-}
-
 void CGraphStaticGaps::ApplySettings() {
     CGraphStatic::ApplySettings();
     sizeClass = trendShown ? 2 : 0;

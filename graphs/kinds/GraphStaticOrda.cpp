@@ -206,19 +206,6 @@ void CGraphStaticOrda::LayoutPlotAreas(int left, int right, int top, int bottom,
     speedTrend.SetRect(three[2], 1, true);
 }
 
-void CGraphStaticOrda::UpdateFromData() {
-    if (BufferHasData()) {
-        UpdateSpeedText();
-        UpdateProgressText();
-        UpdateStatusText();
-        return;
-    }
-    valueReadout.clear();
-    progressText.clear();
-    speedText.clear();
-    statusText.clear();
-}
-
 void CGraphStaticOrda::PrepareData() {
     CGraphStatic::PrepareData();
     if (!buffer) return;

@@ -56,7 +56,6 @@ public:
     void ShiftZBack() override { CGraphStatic::ShiftLeft(1); }
     void ShiftZForward() override { CGraphStatic::ShiftRight(1); }
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
-    void UpdateFromData() override;
     void PrepareData() override;
     void ApplySettings() override;
     void DrawGraph() override;

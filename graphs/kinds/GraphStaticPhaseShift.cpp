@@ -87,19 +87,6 @@ void CGraphStaticPhaseShift::LayoutPlotAreas(int left, int right, int top, int b
     coherenceTrend.SetRect(rows[2], 1, true);
 }
 
-void CGraphStaticPhaseShift::UpdateFromData() {
-    if (BufferHasData()) {
-        UpdateSpeedText();
-        UpdateProgressText();
-        UpdateStatusText();
-        return;
-    }
-    valueReadout.clear();
-    progressText.clear();
-    speedText.clear();
-    statusText.clear();
-}
-
 void CGraphStaticPhaseShift::ApplySettings() {
     CGraphStatic::ApplySettings();
     sizeClass = !trendShown ? 0 : PlaneView() ? 2 : 3;

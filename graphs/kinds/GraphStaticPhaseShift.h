@@ -30,7 +30,6 @@ public:
     void ShiftUp(int count) override;
     void ShiftDown(int count) override;
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
-    void UpdateFromData() override;
     void ApplySettings() override;
     void DrawGraph() override;
     SignalWindowDynamic* GetTrendPlotArea() override { return timeRangeApplied ? &phaseTrend : nullptr; }

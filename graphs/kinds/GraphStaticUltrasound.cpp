@@ -86,18 +86,6 @@ void CGraphStaticUltrasound::ApplySettings() {
     shockFeedback.SetAxes({&shockTrend.axisY});
 }
 
-void CGraphStaticUltrasound::UpdateFromData() {
-    if (BufferHasData()) {
-        UpdateSpeedText();
-        UpdateProgressText();
-        UpdateStatusText();
-        return;
-    }
-    progressText.clear();
-    speedText.clear();
-    statusText.clear();
-}
-
 void CGraphStaticUltrasound::UpdateValueText() {
     const auto* u = dynamic_cast<const DataBufferUltrasound*>(buffer);
     if (!u) return;

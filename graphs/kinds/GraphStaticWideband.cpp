@@ -85,16 +85,8 @@ void CGraphStaticWideband::ApplySettings() {
 }
 
 void CGraphStaticWideband::UpdateFromData() {
-    if (BufferHasData()) {
-        UpdateSpeedText();
-        UpdateProgressText();
-        UpdateStatusText();
-        return;
-    }
-    deviationText.clear();
-    progressText.clear();
-    speedText.clear();
-    statusText.clear();
+    CGraphStatic::UpdateFromData();
+    if (!BufferHasData()) deviationText.clear();
 }
 
 void CGraphStaticWideband::UpdateValueText() {
@@ -126,12 +118,7 @@ void CGraphStaticWideband::DrawCurrentFace() {
         return;
     }
     UpdateValueText();
-    plat::Dc& dc = MemDc();
-    dc.SetTextColor(curvePens.empty() ? textColour : curvePens.front()->pen.color);
-    ValueState state;
-    plotArea.DrawValueDisplay(dc, valueReadout, {}, valueTable.get(), state, deviationText, DBL_MAX, DBL_MAX,
-                              historyMode, false, {});
-    DrawStatusLine(plotArea, 0);
+    DrawCurrentValueText(deviationText);
 }
 
 void CGraphStaticWideband::DrawTrendFace() {
