@@ -128,3 +128,27 @@ TEST_F(GraphWidebandTest, ShiftUpMovesOnceWhateverTheCount) {
 }
 
 } // namespace
+
+namespace {
+
+// Every single-value type draws both faces from its buffer.
+TEST_F(GraphWidebandTest, EverySingleValueTypeDrawsBothFaces) {
+    for (int type : {1, 6, 12, 15, 17, 20, 21, 26, 50, 51, 53}) {
+        SCOPED_TRACE(type);
+        HistoryPosition::Global().Reset();
+        auto live = WriteLive<DataBufferStatic>(DataType(type), {0}, [](DataBufferStatic& b, int) { b.value = 3; });
+        graph = Open<CGraphStaticWideband>(*live);
+        EXPECT_FALSE(graph->TrendShown());
+        EXPECT_GT(Ink(*graph, graph->PlotArea().PlotRect()), 20);
+        graph.reset();
+        auto history = WriteHistory<DataBufferStatic>(DataType(type), {0, 10, 20},
+                                                      [](DataBufferStatic& b, int i) { b.value = 1 + i; });
+        graph = Open<CGraphStaticWideband>(*history);
+        EXPECT_TRUE(graph->TrendShown());
+        EXPECT_TRUE(graph->LaidOut());
+        EXPECT_GT(Ink(*graph, graph->TrendArea().PlotRect()), 200);
+        graph.reset();
+    }
+}
+
+} // namespace
