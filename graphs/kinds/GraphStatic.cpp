@@ -362,52 +362,69 @@ void CGraphStatic::DrawTrendCurve(SignalWindowProporcional& area, const TrendHis
         area.DrawCursorLine(dc, CursorPen(), CursorSeconds(&series));
         if (IsDrawableValue(cursorValue)) area.DrawHLine(dc, CursorDotPen(), cursorValue);
     }
+    EndPlot(area);
+    if (!title.empty()) area.DrawCornerTextLeft(dc, title, plot);
+}
+
+void CGraphStatic::BeginValuePlot(SignalWindowDynamic& area) {
+    plat::Dc& dc = MemDc();
+    const plat::Rect plot = area.PlotRect();
+    area.DrawXAxis(dc, plot);
+    area.DrawYAxis(dc, plot);
+    area.DrawGridX(dc, plot, InstrumentGlobals::Global().graphGrid);
+    area.DrawGridY(dc, plot, false);
+    area.SelectClip(dc);
+}
+
+void CGraphStatic::EndPlot(SignalWindowDynamic& area) {
+    plat::Dc& dc = MemDc();
     area.ReleaseClip(dc);
     dc.SelectFont(style->axisFont);
     dc.SetTextColor(textColour);
-    if (!title.empty()) area.DrawCornerTextLeft(dc, title, plot);
 }
 
 void CGraphStatic::DrawReadingsXY(SignalWindowProporcional& area, const double* xs, const double* ys,
                                   const plat::Pen& pen, const std::string& xTitle, double cursorX,
                                   const std::string& yTitle, double cursorY) {
     plat::Dc& dc = MemDc();
-    const plat::Rect plot = area.PlotRect();
-    area.DrawYAxis(dc, plot);
-    area.DrawXAxis(dc, plot);
-    area.DrawGridX(dc, plot, InstrumentGlobals::Global().graphGrid);
-    area.DrawGridY(dc, plot, false);
-    area.SelectClip(dc);
+    BeginValuePlot(area);
     area.DrawScatter(dc, pen, plat::SolidBrush(pen.color), xs, ys, firstIndex, lastIndex, markAllReadings);
     if (historyMode && cursorShown) {
         if (IsDrawableValue(cursorX)) area.DrawCursorLine(dc, CursorDotPen(), cursorX);
         if (IsDrawableValue(cursorY)) area.DrawHLine(dc, CursorPen(), cursorY);
     }
-    area.ReleaseClip(dc);
-    dc.SelectFont(style->axisFont);
-    dc.SetTextColor(textColour);
-    if (!xTitle.empty()) area.DrawCornerTextRight(dc, xTitle, plot);
-    if (!yTitle.empty()) area.DrawCornerTextLeft(dc, yTitle, plot);
+    EndPlot(area);
+    if (!xTitle.empty()) area.DrawCornerTextRight(dc, xTitle, area.PlotRect());
+    if (!yTitle.empty()) area.DrawCornerTextLeft(dc, yTitle, area.PlotRect());
 }
 
 void CGraphStatic::DrawReadingsPlane(SignalWindowProporcional& area, const double* xs, const double* ys,
                                      const plat::Pen& pen, const std::string& firstTitle, double cursorX,
                                      const std::string& secondTitle, double cursorY) {
     plat::Dc& dc = MemDc();
-    const plat::Rect plot = area.PlotRect();
-    area.DrawXAxis(dc, plot);
-    area.DrawYAxis(dc, plot);
-    area.DrawGridX(dc, plot, InstrumentGlobals::Global().graphGrid);
-    area.DrawGridY(dc, plot, false);
-    area.SelectClip(dc);
+    BeginValuePlot(area);
     area.DrawTrajectory(dc, pen, plat::SolidBrush(pen.color), xs, ys, firstIndex, lastIndex, markAllReadings);
     if (historyMode && cursorShown && IsDrawableValue(cursorX) && IsDrawableValue(cursorY))
         area.DrawVector(dc, CursorPen(), cursorX, cursorY);
-    area.ReleaseClip(dc);
-    dc.SelectFont(style->axisFont);
-    dc.SetTextColor(textColour);
-    if (!firstTitle.empty()) area.DrawCornerTextLeft(dc, firstTitle, plot);
-    if (!secondTitle.empty()) area.DrawCornerTextRight(dc, secondTitle, plot);
+    EndPlot(area);
+    if (!firstTitle.empty()) area.DrawCornerTextLeft(dc, firstTitle, area.PlotRect());
+    if (!secondTitle.empty()) area.DrawCornerTextRight(dc, secondTitle, area.PlotRect());
+}
+
+TrendHistory* CGraphStatic::TrendToDraw() {
+    TrendHistory* series = Series();
+    if (!trendShown || !UpdateVisibleRange(series)) return nullptr;
+    laidOut = true;
+    return series;
+}
+
+void CGraphStatic::DrawValueFace() {
+    if (!BufferHasData()) {
+        DrawNoData();
+        return;
+    }
+    UpdateValueText();
+    DrawCurrentValueText(ValueSuffix());
 }
 
 void CGraphStatic::DrawOrderPlot(SignalWindowProporcional& area, const double* values, int first, int last,
@@ -444,9 +461,7 @@ void CGraphStatic::DrawOrderPlot(SignalWindowProporcional& area, const double* v
         const bool showValue = IsDrawableValue(values[selected]);
         area.DrawCrossCursor(dc, CursorPen(), at(selected), showValue ? values[selected] : 0, true, showValue);
     }
-    area.ReleaseClip(dc);
-    dc.SelectFont(style->axisFont);
-    dc.SetTextColor(textColour);
+    EndPlot(area);
 }
 
 // ---- read-outs ----
@@ -464,8 +479,8 @@ void CGraphStatic::ShowReadoutPhase(const SignalWindowDynamic& area, double valu
 }
 
 void CGraphStatic::ShowReadoutXY(const SignalWindowDynamic& area, double x, const std::string& xName, double y,
-                                 const std::string& yName) {
-    readoutText = readoutPrefix + xName + "=" + ui::GraphNumberToText(AxisDisplay(area.axisX, x)) + ";" + yName + "=" +
+                                 const std::string& yName, bool withPrefix) {
+    readoutText = (withPrefix ? readoutPrefix : std::string()) + xName + "=" + ui::GraphNumberToText(AxisDisplay(area.axisX, x)) + ";" + yName + "=" +
                   ui::GraphNumberToText(AxisDisplay(area.axisY, y));
     DrawReadoutBox(area);
 }

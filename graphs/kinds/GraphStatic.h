@@ -148,7 +148,7 @@ protected:
     void ShowReadoutPhase(const SignalWindowDynamic& area, double value, const std::string& name,
                           const std::string& lead = {});
     void ShowReadoutXY(const SignalWindowDynamic& area, double x, const std::string& xName, double y,
-                       const std::string& yName);
+                       const std::string& yName, bool withPrefix = true);
     void ShowReadoutXPhase(const SignalWindowDynamic& area, double x, const std::string& xName, double y,
                            const std::string& yName);
     void ShowReadout4(const SignalWindowDynamic& area, double x, const std::string& xName, double y,
@@ -161,6 +161,18 @@ protected:
     // a missing value draws nothing. Amplitude plots take [0, largest].
     void DrawOrderPlot(SignalWindowProporcional& area, const double* values, int first, int last, int selected,
                        double largest, const plat::Pen& pen, bool phase, const double* lows, const double* highs);
+    // The series to draw on the trend face, with its readings ranged and
+    // laidOut set; null when the current face is to be drawn instead.
+    TrendHistory* TrendToDraw();
+    // The current face's value read-out (UpdateValueText) with the suffix of
+    // ValueSuffix, or the no-data text.
+    void DrawValueFace();
+    virtual void UpdateValueText() {}
+    virtual std::string ValueSuffix() const { return {}; }
+    // Value axes under and left of the plot, the grids and the clip; and the
+    // end of such a drawing (clip released, axis font and text colour).
+    void BeginValuePlot(SignalWindowDynamic& area);
+    void EndPlot(SignalWindowDynamic& area);
     // A ViewTrends mouse view over the areas when the cell has a history.
     void InstallTrendView(std::initializer_list<SignalWindow*> areas);
     // The value read-out of the current face (and the suffix after it) in the

@@ -277,13 +277,8 @@ void CGraphStaticFOrbit::DrawOrbit() {
     cursorX = atPoint ? orbit.x[std::size_t(cursor)] : 0.0;
     cursorY = atPoint ? orbit.y[std::size_t(cursor)] : 0.0;
     plat::Dc& dc = MemDc();
-    const GuiResources& colours = Colours();
     const plat::Rect plot = orbitPlane.PlotRect();
-    orbitPlane.DrawXAxis(dc, plot);
-    orbitPlane.DrawYAxis(dc, plot);
-    orbitPlane.DrawGridX(dc, plot, InstrumentGlobals::Global().graphGrid);
-    orbitPlane.DrawGridY(dc, plot, false);
-    orbitPlane.SelectClip(dc);
+    BeginValuePlot(orbitPlane);
     const int last = int(orbit.x.size()) - 1;
     if (orbit.HasValidPoint()) {
         const plat::Pen& pen = DefaultPen();
@@ -298,15 +293,10 @@ void CGraphStaticFOrbit::DrawOrbit() {
     probeA.Draw(dc);
     probeB.Draw(dc);
     probeA.DrawArcTo(dc, probeB);
-    orbitPlane.ReleaseClip(dc);
-    dc.SelectFont(style->axisFont);
-    dc.SetTextColor(textColour);
+    EndPlot(orbitPlane);
     orbitPlane.DrawCornerTextRight(dc, yUnitText, plot);
     orbitPlane.DrawCornerTextLeft(dc, yUnitText, plot);
-    (void)colours;
-    readoutText = "X=" + ui::GraphNumberToText(AxisDisplay(orbitPlane.axisX, cursorX)) +
-                  ";Y=" + ui::GraphNumberToText(AxisDisplay(orbitPlane.axisY, cursorY));
-    DrawReadoutBox(orbitPlane);
+    ShowReadoutXY(orbitPlane, cursorX, "X", cursorY, "Y", false);
     DrawStatusLine(orbitPlane, 1);
 }
 

@@ -148,12 +148,8 @@ void CGraphStaticGaps::SetProbe(ProbeMark& probe, const char* name, int index) {
 
 void CGraphStaticGaps::DrawGraph() {
     CGraphStatic::DrawGraph();
-    TrendHistory* series = Series();
-    if (!trendShown || !UpdateVisibleRange(series)) {
-        DrawCurrentFace();
-        return;
-    }
-    laidOut = true;
+    TrendHistory* series = TrendToDraw();
+    if (!series) return DrawValueFace();
     double* values[kQuantities];
     double lo[kQuantities], hi[kQuantities];
     for (int q = 0; q < kQuantities; ++q) {
@@ -193,15 +189,6 @@ void CGraphStaticGaps::DrawGraph() {
     ShowReadoutValue(Second(), readout[q + 1], gaps ? "B" : "Y");
     DrawStatusLine(First(), 1);
     DrawTimeRangeTexts(Second(), plotsBottom, windowFrom, windowTo);
-}
-
-void CGraphStaticGaps::DrawCurrentFace() {
-    if (!BufferHasData()) {
-        DrawNoData();
-        return;
-    }
-    UpdateValueText();
-    DrawCurrentValueText();
 }
 
 } // namespace k2200

@@ -35,7 +35,7 @@ public:
     void ApplySettings() override;
     void DrawGraph() override;
     SignalWindowDynamic* GetTrendPlotArea() override { return timeRangeApplied ? &gapATrend : nullptr; }
-    virtual void UpdateValueText() { ValueReadoutGaps(); }
+    void UpdateValueText() override { ValueReadoutGaps(); }
 
     // 0 the plane, 1 the gaps, 2 X and Y.
     std::uint32_t View() const;
@@ -48,7 +48,6 @@ private:
     // The two trends of the shown trend view.
     SignalWindowProporcional& First() { return View() == 2 ? xTrend : gapATrend; }
     SignalWindowProporcional& Second() { return View() == 2 ? yTrend : gapBTrend; }
-    void DrawCurrentFace();
     void SetProbe(ProbeMark& probe, const char* name, int index);
 
     SignalWindowProporcional gapATrend, gapBTrend, xTrend, yTrend;

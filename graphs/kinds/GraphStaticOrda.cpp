@@ -270,13 +270,11 @@ void CGraphStaticOrda::DrawGraph() {
         readoutPrefix = "ord=" + ui::OrderToText(SelectedOrder()) + ";";
     else
         readoutPrefix.clear();
-    if (trendShown && UpdateVisibleRange(Series())) return DrawTrends();
+    if (TrendHistory* series = TrendToDraw()) return DrawTrends(*series);
+    if (!isOrderSpectrum) return DrawValueFace();
     if (!BufferHasData()) return DrawNoData();
-    orderFaceShown = isOrderSpectrum;
-    if (isOrderSpectrum)
-        DrawOrderBars();
-    else
-        DrawValuePanel();
+    orderFaceShown = true;
+    DrawOrderBars();
 }
 
 void CGraphStaticOrda::DrawOrderBars() {
@@ -325,9 +323,9 @@ void CGraphStaticOrda::DrawOrderBars() {
     DrawStatusLine(amplitudeBars, 1);
 }
 
-void CGraphStaticOrda::DrawValuePanel() {
+void CGraphStaticOrda::UpdateValueText() {
     const auto* aps = dynamic_cast<const DataBufferAps*>(buffer);
-    if (!aps) return DrawNoData();
+    if (!aps) return;
     // The value panel's read-out: amplitude with its unit, then the phase.
     if (has_overload(buffer->CurrentHeader().status)) {
         valueReadout = "- " + yUnitText + ";  -\xC2\xB0";
@@ -335,7 +333,6 @@ void CGraphStaticOrda::DrawValuePanel() {
         valueReadout = ui::GraphValueToTextPlain(AxisDisplay(amplitudeBars.axisY, aps->amplitude)) + " " +
                        amplitudeUnit + ";  " + ui::PhaseToText(aps->phase) + "\xC2\xB0";
     }
-    DrawCurrentValueText();
 }
 
 void CGraphStaticOrda::ComputeDifference(const TrendHistory& series, const double* real, const double* imag) {
@@ -360,9 +357,8 @@ void CGraphStaticOrda::ComputeDifference(const TrendHistory& series, const doubl
     if (differenceMin > differenceMax) differenceMin = differenceMax = 0;
 }
 
-void CGraphStaticOrda::DrawTrends() {
-    TrendHistory* series = Series();
-    laidOut = true;
+void CGraphStaticOrda::DrawTrends(TrendHistory& trend) {
+    TrendHistory* series = &trend;
     const std::uint32_t group = isOrderSpectrum ? 4 * std::uint32_t(SelectedOrder()) : 0;
     double* amplitude = series->SeriesData(group);
     double* phase = series->SeriesData(group + 1);

@@ -60,6 +60,8 @@ public:
     void ApplySettings() override;
     void DrawGraph() override;
     SignalWindowDynamic* GetTrendPlotArea() override { return timeRangeApplied ? &amplitudeTrend : nullptr; }
+    // The value panel of a single order: amplitude and phase.
+    void UpdateValueText() override;
 
     // The phase bars under the amplitude bars (else both take the whole
     // rectangle and only the amplitudes are drawn).
@@ -84,8 +86,7 @@ public:
 private:
     enum Quantity { kAmplitude, kPhase, kReal, kImag, kSpeed, kDifference, kQuantities };
     void DrawOrderBars();
-    void DrawValuePanel();
-    void DrawTrends();
+    void DrawTrends(TrendHistory& series);
     void ComputeDifference(const TrendHistory& series, const double* real, const double* imag);
     std::vector<Axe*> ValueAxes();
     std::vector<Axe*> XAxes();

@@ -104,12 +104,8 @@ void CGraphStaticPhaseShift::ApplySettings() {
 
 void CGraphStaticPhaseShift::DrawGraph() {
     CGraphStatic::DrawGraph();
-    TrendHistory* series = Series();
-    if (!trendShown || !UpdateVisibleRange(series)) {
-        DrawCurrentFace();
-        return;
-    }
-    laidOut = true;
+    TrendHistory* series = TrendToDraw();
+    if (!series) return DrawValueFace();
     double* values[kQuantities];
     for (int q = 0; q < kQuantities; ++q) {
         values[q] = series->SeriesData(std::uint32_t(q));
@@ -158,15 +154,11 @@ void CGraphStaticPhaseShift::DrawGraph() {
     DrawTimeRangeTexts(coherenceTrend, plotsBottom, windowFrom, windowTo);
 }
 
-void CGraphStaticPhaseShift::DrawCurrentFace() {
+void CGraphStaticPhaseShift::UpdateValueText() {
     const auto* p = dynamic_cast<const DataBufferPhaseShift*>(buffer);
-    if (!BufferHasData() || !p) {
-        DrawNoData();
-        return;
-    }
+    if (!p) return;
     valueReadout = std::string(kPhaseName) + ": " + ui::PhaseToText(p->shift2) + "\xC2\xB0; B/A: " +
                    ui::GraphValueToTextPlain(p->shift1) + "; coh: " + ui::Fixed2ToText(p->shift3);
-    DrawCurrentValueText();
 }
 
 } // namespace k2200

@@ -34,6 +34,8 @@ public:
     void DrawGraph() override;
     SignalWindowDynamic* GetTrendPlotArea() override { return timeRangeApplied ? &phaseTrend : nullptr; }
 
+    void UpdateValueText() override;
+
     bool PlaneView() const;
     const SignalWindowProporcional& RatioTrend() const { return ratioTrend; }
     const SignalWindowProporcional& PhaseTrend() const { return phaseTrend; }
@@ -42,7 +44,6 @@ public:
 
 private:
     enum Quantity { kRatio, kPhase, kCoherence, kReal, kImag, kQuantities };
-    void DrawCurrentFace();
     // The axis the x keys work on in the plane view, the y keys in both.
     Axe& KeyAxisY() { return PlaneView() ? plane.axisY : ratioTrend.axisY; }
 

@@ -103,13 +103,9 @@ void CGraphStaticUltrasound::UpdateValueText() {
 
 void CGraphStaticUltrasound::DrawGraph() {
     CGraphStatic::DrawGraph();
-    TrendHistory* series = Series();
-    if (!trendShown || !UpdateVisibleRange(series)) {
-        DrawCurrentFace();
-        return;
-    }
+    TrendHistory* series = TrendToDraw();
+    if (!series) return DrawValueFace();
     InstallTrendView({&levelTrend, &shockTrend});
-    laidOut = true;
     ApplyTimeWindowX(levelTrend);
     ApplyTimeWindowX(shockTrend);
     double lo = 0, hi = 0;
@@ -127,15 +123,6 @@ void CGraphStaticUltrasound::DrawGraph() {
     ShowReadoutValue(shockTrend, shockReadout, texts::Ultrasound.ShockFactor);
     DrawStatusLine(levelTrend, 1);
     DrawTimeRangeTexts(shockTrend, plotsBottom, windowFrom, windowTo);
-}
-
-void CGraphStaticUltrasound::DrawCurrentFace() {
-    if (!BufferHasData()) {
-        DrawNoData();
-        return;
-    }
-    UpdateValueText();
-    DrawCurrentValueText();
 }
 
 } // namespace k2200

@@ -27,7 +27,7 @@ public:
     void ApplySettings() override;
     void DrawGraph() override;
     SignalWindowDynamic* GetTrendPlotArea() override { return timeRangeApplied ? &levelTrend : nullptr; }
-    virtual void UpdateValueText();
+    void UpdateValueText() override;
 
     const SignalWindowProporcional& LevelTrend() const { return levelTrend; }
     const SignalWindowProporcional& ShockTrend() const { return shockTrend; }
@@ -35,8 +35,6 @@ public:
     double AlarmLevel() const { return alarmLevel; }
 
 private:
-    void DrawCurrentFace();
-
     SignalWindowProporcional levelTrend, shockTrend;
     AxeFeedbackOrdinate levelFeedback, shockFeedback;
     double levelReadout = 0, levelLine = 0, shockReadout = 0, shockLine = 0;

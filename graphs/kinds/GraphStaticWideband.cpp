@@ -106,29 +106,14 @@ void CGraphStaticWideband::UpdateValueText() {
 
 void CGraphStaticWideband::DrawGraph() {
     CGraphStatic::DrawGraph();
-    if (trendShown)
-        DrawTrendFace();
-    else
-        DrawCurrentFace();
+    TrendHistory* series = TrendToDraw();
+    if (!series) return DrawValueFace();
+    DrawTrendFace(*series);
 }
 
-void CGraphStaticWideband::DrawCurrentFace() {
-    if (!BufferHasData()) {
-        DrawNoData();
-        return;
-    }
-    UpdateValueText();
-    DrawCurrentValueText(deviationText);
-}
-
-void CGraphStaticWideband::DrawTrendFace() {
-    TrendHistory* series = Series();
-    if (!UpdateVisibleRange(series)) {
-        DrawCurrentFace();
-        return;
-    }
+void CGraphStaticWideband::DrawTrendFace(TrendHistory& trend) {
+    TrendHistory* series = &trend;
     InstallTrendView({&trendArea});
-    laidOut = true;
     const double* values = series->SeriesData(0);
     GetCursorValue(cursorReadoutValue, cursorLineValue, series, values);
     ApplyTimeWindowX(trendArea);

@@ -37,7 +37,8 @@ public:
     void ApplySettings() override;
     void DrawGraph() override;
     SignalWindowDynamic* GetTrendPlotArea() override { return timeRangeApplied ? &trendArea : nullptr; }
-    virtual void UpdateValueText();
+    void UpdateValueText() override;
+    std::string ValueSuffix() const override { return deviationText; }
 
     const SignalWindowProporcional& TrendArea() const { return trendArea; }
     const std::string& DeviationSuffix() const { return deviationText; }
@@ -50,8 +51,7 @@ public:
     static std::vector<StatisticsRow> BuildStatistics(const double* values, int n, const SignalWindowDynamic& area);
 
 private:
-    void DrawCurrentFace();
-    void DrawTrendFace();
+    void DrawTrendFace(TrendHistory& series);
 
     bool isLevel = false;
     bool isDecibelLevel = false;
