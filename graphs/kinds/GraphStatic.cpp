@@ -39,6 +39,19 @@ double AxisDisplay(const Axe& a, double v) { return IsDrawableValue(v) ? a.Displ
 namespace {
 
 
+// The range widened to take in a valid level; false for ends beyond the
+// largest float (no range to set).
+bool WithLevel(double& min, double& max, bool includeLevel, double level) {
+    if (!(std::fabs(min) <= FLT_MAX) || !(std::fabs(max) <= FLT_MAX)) return false;
+    if (includeLevel && IsDrawableValue(level)) {
+        if (max < level)
+            max = level;
+        else if (level < min)
+            min = level;
+    }
+    return true;
+}
+
 double RoundedHalf(double half) { return RoundUpToSteps(std::max(half, 0.0), kAxisSteps, 10); }
 
 
@@ -258,13 +271,7 @@ void CGraphStatic::SetXRange(SignalWindowDynamic& area, double from, double to) 
 
 void CGraphStatic::SetValueRangeY(SignalWindowDynamic& area, double min, double max, bool includeLevel,
                                   double level) {
-    if (!(std::fabs(min) <= FLT_MAX) || !(std::fabs(max) <= FLT_MAX)) return;
-    if (includeLevel && IsDrawableValue(level)) {
-        if (max < level)
-            max = level;
-        else if (level < min)
-            min = level;
-    }
+    if (!WithLevel(min, max, includeLevel, level)) return;
     area.axisY.SetDataRange(min, max);
     if (Settings().yScaleMode() != 2) return;
     const double limit = Settings().yScaleValue();
@@ -278,13 +285,7 @@ void CGraphStatic::SetValueRangeY(SignalWindowDynamic& area, double min, double 
 
 void CGraphStatic::CenterValueRangeY(SignalWindowDynamic& area, const double* values, double min, double max,
                                      bool includeLevel, double level) {
-    if (!(std::fabs(min) <= FLT_MAX) || !(std::fabs(max) <= FLT_MAX)) return;
-    if (includeLevel && IsDrawableValue(level)) {
-        if (max < level)
-            max = level;
-        else if (level < min)
-            min = level;
-    }
+    if (!WithLevel(min, max, includeLevel, level)) return;
     area.axisY.SetRounding(false);
     const double c = FirstValidValue(values, lastIndex);
     const double half = RoundedHalf(std::max(std::fabs(max - c), std::fabs(min - c)));
