@@ -323,6 +323,14 @@ void CGraphStaticOrda::DrawOrderBars() {
     DrawStatusLine(amplitudeBars, 1);
 }
 
+// A reading without a valid amplitude shows no phase.
+bool CGraphStaticOrda::ValuePhase(double& degrees) const {
+    const auto* aps = dynamic_cast<const DataBufferAps*>(buffer);
+    if (!aps || !IsDrawableValue(aps->amplitude)) return false;
+    degrees = aps->phase;
+    return true;
+}
+
 void CGraphStaticOrda::UpdateValueText() {
     const auto* aps = dynamic_cast<const DataBufferAps*>(buffer);
     if (!aps) return;

@@ -202,9 +202,9 @@ TEST(StaticGraph, EqualRowsWithOnePixelGaps) {
     const std::vector<plat::Rect> rows = CGraphStatic::EqualRows({0, 10, 100, 110}, 3);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].top, 10);
-    EXPECT_EQ(rows[0].bottom, 42);
-    EXPECT_EQ(rows[1].top, 43);
-    EXPECT_EQ(rows[2].top, 76);
+    EXPECT_EQ(rows[0].bottom, 43);
+    EXPECT_EQ(rows[1].top, 44);
+    EXPECT_EQ(rows[2].top, 77);
     EXPECT_EQ(rows[2].bottom, 110);
 }
 

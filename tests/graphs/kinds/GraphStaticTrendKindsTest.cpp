@@ -135,3 +135,27 @@ TEST_F(TrendKindsTest, UltrasoundTrendWithTheAlarmLevel) {
 }
 
 } // namespace
+
+namespace {
+
+// The value faces of a phase-shift and a single-order reading show the
+// phase in the indicator's pointer; a reading without amplitude has none.
+TEST_F(TrendKindsTest, ValueFacesPointAtThePhase) {
+    auto shift = WriteLive<DataBufferPhaseShift>(DataType::PhaseShift, {0}, [](DataBufferPhaseShift& b, int) {
+        b.shift1 = 1.2;
+        b.shift2 = 90;
+        b.shift3 = 0.9;
+    });
+    auto graph = Open<CGraphStaticPhaseShift>(*shift);
+    const PhaseIndicator& indicator = graph->ValuePhaseIndicator();
+    ASSERT_TRUE(indicator.HasPointer());
+    // 90 degrees: straight up from the centre.
+    EXPECT_EQ(indicator.Pointer().x, indicator.Centre().x);
+    EXPECT_LT(indicator.Pointer().y, indicator.Centre().y);
+    EXPECT_GT(Ink(*graph, {indicator.Pointer().x - 2, indicator.Pointer().y - 2, indicator.Pointer().x + 3,
+                           indicator.Pointer().y + 3}),
+              10);
+    Save("phase_value.png");
+}
+
+} // namespace
