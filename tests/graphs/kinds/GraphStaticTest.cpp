@@ -17,7 +17,7 @@ using statictest::At;
 
 namespace {
 
-class GraphStaticTest : public statictest::StaticFixture {
+class GraphStaticTest : public statictest::KindFixture<DataBufferStatic, CGraphStaticWideband> {
 protected:
     void History(const std::vector<double>& seconds, const std::vector<double>& values) {
         buffer = WriteHistory<DataBufferStatic>(DataType::Wideband, seconds,
@@ -28,14 +28,6 @@ protected:
         graph.reset();
         graph = Open<CGraphStaticWideband>(*buffer);
     }
-    void TearDown() override {
-        graph.reset();
-        buffer.reset();
-        StaticFixture::TearDown();
-    }
-
-    std::unique_ptr<FinalBuffer<DataBufferStatic>> buffer;
-    std::unique_ptr<CGraphStaticWideband> graph;
 };
 
 TEST_F(GraphStaticTest, HistoryOpensOnTheShownRangeAndDrawsEveryReading) {

@@ -62,16 +62,7 @@ TEST(WidebandTexts, StatisticsOfAZeroMeanShowNoPercentage) {
     EXPECT_TRUE(CGraphStaticWideband::BuildStatistics(values, 0, area).empty());
 }
 
-class GraphWidebandTest : public statictest::StaticFixture {
-protected:
-    void TearDown() override {
-        graph.reset();
-        buffer.reset();
-        StaticFixture::TearDown();
-    }
-    std::unique_ptr<FinalBuffer<DataBufferStatic>> buffer;
-    std::unique_ptr<CGraphStaticWideband> graph;
-};
+using GraphWidebandTest = statictest::KindFixture<DataBufferStatic, CGraphStaticWideband>;
 
 TEST_F(GraphWidebandTest, TrendWithStatisticsSnapshot) {
     graphtest::DistinctCursorColours colours;
