@@ -104,6 +104,22 @@ TEST_F(GraphStaticTest, ZoomStopsAtOneSecond) {
     EXPECT_TRUE(graph->CanZoomOutX());
 }
 
+// A mouse zoom or pan on a time axis ends in SetTimeWindow (seconds after
+// the history start); the readings outside it are left out but one.
+TEST_F(GraphStaticTest, TimeAxisFeedbackSetsTheWindow) {
+    History({0, 10, 20, 30, 40}, {1, 2, 3, 4, 5});
+    HistoryPosition::Global().current = At(20);
+    OpenGraph();
+    graph->SetTimeWindow(15, 25);
+    EXPECT_EQ(graph->WindowFrom(), At(15));
+    EXPECT_EQ(graph->WindowTo(), At(25));
+    EXPECT_EQ(graph->FirstIndex(), 1);
+    EXPECT_EQ(graph->LastIndex(), 3);
+    EXPECT_DOUBLE_EQ(graph->TrendArea().axisX.ViewMin(), 15);
+    EXPECT_TRUE(graph->CanShiftLeft());
+    EXPECT_TRUE(graph->CanShiftRight());
+}
+
 TEST_F(GraphStaticTest, CursorBetweenReadingsReadsNoValueAndItsLineSnaps) {
     struct Case {
         double cursor;

@@ -12,6 +12,7 @@
 #include "graphs/kinds/GraphStaticGaps.h"
 #include "graphs/kinds/GraphStaticPhaseShift.h"
 #include "graphs/kinds/GraphStaticUltrasound.h"
+#include "ui/utils/Table.h"
 #include "tests/graphs/kinds/StaticFixture.h"
 
 using namespace k2200;
@@ -130,6 +131,9 @@ TEST_F(TrendKindsTest, UltrasoundTrendWithTheAlarmLevel) {
     auto graph = Open<CGraphStaticUltrasound>(*buffer);
     EXPECT_TRUE(graph->HasAlarmLevel());
     EXPECT_EQ(graph->AlarmLevel(), 45);
+    // The alarm level is the value table's "R" row.
+    ASSERT_NE(graph->ValueTable(), nullptr);
+    EXPECT_EQ(graph->ValueTable()->GetRowCount(), 1u);
     EXPECT_GE(graph->LevelTrend().axisY.ViewMax(), 45);
     Save("ultrasound.png");
 }
