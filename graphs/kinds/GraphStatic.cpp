@@ -8,6 +8,7 @@
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/GraphSettings.h"
 #include "core/cells/TrendHistory.h"
+#include "core/numeric/NumericHelpers.h"
 #include "core/records/MeasHeader.h"
 #include "core/scales/ScaleRounding.h"
 #include "core/scales/Transform.h"
@@ -67,6 +68,15 @@ CGraphStatic::CGraphStatic() {
 CGraphStatic::~CGraphStatic() = default;
 
 bool CGraphStatic::BufferHasData() const { return buffer && buffer->hasData; }
+
+int CGraphStatic::DetectionKind() const {
+    const int stored = int(Settings().detectType());
+    if (is_detect_type(stored)) return stored;
+    const int global = InstrumentGlobals::Global().GetDefaultDetectType();
+    return is_detect_type(global) ? global : kDetectRms;
+}
+
+double CGraphStatic::DetectionFactor() const { return detect_factor(kDetectRms, DetectionKind()); }
 
 const GraphSettings& CGraphStatic::Settings() const {
     static const GraphSettings none;

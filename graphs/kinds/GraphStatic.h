@@ -121,6 +121,10 @@ public:
 
 protected:
     bool BufferHasData() const;
+    // The detection type of the amplitudes shown (the settings', else the
+    // instrument's default, else RMS) and the factor from the stored RMS.
+    int DetectionKind() const;
+    double DetectionFactor() const;
     const GraphSettings& Settings() const;
     const plat::Pen& DefaultPen() const;
     // The pen of curve channel i (the first when there are fewer).
