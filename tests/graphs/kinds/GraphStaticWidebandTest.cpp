@@ -143,3 +143,23 @@ TEST_F(GraphWidebandTest, EverySingleValueTypeDrawsBothFaces) {
 }
 
 } // namespace
+
+namespace {
+
+// A level on a decibel axis counts from its unit's 0-dB reference; other
+// single values stay linear whatever the setting.
+TEST_F(GraphWidebandTest, DecibelAxisOfLevelsOnly) {
+    for (const auto& [type, scale] : {std::pair{1, 2}, std::pair{6, 0}}) {
+        auto b = WriteLive<DataBufferStatic>(DataType(type), {0}, [](DataBufferStatic& s, int) { s.value = 2; });
+        Settings(*b, [](GraphSettings& s) { s.yAxisKind() = AxeMetrics::Db; });
+        graph = Open<CGraphStaticWideband>(*b);
+        EXPECT_EQ(graph->TrendArea().axisY.Scale(), scale) << type;
+        if (scale == 2) {
+            EXPECT_GT(graph->TrendArea().axisY.Reference(), 0);
+        }
+        EXPECT_EQ(graph->HasProperties(), type == 1);
+        graph.reset();
+    }
+}
+
+} // namespace
