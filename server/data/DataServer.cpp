@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/buffers/VexelValueNode.h"
+#include "core/streams/StreamMem.h"
 #include "online/MeasScript.h"
 #include "platform/Encoding.h"
 #include "platform/Time.h"
@@ -21,25 +23,72 @@ bool ReadAnswerName(const uint8_t* data, size_t length, std::string& name) {
 
 CK58DataServer::CK58DataServer(Options options) : options_(std::move(options)), link_(options_.link) {
     if (!options_.ticks) options_.ticks = plat::tick_count;
+    if (options_.ua) {
+        UaHost::Options host = options_.ua->host;
+        host.updateCycle = [this] { UpdateCycle(); };
+        host.betweenCycles = [this] { SendSpeedRequests(); };
+        host_ = std::make_unique<UaHost>(std::move(host));
+        publisher_ = std::make_unique<UaPublisher>(host_->Server(), host_->Lock(), options_.ua->naming);
+    }
     BuildModel();
-    if (options_.statusMaker) status_ = options_.statusMaker();
+    if (options_.statusMaker) {
+        std::lock_guard<std::mutex> hold(statusMutex_);
+        status_ = options_.statusMaker(*this);
+    }
+    if (host_) host_->Start();
 }
 
 CK58DataServer::~CK58DataServer() {
-    Stop();
     {
+        // Its items remove their variables while the server still exists.
         std::lock_guard<std::mutex> hold(statusMutex_);
         status_.reset();
     }
+    Stop();
     std::lock_guard<std::mutex> hold(mapsMutex_);
     allMeas_.clear();
 }
 
 void CK58DataServer::Stop() {
-    WriteOpcLog("Stopping UA");
     running_ = false;
+    if (host_) {
+        host_->Stop();
+    } else {
+        WriteOpcLog("Stopping UA");
+        WriteOpcLog("UA stopped");
+    }
     link_.CloseSockets();
-    WriteOpcLog("UA stopped");
+}
+
+void CK58DataServer::UpdateCycle() {
+    std::map<std::string, CK58ServerMeas*> published;
+    {
+        std::lock_guard<std::mutex> hold(mapsMutex_);
+        for (auto& [name, meas] : allMeas_)
+            if (meas->Published()) published[name] = meas.get();
+    }
+    int error = 0;
+    if (!RefreshReadings(published, error)) return;
+    if (vexel_) FetchVexelValues();
+}
+
+void CK58DataServer::QueueSpeedRequest(int32_t inputId, float hz) {
+    std::lock_guard<std::mutex> hold(speedMutex_);
+    speedRequests_.emplace_back(inputId, hz);
+}
+
+void CK58DataServer::SendSpeedRequests() {
+    std::vector<std::pair<int32_t, float>> requests;
+    {
+        std::lock_guard<std::mutex> hold(speedMutex_);
+        requests.swap(speedRequests_);
+    }
+    for (const auto& [id, hz] : requests) {
+        int error = 0;
+        link_.SendSpeed(id, hz, error);
+        if (options_.ua && options_.ua->logSpeed)
+            WriteOpcLog("Set speed id %d value %g Hz - return %d/%d ", id, double(hz), error == 0 ? 1 : 0, error);
+    }
 }
 
 void CK58DataServer::RefreshStatus() {
@@ -84,10 +133,69 @@ void CK58DataServer::BuildModel() {
         std::lock_guard<std::mutex> hold(mapsMutex_);
         WriteOpcLog("Free Map...");
         allMeas_ = std::move(built);
-        for (auto& [name, meas] : allMeas_) all[name] = meas.get();
+        for (auto& [name, meas] : allMeas_) {
+            all[name] = meas.get();
+            if (publisher_ && meas->Published()) publisher_->CreateMeasNodes(*meas);
+        }
     }
+    BuildVexelTree();
     int error = 0;
     RefreshReadings(all, error);
+}
+
+void CK58DataServer::BuildVexelTree() {
+    std::unique_ptr<VexelTree> tree;
+    if (options_.vexelFile.empty() || !LoadVexelTree(options_.vexelFile, tree)) return;
+    vexel_ = std::move(tree);
+    if (!vexel_ || !publisher_) return;
+    const bool logSpeed = options_.ua->logSpeed;
+    PublishVexelTree(*vexel_, *publisher_, options_.ua->additInfo,
+                     [this, logSpeed](const VexelSpeedInput& input, const float* value) {
+                         if (!value) {
+                             if (logSpeed) WriteOpcLog("UA Speed input - no value?");
+                             return;
+                         }
+                         const double hz = input.Hz(*value);
+                         if (logSpeed) WriteOpcLog("UA Speed input (%d) - %g Hz", input.inputId, hz);
+                         QueueSpeedRequest(input.inputId, float(hz));
+                     });
+}
+
+bool CK58DataServer::FetchVexelValues() {
+    if (!vexel_) return false;
+    const bool logComm = options_.link.logComm;
+    if (logComm) WriteLog("get vexel data");
+    std::vector<uint8_t> answer;
+    int error = 0;
+    if (!link_.GetVexelCopied(answer, error)) {
+        if (logComm) WriteLog("get vexel data err");
+        return false;
+    }
+    if (logComm) WriteLog("get data sz %d", int(answer.size()));
+    if (answer.empty()) return true;
+    StreamMem stream;
+    if (logComm) WriteLog("opening streammem");
+    if (!stream.OpenReadOnly(answer.data(), uint32_t(answer.size()))) return false;
+    if (logComm) WriteLog("streammem opened");
+    const std::map<int32_t, VexelNodeValues*> destinations = VexelDestinations(*vexel_);
+    if (logComm) WriteLog("get decopy (%d)", int(destinations.size()));
+    if (!ReadCopiedValues(stream, destinations)) {
+        if (logComm) WriteLog("decopy err");
+        return false;
+    }
+    if (logComm) WriteLog("decopy passed");
+    for (auto& machine : vexel_->machines) {
+        machine->advisorTime = LocalNow();
+        std::string text;
+        if (!link_.GetVexelText(machine->id, text, error)) text = "ME Err:" + std::to_string(error);
+        machine->advisorText = std::move(text);
+    }
+    if (publisher_) {
+        std::lock_guard<std::recursive_mutex> hold(host_->Lock());
+        UpdateVexelTree(*vexel_, *publisher_, options_.ua->additInfo);
+    }
+    if (logComm) WriteLog("updating values");
+    return true;
 }
 
 bool CK58DataServer::CopyMeasList(std::map<std::string, CK58ServerMeas*>& out) {
@@ -137,10 +245,36 @@ bool CK58DataServer::FetchMeas(CK58ServerMeas& meas, int& error) {
     }
     size_t consumed = 0;
     if (meas.SetEngineReading(answer.data() + kNameFieldSize, answer.size() - kNameFieldSize, consumed,
-                              options_.oldBehaviour))
+                              options_.oldBehaviour)) {
+        // Decoded outside the UA lock; only the writes take it.
+        if (publisher_) publisher_->UpdateMeasNodes(meas);
         return true;
+    }
     WriteLog("Err set data - %s ", name.c_str());
     return false;
+}
+
+bool CK58DataServer::AddStatusVariable(const std::string& item, const std::string& key, StatusType type) {
+    return publisher_ && publisher_->AddStatusVariable(item, key, type);
+}
+bool CK58DataServer::WriteStatusBool(const std::string& item, const std::string& key, bool value, uint32_t status,
+                                     plat::FileTime localTime) {
+    return publisher_ && publisher_->WriteStatusBool(item, key, value, status, localTime);
+}
+bool CK58DataServer::WriteStatusInt32(const std::string& item, const std::string& key, int32_t value,
+                                      uint32_t status, plat::FileTime localTime) {
+    return publisher_ && publisher_->WriteStatusInt32(item, key, value, status, localTime);
+}
+bool CK58DataServer::WriteStatusUInt32(const std::string& item, const std::string& key, uint32_t value,
+                                       uint32_t status, plat::FileTime localTime) {
+    return publisher_ && publisher_->WriteStatusUInt32(item, key, value, status, localTime);
+}
+bool CK58DataServer::WriteStatusDouble(const std::string& item, const std::string& key, double value,
+                                       uint32_t status, plat::FileTime localTime) {
+    return publisher_ && publisher_->WriteStatusDouble(item, key, value, status, localTime);
+}
+void CK58DataServer::RemoveStatusVariable(const std::string& item, const std::string& key) {
+    if (publisher_) publisher_->RemoveStatusVariable(item, key);
 }
 
 } // namespace k2200::service

@@ -10,36 +10,51 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "server/data/ServerMeas.h"
+#include "server/data/StatusVariables.h"
+#include "server/data/VexelTree.h"
 #include "server/engine/DataServerSeam.h"
 #include "server/engine/EngineLink.h"
+#include "server/ua/UaHost.h"
+#include "server/ua/UaPublisher.h"
 
 namespace k2200::service {
 
 // The unit status model: refreshed at most once a second, answers the Get
-// Status record.
+// Status record. Its maker gets the data server's status variables (see
+// StatusVariables.h), through which it publishes its values.
 class UnitStatusModel {
 public:
     virtual ~UnitStatusModel() = default;
     virtual void Refresh() = 0;
     virtual std::vector<uint8_t> Record() = 0;
 };
-using UnitStatusMaker = std::function<std::unique_ptr<UnitStatusModel>()>;
+using UnitStatusMaker = std::function<std::unique_ptr<UnitStatusModel>(StatusVariables& variables)>;
 
-class CK58DataServer : public EngineDataServer {
+class CK58DataServer : public EngineDataServer, public StatusVariables {
 public:
     struct Options {
         std::string dataFolder;     // holds script.k58
         std::string limitsFile;
         std::string opcNamesFile;
+        std::string vexelFile;      // script.vexel
         EngineLink::Options link;
         bool removeIdAlterNames = false; // ua/custom_id == 0
         bool oldBehaviour = false;       // ua/oldbehaviour
         TickSource ticks;                // default: the system tick count
         UnitStatusMaker statusMaker;     // none: the "global invalid" record
+        // The OPC UA side; none: no server (the data server still serves commands).
+        struct Ua {
+            UaHost::Options host;
+            UaNaming naming;
+            bool logSpeed = false;       // ua/loguaspeed
+            bool additInfo = false;      // Vexel/AdditInfo
+        };
+        std::optional<Ua> ua;
     };
 
     explicit CK58DataServer(Options options);
@@ -59,12 +74,47 @@ public:
     bool RefreshReadings(const std::map<std::string, CK58ServerMeas*>& meases, int& error);
     bool FetchMeas(CK58ServerMeas& meas, int& error);
 
+    // The status variables (false without an OPC UA server).
+    bool AddStatusVariable(const std::string& item, const std::string& key, StatusType type) override;
+    bool WriteStatusBool(const std::string& item, const std::string& key, bool value, uint32_t status,
+                         plat::FileTime localTime) override;
+    bool WriteStatusInt32(const std::string& item, const std::string& key, int32_t value, uint32_t status,
+                          plat::FileTime localTime) override;
+    bool WriteStatusUInt32(const std::string& item, const std::string& key, uint32_t value, uint32_t status,
+                           plat::FileTime localTime) override;
+    bool WriteStatusDouble(const std::string& item, const std::string& key, double value, uint32_t status,
+                           plat::FileTime localTime) override;
+    void RemoveStatusVariable(const std::string& item, const std::string& key) override;
+
     EngineLink& Link() { return link_; }
     bool Running() const { return running_.load(); }
+    // The OPC UA side, null without one.
+    UaHost* Host() { return host_.get(); }
+    UaPublisher* Publisher() { return publisher_.get(); }
+
+    // One cycle of the update thread: every published measurement, then,
+    // when all were fetched, the Vexel values.
+    void UpdateCycle();
+    // A client wrote a speed input: the SPEED request goes out on the update
+    // thread, never under the UA lock.
+    void QueueSpeedRequest(int32_t inputId, float hz);
+    // The engine's copied condition values and the machines' advisor texts,
+    // fetched without the UA lock, then published under it.
+    bool FetchVexelValues();
+    // The Vexel tree, null without one.
+    const VexelTree* Vexel() const { return vexel_.get(); }
+    void SendSpeedRequests();
 
 private:
+    void BuildVexelTree();
+
     Options options_;
     EngineLink link_;
+    std::unique_ptr<UaHost> host_;
+    std::unique_ptr<UaPublisher> publisher_;
+    std::unique_ptr<VexelTree> vexel_;
+    std::mutex speedMutex_;
+    std::vector<std::pair<int32_t, float>> speedRequests_;
     std::atomic<bool> running_{true};
     std::mutex mapsMutex_;
     std::map<std::string, std::unique_ptr<CK58ServerMeas>> allMeas_;
