@@ -163,7 +163,7 @@ TEST_F(DataServerTest, WithoutFilesTheModelIsEmptyAndStatusGlobalInvalid) {
 TEST_F(DataServerTest, StatusModelRefreshesAtMostOnceASecond) {
     std::atomic<int> refreshes{0};
     Make([&](CK58DataServer::Options& o) {
-        o.statusMaker = [&refreshes] { return std::make_unique<FakeStatus>(refreshes); };
+        o.statusMaker = [&refreshes](StatusVariables&) { return std::make_unique<FakeStatus>(refreshes); };
     });
     for (int i = 0; i < 5; ++i) server->RefreshStatus();
     EXPECT_EQ(refreshes.load(), 1);
