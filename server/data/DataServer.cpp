@@ -33,7 +33,7 @@ CK58DataServer::CK58DataServer(Options options) : options_(std::move(options)), 
     BuildModel();
     if (options_.statusMaker) {
         std::lock_guard<std::mutex> hold(statusMutex_);
-        status_ = options_.statusMaker(*this);
+        status_ = options_.statusMaker(StatusSink());
     }
     if (host_) host_->Start();
 }
@@ -252,29 +252,6 @@ bool CK58DataServer::FetchMeas(CK58ServerMeas& meas, int& error) {
     }
     WriteLog("Err set data - %s ", name.c_str());
     return false;
-}
-
-bool CK58DataServer::AddStatusVariable(const std::string& item, const std::string& key, StatusType type) {
-    return publisher_ && publisher_->AddStatusVariable(item, key, type);
-}
-bool CK58DataServer::WriteStatusBool(const std::string& item, const std::string& key, bool value, uint32_t status,
-                                     plat::FileTime localTime) {
-    return publisher_ && publisher_->WriteStatusBool(item, key, value, status, localTime);
-}
-bool CK58DataServer::WriteStatusInt32(const std::string& item, const std::string& key, int32_t value,
-                                      uint32_t status, plat::FileTime localTime) {
-    return publisher_ && publisher_->WriteStatusInt32(item, key, value, status, localTime);
-}
-bool CK58DataServer::WriteStatusUInt32(const std::string& item, const std::string& key, uint32_t value,
-                                       uint32_t status, plat::FileTime localTime) {
-    return publisher_ && publisher_->WriteStatusUInt32(item, key, value, status, localTime);
-}
-bool CK58DataServer::WriteStatusDouble(const std::string& item, const std::string& key, double value,
-                                       uint32_t status, plat::FileTime localTime) {
-    return publisher_ && publisher_->WriteStatusDouble(item, key, value, status, localTime);
-}
-void CK58DataServer::RemoveStatusVariable(const std::string& item, const std::string& key) {
-    if (publisher_) publisher_->RemoveStatusVariable(item, key);
 }
 
 } // namespace k2200::service

@@ -35,7 +35,7 @@ public:
 };
 using UnitStatusMaker = std::function<std::unique_ptr<UnitStatusModel>(StatusVariables& variables)>;
 
-class CK58DataServer : public EngineDataServer, public StatusVariables {
+class CK58DataServer : public EngineDataServer {
 public:
     struct Options {
         std::string dataFolder;     // holds script.k58
@@ -74,17 +74,9 @@ public:
     bool RefreshReadings(const std::map<std::string, CK58ServerMeas*>& meases, int& error);
     bool FetchMeas(CK58ServerMeas& meas, int& error);
 
-    // The status variables (false without an OPC UA server).
-    bool AddStatusVariable(const std::string& item, const std::string& key, StatusType type) override;
-    bool WriteStatusBool(const std::string& item, const std::string& key, bool value, uint32_t status,
-                         plat::FileTime localTime) override;
-    bool WriteStatusInt32(const std::string& item, const std::string& key, int32_t value, uint32_t status,
-                          plat::FileTime localTime) override;
-    bool WriteStatusUInt32(const std::string& item, const std::string& key, uint32_t value, uint32_t status,
-                           plat::FileTime localTime) override;
-    bool WriteStatusDouble(const std::string& item, const std::string& key, double value, uint32_t status,
-                           plat::FileTime localTime) override;
-    void RemoveStatusVariable(const std::string& item, const std::string& key) override;
+    // What the unit status model writes through: the OPC UA side, or the
+    // base that adds and writes nothing when there is none.
+    StatusVariables& StatusSink() { return publisher_ ? *publisher_ : noStatusVariables_; }
 
     EngineLink& Link() { return link_; }
     bool Running() const { return running_.load(); }
@@ -112,6 +104,7 @@ private:
     EngineLink link_;
     std::unique_ptr<UaHost> host_;
     std::unique_ptr<UaPublisher> publisher_;
+    StatusVariables noStatusVariables_;
     std::unique_ptr<VexelTree> vexel_;
     std::mutex speedMutex_;
     std::vector<std::pair<int32_t, float>> speedRequests_;

@@ -23,23 +23,40 @@ constexpr uint32_t BadWaitingForInitialData = 0x80320000;
 constexpr uint32_t BadNoCommunication = 0x80310000;
 } // namespace UaStatus
 
+// The base answers as a data server without an OPC UA side does: nothing is
+// added or written.
 class StatusVariables {
 public:
     virtual ~StatusVariables() = default;
     // Adds the variable with a zero value and GoodNoData; false when the name
     // is refused (too long, or already taken by another variable).
-    virtual bool AddStatusVariable(const std::string& item, const std::string& key, StatusType type) = 0;
+    virtual bool AddStatusVariable(const std::string& item, const std::string& key, StatusType type) {
+        (void)item, (void)key, (void)type;
+        return false;
+    }
     // False when the variable does not exist, has another type, or the write failed.
     virtual bool WriteStatusBool(const std::string& item, const std::string& key, bool value, uint32_t status,
-                                 plat::FileTime localTime) = 0;
+                                 plat::FileTime localTime) {
+        (void)item, (void)key, (void)value, (void)status, (void)localTime;
+        return false;
+    }
     virtual bool WriteStatusInt32(const std::string& item, const std::string& key, int32_t value, uint32_t status,
-                                  plat::FileTime localTime) = 0;
+                                  plat::FileTime localTime) {
+        (void)item, (void)key, (void)value, (void)status, (void)localTime;
+        return false;
+    }
     virtual bool WriteStatusUInt32(const std::string& item, const std::string& key, uint32_t value, uint32_t status,
-                                   plat::FileTime localTime) = 0;
+                                   plat::FileTime localTime) {
+        (void)item, (void)key, (void)value, (void)status, (void)localTime;
+        return false;
+    }
     virtual bool WriteStatusDouble(const std::string& item, const std::string& key, double value, uint32_t status,
-                                   plat::FileTime localTime) = 0;
+                                   plat::FileTime localTime) {
+        (void)item, (void)key, (void)value, (void)status, (void)localTime;
+        return false;
+    }
     // Deletes the variable and its node, so the same name can be added again.
-    virtual void RemoveStatusVariable(const std::string& item, const std::string& key) = 0;
+    virtual void RemoveStatusVariable(const std::string& item, const std::string& key) { (void)item, (void)key; }
 };
 
 } // namespace k2200::service

@@ -22,12 +22,11 @@
 #include <string>
 #include <thread>
 
-#include "core/streams/StreamMem.h"
-#include "online/MeasScript.h"
 #include "server/data/DataServer.h"
 #include "server/host/ServiceLog.h"
 #include "server/ua/UaLogins.h"
 #include "tests/peers/SimulatedEngineLink.h"
+#include "tests/server/data/MeasFixtures.h"
 
 using namespace k2200::service;
 using testpeers::SimulatedEngineLink;
@@ -57,24 +56,6 @@ private:
     StatusVariables& vars_;
     bool removed_ = false;
 };
-
-k2200::k2200_item meas_item(uint32_t id, k2200::DataType type) {
-    k2200::k2200_item item = k2200::k2200_item::Default();
-    item.id = id;
-    item.settings.kind = k2200::kItemMeasurement;
-    item.Cell().typeParam.SetType(type, 0, true);
-    return item;
-}
-
-std::vector<uint8_t> cell_block(k2200::DataType type) {
-    k2200::DataCellTypeParam params = k2200::DataCellTypeParam::Default();
-    params.SetType(type, 0, true);
-    std::vector<uint8_t> block;
-    k2200::StreamMem stream;
-    stream.OpenVector(&block);
-    params.Write(stream);
-    return block;
-}
 
 std::string hash_of(const std::string& password) {
     char salt[CRYPT_GENSALT_OUTPUT_SIZE] = {};
@@ -119,16 +100,8 @@ int main(int argc, char** argv) {
         ::chmod(usersFile.c_str(), 0600);
     }
 
-    k2200::MeasScript script;
-    script.SetCounts(1, 5);
-    const k2200::DataType types[] = {k2200::DataType::Wideband, k2200::DataType::Orders, k2200::DataType::Aps,
-                                     k2200::DataType::Korim, k2200::DataType::Fresp};
-    for (uint32_t i = 0; i < 5; ++i) script.SetMeasItem(i, meas_item(i + 1, types[i]));
     {
-        std::vector<uint8_t> bytes;
-        k2200::StreamMem stream;
-        stream.OpenVector(&bytes);
-        script.Write(stream);
+        const std::vector<uint8_t> bytes = servertest::DemoScriptBytes();
         std::ofstream((data / "script.k58").string(), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
@@ -181,7 +154,7 @@ int main(int argc, char** argv) {
         const double value = 1.0 + step % 50;
         std::vector<uint8_t> payload(8);
         std::memcpy(payload.data(), &value, 8);
-        engine.SetActual(1, SimulatedEngineLink::ActualBlock(first, 0, cell_block(k2200::DataType::Wideband), payload));
+        engine.SetActual(1, SimulatedEngineLink::ActualBlock(first, 0, servertest::CellBlock(k2200::DataType::Wideband), payload));
         server->RefreshStatus();
         const auto requests = engine.Requests();
         for (; seenRequests < requests.size(); ++seenRequests) {

@@ -58,15 +58,7 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(dir.Path() / "Data");
         ServiceLog::Instance().Open(dir.File("Data/Pellion.log"), dir.File("Data/opc.log"));
-        k2200::MeasScript script;
-        script.SetCounts(1, 5);
-        const k2200::DataType types[] = {k2200::DataType::Wideband, k2200::DataType::Orders, k2200::DataType::Aps,
-                                         k2200::DataType::Korim, k2200::DataType::Fresp};
-        for (uint32_t i = 0; i < 5; ++i) script.SetMeasItem(i, servertest::MeasItem(i + 1, types[i]));
-        std::vector<uint8_t> bytes;
-        k2200::StreamMem stream;
-        stream.OpenVector(&bytes);
-        ASSERT_EQ(script.Write(stream), 0);
+        const std::vector<uint8_t> bytes = servertest::DemoScriptBytes();
         testsupport::WriteFile(dir.File("Data/script.k58"), std::string(bytes.begin(), bytes.end()));
         k2200::MeasScript back;
         ASSERT_EQ(back.LoadFile(dir.File("Data/script.k58")), 0);

@@ -5,6 +5,7 @@
 #include "server/host/ServiceLog.h"
 #include "server/ua/UaPublisher.h"
 #include "tests/server/data/MeasFixtures.h"
+#include "tests/server/ua/UaNodeProbe.h"
 #include "tests/support/TempDir.h"
 
 using namespace k2200::service;
@@ -23,14 +24,8 @@ protected:
         publisher = std::make_unique<UaPublisher>(server, lock, naming);
         return *publisher;
     }
-    const k2200::opcua::Node* Find(const std::string& name) const {
-        return server.addressSpace().find(NodeId(1, name));
-    }
-    DataValue Read(const std::string& name) {
-        DataValue v;
-        server.readValue(NodeId(1, name), v);
-        return v;
-    }
+    const k2200::opcua::Node* Find(const std::string& name) const { return servertest::FindUaNode(server, name); }
+    DataValue Read(const std::string& name) { return servertest::ReadUaNode(server, name); }
     std::string OpcLog() const { return testsupport::ReadFile(dir.File("opc.log")); }
 
     testsupport::TempDir dir;

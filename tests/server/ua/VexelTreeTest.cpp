@@ -7,6 +7,7 @@
 #include "server/data/VexelTree.h"
 #include "server/host/ServiceLog.h"
 #include "server/ua/UaPublisher.h"
+#include "tests/server/ua/UaNodeProbe.h"
 #include "tests/support/TempDir.h"
 
 using namespace k2200::service;
@@ -109,14 +110,8 @@ class VexelPublishTest : public ::testing::Test {
 protected:
     void SetUp() override { ServiceLog::Instance().Open(dir.File("Pellion.log"), dir.File("opc.log")); }
     void TearDown() override { ServiceLog::Instance().Close(); }
-    const k2200::opcua::Node* Find(const std::string& name) const {
-        return server.addressSpace().find(NodeId(1, name));
-    }
-    DataValue Read(const std::string& name) {
-        DataValue v;
-        server.readValue(NodeId(1, name), v);
-        return v;
-    }
+    const k2200::opcua::Node* Find(const std::string& name) const { return servertest::FindUaNode(server, name); }
+    DataValue Read(const std::string& name) { return servertest::ReadUaNode(server, name); }
     testsupport::TempDir dir;
     k2200::opcua::Server server{k2200::opcua::ServerConfig{}};
     std::recursive_mutex lock;
@@ -130,13 +125,13 @@ TEST_F(VexelPublishTest, ObjectsVariablesAndValues) {
         UaPublisher ua(fresh, lock, {false, -2, "P", false});
         std::unique_ptr<VexelTree> tree = parse(kTree);
         PublishVexelTree(*tree, ua, additInfo, nullptr);
-        const auto* warning = fresh.addressSpace().find(NodeId(1, "U_VexelItem_9-Unbalance-Warning"));
+        const auto* warning = servertest::FindUaNode(fresh, "U_VexelItem_9-Unbalance-Warning");
         ASSERT_NE(warning, nullptr);
         EXPECT_EQ(warning->browseName.name, "Warning");
-        EXPECT_EQ(fresh.addressSpace().find(NodeId(1, "U_VexelItem_9-Unbalance-Status-head")) != nullptr, additInfo);
-        EXPECT_EQ(fresh.addressSpace().find(NodeId(1, "U_VexelItem_9-H-cnt")) != nullptr, false);
-        EXPECT_EQ(fresh.addressSpace().find(NodeId(1, "U_VexelItem_9-Bearing-H-cnt")) != nullptr, additInfo);
-        EXPECT_EQ(fresh.addressSpace().find(NodeId(1, "U_VexelItem_9-acc_status")) != nullptr, additInfo);
+        EXPECT_EQ(servertest::FindUaNode(fresh, "U_VexelItem_9-Unbalance-Status-head") != nullptr, additInfo);
+        EXPECT_EQ(servertest::FindUaNode(fresh, "U_VexelItem_9-H-cnt") != nullptr, false);
+        EXPECT_EQ(servertest::FindUaNode(fresh, "U_VexelItem_9-Bearing-H-cnt") != nullptr, additInfo);
+        EXPECT_EQ(servertest::FindUaNode(fresh, "U_VexelItem_9-acc_status") != nullptr, additInfo);
     }
     UaPublisher ua(server, lock, {false, -2, "", false});
     std::unique_ptr<VexelTree> tree = parse(kTree);

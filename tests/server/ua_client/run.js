@@ -3,31 +3,13 @@
 // Usage: node run.js <path of pellion_ua_peer> <fixture folder>
 // Exits 77 (skipped) when node-opcua is not installed (scripts/setup installs it).
 "use strict";
-const fs = require("fs");
-const os = require("os");
-const path = require("path");
 const { spawn } = require("child_process");
-
-const home = fs.mkdtempSync(path.join(os.tmpdir(), "pellion-ua-client-"));
-process.env.HOME = home;
-process.env.XDG_CONFIG_HOME = home;
-process.on("exit", () => fs.rmSync(home, { recursive: true, force: true }));
-
-let ua;
-try {
-  module.paths.unshift(path.join(__dirname, "../../opcua/client/node_modules"));
-  ua = require("node-opcua-client");
-} catch (e) {
-  console.log("node-opcua-client is not installed: skipped");
-  process.exit(77);
-}
-const { OPCUAClient, AttributeIds, MessageSecurityMode, SecurityPolicy, StatusCodes, DataType,
-        TimestampsToReturn, UserTokenType } = ua;
+const { ua, newClient, sleep } = require("./client");
+const { AttributeIds, StatusCodes, DataType, TimestampsToReturn, UserTokenType } = ua;
 
 const [peerProgram, fixtures] = process.argv.slice(2);
 const failures = [];
 const check = (ok, what) => { if (!ok) { failures.push(what); console.log("FAIL " + what); } else console.log("ok   " + what); };
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function startPeer(args) {
   const child = spawn(peerProgram, [fixtures, ...args], { stdio: ["pipe", "pipe", "pipe"] });
@@ -48,10 +30,7 @@ async function startPeer(args) {
 }
 
 async function withSession(url, identity, fn) {
-  const client = OPCUAClient.create({
-    endpointMustExist: false, connectionStrategy: { maxRetry: 0 },
-    securityMode: MessageSecurityMode.None, securityPolicy: SecurityPolicy.None, keepSessionAlive: false,
-  });
+  const client = newClient();
   await client.connect(url);
   try {
     const session = await client.createSession(identity);

@@ -5,7 +5,6 @@
 "use strict";
 const fs = require("fs");
 const net = require("net");
-const os = require("os");
 const path = require("path");
 const { spawn, spawnSync } = require("child_process");
 
@@ -21,20 +20,7 @@ function findEngine(dir, depth) {
 const engine = fs.existsSync(programs) ? findEngine(programs, 2) : null;
 if (!engine) { console.log("no engine program built yet: skipped"); process.exit(77); }
 
-const home = fs.mkdtempSync(path.join(os.tmpdir(), "pellion-unit-"));
-process.env.HOME = home;
-process.env.XDG_CONFIG_HOME = home;
-process.on("exit", () => fs.rmSync(home, { recursive: true, force: true }));
-let ua;
-try {
-  module.paths.unshift(path.join(__dirname, "../../opcua/client/node_modules"));
-  ua = require("node-opcua-client");
-} catch (e) {
-  console.log("node-opcua-client is not installed: skipped");
-  process.exit(77);
-}
-const { OPCUAClient, MessageSecurityMode, SecurityPolicy } = ua;
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const { home, newClient, sleep } = require("./client");
 
 async function freePort() {
   return new Promise((resolve) => {
@@ -58,8 +44,7 @@ async function main() {
   const service = spawn(path.join(root, "pellion"), ["--root", root], { env, stdio: "ignore" });
   let ok = false;
   try {
-    const client = OPCUAClient.create({ endpointMustExist: false, connectionStrategy: { maxRetry: 0 },
-      securityMode: MessageSecurityMode.None, securityPolicy: SecurityPolicy.None, keepSessionAlive: false });
+    const client = newClient();
     // The engine starts, then the data server and its OPC UA server.
     for (let i = 0; i < 120; ++i) {
       try { await client.connect(`opc.tcp://127.0.0.1:${port}`); ok = true; break; } catch (e) { await sleep(500); }
