@@ -13,7 +13,7 @@
 #include "server/host/ServiceLog.h"
 #include "tests/peers/SimulatedEngineLink.h"
 #include "tests/server/commands/CommandClient.h"
-#include "tests/server/data/MeasFixtures.h"
+#include "tests/server/data/DataServerFixture.h"
 #include "tests/support/TempDir.h"
 
 using namespace k2200::service;
@@ -51,34 +51,14 @@ private:
     std::atomic<int>& refreshes_;
 };
 
-// A data server over a script of one measurement of each published class and
-// one other, against the simulated engine.
-class DataServerTest : public ::testing::Test {
+// The data server without an OPC UA side, on a clock of the test's own.
+class DataServerTest : public servertest::DataServerFixture {
 protected:
-    void SetUp() override {
-        std::filesystem::create_directories(dir.Path() / "Data");
-        ServiceLog::Instance().Open(dir.File("Data/Pellion.log"), dir.File("Data/opc.log"));
-        const std::vector<uint8_t> bytes = servertest::DemoScriptBytes();
-        testsupport::WriteFile(dir.File("Data/script.k58"), std::string(bytes.begin(), bytes.end()));
-        k2200::MeasScript back;
-        ASSERT_EQ(back.LoadFile(dir.File("Data/script.k58")), 0);
-        ASSERT_EQ(back.Meases.size(), 5u);
-    }
-    void TearDown() override {
-        server.reset();
-        ServiceLog::Instance().Close();
-    }
     void Make(std::function<void(CK58DataServer::Options&)> adjust = nullptr) {
-        CK58DataServer::Options o;
-        o.dataFolder = dir.File("Data");
-        o.limitsFile = dir.File("Data/limits.json");
-        o.opcNamesFile = dir.File("Data/opcnames.json");
-        o.link.commandPort = engine.CommandPort();
-        o.link.dataPort = engine.DataPort();
-        o.link.timeoutMs = 2000;
+        CK58DataServer::Options o = BaseOptions();
+        o.vexelFile.clear();
         o.ticks = [this] { return now.load(); };
-        if (adjust) adjust(o);
-        server = std::make_unique<CK58DataServer>(std::move(o));
+        MakeWith(std::move(o), adjust);
     }
     size_t ActualRequests(int32_t id) {
         size_t n = 0;
@@ -98,10 +78,7 @@ protected:
         engine.SetActual(1, SimulatedEngineLink::ActualBlock(Name(1), 0, servertest::CellBlock(k2200::DataType::Wideband), payload));
     }
 
-    testsupport::TempDir dir;
-    SimulatedEngineLink engine;
     std::atomic<uint32_t> now{10'000};
-    std::unique_ptr<CK58DataServer> server;
 };
 
 } // namespace

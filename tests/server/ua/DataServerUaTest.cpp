@@ -8,7 +8,7 @@
 #include "server/data/DataServer.h"
 #include "server/host/ServiceLog.h"
 #include "tests/peers/SimulatedEngineLink.h"
-#include "tests/server/data/MeasFixtures.h"
+#include "tests/server/data/DataServerFixture.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"
@@ -31,36 +31,21 @@ std::vector<uint8_t> double_bytes(double v) {
 // A data server with its OPC UA side over a script of one measurement of each
 // published class and one other, the committed Vexel tree and names files,
 // against the simulated engine.
-class DataServerUaTest : public ::testing::Test {
+class DataServerUaTest : public servertest::DataServerFixture {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(dir.Path() / "Data");
-        ServiceLog::Instance().Open(dir.File("Data/Pellion.log"), dir.File("Data/opc.log"));
-        const std::vector<uint8_t> bytes = servertest::DemoScriptBytes();
-        testsupport::WriteFile(dir.File("Data/script.k58"), std::string(bytes.begin(), bytes.end()));
+        DataServerFixture::SetUp();
         for (const char* f : {"script.vexel", "limits.json", "opcnames.json"})
             std::filesystem::copy_file(testsupport::TestDataPath(std::string("server/") + f), dir.File("Data/") + f);
     }
-    void TearDown() override {
-        server.reset();
-        ServiceLog::Instance().Close();
-    }
     void Make(std::function<void(CK58DataServer::Options&)> adjust = nullptr) {
-        CK58DataServer::Options o;
-        o.dataFolder = dir.File("Data");
-        o.limitsFile = dir.File("Data/limits.json");
-        o.opcNamesFile = dir.File("Data/opcnames.json");
-        o.vexelFile = dir.File("Data/script.vexel");
-        o.link.commandPort = engine.CommandPort();
-        o.link.dataPort = engine.DataPort();
-        o.link.timeoutMs = 2000;
+        CK58DataServer::Options o = BaseOptions();
         CK58DataServer::Options::Ua ua;
         ua.host.port = 0;
         ua.host.updateRateMs = 50;
         ua.logSpeed = true;
         o.ua = ua;
-        if (adjust) adjust(o);
-        server = std::make_unique<CK58DataServer>(std::move(o));
+        MakeWith(std::move(o), adjust);
     }
     DataValue Read(const std::string& name) {
         std::lock_guard<std::recursive_mutex> hold(server->Host()->Lock());
@@ -92,9 +77,6 @@ protected:
                                                              double_bytes(value)));
     }
 
-    testsupport::TempDir dir;
-    SimulatedEngineLink engine;
-    std::unique_ptr<CK58DataServer> server;
 };
 
 } // namespace
