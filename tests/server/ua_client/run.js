@@ -38,6 +38,27 @@ async function withSession(url, identity, fn) {
   } finally { await client.disconnect(); }
 }
 
+// Which sessions may take over a subscription of `owner` (an identity, or undefined for anonymous).
+async function transfers(peer, owner, others) {
+  const client = newClient();
+  await client.connect(peer.url);
+  const first = await client.createSession(owner);
+  const sub = await first.createSubscription2({ requestedPublishingInterval: 100, publishingEnabled: true });
+  const results = {};
+  for (const [name, identity] of others) {
+    const other = await client.createSession(identity);
+    const r = await other.transferSubscriptions({ subscriptionIds: [sub.subscriptionId], sendInitialValues: false });
+    results[name] = r.results[0].statusCode;
+    await other.close(false);
+  }
+  await first.close().catch(() => {});
+  await client.disconnect();
+  return results;
+}
+
+const anna = { type: UserTokenType.UserName, userName: "anna", password: "s3cret" };
+const bert = { type: UserTokenType.UserName, userName: "bert", password: "pw" };
+
 async function main() {
   const peer = await startPeer(["--user", "anna:s3cret"]);
   const value = `ns=1;s=${peer.meas}-value`;
@@ -135,8 +156,23 @@ async function main() {
       } catch (e) { refused = true; }
       check(refused, `login refused for ${user}/${password}`);
     }
+    // Transfers are refused while the settings do not allow them, even to the same user.
+    const closed = await transfers(peer, anna, [["anna", anna]]);
+    check(closed.anna === StatusCodes.BadUserAccessDenied, "no transfer without the setting: " + closed.anna);
   } finally {
     peer.child.kill("SIGTERM");
+  }
+  const open = await startPeer(["--user", "anna:s3cret", "--user", "bert:pw", "--allow-transfer"]);
+  try {
+    const byUser = await transfers(open, anna, [["bert", bert], ["anonymous", undefined], ["anna", anna]]);
+    check(byUser.bert === StatusCodes.BadUserAccessDenied, "another user refused: " + byUser.bert);
+    check(byUser.anonymous === StatusCodes.BadUserAccessDenied, "an anonymous session refused: " + byUser.anonymous);
+    check(byUser.anna === StatusCodes.Good, "the same user allowed: " + byUser.anna);
+    const anonymous = await transfers(open, undefined, [["anna", anna], ["anonymous", undefined]]);
+    check(anonymous.anna === StatusCodes.BadUserAccessDenied, "a user session refused an anonymous one's: " + anonymous.anna);
+    check(anonymous.anonymous === StatusCodes.Good, "between anonymous sessions allowed: " + anonymous.anonymous);
+  } finally {
+    open.child.kill("SIGTERM");
   }
 }
 
