@@ -1,8 +1,10 @@
 #include "server/data/DataServer.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/buffers/VexelValueNode.h"
+#include "core/files/SafeFiles.h"
 #include "core/streams/StreamMem.h"
 #include "online/MeasScript.h"
 #include "platform/Encoding.h"
@@ -12,6 +14,31 @@
 namespace k2200::service {
 namespace {
 constexpr uint32_t kStatusRefreshMs = 1000;
+
+// The status variables of a data server without an OPC UA side.
+class NoStatusVariables : public StatusVariables {
+public:
+    bool Add(const std::string&, const std::string&, Type) override { return false; }
+    bool Write(const std::string&, const std::string&, const Value&, uint32_t, int64_t) override { return false; }
+    void Remove(const std::string&, const std::string&) override {}
+};
+} // namespace
+
+std::string DumpBadBlock(const std::string& folder, const std::vector<uint8_t>& block) {
+    // Numbered from the local time of day at the first dump, so the dumps of
+    // one day stay apart across restarts as well.
+    static std::atomic<int32_t> next{-1};
+    int32_t expected = -1;
+    if (next.load() < 0) {
+        const plat::FileTime local = LocalNow();
+        next.compare_exchange_strong(expected, int32_t((local / 10'000) % 86'400'000));
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "blockerr_%d.bin", next.fetch_add(1));
+    const std::string path = folder + name;
+    if (write_file_safe(path, std::string_view(reinterpret_cast<const char*>(block.data()), block.size())) != 0)
+        return {};
+    return path;
 }
 
 bool ReadAnswerName(const uint8_t* data, size_t length, std::string& name) {
@@ -89,6 +116,12 @@ void CK58DataServer::SendSpeedRequests() {
         if (options_.ua && options_.ua->logSpeed)
             WriteOpcLog("Set speed id %d value %g Hz - return %d/%d ", id, double(hz), error == 0 ? 1 : 0, error);
     }
+}
+
+StatusVariables& CK58DataServer::StatusSink() {
+    if (publisher_) return *publisher_;
+    if (!noStatusVariables_) noStatusVariables_ = std::make_unique<NoStatusVariables>();
+    return *noStatusVariables_;
 }
 
 void CK58DataServer::RefreshStatus() {
@@ -237,6 +270,7 @@ bool CK58DataServer::FetchMeas(CK58ServerMeas& meas, int& error) {
     std::string name;
     if (!ReadAnswerName(answer.data(), answer.size(), name)) {
         WriteLog("Err decoding bytes - len %d err %d pos %d", int(answer.size()), error, int(kNameFieldSize));
+        if (!options_.badBinaryFolder.empty()) DumpBadBlock(options_.badBinaryFolder, answer);
         return false;
     }
     if (name != meas.GetWideName()) {

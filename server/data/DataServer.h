@@ -42,6 +42,9 @@ public:
         std::string limitsFile;
         std::string opcNamesFile;
         std::string vexelFile;      // script.vexel
+        // General/LogBadBinary: the log folder that gets each undecodable
+        // measurement block; empty: none are kept.
+        std::string badBinaryFolder;
         EngineLink::Options link;
         bool removeIdAlterNames = false; // ua/custom_id == 0
         bool oldBehaviour = false;       // ua/oldbehaviour
@@ -74,9 +77,9 @@ public:
     bool RefreshReadings(const std::map<std::string, CK58ServerMeas*>& meases, int& error);
     bool FetchMeas(CK58ServerMeas& meas, int& error);
 
-    // What the unit status model writes through: the OPC UA side, or the
-    // base that adds and writes nothing when there is none.
-    StatusVariables& StatusSink() { return publisher_ ? *publisher_ : noStatusVariables_; }
+    // What the unit status model writes through: the OPC UA side, or one that
+    // adds and writes nothing when there is none.
+    StatusVariables& StatusSink();
 
     EngineLink& Link() { return link_; }
     bool Running() const { return running_.load(); }
@@ -104,7 +107,7 @@ private:
     EngineLink link_;
     std::unique_ptr<UaHost> host_;
     std::unique_ptr<UaPublisher> publisher_;
-    StatusVariables noStatusVariables_;
+    std::unique_ptr<StatusVariables> noStatusVariables_;
     std::unique_ptr<VexelTree> vexel_;
     std::mutex speedMutex_;
     std::vector<std::pair<int32_t, float>> speedRequests_;
@@ -116,6 +119,10 @@ private:
     bool statusRefreshed_ = false;
     uint32_t lastStatusRefresh_ = 0;
 };
+
+// Writes an undecodable block into folder + "blockerr_<n>.bin"; its path, or
+// empty when it could not be written.
+std::string DumpBadBlock(const std::string& folder, const std::vector<uint8_t>& block);
 
 // The name field of an engine ACTUAL answer (127 bytes at most, up to the
 // first zero); false when it is not valid UTF-8.

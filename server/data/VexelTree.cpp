@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "core/json/Json.h"
-#include "server/data/StatusVariables.h"
+#include "server/ua/UaStatusCodes.h"
 #include "server/host/ServiceLog.h"
 #include "server/ua/MeasNodes.h"
 #include "server/ua/UaPublisher.h"

@@ -129,6 +129,7 @@ void ServiceHost::Run() {
         o.limitsFile = paths.limitsFile;
         o.opcNamesFile = paths.opcNamesFile;
         o.vexelFile = paths.vexelScript;
+        if (settings->GetLogBadBinary()) o.badBinaryFolder = paths.logFolder;
         o.link.commandPort = uint16_t(settings->GetEngineCommandPort());
         o.link.dataPort = uint16_t(settings->GetEngineDataPort());
         o.link.logComm = settings->GetLogComm();

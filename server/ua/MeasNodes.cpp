@@ -6,7 +6,7 @@
 
 #include "core/records/MeasHeader.h"
 #include "platform/ByteOrder.h"
-#include "server/data/StatusVariables.h"
+#include "server/ua/UaStatusCodes.h"
 
 namespace k2200::service {
 namespace {

@@ -17,6 +17,8 @@ constexpr uint16_t kNs = 1;
 
 NodeId node(const std::string& name) { return NodeId(kNs, name); }
 
+using StatusType = StatusVariables::Type;
+
 NodeId type_node(StatusType t) {
     switch (t) {
     case StatusType::Boolean: return opcua::ns0(1);
@@ -27,14 +29,39 @@ NodeId type_node(StatusType t) {
     return opcua::ns0(11);
 }
 
-Variant zero_of(StatusType t) {
+// The index of the type in the stack's table of built-in types, as the log names it.
+int type_index(StatusType t) {
     switch (t) {
-    case StatusType::Boolean: return Variant::scalar(TypeId::Boolean, false);
-    case StatusType::Int32: return Variant::scalar(TypeId::Int32, int32_t(0));
-    case StatusType::UInt32: return Variant::scalar(TypeId::UInt32, uint32_t(0));
+    case StatusType::Boolean: return 0;
+    case StatusType::Int32: return 5;
+    case StatusType::UInt32: return 6;
     case StatusType::Double: break;
     }
-    return Variant::scalar(TypeId::Double, 0.0);
+    return 10;
+}
+
+Variant variant_of(const StatusVariables::Value& v) {
+    if (const bool* b = std::get_if<bool>(&v)) return Variant::scalar(TypeId::Boolean, *b);
+    if (const int32_t* i = std::get_if<int32_t>(&v)) return Variant::scalar(TypeId::Int32, *i);
+    if (const uint32_t* u = std::get_if<uint32_t>(&v)) return Variant::scalar(TypeId::UInt32, *u);
+    return Variant::scalar(TypeId::Double, std::get<double>(v));
+}
+
+StatusType type_of(const StatusVariables::Value& v) {
+    if (std::holds_alternative<bool>(v)) return StatusType::Boolean;
+    if (std::holds_alternative<int32_t>(v)) return StatusType::Int32;
+    if (std::holds_alternative<uint32_t>(v)) return StatusType::UInt32;
+    return StatusType::Double;
+}
+
+Variant zero_of(StatusType t) {
+    switch (t) {
+    case StatusType::Boolean: return variant_of(false);
+    case StatusType::Int32: return variant_of(int32_t(0));
+    case StatusType::UInt32: return variant_of(uint32_t(0));
+    case StatusType::Double: break;
+    }
+    return variant_of(0.0);
 }
 
 Variant number(bool useFloat, double v) {
@@ -161,10 +188,10 @@ std::string UaPublisher::StatusVariableName(const std::string& item, const std::
     return naming_.globPrefix.empty() ? name : naming_.globPrefix + "-" + name;
 }
 
-bool UaPublisher::AddStatusVariable(const std::string& item, const std::string& key, StatusType type) {
+bool UaPublisher::Add(const std::string& item, const std::string& key, Type type) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     const std::string full = StatusVariableName(item, key);
-    WriteOpcLog("UA Status Meas:%s Type: %d", full.c_str(), int(type));
+    WriteOpcLog("UA Status Meas:%s Type: %d", full.c_str(), type_index(type));
     if (!AddVariable(full, opcua::ns0(opcua::Id::ObjectsFolder), full, full, type_node(type), opcua::kAccessRead,
                      zero_of(type), true, "UA Status Meas"))
         return false;
@@ -174,37 +201,16 @@ bool UaPublisher::AddStatusVariable(const std::string& item, const std::string& 
     return true;
 }
 
-template <typename T>
-bool UaPublisher::WriteStatus(const std::string& item, const std::string& key, StatusType type, TypeId id, T value,
-                              uint32_t status, plat::FileTime localTime) {
+bool UaPublisher::Write(const std::string& item, const std::string& key, const Value& value, uint32_t status,
+                        int64_t localTime) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     const std::string full = StatusVariableName(item, key);
     const auto it = statusNodes_.find(full);
-    if (it == statusNodes_.end() || it->second != type) return false;
-    return WriteOwned(&statusNodes_, full, Variant::scalar(id, value), status, localTime);
+    if (it == statusNodes_.end() || it->second != type_of(value)) return false;
+    return WriteOwned(&statusNodes_, full, variant_of(value), status, localTime);
 }
 
-bool UaPublisher::WriteStatusBool(const std::string& item, const std::string& key, bool value, uint32_t status,
-                                  plat::FileTime localTime) {
-    return WriteStatus(item, key, StatusType::Boolean, TypeId::Boolean, value, status, localTime);
-}
-
-bool UaPublisher::WriteStatusInt32(const std::string& item, const std::string& key, int32_t value, uint32_t status,
-                                   plat::FileTime localTime) {
-    return WriteStatus(item, key, StatusType::Int32, TypeId::Int32, value, status, localTime);
-}
-
-bool UaPublisher::WriteStatusUInt32(const std::string& item, const std::string& key, uint32_t value,
-                                    uint32_t status, plat::FileTime localTime) {
-    return WriteStatus(item, key, StatusType::UInt32, TypeId::UInt32, value, status, localTime);
-}
-
-bool UaPublisher::WriteStatusDouble(const std::string& item, const std::string& key, double value, uint32_t status,
-                                    plat::FileTime localTime) {
-    return WriteStatus(item, key, StatusType::Double, TypeId::Double, value, status, localTime);
-}
-
-void UaPublisher::RemoveStatusVariable(const std::string& item, const std::string& key) {
+void UaPublisher::Remove(const std::string& item, const std::string& key) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     const std::string full = StatusVariableName(item, key);
     const auto it = statusNodes_.find(full);

@@ -16,6 +16,7 @@
 #include "opcua/UaTypes.h"
 #include "platform/Time.h"
 #include "server/data/StatusVariables.h"
+#include "server/ua/UaStatusCodes.h"
 
 namespace k2200::opcua {
 class Server;
@@ -55,16 +56,14 @@ public:
 
     // Status variables.
     std::string StatusVariableName(const std::string& item, const std::string& key) const;
-    bool AddStatusVariable(const std::string& item, const std::string& key, StatusType type) override;
-    bool WriteStatusBool(const std::string& item, const std::string& key, bool value, uint32_t status,
-                         plat::FileTime localTime) override;
-    bool WriteStatusInt32(const std::string& item, const std::string& key, int32_t value, uint32_t status,
-                          plat::FileTime localTime) override;
-    bool WriteStatusUInt32(const std::string& item, const std::string& key, uint32_t value, uint32_t status,
-                           plat::FileTime localTime) override;
-    bool WriteStatusDouble(const std::string& item, const std::string& key, double value, uint32_t status,
-                           plat::FileTime localTime) override;
-    void RemoveStatusVariable(const std::string& item, const std::string& key) override;
+    // Add: a zero value with GoodNoData; false when the name is refused (too
+    // long, or taken by another variable). Write: false when the variable does
+    // not exist, has another type, or the server refused the value. Remove:
+    // the node goes too, so the name can be added again.
+    bool Add(const std::string& item, const std::string& key, Type type) override;
+    bool Write(const std::string& item, const std::string& key, const Value& value, uint32_t status,
+               int64_t localTime) override;
+    void Remove(const std::string& item, const std::string& key) override;
 
     // Vexel objects: the root (no parent path) is "Vexel" under Root; others
     // are "<parent path>\<name>" under their parent. False when refused.
@@ -92,16 +91,13 @@ private:
                      const opcua::Variant& initial, bool writeInitial, const char* logForm);
     bool WriteOwned(const void* owner, const std::string& fullName, opcua::Variant value, uint32_t status,
                     plat::FileTime localTime);
-    template <typename T>
-    bool WriteStatus(const std::string& item, const std::string& key, StatusType type, opcua::TypeId id, T value,
-                     uint32_t status, plat::FileTime localTime);
 
     opcua::Server& server_;
     std::recursive_mutex& lock_;
     UaNaming naming_;
     // Full name to the object that created the node.
     std::map<std::string, const void*> owners_;
-    std::map<std::string, StatusType> statusNodes_;
+    std::map<std::string, Type> statusNodes_;
 };
 
 // A local FILETIME as UTC (unchanged when it cannot be converted).

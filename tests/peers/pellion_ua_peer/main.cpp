@@ -41,14 +41,14 @@ std::atomic<bool> g_remove{false};
 class DemoStatus : public UnitStatusModel {
 public:
     explicit DemoStatus(StatusVariables& v) : vars_(v) {
-        vars_.AddStatusVariable("K5800_CARD1", "temperature", StatusType::Double);
+        vars_.Add("K5800_CARD1", "temperature", StatusVariables::Type::Double);
     }
     void Refresh() override {
         if (g_remove.load() && !removed_) {
-            vars_.RemoveStatusVariable("K5800_CARD1", "temperature");
+            vars_.Remove("K5800_CARD1", "temperature");
             removed_ = true;
         }
-        if (!removed_) vars_.WriteStatusDouble("K5800_CARD1", "temperature", 40.5, UaStatus::Good, LocalNow());
+        if (!removed_) vars_.Write("K5800_CARD1", "temperature", 40.5, UaStatus::Good, LocalNow());
     }
     std::vector<uint8_t> Record() override { return {}; }
 

@@ -431,3 +431,25 @@ TEST(SavingIdsTest, IdListLayout) {
         EXPECT_EQ(s.ids, c.ids) << c.data.size();
     }
 }
+
+TEST_F(DataServerTest, UndecodableBlocksAreKeptWhenAsked) {
+    const std::string folder = dir.File("Data/QR7log/");
+    std::filesystem::create_directories(folder);
+    Make([&](CK58DataServer::Options& o) { o.badBinaryFolder = folder; });
+    CK58ServerMeas* meas = server->FindMeas(Name(1));
+    const std::vector<uint8_t> bad =
+        SimulatedEngineLink::ActualBlock("\xFF\xFE", 0, servertest::CellBlock(k2200::DataType::Wideband), {});
+    int error = 0;
+    for (int i = 0; i < 2; ++i) {
+        now += 500;
+        engine.SetActual(1, bad);
+        EXPECT_FALSE(server->FetchMeas(*meas, error));
+    }
+    std::vector<std::string> dumps;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        dumps.push_back(entry.path().filename().string());
+        EXPECT_EQ(testsupport::ReadFile(entry.path().string()), std::string(bad.begin(), bad.end()));
+    }
+    ASSERT_EQ(dumps.size(), 2u) << "each dump has a file of its own";
+    for (const std::string& name : dumps) EXPECT_EQ(name.rfind("blockerr_", 0), 0u) << name;
+}

@@ -181,10 +181,10 @@ TEST_F(DataServerUaTest, AStalledEngineDoesNotStallTheServer) {
 TEST_F(DataServerUaTest, StatusVariablesThroughTheDataServer) {
     struct Recorder : UnitStatusModel {
         explicit Recorder(StatusVariables& v) : vars(v) {
-            added = vars.AddStatusVariable("K5800_CARD1", "temperature", StatusType::Double);
+            added = vars.Add("K5800_CARD1", "temperature", StatusVariables::Type::Double);
         }
-        ~Recorder() override { vars.RemoveStatusVariable("K5800_CARD1", "temperature"); }
-        void Refresh() override { vars.WriteStatusDouble("K5800_CARD1", "temperature", 41.5, UaStatus::Good, 0); }
+        ~Recorder() override { vars.Remove("K5800_CARD1", "temperature"); }
+        void Refresh() override { vars.Write("K5800_CARD1", "temperature", 41.5, UaStatus::Good, 0); }
         std::vector<uint8_t> Record() override { return {}; }
         StatusVariables& vars;
         bool added = false;
@@ -209,7 +209,7 @@ TEST_F(DataServerUaTest, StatusVariablesThroughTheDataServer) {
     o.dataFolder = dir.File("Data");
     bool added = true;
     o.statusMaker = [&added](StatusVariables& v) {
-        added = v.AddStatusVariable("x", "y", StatusType::Int32);
+        added = v.Add("x", "y", StatusVariables::Type::Int32);
         return std::unique_ptr<UnitStatusModel>();
     };
     o.link.commandPort = engine.CommandPort();

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/records/MeasHeader.h"
-#include "server/data/StatusVariables.h"
+#include "server/ua/UaStatusCodes.h"
 #include "server/ua/MeasNodes.h"
 
 using namespace k2200::service;

@@ -87,18 +87,18 @@ TEST_F(UaPublisherTest, ADuplicateNameNeverWritesIntoTheOtherNode) {
 TEST_F(UaPublisherTest, ANameOverTheLimitIsRefusedAndLogged) {
     UaPublisher& ua = Make();
     const std::string item(1023 - 2, 'x');
-    EXPECT_TRUE(ua.AddStatusVariable(item, "k", StatusType::Int32)); // 1023 bytes
-    EXPECT_FALSE(ua.AddStatusVariable(item, "kk", StatusType::Int32));
+    EXPECT_TRUE(ua.Add(item, "k", StatusVariables::Type::Int32)); // 1023 bytes
+    EXPECT_FALSE(ua.Add(item, "kk", StatusVariables::Type::Int32));
     EXPECT_EQ(Find(item + "_kk"), nullptr);
     EXPECT_NE(OpcLog().find("UA Status Meas name too long (1024 bytes)"), std::string::npos);
 }
 
 TEST_F(UaPublisherTest, StatusVariablesAddWriteRemove) {
     UaPublisher& ua = Make({false, -2, "G", false});
-    ASSERT_TRUE(ua.AddStatusVariable("card1", "temp", StatusType::Double));
-    ASSERT_TRUE(ua.AddStatusVariable("card1", "ok", StatusType::Boolean));
-    ASSERT_TRUE(ua.AddStatusVariable("card1", "count", StatusType::UInt32));
-    ASSERT_TRUE(ua.AddStatusVariable("card1", "error", StatusType::Int32));
+    ASSERT_TRUE(ua.Add("card1", "temp", StatusVariables::Type::Double));
+    ASSERT_TRUE(ua.Add("card1", "ok", StatusVariables::Type::Boolean));
+    ASSERT_TRUE(ua.Add("card1", "count", StatusVariables::Type::UInt32));
+    ASSERT_TRUE(ua.Add("card1", "error", StatusVariables::Type::Int32));
     EXPECT_EQ(Find("G-card1_temp")->dataType, k2200::opcua::ns0(11));
     EXPECT_EQ(Find("G-card1_ok")->dataType, k2200::opcua::ns0(1));
     EXPECT_EQ(Find("G-card1_count")->dataType, k2200::opcua::ns0(7));
@@ -106,24 +106,24 @@ TEST_F(UaPublisherTest, StatusVariablesAddWriteRemove) {
     EXPECT_EQ(Read("G-card1_temp").status, UaStatus::GoodNoData);
     EXPECT_NE(OpcLog().find("UA Status Meas:G-card1_temp Type: 10"), std::string::npos);
 
-    EXPECT_TRUE(ua.WriteStatusDouble("card1", "temp", 41.5, UaStatus::Good, LocalNow()));
-    EXPECT_TRUE(ua.WriteStatusBool("card1", "ok", true, UaStatus::Good, LocalNow()));
-    EXPECT_TRUE(ua.WriteStatusUInt32("card1", "count", 7u, UaStatus::Good, LocalNow()));
-    EXPECT_TRUE(ua.WriteStatusInt32("card1", "error", -3, UaStatus::BadSensorFailure, LocalNow()));
+    EXPECT_TRUE(ua.Write("card1", "temp", double(41.5), UaStatus::Good, LocalNow()));
+    EXPECT_TRUE(ua.Write("card1", "ok", bool(true), UaStatus::Good, LocalNow()));
+    EXPECT_TRUE(ua.Write("card1", "count", uint32_t(7u), UaStatus::Good, LocalNow()));
+    EXPECT_TRUE(ua.Write("card1", "error", int32_t(-3), UaStatus::BadSensorFailure, LocalNow()));
     EXPECT_EQ(std::get<double>(Read("G-card1_temp").value.values[0]), 41.5);
     EXPECT_EQ(std::get<bool>(Read("G-card1_ok").value.values[0]), true);
     EXPECT_EQ(std::get<uint32_t>(Read("G-card1_count").value.values[0]), 7u);
     EXPECT_EQ(Read("G-card1_error").status, UaStatus::BadSensorFailure);
     // Another type, or a variable never added: nothing written.
-    EXPECT_FALSE(ua.WriteStatusInt32("card1", "temp", 1, UaStatus::Good, LocalNow()));
-    EXPECT_FALSE(ua.WriteStatusDouble("card2", "temp", 1, UaStatus::Good, LocalNow()));
+    EXPECT_FALSE(ua.Write("card1", "temp", int32_t(1), UaStatus::Good, LocalNow()));
+    EXPECT_FALSE(ua.Write("card2", "temp", double(1), UaStatus::Good, LocalNow()));
 
-    ua.RemoveStatusVariable("card1", "temp");
+    ua.Remove("card1", "temp");
     EXPECT_EQ(Find("G-card1_temp"), nullptr);
-    EXPECT_FALSE(ua.WriteStatusDouble("card1", "temp", 1, UaStatus::Good, LocalNow()));
-    ua.RemoveStatusVariable("card1", "temp"); // again: nothing
-    ASSERT_TRUE(ua.AddStatusVariable("card1", "temp", StatusType::UInt32));
-    EXPECT_TRUE(ua.WriteStatusUInt32("card1", "temp", 5u, UaStatus::Good, LocalNow()));
+    EXPECT_FALSE(ua.Write("card1", "temp", double(1), UaStatus::Good, LocalNow()));
+    ua.Remove("card1", "temp"); // again: nothing
+    ASSERT_TRUE(ua.Add("card1", "temp", StatusVariables::Type::UInt32));
+    EXPECT_TRUE(ua.Write("card1", "temp", uint32_t(5u), UaStatus::Good, LocalNow()));
 }
 
 TEST_F(UaPublisherTest, VexelObjectsVariablesAndSpeedInputs) {
