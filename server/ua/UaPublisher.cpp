@@ -166,15 +166,15 @@ void UaPublisher::WriteMeasValue(const CK58ServerMeas& meas, const std::string& 
 }
 
 void UaPublisher::UpdateMeasNodes(const CK58ServerMeas& meas) {
-    if (!meas.Published() || !meas.ReadingValid()) return;
-    const MeasHeader header = meas.Header();
+    if (!meas.Published()) return;
+    MeasHeader header;
     MeasReading reading;
+    if (!meas.CopyReading(header, reading.payload)) return;
     reading.measClass = meas.Class();
     reading.dataType = meas.DataType();
     reading.limit = meas.Limit();
     reading.hasAlternative = !meas.OpcName().empty();
     reading.status = header.status;
-    reading.payload = meas.Payload();
     const std::vector<MeasWrite> writes = MeasUpdateWrites(reading, naming_.oldBehaviour);
     std::lock_guard<std::recursive_mutex> hold(lock_);
     for (const MeasWrite& w : writes)

@@ -46,6 +46,15 @@ protected:
         server = std::make_unique<k2200::service::CK58DataServer>(std::move(o));
     }
 
+    // The name of the measurement of an id, empty when there is none.
+    std::string Name(int32_t id) {
+        std::map<std::string, k2200::service::CK58ServerMeas*> all;
+        server->CopyMeasList(all);
+        for (const auto& [name, meas] : all)
+            if (meas->GetId() == uint32_t(id)) return name;
+        return {};
+    }
+
     testsupport::TempDir dir;
     testpeers::SimulatedEngineLink engine;
     std::unique_ptr<k2200::service::CK58DataServer> server;

@@ -65,13 +65,6 @@ protected:
         for (const auto& r : engine.Requests()) n += r.command == kActual && r.p1 == id;
         return n;
     }
-    std::string Name(int32_t id) {
-        std::map<std::string, CK58ServerMeas*> all;
-        server->CopyMeasList(all);
-        for (const auto& [name, meas] : all)
-            if (meas->GetId() == uint32_t(id)) return name;
-        return {};
-    }
     void ServeWideband(double value) {
         std::vector<uint8_t> payload(8);
         std::memcpy(payload.data(), &value, 8);

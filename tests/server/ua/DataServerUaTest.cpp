@@ -64,13 +64,6 @@ protected:
         if (const float* f = std::get_if<float>(&v.value.values[0])) return *f;
         return -1;
     }
-    std::string Name(int32_t id) {
-        std::map<std::string, CK58ServerMeas*> all;
-        server->CopyMeasList(all);
-        for (const auto& [name, meas] : all)
-            if (meas->GetId() == uint32_t(id)) return name;
-        return {};
-    }
     void ServeWideband(double value, uint32_t status = 0) {
         engine.SetActual(1, SimulatedEngineLink::ActualBlock(Name(1), status,
                                                              servertest::CellBlock(k2200::DataType::Wideband),
