@@ -43,7 +43,10 @@ UaHost::UaHost(Options options) : options_(std::move(options)) {
                     int(options_.logins.size()));
 }
 
-UaHost::~UaHost() { Stop(); }
+UaHost::~UaHost() {
+    // The owner's Stop has normally run; then there is nothing to join or log.
+    if (serverThread_.IsThreadAlive() || updateThread_.IsThreadAlive()) Stop();
+}
 
 void UaHost::Start() {
     if (running_.exchange(true)) return;

@@ -1,7 +1,7 @@
 // The service's data server with its OPC UA side, in a temporary root against
-// the simulated engine, for black-box client tests. The engine script holds
-// one measurement of each published class and one other; the Vexel tree,
-// limits and names files come from the fixture folder. The first
+// the simulated engine, for black-box client tests. The engine script (one
+// measurement of each published class and one other), the Vexel tree, limits
+// and names files come from the fixture folder. The first
 // measurement's reading changes every 200 ms; a status variable
 // "K5800_CARD1_temperature" exists until "remove" is read on stdin.
 // Prints "port N", "meas <name of the first measurement>", then "speed <id>
@@ -100,12 +100,7 @@ int main(int argc, char** argv) {
         ::chmod(usersFile.c_str(), 0600);
     }
 
-    {
-        const std::vector<uint8_t> bytes = servertest::DemoScriptBytes();
-        std::ofstream((data / "script.k58").string(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    for (const char* f : {"script.vexel", "limits.json", "opcnames.json"})
+    for (const char* f : {"script.k58", "script.vexel", "limits.json", "opcnames.json"})
         std::filesystem::copy_file(std::filesystem::path(fixtures) / f, data / f);
 
     SimulatedEngineLink engine;

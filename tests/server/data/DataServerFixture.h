@@ -1,6 +1,7 @@
 #pragma once
-// A data server in a temporary root over the demo engine script (one
-// measurement of each published class and one other), against the simulated
+// A data server in a temporary root over the committed engine script
+// tests/data/server/script.k58 (one measurement of each published class and
+// one other, the writer's output of DemoScriptBytes), against the simulated
 // engine; the service and OPC logs are open in the root's data folder.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "tests/peers/SimulatedEngineLink.h"
 #include "tests/server/data/MeasFixtures.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 
 namespace servertest {
 
@@ -21,8 +23,7 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(dir.Path() / "Data");
         k2200::service::ServiceLog::Instance().Open(dir.File("Data/Pellion.log"), dir.File("Data/opc.log"));
-        const std::vector<uint8_t> bytes = DemoScriptBytes();
-        testsupport::WriteFile(dir.File("Data/script.k58"), std::string(bytes.begin(), bytes.end()));
+        std::filesystem::copy_file(testsupport::TestDataPath("server/script.k58"), dir.File("Data/script.k58"));
     }
     void TearDown() override {
         server.reset();

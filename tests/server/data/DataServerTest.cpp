@@ -14,6 +14,7 @@
 #include "tests/peers/SimulatedEngineLink.h"
 #include "tests/server/commands/CommandClient.h"
 #include "tests/server/data/DataServerFixture.h"
+#include "tests/support/TestData.h"
 #include "tests/support/TempDir.h"
 
 using namespace k2200::service;
@@ -445,4 +446,21 @@ TEST_F(DataServerTest, UndecodableBlocksAreKeptWhenAsked) {
     }
     ASSERT_EQ(dumps.size(), 2u) << "each dump has a file of its own";
     for (const std::string& name : dumps) EXPECT_EQ(name.rfind("blockerr_", 0), 0u) << name;
+}
+
+// The committed engine script of the service's fixtures is the script writer's
+// own output (K2200_RECORD_SNAPSHOTS=1 writes it anew).
+TEST(DataServerFixtures, TheEngineScriptIsTheWritersOutput) {
+    const std::vector<uint8_t> bytes = servertest::DemoScriptBytes();
+    const std::string path = testsupport::TestDataPath("server/script.k58");
+    if (std::getenv("K2200_RECORD_SNAPSHOTS")) testsupport::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(testsupport::ReadFile(path), std::string(bytes.begin(), bytes.end()));
+    k2200::MeasScript script;
+    ASSERT_EQ(script.LoadFile(path), 0);
+    ASSERT_EQ(script.Meases.size(), 5u);
+    const k2200::service::MeasClass classes[] = {k2200::service::MeasClass::Double, k2200::service::MeasClass::OrdA,
+                                                 k2200::service::MeasClass::APS, k2200::service::MeasClass::Korim,
+                                                 k2200::service::MeasClass::Generic};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(k2200::service::MeasClassForType(int32_t(script.Meases[i].Item.Cell().typeParam.type)), classes[i]) << i;
 }

@@ -210,3 +210,23 @@ TEST_F(DataServerUaTest, StatusVariablesThroughTheDataServer) {
     server = std::make_unique<CK58DataServer>(std::move(o));
     EXPECT_FALSE(added);
 }
+
+TEST_F(DataServerUaTest, WithoutAnyFileTheServerStillStarts) {
+    for (const char* f : {"script.k58", "script.vexel", "limits.json", "opcnames.json"})
+        std::filesystem::remove(dir.File("Data/") + f);
+    Make();
+    std::map<std::string, CK58ServerMeas*> all;
+    server->CopyMeasList(all);
+    EXPECT_TRUE(all.empty());
+    EXPECT_EQ(server->Vexel(), nullptr);
+    EXPECT_FALSE(Exists("Vexel"));
+    ASSERT_TRUE(testsupport::Eventually([&] { return server->Host()->Port() != 0; }));
+    server->Stop();
+    server->Stop(); // again: joins nothing
+    server.reset();
+    const std::string log = testsupport::ReadFile(dir.File("Data/opc.log"));
+    EXPECT_NE(log.find("UA startup :0"), std::string::npos);
+    size_t stops = 0;
+    for (size_t at = log.find("UA stopped"); at != std::string::npos; at = log.find("UA stopped", at + 1)) ++stops;
+    EXPECT_EQ(stops, 3u) << "each Stop and the destructor log it";
+}
