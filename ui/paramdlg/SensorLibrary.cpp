@@ -119,6 +119,20 @@ void FillSensorLibraryChoices(const SensorDescription& working, MyListBox& choic
     if (found != library.end()) choices.AddTextItem(label(k2200::texts::Messages.Delete), kSensorChoiceDelete, true);
 }
 
+void SelectSensorNameChoice(MyListBox& choices, const std::string& name) {
+    choices.SelectCell(0, true);
+    for (unsigned i = 0; i < choices.GetCount(); ++i) {
+        const MyListBoxCell* entry = choices.GetRow(i);
+        if (!entry || entry->valueBytes.empty()) continue;
+        // A name choice holds the name's bytes and its terminator.
+        const auto* bytes = reinterpret_cast<const char*>(entry->valueBytes.data());
+        if (entry->valueBytes.back() == 0 && name == std::string_view(bytes, entry->valueBytes.size() - 1)) {
+            choices.SelectCell(i, true);
+            return;
+        }
+    }
+}
+
 bool LoadAcSensorFromLibrary(k2200::Sensor& sensor, const SensorLibrary& library, bool confirm, EditStates* states) {
     return load_from(sensor, library, confirm, states);
 }

@@ -33,6 +33,10 @@ void SaveSensorLibraryReported(const SensorLibrary& library);
 void FillSensorLibraryChoices(const k2200::SensorDescription& working, MyListBox& choices,
                               const SensorLibrary& library);
 
+// Selects the Name row's choice that holds name (an empty name: "undef"),
+// else the first choice.
+void SelectSensorNameChoice(MyListBox& choices, const std::string& name);
+
 // The template named like the record, copied into it; with confirm a
 // different template is loaded only on "Yes". Every row is marked changed
 // when states is given. False when nothing was loaded.
