@@ -16,9 +16,12 @@
 #include "core/texts/MessagesSection.h"
 #include "core/texts/ProfilesSection.h"
 #include "settings/instrument/BearingDatabaseSource.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/instrument/SourceSlot.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/SettingsStore.h"
+#include "system/config/Config.h"
 #include "tests/app/AppRig.h"
 #include "tests/app/ScreenRig.h"
 #include "tests/app/ServicesSupport.h"
@@ -29,6 +32,7 @@
 #include "ui/dialogs/MyDialogNotices.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/lists/SelectList.h"
+#include "ui/paramdlg/MeasSettingsDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -177,11 +181,39 @@ TEST_F(ServiceWiring, ExportAllItemCopiesTheProjectsToTheDisc) {
 }
 
 TEST_F(ServiceWiring, ItemsOfDialogsNotInTheProgramSayNotAvailable) {
-    const std::vector<int> later{1, 2, 3, 4, 6, 9, 10, 12, 13, 14, 15, 30};
+    const std::vector<int> later{1, 2, 3, 4, 6, 9, 10, 13, 14, 15, 30};
     const std::string before = testsupport::ReadFile(AppPaths::MainCfg());
     for (int item : later) Run(item);
     EXPECT_EQ(notAvailable, later);
     EXPECT_EQ(testsupport::ReadFile(AppPaths::MainCfg()), before) << "nothing saved";
+}
+
+TEST_F(ServiceWiring, TriggerSettingsItemWritesTheSlotsAndTheirSectionOnlyOnOk) {
+    Instrument::Global().InitCnt(1, 1);
+    SourceSlot* first = Instrument::Global().GetSlot(0);
+    ASSERT_NE(first, nullptr);
+    const k2200::PlaceOptions kept = first->settings.pointOptions;
+    SettingsStore::Global().Flush();
+    const std::string before = testsupport::ReadFile(AppPaths::MainCfg());
+    auto edit = [this](int closingKey) {
+        TimedSteps steps;
+        steps.At(50, [closingKey] {
+            if (auto* dlg = Focused<CMeasSettingsDialog>()) dlg->ApplyText("20", CMeasSettingsDialog::kPretrig);
+            plat::Desktop::Current()->InjectKey(closingKey, true);
+            plat::Desktop::Current()->InjectKey(closingKey, false);
+        });
+        Run(12);
+    };
+    edit(plat::VK_ESCAPE);
+    EXPECT_TRUE(first->settings.pointOptions == kept) << "Cancel leaves the slot";
+    EXPECT_EQ(testsupport::ReadFile(AppPaths::MainCfg()), before) << "and the file";
+
+    edit(plat::VK_LEFT);
+    EXPECT_EQ(meas_settings::Pretrig(first->settings.pointOptions), 20);
+    Tools::Config stored(AppPaths::MainCfg());
+    EXPECT_EQ(stored.GetValue("meas settings", "pretrig", "?"), "20");
+    EXPECT_TRUE(notAvailable.empty());
+    Instrument::Global().ReleaseSlots();
 }
 
 TEST_F(ServiceWiring, AboutItemOpensTheAboutDialogAndItsKeyboardTest) {
@@ -271,7 +303,8 @@ TEST(ProgramServices, StartUpFillsTheSlotsOfExistingServices) {
     EXPECT_TRUE(screens::BoardChannelsHook() && ::AboutDlg::KeyboardTest() && ::AboutDlg::WindowPosition());
     EXPECT_NE(shell::BearingImportSlot().Get(), nullptr);
     EXPECT_NE(bearing_database_source().Get(), nullptr);
-    EXPECT_FALSE(s.globalSettings || s.display || s.calculatorMenu || s.stethoscope || s.acPoint);
+    EXPECT_TRUE(s.acPoint && s.acPointAll && s.dcSensor && s.tachoSensor && s.triggerSettings);
+    EXPECT_FALSE(s.globalSettings || s.display || s.calculatorMenu || s.stethoscope);
     ClearInstalledServices();
 }
 
