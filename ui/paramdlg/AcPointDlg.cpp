@@ -411,20 +411,8 @@ void AcPointDialog::ApplyChoice() {
     if (!submenu) return;
     const int id = GetCurCellId();
     if (id == kName) {
-        const int choice = submenu->GetCurCellId();
-        if (choice == kSensorChoiceSave || choice == kSensorChoiceDelete) {
-            if (choice == kSensorChoiceSave)
-                SaveAcSensorToLibrary(sensor_, library_);
-            else
-                DeleteSensorFromLibrary(sensor_.name, library_);
-            applyRejected = true;  // an action, not a change of the row
-            return;
-        }
-        const auto* bytes = static_cast<const char*>(submenu->GetCurValueBytes());
-        const unsigned size = submenu->GetCurValueSize();
-        if (!bytes || size == 0) return;
-        sensor_.name.assign(bytes, strnlen(bytes, size));
-        LoadAcSensorFromLibrary(sensor_, library_, false, multiState);
+        // "Save" and "Delete" are actions, not a change of the row.
+        if (!ApplySensorNameChoice(*submenu, sensor_, library_, multiState)) applyRejected = true;
         if (sensor_.sourceType == Sensor::kSourceDevice) LoadKnownSerials();
         return;
     }
@@ -562,9 +550,9 @@ void AcPointDialog::SelectCurrentChoice(int id) {
 
 // ---- openers ----
 
-int RunAcPointDialog(Sensor& sensor, BearingParams& bearing, k2200::IsoMachineClass& iso) {
-    AcPointDialog dlg;
-    dlg.SetPoint(sensor, bearing, iso);
+namespace {
+// Runs a prepared dialog and hands the copies back on OK.
+int run_point_dialog(AcPointDialog& dlg, Sensor& sensor, BearingParams& bearing, k2200::IsoMachineClass& iso) {
     const bool ok = dlg.DoModal();
     dlg.StoreKnownSerials();
     if (!ok) return 0;
@@ -572,6 +560,13 @@ int RunAcPointDialog(Sensor& sensor, BearingParams& bearing, k2200::IsoMachineCl
     bearing = dlg.GetBearing();
     iso = dlg.GetIso();
     return 1;
+}
+} // namespace
+
+int RunAcPointDialog(Sensor& sensor, BearingParams& bearing, k2200::IsoMachineClass& iso) {
+    AcPointDialog dlg;
+    dlg.SetPoint(sensor, bearing, iso);
+    return run_point_dialog(dlg, sensor, bearing, iso);
 }
 
 int RunAcPointAllDialog(int part, Sensor& sensor, BearingParams& bearing, k2200::IsoMachineClass& iso,
@@ -586,11 +581,5 @@ int RunAcPointAllDialog(int part, Sensor& sensor, BearingParams& bearing, k2200:
     else
         return 0;
     dlg.multiState = &states;
-    const bool ok = dlg.DoModal();
-    dlg.StoreKnownSerials();
-    if (!ok) return 0;
-    sensor = dlg.GetSensor();
-    bearing = dlg.GetBearing();
-    iso = dlg.GetIso();
-    return 1;
+    return run_point_dialog(dlg, sensor, bearing, iso);
 }

@@ -123,20 +123,8 @@ void CSensorDCDialog::ApplyChoice() {
     if (!submenu) return;
     const int id = GetCurCellId();
     if (id == kName) {
-        const int choice = submenu->GetCurCellId();
-        if (choice == kSensorChoiceSave || choice == kSensorChoiceDelete) {
-            if (choice == kSensorChoiceSave)
-                SaveDcSensorToLibrary(channel_, library_);
-            else
-                DeleteSensorFromLibrary(channel_.name, library_);
-            applyRejected = true;  // an action, not a change of the row
-            return;
-        }
-        const auto* bytes = static_cast<const char*>(submenu->GetCurValueBytes());
-        const unsigned size = submenu->GetCurValueSize();
-        if (!bytes || size == 0) return;
-        channel_.name.assign(bytes, strnlen(bytes, size));
-        LoadDcSensorFromLibrary(channel_, library_, false, multiState);
+        // "Save" and "Delete" are actions, not a change of the row.
+        if (!ApplySensorNameChoice(*submenu, channel_, library_, multiState)) applyRejected = true;
         return;
     }
     CopyChoiceToValue();

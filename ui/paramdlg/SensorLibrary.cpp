@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "core/sensors/ChannelSettings.h"
 #include "core/sensors/Sensor.h"
@@ -71,6 +72,25 @@ bool save_to(const SensorDescription& made, SensorLibrary& library) {
         return false;
     library[made.name] = made;
     SaveSensorLibraryReported(library);
+    return true;
+}
+
+template <class Record>
+bool apply_name_choice(const MyListBox& choices, Record& record, SensorLibrary& library, EditStates* states) {
+    const int choice = choices.GetCurCellId();
+    if (choice == kSensorChoiceSave) {
+        save_to(describe(record), library);
+        return false;
+    }
+    if (choice == kSensorChoiceDelete) {
+        DeleteSensorFromLibrary(record.name, library);
+        return false;
+    }
+    const auto* bytes = static_cast<const char*>(choices.GetCurValueBytes());
+    const unsigned size = choices.GetCurValueSize();
+    if (!bytes || size == 0) return true;
+    record.name.assign(bytes, strnlen(bytes, size));
+    load_from(record, library, false, states);
     return true;
 }
 
@@ -148,6 +168,16 @@ bool SaveAcSensorToLibrary(const k2200::Sensor& sensor, SensorLibrary& library) 
 
 bool SaveDcSensorToLibrary(const k2200::ChannelSettings& channel, SensorLibrary& library) {
     return save_to(describe(channel), library);
+}
+
+bool ApplySensorNameChoice(const MyListBox& choices, k2200::Sensor& sensor, SensorLibrary& library,
+                           EditStates* states) {
+    return apply_name_choice(choices, sensor, library, states);
+}
+
+bool ApplySensorNameChoice(const MyListBox& choices, k2200::ChannelSettings& channel, SensorLibrary& library,
+                           EditStates* states) {
+    return apply_name_choice(choices, channel, library, states);
 }
 
 void DeleteSensorFromLibrary(const std::string& name, SensorLibrary& library) {

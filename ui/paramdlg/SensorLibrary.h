@@ -47,5 +47,12 @@ bool LoadDcSensorFromLibrary(k2200::ChannelSettings& channel, const SensorLibrar
 // and writes the file. False when nothing was stored.
 bool SaveAcSensorToLibrary(const k2200::Sensor& sensor, SensorLibrary& library);
 bool SaveDcSensorToLibrary(const k2200::ChannelSettings& channel, SensorLibrary& library);
+// The Name row's taken choice: "Save" stores the record, "Delete" removes its
+// name (both false: an action, not a change of the row); any other choice
+// names the record and loads the template of that name without asking.
+bool ApplySensorNameChoice(const MyListBox& choices, k2200::Sensor& sensor, SensorLibrary& library,
+                           EditStates* states);
+bool ApplySensorNameChoice(const MyListBox& choices, k2200::ChannelSettings& channel, SensorLibrary& library,
+                           EditStates* states);
 // Removes the name and writes the file; an empty name does nothing.
 void DeleteSensorFromLibrary(const std::string& name, SensorLibrary& library);

@@ -398,48 +398,36 @@ TEST_F(AcPointDlgTest, BearingChoicesAndTheDatabaseSearch) {
         EXPECT_EQ(b.bearing.pitchDiameter, 1.0);
         EXPECT_EQ(b.bearing.contactAngle, 0.0);
     }
-    // "database": the search lists the database; Enter takes "6204".
+    // "database" (two up): the bearing search; searchKey ends it.
     EditStates states;
-    states.Resize(EditStates::kDialogItems);
-    {
+    const auto viaSearch = [&](int searchKey) {
+        states.Resize(0);
+        states.Resize(EditStates::kDialogItems);
         D dlg;
         dlg.SetBearing(start);
         dlg.multiState = &states;
         StepKey(15, plat::VK_UP);
         StepKey(20, plat::VK_UP);
         StepKey(25, plat::VK_RETURN);
-        StepKey(40, plat::VK_RETURN);  // in the search dialog
+        StepKey(40, searchKey);
         StepKey(80, plat::VK_LEFT);
         StepKey(200, plat::VK_ESCAPE);
         StepKey(210, plat::VK_ESCAPE);
         EXPECT_TRUE(Run(dlg));
-        const BearingParams& b = dlg.GetBearing();
-        EXPECT_EQ(b.kind, BearingParams::kKindDatabase);
-        EXPECT_EQ(b.bearing.name, "6204");
-        EXPECT_EQ(b.bearing.ballCount, 8.0);
-        EXPECT_EQ(b.outerRingRotates, 1) << "the rotating race stays";
-        EXPECT_TRUE(states.IsChanged(D::kBearing));
-        ASSERT_EQ(Instrument::Global().recentBearings.size(), 1u);
-        EXPECT_EQ(Instrument::Global().recentBearings.back().bearing.name, "6204");
-    }
+        return dlg.GetBearing();
+    };
+    // Enter takes the first entry, "6204".
+    const BearingParams b = viaSearch(plat::VK_RETURN);
+    EXPECT_EQ(b.kind, BearingParams::kKindDatabase);
+    EXPECT_EQ(b.bearing.name, "6204");
+    EXPECT_EQ(b.bearing.ballCount, 8.0);
+    EXPECT_EQ(b.outerRingRotates, 1) << "the rotating race stays";
+    EXPECT_TRUE(states.IsChanged(D::kBearing));
+    ASSERT_EQ(Instrument::Global().recentBearings.size(), 1u);
+    EXPECT_EQ(Instrument::Global().recentBearings.back().bearing.name, "6204");
     // The search cancelled: nothing changes and the row is not marked.
-    states.Resize(0);
-    states.Resize(EditStates::kDialogItems);
-    {
-        D dlg;
-        dlg.SetBearing(start);
-        dlg.multiState = &states;
-        StepKey(15, plat::VK_UP);
-        StepKey(20, plat::VK_UP);
-        StepKey(25, plat::VK_RETURN);
-        StepKey(40, plat::VK_ESCAPE);  // in the search dialog
-        StepKey(80, plat::VK_LEFT);
-        StepKey(200, plat::VK_ESCAPE);
-        StepKey(210, plat::VK_ESCAPE);
-        Run(dlg);
-        EXPECT_EQ(dlg.GetBearing(), start);
-        EXPECT_FALSE(states.IsChanged(D::kBearing));
-    }
+    EXPECT_EQ(viaSearch(plat::VK_ESCAPE), start);
+    EXPECT_FALSE(states.IsChanged(D::kBearing));
 }
 
 TEST_F(AcPointDlgTest, RecentBearingChosenBecomesTheNewest) {
@@ -663,10 +651,9 @@ TEST_F(AcPointDlgTest, IsoGroupChoicesOpenBesideTheRowAboveTheGroupList) {
     StartDialogs();
     D dlg;
     dlg.SetPoint(Sensor{}, BearingParams{}, IsoMachineClass{});
-    plat::Rect list{}, dialog{}, row{};
+    ChoicePlace place;
     bool groupsShown = false;
     int groupsTop = 0;
-    unsigned choices = 0;
     // Type, ICP, Sensitivity, Unit, Name, Position, then ISO Machine Group.
     std::vector<int> keys(6, plat::VK_DOWN);
     keys.push_back(plat::VK_RIGHT);
@@ -674,10 +661,7 @@ TEST_F(AcPointDlgTest, IsoGroupChoicesOpenBesideTheRowAboveTheGroupList) {
     Step(120, [&] {
         desktop->Compose();
         ASSERT_NE(dlg.Submenu(), nullptr);
-        list = dlg.Submenu()->GetWindowRect();
-        dialog = dlg.GetWindowRect();
-        row = dlg.GetCellRect(dlg.GetCurIndex());
-        choices = dlg.Submenu()->GetCount();
+        place = PlaceOf(dlg);
         for (plat::Window* w : host.Children())
             if (auto* groups = dynamic_cast<HelperWindow*>(w)) {
                 groupsShown = groups->IsWindowVisible();
@@ -689,11 +673,11 @@ TEST_F(AcPointDlgTest, IsoGroupChoicesOpenBesideTheRowAboveTheGroupList) {
     StepKey(130, plat::VK_ESCAPE);
     StepKey(140, plat::VK_ESCAPE);
     Run(dlg);
-    EXPECT_EQ(choices, 5u) << "undef, 1 to 4";
-    EXPECT_GE(list.left, dialog.right - 1) << "the list opens beside the dialog";
-    EXPECT_EQ(list.top, dialog.top + row.top) << "at the height of the opened row";
+    EXPECT_EQ(place.choices, 5u) << "undef, 1 to 4";
+    EXPECT_GE(place.list.left, place.dialog.right - 1) << "the list opens beside the dialog";
+    EXPECT_EQ(place.list.top, place.dialog.top + place.row.top) << "at the height of the opened row";
     EXPECT_TRUE(groupsShown);
-    EXPECT_LE(list.bottom, groupsTop) << "the list stays above the group descriptions";
+    EXPECT_LE(place.list.bottom, groupsTop) << "the list stays above the group descriptions";
 }
 
 } // namespace

@@ -35,6 +35,26 @@ protected:
         last = dlg.Block();
         return rows;
     }
+    struct TypedCase {
+        int row;
+        const char* text;
+        const char* message;
+    };
+    // Types each case's text into a dialog over block, one after the other,
+    // checking the message each gives; block ends as the last dialog left it.
+    void TypeCases(const std::vector<TypedCase>& cases, k2200::PlaceOptions& block) {
+        for (const TypedCase& c : cases) {
+            SCOPED_TRACE(c.text);
+            CMeasSettingsDialog dlg;
+            dlg.Load(block, nullptr, 1, 4);
+            TypeInto(dlg, c.row, c.text);
+            if (*c.message)
+                EXPECT_EQ(boxes, std::vector<std::string>{c.message});
+            else
+                EXPECT_TRUE(boxes.empty());
+            block = dlg.Block();
+        }
+    }
     k2200::PlaceOptions last;
 };
 
@@ -91,12 +111,7 @@ TEST_F(MeasSettingsDlgTest, EnabledRowsFollowTriggerAndRunupMode) {
 TEST_F(MeasSettingsDlgTest, TypedValues) {
     StartDialogs();
     ui::ChangeFrequencyAndSpeedUnits(k2200::kUnitHertz, k2200::kUnitRpm);
-    struct Case {
-        int row;
-        const char* text;
-        const char* message;
-    };
-    const Case cases[] = {
+    const std::vector<TypedCase> cases = {
         {CMeasSettingsDialog::kPretrig, "150", "Error|Pretrig[%]: must be less or equal to 100"},
         {CMeasSettingsDialog::kPretrig, "-101", "Error|Pretrig[%]: must be greater or equal to -100"},
         {CMeasSettingsDialog::kPretrig, "-20", ""},
@@ -107,17 +122,7 @@ TEST_F(MeasSettingsDlgTest, TypedValues) {
         {CMeasSettingsDialog::kHysteresis, "0", "Error|Ampl Tacho Hysteresis: must be greater than 0"},
     };
     k2200::PlaceOptions block;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        CMeasSettingsDialog dlg;
-        dlg.Load(block, nullptr, 1, 4);
-        TypeInto(dlg, c.row, c.text);
-        if (*c.message)
-            EXPECT_EQ(boxes, std::vector<std::string>{c.message});
-        else
-            EXPECT_TRUE(boxes.empty());
-        block = dlg.Block();
-    }
+    TypeCases(cases, block);
     EXPECT_EQ(ms::Pretrig(block), -20);
     EXPECT_FLOAT_EQ(ms::RunupSpeed(block), 5.0f / 60.0f);
     EXPECT_FLOAT_EQ(ms::RunupTime(block), k2200::params_conditions().runupTimeStepMin);
@@ -132,28 +137,13 @@ TEST_F(MeasSettingsDlgTest, LimitsComeFromTheInstrumentConditions) {
     limits.pretrigMin = -50;
     limits.pretrigMax = 40;
     limits.runupTimeStepMin = 0.5f;
-    struct Case {
-        int row;
-        const char* text;
-        const char* message;
-    };
-    const Case cases[] = {
+    const std::vector<TypedCase> cases = {
         {CMeasSettingsDialog::kPretrig, "45", "Error|Pretrig[%]: must be less or equal to 40"},
         {CMeasSettingsDialog::kPretrig, "-60", "Error|Pretrig[%]: must be greater or equal to -50"},
         {CMeasSettingsDialog::kTimeChange, "0.2", ""},
     };
     k2200::PlaceOptions block;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        CMeasSettingsDialog dlg;
-        dlg.Load(block, nullptr, 1, 4);
-        TypeInto(dlg, c.row, c.text);
-        if (*c.message)
-            EXPECT_EQ(boxes, std::vector<std::string>{c.message});
-        else
-            EXPECT_TRUE(boxes.empty());
-        block = dlg.Block();
-    }
+    TypeCases(cases, block);
     std::tie(limits.pretrigMin, limits.pretrigMax, limits.runupTimeStepMin) = kept;
     EXPECT_FLOAT_EQ(ms::RunupTime(block), 0.5f);
 }
