@@ -246,6 +246,13 @@ TEST_F(ServiceWiring, SensorItemsChangeTheChannelsAndTheFileOnlyOnOk) {
         {"one DC channel", 5,
          [] { Focused<CSensorDCDialog>()->ApplyText("2", CSensorDCDialog::kOffset); },
          [&] { return instrument.GetDcChannel(0)->offset == 2.0f; }},
+        {"all DC channels", 6,
+         [] {
+             CSensorDCDialog* dlg = Focused<CSensorDCDialog>();
+             dlg->ApplyText("4", CSensorDCDialog::kOffset);
+             dlg->multiState->MarkChanged(CSensorDCDialog::kOffset);
+         },
+         [&] { return instrument.GetDcChannel(3)->offset == 4.0f; }},
         {"one tacho input", 7,
          [] { Focused<CSensorTachoDlg>()->ApplyText("5", CSensorTachoDlg::kTrigLevel); },
          [&] { return instrument.GetTacho(0)->threshold == 5.0f; }},
