@@ -9,6 +9,7 @@
 //   DeleteRunsAfter = DropLaterRuns, AdoptAngleCounting = SetAngleDirection,
 //   SetKeepTrial = SetCorrectionOption.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@
 #include "core/units/Unit.h"
 
 namespace k2200 {
+
+class DataBuffer;
+class MeasPlaceSettings;
+class k2200_item;
 
 // The live-measurement trace kept in a run entry's display work: raw
 // amplitudes, phases and frequencies as the buffer gave them in the raw unit
@@ -81,6 +86,36 @@ public:
     // The code of the last save; 0 when it succeeded.
     ResultCode LastSaveResult() const { return lastSave_; }
 
+    // ---- measurement of the current run ----
+    // Makes one measurement item and data buffer per point measured now (the
+    // measured point, else every plane), clears those points' readings and
+    // those that carry marks, and appends the buffers to buffers. Each item
+    // measures amplitude and phase at the running speed on its point's
+    // channel in the job's vibration unit, averaging as the job asks; sensors,
+    // channel settings and speed source come from the instrument's source
+    // settings, whose chain holds every AC channel by its global number.
+    void BuildMeasurements(std::vector<DataBuffer*>& buffers, const MeasPlaceSettings& sources);
+    // The newest reading of a point's buffer in the job's units and detection
+    // type, and the point's trace from the buffer's live trend. False without
+    // that buffer (only the measured point is served while one is chosen) or
+    // without data; with a status or no value the numbers are invalid and
+    // the counts 0.
+    bool GetLiveReading(int point, double& amplitude, double& phase, double& speed, uint32_t& status,
+                        uint32_t& averagesDone, uint32_t& averagesAsked);
+    // Every buffer's reading into the current run at its item's point (an
+    // invalid reading for a buffer without data or with a status); saved;
+    // the items released.
+    void StoreMeasuredReadings();
+    void ReleaseItems();
+    // The status text of the first buffer whose record carries a status;
+    // empty when none does.
+    std::string GetStatusText() const;
+    bool HasStatus() const;
+    // With sliding blocks every plane of the current run holds exactly the
+    // configured number of valid block angles; true with other methods.
+    bool AreBlockAnglesComplete() const;
+    size_t ItemCount() const { return items_.size(); }
+
     // ---- reading the current run ----
     bool GetTrialWeight(int plane, double& mass, double& angle) const;
     bool GetCorrection(int plane, double& amount, double& angle) const;
@@ -109,12 +144,16 @@ public:
 
 private:
     void Save();
+    // The point the item of buffer i measures.
+    int PointOfItem(size_t i) const;
 
     ProjectBalancer project_;
     int currentRun_ = 0;
     int measuredPoint_ = -1;
     bool modified_ = false;
     ResultCode lastSave_ = 0;
+    std::vector<std::unique_ptr<k2200_item>> items_;
+    std::vector<std::unique_ptr<DataBuffer>> buffers_;
 };
 
 } // namespace k2200
