@@ -319,8 +319,23 @@ bool BalancerJob::GetTrialWeight(int plane, double& mass, double& angle) const {
     return project_.GetTrialMass(plane, mass, angle);
 }
 
-bool BalancerJob::GetCorrection(int plane, double& amount, double& angle) const {
-    return project_.GetCorrection(currentRun_, plane, amount, angle);
+bool BalancerJob::GetRecommendedTrialMass(int plane, double& mass) const {
+    return project_.GetEightfoldResidualMass(plane, mass);
+}
+
+bool BalancerJob::GetDynamicFactor(int point, double& amplitude, double& phase) const {
+    amplitude = phase = invalid_value();
+    const int plane = project_.GetPlaneIndex(currentRun_);
+    return plane >= 0 && project_.GetInfluence(plane, point, amplitude, phase);
+}
+
+const std::vector<double>& BalancerJob::GetComponentAngles(int point) const {
+    return project_.GetWeightPositions(currentRun_, point);
+}
+
+bool BalancerJob::GetCorrection(int plane, BalancerSplit& split, unsigned& components) const {
+    components = project_.GetPositionCount(plane);
+    return project_.SplitCorrection(currentRun_, plane, split);
 }
 
 BalancerDisplayWork* BalancerJob::GetReadingRecord(int point) { return project_.GetDisplayWorkArea(currentRun_, point); }
@@ -348,6 +363,47 @@ bool BalancerJob::SetTrialWeight(int plane, double mass, double angle) {
     if (!project_.SetTrialMass(plane, mass, angle)) return false;
     Save();
     return true;
+}
+
+bool BalancerJob::SetDynamicFactor(int point, double amplitude, double phase) {
+    const int plane = project_.GetPlaneIndex(currentRun_ - 1);
+    if (plane < 0 || point < 0 || point >= static_cast<int>(project_.PlaneCount())) return false;
+    FileTime now = 0;
+    get_local_filetime(now);
+    if (!project_.SetInfluence(plane, point, now, amplitude, phase)) return false;
+    Save();
+    return true;
+}
+
+bool BalancerJob::SetComponentAngles(int point, const std::vector<double>& angles) {
+    if (!project_.SetWeightPositions(currentRun_, point, angles)) return false;
+    Save();
+    return true;
+}
+
+bool BalancerJob::SetCorrectionValues(int plane, double angle1, double angle2) {
+    if (!project_.SetFixedAngles(currentRun_, plane, angle1, angle2)) return false;
+    Save();
+    return true;
+}
+
+bool BalancerJob::SetCorrectionComponents(int plane, uint8_t component1, uint8_t component2) {
+    if (!project_.SetPositionIndices(currentRun_, plane, component1, component2)) return false;
+    Save();
+    return true;
+}
+
+void BalancerJob::MarkCurrentRun(uint8_t flag) {
+    for (int p = 0; p < static_cast<int>(project_.PlaneCount()); ++p)
+        if (BalancerRunEntry* e = project_.GetEntry(currentRun_, p)) e->flags |= flag;
+    project_.TruncateRuns(currentRun_ + 1);
+    Save();
+}
+
+void BalancerJob::SetCorrectionOption(bool keepTrial) {
+    if (project_.GetSettings().singlePlaneOption == keepTrial) return;
+    project_.SetPlane1KeepSwitch(keepTrial);
+    Save();
 }
 
 void BalancerJob::DropLaterRuns() {

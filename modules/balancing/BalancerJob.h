@@ -7,12 +7,29 @@
 // Names the balancer screen uses for the same operations:
 //   BuildMeasItems = BuildMeasurements, StoreReadings = StoreMeasuredReadings,
 //   DeleteRunsAfter = DropLaterRuns, AdoptAngleCounting = SetAngleDirection,
-//   SetKeepTrial = SetCorrectionOption.
+//   SetKeepTrial = SetCorrectionOption, SetSplitAngles = SetCorrectionValues,
+//   SetComponents = SetCorrectionComponents, ClearRun = MarkCurrentRun,
+//   ResetRun = ClearCurrentRun, IsSlidingBlocksComplete = AreBlockAnglesComplete,
+//   HasStatusFlags = HasStatus.
+//
+// What each operation calls in ProjectBalancer (its own names):
+//   GetRecommendedTrialMass = GetEightfoldResidualMass,
+//   GetDynamicFactor / SetDynamicFactor = GetInfluence / SetInfluence of the
+//     trial run's plane (a dynamic factor is a trial run's influence),
+//   GetComponentAngles / SetComponentAngles = Get/SetWeightPositions (the
+//     sliding blocks are the equal-weights method),
+//   GetCorrection = SplitCorrection with GetPositionCount,
+//   SetCorrectionValues = SetFixedAngles (the two split angles),
+//   SetCorrectionComponents = SetPositionIndices,
+//   SetCorrectionOption = SetPlane1KeepSwitch, SetTrialWeight = SetTrialMass,
+//   GetReadingRecord = GetDisplayWorkArea, DropLaterRuns = TruncateRuns,
+//   ClearCurrentRun = ResetRun, GetLastRun = LastCompleteRun.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/balancer/BalancerSplit.h"
 #include "core/balancer/ProjectBalancer.h"
 #include "core/units/Unit.h"
 
@@ -118,7 +135,17 @@ public:
 
     // ---- reading the current run ----
     bool GetTrialWeight(int plane, double& mass, double& angle) const;
-    bool GetCorrection(int plane, double& amount, double& angle) const;
+    // Eight times the plane's share of the permissible unbalance at its
+    // correction radius, in the job's mass unit.
+    bool GetRecommendedTrialMass(int plane, double& mass) const;
+    // The influence that the current run (a trial run) learned at the point;
+    // false for other runs, with marks or without a positive factor.
+    bool GetDynamicFactor(int point, double& amplitude, double& phase) const;
+    // The sliding-block angles of the point in the current run.
+    const std::vector<double>& GetComponentAngles(int point) const;
+    // The correction of the plane in the current run as it goes onto the
+    // rotor, and the plane's component (fixed position) count.
+    bool GetCorrection(int plane, BalancerSplit& split, unsigned& components) const;
     // The settings' own detection type, else the global default, else RMS.
     int32_t GetDetectionType() const { return project_.GetSettings().EffectiveDetection(); }
     // The trace of a point in the current run; null without that entry.
@@ -131,6 +158,20 @@ public:
     // later runs are dropped.
     bool SetReading(int point, uint32_t status, bool entered, double amplitude, double phase, double speed);
     bool SetTrialWeight(int plane, double mass, double angle);
+    // A dynamic factor typed in: the influence of the trial run before the
+    // current run at the point (mm/s RMS per kg); false when that run is no
+    // trial run.
+    bool SetDynamicFactor(int point, double amplitude, double phase);
+    bool SetComponentAngles(int point, const std::vector<double>& angles);
+    // The two angles the plane's correction is split onto.
+    bool SetCorrectionValues(int plane, double angle1, double angle2);
+    // The two fixed positions (from 0) the plane's correction is split onto.
+    bool SetCorrectionComponents(int plane, uint8_t component1, uint8_t component2);
+    // Marks every plane's entry of the current run; later runs are dropped.
+    void MarkCurrentRun(uint8_t flag);
+    // Plane 1's trial mass stays through the second trial run; a change
+    // computes the first correction again and drops the runs after it.
+    void SetCorrectionOption(bool keepTrial);
     void DropLaterRuns();
     // Clears the current run; it is then incomplete, so later runs go.
     void ClearCurrentRun();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <cmath>
 #include <filesystem>
@@ -12,11 +13,13 @@
 #include "core/buffers/TrendBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/cells/TrendHistory.h"
+#include "core/json/JsonFile.h"
 #include "core/numeric/NumericHelpers.h"
 #include "core/records/MeasHeader.h"
 #include "core/records/MeasPlaceSettings.h"
 #include "modules/balancing/BalancerJob.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 
 using namespace k2200;
 
@@ -447,4 +450,134 @@ TEST(BalancerJob, BlockAnglesCompleteOnlyWithSlidingBlocks) {
         e->weightPositions = c.angles;
         EXPECT_EQ(f.job.AreBlockAnglesComplete(), c.complete) << c.what;
     }
+}
+
+namespace {
+
+// Degrees equal up to a whole turn.
+::testing::AssertionResult same_angle(double want, double got) {
+    const double d = std::remainder(want - got, 360.0);
+    if (std::fabs(d) <= 1e-9) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << want << " vs " << got;
+}
+
+} // namespace
+
+// The job's results against tests/data/balancing/job_reference.json, made by
+// job_reference.py beside it from its own phasor arithmetic.
+TEST(BalancerJob, ResultsMatchTheReference) {
+    Json::Value ref;
+    std::string error;
+    ASSERT_EQ(json_load_file(error, testsupport::TestDataPath("balancing/job_reference.json"), ref, true), RC_OK)
+        << error;
+    const double rpm = ref["rpm"].asDouble();
+    JobFixture f(kOnePlaneKind);
+    BalancerSettings s = f.job.Project().GetSettings();
+    s.qualityGrade = ref["rotor"]["grade"].asDouble();
+    s.rotorMass = ref["rotor"]["rotor_kg"].asDouble();
+    s.radius1 = ref["rotor"]["radius_mm"].asDouble();
+    f.job.ApplySettings(s, nullptr);
+    f.job.Reset();
+
+    ASSERT_TRUE(f.job.SetReading(0, 0, false, ref["v0"][0].asDouble(), ref["v0"][1].asDouble(), rpm));
+    double mass = 0;
+    ASSERT_TRUE(f.job.GetRecommendedTrialMass(0, mass));
+    EXPECT_NEAR(mass, ref["recommended_trial_g"].asDouble(), 1e-9 * mass);
+    ASSERT_TRUE(f.job.SetTrialWeight(0, ref["trial"][0].asDouble(), ref["trial"][1].asDouble()));
+    ASSERT_TRUE(f.job.NextRun());
+    ASSERT_TRUE(f.job.SetReading(0, 0, false, ref["v1"][0].asDouble(), ref["v1"][1].asDouble(), rpm));
+
+    // The trial run's dynamic factor; the initial run has none.
+    double a = 0, ph = 0;
+    ASSERT_TRUE(f.job.GetDynamicFactor(0, a, ph));
+    EXPECT_NEAR(a, ref["dynamic_factor"][0].asDouble(), 1e-9 * a);
+    EXPECT_TRUE(same_angle(ref["dynamic_factor"][1].asDouble(), ph));
+
+    BalancerSplit split;
+    unsigned components = 99;
+    ASSERT_TRUE(f.job.GetCorrection(0, split, components));
+    EXPECT_EQ(components, 0u);
+    EXPECT_EQ(split.mode, kSplitNone);
+    EXPECT_NEAR(split.amount, ref["correction"][0].asDouble(), 1e-9 * split.amount);
+    EXPECT_TRUE(same_angle(ref["correction"][1].asDouble(), split.angle));
+
+    for (const Json::Value& c : ref["fixed_angle_splits"]) {
+        ASSERT_TRUE(f.job.SetCorrectionValues(0, c["angles"][0].asDouble(), c["angles"][1].asDouble()));
+        ASSERT_TRUE(f.job.GetCorrection(0, split, components));
+        EXPECT_EQ(split.mode, kSplitTwoAngles);
+        EXPECT_NEAR(split.mass1, c["masses"][0].asDouble(), 1e-9);
+        EXPECT_NEAR(split.mass2, c["masses"][1].asDouble(), 1e-9);
+    }
+    for (const Json::Value& c : ref["position_splits"]) {
+        f.job.Project().GetSettings().plane1Positions = static_cast<uint8_t>(c["n"].asUInt());
+        ASSERT_TRUE(f.job.SetCorrectionComponents(0, static_cast<uint8_t>(c["a"].asUInt()),
+                                                  static_cast<uint8_t>(c["b"].asUInt())));
+        ASSERT_TRUE(f.job.GetCorrection(0, split, components));
+        EXPECT_EQ(components, c["n"].asUInt());
+        EXPECT_EQ(split.mode, kSplitPositions);
+        EXPECT_EQ(split.positionA, c["a"].asUInt() + 1);
+        EXPECT_NEAR(split.mass1, c["masses"][0].asDouble(), 1e-9);
+        EXPECT_NEAR(split.mass2, c["masses"][1].asDouble(), 1e-9);
+    }
+    f.job.Project().GetSettings().plane1Positions = 0;
+
+    // The changes are on disk.
+    ProjectBalancer back;
+    ASSERT_EQ(back.Load(f.dir.Path().string(), "Fan"), RC_OK);
+    EXPECT_EQ(back.GetEntry(1, 0)->positionA, ref["position_splits"][2]["a"].asUInt());
+    EXPECT_EQ(back.GetEntry(1, 0)->fixedAngle2, ref["fixed_angle_splits"][2]["angles"][1].asDouble());
+
+    // A dynamic factor typed in on the run after the trial run replaces the
+    // measured one; the correction follows it.
+    ASSERT_TRUE(f.job.NextRun());
+    ASSERT_EQ(f.job.CurrentRun(), 2);
+    EXPECT_FALSE(f.job.GetDynamicFactor(0, a, ph));
+    ASSERT_TRUE(f.job.SetDynamicFactor(0, ref["entered_factor"][0].asDouble(), ref["entered_factor"][1].asDouble()));
+    ASSERT_TRUE(f.job.PreviousRun());
+    ASSERT_TRUE(f.job.GetDynamicFactor(0, a, ph));
+    EXPECT_DOUBLE_EQ(a, ref["entered_factor"][0].asDouble());
+    ASSERT_TRUE(f.job.GetCorrection(0, split, components));
+    EXPECT_NEAR(split.amount, ref["entered_correction"][0].asDouble(), 1e-9 * split.amount);
+    EXPECT_TRUE(same_angle(ref["entered_correction"][1].asDouble(), split.angle));
+    // On the initial run there is no trial run before it.
+    ASSERT_TRUE(f.job.PreviousRun());
+    EXPECT_FALSE(f.job.SetDynamicFactor(0, 1.0, 0.0));
+}
+
+TEST(BalancerJob, MarkingTheRunDropsTheLaterRuns) {
+    JobFixture f(kTwoPlaneKind);
+    f.MeasureRun();
+    ASSERT_TRUE(f.job.NextRun());
+    f.MeasureRun();
+    ASSERT_TRUE(f.job.PreviousRun());
+    f.job.MarkCurrentRun(kBalMarkSpeed);
+    EXPECT_EQ(f.job.Project().RunCount(), 1);
+    for (int p = 0; p < 2; ++p) EXPECT_EQ(f.job.Project().GetEntry(0, p)->flags & kBalMarkSpeed, kBalMarkSpeed);
+    ProjectBalancer back;
+    ASSERT_EQ(back.Load(f.dir.Path().string(), "Fan"), RC_OK);
+    EXPECT_EQ(back.RunCount(), 1);
+    EXPECT_EQ(back.GetEntry(0, 1)->flags & kBalMarkSpeed, kBalMarkSpeed);
+}
+
+TEST(BalancerJob, CorrectionOptionSavedOnlyWhenChanged) {
+    JobFixture f(kTwoPlaneKind);
+    f.job.SetCorrectionOption(false);
+    EXPECT_FALSE(f.job.Modified());
+    f.job.SetCorrectionOption(true);
+    EXPECT_TRUE(f.job.Modified());
+    EXPECT_TRUE(f.job.Project().GetSettings().singlePlaneOption);
+    ProjectBalancer back;
+    ASSERT_EQ(back.Load(f.dir.Path().string(), "Fan"), RC_OK);
+    EXPECT_TRUE(back.GetSettings().singlePlaneOption);
+}
+
+TEST(BalancerJob, SlidingBlockAnglesOfTheCurrentRun) {
+    JobFixture f(kOnePlaneKind);
+    const std::vector<double> angles{10.0, 130.0, 250.0};
+    ASSERT_TRUE(f.job.SetComponentAngles(0, angles));
+    EXPECT_EQ(f.job.GetComponentAngles(0), angles);
+    EXPECT_FALSE(f.job.SetComponentAngles(3, angles));
+    ProjectBalancer back;
+    ASSERT_EQ(back.Load(f.dir.Path().string(), "Fan"), RC_OK);
+    EXPECT_EQ(back.GetWeightPositions(0, 0), angles);
 }
