@@ -38,8 +38,19 @@ void clear_reading(BalancerRunEntry& e) {
     e.amplitude = e.phase = e.speed = invalid_value();
 }
 
-// The current record of an amplitude-and-phase buffer; null for another kind.
-const DataBufferAps* aps_of(const DataBuffer* b) { return dynamic_cast<const DataBufferAps*>(b); }
+// The buffer's current reading in the job's detection type and speed unit
+// (the buffer gives RMS and Hz); false, leaving the numbers, without data,
+// with a status or without an amplitude. The caller holds the buffer's lock.
+bool reading_of(const DataBuffer& b, const BalancerSettings& s, double& amplitude, double& phase, double& speed) {
+    const auto* aps = dynamic_cast<const DataBufferAps*>(&b);
+    const MeasHeader& h = b.CurrentHeader();
+    if (!aps || !b.hasData || h.status != 0 || !present(aps->amplitude)) return false;
+    amplitude = aps->amplitude * detect_factor(3, s.EffectiveDetection());
+    phase = aps->phase;
+    double converted = invalid_value();
+    if (present(h.speed) && try_convert(h.speed, kHz, s.speedUnit, converted)) speed = converted;
+    return true;
+}
 
 } // namespace
 
@@ -183,16 +194,11 @@ bool BalancerJob::GetLiveReading(int point, double& amplitude, double& phase, do
     if (index >= buffers_.size()) return false;
     DataBuffer& b = *buffers_[index];
     std::lock_guard<std::recursive_mutex> guard(b.Mutex());
-    const DataBufferAps* aps = aps_of(&b);
-    if (!aps || !b.hasData) return false;
+    if (!dynamic_cast<const DataBufferAps*>(&b) || !b.hasData) return false;
     const MeasHeader& h = b.CurrentHeader();
     const BalancerSettings& s = project_.GetSettings();
     status = h.status;
-    if (status == 0 && present(aps->amplitude)) {
-        amplitude = aps->amplitude * detect_factor(3, s.EffectiveDetection());
-        phase = aps->phase;
-        double converted = invalid_value();
-        if (present(h.speed) && try_convert(h.speed, kHz, s.speedUnit, converted)) speed = converted;
+    if (reading_of(b, s, amplitude, phase, speed)) {
         averagesDone = h.avgCount;
         const uint32_t* asked = b.CellParams().GetAvgNum();
         averagesAsked = asked ? *asked : 1;
@@ -213,15 +219,9 @@ void BalancerJob::StoreMeasuredReadings() {
     for (size_t i = 0; i < buffers_.size(); ++i) {
         DataBuffer& b = *buffers_[i];
         std::lock_guard<std::recursive_mutex> guard(b.Mutex());
-        const DataBufferAps* aps = aps_of(&b);
         MeasHeader header = b.CurrentHeader();
         double amplitude = invalid_value(), phase = invalid_value(), speed = invalid_value();
-        if (aps && b.hasData && header.status == 0 && present(aps->amplitude)) {
-            amplitude = aps->amplitude * detect_factor(3, s.EffectiveDetection());
-            phase = aps->phase;
-            double converted = invalid_value();
-            if (present(header.speed) && try_convert(header.speed, kHz, s.speedUnit, converted)) speed = converted;
-        }
+        if (!reading_of(b, s, amplitude, phase, speed)) amplitude = phase = speed = invalid_value();
         if (!b.hasData) get_local_filetime(header.timeStamp);
         // The trace drawn during the measurement stays with the reading.
         const int point = PointOfItem(i);
