@@ -250,6 +250,12 @@ public:
     // history graphs' time origin) instead of the run's time base.
     void RebuildStoredTrend(const Unit& unit, const plat::FileTime* origin = nullptr);
     bool GetTrendStatistics(uint32_t column, double& min, double& max) const;
+    // The live trend's values of one series, oldest first; false (out empty)
+    // without a live trend or beyond its series.
+    bool GetLiveTrendSeries(uint32_t series, std::vector<double>& out) const;
+    // The speeds of the live trend's readings (the record's speed, Hz), oldest
+    // first; false (out empty) without a live trend.
+    bool GetLiveTrendSpeeds(std::vector<double>& out) const;
     TrendHistory* LiveTrend() const { return liveTrend.get(); }
     TrendHistory* StoredTrend() const { return storedTrend.get(); }
 
