@@ -1,6 +1,6 @@
 // Fills the screens' service slots with what this program has: the screen
 // services, the about dialog's service dialogs and calibration dates, the
-// start-up calibration check, the channel settings after a
+// start-up calibration check (InstallCalibrationCheck), the channel settings after a
 // project's sensors, the export of all projects and the bearing database.
 // The slots of dialogs the program does not have yet stay empty and their
 // items say "not available".
@@ -73,10 +73,11 @@ void InstallScreenServices() {
         calibration::Calibchecker& checker = calibration::Calibchecker::Global();
         return std::make_pair(checker.CalibrationDateText(), checker.ExpirationDateText());
     };
-    shell::CalibrationCheckSlot().Set(std::make_shared<CalibrationCheckInstaller>());
 
     shell::BearingImportSlot().Set(std::make_shared<BearingDatabaseInstaller>());
     InstallBearDtbReader();
 }
+
+void InstallCalibrationCheck() { shell::CalibrationCheckSlot().Set(std::make_shared<CalibrationCheckInstaller>()); }
 
 } // namespace screens

@@ -114,6 +114,64 @@ void ConfineToDataFolder(KeyMap& map, const char* key) {
     map.erase(it);
 }
 
+// Each group's keys in their one order: the readers and writers both walk them.
+template <class Group, class Visit>
+void VisitSensor(Group& g, Visit&& v) {
+    v("file", g.file);
+    v("sensitivity", g.sensitivity);
+    v("unit", g.unit);
+}
+template <class Group, class Visit>
+void VisitBoard(Group& g, Visit&& v) {
+    v("fsc", g.fsc);
+    v("channel", g.channel);
+    v("icp", g.icp);
+    v("turnOffHipass", g.turnOffHipass);
+}
+template <class Group, class Visit>
+void VisitFilters(Group& g, Visit&& v) {
+    v("useDcCanceler", g.useDcCanceler);
+    v("useFir", g.useFir);
+    v("hp", g.hp);
+    v("lp", g.lp);
+    v("useEnvelope", g.useEnvelope);
+}
+template <class Group, class Visit>
+void VisitProc(Group& g, Visit&& v) {
+    v("settlingLen", g.settlingLen);
+    v("measLen", g.measLen);
+    v("measCnt", g.measCnt);
+    v("useSettlingHann", g.useSettlingHann);
+    v("viewPeriods", g.viewPeriods);
+}
+template <class Group, class Visit>
+void VisitView(Group& g, Visit&& v) {
+    v("view", g.view);
+    v("exportCsv", g.exportCsv);
+    v("csvPath", g.csvPath);
+}
+template <class Group, class Visit>
+void VisitOutput(Group& g, Visit&& v) {
+    v("value", g.value);
+    v("unit", g.unit);
+    v("tolerance", g.tolerance);
+    v("maxDvt", g.maxDvt);
+}
+template <class Group, class Visit>
+void VisitConnection(Group& g, Visit&& v) {
+    v("descriptor", g.descriptor);
+    v("baud", g.baud);
+}
+
+auto KpReader(const KeyMap& map, const std::string& prefix) {
+    return [&map, &prefix](const char* name, auto& field) { KpRead(map, prefix, name, field); };
+}
+auto KpWriter(KpLines& lines, const std::string& prefix, const std::string& separator) {
+    return [&lines, &prefix, &separator](const char* name, const auto& field) {
+        KpWrite(lines, prefix, separator, name, field);
+    };
+}
+
 } // namespace
 
 bool KpConfig::CopyIfChanged(const KpConfig& source, KpConfig& destination) {
@@ -130,32 +188,19 @@ void AddKeyValue(KeyMap& map, std::string_view item, std::string_view separator)
 }
 
 void ReadSensorGroup(const KeyMap& map, const std::string& prefix, KpSensorSettings& group) {
-    KpRead(map, prefix, "file", group.file);
-    KpRead(map, prefix, "sensitivity", group.sensitivity);
-    KpRead(map, prefix, "unit", group.unit);
+    VisitSensor(group, KpReader(map, prefix));
 }
 
 void ReadBoardGroup(const KeyMap& map, const std::string& prefix, KpBoardSettings& group) {
-    KpRead(map, prefix, "fsc", group.fsc);
-    KpRead(map, prefix, "channel", group.channel);
-    KpRead(map, prefix, "icp", group.icp);
-    KpRead(map, prefix, "turnOffHipass", group.turnOffHipass);
+    VisitBoard(group, KpReader(map, prefix));
 }
 
 void ReadFilterGroup(const KeyMap& map, const std::string& prefix, KpFilterSettings& group) {
-    KpRead(map, prefix, "useDcCanceler", group.useDcCanceler);
-    KpRead(map, prefix, "useFir", group.useFir);
-    KpRead(map, prefix, "hp", group.hp);
-    KpRead(map, prefix, "lp", group.lp);
-    KpRead(map, prefix, "useEnvelope", group.useEnvelope);
+    VisitFilters(group, KpReader(map, prefix));
 }
 
 void ReadProcGroup(const KeyMap& map, const std::string& prefix, KpProcSettings& group) {
-    KpRead(map, prefix, "settlingLen", group.settlingLen);
-    KpRead(map, prefix, "measLen", group.measLen);
-    KpRead(map, prefix, "measCnt", group.measCnt);
-    KpRead(map, prefix, "useSettlingHann", group.useSettlingHann);
-    KpRead(map, prefix, "viewPeriods", group.viewPeriods);
+    VisitProc(group, KpReader(map, prefix));
 }
 
 void ReadMeasGroup(const KeyMap& map, const std::string& prefix, KpChannelSettings& group) {
@@ -166,21 +211,15 @@ void ReadMeasGroup(const KeyMap& map, const std::string& prefix, KpChannelSettin
 }
 
 void ReadViewGroup(const KeyMap& map, const std::string& prefix, KpViewSettings& group) {
-    KpRead(map, prefix, "view", group.view);
-    KpRead(map, prefix, "exportCsv", group.exportCsv);
-    KpRead(map, prefix, "csvPath", group.csvPath);
+    VisitView(group, KpReader(map, prefix));
 }
 
 void ReadOutputGroup(const KeyMap& map, const std::string& prefix, KpOutputSettings& group) {
-    KpRead(map, prefix, "value", group.value);
-    KpRead(map, prefix, "unit", group.unit);
-    KpRead(map, prefix, "tolerance", group.tolerance);
-    KpRead(map, prefix, "maxDvt", group.maxDvt);
+    VisitOutput(group, KpReader(map, prefix));
 }
 
 void ReadConnectionGroup(const KeyMap& map, const std::string& prefix, KpConnection& group) {
-    KpRead(map, prefix, "descriptor", group.descriptor);
-    KpRead(map, prefix, "baud", group.baud);
+    VisitConnection(group, KpReader(map, prefix));
 }
 
 void ReadConfigMessage(const KeyMap& map, const std::string& prefix, KpConfig& config) {
@@ -190,36 +229,23 @@ void ReadConfigMessage(const KeyMap& map, const std::string& prefix, KpConfig& c
 }
 
 void WriteSensorGroup(KpLines& lines, const std::string& prefix, const std::string& separator,
-                      const KpSensorSettings& group) {
-    KpWrite(lines, prefix, separator, "file", group.file);
-    KpWrite(lines, prefix, separator, "sensitivity", group.sensitivity);
-    KpWrite(lines, prefix, separator, "unit", group.unit);
+                 const KpSensorSettings& group) {
+    VisitSensor(group, KpWriter(lines, prefix, separator));
 }
 
 void WriteBoardGroup(KpLines& lines, const std::string& prefix, const std::string& separator,
-                     const KpBoardSettings& group) {
-    KpWrite(lines, prefix, separator, "fsc", group.fsc);
-    KpWrite(lines, prefix, separator, "channel", group.channel);
-    KpWrite(lines, prefix, separator, "icp", group.icp);
-    KpWrite(lines, prefix, separator, "turnOffHipass", group.turnOffHipass);
+                const KpBoardSettings& group) {
+    VisitBoard(group, KpWriter(lines, prefix, separator));
 }
 
 void WriteFilterGroup(KpLines& lines, const std::string& prefix, const std::string& separator,
-                      const KpFilterSettings& group) {
-    KpWrite(lines, prefix, separator, "useDcCanceler", group.useDcCanceler);
-    KpWrite(lines, prefix, separator, "useFir", group.useFir);
-    KpWrite(lines, prefix, separator, "hp", group.hp);
-    KpWrite(lines, prefix, separator, "lp", group.lp);
-    KpWrite(lines, prefix, separator, "useEnvelope", group.useEnvelope);
+                 const KpFilterSettings& group) {
+    VisitFilters(group, KpWriter(lines, prefix, separator));
 }
 
 void WriteProcGroup(KpLines& lines, const std::string& prefix, const std::string& separator,
-                    const KpProcSettings& group) {
-    KpWrite(lines, prefix, separator, "settlingLen", group.settlingLen);
-    KpWrite(lines, prefix, separator, "measLen", group.measLen);
-    KpWrite(lines, prefix, separator, "measCnt", group.measCnt);
-    KpWrite(lines, prefix, separator, "useSettlingHann", group.useSettlingHann);
-    KpWrite(lines, prefix, separator, "viewPeriods", group.viewPeriods);
+               const KpProcSettings& group) {
+    VisitProc(group, KpWriter(lines, prefix, separator));
 }
 
 void WriteMeasGroup(KpLines& lines, const std::string& prefix, const std::string& separator,
@@ -231,24 +257,18 @@ void WriteMeasGroup(KpLines& lines, const std::string& prefix, const std::string
 }
 
 void WriteViewGroup(KpLines& lines, const std::string& prefix, const std::string& separator,
-                    const KpViewSettings& group) {
-    KpWrite(lines, prefix, separator, "view", group.view);
-    KpWrite(lines, prefix, separator, "exportCsv", group.exportCsv);
-    KpWrite(lines, prefix, separator, "csvPath", group.csvPath);
+               const KpViewSettings& group) {
+    VisitView(group, KpWriter(lines, prefix, separator));
 }
 
 void WriteOutputGroup(KpLines& lines, const std::string& prefix, const std::string& separator,
-                      const KpOutputSettings& group) {
-    KpWrite(lines, prefix, separator, "value", group.value);
-    KpWrite(lines, prefix, separator, "unit", group.unit);
-    KpWrite(lines, prefix, separator, "tolerance", group.tolerance);
-    KpWrite(lines, prefix, separator, "maxDvt", group.maxDvt);
+                 const KpOutputSettings& group) {
+    VisitOutput(group, KpWriter(lines, prefix, separator));
 }
 
 void WriteConnectionGroup(KpLines& lines, const std::string& prefix, const std::string& separator,
-                          const KpConnection& group) {
-    KpWrite(lines, prefix, separator, "descriptor", group.descriptor);
-    KpWrite(lines, prefix, separator, "baud", group.baud);
+                     const KpConnection& group) {
+    VisitConnection(group, KpWriter(lines, prefix, separator));
 }
 
 int32_t NewKpStamp() {

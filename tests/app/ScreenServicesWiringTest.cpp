@@ -237,6 +237,7 @@ TEST_F(ServiceWiring, TheServiceDialogsAndTheBoardHookAreInstalled) {
     // No ICP setting changed: the boards are left alone.
     screens::BoardChannelsHook()();
     ASSERT_TRUE(::AboutDlg::CalibrationDates());
+    screens::InstallCalibrationCheck();
     ASSERT_TRUE(shell::CalibrationCheckSlot().Get());
     // Without an information file the check is silent and the rows are hidden.
     EXPECT_EQ(shell::CalibrationCheckSlot().Get()->Check(), "");

@@ -10,6 +10,7 @@
 #include "settings/paths/AppPaths.h"
 #include "system/utils/UtilsError.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/FileTimes.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -17,17 +18,9 @@ using calibration::Calibchecker;
 
 namespace {
 
-plat::FileTime LocalTime(uint16_t year, uint16_t month, uint16_t day, uint16_t hour = 0,
-                         uint16_t minute = 0) {
-    plat::SystemTime st;
-    st.year = year;
-    st.month = month;
-    st.day = day;
-    st.hour = hour;
-    st.minute = minute;
-    plat::FileTime ft = 0;
-    EXPECT_TRUE(plat::systemtime_to_filetime(st, ft));
-    return ft;
+// A local time from its fields.
+plat::FileTime LocalTime(int year, int month, int day, int hour = 0, int minute = 0) {
+    return testsupport::Stamp(year, month, day, hour, minute, 0);
 }
 
 class CalibcheckerTest : public ::testing::Test {
