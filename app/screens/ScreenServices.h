@@ -95,6 +95,8 @@ ScreenServices& Services();
 // about dialog's, the project sensors' board hook and the disc's bearing
 // import); the others stay empty. Called with the screen makers.
 void InstallScreenServices();
+// Puts the factory calibration's expiry check into the shell's start-up slot.
+void InstallCalibrationCheck();
 
 // The help folder of the display mode: "help" below mode 2, else "help2" with
 // the partner brand's suffix; and that suffix.

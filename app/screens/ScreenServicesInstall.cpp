@@ -1,5 +1,6 @@
 // Fills the screens' service slots with what this program has: the screen
-// services, the about dialog's service dialogs, the channel settings after a
+// services, the about dialog's service dialogs and calibration dates, the
+// start-up calibration check (InstallCalibrationCheck), the channel settings after a
 // project's sensors, the export of all projects and the bearing database.
 // The slots of dialogs the program does not have yet stay empty and their
 // items say "not available".
@@ -13,6 +14,8 @@
 #include "app/screens/ScreenServices.h"
 #include "app/screens/ScreenSources.h"
 #include "app/shell/DiscImports.h"
+#include "app/shell/ShellServices.h"
+#include "modules/calibration/Calibchecker.h"
 #include "modules/calculators/bearings/BearingDatabase.h"
 #include "modules/datadisc/DataDiscTransfer.h"
 #include "settings/paths/AppPaths.h"
@@ -38,6 +41,12 @@ public:
     }
     std::string ErrorText(int code) override { return BearingDatabaseErrorText(code); }
 };
+// The start-up check of the factory calibration's expiry.
+class CalibrationCheckInstaller : public shell::CalibrationCheck {
+public:
+    std::string Check() override { return calibration::Calibchecker::Global().Check(); }
+};
+
 static_assert(kBearingDbCannotWrite == shell::kBearingWriteFailed);
 
 template <class Dialog>
@@ -70,9 +79,15 @@ void InstallScreenServices() {
     BoardChannelsHook() = [] { SetBoardChannels(ActiveScreen()); };
     AboutDlg::KeyboardTest() = RunDialog<KeyboardTest>;
     AboutDlg::WindowPosition() = RunDialog<WindowPosDlg>;
+    AboutDlg::CalibrationDates() = [] {
+        calibration::Calibchecker& checker = calibration::Calibchecker::Global();
+        return std::make_pair(checker.CalibrationDateText(), checker.ExpirationDateText());
+    };
 
     shell::BearingImportSlot().Set(std::make_shared<BearingDatabaseInstaller>());
     InstallBearDtbReader();
 }
+
+void InstallCalibrationCheck() { shell::CalibrationCheckSlot().Set(std::make_shared<CalibrationCheckInstaller>()); }
 
 } // namespace screens

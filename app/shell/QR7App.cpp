@@ -10,6 +10,7 @@
 
 #include "app/screens/AnalyserPresets.h"
 #include "app/screens/ScreenMakers.h"
+#include "app/screens/ScreenServices.h"
 #include "app/shell/DataDiscServicesImpl.h"
 #include "app/shell/ExitActions.h"
 #include "app/shell/LogFolder.h"
@@ -278,6 +279,7 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
     utils::SetUserPrompt(&prompt);
     utils::SetSystemPower(std::make_shared<utils::LogindPower>());
     shell::DataDiscSlot().Set(std::make_shared<shell::DataDiscServicesImpl>());
+    screens::InstallCalibrationCheck();
     InstallAnalyserPresets();
     utils::GetPowerManagement().SetBackend(std::make_shared<utils::LinuxPowerBackend>());
     k2200::wendle::ApplyWendleSettings(AppPaths::SensorsDir());

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/sources/BoardLink.h"
+#include "platform/usbserial/TtyPort.h"
 #include "system/usbserial/FtdiLibrary.h"
 
 CommDevFtdi::~CommDevFtdi() {
@@ -21,6 +22,12 @@ bool CommDevFtdi::Open(const std::string& deviceName) {
         // A second open replaces the held device.
         port_->Close();
         port_.reset();
+    }
+    // A path names a terminal the kernel drives (or a pseudo-terminal).
+    if (!deviceName.empty() && deviceName.front() == '/') {
+        const plat::UsbStatus status = plat::open_tty_port(deviceName, port_);
+        if (status != plat::kUsbOk) port_.reset();
+        return Note(status);
     }
     const std::shared_ptr<plat::UsbSerialDriver> driver = plat::usb_serial_driver();
     // Without the driver nothing can be found.

@@ -1,5 +1,6 @@
 #pragma once
-// CommDev over the USB-serial layer (the device found by its description).
+// CommDev over the USB-serial layer (the device found by its description; a
+// name that is a path, "/dev/ttyUSB0", opens that terminal instead).
 // Every operation keeps the status it got; while that status is not 0, reads,
 // writes and setters return false without reaching the driver, so the first
 // error's status stays the error text until the device is opened again.

@@ -12,6 +12,7 @@
 #include "core/log/Logger.h"
 #include "core/text/Format.h"
 #include "platform/Time.h"
+#include "platform/usbserial/TtyPort.h"
 #include "system/config/Config.h"
 #include "system/config/IniValues.h"
 #include "system/devices/Devcon.h"
@@ -28,20 +29,10 @@ namespace {
 std::atomic<bool> g_rebootOnDeadPort{false};
 
 bool BaudSpeed(int32_t baud, speed_t& speed) {
-    static constexpr struct {
-        int32_t baud;
-        speed_t speed;
-    } kSpeeds[] = {{1200, B1200},       {2400, B2400},       {4800, B4800},      {9600, B9600},
-                   {19200, B19200},     {38400, B38400},     {57600, B57600},    {115200, B115200},
-                   {230400, B230400},   {460800, B460800},   {921600, B921600},  {1000000, B1000000},
-                   {2000000, B2000000}, {3000000, B3000000}, {4000000, B4000000}};
-    for (const auto& entry : kSpeeds) {
-        if (entry.baud == baud) {
-            speed = entry.speed;
-            return true;
-        }
-    }
-    return false;
+    uint32_t code = 0;
+    if (baud < 0 || !plat::tty_speed_code(static_cast<uint32_t>(baud), code)) return false;
+    speed = static_cast<speed_t>(code);
+    return true;
 }
 
 // Milliseconds left until the deadline, at least 0.

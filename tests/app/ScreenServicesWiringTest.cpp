@@ -13,6 +13,7 @@
 #include "app/screens/ScreenServices.h"
 #include "app/shell/DiscImports.h"
 #include "app/shell/ExitActions.h"
+#include "app/shell/ShellServices.h"
 #include "core/files/Disks.h"
 #include "core/texts/MessagesSection.h"
 #include "core/texts/ProfilesSection.h"
@@ -63,6 +64,8 @@ void ClearInstalledServices() {
     screens::BoardChannelsHook() = nullptr;
     ::AboutDlg::KeyboardTest() = nullptr;
     ::AboutDlg::WindowPosition() = nullptr;
+    ::AboutDlg::CalibrationDates() = nullptr;
+    shell::CalibrationCheckSlot().Set(nullptr);
     shell::BearingImportSlot().Set(nullptr);
     bearing_database_source().Set(nullptr);
 }
@@ -336,7 +339,12 @@ TEST_F(ServiceWiring, TheServiceDialogsAndTheBoardHookAreInstalled) {
     ASSERT_TRUE(screens::BoardChannelsHook());
     // No ICP setting changed: the boards are left alone.
     screens::BoardChannelsHook()();
-    EXPECT_FALSE(::AboutDlg::CalibrationDates()) << "the calibration bench fills it";
+    ASSERT_TRUE(::AboutDlg::CalibrationDates());
+    screens::InstallCalibrationCheck();
+    ASSERT_TRUE(shell::CalibrationCheckSlot().Get());
+    // Without an information file the check is silent and the rows are hidden.
+    EXPECT_EQ(shell::CalibrationCheckSlot().Get()->Check(), "");
+    EXPECT_EQ(::AboutDlg::CalibrationDates()(), std::make_pair(std::string(), std::string()));
 }
 
 TEST_F(ServiceWiring, DiscBearingTableBecomesTheProgramsBearingDatabase) {
