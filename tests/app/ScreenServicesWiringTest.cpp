@@ -11,7 +11,7 @@
 #include "app/screens/ProjectSensors.h"
 #include "app/screens/ScreenServices.h"
 #include "app/shell/DiscImports.h"
-#include "app/shell/ExitActions.h"
+#include "settings/startup/ExitActions.h"
 #include "core/files/Disks.h"
 #include "core/texts/MessagesSection.h"
 #include "core/texts/ProfilesSection.h"

@@ -1,4 +1,4 @@
-#include "app/shell/LogFolder.h"
+#include "settings/startup/LogFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
