@@ -47,6 +47,10 @@ k2200_item default_measurement(uint32_t id, DataType type, const char* name) {
     item.id = item.cellId = id;
     item.Cell().typeParam.SetType(type, 0, true);
     if (uint8_t* channel = item.Cell().typeParam.GetChannel1()) *channel = 0;
+    // Stored online: the first reading, every change, and at least hourly.
+    item.Cell().hasOptions = true;
+    item.Cell().options.checkChanges = true;
+    item.Cell().options.saveInterval = 3600;
     item.SetName(name, uint32_t(plat::kUtf8CodePage));
     return item;
 }
@@ -72,7 +76,8 @@ ResultCode write_default_script(const std::string& path) {
 
 ResultCode write_engine_defaults(const EngineDefaultFiles& files) {
     const std::string demoFolder = path_join(files.dataFolder, "demo");
-    if (ResultCode r = make_dirs(demoFolder); r != RC_OK) return r;
+    if (!is_dir(demoFolder))
+        if (ResultCode r = make_dirs(demoFolder); r != RC_OK) return r;
     if (ResultCode r = write_if_missing(files.settingsFile, kDefaultSettings); r != RC_OK) return r;
     if (ResultCode r = write_if_missing(path_join(demoFolder, "machine.txt"), kDemoProfile); r != RC_OK) return r;
     const std::string onlineCfg = path_join(files.dataFolder, "online.cfg");

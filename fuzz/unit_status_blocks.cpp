@@ -16,9 +16,20 @@ using namespace k2200::service;
 
 class CountingVariables : public StatusVariables {
 public:
-    bool Add(const std::string&, const std::string&, Type) override { return ++live <= kMost; }
-    bool Write(const std::string&, const std::string&, const Value&, uint32_t, int64_t) override { return true; }
-    void Remove(const std::string&, const std::string&) override { --live; }
+    bool AddStatusVariable(const std::string&, const std::string&, StatusType) override { return ++live <= kMost; }
+    bool WriteStatusBool(const std::string&, const std::string&, bool, uint32_t, plat::FileTime) override {
+        return true;
+    }
+    bool WriteStatusInt32(const std::string&, const std::string&, int32_t, uint32_t, plat::FileTime) override {
+        return true;
+    }
+    bool WriteStatusUInt32(const std::string&, const std::string&, uint32_t, uint32_t, plat::FileTime) override {
+        return true;
+    }
+    bool WriteStatusDouble(const std::string&, const std::string&, double, uint32_t, plat::FileTime) override {
+        return true;
+    }
+    void RemoveStatusVariable(const std::string&, const std::string&) override { --live; }
     // Card count, cards, mpx, board counts and every point.
     static constexpr long kMost = 1 + 16 * 16 + 3 + 3 + 3 * 128 + 3 * 128 + 4 * 8;
     long live = 0;
@@ -46,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto variables = std::make_shared<CountingVariables>();
     {
         StatusContext context;
-        context.variables = variables;
+        context.variables = variables.get();
         context.now = [] { return int64_t(1); };
         context.openBlock = [&input](const std::string&) -> std::unique_ptr<StatusBlockSource> {
             struct Source : StatusBlockSource {

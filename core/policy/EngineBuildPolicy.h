@@ -20,8 +20,6 @@ struct EngineBuildPolicy {
     int64_t unchangedReadingSpan = 10'000'000;
     // Readings are estimated and followed by the measurement count-down.
     bool countDown = false;
-    // A module's range is always 0 to the largest float value.
-    bool fullModuleRange = true;
     // The online queue keeps readings in memory packets (lost on a kill).
     bool queueMemoryPackets = false;
     // "online.cfg" is written back with every key after it was loaded.

@@ -35,7 +35,8 @@ using StatusBlockOpener = std::function<std::unique_ptr<StatusBlockSource>(const
 std::unique_ptr<StatusBlockSource> open_shared_status_block(const std::string& name);
 
 struct StatusContext {
-    std::shared_ptr<StatusVariables> variables;
+    // Not owned; null: nothing is published (the record alone).
+    StatusVariables* variables = nullptr;
     StatusBlockOpener openBlock = open_shared_status_block;
     // Local time as a FILETIME; default: the clock.
     std::function<int64_t()> now;
@@ -50,7 +51,7 @@ public:
     CStatusItems& operator=(const CStatusItems&) = delete;
 
     const std::string& Name() const { return name_; }
-    bool Add(const std::string& key, StatusVariables::Type type);
+    bool Add(const std::string& key, StatusType type);
     void Remove(const std::string& key);
     bool HasNode(const std::string& key) const { return nodes_.count(key) != 0; }
     // A key without a variable is not written (false).
@@ -60,7 +61,6 @@ public:
     bool WriteDouble(const std::string& key, double value, uint32_t code, int64_t time);
 
 protected:
-    bool Write(const std::string& key, const StatusVariables::Value& value, uint32_t code, int64_t time);
     int64_t Now() const { return context_.now(); }
     StatusContext& context_;
 
@@ -156,7 +156,11 @@ private:
     std::unique_ptr<onlineboarditem> board_;
 };
 
-// The data server's maker for the model over the variables and the shared blocks.
-UnitStatusMaker unit_status_maker(std::shared_ptr<StatusVariables> variables);
+// The data server's maker of the model over the shared blocks: with the data
+// server's status variables, or without any (the record alone).
+struct UnitStatusFactory {
+    std::unique_ptr<UnitStatusModel> operator()() const;
+    std::unique_ptr<UnitStatusModel> operator()(StatusVariables& variables) const;
+};
 
 } // namespace k2200::service

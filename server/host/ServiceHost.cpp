@@ -132,9 +132,9 @@ void ServiceHost::Run() {
         o.link.logComm = settings->GetLogComm();
         o.removeIdAlterNames = settings->GetUaRemoveIdAlterNames();
         o.oldBehaviour = settings->GetUaOldBehaviour();
-        // The unit's state from the engine's blocks; its variables come with
-        // the address space (none yet: the record alone).
-        o.statusMaker = unit_status_maker(nullptr);
+        // The unit's state from the engine's blocks, published through the
+        // data server's status variables when it has them.
+        o.statusMaker = UnitStatusFactory{};
         return std::unique_ptr<EngineDataServer>(std::make_unique<CK58DataServer>(std::move(o)));
     };
 

@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.20)
 # Fails when a forbidden library is in the link closure (both comma lists).
 string(REPLACE "," ";" closure "${CLOSURE}")
 string(REPLACE "," ";" forbidden "${FORBIDDEN}")

@@ -14,6 +14,7 @@
 #include "engine/boards/MultiplexerBoard.h"
 #include "engine/devices/SourceFactory.h"
 #include "engine/meas/MeasCountDown.h"
+#include "engine/sources/SignalSource.h"
 #include "online/MeasScript.h"
 #include "online/SharedMemBlock.h"
 #include "online/queue/OnlineQueue.h"
@@ -43,12 +44,13 @@ struct PolicyScope {
     EngineBuildPolicy policy;
 };
 
-struct FixedReading : CountDownReading {
+struct FixedReading : SignalAnalysis::CountDownReading {
     double TotalSeconds() const override { return 100.0; }
     double FirstSeconds() const override { return 100.0; }
     double PerReadingSeconds() const override { return 100.0; }
     int32_t CompletedReadings() const override { return 0; }
     double ElapsedSeconds() const override { return 0.0; }
+    void EnableCountDown() override {}
 };
 
 // Each place of the shared code, with the engine's policy and without one
@@ -74,7 +76,7 @@ TEST(EngineBuildPolicy, EachPlaceFollowsThePolicyOnlyWhenInstalled) {
         set_data_disc_fallback("");
 
         // The count-down takes no reading in the engine.
-        MeasCountDown countDown;
+        SignalAnalysis::MeasCountDown countDown;
         countDown.SetMinimums(1, 1);
         FixedReading reading;
         countDown.Consider(&reading);
@@ -117,7 +119,7 @@ TEST(EngineBuildSettings, AlwaysDisableWatchdogRoundTrip) {
         store.LoadAll(true);
         EXPECT_FALSE(g.alwaysDisableWd) << "missing key: off";
         store.SaveAll();
-        EXPECT_EQ(Tools::Config(file).GetValue("ONLINE", "always disable wd", ""), "0");
+        EXPECT_EQ(Tools::Config(file).GetValue("ONLINE", "always disable wd", ""), "off");
         g.alwaysDisableWd = true;
         store.SaveAll();
         g.alwaysDisableWd = false;

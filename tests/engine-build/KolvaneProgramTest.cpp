@@ -13,6 +13,9 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <list>
+#include <memory>
+#include <stdexcept>
 #include <optional>
 #include <set>
 #include <thread>
@@ -126,6 +129,18 @@ protected:
     bool Running() const {
         return WaitFor([this] { return Heartbeat() != 0; }, 60000);
     }
+    // The service's client once the engine listens.
+    static std::unique_ptr<SimulatedService> Connect(uint16_t port) {
+        std::unique_ptr<SimulatedService> client;
+        WaitFor([&] {
+            try {
+                client = std::make_unique<SimulatedService>(port);
+            } catch (const std::runtime_error&) {
+            }
+            return client != nullptr;
+        }, 60000);
+        return client;
+    }
     std::string Log() const {
         std::string all;
         for (const auto& entry : std::filesystem::directory_iterator(dir.File("work/data/QR7log")))
@@ -165,8 +180,11 @@ TEST_F(KolvaneProgram, MeasuresTheDefaultAndServesItUntilTheStopRequest) {
 
     // The protocol on both ports: stored readings with their CRCs, the latest
     // reading of each measurement, the condition values, the recent log lines.
-    SimulatedService queue(ports_[0]);
-    SimulatedService cells(ports_[1]);
+    auto queueClient = Connect(ports_[0]);
+    auto cellsClient = Connect(ports_[1]);
+    ASSERT_TRUE(queueClient && cellsClient);
+    SimulatedService& queue = *queueClient;
+    SimulatedService& cells = *cellsClient;
     Answer answer;
     std::vector<testpeers::ServiceReading> readings;
     ASSERT_TRUE(WaitFor([&] {
@@ -228,15 +246,20 @@ TEST_F(KolvaneProgram, SigtermIsStopRequestOne) {
 TEST_F(KolvaneProgram, AKilledEngineDeliversItsQueuedReadingsAfterARestart) {
     utils::ChildProcess& engine = Start();
     ASSERT_TRUE(Running()) << Log();
-    SimulatedService queue(ports_[0]);
+    auto queueClient = Connect(ports_[0]);
+    ASSERT_TRUE(queueClient);
     Answer answer;
-    ASSERT_TRUE(WaitFor([&] { return queue.Request(answer, 5) && (answer.r1 > 0 || answer.r2 > 0); }, 60000))
+    ASSERT_TRUE(WaitFor([&] { return queueClient->Request(answer, 5) && (answer.r1 > 0 || answer.r2 > 0); }, 60000))
         << "something queued";
-    queue.Close();
+    queueClient.reset();
+    // The engine's own local clock, as its readings carry it.
+    const int64_t beforeKill = I64(ReadBlock("K5800_CARD0").data, 4);
     ASSERT_TRUE(engine.Kill());
     utils::ChildProcess& again = Start();
     ASSERT_TRUE(WaitFor([&] { return ReadBlock("K5800_WATCHDOG").valid == 1 && Heartbeat() != 0; }, 60000));
-    SimulatedService after(ports_[0]);
+    auto afterClient = Connect(ports_[0]);
+    ASSERT_TRUE(afterClient);
+    SimulatedService& after = *afterClient;
     std::vector<testpeers::ServiceReading> readings;
     ASSERT_TRUE(WaitFor([&] {
         if (!after.Request(answer, kSend, 50000000) || !answer.crcOk) return false;
@@ -244,8 +267,10 @@ TEST_F(KolvaneProgram, AKilledEngineDeliversItsQueuedReadingsAfterARestart) {
             EXPECT_TRUE(testpeers::ReadServiceReadings(answer.payload, readings));
             after.Request(answer, kAck);
         }
-        return !readings.empty();
-    }, 30000));
+        for (const auto& r : readings)
+            if (r.startTime <= beforeKill) return true;
+        return false;
+    }, 60000)) << "a reading stored before the kill";
     again.Signal(SIGTERM);
     EXPECT_EQ(Finish(again), 0);
 }

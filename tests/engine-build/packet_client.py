@@ -27,7 +27,7 @@ def free_port():
 
 
 def header(command, a=0, b=0, c=0):
-    h = bytearray(b"BROLT" + struct.pack("<Biii", command, a, b, c) + bytes(13))
+    h = bytearray(b"BROLT" + struct.pack("<Biii", command, a, b, c) + bytes(14))
     h[31] = 0
     for byte in h[:31]:
         h[31] ^= byte

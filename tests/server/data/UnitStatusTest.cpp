@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <variant>
 
 #include "engine-build/StatusBlockSinks.h"
 #include "online/SharedMemBlock.h"
@@ -16,30 +17,41 @@ namespace servertest {
 namespace {
 
 using namespace k2200::service;
-using Type = StatusVariables::Type;
-constexpr uint32_t kBad = StatusVariables::kBadNoCommunication;
+using Type = StatusType;
+constexpr uint32_t kBad = UaStatus::BadNoCommunication;
 constexpr int64_t kNow = 133'000'000'000'000'000;
 
 // Every call of the model, in order.
 class RecordingVariables : public StatusVariables {
 public:
+    using Value = std::variant<bool, int32_t, uint32_t, double>;
     struct Written {
         Value value;
         uint32_t code;
         int64_t time;
     };
-    bool Add(const std::string& item, const std::string& key, Type type) override {
+    bool AddStatusVariable(const std::string& item, const std::string& key, StatusType type) override {
         calls.push_back("add " + item + "." + key);
         types[item + "." + key] = type;
         return true;
     }
-    bool Write(const std::string& item, const std::string& key, const Value& value, uint32_t code,
-               int64_t time) override {
-        last[item + "." + key] = {value, code, time};
-        ++writes;
-        return true;
+    bool WriteStatusBool(const std::string& item, const std::string& key, bool value, uint32_t code,
+                         plat::FileTime time) override {
+        return Store(item, key, value, code, time);
     }
-    void Remove(const std::string& item, const std::string& key) override {
+    bool WriteStatusInt32(const std::string& item, const std::string& key, int32_t value, uint32_t code,
+                          plat::FileTime time) override {
+        return Store(item, key, value, code, time);
+    }
+    bool WriteStatusUInt32(const std::string& item, const std::string& key, uint32_t value, uint32_t code,
+                           plat::FileTime time) override {
+        return Store(item, key, value, code, time);
+    }
+    bool WriteStatusDouble(const std::string& item, const std::string& key, double value, uint32_t code,
+                           plat::FileTime time) override {
+        return Store(item, key, value, code, time);
+    }
+    void RemoveStatusVariable(const std::string& item, const std::string& key) override {
         calls.push_back("remove " + item + "." + key);
         types.erase(item + "." + key);
     }
@@ -54,8 +66,22 @@ public:
         return n;
     }
 
+    bool Store(const std::string& item, const std::string& key, const Value& value, uint32_t code, int64_t time) {
+        const std::string name = item + "." + key;
+        // A write of a type other than the variable's would fail on the server.
+        const StatusType expected = types.at(name);
+        const StatusType given = std::holds_alternative<bool>(value)      ? StatusType::Boolean
+                                 : std::holds_alternative<int32_t>(value) ? StatusType::Int32
+                                 : std::holds_alternative<uint32_t>(value) ? StatusType::UInt32
+                                                                           : StatusType::Double;
+        EXPECT_EQ(int(given), int(expected)) << name;
+        last[name] = {value, code, time};
+        ++writes;
+        return true;
+    }
+
     std::vector<std::string> calls;
-    std::map<std::string, Type> types;
+    std::map<std::string, StatusType> types;
     std::map<std::string, Written> last;
     size_t writes = 0;
 };
@@ -137,7 +163,7 @@ class UnitStatusTest : public ::testing::Test {
 protected:
     std::unique_ptr<CK5800_Status> Make() {
         StatusContext context;
-        context.variables = variables;
+        context.variables = variables.get();
         context.openBlock = blocks.Opener();
         context.now = [] { return kNow; };
         return std::make_unique<CK5800_Status>(std::move(context));
@@ -182,7 +208,7 @@ TEST_F(UnitStatusTest, CardsMultiplexerAndBoardAreWrittenWithTheirTypesCodesAndT
     EXPECT_EQ(v.types.at("ioboard.Loop_1_value_mA"), Type::Double);
     EXPECT_DOUBLE_EQ(v.ValueOf<double>("ioboard.Loop_1_value_mA"), 4.0);
     EXPECT_EQ(v.ValueOf<uint32_t>("ioboard.Bin_1_value"), 1u);
-    EXPECT_EQ(v.CodeOf("ioboard.Bin_1_rst"), StatusVariables::kGood);
+    EXPECT_EQ(v.CodeOf("ioboard.Bin_1_rst"), UaStatus::Good);
     EXPECT_EQ(v.Count("ioboard.Relay_"), 6u);
     EXPECT_EQ(v.Count("ioboard.Bin_"), 4u);
 }
@@ -333,7 +359,7 @@ TEST(UnitStatusShared, BlocksFromTheEnginesWritersAreRead) {
         ASSERT_TRUE(card.Write(block.ToBytes()));
         auto variables = std::make_shared<RecordingVariables>();
         StatusContext context;
-        context.variables = variables;
+        context.variables = variables.get();
         CK5800_Status status(std::move(context));
         EXPECT_EQ(variables->ValueOf<int32_t>("K5xxx.card_cnt"), 1);
         EXPECT_EQ(variables->ValueOf<uint32_t>("K5xxx_CARD_A.err_code"), 7u);
@@ -345,7 +371,7 @@ TEST(UnitStatusShared, BlocksFromTheEnginesWritersAreRead) {
     {
         auto variables = std::make_shared<RecordingVariables>();
         StatusContext context;
-        context.variables = variables;
+        context.variables = variables.get();
         CK5800_Status status(std::move(context));
         EXPECT_EQ(variables->CodeOf("K5xxx.card_cnt"), kBad);
     }
