@@ -284,6 +284,7 @@ namespace {
 TEST(MeasScriptTest, EveryTypedMeasurementSavesVerified) {
     testsupport::TempDir dir;
     for (int32_t t = 1; t <= 56; ++t) {
+        if (t > 35 && t < 47) continue;  // no such types
         const auto type = static_cast<k2200::DataType>(t);
         k2200::k2200_item item;
         k2200::make_default_measurement_item(item);
