@@ -1,6 +1,5 @@
 #include "engine-build/KolvaneApp.h"
 
-#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -28,12 +27,12 @@
 #include "settings/startup/ExitActions.h"
 #include "settings/startup/LogFolder.h"
 #include "settings/startup/ProgramStartup.h"
+#include "settings/startup/SignalWatch.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/ModuleSettings.h"
 #include "settings/store/SettingsStore.h"
 #include "system/process/SingleInstance.h"
 #include "system/serial/ReservationRegistry.h"
-#include "system/threads/WorkerThread.h"
 #include "system/usbserial/FtdiLibrary.h"
 #include "system/utils/FilesAndPaths.h"
 #include "system/utils/FolderHelpers.h"
@@ -47,41 +46,15 @@ constexpr uint32_t kFreshBootSleepMs = 8000;
 // Above normal, as far as the user may raise it (root may go further).
 constexpr int kEnginePriority = -10;
 
-sigset_t stop_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    return set;
-}
+// SIGTERM and SIGINT become the supervisor's stop request 1, so its cleanup
+// runs as for the service's request.
+constexpr std::initializer_list<int> kStopSignals = {SIGTERM, SIGINT};
 
 uint64_t boot_uptime_ms() {
     timespec t{};
     if (clock_gettime(CLOCK_BOOTTIME, &t) != 0) return 0;
     return uint64_t(t.tv_sec) * 1000 + uint64_t(t.tv_nsec) / 1000000;
 }
-
-// SIGTERM and SIGINT, blocked in every thread, are taken here and become the
-// supervisor's stop request 1, so its cleanup runs as for the service's.
-class StopSignalThread {
-public:
-    void Start(OnlineAdmin& admin) {
-        thread_.Start([this, &admin] {
-            const sigset_t set = stop_signals();
-            const timespec pause{0, 200'000'000};
-            while (thread_.ShouldRun()) {
-                const int signal = sigtimedwait(&set, nullptr, &pause);
-                if (signal <= 0) continue;
-                app_log().Logf(0, "Signal %d: stop request 1", signal);
-                admin.RequestStop(1);
-            }
-        });
-    }
-    ~StopSignalThread() { thread_.Stop(1000); }
-
-private:
-    WorkerThread thread_;
-};
 
 } // namespace
 
@@ -112,8 +85,7 @@ void KolvaneCommandLine::ParseArguments(int argc, const char* const* argv) {
 
 int KolvaneApp::Run(int argc, const char* const* argv) {
     // Before any thread starts, so that every thread inherits the mask.
-    const sigset_t set = stop_signals();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    startup::SignalWatch::Block(kStopSignals);
     ::signal(SIGPIPE, SIG_IGN);
     KolvaneApp app(Options{});
     return app.Init(argc, argv);
@@ -236,8 +208,11 @@ int KolvaneApp::Init(int argc, const char* const* argv) {
         settings.logAlive = ModuleSettings::Global().log.logAlive;
         settings.logFolder = AppPaths::LogDir();
         OnlineAdmin admin(std::make_unique<OnlineEngineMeasurement>(instrument), settings);
-        StopSignalThread stopSignals;
-        stopSignals.Start(admin);
+        startup::SignalWatch stopSignals;
+        stopSignals.Start(kStopSignals, [&admin](int signal) {
+            app_log().Logf(0, "Signal %d: stop request 1", signal);
+            admin.RequestStop(1);
+        });
         admin.Run();
     }
 

@@ -1,6 +1,5 @@
 #include "app/shell/QR7App.h"
 
-#include <pthread.h>
 #include <signal.h>
 
 #include <atomic>
@@ -32,13 +31,13 @@
 #include "app/screens/SpeedDetectorEntry.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/startup/ProgramStartup.h"
+#include "settings/startup/SignalWatch.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/SettingsStore.h"
 #include "system/power/SystemPowerManagement.h"
 #include "system/process/SingleInstance.h"
 #include "system/process/SystemPower.h"
 #include "system/serial/ReservationRegistry.h"
-#include "system/threads/WorkerThread.h"
 #include "system/usbserial/FtdiLibrary.h"
 #include "system/utils/FolderHelpers.h"
 #include "system/utils/FilesAndPaths.h"
@@ -54,38 +53,9 @@ k2200::Logger& app_log_ref() { return k2200::app_log(); }
 constexpr plat::Size kScreen{1280, 1024};
 
 // The end of the session as the window layer knows it: SIGTERM and SIGHUP,
-// blocked in every thread, are taken by this thread and posted to the main
-// dialog as WM_ENDSESSION (wParam 1).
-class SessionEndThread {
-public:
-    static void BlockSignals() {
-        sigset_t set = Signals();
-        pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    }
-    void Start(plat::Desktop& desktop, plat::Handle mainDialog) {
-        thread_.Start([this, &desktop, mainDialog] {
-            const sigset_t set = Signals();
-            const timespec pause{0, 200'000'000};
-            while (thread_.ShouldRun()) {
-                const int signal = sigtimedwait(&set, nullptr, &pause);
-                if (signal <= 0) continue;
-                app_log_ref().Logf(0, "Signal %d: end of session", signal);
-                desktop.Post(mainDialog, plat::WM_ENDSESSION, 1, 0);
-            }
-        });
-    }
-    ~SessionEndThread() { thread_.Stop(1000); }
-
-private:
-    static sigset_t Signals() {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGTERM);
-        sigaddset(&set, SIGHUP);
-        return set;
-    }
-    WorkerThread thread_;
-};
+// blocked in every thread, are posted to the main dialog as WM_ENDSESSION
+// (wParam 1).
+constexpr std::initializer_list<int> kSessionEndSignals = {SIGTERM, SIGHUP};
 
 void remove_empty_log_folders(const std::string& logDir) {
     std::vector<k2200::DirEntry> entries;
@@ -138,7 +108,7 @@ std::unique_ptr<plat::Desktop> make_desktop(bool headless) {
 
 int CQR7App::Run(int argc, const char* const* argv) {
     // Before any thread starts, so that every thread inherits the mask.
-    SessionEndThread::BlockSignals();
+    startup::SignalWatch::Block(kSessionEndSignals);
     CQR7App app(Options{});
     app.InitInstance(argc, argv);
     return app.ExitInstance();
@@ -263,8 +233,13 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
         if (!dialog.Open()) {
             app_log_ref().Log(0, "The main window could not be created");
         } else {
-            SessionEndThread sessionEnd;
-            sessionEnd.Start(*desktop, dialog.GetHandle());
+            startup::SignalWatch sessionEnd;
+            const plat::Handle mainDialog = dialog.GetHandle();
+            plat::Desktop& screen = *desktop;
+            sessionEnd.Start(kSessionEndSignals, [&screen, mainDialog](int signal) {
+                app_log_ref().Logf(0, "Signal %d: end of session", signal);
+                screen.Post(mainDialog, plat::WM_ENDSESSION, 1, 0);
+            });
             if (!cmd.screenshot.empty()) {
                 desktop->PumpMessages();
                 desktop->Compose();

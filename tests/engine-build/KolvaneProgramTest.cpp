@@ -141,6 +141,20 @@ protected:
         }, 60000);
         return client;
     }
+    // Takes stored readings from the queue port (each packet acknowledged)
+    // until done says so.
+    template <typename Done>
+    static bool CollectReadings(SimulatedService& queue, std::vector<testpeers::ServiceReading>& readings, Done done) {
+        Answer answer;
+        return WaitFor([&] {
+            if (!queue.Request(answer, kSend, 50000000) || !answer.crcOk) return false;
+            if (answer.r1 > 0) {
+                EXPECT_TRUE(testpeers::ReadServiceReadings(answer.payload, readings));
+                queue.Request(answer, kAck);
+            }
+            return done();
+        }, 60000);
+    }
     std::string Log() const {
         std::string all;
         for (const auto& entry : std::filesystem::directory_iterator(dir.File("work/data/QR7log")))
@@ -187,16 +201,11 @@ TEST_F(KolvaneProgram, MeasuresTheDefaultAndServesItUntilTheStopRequest) {
     SimulatedService& cells = *cellsClient;
     Answer answer;
     std::vector<testpeers::ServiceReading> readings;
-    ASSERT_TRUE(WaitFor([&] {
-        if (!queue.Request(answer, kSend, 50000000) || !answer.crcOk) return false;
-        if (answer.r1 > 0) {
-            EXPECT_TRUE(testpeers::ReadServiceReadings(answer.payload, readings));
-            queue.Request(answer, kAck);
-        }
+    ASSERT_TRUE(CollectReadings(queue, readings, [&] {
         std::set<uint32_t> ids;
         for (const auto& r : readings) ids.insert(r.itemId);
         return ids.count(1) && ids.count(2);
-    }, 60000)) << "stored readings of both measurements";
+    })) << "stored readings of both measurements";
     for (const uint32_t id : {1u, 2u}) {
         ASSERT_TRUE(cells.Request(answer, kActual, int32_t(id)));
         EXPECT_TRUE(answer.crcOk);
@@ -261,16 +270,11 @@ TEST_F(KolvaneProgram, AKilledEngineDeliversItsQueuedReadingsAfterARestart) {
     ASSERT_TRUE(afterClient);
     SimulatedService& after = *afterClient;
     std::vector<testpeers::ServiceReading> readings;
-    ASSERT_TRUE(WaitFor([&] {
-        if (!after.Request(answer, kSend, 50000000) || !answer.crcOk) return false;
-        if (answer.r1 > 0) {
-            EXPECT_TRUE(testpeers::ReadServiceReadings(answer.payload, readings));
-            after.Request(answer, kAck);
-        }
+    ASSERT_TRUE(CollectReadings(after, readings, [&] {
         for (const auto& r : readings)
             if (r.startTime <= beforeKill) return true;
         return false;
-    }, 60000)) << "a reading stored before the kill";
+    })) << "a reading stored before the kill";
     again.Signal(SIGTERM);
     EXPECT_EQ(Finish(again), 0);
 }

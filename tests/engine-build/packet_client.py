@@ -4,7 +4,8 @@ temporary work folder, takes stored readings and the latest readings from its
 two ports on 127.0.0.1, parses every record and checks every payload's CRC-32
 with zlib, then ends the engine with SIGTERM and expects exit code 0.
 
-Usage: packet_client.py <kolvane program>
+Usage: packet_client.py <command that starts the engine...>
+(the engine program, or the README's `bash scripts/run kolvane`)
 """
 import os
 import signal
@@ -83,12 +84,12 @@ def parse_readings(payload):
 
 
 def main():
-    program = sys.argv[1]
+    command = sys.argv[1:]
     with tempfile.TemporaryDirectory() as work:
         os.makedirs(os.path.join(work, "lock"))
         ports = (free_port(), free_port())
         prefix = "pyclient-%d-" % os.getpid()
-        engine = subprocess.Popen([program, "-workdir:" + os.path.join(work, "w"),
+        engine = subprocess.Popen(command + ["-workdir:" + os.path.join(work, "w"),
                                    "-lockdir:" + os.path.join(work, "lock"), "-shm:" + prefix,
                                    "-ports:%d,%d" % ports], stdin=subprocess.DEVNULL)
         try:
