@@ -14,6 +14,7 @@
 #include "engine/boards/MultiplexerBoard.h"
 #include "engine/devices/SourceFactory.h"
 #include "engine/meas/MeasCountDown.h"
+#include "engine/status/MeasEngineGuiUtils.h"
 #include "engine/sources/SignalSource.h"
 #include "online/MeasScript.h"
 #include "online/SharedMemBlock.h"
@@ -81,6 +82,11 @@ TEST(EngineBuildPolicy, EachPlaceFollowsThePolicyOnlyWhenInstalled) {
         FixedReading reading;
         countDown.Consider(&reading);
         EXPECT_EQ(countDown.Reference() != nullptr, !engine);
+
+        // An ICP error never stops the engine's devices.
+        InstrumentGlobals::Global().stopIfIcpError = true;
+        EXPECT_EQ(StatusDisplayEnv::Default().stopIfIcpError(), !engine);
+        InstrumentGlobals::Global().stopIfIcpError = false;
 
         // A wireless slot gets no source in the engine.
         SourceSlot slot;

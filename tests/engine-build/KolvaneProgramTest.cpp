@@ -20,6 +20,7 @@
 #include <set>
 #include <thread>
 
+#include "system/config/Config.h"
 #include "system/process/Process.h"
 #include "tests/peers/SimulatedService.h"
 #include "tests/support/TempDir.h"
@@ -232,6 +233,13 @@ TEST_F(KolvaneProgram, MeasuresTheDefaultAndServesItUntilTheStopRequest) {
     EXPECT_EQ(ReadBlock("K5800_GLOBAL").valid, 0);
     EXPECT_EQ(ReadBlock("K5800_CARD0").valid, 0);
     EXPECT_EQ(ReadBlock("K5800_WATCHDOG").valid, 0);
+    // The set-up wrote "online.cfg" back with every key in force.
+    const Tools::Config onlineCfg(dir.File("work/data/online.cfg"));
+    EXPECT_EQ(onlineCfg.GetValue("Queue", "use queue", ""), "2");
+    for (const char* key : {"use opc", "optimal packet", "memory packets", "file packets", "reporting interval [sec]"})
+        EXPECT_NE(onlineCfg.FindValue("Queue", key), nullptr) << key;
+    for (const char* key : {"all readings", "adaptive", "summary interval [sec]"})
+        EXPECT_NE(onlineCfg.FindValue("Regulator", key), nullptr) << key;
     const std::string log = Log();
     EXPECT_NE(log.find("Meas Engine started..."), std::string::npos);
     EXPECT_NE(log.find("Another instance of the application is already running"), std::string::npos);
