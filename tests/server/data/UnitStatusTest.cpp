@@ -375,7 +375,7 @@ TEST(UnitStatusShared, BlocksFromTheEnginesWritersAreRead) {
         CK5800_Status status(std::move(context));
         EXPECT_EQ(variables->CodeOf("K5xxx.card_cnt"), kBad);
     }
-    for (const char* name : {"K5800_GLOBAL", "K5800_CARD0"}) {
+    for (const char* name : {"K5800_GLOBAL", "K5800_CARD0", "K5800_MULTIPLEXER", "K5800_ONLINE_BOARD"}) {
         plat::SharedObject::Unlink(k2200::SharedMemBlock::DataObjectName(name));
         plat::SharedObject::Unlink(k2200::SharedMemBlock::MutexObjectName(name));
     }
