@@ -16,20 +16,9 @@ using namespace k2200::service;
 
 class CountingVariables : public StatusVariables {
 public:
-    bool AddStatusVariable(const std::string&, const std::string&, StatusType) override { return ++live <= kMost; }
-    bool WriteStatusBool(const std::string&, const std::string&, bool, uint32_t, plat::FileTime) override {
-        return true;
-    }
-    bool WriteStatusInt32(const std::string&, const std::string&, int32_t, uint32_t, plat::FileTime) override {
-        return true;
-    }
-    bool WriteStatusUInt32(const std::string&, const std::string&, uint32_t, uint32_t, plat::FileTime) override {
-        return true;
-    }
-    bool WriteStatusDouble(const std::string&, const std::string&, double, uint32_t, plat::FileTime) override {
-        return true;
-    }
-    void RemoveStatusVariable(const std::string&, const std::string&) override { --live; }
+    bool Add(const std::string&, const std::string&, Type) override { return ++live <= kMost; }
+    bool Write(const std::string&, const std::string&, const Value&, uint32_t, int64_t) override { return true; }
+    void Remove(const std::string&, const std::string&) override { --live; }
     // Card count, cards, mpx, board counts and every point.
     static constexpr long kMost = 1 + 16 * 16 + 3 + 3 + 3 * 128 + 3 * 128 + 4 * 8;
     long live = 0;

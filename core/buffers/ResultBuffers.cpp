@@ -417,6 +417,10 @@ void DataBufferDensity::WriteTextStatistics(std::ostream& out) const {
     write_density_text(out, histogram, curHeader->elapsedSeconds);
 }
 
+void DataBufferDensity::WriteCsv(std::ostream& out) const {
+    write_density_text(out, histogram, curHeader->elapsedSeconds, "\r\n");
+}
+
 void DataBufferDensity::RebuildSourceBuffer() {
     DataCellTypeParam p = CellParams();
     p.type = p.sourcetype;
@@ -481,6 +485,8 @@ DataBufferRecord::DataBufferRecord() = default;
 
 void DataBufferRecord::ClearData() {
     counters.fill(0);
+    recordedDuration = 0;
+    waitingForTrigger = false;
     for (AcChannel& c : acChannels) c = AcChannel();
     for (DcChannel& c : dcChannels) c = DcChannel();
     speedChannel = SpeedChannel();

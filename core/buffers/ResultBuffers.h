@@ -153,6 +153,9 @@ public:
     bool HasSignal() const override { return true; }
     bool HasTextStatistics() const override { return true; }
     void WriteTextStatistics(std::ostream& out) const override;
+    bool HasArrayRecords() const override { return true; }
+    bool WritesOwnCsv() const override { return true; }
+    void WriteCsv(std::ostream& out) const override;
 
     // A new buffer of the cell's source type for the processor; the histogram
     // emptied.
@@ -232,6 +235,11 @@ public:
     std::array<DcChannel, 4> dcChannels;
     SpeedChannel speedChannel;
     std::array<uint32_t, 3> counters{};
+    // The recording's live state, written under the lock: the time recorded
+    // (100-ns units, the pre-trigger history included) and whether it still
+    // waits for its trigger.
+    int64_t recordedDuration = 0;
+    bool waitingForTrigger = false;
 };
 
 } // namespace k2200

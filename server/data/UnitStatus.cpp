@@ -12,9 +12,9 @@ namespace k2200::service {
 
 namespace {
 
-using Type = StatusType;
-constexpr uint32_t kGood = UaStatus::Good;
-constexpr uint32_t kBad = UaStatus::BadNoCommunication;
+using Type = StatusVariables::Type;
+constexpr uint32_t kGood = StatusVariables::kGood;
+constexpr uint32_t kBad = StatusVariables::kBadNoCommunication;
 
 // Where the parts of the I/O board block lie.
 constexpr size_t kRelays = 16, kRelayStride = 12;
@@ -92,33 +92,33 @@ CStatusItems::CStatusItems(StatusContext& context, std::string name) : context_(
 
 CStatusItems::~CStatusItems() {
     if (context_.variables)
-        for (const std::string& key : nodes_) context_.variables->RemoveStatusVariable(name_, key);
+        for (const std::string& key : nodes_) context_.variables->Remove(name_, key);
 }
 
-bool CStatusItems::Add(const std::string& key, StatusType type) {
+bool CStatusItems::Add(const std::string& key, StatusVariables::Type type) {
     if (!context_.variables) return false;
     if (nodes_.count(key)) Remove(key);
-    if (!context_.variables->AddStatusVariable(name_, key, type)) return false;
+    if (!context_.variables->Add(name_, key, type)) return false;
     nodes_.insert(key);
     return true;
 }
 
 void CStatusItems::Remove(const std::string& key) {
-    if (nodes_.erase(key) && context_.variables) context_.variables->RemoveStatusVariable(name_, key);
+    if (nodes_.erase(key) && context_.variables) context_.variables->Remove(name_, key);
 }
 
 // A key whose variable was not made is not written.
 bool CStatusItems::WriteBool(const std::string& key, bool value, uint32_t code, int64_t time) {
-    return nodes_.count(key) && context_.variables->WriteStatusBool(name_, key, value, code, time);
+    return nodes_.count(key) && context_.variables->Write(name_, key, value, code, time);
 }
 bool CStatusItems::WriteInt32(const std::string& key, int32_t value, uint32_t code, int64_t time) {
-    return nodes_.count(key) && context_.variables->WriteStatusInt32(name_, key, value, code, time);
+    return nodes_.count(key) && context_.variables->Write(name_, key, value, code, time);
 }
 bool CStatusItems::WriteUInt32(const std::string& key, uint32_t value, uint32_t code, int64_t time) {
-    return nodes_.count(key) && context_.variables->WriteStatusUInt32(name_, key, value, code, time);
+    return nodes_.count(key) && context_.variables->Write(name_, key, value, code, time);
 }
 bool CStatusItems::WriteDouble(const std::string& key, double value, uint32_t code, int64_t time) {
-    return nodes_.count(key) && context_.variables->WriteStatusDouble(name_, key, value, code, time);
+    return nodes_.count(key) && context_.variables->Write(name_, key, value, code, time);
 }
 
 // ---- a card ----
@@ -362,10 +362,6 @@ std::vector<uint8_t> CK5800_Status::Record() {
     put32(boardValid ? 1 : 0);
     if (boardValid) record.insert(record.end(), board_->Data().begin(), board_->Data().end());
     return record;
-}
-
-std::unique_ptr<UnitStatusModel> UnitStatusFactory::operator()() const {
-    return std::make_unique<CK5800_Status>(StatusContext{});
 }
 
 std::unique_ptr<UnitStatusModel> UnitStatusFactory::operator()(StatusVariables& variables) const {

@@ -51,7 +51,7 @@ public:
     CStatusItems& operator=(const CStatusItems&) = delete;
 
     const std::string& Name() const { return name_; }
-    bool Add(const std::string& key, StatusType type);
+    bool Add(const std::string& key, StatusVariables::Type type);
     void Remove(const std::string& key);
     bool HasNode(const std::string& key) const { return nodes_.count(key) != 0; }
     // A key without a variable is not written (false).
@@ -156,10 +156,9 @@ private:
     std::unique_ptr<onlineboarditem> board_;
 };
 
-// The data server's maker of the model over the shared blocks: with the data
-// server's status variables, or without any (the record alone).
+// The data server's maker of the model over the shared blocks and the data
+// server's status variables.
 struct UnitStatusFactory {
-    std::unique_ptr<UnitStatusModel> operator()() const;
     std::unique_ptr<UnitStatusModel> operator()(StatusVariables& variables) const;
 };
 

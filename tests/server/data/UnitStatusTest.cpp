@@ -17,41 +17,28 @@ namespace servertest {
 namespace {
 
 using namespace k2200::service;
-using Type = StatusType;
-constexpr uint32_t kBad = UaStatus::BadNoCommunication;
+using Type = StatusVariables::Type;
+constexpr uint32_t kBad = StatusVariables::kBadNoCommunication;
 constexpr int64_t kNow = 133'000'000'000'000'000;
 
 // Every call of the model, in order.
 class RecordingVariables : public StatusVariables {
 public:
-    using Value = std::variant<bool, int32_t, uint32_t, double>;
     struct Written {
         Value value;
         uint32_t code;
         int64_t time;
     };
-    bool AddStatusVariable(const std::string& item, const std::string& key, StatusType type) override {
+    bool Add(const std::string& item, const std::string& key, Type type) override {
         calls.push_back("add " + item + "." + key);
         types[item + "." + key] = type;
         return true;
     }
-    bool WriteStatusBool(const std::string& item, const std::string& key, bool value, uint32_t code,
-                         plat::FileTime time) override {
+    bool Write(const std::string& item, const std::string& key, const Value& value, uint32_t code,
+               int64_t time) override {
         return Store(item, key, value, code, time);
     }
-    bool WriteStatusInt32(const std::string& item, const std::string& key, int32_t value, uint32_t code,
-                          plat::FileTime time) override {
-        return Store(item, key, value, code, time);
-    }
-    bool WriteStatusUInt32(const std::string& item, const std::string& key, uint32_t value, uint32_t code,
-                           plat::FileTime time) override {
-        return Store(item, key, value, code, time);
-    }
-    bool WriteStatusDouble(const std::string& item, const std::string& key, double value, uint32_t code,
-                           plat::FileTime time) override {
-        return Store(item, key, value, code, time);
-    }
-    void RemoveStatusVariable(const std::string& item, const std::string& key) override {
+    void Remove(const std::string& item, const std::string& key) override {
         calls.push_back("remove " + item + "." + key);
         types.erase(item + "." + key);
     }
@@ -69,11 +56,11 @@ public:
     bool Store(const std::string& item, const std::string& key, const Value& value, uint32_t code, int64_t time) {
         const std::string name = item + "." + key;
         // A write of a type other than the variable's would fail on the server.
-        const StatusType expected = types.at(name);
-        const StatusType given = std::holds_alternative<bool>(value)      ? StatusType::Boolean
-                                 : std::holds_alternative<int32_t>(value) ? StatusType::Int32
-                                 : std::holds_alternative<uint32_t>(value) ? StatusType::UInt32
-                                                                           : StatusType::Double;
+        const Type expected = types.at(name);
+        const Type given = std::holds_alternative<bool>(value)       ? Type::Boolean
+                           : std::holds_alternative<int32_t>(value)  ? Type::Int32
+                           : std::holds_alternative<uint32_t>(value) ? Type::UInt32
+                                                                     : Type::Double;
         EXPECT_EQ(int(given), int(expected)) << name;
         last[name] = {value, code, time};
         ++writes;
@@ -81,7 +68,7 @@ public:
     }
 
     std::vector<std::string> calls;
-    std::map<std::string, StatusType> types;
+    std::map<std::string, Type> types;
     std::map<std::string, Written> last;
     size_t writes = 0;
 };
@@ -208,7 +195,7 @@ TEST_F(UnitStatusTest, CardsMultiplexerAndBoardAreWrittenWithTheirTypesCodesAndT
     EXPECT_EQ(v.types.at("ioboard.Loop_1_value_mA"), Type::Double);
     EXPECT_DOUBLE_EQ(v.ValueOf<double>("ioboard.Loop_1_value_mA"), 4.0);
     EXPECT_EQ(v.ValueOf<uint32_t>("ioboard.Bin_1_value"), 1u);
-    EXPECT_EQ(v.CodeOf("ioboard.Bin_1_rst"), UaStatus::Good);
+    EXPECT_EQ(v.CodeOf("ioboard.Bin_1_rst"), StatusVariables::kGood);
     EXPECT_EQ(v.Count("ioboard.Relay_"), 6u);
     EXPECT_EQ(v.Count("ioboard.Bin_"), 4u);
 }
