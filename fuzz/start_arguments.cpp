@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/CommandLine.h"
+#include "settings/startup/CommandLine.h"
 #include "app/shell/StartModule.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -130,6 +130,10 @@ int32_t OnlineAdmin::WaitStopRequest(uint32_t ms) {
     }
     for (uint32_t i = 0; i < steps; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
+        if (const int32_t local = localStop_.load(); local > 0) {
+            app_log().Logf(0, "Stop request %d", local);
+            return local;
+        }
         if (!stop_.ReopenForRead()) continue;
         uint8_t bytes[4];
         int32_t length = 4;

@@ -5,6 +5,7 @@
 // "K5800_STOP_RQ", and keeps the reset board's ready handshake with the
 // machine's memory and processor load in "rdy.log". Run returns when the
 // service asks the engine to stop.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -77,6 +78,9 @@ public:
     // Sleeps ms in steps of a second, polling the stop block after each;
     // the positive request, or 0.
     int32_t WaitStopRequest(uint32_t ms);
+    // A stop request from inside the process (a stop signal), seen by the
+    // next poll as if the service had written it. Any thread.
+    void RequestStop(int32_t request) { localStop_.store(request); }
     void WriteHeartbeat();
     // Starts the alive program ("log alive" on) or ends the one a run started.
     void StartAliveProgram();
@@ -101,6 +105,7 @@ private:
     SharedMemBlock stop_;
     SharedMemBlock global_;
     int32_t stopRequest_ = 0;
+    std::atomic<int32_t> localStop_{0};
     std::unique_ptr<Resetator> resetator_;
     bool boardUsed_ = false;
     int32_t readyFailures_ = 0;

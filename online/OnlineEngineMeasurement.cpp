@@ -1,5 +1,6 @@
 #include "online/OnlineEngineMeasurement.h"
 
+#include "core/policy/EngineBuildPolicy.h"
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/DataCellTypeParam.h"
@@ -245,7 +246,10 @@ bool OnlineEngineMeasurement::StartEngine() {
         settingsFolder_.empty() ? AppPaths::OnlineCfg() : path_join(settingsFolder_, "online.cfg");
     OnlineQueueCfg& cfg = online_queue_cfg();
     cfg.LoadOnlineCfg(cfgPath);
-    if (!cfg.SaveOnlineCfg(cfgPath)) app_log().Logf(0, "OnlineQueueCfg: cannot write %s", cfgPath.c_str());
+    // The engine writes every key back, so the file shows the values in use.
+    const EngineBuildPolicy* policy = engine_build_policy();
+    if ((!policy || policy->writeBackOnlineCfg) && !cfg.SaveOnlineCfg(cfgPath))
+        app_log().Logf(0, "OnlineQueueCfg: cannot write %s", cfgPath.c_str());
     errors.clear();
     if (!engine_->EndInitialisation(errors, slot_.script.DataLogger != 0)) {
         app_log().Logf(0, "Error meas: \n%s", joined(errors, "\n").c_str());

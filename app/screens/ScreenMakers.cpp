@@ -3,7 +3,7 @@
 #include "app/screens/ScreenLauncher.h"
 #include "app/screens/ScreenModul.h"
 #include "app/screens/ScreenServices.h"
-#include "app/shell/ExitActions.h"
+#include "settings/startup/ExitActions.h"
 #include "app/shell/ShellScreen.h"
 #include "modules/datadisc/CommandFiles.h"
 #include "settings/instrument/Instrument.h"

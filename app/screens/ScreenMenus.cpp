@@ -7,7 +7,7 @@
 
 #include "app/screens/Screen.h"
 #include "app/screens/ScreenServices.h"
-#include "app/shell/ExitActions.h"
+#include "settings/startup/ExitActions.h"
 #include "app/shell/Language.h"
 #include "core/files/Disks.h"
 #include "core/log/Logger.h"

@@ -7,7 +7,7 @@
 #include "app/dialogs/AboutDlg.h"
 #include "app/screens/Screen.h"
 #include "app/screens/UpdateList.h"
-#include "app/shell/ExitActions.h"
+#include "settings/startup/ExitActions.h"
 #include "app/shell/MainDialog.h"
 #include "app/shell/ShellScreen.h"
 #include "core/files/FileSystem.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/screens/UpdateList.h"
-#include "app/shell/ExitActions.h"
+#include "settings/startup/ExitActions.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"

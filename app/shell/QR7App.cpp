@@ -1,6 +1,5 @@
 #include "app/shell/QR7App.h"
 
-#include <pthread.h>
 #include <signal.h>
 
 #include <atomic>
@@ -12,8 +11,8 @@
 #include "app/screens/ScreenMakers.h"
 #include "app/screens/ScreenServices.h"
 #include "app/shell/DataDiscServicesImpl.h"
-#include "app/shell/ExitActions.h"
-#include "app/shell/LogFolder.h"
+#include "settings/startup/ExitActions.h"
+#include "settings/startup/LogFolder.h"
 #include "app/shell/MainDialog.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
@@ -32,14 +31,14 @@
 #include "app/screens/PreviewStripLayer.h"
 #include "app/screens/SpeedDetectorEntry.h"
 #include "settings/paths/AppPaths.h"
+#include "settings/startup/ProgramStartup.h"
+#include "settings/startup/SignalWatch.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/SettingsStore.h"
 #include "system/power/SystemPowerManagement.h"
-#include "system/process/CrashHandler.h"
 #include "system/process/SingleInstance.h"
 #include "system/process/SystemPower.h"
 #include "system/serial/ReservationRegistry.h"
-#include "system/threads/WorkerThread.h"
 #include "system/usbserial/FtdiLibrary.h"
 #include "system/utils/FolderHelpers.h"
 #include "system/utils/FilesAndPaths.h"
@@ -55,38 +54,9 @@ k2200::Logger& app_log_ref() { return k2200::app_log(); }
 constexpr plat::Size kScreen{1280, 1024};
 
 // The end of the session as the window layer knows it: SIGTERM and SIGHUP,
-// blocked in every thread, are taken by this thread and posted to the main
-// dialog as WM_ENDSESSION (wParam 1).
-class SessionEndThread {
-public:
-    static void BlockSignals() {
-        sigset_t set = Signals();
-        pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    }
-    void Start(plat::Desktop& desktop, plat::Handle mainDialog) {
-        thread_.Start([this, &desktop, mainDialog] {
-            const sigset_t set = Signals();
-            const timespec pause{0, 200'000'000};
-            while (thread_.ShouldRun()) {
-                const int signal = sigtimedwait(&set, nullptr, &pause);
-                if (signal <= 0) continue;
-                app_log_ref().Logf(0, "Signal %d: end of session", signal);
-                desktop.Post(mainDialog, plat::WM_ENDSESSION, 1, 0);
-            }
-        });
-    }
-    ~SessionEndThread() { thread_.Stop(1000); }
-
-private:
-    static sigset_t Signals() {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGTERM);
-        sigaddset(&set, SIGHUP);
-        return set;
-    }
-    WorkerThread thread_;
-};
+// blocked in every thread, are posted to the main dialog as WM_ENDSESSION
+// (wParam 1).
+constexpr std::initializer_list<int> kSessionEndSignals = {SIGTERM, SIGHUP};
 
 void remove_empty_log_folders(const std::string& logDir) {
     std::vector<k2200::DirEntry> entries;
@@ -139,7 +109,7 @@ std::unique_ptr<plat::Desktop> make_desktop(bool headless) {
 
 int CQR7App::Run(int argc, const char* const* argv) {
     // Before any thread starts, so that every thread inherits the mask.
-    SessionEndThread::BlockSignals();
+    startup::SignalWatch::Block(kSessionEndSignals);
     CQR7App app(Options{});
     app.InitInstance(argc, argv);
     return app.ExitInstance();
@@ -147,12 +117,7 @@ int CQR7App::Run(int argc, const char* const* argv) {
 
 CQR7App::CQR7App(Options options) : options_(std::move(options)) {}
 
-std::string CQR7App::DefaultWorkdir() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return k2200::path_join(data, "tandril");
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return k2200::path_join(home, ".local/share/tandril");
-    return {};
-}
+std::string CQR7App::DefaultWorkdir() { return startup::DefaultWorkdir("tandril"); }
 
 void CQR7App::InstallDefaultConfiguration(const std::string& defaultsDir, const std::string& dataDir) {
     if (!k2200::is_dir(defaultsDir)) return;
@@ -163,14 +128,7 @@ void CQR7App::InstallDefaultConfiguration(const std::string& defaultsDir, const 
 }
 
 void CQR7App::LoadSettingsFile(const std::string& path, bool deleteAfter) {
-    if (!k2200::is_file(path)) return;
-    app_log_ref().Logf(0, "Loading %s", path.c_str());
-    SettingsStore& store = SettingsStore::Global();
-    store.LoadFromFile(path, false);
-    // Into the settings file at once: the main window loads the settings again
-    // from it, and a deleted import must not be lost.
-    store.SaveAll();
-    if (deleteAfter) k2200::remove_file(path, nullptr);
+    startup::LoadSettingsFile(path, deleteAfter);
 }
 
 void CQR7App::InitInstance(int argc, const char* const* argv) {
@@ -179,21 +137,14 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
     AppPaths::Init(cmd.workdir, {}, DefaultWorkdir());
     LoadProgramVersionText();
 
-    for (const std::string& folder :
-         {AppPaths::DataDir(), AppPaths::LogDir(), AppPaths::AnalyserDir(), AppPaths::BalancerDir(),
-          AppPaths::RouteDir(), AppPaths::RunupDir(), AppPaths::RecorderDir(), AppPaths::OctaveDir()})
-        k2200::make_dirs(folder);
+    startup::MakeProgramFolders();
     const bool firstStart = !k2200::path_exists(AppPaths::MainCfg());
     AppPaths::WriteVersionMarker(AppPaths::DataDir());
     remove_empty_log_folders(AppPaths::LogDir());
     if (firstStart) InstallDefaultConfiguration(k2200::path_join(AppPaths::ProgramDir(), "default"), AppPaths::DataDir());
 
+    startup::OpenSettingsAndLog();
     SettingsStore& store = SettingsStore::Global();
-    store.Open(AppPaths::MainCfg(), AppPaths::ProfilesDir());
-    store.ApplyLogSettings();
-    app_log_ref().Open(k2200::path_join(AppPaths::LogDir(), AppPaths::LogName() + ".log"), 100000,
-               app_log_ref().IsEnabled(1) ? 10 : 2, true, "L");
-    utils::InstallCrashHandler(AppPaths::LogDir());
     app_log_ref().Log(0, "Signal Analyser started...");
     app_log_ref().Logf(0, "Version: %s", ProgramVersionText().c_str());
     if (firstStart) app_log_ref().Log(0, "First start: default configuration installed");
@@ -219,18 +170,7 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
 
     // The data disc's configuration replaces the settings file.
     const std::string disc = AppPaths::DiscDir();
-    const std::string discCfg = k2200::path_join(disc, "QR7.cfg");
-    if (!disc.empty() && k2200::is_file(discCfg)) {
-        app_log_ref().Log(0, "importing config");
-        if (k2200::copy_file_to(discCfg, AppPaths::MainCfg(), false, nullptr, nullptr) == 0) {
-            k2200::remove_file(discCfg, nullptr);
-            // Read the new file whatever its time stamp: a copy within the same
-            // second as the last write would look unchanged.
-            store.OpenFile(AppPaths::MainCfg());
-        } else {
-            store.ReloadIfModified();
-        }
-    }
+    startup::ImportDiscConfiguration(disc);
     store.LoadAll(true);
     store.LoadBatteryLevels();
     if (!disc.empty()) LoadSettingsFile(k2200::path_join(disc, "qr7ex.cfg"), true);
@@ -295,8 +235,13 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
         if (!dialog.Open()) {
             app_log_ref().Log(0, "The main window could not be created");
         } else {
-            SessionEndThread sessionEnd;
-            sessionEnd.Start(*desktop, dialog.GetHandle());
+            startup::SignalWatch sessionEnd;
+            const plat::Handle mainDialog = dialog.GetHandle();
+            plat::Desktop& screen = *desktop;
+            sessionEnd.Start(kSessionEndSignals, [&screen, mainDialog](int signal) {
+                app_log_ref().Logf(0, "Signal %d: end of session", signal);
+                screen.Post(mainDialog, plat::WM_ENDSESSION, 1, 0);
+            });
             if (!cmd.screenshot.empty()) {
                 desktop->PumpMessages();
                 desktop->Compose();

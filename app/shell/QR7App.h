@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/shell/CommandLine.h"
+#include "settings/startup/CommandLine.h"
 
 namespace shell {
 class ExitLauncher;

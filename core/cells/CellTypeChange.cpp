@@ -385,6 +385,10 @@ void change_member(DataCellTypeParam& now, const DataCellTypeParam& old, int32_t
     now.params = default_member(to);
     const CarryContext c{to, old.GetEffectiveType(), unitSystem};
     std::visit([&](auto& t) { carry(t, old.params, c); }, now.params);
+    // The carried fields decide the derived ones: a member whose defaults
+    // disagree with what was carried (an averages byte of 4 beside a count of
+    // 1) would not compare equal to its own stored copy.
+    now.SettleLegacyFields();
 }
 
 } // namespace

@@ -89,6 +89,15 @@ void DataCellTypeParam::RefreshLegacyFields() {
     std::visit([](auto& m) { refresh_legacy(m); }, params);
 }
 
+void DataCellTypeParam::SettleLegacyFields() {
+    std::visit(
+        [](auto& m) {
+            refresh_legacy(m);
+            settle_after_write(m);
+        },
+        params);
+}
+
 bool DataCellTypeParam::Write(Stream& stream) {
     BlockWriter outer;
     if (!outer.Open(stream, GetSerializedSize()) || !outer.WriteI32(static_cast<int32_t>(type)) ||

@@ -90,6 +90,9 @@ public:
     // when Fs is 0 or the standard Fs of it, else 0), the old resolution
     // exponent, the above-3200-Hz flag; obsolete blocks as empty ones.
     void RefreshLegacyFields();
+    // RefreshLegacyFields, then the fields as reading them back gives them: a
+    // record in this form compares equal to its own stored copy.
+    void SettleLegacyFields();
 
     // ---- comparisons ----
     // The same measurement: equal heads and equal analysis fields.

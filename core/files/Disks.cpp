@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/files/FileSystem.h"
+#include "core/policy/EngineBuildPolicy.h"
 
 namespace k2200 {
 
@@ -149,6 +150,10 @@ void set_data_disc_fallback(const std::string& folder) {
 }
 
 std::string get_data_disc_path() {
+    // The engine looks for the disc only while its setting allows it, and
+    // never stands in a folder of its own for a missing disc.
+    if (const EngineBuildPolicy* policy = engine_build_policy(); policy && policy->discAllowed)
+        return policy->discAllowed() ? find_instrument_disc() : std::string();
     std::string root = find_instrument_disc();
     if (!root.empty()) return root;
     {

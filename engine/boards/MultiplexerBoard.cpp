@@ -1,6 +1,7 @@
 #include "engine/boards/MultiplexerBoard.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "core/text/Format.h"
 #include "settings/store/ModuleSettings.h"
@@ -20,9 +21,26 @@ std::unique_ptr<MultiplexerBoard> MultiplexerBoard::Create() {
     return std::make_unique<MultiplexerBoard>(PortSettings());
 }
 
+namespace {
+
+std::mutex g_muxSinkLock;
+MultiplexerStatusSinkFactory g_muxSinkFactory;
+
+} // namespace
+
+void SetMultiplexerStatusSinkFactory(MultiplexerStatusSinkFactory factory) {
+    std::lock_guard guard(g_muxSinkLock);
+    g_muxSinkFactory = std::move(factory);
+}
+
 MultiplexerBoard::MultiplexerBoard(const utils::SerialPortSettings& settings, utils::ReservationRegistry* registry)
     : device_(registry) {
     device_.SetName(kName, settings);
+    {
+        std::lock_guard guard(g_muxSinkLock);
+        if (g_muxSinkFactory) sink_ = g_muxSinkFactory();
+    }
+    if (sink_) sink_->Write(statusRecord_);
 }
 
 namespace {
@@ -74,5 +92,7 @@ bool MultiplexerBoard::Switch(int32_t code, int32_t boardsPerSource, const uint8
     statusRecord_[1] = device_.GetStatus();
     statusRecord_[2] = device_.GetAnswerCode();
     if (initialised_) statusRecord_[3] = code;
+    // Also after a switch whose port could not be reserved.
+    if (sink_) sink_->Write(statusRecord_);
     return initialised_;
 }

@@ -9,6 +9,7 @@
 // from one thread at a time; the port is held only during a switch.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "system/serial/SerialDevice.h"
@@ -16,6 +17,16 @@
 namespace utils {
 class ReservationRegistry;
 }
+
+// Where the multiplexer's status record goes after every switch: the engine
+// build's shared block. Without a factory nothing is published.
+class MultiplexerStatusSink {
+public:
+    virtual ~MultiplexerStatusSink() = default;
+    virtual void Write(const std::array<int32_t, 4>& record) = 0;
+};
+using MultiplexerStatusSinkFactory = std::function<std::shared_ptr<MultiplexerStatusSink>()>;
+void SetMultiplexerStatusSinkFactory(MultiplexerStatusSinkFactory factory);
 
 class MultiplexerBoard {
 public:
@@ -48,4 +59,6 @@ private:
     std::array<uint8_t, 4> channelIcp_{};
     utils::SerialDevice device_;
     std::array<int32_t, 4> statusRecord_{2, 1, 0, 0};
+    // After the device: given up before the serial link is released.
+    std::shared_ptr<MultiplexerStatusSink> sink_;
 };

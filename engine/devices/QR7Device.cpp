@@ -4,6 +4,8 @@
 #include <new>
 
 #include "core/log/Logger.h"
+#include "core/policy/EngineBuildPolicy.h"
+#include "core/time/FileTime.h"
 #include "core/text/Format.h"
 #include "engine/boards/MultiplexerBoard.h"
 #include "engine/sources/SignalSource.h"
@@ -584,8 +586,13 @@ void QR7Device::DataProcessing() {
             if (IcpStop()) break;
             if (dcLogger_.Decoder().IsBlockComplete()) {
                 if (triggerOptions.requestTrigger && tickForTrigger.exchange(false)) dcLogger_.MarkTrigger();
+                // The engine stamps each block with the wall clock when it is
+                // complete, so every reading carries the time it was taken.
+                const k2200::EngineBuildPolicy* policy = k2200::engine_build_policy();
+                const bool wallClock = policy && policy->wallClockBlockTimes;
+                if (wallClock) k2200::get_local_filetime_and_bias(blockTime_, blockBias_);
                 ProcessBlock();
-                blockTime_ += blockDuration_;
+                if (!wallClock) blockTime_ += blockDuration_;
             }
             if (finishing_) status_->SetReadingBuffer(static_cast<uint32_t>(std::max(0, source_->GetFilled())));
             if (!running_) break;

@@ -1,5 +1,6 @@
 #include "engine/devices/SourceFactory.h"
 
+#include "core/policy/EngineBuildPolicy.h"
 #include "engine/generators/SignalSourceGenerator.h"
 #include "engine/sources/SignalSourceDemo.h"
 #include "engine/sources/SignalSourceHw.h"
@@ -22,7 +23,12 @@ std::unique_ptr<SignalSource> make_signal_source(SourceSlot& slot, bool wireless
     case SourceSlot::kPulsora: return std::make_unique<SignalSourcePulsora>();
     default: break;
     }
-    if (wireless) return wirelessId != 0 ? std::make_unique<SignalSourceWendle>(wirelessId) : nullptr;
+    if (wireless) {
+        // The engine has no wireless devices: such a slot gets no source.
+        const k2200::EngineBuildPolicy* policy = k2200::engine_build_policy();
+        if (policy && !policy->wireless) return nullptr;
+        return wirelessId != 0 ? std::make_unique<SignalSourceWendle>(wirelessId) : nullptr;
+    }
     if (!plat::usb_serial_driver()) return nullptr;
     return std::make_unique<SignalSourceHw>();
 }

@@ -1,4 +1,5 @@
 #include "engine/meas/MeasCountDown.h"
+#include "core/policy/EngineBuildPolicy.h"
 
 #include <cstdio>
 
@@ -27,6 +28,7 @@ void MeasCountDown::Reset() {
 
 void MeasCountDown::Consider(CountDownReading* reading) {
     if (!reading) return;
+    if (const k2200::EngineBuildPolicy* policy = k2200::engine_build_policy(); policy && !policy->countDown) return;
     const double d = reading->TotalSeconds();
     if (d > total_ && d >= minGraph_ && d >= minGlobal_) {
         reference_ = reading;

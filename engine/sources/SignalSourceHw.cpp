@@ -1,4 +1,5 @@
 #include "engine/sources/SignalSourceHw.h"
+#include "core/policy/EngineBuildPolicy.h"
 
 #include <algorithm>
 
@@ -274,8 +275,11 @@ void SignalSourceHw::OnReadingStop() {
     if (result != plat::kUsbOk)
         Log().Logf(0, "%s: OnReadingStop ERROR FT_SetLatencyTimer = %d", name.c_str(), static_cast<int>(result));
     link.SendStop();
-    // Keeps the ICP sensors powered after the measurement.
-    if (ModuleSettings::Global().multiplexer.port < 0 && slot) SetModulChannels(slot);
+    // Keeps the ICP sensors powered after the measurement (not in the engine,
+    // whose next reading follows at once).
+    const k2200::EngineBuildPolicy* policy = k2200::engine_build_policy();
+    if ((!policy || policy->channelSetupAtReadingEnd) && ModuleSettings::Global().multiplexer.port < 0 && slot)
+        SetModulChannels(slot);
 }
 
 bool SignalSourceHw::OnInputBufferFull() {

@@ -1,4 +1,5 @@
 #include "engine/status/MeasEngineGuiUtils.h"
+#include "core/policy/EngineBuildPolicy.h"
 
 #include <sys/statvfs.h>
 
@@ -65,7 +66,11 @@ StatusDisplayEnv StatusDisplayEnv::Default() {
     env.multiplexed = [] { return false; };
     env.multiplexerRetry = [] { return Instrument::Global().muxSwitching.load(); };
     env.sequenceExists = [] { return false; };
-    env.stopIfIcpError = [] { return InstrumentGlobals::Global().stopIfIcpError; };
+    env.stopIfIcpError = [] {
+        // The engine goes on measuring: the ICP state only reaches the card block.
+        const k2200::EngineBuildPolicy* policy = k2200::engine_build_policy();
+        return (!policy || policy->stopOnIcpError) && InstrumentGlobals::Global().stopIfIcpError;
+    };
     env.speedText = [](double hz, double unset) {
         if (hz == unset) return std::string("-");
         return k2200::FloatToText(static_cast<float>(hz * GetUnitNames()->GetSpeedUnitFactor()));

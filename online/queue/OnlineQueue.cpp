@@ -8,6 +8,7 @@
 #include <limits>
 #include <system_error>
 
+#include "core/policy/EngineBuildPolicy.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "core/streams/StreamFile.h"
@@ -137,13 +138,18 @@ OnlineQueuePacket* OnlineQueuePacketPool::Adopt(const std::string& path) {
 
 // ---- queue ----
 
+size_t OnlineQueue::MemoryPacketCount() const { return memPool_->Count(); }
+
 OnlineQueue::OnlineQueue(bool dataLogger) : OnlineQueue(dataLogger, path_join(AppPaths::DataDir(), "queue")) {}
 
 OnlineQueue::OnlineQueue(bool dataLogger, const std::string& directory)
     : directory_(directory), dataLogger_(dataLogger) {
     const OnlineQueueCfg& cfg = online_queue_cfg();
     packetCapacity_ = cfg.PacketCapacity();
-    const size_t memCount = dataLogger_ || cfg.filesOnly ? 0 : cfg.MemoryPacketCount();
+    // The engine keeps no reading only in memory: a killed engine loses none.
+    const EngineBuildPolicy* policy = engine_build_policy();
+    const bool memoryPackets = !policy || policy->queueMemoryPackets;
+    const size_t memCount = dataLogger_ || cfg.filesOnly || !memoryPackets ? 0 : cfg.MemoryPacketCount();
     memPool_ = std::make_unique<OnlineQueuePacketPool>(true, memCount, "mem.packet.", packetCapacity_);
     AdoptLeftFiles();
     const uint64_t intervalMs = static_cast<uint64_t>(cfg.reportingIntervalSec) * 1000;

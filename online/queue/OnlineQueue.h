@@ -74,6 +74,8 @@ public:
     uint64_t GetSize();
 
     const std::string& Directory() const { return directory_; }
+    // Packets that hold readings in memory only.
+    size_t MemoryPacketCount() const;
     // Logs the packet counts; false when a packet is missing from them.
     bool LogState();
 

@@ -10,6 +10,8 @@
 #include "core/cells/DataCellTypeParam.h"
 #include "core/log/Logger.h"
 #include "core/params/ParamsConditions.h"
+#include "core/policy/EngineBuildPolicy.h"
+#include "core/time/FileTime.h"
 #include "core/texts/MessagesSection.h"
 #include "processing/chain/SignalStream.h"
 #include "processing/speed/SpectrumProcessorView.h"
@@ -656,8 +658,16 @@ void DataProcessor::StoreStatusLocked(bool* changed) {
     {
         std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
         const k2200::MeasHeader& last = buffer->CurrentHeader();
-        if (buffer->hasData && buffer->storeFlag && header.avgCount == 0 && header.status == last.status &&
-            header.speed == last.speed) {
+        bool same = buffer->hasData && buffer->storeFlag && header.avgCount == 0 && header.status == last.status &&
+                    header.speed == last.speed;
+        // The engine stores an unchanged reading again once a span has passed
+        // (or when the clock went back), so the service sees the unit alive.
+        const k2200::EngineBuildPolicy* policy = k2200::engine_build_policy();
+        if (same && policy && policy->unchangedReadingSpan > 0) {
+            const int64_t after = k2200::filetime_diff(header.startTime, last.startTime);
+            same = after >= 0 && after < policy->unchangedReadingSpan;
+        }
+        if (same) {
             // The same status is not stored twice in a row.
         } else {
             if (header.avgCount == 0 && header.elapsedSeconds == 0) buffer->ClearData();

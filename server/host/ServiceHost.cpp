@@ -1,5 +1,7 @@
 #include "server/host/ServiceHost.h"
 
+#include "engine-build/EngineDefaults.h"
+
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <signal.h>
@@ -12,6 +14,7 @@
 #include "online/MeasScript.h"
 #include "online/SharedMemBlock.h"
 #include "server/data/DataServer.h"
+#include "server/data/UnitStatus.h"
 #include "server/host/FileUtils.h"
 #include "server/host/ServiceLog.h"
 #include "server/ua/UaLogins.h"
@@ -149,6 +152,9 @@ void ServiceHost::Run() {
         ua.logSpeed = settings->GetLogUaSpeed();
         ua.additInfo = settings->GetVexelAdditInfo();
         o.ua = std::move(ua);
+        // The unit's state from the engine's blocks, published through the
+        // data server's status variables when it has them.
+        o.statusMaker = UnitStatusFactory{};
         return std::unique_ptr<EngineDataServer>(std::make_unique<CK58DataServer>(std::move(o)));
     };
 
@@ -220,18 +226,8 @@ int WriteDefaults(const std::string& root) {
     std::filesystem::create_directories(paths.queueFolder, error);
     std::filesystem::create_directories(paths.regulatorFolder, error);
     if (error) return 11;
-    if (!FileExists(paths.engineScript)) {
-        MeasScript script;
-        script.SetCounts(1, 0);
-        script.ProjectName = "Default";
-        if (const ResultCode r = script.SaveVerified(paths.engineScript); r != 0) return r;
-    }
-    if (!FileExists(paths.vexelScript)) {
-        static const char kTree[] =
-            "{\n  \"type\": \"root\", \"name\": \"Default\",\n"
-            "  \"subitems\": [ { \"type\": \"machine\", \"id\": 1, \"name\": \"Machine 1\", \"subitems\": [] } ]\n}\n";
-        if (const ResultCode r = write_file_safe(paths.vexelScript, kTree); r != 0) return r;
-    }
+    // The engine's own default work: the same writer as its first start.
+    if (const ResultCode r = write_engine_defaults({paths.dataFolder + "QR7.cfg", paths.dataFolder}); r != 0) return r;
     if (!FileExists(paths.settingsFile)) {
         static const char kSettings[] =
             "[General]\r\nRestartMin=0\r\n[Socket]\r\nListenAddress=127.0.0.1\r\n[Exec]\r\n[Files]\r\n"

@@ -89,11 +89,14 @@ void InstrumentStatus::SetError(int32_t code, bool flag, const std::string& text
 void InstrumentStatus::ClearError() {
     {
         Guard guard(lock_);
-        if (status_.errorCode == 0) return;
-        status_.errorCode = 0;
-        k2200::app_log().Logf(0, "%s: ok", id_.c_str());
-        changed_ = true;
+        if (status_.errorCode != 0) {
+            status_.errorCode = 0;
+            k2200::app_log().Logf(0, "%s: ok", id_.c_str());
+            changed_ = true;
+        }
     }
+    // Published also without an error: each processed block stamps the block
+    // again, so its reader sees a card that stands still.
     Publish();
 }
 

@@ -8,12 +8,14 @@
 #include "system/config/Config.h"
 #include "system/config/IniValues.h"
 
+#include "core/policy/EngineBuildPolicy.h"
 #include "core/units/UnitTable.h"
 
 namespace {
 
 const char* const kGlobals = "globals";
 const char* const kSpecEvaluation = "SPEC EVALUATION";
+const char* const kOnline = "ONLINE";
 
 int32_t valid_frequency_unit(int32_t id) {
     return k2200::get_unit_row(static_cast<uint32_t>(id)).quantity == k2200::kQuantityFrequency
@@ -88,6 +90,9 @@ void SettingsStore::LoadGlobals2(bool fromDefaults) {
     g.misalParalelMinSpeed2ToSpeedCoef =
         ReadDouble(e, "misal paralel min speed2 to speed coef", d.misalParalelMinSpeed2ToSpeedCoef);
     g.bearMedianMaskHalfSizeHz = ReadDouble(e, "bear median mask half size [Hz]", d.bearMedianMaskHalfSizeHz);
+    // Only the engine reads and writes its own key; one file serves both programs.
+    if (k2200::engine_build_policy())
+        g.alwaysDisableWd = ReadBool(kOnline, "always disable wd", d.alwaysDisableWd);
 
     if (g.obsoleteProjectSpace < 10) g.obsoleteProjectSpace = 10;
     if (g.obsoleteProjectSpace > 90) g.obsoleteProjectSpace = 90;
@@ -242,6 +247,7 @@ void SettingsStore::WriteGlobals2Keys() {
     WriteDouble(e, "unbal max harm to speed coef", g.unbalMaxHarmToSpeedCoef);
     WriteDouble(e, "misal paralel min speed2 to speed coef", g.misalParalelMinSpeed2ToSpeedCoef);
     WriteDouble(e, "bear median mask half size [Hz]", g.bearMedianMaskHalfSizeHz);
+    if (k2200::engine_build_policy()) WriteBool(kOnline, "always disable wd", g.alwaysDisableWd);
 }
 
 void SettingsStore::SaveGlobals2() {

@@ -113,6 +113,9 @@ public:
     int32_t obsoleteProjectDays = 30;
     int32_t maxUpdateFiles = 10;
     bool useFlash = true;
+    // "ONLINE", "always disable wd": the engine switches the reset board's
+    // watchdog off when it ends (loaded and saved only by the engine).
+    bool alwaysDisableWd = false;
     bool tryExternalFlash = false;
     bool exportQuestion = false;
     int32_t minimalMeasCountDownGraph = 4;

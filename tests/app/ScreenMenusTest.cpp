@@ -13,7 +13,7 @@
 #include "app/screens/ScreenModul.h"
 #include "app/screens/ScreenServices.h"
 #include "app/screens/ScreenSources.h"
-#include "app/shell/ExitActions.h"
+#include "settings/startup/ExitActions.h"
 #include "core/records/BearingParams.h"
 #include "core/records/IsoMachineClass.h"
 #include "core/records/SpeedCheckSettings.h"

@@ -2,7 +2,7 @@
 // off from a screen, and the about command's repair requests.
 #include <gtest/gtest.h>
 
-#include "app/shell/ExitActions.h"
+#include "settings/startup/ExitActions.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/texts/CommonSection.h"

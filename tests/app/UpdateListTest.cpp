@@ -5,7 +5,7 @@
 
 #include "app/screens/ScreenUtils.h"
 #include "app/screens/UpdateList.h"
-#include "app/shell/ExitActions.h"
+#include "settings/startup/ExitActions.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/files/SafeFiles.h"

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "core/cells/DataCellTypeParam.h"
 #include "core/streams/StreamMem.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"
@@ -275,3 +276,28 @@ TEST(MeasScriptTest, SettersAndCounts) {
 
 } // namespace
 } // namespace onlinetest
+
+namespace {
+
+// Every measurement kind a script may carry, typed through SetType as the
+// writers do: the saved file reads back equal, so SaveVerified replaces it.
+TEST(MeasScriptTest, EveryTypedMeasurementSavesVerified) {
+    testsupport::TempDir dir;
+    for (int32_t t = 1; t <= 56; ++t) {
+        if (t > 35 && t < 47) continue;  // no such types
+        const auto type = static_cast<k2200::DataType>(t);
+        k2200::k2200_item item;
+        k2200::make_default_measurement_item(item);
+        item.id = 1;
+        item.Cell().typeParam.SetType(type, 0, true);
+        if (item.Cell().typeParam.type != type) continue;
+        k2200::MeasScript s;
+        s.SetCounts(1, 0);
+        k2200::ScriptMeas m;
+        m.Item = item;
+        s.Meases.push_back(m);
+        EXPECT_EQ(s.SaveVerified(dir.File("script.k58")), 0) << "type " << t;
+    }
+}
+
+} // namespace

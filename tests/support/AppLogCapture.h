@@ -42,6 +42,12 @@ public:
             if (line.find(part) != std::string::npos) return true;
         return false;
     }
+    // Lines holding the part.
+    size_t Count(const std::string& part) const {
+        size_t n = 0;
+        for (const auto& line : Lines()) n += line.find(part) != std::string::npos;
+        return n;
+    }
 
 private:
     TempDir dir_;

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/shell/ExitActions.h"
+#include "settings/startup/ExitActions.h"
 #include "core/log/Logger.h"
 #include "settings/paths/AppPaths.h"
 #include "tests/support/AppLogCapture.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/shell/DataDiscServicesImpl.h"
-#include "app/shell/ExitActions.h"
+#include "settings/startup/ExitActions.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "platform/audio/FakeAudioPlayback.h"

@@ -2,6 +2,8 @@
 // the ends of a reading and the stores, the result dump.
 #include <gtest/gtest.h>
 
+#include "core/policy/EngineBuildPolicy.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -358,6 +360,26 @@ TEST_F(DataProcessorTest, StatusReadingsAreSuppressedWhenRepeated) {
     EXPECT_TRUE(changed);
     EXPECT_EQ(buffer->recordCount, 2);
     EXPECT_EQ(buffer->CurrentHeader().status, k2200::MS_STREAM_ERROR);
+}
+
+// The engine stores an unchanged status again one second after the stored
+// one, or when the clock went back; within the second it is dropped.
+TEST_F(DataProcessorTest, UnchangedStatusUnderTheEnginePolicyIsStoredAfterASecond) {
+    k2200::EngineBuildPolicy policy;
+    k2200::install_engine_build_policy(&policy);
+    struct Step {
+        int64_t samples;  // advance before the reading (65536 per second)
+        int records;
+    } steps[] = {{0, 1}, {32768, 1}, {65536, 2}, {65535, 2}, {1, 3}};
+    for (const Step& step : steps) {
+        rig.module.Advance(uint32_t(step.samples));
+        p.StoreStatusReading(k2200::MS_NO_TRIGGER);
+        EXPECT_EQ(buffer->recordCount, step.records) << step.samples;
+    }
+    rig.module.startTime -= 20'000'000;  // the clock set back
+    p.StoreStatusReading(k2200::MS_NO_TRIGGER);
+    EXPECT_EQ(buffer->recordCount, 4);
+    k2200::install_engine_build_policy(nullptr);
 }
 
 TEST_F(DataProcessorTest, InputEndAndTimeout) {

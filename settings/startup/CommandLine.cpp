@@ -1,4 +1,4 @@
-#include "app/shell/CommandLine.h"
+#include "settings/startup/CommandLine.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/shell/LogFolder.h"
+#include "settings/startup/LogFolder.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "app/shell/ExitActions.h"
+#include "settings/startup/ExitActions.h"
 
 #include <gtest/gtest.h>
 

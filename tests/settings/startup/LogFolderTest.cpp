@@ -1,4 +1,4 @@
-#include "app/shell/LogFolder.h"
+#include "settings/startup/LogFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,7 +17,7 @@ using testsupport::WriteFile;
 
 namespace {
 
-constexpr int64_t kDay = 86'400LL * 10'000'000;
+constexpr int64_t kTicksPerLogDay = 86'400LL * 10'000'000;
 
 // Sets a file's or folder's modification time to the given days ago (plus
 // seconds, so that entries of one age still sort).
@@ -52,7 +52,7 @@ protected:
 
 TEST_F(LogFolderTest, CountAboveTheHighMarkDropsToTheLowMark) {
     MakeFiles(600, 10, 1);
-    CleanLogFolder(Log().string(), 250, 500, 250'000, 500'000, 100 * kDay);
+    CleanLogFolder(Log().string(), 250, 500, 250'000, 500'000, 100 * kTicksPerLogDay);
     EXPECT_EQ(CountEntries(Log()), 250u);
     // The oldest went: the youngest 250 stay.
     EXPECT_FALSE(fs::exists(Log() / "f1349"));
@@ -62,7 +62,7 @@ TEST_F(LogFolderTest, CountAboveTheHighMarkDropsToTheLowMark) {
 
 TEST_F(LogFolderTest, BelowTheHighMarksNothingGoes) {
     MakeFiles(500, 10, 150);  // old, but the folder is within bounds
-    CleanLogFolder(Log().string(), 250, 500, 250'000, 500'000, 100 * kDay);
+    CleanLogFolder(Log().string(), 250, 500, 250'000, 500'000, 100 * kTicksPerLogDay);
     EXPECT_EQ(CountEntries(Log()), 500u);
 }
 
@@ -74,7 +74,7 @@ TEST_F(LogFolderTest, SizeAboveTheHighMarkRemovesOldFirstThenOldest) {
         WriteFile(p.string(), std::string(10'000, 'y'));
         SetAge(p, 1, i);
     }
-    CleanLogFolder(Log().string(), 250, 500, 250'000, 500'000, 100 * kDay);
+    CleanLogFolder(Log().string(), 250, 500, 250'000, 500'000, 100 * kTicksPerLogDay);
     // The old ones by age; still 600 kB, so the oldest young ones until 250 kB remain.
     EXPECT_FALSE(fs::exists(Log() / "f1000"));
     EXPECT_EQ(CountEntries(Log()), 25u);
@@ -90,7 +90,7 @@ TEST_F(LogFolderTest, OldFilesInsideSubFoldersAlwaysGo) {
     SetAge(sub / "old", 101);
     SetAge(sub / "young", 99);
     SetAge(sub, 150);
-    CleanLogFolder(Log().string(), 250, 500, 250'000, 500'000, 100 * kDay);
+    CleanLogFolder(Log().string(), 250, 500, 250'000, 500'000, 100 * kTicksPerLogDay);
     EXPECT_FALSE(fs::exists(sub / "old"));
     EXPECT_TRUE(fs::exists(sub / "young"));
     EXPECT_TRUE(fs::exists(sub));  // the sub-folder itself only by count or size
@@ -106,7 +106,7 @@ TEST_F(LogFolderTest, DeleteOlderThanTakesWholeTreesAndSparesLinksTargets) {
     SetAge(Log() / "tree", 200);
     struct timespec times[2] = {{0, UTIME_OMIT}, {1, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, (Log() / "link").c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
-    DeleteOlderThan(Log().string(), 100 * kDay);
+    DeleteOlderThan(Log().string(), 100 * kTicksPerLogDay);
     EXPECT_FALSE(fs::exists(Log() / "tree"));
     EXPECT_FALSE(fs::is_symlink(Log() / "link"));
     EXPECT_TRUE(fs::exists(outside / "keep"));

@@ -1,0 +1,26 @@
+#pragma once
+// The default work of a fresh engine, so that it measures without hardware
+// on its first start: source slot 0 on the demo source with its profile,
+// "online.cfg" with the queue on, a condition project "script.vexel" (a
+// machine, a part, points on AC channels 0 and 1) and a "script.k58" with one
+// card, an overall value and a spectrum. Files that exist are never
+// replaced. The engine's first start and the service's --write-defaults both
+// write it.
+#include <string>
+
+#include "platform/ResultCodes.h"
+
+namespace k2200 {
+
+struct EngineDefaultFiles {
+    // Where the engine reads its settings (the data folder's "QR7.cfg").
+    std::string settingsFile;
+    // The data folder: "demo/", "online.cfg", "script.vexel", "script.k58".
+    std::string dataFolder;
+};
+
+// 0, or the result code of the first file that could not be written (the
+// files before it stay).
+ResultCode write_engine_defaults(const EngineDefaultFiles& files);
+
+} // namespace k2200

@@ -1,0 +1,65 @@
+#include "settings/startup/ProgramStartup.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "core/files/FileSystem.h"
+#include "core/files/Paths.h"
+#include "core/log/Logger.h"
+#include "settings/paths/AppPaths.h"
+#include "settings/store/SettingsStore.h"
+#include "system/process/CrashHandler.h"
+
+namespace startup {
+
+std::string DefaultWorkdir(const std::string& program) {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return k2200::path_join(data, program);
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return k2200::path_join(home, ".local/share/" + program);
+    return {};
+}
+
+void MakeProgramFolders() {
+    for (const std::string& folder :
+         {AppPaths::DataDir(), AppPaths::LogDir(), AppPaths::AnalyserDir(), AppPaths::BalancerDir(),
+          AppPaths::RouteDir(), AppPaths::RunupDir(), AppPaths::RecorderDir(), AppPaths::OctaveDir()})
+        k2200::make_dirs(folder);
+}
+
+void OpenSettingsAndLog() {
+    SettingsStore& store = SettingsStore::Global();
+    store.Open(AppPaths::MainCfg(), AppPaths::ProfilesDir());
+    store.ApplyLogSettings();
+    k2200::Logger& log = k2200::app_log();
+    log.Open(k2200::path_join(AppPaths::LogDir(), AppPaths::LogName() + ".log"), 100000, log.IsEnabled(1) ? 10 : 2,
+             true, "L");
+    utils::InstallCrashHandler(AppPaths::LogDir());
+}
+
+void LoadSettingsFile(const std::string& path, bool deleteAfter) {
+    if (!k2200::is_file(path)) return;
+    k2200::app_log().Logf(0, "Loading %s", path.c_str());
+    SettingsStore& store = SettingsStore::Global();
+    store.LoadFromFile(path, false);
+    // Into the settings file at once: a later load reads the settings again
+    // from it, and a deleted import must not be lost.
+    store.SaveAll();
+    if (deleteAfter) k2200::remove_file(path, nullptr);
+}
+
+void ImportDiscConfiguration(const std::string& disc) {
+    const std::string discCfg = k2200::path_join(disc, "QR7.cfg");
+    if (disc.empty() || !k2200::is_file(discCfg)) return;
+    SettingsStore& store = SettingsStore::Global();
+    k2200::app_log().Log(0, "importing config");
+    if (k2200::copy_file_to(discCfg, AppPaths::MainCfg(), false, nullptr, nullptr) == 0) {
+        k2200::remove_file(discCfg, nullptr);
+        // Read the new file whatever its time stamp: a copy within the same
+        // second as the last write would look unchanged.
+        store.OpenFile(AppPaths::MainCfg());
+    } else {
+        store.ReloadIfModified();
+    }
+}
+
+} // namespace startup

@@ -1,0 +1,31 @@
+#pragma once
+// The start-up steps that the instrument program and the online unit's
+// engine share, free of any window code: the working folder, the program's
+// folders, the settings store and the application log, the settings files
+// loaded over the store and the data disc's configuration import.
+#include <string>
+
+namespace startup {
+
+// The working folder without a switch or setting: $XDG_DATA_HOME/<program>,
+// else $HOME/.local/share/<program>; empty without either.
+std::string DefaultWorkdir(const std::string& program);
+
+// Creates the data, log and project folders of the application paths.
+void MakeProgramFolders();
+
+// Opens the settings store over the main settings file, applies its log
+// settings and opens the application log (tag "L", forwarding on) and the
+// crash handler in the log folder.
+void OpenSettingsAndLog();
+
+// Loads the settings of the file over the current ones when it is a file
+// ("Loading %s"), saves them into the settings file, and deletes it
+// afterwards when asked.
+void LoadSettingsFile(const std::string& path, bool deleteAfter);
+
+// The data disc's "QR7.cfg" replaces the settings file ("importing config");
+// nothing happens for an empty disc path or without the file.
+void ImportDiscConfiguration(const std::string& disc);
+
+} // namespace startup

@@ -1,0 +1,13 @@
+cmake_minimum_required(VERSION 3.20)
+# Fails when a forbidden library is in the link closure (both comma lists).
+string(REPLACE "," ";" closure "${CLOSURE}")
+string(REPLACE "," ";" forbidden "${FORBIDDEN}")
+if(NOT closure)
+  message(FATAL_ERROR "empty link closure")
+endif()
+foreach(name ${forbidden})
+  if(name IN_LIST closure)
+    message(FATAL_ERROR "the engine links ${name}: ${CLOSURE}")
+  endif()
+endforeach()
+message(STATUS "link closure: ${CLOSURE}")

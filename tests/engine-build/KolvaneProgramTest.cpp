@@ -1,0 +1,291 @@
+// The built engine as a child in a temporary work folder, driven as the
+// service drives it: the protocol on its two ports through the simulated
+// service, the shared blocks read with this test's own layout code, and the
+// stop request written the same way.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <list>
+#include <memory>
+#include <stdexcept>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include "system/config/Config.h"
+#include "system/process/Process.h"
+#include "tests/peers/SimulatedService.h"
+#include "tests/support/TempDir.h"
+
+namespace enginebuildtest {
+namespace {
+
+using testpeers::SimulatedService;
+using Answer = SimulatedService::Answer;
+
+constexpr uint8_t kSend = 1, kAck = 2, kLog = 4, kActual = 6, kVexelCopied = 14;
+
+template <typename Done>
+bool WaitFor(Done done, int ms = 30000) {
+    for (int waited = 0; waited < ms; waited += 50) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+uint16_t FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t length = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+int32_t I32(const std::vector<uint8_t>& b, size_t at) {
+    return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24);
+}
+int64_t I64(const std::vector<uint8_t>& b, size_t at) {
+    return int64_t(uint64_t(uint32_t(I32(b, at))) | uint64_t(uint32_t(I32(b, at + 4))) << 32);
+}
+
+class KolvaneProgram : public ::testing::Test {
+protected:
+    KolvaneProgram() : prefix_("kolvane-" + std::to_string(::getpid()) + "-" + std::to_string(++runs_) + "-") {
+        ports_ = {FreePort(), FreePort()};
+        std::filesystem::create_directories(dir.File("lock"));
+    }
+    ~KolvaneProgram() override {
+        for (auto& child : children_)
+            if (child.IsRunning()) child.Kill();
+        for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))
+            if (entry.path().filename().string().rfind(prefix_, 0) == 0) std::filesystem::remove(entry.path());
+    }
+
+    std::vector<std::string> Args(const std::vector<std::string>& more = {}) const {
+        std::vector<std::string> argv{K2200_KOLVANE, "-workdir:" + dir.File("work"), "-lockdir:" + dir.File("lock"),
+                                      "-shm:" + prefix_,
+                                      "-ports:" + std::to_string(ports_[0]) + "," + std::to_string(ports_[1])};
+        argv.insert(argv.end(), more.begin(), more.end());
+        return argv;
+    }
+    utils::ChildProcess& Start(const std::vector<std::string>& more = {}) {
+        children_.emplace_back();
+        EXPECT_EQ(children_.back().Spawn(Args(more)), 0);
+        return children_.back();
+    }
+    std::optional<int> Finish(utils::ChildProcess& child, uint32_t ms = 30000) {
+        if (child.Wait(ms) != utils::ChildProcess::WaitResult::Exited) return std::nullopt;
+        return child.ExitCode();
+    }
+
+    // A block as the service maps it: {valid, capacity, length} then the data.
+    std::string BlockFile(const std::string& name) const { return "/dev/shm/" + prefix_ + "SharedBroltData-" + name; }
+    struct Block {
+        bool present = false;
+        int32_t valid = 0, capacity = 0, length = 0;
+        std::vector<uint8_t> data;
+    };
+    Block ReadBlock(const std::string& name) const {
+        Block b;
+        std::ifstream in(BlockFile(name), std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.size() < 12) return b;
+        b.present = true;
+        b.valid = I32(bytes, 0);
+        b.capacity = I32(bytes, 4);
+        b.length = I32(bytes, 8);
+        b.data.assign(bytes.begin() + 12, bytes.end());
+        return b;
+    }
+    // Writes the stop request as the service does: a 4-byte block holding it.
+    void WriteStopRequest(int32_t request) {
+        const std::string name = "/" + prefix_ + "SharedBroltData-K5800_STOP_RQ";
+        const int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT, 0660);
+        ASSERT_GE(fd, 0);
+        std::vector<uint8_t> bytes(16, 0);
+        const int32_t header[4] = {1, 4, 4, request};
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 4; ++k) bytes[size_t(4 * i + k)] = uint8_t(uint32_t(header[i]) >> (8 * k));
+        ASSERT_EQ(::ftruncate(fd, 16), 0);
+        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), 16);
+        ::close(fd);
+    }
+    int64_t Heartbeat() const {
+        const Block b = ReadBlock("K5800_WATCHDOG");
+        return b.present && b.valid == 1 && b.data.size() >= 8 ? I64(b.data, 0) : 0;
+    }
+    bool Running() const {
+        return WaitFor([this] { return Heartbeat() != 0; }, 60000);
+    }
+    // The service's client once the engine listens.
+    static std::unique_ptr<SimulatedService> Connect(uint16_t port) {
+        std::unique_ptr<SimulatedService> client;
+        WaitFor([&] {
+            try {
+                client = std::make_unique<SimulatedService>(port);
+            } catch (const std::runtime_error&) {
+            }
+            return client != nullptr;
+        }, 60000);
+        return client;
+    }
+    // Takes stored readings from the queue port (each packet acknowledged)
+    // until done says so.
+    template <typename Done>
+    static bool CollectReadings(SimulatedService& queue, std::vector<testpeers::ServiceReading>& readings, Done done) {
+        Answer answer;
+        return WaitFor([&] {
+            if (!queue.Request(answer, kSend, 50000000) || !answer.crcOk) return false;
+            if (answer.r1 > 0) {
+                EXPECT_TRUE(testpeers::ReadServiceReadings(answer.payload, readings));
+                queue.Request(answer, kAck);
+            }
+            return done();
+        }, 60000);
+    }
+    std::string Log() const {
+        std::string all;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.File("work/data/QR7log")))
+            if (entry.path().extension() == ".log") all += testsupport::ReadFile(entry.path().string());
+        return all;
+    }
+
+    testsupport::TempDir dir;
+    std::string prefix_;
+    std::array<uint16_t, 2> ports_{};
+    std::list<utils::ChildProcess> children_;
+    static inline int runs_ = 0;
+};
+
+TEST_F(KolvaneProgram, MeasuresTheDefaultAndServesItUntilTheStopRequest) {
+    utils::ChildProcess& engine = Start();
+    ASSERT_TRUE(Running()) << Log();
+    for (const char* file : {"work/data/script.k58", "work/data/script.vexel", "work/data/online.cfg",
+                             "work/data/QR7.cfg", "work/data/demo/machine.txt"})
+        EXPECT_TRUE(std::filesystem::exists(dir.File(file))) << file;
+
+    // The heartbeat advances; the global block counts the slots; each card
+    // block is stamped again for every processed block.
+    const int64_t first = Heartbeat();
+    EXPECT_TRUE(WaitFor([&] { return Heartbeat() > first; }, 5000));
+    const Block global = ReadBlock("K5800_GLOBAL");
+    ASSERT_TRUE(global.present);
+    EXPECT_EQ(global.capacity, 8);
+    const int32_t cards = I32(global.data, 4);
+    EXPECT_GE(cards, 1);
+    Block card = ReadBlock("K5800_CARD0");
+    ASSERT_TRUE(WaitFor([&] { return (card = ReadBlock("K5800_CARD0")).present && card.valid == 1; }));
+    EXPECT_EQ(card.capacity, 33);
+    EXPECT_EQ(I32(card.data, 0), 33);
+    const int64_t cardTime = I64(card.data, 4);
+    EXPECT_TRUE(WaitFor([&] { return I64(ReadBlock("K5800_CARD0").data, 4) > cardTime; }, 10000));
+
+    // The protocol on both ports: stored readings with their CRCs, the latest
+    // reading of each measurement, the condition values, the recent log lines.
+    auto queueClient = Connect(ports_[0]);
+    auto cellsClient = Connect(ports_[1]);
+    ASSERT_TRUE(queueClient && cellsClient);
+    SimulatedService& queue = *queueClient;
+    SimulatedService& cells = *cellsClient;
+    Answer answer;
+    std::vector<testpeers::ServiceReading> readings;
+    ASSERT_TRUE(CollectReadings(queue, readings, [&] {
+        std::set<uint32_t> ids;
+        for (const auto& r : readings) ids.insert(r.itemId);
+        return ids.count(1) && ids.count(2);
+    })) << "stored readings of both measurements";
+    for (const uint32_t id : {1u, 2u}) {
+        ASSERT_TRUE(cells.Request(answer, kActual, int32_t(id)));
+        EXPECT_TRUE(answer.crcOk);
+        EXPECT_GT(answer.r1, 0) << id;
+    }
+    ASSERT_TRUE(cells.Request(answer, kVexelCopied));
+    EXPECT_EQ(answer.code, 0);
+    EXPECT_TRUE(answer.crcOk);
+    ASSERT_TRUE(cells.Request(answer, kActual, 1));
+    EXPECT_TRUE(answer.crcOk);
+    ASSERT_TRUE(queue.Request(answer, kLog));
+    EXPECT_TRUE(answer.crcOk);
+
+    // A second instance leaves at once; a "proj:" run takes no lock.
+    utils::ChildProcess& second = Start();
+    EXPECT_EQ(Finish(second), 3);
+    utils::ChildProcess& project = Start({"-proj:" + dir.File("missing-project")});
+    const std::optional<int> projectCode = Finish(project, 60000);
+    ASSERT_TRUE(projectCode.has_value());
+    EXPECT_NE(*projectCode, 3) << "the run met no lock";
+
+    WriteStopRequest(1);
+    EXPECT_EQ(Finish(engine), 0);
+    EXPECT_EQ(ReadBlock("K5800_GLOBAL").valid, 0);
+    EXPECT_EQ(ReadBlock("K5800_CARD0").valid, 0);
+    EXPECT_EQ(ReadBlock("K5800_WATCHDOG").valid, 0);
+    // The set-up wrote "online.cfg" back with every key in force.
+    const Tools::Config onlineCfg(dir.File("work/data/online.cfg"));
+    EXPECT_EQ(onlineCfg.GetValue("Queue", "use queue", ""), "2");
+    for (const char* key : {"use opc", "optimal packet", "memory packets", "file packets", "reporting interval [sec]"})
+        EXPECT_NE(onlineCfg.FindValue("Queue", key), nullptr) << key;
+    for (const char* key : {"all readings", "adaptive", "summary interval [sec]"})
+        EXPECT_NE(onlineCfg.FindValue("Regulator", key), nullptr) << key;
+    const std::string log = Log();
+    EXPECT_NE(log.find("Meas Engine started..."), std::string::npos);
+    EXPECT_NE(log.find("Another instance of the application is already running"), std::string::npos);
+    EXPECT_NE(log.find("Stop request 1"), std::string::npos);
+    EXPECT_NE(log.find("App Endpoint"), std::string::npos);
+}
+
+TEST_F(KolvaneProgram, SigtermIsStopRequestOne) {
+    utils::ChildProcess& engine = Start();
+    ASSERT_TRUE(Running()) << Log();
+    ASSERT_TRUE(engine.Signal(SIGTERM));
+    EXPECT_EQ(Finish(engine), 0);
+    const std::string log = Log();
+    EXPECT_NE(log.find("Signal 15: stop request 1"), std::string::npos) << log;
+    EXPECT_NE(log.find("Meas loop stopped"), std::string::npos);
+    EXPECT_EQ(ReadBlock("K5800_WATCHDOG").valid, 0);
+}
+
+// A killed engine loses no stored reading: the queue keeps them in files, and
+// the next start hands them out.
+TEST_F(KolvaneProgram, AKilledEngineDeliversItsQueuedReadingsAfterARestart) {
+    utils::ChildProcess& engine = Start();
+    ASSERT_TRUE(Running()) << Log();
+    auto queueClient = Connect(ports_[0]);
+    ASSERT_TRUE(queueClient);
+    Answer answer;
+    ASSERT_TRUE(WaitFor([&] { return queueClient->Request(answer, 5) && (answer.r1 > 0 || answer.r2 > 0); }, 60000))
+        << "something queued";
+    queueClient.reset();
+    // The engine's own local clock, as its readings carry it.
+    const int64_t beforeKill = I64(ReadBlock("K5800_CARD0").data, 4);
+    ASSERT_TRUE(engine.Kill());
+    utils::ChildProcess& again = Start();
+    ASSERT_TRUE(WaitFor([&] { return ReadBlock("K5800_WATCHDOG").valid == 1 && Heartbeat() != 0; }, 60000));
+    auto afterClient = Connect(ports_[0]);
+    ASSERT_TRUE(afterClient);
+    SimulatedService& after = *afterClient;
+    std::vector<testpeers::ServiceReading> readings;
+    ASSERT_TRUE(CollectReadings(after, readings, [&] {
+        for (const auto& r : readings)
+            if (r.startTime <= beforeKill) return true;
+        return false;
+    })) << "a reading stored before the kill";
+    again.Signal(SIGTERM);
+    EXPECT_EQ(Finish(again), 0);
+}
+
+} // namespace
+} // namespace enginebuildtest
