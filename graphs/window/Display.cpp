@@ -20,19 +20,19 @@ namespace k2200 {
 
 namespace {
 
-constexpr unsigned kCentredLine = plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_NOPREFIX;
+constexpr unsigned kDisplayCentredLine = plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_NOPREFIX;
 
 // The font-range index whose line height rules the caption strips.
-constexpr int kCaptionFontIndex = 2;
+constexpr int kDisplayCaptionFont = 2;
 
-bool IsNoValue(double v) { return !(std::fabs(v) < FLT_MAX); }
+bool IsDisplayNoValue(double v) { return !(std::fabs(v) < FLT_MAX); }
 
 // The side of a point a label goes to so that it lies beyond a ray at the
 // angle (counter-clockwise degrees): the text helper puts 0 left, 90 below.
-float AroundAngle(double degrees) { return static_cast<float>(std::fmod(std::fmod(180.0 + degrees, 360.0) + 360.0, 360.0)); }
+float LabelSideAngle(double degrees) { return static_cast<float>(std::fmod(std::fmod(180.0 + degrees, 360.0) + 360.0, 360.0)); }
 
 // The largest font of the range, from maxIndex down, in which the text fits.
-int LargestFittingFont(const FontRange& range, const std::string& text, plat::Size box, int maxIndex) {
+int LargestFittingRangeFont(const FontRange& range, const std::string& text, plat::Size box, int maxIndex) {
     for (int i = std::min(maxIndex, FontRange::kCount - 1); i >= 0; --i)
         if (utils::TextFits(range.Get(i), text, box)) return i;
     return -1;
@@ -106,7 +106,7 @@ void DisplayIconBars::SetLayout(const plat::Rect& r, bool withCaption, bool capt
     barArea_ = inner_;
     if (!withCaption) return;
     const FontRange& range = GuiResources::Global().fontRange;
-    const int h = utils::GetFontHeight(range.Get(kCaptionFontIndex));
+    const int h = utils::GetFontHeight(range.Get(kDisplayCaptionFont));
     barArea_.top = std::min(inner_.bottom, inner_.top + h);
     captionRect_.left = iconRect_.right;
     captionRect_.top = inner_.top;
@@ -118,9 +118,9 @@ void DisplayIconBars::SetLayout(const plat::Rect& r, bool withCaption, bool capt
         captionRect_.right = bar.left;
         captionRect_.bottom = bar.top;
     }
-    captionFont_ = kCaptionFontIndex;
+    captionFont_ = kDisplayCaptionFont;
     if (text && *text)
-        captionFont_ = std::max(0, LargestFittingFont(range, text, {captionRect_.Width(), captionRect_.Height()},
+        captionFont_ = std::max(0, LargestFittingRangeFont(range, text, {captionRect_.Width(), captionRect_.Height()},
                                                       FontRange::kCount - 1));
 }
 
@@ -162,8 +162,8 @@ void DisplayIconBars::DrawLevel(plat::Dc& dc, const std::string& caption, std::u
     DrawBars(dc, caption, 0);
     SelectClip(dc);
     dc.SetBkMode(plat::BkMode::Transparent);
-    dc.SelectFont(GuiResources::Global().fontRange.Get(kCaptionFontIndex));
-    dc.DrawText(texts::MeasDlg.Undef, secondTextRect_, kCentredLine);
+    dc.SelectFont(GuiResources::Global().fontRange.Get(kDisplayCaptionFont));
+    dc.DrawText(texts::MeasDlg.Undef, secondTextRect_, kDisplayCentredLine);
     ClearClip(dc);
 }
 
@@ -171,7 +171,7 @@ void DisplayIconBars::DrawLevel(plat::Dc& dc, const std::string& caption, std::u
 
 void DisplayIconCondition::Layout(const plat::Rect& r) {
     DisplayIcon::Layout(r);
-    const int h = utils::GetFontHeight(GuiResources::Global().fontRange.Get(kCaptionFontIndex));
+    const int h = utils::GetFontHeight(GuiResources::Global().fontRange.Get(kDisplayCaptionFont));
     upper_ = {iconRect_.right, inner_.top, inner_.right, std::min(inner_.bottom, inner_.top + h)};
     lower_ = {iconRect_.right, upper_.bottom, inner_.right, inner_.bottom};
 }
@@ -198,11 +198,11 @@ void DisplayIconIso::DrawIso(plat::Dc& dc, const std::string& text1, const std::
     text.left = std::max(text.left, zone_.right);
     const int lines = h > 0 ? inner_.Height() / h : 0;
     if (lines >= 3) {
-        dc.DrawText("20816", {text.left, text.top, text.right, text.top + h}, kCentredLine);
+        dc.DrawText("20816", {text.left, text.top, text.right, text.top + h}, kDisplayCentredLine);
         text.top += h;
     }
-    if (lines >= 2 || text2.empty()) dc.DrawText(text1, {text.left, text.top, text.right, text.top + h}, kCentredLine);
-    if (!text2.empty()) dc.DrawText(text2, {text.left, inner_.bottom - h, text.right, inner_.bottom}, kCentredLine);
+    if (lines >= 2 || text2.empty()) dc.DrawText(text1, {text.left, text.top, text.right, text.top + h}, kDisplayCentredLine);
+    if (!text2.empty()) dc.DrawText(text2, {text.left, inner_.bottom - h, text.right, inner_.bottom}, kDisplayCentredLine);
     if (zone != 0) {
         const plat::Brush& badge = zone == 3 ? g.brLook[26] : zone == 4 ? g.brLook[27] : g.brLook[25];
         dc.SelectPen(plat::NullPen());
@@ -210,7 +210,7 @@ void DisplayIconIso::DrawIso(plat::Dc& dc, const std::string& text1, const std::
         dc.Ellipse(zone_);
         dc.SelectFont(g.fontTextBold);
         dc.SetTextColor(g.colSemaphoreNotice);
-        dc.DrawText(CGraphEmpty::ZoneLetter(zone), zone_, kCentredLine);
+        dc.DrawText(CGraphEmpty::ZoneLetter(zone), zone_, kDisplayCentredLine);
     }
     ClearClip(dc);
 }
@@ -234,7 +234,7 @@ std::string DisplayText::Draw(plat::Dc& dc, const std::string& text, bool single
     if (singleLine) {
         const plat::Size box{r.Width(), r.Height()};
         if (!utils::TextFits(font_, text, box)) {
-            const int i = LargestFittingFont(GuiResources::Global().fontRange, text, box, FontRange::kCount - 1);
+            const int i = LargestFittingRangeFont(GuiResources::Global().fontRange, text, box, FontRange::kCount - 1);
             if (i >= 0)
                 dc.SelectFont(GuiResources::Global().fontRange.Get(i));
             else
@@ -254,14 +254,14 @@ std::string DisplayText::Draw(plat::Dc& dc, const std::string& text, bool single
 // ---- DisplayValue ----
 
 void DisplayValue::SetCaptions(const std::string& first, const std::string& second) {
-    blocks_[0] = Block{first, {}, 0, {}, 0, 0, {}, false, kCentredLine};
-    blocks_[1] = Block{second, {}, -6, {}, 0, 0, {}, true, kCentredLine};
-    blocks_[2] = Block{"=", {}, 0, {}, 0, 0, {}, false, kCentredLine};
+    blocks_[0] = Block{first, {}, 0, {}, 0, 0, {}, false, kDisplayCentredLine};
+    blocks_[1] = Block{second, {}, -6, {}, 0, 0, {}, true, kDisplayCentredLine};
+    blocks_[2] = Block{"=", {}, 0, {}, 0, 0, {}, false, kDisplayCentredLine};
 }
 
 void DisplayValue::SetUnitTexts(const std::string& unit) {
-    blocks_[5] = Block{unit, {}, 0, {}, 0, 0, {}, false, kCentredLine};
-    blocks_[4] = Block{" ", {}, 0, {}, 0, 0, {}, false, kCentredLine};
+    blocks_[5] = Block{unit, {}, 0, {}, 0, 0, {}, false, kDisplayCentredLine};
+    blocks_[4] = Block{" ", {}, 0, {}, 0, 0, {}, false, kDisplayCentredLine};
 }
 
 void DisplayValue::FitFont(plat::Dc& dc) {
@@ -318,7 +318,7 @@ void DisplayValue::Arrange(plat::Dc& dc) {
 void DisplayValue::Draw(plat::Dc& dc, double value) {
     DrawFrame(dc);
     SelectClip(dc);
-    blocks_[3] = Block{IsNoValue(value) ? std::string("-") : ui::GraphValueToTextPlain(value), "-888.88", 0, {}, 0, 0,
+    blocks_[3] = Block{IsDisplayNoValue(value) ? std::string("-") : ui::GraphValueToTextPlain(value), "-888.88", 0, {}, 0, 0,
                        {}, false, plat::DT_RIGHT | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_NOPREFIX};
     FitFont(dc);
     Arrange(dc);
@@ -360,7 +360,7 @@ void DisplayPhasorDiagram::Draw(plat::Dc& dc, float a12, float a23, float a31, b
     centre_ = {(inside.left + inside.right) / 2, (inside.top + inside.bottom) / 2};
     radius_ = side / 2;
     const double angles[3] = {0.0, double(a12), double(a12) + double(a23)};
-    const bool valid[3] = {true, !IsNoValue(a12), !IsNoValue(a12) && !IsNoValue(a23)};
+    const bool valid[3] = {true, !IsDisplayNoValue(a12), !IsDisplayNoValue(a12) && !IsDisplayNoValue(a23)};
     const float deltas[3] = {a12, a23, a31};
     static const char* const kLabels[3] = {"I\u2081", "I\u2082", "I\u2083"};
     auto at = [&](double radius, double degrees) {
@@ -378,8 +378,8 @@ void DisplayPhasorDiagram::Draw(plat::Dc& dc, float a12, float a23, float a31, b
         dc.SelectFont(labelFont_);
         dc.SetTextColor(colours_[i]);
         // The label lies beyond the tip, on the side the phasor points to.
-        utils::DrawTextAroundPoint(dc, kLabels[i], labels_[i], AroundAngle(angles[i]));
-        if (IsNoValue(deltas[i])) continue;
+        utils::DrawTextAroundPoint(dc, kLabels[i], labels_[i], LabelSideAngle(angles[i]));
+        if (IsDisplayNoValue(deltas[i])) continue;
         const plat::Rect box{centre_.x - m, centre_.y - m, centre_.x + m, centre_.y + m};
         // Screen arcs run clockwise; the phasors' angles counter-clockwise.
         utils::DrawArc(dc, g.colGraphNotSelected, 1.0, box, -angles[i], -double(deltas[i]));
@@ -387,7 +387,7 @@ void DisplayPhasorDiagram::Draw(plat::Dc& dc, float a12, float a23, float a31, b
         dc.SetTextColor(g.colTextNotSelected);
         const plat::Point mid = at(m + 3, angles[i] + deltas[i] / 2.0);
         utils::DrawTextAroundPoint(dc, ui::AngleToText(deltas[i]) + ui::DegreeRotationMarkToText(againstRotation), mid,
-                                   AroundAngle(angles[i] + deltas[i] / 2.0));
+                                   LabelSideAngle(angles[i] + deltas[i] / 2.0));
     }
     ClearClip(dc);
 }

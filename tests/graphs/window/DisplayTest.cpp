@@ -15,9 +15,9 @@ namespace {
 using k2200::Display;
 using k2200::DisplayIconBars;
 
-constexpr plat::Color kPaper = plat::RGB(10, 20, 30);
+constexpr plat::Color kDisplayPaper = plat::RGB(10, 20, 30);
 
-int Count(const plat::Bitmap& b, const plat::Rect& r, plat::Color c) {
+int CountExact(const plat::Bitmap& b, const plat::Rect& r, plat::Color c) {
     int n = 0;
     for (int y = std::max(0, r.top); y < std::min(b.Height(), r.bottom); ++y)
         for (int x = std::max(0, r.left); x < std::min(b.Width(), r.right); ++x) n += b.GetPixel(x, y) == c;
@@ -25,7 +25,7 @@ int Count(const plat::Bitmap& b, const plat::Rect& r, plat::Color c) {
 }
 
 // Pixels within tol of the colour on every channel (anti-aliased strokes).
-int CountNear(const plat::Bitmap& b, const plat::Rect& r, plat::Color c, int tol = 90) {
+int CountNearColour(const plat::Bitmap& b, const plat::Rect& r, plat::Color c, int tol = 90) {
     auto ch = [](plat::Color x, int s) { return static_cast<int>((x >> s) & 0xFF); };
     int n = 0;
     for (int y = std::max(0, r.top); y < std::min(b.Height(), r.bottom); ++y)
@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         WidgetTest::SetUp();
         image = plat::Bitmap(400, 200);
-        image.Fill(kPaper);
+        image.Fill(kDisplayPaper);
     }
     plat::Bitmap image;
 };
@@ -66,7 +66,7 @@ TEST_F(DisplayTest, FramedInnerRectangle) {
     const plat::Color frame = GuiResources::Global().colGraphNotSelected;
     EXPECT_EQ(image.GetPixel(10, 20), frame);
     EXPECT_EQ(image.GetPixel(12, 40), frame);
-    EXPECT_EQ(image.GetPixel(13, 40), kPaper);
+    EXPECT_EQ(image.GetPixel(13, 40), kDisplayPaper);
     EXPECT_EQ(image.GetPixel(109, 69), frame);
 }
 
@@ -111,7 +111,7 @@ TEST_F(DisplayTest, BarsRiseFromLeftToRightAndLightByLevel) {
         bool firstLit, lastLit;
     } cases[] = {{255, true, true}, {1, true, false}};
     for (const Case& c : cases) {
-        image.Fill(kPaper);
+        image.Fill(kDisplayPaper);
         plat::Dc dc(image);
         d.DrawLevel(dc, {}, static_cast<std::uint8_t>(c.level));
         const plat::Rect first = d.BarRect(0), last = d.BarRect(19);
@@ -132,8 +132,8 @@ TEST_F(DisplayTest, LevelZeroShowsUndef) {
     dc.SetTextColor(plat::RGB(255, 255, 255));
     d.DrawLevel(dc, "Rotor", 0);
     // No bar lit (the dimmed colour only), but the "undef" text is there.
-    EXPECT_EQ(Count(image, d.BarRect(0), plat::RGB(0, 255, 0)), 0);
-    EXPECT_GT(Count(image, textRect, plat::RGB(255, 255, 255)), 5);
+    EXPECT_EQ(CountExact(image, d.BarRect(0), plat::RGB(0, 255, 0)), 0);
+    EXPECT_GT(CountExact(image, textRect, plat::RGB(255, 255, 255)), 5);
     // The caption line leaves a strip of one line above the bars.
     EXPECT_GT(d.BarArea().top, d.Inner().top);
     EXPECT_EQ(d.CaptionRect().right, d.Inner().right);
@@ -156,7 +156,7 @@ TEST_F(DisplayTest, IsoBadges) {
     } cases[] = {{0, 0, false}, {1, g.lookColor[25], true}, {2, g.lookColor[25], true},
                  {3, g.lookColor[26], true}, {4, g.lookColor[27], true}, {7, g.lookColor[25], true}};
     for (const Case& c : cases) {
-        image.Fill(kPaper);
+        image.Fill(kDisplayPaper);
         k2200::DisplayIconIso d;
         d.SetFramed(true);
         d.Layout({0, 0, 200, 80});
@@ -168,7 +168,7 @@ TEST_F(DisplayTest, IsoBadges) {
         if (c.drawn)
             EXPECT_EQ(image.GetPixel(mid.x, mid.y + 1), c.badge) << c.zone;
         else
-            EXPECT_EQ(Count(image, z, g.lookColor[25]), 0);
+            EXPECT_EQ(CountExact(image, z, g.lookColor[25]), 0);
     }
 }
 
@@ -203,7 +203,7 @@ TEST_F(DisplayTest, ValueRowFitsTheLargestFont) {
     for (int i = 1; i < 6; ++i) EXPECT_EQ(v.BlockRect(i).left, v.BlockRect(i - 1).right) << i;
     EXPECT_GE(v.BlockRect(0).left, v.Inner().left);
     EXPECT_LE(v.BlockRect(5).right, v.Inner().right);
-    EXPECT_GT(Count(image, v.Inner(), plat::RGB(255, 255, 255)), 20);
+    EXPECT_GT(CountExact(image, v.Inner(), plat::RGB(255, 255, 255)), 20);
 
     // A small area takes a smaller font (and goes on from there).
     v.SetArea({0, 0, 60, 20});
@@ -229,20 +229,20 @@ TEST_F(DisplayTest, PhasorArrowsAndLabels) {
     EXPECT_LT(p.Tip(1).x, c.x);
     EXPECT_LT(p.Tip(1).y, c.y);
     EXPECT_GT(p.Tip(2).y, c.y);
-    EXPECT_GT(CountNear(image, {c.x + r / 2, c.y - 1, c.x + r / 2 + 1, c.y + 2}, c1, 130), 0);
+    EXPECT_GT(CountNearColour(image, {c.x + r / 2, c.y - 1, c.x + r / 2 + 1, c.y + 2}, c1, 130), 0);
     const plat::Point half{(c.x + p.Tip(1).x) / 2, (c.y + p.Tip(1).y) / 2};
-    EXPECT_GT(CountNear(image, {half.x - 1, half.y - 1, half.x + 2, half.y + 2}, c2), 0);
+    EXPECT_GT(CountNearColour(image, {half.x - 1, half.y - 1, half.x + 2, half.y + 2}, c2), 0);
     // The labels lie beyond the tips in the phasors' colours.
     EXPECT_GT(p.LabelPoint(0).x, p.Tip(0).x);
-    EXPECT_GT(CountNear(image, {p.LabelPoint(0).x + 1, c.y - 30, 200, c.y + 30}, c1), 3);
+    EXPECT_GT(CountNearColour(image, {p.LabelPoint(0).x + 1, c.y - 30, 200, c.y + 30}, c1), 3);
 
     // A missing angle leaves its phasors out.
-    image.Fill(kPaper);
+    image.Fill(kDisplayPaper);
     plat::Dc dc2(image);
     p.Draw(dc2, FLT_MAX, 120.0f, FLT_MAX, false);
-    EXPECT_EQ(CountNear(image, {0, 0, 200, 200}, c2), 0);
-    EXPECT_EQ(CountNear(image, {0, 0, 200, 200}, c3), 0);
-    EXPECT_GT(CountNear(image, {0, 0, 200, 200}, c1), 0);
+    EXPECT_EQ(CountNearColour(image, {0, 0, 200, 200}, c2), 0);
+    EXPECT_EQ(CountNearColour(image, {0, 0, 200, 200}, c3), 0);
+    EXPECT_GT(CountNearColour(image, {0, 0, 200, 200}, c1), 0);
 }
 
 } // namespace
