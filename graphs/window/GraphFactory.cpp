@@ -1,0 +1,67 @@
+#include "graphs/window/GraphFactory.h"
+
+#include <array>
+#include <utility>
+
+#include "graphs/kinds/GraphFft.h"
+#include "graphs/kinds/GraphFftHistory.h"
+#include "graphs/kinds/GraphTime.h"
+
+namespace k2200 {
+
+namespace {
+
+using GraphMaker = std::unique_ptr<CGraph> (*)();
+
+template <class G>
+std::unique_ptr<CGraph> MakeGraphOf() {
+    return std::make_unique<G>();
+}
+
+// One row per data type that has a graph: the kind it gets, and the kind of
+// the stored-history view where that differs. Adding a kind is one row.
+struct GraphKindRow {
+    DataType type;
+    GraphMaker actual;
+    GraphMaker history;
+};
+
+constexpr GraphMaker kSpectrum = MakeGraphOf<CGraphSpectrum>;
+constexpr GraphMaker kSpectrumViews = MakeGraphOf<CGraphSpectrumViews>;
+constexpr GraphMaker kTime = MakeGraphOf<CGraphTime>;
+
+const GraphKindRow kGraphKinds[] = {
+    {DataType::Time, kTime, kTime},
+    {DataType::DemodTime, kTime, kTime},
+    {DataType::OrderTime, kTime, kTime},
+    {DataType::OrderAnalyzer, kTime, kTime},
+    {DataType::TolmTime, kTime, kTime},
+    {DataType::TolmDemodTime, kTime, kTime},
+    {DataType::Spec, kSpectrum, kSpectrumViews},
+    {DataType::DemodSpec, kSpectrum, kSpectrumViews},
+    {DataType::OrderSpectrum, kSpectrum, kSpectrumViews},
+    {DataType::TolmSpec, kSpectrum, kSpectrumViews},
+    {DataType::TolmDemodSpec, kSpectrum, kSpectrumViews},
+    {DataType::VfdBearingSpec, kSpectrum, kSpectrumViews},
+    {DataType::Spec2, kSpectrum, kSpectrum},
+};
+
+} // namespace
+
+std::unique_ptr<CGraph> CreateGraph(DataType type, DataType innerType, bool useSpectrumViews) {
+    if (type == DataType::MinMax) {
+        // A min/max source is not expected; it gets no graph rather than a
+        // second look-up without end.
+        if (innerType == DataType::MinMax) return nullptr;
+        return CreateGraph(innerType, innerType, useSpectrumViews);
+    }
+    for (const GraphKindRow& row : kGraphKinds) {
+        if (row.type != type) continue;
+        std::unique_ptr<CGraph> graph = (useSpectrumViews ? row.history : row.actual)();
+        graph->Init();
+        return graph;
+    }
+    return nullptr;
+}
+
+} // namespace k2200
