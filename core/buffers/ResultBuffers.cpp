@@ -481,6 +481,8 @@ DataBufferRecord::DataBufferRecord() = default;
 
 void DataBufferRecord::ClearData() {
     counters.fill(0);
+    recordedDuration = 0;
+    waitingForTrigger = false;
     for (AcChannel& c : acChannels) c = AcChannel();
     for (DcChannel& c : dcChannels) c = DcChannel();
     speedChannel = SpeedChannel();

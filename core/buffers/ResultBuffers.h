@@ -232,6 +232,11 @@ public:
     std::array<DcChannel, 4> dcChannels;
     SpeedChannel speedChannel;
     std::array<uint32_t, 3> counters{};
+    // The recording's live state, written under the lock: the time recorded
+    // (100-ns units, the pre-trigger history included) and whether it still
+    // waits for its trigger.
+    int64_t recordedDuration = 0;
+    bool waitingForTrigger = false;
 };
 
 } // namespace k2200

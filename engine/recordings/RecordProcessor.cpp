@@ -263,6 +263,8 @@ void RecordProcessor::UpdateBuffer() {
     buffer_->counters[0] = uint32_t(recordedDuration_ / 10000000);
     buffer_->counters[1] = triggered_ ? 0 : 1;
     buffer_->counters[2] = maxDuration_ > 0 ? (finished_ ? 1 : 0) : 1;
+    buffer_->recordedDuration = recordedDuration_;
+    buffer_->waitingForTrigger = !triggered_;
     buffer_->hasData = true;
     buffer_->newData = true;
 }

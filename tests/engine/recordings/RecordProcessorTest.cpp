@@ -189,6 +189,7 @@ TEST_F(RecordProcessorTest, ExternalTriggerWritesTheHistoryOldestFirst) {
     for (int b = 0; b < 5; ++b) Block(b);
     EXPECT_FALSE(writer.IsTriggered());
     EXPECT_EQ(buffer.counters[1], 1u) << "waiting for the trigger";
+    EXPECT_TRUE(buffer.waitingForTrigger);
     EXPECT_FALSE(fs::exists(dir.Path() / "rec" / "data") && !Data().empty());
     Block(5, true);
     ASSERT_TRUE(writer.IsTriggered());
@@ -200,6 +201,9 @@ TEST_F(RecordProcessorTest, ExternalTriggerWritesTheHistoryOldestFirst) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(uint8_t(data[size_t(i) * size + size - 16 + 3]), i + 2) << i;
     EXPECT_EQ(Preview().size(), 5u * 24);
     EXPECT_EQ(writer.GetRecordedDuration(), 5 * 39062);
+    // The graph reads the live state from the buffer.
+    EXPECT_EQ(buffer.recordedDuration, 5 * 39062);
+    EXPECT_FALSE(buffer.waitingForTrigger);
     k2200::ProjectRecorder back;
     ASSERT_EQ(back.Open(dir.Path().string(), "rec"), 0);
     EXPECT_EQ(back.GetStartTime(), plat::FileTime(130000000000000000) + 5 * 39062 - 3 * 39062);

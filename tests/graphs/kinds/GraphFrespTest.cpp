@@ -1,0 +1,224 @@
+// The frequency-response graph on a headless desktop: every view drawn from
+// a resonance fixture, the pane layout, the fixed coherence and phase scales,
+// the symmetric real/imaginary range, the time view's window and a pixel of
+// the amplitude curve at its peak.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "core/buffers/FrespBuffers.h"
+#include "core/signals/SignalView.h"
+#include "graphs/kinds/GraphFresp.h"
+#include "settings/store/InstrumentGlobals.h"
+#include "tests/graphs/base/GraphTestSupport.h"
+#include "tests/support/ImageCompare.h"
+
+using namespace k2200;
+
+namespace {
+
+constexpr int kFrespLines = 401;
+constexpr int kResonance = 100;
+
+class GraphFrespTest : public graphtest::GraphFixture {
+protected:
+    void SetUp() override {
+        GraphFixture::SetUp();
+        buffer = graphtest::MakeBuffer<DataBufferFrf>(DataType::Fresp, 61);
+        Store();
+    }
+    void TearDown() override {
+        graph.reset();
+        GraphFixture::TearDown();
+    }
+    // One degree of freedom resonating at line 100, coherence 0.95 with a
+    // dip to 0.5 at the resonance; time signals of two sines.
+    void Store() {
+        std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+        double* re = buffer->ResizeData(60, kFrespLines);
+        double* im = buffer->ResizeData(61, kFrespLines);
+        double* coh = buffer->ResizeData(62, kFrespLines);
+        for (int i = 0; i < kFrespLines; ++i) {
+            const double r = double(i) / kResonance;
+            const std::complex<double> h = 1.0 / std::complex<double>(1 - r * r, 2 * 0.05 * r);
+            re[i] = h.real();
+            im[i] = h.imag();
+            coh[i] = i == kResonance ? 0.5 : 0.95;
+        }
+        buffer->ResetSignalViews();
+        const int n = int(fresp_time_length(kFrespLines));
+        double* t1 = buffer->ResizeData(65, size_t(n));
+        double* t2 = buffer->ResizeData(66, size_t(n));
+        for (int i = 0; t1 && t2 && i < n; ++i) {
+            t1[i] = std::sin(2 * M_PI * 4 * i / n);
+            t2[i] = 2 * std::sin(2 * M_PI * 4 * i / n + 1);
+        }
+        double* a1 = buffer->ResizeData(67, kFrespLines);
+        double* a2 = buffer->ResizeData(68, kFrespLines);
+        for (int i = 0; a1 && a2 && i < kFrespLines; ++i) {
+            a1[i] = i == 20 ? 1.0 : 0.01;
+            a2[i] = i == 20 ? 3.0 : 0.02;
+        }
+        MeasHeader h;
+        h.valueCount = kFrespLines;
+        buffer->LiveHeader().valueCount = kFrespLines;
+        ASSERT_TRUE(buffer->StoreRecord(h, false, false));
+    }
+    void SetView(int view) {
+        GraphSettings s = buffer->Item().Cell().graph;
+        s.word9 = uint32_t(view);
+        buffer->SetGraphSettings(s);
+    }
+    void Open(int view) {
+        SetView(view);
+        graph = std::make_unique<CGraphFresp>();
+        ASSERT_TRUE(graph->Create(&top, buffer.get()));
+        graph->Place({0, 0, 400, 300}, 0);
+        buffer->Window().cursor = kResonance;
+        graph->Refresh();
+    }
+
+    std::unique_ptr<FinalBuffer<DataBufferFrf>> buffer;
+    std::unique_ptr<CGraphFresp> graph;
+};
+
+TEST_F(GraphFrespTest, EveryViewDrawsWithItsSizeClassAndReadout) {
+    struct Case {
+        int view;
+        int sizeClass;
+        const char* readoutPart;  // nullptr: no read-out
+    };
+    const Case cases[] = {
+        {0, 2, "=-90.0"}, {1, 2, "Coh="}, {2, 2, "Re="}, {3, 1, "Coh="}, {4, 1, "f="},
+        {5, 1, "Coh="}, {6, 2, "t="},   {7, 2, "f="},  {8, 3, nullptr}, {-1, 3, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        Open(c.view);
+        EXPECT_EQ(graph->SizeClass(), c.sizeClass);
+        if (c.readoutPart) {
+            EXPECT_NE(graph->ReadoutText().find(c.readoutPart), std::string::npos) << graph->ReadoutText();
+        }
+        graph.reset();
+    }
+}
+
+TEST_F(GraphFrespTest, PanesSplitTheRectangleAndOverlaysShareTheirPane) {
+    Open(0);
+    using P = CGraphFresp;
+    const plat::Rect top = graph->PaneAt(P::kAmpl).OuterRect();
+    const plat::Rect bottom = graph->PaneAt(P::kPhase).OuterRect();
+    const plat::Rect whole = graph->PaneAt(P::kAmplOnly).OuterRect();
+    EXPECT_EQ(top.top, whole.top);
+    EXPECT_EQ(bottom.bottom, whole.bottom);
+    EXPECT_EQ(top.bottom, bottom.top);
+    EXPECT_EQ(top.bottom, whole.top + (whole.bottom - whole.top) / 2);
+    EXPECT_EQ(graph->PaneAt(P::kCohOverTop).PlotRect(), graph->PaneAt(P::kAmpl).PlotRect());
+    EXPECT_EQ(graph->PaneAt(P::kCohOverImag).PlotRect(), graph->PaneAt(P::kImag).PlotRect());
+    EXPECT_EQ(graph->PaneAt(P::kCohOverAmpl).PlotRect(), graph->PaneAt(P::kAmplOnly).PlotRect());
+    EXPECT_EQ(graph->PaneAt(P::kTime1).OuterRect(), top);
+    EXPECT_EQ(graph->PaneAt(P::kSpectrum2).OuterRect(), bottom);
+}
+
+TEST_F(GraphFrespTest, CoherenceAndPhaseScalesAreFixed) {
+    Open(5);
+    const Axe& coh = graph->PaneAt(CGraphFresp::kCohOnly).axisY;
+    EXPECT_EQ(coh.ViewMin(), 0);
+    EXPECT_DOUBLE_EQ(coh.ViewMax(), 1.2);
+    EXPECT_FALSE(coh.CanZoom());
+    EXPECT_FALSE(graph->CanZoomInY());
+    EXPECT_FALSE(graph->CanShiftUp());
+    graph.reset();
+    Open(4);
+    EXPECT_FALSE(graph->CanZoomInY());
+    EXPECT_FALSE(graph->CanZoomOutY());
+    EXPECT_FALSE(graph->CanShiftDown());
+    EXPECT_TRUE(graph->CanZoomInX());
+}
+
+TEST_F(GraphFrespTest, RealAndImaginaryShareOneSymmetricRange) {
+    Open(1);
+    const Axe& re = graph->PaneAt(CGraphFresp::kReal).axisY;
+    const Axe& im = graph->PaneAt(CGraphFresp::kImag).axisY;
+    EXPECT_EQ(re.FullMin(), im.FullMin());
+    EXPECT_EQ(re.FullMax(), im.FullMax());
+    // The imaginary part reaches -10 at the resonance; the one range holds
+    // it on both sides.
+    EXPECT_LE(re.FullMin(), -10.0);
+    EXPECT_GE(re.FullMax(), 10.0);
+    graph.reset();
+    Open(2);
+    for (const Axe* a : {&graph->PaneAt(CGraphFresp::kNyquist).axisX, &graph->PaneAt(CGraphFresp::kNyquist).axisY}) {
+        EXPECT_LE(a->FullMin(), -10.0);
+        EXPECT_GE(a->FullMax(), 10.0);
+    }
+}
+
+TEST_F(GraphFrespTest, AmplitudeCurvePassesItsPeakPixel) {
+    graphtest::DistinctCursorColours colours;
+    Open(3);
+    const SignalWindowProporcional& pane = graph->PaneAt(CGraphFresp::kAmplOnly);
+    SignalView* amplitude = buffer->View(83);
+    ASSERT_NE(amplitude, nullptr);
+    const double peak = amplitude->Samples(0)[kResonance + 1];
+    const plat::Point p = pane.MapPoint(kResonance + 1, peak);
+    const plat::Bitmap& bmp = graph->BackBuffer();
+    const plat::Color curve = ::GuiResources::Global().signalColors[1].color;
+    int near = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy) near += bmp.GetPixel(p.x + dx, p.y + dy) == curve;
+    EXPECT_GT(near, 0);
+    // The cursor line stands at the resonance.
+    const plat::Point c = pane.MapPoint(kResonance, 0);
+    int cursor = 0;
+    for (int y = pane.PlotRect().top; y < pane.PlotRect().bottom; ++y)
+        cursor += bmp.GetPixel(c.x, y) == graphtest::DistinctCursorColours::kCursor;
+    EXPECT_GT(cursor, 10);
+}
+
+TEST_F(GraphFrespTest, TimeViewKeepsItsWindowInsideTheSignal) {
+    Open(6);
+    IndexWindow* t = graph->GetTimeSampleWindow();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->count, int(fresp_time_length(kFrespLines)));
+    EXPECT_TRUE(graph->UsesTimeView());
+    EXPECT_FALSE(graph->CanShiftLeft());
+    graph->ZoomInXCommand();
+    EXPECT_LT(t->last - t->first, t->max - t->min);
+    EXPECT_GE(t->first, t->min);
+    // A window of three samples cannot shrink: it stays.
+    t->first = 10;
+    t->last = 13;
+    t->cursor = 11;
+    graph->ZoomInX();
+    EXPECT_EQ(t->first, 10);
+    EXPECT_EQ(t->last, 13);
+    graph->ShiftRight(1);
+    EXPECT_EQ(t->first, 10) << "a fifth of three samples is no step";
+}
+
+TEST(GraphFrespClamp, KeepsTheWidthWhereItFits) {
+    struct Case {
+        int first, last, lo, hi, wantFirst, wantLast;
+    };
+    const Case cases[] = {
+        {-5, 5, 0, 100, 0, 10}, {95, 105, 0, 100, 90, 100}, {-10, 200, 0, 100, 0, 100}, {20, 30, 0, 100, 20, 30},
+    };
+    for (const Case& c : cases) {
+        int f = c.first, l = c.last;
+        CGraphFresp::ClampWindow(f, l, c.lo, c.hi);
+        EXPECT_EQ(f, c.wantFirst);
+        EXPECT_EQ(l, c.wantLast);
+    }
+}
+
+TEST_F(GraphFrespTest, AmplitudePhaseSnapshot) {
+    Open(0);
+    EXPECT_TRUE(testsupport::MatchesSnapshot(graph->BackBuffer(), "graphs/fresp_ampl_phase.png", 48, 400));
+}
+
+} // namespace
