@@ -1,5 +1,6 @@
 #include "graphs/kinds/RevolutionAngles.h"
 
+#include <cstddef>
 #include <numbers>
 
 namespace k2200 {

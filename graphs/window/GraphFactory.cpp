@@ -3,8 +3,16 @@
 #include <array>
 #include <utility>
 
+#include "graphs/kinds/GraphBinary.h"
+#include "graphs/kinds/GraphCepstrum.h"
+#include "graphs/kinds/GraphDensity.h"
 #include "graphs/kinds/GraphFft.h"
 #include "graphs/kinds/GraphFftHistory.h"
+#include "graphs/kinds/GraphKorim.h"
+#include "graphs/kinds/GraphMca.h"
+#include "graphs/kinds/GraphOctave.h"
+#include "graphs/kinds/GraphRecord.h"
+#include "graphs/kinds/GraphFresp.h"
 #include "graphs/kinds/GraphTime.h"
 
 namespace k2200 {
@@ -29,6 +37,14 @@ struct GraphKindRow {
 constexpr GraphMaker kSpectrum = MakeGraphOf<CGraphSpectrum>;
 constexpr GraphMaker kSpectrumViews = MakeGraphOf<CGraphSpectrumViews>;
 constexpr GraphMaker kTime = MakeGraphOf<CGraphTime>;
+constexpr GraphMaker kKorim = MakeGraphOf<CGraphKorim>;
+constexpr GraphMaker kMca = MakeGraphOf<CGraphMca>;
+constexpr GraphMaker kFresp = MakeGraphOf<CGraphFresp>;
+constexpr GraphMaker kOctave = MakeGraphOf<CGraphOctave>;
+constexpr GraphMaker kCepstrum = MakeGraphOf<CGraphCepstrum>;
+constexpr GraphMaker kDensity = MakeGraphOf<CGraphDensity>;
+constexpr GraphMaker kBinary = MakeGraphOf<CGraphBinary>;
+constexpr GraphMaker kRecord = MakeGraphOf<CGraphRecord>;
 
 const GraphKindRow kGraphKinds[] = {
     {DataType::Time, kTime, kTime},
@@ -44,6 +60,15 @@ const GraphKindRow kGraphKinds[] = {
     {DataType::TolmDemodSpec, kSpectrum, kSpectrumViews},
     {DataType::VfdBearingSpec, kSpectrum, kSpectrumViews},
     {DataType::Spec2, kSpectrum, kSpectrum},
+    {DataType::Korim, kKorim, kKorim},
+    {DataType::VexelPoint, kKorim, kKorim},
+    {DataType::Mcsa, kMca, kMca},
+    {DataType::Fresp, kFresp, kFresp},
+    {DataType::OctaveSpectrum, kOctave, kOctave},
+    {DataType::Cepstrum, kCepstrum, kCepstrum},
+    {DataType::Density, kDensity, kDensity},
+    {DataType::BinaryInput, kBinary, kBinary},
+    {DataType::Record, kRecord, kRecord},
 };
 
 } // namespace

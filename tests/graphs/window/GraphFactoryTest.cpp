@@ -4,8 +4,16 @@
 #include <typeinfo>
 
 #include "graphs/base/Graph.h"
+#include "graphs/kinds/GraphBinary.h"
+#include "graphs/kinds/GraphCepstrum.h"
+#include "graphs/kinds/GraphDensity.h"
 #include "graphs/kinds/GraphFft.h"
+#include "graphs/kinds/GraphFresp.h"
 #include "graphs/kinds/GraphFftHistory.h"
+#include "graphs/kinds/GraphKorim.h"
+#include "graphs/kinds/GraphMca.h"
+#include "graphs/kinds/GraphOctave.h"
+#include "graphs/kinds/GraphRecord.h"
 #include "graphs/kinds/GraphTime.h"
 #include "graphs/window/GraphFactory.h"
 
@@ -22,6 +30,14 @@ std::string KindOf(DataType type, DataType inner, bool views) {
     if (typeid(*g) == typeid(k2200::CGraphSpectrumViews)) return "SpectrumViews";
     if (typeid(*g) == typeid(k2200::CGraphSpectrum)) return "Spectrum";
     if (typeid(*g) == typeid(k2200::CGraphTime)) return "Time";
+    if (typeid(*g) == typeid(k2200::CGraphKorim)) return "Korim";
+    if (typeid(*g) == typeid(k2200::CGraphMca)) return "Mca";
+    if (typeid(*g) == typeid(k2200::CGraphFresp)) return "Fresp";
+    if (typeid(*g) == typeid(k2200::CGraphOctave)) return "Octave";
+    if (typeid(*g) == typeid(k2200::CGraphCepstrum)) return "Cepstrum";
+    if (typeid(*g) == typeid(k2200::CGraphDensity)) return "Density";
+    if (typeid(*g) == typeid(k2200::CGraphBinary)) return "Binary";
+    if (typeid(*g) == typeid(k2200::CGraphRecord)) return "Record";
     return typeid(*g).name();
 }
 
@@ -38,6 +54,9 @@ const Row kRows[] = {
     {4, "Spectrum", "SpectrumViews"}, {13, "Spectrum", "SpectrumViews"}, {29, "Spectrum", "SpectrumViews"},
     {48, "Spectrum", "SpectrumViews"}, {49, "Spectrum", "SpectrumViews"}, {54, "Spectrum", "SpectrumViews"},
     {5, "Spectrum", "Spectrum"},
+    {23, "Korim", "Korim"},        {52, "Korim", "Korim"},        {32, "Mca", "Mca"},
+    {11, "Fresp", "Fresp"},        {19, "Octave", "Octave"},      {22, "Cepstrum", "Cepstrum"},
+    {34, "Density", "Density"},    {18, "Binary", "Binary"},      {25, "Record", "Record"},
 };
 
 const Row* RowOf(int type) {
