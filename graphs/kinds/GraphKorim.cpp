@@ -44,7 +44,12 @@ void KorimIcons::EnsureLoaded() {
     if (loaded_) return;
     const std::string& any = AppPaths::KorimPictures()[AppPaths::kKorimUnbalance];
     const size_t slash = any.find_last_of('/');
-    LoadFrom(slash == std::string::npos ? std::string() : any.substr(0, slash));
+    if (slash == std::string::npos || slash == 0) {
+        // No application folder yet: no icons rather than files from "/".
+        loaded_ = true;
+        return;
+    }
+    LoadFrom(any.substr(0, slash));
 }
 
 void KorimIcons::LoadFrom(const std::string& folder) {
@@ -177,7 +182,6 @@ std::string KorimGraphData::GetDiagnosis() const {
 // ---- CGraphKorim ----
 
 CGraphKorim::CGraphKorim() {
-    sizeClass = 4;
     for (DisplayIcon* d : std::initializer_list<DisplayIcon*>{&machineBars, &bearingBars, &unbalanceBars,
                                                               &loosenessBars, &misalignmentBars, &otherBars,
                                                               &isoIndicator, &isoIndicatorLow})
@@ -189,10 +193,6 @@ CGraphKorim::CGraphKorim() {
     }
     distribution.SetBrushes(brushes);
 }
-
-bool CGraphKorim::HasData() { return (buffer && buffer->hasData) || !frameShown; }
-
-bool CGraphKorim::IgnoresStatus() { return CGraph::IgnoresStatus() || !frameShown; }
 
 void CGraphKorim::PrepareData() {
     CGraph::PrepareData();
@@ -209,17 +209,6 @@ void CGraphKorim::PrepareData() {
     isoIndicatorLow.SetIcon(icons.Get(KorimIcons::kIso));
     data.SetBuffer(dynamic_cast<const DataBufferKorimVal*>(buffer));
     data.SetUnits(kG, InstrumentGlobals::Global().unitsType == 1 ? kIps : kMmPerS);
-}
-
-void CGraphKorim::UpdateFromData() {
-    if (buffer && buffer->hasData) {
-        UpdateSpeedText();
-        UpdateStatusText();
-    } else {
-        progressText.clear();
-        speedText.clear();
-        statusText.clear();
-    }
 }
 
 void CGraphKorim::LayoutPlotAreas(int L, int R, int T, int B, int titleHeight) {

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "graphs/base/Graph.h"
+#include "graphs/kinds/GraphDashboard.h"
 #include "graphs/kinds/PieChart.h"
 #include "graphs/window/Display.h"
 #include "ui/pictures/MemBitmap.h"
@@ -66,19 +66,15 @@ struct KorimGraphData {
     std::string GetDiagnosis() const;
 };
 
-class CGraphKorim : public CGraph {
+class CGraphKorim : public CGraphDashboard {
 public:
     static constexpr std::array<plat::Color, 4> kSourceColours{plat::RGB(241, 143, 78), plat::RGB(97, 86, 157),
                                                                plat::RGB(149, 149, 149), plat::RGB(234, 105, 160)};
     CGraphKorim();
 
-    bool HasProperties() override { return false; }
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
-    void UpdateFromData() override;
     void PrepareData() override;
     void DrawGraph() override;
-    bool HasData() override;
-    bool IgnoresStatus() override;
 
     const KorimGraphData& Data() const { return data; }
     const DisplayIconBars& MachineBars() const { return machineBars; }

@@ -51,7 +51,6 @@ McaValueTexts MakeMcaValueTexts(float lineFrequency, float syncSpeed, float roto
 }
 
 CGraphMca::CGraphMca() {
-    sizeClass = 4;
     for (DisplayIconBars* b : bars) b->SetFramed(true);
     phasors.SetFramed(true);
     for (DisplayValue& v : phaseValues) v.SetFramed(true);
@@ -62,10 +61,6 @@ CGraphMca::CGraphMca() {
 }
 
 const DataBufferMca* CGraphMca::Mca() const { return dynamic_cast<const DataBufferMca*>(buffer); }
-
-bool CGraphMca::HasData() { return (buffer && buffer->hasData) || !frameShown; }
-
-bool CGraphMca::IgnoresStatus() { return CGraph::IgnoresStatus() || !frameShown; }
 
 int CGraphMca::MinimumHeightForDiagnosis() const {
     const int row = GraphValueRowHeight();
@@ -97,17 +92,6 @@ void CGraphMca::PrepareData() {
 void CGraphMca::ApplySettings() {
     for (int i = 0; i < 3; ++i)
         phaseValues[size_t(i)].SetUnitTexts(buffer ? ui::UnitToText(buffer->GetUnit(4 + i)) : std::string());
-}
-
-void CGraphMca::UpdateFromData() {
-    if (buffer && buffer->hasData) {
-        UpdateSpeedText();
-        UpdateStatusText();
-    } else {
-        progressText.clear();
-        speedText.clear();
-        statusText.clear();
-    }
 }
 
 void CGraphMca::LayoutPlotAreas(int L, int R, int T, int B, int titleHeight) {

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "graphs/base/Graph.h"
+#include "graphs/kinds/GraphDashboard.h"
 #include "graphs/window/Display.h"
 
 namespace k2200 {
@@ -26,19 +26,15 @@ struct McaValueTexts {
 McaValueTexts MakeMcaValueTexts(float lineFrequency, float syncSpeed, float rotorSpeed, float slip,
                                 double maxDistortion);
 
-class CGraphMca : public CGraph {
+class CGraphMca : public CGraphDashboard {
 public:
     static constexpr const char* kCellSample = "NR: 888.88";
     CGraphMca();
 
-    bool HasProperties() override { return false; }
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
-    void UpdateFromData() override;
     void PrepareData() override;
     void ApplySettings() override;
     void DrawGraph() override;
-    bool HasData() override;
-    bool IgnoresStatus() override;
 
     int MinimumHeightForDiagnosis() const;
     // The diagnosis of the current record ("Motor is in good condition..."

@@ -266,20 +266,26 @@ void DisplayValue::SetUnitTexts(const std::string& unit) {
 
 void DisplayValue::FitFont(plat::Dc& dc) {
     const FontRange& range = GuiResources::Global().fontRange;
+    // The block's font at the size and the larger extent of its two texts;
+    // gives the caption's height.
+    auto measure = [&](Block& b, int size) {
+        b.font = range.Get(b.fontOffset + size);
+        dc.SelectFont(b.font);
+        const plat::Size c = utils::GetTextExtentDc(dc, b.caption);
+        const plat::Size s = b.sizing.empty() ? plat::Size{} : utils::GetTextExtentDc(dc, b.sizing);
+        b.width = std::max(c.cx, s.cx);
+        b.height = std::max(c.cy, s.cy);
+        return c.cy;
+    };
     int size = fontSize_ < 0 ? kStartSize : fontSize_;
     const int maxH = inner_.Height() - 10, maxW = inner_.Width() - 10;
     for (; size >= 0; --size) {
         bool fits = true;
         int sum = 0;
         for (Block& b : blocks_) {
-            b.font = range.Get(b.fontOffset + size);
-            dc.SelectFont(b.font);
-            const plat::Size c = utils::GetTextExtentDc(dc, b.caption);
-            const plat::Size s = b.sizing.empty() ? plat::Size{} : utils::GetTextExtentDc(dc, b.sizing);
-            b.width = std::max(c.cx, s.cx);
-            b.height = std::max(c.cy, s.cy);
+            const int captionHeight = measure(b, size);
             sum += b.width;
-            if (c.cy > maxH || sum > maxW) {
+            if (captionHeight > maxH || sum > maxW) {
                 fits = false;
                 break;
             }
@@ -287,14 +293,7 @@ void DisplayValue::FitFont(plat::Dc& dc) {
         if (fits) break;
     }
     fontSize_ = std::max(size, 0);
-    for (Block& b : blocks_) {
-        b.font = range.Get(b.fontOffset + fontSize_);
-        dc.SelectFont(b.font);
-        const plat::Size c = utils::GetTextExtentDc(dc, b.caption);
-        const plat::Size s = b.sizing.empty() ? plat::Size{} : utils::GetTextExtentDc(dc, b.sizing);
-        b.width = std::max(c.cx, s.cx);
-        b.height = std::max(c.cy, s.cy);
-    }
+    for (Block& b : blocks_) measure(b, fontSize_);
 }
 
 void DisplayValue::Arrange(plat::Dc& dc) {

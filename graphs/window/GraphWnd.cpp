@@ -89,21 +89,7 @@ void CGraphWnd::CommandOnActive(const std::function<void(CGraph&)>& action) {
 
 namespace {
 
-// A host command bound with its action; repeating ones read the held key's
-// repeat count when they run.
-class HostCommand : public Ftion {
-public:
-    HostCommand(std::function<void()> action, bool repeats) : Ftion(repeats), action_(std::move(action)) {}
-    void Call() override { action_(); }
-    bool CallBool() override {
-        Call();
-        return true;
-    }
-
-private:
-    std::function<void()> action_;
-};
-
+// A host command whose result the key layer reads.
 class HostBoolCommand : public Ftion {
 public:
     explicit HostBoolCommand(std::function<bool()> action) : Ftion(false), action_(std::move(action)) {}
@@ -118,7 +104,7 @@ private:
 
 void CGraphWnd::BindCommands() {
     auto add = [this](std::function<void()> f, bool repeats) {
-        commands_.push_back(std::make_unique<HostCommand>(std::move(f), repeats));
+        commands_.push_back(std::make_unique<GraphCommand>(std::move(f), repeats));
     };
     auto onGraph = [this](std::function<void(CGraph&, int)> f) {
         return [this, f] { CommandOnActive([&](CGraph& g) { f(g, KeyPanelRepeat()); }); };
