@@ -400,12 +400,16 @@ void DataBuffer::CreateLiveTrend(uint32_t start, uint32_t capacity, bool restart
     liveTrend->Init(start, capacity, count);
 }
 
-void DataBuffer::RebuildStoredTrend(const Unit& unit) {
+void DataBuffer::RebuildStoredTrend(const Unit& unit, const plat::FileTime* origin) {
     storedTrend.reset();
     const uint32_t count = GetTrendColumnCount();
     if (count == 0) return;
     storedTrend = std::make_unique<TrendHistory>();
-    storedTrend->Init(1, static_cast<uint32_t>(recordIndex.Count()), count);
+    const uint32_t n = static_cast<uint32_t>(recordIndex.Count());
+    if (origin)
+        storedTrend->InitWithOrigin(1, n, count, *origin);
+    else
+        storedTrend->Init(1, n, count);
     storedTrend->unit = unit;
     RebuildTrend();
 }

@@ -234,7 +234,9 @@ public:
 
     // ---- trends ----
     void CreateLiveTrend(uint32_t start, uint32_t capacity, bool restartOnError);
-    void RebuildStoredTrend(const Unit& unit);
+    // With an origin the stored trend counts its seconds from it (the
+    // history graphs' time origin) instead of the run's time base.
+    void RebuildStoredTrend(const Unit& unit, const plat::FileTime* origin = nullptr);
     bool GetTrendStatistics(uint32_t column, double& min, double& max) const;
     TrendHistory* LiveTrend() const { return liveTrend.get(); }
     TrendHistory* StoredTrend() const { return storedTrend.get(); }

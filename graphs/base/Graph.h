@@ -526,6 +526,11 @@ protected:
     void DrawUnitLine();
     // A text centred in the base plot area in the title font.
     void DrawCentredText(const std::string& text, plat::Color colour);
+    // The scheme's colours (the defaults until one is used) and the solid
+    // and dotted cursor pens in its cursor colour.
+    const GuiResources& Colours() const;
+    plat::Pen CursorPen() const;
+    plat::Pen CursorDotPen() const;
 
     // The redraw step of the commands: the buffer's new data taken in, the
     // graph painted and the new-data flag cleared, when placed. Lock held.

@@ -14,6 +14,7 @@
 #include "core/texts/ErrorSection.h"
 #include "graphs/base/Graph.h"
 #include "graphs/plot/SignalWindow.h"
+#include "ui/widgets/GuiResources.h"
 #include "platform/gui/Dc.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "ui/text/DateTexts.h"
@@ -360,5 +361,9 @@ void CGraph::DrawEnvelope(SignalWindow2D& area) {
                          std::min(window.last, int(curve.size()) - 1));
     }
 }
+
+const GuiResources& CGraph::Colours() const { return scheme ? *scheme : GuiResources::Global(); }
+plat::Pen CGraph::CursorPen() const { return plat::SolidPen(Colours().colCursor); }
+plat::Pen CGraph::CursorDotPen() const { return {plat::PenStyle::Dot, 1, Colours().colCursor}; }
 
 } // namespace k2200

@@ -191,9 +191,6 @@ void CGraphDynamic::DrawTimeWindowShape(SignalWindowDynamic* area, const SpecWin
     dc.SelectPen(saved);
 }
 
-const GuiResources& CGraphDynamic::Colours() const { return scheme ? *scheme : GuiResources::Global(); }
-plat::Pen CGraphDynamic::CursorPen() const { return plat::SolidPen(Colours().colCursor); }
-plat::Pen CGraphDynamic::CursorDotPen() const { return {plat::PenStyle::Dot, 1, Colours().colCursor}; }
 plat::Pen CGraphDynamic::FaultDotPen() const { return {plat::PenStyle::Dot, 1, Colours().colFaultFreqs}; }
 
 // ---- CGraphDynamicTimeOrbit ----

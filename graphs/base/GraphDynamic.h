@@ -59,9 +59,6 @@ public:
 protected:
     // The pens of the cursor and the fault frequencies, from the scheme or
     // the defaults.
-    const GuiResources& Colours() const;
-    plat::Pen CursorPen() const;
-    plat::Pen CursorDotPen() const;
     plat::Pen FaultDotPen() const;
 };
 

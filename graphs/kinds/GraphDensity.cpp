@@ -346,8 +346,9 @@ void CGraphDensity::DrawGraph() {
     dc.SetBkMode(plat::BkMode::Opaque);
     dc.SelectFont(style->axisFont);
     dc.SetTextColor(textColour);
+    // The amplitude's unit stands under the x axis, the shares are percent.
     for (WindowForDensity* w : {&positiveWindow, &negativeWindow})
-        if (w->HasClasses()) w->DrawCornerTextRight(dc, xUnitText, w->PlotRect());
+        if (w->HasClasses()) w->DrawCornerTextRight(dc, yUnitText, w->PlotRect());
     for (WindowForDensity* w : {&positiveWindow, &negativeWindow})
         if (w->HasClasses()) w->DrawCornerTextLeft(dc, "%", w->PlotRect());
     DrawStatusLine(plotArea, 0);

@@ -97,14 +97,16 @@ std::string CGraphFresp::NameOf(int op) const {
     }
 }
 
-bool CGraphFresp::AxeCanZoomOut(const Axe& a) const {
-    return a.CanZoom() && (AxeCanShiftUp(a) || AxeCanShiftDown(a));
+// Data and a view that draws something.
+bool CGraphFresp::Active() {
+    const int view = ViewSetting();
+    return HasData() && view >= kAmplPhase && view <= kSpectraView;
 }
 
 // ---- capabilities ----
 
 bool CGraphFresp::CanMoveCursorRight() {
-    if (!HasData()) return false;
+    if (!Active()) return false;
     if (ViewSetting() == kTimeView) {
         const IndexWindow* t = GetTimeSampleWindow();
         return t && t->cursor < t->max;
@@ -113,7 +115,7 @@ bool CGraphFresp::CanMoveCursorRight() {
 }
 
 bool CGraphFresp::CanMoveCursorLeft() {
-    if (!HasData()) return false;
+    if (!Active()) return false;
     if (ViewSetting() == kTimeView) {
         const IndexWindow* t = GetTimeSampleWindow();
         return t && t->cursor > t->min;
@@ -122,7 +124,7 @@ bool CGraphFresp::CanMoveCursorLeft() {
 }
 
 bool CGraphFresp::CanZoomInX() {
-    if (!HasData()) return false;
+    if (!Active()) return false;
     switch (ViewSetting()) {
     case kTimeView: {
         const IndexWindow* t = GetTimeSampleWindow();
@@ -134,7 +136,7 @@ bool CGraphFresp::CanZoomInX() {
 }
 
 bool CGraphFresp::CanZoomOutX() {
-    if (!HasData()) return false;
+    if (!Active()) return false;
     switch (ViewSetting()) {
     case kTimeView: {
         const IndexWindow* t = GetTimeSampleWindow();
@@ -146,7 +148,7 @@ bool CGraphFresp::CanZoomOutX() {
 }
 
 bool CGraphFresp::CanShiftLeft() {
-    if (!HasData()) return false;
+    if (!Active()) return false;
     switch (ViewSetting()) {
     case kTimeView: {
         const IndexWindow* t = GetTimeSampleWindow();
@@ -158,7 +160,7 @@ bool CGraphFresp::CanShiftLeft() {
 }
 
 bool CGraphFresp::CanShiftRight() {
-    if (!HasData()) return false;
+    if (!Active()) return false;
     switch (ViewSetting()) {
     case kTimeView: {
         const IndexWindow* t = GetTimeSampleWindow();
@@ -169,54 +171,30 @@ bool CGraphFresp::CanShiftRight() {
     }
 }
 
+std::vector<const Axe*> CGraphFresp::YAxesOfView() {
+    switch (ViewSetting()) {
+    case kNyquistView: return {&PolarY()};
+    case kPhaseView:
+    case kCohView: return {};
+    case kTimeView: return {&panes[kTime1].axisY};
+    case kSpectraView: return {&panes[kSpectrum1].axisY, &panes[kSpectrum2].axisY};
+    default: return {&panes[kAmpl].axisY};
+    }
+}
+
+bool CGraphFresp::AnyYAxis(bool (*test)(const Axe&)) {
+    if (!Active()) return false;
+    for (const Axe* a : YAxesOfView())
+        if (test(*a)) return true;
+    return false;
+}
+
 bool CGraphFresp::CanZoomInY() {
-    if (!HasData()) return false;
-    switch (ViewSetting()) {
-    case kNyquistView: return PolarY().CanZoom();
-    case kPhaseView:
-    case kCohView: return false;
-    case kTimeView: return panes[kTime1].axisY.CanZoom();
-    case kSpectraView: return panes[kSpectrum1].axisY.CanZoom() || panes[kSpectrum2].axisY.CanZoom();
-    default: return panes[kAmpl].axisY.CanZoom();
-    }
+    return AnyYAxis([](const Axe& a) { return a.CanZoom(); });
 }
-
-bool CGraphFresp::CanZoomOutY() {
-    if (!HasData()) return false;
-    switch (ViewSetting()) {
-    case kNyquistView: return AxeCanZoomOut(PolarY());
-    case kPhaseView:
-    case kCohView: return false;
-    case kTimeView: return AxeCanZoomOut(panes[kTime1].axisY);
-    case kSpectraView: return AxeCanZoomOut(panes[kSpectrum1].axisY) || AxeCanZoomOut(panes[kSpectrum2].axisY);
-    default: return AxeCanZoomOut(panes[kAmpl].axisY);
-    }
-}
-
-bool CGraphFresp::CanShiftUp() {
-    if (!HasData()) return false;
-    switch (ViewSetting()) {
-    case kNyquistView: return AxeCanShiftUp(PolarY());
-    case kPhaseView:
-    case kCohView: return false;
-    case kTimeView: return AxeCanShiftUp(panes[kTime1].axisY);
-    case kSpectraView: return AxeCanShiftUp(panes[kSpectrum1].axisY) || AxeCanShiftUp(panes[kSpectrum2].axisY);
-    default: return AxeCanShiftUp(panes[kAmpl].axisY);
-    }
-}
-
-bool CGraphFresp::CanShiftDown() {
-    if (!HasData()) return false;
-    switch (ViewSetting()) {
-    case kNyquistView: return AxeCanShiftDown(PolarY());
-    case kPhaseView:
-    case kCohView: return false;
-    case kTimeView: return AxeCanShiftDown(panes[kTime1].axisY);
-    case kSpectraView:
-        return AxeCanShiftDown(panes[kSpectrum1].axisY) || AxeCanShiftDown(panes[kSpectrum2].axisY);
-    default: return AxeCanShiftDown(panes[kAmpl].axisY);
-    }
-}
+bool CGraphFresp::CanZoomOutY() { return AnyYAxis(AxeCanZoomOut); }
+bool CGraphFresp::CanShiftUp() { return AnyYAxis(AxeCanShiftUp); }
+bool CGraphFresp::CanShiftDown() { return AnyYAxis(AxeCanShiftDown); }
 
 const double* CGraphFresp::GetCursorCurve() {
     const int view = ViewSetting();
@@ -351,52 +329,25 @@ void CGraphFresp::ZoomOutX() {
     SetTimeWindow(t->cursor - w, t->cursor + w);
 }
 
-void CGraphFresp::ZoomInY() {
+void CGraphFresp::ZoomY(bool in) {
     const int c = buffer ? View().cursor : 0;
+    const auto zoomAt = [in](Axe& a, double v) { in ? a.ZoomInAt(v) : a.ZoomOutAt(v); };
     switch (ViewSetting()) {
     case kTimeView:
-        panes[kTime1].axisY.ZoomIn();
-        panes[kTime2].axisY.ZoomIn();
+        for (Pane p : {kTime1, kTime2}) in ? panes[p].axisY.ZoomIn() : panes[p].axisY.ZoomOut();
         return;
     case kNyquistView:
-        if (imagCurve) PolarY().ZoomInAt(CurveAt(imagCurve, imagCount, c));
+        if (imagCurve) zoomAt(PolarY(), CurveAt(imagCurve, imagCount, c));
         return;
     case kSpectraView:
-        panes[kSpectrum1].axisY.ZoomInAt(0);
-        panes[kSpectrum2].axisY.ZoomInAt(0);
+        for (Pane p : {kSpectrum1, kSpectrum2}) zoomAt(panes[p].axisY, 0);
         return;
     default: break;
     }
-    if (amplitudeCurve) {
-        panes[kAmpl].axisY.ZoomInAt(CurveAt(amplitudeCurve, amplitudeCount, c));
-        panes[kAmplOnly].axisY.ZoomInAt(CurveAt(amplitudeCurve, amplitudeCount, c));
-    }
-    if (imagCurve) panes[kImag].axisY.ZoomInAt(CurveAt(imagCurve, imagCount, c));
-    if (realCurve) panes[kReal].axisY.ZoomInAt(CurveAt(realCurve, realCount, c));
-}
-
-void CGraphFresp::ZoomOutY() {
-    const int c = buffer ? View().cursor : 0;
-    switch (ViewSetting()) {
-    case kTimeView:
-        panes[kTime1].axisY.ZoomOut();
-        panes[kTime2].axisY.ZoomOut();
-        return;
-    case kNyquistView:
-        if (imagCurve) PolarY().ZoomOutAt(CurveAt(imagCurve, imagCount, c));
-        return;
-    case kSpectraView:
-        panes[kSpectrum1].axisY.ZoomOutAt(0);
-        panes[kSpectrum2].axisY.ZoomOutAt(0);
-        return;
-    default: break;
-    }
-    if (amplitudeCurve) {
-        panes[kAmpl].axisY.ZoomOutAt(CurveAt(amplitudeCurve, amplitudeCount, c));
-        panes[kAmplOnly].axisY.ZoomOutAt(CurveAt(amplitudeCurve, amplitudeCount, c));
-    }
-    if (imagCurve) panes[kImag].axisY.ZoomOutAt(CurveAt(imagCurve, imagCount, c));
-    if (realCurve) panes[kReal].axisY.ZoomOutAt(CurveAt(realCurve, realCount, c));
+    if (amplitudeCurve)
+        for (Pane p : {kAmpl, kAmplOnly}) zoomAt(panes[p].axisY, CurveAt(amplitudeCurve, amplitudeCount, c));
+    if (imagCurve) zoomAt(panes[kImag].axisY, CurveAt(imagCurve, imagCount, c));
+    if (realCurve) zoomAt(panes[kReal].axisY, CurveAt(realCurve, realCount, c));
 }
 
 void CGraphFresp::ShiftLeft(int count) {
@@ -631,7 +582,7 @@ void CGraphFresp::DrawGraph() {
     case kAmplPhase: DrawAmplPhaseView(); break;
     case kRealImag: DrawRealImagView(); break;
     case kNyquistView: DrawNyquistView(); break;
-    case kAmplView: DrawAmplView(); break;
+    case kAmplView: DrawAmplitudePane(panes[kAmplOnly], panes[kCohOverAmpl]); break;
     case kPhaseView: DrawPhasePane(panes[kPhaseOnly]); break;
     case kCohView: DrawCohView(); break;
     case kTimeView: DrawTimeView(); break;
@@ -641,9 +592,7 @@ void CGraphFresp::DrawGraph() {
     DrawStatusLine(panes[kAmpl], 1);
 }
 
-void CGraphFresp::DrawAmplView() {
-    SignalWindowProporcional& pane = panes[kAmplOnly];
-    SignalWindowProporcional& over = panes[kCohOverAmpl];
+void CGraphFresp::DrawAmplitudePane(SignalWindowProporcional& pane, SignalWindowProporcional& over) {
     amplitudeCurve = Curve(kOpAmplitude, &amplitudeCount);
     coherenceCurve = Curve(kOpCoherence, &coherenceCount);
     if (SignalView* v = Signal(kOpAmplitude)) {
@@ -678,32 +627,12 @@ void CGraphFresp::DrawPhasePane(SignalWindowProporcional& pane) {
 }
 
 void CGraphFresp::DrawAmplPhaseView() {
-    SignalWindowProporcional& pane = panes[kAmpl];
-    SignalWindowProporcional& over = panes[kCohOverTop];
-    amplitudeCurve = Curve(kOpAmplitude, &amplitudeCount);
-    coherenceCurve = Curve(kOpCoherence, &coherenceCount);
-    if (SignalView* v = Signal(kOpAmplitude)) {
-        SignalCharacteristicsPtr c = v->Characteristics(0);
-        pane.axisY.SetDataRange(0, c->MaxAbs(), 0, c->HeldMax());
-    }
-    BeginPane(pane);
-    DrawCoherenceOver(over, coherenceCurve, coherenceCount);
-    DrawAmplitudeCurve(pane, amplitudeCurve, amplitudeCount);
-    DrawEnvelope(pane);
-    DrawCursorOn(pane, amplitudeCurve, amplitudeCount);
-    over.DrawYAxisMark(MemDc(), Colours().signalColors[0].contrastPen, 1.0);
-    const int c = View().cursor;
-    if (amplitudeCurve && c >= 0 && c < amplitudeCount)
-        ReadoutFrequencyCoherence(pane, over, amplitudeCurve[c], CurveAt(coherenceCurve, coherenceCount, c),
-                                  NameOf(kOpAmplitude));
-    EndPane(pane, UnitTextOf(kOpAmplitude), kOpAmplitude, true);
+    DrawAmplitudePane(panes[kAmpl], panes[kCohOverTop]);
     DrawPhasePane(panes[kPhase]);
 }
 
-void CGraphFresp::DrawRealImagView() {
-    realCurve = Curve(kOpReal, &realCount);
-    imagCurve = Curve(kOpImag, &imagCount);
-    coherenceCurve = Curve(kOpCoherence, &coherenceCount);
+// Real and imaginary part share one range from the larger of their maxima.
+void CGraphFresp::SetSymmetricRange(std::initializer_list<Axe*> axes) {
     double m = 0, hm = 0;
     for (int op : {kOpReal, kOpImag})
         if (SignalView* v = Signal(op)) {
@@ -711,8 +640,14 @@ void CGraphFresp::DrawRealImagView() {
             m = std::max(m, c->MaxAbs());
             hm = std::max(hm, c->HeldMax());
         }
-    panes[kReal].axisY.SetDataRange(-m, m, -hm, hm);
-    panes[kImag].axisY.SetDataRange(-m, m, -hm, hm);
+    for (Axe* a : axes) a->SetDataRange(-m, m, -hm, hm);
+}
+
+void CGraphFresp::DrawRealImagView() {
+    realCurve = Curve(kOpReal, &realCount);
+    imagCurve = Curve(kOpImag, &imagCount);
+    coherenceCurve = Curve(kOpCoherence, &coherenceCount);
+    SetSymmetricRange({&panes[kReal].axisY, &panes[kImag].axisY});
     const int c = View().cursor;
     const IndexWindow& w = View();
     struct Part {
@@ -743,15 +678,7 @@ void CGraphFresp::DrawNyquistView() {
     realCurve = Curve(kOpReal, &realCount);
     imagCurve = Curve(kOpImag, &imagCount);
     coherenceCurve = Curve(kOpCoherence, &coherenceCount);
-    double m = 0, hm = 0;
-    for (int op : {kOpReal, kOpImag})
-        if (SignalView* v = Signal(op)) {
-            SignalCharacteristicsPtr c = v->Characteristics(0);
-            m = std::max(m, c->MaxAbs());
-            hm = std::max(hm, c->HeldMax());
-        }
-    PolarX().SetDataRange(-m, m, -hm, hm);
-    PolarY().SetDataRange(-m, m, -hm, hm);
+    SetSymmetricRange({&PolarX(), &PolarY()});
     plat::Dc& dc = MemDc();
     const plat::Rect plot = pane.PlotRect();
     pane.DrawXAxis(dc, plot);
@@ -829,6 +756,10 @@ void CGraphFresp::DrawTimeView() {
         const plat::Pen pen = part.pens ? part.pens->pen : Colours().signalColors[0].pen;
         if (part.values && last >= t->first) pane.DrawCurve(dc, pen, part.values, t->first, last);
         DrawTriggerMark(&pane);
+        // The impact-test windows: the force window over the input, the
+        // response window over the output.
+        const DataCellTypeParam& cell = buffer->CellParams();
+        DrawTimeWindowShape(&pane, part.pane == kTime1 ? cell.GetWindow() : cell.GetSecondWindow(), t->last);
         const int c = t->cursor;
         if (cursorShown && part.values && c >= 0 && c < part.count)
             pane.DrawCrossCursor(dc, CursorPen(), c, part.values[c], show, show);

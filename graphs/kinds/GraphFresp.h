@@ -6,7 +6,9 @@
 // its own 0..1.2 scale. Every pane is a member; the view setting decides which
 // are drawn. UI thread only, with the buffer locked by the base's refresh.
 #include <array>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "graphs/base/GraphDynamic.h"
 #include "graphs/base/MouseViews.h"
@@ -68,8 +70,8 @@ public:
     void MoveCursorRight(int count) override;
     void ZoomOutX() override;
     void ZoomInX() override;
-    void ZoomInY() override;
-    void ZoomOutY() override;
+    void ZoomInY() override { ZoomY(true); }
+    void ZoomOutY() override { ZoomY(false); }
     void ShiftLeft(int count) override;
     void ShiftRight(int count) override;
     void ShiftUp(int count) override;
@@ -93,6 +95,7 @@ public:
 
 private:
     DataBufferFresp* Fresp() const;
+    bool Active();
     // A signal view of the buffer brought up to date (op numbers of the
     // buffer), its first sample and its length.
     SignalView* Signal(int op) const;
@@ -104,9 +107,14 @@ private:
     void MoveTimeCursor(int count, bool right);
     Axe& PolarX() { return panes[kNyquist].axisX; }
     Axe& PolarY() { return panes[kNyquist].axisY; }
-    bool AxeCanZoomOut(const Axe& a) const;
-    bool AxeCanShiftUp(const Axe& a) const { return a.ViewMax() < a.FullMax(); }
-    bool AxeCanShiftDown(const Axe& a) const { return a.ViewMin() > a.FullMin(); }
+    static bool AxeCanShiftUp(const Axe& a) { return a.ViewMax() < a.FullMax(); }
+    static bool AxeCanShiftDown(const Axe& a) { return a.ViewMin() > a.FullMin(); }
+    static bool AxeCanZoomOut(const Axe& a) { return a.CanZoom() && (AxeCanShiftUp(a) || AxeCanShiftDown(a)); }
+    // The y axes the y predicates of the view ask (none: the view's y is fixed).
+    std::vector<const Axe*> YAxesOfView();
+    bool AnyYAxis(bool (*test)(const Axe&));
+    void ZoomY(bool in);
+    void SetSymmetricRange(std::initializer_list<Axe*> axes);
 
     // The pane steps of one curve pane up to the clip: axes and grid.
     void BeginPane(SignalWindowProporcional& pane);
@@ -119,7 +127,7 @@ private:
     void DrawAmplPhaseView();
     void DrawRealImagView();
     void DrawNyquistView();
-    void DrawAmplView();
+    void DrawAmplitudePane(SignalWindowProporcional& pane, SignalWindowProporcional& over);
     void DrawPhasePane(SignalWindowProporcional& pane);
     void DrawCohView();
     void DrawTimeView();

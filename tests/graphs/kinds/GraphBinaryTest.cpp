@@ -42,6 +42,7 @@ TEST_F(GraphBinaryTest, AnyNonZeroStateShowsOne) {
         graph->Refresh();
         EXPECT_EQ(graph->ValueReadout(), c.text);
     }
+    Save("graph_binary.png");
     // The value is drawn large inside the base plot area.
     const plat::Rect r = graph->ValueRect();
     EXPECT_GT(r.bottom - r.top, 20);

@@ -85,6 +85,7 @@ TEST_F(GraphCepstrumTest, HarmonicLinesStopAtTheWindowAndTheCount) {
     std::vector<int> lines = graph->CursorLines();
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<int>{0, 40, 120, 160, 200}));
+    Save("graph_cepstrum_harmonic.png");
     g.periodicLines = saved;
     graph.reset();
     Open(2);

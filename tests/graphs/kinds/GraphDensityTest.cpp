@@ -68,6 +68,12 @@ TEST_F(GraphDensityTest, PositiveValuesOnlyFillTheGraph) {
     EXPECT_EQ(pos.OuterRect(), (plat::Rect{graph->PlotRect().left, graph->PlotRect().top, graph->PlotRect().right,
                                            graph->PlotRect().bottom}));
     EXPECT_DOUBLE_EQ(pos.shares.at(1), 60.0);
+    // The largest class's bar reaches its share: filled just under the top,
+    // background above it.
+    const plat::Point topOfBar = pos.MapPoint(1.5, 60.0);
+    const plat::Color fill = graph->CurvePens().front()->color;
+    EXPECT_EQ(graph->BackBuffer().GetPixel(topOfBar.x, topOfBar.y + 3), fill);
+    EXPECT_NE(graph->BackBuffer().GetPixel(topOfBar.x, topOfBar.y - 4), fill);
     EXPECT_EQ(graph->Cursor().Current(), &graph->Positive());
     // The cursor never leaves the one histogram.
     for (int i = 0; i < 10; ++i) graph->CursorLeftCommand(0);
@@ -99,6 +105,7 @@ TEST_F(GraphDensityTest, BothSignsStackNegativeAboveAndTheCursorCrosses) {
     graph->CursorLeftCommand(0);
     EXPECT_EQ(graph->Cursor().Current(), &graph->Negative());
     EXPECT_EQ(graph->Cursor().cursor, neg.lower);
+    Save("graph_density_both.png");
 }
 
 TEST_F(GraphDensityTest, UserLimitsEmptyOneSide) {

@@ -201,6 +201,42 @@ TEST_F(GraphFrespTest, TimeViewKeepsItsWindowInsideTheSignal) {
     EXPECT_EQ(t->first, 10) << "a fifth of three samples is no step";
 }
 
+TEST_F(GraphFrespTest, OutputSpectrumFormAndNoDataDrawInEveryView) {
+    auto pas = graphtest::MakeBuffer<DataBufferPas>(DataType::Fresp, 62);
+    {
+        std::lock_guard<std::recursive_mutex> hold(pas->Mutex());
+        double* re = pas->ResizeData(60, 50);
+        double* im = pas->ResizeData(61, 50);
+        double* coh = pas->ResizeData(62, 50);
+        for (int i = 0; i < 50; ++i) {
+            re[i] = 1.0 / (1 + i);
+            im[i] = -0.5 / (1 + i);
+            coh[i] = 0.9;
+        }
+        pas->ResetSignalViews();
+        MeasHeader h;
+        h.valueCount = 50;
+        pas->LiveHeader().valueCount = 50;
+        ASSERT_TRUE(pas->StoreRecord(h, false, false));
+    }
+    auto empty = graphtest::MakeBuffer<DataBufferFrf>(DataType::Fresp, 63);
+    for (DataBufferFresp* b : {static_cast<DataBufferFresp*>(pas.get()), static_cast<DataBufferFresp*>(empty.get())}) {
+        for (int view = 0; view <= 8; ++view) {
+            SCOPED_TRACE(view);
+            GraphSettings s = b->Item().Cell().graph;
+            s.word9 = uint32_t(view);
+            b->SetGraphSettings(s);
+            CGraphFresp g;
+            ASSERT_TRUE(g.Create(&top, b));
+            g.Place({0, 0, 400, 300}, 0);
+            g.Refresh();
+            const bool data = b == pas.get();
+            EXPECT_EQ(g.CanZoomInX(), data && view != 8) << "no data (or no view) offers nothing";
+            EXPECT_EQ(g.CanMoveCursor(), data && view != 8);
+        }
+    }
+}
+
 TEST(GraphFrespClamp, KeepsTheWidthWhereItFits) {
     struct Case {
         int first, last, lo, hi, wantFirst, wantLast;

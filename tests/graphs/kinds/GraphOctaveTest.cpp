@@ -4,6 +4,7 @@
 // the cursor keeps when the band table changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "core/buffers/LineBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
+#include "core/scales/Transform.h"
 #include "graphs/kinds/GraphOctave.h"
 #include "tests/graphs/base/GraphTestSupport.h"
 #include "tests/support/ImageCompare.h"
@@ -128,8 +130,15 @@ TEST_F(GraphOctaveTest, LabelsKeepOneKilohertzAndNeverOverlap) {
     const std::vector<AxeLabel>& labels = graph->ChosenLabels();
     ASSERT_FALSE(labels.empty());
     bool kilo = false;
+    const std::vector<double>& c = graph->Centres();
+    const int band = int(std::find(c.begin(), c.end(), 1000.0) - c.begin());
+    const Transform& x = graph->BandArea().axisX.BasePixelMap();
     for (size_t i = 0; i < labels.size(); ++i) {
-        kilo = kilo || labels[i].text == "1000";
+        if (labels[i].text == "1000") {
+            kilo = true;
+            // Its tick stands at the middle of the band's bar.
+            EXPECT_NEAR(labels[i].tick, (x.Apply(band) + x.Apply(band + 1.0)) / 2, 1.0);
+        }
         if (i > 0) {
             EXPECT_GT(labels[i].left, labels[i - 1].left + 1) << labels[i].text;
         }

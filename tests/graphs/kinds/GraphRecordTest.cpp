@@ -76,6 +76,7 @@ TEST_F(GraphRecordTest, WaitingForTriggerAddsItsLine) {
     Live(0, false);
     const int quiet = CountColour(all, plat::RGB(0, 0, 0));
     Live(0, true);
+    Save("graph_record_waiting.png");
     EXPECT_GT(CountColour(all, plat::RGB(0, 0, 0)), quiet + 20) << "the text adds ink";
     EXPECT_TRUE(graph->HasData()) << "a recording always has something to show";
 }

@@ -1,0 +1,68 @@
+#pragma once
+// The wideband trend graph: overall values (levels, sound levels, the other
+// single-value types). Current face: the latest (or picked) reading as a
+// large value with its deviations from the level and the reference reading;
+// trend face: the readings of the time window with a read-out at the time
+// cursor, the reference as a level line and, in history mode, a table of
+// statistics of the readings. UI thread only, buffer locked by the base.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "graphs/kinds/GraphStatic.h"
+
+namespace k2200 {
+
+class CGraphStaticWideband : public CGraphStatic {
+public:
+    using StatisticsRow = std::array<std::string, 3>;
+
+    CGraphStaticWideband();
+    ~CGraphStaticWideband() override;
+
+    bool HasProperties() override { return trendPossible || historyMode || isLevel; }
+    bool CanZoomInY() override;
+    bool CanZoomOutY() override;
+    bool CanShiftUp() override;
+    bool CanShiftDown() override;
+    bool ExtraQuery2() override { return true; }
+    bool HasPropertyOption() override { return laidOut && historyMode; }
+    void ZoomInY() override;
+    void ZoomOutY() override;
+    void ShiftUp(int count) override;
+    void ShiftDown(int count) override;
+    void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
+    void UpdateFromData() override;
+    void PrepareData() override;
+    void ApplySettings() override;
+    void DrawGraph() override;
+    SignalWindowDynamic* GetTrendPlotArea() override { return timeRangeApplied ? &trendArea : nullptr; }
+    void UpdateValueText() override;
+    std::string ValueSuffix() const override { return deviationText; }
+
+    const SignalWindowProporcional& TrendArea() const { return trendArea; }
+    const std::string& DeviationSuffix() const { return deviationText; }
+    const std::vector<StatisticsRow>& Statistics() const { return statistics; }
+    double CursorReadoutValue() const { return cursorReadoutValue; }
+    double CursorLineValue() const { return cursorLineValue; }
+    // Rows of count, mean, mean absolute deviation, maximum, minimum and span
+    // of values[0..n), the last three also in percent of |mean|; values go
+    // through the display of area's y axis. Empty for no values.
+    static std::vector<StatisticsRow> BuildStatistics(const double* values, int n, const SignalWindowDynamic& area);
+
+private:
+    void DrawTrendFace(TrendHistory& series);
+
+    bool isLevel = false;
+    bool isDecibelLevel = false;
+    std::string deviationText;
+    SignalWindowProporcional trendArea;
+    AxeFeedbackOrdinate valueFeedback;
+    double cursorReadoutValue = 0.0, cursorLineValue = 0.0;
+    std::vector<StatisticsRow> statistics;
+    bool hasReference = false;
+    double referenceValue = 0.0;
+    double referenceDisplay = 0.0, levelDisplay = 0.0;
+};
+
+} // namespace k2200

@@ -1,0 +1,171 @@
+// The order-analysis graph over fixture readings of types 9, 10 and 33: the
+// order bars (the half order at 0.5, the cursor and its prefix, the value
+// table), every trend display kind of every type drawn from a history, the
+// plane's names by type and the vector difference against the cursor's
+// reading.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "core/cells/OrdersParam.h"
+#include "graphs/kinds/GraphStaticOrda.h"
+#include "tests/graphs/kinds/StaticFixture.h"
+
+using namespace k2200;
+using statictest::At;
+
+namespace {
+
+class GraphOrdaTest : public statictest::StaticFixture {
+protected:
+    void TearDown() override {
+        graph.reset();
+        orders.reset();
+        aps.reset();
+        StaticFixture::TearDown();
+    }
+    static std::function<void(k2200_item&)> HalfOrder(bool half) {
+        return [half](k2200_item& item) {
+            OrdersParam o;
+            o.halfOrder = half;
+            o.maxOrder = 6;
+            item.Cell().typeParam.SetOrders(&o);
+        };
+    }
+    // Order i has amplitude 1 + i (+ reading) and phase 30 i.
+    static void FillOrders(DataBufferOrda& b, int reading) {
+        for (size_t i = 0; i < DataBufferOrda::kOrders; ++i) {
+            b.orderAmplitude[i] = 1.0 + double(i) + reading;
+            b.orderPhase[i] = 30.0 * double(i);
+        }
+    }
+    void OrdersHistory(bool half) {
+        orders = WriteHistory<DataBufferOrda>(DataType::Orders, {0, 10, 20, 30}, FillOrders, HalfOrder(half));
+    }
+
+    std::unique_ptr<FinalBuffer<DataBufferOrda>> orders;
+    std::unique_ptr<FinalBuffer<DataBufferAps>> aps;
+    std::unique_ptr<CGraphStaticOrda> graph;
+};
+
+TEST_F(GraphOrdaTest, OrderBarsStartAtTheHalfOrder) {
+    orders = WriteLive<DataBufferOrda>(DataType::Orders, {0}, FillOrders, HalfOrder(true));
+    Settings(*orders, [](GraphSettings& s) { s.flag62 = true; });  // the value table
+    graph = Open<CGraphStaticOrda>(*orders);
+    ASSERT_TRUE(graph->IsOrderSpectrum());
+    EXPECT_FALSE(graph->TrendShown());
+    EXPECT_TRUE(graph->OrderFaceShown());
+    Save("orda_bars.png");
+    EXPECT_EQ(graph->AmplitudeBars().axisX.ViewMin(), 0);
+    EXPECT_EQ(graph->AmplitudeBars().axisX.ViewMax(), 6.5);
+    EXPECT_EQ(graph->SelectedOrder(), 0);
+    EXPECT_EQ(graph->ReadoutPrefix(), "ord=1/2;");
+    // The half order's bar top at x = 0.5 and order 3's at x = 3.
+    const SignalWindowProporcional& bars = graph->AmplitudeBars();
+    for (const auto& [x, v] : {std::pair{0.5, 1.0}, std::pair{3.0, 4.0}}) {
+        const plat::Point top = bars.MapPoint(x, v);
+        EXPECT_GT(Ink(*graph, {top.x - 1, top.y + 2, top.x + 2, top.y + 6}), 6) << x;
+    }
+    // The cursor stops at the first and the last order; the prefix follows.
+    EXPECT_FALSE(graph->CanMoveCursorLeft());
+    for (int i = 0; i < 10; ++i) graph->CursorRightCommand(1);
+    EXPECT_EQ(graph->SelectedOrder(), 6);
+    EXPECT_FALSE(graph->CanMoveCursorRight());
+    graph->Refresh();
+    EXPECT_EQ(graph->ReadoutPrefix(), "ord=6;");
+    EXPECT_EQ(graph->ReadoutText(), "ord=6;P=+180.0");
+    graph->SetCursorIndex(1);
+    graph->Refresh();
+    EXPECT_EQ(graph->ReadoutPrefix(), "ord=1;");
+}
+
+TEST_F(GraphOrdaTest, WholeOrdersStartAtOne) {
+    orders = WriteLive<DataBufferOrda>(DataType::Orders, {0}, FillOrders, HalfOrder(false));
+    graph = Open<CGraphStaticOrda>(*orders);
+    EXPECT_EQ(graph->AmplitudeBars().axisX.ViewMin(), 0.5);
+    EXPECT_EQ(graph->SelectedOrder(), 1);
+    EXPECT_FALSE(graph->CanMoveCursorLeft());
+}
+
+TEST_F(GraphOrdaTest, EveryTypeDrawsEveryKindFromItsHistory) {
+    struct Type {
+        DataType type;
+        const char* realName;
+    };
+    for (const Type t : {Type{DataType::Orders, "Re"}, Type{DataType::Aps, "Re"}, Type{DataType::ComplexSmax, "X"}}) {
+        std::unique_ptr<DataBuffer> buffer;
+        if (t.type == DataType::Orders) {
+            buffer = WriteHistory<DataBufferOrda>(t.type, {0, 10, 20, 30}, FillOrders, HalfOrder(false));
+        } else {
+            const auto fill = [](DataBufferAps& b, int i) {
+                b.amplitude = 2 + i;
+                b.phase = 20.0 * i;
+            };
+            buffer = t.type == DataType::Aps ? std::unique_ptr<DataBuffer>(WriteHistory<DataBufferAps>(t.type, {0, 10, 20, 30}, fill))
+                                             : std::unique_ptr<DataBuffer>(WriteHistory<DataBufferSmax>(t.type, {0, 10, 20, 30}, fill));
+        }
+        HistoryPosition::Global().current = At(10);
+        for (int kind = 0; kind <= 5; ++kind) {
+            SCOPED_TRACE(testing::Message() << int(t.type) << " kind " << kind);
+            Settings(*buffer, [kind](GraphSettings& s) { s.word13 = uint32_t(kind); });
+            graph.reset();
+            graph = Open<CGraphStaticOrda>(*buffer);
+            if (t.type == DataType::Orders && kind == 0) {
+                // The order spectrum's kind 0 is its bars, history or not.
+                EXPECT_FALSE(graph->TrendShown());
+                EXPECT_TRUE(graph->OrderFaceShown());
+                continue;
+            }
+            ASSERT_TRUE(graph->TrendShown());
+            // Kind 0 of a single-order type is drawn as kind 1.
+            EXPECT_EQ(graph->DisplayKind(), kind == 0 ? 1 : kind);
+            EXPECT_TRUE(graph->LaidOut());
+            EXPECT_GT(Ink(*graph, graph->PlotRect()), 500);
+            Save(("orda_" + std::to_string(int(t.type)) + "_" + std::to_string(kind) + ".png").c_str());
+            if (kind >= 4) {
+                // After the order prefix of the order spectrum.
+                const std::string name = std::string(t.realName) + "=";
+                EXPECT_EQ(graph->ReadoutText().substr(graph->ReadoutPrefix().size(), name.size()), name);
+            }
+        }
+        graph.reset();
+    }
+}
+
+TEST_F(GraphOrdaTest, DifferenceAgainstTheCursorsReading) {
+    const auto fill = [](DataBufferAps& b, int i) {
+        b.amplitude = 1 + i;
+        b.phase = 0;
+    };
+    aps = WriteHistory<DataBufferAps>(DataType::Aps, {0, 10, 20}, fill);
+    Settings(*aps, [](GraphSettings& s) { s.word13 = 3; });
+    struct Case {
+        double cursor;
+        std::vector<double> difference;
+    };
+    // Real parts 1, 2, 3: the cursor's reading (the first before it) is the base.
+    const Case cases[] = {{10, {1, 0, 1}}, {-5, {0, 1, 2}}, {20, {2, 1, 0}}};
+    for (const Case& c : cases) {
+        HistoryPosition::Global().current = At(c.cursor);
+        graph.reset();
+        graph = Open<CGraphStaticOrda>(*aps);
+        ASSERT_GE(graph->Difference().size(), 3u);
+        for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(graph->Difference()[i], c.difference[i], 1e-9) << c.cursor;
+    }
+}
+
+TEST_F(GraphOrdaTest, ValuePanelOfASingleOrder) {
+    aps = WriteLive<DataBufferAps>(DataType::Aps, {0}, [](DataBufferAps& b, int) {
+        b.amplitude = 2.5;
+        b.phase = 45;
+    });
+    graph = Open<CGraphStaticOrda>(*aps);
+    EXPECT_FALSE(graph->TrendShown());
+    EXPECT_FALSE(graph->OrderFaceShown());
+    EXPECT_NE(graph->ValueReadout().find("+45.0"), std::string::npos) << graph->ValueReadout();
+    EXPECT_GT(Ink(*graph, graph->PlotArea().PlotRect()), 50);
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+// The phase-shift, centre-line and ultrasound graphs over fixture readings:
+// every view drawn from a history, the fixed coherence axis, the probes'
+// one-based labels, the read-outs between readings, the shock factor's
+// decimals and the alarm level in the level range.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <memory>
+#include <vector>
+
+#include "core/buffers/OverlayGroups.h"
+#include "graphs/kinds/GraphStaticGaps.h"
+#include "graphs/kinds/GraphStaticPhaseShift.h"
+#include "graphs/kinds/GraphStaticUltrasound.h"
+#include "tests/graphs/kinds/StaticFixture.h"
+
+using namespace k2200;
+using statictest::At;
+
+namespace {
+
+class TrendKindsTest : public statictest::StaticFixture {};
+
+void FillShift(DataBufferPhaseShift& b, int i) {
+    b.shift1 = 1.5 + 0.1 * i;  // B/A
+    b.shift2 = 30.0 * i;       // phase difference
+    b.shift3 = i == 2 ? DBL_MAX : 0.9;  // a coherence without value
+}
+
+TEST_F(TrendKindsTest, PhaseShiftTrendsAndPlane) {
+    auto buffer = WriteHistory<DataBufferPhaseShift>(DataType::PhaseShift, {0, 10, 20, 30}, FillShift);
+    for (uint32_t view : {0u, 1u}) {
+        SCOPED_TRACE(view);
+        Settings(*buffer, [view](GraphSettings& s) { s.word109 = view; });
+        HistoryPosition::Global().current = At(20);
+        auto graph = Open<CGraphStaticPhaseShift>(*buffer);
+        ASSERT_TRUE(graph->TrendShown());
+        EXPECT_EQ(graph->PlaneView(), view == 1);
+        EXPECT_GT(Ink(*graph, graph->PlotRect()), 500);
+        // Coherence stays on 0..1.2 and never zooms; the phase trend neither.
+        EXPECT_EQ(graph->CoherenceTrend().axisY.ViewMin(), 0);
+        EXPECT_DOUBLE_EQ(graph->CoherenceTrend().axisY.ViewMax(), 1.2);
+        EXPECT_FALSE(graph->CoherenceTrend().axisY.CanZoom());
+        EXPECT_FALSE(graph->PhaseTrend().axisY.CanZoom());
+        if (view == 1) {
+            EXPECT_NE(graph->ReadoutText().find(";Coh=-"), std::string::npos) << graph->ReadoutText();
+            // One unit is equally long on both axes.
+            const Axe& x = graph->Plane().axisX;
+            const Axe& y = graph->Plane().axisY;
+            const plat::Rect p = graph->Plane().PlotRect();
+            EXPECT_NEAR((x.ViewMax() - x.ViewMin()) / (p.right - p.left), (y.ViewMax() - y.ViewMin()) / (p.bottom - p.top),
+                        0.02 * (y.ViewMax() - y.ViewMin()) / (p.bottom - p.top));
+        }
+        Save(view ? "phase_plane.png" : "phase_trends.png");
+    }
+}
+
+TEST_F(TrendKindsTest, PhaseShiftCurrentFace) {
+    auto buffer = WriteLive<DataBufferPhaseShift>(DataType::PhaseShift, {0}, FillShift);
+    auto graph = Open<CGraphStaticPhaseShift>(*buffer);
+    EXPECT_FALSE(graph->TrendShown());
+    EXPECT_NE(graph->ValueReadout().find("B/A: 1.5"), std::string::npos) << graph->ValueReadout();
+    EXPECT_NE(graph->ValueReadout().find("coh: 0.90"), std::string::npos) << graph->ValueReadout();
+}
+
+TEST_F(TrendKindsTest, CentreLineViews) {
+    // Probes at 45 and -45 degrees, stored with every reading.
+    const auto fill = [](DataBufferGaps& b, int i) {
+        ChannelSettings a, c;
+        a.angle = 45;
+        c.angle = -45;
+        b.SetChannelRecord(0, a);
+        b.SetChannelRecord(1, c);
+        b.gap1 = -8.0 + 0.2 * i;
+        b.gap2 = -8.5 + 0.1 * i * i;
+    };
+    auto buffer = WriteHistory<DataBufferGaps>(DataType::CenterLine, {0, 10, 20, 30}, fill);
+    fill(*buffer, 0);
+    for (uint32_t view : {0u, 1u, 2u}) {
+        SCOPED_TRACE(view);
+        Settings(*buffer, [view](GraphSettings& s) {
+            s.word9 = view;
+            s.yScaleValue() = 10;
+        });
+        HistoryPosition::Global().current = At(15);  // between readings
+        auto graph = Open<CGraphStaticGaps>(*buffer);
+        ASSERT_TRUE(graph->TrendShown());
+        EXPECT_GT(Ink(*graph, graph->PlotRect()), 500);
+        EXPECT_NE(graph->ReadoutText().find("=-"), std::string::npos) << graph->ReadoutText();
+        if (view == 0) {
+            EXPECT_EQ(graph->Probe(0).Angle(), 45);
+            EXPECT_EQ(graph->Probe(1).Angle(), -45);
+            EXPECT_GT(Ink(*graph, graph->Probe(0).LabelRect()), 5);
+        }
+        Save(("gaps_" + std::to_string(view) + ".png").c_str());
+    }
+}
+
+TEST_F(TrendKindsTest, UltrasoundShockFactorDecimals) {
+    struct Case {
+        double shock;
+        const char* text;
+    };
+    for (const Case c : {Case{9.94, "Shock Factor: 9.9"}, Case{9.95, "Shock Factor: 10"}, Case{12.4, "Shock Factor: 12"}}) {
+        auto buffer = WriteLive<DataBufferUltrasound>(DataType::Ultrasound, {0}, [&](DataBufferUltrasound& b, int) {
+            b.level1 = 42.3;
+            b.level2 = c.shock;
+        });
+        auto graph = Open<CGraphStaticUltrasound>(*buffer);
+        EXPECT_EQ(graph->ValueReadout(), std::string("Level: 42 dB, ") + c.text);
+    }
+}
+
+TEST_F(TrendKindsTest, UltrasoundTrendWithTheAlarmLevel) {
+    auto buffer = WriteHistory<DataBufferUltrasound>(DataType::Ultrasound, {0, 10, 20}, [](DataBufferUltrasound& b, int i) {
+        b.level1 = 20 + i;
+        b.level2 = 3 + i;
+    });
+    {
+        auto graph = Open<CGraphStaticUltrasound>(*buffer);
+        ASSERT_TRUE(graph->TrendShown());
+        EXPECT_FALSE(graph->HasAlarmLevel());
+        EXPECT_LT(graph->LevelTrend().axisY.ViewMax(), 40);
+        EXPECT_EQ(graph->ReadoutText(), "Shock Factor=5");
+    }
+    AlarmLevelGroup group;
+    group.active = true;
+    group.levels = {{60, 1}, {45, 0}};
+    buffer->Overlays().alarmLevels.push_back(group);
+    auto graph = Open<CGraphStaticUltrasound>(*buffer);
+    EXPECT_TRUE(graph->HasAlarmLevel());
+    EXPECT_EQ(graph->AlarmLevel(), 45);
+    EXPECT_GE(graph->LevelTrend().axisY.ViewMax(), 45);
+    Save("ultrasound.png");
+}
+
+} // namespace
