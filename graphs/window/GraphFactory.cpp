@@ -12,6 +12,12 @@
 #include "graphs/kinds/GraphMca.h"
 #include "graphs/kinds/GraphOctave.h"
 #include "graphs/kinds/GraphRecord.h"
+#include "graphs/kinds/GraphStaticFOrbit.h"
+#include "graphs/kinds/GraphStaticGaps.h"
+#include "graphs/kinds/GraphStaticOrda.h"
+#include "graphs/kinds/GraphStaticPhaseShift.h"
+#include "graphs/kinds/GraphStaticUltrasound.h"
+#include "graphs/kinds/GraphStaticWideband.h"
 #include "graphs/kinds/GraphFresp.h"
 #include "graphs/kinds/GraphTime.h"
 
@@ -45,6 +51,12 @@ constexpr GraphMaker kCepstrum = MakeGraphOf<CGraphCepstrum>;
 constexpr GraphMaker kDensity = MakeGraphOf<CGraphDensity>;
 constexpr GraphMaker kBinary = MakeGraphOf<CGraphBinary>;
 constexpr GraphMaker kRecord = MakeGraphOf<CGraphRecord>;
+constexpr GraphMaker kWideband = MakeGraphOf<CGraphStaticWideband>;
+constexpr GraphMaker kOrders = MakeGraphOf<CGraphStaticOrda>;
+constexpr GraphMaker kGaps = MakeGraphOf<CGraphStaticGaps>;
+constexpr GraphMaker kPhaseShift = MakeGraphOf<CGraphStaticPhaseShift>;
+constexpr GraphMaker kUltrasound = MakeGraphOf<CGraphStaticUltrasound>;
+constexpr GraphMaker kFilteredOrbit = MakeGraphOf<CGraphStaticFOrbit>;
 
 const GraphKindRow kGraphKinds[] = {
     {DataType::Time, kTime, kTime},
@@ -69,6 +81,24 @@ const GraphKindRow kGraphKinds[] = {
     {DataType::Density, kDensity, kDensity},
     {DataType::BinaryInput, kBinary, kBinary},
     {DataType::Record, kRecord, kRecord},
+    {DataType::Wideband, kWideband, kWideband},
+    {DataType::Speed, kWideband, kWideband},
+    {DataType::DemodWideband, kWideband, kWideband},
+    {DataType::Dc, kWideband, kWideband},
+    {DataType::Smax, kWideband, kWideband},
+    {DataType::SoundLevel, kWideband, kWideband},
+    {DataType::EqSoundLevel, kWideband, kWideband},
+    {DataType::IrTemperature, kWideband, kWideband},
+    {DataType::TolmOverall, kWideband, kWideband},
+    {DataType::TolmDemodOverall, kWideband, kWideband},
+    {DataType::VfdBearing, kWideband, kWideband},
+    {DataType::Orders, kOrders, kOrders},
+    {DataType::Aps, kOrders, kOrders},
+    {DataType::ComplexSmax, kOrders, kOrders},
+    {DataType::CenterLine, kGaps, kGaps},
+    {DataType::PhaseShift, kPhaseShift, kPhaseShift},
+    {DataType::Ultrasound, kUltrasound, kUltrasound},
+    {DataType::FilteredOrbit, kFilteredOrbit, kFilteredOrbit},
 };
 
 } // namespace

@@ -14,6 +14,12 @@
 #include "graphs/kinds/GraphMca.h"
 #include "graphs/kinds/GraphOctave.h"
 #include "graphs/kinds/GraphRecord.h"
+#include "graphs/kinds/GraphStaticFOrbit.h"
+#include "graphs/kinds/GraphStaticGaps.h"
+#include "graphs/kinds/GraphStaticOrda.h"
+#include "graphs/kinds/GraphStaticPhaseShift.h"
+#include "graphs/kinds/GraphStaticUltrasound.h"
+#include "graphs/kinds/GraphStaticWideband.h"
 #include "graphs/kinds/GraphTime.h"
 #include "graphs/window/GraphFactory.h"
 
@@ -38,6 +44,12 @@ std::string KindOf(DataType type, DataType inner, bool views) {
     if (typeid(*g) == typeid(k2200::CGraphDensity)) return "Density";
     if (typeid(*g) == typeid(k2200::CGraphBinary)) return "Binary";
     if (typeid(*g) == typeid(k2200::CGraphRecord)) return "Record";
+    if (typeid(*g) == typeid(k2200::CGraphStaticWideband)) return "Wideband";
+    if (typeid(*g) == typeid(k2200::CGraphStaticOrda)) return "Orders";
+    if (typeid(*g) == typeid(k2200::CGraphStaticGaps)) return "Gaps";
+    if (typeid(*g) == typeid(k2200::CGraphStaticPhaseShift)) return "PhaseShift";
+    if (typeid(*g) == typeid(k2200::CGraphStaticUltrasound)) return "Ultrasound";
+    if (typeid(*g) == typeid(k2200::CGraphStaticFOrbit)) return "FOrbit";
     return typeid(*g).name();
 }
 
@@ -57,6 +69,12 @@ const Row kRows[] = {
     {23, "Korim", "Korim"},        {52, "Korim", "Korim"},        {32, "Mca", "Mca"},
     {11, "Fresp", "Fresp"},        {19, "Octave", "Octave"},      {22, "Cepstrum", "Cepstrum"},
     {34, "Density", "Density"},    {18, "Binary", "Binary"},      {25, "Record", "Record"},
+    {1, "Wideband", "Wideband"},   {6, "Wideband", "Wideband"},   {12, "Wideband", "Wideband"},
+    {15, "Wideband", "Wideband"},  {17, "Wideband", "Wideband"},  {20, "Wideband", "Wideband"},
+    {21, "Wideband", "Wideband"},  {26, "Wideband", "Wideband"},  {50, "Wideband", "Wideband"},
+    {51, "Wideband", "Wideband"},  {53, "Wideband", "Wideband"},  {9, "Orders", "Orders"},
+    {10, "Orders", "Orders"},      {33, "Orders", "Orders"},      {16, "Gaps", "Gaps"},
+    {24, "PhaseShift", "PhaseShift"}, {27, "Ultrasound", "Ultrasound"}, {28, "FOrbit", "FOrbit"},
 };
 
 const Row* RowOf(int type) {
