@@ -13,6 +13,7 @@
 #include "tests/support/TempDir.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/utils/WindowHelpers.h"
+#include "ui/widgets/MyStatusBar.h"
 #include "ui/widgets/SoftButtons.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +300,25 @@ TEST_F(GraphWndTest, ThreeStackedGraphsSnapshot) {
     const plat::Bitmap& screen = desktop->ScreenFrame();
     Save("host_three_stacked.png");
     EXPECT_TRUE(testsupport::MatchesSnapshot(screen, "graphs/window/host_three_stacked.png", 48, 600));
+}
+
+TEST_F(GraphWndHistoryTest, StatusBarPanesCarryTheCountAndTime) {
+    CMyStatusBar bar;
+    const plat::Font& font = GuiResources::Global().fontNormal;
+    ASSERT_TRUE(bar.Create(&top, &font, &font, 2, 0, 0, 400));
+    wnd = std::make_unique<CGraphWnd>(&top, &bar, &provider, plat::Rect{0, 0, 400, 300});
+    wnd->ShowTrend(2, 0);
+    EXPECT_EQ(bar.Pane(0).rightText, "Graph 2 / 2");
+    EXPECT_EQ(bar.Pane(1).rightText, wnd->TimeText());
+    EXPECT_NE(bar.Pane(1).rightText.find("(3/3)"), std::string::npos) << bar.Pane(1).rightText;
+    // Relative time counts from the first reading.
+    HistoryPosition::Global().relativeTime = true;
+    wnd->StepHistoryBack(1);
+    EXPECT_EQ(bar.Pane(1).rightText.rfind("00:00:02", 0), 0u) << bar.Pane(1).rightText;
+    wnd->RemoveAllGraphs();
+    EXPECT_TRUE(bar.Pane(0).rightText.empty());
+    EXPECT_TRUE(bar.Pane(1).rightText.empty());
+    wnd.reset();
 }
 
 } // namespace
