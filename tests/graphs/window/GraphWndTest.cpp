@@ -187,6 +187,11 @@ TEST_F(GraphWndTest, EmptyWindowShowsNoMeasurements) {
     EXPECT_EQ(wnd->GetActiveData(), nullptr);
 }
 
+TEST_F(GraphWndTest, ClassHeightsFromTheScreenLayout) {
+    // The second layout height is the static graphs' value strip.
+    EXPECT_EQ(k2200::GraphClassHeights({10, 20, 30, 40, 50, 60}), (std::array<int, 5>{10, 30, 40, 50, 60}));
+}
+
 TEST_F(GraphWndTest, HistoryStepsGrowWithTheRepeatCount) {
     const plat::FileTime first = 0, last = 1600 * 1000;
     struct Case {
