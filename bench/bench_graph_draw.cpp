@@ -23,6 +23,9 @@
 // buffer's own writer; the traces are read at the first frame and kept): the
 // spectrograph face ("time_vs_blit" against the blitted cells above) and the
 // waterfall face ("time_vs_scene" against the spectrum scene), frame_ms each.
+// The waterfall's frames move the cursor only and reuse the kept picture of
+// the filled traces; BM_WaterfallGraphNewData takes the data anew each frame
+// (as after a new record) and fills all 100 traces again.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
@@ -334,7 +337,9 @@ private:
     k2200::ContSavingLimits limits_;
 };
 
-void SpectrumViewsRedraw(benchmark::State& state, int face) {
+// full: every frame takes the buffer's data anew (as after a new record),
+// so the waterfall fills every trace again instead of reusing its picture.
+void SpectrumViewsRedraw(benchmark::State& state, int face, bool full = false) {
     StoredHistory history;
     if (!history.Write()) {
         state.SkipWithError("the history cannot be written");
@@ -375,7 +380,10 @@ void SpectrumViewsRedraw(benchmark::State& state, int face) {
     const double t = benchfix::TimeLoop(state, [&] {
         std::lock_guard<std::recursive_mutex> hold(buffer.Mutex());
         buffer.Window().cursor = 100 + (frame++ % 1400);
-        graph.Redraw();
+        if (full)
+            graph.Refresh();
+        else
+            graph.Redraw();
         benchmark::DoNotOptimize(graph.BackBuffer().Row(0));
     });
     if (face == k2200::CGraphSpectrumViews::kSpectrograph)
@@ -395,5 +403,10 @@ void BM_WaterfallGraphRedraw(benchmark::State& state) {
     SpectrumViewsRedraw(state, k2200::CGraphSpectrumViews::kWaterfall);
 }
 BENCHMARK(BM_WaterfallGraphRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_WaterfallGraphNewData(benchmark::State& state) {
+    SpectrumViewsRedraw(state, k2200::CGraphSpectrumViews::kWaterfall, true);
+}
+BENCHMARK(BM_WaterfallGraphNewData)->Unit(benchmark::kMillisecond);
 
 } // namespace

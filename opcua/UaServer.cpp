@@ -1087,6 +1087,13 @@ StatusCode Server::setWriteCallback(const NodeId& id, WriteCallback callback) {
     return Status::Good;
 }
 
+StatusCode Server::setDescription(const NodeId& id, const LocalizedText& description) {
+    Node* n = state_->space.find(id);
+    if (!n || n->id.ns == 0) return Status::BadNodeIdUnknown;
+    n->description = description;
+    return Status::Good;
+}
+
 void* Server::nodeContext(const NodeId& id) const {
     const Node* n = state_->space.find(id);
     return n ? n->context : nullptr;

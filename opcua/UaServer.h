@@ -118,6 +118,7 @@ public:
     StatusCode writeValue(const NodeId& id, DataValue value);
     StatusCode readValue(const NodeId& id, DataValue& out) const;
     StatusCode setWriteCallback(const NodeId& id, WriteCallback callback);
+    StatusCode setDescription(const NodeId& id, const LocalizedText& description);
     void* nodeContext(const NodeId& id) const;
     const AddressSpace& addressSpace() const;
 

@@ -18,6 +18,10 @@
 #include "settings/paths/AppPaths.h"
 #include "ui/dialogs/KeyboardTest.h"
 #include "ui/dialogs/WindowPosDlg.h"
+#include "ui/paramdlg/AcPointDlg.h"
+#include "ui/paramdlg/DcSensorDlg.h"
+#include "ui/paramdlg/MeasSettingsDlg.h"
+#include "ui/paramdlg/TachoSensorDlg.h"
 
 namespace {
 
@@ -56,6 +60,12 @@ void InstallScreenServices() {
     s.powerOff = [](bool logOff) { Screen::PowerOff(logOff); };
     s.updateList = [](Screen& screen) { screen.ShowUpdateList(); };
     s.exportAll = [] { datadisc::ExportAllProjectsToDataDisc(AppPaths::DataDir()); };
+    // The sensor and trigger dialogs.
+    s.acPoint = RunAcPointDialog;
+    s.acPointAll = RunAcPointAllDialog;
+    s.dcSensor = RunDcSensorDialog;
+    s.tachoSensor = RunTachoSensorDialog;
+    s.triggerSettings = [] { return RunMeasSettingsDialog() ? 1 : 0; };
 
     BoardChannelsHook() = [] { SetBoardChannels(ActiveScreen()); };
     AboutDlg::KeyboardTest() = RunDialog<KeyboardTest>;

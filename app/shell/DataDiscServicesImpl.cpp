@@ -1,14 +1,23 @@
 #include "app/shell/DataDiscServicesImpl.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "app/screens/UpdateList.h"
+#include "app/shell/ExitActions.h"
+#include "core/files/FileSystem.h"
+#include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "core/text/Format.h"
 #include "modules/datadisc/CommandFiles.h"
 #include "modules/datadisc/DataDiscCleanup.h"
 #include "platform/audio/AudioPlayback.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/paths/AppPaths.h"
+#include "settings/store/InstrumentGlobals.h"
 #include "system/devices/VolumeEject.h"
 
 namespace shell {
@@ -18,10 +27,47 @@ void DataDiscServicesImpl::RunCommandFiles(const std::string&) {
 }
 
 bool DataDiscServicesImpl::ApplyUpdatePackages(const std::string& disc) {
+    k2200::Logger& log = k2200::app_log();
+    const std::string& setting = InstrumentGlobals::Global().updatePath;
+    const std::string folder = setting.empty() ? disc : setting;
+    if (folder.empty()) return false;
+    const bool board = Instrument::Global().interfaceBoard;
+    // Regular files with a package extension, each a single plain name.
     std::vector<std::string> names;
-    datadisc::ListUpdatePackagesIn(disc, names);
-    for (const std::string& name : names) k2200::app_log().Log(0, k2200::format("Update package %s", name.c_str()));
-    return false;
+    datadisc::ListUpdatePackagesIn(folder, names, board);
+    if (names.empty()) return false;
+    // The newest package is the last by name, the one the clean-up keeps last.
+    const std::string& name = names.back();
+    const std::string package = k2200::path_join(folder, name);
+    // Checked before anything is prepared: still one plain name, a regular
+    // file of its own (a link is not followed), not empty.
+    struct stat st {};
+    if (!k2200::is_safe_name(name) || ::lstat(package.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size == 0) {
+        log.Logf(0, "Update package %s refused: not a plain non-empty file", name.c_str());
+        return false;
+    }
+    if (update::IsDriverPackage(name)) {
+        log.Logf(0, "Update package %s passed on", name.c_str());
+        UpdatePackage = package;
+        return true;
+    }
+    if (update::CheckVersion(name, board) != update::Gate::Allowed) {
+        log.Logf(0, "Update version %s not allowed.", name.c_str());
+        return false;
+    }
+    std::string error;
+    const std::string programDir = AppPaths::ProgramDir();
+    const std::string batch = update::PrepareBatch(programDir, k2200::parent_path(AppPaths::ModulePath()), error);
+    if (batch.empty()) {
+        log.Logf(0, "Update package %s: %s could not be copied (%s)", name.c_str(), update::kBatchName,
+                 error.c_str());
+        return false;
+    }
+    // The script, the package and the program folder go as separate arguments.
+    update::SetUpdateRequest(batch, package, programDir);
+    log.Logf(0, "Update package %s requested", name.c_str());
+    return true;
 }
 
 bool DataDiscServicesImpl::Eject(const std::string& disc) {

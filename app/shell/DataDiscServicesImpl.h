@@ -1,8 +1,11 @@
 #pragma once
 // The shell's data-disc services over the data-disc jobs: the start-up
-// command files, the clean-up, and the ejection through udisks. Update
-// packages are only listed here (installing them belongs to the update
-// program). The audio level (percent of the speaker line's range) and mute
+// command files, the clean-up, and the ejection through udisks. The newest
+// update package of the update folder (the "update path" setting, else the
+// disc) is checked and handed to the program's end as the update list does:
+// a driver or interface package as the package to run, a program package
+// past the firmware gate as the update script's request, each part one
+// argument; nothing is installed here. The audio level (percent of the speaker line's range) and mute
 // go to the installed mixer; without one nothing happens.
 #include <string>
 

@@ -27,21 +27,21 @@ double density_class_edge(const LogHistogram& histogram, double k) {
     return std::pow(10.0, k * histogram.ClassWidth());
 }
 
-void write_density_text(std::ostream& out, const LogHistogram& h, uint32_t doneSeconds) {
-    out << "interval: " << h.base << ";\n";
-    out << "bands per interval: " << h.classesPerBase << ";\n";
-    out << "done [seconds]: " << doneSeconds << ";\n";
-    out << "total: " << h.Total() << ";\n";
+void write_density_text(std::ostream& out, const LogHistogram& h, uint32_t doneSeconds, const char* lineEnd) {
+    out << "interval: " << h.base << ";" << lineEnd;
+    out << "bands per interval: " << h.classesPerBase << ";" << lineEnd;
+    out << "done [seconds]: " << doneSeconds << ";" << lineEnd;
+    out << "total: " << h.Total() << ";" << lineEnd;
     for (const auto& [k, count] : h.negative) {
         const double kd = static_cast<double>(k);
         out << k << ";" << -density_class_edge(h, kd + 1.0) << ";" << -density_class_edge(h, kd) << ";"
-            << count << ";\n";
+            << count << ";" << lineEnd;
     }
-    if (h.zeroCount != 0) out << "0;0;" << h.zeroCount << ";\n";
+    if (h.zeroCount != 0) out << "0;0;" << h.zeroCount << ";" << lineEnd;
     for (const auto& [k, count] : h.positive) {
         const double kd = static_cast<double>(k);
         out << k << ";" << density_class_edge(h, kd) << ";" << density_class_edge(h, kd + 1.0) << ";" << count
-            << ";\n";
+            << ";" << lineEnd;
     }
 }
 

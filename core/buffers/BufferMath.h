@@ -19,8 +19,9 @@ double density_class_edge(const LogHistogram& histogram, double k);
 
 // The density statistics text: the heading lines, then the negative classes
 // (by magnitude, lowest class first), the zero count when there is one, and
-// the positive classes, each line ended by "\n", numbers in the stream's
+// the positive classes, each line ended by lineEnd, numbers in the stream's
 // default format.
-void write_density_text(std::ostream& out, const LogHistogram& histogram, uint32_t doneSeconds);
+void write_density_text(std::ostream& out, const LogHistogram& histogram, uint32_t doneSeconds,
+                        const char* lineEnd = "\n");
 
 } // namespace k2200

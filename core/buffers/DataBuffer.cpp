@@ -419,6 +419,24 @@ bool DataBuffer::GetTrendStatistics(uint32_t column, double& min, double& max) c
     return liveTrend->GetRange(column, min, max);
 }
 
+bool DataBuffer::GetLiveTrendSeries(uint32_t series, std::vector<double>& out) const {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    out.clear();
+    if (!liveTrend || series >= liveTrend->SeriesCount()) return false;
+    out.reserve(liveTrend->Count());
+    for (uint32_t i = 0; i < liveTrend->Count(); ++i) out.push_back(liveTrend->ValueAt(series, i));
+    return true;
+}
+
+bool DataBuffer::GetLiveTrendSpeeds(std::vector<double>& out) const {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    out.clear();
+    if (!liveTrend) return false;
+    out.reserve(liveTrend->Count());
+    for (uint32_t i = 0; i < liveTrend->Count(); ++i) out.push_back(liveTrend->SpeedAt(i));
+    return true;
+}
+
 // ---- project links --------------------------------------------------------------------
 
 const Json::Value& DataBuffer::GetItemJson() const { return project ? project->GetItemJson(item.id) : null_json(); }

@@ -154,6 +154,18 @@ public:
     virtual double GetHeaderFrequency() const { return 0.0; }
     virtual bool HasTextStatistics() const { return false; }
     virtual void WriteTextStatistics(std::ostream& out) const { (void)out; }
+    // ---- what the CSV export asks: its layout follows these, not the class ----
+    // The buffer writes its own table (the density statistics) with WriteCsv,
+    // every line ended by CR LF.
+    virtual bool WritesOwnCsv() const { return false; }
+    virtual void WriteCsv(std::ostream& out) const { (void)out; }
+    // The record lives in signal views (the transfer-function buffers).
+    bool IsFrequencyResponse() const { return IsTransferFunction(); }
+    // A record is an array of values along an abscissa (times, lines, orders,
+    // octave bands, density classes).
+    virtual bool HasArrayRecords() const { return false; }
+    // A record is a set of single values, kept in the stored trend.
+    virtual bool HasStaticValues() const { return false; }
     // Every regular file of sourceFolder, in name order, becomes one record in
     // destFolder's "data" folder. Never throws; a file that cannot be
     // imported is skipped with a logged error.
@@ -238,6 +250,12 @@ public:
     // history graphs' time origin) instead of the run's time base.
     void RebuildStoredTrend(const Unit& unit, const plat::FileTime* origin = nullptr);
     bool GetTrendStatistics(uint32_t column, double& min, double& max) const;
+    // The live trend's values of one series, oldest first; false (out empty)
+    // without a live trend or beyond its series.
+    bool GetLiveTrendSeries(uint32_t series, std::vector<double>& out) const;
+    // The speeds of the live trend's readings (the record's speed, Hz), oldest
+    // first; false (out empty) without a live trend.
+    bool GetLiveTrendSpeeds(std::vector<double>& out) const;
     TrendHistory* LiveTrend() const { return liveTrend.get(); }
     TrendHistory* StoredTrend() const { return storedTrend.get(); }
 

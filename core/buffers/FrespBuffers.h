@@ -15,6 +15,7 @@ namespace k2200 {
 class DataBufferFresp : public DataBuffer {
 public:
     bool IsTransferFunction() const override { return true; }
+    bool HasArrayRecords() const override { return true; }
     void GetSignalViews(std::vector<std::shared_ptr<SignalView>>& out) const override;
     void GetShownViews(std::vector<std::shared_ptr<SignalView>>& out) const override;
     std::vector<double*> GetDataArrays() const override { return views_.DataArrays(); }

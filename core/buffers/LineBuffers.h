@@ -21,6 +21,7 @@ namespace k2200 {
 class DataBufferSpec : public DataBuffer {
 public:
     DataBufferSpec();
+    bool HasArrayRecords() const override { return true; }
 
     void Allocate(uint32_t count) override;
     uint32_t GetRecordBytes(uint32_t count) const override;
@@ -86,6 +87,7 @@ private:
 class DataBufferOctave : public DataBuffer {
 public:
     DataBufferOctave();
+    bool HasArrayRecords() const override { return true; }
 
     void Allocate(uint32_t count) override;
     uint32_t GetRecordBytes(uint32_t count) const override;

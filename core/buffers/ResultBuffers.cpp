@@ -417,6 +417,10 @@ void DataBufferDensity::WriteTextStatistics(std::ostream& out) const {
     write_density_text(out, histogram, curHeader->elapsedSeconds);
 }
 
+void DataBufferDensity::WriteCsv(std::ostream& out) const {
+    write_density_text(out, histogram, curHeader->elapsedSeconds, "\r\n");
+}
+
 void DataBufferDensity::RebuildSourceBuffer() {
     DataCellTypeParam p = CellParams();
     p.type = p.sourcetype;

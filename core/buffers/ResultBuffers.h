@@ -153,6 +153,9 @@ public:
     bool HasSignal() const override { return true; }
     bool HasTextStatistics() const override { return true; }
     void WriteTextStatistics(std::ostream& out) const override;
+    bool HasArrayRecords() const override { return true; }
+    bool WritesOwnCsv() const override { return true; }
+    void WriteCsv(std::ostream& out) const override;
 
     // A new buffer of the cell's source type for the processor; the histogram
     // emptied.

@@ -43,6 +43,7 @@ private:
 class DataBufferTime : public DataBuffer {
 public:
     DataBufferTime();
+    bool HasArrayRecords() const override { return true; }
 
     void Allocate(uint32_t count) override;
     uint32_t GetRecordBytes(uint32_t count) const override;
@@ -110,6 +111,7 @@ private:
 class DataBufferOrbit : public DataBuffer {
 public:
     DataBufferOrbit();
+    bool HasArrayRecords() const override { return true; }
 
     void Allocate(uint32_t count) override;
     uint32_t GetRecordBytes(uint32_t count) const override;
@@ -147,6 +149,7 @@ private:
 class DataBufferCeps : public DataBuffer {
 public:
     DataBufferCeps();
+    bool HasArrayRecords() const override { return true; }
 
     void Allocate(uint32_t count) override;
     uint32_t GetRecordBytes(uint32_t count) const override;

@@ -31,6 +31,7 @@ struct ProbeGeometry;
 // Numbers kept as named members and walked in stored order through pointers.
 class DataBufferReadings : public DataBuffer {
 public:
+    bool HasStaticValues() const override { return true; }
     void Allocate(uint32_t) override {}
     uint32_t GetRecordBytes(uint32_t) const override { return 8u * StoredCount(); }
     uint32_t WriteData(Stream& stream) override;
@@ -196,6 +197,7 @@ class DataBufferOrda : public DataBuffer {
 public:
     static constexpr uint32_t kOrders = 11;
     DataBufferOrda();
+    bool HasArrayRecords() const override { return true; }
 
     void Allocate(uint32_t) override {}
     uint32_t GetRecordBytes(uint32_t) const override;
@@ -237,6 +239,7 @@ class DataBufferFOrbit : public DataBuffer {
 public:
     static constexpr uint32_t kOrders = 11;
     DataBufferFOrbit();
+    bool HasArrayRecords() const override { return true; }
 
     void Allocate(uint32_t) override {}
     uint32_t GetRecordBytes(uint32_t count) const override;

@@ -420,6 +420,8 @@ const Unit& DataCellTypeParam::GetUnitOrNone() const {
     return unit ? *unit : kNoUnit;
 }
 
+const Unit* DataCellTypeParam::GetXUnit() const { return type == DataType::Density ? GetUnit() : nullptr; }
+
 int32_t DataCellTypeParam::GetWindowKind() const {
     const SpecWindowSettings* w = GetWindow();
     return w ? static_cast<int32_t>(w->kind) : 5;

@@ -280,6 +280,9 @@ public:
     uint64_t GetDensityDuration100ns() const;
     // The unit, or a record that stands for no unit.
     const Unit& GetUnitOrNone() const;
+    // The unit of the x axis: the measured unit for a density cell (its
+    // values are spread over the measured values), none for other types.
+    const Unit* GetXUnit() const;
     // The window kind; 5 without a window.
     int32_t GetWindowKind() const;
 

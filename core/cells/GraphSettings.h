@@ -115,6 +115,10 @@ struct GraphSettings {
     // Time axes in degrees of the revolution: 1.
     uint32_t& timeAxisUnit() { return word204; }
     uint32_t timeAxisUnit() const { return word204; }
+    // Orbit face: 0 the orbit, 1 the probe channels A and B, 2 the signals
+    // X and Y.
+    uint32_t& orbitView() { return word9; }
+    uint32_t orbitView() const { return word9; }
     // Period lines on time signals: 0 speed, 1 FTF, 2 BSF2, 3 BPFO, 4 BPFI.
     static constexpr int kPeriodOptions = 5;
     bool& periodOption(int i) { return flags91[static_cast<size_t>(i)]; }

@@ -277,11 +277,11 @@ struct ParamsConditions {
     float integratedFminMax = 12800.0f;
     float centerFreqMin = 0.0f;
     float centerFreqMax = 90000.0f;
-    float auxReal1 = 10.0f;
-    int32_t auxInt1 = -100;
-    int32_t auxInt2 = 100;
-    float auxReal2 = 0.01f;
-    float auxReal3 = 0.1f;
+    float maxTriggerLevel = 10.0f;   // V, the tacho inputs' largest trigger level
+    int32_t pretrigMin = -100;       // percent of the record
+    int32_t pretrigMax = 100;
+    float runupSpeedStepMin = 0.01f; // Hz
+    float runupTimeStepMin = 0.1f;   // s
     double auxReal4 = 0.5;
     float windowLengthMin = 0.0f;
     uint16_t polesMin = 1;

@@ -212,7 +212,12 @@ void SignalView::SetUnit(SignalUnitPtr unit) {
 
 void SignalView::SetAbscissa(SignalAbscissaPtr abscissa) {
     if (!abscissa) abscissa = SignalAbscissa::Default();
-    if (HasOwnAbscissa() && abscissa->start == abscissa_->start && abscissa->step == abscissa_->step) return;
+    if (HasOwnAbscissa() && abscissa->start == abscissa_->start && abscissa->step == abscissa_->step) {
+        // The values stay valid; the axis still takes the new name and unit
+        // (a 1 Hz line spacing must not leave a frequency axis nameless).
+        abscissa_ = std::move(abscissa);
+        return;
+    }
     abscissa_ = std::move(abscissa);
     Point(abscissaOwner_, nullptr);
     InvalidateAll();

@@ -93,8 +93,9 @@ public:
     // A unit equal to the view's own unit changes nothing; otherwise it becomes
     // the view's own, everything is invalidated and the held maxima reset.
     void SetUnit(SignalUnitPtr unit);
-    // An abscissa with the same start and step as the view's own changes
-    // nothing; otherwise it becomes the view's own and everything is invalidated.
+    // An abscissa with the same start and step as the view's own only renames
+    // the axis (its label and unit); otherwise it becomes the view's own and
+    // everything is invalidated.
     void SetAbscissa(SignalAbscissaPtr abscissa);
     // For a view that shows another view's data: makes the data its own, channel
     // 0 with the given characteristics (none: a clone of the data owner's

@@ -12,6 +12,7 @@
 #include "platform/gui/Messages.h"
 #include "system/utils/UserPrompt.h"
 #include "system/utils/UtilsError.h"
+#include "ui/text/ChannelTexts.h"
 #include "ui/text/ItemTexts.h"
 #include "ui/text/StatusTexts.h"
 #include "ui/text/TitleTexts.h"
@@ -140,6 +141,7 @@ void CGraph::PrepareData() {
         yUnitText.clear();
     else
         yUnitText = ui::UnitToText(&unit);
+    if (const Unit* x = cell.GetXUnit()) xUnitText = ui::UnitToText(x);
 }
 
 void CGraph::UseScheme(const GuiResources& resources) {
@@ -159,6 +161,12 @@ double CGraph::GetSpeed() const {
     if (!buffer) return 0;
     std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
     return buffer->CurrentHeader().speed;
+}
+
+std::string CGraph::GetPhaseUnitText() const {
+    if (!buffer) return ui::AmplitudeKindToText(false);
+    std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+    return ui::AmplitudeKindToText(buffer->CurrentHeader().IsPhaseAgainstRotation());
 }
 
 void CGraph::InitDelta() {

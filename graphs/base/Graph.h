@@ -192,6 +192,11 @@ public:
     // unit; an overloaded channel shows "- unit" for its probe, and for X
     // and Y when either is overloaded.
     void ValueReadoutGaps();
+    // The amplitude (through the area's y axis) with unitText and the phase
+    // with the phase-direction unit; "- unit;  -°" when overloaded.
+    void ValueReadoutAmplitudePhase(const SignalWindowDynamic& area, const std::string& unitText);
+    // "ΦB-ΦA: phase; B/A: ratio; coh: coherence" of a phase-shift reading.
+    void ValueReadoutPhaseShift();
     const std::string& ValueReadout() const { return valueReadout; }
 
     // ---- time navigation of the host ----
@@ -274,6 +279,9 @@ public:
 
     // The speed of the shown record (0: none).
     double GetSpeed() const;
+    // The unit of the shown record's phases: the degree mark of the way
+    // they count (with or against the rotation).
+    std::string GetPhaseUnitText() const;
     // A cursor delta below 1 starts at one running-speed interval.
     void InitDelta();
 

@@ -8,6 +8,7 @@
 #include "core/records/MeasHeader.h"
 #include "core/scales/Transform.h"
 #include "graphs/base/Graph.h"
+#include "ui/text/ChannelTexts.h"
 #include "ui/text/NumberFormat.h"
 #include "ui/text/ValueTexts.h"
 #include "ui/widgets/GuiResources.h"
@@ -21,6 +22,13 @@ double ThroughY(const SignalWindowDynamic& area, double y) { return area.axisY.D
 
 // A value text, a blank and the unit.
 std::string JoinValueUnit(const std::string& value, const std::string& unit) { return value + " " + unit; }
+
+// Value i of the current reading; a record without it gives the invalid
+// value, which prints as the placeholder.
+double ReadingValue(DataBuffer& buffer, uint32_t i) {
+    const double* v = buffer.GetData();
+    return v && buffer.ValueCount() > i ? v[i] : DBL_MAX;
+}
 
 } // namespace
 
@@ -89,18 +97,42 @@ void CGraph::ValueReadoutGaps() {
     MemDc().SetTextColor(colours.signalColors[0].color);
     if (!buffer) return;
     std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
-    const double* v = buffer->GetData();
     const MeasStatus status = buffer->CurrentHeader().status;
     const bool overA = has_overload_on(0, status), overB = has_overload_on(1, status);
     // Four values or none: a record without them shows the placeholders.
-    const auto value = [&](int i, bool overloaded) {
+    const auto value = [&](uint32_t i, bool overloaded) {
         if (overloaded) return "- " + yUnitText;
-        const double x = v && buffer->ValueCount() > uint32_t(i) ? v[i] : DBL_MAX;
-        return JoinValueUnit(ui::GraphValueToTextPlain(x), yUnitText);
+        return JoinValueUnit(ui::GraphValueToTextPlain(ReadingValue(*buffer, i)), yUnitText);
     };
     // X and Y come from both probes: either overload spoils both.
     valueReadout = "A: " + value(0, overA) + "; B: " + value(1, overB) + "; X: " + value(2, overA || overB) +
                    "; Y: " + value(3, overA || overB);
+}
+
+void CGraph::ValueReadoutAmplitudePhase(const SignalWindowDynamic& area, const std::string& unitText) {
+    const GuiResources& colours = scheme ? *scheme : GuiResources::Global();
+    MemDc().SetTextColor(curvePens.empty() ? colours.signalColors[0].color : curvePens.front()->color);
+    if (!buffer) return;
+    std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+    const MeasHeader& header = buffer->CurrentHeader();
+    if (has_overload(header.status)) {
+        valueReadout = "- " + yUnitText + ";  -\u00b0";
+        return;
+    }
+    valueReadout = JoinValueUnit(ui::GraphValueToTextPlain(ThroughY(area, ReadingValue(*buffer, 0))), unitText) +
+                   ";  " + ui::PhaseToText(ReadingValue(*buffer, 1)) +
+                   ui::AmplitudeKindToText(header.IsPhaseAgainstRotation());
+}
+
+void CGraph::ValueReadoutPhaseShift() {
+    const GuiResources& colours = scheme ? *scheme : GuiResources::Global();
+    MemDc().SetTextColor(colours.signalColors[0].color);
+    if (!buffer) return;
+    std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+    valueReadout = "\u03a6B-\u03a6A: " + ui::PhaseToText(ReadingValue(*buffer, 1)) +
+                   ui::AmplitudeKindToText(buffer->CurrentHeader().IsPhaseAgainstRotation()) +
+                   "; B/A: " + ui::GraphValueToTextPlain(ReadingValue(*buffer, 0)) +
+                   "; coh: " + ui::Fixed2ToText(ReadingValue(*buffer, 2));
 }
 
 } // namespace k2200

@@ -71,6 +71,7 @@ void SpectrumTraceSet::Sort(int mode, plat::FileTime historyStart, plat::FileTim
     if (sorted && zMode == mode) return;
     sorted = true;
     zMode = mode;
+    ++version;
     if (traces.empty()) return;
     const auto byTime = [](const SpectrumTrace& a, const SpectrumTrace& b) { return a.time < b.time; };
     if (mode == kZSpeed)
@@ -99,6 +100,7 @@ void SpectrumTraceSet::Clear() {
     cursorValues.clear();
     built = sorted = false;
     traceMax = -DBL_MAX;
+    ++version;
 }
 
 void SpectrumTraceSet::PadTo(int needed) {

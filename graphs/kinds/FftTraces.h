@@ -85,6 +85,9 @@ public:
     bool built = false;
     bool sorted = false;
     SpectrumTraceKey key;
+    // Grows whenever the traces are read again or put in another order, so
+    // a drawing made from them knows when it is out of date.
+    std::uint64_t version = 0;
 };
 
 } // namespace k2200

@@ -113,14 +113,11 @@ public:
     bool CanLinkWith(const CGraph*) override { return false; }
     bool CanMoveCursorRight() override;
     bool CanMoveCursorLeft() override;
+    // No zoom and no shift (the y ones are the base's false).
     bool CanZoomInX() override { return false; }
     bool CanZoomOutX() override { return false; }
-    bool CanZoomInY() override { return false; }
-    bool CanZoomOutY() override { return false; }
     bool CanShiftLeft() override { return false; }
     bool CanShiftRight() override { return false; }
-    bool CanShiftUp() override { return false; }
-    bool CanShiftDown() override { return false; }
     int GetCursorMax() override { return 0; }
     int GetCursorMin() override { return 0; }
     SignalWindowDynamic* GetSignalWindow() override { return &positiveWindow; }

@@ -406,6 +406,13 @@ void CGraphSpectrum::ApplySettings() {
         xUnitText = "ord";
         amplitudeArea.axisX.SetUnitFactor(step);
         phaseArea.axisX.SetUnitFactor(step);
+        // Orders are linear or logarithmic only: another x-axis kind goes
+        // back to linear in the cell's settings as well.
+        if (const int kind = int(settings.xAxisKind()); kind != 0 && kind != 1) {
+            GraphSettings linear = settings;
+            linear.xAxisKind() = AxeMetrics::Lin;
+            buffer->SetGraphSettings(linear);
+        }
     } else {
         xName = "f";
         xUnitText = ui::GetFrequencyUnitName();
@@ -541,6 +548,9 @@ void CGraphSpectrum::DrawAmplitudeFace() {
     DrawFaultMarkers();
     DrawPeakTable();
     DrawSynchTable();
+    // The cell's limit levels and frequency marks of the buffer.
+    DrawLimitLines(amplitudeArea);
+    DrawFrequencyMarkers(amplitudeArea);
     dc.ResetClip();
 
     DrawCornerTexts(amplitudeArea, xUnitText, kindOption3 ? yTitle : std::string());
@@ -828,11 +838,7 @@ void CGraphSpectrum::DrawPhaseFace() {
     plat::Dc& dc = MemDc();
     const plat::Rect plot = phaseArea.PlotRect();
     phaseArea.SetPhaseAxis(false);
-    phaseArea.DrawXAxis(dc, plot);
-    phaseArea.DrawYAxis(dc, plot);
-    const bool minor = InstrumentGlobals::Global().graphGrid && CursorType() == 0;
-    phaseArea.DrawGridX(dc, plot, minor);
-    phaseArea.DrawGridY(dc, plot, minor);
+    phaseArea.DrawAxesAndGrid(dc, plot, InstrumentGlobals::Global().graphGrid && CursorType() == 0);
     dc.IntersectClipRect(plot);
     const plat::Pen pen = curvePens.empty() ? Colours().signalColors[0].pen : curvePens[0]->pen;
     phaseArea.DrawCurve(dc, pen, phaseCurve.Data(), w.first, std::min(w.last, phaseCurve.Count() - 1));
@@ -868,11 +874,7 @@ void CGraphSpectrum::DrawTimeFace() {
     if (!DrawDataOrStatus()) return;
     plat::Dc& dc = MemDc();
     const plat::Rect plot = timeArea.PlotRect();
-    timeArea.DrawXAxis(dc, plot);
-    timeArea.DrawYAxis(dc, plot);
-    const bool minor = InstrumentGlobals::Global().graphGrid;
-    timeArea.DrawGridX(dc, plot, minor);
-    timeArea.DrawGridY(dc, plot, minor);
+    timeArea.DrawAxesAndGrid(dc, plot, InstrumentGlobals::Global().graphGrid);
     dc.IntersectClipRect(plot);
     const plat::Pen pen = curvePens.empty() ? Colours().signalColors[0].pen : curvePens[0]->pen;
     if (n > 0) timeArea.DrawCurve(dc, pen, signal, t.first, std::min(t.last, n - 1));

@@ -176,6 +176,11 @@ void CGraphSpectrumViews::LayoutPlotAreas(int left, int right, int top, int bott
     flatArea.SetRect(amplitudeArea.OuterRect(), 1, true);
 }
 
+void CGraphSpectrumViews::UpdateFromData() {
+    ++recordGeneration;
+    CGraphSpectrum::UpdateFromData();
+}
+
 void CGraphSpectrumViews::PrepareData() {
     const HistoryPosition& history = HistoryPosition::Global();
     if (!historyBuilt) {
@@ -294,6 +299,29 @@ bool CGraphSpectrumViews::StartHistoryFace() {
     return true;
 }
 
+CGraphSpectrumViews::WaterfallKey CGraphSpectrumViews::MakeWaterfallKey(bool current, double z) {
+    WaterfallKey key;
+    key.traces = traces.version;
+    key.record = recordGeneration;
+    key.first = View().first;
+    key.last = View().last;
+    size_t i = 0;
+    for (const Axe* a : {&cascadeArea.axisX, &cascadeArea.axisY, &cascadeArea.axisZ})
+        for (double v : {a->ViewMin(), a->ViewMax(), a->UnitFactor(), a->UnitOffset(), a->DbRange(),
+                         double(a->Scale()) + 8.0 * a->ConversionKind()})
+            key.axes[i++] = v;
+    key.lastInFront = buffer->Item().Cell().graph.orderZ() == 1;
+    key.grid = InstrumentGlobals::Global().graphGrid;
+    key.current = current;
+    key.z = z;
+    key.plot = cascadeArea.PlotRect();
+    key.size = BackBuffer().GetSize();
+    key.colours = {Colours().colCascadeSelected, backgroundColour, textColour};
+    key.style = style;
+    key.settings = buffer->Item().Cell().graph;
+    return key;
+}
+
 void CGraphSpectrumViews::DrawWaterfallFace() {
     if (!StartHistoryFace()) return;
     const bool record = HasRecord();
@@ -308,34 +336,43 @@ void CGraphSpectrumViews::DrawWaterfallFace() {
     double top = traces.traceMax;
     if (record) top = std::max({top, curveMax, referenceMax});
     cascadeArea.axisY.SetDataRange(0, top > 0 ? top : 1.0);
-    const plat::Rect plot = cascadeArea.PlotRect();
-    cascadeArea.DrawXAxis(dc, plot);
-    cascadeArea.DrawYAxis(dc, plot);
-    cascadeArea.SelectClip(dc);
-    cascadeArea.DrawGrid3D(dc, InstrumentGlobals::Global().graphGrid);
-    // Back to front.
     const int n = int(traces.traces.size());
-    for (int i = 0; i < n; ++i) {
-        const int k = lastInFront ? i : n - 1 - i;
-        traces.cursorValues[size_t(k)] = traces.ValueAt(size_t(k), w.cursor);
-        cascadeArea.DrawCascadeTraceFilled(dc, 0, traces.traces[size_t(k)].values.data(), w.first, w.last,
-                                           traces.zValues[size_t(k)]);
-    }
+    for (int k = 0; k < n; ++k) traces.cursorValues[size_t(k)] = traces.ValueAt(size_t(k), w.cursor);
+    const bool withCurrent = record && amplitudeCurve.Count() > std::max(w.last, w.cursor);
+    const double z = withCurrent ? CurrentZ() : 0;
+    const double* current = withCurrent ? amplitudeCurve.Data() : nullptr;
+    const plat::Rect plot = cascadeArea.PlotRect();
     const GuiResources& colours = Colours();
+    WaterfallKey key = MakeWaterfallKey(withCurrent, z);
+    if (waterfallKept && key == waterfallKey) {
+        // Nothing the still picture shows has changed: copy it back.
+        dc.BitBlt(0, 0, waterfallPicture.Width(), waterfallPicture.Height(), waterfallPicture, 0, 0);
+        cascadeArea.SelectClip(dc);
+        ++waterfallReuses;
+    } else {
+        cascadeArea.DrawXAxis(dc, plot);
+        cascadeArea.DrawYAxis(dc, plot);
+        cascadeArea.SelectClip(dc);
+        cascadeArea.DrawGrid3D(dc, InstrumentGlobals::Global().graphGrid);
+        // Back to front.
+        for (int i = 0; i < n; ++i) {
+            const int k = lastInFront ? i : n - 1 - i;
+            cascadeArea.DrawCascadeTraceFilled(dc, 0, traces.traces[size_t(k)].values.data(), w.first, w.last,
+                                               traces.zValues[size_t(k)]);
+        }
+        if (current) cascadeArea.DrawCascadeTraceFilled(dc, colours.colCascadeSelected, current, w.first, w.last, z);
+        waterfallPicture = BackBuffer();
+        waterfallKey = std::move(key);
+        waterfallKept = true;
+    }
     const std::vector<const double*> rows = Rows();
-    double z = 0;
-    const double* current = nullptr;
-    if (record && amplitudeCurve.Count() > std::max(w.last, w.cursor)) {
-        z = CurrentZ();
-        current = amplitudeCurve.Data();
-        cascadeArea.DrawCascadeTraceFilled(dc, colours.colCascadeSelected, current, w.first, w.last, z);
+    if (current)
         cascadeArea.DrawCascadeTraceWithCursor(dc, colours.penCascadeCursor, colours.brCascadeCursor, w.cursor,
                                                current[w.cursor], z, traces.cursorValues.data(),
                                                traces.zValues.data(), n);
-    } else {
+    else
         cascadeArea.DrawCascadeTrace(dc, colours.penCascadeCursor, colours.brCascadeCursor, w.cursor,
                                      traces.cursorValues.data(), traces.zValues.data(), n);
-    }
     cascadeArea.SetCascadeCursor(rows, traces.zValues.data(), current, z, w.first, w.last);
     cascadeArea.ReleaseClip(dc);
     UseHistoryView(&cascadeArea);

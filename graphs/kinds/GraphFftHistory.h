@@ -5,6 +5,9 @@
 // spectrograph (one row of colour cells per spectrum). The third axis (Z) is
 // the records' time, their speed or their order. UI thread only, with the
 // buffer locked by the base graph's refresh.
+#include <array>
+#include <cstdint>
+
 #include "graphs/kinds/GraphFft.h"
 #include "graphs/kinds/FftTraces.h"
 #include "graphs/plot/SignalWindow3D.h"
@@ -39,6 +42,7 @@ public:
     void ShiftZForward() override;
 
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
+    void UpdateFromData() override;
     void PrepareData() override;
     void ApplySettings() override;
     void DrawGraph() override;
@@ -63,6 +67,9 @@ public:
     plat::FileTime TimeTo() const { return timeTo; }
     const SignalWindowCascade& CascadeArea() const { return cascadeArea; }
     const SignalWindowFlat& FlatArea() const { return flatArea; }
+    // Waterfall drawings that copied the still picture back instead of
+    // drawing the traces again.
+    int WaterfallReuses() const { return waterfallReuses; }
 
 private:
     // The current record is shown (the faces' "with data").
@@ -81,12 +88,37 @@ private:
     void UseHistoryView(SignalWindow* area);
     std::vector<const double*> Rows() const;
 
+    // What the waterfall's still picture (axes, grid, the filled traces and
+    // the shown record's trace) was drawn from: a redraw with the same key,
+    // a cursor move for one, copies the picture back instead of filling
+    // every trace again.
+    struct WaterfallKey {
+        std::uint64_t traces = 0, record = 0;
+        int first = 0, last = 0;
+        std::array<double, 18> axes{};
+        bool lastInFront = false, grid = false, current = false;
+        double z = 0;
+        plat::Rect plot{};
+        plat::Size size{};
+        std::array<plat::Color, 3> colours{};
+        const GraphStyle* style = nullptr;
+        GraphSettings settings;
+        bool operator==(const WaterfallKey&) const = default;
+    };
+    WaterfallKey MakeWaterfallKey(bool current, double z);
+
     SignalWindowCascade cascadeArea;
     SignalWindowFlat flatArea;
     AxeFeedbackTrend trendFeedback;
     bool historyBuilt = false;
     plat::FileTime timeFrom = 0, timeTo = 0;
     SpectrumTraceSet traces;
+    // New data (a new record shown) makes the still picture out of date.
+    std::uint64_t recordGeneration = 0;
+    plat::Bitmap waterfallPicture;
+    WaterfallKey waterfallKey;
+    bool waterfallKept = false;
+    int waterfallReuses = 0;
 };
 
 } // namespace k2200

@@ -294,17 +294,20 @@ void CGraphFresp::MoveCursorRight(int count) {
     MoveTimeCursor(count, true);
 }
 
-void CGraphFresp::ZoomInX() {
+void CGraphFresp::ZoomX(bool in) {
     const int view = ViewSetting();
     if (view == kNyquistView) {
-        if (realCurve) PolarX().ZoomInAt(CurveAt(realCurve, realCount, View().cursor));
+        if (!realCurve) return;
+        const double at = CurveAt(realCurve, realCount, View().cursor);
+        in ? PolarX().ZoomInAt(at) : PolarX().ZoomOutAt(at);
         return;
     }
-    if (view != kTimeView) return CGraph::ZoomInX();
+    if (view != kTimeView) return in ? CGraph::ZoomInX() : CGraph::ZoomOutX();
     IndexWindow* t = GetTimeSampleWindow();
     if (!t) return;
     const int w = t->last - t->first;
     if (t->cursor < t->first || t->cursor > t->last) t->cursor = t->first + w / 2;
+    if (!in) return SetTimeWindow(t->cursor - w, t->cursor + w);
     int first = t->cursor - w / 4, last = t->cursor + w / 4;
     ClampWindow(first, last, t->min, t->max);
     const int d = last - first;
@@ -313,20 +316,6 @@ void CGraphFresp::ZoomInX() {
     // A window that cannot shrink any more stays as it was.
     if (first == same1 && last == same2) return;
     SetTimeWindow(first, last);
-}
-
-void CGraphFresp::ZoomOutX() {
-    const int view = ViewSetting();
-    if (view == kNyquistView) {
-        if (realCurve) PolarX().ZoomOutAt(CurveAt(realCurve, realCount, View().cursor));
-        return;
-    }
-    if (view != kTimeView) return CGraph::ZoomOutX();
-    IndexWindow* t = GetTimeSampleWindow();
-    if (!t) return;
-    const int w = t->last - t->first;
-    if (t->cursor < t->first || t->cursor > t->last) t->cursor = t->first + w / 2;
-    SetTimeWindow(t->cursor - w, t->cursor + w);
 }
 
 void CGraphFresp::ZoomY(bool in) {
@@ -350,42 +339,27 @@ void CGraphFresp::ZoomY(bool in) {
     if (realCurve) zoomAt(panes[kReal].axisY, CurveAt(realCurve, realCount, c));
 }
 
-void CGraphFresp::ShiftLeft(int count) {
+void CGraphFresp::ShiftX(int count, bool right) {
     const int view = ViewSetting();
-    if (view == kNyquistView) return PolarX().ShiftDown();
-    if (view != kTimeView) return CGraph::ShiftLeft(count);
+    if (view == kNyquistView) return right ? PolarX().ShiftUp() : PolarX().ShiftDown();
+    if (view != kTimeView) return right ? CGraph::ShiftRight(count) : CGraph::ShiftLeft(count);
     IndexWindow* t = GetTimeSampleWindow();
     if (!t) return;
-    const int s = (t->last - t->first) / 5;
-    SetTimeWindow(t->first - s, t->last - s);
-}
-
-void CGraphFresp::ShiftRight(int count) {
-    const int view = ViewSetting();
-    if (view == kNyquistView) return PolarX().ShiftUp();
-    if (view != kTimeView) return CGraph::ShiftRight(count);
-    IndexWindow* t = GetTimeSampleWindow();
-    if (!t) return;
-    const int s = (t->last - t->first) / 5;
+    const int s = (t->last - t->first) / 5 * (right ? 1 : -1);
     SetTimeWindow(t->first + s, t->last + s);
 }
 
-void CGraphFresp::ShiftUp(int) {
+// The key's repeat count does not matter: one axis step per press.
+void CGraphFresp::ShiftY(bool up) {
+    std::vector<Axe*> axes = {&panes[kAmpl].axisY, &panes[kAmplOnly].axisY, &panes[kReal].axisY,
+                              &panes[kImag].axisY};
     switch (ViewSetting()) {
-    case kNyquistView: PolarY().ShiftUp(); return;
-    case kTimeView: for (Pane p : {kTime1, kTime2}) panes[p].axisY.ShiftUp(); return;
-    case kSpectraView: for (Pane p : {kSpectrum1, kSpectrum2}) panes[p].axisY.ShiftUp(); return;
-    default: for (Pane p : {kAmpl, kAmplOnly, kReal, kImag}) panes[p].axisY.ShiftUp(); return;
+    case kNyquistView: axes = {&PolarY()}; break;
+    case kTimeView: axes = {&panes[kTime1].axisY, &panes[kTime2].axisY}; break;
+    case kSpectraView: axes = {&panes[kSpectrum1].axisY, &panes[kSpectrum2].axisY}; break;
+    default: break;
     }
-}
-
-void CGraphFresp::ShiftDown(int) {
-    switch (ViewSetting()) {
-    case kNyquistView: PolarY().ShiftDown(); return;
-    case kTimeView: for (Pane p : {kTime1, kTime2}) panes[p].axisY.ShiftDown(); return;
-    case kSpectraView: for (Pane p : {kSpectrum1, kSpectrum2}) panes[p].axisY.ShiftDown(); return;
-    default: for (Pane p : {kAmpl, kAmplOnly, kReal, kImag}) panes[p].axisY.ShiftDown(); return;
-    }
+    for (Axe* a : axes) up ? a->ShiftUp() : a->ShiftDown();
 }
 
 void CGraphFresp::SetXRangeFromView() {
@@ -568,10 +542,14 @@ void CGraphFresp::DrawAmplitudeCurve(SignalWindowProporcional& pane, const doubl
     if (lines != GraphLines::Discrete) pane.DrawPeakCurve(MemDc(), colours.signalColors[1].pen, values, w.first, last);
 }
 
-void CGraphFresp::DrawCoherenceOver(SignalWindowProporcional& over, const double* coh, int count) {
+void CGraphFresp::DrawShown(SignalWindowProporcional& pane, const plat::Pen& pen, const double* values, int count) {
     const IndexWindow& w = View();
     const int last = std::min(w.last, count - 1);
-    if (coh && last >= w.first) over.DrawCurve(MemDc(), Colours().signalColors[0].contrastPen, coh, w.first, last);
+    if (values && last >= w.first) pane.DrawCurve(MemDc(), pen, values, w.first, last);
+}
+
+void CGraphFresp::DrawCoherenceOver(SignalWindowProporcional& over, const double* coh, int count) {
+    DrawShown(over, Colours().signalColors[0].contrastPen, coh, count);
 }
 
 void CGraphFresp::DrawGraph() {
@@ -595,10 +573,7 @@ void CGraphFresp::DrawGraph() {
 void CGraphFresp::DrawAmplitudePane(SignalWindowProporcional& pane, SignalWindowProporcional& over) {
     amplitudeCurve = Curve(kOpAmplitude, &amplitudeCount);
     coherenceCurve = Curve(kOpCoherence, &coherenceCount);
-    if (SignalView* v = Signal(kOpAmplitude)) {
-        SignalCharacteristicsPtr c = v->Characteristics(0);
-        pane.axisY.SetDataRange(0, c->MaxAbs(), 0, c->HeldMax());
-    }
+    SetRangeOf(pane.axisY, kOpAmplitude, false);
     BeginPane(pane);
     DrawCoherenceOver(over, coherenceCurve, coherenceCount);
     DrawAmplitudeCurve(pane, amplitudeCurve, amplitudeCount);
@@ -616,12 +591,9 @@ void CGraphFresp::DrawPhasePane(SignalWindowProporcional& pane) {
     phaseCurve = Curve(kOpPhase, &phaseCount);
     pane.SetPhaseAxis(InstrumentGlobals::Global().IsPhaseRange360());
     BeginPane(pane);
-    const IndexWindow& w = View();
-    const int last = std::min(w.last, phaseCount - 1);
-    if (phaseCurve && last >= w.first)
-        pane.DrawCurve(MemDc(), Colours().signalColors[0].pen, phaseCurve, w.first, last);
+    DrawShown(pane, Colours().signalColors[0].pen, phaseCurve, phaseCount);
     DrawCursorOn(pane, phaseCurve, phaseCount);
-    const int c = w.cursor;
+    const int c = View().cursor;
     if (phaseCurve && c >= 0 && c < phaseCount) ReadoutFrequencyPhase(pane, phaseCurve[c], NameOf(kOpPhase));
     EndPane(pane, "deg", kOpPhase, true);
 }
@@ -629,6 +601,16 @@ void CGraphFresp::DrawPhasePane(SignalWindowProporcional& pane) {
 void CGraphFresp::DrawAmplPhaseView() {
     DrawAmplitudePane(panes[kAmpl], panes[kCohOverTop]);
     DrawPhasePane(panes[kPhase]);
+}
+
+// The view's current and held largest magnitude as the axis's data range,
+// from 0 or about 0.
+void CGraphFresp::SetRangeOf(Axe& axis, int op, bool symmetric) {
+    SignalView* v = Signal(op);
+    if (!v) return;
+    SignalCharacteristicsPtr c = v->Characteristics(0);
+    const double m = c->MaxAbs(), h = c->HeldMax();
+    axis.SetDataRange(symmetric ? -m : 0, m, symmetric ? -h : 0, h);
 }
 
 // Real and imaginary part share one range from the larger of their maxima.
@@ -649,7 +631,6 @@ void CGraphFresp::DrawRealImagView() {
     coherenceCurve = Curve(kOpCoherence, &coherenceCount);
     SetSymmetricRange({&panes[kReal].axisY, &panes[kImag].axisY});
     const int c = View().cursor;
-    const IndexWindow& w = View();
     struct Part {
         Pane pane, over;
         const double* values;
@@ -661,9 +642,7 @@ void CGraphFresp::DrawRealImagView() {
         SignalWindowProporcional& over = panes[part.over];
         BeginPane(pane);
         DrawCoherenceOver(over, coherenceCurve, coherenceCount);
-        const int last = std::min(w.last, part.count - 1);
-        if (part.values && last >= w.first)
-            pane.DrawCurve(MemDc(), Colours().signalColors[0].pen, part.values, w.first, last);
+        DrawShown(pane, Colours().signalColors[0].pen, part.values, part.count);
         DrawCursorOn(pane, part.values, part.count);
         over.DrawYAxisMark(MemDc(), Colours().signalColors[0].contrastPen, 1.0);
         if (part.values && c >= 0 && c < part.count)
@@ -679,14 +658,9 @@ void CGraphFresp::DrawNyquistView() {
     imagCurve = Curve(kOpImag, &imagCount);
     coherenceCurve = Curve(kOpCoherence, &coherenceCount);
     SetSymmetricRange({&PolarX(), &PolarY()});
+    BeginPane(pane);
     plat::Dc& dc = MemDc();
     const plat::Rect plot = pane.PlotRect();
-    pane.DrawXAxis(dc, plot);
-    pane.DrawYAxis(dc, plot);
-    const bool minor = InstrumentGlobals::Global().graphGrid;
-    pane.DrawGridX(dc, plot, minor);
-    pane.DrawGridY(dc, plot, minor);
-    pane.SelectClip(dc);
     const IndexWindow& w = View();
     const int last = std::min({w.last, realCount - 1, imagCount - 1});
     if (realCurve && imagCurve && last >= w.first)
@@ -709,12 +683,9 @@ void CGraphFresp::DrawCohView() {
     SignalWindowProporcional& pane = panes[kCohOnly];
     coherenceCurve = Curve(kOpCoherence, &coherenceCount);
     BeginPane(pane);
-    const IndexWindow& w = View();
-    const int last = std::min(w.last, coherenceCount - 1);
-    if (coherenceCurve && last >= w.first)
-        pane.DrawCurve(MemDc(), Colours().signalColors[0].contrastPen, coherenceCurve, w.first, last);
+    DrawShown(pane, Colours().signalColors[0].contrastPen, coherenceCurve, coherenceCount);
     DrawCursorOn(pane, coherenceCurve, coherenceCount);
-    const int c = w.cursor;
+    const int c = View().cursor;
     if (coherenceCurve && c >= 0 && c < coherenceCount)
         ReadoutFrequency2(pane, coherenceCurve[c], NameOf(kOpCoherence));
     EndPane(pane, {}, kOpCoherence, true);
@@ -738,20 +709,11 @@ void CGraphFresp::DrawTimeView() {
     for (const Part& part : {Part{kTime1, kOpTime1, time1Curve, time1Count, inputPens},
                              Part{kTime2, kOpTime2, time2, n2, outputPens}}) {
         SignalWindowProporcional& pane = panes[part.pane];
-        if (SignalView* v = Signal(part.op)) {
-            SignalCharacteristicsPtr c = v->Characteristics(0);
-            const double m = c->MaxAbs(), h = c->HeldMax();
-            pane.axisY.SetDataRange(-m, m, -h, h);
-        }
+        SetRangeOf(pane.axisY, part.op, true);
         ApplyTriggerPosition(&pane, t, t->min, t->max);
+        BeginPane(pane);
         plat::Dc& dc = MemDc();
         const plat::Rect plot = pane.PlotRect();
-        pane.DrawXAxis(dc, plot);
-        pane.DrawYAxis(dc, plot);
-        const bool minor = InstrumentGlobals::Global().graphGrid;
-        pane.DrawGridX(dc, plot, minor);
-        pane.DrawGridY(dc, plot, minor);
-        pane.SelectClip(dc);
         const int last = std::min(t->last, part.count - 1);
         const plat::Pen pen = part.pens ? part.pens->pen : Colours().signalColors[0].pen;
         if (part.values && last >= t->first) pane.DrawCurve(dc, pen, part.values, t->first, last);
@@ -786,10 +748,7 @@ void CGraphFresp::DrawSpectraView() {
         SignalWindowProporcional& pane = panes[part.pane];
         int n = 0;
         const double* values = Curve(part.op, &n);
-        if (SignalView* v = Signal(part.op)) {
-            SignalCharacteristicsPtr ch = v->Characteristics(0);
-            pane.axisY.SetDataRange(0, ch->MaxAbs(), 0, ch->HeldMax());
-        }
+        SetRangeOf(pane.axisY, part.op, false);
         BeginPane(pane);
         const int last = std::min(w.last, n - 1);
         const plat::Pen pen = part.pens ? part.pens->pen : Colours().signalColors[0].pen;

@@ -68,14 +68,14 @@ public:
     IndexWindow* GetTimeSampleWindow2() override { return GetTimeSampleWindow(); }
     void MoveCursorLeft(int count) override;
     void MoveCursorRight(int count) override;
-    void ZoomOutX() override;
-    void ZoomInX() override;
+    void ZoomOutX() override { ZoomX(false); }
+    void ZoomInX() override { ZoomX(true); }
     void ZoomInY() override { ZoomY(true); }
     void ZoomOutY() override { ZoomY(false); }
-    void ShiftLeft(int count) override;
-    void ShiftRight(int count) override;
-    void ShiftUp(int count) override;
-    void ShiftDown(int count) override;
+    void ShiftLeft(int count) override { ShiftX(count, false); }
+    void ShiftRight(int count) override { ShiftX(count, true); }
+    void ShiftUp(int) override { ShiftY(true); }
+    void ShiftDown(int) override { ShiftY(false); }
     void SetXRangeFromView() override;
     bool UsesTimeView() override { return ViewSetting() == kTimeView; }
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
@@ -113,8 +113,12 @@ private:
     // The y axes the y predicates of the view ask (none: the view's y is fixed).
     std::vector<const Axe*> YAxesOfView();
     bool AnyYAxis(bool (*test)(const Axe&));
+    void ZoomX(bool in);
+    void ShiftX(int count, bool right);
+    void ShiftY(bool up);
     void ZoomY(bool in);
     void SetSymmetricRange(std::initializer_list<Axe*> axes);
+    void SetRangeOf(Axe& axis, int op, bool symmetric);
 
     // The pane steps of one curve pane up to the clip: axes and grid.
     void BeginPane(SignalWindowProporcional& pane);
@@ -122,6 +126,8 @@ private:
     // read-out box and the marked points of the series.
     void EndPane(SignalWindowProporcional& pane, const std::string& yTitle, int op, bool table);
     void DrawAmplitudeCurve(SignalWindowProporcional& pane, const double* values, int count);
+    // values over the shown part of the frequency window.
+    void DrawShown(SignalWindowProporcional& pane, const plat::Pen& pen, const double* values, int count);
     void DrawCoherenceOver(SignalWindowProporcional& over, const double* coh, int count);
     void DrawCursorOn(SignalWindowProporcional& pane, const double* values, int count);
     void DrawAmplPhaseView();

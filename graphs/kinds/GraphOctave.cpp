@@ -228,7 +228,8 @@ void CGraphOctave::DrawBars() {
     if (ShowsWeighted()) clipped(weightedBar, [&] { bandArea.DrawTotalBar(dc, weightedBar, weighted); });
     if (!HistoryPosition::Global().historyView) {
         bandArea.SelectClip(dc);
-        if (!bandMaxHold.empty()) bandArea.DrawBandLevels(dc, bandMaxHold.data(), 0, n - 1);
+        const int held = std::min(n, int(bandMaxHold.size()));
+        if (held > 0) bandArea.DrawBandLevels(dc, bandMaxHold.data(), 0, held - 1);
         bandArea.ReleaseClip(dc);
         clipped(linearBar, [&] { bandArea.DrawLevelSegment(dc, linearBar.left, linearBar.right - 1, linearMaxHold); });
         if (ShowsWeighted())

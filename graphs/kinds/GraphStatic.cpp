@@ -8,9 +8,11 @@
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/GraphSettings.h"
 #include "core/cells/TrendHistory.h"
+#include "core/numeric/NumericHelpers.h"
 #include "core/records/MeasHeader.h"
 #include "core/scales/ScaleRounding.h"
 #include "core/scales/Transform.h"
+#include "graphs/kinds/CellGrid.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "ui/text/NumberFormat.h"
 #include "ui/text/ValueTexts.h"
@@ -66,6 +68,15 @@ CGraphStatic::CGraphStatic() {
 CGraphStatic::~CGraphStatic() = default;
 
 bool CGraphStatic::BufferHasData() const { return buffer && buffer->hasData; }
+
+int CGraphStatic::DetectionKind() const {
+    const int stored = int(Settings().detectType());
+    if (is_detect_type(stored)) return stored;
+    const int global = InstrumentGlobals::Global().GetDefaultDetectType();
+    return is_detect_type(global) ? global : kDetectRms;
+}
+
+double CGraphStatic::DetectionFactor() const { return detect_factor(kDetectRms, DetectionKind()); }
 
 const GraphSettings& CGraphStatic::Settings() const {
     static const GraphSettings none;
@@ -244,13 +255,10 @@ double CGraphStatic::FirstValidValue(const double* values, int last) {
 }
 
 std::vector<plat::Rect> CGraphStatic::EqualRows(const plat::Rect& r, int n) {
+    CellGrid grid(r);
+    grid.Build(n, 1, 1, 1);
     std::vector<plat::Rect> rows;
-    if (n < 1) return rows;
-    const int height = (r.bottom - r.top - (n - 1)) / n;
-    for (int i = 0; i < n; ++i) {
-        const int top = r.top + i * (height + 1);
-        rows.push_back({r.left, top, r.right, i == n - 1 ? r.bottom : top + height});
-    }
+    for (int i = 0; i < grid.Rows(); ++i) rows.push_back(grid.GetCell(i, 0));
     return rows;
 }
 
@@ -425,7 +433,16 @@ void CGraphStatic::DrawValueFace() {
         return;
     }
     UpdateValueText();
-    DrawCurrentValueText(ValueSuffix());
+    double phase = 0;
+    if (!ValuePhase(phase)) return DrawCurrentValueText(ValueSuffix());
+    // One text line lower when the status text takes the first line.
+    plat::Rect r = plotArea.PlotRect();
+    if (!statusText.empty()) r.top += plotArea.LineHeight();
+    phaseIndicator.SetFont(style->axisFont);
+    // At most half the plot high: the value text keeps the rest.
+    phaseIndicator.SetMaxHeight((r.bottom - r.top) / 2);
+    phaseIndicator.Draw(MemDc(), r, textColour, DefaultPen().color, phase);
+    DrawCurrentValueText(ValueSuffix(), {phaseIndicator.Rect()});
 }
 
 void CGraphStatic::DrawOrderPlot(SignalWindowProporcional& area, const double* values, int first, int last,
@@ -511,12 +528,12 @@ void CGraphStatic::InstallTrendView(std::initializer_list<SignalWindow*> areas) 
     SetMouseView(std::move(view));
 }
 
-void CGraphStatic::DrawCurrentValueText(const std::string& suffix) {
+void CGraphStatic::DrawCurrentValueText(const std::string& suffix, const std::vector<plat::Rect>& obstacles) {
     plat::Dc& dc = MemDc();
     ValueState state;
     dc.SetTextColor(curvePens.empty() ? textColour : curvePens.front()->pen.color);
     plotArea.DrawValueDisplay(dc, valueReadout, {}, valueTable.get(), state, suffix, DBL_MAX, DBL_MAX, historyMode,
-                              false, {});
+                              false, obstacles);
     DrawStatusLine(plotArea, 0);
 }
 

@@ -13,6 +13,7 @@
 
 #include "graphs/base/Graph.h"
 #include "graphs/base/MouseViews.h"
+#include "graphs/kinds/PhaseIndicator.h"
 #include "graphs/plot/SignalWindowKinds.h"
 
 namespace k2200 {
@@ -112,12 +113,18 @@ public:
     int GetCursorIndex(const TrendHistory* series) const;
     // The first valid value of values[0..last]; 0 when none is valid.
     static double FirstValidValue(const double* values, int last);
-    // n equal rows of one column over the rectangle with 1-pixel gaps (the
-    // last row takes the remainder).
+    // n equal rows of one column over the rectangle with 1-pixel gaps (a cell
+    // grid's rows).
     static std::vector<plat::Rect> EqualRows(const plat::Rect& r, int n);
+    // The phase indicator of the value face (kinds with a phase).
+    const PhaseIndicator& ValuePhaseIndicator() const { return phaseIndicator; }
 
 protected:
     bool BufferHasData() const;
+    // The detection type of the amplitudes shown (the settings', else the
+    // instrument's default, else RMS) and the factor from the stored RMS.
+    int DetectionKind() const;
+    double DetectionFactor() const;
     const GraphSettings& Settings() const;
     const plat::Pen& DefaultPen() const;
     // The pen of curve channel i (the first when there are fewer).
@@ -165,10 +172,16 @@ protected:
     // laidOut set; null when the current face is to be drawn instead.
     TrendHistory* TrendToDraw();
     // The current face's value read-out (UpdateValueText) with the suffix of
-    // ValueSuffix, or the no-data text.
+    // ValueSuffix, or the no-data text; a kind whose reading has a phase
+    // (ValuePhase) shows it in the phase indicator at the plot's right edge,
+    // and the value text keeps clear of it.
     void DrawValueFace();
     virtual void UpdateValueText() {}
     virtual std::string ValueSuffix() const { return {}; }
+    virtual bool ValuePhase(double& degrees) const {
+        (void)degrees;
+        return false;
+    }
     // Value axes under and left of the plot, the grids and the clip; and the
     // end of such a drawing (clip released, axis font and text colour).
     void BeginValuePlot(SignalWindowDynamic& area);
@@ -178,7 +191,7 @@ protected:
     // The value read-out of the current face (and the suffix after it) in the
     // base plot area with the value table, no minimum and maximum, then the
     // status text.
-    void DrawCurrentValueText(const std::string& suffix = {});
+    void DrawCurrentValueText(const std::string& suffix = {}, const std::vector<plat::Rect>& obstacles = {});
     // The time cursor in seconds after the history start (the newest reading
     // in live mode, 0 without readings).
     double CursorSeconds(const TrendHistory* series) const;
@@ -200,6 +213,7 @@ protected:
     // ranged, for the drawing steps.
     std::vector<double> seconds;
     std::vector<char> flags;
+    PhaseIndicator phaseIndicator;
 
 private:
     bool WindowDiffersFromShown() const;

@@ -12,6 +12,7 @@
 #include "core/scales/Transform.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "ui/text/NumberFormat.h"
+#include "ui/text/ChannelTexts.h"
 #include "ui/text/ValueTexts.h"
 
 namespace k2200 {
@@ -190,12 +191,14 @@ void CGraphStaticFOrbit::ApplySettings() {
     const int mode = g.yScaleMode() == 2 ? 2 : 1;
     for (Axe* a : {&amplitudeA.axisY, &amplitudeB.axisY}) {
         a->SetMode(mode);
+        a->SetUnitFactor(DetectionFactor());
         a->SetRange(0, g.yScaleValue());
     }
     const bool range360 = InstrumentGlobals::Global().IsPhaseRange360();
     phaseA.SetPhaseAxis(range360);
     phaseB.SetPhaseAxis(range360);
-    amplitudeTitle = yUnitText;
+    const int32_t detection = DetectionKind();
+    amplitudeTitle = yUnitText + " " + ui::DetectTypeToText(&detection);
     for (Axe* a : {&orbitPlane.axisX, &orbitPlane.axisY}) {
         a->SetMode(mode);
         a->SetRange(-g.yScaleValue(), g.yScaleValue());

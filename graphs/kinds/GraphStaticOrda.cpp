@@ -14,6 +14,7 @@
 #include "graphs/plot/TextColumns.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "ui/text/NumberFormat.h"
+#include "ui/text/UnitTexts.h"
 #include "ui/text/ValueTexts.h"
 
 namespace k2200 {
@@ -248,6 +249,16 @@ void CGraphStaticOrda::ApplySettings() {
     }
     speedTrend.axisY.SetMode(1);
     for (Axe* a : {&polar.axisX, &polar.axisY, &polar3D.axisX, &polar3D.axisY}) a->SetMode(mode);
+    // Amplitudes in the chosen detection type (a filtered X-Y pair as it is),
+    // speeds in the chosen speed unit.
+    const bool xy = buffer && buffer->CellParams().GetEffectiveType() == DataType::ComplexSmax;
+    const double factor = xy ? 1.0 : DetectionFactor();
+    for (Axe* a : {&amplitudeTrend.axisY, &amplitudeBode.axisY, &polar.axisX, &polar.axisY, &polar3D.axisX,
+                   &polar3D.axisY})
+        a->SetUnitFactor(factor);
+    const double speedFactor = ui::GetSpeedUnitFactor();
+    for (Axe* a : {&speedTrend.axisY, &amplitudeBode.axisX, &phaseBode.axisX, &differenceBode.axisX})
+        a->SetUnitFactor(speedFactor);
     amplitudeUnit = yUnitText;
     const bool range360 = InstrumentGlobals::Global().IsPhaseRange360();
     for (SignalWindowProporcional* a : {&phaseBars, &phaseTrend, &phaseBode}) a->SetPhaseAxis(range360);
@@ -321,6 +332,14 @@ void CGraphStaticOrda::DrawOrderBars() {
                         amplitudeBars.OuterRect().right - 2, phaseBars.OuterRect().bottom});
     }
     DrawStatusLine(amplitudeBars, 1);
+}
+
+// A reading without a valid amplitude shows no phase.
+bool CGraphStaticOrda::ValuePhase(double& degrees) const {
+    const auto* aps = dynamic_cast<const DataBufferAps*>(buffer);
+    if (!aps || !IsDrawableValue(aps->amplitude)) return false;
+    degrees = aps->phase;
+    return true;
 }
 
 void CGraphStaticOrda::UpdateValueText() {
@@ -403,7 +422,7 @@ void CGraphStaticOrda::DrawTrends(TrendHistory& trend) {
         InstallTrendView({&amplitudeTrend, &phaseTrend, &speedTrend});
         DrawTrendCurve(amplitudeTrend, *series, amplitude, pen, amplitudeUnit, line[kAmplitude], false, 0);
         DrawTrendCurve(phaseTrend, *series, phase, pen, "\xC2\xB0", line[kPhase], false, 0);
-        DrawTrendCurve(speedTrend, *series, speed, pen, "Hz", line[kSpeed], false, 0);
+        DrawTrendCurve(speedTrend, *series, speed, pen, ui::GetSpeedUnitName(), line[kSpeed], false, 0);
         ShowReadoutValue(amplitudeTrend, readout[kAmplitude], "A");
         ShowReadoutPhase(phaseTrend, readout[kPhase], "P");
         ShowReadoutValue(speedTrend, readout[kSpeed], "S");
@@ -412,8 +431,8 @@ void CGraphStaticOrda::DrawTrends(TrendHistory& trend) {
         break;
     case 2:
         InstallTrendView({&amplitudeBode, &phaseBode});
-        DrawReadingsXY(amplitudeBode, speed, amplitude, pen, "Hz", line[kSpeed], amplitudeUnit, line[kAmplitude]);
-        DrawReadingsXY(phaseBode, speed, phase, pen, "Hz", line[kSpeed], "\xC2\xB0", line[kPhase]);
+        DrawReadingsXY(amplitudeBode, speed, amplitude, pen, ui::GetSpeedUnitName(), line[kSpeed], amplitudeUnit, line[kAmplitude]);
+        DrawReadingsXY(phaseBode, speed, phase, pen, ui::GetSpeedUnitName(), line[kSpeed], "\xC2\xB0", line[kPhase]);
         ShowReadoutXY(amplitudeBode, readout[kSpeed], "S", readout[kAmplitude], "A");
         ShowReadoutXPhase(phaseBode, readout[kSpeed], "S", readout[kPhase], "P");
         break;
@@ -422,8 +441,8 @@ void CGraphStaticOrda::DrawTrends(TrendHistory& trend) {
         GetCursorValue(readout[kDifference], line[kDifference], series, difference.data());
         SetValueRangeY(differenceBode, differenceMin, differenceMax, false, 0);
         InstallTrendView({&amplitudeBode, &differenceBode});
-        DrawReadingsXY(amplitudeBode, speed, amplitude, pen, "Hz", line[kSpeed], amplitudeUnit, line[kAmplitude]);
-        DrawReadingsXY(differenceBode, speed, difference.data(), pen, "Hz", line[kSpeed], amplitudeUnit,
+        DrawReadingsXY(amplitudeBode, speed, amplitude, pen, ui::GetSpeedUnitName(), line[kSpeed], amplitudeUnit, line[kAmplitude]);
+        DrawReadingsXY(differenceBode, speed, difference.data(), pen, ui::GetSpeedUnitName(), line[kSpeed], amplitudeUnit,
                        line[kDifference]);
         ShowReadoutXY(amplitudeBode, readout[kSpeed], "S", readout[kAmplitude], "A");
         ShowReadoutXY(differenceBode, readout[kSpeed], "S", readout[kDifference], "D");

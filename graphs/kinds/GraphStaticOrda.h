@@ -62,6 +62,7 @@ public:
     SignalWindowDynamic* GetTrendPlotArea() override { return timeRangeApplied ? &amplitudeTrend : nullptr; }
     // The value panel of a single order: amplitude and phase.
     void UpdateValueText() override;
+    bool ValuePhase(double& degrees) const override;
 
     // The phase bars under the amplitude bars (else both take the whole
     // rectangle and only the amplitudes are drawn).

@@ -154,6 +154,13 @@ void CGraphStaticPhaseShift::DrawGraph() {
     DrawTimeRangeTexts(coherenceTrend, plotsBottom, windowFrom, windowTo);
 }
 
+bool CGraphStaticPhaseShift::ValuePhase(double& degrees) const {
+    const auto* p = dynamic_cast<const DataBufferPhaseShift*>(buffer);
+    if (!p || !IsDrawableValue(p->shift1)) return false;
+    degrees = p->shift2;
+    return true;
+}
+
 void CGraphStaticPhaseShift::UpdateValueText() {
     const auto* p = dynamic_cast<const DataBufferPhaseShift*>(buffer);
     if (!p) return;

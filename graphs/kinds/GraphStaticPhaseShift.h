@@ -35,6 +35,7 @@ public:
     SignalWindowDynamic* GetTrendPlotArea() override { return timeRangeApplied ? &phaseTrend : nullptr; }
 
     void UpdateValueText() override;
+    bool ValuePhase(double& degrees) const override;
 
     bool PlaneView() const;
     const SignalWindowProporcional& RatioTrend() const { return ratioTrend; }

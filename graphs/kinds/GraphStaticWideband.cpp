@@ -9,6 +9,7 @@
 #include "core/records/MeasHeader.h"
 #include "core/records/Reference.h"
 #include "core/scales/Transform.h"
+#include "core/units/DbReference.h"
 #include "core/units/UnitConversion.h"
 #include "graphs/plot/TextColumns.h"
 #include "ui/text/NumberFormat.h"
@@ -64,6 +65,8 @@ void CGraphStaticWideband::ApplySettings() {
     if (isLevel) {
         y.SetDbRange(g.rangeDb());
         y.SetScale(int(g.yAxisKind()), false);
+        // Decibels of a level count from its unit's 0-dB reference.
+        if (const Unit* unit = buffer ? buffer->CellParams().GetUnit() : nullptr) y.SetReference(db_reference(*unit));
     } else {
         y.SetDbRange(100);
         y.SetScale(0, false);

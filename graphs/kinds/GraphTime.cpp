@@ -103,11 +103,8 @@ void CGraphTime::UpdateFromData() {
     }
     // The degrees labels follow the record's tacho marks.
     DataBufferTime* t = Time();
-    const int n = t ? int(std::min(buffer->ValueCount(), t->Allocated())) : 0;
-    if (t && t->Flags())
-        tachoMarks.assign(t->Flags(), t->Flags() + n);
-    else
-        tachoMarks.assign(size_t(n), 0);
+    TakeRevolutionMarks(t ? t->Flags() : nullptr, t ? int(std::min(buffer->ValueCount(), t->Allocated())) : 0,
+                        tachoMarks);
     if (degreesCreator) degreesCreator->Invalidate();
     SyncSampleCount();
     UpdateProgressText();

@@ -1,5 +1,6 @@
 #include "graphs/kinds/RevolutionAngles.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <numbers>
 
@@ -33,6 +34,13 @@ void ComputeRevolutionAngles(int count, double speed, double scale, const std::u
         angles[size_t(i)] = angle;
         angle -= step;
     }
+}
+
+void TakeRevolutionMarks(const std::uint8_t* flags, int n, std::vector<std::uint8_t>& marks) {
+    if (flags && n > 0)
+        marks.assign(flags, flags + n);
+    else
+        marks.assign(size_t(std::max(n, 0)), 0);
 }
 
 } // namespace k2200

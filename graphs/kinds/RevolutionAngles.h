@@ -15,4 +15,9 @@ namespace k2200 {
 void ComputeRevolutionAngles(int count, double speed, double scale, const std::uint8_t* tacho,
                              std::vector<double>& angles);
 
+// The revolution marks of a record's n samples (its tacho flags, all 0
+// without flags), kept by the time and orbit graphs for their degree labels
+// and tacho ticks.
+void TakeRevolutionMarks(const std::uint8_t* flags, int n, std::vector<std::uint8_t>& marks);
+
 } // namespace k2200

@@ -338,12 +338,15 @@ void SignalWindowDynamic::DrawYAxisDateTime(plat::Dc& dc, const plat::Rect& area
     DrawAxisY(dc, axisY, area.left - 1);
 }
 
+void SignalWindowDynamic::DrawAxesAndGrid(plat::Dc& dc, const plat::Rect& area, bool minor) {
+    DrawXAxis(dc, area);
+    DrawYAxis(dc, area);
+    DrawGridX(dc, area, minor);
+    DrawGridY(dc, area, minor);
+}
+
 void SignalWindowDynamic::DrawAxesGridAndFrame(plat::Dc& dc, bool minor) {
-    const plat::Rect plot = PlotRect();
-    DrawXAxis(dc, plot);
-    DrawYAxis(dc, plot);
-    DrawGridX(dc, plot, minor);
-    DrawGridY(dc, plot, minor);
+    DrawAxesAndGrid(dc, PlotRect(), minor);
     DrawFrame(dc);
 }
 

@@ -142,7 +142,9 @@ public:
     void DrawYAxisDateTime(plat::Dc& dc, const plat::Rect& area, int64_t origin);
     void DrawGridX(plat::Dc& dc, const plat::Rect& area, bool minor) const { DrawGrid(dc, axisX, area, minor, true); }
     void DrawGridY(plat::Dc& dc, const plat::Rect& area, bool minor) const { DrawGrid(dc, axisY, area, minor, false); }
-    // Both axes under and left of the plot, the grid and the frame.
+    // Both axes under and left of the plot rectangle given, and the grid.
+    void DrawAxesAndGrid(plat::Dc& dc, const plat::Rect& area, bool minor);
+    // The same on the plot rectangle, then the frame.
     void DrawAxesGridAndFrame(plat::Dc& dc, bool minor);
     // The y axis shows phase angles: 0..360 folded when range360, else
     // -180..180.

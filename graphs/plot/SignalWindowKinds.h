@@ -11,12 +11,6 @@
 
 namespace k2200 {
 
-// Laid out with SetRectProportional by its graphs.
-class SignalWindowPolar final : public SignalWindow2D {
-public:
-    using SignalWindow2D::SignalWindow2D;
-};
-
 class SignalWindowProporcional : public SignalWindow2D {
 public:
     using SignalWindow2D::SignalWindow2D;
@@ -121,6 +115,14 @@ public:
 
 private:
     bool barMode_ = false;
+};
+
+// Values on both axes (orbits, Nyquist and phase plots), laid out with
+// SetRectProportional by its graphs: the index window never sets its x range.
+class SignalWindowPolar final : public SignalWindowProporcional {
+public:
+    using SignalWindowProporcional::SignalWindowProporcional;
+    void SetIndexRange(int, int, bool) override {}
 };
 
 class SignalWindowCircular final : public SignalWindow2D {

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/balancer/BalancerMath.h"
+#include "core/buffers/CellWrapper.h"
+#include "core/buffers/DataBuffer.h"
+#include "core/buffers/TrendBuffers.h"
+#include "core/cells/DataCellTypeParam.h"
 #include "core/log/Logger.h"
 #include "core/numeric/NumericHelpers.h"
 #include "core/records/MeasHeader.h"
@@ -11,12 +16,41 @@
 #include "core/time/FileTime.h"
 #include "core/units/Phasor.h"
 #include "core/units/UnitConversion.h"
+#include "ui/text/StatusTexts.h"
 
 namespace k2200 {
 
 namespace {
 
+using balancer::present;
+using balancer::try_convert;
+
 bool usable(double x) { return std::isfinite(x) && !is_invalid_value(x); }
+
+// Live trend sizes of a balancing reading: kept and allocated readings.
+constexpr uint32_t kTraceKeep = 256;
+constexpr uint32_t kTraceCapacity = 512;
+
+// The reading of an entry without value; masses, angles and the trace stay.
+void clear_reading(BalancerRunEntry& e) {
+    e.flags = 0;
+    e.warnings = 0;
+    e.amplitude = e.phase = e.speed = invalid_value();
+}
+
+// The buffer's current reading in the job's detection type and speed unit
+// (the buffer gives RMS and Hz); false, leaving the numbers, without data,
+// with a status or without an amplitude. The caller holds the buffer's lock.
+bool reading_of(const DataBuffer& b, const BalancerSettings& s, double& amplitude, double& phase, double& speed) {
+    const auto* aps = dynamic_cast<const DataBufferAps*>(&b);
+    const MeasHeader& h = b.CurrentHeader();
+    if (!aps || !b.hasData || h.status != 0 || !present(aps->amplitude)) return false;
+    amplitude = aps->amplitude * detect_factor(3, s.EffectiveDetection());
+    phase = aps->phase;
+    double converted = invalid_value();
+    if (present(h.speed) && try_convert(h.speed, kHz, s.speedUnit, converted)) speed = converted;
+    return true;
+}
 
 } // namespace
 
@@ -95,6 +129,144 @@ BalancerJob::BalancerJob(const BalancerDefaults* defaults) : project_(defaults) 
 
 BalancerJob::~BalancerJob() { Close(); }
 
+// ---- measurement ----
+
+void BalancerJob::ReleaseItems() {
+    buffers_.clear();
+    items_.clear();
+}
+
+int BalancerJob::PointOfItem(size_t i) const { return static_cast<int>(items_[i]->id); }
+
+void BalancerJob::BuildMeasurements(std::vector<DataBuffer*>& buffers, const MeasPlaceSettings& sources) {
+    ReleaseItems();
+    const int planes = static_cast<int>(project_.PlaneCount());
+    std::vector<int> points;
+    if (measuredPoint_ >= 0 && measuredPoint_ < planes) {
+        points.push_back(measuredPoint_);
+    } else {
+        for (int p = 0; p < planes; ++p) points.push_back(p);
+    }
+    // A reading with marks is measured again; a point measured now starts empty.
+    for (int p = 0; p < planes; ++p)
+        if (BalancerRunEntry* e = project_.GetEntry(currentRun_, p))
+            if (e->flags != 0 || std::find(points.begin(), points.end(), p) != points.end()) clear_reading(*e);
+
+    MeasPlaceSettings instrument(sources);
+    const BalancerSettings& s = project_.GetSettings();
+    for (int p : points) {
+        auto item = std::make_unique<k2200_item>();
+        make_default_measurement_item(*item);
+        item->id = static_cast<uint32_t>(p);
+        DataCell& cell = item->Cell();
+        DataCellTypeParam& params = cell.typeParam;
+        params.SetType(DataType::Aps, 0, true);
+        const uint8_t channel = project_.GetPlaneChannel(p);
+        const uint32_t averages = std::max<uint32_t>(1, s.settingC);
+        params.SetChannel1(&channel);
+        params.SetUnit(&s.vibrationUnit);
+        params.SetAvgNum(&averages);
+        cell.speedSource = instrument.speedSource ? instrument.speedSource->Clone() : nullptr;
+        cell.speedCoef = 1.0;
+        std::unique_ptr<DataBuffer> buffer = create_buffer_for_item(item.get(), nullptr);
+        if (!buffer) continue;
+        if (const Sensor* sensor = instrument.GetSensor(channel)) buffer->SetSensor(0, *sensor);
+        if (const ChannelSettings* settings = instrument.GetChannel(channel)) buffer->SetChannelRecord(0, *settings);
+        buffer->CreateLiveTrend(kTraceKeep, kTraceCapacity, false);
+        buffers.push_back(buffer.get());
+        items_.push_back(std::move(item));
+        buffers_.push_back(std::move(buffer));
+    }
+}
+
+bool BalancerJob::GetLiveReading(int point, double& amplitude, double& phase, double& speed, uint32_t& status,
+                                 uint32_t& averagesDone, uint32_t& averagesAsked) {
+    amplitude = phase = speed = invalid_value();
+    status = 0;
+    averagesDone = averagesAsked = 0;
+    size_t index = 0;
+    if (measuredPoint_ >= 0) {
+        if (point != measuredPoint_) return false;
+    } else {
+        if (point < 0) return false;
+        index = static_cast<size_t>(point);
+    }
+    if (index >= buffers_.size()) return false;
+    DataBuffer& b = *buffers_[index];
+    std::lock_guard<std::recursive_mutex> guard(b.Mutex());
+    if (!dynamic_cast<const DataBufferAps*>(&b) || !b.hasData) return false;
+    const MeasHeader& h = b.CurrentHeader();
+    const BalancerSettings& s = project_.GetSettings();
+    status = h.status;
+    if (reading_of(b, s, amplitude, phase, speed)) {
+        averagesDone = h.avgCount;
+        const uint32_t* asked = b.CellParams().GetAvgNum();
+        averagesAsked = asked ? *asked : 1;
+    }
+    if (BalancerDisplayWork* w = project_.GetDisplayWorkArea(currentRun_, PointOfItem(index))) {
+        BalancerTrace trace(*w);
+        b.GetLiveTrendSeries(0, trace.RawAmplitudes());
+        b.GetLiveTrendSeries(1, trace.RawPhases());
+        b.GetLiveTrendSpeeds(trace.Frequencies());
+        trace.SetRawUnit(b.CellParams().GetUnitOrNone());
+        trace.Convert(s.vibrationUnit, s.EffectiveDetection());
+    }
+    return true;
+}
+
+void BalancerJob::StoreMeasuredReadings() {
+    const BalancerSettings& s = project_.GetSettings();
+    for (size_t i = 0; i < buffers_.size(); ++i) {
+        DataBuffer& b = *buffers_[i];
+        std::lock_guard<std::recursive_mutex> guard(b.Mutex());
+        MeasHeader header = b.CurrentHeader();
+        double amplitude = invalid_value(), phase = invalid_value(), speed = invalid_value();
+        if (!reading_of(b, s, amplitude, phase, speed)) amplitude = phase = speed = invalid_value();
+        if (!b.hasData) get_local_filetime(header.timeStamp);
+        // The trace drawn during the measurement stays with the reading.
+        const int point = PointOfItem(i);
+        BalancerDisplayWork kept;
+        if (BalancerDisplayWork* w = project_.GetDisplayWorkArea(currentRun_, point)) kept = *w;
+        if (project_.SetReading(currentRun_, point, header, false, amplitude, phase, speed))
+            if (BalancerDisplayWork* w = project_.GetDisplayWorkArea(currentRun_, point)) *w = kept;
+    }
+    Save();
+    ReleaseItems();
+}
+
+std::string BalancerJob::GetStatusText() const {
+    for (size_t i = 0; i < buffers_.size(); ++i) {
+        const DataBuffer& b = *buffers_[i];
+        std::lock_guard<std::recursive_mutex> guard(b.Mutex());
+        const uint32_t status = b.CurrentHeader().status;
+        if (status == 0) continue;
+        const uint8_t channel = project_.GetPlaneChannel(PointOfItem(i));
+        return ui::StatusFlagsToText(static_cast<int32_t>(status), std::span<const uint8_t>(&channel, 1));
+    }
+    return {};
+}
+
+bool BalancerJob::HasStatus() const {
+    for (const std::unique_ptr<DataBuffer>& b : buffers_) {
+        std::lock_guard<std::recursive_mutex> guard(b->Mutex());
+        if (b->CurrentHeader().status != 0) return true;
+    }
+    return false;
+}
+
+bool BalancerJob::AreBlockAnglesComplete() const {
+    const BalancerSettings& s = project_.GetSettings();
+    if (s.correctionMethod != kCorrectionEqualWeights) return true;
+    const size_t wanted = s.equalWeights > 0 ? static_cast<size_t>(s.equalWeights) : 0;
+    for (int p = 0; p < static_cast<int>(project_.PlaneCount()); ++p) {
+        const std::vector<double>& angles = project_.GetWeightPositions(currentRun_, p);
+        if (angles.size() != wanted) return false;
+        for (double a : angles)
+            if (!usable(a)) return false;
+    }
+    return true;
+}
+
 bool BalancerJob::Open(const std::string& folder, const std::string& name, bool& damaged,
                        std::vector<std::string>& errors) {
     Close();
@@ -109,7 +281,10 @@ bool BalancerJob::Open(const std::string& folder, const std::string& name, bool&
     return false;
 }
 
-void BalancerJob::Close() { project_.Clear(); }
+void BalancerJob::Close() {
+    ReleaseItems();
+    project_.Clear();
+}
 
 void BalancerJob::Reset() {
     currentRun_ = 0;
@@ -144,8 +319,23 @@ bool BalancerJob::GetTrialWeight(int plane, double& mass, double& angle) const {
     return project_.GetTrialMass(plane, mass, angle);
 }
 
-bool BalancerJob::GetCorrection(int plane, double& amount, double& angle) const {
-    return project_.GetCorrection(currentRun_, plane, amount, angle);
+bool BalancerJob::GetRecommendedTrialMass(int plane, double& mass) const {
+    return project_.GetEightfoldResidualMass(plane, mass);
+}
+
+bool BalancerJob::GetDynamicFactor(int point, double& amplitude, double& phase) const {
+    amplitude = phase = invalid_value();
+    const int plane = project_.GetPlaneIndex(currentRun_);
+    return plane >= 0 && project_.GetInfluence(plane, point, amplitude, phase);
+}
+
+const std::vector<double>& BalancerJob::GetComponentAngles(int point) const {
+    return project_.GetWeightPositions(currentRun_, point);
+}
+
+bool BalancerJob::GetCorrection(int plane, BalancerSplit& split, unsigned& components) const {
+    components = project_.GetPositionCount(plane);
+    return project_.SplitCorrection(currentRun_, plane, split);
 }
 
 BalancerDisplayWork* BalancerJob::GetReadingRecord(int point) { return project_.GetDisplayWorkArea(currentRun_, point); }
@@ -173,6 +363,47 @@ bool BalancerJob::SetTrialWeight(int plane, double mass, double angle) {
     if (!project_.SetTrialMass(plane, mass, angle)) return false;
     Save();
     return true;
+}
+
+bool BalancerJob::SetDynamicFactor(int point, double amplitude, double phase) {
+    const int plane = project_.GetPlaneIndex(currentRun_ - 1);
+    if (plane < 0 || point < 0 || point >= static_cast<int>(project_.PlaneCount())) return false;
+    FileTime now = 0;
+    get_local_filetime(now);
+    if (!project_.SetInfluence(plane, point, now, amplitude, phase)) return false;
+    Save();
+    return true;
+}
+
+bool BalancerJob::SetComponentAngles(int point, const std::vector<double>& angles) {
+    if (!project_.SetWeightPositions(currentRun_, point, angles)) return false;
+    Save();
+    return true;
+}
+
+bool BalancerJob::SetCorrectionValues(int plane, double angle1, double angle2) {
+    if (!project_.SetFixedAngles(currentRun_, plane, angle1, angle2)) return false;
+    Save();
+    return true;
+}
+
+bool BalancerJob::SetCorrectionComponents(int plane, uint8_t component1, uint8_t component2) {
+    if (!project_.SetPositionIndices(currentRun_, plane, component1, component2)) return false;
+    Save();
+    return true;
+}
+
+void BalancerJob::MarkCurrentRun(uint8_t flag) {
+    for (int p = 0; p < static_cast<int>(project_.PlaneCount()); ++p)
+        if (BalancerRunEntry* e = project_.GetEntry(currentRun_, p)) e->flags |= flag;
+    project_.TruncateRuns(currentRun_ + 1);
+    Save();
+}
+
+void BalancerJob::SetCorrectionOption(bool keepTrial) {
+    if (project_.GetSettings().singlePlaneOption == keepTrial) return;
+    project_.SetPlane1KeepSwitch(keepTrial);
+    Save();
 }
 
 void BalancerJob::DropLaterRuns() {

@@ -7,10 +7,8 @@
 #include <thread>
 
 #include "core/buffers/DataBuffer.h"
-#include "core/buffers/LineBuffers.h"
-#include "core/buffers/SignalBuffers.h"
-#include "core/buffers/TrendBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
+#include "core/cells/OrdersParam.h"
 #include "core/files/FileSystem.h"
 #include "core/log/Logger.h"
 #include "core/records/ItemNaming.h"
@@ -18,30 +16,27 @@
 #include "core/text/Format.h"
 #include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/MessagesSection.h"
+#include "core/signals/SignalAbscissa.h"
+#include "core/signals/SignalUnit.h"
+#include "core/signals/SignalView.h"
 #include "core/units/Unit.h"
 #include "graphs/axes/AxeNotes.h"
 #include "platform/Time.h"
 #include "processing/export/ExportColumn.h"
+#include "processing/octave/OctaveFilterSet.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "system/utils/UtilsError.h"
 #include "ui/text/ChannelTexts.h"
 #include "ui/text/NumberFormat.h"
+#include "ui/text/UnitTexts.h"
 
 namespace {
 
 using k2200::DataType;
 
-// Buffers whose record is an array of values along an abscissa.
-bool HasArrayRecords(const k2200::DataBuffer* b) {
-    return dynamic_cast<const k2200::DataBufferTime*>(b) || dynamic_cast<const k2200::DataBufferOrbit*>(b) ||
-           dynamic_cast<const k2200::DataBufferCeps*>(b) || dynamic_cast<const k2200::DataBufferSpec*>(b);
-}
-
-// Buffers whose records are single values kept in the stored trend.
-bool HasStaticValues(const k2200::DataBuffer* b) {
-    return dynamic_cast<const k2200::DataBufferReadings*>(b) && b->HasTrend();
-}
+// Order records hold the half order and the orders 1-10.
+constexpr unsigned kOrderValues = 11;
 
 bool TwoChannelType(DataType t) {
     switch (t) {
@@ -72,6 +67,7 @@ bool CountedType(DataType t) {
     }
 }
 
+// The abscissa of a record and the number of its points.
 k2200::AxeAbscissa AbscissaOf(const k2200::DataBuffer& b) {
     k2200::AxeAbscissa a;
     const k2200::DataCellTypeParam& cell = b.CellParams();
@@ -81,8 +77,7 @@ k2200::AxeAbscissa AbscissaOf(const k2200::DataBuffer& b) {
     case DataType::Time:
     case DataType::DemodTime:
     case DataType::TolmTime:
-    case DataType::Orbit:
-    case DataType::FilteredOrbit: a.kind = k2200::AxeAbscissa::kTime; break;
+    case DataType::Orbit: a.kind = k2200::AxeAbscissa::kTime; break;
     case DataType::Spec:
     case DataType::DemodSpec:
     case DataType::VfdBearingSpec:
@@ -90,9 +85,35 @@ k2200::AxeAbscissa AbscissaOf(const k2200::DataBuffer& b) {
         a.start = std::max(0.0, b.CurrentHeader().spectrumValue);
         break;
     case DataType::Cepstrum: a.kind = k2200::AxeAbscissa::kQuefrency; break;
+    case DataType::Orders:
+    case DataType::FilteredOrbit: {
+        // A record holds every order up to the largest; the range shows the
+        // half order and the highest one asked for.
+        a.kind = k2200::AxeAbscissa::kOrders;
+        const k2200::OrdersParam* orders = cell.GetOrdersParam();
+        a.halfOrder = orders && orders->halfOrder;
+        a.highestOrder = std::min<unsigned>(orders ? orders->maxOrder : kOrderValues - 1, kOrderValues - 1);
+        break;
+    }
+    case DataType::OctaveSpectrum: {
+        a.kind = k2200::AxeAbscissa::kOctaveBands;
+        a.bandsPerOctave = int(cell.GetBandsPerOctave());
+        a.bandCentres.resize(a.pointCount);
+        if (a.pointCount > 0 && a.bandsPerOctave > 0)
+            SignalAnalysis::OctaveBandCentres(cell.GetOctaveFs(), a.bandsPerOctave, a.bandCentres.data(),
+                                              int(a.pointCount));
+        break;
+    }
     default: a.step = 1.0; break;
     }
     return a;
+}
+
+// The points of a record: the value count, or every order of an order record.
+unsigned PointCount(const k2200::DataBuffer& b, const k2200::AxeNotes& notes) {
+    const DataType t = b.CellParams().GetEffectiveType();
+    const unsigned values = t == DataType::Orders || t == DataType::FilteredOrbit ? kOrderValues : b.ValueCount();
+    return std::min(notes.count, values);
 }
 
 std::string Default6(double x) {
@@ -105,12 +126,12 @@ std::string Default6(double x) {
 
 } // namespace
 
-bool CanExportCsvCurrent(const k2200::DataBuffer* b) { return b && HasArrayRecords(b) && b->hasData; }
+bool CanExportCsvCurrent(const k2200::DataBuffer* b) { return b && b->HasArrayRecords() && b->hasData; }
 
 bool CanExportCsvAll(const k2200::DataBuffer* b) {
     if (!b) return false;
-    if (HasStaticValues(b)) return b->GetStoredTrendLength() > 0;
-    return HasArrayRecords(b) && b->Index().Count() > 0;
+    if (b->HasStaticValues()) return b->GetStoredTrendLength() > 0;
+    return b->HasArrayRecords() && b->Index().Count() > 0;
 }
 
 bool CanExportCsv(const k2200::DataBuffer* b, bool currentOnly) {
@@ -189,7 +210,16 @@ void CsvConvertor::WriteHeader(const k2200::DataBuffer& buffer) {
     fresh_ = false;
 }
 
-void CsvConvertor::ExportRecord(const k2200::DataBuffer& buffer, bool pointRows) {
+void CsvConvertor::ExportRecord(k2200::DataBuffer& buffer, bool pointRows) {
+    if (buffer.WritesOwnCsv()) {
+        buffer.WriteCsv(out_);
+        fresh_ = false;
+        return;
+    }
+    if (buffer.IsFrequencyResponse()) {
+        ExportFrequencyResponse(buffer, pointRows);
+        return;
+    }
     const std::unique_ptr<k2200::AxeNotes> notes = k2200::CreateAxeNotes(AbscissaOf(buffer));
     SignalAnalysis::ExportColumnSet views;
     views.Build(buffer, true, inViewUnit);
@@ -197,7 +227,7 @@ void CsvConvertor::ExportRecord(const k2200::DataBuffer& buffer, bool pointRows)
     for (size_t c = 0; c < views.Count(); ++c)
         if (views.At(c).HasValues()) shown.push_back(c);
     const uint8_t* marks = buffer.GetFirstFlagArray();
-    const unsigned n = std::min(notes->count, buffer.ValueCount());
+    const unsigned n = PointCount(buffer, *notes);
     auto mark = [&](unsigned i) { Cell((marks[i] & 1u) ? "1" : "0"); };
 
     if (pointRows) {
@@ -241,6 +271,63 @@ void CsvConvertor::ExportRecord(const k2200::DataBuffer& buffer, bool pointRows)
     }
 }
 
+void CsvConvertor::ExportFrequencyResponse(k2200::DataBuffer& buffer, bool pointRows) {
+    std::vector<std::shared_ptr<k2200::SignalView>> views;
+    if (inViewUnit) {
+        buffer.ApplyDisplaySettings(InstrumentGlobals::Global());
+        buffer.GetShownViews(views);
+    } else {
+        buffer.GetSignalViews(views);
+    }
+    std::erase(views, nullptr);
+    if (views.empty()) return;
+    std::vector<const std::vector<double>*> values;
+    std::vector<std::string> names;
+    for (const std::shared_ptr<k2200::SignalView>& v : views) {
+        values.push_back(&v->UpdateAndRead(0));
+        const k2200::SignalUnitPtr& unit = v->Unit();
+        const std::string unitText = unit ? ui::AmplitudeAxisUnitText(*unit) : std::string();
+        // A view computed in other units carries no name of its own: it shows
+        // the quantity of the view it is computed from.
+        const k2200::SignalView* named = v.get();
+        while (named->Name().empty() && named->Source()) named = named->Source();
+        names.push_back(unitText.empty() ? named->Name() : named->Name() + "[" + unitText + "]");
+    }
+    const k2200::SignalAbscissaPtr& x = views.front()->Abscissa();
+    const double start = x ? x->start : 0.0, step = x ? x->step : 1.0;
+    const std::string xName = x ? x->label : std::string(), xUnit = x ? x->unit.ToText() : std::string();
+    const size_t n = values.front()->size();
+    // A view shorter than the first one has no value for the missing lines.
+    auto value = [&](size_t c, size_t i) { return NumberText(i < values[c]->size() ? (*values[c])[i] : NAN); };
+    auto abscissa = [&](size_t i) { return ui::DecimalToText(start + double(i) * step); };
+
+    if (pointRows) {
+        WriteHeader(buffer);
+        NamedCell(xName, xUnit);
+        for (const std::string& name : names) Cell(name);
+        EndLine();
+        for (size_t i = 0; i < n; ++i) {
+            Cell(abscissa(i));
+            for (size_t c = 0; c < values.size(); ++c) Cell(value(c, i));
+            EndLine();
+        }
+        return;
+    }
+    if (fresh_) {
+        WriteHeader(buffer);
+        Cell("date / time");
+        NamedCell(xName, xUnit);
+        for (size_t i = 0; i < n; ++i) Cell(abscissa(i));
+        EndLine();
+    }
+    for (size_t c = 0; c < values.size(); ++c) {
+        Cell(c == 0 ? StampText(buffer.CurrentHeader().timeStamp) : std::string());
+        Cell(names[c]);
+        for (size_t i = 0; i < n; ++i) Cell(value(c, i));
+        EndLine();
+    }
+}
+
 void CsvConvertor::ExportStatic(const k2200::DataBuffer& buffer) {
     OpenFile(currentPath_);
     SignalAnalysis::ExportColumnSet views;
@@ -263,11 +350,11 @@ void CsvConvertor::ExportStatic(const k2200::DataBuffer& buffer) {
 }
 
 void CsvConvertor::ExportAll(k2200::DataBuffer& buffer) {
-    if (HasStaticValues(&buffer)) {
+    if (buffer.HasStaticValues()) {
         ExportStatic(buffer);
         return;
     }
-    const bool perRecord = trendFiles;
+    const bool perRecord = trendFiles || buffer.WritesOwnCsv();
     if (perRecord) {
         if (k2200::path_exists(currentPath_) && k2200::remove_path(currentPath_, nullptr) != k2200::RC_OK)
             throw utils::UtilsErrorWinError(k2200::format("Error while deleting path (%s)", currentPath_.c_str()),

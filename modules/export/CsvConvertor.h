@@ -55,7 +55,12 @@ private:
     void OpenFile(const std::string& path);
     void CheckStream();
     void WriteHeader(const k2200::DataBuffer& buffer);
-    void ExportRecord(const k2200::DataBuffer& buffer, bool pointRows);
+    // The buffer's own table, the views of a frequency response, or the value
+    // columns along the record's abscissa.
+    void ExportRecord(k2200::DataBuffer& buffer, bool pointRows);
+    // The shown views in view units (the instrument's view settings applied
+    // first), else every view in stored units; the first view's abscissa.
+    void ExportFrequencyResponse(k2200::DataBuffer& buffer, bool pointRows);
     void ExportAll(k2200::DataBuffer& buffer);
     void ExportStatic(const k2200::DataBuffer& buffer);
 
@@ -72,8 +77,8 @@ private:
     bool fresh_ = false;
 };
 
-// Null gives false. Current only: a record buffer with valid data; else a
-// trend buffer with stored values or a record buffer with stored records.
+// Null gives false. Current only: an array buffer with valid data; else a
+// static buffer with stored values or an array buffer with stored records.
 bool CanExportCsv(const k2200::DataBuffer* buffer, bool currentOnly);
 bool CanExportCsvCurrent(const k2200::DataBuffer* buffer);
 bool CanExportCsvAll(const k2200::DataBuffer* buffer);

@@ -12,6 +12,10 @@ class SystemClock;
 class SystemPower;
 }
 
+namespace k2200 {
+class MeasScript;
+}
+
 namespace k2200::service {
 
 struct ServicePaths;
@@ -43,8 +47,14 @@ void RegisterUnitCommands(CommandTable& table, const CommandContext& context);
 // one-reading and stop savings.
 void RegisterEngineDataCommands(CommandTable& table, const CommandContext& context);
 
-// 1 Reboot, 2 Shutdown, 6 CFG, 24 Reset regulator, 33 CLEARQUEUEDATA, 35 CFGVEXEL.
+// 1 Reboot, 2 Shutdown, 6 CFG, 24 Reset regulator, 33 CLEARQUEUEDATA, 35 CFGVEXEL,
+// 44 Get channel configuration.
 void RegisterConfigCommands(CommandTable& table, const CommandContext& context);
+
+// The answer of Get channel configuration: "JsonBoards", "JsonACSensors" and
+// "JsonDCSensors" of every card record in order, as the JSON library writes it
+// by default ("null" for a script without cards).
+std::string ChannelConfigurationText(const MeasScript& script);
 
 // The id list of the saving commands: with `withStart` a start byte, then a
 // duration when 4 bytes remain; then a count and the ids up to the end (a

@@ -1,11 +1,16 @@
 #include <unistd.h>
 
+#include <json/json.h>
+
 #include <filesystem>
 #include <mutex>
 #include <string_view>
 
 #include "core/files/FileSystem.h"
 #include "core/files/SafeFiles.h"
+#include "core/sensors/ChannelSettings.h"
+#include "core/sensors/Sensor.h"
+#include "core/units/Unit.h"
 #include "online/MeasScript.h"
 #include "server/commands/CommandContext.h"
 #include "server/commands/CommandTable.h"
@@ -117,7 +122,56 @@ void power_command(const CommandContext& c, const CommandRequest& r, CommandAnsw
     };
 }
 
+void channel_configuration(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
+    WriteLog("C%04d: Get quesselscript channels", r.client);
+    MeasScript script;
+    if (script.LoadFile(c.paths->engineScript) != 0) return;
+    const std::string text = ChannelConfigurationText(script);
+    a.data.assign(text.begin(), text.end());
+    a.result = kResultDone;
+}
+
+Json::Value unit_json(const Unit& unit) {
+    Json::Value out;
+    unit.ToJson(out);
+    return out;
+}
+
 } // namespace
+
+std::string ChannelConfigurationText(const MeasScript& script) {
+    Json::Value root;
+    for (uint32_t i = 0; i < script.GetChannelCount(); ++i) {
+        const ScriptCard& card = *script.GetChannel(i);
+        const MeasPlaceSettings& s = card.Settings;
+        Json::Value board(Json::objectValue);
+        board["Tacho_Enabled"] = int(card.TachoUsed);
+        board["PPR"] = double(float(s.tacho.pulsesPerRevolution));
+        board["TriggerLevelV"] = double(s.tacho.threshold);
+        board["Edge"] = s.tacho.edge;
+        board["MinSpeedHz"] = double(float(s.tacho.lowestSpeed));
+        root["JsonBoards"].append(board);
+        for (size_t ch = 0; ch < 4; ++ch) {
+            const Sensor& sensor = s.sensors[ch];
+            Json::Value ac(Json::objectValue);
+            ac["Enabled"] = card.AcUsed[ch] == 1 ? 1 : 0;
+            ac["Unit"] = unit_json(sensor.unit);
+            ac["Sensitivity_mV_unit"] = double(sensor.sensitivity);
+            ac["Icp"] = sensor.icp ? 1 : 0;
+            root["JsonACSensors"].append(ac);
+        }
+        for (size_t ch = 0; ch < 4; ++ch) {
+            const ChannelSettings& channel = s.channels[ch];
+            Json::Value dc(Json::objectValue);
+            dc["Enabled"] = card.DcUsed[ch] == 1 ? 1 : 0;
+            dc["Unit"] = unit_json(channel.unit);
+            dc["Sensitivity_mV_unit"] = double(channel.sensitivity);
+            dc["Offset_mV"] = double(channel.offset);
+            root["JsonDCSensors"].append(dc);
+        }
+    }
+    return Json::writeString(Json::StreamWriterBuilder(), root);
+}
 
 void RegisterConfigCommands(CommandTable& table, const CommandContext& c) {
     table.Register(1, [c](const CommandRequest& r, CommandAnswer& a) { power_command(c, r, a, true); });
@@ -140,6 +194,7 @@ void RegisterConfigCommands(CommandTable& table, const CommandContext& c) {
         a.result = kResultDone;
     });
     table.Register(35, [c](const CommandRequest& r, CommandAnswer& a) { cfg_vexel(c, r, a); });
+    table.Register(44, [c](const CommandRequest& r, CommandAnswer& a) { channel_configuration(c, r, a); });
 }
 
 } // namespace k2200::service

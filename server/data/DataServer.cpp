@@ -1,7 +1,11 @@
 #include "server/data/DataServer.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "core/buffers/VexelValueNode.h"
+#include "core/files/SafeFiles.h"
+#include "core/streams/StreamMem.h"
 #include "online/MeasScript.h"
 #include "platform/Encoding.h"
 #include "platform/Time.h"
@@ -10,6 +14,31 @@
 namespace k2200::service {
 namespace {
 constexpr uint32_t kStatusRefreshMs = 1000;
+
+// The status variables of a data server without an OPC UA side.
+class NoStatusVariables : public StatusVariables {
+public:
+    bool Add(const std::string&, const std::string&, Type) override { return false; }
+    bool Write(const std::string&, const std::string&, const Value&, uint32_t, int64_t) override { return false; }
+    void Remove(const std::string&, const std::string&) override {}
+};
+} // namespace
+
+std::string DumpBadBlock(const std::string& folder, const std::vector<uint8_t>& block) {
+    // Numbered from the local time of day at the first dump, so the dumps of
+    // one day stay apart across restarts as well.
+    static std::atomic<int32_t> next{-1};
+    int32_t expected = -1;
+    if (next.load() < 0) {
+        const plat::FileTime local = LocalNow();
+        next.compare_exchange_strong(expected, int32_t((local / 10'000) % 86'400'000));
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "blockerr_%d.bin", next.fetch_add(1));
+    const std::string path = folder + name;
+    if (write_file_safe(path, std::string_view(reinterpret_cast<const char*>(block.data()), block.size())) != 0)
+        return {};
+    return path;
 }
 
 bool ReadAnswerName(const uint8_t* data, size_t length, std::string& name) {
@@ -21,25 +50,78 @@ bool ReadAnswerName(const uint8_t* data, size_t length, std::string& name) {
 
 CK58DataServer::CK58DataServer(Options options) : options_(std::move(options)), link_(options_.link) {
     if (!options_.ticks) options_.ticks = plat::tick_count;
+    if (options_.ua) {
+        UaHost::Options host = options_.ua->host;
+        host.updateCycle = [this] { UpdateCycle(); };
+        host.betweenCycles = [this] { SendSpeedRequests(); };
+        host_ = std::make_unique<UaHost>(std::move(host));
+        publisher_ = std::make_unique<UaPublisher>(host_->Server(), host_->Lock(), options_.ua->naming);
+    }
     BuildModel();
-    if (options_.statusMaker) status_ = options_.statusMaker();
+    if (options_.statusMaker) {
+        std::lock_guard<std::mutex> hold(statusMutex_);
+        status_ = options_.statusMaker(StatusSink());
+    }
+    if (host_) host_->Start();
 }
 
 CK58DataServer::~CK58DataServer() {
-    Stop();
     {
+        // Its items remove their variables while the server still exists.
         std::lock_guard<std::mutex> hold(statusMutex_);
         status_.reset();
     }
+    Stop();
     std::lock_guard<std::mutex> hold(mapsMutex_);
     allMeas_.clear();
 }
 
 void CK58DataServer::Stop() {
-    WriteOpcLog("Stopping UA");
     running_ = false;
+    if (host_) {
+        host_->Stop();
+    } else {
+        WriteOpcLog("Stopping UA");
+        WriteOpcLog("UA stopped");
+    }
     link_.CloseSockets();
-    WriteOpcLog("UA stopped");
+}
+
+void CK58DataServer::UpdateCycle() {
+    std::map<std::string, CK58ServerMeas*> published;
+    {
+        std::lock_guard<std::mutex> hold(mapsMutex_);
+        for (auto& [name, meas] : allMeas_)
+            if (meas->Published()) published[name] = meas.get();
+    }
+    int error = 0;
+    if (!RefreshReadings(published, error)) return;
+    if (vexel_) FetchVexelValues();
+}
+
+void CK58DataServer::QueueSpeedRequest(int32_t inputId, float hz) {
+    std::lock_guard<std::mutex> hold(speedMutex_);
+    speedRequests_.emplace_back(inputId, hz);
+}
+
+void CK58DataServer::SendSpeedRequests() {
+    std::vector<std::pair<int32_t, float>> requests;
+    {
+        std::lock_guard<std::mutex> hold(speedMutex_);
+        requests.swap(speedRequests_);
+    }
+    for (const auto& [id, hz] : requests) {
+        int error = 0;
+        link_.SendSpeed(id, hz, error);
+        if (options_.ua && options_.ua->logSpeed)
+            WriteOpcLog("Set speed id %d value %g Hz - return %d/%d ", id, double(hz), error == 0 ? 1 : 0, error);
+    }
+}
+
+StatusVariables& CK58DataServer::StatusSink() {
+    if (publisher_) return *publisher_;
+    if (!noStatusVariables_) noStatusVariables_ = std::make_unique<NoStatusVariables>();
+    return *noStatusVariables_;
 }
 
 void CK58DataServer::RefreshStatus() {
@@ -84,10 +166,69 @@ void CK58DataServer::BuildModel() {
         std::lock_guard<std::mutex> hold(mapsMutex_);
         WriteOpcLog("Free Map...");
         allMeas_ = std::move(built);
-        for (auto& [name, meas] : allMeas_) all[name] = meas.get();
+        for (auto& [name, meas] : allMeas_) {
+            all[name] = meas.get();
+            if (publisher_ && meas->Published()) publisher_->CreateMeasNodes(*meas);
+        }
     }
+    BuildVexelTree();
     int error = 0;
     RefreshReadings(all, error);
+}
+
+void CK58DataServer::BuildVexelTree() {
+    std::unique_ptr<VexelTree> tree;
+    if (options_.vexelFile.empty() || !LoadVexelTree(options_.vexelFile, tree)) return;
+    vexel_ = std::move(tree);
+    if (!vexel_ || !publisher_) return;
+    const bool logSpeed = options_.ua->logSpeed;
+    PublishVexelTree(*vexel_, *publisher_, options_.ua->additInfo,
+                     [this, logSpeed](const VexelSpeedInput& input, const float* value) {
+                         if (!value) {
+                             if (logSpeed) WriteOpcLog("UA Speed input - no value?");
+                             return;
+                         }
+                         const double hz = input.Hz(*value);
+                         if (logSpeed) WriteOpcLog("UA Speed input (%d) - %g Hz", input.inputId, hz);
+                         QueueSpeedRequest(input.inputId, float(hz));
+                     });
+}
+
+bool CK58DataServer::FetchVexelValues() {
+    if (!vexel_) return false;
+    const bool logComm = options_.link.logComm;
+    if (logComm) WriteLog("get vexel data");
+    std::vector<uint8_t> answer;
+    int error = 0;
+    if (!link_.GetVexelCopied(answer, error)) {
+        if (logComm) WriteLog("get vexel data err");
+        return false;
+    }
+    if (logComm) WriteLog("get data sz %d", int(answer.size()));
+    if (answer.empty()) return true;
+    StreamMem stream;
+    if (logComm) WriteLog("opening streammem");
+    if (!stream.OpenReadOnly(answer.data(), uint32_t(answer.size()))) return false;
+    if (logComm) WriteLog("streammem opened");
+    const std::map<int32_t, VexelNodeValues*> destinations = VexelDestinations(*vexel_);
+    if (logComm) WriteLog("get decopy (%d)", int(destinations.size()));
+    if (!ReadCopiedValues(stream, destinations)) {
+        if (logComm) WriteLog("decopy err");
+        return false;
+    }
+    if (logComm) WriteLog("decopy passed");
+    for (auto& machine : vexel_->machines) {
+        machine->advisorTime = LocalNow();
+        std::string text;
+        if (!link_.GetVexelText(machine->id, text, error)) text = "ME Err:" + std::to_string(error);
+        machine->advisorText = std::move(text);
+    }
+    if (publisher_) {
+        std::lock_guard<std::recursive_mutex> hold(host_->Lock());
+        UpdateVexelTree(*vexel_, *publisher_, options_.ua->additInfo);
+    }
+    if (logComm) WriteLog("updating values");
+    return true;
 }
 
 bool CK58DataServer::CopyMeasList(std::map<std::string, CK58ServerMeas*>& out) {
@@ -129,6 +270,7 @@ bool CK58DataServer::FetchMeas(CK58ServerMeas& meas, int& error) {
     std::string name;
     if (!ReadAnswerName(answer.data(), answer.size(), name)) {
         WriteLog("Err decoding bytes - len %d err %d pos %d", int(answer.size()), error, int(kNameFieldSize));
+        if (!options_.badBinaryFolder.empty()) DumpBadBlock(options_.badBinaryFolder, answer);
         return false;
     }
     if (name != meas.GetWideName()) {
@@ -137,8 +279,11 @@ bool CK58DataServer::FetchMeas(CK58ServerMeas& meas, int& error) {
     }
     size_t consumed = 0;
     if (meas.SetEngineReading(answer.data() + kNameFieldSize, answer.size() - kNameFieldSize, consumed,
-                              options_.oldBehaviour))
+                              options_.oldBehaviour)) {
+        // Decoded outside the UA lock; only the writes take it.
+        if (publisher_) publisher_->UpdateMeasNodes(meas);
         return true;
+    }
     WriteLog("Err set data - %s ", name.c_str());
     return false;
 }

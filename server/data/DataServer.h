@@ -10,24 +10,30 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "server/data/ServerMeas.h"
+#include "server/data/StatusVariables.h"
+#include "server/data/VexelTree.h"
 #include "server/engine/DataServerSeam.h"
 #include "server/engine/EngineLink.h"
+#include "server/ua/UaHost.h"
+#include "server/ua/UaPublisher.h"
 
 namespace k2200::service {
 
 // The unit status model: refreshed at most once a second, answers the Get
-// Status record.
+// Status record. Its maker gets the data server's status variables (see
+// StatusVariables.h), through which it publishes its values.
 class UnitStatusModel {
 public:
     virtual ~UnitStatusModel() = default;
     virtual void Refresh() = 0;
     virtual std::vector<uint8_t> Record() = 0;
 };
-using UnitStatusMaker = std::function<std::unique_ptr<UnitStatusModel>()>;
+using UnitStatusMaker = std::function<std::unique_ptr<UnitStatusModel>(StatusVariables& variables)>;
 
 class CK58DataServer : public EngineDataServer {
 public:
@@ -35,11 +41,23 @@ public:
         std::string dataFolder;     // holds script.k58
         std::string limitsFile;
         std::string opcNamesFile;
+        std::string vexelFile;      // script.vexel
+        // General/LogBadBinary: the log folder that gets each undecodable
+        // measurement block; empty: none are kept.
+        std::string badBinaryFolder;
         EngineLink::Options link;
         bool removeIdAlterNames = false; // ua/custom_id == 0
         bool oldBehaviour = false;       // ua/oldbehaviour
         TickSource ticks;                // default: the system tick count
         UnitStatusMaker statusMaker;     // none: the "global invalid" record
+        // The OPC UA side; none: no server (the data server still serves commands).
+        struct Ua {
+            UaHost::Options host;
+            UaNaming naming;
+            bool logSpeed = false;       // ua/loguaspeed
+            bool additInfo = false;      // Vexel/AdditInfo
+        };
+        std::optional<Ua> ua;
     };
 
     explicit CK58DataServer(Options options);
@@ -59,12 +77,40 @@ public:
     bool RefreshReadings(const std::map<std::string, CK58ServerMeas*>& meases, int& error);
     bool FetchMeas(CK58ServerMeas& meas, int& error);
 
+    // What the unit status model writes through: the OPC UA side, or one that
+    // adds and writes nothing when there is none.
+    StatusVariables& StatusSink();
+
     EngineLink& Link() { return link_; }
     bool Running() const { return running_.load(); }
+    // The OPC UA side, null without one.
+    UaHost* Host() { return host_.get(); }
+    UaPublisher* Publisher() { return publisher_.get(); }
+
+    // One cycle of the update thread: every published measurement, then,
+    // when all were fetched, the Vexel values.
+    void UpdateCycle();
+    // A client wrote a speed input: the SPEED request goes out on the update
+    // thread, never under the UA lock.
+    void QueueSpeedRequest(int32_t inputId, float hz);
+    // The engine's copied condition values and the machines' advisor texts,
+    // fetched without the UA lock, then published under it.
+    bool FetchVexelValues();
+    // The Vexel tree, null without one.
+    const VexelTree* Vexel() const { return vexel_.get(); }
+    void SendSpeedRequests();
 
 private:
+    void BuildVexelTree();
+
     Options options_;
     EngineLink link_;
+    std::unique_ptr<UaHost> host_;
+    std::unique_ptr<UaPublisher> publisher_;
+    std::unique_ptr<StatusVariables> noStatusVariables_;
+    std::unique_ptr<VexelTree> vexel_;
+    std::mutex speedMutex_;
+    std::vector<std::pair<int32_t, float>> speedRequests_;
     std::atomic<bool> running_{true};
     std::mutex mapsMutex_;
     std::map<std::string, std::unique_ptr<CK58ServerMeas>> allMeas_;
@@ -73,6 +119,10 @@ private:
     bool statusRefreshed_ = false;
     uint32_t lastStatusRefresh_ = 0;
 };
+
+// Writes an undecodable block into folder + "blockerr_<n>.bin"; its path, or
+// empty when it could not be written.
+std::string DumpBadBlock(const std::string& folder, const std::vector<uint8_t>& block);
 
 // The name field of an engine ACTUAL answer (127 bytes at most, up to the
 // first zero); false when it is not valid UTF-8.

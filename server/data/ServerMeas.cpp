@@ -153,6 +153,13 @@ void IK58Meas::SetNoData() {
     readingValid_ = true;
 }
 
+bool IK58Meas::CopyReading(MeasHeader& header, std::vector<uint8_t>& payload) const {
+    std::lock_guard<std::mutex> hold(lock_);
+    header = header_;
+    payload = payload_;
+    return readingValid_;
+}
+
 MeasHeader IK58Meas::Header() const {
     std::lock_guard<std::mutex> hold(lock_);
     return header_;

@@ -60,6 +60,8 @@ public:
     void SetNoData();
 
     // Copies for readers.
+    // The header and payload of one reading, taken together; false without a valid one.
+    bool CopyReading(MeasHeader& header, std::vector<uint8_t>& payload) const;
     MeasHeader Header() const;
     std::vector<uint8_t> Payload() const;
     bool ReadingValid() const;

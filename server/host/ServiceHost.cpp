@@ -14,6 +14,7 @@
 #include "server/data/DataServer.h"
 #include "server/host/FileUtils.h"
 #include "server/host/ServiceLog.h"
+#include "server/ua/UaLogins.h"
 #include "system/process/CrashHandler.h"
 #include "system/process/SystemClock.h"
 #include "system/process/SingleInstance.h"
@@ -76,6 +77,9 @@ void ServiceHost::LogConfiguration() {
     WriteLog("Cfg UA RemoveIdAlterNames:%d", s.GetUaRemoveIdAlterNames() ? 1 : 0);
     WriteLog("Cfg UA Update rate:%d", s.GetUaUpdateRateMS());
     WriteLog("Cfg UA Prefix:%s", s.GetUaGlobPrefix().c_str());
+    WriteLog("Cfg UA Bind:%s", s.GetUaBind().c_str());
+    // Only their count: names and hashes never go into a log.
+    WriteLog("Cfg UA Users:%d", int(LoadUaLogins(paths_.uaLoginsFile).size()));
     if (s.IsRestartEnabled()) WriteLog("Restart : enabled - %d minutes", s.GetRestartMin());
     else WriteLog("Restart : not enabled");
     WriteLog("CrashDump enabled...");
@@ -124,11 +128,27 @@ void ServiceHost::Run() {
         o.dataFolder = paths.dataFolder;
         o.limitsFile = paths.limitsFile;
         o.opcNamesFile = paths.opcNamesFile;
+        o.vexelFile = paths.vexelScript;
+        if (settings->GetLogBadBinary()) o.badBinaryFolder = paths.logFolder;
         o.link.commandPort = uint16_t(settings->GetEngineCommandPort());
         o.link.dataPort = uint16_t(settings->GetEngineDataPort());
         o.link.logComm = settings->GetLogComm();
         o.removeIdAlterNames = settings->GetUaRemoveIdAlterNames();
         o.oldBehaviour = settings->GetUaOldBehaviour();
+        CK58DataServer::Options::Ua ua;
+        ua.host.bindAddress = settings->GetUaBind();
+        ua.host.port = uint16_t(settings->GetUaPort());
+        ua.host.updateRateMs = settings->GetUaUpdateRateMS();
+        ua.host.oldBehaviour = settings->GetUaOldBehaviour();
+        ua.host.allowTransfer = settings->GetUaAllowTransferSubscriptions();
+        ua.host.logins = LoadUaLogins(paths.uaLoginsFile);
+        ua.naming.useFloat = settings->GetUaFloat();
+        ua.naming.scalarRank = settings->GetUaScalarRank();
+        ua.naming.globPrefix = settings->GetUaGlobPrefix();
+        ua.naming.oldBehaviour = settings->GetUaOldBehaviour();
+        ua.logSpeed = settings->GetLogUaSpeed();
+        ua.additInfo = settings->GetVexelAdditInfo();
+        o.ua = std::move(ua);
         return std::unique_ptr<EngineDataServer>(std::make_unique<CK58DataServer>(std::move(o)));
     };
 

@@ -27,6 +27,7 @@ ServicePaths ServicePaths::ForRoot(const std::string& rootText) {
     p.queueFolder = p.dataFolder + "queue/";
     p.settingsFile = p.dataFolder + "Pellion.ini";
     if (::access(p.settingsFile.c_str(), R_OK) != 0) p.settingsFile = base + "Pellion.ini";
+    p.uaLoginsFile = p.settingsFile.substr(0, p.settingsFile.rfind('/') + 1) + "Pellion.users";
     p.watchdogProgram = base + "Bin/dorvik";
     return p;
 }

@@ -21,6 +21,7 @@ struct ServicePaths {
     std::string regulatorFolder; // Regulator/
     std::string queueFolder;     // Data/queue/
     std::string settingsFile;    // Data/Pellion.ini, else Pellion.ini in the root
+    std::string uaLoginsFile;    // Pellion.users beside the settings file
     std::string watchdogProgram; // Bin/dorvik
 
     // The table for the root; a root given as "" is the current folder.

@@ -74,6 +74,11 @@ std::string ServiceSettings::GetUaGlobPrefix() const {
     return text;
 }
 
+std::string ServiceSettings::GetUaBind() const {
+    const std::string text = ReadText("ua", "bind", "");
+    return text.empty() ? std::string("127.0.0.1") : text;
+}
+
 uint32_t ServiceSettings::GetMaxBlockBytes() const {
     const int32_t value = ReadInt("Socket", "MaxBlockBytes", int32_t(kDefaultMaxBlockBytes));
     return value > 0 ? uint32_t(value) : kDefaultMaxBlockBytes;

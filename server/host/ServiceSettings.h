@@ -38,6 +38,7 @@ public:
     bool GetUaAllowTransferSubscriptions(); // false under oldbehaviour
     bool GetLogUaSpeed();                  // ua/loguaspeed != 0
     std::string GetUaGlobPrefix() const;   // ua/glob_prefix, at most 3 characters, uncached
+    std::string GetUaBind() const;         // ua/bind, "127.0.0.1" (the OPC UA listener's address)
 
     // The command server's limits and access (read at every call).
     uint32_t GetMaxBlockBytes() const;     // Socket/MaxBlockBytes, 64 MiB

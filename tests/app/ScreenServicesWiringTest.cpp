@@ -3,6 +3,7 @@
 // the disc's bearing files reach the bearing database; the items whose
 // dialogs the program does not have yet say "not available".
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +17,13 @@
 #include "core/texts/MessagesSection.h"
 #include "core/texts/ProfilesSection.h"
 #include "settings/instrument/BearingDatabaseSource.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/instrument/SourceSlot.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/SettingsStore.h"
+#include "settings/support/EditStates.h"
+#include "system/config/Config.h"
 #include "tests/app/AppRig.h"
 #include "tests/app/ScreenRig.h"
 #include "tests/app/ServicesSupport.h"
@@ -29,6 +34,10 @@
 #include "ui/dialogs/MyDialogNotices.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/lists/SelectList.h"
+#include "ui/paramdlg/AcPointDlg.h"
+#include "ui/paramdlg/DcSensorDlg.h"
+#include "ui/paramdlg/MeasSettingsDlg.h"
+#include "ui/paramdlg/TachoSensorDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -177,11 +186,105 @@ TEST_F(ServiceWiring, ExportAllItemCopiesTheProjectsToTheDisc) {
 }
 
 TEST_F(ServiceWiring, ItemsOfDialogsNotInTheProgramSayNotAvailable) {
-    const std::vector<int> later{1, 2, 3, 4, 6, 9, 10, 12, 13, 14, 15, 30};
+    const std::vector<int> later{1, 2, 3, 4, 6, 9, 10, 13, 14, 15, 30};
     const std::string before = testsupport::ReadFile(AppPaths::MainCfg());
     for (int item : later) Run(item);
     EXPECT_EQ(notAvailable, later);
     EXPECT_EQ(testsupport::ReadFile(AppPaths::MainCfg()), before) << "nothing saved";
+}
+
+TEST_F(ServiceWiring, TriggerSettingsItemWritesTheSlotsAndTheirSectionOnlyOnOk) {
+    Instrument::Global().InitCnt(1, 1);
+    SourceSlot* first = Instrument::Global().GetSlot(0);
+    ASSERT_NE(first, nullptr);
+    const k2200::PlaceOptions kept = first->settings.pointOptions;
+    SettingsStore::Global().Flush();
+    const std::string before = testsupport::ReadFile(AppPaths::MainCfg());
+    auto edit = [this](int closingKey) {
+        TimedSteps steps;
+        steps.At(50, [closingKey] {
+            if (auto* dlg = Focused<CMeasSettingsDialog>()) dlg->ApplyText("20", CMeasSettingsDialog::kPretrig);
+            plat::Desktop::Current()->InjectKey(closingKey, true);
+            plat::Desktop::Current()->InjectKey(closingKey, false);
+        });
+        Run(12);
+    };
+    edit(plat::VK_ESCAPE);
+    EXPECT_TRUE(first->settings.pointOptions == kept) << "Cancel leaves the slot";
+    EXPECT_EQ(testsupport::ReadFile(AppPaths::MainCfg()), before) << "and the file";
+
+    edit(plat::VK_LEFT);
+    EXPECT_EQ(meas_settings::Pretrig(first->settings.pointOptions), 20);
+    Tools::Config stored(AppPaths::MainCfg());
+    EXPECT_EQ(stored.GetValue("meas settings", "pretrig", "?"), "20");
+    EXPECT_TRUE(notAvailable.empty());
+    Instrument::Global().ReleaseSlots();
+}
+
+// The sensors menu's items through the real dialogs: Cancel leaves the
+// instrument's records and the settings file as they were; OK writes both.
+TEST_F(ServiceWiring, SensorItemsChangeTheChannelsAndTheFileOnlyOnOk) {
+    Instrument& instrument = Instrument::Global();
+    instrument.InitCnt(1, 1);
+    struct Case {
+        const char* what;
+        int item;
+        std::function<void()> edit;  // inside the dialog
+        std::function<bool()> changed;
+    };
+    const Case cases[] = {
+        {"one AC channel", 1,
+         [] { Focused<AcPointDialog>()->ApplyText("30", AcPointDialog::kPosition); },
+         [&] { return instrument.GetAcChannel(0)->angle == 30.0f; }},
+        {"all AC channels", 2,
+         [] {
+             AcPointDialog* dlg = Focused<AcPointDialog>();
+             dlg->ApplyText("7", AcPointDialog::kSensitivity);
+             dlg->multiState->MarkChanged(AcPointDialog::kSensitivity);
+         },
+         [&] { return instrument.GetAcChannel(3)->sensitivity == 7.0f; }},
+        {"one DC channel", 5,
+         [] { Focused<CSensorDCDialog>()->ApplyText("2", CSensorDCDialog::kOffset); },
+         [&] { return instrument.GetDcChannel(0)->offset == 2.0f; }},
+        {"all DC channels", 6,
+         [] {
+             CSensorDCDialog* dlg = Focused<CSensorDCDialog>();
+             dlg->ApplyText("4", CSensorDCDialog::kOffset);
+             dlg->multiState->MarkChanged(CSensorDCDialog::kOffset);
+         },
+         [&] { return instrument.GetDcChannel(3)->offset == 4.0f; }},
+        {"one tacho input", 7,
+         [] { Focused<CSensorTachoDlg>()->ApplyText("5", CSensorTachoDlg::kTrigLevel); },
+         [&] { return instrument.GetTacho(0)->threshold == 5.0f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsStore::Global().Flush();
+        const std::string before = testsupport::ReadFile(AppPaths::MainCfg());
+        for (int closingKey : {plat::VK_ESCAPE, plat::VK_LEFT}) {
+            TimedSteps steps;
+            bool opened = false;
+            steps.At(50, [&] {
+                opened = Focused<ModalParamDlg>() != nullptr;
+                if (opened) c.edit();
+                plat::Desktop::Current()->InjectKey(closingKey, true);
+                plat::Desktop::Current()->InjectKey(closingKey, false);
+            });
+            std::string text;
+            screen->OnMenu2Command(0, c.item, text);
+            EXPECT_TRUE(opened);
+            SettingsStore::Global().Flush();
+            if (closingKey == plat::VK_ESCAPE) {
+                EXPECT_FALSE(c.changed()) << "Cancel leaves the record";
+                EXPECT_EQ(testsupport::ReadFile(AppPaths::MainCfg()), before) << "and the file";
+            } else {
+                EXPECT_TRUE(c.changed());
+                EXPECT_NE(testsupport::ReadFile(AppPaths::MainCfg()), before) << "OK saves the section";
+            }
+        }
+    }
+    EXPECT_TRUE(notAvailable.empty());
+    instrument.ReleaseSlots();
 }
 
 TEST_F(ServiceWiring, AboutItemOpensTheAboutDialogAndItsKeyboardTest) {
@@ -271,7 +374,8 @@ TEST(ProgramServices, StartUpFillsTheSlotsOfExistingServices) {
     EXPECT_TRUE(screens::BoardChannelsHook() && ::AboutDlg::KeyboardTest() && ::AboutDlg::WindowPosition());
     EXPECT_NE(shell::BearingImportSlot().Get(), nullptr);
     EXPECT_NE(bearing_database_source().Get(), nullptr);
-    EXPECT_FALSE(s.globalSettings || s.display || s.calculatorMenu || s.stethoscope || s.acPoint);
+    EXPECT_TRUE(s.acPoint && s.acPointAll && s.dcSensor && s.tachoSensor && s.triggerSettings);
+    EXPECT_FALSE(s.globalSettings || s.display || s.calculatorMenu || s.stethoscope);
     ClearInstalledServices();
 }
 

@@ -95,6 +95,63 @@ std::vector<uint8_t> SimulatedEngineLink::ActualBlock(const std::string& name, u
     return out;
 }
 
+std::vector<uint8_t> SimulatedEngineLink::VexelCopiedFrame(int32_t id, const VexelValues& v) {
+    constexpr size_t kRecord = 2244, kPoint = 354;
+    std::vector<uint8_t> r(kRecord, 0);
+    auto u32 = [&r](size_t at, uint32_t x) {
+        for (int i = 0; i < 4; ++i) r[at + i] = uint8_t(x >> (8 * i));
+    };
+    auto f64 = [&r](size_t at, double x) {
+        uint64_t bits;
+        std::memcpy(&bits, &x, 8);
+        for (int i = 0; i < 8; ++i) r[at + i] = uint8_t(bits >> (8 * i));
+    };
+    auto i64 = [&r](size_t at, int64_t x) {
+        for (int i = 0; i < 8; ++i) r[at + i] = uint8_t(uint64_t(x) >> (8 * i));
+    };
+    const double noValue = 1.7976931348623157e308;
+    u32(0, kRecord);
+    // Speed, velocity, acceleration, processed acceleration: {28, value, state, id, time}.
+    for (int i = 0; i < 4; ++i) {
+        const size_t at = 4 + 28 * size_t(i);
+        u32(at, 28);
+        f64(at + 4, noValue);
+        u32(at + 12, 0x2000);
+        i64(at + 20, v.time);
+    }
+    f64(8, v.speedHz);
+    u32(16, uint32_t(v.speedState));
+    f64(36, v.velocity);
+    u32(44, 0);
+    for (int p = 0; p < 6; ++p) {
+        const size_t at = 116 + kPoint * size_t(p);
+        u32(at, kPoint);
+        for (int a = 0; a < 4; ++a) {
+            const size_t avg = at + 5 + 57 * size_t(a);
+            u32(avg, 57);
+            f64(avg + 25, noValue);
+        }
+        u32(at + 233, 45);              // live value block
+        i64(at + 237, v.time);
+        u32(at + 245, 0x2000);
+        f64(at + 249, p == 2 ? v.unbalanceLive : noValue);
+        f64(at + 257, noValue);
+        f64(at + 265, noValue);
+        u32(at + 278, 32);              // fast change block
+        u32(at + 314, 40);              // severity block
+        f64(at + 322, 1.0);
+        f64(at + 330, 2.0);
+        f64(at + 338, 3.0);
+        f64(at + 346, 1.0);
+    }
+    u32(2240, v.semaphore);
+    std::vector<uint8_t> out = {'b', 'r', 'l', 't', 0, 0, 0, 0};
+    put_i32(out.data() + 4, id);
+    out.insert(out.end(), r.begin(), r.end());
+    out.insert(out.end(), {'t', 'l', 'r', 'b'});
+    return out;
+}
+
 void SimulatedEngineLink::SetAnswerValue(uint8_t command, int32_t a1, int32_t a2) {
     std::lock_guard lock(mutex_);
     values_[command] = {a1, a2};

@@ -42,6 +42,16 @@ public:
     // the status word and payload length, the cell parameter block, the payload.
     static std::vector<uint8_t> ActualBlock(const std::string& name, uint32_t status,
                                             const std::vector<uint8_t>& cellBlock, const std::vector<uint8_t>& payload);
+    // One frame of a VEXEL_COPIED answer: "brlt", the item id, the 2244-byte
+    // condition-value record laid out field by field (the rest as a fresh
+    // record: no values, status "not available"), "tlrb".
+    struct VexelValues {
+        double speedHz = 0.0, velocity = 0.0, unbalanceLive = 0.0;
+        int32_t speedState = 0;
+        uint32_t semaphore = 0;
+        int64_t time = 0; // local FILETIME of the values
+    };
+    static std::vector<uint8_t> VexelCopiedFrame(int32_t id, const VexelValues& values);
     // a1 of the query commands (ACK, SIZE, BUTTON_GET, ALL_READINGS_GET).
     void SetAnswerValue(uint8_t command, int32_t a1, int32_t a2 = 0);
 

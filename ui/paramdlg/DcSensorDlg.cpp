@@ -30,19 +30,17 @@ using k2200::texts::SensorDlg;
 
 namespace {
 
-constexpr uint32_t kMilli = 5, kMicro = 6;
+constexpr uint32_t kMilli = kPrefixMilliIndex, kMicro = kPrefixMicroIndex;
 
 bool in_milliamps() { return ModuleSettings::Global().instrument.dcInputInMilliamps; }
 
-std::string five_digits(double x) { return NumberToText(x, 5, true, true, true, false); }
-
-void add_free_entry(MyListBox& list) { list.AddTextItem(MeasDlg.User, ModalParamDlg::kFreeEntryId, true); }
+std::string five_digits(double x) { return DigitsText(x, 5); }
 
 } // namespace
 
 std::vector<Unit> DcSensorUnits() {
     using namespace k2200;
-    const std::pair<uint32_t, uint32_t> rows[] = {
+    return UnitList({
         {kUnitG, kNoPrefix},      {kUnitMeterPerSecond2, kNoPrefix}, {kUnitMeterPerSecond, kMilli},
         {kUnitMeterPerSecond, kNoPrefix}, {kUnitIps, kNoPrefix},     {kUnitMeter, kMicro},
         {kUnitMeter, kMilli},     {kUnitMil, kNoPrefix},             {kUnitCelsius, kNoPrefix},
@@ -51,10 +49,7 @@ std::vector<Unit> DcSensorUnits() {
         {kUnitPercent, kNoPrefix}, {kUnitAmpere, kMilli},            {kUnitAmpere, kNoPrefix},
         {kUnitRpm, kNoPrefix},    {kUnitHertz, kNoPrefix},           {kUnitCpm, kNoPrefix},
         {kUnitCps, kNoPrefix},    {kUnitVolt, kMilli},               {kUnitVolt, kNoPrefix},
-    };
-    std::vector<Unit> units;
-    for (const auto& [id, prefix] : rows) units.push_back(member_unit(id, prefix));
-    return units;
+    });
 }
 
 float FoldSensorAngle(double degrees) {
@@ -100,19 +95,19 @@ void CSensorDCDialog::FillSubmenu(int id) {
     switch (id) {
     case kSensitivity:
         for (float v : {1.0f, 10.0f, 100.0f}) AddValueChoice(*submenu, five_digits(v), v);
-        add_free_entry(*submenu);
+        AddFreeEntry(*submenu);
         break;
     case kOffset:
         AddValueChoice(*submenu, "0", 0.0f);
-        add_free_entry(*submenu);
+        AddFreeEntry(*submenu);
         break;
     case kUnit:
         for (const Unit& unit : DcSensorUnits()) AddValueChoice(*submenu, unit.ToText(), unit);
-        add_free_entry(*submenu);
+        AddFreeEntry(*submenu);
         break;
     case kPosition:
         for (float v : {FLT_MAX, 0.0f, 45.0f, 90.0f, 180.0f, -90.0f, -45.0f}) AddValueChoice(*submenu, PositionToText(v), v);
-        add_free_entry(*submenu);
+        AddFreeEntry(*submenu);
         break;
     case kName: {
         k2200::SensorDescription working;
@@ -128,20 +123,8 @@ void CSensorDCDialog::ApplyChoice() {
     if (!submenu) return;
     const int id = GetCurCellId();
     if (id == kName) {
-        const int choice = submenu->GetCurCellId();
-        if (choice == kSensorChoiceSave || choice == kSensorChoiceDelete) {
-            if (choice == kSensorChoiceSave)
-                SaveDcSensorToLibrary(channel_, library_);
-            else
-                DeleteSensorFromLibrary(channel_.name, library_);
-            applyRejected = true;  // an action, not a change of the row
-            return;
-        }
-        const auto* bytes = static_cast<const char*>(submenu->GetCurValueBytes());
-        const unsigned size = submenu->GetCurValueSize();
-        if (!bytes || size == 0) return;
-        channel_.name.assign(bytes, strnlen(bytes, size));
-        LoadDcSensorFromLibrary(channel_, library_, false, multiState);
+        // "Save" and "Delete" are actions, not a change of the row.
+        if (!ApplySensorNameChoice(*submenu, channel_, library_, multiState)) applyRejected = true;
         return;
     }
     CopyChoiceToValue();
@@ -181,7 +164,9 @@ void CSensorDCDialog::ApplyText(const std::string& text, int id) {
 }
 
 void CSensorDCDialog::SelectCurrentChoice(int id) {
-    if (id == kUnit)
+    if (id == kName && submenu)
+        SelectSensorNameChoice(*submenu, channel_.name);
+    else if (id == kUnit)
         SelectUnitChoice(channel_.unit);
     else
         ModalParamDlg::SelectCurrentChoice(id);
@@ -208,4 +193,13 @@ void CSensorDCDialog::OnSubmenuOpened() {
 
 void CSensorDCDialog::OnSubmenuClosed() {
     if (sensorPicture_ && sensorPicture_->IsCreated()) sensorPicture_->ShowWindow(false);
+}
+
+int RunDcSensorDialog(k2200::ChannelSettings& record, EditStates* changes) {
+    CSensorDCDialog dlg;
+    dlg.SetChannel(record, changes != nullptr, false);
+    dlg.multiState = changes;
+    if (!dlg.DoModal()) return 0;
+    record = dlg.GetChannel();
+    return 1;
 }

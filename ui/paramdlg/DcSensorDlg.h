@@ -49,3 +49,8 @@ std::vector<k2200::Unit> DcSensorUnits();
 // A typed angle brought into (-180, 180]; a value without value gives
 // "not defined" (FLT_MAX).
 float FoldSensorAngle(double degrees);
+
+// The sensors menu's opener: one channel (changes null, with its Position row)
+// or the template of all DC channels over their compared states; the record is
+// replaced only on OK (1).
+int RunDcSensorDialog(k2200::ChannelSettings& record, EditStates* changes);

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/params/ParamsConditions.h"
 #include "core/sensors/Sensor.h"
 #include "core/texts/CheckedFormat.h"
 #include "core/texts/CommonSection.h"
@@ -131,7 +132,7 @@ void CMeasSettingsDialog::FillSubmenu(int id) {
         break;
     case kPretrig:
         for (int32_t v : {100, 50, 25, 10, 0, -10, -25, -50, -100}) AddValueChoice(*submenu, std::to_string(v), v);
-        submenu->AddTextItem(MeasDlg.User, kFreeEntryId, true);
+        AddFreeEntry(*submenu);
         break;
     case kChannel:
         for (uint32_t c = 0; c < acPerBoard_ && c < 256; ++c)
@@ -139,11 +140,11 @@ void CMeasSettingsDialog::FillSubmenu(int id) {
         break;
     case kMinSpeed:
         AddValueChoice(*submenu, MeasDlg.Undef, 0.0f);
-        submenu->AddTextItem(MeasDlg.User, kFreeEntryId, true);
+        AddFreeEntry(*submenu);
         break;
     case kMaxSpeed:
         AddValueChoice(*submenu, MeasDlg.Undef, FLT_MAX);
-        submenu->AddTextItem(MeasDlg.User, kFreeEntryId, true);
+        AddFreeEntry(*submenu);
         break;
     case kUseAmplTacho:
     case kNegAveraging:
@@ -161,23 +162,25 @@ bool CMeasSettingsDialog::IsTextEntry(int id) {
 void CMeasSettingsDialog::ApplyText(const std::string& text, int id) {
     k2200::PlaceOptions& o = block_;
     const double factor = GetSpeedUnitFactor();
+    // The instrument's limits live in the global conditions record.
+    const k2200::ParamsConditions& limits = k2200::params_conditions();
     switch (id) {
     case kPretrig: {
         const int32_t v = LenientInteger(text);
-        if (v < kPretrigMin)
-            ShowMustBeGreaterOrEq(TrigDlg.Pretrig, text, std::to_string(kPretrigMin));
-        else if (v > kPretrigMax)
-            ShowMustBeLessOrEq(TrigDlg.Pretrig, text, std::to_string(kPretrigMax));
+        if (v < limits.pretrigMin)
+            ShowMustBeGreaterOrEq(TrigDlg.Pretrig, text, std::to_string(limits.pretrigMin));
+        else if (v > limits.pretrigMax)
+            ShowMustBeLessOrEq(TrigDlg.Pretrig, text, std::to_string(limits.pretrigMax));
         else
             ms::Pretrig(o) = v;
         break;
     }
     case kLevel: ms::ThresholdLevel(o) = static_cast<float>(LenientNumber(text)); break;
     case kSpeedChange:
-        ms::RunupSpeed(o) = std::max(static_cast<float>(std::fabs(LenientNumber(text)) / factor), kSpeedStepMin);
+        ms::RunupSpeed(o) = std::max(static_cast<float>(std::fabs(LenientNumber(text)) / factor), limits.runupSpeedStepMin);
         break;
     case kTimeChange:
-        ms::RunupTime(o) = std::max(static_cast<float>(std::fabs(LenientNumber(text))), kTimeStepMin);
+        ms::RunupTime(o) = std::max(static_cast<float>(std::fabs(LenientNumber(text))), limits.runupTimeStepMin);
         break;
     case kMinSpeed:
     case kMaxSpeed: {

@@ -14,11 +14,6 @@ public:
         kSpeedChange = 87, kTimeChange = 88, kMinSpeed = 89, kMaxSpeed = 90, kUseAmplTacho = 91,
         kHysteresis = 92, kNegAveraging = 93,
     };
-    // Limits of the typed values.
-    static constexpr int32_t kPretrigMin = -100, kPretrigMax = 100;
-    static constexpr float kSpeedStepMin = 0.01f;  // Hz
-    static constexpr float kTimeStepMin = 0.1f;    // s
-
     // firstSlot (not owned, may be null) names the trigger channel's sensor;
     // sources is the instrument's number of signal sources.
     void Load(const k2200::PlaceOptions& block, SourceSlot* firstSlot, uint32_t sources, uint32_t acPerBoard);

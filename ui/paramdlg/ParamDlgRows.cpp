@@ -1,6 +1,9 @@
 #include "ui/paramdlg/ParamDlgRows.h"
 
 #include "core/text/NumberText.h"
+#include "core/texts/MeasDlgSection.h"
+#include "core/cells/CellMembers.h"
+#include "core/units/UnitTable.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "ui/text/NumberFormat.h"
 
@@ -36,3 +39,15 @@ int32_t LenientInteger(const std::string& text) {
 int ParamsPrecision() { return InstrumentGlobals::Global().precisionParams; }
 
 std::string ParamsNumberText(double x) { return ui::NumberToText(x, ParamsPrecision(), true, true, true, false); }
+
+void AddFreeEntry(MyListBox& list) {
+    list.AddTextItem(k2200::texts::MeasDlg.User, ModalParamDlg::kFreeEntryId, true);
+}
+
+std::string DigitsText(double x, int digits) { return ui::NumberToText(x, digits, true, true, true, false); }
+
+std::vector<k2200::Unit> UnitList(std::initializer_list<std::pair<uint32_t, uint32_t>> rows) {
+    std::vector<k2200::Unit> units;
+    for (const auto& [id, prefix] : rows) units.push_back(k2200::member_unit(id, prefix));
+    return units;
+}

@@ -3,7 +3,10 @@
 // working copy, a choice that stands for a value, and the lenient number
 // reading of typed values.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/dialogs/ModalParamDlg.h"
 
@@ -21,6 +24,20 @@ void AddValueChoice(MyListBox& list, const std::string& label, T value) {
     item.valueSize = sizeof value;
     list.AddItem(item);
 }
+
+// The free-entry choice "user" that opens the text editor.
+void AddFreeEntry(MyListBox& list);
+
+// x with the given significant digits, trailing zeros dropped.
+std::string DigitsText(double x, int digits);
+
+// Unit records from (unit id, prefix index) pairs, in their order.
+namespace k2200 {
+class Unit;
+}
+std::vector<k2200::Unit> UnitList(std::initializer_list<std::pair<uint32_t, uint32_t>> rows);
+// Prefix indices of the unit table that the sensor unit lists use.
+constexpr uint32_t kPrefixMilliIndex = 5, kPrefixMicroIndex = 6;
 
 // The C library's reading of a typed number: a leading number, the rest
 // ignored; 0 when the text does not begin with one.

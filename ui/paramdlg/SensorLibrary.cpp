@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "core/sensors/ChannelSettings.h"
 #include "core/sensors/Sensor.h"
@@ -74,6 +75,25 @@ bool save_to(const SensorDescription& made, SensorLibrary& library) {
     return true;
 }
 
+template <class Record>
+bool apply_name_choice(const MyListBox& choices, Record& record, SensorLibrary& library, EditStates* states) {
+    const int choice = choices.GetCurCellId();
+    if (choice == kSensorChoiceSave) {
+        save_to(describe(record), library);
+        return false;
+    }
+    if (choice == kSensorChoiceDelete) {
+        DeleteSensorFromLibrary(record.name, library);
+        return false;
+    }
+    const auto* bytes = static_cast<const char*>(choices.GetCurValueBytes());
+    const unsigned size = choices.GetCurValueSize();
+    if (!bytes || size == 0) return true;
+    record.name.assign(bytes, strnlen(bytes, size));
+    load_from(record, library, false, states);
+    return true;
+}
+
 } // namespace
 
 void LoadSensorLibraryReported(SensorLibrary& library) {
@@ -119,6 +139,20 @@ void FillSensorLibraryChoices(const SensorDescription& working, MyListBox& choic
     if (found != library.end()) choices.AddTextItem(label(k2200::texts::Messages.Delete), kSensorChoiceDelete, true);
 }
 
+void SelectSensorNameChoice(MyListBox& choices, const std::string& name) {
+    choices.SelectCell(0, true);
+    for (unsigned i = 0; i < choices.GetCount(); ++i) {
+        const MyListBoxCell* entry = choices.GetRow(i);
+        if (!entry || entry->valueBytes.empty()) continue;
+        // A name choice holds the name's bytes and its terminator.
+        const auto* bytes = reinterpret_cast<const char*>(entry->valueBytes.data());
+        if (entry->valueBytes.back() == 0 && name == std::string_view(bytes, entry->valueBytes.size() - 1)) {
+            choices.SelectCell(i, true);
+            return;
+        }
+    }
+}
+
 bool LoadAcSensorFromLibrary(k2200::Sensor& sensor, const SensorLibrary& library, bool confirm, EditStates* states) {
     return load_from(sensor, library, confirm, states);
 }
@@ -134,6 +168,16 @@ bool SaveAcSensorToLibrary(const k2200::Sensor& sensor, SensorLibrary& library) 
 
 bool SaveDcSensorToLibrary(const k2200::ChannelSettings& channel, SensorLibrary& library) {
     return save_to(describe(channel), library);
+}
+
+bool ApplySensorNameChoice(const MyListBox& choices, k2200::Sensor& sensor, SensorLibrary& library,
+                           EditStates* states) {
+    return apply_name_choice(choices, sensor, library, states);
+}
+
+bool ApplySensorNameChoice(const MyListBox& choices, k2200::ChannelSettings& channel, SensorLibrary& library,
+                           EditStates* states) {
+    return apply_name_choice(choices, channel, library, states);
 }
 
 void DeleteSensorFromLibrary(const std::string& name, SensorLibrary& library) {

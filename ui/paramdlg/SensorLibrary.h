@@ -33,6 +33,10 @@ void SaveSensorLibraryReported(const SensorLibrary& library);
 void FillSensorLibraryChoices(const k2200::SensorDescription& working, MyListBox& choices,
                               const SensorLibrary& library);
 
+// Selects the Name row's choice that holds name (an empty name: "undef"),
+// else the first choice.
+void SelectSensorNameChoice(MyListBox& choices, const std::string& name);
+
 // The template named like the record, copied into it; with confirm a
 // different template is loaded only on "Yes". Every row is marked changed
 // when states is given. False when nothing was loaded.
@@ -43,5 +47,12 @@ bool LoadDcSensorFromLibrary(k2200::ChannelSettings& channel, const SensorLibrar
 // and writes the file. False when nothing was stored.
 bool SaveAcSensorToLibrary(const k2200::Sensor& sensor, SensorLibrary& library);
 bool SaveDcSensorToLibrary(const k2200::ChannelSettings& channel, SensorLibrary& library);
+// The Name row's taken choice: "Save" stores the record, "Delete" removes its
+// name (both false: an action, not a change of the row); any other choice
+// names the record and loads the template of that name without asking.
+bool ApplySensorNameChoice(const MyListBox& choices, k2200::Sensor& sensor, SensorLibrary& library,
+                           EditStates* states);
+bool ApplySensorNameChoice(const MyListBox& choices, k2200::ChannelSettings& channel, SensorLibrary& library,
+                           EditStates* states);
 // Removes the name and writes the file; an empty name does nothing.
 void DeleteSensorFromLibrary(const std::string& name, SensorLibrary& library);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/params/ParamsConditions.h"
 #include "core/text/NumberText.h"
 #include "core/texts/CheckedFormat.h"
 #include "core/texts/MeasDlgSection.h"
@@ -51,19 +52,18 @@ void CSensorTachoDlg::BuildItems() {
 
 void CSensorTachoDlg::FillSubmenu(int id) {
     if (!submenu) return;
-    const auto free_entry = [this] { submenu->AddTextItem(k2200::texts::MeasDlg.User, kFreeEntryId, true); };
     switch (id) {
     case kMinSpeed:
         AddValueChoice(*submenu, ParamsNumberText(0.5 * GetSpeedUnitFactor()), 0.5);
-        free_entry();
+        AddFreeEntry(*submenu);
         break;
     case kPulses:
         AddValueChoice(*submenu, "1", 1.0);
-        free_entry();
+        AddFreeEntry(*submenu);
         break;
     case kMultiplier:
         AddValueChoice(*submenu, NumberToText(1.0, ParamsPrecision(), true, false, false, false), 1.0);
-        free_entry();
+        AddFreeEntry(*submenu);
         break;
     case kTrigEdge:
         AddValueChoice(*submenu, edge_text(0), int32_t{0});
@@ -77,11 +77,12 @@ void CSensorTachoDlg::ApplyText(const std::string& text, int id) {
     switch (id) {
     case kTrigLevel: {
         const float level = static_cast<float>(LenientNumber(text));
+        const float maxLevel = k2200::params_conditions().maxTriggerLevel;
         if (level <= 0.0f) {
             ShowMustBeGreater(TachoSensorDlg.TrigLevel, text, "0");
-        } else if (level > kMaxTriggerLevel) {
-            ShowMustBeLessOrEq(TachoSensorDlg.TrigLevel, text, ParamsNumberText(kMaxTriggerLevel));
-            tacho.threshold = kMaxTriggerLevel;
+        } else if (level > maxLevel) {
+            ShowMustBeLessOrEq(TachoSensorDlg.TrigLevel, text, ParamsNumberText(maxLevel));
+            tacho.threshold = maxLevel;
         } else {
             tacho.threshold = level;
         }
@@ -119,4 +120,13 @@ void CSensorTachoDlg::ApplyText(const std::string& text, int id) {
         break;
     default: break;
     }
+}
+
+int RunTachoSensorDialog(k2200::TachoSettings& record, EditStates* changes) {
+    CSensorTachoDlg dlg;
+    dlg.SetTacho(record);
+    dlg.multiState = changes;
+    if (!dlg.DoModal()) return 0;
+    record = dlg.tacho;
+    return 1;
 }

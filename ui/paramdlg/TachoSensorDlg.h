@@ -8,8 +8,6 @@
 class CSensorTachoDlg : public ModalParamDlg {
 public:
     enum Row : int { kTrigLevel = 75, kTrigEdge = 76, kPulses = 77, kMinSpeed = 79, kMultiplier = 80 };
-    // The highest trigger level the inputs take, in volts.
-    static constexpr float kMaxTriggerLevel = 10.0f;
     static constexpr double kMaxMultiplier = 100000.0;
 
     void SetTacho(const k2200::TachoSettings& record) { tacho = record; }
@@ -22,3 +20,7 @@ public:
 
     k2200::TachoSettings tacho;
 };
+
+// The sensors menu's opener: one input (changes null) or the template of all
+// inputs over their compared states; the record is replaced only on OK (1).
+int RunTachoSensorDialog(k2200::TachoSettings& record, EditStates* changes);

@@ -296,6 +296,7 @@ std::string SensorPositionsErrorToText(float angleA, float angleB) { return NewT
 std::string RotationMarkToText(bool against) { return against ? kAgainst : kWith; }
 std::string DegreeRotationMarkToText(bool against) { return std::string("\u00b0") + (against ? kAgainst : kWith); }
 std::string DegreeRotationAsciiToText(bool against) { return against ? "\u00b0" "ar" : "\u00b0" "wr"; }
+std::string AmplitudeKindToText(bool against) { return DegreeRotationMarkToText(against); }
 
 void FormatAnglesCounting(std::string& out, const bool* against) {
     using k2200::texts::GlobalDlg;

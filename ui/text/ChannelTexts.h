@@ -104,6 +104,9 @@ void FormatSensorPositionsError(std::string& out, float angleA, float angleB);
 std::string RotationMarkToText(bool againstRotation);
 std::string DegreeRotationMarkToText(bool againstRotation);
 std::string DegreeRotationAsciiToText(bool againstRotation);
+// The unit text of a record's phases: the degree mark of the direction they
+// count in (the record's phase-direction bit).
+std::string AmplitudeKindToText(bool againstRotation);
 std::string AnglesCountingToText(const bool* againstRotation);
 void FormatAnglesCounting(std::string& out, const bool* againstRotation);
 

@@ -81,6 +81,43 @@ TEST(BufferFactory, EveryTypeValue) {
     }
 }
 
+// What the CSV export asks of each class: array records, static values, a
+// frequency response, its own table.
+TEST(BufferFactory, CsvQueriesFollowTheClass) {
+    struct Queries {
+        bool array, statics, fresp, ownCsv;
+    };
+    const std::map<std::string, Queries> kQueries = {
+        {"Time", {true, false, false, false}},      {"TolmNew", {true, false, false, false}},
+        {"Orbit", {true, false, false, false}},     {"Spec", {true, false, false, false}},
+        {"Orda", {true, false, false, false}},      {"Octave", {true, false, false, false}},
+        {"Ceps", {true, false, false, false}},      {"FOrbit", {true, false, false, false}},
+        {"Frf", {true, false, true, false}},        {"Pas", {true, false, true, false}},
+        {"Density", {true, false, false, true}},    {"Static", {false, true, false, false}},
+        {"Aps", {false, true, false, false}},       {"Smax", {false, true, false, false}},
+        {"Gaps", {false, true, false, false}},      {"PhaseShift", {false, true, false, false}},
+        {"Ultrasound", {false, true, false, false}}, {"Binary", {false, false, false, false}},
+        {"Korim", {false, false, false, false}},    {"Record", {false, false, false, false}},
+        {"Image", {false, false, false, false}},    {"Mca", {false, false, false, false}},
+        {"Vexel", {false, false, false, false}},
+    };
+    auto check = [&](const DataBuffer& b, const std::string& what) {
+        const auto it = kQueries.find(class_of(&b));
+        ASSERT_NE(it, kQueries.end()) << what << ": " << class_of(&b);
+        const Queries& q = it->second;
+        EXPECT_EQ(b.HasArrayRecords(), q.array) << what;
+        EXPECT_EQ(b.HasStaticValues(), q.statics) << what;
+        EXPECT_EQ(b.IsFrequencyResponse(), q.fresp) << what;
+        EXPECT_EQ(b.WritesOwnCsv(), q.ownCsv) << what;
+    };
+    for (int type = -1; type <= 60; ++type)
+        if (const auto b = create_buffer_by_type(type, 1, nullptr)) check(*b, "type " + std::to_string(type));
+    DataCellTypeParam p = DataCellTypeParam::Default();
+    p.SetType(DataType::Fresp, 0, true);
+    *p.GetFrespResult() = FrespResult::Pas;
+    check(*create_buffer_by_type(11, 0, &p), "phase/amplitude pair");
+}
+
 TEST(BufferFactory, MinMaxTakesItsSourceTypeOnce) {
     for (int source = -1; source <= 60; ++source) {
         const auto b = create_buffer_by_type(35, source, nullptr);

@@ -234,9 +234,17 @@ TEST(DensityBuffer, TextStatistics) {
     b->LiveHeader().elapsedSeconds = 7;
     std::ostringstream out;
     b->WriteTextStatistics(out);
-    EXPECT_EQ(out.str(),
-              "interval: 10;\nbands per interval: 5;\ndone [seconds]: 7;\ntotal: 6;\n0;0;2;\n"
-              "0;1;1.58489;3;\n1;1.58489;2.51189;1;\n");
+    const std::string text =
+        "interval: 10;\nbands per interval: 5;\ndone [seconds]: 7;\ntotal: 6;\n0;0;2;\n"
+        "0;1;1.58489;3;\n1;1.58489;2.51189;1;\n";
+    EXPECT_EQ(out.str(), text);
+    // The CSV export's table: the same lines ended by CR LF.
+    std::ostringstream csv;
+    ASSERT_TRUE(b->WritesOwnCsv());
+    b->WriteCsv(csv);
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(csv.str(), crlf);
 }
 
 TEST(DensityBuffer, DamagedHistogramShowsNoData) {

@@ -438,3 +438,49 @@ TEST(TrendBuffers, UltrasoundOwnsTwoWidebandSubBuffers) {
 }
 
 } // namespace
+
+// The live trend as vectors, oldest first: what the balancer draws as the
+// trace of a reading.
+TEST(TrendBuffers, LiveTrendVectorsOldestFirst) {
+    struct Case {
+        const char* what;
+        uint32_t keep, capacity;
+        int readings;
+        std::vector<double> amplitudes, phases, speeds;
+    };
+    // Reading r: amplitude r + 1, phase 10 r, speed 20 + r.
+    const Case cases[] = {
+        {"no reading", 4, 8, 0, {}, {}, {}},
+        {"three readings", 4, 8, 3, {1, 2, 3}, {0, 10, 20}, {20, 21, 22}},
+        {"full history drops the oldest", 2, 4, 5, {3, 4, 5}, {20, 30, 40}, {22, 23, 24}},
+    };
+    for (const Case& c : cases) {
+        auto b = MakeBuffer<DataBufferAps>(DataType::Aps);
+        b->CreateLiveTrend(c.keep, c.capacity, false);
+        for (int r = 0; r < c.readings; ++r) {
+            b->amplitude = r + 1.0;
+            b->phase = 10.0 * r;
+            MeasHeader h = Header(kT0 + r, 1);
+            h.speed = 20.0 + r;
+            ASSERT_TRUE(b->StoreRecord(h, true, false)) << c.what;
+        }
+        std::vector<double> a{-1}, p{-1}, s{-1};
+        EXPECT_TRUE(b->GetLiveTrendSeries(0, a)) << c.what;
+        EXPECT_TRUE(b->GetLiveTrendSeries(1, p)) << c.what;
+        EXPECT_TRUE(b->GetLiveTrendSpeeds(s)) << c.what;
+        EXPECT_EQ(a, c.amplitudes) << c.what;
+        EXPECT_EQ(p, c.phases) << c.what;
+        EXPECT_EQ(s, c.speeds) << c.what;
+        // Beyond the four columns of the buffer nothing is given.
+        EXPECT_FALSE(b->GetLiveTrendSeries(4, a)) << c.what;
+        EXPECT_TRUE(a.empty()) << c.what;
+    }
+    // Without a live trend there is nothing to copy.
+    auto none = MakeBuffer<DataBufferAps>(DataType::Aps);
+    std::vector<double> v{1.0};
+    EXPECT_FALSE(none->GetLiveTrendSeries(0, v));
+    EXPECT_TRUE(v.empty());
+    v = {1.0};
+    EXPECT_FALSE(none->GetLiveTrendSpeeds(v));
+    EXPECT_TRUE(v.empty());
+}

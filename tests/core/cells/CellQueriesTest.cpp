@@ -133,6 +133,14 @@ TEST(CellQueries, DensityAnswersLikeItsSource) {
     EXPECT_EQ(density.GetDensityDuration100ns(), 600'000'000u);
 }
 
+// Only a density cell has an x unit: its measured unit.
+TEST(CellQueries, XUnitOfDensityCells) {
+    const DataCellTypeParam density = cell_of_type(34, 4);
+    ASSERT_NE(density.GetXUnit(), nullptr);
+    EXPECT_TRUE(*density.GetXUnit() == density.GetUnitOrNone());
+    for (int type : {4, 3, 1}) EXPECT_EQ(cell_of_type(type).GetXUnit(), nullptr) << type;
+}
+
 TEST(CellQueries, SamplingFrequency) {
     struct Case {
         int type;

@@ -279,10 +279,13 @@ TEST(SignalView, UnitChangesRecomputeOnlyWhenTheUnitDiffers) {
     d.View()->Update(0);
     EXPECT_EQ(d.computes, 2);
 
-    // The same rule for the abscissa: start and step decide.
-    root.SetAbscissa(SignalAbscissa::Make(0, 1, "other label"));
+    // The same rule for the abscissa: start and step decide; the name and
+    // unit are taken all the same.
+    root.SetAbscissa(SignalAbscissa::Make(0, 1, "other label", kHz));
     d.View()->Update(0);
     EXPECT_EQ(d.computes, 2);
+    EXPECT_EQ(d.View()->Abscissa()->label, "other label");
+    EXPECT_EQ(d.View()->Abscissa()->unit, kHz);
     root.SetAbscissa(SignalAbscissa::Make(0, 2));
     d.View()->Update(0);
     EXPECT_EQ(d.computes, 3);

@@ -14,7 +14,10 @@ Universal files, dataset 58, read from the record layout with fixed columns
 Each <name>.uff gives <name>.txt: arrays of the numeric fields and the values,
 and comment lines "# label <record> <label>|<units>" and "# title <text>".
 
-CSV files (<name>.csv) are read with pandas: <name>_csv.txt.
+CSV files (<name>.csv) are read with pandas: <name>_csv.txt. A density
+table (its first line "interval: ...") has no header line: four heading lines
+"<name>: <value>;", then one row per class "class;low;high;count;" and the
+zero row "0;0;count;"; it gives the arrays heading, class, low, high, count.
 """
 import glob
 import os
@@ -116,8 +119,40 @@ def csv_case(path):
             write_array(out, "col%d" % k, table[column].astype(float).tolist())
 
 
+def density_case(path):
+    import pandas
+    raw = open(path, "rb").read()
+    assert raw.startswith(b"\xef\xbb\xbf"), "UTF-8 mark"
+    lines = raw[3:].decode("utf-8").split("\r\n")
+    assert lines[-1] == "" and all(l.endswith(";") for l in lines[:-1]), "every value ends with ;"
+    names = ["interval", "bands per interval", "done [seconds]", "total"]
+    heading = []
+    for name, line in zip(names, lines[:4]):
+        key, value = line[:-1].split(": ")
+        assert key == name, line
+        heading.append(float(value))
+    table = pandas.read_csv(path, sep=";", skiprows=4, header=None, encoding="utf-8-sig",
+                            names=["class", "low", "high", "count", "end"], index_col=False)
+    assert table["end"].isna().all()
+    zero = table["count"].isna()
+    assert (table.loc[zero, "class"] == 0).all() and (table.loc[zero, "low"] == 0).all()
+    table.loc[zero, "count"] = table.loc[zero, "high"]
+    table.loc[zero, "high"] = 0.0
+    assert sum(table["count"]) == heading[3], "the total counts every class"
+    stem = os.path.splitext(path)[0]
+    with open(stem + "_csv.txt", "w") as out:
+        out.write("# pandas' reading of the density table %s\n" % os.path.basename(path))
+        write_array(out, "heading", heading)
+        for column in ["class", "low", "high", "count"]:
+            write_array(out, column, table[column].astype(float).tolist())
+
+
+def is_density_table(path):
+    return open(path, "rb").read(16)[3:].startswith(b"interval: ")
+
+
 if __name__ == "__main__":
     for p in sorted(glob.glob(os.path.join(HERE, "*.uff"))):
         uff_case(p)
     for p in sorted(glob.glob(os.path.join(HERE, "*.csv"))):
-        csv_case(p)
+        (density_case if is_density_table(p) else csv_case)(p)

@@ -124,4 +124,45 @@ TEST_F(ValueReadoutsTest, BinaryStateAndGapValuesWithOverloads) {
                                     text(DBL_MAX));
 }
 
+// The amplitude with the caller's unit and the phase with the record's
+// direction mark; an overload shows dashes. The phase shift reads phase
+// difference, ratio and coherence.
+TEST_F(ValueReadoutsTest, AmplitudePhaseAndPhaseShiftReadings) {
+    auto reading = graphtest::MakeBuffer(DataType::Time, 7);
+    reading->Allocate(3);
+    const double values[3] = {2.5, 30, 0.875};
+    std::copy(values, values + 3, reading->GetData());
+    reading->LiveHeader().valueCount = 3;
+    ReadoutGraph g;
+    ASSERT_TRUE(g.Create(&top, reading.get()));
+    SignalWindowPlain bars;
+    bars.SetRect({0, 0, 300, 200}, 1, true);
+    struct Case {
+        bool against;
+        MeasStatus status;
+        std::string expected;
+    };
+    const std::string amplitude = ui::GraphValueToTextPlain(2.5) + " mm/s;  ";
+    const Case cases[] = {
+        {false, 0, amplitude + ui::PhaseToText(30) + "\u00b0\u1d42\u1d3f"},
+        {true, 0, amplitude + ui::PhaseToText(30) + "\u00b0\u1d2c\u1d3f"},
+        {false, MS_OVERLOAD_CH1, "- " + g.YUnitText() + ";  -\u00b0"},
+    };
+    for (const Case& c : cases) {
+        reading->LiveHeader().SetPhaseAgainstRotation(c.against);
+        reading->LiveHeader().status = c.status;
+        g.ValueReadoutAmplitudePhase(bars, "mm/s");
+        EXPECT_EQ(g.ValueReadout(), c.expected) << c.against << " " << c.status;
+    }
+    reading->LiveHeader().status = 0;
+    reading->LiveHeader().SetPhaseAgainstRotation(true);
+    g.ValueReadoutPhaseShift();
+    EXPECT_EQ(g.ValueReadout(), "\u03a6B-\u03a6A: " + ui::PhaseToText(30) + "\u00b0\u1d2c\u1d3f; B/A: " +
+                                    ui::GraphValueToTextPlain(2.5) + "; coh: " + ui::Fixed2ToText(0.875));
+    // A record without the third value shows the placeholder for it.
+    reading->LiveHeader().valueCount = 2;
+    g.ValueReadoutPhaseShift();
+    EXPECT_NE(g.ValueReadout().find("; coh: " + ui::Fixed2ToText(DBL_MAX)), std::string::npos);
+}
+
 } // namespace

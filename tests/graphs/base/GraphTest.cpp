@@ -295,6 +295,17 @@ TEST_F(GraphTest, TitleUnitAndCurvePensFromTheCell) {
         g.Refresh();
         EXPECT_EQ(g.YUnitText(), "");
     }
+    {
+        // A density's x axis shows the measured values: their unit.
+        auto b = bufferOf(DataType::Density, [](k2200_item& item) {
+            item.Cell().typeParam.sourcetype = DataType::Spec;
+        });
+        TestGraph g;
+        ASSERT_TRUE(g.Create(&top, b.get()));
+        ASSERT_NE(b->CellParams().GetXUnit(), nullptr);
+        EXPECT_EQ(g.GetXUnitText(), ui::UnitToText(b->CellParams().GetXUnit()));
+        EXPECT_FALSE(g.GetXUnitText().empty());
+    }
 }
 
 TEST_F(GraphTest, SchemeColoursPaintBackgroundAndFrame) {

@@ -3,17 +3,21 @@
 // default measurement item, and a fixture with a headless desktop, a top
 // window and the shared history position reset around each test.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "core/buffers/LineBuffers.h"
 #include "core/buffers/SignalBuffers.h"
 #include "core/records/ProjectItem.h"
 #include "graphs/base/HistoryPosition.h"
 #include "platform/gui/Image.h"
+#include "settings/store/InstrumentGlobals.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/widgets/GuiResources.h"
 
@@ -64,15 +68,40 @@ private:
     std::array<plat::Color, 4> saved_;
 };
 
+// The processing chain beside the user-interface thread: record r is stored
+// into the source and then into its dependent under both locks, the source's
+// taken first, until records are stored and uiStep has run 50 times at
+// least; uiStep(n) runs on the calling thread meanwhile. The steps run.
+inline int RunChainBeside(k2200::DataBuffer& source, k2200::DataBuffer& dependent, int records,
+                          const std::function<void(k2200::DataBuffer&, int)>& store,
+                          const std::function<void(int)>& uiStep) {
+    std::atomic<bool> done{false};
+    std::atomic<int> steps{0};
+    std::thread chain([&] {
+        for (int r = 0; r < records || steps.load() < 50; ++r) {
+            std::lock_guard<std::recursive_mutex> first(source.Mutex());
+            std::lock_guard<std::recursive_mutex> second(dependent.Mutex());
+            store(source, r);
+            store(dependent, r);
+        }
+        done = true;
+    });
+    while (!done) uiStep(steps++);
+    chain.join();
+    return steps.load();
+}
+
 class GraphFixture : public widgettest::WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
+        savedAlign = InstrumentGlobals::Global().alignGraphs;
         k2200::HistoryPosition::Global().Reset();
         MakeDesktop({400, 300});
         ASSERT_TRUE(top.Create(nullptr, {0, 0, 400, 300}, plat::WS_VISIBLE));
     }
     void TearDown() override {
+        InstrumentGlobals::Global().alignGraphs = savedAlign;
         k2200::HistoryPosition::Global().Reset();
         WidgetTest::TearDown();
     }
@@ -92,7 +121,58 @@ protected:
         }
     }
 
+    // A writer thread stores records 0 .. records - 1 into buffer, each under
+    // its lock, while the screen's measurement timer redraws at every 125-ms
+    // tick of the virtual clock; one tick more after the last record. The
+    // ticks that ran.
+    int TickWhileWriting(k2200::DataBuffer& buffer, int records,
+                         const std::function<void(k2200::DataBuffer&, int)>& store,
+                         const std::function<void()>& redraw) {
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            for (int r = 0; r < records; ++r) {
+                std::lock_guard<std::recursive_mutex> hold(buffer.Mutex());
+                store(buffer, r);
+            }
+            done = true;
+        });
+        struct Ticker : plat::Window {
+            std::function<void()> redraw;
+            int ticks = 0;
+            void OnTimer(std::uintptr_t) override {
+                ++ticks;
+                redraw();
+            }
+        } ticker;
+        ticker.redraw = redraw;
+        constexpr std::uintptr_t kTick = 77;
+        const bool created = ticker.Create(&top, {0, 0, 1, 1}, plat::WS_CHILD);
+        if (created) ticker.SetTimer(kTick, 125);
+        while (!done) {
+            backend->AdvanceClock(125);
+            desktop->PumpMessages();
+        }
+        writer.join();
+        backend->AdvanceClock(125);
+        desktop->PumpMessages();
+        if (created) ticker.KillTimer(kTick);
+        return ticker.ticks;
+    }
+
     plat::Window top;
+    // "align graphs", which linked-graph tests turn on, comes back after each test.
+    bool savedAlign = false;
 };
+
+// A graph of kind G on the buffer, placed over rect of its parent and
+// refreshed (null when it could not be created).
+template <class G>
+std::unique_ptr<G> OpenGraph(plat::Window& parent, k2200::DataBuffer* buffer, const plat::Rect& rect = {0, 0, 400, 300}) {
+    auto graph = std::make_unique<G>();
+    if (!graph->Create(&parent, buffer)) return nullptr;
+    graph->Place(rect, 0);
+    graph->Refresh();
+    return graph;
+}
 
 } // namespace graphtest

@@ -5,10 +5,8 @@
 // graph leads the sync. Runs in the ThreadSanitizer list of scripts/sanitize.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "graphs/base/Graph.h"
 #include "settings/store/InstrumentGlobals.h"
@@ -37,14 +35,6 @@ public:
 
 class GraphThreads : public graphtest::GraphFixture {
 protected:
-    void SetUp() override {
-        GraphFixture::SetUp();
-        savedAlign = InstrumentGlobals::Global().alignGraphs;
-    }
-    void TearDown() override {
-        InstrumentGlobals::Global().alignGraphs = savedAlign;
-        GraphFixture::TearDown();
-    }
     static std::unique_ptr<FinalBuffer<DataBufferTime>> Buffer(uint32_t id) {
         auto b = graphtest::MakeBuffer(DataType::Time, id);
         b->Allocate(kValues);
@@ -62,7 +52,6 @@ protected:
         b.newData = true;
     }
 
-    bool savedAlign = false;
 };
 
 TEST_F(GraphThreads, RefreshAtTimerTicksSeesWholeRecords) {
@@ -71,36 +60,8 @@ TEST_F(GraphThreads, RefreshAtTimerTicksSeesWholeRecords) {
     ASSERT_TRUE(g.Create(&top, b.get()));
     g.Place({0, 0, 200, 100}, 0);
     constexpr int kRecords = 300;
-    std::atomic<bool> done{false};
-    std::thread writer([&] {
-        for (int r = 0; r < kRecords; ++r) {
-            std::lock_guard<std::recursive_mutex> hold(b->Mutex());
-            Store(*b, r);
-        }
-        done = true;
-    });
-    // The screen's measurement timer: a refresh every 125 ms.
-    constexpr std::uintptr_t kTick = 77;
-    struct Ticker : plat::Window {
-        WholeRecordGraph* graph = nullptr;
-        int ticks = 0;
-        void OnTimer(std::uintptr_t) override {
-            ++ticks;
-            graph->RedrawIfPlaced(true, false);
-        }
-    } ticker;
-    ticker.graph = &g;
-    ASSERT_TRUE(ticker.Create(&top, {0, 0, 1, 1}, plat::WS_CHILD));
-    ticker.SetTimer(kTick, 125);
-    while (!done) {
-        backend->AdvanceClock(125);
-        desktop->PumpMessages();
-    }
-    writer.join();
-    backend->AdvanceClock(125);
-    desktop->PumpMessages();
-    ticker.KillTimer(kTick);
-    EXPECT_GT(ticker.ticks, 0);
+    const int ticks = TickWhileWriting(*b, kRecords, Store, [&] { g.RedrawIfPlaced(true, false); });
+    EXPECT_GT(ticks, 0);
     EXPECT_GT(g.drawn, 0);
     EXPECT_EQ(g.torn, 0);
     EXPECT_EQ(g.lastValue, kRecords - 1); // the last tick shows the last record
@@ -123,29 +84,14 @@ TEST_F(GraphThreads, DependentLeadingTheSyncTakesNoSecondLock) {
         w.first = 0;
         w.last = kValues - 1;
     }
-    constexpr int kRecords = 300;
-    std::atomic<bool> done{false};
-    std::atomic<int> moves{0};
-    // The processing chain: the source's lock, then its dependent's; it runs
-    // on until the cursor has moved a while beside it.
-    std::thread chain([&] {
-        for (int r = 0; r < kRecords || moves.load() < 50; ++r) {
-            std::lock_guard<std::recursive_mutex> first(source->Mutex());
-            std::lock_guard<std::recursive_mutex> second(dependent->Mutex());
-            Store(*source, r);
-            Store(*dependent, r);
-        }
-        done = true;
-    });
-    while (!done) {
-        gd.SetCursorIndex(moves.load() % int(kValues));
-        ++moves;
-    }
-    chain.join();
+    // The processing chain runs on until the cursor has moved a while
+    // beside it.
+    const int moves = graphtest::RunChainBeside(*source, *dependent, 300, Store,
+                                                [&](int n) { gd.SetCursorIndex(n % int(kValues)); });
     gd.SetCursorIndex(9);
     EXPECT_EQ(source->Window().cursor, 9);
     EXPECT_EQ(gs.torn + gd.torn, 0);
-    EXPECT_GE(moves.load(), 50);
+    EXPECT_GE(moves, 50);
 }
 
 } // namespace

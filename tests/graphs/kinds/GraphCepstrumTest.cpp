@@ -45,9 +45,8 @@ protected:
         s.timeCursorType() = uint32_t(mode);
         buffer->SetGraphSettings(s);
         Store();
-        graph = std::make_unique<CGraphCepstrum>();
-        ASSERT_TRUE(graph->Create(&top, buffer.get()));
-        graph->Place({0, 0, 400, 300}, 0);
+        graph = graphtest::OpenGraph<CGraphCepstrum>(top, buffer.get());
+        ASSERT_TRUE(graph);
         buffer->Window().cursor = 80;
         buffer->Window().width = 40;
         graph->Refresh();

@@ -47,10 +47,8 @@ protected:
         buffer->SetGraphSettings(s);
     }
     void Open() {
-        graph = std::make_unique<CGraphDensity>();
-        ASSERT_TRUE(graph->Create(&top, buffer.get()));
-        graph->Place({0, 0, 400, 300}, 0);
-        graph->Refresh();
+        graph = graphtest::OpenGraph<CGraphDensity>(top, buffer.get());
+        ASSERT_TRUE(graph);
     }
 
     std::unique_ptr<FinalBuffer<DataBufferDensity>> buffer;
@@ -106,6 +104,15 @@ TEST_F(GraphDensityTest, BothSignsStackNegativeAboveAndTheCursorCrosses) {
     EXPECT_EQ(graph->Cursor().Current(), &graph->Negative());
     EXPECT_EQ(graph->Cursor().cursor, neg.lower);
     Save("graph_density_both.png");
+    // A click on a bar puts the cursor on its class in its window.
+    const plat::Point bar = pos.MapPoint(1.5, 1.0);
+    ASSERT_TRUE(graph->ClickAt(bar.x, bar.y));
+    EXPECT_EQ(graph->Cursor().Current(), &graph->Positive());
+    EXPECT_EQ(graph->Cursor().cursor, 1);
+    const plat::Point negBar = neg.MapPoint(2.5, 1.0);
+    ASSERT_TRUE(graph->ClickAt(negBar.x, negBar.y));
+    EXPECT_EQ(graph->Cursor().Current(), &graph->Negative());
+    EXPECT_EQ(graph->Cursor().cursor, 2);
 }
 
 TEST_F(GraphDensityTest, UserLimitsEmptyOneSide) {

@@ -130,6 +130,51 @@ TEST_F(GraphSpectrumViewsTest, WaterfallOfTheCascadeSpectra) {
     EXPECT_EQ(graph->Traces().traces.size(), 34u);
 }
 
+// A cursor move redraws from the kept still picture and looks exactly like
+// a full drawing; new data, a zoom or another Z order draw the traces again.
+TEST_F(GraphSpectrumViewsTest, WaterfallRedrawKeepsItsStillPicture) {
+    WriteHistory(40);
+    InstrumentGlobals::Global().cascadeSpectra = 40;
+    Open(CGraphSpectrumViews::kWaterfall);
+    graph->EndInitialView(false);
+    auto moveCursor = [&](int to) {
+        std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+        buffer->Window().cursor = to;
+        graph->Redraw();
+    };
+    const int before = graph->WaterfallReuses();
+    moveCursor(60);
+    EXPECT_EQ(graph->WaterfallReuses(), before + 1);
+    const plat::Bitmap reused = graph->BackBuffer();
+    EXPECT_DOUBLE_EQ(graph->Traces().cursorValues[0], graph->Traces().ValueAt(0, 60));
+    graph->Refresh(); // a full drawing at the same cursor
+    EXPECT_EQ(graph->WaterfallReuses(), before + 1);
+    EXPECT_EQ(testsupport::CompareImages(reused, graph->BackBuffer(), 0).differingPixels, 0);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"x zoom", [&] { buffer->Window().first = 20; }},
+        {"y zoom", [&] { graph->ZoomInY(); }},
+        {"z order", [&] { Settings([](GraphSettings& s) { s.orderZ() = 1; }); }},
+        {"z window", [&] { graph->ZoomInZ(); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const plat::Bitmap shown = graph->BackBuffer();
+        const int reuses = graph->WaterfallReuses();
+        {
+            std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+            c.apply();
+        }
+        moveCursor(61);
+        EXPECT_EQ(graph->WaterfallReuses(), reuses) << "the traces are drawn again";
+        EXPECT_GT(testsupport::CompareImages(shown, graph->BackBuffer(), 0).differingPixels, 100);
+    }
+}
+
 TEST_F(GraphSpectrumViewsTest, SpectrographRowsAndTheZWindowInRecordOrder) {
     WriteHistory(100);
     InstrumentGlobals::Global().cascadeSpectra = 100;

@@ -162,6 +162,53 @@ TEST_F(GraphSpectrumTest, AmplitudeFaceLayoutAndSingleCursor) {
     EXPECT_GT(cursorPixels, plot.Height() / 2);
 }
 
+// The cell's limit levels as lines across the amplitude plot in their class
+// colours, and the buffer's frequency marks as labelled lines at their line.
+TEST_F(GraphSpectrumTest, LimitLevelsAndMarksOnTheAmplitudeFace) {
+    Store(Lines(), 0);
+    CGraphSpectrum g;
+    Open(g);
+    const IndexWindow& w = buffer->Window();
+    OverlayGroups& overlays = buffer->Overlays();
+    overlays.alarmLevels.push_back({{{3.0, 2}}, true});
+    overlays.frequencyMarkers.push_back({{{w.offset + 200 * w.step, 0, "1x", true}}, true});
+    SetCursor(g, 80);
+    const Axe& y = g.AmplitudeArea().axisY;
+    const int levelY = y.BasePixelMap().ApplyToPixel(3.0);
+    const int px = g.AmplitudeArea().axisX.BasePixelMap().ApplyToPixel(300);
+    EXPECT_EQ(g.MemDc().GetPixel(px, levelY), g.AlarmLevelColour(2));
+    const plat::Rect plot = g.AmplitudeArea().PlotRect();
+    const int mx = g.AmplitudeArea().axisX.BasePixelMap().ApplyToPixel(200);
+    int markPixels = 0;
+    for (int yy = plot.top + 40; yy < plot.bottom; ++yy)
+        for (int x = mx - 1; x <= mx + 1; ++x) {
+            // The anti-aliased dashes of the mark's red.
+            const plat::Color c = g.MemDc().GetPixel(x, yy);
+            markPixels += plat::GetRValue(c) > 180 && plat::GetRValue(c) - plat::GetGValue(c) > 60 &&
+                          plat::GetGValue(c) == plat::GetBValue(c);
+        }
+    EXPECT_GT(markPixels, 10);
+    // An inactive group draws nothing.
+    overlays.alarmLevels[0].active = false;
+    g.Refresh();
+    EXPECT_NE(g.MemDc().GetPixel(px, levelY), g.AlarmLevelColour(2));
+}
+
+// An order spectrum's x axis is linear or logarithmic: another kind goes
+// back to linear in the cell's settings.
+TEST_F(GraphSpectrumTest, OrderSpectrumKeepsALinearOrLogarithmicXAxis) {
+    buffer = graphtest::MakeBuffer<DataBufferSpec>(DataType::OrderSpectrum, 44);
+    Store(Lines(), 25);
+    for (AxeMetrics kind : {AxeMetrics::Log, AxeMetrics::Db}) {
+        Settings([&](GraphSettings& s) { s.xAxisKind() = kind; });
+        CGraphSpectrum g;
+        Open(g);
+        EXPECT_EQ(g.GetXUnitText(), "ord");
+        EXPECT_EQ(buffer->Item().Cell().graph.xAxisKind(), kind == AxeMetrics::Db ? AxeMetrics::Lin : kind);
+        EXPECT_EQ(g.AmplitudeArea().axisX.Scale(), kind == AxeMetrics::Log ? 1 : 0);
+    }
+}
+
 TEST_F(GraphSpectrumTest, OrderPartWithASpeed) {
     // A running speed of 40 lines: the cursor on line 80 reads the second order.
     Store(Lines(), 0);

@@ -75,11 +75,9 @@ protected:
     }
     void Open(int view) {
         SetView(view);
-        graph = std::make_unique<CGraphFresp>();
-        ASSERT_TRUE(graph->Create(&top, buffer.get()));
-        graph->Place({0, 0, 400, 300}, 0);
         buffer->Window().cursor = kResonance;
-        graph->Refresh();
+        graph = graphtest::OpenGraph<CGraphFresp>(top, buffer.get());
+        ASSERT_TRUE(graph);
     }
 
     std::unique_ptr<FinalBuffer<DataBufferFrf>> buffer;
@@ -199,6 +197,20 @@ TEST_F(GraphFrespTest, TimeViewKeepsItsWindowInsideTheSignal) {
     EXPECT_EQ(t->last, 13);
     graph->ShiftRight(1);
     EXPECT_EQ(t->first, 10) << "a fifth of three samples is no step";
+    // The cursor predicates answer from the time cursor and the signal's ends.
+    t->cursor = t->max;
+    EXPECT_FALSE(graph->CanMoveCursorRight());
+    EXPECT_TRUE(graph->CanMoveCursorLeft());
+    graph->CursorLeftCommand(0);
+    EXPECT_LT(t->cursor, t->max);
+    EXPECT_LE(t->first, t->cursor) << "the window follows the cursor";
+    EXPECT_GE(t->last, t->cursor);
+    // Shifting moves the window by a fifth of its width.
+    t->first = 0;
+    t->last = 100;
+    graph->ShiftRight(0);
+    EXPECT_EQ(t->first, 20);
+    EXPECT_EQ(t->last, 120);
 }
 
 TEST_F(GraphFrespTest, OutputSpectrumFormAndNoDataDrawInEveryView) {
@@ -226,13 +238,11 @@ TEST_F(GraphFrespTest, OutputSpectrumFormAndNoDataDrawInEveryView) {
             GraphSettings s = b->Item().Cell().graph;
             s.word9 = uint32_t(view);
             b->SetGraphSettings(s);
-            CGraphFresp g;
-            ASSERT_TRUE(g.Create(&top, b));
-            g.Place({0, 0, 400, 300}, 0);
-            g.Refresh();
+            auto g = graphtest::OpenGraph<CGraphFresp>(top, b);
+            ASSERT_TRUE(g);
             const bool data = b == pas.get();
-            EXPECT_EQ(g.CanZoomInX(), data && view != 8) << "no data (or no view) offers nothing";
-            EXPECT_EQ(g.CanMoveCursor(), data && view != 8);
+            EXPECT_EQ(g->CanZoomInX(), data && view != 8) << "no data (or no view) offers nothing";
+            EXPECT_EQ(g->CanMoveCursor(), data && view != 8);
         }
     }
 }

@@ -49,10 +49,8 @@ protected:
         ASSERT_TRUE(buffer->StoreRecord(h, false, false));
     }
     void Open(int width = 400) {
-        graph = std::make_unique<CGraphOctave>();
-        ASSERT_TRUE(graph->Create(&top, buffer.get()));
-        graph->Place({0, 0, width, 300}, 0);
-        graph->Refresh();
+        graph = graphtest::OpenGraph<CGraphOctave>(top, buffer.get(), {0, 0, width, 300});
+        ASSERT_TRUE(graph);
     }
 
     std::unique_ptr<FinalBuffer<DataBufferOctave>> buffer;
@@ -121,12 +119,37 @@ TEST_F(GraphOctaveTest, MaxHoldsFollowTheLevelsAndRestartWithANewBandCount) {
     graph->Refresh();
     EXPECT_DOUBLE_EQ(graph->BandMaxHold()[3], 4.0) << "held";
     EXPECT_DOUBLE_EQ(graph->LinearMaxHold(), 20.0);
+    // The held level shows above the lowered bar, but not in the history view.
+    const plat::Point mark = graph->BandArea().MapPoint(3.5, 4.0);
+    const plat::Color live = graph->BackBuffer().GetPixel(mark.x, mark.y);
+    HistoryPosition::Global().historyView = true;
+    graph->Refresh();
+    EXPECT_NE(graph->BackBuffer().GetPixel(mark.x, mark.y), live);
+    HistoryPosition::Global().historyView = false;
+    {
+        std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+        buffer->Bands()[10] = 100;
+    }
+    graph->Refresh();
+    ASSERT_DOUBLE_EQ(graph->BandMaxHold()[10], 100.0);
+    // A new band count restarts every max-hold.
+    k2200_item item = buffer->Item();
+    item.Cell().typeParam.Member<OctaveParams>()->octresolution = OctResolutions::Octave3;
+    const GraphSettings keep = buffer->Item().Cell().graph;
+    buffer->SetItem(item);
+    buffer->SetGraphSettings(keep);
+    Store(33);
+    graph->Refresh();
+    ASSERT_EQ(graph->BandMaxHold().size(), 33u);
+    EXPECT_DOUBLE_EQ(graph->BandMaxHold()[10], 11.0) << "restarted at the new level";
+    EXPECT_DOUBLE_EQ(graph->BandMaxHold()[32], 33.0);
 }
 
 TEST_F(GraphOctaveTest, LabelsKeepOneKilohertzAndNeverOverlap) {
     Make(OctWeightings::None, OctResolutions::Octave3);
     Store(33);
     Open(300);
+    EXPECT_EQ(graph->LinearBar().right - graph->LinearBar().left, 10) << "narrow graphs keep 10-pixel bars";
     const std::vector<AxeLabel>& labels = graph->ChosenLabels();
     ASSERT_FALSE(labels.empty());
     bool kilo = false;

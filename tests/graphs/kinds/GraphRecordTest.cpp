@@ -39,9 +39,8 @@ protected:
             ASSERT_NE(p, nullptr);
             p->recording.length = minutes;
         });
-        graph = std::make_unique<CGraphRecord>();
-        ASSERT_TRUE(graph->Create(&top, buffer.get()));
-        graph->Place({0, 0, 400, 300}, 0);
+        graph = graphtest::OpenGraph<CGraphRecord>(top, buffer.get());
+        ASSERT_TRUE(graph);
     }
     void Live(int64_t ticks, bool waiting) {
         {

@@ -100,13 +100,8 @@ TEST(OrbitSynthesisTest, HalfOrderClosesAfterTwoRevolutions) {
     EXPECT_DOUBLE_EQ(o.step, 1.0 / 5120);
 }
 
-class GraphFOrbitTest : public statictest::StaticFixture {
+class GraphFOrbitTest : public statictest::KindFixture<DataBufferFOrbit, CGraphStaticFOrbit> {
 protected:
-    void TearDown() override {
-        graph.reset();
-        buffer.reset();
-        StaticFixture::TearDown();
-    }
     // Orders 1 and 2 at both probes (A 90 degrees before B), order 3 small.
     void Reading(double speed) {
         const auto fill = [](DataBufferFOrbit& b, int) {
@@ -143,9 +138,6 @@ protected:
         h.speed = speed;
         ASSERT_TRUE(buffer->StoreRecord(h, true, false));
     }
-
-    std::unique_ptr<FinalBuffer<DataBufferFOrbit>> buffer;
-    std::unique_ptr<CGraphStaticFOrbit> graph;
 };
 
 TEST_F(GraphFOrbitTest, OrbitSnapshot) {

@@ -17,7 +17,7 @@ using statictest::At;
 
 namespace {
 
-class GraphStaticTest : public statictest::StaticFixture {
+class GraphStaticTest : public statictest::KindFixture<DataBufferStatic, CGraphStaticWideband> {
 protected:
     void History(const std::vector<double>& seconds, const std::vector<double>& values) {
         buffer = WriteHistory<DataBufferStatic>(DataType::Wideband, seconds,
@@ -28,14 +28,6 @@ protected:
         graph.reset();
         graph = Open<CGraphStaticWideband>(*buffer);
     }
-    void TearDown() override {
-        graph.reset();
-        buffer.reset();
-        StaticFixture::TearDown();
-    }
-
-    std::unique_ptr<FinalBuffer<DataBufferStatic>> buffer;
-    std::unique_ptr<CGraphStaticWideband> graph;
 };
 
 TEST_F(GraphStaticTest, HistoryOpensOnTheShownRangeAndDrawsEveryReading) {
@@ -110,6 +102,22 @@ TEST_F(GraphStaticTest, ZoomStopsAtOneSecond) {
     graph->ZoomInX();
     EXPECT_EQ(graph->WindowTo() - graph->WindowFrom(), statictest::kSecond);
     EXPECT_TRUE(graph->CanZoomOutX());
+}
+
+// A mouse zoom or pan on a time axis ends in SetTimeWindow (seconds after
+// the history start); the readings outside it are left out but one.
+TEST_F(GraphStaticTest, TimeAxisFeedbackSetsTheWindow) {
+    History({0, 10, 20, 30, 40}, {1, 2, 3, 4, 5});
+    HistoryPosition::Global().current = At(20);
+    OpenGraph();
+    graph->SetTimeWindow(15, 25);
+    EXPECT_EQ(graph->WindowFrom(), At(15));
+    EXPECT_EQ(graph->WindowTo(), At(25));
+    EXPECT_EQ(graph->FirstIndex(), 1);
+    EXPECT_EQ(graph->LastIndex(), 3);
+    EXPECT_DOUBLE_EQ(graph->TrendArea().axisX.ViewMin(), 15);
+    EXPECT_TRUE(graph->CanShiftLeft());
+    EXPECT_TRUE(graph->CanShiftRight());
 }
 
 TEST_F(GraphStaticTest, CursorBetweenReadingsReadsNoValueAndItsLineSnaps) {
@@ -202,9 +210,9 @@ TEST(StaticGraph, EqualRowsWithOnePixelGaps) {
     const std::vector<plat::Rect> rows = CGraphStatic::EqualRows({0, 10, 100, 110}, 3);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].top, 10);
-    EXPECT_EQ(rows[0].bottom, 42);
-    EXPECT_EQ(rows[1].top, 43);
-    EXPECT_EQ(rows[2].top, 76);
+    EXPECT_EQ(rows[0].bottom, 43);
+    EXPECT_EQ(rows[1].top, 44);
+    EXPECT_EQ(rows[2].top, 77);
     EXPECT_EQ(rows[2].bottom, 110);
 }
 

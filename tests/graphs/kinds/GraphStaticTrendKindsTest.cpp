@@ -12,6 +12,7 @@
 #include "graphs/kinds/GraphStaticGaps.h"
 #include "graphs/kinds/GraphStaticPhaseShift.h"
 #include "graphs/kinds/GraphStaticUltrasound.h"
+#include "ui/utils/Table.h"
 #include "tests/graphs/kinds/StaticFixture.h"
 
 using namespace k2200;
@@ -130,8 +131,35 @@ TEST_F(TrendKindsTest, UltrasoundTrendWithTheAlarmLevel) {
     auto graph = Open<CGraphStaticUltrasound>(*buffer);
     EXPECT_TRUE(graph->HasAlarmLevel());
     EXPECT_EQ(graph->AlarmLevel(), 45);
+    // The alarm level is the value table's "R" row.
+    ASSERT_NE(graph->ValueTable(), nullptr);
+    EXPECT_EQ(graph->ValueTable()->GetRowCount(), 1u);
     EXPECT_GE(graph->LevelTrend().axisY.ViewMax(), 45);
     Save("ultrasound.png");
+}
+
+} // namespace
+
+namespace {
+
+// The value faces of a phase-shift and a single-order reading show the
+// phase in the indicator's pointer; a reading without amplitude has none.
+TEST_F(TrendKindsTest, ValueFacesPointAtThePhase) {
+    auto shift = WriteLive<DataBufferPhaseShift>(DataType::PhaseShift, {0}, [](DataBufferPhaseShift& b, int) {
+        b.shift1 = 1.2;
+        b.shift2 = 90;
+        b.shift3 = 0.9;
+    });
+    auto graph = Open<CGraphStaticPhaseShift>(*shift);
+    const PhaseIndicator& indicator = graph->ValuePhaseIndicator();
+    ASSERT_TRUE(indicator.HasPointer());
+    // 90 degrees: straight up from the centre.
+    EXPECT_EQ(indicator.Pointer().x, indicator.Centre().x);
+    EXPECT_LT(indicator.Pointer().y, indicator.Centre().y);
+    EXPECT_GT(Ink(*graph, {indicator.Pointer().x - 2, indicator.Pointer().y - 2, indicator.Pointer().x + 3,
+                           indicator.Pointer().y + 3}),
+              10);
+    Save("phase_value.png");
 }
 
 } // namespace

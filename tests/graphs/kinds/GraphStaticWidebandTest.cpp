@@ -62,16 +62,7 @@ TEST(WidebandTexts, StatisticsOfAZeroMeanShowNoPercentage) {
     EXPECT_TRUE(CGraphStaticWideband::BuildStatistics(values, 0, area).empty());
 }
 
-class GraphWidebandTest : public statictest::StaticFixture {
-protected:
-    void TearDown() override {
-        graph.reset();
-        buffer.reset();
-        StaticFixture::TearDown();
-    }
-    std::unique_ptr<FinalBuffer<DataBufferStatic>> buffer;
-    std::unique_ptr<CGraphStaticWideband> graph;
-};
+using GraphWidebandTest = statictest::KindFixture<DataBufferStatic, CGraphStaticWideband>;
 
 TEST_F(GraphWidebandTest, TrendWithStatisticsSnapshot) {
     graphtest::DistinctCursorColours colours;
@@ -147,6 +138,26 @@ TEST_F(GraphWidebandTest, EverySingleValueTypeDrawsBothFaces) {
         EXPECT_TRUE(graph->TrendShown());
         EXPECT_TRUE(graph->LaidOut());
         EXPECT_GT(Ink(*graph, graph->TrendArea().PlotRect()), 200);
+        graph.reset();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A level on a decibel axis counts from its unit's 0-dB reference; other
+// single values stay linear whatever the setting.
+TEST_F(GraphWidebandTest, DecibelAxisOfLevelsOnly) {
+    for (const auto& [type, scale] : {std::pair{1, 2}, std::pair{6, 0}}) {
+        auto b = WriteLive<DataBufferStatic>(DataType(type), {0}, [](DataBufferStatic& s, int) { s.value = 2; });
+        Settings(*b, [](GraphSettings& s) { s.yAxisKind() = AxeMetrics::Db; });
+        graph = Open<CGraphStaticWideband>(*b);
+        EXPECT_EQ(graph->TrendArea().axisY.Scale(), scale) << type;
+        if (scale == 2) {
+            EXPECT_GT(graph->TrendArea().axisY.Reference(), 0);
+        }
+        EXPECT_EQ(graph->HasProperties(), type == 1);
         graph.reset();
     }
 }

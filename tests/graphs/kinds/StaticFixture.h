@@ -116,4 +116,18 @@ protected:
     testsupport::TempDir dir;
 };
 
+// A fixture with the buffer and the graph of one kind, the graph going first.
+template <class B, class G>
+class KindFixture : public StaticFixture {
+protected:
+    void TearDown() override {
+        graph.reset();
+        buffer.reset();
+        StaticFixture::TearDown();
+    }
+
+    std::unique_ptr<k2200::FinalBuffer<B>> buffer;
+    std::unique_ptr<G> graph;
+};
+
 } // namespace statictest

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -177,6 +179,19 @@ TEST(AdvBalancerAlgorithmTest, StopMidRefinementStoresAndPostsNothing) {
     EXPECT_FALSE(alg.IsRunning());
     EXPECT_EQ(finished, 0);
     EXPECT_TRUE(alg.GetProject().GetCorrections(2, 0).empty());
+}
+
+TEST(AdvBalancerAlgorithmTest, AThrowSetsTheFailureWordAndStillFinishes) {
+    AdvBalancerProject p = calc_project(2, 3, {1, 1});
+    Recorder rec;
+    // The refinement's clock fails: the calculation ends through its catch.
+    AdvBalancerAlgorithm alg(rec.Callbacks(), []() -> uint32_t { throw std::runtime_error("clock gone"); });
+    ASSERT_TRUE(alg.Start(p, 2));
+    rec.Wait();
+    alg.StopAndWait();
+    EXPECT_EQ(rec.started, 1);
+    EXPECT_EQ(rec.finished, 1);
+    EXPECT_NE(alg.GetProject().GetErrorFlags() & kAdvCalculationFailed, 0u);
 }
 
 TEST(AdvBalancerAlgorithmTest, PredictResiduals) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <cmath>
 #include <filesystem>
@@ -8,9 +9,17 @@
 #include <vector>
 
 #include "core/balancer/ProjectBalancer.h"
+#include "core/buffers/DataBuffer.h"
+#include "core/buffers/TrendBuffers.h"
+#include "core/cells/DataCellTypeParam.h"
+#include "core/cells/TrendHistory.h"
+#include "core/json/JsonFile.h"
+#include "core/numeric/NumericHelpers.h"
 #include "core/records/MeasHeader.h"
+#include "core/records/MeasPlaceSettings.h"
 #include "modules/balancing/BalancerJob.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 
 using namespace k2200;
 
@@ -231,4 +240,344 @@ TEST(BalancerJob, AngleDirectionOnlyWithoutData) {
     f.job.SetAngleDirection(false);
     f.MeasureRun();
     EXPECT_FALSE(f.job.SetAngleDirection(true));
+}
+
+namespace {
+
+// One reading of the engine as a processor stores it: amplitude (RMS) and
+// phase, the header's speed in Hz and its averaging count.
+void store_reading(DataBuffer* b, double amplitude, double phase, double hz, uint32_t status = 0,
+                   uint32_t averages = 4) {
+    auto* aps = dynamic_cast<DataBufferAps*>(b);
+    ASSERT_NE(aps, nullptr);
+    aps->amplitude = amplitude;
+    aps->phase = phase;
+    MeasHeader h;
+    h.timeStamp = 130000000000000000 + static_cast<int64_t>(aps->LiveTrend() ? aps->LiveTrend()->Count() : 0);
+    h.valueCount = 1;
+    h.speed = hz;
+    h.status = status;
+    h.avgCount = averages;
+    ASSERT_TRUE(aps->StoreRecord(h, true, false));
+}
+
+// The instrument's source settings: two records, eight AC channels.
+MeasPlaceSettings sources() {
+    MeasPlaceSettings s;
+    s.SetRecordCount(2);
+    return s;
+}
+
+} // namespace
+
+TEST(BalancerJob, MeasurementItemsFollowThePointsAndSettings) {
+    JobFixture f(kTwoPlaneKind);
+    BalancerSettings s = f.job.Project().GetSettings();
+    s.settingC = 5;  // averages
+    s.vibrationUnit = kUm;
+    const PlaneMapEntry map[2] = {{3}, {6}};
+    f.job.ApplySettings(s, map);
+    f.MeasureRun();
+    f.job.Project().GetEntry(0, 1)->flags = kBalMarkPhase;
+
+    f.job.ChooseMeasuredPoint();
+    std::vector<DataBuffer*> buffers;
+    f.job.BuildMeasurements(buffers, sources());
+    ASSERT_EQ(buffers.size(), 2u);
+    EXPECT_EQ(f.job.ItemCount(), 2u);
+    for (int p = 0; p < 2; ++p) {
+        const DataBuffer& b = *buffers[p];
+        EXPECT_EQ(b.ItemId(), static_cast<uint32_t>(p));
+        EXPECT_EQ(b.Item().Kind(), kItemMeasurement);
+        EXPECT_EQ(b.CellParams().type, DataType::Aps);
+        EXPECT_EQ(*b.CellParams().GetChannel(), map[p].channel);
+        EXPECT_EQ(b.CellParams().GetUnitOrNone(), kUm);
+        EXPECT_EQ(*b.CellParams().GetAvgNum(), 5u);
+        ASSERT_NE(b.LiveTrend(), nullptr);
+        EXPECT_EQ(b.LiveTrend()->Capacity(), 512u);
+        // The points measured now start without a reading.
+        EXPECT_FALSE(f.job.Project().GetEntry(0, p)->HasReading());
+    }
+
+    // One sensor for both planes: only the measured point gets an item; a
+    // reading with marks is measured again, the other point's stays.
+    const PlaneMapEntry one[2] = {{3}, {3}};
+    f.job.ApplySettings(f.job.Project().GetSettings(), one);
+    f.MeasureRun();
+    f.job.Project().GetEntry(0, 0)->flags = kBalMarkAmplitude;
+    f.job.ChooseMeasuredPoint();
+    f.job.SetMeasuredPoint(1);
+    buffers.clear();
+    f.job.BuildMeasurements(buffers, sources());
+    ASSERT_EQ(buffers.size(), 1u);
+    EXPECT_EQ(buffers[0]->ItemId(), 1u);
+    EXPECT_FALSE(f.job.Project().GetEntry(0, 0)->HasReading());
+    EXPECT_FALSE(f.job.Project().GetEntry(0, 1)->HasReading());
+
+    f.job.SetMeasuredPoint(0);
+    f.MeasureRun();
+    buffers.clear();
+    f.job.BuildMeasurements(buffers, sources());
+    EXPECT_FALSE(f.job.Project().GetEntry(0, 0)->HasReading());
+    EXPECT_TRUE(f.job.Project().GetEntry(0, 1)->HasReading());
+}
+
+TEST(BalancerJob, LiveReadingsInTheJobsUnitsWithTheirTrace) {
+    JobFixture f(kTwoPlaneKind);
+    BalancerSettings s = f.job.Project().GetSettings();
+    s.detection = 1;  // peak
+    s.speedUnit = kRPM;
+    s.vibrationUnit = kMmPerS;
+    f.job.ApplySettings(s, nullptr);
+    f.job.ChooseMeasuredPoint();
+    std::vector<DataBuffer*> buffers;
+    f.job.BuildMeasurements(buffers, sources());
+    ASSERT_EQ(buffers.size(), 2u);
+
+    double a = 0, ph = 0, sp = 0;
+    uint32_t status = 1, done = 1, asked = 1;
+    // No data yet.
+    EXPECT_FALSE(f.job.GetLiveReading(0, a, ph, sp, status, done, asked));
+    EXPECT_FALSE(f.job.GetLiveReading(2, a, ph, sp, status, done, asked));
+
+    store_reading(buffers[0], 2.0, -30.0, 25.0);
+    store_reading(buffers[0], 3.0, 200.0, 25.5, 0, 6);
+    ASSERT_TRUE(f.job.GetLiveReading(0, a, ph, sp, status, done, asked));
+    EXPECT_NEAR(a, 3.0 * std::sqrt(2.0), 1e-12);
+    EXPECT_DOUBLE_EQ(ph, 200.0);
+    EXPECT_NEAR(sp, 25.5 * 60.0, 1e-9);
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(done, 6u);
+    EXPECT_EQ(asked, 1u);
+    // The trace: both readings, shown as peak values with their phases wrapped.
+    BalancerTrace t(*f.job.GetReadingRecord(0));
+    ASSERT_EQ(t.Amplitudes().size(), 2u);
+    EXPECT_NEAR(t.Amplitudes()[0], 2.0 * std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(t.Phases()[1], -160.0, 1e-12);
+    EXPECT_EQ(t.Frequencies(), (std::vector<double>{25.0, 25.5}));
+    EXPECT_NEAR(f.job.MaxTraceAmplitude(), 3.0 * std::sqrt(2.0), 1e-12);
+    EXPECT_FALSE(f.job.HasStatus());
+    EXPECT_EQ(f.job.GetStatusText(), "");
+
+    // A reading with a status has no numbers; its text is the screen's message.
+    store_reading(buffers[1], 1.0, 0.0, 25.0, MS_LOW_SPEED);
+    ASSERT_TRUE(f.job.GetLiveReading(1, a, ph, sp, status, done, asked));
+    EXPECT_TRUE(is_invalid_value(a));
+    EXPECT_TRUE(is_invalid_value(ph));
+    EXPECT_TRUE(is_invalid_value(sp));
+    EXPECT_EQ(status, MS_LOW_SPEED);
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(asked, 0u);
+    EXPECT_TRUE(f.job.HasStatus());
+    EXPECT_EQ(f.job.GetStatusText(), "Low speed");
+}
+
+TEST(BalancerJob, OneSensorServesOnlyTheMeasuredPoint) {
+    JobFixture f(kTwoPlaneKind);
+    const PlaneMapEntry one[2] = {{0}, {0}};
+    f.job.ApplySettings(f.job.Project().GetSettings(), one);
+    f.job.ChooseMeasuredPoint();
+    ASSERT_EQ(f.job.MeasuredPoint(), 0);
+    std::vector<DataBuffer*> buffers;
+    f.job.BuildMeasurements(buffers, sources());
+    ASSERT_EQ(buffers.size(), 1u);
+    store_reading(buffers[0], 2.0, 10.0, 20.0);
+    double a = 0, ph = 0, sp = 0;
+    uint32_t status = 0, done = 0, asked = 0;
+    EXPECT_FALSE(f.job.GetLiveReading(1, a, ph, sp, status, done, asked));
+    EXPECT_TRUE(f.job.GetLiveReading(0, a, ph, sp, status, done, asked));
+}
+
+TEST(BalancerJob, MeasuredReadingsAreStoredAndSaved) {
+    JobFixture f(kTwoPlaneKind);
+    f.job.ChooseMeasuredPoint();
+    std::vector<DataBuffer*> buffers;
+    f.job.BuildMeasurements(buffers, sources());
+    ASSERT_EQ(buffers.size(), 2u);
+    store_reading(buffers[0], 2.0, 45.0, 25.0);
+    store_reading(buffers[1], 1.0, 0.0, 25.0, MS_ICP_CH1);
+    double a = 0, ph = 0, sp = 0;
+    uint32_t status = 0, done = 0, asked = 0;
+    ASSERT_TRUE(f.job.GetLiveReading(0, a, ph, sp, status, done, asked));
+    EXPECT_EQ(f.job.GetStatusText(), "ICP error 2");  // point 1 on its own channel 1
+    f.job.StoreMeasuredReadings();
+    EXPECT_EQ(f.job.ItemCount(), 0u);
+    EXPECT_TRUE(f.job.Modified());
+    EXPECT_EQ(f.job.LastSaveResult(), RC_OK);
+
+    // On disk: point 0 measured, point 1 without numbers; the trace stays
+    // with the reading in memory.
+    ProjectBalancer back;
+    ASSERT_EQ(back.Load(f.dir.Path().string(), "Fan"), RC_OK);
+    ASSERT_TRUE(back.GetReading(0, 0, a, ph, sp));
+    EXPECT_DOUBLE_EQ(a, 2.0);
+    EXPECT_DOUBLE_EQ(ph, 45.0);
+    EXPECT_NEAR(sp, 1500.0, 1e-9);
+    EXPECT_FALSE(back.GetEntry(0, 1)->HasReading());
+    EXPECT_EQ(BalancerTrace(*f.job.GetReadingRecord(0)).Amplitudes().size(), 1u);
+
+    // Without any reading the buffers give invalid readings too.
+    f.job.BuildMeasurements(buffers, sources());
+    f.job.StoreMeasuredReadings();
+    ASSERT_EQ(back.Load(f.dir.Path().string(), "Fan"), RC_OK);
+    EXPECT_FALSE(back.GetEntry(0, 0)->HasReading());
+}
+
+TEST(BalancerJob, BlockAnglesCompleteOnlyWithSlidingBlocks) {
+    struct Case {
+        const char* what;
+        uint8_t method;
+        std::vector<double> angles;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"add method ignores angles", kCorrectionAdd, {}, true},
+        {"three valid angles", kCorrectionEqualWeights, {0.0, 120.0, 240.0}, true},
+        {"one missing", kCorrectionEqualWeights, {0.0, 120.0}, false},
+        {"one too many", kCorrectionEqualWeights, {0.0, 90.0, 180.0, 270.0}, false},
+        {"an invalid angle", kCorrectionEqualWeights, {0.0, invalid_value(), 240.0}, false},
+        {"a NaN angle", kCorrectionEqualWeights, {0.0, std::nan(""), 240.0}, false},
+    };
+    for (const Case& c : cases) {
+        JobFixture f(kOnePlaneKind);
+        BalancerSettings s = f.job.Project().GetSettings();
+        s.correctionMethod = c.method;
+        s.equalWeights = 3;
+        f.job.ApplySettings(s, nullptr);
+        f.job.Reset();
+        BalancerRunEntry* e = f.job.Project().GetEntry(0, 0);
+        ASSERT_NE(e, nullptr) << c.what;
+        e->weightPositions = c.angles;
+        EXPECT_EQ(f.job.AreBlockAnglesComplete(), c.complete) << c.what;
+    }
+}
+
+namespace {
+
+// Degrees equal up to a whole turn.
+::testing::AssertionResult same_angle(double want, double got) {
+    const double d = std::remainder(want - got, 360.0);
+    if (std::fabs(d) <= 1e-9) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << want << " vs " << got;
+}
+
+} // namespace
+
+// The job's results against tests/data/balancing/job_reference.json, made by
+// job_reference.py beside it from its own phasor arithmetic.
+TEST(BalancerJob, ResultsMatchTheReference) {
+    Json::Value ref;
+    std::string error;
+    ASSERT_EQ(json_load_file(error, testsupport::TestDataPath("balancing/job_reference.json"), ref, true), RC_OK)
+        << error;
+    const double rpm = ref["rpm"].asDouble();
+    JobFixture f(kOnePlaneKind);
+    BalancerSettings s = f.job.Project().GetSettings();
+    s.qualityGrade = ref["rotor"]["grade"].asDouble();
+    s.rotorMass = ref["rotor"]["rotor_kg"].asDouble();
+    s.radius1 = ref["rotor"]["radius_mm"].asDouble();
+    f.job.ApplySettings(s, nullptr);
+    f.job.Reset();
+
+    ASSERT_TRUE(f.job.SetReading(0, 0, false, ref["v0"][0].asDouble(), ref["v0"][1].asDouble(), rpm));
+    double mass = 0;
+    ASSERT_TRUE(f.job.GetRecommendedTrialMass(0, mass));
+    EXPECT_NEAR(mass, ref["recommended_trial_g"].asDouble(), 1e-9 * mass);
+    ASSERT_TRUE(f.job.SetTrialWeight(0, ref["trial"][0].asDouble(), ref["trial"][1].asDouble()));
+    ASSERT_TRUE(f.job.NextRun());
+    ASSERT_TRUE(f.job.SetReading(0, 0, false, ref["v1"][0].asDouble(), ref["v1"][1].asDouble(), rpm));
+
+    // The trial run's dynamic factor; the initial run has none.
+    double a = 0, ph = 0;
+    ASSERT_TRUE(f.job.GetDynamicFactor(0, a, ph));
+    EXPECT_NEAR(a, ref["dynamic_factor"][0].asDouble(), 1e-9 * a);
+    EXPECT_TRUE(same_angle(ref["dynamic_factor"][1].asDouble(), ph));
+
+    BalancerSplit split;
+    unsigned components = 99;
+    ASSERT_TRUE(f.job.GetCorrection(0, split, components));
+    EXPECT_EQ(components, 0u);
+    EXPECT_EQ(split.mode, kSplitNone);
+    EXPECT_NEAR(split.amount, ref["correction"][0].asDouble(), 1e-9 * split.amount);
+    EXPECT_TRUE(same_angle(ref["correction"][1].asDouble(), split.angle));
+
+    for (const Json::Value& c : ref["fixed_angle_splits"]) {
+        ASSERT_TRUE(f.job.SetCorrectionValues(0, c["angles"][0].asDouble(), c["angles"][1].asDouble()));
+        ASSERT_TRUE(f.job.GetCorrection(0, split, components));
+        EXPECT_EQ(split.mode, kSplitTwoAngles);
+        EXPECT_NEAR(split.mass1, c["masses"][0].asDouble(), 1e-9);
+        EXPECT_NEAR(split.mass2, c["masses"][1].asDouble(), 1e-9);
+    }
+    for (const Json::Value& c : ref["position_splits"]) {
+        f.job.Project().GetSettings().plane1Positions = static_cast<uint8_t>(c["n"].asUInt());
+        ASSERT_TRUE(f.job.SetCorrectionComponents(0, static_cast<uint8_t>(c["a"].asUInt()),
+                                                  static_cast<uint8_t>(c["b"].asUInt())));
+        ASSERT_TRUE(f.job.GetCorrection(0, split, components));
+        EXPECT_EQ(components, c["n"].asUInt());
+        EXPECT_EQ(split.mode, kSplitPositions);
+        EXPECT_EQ(split.positionA, c["a"].asUInt() + 1);
+        EXPECT_NEAR(split.mass1, c["masses"][0].asDouble(), 1e-9);
+        EXPECT_NEAR(split.mass2, c["masses"][1].asDouble(), 1e-9);
+    }
+    f.job.Project().GetSettings().plane1Positions = 0;
+
+    // The changes are on disk.
+    ProjectBalancer back;
+    ASSERT_EQ(back.Load(f.dir.Path().string(), "Fan"), RC_OK);
+    EXPECT_EQ(back.GetEntry(1, 0)->positionA, ref["position_splits"][2]["a"].asUInt());
+    EXPECT_EQ(back.GetEntry(1, 0)->fixedAngle2, ref["fixed_angle_splits"][2]["angles"][1].asDouble());
+
+    // A dynamic factor typed in on the run after the trial run replaces the
+    // measured one; the correction follows it.
+    ASSERT_TRUE(f.job.NextRun());
+    ASSERT_EQ(f.job.CurrentRun(), 2);
+    EXPECT_FALSE(f.job.GetDynamicFactor(0, a, ph));
+    ASSERT_TRUE(f.job.SetDynamicFactor(0, ref["entered_factor"][0].asDouble(), ref["entered_factor"][1].asDouble()));
+    ASSERT_TRUE(f.job.PreviousRun());
+    ASSERT_TRUE(f.job.GetDynamicFactor(0, a, ph));
+    EXPECT_DOUBLE_EQ(a, ref["entered_factor"][0].asDouble());
+    ASSERT_TRUE(f.job.GetCorrection(0, split, components));
+    EXPECT_NEAR(split.amount, ref["entered_correction"][0].asDouble(), 1e-9 * split.amount);
+    EXPECT_TRUE(same_angle(ref["entered_correction"][1].asDouble(), split.angle));
+    // On the initial run there is no trial run before it.
+    ASSERT_TRUE(f.job.PreviousRun());
+    EXPECT_FALSE(f.job.SetDynamicFactor(0, 1.0, 0.0));
+}
+
+TEST(BalancerJob, MarkingTheRunDropsTheLaterRuns) {
+    JobFixture f(kTwoPlaneKind);
+    f.MeasureRun();
+    ASSERT_TRUE(f.job.NextRun());
+    f.MeasureRun();
+    ASSERT_TRUE(f.job.PreviousRun());
+    f.job.MarkCurrentRun(kBalMarkSpeed);
+    EXPECT_EQ(f.job.Project().RunCount(), 1);
+    for (int p = 0; p < 2; ++p) EXPECT_EQ(f.job.Project().GetEntry(0, p)->flags & kBalMarkSpeed, kBalMarkSpeed);
+    ProjectBalancer back;
+    ASSERT_EQ(back.Load(f.dir.Path().string(), "Fan"), RC_OK);
+    EXPECT_EQ(back.RunCount(), 1);
+    EXPECT_EQ(back.GetEntry(0, 1)->flags & kBalMarkSpeed, kBalMarkSpeed);
+}
+
+TEST(BalancerJob, CorrectionOptionSavedOnlyWhenChanged) {
+    JobFixture f(kTwoPlaneKind);
+    f.job.SetCorrectionOption(false);
+    EXPECT_FALSE(f.job.Modified());
+    f.job.SetCorrectionOption(true);
+    EXPECT_TRUE(f.job.Modified());
+    EXPECT_TRUE(f.job.Project().GetSettings().singlePlaneOption);
+    ProjectBalancer back;
+    ASSERT_EQ(back.Load(f.dir.Path().string(), "Fan"), RC_OK);
+    EXPECT_TRUE(back.GetSettings().singlePlaneOption);
+}
+
+TEST(BalancerJob, SlidingBlockAnglesOfTheCurrentRun) {
+    JobFixture f(kOnePlaneKind);
+    const std::vector<double> angles{10.0, 130.0, 250.0};
+    ASSERT_TRUE(f.job.SetComponentAngles(0, angles));
+    EXPECT_EQ(f.job.GetComponentAngles(0), angles);
+    EXPECT_FALSE(f.job.SetComponentAngles(3, angles));
+    ProjectBalancer back;
+    ASSERT_EQ(back.Load(f.dir.Path().string(), "Fan"), RC_OK);
+    EXPECT_EQ(back.GetWeightPositions(0, 0), angles);
 }

@@ -4,18 +4,28 @@
 // into one file per record, the predicates and a file that cannot be opened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "core/buffers/CellWrapper.h"
+#include "core/buffers/FrespBuffers.h"
 #include "core/buffers/LineBuffers.h"
+#include "core/buffers/ResultBuffers.h"
+#include "core/buffers/TrendBuffers.h"
 #include "core/buffers/SignalBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/records/MeasHeader.h"
 #include "core/records/ProjectItem.h"
 #include "core/sensors/Sensor.h"
 #include "core/units/Unit.h"
+#include "core/text/Format.h"
+#include "core/units/UnitTable.h"
+#include "core/cells/OrdersParam.h"
+#include "core/signals/SignalView.h"
 #include "modules/export/CsvConvertor.h"
 #include "tests/modules/export/ExportJobs.h"
 #include "tests/support/ReferenceData.h"
@@ -49,6 +59,35 @@ std::vector<std::string> Lines(const std::string& text, size_t from) {
         lines.push_back(text.substr(at, end - at));
     EXPECT_EQ(at, text.size()) << "every line ends with CR LF";
     return lines;
+}
+
+// One export job of a buffer to path (without extension), run to its end.
+struct ExportSettings {
+    bool currentOnly = true;
+    bool inViewUnit = false;
+    bool trendFiles = false;
+};
+void Export(k2200::DataBuffer& b, const std::string& path, const ExportSettings& settings) {
+    CsvConvertor job(settings.currentOnly, "");
+    job.extension = "csv";
+    job.inViewUnit = settings.inViewUnit;
+    job.trendFiles = settings.trendFiles;
+    job.AddFile(&b, path);
+    RunJob(job);
+}
+
+// Stores count records, each filled by fill (r), in folder and opens the
+// buffer on them.
+void StoreRecords(k2200::DataBuffer& b, const std::string& folder, int count, const std::function<void(int)>& fill) {
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(b.OpenForAppend(folder));
+    for (int r = 0; r < count; ++r) {
+        fill(r);
+        k2200::MeasHeader h = b.CurrentHeader();
+        ASSERT_TRUE(b.StoreRecord(h, true, false));
+    }
+    b.Close();
+    ASSERT_TRUE(b.Open(folder, ""));
 }
 
 TEST(CsvConvertor, TimeWaveformCurrentRecord) {
@@ -128,15 +167,7 @@ protected:
         b = Buffer(k2200::DataType::Spec, k2200::kMmPerS);
         ASSERT_TRUE(b);
         folder = dir.File("data");
-        std::filesystem::create_directories(folder);
-        ASSERT_TRUE(b->OpenForAppend(folder));
-        for (int r = 0; r < 3; ++r) {
-            Fill(*b, 3, double(r + 1), Stamp(10 + r, r));
-            k2200::MeasHeader h = b->CurrentHeader();
-            ASSERT_TRUE(b->StoreRecord(h, true, false));
-        }
-        b->Close();
-        ASSERT_TRUE(b->Open(folder, ""));
+        StoreRecords(*b, folder, 3, [&](int r) { Fill(*b, 3, double(r + 1), Stamp(10 + r, r)); });
         ASSERT_EQ(b->Index().Count(), 3u);
     }
 
@@ -147,12 +178,7 @@ protected:
 
 TEST_F(StoredRecords, AllRecordsIntoOneFile) {
     ASSERT_TRUE(CanExportCsv(b.get(), false));
-    CsvConvertor job(false, "");
-    job.extension = "csv";
-    job.inViewUnit = false;
-    job.trendFiles = false;
-    job.AddFile(b.get(), dir.File("all"));
-    RunJob(job);
+    Export(*b, dir.File("all"), {.currentOnly = false});
     const std::string text = testsupport::ReadFile(dir.File("all.csv"));
     const std::vector<std::string> l = Lines(text, 3);
     ASSERT_EQ(l.size(), 8u) << "one header line, one column line, two lines per record:\n" << text;
@@ -205,6 +231,178 @@ TEST(CsvConvertor, PredicatesAndAFileThatCannotBeOpened) {
     EXPECT_NE(text.find("File could not be opened ("), std::string::npos) << text;
     EXPECT_FALSE(std::filesystem::exists(dir.File("second.csv"))) << "the remaining jobs are not written";
     EXPECT_EQ(job.GetPercent(), 0);
+}
+
+// The density buffer writes its own table: no header line, CR LF line ends;
+// all its records go to one file per record even without the trend-files
+// setting.
+TEST(CsvConvertor, DensityWritesItsOwnTable) {
+    testsupport::TempDir dir;
+    auto b = Buffer(k2200::DataType::Density, k2200::kG);
+    ASSERT_TRUE(b);
+    auto* density = dynamic_cast<k2200::DataBufferDensity*>(b.get());
+    ASSERT_NE(density, nullptr);
+    auto fill = [&](uint32_t scale, k2200::FileTime t) {
+        density->histogram.Clear();
+        density->histogram.base = 10;
+        density->histogram.classesPerBase = 5;
+        density->histogram.zeroCount = 2 * scale;
+        density->histogram.negative = {{1, 4 * scale}};
+        density->histogram.positive = {{0, 3 * scale}, {1, scale}};
+        auto& h = const_cast<k2200::MeasHeader&>(b->CurrentHeader());
+        h.elapsedSeconds = 7 * scale;
+        h.timeStamp = t;
+        b->hasData = true;
+    };
+    fill(1, Stamp(3));
+    ASSERT_TRUE(CanExportCsv(b.get(), true));
+    Export(*b, dir.File("density"), {});
+    const std::string text = testsupport::ReadFile(dir.File("density.csv"));
+    const std::vector<std::string> l = Lines(text, 3);
+    EXPECT_EQ(l, (std::vector<std::string>{"interval: 10;", "bands per interval: 5;", "done [seconds]: 7;",
+                                           "total: 10;", "1;-2.51189;-1.58489;4;", "0;0;2;", "0;1;1.58489;3;",
+                                           "1;1.58489;2.51189;1;"}));
+    // pandas' reading of the committed copy.
+    const std::string committed = testsupport::TestDataDir() + "/export/density_table.csv";
+    if (std::getenv("K2200_REGENERATE")) testsupport::WriteFile(committed, text);
+    EXPECT_EQ(text, testsupport::ReadFile(committed)) << "the density table changed";
+    testsupport::ReferenceData ref("export/density_table_csv.txt");
+    EXPECT_EQ(ref["heading"], (std::vector<double>{10, 5, 7, 10}));
+    EXPECT_EQ(ref["class"], (std::vector<double>{1, 0, 0, 1}));
+    EXPECT_EQ(ref["count"], (std::vector<double>{4, 2, 3, 1}));
+    ASSERT_EQ(ref["low"].size(), 4u);
+    EXPECT_NEAR(ref["low"][0], -std::pow(10.0, 2 * 0.2), 1e-5);
+    EXPECT_NEAR(ref["high"][3], std::pow(10.0, 2 * 0.2), 1e-5);
+
+    StoreRecords(*b, dir.File("stored"), 2, [&](int r) { fill(uint32_t(r + 1), Stamp(11 + r)); });
+    ASSERT_TRUE(CanExportCsv(b.get(), false));
+    Export(*b, dir.File("tables"), {.currentOnly = false});
+    for (uint32_t r = 1; r <= 2; ++r) {
+        const std::string name = k2200::format("tables/2026_03_04_05_06_%02u_000.csv", 10 + r);
+        const std::vector<std::string> t = Lines(testsupport::ReadFile(dir.File(name)), 3);
+        ASSERT_EQ(t.size(), 8u) << name;
+        EXPECT_EQ(t[3], k2200::format("total: %u;", 10 * r)) << name;
+    }
+}
+
+class FrequencyResponse : public ::testing::Test {
+protected:
+    void SetUp() override {
+        b = exporttest::FrespBuffer();
+        ASSERT_TRUE(b);
+    }
+
+    static constexpr size_t kLines = 4;
+    testsupport::TempDir dir;
+    std::unique_ptr<k2200::DataBuffer> b;
+};
+
+// In stored units every signal view is a column: real and imaginary part,
+// amplitude, phase and coherence along the frequency of the record.
+TEST_F(FrequencyResponse, CurrentRecordInStoredUnits) {
+    exporttest::FillFresp(*b, kLines, 1.0, Stamp(5));
+    ASSERT_TRUE(CanExportCsv(b.get(), true));
+    Export(*b, dir.File("fresp"), {});
+    const std::string text = testsupport::ReadFile(dir.File("fresp.csv"));
+    const std::vector<std::string> l = Lines(text, 3);
+    ASSERT_EQ(l.size(), 2 + kLines) << text;
+    EXPECT_NE(l[0].find(";ch:1,2;"), std::string::npos) << l[0];
+    EXPECT_NE(l[0].find(";n:4;"), std::string::npos) << l[0];
+    for (const std::string& line : l) EXPECT_EQ(line.back(), ';');
+
+    const std::string committed = testsupport::TestDataDir() + "/export/frequency_response_record.csv";
+    std::string stable = text;
+    const size_t u = stable.find("u:") + 2;
+    stable.replace(u, stable.find(';', u) - u, "host");
+    if (std::getenv("K2200_REGENERATE")) testsupport::WriteFile(committed, stable);
+    EXPECT_EQ(stable, testsupport::ReadFile(committed)) << "the CSV layout changed";
+    testsupport::ReferenceData ref("export/frequency_response_record_csv.txt");
+    const double step = b->CellParams().GetAbscissaStep();
+    ASSERT_EQ(ref["col0"].size(), kLines);
+    for (size_t i = 0; i < kLines; ++i) {
+        const double re = double(i) + 1, im = -(double(i) + 0.5);
+        EXPECT_NEAR(ref["col0"][i], b->CellParams().GetFrequencyShift() + double(i) * step, 1e-4) << i;
+        EXPECT_NEAR(ref["col1"][i], re, 1e-5 * std::abs(re)) << "real part " << i;
+        EXPECT_NEAR(ref["col2"][i], im, 1e-5 * std::abs(im)) << "imaginary part " << i;
+        EXPECT_NEAR(ref["col3"][i], std::hypot(re, im), 1e-5 * std::hypot(re, im)) << "amplitude " << i;
+        EXPECT_NEAR(ref["col5"][i], 0.25 * double(i), 1e-6) << "coherence " << i;
+    }
+}
+
+// In view units the instrument's view settings are applied and the shown views
+// go out; all stored records share one file of channel rows.
+TEST_F(FrequencyResponse, StoredRecordsInViewUnits) {
+    StoreRecords(*b, dir.File("data"), 2, [&](int r) { exporttest::FillFresp(*b, kLines, double(r + 1), Stamp(20 + r)); });
+    ASSERT_TRUE(CanExportCsv(b.get(), false));
+    Export(*b, dir.File("all"), {.currentOnly = false, .inViewUnit = true});
+    const std::string text = testsupport::ReadFile(dir.File("all.csv"));
+    const std::vector<std::string> l = Lines(text, 3);
+    std::vector<std::shared_ptr<k2200::SignalView>> shown;
+    b->GetShownViews(shown);
+    ASSERT_FALSE(shown.empty());
+    ASSERT_EQ(l.size(), 2 + 2 * shown.size()) << text;
+    EXPECT_EQ(l[1].find("date / time;f[Hz];"), 0u) << l[1];
+    EXPECT_EQ(l[2].find("2026-03-04 05:06:20.000;"), 0u) << l[2];
+    EXPECT_EQ(l[3].find(';'), 0u);
+    // Every view line names its quantity, also the views computed in view units.
+    for (size_t i = 2; i < l.size(); ++i) EXPECT_NE(l[i].find(';'), l[i].find(";[")) << l[i];
+    EXPECT_EQ(l[2 + shown.size()].find("2026-03-04 05:06:21.000;"), 0u);
+    // Every view line holds a field per column: stamp or blank, name, lines.
+    const auto fields = [](const std::string& line) { return std::count(line.begin(), line.end(), ';'); };
+    for (size_t i = 2; i < l.size(); ++i) EXPECT_EQ(fields(l[i]), fields(l[1])) << l[i];
+}
+
+// Order records go out along the order numbers: every order up to the highest.
+TEST(CsvConvertor, OrderRecordAlongTheOrders) {
+    testsupport::TempDir dir;
+    auto b = Buffer(k2200::DataType::Orders, k2200::kMmPerS);
+    ASSERT_TRUE(b);
+    auto* orders = dynamic_cast<k2200::DataBufferOrda*>(b.get());
+    ASSERT_NE(orders, nullptr);
+    for (size_t i = 0; i < k2200::DataBufferOrda::kOrders; ++i) {
+        orders->orderAmplitude[i] = double(i) + 0.5;
+        orders->orderPhase[i] = 10.0 * double(i);
+    }
+    const_cast<k2200::MeasHeader&>(b->CurrentHeader()).timeStamp = Stamp(9);
+    b->hasData = true;
+    Export(*b, dir.File("orders"), {});
+    const std::vector<std::string> l = Lines(testsupport::ReadFile(dir.File("orders.csv")), 3);
+    const k2200::OrdersParam* range = b->CellParams().GetOrdersParam();
+    ASSERT_NE(range, nullptr);
+    const size_t points = range->maxOrder + (range->halfOrder ? 1u : 0u);
+    ASSERT_EQ(l.size(), 2 + points);
+    EXPECT_EQ(l[1].find("n;"), 0u) << l[1];
+    EXPECT_EQ(l[2].find(range->halfOrder ? "0.5;" : "1;"), 0u) << l[2];
+    EXPECT_NE(l[2].find(range->halfOrder ? ";0.500000;" : ";1.50000;"), std::string::npos) << l[2];
+}
+
+// Octave records go out along the band centres, one line per band.
+TEST(CsvConvertor, OctaveRecordAlongTheBands) {
+    testsupport::TempDir dir;
+    auto b = Buffer(k2200::DataType::OctaveSpectrum, k2200::kMmPerS);
+    ASSERT_TRUE(b);
+    auto* octave = dynamic_cast<k2200::DataBufferOctave*>(b.get());
+    ASSERT_NE(octave, nullptr);
+    const uint32_t bands = 5;
+    b->Allocate(bands);
+    for (uint32_t i = 0; i < bands; ++i) octave->Bands()[i] = 10.0 * (i + 1);
+    auto& h = const_cast<k2200::MeasHeader&>(b->CurrentHeader());
+    h.valueCount = bands;
+    h.timeStamp = Stamp(4);
+    b->hasData = true;
+    Export(*b, dir.File("octave"), {});
+    const std::vector<std::string> l = Lines(testsupport::ReadFile(dir.File("octave.csv")), 3);
+    ASSERT_EQ(l.size(), 2 + bands);
+    EXPECT_EQ(l[0].find(";d:"), std::string::npos) << "octave bands have no step";
+    EXPECT_EQ(l[1].find("f[Hz];"), 0u) << l[1];
+    double previous = 0.0;
+    for (uint32_t i = 0; i < bands; ++i) {
+        const std::string& line = l[2 + i];
+        const double centre = std::stod(line.substr(0, line.find(';')));
+        EXPECT_GT(centre, previous) << "the band centres rise: " << line;
+        previous = centre;
+        EXPECT_NE(line.find(";" + CsvConvertor::NumberText(10.0 * (i + 1)) + ";"), std::string::npos) << line;
+    }
 }
 
 } // namespace

@@ -108,24 +108,9 @@ TEST(UffConvertor, SpectrumInMmPerS) {
 
 TEST(UffConvertor, FrequencyResponseGivesTwoFiles) {
     testsupport::TempDir dir;
-    auto b = Buffer(k2200::DataType::Fresp, k2200::kG);
+    auto b = exporttest::FrespBuffer();
     ASSERT_TRUE(b);
-    auto* f = dynamic_cast<k2200::DataBufferFresp*>(b.get());
-    ASSERT_NE(f, nullptr);
-    b->SetSensor(0, k2200::Sensor(false, 1.0f, k2200::kNewton));
-    b->SetSensor(1, k2200::Sensor(false, 1.0f, k2200::kG));
-    const size_t n = 4;
-    double* re = f->ResizeData(60, n);
-    double* im = f->ResizeData(61, n);
-    double* coh = f->ResizeData(62, n);
-    ASSERT_TRUE(re && im && coh);
-    for (size_t i = 0; i < n; ++i) {
-        re[i] = double(i) + 1;
-        im[i] = -double(i) - 0.5;
-        coh[i] = 0.25 * double(i);
-    }
-    const_cast<k2200::MeasHeader&>(b->CurrentHeader()).timeStamp = Stamp();
-    b->hasData = true;
+    exporttest::FillFresp(*b, 4, 1.0, Stamp());
     UffConvertor job;
     ASSERT_TRUE(job.Init(b.get(), dir.File("fr.uff")));
     RunJob(job);

@@ -11,6 +11,7 @@
 #include "system/process/SystemPower.h"
 #include "tests/server/commands/CommandClient.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 
 using namespace k2200::service;
 
@@ -161,4 +162,43 @@ TEST_F(ConfigCommandsTest, VexelRegulatorQueueAndPower) {
     }
     EXPECT_NE(Log().find("C0001: CMD Reboot"), std::string::npos);
     EXPECT_NE(Log().find("C0001: CMD Shutdown"), std::string::npos);
+}
+
+TEST_F(ConfigCommandsTest, ChannelConfigurationOfTheEngineScript) {
+    k2200::MeasScript script;
+    script.SetCounts(2, 1);
+    k2200::ScriptCard card;
+    card.TachoUsed = 1;
+    card.AcUsed = {1, 0, 2, 1}; // a flag counts only when it is 1
+    card.DcUsed = {0, 1, 0, 0};
+    k2200::TachoSettings& tacho = card.Settings.tacho;
+    tacho.pulsesPerRevolution = 2.2; // written after rounding to single precision
+    tacho.threshold = 0.5f;
+    tacho.edge = 1;
+    tacho.lowestSpeed = 1.5;
+    card.Settings.sensors[1].icp = false;
+    card.Settings.sensors[1].sensitivity = 10.2f;
+    card.Settings.sensors[1].unit = k2200::kMV;
+    card.Settings.channels[1].offset = -250.0f;
+    card.Settings.channels[1].sensitivity = 4.0f;
+    script.SetCard(0, card);
+    ASSERT_EQ(script.SaveVerified(paths.engineScript), 0);
+    const CommandAnswer a = Run(44, "");
+    EXPECT_EQ(a.result, 0);
+    const std::string text(a.data.begin(), a.data.end());
+    EXPECT_EQ(text, testsupport::ReadFile(testsupport::TestDataPath("server/channel_configuration.json")));
+    EXPECT_NE(Log().find("C0001: Get quesselscript channels"), std::string::npos);
+
+    script.SetCounts(0, 1);
+    ASSERT_EQ(script.SaveVerified(paths.engineScript), 0);
+    const CommandAnswer none = Run(44, "");
+    EXPECT_EQ(none.result, 0);
+    EXPECT_EQ(std::string(none.data.begin(), none.data.end()), "null");
+
+    testsupport::WriteFile(paths.engineScript, "damaged");
+    EXPECT_EQ(Run(44, "").result, 2);
+    std::filesystem::remove(paths.engineScript);
+    const CommandAnswer missing = Run(44, "");
+    EXPECT_EQ(missing.result, 2);
+    EXPECT_TRUE(missing.data.empty());
 }

@@ -13,7 +13,8 @@
 #include "server/host/ServiceLog.h"
 #include "tests/peers/SimulatedEngineLink.h"
 #include "tests/server/commands/CommandClient.h"
-#include "tests/server/data/MeasFixtures.h"
+#include "tests/server/data/DataServerFixture.h"
+#include "tests/support/TestData.h"
 #include "tests/support/TempDir.h"
 
 using namespace k2200::service;
@@ -51,54 +52,19 @@ private:
     std::atomic<int>& refreshes_;
 };
 
-// A data server over a script of one measurement of each published class and
-// one other, against the simulated engine.
-class DataServerTest : public ::testing::Test {
+// The data server without an OPC UA side, on a clock of the test's own.
+class DataServerTest : public servertest::DataServerFixture {
 protected:
-    void SetUp() override {
-        std::filesystem::create_directories(dir.Path() / "Data");
-        ServiceLog::Instance().Open(dir.File("Data/Pellion.log"), dir.File("Data/opc.log"));
-        k2200::MeasScript script;
-        script.SetCounts(1, 5);
-        const k2200::DataType types[] = {k2200::DataType::Wideband, k2200::DataType::Orders, k2200::DataType::Aps,
-                                         k2200::DataType::Korim, k2200::DataType::Fresp};
-        for (uint32_t i = 0; i < 5; ++i) script.SetMeasItem(i, servertest::MeasItem(i + 1, types[i]));
-        std::vector<uint8_t> bytes;
-        k2200::StreamMem stream;
-        stream.OpenVector(&bytes);
-        ASSERT_EQ(script.Write(stream), 0);
-        testsupport::WriteFile(dir.File("Data/script.k58"), std::string(bytes.begin(), bytes.end()));
-        k2200::MeasScript back;
-        ASSERT_EQ(back.LoadFile(dir.File("Data/script.k58")), 0);
-        ASSERT_EQ(back.Meases.size(), 5u);
-    }
-    void TearDown() override {
-        server.reset();
-        ServiceLog::Instance().Close();
-    }
     void Make(std::function<void(CK58DataServer::Options&)> adjust = nullptr) {
-        CK58DataServer::Options o;
-        o.dataFolder = dir.File("Data");
-        o.limitsFile = dir.File("Data/limits.json");
-        o.opcNamesFile = dir.File("Data/opcnames.json");
-        o.link.commandPort = engine.CommandPort();
-        o.link.dataPort = engine.DataPort();
-        o.link.timeoutMs = 2000;
+        CK58DataServer::Options o = BaseOptions();
+        o.vexelFile.clear();
         o.ticks = [this] { return now.load(); };
-        if (adjust) adjust(o);
-        server = std::make_unique<CK58DataServer>(std::move(o));
+        MakeWith(std::move(o), adjust);
     }
     size_t ActualRequests(int32_t id) {
         size_t n = 0;
         for (const auto& r : engine.Requests()) n += r.command == kActual && r.p1 == id;
         return n;
-    }
-    std::string Name(int32_t id) {
-        std::map<std::string, CK58ServerMeas*> all;
-        server->CopyMeasList(all);
-        for (const auto& [name, meas] : all)
-            if (meas->GetId() == uint32_t(id)) return name;
-        return {};
     }
     void ServeWideband(double value) {
         std::vector<uint8_t> payload(8);
@@ -106,10 +72,7 @@ protected:
         engine.SetActual(1, SimulatedEngineLink::ActualBlock(Name(1), 0, servertest::CellBlock(k2200::DataType::Wideband), payload));
     }
 
-    testsupport::TempDir dir;
-    SimulatedEngineLink engine;
     std::atomic<uint32_t> now{10'000};
-    std::unique_ptr<CK58DataServer> server;
 };
 
 } // namespace
@@ -163,7 +126,7 @@ TEST_F(DataServerTest, WithoutFilesTheModelIsEmptyAndStatusGlobalInvalid) {
 TEST_F(DataServerTest, StatusModelRefreshesAtMostOnceASecond) {
     std::atomic<int> refreshes{0};
     Make([&](CK58DataServer::Options& o) {
-        o.statusMaker = [&refreshes] { return std::make_unique<FakeStatus>(refreshes); };
+        o.statusMaker = [&refreshes](StatusVariables&) { return std::make_unique<FakeStatus>(refreshes); };
     });
     for (int i = 0; i < 5; ++i) server->RefreshStatus();
     EXPECT_EQ(refreshes.load(), 1);
@@ -461,4 +424,43 @@ TEST(SavingIdsTest, IdListLayout) {
         EXPECT_EQ(s.duration, c.duration);
         EXPECT_EQ(s.ids, c.ids) << c.data.size();
     }
+}
+
+TEST_F(DataServerTest, UndecodableBlocksAreKeptWhenAsked) {
+    const std::string folder = dir.File("Data/QR7log/");
+    std::filesystem::create_directories(folder);
+    Make([&](CK58DataServer::Options& o) { o.badBinaryFolder = folder; });
+    CK58ServerMeas* meas = server->FindMeas(Name(1));
+    const std::vector<uint8_t> bad =
+        SimulatedEngineLink::ActualBlock("\xFF\xFE", 0, servertest::CellBlock(k2200::DataType::Wideband), {});
+    int error = 0;
+    for (int i = 0; i < 2; ++i) {
+        now += 500;
+        engine.SetActual(1, bad);
+        EXPECT_FALSE(server->FetchMeas(*meas, error));
+    }
+    std::vector<std::string> dumps;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        dumps.push_back(entry.path().filename().string());
+        EXPECT_EQ(testsupport::ReadFile(entry.path().string()), std::string(bad.begin(), bad.end()));
+    }
+    ASSERT_EQ(dumps.size(), 2u) << "each dump has a file of its own";
+    for (const std::string& name : dumps) EXPECT_EQ(name.rfind("blockerr_", 0), 0u) << name;
+}
+
+// The committed engine script of the service's fixtures is the script writer's
+// own output (K2200_RECORD_SNAPSHOTS=1 writes it anew).
+TEST(DataServerFixtures, TheEngineScriptIsTheWritersOutput) {
+    const std::vector<uint8_t> bytes = servertest::DemoScriptBytes();
+    const std::string path = testsupport::TestDataPath("server/script.k58");
+    if (std::getenv("K2200_RECORD_SNAPSHOTS")) testsupport::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(testsupport::ReadFile(path), std::string(bytes.begin(), bytes.end()));
+    k2200::MeasScript script;
+    ASSERT_EQ(script.LoadFile(path), 0);
+    ASSERT_EQ(script.Meases.size(), 5u);
+    const k2200::service::MeasClass classes[] = {k2200::service::MeasClass::Double, k2200::service::MeasClass::OrdA,
+                                                 k2200::service::MeasClass::APS, k2200::service::MeasClass::Korim,
+                                                 k2200::service::MeasClass::Generic};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(k2200::service::MeasClassForType(int32_t(script.Meases[i].Item.Cell().typeParam.type)), classes[i]) << i;
 }

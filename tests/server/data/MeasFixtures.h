@@ -6,6 +6,7 @@
 #include "core/cells/DataCellTypeParam.h"
 #include "core/records/ProjectItem.h"
 #include "core/streams/StreamMem.h"
+#include "online/MeasScript.h"
 
 namespace servertest {
 
@@ -26,6 +27,22 @@ inline std::vector<uint8_t> CellBlock(k2200::DataType type) {
     stream.OpenVector(&block);
     params.Write(stream);
     return block;
+}
+
+// The bytes of an engine script with one card, one measurement of each
+// published class (ids 1-4: wideband, orders, amplitude and phase, fault
+// source) and one other (id 5), written by the script's own writer.
+inline std::vector<uint8_t> DemoScriptBytes() {
+    k2200::MeasScript script;
+    script.SetCounts(1, 5);
+    const k2200::DataType types[] = {k2200::DataType::Wideband, k2200::DataType::Orders, k2200::DataType::Aps,
+                                     k2200::DataType::Korim, k2200::DataType::Fresp};
+    for (uint32_t i = 0; i < 5; ++i) script.SetMeasItem(i, MeasItem(i + 1, types[i]));
+    std::vector<uint8_t> bytes;
+    k2200::StreamMem stream;
+    stream.OpenVector(&bytes);
+    script.Write(stream);
+    return bytes;
 }
 
 } // namespace servertest

@@ -60,6 +60,8 @@ TEST(ServiceHost, DefaultsThenCommandsDriveTheWatchdogAndTheStopLogsItsOrder) {
     }
     const std::string log = testsupport::ReadFile(dir.File("Data/QR7log/Pellion.log"));
     EXPECT_NE(log.find("WD : File Kolvane.exe"), std::string::npos) << "the missing engine is logged";
+    EXPECT_NE(log.find("Cfg UA Bind:127.0.0.1"), std::string::npos);
+    EXPECT_NE(log.find("Cfg UA Users:0"), std::string::npos) << "logins are counted, never listed";
     const char* order[] = {"Cfg:", "WD : Thread start", "TCP : Server created", ": connected... 127.0.0.1", "Service stop rq - soft stop...", "WD : Stop WD",
                            "TCP : Thread stopped", "Service stop"};
     size_t at = 0;

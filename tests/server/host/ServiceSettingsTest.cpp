@@ -68,10 +68,11 @@ TEST(ServiceSettings, TextKeysPrefixPeersAndExecList) {
     testsupport::TempDir dir;
     const std::string path = dir.File("Pellion.ini");
     testsupport::WriteFile(path,
-                           "[ua]\nglob_prefix=ABCDE\n[Socket]\nListenAddress=::\nAllowedPeers= 10.0.0.1 ; 10.0.0.2,\n"
+                           "[ua]\nglob_prefix=ABCDE\nbind=0.0.0.0\n[Socket]\nListenAddress=::\nAllowedPeers= 10.0.0.1 ; 10.0.0.2,\n"
                            "[Exec]\nreport=/usr/bin/true\nrelative=bin/tool\n");
     ServiceSettings settings(path);
     EXPECT_EQ(settings.GetUaGlobPrefix(), "ABC");
+    EXPECT_EQ(settings.GetUaBind(), "0.0.0.0");
     EXPECT_EQ(settings.GetListenAddress(), "::");
     EXPECT_EQ(settings.GetAllowedPeers(), (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
     EXPECT_EQ(settings.GetExecProgram("report"), "/usr/bin/true");
@@ -80,6 +81,7 @@ TEST(ServiceSettings, TextKeysPrefixPeersAndExecList) {
     EXPECT_EQ(settings.GetDeletableFolders(), (std::vector<std::string>{"Regulator", "Data/queue"}));
     ServiceSettings missing(dir.File("none.ini"));
     EXPECT_EQ(missing.GetListenAddress(), "127.0.0.1");
+    EXPECT_EQ(missing.GetUaBind(), "127.0.0.1");
     EXPECT_FALSE(missing.GetExecProgram("report"));
 }
 

@@ -83,14 +83,15 @@ TEST(OrbitConverter, RefusedSetUps) {
 
 TEST(OrbitConverter, PointTable) {
     const double inf = INFINITY;
+    const double any = NAN;  // a determinant the case does not fix
     struct Case {
-        double a, b, vA, vB, x, y, tolerance;
+        double a, b, vA, vB, x, y, tolerance, determinant;
     } cases[] = {
-        {0, 90, 1, 2, -2, -1, 1e-12},
-        {90, 0, 1, 2, -1, -2, 1e-12},
-        {45, 135, 1, 0, -M_SQRT1_2, -M_SQRT1_2, 1e-12},
-        {30, -30, 1, 1, 0, -2 / std::sqrt(3.0), 1e-12},
-        {450, 0, 1, 2, -1, -2, 1e-12}, // beyond 360 degrees: used as it is
+        {0, 90, 1, 2, -2, -1, 1e-12, -1},
+        {90, 0, 1, 2, -1, -2, 1e-12, any},
+        {45, 135, 1, 0, -M_SQRT1_2, -M_SQRT1_2, 1e-12, -1},
+        {30, -30, 1, 1, 0, -2 / std::sqrt(3.0), 1e-12, any},
+        {450, 0, 1, 2, -1, -2, 1e-12, any}, // beyond 360 degrees: used as it is
     };
     for (const Case& c : cases) {
         OrbitConverter o;
@@ -99,6 +100,9 @@ TEST(OrbitConverter, PointTable) {
         o.ConvertPoint(c.vA, c.vB, x, y);
         EXPECT_NEAR(x, c.x, c.tolerance) << c.a << " " << c.b;
         EXPECT_NEAR(y, c.y, c.tolerance) << c.a << " " << c.b;
+        if (!std::isnan(c.determinant)) {
+            EXPECT_NEAR(o.Determinant(), c.determinant, 1e-12) << c.a << " " << c.b;
+        }
     }
 }
 

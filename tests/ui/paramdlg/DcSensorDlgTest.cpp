@@ -192,19 +192,17 @@ TEST_F(DcSensorDlgTest, PositionChoicesOpenBesideTheRowAboveThePicture) {
     StartDialogs();
     CSensorDCDialog dlg;
     dlg.SetChannel(ChannelSettings{}, false, false);
-    plat::Rect list{}, dialog{}, row{};
+    ChoicePlace place;
     bool pictureShown = false;
     int pictureTop = 0;
-    unsigned choices = 0;
     plat::Color inList{}, inDialog{};
     Keys(5, {plat::VK_DOWN, plat::VK_DOWN, plat::VK_DOWN, plat::VK_DOWN, plat::VK_RIGHT});
     script.At(80, [&] {
         desktop->Compose();
         ASSERT_NE(dlg.Submenu(), nullptr);
-        list = dlg.Submenu()->GetWindowRect();
-        dialog = dlg.GetWindowRect();
-        row = dlg.GetCellRect(dlg.GetCurIndex());
-        choices = dlg.Submenu()->GetCount();
+        place = PlaceOf(dlg);
+        const plat::Rect& list = place.list;
+        const plat::Rect& dialog = place.dialog;
         for (plat::Window* w : host.Children())
             if (auto* picture = dynamic_cast<SensorHelperWindow*>(w)) {
                 pictureShown = picture->IsWindowVisible();
@@ -219,11 +217,11 @@ TEST_F(DcSensorDlgTest, PositionChoicesOpenBesideTheRowAboveThePicture) {
     });
     Keys(100, {plat::VK_ESCAPE});
     EXPECT_FALSE(dlg.DoModal());
-    EXPECT_EQ(choices, 8u) << "undef, six angles, user";
-    EXPECT_GE(list.left, dialog.right - 1) << "the list opens beside the dialog";
-    EXPECT_EQ(list.top, dialog.top + row.top) << "at the height of the opened row";
+    EXPECT_EQ(place.choices, 8u) << "undef, six angles, user";
+    EXPECT_GE(place.list.left, place.dialog.right - 1) << "the list opens beside the dialog";
+    EXPECT_EQ(place.list.top, place.dialog.top + place.row.top) << "at the height of the opened row";
     EXPECT_TRUE(pictureShown);
-    EXPECT_LE(list.bottom, pictureTop) << "the list stays above the picture";
+    EXPECT_LE(place.list.bottom, pictureTop) << "the list stays above the picture";
     EXPECT_NE(inList, inDialog) << "the choice list has its own colours";
 }
 

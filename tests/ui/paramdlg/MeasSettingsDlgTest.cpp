@@ -2,8 +2,10 @@
 
 #include <cfloat>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "core/params/ParamsConditions.h"
 #include "core/units/UnitTable.h"
 #include "settings/instrument/SourceSlot.h"
 #include "tests/ui/paramdlg/ParamDlgFixture.h"
@@ -32,6 +34,26 @@ protected:
         EXPECT_TRUE(dlg.DoModal());
         last = dlg.Block();
         return rows;
+    }
+    struct TypedCase {
+        int row;
+        const char* text;
+        const char* message;
+    };
+    // Types each case's text into a dialog over block, one after the other,
+    // checking the message each gives; block ends as the last dialog left it.
+    void TypeCases(const std::vector<TypedCase>& cases, k2200::PlaceOptions& block) {
+        for (const TypedCase& c : cases) {
+            SCOPED_TRACE(c.text);
+            CMeasSettingsDialog dlg;
+            dlg.Load(block, nullptr, 1, 4);
+            TypeInto(dlg, c.row, c.text);
+            if (*c.message)
+                EXPECT_EQ(boxes, std::vector<std::string>{c.message});
+            else
+                EXPECT_TRUE(boxes.empty());
+            block = dlg.Block();
+        }
     }
     k2200::PlaceOptions last;
 };
@@ -89,12 +111,7 @@ TEST_F(MeasSettingsDlgTest, EnabledRowsFollowTriggerAndRunupMode) {
 TEST_F(MeasSettingsDlgTest, TypedValues) {
     StartDialogs();
     ui::ChangeFrequencyAndSpeedUnits(k2200::kUnitHertz, k2200::kUnitRpm);
-    struct Case {
-        int row;
-        const char* text;
-        const char* message;
-    };
-    const Case cases[] = {
+    const std::vector<TypedCase> cases = {
         {CMeasSettingsDialog::kPretrig, "150", "Error|Pretrig[%]: must be less or equal to 100"},
         {CMeasSettingsDialog::kPretrig, "-101", "Error|Pretrig[%]: must be greater or equal to -100"},
         {CMeasSettingsDialog::kPretrig, "-20", ""},
@@ -105,22 +122,30 @@ TEST_F(MeasSettingsDlgTest, TypedValues) {
         {CMeasSettingsDialog::kHysteresis, "0", "Error|Ampl Tacho Hysteresis: must be greater than 0"},
     };
     k2200::PlaceOptions block;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        CMeasSettingsDialog dlg;
-        dlg.Load(block, nullptr, 1, 4);
-        TypeInto(dlg, c.row, c.text);
-        if (*c.message)
-            EXPECT_EQ(boxes, std::vector<std::string>{c.message});
-        else
-            EXPECT_TRUE(boxes.empty());
-        block = dlg.Block();
-    }
+    TypeCases(cases, block);
     EXPECT_EQ(ms::Pretrig(block), -20);
     EXPECT_FLOAT_EQ(ms::RunupSpeed(block), 5.0f / 60.0f);
-    EXPECT_FLOAT_EQ(ms::RunupTime(block), CMeasSettingsDialog::kTimeStepMin);
+    EXPECT_FLOAT_EQ(ms::RunupTime(block), k2200::params_conditions().runupTimeStepMin);
     EXPECT_FLOAT_EQ(ms::RunupMinSpeed(block), 2.0f);
     EXPECT_FLOAT_EQ(ms::AmplTachoHysteresis(block), 1.0f);
+}
+
+TEST_F(MeasSettingsDlgTest, LimitsComeFromTheInstrumentConditions) {
+    StartDialogs();
+    k2200::ParamsConditions& limits = k2200::params_conditions();
+    const auto kept = std::make_tuple(limits.pretrigMin, limits.pretrigMax, limits.runupTimeStepMin);
+    limits.pretrigMin = -50;
+    limits.pretrigMax = 40;
+    limits.runupTimeStepMin = 0.5f;
+    const std::vector<TypedCase> cases = {
+        {CMeasSettingsDialog::kPretrig, "45", "Error|Pretrig[%]: must be less or equal to 40"},
+        {CMeasSettingsDialog::kPretrig, "-60", "Error|Pretrig[%]: must be greater or equal to -50"},
+        {CMeasSettingsDialog::kTimeChange, "0.2", ""},
+    };
+    k2200::PlaceOptions block;
+    TypeCases(cases, block);
+    std::tie(limits.pretrigMin, limits.pretrigMax, limits.runupTimeStepMin) = kept;
+    EXPECT_FLOAT_EQ(ms::RunupTime(block), 0.5f);
 }
 
 } // namespace

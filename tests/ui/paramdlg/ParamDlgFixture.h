@@ -57,6 +57,21 @@ protected:
         dlg.DoModal();
     }
 
+    // Where the open choice list stands beside its dialog.
+    struct ChoicePlace {
+        plat::Rect list{}, dialog{}, row{};
+        unsigned choices = 0;
+    };
+    static ChoicePlace PlaceOf(ModalParamDlg& dlg) {
+        ChoicePlace p;
+        if (!dlg.Submenu()) return p;
+        p.list = dlg.Submenu()->GetWindowRect();
+        p.dialog = dlg.GetWindowRect();
+        p.row = dlg.GetCellRect(dlg.GetCurIndex());
+        p.choices = dlg.Submenu()->GetCount();
+        return p;
+    }
+
     testsupport::TempDir dir;
     std::vector<std::string> boxes;
 };

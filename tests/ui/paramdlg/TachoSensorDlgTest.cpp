@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/params/ParamsConditions.h"
 #include "core/units/UnitTable.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/support/EditStates.h"
@@ -112,6 +113,19 @@ TEST_F(TachoSensorDlgTest, EdgeChoiceAndDifferingEdgesShowBlanks) {
     EXPECT_EQ(after, "falling");
     EXPECT_EQ(dlg.tacho.edge, 1);
     EXPECT_TRUE(states.IsChanged(CSensorTachoDlg::kTrigEdge));
+}
+
+TEST_F(TachoSensorDlgTest, LargestTriggerLevelComesFromTheInstrumentConditions) {
+    StartDialogs();
+    float& largest = k2200::params_conditions().maxTriggerLevel;
+    const float kept = largest;
+    largest = 5.0f;
+    CSensorTachoDlg dlg;
+    dlg.SetTacho(k2200::TachoSettings{});
+    TypeInto(dlg, CSensorTachoDlg::kTrigLevel, "7");
+    largest = kept;
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error|Trig Level [V]: must be less or equal to 5"});
+    EXPECT_EQ(dlg.tacho.threshold, 5.0f);
 }
 
 } // namespace

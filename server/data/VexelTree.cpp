@@ -1,0 +1,312 @@
+#include "server/data/VexelTree.h"
+
+#include <json/json.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "core/json/Json.h"
+#include "server/ua/UaStatusCodes.h"
+#include "server/host/ServiceLog.h"
+#include "server/ua/MeasNodes.h"
+#include "server/ua/UaPublisher.h"
+
+namespace k2200::service {
+
+const char* const kVexelDefectNames[6] = {"Machine Condition", "Bearing", "Unbalance", "Looseness", "Misalignment",
+                                          "Other"};
+
+namespace {
+
+// The order in which a provider creates its defects (indexes of kVexelDefectNames).
+constexpr int kDefectCreationOrder[6] = {0, 2, 4, 3, 5, 1};
+constexpr char kAverageLetters[4] = {'H', 'D', 'W', 'M'};
+
+// "type", a string "name" and an integer "id": the keys every item needs.
+bool item_keys(const Json::Value& element, std::string& type, std::string& name, int32_t& id) {
+    if (!element.isObject()) return false;
+    const Json::Value* t = json_find(element, "type");
+    const Json::Value* n = json_find(element, "name");
+    const Json::Value* i = json_find(element, "id");
+    if (!t || !n || !i || !t->isString() || !json_get_string(*n, name) || !json_get_int(*i, id)) return false;
+    type = t->asString();
+    return true;
+}
+
+const Json::Value* sub_items(const Json::Value& object) {
+    const Json::Value* subs = json_find(object, "subitems");
+    return subs && subs->isArray() ? subs : nullptr;
+}
+
+void read_children(const Json::Value& object, VexelItem& parent) {
+    const Json::Value* subs = sub_items(object);
+    if (!subs) return;
+    for (const Json::Value& element : *subs) {
+        std::string type, name;
+        int32_t id = 0;
+        if (!item_keys(element, type, name, id)) continue;
+        auto item = std::make_unique<VexelItem>();
+        item->name = name;
+        item->id = id;
+        if (type == "part") {
+            item->kind = VexelItem::Kind::Part;
+            read_children(element, *item);
+        } else if (type == "point") {
+            item->kind = VexelItem::Kind::Point;
+            if (const Json::Value* band = json_find(element, "vel_spec"); band && band->isObject()) {
+                item->hasVelocityBand = true;
+                if (const Json::Value* v = json_find(*band, "fmin")) json_get_float(*v, item->bandMinHz);
+                if (const Json::Value* v = json_find(*band, "fmax")) json_get_float(*v, item->bandMaxHz);
+            }
+        } else {
+            continue;
+        }
+        parent.children.push_back(std::move(item));
+    }
+}
+
+// A member name that starts with a decimal integer (blanks and a sign allowed).
+bool numbered_member(const std::string& name) {
+    const char* begin = name.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(begin, &end, 10);
+    return end != begin && errno != ERANGE && value >= INT32_MIN && value <= INT32_MAX;
+}
+
+void read_speed_inputs(const Json::Value& root, VexelTree& tree) {
+    const Json::Value* speed = json_find(root, "speed_input");
+    const Json::Value* inputs = speed && speed->isObject() ? json_find(*speed, "inputs") : nullptr;
+    if (!inputs || !inputs->isObject()) return;
+    for (const std::string& member : inputs->getMemberNames()) {
+        if (!numbered_member(member)) continue;
+        const Json::Value& input = (*inputs)[member];
+        if (!input.isObject()) continue;
+        const Json::Value* name = json_find(input, "name");
+        const Json::Value* node = json_find(input, "opcNode");
+        const Json::Value* id = json_find(input, "id");
+        VexelSpeedInput s;
+        if (!name || !name->isString() || !node || !json_get_string(*node, s.opcNode) || !id ||
+            !json_get_int(*id, s.inputId))
+            continue;
+        if (const Json::Value* k = json_find(input, "k")) json_get_double(*k, s.factor);
+        if (const Json::Value* q = json_find(input, "q")) json_get_double(*q, s.offset);
+        tree.speedInputs[s.inputId] = std::move(s);
+    }
+}
+
+// ---- publishing ----
+
+struct Publisher {
+    VexelTree& tree;
+    UaPublisher& ua;
+    bool additInfo;
+    std::function<void(const VexelSpeedInput&, const float*)> onSpeed;
+
+    void Float(const VexelItem& owner, const std::string& parent, const std::string& prefix, const std::string& s) {
+        ua.AddVexelVariable(&owner, parent, prefix, s, VexelValueType::Float);
+    }
+    void UInt(const VexelItem& owner, const std::string& parent, const std::string& prefix, const std::string& s) {
+        ua.AddVexelVariable(&owner, parent, prefix, s, VexelValueType::UInt32);
+    }
+
+    void Defect(const VexelItem& item, const std::string& nodeName, int index) {
+        std::string path;
+        if (!ua.AddObjectNode(&item.path, kVexelDefectNames[index], "Defect", path)) return;
+        const std::string prefix = nodeName + "-" + kVexelDefectNames[index];
+        UInt(item, path, prefix, "Status");
+        if (additInfo) UInt(item, path, prefix, "Status-head");
+        UInt(item, path, prefix, "PointId");
+        for (const char* s : {"SpeedHz", "Warning", "Danger", "Reference"}) Float(item, path, prefix, s);
+        UInt(item, path, prefix, "Semaphore");
+        for (const char* s : {"Live", "Live-min", "Live-max", "FastChange", "FastChange-warning", "FastChange-danger"})
+            Float(item, path, prefix, s);
+        UInt(item, path, prefix, "FastChange-semaphore");
+        for (char letter : kAverageLetters) {
+            const std::string l(1, letter);
+            Float(item, path, prefix, l);
+            Float(item, path, prefix, l + "-min");
+            Float(item, path, prefix, l + "-max");
+            UInt(item, path, prefix, l + "-semaphoreStatus");
+            if (additInfo)
+                for (const char* s : {"-completed", "-cnt", "-numSamples"}) UInt(item, path, prefix, l + s);
+        }
+    }
+
+    void Provider(VexelItem& item) {
+        const std::string prefix = VexelNodeName(tree, item);
+        for (int index : kDefectCreationOrder) Defect(item, prefix, index);
+        for (const char* s : {"acc_g", "acc_g_processed", "vel_mms", "speed_hz", "vel_band_min_hz", "vel_band_max_hz"})
+            Float(item, item.path, prefix, s);
+        UInt(item, item.path, prefix, "Semaphore");
+        if (additInfo)
+            for (const char* s : {"acc_status", "vel_status", "speed_hz_status"}) UInt(item, item.path, prefix, s);
+    }
+
+    void Item(VexelItem& item, const std::string& parentPath) {
+        const char* description = item.kind == VexelItem::Kind::Point ? "Point" : "Part";
+        if (!ua.AddObjectNode(&parentPath, item.name, description, item.path)) return;
+        Provider(item);
+        const std::string prefix = VexelNodeName(tree, item);
+        if (item.kind == VexelItem::Kind::Machine)
+            ua.AddVexelVariable(&item, item.path, prefix, "advisor_text", VexelValueType::String);
+        if (item.kind == VexelItem::Kind::Point && item.hasVelocityBand) {
+            const plat::FileTime now = LocalNow();
+            ua.WriteVexelFloat(&item, prefix + "-vel_band_min_hz", item.bandMinHz, UaStatus::Good, now);
+            ua.WriteVexelFloat(&item, prefix + "-vel_band_max_hz", item.bandMaxHz, UaStatus::Good, now);
+        }
+        for (auto& child : item.children) Item(*child, item.path);
+    }
+};
+
+// ---- updates ----
+
+struct Updater {
+    const VexelTree& tree;
+    UaPublisher& ua;
+    bool additInfo;
+
+    void Timed(const VexelItem& item, const std::string& name, const VexelTimedValue& v) {
+        ua.WriteVexelFloat(&item, name, SanitiseValue(v.value), v.status != 0 ? UaStatus::GoodNoData : UaStatus::Good,
+                           v.time);
+    }
+
+    void Defect(const VexelItem& item, const std::string& nodeName, int index) {
+        const VexelPointValues& d = item.values.points[size_t(index)];
+        const std::string p = nodeName + "-" + kVexelDefectNames[index] + "-";
+        const plat::FileTime t = d.live.time;
+        const uint32_t good = UaStatus::Good;
+        if (additInfo) ua.WriteVexelUInt32(&item, p + "Status-head", d.live.status, good, t);
+        ua.WriteVexelUInt32(&item, p + "PointId", uint32_t(d.point_id), good, t);
+        ua.WriteVexelUInt32(&item, p + "Status", d.live.status, good, t);
+        Timed(item, p + "SpeedHz", item.values.speed);
+        ua.WriteVexelFloat(&item, p + "Warning", d.severity.warning, good, t);
+        ua.WriteVexelFloat(&item, p + "Danger", d.severity.danger, good, t);
+        ua.WriteVexelFloat(&item, p + "Reference", d.severity.ref100, good, t);
+        ua.WriteVexelUInt32(&item, p + "Semaphore", uint32_t(d.live.semaphore_status), good, t);
+        ua.WriteVexelFloat(&item, p + "Live", d.live.live, good, t);
+        ua.WriteVexelFloat(&item, p + "Live-min", SanitiseValue(d.live.minimum), good, t);
+        ua.WriteVexelFloat(&item, p + "Live-max", SanitiseValue(d.live.maximum), good, t);
+        ua.WriteVexelFloat(&item, p + "FastChange", d.fast_change.live, good, t);
+        ua.WriteVexelFloat(&item, p + "FastChange-warning", d.fast_change.warning, good, t);
+        ua.WriteVexelFloat(&item, p + "FastChange-danger", d.fast_change.danger, good, t);
+        ua.WriteVexelUInt32(&item, p + "FastChange-semaphore", uint32_t(d.fast_change.semaphore_status), good, t);
+        const LongTermAverage* averages[4] = {&d.avg1, &d.avg2, &d.avg3, &d.avg4};
+        for (int i = 0; i < 4; ++i) {
+            const LongTermAverage& b = *averages[i];
+            const std::string l = p + kAverageLetters[i];
+            ua.WriteVexelFloat(&item, l, SanitiseValue(b.avg), good, t);
+            ua.WriteVexelFloat(&item, l + "-min", SanitiseValue(b.minimum), good, t);
+            ua.WriteVexelFloat(&item, l + "-max", SanitiseValue(b.maximum), good, t);
+            ua.WriteVexelUInt32(&item, l + "-semaphoreStatus", uint32_t(b.semaphore_status), good, t);
+            if (additInfo) {
+                ua.WriteVexelUInt32(&item, l + "-completed", b.completed ? 1u : 0u, good, t);
+                ua.WriteVexelUInt32(&item, l + "-cnt", uint32_t(b.cnt), good, t);
+                ua.WriteVexelUInt32(&item, l + "-numSamples", uint32_t(b.num_samples), good, t);
+            }
+        }
+    }
+
+    void Item(const VexelItem& item) {
+        if (item.path.empty()) return;
+        const std::string prefix = VexelNodeName(tree, item);
+        for (int index : kDefectCreationOrder) Defect(item, prefix, index);
+        const VexelNodeValues& r = item.values;
+        const VexelTimedValue& acc = r.values[1];
+        ua.WriteVexelUInt32(&item, prefix + "-Semaphore", uint32_t(r.max_semaphore), UaStatus::Good, acc.time);
+        Timed(item, prefix + "-acc_g", acc);
+        Timed(item, prefix + "-acc_g_processed", r.values[2]);
+        Timed(item, prefix + "-vel_mms", r.values[0]);
+        Timed(item, prefix + "-speed_hz", r.speed);
+        if (additInfo) {
+            ua.WriteVexelUInt32(&item, prefix + "-acc_status", acc.status, UaStatus::Good, acc.time);
+            ua.WriteVexelUInt32(&item, prefix + "-vel_status", r.values[0].status, UaStatus::Good, r.values[0].time);
+            ua.WriteVexelUInt32(&item, prefix + "-speed_hz_status", r.speed.status, UaStatus::Good, r.speed.time);
+        }
+        if (item.kind == VexelItem::Kind::Machine)
+            ua.WriteVexelString(&item, prefix + "-advisor_text", item.advisorText,
+                                item.advisorText.empty() ? UaStatus::GoodNoData : UaStatus::Good, item.advisorTime);
+        for (const auto& child : item.children) Item(*child);
+    }
+};
+
+void collect(VexelItem& item, std::map<int32_t, VexelNodeValues*>& out) {
+    out[item.id] = &item.values;
+    for (auto& child : item.children) collect(*child, out);
+}
+
+} // namespace
+
+bool ParseVexelTree(std::string_view text, std::unique_ptr<VexelTree>& tree, std::string& error) {
+    tree.reset();
+    Json::Value root;
+    if (!json_parse_text(error, text.data(), text.data() + text.size(), root)) return false;
+    if (!root.isObject()) return true;
+    const Json::Value* type = json_find(root, "type");
+    if (!type || !type->isString() || type->asString() != "root") return true;
+    tree = std::make_unique<VexelTree>();
+    read_speed_inputs(root, *tree);
+    if (const Json::Value* prefix = json_find(root, "uniqueueprefix"); prefix && prefix->isString())
+        tree->uniquePrefix = prefix->asString();
+    if (const Json::Value* subs = sub_items(root)) {
+        for (const Json::Value& element : *subs) {
+            std::string itemType, name;
+            int32_t id = 0;
+            if (!item_keys(element, itemType, name, id) || itemType != "machine") continue;
+            auto machine = std::make_unique<VexelItem>();
+            machine->name = name;
+            machine->id = id;
+            read_children(element, *machine);
+            tree->machines.push_back(std::move(machine));
+        }
+    }
+    return true;
+}
+
+bool LoadVexelTree(const std::string& path, std::unique_ptr<VexelTree>& tree) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    if (!ParseVexelTree(text, tree, error)) {
+        WriteLog("Reading vexel tree error : %s", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string VexelNodeName(const VexelTree& tree, const VexelItem& item) {
+    const std::string id = std::to_string(item.id);
+    return tree.uniquePrefix.empty() ? "VexelItem_" + id : tree.uniquePrefix + "_VexelItem_" + id;
+}
+
+std::map<int32_t, VexelNodeValues*> VexelDestinations(VexelTree& tree) {
+    std::map<int32_t, VexelNodeValues*> out;
+    for (auto& machine : tree.machines) collect(*machine, out);
+    out[0] = nullptr;
+    return out;
+}
+
+void PublishVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo,
+                      std::function<void(const VexelSpeedInput& input, const float* value)> onSpeed) {
+    std::string root;
+    if (!ua.AddObjectNode(nullptr, "Vexel", "Project", root)) return;
+    Publisher p{tree, ua, additInfo, std::move(onSpeed)};
+    for (const auto& [id, input] : tree.speedInputs) {
+        VexelSpeedInput copy = input;
+        auto onSpeedCopy = p.onSpeed;
+        ua.AddSpeedInputVariable(root, input.opcNode, [copy, onSpeedCopy](const float* value) {
+            if (onSpeedCopy) onSpeedCopy(copy, value);
+        });
+    }
+    for (auto& machine : tree.machines) p.Item(*machine, root);
+}
+
+void UpdateVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo) {
+    Updater u{tree, ua, additInfo};
+    for (const auto& machine : tree.machines) u.Item(*machine);
+}
+
+} // namespace k2200::service

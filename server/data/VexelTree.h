@@ -1,0 +1,85 @@
+#pragma once
+// The Vexel tree: the machines, machine parts and measuring points of the
+// condition module, read from "script.vexel" (UTF-8 JSON), each published as
+// an OPC UA object with six defects and their condition values, and the speed
+// inputs that clients write. The engine's copied condition values arrive by
+// item id into each item's condition-value record.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/records/VexelNodeValues.h"
+
+namespace Json {
+class Value;
+}
+
+namespace k2200::service {
+
+class UaPublisher;
+
+struct VexelSpeedInput {
+    int32_t inputId = 0;
+    double factor = 0.0;
+    double offset = 0.0;
+    std::string opcNode; // the writable variable's name
+
+    // The speed in Hz that a written value stands for.
+    double Hz(float written) const { return double(written) * factor + offset; }
+};
+
+struct VexelItem {
+    enum class Kind { Machine, Part, Point };
+    Kind kind = Kind::Machine;
+    std::string name;
+    int32_t id = 0;
+    // A point's velocity band ("vel_spec"), written once when published.
+    bool hasVelocityBand = false;
+    float bandMinHz = 10.0f, bandMaxHz = 1000.0f;
+    std::vector<std::unique_ptr<VexelItem>> children;
+
+    // Published state: the object's path ("Vexel\...", empty when its object
+    // was refused), the condition values the engine sends for its id, and a
+    // machine's advisor text.
+    std::string path;
+    VexelNodeValues values;
+    std::string advisorText;
+    plat::FileTime advisorTime = 0;
+};
+
+struct VexelTree {
+    std::string uniquePrefix;
+    std::vector<std::unique_ptr<VexelItem>> machines;
+    // By engine input number; a later input of the same number replaces the earlier.
+    std::map<int32_t, VexelSpeedInput> speedInputs;
+};
+
+// The names of the six defects in the order of their blocks in the condition-value record.
+extern const char* const kVexelDefectNames[6];
+
+// Parses the tree file's text. Not JSON: false with the parser's message.
+// A root whose "type" is not "root" gives true and no tree (null). Items
+// without "type", a string "name" and an integer "id" are skipped with their
+// subtree, as are items of a type that does not belong at their place.
+bool ParseVexelTree(std::string_view text, std::unique_ptr<VexelTree>& tree, std::string& error);
+// Reads the file; false when it is missing or does not parse (logged).
+bool LoadVexelTree(const std::string& path, std::unique_ptr<VexelTree>& tree);
+
+// The prefix of an item's variable names.
+std::string VexelNodeName(const VexelTree& tree, const VexelItem& item);
+
+// Every item by its id (the id 0 entry stays null: its records are dropped).
+std::map<int32_t, VexelNodeValues*> VexelDestinations(VexelTree& tree);
+
+// Publishing: objects, variables and speed inputs. onSpeed gets the input and
+// the written value (null when the write carried no number).
+void PublishVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo,
+                      std::function<void(const VexelSpeedInput& input, const float* value)> onSpeed);
+// Writes every item's values (after the engine's copy was read into them).
+void UpdateVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo);
+
+} // namespace k2200::service

@@ -1,0 +1,123 @@
+#include "server/ua/UaHost.h"
+
+#include <algorithm>
+
+#include "opcua/UaServer.h"
+#include "platform/Time.h"
+#include "server/host/ServiceLog.h"
+
+namespace k2200::service {
+namespace {
+constexpr uint32_t kUpdateSliceMs = 10;
+constexpr uint32_t kUpdatePauseMs = 50;
+} // namespace
+
+int32_t UaIterationPeriodMs(int32_t updateRateMs) {
+    if (updateRateMs >= 100) return 100;
+    return std::clamp(updateRateMs - 1, 50, 500);
+}
+
+double UaMinimumIntervalMs(int32_t updateRateMs) { return double(std::min(std::max(updateRateMs, 50), 100)); }
+
+UaHost::UaHost(Options options) : options_(std::move(options)) {
+    options_.updateRateMs = std::max(options_.updateRateMs, 50);
+    opcua::ServerConfig config;
+    config.bindAddress = options_.bindAddress;
+    config.port = options_.port;
+    config.application.applicationUri = "urn:k2200:pellion";
+    config.application.productUri = "urn:k2200:pellion";
+    config.application.applicationName = "Pellion";
+    config.application.productName = "Pellion";
+    config.logger = [](opcua::LogLevel level, const std::string& text) {
+        UaLogCallback(opcua::LogLevel::Info, level, text);
+    };
+    config.accessControl = std::make_shared<UaAccess>(options_.logins, options_.allowTransfer);
+    const double minimum = UaMinimumIntervalMs(options_.updateRateMs);
+    config.limits.minPublishingIntervalMs = minimum;
+    config.limits.minSamplingIntervalMs = minimum;
+    config.limits.maxPublishingIntervalMs = 3600000.0;
+    config.limits.maxSamplingIntervalMs = 86400000.0;
+    server_ = std::make_unique<opcua::Server>(std::move(config));
+    if (!options_.logins.empty())
+        WriteOpcLog("UA %d user logins configured: their passwords cross security policy None in clear",
+                    int(options_.logins.size()));
+}
+
+UaHost::~UaHost() {
+    // The owner's Stop has normally run; then there is nothing to join or log.
+    if (serverThread_.IsThreadAlive() || updateThread_.IsThreadAlive()) Stop();
+}
+
+void UaHost::Start() {
+    if (running_.exchange(true)) return;
+    serverThread_.Start([this] { ServerThread(); });
+}
+
+void UaHost::Stop() {
+    WriteOpcLog("Stopping UA");
+    running_ = false;
+    serverThread_.RequestStop();
+    updateThread_.RequestStop();
+    // WorkerThread waits for the bodies without limit here: neither may
+    // outlive the data server that its callbacks reach.
+    while (!serverThread_.Stop(1000)) {
+    }
+    while (!updateThread_.Stop(1000)) {
+    }
+    WriteOpcLog("UA stopped");
+}
+
+void UaHost::ServerThread() {
+    WriteOpcLog("UA Server started...");
+    updateThread_.Start([this] { UpdateLoop(); });
+    opcua::StatusCode status;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        status = server_->start();
+        if (status == 0) port_ = server_->port();
+    }
+    WriteOpcLog("UA startup :%d", int32_t(status));
+    const int32_t period = UaIterationPeriodMs(options_.updateRateMs);
+    WriteOpcLog("UA Server iterate :%d ms", period);
+    while (running_.load()) {
+        if (serverThread_.WaitStop(uint32_t(period)) == plat::WaitResult::Signalled || !running_.load()) break;
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        server_->iterate();
+    }
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        server_->shutdown();
+    }
+    updateThread_.RequestStop();
+    while (!updateThread_.Stop(1000)) {
+    }
+    port_ = 0;
+    WriteOpcLog("UA Server stopped...");
+}
+
+void UaHost::UpdateLoop() {
+    WriteOpcLog("UA Update Dataloop running...");
+    WriteOpcLog("UA Update Rate : %d ms", options_.updateRateMs);
+    WriteOpcLog("UA Behaviour : %d", options_.oldBehaviour ? 0 : 1);
+    uint32_t last = 0;
+    bool first = true;
+    auto stopped = [this](uint32_t ms) {
+        return updateThread_.WaitStop(ms) == plat::WaitResult::Signalled || !running_.load();
+    };
+    while (running_.load()) {
+        if (options_.betweenCycles) options_.betweenCycles();
+        if (stopped(kUpdatePauseMs)) break;
+        bool stop = false;
+        while (!first && uint32_t(plat::tick_count() - last) < uint32_t(options_.updateRateMs)) {
+            if (options_.betweenCycles) options_.betweenCycles();
+            if ((stop = stopped(kUpdateSliceMs))) break;
+        }
+        if (stop) break;
+        first = false;
+        last = plat::tick_count();
+        if (options_.updateCycle) options_.updateCycle();
+    }
+    WriteOpcLog("UA Update Dataloop stopped...");
+}
+
+} // namespace k2200::service

@@ -1,0 +1,77 @@
+#pragma once
+// The OPC UA server of the data server with its two threads: the server
+// thread iterates the stack every 50-100 ms under the UA lock; the update
+// thread runs the owner's value-update cycle every ua/UpdateRateMS and, in
+// between, the owner's short work (speed requests). The stack's log goes to
+// the OPC log through UaLogCallback. Both threads are joined by Stop.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/ua/UaLogins.h"
+#include "system/threads/WorkerThread.h"
+
+namespace k2200::opcua {
+class Server;
+enum class LogLevel;
+} // namespace k2200::opcua
+
+namespace k2200::service {
+
+// The iteration period of the server thread for an update rate: 100 ms from
+// 100 on, else rate - 1, kept within 50 and 500.
+int32_t UaIterationPeriodMs(int32_t updateRateMs);
+// The minimum publishing and sampling intervals: min(rate, 100).
+double UaMinimumIntervalMs(int32_t updateRateMs);
+
+class UaHost {
+public:
+    struct Options {
+        std::string bindAddress = "127.0.0.1"; // ua/bind
+        uint16_t port = 58162;                 // ua/port; 0: any free port (tests)
+        int32_t updateRateMs = 500;            // ua/UpdateRateMS, at least 50
+        bool oldBehaviour = false;             // only logged here
+        bool allowTransfer = false;            // GetUaAllowTransferSubscriptions
+        std::vector<UaLogin> logins;
+        // One value-update cycle; runs on the update thread without the UA lock.
+        std::function<void()> updateCycle;
+        // Short work between cycles, run every 10 ms on the update thread.
+        std::function<void()> betweenCycles;
+    };
+
+    explicit UaHost(Options options);
+    ~UaHost();
+    UaHost(const UaHost&) = delete;
+    UaHost& operator=(const UaHost&) = delete;
+
+    // Starts the server thread, which starts the stack and the update thread.
+    void Start();
+    // Logs "Stopping UA", ends both threads, logs "UA stopped"; again: joins nothing.
+    void Stop();
+
+    // The UA lock: held around every call into the stack.
+    std::recursive_mutex& Lock() { return lock_; }
+    // The stack; call it only under Lock().
+    opcua::Server& Server() { return *server_; }
+    // The port listened on once started (0 before, or when the start failed).
+    uint16_t Port() const { return port_.load(); }
+    bool Running() const { return running_.load(); }
+
+private:
+    void ServerThread();
+    void UpdateLoop();
+
+    Options options_;
+    std::recursive_mutex lock_;
+    std::unique_ptr<opcua::Server> server_;
+    std::atomic<bool> running_{false};
+    std::atomic<uint16_t> port_{0};
+    WorkerThread serverThread_;
+    WorkerThread updateThread_;
+};
+
+} // namespace k2200::service

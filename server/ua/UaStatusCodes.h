@@ -1,0 +1,11 @@
+#pragma once
+// The OPC UA status codes the service writes into its variables.
+#include <cstdint>
+
+namespace k2200::service::UaStatus {
+constexpr uint32_t Good = 0;
+constexpr uint32_t GoodNoData = 0x00A50000;
+constexpr uint32_t BadSensorFailure = 0x808C0000;
+constexpr uint32_t BadWaitingForInitialData = 0x80320000;
+constexpr uint32_t BadNoCommunication = 0x80310000;
+} // namespace k2200::service::UaStatus

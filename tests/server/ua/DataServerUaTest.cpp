@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "opcua/UaServer.h"
+#include "platform/Encoding.h"
+#include "server/data/DataServer.h"
+#include "server/host/ServiceLog.h"
+#include "tests/peers/SimulatedEngineLink.h"
+#include "tests/server/data/DataServerFixture.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
+
+using namespace k2200::service;
+using k2200::opcua::DataValue;
+using k2200::opcua::NodeId;
+using testpeers::SimulatedEngineLink;
+
+namespace {
+
+constexpr uint8_t kSpeed = 12, kVexelCopied = 14, kVexelText = 15;
+
+std::vector<uint8_t> double_bytes(double v) {
+    std::vector<uint8_t> b(8);
+    std::memcpy(b.data(), &v, 8);
+    return b;
+}
+
+// A data server with its OPC UA side over a script of one measurement of each
+// published class and one other, the committed Vexel tree and names files,
+// against the simulated engine.
+class DataServerUaTest : public servertest::DataServerFixture {
+protected:
+    void SetUp() override {
+        DataServerFixture::SetUp();
+        for (const char* f : {"script.vexel", "limits.json", "opcnames.json"})
+            std::filesystem::copy_file(testsupport::TestDataPath(std::string("server/") + f), dir.File("Data/") + f);
+    }
+    void Make(std::function<void(CK58DataServer::Options&)> adjust = nullptr) {
+        CK58DataServer::Options o = BaseOptions();
+        CK58DataServer::Options::Ua ua;
+        ua.host.port = 0;
+        ua.host.updateRateMs = 50;
+        ua.logSpeed = true;
+        o.ua = ua;
+        MakeWith(std::move(o), adjust);
+    }
+    DataValue Read(const std::string& name) {
+        std::lock_guard<std::recursive_mutex> hold(server->Host()->Lock());
+        DataValue v;
+        server->Host()->Server().readValue(NodeId(1, name), v);
+        return v;
+    }
+    bool Exists(const std::string& name) {
+        std::lock_guard<std::recursive_mutex> hold(server->Host()->Lock());
+        return server->Host()->Server().addressSpace().find(NodeId(1, name)) != nullptr;
+    }
+    double Number(const std::string& name) {
+        const DataValue v = Read(name);
+        if (v.value.values.empty()) return -1;
+        if (const double* d = std::get_if<double>(&v.value.values[0])) return *d;
+        if (const float* f = std::get_if<float>(&v.value.values[0])) return *f;
+        return -1;
+    }
+    void ServeWideband(double value, uint32_t status = 0) {
+        engine.SetActual(1, SimulatedEngineLink::ActualBlock(Name(1), status,
+                                                             servertest::CellBlock(k2200::DataType::Wideband),
+                                                             double_bytes(value)));
+    }
+
+};
+
+} // namespace
+
+TEST_F(DataServerUaTest, PublishesTheModelTheTreeAndTheEnginesValues) {
+    Make();
+    const std::string n = Name(1);
+    ASSERT_FALSE(n.empty());
+    // The fixture's limit and alternative name belong to the first measurement.
+    EXPECT_TRUE(Exists(n + "-value"));
+    EXPECT_TRUE(Exists(n + "-lim"));
+    EXPECT_TRUE(Exists("Pump south"));
+    EXPECT_TRUE(Exists(Name(2) + "-value-phase_10"));
+    EXPECT_TRUE(Exists(Name(3) + "-value-ampl"));
+    EXPECT_TRUE(Exists(Name(4) + "-otherRms"));
+    EXPECT_FALSE(Exists(Name(5) + "-value"));
+    EXPECT_TRUE(Exists("Vexel\\Pumpe S\xC3\xBC" "d\\Lager A"));
+    EXPECT_TRUE(Exists("VexelItem_9-Bearing-Live"));
+    EXPECT_EQ(Read(n + "-value").status, UaStatus::GoodNoData);
+
+    ServeWideband(2.0);
+    SimulatedEngineLink::VexelValues v;
+    v.speedHz = 24.5;
+    v.velocity = 3.25;
+    v.unbalanceLive = 1.5;
+    v.semaphore = 2;
+    std::vector<uint8_t> copied = SimulatedEngineLink::VexelCopiedFrame(9, v);
+    const std::vector<uint8_t> machine = SimulatedEngineLink::VexelCopiedFrame(7, v);
+    copied.insert(copied.end(), machine.begin(), machine.end());
+    engine.SetPayload(kVexelCopied, copied);
+    const std::string advice = "Lager pr\xC3\xBC" "fen";
+    engine.SetPayload(kVexelText, std::vector<uint8_t>(advice.begin(), advice.end()));
+    ASSERT_TRUE(testsupport::Eventually([&] { return Number(n + "-value") == 2.0; }));
+    EXPECT_EQ(Read(n + "-value").status, UaStatus::Good);
+    EXPECT_EQ(Number(n + "-lim"), 7.1);
+    EXPECT_NEAR(Number(n + "-pct"), 2.0 * 100 / 7.1, 1e-9);
+    EXPECT_EQ(Number("Pump south"), 2.0);
+    ASSERT_TRUE(testsupport::Eventually([&] { return Number("VexelItem_9-speed_hz") == 24.5; }));
+    EXPECT_EQ(Number("VexelItem_9-vel_mms"), 3.25);
+    EXPECT_EQ(Number("VexelItem_9-Unbalance-Live"), 1.5);
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        const DataValue t = Read("VexelItem_7-advisor_text");
+        return !t.value.values.empty() && std::get<std::string>(t.value.values[0]) == advice;
+    }));
+
+    // A reading that changes is seen on the next cycle.
+    ServeWideband(4.5);
+    ASSERT_TRUE(testsupport::Eventually([&] { return Number(n + "-value") == 4.5; }));
+    ServeWideband(4.5, 0x40000);
+    ASSERT_TRUE(testsupport::Eventually([&] { return Read(n + "-value").status == UaStatus::GoodNoData; }));
+    EXPECT_EQ(Number(n + "-value"), 0.0);
+}
+
+TEST_F(DataServerUaTest, ASpeedInputWriteReachesTheEngineFromTheUpdateThread) {
+    Make();
+    const k2200::opcua::Node* node = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> hold(server->Host()->Lock());
+        node = server->Host()->Server().addressSpace().find(NodeId(1, "speed_pump"));
+        ASSERT_NE(node, nullptr);
+        DataValue dv;
+        dv.hasValue = true;
+        dv.value = k2200::opcua::Variant::scalar(k2200::opcua::TypeId::Float, 12.5f);
+        // The write returns at once: the engine is asked later, without the UA lock.
+        EXPECT_EQ(node->onWrite(NodeId(1, "speed_pump"), dv, nullptr), 0u);
+    }
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        for (const auto& r : engine.Requests())
+            if (r.command == kSpeed) return true;
+        return false;
+    }));
+    for (const auto& r : engine.Requests()) {
+        if (r.command != kSpeed) continue;
+        EXPECT_EQ(r.p1, 2);
+        float hz;
+        std::memcpy(&hz, &r.p2, 4);
+        EXPECT_EQ(hz, 26.0f);
+    }
+    server.reset();
+    const std::string log = testsupport::ReadFile(dir.File("Data/opc.log"));
+    EXPECT_NE(log.find("UA Speed input (2) - 26 Hz"), std::string::npos);
+    EXPECT_NE(log.find("Set speed id 2 value 26 Hz - return 1/0 "), std::string::npos);
+}
+
+TEST_F(DataServerUaTest, AStalledEngineDoesNotStallTheServer) {
+    Make([](CK58DataServer::Options& o) { o.link.timeoutMs = 3000; });
+    ServeWideband(1.0);
+    engine.SetFault(SimulatedEngineLink::Fault::Stall);
+    // Give the update thread time to sit in an exchange with the engine.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto start = std::chrono::steady_clock::now();
+    {
+        std::lock_guard<std::recursive_mutex> hold(server->Host()->Lock());
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    const auto stop = std::chrono::steady_clock::now();
+    server->Stop();
+    // Stop waits for the exchange's time-out at most.
+    EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::seconds(5));
+}
+
+TEST_F(DataServerUaTest, StatusVariablesThroughTheDataServer) {
+    struct Recorder : UnitStatusModel {
+        explicit Recorder(StatusVariables& v) : vars(v) {
+            added = vars.Add("K5800_CARD1", "temperature", StatusVariables::Type::Double);
+        }
+        ~Recorder() override { vars.Remove("K5800_CARD1", "temperature"); }
+        void Refresh() override { vars.Write("K5800_CARD1", "temperature", 41.5, UaStatus::Good, 0); }
+        std::vector<uint8_t> Record() override { return {}; }
+        StatusVariables& vars;
+        bool added = false;
+    };
+    Recorder* model = nullptr;
+    Make([&](CK58DataServer::Options& o) {
+        o.ua->naming.globPrefix = "Q";
+        o.statusMaker = [&model](StatusVariables& v) {
+            auto m = std::make_unique<Recorder>(v);
+            model = m.get();
+            return m;
+        };
+    });
+    ASSERT_TRUE(model && model->added);
+    EXPECT_EQ(Read("Q-K5800_CARD1_temperature").status, UaStatus::GoodNoData);
+    server->RefreshStatus();
+    EXPECT_EQ(Number("Q-K5800_CARD1_temperature"), 41.5);
+
+    // Without an OPC UA side the writes fail and nothing breaks.
+    server.reset();
+    CK58DataServer::Options o;
+    o.dataFolder = dir.File("Data");
+    bool added = true;
+    o.statusMaker = [&added](StatusVariables& v) {
+        added = v.Add("x", "y", StatusVariables::Type::Int32);
+        return std::unique_ptr<UnitStatusModel>();
+    };
+    o.link.commandPort = engine.CommandPort();
+    o.link.dataPort = engine.DataPort();
+    server = std::make_unique<CK58DataServer>(std::move(o));
+    EXPECT_FALSE(added);
+}
+
+TEST_F(DataServerUaTest, WithoutAnyFileTheServerStillStarts) {
+    for (const char* f : {"script.k58", "script.vexel", "limits.json", "opcnames.json"})
+        std::filesystem::remove(dir.File("Data/") + f);
+    Make();
+    std::map<std::string, CK58ServerMeas*> all;
+    server->CopyMeasList(all);
+    EXPECT_TRUE(all.empty());
+    EXPECT_EQ(server->Vexel(), nullptr);
+    EXPECT_FALSE(Exists("Vexel"));
+    ASSERT_TRUE(testsupport::Eventually([&] { return server->Host()->Port() != 0; }));
+    server->Stop();
+    server->Stop(); // again: joins nothing
+    server.reset();
+    const std::string log = testsupport::ReadFile(dir.File("Data/opc.log"));
+    EXPECT_NE(log.find("UA startup :0"), std::string::npos);
+    size_t stops = 0;
+    for (size_t at = log.find("UA stopped"); at != std::string::npos; at = log.find("UA stopped", at + 1)) ++stops;
+    EXPECT_EQ(stops, 3u) << "each Stop and the destructor log it";
+}

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+#include "opcua/UaServer.h"
+#include "server/data/VexelTree.h"
+#include "server/host/ServiceLog.h"
+#include "server/ua/UaPublisher.h"
+#include "tests/server/ua/UaNodeProbe.h"
+#include "tests/support/TempDir.h"
+
+using namespace k2200::service;
+using k2200::opcua::DataValue;
+using k2200::opcua::NodeId;
+
+namespace {
+
+std::unique_ptr<VexelTree> parse(const std::string& text) {
+    std::unique_ptr<VexelTree> tree;
+    std::string error;
+    EXPECT_TRUE(ParseVexelTree(text, tree, error)) << error;
+    return tree;
+}
+
+const char* const kTree = R"({
+  "type": "root", "uniqueueprefix": "U",
+  "speed_input": { "inputs": {
+      "1": { "name": "a", "opcNode": "speedA", "id": 3, "k": 2, "q": 1 },
+      "2": { "name": "b", "opcNode": "speedB", "id": 4 },
+      "x": { "name": "c", "opcNode": "speedC", "id": 5 },
+      " -7": { "name": "d", "opcNode": "speedD", "id": 6, "k": 1 },
+      "8": { "opcNode": "speedE", "id": 7 },
+      "9": { "name": "f", "opcNode": "speedF", "id": 1.5 } } },
+  "subitems": [
+    { "type": "machine", "name": "Pumpe \u00c4", "id": 7, "subitems": [
+        { "type": "part", "name": "Motor", "id": 8, "subitems": [
+            { "type": "point", "name": "P1", "id": 9, "vel_spec": {},
+              "subitems": [ { "type": "part", "name": "inside point", "id": 10 } ] } ] },
+        { "type": "point", "name": "P2", "id": 11, "vel_spec": { "fmin": 2, "fmax": 500 } },
+        { "type": "machine", "name": "nested", "id": 12 },
+        { "type": "point", "name": 5, "id": 13 },
+        { "type": "point", "name": "bad id", "id": "14" } ] },
+    { "type": "part", "name": "not at root", "id": 15 },
+    { "type": "machine", "name": "M2", "id": 16 } ] })";
+
+} // namespace
+
+TEST(VexelTree, ParsesItemsAndSpeedInputs) {
+    const std::unique_ptr<VexelTree> tree = parse(kTree);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->uniquePrefix, "U");
+    ASSERT_EQ(tree->machines.size(), 2u);
+    const VexelItem& m = *tree->machines[0];
+    EXPECT_EQ(m.name, "Pumpe \xC3\x84"); // UTF-8 kept as it is
+    ASSERT_EQ(m.children.size(), 2u);     // nested machine and items with bad keys skipped
+    const VexelItem& motor = *m.children[0];
+    EXPECT_EQ(motor.kind, VexelItem::Kind::Part);
+    ASSERT_EQ(motor.children.size(), 1u);
+    const VexelItem& p1 = *motor.children[0];
+    EXPECT_TRUE(p1.children.empty()); // a part inside a point is ignored
+    EXPECT_TRUE(p1.hasVelocityBand);
+    EXPECT_EQ(p1.bandMinHz, 10.0f);
+    EXPECT_EQ(p1.bandMaxHz, 1000.0f);
+    EXPECT_EQ(m.children[1]->bandMinHz, 2.0f);
+    EXPECT_EQ(m.children[1]->bandMaxHz, 500.0f);
+    EXPECT_EQ(tree->machines[1]->name, "M2");
+
+    std::vector<int32_t> ids;
+    for (const auto& [id, input] : tree->speedInputs) ids.push_back(id);
+    EXPECT_EQ(ids, (std::vector<int32_t>{3, 4, 6}));
+    EXPECT_EQ(tree->speedInputs.at(3).Hz(12.5f), 26.0);
+    EXPECT_EQ(tree->speedInputs.at(4).factor, 0.0);
+    EXPECT_EQ(VexelNodeName(*tree, m), "U_VexelItem_7");
+    tree->uniquePrefix.clear();
+    EXPECT_EQ(VexelNodeName(*tree, m), "VexelItem_7");
+}
+
+TEST(VexelTree, RootsThatGiveNoTree) {
+    for (const char* text : {R"({"type": "machine", "subitems": []})", "[1, 2]", R"({"subitems": []})"})
+        EXPECT_FALSE(parse(text)) << text;
+    std::unique_ptr<VexelTree> tree;
+    std::string error;
+    EXPECT_FALSE(ParseVexelTree("{ not json", tree, error));
+    EXPECT_FALSE(error.empty());
+    // The later input of the same engine number stays.
+    const auto same = parse(R"({"type":"root","speed_input":{"inputs":{
+        "1":{"name":"a","opcNode":"first","id":2},"2":{"name":"b","opcNode":"second","id":2}}}})");
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->speedInputs.at(2).opcNode, "second");
+}
+
+TEST(VexelTree, AFileThatDoesNotParseIsLogged) {
+    testsupport::TempDir dir;
+    ServiceLog::Instance().Open(dir.File("Pellion.log"), dir.File("opc.log"));
+    std::unique_ptr<VexelTree> tree;
+    EXPECT_FALSE(LoadVexelTree(dir.File("missing.vexel"), tree));
+    testsupport::WriteFile(dir.File("script.vexel"), "{ \"type\": ");
+    EXPECT_FALSE(LoadVexelTree(dir.File("script.vexel"), tree));
+    testsupport::WriteFile(dir.File("script.vexel"), kTree);
+    EXPECT_TRUE(LoadVexelTree(dir.File("script.vexel"), tree));
+    EXPECT_TRUE(tree);
+    ServiceLog::Instance().Close();
+    EXPECT_NE(testsupport::ReadFile(dir.File("Pellion.log")).find("Reading vexel tree error : "), std::string::npos);
+}
+
+namespace {
+
+class VexelPublishTest : public ::testing::Test {
+protected:
+    void SetUp() override { ServiceLog::Instance().Open(dir.File("Pellion.log"), dir.File("opc.log")); }
+    void TearDown() override { ServiceLog::Instance().Close(); }
+    const k2200::opcua::Node* Find(const std::string& name) const { return servertest::FindUaNode(server, name); }
+    DataValue Read(const std::string& name) { return servertest::ReadUaNode(server, name); }
+    testsupport::TempDir dir;
+    k2200::opcua::Server server{k2200::opcua::ServerConfig{}};
+    std::recursive_mutex lock;
+};
+
+} // namespace
+
+TEST_F(VexelPublishTest, ObjectsVariablesAndValues) {
+    for (const bool additInfo : {false, true}) {
+        k2200::opcua::Server fresh{k2200::opcua::ServerConfig{}};
+        UaPublisher ua(fresh, lock, {false, -2, "P", false});
+        std::unique_ptr<VexelTree> tree = parse(kTree);
+        PublishVexelTree(*tree, ua, additInfo, nullptr);
+        const auto* warning = servertest::FindUaNode(fresh, "U_VexelItem_9-Unbalance-Warning");
+        ASSERT_NE(warning, nullptr);
+        EXPECT_EQ(warning->browseName.name, "Warning");
+        EXPECT_EQ(servertest::FindUaNode(fresh, "U_VexelItem_9-Unbalance-Status-head") != nullptr, additInfo);
+        EXPECT_EQ(servertest::FindUaNode(fresh, "U_VexelItem_9-H-cnt") != nullptr, false);
+        EXPECT_EQ(servertest::FindUaNode(fresh, "U_VexelItem_9-Bearing-H-cnt") != nullptr, additInfo);
+        EXPECT_EQ(servertest::FindUaNode(fresh, "U_VexelItem_9-acc_status") != nullptr, additInfo);
+    }
+    UaPublisher ua(server, lock, {false, -2, "", false});
+    std::unique_ptr<VexelTree> tree = parse(kTree);
+    std::vector<std::pair<int32_t, float>> speeds;
+    PublishVexelTree(*tree, ua, false, [&](const VexelSpeedInput& input, const float* v) {
+        if (v) speeds.emplace_back(input.inputId, float(input.Hz(*v)));
+    });
+    const auto* motor = Find("Vexel\\Pumpe \xC3\x84\\Motor");
+    ASSERT_NE(motor, nullptr);
+    EXPECT_EQ(motor->description.text, "Part");
+    EXPECT_NE(Find("Vexel\\Pumpe \xC3\x84\\Motor\\P1\\Bearing"), nullptr);
+    EXPECT_EQ(Find("Vexel\\Pumpe \xC3\x84\\Motor\\P1")->description.text, "Point");
+    EXPECT_NE(Find("U_VexelItem_7-advisor_text"), nullptr);
+    EXPECT_EQ(Find("U_VexelItem_9-advisor_text"), nullptr);
+    EXPECT_EQ(std::get<float>(Read("U_VexelItem_9-vel_band_max_hz").value.values[0]), 1000.0f);
+    EXPECT_EQ(Read("U_VexelItem_9-vel_band_max_hz").status, UaStatus::Good);
+    EXPECT_EQ(std::get<float>(Read("U_VexelItem_11-vel_band_min_hz").value.values[0]), 2.0f);
+    EXPECT_EQ(Read("U_VexelItem_8-vel_band_min_hz").status, UaStatus::GoodNoData);
+
+    const auto* speed = Find("speedA");
+    ASSERT_NE(speed, nullptr);
+    DataValue dv;
+    dv.hasValue = true;
+    dv.value = k2200::opcua::Variant::scalar(k2200::opcua::TypeId::Float, 12.5f);
+    speed->onWrite(NodeId(1, "speedA"), dv, nullptr);
+    EXPECT_EQ(speeds, (std::vector<std::pair<int32_t, float>>{{3, 26.0f}}));
+
+    // Values as the engine copied them.
+    VexelItem& p1 = *tree->machines[0]->children[0]->children[0];
+    p1.values.speed.value = 24.5;
+    p1.values.speed.status = 0;
+    p1.values.values[0].value = NAN;
+    p1.values.values[0].status = 0;
+    p1.values.values[1].value = 0.25;
+    p1.values.values[1].status = 0x2000;
+    p1.values.max_semaphore = 2;
+    k2200::VexelPointValues& unbalance = p1.values.points[2];
+    unbalance.live.live = DBL_MAX;
+    unbalance.live.minimum = NAN;
+    unbalance.live.status = 5;
+    unbalance.severity.warning = 3.5;
+    unbalance.avg1.avg = 1.25;
+    unbalance.point_id = 42;
+    tree->machines[0]->advisorText = "check bearing";
+    UpdateVexelTree(*tree, ua, false);
+    EXPECT_EQ(std::get<float>(Read("U_VexelItem_9-speed_hz").value.values[0]), 24.5f);
+    EXPECT_EQ(std::get<float>(Read("U_VexelItem_9-vel_mms").value.values[0]), 0.0f);
+    EXPECT_EQ(Read("U_VexelItem_9-vel_mms").status, UaStatus::Good);
+    EXPECT_EQ(Read("U_VexelItem_9-acc_g").status, UaStatus::GoodNoData);
+    EXPECT_EQ(std::get<uint32_t>(Read("U_VexelItem_9-Semaphore").value.values[0]), 2u);
+    EXPECT_TRUE(std::isinf(std::get<float>(Read("U_VexelItem_9-Unbalance-Live").value.values[0])));
+    EXPECT_EQ(std::get<float>(Read("U_VexelItem_9-Unbalance-Live-min").value.values[0]), 0.0f);
+    EXPECT_EQ(std::get<float>(Read("U_VexelItem_9-Unbalance-Warning").value.values[0]), 3.5f);
+    EXPECT_EQ(std::get<float>(Read("U_VexelItem_9-Unbalance-H").value.values[0]), 1.25f);
+    EXPECT_EQ(std::get<uint32_t>(Read("U_VexelItem_9-Unbalance-PointId").value.values[0]), 42u);
+    EXPECT_EQ(std::get<uint32_t>(Read("U_VexelItem_9-Unbalance-Status").value.values[0]), 5u);
+    EXPECT_EQ(std::get<float>(Read("U_VexelItem_9-Unbalance-SpeedHz").value.values[0]), 24.5f);
+    EXPECT_EQ(std::get<std::string>(Read("U_VexelItem_7-advisor_text").value.values[0]), "check bearing");
+    EXPECT_EQ(Read("U_VexelItem_7-advisor_text").status, UaStatus::Good);
+
+    const auto destinations = VexelDestinations(*tree);
+    EXPECT_EQ(destinations.at(9), &p1.values);
+    EXPECT_EQ(destinations.at(0), nullptr);
+}
