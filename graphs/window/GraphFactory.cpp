@@ -11,6 +11,7 @@
 #include "graphs/kinds/GraphKorim.h"
 #include "graphs/kinds/GraphMca.h"
 #include "graphs/kinds/GraphOctave.h"
+#include "graphs/kinds/GraphOrbit.h"
 #include "graphs/kinds/GraphRecord.h"
 #include "graphs/kinds/GraphStaticFOrbit.h"
 #include "graphs/kinds/GraphStaticGaps.h"
@@ -43,6 +44,7 @@ struct GraphKindRow {
 constexpr GraphMaker kSpectrum = MakeGraphOf<CGraphSpectrum>;
 constexpr GraphMaker kSpectrumViews = MakeGraphOf<CGraphSpectrumViews>;
 constexpr GraphMaker kTime = MakeGraphOf<CGraphTime>;
+constexpr GraphMaker kOrbit = MakeGraphOf<CGraphOrbit>;
 constexpr GraphMaker kKorim = MakeGraphOf<CGraphKorim>;
 constexpr GraphMaker kMca = MakeGraphOf<CGraphMca>;
 constexpr GraphMaker kFresp = MakeGraphOf<CGraphFresp>;
@@ -65,6 +67,7 @@ const GraphKindRow kGraphKinds[] = {
     {DataType::OrderAnalyzer, kTime, kTime},
     {DataType::TolmTime, kTime, kTime},
     {DataType::TolmDemodTime, kTime, kTime},
+    {DataType::Orbit, kOrbit, kOrbit},
     {DataType::Spec, kSpectrum, kSpectrumViews},
     {DataType::DemodSpec, kSpectrum, kSpectrumViews},
     {DataType::OrderSpectrum, kSpectrum, kSpectrumViews},

@@ -13,6 +13,7 @@
 #include "graphs/kinds/GraphKorim.h"
 #include "graphs/kinds/GraphMca.h"
 #include "graphs/kinds/GraphOctave.h"
+#include "graphs/kinds/GraphOrbit.h"
 #include "graphs/kinds/GraphRecord.h"
 #include "graphs/kinds/GraphStaticFOrbit.h"
 #include "graphs/kinds/GraphStaticGaps.h"
@@ -36,6 +37,7 @@ std::string KindOf(DataType type, DataType inner, bool views) {
     if (typeid(*g) == typeid(k2200::CGraphSpectrumViews)) return "SpectrumViews";
     if (typeid(*g) == typeid(k2200::CGraphSpectrum)) return "Spectrum";
     if (typeid(*g) == typeid(k2200::CGraphTime)) return "Time";
+    if (typeid(*g) == typeid(k2200::CGraphOrbit)) return "Orbit";
     if (typeid(*g) == typeid(k2200::CGraphKorim)) return "Korim";
     if (typeid(*g) == typeid(k2200::CGraphMca)) return "Mca";
     if (typeid(*g) == typeid(k2200::CGraphFresp)) return "Fresp";
@@ -65,7 +67,7 @@ const Row kRows[] = {
     {56, "Time", "Time"},          {7, "Time", "Time"},           {47, "Time", "Time"},
     {4, "Spectrum", "SpectrumViews"}, {13, "Spectrum", "SpectrumViews"}, {29, "Spectrum", "SpectrumViews"},
     {48, "Spectrum", "SpectrumViews"}, {49, "Spectrum", "SpectrumViews"}, {54, "Spectrum", "SpectrumViews"},
-    {5, "Spectrum", "Spectrum"},
+    {5, "Spectrum", "Spectrum"},    {3, "Orbit", "Orbit"},
     {23, "Korim", "Korim"},        {52, "Korim", "Korim"},        {32, "Mca", "Mca"},
     {11, "Fresp", "Fresp"},        {19, "Octave", "Octave"},      {22, "Cepstrum", "Cepstrum"},
     {34, "Density", "Density"},    {18, "Binary", "Binary"},      {25, "Record", "Record"},
