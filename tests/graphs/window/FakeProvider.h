@@ -14,6 +14,10 @@
 #include "core/buffers/DataBuffer.h"
 #include "core/buffers/SignalBuffers.h"
 #include "core/records/MeasHeader.h"
+#include "graphs/window/GraphWnd.h"
+#include "tests/graphs/base/GraphTestSupport.h"
+#include "ui/keys/KeyPanel.h"
+#include "ui/widgets/SoftButtons.h"
 
 namespace hosttest {
 
@@ -95,5 +99,26 @@ inline void StoreReadings(k2200::DataBufferTime& b, plat::FileTime t0, int count
         b.StoreRecord(h, store, false);
     }
 }
+
+// A host window over the fake provider on the graph fixture's top window;
+// the soft buttons, the preview source and the key mode start afresh.
+class HostFixture : public graphtest::GraphFixture {
+protected:
+    void SetUp() override {
+        GraphFixture::SetUp();
+        ScreenBtnPanel.Reset(1);
+    }
+    void TearDown() override {
+        wnd.reset();
+        k2200::CGraphWnd::SetPreviewSource({});
+        HardwareKeyMode = false;
+        buffers.clear();
+        GraphFixture::TearDown();
+    }
+
+    FakeProvider provider;
+    std::vector<std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferTime>>> buffers;
+    std::unique_ptr<k2200::CGraphWnd> wnd;
+};
 
 } // namespace hosttest

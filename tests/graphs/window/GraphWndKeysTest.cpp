@@ -37,19 +37,8 @@ protected:
     }
 };
 
-class GraphWndKeysTest : public graphtest::GraphFixture {
+class GraphWndKeysTest : public hosttest::HostFixture {
 protected:
-    void SetUp() override {
-        GraphFixture::SetUp();
-        ScreenBtnPanel.Reset(1);
-    }
-    void TearDown() override {
-        wnd.reset();
-        CGraphWnd::SetPreviewSource({});
-        HardwareKeyMode = false;
-        buffers.clear();
-        GraphFixture::TearDown();
-    }
     void MakeBuffers(int count, bool withData) {
         for (int i = 0; i < count; ++i) {
             buffers.push_back(graphtest::MakeBuffer(DataType::Time, static_cast<std::uint32_t>(i + 1)));
@@ -70,9 +59,6 @@ protected:
     }
     const BtnEntry& Button(int b) const { return ScreenBtnPanel.Entry(b, 0); }
 
-    hosttest::FakeProvider provider;
-    std::vector<std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferTime>>> buffers;
-    std::unique_ptr<CGraphWnd> wnd;
 };
 
 TEST_F(GraphWndKeysTest, ModesFollowTheSelectedGraphsCapabilities) {

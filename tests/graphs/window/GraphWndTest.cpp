@@ -27,17 +27,8 @@ using k2200::HistoryPosition;
 
 constexpr plat::FileTime kHostT0 = 133'100'000'000'000'000;
 
-class GraphWndTest : public graphtest::GraphFixture {
+class GraphWndTest : public hosttest::HostFixture {
 protected:
-    void SetUp() override {
-        GraphFixture::SetUp();
-        ScreenBtnPanel.Reset(1);
-    }
-    void TearDown() override {
-        wnd.reset();
-        buffers.clear();
-        GraphFixture::TearDown();
-    }
     // count time buffers with ids 1..count, each with one reading.
     void MakeBuffers(int count, bool withData = true) {
         for (int i = 0; i < count; ++i) {
@@ -52,9 +43,6 @@ protected:
     }
     plat::Rect RectOf(int shownIndex) const { return wnd->ShownGraphs()[size_t(shownIndex)]->GetWindowRect(); }
 
-    hosttest::FakeProvider provider;
-    std::vector<std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferTime>>> buffers;
-    std::unique_ptr<CGraphWnd> wnd;
 };
 
 TEST_F(GraphWndTest, StackedLayoutSpreadsLeftoverPixels) {
