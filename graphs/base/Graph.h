@@ -32,7 +32,7 @@ class SignalView;
 class SignalWindow2D;
 
 class CGraph;
-// The host window of several graphs; none exists yet, so a graph has no host.
+// The host window of several graphs (graphs/window/GraphWnd.h).
 class CGraphWnd;
 class View;
 
@@ -135,7 +135,8 @@ public:
     bool CreateEmpty(plat::Window* parent);
     void SetBuffer(DataBuffer* buffer);
     DataBuffer* Buffer() const { return buffer; }
-    CGraphWnd* GetHostWindow() const { return nullptr; }
+    // The parent when it is a graph host window, else null.
+    CGraphWnd* GetHostWindow() const;
     void AddViewListener(ViewListener listener) { viewListeners.push_back(std::move(listener)); }
     void ClearViewListeners() { viewListeners.clear(); }
 
@@ -150,6 +151,11 @@ public:
     void Hide(int position);
     void SetCustomTitle(const std::string& text);
     void SetHostMark(bool mark) { hostMark = mark; }
+    // Repaints the title row alone (a running measuring time ticking).
+    void RepaintTitleRow();
+    // The title's running measuring time; true when its text changed.
+    bool UpdateTitleTime(int elapsedSeconds) { return timeText.Update(elapsedSeconds); }
+    int SizeClass() const { return sizeClass; }
     void ShowTemporaryMessage(const std::string& text, int milliseconds);
     // Fonts and colours of the instrument's scheme; until called the graph
     // draws with the fixed default style on white.

@@ -97,6 +97,13 @@ void CGraph::UpdateSpeedText() {
         speedText = "-" + ui::GetSpeedUnitName();
 }
 
+void CGraph::RepaintTitleRow() {
+    if (!placed || titleRect.IsEmpty()) return;
+    MemDc().FillRect(titleRect, backgroundColour);
+    DrawTitle();
+    Invalidate();
+}
+
 void CGraph::DrawTitle() {
     plat::Dc& dc = MemDc();
     dc.SetTextAlign(plat::TA_LEFT | plat::TA_TOP);

@@ -4,6 +4,7 @@
 
 #include "core/buffers/DataBuffer.h"
 #include "graphs/base/Graph.h"
+#include "graphs/window/GraphWnd.h"
 #include "settings/store/InstrumentGlobals.h"
 
 namespace k2200 {
@@ -126,8 +127,8 @@ bool CGraph::ShowProperties() {
         setup.historyView = HistoryPosition::Global().historyView;
         const DataCellTypeParam& cell = buffer->CellParams();
         setup.dynamicType = !cell.IsStaticType() && !cell.IsBinaryInput();
-        // No host window exists yet to show the history.
-        setup.hostShowsHistory = false;
+        const CGraphWnd* host = GetHostWindow();
+        setup.hostShowsHistory = host && host->ShowsHistory();
         setup.settings = buffer->Item().Cell().graph;
     }
     GraphPropertiesResult result;

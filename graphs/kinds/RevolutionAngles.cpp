@@ -1,6 +1,7 @@
 #include "graphs/kinds/RevolutionAngles.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <numbers>
 
 namespace k2200 {

@@ -1,0 +1,50 @@
+#pragma once
+// The buffer set a screen's graph host window shows: the buffers of the
+// actual measurement and of the stored history, the history's time range and
+// the edits the window asks for. The analyser's project holder implements it;
+// the window never owns the buffers.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Time.h"
+
+namespace k2200 {
+
+class DataBuffer;
+class DataCellTypeParam;
+class k2200_item;
+
+class IBuffersProvider {
+public:
+    virtual ~IBuffersProvider() = default;
+
+    // Null when there is no such set.
+    virtual const std::vector<DataBuffer*>* GetActualBuffers() = 0;
+    virtual const std::vector<DataBuffer*>* GetTrendBuffers() = 0;
+    // first = the largest time and last = 0, then every history buffer
+    // widens them (an empty history leaves first > last).
+    virtual void GetTimeRange(plat::FileTime& first, plat::FileTime& last) = 0;
+    // The earliest reading time after t in any history buffer; false when
+    // there is none.
+    virtual bool NextReadingTime(plat::FileTime t, plat::FileTime& out) = 0;
+    // The latest reading time before t; false when there is none.
+    virtual bool PreviousReadingTime(plat::FileTime t, plat::FileTime& out) = 0;
+    // A buffer for the item placed behind buffer afterId (0: at the end);
+    // an empty name is built from the item's cell. Null when none was added.
+    virtual DataBuffer* AddMeasurement(const k2200_item& item, std::uint32_t afterId, const std::string& name,
+                                       int extra) = 0;
+    virtual void RemoveBuffer(std::uint32_t id) = 0;
+    // The buffer's cell changed; the buffer that shows it now, or null.
+    virtual DataBuffer* ReplaceCell(const DataCellTypeParam& params, std::uint32_t id, bool renew) = 0;
+    // In both lists.
+    virtual void SwapBuffers(std::uint32_t id1, std::uint32_t id2) = 0;
+    // The list entries of that reading time count as deleted.
+    virtual void MarkDeleted(plat::FileTime time) = 0;
+    virtual std::string GetProjectName() = 0;
+    // The graphs show stored history (the run-up module; the route module
+    // when its current item says so).
+    virtual bool ShowsHistory() = 0;
+};
+
+} // namespace k2200
