@@ -51,6 +51,7 @@ class Instrument {
 public:
     static constexpr size_t kRecentBearingCapacity = 10;
     static constexpr size_t kPhaseShiftCapacity = 5;
+    static constexpr size_t kRecentFrequencyCapacity = 5;
     static constexpr size_t kMcaSensorCount = 4;
     static constexpr uint8_t kBrandCount = 7;
 
@@ -202,6 +203,8 @@ public:
     void AddRecentBearing(const k2200::BearingParams& bearing);
     // The same rule for a phase-shift frequency.
     void AddPhaseShiftFrequency(double hz);
+    // The same rule for a typed analysis frequency.
+    void AddRecentFrequency(double hz);
 
     // ---- measurement settings of the slots ----
     void ClearAssignedMarks();
@@ -316,6 +319,8 @@ public:
     // Oldest first.
     std::vector<k2200::BearingParams> recentBearings;
     std::vector<double> phaseShiftFrequencies;
+    // Analysis frequencies typed in the measurement dialogs, oldest first.
+    std::vector<double> recentFrequencies;
     std::array<k2200::Sensor, kMcaSensorCount> mcaSensors;
     uint32_t sourceCount = 0;
     uint32_t boardCount = 0;

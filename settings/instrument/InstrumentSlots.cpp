@@ -614,6 +614,8 @@ void Instrument::AddRecentBearing(const k2200::BearingParams& bearing) {
 
 void Instrument::AddPhaseShiftFrequency(double hz) { add_recent(phaseShiftFrequencies, hz, kPhaseShiftCapacity); }
 
+void Instrument::AddRecentFrequency(double hz) { add_recent(recentFrequencies, hz, kRecentFrequencyCapacity); }
+
 // ---- measurement settings of the slots ----
 
 void Instrument::ClearAssignedMarks() {
