@@ -20,10 +20,12 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/cells/TriggerParam.h"
 #include "core/records/BearingParams.h"
 #include "core/sensors/Sensor.h"
 #include "core/units/Unit.h"
@@ -146,6 +148,21 @@ public:
     // The units of the AC, then DC channels the cell uses (channels without a
     // description skipped), then hertz for each tacho input.
     std::vector<const k2200::Unit*> GetChannelUnits(const k2200::DataCellTypeParam& cell);
+    // The AC sensors of the AC channels the cell uses, in the cell's order
+    // (channels without a description skipped).
+    std::vector<const k2200::Sensor*> GetChannelDescriptions(const k2200::DataCellTypeParam& cell) const;
+    // The cell's first input channel (AC, else DC, else speed); -1 without one.
+    int32_t GetFirstChannel(const k2200::DataCellTypeParam& cell) const;
+    // The trigger record and run-up mode of the source that AC channel belongs
+    // to; none for a channel that is not an input of the instrument.
+    struct ChannelTrigger {
+        k2200::TriggerParam trigger;
+        int32_t runupMode = 0;
+    };
+    std::optional<ChannelTrigger> GetFirstChannelTrigger(int32_t channel) const;
+    // The instrument has the inputs the type measures: DC types need DC
+    // inputs, the speed needs a tacho; other and unknown types are allowed.
+    bool IsMeasAllowed(int32_t type) const;
     int32_t GetMaxIntegrationOrder(const k2200::DataCellTypeParam& cell);
 
     // ---- running-speed helpers ----

@@ -12,14 +12,17 @@
 #include "core/numeric/WholeMultiple.h"
 #include "core/params/ParamsConditions.h"
 #include "core/texts/CommonSection.h"
+#include "core/texts/MeasDlgSection.h"
 #include "core/texts/MessagesSection.h"
 #include "settings/instrument/Instrument.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/paramdlg/ParamDlgRows.h"
+#include "ui/text/CaptionTexts.h"
 #include "ui/text/ParamTexts.h"
 #include "ui/text/UnitTexts.h"
 
 using k2200::DataCellTypeParam;
+using k2200::texts::MeasDlg;
 using k2200::texts::Messages;
 
 namespace {
@@ -41,6 +44,21 @@ bool is_overall(int32_t rawType) { return one_of(rawType, {1, 6, 12, 15, 17, 20,
 uint8_t lowest_free(std::initializer_list<const uint8_t*> used) {
     for (uint8_t n = 0;; ++n)
         if (std::none_of(used.begin(), used.end(), [n](const uint8_t* c) { return c && *c == n; })) return n;
+}
+
+// The caption and value texts of a row; the parameter texts cover every row
+// but the extended averaging kind and the rate derived from the range.
+std::string row_label(int id, const DataCellTypeParam& p) {
+    return ui::ParamLabelToText(id == CGraphDialog::kSpecAvgEx ? CGraphDialog::kSpecAvg : id, p);
+}
+std::string row_value(int id, const DataCellTypeParam& p) {
+    if (id == CGraphDialog::kSpecAvgEx) {
+        const auto* kind = p.GetSpecAvgTypeEx();
+        return kind ? ui::AvgTypeExToText(static_cast<int32_t>(*kind), !p.IsZoom()) : std::string();
+    }
+    if (id == CGraphDialog::kSamplingFreq)
+        if (const float* fs = p.GetFsField(); fs && *fs == 0.0f) return MeasDlg.Byfmax;
+    return ui::ParamValueToText(id, p, false);
 }
 
 } // namespace
@@ -101,8 +119,7 @@ void CGraphDialog::BuildItems() {
     const int32_t subtype = static_cast<int32_t>(p.subtype);
     const bool free = subtype == 0 || subtype == DataCellTypeParam::kManualEntrySubtype || readOnly;
     const auto row = [&](int id, void* field, unsigned size, bool enabled) {
-        if (field) AddFieldRow(*this, ui::ParamLabelToText(id, p), ui::ParamValueToText(id, p, false), id, field, size,
-                               enabled);
+        if (field) AddFieldRow(*this, row_label(id, p), row_value(id, p), id, field, size, enabled);
     };
 
     if (!hideTypeItem) row(kType, &p.type, sizeof p.type, free);
@@ -115,7 +132,10 @@ void CGraphDialog::BuildItems() {
         row(kSubtype, &p.sourcetype, sizeof p.sourcetype, free);
     }
     const bool manual = p.IsManualEntry();
-    if (manual || rawType == 15) row(kManualEntry, &manualEntry, sizeof manualEntry, free);
+    if (manual || rawType == 15)
+        AddFieldRow(*this, ui::ParamLabelToText(kManualEntry, p),
+                    manualEntry ? k2200::texts::Common.Yes : k2200::texts::Common.No, kManualEntry, &manualEntry,
+                    sizeof manualEntry, free);
     if (manual) {
         row(kUnit, p.GetUnit(), sizeof(k2200::Unit), free);
         return;
@@ -162,7 +182,7 @@ void CGraphDialog::FillSubmenu(int id) {
     const auto choice = [&](auto value, const std::function<void(DataCellTypeParam&)>& set) {
         DataCellTypeParam probe = p;
         set(probe);
-        AddValueChoice(*submenu, ui::ParamValueToText(id, probe, false), value);
+        AddValueChoice(*submenu, row_value(id, probe), value);
     };
     const auto numbers = [&](auto* field, auto values) {
         if (!field) return;
@@ -173,9 +193,10 @@ void CGraphDialog::FillSubmenu(int id) {
     case kType:
     case kSubtype:
         for (int32_t t : kTypeChoices)
-            choice(t, [&](DataCellTypeParam& c) {
-                (id == kType ? c.type : c.sourcetype) = static_cast<k2200::DataType>(t);
-            });
+            if (Instrument::Global().IsMeasAllowed(t))
+                choice(t, [&](DataCellTypeParam& c) {
+                    (id == kType ? c.type : c.sourcetype) = static_cast<k2200::DataType>(t);
+                });
         break;
     case kChannel1:
     case kChannel2:
@@ -269,7 +290,7 @@ void CGraphDialog::FillSubmenu(int id) {
         // Deriving the rate needs a frequency range to derive it from.
         const float* fmax = resultRecord.typeParam.GetFmax();
         MyListItem byFmax;
-        byFmax.label = ui::ParamValueToText(kSamplingFreq, resultRecord.typeParam, true);
+        byFmax.label = MeasDlg.Byfmax;
         const float zero = 0.0f;
         byFmax.valueBytes = &zero;
         byFmax.valueSize = sizeof zero;
