@@ -153,11 +153,13 @@ public:
     std::vector<const k2200::Sensor*> GetChannelDescriptions(const k2200::DataCellTypeParam& cell) const;
     // The cell's first input channel (AC, else DC, else speed); -1 without one.
     int32_t GetFirstChannel(const k2200::DataCellTypeParam& cell) const;
-    // The trigger record and run-up mode of the source that AC channel belongs
-    // to; none for a channel that is not an input of the instrument.
+    // The trigger record (its mode word: the trigger source, 0 freerun) and
+    // the analyser's trigger mode (0 single, 1 retrig) of the source that AC
+    // channel belongs to; none for a channel that is not an input of the
+    // instrument.
     struct ChannelTrigger {
         k2200::TriggerParam trigger;
-        int32_t runupMode = 0;
+        int32_t mode = 0;
     };
     std::optional<ChannelTrigger> GetFirstChannelTrigger(int32_t channel) const;
     // The instrument has the inputs the type measures: DC types need DC

@@ -240,7 +240,7 @@ std::optional<Instrument::ChannelTrigger> Instrument::GetFirstChannelTrigger(int
     if (!slot) return std::nullopt;
     ChannelTrigger out;
     out.trigger.mode = meas_settings::Trig(slot->settings.pointOptions);
-    out.runupMode = meas_settings::RunupMode(slot->settings.pointOptions);
+    out.mode = meas_settings::TrigMode(slot->settings.pointOptions);
     return out;
 }
 

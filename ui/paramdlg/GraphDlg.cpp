@@ -122,7 +122,13 @@ void CGraphDialog::BuildItems() {
         if (field) AddFieldRow(*this, row_label(id, p), row_value(id, p), id, field, size, enabled);
     };
 
-    if (!hideTypeItem) row(kType, &p.type, sizeof p.type, free);
+    if (!hideTypeItem) {
+        // The note names the trigger the measurement will wait for.
+        Instrument& instrument = Instrument::Global();
+        const auto trigger = instrument.GetFirstChannelTrigger(instrument.GetFirstChannel(p));
+        AddFieldRow(*this, row_label(kType, p), row_value(kType, p), kType, &p.type, sizeof p.type, free,
+                    trigger ? ui::TriggerSummaryToText(&trigger->trigger.mode, trigger->mode) : std::string());
+    }
     if (rawType == 34 || rawType == 35) {
         row(kDuration, p.GetDensityDuration(), 4, free);
         if (rawType == 34) {
