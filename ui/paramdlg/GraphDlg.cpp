@@ -154,6 +154,11 @@ void CGraphDialog::BuildItems() {
     row(kUnit, p.GetUnit(), sizeof(k2200::Unit), free);
     row(kDetect, p.GetDetectType(), 4, free);
     row(kFrespResult, p.GetFrespResult(), 4, free);
+    row(43, p.GetOctResolution(), 4, free);
+    row(kEqTime, p.GetEqTime(), 4, free);
+    row(44, p.GetOctRange(), 4, free);
+    if (type == 20 || type == 21 || (type == 19 && p.GetOctRange() && static_cast<int32_t>(*p.GetOctRange()) == 0))
+        row(45, p.GetWeighting(), 4, free);
     if (type == 4 || type == 54) row(kZoom, p.GetTrueZoom(), 1, free);
     if (p.IsZoom()) row(kCenterFreq, p.GetFcenter(), 4, free);
     row(kTolmFmin, p.GetTolmFmin(), 4, free);
@@ -179,6 +184,15 @@ void CGraphDialog::BuildItems() {
     if (const double* f = p.GetFrequency(); f && *f <= 0) row(kOrder, p.GetOrder(), 4, free);
     row(kResolution, p.GetResolution(), 4, free);
     if (type == 4 || type == 29) row(kFull, p.GetFull(), 1, true);
+    // Motor-current and fault-source parameters.
+    row(kPoles, p.GetMcsaPoles(), 2, true);
+    row(kRotorBars, p.GetMcsaRotorBars(), 2, true);
+    row(kLineFreq, p.GetMcsaLineFreq(), 4, true);
+    row(kSpeedFreq, p.GetMcsaSpeedFreq(), 4, true);
+    row(56, p.GetVelFmin(), 4, free);
+    row(kVelMultiplier, p.GetVelLimitsMultiplier(), 4, true);
+    row(57, p.GetAccFmin(), 4, free);
+    row(kAccMultiplier, p.GetAccLimitsMultiplier(), 4, true);
 }
 
 void CGraphDialog::FillSubmenu(int id) {
@@ -323,7 +337,8 @@ void CGraphDialog::SelectCurrentChoice(int id) {
 
 bool CGraphDialog::IsTextEntry(int id) {
     if (type_of(workingRecord.typeParam) == 25) return id == kTriggerLevelRow;
-    return one_of(id, {kCenterFreq, kWinShift, kWinLength, kWinShift2, kWinLength2, 46, 58, 59, 61});
+    return one_of(id, {kCenterFreq, kWinShift, kWinLength, kWinShift2, kWinLength2, kEqTime, kVelMultiplier,
+                       kAccMultiplier, kBandsPerInterval});
 }
 
 int CGraphDialog::GetEditMode() {
@@ -339,6 +354,17 @@ void CGraphDialog::KeepChannelsDistinct(int id) {
     const int a = id - kChannel1, b = (a + 1) % 3, d = (a + 2) % 3;
     if (c[a] && c[b] && *c[a] == *c[b]) *c[b] = lowest_free({c[a]});
     if (c[d] && ((c[a] && *c[d] == *c[a]) || (c[b] && *c[d] == *c[b]))) *c[d] = lowest_free({c[a], c[b]});
+}
+
+void CGraphDialog::KeepLinesForOrders(int id) {
+    DataCellTypeParam& p = workingRecord.typeParam;
+    int32_t* lines = p.GetLines();
+    float* orderFmax = type_of(p) == 29 ? p.GetOrderFmax() : nullptr;
+    if (!lines || !orderFmax || *orderFmax * 4 <= static_cast<float>(*lines)) return;
+    if (id == kOrderFmax)
+        *lines = static_cast<int32_t>(*orderFmax * 4);
+    else
+        *orderFmax = static_cast<float>(*lines) * 0.25f;
 }
 
 void CGraphDialog::ApplyDependentParams(int id) {
@@ -366,15 +392,7 @@ void CGraphDialog::ApplyChoice() {
     } else {
         CopyChoiceToValue();
         KeepChannelsDistinct(id);
-        // The order spectrum needs four lines per order.
-        int32_t* lines = p.GetLines();
-        float* orderFmax = type_of(p) == 29 ? p.GetOrderFmax() : nullptr;
-        if (lines && orderFmax && *orderFmax * 4 > static_cast<float>(*lines)) {
-            if (id == kOrderFmax)
-                *lines = static_cast<int32_t>(*orderFmax * 4);
-            else
-                *orderFmax = static_cast<float>(*lines) * 0.25f;
-        }
+        KeepLinesForOrders(id);
         if (id == kSamplingFreq) p.LimitFmaxToFs();
         ApplyDependentParams(id);
     }
@@ -437,6 +455,37 @@ void CGraphDialog::ApplyText(const std::string& text, int id) {
         break;
     case kFrequency:
         if (double* f = p.GetFrequency()) *f = number / factor;
+        break;
+    case kEqTime:
+        if (int32_t* t = p.GetEqTime()) {
+            *t = std::max(LenientInteger(text), 1);
+            if (*t > kEqTimeMax) {
+                ShowMustBeLessOrEq(row_label(kEqTime, p), text, std::to_string(kEqTimeMax));
+                *t = kEqTimeMax;
+            }
+        }
+        break;
+    case kVelMultiplier:
+    case kAccMultiplier:
+        if (float* m = id == kVelMultiplier ? p.GetVelLimitsMultiplier() : p.GetAccLimitsMultiplier(); m && isNumber)
+            *m = static_cast<float>(number);
+        break;
+    case kBandsPerInterval:
+        if (uint32_t* b = p.GetBandsPerInterval(); b && isNumber) *b = static_cast<uint32_t>(LenientInteger(text));
+        break;
+    case kPoles:
+        // Typed as poles, kept as pole pairs.
+        if (uint16_t* pairs = p.GetMcsaPoles(); pairs && isNumber)
+            *pairs = static_cast<uint16_t>(LenientInteger(text) / 2);
+        break;
+    case kRotorBars:
+        if (uint16_t* bars = p.GetMcsaRotorBars(); bars && isNumber) *bars = static_cast<uint16_t>(LenientInteger(text));
+        break;
+    case kLineFreq:
+        if (float* f = p.GetMcsaLineFreq(); f && isNumber) *f = static_cast<float>(number / factor);
+        break;
+    case kSpeedFreq:
+        if (float* f = p.GetMcsaSpeedFreq(); f && isNumber) *f = static_cast<float>(number / ui::GetSpeedUnitFactor());
         break;
     default: break;
     }

@@ -31,9 +31,12 @@ public:
         kZoom = 18, kCenterFreq = 19, kTolmFs = 20, kSamples = 21, kLines = 22, kSpecAvg = 23, kSpecAvgEx = 24,
         kStatAvg = 25, kAvgNum = 26, kOverlap = 27, kUnit = 28, kOrders = 29, kOrderFmax = 30, kOrder = 31,
         kResolution = 32, kFrespResult = 33, kWindow = 34, kWinShift = 35, kWinLength = 36, kWindow2 = 37,
-        kWinShift2 = 38, kWinLength2 = 39, kTrigControl = 40, kManualEntry = 41, kFrequency = 47, kFull = 48,
-        kSamplingFreq = 62,
+        kWinShift2 = 38, kWinLength2 = 39, kTrigControl = 40, kManualEntry = 41, kEqTime = 46, kFrequency = 47,
+        kFull = 48, kPoles = 51, kRotorBars = 52, kLineFreq = 53, kSpeedFreq = 54, kVelMultiplier = 58,
+        kAccMultiplier = 59, kBandsPerInterval = 61, kSamplingFreq = 62,
     };
+    // The longest equivalent-level time, in seconds.
+    static constexpr int32_t kEqTimeMax = 100000;
 
     CGraphDialog();
     ~CGraphDialog() override;
@@ -55,6 +58,9 @@ public:
     // Moves the other channels off the one just chosen, to the lowest free
     // numbers.
     void KeepChannelsDistinct(int id);
+    // The order spectrum needs four lines per order: a larger highest order
+    // raises the lines, fewer lines lower the highest order.
+    void KeepLinesForOrders(int id);
     // The resolution that follows the orders record or the order.
     void ApplyDependentParams(int id);
 

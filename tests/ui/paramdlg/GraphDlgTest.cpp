@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/params/ParamsConditions.h"
@@ -266,6 +267,78 @@ TEST_F(GraphDlgTest, ManualEntrySwitchSetsTheSubtype) {
         ASSERT_TRUE(dlg.DoModal());
         EXPECT_EQ(static_cast<int32_t>(dlg.Result().typeParam.subtype), on ? 1000 : 0);
         EXPECT_EQ(Has(rows, G::kChannel1), !on);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GraphDlgTest, OrderSpectrumKeepsFourLinesPerOrder) {
+    struct Case {
+        int id;
+        int32_t lines;
+        float orders;
+        int32_t expectedLines;
+        float expectedOrders;
+    };
+    const Case cases[] = {
+        {G::kOrderFmax, 400, 200.0f, 800, 200.0f},  // a larger order raises the lines
+        {G::kLines, 400, 200.0f, 400, 100.0f},      // fewer lines lower the order
+        {G::kLines, 800, 100.0f, 800, 100.0f},      // enough lines: nothing moves
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id * 10000 + c.lines);
+        ProbeDialog dlg;
+        dlg.workingRecord = CellOfType(DataType::OrderSpectrum);
+        auto& p = dlg.workingRecord.typeParam;
+        ASSERT_NE(p.GetLines(), nullptr);
+        ASSERT_NE(p.GetOrderFmax(), nullptr);
+        *p.GetLines() = c.lines;
+        *p.GetOrderFmax() = c.orders;
+        dlg.KeepLinesForOrders(c.id);
+        EXPECT_EQ(*p.GetLines(), c.expectedLines);
+        EXPECT_FLOAT_EQ(*p.GetOrderFmax(), c.expectedOrders);
+    }
+}
+
+TEST_F(GraphDlgTest, OrdersRecordAndOrderSetTheResolution) {
+    ProbeDialog dlg;
+    dlg.workingRecord = CellOfType(DataType::Orders);
+    auto& p = dlg.workingRecord.typeParam;
+    ASSERT_NE(p.GetOrdersParam(), nullptr);
+    ASSERT_NE(p.GetResolution(), nullptr);
+    for (const bool half : {true, false}) {
+        p.GetOrdersParam()->halfOrder = half;
+        dlg.ApplyDependentParams(G::kOrders);
+        EXPECT_EQ(*p.GetResolution(), half ? 8u : 4u);
+    }
+}
+
+TEST_F(GraphDlgTest, EquivalentTimeAboveItsLimitIsToldAndStoredAsTheLimit) {
+    DataCell cell = CellOfType(DataType::EqSoundLevel);
+    ASSERT_NE(cell.typeParam.GetEqTime(), nullptr);
+    G dlg;
+    dlg.Init(cell, &k2200::params_conditions(), false);
+    TypeInto(dlg, G::kEqTime, "250000");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0], "Error|Time [seconds]: must be less or equal to 100000");
+    // The limit is what is committed, when the parameter rules take it.
+    EXPECT_LE(*dlg.Result().typeParam.GetEqTime(), G::kEqTimeMax);
+}
+
+TEST_F(GraphDlgTest, TypedPolesAreKeptAsPolePairsAndNonNumbersChangeNothing) {
+    DataCell cell = DataCell::Default();
+    cell.typeParam.SetType(DataType::Mcsa, 0, true);
+    ASSERT_NE(cell.typeParam.GetMcsaPoles(), nullptr);
+    const uint16_t before = *cell.typeParam.GetMcsaPoles();
+    // The working copy holds what was read, whatever the check then says.
+    for (const auto& [text, expected] : {std::pair<const char*, uint16_t>{"x", before}, {"8", 4}}) {
+        SCOPED_TRACE(text);
+        ProbeDialog dlg;
+        dlg.Init(cell, &k2200::params_conditions(), false);
+        TypeInto(dlg, G::kPoles, text);
+        EXPECT_EQ(*dlg.workingRecord.typeParam.GetMcsaPoles(), expected);
     }
 }
 
