@@ -20,10 +20,12 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/cells/TriggerParam.h"
 #include "core/records/BearingParams.h"
 #include "core/sensors/Sensor.h"
 #include "core/units/Unit.h"
@@ -51,6 +53,7 @@ class Instrument {
 public:
     static constexpr size_t kRecentBearingCapacity = 10;
     static constexpr size_t kPhaseShiftCapacity = 5;
+    static constexpr size_t kRecentFrequencyCapacity = 5;
     static constexpr size_t kMcaSensorCount = 4;
     static constexpr uint8_t kBrandCount = 7;
 
@@ -145,6 +148,23 @@ public:
     // The units of the AC, then DC channels the cell uses (channels without a
     // description skipped), then hertz for each tacho input.
     std::vector<const k2200::Unit*> GetChannelUnits(const k2200::DataCellTypeParam& cell);
+    // The AC sensors of the AC channels the cell uses, in the cell's order
+    // (channels without a description skipped).
+    std::vector<const k2200::Sensor*> GetChannelDescriptions(const k2200::DataCellTypeParam& cell) const;
+    // The cell's first input channel (AC, else DC, else speed); -1 without one.
+    int32_t GetFirstChannel(const k2200::DataCellTypeParam& cell) const;
+    // The trigger record (its mode word: the trigger source, 0 freerun) and
+    // the analyser's trigger mode (0 single, 1 retrig) of the source that AC
+    // channel belongs to; none for a channel that is not an input of the
+    // instrument.
+    struct ChannelTrigger {
+        k2200::TriggerParam trigger;
+        int32_t mode = 0;
+    };
+    std::optional<ChannelTrigger> GetFirstChannelTrigger(int32_t channel) const;
+    // The instrument has the inputs the type measures: DC types need DC
+    // inputs, the speed needs a tacho; other and unknown types are allowed.
+    bool IsMeasAllowed(int32_t type) const;
     int32_t GetMaxIntegrationOrder(const k2200::DataCellTypeParam& cell);
 
     // ---- running-speed helpers ----
@@ -202,6 +222,8 @@ public:
     void AddRecentBearing(const k2200::BearingParams& bearing);
     // The same rule for a phase-shift frequency.
     void AddPhaseShiftFrequency(double hz);
+    // The same rule for a typed analysis frequency.
+    void AddRecentFrequency(double hz);
 
     // ---- measurement settings of the slots ----
     void ClearAssignedMarks();
@@ -316,6 +338,8 @@ public:
     // Oldest first.
     std::vector<k2200::BearingParams> recentBearings;
     std::vector<double> phaseShiftFrequencies;
+    // Analysis frequencies typed in the measurement dialogs, oldest first.
+    std::vector<double> recentFrequencies;
     std::array<k2200::Sensor, kMcaSensorCount> mcaSensors;
     uint32_t sourceCount = 0;
     uint32_t boardCount = 0;

@@ -220,6 +220,36 @@ std::vector<const k2200::Unit*> Instrument::GetChannelUnits(const k2200::DataCel
     return units;
 }
 
+std::vector<const k2200::Sensor*> Instrument::GetChannelDescriptions(const k2200::DataCellTypeParam& cell) const {
+    std::vector<const k2200::Sensor*> sensors;
+    for (const uint8_t ch : cell.GetAcChannels())
+        if (ch < GetAcChannelTotal())
+            if (const k2200::Sensor* sensor = GetAcChannel(ch)) sensors.push_back(sensor);
+    return sensors;
+}
+
+int32_t Instrument::GetFirstChannel(const k2200::DataCellTypeParam& cell) const {
+    for (const auto& channels : {cell.GetAcChannels(), cell.GetDcChannels(), cell.GetSpeedChannels()})
+        if (!channels.empty()) return channels.front();
+    return -1;
+}
+
+std::optional<Instrument::ChannelTrigger> Instrument::GetFirstChannelTrigger(int32_t channel) const {
+    if (channel < 0 || static_cast<uint32_t>(channel) >= GetAcChannelTotal() || acPerBoard == 0) return std::nullopt;
+    SourceSlot* slot = GetSlot(static_cast<uint32_t>(channel) / acPerBoard);
+    if (!slot) return std::nullopt;
+    ChannelTrigger out;
+    out.trigger.mode = meas_settings::Trig(slot->settings.pointOptions);
+    out.mode = meas_settings::TrigMode(slot->settings.pointOptions);
+    return out;
+}
+
+bool Instrument::IsMeasAllowed(int32_t type) const {
+    if (k2200::data_type_is_dc(type)) return GetDcChannelTotal() > 0;
+    if (k2200::data_type_is_speed(type)) return GetTachoCount() > 0;
+    return true;
+}
+
 int32_t Instrument::GetMaxIntegrationOrder(const k2200::DataCellTypeParam& cell) {
     if (!cell.HasTrigger()) return 0;
     const std::vector<const k2200::Unit*> units = GetChannelUnits(cell);
@@ -613,6 +643,8 @@ void Instrument::AddRecentBearing(const k2200::BearingParams& bearing) {
 }
 
 void Instrument::AddPhaseShiftFrequency(double hz) { add_recent(phaseShiftFrequencies, hz, kPhaseShiftCapacity); }
+
+void Instrument::AddRecentFrequency(double hz) { add_recent(recentFrequencies, hz, kRecentFrequencyCapacity); }
 
 // ---- measurement settings of the slots ----
 

@@ -9,6 +9,7 @@
 #include "core/params/ParamsConditions.h"
 #include "settings/instrument/Instrument.h"
 #include "ui/paramdlg/ParamErrors.h"
+#include "ui/text/CaptionTexts.h"
 
 namespace {
 
@@ -256,5 +257,17 @@ void MeasParamsDlg::GetCell(k2200::DataCellTypeParam& cell, bool& allChannels) c
 
 void MeasParamsDlg::BuildParams(k2200::ParamList& out) {
     if (!conditions_) conditions_ = std::make_shared<k2200::ParamsConditions>();
+    // The averaging checks and the type row follow the trigger of the source
+    // the measurement's first channel belongs to.
+    Instrument& instrument = Instrument::Global();
+    const auto trigger = instrument.GetFirstChannelTrigger(instrument.GetFirstChannel(cell_));
+    if (trigger) {
+        trigger_ = trigger->trigger;
+        conditions_->averagingLimits = &trigger_;
+        std::string summary = ui::TriggerSummaryToText(&trigger_.mode, trigger->mode);
+        if (summary != conditions_->typeChoiceText) conditions_->typeChoiceText = std::move(summary);
+    } else {
+        conditions_->averagingLimits = nullptr;
+    }
     out = cell_.BuildParamList(conditions_);
 }

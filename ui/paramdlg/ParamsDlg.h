@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/cells/DataCellTypeParam.h"
+#include "core/cells/TriggerParam.h"
 #include "core/params/ParamBase.h"
 #include "ui/dialogs/ModalParamDlg.h"
 
@@ -80,4 +81,6 @@ private:
     k2200::DataCellTypeParam cell_;
     bool allChannels_ = false;
     std::shared_ptr<k2200::ParamsConditions> conditions_;
+    // The first channel's trigger, which the conditions point to.
+    k2200::TriggerParam trigger_;
 };

@@ -472,3 +472,45 @@ TEST_F(SlotsTest, PoolStopsWhenNoBoardNamesADevice) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SlotsTest, FirstChannelItsDescriptionAndItsSourcesTrigger) {
+    I().InitCnt(1, 2);  // AC channels 0-3 on slot 0, 4-7 on slot 1
+    k2200::PlaceOptions& second = Slot(1).settings.pointOptions;
+    meas_settings::Trig(second) = 4;      // tacho
+    meas_settings::TrigMode(second) = 1;  // retrig
+    k2200::Sensor sensor;
+    sensor.name = "on five";
+    I().SetAcChannel(5, &sensor);
+
+    k2200::DataCellTypeParam spectrum = celltest::cell_of_type(4);
+    *spectrum.GetChannel1() = 5;
+    EXPECT_EQ(I().GetFirstChannel(spectrum), 5);
+    const auto descriptions = I().GetChannelDescriptions(spectrum);
+    ASSERT_EQ(descriptions.size(), 1u);
+    EXPECT_EQ(descriptions[0]->name, "on five");
+    const auto trigger = I().GetFirstChannelTrigger(5);
+    ASSERT_TRUE(trigger.has_value());
+    EXPECT_EQ(trigger->trigger.mode, 4);
+    EXPECT_EQ(trigger->mode, 1);
+
+    // Channels that are not inputs of the instrument have no trigger and no
+    // description (not slot 0's).
+    for (int32_t channel : {-1, 8, 200}) EXPECT_FALSE(I().GetFirstChannelTrigger(channel).has_value()) << channel;
+    *spectrum.GetChannel1() = 9;
+    EXPECT_TRUE(I().GetChannelDescriptions(spectrum).empty());
+}
+
+TEST_F(SlotsTest, MeasurementTypesNeedTheirInputs) {
+    I().InitCnt(1, 1);
+    EXPECT_TRUE(I().IsMeasAllowed(4));
+    EXPECT_EQ(I().IsMeasAllowed(15), I().GetDcChannelTotal() > 0);
+    EXPECT_TRUE(I().IsMeasAllowed(6));
+    EXPECT_TRUE(I().IsMeasAllowed(9999)) << "an unknown type is not refused";
+    I().ReleaseSlots();
+    EXPECT_FALSE(I().IsMeasAllowed(6)) << "no tacho without slots";
+    EXPECT_FALSE(I().IsMeasAllowed(15));
+}
+
+} // namespace

@@ -1,0 +1,345 @@
+#include "ui/paramdlg/GraphDlg.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/params/ParamsConditions.h"
+#include "core/streams/StreamMem.h"
+#include "platform/gui/Image.h"
+#include "core/units/UnitTable.h"
+#include "settings/instrument/Instrument.h"
+#include "tests/ui/paramdlg/ParamDlgFixture.h"
+#include "ui/paramdlg/ParamDlgRows.h"
+
+namespace {
+
+using k2200::DataCell;
+using k2200::DataType;
+using G = CGraphDialog;
+
+// The stored bytes of a record: what "untouched" means for a caller.
+std::vector<uint8_t> BytesOf(const DataCell& cell) {
+    std::vector<uint8_t> out;
+    k2200::StreamMem s;
+    s.OpenVector(&out);
+    EXPECT_TRUE(cell.Write(s));
+    return out;
+}
+
+DataCell CellOfType(DataType type) {
+    DataCell cell = DataCell::Default();
+    cell.typeParam.ChangeType(type, Instrument::Global().CreateParamsConditions(false), true);
+    return cell;
+}
+
+// Exposes the working copy for the dependent-change cases.
+class ProbeDialog : public CGraphDialog {
+public:
+    using CGraphDialog::workingRecord;
+};
+
+class GraphDlgTest : public paramdlgtest::ParamDlgTest {
+protected:
+    void SetUp() override {
+        paramdlgtest::ParamDlgTest::SetUp();
+        StartDialogs();
+        Instrument::Global().InitCnt(1, 1);
+    }
+    void TearDown() override {
+        Instrument::Global().recentFrequencies.clear();
+        paramdlgtest::ParamDlgTest::TearDown();
+    }
+    // The rows a dialog over cell shows, and which of them can be selected;
+    // keep (when set) saves the screen as a PNG there.
+    paramdlgtest::Rows Shown(const DataCell& cell, bool viewOnly, std::vector<bool>* enabled = nullptr,
+                             const char* png = nullptr) {
+        G dlg;
+        dlg.Init(cell, &k2200::params_conditions(), viewOnly);
+        paramdlgtest::Rows rows;
+        script.At(5, [&] {
+            rows = RowsOf(dlg);
+            if (enabled)
+                for (unsigned i = 0; i < dlg.GetCount(); ++i) enabled->push_back(dlg.IsCellSelectable(i));
+            if (const char* keep = std::getenv("K2200_KEEP_PNG"); keep && png)
+                plat::save_png(desktop->ScreenFrame(), std::string(keep) + "/" + png);
+            Key(plat::VK_ESCAPE);
+        });
+        dlg.DoModal();
+        return rows;
+    }
+    static bool Has(const paramdlgtest::Rows& r, int id) {
+        return std::find(r.ids.begin(), r.ids.end(), id) != r.ids.end();
+    }
+};
+
+TEST_F(GraphDlgTest, ManualEntryShowsTypeManualEntryAndUnitOnly) {
+    DataCell cell = CellOfType(DataType::Wideband);
+    cell.typeParam.subtype = static_cast<k2200::QR7_Subtype>(k2200::DataCellTypeParam::kManualEntrySubtype);
+    const paramdlgtest::Rows rows = Shown(cell, false);
+    EXPECT_EQ(rows.ids, (std::vector<int>{G::kType, G::kManualEntry, G::kUnit, 0}));
+    EXPECT_EQ(rows.values[1], "yes");
+}
+
+TEST_F(GraphDlgTest, RowsOfASpectrumAndTheirOrder) {
+    const paramdlgtest::Rows rows = Shown(CellOfType(DataType::Spec), false, nullptr, "graph_dialog_spectrum.png");
+    ASSERT_FALSE(rows.ids.empty());
+    EXPECT_EQ(rows.ids.front(), G::kType);
+    EXPECT_EQ(rows.ids.back(), 0) << "the Save row closes the list";
+    // Channel, its window, unit, zoom, then the band and the line rows.
+    const std::vector<int> order{G::kChannel1, G::kWindow, G::kUnit, G::kZoom, G::kFmin, G::kFmax, G::kLines,
+                                 G::kSpecAvgEx, G::kAvgNum, G::kFull};
+    size_t at = 0;
+    for (int id : order) {
+        const auto it = std::find(rows.ids.begin() + static_cast<long>(at), rows.ids.end(), id);
+        ASSERT_NE(it, rows.ids.end()) << "row " << id << " missing or out of order";
+        at = static_cast<size_t>(it - rows.ids.begin());
+    }
+    EXPECT_FALSE(Has(rows, G::kChannel2)) << "a one-channel spectrum";
+    for (size_t i = 0; i + 1 < rows.ids.size(); ++i) {
+        SCOPED_TRACE(rows.ids[i]);
+        EXPECT_EQ(rows.labels[i].find("???"), std::string::npos);
+        EXPECT_EQ(rows.values[i].find("???"), std::string::npos);
+    }
+    EXPECT_FALSE(Has(rows, G::kManualEntry));
+}
+
+TEST_F(GraphDlgTest, PresetRowsAreGreyButChannelsStayOpenAndViewOnlyEnablesAll) {
+    DataCell cell = CellOfType(DataType::Spec);
+    cell.typeParam.subtype = static_cast<k2200::QR7_Subtype>(7);
+    std::vector<bool> enabled;
+    const paramdlgtest::Rows rows = Shown(cell, false, &enabled);
+    for (size_t i = 0; i + 1 < rows.ids.size(); ++i) {
+        SCOPED_TRACE(rows.ids[i]);
+        const bool always = rows.ids[i] == G::kChannel1 || rows.ids[i] == G::kFull;
+        EXPECT_EQ(enabled[i], always);
+    }
+    std::vector<bool> viewOnly;
+    Shown(cell, true, &viewOnly);
+    EXPECT_EQ(std::count(viewOnly.begin(), viewOnly.end(), false), 0);
+}
+
+TEST_F(GraphDlgTest, ExponentialAveragingOpensLinearAndIsPartOfTheResult) {
+    DataCell cell = CellOfType(DataType::Spec);
+    auto* avg = cell.typeParam.GetSpecAvgTypeEx();
+    ASSERT_NE(avg, nullptr);
+    *avg = k2200::SpecAveragingTypesEx::Exponential;
+    G dlg;
+    dlg.Init(cell, &k2200::params_conditions(), false);
+    script.At(5, [&] { Key(plat::VK_LEFT); });
+    ASSERT_TRUE(dlg.DoModal());
+    DataCell out;
+    dlg.GetResult(out);
+    EXPECT_EQ(*out.typeParam.GetSpecAvgTypeEx(), k2200::SpecAveragingTypesEx::Linear);
+}
+
+TEST_F(GraphDlgTest, LowerBandLimitClampedOnlyWhereTheChannelIsIntegrated) {
+    const k2200::Unit velocity(k2200::kUnitMeterPerSecond, kPrefixMilliIndex);
+    struct Case {
+        k2200::Unit sensor;
+        float fmin, expected;
+    };
+    const Case cases[] = {
+        {k2200::kG, 0.5f, 1.0f},            // acceleration to velocity: raised
+        {k2200::kG, 20000.0f, 12800.0f},    // and lowered to the largest
+        {velocity, 0.5f, 0.5f},             // no integration: kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fmin);
+        k2200::Sensor sensor = *Instrument::Global().GetAcChannel(0);
+        sensor.unit = c.sensor;
+        Instrument::Global().SetAcChannel(0, &sensor);
+        DataCell cell = CellOfType(DataType::Spec);
+        cell.typeParam.SetUnit(&velocity);
+        ASSERT_NE(cell.typeParam.GetFmin(), nullptr);
+        *cell.typeParam.GetFmin() = c.fmin;
+        G dlg;
+        dlg.Init(cell, &k2200::params_conditions(), false);
+        script.At(5, [&] { Key(plat::VK_ESCAPE); });
+        dlg.DoModal();
+        EXPECT_FLOAT_EQ(*dlg.Result().typeParam.GetFmin(), c.expected);
+    }
+}
+
+TEST_F(GraphDlgTest, ChosenChannelPushesTheOthersToTheLowestFreeNumbers) {
+    struct Case {
+        int id;
+        uint8_t c1, c2, expected1, expected2;
+    };
+    const Case cases[] = {
+        {G::kChannel1, 2, 2, 2, 0},
+        {G::kChannel1, 0, 0, 0, 1},
+        {G::kChannel2, 1, 1, 0, 1},
+        {G::kChannel1, 1, 3, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id * 100 + c.c1 * 10 + c.c2);
+        ProbeDialog dlg;
+        dlg.workingRecord = CellOfType(DataType::Fresp);
+        auto& p = dlg.workingRecord.typeParam;
+        ASSERT_NE(p.GetChannel2(), nullptr);
+        *p.GetChannel1() = c.c1;
+        *p.GetChannel2() = c.c2;
+        dlg.KeepChannelsDistinct(c.id);
+        EXPECT_EQ(*p.GetChannel1(), c.expected1);
+        EXPECT_EQ(*p.GetChannel2(), c.expected2);
+    }
+}
+
+TEST_F(GraphDlgTest, TypedFrequenciesBecomeRecentNewestLastWithoutRepeats) {
+    DataCell cell = CellOfType(DataType::Aps);
+    ASSERT_NE(cell.typeParam.GetFrequency(), nullptr);
+    for (const char* text : {"50", "60", "50"}) {
+        G dlg;
+        dlg.Init(cell, &k2200::params_conditions(), false);
+        TypeInto(dlg, G::kFrequency, text);
+    }
+    EXPECT_EQ(Instrument::Global().recentFrequencies, (std::vector<double>{60.0, 50.0}));
+}
+
+TEST_F(GraphDlgTest, RefusedTypedValueShowsErrorAndKeepsTheCommittedRecord) {
+    DataCell cell = CellOfType(DataType::Spec);
+    const float fmax = *cell.typeParam.GetFmax();
+    G dlg;
+    dlg.Init(cell, &k2200::params_conditions(), false);
+    TypeInto(dlg, G::kFmax, "-5");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].substr(0, 6), "Error|");
+    EXPECT_FLOAT_EQ(*dlg.Result().typeParam.GetFmax(), fmax);
+}
+
+TEST_F(GraphDlgTest, TypedAveragesBelowOneStoreOne) {
+    for (const char* text : {"0", "-3", "abc"}) {
+        SCOPED_TRACE(text);
+        G dlg;
+        dlg.Init(CellOfType(DataType::Spec), &k2200::params_conditions(), false);
+        TypeInto(dlg, G::kAvgNum, text);
+        EXPECT_EQ(*dlg.Result().typeParam.GetAvgNum(), 1u);
+    }
+}
+
+TEST_F(GraphDlgTest, OpenerCopiesBackOnlyOnOk) {
+    DataCell record = CellOfType(DataType::Spec);
+    *record.typeParam.GetAvgNum() = 4;
+    const std::vector<uint8_t> before = BytesOf(record);
+    const auto run = [&](int closingKey) {
+        script.At(5, [] {
+            if (auto* dlg = dynamic_cast<G*>(plat::Desktop::Current()->GetFocus())) dlg->ApplyText("8", G::kAvgNum);
+        });
+        script.At(30, [this, closingKey] { Key(closingKey); });
+        return RunGraphDialog(record, false);
+    };
+    EXPECT_FALSE(run(plat::VK_ESCAPE));
+    EXPECT_EQ(BytesOf(record), before) << "Cancel leaves the caller's record byte-equal";
+    EXPECT_TRUE(run(plat::VK_LEFT));
+    EXPECT_EQ(*record.typeParam.GetAvgNum(), 8u);
+}
+
+} // namespace
+
+namespace {
+
+// Manual Entry "no" makes the record user-defined and shows every row again;
+// "yes" makes it a hand-entered value.
+TEST_F(GraphDlgTest, ManualEntrySwitchSetsTheSubtype) {
+    // An overall value entered by hand is switched off; a DC value, whose
+    // row shows either way, is switched on.
+    DataCell manual = CellOfType(DataType::Wideband);
+    manual.typeParam.subtype = static_cast<k2200::QR7_Subtype>(k2200::DataCellTypeParam::kManualEntrySubtype);
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        DataCell cell = on ? CellOfType(DataType::Dc) : manual;
+        G dlg;
+        dlg.Init(cell, &k2200::params_conditions(), false);
+        paramdlgtest::Rows rows;
+        script.At(5, [&] {
+            // The row's list ("yes", "no") opens on the current value.
+            dlg.SetCurSel(1);
+            Key(plat::VK_RETURN);
+        });
+        script.At(15, [&, on] {
+            Key(on ? plat::VK_UP : plat::VK_DOWN);
+            Key(plat::VK_RETURN);
+        });
+        script.At(25, [&] { rows = RowsOf(dlg); Key(plat::VK_LEFT); });
+        ASSERT_TRUE(dlg.DoModal());
+        EXPECT_EQ(static_cast<int32_t>(dlg.Result().typeParam.subtype), on ? 1000 : 0);
+        EXPECT_EQ(Has(rows, G::kChannel1), !on);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GraphDlgTest, OrderSpectrumKeepsFourLinesPerOrder) {
+    struct Case {
+        int id;
+        int32_t lines;
+        float orders;
+        int32_t expectedLines;
+        float expectedOrders;
+    };
+    const Case cases[] = {
+        {G::kOrderFmax, 400, 200.0f, 800, 200.0f},  // a larger order raises the lines
+        {G::kLines, 400, 200.0f, 400, 100.0f},      // fewer lines lower the order
+        {G::kLines, 800, 100.0f, 800, 100.0f},      // enough lines: nothing moves
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id * 10000 + c.lines);
+        ProbeDialog dlg;
+        dlg.workingRecord = CellOfType(DataType::OrderSpectrum);
+        auto& p = dlg.workingRecord.typeParam;
+        ASSERT_NE(p.GetLines(), nullptr);
+        ASSERT_NE(p.GetOrderFmax(), nullptr);
+        *p.GetLines() = c.lines;
+        *p.GetOrderFmax() = c.orders;
+        dlg.KeepLinesForOrders(c.id);
+        EXPECT_EQ(*p.GetLines(), c.expectedLines);
+        EXPECT_FLOAT_EQ(*p.GetOrderFmax(), c.expectedOrders);
+    }
+}
+
+TEST_F(GraphDlgTest, OrdersRecordAndOrderSetTheResolution) {
+    ProbeDialog dlg;
+    dlg.workingRecord = CellOfType(DataType::Orders);
+    auto& p = dlg.workingRecord.typeParam;
+    ASSERT_NE(p.GetOrdersParam(), nullptr);
+    ASSERT_NE(p.GetResolution(), nullptr);
+    for (const bool half : {true, false}) {
+        p.GetOrdersParam()->halfOrder = half;
+        dlg.ApplyDependentParams(G::kOrders);
+        EXPECT_EQ(*p.GetResolution(), half ? 8u : 4u);
+    }
+}
+
+TEST_F(GraphDlgTest, EquivalentTimeAboveItsLimitIsToldAndStoredAsTheLimit) {
+    DataCell cell = CellOfType(DataType::EqSoundLevel);
+    ASSERT_NE(cell.typeParam.GetEqTime(), nullptr);
+    G dlg;
+    dlg.Init(cell, &k2200::params_conditions(), false);
+    TypeInto(dlg, G::kEqTime, "250000");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0], "Error|Time [seconds]: must be less or equal to 100000");
+    // The limit is what is committed, when the parameter rules take it.
+    EXPECT_LE(*dlg.Result().typeParam.GetEqTime(), G::kEqTimeMax);
+}
+
+TEST_F(GraphDlgTest, TypedPolesAreKeptAsPolePairsAndNonNumbersChangeNothing) {
+    DataCell cell = DataCell::Default();
+    cell.typeParam.SetType(DataType::Mcsa, 0, true);
+    ASSERT_NE(cell.typeParam.GetMcsaPoles(), nullptr);
+    const uint16_t before = *cell.typeParam.GetMcsaPoles();
+    // The working copy holds what was read, whatever the check then says.
+    for (const auto& [text, expected] : {std::pair<const char*, uint16_t>{"x", before}, {"8", 4}}) {
+        SCOPED_TRACE(text);
+        ProbeDialog dlg;
+        dlg.Init(cell, &k2200::params_conditions(), false);
+        TypeInto(dlg, G::kPoles, text);
+        EXPECT_EQ(*dlg.workingRecord.typeParam.GetMcsaPoles(), expected);
+    }
+}
+
+} // namespace

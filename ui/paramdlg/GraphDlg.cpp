@@ -1,0 +1,505 @@
+#include "ui/paramdlg/GraphDlg.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "core/numeric/WholeMultiple.h"
+#include "core/params/ParamsConditions.h"
+#include "core/texts/CommonSection.h"
+#include "core/texts/MeasDlgSection.h"
+#include "core/texts/MessagesSection.h"
+#include "settings/instrument/Instrument.h"
+#include "ui/dialogs/MsgDlg.h"
+#include "ui/paramdlg/ParamDlgRows.h"
+#include "ui/text/CaptionTexts.h"
+#include "ui/text/ParamTexts.h"
+#include "ui/text/UnitTexts.h"
+
+using k2200::DataCellTypeParam;
+using k2200::texts::MeasDlg;
+using k2200::texts::Messages;
+
+namespace {
+
+int32_t type_of(const DataCellTypeParam& p) { return static_cast<int32_t>(p.GetEffectiveType()); }
+
+bool one_of(int32_t v, std::initializer_list<int32_t> list) {
+    return std::find(list.begin(), list.end(), v) != list.end();
+}
+
+// The types offered by the Type and Subtype rows, in the menu's order.
+constexpr int32_t kTypeChoices[] = {23, 1, 4, 2, 13, 14, 12, 10, 3, 28, 6, 7, 9,
+                                    29, 24, 15, 11, 19, 16, 17, 33, 22, 27, 25, 34, 35};
+
+// The overall-value types: only they can be entered by hand.
+bool is_overall(int32_t rawType) { return one_of(rawType, {1, 6, 12, 15, 17, 20, 21, 26, 50, 51, 53}); }
+
+// The smallest of 0, 1, 2 ... that no channel of used holds.
+uint8_t lowest_free(std::initializer_list<const uint8_t*> used) {
+    for (uint8_t n = 0;; ++n)
+        if (std::none_of(used.begin(), used.end(), [n](const uint8_t* c) { return c && *c == n; })) return n;
+}
+
+// The caption and value texts of a row; the parameter texts cover every row
+// but the extended averaging kind and the rate derived from the range.
+std::string row_label(int id, const DataCellTypeParam& p) {
+    return ui::ParamLabelToText(id == CGraphDialog::kSpecAvgEx ? CGraphDialog::kSpecAvg : id, p);
+}
+std::string row_value(int id, const DataCellTypeParam& p) {
+    if (id == CGraphDialog::kSpecAvgEx) {
+        const auto* kind = p.GetSpecAvgTypeEx();
+        return kind ? ui::AvgTypeExToText(static_cast<int32_t>(*kind), !p.IsZoom()) : std::string();
+    }
+    if (id == CGraphDialog::kSamplingFreq)
+        if (const float* fs = p.GetFsField(); fs && *fs == 0.0f) return MeasDlg.Byfmax;
+    return ui::ParamValueToText(id, p, false);
+}
+
+} // namespace
+
+CGraphDialog::CGraphDialog() = default;
+CGraphDialog::~CGraphDialog() = default;
+
+void CGraphDialog::Init(const k2200::DataCell& record, k2200::ParamsConditions* conditions_, bool viewOnly) {
+    readOnly = viewOnly;
+    resultRecord = record;
+    conditions = conditions_;
+    manualEntry = static_cast<int32_t>(record.typeParam.subtype) == DataCellTypeParam::kManualEntrySubtype;
+    hideTypeItem = false;
+}
+
+bool CGraphDialog::CommitWorkingRecord() {
+    const std::shared_ptr<k2200::ParamsConditions> limits = Instrument::Global().CreateParamsConditions(false);
+    std::vector<std::string> errors;
+    if (workingRecord.typeParam.CheckParams(limits, &errors)) {
+        resultRecord = workingRecord;
+        return true;
+    }
+    const auto first = std::find_if(errors.begin(), errors.end(), [](const std::string& e) { return !e.empty(); });
+    MsgBox(Messages.Error, first != errors.end() ? *first : std::string());
+    return false;
+}
+
+void CGraphDialog::AddWindowItems(const k2200::SpecWindowSettings* window, int firstId, bool enabled) {
+    DataCellTypeParam& p = workingRecord.typeParam;
+    k2200::SpecWindowSettings* w = const_cast<k2200::SpecWindowSettings*>(window);
+    AddFieldRow(*this, ui::ParamLabelToText(firstId, p), ui::ParamValueToText(firstId, p, false), firstId, &w->kind,
+                sizeof w->kind, enabled);
+    if (w->kind != k2200::WinTransient && w->kind != k2200::WinExponential) return;
+    for (int id : {firstId + 1, firstId + 2}) {
+        float* field = id == firstId + 1 ? &w->shift : &w->length;
+        AddFieldRow(*this, "  " + ui::ParamLabelToText(id, p), ui::ParamValueToText(id, p, false), id, field,
+                    sizeof *field, enabled);
+    }
+}
+
+void CGraphDialog::BuildItems() {
+    DataCellTypeParam& committed = resultRecord.typeParam;
+    // Exponential averaging is not offered any more: such records open linear.
+    if (auto* a = committed.GetSpecAvgType(); a && *a == k2200::SpecAveragingTypes::Exponential)
+        *a = k2200::SpecAveragingTypes::Linear;
+    if (auto* a = committed.GetSpecAvgTypeEx(); a && *a == k2200::SpecAveragingTypesEx::Exponential)
+        *a = k2200::SpecAveragingTypesEx::Linear;
+    // A lower band limit that integration cannot use opens at the nearest limit.
+    if (conditions && committed.GetUnit())
+        if (float* fmin = committed.GetFmin())
+            conditions->ClampIntegratedFmin(type_of(committed), *fmin, *committed.GetUnit(),
+                                            Instrument::Global().GetChannelUnits(committed));
+    workingRecord = resultRecord;
+
+    DataCellTypeParam& p = workingRecord.typeParam;
+    const int32_t type = type_of(p);
+    const int32_t rawType = static_cast<int32_t>(p.type);
+    const int32_t subtype = static_cast<int32_t>(p.subtype);
+    const bool free = subtype == 0 || subtype == DataCellTypeParam::kManualEntrySubtype || readOnly;
+    const auto row = [&](int id, void* field, unsigned size, bool enabled) {
+        if (field) AddFieldRow(*this, row_label(id, p), row_value(id, p), id, field, size, enabled);
+    };
+
+    if (!hideTypeItem) {
+        // The note names the trigger the measurement will wait for.
+        Instrument& instrument = Instrument::Global();
+        const auto trigger = instrument.GetFirstChannelTrigger(instrument.GetFirstChannel(p));
+        AddFieldRow(*this, row_label(kType, p), row_value(kType, p), kType, &p.type, sizeof p.type, free,
+                    trigger ? ui::TriggerSummaryToText(&trigger->trigger.mode, trigger->mode) : std::string());
+    }
+    if (rawType == 34 || rawType == 35) {
+        row(kDuration, p.GetDensityDuration(), 4, free);
+        if (rawType == 34) {
+            row(60, p.GetDensityInterval(), 4, free);
+            row(61, p.GetBandsPerInterval(), 4, free);
+        }
+        row(kSubtype, &p.sourcetype, sizeof p.sourcetype, free);
+    }
+    const bool manual = p.IsManualEntry();
+    if (manual || rawType == 15)
+        AddFieldRow(*this, ui::ParamLabelToText(kManualEntry, p),
+                    manualEntry ? k2200::texts::Common.Yes : k2200::texts::Common.No, kManualEntry, &manualEntry,
+                    sizeof manualEntry, free);
+    if (manual) {
+        row(kUnit, p.GetUnit(), sizeof(k2200::Unit), free);
+        return;
+    }
+    row(kChannel1, p.GetChannel1(), 1, true);
+    if (const auto* w = p.GetWindow()) AddWindowItems(w, kWindow, free);
+    row(kChannel2, p.GetChannel2(), 1, true);
+    if (const auto* w = p.GetSecondWindow()) AddWindowItems(w, kWindow2, free);
+    row(kChannel3, p.GetChannel3(), 1, true);
+    row(kUnit, p.GetUnit(), sizeof(k2200::Unit), free);
+    row(kDetect, p.GetDetectType(), 4, free);
+    row(kFrespResult, p.GetFrespResult(), 4, free);
+    row(43, p.GetOctResolution(), 4, free);
+    row(kEqTime, p.GetEqTime(), 4, free);
+    row(44, p.GetOctRange(), 4, free);
+    if (type == 20 || type == 21 || (type == 19 && p.GetOctRange() && static_cast<int32_t>(*p.GetOctRange()) == 0))
+        row(45, p.GetWeighting(), 4, free);
+    if (type == 4 || type == 54) row(kZoom, p.GetTrueZoom(), 1, free);
+    if (p.IsZoom()) row(kCenterFreq, p.GetFcenter(), 4, free);
+    row(kTolmFmin, p.GetTolmFmin(), 4, free);
+    row(kDemodFmin, p.GetDemodFmin(), 4, free);
+    if (!p.IsZoom()) row(kFmin, p.GetFmin(), 4, free);
+    row(kDemodFmax, p.GetDemodFmax(), 4, free);
+    row(kFmax, p.GetFmax(), 4, free);
+    row(kSamplingFreq, p.GetFsField(), 4, free);
+    row(kTolmFs, p.GetTolmFs(), 4, free);
+    row(kTrigControl, p.GetTrigControl(), 1, free);
+    row(kSamples, p.GetNumSamples(), 4, free);
+    row(kLines, p.GetLines(), 4, free);
+    if (type == 29) row(kOrderFmax, p.GetOrderFmax(), 4, free);
+    row(kOrders, p.GetOrdersParam(), sizeof(k2200::OrdersParam), free);
+    if (rawType != 35 && (!one_of(type, {2, 3}) || !p.IsTrigControl())) {
+        row(kSpecAvg, p.GetSpecAvgType(), 4, free);
+        row(kSpecAvgEx, p.GetSpecAvgTypeEx(), 4, free);
+        row(kStatAvg, p.GetStatAvgType(), 4, free);
+        row(kAvgNum, p.GetAvgNum(), 4, free);
+        row(kOverlap, p.GetOverlap(), 1, free);
+    }
+    row(kFrequency, p.GetFrequency(), 8, free);
+    if (const double* f = p.GetFrequency(); f && *f <= 0) row(kOrder, p.GetOrder(), 4, free);
+    row(kResolution, p.GetResolution(), 4, free);
+    if (type == 4 || type == 29) row(kFull, p.GetFull(), 1, true);
+    // Motor-current and fault-source parameters.
+    row(kPoles, p.GetMcsaPoles(), 2, true);
+    row(kRotorBars, p.GetMcsaRotorBars(), 2, true);
+    row(kLineFreq, p.GetMcsaLineFreq(), 4, true);
+    row(kSpeedFreq, p.GetMcsaSpeedFreq(), 4, true);
+    row(56, p.GetVelFmin(), 4, free);
+    row(kVelMultiplier, p.GetVelLimitsMultiplier(), 4, true);
+    row(57, p.GetAccFmin(), 4, free);
+    row(kAccMultiplier, p.GetAccLimitsMultiplier(), 4, true);
+}
+
+void CGraphDialog::FillSubmenu(int id) {
+    if (!submenu) return;
+    DataCellTypeParam& p = workingRecord.typeParam;
+    // A choice's label is the row's value text of the record holding it.
+    const auto choice = [&](auto value, const std::function<void(DataCellTypeParam&)>& set) {
+        DataCellTypeParam probe = p;
+        set(probe);
+        AddValueChoice(*submenu, row_value(id, probe), value);
+    };
+    const auto numbers = [&](auto* field, auto values) {
+        if (!field) return;
+        using T = std::remove_pointer_t<decltype(field)>;
+        for (auto v : values) AddValueChoice(*submenu, ParamsNumberText(static_cast<double>(v)), static_cast<T>(v));
+    };
+    switch (id) {
+    case kType:
+    case kSubtype:
+        for (int32_t t : kTypeChoices)
+            if (Instrument::Global().IsMeasAllowed(t))
+                choice(t, [&](DataCellTypeParam& c) {
+                    (id == kType ? c.type : c.sourcetype) = static_cast<k2200::DataType>(t);
+                });
+        break;
+    case kChannel1:
+    case kChannel2:
+    case kChannel3: {
+        const uint32_t count = std::min<uint32_t>(Instrument::Global().GetChannelCount(p), 256);
+        for (uint32_t n = 0; n < count; ++n)
+            choice(static_cast<uint8_t>(n), [&](DataCellTypeParam& c) {
+                *c.GetChannelByIndex(id - kChannel1) = static_cast<uint8_t>(n);
+            });
+        break;
+    }
+    case kWindow:
+    case kWindow2: {
+        const int last = type_of(p) == 29 ? 1 : 4;
+        for (int k = 0; k <= last; ++k)
+            choice(static_cast<k2200::SpecWindows>(k), [&](DataCellTypeParam& c) {
+                (id == kWindow ? c.GetWindow() : c.GetSecondWindow())->kind = static_cast<k2200::SpecWindows>(k);
+            });
+        break;
+    }
+    case kZoom:
+    case kManualEntry:
+    case kFull:
+        AddValueChoice(*submenu, k2200::texts::Common.Yes, true);
+        AddValueChoice(*submenu, k2200::texts::Common.No, false);
+        break;
+    case kTrigControl:
+        for (bool on : {true, false}) choice(on, [&](DataCellTypeParam& c) { *c.GetTrigControl() = on; });
+        break;
+    case kSpecAvg:
+        for (int32_t v : {0, 1})
+            choice(static_cast<k2200::SpecAveragingTypes>(v),
+                   [&](DataCellTypeParam& c) { *c.GetSpecAvgType() = static_cast<k2200::SpecAveragingTypes>(v); });
+        break;
+    case kSpecAvgEx:
+        for (int32_t v : {0, 1, 3})
+            if (v != 3 || !p.IsZoom())
+                choice(static_cast<k2200::SpecAveragingTypesEx>(v), [&](DataCellTypeParam& c) {
+                    *c.GetSpecAvgTypeEx() = static_cast<k2200::SpecAveragingTypesEx>(v);
+                });
+        break;
+    case kStatAvg:
+        for (int32_t v : {0, 1, 2, 3})
+            choice(static_cast<k2200::StatAveragingTypes>(v),
+                   [&](DataCellTypeParam& c) { *c.GetStatAvgType() = static_cast<k2200::StatAveragingTypes>(v); });
+        break;
+    case kAvgNum:
+        numbers(p.GetAvgNum(), std::initializer_list<uint32_t>{1, 2, 4, 8, 16, 32});
+        AddFreeEntry(*submenu);
+        break;
+    case kOverlap:
+        for (uint8_t v : {0, 25, 50, 75}) AddValueChoice(*submenu, std::to_string(v) + "%", v);
+        break;
+    case kRange: numbers(p.GetFmax(), std::initializer_list<float>{6400, 3200, 1600, 800, 400, 200, 100, 50, 25}); break;
+    case kTolmFs: numbers(p.GetTolmFs(), std::initializer_list<float>{8192, 4096, 2048, 1024, 512, 256, 128, 64}); break;
+    case kSamples:
+        if (p.IsTrigControl()) {
+            numbers(p.GetNumSamples(), std::initializer_list<int32_t>{1, 2, 4, 8, 16});
+            AddFreeEntry(*submenu);
+        } else if (const auto* list = conditions ? conditions->GetSamplesList(type_of(p)) : nullptr) {
+            for (auto it = list->rbegin(); it != list->rend(); ++it)
+                AddValueChoice(*submenu, std::to_string(*it), *it);
+        } else {
+            AddFreeEntry(*submenu);
+        }
+        break;
+    case kLines:
+        if (const auto* list = conditions ? conditions->GetLinesList(type_of(p)) : nullptr)
+            for (auto it = list->rbegin(); it != list->rend(); ++it) AddValueChoice(*submenu, std::to_string(*it), *it);
+        break;
+    case kOrderFmax:
+        if (conditions)
+            for (float v : conditions->ordersList)
+                choice(v, [&](DataCellTypeParam& c) { *c.GetOrderFmax() = v; });
+        break;
+    case kOrder:
+        numbers(p.GetOrder(), std::initializer_list<float>{0.2f, 0.25f, 0.333333f, 0.5f, 1, 2, 3, 4, 5});
+        AddFreeEntry(*submenu);
+        break;
+    case kFrequency: {
+        choice(0.0, [](DataCellTypeParam& c) { *c.GetFrequency() = 0.0; });
+        const std::vector<double>& recent = Instrument::Global().recentFrequencies;
+        for (auto it = recent.rbegin(); it != recent.rend(); ++it)
+            choice(*it, [&](DataCellTypeParam& c) { *c.GetFrequency() = *it; });
+        AddFreeEntry(*submenu);
+        break;
+    }
+    case kSamplingFreq: {
+        numbers(p.GetFsField(), std::initializer_list<float>{196608, 65536, 32768, 16384, 8192, 4096, 2048, 1024,
+                                                             512, 256, 128, 64});
+        // Deriving the rate needs a frequency range to derive it from.
+        const float* fmax = resultRecord.typeParam.GetFmax();
+        MyListItem byFmax;
+        byFmax.label = MeasDlg.Byfmax;
+        const float zero = 0.0f;
+        byFmax.valueBytes = &zero;
+        byFmax.valueSize = sizeof zero;
+        byFmax.selectable = fmax && *fmax != 0.0f;
+        submenu->AddItem(byFmax);
+        break;
+    }
+    case kUnit:
+        if (p.IsManualEntry()) AddFreeEntry(*submenu);
+        break;
+    default:
+        // Rows with a free value and no list.
+        if (IsTextEntry(id)) AddFreeEntry(*submenu);
+        break;
+    }
+}
+
+void CGraphDialog::SelectCurrentChoice(int id) {
+    if (id == kUnit && workingRecord.typeParam.GetUnit())
+        SelectUnitChoice(*workingRecord.typeParam.GetUnit());
+    else
+        ModalParamDlg::SelectCurrentChoice(id);
+}
+
+bool CGraphDialog::IsTextEntry(int id) {
+    if (type_of(workingRecord.typeParam) == 25) return id == kTriggerLevelRow;
+    return one_of(id, {kCenterFreq, kWinShift, kWinLength, kWinShift2, kWinLength2, kEqTime, kVelMultiplier,
+                       kAccMultiplier, kBandsPerInterval});
+}
+
+int CGraphDialog::GetEditMode() {
+    const int id = GetCurCellId();
+    return id == kDuration ? 2 : id == kUnit ? 0 : 1;
+}
+
+void CGraphDialog::KeepChannelsDistinct(int id) {
+    DataCellTypeParam& p = workingRecord.typeParam;
+    uint8_t* c[3] = {p.GetChannel1(), p.GetChannel2(), p.GetChannel3()};
+    if (id < kChannel1 || id > kChannel3) return;
+    // The chosen channel stays; the next one round moves first, then the last.
+    const int a = id - kChannel1, b = (a + 1) % 3, d = (a + 2) % 3;
+    if (c[a] && c[b] && *c[a] == *c[b]) *c[b] = lowest_free({c[a]});
+    if (c[d] && ((c[a] && *c[d] == *c[a]) || (c[b] && *c[d] == *c[b]))) *c[d] = lowest_free({c[a], c[b]});
+}
+
+void CGraphDialog::KeepLinesForOrders(int id) {
+    DataCellTypeParam& p = workingRecord.typeParam;
+    int32_t* lines = p.GetLines();
+    float* orderFmax = type_of(p) == 29 ? p.GetOrderFmax() : nullptr;
+    if (!lines || !orderFmax || *orderFmax * 4 <= static_cast<float>(*lines)) return;
+    if (id == kOrderFmax)
+        *lines = static_cast<int32_t>(*orderFmax * 4);
+    else
+        *orderFmax = static_cast<float>(*lines) * 0.25f;
+}
+
+void CGraphDialog::ApplyDependentParams(int id) {
+    DataCellTypeParam& p = workingRecord.typeParam;
+    uint32_t* resolution = p.GetResolution();
+    if (!resolution) return;
+    if (id == kOrders) {
+        if (const k2200::OrdersParam* orders = p.GetOrdersParam()) *resolution = orders->halfOrder ? 8 : 4;
+    } else if (id == kOrder || id == kFrequency) {
+        if (const float* order = p.GetOrder()) *resolution = k2200::find_whole_multiple(*order);
+    }
+}
+
+void CGraphDialog::ApplyChoice() {
+    DataCellTypeParam& p = workingRecord.typeParam;
+    const int id = GetCurCellId();
+    if (id == kType || id == kSubtype) {
+        int32_t value = 0;
+        if (!submenu || submenu->GetCurValueSize() != sizeof value || !submenu->GetCurValueBytes()) return;
+        std::memcpy(&value, submenu->GetCurValueBytes(), sizeof value);
+        std::shared_ptr<k2200::ParamsConditions> limits = Instrument::Global().CreateParamsConditions(false);
+        p.ChangeType(static_cast<k2200::DataType>(value), limits, id == kType);
+    } else if (type_of(p) == 25) {
+        CopyChoiceToValue();
+    } else {
+        CopyChoiceToValue();
+        KeepChannelsDistinct(id);
+        KeepLinesForOrders(id);
+        if (id == kSamplingFreq) p.LimitFmaxToFs();
+        ApplyDependentParams(id);
+    }
+    if (!is_overall(static_cast<int32_t>(p.type))) {
+        manualEntry = false;
+    } else if (manualEntry) {
+        p.subtype = static_cast<k2200::QR7_Subtype>(DataCellTypeParam::kManualEntrySubtype);
+        CommitWorkingRecord();
+        return;
+    }
+    if (static_cast<int32_t>(p.subtype) == DataCellTypeParam::kManualEntrySubtype) p.subtype = k2200::QR7_Subtype::Measured;
+    CommitWorkingRecord();
+}
+
+void CGraphDialog::ApplyText(const std::string& text, int id) {
+    workingRecord = resultRecord;
+    DataCellTypeParam& p = workingRecord.typeParam;
+    const double factor = ui::GetFrequencyUnitFactor();
+    const double number = LenientNumber(text);
+    const bool isNumber = !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' ||
+                                            text[0] == '+' || text[0] == '.' || text[0] == ',');
+    const auto hz = [&](float* field) {
+        if (field) *field = static_cast<float>(number / factor);
+    };
+    switch (id) {
+    case kFmin: hz(p.GetFmin()); break;
+    case kTolmFmin: hz(p.GetTolmFmin()); break;
+    case kDemodFmin: hz(p.GetDemodFmin()); break;
+    case kFmax: hz(p.GetFmax()); break;
+    case kDemodFmax: hz(p.GetDemodFmax()); break;
+    case kCenterFreq: hz(p.GetFcenter()); break;
+    case 56: hz(p.GetVelFmin()); break;
+    case 57: hz(p.GetAccFmin()); break;
+    case kSamples:
+        if (int32_t* s = p.GetNumSamples())
+            *s = number >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int32_t>(number);
+        break;
+    case kAvgNum:
+        if (uint32_t* n = p.GetAvgNum()) *n = static_cast<uint32_t>(std::max(LenientInteger(text), 1));
+        break;
+    case kUnit:
+        if (k2200::Unit* unit = p.GetUnit()) unit->SetUser(text);
+        break;
+    case kOrder:
+        if (float* order = p.GetOrder(); order && isNumber) *order = static_cast<float>(number);
+        break;
+    case kResolution:
+        if (uint32_t* r = p.GetResolution(); r && isNumber) *r = static_cast<uint32_t>(LenientInteger(text));
+        break;
+    case kWinShift:
+    case kWinLength:
+    case kWinShift2:
+    case kWinLength2:
+        if (float* f = id == kWinShift ? p.GetWindowShift()
+                       : id == kWinLength ? p.GetWindowLength()
+                       : id == kWinShift2 ? p.GetSecondWindowShift()
+                                          : p.GetSecondWindowLength();
+            f && isNumber)
+            *f = static_cast<float>(number);
+        break;
+    case kFrequency:
+        if (double* f = p.GetFrequency()) *f = number / factor;
+        break;
+    case kEqTime:
+        if (int32_t* t = p.GetEqTime()) {
+            *t = std::max(LenientInteger(text), 1);
+            if (*t > kEqTimeMax) {
+                ShowMustBeLessOrEq(row_label(kEqTime, p), text, std::to_string(kEqTimeMax));
+                *t = kEqTimeMax;
+            }
+        }
+        break;
+    case kVelMultiplier:
+    case kAccMultiplier:
+        if (float* m = id == kVelMultiplier ? p.GetVelLimitsMultiplier() : p.GetAccLimitsMultiplier(); m && isNumber)
+            *m = static_cast<float>(number);
+        break;
+    case kBandsPerInterval:
+        if (uint32_t* b = p.GetBandsPerInterval(); b && isNumber) *b = static_cast<uint32_t>(LenientInteger(text));
+        break;
+    case kPoles:
+        // Typed as poles, kept as pole pairs.
+        if (uint16_t* pairs = p.GetMcsaPoles(); pairs && isNumber)
+            *pairs = static_cast<uint16_t>(LenientInteger(text) / 2);
+        break;
+    case kRotorBars:
+        if (uint16_t* bars = p.GetMcsaRotorBars(); bars && isNumber) *bars = static_cast<uint16_t>(LenientInteger(text));
+        break;
+    case kLineFreq:
+        if (float* f = p.GetMcsaLineFreq(); f && isNumber) *f = static_cast<float>(number / factor);
+        break;
+    case kSpeedFreq:
+        if (float* f = p.GetMcsaSpeedFreq(); f && isNumber) *f = static_cast<float>(number / ui::GetSpeedUnitFactor());
+        break;
+    default: break;
+    }
+    ApplyDependentParams(id);
+    CommitWorkingRecord();
+    // Typed analysis frequencies are offered again, even a refused one.
+    if (const double* f = p.GetFrequency(); f && *f > 0) Instrument::Global().AddRecentFrequency(*f);
+}
+
+bool RunGraphDialog(k2200::DataCell& record, bool viewOnly, bool hideType) {
+    CGraphDialog dlg;
+    dlg.Init(record, &k2200::params_conditions(), viewOnly);
+    dlg.hideTypeItem = hideType;
+    if (!dlg.DoModal()) return false;
+    dlg.GetResult(record);
+    return true;
+}
