@@ -333,7 +333,7 @@ void CGraphStaticFOrbit::DrawOrderSpectra() {
         SignalWindowProporcional& area = *phasePlots[p];
         DrawOrderPlot(area, phases[p]->data(), w.min, w.max, k, 0, ChannelPen(std::size_t(p)), true, nullptr,
                       nullptr);
-        area.DrawCornerTextLeft(dc, "\xC2\xB0", area.PlotRect());
+        area.DrawCornerTextLeft(dc, GetPhaseUnitText(), area.PlotRect());
         area.DrawCornerTextRight(dc, "ord", area.PlotRect());
         ShowReadoutPhase(area, (*phases[p])[std::size_t(k)], "P", leads[p]);
     }
