@@ -306,7 +306,7 @@ void CGraphStaticFOrbit::DrawOrbit() {
 void CGraphStaticFOrbit::DrawOrderSpectra() {
     auto* f = dynamic_cast<DataBufferFOrbit*>(buffer);
     if (!f) return;
-    auto view = std::make_unique<ViewDynamics>(*buffer);
+    auto view = std::make_unique<ViewDynamics>(*buffer, OrderWindow());
     for (SignalWindow* a : {&amplitudeA, &phaseA, &amplitudeB, &phaseB}) view->AddPlotArea(a);
     SetMouseView(std::move(view));
     const IndexWindow& w = OrderWindow();
