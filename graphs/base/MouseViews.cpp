@@ -64,7 +64,7 @@ void RequestHistoryTime(plat::Window& graph, std::int64_t time) {
 
 // ---- ViewDynamics ----
 
-IndexWindow& ViewDynamics::Window() { return buffer_.Window(); }
+IndexWindow& ViewDynamics::Window() { return window_ ? *window_ : buffer_.Window(); }
 
 bool ViewDynamics::ShowsWholeRecordByRevolutions() {
     const DataCellTypeParam& cell = buffer_.CellParams();

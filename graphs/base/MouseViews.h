@@ -51,10 +51,12 @@ protected:
 };
 
 // The sample views of the spectrum, time, orbit and similar graphs: a pick
-// moves the cursor of the buffer's index window.
+// moves the cursor of the buffer's index window, or of the buffer's other
+// window a view shows (the filtered orbit's orders).
 class ViewDynamics : public View {
 public:
     explicit ViewDynamics(DataBuffer& buffer) : buffer_(buffer) {}
+    ViewDynamics(DataBuffer& buffer, IndexWindow& window) : buffer_(buffer), window_(&window) {}
     bool SelectAt(plat::Point point) override;
     // Shows the index window in every plot area; a record taken by
     // revolutions shown whole rounds its x axes to the whole range.
@@ -66,6 +68,7 @@ protected:
     IndexWindow& Window();
     bool ShowsWholeRecordByRevolutions();
     DataBuffer& buffer_;
+    IndexWindow* window_ = nullptr;
 };
 
 // The spectrum views graph: a pick on a trace also asks the host to move to

@@ -11,6 +11,7 @@
 #include "core/scales/Transform.h"
 #include "core/signals/SignalCharacteristics.h"
 #include "core/signals/SignalView.h"
+#include "core/signals/TransformAmplDisplayUnit.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "ui/text/UnitTexts.h"
 
@@ -448,7 +449,9 @@ void CGraphFresp::ApplySettings() {
         panes[p].axisX.SetUnitFactor(factor);
     }
     const int mode = static_cast<int>(settings.yScaleMode());
-    const double top = settings.yScaleValue();
+    // The stored maximum is in the measured unit; the axes show display units.
+    double top = settings.yScaleValue();
+    if (TransformAmplDisplayUnit* display = f->MainDisplayTransform()) top = display->ToDisplay(top);
     for (Pane p : {kAmpl, kAmplOnly, kSpectrum1, kSpectrum2}) {
         Axe& y = panes[p].axisY;
         y.SetScale(static_cast<int>(settings.yAxisKind()), true);

@@ -13,6 +13,7 @@
 #include "core/scales/ScaleRounding.h"
 #include "core/scales/Transform.h"
 #include "graphs/kinds/CellGrid.h"
+#include "graphs/plot/Cursors.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "ui/text/NumberFormat.h"
 #include "ui/text/ValueTexts.h"
@@ -451,6 +452,7 @@ void CGraphStatic::DrawOrderPlot(SignalWindowProporcional& area, const double* v
     plat::Dc& dc = MemDc();
     const auto at = [](int i) { return i == 0 ? 0.5 : double(i); };
     area.axisX.SetRange(first == 0 ? 0.0 : first - 0.5, last + 0.5);
+    area.SetCursor(std::make_unique<Pt2CursorOrders>(area.axisX, first, last));
     if (!phase) area.axisY.SetDataRange(0, largest > 0 ? largest : 1);
     const plat::Rect plot = area.PlotRect();
     area.DrawXAxis(dc, plot);

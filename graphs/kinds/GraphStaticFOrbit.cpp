@@ -306,7 +306,7 @@ void CGraphStaticFOrbit::DrawOrbit() {
 void CGraphStaticFOrbit::DrawOrderSpectra() {
     auto* f = dynamic_cast<DataBufferFOrbit*>(buffer);
     if (!f) return;
-    auto view = std::make_unique<ViewDynamics>(*buffer);
+    auto view = std::make_unique<ViewDynamics>(*buffer, OrderWindow());
     for (SignalWindow* a : {&amplitudeA, &phaseA, &amplitudeB, &phaseB}) view->AddPlotArea(a);
     SetMouseView(std::move(view));
     const IndexWindow& w = OrderWindow();
@@ -333,7 +333,7 @@ void CGraphStaticFOrbit::DrawOrderSpectra() {
         SignalWindowProporcional& area = *phasePlots[p];
         DrawOrderPlot(area, phases[p]->data(), w.min, w.max, k, 0, ChannelPen(std::size_t(p)), true, nullptr,
                       nullptr);
-        area.DrawCornerTextLeft(dc, "\xC2\xB0", area.PlotRect());
+        area.DrawCornerTextLeft(dc, GetPhaseUnitText(), area.PlotRect());
         area.DrawCornerTextRight(dc, "ord", area.PlotRect());
         ShowReadoutPhase(area, (*phases[p])[std::size_t(k)], "P", leads[p]);
     }

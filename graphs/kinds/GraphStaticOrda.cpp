@@ -312,13 +312,13 @@ void CGraphStaticOrda::DrawOrderBars() {
     ShowReadoutValue(amplitudeBars, orda->orderAmplitude[std::size_t(k)], "A");
     if (kindOption1) {
         DrawOrderPlot(phaseBars, orda->orderPhase.data(), first, last, k, 0, DefaultPen(), true, nullptr, nullptr);
-        phaseBars.DrawCornerTextLeft(dc, "\xC2\xB0", phaseBars.PlotRect());
+        phaseBars.DrawCornerTextLeft(dc, GetPhaseUnitText(), phaseBars.PlotRect());
         phaseBars.DrawCornerTextRight(dc, "ord", phaseBars.PlotRect());
         ShowReadoutPhase(phaseBars, orda->orderPhase[std::size_t(k)], "P");
     }
     if (static_settings::OrdersTable(Settings()) && !standalone) {
         TextColumns table;
-        table.AddRow("", "A [" + amplitudeUnit + "]", "P [\xC2\xB0]");
+        table.AddRow("", "A [" + amplitudeUnit + "]", "P [" + GetPhaseUnitText() + "]");
         for (int i = first; i <= last; ++i)
             table.AddRow(ui::OrderToText(i),
                          ui::GraphNumberToText(AxisDisplay(amplitudeBars.axisY, orda->orderAmplitude[std::size_t(i)])),
@@ -347,10 +347,10 @@ void CGraphStaticOrda::UpdateValueText() {
     if (!aps) return;
     // The value panel's read-out: amplitude with its unit, then the phase.
     if (has_overload(buffer->CurrentHeader().status)) {
-        valueReadout = "- " + yUnitText + ";  -\xC2\xB0";
+        valueReadout = "- " + yUnitText + ";  -" + GetPhaseUnitText();
     } else {
         valueReadout = ui::GraphValueToTextPlain(AxisDisplay(amplitudeBars.axisY, aps->amplitude)) + " " +
-                       amplitudeUnit + ";  " + ui::PhaseToText(aps->phase) + "\xC2\xB0";
+                       amplitudeUnit + ";  " + ui::PhaseToText(aps->phase) + GetPhaseUnitText();
     }
 }
 
@@ -421,7 +421,7 @@ void CGraphStaticOrda::DrawTrends(TrendHistory& trend) {
     case 1:
         InstallTrendView({&amplitudeTrend, &phaseTrend, &speedTrend});
         DrawTrendCurve(amplitudeTrend, *series, amplitude, pen, amplitudeUnit, line[kAmplitude], false, 0);
-        DrawTrendCurve(phaseTrend, *series, phase, pen, "\xC2\xB0", line[kPhase], false, 0);
+        DrawTrendCurve(phaseTrend, *series, phase, pen, GetPhaseUnitText(), line[kPhase], false, 0);
         DrawTrendCurve(speedTrend, *series, speed, pen, ui::GetSpeedUnitName(), line[kSpeed], false, 0);
         ShowReadoutValue(amplitudeTrend, readout[kAmplitude], "A");
         ShowReadoutPhase(phaseTrend, readout[kPhase], "P");
@@ -432,7 +432,7 @@ void CGraphStaticOrda::DrawTrends(TrendHistory& trend) {
     case 2:
         InstallTrendView({&amplitudeBode, &phaseBode});
         DrawReadingsXY(amplitudeBode, speed, amplitude, pen, ui::GetSpeedUnitName(), line[kSpeed], amplitudeUnit, line[kAmplitude]);
-        DrawReadingsXY(phaseBode, speed, phase, pen, ui::GetSpeedUnitName(), line[kSpeed], "\xC2\xB0", line[kPhase]);
+        DrawReadingsXY(phaseBode, speed, phase, pen, ui::GetSpeedUnitName(), line[kSpeed], GetPhaseUnitText(), line[kPhase]);
         ShowReadoutXY(amplitudeBode, readout[kSpeed], "S", readout[kAmplitude], "A");
         ShowReadoutXPhase(phaseBode, readout[kSpeed], "S", readout[kPhase], "P");
         break;

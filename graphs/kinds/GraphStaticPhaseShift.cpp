@@ -145,7 +145,7 @@ void CGraphStaticPhaseShift::DrawGraph() {
     }
     InstallTrendView({&phaseTrend, &ratioTrend, &coherenceTrend});
     DrawTrendCurve(ratioTrend, *series, values[kRatio], DefaultPen(), {}, line[kRatio], false, 0);
-    DrawTrendCurve(phaseTrend, *series, values[kPhase], DefaultPen(), "\xC2\xB0", line[kPhase], false, 0);
+    DrawTrendCurve(phaseTrend, *series, values[kPhase], DefaultPen(), GetPhaseUnitText(), line[kPhase], false, 0);
     DrawTrendCurve(coherenceTrend, *series, values[kCoherence], DefaultPen(), {}, line[kCoherence], false, 0);
     ShowReadoutValue(ratioTrend, readout[kRatio], "B/A");
     ShowReadoutPhase(phaseTrend, readout[kPhase], kPhaseName);
@@ -164,7 +164,7 @@ bool CGraphStaticPhaseShift::ValuePhase(double& degrees) const {
 void CGraphStaticPhaseShift::UpdateValueText() {
     const auto* p = dynamic_cast<const DataBufferPhaseShift*>(buffer);
     if (!p) return;
-    valueReadout = std::string(kPhaseName) + ": " + ui::PhaseToText(p->shift2) + "\xC2\xB0; B/A: " +
+    valueReadout = std::string(kPhaseName) + ": " + ui::PhaseToText(p->shift2) + GetPhaseUnitText() + "; B/A: " +
                    ui::GraphValueToTextPlain(p->shift1) + "; coh: " + ui::Fixed2ToText(p->shift3);
 }
 

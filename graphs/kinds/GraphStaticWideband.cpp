@@ -78,6 +78,11 @@ void CGraphStaticWideband::ApplySettings() {
     if (reference && IsDrawableValue(reference->value)) {
         hasReference = true;
         referenceValue = reference->value;
+        // A sound level's reference may have been kept in dB of its own unit
+        // (the header's linear word 0).
+        const Unit* referenceUnit = reference->params.GetUnit();
+        if (isDecibelLevel && reference->header.recordWord127 == 0 && referenceUnit)
+            referenceValue = std::pow(10.0, referenceValue / 20) * db_reference(*referenceUnit);
         recalc_value_in_place(referenceValue, reference->params.GetUnit(), buffer->CellParams().GetUnit());
         referenceDisplay = y.DisplayChain().Apply(referenceValue);
         AddValueRow("R", ui::GraphValueToTextPlain(referenceDisplay), yUnitText, int(reference->header.status));

@@ -45,6 +45,8 @@ public:
     const std::vector<StatisticsRow>& Statistics() const { return statistics; }
     double CursorReadoutValue() const { return cursorReadoutValue; }
     double CursorLineValue() const { return cursorLineValue; }
+    // The reference reading in this cell's unit; DBL_MAX without one.
+    double ReferenceLine() const { return hasReference ? referenceValue : DBL_MAX; }
     // Rows of count, mean, mean absolute deviation, maximum, minimum and span
     // of values[0..n), the last three also in percent of |mean|; values go
     // through the display of area's y axis. Empty for no values.

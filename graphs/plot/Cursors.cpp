@@ -1,5 +1,6 @@
 #include "graphs/plot/Cursors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -72,6 +73,18 @@ bool Pt2Cursor2D::FindNearest(plat::Point pt, int& index) const {
 bool Pt2CursorByPixel::FindNearest(plat::Point pt, int& index) const {
     index = index_of(pixel_to_index(axisX_, pt.x), rounding_ == kFloor);
     return true;
+}
+
+bool Pt2CursorOrders::FindNearest(plat::Point pt, int& index) const {
+    const double v = pixel_to_index(axisX_, pt.x);
+    if (!std::isfinite(v) || last_ < first_) return false;
+    // Halfway between the half order (0.5) and order 1.
+    if (first_ == 0 && v < 0.75) {
+        index = 0;
+        return true;
+    }
+    index = std::clamp(index_of(v, false), std::max(first_, 1), std::max(last_, 1));
+    return index <= last_;
 }
 
 bool Pt2Cursor2Flat::FindNearest(plat::Point pt, int& index, double& z) const {

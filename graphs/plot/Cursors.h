@@ -62,6 +62,18 @@ private:
     Rounding rounding_;
 };
 
+// Order bars: order i at x = i, the half order (index 0) at x = 0.5; the
+// bar nearest the pointer's x within first..last.
+class Pt2CursorOrders final : public Pt2Cursor {
+public:
+    Pt2CursorOrders(const Axe& axisX, int first, int last) : axisX_(axisX), first_(first), last_(last) {}
+    bool FindNearest(plat::Point pt, int& index) const override;
+
+private:
+    const Axe& axisX_;
+    int first_, last_;
+};
+
 class Pt2Cursor2 {
 public:
     virtual ~Pt2Cursor2() = default;

@@ -138,6 +138,38 @@ TEST_F(GraphFrespTest, CoherenceAndPhaseScalesAreFixed) {
     EXPECT_TRUE(graph->CanZoomInX());
 }
 
+// The user maximum is stored in RMS terms of the measured unit; the amplitude
+// axes of the output-spectrum form show it in the display detection.
+TEST_F(GraphFrespTest, UserMaximumInTheDisplayDetection) {
+    auto pas = graphtest::MakeBuffer<DataBufferPas>(DataType::Fresp, 62);
+    {
+        std::lock_guard<std::recursive_mutex> hold(pas->Mutex());
+        double* re = pas->ResizeData(60, 50);
+        for (int i = 0; re && i < 50; ++i) re[i] = 1.0 / (1 + i);
+        pas->ResetSignalViews();
+        MeasHeader h;
+        h.valueCount = 50;
+        pas->LiveHeader().valueCount = 50;
+        ASSERT_TRUE(pas->StoreRecord(h, false, false));
+    }
+    const struct {
+        uint32_t detection;
+        double factor;
+    } cases[] = {{3, 1.0}, {1, std::sqrt(2.0)}, {2, 2 * std::sqrt(2.0)}};
+    for (const auto& c : cases) {
+        GraphSettings s = pas->Item().Cell().graph;
+        s.yScaleMode() = 2;
+        s.yScaleValue() = 4;
+        s.word17 = c.detection;
+        pas->SetGraphSettings(s);
+        graph = graphtest::OpenGraph<CGraphFresp>(top, pas.get());
+        ASSERT_TRUE(graph);
+        for (CGraphFresp::Pane p : {CGraphFresp::kAmpl, CGraphFresp::kAmplOnly})
+            EXPECT_NEAR(graph->PaneAt(p).axisY.FullMax(), 4 * c.factor, 1e-9) << c.detection;
+        graph.reset();
+    }
+}
+
 TEST_F(GraphFrespTest, RealAndImaginaryShareOneSymmetricRange) {
     Open(1);
     const Axe& re = graph->PaneAt(CGraphFresp::kReal).axisY;

@@ -184,6 +184,30 @@ TEST_F(GraphFOrbitTest, WithoutSpeedNoOrbitButTheBars) {
     Save("forbit_orders.png");
 }
 
+// A click on the order spectra picks an order; the orbit's cursor stays.
+TEST_F(GraphFOrbitTest, ClickOnTheSpectraPicksAnOrder) {
+    Reading(25);
+    graph = Open<CGraphStaticFOrbit>(*buffer);
+    graph->MoveCursorRight(12);
+    ASSERT_EQ(graph->OrbitCursor(), 3);
+    Settings(*buffer, [](GraphSettings& s) { s.word117 = 1; });
+    graph->Refresh();
+    const struct {
+        double x;
+        int order;
+    } cases[] = {{3, 3}, {0.5, 0}, {0.7, 0}, {0.8, 1}, {5, 5}};
+    for (const auto& c : cases) {
+        for (int probe = 0; probe < 2; ++probe) {
+            const plat::Rect plot = graph->PhasePlot(probe).PlotRect();
+            const plat::Point at = graph->PhasePlot(probe).MapPoint(c.x, 0);
+            ASSERT_TRUE(graph->ClickAt(at.x, (plot.top + plot.bottom) / 2)) << c.x;
+            graph->Refresh();
+            EXPECT_EQ(graph->SelectedOrder(), c.order) << c.x;
+            EXPECT_EQ(graph->OrbitCursor(), 3) << c.x;
+        }
+    }
+}
+
 TEST_F(GraphFOrbitTest, AnOrderSwitchedOffLeavesTheOrbit) {
     Reading(25);
     graph = Open<CGraphStaticFOrbit>(*buffer);

@@ -12,6 +12,7 @@
 #include "core/cells/OrdersParam.h"
 #include "graphs/kinds/GraphStaticOrda.h"
 #include "tests/graphs/kinds/StaticFixture.h"
+#include "ui/text/ChannelTexts.h"
 
 using namespace k2200;
 using statictest::At;
@@ -166,6 +167,25 @@ TEST_F(GraphOrdaTest, ValuePanelOfASingleOrder) {
     EXPECT_FALSE(graph->OrderFaceShown());
     EXPECT_NE(graph->ValueReadout().find("+45.0"), std::string::npos) << graph->ValueReadout();
     EXPECT_GT(Ink(*graph, graph->PlotArea().PlotRect()), 50);
+}
+
+// The phase unit names the direction the reading's phases count in.
+TEST_F(GraphOrdaTest, PhaseUnitFollowsTheReadingsDirection) {
+    for (const bool against : {false, true}) {
+        graph.reset();
+        aps = WriteLive<DataBufferAps>(
+            DataType::Aps, {0},
+            [](DataBufferAps& b, int) {
+                b.amplitude = 2.5;
+                b.phase = 45;
+            },
+            {}, [against](MeasHeader& h) { h.SetPhaseAgainstRotation(against); });
+        graph = Open<CGraphStaticOrda>(*aps);
+        const std::string unit = ui::AmplitudeKindToText(against);
+        const std::string& readout = graph->ValueReadout();
+        ASSERT_GE(readout.size(), unit.size());
+        EXPECT_EQ(readout.substr(readout.size() - unit.size()), unit) << readout;
+    }
 }
 
 } // namespace

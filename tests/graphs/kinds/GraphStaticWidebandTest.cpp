@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "core/cells/DataCellTypeParam.h"
+#include "core/records/Reference.h"
+#include "core/streams/StreamMem.h"
+#include "core/units/DbReference.h"
 #include "graphs/kinds/GraphStaticWideband.h"
 #include "tests/graphs/kinds/StaticFixture.h"
 #include "tests/support/ImageCompare.h"
@@ -145,6 +150,39 @@ TEST_F(GraphWidebandTest, EverySingleValueTypeDrawsBothFaces) {
 } // namespace
 
 namespace {
+
+// A sound level's reference kept in dB becomes linear before it is shown;
+// linear references and other single values are taken as they are.
+TEST_F(GraphWidebandTest, DecibelReferenceOfASoundLevelTurnsLinear) {
+    const struct {
+        int type;
+        bool linear;
+        double stored;
+        bool fromDb;
+    } cases[] = {{20, false, 94, true}, {21, false, 60, true}, {20, true, 2, false}, {1, false, 2, false}};
+    for (const auto& c : cases) {
+        auto b = WriteLive<DataBufferStatic>(DataType(c.type), {0}, [](DataBufferStatic& s, int) { s.value = 2; });
+        DataCellTypeParam params = b->CellParams();
+        std::vector<uint8_t> bytes;
+        {
+            StreamMem out;
+            ASSERT_TRUE(out.OpenVector(&bytes));
+            ASSERT_TRUE(WriteReferenceValue(out, c.stored, 100, 0.0, &params));
+        }
+        ASSERT_GT(bytes.size(), 131u);
+        for (size_t i = 127; i < 131; ++i) bytes[i] = 0;  // the header's linear word
+        bytes[127] = c.linear ? 1 : 0;
+        StreamMem in;
+        ASSERT_TRUE(in.OpenVector(&bytes));
+        ASSERT_TRUE(b->ReadReference(in, true));
+        graph = Open<CGraphStaticWideband>(*b);
+        const Unit* unit = params.GetUnit();
+        ASSERT_NE(unit, nullptr);
+        const double expected = c.fromDb ? std::pow(10.0, c.stored / 20) * db_reference(*unit) : c.stored;
+        EXPECT_NEAR(graph->ReferenceLine(), expected, 1e-9 * expected) << c.type << " " << c.linear;
+        graph.reset();
+    }
+}
 
 // A level on a decibel axis counts from its unit's 0-dB reference; other
 // single values stay linear whatever the setting.

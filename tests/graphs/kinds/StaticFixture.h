@@ -73,7 +73,8 @@ protected:
     template <class B>
     std::unique_ptr<k2200::FinalBuffer<B>> WriteLive(k2200::DataType type, const std::vector<double>& seconds,
                                                      const std::function<void(B&, int)>& fill,
-                                                     const std::function<void(k2200::k2200_item&)>& configure = {}) {
+                                                     const std::function<void(k2200::k2200_item&)>& configure = {},
+                                                     const std::function<void(k2200::MeasHeader&)>& header = {}) {
         auto buffer = graphtest::MakeBuffer<B>(type, 62, configure);
         buffer->CreateLiveTrend(100, 200, false);
         for (std::size_t i = 0; i < seconds.size(); ++i) {
@@ -81,6 +82,7 @@ protected:
             fill(*buffer, int(i));
             k2200::MeasHeader h = buffertest::Header(At(seconds[i]), 1);
             h.speed = 25 + double(i);
+            if (header) header(h);
             EXPECT_TRUE(buffer->StoreRecord(h, true, false));  // no file: the live trend only
         }
         return buffer;
