@@ -70,8 +70,9 @@ OnlineData::OnlineData(DataBuffer* buffer) : source_(buffer) {
     if (!buffer) throw std::runtime_error("OnlineData: null buf");
     header_.itemId = buffer->ItemId();
     header_.status |= kNotAvailable;
-    const std::string name = buffer->Item().GetName();
-    // The service decodes the name: never cut inside a character.
+    // Records and answers carry the cell's OPC name, which the service
+    // matches against its own measurement names; never cut inside a character.
+    const std::string name = buffer->Item().GetAutoName();
     name_ = name.substr(0, plat::utf8_prefix_length(name, kMaxNameBytes));
     DataCellTypeParam params = buffer->CellParams();
     StreamMem out;

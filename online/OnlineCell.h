@@ -38,7 +38,8 @@ public:
     bool TakeReading();
 
     DataBuffer* Source() const { return source_; }
-    // The item's name, at most 127 bytes, cut on a character.
+    // The item's OPC name (its automatic name with the id prefix), at most
+    // 127 bytes, cut on a character.
     const std::string& Name() const { return name_; }
     std::mutex& Lock() { return lock_; }
     // Valid under Lock().

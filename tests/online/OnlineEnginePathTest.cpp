@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <set>
 #include <thread>
@@ -88,7 +89,13 @@ TEST(OnlineEnginePath, TheServiceFetchesReadingsAndDrivesCells) {
             for (const auto& r : readings) ids.insert(r.itemId);
             return ids.count(1) && ids.count(2);
         })) << "readings of both cells";
-        for (const auto& r : readings) EXPECT_EQ(r.name, "Cell " + std::to_string(r.itemId));
+        // Records carry the cell's OPC name (id prefix, then its description),
+        // which the service matches; never the user's item name.
+        for (const auto& r : readings) {
+            char prefix[8];
+            std::snprintf(prefix, sizeof prefix, "%03u_", r.itemId);
+            EXPECT_EQ(r.name.rfind(prefix, 0), 0u) << r.name;
+        }
 
         // The latest reading of a cell, and none of an unknown id.
         ASSERT_TRUE(cells.Request(answer, k2200::CMD_ACTUAL, 2));

@@ -182,12 +182,14 @@ TEST_F(OnlineInterfaceTest, SavedReadingsReachTheRegulator) {
     EXPECT_EQ(plain->SaveReadingResult(), 0);
 }
 
-TEST_F(OnlineInterfaceTest, NamesAreCutOnACharacter) {
+TEST_F(OnlineInterfaceTest, RecordsCarryTheOpcNameNotTheUserName) {
     auto buffer = Buffer(9);
     buffer->Item().SetName(std::string(49, '\x80'), 1252);  // the euro sign, 3 bytes in UTF-8
     k2200::OnlineData data(buffer.get());
-    EXPECT_EQ(data.Name().size(), 126u);
-    EXPECT_EQ(data.Name().substr(0, 3), "\xE2\x82\xAC");
+    const std::string opcName = buffer->Item().GetAutoName();
+    ASSERT_FALSE(opcName.empty());
+    EXPECT_EQ(data.Name(), opcName.substr(0, 127));
+    EXPECT_EQ(data.Name().substr(0, 4), "009_");
     EXPECT_THROW(k2200::OnlineData(nullptr), std::runtime_error);
 }
 
