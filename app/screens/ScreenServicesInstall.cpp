@@ -23,6 +23,7 @@
 #include "ui/dialogs/WindowPosDlg.h"
 #include "ui/paramdlg/AcPointDlg.h"
 #include "ui/paramdlg/DcSensorDlg.h"
+#include "ui/paramdlg/GlobalSettingsDlg.h"
 #include "ui/paramdlg/MeasSettingsDlg.h"
 #include "ui/paramdlg/TachoSensorDlg.h"
 
@@ -75,6 +76,8 @@ void InstallScreenServices() {
     s.dcSensor = RunDcSensorDialog;
     s.tachoSensor = RunTachoSensorDialog;
     s.triggerSettings = [] { return RunMeasSettingsDialog() ? 1 : 0; };
+    // The settings dialogs over a copy of the globals.
+    s.globalSettings = RunGlobalSettingsDialog;
 
     BoardChannelsHook() = [] { SetBoardChannels(ActiveScreen()); };
     AboutDlg::KeyboardTest() = RunDialog<KeyboardTest>;

@@ -382,8 +382,9 @@ TEST(ProgramServices, StartUpFillsTheSlotsOfExistingServices) {
     EXPECT_TRUE(screens::BoardChannelsHook() && ::AboutDlg::KeyboardTest() && ::AboutDlg::WindowPosition());
     EXPECT_NE(shell::BearingImportSlot().Get(), nullptr);
     EXPECT_NE(bearing_database_source().Get(), nullptr);
-    EXPECT_TRUE(s.acPoint && s.acPointAll && s.dcSensor && s.tachoSensor && s.triggerSettings);
-    EXPECT_FALSE(s.globalSettings || s.display || s.calculatorMenu || s.stethoscope);
+    EXPECT_TRUE(s.acPoint && s.acPointAll && s.dcSensor && s.tachoSensor && s.triggerSettings &&
+                s.globalSettings);
+    EXPECT_FALSE(s.display || s.calculatorMenu || s.stethoscope);
     ClearInstalledServices();
 }
 
