@@ -37,6 +37,7 @@
 #include "ui/lists/SelectList.h"
 #include "ui/paramdlg/AcPointDlg.h"
 #include "ui/paramdlg/DcSensorDlg.h"
+#include "ui/paramdlg/GlobalSettingsDlg.h"
 #include "ui/paramdlg/MeasSettingsDlg.h"
 #include "ui/paramdlg/TachoSensorDlg.h"
 
@@ -189,11 +190,27 @@ TEST_F(ServiceWiring, ExportAllItemCopiesTheProjectsToTheDisc) {
 }
 
 TEST_F(ServiceWiring, ItemsOfDialogsNotInTheProgramSayNotAvailable) {
-    const std::vector<int> later{1, 2, 3, 4, 6, 9, 10, 13, 14, 15, 30};
+    const std::vector<int> later{2, 3, 4, 6, 9, 10, 13, 14, 15, 30};
     const std::string before = testsupport::ReadFile(AppPaths::MainCfg());
     for (int item : later) Run(item);
     EXPECT_EQ(notAvailable, later);
     EXPECT_EQ(testsupport::ReadFile(AppPaths::MainCfg()), before) << "nothing saved";
+}
+
+TEST_F(ServiceWiring, GlobalSettingsItemOpensItsDialogAndCancelSavesNothing) {
+    SettingsStore::Global().Flush();
+    const std::string before = testsupport::ReadFile(AppPaths::MainCfg());
+    bool opened = false;
+    TimedSteps steps;
+    steps.At(50, [&opened] {
+        opened = Focused<CGlobalSettingsDialog>() != nullptr;
+        plat::Desktop::Current()->InjectKey(plat::VK_ESCAPE, true);
+        plat::Desktop::Current()->InjectKey(plat::VK_ESCAPE, false);
+    });
+    Run(1);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(notAvailable.empty());
+    EXPECT_EQ(testsupport::ReadFile(AppPaths::MainCfg()), before) << "Cancel saves nothing";
 }
 
 TEST_F(ServiceWiring, TriggerSettingsItemWritesTheSlotsAndTheirSectionOnlyOnOk) {
