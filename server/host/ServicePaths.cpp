@@ -12,11 +12,11 @@ ServicePaths ServicePaths::ForRoot(const std::string& rootText) {
     const std::string base = root + "/";
     ServicePaths p;
     p.root = root;
-    p.logFolder = base + "data/QR7log/";
+    p.logFolder = base + "Data/QR7log/";
     p.serviceLog = p.logFolder + "Pellion.log";
     p.opcLog = p.logFolder + "K5816_OPC.log";
     p.engineProgram = base + "Bin/kolvane";
-    p.dataFolder = base + "data/";
+    p.dataFolder = base + "Data/";
     p.engineScript = p.dataFolder + "script.k58";
     p.vexelScript = p.dataFolder + "script.vexel";
     p.tempScript = p.dataFolder + "script.tmp";

@@ -7,20 +7,20 @@ namespace k2200::service {
 
 struct ServicePaths {
     std::string root;            // the installation root, without a trailing "/"
-    std::string logFolder;       // data/QR7log/
-    std::string serviceLog;      // data/QR7log/Pellion.log
-    std::string opcLog;          // data/QR7log/K5816_OPC.log
+    std::string logFolder;       // Data/QR7log/
+    std::string serviceLog;      // Data/QR7log/Pellion.log
+    std::string opcLog;          // Data/QR7log/K5816_OPC.log
     std::string engineProgram;   // Bin/kolvane
-    std::string dataFolder;      // data/ (the engine's own data folder: one folder for both)
-    std::string engineScript;    // data/script.k58
-    std::string vexelScript;     // data/script.vexel
-    std::string tempScript;      // data/script.tmp
-    std::string limitsFile;      // data/limits.json
-    std::string opcNamesFile;    // data/opcnames.json
+    std::string dataFolder;      // Data/
+    std::string engineScript;    // Data/script.k58
+    std::string vexelScript;     // Data/script.vexel
+    std::string tempScript;      // Data/script.tmp
+    std::string limitsFile;      // Data/limits.json
+    std::string opcNamesFile;    // Data/opcnames.json
     std::string serialNumberFile; // K5816_SN.TXT
     std::string regulatorFolder; // Regulator/
-    std::string queueFolder;     // data/queue/
-    std::string settingsFile;    // data/Pellion.ini, else Pellion.ini in the root
+    std::string queueFolder;     // Data/queue/
+    std::string settingsFile;    // Data/Pellion.ini, else Pellion.ini in the root
     std::string uaLoginsFile;    // Pellion.users beside the settings file
     std::string watchdogProgram; // Bin/dorvik
 

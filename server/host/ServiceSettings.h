@@ -1,5 +1,5 @@
 #pragma once
-// The service's settings: one INI file ("data/Pellion.ini", else "Pellion.ini"
+// The service's settings: one INI file ("Data/Pellion.ini", else "Pellion.ini"
 // beside the program), read key by key. Most readers read their key once and
 // keep the value for the life of the object; RestartOnConfig, the idle
 // time-out, the OPC UA prefix and the access keys are read at every call, so a

@@ -92,6 +92,10 @@ void Init(const std::string& workdirArg, const std::string& programFile, const s
     }
     if (!k2200::path_exists(work)) k2200::make_dirs(work);
     v.dataDir = path_join(work, "data");
+    // A unit's service lays out "Data" (its peers name files by that path,
+    // one folder on a case-blind disc): the engine adopts it when it exists,
+    // so both programs read and write one folder.
+    if (!k2200::path_exists(v.dataDir) && k2200::is_dir(path_join(work, "Data"))) v.dataDir = path_join(work, "Data");
     v.discDir = path_join(work, "QR8_DISC");
     k2200::set_data_disc_fallback(v.discDir);
     if (!k2200::path_exists(v.dataDir)) k2200::make_dirs(v.dataDir);

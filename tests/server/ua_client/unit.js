@@ -31,7 +31,7 @@ async function freePort() {
 async function main() {
   const root = path.join(home, "unit");
   fs.mkdirSync(path.join(root, "Bin"), { recursive: true });
-  fs.mkdirSync(path.join(root, "data", "QR7log"), { recursive: true });
+  fs.mkdirSync(path.join(root, "Data", "QR7log"), { recursive: true });
   fs.copyFileSync(pellion, path.join(root, "pellion"));
   fs.chmodSync(path.join(root, "pellion"), 0o755);
   fs.copyFileSync(engine, path.join(root, "Bin", "kolvane"));
@@ -40,7 +40,7 @@ async function main() {
   const tables = path.join(path.dirname(engine), "QR7coef");
   if (fs.existsSync(tables)) fs.cpSync(tables, path.join(root, "Bin", "QR7coef"), { recursive: true });
   const port = await freePort();
-  fs.writeFileSync(path.join(root, "data", "Pellion.ini"), `[ua]\r\nport=${port}\r\nUpdateRateMS=100\r\n`);
+  fs.writeFileSync(path.join(root, "Data", "Pellion.ini"), `[ua]\r\nport=${port}\r\nUpdateRateMS=100\r\n`);
   const defaults = spawnSync(path.join(root, "pellion"), ["--root", root, "--write-defaults"]);
   if (defaults.status !== 0) throw new Error("--write-defaults failed");
   const env = { ...process.env, K2200_LOCK_DIR: root };

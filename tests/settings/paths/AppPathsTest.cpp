@@ -38,6 +38,19 @@ TEST_F(AppPathsTest, RootsComeFromTheProgramPath) {
     EXPECT_FALSE(fs::exists(AppPaths::DiscDir()));
 }
 
+// A unit's service lays out "Data" before the engine starts: the engine must
+// read and write that folder, not a second "data" beside it.
+TEST_F(AppPathsTest, AnExistingServiceDataFolderIsAdopted) {
+    fs::create_directories(Root() + "/Data");
+    AppPaths::Init("", Program());
+    EXPECT_EQ(AppPaths::DataDir(), Root() + "/Data");
+    EXPECT_FALSE(fs::exists(Root() + "/data"));
+
+    fs::create_directories(Root() + "/data");
+    AppPaths::Init("", Program());
+    EXPECT_EQ(AppPaths::DataDir(), Root() + "/data") << "the program's own folder wins when both exist";
+}
+
 TEST_F(AppPathsTest, SwitchIsUsedAndTheIniFileIsNotRead) {
     WriteFile(Root() + "/QR7.ini", "[PATHS]\nworkdir=" + Root() + "/fromini\n");
     AppPaths::Init(Root() + "/fromswitch/deep", Program());
