@@ -92,7 +92,10 @@ protected:
     void SetUp() override {
         k2200::KpConnection connection;
         connection.descriptor = bench.Terminal();
-        thread = std::make_unique<KpThread>(&device, &engine, [this] { return name; });
+        thread = std::make_unique<KpThread>(&device, &engine, [this] {
+            std::lock_guard<std::mutex> hold(nameMutex);
+            return name;
+        });
         OpenBenchPort(device, *thread, connection, 100, 500);
         ASSERT_TRUE(thread->IsOk()) << thread->GetErrorText();
         ASSERT_TRUE(thread->Start());
@@ -116,6 +119,9 @@ protected:
     benchtest::SimulatedBench bench;
     CommDevFtdi device;
     FakeEngine engine;
+    // The link thread reads the name; the pty between them is no ordering a
+    // thread checker can see.
+    std::mutex nameMutex;
     std::string name = "QR7 #1234";
     std::unique_ptr<KpThread> thread;
 };
@@ -129,7 +135,10 @@ TEST_F(BenchLink, ReplyTable) {
         {"\nv;", "?;"}, // a byte before the letter is part of the command
     };
     for (const Case& c : cases) EXPECT_EQ(bench.Command(c.command), c.reply) << c.command;
-    name.clear();
+    {
+        std::lock_guard<std::mutex> hold(nameMutex);
+        name.clear();
+    }
     EXPECT_EQ(bench.Command("n;"), "1;");
     EXPECT_TRUE(log.Contains("KpThread: begin"));
     EXPECT_TRUE(log.Contains("KpThread: packet dequed v;"));
