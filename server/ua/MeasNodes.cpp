@@ -128,7 +128,8 @@ std::vector<MeasWrite> MeasUpdateWrites(const MeasReading& r, bool oldBehaviour)
     }
     case MeasClass::Korim: {
         uint8_t record[kKorimBytes] = {};
-        std::memcpy(record, p.data(), std::min(p.size(), kKorimBytes));
+        // An empty payload has no data pointer to copy from.
+        if (!p.empty()) std::memcpy(record, p.data(), std::min(p.size(), kKorimBytes));
         double values[14];
         values[0] = le_double(record);
         values[1] = le_double(record + 8);
