@@ -30,7 +30,7 @@
 #include "processing/speed/SpeedCheck.h"
 #include "processing/speed/SpeedDetectionGroup.h"
 #include "processing/speed/SpeedSource.h"
-#include "processing/speed/SpectrumProcessorView.h"
+#include "processing/speed/FftProcessorView.h"
 #include "processing/speed/TresholdGroup.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"

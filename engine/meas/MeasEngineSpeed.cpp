@@ -12,7 +12,7 @@
 #include "processing/processors/DataProcessorFft.h"
 #include "processing/speed/AcSignalSpeedSource.h"
 #include "processing/speed/DcSpeedSource.h"
-#include "processing/speed/SpectrumSpeedSource.h"
+#include "processing/speed/FftSpeedSource.h"
 #include "processing/speed/SpeedDetectionGroup.h"
 #include "processing/speed/SpeedSource.h"
 #include "processing/speed/SpeedSourceCache.h"

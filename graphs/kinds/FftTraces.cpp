@@ -7,7 +7,7 @@
 
 #include "core/buffers/DataBuffer.h"
 #include "core/scales/ScaleRounding.h"
-#include "processing/spectrum/Proc.h"
+#include "processing/lines/Proc.h"
 
 namespace k2200 {
 

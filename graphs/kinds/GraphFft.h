@@ -14,7 +14,7 @@
 #include "graphs/base/MouseViews.h"
 #include "graphs/plot/SignalWindowKinds.h"
 #include "processing/peaks/LineView.h"
-#include "processing/spectrum/SpectrumCaches.h"
+#include "processing/lines/LineCaches.h"
 
 namespace k2200 {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "processing/averaging/BlockAverager.h"
-#include "processing/wrappers/ComplexFftSpec.h"
+#include "processing/wrappers/ComplexFftSetup.h"
 
 namespace k2200 {
 struct SpecWindowSettings;

@@ -7,7 +7,7 @@
 // them).
 #include <atomic>
 
-#include "processing/support/SpectrumBuffer.h"
+#include "processing/support/FftLinesBuffer.h"
 
 namespace k2200 {
 class DataBuffer;

@@ -14,7 +14,7 @@
 #include "core/time/FileTime.h"
 #include "core/texts/MessagesSection.h"
 #include "processing/chain/SignalStream.h"
-#include "processing/speed/SpectrumProcessorView.h"
+#include "processing/speed/FftProcessorView.h"
 #include "processing/speed/SpeedSource.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "system/utils/TimeText.h"

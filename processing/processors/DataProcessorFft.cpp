@@ -9,7 +9,7 @@
 #include "core/numeric/SamplingTables.h"
 #include "core/records/MeasHeader.h"
 #include "processing/chain/SignalStream.h"
-#include "processing/spectrum/SpectrumLevels.h"
+#include "processing/lines/LineLevels.h"
 #include "processing/speed/SpeedSource.h"
 #include "settings/store/InstrumentGlobals.h"
 

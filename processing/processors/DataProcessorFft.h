@@ -17,7 +17,7 @@
 #include "processing/processors/LineProcessorBase.h"
 #include "processing/processors/NoiseReference.h"
 #include "processing/processors/SampleCollector.h"
-#include "processing/speed/SpectrumProcessorView.h"
+#include "processing/speed/FftProcessorView.h"
 #include "processing/transforms/RealFft.h"
 #include "processing/transforms/WindowVector.h"
 

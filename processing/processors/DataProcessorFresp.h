@@ -7,7 +7,7 @@
 // time blocks and the two RMS spectra. Lines whose coherence is below the
 // instrument's minimum are zeroed.
 #include "processing/processors/DataProcessorTwoChannel.h"
-#include "processing/spectrum/CrossSpectrumAverager.h"
+#include "processing/lines/CrossPowerAverager.h"
 
 namespace k2200 {
 class DataBufferFresp;

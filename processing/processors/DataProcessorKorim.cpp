@@ -7,7 +7,7 @@
 #include "core/buffers/TrendBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/limits/Severity.h"
-#include "processing/spectrum/KorimBands.h"
+#include "processing/lines/KorimBands.h"
 
 namespace SignalAnalysis {
 

@@ -10,7 +10,7 @@
 #include "core/cells/DataCellTypeParam.h"
 #include "core/records/SpeedCheckSettings.h"
 #include "processing/processors/DataProcessorAps.h"
-#include "processing/spectrum/ProcNoiseLevel.h"
+#include "processing/lines/ProcNoiseLevel.h"
 
 namespace SignalAnalysis {
 

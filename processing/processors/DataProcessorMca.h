@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "processing/processors/DataProcessorFft.h"
-#include "processing/spectrum/SpectrumSignal.h"
+#include "processing/lines/LineSignal.h"
 
 namespace k2200 {
 class DataBufferMca;

@@ -15,7 +15,7 @@
 #include "core/streams/StreamMem.h"
 #include "processing/averaging/LongTermAverager.h"
 #include "processing/processors/DataBufferView.h"
-#include "processing/spectrum/SpectrumSignal.h"
+#include "processing/lines/LineSignal.h"
 #include "processing/speed/SpeedDetectionGroup.h"
 #include "processing/speed/TresholdGroup.h"
 #include "settings/store/InstrumentGlobals.h"

@@ -2,7 +2,7 @@
 #include "core/buffers/DataBuffer.h"
 #include "core/numeric/FftWindowSettings.h"
 #include "processing/processors/DataProcessor.h"
-#include "processing/spectrum/ProcNoiseLevel.h"
+#include "processing/lines/ProcNoiseLevel.h"
 #include "processing/transforms/WindowVector.h"
 
 namespace SignalAnalysis {

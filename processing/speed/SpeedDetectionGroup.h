@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <set>
 
-#include "processing/support/SpectrumBuffer.h"
+#include "processing/support/FftLinesBuffer.h"
 
 namespace SignalAnalysis {
 

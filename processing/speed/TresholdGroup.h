@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <set>
 
-#include "processing/support/SpectrumBuffer.h"
+#include "processing/support/FftLinesBuffer.h"
 
 namespace SignalAnalysis {
 

@@ -6,7 +6,7 @@
 // those points of the output are written.
 #include <cstdint>
 
-#include "processing/wrappers/ComplexFftSpec.h"
+#include "processing/wrappers/ComplexFftSetup.h"
 
 namespace SignalAnalysis {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "processing/wrappers/IppSpec.h"
+#include "processing/wrappers/IppSetup.h"
 
 namespace SignalAnalysis {
 

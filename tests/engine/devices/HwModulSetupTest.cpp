@@ -4,7 +4,7 @@
 
 #include "core/records/DataCell.h"
 #include "processing/speed/SpeedSource.h"
-#include "processing/speed/SpectrumProcessorView.h"
+#include "processing/speed/FftProcessorView.h"
 #include "core/records/SpeedCheckSettings.h"
 #include "settings/store/ModuleSettings.h"
 #include "core/cells/DataCellTypeParam.h"

@@ -7,7 +7,7 @@
 
 #include "core/numeric/FftWindowSettings.h"
 #include "processing/cepstrum/Cepstrum.h"
-#include "processing/spectrum/CrossSpectrumAverager.h"
+#include "processing/lines/CrossPowerAverager.h"
 #include "tests/support/ReferenceData.h"
 
 using namespace SignalAnalysis;
@@ -49,7 +49,7 @@ k2200::SpecWindowSettings window(k2200::SpecWindows kind) {
 } // namespace
 
 TEST(CrossSpectrumAverager, ResponseOfAKnownFilter) {
-    const testsupport::ReferenceData ref("spectrum/response.txt");
+    const testsupport::ReferenceData ref("lines/response.txt");
     const int n = 256, lines = 129;
     const auto x = sequence(16 * n);
     const auto y = iir2(ref["b"], ref["a"], x);
@@ -175,7 +175,7 @@ TEST(CrossSpectrumAverager, ZeroExcitationLinesAndWindowChanges) {
 }
 
 TEST(Cepstrum, MatchesTheReference) {
-    const testsupport::ReferenceData ref("spectrum/response.txt");
+    const testsupport::ReferenceData ref("lines/response.txt");
     const auto x = sequence(512);
     const auto hann = window(k2200::WinHanning);
     const int32_t range = 100;  // 100 Hz: 256 points

@@ -8,7 +8,7 @@
 
 #include "core/buffers/ResultBuffers.h"
 #include "processing/processors/DataProcessorKorim.h"
-#include "processing/spectrum/KorimBands.h"
+#include "processing/lines/KorimBands.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/processing/processors/CompositeRig.h"
 

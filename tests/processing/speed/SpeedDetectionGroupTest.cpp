@@ -7,7 +7,7 @@
 
 #include "core/records/MeasHeader.h"
 #include "tests/processing/SettingsScope.h"
-#include "tests/processing/speed/FakeSpectrumBuffer.h"
+#include "tests/processing/speed/FakeFftBuffer.h"
 
 using namespace SignalAnalysis;
 

@@ -14,12 +14,12 @@
 #include "core/sensors/TachoSettings.h"
 #include "processing/speed/AcSignalSpeedSource.h"
 #include "processing/speed/DcSpeedSource.h"
-#include "processing/speed/SpectrumSpeedSource.h"
+#include "processing/speed/FftSpeedSource.h"
 #include "processing/speed/SpeedSourceCache.h"
 #include "processing/speed/TachoSpeedSource.h"
 #include "system/utils/UtilsError.h"
 #include "tests/processing/SettingsScope.h"
-#include "tests/processing/speed/FakeSpectrumBuffer.h"
+#include "tests/processing/speed/FakeFftBuffer.h"
 #include "tests/support/AppLogCapture.h"
 
 using namespace SignalAnalysis;

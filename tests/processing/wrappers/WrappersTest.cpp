@@ -4,10 +4,10 @@
 #include <numeric>
 #include <vector>
 
-#include "processing/wrappers/ComplexFftSpec.h"
+#include "processing/wrappers/ComplexFftSetup.h"
 #include "processing/wrappers/FirState.h"
 #include "processing/wrappers/IirState.h"
-#include "processing/wrappers/IppSpec.h"
+#include "processing/wrappers/IppSetup.h"
 #include "processing/wrappers/MedianFilter.h"
 #include "processing/wrappers/MinMaxDetector.h"
 #include "processing/wrappers/PhaseAccumulator.h"

@@ -1,4 +1,4 @@
-#include "processing/wrappers/IppSpec.h"
+#include "processing/wrappers/IppSetup.h"
 
 namespace SignalAnalysis {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/records/MeasHeader.h"
-#include "processing/spectrum/HannFade.h"
-#include "processing/spectrum/Proc.h"
-#include "processing/spectrum/ProcNoiseLevel.h"
-#include "processing/spectrum/SpectrumSignal.h"
+#include "processing/lines/HannFade.h"
+#include "processing/lines/Proc.h"
+#include "processing/lines/ProcNoiseLevel.h"
+#include "processing/lines/LineSignal.h"
 
 using namespace SignalAnalysis;
 

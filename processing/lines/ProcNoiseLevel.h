@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "processing/spectrum/SpectrumSignal.h"
+#include "processing/lines/LineSignal.h"
 
 namespace SignalAnalysis {
 

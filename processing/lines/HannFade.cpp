@@ -1,4 +1,4 @@
-#include "processing/spectrum/HannFade.h"
+#include "processing/lines/HannFade.h"
 
 #include <cmath>
 #include <numbers>

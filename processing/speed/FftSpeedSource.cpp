@@ -1,10 +1,10 @@
-#include "processing/speed/SpectrumSpeedSource.h"
+#include "processing/speed/FftSpeedSource.h"
 
 #include <utility>
 
 #include "core/records/MeasHeader.h"
 #include "settings/store/InstrumentGlobals.h"
-#include "processing/support/SpectrumBuffer.h"
+#include "processing/support/FftLinesBuffer.h"
 
 namespace SignalAnalysis {
 

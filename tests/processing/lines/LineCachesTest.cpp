@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "processing/spectrum/SpectrumCaches.h"
+#include "processing/lines/LineCaches.h"
 
 namespace k2200 {
 namespace {

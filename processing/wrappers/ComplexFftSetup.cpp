@@ -1,4 +1,4 @@
-#include "processing/wrappers/ComplexFftSpec.h"
+#include "processing/wrappers/ComplexFftSetup.h"
 
 namespace SignalAnalysis {
 

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Reference data of the frequency response and the cepstrum
-(processing/spectrum), computed with numpy and scipy.signal. Run only to
+(processing/lines), computed with numpy and scipy.signal. Run only to
 regenerate response.txt beside this script (Debian: python3-scipy):
 
-    /usr/bin/python3 tests/data/spectrum/make_reference.py
+    /usr/bin/python3 tests/data/lines/make_reference.py
 
 The excitation is the test's own pseudo-random sequence, so the file holds no
 samples: s = (1664525 s + 1013904223) mod 2^32 from s = 12345, each sample

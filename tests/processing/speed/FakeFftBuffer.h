@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/records/MeasHeader.h"
-#include "processing/support/SpectrumBuffer.h"
+#include "processing/support/FftLinesBuffer.h"
 
 namespace testsupport {
 

@@ -1,4 +1,4 @@
-#include "processing/spectrum/SpectrumLevels.h"
+#include "processing/lines/LineLevels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "processing/spectrum/ProcNoiseLevel.h"
+#include "processing/lines/ProcNoiseLevel.h"
 
 #include <cmath>
 #include <stdexcept>

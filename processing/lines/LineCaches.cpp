@@ -1,6 +1,6 @@
-#include "processing/spectrum/SpectrumCaches.h"
+#include "processing/lines/LineCaches.h"
 
-#include "processing/spectrum/Proc.h"
+#include "processing/lines/Proc.h"
 
 namespace k2200 {
 

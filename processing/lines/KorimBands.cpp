@@ -1,6 +1,6 @@
-#include "processing/spectrum/KorimBands.h"
+#include "processing/lines/KorimBands.h"
 
-#include "processing/spectrum/SpectrumSignal.h"
+#include "processing/lines/LineSignal.h"
 
 namespace SignalAnalysis {
 

@@ -1,4 +1,4 @@
-#include "processing/spectrum/CrossSpectrumAverager.h"
+#include "processing/lines/CrossPowerAverager.h"
 
 #include <algorithm>
 #include <cmath>

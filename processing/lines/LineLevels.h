@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/buffers/LineAxis.h"
-#include "processing/spectrum/SpectrumSignal.h"
+#include "processing/lines/LineSignal.h"
 
 namespace SignalAnalysis {
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "processing/peaks/PeakSearch.h"
-#include "processing/speed/SpectrumProcessorView.h"
+#include "processing/speed/FftProcessorView.h"
 #include "processing/speed/SpeedSource.h"
 
 namespace SignalAnalysis {

@@ -1,4 +1,4 @@
-#include "processing/spectrum/Proc.h"
+#include "processing/lines/Proc.h"
 
 #include <cmath>
 #include <new>

@@ -1,4 +1,4 @@
-#include "processing/spectrum/SpectrumSignal.h"
+#include "processing/lines/LineSignal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "processing/spectrum/SpectrumLevels.h"
+#include "processing/lines/LineLevels.h"
 
 using SignalAnalysis::LineBand;
 using SignalAnalysis::SpectrumLevels;
