@@ -101,6 +101,21 @@ TEST_F(KpEngineTest, SeriesOfThreeOnTheGenerator) {
     EXPECT_EQ(engine->DevicePreparations(), 1u);
 }
 
+TEST_F(KpEngineTest, DefaultConfigurationMeasuresFiveTimes) {
+    // 65536 settling samples, then five results over 32768 samples each.
+    engine->SetConfig(k2200::KpConfig(k2200::NewKpStamp()));
+    ASSERT_TRUE(engine->Start());
+    ASSERT_TRUE(Eventually([&] { return Values().levels.size() == 5; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const KpValues v = Values();
+    EXPECT_EQ(v.levels.size(), 5u) << "no further results";
+    EXPECT_EQ(v.time.size(), 32768u) << "whole blocks of 1024";
+    EXPECT_EQ(engine->ChannelOnBoard(), 0);
+    EXPECT_EQ(engine->PreparedBoard().fsc, 32768);
+    for (double f : v.frequencies) EXPECT_NEAR(f, 128.0, 0.01);
+    for (uint32_t c = 0; c < 4; ++c) EXPECT_FALSE(Instrument::Global().GetStoredAcChannel(c)->icp) << c;
+}
+
 TEST_F(KpEngineTest, ChangesReinitialiseOrRestart) {
     engine->SetConfig(Config(1));
     ASSERT_TRUE(engine->Start());
