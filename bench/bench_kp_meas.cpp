@@ -21,18 +21,6 @@ constexpr double kFs = 32768.0;
 constexpr int kBlock = 1024;
 constexpr int kBlocks = 64;
 
-void UseTreeCoefficients() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bench_kp_meas";
-    std::filesystem::create_directories(dir / "bin");
-    std::filesystem::remove(dir / "bin" / "QR7coef");
-    std::filesystem::create_directory_symlink(std::filesystem::path(K2200_SOURCE_DIR) / "data" / "coefficients",
-                                              dir / "bin" / "QR7coef");
-    AppPaths::Init((dir / "work").string(), (dir / "bin" / "prog").string());
-}
-
 const std::vector<double>& Signal() {
     static const std::vector<double> x = benchfix::NoisyTone(kBlock * kBlocks, static_cast<size_t>(kFs), [](size_t) {});
     return x;
@@ -55,7 +43,7 @@ void BM_CopyAndRms(benchmark::State& state) {
 }
 
 void BM_KpMeasBlocks(benchmark::State& state) {
-    UseTreeCoefficients();
+    benchfix::UseTreeCoefficients("bench_kp_meas");
     const bool filters = state.range(0) != 0;
     const std::vector<double>& x = Signal();
     calibration::KpMeasProcessor processor;

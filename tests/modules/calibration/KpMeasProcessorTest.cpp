@@ -77,9 +77,18 @@ std::vector<double> Sine(double a, double f, double fs, size_t n, size_t from = 
     return x;
 }
 
+// A processor at 8192 Hz without filters, fed blocks of 1024 samples of a sine.
 struct SineRun {
     KpMeasProcessor processor;
     size_t position = 0;
+    void Start(int32_t settlingLen, uint32_t measLen, uint32_t measCnt, double coefficient = 1.0,
+               double rateFactor = 1.0) {
+        k2200::KpProcSettings proc;
+        proc.settlingLen = settlingLen;
+        proc.measLen = measLen;
+        proc.measCnt = measCnt;
+        processor.Init(proc, {}, 8192, coefficient, 0, rateFactor, 1.0);
+    }
     void Blocks(int count, double a, double f, double fs, int n) {
         for (int b = 0; b < count; ++b, position += static_cast<size_t>(n)) {
             const std::vector<double> x = Sine(a, f, fs, static_cast<size_t>(n), position);
@@ -106,11 +115,7 @@ TEST(KpMeasProcessor, SeriesCountsAndSettling) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SineRun run;
-        k2200::KpProcSettings proc;
-        proc.settlingLen = c.settlingLen;
-        proc.measLen = 4096;
-        proc.measCnt = c.measCnt;
-        run.processor.Init(proc, {}, 8192, 1.0, 0, 1.0, 1.0);
+        run.Start(c.settlingLen, 4096, c.measCnt);
         run.Blocks(c.blocks, 10.0, 100.0, 8192, 1024);
         const KpValues& v = run.processor.Values();
         EXPECT_EQ(v.levels.size(), c.levels);
@@ -126,11 +131,7 @@ TEST(KpMeasProcessor, SeriesCountsAndSettling) {
 TEST(KpMeasProcessor, ContinuousValueFollowsTheSignal) {
     testsupport::AppLogCapture log;
     SineRun run;
-    k2200::KpProcSettings proc;
-    proc.settlingLen = 1024;
-    proc.measLen = 2048;
-    proc.measCnt = 1;
-    run.processor.Init(proc, {}, 8192, 2.0, 0, 1.0, 1.0);
+    run.Start(1024, 2048, 1, 2.0);
     run.Blocks(1 + 2, 10.0, 100.0, 8192, 1024);
     ASSERT_EQ(run.processor.Values().levels.size(), 1u);
     EXPECT_NEAR(run.processor.Values().levels[0], 20.0 / std::sqrt(2.0), 1e-3) << "times the coefficient";
@@ -142,11 +143,7 @@ TEST(KpMeasProcessor, ContinuousValueFollowsTheSignal) {
 TEST(KpMeasProcessor, RateFactorScalesTheFrequency) {
     testsupport::AppLogCapture log;
     SineRun run;
-    k2200::KpProcSettings proc;
-    proc.settlingLen = 1024;
-    proc.measLen = 4096;
-    proc.measCnt = 2;
-    run.processor.Init(proc, {}, 8192, 1.0, 0, 0.5, 1.0);
+    run.Start(1024, 4096, 2, 1.0, 0.5);
     run.Blocks(1 + 8, 3.0, 250.0, 8192, 1024);
     ASSERT_EQ(run.processor.Values().frequencies.size(), 2u);
     EXPECT_NEAR(run.processor.Values().frequencies[1], 125.0, 0.05);
