@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/buffers/DataBuffer.h"
+#include "core/buffers/TrendBuffers.h"
 #include "core/records/MeasHeader.h"
 #include "graphs/base/Graph.h"
 #include "graphs/base/HistoryPosition.h"
@@ -144,6 +145,29 @@ TEST_F(KpWndTest, TimeRecordFillsItsGraphTheOthersStayEmpty) {
     Look("kp_wnd_time");
     wnd->ShowValues(KpValues());
     EXPECT_FALSE(wnd->TimeBuffer().hasData);
+}
+
+TEST_F(KpWndTest, SpectrumAndOrdersWhenGiven) {
+    Open({640, 480});
+    KpValues v;
+    v.levels = {1.0};
+    v.frequencies = {25.0};
+    v.spectrum.assign(800, 0.5);
+    v.spectrum[100] = 4.0;
+    for (int i = 0; i < 12; ++i) v.orders.push_back(i == 11 ? 99.0 : 1.0 + i);
+    wnd->ShowValues(v);
+    {
+        k2200::DataBuffer& spectrum = wnd->SpectrumBuffer();
+        std::lock_guard hold(spectrum.Mutex());
+        EXPECT_TRUE(spectrum.hasData);
+        EXPECT_EQ(spectrum.ValueCount(), 800u);
+        EXPECT_EQ(spectrum.GetData()[100], 4.0);
+    }
+    auto& orders = dynamic_cast<k2200::DataBufferOrda&>(wnd->OrdersBuffer());
+    std::lock_guard hold(orders.Mutex());
+    EXPECT_TRUE(orders.hasData);
+    EXPECT_EQ(orders.orderAmplitude[10], 11.0);
+    EXPECT_EQ(orders.scaleMaximum, 11.0) << "the twelfth value is not shown";
 }
 
 // Layout numbers at two sizes (and one too small for any font), and pixels
