@@ -149,7 +149,7 @@ void KpMeasProcessor::ProcessBlock(const double* raw, int n) {
                 crossings_ = 1;
                 samples_ = 0;
             } else {
-                frequency_ = crossings_ * rateFactor_ * fs_ / samples_;
+                frequency_ = static_cast<double>(crossings_) * rateFactor_ * fs_ / static_cast<double>(samples_);
                 ++crossings_;
             }
         }

@@ -97,8 +97,9 @@ private:
     std::vector<double> work_;
     std::vector<double> meas_;
     SignalAnalysis::LevelTrigger trigger_;
-    int32_t crossings_ = 0;
-    int32_t samples_ = 0;
+    // Wide, so a run that never completes a measurement cannot overflow them.
+    int64_t crossings_ = 0;
+    int64_t samples_ = 0;
     double frequency_ = 0;
     KpValues values_;
 };
