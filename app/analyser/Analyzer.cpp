@@ -145,6 +145,9 @@ void Analyzer::CloseAll() {
     trendProject_.reset();
     project_.reset();
     historyNames_.clear();
+    // The entry must not keep items of a released project: a new project may
+    // be allocated at the same address.
+    speed_.Bind(this, nullptr, nullptr, nullptr);
 }
 
 void Analyzer::ResetToTop() {

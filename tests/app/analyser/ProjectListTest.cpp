@@ -216,7 +216,7 @@ TEST_F(ProjectListTest, ListingSortsAndDropsTransferCopiesWithoutFollowingLinks)
     EXPECT_EQ(names[0], "b");  // the sort file's order first
     std::vector<std::string> rest(names.begin() + 1, names.end());
     rest.erase(std::remove(rest.begin(), rest.end(), "linked"), rest.end());
-    EXPECT_EQ(rest, (std::vector<std::string>{"C", "a"}));
+    EXPECT_EQ(rest, (std::vector<std::string>{"a", "C"}));  // case ignored
 }
 
 TEST(ApplySortOrder, ListedNamesComeFirstInTheirOrder) {

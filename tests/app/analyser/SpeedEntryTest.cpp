@@ -63,7 +63,9 @@ protected:
     SpeedEntry& At(uint32_t machine, uint32_t place) {
         analyzer.ResetToTop();
         analyzer.GoToChild(machine);
-        if (place) EXPECT_TRUE(analyzer.OpenSet(place));
+        if (place) {
+            EXPECT_TRUE(analyzer.OpenSet(place));
+        }
         return analyzer.BindSpeed();
     }
 
