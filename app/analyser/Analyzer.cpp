@@ -73,7 +73,8 @@ bool Analyzer::OpenProject(const std::string& folder, const std::string& name, i
     code = 13;
     if (folder.empty() || name.empty()) return false;
     project_ = std::make_unique<k2200::ProjectAnalyser>();
-    code = project_->Load(folder, name, false);
+    // A lock protects a project from deleting and renaming, not from measuring.
+    code = project_->Load(folder, name, true);
     if (code != k2200::RC_OK) {
         std::shared_ptr<utils::UtilsError> error = utils::MakeError(code);
         errors.push_back(error ? error->Join("\n") : k2200::InterfaceErrorToText(code));

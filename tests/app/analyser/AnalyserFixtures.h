@@ -19,6 +19,8 @@ namespace analysertest {
 
 using namespace k2200;
 
+inline constexpr plat::FileTime kT0 = 133'000'000'000'000'000;  // a time in 2022
+
 inline k2200_item TopItem(uint32_t kind) {
     k2200_item item;
     if (kind == kItemMeasPlace) {

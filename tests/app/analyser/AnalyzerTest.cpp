@@ -21,7 +21,6 @@ namespace {
 using namespace analysertest;
 using testsupport::TempDir;
 
-constexpr plat::FileTime kT0 = 133'000'000'000'000'000;  // a time in 2022
 constexpr int kYes = 0x8;
 constexpr int kNo = 0x4;
 constexpr int kCancel = 0x200000;
