@@ -91,6 +91,16 @@ public:
         answers.pop_front();
         return a;
     }
+    // Each entry offers the text it was given (kept in offered) and takes the
+    // next scripted name; none left: cancelled.
+    bool EditText(const std::string& title, std::string& text, int maxLength, const std::string& refused,
+                  const std::string&) override {
+        offered.push_back(title + "|" + text + "|" + std::to_string(maxLength) + "|" + refused);
+        if (names.empty()) return false;
+        text = names.front();
+        names.pop_front();
+        return true;
+    }
     void BeginBusy(const std::string& text) override { busy.push_back("+" + text); }
     void EndBusy() override { busy.push_back("-"); }
 
@@ -98,6 +108,8 @@ public:
     std::vector<std::string> asked;
     std::vector<int> masks;
     std::deque<int> answers;
+    std::vector<std::string> offered;
+    std::deque<std::string> names;
     std::vector<std::string> busy;
 };
 
