@@ -18,6 +18,7 @@
 #include "core/texts/ModulsSection.h"
 #include "core/text/CodePages.h"
 #include "platform/ResultCodes.h"
+#include "modules/datadisc/DataDiscTransfer.h"
 #include "settings/projects/ProjectManager.h"
 #include "system/utils/UserPrompt.h"
 #include "ui/text/DateTexts.h"
@@ -293,6 +294,16 @@ const char* ModuleFolderName(Variant variant) {
     }
     return "QR7analyser";
 }
+
+VariantProjects::VariantProjects(Variant variant, const std::string& projectFolder)
+    : variant_(variant),
+      jobs_(std::make_unique<datadisc::DiscJobs>()),
+      manager_(std::make_unique<k2200::ProjectManagerForDirectories>(projectFolder, ModuleFolderName(variant),
+                                                                     jobs_.get())) {}
+
+VariantProjects::~VariantProjects() = default;
+
+const std::string& VariantProjects::Folder() const { return manager_->GetBaseDirectory(); }
 
 bool IsHistoryFolderName(const std::string& name) {
     int v[6];

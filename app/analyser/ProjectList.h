@@ -7,6 +7,7 @@
 // follows a symbolic link out of the project folder.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,25 @@ int AddBumpTestMeasurements(k2200::ProjectAnalyser& project, const k2200::k2200_
 
 // The project folder of a module variant and its folder on the data disc.
 const char* ModuleFolderName(Variant variant);
+
+// The project folders of a module variant: the project manager of the
+// variant's folder, whose exports and imports go through the data-disc jobs.
+class VariantProjects {
+public:
+    VariantProjects(Variant variant, const std::string& projectFolder);
+    ~VariantProjects();
+    VariantProjects(const VariantProjects&) = delete;
+    VariantProjects& operator=(const VariantProjects&) = delete;
+
+    Variant GetVariant() const { return variant_; }
+    k2200::ProjectManagerForDirectories& Manager() { return *manager_; }
+    const std::string& Folder() const;
+
+private:
+    Variant variant_;
+    std::unique_ptr<k2200::DataDiscJobs> jobs_;
+    std::unique_ptr<k2200::ProjectManagerForDirectories> manager_;
+};
 
 // The text of a history folder name: six numbers as one date and time,
 // twelve as "%s (%s)" with two; empty for any other name.

@@ -365,3 +365,25 @@ TEST_F(NameDialogTest, ABumpTestProjectGetsOneNamedMeasurementPerChannel) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(VariantProjects, EachVariantHasItsDiscFolder) {
+    TempDir tmp;
+    const struct {
+        Variant variant;
+        const char* folder;
+    } cases[] = {{Variant::Analyser, "QR7analyser"},
+                 {Variant::Route, "QR7route"},
+                 {Variant::Runup, "QR7runup"},
+                 {Variant::Octave, "QR7octave"}};
+    for (const auto& c : cases) {
+        analyser::VariantProjects projects(c.variant, tmp.Path().string());
+        EXPECT_EQ(projects.Manager().GetModuleFolder(), c.folder);
+        EXPECT_EQ(projects.Folder(), tmp.Path().string());
+        // A name that leaves the folder is refused before any disc job runs.
+        EXPECT_EQ(projects.Manager().Export({"../x"}), RC_INVALID_NAME);
+    }
+}
+
+} // namespace
