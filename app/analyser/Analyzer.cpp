@@ -25,13 +25,11 @@
 #include "settings/store/InstrumentGlobals.h"
 #include "system/utils/UserPrompt.h"
 #include "system/utils/UtilsError.h"
+#include "ui/dialogs/MsgDlg.h"
 #include "ui/text/TitleTexts.h"
 
 namespace {
 
-constexpr int kYes = 0x8;
-constexpr int kNo = 0x4;
-constexpr int kCancelOnF2 = 0x200000;
 constexpr uint32_t kRunupModule = 3;
 constexpr uint32_t kRouteModule = 2;
 
@@ -397,12 +395,12 @@ bool Analyzer::ClearChecks(bool markPending) {
 
 // ---- the open measuring place ----
 
-bool Analyzer::OpenSet(uint32_t placeId) {
+bool Analyzer::OpenSetWith(uint32_t placeId, const std::function<bool(AnalyzerSet&, k2200::k2200_item*)>& open) {
     CloseSet();
     k2200::k2200_item* place = project_ ? project_->GetItem(placeId) : nullptr;
     if (!place || place->Kind() != k2200::kItemMeasPlace) return false;
     setActual_ = std::make_unique<AnalyzerSet>();
-    if (setActual_->OpenAll(project_.get(), place, true)) {
+    if (open(*setActual_, place)) {
         setActual_->LoadReferences(project_.get());
         return true;
     }
@@ -410,17 +408,16 @@ bool Analyzer::OpenSet(uint32_t placeId) {
     return false;
 }
 
+bool Analyzer::OpenSet(uint32_t placeId) {
+    return OpenSetWith(placeId, [&](AnalyzerSet& set, k2200::k2200_item* place) {
+        return set.OpenAll(project_.get(), place, true);
+    });
+}
+
 bool Analyzer::OpenSetOne(uint32_t placeId, uint32_t measurementId) {
-    CloseSet();
-    k2200::k2200_item* place = project_ ? project_->GetItem(placeId) : nullptr;
-    if (!place || place->Kind() != k2200::kItemMeasPlace) return false;
-    setActual_ = std::make_unique<AnalyzerSet>();
-    if (setActual_->OpenOne(project_.get(), place, measurementId)) {
-        setActual_->LoadReferences(project_.get());
-        return true;
-    }
-    CloseSet();
-    return false;
+    return OpenSetWith(placeId, [&](AnalyzerSet& set, k2200::k2200_item* place) {
+        return set.OpenOne(project_.get(), place, measurementId);
+    });
 }
 
 void Analyzer::CloseSet() {
@@ -490,13 +487,13 @@ bool Analyzer::SaveSetData() { return setActual_ && setActual_->SaveData(); }
 bool Analyzer::AskSaveData(bool withCancel) {
     if (!InstrumentGlobals::Global().askSaveData) return true;
     if (!setActual_ || !setActual_->HasPending()) return true;
-    const int buttons = kYes | kNo | (withCancel ? kCancelOnF2 : 0);
+    const int buttons = msgbits::kYes | msgbits::kNo | (withCancel ? msgbits::kCancelOnF2 : 0);
     const int answer = utils::GetUserPrompt().AskButtons(k2200::texts::Messages.SaveData, std::string(), buttons);
-    if (answer == kYes) {
+    if (answer == msgbits::kYes) {
         if (!setActual_->SaveData()) k2200::app_log().Logf(0, "Analyzer: readings not all saved");
         return true;
     }
-    return answer == kNo;
+    return answer == msgbits::kNo;
 }
 
 void Analyzer::ClearSetData(bool markPending) {

@@ -14,6 +14,7 @@
 #include "core/records/MeasHeader.h"
 #include "core/texts/MessagesSection.h"
 #include "settings/store/InstrumentGlobals.h"
+#include "ui/dialogs/MsgDlg.h"
 #include "tests/app/analyser/AnalyserFixtures.h"
 
 namespace {
@@ -21,9 +22,9 @@ namespace {
 using namespace analysertest;
 using testsupport::TempDir;
 
-constexpr int kYes = 0x8;
-constexpr int kNo = 0x4;
-constexpr int kCancel = 0x200000;
+constexpr int kYes = msgbits::kYes;
+constexpr int kNo = msgbits::kNo;
+constexpr int kCancel = msgbits::kCancelOnF2;
 
 std::vector<std::string> Names(const std::vector<k2200_item*>& items) {
     std::vector<std::string> out;
@@ -280,17 +281,16 @@ TEST_F(AnalyzerTest, SaveDataQuestionFollowsTheAnswerAndTheSetting) {
         ASSERT_TRUE(Open("Flat"));
         ASSERT_TRUE(analyzer.OpenSet(1));
         globals.askSaveData = c.ask;
-        prompt.asked.clear();
-        prompt.masks.clear();
+        prompt.buttonQuestions.clear();
         EXPECT_TRUE(analyzer.AskSaveData(c.withCancel));  // nothing pending: no question
-        EXPECT_TRUE(prompt.asked.empty());
+        EXPECT_TRUE(prompt.buttonQuestions.empty());
         StoreReading(*analyzer.GetBuffers()[0], kT0);
-        prompt.answers = {c.answer};
+        prompt.buttonAnswers = {c.answer};
         EXPECT_EQ(analyzer.AskSaveData(c.withCancel), c.result);
-        ASSERT_EQ(prompt.asked.size(), c.asked ? 1u : 0u);
+        ASSERT_EQ(prompt.buttonQuestions.size(), c.asked ? 1u : 0u);
         if (c.asked) {
-            EXPECT_EQ(prompt.asked[0], k2200::texts::Messages.SaveData);
-            EXPECT_EQ(prompt.masks[0], kYes | kNo | (c.withCancel ? kCancel : 0));
+            EXPECT_EQ(prompt.buttonQuestions[0].first, k2200::texts::Messages.SaveData);
+            EXPECT_EQ(prompt.buttonQuestions[0].second, kYes | kNo | (c.withCancel ? kCancel : 0));
         }
         EXPECT_EQ(analyzer.HasPendingReadings(), !c.stored);
         analyzer.CloseAll();
@@ -325,7 +325,7 @@ TEST_F(AnalyzerTest, AFailedSaveOnClosingIsShownAndClosingGoesOn) {
     testsupport::WriteFile(tmp.File("Flat"), "not a folder");
     analyzer.CloseProject();
     ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].rfind(k2200::texts::Messages.ErrSavingProject + "|", 0), 0u) << prompt.shown[0];
+    EXPECT_EQ(prompt.shown[0].first, k2200::texts::Messages.ErrSavingProject);
     EXPECT_FALSE(analyzer.IsProjectOpen());
 }
 

@@ -296,7 +296,7 @@ protected:
 TEST_F(NameDialogTest, ANewProjectIsAskedForUntilItsNameIsFree) {
     fs::create_directories(tmp.Path() / "Analyser01");
     MakeFlat(Folder(), "Taken", {"S1"});
-    prompt.names = {"Taken", "a/b", "Fresh"};
+    prompt.entries = {"Taken", "a/b", "Fresh"};
     bool filled = false;
     const std::string made = analyser::NewProjectByName(
         Folder(), "Set", "Analyser", TopItem(kItemMeasPlace), {},
@@ -306,9 +306,11 @@ TEST_F(NameDialogTest, ANewProjectIsAskedForUntilItsNameIsFree) {
         });
     EXPECT_EQ(made, "Fresh");
     EXPECT_TRUE(filled);
-    ASSERT_EQ(prompt.offered.size(), 3u);
-    EXPECT_EQ(prompt.offered[0], std::string("Set|Analyser02|100|") + analyser::kRefusedNameCharacters);
-    EXPECT_EQ(prompt.offered[1].substr(0, 10), "Set|Taken|");  // asked again with the entered text
+    ASSERT_EQ(prompt.edits.size(), 3u);
+    EXPECT_EQ(prompt.edits[0], std::make_pair(std::string("Set"), std::string("Analyser02")));
+    EXPECT_EQ(prompt.lengths[0], 100);
+    EXPECT_EQ(prompt.refused[0], analyser::kRefusedNameCharacters);
+    EXPECT_EQ(prompt.edits[1].second, "Taken");  // asked again with the entered text
     ASSERT_EQ(prompt.shown.size(), 2u);  // "exists", "bad name"
     EXPECT_NE(prompt.shown[0], prompt.shown[1]);
     ProjectAnalyser p;
@@ -318,7 +320,7 @@ TEST_F(NameDialogTest, ANewProjectIsAskedForUntilItsNameIsFree) {
 }
 
 TEST_F(NameDialogTest, ARefusingCheckOrCancelMakesNothing) {
-    prompt.names = {"One"};
+    prompt.entries = {"One"};
     EXPECT_EQ(analyser::NewProjectByName(Folder(), "Set", "Analyser", TopItem(kItemMeasPlace), [] { return false; }, {}),
               "");
     EXPECT_FALSE(fs::exists(tmp.File("One")));
@@ -329,10 +331,11 @@ TEST_F(NameDialogTest, ARefusingCheckOrCancelMakesNothing) {
 
 TEST_F(NameDialogTest, ACopyIsProposedFromItsBaseAndLimitedTo49) {
     MakeFlat(Folder(), "Pump_copy03", {"S1"});
-    prompt.names = {"Pump_copy03", "Pump_copy01"};
+    prompt.entries = {"Pump_copy03", "Pump_copy01"};
     EXPECT_EQ(analyser::CopyProjectByName(manager, "Pump_copy03", "Set"), "Pump_copy01");
-    ASSERT_EQ(prompt.offered.size(), 2u);
-    EXPECT_EQ(prompt.offered[0].substr(0, 19), "Set|Pump_copy01|49|");
+    ASSERT_EQ(prompt.edits.size(), 2u);
+    EXPECT_EQ(prompt.edits[0].second, "Pump_copy01");
+    EXPECT_EQ(prompt.lengths[0], 49);
     EXPECT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(analyser::ListProjects(manager, {}), (std::vector<std::string>{"Pump_copy01", "Pump_copy03"}));
 }
@@ -361,7 +364,7 @@ TEST_F(NameDialogTest, ABumpTestProjectGetsOneNamedMeasurementPerChannel) {
     // Below a measurement nothing can be added: the failure is shown.
     EXPECT_NE(analyser::AddBumpTestMeasurements(p, *children[0], settings, 0), RC_OK);
     ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].rfind(k2200::texts::Messages.CannotAddItem + "|", 0), 0u);
+    EXPECT_EQ(prompt.shown[0].first, k2200::texts::Messages.CannotAddItem);
 }
 
 } // namespace
