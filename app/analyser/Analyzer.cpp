@@ -355,7 +355,7 @@ bool Analyzer::RenameItem(uint32_t id, const std::string& name, Errors& errors) 
 bool Analyzer::ClearItem(uint32_t id, Errors& errors) {
     if (!treeActual_ || !project_) return false;
     k2200::ClearOptions options;
-    options.status = options.data = options.references = true;
+    options.status = options.data = true;
     // Without an open set no buffer shows the results, so they go as well.
     options.freeResults = !setActual_;
     return Fail(project_->ApplyToSubtree(treeActual_->id, id, options), errors);
@@ -454,7 +454,8 @@ k2200::DataBuffer* Analyzer::ReplaceCell(const k2200::DataCellTypeParam& params,
     k2200::DataBuffer* old = setActual_ ? setActual_->Find(id) : nullptr;
     if (!old) return nullptr;
     if (old->CellParams().IsCompatible(params)) {
-        old->SetCellTypeParam(params, false);
+        // The reading goes only when the record layout changed.
+        old->SetCellTypeParam(params, true);
         if (newTitle) old->SetItemName(ui::MeasTitleToText(params, true, true));
         return old;
     }
