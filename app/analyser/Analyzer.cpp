@@ -660,14 +660,8 @@ void Analyzer::GetTimeRange(plat::FileTime& first, plat::FileTime& last) {
     first = std::numeric_limits<plat::FileTime>::max();
     last = 0;
     if (!setHistory_) return;
-    for (k2200::DataBuffer* b : setHistory_->AllBuffers()) {
-        plat::FileTime f = 0;
-        plat::FileTime l = 0;
-        b->GetRecordTimeRange(f, l);
-        if (f > l) continue;
-        first = std::min(first, f);
-        last = std::max(last, l);
-    }
+    // Each buffer widens the range by its first and last record.
+    for (k2200::DataBuffer* b : setHistory_->AllBuffers()) b->GetRecordTimeRange(first, last);
 }
 
 bool Analyzer::NextReadingTime(plat::FileTime t, plat::FileTime& out) {
