@@ -9,6 +9,7 @@
 #include "app/analyser/AnalyzerSet.h"
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
+#include "core/cells/DataCellTypeParam.h"
 #include "core/files/FileSystem.h"
 #include "core/records/ItemNaming.h"
 #include "core/records/MeasHeader.h"
@@ -393,6 +394,59 @@ TEST_F(AnalyzerTest, ClearSetDataDropsReadingsAndHiddenMeasurements) {
     EXPECT_FALSE(analyzer.PlaceHasData(false));
     EXPECT_EQ(analyzer.GetProject()->GetItem(s1), nullptr);
     EXPECT_FALSE(std::filesystem::exists(data_file_path(analyzer.GetProjectPath(), s1)));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AnalyzerTest, AnIncompatibleCellGetsANewMeasurementInThePlaceOfTheOld) {
+    MakeFlat(Folder(), "Flat", {"S1", "S2", "S3"});
+    ASSERT_TRUE(Open("Flat"));
+    ASSERT_TRUE(analyzer.OpenSet(1));
+    std::vector<DataBuffer*> buffers = analyzer.GetBuffers();
+    const uint32_t old = buffers[1]->ItemId();
+    const DataCellTypeParam before = buffers[1]->CellParams();
+
+    // The same parameters are compatible: the buffer stays.
+    EXPECT_EQ(analyzer.ReplaceCell(before, old, false), buffers[1]);
+
+    DataCellTypeParam other = before;
+    other.SetType(before.type == DataType::Time ? DataType::Spec : DataType::Time, 0, true);
+    ASSERT_FALSE(before.IsCompatible(other));
+    DataBuffer* replaced = analyzer.ReplaceCell(other, old, false);
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_NE(replaced->ItemId(), old);
+    buffers = analyzer.GetBuffers();
+    ASSERT_EQ(buffers.size(), 3u);
+    EXPECT_EQ(buffers[1], replaced);
+    EXPECT_EQ(Names(analyzer.GetChildren()), (std::vector<std::string>{"S1", "S2", "S3"}));
+    EXPECT_EQ(analyzer.GetProject()->GetItem(old), nullptr);
+    EXPECT_EQ(analyzer.ReplaceCell(other, 999, false), nullptr);
+}
+
+TEST_F(AnalyzerTest, PlaceSettingsOfDatabaseItemsChangeOnlyWhenForced) {
+    const struct {
+        uint32_t auxId;
+        bool force;
+        bool changes;
+    } cases[] = {{0, false, true}, {7, false, false}, {7, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.auxId << c.force);
+        std::filesystem::remove_all(tmp.File("Flat"));
+        MakeFlat(Folder(), "Flat", {"S1"}, [&](ProjectAnalyser& p) {
+            k2200_item top(*p.GetItem(1));
+            top.auxId = c.auxId;
+            p.Update(top, true);
+        });
+        ASSERT_TRUE(Open("Flat"));
+        ASSERT_TRUE(analyzer.OpenSet(1));
+        MeasPlaceSettings settings = *analyzer.GetPlaceSettings();
+        settings.value1 = 42.0;
+        analyzer.UpdatePlaceSettings(settings, c.force);
+        EXPECT_EQ(analyzer.GetPlaceSettings()->value1 == 42.0, c.changes);
+        analyzer.CloseAll();
+    }
 }
 
 } // namespace
