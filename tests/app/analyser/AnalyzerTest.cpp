@@ -142,12 +142,12 @@ TEST_F(AnalyzerTest, ProposedChildNamesSkipTakenOnesCaseSensitively) {
 }
 
 TEST_F(AnalyzerTest, MeasurementNamesOfTheSetIgnoreCase) {
-    MakeFlat(Folder(), "Flat", {"SPEC01", "Spec02"});
+    MakeFlat(Folder(), "Flat", {"FFT01", "Fft02"});
     ASSERT_TRUE(Open("Flat"));
-    EXPECT_EQ(analyzer.MakeMeasurementName("spec"), "spec");  // no set: the base
+    EXPECT_EQ(analyzer.MakeMeasurementName("fft"), "fft");  // no set: the base
     ASSERT_TRUE(analyzer.OpenSet(analyzer.GetCurrentItem()->id));
-    EXPECT_EQ(analyzer.MakeMeasurementName("spec"), "spec03");
-    EXPECT_TRUE(analyzer.MeasurementNameExists("spec01"));
+    EXPECT_EQ(analyzer.MakeMeasurementName("fft"), "fft03");
+    EXPECT_TRUE(analyzer.MeasurementNameExists("fft01"));
 }
 
 TEST_F(AnalyzerTest, ItemEditsReportTheStoreCodesAsTexts) {
