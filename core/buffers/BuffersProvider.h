@@ -19,6 +19,9 @@ class IBuffersProvider {
 public:
     virtual ~IBuffersProvider() = default;
 
+    // The measurements a screen hands to an embedded object (the bump test,
+    // the engine set-up): the buffers that take part in measuring, in order.
+    virtual std::vector<DataBuffer*> GetBuffers() const { return {}; }
     // Null when there is no such set.
     virtual const std::vector<DataBuffer*>* GetActualBuffers() = 0;
     virtual const std::vector<DataBuffer*>* GetTrendBuffers() = 0;

@@ -23,6 +23,12 @@ bool UserPrompt::EditText(const std::string&, std::string&, int, const std::stri
     return false;
 }
 
+int UserPrompt::AskButtons(const std::string&, const std::string&, int) { return 0; }
+
+void UserPrompt::BeginBusy(const std::string&) {}
+
+void UserPrompt::EndBusy() {}
+
 namespace {
 
 UserPrompt& DefaultPrompt() {
@@ -40,6 +46,12 @@ UserPrompt& GetUserPrompt() {
 }
 
 void SetUserPrompt(UserPrompt* prompt) { g_prompt.store(prompt); }
+
+// The prompt is kept so that a prompt changed meanwhile never gets an
+// unmatched EndBusy.
+BusyScope::BusyScope(const std::string& text) : prompt_(GetUserPrompt()) { prompt_.BeginBusy(text); }
+
+BusyScope::~BusyScope() { prompt_.EndBusy(); }
 
 std::string WaitForDataDisc() {
     std::string root = k2200::get_data_disc_path();

@@ -31,6 +31,28 @@ public:
     // A yes/no question (for example "Overwrite %s?" filled in): true for yes.
     // The default answers no.
     virtual bool AskYesNo(const std::string& question);
+
+    // A message box with the answers of the button bits (the message box's
+    // shared bits: 0x4 No, 0x8 Yes, 0x20 OK, ...): the bit of the answer
+    // taken, 0 when the box was closed otherwise. The default closes it.
+    virtual int AskButtons(const std::string& caption, const std::string& text, int buttons);
+
+    // The busy window of lengthy work on the interface thread: shown from
+    // BeginBusy to the matching EndBusy (calls nest). The default shows nothing.
+    virtual void BeginBusy(const std::string& text);
+    virtual void EndBusy();
+};
+
+// The busy window of the prompt in use for the scope's lifetime.
+class BusyScope {
+public:
+    explicit BusyScope(const std::string& text);
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    UserPrompt& prompt_;
 };
 
 // The prompt in use; never null.

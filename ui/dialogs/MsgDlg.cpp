@@ -12,6 +12,7 @@
 #include "system/utils/FilesAndPaths.h"
 #include "system/utils/SystemHelpers.h"
 #include "ui/dialogs/BlockingWnd.h"
+#include "ui/dialogs/NotifyWnd.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/text/TextExtent.h"
 #include "ui/utils/WindowHelpers.h"
@@ -300,6 +301,10 @@ void ShowMustBeLessOrEq(const std::string& name, const std::string&, const std::
 
 // ---- the utility layer's prompt ----
 
+DialogUserPrompt::DialogUserPrompt() = default;
+
+DialogUserPrompt::~DialogUserPrompt() = default;
+
 void DialogUserPrompt::ShowMessage(const std::string& caption, const std::string& text) {
     run_box(caption, msgbits::kOk, 0, text, 1);
 }
@@ -320,4 +325,16 @@ bool DialogUserPrompt::EditText(const std::string& title, std::string& text, int
 
 bool DialogUserPrompt::AskYesNo(const std::string& question) {
     return run_box(question, msgbits::kYes | msgbits::kNo, 0, {}) == msgbits::kYes;
+}
+
+int DialogUserPrompt::AskButtons(const std::string& caption, const std::string& text, int buttons) {
+    return run_box(caption, buttons, 0, text);
+}
+
+void DialogUserPrompt::BeginBusy(const std::string& text) {
+    busy_.push_back(std::make_unique<NotifyWndScope>(text, false, false, 0, 100));
+}
+
+void DialogUserPrompt::EndBusy() {
+    if (!busy_.empty()) busy_.pop_back();
 }

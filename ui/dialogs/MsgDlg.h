@@ -6,6 +6,7 @@
 // Around it the free functions of the common cases, and the prompt through
 // which the utility layer asks the user.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 namespace ui {
 class ButtonIcon;
 }
+class NotifyWndScope;
 
 namespace msgbits {
 constexpr int kCancel = 0x1;
@@ -122,6 +124,8 @@ class DialogUserPrompt : public utils::UserPrompt {
 public:
     using TextEntry = bool (*)(const std::string& title, std::string& text, int maxLength, const std::string& refused,
                                const std::string& hint);
+    DialogUserPrompt();
+    ~DialogUserPrompt() override;
     void ShowMessage(const std::string& caption, const std::string& text) override;
     // The disconnect window (it closes itself when the disc is back); Cancel
     // from the third asking on.
@@ -130,8 +134,13 @@ public:
                   const std::string& hint) override;
     // The question as the title of a yes/no box.
     bool AskYesNo(const std::string& question) override;
+    int AskButtons(const std::string& caption, const std::string& text, int buttons) override;
+    // Nested busy windows: the innermost one shows.
+    void BeginBusy(const std::string& text) override;
+    void EndBusy() override;
     void SetTextEntry(TextEntry entry) { textEntry_ = entry; }
 
 private:
     TextEntry textEntry_ = nullptr;
+    std::vector<std::unique_ptr<NotifyWndScope>> busy_;
 };
