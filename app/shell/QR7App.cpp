@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/analyser/AnalyzerRunnerProject.h"
 #include "app/screens/AnalyserPresets.h"
 #include "app/screens/ScreenMakers.h"
 #include "app/screens/ScreenServices.h"
@@ -188,7 +189,8 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
 
     if (!cmd.project.empty()) {
         store.SaveAll();
-        exitCode_ = SignalAnalysis::RunRecordIntoProject(cmd.record, cmd.project, cmd.id);
+        exitCode_ = SignalAnalysis::RunRecordIntoProject(cmd.record, cmd.project, cmd.id,
+                                                         std::make_unique<AnalyzerRunnerProject>());
         return;
     }
     InstrumentGlobals::Global().commandLineRecord = cmd.record;

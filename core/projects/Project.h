@@ -30,6 +30,8 @@ public:
     void SetStructureModified(bool on) { structureModified_ = on; }
     void SetContentModified(bool on) { contentModified_ = on; }
     void SetSaved(bool on) { saved_ = on; }
+    // Another name in the same folder; nothing on disc changes.
+    void SetName(const std::string& name) { name_ = name; }
 
     // Renames the project folder (or file) oldName in directory to newName,
     // never replacing anything: 12 for a name that is not one safe entry, 9

@@ -182,6 +182,10 @@ public:
     unsigned SubtreeEnd(unsigned position) const;
     k2200_item* NextPresentSibling(uint32_t parentId, uint32_t id) const;
     bool HasPlaceWithValue(uint32_t id) const;
+    // The check marks of the measurements below id (id itself included): 1
+    // when every one has check flag 1, 4 when only some have it, 0 when none;
+    // plus 2 when any has check flag 2.
+    uint8_t GetMarks(uint32_t id) const;
     bool IsNameUsed(uint32_t parentId, std::string_view name) const;
     bool IsNameUsed(uint32_t parentId, std::string_view narrow, uint32_t codePage) const;
     int GetSubtreeStatus(uint32_t id) const;
@@ -231,6 +235,9 @@ public:
     int ClearMeasurement(uint32_t parentId, uint32_t id, bool freeResults);
     int ClearChecks(uint32_t parentId, uint32_t id);
     int ClearAllChecks();
+    // A fresh start of checking: the check-clearing log is deleted and every
+    // item's check flags cleared. 24 (nothing cleared) when the log stays.
+    int ResetChecks();
     int ClearAll(bool freeResults, bool freePrevious);
     int PurgeHidden(uint32_t id);
     int ResetMeasurement(const k2200_item& item, bool freeResults, bool freePrevious);

@@ -374,6 +374,16 @@ int ProjectAnalyser::ClearAllChecks() {
     });
 }
 
+int ProjectAnalyser::ResetChecks() {
+    const std::string log = ClearChecksLogPath();
+    if (!GetDirectory().empty() && !GetName().empty() && path_exists(log) && remove_file(log, nullptr) != RC_OK)
+        return RC_WRITE;
+    ClearOptions options;
+    options.status = true;
+    ClearItems(0, GetItemCount(), options);
+    return RC_OK;
+}
+
 int ProjectAnalyser::ClearAll(bool freeResults, bool freePrevious) {
     const std::string log = ClearChecksLogPath();
     if (!GetDirectory().empty() && !GetName().empty()) {

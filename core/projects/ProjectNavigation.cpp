@@ -167,6 +167,24 @@ bool ProjectAnalyser::HasPlaceWithValue(uint32_t id) const {
     return false;
 }
 
+uint8_t ProjectAnalyser::GetMarks(uint32_t id) const {
+    int measurements = 0;
+    int done = 0;
+    bool marked = false;
+    for (const k2200_item* item : GetSubtree(id)) {
+        if (item->Kind() != kItemMeasurement) continue;
+        ++measurements;
+        if (item->Cell().status & 1) ++done;
+        if (item->Cell().status & 2) marked = true;
+    }
+    uint8_t marks = 0;
+    if (measurements > 0 && done == measurements)
+        marks = 1;
+    else if (done > 0)
+        marks = 4;
+    return marked ? uint8_t(marks | 2) : marks;
+}
+
 bool ProjectAnalyser::IsNameUsed(uint32_t parentId, std::string_view name) const {
     for (k2200_item* child : GetChildren(parentId))
         if (child->GetName() == name) return true;

@@ -8,7 +8,9 @@
 
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
+#include "core/files/FileSystem.h"
 #include "core/log/Logger.h"
+#include "core/records/ItemNaming.h"
 #include "core/projects/ProjectAnalyser.h"
 #include "core/records/ProjectItem.h"
 #include "settings/instrument/Instrument.h"
@@ -38,7 +40,9 @@ bool AnalyserRunnerProject::LoadSet(uint32_t setId) {
     loaded_ = false;
     k2200::k2200_item* place = project_->GetItem(setId);
     if (!place || place->Kind() != k2200::kItemMeasPlace) return false;
-    const std::string folder = project_->GetPath();
+    // The project's data folder, where the analyser reads them back.
+    const std::string folder = k2200::data_dir(project_->GetPath());
+    if (!k2200::ensure_dir(folder)) k2200::app_log().Logf(0, "LoadSet: data folder not made");
     for (k2200::k2200_item* child : project_->GetChildren(setId)) {
         if (!child || child->Kind() != k2200::kItemMeasurement) continue;
         std::unique_ptr<k2200::DataBuffer> buffer = k2200::create_buffer_for_item(child, project_.get());
@@ -107,14 +111,16 @@ void InstrumentRunnerSetup::ApplyPlaceSettings(const k2200::MeasPlaceSettings& p
 
 void InstrumentRunnerSetup::SetSingleReadings() { instrument_.SetTrigAll(0); }
 
-int32_t RunRecordIntoProject(const std::string& record, const std::string& project, uint32_t id) {
+int32_t RunRecordIntoProject(const std::string& record, const std::string& project, uint32_t id,
+                             std::unique_ptr<RunnerProject> holder) {
     InstallPlayedRecordings();
     InstallRecordWriter();
     Instrument& instrument = Instrument::Global();
     if (instrument.slots.empty()) instrument.InitCnt(1, 1);
     InstrumentEngineView engineView(instrument);
     InstrumentRunnerSetup setup(instrument);
-    EngineRunner runner(record, project, id, std::make_unique<AnalyserRunnerProject>(), setup, engineView);
+    if (!holder) holder = std::make_unique<AnalyserRunnerProject>();
+    EngineRunner runner(record, project, id, std::move(holder), setup, engineView);
     return runner.Run();
 }
 

@@ -2,7 +2,9 @@
 // The engine runner's project and instrument as the program gives them: an
 // analyser project (core/projects) whose measuring place is the set, with a
 // data buffer per measurement item appending to the cell's data file in the
-// project's folder, and the instrument of settings/instrument.
+// project's data folder, and the instrument of settings/instrument. The
+// instrument program gives its analyser project holder instead; the programs
+// without window code (the engine build, the runner tool) use this one.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,6 +61,8 @@ private:
 // Measures one stored record into an analyser project without any window, on
 // the global instrument (one slot made when it has none): recordings and WAV
 // files open as sources, recorder cells write. The runner's result code.
-int32_t RunRecordIntoProject(const std::string& record, const std::string& project, uint32_t id);
+// holder: the program's project holder; null takes AnalyserRunnerProject.
+int32_t RunRecordIntoProject(const std::string& record, const std::string& project, uint32_t id,
+                             std::unique_ptr<RunnerProject> holder = nullptr);
 
 } // namespace SignalAnalysis

@@ -13,6 +13,7 @@
 #include "core/cells/CellMembers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/recordings/SampleEncoder.h"
+#include "core/records/ItemNaming.h"
 #include "core/records/ProjectItem.h"
 #include "core/sensors/Sensor.h"
 #include "engine/devices/SourceFactory.h"
@@ -145,7 +146,8 @@ TEST(RecordAndReplay, TheRecordedCodesPlayBack) {
         ASSERT_EQ(stored.GetBuffers().size(), 1u);
         k2200::DataBuffer* measured = stored.GetBuffers()[0];
         measured->Close();
-        ASSERT_TRUE(measured->Open((dir.Path() / "proj" / "P").string(), "P"));
+        // In the project's data folder, where the analyser reads it.
+        ASSERT_TRUE(measured->Open(k2200::data_dir((dir.Path() / "proj" / "P").string()), "P"));
         EXPECT_GE(measured->Index().Count(), 1u) << "a stored reading of the recording";
         measured->Close();
         SetRecordingFactory(nullptr);

@@ -1,0 +1,244 @@
+#include "app/analyser/ProjectList.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "core/files/FileSystem.h"
+#include "core/files/Paths.h"
+#include "core/log/Logger.h"
+#include "core/projects/ProjectAnalyser.h"
+#include "core/records/ProjectItem.h"
+#include "core/texts/MenuAnalyzerSection.h"
+#include "core/texts/MenuProjectSection.h"
+#include "core/texts/ModulsSection.h"
+#include "platform/ResultCodes.h"
+#include "settings/projects/ProjectManager.h"
+#include "ui/text/DateTexts.h"
+
+namespace analyser {
+
+namespace {
+
+// The close mark of a route project whose data-disc copy is not up to date.
+constexpr const char* kCloseMark = "\xE2\x9C\x97";  // U+2717
+
+// The bytes of the first UTF-8 character.
+std::string first_character(const std::string& text) {
+    size_t n = 1;
+    while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
+    return text.substr(0, n);
+}
+
+void append_note(std::string& note, const std::string& text) {
+    if (text.empty()) return;
+    if (!note.empty()) note += ", ";
+    note += text;
+}
+
+plat::FileTime script_time(const std::string& folder) {
+    std::vector<k2200::DirEntry> entries;
+    k2200::list_dir(entries, folder, k2200::ProjectAnalyser::kScriptName);
+    for (const k2200::DirEntry& e : entries)
+        if (e.name == k2200::ProjectAnalyser::kScriptName) return e.writeTime;
+    return 0;
+}
+
+// Removes the transfer copy of one project folder. The entry itself goes,
+// whatever it is: a link is unlinked, never followed; a folder of that name
+// is left alone.
+void remove_transfer_copy(const std::string& projectFolder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // A linked project folder is listed, but nothing is deleted through the link.
+    if (fs::is_symlink(fs::symlink_status(projectFolder, ec))) return;
+    const fs::path path = fs::path(projectFolder) / kTransferCopyName;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (ec || !fs::exists(status)) return;
+    if (fs::is_directory(status)) {
+        k2200::app_log().Logf(1, "Project list: %s is a folder, kept", path.string().c_str());
+        return;
+    }
+    if (!fs::remove(path, ec) || ec)
+        k2200::app_log().Logf(1, "Project list: %s not removed", path.string().c_str());
+}
+
+// Six or twelve numbers separated by '_' and nothing else.
+bool read_numbers(const std::string& text, int* values, int count) {
+    size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            if (at >= text.size() || text[at] != '_') return false;
+            ++at;
+        }
+        const size_t start = at;
+        bool negative = false;
+        if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+        long value = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - start < 10)
+            value = value * 10 + (text[at++] - '0');
+        if (at == start || (at == start + 1 && (text[start] == '-' || text[start] == '+'))) return false;
+        if (at < text.size() && text[at] >= '0' && text[at] <= '9') return false;
+        values[i] = static_cast<int>(negative ? -value : value);
+    }
+    return at == text.size();
+}
+
+} // namespace
+
+std::string RouteMark(uint8_t status) {
+    if (status & 1) return (status & 2) ? "!" : "\xE2\x9C\x93";   // U+2713
+    if (status & 4) return (status & 2) ? "!" : "\xE2\x80\xA2";   // U+2022
+    return {};
+}
+
+ProjectRow BuildProjectRow(const std::string& projectFolder, const std::string& name, const RowContext& context) {
+    ProjectRow row;
+    row.label = name;
+    if (!k2200::is_safe_name(name)) return row;
+    const std::string folder = k2200::path_join(projectFolder, name);
+    row.time = script_time(folder);
+    if (context.variant == Variant::Route) {
+        k2200::ProjectSummary summary;
+        k2200::ProjectAnalyser::ReadSummary(projectFolder, name, summary);
+        row.mark = RouteMark(summary.flags);
+        if (context.fullScreen && context.discCopyOwn && context.discCopyOwn(name)) row.note = kCloseMark;
+    }
+    if (context.variant == Variant::Analyser) {
+        k2200::k2200_item top;
+        if (k2200::ProjectAnalyser::ReadFirstItem(folder, top)) {
+            if (top.Kind() == k2200::kItemRoot) {
+                append_note(row.note, k2200::texts::MenuAnalyzer.Level2Shortcut);
+            } else if (top.Kind() == k2200::kItemMachine) {
+                append_note(row.note, k2200::texts::MenuAnalyzer.Level1Shortcut);
+            } else if (top.Kind() == k2200::kItemMeasPlace && top.Place().bumpTest) {
+                append_note(row.note, k2200::texts::Moduls.BumpTest);
+            }
+        }
+    }
+    if (k2200::ProjectAnalyser::IsLocked(projectFolder, name)) append_note(row.note, k2200::texts::MenuAnalyzer.locked);
+    if (k2200::ProjectAnalyser::HasRootNotice(projectFolder, name) && !k2200::texts::MenuProject.Notices.empty())
+        row.noticeMark = "(" + first_character(k2200::texts::MenuProject.Notices) + ")";
+    return row;
+}
+
+std::vector<std::string> ApplySortOrder(const std::vector<std::string>& names, const std::vector<std::string>& order) {
+    std::vector<std::string> out;
+    std::vector<bool> taken(names.size(), false);
+    for (const std::string& wanted : order) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (!taken[i] && names[i] == wanted) {
+                taken[i] = true;
+                out.push_back(names[i]);
+                break;
+            }
+        }
+    }
+    for (size_t i = 0; i < names.size(); ++i)
+        if (!taken[i]) out.push_back(names[i]);
+    return out;
+}
+
+namespace {
+
+class NameCollector : public k2200::SelectionList {
+public:
+    void AddItem(const std::string& text) override { names.push_back(text); }
+    std::vector<std::string> names;
+};
+
+} // namespace
+
+std::vector<std::string> ListProjects(k2200::ProjectManagerForDirectories& manager,
+                                      const std::vector<std::string>& sortOrder) {
+    NameCollector collector;
+    manager.FillList(collector);
+    std::vector<std::string> names;
+    for (const std::string& name : collector.names) {
+        if (!k2200::is_safe_name(name)) continue;
+        remove_transfer_copy(manager.GetPath(name));
+        names.push_back(name);
+    }
+    return ApplySortOrder(names, sortOrder);
+}
+
+std::vector<ProjectRow> BuildProjectRows(k2200::ProjectManagerForDirectories& manager,
+                                         const std::vector<std::string>& sortOrder, const RowContext& context) {
+    std::vector<ProjectRow> rows;
+    for (const std::string& name : ListProjects(manager, sortOrder))
+        rows.push_back(BuildProjectRow(manager.GetBaseDirectory(), name, context));
+    return rows;
+}
+
+std::string ProposeFreeName(const std::string& folder, const std::string& base) {
+    const std::string path = k2200::unique_name(folder, base);
+    return path.empty() ? std::string() : std::filesystem::path(path).filename().string();
+}
+
+std::string CopyBaseName(const std::string& source) {
+    const size_t at = source.find("_copy");
+    return (at == std::string::npos ? source : source.substr(0, at)) + "_copy";
+}
+
+ProjectKind ReadProjectKind(const std::string& projectFolder, const std::string& name) {
+    ProjectKind out;
+    k2200::k2200_item top;
+    if (!k2200::is_safe_name(name) || !k2200::ProjectAnalyser::ReadFirstItem(k2200::path_join(projectFolder, name), top))
+        return out;
+    out.kind = top.Kind();
+    out.bumpTest = top.Kind() == k2200::kItemMeasPlace && top.Place().bumpTest != nullptr;
+    return out;
+}
+
+int CreateProject(const std::string& projectFolder, const std::string& name, const k2200::k2200_item& top,
+                  const CreateFill& fill) {
+    return k2200::ProjectAnalyser::CreateProject(projectFolder, name, top, fill);
+}
+
+int CopyProject(k2200::ProjectManagerForDirectories& manager, const std::string& source, const std::string& name) {
+    return manager.Copy(source, name);
+}
+
+BatchResult DeleteProjects(k2200::ProjectManagerForDirectories& manager, const std::vector<std::string>& names) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (const int r = manager.Delete(names[i]); r != k2200::RC_OK) return {i, r};
+    return {names.size(), k2200::RC_OK};
+}
+
+BatchResult ClearProjectsData(const std::string& projectFolder, const std::vector<std::string>& names,
+                              const std::function<void(const std::string&)>& afterEach) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!k2200::is_safe_name(names[i])) return {i, k2200::RC_INVALID_NAME};
+        if (const int r = k2200::ProjectAnalyser::ResetProject(projectFolder, names[i]); r != k2200::RC_OK)
+            return {i, r};
+        if (afterEach) afterEach(names[i]);
+    }
+    return {names.size(), k2200::RC_OK};
+}
+
+void ClearProjectsChecks(const std::string& projectFolder, const std::vector<std::string>& names,
+                         const std::function<void(const std::string&)>& afterEach) {
+    for (const std::string& name : names) {
+        if (!k2200::is_safe_name(name)) continue;
+        if (const int r = k2200::ProjectAnalyser::ClearChecksOfProject(projectFolder, name); r != k2200::RC_OK)
+            k2200::app_log().Logf(1, "Project list: checks of %s not cleared (%d)", name.c_str(), r);
+        if (afterEach) afterEach(name);
+    }
+}
+
+bool IsHistoryFolderName(const std::string& name) {
+    int v[6];
+    return read_numbers(name, v, 6);
+}
+
+std::string TrendRowText(const std::string& folderName) {
+    int v[12];
+    if (read_numbers(folderName, v, 6)) return ui::DateTimeToText(v[0], v[1], v[2], v[3], v[4], v[5]);
+    if (read_numbers(folderName, v, 12))
+        return ui::DateTimeToText(v[0], v[1], v[2], v[3], v[4], v[5]) + " (" +
+               ui::DateTimeToText(v[6], v[7], v[8], v[9], v[10], v[11]) + ")";
+    return {};
+}
+
+} // namespace analyser

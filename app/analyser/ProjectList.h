@@ -1,0 +1,100 @@
+#pragma once
+// The analyser's project list without its window: the rows of the project
+// folders of a module variant (route marks, level and lock notes, notice
+// marks, file times), the proposed names of new projects and copies, the
+// folder commands on the listed projects, and the rows of the trend list.
+// Every project name joined to a folder is checked first; nothing here
+// follows a symbolic link out of the project folder.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Time.h"
+
+namespace k2200 {
+class ProjectAnalyser;
+class ProjectManagerForDirectories;
+class k2200_item;
+} // namespace k2200
+
+namespace analyser {
+
+// The module variants of the analyser screen.
+enum class Variant { Analyser, Route, Runup, Octave };
+
+// The transfer copy for the maker's PC database, deleted whenever the list is built.
+inline constexpr const char* kTransferCopyName = "script.quessel";
+
+struct ProjectRow {
+    std::string label;
+    plat::FileTime time = 0;
+    std::string mark;
+    std::string note;
+    std::string noticeMark;
+};
+
+struct RowContext {
+    Variant variant = Variant::Analyser;
+    // The program shows the full-screen look.
+    bool fullScreen = false;
+    // The data disc holds no copy of the project or the copy carries the
+    // instrument's marker (route rows then show the close mark); null: never.
+    std::function<bool(const std::string& name)> discCopyOwn;
+};
+
+// "✓" all measurements checked, "•" some, "!" instead of either when one is
+// marked; empty when none is checked.
+std::string RouteMark(uint8_t status);
+ProjectRow BuildProjectRow(const std::string& projectFolder, const std::string& name, const RowContext& context);
+
+// The names of the project folders, sorted, then in the order of the sort
+// file where it names them: half-made folders are removed and the transfer
+// copy is deleted in each folder (a link of that name is removed, never
+// followed). Names that are not one safe entry are left out.
+std::vector<std::string> ListProjects(k2200::ProjectManagerForDirectories& manager,
+                                      const std::vector<std::string>& sortOrder);
+std::vector<ProjectRow> BuildProjectRows(k2200::ProjectManagerForDirectories& manager,
+                                         const std::vector<std::string>& sortOrder, const RowContext& context);
+// Names listed in order come first in that order; the others follow in
+// their own order.
+std::vector<std::string> ApplySortOrder(const std::vector<std::string>& names, const std::vector<std::string>& order);
+
+// The first base + "01", base + "02", ... that names no entry of the folder;
+// empty when base is not a safe name.
+std::string ProposeFreeName(const std::string& folder, const std::string& base);
+// The base of a copy's name: the source cut before its first "_copy", then "_copy".
+std::string CopyBaseName(const std::string& source);
+
+// The kind of a project's top item (3 when it cannot be read) and whether it
+// is a bump-test place.
+struct ProjectKind {
+    uint32_t kind = 3;
+    bool bumpTest = false;
+};
+ProjectKind ReadProjectKind(const std::string& projectFolder, const std::string& name);
+
+// ---- folder commands (result codes of the project store) ----
+using CreateFill = std::function<void(k2200::ProjectAnalyser& project, const k2200::k2200_item& top)>;
+int CreateProject(const std::string& projectFolder, const std::string& name, const k2200::k2200_item& top,
+                  const CreateFill& fill);
+int CopyProject(k2200::ProjectManagerForDirectories& manager, const std::string& source, const std::string& name);
+// Every name in order; the first failure ends the loop. The index of the
+// failing name (names.size() when all went) and its code.
+struct BatchResult {
+    size_t failedAt = 0;
+    int code = 0;
+};
+BatchResult DeleteProjects(k2200::ProjectManagerForDirectories& manager, const std::vector<std::string>& names);
+BatchResult ClearProjectsData(const std::string& projectFolder, const std::vector<std::string>& names,
+                              const std::function<void(const std::string&)>& afterEach);
+void ClearProjectsChecks(const std::string& projectFolder, const std::vector<std::string>& names,
+                         const std::function<void(const std::string&)>& afterEach);
+
+// A history folder of a project: six numbers "%d_%d_%d_%d_%d_%d".
+bool IsHistoryFolderName(const std::string& name);
+// The text of a history folder name: six numbers as one date and time,
+// twelve as "%s (%s)" with two; empty for any other name.
+std::string TrendRowText(const std::string& folderName);
+
+} // namespace analyser
