@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,8 +61,6 @@ public:
     // Decides a box's answer when set (0: the planned or safe answer).
     std::function<int(const SeenBox&)> decide;
     std::vector<SeenBox> seen;
-    // The text entry dialogs: each entry answers one (nullopt: Escape).
-    std::deque<std::optional<std::string>> typed;
 
     bool Saw(const std::string& caption) const {
         for (const SeenBox& b : seen)
@@ -91,6 +90,26 @@ protected:
     }
 };
 
+// The program's prompt (questions as message boxes), with the text entry
+// answered from a queue: each entry answers one dialog (nullopt: Escape);
+// an empty queue cancels. The titles asked are kept.
+class RigPrompt : public DialogUserPrompt {
+public:
+    std::deque<std::optional<std::string>> typed;
+    std::vector<std::string> asked;
+    bool EditText(const std::string& title, std::string& text, int maxLength, const std::string& refused,
+                  const std::string& hint) override {
+        (void)maxLength, (void)refused, (void)hint;
+        asked.push_back(title);
+        if (typed.empty()) return false;
+        const std::optional<std::string> t = typed.front();
+        typed.pop_front();
+        if (!t) return false;
+        text = *t;
+        return true;
+    }
+};
+
 class AppRig {
 public:
     // settings: the text of the settings file ("[globals]" lines and more).
@@ -103,6 +122,10 @@ public:
         const fs::path program = dir.Path() / "program";
         fs::create_directories(program);
         fs::create_directory_symlink(testsupport::TestDataPath("ui/skin/Bmp"), program / "Bmp");
+#ifdef K2200_SOURCE_DIR
+        // The engine's filters read the repository's coefficient files.
+        fs::create_directory_symlink(std::string(K2200_SOURCE_DIR) + "/data/coefficients", program / "QR7coef");
+#endif
         AppPaths::Init(dir.File("work"), (program / "tandril").string());
         fs::create_directories(AppPaths::DataDir());
         testsupport::WriteFile(AppPaths::MainCfg(), settings);
@@ -112,6 +135,7 @@ public:
         SettingsStore::Global().Open(AppPaths::MainCfg(), AppPaths::ProfilesDir());
         InstrumentGlobals::Global().open.clear();
         CMsgDlg::SetSafeAnswers(true);
+        utils::SetUserPrompt(&prompt);
         // The program's own screens, as at start-up.
         screens::InstallScreenMakers(screens::InstrumentModules);
         screens::LastModule() = 0;
@@ -126,6 +150,7 @@ public:
         dialog.reset();
         desktop.reset();
         CMsgDlg::SetSafeAnswers(false);
+        utils::SetUserPrompt(nullptr);
         widgettest::ResetWidgetGlobals();
         InstrumentGlobals::Global().open.clear();
         Instrument::Global().currentModule = 0;
@@ -260,6 +285,7 @@ public:
 
     testsupport::AppLogCapture log;
     testsupport::TempDir dir;
+    RigPrompt prompt;
     plat::HeadlessBackend* backend = nullptr;
     std::unique_ptr<plat::Desktop> desktop;
     std::unique_ptr<CQR7Dlg> dialog;
