@@ -22,6 +22,7 @@
 #include "core/texts/MessagesSection.h"
 #include "core/texts/ModulsSection.h"
 #include "engine/meas/MeasEngine.h"
+#include "engine/sequence/SourceSequence.h"
 #include "graphs/base/Graph.h"
 #include "graphs/window/GraphWnd.h"
 #include "tests/app/AnalyserFixtures.h"
@@ -366,6 +367,166 @@ TEST(AnalyserScreen, EndReportedTwiceActsOnce) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("Meas stopped") != std::string::npos; }),
               1);
+}
+
+// ---- route questions ----
+
+// One run of the open place, stopped by the user.
+void RunOnce(ToneRig& t, ScreenModulAnalyser& screen) {
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen.IsMeasuring());
+    const std::vector<k2200::DataBuffer*> buffers = screen.GetAnalyzer().GetBuffers();
+    ASSERT_TRUE(t.rig.WaitUntil([&] {
+        return std::all_of(buffers.begin(), buffers.end(), [](k2200::DataBuffer* b) { return b->hasData; });
+    }));
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen.IsMeasuring(); }));
+}
+
+TEST(AnalyserScreen, RouteAsksAboutDataUntilAlwaysContinue) {
+    ScreenModulAnalyser::DoNotAskAgain() = false;
+    ToneRig t;
+    ScreenModulAnalyser* screen = t.Open(2, "Pump");
+    ASSERT_NE(screen, nullptr);
+    t.rig.Boxes();
+    RunOnce(t, *screen);
+    // The route saves its readings at the end of the run.
+    EXPECT_FALSE(screen->GetAnalyzer().HasPendingReadings());
+    EXPECT_FALSE(t.rig.Boxes().Saw(texts::Messages.MeasPlaceContainsData));
+
+    struct Step {
+        int answer;
+        bool asked;
+        bool measures;
+    };
+    const Step steps[] = {
+        {msgbits::kStopMeas, true, false},
+        {msgbits::kContinue, true, true},
+        {msgbits::kAlwaysContinue, true, true},
+        // Not asked again in this program run.
+        {0, false, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.answer);
+        t.rig.Boxes().seen.clear();
+        if (s.answer) t.rig.Boxes().planned = {s.answer};
+        t.rig.Key(plat::VK_RETURN);
+        EXPECT_EQ(t.rig.Boxes().Saw(texts::Messages.MeasPlaceContainsData), s.asked);
+        if (s.asked) {
+            EXPECT_EQ(t.rig.Boxes().seen[0].mask,
+                      msgbits::kContinue | msgbits::kStopMeas | msgbits::kAlwaysContinue);
+        }
+        EXPECT_EQ(screen->IsMeasuring(), s.measures);
+        if (screen->IsMeasuring()) {
+            // Readings arrive before the stop, so the place holds data again.
+            const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
+            ASSERT_TRUE(t.rig.WaitUntil([&] {
+                return std::all_of(buffers.begin(), buffers.end(), [](k2200::DataBuffer* b) { return b->hasData; });
+            }));
+            t.rig.Key(plat::VK_ESCAPE);
+            ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+        }
+    }
+    ScreenModulAnalyser::DoNotAskAgain() = false;
+}
+
+TEST(AnalyserScreen, RouteMeasuresAllOrOnlyTheEmptyMeasurements) {
+    for (const int answer : {msgbits::kMeasureAll, msgbits::kMeasureEmpty}) {
+        SCOPED_TRACE(answer);
+        ScreenModulAnalyser::DoNotAskAgain() = true;
+        ToneRig t;
+        ScreenModulAnalyser* screen = t.Open(2, "Pump");
+        ASSERT_NE(screen, nullptr);
+        t.rig.Boxes();
+        RunOnce(t, *screen);
+        const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
+        ASSERT_EQ(buffers.size(), 2u);
+        // The spectrum keeps its reading, the overall value is empty again.
+        buffers[1]->Clear();
+        ASSERT_TRUE(buffers[0]->hasData);
+        ASSERT_FALSE(buffers[1]->hasData);
+        const plat::FileTime before = buffers[0]->CurrentHeader().timeStamp;
+
+        t.rig.Boxes().planned = {answer};
+        t.rig.Key(plat::VK_RETURN);
+        ASSERT_TRUE(t.rig.Boxes().Saw(texts::Messages.MeasureAllEmptyQuestion));
+        EXPECT_EQ(screen->MeasureEmptyOnly(), answer == msgbits::kMeasureEmpty);
+        ASSERT_TRUE(screen->IsMeasuring());
+        EXPECT_EQ(screen->Engine()->UsesBuffer(buffers[0]), answer == msgbits::kMeasureAll);
+        EXPECT_TRUE(screen->Engine()->UsesBuffer(buffers[1]));
+        // EMPTY leaves the measured reading as it was.
+        if (answer == msgbits::kMeasureEmpty) {
+            EXPECT_EQ(buffers[0]->CurrentHeader().timeStamp, before);
+        } else {
+            EXPECT_FALSE(buffers[0]->hasData && buffers[0]->CurrentHeader().timeStamp == before);
+        }
+        t.rig.Key(plat::VK_ESCAPE);
+        ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    }
+    ScreenModulAnalyser::DoNotAskAgain() = false;
+}
+
+// ---- the queue of recordings ----
+
+// Records the recordings the sequence makes the source; the generator keeps
+// playing, so every entry measures the tone.
+class RecordingTarget : public SourceTarget {
+public:
+    std::vector<std::string> opened;
+    bool OpenRecordAsSource(const std::string&, const std::string& name, bool) override {
+        opened.push_back(name);
+        return true;
+    }
+    std::shared_ptr<RecordWav> OpenWav(const std::string&) override { return nullptr; }
+    bool SetWavAsSource(std::shared_ptr<RecordWav>) override { return false; }
+};
+
+TEST(AnalyserScreen, QueueAdvancesStopsAndEndsWithOneMessage) {
+    ToneRig t;
+    ScreenModulAnalyser* screen = t.Open(1, "Pump");
+    ASSERT_NE(screen, nullptr);
+    t.rig.Boxes();
+    auto target = std::make_shared<RecordingTarget>();
+    auto sequence = std::make_unique<SourceSequence>(
+        std::vector<SourceSequence::Entry>{{SourceSequence::kRecording, "rec1"}, {SourceSequence::kRecording, "rec2"}},
+        target);
+    sequence->Select(0);
+    screen->SetSourceQueue(std::make_unique<SourceQueue>(std::move(sequence)));
+    const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
+    auto measured = [&] {
+        return std::all_of(buffers.begin(), buffers.end(), [](k2200::DataBuffer* b) { return b->hasData; });
+    };
+
+    // A stop by the user ends the run at the current entry, without a message.
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(t.rig.WaitUntil(measured));
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    EXPECT_EQ(target->opened, std::vector<std::string>{"rec1"});
+    EXPECT_EQ(screen->Queue()->Sequence().GetIndex(), 0);
+    EXPECT_FALSE(t.rig.Boxes().Saw(texts::Messages.AllRecordsProcessed));
+    // Saved after each run.
+    EXPECT_FALSE(screen->GetAnalyzer().HasPendingReadings());
+
+    // The run ends by itself: the next entry measures at once.
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(t.rig.WaitUntil(measured));
+    screen->Engine()->Stop(false, true);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return target->opened.size() == 2 && screen->IsMeasuring(); }));
+    EXPECT_EQ(target->opened.back(), "rec2");
+    EXPECT_FALSE(t.rig.Boxes().Saw(texts::Messages.AllRecordsProcessed));
+    // The last one: the message once, the queue back at its first entry.
+    ASSERT_TRUE(t.rig.WaitUntil(measured));
+    screen->Engine()->Stop(false, true);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    t.rig.Pump();
+    const auto& seen = t.rig.Boxes().seen;
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                            [](const apptest::SeenBox& b) { return b.caption == texts::Messages.AllRecordsProcessed; }),
+              1);
+    EXPECT_EQ(screen->Queue()->Sequence().GetIndex(), 0);
+    // The stop by the user opened nothing again.
+    EXPECT_EQ(target->opened, (std::vector<std::string>{"rec1", "rec2", "rec1"}));
 }
 
 } // namespace
