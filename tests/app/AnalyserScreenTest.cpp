@@ -242,17 +242,33 @@ TEST(AnalyserScreen, ManualEntryOnlySetNeverMakesAnEngine) {
 
 // ---- engine refusals ----
 
-TEST(AnalyserScreen, EngineRefusalLeavesTheScreenIdle) {
-    // Channel 8 of a one-board instrument does not exist.
-    ToneRig t({}, {{"far", k2200::DataType::Wideband, false, 8}});
-    ScreenModulAnalyser* screen = t.Open(1, "Pump");
-    ASSERT_NE(screen, nullptr);
-    t.rig.Boxes();
-    t.rig.Key(plat::VK_RETURN);
-    EXPECT_TRUE(t.rig.Boxes().Saw(texts::Messages.Error) || t.rig.Boxes().Saw(texts::Messages.NoMeasurableGraph));
-    EXPECT_FALSE(screen->IsMeasuring());
-    EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
-    EXPECT_TRUE(screen->GetAnalyzer().IsProjectOpen());
+TEST(AnalyserScreen, EngineRefusalsLeaveTheScreenIdle) {
+    struct Case {
+        const char* what;
+        apptest::MeasSpec meas;
+        const std::string* caption;
+    };
+    const Case cases[] = {
+        // Channel 9 of a one-board instrument does not exist.
+        {"no such channel", {"far", k2200::DataType::Wideband, false, 8}, &texts::Messages.Error},
+        // A binary input without an input board: taken, measured by nothing.
+        {"nothing to measure", {"input", k2200::DataType::BinaryInput}, &texts::Messages.NoMeasurableGraph},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToneRig t({}, {c.meas});
+        ScreenModulAnalyser* screen = t.Open(1, "Pump");
+        ASSERT_NE(screen, nullptr);
+        t.rig.Boxes();
+        t.rig.Key(plat::VK_RETURN);
+        EXPECT_TRUE(t.rig.Boxes().Saw(*c.caption));
+        EXPECT_FALSE(screen->IsMeasuring());
+        EXPECT_EQ(screen->Engine(), nullptr);
+        EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
+        EXPECT_TRUE(AppRig::Enabled(12));
+        EXPECT_TRUE(screen->GetAnalyzer().IsProjectOpen());
+        EXPECT_NE(screen->GraphWindow(), nullptr);
+    }
 }
 
 // ---- a real run ----
