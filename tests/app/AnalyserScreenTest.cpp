@@ -17,6 +17,7 @@
 #include "core/buffers/CellWrapper.h"
 #include "core/texts/AnalyzerSection.h"
 #include "core/texts/ButtonsSection.h"
+#include "core/texts/CommonSection.h"
 #include "core/texts/MenuAnalyzerSection.h"
 #include "core/texts/MenuSection.h"
 #include "core/texts/MessagesSection.h"
@@ -269,6 +270,43 @@ TEST(AnalyserScreen, EngineRefusalsLeaveTheScreenIdle) {
         EXPECT_TRUE(screen->GetAnalyzer().IsProjectOpen());
         EXPECT_NE(screen->GraphWindow(), nullptr);
     }
+}
+
+// ---- the status line ----
+
+TEST(AnalyserScreen, StatusLineSpeedTexts) {
+    ToneRig t;
+    ScreenModulAnalyser* screen = t.Open(1, "Pump");
+    ASSERT_NE(screen, nullptr);
+    SpeedEntry& speed = screen->GetAnalyzer().BindSpeed();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string expected;
+    };
+    const std::string speedPart = texts::Common.Speed + ": 25 Hz";
+    const Case cases[] = {
+        {"no speed", [] {}, texts::Analyzer.Actual},
+        {"entered", [&] { speed.SetSpeed(k2200::ValueWithUnit(25.0, k2200::kHz), 0); },
+         texts::Analyzer.Actual + "; " + speedPart},
+        {"cancelled", [&] { speed.CancelSpeed(); }, texts::Analyzer.Actual},
+    };
+    const int last = screen->TopBar().GetLastPane();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        screen->UpdateStatusBar();
+        EXPECT_EQ(AppRig::Pane(last, CMyStatusBar::kRight), c.expected) << AppRig::AllPanes();
+        EXPECT_EQ(AppRig::Pane(0), "Pump");
+    }
+    // Nothing is written while measuring.
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring());
+    speed.SetSpeed(k2200::ValueWithUnit(25.0, k2200::kHz), 0);
+    screen->UpdateStatusBar();
+    EXPECT_EQ(AppRig::Pane(last, CMyStatusBar::kRight).find(speedPart), std::string::npos);
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
 }
 
 // ---- a real run ----
