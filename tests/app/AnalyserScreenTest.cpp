@@ -23,6 +23,7 @@
 #include "core/texts/MessagesSection.h"
 #include "core/texts/ModulsSection.h"
 #include "engine/meas/MeasEngine.h"
+#include "engine/meas/RunnerBindings.h"
 #include "engine/sequence/SourceSequence.h"
 #include "graphs/base/Graph.h"
 #include "graphs/window/GraphWnd.h"
@@ -581,6 +582,45 @@ TEST(AnalyserScreen, QueueAdvancesStopsAndEndsWithOneMessage) {
     EXPECT_EQ(screen->Queue()->Sequence().GetIndex(), 0);
     // The stop by the user opened nothing again.
     EXPECT_EQ(target->opened, (std::vector<std::string>{"rec1", "rec2", "rec1"}));
+}
+
+// ---- the demo road of the README ----
+
+// The folder that scripts/run demo prepares: the demo source, the analyser
+// opened on the default project; START shows the spectrum, Save Data stores it.
+TEST(AnalyserScreen, DemoSignalRoad) {
+    AppRig rig(AppRig::DemoSettings("demo.txt", "open=analyzer/Demo\r\n"), [] {
+        AppRig::WriteDemo("demo.txt", "1000 250 1\n");
+        EXPECT_EQ(SignalAnalysis::CreateSpectrumPlaceProject(AppPaths::AnalyserDir(), "Demo"), 0);
+    });
+    ASSERT_TRUE(rig.Open());
+    auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GraphWindow(), nullptr);
+    const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
+    ASSERT_EQ(buffers.size(), 2u);
+    rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring());
+    ASSERT_TRUE(rig.WaitUntil([&] { return buffers[0]->hasData && buffers[1]->hasData; }));
+    rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    {
+        k2200::DataBuffer& spec = *buffers[0];
+        std::lock_guard<std::recursive_mutex> guard(spec.Mutex());
+        ASSERT_GT(spec.valueCount, 10);
+        const int top = int(std::max_element(spec.values, spec.values + spec.valueCount) - spec.values);
+        EXPECT_NEAR(top * spec.GetLineSpacing(), 250.0, 2 * spec.GetLineSpacing());
+    }
+    rig.Snapshot("analyser_demo.png");
+    std::string text;
+    screen->OnMenu1Command(0, 29, text);
+    EXPECT_FALSE(screen->GetAnalyzer().HasPendingReadings());
+    const std::string project = screen->GetAnalyzer().GetProjectPath();
+    for (k2200::DataBuffer* b : buffers) {
+        std::unique_ptr<k2200::DataBuffer> fresh = k2200::create_buffer_for_item(&b->Item(), nullptr);
+        ASSERT_TRUE(fresh->Open(k2200::data_dir(project), project));
+        EXPECT_EQ(fresh->Index().Count(), 1u);
+    }
 }
 
 } // namespace
