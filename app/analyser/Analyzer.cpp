@@ -25,13 +25,11 @@
 #include "settings/store/InstrumentGlobals.h"
 #include "system/utils/UserPrompt.h"
 #include "system/utils/UtilsError.h"
+#include "ui/dialogs/MsgDlg.h"
 #include "ui/text/TitleTexts.h"
 
 namespace {
 
-constexpr int kYes = 0x8;
-constexpr int kNo = 0x4;
-constexpr int kCancelOnF2 = 0x200000;
 constexpr uint32_t kRunupModule = 3;
 constexpr uint32_t kRouteModule = 2;
 
@@ -357,7 +355,7 @@ bool Analyzer::RenameItem(uint32_t id, const std::string& name, Errors& errors) 
 bool Analyzer::ClearItem(uint32_t id, Errors& errors) {
     if (!treeActual_ || !project_) return false;
     k2200::ClearOptions options;
-    options.status = options.data = options.references = true;
+    options.status = options.data = true;
     // Without an open set no buffer shows the results, so they go as well.
     options.freeResults = !setActual_;
     return Fail(project_->ApplyToSubtree(treeActual_->id, id, options), errors);
@@ -397,12 +395,12 @@ bool Analyzer::ClearChecks(bool markPending) {
 
 // ---- the open measuring place ----
 
-bool Analyzer::OpenSet(uint32_t placeId) {
+bool Analyzer::OpenSetWith(uint32_t placeId, const std::function<bool(AnalyzerSet&, k2200::k2200_item*)>& open) {
     CloseSet();
     k2200::k2200_item* place = project_ ? project_->GetItem(placeId) : nullptr;
     if (!place || place->Kind() != k2200::kItemMeasPlace) return false;
     setActual_ = std::make_unique<AnalyzerSet>();
-    if (setActual_->OpenAll(project_.get(), place, true)) {
+    if (open(*setActual_, place)) {
         setActual_->LoadReferences(project_.get());
         return true;
     }
@@ -410,17 +408,16 @@ bool Analyzer::OpenSet(uint32_t placeId) {
     return false;
 }
 
+bool Analyzer::OpenSet(uint32_t placeId) {
+    return OpenSetWith(placeId, [&](AnalyzerSet& set, k2200::k2200_item* place) {
+        return set.OpenAll(project_.get(), place, true);
+    });
+}
+
 bool Analyzer::OpenSetOne(uint32_t placeId, uint32_t measurementId) {
-    CloseSet();
-    k2200::k2200_item* place = project_ ? project_->GetItem(placeId) : nullptr;
-    if (!place || place->Kind() != k2200::kItemMeasPlace) return false;
-    setActual_ = std::make_unique<AnalyzerSet>();
-    if (setActual_->OpenOne(project_.get(), place, measurementId)) {
-        setActual_->LoadReferences(project_.get());
-        return true;
-    }
-    CloseSet();
-    return false;
+    return OpenSetWith(placeId, [&](AnalyzerSet& set, k2200::k2200_item* place) {
+        return set.OpenOne(project_.get(), place, measurementId);
+    });
 }
 
 void Analyzer::CloseSet() {
@@ -457,7 +454,8 @@ k2200::DataBuffer* Analyzer::ReplaceCell(const k2200::DataCellTypeParam& params,
     k2200::DataBuffer* old = setActual_ ? setActual_->Find(id) : nullptr;
     if (!old) return nullptr;
     if (old->CellParams().IsCompatible(params)) {
-        old->SetCellTypeParam(params, false);
+        // The reading goes only when the record layout changed.
+        old->SetCellTypeParam(params, true);
         if (newTitle) old->SetItemName(ui::MeasTitleToText(params, true, true));
         return old;
     }
@@ -490,13 +488,13 @@ bool Analyzer::SaveSetData() { return setActual_ && setActual_->SaveData(); }
 bool Analyzer::AskSaveData(bool withCancel) {
     if (!InstrumentGlobals::Global().askSaveData) return true;
     if (!setActual_ || !setActual_->HasPending()) return true;
-    const int buttons = kYes | kNo | (withCancel ? kCancelOnF2 : 0);
+    const int buttons = msgbits::kYes | msgbits::kNo | (withCancel ? msgbits::kCancelOnF2 : 0);
     const int answer = utils::GetUserPrompt().AskButtons(k2200::texts::Messages.SaveData, std::string(), buttons);
-    if (answer == kYes) {
+    if (answer == msgbits::kYes) {
         if (!setActual_->SaveData()) k2200::app_log().Logf(0, "Analyzer: readings not all saved");
         return true;
     }
-    return answer == kNo;
+    return answer == msgbits::kNo;
 }
 
 void Analyzer::ClearSetData(bool markPending) {
@@ -662,14 +660,8 @@ void Analyzer::GetTimeRange(plat::FileTime& first, plat::FileTime& last) {
     first = std::numeric_limits<plat::FileTime>::max();
     last = 0;
     if (!setHistory_) return;
-    for (k2200::DataBuffer* b : setHistory_->AllBuffers()) {
-        plat::FileTime f = 0;
-        plat::FileTime l = 0;
-        b->GetRecordTimeRange(f, l);
-        if (f > l) continue;
-        first = std::min(first, f);
-        last = std::max(last, l);
-    }
+    // Each buffer widens the range by its first and last record.
+    for (k2200::DataBuffer* b : setHistory_->AllBuffers()) b->GetRecordTimeRange(first, last);
 }
 
 bool Analyzer::NextReadingTime(plat::FileTime t, plat::FileTime& out) {

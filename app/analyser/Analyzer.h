@@ -12,6 +12,7 @@
 // result codes, and the names, paths and titles the screens show. Questions
 // and busy windows go through the user prompt, so it runs without a window.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -184,6 +185,7 @@ public:
 
 private:
     void ReleaseSet();
+    bool OpenSetWith(uint32_t placeId, const std::function<bool(AnalyzerSet&, k2200::k2200_item*)>& open);
     bool Fail(int32_t code, Errors& errors) const;
     k2200::k2200_item* AddedOrFail(int32_t code, k2200::k2200_item* item, Errors& errors) const;
 

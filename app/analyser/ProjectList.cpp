@@ -10,12 +10,19 @@
 #include "core/log/Logger.h"
 #include "core/projects/ProjectAnalyser.h"
 #include "core/records/ProjectItem.h"
+#include "core/cells/BumpTestSettings.h"
+#include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/MenuAnalyzerSection.h"
+#include "core/texts/MessagesSection.h"
 #include "core/texts/MenuProjectSection.h"
 #include "core/texts/ModulsSection.h"
+#include "core/text/CodePages.h"
 #include "platform/ResultCodes.h"
+#include "modules/datadisc/DataDiscTransfer.h"
 #include "settings/projects/ProjectManager.h"
+#include "system/utils/UserPrompt.h"
 #include "ui/text/DateTexts.h"
+#include "ui/text/TitleTexts.h"
 
 namespace analyser {
 
@@ -226,6 +233,77 @@ void ClearProjectsChecks(const std::string& projectFolder, const std::vector<std
         if (afterEach) afterEach(name);
     }
 }
+
+const char* const kRefusedNameCharacters = "./\\|?*<>:\"";
+
+namespace {
+
+// The name dialog until make() succeeds or the user cancels.
+std::string ask_name_until_made(const std::string& title, std::string name, int maxLength,
+                                const std::function<int(const std::string&)>& make,
+                                const std::function<bool()>& check) {
+    utils::UserPrompt& prompt = utils::GetUserPrompt();
+    while (prompt.EditText(title, name, maxLength, kRefusedNameCharacters, std::string())) {
+        if (check && !check()) return {};
+        const int code = make(name);
+        if (code == k2200::RC_OK) return name;
+        prompt.ShowMessage(k2200::InterfaceErrorToText(code), std::string());
+    }
+    return {};
+}
+
+} // namespace
+
+std::string NewProjectByName(const std::string& projectFolder, const std::string& title, const std::string& base,
+                             const k2200::k2200_item& top, const std::function<bool()>& check,
+                             const CreateFill& fill) {
+    return ask_name_until_made(
+        title, ProposeFreeName(projectFolder, base), kNewNameLength,
+        [&](const std::string& name) { return CreateProject(projectFolder, name, top, fill); }, check);
+}
+
+std::string CopyProjectByName(k2200::ProjectManagerForDirectories& manager, const std::string& source,
+                              const std::string& title) {
+    return ask_name_until_made(
+        title, ProposeFreeName(manager.GetBaseDirectory(), CopyBaseName(source)), kCopyNameLength,
+        [&](const std::string& name) { return CopyProject(manager, source, name); }, {});
+}
+
+int AddBumpTestMeasurements(k2200::ProjectAnalyser& project, const k2200::k2200_item& parent,
+                            const k2200::BumpTestSettings& settings, int32_t unitSystem) {
+    uint32_t after = k2200::ProjectAnalyser::kNoId;
+    for (k2200::k2200_item item : settings.MakeItems(unitSystem)) {
+        item.SetName(ui::MeasTitleToText(item.Cell().typeParam, true, true), k2200::kUtf8CodePageNumber);
+        k2200::k2200_item* added = nullptr;
+        const int code = project.Insert(&added, parent.id, after, item, false);
+        if (code != k2200::RC_OK || !added) {
+            utils::GetUserPrompt().ShowMessage(k2200::texts::Messages.CannotAddItem, k2200::InterfaceErrorToText(code));
+            return code != k2200::RC_OK ? code : k2200::RC_INVALID_ITEM;
+        }
+        after = added->id;
+    }
+    return k2200::RC_OK;
+}
+
+const char* ModuleFolderName(Variant variant) {
+    switch (variant) {
+    case Variant::Route: return "QR7route";
+    case Variant::Runup: return "QR7runup";
+    case Variant::Octave: return "QR7octave";
+    case Variant::Analyser: break;
+    }
+    return "QR7analyser";
+}
+
+VariantProjects::VariantProjects(Variant variant, const std::string& projectFolder)
+    : variant_(variant),
+      jobs_(std::make_unique<datadisc::DiscJobs>()),
+      manager_(std::make_unique<k2200::ProjectManagerForDirectories>(projectFolder, ModuleFolderName(variant),
+                                                                     jobs_.get())) {}
+
+VariantProjects::~VariantProjects() = default;
+
+const std::string& VariantProjects::Folder() const { return manager_->GetBaseDirectory(); }
 
 bool IsHistoryFolderName(const std::string& name) {
     int v[6];

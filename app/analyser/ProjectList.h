@@ -7,12 +7,15 @@
 // follows a symbolic link out of the project folder.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Time.h"
 
 namespace k2200 {
+struct BumpTestSettings;
+class DataDiscJobs;
 class ProjectAnalyser;
 class ProjectManagerForDirectories;
 class k2200_item;
@@ -93,6 +96,48 @@ void ClearProjectsChecks(const std::string& projectFolder, const std::vector<std
 
 // A history folder of a project: six numbers "%d_%d_%d_%d_%d_%d".
 bool IsHistoryFolderName(const std::string& name);
+// ---- the name dialogs of new projects and copies (through the user prompt) ----
+// The characters a project name refuses: . / \ | ? * < > : and the double quote.
+extern const char* const kRefusedNameCharacters;
+inline constexpr int kNewNameLength = 100;
+inline constexpr int kCopyNameLength = 49;
+// Asks for a name (proposed from base) until a project of that name is made
+// or the user cancels; a refused name shows the text of its code and asks
+// again. check (optional) may refuse the project without a message. The
+// name made, empty when none.
+std::string NewProjectByName(const std::string& projectFolder, const std::string& title, const std::string& base,
+                             const k2200::k2200_item& top, const std::function<bool()>& check,
+                             const CreateFill& fill);
+// The same for a copy of source (proposed from its copy base name).
+std::string CopyProjectByName(k2200::ProjectManagerForDirectories& manager, const std::string& source,
+                              const std::string& title);
+// The measurements of a bump test below parent, named by their titles, in
+// order; the first failing code (shown as "Cannot add item") ends adding.
+int AddBumpTestMeasurements(k2200::ProjectAnalyser& project, const k2200::k2200_item& parent,
+                            const k2200::BumpTestSettings& settings, int32_t unitSystem);
+
+// The project folder of a module variant and its folder on the data disc.
+const char* ModuleFolderName(Variant variant);
+
+// The project folders of a module variant: the project manager of the
+// variant's folder, whose exports and imports go through the data-disc jobs.
+class VariantProjects {
+public:
+    VariantProjects(Variant variant, const std::string& projectFolder);
+    ~VariantProjects();
+    VariantProjects(const VariantProjects&) = delete;
+    VariantProjects& operator=(const VariantProjects&) = delete;
+
+    Variant GetVariant() const { return variant_; }
+    k2200::ProjectManagerForDirectories& Manager() { return *manager_; }
+    const std::string& Folder() const;
+
+private:
+    Variant variant_;
+    std::unique_ptr<k2200::DataDiscJobs> jobs_;
+    std::unique_ptr<k2200::ProjectManagerForDirectories> manager_;
+};
+
 // The text of a history folder name: six numbers as one date and time,
 // twelve as "%s (%s)" with two; empty for any other name.
 std::string TrendRowText(const std::string& folderName);

@@ -107,7 +107,9 @@ int Check(const std::string& projectPath, uint32_t setId) {
     for (k2200::DataBuffer* buffer : project.GetBuffers()) {
         buffer->Close();
         const std::string name = buffer->Item().GetName();
-        const uint32_t count = buffer->Open(projectPath, file) ? uint32_t(buffer->Index().Count()) : 0u;
+        // The readings are in the project's data folder.
+        const uint32_t count =
+            buffer->Open(k2200::data_dir(projectPath), file) ? uint32_t(buffer->Index().Count()) : 0u;
         if (count == 0 || !buffer->ReadRecord(count - 1)) {
             std::printf("%s: no reading\n", name.c_str());
             result = 1;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,7 +11,7 @@
 #include "core/files/Paths.h"
 #include "core/projects/ProjectAnalyser.h"
 #include "core/records/ProjectItem.h"
-#include "system/utils/UserPrompt.h"
+#include "tests/app/ServicesSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace analysertest {
@@ -71,34 +70,7 @@ inline Structured MakeStructured(const std::string& folder, const std::string& n
     return ids;
 }
 
-// Answers button questions from a script (0 when it runs out) and keeps what
-// was asked and which busy windows were shown.
-class ScriptPrompt : public utils::UserPrompt {
-public:
-    ScriptPrompt() { utils::SetUserPrompt(this); }
-    ~ScriptPrompt() override { utils::SetUserPrompt(nullptr); }
-    ScriptPrompt(const ScriptPrompt&) = delete;
-    ScriptPrompt& operator=(const ScriptPrompt&) = delete;
-
-    void ShowMessage(const std::string& caption, const std::string& text) override {
-        shown.push_back(caption + "|" + text);
-    }
-    int AskButtons(const std::string& caption, const std::string&, int buttons) override {
-        asked.push_back(caption);
-        masks.push_back(buttons);
-        if (answers.empty()) return 0;
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void BeginBusy(const std::string& text) override { busy.push_back("+" + text); }
-    void EndBusy() override { busy.push_back("-"); }
-
-    std::vector<std::string> shown;
-    std::vector<std::string> asked;
-    std::vector<int> masks;
-    std::deque<int> answers;
-    std::vector<std::string> busy;
-};
+// The screen-service tests' scripted prompt.
+using ScriptPrompt = servicestest::ScriptedPrompt;
 
 } // namespace analysertest

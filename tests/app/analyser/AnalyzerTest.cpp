@@ -9,11 +9,13 @@
 #include "app/analyser/AnalyzerSet.h"
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
+#include "core/cells/DataCellTypeParam.h"
 #include "core/files/FileSystem.h"
 #include "core/records/ItemNaming.h"
 #include "core/records/MeasHeader.h"
 #include "core/texts/MessagesSection.h"
 #include "settings/store/InstrumentGlobals.h"
+#include "ui/dialogs/MsgDlg.h"
 #include "tests/app/analyser/AnalyserFixtures.h"
 
 namespace {
@@ -21,9 +23,9 @@ namespace {
 using namespace analysertest;
 using testsupport::TempDir;
 
-constexpr int kYes = 0x8;
-constexpr int kNo = 0x4;
-constexpr int kCancel = 0x200000;
+constexpr int kYes = msgbits::kYes;
+constexpr int kNo = msgbits::kNo;
+constexpr int kCancel = msgbits::kCancelOnF2;
 
 std::vector<std::string> Names(const std::vector<k2200_item*>& items) {
     std::vector<std::string> out;
@@ -280,17 +282,16 @@ TEST_F(AnalyzerTest, SaveDataQuestionFollowsTheAnswerAndTheSetting) {
         ASSERT_TRUE(Open("Flat"));
         ASSERT_TRUE(analyzer.OpenSet(1));
         globals.askSaveData = c.ask;
-        prompt.asked.clear();
-        prompt.masks.clear();
+        prompt.buttonQuestions.clear();
         EXPECT_TRUE(analyzer.AskSaveData(c.withCancel));  // nothing pending: no question
-        EXPECT_TRUE(prompt.asked.empty());
+        EXPECT_TRUE(prompt.buttonQuestions.empty());
         StoreReading(*analyzer.GetBuffers()[0], kT0);
-        prompt.answers = {c.answer};
+        prompt.buttonAnswers = {c.answer};
         EXPECT_EQ(analyzer.AskSaveData(c.withCancel), c.result);
-        ASSERT_EQ(prompt.asked.size(), c.asked ? 1u : 0u);
+        ASSERT_EQ(prompt.buttonQuestions.size(), c.asked ? 1u : 0u);
         if (c.asked) {
-            EXPECT_EQ(prompt.asked[0], k2200::texts::Messages.SaveData);
-            EXPECT_EQ(prompt.masks[0], kYes | kNo | (c.withCancel ? kCancel : 0));
+            EXPECT_EQ(prompt.buttonQuestions[0].first, k2200::texts::Messages.SaveData);
+            EXPECT_EQ(prompt.buttonQuestions[0].second, kYes | kNo | (c.withCancel ? kCancel : 0));
         }
         EXPECT_EQ(analyzer.HasPendingReadings(), !c.stored);
         analyzer.CloseAll();
@@ -325,7 +326,7 @@ TEST_F(AnalyzerTest, AFailedSaveOnClosingIsShownAndClosingGoesOn) {
     testsupport::WriteFile(tmp.File("Flat"), "not a folder");
     analyzer.CloseProject();
     ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].rfind(k2200::texts::Messages.ErrSavingProject + "|", 0), 0u) << prompt.shown[0];
+    EXPECT_EQ(prompt.shown[0].first, k2200::texts::Messages.ErrSavingProject);
     EXPECT_FALSE(analyzer.IsProjectOpen());
 }
 
@@ -393,6 +394,59 @@ TEST_F(AnalyzerTest, ClearSetDataDropsReadingsAndHiddenMeasurements) {
     EXPECT_FALSE(analyzer.PlaceHasData(false));
     EXPECT_EQ(analyzer.GetProject()->GetItem(s1), nullptr);
     EXPECT_FALSE(std::filesystem::exists(data_file_path(analyzer.GetProjectPath(), s1)));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AnalyzerTest, AnIncompatibleCellGetsANewMeasurementInThePlaceOfTheOld) {
+    MakeFlat(Folder(), "Flat", {"S1", "S2", "S3"});
+    ASSERT_TRUE(Open("Flat"));
+    ASSERT_TRUE(analyzer.OpenSet(1));
+    std::vector<DataBuffer*> buffers = analyzer.GetBuffers();
+    const uint32_t old = buffers[1]->ItemId();
+    const DataCellTypeParam before = buffers[1]->CellParams();
+
+    // The same parameters are compatible: the buffer stays.
+    EXPECT_EQ(analyzer.ReplaceCell(before, old, false), buffers[1]);
+
+    DataCellTypeParam other = before;
+    other.SetType(before.type == DataType::Time ? DataType::Spec : DataType::Time, 0, true);
+    ASSERT_FALSE(before.IsCompatible(other));
+    DataBuffer* replaced = analyzer.ReplaceCell(other, old, false);
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_NE(replaced->ItemId(), old);
+    buffers = analyzer.GetBuffers();
+    ASSERT_EQ(buffers.size(), 3u);
+    EXPECT_EQ(buffers[1], replaced);
+    EXPECT_EQ(Names(analyzer.GetChildren()), (std::vector<std::string>{"S1", "S2", "S3"}));
+    EXPECT_EQ(analyzer.GetProject()->GetItem(old), nullptr);
+    EXPECT_EQ(analyzer.ReplaceCell(other, 999, false), nullptr);
+}
+
+TEST_F(AnalyzerTest, PlaceSettingsOfDatabaseItemsChangeOnlyWhenForced) {
+    const struct {
+        uint32_t auxId;
+        bool force;
+        bool changes;
+    } cases[] = {{0, false, true}, {7, false, false}, {7, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.auxId << c.force);
+        std::filesystem::remove_all(tmp.File("Flat"));
+        MakeFlat(Folder(), "Flat", {"S1"}, [&](ProjectAnalyser& p) {
+            k2200_item top(*p.GetItem(1));
+            top.auxId = c.auxId;
+            p.Update(top, true);
+        });
+        ASSERT_TRUE(Open("Flat"));
+        ASSERT_TRUE(analyzer.OpenSet(1));
+        MeasPlaceSettings settings = *analyzer.GetPlaceSettings();
+        settings.value1 = 42.0;
+        analyzer.UpdatePlaceSettings(settings, c.force);
+        EXPECT_EQ(analyzer.GetPlaceSettings()->value1 == 42.0, c.changes);
+        analyzer.CloseAll();
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include "app/analyser/ProjectList.h"
 #include "core/cells/BumpTestInRouteSettings.h"
+#include "core/cells/BumpTestSettings.h"
+#include "core/texts/MessagesSection.h"
 #include "core/records/ItemNaming.h"
 #include "core/texts/MenuAnalyzerSection.h"
 #include "core/texts/ModulsSection.h"
@@ -279,6 +281,111 @@ TEST_F(ProjectListTest, ClearChecksOfProjectsClearsEveryNamedOne) {
         ProjectAnalyser p;
         ASSERT_EQ(p.Load(Folder(), name, true), RC_OK);
         EXPECT_EQ(p.GetMarks(1), 0) << name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+class NameDialogTest : public ProjectListTest {
+protected:
+    ScriptPrompt prompt;
+};
+
+TEST_F(NameDialogTest, ANewProjectIsAskedForUntilItsNameIsFree) {
+    fs::create_directories(tmp.Path() / "Analyser01");
+    MakeFlat(Folder(), "Taken", {"S1"});
+    prompt.entries = {"Taken", "a/b", "Fresh"};
+    bool filled = false;
+    const std::string made = analyser::NewProjectByName(
+        Folder(), "Set", "Analyser", TopItem(kItemMeasPlace), {},
+        [&](ProjectAnalyser& p, const k2200_item& top) {
+            filled = true;
+            Add(p, top.id, "S1");
+        });
+    EXPECT_EQ(made, "Fresh");
+    EXPECT_TRUE(filled);
+    ASSERT_EQ(prompt.edits.size(), 3u);
+    EXPECT_EQ(prompt.edits[0], std::make_pair(std::string("Set"), std::string("Analyser02")));
+    EXPECT_EQ(prompt.lengths[0], 100);
+    EXPECT_EQ(prompt.refused[0], analyser::kRefusedNameCharacters);
+    EXPECT_EQ(prompt.edits[1].second, "Taken");  // asked again with the entered text
+    ASSERT_EQ(prompt.shown.size(), 2u);  // "exists", "bad name"
+    EXPECT_NE(prompt.shown[0], prompt.shown[1]);
+    ProjectAnalyser p;
+    ASSERT_EQ(p.Load(Folder(), "Fresh", false), RC_OK);
+    EXPECT_EQ(p.GetItemCount(), 2u);
+    EXPECT_EQ(std::string(analyser::kRefusedNameCharacters), "./\\|?*<>:\"");
+}
+
+TEST_F(NameDialogTest, ARefusingCheckOrCancelMakesNothing) {
+    prompt.entries = {"One"};
+    EXPECT_EQ(analyser::NewProjectByName(Folder(), "Set", "Analyser", TopItem(kItemMeasPlace), [] { return false; }, {}),
+              "");
+    EXPECT_FALSE(fs::exists(tmp.File("One")));
+    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_EQ(analyser::NewProjectByName(Folder(), "Set", "Analyser", TopItem(kItemMeasPlace), {}, {}), "");
+    EXPECT_TRUE(analyser::ListProjects(manager, {}).empty());
+}
+
+TEST_F(NameDialogTest, ACopyIsProposedFromItsBaseAndLimitedTo49) {
+    MakeFlat(Folder(), "Pump_copy03", {"S1"});
+    prompt.entries = {"Pump_copy03", "Pump_copy01"};
+    EXPECT_EQ(analyser::CopyProjectByName(manager, "Pump_copy03", "Set"), "Pump_copy01");
+    ASSERT_EQ(prompt.edits.size(), 2u);
+    EXPECT_EQ(prompt.edits[0].second, "Pump_copy01");
+    EXPECT_EQ(prompt.lengths[0], 49);
+    EXPECT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(analyser::ListProjects(manager, {}), (std::vector<std::string>{"Pump_copy01", "Pump_copy03"}));
+}
+
+TEST_F(NameDialogTest, ABumpTestProjectGetsOneNamedMeasurementPerChannel) {
+    BumpTestSettings settings(0);
+    settings.channelCount = 3;
+    k2200_item top = TopItem(kItemMeasPlace);
+    top.Place().bumpTest = std::make_unique<BumpTestInRouteSettings>();
+    ASSERT_EQ(ProjectAnalyser::CreateProject(Folder(), "Bump", top,
+                                             [&](ProjectAnalyser& p, const k2200_item& t) {
+                                                 EXPECT_EQ(analyser::AddBumpTestMeasurements(p, t, settings, 0),
+                                                           RC_OK);
+                                             }),
+              RC_OK);
+    ProjectAnalyser p;
+    ASSERT_EQ(p.Load(Folder(), "Bump", false), RC_OK);
+    const std::vector<k2200_item*> children = p.GetChildren(1);
+    ASSERT_EQ(children.size(), 3u);
+    for (const k2200_item* c : children) {
+        EXPECT_EQ(c->Kind(), kItemMeasurement);
+        EXPECT_FALSE(c->GetName().empty());
+    }
+    EXPECT_EQ(analyser::ReadProjectKind(Folder(), "Bump").bumpTest, true);
+    EXPECT_EQ(analyser::ReadProjectKind(Folder(), "Missing").kind, 3u);
+    // Below a measurement nothing can be added: the failure is shown.
+    EXPECT_NE(analyser::AddBumpTestMeasurements(p, *children[0], settings, 0), RC_OK);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].first, k2200::texts::Messages.CannotAddItem);
+}
+
+} // namespace
+
+namespace {
+
+TEST(VariantProjects, EachVariantHasItsDiscFolder) {
+    TempDir tmp;
+    const struct {
+        Variant variant;
+        const char* folder;
+    } cases[] = {{Variant::Analyser, "QR7analyser"},
+                 {Variant::Route, "QR7route"},
+                 {Variant::Runup, "QR7runup"},
+                 {Variant::Octave, "QR7octave"}};
+    for (const auto& c : cases) {
+        analyser::VariantProjects projects(c.variant, tmp.Path().string());
+        EXPECT_EQ(projects.Manager().GetModuleFolder(), c.folder);
+        EXPECT_EQ(projects.Folder(), tmp.Path().string());
+        // A name that leaves the folder is refused before any disc job runs.
+        EXPECT_EQ(projects.Manager().Export({"../x"}), RC_INVALID_NAME);
     }
 }
 

@@ -525,6 +525,18 @@ TEST_F(DialogTest, UserPromptThroughTheRealBoxes) {
     EXPECT_TRUE(utils::GetUserPrompt().AskYesNo("Overwrite a.wav?"));
     script.At(10, [&] { Key(plat::VK_ESCAPE); });
     EXPECT_FALSE(utils::GetUserPrompt().AskYesNo("Overwrite a.wav?"));
+    // A question by button bits offers exactly those answers and gives the
+    // bit of the one taken.
+    const int saveMask = msgbits::kYes | msgbits::kNo | msgbits::kCancelOnF2;
+    int offered = 0;
+    script.At(10, [&] {
+        if (CMsgDlg* box = RunningBox()) {
+            offered = box->AnswerMask();
+            box->EndModalLoop(msgbits::kNo);
+        }
+    });
+    EXPECT_EQ(utils::GetUserPrompt().AskButtons("Save data?", "", saveMask), msgbits::kNo);
+    EXPECT_EQ(offered, saveMask);
 
     // Text entry through the text dialog: refused characters stay out, Escape
     // leaves the text alone.

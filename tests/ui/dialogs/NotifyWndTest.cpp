@@ -5,6 +5,8 @@
 
 #include "core/texts/DeviceMsgSection.h"
 #include "tests/ui/widgets/WidgetFixture.h"
+#include "system/utils/UserPrompt.h"
+#include "ui/dialogs/MsgDlg.h"
 #include "ui/jobs/ProgresBar.h"
 #include "ui/text/TextExtent.h"
 #include "ui/widgets/ScreenLayout.h"
@@ -163,4 +165,25 @@ TEST_F(NotifyWndTest, ADisabledMainWindowStaysDisabledAndAnEmptyTextHasNoWindow)
     EXPECT_TRUE(main.IsWindowEnabled());
     NotifyWndScope inactive;
     EXPECT_EQ(inactive.Window(), nullptr);
+}
+
+// The utility layer's busy windows through the dialogs' prompt: they nest,
+// the main window is usable again only after the outermost one, and an end
+// without a begin does nothing.
+TEST_F(NotifyWndTest, ThePromptsBusyWindowsNest) {
+    DialogUserPrompt prompt;
+    utils::SetUserPrompt(&prompt);
+    {
+        utils::BusyScope outer("Closing...");
+        EXPECT_FALSE(main.IsWindowEnabled());
+        {
+            utils::BusyScope inner("Saving");
+            EXPECT_FALSE(main.IsWindowEnabled());
+        }
+        EXPECT_FALSE(main.IsWindowEnabled());
+    }
+    EXPECT_TRUE(main.IsWindowEnabled());
+    prompt.EndBusy();
+    EXPECT_TRUE(main.IsWindowEnabled());
+    utils::SetUserPrompt(nullptr);
 }
