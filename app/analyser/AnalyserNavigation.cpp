@@ -104,27 +104,28 @@ void ScreenModulAnalyser::CreateGraphWindow() {
 
 namespace {
 
-bool add_to_engine(SignalAnalysis::MeasEngine& engine, k2200::DataBuffer* buffer,
-                   const std::vector<k2200::DataBuffer*>& all, std::vector<std::string>& errors) {
-    int32_t code = 0;
-    std::vector<std::string> warnings;
-    const bool ok = engine.AddMeas(buffer, all, code, errors, warnings);
-    for (const std::string& w : warnings) k2200::app_log().Logf(0, "meas warning: %s", w.c_str());
-    return ok;
-}
-
-} // namespace
-
-bool ScreenModulAnalyser::SetupEngineFromBuffers(SignalAnalysis::MeasEngine& engine, std::vector<std::string>& errors) {
-    const std::vector<k2200::DataBuffer*> all = analyzer_.GetBuffers();
+// The measurements of the list into the engine (with EMPTY only those without
+// data); the engine's error lines are shown when one is refused.
+bool add_to_engine(SignalAnalysis::MeasEngine& engine, const std::vector<k2200::DataBuffer*>& all, bool emptyOnly,
+                   std::vector<std::string>& errors) {
     for (k2200::DataBuffer* buffer : all) {
-        if (measureEmptyOnly_ && buffer->hasData) continue;
-        if (!add_to_engine(engine, buffer, all, errors)) {
+        if (emptyOnly && buffer->hasData) continue;
+        int32_t code = 0;
+        std::vector<std::string> warnings;
+        const bool ok = engine.AddMeas(buffer, all, code, errors, warnings);
+        for (const std::string& w : warnings) k2200::app_log().Logf(0, "meas warning: %s", w.c_str());
+        if (!ok) {
             MsgBoxLines(Messages.Error, errors);
             return false;
         }
     }
     return true;
+}
+
+} // namespace
+
+bool ScreenModulAnalyser::SetupEngineFromBuffers(SignalAnalysis::MeasEngine& engine, std::vector<std::string>& errors) {
+    return add_to_engine(engine, analyzer_.GetBuffers(), measureEmptyOnly_, errors);
 }
 
 bool ScreenModulAnalyser::SetupEngineFromGraphs(SignalAnalysis::MeasEngine& engine, std::vector<std::string>& errors) {
@@ -132,14 +133,7 @@ bool ScreenModulAnalyser::SetupEngineFromGraphs(SignalAnalysis::MeasEngine& engi
     std::vector<k2200::DataBuffer*> all;
     for (k2200::CGraph* graph : graphWnd_->ShownGraphs())
         if (graph && graph->Buffer()) all.push_back(graph->Buffer());
-    for (k2200::DataBuffer* buffer : all) {
-        if (measureEmptyOnly_ && buffer->hasData) continue;
-        if (!add_to_engine(engine, buffer, all, errors)) {
-            MsgBoxLines(Messages.Error, errors);
-            return false;
-        }
-    }
-    return true;
+    return add_to_engine(engine, all, measureEmptyOnly_, errors);
 }
 
 void ScreenModulAnalyser::GetLevelTemplate(int kind, k2200::k2200_item& out) const {

@@ -59,6 +59,10 @@ struct ToneRig {
     AppRig rig;
 };
 
+bool AllHaveData(const std::vector<k2200::DataBuffer*>& buffers) {
+    return std::all_of(buffers.begin(), buffers.end(), [](k2200::DataBuffer* b) { return b->hasData; });
+}
+
 std::set<int> MenuIds(MyListBox* menu, bool selectableOnly = false) {
     std::set<int> ids;
     if (!menu) return ids;
@@ -334,7 +338,7 @@ TEST(AnalyserScreen, RealRunMeasuresTheToneSavesAndAsksOnLeaving) {
 
     t.rig.Key(plat::VK_RETURN);
     ASSERT_TRUE(screen->IsMeasuring()) << t.rig.AllPanes();
-    ASSERT_TRUE(t.rig.WaitUntil([&] { return buffers[0]->hasData && buffers[1]->hasData; }));
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return AllHaveData(buffers); }));
     t.rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     EXPECT_TRUE(t.rig.log.Contains("Meas stopped"));
@@ -431,9 +435,7 @@ void RunOnce(ToneRig& t, ScreenModulAnalyser& screen) {
     t.rig.Key(plat::VK_RETURN);
     ASSERT_TRUE(screen.IsMeasuring());
     const std::vector<k2200::DataBuffer*> buffers = screen.GetAnalyzer().GetBuffers();
-    ASSERT_TRUE(t.rig.WaitUntil([&] {
-        return std::all_of(buffers.begin(), buffers.end(), [](k2200::DataBuffer* b) { return b->hasData; });
-    }));
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return AllHaveData(buffers); }));
     t.rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen.IsMeasuring(); }));
 }
@@ -475,9 +477,7 @@ TEST(AnalyserScreen, RouteAsksAboutDataUntilAlwaysContinue) {
         if (screen->IsMeasuring()) {
             // Readings arrive before the stop, so the place holds data again.
             const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
-            ASSERT_TRUE(t.rig.WaitUntil([&] {
-                return std::all_of(buffers.begin(), buffers.end(), [](k2200::DataBuffer* b) { return b->hasData; });
-            }));
+            ASSERT_TRUE(t.rig.WaitUntil([&] { return AllHaveData(buffers); }));
             t.rig.Key(plat::VK_ESCAPE);
             ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
         }
@@ -548,9 +548,7 @@ TEST(AnalyserScreen, QueueAdvancesStopsAndEndsWithOneMessage) {
     sequence->Select(0);
     screen->SetSourceQueue(std::make_unique<SourceQueue>(std::move(sequence)));
     const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
-    auto measured = [&] {
-        return std::all_of(buffers.begin(), buffers.end(), [](k2200::DataBuffer* b) { return b->hasData; });
-    };
+    auto measured = [&] { return AllHaveData(buffers); };
 
     // A stop by the user ends the run at the current entry, without a message.
     t.rig.Key(plat::VK_RETURN);
@@ -601,7 +599,7 @@ TEST(AnalyserScreen, DemoSignalRoad) {
     ASSERT_EQ(buffers.size(), 2u);
     rig.Key(plat::VK_RETURN);
     ASSERT_TRUE(screen->IsMeasuring());
-    ASSERT_TRUE(rig.WaitUntil([&] { return buffers[0]->hasData && buffers[1]->hasData; }));
+    ASSERT_TRUE(rig.WaitUntil([&] { return AllHaveData(buffers); }));
     rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     {
