@@ -249,7 +249,29 @@ void ScreenModulAnalyser::EnterManualValues(bool& onlyManual) {
 }
 
 void ScreenModulAnalyser::ReportReadingStatus() {
-    PendingCommand("ReportReadingStatus");
+    bool stream = false, overload = false, high = false, low = false, none = false;
+    for (k2200::DataBuffer* buffer : analyzer_.GetBuffers()) {
+        // The readings not saved yet are this run's.
+        if (!buffer->hasData || !buffer->notInFile) continue;
+        const k2200::MeasHeader& header = buffer->CurrentHeader();
+        stream = stream || k2200::is_stream_error(header.status);
+        overload = overload || k2200::has_overload(header.status);
+        high = high || k2200::is_high_speed(header.status);
+        // The speed bit means a low speed with a speed, else none at all.
+        if (k2200::is_low_speed(header.status)) (header.speed > 0 ? low : none) = true;
+    }
+    using k2200::texts::Error;
+    const auto tell = [](const std::string& caption) {
+        CMsgDlg(caption, msgbits::kOk | msgbits::kCancel, 0, std::string()).DoModal();
+    };
+    if (stream) tell(Error.Stream);
+    if (overload) tell(Error.Overload);
+    if (none)
+        tell(Error.NoSpeed);
+    else if (low)
+        tell(Error.LoSpeed);
+    else if (high)
+        tell(Error.HiSpeed);
     SaveAfterMeas();
 }
 

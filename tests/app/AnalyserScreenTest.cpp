@@ -18,6 +18,7 @@
 #include "core/texts/AnalyzerSection.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/CommonSection.h"
+#include "core/texts/ErrorSection.h"
 #include "core/texts/MenuAnalyzerSection.h"
 #include "core/texts/MenuSection.h"
 #include "core/texts/MessagesSection.h"
@@ -619,6 +620,34 @@ TEST(AnalyserScreen, DemoSignalRoad) {
         ASSERT_TRUE(fresh->Open(k2200::data_dir(project), project));
         EXPECT_EQ(fresh->Index().Count(), 1u);
     }
+}
+
+// A route run tells what its readings' status says, then saves them.
+TEST(AnalyserScreen, RouteReportsOverloadAndSaves) {
+    ScreenModulAnalyser::DoNotAskAgain() = false;
+    // Far beyond the input's range.
+    AppRig rig(AppRig::DemoSettings("loud.txt"), [] {
+        AppRig::WriteDemo("loud.txt", "1000 250 200\n");
+        EXPECT_EQ(SignalAnalysis::CreateSpectrumPlaceProject(AppPaths::RouteDir(), "Loud"), 0);
+    });
+    ASSERT_TRUE(rig.Open());
+    rig.OpenModule(2, "Loud");
+    auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
+    ASSERT_NE(screen, nullptr);
+    rig.Boxes();
+    const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
+    rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(rig.WaitUntil([&] { return AllHaveData(buffers); }));
+    rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    ASSERT_TRUE(rig.Boxes().Saw(texts::Error.Overload));
+    for (const apptest::SeenBox& b : rig.Boxes().seen) {
+        if (b.caption == texts::Error.Overload) {
+            EXPECT_EQ(b.mask, msgbits::kOk | msgbits::kCancel);
+        }
+    }
+    EXPECT_FALSE(rig.Boxes().Saw(texts::Error.Stream));
+    EXPECT_FALSE(screen->GetAnalyzer().HasPendingReadings());
 }
 
 } // namespace
