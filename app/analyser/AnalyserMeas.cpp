@@ -28,6 +28,7 @@
 #include "settings/store/InstrumentGlobals.h"
 #include "system/utils/UserPrompt.h"
 #include "ui/dialogs/MsgDlg.h"
+#include "ui/lists/SelectList.h"
 #include "ui/utils/WindowHelpers.h"
 
 using k2200::texts::Messages;

@@ -146,7 +146,7 @@ public:
     void PendingCommand(const char* what);
 
     // ---- state the tests and the other parts read ----
-    Analyzer& GetAnalyzer() { return analyzer_; }
+    ::Analyzer& GetAnalyzer() { return analyzer_; }
     k2200::CGraphWnd* GraphWindow() const { return graphWnd_.get(); }
     screens::GraphWindowKeys* GraphKeys() const { return graphKeys_.get(); }
     bool IsAnalyser() const { return analyser_; }
@@ -185,7 +185,8 @@ private:
     std::string SpeedValuesText() const;
     void DeleteViews();
 
-    Analyzer analyzer_;
+    // Spelled ::Analyzer: some files use the texts namespace, whose section shares the name.
+    ::Analyzer analyzer_;
     std::unique_ptr<k2200::CGraphWnd> graphWnd_;
     std::unique_ptr<screens::GraphWindowKeys> graphKeys_;
     std::unique_ptr<plat::Window> subscreen_;
