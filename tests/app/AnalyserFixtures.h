@@ -2,6 +2,7 @@
 // Analyser projects for the screen tests, written by the project store into
 // the rig's work folder: a flat project (its top item is the measuring place)
 // with the measurements asked for.
+#include <filesystem>
 #include <string>
 #include <vector>
 
