@@ -650,4 +650,39 @@ TEST(AnalyserScreen, RouteReportsOverloadAndSaves) {
     EXPECT_FALSE(screen->GetAnalyzer().HasPendingReadings());
 }
 
+// ---- closing ----
+
+TEST(AnalyserScreen, ClosingAsksAboutUnsavedReadingsOnlyWhenNotForced) {
+    struct Case {
+        bool force;
+        bool asked;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(c.force);
+        ToneRig t;
+        ScreenModulAnalyser* screen = t.Open(1, "Pump");
+        ASSERT_NE(screen, nullptr);
+        t.rig.Boxes();
+        RunOnce(t, *screen);
+        ASSERT_TRUE(screen->GetAnalyzer().HasPendingReadings());
+        t.rig.Boxes().seen.clear();
+        t.rig.Boxes().planned = {msgbits::kNo};
+        screen->Close(c.force);
+        EXPECT_EQ(t.rig.Boxes().Saw(texts::Messages.SaveData), c.asked);
+        // Without Cancel: the framework's close cannot be refused.
+        if (c.asked) {
+            EXPECT_EQ(t.rig.Boxes().seen[0].mask & msgbits::kCancel, 0);
+        }
+        EXPECT_FALSE(screen->GetAnalyzer().IsProjectOpen());
+        EXPECT_EQ(screen->GraphWindow(), nullptr);
+        EXPECT_TRUE(t.rig.log.Contains("ScreenModulAnalyser::CloseProject end (Pump)"));
+    }
+    // Nothing open: no log line, still true.
+    ToneRig t;
+    ScreenModulAnalyser* screen = t.Open(1, {});
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->CloseProject(false, true, false));
+    EXPECT_FALSE(t.rig.log.Contains("CloseProject begin"));
+}
+
 } // namespace
