@@ -2,6 +2,7 @@
 // "C" locale) and the number formatter. A number that was read must read back
 // the same from the text the program writes for it: integers exactly, floats
 // exactly from nine significant digits, doubles within the digits asked for.
+// A typed value is one finite number or nothing.
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -88,6 +89,21 @@ void check_float(float x) {
     if (y != x) fuzz::fail("a float formatted with nine digits reads back different");
 }
 
+// A typed value is accepted only as one finite number, the same that the
+// general reader finds in the text.
+void check_typed_value(const std::string& text) {
+    double v = 0;
+    if (!k2200::text_to_finite_double(text, v)) return;
+    if (!std::isfinite(v)) fuzz::fail("a typed value is not finite");
+    double general = 0;
+    try {
+        general = k2200::text_to_double(text);
+    } catch (const TextConversionError&) {
+        fuzz::fail("a typed value does not read as a number");
+    }
+    if (general != v) fuzz::fail("a typed value reads another number than the general reader");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -101,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check_float(k2200::text_to_float(text));
     } catch (const TextConversionError&) {
     }
+    check_typed_value(text);
     try {
         check_double(k2200::text_to_double(text));
     } catch (const TextConversionError&) {

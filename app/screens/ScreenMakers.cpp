@@ -1,5 +1,6 @@
 #include "app/screens/ScreenMakers.h"
 
+#include "app/analyser/ScreenModulAnalyser.h"
 #include "app/screens/ScreenLauncher.h"
 #include "app/screens/ScreenModul.h"
 #include "app/screens/ScreenServices.h"
@@ -22,6 +23,7 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     makers.active = []() -> shell::ShellScreen* { return ActiveScreen(); };
     LauncherServicesOf().blockShutdown = [] { ShutdownBlocked = true; };
     InstallScreenServices();
+    RegisterAnalyserScreens();
     LauncherServicesOf().runButtonFiles = [] { datadisc::RunDataDiscCommandFiles(datadisc::kButtonCommandFiles); };
 }
 

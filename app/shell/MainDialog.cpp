@@ -182,6 +182,9 @@ bool CQR7Dlg::OnInitDialog() {
     SettingsStore& store = SettingsStore::Global();
     store.LoadAll(true);
     Instrument& instrument = Instrument::Global();
+    // Without a board table the instrument has one source slot: the sources
+    // the settings choose (generator, demo, recording) need somewhere to go.
+    if (instrument.slots.empty()) instrument.InitCnt(1, 1);
     instrument.LoadSignalSources();
     instrument.InitChannelsCnt(4, 4);
     shell::ImportOnlineProjects();

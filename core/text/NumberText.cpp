@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
@@ -112,6 +113,23 @@ float text_to_float(std::string_view text) { return read_floating<float>(text, s
 float text_to_float(const char* text) { return text_to_float(view_of(text)); }
 double text_to_double(std::string_view text) { return read_floating<double>(text, strtod_l); }
 double text_to_double(const char* text) { return text_to_double(view_of(text)); }
+
+bool text_to_finite_double(std::string_view text, double& out) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    // A sign may lead; from_chars takes only the minus.
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
+            return false;
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
 
 uint8_t checked_byte(int value) {
     if (value < 0 || value > 255) throw std::out_of_range("");

@@ -418,4 +418,19 @@ bool MeasEngine::UsesBuffer(const k2200::DataBuffer* buffer) const {
     return false;
 }
 
+bool MeasEngine::HasManualTrigger() const {
+    for (const auto& module : modules_) {
+        const SlotView* slot = module->Slot();
+        const uint32_t kind = slot ? slot->TriggerKind() : 0;
+        if (kind == 2 || kind == 5) return true;
+    }
+    return false;
+}
+
+void MeasEngine::Trigger() {
+    triggerPresses_.fetch_add(1);
+    for (DataProcessor* processor : processors_)
+        if (processor) processor->OnOneReadingButton();
+}
+
 } // namespace SignalAnalysis

@@ -143,6 +143,9 @@ public:
     bool HasSourceEnded() const;
     bool UsesIntervalTicks() const;
     bool UsesBuffer(const k2200::DataBuffer* buffer) const;
+    // A module's source waits for the user's trigger (manual or manual
+    // sequential trigger kind).
+    bool HasManualTrigger() const;
     size_t ModuleCount() const { return modules_.size(); }
     EngineModule* Module(size_t i) const { return modules_[i].get(); }
     const std::vector<int32_t>& ModuleIds() const { return moduleIds_; }
@@ -157,6 +160,10 @@ public:
     void Stop(bool keepSource, bool waitForReadings);
     // False (nothing done, logged) when called on the engine thread.
     bool Close();
+    // The control button: the modules' trigger flag (counted presses) and
+    // every processor's one-reading request.
+    void Trigger();
+    uint32_t TriggerPresses() const { return triggerPresses_.load(); }
     void SuspendMeas();
     void ResumeMeas();
     bool IsSuspended() const { return suspended_.load(); }
@@ -192,6 +199,7 @@ private:
     std::shared_ptr<EngineModuleFactory> moduleFactory_;
 
     std::atomic<bool> suspended_{false};
+    std::atomic<uint32_t> triggerPresses_{0};
     std::unique_ptr<EngineOnlineInterface> online_;
     k2200::VexelValueContext* conditionValues_ = nullptr;
     uint32_t measInterval_ = 1;

@@ -8,11 +8,13 @@
 
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
+#include "core/cells/DataCellTypeParam.h"
 #include "core/files/FileSystem.h"
 #include "core/log/Logger.h"
 #include "core/records/ItemNaming.h"
 #include "core/projects/ProjectAnalyser.h"
 #include "core/records/ProjectItem.h"
+#include "core/units/Unit.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
 
@@ -94,6 +96,31 @@ int32_t CreateAnalyserSetProject(const std::string& folder, const std::string& f
     if (code == 0) code = p.AddNew(&measurement, place->id, ProjectAnalyser::kNoId, "overall", 0, true);
     if (code != 0) return code;
     setId = place->id;
+    std::error_code failed;
+    std::filesystem::create_directories(std::filesystem::path(folder) / file, failed);
+    return p.SaveAs(folder, file);
+}
+
+int32_t CreateSpectrumPlaceProject(const std::string& folder, const std::string& file) {
+    using k2200::ProjectAnalyser;
+    ProjectAnalyser p;
+    k2200::k2200_item place;
+    k2200::make_default_measplace_item(place);
+    place.id = 1;
+    place.SetName(file, 0);
+    int32_t code = p.NewWithRoot(&place);
+    const std::pair<const char*, k2200::DataType> measurements[] = {{"spectrum", k2200::DataType::Spec},
+                                                                    {"overall", k2200::DataType::Wideband}};
+    for (const auto& [name, type] : measurements) {
+        if (code != 0) return code;
+        k2200::k2200_item item;
+        k2200::make_default_measurement_item(item);
+        item.SetName(name, 0);
+        item.Cell().typeParam.SetType(type, 0, true);
+        item.Cell().typeParam.SetUnit(&k2200::kG);
+        code = p.Insert(nullptr, place.id, ProjectAnalyser::kNoId, item, true);
+    }
+    if (code != 0) return code;
     std::error_code failed;
     std::filesystem::create_directories(std::filesystem::path(folder) / file, failed);
     return p.SaveAs(folder, file);

@@ -46,6 +46,11 @@ private:
 // 0 with the set's id, else the project's result code.
 int32_t CreateAnalyserSetProject(const std::string& folder, const std::string& file, uint32_t& setId);
 
+// A new flat analyser project <folder>/<file>: its top item is one measuring
+// place holding a spectrum and an overall value, both in g (the unit of the
+// default sensor, so nothing is integrated). 0, else the project's result code.
+int32_t CreateSpectrumPlaceProject(const std::string& folder, const std::string& file);
+
 class InstrumentRunnerSetup : public RunnerInstrument {
 public:
     explicit InstrumentRunnerSetup(Instrument& instrument) : instrument_(instrument) {}

@@ -2,12 +2,22 @@
 // The program's main dialog on a headless desktop with the virtual clock: a
 // temporary working folder with its settings file, the sample skin beside a
 // stand-in program file, the program's screen makers, injected keys and pumping until a condition holds.
-// Screen tests build on it.
+// Screen tests build on it: a signal source chosen by the settings (a
+// generator file with one known tone, or the demo source), a module opened
+// with a start parameter, waits bounded by wall time while the real engine's
+// threads run, the soft-button captions and status panes as shown, message
+// boxes recorded and answered by button bit, and PNG snapshots.
+#include <chrono>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "app/screens/Screen.h"
 #include "app/screens/ScreenLauncher.h"
 #include "app/screens/ScreenMakers.h"
 #include "app/shell/MainDialog.h"
@@ -23,28 +33,109 @@
 #include "tests/support/TestData.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/dialogs/MsgDlg.h"
+#include "ui/widgets/SoftButtons.h"
 
 #include <gtest/gtest.h>
 
 namespace apptest {
 
+// A message box the rig saw while it ran, and the bit it answered with.
+struct SeenBox {
+    std::string caption;
+    std::string text;
+    int mask = 0;
+    int answer = 0;
+};
+
+// Watches for a running message box on a short timer (timers run inside
+// modal loops too) and answers it: the next planned bit, else its safe answer.
+class BoxAnswerer : public plat::Window {
+public:
+    static constexpr std::uintptr_t kTimer = 77;
+    void Start() {
+        Create(nullptr, {0, 0, 1, 1}, 0);
+        SetTimer(kTimer, 5);
+    }
+    // The bits for the next boxes, in order.
+    std::deque<int> planned;
+    // Decides a box's answer when set (0: the planned or safe answer).
+    std::function<int(const SeenBox&)> decide;
+    std::vector<SeenBox> seen;
+
+    bool Saw(const std::string& caption) const {
+        for (const SeenBox& b : seen)
+            if (b.caption == caption) return true;
+        return false;
+    }
+
+protected:
+    void OnTimer(std::uintptr_t id) override {
+        if (id != kTimer) return;
+        plat::Desktop* desktop = plat::Desktop::Current();
+        if (!desktop) return;
+        for (plat::Window* w = desktop->GetFocus(); w; w = w->GetParent()) {
+            auto* box = dynamic_cast<CMsgDlg*>(w);
+            if (!box || !box->IsInModalLoop()) continue;
+            SeenBox b{box->TitleStatic().GetWindowText(), box->TextStatic().GetWindowText(), box->AnswerMask(), 0};
+            if (decide) b.answer = decide(b);
+            if (!b.answer && !planned.empty()) {
+                b.answer = planned.front();
+                planned.pop_front();
+            }
+            if (!b.answer) b.answer = box->SafeAnswer();
+            seen.push_back(b);
+            box->EndModalLoop(b.answer);
+            return;
+        }
+    }
+};
+
+// The program's prompt (questions as message boxes), with the text entry
+// answered from a queue: each entry answers one dialog (nullopt: Escape);
+// an empty queue cancels. The titles asked are kept.
+class RigPrompt : public DialogUserPrompt {
+public:
+    std::deque<std::optional<std::string>> typed;
+    std::vector<std::string> asked;
+    bool EditText(const std::string& title, std::string& text, int maxLength, const std::string& refused,
+                  const std::string& hint) override {
+        (void)maxLength, (void)refused, (void)hint;
+        asked.push_back(title);
+        if (typed.empty()) return false;
+        const std::optional<std::string> t = typed.front();
+        typed.pop_front();
+        if (!t) return false;
+        text = *t;
+        return true;
+    }
+};
+
 class AppRig {
 public:
     // settings: the text of the settings file ("[globals]" lines and more).
-    explicit AppRig(const std::string& settings = "[globals]\r\nfacelift=0\r\n") {
+    // prepare runs once the work folder's paths are fixed, before the dialog
+    // exists (files the settings name: generator files, projects).
+    explicit AppRig(const std::string& settings = "[globals]\r\nfacelift=0\r\n",
+                    const std::function<void()>& prepare = {}) {
         widgettest::ResetWidgetGlobals();
         namespace fs = std::filesystem;
         const fs::path program = dir.Path() / "program";
         fs::create_directories(program);
         fs::create_directory_symlink(testsupport::TestDataPath("ui/skin/Bmp"), program / "Bmp");
+#ifdef K2200_SOURCE_DIR
+        // The engine's filters read the repository's coefficient files.
+        fs::create_directory_symlink(std::string(K2200_SOURCE_DIR) + "/data/coefficients", program / "QR7coef");
+#endif
         AppPaths::Init(dir.File("work"), (program / "tandril").string());
         fs::create_directories(AppPaths::DataDir());
         testsupport::WriteFile(AppPaths::MainCfg(), settings);
         // No first-start notice.
         testsupport::WriteFile(AppPaths::DataDir() + "/first", "");
+        if (prepare) prepare();
         SettingsStore::Global().Open(AppPaths::MainCfg(), AppPaths::ProfilesDir());
         InstrumentGlobals::Global().open.clear();
         CMsgDlg::SetSafeAnswers(true);
+        utils::SetUserPrompt(&prompt);
         // The program's own screens, as at start-up.
         screens::InstallScreenMakers(screens::InstrumentModules);
         screens::LastModule() = 0;
@@ -54,19 +145,67 @@ public:
         dialog = std::make_unique<CQR7Dlg>();
     }
     ~AppRig() {
+        if (answerer_) answerer_->Destroy();
+        answerer_.reset();
         dialog.reset();
         desktop.reset();
         CMsgDlg::SetSafeAnswers(false);
+        utils::SetUserPrompt(nullptr);
         widgettest::ResetWidgetGlobals();
         InstrumentGlobals::Global().open.clear();
         Instrument::Global().currentModule = 0;
     }
 
+    // ---- settings texts ----
+    // The settings of a program whose source slot 0 plays the generator file
+    // name (WriteTone) or the demo file name (WriteDemo); more lines may follow.
+    static std::string GeneratorSettings(const std::string& name, const std::string& globals = {}) {
+        return "[globals]\r\nfacelift=0\r\n" + globals + "[SIGNAL SOURCE 0]\r\ntype=3\r\nname=" + name + "\r\n";
+    }
+    static std::string DemoSettings(const std::string& name, const std::string& globals = {}) {
+        return "[globals]\r\nfacelift=0\r\n" + globals + "[SIGNAL SOURCE 0]\r\ntype=2\r\nname=" + name + "\r\n";
+    }
+    // A generator file with one sine on AC channel 1 (amplitude in the
+    // channel's unit); call from prepare.
+    static void WriteTone(const std::string& name, double hz, double amplitude) {
+        std::filesystem::create_directories(AppPaths::GeneratorDir());
+        testsupport::WriteFile(AppPaths::GeneratorDir() + "/" + name,
+                               "{\"AC1\": {\"type\":\"sine\",\"ampl\":" + std::to_string(amplitude) +
+                                   ",\"freq\":" + std::to_string(hz) + "}}");
+    }
+    // A demo profile file (its lines as the demo source reads them).
+    static void WriteDemo(const std::string& name, const std::string& lines) {
+        std::filesystem::create_directories(AppPaths::DemoDir());
+        testsupport::WriteFile(AppPaths::DemoDir() + "/" + name, lines);
+    }
+
+    // ---- the program ----
     bool Open() {
         if (!dialog->Open()) return false;
         Pump();
         return true;
     }
+    // Message boxes are answered by the rig (planned bits, else the safe
+    // answer) instead of at once; call after Open.
+    BoxAnswerer& Boxes() {
+        if (!answerer_) {
+            CMsgDlg::SetSafeAnswers(false);
+            answerer_ = std::make_unique<BoxAnswerer>();
+            answerer_->Start();
+        }
+        return *answerer_;
+    }
+    // The module screen of that number with a start parameter, as the main
+    // dialog opens it from the "open" setting.
+    void OpenModule(unsigned number, const std::string& parameter = {}) {
+        dialog->OpenModule(number, parameter);
+        Pump();
+    }
+    template <class T>
+    T* ModuleAs() const {
+        return dynamic_cast<T*>(dialog->ModuleScreen());
+    }
+
     void Pump() { desktop->PumpMessages(); }
     // Pumps (moving the virtual clock on by steps) until the condition holds;
     // false after the limit.
@@ -78,17 +217,81 @@ public:
         }
         return done();
     }
+    // Pumps while real time passes for the engine's threads (the virtual clock
+    // moves on by stepMs each round) until the condition holds; false when
+    // wallMs of real time went by first.
+    bool WaitUntil(const std::function<bool()>& done, int wallMs = 30000, std::uint64_t stepMs = 5) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wallMs);
+        while (std::chrono::steady_clock::now() < end) {
+            Pump();
+            if (done()) return true;
+            backend->AdvanceClock(stepMs);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        Pump();
+        return done();
+    }
     void Key(int vk) {
         desktop->InjectKey(vk, true);
         desktop->InjectKey(vk, false);
         Pump();
     }
+    void Type(const std::string& text) {
+        for (unsigned char c : text) desktop->InjectChar(c);
+        Pump();
+    }
+
+    // ---- what the screen shows ----
+    // Soft button i of the screen set: its caption ("" when hidden) and state.
+    static std::string Caption(int button) {
+        const BtnEntry& e = ScreenBtnPanel.Entry(button, ScreenBtnPanel.CurrentPage());
+        return e.EffectiveCaption();
+    }
+    static bool Enabled(int button) {
+        return ScreenBtnPanel.Entry(button, ScreenBtnPanel.CurrentPage()).enabled != 0;
+    }
+    // A text of the active screen's top bar (kind CMyStatusBar::kLeft, kRight, kCentre).
+    static std::string Pane(int pane, int kind = CMyStatusBar::kLeft) {
+        Screen* screen = screens::ActiveScreen();
+        if (!screen || pane >= screen->TopBar().PaneCount()) return {};
+        const StatusPane& p = screen->TopBar().Pane(pane);
+        return kind == CMyStatusBar::kRight ? p.rightText : kind == CMyStatusBar::kCentre ? p.centreText : p.leftText;
+    }
+    // All texts of the top bar in one line (for messages of failed checks).
+    static std::string AllPanes() {
+        Screen* screen = screens::ActiveScreen();
+        std::string out;
+        if (!screen) return out;
+        for (int i = 0; i < screen->TopBar().PaneCount(); ++i) {
+            const StatusPane& p = screen->TopBar().Pane(i);
+            out += "[" + p.leftText + "|" + p.centreText + "|" + p.rightText + "]";
+        }
+        return out;
+    }
+
+    const plat::Bitmap& Frame() {
+        desktop->Compose();
+        return desktop->ScreenFrame();
+    }
+    // A PNG of the composed frame in the work folder (also in the folder
+    // K2200_RIG_SNAPSHOTS names, when set); its path.
+    std::string Snapshot(const std::string& name) {
+        Frame();
+        const std::string path = dir.File(name);
+        backend->SaveSnapshot(path);
+        if (const char* keep = std::getenv("K2200_RIG_SNAPSHOTS")) backend->SaveSnapshot(std::string(keep) + "/" + name);
+        return path;
+    }
 
     testsupport::AppLogCapture log;
     testsupport::TempDir dir;
+    RigPrompt prompt;
     plat::HeadlessBackend* backend = nullptr;
     std::unique_ptr<plat::Desktop> desktop;
     std::unique_ptr<CQR7Dlg> dialog;
+
+private:
+    std::unique_ptr<BoxAnswerer> answerer_;
 };
 
 } // namespace apptest

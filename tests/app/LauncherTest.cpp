@@ -291,6 +291,7 @@ TEST(LauncherLook, ModeTwoHomeScreen) {
 
 // ---- the home screen in the program's main dialog ----
 
+#include "app/analyser/ScreenModulAnalyser.h"
 #include "app/screens/ScreenMakers.h"
 #include "tests/app/AppRig.h"
 
@@ -307,13 +308,13 @@ TEST(LauncherInMainDialog, OpensModulesComesBackAndCloses) {
     rig.Key(plat::VK_RIGHT);
     rig.Key(plat::VK_RETURN);
     ASSERT_TRUE(rig.PumpUntil([&] { return rig.dialog->ModuleScreen() != nullptr; }));
-    auto* placeholder = dynamic_cast<PlaceholderScreen*>(rig.dialog->ModuleScreen());
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->Module(), 3u);
-    EXPECT_EQ(screens::ActiveScreen(), placeholder);
+    auto* runup = dynamic_cast<ScreenModulAnalyser*>(rig.dialog->ModuleScreen());
+    ASSERT_NE(runup, nullptr);
+    EXPECT_TRUE(runup->IsRunup());
+    EXPECT_EQ(screens::ActiveScreen(), runup);
     // The USB channel's keys never reach the screen.
     rig.Key(0x7C);
-    EXPECT_EQ(rig.dialog->ModuleScreen(), placeholder);
+    EXPECT_EQ(rig.dialog->ModuleScreen(), runup);
     rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(rig.PumpUntil([&] { return rig.dialog->HomeScreen() != nullptr; }));
     home = dynamic_cast<ScreenLauncher*>(rig.dialog->HomeScreen());
@@ -331,9 +332,9 @@ TEST(LauncherInMainDialog, OpenSettingStartsInTheModule) {
     apptest::AppRig rig("[globals]\r\nfacelift=0\r\nopen=octave\r\n");
     ASSERT_TRUE(rig.Open());
     ASSERT_TRUE(rig.PumpUntil([&] { return rig.dialog->ModuleScreen() != nullptr; }));
-    auto* placeholder = dynamic_cast<PlaceholderScreen*>(rig.dialog->ModuleScreen());
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->Module(), 9u);
+    auto* octave = dynamic_cast<ScreenModulAnalyser*>(rig.dialog->ModuleScreen());
+    ASSERT_NE(octave, nullptr);
+    EXPECT_TRUE(octave->IsOctave());
     // The home screen was never left, so its first icon has the focus.
     rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(rig.PumpUntil([&] { return rig.dialog->HomeScreen() != nullptr; }));

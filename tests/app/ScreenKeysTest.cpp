@@ -20,6 +20,7 @@ namespace {
 using namespace k2200::texts;
 using screens::KeyCmd;
 using screens::KeyPairCmds;
+using apptest::ScreenRig;
 
 struct Cmd : Ftion {
     int calls = 0;

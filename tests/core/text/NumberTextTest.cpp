@@ -226,3 +226,25 @@ TEST(NumberText, IndependentOfTheProcessLocale) {
     EXPECT_EQ(k2200::text_to_float("0.75"), 0.75f);
     setlocale(LC_NUMERIC, "C");
 }
+
+// A typed value: the whole text as one finite number, nothing more.
+TEST(NumberText, WholeTextAsOneFiniteNumber) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {
+        {"12.5", true, 12.5}, {" 3 ", true, 3.0},  {"\t-1e3", true, -1000.0}, {"+2", true, 2.0},
+        {".5", true, 0.5},    {"0", true, 0.0},    {"12abc", false, 0},       {"1 2", false, 0},
+        {"inf", false, 0},    {"-inf", false, 0},  {"nan", false, 0},         {"", false, 0},
+        {"1,5", false, 0},    {"--1", false, 0},   {"+-1", false, 0},         {"++1", false, 0},
+        {"1e999", false, 0},  {"0x10", false, 0},  {"   ", false, 0},         {"1e", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double v = -7;
+        EXPECT_EQ(k2200::text_to_finite_double(c.text, v), c.ok);
+        EXPECT_DOUBLE_EQ(v, c.ok ? c.value : -7);
+    }
+}

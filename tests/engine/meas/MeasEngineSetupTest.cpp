@@ -208,3 +208,28 @@ TEST(MeasEngineSetup, ErrorNames) {
 
 } // namespace
 } // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// Only the manual trigger kinds (2 manual, 5 manual sequential) wait for the
+// user; the control button's presses are counted for the modules.
+TEST(MeasEngineSetup, ManualTriggerKindsAndTheControlButton) {
+    for (uint32_t kind = 0; kind <= 5; ++kind) {
+        SCOPED_TRACE(kind);
+        Rig rig;
+        rig.instrument.slotList[0]->triggerKind = kind;
+        ASSERT_TRUE(rig.Build({0, 1}));
+        EXPECT_EQ(rig.engine.HasManualTrigger(), kind == 2 || kind == 5);
+        rig.engine.Trigger();
+        rig.engine.Trigger();
+        EXPECT_EQ(rig.engine.TriggerPresses(), 2u);
+    }
+    // An engine without modules has nothing to trigger.
+    Rig empty;
+    ASSERT_TRUE(empty.Build({}));
+    EXPECT_FALSE(empty.engine.HasManualTrigger());
+}
+
+} // namespace
+} // namespace enginetest

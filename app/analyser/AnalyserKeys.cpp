@@ -1,0 +1,401 @@
+// What the user of the analyser screen sees and presses outside the run
+// itself: the soft buttons per state, the instrument keys, menus 1 and 3,
+// the status line and the list notifications.
+#include "app/analyser/AnalyzerSet.h"
+#include "app/analyser/ScreenModulAnalyser.h"
+#include "app/screens/ScreenKeys.h"
+#include "core/log/Logger.h"
+#include "core/text/Format.h"
+#include "core/texts/AnalyzerSection.h"
+#include "core/texts/ButtonsSection.h"
+#include "core/texts/CommonSection.h"
+#include "core/texts/MeasDlgSection.h"
+#include "core/texts/MenuAnalyzerSection.h"
+#include "core/texts/MenuMeasSection.h"
+#include "core/texts/MenuProjectSection.h"
+#include "core/texts/MenuGlobalsSection.h"
+#include "core/texts/MenuSection.h"
+#include "core/units/ValueWithUnit.h"
+#include "engine/meas/MeasEngine.h"
+#include "engine/status/MeasEngineGuiUtils.h"
+#include "graphs/window/GraphWnd.h"
+#include "ui/keys/KeyPanel.h"
+#include "ui/lists/ListBox.h"
+#include "ui/lists/SelectList.h"
+#include "ui/widgets/MyButton.h"
+#include "ui/widgets/MyStaticDisplay.h"
+#include "ui/widgets/SoftButtons.h"
+
+namespace texts = k2200::texts;
+
+namespace {
+
+void add_entry(MyListBox& menu, const std::string& label, int id, bool enabled) {
+    MyListItem row;
+    row.label = label;
+    row.id = id;
+    row.selectable = enabled;
+    menu.AddItem(row);
+}
+
+std::string one_line(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (c == '\n') c = ' ';
+    return out;
+}
+
+} // namespace
+
+bool ScreenModulAnalyser::GraphReady() const { return graphWnd_ && graphWnd_->GetActiveGraph(); }
+
+bool ScreenModulAnalyser::ShowsHistoryView() const { return graphWnd_ && graphWnd_->ShowsHistory(); }
+
+// ---- soft buttons ----
+
+void ScreenModulAnalyser::SetupKeys() {
+    if (SetNotificationKeys()) return;
+    BtnPanel& p = ScreenBtnPanel;
+    if (Engine()) {
+        if (Engine()->HasManualTrigger())
+            p.SetButton(12, &BtnIconStart, &texts::Buttons.Trigger, 1);
+        else
+            p.SetButton(12, nullptr, nullptr, 0);
+        p.SetButton(2, &BtnIconStop, &texts::Buttons.Stop, 1);
+        if (!graphWnd_) {
+            ShowInfoTexts(false);
+            for (int b : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14}) p.SetButton(b, nullptr, nullptr, 0);
+        } else {
+            for (int b : {5, 6, 7, 8, 9}) p.SetButton(b, nullptr, nullptr, 0);
+        }
+        return;
+    }
+    const bool list = List1() || List2();
+    if (list) {
+        // The list's own caption stays on button 5 when it sets one.
+    } else if (graphWnd_) {
+        p.SetButton(5, nullptr, &texts::Menu.Set, 1);
+    } else {
+        p.SetButton(5, nullptr, nullptr, 0);
+    }
+    p.SetButton(7, nullptr, &texts::Menu.Meas, graphWnd_ && !list ? 1 : 0);
+    p.SetButton(6, nullptr, &texts::Menu.Sensors, 1);
+    p.SetButton(8, nullptr, &texts::Menu.Global, 1);
+    p.SetButton(9, nullptr, HasOpenProject() ? &texts::Menu.CloseProject : &texts::Menu.MainScreen, 1);
+    if (MenuBox()) {
+        SetupMenuSoftKeys();
+        return;
+    }
+    if (list) {
+        SetupListSoftKeys();
+        return;
+    }
+    if (graphWnd_) {
+        const bool history = ShowsHistoryView();
+        p.SetButton(12, &BtnIconStart, &texts::Buttons.Start, !graphWnd_->ShownGraphs().empty() && !history ? 1 : 0);
+        if (history)
+            p.SetButton(2, &BtnIconStop, &texts::Buttons.ViewActual, 1);
+        else if (analyzer_.IsStructured())
+            p.SetButton(2, &BtnIconStop, &texts::Buttons.Back, 1);
+        else
+            p.SetButton(2, &BtnIconStop, &texts::Menu.CloseProject, 1);
+        graphWnd_->UpdateKeyBar();
+        return;
+    }
+    ShowInfoTexts(false);
+    for (int b : {0, 1, 2, 3, 4, 10, 11, 12, 13, 14}) p.SetButton(b, nullptr, nullptr, 0);
+}
+
+void ScreenModulAnalyser::UpdateKeyBar() {
+    if (!HardwareKeyMode) return;
+    MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get();
+    if (gui && gui->HasNotification()) return;
+    KeyPanel& panel = KeyPanel::Global();
+    if (MenuBox()) {
+        SetupMenuHwKeys();
+        return;
+    }
+    if (List1() || List2()) {
+        SetupListHwKeys(true);
+        return;
+    }
+    if (graphWnd_) {
+        SetupGraphWndHwKeys(graphKeys_.get(), KeyLayer(), true);
+    } else {
+        for (int k = 0; k <= 5; ++k) panel.ClearKey(k);
+        panel.SetKey(KeyPanel::kEnter, nullptr, Engine() && Engine()->HasManualTrigger() ? 1 : 0, nullptr,
+                     &enterKeyCmd);
+        panel.SetKey(KeyPanel::kEsc, nullptr, 1, nullptr, &escKeyCmd);
+    }
+    // Keys 6-9: Set, the user's key, Meas, MENU; cleared while measuring.
+    if (Engine()) {
+        for (int k = 6; k <= 8; ++k) panel.ClearKey(k);
+        panel.SetKey(9, &texts::Menu.Set, 0, nullptr, &menuKey4Cmd);
+    } else {
+        panel.SetKey(6, &texts::Menu.Set, graphWnd_ ? 1 : 0, nullptr, &menuKey1Cmd);
+        if (graphWnd_)
+            panel.SetKey(8, &texts::Menu.Meas, 1, nullptr, &menuKey3Cmd);
+        else
+            panel.ClearKey(8);
+        panel.SetKey(9, &texts::MenuGlobals.MENU, 1, nullptr, &menuKey4Cmd);
+    }
+    keysSet = true;
+}
+
+// ---- menus ----
+
+void ScreenModulAnalyser::AddSpeedEntries(MyListBox& menu) {
+    SpeedEntry& speed = analyzer_.BindSpeed();
+    const bool linear = speed.IsLinear();
+    add_entry(menu, linear ? texts::MenuAnalyzer.EnterLinearSpeed : texts::MenuAnalyzer.EnterSpeed, 33, true);
+    if (speed.HasSpeed())
+        add_entry(menu,
+                  speed.GetActiveTag() == 1 || linear ? texts::MenuAnalyzer.CancelLinearSpeed
+                                                      : texts::MenuAnalyzer.CancelSpeed,
+                  34, true);
+}
+
+void ScreenModulAnalyser::FillMenu1(MyListBox& menu) {
+    if (List2() && List2()->GetId() == kTrendList) {
+        const bool rows = List2()->GetCount() > 0;
+        add_entry(menu, texts::Buttons.Delete, 38, rows);
+        add_entry(menu, texts::MenuProject.Export, 39, rows);
+        return;
+    }
+    MySelectDlg* list = List1();
+    if (list && list->GetId() == kProjectList) {
+        const bool rows = list->GetCount() > 0;
+        const bool checked = list->HasCheckedCell();
+        if (!route_) add_entry(menu, texts::MenuProject.New, 1, true);
+        if (analyser_) add_entry(menu, texts::MenuProject.NewBumpTest, 56, true);
+        if (!route_) add_entry(menu, texts::MenuProject.Copy, 5, rows && !checked);
+        add_entry(menu, texts::MenuProject.Rename, 6, rows && !checked);
+        add_entry(menu, texts::MenuProject.Delete, 7, rows);
+        add_entry(menu, texts::MenuProject.ClearData, 8, rows);
+        if (route_) add_entry(menu, texts::MenuAnalyzer.ClearChecks, 9, rows);
+        add_entry(menu, texts::MenuProject.Notices, 10, rows && !checked);
+        add_entry(menu, texts::MenuProject.Export, 11, rows);
+        if (analyser_) add_entry(menu, texts::MenuAnalyzer.ExportToRunup, 15, rows);
+        if (runup_) add_entry(menu, texts::MenuAnalyzer.ExportToAnalyzer, 14, rows);
+        add_entry(menu, texts::MenuAnalyzer.ExportToOnline, 48, rows && !checked);
+        return;
+    }
+    if (list && list->GetId() == kItemList) {
+        const k2200::k2200_item* current = analyzer_.GetCurrentItem();
+        const bool place = current && current->Kind() == k2200::kItemMeasPlace;
+        const bool rows = list->GetCount() > 0;
+        const bool checked = list->HasCheckedCell();
+        if (place) {
+            add_entry(menu, texts::MenuMeas.NewBasic, 16, true);
+            add_entry(menu, texts::MenuMeas.NewAdvanced, 17, true);
+        } else {
+            add_entry(menu, texts::MenuProject.New, 15, true);
+        }
+        add_entry(menu, texts::MenuProject.Copy, 20, rows && !checked);
+        if (place) {
+            add_entry(menu, texts::MenuMeas.Info, 18, rows);
+            add_entry(menu, texts::MenuMeas.Edit, 19, rows);
+        }
+        add_entry(menu, texts::MenuProject.Rename, 21, rows && !checked);
+        add_entry(menu, texts::MenuProject.Delete, 22, rows);
+        add_entry(menu, texts::MenuProject.ClearData, 23, rows);
+        if (!place) add_entry(menu, texts::MenuProject.Notices, 25, rows && !checked);
+        if (!analyzer_.IsAtTopLevel()) AddSpeedEntries(menu);
+        add_entry(menu, one_line(texts::Buttons.ViewTrend), 27, rows && !checked);
+        add_entry(menu, one_line(texts::Buttons.ViewActual), 28, rows);
+        return;
+    }
+    if (!graphWnd_) return;
+    if (ShowsHistoryView()) {
+        add_entry(menu, texts::MenuProject.Notices, 32, true);
+        add_entry(menu, texts::MenuProject.ClearData, 30, CanMeasure(1));
+        add_entry(menu, texts::MenuProject.ClearLastData, 31, CanMeasure(1));
+        add_entry(menu, one_line(texts::Buttons.ViewActual), 28, true);
+        if (runup_) add_entry(menu, one_line(texts::Buttons.ViewTrend), 27, true);
+        return;
+    }
+    if (!runup_) add_entry(menu, texts::MenuAnalyzer.SaveData, 29, analyzer_.HasPendingReadings());
+    add_entry(menu, texts::MenuProject.Notices, 32, true);
+    if (!(analyzer_.GetSet() && analyzer_.GetSet()->Single()))
+        add_entry(menu, texts::MenuProject.ClearData, 30, CanMeasure(1));
+    AddSpeedEntries(menu);
+    add_entry(menu, one_line(texts::Buttons.ViewTrend), 27, CanMeasure(0));
+}
+
+void ScreenModulAnalyser::OnMenu1Command(int index, int id, std::string& text) {
+    (void)index, (void)text;
+    switch (id) {
+    case 33: PendingCommand("EnterSpeed"); break;
+    case 34: analyzer_.BindSpeed().CancelSpeed(); break;
+    case 29:
+        if (CheckMeasLoaded()) SaveAfterMeas();
+        break;
+    case 54:
+        sortOrder_.clear();
+        BuildProjectList();
+        break;
+    default: k2200::app_log().Logf(0, "ScreenModulAnalyser: menu 1 command %d not available yet", id); break;
+    }
+    UpdateKeys();
+    UpdateStatusBar();
+}
+
+bool ScreenModulAnalyser::OnMenuKey3() {
+    if (!graphWnd_) return true;
+    return MenuKey(3);
+}
+
+void ScreenModulAnalyser::FillMenu3(MyListBox& menu) {
+    if (!graphWnd_) return;
+    const bool ready = GraphReady();
+    add_entry(menu, texts::MenuMeas.Info, 6, ready);
+    if (ShowsHistoryView() || route_) return;
+    add_entry(menu, texts::MenuMeas.Edit, 4, ready);
+    const bool several = analyzer_.GetSet() && !analyzer_.GetSet()->Single();
+    if (several && !octave_) {
+        add_entry(menu, texts::MenuMeas.NewBasic, 2, true);
+        add_entry(menu, texts::MenuMeas.NewAdvanced, 1, true);
+        add_entry(menu, texts::MenuMeas.Copy, 3, ready);
+        add_entry(menu, texts::MenuMeas.Delete, 5, ready);
+    }
+    add_entry(menu, texts::MenuMeas.ExportToUff, 7, ready);
+    add_entry(menu, texts::MenuMeas.ExportToWav, 8, ready);
+    add_entry(menu, texts::MenuMeas.ExportToCsv, 9, ready);
+    add_entry(menu, texts::MenuMeas.ExportToCsvAll, 10, ready);
+}
+
+void ScreenModulAnalyser::OnMenu3Command(int index, int id, std::string& text) {
+    (void)index, (void)text;
+    // A command chosen after its window went does nothing.
+    if (!graphWnd_) return;
+    k2200::app_log().Logf(0, "ScreenModulAnalyser: menu 3 command %d not available yet", id);
+}
+
+// ---- key slots ----
+
+bool ScreenModulAnalyser::OnCloseKey() {
+    if (HasOpenProject()) {
+        LeaveProject();
+        return true;
+    }
+    return Screen::OnCloseKey();
+}
+
+bool ScreenModulAnalyser::OnTabKey() {
+    if (graphWnd_) graphWnd_->NextKeyMode();
+    return true;
+}
+
+bool ScreenModulAnalyser::OnF2Key() {
+    if (graphWnd_) graphWnd_->SwitchKeyMode();
+    return true;
+}
+
+bool ScreenModulAnalyser::OnF10Key() {
+    if (!graphWnd_) return false;
+    graphWnd_->NextSubMode();
+    return true;
+}
+
+bool ScreenModulAnalyser::OnKeyB() { return graphWnd_ != nullptr; }
+
+void ScreenModulAnalyser::OnMeasSettingsChanged() {
+    if (graphWnd_) graphWnd_->RefreshGraphs(false);
+}
+
+void ScreenModulAnalyser::OnGlobalsChanged() {
+    if (graphWnd_) {
+        graphWnd_->RefreshGraphs(false);
+        graphWnd_->Invalidate();
+    }
+}
+
+void ScreenModulAnalyser::OnGraphPropertiesChanged() {
+    if (graphWnd_) graphWnd_->RefreshGraphs(false);
+}
+
+void ScreenModulAnalyser::OnSensorsChanged() {
+    if (graphWnd_) graphWnd_->RefreshGraphs(false);
+}
+
+// ---- list notifications (1 Enter, 2 Escape, 3 Left, 4 Right) ----
+
+void ScreenModulAnalyser::OnList1Command(plat::WParam wp, plat::LParam lp, int id, int index, std::string& text) {
+    (void)id, (void)index;
+    const int code = static_cast<int>(wp);
+    if (lp == kProjectList) {
+        if (code == 1 || code == 4) {
+            if (!text.empty() && OpenProjectByName(text)) ShowOpenedProject();
+        } else if (code == 2) {
+            OnCloseKey();
+        }
+        return;
+    }
+    if (lp == kItemList) {
+        if (Engine()) {
+            if (code == 1 && !OnContinueKey()) Engine()->Trigger();
+            if (code == 2) StopMeas();
+            return;
+        }
+        PendingCommand("item list");
+        return;
+    }
+    Screen::OnList1Command(wp, lp, id, index, text);
+}
+
+void ScreenModulAnalyser::OnList2Command(plat::WParam wp, plat::LParam lp, int id, int index, std::string& text) {
+    if (lp == kTrendList || lp == 7 || lp == 8 || lp == 9) {
+        CloseList2(true);
+        analyzer_.ClearHistoryNames();
+        PendingCommand("second list");
+        return;
+    }
+    Screen::OnList2Command(wp, lp, id, index, text);
+}
+
+// ---- the status line ----
+
+std::string ScreenModulAnalyser::SpeedValuesText() const {
+    std::string out;
+    if (!analyzer_.GetSet()) return out;
+    const SpeedEntry& speed = const_cast<Analyzer&>(analyzer_).BindSpeed();
+    const auto [hz, fromPlace] = speed.GetSpeedHz();
+    if (hz > 0) {
+        k2200::ValueWithUnit v = speed.GetActive();
+        out = k2200::format("%s: %s", texts::Common.Speed.c_str(), v.ToText(3, true, false, false).c_str());
+        if (fromPlace) out += " (" + texts::MeasDlg.DataTypeKorim + ")";
+    } else if (speed.NeedsSpeed()) {
+        out = k2200::format("%s: %s", texts::Common.Speed.c_str(), texts::MeasDlg.Undef.c_str());
+    }
+    return out;
+}
+
+void ScreenModulAnalyser::UpdateStatusBar() {
+    if (Engine() || !TopBar().IsCreated()) return;
+    const int mode = UpdateInfoBar();
+    std::string title;
+    if (HasOpenProject()) {
+        const k2200::k2200_item* current = analyzer_.GetCurrentItem();
+        title = current && current->Kind() != k2200::kItemMeasPlace ? analyzer_.GetCurrentPath()
+                                                                   : analyzer_.GetProjectName();
+    } else if (moduleName_) {
+        title = *moduleName_;
+    }
+    std::string values;
+    if (graphWnd_ || (List1() && List1()->GetId() == kItemList)) values = SpeedValuesText();
+    if (mode == 1) {
+        if (!values.empty()) TopBar().SetPaneText(title + "; " + values, 0, CMyStatusBar::kLeft);
+        return;
+    }
+    if (mode != 0 || !(List1() || List2())) TopBar().SetPaneText(title, 0, CMyStatusBar::kLeft);
+    std::string right;
+    if (graphWnd_) {
+        if (ShowsHistoryView())
+            right = texts::Analyzer.TrendHistory;
+        else
+            right = values.empty() ? texts::Analyzer.Actual : texts::Analyzer.Actual + "; " + values;
+    } else {
+        right = values;
+    }
+    TopBar().SetLastPaneValue(right);
+}

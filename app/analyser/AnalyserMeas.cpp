@@ -1,0 +1,317 @@
+// The analyser screen's measurement run: the start with its questions, the
+// engine over the open place's buffers, the timer, the stop and the end, the
+// manual values, saving after the run and the queue of recordings.
+#include <chrono>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include "app/analyser/AnalyzerSet.h"
+#include "app/analyser/ScreenModulAnalyser.h"
+#include "core/buffers/DataBuffer.h"
+#include "core/buffers/TrendBuffers.h"
+#include "core/cells/DataCellTypeParam.h"
+#include "core/log/Logger.h"
+#include "core/records/MeasHeader.h"
+#include "core/text/Format.h"
+#include "core/text/NumberText.h"
+#include "core/texts/AnalyzerSection.h"
+#include "core/texts/ErrorSection.h"
+#include "core/texts/InterfaceErrorSection.h"
+#include "core/texts/MessagesSection.h"
+#include "engine/meas/MeasEngine.h"
+#include "engine/status/MeasEngineGuiUtils.h"
+#include "graphs/base/Graph.h"
+#include "graphs/window/GraphWnd.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/store/InstrumentGlobals.h"
+#include "system/utils/UserPrompt.h"
+#include "ui/dialogs/MsgDlg.h"
+#include "ui/lists/SelectList.h"
+#include "ui/utils/WindowHelpers.h"
+
+using k2200::texts::Messages;
+
+namespace {
+
+bool is_image_type(const k2200::DataCellTypeParam& cell) {
+    return cell.type == k2200::DataType::IRCamera || cell.type == k2200::DataType::Image;
+}
+
+} // namespace
+
+void ScreenModulAnalyser::StartMeas(bool resume) {
+    if (Engine()) return;
+    if (CheckBattery(true)) return;
+    k2200::app_log().Log(0, "Starting meas");
+    UpdateStatusBar();
+
+    bool ok = true;
+    if (!resume) ok = CheckMeasLoaded();
+    RecordProjectPath() = analyzer_.GetProjectPath();
+    std::vector<std::string> errors;
+    startEndedByManualEntry_ = false;
+    bool toEngine = ok;
+
+    if (ok && !resume) {
+        // Route: data already present is asked about once, or never again.
+        if (route_ && !DoNotAskAgain() && analyzer_.GetSet() && analyzer_.GetSet()->HasData()) {
+            const std::string& caption =
+                analyzer_.GetSet()->Single() ? Messages.MeasContainsData : Messages.MeasPlaceContainsData;
+            const int answer = CMsgDlg(caption, msgbits::kContinue | msgbits::kStopMeas | msgbits::kAlwaysContinue,
+                                       0, std::string())
+                                   .DoModal();
+            if (answer == msgbits::kAlwaysContinue)
+                DoNotAskAgain() = true;
+            else if (answer != msgbits::kContinue)
+                ok = false;
+        }
+        if (ok && !runup_ && !analyzer_.AskSaveData(true)) ok = false;
+        measureEmptyOnly_ = false;
+        if (ok && route_ && graphWnd_) {
+            bool withData = false, without = false;
+            for (k2200::CGraph* g : graphWnd_->ShownGraphs()) {
+                if (!g || !g->Buffer()) continue;
+                (g->Buffer()->hasData ? withData : without) = true;
+                if (withData && without) break;
+            }
+            if (withData && without) {
+                CMsgDlg box(Messages.MeasureAllEmptyQuestion, msgbits::kMeasureAll | msgbits::kMeasureEmpty, 0,
+                            std::string());
+                measureEmptyOnly_ = box.DoModal() == msgbits::kMeasureEmpty;
+            }
+        }
+        if (ok) {
+            for (k2200::DataBuffer* buffer : analyzer_.GetBuffers())
+                if (!(measureEmptyOnly_ && buffer->hasData)) buffer->Clear();
+            if (graphWnd_) graphWnd_->RefreshGraphs(false);
+            bool onlyManual = false;
+            EnterManualValues(onlyManual);
+            if (onlyManual) {
+                startEndedByManualEntry_ = true;
+                ok = false;
+            }
+        }
+        toEngine = ok;
+    }
+
+    if (toEngine) {
+        SetEngine(NewEngine());
+        if (!Engine()->Init(errors, analyzer_.GetProjectName(), nullptr)) {
+            MsgBoxLines(Messages.Error, errors);
+            ok = false;
+        }
+    }
+    // The place's speed for the instrument (none known: zero).
+    Instrument::Global().SetUserSpeedAll(analyzer_.BindSpeed().GetSpeedHz().first);
+    PrepareInstrument();
+
+    if (ok) {
+        if (!CheckTachoPulses()) ok = false;
+        if (ok) ok = graphWnd_ ? SetupEngineFromGraphs(*Engine(), errors) : SetupEngineFromBuffers(*Engine(), errors);
+        if (ok && !Engine()->HasProcessors()) {
+            CMsgDlg(Messages.NoMeasurableGraph, msgbits::kOk, 0, std::string()).DoModal();
+            ok = false;
+        }
+        if (ok && !Engine()->EndInitialisation(errors, false)) {
+            MsgBoxLines(Messages.Error, errors);
+            ok = false;
+        }
+        if (ok) {
+            analyzer_.UpdatePlaceSettingsFromInstrument();
+            MeasEngineGuiUtils::Create(*this, Engine()->GetInstrumentStatuses(), true, false);
+            ShowCountDown();
+            if (!Engine()->StartMeasuring()) {
+                MsgBoxLines(Messages.Error, errors);
+                ok = false;
+            }
+        }
+        if (ok) {
+            if (MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get()) gui->StartTimer(false);
+            else Screen::SetTimer(kMeasTimer, kMeasTimerMs);
+            k2200::app_log().Log(0, "Meas started");
+        }
+    }
+    if (!ok) EndMeasurement(startEndedByManualEntry_ && analyzer_.HasPendingReadings());
+    UpdateKeys();
+    UpdateStatusBar();
+}
+
+void ScreenModulAnalyser::StopMeas() {
+    SignalAnalysis::MeasEngine* engine = Engine();
+    if (!engine) return;
+    if (IsDetectingSpeed()) {
+        engine->Stop(false, true);
+    } else if (queue_) {
+        queue_->Interrupt();
+        engine->Stop(false, true);
+    } else if (MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get(); gui && gui->HasNotification()) {
+        engine->Stop(true, true);
+    } else {
+        engine->Stop(true, false);
+    }
+}
+
+void ScreenModulAnalyser::OnMeasStopped() {
+    // The end is reported twice (the timer's check and the device's
+    // message): only the first, which still finds the engine, acts.
+    if (!Engine()) return;
+    if (IsDetectingSpeed()) {
+        OnSpeedDetectionStopped();
+        return;
+    }
+    EndMeasurement(true);
+    k2200::app_log().Log(0, "Meas stopped");
+}
+
+void ScreenModulAnalyser::EndMeasurement(bool completed) {
+    UpdateWindow();
+    CloseCountDown();
+    if (MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get()) {
+        gui->Finish();
+        MeasEngineGuiUtils::Destroy();
+    }
+    Screen::KillTimer(kMeasTimer);
+    if (Engine()) {
+        Engine()->Close();
+        ReleaseEngine();
+    }
+    analyzer_.StopContSaving();
+    if (graphWnd_) graphWnd_->RefreshGraphs(true);
+    if (!queue_) {
+        if (completed && route_ && InstrumentGlobals::Global().routeSave) ReportReadingStatus();
+        if (List1() && List1()->GetId() == kItemList) {
+            analyzer_.CloseSet();
+            RefreshItemList();
+        }
+    } else {
+        SaveAfterMeas();
+        if (queue_->Next()) {
+            OnSensorsChanged();
+            StartMeas(false);
+            return;
+        }
+        if (queue_->Exhausted()) {
+            MsgBox(Messages.AllRecordsProcessed, std::string());
+            queue_->Select(0);
+            OnSensorsChanged();
+        }
+    }
+    UpdateKeys();
+    UpdateStatusBar();
+}
+
+void ScreenModulAnalyser::EnterManualValues(bool& onlyManual) {
+    onlyManual = true;
+    std::vector<k2200::DataBuffer*> buffers;
+    if (graphWnd_) {
+        for (k2200::CGraph* g : graphWnd_->ShownGraphs())
+            if (g && g->Buffer()) buffers.push_back(g->Buffer());
+    } else {
+        buffers = analyzer_.GetBuffers();
+    }
+    int index = 0;
+    for (k2200::DataBuffer* buffer : buffers) {
+        ++index;
+        const k2200::DataCellTypeParam& cell = buffer->CellParams();
+        if (!cell.IsManualEntry() && !is_image_type(cell)) {
+            onlyManual = false;
+            continue;
+        }
+        if (graphWnd_ && measureEmptyOnly_ && buffer->hasData) continue;
+        if (graphWnd_) graphWnd_->SelectGraphById(buffer->ItemId());
+        if (is_image_type(cell)) continue;
+        const std::string name = buffer->Item().GetName();
+        const std::string title = graphWnd_ ? k2200::format("%s (%s%d)", name.c_str(),
+                                                            k2200::texts::Analyzer.Graph.c_str(), index)
+                                            : name;
+        const k2200::Unit* unit = buffer->GetUnit(0);
+        const std::string prompt =
+            k2200::format("%s [%s]", Messages.EnterValue.c_str(), unit ? unit->ToText().c_str() : "");
+        std::string text;
+        while (utils::GetUserPrompt().EditText(prompt + "\n" + title, text, 49, std::string(), std::string())) {
+            double value = 0;
+            if (k2200::text_to_finite_double(text, value)) {
+                // One reading of the buffer with the value as its current value.
+                if (auto* single = dynamic_cast<k2200::DataBufferStatic*>(buffer)) {
+                    k2200::MeasHeader header = buffer->CurrentHeader();
+                    header.timeStamp = plat::filetime_now();
+                    header.valueCount = 1;
+                    single->value = value;
+                    buffer->StoreRecord(header, true, false);
+                }
+                break;
+            }
+            CMsgDlg(Messages.InvalidValue, msgbits::kOk, 0, std::string()).DoModal();
+        }
+        if (graphWnd_) graphWnd_->SelectGraphById(buffer->ItemId());
+    }
+}
+
+void ScreenModulAnalyser::ReportReadingStatus() {
+    bool stream = false, overload = false, high = false, low = false, none = false;
+    for (k2200::DataBuffer* buffer : analyzer_.GetBuffers()) {
+        // The readings not saved yet are this run's.
+        if (!buffer->hasData || !buffer->notInFile) continue;
+        const k2200::MeasHeader& header = buffer->CurrentHeader();
+        stream = stream || k2200::is_stream_error(header.status);
+        overload = overload || k2200::has_overload(header.status);
+        high = high || k2200::is_high_speed(header.status);
+        // The speed bit means a low speed with a speed, else none at all.
+        if (k2200::is_low_speed(header.status)) (header.speed > 0 ? low : none) = true;
+    }
+    using k2200::texts::Error;
+    const auto tell = [](const std::string& caption) {
+        CMsgDlg(caption, msgbits::kOk | msgbits::kCancel, 0, std::string()).DoModal();
+    };
+    if (stream) tell(Error.Stream);
+    if (overload) tell(Error.Overload);
+    if (none)
+        tell(Error.NoSpeed);
+    else if (low)
+        tell(Error.LoSpeed);
+    else if (high)
+        tell(Error.HiSpeed);
+    SaveAfterMeas();
+}
+
+void ScreenModulAnalyser::SaveAfterMeas() {
+    if (!analyzer_.HasPendingReadings()) return;
+    {
+        utils::BusyScope busy(Messages.Saving);
+        if (!analyzer_.SaveSetData())
+            CMsgDlg(k2200::InterfaceErrorToText(24), msgbits::kOk | msgbits::kCancel, 0, std::string())
+                .DoModal();
+    }
+    UpdateKeys();
+    UpdateStatusBar();
+}
+
+void ScreenModulAnalyser::PrepareInstrument() {
+    Instrument& instrument = Instrument::Global();
+    instrument.ResetActiveMeasSettings();
+    if (octave_) instrument.SetTrigSourceAll(0);
+}
+
+void ScreenModulAnalyser::OnSpeedsKnown(bool detected) {
+    if (SpeedKnown()) analyzer_.BindSpeed().SetSpeed(Speed(), detected ? 1 : 0);
+}
+
+void ScreenModulAnalyser::OnTimer(std::uintptr_t id) {
+    if (id == kTestRunTimer) {
+        UpdateStatusBar();
+        return;
+    }
+    if (id != kMeasTimer) return;
+    if (graphWnd_) graphWnd_->UpdateGraphs();
+    if (MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get()) {
+        gui->OnTimer();
+        if (gui->stopRequested && Engine()) Engine()->Stop(false, true);
+    }
+    if (auto* countDown = CountDownWindow()) countDown->Invalidate();
+    if (Engine() && !Engine()->IsThreadRunning()) {
+        Screen::KillTimer(kMeasTimer);
+        OnMeasStopped();
+    }
+}

@@ -1,0 +1,214 @@
+#pragma once
+// The module screen of the analyser, route, run-up and octave modules: one
+// class, the variant fixed at creation from the module number. It shows the
+// variant's project list, the open project's items or the graphs of the open
+// measuring place, measures that place with the engine, saves the readings
+// and closes the project when the user leaves.
+//
+// Split by concern: ScreenModulAnalyser.cpp (members, closing),
+// AnalyserStartup.cpp (variants, start-up, the project list, Enter, Escape,
+// F3, small queries), AnalyserKeys.cpp (soft buttons, instrument keys, menus,
+// status line, list notifications), AnalyserMeas.cpp (the measurement run),
+// AnalyserNavigation.cpp (opening projects and places, the graph window).
+// Commands that other screens' work fills in are declared here and only log.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/analyser/Analyzer.h"
+#include "app/screens/ScreenModul.h"
+#include "core/records/ProjectItem.h"
+
+class SourceTarget;
+class SourceSequence;
+namespace k2200 {
+class CGraphWnd;
+class DataBuffer;
+} // namespace k2200
+namespace screens {
+class GraphWindowKeys;
+}
+
+// The recordings measured one after another: the sequence that sets the
+// source, a stop by the user that ends the run at the current entry, and the
+// one message at the end.
+class SourceQueue {
+public:
+    explicit SourceQueue(std::unique_ptr<SourceSequence> sequence);
+    ~SourceQueue();
+    // The user stopped the measurement: the next advance applies nothing.
+    void Interrupt();
+    // The next entry applied (true); false after a stop or at the end.
+    bool Next();
+    bool Exhausted() const;
+    bool Select(int index);
+    SourceSequence& Sequence() { return *sequence_; }
+
+private:
+    std::unique_ptr<SourceSequence> sequence_;
+};
+
+class ScreenModulAnalyser : public ScreenModul {
+public:
+    // Control ids of the lists.
+    static constexpr int kProjectList = 2;
+    static constexpr int kItemList = 3;
+    static constexpr int kTrendList = 4;
+    static constexpr std::uintptr_t kTestRunTimer = 1111;
+
+    ScreenModulAnalyser();
+    ~ScreenModulAnalyser() override;
+
+    // ---- the framework's operations ----
+    void OnCreateScreen() override;
+    void OnScreenOpened() override;
+    void SetStartArgument(const std::string& argument) override { startArgument = argument; }
+    bool CanClose() override;
+    void Close(bool force) override;
+    void GetTitle(std::string& out) override;
+    bool IsMeasuring() const override;
+    bool CanStartNext() override { return false; }
+    void UpdateKeyBar() override;
+    void SetupKeys() override;
+    void UpdateStatusBar() override;
+    void FillMenu1(MyListBox& menu) override;
+    void FillMenu3(MyListBox& menu) override;
+    bool OnMenuKey3() override;
+    void OnMenu1Command(int index, int id, std::string& text) override;
+    void OnMenu3Command(int index, int id, std::string& text) override;
+    bool OnCloseKey() override;
+    bool OnEnterKey() override;
+    bool OnEscKey() override;
+    bool OnTabKey() override;
+    bool OnF2Key() override;
+    bool OnF3Key() override;
+    bool OnF10Key() override;
+    bool OnKeyB() override;
+    void OnList1Command(plat::WParam wp, plat::LParam lp, int id, int index, std::string& text) override;
+    void OnList2Command(plat::WParam wp, plat::LParam lp, int id, int index, std::string& text) override;
+    void OnMeasSettingsChanged() override;
+    void OnGlobalsChanged() override;
+    void OnGraphPropertiesChanged() override;
+    void OnSensorsChanged() override;
+
+    // ---- the measurement run ----
+    void StartMeas(bool resume) override;
+    void StopMeas() override;
+    void OnMeasStopped() override;
+    void PrepareInstrument() override;
+    void OnSpeedsKnown(bool detected) override;
+    void EndMeasurement(bool completed);
+    void EnterManualValues(bool& onlyManual);
+    void ReportReadingStatus();
+    void SaveAfterMeas();
+
+    // ---- closing ----
+    bool CloseProject(bool askExport, bool withCancel, bool force);
+    bool CloseViews(bool withCancel, bool askSave);
+    void LeaveProject();
+    void AskExportProject(const std::string& name);
+    void UpdateProjectEntry(const std::string& name);
+    bool CheckMeasLoaded();
+
+    // ---- start-up and variants ----
+    std::string GetSortFileName() const;
+    std::string GetSortFilePath() const;
+    void ShowOpenedProject();
+    static std::string GetCloseMark();
+    bool CanMeasure(int mode) const;
+    bool IsRunupOrPlaceMarked() const;
+    bool HasPlaceMark() const;
+    void GetBuffers(std::vector<k2200::DataBuffer*>& out) const;
+
+    // ---- the project list ----
+    void BuildProjectList();
+
+    // ---- navigation and the item view ----
+    bool OpenProjectByName(const std::string& name);
+    bool CloseViewsIfSaved();
+    void OpenPlace(uint32_t placeId);
+    void OpenPlaceMeasurement(uint32_t placeId, uint32_t measurementId);
+    void GoToChildItem(uint32_t id);
+    k2200::k2200_item* GoToParentItem();
+    void AfterSetOpened(bool measure);
+    void ShowSet();
+    void CreateGraphWindow();
+    bool SetupEngineFromBuffers(SignalAnalysis::MeasEngine& engine, std::vector<std::string>& errors);
+    bool SetupEngineFromGraphs(SignalAnalysis::MeasEngine& engine, std::vector<std::string>& errors);
+    void GetLevelTemplate(int kind, k2200::k2200_item& out) const;
+    bool AskItemName(std::string& name, const std::string& title);
+
+    // Item list, history view, exports and the other commands that later
+    // work fills in: they log what they were asked.
+    void RefreshItemList();
+    void PendingCommand(const char* what);
+
+    // ---- state the tests and the other parts read ----
+    ::Analyzer& GetAnalyzer() { return analyzer_; }
+    k2200::CGraphWnd* GraphWindow() const { return graphWnd_.get(); }
+    screens::GraphWindowKeys* GraphKeys() const { return graphKeys_.get(); }
+    bool IsAnalyser() const { return analyser_; }
+    bool IsRoute() const { return route_; }
+    bool IsRunup() const { return runup_; }
+    bool IsOctave() const { return octave_; }
+    const std::string& ProjectFolder() const { return projectFolder_; }
+    const std::string& DiscFolderName() const { return discFolderName_; }
+    const std::string* ListTitle() const { return listTitle_; }
+    const std::string* ItemWord() const { return itemWord_; }
+    const std::string* ModuleName() const { return moduleName_; }
+    const std::array<k2200::k2200_item, 4>& Templates() const { return templates_; }
+    bool MeasureEmptyOnly() const { return measureEmptyOnly_; }
+    std::vector<std::string>& SortOrder() { return sortOrder_; }
+    // A queue of recordings to measure one after another (the source list
+    // makes it; tests give theirs).
+    void SetSourceQueue(std::unique_ptr<SourceQueue> queue);
+    SourceQueue* Queue() const { return queue_.get(); }
+    // Program-wide: "Always\nContinue" was answered once.
+    static bool& DoNotAskAgain();
+    // The project path the record-type processors name their recordings by.
+    static std::string& RecordProjectPath();
+
+protected:
+    void OnTimer(std::uintptr_t id) override;
+    void OnSize(int cx, int cy) override;
+
+private:
+    void SetVariant(unsigned module);
+    void ShowList1Keys();
+    void AddSpeedEntries(MyListBox& menu);
+    bool HasOpenProject() const;
+    bool GraphReady() const;
+    bool ShowsHistoryView() const;
+    bool IsPlaceOpen() const;
+    std::string SpeedValuesText() const;
+    void DeleteViews();
+
+    // Spelled ::Analyzer: some files use the texts namespace, whose section shares the name.
+    ::Analyzer analyzer_;
+    std::unique_ptr<k2200::CGraphWnd> graphWnd_;
+    std::unique_ptr<screens::GraphWindowKeys> graphKeys_;
+    std::unique_ptr<plat::Window> subscreen_;
+    bool galeryOn_ = true;
+    std::array<k2200::k2200_item, 4> templates_{};
+    bool octave_ = false, route_ = false, analyser_ = false, runup_ = false;
+    std::string projectFolder_;
+    std::string discFolderName_;
+    const std::string* listTitle_ = nullptr;
+    const std::string* itemWord_ = nullptr;
+    const std::string* moduleName_ = nullptr;
+    bool placeChecked_ = false;
+    bool measureEmptyOnly_ = false;
+    std::vector<std::string> sortOrder_;
+    std::unique_ptr<SourceQueue> queue_;
+    bool startEndedByManualEntry_ = false;
+    std::function<void()> onProjectNotices_, onItemNotices_, onKeyBarAction_;
+};
+
+// The instrument-key layers' view of a graph window.
+std::unique_ptr<screens::GraphWindowKeys> MakeGraphWindowKeys(k2200::CGraphWnd& wnd);
+
+// The analyser screen for modules 1, 2, 3 and 9 in the main dialog's table,
+// and the record preview of the played recording for its graph windows.
+void RegisterAnalyserScreens();

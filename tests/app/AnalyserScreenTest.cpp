@@ -1,0 +1,688 @@
+// The analyser screen in the program's main dialog: the variants, the start
+// project, the keys and menus per state, a real run of the engine over a
+// generator tone into a flat project, saving, leaving, manual values and the
+// engine's refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "app/analyser/AnalyzerSet.h"
+#include "app/analyser/ScreenModulAnalyser.h"
+#include "core/buffers/DataBuffer.h"
+#include "core/buffers/TrendBuffers.h"
+#include "core/records/ItemNaming.h"
+#include "system/utils/MainWindowPost.h"
+#include "core/buffers/CellWrapper.h"
+#include "core/texts/AnalyzerSection.h"
+#include "core/texts/ButtonsSection.h"
+#include "core/texts/CommonSection.h"
+#include "core/texts/ErrorSection.h"
+#include "core/texts/MenuAnalyzerSection.h"
+#include "core/texts/MenuSection.h"
+#include "core/texts/MessagesSection.h"
+#include "core/texts/ModulsSection.h"
+#include "engine/meas/MeasEngine.h"
+#include "engine/meas/RunnerBindings.h"
+#include "engine/sequence/SourceSequence.h"
+#include "graphs/base/Graph.h"
+#include "graphs/window/GraphWnd.h"
+#include "tests/app/AnalyserFixtures.h"
+#include "tests/app/AppRig.h"
+#include "ui/keys/KeyPanel.h"
+#include "ui/lists/ListBox.h"
+#include "ui/lists/SelectList.h"
+
+namespace {
+
+using apptest::AppRig;
+namespace texts = k2200::texts;
+
+constexpr double kToneHz = 250.0;
+constexpr double kToneAmplitude = 200.0;
+
+// A rig whose source plays the tone, with a flat project "Pump" (spectrum and
+// overall value) in the folder of module `module`.
+struct ToneRig {
+    explicit ToneRig(const std::string& globals = {}, std::vector<apptest::MeasSpec> meas = apptest::SpectrumAndOverall())
+        : rig(AppRig::GeneratorSettings("tone.json", globals), [&] {
+              AppRig::WriteTone("tone.json", kToneHz, kToneAmplitude);
+              for (const std::string& folder : {AppPaths::AnalyserDir(), AppPaths::RouteDir()})
+                  EXPECT_EQ(apptest::MakeFlatProject(folder, "Pump", meas), 0);
+          }) {
+        EXPECT_TRUE(rig.Open());
+    }
+    ScreenModulAnalyser* Open(unsigned module, const std::string& parameter) {
+        rig.OpenModule(module, parameter);
+        return rig.ModuleAs<ScreenModulAnalyser>();
+    }
+    AppRig rig;
+};
+
+bool AllHaveData(const std::vector<k2200::DataBuffer*>& buffers) {
+    return std::all_of(buffers.begin(), buffers.end(), [](k2200::DataBuffer* b) { return b->hasData; });
+}
+
+std::set<int> MenuIds(MyListBox* menu, bool selectableOnly = false) {
+    std::set<int> ids;
+    if (!menu) return ids;
+    for (unsigned i = 0; i < menu->GetCount(); ++i)
+        if (!selectableOnly || menu->GetRow(i)->selectable) ids.insert(menu->GetCellId(i));
+    return ids;
+}
+
+// ---- variants ----
+
+TEST(AnalyserScreen, ModuleNumberFixesTheVariant) {
+    struct Case {
+        unsigned module;
+        bool ScreenModulAnalyser::*flag;
+        const std::string& (*folder)();
+        const char* disc;
+        const std::string* title;
+        const std::string* name;
+        const char* sortFile;
+    };
+    const Case cases[] = {
+        {1, nullptr, &AppPaths::AnalyserDir, "QR7analyser", &texts::Analyzer.SetList, &texts::Moduls.Analyzer,
+         "analyzer.txt"},
+        {2, nullptr, &AppPaths::RouteDir, "QR7route", &texts::Analyzer.RouteList, &texts::Moduls.Route, "route.txt"},
+        {3, nullptr, &AppPaths::RunupDir, "QR7runup", &texts::Analyzer.SetList, &texts::Moduls.Runup, "runup.txt"},
+        {9, nullptr, &AppPaths::OctaveDir, "QR7octave", &texts::Analyzer.SetList, &texts::Moduls.Octave,
+         "sound.txt"},
+    };
+    AppRig rig;
+    ASSERT_TRUE(rig.Open());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        rig.OpenModule(c.module);
+        auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->IsAnalyser(), c.module == 1);
+        EXPECT_EQ(screen->IsRoute(), c.module == 2);
+        EXPECT_EQ(screen->IsRunup(), c.module == 3);
+        EXPECT_EQ(screen->IsOctave(), c.module == 9);
+        EXPECT_EQ(screen->ProjectFolder(), c.folder());
+        EXPECT_EQ(screen->DiscFolderName(), c.disc);
+        EXPECT_EQ(screen->ListTitle(), c.title);
+        EXPECT_EQ(screen->ModuleName(), c.name);
+        EXPECT_EQ(screen->GetSortFileName(), c.sortFile);
+        EXPECT_EQ(screen->GetSortFilePath(), AppPaths::DataDir() + "/Sort/" + c.sortFile);
+        EXPECT_EQ(screen->Templates()[2].Kind(), k2200::kItemMeasPlace);
+        EXPECT_EQ(screen->Templates()[3].Kind(), k2200::kItemMeasurement);
+        // No project: the project list, and button 9 goes home.
+        ASSERT_NE(screen->List1(), nullptr);
+        EXPECT_EQ(screen->List1()->GetId(), ScreenModulAnalyser::kProjectList);
+        EXPECT_EQ(AppRig::Caption(9), texts::Menu.MainScreen);
+    }
+    // Without a variant there is no sort file, not the bare folder.
+    ScreenModulAnalyser bare;
+    EXPECT_TRUE(bare.GetSortFilePath().empty());
+}
+
+// ---- the start project ----
+
+TEST(AnalyserScreen, StartParameterOpensOnlyASafeName) {
+    struct Case {
+        const char* parameter;
+        bool opens;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"Pump", true, "project \"Pump\" opened"},
+        {"../analyser/Pump", false, "start project name refused"},
+        {"..", false, "start project name refused"},
+        {"Missing", false, "creating project list..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameter);
+        ToneRig t;
+        ScreenModulAnalyser* screen = t.Open(1, c.parameter);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(t.rig.log.Contains(c.logged));
+        EXPECT_EQ(screen->GetAnalyzer().IsProjectOpen(), c.opens);
+        EXPECT_EQ(screen->GraphWindow() != nullptr, c.opens);
+        EXPECT_EQ(screen->List1() != nullptr, !c.opens);
+    }
+}
+
+TEST(AnalyserScreen, ProjectListOpensTheProjectOnEnter) {
+    ToneRig t;
+    ScreenModulAnalyser* screen = t.Open(1, {});
+    ASSERT_NE(screen, nullptr);
+    MySelectDlg* list = screen->List1();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), 1u);
+    EXPECT_EQ(list->GetCellText(0), "Pump");
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(t.rig.PumpUntil([&] { return screen->GraphWindow() != nullptr; }));
+    EXPECT_EQ(screen->GraphWindow()->ShownGraphs().size(), 2u);
+    EXPECT_EQ(screen->List1(), nullptr);
+}
+
+// ---- keys and menus per state ----
+
+TEST(AnalyserScreen, SoftButtonsPerState) {
+    ToneRig t;
+    ScreenModulAnalyser* screen = t.Open(1, {});
+    ASSERT_NE(screen, nullptr);
+    struct Expect {
+        int button;
+        const std::string* caption;
+        bool enabled;
+    };
+    auto check = [](const char* state, std::initializer_list<Expect> expects) {
+        SCOPED_TRACE(state);
+        for (const Expect& e : expects) {
+            EXPECT_EQ(AppRig::Caption(e.button), *e.caption) << e.button;
+            EXPECT_EQ(AppRig::Enabled(e.button), e.enabled) << e.button;
+        }
+    };
+    ASSERT_FALSE(HardwareKeyMode);
+    check("project list", {{9, &texts::Menu.MainScreen, true}, {6, &texts::Menu.Sensors, true},
+                           {8, &texts::Menu.Global, true}, {7, &texts::Menu.Meas, false}});
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(t.rig.PumpUntil([&] { return screen->GraphWindow() != nullptr; }));
+    check("actual view of a flat project",
+          {{12, &texts::Buttons.Start, true}, {2, &texts::Menu.CloseProject, true},
+           {9, &texts::Menu.CloseProject, true}, {7, &texts::Menu.Meas, true}, {5, &texts::Menu.Set, true}});
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring());
+    check("measuring", {{2, &texts::Buttons.Stop, true}, {12, &EmptyButtonText(), false},
+                        {9, &EmptyButtonText(), false}, {5, &EmptyButtonText(), false}});
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    check("idle again", {{12, &texts::Buttons.Start, true}, {2, &texts::Menu.CloseProject, true}});
+}
+
+TEST(AnalyserScreen, MenuEntriesPerContext) {
+    struct Case {
+        unsigned module;
+        bool openProject;
+        int key; // F5 menu 1, F7 menu 3
+        std::set<int> ids;
+    };
+    const Case cases[] = {
+        {1, false, 0x74, {1, 56, 5, 6, 7, 8, 10, 11, 15, 48}},
+        {2, false, 0x74, {6, 7, 8, 9, 10, 11, 48}},
+        {1, true, 0x74, {29, 32, 30, 33, 27}},
+        {1, true, 0x76, {6, 4, 2, 1, 3, 5, 7, 8, 9, 10}},
+        {2, true, 0x76, {6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.module << " " << c.openProject << " " << c.key);
+        ToneRig t;
+        ScreenModulAnalyser* screen = t.Open(c.module, c.openProject ? "Pump" : "");
+        ASSERT_NE(screen, nullptr);
+        t.rig.Key(c.key);
+        EXPECT_EQ(MenuIds(screen->MenuBox()), c.ids);
+        t.rig.Key(plat::VK_ESCAPE);
+    }
+    // Menu 3 exists only with the graph window.
+    ToneRig t;
+    ScreenModulAnalyser* screen = t.Open(1, {});
+    t.rig.Key(0x76);
+    EXPECT_EQ(screen->MenuBox(), nullptr);
+}
+
+// ---- manual values ----
+
+TEST(AnalyserScreen, ManualEntryOnlySetNeverMakesAnEngine) {
+    ToneRig t({}, {{"temperature", k2200::DataType::Wideband, true}});
+    ScreenModulAnalyser* screen = t.Open(1, "Pump");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GraphWindow(), nullptr);
+    t.rig.Boxes();
+    // A wrong text is refused and asked again; then a value.
+    t.rig.prompt.typed = {std::string("12 C"), std::string("21.5")};
+    t.rig.Key(plat::VK_RETURN);
+    EXPECT_TRUE(t.rig.Boxes().Saw(texts::Messages.InvalidValue));
+    EXPECT_EQ(t.rig.prompt.asked.size(), 2u);
+    EXPECT_FALSE(t.rig.log.Contains("Meas started"));
+    EXPECT_FALSE(screen->IsMeasuring());
+    const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
+    ASSERT_EQ(buffers.size(), 1u);
+    EXPECT_TRUE(buffers[0]->hasData);
+    EXPECT_TRUE(screen->GetAnalyzer().HasPendingReadings());
+}
+
+// ---- engine refusals ----
+
+TEST(AnalyserScreen, EngineRefusalsLeaveTheScreenIdle) {
+    struct Case {
+        const char* what;
+        apptest::MeasSpec meas;
+        const std::string* caption;
+    };
+    const Case cases[] = {
+        // Channel 9 of a one-board instrument does not exist.
+        {"no such channel", {"far", k2200::DataType::Wideband, false, 8}, &texts::Messages.Error},
+        // A binary input without an input board: taken, measured by nothing.
+        {"nothing to measure", {"input", k2200::DataType::BinaryInput}, &texts::Messages.NoMeasurableGraph},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToneRig t({}, {c.meas});
+        ScreenModulAnalyser* screen = t.Open(1, "Pump");
+        ASSERT_NE(screen, nullptr);
+        t.rig.Boxes();
+        t.rig.Key(plat::VK_RETURN);
+        EXPECT_TRUE(t.rig.Boxes().Saw(*c.caption));
+        EXPECT_FALSE(screen->IsMeasuring());
+        EXPECT_EQ(screen->Engine(), nullptr);
+        EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
+        EXPECT_TRUE(AppRig::Enabled(12));
+        EXPECT_TRUE(screen->GetAnalyzer().IsProjectOpen());
+        EXPECT_NE(screen->GraphWindow(), nullptr);
+    }
+}
+
+// ---- the status line ----
+
+TEST(AnalyserScreen, StatusLineSpeedTexts) {
+    ToneRig t;
+    ScreenModulAnalyser* screen = t.Open(1, "Pump");
+    ASSERT_NE(screen, nullptr);
+    SpeedEntry& speed = screen->GetAnalyzer().BindSpeed();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string expected;
+    };
+    const std::string speedPart = texts::Common.Speed + ": 25 Hz";
+    const Case cases[] = {
+        {"no speed", [] {}, texts::Analyzer.Actual},
+        {"entered", [&] { speed.SetSpeed(k2200::ValueWithUnit(25.0, k2200::kHz), 0); },
+         texts::Analyzer.Actual + "; " + speedPart},
+        {"cancelled", [&] { speed.CancelSpeed(); }, texts::Analyzer.Actual},
+    };
+    const int last = screen->TopBar().GetLastPane();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        screen->UpdateStatusBar();
+        EXPECT_EQ(AppRig::Pane(last, CMyStatusBar::kRight), c.expected) << AppRig::AllPanes();
+        EXPECT_EQ(AppRig::Pane(0), "Pump");
+    }
+    // Nothing is written while measuring.
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring());
+    speed.SetSpeed(k2200::ValueWithUnit(25.0, k2200::kHz), 0);
+    screen->UpdateStatusBar();
+    EXPECT_EQ(AppRig::Pane(last, CMyStatusBar::kRight).find(speedPart), std::string::npos);
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+}
+
+// ---- a real run ----
+
+// The column of the highest curve pixel inside rect (the plot's background is
+// the colour of its top-left corner).
+int HighestColumn(const plat::Bitmap& frame, const plat::Rect& rect) {
+    const plat::Color background = frame.GetPixel(rect.left + 1, rect.top + 1);
+    for (int y = rect.top + 1; y < rect.bottom - 1; ++y)
+        for (int x = rect.left + 2; x < rect.right - 2; ++x)
+            if (frame.GetPixel(x, y) != background) return x;
+    return -1;
+}
+
+TEST(AnalyserScreen, RealRunMeasuresTheToneSavesAndAsksOnLeaving) {
+    ToneRig t;
+    ScreenModulAnalyser* screen = t.Open(1, "Pump");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GraphWindow(), nullptr);
+    Analyzer& analyzer = screen->GetAnalyzer();
+    const std::vector<k2200::DataBuffer*> buffers = analyzer.GetBuffers();
+    ASSERT_EQ(buffers.size(), 2u);
+    t.rig.Boxes();
+
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring()) << t.rig.AllPanes();
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return AllHaveData(buffers); }));
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    EXPECT_TRUE(t.rig.log.Contains("Meas stopped"));
+
+    // The spectrum's largest line lies at the tone.
+    {
+        k2200::DataBuffer& spec = *buffers[0];
+        std::lock_guard<std::recursive_mutex> guard(spec.Mutex());
+        ASSERT_GT(spec.valueCount, 10);
+        const double* v = spec.values;
+        const int top = int(std::max_element(v, v + spec.valueCount) - v);
+        const double spacing = spec.GetLineSpacing();
+        EXPECT_NEAR(top * spacing, kToneHz, 2 * spacing) << "spacing " << spacing;
+    }
+    // The overall value is the tone's RMS within 2 %: the generator's
+    // amplitude is in mV, the sensor turns mV into g.
+    {
+        auto* overall = dynamic_cast<k2200::DataBufferStatic*>(buffers[1]);
+        ASSERT_NE(overall, nullptr);
+        const double mvPerG = overall->GetSensor(0).GetSensitivity();
+        ASSERT_GT(mvPerG, 0);
+        const double rms = kToneAmplitude / std::sqrt(2.0) / mvPerG;
+        EXPECT_NEAR(overall->value, rms, 0.02 * rms);
+    }
+
+    // The picture: the spectrum's peak stands at the tone's column.
+    const plat::Bitmap& frame = t.rig.Frame();
+    t.rig.Snapshot("analyser_tone.png");
+    k2200::CGraph* specGraph = screen->GraphWindow()->ShownGraphs().at(0);
+    plat::Rect plot = specGraph->PlotRect();
+    const plat::Rect onScreen = specGraph->GetWindowRect();
+    plot = plot.Offset(onScreen.left, onScreen.top);
+    const int column = HighestColumn(frame, plot);
+    const double expected = plot.left + kToneHz / 1600.0 * plot.Width();
+    EXPECT_NEAR(column, expected, 0.03 * plot.Width());
+
+    // Leaving with unsaved readings asks first; Cancel keeps everything.
+    ASSERT_TRUE(analyzer.HasPendingReadings());
+    t.rig.Boxes().planned = {msgbits::kCancel};
+    t.rig.Key(0x78);
+    EXPECT_TRUE(t.rig.Boxes().Saw(texts::Messages.SaveData));
+    EXPECT_TRUE(analyzer.IsProjectOpen());
+
+    // "Save Data" from menu 1: one record per buffer with the common stamp.
+    t.rig.Key(0x74);
+    ASSERT_NE(screen->MenuBox(), nullptr);
+    std::string text;
+    screen->CloseMenu(false);
+    screen->OnMenu1Command(0, 29, text);
+    EXPECT_FALSE(analyzer.HasPendingReadings());
+    const std::string project = analyzer.GetProjectPath();
+    std::set<plat::FileTime> stamps;
+    for (k2200::DataBuffer* b : buffers) {
+        std::unique_ptr<k2200::DataBuffer> fresh = k2200::create_buffer_for_item(&b->Item(), nullptr);
+        ASSERT_NE(fresh, nullptr);
+        ASSERT_TRUE(fresh->Open(k2200::data_dir(project), project));
+        ASSERT_EQ(fresh->Index().Count(), 1u) << b->Item().GetName();
+        stamps.insert(fresh->Index().Entries()[0].Time());
+    }
+    EXPECT_EQ(stamps.size(), 1u);
+
+    // Saved: leaving asks nothing more and shows the list with the project.
+    const size_t boxes = t.rig.Boxes().seen.size();
+    t.rig.Key(0x78);
+    EXPECT_EQ(t.rig.Boxes().seen.size(), boxes);
+    EXPECT_FALSE(analyzer.IsProjectOpen());
+    ASSERT_NE(screen->List1(), nullptr);
+    EXPECT_EQ(screen->List1()->GetCurCellText(), "Pump");
+}
+
+// The end is reported twice (the timer's check and the device's message):
+// the item list and the queue move on once.
+TEST(AnalyserScreen, EndReportedTwiceActsOnce) {
+    ToneRig t;
+    ScreenModulAnalyser* screen = t.Open(1, "Pump");
+    ASSERT_NE(screen, nullptr);
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring());
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    screen->OnMeasStopped();
+    t.rig.dialog->PostMessage(utils::kMsgMeasStopped, 0, 0);
+    t.rig.Pump();
+    const auto lines = t.rig.log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("Meas stopped") != std::string::npos; }),
+              1);
+}
+
+// ---- route questions ----
+
+// One run of the open place, stopped by the user.
+void RunOnce(ToneRig& t, ScreenModulAnalyser& screen) {
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen.IsMeasuring());
+    const std::vector<k2200::DataBuffer*> buffers = screen.GetAnalyzer().GetBuffers();
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return AllHaveData(buffers); }));
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen.IsMeasuring(); }));
+}
+
+TEST(AnalyserScreen, RouteAsksAboutDataUntilAlwaysContinue) {
+    ScreenModulAnalyser::DoNotAskAgain() = false;
+    ToneRig t;
+    ScreenModulAnalyser* screen = t.Open(2, "Pump");
+    ASSERT_NE(screen, nullptr);
+    t.rig.Boxes();
+    RunOnce(t, *screen);
+    // The route saves its readings at the end of the run.
+    EXPECT_FALSE(screen->GetAnalyzer().HasPendingReadings());
+    EXPECT_FALSE(t.rig.Boxes().Saw(texts::Messages.MeasPlaceContainsData));
+
+    struct Step {
+        int answer;
+        bool asked;
+        bool measures;
+    };
+    const Step steps[] = {
+        {msgbits::kStopMeas, true, false},
+        {msgbits::kContinue, true, true},
+        {msgbits::kAlwaysContinue, true, true},
+        // Not asked again in this program run.
+        {0, false, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.answer);
+        t.rig.Boxes().seen.clear();
+        if (s.answer) t.rig.Boxes().planned = {s.answer};
+        t.rig.Key(plat::VK_RETURN);
+        EXPECT_EQ(t.rig.Boxes().Saw(texts::Messages.MeasPlaceContainsData), s.asked);
+        if (s.asked) {
+            EXPECT_EQ(t.rig.Boxes().seen[0].mask,
+                      msgbits::kContinue | msgbits::kStopMeas | msgbits::kAlwaysContinue);
+        }
+        EXPECT_EQ(screen->IsMeasuring(), s.measures);
+        if (screen->IsMeasuring()) {
+            // Readings arrive before the stop, so the place holds data again.
+            const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
+            ASSERT_TRUE(t.rig.WaitUntil([&] { return AllHaveData(buffers); }));
+            t.rig.Key(plat::VK_ESCAPE);
+            ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+        }
+    }
+    ScreenModulAnalyser::DoNotAskAgain() = false;
+}
+
+TEST(AnalyserScreen, RouteMeasuresAllOrOnlyTheEmptyMeasurements) {
+    for (const int answer : {msgbits::kMeasureAll, msgbits::kMeasureEmpty}) {
+        SCOPED_TRACE(answer);
+        ScreenModulAnalyser::DoNotAskAgain() = true;
+        ToneRig t;
+        ScreenModulAnalyser* screen = t.Open(2, "Pump");
+        ASSERT_NE(screen, nullptr);
+        t.rig.Boxes();
+        RunOnce(t, *screen);
+        const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
+        ASSERT_EQ(buffers.size(), 2u);
+        // The spectrum keeps its reading, the overall value is empty again.
+        buffers[1]->Clear();
+        ASSERT_TRUE(buffers[0]->hasData);
+        ASSERT_FALSE(buffers[1]->hasData);
+        const plat::FileTime before = buffers[0]->CurrentHeader().timeStamp;
+
+        t.rig.Boxes().planned = {answer};
+        t.rig.Key(plat::VK_RETURN);
+        ASSERT_TRUE(t.rig.Boxes().Saw(texts::Messages.MeasureAllEmptyQuestion));
+        EXPECT_EQ(screen->MeasureEmptyOnly(), answer == msgbits::kMeasureEmpty);
+        ASSERT_TRUE(screen->IsMeasuring());
+        EXPECT_EQ(screen->Engine()->UsesBuffer(buffers[0]), answer == msgbits::kMeasureAll);
+        EXPECT_TRUE(screen->Engine()->UsesBuffer(buffers[1]));
+        // EMPTY leaves the measured reading as it was.
+        if (answer == msgbits::kMeasureEmpty) {
+            EXPECT_EQ(buffers[0]->CurrentHeader().timeStamp, before);
+        } else {
+            EXPECT_FALSE(buffers[0]->hasData && buffers[0]->CurrentHeader().timeStamp == before);
+        }
+        t.rig.Key(plat::VK_ESCAPE);
+        ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    }
+    ScreenModulAnalyser::DoNotAskAgain() = false;
+}
+
+// ---- the queue of recordings ----
+
+// Records the recordings the sequence makes the source; the generator keeps
+// playing, so every entry measures the tone.
+class RecordingTarget : public SourceTarget {
+public:
+    std::vector<std::string> opened;
+    bool OpenRecordAsSource(const std::string&, const std::string& name, bool) override {
+        opened.push_back(name);
+        return true;
+    }
+    std::shared_ptr<RecordWav> OpenWav(const std::string&) override { return nullptr; }
+    bool SetWavAsSource(std::shared_ptr<RecordWav>) override { return false; }
+};
+
+TEST(AnalyserScreen, QueueAdvancesStopsAndEndsWithOneMessage) {
+    ToneRig t;
+    ScreenModulAnalyser* screen = t.Open(1, "Pump");
+    ASSERT_NE(screen, nullptr);
+    t.rig.Boxes();
+    auto target = std::make_shared<RecordingTarget>();
+    auto sequence = std::make_unique<SourceSequence>(
+        std::vector<SourceSequence::Entry>{{SourceSequence::kRecording, "rec1"}, {SourceSequence::kRecording, "rec2"}},
+        target);
+    sequence->Select(0);
+    screen->SetSourceQueue(std::make_unique<SourceQueue>(std::move(sequence)));
+    const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
+    auto measured = [&] { return AllHaveData(buffers); };
+
+    // A stop by the user ends the run at the current entry, without a message.
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(t.rig.WaitUntil(measured));
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    EXPECT_EQ(target->opened, std::vector<std::string>{"rec1"});
+    EXPECT_EQ(screen->Queue()->Sequence().GetIndex(), 0);
+    EXPECT_FALSE(t.rig.Boxes().Saw(texts::Messages.AllRecordsProcessed));
+    // Saved after each run.
+    EXPECT_FALSE(screen->GetAnalyzer().HasPendingReadings());
+
+    // The run ends by itself: the next entry measures at once.
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(t.rig.WaitUntil(measured));
+    screen->Engine()->Stop(false, true);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return target->opened.size() == 2 && screen->IsMeasuring(); }));
+    EXPECT_EQ(target->opened.back(), "rec2");
+    EXPECT_FALSE(t.rig.Boxes().Saw(texts::Messages.AllRecordsProcessed));
+    // The last one: the message once, the queue back at its first entry.
+    ASSERT_TRUE(t.rig.WaitUntil(measured));
+    screen->Engine()->Stop(false, true);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    t.rig.Pump();
+    const auto& seen = t.rig.Boxes().seen;
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                            [](const apptest::SeenBox& b) { return b.caption == texts::Messages.AllRecordsProcessed; }),
+              1);
+    EXPECT_EQ(screen->Queue()->Sequence().GetIndex(), 0);
+    // The stop by the user opened nothing again.
+    EXPECT_EQ(target->opened, (std::vector<std::string>{"rec1", "rec2", "rec1"}));
+}
+
+// ---- the demo road of the README ----
+
+// The folder that scripts/run demo prepares: the demo source, the analyser
+// opened on the default project; START shows the spectrum, Save Data stores it.
+TEST(AnalyserScreen, DemoSignalRoad) {
+    AppRig rig(AppRig::DemoSettings("demo.txt", "open=analyzer/Demo\r\n"), [] {
+        AppRig::WriteDemo("demo.txt", "1000 250 1\n");
+        EXPECT_EQ(SignalAnalysis::CreateSpectrumPlaceProject(AppPaths::AnalyserDir(), "Demo"), 0);
+    });
+    ASSERT_TRUE(rig.Open());
+    auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GraphWindow(), nullptr);
+    const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
+    ASSERT_EQ(buffers.size(), 2u);
+    rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring());
+    ASSERT_TRUE(rig.WaitUntil([&] { return AllHaveData(buffers); }));
+    rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    {
+        k2200::DataBuffer& spec = *buffers[0];
+        std::lock_guard<std::recursive_mutex> guard(spec.Mutex());
+        ASSERT_GT(spec.valueCount, 10);
+        const int top = int(std::max_element(spec.values, spec.values + spec.valueCount) - spec.values);
+        EXPECT_NEAR(top * spec.GetLineSpacing(), 250.0, 2 * spec.GetLineSpacing());
+    }
+    rig.Snapshot("analyser_demo.png");
+    std::string text;
+    screen->OnMenu1Command(0, 29, text);
+    EXPECT_FALSE(screen->GetAnalyzer().HasPendingReadings());
+    const std::string project = screen->GetAnalyzer().GetProjectPath();
+    for (k2200::DataBuffer* b : buffers) {
+        std::unique_ptr<k2200::DataBuffer> fresh = k2200::create_buffer_for_item(&b->Item(), nullptr);
+        ASSERT_TRUE(fresh->Open(k2200::data_dir(project), project));
+        EXPECT_EQ(fresh->Index().Count(), 1u);
+    }
+}
+
+// A route run tells what its readings' status says, then saves them.
+TEST(AnalyserScreen, RouteReportsOverloadAndSaves) {
+    ScreenModulAnalyser::DoNotAskAgain() = false;
+    // Far beyond the input's range.
+    AppRig rig(AppRig::DemoSettings("loud.txt"), [] {
+        AppRig::WriteDemo("loud.txt", "1000 250 200\n");
+        EXPECT_EQ(SignalAnalysis::CreateSpectrumPlaceProject(AppPaths::RouteDir(), "Loud"), 0);
+    });
+    ASSERT_TRUE(rig.Open());
+    rig.OpenModule(2, "Loud");
+    auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
+    ASSERT_NE(screen, nullptr);
+    rig.Boxes();
+    const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
+    rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(rig.WaitUntil([&] { return AllHaveData(buffers); }));
+    rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    ASSERT_TRUE(rig.Boxes().Saw(texts::Error.Overload));
+    for (const apptest::SeenBox& b : rig.Boxes().seen) {
+        if (b.caption == texts::Error.Overload) {
+            EXPECT_EQ(b.mask, msgbits::kOk | msgbits::kCancel);
+        }
+    }
+    EXPECT_FALSE(rig.Boxes().Saw(texts::Error.Stream));
+    EXPECT_FALSE(screen->GetAnalyzer().HasPendingReadings());
+}
+
+// ---- closing ----
+
+TEST(AnalyserScreen, ClosingAsksAboutUnsavedReadingsOnlyWhenNotForced) {
+    struct Case {
+        bool force;
+        bool asked;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(c.force);
+        ToneRig t;
+        ScreenModulAnalyser* screen = t.Open(1, "Pump");
+        ASSERT_NE(screen, nullptr);
+        t.rig.Boxes();
+        RunOnce(t, *screen);
+        ASSERT_TRUE(screen->GetAnalyzer().HasPendingReadings());
+        t.rig.Boxes().seen.clear();
+        t.rig.Boxes().planned = {msgbits::kNo};
+        screen->Close(c.force);
+        EXPECT_EQ(t.rig.Boxes().Saw(texts::Messages.SaveData), c.asked);
+        // Without Cancel: the framework's close cannot be refused.
+        if (c.asked) {
+            EXPECT_EQ(t.rig.Boxes().seen[0].mask & msgbits::kCancel, 0);
+        }
+        EXPECT_FALSE(screen->GetAnalyzer().IsProjectOpen());
+        EXPECT_EQ(screen->GraphWindow(), nullptr);
+        EXPECT_TRUE(t.rig.log.Contains("ScreenModulAnalyser::CloseProject end (Pump)"));
+    }
+    // Nothing open: no log line, still true.
+    ToneRig t;
+    ScreenModulAnalyser* screen = t.Open(1, {});
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->CloseProject(false, true, false));
+    EXPECT_FALSE(t.rig.log.Contains("CloseProject begin"));
+}
+
+} // namespace
