@@ -13,7 +13,14 @@
 #include "core/params/ParamsConditions.h"
 #include "core/texts/CommonSection.h"
 #include "core/texts/MeasDlgSection.h"
+#include "core/texts/MCADlgSection.h"
 #include "core/texts/MessagesSection.h"
+#include "core/texts/SpeedDetectionSection.h"
+#include "core/numeric/SamplingTables.h"
+#include "core/units/UnitConversion.h"
+#include "ui/text/ChannelTexts.h"
+#include "ui/text/DateTexts.h"
+#include "ui/text/ValueTexts.h"
 #include "settings/instrument/Instrument.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/paramdlg/ParamDlgRows.h"
@@ -46,6 +53,12 @@ uint8_t lowest_free(std::initializer_list<const uint8_t*> used) {
         if (std::none_of(used.begin(), used.end(), [n](const uint8_t* c) { return c && *c == n; })) return n;
 }
 
+// What a resolution divides: the analysis frequency, or the speed it follows.
+std::string resolution_base(const DataCellTypeParam& p) {
+    const double* f = p.GetFrequency();
+    return f && *f > 0 ? MeasDlg.ResolutionFrequency : MeasDlg.ResolutionSpeed;
+}
+
 // The caption and value texts of a row; the parameter texts cover every row
 // but the extended averaging kind and the rate derived from the range.
 std::string row_label(int id, const DataCellTypeParam& p) {
@@ -56,9 +69,132 @@ std::string row_value(int id, const DataCellTypeParam& p) {
         const auto* kind = p.GetSpecAvgTypeEx();
         return kind ? ui::AvgTypeExToText(static_cast<int32_t>(*kind), !p.IsZoom()) : std::string();
     }
+    switch (id) {
+    case CGraphDialog::kDuration:
+        if (const uint32_t* d = p.GetDensityDuration())
+            return ui::SecondsToHourMinuteText(static_cast<int>(std::min<uint32_t>(*d, INT_MAX)));
+        break;
+    case CGraphDialog::kInterval:
+        if (const auto* i = p.GetDensityInterval())
+            return *i == k2200::DensityInterval::Octave   ? MeasDlg.Octave
+                   : *i == k2200::DensityInterval::Decade ? MeasDlg.Decade
+                                                          : std::to_string(static_cast<int32_t>(*i));
+        break;
+    case CGraphDialog::kBandsPerInterval:
+        if (const uint32_t* b = p.GetBandsPerInterval()) return std::to_string(*b);
+        break;
+    case CGraphDialog::kSpecAvg: return ui::AvgTypeToText(p.GetSpecAvgType());
+    case CGraphDialog::kStatAvg: return ui::StatAvgTypeToText(p.GetStatAvgType());
+    case CGraphDialog::kOrderFmax:
+        // Whole orders, down to a multiple of five (6.25 shows 5).
+        if (const float* o = p.GetOrderFmax(); o && std::fabs(*o) < 2.0e9f)
+            return std::to_string(static_cast<int32_t>(*o) / 5 * 5);
+        break;
+    case CGraphDialog::kResolution:
+        if (const uint32_t* r = p.GetResolution()) return resolution_base(p) + " / " + std::to_string(*r);
+        break;
+    default: break;
+    }
+    // A rate derived from the range shows the rate it gives.
     if (id == CGraphDialog::kSamplingFreq)
-        if (const float* fs = p.GetFsField(); fs && *fs == 0.0f) return MeasDlg.Byfmax;
+        if (const float* fs = p.GetFsField(); fs && *fs == 0.0f) return ui::FrequencyValueToText(p.GetFs(), true);
     return ui::ParamValueToText(id, p, false);
+}
+
+// "fs = 25600 Hz": a rate in the frequency unit.
+std::string fs_note(double hz) {
+    return "fs = " + ui::FrequencyValueToText(hz, true) + " " + ui::GetFrequencyUnitName();
+}
+std::string seconds_text(double s) { return ParamsNumberText(s); }
+
+// Overlap counts only where the averages can overlap: not for a time-synchronous
+// spectrum, not when the first channel's trigger waits for a level, a tacho
+// pulse or the next manual step.
+bool overlap_allowed(const DataCellTypeParam& p) {
+    const int32_t type = type_of(p);
+    if ((type == 4 || type == 54) && !p.IsZoom())
+        if (const auto* kind = p.GetSpecAvgTypeEx(); kind && *kind == k2200::SpecAveragingTypesEx::TimeSynchro)
+            return false;
+    Instrument& instrument = Instrument::Global();
+    const auto trigger = instrument.GetFirstChannelTrigger(instrument.GetFirstChannel(p));
+    return !trigger || one_of(trigger->trigger.mode, {0, 1, 2});
+}
+
+// The note of a motor-current phase: the channel must carry a current sensor.
+std::string phase_note(const DataCellTypeParam& p, const uint8_t* channel) {
+    if (type_of(p) != 32 || !channel) return {};
+    // The instrument answers beyond its inputs with its first one: test the count.
+    Instrument& instrument = Instrument::Global();
+    const k2200::Sensor* sensor = *channel < instrument.GetAcChannelTotal() ? instrument.GetAcChannel(*channel) : nullptr;
+    if (!sensor) return k2200::texts::Common.Invalid;
+    if (!k2200::units_compatible(sensor->GetUnit(), k2200::kAmpere, false, false))
+        return k2200::texts::SpeedDetection.ImproperSensor;
+    return {};
+}
+
+// The small note after a row's caption: what the value means in time,
+// rate or revolutions.
+std::string row_note(int id, const DataCellTypeParam& p) {
+    const double factor = ui::GetFrequencyUnitFactor();
+    const std::string revs = " " + k2200::texts::Common.Revs;
+    switch (id) {
+    case CGraphDialog::kChannel1:
+    case CGraphDialog::kChannel2:
+    case CGraphDialog::kChannel3: return phase_note(p, p.GetChannelByIndex(id - CGraphDialog::kChannel1));
+    case CGraphDialog::kDemodFmax: return fs_note(p.GetFs());
+    case CGraphDialog::kFmax: {
+        if (p.GetFsField()) return {};
+        const int32_t fs = p.GetFs();
+        if (fs >= 1) return fs_note(fs);
+        const int32_t* samples = p.GetNumSamples();
+        if (!samples || *samples < 1) return {};
+        const auto low = k2200::params_conditions().GetLowpassOrdSpecConditions(p).lowSpeed;
+        if (!low) return {};
+        return MeasDlg.Lospeed + " = " + ui::SpeedToText(low(), 4, true) + " " + ui::GetSpeedUnitName();
+    }
+    case CGraphDialog::kSamplingFreq: {
+        const float* fs = p.GetFsField();
+        if (!fs) return {};
+        if (*fs == 0.0f) return MeasDlg.Byfmax;
+        const float* fmax = p.GetFmax();
+        const uint32_t k = fmax ? k2200::oversampling_factor(*fs, *fmax) : 1;
+        return k >= 2 ? MeasDlg.Oversampling + ": " + std::to_string(k) + "x" : std::string();
+    }
+    case CGraphDialog::kSamples:
+        return p.IsTrigControl() ? std::string() : "t = " + seconds_text(p.GetRecordDuration()) + " s";
+    case CGraphDialog::kLines: {
+        const double t = p.GetRecordDuration();
+        if (!(t > 0)) return {};
+        return "t = " + seconds_text(t) + " s,df = " + ParamsNumberText(factor / t) + " " +
+               ui::GetFrequencyUnitName();
+    }
+    case CGraphDialog::kAvgNum: {
+        Instrument& instrument = Instrument::Global();
+        const auto trigger = instrument.GetFirstChannelTrigger(instrument.GetFirstChannel(p));
+        const double total = p.GetTotalDuration(trigger ? trigger->trigger.mode : 0);
+        return total > 0 ? "total t = " + seconds_text(total) + " s" : std::string();
+    }
+    case CGraphDialog::kOrderFmax: return "t = " + std::to_string(p.GetLinesPerOrder()) + revs;
+    case CGraphDialog::kOrder: {
+        const float* order = p.GetOrder();
+        if (!order) return {};
+        const float nearest = static_cast<float>(p.GetRoundedOrder());
+        const std::string text = ui::OrderValueToText(&nearest);
+        return text == ui::OrderValueToText(order) ? std::string() : MeasDlg.Nearestpossible + " = " + text;
+    }
+    case CGraphDialog::kResolution:
+        if (const uint32_t* r = p.GetResolution()) return "t = " + std::to_string(*r) + revs;
+        return {};
+    case CGraphDialog::kLineFreq: {
+        const float* f = p.GetMcsaLineFreq();
+        if (!f || *f > 0) return {};
+        std::string note = phase_note(p, p.GetChannel1());
+        if (note.empty() && p.GetChannel1())
+            note = k2200::texts::MCADlg.from + " " + ui::ChannelNameToText(*p.GetChannel1());
+        return note;
+    }
+    default: return {};
+    }
 }
 
 } // namespace
@@ -119,7 +255,7 @@ void CGraphDialog::BuildItems() {
     const int32_t subtype = static_cast<int32_t>(p.subtype);
     const bool free = subtype == 0 || subtype == DataCellTypeParam::kManualEntrySubtype || readOnly;
     const auto row = [&](int id, void* field, unsigned size, bool enabled) {
-        if (field) AddFieldRow(*this, row_label(id, p), row_value(id, p), id, field, size, enabled);
+        if (field) AddFieldRow(*this, row_label(id, p), row_value(id, p), id, field, size, enabled, row_note(id, p));
     };
 
     if (!hideTypeItem) {
@@ -129,11 +265,15 @@ void CGraphDialog::BuildItems() {
         AddFieldRow(*this, row_label(kType, p), row_value(kType, p), kType, &p.type, sizeof p.type, free,
                     trigger ? ui::TriggerSummaryToText(&trigger->trigger.mode, trigger->mode) : std::string());
     }
+    if (rawType == 25) {
+        AddRecordItems();
+        return;
+    }
     if (rawType == 34 || rawType == 35) {
         row(kDuration, p.GetDensityDuration(), 4, free);
         if (rawType == 34) {
-            row(60, p.GetDensityInterval(), 4, free);
-            row(61, p.GetBandsPerInterval(), 4, free);
+            row(kInterval, p.GetDensityInterval(), 4, free);
+            row(kBandsPerInterval, p.GetBandsPerInterval(), 4, free);
         }
         row(kSubtype, &p.sourcetype, sizeof p.sourcetype, free);
     }
@@ -146,7 +286,13 @@ void CGraphDialog::BuildItems() {
         row(kUnit, p.GetUnit(), sizeof(k2200::Unit), free);
         return;
     }
-    row(kChannel1, p.GetChannel1(), 1, true);
+    Instrument& instrument = Instrument::Global();
+    if (auto* mcsa = p.GetMcsaParams(); mcsa && instrument.GetAcChannelTotal() > 2)
+        row(k3Phases, &mcsa->threephase, 1, true);
+    // A speed measured by the only tacho of a single board has nothing to choose.
+    const uint8_t* first = p.GetChannel1();
+    if (!(type == 6 && first && *first == 0 && instrument.boardCount == 1))
+        row(kChannel1, p.GetChannel1(), 1, true);
     if (const auto* w = p.GetWindow()) AddWindowItems(w, kWindow, free);
     row(kChannel2, p.GetChannel2(), 1, true);
     if (const auto* w = p.GetSecondWindow()) AddWindowItems(w, kWindow2, free);
@@ -166,7 +312,11 @@ void CGraphDialog::BuildItems() {
     if (!p.IsZoom()) row(kFmin, p.GetFmin(), 4, free);
     row(kDemodFmax, p.GetDemodFmax(), 4, free);
     row(kFmax, p.GetFmax(), 4, free);
-    row(kSamplingFreq, p.GetFsField(), 4, free);
+    if (float* fs = p.GetFsField()) {
+        // A wideband value is sampled as set only while its band is open.
+        const float* fmax = committed.GetFmax();
+        row(kSamplingFreq, fs, 4, free && (type != 1 || (fmax && *fmax == 0.0f)));
+    }
     row(kTolmFs, p.GetTolmFs(), 4, free);
     row(kTrigControl, p.GetTrigControl(), 1, free);
     row(kSamples, p.GetNumSamples(), 4, free);
@@ -178,7 +328,12 @@ void CGraphDialog::BuildItems() {
         row(kSpecAvgEx, p.GetSpecAvgTypeEx(), 4, free);
         row(kStatAvg, p.GetStatAvgType(), 4, free);
         row(kAvgNum, p.GetAvgNum(), 4, free);
-        row(kOverlap, p.GetOverlap(), 1, free);
+        if (p.GetOverlap()) {
+            if (overlap_allowed(committed))
+                row(kOverlap, p.GetOverlap(), 1, free);
+            else
+                AddFieldRow(*this, row_label(kOverlap, p), "0%", kOverlap, nullptr, 0, false);
+        }
     }
     row(kFrequency, p.GetFrequency(), 8, free);
     if (const double* f = p.GetFrequency(); f && *f <= 0) row(kOrder, p.GetOrder(), 4, free);
@@ -209,6 +364,10 @@ void CGraphDialog::FillSubmenu(int id) {
         using T = std::remove_pointer_t<decltype(field)>;
         for (auto v : values) AddValueChoice(*submenu, ParamsNumberText(static_cast<double>(v)), static_cast<T>(v));
     };
+    if (static_cast<int32_t>(p.type) == 25) {
+        FillRecordChoices(id);
+        return;
+    }
     switch (id) {
     case kType:
     case kSubtype:
@@ -417,6 +576,11 @@ void CGraphDialog::ApplyText(const std::string& text, int id) {
     const auto hz = [&](float* field) {
         if (field) *field = static_cast<float>(number / factor);
     };
+    if (static_cast<int32_t>(p.type) == 25) {
+        ApplyRecordText(text, id);
+        CommitWorkingRecord();
+        return;
+    }
     switch (id) {
     case kFmin: hz(p.GetFmin()); break;
     case kTolmFmin: hz(p.GetTolmFmin()); break;

@@ -1,6 +1,7 @@
 #include "ui/paramdlg/GraphDlg.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -339,6 +340,231 @@ TEST_F(GraphDlgTest, TypedPolesAreKeptAsPolePairsAndNonNumbersChangeNothing) {
         dlg.Init(cell, &k2200::params_conditions(), false);
         TypeInto(dlg, G::kPoles, text);
         EXPECT_EQ(*dlg.workingRecord.typeParam.GetMcsaPoles(), expected);
+    }
+}
+
+} // namespace
+
+namespace {
+
+DataCell McsaCell(bool threePhase) {
+    DataCell cell = DataCell::Default();
+    cell.typeParam.SetType(DataType::Mcsa, 0, true);
+    cell.typeParam.GetMcsaParams()->threephase = threePhase;
+    return cell;
+}
+
+void SetAcSensorUnit(uint32_t channel, const k2200::Unit& unit) {
+    k2200::Sensor sensor = *Instrument::Global().GetAcChannel(channel);
+    sensor.unit = unit;
+    Instrument::Global().SetAcChannel(channel, &sensor);
+}
+
+// The note of the first row with the id; "-" when the row is not shown.
+std::string NoteOf(const paramdlgtest::Rows& rows, int id) {
+    const auto it = std::find(rows.ids.begin(), rows.ids.end(), id);
+    return it == rows.ids.end() ? "-" : rows.units[static_cast<size_t>(it - rows.ids.begin())];
+}
+std::string ValueOf(const paramdlgtest::Rows& rows, int id) {
+    const auto it = std::find(rows.ids.begin(), rows.ids.end(), id);
+    return it == rows.ids.end() ? "-" : rows.values[static_cast<size_t>(it - rows.ids.begin())];
+}
+
+TEST_F(GraphDlgTest, MotorCurrentShowsThreePhasesOnlyWithMoreThanTwoInputs) {
+    struct Case {
+        uint32_t acChannels;
+        bool threePhase;
+        std::vector<int> head;  // the rows before the unit
+        const char* labels;
+    };
+    const Case cases[] = {
+        {4, true, {G::k3Phases, G::kChannel1, G::kChannel2, G::kChannel3}, "3 Phases|Phase 1|Phase 2|Phase 3"},
+        {4, false, {G::k3Phases, G::kChannel1}, "3 Phases|Phase 1"},
+        {2, false, {G::kChannel1}, "Phase 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.labels);
+        Instrument::Global().InitChannelsCnt(c.acChannels, 1);
+        G dlg;
+        dlg.Init(McsaCell(c.threePhase), &k2200::params_conditions(), false);
+        dlg.hideTypeItem = true;
+        paramdlgtest::Rows rows;
+        script.At(5, [&] { rows = RowsOf(dlg); Key(plat::VK_ESCAPE); });
+        dlg.DoModal();
+        ASSERT_GE(rows.ids.size(), c.head.size());
+        EXPECT_EQ(std::vector<int>(rows.ids.begin(), rows.ids.begin() + static_cast<long>(c.head.size())), c.head);
+        std::string labels;
+        for (size_t i = 0; i < c.head.size(); ++i) labels += (i ? "|" : "") + rows.labels[i];
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(ValueOf(rows, G::kLineFreq), "detect");
+        EXPECT_EQ(ValueOf(rows, G::kSpeedFreq), "tacho");
+    }
+}
+
+TEST_F(GraphDlgTest, PhaseNotesNameAMissingOrImproperSensor) {
+    Instrument::Global().InitChannelsCnt(4, 1);
+    struct Case {
+        k2200::Unit sensor;
+        const char* phaseNote;
+        const char* lineNote;  // the line frequency is detected from that input
+    };
+    const Case cases[] = {
+        {k2200::kAmpere, "", "from AC 1"},
+        {k2200::kG, "Improper sensor", "Improper sensor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phaseNote);
+        SetAcSensorUnit(0, c.sensor);
+        const paramdlgtest::Rows rows = Shown(McsaCell(false), false);
+        EXPECT_EQ(NoteOf(rows, G::kChannel1), c.phaseNote);
+        EXPECT_EQ(NoteOf(rows, G::kLineFreq), c.lineNote);
+    }
+    // An input the instrument does not describe.
+    DataCell cell = McsaCell(false);
+    *cell.typeParam.GetChannel1() = 40;
+    EXPECT_EQ(NoteOf(Shown(cell, false), G::kChannel1), "INVALID");
+}
+
+TEST_F(GraphDlgTest, SpeedOfTheOnlyTachoHasNoChannelRow) {
+    struct Case {
+        uint32_t boards;
+        uint8_t channel;
+        bool shown;
+    };
+    for (const Case& c : {Case{1, 0, false}, Case{2, 0, true}, Case{2, 1, true}}) {
+        SCOPED_TRACE(c.boards * 10 + c.channel);
+        Instrument::Global().InitCnt(c.boards, c.boards);
+        DataCell cell = CellOfType(DataType::Speed);
+        ASSERT_NE(cell.typeParam.GetChannel1(), nullptr);
+        *cell.typeParam.GetChannel1() = c.channel;
+        EXPECT_EQ(Has(Shown(cell, false), G::kChannel1), c.shown);
+    }
+}
+
+TEST_F(GraphDlgTest, NotesGiveTimesRatesAndRevolutions) {
+    using Set = std::function<void(k2200::DataCellTypeParam&)>;
+    struct Case {
+        DataType type;
+        Set set;
+        int id;
+        std::string value, note;
+    };
+    const auto spectrum = [](float fmax, int32_t lines, uint32_t avg, uint8_t overlap) {
+        return [=](k2200::DataCellTypeParam& p) {
+            *p.GetFmax() = fmax;
+            *p.GetLines() = lines;
+            *p.GetAvgNum() = avg;
+            *p.GetOverlap() = overlap;
+        };
+    };
+    const Case cases[] = {
+        // 800 lines over 1600 Hz: 2 Hz apart, 0.5 s a record.
+        {DataType::Spec, spectrum(1600, 800, 1, 0), G::kLines, "800", "t = 0.5 s,df = 2 Hz"},
+        // Four averages overlapping by half: 0.5 + 3 x 0.25 s.
+        {DataType::Spec, spectrum(1600, 800, 4, 50), G::kAvgNum, "4", "total t = 1.25 s"},
+        {DataType::Spec, [](auto& p) { *p.GetFsField() = 0; }, G::kSamplingFreq, "4096", "by fmax"},
+        {DataType::Spec, [](auto& p) { *p.GetFsField() = 16384; }, G::kSamplingFreq, "16384", "oversampling: 4x"},
+        {DataType::Spec, [](auto& p) { *p.GetFsField() = 4096; }, G::kSamplingFreq, "4096", ""},
+        {DataType::Spec, [](auto&) {}, G::kFmax, "1600", ""},
+        {DataType::Time, [](auto&) {}, G::kSamples, "4096", "t = 1 s"},
+        {DataType::Time, [](auto& p) { *p.GetTrigControl() = true; }, G::kSamples, "4096", ""},
+        {DataType::DemodSpec, [](auto&) {}, G::kDemodFmax, "25600", "fs = 65536 Hz"},
+        {DataType::Aps, [](auto& p) { *p.GetOrder() = 0.3f; }, G::kOrder, "0.3", "nearest possible = 0.25"},
+        {DataType::Aps, [](auto& p) { *p.GetOrder() = 0.5f; }, G::kOrder, "0.5", ""},
+        {DataType::Aps, [](auto&) {}, G::kResolution, "speed / 4", "t = 4 revs"},
+        {DataType::Aps, [](auto& p) { *p.GetFrequency() = 50; }, G::kResolution, "frequency / 4", "t = 4 revs"},
+        {DataType::OrderSpectrum, [](auto& p) { *p.GetOrderFmax() = 12.5f; }, G::kOrderFmax, "10", "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + " row " + std::to_string(c.id) + " " + c.value);
+        DataCell cell = CellOfType(c.type);
+        c.set(cell.typeParam);
+        const paramdlgtest::Rows rows = Shown(cell, false);
+        EXPECT_EQ(ValueOf(rows, c.id), c.value);
+        if (c.note != "-") {
+            EXPECT_EQ(NoteOf(rows, c.id), c.note);
+        }
+    }
+}
+
+TEST_F(GraphDlgTest, OverlapOfATimeSynchronousSpectrumIsShownOffAndGrey) {
+    for (const auto kind : {k2200::SpecAveragingTypesEx::TimeSynchro, k2200::SpecAveragingTypesEx::Linear}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        DataCell cell = CellOfType(DataType::Spec);
+        *cell.typeParam.GetSpecAvgTypeEx() = kind;
+        *cell.typeParam.GetOverlap() = 50;
+        std::vector<bool> enabled;
+        const paramdlgtest::Rows rows = Shown(cell, false, &enabled);
+        const auto at = static_cast<size_t>(std::find(rows.ids.begin(), rows.ids.end(), G::kOverlap) - rows.ids.begin());
+        ASSERT_LT(at, rows.ids.size());
+        const bool synchro = kind == k2200::SpecAveragingTypesEx::TimeSynchro;
+        EXPECT_EQ(rows.values[at], synchro ? "0%" : "50%");
+        EXPECT_EQ(enabled[at], !synchro);
+    }
+}
+
+TEST_F(GraphDlgTest, RecordingRowsFollowTheStartMode) {
+    struct Case {
+        k2200::QR7_RecorderTrigger start;
+        std::vector<int> tail;  // the rows after Start of Rec
+    };
+    const Case cases[] = {
+        {k2200::QR7_RecorderTrigger::Freerun, {}},
+        {k2200::QR7_RecorderTrigger::External, {G::kRecPretrig}},
+        {k2200::QR7_RecorderTrigger::Amplitude, {G::kRecChannel, G::kRecLevel, G::kRecPretrig}},
+    };
+    SetAcSensorUnit(0, k2200::kG);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.start));
+        DataCell cell = CellOfType(DataType::Record);
+        auto* r = cell.typeParam.Member<k2200::RecordParams>();
+        ASSERT_NE(r, nullptr);
+        r->recording.triggerMode = c.start;
+        const paramdlgtest::Rows rows = Shown(cell, false, nullptr, "graph_dialog_recording.png");
+        const auto start = std::find(rows.ids.begin(), rows.ids.end(), G::kRecStart);
+        ASSERT_NE(start, rows.ids.end());
+        EXPECT_EQ(std::vector<int>(start + 1, rows.ids.end() - 1), c.tail);
+        // One switch per input of the group, then the speed.
+        EXPECT_EQ(std::count(rows.ids.begin(), rows.ids.end(), G::kRecAc), 4);
+        EXPECT_EQ(std::count(rows.ids.begin(), rows.ids.end(), G::kRecDc), 4);
+        EXPECT_FALSE(Has(rows, G::kRecGroup)) << "one group";
+        EXPECT_EQ(NoteOf(rows, G::kRecFs), "Frequency Range=25600Hz");
+        if (c.start == k2200::QR7_RecorderTrigger::Amplitude) {
+            const auto level = std::find(rows.ids.begin(), rows.ids.end(), G::kRecLevel) - rows.ids.begin();
+            EXPECT_EQ(rows.labels[static_cast<size_t>(level)], "Ampl Trig Level [g]");
+        }
+    }
+}
+
+TEST_F(GraphDlgTest, RefusedRecordingTextListsTheErrorsAndKeepsTheTrigger) {
+    DataCell cell = CellOfType(DataType::Record);
+    auto* r = cell.typeParam.Member<k2200::RecordParams>();
+    r->recording.triggerMode = k2200::QR7_RecorderTrigger::External;
+    r->recording.pretrigger = 1.0f;
+    struct Case {
+        int id;
+        const char* text;
+        float pretrigger, length;
+        bool refused;
+    };
+    const Case cases[] = {
+        {G::kRecPretrig, "2.5", 2.5f, 0.0f, false},
+        {G::kRecPretrig, "50", 1.0f, 0.0f, true},  // above the ten-minute limit
+        {G::kRecTime, "-3", 1.0f, 0.0f, true},
+        {G::kRecTime, "15", 1.0f, 15.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        G dlg;
+        dlg.Init(cell, &k2200::params_conditions(), false);
+        TypeInto(dlg, c.id, c.text);
+        const auto& out = dlg.Result().typeParam.Member<k2200::RecordParams>()->recording;
+        EXPECT_FLOAT_EQ(out.pretrigger, c.pretrigger);
+        EXPECT_FLOAT_EQ(out.length, c.length);
+        ASSERT_EQ(boxes.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_EQ(boxes[0].substr(0, 13), "Record Error|");
+        }
     }
 }
 
