@@ -569,3 +569,284 @@ TEST_F(GraphDlgTest, RefusedRecordingTextListsTheErrorsAndKeepsTheTrigger) {
 }
 
 } // namespace
+
+namespace {
+
+// The labels of a row's choice list and which of them can be taken.
+struct Choices {
+    std::vector<std::string> labels;
+    std::vector<bool> selectable;
+};
+
+class GraphChoicesTest : public GraphDlgTest {
+protected:
+    Choices ChoicesOf(const DataCell& cell, int id) {
+        G dlg;
+        dlg.Init(cell, &k2200::params_conditions(), false);
+        Choices out;
+        script.At(5, [&] {
+            const paramdlgtest::Rows rows = RowsOf(dlg);
+            const auto at = std::find(rows.ids.begin(), rows.ids.end(), id);
+            if (at == rows.ids.end()) return Key(plat::VK_ESCAPE);
+            dlg.SetCurSel(static_cast<int>(at - rows.ids.begin()));
+            Key(plat::VK_RETURN);
+        });
+        script.At(15, [&] {
+            if (MyListBox* list = dlg.Submenu()) {
+                out.labels = RowsOf(*list).labels;
+                for (unsigned i = 0; i < list->GetCount(); ++i) out.selectable.push_back(list->IsCellSelectable(i));
+            }
+            Key(plat::VK_ESCAPE);
+        });
+        script.At(25, [&] { Key(plat::VK_ESCAPE); });
+        dlg.DoModal();
+        return out;
+    }
+};
+
+using Labels = std::vector<std::string>;
+
+TEST_F(GraphChoicesTest, ChoicesPerRowInTheirOrder) {
+    struct Case {
+        DataType type;
+        int id;
+        Labels labels;
+    };
+    const Case cases[] = {
+        {DataType::Spec, G::kWindow, {"hanning", "rectangular", "transient", "exponential", "flat top"}},
+        {DataType::OrderSpectrum, G::kWindow, {"hanning", "rectangular"}},
+        {DataType::Wideband, G::kDetect,
+         {"RMS", "Scaled 0-P", "Scaled P-P", "True 0-P", "True P-P", "AVG", "Crest", "Kurtosis"}},
+        {DataType::DemodWideband, G::kDetect, {"RMS", "Scaled 0-P", "Scaled P-P", "True 0-P", "True P-P"}},
+        {DataType::TolmTime, G::kDetectTolm, {"RMS", "PEAK"}},
+        {DataType::Fresp, G::kFrespResult, {"H1", "H2", "H3", "PAS"}},
+        {DataType::Orders, G::kOrders, {"1/2, 1-5", "1-5", "1/2, 1-10", "1-10"}},
+        {DataType::Korim, G::kVelFmin, {"1", "2", "10"}},
+        {DataType::Korim, G::kAccFmin, {"500", "5000", "user"}},
+        {DataType::Spec, G::kFmin, {"none", "1", "2", "10", "user"}},
+        {DataType::Spec, G::kFmax, {"90000", "25600", "12800", "6400", "3200", "1600", "800", "400", "200", "100",
+                                    "50", "25"}},
+        {DataType::DemodSpec, G::kDemodFmin, {"500", "5000", "user"}},
+        {DataType::DemodSpec, G::kRange, {"6400", "3200", "1600", "800", "400", "200", "100", "50", "25"}},
+        {DataType::TolmTime, G::kTolmFmin, {"500", "user"}},
+        {DataType::Density, G::kDuration, {"01:00", "03:00", "06:00", "user"}},
+        {DataType::Density, G::kInterval, {"octave", "decade"}},
+        // Only the types a density can collect.
+        {DataType::Density, G::kSubtype, {"overall", "g-demod overall", "speed", "dc", "Smax"}},
+        {DataType::OrderSpectrum, G::kOrderFmax, {"5", "10", "25", "50", "100", "200", "400", "800", "1600", "3200",
+                                                  "6400"}},
+        {DataType::OctaveSpectrum, G::kOctResolution, {"1/1", "1/3", "1/12", "1/24"}},
+        {DataType::OctaveSpectrum, G::kWeighting, {"none", "A", "B", "C", "D"}},
+        {DataType::Spec, G::kSpecAvgEx, {"linear", "peak hold", "time synchro"}},
+        {DataType::Spec, G::kOverlap, {"0%", "25%", "50%", "75%"}},
+        // The units a g sensor can give a spectrum, then a DC input in millivolts.
+        {DataType::Spec, G::kUnit, {"g", "m/s²", "mm/s", "m/s", "µm", "mm", "mV", "V"}},
+        {DataType::Dc, G::kUnit, {"mV", "V"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + " row " + std::to_string(c.id));
+        EXPECT_EQ(ChoicesOf(CellOfType(c.type), c.id).labels, c.labels);
+    }
+}
+
+TEST_F(GraphChoicesTest, MotorCurrentChoices) {
+    struct Case {
+        int id;
+        Labels labels;
+    };
+    const Case cases[] = {
+        {G::kPoles, {"2", "4", "6", "8", "10", "12", "14", "16", "18", "20", "user"}},
+        {G::kRotorBars, {"undef", "user"}},
+        {G::kLineFreq, {"detect", "user"}},
+        {G::kSpeedFreq, {"tacho", "user"}},
+        {G::k3Phases, {"yes", "no"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(ChoicesOf(McsaCell(true), c.id).labels, c.labels);
+    }
+}
+
+TEST_F(GraphChoicesTest, ResolutionOffersWholeMultiplesAndItsOwnFreeEntry) {
+    DataCell cell = CellOfType(DataType::Aps);
+    const Labels speed = ChoicesOf(cell, G::kResolution).labels;
+    ASSERT_GE(speed.size(), 3u);
+    EXPECT_EQ(speed[0], "speed / 4");
+    EXPECT_EQ(speed[1], "speed / 8");
+    EXPECT_EQ(speed.back(), "speed / user");
+    *cell.typeParam.GetFrequency() = 50.0;
+    EXPECT_EQ(ChoicesOf(cell, G::kResolution).labels.back(), "frequency / user");
+}
+
+TEST_F(GraphChoicesTest, ManualEntryUnitsAreTheSystemsUnitsAndAFreeOne) {
+    DataCell cell = CellOfType(DataType::Wideband);
+    cell.typeParam.subtype = static_cast<k2200::QR7_Subtype>(k2200::DataCellTypeParam::kManualEntrySubtype);
+    const Labels labels = ChoicesOf(cell, G::kUnit).labels;
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.back(), "user");
+    // Every metric candidate in the offered order, whatever the inputs measure.
+    const Labels metric{"RPM", "Hz", "CPM", "CPS", "g", "m/s²", "mm/s", "m/s"};
+    EXPECT_EQ(Labels(labels.begin(), labels.begin() + static_cast<long>(metric.size())), metric);
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), "ips"), 0) << "an inch unit outside the metric system";
+}
+
+TEST_F(GraphChoicesTest, TriggerCountsAndByFmaxFollowTheCommittedRecord) {
+    DataCell time = CellOfType(DataType::Time);
+    *time.typeParam.GetTrigControl() = true;
+    EXPECT_EQ(ChoicesOf(time, G::kSamples).labels, (Labels{"1", "2", "4", "8", "16", "user"}));
+    // "by fmax" needs a range to derive the rate from.
+    for (const float fmax : {1000.0f, 0.0f}) {
+        SCOPED_TRACE(fmax);
+        DataCell wave = CellOfType(DataType::Time);
+        *wave.typeParam.GetFmax() = fmax;
+        *wave.typeParam.GetFsField() = 4096;
+        const Choices c = ChoicesOf(wave, G::kSamplingFreq);
+        ASSERT_EQ(c.labels.size(), 13u);
+        EXPECT_EQ(c.labels.front(), "196608");
+        EXPECT_EQ(c.labels.back(), "by fmax");
+        EXPECT_EQ(c.selectable.back(), fmax != 0.0f);
+    }
+}
+
+TEST_F(GraphChoicesTest, RecordingChoices) {
+    struct Case {
+        int id;
+        Labels labels;
+    };
+    const Case cases[] = {
+        {G::kRecStart, {"freerun", "external", "amplitude"}},
+        {G::kRecTime, {"manually stopped", "10", "user"}},
+        {G::kRecAc, {"on", "off"}},
+        {G::kRecFs, {"196608", "65536", "32768", "16384", "8192", "4096", "2048", "1024", "512", "256", "128", "64"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(ChoicesOf(CellOfType(DataType::Record), c.id).labels, c.labels);
+    }
+}
+
+} // namespace
+
+namespace {
+
+class GraphChangesTest : public GraphDlgTest {
+protected:
+    // Takes the choice labelled label on row id, then OK; the dialog's result.
+    DataCell Choose(const DataCell& cell, int id, const std::string& label, bool hideType = false) {
+        G dlg;
+        dlg.Init(cell, &k2200::params_conditions(), false);
+        dlg.hideTypeItem = hideType;
+        boxes.clear();
+        AnswerBoxes(20, 40);
+        script.At(5, [&] {
+            const paramdlgtest::Rows rows = RowsOf(dlg);
+            const auto at = std::find(rows.ids.begin(), rows.ids.end(), id);
+            ASSERT_NE(at, rows.ids.end()) << "row " << id;
+            dlg.SetCurSel(static_cast<int>(at - rows.ids.begin()));
+            Key(plat::VK_RETURN);
+        });
+        script.At(15, [&] {
+            MyListBox* list = dlg.Submenu();
+            ASSERT_NE(list, nullptr);
+            const Labels labels = RowsOf(*list).labels;
+            const auto at = std::find(labels.begin(), labels.end(), label);
+            ASSERT_NE(at, labels.end()) << label;
+            list->SetCurSel(static_cast<int>(at - labels.begin()));
+            Key(plat::VK_RETURN);
+        });
+        script.At(50, [&] { Key(plat::VK_LEFT); });
+        dlg.DoModal();
+        return dlg.Result();
+    }
+};
+
+TEST_F(GraphChangesTest, TypeChoiceConvertsTheRecordIntoAValidOne) {
+    struct Case {
+        DataType from;
+        int id;
+        const char* label;
+        DataType type, inner;
+    };
+    const Case cases[] = {
+        {DataType::Spec, G::kType, "time", DataType::Time, DataType::Wideband},
+        {DataType::Time, G::kType, "spectrum", DataType::Spec, DataType::Wideband},
+        {DataType::Density, G::kSubtype, "speed", DataType::Density, DataType::Speed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const DataCell out = Choose(CellOfType(c.from), c.id, c.label);
+        EXPECT_EQ(out.typeParam.type, c.type);
+        if (c.type == DataType::Density) {
+            EXPECT_EQ(out.typeParam.sourcetype, c.inner);
+        }
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_TRUE(out.typeParam.CheckParams(Instrument::Global().CreateParamsConditions(false), nullptr));
+    }
+}
+
+TEST_F(GraphChangesTest, TriggerControlBringsTheSampleCountIntoTheTriggerCounts) {
+    DataCell cell = CellOfType(DataType::Time);
+    ASSERT_GT(*cell.typeParam.GetNumSamples(), 16);
+    const k2200::Unit unit = *cell.typeParam.GetUnit();
+    const DataCell out = Choose(cell, G::kTrigControl, "on");
+    EXPECT_TRUE(out.typeParam.IsTrigControl());
+    EXPECT_LE(*out.typeParam.GetNumSamples(), 16);
+    EXPECT_EQ(*out.typeParam.GetUnit(), unit) << "judged without the inputs, the unit stays";
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(GraphChangesTest, ARangeTooWideForTheSetRateSamplesByFmaxAgain) {
+    DataCell cell = CellOfType(DataType::Time);
+    *cell.typeParam.GetFmax() = 800;
+    *cell.typeParam.GetFsField() = 2048;
+    const DataCell out = Choose(cell, G::kFmax, "1600");
+    EXPECT_FLOAT_EQ(*out.typeParam.GetFmax(), 1600);
+    EXPECT_FLOAT_EQ(*out.typeParam.GetFsField(), 0) << "2048 Hz cannot sample 1600 Hz";
+}
+
+// The motor-current screen fixes the type and hides its row: its record is
+// judged without the type, which the instrument's type list does not offer.
+TEST_F(GraphChangesTest, ChosenPolesAreStoredAsPairs) {
+    const DataCell out = Choose(McsaCell(false), G::kPoles, "6", true);
+    EXPECT_EQ(*out.typeParam.GetMcsaPoles(), 3);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+} // namespace
+
+namespace {
+
+// What a typed text puts into the working copy, whatever the check then says.
+TEST_F(GraphDlgTest, TypedTextsAreReadPerRow) {
+    struct Case {
+        DataType type;
+        int id;
+        const char* text;
+        std::function<double(const k2200::DataCellTypeParam&)> read;
+        double expected;
+    };
+    const auto duration = [](const k2200::DataCellTypeParam& p) { return double(*p.GetDensityDuration()); };
+    const auto fmin = [](const k2200::DataCellTypeParam& p) { return double(*p.GetFmin()); };
+    const auto order = [](const k2200::DataCellTypeParam& p) { return double(*p.GetOrder()); };
+    const auto range = [](const k2200::DataCellTypeParam& p) {
+        return double(p.Member<k2200::DemodSpecParams>()->fmax);
+    };
+    const Case cases[] = {
+        {DataType::Density, G::kDuration, "1:30", duration, 5400},
+        {DataType::Density, G::kDuration, "2:00:30", duration, 7230},
+        {DataType::Spec, G::kFmin, "abc", fmin, 0},     // no number reads as 0
+        {DataType::Spec, G::kFmin, "2.5", fmin, 2.5},
+        {DataType::Aps, G::kOrder, "x", order, 1},      // no number: unchanged
+        {DataType::Aps, G::kOrder, "0.5", order, 0.5},
+        {DataType::DemodSpec, G::kRange, "800", range, 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " into row " + std::to_string(c.id));
+        ProbeDialog dlg;
+        dlg.Init(CellOfType(c.type), &k2200::params_conditions(), false);
+        TypeInto(dlg, c.id, c.text);
+        EXPECT_DOUBLE_EQ(c.read(dlg.workingRecord.typeParam), c.expected);
+    }
+}
+
+} // namespace
