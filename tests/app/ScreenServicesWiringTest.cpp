@@ -367,7 +367,8 @@ TEST_F(ServiceWiring, AllChannelItemsWriteEveryChannelOnlyOnOk) {
              dlg->ApplyText("5", CSensorTachoDlg::kTrigLevel);
              dlg->multiState->MarkChanged(CSensorTachoDlg::kTrigLevel);
          },
-         nullptr, [&] { return instrument.GetTacho(1)->threshold == 5.0f && instrument.GetTacho(0)->threshold == 5.0f; }},
+         nullptr,
+         [&] { return instrument.GetTacho(1)->threshold == 5.0f && instrument.GetTacho(0)->threshold == 5.0f; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

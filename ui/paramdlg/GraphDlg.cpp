@@ -89,11 +89,11 @@ const std::vector<k2200::Unit>& unit_candidates() {
     static const std::vector<Unit> units = UnitList({
         {kUnitRpm, kNoPrefix}, {kUnitHertz, kNoPrefix}, {kUnitCpm, kNoPrefix}, {kUnitCps, kNoPrefix},
         {kUnitG, kNoPrefix}, {kUnitMeterPerSecond2, kNoPrefix}, {kUnitMeterPerSecond, kPrefixMilliIndex},
-        {kUnitMeterPerSecond, kNoPrefix}, {kUnitIps, kNoPrefix}, {kUnitMeter, kPrefixMicroIndex}, {kUnitMeter, kPrefixMilliIndex},
-        {kUnitMil, kNoPrefix}, {kUnitCelsius, kNoPrefix}, {kUnitFahrenheit, kNoPrefix}, {kUnitKelvin, kNoPrefix},
-        {kUnitNewton, kNoPrefix}, {kUnitPascal, kNoPrefix}, {kUnitWatt, kNoPrefix}, {kUnitTesla, kNoPrefix},
-        {kUnitPercent, kNoPrefix}, {kUnitAmpere, kPrefixMilliIndex}, {kUnitAmpere, kNoPrefix}, {kUnitVolt, kPrefixMilliIndex},
-        {kUnitVolt, kNoPrefix},
+        {kUnitMeterPerSecond, kNoPrefix}, {kUnitIps, kNoPrefix}, {kUnitMeter, kPrefixMicroIndex},
+        {kUnitMeter, kPrefixMilliIndex}, {kUnitMil, kNoPrefix}, {kUnitCelsius, kNoPrefix},
+        {kUnitFahrenheit, kNoPrefix}, {kUnitKelvin, kNoPrefix}, {kUnitNewton, kNoPrefix}, {kUnitPascal, kNoPrefix},
+        {kUnitWatt, kNoPrefix}, {kUnitTesla, kNoPrefix}, {kUnitPercent, kNoPrefix}, {kUnitAmpere, kPrefixMilliIndex},
+        {kUnitAmpere, kNoPrefix}, {kUnitVolt, kPrefixMilliIndex}, {kUnitVolt, kNoPrefix},
     });
     return units;
 }
@@ -173,7 +173,8 @@ std::string phase_note(const DataCellTypeParam& p, const uint8_t* channel) {
     if (type_of(p) != 32 || !channel) return {};
     // The instrument answers beyond its inputs with its first one: test the count.
     Instrument& instrument = Instrument::Global();
-    const k2200::Sensor* sensor = *channel < instrument.GetAcChannelTotal() ? instrument.GetAcChannel(*channel) : nullptr;
+    const k2200::Sensor* sensor =
+        *channel < instrument.GetAcChannelTotal() ? instrument.GetAcChannel(*channel) : nullptr;
     if (!sensor) return k2200::texts::Common.Invalid;
     if (!k2200::units_compatible(sensor->GetUnit(), k2200::kAmpere, false, false))
         return k2200::texts::SpeedDetection.ImproperSensor;
@@ -682,7 +683,8 @@ void CGraphDialog::FillUnitChoices() {
     // A sensor that measures in its own unit offers that unit too.
     const std::vector<const k2200::Sensor*> sensors = instrument.GetChannelDescriptions(p);
     if (!sensors.empty() && sensors.front())
-        if (const k2200::Unit own = sensors.front()->GetUnit(); own.IsUser()) AddValueChoice(*submenu, own.ToText(), own);
+        if (const k2200::Unit own = sensors.front()->GetUnit(); own.IsUser())
+            AddValueChoice(*submenu, own.ToText(), own);
 }
 
 void CGraphDialog::SelectCurrentChoice(int id) {

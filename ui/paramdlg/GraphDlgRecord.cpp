@@ -60,7 +60,9 @@ void CGraphDialog::AddRecordItems() {
     k2200::SignalSourceSettings& source = r->source;
     k2200::RecordSettings& rec = r->recording;
     const auto add = [&](const std::string& caption, const std::string& value, int id, void* field, unsigned size,
-                         const std::string& note = {}) { AddFieldRow(*this, caption, value, id, field, size, true, note); };
+                         const std::string& note = {}) {
+        AddFieldRow(*this, caption, value, id, field, size, true, note);
+    };
 
     add(ui::RecParamLabelToText(kRecFs), ui::RecSamplingParamValueText(source, kRecFs), kRecFs, &source.fs,
         sizeof source.fs,

@@ -495,7 +495,8 @@ TEST_F(GraphDlgTest, OverlapOfATimeSynchronousSpectrumIsShownOffAndGrey) {
         *cell.typeParam.GetOverlap() = 50;
         std::vector<bool> enabled;
         const paramdlgtest::Rows rows = Shown(cell, false, &enabled);
-        const auto at = static_cast<size_t>(std::find(rows.ids.begin(), rows.ids.end(), G::kOverlap) - rows.ids.begin());
+        const auto at =
+            static_cast<size_t>(std::find(rows.ids.begin(), rows.ids.end(), G::kOverlap) - rows.ids.begin());
         ASSERT_LT(at, rows.ids.size());
         const bool synchro = kind == k2200::SpecAveragingTypesEx::TimeSynchro;
         EXPECT_EQ(rows.values[at], synchro ? "0%" : "50%");
