@@ -123,6 +123,40 @@ protected:
         screen->OnList2Command(1, 6, id, 0, entry);
     }
     std::string Disc(const std::string& name = "") { return rig.Dir().File("disc/" + name); }
+    // Runs a sensors menu item twice, closed by Escape and then by Left:
+    // Cancel leaves the records and the settings file, OK changes both. edit
+    // runs once the dialog is up, choose (when given) a moment later.
+    void CancelThenOk(int item, const std::function<void()>& edit, const std::function<void()>& choose,
+                      const std::function<bool()>& changed) {
+        SettingsStore::Global().Flush();
+        const std::string before = testsupport::ReadFile(AppPaths::MainCfg());
+        for (int closingKey : {plat::VK_ESCAPE, plat::VK_LEFT}) {
+            TimedSteps steps;
+            bool opened = false;
+            steps.At(50, [&] {
+                opened = Focused<ModalParamDlg>() != nullptr || Focused<ModalParamSubmenu>() != nullptr;
+                if (opened) edit();
+            });
+            steps.At(150, [&] {
+                if (opened && choose) choose();
+            });
+            steps.At(250, [closingKey] {
+                plat::Desktop::Current()->InjectKey(closingKey, true);
+                plat::Desktop::Current()->InjectKey(closingKey, false);
+            });
+            std::string text;
+            screen->OnMenu2Command(0, item, text);
+            EXPECT_TRUE(opened);
+            SettingsStore::Global().Flush();
+            if (closingKey == plat::VK_ESCAPE) {
+                EXPECT_FALSE(changed()) << "Cancel leaves the records";
+                EXPECT_EQ(testsupport::ReadFile(AppPaths::MainCfg()), before) << "and the file";
+            } else {
+                EXPECT_TRUE(changed());
+                EXPECT_NE(testsupport::ReadFile(AppPaths::MainCfg()), before) << "OK saves the section";
+            }
+        }
+    }
 
     apptest::ScreenRig rig{0};
     servicestest::ScriptedPrompt prompt;
@@ -279,29 +313,7 @@ TEST_F(ServiceWiring, SensorItemsChangeTheChannelsAndTheFileOnlyOnOk) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SettingsStore::Global().Flush();
-        const std::string before = testsupport::ReadFile(AppPaths::MainCfg());
-        for (int closingKey : {plat::VK_ESCAPE, plat::VK_LEFT}) {
-            TimedSteps steps;
-            bool opened = false;
-            steps.At(50, [&] {
-                opened = Focused<ModalParamDlg>() != nullptr;
-                if (opened) c.edit();
-                plat::Desktop::Current()->InjectKey(closingKey, true);
-                plat::Desktop::Current()->InjectKey(closingKey, false);
-            });
-            std::string text;
-            screen->OnMenu2Command(0, c.item, text);
-            EXPECT_TRUE(opened);
-            SettingsStore::Global().Flush();
-            if (closingKey == plat::VK_ESCAPE) {
-                EXPECT_FALSE(c.changed()) << "Cancel leaves the record";
-                EXPECT_EQ(testsupport::ReadFile(AppPaths::MainCfg()), before) << "and the file";
-            } else {
-                EXPECT_TRUE(c.changed());
-                EXPECT_NE(testsupport::ReadFile(AppPaths::MainCfg()), before) << "OK saves the section";
-            }
-        }
+        CancelThenOk(c.item, c.edit, nullptr, c.changed);
     }
     EXPECT_TRUE(notAvailable.empty());
     instrument.ReleaseSlots();
@@ -372,31 +384,7 @@ TEST_F(ServiceWiring, AllChannelItemsWriteEveryChannelOnlyOnOk) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SettingsStore::Global().Flush();
-        const std::string before = testsupport::ReadFile(AppPaths::MainCfg());
-        for (int closingKey : {plat::VK_ESCAPE, plat::VK_LEFT}) {
-            TimedSteps steps;
-            bool opened = false;
-            steps.At(50, [&] {
-                opened = Focused<ModalParamDlg>() != nullptr || Focused<ModalParamSubmenu>() != nullptr;
-                if (opened) c.edit();
-            });
-            steps.At(150, [&] {
-                if (opened && c.choose) c.choose();
-            });
-            steps.At(250, [&] { key(closingKey); });
-            std::string text;
-            screen->OnMenu2Command(0, c.item, text);
-            EXPECT_TRUE(opened);
-            SettingsStore::Global().Flush();
-            if (closingKey == plat::VK_ESCAPE) {
-                EXPECT_FALSE(c.changed()) << "Cancel leaves every channel";
-                EXPECT_EQ(testsupport::ReadFile(AppPaths::MainCfg()), before) << "and the file";
-            } else {
-                EXPECT_TRUE(c.changed());
-                EXPECT_NE(testsupport::ReadFile(AppPaths::MainCfg()), before) << "OK saves the section";
-            }
-        }
+        CancelThenOk(c.item, c.edit, c.choose, c.changed);
     }
     EXPECT_TRUE(notAvailable.empty());
     instrument.ReleaseSlots();
