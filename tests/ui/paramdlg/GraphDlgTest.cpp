@@ -851,3 +851,27 @@ TEST_F(GraphDlgTest, TypedTextsAreReadPerRow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GraphDlgTest, ChannelCaptionsFollowTheType) {
+    struct Case {
+        DataType type;
+        std::vector<std::string> captions;  // of the channel rows, in order
+    };
+    const Case cases[] = {
+        {DataType::Spec, {"Channel"}},
+        {DataType::Fresp, {"Input", "Output"}},
+        {DataType::Orbit, {"Channel A", "Channel B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        const paramdlgtest::Rows rows = Shown(CellOfType(c.type), false);
+        std::vector<std::string> captions;
+        for (size_t i = 0; i < rows.ids.size(); ++i)
+            if (rows.ids[i] >= G::kChannel1 && rows.ids[i] <= G::kChannel3) captions.push_back(rows.labels[i]);
+        EXPECT_EQ(captions, c.captions);
+    }
+}
+
+} // namespace
