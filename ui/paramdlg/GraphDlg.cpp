@@ -566,8 +566,7 @@ void CGraphDialog::FillSubmenu(int id) {
         break;
     }
     case kSamplingFreq: {
-        numbers(p.GetFsField(), std::initializer_list<float>{196608, 65536, 32768, 16384, 8192, 4096, 2048, 1024,
-                                                             512, 256, 128, 64});
+        if (conditions) numbers(p.GetFsField(), conditions->fsList);
         // Deriving the rate needs a frequency range to derive it from.
         const float* fmax = resultRecord.typeParam.GetFmax();
         MyListItem byFmax;

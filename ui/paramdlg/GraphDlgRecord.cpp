@@ -26,9 +26,6 @@ using k2200::texts::RecordDlg;
 
 namespace {
 
-// The recorder's sampling frequencies, highest first.
-constexpr int32_t kRecorderRates[] = {196608, 65536, 32768, 16384, 8192, 4096, 2048, 1024, 512, 256, 128, 64};
-
 std::string group_letter(uint32_t group) { return std::string(1, static_cast<char>('A' + group % 26)); }
 
 // AC inputs a recorder of one group can switch.
@@ -98,7 +95,11 @@ void CGraphDialog::FillRecordChoices(int id) {
     if (!submenu || !r) return;
     switch (id) {
     case kRecFs:
-        for (int32_t fs : kRecorderRates) AddValueChoice(*submenu, ui::FrequencyIntToText(&fs), fs);
+        // The rates a measurement may be sampled at, highest first.
+        for (float rate : k2200::params_conditions().fsList) {
+            const auto fs = static_cast<int32_t>(rate);
+            AddValueChoice(*submenu, ui::FrequencyIntToText(&fs), fs);
+        }
         break;
     case kRecGroup:
         for (uint32_t g = 0; g < std::max<uint32_t>(Instrument::Global().sourceCount, 1); ++g)
