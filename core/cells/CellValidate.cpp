@@ -518,6 +518,23 @@ void DataCellTypeParam::LimitFmaxToFs() {
     }
 }
 
+void DataCellTypeParam::ReconcileFsWithFmax(int32_t previousFs) {
+    float* fs = GetFsField();
+    const float* fmax = GetFmax();
+    if (!fs || !fmax) return;
+    if (*fmax != 0.0f) {
+        if (*fs != 0.0f && double(*fs) < double(fs_for_fmax(*fmax))) *fs = 0.0f;
+        return;
+    }
+    const auto rates = params_conditions().fsList;
+    if (*fs != 0.0f || previousFs <= 0 || rates.empty()) return;
+    // The list runs from the highest rate down: the last one not below wins,
+    // and a rate above them all gets the highest.
+    *fs = rates.front();
+    for (float rate : rates)
+        if (double(rate) >= double(previousFs)) *fs = rate;
+}
+
 bool DataCellTypeParam::UsesFastSampling() const {
     if (IsManualEntry()) return true;
     const int32_t t = num(GetEffectiveType());

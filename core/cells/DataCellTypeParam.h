@@ -479,6 +479,11 @@ public:
     void NormalizeFs(int32_t defaultFs);
     // fmax no higher than the table fmax of the first table Fs not below fs.
     void LimitFmaxToFs();
+    // After a change of fmax: a set sampling frequency below what the new fmax
+    // needs goes back to "by fmax"; an open band (fmax 0) sampled by fmax
+    // keeps the rate it had before (previousFs, raised to the listed rate at
+    // or above it).
+    void ReconcileFsWithFmax(int32_t previousFs);
     // The 196608 Hz mode of the measurement boards.
     bool UsesFastSampling() const;
     bool UsesFastSampling(uint8_t channel, bool anyChannel) const;

@@ -123,6 +123,40 @@ protected:
         screen->OnList2Command(1, 6, id, 0, entry);
     }
     std::string Disc(const std::string& name = "") { return rig.Dir().File("disc/" + name); }
+    // Runs a sensors menu item twice, closed by Escape and then by Left:
+    // Cancel leaves the records and the settings file, OK changes both. edit
+    // runs once the dialog is up, choose (when given) a moment later.
+    void CancelThenOk(int item, const std::function<void()>& edit, const std::function<void()>& choose,
+                      const std::function<bool()>& changed) {
+        SettingsStore::Global().Flush();
+        const std::string before = testsupport::ReadFile(AppPaths::MainCfg());
+        for (int closingKey : {plat::VK_ESCAPE, plat::VK_LEFT}) {
+            TimedSteps steps;
+            bool opened = false;
+            steps.At(50, [&] {
+                opened = Focused<ModalParamDlg>() != nullptr || Focused<ModalParamSubmenu>() != nullptr;
+                if (opened) edit();
+            });
+            steps.At(150, [&] {
+                if (opened && choose) choose();
+            });
+            steps.At(250, [closingKey] {
+                plat::Desktop::Current()->InjectKey(closingKey, true);
+                plat::Desktop::Current()->InjectKey(closingKey, false);
+            });
+            std::string text;
+            screen->OnMenu2Command(0, item, text);
+            EXPECT_TRUE(opened);
+            SettingsStore::Global().Flush();
+            if (closingKey == plat::VK_ESCAPE) {
+                EXPECT_FALSE(changed()) << "Cancel leaves the records";
+                EXPECT_EQ(testsupport::ReadFile(AppPaths::MainCfg()), before) << "and the file";
+            } else {
+                EXPECT_TRUE(changed());
+                EXPECT_NE(testsupport::ReadFile(AppPaths::MainCfg()), before) << "OK saves the section";
+            }
+        }
+    }
 
     apptest::ScreenRig rig{0};
     servicestest::ScriptedPrompt prompt;
@@ -279,29 +313,78 @@ TEST_F(ServiceWiring, SensorItemsChangeTheChannelsAndTheFileOnlyOnOk) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SettingsStore::Global().Flush();
-        const std::string before = testsupport::ReadFile(AppPaths::MainCfg());
-        for (int closingKey : {plat::VK_ESCAPE, plat::VK_LEFT}) {
-            TimedSteps steps;
-            bool opened = false;
-            steps.At(50, [&] {
-                opened = Focused<ModalParamDlg>() != nullptr;
-                if (opened) c.edit();
-                plat::Desktop::Current()->InjectKey(closingKey, true);
-                plat::Desktop::Current()->InjectKey(closingKey, false);
-            });
-            std::string text;
-            screen->OnMenu2Command(0, c.item, text);
-            EXPECT_TRUE(opened);
-            SettingsStore::Global().Flush();
-            if (closingKey == plat::VK_ESCAPE) {
-                EXPECT_FALSE(c.changed()) << "Cancel leaves the record";
-                EXPECT_EQ(testsupport::ReadFile(AppPaths::MainCfg()), before) << "and the file";
-            } else {
-                EXPECT_TRUE(c.changed());
-                EXPECT_NE(testsupport::ReadFile(AppPaths::MainCfg()), before) << "OK saves the section";
+        CancelThenOk(c.item, c.edit, nullptr, c.changed);
+    }
+    EXPECT_TRUE(notAvailable.empty());
+    instrument.ReleaseSlots();
+}
+
+// The "all" items of the sensors menu over two boards: every channel or
+// input takes the edited value on OK, none on Cancel, and the file follows.
+TEST_F(ServiceWiring, AllChannelItemsWriteEveryChannelOnlyOnOk) {
+    Instrument& instrument = Instrument::Global();
+    instrument.InitCnt(2, 2);
+    const uint32_t lastAc = instrument.GetAcChannelTotal() - 1;
+    ASSERT_GE(instrument.GetTachoCount(), 2u);
+    const auto key = [](int vk) {
+        plat::Desktop::Current()->InjectKey(vk, true);
+        plat::Desktop::Current()->InjectKey(vk, false);
+    };
+    // Opens the choice list of a row of the focused dialog.
+    const auto openRow = [key](int id) {
+        ModalParamDlg* dlg = Focused<ModalParamDlg>();
+        for (unsigned i = 0; dlg && i < dlg->GetCount(); ++i)
+            if (dlg->GetRow(i)->id == id) {
+                dlg->SetCurSel(static_cast<int>(i));
+                key(plat::VK_RETURN);
+                return;
             }
-        }
+    };
+    const uint8_t groupBefore = instrument.GetMachineSettings(lastAc)->group;
+    struct Case {
+        const char* what;
+        int item;
+        std::function<void()> edit, choose;  // inside the dialog; choose in its open list
+        std::function<bool()> changed;
+    };
+    const Case cases[] = {
+        // Without a bearing the only row's list is open at once: a typed
+        // geometry, then its number of balls.
+        {"all bearings", 3,
+         [key] {
+             if (auto* list = Focused<ModalParamSubmenu>()) list->SetCurSel(AcPointDialog::kUserGeometry);
+             key(plat::VK_RETURN);
+         },
+         [] {
+             AcPointDialog* dlg = Focused<AcPointDialog>();
+             dlg->ApplyText("9", AcPointDialog::kBalls);
+             dlg->multiState->MarkChanged(AcPointDialog::kBalls);
+         },
+         [&] {
+             const k2200::BearingParams* point = instrument.GetAcPoint(lastAc);
+             return point->bearing.ballCount == 9.0 && point->kind == k2200::BearingParams::kKindGeometry;
+         }},
+        {"all ISO classes", 4, [&] { openRow(AcPointDialog::kIsoGroup); },
+         [&] {
+             key(groupBefore >= 4 ? plat::VK_UP : plat::VK_DOWN);
+             key(plat::VK_RETURN);
+         },
+         [&] {
+             const uint8_t group = instrument.GetMachineSettings(0)->group;
+             return group != groupBefore && instrument.GetMachineSettings(lastAc)->group == group;
+         }},
+        {"all tacho inputs", 8,
+         [] {
+             CSensorTachoDlg* dlg = Focused<CSensorTachoDlg>();
+             dlg->ApplyText("5", CSensorTachoDlg::kTrigLevel);
+             dlg->multiState->MarkChanged(CSensorTachoDlg::kTrigLevel);
+         },
+         nullptr,
+         [&] { return instrument.GetTacho(1)->threshold == 5.0f && instrument.GetTacho(0)->threshold == 5.0f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CancelThenOk(c.item, c.edit, c.choose, c.changed);
     }
     EXPECT_TRUE(notAvailable.empty());
     instrument.ReleaseSlots();

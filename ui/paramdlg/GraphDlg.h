@@ -31,9 +31,14 @@ public:
         kZoom = 18, kCenterFreq = 19, kTolmFs = 20, kSamples = 21, kLines = 22, kSpecAvg = 23, kSpecAvgEx = 24,
         kStatAvg = 25, kAvgNum = 26, kOverlap = 27, kUnit = 28, kOrders = 29, kOrderFmax = 30, kOrder = 31,
         kResolution = 32, kFrespResult = 33, kWindow = 34, kWinShift = 35, kWinLength = 36, kWindow2 = 37,
-        kWinShift2 = 38, kWinLength2 = 39, kTrigControl = 40, kManualEntry = 41, kEqTime = 46, kFrequency = 47,
-        kFull = 48, kPoles = 51, kRotorBars = 52, kLineFreq = 53, kSpeedFreq = 54, kVelMultiplier = 58,
-        kAccMultiplier = 59, kBandsPerInterval = 61, kSamplingFreq = 62,
+        kWinShift2 = 38, kWinLength2 = 39, kTrigControl = 40, kManualEntry = 41, kOctResolution = 43, kOctRange = 44,
+        kWeighting = 45, kEqTime = 46, kFrequency = 47,
+        kFull = 48, kPoles = 51, kRotorBars = 52, kLineFreq = 53, kSpeedFreq = 54, k3Phases = 55, kVelFmin = 56, kAccFmin = 57,
+        kVelMultiplier = 58,
+        kAccMultiplier = 59, kInterval = 60, kBandsPerInterval = 61, kSamplingFreq = 62,
+        // The recorder's rows.
+        kRecFs = 106, kRecGroup = 107, kRecAc = 108, kRecDc = 109, kRecSpeed = 110, kRecTime = 112,
+        kRecStart = 113, kRecLevel = kTriggerLevelRow, kRecChannel = 115, kRecPretrig = 116,
     };
     // The longest equivalent-level time, in seconds.
     static constexpr int32_t kEqTimeMax = 100000;
@@ -67,9 +72,21 @@ public:
     bool hideTypeItem = false;
 
 protected:
+    // Brings the working record into the instrument's conditions and the
+    // dialog's; withChannels: judged by the record's inputs and the units
+    // system, else by neither.
+    void FixToConditions(bool withChannels);
+    // The instrument's conditions as this dialog judges by them.
+    std::shared_ptr<k2200::ParamsConditions> InstrumentConditions() const;
     // Checks the working record; accepted, it becomes the result.
     bool CommitWorkingRecord();
     void AddWindowItems(const k2200::SpecWindowSettings* window, int firstId, bool enabled);
+    // The rows, choices and typed values of a recording.
+    void AddRecordItems();
+    void FillRecordChoices(int id);
+    // The units the record's inputs can give, or any unit of a value typed by hand.
+    void FillUnitChoices();
+    void ApplyRecordText(const std::string& text, int id);
 
     k2200::DataCell resultRecord;
     k2200::DataCell workingRecord;

@@ -271,3 +271,26 @@ void MeasParamsDlg::BuildParams(k2200::ParamList& out) {
     }
     out = cell_.BuildParamList(conditions_);
 }
+
+bool RunParamsDialog(k2200::Ex::Setup& setup, bool viewOnly) {
+    // The parameters are asked from the document at every rebuild, so putting
+    // the document back undoes every edit.
+    const Json::Value kept = setup.document;
+    bool accepted = false;
+    {
+        ParamsDlg dlg(setup, viewOnly);
+        accepted = dlg.DoModal();
+    }
+    if (!accepted) setup.document = kept;
+    return accepted;
+}
+
+bool RunMeasParamsDialog(k2200::DataCellTypeParam& cell, bool viewOnly, bool* allChannels, bool noDetection) {
+    MeasParamsDlg dlg;
+    dlg.SetCell(cell, viewOnly, allChannels != nullptr, noDetection);
+    if (!dlg.DoModal()) return false;
+    bool all = false;
+    dlg.GetCell(cell, all);
+    if (allChannels) *allChannels = all;
+    return true;
+}

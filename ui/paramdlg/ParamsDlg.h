@@ -6,8 +6,10 @@
 // so later ids stay put), and MeasParamsDlg over one measurement's analysis
 // parameters. The lists are asked anew at every rebuild, so dependent values,
 // rows that appear and rows that turn grey show at once.
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/cells/DataCellTypeParam.h"
@@ -84,3 +86,34 @@ private:
     // The first channel's trigger, which the conditions point to.
     k2200::TriggerParam trigger_;
 };
+
+// Parameters built by a function over the record it binds them to.
+class BoundParamsDlg : public ParamsNewDlg {
+public:
+    using Builder = std::function<void(k2200::ParamList&)>;
+    BoundParamsDlg(Builder build, bool viewOnly) : build_(std::move(build)) { readOnly = viewOnly; }
+    void BuildParams(k2200::ParamList& out) override { build_(out); }
+
+private:
+    Builder build_;
+};
+
+// The openers: each dialog runs over a copy of the caller's record, which the
+// copy replaces only on OK (true).
+//
+// The alarm-limit setup's document is what the dialog edits.
+bool RunParamsDialog(k2200::Ex::Setup& setup, bool viewOnly);
+// One measurement's analysis parameters; allChannels (when given) offers the
+// "All Channels" row and receives its value on OK.
+bool RunMeasParamsDialog(k2200::DataCellTypeParam& cell, bool viewOnly, bool* allChannels = nullptr,
+                         bool noDetection = false);
+// Any record whose parameters build binds to the copy it is given.
+template <class Record>
+bool RunParamsNewDialog(Record& record, const std::function<void(Record& copy, k2200::ParamList& out)>& build,
+                        bool viewOnly) {
+    Record copy = record;
+    BoundParamsDlg dlg([&copy, &build](k2200::ParamList& out) { build(copy, out); }, viewOnly);
+    if (!dlg.DoModal()) return false;
+    record = std::move(copy);
+    return true;
+}

@@ -239,6 +239,38 @@ TEST(CellValidate, SamplingOverride) {
     }
 }
 
+TEST(CellValidate, ReconcileFsWithFmax) {
+    struct Case {
+        float fs, fmax;
+        int32_t previousFs;
+        float fsAfter;
+    };
+    const Case cases[] = {
+        {2048, 1600, 8192, 0},       // too slow for the new range: by fmax again
+        {8192, 1600, 8192, 8192},    // fast enough: kept
+        {0, 1600, 4096, 0},          // by fmax stays by fmax
+        {0, 0, 4096, 4096},          // an open band keeps the rate it had
+        {0, 0, 5000, 8192},          // raised to a listed rate
+        {0, 0, 300000, 196608},      // held to the highest
+        {0, 0, 0, 0},                // nothing to keep
+        {16384, 0, 4096, 16384},     // a set rate with an open band: kept
+    };
+    for (const Case& c : cases) {
+        DataCellTypeParam p = cell_with<TimeParams>(2, [&](auto& m) {
+            m.fs = c.fs;
+            m.fmax = c.fmax;
+        });
+        p.ReconcileFsWithFmax(c.previousFs);
+        EXPECT_EQ(std::get<TimeParams>(p.params).fs, c.fsAfter) << c.fs << " " << c.fmax << " " << c.previousFs;
+        EXPECT_EQ(std::get<TimeParams>(p.params).fmax, c.fmax);
+    }
+    // A type without a sampling field is left alone.
+    DataCellTypeParam speed = cell_of_type(6);
+    const DataCellTypeParam before = speed;
+    speed.ReconcileFsWithFmax(4096);
+    EXPECT_TRUE(speed.IsEqual(before));
+}
+
 TEST(CellValidate, FastSampling) {
     auto high = [](auto& m) { m.fmax = 40000; };
     EXPECT_TRUE(cell_with<SpecParams>(4, high).UsesFastSampling());

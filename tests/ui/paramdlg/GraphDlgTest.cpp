@@ -1,6 +1,7 @@
 #include "ui/paramdlg/GraphDlg.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -339,6 +340,537 @@ TEST_F(GraphDlgTest, TypedPolesAreKeptAsPolePairsAndNonNumbersChangeNothing) {
         dlg.Init(cell, &k2200::params_conditions(), false);
         TypeInto(dlg, G::kPoles, text);
         EXPECT_EQ(*dlg.workingRecord.typeParam.GetMcsaPoles(), expected);
+    }
+}
+
+} // namespace
+
+namespace {
+
+DataCell McsaCell(bool threePhase) {
+    DataCell cell = DataCell::Default();
+    cell.typeParam.SetType(DataType::Mcsa, 0, true);
+    cell.typeParam.GetMcsaParams()->threephase = threePhase;
+    return cell;
+}
+
+void SetAcSensorUnit(uint32_t channel, const k2200::Unit& unit) {
+    k2200::Sensor sensor = *Instrument::Global().GetAcChannel(channel);
+    sensor.unit = unit;
+    Instrument::Global().SetAcChannel(channel, &sensor);
+}
+
+// The note of the first row with the id; "-" when the row is not shown.
+std::string NoteOf(const paramdlgtest::Rows& rows, int id) {
+    const auto it = std::find(rows.ids.begin(), rows.ids.end(), id);
+    return it == rows.ids.end() ? "-" : rows.units[static_cast<size_t>(it - rows.ids.begin())];
+}
+std::string ValueOf(const paramdlgtest::Rows& rows, int id) {
+    const auto it = std::find(rows.ids.begin(), rows.ids.end(), id);
+    return it == rows.ids.end() ? "-" : rows.values[static_cast<size_t>(it - rows.ids.begin())];
+}
+
+TEST_F(GraphDlgTest, MotorCurrentShowsThreePhasesOnlyWithMoreThanTwoInputs) {
+    struct Case {
+        uint32_t acChannels;
+        bool threePhase;
+        std::vector<int> head;  // the rows before the unit
+        const char* labels;
+    };
+    const Case cases[] = {
+        {4, true, {G::k3Phases, G::kChannel1, G::kChannel2, G::kChannel3}, "3 Phases|Phase 1|Phase 2|Phase 3"},
+        {4, false, {G::k3Phases, G::kChannel1}, "3 Phases|Phase 1"},
+        {2, false, {G::kChannel1}, "Phase 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.labels);
+        Instrument::Global().InitChannelsCnt(c.acChannels, 1);
+        G dlg;
+        dlg.Init(McsaCell(c.threePhase), &k2200::params_conditions(), false);
+        dlg.hideTypeItem = true;
+        paramdlgtest::Rows rows;
+        script.At(5, [&] { rows = RowsOf(dlg); Key(plat::VK_ESCAPE); });
+        dlg.DoModal();
+        ASSERT_GE(rows.ids.size(), c.head.size());
+        EXPECT_EQ(std::vector<int>(rows.ids.begin(), rows.ids.begin() + static_cast<long>(c.head.size())), c.head);
+        std::string labels;
+        for (size_t i = 0; i < c.head.size(); ++i) labels += (i ? "|" : "") + rows.labels[i];
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(ValueOf(rows, G::kLineFreq), "detect");
+        EXPECT_EQ(ValueOf(rows, G::kSpeedFreq), "tacho");
+    }
+}
+
+TEST_F(GraphDlgTest, PhaseNotesNameAMissingOrImproperSensor) {
+    Instrument::Global().InitChannelsCnt(4, 1);
+    struct Case {
+        k2200::Unit sensor;
+        const char* phaseNote;
+        const char* lineNote;  // the line frequency is detected from that input
+    };
+    const Case cases[] = {
+        {k2200::kAmpere, "", "from AC 1"},
+        {k2200::kG, "Improper sensor", "Improper sensor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phaseNote);
+        SetAcSensorUnit(0, c.sensor);
+        const paramdlgtest::Rows rows = Shown(McsaCell(false), false);
+        EXPECT_EQ(NoteOf(rows, G::kChannel1), c.phaseNote);
+        EXPECT_EQ(NoteOf(rows, G::kLineFreq), c.lineNote);
+    }
+    // An input the instrument does not describe.
+    DataCell cell = McsaCell(false);
+    *cell.typeParam.GetChannel1() = 40;
+    EXPECT_EQ(NoteOf(Shown(cell, false), G::kChannel1), "INVALID");
+}
+
+TEST_F(GraphDlgTest, SpeedOfTheOnlyTachoHasNoChannelRow) {
+    struct Case {
+        uint32_t boards;
+        uint8_t channel;
+        bool shown;
+    };
+    for (const Case& c : {Case{1, 0, false}, Case{2, 0, true}, Case{2, 1, true}}) {
+        SCOPED_TRACE(c.boards * 10 + c.channel);
+        Instrument::Global().InitCnt(c.boards, c.boards);
+        DataCell cell = CellOfType(DataType::Speed);
+        ASSERT_NE(cell.typeParam.GetChannel1(), nullptr);
+        *cell.typeParam.GetChannel1() = c.channel;
+        EXPECT_EQ(Has(Shown(cell, false), G::kChannel1), c.shown);
+    }
+}
+
+TEST_F(GraphDlgTest, NotesGiveTimesRatesAndRevolutions) {
+    using Set = std::function<void(k2200::DataCellTypeParam&)>;
+    struct Case {
+        DataType type;
+        Set set;
+        int id;
+        std::string value, note;
+    };
+    const auto spectrum = [](float fmax, int32_t lines, uint32_t avg, uint8_t overlap) {
+        return [=](k2200::DataCellTypeParam& p) {
+            *p.GetFmax() = fmax;
+            *p.GetLines() = lines;
+            *p.GetAvgNum() = avg;
+            *p.GetOverlap() = overlap;
+        };
+    };
+    const Case cases[] = {
+        // 800 lines over 1600 Hz: 2 Hz apart, 0.5 s a record.
+        {DataType::Spec, spectrum(1600, 800, 1, 0), G::kLines, "800", "t = 0.5 s,df = 2 Hz"},
+        // Four averages overlapping by half: 0.5 + 3 x 0.25 s.
+        {DataType::Spec, spectrum(1600, 800, 4, 50), G::kAvgNum, "4", "total t = 1.25 s"},
+        {DataType::Spec, [](auto& p) { *p.GetFsField() = 0; }, G::kSamplingFreq, "4096", "by fmax"},
+        {DataType::Spec, [](auto& p) { *p.GetFsField() = 16384; }, G::kSamplingFreq, "16384", "oversampling: 4x"},
+        {DataType::Spec, [](auto& p) { *p.GetFsField() = 4096; }, G::kSamplingFreq, "4096", ""},
+        {DataType::Spec, [](auto&) {}, G::kFmax, "1600", ""},
+        {DataType::Time, [](auto&) {}, G::kSamples, "4096", "t = 1 s"},
+        {DataType::Time, [](auto& p) { *p.GetTrigControl() = true; }, G::kSamples, "4096", ""},
+        {DataType::DemodSpec, [](auto&) {}, G::kDemodFmax, "25600", "fs = 65536 Hz"},
+        {DataType::Aps, [](auto& p) { *p.GetOrder() = 0.3f; }, G::kOrder, "0.3", "nearest possible = 0.25"},
+        {DataType::Aps, [](auto& p) { *p.GetOrder() = 0.5f; }, G::kOrder, "0.5", ""},
+        {DataType::Aps, [](auto&) {}, G::kResolution, "speed / 4", "t = 4 revs"},
+        {DataType::Aps, [](auto& p) { *p.GetFrequency() = 50; }, G::kResolution, "frequency / 4", "t = 4 revs"},
+        {DataType::OrderSpectrum, [](auto& p) { *p.GetOrderFmax() = 12.5f; }, G::kOrderFmax, "10", "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + " row " + std::to_string(c.id) + " " + c.value);
+        DataCell cell = CellOfType(c.type);
+        c.set(cell.typeParam);
+        const paramdlgtest::Rows rows = Shown(cell, false);
+        EXPECT_EQ(ValueOf(rows, c.id), c.value);
+        if (c.note != "-") {
+            EXPECT_EQ(NoteOf(rows, c.id), c.note);
+        }
+    }
+}
+
+TEST_F(GraphDlgTest, OverlapOfATimeSynchronousSpectrumIsShownOffAndGrey) {
+    for (const auto kind : {k2200::SpecAveragingTypesEx::TimeSynchro, k2200::SpecAveragingTypesEx::Linear}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        DataCell cell = CellOfType(DataType::Spec);
+        *cell.typeParam.GetSpecAvgTypeEx() = kind;
+        *cell.typeParam.GetOverlap() = 50;
+        std::vector<bool> enabled;
+        const paramdlgtest::Rows rows = Shown(cell, false, &enabled);
+        const auto at =
+            static_cast<size_t>(std::find(rows.ids.begin(), rows.ids.end(), G::kOverlap) - rows.ids.begin());
+        ASSERT_LT(at, rows.ids.size());
+        const bool synchro = kind == k2200::SpecAveragingTypesEx::TimeSynchro;
+        EXPECT_EQ(rows.values[at], synchro ? "0%" : "50%");
+        EXPECT_EQ(enabled[at], !synchro);
+    }
+}
+
+TEST_F(GraphDlgTest, RecordingRowsFollowTheStartMode) {
+    struct Case {
+        k2200::QR7_RecorderTrigger start;
+        std::vector<int> tail;  // the rows after Start of Rec
+    };
+    const Case cases[] = {
+        {k2200::QR7_RecorderTrigger::Freerun, {}},
+        {k2200::QR7_RecorderTrigger::External, {G::kRecPretrig}},
+        {k2200::QR7_RecorderTrigger::Amplitude, {G::kRecChannel, G::kRecLevel, G::kRecPretrig}},
+    };
+    SetAcSensorUnit(0, k2200::kG);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.start));
+        DataCell cell = CellOfType(DataType::Record);
+        auto* r = cell.typeParam.Member<k2200::RecordParams>();
+        ASSERT_NE(r, nullptr);
+        r->recording.triggerMode = c.start;
+        const paramdlgtest::Rows rows = Shown(cell, false, nullptr, "graph_dialog_recording.png");
+        const auto start = std::find(rows.ids.begin(), rows.ids.end(), G::kRecStart);
+        ASSERT_NE(start, rows.ids.end());
+        EXPECT_EQ(std::vector<int>(start + 1, rows.ids.end() - 1), c.tail);
+        // One switch per input of the group, then the speed.
+        EXPECT_EQ(std::count(rows.ids.begin(), rows.ids.end(), G::kRecAc), 4);
+        EXPECT_EQ(std::count(rows.ids.begin(), rows.ids.end(), G::kRecDc), 4);
+        EXPECT_FALSE(Has(rows, G::kRecGroup)) << "one group";
+        EXPECT_EQ(NoteOf(rows, G::kRecFs), "Frequency Range=25600Hz");
+        if (c.start == k2200::QR7_RecorderTrigger::Amplitude) {
+            const auto level = std::find(rows.ids.begin(), rows.ids.end(), G::kRecLevel) - rows.ids.begin();
+            EXPECT_EQ(rows.labels[static_cast<size_t>(level)], "Ampl Trig Level [g]");
+        }
+    }
+}
+
+TEST_F(GraphDlgTest, RefusedRecordingTextListsTheErrorsAndKeepsTheTrigger) {
+    DataCell cell = CellOfType(DataType::Record);
+    auto* r = cell.typeParam.Member<k2200::RecordParams>();
+    r->recording.triggerMode = k2200::QR7_RecorderTrigger::External;
+    r->recording.pretrigger = 1.0f;
+    struct Case {
+        int id;
+        const char* text;
+        float pretrigger, length;
+        bool refused;
+    };
+    const Case cases[] = {
+        {G::kRecPretrig, "2.5", 2.5f, 0.0f, false},
+        {G::kRecPretrig, "50", 1.0f, 0.0f, true},  // above the ten-minute limit
+        {G::kRecTime, "-3", 1.0f, 0.0f, true},
+        {G::kRecTime, "15", 1.0f, 15.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        G dlg;
+        dlg.Init(cell, &k2200::params_conditions(), false);
+        TypeInto(dlg, c.id, c.text);
+        const auto& out = dlg.Result().typeParam.Member<k2200::RecordParams>()->recording;
+        EXPECT_FLOAT_EQ(out.pretrigger, c.pretrigger);
+        EXPECT_FLOAT_EQ(out.length, c.length);
+        ASSERT_EQ(boxes.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_EQ(boxes[0].substr(0, 13), "Record Error|");
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The labels of a row's choice list and which of them can be taken.
+struct Choices {
+    std::vector<std::string> labels;
+    std::vector<bool> selectable;
+};
+
+class GraphChoicesTest : public GraphDlgTest {
+protected:
+    Choices ChoicesOf(const DataCell& cell, int id) {
+        G dlg;
+        dlg.Init(cell, &k2200::params_conditions(), false);
+        Choices out;
+        script.At(5, [&] {
+            const paramdlgtest::Rows rows = RowsOf(dlg);
+            const auto at = std::find(rows.ids.begin(), rows.ids.end(), id);
+            if (at == rows.ids.end()) return Key(plat::VK_ESCAPE);
+            dlg.SetCurSel(static_cast<int>(at - rows.ids.begin()));
+            Key(plat::VK_RETURN);
+        });
+        script.At(15, [&] {
+            if (MyListBox* list = dlg.Submenu()) {
+                out.labels = RowsOf(*list).labels;
+                for (unsigned i = 0; i < list->GetCount(); ++i) out.selectable.push_back(list->IsCellSelectable(i));
+            }
+            Key(plat::VK_ESCAPE);
+        });
+        script.At(25, [&] { Key(plat::VK_ESCAPE); });
+        dlg.DoModal();
+        return out;
+    }
+};
+
+using Labels = std::vector<std::string>;
+
+TEST_F(GraphChoicesTest, ChoicesPerRowInTheirOrder) {
+    struct Case {
+        DataType type;
+        int id;
+        Labels labels;
+    };
+    const Case cases[] = {
+        {DataType::Spec, G::kWindow, {"hanning", "rectangular", "transient", "exponential", "flat top"}},
+        {DataType::OrderSpectrum, G::kWindow, {"hanning", "rectangular"}},
+        {DataType::Wideband, G::kDetect,
+         {"RMS", "Scaled 0-P", "Scaled P-P", "True 0-P", "True P-P", "AVG", "Crest", "Kurtosis"}},
+        {DataType::DemodWideband, G::kDetect, {"RMS", "Scaled 0-P", "Scaled P-P", "True 0-P", "True P-P"}},
+        {DataType::TolmTime, G::kDetectTolm, {"RMS", "PEAK"}},
+        {DataType::Fresp, G::kFrespResult, {"H1", "H2", "H3", "PAS"}},
+        {DataType::Orders, G::kOrders, {"1/2, 1-5", "1-5", "1/2, 1-10", "1-10"}},
+        {DataType::Korim, G::kVelFmin, {"1", "2", "10"}},
+        {DataType::Korim, G::kAccFmin, {"500", "5000", "user"}},
+        {DataType::Spec, G::kFmin, {"none", "1", "2", "10", "user"}},
+        {DataType::Spec, G::kFmax, {"90000", "25600", "12800", "6400", "3200", "1600", "800", "400", "200", "100",
+                                    "50", "25"}},
+        {DataType::DemodSpec, G::kDemodFmin, {"500", "5000", "user"}},
+        {DataType::DemodSpec, G::kRange, {"6400", "3200", "1600", "800", "400", "200", "100", "50", "25"}},
+        {DataType::TolmTime, G::kTolmFmin, {"500", "user"}},
+        {DataType::Density, G::kDuration, {"01:00", "03:00", "06:00", "user"}},
+        {DataType::Density, G::kInterval, {"octave", "decade"}},
+        // Only the types a density can collect.
+        {DataType::Density, G::kSubtype, {"overall", "g-demod overall", "speed", "dc", "Smax"}},
+        {DataType::OrderSpectrum, G::kOrderFmax, {"5", "10", "25", "50", "100", "200", "400", "800", "1600", "3200",
+                                                  "6400"}},
+        {DataType::OctaveSpectrum, G::kOctResolution, {"1/1", "1/3", "1/12", "1/24"}},
+        {DataType::OctaveSpectrum, G::kWeighting, {"none", "A", "B", "C", "D"}},
+        {DataType::Spec, G::kSpecAvgEx, {"linear", "peak hold", "time synchro"}},
+        {DataType::Spec, G::kOverlap, {"0%", "25%", "50%", "75%"}},
+        // The units a g sensor can give a spectrum, then a DC input in millivolts.
+        {DataType::Spec, G::kUnit, {"g", "m/s²", "mm/s", "m/s", "µm", "mm", "mV", "V"}},
+        {DataType::Dc, G::kUnit, {"mV", "V"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + " row " + std::to_string(c.id));
+        EXPECT_EQ(ChoicesOf(CellOfType(c.type), c.id).labels, c.labels);
+    }
+}
+
+TEST_F(GraphChoicesTest, MotorCurrentChoices) {
+    struct Case {
+        int id;
+        Labels labels;
+    };
+    const Case cases[] = {
+        {G::kPoles, {"2", "4", "6", "8", "10", "12", "14", "16", "18", "20", "user"}},
+        {G::kRotorBars, {"undef", "user"}},
+        {G::kLineFreq, {"detect", "user"}},
+        {G::kSpeedFreq, {"tacho", "user"}},
+        {G::k3Phases, {"yes", "no"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(ChoicesOf(McsaCell(true), c.id).labels, c.labels);
+    }
+}
+
+TEST_F(GraphChoicesTest, ResolutionOffersWholeMultiplesAndItsOwnFreeEntry) {
+    DataCell cell = CellOfType(DataType::Aps);
+    const Labels speed = ChoicesOf(cell, G::kResolution).labels;
+    ASSERT_GE(speed.size(), 3u);
+    EXPECT_EQ(speed[0], "speed / 4");
+    EXPECT_EQ(speed[1], "speed / 8");
+    EXPECT_EQ(speed.back(), "speed / user");
+    *cell.typeParam.GetFrequency() = 50.0;
+    EXPECT_EQ(ChoicesOf(cell, G::kResolution).labels.back(), "frequency / user");
+}
+
+TEST_F(GraphChoicesTest, ManualEntryUnitsAreTheSystemsUnitsAndAFreeOne) {
+    DataCell cell = CellOfType(DataType::Wideband);
+    cell.typeParam.subtype = static_cast<k2200::QR7_Subtype>(k2200::DataCellTypeParam::kManualEntrySubtype);
+    const Labels labels = ChoicesOf(cell, G::kUnit).labels;
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.back(), "user");
+    // Every metric candidate in the offered order, whatever the inputs measure.
+    const Labels metric{"RPM", "Hz", "CPM", "CPS", "g", "m/s²", "mm/s", "m/s"};
+    EXPECT_EQ(Labels(labels.begin(), labels.begin() + static_cast<long>(metric.size())), metric);
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), "ips"), 0) << "an inch unit outside the metric system";
+}
+
+TEST_F(GraphChoicesTest, TriggerCountsAndByFmaxFollowTheCommittedRecord) {
+    DataCell time = CellOfType(DataType::Time);
+    *time.typeParam.GetTrigControl() = true;
+    EXPECT_EQ(ChoicesOf(time, G::kSamples).labels, (Labels{"1", "2", "4", "8", "16", "user"}));
+    // "by fmax" needs a range to derive the rate from.
+    for (const float fmax : {1000.0f, 0.0f}) {
+        SCOPED_TRACE(fmax);
+        DataCell wave = CellOfType(DataType::Time);
+        *wave.typeParam.GetFmax() = fmax;
+        *wave.typeParam.GetFsField() = 4096;
+        const Choices c = ChoicesOf(wave, G::kSamplingFreq);
+        ASSERT_EQ(c.labels.size(), 13u);
+        EXPECT_EQ(c.labels.front(), "196608");
+        EXPECT_EQ(c.labels.back(), "by fmax");
+        EXPECT_EQ(c.selectable.back(), fmax != 0.0f);
+    }
+}
+
+TEST_F(GraphChoicesTest, RecordingChoices) {
+    struct Case {
+        int id;
+        Labels labels;
+    };
+    const Case cases[] = {
+        {G::kRecStart, {"freerun", "external", "amplitude"}},
+        {G::kRecTime, {"manually stopped", "10", "user"}},
+        {G::kRecAc, {"on", "off"}},
+        {G::kRecFs, {"196608", "65536", "32768", "16384", "8192", "4096", "2048", "1024", "512", "256", "128", "64"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(ChoicesOf(CellOfType(DataType::Record), c.id).labels, c.labels);
+    }
+}
+
+} // namespace
+
+namespace {
+
+class GraphChangesTest : public GraphDlgTest {
+protected:
+    // Takes the choice labelled label on row id, then OK; the dialog's result.
+    DataCell Choose(const DataCell& cell, int id, const std::string& label, bool hideType = false) {
+        G dlg;
+        dlg.Init(cell, &k2200::params_conditions(), false);
+        dlg.hideTypeItem = hideType;
+        boxes.clear();
+        AnswerBoxes(20, 40);
+        script.At(5, [&] {
+            const paramdlgtest::Rows rows = RowsOf(dlg);
+            const auto at = std::find(rows.ids.begin(), rows.ids.end(), id);
+            ASSERT_NE(at, rows.ids.end()) << "row " << id;
+            dlg.SetCurSel(static_cast<int>(at - rows.ids.begin()));
+            Key(plat::VK_RETURN);
+        });
+        script.At(15, [&] {
+            MyListBox* list = dlg.Submenu();
+            ASSERT_NE(list, nullptr);
+            const Labels labels = RowsOf(*list).labels;
+            const auto at = std::find(labels.begin(), labels.end(), label);
+            ASSERT_NE(at, labels.end()) << label;
+            list->SetCurSel(static_cast<int>(at - labels.begin()));
+            Key(plat::VK_RETURN);
+        });
+        script.At(50, [&] { Key(plat::VK_LEFT); });
+        dlg.DoModal();
+        return dlg.Result();
+    }
+};
+
+TEST_F(GraphChangesTest, TypeChoiceConvertsTheRecordIntoAValidOne) {
+    struct Case {
+        DataType from;
+        int id;
+        const char* label;
+        DataType type, inner;
+    };
+    const Case cases[] = {
+        {DataType::Spec, G::kType, "time", DataType::Time, DataType::Wideband},
+        {DataType::Time, G::kType, "spectrum", DataType::Spec, DataType::Wideband},
+        {DataType::Density, G::kSubtype, "speed", DataType::Density, DataType::Speed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const DataCell out = Choose(CellOfType(c.from), c.id, c.label);
+        EXPECT_EQ(out.typeParam.type, c.type);
+        if (c.type == DataType::Density) {
+            EXPECT_EQ(out.typeParam.sourcetype, c.inner);
+        }
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_TRUE(out.typeParam.CheckParams(Instrument::Global().CreateParamsConditions(false), nullptr));
+    }
+}
+
+TEST_F(GraphChangesTest, TriggerControlBringsTheSampleCountIntoTheTriggerCounts) {
+    DataCell cell = CellOfType(DataType::Time);
+    ASSERT_GT(*cell.typeParam.GetNumSamples(), 16);
+    const k2200::Unit unit = *cell.typeParam.GetUnit();
+    const DataCell out = Choose(cell, G::kTrigControl, "on");
+    EXPECT_TRUE(out.typeParam.IsTrigControl());
+    EXPECT_LE(*out.typeParam.GetNumSamples(), 16);
+    EXPECT_EQ(*out.typeParam.GetUnit(), unit) << "judged without the inputs, the unit stays";
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(GraphChangesTest, ARangeTooWideForTheSetRateSamplesByFmaxAgain) {
+    DataCell cell = CellOfType(DataType::Time);
+    *cell.typeParam.GetFmax() = 800;
+    *cell.typeParam.GetFsField() = 2048;
+    const DataCell out = Choose(cell, G::kFmax, "1600");
+    EXPECT_FLOAT_EQ(*out.typeParam.GetFmax(), 1600);
+    EXPECT_FLOAT_EQ(*out.typeParam.GetFsField(), 0) << "2048 Hz cannot sample 1600 Hz";
+}
+
+// The motor-current screen fixes the type and hides its row: its record is
+// judged without the type, which the instrument's type list does not offer.
+TEST_F(GraphChangesTest, ChosenPolesAreStoredAsPairs) {
+    const DataCell out = Choose(McsaCell(false), G::kPoles, "6", true);
+    EXPECT_EQ(*out.typeParam.GetMcsaPoles(), 3);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+} // namespace
+
+namespace {
+
+// What a typed text puts into the working copy, whatever the check then says.
+TEST_F(GraphDlgTest, TypedTextsAreReadPerRow) {
+    struct Case {
+        DataType type;
+        int id;
+        const char* text;
+        std::function<double(const k2200::DataCellTypeParam&)> read;
+        double expected;
+    };
+    const auto duration = [](const k2200::DataCellTypeParam& p) { return double(*p.GetDensityDuration()); };
+    const auto fmin = [](const k2200::DataCellTypeParam& p) { return double(*p.GetFmin()); };
+    const auto order = [](const k2200::DataCellTypeParam& p) { return double(*p.GetOrder()); };
+    const auto range = [](const k2200::DataCellTypeParam& p) {
+        return double(p.Member<k2200::DemodSpecParams>()->fmax);
+    };
+    const Case cases[] = {
+        {DataType::Density, G::kDuration, "1:30", duration, 5400},
+        {DataType::Density, G::kDuration, "2:00:30", duration, 7230},
+        {DataType::Spec, G::kFmin, "abc", fmin, 0},     // no number reads as 0
+        {DataType::Spec, G::kFmin, "2.5", fmin, 2.5},
+        {DataType::Aps, G::kOrder, "x", order, 1},      // no number: unchanged
+        {DataType::Aps, G::kOrder, "0.5", order, 0.5},
+        {DataType::DemodSpec, G::kRange, "800", range, 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " into row " + std::to_string(c.id));
+        ProbeDialog dlg;
+        dlg.Init(CellOfType(c.type), &k2200::params_conditions(), false);
+        TypeInto(dlg, c.id, c.text);
+        EXPECT_DOUBLE_EQ(c.read(dlg.workingRecord.typeParam), c.expected);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GraphDlgTest, ChannelCaptionsFollowTheType) {
+    struct Case {
+        DataType type;
+        std::vector<std::string> captions;  // of the channel rows, in order
+    };
+    const Case cases[] = {
+        {DataType::Spec, {"Channel"}},
+        {DataType::Fresp, {"Input", "Output"}},
+        {DataType::Orbit, {"Channel A", "Channel B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        const paramdlgtest::Rows rows = Shown(CellOfType(c.type), false);
+        std::vector<std::string> captions;
+        for (size_t i = 0; i < rows.ids.size(); ++i)
+            if (rows.ids[i] >= G::kChannel1 && rows.ids[i] <= G::kChannel3) captions.push_back(rows.labels[i]);
+        EXPECT_EQ(captions, c.captions);
     }
 }
 

@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include <json/value.h>
+
+#include "core/limits/LimitsSetup.h"
 #include "core/params/ParamDstIntCommon.h"
 #include "tests/ui/lists/ListFixture.h"
 #include "ui/dialogs/MsgDlg.h"
@@ -175,6 +178,80 @@ TEST_F(ParamsDlgTest, ViewOnlyMeasurementShowsRowsWithoutSaveAndEnterCancels) {
     dlg.GetCell(back, all);
     EXPECT_TRUE(back.IsEqual(cell));
     EXPECT_FALSE(all);
+}
+
+// A setup value offered as 1 or 5.
+class LevelParam : public k2200::Ex::Param {
+public:
+    explicit LevelParam(std::string key) : key_(std::move(key)) {}
+    std::string GetKey() const override { return key_; }
+    Json::Value GetValue() const override { return 1; }
+    std::vector<Json::Value> GetAllowedValues() const override { return {Json::Value(1), Json::Value(5)}; }
+    std::string FormatValue(const Json::Value& v) const override { return std::to_string(v.asInt()); }
+    Json::Value ParseText(const std::string& text) const override { return std::stoi(text); }
+    bool IsValid(const Json::Value&) const override { return true; }
+    void Check(const Json::Value&) const override {}
+    void CheckWarnings(const Json::Value&) const override {}
+
+private:
+    std::string key_;
+};
+// Two rows, so that no list opens by itself.
+class LevelSetup : public k2200::Ex::Setup {
+public:
+    LevelSetup() : Setup(Json::Value(Json::objectValue)) { document["level"] = 1; }
+    k2200::Ex::ParamList GetParams(bool) override {
+        return {std::make_shared<LevelParam>("level"), std::make_shared<LevelParam>("gain")};
+    }
+};
+
+TEST_F(ParamsDlgTest, OpenersCopyBackOnlyOnOk) {
+    StartMode(0);
+    for (const int closingKey : {plat::VK_ESCAPE, plat::VK_LEFT}) {
+        const bool ok = closingKey == plat::VK_LEFT;
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+
+        LevelSetup setup;
+        script.At(5, [&] {
+            for (plat::Window* w = desktop->GetFocus(); w; w = w->GetParent())
+                if (auto* dlg = dynamic_cast<ParamsDlg*>(w)) dlg->ApplyText("5", 1);
+        });
+        Keys(20, {closingKey});
+        EXPECT_EQ(RunParamsDialog(setup, false), ok);
+        EXPECT_EQ(setup.document["level"].asInt(), ok ? 5 : 1) << "the limit setup";
+
+        ParamsRecord rec;
+        const std::function<void(ParamsRecord&, k2200::ParamList&)> build = [](ParamsRecord& r, k2200::ParamList& out) {
+            out = {std::make_shared<ParamsLevel>(&r.gain, "Gain"), std::make_shared<ParamsLevel>(&r.mode, "Mode")};
+        };
+        Keys(5, {plat::VK_RIGHT});
+        script.At(20, [&] {
+            Key(plat::VK_UP);  // "2"
+            Key(plat::VK_RETURN);
+        });
+        Keys(40, {closingKey});
+        EXPECT_EQ(RunParamsNewDialog(rec, build, false), ok);
+        EXPECT_EQ(rec.gain, ok ? 2 : 7) << "a record with its own parameters";
+
+        k2200::DataCellTypeParam cell = k2200::DataCellTypeParam::Default();
+        const k2200::DataCellTypeParam before = cell;
+        bool all = true;
+        // Another data type from the first row's list.
+        Keys(5, {plat::VK_RIGHT});
+        script.At(20, [&] {
+            Key(plat::VK_DOWN);
+            Key(plat::VK_RETURN);
+        });
+        Keys(40, {closingKey});
+        EXPECT_EQ(RunMeasParamsDialog(cell, false, &all), ok);
+        EXPECT_EQ(cell.type != before.type, ok) << "the measurement";
+        if (!ok) {
+            EXPECT_TRUE(cell.IsEqual(before));
+            EXPECT_TRUE(all) << "untouched on Cancel";
+        } else {
+            EXPECT_FALSE(all) << "the All Channels row was left off";
+        }
+    }
 }
 
 } // namespace
