@@ -23,13 +23,13 @@
 namespace k2200 {
 
 namespace static_settings {
-std::uint32_t OrbitView(const GraphSettings& g) { return g.word9; }
-std::uint32_t ApsView(const GraphSettings& g) { return g.word13; }
-std::uint32_t PhaseShiftView(const GraphSettings& g) { return g.word109; }
-std::uint32_t FilteredOrbitView(const GraphSettings& g) { return g.word117; }
-std::uint32_t Display(const GraphSettings& g) { return g.word101; }
-bool OrdersTable(const GraphSettings& g) { return g.flag62; }
-bool StatisticsTable(const GraphSettings& g) { return g.flag82; }
+std::uint32_t OrbitView(const GraphSettings& g) { return g.orbitView(); }
+std::uint32_t ApsView(const GraphSettings& g) { return g.apsView(); }
+std::uint32_t PhaseShiftView(const GraphSettings& g) { return g.phaseShiftView(); }
+std::uint32_t FilteredOrbitView(const GraphSettings& g) { return g.filteredOrbitView(); }
+std::uint32_t Display(const GraphSettings& g) { return g.display(); }
+bool OrdersTable(const GraphSettings& g) { return g.ordersTable(); }
+bool StatisticsTable(const GraphSettings& g) { return g.statisticsTable(); }
 bool OrderFlag(const GraphSettings& g, int index) {
     return index >= 0 && index < int(g.flags125.size()) && g.flags125[std::size_t(index)];
 }
