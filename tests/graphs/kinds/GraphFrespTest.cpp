@@ -160,7 +160,7 @@ TEST_F(GraphFrespTest, UserMaximumInTheDisplayDetection) {
         GraphSettings s = pas->Item().Cell().graph;
         s.yScaleMode() = 2;
         s.yScaleValue() = 4;
-        s.word17 = c.detection;
+        s.detectType() = ValueTypes(c.detection);
         pas->SetGraphSettings(s);
         graph = graphtest::OpenGraph<CGraphFresp>(top, pas.get());
         ASSERT_TRUE(graph);
