@@ -1,5 +1,6 @@
 #include "graphs/properties/GraphPropertiesDlg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -572,7 +573,8 @@ TEST_F(GraphPropertiesDlgTest, RenderedRowsAndChoiceList) {
     Open(dlg, context);
     ChoicePlace place;
     std::vector<plat::Rect> rowRects;
-    plat::Color greyText{}, normalText{};
+    // The darkest red level in each row's value half: text drawn black or grey.
+    std::vector<int> darkest;
     script.At(5, [&] {
         for (unsigned i = 0; i < dlg.GetCount(); ++i) rowRects.push_back(dlg.GetCellRect(i));
         dlg.SelectCell(unsigned(dlg.FindCellById(D::kTimeCursor)), true);
@@ -581,6 +583,15 @@ TEST_F(GraphPropertiesDlgTest, RenderedRowsAndChoiceList) {
     script.At(40, [&] {
         place = PlaceOf(dlg);
         desktop->PumpMessages();
+        const plat::Bitmap& frame = backend->Frame();
+        for (unsigned i = 0; i < dlg.GetCount(); ++i) {
+            const plat::Rect r = dlg.ClientToScreen(dlg.GetCellRect(i));
+            int low = 255;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = (r.left + r.right) / 2; x < r.right; ++x)
+                    low = std::min(low, plat::GetRValue(frame.GetPixel(x, y)));
+            darkest.push_back(low);
+        }
         if (const char* keep = std::getenv("K2200_RIG_SNAPSHOTS"))
             backend->SaveSnapshot(std::string(keep) + "/graph_properties.png");
         Key(plat::VK_ESCAPE);
@@ -593,8 +604,18 @@ TEST_F(GraphPropertiesDlgTest, RenderedRowsAndChoiceList) {
     EXPECT_GE(place.list.left, place.dialog.right - 2) << "the list stands beside the dialog";
     EXPECT_LT(place.list.top, place.row.bottom);
     EXPECT_GE(place.list.bottom, place.row.top);
-    (void)greyText;
-    (void)normalText;
+    // Rows: cursor, delta (grey: a single cursor), scale, cursor kind, view,
+    // time axis unit, speed period, the four bearing periods (grey: no
+    // bearing), "Save" (no value).
+    ASSERT_EQ(darkest.size(), 12u);
+    const std::vector<bool> grey = {false, true, false, false, false, false, false, true, true, true, true};
+    for (size_t i = 0; i < grey.size(); ++i) {
+        if (i == 3) continue; // the opened row is drawn in the selection colours
+        if (grey[i])
+            EXPECT_GT(darkest[i], 100) << "row " << i << " is grey";
+        else
+            EXPECT_LT(darkest[i], 60) << "row " << i << " is black";
+    }
 }
 
 } // namespace
