@@ -150,23 +150,9 @@ const Unit kGraphUnits[] = {kRPM, kHz, kCPM, kCPS, kG, kMPerS2, kMmPerS, kMPerS,
                             Unit(kUnitTesla, kNoPrefix), Unit(kUnitPercent, kNoPrefix), Unit(kUnitAmpere, 5),
                             Unit(kUnitAmpere, kNoPrefix), kMV, kVolt};
 
-void add_choice_item(MyListBox& list, const std::string& label, const void* bytes, unsigned size, bool enabled) {
-    MyListItem item;
-    item.label = label;
-    item.valueBytes = bytes;
-    item.valueSize = size;
-    item.selectable = enabled;
-    list.AddItem(item);
-}
-
-template <class T>
-void add_choice(MyListBox& list, const std::string& label, T value, bool enabled = true) {
-    add_choice_item(list, label, &value, sizeof value, enabled);
-}
-
 void on_off_choices(MyListBox& list) {
-    add_choice(list, on_off(true), true);
-    add_choice(list, on_off(false), false);
+    AddValueChoice(list, on_off(true), true);
+    AddValueChoice(list, on_off(false), false);
 }
 
 bool is_static_type(DataType t) {
@@ -246,16 +232,8 @@ DataType GraphPropertiesDlg::RowType() const {
 }
 
 void GraphPropertiesDlg::AddRow(const std::string& caption, const std::string& value, int id, void* field,
-                             unsigned size, bool enabled, const std::string& suffix) {
-    MyListItem item;
-    item.label = caption;
-    item.value = FormatValueText(id, value);
-    item.id = id;
-    item.valueAddr = field;
-    item.valueSize = size;
-    item.selectable = enabled;
-    item.labelSuffix = suffix;
-    AddItem(item);
+                                unsigned size, bool enabled, const std::string& suffix) {
+    AddFieldRow(*this, caption, value, id, field, size, enabled, {}, suffix);
 }
 
 void GraphPropertiesDlg::OnOffRow(const std::string& caption, bool& field, int id, bool enabled) {
@@ -671,41 +649,41 @@ void GraphPropertiesDlg::FillSubmenu(int id) {
     const GraphSettings& s = settings_;
     const DataCellTypeParam& cell = context_.cell;
     const auto indexed = [&list](uint32_t count, const auto& text) {
-        for (uint32_t v = 0; v < count; ++v) add_choice(list, text(v), v);
+        for (uint32_t v = 0; v < count; ++v) AddValueChoice(list, text(v), v);
     };
     const auto axis = [&list](std::initializer_list<AxeMetrics> kinds) {
-        for (AxeMetrics k : kinds) add_choice(list, axis_text(uint32_t(k)), k);
+        for (AxeMetrics k : kinds) AddValueChoice(list, axis_text(uint32_t(k)), k);
     };
     if (id >= GraphCursorPositions::kTableRow) {
-        add_choice(list, Common.Off, int32_t(-1));
+        AddValueChoice(list, Common.Off, int32_t(-1));
         AddFreeEntry(list);
         return;
     }
     switch (id) {
     case kFrespView:
-        for (uint32_t v = 0; v < 8; ++v) add_choice(list, fresp_view_text(v), v, !(context_.storedView && v >= 6));
+        for (uint32_t v = 0; v < 8; ++v) AddValueChoice(list, fresp_view_text(v), v, !(context_.storedView && v >= 6));
         break;
     case kOrbitView: {
         const bool centre = RowType() == DataType::CenterLine;
-        for (uint32_t v = 0; v < 3; ++v) add_choice(list, orbit_view_text(v, centre), v);
+        for (uint32_t v = 0; v < 3; ++v) AddValueChoice(list, orbit_view_text(v, centre), v);
         break;
     }
     case kApsView:
-        for (uint32_t v = cell.GetDataLength() == 1 ? 1 : 0; v < 6; ++v) add_choice(list, aps_view_text(v), v);
+        for (uint32_t v = cell.GetDataLength() == 1 ? 1 : 0; v < 6; ++v) AddValueChoice(list, aps_view_text(v), v);
         break;
     case kFOrbitView: indexed(2, forbit_view_text); break;
     case kPhaseShiftView: indexed(2, phase_view_text); break;
     case kSpectrumView: indexed(4, spectrum_view_text); break;
     case kSpectrumLiveView:
-        add_choice(list, live_view_text(0), uint32_t(0));
+        AddValueChoice(list, live_view_text(0), uint32_t(0));
         if (s.spectrumView() == 1 || !(cell.IsDualChannel() || cell.IsOrderSpectrum()))
-            add_choice(list, live_view_text(1), uint32_t(1));
-        add_choice(list, live_view_text(2), uint32_t(2));
+            AddValueChoice(list, live_view_text(1), uint32_t(1));
+        AddValueChoice(list, live_view_text(2), uint32_t(2));
         break;
     case kTimeView: indexed(2, time_view_text); break;
     case kScale: case kSpectrumScale: case kXScaleMin: case kXScaleMax:
-        if (context_.dynamicCell) add_choice(list, mode_text(0), uint32_t(0));
-        add_choice(list, mode_text(1), uint32_t(1));
+        if (context_.dynamicCell) AddValueChoice(list, mode_text(0), uint32_t(0));
+        AddValueChoice(list, mode_text(1), uint32_t(1));
         AddFreeEntry(list);
         break;
     case kAxisX: axis({AxeMetrics::Lin, AxeMetrics::Log}); break;
@@ -713,25 +691,25 @@ void GraphPropertiesDlg::FillSubmenu(int id) {
     case kAxisZ: indexed(3, z_axis_text); break;
     case kOrderZ: indexed(2, order_z_text); break;
     case kRangeDb:
-        for (double v : {120.0, 100.0, 80.0, 60.0, 40.0, 20.0}) add_choice(list, ParamsNumberText(v), v);
+        for (double v : {120.0, 100.0, 80.0, 60.0, 40.0, 20.0}) AddValueChoice(list, ParamsNumberText(v), v);
         AddFreeEntry(list);
         break;
     case kPrimaryCursor: {
         const bool fresp = RowType() == DataType::Fresp;
         const uint32_t view = fresp ? s.freqRespView() : s.orbitView();
-        for (uint8_t v = 0; v < (fresp ? 3 : 2); ++v) add_choice(list, primary_text(v, fresp, view), v);
+        for (uint8_t v = 0; v < (fresp ? 3 : 2); ++v) AddValueChoice(list, primary_text(v, fresp, view), v);
         break;
     }
     case kSpectrumCursor:
-        for (uint32_t v = 0; v < (cell.IsDualChannel() ? 3u : 4u); ++v) add_choice(list, spectrum_cursor_text(v), v);
+        for (uint32_t v = 0; v < (cell.IsDualChannel() ? 3u : 4u); ++v) AddValueChoice(list, spectrum_cursor_text(v), v);
         break;
     case kTimeCursor:
         for (uint32_t v = 0; v < (RowType() == DataType::TolmTime ? 2u : 3u); ++v)
-            add_choice(list, time_cursor_text(v), v);
+            AddValueChoice(list, time_cursor_text(v), v);
         break;
     case kDetect:
         for (ValueTypes v : {ValueTypes::Rms, ValueTypes::ZeroPeak, ValueTypes::PeakPeak})
-            add_choice(list, detect_text(int32_t(v)), v);
+            AddValueChoice(list, detect_text(int32_t(v)), v);
         break;
     case kOrdersTable: case kBearingFaults: case kPeaksList: case kSynchTable: case kStatisticsTable:
     case kSpeedPeriod: case kFtfPeriod: case kBsf2Period: case kBpfoPeriod: case kBpfiPeriod: case kOrder:
@@ -739,19 +717,19 @@ void GraphPropertiesDlg::FillSubmenu(int id) {
         break;
     case kDisplay: indexed(2, display_text); break;
     case kGraphLines:
-        for (GraphLines v : {GraphLines::Continuous, GraphLines::Discrete}) add_choice(list, lines_text(uint32_t(v)), v);
+        for (GraphLines v : {GraphLines::Continuous, GraphLines::Discrete}) AddValueChoice(list, lines_text(uint32_t(v)), v);
         break;
     case kFrespLines: indexed(3, lines_text); break;
     case kFftOutput: indexed(cell.IsOrderSpectrum() ? 2 : 5, fft_output_text); break;
     case kGraphUnit: {
-        add_choice(list, Txt.sameAsMeas, kNoUnit);
+        AddValueChoice(list, Txt.sameAsMeas, kNoUnit);
         const Unit measured = cell.GetUnitOrNone();
         const int32_t t = int32_t(cell.type);
         const bool derived = t == 4 || t == 9 || t == 10 || t == 28 || t == 29;
         const uint32_t system = uint32_t(InstrumentGlobals::Global().unitsType);
         for (const Unit& u : kGraphUnits)
             if (u.BelongsToSystem(system) && units_compatible(u, measured, derived, derived))
-                add_choice(list, ui::UnitToText(&u), u);
+                AddValueChoice(list, ui::UnitToText(&u), u);
         break;
     }
     case kFrfFormat: indexed(7, frf_text); break;
