@@ -28,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     c.firstIndex = data[1] % 5;
     c.lastIndex = c.firstIndex + data[1] / 5;
     c.maxDelta = c.lastIndex - c.firstIndex;
+    // The graph hands in a cursor inside its data.
+    c.cursorIndex = c.firstIndex + data[1] % 3;
     c.xAxis = &axis;
     c.secondAxis = &axis;
     c.secondLast = 9;

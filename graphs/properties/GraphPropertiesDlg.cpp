@@ -176,9 +176,6 @@ bool is_time_type(DataType t) {
     return t == DataType::Time || t == DataType::TolmTime || t == DataType::DemodTime || t == DataType::TolmDemodTime;
 }
 
-// A value typed into a row: the number it begins with, 0 without one.
-double typed_number(const std::string& text) { return LenientNumber(text); }
-
 } // namespace
 
 // ---- the spectrum scale axis over a graph axis ----
@@ -760,7 +757,8 @@ void GraphPropertiesDlg::ApplyChoice() {
 }
 
 void GraphPropertiesDlg::ApplyText(const std::string& text, int id) {
-    const double typed = typed_number(text);
+    // The number the text begins with, 0 without one.
+    const double typed = LenientNumber(text);
     GraphSettings& s = settings_;
     switch (id) {
     case GraphCursorPositions::kCursorRow: cursor_.TypeCursor(typed); return;

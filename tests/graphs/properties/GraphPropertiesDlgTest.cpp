@@ -619,3 +619,25 @@ TEST_F(GraphPropertiesDlgTest, RenderedRowsAndChoiceList) {
 }
 
 } // namespace
+
+namespace {
+
+// The real spectrum scale axis: the shown value carries the detection
+// factor, and a typed value goes back to the stored RMS value.
+TEST(SpectrumScaleAxis, DetectionAndInverse) {
+    using namespace k2200;
+    DataCellTypeParam cell;
+    cell.SetType(DataType::Spec, 0, true);
+    GraphSettings rms, pp;
+    rms.detectType() = ValueTypes::Rms;
+    pp.detectType() = ValueTypes::PeakPeak;
+    const auto a = MakeSpectrumScaleAxis(cell, rms, false);
+    const auto b = MakeSpectrumScaleAxis(cell, pp, false);
+    EXPECT_NEAR(b->ToShown(1.0) / a->ToShown(1.0), 2 * std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(b->FromShown(b->ToShown(3.0)), 3.0, 1e-9);
+    EXPECT_FALSE(a->UnitText().empty());
+    const auto plain = MakeSpectrumScaleAxis(cell, pp, true);
+    EXPECT_NEAR(plain->ToShown(1.0), 1.0, 1e-9) << "the live time view shows values as measured";
+}
+
+} // namespace
