@@ -8,17 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/graphs/properties/LinearCursorAxis.h"
+
 namespace {
 
 using namespace k2200;
 
-// value = (index + offset) * step, as the index axes map lines to hertz.
-struct LinearAxis : CursorAxis {
-    double step = 0.5, offset = 0;
-    double ValueOf(double index) const override { return (index + offset) * step; }
-    double IndexOf(double value) const override { return value / step - offset; }
-    double Resolution() const override { return step; }
-};
+using LinearAxis = propertiestest::LinearCursorAxis;
 
 const std::vector<double> kCentres = {31.5, 63, 125, 250, 500, 1000};
 const std::vector<std::string> kBands = {"31.5", "63", "125", "250", "500", "1k"};

@@ -11,6 +11,7 @@
 #include "core/units/UnitTable.h"
 #include "graphs/kinds/GraphOctave.h"
 #include "settings/instrument/InstrumentGlobalGraphProperties.h"
+#include "tests/graphs/properties/LinearCursorAxis.h"
 #include "tests/ui/paramdlg/ParamDlgFixture.h"
 #include "tests/ui/text/GlobalsScope.h"
 
@@ -19,11 +20,6 @@ namespace {
 using namespace k2200;
 using D = GraphPropertiesDlg;
 
-struct HalfHertzAxis : CursorAxis {
-    double ValueOf(double index) const override { return index * 0.5; }
-    double IndexOf(double value) const override { return value / 0.5; }
-    double Resolution() const override { return 0.5; }
-};
 
 // The spectrum's value axis: shown = stored x 10 in "mm/s RMS".
 struct FakeScaleAxis : ScaleAxis {
@@ -94,7 +90,7 @@ protected:
         script.At(80, [this] { Key(plat::VK_LEFT); });
         EXPECT_TRUE(dlg.DoModal());
     }
-    HalfHertzAxis axis;
+    propertiestest::LinearCursorAxis axis;
     uitest::GlobalsScope keep;
 };
 
