@@ -22,7 +22,7 @@
 #include "engine/meas/RunnerBindings.h"
 #include "engine/sources/wendle/WendleSettings.h"
 #include "graphs/kinds/SpeedFftMaker.h"
-#include "graphs/properties/GraphPropertiesDlg.h"
+#include "graphs/properties/GraphPropertiesInstall.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/HeadlessBackend.h"
 #include "platform/gui/Image.h"

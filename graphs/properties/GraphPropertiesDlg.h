@@ -16,6 +16,7 @@
 #include "core/units/Unit.h"
 #include "graphs/base/Graph.h"
 #include "graphs/properties/GraphCursorPositions.h"
+#include "graphs/properties/GraphPropertiesInstall.h"
 #include "ui/dialogs/ModalParamDlg.h"
 
 namespace k2200 {
@@ -149,8 +150,5 @@ public:
 // is locked inside).
 void ContextFromSetup(const GraphPropertiesSetup& setup, GraphPropertiesContext& context,
                       GraphCursorContext& cursor, const CursorAxis* xAxis, const CursorAxis* secondAxis);
-
-// Installs the dialog as the graphs' properties command (once, at start-up).
-void InstallGraphPropertiesDialog();
 
 } // namespace k2200
