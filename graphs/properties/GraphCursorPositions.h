@@ -94,8 +94,9 @@ public:
     void TypeCursor(double value);
     void TypeSecond(double value);
     void TypeDelta(double value);
-    // Grows the list to k + 1 entries when needed; the index is limited to
-    // the cursor's range, since the graph indexes its data with it.
+    // k may be the row after the last position, which adds a position
+    // (starting at the first index); the index is limited to the cursor's
+    // range, since the graph indexes its data with it.
     void TypeTablePosition(std::vector<uint32_t>& positions, size_t k, double value) const;
     // "off" on position k: it and every later position go.
     static void CutTable(std::vector<uint32_t>& positions, size_t k);
