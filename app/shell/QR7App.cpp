@@ -23,6 +23,7 @@
 #include "engine/meas/RunnerBindings.h"
 #include "engine/sources/wendle/WendleSettings.h"
 #include "graphs/kinds/SpeedFftMaker.h"
+#include "graphs/properties/GraphPropertiesInstall.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/HeadlessBackend.h"
 #include "platform/gui/Image.h"
@@ -228,6 +229,7 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
     CMsgDlg::SetSafeAnswers(cmd.headless || !cmd.screenshot.empty());
     screens::InstallScreenMakers(screens::InstrumentModules);
     k2200::InstallSpeedSpectrumMaker();
+    k2200::InstallGraphPropertiesDialog();
     InstallSpeedDetectorEntry(ModuleServices());
     InstallPreviewStripLayer(ModuleServices());
 

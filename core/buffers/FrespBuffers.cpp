@@ -27,10 +27,10 @@ void DataBufferFresp::GetShownViews(std::vector<std::shared_ptr<SignalView>>& ou
 FrespViews::Display DataBufferFresp::DisplayOf() const {
     const GraphSettings& g = item.Cell().graph;
     FrespViews::Display d;
-    d.mode = g.word9;
-    d.scale = int32_t(g.word13);
-    d.detection = int32_t(g.word17);
-    d.resultForm = g.word21;
+    d.mode = g.freqRespView();
+    d.scale = int32_t(g.yAxisKind());
+    d.detection = int32_t(g.detectType());
+    d.resultForm = g.frfFormat();
     return d;
 }
 

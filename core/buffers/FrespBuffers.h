@@ -44,9 +44,9 @@ public:
     void ResetSignalViews() { views_.ResetSignalViews(); }
     FrespViews& Views() { return views_; }
 
-    // What the display takes from the cell's graph settings. The words are
-    // named here: word9 the display mode, word13 the display scale, word17
-    // the detection type, word21 the result form.
+    // What the display takes from the cell's graph settings: the
+    // frequency-response view, the y axis kind as the display scale, the
+    // detection type and the force/motion form.
     FrespViews::Display DisplayOf() const;
 
     IndexWindow secondWindow;

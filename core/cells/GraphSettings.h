@@ -52,7 +52,9 @@ struct GraphSettings {
     bool IsCode64TwoOrThree() const { return code64 == 2 || code64 == 3; }
     bool IsCode68OneOrTwo() const { return code68 == 1 || code68 == 2; }
     bool IsCode121Valid() const;
-    // A code other than 0 or 1 becomes 0.
+    // A code other than 0 or 1 becomes 0: the spectral forms an order
+    // spectrum can show (amplitude, power). Other spectra keep their density
+    // forms 2-4, so nothing applies this on reading.
     void NormaliseCode121();
     // The five flags at offsets 91-95; the sixth stays.
     void ClearFlags91();
@@ -96,9 +98,18 @@ struct GraphSettings {
     // Bearing fault-frequency markers on spectra.
     bool& faultFrequencyMarkers() { return flag72; }
     bool faultFrequencyMarkers() const { return flag72; }
-    // The table of sub-synchronous, synchronous and other energy.
-    bool& synchTable() { return flag82; }
-    bool synchTable() const { return flag82; }
+    // The table of sub-synchronous, synchronous and other energy: the sixth
+    // flag after the five period lines.
+    bool& synchTable() { return flags91[5]; }
+    bool synchTable() const { return flags91[5]; }
+    // The statistics table of stored overall values.
+    bool& statisticsTable() { return flag82; }
+    bool statisticsTable() const { return flag82; }
+    bool& peaksList() { return usePeaksList; }
+    bool peaksList() const { return usePeaksList; }
+    // The value table of order and APS graphs.
+    bool& ordersTable() { return flag62; }
+    bool ordersTable() const { return flag62; }
     // The stored-history spectrum face: 0 amplitude, 1 waterfall, 2
     // spectrograph, 3 phase.
     uint32_t& storedSpectrumView() { return word17; }
@@ -115,6 +126,47 @@ struct GraphSettings {
     // Time axes in degrees of the revolution: 1.
     uint32_t& timeAxisUnit() { return word204; }
     uint32_t timeAxisUnit() const { return word204; }
+    // Frequency-response face: 0 amplitude and phase, 1 real and imaginary,
+    // 2 Nyquist, 3 amplitude, 4 phase, 5 coherence, 6 time signals, 7 input
+    // and output spectra.
+    uint32_t& freqRespView() { return word5; }
+    uint32_t freqRespView() const { return word5; }
+    // Frequency-response lines: 0 continuous, 1 discrete, 2 both.
+    uint32_t& freqRespLines() { return word200; }
+    uint32_t freqRespLines() const { return word200; }
+    // Frequency-response form: 0 the sensors' units, 1-6 the force/motion
+    // quotients (GetFrespAxisUnits).
+    uint32_t& frfFormat() { return word196; }
+    uint32_t frfFormat() const { return word196; }
+    // APS and complex Smax face: 0 single, 1 aps_t, 2 ap_s, 3 ad_s, 4 polar,
+    // 5 3-D trend.
+    uint32_t& apsView() { return word13; }
+    uint32_t apsView() const { return word13; }
+    // Trend cells: 0 the last value, 1 the trend.
+    uint32_t& display() { return word101; }
+    uint32_t display() const { return word101; }
+    // Phase shift face: 0 linear, 1 polar.
+    uint32_t& phaseShiftView() { return word109; }
+    uint32_t phaseShiftView() const { return word109; }
+    // Filtered orbit face: 0 the orbit, 1 the order spectra.
+    uint32_t& filteredOrbitView() { return word117; }
+    uint32_t filteredOrbitView() const { return word117; }
+    // Filtered orbit: which orders are drawn; 0 the half order, n order n.
+    static constexpr int kOrderFlags = 11;
+    bool& orderFlag(int i) { return flags125[static_cast<size_t>(i)]; }
+    bool orderFlag(int i) const { return flags125[static_cast<size_t>(i)]; }
+    // Density x axis ends: mode as yScaleMode, and the user values.
+    uint32_t& xMinMode() { return word172; }
+    uint32_t xMinMode() const { return word172; }
+    uint32_t& xMaxMode() { return word176; }
+    uint32_t xMaxMode() const { return word176; }
+    double& xMinValue() { return value180; }
+    double xMinValue() const { return value180; }
+    double& xMaxValue() { return value188; }
+    double xMaxValue() const { return value188; }
+    // Positions of the frequency-response value table rows, as indices.
+    std::vector<uint32_t>& tablePositions() { return list; }
+    const std::vector<uint32_t>& tablePositions() const { return list; }
     // Orbit face: 0 the orbit, 1 the probe channels A and B, 2 the signals
     // X and Y.
     uint32_t& orbitView() { return word9; }

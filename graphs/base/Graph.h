@@ -75,8 +75,12 @@ struct GraphPropertiesSetup {
     int timeFirst = 0, timeLast = 0;
     std::string timeUnitText;
     const SignalWindow* timePlotArea = nullptr;
-    double* value1 = nullptr;
-    double* value2 = nullptr;
+    // One shown value and one text per index (the octave bands), copied so
+    // that the dialog never reads past the graph's list.
+    std::vector<double> valueList;
+    std::vector<std::string> labelList;
+    // The distance a delta cursor takes when it has none.
+    int defaultDelta = 0;
     bool option = false;
     bool initialView = false;
     int delta = 0;
@@ -344,9 +348,10 @@ public:
         (void)other;
         return true;
     }
-    // Kind-specific values handed to the properties dialog.
-    virtual double* GetPropertyValue1() { return nullptr; }
-    virtual double* GetPropertyValue2() { return nullptr; }
+    // The values and texts of the indices handed to the properties dialog
+    // (empty: the x axis gives them).
+    virtual std::vector<double> GetPropertyValues() { return {}; }
+    virtual std::vector<std::string> GetPropertyLabels() { return {}; }
     virtual bool HasPropertyOption() { return false; }
     virtual SignalWindow* GetDialogPlotArea() { return GetSignalWindow(); }
     // The time-signal view's cursor of kinds that show one.

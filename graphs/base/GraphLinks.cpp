@@ -117,8 +117,9 @@ bool CGraph::ShowProperties() {
         setup.timeLast = GetTimeLast();
         setup.timeUnitText = GetTimeUnitText();
         setup.timePlotArea = GetTimePlotArea();
-        setup.value1 = GetPropertyValue1();
-        setup.value2 = GetPropertyValue2();
+        setup.valueList = GetPropertyValues();
+        setup.labelList = GetPropertyLabels();
+        setup.defaultDelta = buffer->GetSpeedLineIndex();
         setup.option = HasPropertyOption();
         setup.initialView = IsInitialView();
         const IndexWindow& w = View();

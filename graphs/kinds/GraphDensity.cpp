@@ -217,7 +217,7 @@ bool CGraphDensity::HasData() {
 DensityLimit CGraphDensity::Limit(bool maximum) const {
     if (!buffer) return {};
     const GraphSettings& s = buffer->Item().Cell().graph;
-    return maximum ? DensityLimit{int(s.word176), s.value188} : DensityLimit{int(s.word172), s.value180};
+    return maximum ? DensityLimit{int(s.xMaxMode()), s.xMaxValue()} : DensityLimit{int(s.xMinMode()), s.xMinValue()};
 }
 
 bool CGraphDensity::CanMoveCursorRight() {

@@ -59,7 +59,7 @@ CGraphFresp::~CGraphFresp() = default;
 
 DataBufferFresp* CGraphFresp::Fresp() const { return dynamic_cast<DataBufferFresp*>(buffer); }
 
-int CGraphFresp::ViewSetting() const { return buffer ? int(buffer->Item().Cell().graph.word9) : 0; }
+int CGraphFresp::ViewSetting() const { return buffer ? int(buffer->Item().Cell().graph.freqRespView()) : 0; }
 
 SignalView* CGraphFresp::Signal(int op) const {
     DataBufferFresp* f = Fresp();

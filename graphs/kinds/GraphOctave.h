@@ -35,7 +35,8 @@ public:
     int GetCursorMax() override { return lastCursor; }
     int GetCursorMin() override { return 0; }
     SignalWindowDynamic* GetSignalWindow() override { return &bandArea; }
-    double* GetPropertyValue1() override { return centres.empty() ? nullptr : centres.data(); }
+    std::vector<double> GetPropertyValues() override { return centres; }
+    std::vector<std::string> GetPropertyLabels() override { return bandLabels; }
     void MoveCursorLeft(int count) override;
     void MoveCursorRight(int count) override;
     void SetXRangeFromView() override;

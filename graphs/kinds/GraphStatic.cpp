@@ -22,19 +22,6 @@
 
 namespace k2200 {
 
-namespace static_settings {
-std::uint32_t OrbitView(const GraphSettings& g) { return g.word9; }
-std::uint32_t ApsView(const GraphSettings& g) { return g.word13; }
-std::uint32_t PhaseShiftView(const GraphSettings& g) { return g.word109; }
-std::uint32_t FilteredOrbitView(const GraphSettings& g) { return g.word117; }
-std::uint32_t Display(const GraphSettings& g) { return g.word101; }
-bool OrdersTable(const GraphSettings& g) { return g.flag62; }
-bool StatisticsTable(const GraphSettings& g) { return g.flag82; }
-bool OrderFlag(const GraphSettings& g, int index) {
-    return index >= 0 && index < int(g.flags125.size()) && g.flags125[std::size_t(index)];
-}
-} // namespace static_settings
-
 bool IsDrawableValue(double x) { return std::isfinite(x) && is_valid_value(x); }
 bool AxisCanZoomOut(const Axe& a) { return a.CanZoom() && (a.ViewMax() < a.FullMax() || a.ViewMin() > a.FullMin()); }
 double AxisDisplay(const Axe& a, double v) { return IsDrawableValue(v) ? a.DisplayChain().Apply(v) : DBL_MAX; }
@@ -142,7 +129,7 @@ void CGraphStatic::PrepareData() {
 }
 
 void CGraphStatic::ApplySettings() {
-    trendShown = historyMode || (trendPossible && static_settings::Display(Settings()) == 1);
+    trendShown = historyMode || (trendPossible && Settings().display() == 1);
 }
 
 void CGraphStatic::UpdateFromData() {

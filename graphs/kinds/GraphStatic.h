@@ -21,25 +21,6 @@ namespace k2200 {
 class TrendHistory;
 struct GraphSettings;
 
-// The display settings the static kinds read, by the names of the graph
-// properties dialog (the block offsets of GraphSettings).
-namespace static_settings {
-// Centre-line view: 0 plane, 1 gaps over time, 2 X and Y over time.
-std::uint32_t OrbitView(const GraphSettings& g);
-// Order-analysis display kind 0-5.
-std::uint32_t ApsView(const GraphSettings& g);
-// Phase shift: 0 three trends, 1 the plane.
-std::uint32_t PhaseShiftView(const GraphSettings& g);
-// Filtered orbit: 0 orbit, 1 order spectra.
-std::uint32_t FilteredOrbitView(const GraphSettings& g);
-// 1: the trend face when the host allows trends.
-std::uint32_t Display(const GraphSettings& g);
-bool OrdersTable(const GraphSettings& g);
-bool StatisticsTable(const GraphSettings& g);
-// Order index 0 (the half order) to 10 takes part in the orbit.
-bool OrderFlag(const GraphSettings& g, int index);
-} // namespace static_settings
-
 // A value that can be drawn, ranged or shown: finite and no mark of a
 // missing value.
 bool IsDrawableValue(double x);

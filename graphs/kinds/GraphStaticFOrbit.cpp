@@ -234,7 +234,8 @@ void CGraphStaticFOrbit::Synthesise() {
     if (!f) return;
     const GraphSettings& g = Settings();
     std::array<bool, OrbitSynthesis::kOrders> flags{};
-    for (int k = 0; k < OrbitSynthesis::kOrders; ++k) flags[std::size_t(k)] = static_settings::OrderFlag(g, k);
+    static_assert(OrbitSynthesis::kOrders <= GraphSettings::kOrderFlags);
+    for (int k = 0; k < OrbitSynthesis::kOrders; ++k) flags[std::size_t(k)] = g.orderFlag(k);
     SetProbes();
     const ProbeGeometry geometry(buffer->GetSensor(0).GetAngle(), buffer->GetSensor(1).GetAngle());
     const MeasHeader& h = buffer->CurrentHeader();
@@ -261,7 +262,7 @@ void CGraphStaticFOrbit::DrawGraph() {
     readoutPrefix = "ord=" + ui::OrderToText(SelectedOrder()) + ";";
     OrderWindow().cursor = SelectedOrder();
     if (!BufferHasData()) return DrawNoData();
-    const std::uint32_t view = static_settings::FilteredOrbitView(Settings());
+    const std::uint32_t view = Settings().filteredOrbitView();
     if (view == 1) return DrawOrderSpectra();
     if (view != 0) return;
     if (orbitDirty || orbit.x.empty()) {

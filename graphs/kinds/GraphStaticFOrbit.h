@@ -44,7 +44,7 @@ public:
     void DrawGraph() override;
     SignalWindowDynamic* GetTrendPlotArea() override { return nullptr; }
 
-    bool OrbitView() const { return static_settings::FilteredOrbitView(Settings()) == 0; }
+    bool OrbitView() const { return Settings().filteredOrbitView() == 0; }
     const OrbitSynthesis& Orbit() const { return orbit; }
     const SignalWindowProporcional& OrbitPlane() const { return orbitPlane; }
     const SignalWindowProporcional& AmplitudePlot(int probe) const { return probe == 0 ? amplitudeA : amplitudeB; }

@@ -21,7 +21,7 @@ CGraphStaticGaps::CGraphStaticGaps() {
 
 CGraphStaticGaps::~CGraphStaticGaps() = default;
 
-std::uint32_t CGraphStaticGaps::View() const { return static_settings::OrbitView(Settings()); }
+std::uint32_t CGraphStaticGaps::View() const { return Settings().orbitView(); }
 
 bool CGraphStaticGaps::CanZoomInX() {
     return View() == 0 ? laidOut && centrePlane.axisX.CanZoom() : CGraphStatic::CanZoomInX();

@@ -232,7 +232,7 @@ void CGraphStaticOrda::PrepareData() {
 void CGraphStaticOrda::ApplySettings() {
     CGraphStatic::ApplySettings();
     const GraphSettings& g = Settings();
-    displayKind = int(std::min<std::uint32_t>(static_settings::ApsView(g), 5));
+    displayKind = int(std::min<std::uint32_t>(g.apsView(), 5));
     if (isOrderSpectrum)
         trendShown = trendPossible && displayKind != 0;
     else if (displayKind == 0)
@@ -316,7 +316,7 @@ void CGraphStaticOrda::DrawOrderBars() {
         phaseBars.DrawCornerTextRight(dc, "ord", phaseBars.PlotRect());
         ShowReadoutPhase(phaseBars, orda->orderPhase[std::size_t(k)], "P");
     }
-    if (static_settings::OrdersTable(Settings()) && !standalone) {
+    if (Settings().ordersTable() && !standalone) {
         TextColumns table;
         table.AddRow("", "A [" + amplitudeUnit + "]", "P [" + GetPhaseUnitText() + "]");
         for (int i = first; i <= last; ++i)

@@ -30,7 +30,7 @@ CGraphStaticPhaseShift::CGraphStaticPhaseShift() {
 
 CGraphStaticPhaseShift::~CGraphStaticPhaseShift() = default;
 
-bool CGraphStaticPhaseShift::PlaneView() const { return static_settings::PhaseShiftView(Settings()) == 1; }
+bool CGraphStaticPhaseShift::PlaneView() const { return Settings().phaseShiftView() == 1; }
 
 bool CGraphStaticPhaseShift::CanZoomInX() {
     return PlaneView() ? laidOut && plane.axisX.CanZoom() : CGraphStatic::CanZoomInX();

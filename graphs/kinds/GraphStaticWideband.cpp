@@ -131,7 +131,7 @@ void CGraphStaticWideband::DrawTrendFace(TrendHistory& trend) {
     DrawTrendCurve(trendArea, *series, values, DefaultPen(), yUnitText, cursorLineValue, hasReference,
                    referenceValue);
     ShowReadoutValue(trendArea, cursorReadoutValue, "Y");
-    if (static_settings::StatisticsTable(Settings()) && HasPropertyOption()) {
+    if (Settings().statisticsTable() && HasPropertyOption()) {
         if (statistics.empty()) statistics = BuildStatistics(values, int(series->Count()), trendArea);
         if (!statistics.empty()) {
             plat::Dc& dc = MemDc();

@@ -76,7 +76,7 @@ k2200::Unit Binder::Unit() const {
 }
 
 int Binder::DetectType() const {
-    const int32_t own = static_cast<int32_t>(wrapper_.GetCell().graph.word17);
+    const int32_t own = static_cast<int32_t>(wrapper_.GetCell().graph.detectType());
     if (own != 0) return own;
     if (globals_ && globals_->GetDefaultDetectType() != 0) return globals_->GetDefaultDetectType();
     return 3;

@@ -8,7 +8,7 @@
 #include "ui/text/NumberFormat.h"
 
 void AddFieldRow(ModalParamDlg& dlg, const std::string& caption, const std::string& value, int id, void* field,
-                 unsigned size, bool enabled, const std::string& unitText) {
+                 unsigned size, bool enabled, const std::string& unitText, const std::string& labelSuffix) {
     MyListItem item;
     item.label = caption;
     item.value = dlg.FormatValueText(id, value);
@@ -17,6 +17,7 @@ void AddFieldRow(ModalParamDlg& dlg, const std::string& caption, const std::stri
     item.valueSize = size;
     item.selectable = enabled;
     item.unit = unitText;
+    item.labelSuffix = labelSuffix;
     dlg.AddItem(item);
 }
 

@@ -12,16 +12,20 @@
 
 // A normal row editing size bytes at field; its value text is blanked when
 // the item-state table says the records differ.
+// labelSuffix is a small text after the caption.
 void AddFieldRow(ModalParamDlg& dlg, const std::string& caption, const std::string& value, int id, void* field,
-                 unsigned size, bool enabled = true, const std::string& unitText = {});
+                 unsigned size, bool enabled = true, const std::string& unitText = {},
+                 const std::string& labelSuffix = {});
 
 // A choice standing for value (its bytes are copied into the row's field).
+// A disabled choice is shown grey and cannot be taken.
 template <class T>
-void AddValueChoice(MyListBox& list, const std::string& label, T value) {
+void AddValueChoice(MyListBox& list, const std::string& label, T value, bool enabled = true) {
     MyListItem item;
     item.label = label;
     item.valueBytes = &value;
     item.valueSize = sizeof value;
+    item.selectable = enabled;
     list.AddItem(item);
 }
 

@@ -95,11 +95,11 @@ TEST(FrespBuffers, ViewOperationsOfTheTwoForms) {
     frf->GetSignalViews(views);
     ASSERT_EQ(views.size(), 5u);
     EXPECT_EQ(views[0]->Name(), "Re");
-    frf->Item().Cell().graph.word9 = 6;
+    frf->Item().Cell().graph.freqRespView() = 6;
     frf->GetShownViews(views);
     ASSERT_EQ(views.size(), 2u);
     EXPECT_EQ(views[0]->Name(), "Tin");
-    frf->Item().Cell().graph.word9 = 0;
+    frf->Item().Cell().graph.freqRespView() = 0;
     frf->GetShownViews(views);
     EXPECT_EQ(views.size(), 5u);
 }
@@ -113,7 +113,7 @@ TEST(FrespBuffers, DisplayUnitsFollowTheSensorsAndTheResultForm) {
     b->SetSensor(0, force);
     b->SetSensor(1, accel);
     b->SetupViews(false);
-    b->Item().Cell().graph.word21 = 4;
+    b->Item().Cell().graph.frfFormat() = 4;
     b->ApplyDisplaySettings(globals);
     SignalUnitPtr u = b->View(83)->Unit();
     EXPECT_EQ(u->GetInputUnit(), kG);

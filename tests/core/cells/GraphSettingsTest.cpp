@@ -209,14 +209,44 @@ TEST_F(GraphBlock, NamedSettingsAtTheirOffsets) {
         uint64_t bytes;                          // little-endian bytes expected there
     };
     const Case cases[] = {
+        {"freqRespView", 5, 4, [](GraphSettings& g) { g.freqRespView() = 0x5A; }, 0x5A},
+        {"orbitView", 9, 4, [](GraphSettings& g) { g.orbitView() = 0x5A; }, 0x5A},
+        {"apsView", 13, 4, [](GraphSettings& g) { g.apsView() = 0x5A; }, 0x5A},
+        {"storedSpectrumView", 17, 4, [](GraphSettings& g) { g.storedSpectrumView() = 0x5A; }, 0x5A},
         {"yScaleMode", 21, 4, [](GraphSettings& g) { g.yScaleMode() = 0x5A; }, 0x5A},
         {"yScaleValue", 25, 8, [](GraphSettings& g) { g.yScaleValue() = 2.0; }, 0x4000000000000000ull},
         {"xAxisKind", 41, 4, [](GraphSettings& g) { g.xAxisKind() = AxeMetrics::Db; }, 2},
         {"yAxisKind", 45, 4, [](GraphSettings& g) { g.yAxisKind() = AxeMetrics::Db; }, 2},
         {"rangeDb", 54, 8, [](GraphSettings& g) { g.rangeDb() = 2.0; }, 0x4000000000000000ull},
+        {"zAxisKind", 50, 4, [](GraphSettings& g) { g.zAxisKind() = 0x5A; }, 0x5A},
+        {"ordersTable", 62, 1, [](GraphSettings& g) { g.ordersTable() = true; }, 1},
+        {"cursorChannel", 63, 1, [](GraphSettings& g) { g.cursorChannel() = 0x5A; }, 0x5A},
+        {"spectrumCursorType", 64, 4, [](GraphSettings& g) { g.spectrumCursorType() = 0x5A; }, 0x5A},
+        {"timeCursorType", 68, 4, [](GraphSettings& g) { g.timeCursorType() = 0x5A; }, 0x5A},
+        {"faultFrequencyMarkers", 72, 1, [](GraphSettings& g) { g.faultFrequencyMarkers() = true; }, 1},
+        {"orderZ", 73, 4, [](GraphSettings& g) { g.orderZ() = 0x5A; }, 0x5A},
         {"detectType", 77, 4, [](GraphSettings& g) { g.detectType() = ValueTypes::PeakPeak; }, 2},
+        {"peaksList", 81, 1, [](GraphSettings& g) { g.peaksList() = true; }, 1},
+        {"statisticsTable", 82, 1, [](GraphSettings& g) { g.statisticsTable() = true; }, 1},
+        {"speed period", 91, 1, [](GraphSettings& g) { g.periodOption(0) = true; }, 1},
+        {"BPFI period", 95, 1, [](GraphSettings& g) { g.periodOption(4) = true; }, 1},
+        {"synchTable", 96, 1, [](GraphSettings& g) { g.synchTable() = true; }, 1},
+        {"spectrumView", 97, 4, [](GraphSettings& g) { g.spectrumView() = 0x5A; }, 0x5A},
+        {"display", 101, 4, [](GraphSettings& g) { g.display() = 0x5A; }, 0x5A},
+        {"phaseShiftView", 109, 4, [](GraphSettings& g) { g.phaseShiftView() = 0x5A; }, 0x5A},
+        {"timeView", 113, 4, [](GraphSettings& g) { g.timeView() = 0x5A; }, 0x5A},
+        {"filteredOrbitView", 117, 4, [](GraphSettings& g) { g.filteredOrbitView() = 0x5A; }, 0x5A},
         {"fftOutput", 121, 4, [](GraphSettings& g) { g.fftOutput() = 0x5A; }, 0x5A},
+        {"half order", 125, 1, [](GraphSettings& g) { g.orderFlag(0) = false; }, 0},
+        {"order 10", 135, 1, [](GraphSettings& g) { g.orderFlag(10) = false; }, 0},
         {"graphUnit", 140, 4, [](GraphSettings& g) { g.graphUnit().id = 0x5A; }, 0x5A},
+        {"xMinMode", 172, 4, [](GraphSettings& g) { g.xMinMode() = 0x5A; }, 0x5A},
+        {"xMaxMode", 176, 4, [](GraphSettings& g) { g.xMaxMode() = 0x5A; }, 0x5A},
+        {"xMinValue", 180, 8, [](GraphSettings& g) { g.xMinValue() = 2.0; }, 0x4000000000000000ull},
+        {"xMaxValue", 188, 8, [](GraphSettings& g) { g.xMaxValue() = 2.0; }, 0x4000000000000000ull},
+        {"frfFormat", 196, 4, [](GraphSettings& g) { g.frfFormat() = 0x5A; }, 0x5A},
+        {"freqRespLines", 200, 4, [](GraphSettings& g) { g.freqRespLines() = 0x5A; }, 0x5A},
+        {"timeAxisUnit", 204, 4, [](GraphSettings& g) { g.timeAxisUnit() = 0x5A; }, 0x5A},
     };
     const std::vector<uint8_t> base = Written(GraphSettings());
     for (const Case& c : cases) {
@@ -235,6 +265,13 @@ TEST_F(GraphBlock, NamedSettingsAtTheirOffsets) {
         const GraphSettings& cg = g; // the read-only names see the same fields
         EXPECT_NE(cg, GraphSettings());
     }
+    GraphSettings g;
+    g.tablePositions() = {7, 300};
+    const std::vector<uint8_t> bytes = Written(g);
+    ASSERT_EQ(bytes.size(), base.size() + 8);
+    EXPECT_EQ(bytes[208], 2);
+    EXPECT_EQ(bytes[212], 7);
+    EXPECT_EQ(bytes[216] | bytes[217] << 8, 300);
 }
 
 } // namespace

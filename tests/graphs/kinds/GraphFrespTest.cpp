@@ -70,7 +70,7 @@ protected:
     }
     void SetView(int view) {
         GraphSettings s = buffer->Item().Cell().graph;
-        s.word9 = uint32_t(view);
+        s.freqRespView() = uint32_t(view);
         buffer->SetGraphSettings(s);
     }
     void Open(int view) {
@@ -160,7 +160,7 @@ TEST_F(GraphFrespTest, UserMaximumInTheDisplayDetection) {
         GraphSettings s = pas->Item().Cell().graph;
         s.yScaleMode() = 2;
         s.yScaleValue() = 4;
-        s.word17 = c.detection;
+        s.detectType() = ValueTypes(c.detection);
         pas->SetGraphSettings(s);
         graph = graphtest::OpenGraph<CGraphFresp>(top, pas.get());
         ASSERT_TRUE(graph);
@@ -268,7 +268,7 @@ TEST_F(GraphFrespTest, OutputSpectrumFormAndNoDataDrawInEveryView) {
         for (int view = 0; view <= 8; ++view) {
             SCOPED_TRACE(view);
             GraphSettings s = b->Item().Cell().graph;
-            s.word9 = uint32_t(view);
+            s.freqRespView() = uint32_t(view);
             b->SetGraphSettings(s);
             auto g = graphtest::OpenGraph<CGraphFresp>(top, b);
             ASSERT_TRUE(g);

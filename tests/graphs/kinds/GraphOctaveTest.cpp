@@ -209,3 +209,31 @@ TEST_F(GraphOctaveTest, NoZoomNoShiftAndASnapshot) {
 }
 
 } // namespace
+
+namespace {
+
+// The properties dialog gets the band centres and the band names the graph
+// draws, as copies the length of the bands.
+struct SeenSetup : k2200::GraphPropertiesRunner {
+    k2200::GraphPropertiesSetup seen;
+    bool Run(const k2200::GraphPropertiesSetup& setup, k2200::GraphPropertiesResult&) override {
+        seen = setup;
+        return false;
+    }
+};
+
+TEST_F(GraphOctaveTest, PropertiesGetTheBandsAndTheirNames) {
+    Make(OctWeightings::A);
+    Store(11);
+    Open();
+    SeenSetup runner;
+    k2200::SetGraphPropertiesRunner(&runner);
+    EXPECT_FALSE(graph->ShowProperties());
+    k2200::SetGraphPropertiesRunner(nullptr);
+    EXPECT_EQ(runner.seen.valueList, graph->Centres());
+    EXPECT_EQ(runner.seen.labelList, graph->BandLabels());
+    ASSERT_EQ(runner.seen.labelList.size(), 11u);
+    EXPECT_EQ(runner.seen.labelList.back(), "16000");
+}
+
+} // namespace

@@ -118,11 +118,11 @@ TEST(ZevBinder, FrequencyResponseViews) {
 
 TEST(ZevBinder, DetectionAndRefusedTypes) {
     k2200::DataCell cell = zev_cell_of(k2200::DataType::Aps);
-    cell.graph.word17 = 0;
+    cell.graph.detectType() = k2200::ValueTypes::Undef;
     EXPECT_EQ(zev::BinderAps(cell).DetectType(), 3);
     Globals peak(1);
     EXPECT_EQ(zev::BinderAps(cell, &peak).DetectType(), 1);
-    cell.graph.word17 = 2;
+    cell.graph.detectType() = k2200::ValueTypes::PeakPeak;
     EXPECT_EQ(zev::BinderAps(cell, &peak).DetectType(), 2);
     EXPECT_THROW(zev::BinderAps(zev_cell_of(k2200::DataType::Fresp)), std::invalid_argument);
     EXPECT_THROW(zev::BinderFresp(zev_cell_of(k2200::DataType::Orders)), std::invalid_argument);
