@@ -64,6 +64,45 @@ std::string CalibEvaluation::Text() const {
     return text;
 }
 
+bool ResetAcGains(FlashCalibRecord& record, std::string& text) {
+    bool changed = false;
+    for (int ch = 0; ch < TestScreenMeas::kChannels; ++ch) {
+        const float old = record.AcGain(ch);
+        if (old == 1.0f) continue;
+        record.SetAcGain(ch, 1.0f);
+        changed = true;
+        text += formatted("%s %d: cal = %g\n", k2200::texts::MenuSensors.Ac, ch + 1, old);
+    }
+    return changed;
+}
+
+bool ResetDcConstants(FlashCalibRecord& record, std::string& text) {
+    bool changed = false;
+    for (int ch = 0; ch < TestScreenMeas::kChannels; ++ch) {
+        const float gain = record.DcGain(ch);
+        if (gain == 1.0f && record.DcOffsetCount(ch) == 0) continue;
+        const double offsetMv = record.DcOffsetMv(ch);
+        record.SetDcGain(ch, 1.0f);
+        record.SetDcOffsetCount(ch, 0);
+        changed = true;
+        char line[160];
+        snprintf(line, sizeof line, "%s %d: cal = %g, off = %g\n", k2200::texts::MenuSensors.Dc.c_str(), ch + 1,
+                 double(gain), offsetMv);
+        text += line;
+    }
+    return changed;
+}
+
+bool ResetBatteryGain(FlashCalibRecord& record, std::string& text) {
+    const float old = record.BatteryGain();
+    if (old == 1.0f) return false;
+    record.SetBatteryGain(1.0f);
+    char line[80];
+    snprintf(line, sizeof line, "battery: cal = %g\n", double(old));
+    text += line;
+    return true;
+}
+
 double BatteryVolts(uint16_t raw) { return raw / 65536.0 * 8.55; }
 
 // ---- AC ----
@@ -98,15 +137,8 @@ bool TestScreenCalibAc::CanStart() {
     TestPrompts& prompts = Host().Prompts();
     if (mode == 0) {
         if (!ReadFlashRecord(record, prompts)) return false;
-        bool notDefault = false;
         std::string text;
-        for (int ch = 0; ch < kChannels; ++ch) {
-            const float old = record.AcGain(ch);
-            if (old == 1.0f) continue;
-            record.SetAcGain(ch, 1.0f);
-            notDefault = true;
-            text += formatted("%s %d: cal = %g\n", k2200::texts::MenuSensors.Ac, ch + 1, old);
-        }
+        const bool notDefault = ResetAcGains(record, text);
         if (notDefault && !(prompts.YesNo("AC calibration constants are not default!!!\nWrite defaults?", text) &&
                             WriteFlashRecordVerified(record, prompts)))
             return false;
@@ -184,21 +216,8 @@ bool TestScreenCalibDc::CanStart() {
     TestPrompts& prompts = Host().Prompts();
     if (mode == 0) {
         if (!ReadFlashRecord(record, prompts)) return false;
-        bool notDefault = false;
         std::string text;
-        for (int ch = 0; ch < kChannels; ++ch) {
-            const float gain = record.DcGain(ch);
-            const int16_t offset = record.DcOffsetCount(ch);
-            if (gain == 1.0f && offset == 0) continue;
-            const double offsetMv = record.DcOffsetMv(ch);
-            record.SetDcGain(ch, 1.0f);
-            record.SetDcOffsetCount(ch, 0);
-            notDefault = true;
-            char line[160];
-            snprintf(line, sizeof line, "%s %d: cal = %g, off = %g\n", k2200::texts::MenuSensors.Dc.c_str(), ch + 1,
-                     double(gain), offsetMv);
-            text += line;
-        }
+        const bool notDefault = ResetDcConstants(record, text);
         if (notDefault && !(prompts.YesNo("DC calibration constants are not default!!!\nWrite defaults?", text) &&
                             WriteFlashRecordVerified(record, prompts)))
             return false;
@@ -282,11 +301,8 @@ bool TestScreenCalibBat::CanStart() {
     if (measMode != 0) return true;
     TestPrompts& prompts = Host().Prompts();
     if (!ReadFlashRecord(record, prompts)) return false;
-    const float old = record.BatteryGain();
-    if (old != 1.0f) {
-        record.SetBatteryGain(1.0f);
-        char text[80];
-        snprintf(text, sizeof text, "battery: cal = %g\n", double(old));
+    std::string text;
+    if (ResetBatteryGain(record, text)) {
         if (!(prompts.YesNo("Battery calibration constants is not default!!!\nWrite default?", text) &&
               WriteFlashRecordVerified(record, prompts)))
             return false;

@@ -100,6 +100,14 @@ private:
     CGraphPlain panel_;
 };
 
+// The constants of a record read from the board put back to their defaults
+// (gain 1.0, offset 0): true when one was not, with a line per changed
+// channel naming the old values ("AC 1: cal = 1.1\n", "DC 2: cal = 1, off =
+// 0.735474\n", "battery: cal = 0.9\n").
+bool ResetAcGains(FlashCalibRecord& record, std::string& text);
+bool ResetDcConstants(FlashCalibRecord& record, std::string& text);
+bool ResetBatteryGain(FlashCalibRecord& record, std::string& text);
+
 // Battery voltage of the board's word.
 double BatteryVolts(uint16_t raw);
 

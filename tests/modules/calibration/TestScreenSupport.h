@@ -17,7 +17,11 @@
 #include "modules/calibration/FlashCalibRecord.h"
 #include "modules/calibration/TestScreenHost.h"
 #include "settings/instrument/Instrument.h"
+#include "core/buffers/DataBuffer.h"
+#include "core/buffers/TrendBuffers.h"
+#include "settings/store/SettingsStore.h"
 #include "tests/engine/sources/BoardTestSupport.h"
+#include "tests/support/TempDir.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/widgets/SoftButtons.h"
 
@@ -120,6 +124,30 @@ public:
 
     const BtnEntry& Button(int b) const { return buttons.Entry(b, 0); }
 };
+
+// The settings store on a file of a temporary folder, for the TESTS keys.
+class TestsSettings {
+public:
+    TestsSettings() { SettingsStore::Global().OpenFile(dir_.File("settings.cfg")); }
+    void Set(const std::string& key, const std::string& value) {
+        SettingsStore::Global().WriteString("TESTS", key, value);
+    }
+
+private:
+    testsupport::TempDir dir_;
+};
+
+// Stores a value reading with `averages` finished averages into a static
+// (single value) buffer, as the engine's processor leaves it.
+inline void StoreReading(k2200::DataBuffer* buffer, double value, uint32_t averages) {
+    auto* b = dynamic_cast<k2200::DataBufferStatic*>(buffer);
+    ASSERT_NE(b, nullptr);
+    std::lock_guard guard(b->Mutex());
+    b->value = value;
+    k2200::MeasHeader h{};
+    h.avgCount = averages;
+    ASSERT_TRUE(b->StoreRecord(h, false, false));
+}
 
 // A headless desktop with the module window (480 x 360) of the fake host.
 class ScreenFixture : public widgettest::WidgetTest {
