@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/buffers/DataBuffer.h"
@@ -13,6 +14,7 @@
 #include "modules/calibration/TestScreenHost.h"
 #include "settings/instrument/Instrument.h"
 #include "ui/text/NumberFormat.h"
+#include "ui/text/TextExtent.h"
 #include "ui/text/UnitTexts.h"
 #include "ui/widgets/GuiResources.h"
 #include "ui/widgets/MyButton.h"
@@ -29,22 +31,31 @@ std::string BoardTemperatureText(uint16_t raw) {
     return ui::BoardTemperatureToText(r);
 }
 
-void CreateStatDisplays(plat::Window& parent, CGraphDisplay& background, CGraphDisplay& text) {
+void CreateStatDisplays(plat::Window& parent, CGraphDisplay& background, CGraphDisplay& text,
+                        const std::string& widest) {
     const plat::Rect client = parent.GetClientRect();
     const GuiResources& g = GuiResources::Global();
     background.CreateChild(&parent, client, 0);
     text.font = &g.fontRange.Get(29);
     text.textColour = g.colTextNotSelected;
     text.framed = false;
+    text.fitFont = true; // a smaller font of the range where font 29 does not fit
     text.format = plat::DT_CENTER | plat::DT_VCENTER;
     text.CreateChild(&parent, client, 0);
-    PlaceStatDisplays(background, text, client.Width(), client.Height());
+    PlaceStatDisplays(background, text, client.Width(), client.Height(), widest);
 }
 
-void PlaceStatDisplays(CGraphDisplay& background, CGraphDisplay& text, int cx, int cy) {
+void PlaceStatDisplays(CGraphDisplay& background, CGraphDisplay& text, int cx, int cy, const std::string& widest) {
     if (!background.IsCreated() || !text.IsCreated()) return;
     background.MoveWindow({0, 0, cx, cy});
-    const int h = text.GetHeightForLines(3);
+    // Font 29, or the largest of the range in which three lines fit inside
+    // the background's frame and the widest line between the insets.
+    const FontRange& range = GuiResources::Global().fontRange;
+    for (int i = 29; i >= 0; --i) {
+        text.font = &range.Get(i);
+        if (text.GetHeightForLines(3) <= cy - 6 && utils::GetTextExtentFont(*text.font, widest).cx <= cx - 12) break;
+    }
+    const int h = std::min(text.GetHeightForLines(3), cy);
     const int top = (cy - h) / 2;
     text.MoveWindow({6, top, cx - 6, top + h});
 }
@@ -159,10 +170,16 @@ TestScreenStrobo::TestScreenStrobo(TestScreenHost& host) : TestScreenStat(host) 
     request_.frequency = 1.0f;
 }
 
-void TestScreenStrobo::OnCreate() { CreateStatDisplays(*this, background_, text_); }
+namespace {
+// The widest lines the two screens show.
+constexpr const char* kStrobeWidest = "6660 RPM";
+constexpr const char* kTemperatureWidest = "Tout: error I2C (0xe12c)";
+} // namespace
+
+void TestScreenStrobo::OnCreate() { CreateStatDisplays(*this, background_, text_, kStrobeWidest); }
 void TestScreenStrobo::OnSize(int cx, int cy) {
     plat::Window::OnSize(cx, cy);
-    PlaceStatDisplays(background_, text_, cx, cy);
+    PlaceStatDisplays(background_, text_, cx, cy, kStrobeWidest);
 }
 
 float TestScreenStrobo::Clamp(float hz) {
@@ -234,10 +251,10 @@ TestScreenTmprAndBat::TestScreenTmprAndBat(TestScreenHost& host) : TestScreenSta
     request_.frequency = 0.0f;
 }
 
-void TestScreenTmprAndBat::OnCreate() { CreateStatDisplays(*this, background_, text_); }
+void TestScreenTmprAndBat::OnCreate() { CreateStatDisplays(*this, background_, text_, kTemperatureWidest); }
 void TestScreenTmprAndBat::OnSize(int cx, int cy) {
     plat::Window::OnSize(cx, cy);
-    PlaceStatDisplays(background_, text_, cx, cy);
+    PlaceStatDisplays(background_, text_, cx, cy, kTemperatureWidest);
 }
 
 void TestScreenTmprAndBat::Draw() {

@@ -79,6 +79,7 @@ public:
     void SetupKeys() override { DisableOwnButtons(); }
     void Draw() override;
     const std::string& Text() const { return text_.text; }
+    CGraphDisplay& TextDisplay() { return text_; }
 
 protected:
     void OnCreate() override;
@@ -91,8 +92,10 @@ private:
 // The board's temperature word as text.
 std::string BoardTemperatureText(uint16_t raw);
 // The two displays of the statistics screens: the background over the
-// client area, the text display inset 6 pixels, three lines high, centred.
-void PlaceStatDisplays(CGraphDisplay& background, CGraphDisplay& text, int cx, int cy);
-void CreateStatDisplays(plat::Window& parent, CGraphDisplay& background, CGraphDisplay& text);
+// client area, the text display inset 6 pixels, three lines high, centred;
+// widest is the widest line the screen shows.
+void PlaceStatDisplays(CGraphDisplay& background, CGraphDisplay& text, int cx, int cy, const std::string& widest);
+void CreateStatDisplays(plat::Window& parent, CGraphDisplay& background, CGraphDisplay& text,
+                        const std::string& widest);
 
 } // namespace calibration

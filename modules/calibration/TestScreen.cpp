@@ -150,7 +150,7 @@ void TestScreenMeas::OnTimer() {
 
 void TestScreenMeas::DrawLines(const std::array<std::string, kChannels>& lines, bool averagesLine,
                                const std::function<bool(int)>& alarm) {
-    int lineHeight = 0;
+    int& lineHeight = lineHeight_;
     plat::Dc* dc = DrawCentredLines(panel_, std::vector<std::string>(lines.begin(), lines.end()), alarm, lineHeight);
     if (!dc) return;
     if (averagesLine) {
@@ -172,9 +172,15 @@ plat::Dc* DrawCentredLines(CGraphPlain& panel, const std::vector<std::string>& l
     plat::Dc* dc = panel.BeginDraw();
     if (!dc) return nullptr;
     const GuiResources& g = GuiResources::Global();
-    dc->SelectFont(g.fontRange.Get(29));
-    dc->SetBkMode(plat::BkMode::Transparent);
     const plat::Rect inner = panel.GetInnerRect();
+    // Font 29, or the largest of the range below it in which the block and
+    // one line more (the averages) fit a small panel.
+    std::string block = "Ag";
+    for (const std::string& l : lines) block += l + "\n";
+    bool found = false;
+    const plat::Font& fitted = g.fontRange.FindFitFont(*dc, inner.Width(), inner.Height(), block, &found);
+    dc->SelectFont(found ? fitted : g.fontRange.Get(0));
+    dc->SetBkMode(plat::BkMode::Transparent);
     lineHeight = dc->GetTextExtent("Ag").cy;
     const int n = static_cast<int>(lines.size());
     const int first = (inner.top + inner.bottom) / 2 - n * lineHeight / 2;

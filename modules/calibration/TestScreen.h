@@ -33,8 +33,9 @@ inline constexpr const char* kTestsSection = "TESTS";
 double ReadTestsReal(const char* key, double defaultValue);
 int32_t ReadTestsInt(const char* key, int32_t defaultValue);
 
-// Clears the panel and draws the lines in font 29, each centred in a box of
-// the font's height, the block centred vertically; a line for which alarm
+// Clears the panel and draws the lines in font 29 (a smaller one of the
+// range when the block and one line more would not fit the panel), each
+// centred in a box of the font's height, the block centred vertically; a line for which alarm
 // answers true in the alarm colour. The painted context (null before the
 // panel has a size) and the line height; the caller shows the panel.
 plat::Dc* DrawCentredLines(CGraphPlain& panel, const std::vector<std::string>& lines,
@@ -114,6 +115,8 @@ public:
     k2200::DataBuffer* Buffer(int channel) const { return cells_[channel].GetBuffer(); }
     ChannelReading Reading(int channel) const;
     CGraphPlain& Panel() { return panel_; }
+    // The line pitch of the last drawing.
+    int LineHeight() const { return lineHeight_; }
 
 protected:
     // The four cells from the default parameters with the screen's settings.
@@ -131,6 +134,7 @@ private:
     std::array<k2200::CellWrapper, kChannels> cells_;
     CGraphPlain panel_;
     std::unique_ptr<SignalAnalysis::MeasEngine> engine_;
+    int lineHeight_ = 0;
 };
 
 class TestScreenStat : public TestScreen {
