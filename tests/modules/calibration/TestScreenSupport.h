@@ -125,12 +125,13 @@ public:
     const BtnEntry& Button(int b) const { return buttons.Entry(b, 0); }
 };
 
-// The settings store on a file of a temporary folder, for the TESTS keys.
+// The settings store on a file of a temporary folder, for the TESTS and TEST keys.
 class TestsSettings {
 public:
     TestsSettings() { SettingsStore::Global().OpenFile(dir_.File("settings.cfg")); }
-    void Set(const std::string& key, const std::string& value) {
-        SettingsStore::Global().WriteString("TESTS", key, value);
+    void Set(const std::string& key, const std::string& value) { SetIn("TESTS", key, value); }
+    void SetIn(const std::string& section, const std::string& key, const std::string& value) {
+        SettingsStore::Global().WriteString(section, key, value);
     }
 
 private:
