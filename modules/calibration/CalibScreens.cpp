@@ -105,33 +105,30 @@ bool ResetBatteryGain(FlashCalibRecord& record, std::string& text) {
 
 double BatteryVolts(uint16_t raw) { return raw / 65536.0 * 8.55; }
 
-// ---- AC ----
+// ---- AC and DC ----
 
-TestScreenCalibAc::TestScreenCalibAc(TestScreenHost& host) : TestScreenMeas(host) {
-    MakeCells([](k2200::DataCellTypeParam& p, int ch) {
-        p.SetType(k2200::DataType::Wideband, 0, true);
-        p.subtype = k2200::QR7_Subtype::Measured;
-        if (auto* w = std::get_if<k2200::WidebandParams>(&p.params)) {
-            w->channel = uint8_t(ch);
-            w->detect = k2200::DetectTypes::Rms;
-            w->fmin = 10.0f;
-            w->samples = 32768;
-            w->unit = k2200::member_unit(k2200::kUnitVolt, 5);
-            w->avgnum = 8;
-            w->fmax = 12800.0f;
-        }
-    });
-    if (Buffer(0)) refUnitText = k2200::format_unit(Buffer(0)->GetUnit(0));
-}
-
-void TestScreenCalibAc::SetupKeys() { set_mode_buttons(Host().Buttons(), {"Cals", "Meas"}, mode, IsRunning()); }
-
-void TestScreenCalibAc::SetMode(int m) {
+void TestScreenCalibMeas::SetMode(int m) {
     if (IsRunning()) return;
     mode = m;
     ClearBuffers();
     OnTimer();
 }
+
+void TestScreenCalibMeas::DrawChannels(const std::string& input) {
+    std::array<std::string, kChannels> lines;
+    for (int ch = 0; ch < kChannels; ++ch)
+        lines[size_t(ch)] = formatted("%s %d: ", input, ch + 1, 0) + value_text(Reading(ch)) + " " + refUnitText;
+    DrawLines(lines, true);
+}
+
+// ---- AC ----
+
+TestScreenCalibAc::TestScreenCalibAc(TestScreenHost& host) : TestScreenCalibMeas(host) {
+    MakeWidebandCells(10.0f, 32768, 8, 12800.0f);
+    if (Buffer(0)) refUnitText = k2200::format_unit(Buffer(0)->GetUnit(0));
+}
+
+void TestScreenCalibAc::SetupKeys() { set_mode_buttons(Host().Buttons(), {"Cals", "Meas"}, mode, IsRunning()); }
 
 bool TestScreenCalibAc::CanStart() {
     TestPrompts& prompts = Host().Prompts();
@@ -178,17 +175,11 @@ void TestScreenCalibAc::OnStopped() {
     if (offer_write(e, "Write ac calibration constants?", record, Host().Prompts())) mode = 1;
 }
 
-void TestScreenCalibAc::Draw() {
-    std::array<std::string, kChannels> lines;
-    for (int ch = 0; ch < kChannels; ++ch)
-        lines[size_t(ch)] = formatted("%s %d: ", k2200::texts::MenuSensors.Ac, ch + 1, 0) +
-                            value_text(Reading(ch)) + " " + refUnitText;
-    DrawLines(lines, true);
-}
+void TestScreenCalibAc::Draw() { DrawChannels(k2200::texts::MenuSensors.Ac); }
 
 // ---- DC ----
 
-TestScreenCalibDc::TestScreenCalibDc(TestScreenHost& host) : TestScreenMeas(host) {
+TestScreenCalibDc::TestScreenCalibDc(TestScreenHost& host) : TestScreenCalibMeas(host) {
     MakeCells([](k2200::DataCellTypeParam& p, int ch) {
         p.SetType(k2200::DataType::Dc, 0, true);
         p.subtype = k2200::QR7_Subtype::Measured;
@@ -203,13 +194,6 @@ TestScreenCalibDc::TestScreenCalibDc(TestScreenHost& host) : TestScreenMeas(host
 
 void TestScreenCalibDc::SetupKeys() {
     set_mode_buttons(Host().Buttons(), {"Offs", "Cals", "Meas"}, mode, IsRunning());
-}
-
-void TestScreenCalibDc::SetMode(int m) {
-    if (IsRunning()) return;
-    mode = m;
-    ClearBuffers();
-    OnTimer();
 }
 
 bool TestScreenCalibDc::CanStart() {
@@ -267,13 +251,7 @@ void TestScreenCalibDc::OnStopped() {
     if (offer_write(e, question, record, Host().Prompts())) mode += 1;
 }
 
-void TestScreenCalibDc::Draw() {
-    std::array<std::string, kChannels> lines;
-    for (int ch = 0; ch < kChannels; ++ch)
-        lines[size_t(ch)] = formatted("%s %d: ", k2200::texts::MenuSensors.Dc, ch + 1, 0) +
-                            value_text(Reading(ch)) + " " + refUnitText;
-    DrawLines(lines, true);
-}
+void TestScreenCalibDc::Draw() { DrawChannels(k2200::texts::MenuSensors.Dc); }
 
 // ---- battery ----
 

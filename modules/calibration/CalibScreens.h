@@ -22,7 +22,24 @@ struct CalibEvaluation {
     std::string Text() const;
 };
 
-class TestScreenCalibAc : public TestScreenMeas {
+// What the AC and DC screens share: the mode, the record read at the last
+// start in a writing mode, the cells' unit text and the channel lines.
+class TestScreenCalibMeas : public TestScreenMeas {
+public:
+    using TestScreenMeas::TestScreenMeas;
+
+    std::string refUnitText;
+    int mode = 0;
+    FlashCalibRecord record;
+
+protected:
+    // Idle only: the mode, the buffers cleared, a repaint.
+    void SetMode(int m);
+    // "<input> <n>: <value> <unit>" per channel and the averages line.
+    void DrawChannels(const std::string& input);
+};
+
+class TestScreenCalibAc : public TestScreenCalibMeas {
 public:
     explicit TestScreenCalibAc(TestScreenHost& host);
     std::string GetTitle() const override { return "Calibration AC"; }
@@ -37,16 +54,10 @@ public:
     // Fills the record's AC gains from the readings.
     CalibEvaluation Evaluate();
 
-    double acRef = 100.0;
-    std::string refUnitText;
-    int mode = 0; // 0 calibration, 1 measurement
-    FlashCalibRecord record;
-
-private:
-    void SetMode(int m);
+    double acRef = 100.0; // mode: 0 calibration, 1 measurement
 };
 
-class TestScreenCalibDc : public TestScreenMeas {
+class TestScreenCalibDc : public TestScreenCalibMeas {
 public:
     explicit TestScreenCalibDc(TestScreenHost& host);
     std::string GetTitle() const override { return "Calibration DC"; }
@@ -62,13 +73,7 @@ public:
     // Offsets (mode 0) or gains (mode 1) into the record from the readings.
     CalibEvaluation Evaluate();
 
-    double dcRef = 24.0;
-    std::string refUnitText;
-    int mode = 0; // 0 offsets, 1 calibration, 2 measurement
-    FlashCalibRecord record;
-
-private:
-    void SetMode(int m);
+    double dcRef = 24.0; // mode: 0 offsets, 1 calibration, 2 measurement
 };
 
 class TestScreenCalibBat : public TestScreenStat {

@@ -143,18 +143,9 @@ bool WriteFlashRecordVerified(const FlashCalibRecord& record, TestPrompts& promp
     FlashCalibRecord sealed = record;
     sealed.SealChecksum();
     if (!write_sealed(sealed, prompts)) return false;
+    // The read-back through a connection of its own.
     FlashCalibRecord back;
-    {
-        std::array<uint8_t, FlashCalibRecord::kSize> buffer{};
-        std::unique_ptr<SignalSourceHw> source = new_source();
-        const bool ok = source && source->ReadFlash(buffer.data());
-        if (source) source->Close();
-        if (!ok) {
-            prompts.Message(kReadError);
-            return false;
-        }
-        back.Assign(buffer);
-    }
+    if (!ReadFlashRecord(back, prompts)) return false;
     if (!(back == sealed)) {
         prompts.Message("Error while verification!");
         return false;

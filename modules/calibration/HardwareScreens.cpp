@@ -63,19 +63,7 @@ void PlaceStatDisplays(CGraphDisplay& background, CGraphDisplay& text, int cx, i
 // ---- ICP ----
 
 TestScreenIcp::TestScreenIcp(TestScreenHost& host) : TestScreenMeas(host) {
-    MakeCells([](k2200::DataCellTypeParam& p, int ch) {
-        p.SetType(k2200::DataType::Wideband, 0, true);
-        p.subtype = k2200::QR7_Subtype::Measured;
-        if (auto* w = std::get_if<k2200::WidebandParams>(&p.params)) {
-            w->channel = uint8_t(ch);
-            w->detect = k2200::DetectTypes::Rms;
-            w->fmin = 0.0f;
-            w->samples = 65536;
-            w->unit = k2200::member_unit(k2200::kUnitVolt, 5);
-            w->avgnum = 1;
-            w->fmax = 25600.0f;
-        }
-    });
+    MakeWidebandCells(0.0f, 65536, 1, 25600.0f);
 }
 
 void TestScreenIcp::SetupKeys() {

@@ -1,6 +1,7 @@
 #include "modules/calibration/TestScreen.h"
 
 #include "core/buffers/DataBuffer.h"
+#include "core/cells/CellMembers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/log/Logger.h"
 #include "core/texts/MessagesSection.h"
@@ -61,6 +62,22 @@ void TestScreenMeas::MakeCells(const std::function<void(k2200::DataCellTypeParam
         settings(p, ch);
         cells_[ch].CreateBuffer(p, ch + 1);
     }
+}
+
+void TestScreenMeas::MakeWidebandCells(float fmin, int32_t samples, uint32_t averages, float fmax) {
+    MakeCells([&](k2200::DataCellTypeParam& p, int ch) {
+        p.SetType(k2200::DataType::Wideband, 0, true);
+        p.subtype = k2200::QR7_Subtype::Measured;
+        if (auto* w = std::get_if<k2200::WidebandParams>(&p.params)) {
+            w->channel = uint8_t(ch);
+            w->detect = k2200::DetectTypes::Rms;
+            w->fmin = fmin;
+            w->samples = samples;
+            w->unit = k2200::member_unit(k2200::kUnitVolt, 5);
+            w->avgnum = averages;
+            w->fmax = fmax;
+        }
+    });
 }
 
 void TestScreenMeas::SetAverages(uint32_t averages) {
@@ -126,9 +143,11 @@ void TestScreenMeas::Start() {
     for (k2200::DataBuffer* buffer : buffers) {
         Errors addErrors, warnings;
         int32_t code = 0;
-        engine_->AddMeas(buffer, buffers, code, addErrors, warnings);
+        const bool added = engine_->AddMeas(buffer, buffers, code, addErrors, warnings);
         if (!addErrors.empty()) return Host().Prompts().Lines(caption, addErrors);
         if (!warnings.empty()) return Host().Prompts().Lines(caption, warnings);
+        // A refusal without a line still ends the start, with the code's name.
+        if (!added) return Host().Prompts().Lines(caption, {SignalAnalysis::buffer_error_name(code)});
     }
     if (!engine_->EndInitialisation(errors, false)) return Host().Prompts().Lines(caption, errors);
     Host().OpenEngineStatus(engine_->GetInstrumentStatuses(), IgnoreIcpErrors());
@@ -142,10 +161,7 @@ void TestScreenMeas::Stop() {
 void TestScreenMeas::OnTimer() {
     Draw();
     // A failed start left an engine that never ran: it goes at the next tick.
-    if (engine_ && !engine_->IsThreadRunning()) {
-        engine_->Stop(false, false);
-        engine_.reset();
-    }
+    if (engine_ && !engine_->IsThreadRunning()) engine_.reset();
 }
 
 void TestScreenMeas::DrawLines(const std::array<std::string, kChannels>& lines, bool averagesLine,

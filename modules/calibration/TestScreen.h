@@ -121,6 +121,8 @@ public:
 protected:
     // The four cells from the default parameters with the screen's settings.
     void MakeCells(const std::function<void(k2200::DataCellTypeParam&, int channel)>& settings);
+    // Four overall-value (Wideband) cells in mV: RMS detection, subtype 0.
+    void MakeWidebandCells(float fmin, int32_t samples, uint32_t averages, float fmax);
     void SetAverages(uint32_t averages);
     void ClearBuffers();
     // The four lines (and the averages line) centred in the panel; the colour
