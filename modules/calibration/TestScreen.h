@@ -57,6 +57,9 @@ public:
     virtual void OnButton2() {}
     virtual void OnButton3() {}
     virtual void OnButton4() {}
+    // The window's own key handlers stay as they are.
+    using plat::Window::OnKeyDown;
+    using plat::Window::OnKeyUp;
     virtual void OnKeyUp() {}
     virtual void OnKeyDown() {}
     virtual void OnKeyLeft() {}
