@@ -12,6 +12,7 @@
 #include "engine/devices/QR7Device.h"
 #include "modules/calibration/TestScreenSet.h"
 #include "tests/modules/calibration/TestScreenSupport.h"
+#include "ui/widgets/GuiResources.h"
 #include "ui/widgets/MyButton.h"
 
 namespace {
@@ -266,6 +267,30 @@ TEST_F(CalibScreensTest, BatteryCalibrationFromOneReading) {
     EXPECT_EQ(Shown().front(), "yesno: Write battery calibration constant? | battery: 1.13442 \n");
     EXPECT_EQ(bat->measMode, 1);
     EXPECT_NEAR(BoardRecord().BatteryGain(), 7.4 / (50000 / 65536.0 * 8.55), 1e-5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CalibScreensTest, AcDrawingWithTheAveragesLine) {
+    TestScreenCalibAc* ac = Make<TestScreenCalibAc>();
+    Feed(ac, {100.5, 99.25, 100, 101}, 8);
+    ac->Draw();
+    const plat::Bitmap& b = ac->Panel().BackBuffer();
+    const plat::Rect inner = ac->Panel().GetInnerRect();
+    const int h = ac->LineHeight();
+    ASSERT_GT(h, 0);
+    const plat::Color text = GuiResources::Global().colTextNotSelected;
+    // "8 / 8" right-aligned in the bottom line box; nothing at its left end.
+    const int third = inner.Width() / 3;
+    EXPECT_TRUE(widgettest::HasColour(b, {inner.right - third, inner.bottom - h, inner.right, inner.bottom}, text));
+    EXPECT_FALSE(widgettest::HasColour(b, {inner.left, inner.bottom - h, inner.left + third, inner.bottom}, text));
+    // The four channel lines fill the middle block only.
+    const int mid = (inner.top + inner.bottom) / 2;
+    EXPECT_TRUE(widgettest::HasColour(b, {inner.left, mid - 2 * h, inner.right, mid + 2 * h}, text));
+    desktop->Compose();
+    if (const char* keep = std::getenv("K2200_RIG_SNAPSHOTS")) backend->SaveSnapshot(std::string(keep) + "/calib_ac.png");
 }
 
 } // namespace
