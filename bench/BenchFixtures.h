@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/paths/AppPaths.h"
+
 namespace benchfix {
 
 // The envelope stream that the whole-chain benchmarks read: a 500 Hz high-pass
@@ -58,6 +60,21 @@ inline void CompareWithBaseline(benchmark::State& state, const std::string& key,
         Baselines()[key] = seconds;
     else if (auto it = Baselines().find(key); it != Baselines().end())
         state.counters[counter] = seconds / it->second;
+}
+
+// The application paths find the coefficient files of the tree (through a
+// program folder under the temporary directory named after the benchmark);
+// once per process. The program defines K2200_SOURCE_DIR.
+inline void UseTreeCoefficients(const char* benchName) {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / benchName;
+    std::filesystem::create_directories(dir / "bin");
+    std::filesystem::remove(dir / "bin" / "QR7coef");
+    std::filesystem::create_directory_symlink(std::filesystem::path(K2200_SOURCE_DIR) / "data" / "coefficients",
+                                              dir / "bin" / "QR7coef");
+    AppPaths::Init((dir / "work").string(), (dir / "bin" / "prog").string());
 }
 
 // Seconds per call of body, called again until at least `least` has passed.

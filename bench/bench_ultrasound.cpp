@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/BenchFixtures.h"
 #include "engine/stethoscope/UltrasoundProcessor.h"
 #include "processing/filters/IirFilter.h"
 #include "settings/paths/AppPaths.h"
@@ -22,19 +23,6 @@ constexpr int32_t kN = 24576;
 
 double g_filterSecondsPerBlock = 0.0;
 
-// The application paths find the installed coefficient files of the tree.
-void UseTreeCoefficients() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bench_ultrasound";
-    std::filesystem::create_directories(dir / "bin");
-    std::filesystem::remove(dir / "bin" / "QR7coef");
-    std::filesystem::create_directory_symlink(std::filesystem::path(K2200_SOURCE_DIR) / "data" / "coefficients",
-                                              dir / "bin" / "QR7coef");
-    AppPaths::Init((dir / "work").string(), (dir / "bin" / "prog").string());
-}
-
 std::vector<double> Input() {
     std::vector<double> x(kN);
     for (int32_t i = 0; i < kN; ++i)
@@ -43,7 +31,7 @@ std::vector<double> Input() {
 }
 
 void BM_BandFiltersOnly(benchmark::State& state) {
-    UseTreeCoefficients();
+    benchfix::UseTreeCoefficients("bench_ultrasound");
     const std::vector<double> input = Input();
     std::vector<double> band(kN);
     SignalAnalysis::IirFilter high, low;
@@ -61,7 +49,7 @@ void BM_BandFiltersOnly(benchmark::State& state) {
 }
 
 void BM_UltrasoundBlocks(benchmark::State& state) {
-    UseTreeCoefficients();
+    benchfix::UseTreeCoefficients("bench_ultrasound");
     const std::vector<double> input = Input();
     UltrasoundProcessor processor(input.data(), kN, kFs);
     UltrasoundResult result;

@@ -166,10 +166,10 @@ bool QR7Device::CreateSignalSource(SourceSlot* slot, bool wireless, uint32_t wir
     initBlockCount = 0;
     icpSeconds = 0;
     watchdog_.reset();
-    source_.reset();
+    ReplaceSource(nullptr);
     slot_ = slot;
     auto fail = [&](int code) {
-        source_.reset();
+        ReplaceSource(nullptr);
         slot_ = nullptr;
         if (errorCode) *errorCode = code;
         errors.push_back(k2200::texts::BufferError.ForCode(code));
@@ -195,8 +195,15 @@ bool QR7Device::CreateSignalSource(SourceSlot* slot, bool wireless, uint32_t wir
     return true;
 }
 
+void QR7Device::ReplaceSource(std::unique_ptr<SignalSource> source) {
+    {
+        std::lock_guard lock(sourceLock_);
+        source_.swap(source);
+    }
+}
+
 void QR7Device::SetSignalSource(std::unique_ptr<SignalSource> source, SourceSlot* slot, bool boardFlag) {
-    source_ = std::move(source);
+    ReplaceSource(std::move(source));
     slot_ = slot;
     boardFlag_ = source_ && boardFlag;
     watchdog_.reset();
@@ -213,6 +220,7 @@ bool QR7Device::StartMeasLoop() {
     tickForTrigger = false;
     tickForModule = true;
     threadAlive_ = true;
+    stopRequested_ = false;
     running_ = true;
     finishing_ = false;
     if (!thread_.Start([this] {
@@ -240,19 +248,31 @@ void QR7Device::StopMeasLoop() {
         return;
     }
     k2200::app_log().Logf(0, "%s: StopMeasLoop Begin", Name().c_str());
+    stopRequested_ = true;
     restart_ = false;
     running_ = false;
     thread_.RequestStop();
     // A fetch waiting for a silent source returns only when its transfer stops
     // (as a user termination stops it), so no thread outlives the stop.
-    if (source_) source_->StopTransfer();
+    {
+        std::lock_guard lock(sourceLock_);
+        if (source_) source_->StopTransfer();
+    }
     thread_.Stop(plat::kInfinite);
     threadAlive_ = false;
     k2200::app_log().Logf(0, "%s: StopMeasLoop End", Name().c_str());
 }
 
 bool QR7Device::UserTermination(bool keepSource) {
-    if (!source_) return true;
+    std::lock_guard lock(sourceLock_);
+    // Between two sources (a device preparing its next one) the loop still
+    // has to end.
+    if (!source_) {
+        stopRequested_ = true;
+        restart_ = false;
+        running_ = false;
+        return true;
+    }
     k2200::app_log().Logf(-1, "%s: user termination", Name().c_str());
     restart_ = false;
     int32_t phase = 0;
@@ -267,6 +287,7 @@ bool QR7Device::UserTermination(bool keepSource) {
         return true;
     }
     status_->SetTerminated();
+    stopRequested_ = true;
     running_ = false;
     source_->StopTransfer();
     return true;
@@ -346,6 +367,8 @@ void QR7Device::MeasLoop() {
 void QR7Device::Pass() {
     k2200::app_log().Logf(-1, "%s: MeasLoop BEGIN (%s)", Name().c_str(), source_->GetKind().c_str());
     restart_ = restartPermitted && (source_->IsOffline() || InstrumentGlobals::Global().remeasuring);
+    restartRequest_ = false;
+    restartPass_ = false;
     finishing_ = false;
     status_->BeginSetup();
     if (watchdog_) watchdog_->Start();
@@ -409,8 +432,11 @@ void QR7Device::Pass() {
     dcLogger_.Clear();
     Disconnect();
     // A file or synthetic source measures again unless it reached its end;
-    // a stop request always ends the loop.
-    if (!runFinal) running_ = restart_.load() && !status_->IsEndOfData() && thread_.ShouldRun();
+    // a stop request always ends the loop. A requested restart leaves the
+    // running flag as it is, so a stop meanwhile still ends the loop.
+    if (!runFinal && !restartPass_)
+        running_ = restart_.load() && !stopRequested_ && !status_->IsEndOfData() && thread_.ShouldRun();
+    if (stopRequested_) running_ = false;
     if (watchdog_) watchdog_->Stop();
 }
 
@@ -593,10 +619,16 @@ void QR7Device::DataProcessing() {
                 if (wallClock) k2200::get_local_filetime_and_bias(blockTime_, blockBias_);
                 ProcessBlock();
                 if (!wallClock) blockTime_ += blockDuration_;
+                if (restartRequest_.exchange(false)) {
+                    k2200::app_log().Logf(-1, "%s: restart requested", Name().c_str());
+                    restartPass_ = true;
+                    break;
+                }
             }
             if (finishing_) status_->SetReadingBuffer(static_cast<uint32_t>(std::max(0, source_->GetFilled())));
             if (!running_) break;
         }
+        if (restartPass_) break;
     }
     k2200::app_log().Logf(-1, "%s: data processing stopped", Name().c_str());
 }

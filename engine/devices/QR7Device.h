@@ -154,6 +154,10 @@ protected:
 
     // Before every block fetched (a subclass that waits between blocks feeds it too).
     void FeedWatchdog();
+    // From the block hook: the transfer ends after this block and the
+    // measurement loop prepares the device again (OnLoopRound, set-up)
+    // instead of finishing. A stop wins over it.
+    void RequestRestart() { restartRequest_ = true; }
     int64_t BlockDuration() const { return blockDuration_; }
     plat::FileTime BlockTime() const { return blockTime_; }
     int32_t BlockBias() const { return blockBias_; }
@@ -181,6 +185,8 @@ private:
     // Up to steps x 100 ms while running.
     void WaitSteps(uint32_t steps);
     int64_t ComputeBlockDuration() const;
+    // Swaps the source under the source lock; the old one goes after it is released.
+    void ReplaceSource(std::unique_ptr<SignalSource> source);
     std::string Name() const;
 
     std::shared_ptr<InstrumentStatus> status_;
@@ -194,11 +200,19 @@ private:
     plat::FileTime secondTime_ = 0;
     int32_t secondBias_ = 0;
     mutable std::mutex deviceLock_;
+    // Held while the source is replaced and while another thread stops its
+    // transfer, so a stop never reaches a source being destroyed.
+    std::mutex sourceLock_;
     plat::FileTime referenceTime_ = 0;
     int32_t referenceBias_ = 0;
     std::atomic<bool> threadAlive_{false};
     std::atomic<bool> running_{false};
     std::atomic<bool> restart_{false};
+    std::atomic<bool> restartRequest_{false};
+    // A user's stop: no pass that ends afterwards starts another one, even
+    // when it began (and chose to restart) before the stop came.
+    std::atomic<bool> stopRequested_{false};
+    bool restartPass_ = false;
     std::atomic<bool> finishing_{false};
     std::atomic<bool> transferStarted_{false};
     std::atomic<std::thread::id> loopThread_{};

@@ -4,6 +4,7 @@
 
 #include "core/log/Logger.h"
 #include "engine/comm/CommDevFtdi.h"
+#include "settings/instrument/Instrument.h"
 
 namespace calibration {
 
@@ -53,7 +54,9 @@ std::string FormatKpValues(const KpValues& values) {
 }
 
 KpThread::KpThread(CommDev* device, KpEngineControl* engine, std::function<std::string()> instrumentName)
-    : CommThreadStreamed<char>(device), engine_(engine), instrumentName_(std::move(instrumentName)) {}
+    : CommThreadStreamed<char>(device), engine_(engine), instrumentName_(std::move(instrumentName)) {
+    if (!instrumentName_) instrumentName_ = [] { return Instrument::Global().GetName(); };
+}
 
 KpThread::~KpThread() {
     Stop();
@@ -121,7 +124,7 @@ std::string KpThread::Execute(const std::string& command) {
         if (!engine_->IsRunning()) return BuildReply('0', {});
         return BuildReply('1', valuesNew ? FormatKpValues(values_) : std::string());
     }
-    case 'n': return BuildReply('1', instrumentName_ ? instrumentName_() : std::string());
+    case 'n': return BuildReply('1', instrumentName_());
     case 's':
         k2200::ParseConfigMessage(SplitSetCommand(command), config_);
         engine_->SetConfig(config_);

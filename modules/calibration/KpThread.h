@@ -46,8 +46,9 @@ public:
     // without one is no command of the bench and is dropped (and logged).
     static constexpr size_t kMaxPending = kReceiveBytes;
 
-    // Neither the device nor the engine is owned; the name is the
-    // instrument's, answered to the name command.
+    // Neither the device nor the engine is owned; the name answered to the
+    // name command comes from instrumentName, by default the instrument's
+    // (Instrument::GetName).
     KpThread(CommDev* device, KpEngineControl* engine, std::function<std::string()> instrumentName = {});
     ~KpThread() override;
 

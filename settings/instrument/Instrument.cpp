@@ -120,6 +120,11 @@ std::string Instrument::GetSerialNumberText() const {
     return serial;
 }
 
+std::string Instrument::GetName() const {
+    const std::string serial = GetSerialNumberText();
+    return serial.empty() ? serial : GetProductName() + " " + serial;
+}
+
 void Instrument::FillDeviceIdentity(DeviceIdentity& record) const {
     record.Type = GetProductName();
     record.SN = GetSerialNumberText();

@@ -110,6 +110,9 @@ public:
     std::string GetSerialNumberText() const;
     // The host name; empty when it cannot be read.
     std::string GetComputerName() const;
+    // The instrument's identification as the calibration bench asks for it:
+    // "<product> <serial number>"; empty while no board is registered.
+    std::string GetName() const;
 
     // ---- settings helpers ----
     bool IsDcInputInMilliamps() const;
@@ -331,6 +334,10 @@ public:
     bool remoteScript = false;
     // The external interface board is fitted (the update's firmware gate).
     bool interfaceBoard = false;
+    // The board's fourth DC input carries the internal temperature and
+    // battery readings (the tests module and the calibration screens then
+    // leave that input out of the DC calibration).
+    bool internalMonitor = false;
     std::string cpuName;
     std::string computerModel;
     std::string hwVersionText;

@@ -277,8 +277,11 @@ int32_t NewKpStamp() {
     int32_t previous = last.load();
     int32_t next = 0;
     do {
-        // Within the same millisecond the stamp moves on by one.
-        next = tick == previous ? static_cast<int32_t>(static_cast<uint32_t>(previous) + 1u) : tick;
+        // The tick count until the stamps have run ahead of it (several in
+        // one millisecond), then one more than the last: never one given
+        // before, across the counter's wrap too.
+        const bool ahead = static_cast<int32_t>(static_cast<uint32_t>(tick) - static_cast<uint32_t>(previous)) <= 0;
+        next = ahead ? static_cast<int32_t>(static_cast<uint32_t>(previous) + 1u) : tick;
         if (next == 0) next = 1; // 0 is the stamp of a configuration never set
     } while (!last.compare_exchange_weak(previous, next));
     return next;

@@ -145,6 +145,41 @@ TEST_F(QR7DeviceTest, InitialisationBlocksThenMeasuredBlocksUntilTheSourceEnds) 
     EXPECT_EQ(Count("Board 1: MeasLoop END"), 1);
 }
 
+// A block hook asks for a restart: the transfer ends after that block and the
+// loop prepares the device again. A stop that comes while the device is being
+// prepared ends the loop, although the pass (of a recording) would restart.
+TEST_F(QR7DeviceTest, RestartOnRequestAndAStopWinsOverIt) {
+    class Restarting : public CountingDevice {
+    public:
+        Restarting() : CountingDevice(0) {}
+        std::atomic<int> blocksAtRestart{0};
+
+    protected:
+        void OnLoopRound() override {
+            CountingDevice::OnLoopRound();
+            if (rounds == 2) UserTermination(false);
+        }
+        void ProcessBlock() override {
+            CountingDevice::ProcessBlock();
+            if (rounds == 1 && blocks == 2) {
+                blocksAtRestart = blocks.load();
+                RequestRestart();
+            }
+        }
+    };
+    Restarting device;
+    auto source = std::make_unique<FrameFeedSource>(false);
+    source->offline = true;
+    for (uint8_t i = 0; i < 6; ++i) source->Add(i);
+    device.SetSignalSource(std::move(source), nullptr);
+    ASSERT_TRUE(device.StartMeasLoop());
+    ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+    EXPECT_EQ(device.rounds.load(), 2);
+    EXPECT_EQ(device.blocks.load(), 2) << "no block after the one that asked";
+    EXPECT_EQ(Count("restart requested"), 1);
+    EXPECT_EQ(device.ends.load(), 1);
+}
+
 // A recording asks to be measured again, but not once it has reached its end.
 TEST_F(QR7DeviceTest, AFileAtItsEndIsNotMeasuredAgain) {
     CountingDevice device(0);

@@ -9,6 +9,8 @@
 
 #include "engine/comm/CommDevFtdi.h"
 #include "platform/usbserial/FakeUsbSerial.h"
+#include "settings/instrument/BoardTable.h"
+#include "settings/instrument/Instrument.h"
 #include "tests/peers/SimulatedBench.h"
 #include "tests/support/AppLogCapture.h"
 
@@ -84,6 +86,17 @@ TEST(BenchWireTexts, RepliesSplitsAndValues) {
     values.levels = {0.0001, 0.00001, 123456.0, 1234567.0, -2.5};
     values.frequencies = {};
     EXPECT_EQ(FormatKpValues(values), "5 0.0001 1e-05 123456 1.23457e+06 -2.5 0 ");
+}
+
+TEST(BenchWireTexts, NameCommandAnswersTheInstrumentsName) {
+    FakeEngine engine;
+    CommDevFtdi device;
+    KpThread link(&device, &engine);
+    BoardTable::Global().Clear();
+    EXPECT_EQ(link.Execute("n;"), "1;") << "no board registered, no name";
+    BoardTable::Global().Register(0, "S77");
+    EXPECT_EQ(link.Execute("n;"), "1:" + Instrument::Global().GetProductName() + " S77;");
+    BoardTable::Global().Clear();
 }
 
 // The link on a pseudo-terminal opened by its path, the bench at the far end.

@@ -130,10 +130,12 @@ TEST_F(InstrumentTest, ProductNames) {
 
 TEST_F(InstrumentTest, SerialNumberWithThePartnerCode) {
     EXPECT_EQ(I().GetSerialNumberText(), "");
+    EXPECT_EQ(I().GetName(), "") << "no board, no name";
     BoardTable::Global().Register(9, "ignored");
     BoardTable::Global().Register(3, "S3");
     BoardTable::Global().Register(1, "S1");
     EXPECT_EQ(I().GetSerialNumberText(), "S1");
+    EXPECT_EQ(I().GetName(), I().GetProductName() + " S1");
     I().brand = 2;
     EXPECT_EQ(I().GetSerialNumberText(), "ZQS1");
     I().brand = 3;

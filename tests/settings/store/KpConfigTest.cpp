@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <set>
 #include <functional>
 
 #include "settings/paths/AppPaths.h"
@@ -92,6 +94,18 @@ TEST(KpConfig, StampsAreNewAndDecideTheCopy) {
     sameStamp.stamp = a.stamp;
     EXPECT_FALSE(KpConfig::CopyIfChanged(sameStamp, target)) << "equal stamps count as equal";
     EXPECT_EQ(target.meas.board.channel, 2);
+}
+
+TEST(KpConfig, StampsNeverRepeatWhenManyComeInOneMillisecond) {
+    // A burst runs the stamps ahead of the tick count; the next millisecond's
+    // tick must not give one of them again.
+    std::set<int32_t> seen;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+        const int32_t stamp = NewKpStamp();
+        EXPECT_NE(stamp, 0);
+        ASSERT_TRUE(seen.insert(stamp).second) << "stamp " << stamp << " given twice";
+    }
 }
 
 class KpConfigFiles : public ::testing::Test {
