@@ -22,6 +22,8 @@ int32_t ReadTestsInt(const char* key, int32_t defaultValue) {
     return SettingsStore::Global().ReadInt(kTestsSection, key, defaultValue);
 }
 
+bool TestScreenHost::InternalMonitor() const { return Instrument::Global().internalMonitor; }
+
 // ---- TestScreen ----
 
 TestScreen::TestScreen(TestScreenHost& host) : host_(host) {}

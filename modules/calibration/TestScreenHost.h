@@ -70,8 +70,8 @@ public:
     virtual BtnPanel& Buttons() = 0;
     virtual TestPrompts& Prompts() = 0;
     // The board's fourth DC input carries the internal temperature and
-    // battery readings.
-    virtual bool InternalMonitor() const = 0;
+    // battery readings (the instrument's flag unless the host says otherwise).
+    virtual bool InternalMonitor() const;
     // The main window's two info texts; Hide hides both.
     virtual void ShowInfoTexts(const std::string& text1, const std::string& text2) = 0;
     virtual void HideInfoTexts() = 0;

@@ -192,6 +192,16 @@ TEST_F(TestScreenSetTest, ClosingResetsTheChannels) {
     EXPECT_EQ(host.boardWrites, 1);
 }
 
+TEST_F(TestScreenSetTest, TheHostTakesTheInstrumentsMonitorFlag) {
+    struct PlainHost : calibtest::FakeHost {
+        bool InternalMonitor() const override { return TestScreenHost::InternalMonitor(); }
+    } plain;
+    for (bool flag : {true, false}) {
+        Instrument::Global().internalMonitor = flag;
+        EXPECT_EQ(plain.InternalMonitor(), flag);
+    }
+}
+
 TEST_F(TestScreenSetTest, InstrumentScreensByTheInternalMonitor) {
     struct Case {
         bool monitor;
