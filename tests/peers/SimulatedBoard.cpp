@@ -52,6 +52,11 @@ void SimulatedBoard::InjectZeroReadAt(uint64_t n) {
     zeroReadAt_ = n;
 }
 
+void SimulatedBoard::InjectFlashReadFault(size_t offset) {
+    std::lock_guard guard(lock_);
+    flashReadFault_ = offset;
+}
+
 void SimulatedBoard::SetSilent(bool silent) {
     std::lock_guard guard(lock_);
     silent_ = silent;
@@ -144,9 +149,15 @@ void SimulatedBoard::HandleCommand(const std::array<uint8_t, 62>& command) {
         out_.insert(out_.end(), answer.begin(), answer.end());
         break;
     }
-    case 0xFD:
+    case 0xFD: {
+        const size_t start = out_.size();
         out_.insert(out_.end(), flash.begin(), flash.end());
+        if (flashReadFault_ < flash.size()) {
+            out_[start + flashReadFault_] ^= 0x5A;
+            flashReadFault_ = SIZE_MAX;
+        }
         break;
+    }
     case 0xFE:
         flashBytesDue_ = flash.size();
         break;

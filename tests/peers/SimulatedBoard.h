@@ -54,6 +54,9 @@ public:
     void InjectZeroReadAt(uint64_t n);
     // Reads return nothing at all.
     void SetSilent(bool silent);
+    // The next flash read answers with the byte at offset changed (the
+    // stored flash stays as it is).
+    void InjectFlashReadFault(size_t offset);
 
     // ---- what the board saw ----
     std::vector<std::array<uint8_t, 62>> Commands() const;
@@ -82,6 +85,7 @@ private:
     mutable std::mutex lock_;
     std::vector<uint8_t> pending_;  // command bytes not yet complete
     size_t flashBytesDue_ = 0;
+    size_t flashReadFault_ = SIZE_MAX;
     std::deque<uint8_t> out_;
     std::vector<std::array<uint8_t, 62>> commands_;
     std::deque<SetupFault> setupFaults_;
