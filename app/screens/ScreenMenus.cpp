@@ -393,7 +393,9 @@ void Screen::EditAppearance() {
     int mode = display.GetDisplayType();
     bool rightButtons = display.useRightButtons;
     if (S().appearance(copy, mode, rightButtons) != 1) {
-        if (PutBackScheme(copy, scheme, schemeName)) OnGlobalsChanged();
+        // Deleting the scheme file in force resets the running scheme even
+        // when the dialog is cancelled.
+        if (PutBackScheme(globals, scheme, schemeName)) OnGlobalsChanged();
         return;
     }
     globals = copy;

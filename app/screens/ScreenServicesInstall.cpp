@@ -22,6 +22,7 @@
 #include "ui/dialogs/KeyboardTest.h"
 #include "ui/dialogs/WindowPosDlg.h"
 #include "ui/paramdlg/AcPointDlg.h"
+#include "ui/paramdlg/AppearanceDlg.h"
 #include "ui/paramdlg/DcSensorDlg.h"
 #include "ui/paramdlg/GlobalSettingsDlg.h"
 #include "ui/paramdlg/MeasSettingsDlg.h"
@@ -78,6 +79,8 @@ void InstallScreenServices() {
     s.triggerSettings = [] { return RunMeasSettingsDialog() ? 1 : 0; };
     // The settings dialogs over a copy of the globals.
     s.globalSettings = RunGlobalSettingsDialog;
+    s.appearance = RunAppearanceDialog;
+    s.display = RunDisplayDialog;
 
     BoardChannelsHook() = [] { SetBoardChannels(ActiveScreen()); };
     AboutDlg::KeyboardTest() = RunDialog<KeyboardTest>;

@@ -363,6 +363,22 @@ TEST_F(ScreenMenus, AppearanceChangeOfModeIsStoredAndAsksForTheRestart) {
     EXPECT_EQ(screen->globalsChanged, 1);
 }
 
+// A scheme file deleted inside a cancelled dialog has reset the running
+// scheme: it goes back on screen and the settings are saved.
+TEST_F(ScreenMenus, AppearanceCancelAfterDeletingTheRunningSchemeSavesIt) {
+    InstrumentGlobals& globals = InstrumentGlobals::Global();
+    globals.colorScheme = 2;
+    globals.colorSchemeName = "blue";
+    screens::Services().appearance = [](InstrumentGlobals&, int&, bool&) {
+        InstrumentGlobals::Global().colorScheme = 0;
+        InstrumentGlobals::Global().colorSchemeName.clear();
+        return 0;
+    };
+    Run(6);
+    EXPECT_NE(Cfg().find("color scheme=0"), std::string::npos);
+    EXPECT_EQ(screen->globalsChanged, 1);
+}
+
 std::vector<int> MenuIds(Screen& screen) {
     MyListBox menu;
     screen.FillMenu2(menu);

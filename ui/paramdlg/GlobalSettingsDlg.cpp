@@ -73,20 +73,7 @@ constexpr int32_t kOfferedUnits[] = {k2200::kUnitHertz, k2200::kUnitRpm, k2200::
 
 } // namespace
 
-std::vector<std::string> ListLanguageNames(const std::string& folder) {
-    std::vector<k2200::DirEntry> entries;
-    k2200::list_dir(entries, folder, "*");
-    std::vector<std::string> names;
-    for (const k2200::DirEntry& e : entries) {
-        if (k2200::is_dir_entry(e)) continue;
-        std::string name = e.name;
-        const size_t dot = name.find('.');
-        if (dot != std::string::npos && dot > 0) name.resize(dot);
-        if (name.find('_') != std::string::npos) continue;
-        names.push_back(name);
-    }
-    return names;
-}
+std::vector<std::string> ListLanguageNames(const std::string& folder) { return ListNameStems(folder, true); }
 
 void CGlobalSettingsDialog::Load(const InstrumentGlobals& globals) {
     globals_ = globals;

@@ -1,5 +1,6 @@
 #include "ui/paramdlg/ParamDlgRows.h"
 
+#include "core/files/FileSystem.h"
 #include "core/text/NumberText.h"
 #include "core/texts/MeasDlgSection.h"
 #include "core/cells/CellMembers.h"
@@ -50,4 +51,19 @@ std::vector<k2200::Unit> UnitList(std::initializer_list<std::pair<uint32_t, uint
     std::vector<k2200::Unit> units;
     for (const auto& [id, prefix] : rows) units.push_back(k2200::member_unit(id, prefix));
     return units;
+}
+
+std::vector<std::string> ListNameStems(const std::string& folder, bool skipUnderscore) {
+    std::vector<k2200::DirEntry> entries;
+    k2200::list_dir(entries, folder, "*");
+    std::vector<std::string> names;
+    for (const k2200::DirEntry& e : entries) {
+        if (k2200::is_dir_entry(e)) continue;
+        std::string name = e.name;
+        const size_t dot = name.find('.');
+        if (dot != std::string::npos && dot > 0) name.resize(dot);
+        if (skipUnderscore && name.find('_') != std::string::npos) continue;
+        names.push_back(name);
+    }
+    return names;
 }

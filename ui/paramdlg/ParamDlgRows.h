@@ -47,3 +47,8 @@ int32_t LenientInteger(const std::string& text);
 // A number with the digits of the "precision params" setting.
 std::string ParamsNumberText(double x);
 int ParamsPrecision();
+
+// The file names of a folder in the file system's order, directories
+// skipped, each cut before its first "." (unless that is its first
+// character); with skipUnderscore the names holding "_" are left out.
+std::vector<std::string> ListNameStems(const std::string& folder, bool skipUnderscore);
