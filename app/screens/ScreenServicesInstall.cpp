@@ -23,9 +23,12 @@
 #include "ui/dialogs/WindowPosDlg.h"
 #include "ui/paramdlg/AcPointDlg.h"
 #include "ui/paramdlg/AppearanceDlg.h"
+#include "ui/paramdlg/DateTimeDlg.h"
 #include "ui/paramdlg/DcSensorDlg.h"
 #include "ui/paramdlg/GlobalSettingsDlg.h"
+#include "ui/paramdlg/LanguageDlg.h"
 #include "ui/paramdlg/MeasSettingsDlg.h"
+#include "ui/paramdlg/ShortcutsDlg.h"
 #include "ui/paramdlg/TachoSensorDlg.h"
 
 namespace {
@@ -81,6 +84,10 @@ void InstallScreenServices() {
     s.globalSettings = RunGlobalSettingsDialog;
     s.appearance = RunAppearanceDialog;
     s.display = RunDisplayDialog;
+    s.keyboard = RunKeyboardDialog;
+    s.language = RunLanguageDialog;
+    s.dateTime = RunDateTimeDialog;
+    s.shortcuts = RunShortcutsDialog;
 
     BoardChannelsHook() = [] { SetBoardChannels(ActiveScreen()); };
     AboutDlg::KeyboardTest() = RunDialog<KeyboardTest>;

@@ -1,56 +1,59 @@
 #include "system/process/SystemClock.h"
 
-#include <time.h>
-
+#include <cerrno>
 #include <cstdio>
 
+#include "core/log/Logger.h"
+#include "system/process/Process.h"
+
 namespace utils {
+
 namespace {
 
-bool set_realtime(plat::FileTime utc) {
-    const int64_t ticks = utc - plat::unix_to_filetime(0);
-    timespec ts{};
-    ts.tv_sec = time_t(ticks / 10'000'000);
-    ts.tv_nsec = long(ticks % 10'000'000) * 100;
-    return ::clock_settime(CLOCK_REALTIME, &ts) == 0;
+constexpr uint32_t kClockCommandTimeoutMs = 30'000;
+
+int run_for_status(const std::vector<std::string>& argv) {
+    ChildProcess process;
+    if (const int error = process.Spawn(argv)) {
+        k2200::app_log().Log(0, "SystemClock: cannot start " + CommandText(argv));
+        return error;
+    }
+    if (process.Wait(kClockCommandTimeoutMs) != ChildProcess::WaitResult::Exited) {
+        process.Kill();
+        return ETIMEDOUT;
+    }
+    return process.ExitCode().value_or(-1);
 }
 
 } // namespace
 
-bool RealtimeClock::SetLocalTime(const plat::SystemTime& time) {
-    plat::FileTime local = 0, utc = 0;
-    return plat::systemtime_to_filetime(time, local) && plat::local_to_utc(local, utc) && set_realtime(utc);
-}
-
-bool RealtimeClock::SetUtcTime(const plat::SystemTime& time) {
-    plat::FileTime utc = 0;
-    return plat::systemtime_to_filetime(time, utc) && set_realtime(utc);
-}
-
-std::string SystemTimeText(const plat::SystemTime& t) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second, t.milliseconds);
+std::string ClockTimeText(const plat::SystemTime& time) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", time.year, time.month, time.day, time.hour,
+                  time.minute, time.second);
     return text;
 }
 
-plat::SystemTime RecordingClock::LocalNow() {
-    std::lock_guard lock(nowMutex_);
-    return fixed_ ? now_ : plat::local_now();
+TimedatectlClock::TimedatectlClock() : runner_(run_for_status) {}
+
+TimedatectlClock::TimedatectlClock(Runner runner) : runner_(std::move(runner)) {}
+
+int TimedatectlClock::SetLocalTime(const plat::SystemTime& time) {
+    return runner_({"timedatectl", "set-time", ClockTimeText(time)});
 }
 
-plat::SystemTime RecordingClock::UtcNow() {
-    std::lock_guard lock(nowMutex_);
-    return fixed_ ? now_ : plat::utc_now();
+int RecordingClock::SetLocalTime(const plat::SystemTime& time) { return Record("set-time " + ClockTimeText(time)); }
+
+ServiceSlot<SystemClock>& SystemClockSlot() {
+    static ServiceSlot<SystemClock> slot;
+    return slot;
 }
 
-void RecordingClock::SetNow(const plat::SystemTime& time) {
-    std::lock_guard lock(nowMutex_);
-    fixed_ = true;
-    now_ = time;
+bool SetSystemClock(const plat::SystemTime& time) {
+    const std::shared_ptr<SystemClock> clock = SystemClockSlot().Get();
+    const int code = clock ? clock->SetLocalTime(time) : ENOSYS;
+    if (code != 0) k2200::app_log().Logf(0, "set time failed with error code %d", code);
+    return code == 0;
 }
-
-bool RecordingClock::SetLocalTime(const plat::SystemTime& time) { return Record("local " + SystemTimeText(time)); }
-bool RecordingClock::SetUtcTime(const plat::SystemTime& time) { return Record("utc " + SystemTimeText(time)); }
 
 } // namespace utils

@@ -1,50 +1,56 @@
 #pragma once
-// Setting the computer's clock sits behind an interface, beside SystemPower:
-// the service sets the real one at start, tests a recording one, so no test
-// ever touches the machine's time.
+// Setting the computer's local date and time. The request goes through an
+// interface in a service slot: the program installs the one that asks the
+// system's time service (which decides who may set the clock), tests install
+// the recording one. With none installed nothing is set.
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/Time.h"
 #include "system/utils/RequestRecorder.h"
+#include "system/utils/ServiceSlot.h"
 
 namespace utils {
 
 class SystemClock {
 public:
     virtual ~SystemClock() = default;
-    virtual plat::SystemTime LocalNow() { return plat::local_now(); }
-    virtual plat::SystemTime UtcNow() { return plat::utc_now(); }
-    // Each sets the clock; false when refused (no right, impossible date).
-    virtual bool SetLocalTime(const plat::SystemTime& time) = 0;
-    virtual bool SetUtcTime(const plat::SystemTime& time) = 0;
+    // Sets the local date and time (milliseconds and day of the week are not
+    // used); 0 when done, else an error code for the log.
+    virtual int SetLocalTime(const plat::SystemTime& time) = 0;
 };
 
-// clock_settime on CLOCK_REALTIME (needs CAP_SYS_TIME).
-class RealtimeClock : public SystemClock {
+// "timedatectl set-time" started from an argument vector.
+class TimedatectlClock : public SystemClock {
 public:
-    bool SetLocalTime(const plat::SystemTime& time) override;
-    bool SetUtcTime(const plat::SystemTime& time) override;
-};
+    // Runs one command to its end: 0, the program's exit status, or an error
+    // number when it could not start or did not end in time.
+    using Runner = std::function<int(const std::vector<std::string>& argv)>;
 
-// Records the requests ("local yyyy-mm-dd hh:mm:ss.mmm", "utc ...") and
-// answers with the set result; the current time can be fixed.
-class RecordingClock : public SystemClock, public RequestRecorder<bool> {
-public:
-    RecordingClock() : RequestRecorder<bool>(true) {}
-    plat::SystemTime LocalNow() override;
-    plat::SystemTime UtcNow() override;
-    bool SetLocalTime(const plat::SystemTime& time) override;
-    bool SetUtcTime(const plat::SystemTime& time) override;
-    // The times LocalNow and UtcNow give from now on (both the same).
-    void SetNow(const plat::SystemTime& time);
+    TimedatectlClock();
+    explicit TimedatectlClock(Runner runner);
+    int SetLocalTime(const plat::SystemTime& time) override;
 
 private:
-    std::mutex nowMutex_;
-    bool fixed_ = false;
-    plat::SystemTime now_{};
+    Runner runner_;
 };
 
-// The text of a time in the recorded requests.
-std::string SystemTimeText(const plat::SystemTime& time);
+// Records "set-time <date> <time>" and answers the code it is given.
+class RecordingClock : public SystemClock, public RequestRecorder<int> {
+public:
+    RecordingClock() : RequestRecorder<int>(0) {}
+    int SetLocalTime(const plat::SystemTime& time) override;
+};
+
+// "YYYY-MM-DD HH:MM:SS".
+std::string ClockTimeText(const plat::SystemTime& time);
+
+ServiceSlot<SystemClock>& SystemClockSlot();
+
+// Sets the clock through the installed interface; a failure (or no
+// interface) is logged as "set time failed with error code %d". True when set.
+bool SetSystemClock(const plat::SystemTime& time);
 
 } // namespace utils

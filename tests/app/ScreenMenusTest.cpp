@@ -379,6 +379,21 @@ TEST_F(ScreenMenus, AppearanceCancelAfterDeletingTheRunningSchemeSavesIt) {
     EXPECT_EQ(screen->globalsChanged, 1);
 }
 
+// The keyboard dialog saves the section only when the backlight changed.
+TEST_F(ScreenMenus, KeyboardSavesOnlyAChangedBacklight) {
+    bool toggle = false;
+    screens::Services().keyboard = [&](InstrumentGlobals& copy) {
+        copy.language = "XYZ";
+        if (toggle) copy.keyboardBacklight = !copy.keyboardBacklight;
+        return 1;
+    };
+    Run(3);
+    EXPECT_EQ(Cfg().find("XYZ"), std::string::npos);
+    toggle = true;
+    Run(3);
+    EXPECT_NE(Cfg().find("XYZ"), std::string::npos);
+}
+
 std::vector<int> MenuIds(Screen& screen) {
     MyListBox menu;
     screen.FillMenu2(menu);

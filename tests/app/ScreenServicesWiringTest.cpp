@@ -400,7 +400,8 @@ TEST(ProgramServices, StartUpFillsTheSlotsOfExistingServices) {
     EXPECT_NE(shell::BearingImportSlot().Get(), nullptr);
     EXPECT_NE(bearing_database_source().Get(), nullptr);
     EXPECT_TRUE(s.acPoint && s.acPointAll && s.dcSensor && s.tachoSensor && s.triggerSettings &&
-                s.globalSettings && s.appearance && s.display);
+                s.globalSettings && s.appearance && s.display && s.keyboard && s.language && s.dateTime &&
+                s.shortcuts);
     EXPECT_FALSE(s.calculatorMenu || s.stethoscope);
     ClearInstalledServices();
 }

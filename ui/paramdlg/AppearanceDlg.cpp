@@ -287,10 +287,4 @@ void DisplayDlg::ApplyText(const std::string& text, int id) {
     globals_.turnOffDisplayAfter = static_cast<int32_t>(value);
 }
 
-int RunDisplayDialog(InstrumentGlobals& copy) {
-    DisplayDlg dlg;
-    dlg.Load(copy);
-    if (!dlg.DoModal()) return 0;
-    copy = dlg.GetResult();
-    return 1;
-}
+int RunDisplayDialog(InstrumentGlobals& copy) { return RunDialogOnCopy<DisplayDlg>(copy); }

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/files/FileSystem.h"
 #include "core/texts/CheckedFormat.h"
 #include "core/texts/CommonSection.h"
 #include "core/texts/GlobalDlgSection.h"
@@ -198,10 +197,4 @@ void CGlobalSettingsDialog::ApplyText(const std::string& text, int id) {
     globals_.utilityFreq = std::fabs(LenientNumber(text)) / factor;
 }
 
-int RunGlobalSettingsDialog(InstrumentGlobals& copy) {
-    CGlobalSettingsDialog dlg;
-    dlg.Load(copy);
-    if (!dlg.DoModal()) return 0;
-    copy = dlg.GetResult();
-    return 1;
-}
+int RunGlobalSettingsDialog(InstrumentGlobals& copy) { return RunDialogOnCopy<CGlobalSettingsDialog>(copy); }

@@ -52,3 +52,14 @@ int ParamsPrecision();
 // skipped, each cut before its first "." (unless that is its first
 // character); with skipUnderscore the names holding "_" are left out.
 std::vector<std::string> ListNameStems(const std::string& folder, bool skipUnderscore);
+
+// The openers' pattern: the dialog loads a copy of the record, runs, and
+// only on OK hands its result back into copy. 1 when accepted.
+template <class Dialog, class Record>
+int RunDialogOnCopy(Record& copy) {
+    Dialog dlg;
+    dlg.Load(copy);
+    if (!dlg.DoModal()) return 0;
+    copy = dlg.GetResult();
+    return 1;
+}

@@ -1,0 +1,59 @@
+#include "system/process/SystemClock.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/AppLogCapture.h"
+
+namespace {
+
+plat::SystemTime Time(int y, int mo, int d, int h, int mi, int s) {
+    plat::SystemTime t;
+    t.year = static_cast<uint16_t>(y);
+    t.month = static_cast<uint16_t>(mo);
+    t.day = static_cast<uint16_t>(d);
+    t.hour = static_cast<uint16_t>(h);
+    t.minute = static_cast<uint16_t>(mi);
+    t.second = static_cast<uint16_t>(s);
+    t.milliseconds = 999;
+    return t;
+}
+
+// The time service gets one argument vector; its exit status is the answer.
+TEST(SystemClock, TimedatectlGetsTheLocalTimeAsOneArgument) {
+    std::vector<std::vector<std::string>> runs;
+    int status = 0;
+    utils::TimedatectlClock clock([&](const std::vector<std::string>& argv) {
+        runs.push_back(argv);
+        return status;
+    });
+    EXPECT_EQ(clock.SetLocalTime(Time(2024, 2, 9, 7, 5, 3)), 0);
+    status = 1;
+    EXPECT_EQ(clock.SetLocalTime(Time(1999, 12, 31, 23, 59, 59)), 1);
+    const std::vector<std::vector<std::string>> expected = {{"timedatectl", "set-time", "2024-02-09 07:05:03"},
+                                                            {"timedatectl", "set-time", "1999-12-31 23:59:59"}};
+    EXPECT_EQ(runs, expected);
+}
+
+TEST(SystemClock, FailuresAndAMissingClockAreLogged) {
+    testsupport::AppLogCapture log;
+    utils::SystemClockSlot().Set(nullptr);
+    EXPECT_FALSE(utils::SetSystemClock(Time(2024, 1, 1, 0, 0, 0)));
+    EXPECT_TRUE(log.Contains("set time failed with error code"));
+
+    auto recording = std::make_shared<utils::RecordingClock>();
+    utils::SystemClockSlot().Set(recording);
+    log.Clear();
+    EXPECT_TRUE(utils::SetSystemClock(Time(2024, 1, 1, 12, 0, 0)));
+    EXPECT_TRUE(log.Lines().empty());
+    recording->SetResult(5);
+    EXPECT_FALSE(utils::SetSystemClock(Time(2024, 1, 1, 12, 0, 1)));
+    EXPECT_TRUE(log.Contains("set time failed with error code 5"));
+    EXPECT_EQ(recording->Requests(),
+              (std::vector<std::string>{"set-time 2024-01-01 12:00:00", "set-time 2024-01-01 12:00:01"}));
+    utils::SystemClockSlot().Set(nullptr);
+}
+
+} // namespace
