@@ -23,12 +23,9 @@
 #include "ui/widgets/DisplaySettings.h"
 #include "ui/widgets/GuiResources.h"
 
-using k2200::texts::Common;
 using k2200::texts::GlobalDlg;
 
 namespace {
-
-const std::string& yes_no_text(bool v) { return v ? Common.Yes : Common.No; }
 
 std::string style_text(int32_t style) {
     switch (style) {
@@ -103,7 +100,7 @@ void CAppearanceDlg::BuildItems() {
     InstrumentGlobals& g = globals_;
     AddFieldRow(*this, GlobalDlg.InterfaceStyle, style_text(interfaceStyle_), kStyle, &interfaceStyle_, 4);
     if (g.IsFullScreen() && interfaceStyle_ >= 2)
-        AddFieldRow(*this, GlobalDlg.UseRightButtons, yes_no_text(useRightButtons_), kRightButtons,
+        AddFieldRow(*this, GlobalDlg.UseRightButtons, YesNoText(useRightButtons_), kRightButtons,
                     &useRightButtons_, 1);
     AddFieldRow(*this, GlobalDlg.ColorScheme, scheme_text(g.colorScheme, g.colorSchemeName), kScheme,
                 &g.colorScheme, 4);
@@ -120,8 +117,7 @@ void CAppearanceDlg::FillSubmenu(int id) {
         for (int32_t style = 0; style <= 2; ++style) AddValueChoice(list, style_text(style), style);
         break;
     case kRightButtons:
-        AddValueChoice(list, yes_no_text(true), true);
-        AddValueChoice(list, yes_no_text(false), false);
+        AddYesNoChoices(list);
         break;
     case kScheme:
         AddValueChoice(list, GlobalDlg.ColorSchemeBlack, int32_t{0});
@@ -243,7 +239,7 @@ void DisplayDlg::BuildItems() {
         AddFieldRow(*this, k2200::texts::MenuGlobals.Brightness + " [%]", std::to_string(brightness_), kBrightness,
                     &brightness_, 4);
     if (g.IsFullScreen() && running_mode() >= 2)
-        AddFieldRow(*this, GlobalDlg.EnableTouchscreen, yes_no_text(g.enableTouchscreen), kTouchscreen,
+        AddFieldRow(*this, GlobalDlg.EnableTouchscreen, YesNoText(g.enableTouchscreen), kTouchscreen,
                     &g.enableTouchscreen, 1);
     if (power.IsSupported())
         AddFieldRow(*this, GlobalDlg.DisplayTurnoff + " [" + k2200::texts::RunupGlobalsTimeUnits.minutes + "]",
@@ -263,8 +259,7 @@ bool DisplayDlg::HasSubmenu(int id) {
 void DisplayDlg::FillSubmenu(int id) {
     if (!submenu) return;
     if (id == kTouchscreen) {
-        AddValueChoice(*submenu, yes_no_text(true), true);
-        AddValueChoice(*submenu, yes_no_text(false), false);
+        AddYesNoChoices(*submenu);
     } else if (id == kTurnOff) {
         AddValueChoice(*submenu, GlobalDlg.DisplayTurnoffNever, int32_t{0});
         AddFreeEntry(*submenu);

@@ -87,13 +87,7 @@ void CGlobalSettingsDialog::Load(const InstrumentGlobals& globals) {
 
 std::string CGlobalSettingsDialog::PowerFrequencyText(double hz) const {
     if (hz <= 0) return GlobalDlg.PowerFrequencyUndef;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.3f", hz * freqFactor_);
-    std::string text(buffer);
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
-    if (!text.empty() && text.back() == ',') text.pop_back();
-    return text;
+    return TrimmedFixed(hz * freqFactor_, 3);
 }
 
 void CGlobalSettingsDialog::BuildItems() {

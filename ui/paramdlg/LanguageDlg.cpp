@@ -3,25 +3,22 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/texts/CommonSection.h"
 #include "core/texts/GlobalDlgSection.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
 #include "ui/paramdlg/GlobalSettingsDlg.h"
 #include "ui/paramdlg/ParamDlgRows.h"
 
-using k2200::texts::Common;
 using k2200::texts::GlobalDlg;
 
 void KeyboardDlg::BuildItems() {
-    AddFieldRow(*this, GlobalDlg.KeyboardBacklight, globals_.keyboardBacklight ? Common.On : Common.Off, kBacklight,
+    AddFieldRow(*this, GlobalDlg.KeyboardBacklight, OnOffText(globals_.keyboardBacklight), kBacklight,
                 &globals_.keyboardBacklight, 1);
 }
 
 void KeyboardDlg::FillSubmenu(int id) {
     if (!submenu || id != kBacklight) return;
-    AddValueChoice(*submenu, Common.On, true);
-    AddValueChoice(*submenu, Common.Off, false);
+    AddOnOffChoices(*submenu);
 }
 
 void LanguageDlg::Load(const InstrumentGlobals& globals) {

@@ -63,3 +63,17 @@ int RunDialogOnCopy(Record& copy) {
     copy = dlg.GetResult();
     return 1;
 }
+
+// x with the given decimals ("%.*f"), then trailing "0" characters, a
+// trailing "." and a trailing "," removed.
+std::string TrimmedFixed(double x, int decimals);
+// A frequency in Hz as shown in the frequency unit: "%d" with a factor of 1,
+// else TrimmedFixed with one decimal.
+std::string FrequencyInUnitText(int32_t hz);
+
+// "on"/"off" and "yes"/"no" (section Common), and the two choices standing
+// for true and false, in that order.
+const std::string& OnOffText(bool on);
+const std::string& YesNoText(bool yes);
+void AddOnOffChoices(MyListBox& list);
+void AddYesNoChoices(MyListBox& list);
