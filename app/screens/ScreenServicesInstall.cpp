@@ -28,6 +28,7 @@
 #include "ui/paramdlg/GlobalSettingsDlg.h"
 #include "ui/paramdlg/LanguageDlg.h"
 #include "ui/paramdlg/MeasSettingsDlg.h"
+#include "ui/paramdlg/ModuleSettingsDlgs.h"
 #include "ui/paramdlg/ShortcutsDlg.h"
 #include "ui/paramdlg/TachoSensorDlg.h"
 
@@ -88,6 +89,8 @@ void InstallScreenServices() {
     s.language = RunLanguageDialog;
     s.dateTime = RunDateTimeDialog;
     s.shortcuts = RunShortcutsDialog;
+    s.runup = RunRunupGlobalsDialog;
+    s.speedCheck = RunSpeedCheckDialog;
 
     BoardChannelsHook() = [] { SetBoardChannels(ActiveScreen()); };
     AboutDlg::KeyboardTest() = RunDialog<KeyboardTest>;

@@ -401,7 +401,7 @@ TEST(ProgramServices, StartUpFillsTheSlotsOfExistingServices) {
     EXPECT_NE(bearing_database_source().Get(), nullptr);
     EXPECT_TRUE(s.acPoint && s.acPointAll && s.dcSensor && s.tachoSensor && s.triggerSettings &&
                 s.globalSettings && s.appearance && s.display && s.keyboard && s.language && s.dateTime &&
-                s.shortcuts);
+                s.shortcuts && s.runup && s.speedCheck);
     EXPECT_FALSE(s.calculatorMenu || s.stethoscope);
     ClearInstalledServices();
 }
