@@ -266,20 +266,30 @@ void DisplayDlg::FillSubmenu(int id) {
     }
 }
 
-void DisplayDlg::ApplyText(const std::string& text, int id) {
-    if (id != kTurnOff) return;
-    // An unsigned decimal number; a sign makes a value beyond any limit.
+TurnOffRead ReadTurnOffMinutes(const std::string& text, int32_t& minutes) {
     const size_t start = text.find_first_not_of(" \t");
     const std::string_view digits = start == std::string::npos ? std::string_view() : std::string_view(text).substr(start);
+    // A sign makes a value beyond any limit, as the unsigned reading wraps it.
     const bool negative = !digits.empty() && digits.front() == '-';
     const std::string_view number = negative ? digits.substr(1) : digits;
     uint64_t value = 0;
     const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
     (void)end;
-    if (ec == std::errc::invalid_argument) return ShowInvalidValue(GetEditTitle(), text);
-    if (negative || ec == std::errc::result_out_of_range || value > kMaxTurnOffMinutes)
-        return ShowMustBeLess(GetEditTitle(), text, std::to_string(kMaxTurnOffMinutes));
-    globals_.turnOffDisplayAfter = static_cast<int32_t>(value);
+    if (ec == std::errc::invalid_argument) return TurnOffRead::kNotNumber;
+    if (negative || ec == std::errc::result_out_of_range || value > DisplayDlg::kMaxTurnOffMinutes)
+        return TurnOffRead::kTooLarge;
+    minutes = static_cast<int32_t>(value);
+    return TurnOffRead::kOk;
+}
+
+void DisplayDlg::ApplyText(const std::string& text, int id) {
+    if (id != kTurnOff) return;
+    int32_t minutes = 0;
+    switch (ReadTurnOffMinutes(text, minutes)) {
+    case TurnOffRead::kNotNumber: return ShowInvalidValue(GetEditTitle(), text);
+    case TurnOffRead::kTooLarge: return ShowMustBeLess(GetEditTitle(), text, std::to_string(kMaxTurnOffMinutes));
+    case TurnOffRead::kOk: globals_.turnOffDisplayAfter = minutes; break;
+    }
 }
 
 int RunDisplayDialog(InstrumentGlobals& copy) { return RunDialogOnCopy<DisplayDlg>(copy); }

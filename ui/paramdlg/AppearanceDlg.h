@@ -68,6 +68,11 @@ private:
     int32_t readTurnOff_ = 0;
 };
 
+// A typed display turn-off time: an unsigned decimal number (leading blanks
+// skipped, the rest after the digits ignored) of at most 600 minutes.
+enum class TurnOffRead { kOk, kNotNumber, kTooLarge };
+TurnOffRead ReadTurnOffMinutes(const std::string& text, int32_t& minutes);
+
 // The colour-scheme names of a folder in the file system's order:
 // directories skipped, each cut before its first "." (unless that is its
 // first character).

@@ -151,14 +151,20 @@ void CalibDialog::ApplyText(const std::string& text, int id) {
 void CalibDialog::ChooseCsvFile() {
     std::string typed = config_.qr7.csvPath;
     if (!utils::GetUserPrompt().EditText(CalibDlg.CsvPath, typed, 0, std::string(), std::string())) return;
-    if (typed.empty()) return;
-    fs::path path(typed);
-    if (!path.has_extension()) path += ".csv";
+    const fs::path path = CsvPathFromTyped(typed);
+    if (path.empty()) return;
     std::error_code ec;
     const fs::path folder = path.parent_path();
     if (folder.empty() || !fs::is_directory(folder, ec)) return ShowInvalidValue(CalibDlg.CsvPath, typed);
     config_.qr7.csvPath = path.string();
     OfferToEmptyCsvFile(config_.qr7.csvPath);
+}
+
+std::string CsvPathFromTyped(const std::string& typed) {
+    if (typed.empty()) return {};
+    fs::path path(typed);
+    if (!path.has_extension()) path += ".csv";
+    return path.string();
 }
 
 bool OfferToEmptyCsvFile(const std::string& path) {

@@ -37,6 +37,10 @@ private:
     k2200::KpConfig config_;
 };
 
+// The typed results path with ".csv" added to a name without extension;
+// empty for an empty text.
+std::string CsvPathFromTyped(const std::string& typed);
+
 // Asks "Delete old data?" for a non-empty regular file and, on Yes, empties
 // that file alone; a failure is reported. False when it was not emptied.
 bool OfferToEmptyCsvFile(const std::string& path);

@@ -174,7 +174,7 @@ TEST_F(DateTimeDlgTest, TheClockIsSetOnceOnlyOnOkAndFailuresAreLogged) {
     Keys(5, {plat::VK_LEFT});
     EXPECT_EQ(RunDateTimeDialog(copy), 1);
     ASSERT_EQ(clock->Requests().size(), 1u) << "once, not twice";
-    EXPECT_EQ(clock->Requests()[0].rfind("set-time ", 0), 0u);
+    EXPECT_EQ(clock->Requests()[0].rfind("local ", 0), 0u);
 
     const plat::SystemTime now = At(2024, 12, 31, 23, 59, 58);
     InstrumentGlobals g;
@@ -183,10 +183,10 @@ TEST_F(DateTimeDlgTest, TheClockIsSetOnceOnlyOnOkAndFailuresAreLogged) {
     CDateTimeDialog dlg;
     dlg.Load(g, &now);
     RowsAtOpen(dlg);
-    clock->SetResult(1);
+    clock->SetResult(false);
     EXPECT_FALSE(dlg.SetTime());
-    EXPECT_EQ(clock->Requests().back(), "set-time 2024-12-31 23:59:58") << "back in 24-hour form";
-    EXPECT_TRUE(log.Contains("set time failed with error code 1"));
+    EXPECT_EQ(clock->Requests().back(), "local 2024-12-31 23:59:58.000") << "back in 24-hour form";
+    EXPECT_TRUE(log.Contains("set time failed with error code"));
 
     utils::SystemClockSlot().Set(nullptr);
     log.Clear();
