@@ -8,20 +8,11 @@
 #include <vector>
 
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/FileTimes.h"
 
 namespace {
 
-plat::SystemTime Time(int y, int mo, int d, int h, int mi, int s) {
-    plat::SystemTime t;
-    t.year = static_cast<uint16_t>(y);
-    t.month = static_cast<uint16_t>(mo);
-    t.day = static_cast<uint16_t>(d);
-    t.hour = static_cast<uint16_t>(h);
-    t.minute = static_cast<uint16_t>(mi);
-    t.second = static_cast<uint16_t>(s);
-    t.milliseconds = 999;
-    return t;
-}
+plat::SystemTime Time(int y, int mo, int d, int h, int mi, int s) { return testsupport::Fields(y, mo, d, h, mi, s, 999); }
 
 // The time service gets one argument vector; its exit status is the answer.
 TEST(SystemClock, TimedatectlGetsTheLocalTimeAsOneArgument) {

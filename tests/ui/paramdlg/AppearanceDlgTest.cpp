@@ -1,6 +1,7 @@
 #include "ui/paramdlg/AppearanceDlg.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -30,16 +31,16 @@ protected:
     }
     static bool Exists(const std::string& path) { return k2200::path_exists(path); }
     void Power(bool turnoff) {
-        backend = std::make_shared<utils::RecordingPowerBackend>();
-        backend->brightness = 70;
-        backend->turnoffSupported = turnoff;
-        backend->turnoffSeconds = 600;
-        utils::GetPowerManagement().SetBackend(backend);
+        power = std::make_shared<utils::RecordingPowerBackend>();
+        power->brightness = 70;
+        power->turnoffSupported = turnoff;
+        power->turnoffSeconds = 600;
+        utils::GetPowerManagement().SetBackend(power);
         utils::GetPowerManagement().Initialize();
     }
 
     uitest::GlobalsScope keep;
-    std::shared_ptr<utils::RecordingPowerBackend> backend;
+    std::shared_ptr<utils::RecordingPowerBackend> power;
 };
 
 TEST_F(AppearanceDlgTest, RowsFollowTheModeAndTheWindow) {
@@ -258,9 +259,9 @@ TEST_F(AppearanceDlgTest, TypedTurnOffTimeIsLimitedAndWrittenOnlyWhenChanged) {
         script.At(3, [this] { Key(plat::VK_DOWN); });
         TypeInto(dlg, DisplayDlg::kTurnOff, c.text);
         EXPECT_EQ(boxes, c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
-        backend->requests.clear();
+        power->requests.clear();
         EXPECT_EQ(dlg.GetResult().turnOffDisplayAfter, c.stored);
-        EXPECT_EQ(backend->requests.size(), c.stored == 10 ? 0u : 1u) << "written only when changed";
+        EXPECT_EQ(power->requests.size(), c.stored == 10 ? 0u : 1u) << "written only when changed";
     }
 }
 
@@ -290,16 +291,44 @@ TEST_F(AppearanceDlgTest, OpenersHandBackOnlyOnOk) {
     Keys(5, {plat::VK_DOWN, plat::VK_RIGHT});
     Keys(50, {plat::VK_UP, plat::VK_RETURN});  // never
     Keys(100, {plat::VK_ESCAPE});
-    backend->requests.clear();
+    power->requests.clear();
     EXPECT_EQ(RunDisplayDialog(copy), 0);
     EXPECT_EQ(copy.turnOffDisplayAfter, before.turnOffDisplayAfter);
-    EXPECT_TRUE(backend->requests.empty());
+    EXPECT_TRUE(power->requests.empty());
     Keys(5, {plat::VK_DOWN, plat::VK_RIGHT});
     Keys(50, {plat::VK_UP, plat::VK_RETURN});
     Keys(100, {plat::VK_LEFT});
     EXPECT_EQ(RunDisplayDialog(copy), 1);
     EXPECT_EQ(copy.turnOffDisplayAfter, 0);
-    EXPECT_EQ(backend->requests, (std::vector<std::string>{"turn off 0"}));
+    EXPECT_EQ(power->requests, (std::vector<std::string>{"turn off 0"}));
+}
+
+// The scheme list opens beside the dialog at the height of its row and is
+// drawn in its own colours.
+TEST_F(AppearanceDlgTest, SchemeListOpensBesideItsRow) {
+    StartDialogs();
+    Schemes({"blue.col"});
+    CAppearanceDlg dlg;
+    dlg.Load(InstrumentGlobals());
+    ChoicePlace place;
+    plat::Color inList{}, inDialog{};
+    Keys(5, {plat::VK_DOWN, plat::VK_RIGHT});
+    script.At(60, [&] {
+        desktop->Compose();
+        place = PlaceOf(dlg);
+        const plat::Point l = host.ClientToScreen(plat::Point{place.list.left + 5, place.list.top + 5});
+        const plat::Point d = host.ClientToScreen(plat::Point{place.dialog.left + 5, place.dialog.bottom - 5});
+        inList = backend->Frame().GetPixel(l.x, l.y);
+        inDialog = backend->Frame().GetPixel(d.x, d.y);
+        if (const char* keep = std::getenv("K2200_RIG_SNAPSHOTS")) backend->SaveSnapshot(std::string(keep) + "/appearance_schemes.png");
+        Key(plat::VK_ESCAPE);
+    });
+    Keys(90, {plat::VK_ESCAPE});
+    EXPECT_FALSE(dlg.DoModal());
+    EXPECT_EQ(place.choices, 4u) << "black, white, blue, create";
+    EXPECT_GE(place.list.left, place.dialog.right - 1);
+    EXPECT_EQ(place.list.top, place.dialog.top + place.row.top);
+    EXPECT_NE(inList, inDialog);
 }
 
 } // namespace

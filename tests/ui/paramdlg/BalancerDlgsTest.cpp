@@ -32,15 +32,6 @@ private:
 
 class BalancerDlgsTest : public paramdlgtest::ParamDlgTest {
 protected:
-    void SetUp() override {
-        ParamDlgTest::SetUp();
-        Instrument::Global().InitCnt(1, 1);
-        Instrument::Global().InitChannelsCnt(4, 4);
-    }
-    void TearDown() override {
-        Instrument::Global().ReleaseSlots();
-        ParamDlgTest::TearDown();
-    }
     static BalancerSettings Kind(uint32_t kind) {
         BalancerSettings s;
         s.kind = kind;
@@ -52,6 +43,7 @@ protected:
         return RowsAtOpen(dlg);
     }
     uitest::GlobalsScope keep;
+    paramdlgtest::OneBoardScope board;
 };
 
 TEST_F(BalancerDlgsTest, BasicRowsFollowKindAndCorrectionWeights) {

@@ -6,6 +6,7 @@
 
 #include "system/process/SystemClock.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/FileTimes.h"
 #include "tests/ui/paramdlg/ParamDlgFixture.h"
 #include "tests/ui/text/GlobalsScope.h"
 #include "ui/widgets/DateFunctions.h"
@@ -13,14 +14,7 @@
 namespace {
 
 plat::SystemTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-    plat::SystemTime t;
-    t.year = static_cast<uint16_t>(y);
-    t.month = static_cast<uint16_t>(mo);
-    t.day = static_cast<uint16_t>(d);
-    t.hour = static_cast<uint16_t>(h);
-    t.minute = static_cast<uint16_t>(mi);
-    t.second = static_cast<uint16_t>(s);
-    return t;
+    return testsupport::Fields(y, mo, d, h, mi, s);
 }
 
 std::string Text(const plat::SystemTime& t) { return utils::ClockTimeText(t); }

@@ -14,16 +14,8 @@ namespace {
 
 class ModuleSettingsDlgsTest : public paramdlgtest::ParamDlgTest {
 protected:
-    void SetUp() override {
-        ParamDlgTest::SetUp();
-        Instrument::Global().InitCnt(1, 1);
-        Instrument::Global().InitChannelsCnt(4, 4);
-    }
-    void TearDown() override {
-        Instrument::Global().ReleaseSlots();
-        ParamDlgTest::TearDown();
-    }
     uitest::GlobalsScope keep;
+    paramdlgtest::OneBoardScope board;
 };
 
 TEST_F(ModuleSettingsDlgsTest, RunupRowsFollowTheTimeUnit) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/lists/ListFixture.h"
@@ -13,6 +14,18 @@
 #include "ui/dialogs/MsgDlg.h"
 
 namespace paramdlgtest {
+
+// One board of four AC and four DC channels while it lives.
+class OneBoardScope {
+public:
+    OneBoardScope() {
+        Instrument::Global().InitCnt(1, 1);
+        Instrument::Global().InitChannelsCnt(4, 4);
+    }
+    ~OneBoardScope() { Instrument::Global().ReleaseSlots(); }
+    OneBoardScope(const OneBoardScope&) = delete;
+    OneBoardScope& operator=(const OneBoardScope&) = delete;
+};
 
 struct Rows {
     std::vector<int> ids;
