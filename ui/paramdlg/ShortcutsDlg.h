@@ -12,11 +12,10 @@
 class ShortcutsDlg : public ModalParamDlg {
 public:
     static constexpr int kShortcutRow = 1;
-    // The assignable commands in the order the choice list shows them.
-    static const std::vector<int32_t>& AssignableCommands();
 
     // shortcuts: the list copied; offered: the commands the current screen
-    // offers with their names; onlyRow: -1 for every shortcut, else its position.
+    // offers with their names, in the order of the screen's command list
+    // (the choices keep it); onlyRow: -1 for every shortcut, else its position.
     void Load(const std::vector<int32_t>& shortcuts, const std::vector<std::pair<int, std::string>>& offered,
               int onlyRow);
     const std::vector<int32_t>& GetResult() const { return shortcuts_; }

@@ -100,9 +100,9 @@ TEST_F(LanguageDlgTest, ShortcutRowsChoicesAndTheWholeListHandedBack) {
     InstrumentGlobals::Global().virtualPowerOff = false;
     std::vector<int32_t> table = {26, 0, 0, 0, 0, 0, 0, 16, 0};
     table[2] = 44;
-    // The screen offers these, in its own order; 4 is not offered.
+    // The screen offers these, in the order of its command list; 4 is not offered.
     const std::vector<std::pair<int, std::string>> offered = {
-        {0, "not used"}, {16, "Sensors"}, {1, "Global Settings"}, {5, "Brightness"}, {3, "Keyboard"}};
+        {0, "not used"}, {1, "Global Settings"}, {5, "Brightness"}, {3, "Keyboard"}, {16, "Sensors"}};
     ShortcutsDlg dlg;
     dlg.Load(table, offered, -1);
     const paramdlgtest::Rows rows = RowsAtOpen(dlg);
@@ -112,7 +112,7 @@ TEST_F(LanguageDlgTest, ShortcutRowsChoicesAndTheWholeListHandedBack) {
     EXPECT_EQ(rows.values[7], "Sensors");
     EXPECT_EQ(ChoicesOf(dlg, 1), (std::vector<std::string>{"not used", "Global Settings", "Brightness", "Keyboard",
                                                             "Sensors"}))
-        << "the assignable order, only what the screen offers";
+        << "only what the screen offers";
 
     std::vector<int32_t> copy = table;
     table[4] = 4;
