@@ -179,9 +179,13 @@ void Screen::RunGlobalItem(int item) {
         break;
     case 3:
         if (!S().keyboard) return NotAvailable(item);
-        // The keyboard backlight is the only thing saved here, and it sits on the
-        // USB interface board, which this build does not drive: nothing to save.
-        if (InstrumentGlobals copy = globals; S().keyboard(copy) == 1) globals = copy;
+        // The backlight itself sits on the USB interface board, which this
+        // build does not drive; a change still saves the section.
+        if (InstrumentGlobals copy = globals; S().keyboard(copy) == 1) {
+            const bool changed = copy.keyboardBacklight != globals.keyboardBacklight;
+            globals = copy;
+            if (changed) SaveGlobals();
+        }
         break;
     case 4: EditLanguage(); break;
     case 5: {
@@ -393,7 +397,9 @@ void Screen::EditAppearance() {
     int mode = display.GetDisplayType();
     bool rightButtons = display.useRightButtons;
     if (S().appearance(copy, mode, rightButtons) != 1) {
-        if (PutBackScheme(copy, scheme, schemeName)) OnGlobalsChanged();
+        // Deleting the scheme file in force resets the running scheme even
+        // when the dialog is cancelled.
+        if (PutBackScheme(globals, scheme, schemeName)) OnGlobalsChanged();
         return;
     }
     globals = copy;

@@ -22,9 +22,14 @@
 #include "ui/dialogs/KeyboardTest.h"
 #include "ui/dialogs/WindowPosDlg.h"
 #include "ui/paramdlg/AcPointDlg.h"
+#include "ui/paramdlg/AppearanceDlg.h"
+#include "ui/paramdlg/DateTimeDlg.h"
 #include "ui/paramdlg/DcSensorDlg.h"
 #include "ui/paramdlg/GlobalSettingsDlg.h"
+#include "ui/paramdlg/LanguageDlg.h"
 #include "ui/paramdlg/MeasSettingsDlg.h"
+#include "ui/paramdlg/ModuleSettingsDlgs.h"
+#include "ui/paramdlg/ShortcutsDlg.h"
 #include "ui/paramdlg/TachoSensorDlg.h"
 
 namespace {
@@ -78,6 +83,14 @@ void InstallScreenServices() {
     s.triggerSettings = [] { return RunMeasSettingsDialog() ? 1 : 0; };
     // The settings dialogs over a copy of the globals.
     s.globalSettings = RunGlobalSettingsDialog;
+    s.appearance = RunAppearanceDialog;
+    s.display = RunDisplayDialog;
+    s.keyboard = RunKeyboardDialog;
+    s.language = RunLanguageDialog;
+    s.dateTime = RunDateTimeDialog;
+    s.shortcuts = RunShortcutsDialog;
+    s.runup = RunRunupGlobalsDialog;
+    s.speedCheck = RunSpeedCheckDialog;
 
     BoardChannelsHook() = [] { SetBoardChannels(ActiveScreen()); };
     AboutDlg::KeyboardTest() = RunDialog<KeyboardTest>;

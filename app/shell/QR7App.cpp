@@ -38,6 +38,7 @@
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/SettingsStore.h"
 #include "system/power/SystemPowerManagement.h"
+#include "system/process/SystemClock.h"
 #include "system/process/SingleInstance.h"
 #include "system/process/SystemPower.h"
 #include "system/serial/ReservationRegistry.h"
@@ -225,6 +226,7 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
     screens::InstallCalibrationCheck();
     InstallAnalyserPresets();
     utils::GetPowerManagement().SetBackend(std::make_shared<utils::LinuxPowerBackend>());
+    utils::SystemClockSlot().Set(std::make_shared<utils::TimedatectlClock>());
     k2200::wendle::ApplyWendleSettings(AppPaths::SensorsDir());
     CMsgDlg::SetSafeAnswers(cmd.headless || !cmd.screenshot.empty());
     screens::InstallScreenMakers(screens::InstrumentModules);

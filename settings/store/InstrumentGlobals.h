@@ -141,6 +141,8 @@ public:
     bool temperatureFrames = false;
     std::string open;
     bool enableTouchscreen = true;
+    // Lasts while the program runs; not in the settings file.
+    bool keyboardBacklight = false;
     bool flag3 = false;
     int32_t extUsbDefSetup = 2;
     std::string csvExtension = "csv";

@@ -149,14 +149,39 @@ void SystemPowerManagement::SetBrightness(uint32_t percent) {
     if (!backend->WriteBrightness(percent)) k2200::app_log().Log(0, "SetBrightness write ERROR");
 }
 
+bool SystemPowerManagement::IsSupported() const {
+    std::shared_ptr<PowerBackend> backend;
+    {
+        std::lock_guard lock(lock_);
+        backend = backend_;
+    }
+    return backend && backend->ReadDisplayTurnoffSeconds().has_value();
+}
+
 uint32_t SystemPowerManagement::GetDisplayTurnoffMinutes() {
+    std::shared_ptr<PowerBackend> backend;
+    {
+        std::lock_guard lock(lock_);
+        backend = backend_;
+    }
+    if (const auto seconds = backend ? backend->ReadDisplayTurnoffSeconds() : std::nullopt) return *seconds / 60;
     k2200::app_log().Log(0, "SystemPowerManagement::GetDisplayTurnoffMinutes: not available on this system");
     return 0;
 }
 
 void SystemPowerManagement::SetDisplayTurnoffMinutes(uint32_t minutes) {
     k2200::app_log().Logf(0, "SystemPowerManagement::SetDisplayTurnoffMinutes: value = %d", static_cast<int>(minutes));
-    k2200::app_log().Log(0, "SystemPowerManagement::SetDisplayTurnoffMinutes: not available on this system");
+    std::shared_ptr<PowerBackend> backend;
+    {
+        std::lock_guard lock(lock_);
+        backend = backend_;
+    }
+    // Whole minutes of seconds; a value too large for the seconds is capped.
+    const uint32_t seconds = minutes > UINT32_MAX / 60 ? UINT32_MAX / 60 * 60 : minutes * 60;
+    if (!backend || !backend->ReadDisplayTurnoffSeconds())
+        k2200::app_log().Log(0, "SystemPowerManagement::SetDisplayTurnoffMinutes: not available on this system");
+    else if (!backend->WriteDisplayTurnoffSeconds(seconds))
+        k2200::app_log().Log(0, "SystemPowerManagement::SetDisplayTurnoffMinutes: write ERROR");
 }
 
 void SystemPowerManagement::KeepDisplayOn() {

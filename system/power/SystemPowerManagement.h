@@ -6,7 +6,9 @@
 // reads give 100 and steps change nothing.
 //
 // The display turn-off time belongs to the desktop session on this system, not
-// to a system setting: IsSupported answers false and callers leave it alone.
+// to a system setting: the Linux backend does not offer it, IsSupported answers
+// false and callers leave it alone. A backend that offers it (a test's) is
+// asked through the same calls.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +31,10 @@ public:
     virtual bool WriteBrightness(uint32_t percent) = 0;
     // On: keeps the display and the system awake until asked off again.
     virtual bool KeepAwake(bool on) = 0;
+    // The display turn-off time in seconds (0 never); nothing when the system
+    // has no such setting.
+    virtual std::optional<uint32_t> ReadDisplayTurnoffSeconds() { return std::nullopt; }
+    virtual bool WriteDisplayTurnoffSeconds(uint32_t seconds) { return (void)seconds, false; }
 };
 
 // The first backlight of <root>/class/backlight, set directly or, where this
@@ -78,8 +84,20 @@ public:
         requests.push_back(on ? "keep awake" : "allow sleep");
         return true;
     }
+    std::optional<uint32_t> ReadDisplayTurnoffSeconds() override {
+        if (!turnoffSupported) return std::nullopt;
+        return turnoffSeconds;
+    }
+    bool WriteDisplayTurnoffSeconds(uint32_t seconds) override {
+        if (!turnoffSupported) return false;
+        requests.push_back("turn off " + std::to_string(seconds));
+        turnoffSeconds = seconds;
+        return true;
+    }
 
     bool hasBacklight = true;
+    bool turnoffSupported = false;
+    uint32_t turnoffSeconds = 300;
     bool readable = true;
     bool writable = true;
     uint32_t brightness = 100;
@@ -98,8 +116,10 @@ public:
     // Logs "Initializing power management" and the kernel version, and binds
     // the backlight when there is one. True in every case.
     bool Initialize();
-    // False: the display turn-off time is not a system setting here.
-    bool IsSupported() const { return false; }
+    // Whether the backend offers the display turn-off time (the Linux one does not).
+    bool IsSupported() const;
+    // A backlight is bound: the brightness can be read and set.
+    bool HasActiveScheme() const { return Backend() != nullptr; }
     // Unbinds the backlight.
     void Release();
 
@@ -112,7 +132,8 @@ public:
     // Nothing without a bound backlight.
     void SetBrightness(uint32_t percent);
 
-    // Not available on this system: logged, 0 and nothing written.
+    // Through the backend in whole minutes; without the setting: logged, 0 and
+    // nothing written.
     uint32_t GetDisplayTurnoffMinutes();
     void SetDisplayTurnoffMinutes(uint32_t minutes);
 

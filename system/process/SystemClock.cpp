@@ -2,10 +2,26 @@
 
 #include <time.h>
 
+#include <cerrno>
 #include <cstdio>
+
+#include "core/log/Logger.h"
+#include "system/process/Process.h"
 
 namespace utils {
 namespace {
+
+constexpr uint32_t kClockCommandTimeoutMs = 30'000;
+
+int run_for_status(const std::vector<std::string>& argv) {
+    ChildProcess process;
+    if (const int error = process.Spawn(argv)) return error;
+    if (process.Wait(kClockCommandTimeoutMs) != ChildProcess::WaitResult::Exited) {
+        process.Kill();
+        return ETIMEDOUT;
+    }
+    return process.ExitCode().value_or(-1);
+}
 
 bool set_realtime(plat::FileTime utc) {
     const int64_t ticks = utc - plat::unix_to_filetime(0);
@@ -25,6 +41,45 @@ bool RealtimeClock::SetLocalTime(const plat::SystemTime& time) {
 bool RealtimeClock::SetUtcTime(const plat::SystemTime& time) {
     plat::FileTime utc = 0;
     return plat::systemtime_to_filetime(time, utc) && set_realtime(utc);
+}
+
+TimedatectlClock::TimedatectlClock() : runner_(run_for_status) {}
+
+TimedatectlClock::TimedatectlClock(Runner runner) : runner_(std::move(runner)) {}
+
+bool TimedatectlClock::SetLocalTime(const plat::SystemTime& time) {
+    lastCode_ = runner_({"timedatectl", "set-time", ClockTimeText(time)});
+    return lastCode_ == 0;
+}
+
+bool TimedatectlClock::SetUtcTime(const plat::SystemTime& time) {
+    plat::FileTime utc = 0, local = 0;
+    plat::SystemTime fields;
+    if (!plat::systemtime_to_filetime(time, utc) || !plat::utc_to_local(utc, local) ||
+        !plat::filetime_to_systemtime(local, fields)) {
+        lastCode_ = EINVAL;
+        return false;
+    }
+    return SetLocalTime(fields);
+}
+
+std::string ClockTimeText(const plat::SystemTime& t) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return text;
+}
+
+ServiceSlot<SystemClock>& SystemClockSlot() {
+    static ServiceSlot<SystemClock> slot;
+    return slot;
+}
+
+bool SetSystemClock(const plat::SystemTime& time) {
+    const std::shared_ptr<SystemClock> clock = SystemClockSlot().Get();
+    if (clock && clock->SetLocalTime(time)) return true;
+    k2200::app_log().Logf(0, "set time failed with error code %d", clock ? clock->LastErrorCode() : ENOSYS);
+    return false;
 }
 
 std::string SystemTimeText(const plat::SystemTime& t) {

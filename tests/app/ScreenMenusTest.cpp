@@ -363,6 +363,37 @@ TEST_F(ScreenMenus, AppearanceChangeOfModeIsStoredAndAsksForTheRestart) {
     EXPECT_EQ(screen->globalsChanged, 1);
 }
 
+// A scheme file deleted inside a cancelled dialog has reset the running
+// scheme: it goes back on screen and the settings are saved.
+TEST_F(ScreenMenus, AppearanceCancelAfterDeletingTheRunningSchemeSavesIt) {
+    InstrumentGlobals& globals = InstrumentGlobals::Global();
+    globals.colorScheme = 2;
+    globals.colorSchemeName = "blue";
+    screens::Services().appearance = [](InstrumentGlobals&, int&, bool&) {
+        InstrumentGlobals::Global().colorScheme = 0;
+        InstrumentGlobals::Global().colorSchemeName.clear();
+        return 0;
+    };
+    Run(6);
+    EXPECT_NE(Cfg().find("color scheme=0"), std::string::npos);
+    EXPECT_EQ(screen->globalsChanged, 1);
+}
+
+// The keyboard dialog saves the section only when the backlight changed.
+TEST_F(ScreenMenus, KeyboardSavesOnlyAChangedBacklight) {
+    bool toggle = false;
+    screens::Services().keyboard = [&](InstrumentGlobals& copy) {
+        copy.language = "XYZ";
+        if (toggle) copy.keyboardBacklight = !copy.keyboardBacklight;
+        return 1;
+    };
+    Run(3);
+    EXPECT_EQ(Cfg().find("XYZ"), std::string::npos);
+    toggle = true;
+    Run(3);
+    EXPECT_NE(Cfg().find("XYZ"), std::string::npos);
+}
+
 std::vector<int> MenuIds(Screen& screen) {
     MyListBox menu;
     screen.FillMenu2(menu);

@@ -37,7 +37,13 @@
 #include "ui/lists/SelectList.h"
 #include "ui/paramdlg/AcPointDlg.h"
 #include "ui/paramdlg/DcSensorDlg.h"
+#include "ui/paramdlg/AppearanceDlg.h"
+#include "ui/paramdlg/DateTimeDlg.h"
 #include "ui/paramdlg/GlobalSettingsDlg.h"
+#include "ui/paramdlg/LanguageDlg.h"
+#include "ui/paramdlg/ModuleSettingsDlgs.h"
+#include "ui/paramdlg/ShortcutsDlg.h"
+#include "system/process/SystemClock.h"
 #include "ui/paramdlg/MeasSettingsDlg.h"
 #include "ui/paramdlg/TachoSensorDlg.h"
 
@@ -84,6 +90,15 @@ W* Focused() {
     for (plat::Window* w = plat::Desktop::Current()->GetFocus(); w; w = w->GetParent())
         if (auto* found = dynamic_cast<W*>(w)) return found;
     return nullptr;
+}
+
+// The parameter dialog of that class is up: focused itself, or through the
+// choice list it opened at once.
+template <class D>
+bool Up() {
+    if (Focused<D>()) return true;
+    const ModalParamSubmenu* list = Focused<ModalParamSubmenu>();
+    return list && dynamic_cast<D*>(list->ownerDialog) != nullptr;
 }
 
 class ServiceWiring : public ::testing::Test {
@@ -224,11 +239,45 @@ TEST_F(ServiceWiring, ExportAllItemCopiesTheProjectsToTheDisc) {
 }
 
 TEST_F(ServiceWiring, ItemsOfDialogsNotInTheProgramSayNotAvailable) {
-    const std::vector<int> later{2, 3, 4, 6, 9, 10, 13, 14, 15, 30};
+    const std::vector<int> later{14, 30};
     const std::string before = testsupport::ReadFile(AppPaths::MainCfg());
     for (int item : later) Run(item);
     EXPECT_EQ(notAvailable, later);
     EXPECT_EQ(testsupport::ReadFile(AppPaths::MainCfg()), before) << "nothing saved";
+}
+
+// Every settings item opens its own dialog; Escape cancels it, nothing is
+// saved and the clock is never set.
+TEST_F(ServiceWiring, SettingsItemsOpenTheirDialogsAndCancelSavesNothing) {
+    auto clock = std::make_shared<utils::RecordingClock>();
+    utils::SystemClockSlot().Set(clock);
+    SettingsStore::Global().Flush();
+    const std::string before = testsupport::ReadFile(AppPaths::MainCfg());
+    struct Case {
+        int item;
+        bool (*open)();
+    };
+    const Case cases[] = {
+        {2, Up<DisplayDlg>},           {3, Up<KeyboardDlg>},       {4, Up<LanguageDlg>},
+        {6, Up<CAppearanceDlg>},       {9, Up<CDateTimeDialog>},   {10, Up<ShortcutsDlg>},
+        {13, Up<RunupGlobalsDlg>},     {15, Up<SpeedCheckParamDlg>},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        bool opened = false;
+        TimedSteps steps;
+        steps.At(50, [&opened, &c] {
+            opened = c.open();
+            plat::Desktop::Current()->InjectKey(plat::VK_ESCAPE, true);
+            plat::Desktop::Current()->InjectKey(plat::VK_ESCAPE, false);
+        });
+        Run(c.item);
+        EXPECT_TRUE(opened);
+    }
+    EXPECT_TRUE(notAvailable.empty());
+    EXPECT_EQ(testsupport::ReadFile(AppPaths::MainCfg()), before) << "Cancel saves nothing";
+    EXPECT_TRUE(clock->Requests().empty());
+    utils::SystemClockSlot().Set(nullptr);
 }
 
 TEST_F(ServiceWiring, GlobalSettingsItemOpensItsDialogAndCancelSavesNothing) {
@@ -483,8 +532,9 @@ TEST(ProgramServices, StartUpFillsTheSlotsOfExistingServices) {
     EXPECT_NE(shell::BearingImportSlot().Get(), nullptr);
     EXPECT_NE(bearing_database_source().Get(), nullptr);
     EXPECT_TRUE(s.acPoint && s.acPointAll && s.dcSensor && s.tachoSensor && s.triggerSettings &&
-                s.globalSettings);
-    EXPECT_FALSE(s.display || s.calculatorMenu || s.stethoscope);
+                s.globalSettings && s.appearance && s.display && s.keyboard && s.language && s.dateTime &&
+                s.shortcuts && s.runup && s.speedCheck);
+    EXPECT_FALSE(s.calculatorMenu || s.stethoscope);
     ClearInstalledServices();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A time stamp from its calendar fields, taken as they are (no time zone).
+// Calendar fields, and a time stamp from them, taken as they are (no time zone).
 #include <cstdint>
 
 #include <gtest/gtest.h>
@@ -8,7 +8,8 @@
 
 namespace testsupport {
 
-inline plat::FileTime Stamp(int year, int month, int day, int hour, int minute, int second, int ms = 0) {
+inline plat::SystemTime Fields(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                               int ms = 0) {
     plat::SystemTime st;
     st.year = uint16_t(year);
     st.month = uint16_t(month);
@@ -17,6 +18,11 @@ inline plat::FileTime Stamp(int year, int month, int day, int hour, int minute, 
     st.minute = uint16_t(minute);
     st.second = uint16_t(second);
     st.milliseconds = uint16_t(ms);
+    return st;
+}
+
+inline plat::FileTime Stamp(int year, int month, int day, int hour, int minute, int second, int ms = 0) {
+    const plat::SystemTime st = Fields(year, month, day, hour, minute, second, ms);
     plat::FileTime t = 0;
     EXPECT_TRUE(plat::systemtime_to_filetime(st, t));
     return t;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/files/FileSystem.h"
 #include "core/texts/CheckedFormat.h"
 #include "core/texts/CommonSection.h"
 #include "core/texts/GlobalDlgSection.h"
@@ -73,20 +72,7 @@ constexpr int32_t kOfferedUnits[] = {k2200::kUnitHertz, k2200::kUnitRpm, k2200::
 
 } // namespace
 
-std::vector<std::string> ListLanguageNames(const std::string& folder) {
-    std::vector<k2200::DirEntry> entries;
-    k2200::list_dir(entries, folder, "*");
-    std::vector<std::string> names;
-    for (const k2200::DirEntry& e : entries) {
-        if (k2200::is_dir_entry(e)) continue;
-        std::string name = e.name;
-        const size_t dot = name.find('.');
-        if (dot != std::string::npos && dot > 0) name.resize(dot);
-        if (name.find('_') != std::string::npos) continue;
-        names.push_back(name);
-    }
-    return names;
-}
+std::vector<std::string> ListLanguageNames(const std::string& folder) { return ListNameStems(folder, true); }
 
 void CGlobalSettingsDialog::Load(const InstrumentGlobals& globals) {
     globals_ = globals;
@@ -101,13 +87,7 @@ void CGlobalSettingsDialog::Load(const InstrumentGlobals& globals) {
 
 std::string CGlobalSettingsDialog::PowerFrequencyText(double hz) const {
     if (hz <= 0) return GlobalDlg.PowerFrequencyUndef;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.3f", hz * freqFactor_);
-    std::string text(buffer);
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
-    if (!text.empty() && text.back() == ',') text.pop_back();
-    return text;
+    return TrimmedFixed(hz * freqFactor_, 3);
 }
 
 void CGlobalSettingsDialog::BuildItems() {
@@ -211,10 +191,4 @@ void CGlobalSettingsDialog::ApplyText(const std::string& text, int id) {
     globals_.utilityFreq = std::fabs(LenientNumber(text)) / factor;
 }
 
-int RunGlobalSettingsDialog(InstrumentGlobals& copy) {
-    CGlobalSettingsDialog dlg;
-    dlg.Load(copy);
-    if (!dlg.DoModal()) return 0;
-    copy = dlg.GetResult();
-    return 1;
-}
+int RunGlobalSettingsDialog(InstrumentGlobals& copy) { return RunDialogOnCopy<CGlobalSettingsDialog>(copy); }

@@ -51,3 +51,33 @@ int32_t LenientInteger(const std::string& text);
 // A number with the digits of the "precision params" setting.
 std::string ParamsNumberText(double x);
 int ParamsPrecision();
+
+// The file names of a folder in the file system's order, directories
+// skipped, each cut before its first "." (unless that is its first
+// character); with skipUnderscore the names holding "_" are left out.
+std::vector<std::string> ListNameStems(const std::string& folder, bool skipUnderscore);
+
+// The openers' pattern: the dialog loads a copy of the record, runs, and
+// only on OK hands its result back into copy. 1 when accepted.
+template <class Dialog, class Record>
+int RunDialogOnCopy(Record& copy) {
+    Dialog dlg;
+    dlg.Load(copy);
+    if (!dlg.DoModal()) return 0;
+    copy = dlg.GetResult();
+    return 1;
+}
+
+// x with the given decimals ("%.*f"), then trailing "0" characters, a
+// trailing "." and a trailing "," removed.
+std::string TrimmedFixed(double x, int decimals);
+// A frequency in Hz as shown in the frequency unit: "%d" with a factor of 1,
+// else TrimmedFixed with one decimal.
+std::string FrequencyInUnitText(int32_t hz);
+
+// "on"/"off" and "yes"/"no" (section Common), and the two choices standing
+// for true and false, in that order.
+const std::string& OnOffText(bool on);
+const std::string& YesNoText(bool yes);
+void AddOnOffChoices(MyListBox& list);
+void AddYesNoChoices(MyListBox& list);

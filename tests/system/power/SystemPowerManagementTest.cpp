@@ -176,3 +176,30 @@ TEST_F(LinuxBackendTest, KeepingAwakeHoldsAnInhibitorLock) {
 }
 
 } // namespace
+
+namespace {
+
+// The turn-off time goes through a backend that has it, in whole minutes;
+// without one it is not supported and nothing is written.
+TEST_F(PowerTest, DisplayTurnoffThroughABackendThatHasIt) {
+    SystemPowerManagement power(backend);
+    power.Initialize();
+    EXPECT_FALSE(power.IsSupported()) << "the recording backend starts without the setting";
+    power.SetDisplayTurnoffMinutes(3);
+    EXPECT_TRUE(backend->requests.empty());
+    EXPECT_EQ(power.GetDisplayTurnoffMinutes(), 0u);
+
+    backend->turnoffSupported = true;
+    backend->turnoffSeconds = 599;
+    EXPECT_TRUE(power.IsSupported());
+    EXPECT_EQ(power.GetDisplayTurnoffMinutes(), 9u) << "whole minutes";
+    power.SetDisplayTurnoffMinutes(0);
+    power.SetDisplayTurnoffMinutes(600);
+    EXPECT_EQ(backend->requests, (std::vector<std::string>{"turn off 0", "turn off 36000"}));
+
+    testsupport::TempDir sys;
+    utils::LinuxPowerBackend session(sys.Path().string());
+    EXPECT_FALSE(session.ReadDisplayTurnoffSeconds().has_value()) << "a desktop session setting, not ours";
+}
+
+} // namespace

@@ -2,9 +2,11 @@
 // The parameter dialog tests: the list fixture's host and keys, a temporary
 // work folder for the files a dialog reads, and helpers that run a dialog,
 // answer its message boxes and read its rows.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/lists/ListFixture.h"
@@ -12,6 +14,18 @@
 #include "ui/dialogs/MsgDlg.h"
 
 namespace paramdlgtest {
+
+// One board of four AC and four DC channels while it lives.
+class OneBoardScope {
+public:
+    OneBoardScope() {
+        Instrument::Global().InitCnt(1, 1);
+        Instrument::Global().InitChannelsCnt(4, 4);
+    }
+    ~OneBoardScope() { Instrument::Global().ReleaseSlots(); }
+    OneBoardScope(const OneBoardScope&) = delete;
+    OneBoardScope& operator=(const OneBoardScope&) = delete;
+};
 
 struct Rows {
     std::vector<int> ids;
@@ -55,6 +69,50 @@ protected:
         script.At(5, [&dlg, row, text] { dlg.ApplyText(text, row); });
         script.At(50, [this] { Key(plat::VK_ESCAPE); });
         dlg.DoModal();
+    }
+
+    // The rows a dialog shows when it opens; then Escape.
+    Rows RowsAtOpen(ModalParamDlg& dlg) {
+        Rows rows;
+        script.At(5, [&] {
+            rows = RowsOf(dlg);
+            Key(plat::VK_ESCAPE);
+        });
+        dlg.DoModal();
+        return rows;
+    }
+    // Opens the row at index, moves steps down (up when negative) from its
+    // selected choice and takes it; then inspect (when given) and Left accepts. DoModal's answer.
+    bool ChooseIn(ModalParamDlg& dlg, int index, int steps, const std::function<void()>& inspect = {}) {
+        std::vector<int> keys(static_cast<size_t>(index), plat::VK_DOWN);
+        keys.push_back(plat::VK_RIGHT);
+        Keys(5, keys);
+        const std::uint32_t at = 5 + 10 * static_cast<std::uint32_t>(keys.size()) + 20;
+        script.At(at, [this, steps] {
+            for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) Key(steps < 0 ? plat::VK_UP : plat::VK_DOWN);
+            Key(plat::VK_RETURN);
+        });
+        script.At(at + 30, [this, inspect] {
+            if (inspect) inspect();
+            Key(plat::VK_LEFT);
+        });
+        return dlg.DoModal();
+    }
+    // The labels of the choice list that the row at index opens; then Escape twice.
+    std::vector<std::string> ChoicesOf(ModalParamDlg& dlg, int index) {
+        std::vector<int> keys(static_cast<size_t>(index), plat::VK_DOWN);
+        keys.push_back(plat::VK_RIGHT);
+        Keys(5, keys);
+        std::vector<std::string> labels;
+        const std::uint32_t at = 5 + 10 * static_cast<std::uint32_t>(keys.size()) + 20;
+        script.At(at, [&] {
+            if (dlg.Submenu() && dlg.Submenu()->IsWindowVisible())
+                for (unsigned i = 0; i < dlg.Submenu()->GetCount(); ++i) labels.push_back(dlg.Submenu()->GetRow(i)->label);
+            Key(plat::VK_ESCAPE);
+        });
+        script.At(at + 20, [this] { Key(plat::VK_ESCAPE); });
+        dlg.DoModal();
+        return labels;
     }
 
     // Where the open choice list stands beside its dialog.

@@ -17,20 +17,15 @@ using plat::Rect;
 using plat::RGB;
 using widgettest::HasColour;
 
+#include "tests/support/FileTimes.h"
+
 namespace {
 
 plat::SystemTime g_now;
 plat::SystemTime FixedNow() { return g_now; }
 
 plat::SystemTime At(int year, int month, int day, int hour, int minute, int second) {
-    plat::SystemTime t;
-    t.year = static_cast<uint16_t>(year);
-    t.month = static_cast<uint16_t>(month);
-    t.day = static_cast<uint16_t>(day);
-    t.hour = static_cast<uint16_t>(hour);
-    t.minute = static_cast<uint16_t>(minute);
-    t.second = static_cast<uint16_t>(second);
-    return t;
+    return testsupport::Fields(year, month, day, hour, minute, second);
 }
 
 class BarsTest : public widgettest::WidgetTest {
