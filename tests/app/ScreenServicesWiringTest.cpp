@@ -400,8 +400,8 @@ TEST(ProgramServices, StartUpFillsTheSlotsOfExistingServices) {
     EXPECT_NE(shell::BearingImportSlot().Get(), nullptr);
     EXPECT_NE(bearing_database_source().Get(), nullptr);
     EXPECT_TRUE(s.acPoint && s.acPointAll && s.dcSensor && s.tachoSensor && s.triggerSettings &&
-                s.globalSettings);
-    EXPECT_FALSE(s.display || s.calculatorMenu || s.stethoscope);
+                s.globalSettings && s.calculatorMenu);
+    EXPECT_FALSE(s.display || s.stethoscope);
     ClearInstalledServices();
 }
 
