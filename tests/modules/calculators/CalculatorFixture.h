@@ -69,9 +69,10 @@ public:
         picks.push_back(item);
         field.Click();
     }
+    // The unit picked in the row's unit list, by the text the list shows.
     template <typename T>
-    void PickUnit(smart::ValueEntry<T>& row, const std::string& unitText) {
-        Pick(row.unit, unitText);
+    void PickUnit(smart::ValueEntry<T>& row, const k2200::Unit& unit) {
+        Pick(row.unit, row.unit.listText ? row.unit.listText(unit) : row.unit.displayText(unit));
     }
 
     struct List {
