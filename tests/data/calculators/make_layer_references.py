@@ -24,6 +24,9 @@ gear_<i>: input speed, input unit, leading digits of the typed speed, then for
   the input unit (NaN: cleared).
 vibration_<i>: frequency in Hz (NaN: none), source row, source value, then the
   fourteen rows (NaN: empty).
+units_defaults: per offered quantity with a built-in group, the quantity and
+  the value of 1 "From" unit in the first result unit; units_tolerance is the
+  relative bound (8 significant digits shown, unit factors stored rounded).
 """
 import math
 import os
@@ -123,6 +126,26 @@ VIBRATION = [
 ]
 
 
+# Quantity: (from in SI, to in SI) per unit.
+LB = 0.45359237
+LBF = LB * G
+UNITS_DEFAULTS = [
+    (2, 1e-6, 1e-3 * IN),        # um -> mil
+    (3, 1e-3, IN),               # mm/s -> ips
+    (4, 1.0, G),                 # m/s^2 -> g
+    (7, 1.0, 1 / 60),            # Hz -> RPM
+    (8, 1.0, LB / 16),           # kg -> oz
+    (9, 1.0, 60.0),              # s -> min
+    (10, 1.0, LBF / IN ** 2),    # Pa -> psi
+    (11, 1.0, LBF),              # N -> lbf
+    (12, 1.0, 550 * 0.3048 * LBF),  # W -> hp (mechanical)
+    (14, np.pi / 180, 1.0),      # degree -> rad
+    (16, 1.0, 0.3048 ** 2),      # m^2 -> ft^2
+    (17, 1.0, 0.3048 ** 3),      # m^3 -> ft^3
+    (19, 1.0, LBF * 0.3048),     # N m -> lbf ft
+]
+
+
 def main():
     w = reference_data.Writer(os.path.join(HERE, "layer_values.tsv"), __doc__)
     w.array("tolerance", [0.5 * 10 ** (1 - d) * 1.0001 for d in (3, 4)])
@@ -133,6 +156,11 @@ def main():
         w.array(f"gear_{i}", row)
     for i, row in enumerate(VIBRATION):
         w.array(f"vibration_{i}", row)
+    rows = []
+    for q, f, t in UNITS_DEFAULTS:
+        rows += [q, f / t]
+    w.array("units_defaults", rows)
+    w.array("units_tolerance", [2e-6])
     w.close()
 
 
