@@ -9,7 +9,7 @@
 #include "core/units/UnitTable.h"
 #include "fuzz/FuzzSupport.h"
 #include "modules/calculators/UnitsLayer.h"
-#include "ui/text/UnitTexts.h"
+#include "ui/text/StatusTexts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quiet_log();
