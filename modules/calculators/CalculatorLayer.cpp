@@ -47,11 +47,15 @@ void CalculatorLayer::FitDisplayFonts() {
     std::vector<smart::Display*> boxes;
     for (plat::Window* child : Children()) {
         auto* box = dynamic_cast<smart::Display*>(child);
-        if (!box || box->GetText().empty() || box->GetStyle().fixedFont) continue;
+        if (!box || box->GetStyle().fixedFont) continue;
         boxes.push_back(box);
-        box->FitFontIndex(dc, box->GetStyle().bold ? res.fontRangeBold : res.fontRange, size);
+        // Boxes showing text decide the size; the empty ones take it too, so
+        // a value typed later shows in the page's size.
+        if (!box->GetText().empty())
+            box->FitFontIndex(dc, box->GetStyle().bold ? res.fontRangeBold : res.fontRange, size);
     }
-    for (smart::Display* box : boxes) box->SetFittedFont((box->GetStyle().bold ? res.fontRangeBold : res.fontRange).Get(size));
+    for (smart::Display* box : boxes)
+        box->SetFittedFont((box->GetStyle().bold ? res.fontRangeBold : res.fontRange).Get(size));
 }
 
 smart::DisplayStyle CalculatorLayer::TitleStyle() {

@@ -4,7 +4,10 @@
 // key, and the looks of the pages' boxes. CalculatorDialog hosts one page
 // modally over the work area; CalculatorMenuDialog builds a fresh page for
 // each item the user opens.
+#include <array>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <string>
 
 #include "graphs/entry/SmartEntry.h"
@@ -17,6 +20,16 @@
 
 class KeyPanel;
 class PercentGrid;
+
+// Commands for N rows of one kind: command i runs the member that memberAt
+// gives for std::integral_constant<int, i> (a member template of the owner).
+template <class T, std::size_t N, class MemberAt>
+std::array<std::unique_ptr<Ftion>, N> MakeIndexedCommands(T* owner, MemberAt memberAt) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<std::unique_ptr<Ftion>, N>{std::make_unique<FtionVoid<T>>(
+            owner, memberAt(std::integral_constant<int, static_cast<int>(I)>{}), false)...};
+    }(std::make_index_sequence<N>());
+}
 
 class CalculatorLayer : public plat::Window {
 public:

@@ -19,16 +19,12 @@ constexpr int kMinimumDigits = 3;
 
 } // namespace
 
-GearLayer::GearLayer() : inputSpeedCommand_(this, &GearLayer::OnInputSpeed, false) {
-    [this]<std::size_t... I>(std::index_sequence<I...>) {
-        ((firstCommands_[I] =
-              std::make_unique<FtionVoid<GearLayer>>(this, &GearLayer::OnFirstTeeth<static_cast<int>(I)>, false)),
-         ...);
-        ((secondCommands_[I] =
-              std::make_unique<FtionVoid<GearLayer>>(this, &GearLayer::OnSecondTeeth<static_cast<int>(I)>, false)),
-         ...);
-    }(std::make_index_sequence<kStages>());
-}
+GearLayer::GearLayer()
+    : inputSpeedCommand_(this, &GearLayer::OnInputSpeed, false),
+      firstCommands_(MakeIndexedCommands<GearLayer, kStages>(
+          this, [](auto i) { return &GearLayer::OnFirstTeeth<decltype(i)::value>; })),
+      secondCommands_(MakeIndexedCommands<GearLayer, kStages>(
+          this, [](auto i) { return &GearLayer::OnSecondTeeth<decltype(i)::value>; })) {}
 
 GearLayer::~GearLayer() = default;
 

@@ -103,15 +103,11 @@ void BuildUnitsJson(const UnitGroups& groups, Json::Value& root) {
 
 UnitsLayer::UnitsLayer()
     : groups(DefaultUnitGroups()), quantityCommand_(this, &UnitsLayer::OnQuantityEdited, false),
-      fromCommand_(this, &UnitsLayer::OnFromChanged, false) {
-    [this]<std::size_t... I>(std::index_sequence<I...>) {
-        ((rowCommands_[I] =
-              std::make_unique<FtionVoid<UnitsLayer>>(this, &UnitsLayer::OnRowEdited<static_cast<int>(I)>, false)),
-         ...);
-        ((swapCommands_[I] =
-              std::make_unique<FtionVoid<UnitsLayer>>(this, &UnitsLayer::OnSwap<static_cast<int>(I)>, false)),
-         ...);
-    }(std::make_index_sequence<kResultRows>());
+      fromCommand_(this, &UnitsLayer::OnFromChanged, false),
+      rowCommands_(MakeIndexedCommands<UnitsLayer, kResultRows>(
+          this, [](auto i) { return &UnitsLayer::OnRowEdited<decltype(i)::value>; })),
+      swapCommands_(MakeIndexedCommands<UnitsLayer, kResultRows>(
+          this, [](auto i) { return &UnitsLayer::OnSwap<decltype(i)::value>; })) {
     ReadUnitsFile();
 }
 

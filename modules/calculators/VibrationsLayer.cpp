@@ -31,13 +31,9 @@ constexpr int kRowBands[7] = {7, 8, 9, 11, 12, 14, 15};
 } // namespace
 
 VibrationsLayer::VibrationsLayer()
-    : rpmCommand_(this, &VibrationsLayer::OnRpmEdited, false), hzCommand_(this, &VibrationsLayer::OnHzEdited, false) {
-    [this]<std::size_t... I>(std::index_sequence<I...>) {
-        ((amplitudeCommands_[I] = std::make_unique<FtionVoid<VibrationsLayer>>(
-              this, &VibrationsLayer::OnAmplitudeEdited<static_cast<int>(I)>, false)),
-         ...);
-    }(std::make_index_sequence<kAmplitudeRows>());
-}
+    : rpmCommand_(this, &VibrationsLayer::OnRpmEdited, false), hzCommand_(this, &VibrationsLayer::OnHzEdited, false),
+      amplitudeCommands_(MakeIndexedCommands<VibrationsLayer, kAmplitudeRows>(
+          this, [](auto i) { return &VibrationsLayer::OnAmplitudeEdited<decltype(i)::value>; })) {}
 
 VibrationsLayer::~VibrationsLayer() = default;
 
