@@ -16,6 +16,7 @@
 #include "app/shell/DiscImports.h"
 #include "app/shell/ShellServices.h"
 #include "modules/calibration/Calibchecker.h"
+#include "modules/calculators/CalculatorLayer.h"
 #include "modules/calculators/bearings/BearingDatabase.h"
 #include "modules/datadisc/DataDiscTransfer.h"
 #include "settings/paths/AppPaths.h"
@@ -75,6 +76,10 @@ void InstallScreenServices() {
     s.powerOff = [](bool logOff) { Screen::PowerOff(logOff); };
     s.updateList = [](Screen& screen) { screen.ShowUpdateList(); };
     s.exportAll = [] { datadisc::ExportAllProjectsToDataDisc(AppPaths::DataDir()); };
+    s.calculatorMenu = [] {
+        CalculatorMenuDialog menu;
+        menu.DoModal();
+    };
     // The sensor and trigger dialogs.
     s.acPoint = RunAcPointDialog;
     s.acPointAll = RunAcPointAllDialog;

@@ -161,6 +161,12 @@ Unit find_unit_by_text(std::string_view text, std::span<const Unit> candidates);
 // Appends, in presentation order, every unit of the class that belongs to the
 // system: one entry per prefix letter of the row, or one without prefix.
 void units_of_class(std::vector<Unit>& out, uint32_t quantityClass, uint32_t system);
+// The same as a list (the units converter's choice of units).
+inline std::vector<Unit> units_of_quantity(uint32_t quantityClass, uint32_t system) {
+    std::vector<Unit> out;
+    units_of_class(out, quantityClass, system);
+    return out;
+}
 // Fixed lists of unit identities: kinds 4-6 current and power, kinds 7-9
 // angle, ratio, time, unbalance and m/min; empty for other kinds.
 std::span<const Unit> units_for_kind(int32_t kind);

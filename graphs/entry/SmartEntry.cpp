@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <ios>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <type_traits>
 
 #include "core/exceptions/TextConversionError.h"
 #include "core/text/NumberText.h"
 #include "core/texts/MessagesSection.h"
+#include "core/records/MeasHeader.h"
 #include "core/units/UnitConversion.h"
+#include "engine/usb/UsbManager.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Messages.h"
 #include "settings/store/InstrumentGlobals.h"
@@ -112,6 +119,13 @@ void Display::FitFontIndex(plat::Dc& dc, const FontRange& range, int& index) con
     }
 }
 
+void Display::SetFittedFont(const plat::Font& font) {
+    if (style_.fixedFont) return;
+    fitted_ = font;
+    style_.font = &fitted_;
+    Invalidate();
+}
+
 void Display::OnPaint(plat::Dc& dc) {
     plat::Rect r = GetClientRect();
     const int frame = FrameWidth();
@@ -170,44 +184,56 @@ bool CustomEntry::Edit(Display&) { return action_ ? action_() : false; }
 
 namespace {
 
-// A number as the locale-free parsers read it; false when it is none.
-template <typename T, typename Parse>
-bool ReadNumberWith(const std::string& text, T& out, Parse parse) {
-    try {
-        out = parse(text);
-        return true;
-    } catch (const k2200::Exceptions::TextConversionError&) {
-        return false;
+template <typename T>
+T StreamTextTo(const std::string& text) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    in.exceptions(std::ios_base::failbit | std::ios_base::badbit);
+    T v{};
+    in >> v;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(v)) throw std::ios_base::failure("not a finite number");
     }
-}
-
-bool ReadNumber(const std::string& text, double& out) {
-    return ReadNumberWith(text, out, [](const std::string& t) { return k2200::text_to_double(t); });
-}
-
-bool ReadNumber(const std::string& text, int& out) {
-    return ReadNumberWith(text, out, [](const std::string& t) { return k2200::text_to_int(t); });
+    return v;
 }
 
 std::string NumberText(const std::string& typed, double) { return typed; }
-std::string NumberText(const std::string&, int v) { return std::to_string(v); }
+std::string NumberText(const std::string&, int v) { return StreamIntToText(v); }
 
 } // namespace
+
+double StreamTextToDouble(const std::string& text) { return StreamTextTo<double>(text); }
+int StreamTextToInt(const std::string& text) { return StreamTextTo<int>(text); }
+std::string StreamIntToText(int value) { return std::to_string(value); }
+
+template <typename T>
+T NumEntry<T>::Check(T v) {
+    try {
+        checker.Check(v);
+    } catch (const ValueCheckerException& e) {
+        ShowValueCheckError(caption_, e.what());
+        throw ValueCheckerException(e.what());
+    }
+    return v;
+}
 
 template <typename T>
 bool NumEntry<T>::Edit(Display&) {
     const auto typed = Dialogs().TypeText(caption_, prefill ? text_ : std::string(), 32, 1, "");
     if (!typed) return false;
     T v{};
-    if (!ReadNumber(*typed, v)) return false;
-    value = v;
     try {
-        checker.Check(v);
-    } catch (const ValueCheckerException& e) {
-        const std::string& title = k2200::texts::Messages.Error;
-        Dialogs().ShowError(title, caption_.empty() ? std::string(e.what()) : caption_ + ": " + e.what());
+        v = StreamTextTo<T>(*typed);
+    } catch (const std::ios_base::failure&) {
         return false;
     }
+    value = v;
+    try {
+        Check(v);
+    } catch (const ValueCheckerException&) {
+        return false;
+    }
+    hasValue = true;
     SetText(NumberText(*typed, v), true);
     return true;
 }
@@ -233,6 +259,18 @@ bool SelectEntry<T>::Edit(Display& display) {
         display.SetText(displayText(*value), true);
     }
     return true;
+}
+
+template <typename T>
+void SelectEntry<T>::Select(const T& v) {
+    value = v;
+    SetText(displayText ? displayText(v) : std::string(), true);
+}
+
+template <typename T>
+void SelectEntry<T>::ClearValue() {
+    value.reset();
+    SetText(std::string(), true);
 }
 
 template <typename T>
@@ -275,17 +313,120 @@ UnitEntry::UnitEntry() {
     };
 }
 
-ValueEntry::ValueEntry() : digits(InstrumentGlobals::Global().precisionParams) {}
+// ---- ValueEntry ----
 
-void ValueEntry::SetValue(double v, const k2200::Unit& from) {
-    if (!from.IsNone() && unit.value && v < DBL_MAX) {
-        double factor = 1, offset = 0;
-        if (k2200::get_conversion(from, *unit.value, factor, offset)) v = v * factor + offset;
-    }
-    const std::string text = v >= DBL_MAX ? std::string() : ui::NumberToText(v, digits, true, false, false, false);
-    number.value = v;
-    number.SetText(text, true);
+template <typename T>
+ValueEntry<T>::ValueEntry()
+    : digits(InstrumentGlobals::Global().precisionGraph),
+      unitCommand_(std::make_unique<FtionVoid<ValueEntry<T>>>(this, &ValueEntry<T>::OnUnitChanged, false)) {
+    number.prefill = true;
 }
+
+template <typename T>
+bool ValueEntry<T>::Create(plat::Window* parent, const plat::Rect& valueRect, const plat::Rect& unitRect,
+                           const DisplayStyle& valueStyle, const DisplayStyle& unitStyle,
+                           const k2200::Unit& initialUnit, const std::string& label, Ftion* valueChangedCommand,
+                           Ftion* unitChangedCommand) {
+    if (!number.Create(parent, valueRect, valueStyle, std::string())) return false;
+    if (!unit.Create(parent, unitRect, unitStyle, std::string())) return false;
+    name = label;
+    unitChanged = unitChangedCommand;
+    number.SetChangeCommand(valueChangedCommand);
+    unit.SetChangeCommand(unitCommand_.get());
+    SelectUnit(initialUnit);
+    return true;
+}
+
+template <typename T>
+void ValueEntry<T>::UpdateCaption() {
+    const std::string unitText = unit.GetText();
+    number.SetCaption(unitText.empty() ? name : name + " [" + unitText + "]");
+}
+
+template <typename T>
+void ValueEntry<T>::SelectUnit(const k2200::Unit& u) {
+    unit.Select(u);
+    UpdateCaption();
+}
+
+template <typename T>
+void ValueEntry<T>::OnUnitChanged() {
+    UpdateCaption();
+    if (unitChanged) unitChanged->Call();
+}
+
+template <typename T>
+double ValueEntry<T>::ReadValue(const k2200::Unit& target, bool check) {
+    double v = StreamTextToDouble(number.GetText());
+    if (check) {
+        if constexpr (std::is_same_v<T, double>)
+            number.Check(v);
+        else
+            number.Check(StreamTextToInt(number.GetText()));
+    }
+    if (!target.IsNone()) {
+        const k2200::Unit from = Unit();
+        v = k2200::recalc_value(v, &from, &target);
+    }
+    return v;
+}
+
+template <typename T>
+int ValueEntry<T>::ReadIntValue(const k2200::Unit& target, bool check) {
+    const int n = StreamTextToInt(number.GetText());
+    if (check) {
+        if constexpr (std::is_same_v<T, int>)
+            number.Check(n);
+        else
+            number.Check(static_cast<double>(n));
+    }
+    if (target.IsNone()) return n;
+    const k2200::Unit from = Unit();
+    const double v = k2200::recalc_value(n, &from, &target);
+    if (!std::isfinite(v) || v <= double(std::numeric_limits<int>::min()) - 1.0 ||
+        v >= double(std::numeric_limits<int>::max()) + 1.0)
+        throw std::ios_base::failure("the number does not fit a whole number");
+    return static_cast<int>(v);
+}
+
+template <typename T>
+int ValueEntry<T>::ReadIntValueOrEdit(const k2200::Unit& target) {
+    try {
+        return ReadIntValue(target, true);
+    } catch (const std::exception&) {
+        number.Click();
+        return ReadIntValue(target, false);
+    }
+}
+
+namespace {
+
+// The value in the row's unit; the unit none takes it as it is.
+double IntoRowUnit(double v, const k2200::Unit& from, const k2200::Unit& row) {
+    if (from.IsNone() || k2200::is_invalid_value(v)) return v;
+    return k2200::recalc_value(v, &from, &row);
+}
+
+} // namespace
+
+template <typename T>
+void ValueEntry<T>::ShowValue(double v, const k2200::Unit& unitOfValue) {
+    v = IntoRowUnit(v, unitOfValue, Unit());
+    const bool none = k2200::is_invalid_value(v) || !std::isfinite(v);
+    number.SetText(none ? std::string() : ui::NumberToText(v, digits, true, true, false, false), true);
+}
+
+template <typename T>
+void ValueEntry<T>::ShowIntValue(double v, const k2200::Unit& unitOfValue) {
+    v = IntoRowUnit(v, unitOfValue, Unit());
+    // A truncation outside int's range is undefined: such a value shows nothing.
+    const bool fits = std::isfinite(v) && v > double(std::numeric_limits<int>::min()) - 1.0 &&
+                      v < double(std::numeric_limits<int>::max()) + 1.0;
+    number.SetText(fits ? StreamIntToText(static_cast<int>(v)) : std::string(), true);
+}
+
+template class ValueEntry<int>;
+template class ValueEntry<double>;
 
 // ---- ImageBox ----
 

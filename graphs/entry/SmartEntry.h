@@ -35,18 +35,37 @@ public:
     virtual void Check(const T& value) const = 0;
 };
 
-// Runs its checkers in order (not owned).
+// Runs its checkers in the order added, so the first rejection decides the
+// message. Checkers added by pointer stay the caller's; those handed over
+// live as long as the compound.
 template <typename T>
-class ValueCheckerCompound {
+class ValueCheckerCompound : public ValueChecker<T> {
 public:
-    void Add(const ValueChecker<T>* c) { checkers_.push_back(c); }
-    void Check(const T& value) const {
+    void Add(const ValueChecker<T>* c) {
+        if (c) checkers_.push_back(c);
+    }
+    void Add(std::unique_ptr<ValueChecker<T>> c) {
+        if (!c) return;
+        checkers_.push_back(c.get());
+        owned_.push_back(std::move(c));
+    }
+    void Check(const T& value) const override {
         for (const auto* c : checkers_) c->Check(value);
     }
+    size_t Count() const { return checkers_.size(); }
 
 private:
     std::vector<const ValueChecker<T>*> checkers_;
+    std::vector<std::unique_ptr<ValueChecker<T>>> owned_;
 };
+
+// Numbers as the value fields read them: leading blanks skipped, the number
+// at the start taken and the rest ignored; an empty text, one without a
+// leading number, "inf"/"nan" and a number out of the type's range throw
+// std::ios_base::failure.
+double StreamTextToDouble(const std::string& text);
+int StreamTextToInt(const std::string& text);
+std::string StreamIntToText(int value);
 
 // ---- the dialogs of the entries ----
 
@@ -80,6 +99,7 @@ struct DisplayStyle {
     bool clickable = false;
     plat::Color pressedBackground = plat::RGB(64, 64, 64);
     bool fixedFont = false;
+    bool bold = false; // a fitted font comes from the bold range
 
     bool Wrap() const { return ((flags >> 8) & 0xFF) != 0; }
 };
@@ -108,6 +128,8 @@ public:
     void FitFont(const FontRange& range, const std::string& text);
     // Lowers index until this box's text fits (a group shares the result).
     void FitFontIndex(plat::Dc& dc, const FontRange& range, int& index) const;
+    // A font fitted by the owner (a group of boxes sharing one size).
+    void SetFittedFont(const plat::Font& font);
 
 protected:
     virtual void DrawExtra(plat::Dc& dc) { (void)dc; }
@@ -165,8 +187,12 @@ template <typename T>
 class NumEntry : public Entry {
 public:
     T value{};
-    bool prefill = false;
+    bool hasValue = false; // an edit was accepted
+    bool prefill = false;  // the editor starts from the shown text
     ValueCheckerCompound<T> checker;
+    // Runs the checkers; a rejection is shown (ShowValueCheckError with the
+    // caption) and thrown on.
+    T Check(T v);
     bool Edit(Display& display) override;
 };
 
@@ -186,6 +212,12 @@ public:
     }
     bool Edit(Display& display) override;
     plat::Rect GetContentRect() const override;
+    // A value chosen by code: stored and shown.
+    void Select(const T& v);
+    // The field has a value (shown as its display text).
+    bool HasValue() const { return value.has_value(); }
+    // No value, an empty text.
+    void ClearValue();
 
 protected:
     void DrawExtra(plat::Dc& dc) override;
@@ -194,18 +226,57 @@ protected:
 class UnitEntry : public SelectEntry<k2200::Unit> {
 public:
     UnitEntry();
+    // The unit, none while the field has none.
+    k2200::Unit Current() const { return value.value_or(k2200::Unit()); }
 };
 
-// A numeric field with its unit; the value follows the unit chosen.
-struct ValueEntry {
+// A row of a form: a number field with a unit field beside it. The caption
+// of the number field (the title of its editor and the start of its error
+// messages) is the label followed by the unit in square brackets. A unit
+// change keeps the typed number: it is read in the new unit from then on.
+template <typename T>
+class ValueEntry {
+public:
     ValueEntry();
-    std::string name;
-    NumEntry<double> number;
+    ValueEntry(const ValueEntry&) = delete;
+    ValueEntry& operator=(const ValueEntry&) = delete;
+
+    std::string name; // the label
+    NumEntry<T> number;
     UnitEntry unit;
-    int digits;
-    // From the unit given into the entry's unit; the no-value mark shows an
-    // empty field.
-    void SetValue(double v, const k2200::Unit& from);
+    Ftion* unitChanged = nullptr; // run after the user chose a unit; not owned
+    int digits;                   // significant digits of ShowValue
+
+    bool Create(plat::Window* parent, const plat::Rect& valueRect, const plat::Rect& unitRect,
+                const DisplayStyle& valueStyle, const DisplayStyle& unitStyle, const k2200::Unit& initialUnit,
+                const std::string& label, Ftion* valueChangedCommand, Ftion* unitChangedCommand);
+    void SelectUnit(const k2200::Unit& u);
+    void OnUnitChanged();
+    void UpdateCaption();
+    // The typed number in the target unit (the unit none: as typed); with
+    // check the row's checkers run first. Throws std::ios_base::failure for an
+    // empty or malformed text, ValueCheckerException for a rejection (after
+    // its message) and std::runtime_error for units that do not convert.
+    double ReadValue(const k2200::Unit& target, bool check);
+    // The same for a whole number; a converted one is truncated toward zero.
+    int ReadIntValue(const k2200::Unit& target, bool check);
+    // ReadIntValue with the check; when that throws, the editor opens once and
+    // the text is read again without the check (which may throw).
+    int ReadIntValueOrEdit(const k2200::Unit& target);
+    // v (in the given unit, none: the row's) converted into the row's unit and
+    // shown with the row's digits; the no-value mark shows an empty text.
+    void ShowValue(double v, const k2200::Unit& unitOfValue);
+    // Converted and truncated; a value that is not finite or lies outside the
+    // 32-bit range shows an empty text.
+    void ShowIntValue(double v, const k2200::Unit& unitOfValue);
+    void Clear() { number.SetText(std::string(), true); }
+    bool IsEmpty() const { return number.GetText().empty(); }
+    void EnableEdit(bool on) { number.SetEditable(on); }
+    void SetPrecision(int d) { digits = d; }
+    k2200::Unit Unit() const { return unit.Current(); }
+
+private:
+    std::unique_ptr<Ftion> unitCommand_;
 };
 
 class ImageBox : public plat::Window {

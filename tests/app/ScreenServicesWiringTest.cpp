@@ -533,8 +533,8 @@ TEST(ProgramServices, StartUpFillsTheSlotsOfExistingServices) {
     EXPECT_NE(bearing_database_source().Get(), nullptr);
     EXPECT_TRUE(s.acPoint && s.acPointAll && s.dcSensor && s.tachoSensor && s.triggerSettings &&
                 s.globalSettings && s.appearance && s.display && s.keyboard && s.language && s.dateTime &&
-                s.shortcuts && s.runup && s.speedCheck);
-    EXPECT_FALSE(s.calculatorMenu || s.stethoscope);
+                s.shortcuts && s.runup && s.speedCheck && s.calculatorMenu);
+    EXPECT_FALSE(s.stethoscope);
     ClearInstalledServices();
 }
 

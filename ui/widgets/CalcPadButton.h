@@ -4,6 +4,7 @@
 // flags and an enabled flag. A disabled button is drawn greyed, is never hit
 // and runs nothing.
 #include <string>
+#include <utility>
 
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/Geometry.h"
@@ -37,8 +38,11 @@ public:
     bool IsRepeating() const;
     const plat::Rect& GetRect() const { return rect_; }
     void SetFont(const plat::Font& font) { font_ = font; }
+    const plat::Font& Font() const { return font_; }
     bool UsesLargeFont() const { return (flags_ & kLargeFont) != 0; }
     const std::string& Label() const { return label_; }
+    // The owner repaints the button.
+    void SetLabel(std::string label) { label_ = std::move(label); }
 
 private:
     std::string label_;

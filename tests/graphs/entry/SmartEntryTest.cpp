@@ -6,6 +6,7 @@
 
 #include "core/units/UnitTable.h"
 #include "platform/gui/Messages.h"
+#include "system/utils/UserPrompt.h"
 #include "ui/keys/Ftion.h"
 #include "tests/graphs/panels/PanelFixture.h"
 
@@ -14,7 +15,8 @@
 namespace {
 
 // Answers the dialogs from a script.
-class ScriptedDialogs : public smart::EntryDialogs {
+// Value-check errors come through the user prompt.
+class ScriptedDialogs : public smart::EntryDialogs, public utils::UserPrompt {
 public:
     std::optional<std::string> typed;
     std::optional<int> chosen;
@@ -32,6 +34,7 @@ public:
         errorTitle = title;
         errorText = text;
     }
+    void ShowMessage(const std::string& caption, const std::string& text) override { ShowError(caption, text); }
     std::optional<int> Select(const std::string&, const std::vector<std::string>& items, int preselect) override {
         lastItems = items;
         lastPreselect = preselect;
@@ -55,8 +58,10 @@ protected:
     void SetUp() override {
         PanelTest::SetUp();
         previous = smart::SetDialogs(&dialogs);
+        utils::SetUserPrompt(&dialogs);
     }
     void TearDown() override {
+        utils::SetUserPrompt(nullptr);
         smart::SetDialogs(previous);
         PanelTest::TearDown();
     }
@@ -149,6 +154,7 @@ TEST_F(SmartEntryTest, TypedNumbersPassTheCheckers) {
         EXPECT_EQ(e.GetText(), c.text);
         EXPECT_EQ(dialogs.errors, c.errors);
     }
+    EXPECT_EQ(dialogs.errorTitle, "Error");
     EXPECT_EQ(dialogs.errorText, "Mass: must be less or equal to 100");
     EXPECT_EQ(dialogs.lastStart, ""); // no prefill
     e.prefill = true;
@@ -191,13 +197,13 @@ TEST_F(SmartEntryTest, SelectEntriesListTheirOptions) {
 }
 
 TEST_F(SmartEntryTest, ValueEntryConvertsIntoItsUnitAndShowsNoValueEmpty) {
-    smart::ValueEntry v;
+    smart::ValueEntry<double> v;
     v.digits = 3;
     ASSERT_TRUE(v.number.Create(&top, {0, 0, 100, 30}, {}, "x"));
     v.unit.value = k2200::Unit(k2200::kUnitNone, 0);
-    v.SetValue(DBL_MAX, k2200::Unit());
+    v.ShowValue(DBL_MAX, k2200::Unit());
     EXPECT_EQ(v.number.GetText(), "");
-    v.SetValue(2.5, k2200::Unit());
+    v.ShowValue(2.5, k2200::Unit());
     EXPECT_EQ(v.number.GetText(), "2.5");
     const k2200::Unit units[] = {k2200::Unit(), k2200::Unit(13, 0)};
     v.unit.SetOptions(units, 2);
