@@ -342,6 +342,16 @@ bool CGraphStaticOrda::ValuePhase(double& degrees) const {
     return true;
 }
 
+// The value panel's "Min"/"Max" line: the smallest and largest amplitude of
+// the reading's averages.
+void CGraphStaticOrda::ValueMinMax(double& lo, double& hi) const {
+    lo = hi = DBL_MAX;
+    const auto* aps = dynamic_cast<const DataBufferAps*>(buffer);
+    if (!aps) return;
+    lo = AxisDisplay(amplitudeBars.axisY, aps->averageMinimum);
+    hi = AxisDisplay(amplitudeBars.axisY, aps->averageMaximum);
+}
+
 void CGraphStaticOrda::UpdateValueText() {
     const auto* aps = dynamic_cast<const DataBufferAps*>(buffer);
     if (!aps) return;
