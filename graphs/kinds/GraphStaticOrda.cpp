@@ -345,11 +345,9 @@ bool CGraphStaticOrda::ValuePhase(double& degrees) const {
 // The value panel's "Min"/"Max" line: the smallest and largest amplitude of
 // the reading's averages.
 void CGraphStaticOrda::ValueMinMax(double& lo, double& hi) const {
-    lo = hi = DBL_MAX;
     const auto* aps = dynamic_cast<const DataBufferAps*>(buffer);
-    if (!aps) return;
-    lo = AxisDisplay(amplitudeBars.axisY, aps->averageMinimum);
-    hi = AxisDisplay(amplitudeBars.axisY, aps->averageMaximum);
+    lo = aps ? AxisDisplay(amplitudeBars.axisY, aps->averageMinimum) : DBL_MAX;
+    hi = aps ? AxisDisplay(amplitudeBars.axisY, aps->averageMaximum) : DBL_MAX;
 }
 
 void CGraphStaticOrda::UpdateValueText() {

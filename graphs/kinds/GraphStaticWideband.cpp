@@ -147,11 +147,9 @@ void CGraphStaticWideband::UpdateFromData() {
 }
 
 void CGraphStaticWideband::ValueMinMax(double& lo, double& hi) const {
-    lo = hi = DBL_MAX;
     const auto* values = dynamic_cast<const DataBufferStatic*>(buffer);
-    if (!values) return;
-    lo = AxisDisplay(trendArea.axisY, values->averageMinimum);
-    hi = AxisDisplay(trendArea.axisY, values->averageMaximum);
+    lo = values ? AxisDisplay(trendArea.axisY, values->averageMinimum) : DBL_MAX;
+    hi = values ? AxisDisplay(trendArea.axisY, values->averageMaximum) : DBL_MAX;
 }
 
 ValueState CGraphStaticWideband::ValueAlarm() const {

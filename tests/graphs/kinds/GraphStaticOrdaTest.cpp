@@ -183,13 +183,10 @@ TEST_F(GraphOrdaTest, ValuePanelMinMaxLineOfAnAveragingCell) {
                 b.averageMinimum = 2.0;
                 b.averageMaximum = 3.0;
             },
-            [averages](k2200_item& item) { item.Cell().typeParam.SetAvgNum(&averages); });
+            Averaging(averages));
         graph = Open<CGraphStaticOrda>(*aps);
         ASSERT_FALSE(graph->TrendShown()) << averages;
-        // The line sits bottom left in the plot area's text rectangle, where
-        // nothing else is drawn.
-        const plat::Rect t = graph->PlotArea().TextRect();
-        EXPECT_EQ(Ink(*graph, {t.left, t.bottom - 12, t.left + 120, t.bottom}) > 0, averages > 1) << averages;
+        EXPECT_EQ(ShowsMinMaxLine(*graph), averages > 1) << averages;
     }
 }
 

@@ -324,10 +324,9 @@ TEST_F(WidebandLimitsTest, MinMaxLineOfAnAveragingCell) {
                 b.averageMinimum = 2.0;
                 b.averageMaximum = 3.0;
             },
-            [averages](k2200_item& item) { item.Cell().typeParam.SetAvgNum(&averages); });
+            Averaging(averages));
         graph = Open<CGraphStaticWideband>(*buffer);
-        const plat::Rect t = graph->PlotArea().TextRect();
-        EXPECT_EQ(Ink(*graph, {t.left, t.bottom - 12, t.left + 120, t.bottom}) > 0, averages > 1) << averages;
+        EXPECT_EQ(ShowsMinMaxLine(*graph), averages > 1) << averages;
     }
 }
 
