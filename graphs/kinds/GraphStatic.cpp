@@ -426,10 +426,10 @@ void CGraphStatic::DrawValueFace() {
     // One text line lower when the status text takes the first line.
     plat::Rect r = plotArea.PlotRect();
     if (!statusText.empty()) r.top += plotArea.LineHeight();
-    phaseIndicator.SetFont(style->axisFont);
+    phaseIndicator.SetFont(style->indicatorFont);
     // At most half the plot high: the value text keeps the rest.
     phaseIndicator.SetMaxHeight((r.bottom - r.top) / 2);
-    phaseIndicator.Draw(MemDc(), r, textColour, DefaultPen().color, phase);
+    phaseIndicator.Draw(MemDc(), r, textColour, style->phasorColor, phase);
     DrawCurrentValueText(ValueSuffix(), {phaseIndicator.Rect()});
 }
 
@@ -519,10 +519,12 @@ void CGraphStatic::InstallTrendView(std::initializer_list<SignalWindow*> areas) 
 
 void CGraphStatic::DrawCurrentValueText(const std::string& suffix, const std::vector<plat::Rect>& obstacles) {
     plat::Dc& dc = MemDc();
-    ValueState state;
     dc.SetTextColor(curvePens.empty() ? textColour : curvePens.front()->pen.color);
-    plotArea.DrawValueDisplay(dc, valueReadout, {}, valueTable.get(), state, suffix, DBL_MAX, DBL_MAX, historyMode,
-                              false, obstacles);
+    double lo = DBL_MAX, hi = DBL_MAX;
+    ValueMinMax(lo, hi);
+    const bool averaged = buffer && buffer->CellParams().IsAveraged();
+    plotArea.DrawValueDisplay(dc, valueReadout, {}, valueTable.get(), ValueAlarm(), suffix, lo, hi, historyMode,
+                              averaged, obstacles);
     DrawStatusLine(plotArea, 0);
 }
 

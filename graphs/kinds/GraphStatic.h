@@ -7,6 +7,7 @@
 // (or picked) reading in a form each kind chooses. The base keeps the time
 // window, decides the face and offers the drawing and read-out steps the
 // kinds call while painting. UI thread only, buffer locked by the base graph.
+#include <cfloat>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "graphs/base/MouseViews.h"
 #include "graphs/kinds/PhaseIndicator.h"
 #include "graphs/plot/SignalWindowKinds.h"
+#include "graphs/plot/ValueDisplay.h"
 
 namespace k2200 {
 
@@ -163,6 +165,12 @@ protected:
         (void)degrees;
         return false;
     }
+    // The smallest and largest average of the reading as shown, for the
+    // "Min"/"Max" line of the value face (offered when the cell averages,
+    // hidden in history mode); DBL_MAX for a kind without them.
+    virtual void ValueMinMax(double& lo, double& hi) const { lo = hi = DBL_MAX; }
+    // The alarm state shown beside the value; none by default.
+    virtual ValueState ValueAlarm() const { return {}; }
     // Value axes under and left of the plot, the grids and the clip; and the
     // end of such a drawing (clip released, axis font and text colour).
     void BeginValuePlot(SignalWindowDynamic& area);
@@ -170,8 +178,8 @@ protected:
     // A ViewTrends mouse view over the areas when the cell has a history.
     void InstallTrendView(std::initializer_list<SignalWindow*> areas);
     // The value read-out of the current face (and the suffix after it) in the
-    // base plot area with the value table, no minimum and maximum, then the
-    // status text.
+    // base plot area with the value table, the kind's alarm state and
+    // "Min"/"Max" line, then the status text.
     void DrawCurrentValueText(const std::string& suffix = {}, const std::vector<plat::Rect>& obstacles = {});
     // The time cursor in seconds after the history start (the newest reading
     // in live mode, 0 without readings).

@@ -342,6 +342,14 @@ bool CGraphStaticOrda::ValuePhase(double& degrees) const {
     return true;
 }
 
+// The value panel's "Min"/"Max" line: the smallest and largest amplitude of
+// the reading's averages.
+void CGraphStaticOrda::ValueMinMax(double& lo, double& hi) const {
+    const auto* aps = dynamic_cast<const DataBufferAps*>(buffer);
+    lo = aps ? AxisDisplay(amplitudeBars.axisY, aps->averageMinimum) : DBL_MAX;
+    hi = aps ? AxisDisplay(amplitudeBars.axisY, aps->averageMaximum) : DBL_MAX;
+}
+
 void CGraphStaticOrda::UpdateValueText() {
     const auto* aps = dynamic_cast<const DataBufferAps*>(buffer);
     if (!aps) return;

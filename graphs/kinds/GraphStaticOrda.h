@@ -63,6 +63,7 @@ public:
     // The value panel of a single order: amplitude and phase.
     void UpdateValueText() override;
     bool ValuePhase(double& degrees) const override;
+    void ValueMinMax(double& lo, double& hi) const override;
 
     // The phase bars under the amplitude bars (else both take the whole
     // rectangle and only the amplitudes are drawn).

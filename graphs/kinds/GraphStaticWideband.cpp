@@ -5,19 +5,33 @@
 #include <cmath>
 
 #include "core/buffers/TrendBuffers.h"
+#include "core/cells/CellLimitsInput.h"
 #include "core/cells/TrendHistory.h"
+#include "core/limits/AlarmLevel.h"
+#include "core/limits/LimitsChecker.h"
+#include "core/records/DataCell.h"
 #include "core/records/MeasHeader.h"
 #include "core/records/Reference.h"
 #include "core/scales/Transform.h"
 #include "core/units/DbReference.h"
+#include "core/text/StringUtils.h"
 #include "core/units/UnitConversion.h"
 #include "graphs/plot/TextColumns.h"
+#include "graphs/window/GraphWnd.h"
+#include "settings/instrument/Instrument.h"
 #include "ui/text/NumberFormat.h"
 #include "ui/text/ValueTexts.h"
 
 namespace k2200 {
 
-CGraphStaticWideband::CGraphStaticWideband() { sizeClass = 0; }
+namespace {
+
+// The route module compares each reading with the level its point keeps.
+constexpr uint32_t kRouteModule = 2;
+
+} // namespace
+
+CGraphStaticWideband::CGraphStaticWideband() : limitChecker(std::make_unique<LimitsCheckerNone>()) { sizeClass = 0; }
 CGraphStaticWideband::~CGraphStaticWideband() = default;
 
 // ---- value axis ----
@@ -52,6 +66,19 @@ void CGraphStaticWideband::PrepareData() {
     const DataType t = buffer->CellParams().GetEffectiveType();
     isLevel = t == DataType::Wideband || t == DataType::SoundLevel || t == DataType::EqSoundLevel;
     isDecibelLevel = t == DataType::SoundLevel || t == DataType::EqSoundLevel;
+    // The limits of the point, with the machine class of the cell's first
+    // channel; a graph outside a host window, or a host without a limits
+    // document, checks nothing.
+    CGraphWnd* host = GetHostWindow();
+    const Json::Value* document = host ? host->LimitsDocument() : nullptr;
+    if (!document) {
+        limitChecker = std::make_unique<LimitsCheckerNone>();
+        return;
+    }
+    const DataCellTypeParam& cell = buffer->CellParams();
+    limitChecker = LimitsChecker::Create(document, buffer->ItemId(), limits_input_of(cell),
+                                         Instrument::Global().GetMachineSettingsForCell(cell),
+                                         host->AlarmLevels());
 }
 
 void CGraphStaticWideband::ApplySettings() {
@@ -75,7 +102,18 @@ void CGraphStaticWideband::ApplySettings() {
     referenceDisplay = levelDisplay = DBL_MAX;
     hasReference = false;
     const auto* reference = buffer ? dynamic_cast<const ReferenceValue*>(buffer->GetReference()) : nullptr;
-    if (reference && IsDrawableValue(reference->value)) {
+    const bool withReference = reference && IsDrawableValue(reference->value);
+    if (!buffer || !(withReference || Instrument::Global().currentModule == kRouteModule)) {
+        AttachFeedbacks();
+        return;
+    }
+    // The point's level: the reading summary the buffer shows, when complete.
+    const CellReading& level = buffer->GetShownSummary();
+    if (level.IsComplete() && IsDrawableValue(level.valueB)) {
+        levelDisplay = y.DisplayChain().Apply(level.valueB);
+        AddValueRow("L", ui::GraphValueToTextPlain(levelDisplay), yUnitText, level.count);
+    }
+    if (withReference) {
         hasReference = true;
         referenceValue = reference->value;
         // A sound level's reference may have been kept in dB of its own unit
@@ -87,6 +125,10 @@ void CGraphStaticWideband::ApplySettings() {
         referenceDisplay = y.DisplayChain().Apply(referenceValue);
         AddValueRow("R", ui::GraphValueToTextPlain(referenceDisplay), yUnitText, int(reference->header.status));
     }
+    AttachFeedbacks();
+}
+
+void CGraphStaticWideband::AttachFeedbacks() {
     trendFeedback.SetGraph(this);
     trendFeedback.SetAxes({&trendArea.axisX});
     valueFeedback.SetAxes({&trendArea.axisY});
@@ -94,7 +136,32 @@ void CGraphStaticWideband::ApplySettings() {
 
 void CGraphStaticWideband::UpdateFromData() {
     CGraphStatic::UpdateFromData();
-    if (!BufferHasData()) deviationText.clear();
+    limitResult = {};
+    if (!BufferHasData()) {
+        deviationText.clear();
+        return;
+    }
+    if (const auto* values = dynamic_cast<const DataBufferStatic*>(buffer); values && limitChecker)
+        limitResult = limitChecker->Evaluate(values->value, buffer->CurrentHeader().speed);
+    if (const AlarmLevel* level = limitResult.GetLevel()) stateBrush = plat::SolidBrush(level->GetColor());
+}
+
+void CGraphStaticWideband::ValueMinMax(double& lo, double& hi) const {
+    const auto* values = dynamic_cast<const DataBufferStatic*>(buffer);
+    lo = values ? AxisDisplay(trendArea.axisY, values->averageMinimum) : DBL_MAX;
+    hi = values ? AxisDisplay(trendArea.axisY, values->averageMaximum) : DBL_MAX;
+}
+
+ValueState CGraphStaticWideband::ValueAlarm() const {
+    ValueState state;
+    const AlarmLevel* level = limitResult.GetLevel();
+    if (!level) return state;
+    state.brush = &stateBrush;
+    state.name = level->GetName();
+    state.text = limitResult.GetRangeText();
+    // A blank letter marks a zone without one.
+    if (const char16_t letter = limitResult.GetLetter(); letter > u' ') append_char(state.symbol, letter);
+    return state;
 }
 
 void CGraphStaticWideband::UpdateValueText() {

@@ -6,12 +6,16 @@
 // cursor, the reference as a level line and, in history mode, a table of
 // statistics of the readings. UI thread only, buffer locked by the base.
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/limits/AlarmZone.h"
 #include "graphs/kinds/GraphStatic.h"
 
 namespace k2200 {
+
+class LimitsChecker;
 
 class CGraphStaticWideband : public CGraphStatic {
 public:
@@ -39,6 +43,9 @@ public:
     SignalWindowDynamic* GetTrendPlotArea() override { return timeRangeApplied ? &trendArea : nullptr; }
     void UpdateValueText() override;
     std::string ValueSuffix() const override { return deviationText; }
+    void ValueMinMax(double& lo, double& hi) const override;
+    // The alarm level's brush and name, the zone's range and letter.
+    ValueState ValueAlarm() const override;
 
     const SignalWindowProporcional& TrendArea() const { return trendArea; }
     const std::string& DeviationSuffix() const { return deviationText; }
@@ -47,6 +54,11 @@ public:
     double CursorLineValue() const { return cursorLineValue; }
     // The reference reading in this cell's unit; DBL_MAX without one.
     double ReferenceLine() const { return hasReference ? referenceValue : DBL_MAX; }
+    // The level row's value through the y axis's display; DBL_MAX without one.
+    double LevelDisplay() const { return levelDisplay; }
+    // The alarm zone of the current value at the last update; empty without
+    // limits or data.
+    const AlarmZone& LimitResult() const { return limitResult; }
     // Rows of count, mean, mean absolute deviation, maximum, minimum and span
     // of values[0..n), the last three also in percent of |mean|; values go
     // through the display of area's y axis. Empty for no values.
@@ -54,6 +66,7 @@ public:
 
 private:
     void DrawTrendFace(TrendHistory& series);
+    void AttachFeedbacks();
 
     bool isLevel = false;
     bool isDecibelLevel = false;
@@ -65,6 +78,10 @@ private:
     bool hasReference = false;
     double referenceValue = 0.0;
     double referenceDisplay = 0.0, levelDisplay = 0.0;
+    // No limits until the graph sits in a host window that has them.
+    std::unique_ptr<LimitsChecker> limitChecker;
+    AlarmZone limitResult;
+    plat::Brush stateBrush;
 };
 
 } // namespace k2200

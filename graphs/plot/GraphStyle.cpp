@@ -39,6 +39,9 @@ GraphStyle GraphStyle::FromResources(const GuiResources& r) {
     s.gridDotPen = r.penGridDot;
     s.framePen = r.penAxes;
     s.valueFonts = r.valueFonts;
+    s.indicatorFont = r.fontSmall;
+    // The scheme's pointer colour over plots (the orbit's direction arrow).
+    s.phasorColor = r.colOrbitArrow;
     return with_metrics(s);
 }
 
@@ -48,6 +51,7 @@ const GraphStyle& GraphStyle::Default() {
         s.axisFont = plat::Font::FromPixels(13, "Arial");
         s.titleFont = plat::Font::FromPixels(16, "Arial", plat::FW_BOLD);
         s.textFont = plat::Font::FromPixels(16, "Arial", plat::FW_BOLD);
+        s.indicatorFont = s.axisFont;
         s.axisPen = plat::SolidPen(plat::RGB(0, 0, 0));
         s.gridPen = plat::SolidPen(plat::RGB(128, 128, 128));
         s.gridDotPen = {plat::PenStyle::Dot, 1, plat::RGB(160, 160, 160)};

@@ -31,6 +31,9 @@ struct GraphStyle {
     plat::Pen gridDotPen; // minor grid lines, dotted
     plat::Pen framePen;
     plat::Color stateTextColor = plat::RGB(255, 255, 255);
+    // The phase indicator of the value panels: its labels and its pointer.
+    plat::Font indicatorFont;
+    plat::Color phasorColor = plat::RGB(255, 128, 0);
     // The eight value fonts, smallest first, with their sample sizes.
     std::array<ValueFont, 8> valueFonts{};
     GraphMetrics metrics;

@@ -15,9 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "core/limits/AlarmLevel.h"
 #include "platform/Time.h"
 #include "platform/gui/Window.h"
 #include "ui/keys/Ftion.h"
+
+namespace Json {
+class Value;
+}
 
 class CMyStatusBar;
 class LayerWndRecPreview;
@@ -76,6 +81,15 @@ public:
     // Removes the history reading at the current time from every buffer
     // that ends with it, and from the provider's lists.
     void DeleteLastReading();
+
+    // ---- alarm limits ----
+    // The project document whose "limits" the graphs check their values
+    // against; null (the default) checks nothing. The screen sets it and keeps
+    // it alive while the window shows graphs.
+    void SetLimitsDocument(const Json::Value* document) { limitsDocument_ = document; }
+    const Json::Value* LimitsDocument() const { return limitsDocument_; }
+    // The alarm levels those checks hand out; they live as long as the window.
+    AlarmLevelTable& AlarmLevels() { return alarmLevels_; }
 
     // ---- queries (null, 0 or -1 without a selected graph) ----
     CGraph* GetActiveGraph();
@@ -186,6 +200,9 @@ private:
 
     IBuffersProvider* provider = nullptr;
     CMyStatusBar* statusBar = nullptr;
+    const Json::Value* limitsDocument_ = nullptr;
+    // Before the graphs: their limit checkers point into it.
+    AlarmLevelTable alarmLevels_;
     std::vector<CGraph*> shownGraphs;
     std::vector<std::unique_ptr<CGraph>> graphs;
     std::unique_ptr<LayerWndRecPreview> previewLayer;

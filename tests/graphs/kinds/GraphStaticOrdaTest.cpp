@@ -169,6 +169,27 @@ TEST_F(GraphOrdaTest, ValuePanelOfASingleOrder) {
     EXPECT_GT(Ink(*graph, graph->PlotArea().PlotRect()), 50);
 }
 
+// The value panel's "Min"/"Max" line of the reading's averages: offered when
+// the cell averages. (History mode, which hides it, always shows the trend
+// face over its readings.)
+TEST_F(GraphOrdaTest, ValuePanelMinMaxLineOfAnAveragingCell) {
+    for (const uint32_t averages : {1u, 4u}) {
+        graph.reset();
+        aps = WriteLive<DataBufferAps>(
+            DataType::Aps, {0},
+            [](DataBufferAps& b, int) {
+                b.amplitude = 2.5;
+                b.phase = 45;
+                b.averageMinimum = 2.0;
+                b.averageMaximum = 3.0;
+            },
+            Averaging(averages));
+        graph = Open<CGraphStaticOrda>(*aps);
+        ASSERT_FALSE(graph->TrendShown()) << averages;
+        EXPECT_EQ(ShowsMinMaxLine(*graph), averages > 1) << averages;
+    }
+}
+
 // The phase unit names the direction the reading's phases count in.
 TEST_F(GraphOrdaTest, PhaseUnitFollowsTheReadingsDirection) {
     for (const bool against : {false, true}) {

@@ -163,3 +163,39 @@ TEST_F(TrendKindsTest, ValueFacesPointAtThePhase) {
 }
 
 } // namespace
+
+namespace {
+
+// The indicator takes its label font and pointer colour from the graph's
+// colour scheme, not from the curve pens.
+TEST_F(TrendKindsTest, PhaseIndicatorDrawsInTheSchemeResources) {
+    GuiResources scheme;
+    scheme.SetDarkScheme();
+    scheme.colOrbitArrow = plat::RGB(20, 210, 40);
+    scheme.fontSmall = plat::Font::FromPixels(21, "Arial");
+    scheme.BuildSchemeObjects();
+    auto shift = WriteLive<DataBufferPhaseShift>(DataType::PhaseShift, {0}, [](DataBufferPhaseShift& b, int) {
+        b.shift1 = 1.2;
+        b.shift2 = 0;
+        b.shift3 = 0.9;
+    });
+    auto graph = std::make_unique<CGraphStaticPhaseShift>();
+    graph->UseScheme(scheme);
+    ASSERT_TRUE(graph->Create(&top, shift.get()));
+    graph->Place({0, 0, 400, 300}, 0);
+    graph->Refresh();
+    const PhaseIndicator& indicator = graph->ValuePhaseIndicator();
+    ASSERT_TRUE(indicator.HasPointer());
+    EXPECT_EQ(graph->BackBuffer().GetPixel(indicator.Pointer().x, indicator.Pointer().y), plat::RGB(20, 210, 40));
+    // The labels in the scheme's small font: the radius leaves one label
+    // height above and below the circle.
+    plat::Bitmap screen(1, 1);
+    plat::Dc dc(screen);
+    dc.SelectFont(scheme.fontSmall);
+    const int h = dc.GetTextExtent(" 0\xC2\xB0").cy;
+    const plat::Rect r = indicator.Rect();
+    EXPECT_EQ(indicator.Radius(), (r.bottom - r.top - 2 * h) / 2);
+    graph.reset();
+}
+
+} // namespace

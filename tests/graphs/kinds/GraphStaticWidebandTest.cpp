@@ -1,6 +1,8 @@
 // The wideband trend graph: deviation suffixes, the statistics table (a zero
 // mean has no percentage), the overload dash, the trend face with the
-// statistics (reviewed snapshot) and the value axis keys.
+// statistics (reviewed snapshot), the value axis keys, the alarm state of the
+// point's limits in a host window, the route level row and the "Min"/"Max"
+// line of an averaging cell.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -9,12 +11,18 @@
 #include <vector>
 
 #include "core/cells/DataCellTypeParam.h"
+#include "core/limits/AlarmLevel.h"
+#include "core/records/DataCell.h"
 #include "core/records/Reference.h"
 #include "core/streams/StreamMem.h"
 #include "core/units/DbReference.h"
 #include "graphs/kinds/GraphStaticWideband.h"
+#include "graphs/window/GraphWnd.h"
+#include "settings/instrument/Instrument.h"
 #include "tests/graphs/kinds/StaticFixture.h"
 #include "tests/support/ImageCompare.h"
+#include "tests/support/JsonText.h"
+#include "ui/utils/Table.h"
 
 using namespace k2200;
 
@@ -197,6 +205,128 @@ TEST_F(GraphWidebandTest, DecibelAxisOfLevelsOnly) {
         }
         EXPECT_EQ(graph->HasProperties(), type == 1);
         graph.reset();
+    }
+}
+
+} // namespace
+
+namespace {
+
+using WidebandLimitsTest = statictest::KindFixture<DataBufferStatic, CGraphStaticWideband>;
+
+// User limits of point 62 (the live fixture's id) at 2 and 3 mm/s.
+const char* const kProject = R"({"limits": {
+    "alarms": [{"id": 1, "name": "Ok", "severity": 0, "color": "#20C040"},
+               {"id": 2, "name": "Alert", "severity": 1, "color": "#E0C010"},
+               {"id": 3, "name": "Danger", "severity": 2, "color": "#D02020"}],
+    "62": {"type": "user", "lim_vals": [2, 3], "alarm_ids": [1, 2, 3], "lim_unit": {"id": 5, "prefix": 5}}}})";
+
+// Pixels of colour c in r.
+int PixelsOfColour(const CGraph& graph, const plat::Rect& r, plat::Color c) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) n += graph.BackBuffer().GetPixel(x, y) == c;
+    return n;
+}
+
+// In a host window with the project's limits the current value shows the
+// state of its zone: the level's name, the zone's range and a circle in the
+// level's colour. Outside a host, or in a host without limits, no state.
+TEST_F(WidebandLimitsTest, AlarmStateOfTheCurrentValue) {
+    const Json::Value project = testsupport::parse(kProject);
+    const struct {
+        double value;
+        bool host;
+        bool limits;
+        const char* level;  // "" for no state
+        const char* range;
+    } cases[] = {
+        {1.5, true, true, "Ok", "< 2"},
+        {2.5, true, true, "Alert", "> 2, < 3"},
+        {3.5, true, true, "Danger", "> 3"},
+        {2.5, true, false, "", ""},
+        {2.5, false, true, "", ""},
+    };
+    for (const auto& c : cases) {
+        graph.reset();
+        auto host = std::make_unique<CGraphWnd>(&top, nullptr, nullptr, plat::Rect{0, 0, 400, 300});
+        if (c.limits) host->SetLimitsDocument(&project);
+        buffer = WriteLive<DataBufferStatic>(DataType::Wideband, {0, 10},
+                                             [&c](DataBufferStatic& b, int) { b.value = c.value; });
+        graph = std::make_unique<CGraphStaticWideband>();
+        ASSERT_TRUE(graph->Create(c.host ? static_cast<plat::Window*>(host.get()) : &top, buffer.get()));
+        graph->Place({0, 0, 400, 300}, 0);
+        graph->Refresh();
+        ASSERT_FALSE(graph->TrendShown());
+        const ValueState state = graph->ValueAlarm();
+        EXPECT_EQ(state.name, c.level) << c.value;
+        EXPECT_EQ(state.text, c.range) << c.value;
+        EXPECT_TRUE(state.symbol.empty());
+        if (*c.level) {
+            const AlarmLevel* level = graph->LimitResult().GetLevel();
+            ASSERT_NE(level, nullptr);
+            // The state circle beside the value.
+            EXPECT_GT(PixelsOfColour(*graph, graph->PlotArea().TextRect(), level->GetColor()), 40) << c.value;
+        } else {
+            EXPECT_TRUE(graph->LimitResult().IsEmpty());
+        }
+        // The checker points into the host's level table: the graph goes first.
+        graph.reset();
+    }
+}
+
+// A reading summary of the point that describes another reading than the
+// shown one.
+void EarlierReading(k2200_item& item) {
+    CellReading& r = item.Cell().reading;
+    r.status = CellReading::kCompleteBits;
+    r.time = statictest::At(-3600);
+    r.valueA = 25;
+    r.valueB = 2.0;
+    r.count = 0;
+}
+
+// In the route module the value table shows the point's level as "L" and the
+// value its deviation from it; elsewhere (without a reference) neither.
+TEST_F(WidebandLimitsTest, RouteLevelRow) {
+    struct ModuleGuard {
+        ~ModuleGuard() { Instrument::Global().currentModule = 0; }
+    } guard;
+    for (const uint32_t module : {2u, 3u}) {
+        graph.reset();
+        Instrument::Global().currentModule = module;
+        buffer = WriteLive<DataBufferStatic>(DataType::Wideband, {0, 10},
+                                             [](DataBufferStatic& b, int) { b.value = 2.5; }, EarlierReading);
+        graph = Open<CGraphStaticWideband>(*buffer);
+        ASSERT_FALSE(graph->TrendShown());
+        if (module == 2) {
+            ASSERT_NE(graph->ValueTable(), nullptr);
+            EXPECT_EQ(graph->ValueTable()->GetRowCount(), 1u);
+            EXPECT_DOUBLE_EQ(graph->LevelDisplay(), 2.0);
+            EXPECT_EQ(graph->DeviationSuffix(), " [L+25%]");
+        } else {
+            EXPECT_TRUE(!graph->ValueTable() || graph->ValueTable()->GetRowCount() == 0u);
+            EXPECT_EQ(graph->LevelDisplay(), DBL_MAX);
+            EXPECT_TRUE(graph->DeviationSuffix().empty());
+        }
+    }
+}
+
+// An averaging cell's value face shows the "Min"/"Max" line of the
+// reading's averages (bottom left of the plot's text rectangle).
+TEST_F(WidebandLimitsTest, MinMaxLineOfAnAveragingCell) {
+    for (const uint32_t averages : {1u, 4u}) {
+        graph.reset();
+        buffer = WriteLive<DataBufferStatic>(
+            DataType::Wideband, {0},
+            [](DataBufferStatic& b, int) {
+                b.value = 2.5;
+                b.averageMinimum = 2.0;
+                b.averageMaximum = 3.0;
+            },
+            Averaging(averages));
+        graph = Open<CGraphStaticWideband>(*buffer);
+        EXPECT_EQ(ShowsMinMaxLine(*graph), averages > 1) << averages;
     }
 }
 

@@ -3,6 +3,7 @@
 // by a buffer's own writer into a temporary folder and opened by the graph's
 // buffer, the shared history position set over it, and a live trend built
 // through the buffer's own trend code with a time origin set by the test.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -111,6 +112,17 @@ protected:
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) n += bmp.GetPixel(x, y) != plat::RGB(255, 255, 255);
         return n;
+    }
+
+    // A cell that averages n records.
+    static std::function<void(k2200::k2200_item&)> Averaging(std::uint32_t n) {
+        return [n](k2200::k2200_item& item) { item.Cell().typeParam.SetAvgNum(&n); };
+    }
+    // Ink where the value face's "Min"/"Max" line goes: bottom left in the
+    // plot area's text rectangle, where nothing else is drawn.
+    static bool ShowsMinMaxLine(const k2200::CGraph& graph) {
+        const plat::Rect t = graph.PlotArea().TextRect();
+        return Ink(graph, {t.left, t.bottom - 12, t.left + 120, t.bottom}) > 0;
     }
 
     int histories = 0;
