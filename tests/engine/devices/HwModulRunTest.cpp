@@ -427,11 +427,11 @@ TEST_F(HwModulRunTest, TheAudioMonitorPlaysTheSelectedChannelInTheEngine) {
         SetSoundOutputFactory(nullptr);
         // 600 samples need 5 blocks of 128.
         ASSERT_EQ(module->GetBlockNumber(), 5u);
+        EXPECT_FALSE(module->AudioMonitor().HasPlayer());
         std::lock_guard lock(sound->lock);
         EXPECT_EQ(sound->inits, engine ? 1 : 0);
         EXPECT_EQ(sound->plays.load(), engine ? 5 : 0);
         EXPECT_EQ(sound->closes, engine ? 1 : 0);
-        EXPECT_FALSE(module->AudioMonitor().HasPlayer());
         if (!engine) continue;
         EXPECT_EQ(sound->rate, 65536);
         EXPECT_EQ(sound->length, FeedSource::kSamples);
