@@ -18,6 +18,7 @@
 #include "engine-build/EngineLog.h"
 #include "engine-build/StatusBlockSinks.h"
 #include "engine/meas/RunnerBindings.h"
+#include "engine/recordings/AudioPlayer.h"
 #include "online/OnlineAdmin.h"
 #include "online/OnlineEngineMeasurement.h"
 #include "online/OnlineInterface.h"
@@ -127,6 +128,11 @@ int KolvaneApp::Init(int argc, const char* const* argv) {
     struct PolicyEnd {
         ~PolicyEnd() { install_engine_build_policy(nullptr); }
     } policyEnd;
+    // The modules' audio monitors play through the sound card.
+    InstallAudioPlayer();
+    struct PlayerEnd {
+        ~PlayerEnd() { SetSoundOutputFactory(nullptr); }
+    } playerEnd;
 
     // A fresh work folder gets the default work; nothing existing is replaced.
     const bool firstStart = !path_exists(AppPaths::MainCfg());

@@ -33,6 +33,8 @@ struct EngineBuildPolicy {
     // The end of a board reading sets the module channels up again when no
     // multiplexer is configured.
     bool channelSetupAtReadingEnd = false;
+    // A module's audio monitor makes, feeds and drops its own player.
+    bool monitorManagesPlayer = true;
 };
 
 // The installed policy; null in the instrument program. The caller keeps the

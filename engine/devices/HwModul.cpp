@@ -571,7 +571,10 @@ void HwModul::OnTransferStarted() {
     chain_->SetTransferTimes({BlockTime(), BlockBias()}, {SecondTime(), SecondBias()});
 }
 
-void HwModul::OnMeasLoopEnd() { pacer_.Stop(); }
+void HwModul::OnMeasLoopEnd() {
+    pacer_.Stop();
+    audioMonitor_.Drop();
+}
 
 // ---- blocks -------------------------------------------------------------------------------
 
@@ -612,7 +615,8 @@ void HwModul::ProcessBlock() {
     std::lock_guard lock(moduleLock_);
     ++blockNumber_;
     SpeedCheckStep();
-    pacer_.WaitForNextBlock();
+    // A monitor's player paces the block by its queue; otherwise the module does.
+    if (!audioMonitor_.Step([this](int channel) { return MonitorBlock(channel); })) pacer_.WaitForNextBlock();
     chain_->ProcessBlock();
     for (auto& [source, hz] : blockSpeeds_) hz = source->HasSpeed() ? source->GetSpeed(0) : 0.0;
     for (DataProcessor* p : chains_) p->GetStarter()->UpdateMayStart();
@@ -635,6 +639,17 @@ void HwModul::ProcessBlock() {
     Status().ClearError();
     if (services_) services_->CountDownUpdate();
     StopRules();
+}
+
+ModuleAudioMonitor::ChannelBlock HwModul::MonitorBlock(int channel) {
+    ModuleAudioMonitor::ChannelBlock block;
+    if (channel < 0 || channel >= 4) return block;
+    block.samples = DataPath().ChannelSamples(channel);
+    block.length = DataPath().SamplesPerBlock();
+    block.rate = DataPath().SamplingFrequency();
+    block.scale = DataPath().Decoder().GetSetup().sensors[static_cast<size_t>(channel)].GetSensitivity() / 1000.0;
+    block.repeats = GetSignalSource() && GetSignalSource()->IsOffline();
+    return block;
 }
 
 void HwModul::StepBlock() {

@@ -59,6 +59,7 @@
 #include <vector>
 
 #include "core/recordings/SignalSourceSettings.h"
+#include "engine/devices/ModuleAudioMonitor.h"
 #include "engine/devices/QR7Device.h"
 #include "processing/processors/ModuleInterfaces.h"
 #include "settings/support/RealTimePacer.h"
@@ -201,6 +202,10 @@ public:
     void Resume();
     bool IsPaused() const { return paused_; }
 
+    // The module's audio monitor (switched on and its channel chosen from any
+    // thread; stepped for every block).
+    ModuleAudioMonitor& AudioMonitor() { return audioMonitor_; }
+
     // ---- locks ----
     std::recursive_mutex& ModuleLock() { return moduleLock_; }
     std::recursive_mutex& ProcessingLock() { return processingLock_; }
@@ -340,6 +345,8 @@ private:
     void WaitWhileCyclePaused();
     bool IsDoneProcessor(const DataProcessor* p) const;
     void WaitWhilePaused();
+    // The monitor's view of one AC channel of the current block.
+    ModuleAudioMonitor::ChannelBlock MonitorBlock(int channel);
 
     ModuleServices* services_;
     SourceSlot* moduleSlot_ = nullptr;
@@ -373,6 +380,7 @@ private:
     // stay where they are, so the addresses handed out stay valid).
     std::map<SignalAnalysis::SpeedSource*, double> blockSpeeds_;
     RealTimePacer pacer_;
+    ModuleAudioMonitor audioMonitor_;
     RateQuery rateQuery_;
     ModuleWaitLimits waitLimits_;
     SignalAnalysis::ChannelFlags channelFlags_;

@@ -616,7 +616,12 @@ void QR7Device::DataProcessing() {
                 // complete, so every reading carries the time it was taken.
                 const k2200::EngineBuildPolicy* policy = k2200::engine_build_policy();
                 const bool wallClock = policy && policy->wallClockBlockTimes;
-                if (wallClock) k2200::get_local_filetime_and_bias(blockTime_, blockBias_);
+                if (wallClock) {
+                    if (wallClock_)
+                        wallClock_(blockTime_, blockBias_);
+                    else
+                        k2200::get_local_filetime_and_bias(blockTime_, blockBias_);
+                }
                 ProcessBlock();
                 if (!wallClock) blockTime_ += blockDuration_;
                 if (restartRequest_.exchange(false)) {
@@ -634,6 +639,8 @@ void QR7Device::DataProcessing() {
 }
 
 bool QR7Device::IcpStop() {
+    const k2200::EngineBuildPolicy* policy = k2200::engine_build_policy();
+    if (policy && !policy->stopOnIcpError) return false;
     if (!InstrumentGlobals::Global().stopIfIcpError || !status_->AnyIcpError()) return false;
     k2200::app_log().Logf(0, "%s: stop if icp error", Name().c_str());
     running_ = false;

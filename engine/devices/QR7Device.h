@@ -103,6 +103,11 @@ public:
     // The watchdog's time-out (tests shorten it); boards are reset through
     // the installed reset board (engine/devices/Resetator.h).
     void SetWatchdogTimeout(uint32_t ms) { watchdogTimeoutMs_ = ms; }
+    // The wall clock that stamps blocks where the engine's policy asks for
+    // it (local time and time-zone bias in minutes); set before the loop
+    // starts. Empty: the system's local time.
+    using WallClock = std::function<void(plat::FileTime& time, int32_t& biasMinutes)>;
+    void SetWallClock(WallClock clock) { wallClock_ = std::move(clock); }
 
     // The process-wide measurement delay in seconds (the service test
     // screens): the initialisation interval lasts at least that long.
@@ -178,7 +183,8 @@ private:
     void DataProcessing();
     void Disconnect();
     bool CheckFrameHead();
-    // "stop if icp error" and an ICP fault: ends the loops without restart.
+    // "stop if icp error" and an ICP fault: ends the loops without restart
+    // (never in the engine, whose ICP state only reaches the card block).
     bool IcpStop();
     void ErrorTail();
     void ResetBoard();
@@ -222,6 +228,7 @@ private:
     uint32_t watchdogTimeoutMs_ = kWatchdogTimeoutMs;
     std::unique_ptr<Watchdog> watchdog_;
     std::shared_ptr<SignalAnalysis::SpeedSource> tachoSink_;
+    WallClock wallClock_;
     // Last: the thread ends before what it uses goes.
     WorkerThread thread_;
 };

@@ -61,6 +61,7 @@ public:
     void StopOutput() override;
     void Close() override;
     int BufferingProgress() const override { return state_; }
+    bool StopRequested() const override { return stop_; }
 
     // Queued bytes and the two level flags; without an output 0, true, true.
     void GetStatus(int64_t& queued, bool& tooLittle, bool& tooMuch);

@@ -31,6 +31,8 @@ public:
     virtual void Close() = 0;
     // 0-100 while the queue fills before the output starts, -1 once it plays.
     virtual int BufferingProgress() const = 0;
+    // The output was asked to stop (StopOutput) since it was opened.
+    virtual bool StopRequested() const { return false; }
 };
 
 using SoundOutputFactory = std::function<std::unique_ptr<SoundOutput>()>;

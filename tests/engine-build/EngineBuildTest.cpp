@@ -29,6 +29,7 @@
 #include "system/config/Config.h"
 #include "system/log/LogLineBuffer.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/EnginePolicyScope.h"
 #include "tests/support/TempDir.h"
 
 namespace enginebuildtest {
@@ -36,14 +37,7 @@ namespace {
 
 using namespace k2200;
 
-// Installs the engine's policy for one test and takes it out however it ends.
-struct PolicyScope {
-    explicit PolicyScope(bool on) {
-        if (on) install_engine_build_policy(&policy);
-    }
-    ~PolicyScope() { install_engine_build_policy(nullptr); }
-    EngineBuildPolicy policy;
-};
+using PolicyScope = testsupport::EnginePolicyScope;
 
 struct FixedReading : SignalAnalysis::CountDownReading {
     double TotalSeconds() const override { return 100.0; }

@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 #include <thread>
 
 #include "engine/devices/QR7Device.h"
@@ -23,6 +26,7 @@
 #include "settings/store/ModuleSettings.h"
 #include "tests/engine/devices/FeedSource.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/EnginePolicyScope.h"
 
 namespace {
 
@@ -306,10 +310,18 @@ TEST_F(DeviceSourceTest, AUserEndWithoutAQueueStopsAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
-// "stop if icp error": a sensor's ICP fault ends the measurement for good.
+// "stop if icp error": a sensor's ICP fault ends the measurement for good,
+// but never in the engine, which goes on measuring.
 TEST_F(DeviceSourceTest, AnIcpFaultStopsTheDeviceWhenAskedTo) {
-    for (bool stop : {true, false}) {
-        InstrumentGlobals::Global().stopIfIcpError = stop;
+    struct Case {
+        bool stop;
+        bool engine;
+        int blocks;
+    };
+    for (const Case& c : {Case{true, false, 5}, Case{false, false, 20}, Case{true, true, 20}, Case{false, true, 20}}) {
+        SCOPED_TRACE(::testing::Message() << "stop " << c.stop << " engine " << c.engine);
+        testsupport::EnginePolicyScope policy(c.engine);
+        InstrumentGlobals::Global().stopIfIcpError = c.stop;
         Device device;
         auto source = std::make_unique<FeedSource>();
         source->IcpFaultFrom(5);
@@ -317,8 +329,88 @@ TEST_F(DeviceSourceTest, AnIcpFaultStopsTheDeviceWhenAskedTo) {
         device.SetSignalSource(std::move(source), nullptr);
         ASSERT_TRUE(device.StartMeasLoop());
         ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
-        EXPECT_EQ(device.blocks.load(), stop ? 5 : 20) << stop;
+        EXPECT_EQ(device.blocks.load(), c.blocks);
         EXPECT_TRUE(device.Status().AnyIcpError());
+    }
+}
+
+// A source whose transfer starts at a known time.
+class TimedFeedSource : public FeedSource {
+public:
+    static constexpr plat::FileTime kStart = 133'000'000'000'000'000;
+    static constexpr int32_t kStartBias = -60;
+    void GetTimes(plat::FileTime& blockTime, int32_t& blockBias, plat::FileTime& measTime,
+                  int32_t& measBias) override {
+        blockTime = measTime = kStart;
+        blockBias = measBias = kStartBias;
+    }
+};
+
+// Keeps the block time and bias that each measured block is handed with.
+class StampDevice : public QR7Device {
+public:
+    ~StampDevice() override { StopMeasLoop(); }
+    std::vector<std::pair<plat::FileTime, int32_t>> Stamps() {
+        std::lock_guard lock(mutex_);
+        return stamps_;
+    }
+    using QR7Device::BlockDuration;
+
+protected:
+    void ProcessBlock() override {
+        std::lock_guard lock(mutex_);
+        stamps_.emplace_back(BlockTime(), BlockBias());
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::pair<plat::FileTime, int32_t>> stamps_;
+};
+
+// The block time: advanced by the block duration from the transfer's start
+// in the instrument; read from the wall clock (time and time-zone bias) for
+// every block, before the block is processed, in the engine.
+TEST_F(DeviceSourceTest, BlockTimesFollowTheWallClockOnlyInTheEngine) {
+    struct Case {
+        const char* name;
+        bool installed;
+        bool wallClock;
+    };
+    const Case cases[] = {{"instrument", false, false}, {"engine", true, true}, {"policy without it", true, false}};
+    constexpr plat::FileTime kClockStart = 134'000'000'000'000'000;
+    constexpr plat::FileTime kClockStep = 1'234'567;
+    constexpr int32_t kClockBias = 120;
+    constexpr int kBlocks = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::EnginePolicyScope policy(c.installed);
+        policy.policy.wallClockBlockTimes = c.wallClock;
+        std::atomic<int> reads{0};
+        StampDevice device;
+        device.SetWallClock([&reads](plat::FileTime& time, int32_t& bias) {
+            time = kClockStart + kClockStep * reads.fetch_add(1);
+            bias = kClockBias;
+        });
+        auto source = std::make_unique<TimedFeedSource>();
+        source->Endless(kBlocks);
+        device.SetSignalSource(std::move(source), nullptr);
+        ASSERT_TRUE(device.StartMeasLoop());
+        ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+        const auto stamps = device.Stamps();
+        ASSERT_EQ(stamps.size(), static_cast<size_t>(kBlocks));
+        const int64_t duration = device.BlockDuration();
+        ASSERT_GT(duration, 0);
+        EXPECT_EQ(reads.load(), c.wallClock ? kBlocks : 0);
+        for (int i = 0; i < kBlocks; ++i) {
+            SCOPED_TRACE(i);
+            if (c.wallClock) {
+                EXPECT_EQ(stamps[size_t(i)].first, kClockStart + kClockStep * i);
+                EXPECT_EQ(stamps[size_t(i)].second, kClockBias);
+            } else {
+                EXPECT_EQ(stamps[size_t(i)].first, TimedFeedSource::kStart + duration * i);
+                EXPECT_EQ(stamps[size_t(i)].second, TimedFeedSource::kStartBias);
+            }
+        }
     }
 }
 

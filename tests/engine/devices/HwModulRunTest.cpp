@@ -4,6 +4,10 @@
 // boundaries.
 #include "tests/engine/devices/ModuleFixture.h"
 
+#include "engine/stethoscope/SoundOutput.h"
+#include "tests/engine/stethoscope/StethoscopeFakes.h"
+#include "tests/support/EnginePolicyScope.h"
+
 namespace {
 
 using namespace moduletest;
@@ -400,3 +404,43 @@ TEST_F(HwModulRunTest, AProcessorOfItsStreamAloneIsCalledWhereTheStreamHasASampl
         }
     }
 }
+
+namespace {
+
+// The module's audio monitor: in the engine its player is opened once for the
+// selected channel with the module's rate and block, takes every measured
+// block and goes at the end of the loop; the instrument makes none.
+TEST_F(HwModulRunTest, TheAudioMonitorPlaysTheSelectedChannelInTheEngine) {
+    for (const bool engine : {false, true}) {
+        SCOPED_TRACE(engine ? "engine" : "instrument");
+        testsupport::EnginePolicyScope policy(engine);
+        auto sound = std::make_shared<stethotest::SoundLog>();
+        SetSoundOutputFactory([sound] { return std::make_unique<stethotest::RecordingOutput>(sound); });
+        ASSERT_TRUE(MakeModule(0));
+        feed->Endless(100000);
+        Add(MakeProcessor(1, 600));
+        ASSERT_TRUE(End());
+        module->AudioMonitor().SwitchOn(true);
+        module->AudioMonitor().SelectChannel(0);
+        ASSERT_TRUE(module->StartMeas());
+        ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+        SetSoundOutputFactory(nullptr);
+        // 600 samples need 5 blocks of 128.
+        ASSERT_EQ(module->GetBlockNumber(), 5u);
+        EXPECT_FALSE(module->AudioMonitor().HasPlayer());
+        std::lock_guard lock(sound->lock);
+        EXPECT_EQ(sound->inits, engine ? 1 : 0);
+        EXPECT_EQ(sound->plays.load(), engine ? 5 : 0);
+        EXPECT_EQ(sound->closes, engine ? 1 : 0);
+        if (!engine) continue;
+        EXPECT_EQ(sound->rate, 65536);
+        EXPECT_EQ(sound->length, FeedSource::kSamples);
+        EXPECT_FALSE(sound->stereo);
+        EXPECT_FALSE(sound->repeats);
+        ASSERT_EQ(sound->played.size(), 5u);
+        // The ramp on channel 0 goes on from block to block.
+        EXPECT_NE(sound->played[0], sound->played[4]);
+    }
+}
+
+} // namespace

@@ -18,6 +18,7 @@
 #include "settings/store/ModuleSettings.h"
 #include "system/power/PowerUpTimeMark.h"
 #include "tests/engine/sources/BoardTestSupport.h"
+#include "tests/support/EnginePolicyScope.h"
 
 using namespace BoardPackets;
 using enginetest::BoardFixture;
@@ -332,6 +333,46 @@ TEST_F(SignalSourceHwTest, StreamsFramesThatDecodeToTheBoardsValues) {
             EXPECT_EQ(decoder.GetDcValue(i),
                       static_cast<int16_t>(SimulatedBoard::DcWord(static_cast<int32_t>(i), static_cast<uint32_t>(f + 1))) *
                           BoardDataDecoder::kDcScale);
+    }
+}
+
+// The end of a reading: the instrument sets the module's channels up again
+// (setup and stop) so the ICP sensors stay supplied, unless a multiplexer is
+// fitted; the engine, whose next reading follows at once, sends only the stop
+// unless its policy asks for the set-up.
+TEST_F(SignalSourceHwTest, EndOfAReadingSetsTheChannelsUpAgainOnlyWhereTheBuildDoes) {
+    struct Case {
+        const char* name;
+        bool engine;
+        bool setupAtEnd;
+        int32_t multiplexerPort;
+        std::vector<uint8_t> codes;
+    };
+    const std::vector<uint8_t> pushed{0x05, 0xDE, 0xDD, 0x05, 0xDD};
+    const std::vector<uint8_t> stopOnly{0x05, 0xDE, 0xDD};
+    const Case cases[] = {
+        {"instrument", false, false, -1, pushed},
+        {"instrument with a multiplexer", false, false, 3, stopOnly},
+        {"engine", true, false, -1, stopOnly},
+        {"engine asking for the set-up", true, true, -1, pushed},
+        {"engine asking for it with a multiplexer", true, true, 3, stopOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::EnginePolicyScope policy(c.engine);
+        policy.policy.channelSetupAtReadingEnd = c.setupAtEnd;
+        ModuleSettings::Global().multiplexer.port = c.multiplexerPort;
+        const size_t before = board->CommandCodes().size();
+        ASSERT_TRUE(source.Connect());
+        source.SetRecordSettings(Record(65536, {true, false, false, false}));
+        ASSERT_TRUE(source.Setup());
+        ASSERT_TRUE(source.StartTransfer(0));
+        EXPECT_EQ(TakeBlocks(source, 1).size(), size_t{SignalSource::kStreamBlockBytes});
+        source.StopTransfer();
+        source.Close();
+        const std::vector<uint8_t> codes = board->CommandCodes();
+        ASSERT_GE(codes.size(), before);
+        EXPECT_EQ(std::vector<uint8_t>(codes.begin() + std::ptrdiff_t(before), codes.end()), c.codes);
     }
 }
 

@@ -166,7 +166,9 @@ public:
     void StopOutput() override {
         std::lock_guard lock(log_->lock);
         ++log_->stops;
+        stopped_ = true;
     }
+    bool StopRequested() const override { return stopped_; }
     void Close() override {
         std::lock_guard lock(log_->lock);
         ++log_->closes;
@@ -177,6 +179,7 @@ private:
     std::shared_ptr<SoundLog> log_;
     const double* data_ = nullptr;
     int32_t length_ = 0;
+    std::atomic<bool> stopped_{false};
 };
 
 template <class Pred>
