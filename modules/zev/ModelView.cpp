@@ -83,20 +83,25 @@ void ModelView::SetModel(const Model& model) {
     model_.shiftY = model.shiftY;
     // A vertex with a non-finite coordinate stays out of the centre, so one bad
     // vertex does not take the whole picture with it.
-    centroid_ = Point3{};
+    centroid_ = CentroidOf(model_.vertices);
+}
+
+Point3 ModelView::CentroidOf(const std::vector<Vertex>& vertices) {
+    Point3 c;
     size_t n = 0;
-    for (const Vertex& v : model_.vertices) {
+    for (const Vertex& v : vertices) {
         if (!finite(v)) continue;
-        centroid_.x += v.x;
-        centroid_.y += v.y;
-        centroid_.z += v.z;
+        c.x += v.x;
+        c.y += v.y;
+        c.z += v.z;
         ++n;
     }
     if (n > 0) {
-        centroid_.x /= static_cast<double>(n);
-        centroid_.y /= static_cast<double>(n);
-        centroid_.z /= static_cast<double>(n);
+        c.x /= static_cast<double>(n);
+        c.y /= static_cast<double>(n);
+        c.z /= static_cast<double>(n);
     }
+    return c;
 }
 
 void ModelView::ResetCamera() {
@@ -130,11 +135,14 @@ std::optional<plat::PointF> ModelView::Project(const Matrix4& m, const Point3& p
     return r;
 }
 
-double ModelView::Radius() const {
+double ModelView::Radius() const { return RadiusOf(model_.vertices); }
+
+double ModelView::RadiusOf(const std::vector<Vertex>& vertices) {
+    const Point3 c = CentroidOf(vertices);
     double r = 0.0;
-    for (const Vertex& v : model_.vertices) {
+    for (const Vertex& v : vertices) {
         if (!finite(v)) continue;
-        const double dx = v.x - centroid_.x, dy = v.y - centroid_.y, dz = v.z - centroid_.z;
+        const double dx = v.x - c.x, dy = v.y - c.y, dz = v.z - c.z;
         r = std::max(r, std::sqrt(dx * dx + dy * dy + dz * dz));
     }
     return std::isfinite(r) ? r : 0.0;

@@ -59,6 +59,9 @@ public:
     std::optional<plat::PointF> Project(const Matrix4& m, const Point3& p) const;
     // Largest distance of a vertex from the centroid; 0 without vertices.
     double Radius() const;
+    // The same for any vertex list; vertices with a non-finite coordinate stay out.
+    static double RadiusOf(const std::vector<Vertex>& vertices);
+    static Point3 CentroidOf(const std::vector<Vertex>& vertices);
     Point3 DirUnit(const Direction& d) const;
     // v + k x (sum of direction unit x value over the directions at v).
     Point3 Displaced(const Vertex& v, const std::function<double(int)>& value, double k) const;
