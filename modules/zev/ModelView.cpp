@@ -84,6 +84,8 @@ void ModelView::SetModel(const Model& model) {
     // A vertex with a non-finite coordinate stays out of the centre, so one bad
     // vertex does not take the whole picture with it.
     centroid_ = CentroidOf(model_.vertices);
+    dirsAt_.clear();
+    for (size_t i = 0; i < model_.dirs.size(); ++i) dirsAt_[model_.dirs[i].vertId].push_back(i);
 }
 
 Point3 ModelView::CentroidOf(const std::vector<Vertex>& vertices) {
@@ -160,15 +162,16 @@ Point3 ModelView::DirUnit(const Direction& d) const {
 
 Point3 ModelView::Displaced(const Vertex& v, const std::function<double(int)>& value, double k) const {
     Point3 sum;
-    for (const Direction& d : model_.dirs) {
-        if (d.vertId != v.id) continue;
-        const double a = value ? value(d.id) : 0.0;
-        if (a == 0.0) continue;
-        const Point3 u = DirUnit(d);
-        sum.x += u.x * a;
-        sum.y += u.y * a;
-        sum.z += u.z * a;
-    }
+    if (const auto at = dirsAt_.find(v.id); at != dirsAt_.end())
+        for (const size_t i : at->second) {
+            const Direction& d = model_.dirs[i];
+            const double a = value ? value(d.id) : 0.0;
+            if (a == 0.0) continue;
+            const Point3 u = DirUnit(d);
+            sum.x += u.x * a;
+            sum.y += u.y * a;
+            sum.z += u.z * a;
+        }
     Point3 p{v.x, v.y, v.z};
     // A zero displacement stays zero whatever the factor (0 x inf would be NaN).
     if (sum.x != 0.0) p.x += k * sum.x;

@@ -139,6 +139,8 @@ private:
 
     Style style_;
     Model model_;
+    // Direction indices by vertex id, in list order (the displacement looks them up per vertex).
+    std::map<std::string, std::vector<size_t>> dirsAt_;
     Point3 centroid_;
     std::map<std::string, plat::PointF> points_;
     plat::Rect client_;
