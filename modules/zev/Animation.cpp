@@ -104,22 +104,15 @@ void Animation::DecreasePlaybackSpeed() {
 
 namespace {
 
-ModelView::Style animation_style() {
-    ModelView::Style s;
-    s.defaultAzimuth = 0.0;
-    s.defaultElevation = 1.5707963267948966;
-    s.normaliseDirs = true;
-    s.triadTopRight = false;
-    s.showDirLabels = true;
-    return s;
-}
-
 const plat::Font& first_font() { return GuiResources::Global().fontSmall; }
 const plat::Font& second_font() { return GuiResources::Global().fontTiny; }
 
 } // namespace
 
-AnimationWnd::AnimationWnd() : ModelWindow(animation_style()), ticks_([] { return plat::tick_count(); }) {
+// Looking along y (azimuth 0, elevation pi/2), unit directions, the triad at the
+// bottom right, direction labels on.
+AnimationWnd::AnimationWnd()
+    : ModelWindow(ModelView::Style{0.0, 1.5707963267948966, true, false, true}), ticks_([] { return plat::tick_count(); }) {
     using A = AnimationWnd;
     void (A::*const members[kActionCount])() = {&A::ZoomIn,  &A::ZoomOut,  &A::MoveUp,    &A::MoveDown,  &A::MoveRight,
                                                 &A::MoveLeft, &A::TiltUp,  &A::TiltDown,  &A::TurnLeft,  &A::TurnRight,

@@ -7,21 +7,9 @@
 
 namespace zev {
 
-namespace {
-
-ModelView::Style zev_style() {
-    ModelView::Style s;
-    s.defaultAzimuth = 2.0;
-    s.defaultElevation = 2.1;
-    s.normaliseDirs = false;
-    s.triadTopRight = true;
-    s.showDirLabels = false;
-    return s;
-}
-
-} // namespace
-
-ZevWindow::ZevWindow() : ModelWindow(zev_style()) {}
+// Camera azimuth 2.0 and elevation 2.1, directions as they are, the triad at
+// the top right, no direction labels.
+ZevWindow::ZevWindow() : ModelWindow(ModelView::Style{2.0, 2.1, false, true, false}) {}
 
 bool ZevWindow::Create(plat::Window* parent, const plat::Rect& rect) {
     if (!plat::Window::Create(parent, rect, plat::WS_CHILD | plat::WS_VISIBLE)) return false;
