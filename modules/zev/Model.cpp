@@ -224,4 +224,23 @@ Matrix4 Matrix4::Translation(double tx, double ty, double tz) {
     return Matrix4{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, tx, ty, tz, 1}};
 }
 
+Matrix4 Matrix4::Multiply(const Matrix4& a, const Matrix4& b) {
+    Matrix4 r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k) sum += a.At(i, k) * b.At(k, j);
+            r.m[static_cast<size_t>(4 * i + j)] = sum;
+        }
+    return r;
+}
+
+Vector4 Matrix4::Apply(const Vector4& v) const {
+    const double in[4] = {v.x, v.y, v.z, v.w};
+    double out[4] = {0, 0, 0, 0};
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) out[c] += in[r] * At(r, c);
+    return Vector4{out[0], out[1], out[2], out[3]};
+}
+
 } // namespace zev

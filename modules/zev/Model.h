@@ -105,6 +105,10 @@ struct Matrix4 {
     static Matrix4 RotationZ(double a);
     static Matrix4 Scaling(double k);
     static Matrix4 Translation(double tx, double ty, double tz);
+    // a applied first, then b.
+    static Matrix4 Multiply(const Matrix4& a, const Matrix4& b);
+    // The row vector v times the matrix.
+    Vector4 Apply(const Vector4& v) const;
 };
 
 } // namespace zev
