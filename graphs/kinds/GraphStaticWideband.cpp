@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/buffers/TrendBuffers.h"
 #include "core/cells/CellLimitsInput.h"
@@ -195,8 +196,12 @@ void CGraphStaticWideband::DrawTrendFace(TrendHistory& trend) {
     double lo = 0, hi = 0;
     series->GetRange(0, lo, hi);
     SetValueRangeY(trendArea, lo, hi, hasReference, referenceValue);
+    // The point's limits: their borders, and each reading's marker in the
+    // colour of its zone at its speed (none without limits).
+    std::optional<LimitColours> colours;
+    if (limitChecker) colours.emplace(*limitChecker);
     DrawTrendCurve(trendArea, *series, values, DefaultPen(), yUnitText, cursorLineValue, hasReference,
-                   referenceValue);
+                   referenceValue, colours ? &*colours : nullptr, series->SpeedData());
     ShowReadoutValue(trendArea, cursorReadoutValue, "Y");
     if (Settings().statisticsTable() && HasPropertyOption()) {
         if (statistics.empty()) statistics = BuildStatistics(values, int(series->Count()), trendArea);
