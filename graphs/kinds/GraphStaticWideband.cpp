@@ -21,6 +21,7 @@
 #include "graphs/window/GraphWnd.h"
 #include "settings/instrument/Instrument.h"
 #include "ui/text/NumberFormat.h"
+#include "ui/text/UnitTexts.h"
 #include "ui/text/ValueTexts.h"
 
 namespace k2200 {
@@ -90,6 +91,15 @@ void CGraphStaticWideband::ApplySettings() {
     Axe& y = trendArea.axisY;
     y.SetMode(g.yScaleMode() == 2 ? 2 : 1);
     y.SetUnitFactor(1.0);
+    if (isDecibelLevel) {
+        // Sound levels are stored as RMS; the axis shows the detection the
+        // settings ask for, and says so in its unit.
+        const int32_t detection = DetectionKind();
+        const int32_t scale = int32_t(g.yAxisKind());
+        if (!noYUnit && buffer)
+            yUnitText = ui::AxisUnitToText(buffer->CellParams().GetUnit(), &detection, &scale, false, false, false, {});
+        y.SetUnitFactor(DetectionFactor());
+    }
     if (isLevel) {
         y.SetDbRange(g.rangeDb());
         y.SetScale(int(g.yAxisKind()), false);

@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,35 @@ TEST_F(GraphWidebandTest, DecibelAxisOfLevelsOnly) {
         EXPECT_EQ(graph->HasProperties(), type == 1);
         graph.reset();
     }
+}
+
+// A sound level is stored as RMS and shown in the detection its settings
+// ask for, named in its unit; other levels keep the stored value.
+TEST_F(GraphWidebandTest, SoundLevelInTheDetectionOfItsSettings) {
+    const struct {
+        int type;
+        ValueTypes detection;
+        const char* value;
+    } cases[] = {
+        {20, ValueTypes::Rms, "2.00"},   {20, ValueTypes::ZeroPeak, "2.83"}, {20, ValueTypes::PeakPeak, "5.66"},
+        {21, ValueTypes::ZeroPeak, "2.83"}, {1, ValueTypes::ZeroPeak, "2.00"},
+    };
+    std::set<std::string> soundUnits;
+    for (const auto& c : cases) {
+        auto b = WriteLive<DataBufferStatic>(DataType(c.type), {0}, [](DataBufferStatic& s, int) { s.value = 2; });
+        Settings(*b, [&c](GraphSettings& s) { s.detectType() = c.detection; });
+        graph = Open<CGraphStaticWideband>(*b);
+        ASSERT_FALSE(graph->TrendShown());
+        EXPECT_EQ(graph->ValueReadout().substr(0, graph->ValueReadout().find(' ')), c.value)
+            << c.type << " " << int(c.detection);
+        if (c.type == 20) {
+            EXPECT_FALSE(graph->YUnitText().empty());
+            soundUnits.insert(graph->YUnitText());
+        }
+        graph.reset();
+    }
+    // Each detection names itself.
+    EXPECT_EQ(soundUnits.size(), 3u);
 }
 
 } // namespace
