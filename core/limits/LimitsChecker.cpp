@@ -264,4 +264,19 @@ AlarmZone LimitsCheckerBrolt::Evaluate(double value, double speedHz) const {
     return AlarmZone(high_, 2 * d, DBL_MAX, std::string(), u' ');
 }
 
+// ---- colours of a plot ----
+
+std::vector<LimitColours::Line> LimitColours::Lines() const {
+    std::vector<Line> lines;
+    for (const LimitBorder& b : checker_.GetBorders())
+        lines.push_back({b.value, b.level ? b.level->GetColor() : graph_reference_color()});
+    return lines;
+}
+
+std::optional<uint32_t> LimitColours::PointColour(double value, double speedHz) const {
+    if (const AlarmLevel* level = checker_.Evaluate(value, speedHz).GetLevel()) return level->GetColor();
+    return std::nullopt;
+}
+
 } // namespace k2200
+

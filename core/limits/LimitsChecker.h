@@ -13,6 +13,7 @@
 // before the table is emptied. Checkers do not change after construction.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/limits/AlarmZone.h"
@@ -123,6 +124,29 @@ private:
     const AlarmLevel* mid_ = nullptr;
     const AlarmLevel* high_ = nullptr;
     int table_ = 0;  // 0 velocity curve, 1 acceleration curve
+};
+
+// What a trend or scatter plot draws of a checker: the borders as lines in
+// their level's colour, and the colour of a reading's marker. Colours are
+// 0x00BBGGRR; the graph layer makes its pens and brushes of them. Keeps a
+// reference: the checker must outlive it.
+class LimitColours {
+public:
+    struct Line {
+        double value = 0.0;
+        uint32_t color = 0;
+    };
+
+    explicit LimitColours(const LimitsChecker& checker) : checker_(checker) {}
+
+    // The checker's borders; one without a level in the reference colour.
+    std::vector<Line> Lines() const;
+    // The colour of the level whose zone holds value at the reading's speed
+    // (Hz); none for a value in no level's zone (no value, no limits).
+    std::optional<uint32_t> PointColour(double value, double speedHz) const;
+
+private:
+    const LimitsChecker& checker_;
 };
 
 } // namespace k2200

@@ -325,7 +325,8 @@ void CGraphStatic::CenterPolarRanges(SignalWindowDynamic& area, const double* xs
 
 void CGraphStatic::DrawTrendCurve(SignalWindowProporcional& area, const TrendHistory& series, const double* values,
                                   const plat::Pen& pen, const std::string& title, double cursorValue,
-                                  bool drawLevel, double level) {
+                                  bool drawLevel, double level, const LimitColours* limits,
+                                  const double* speeds) {
     plat::Dc& dc = MemDc();
     const GuiResources& colours = Colours();
     const plat::Rect plot = area.PlotRect();
@@ -341,7 +342,7 @@ void CGraphStatic::DrawTrendCurve(SignalWindowProporcional& area, const TrendHis
     const int last = std::min(lastIndex, int(seconds.size()) - 1);
     if (curveFlags & 1)
         area.DrawScatter(dc, pen, plat::SolidBrush(pen.color), seconds.data(), values, firstIndex, last,
-                         markAllReadings);
+                         markAllReadings, limits, speeds);
     if ((curveFlags & 2) && !flags.empty())
         area.DrawFlaggedPath(dc, plat::SolidBrush(colours.colCursor), CursorPen(), seconds.data(), values,
                              flags.data(), firstIndex, last);

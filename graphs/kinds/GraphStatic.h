@@ -20,6 +20,7 @@
 
 namespace k2200 {
 
+class LimitColours;
 class TrendHistory;
 struct GraphSettings;
 
@@ -122,10 +123,12 @@ protected:
     void CenterPolarRanges(SignalWindowDynamic& area, const double* xs, const double* ys, double xMin, double xMax,
                            double yMin, double yMax);
     // Axes, grids, the readings of the window against time, flagged readings,
-    // the series label, a level line and the cursor lines, the title.
+    // the series label, a level line and the cursor lines, the title. With
+    // limits, their borders and each reading's marker in the colour of its
+    // zone at its speed (speeds, indexed like values).
     void DrawTrendCurve(SignalWindowProporcional& area, const TrendHistory& series, const double* values,
                         const plat::Pen& pen, const std::string& title, double cursorValue, bool drawLevel,
-                        double level);
+                        double level, const LimitColours* limits = nullptr, const double* speeds = nullptr);
     void DrawReadingsXY(SignalWindowProporcional& area, const double* xs, const double* ys, const plat::Pen& pen,
                         const std::string& xTitle, double cursorX, const std::string& yTitle, double cursorY);
     void DrawReadingsPlane(SignalWindowProporcional& area, const double* xs, const double* ys, const plat::Pen& pen,

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/buffers/TrendBuffers.h"
 #include "core/cells/CellLimitsInput.h"
@@ -20,6 +21,7 @@
 #include "graphs/window/GraphWnd.h"
 #include "settings/instrument/Instrument.h"
 #include "ui/text/NumberFormat.h"
+#include "ui/text/UnitTexts.h"
 #include "ui/text/ValueTexts.h"
 
 namespace k2200 {
@@ -89,6 +91,15 @@ void CGraphStaticWideband::ApplySettings() {
     Axe& y = trendArea.axisY;
     y.SetMode(g.yScaleMode() == 2 ? 2 : 1);
     y.SetUnitFactor(1.0);
+    if (isDecibelLevel) {
+        // Sound levels are stored as RMS; the axis shows the detection the
+        // settings ask for, and says so in its unit.
+        const int32_t detection = DetectionKind();
+        const int32_t scale = int32_t(g.yAxisKind());
+        if (!noYUnit && buffer)
+            yUnitText = ui::AxisUnitToText(buffer->CellParams().GetUnit(), &detection, &scale, false, false, false, {});
+        y.SetUnitFactor(DetectionFactor());
+    }
     if (isLevel) {
         y.SetDbRange(g.rangeDb());
         y.SetScale(int(g.yAxisKind()), false);
@@ -195,8 +206,12 @@ void CGraphStaticWideband::DrawTrendFace(TrendHistory& trend) {
     double lo = 0, hi = 0;
     series->GetRange(0, lo, hi);
     SetValueRangeY(trendArea, lo, hi, hasReference, referenceValue);
+    // The point's limits: their borders, and each reading's marker in the
+    // colour of its zone at its speed (none without limits).
+    std::optional<LimitColours> colours;
+    if (limitChecker) colours.emplace(*limitChecker);
     DrawTrendCurve(trendArea, *series, values, DefaultPen(), yUnitText, cursorLineValue, hasReference,
-                   referenceValue);
+                   referenceValue, colours ? &*colours : nullptr, series->SpeedData());
     ShowReadoutValue(trendArea, cursorReadoutValue, "Y");
     if (Settings().statisticsTable() && HasPropertyOption()) {
         if (statistics.empty()) statistics = BuildStatistics(values, int(series->Count()), trendArea);

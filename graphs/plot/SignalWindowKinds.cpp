@@ -4,8 +4,10 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "core/limits/LimitsChecker.h"
 #include "core/scales/ScaleRounding.h"
 #include "graphs/plot/DcState.h"
 #include "graphs/plot/PlotValues.h"
@@ -408,10 +410,12 @@ double decay_factor(int n) { return std::exp(std::log(0.05) / std::max(n, 1)); }
 
 void SignalWindowProporcional::DrawScatter(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush,
                                            const double* xValues, const double* yValues, int first, int last,
-                                           bool markAll) {
+                                           bool markAll, const LimitColours* limits, const double* colourValues) {
     SetCursor(std::make_unique<Pt2Cursor2D>(*this, xValues, yValues, first, last));
     if (!xValues || !yValues) return;
     PenBrushGuard objects(dc);
+    if (limits)
+        for (const LimitColours::Line& line : limits->Lines()) DrawHLine(dc, plat::SolidPen(line.color), line.value);
     dc.SelectPen(pen);
     dc.SelectBrush(brush);
     const Transform& mx = axisX.BasePixelMap();
@@ -451,6 +455,12 @@ void SignalWindowProporcional::DrawScatter(plat::Dc& dc, const plat::Pen& pen, c
         for (int i = first; i <= last && (markAll || !firstDone); ++i) {
             int x = 0, y = 0;
             if (!MapToPixel(mx, xValues[i], x) || !MapToPixel(my, yValues[i], y)) continue;
+            // The marker in the colour of its reading's zone.
+            if (limits) {
+                const std::optional<uint32_t> colour =
+                    limits->PointColour(yValues[i], colourValues ? colourValues[i] : 0.0);
+                dc.SelectBrush(colour ? plat::SolidBrush(*colour) : brush);
+            }
             circle({x, y}, 5);
             firstDone = true;
         }

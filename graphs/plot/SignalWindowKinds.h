@@ -11,6 +11,8 @@
 
 namespace k2200 {
 
+class LimitColours;
+
 class SignalWindowProporcional : public SignalWindow2D {
 public:
     using SignalWindow2D::SignalWindow2D;
@@ -72,9 +74,13 @@ public:
     // Points (x[i], y[i]): with more points than pixel columns reduced to a
     // vertical line per column, its first point circled (radius 3);
     // otherwise a line breaking at missing points and circles of radius 5 on
-    // every point (markAll) or on the first. Restores pen and brush.
+    // every point (markAll) or on the first. With limits, their borders are
+    // lines across the plot first, and each circle of the unreduced form is
+    // filled in the colour of the zone of (y[i], colourValues[i]) (the
+    // brush's own colour outside every zone). Restores pen and brush.
     void DrawScatter(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush, const double* xValues,
-                     const double* yValues, int first, int last, bool markAll);
+                     const double* yValues, int first, int last, bool markAll, const LimitColours* limits = nullptr,
+                     const double* colourValues = nullptr);
     // A path through the flagged points, each circled (radius 5); a missing
     // coordinate keeps that coordinate's previous pixel. Restores pen and brush.
     void DrawFlaggedPath(plat::Dc& dc, const plat::Brush& brush, const plat::Pen& pen, const double* xValues,

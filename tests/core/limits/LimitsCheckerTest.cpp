@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -340,6 +341,36 @@ TEST_F(LimitsCheckers, BroltZonesAtASpeed) {
     EXPECT_NEAR(brolt->Limit(25.0), 4.244, 0.0005);
     EXPECT_EQ(brolt->Limit(25.0), (0.001227 * 1500.0 - 0.34) * 2.8284271247461903);
     EXPECT_TRUE(log.Lines().empty());
+}
+
+// What a plot draws of a checker: the borders in their levels' colours, and
+// each reading's marker in its zone's colour at the reading's own speed.
+TEST_F(LimitsCheckers, ColoursOfAPlot) {
+    auto user = Make(R"({"type": "user", "lim_vals": [2, 5], "alarm_ids": [1, 2, 3], "lim_unit": {"id": 5, "prefix": 5}})");
+    const LimitColours userColours(*user);
+    const std::vector<LimitColours::Line> lines = userColours.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].value, 2);
+    EXPECT_EQ(lines[0].color, table.Find(2)->GetColor());
+    EXPECT_EQ(lines[1].value, 5);
+    EXPECT_EQ(lines[1].color, table.Find(3)->GetColor());
+
+    auto brolt = Make(R"({"type": "brolt"})");
+    const LimitColours broltColours(*brolt);
+    EXPECT_TRUE(broltColours.Lines().empty());
+    // 25 Hz: d = 1.5005 mm/s; 50 Hz: d = 3.341 mm/s.
+    const struct {
+        double value, speedHz;
+        uint32_t level;  // 0: no colour
+    } cases[] = {{2.0, 25, 2}, {2.0, 50, 1}, {3.5, 25, 4}, {NAN, 25, 0}, {2.0, DBL_MAX, 0}};
+    for (const auto& k : cases) {
+        const std::optional<uint32_t> colour = broltColours.PointColour(k.value, k.speedHz);
+        ASSERT_EQ(colour.has_value(), k.level != 0) << k.value << " " << k.speedHz;
+        if (colour) {
+            EXPECT_EQ(*colour, table.Find(k.level)->GetColor()) << k.value << " " << k.speedHz;
+        }
+    }
+    EXPECT_FALSE(LimitColours(LimitsCheckerNone()).PointColour(2.0, 25).has_value());
 }
 
 TEST_F(LimitsCheckers, BroltLevels) {

@@ -1,13 +1,16 @@
 // The wideband trend graph: deviation suffixes, the statistics table (a zero
 // mean has no percentage), the overload dash, the trend face with the
 // statistics (reviewed snapshot), the value axis keys, the alarm state of the
-// point's limits in a host window, the route level row and the "Min"/"Max"
-// line of an averaging cell.
+// point's limits in a host window (the value's state, the trend's border
+// lines and marker colours), the route level row and the "Min"/"Max" line of
+// an averaging cell.
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/cells/DataCellTypeParam.h"
@@ -208,17 +211,48 @@ TEST_F(GraphWidebandTest, DecibelAxisOfLevelsOnly) {
     }
 }
 
+// A sound level is stored as RMS and shown in the detection its settings
+// ask for, named in its unit; other levels keep the stored value.
+TEST_F(GraphWidebandTest, SoundLevelInTheDetectionOfItsSettings) {
+    const struct {
+        int type;
+        ValueTypes detection;
+        const char* value;
+    } cases[] = {
+        {20, ValueTypes::Rms, "2.00"},   {20, ValueTypes::ZeroPeak, "2.83"}, {20, ValueTypes::PeakPeak, "5.66"},
+        {21, ValueTypes::ZeroPeak, "2.83"}, {1, ValueTypes::ZeroPeak, "2.00"},
+    };
+    std::set<std::string> soundUnits;
+    for (const auto& c : cases) {
+        auto b = WriteLive<DataBufferStatic>(DataType(c.type), {0}, [](DataBufferStatic& s, int) { s.value = 2; });
+        Settings(*b, [&c](GraphSettings& s) { s.detectType() = c.detection; });
+        graph = Open<CGraphStaticWideband>(*b);
+        ASSERT_FALSE(graph->TrendShown());
+        EXPECT_EQ(graph->ValueReadout().substr(0, graph->ValueReadout().find(' ')), c.value)
+            << c.type << " " << int(c.detection);
+        if (c.type == 20) {
+            EXPECT_FALSE(graph->YUnitText().empty());
+            soundUnits.insert(graph->YUnitText());
+        }
+        graph.reset();
+    }
+    // Each detection names itself.
+    EXPECT_EQ(soundUnits.size(), 3u);
+}
+
 } // namespace
 
 namespace {
 
 using WidebandLimitsTest = statictest::KindFixture<DataBufferStatic, CGraphStaticWideband>;
 
-// User limits of point 62 (the live fixture's id) at 2 and 3 mm/s.
+// User limits of points 62 (the live fixture's id) and 61 (the history
+// fixture's) at 2 and 3 mm/s.
 const char* const kProject = R"({"limits": {
     "alarms": [{"id": 1, "name": "Ok", "severity": 0, "color": "#20C040"},
                {"id": 2, "name": "Alert", "severity": 1, "color": "#E0C010"},
                {"id": 3, "name": "Danger", "severity": 2, "color": "#D02020"}],
+    "61": {"type": "user", "lim_vals": [2, 3], "alarm_ids": [1, 2, 3], "lim_unit": {"id": 5, "prefix": 5}},
     "62": {"type": "user", "lim_vals": [2, 3], "alarm_ids": [1, 2, 3], "lim_unit": {"id": 5, "prefix": 5}}}})";
 
 // Pixels of colour c in r.
@@ -271,6 +305,63 @@ TEST_F(WidebandLimitsTest, AlarmStateOfTheCurrentValue) {
             EXPECT_TRUE(graph->LimitResult().IsEmpty());
         }
         // The checker points into the host's level table: the graph goes first.
+        graph.reset();
+    }
+}
+
+// On the trend face the point's limits draw their borders in the colour of
+// the more severe neighbouring zone, and each reading's marker is filled in
+// its zone's colour; without limits every marker has the curve's colour and
+// no level colour is drawn.
+TEST_F(WidebandLimitsTest, TrendMarkersInTheirZonesColours) {
+    graphtest::DistinctCursorColours cursorColours;
+    const Json::Value project = testsupport::parse(kProject);
+    // The document's colours are "#BBGGRR".
+    const plat::Color ok = 0x20C040, alert = 0xE0C010, danger = 0xD02020;
+    const std::vector<double> values = {1.5, 2.5, 3.5};
+    for (const bool limits : {true, false}) {
+        graph.reset();
+        auto host = std::make_unique<CGraphWnd>(&top, nullptr, nullptr, plat::Rect{0, 0, 400, 300});
+        if (limits) host->SetLimitsDocument(&project);
+        buffer = WriteHistory<DataBufferStatic>(DataType::Wideband, {0, 60, 120},
+                                                [&](DataBufferStatic& b, int i) { b.value = values[size_t(i)]; });
+        graph = std::make_unique<CGraphStaticWideband>();
+        ASSERT_TRUE(graph->Create(host.get(), buffer.get()));
+        graph->Place({0, 0, 400, 300}, 0);
+        graph->UpdateToTime(true);
+        graph->Refresh();
+        ASSERT_TRUE(graph->TrendShown());
+        const SignalWindowProporcional& area = graph->TrendArea();
+        const plat::Color curve = graph->CurvePens().empty() ? plat::RGB(0, 0, 0) : graph->CurvePens()[0]->pen.color;
+        const struct {
+            double seconds;
+            plat::Color zone;
+        } markers[] = {{0, ok}, {60, alert}, {120, danger}};
+        for (const auto& m : markers) {
+            const plat::Point p = area.MapPoint(m.seconds, values[size_t(m.seconds / 60)]);
+            const plat::Rect box{p.x - 5, p.y - 5, p.x + 6, p.y + 6};
+            const plat::Color fill = limits ? m.zone : curve;
+            EXPECT_GT(PixelsOfColour(*graph, box, fill), 20) << limits << " " << m.seconds;
+            for (const plat::Color other : {ok, alert, danger}) {
+                if (other != fill) {
+                    EXPECT_EQ(PixelsOfColour(*graph, box, other), 0) << limits << " " << m.seconds;
+                }
+            }
+        }
+        // The borders, away from the curve: 2 in the alert colour, 3 in the
+        // danger colour.
+        const struct {
+            double seconds, value;
+            plat::Color colour;
+        } borders[] = {{100, 2.0, alert}, {20, 3.0, danger}};
+        for (const auto& b : borders) {
+            const plat::Point p = area.MapPoint(b.seconds, b.value);
+            const int n = PixelsOfColour(*graph, {p.x - 5, p.y - 1, p.x + 6, p.y + 2}, b.colour);
+            if (limits)
+                EXPECT_GE(n, 10) << b.value;
+            else
+                EXPECT_EQ(n, 0) << b.value;
+        }
         graph.reset();
     }
 }
