@@ -55,6 +55,13 @@ void select_kept(MySelectDlg* list, int position) {
     list->SelectCell(position < 0 ? 0 : std::min(static_cast<unsigned>(position), last), true);
 }
 
+// The project list built again with the row at position (clamped) selected.
+void rebuild_at(ScreenModulAnalyser& screen, int position) {
+    screen.BuildProjectList();
+    MySelectDlg* list = screen.List1();
+    select_kept(list && list->GetId() == ScreenModulAnalyser::kProjectList ? list : nullptr, position);
+}
+
 } // namespace
 
 analyser::Variant ScreenModulAnalyser::GetVariant() const {
@@ -166,8 +173,7 @@ void ScreenModulAnalyser::DeleteProjects() {
     if (names.empty()) return;
     if (!ask_yes(question_for(names, texts::Messages.Delete, texts::Messages.DeleteItems))) return;
     datadisc::DeleteItemsAndDiscCopies(analyser::ModuleFolderName(GetVariant()), projectFolder_, names);
-    BuildProjectList();
-    select_kept(ShownProjectList(), first);
+    rebuild_at(*this, first);
 }
 
 void ScreenModulAnalyser::ClearProjectsData() {
@@ -183,8 +189,7 @@ void ScreenModulAnalyser::ClearProjectsData() {
     }
     if (result.code != k2200::RC_OK)
         MsgBoxLines(texts::Messages.CannotClearItem, {k2200::InterfaceErrorToText(result.code)});
-    BuildProjectList();
-    select_kept(ShownProjectList(), first);
+    rebuild_at(*this, first);
 }
 
 void ScreenModulAnalyser::ClearProjectsChecks() {
@@ -192,8 +197,7 @@ void ScreenModulAnalyser::ClearProjectsChecks() {
     const std::vector<std::string> names = ChosenProjects(first);
     if (names.empty()) return;
     analyser::ClearProjectsChecks(projectFolder_, names, [this](const std::string& name) { UpdateProjectEntry(name); });
-    BuildProjectList();
-    select_kept(ShownProjectList(), first);
+    rebuild_at(*this, first);
 }
 
 // ---- the trend list ----

@@ -19,6 +19,7 @@
 #include "graphs/entry/SpeedEntry.h"
 #include "core/texts/AnalyzerSection.h"
 #include "core/texts/CommonSection.h"
+#include "core/texts/MeasDlgSection.h"
 #include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/MenuAnalyzerSection.h"
 #include "core/texts/MenuProjectSection.h"
@@ -108,6 +109,7 @@ TEST(AnalyserProjectCommands, NewProjectProposesAFreeNameAndSelectsTheNewRow) {
     EXPECT_FALSE(kind.bumpTest);
     EXPECT_EQ(t.Rows(screen), (std::vector<std::string>{"Fan", "Pump"}));
     EXPECT_EQ(screen->List1()->GetCurCellText(), "Fan");
+    t.rig.Snapshot("analyser-new-project");
 }
 
 TEST(AnalyserProjectCommands, CancelledNameMakesNothing) {
@@ -371,6 +373,48 @@ TEST(AnalyserProjectCommands, SpeedIsEnteredShownAndCancelledFromTheMenu) {
     EXPECT_EQ(entries.errors.size(), 1u);
     ASSERT_FALSE(entries.titles.empty());
     EXPECT_EQ(entries.titles[0].rfind(texts::MenuAnalyzer.EnterSpeed, 0), 0u);
+}
+
+TEST(AnalyserProjectCommands, StatusLineShowsLinearSpeedAndDiameterOfARoll) {
+    AppRig rig("[globals]\r\nfacelift=0\r\n", [] {
+        const std::string folder = AppPaths::AnalyserDir();
+        ASSERT_EQ(apptest::MakeFlatProject(folder, "Roll", apptest::SpectrumAndOverall()), 0);
+        k2200::ProjectAnalyser project;
+        ASSERT_EQ(project.Load(folder, "Roll", true), 0);
+        project.GetRoot()->Place().quantity = k2200::ValueWithUnit(0.5, k2200::kMeter);
+        project.SetContentModified(true);
+        ASSERT_EQ(project.Save(), 0);
+    });
+    ASSERT_TRUE(rig.Open());
+    rig.OpenModule(1, "Roll");
+    auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
+    ASSERT_NE(screen, nullptr);
+    SpeedEntry& speed = screen->GetAnalyzer().BindSpeed();
+    ASSERT_TRUE(speed.IsLinear());
+    const int last = screen->TopBar().GetLastPane();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool linearUndefined;
+        bool speedDefined;
+    };
+    const Case cases[] = {
+        {"nothing entered", [] {}, true, false},
+        {"2 m/s", [&] { speed.SetSpeed(k2200::ValueWithUnit(2.0, k2200::kMPerS), 0); }, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        screen->UpdateStatusBar();
+        const std::string pane = AppRig::Pane(last, CMyStatusBar::kRight);
+        EXPECT_NE(pane.find("LS: "), std::string::npos) << pane;
+        EXPECT_EQ(pane.find("LS: " + texts::MeasDlg.Undef) != std::string::npos, c.linearUndefined) << pane;
+        EXPECT_NE(pane.find("D: 0.5"), std::string::npos) << pane;
+        // A linear place always waits for a speed: undefined until one is entered.
+        EXPECT_NE(pane.find(texts::Common.Speed + ": "), std::string::npos) << pane;
+        EXPECT_EQ(pane.find(texts::Common.Speed + ": " + texts::MeasDlg.Undef) == std::string::npos, c.speedDefined)
+            << pane;
+    }
 }
 
 } // namespace
