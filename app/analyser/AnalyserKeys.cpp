@@ -1,6 +1,8 @@
 // What the user of the analyser screen sees and presses outside the run
 // itself: the soft buttons per state, the instrument keys, menus 1 and 3,
 // the status line and the list notifications.
+#include <algorithm>
+
 #include "app/analyser/AnalyzerSet.h"
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "app/screens/ScreenKeys.h"
@@ -18,7 +20,9 @@
 #include "core/units/ValueWithUnit.h"
 #include "engine/meas/MeasEngine.h"
 #include "engine/status/MeasEngineGuiUtils.h"
+#include "graphs/entry/SpeedEntry.h"
 #include "graphs/window/GraphWnd.h"
+#include "settings/store/InstrumentGlobals.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
@@ -166,18 +170,20 @@ void ScreenModulAnalyser::FillMenu1(MyListBox& menu) {
     if (list && list->GetId() == kProjectList) {
         const bool rows = list->GetCount() > 0;
         const bool checked = list->HasCheckedCell();
+        const bool locked = rows && ChosenProjectLocked();
+        const bool clearable = rows && !locked && ChosenProjectHasData();
         if (!route_) add_entry(menu, texts::MenuProject.New, 1, true);
         if (analyser_) add_entry(menu, texts::MenuProject.NewBumpTest, 56, true);
         if (!route_) add_entry(menu, texts::MenuProject.Copy, 5, rows && !checked);
-        add_entry(menu, texts::MenuProject.Rename, 6, rows && !checked);
-        add_entry(menu, texts::MenuProject.Delete, 7, rows);
-        add_entry(menu, texts::MenuProject.ClearData, 8, rows);
-        if (route_) add_entry(menu, texts::MenuAnalyzer.ClearChecks, 9, rows);
-        add_entry(menu, texts::MenuProject.Notices, 10, rows && !checked);
-        add_entry(menu, texts::MenuProject.Export, 11, rows);
-        if (analyser_) add_entry(menu, texts::MenuAnalyzer.ExportToRunup, 15, rows);
-        if (runup_) add_entry(menu, texts::MenuAnalyzer.ExportToAnalyzer, 14, rows);
-        add_entry(menu, texts::MenuAnalyzer.ExportToOnline, 48, rows && !checked);
+        add_entry(menu, texts::MenuProject.Rename, 6, rows && !checked && !locked);
+        add_entry(menu, texts::MenuProject.Delete, 7, rows && !locked);
+        add_entry(menu, texts::MenuProject.ClearData, 8, clearable);
+        if (route_) add_entry(menu, texts::MenuAnalyzer.ClearChecks, 9, clearable);
+        add_entry(menu, texts::MenuProject.Notices, 10, rows && !checked && !locked);
+        add_entry(menu, texts::MenuProject.Export, 11, rows && !locked);
+        if (analyser_) add_entry(menu, texts::MenuAnalyzer.ExportToRunup, 15, rows && !locked);
+        if (runup_) add_entry(menu, texts::MenuAnalyzer.ExportToAnalyzer, 14, rows && !locked);
+        add_entry(menu, texts::MenuAnalyzer.ExportToOnline, 48, rows && !checked && !locked);
         return;
     }
     if (list && list->GetId() == kItemList) {
@@ -224,8 +230,35 @@ void ScreenModulAnalyser::FillMenu1(MyListBox& menu) {
 
 void ScreenModulAnalyser::OnMenu1Command(int index, int id, std::string& text) {
     (void)index, (void)text;
+    // Project-list commands act only while that list is shown; the trend
+    // commands only with the trend list.
+    const bool projects = ShownProjectList() != nullptr;
+    const bool trends = List2() && List2()->GetId() == kTrendList;
     switch (id) {
-    case 33: PendingCommand("EnterSpeed"); break;
+    case 1:
+        if (projects) NewProject(route_ ? k2200::kItemRoot : k2200::kItemMeasPlace, {}, {}, false);
+        break;
+    case 56:
+        if (projects) NewBumpTestProject();
+        break;
+    case 5:
+        if (projects) CopyProject();
+        break;
+    case 7:
+        if (projects) DeleteProjects();
+        break;
+    case 8:
+        if (projects) ClearProjectsData();
+        break;
+    case 9:
+        if (projects) ClearProjectsChecks();
+        break;
+    case 38:
+        if (trends) DeleteTrends();
+        break;
+    case 33:
+        if (HasOpenProject()) EnterSpeed();
+        break;
     case 34: analyzer_.BindSpeed().CancelSpeed(); break;
     case 29:
         if (CheckMeasLoaded()) SaveAfterMeas();
@@ -238,6 +271,14 @@ void ScreenModulAnalyser::OnMenu1Command(int index, int id, std::string& text) {
     }
     UpdateKeys();
     UpdateStatusBar();
+}
+
+void ScreenModulAnalyser::EnterSpeed() {
+    SpeedEntry& speed = analyzer_.BindSpeed();
+    k2200::ValueWithUnit value = speed.GetActive();
+    if (!RunningSpeedEntry::EnterValue(true, speed.IsLinear(), value, false)) return;
+    // The entry keeps what fits the place (a linear speed needs a diameter).
+    speed.SetSpeed(value, 0);
 }
 
 bool ScreenModulAnalyser::OnMenuKey3() {
@@ -308,6 +349,13 @@ void ScreenModulAnalyser::OnGlobalsChanged() {
         graphWnd_->RefreshGraphs(false);
         graphWnd_->Invalidate();
     }
+    // The trend rows show dates in the user's format: built again, same row selected.
+    if (MySelectDlg* trends = List2(); trends && trends->GetId() == kTrendList && trends->GetCount() > 0) {
+        const unsigned selected = trends->GetCurIndex();
+        BuildTrendList();
+        if (MySelectDlg* rebuilt = List2(); rebuilt && rebuilt->GetCount() > 0)
+            rebuilt->SelectCell(std::min(selected, rebuilt->GetCount() - 1), true);
+    }
 }
 
 void ScreenModulAnalyser::OnGraphPropertiesChanged() {
@@ -356,17 +404,38 @@ void ScreenModulAnalyser::OnList2Command(plat::WParam wp, plat::LParam lp, int i
 // ---- the status line ----
 
 std::string ScreenModulAnalyser::SpeedValuesText() const {
-    std::string out;
-    if (!analyzer_.GetSet()) return out;
+    if (!analyzer_.GetSet()) return {};
     const SpeedEntry& speed = const_cast<Analyzer&>(analyzer_).BindSpeed();
+    const InstrumentGlobals& globals = InstrumentGlobals::Global();
+    std::vector<std::string> parts;
+    // Linear speed: the entered surface speed in the user's unit, or the
+    // undefined text while the place waits for one.
+    const k2200::ValueWithUnit& active = speed.GetActive();
+    bool linearShown = false;
+    if (active.IsAbove(0) && active.IsVelocity()) {
+        parts.push_back("LS: " + active.ConvertTo(globals.GetLinearSpeedUnit()).ToText(3, true, false, false));
+        linearShown = true;
+    } else if (speed.IsLinear() && speed.HasPlace() && !active.IsAbove(0)) {
+        parts.push_back("LS: " + texts::MeasDlg.Undef);
+        linearShown = true;
+    }
+    const k2200::ValueWithUnit diameter = speed.GetDiameter();
+    if (diameter.IsAbove(0))
+        parts.push_back("D: " + diameter.ToText(3, true, false, false));
+    else if (linearShown && speed.HasPlace())
+        parts.push_back("D: " + texts::MeasDlg.Undef);
     const auto [hz, fromPlace] = speed.GetSpeedHz();
     if (hz > 0) {
-        k2200::ValueWithUnit v = speed.GetActive();
-        out = k2200::format("%s: %s", texts::Common.Speed.c_str(), v.ToText(3, true, false, false).c_str());
-        if (fromPlace) out += " (" + texts::MeasDlg.DataTypeKorim + ")";
+        const k2200::Unit unit(static_cast<uint32_t>(globals.speedUnit), k2200::kNoPrefix);
+        std::string text = k2200::format("%s: %s", texts::Common.Speed.c_str(),
+                                         k2200::ValueWithUnit(hz, k2200::kHz).ConvertTo(unit).ToText(3, true, false, false).c_str());
+        if (fromPlace) text += " (" + texts::MeasDlg.DataTypeKorim + ")";
+        parts.push_back(text);
     } else if (speed.NeedsSpeed()) {
-        out = k2200::format("%s: %s", texts::Common.Speed.c_str(), texts::MeasDlg.Undef.c_str());
+        parts.push_back(k2200::format("%s: %s", texts::Common.Speed.c_str(), texts::MeasDlg.Undef.c_str()));
     }
+    std::string out;
+    for (const std::string& part : parts) out += (out.empty() ? "" : "; ") + part;
     return out;
 }
 

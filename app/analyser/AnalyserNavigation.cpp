@@ -7,10 +7,13 @@
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "core/text/Format.h"
+#include "core/texts/MenuSection.h"
 #include "core/texts/MessagesSection.h"
+#include "core/texts/ModulsSection.h"
 #include "engine/meas/MeasEngine.h"
 #include "graphs/base/Graph.h"
 #include "graphs/window/GraphWnd.h"
+#include "settings/instrument/Instrument.h"
 #include "system/utils/UserPrompt.h"
 #include "ui/dialogs/MsgDlg.h"
 
@@ -136,8 +139,34 @@ bool ScreenModulAnalyser::SetupEngineFromGraphs(SignalAnalysis::MeasEngine& engi
     return add_to_engine(engine, all, measureEmptyOnly_, errors);
 }
 
-void ScreenModulAnalyser::GetLevelTemplate(int kind, k2200::k2200_item& out) const {
-    out = templates_.at(static_cast<size_t>(kind < 0 || kind > 3 ? 3 : kind));
+bool ScreenModulAnalyser::GetLevelTemplate(int kind, bool bumpTest, k2200::k2200_item& out, const std::string** word,
+                                           const std::string** title) {
+    namespace t = k2200::texts;
+    struct Level {
+        const std::string* routeWord;
+        const std::string* word;
+        const std::string* routeTitle;
+        const std::string* title;
+    };
+    const Level levels[] = {
+        {&t::Menu.Route, &t::Menu.Level2, &t::Messages.EnterRouteName, &t::Messages.EnterL2Name},
+        {&t::Menu.Machine, &t::Menu.Machine, &t::Messages.EnterMachineName, &t::Messages.EnterL1Name},
+        {&t::Menu.Point, &t::Menu.Set, &t::Messages.EnterPointName, &t::Messages.EnterSetName},
+        {&t::Menu.Meas, &t::Menu.Meas, &t::Messages.EnterMeasName, &t::Messages.EnterMeasName},
+    };
+    if (kind < 0 || kind > 3) {
+        out = k2200::k2200_item::Default();
+        if (word) *word = nullptr;
+        if (title) *title = nullptr;
+        return false;
+    }
+    k2200::k2200_item& level = templates_[static_cast<size_t>(kind)];
+    if (kind == k2200::kItemMeasPlace) Instrument::Global().GetSourcesSettings(level.Place());
+    out = level;
+    const Level& l = levels[kind];
+    if (word) *word = kind == k2200::kItemMeasPlace && bumpTest ? &t::Moduls.BumpTest : route_ ? l.routeWord : l.word;
+    if (title) *title = route_ ? l.routeTitle : l.title;
+    return true;
 }
 
 bool ScreenModulAnalyser::AskItemName(std::string& name, const std::string& title) {

@@ -8,6 +8,7 @@
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "core/texts/AnalyzerSection.h"
+#include "core/texts/ButtonsSection.h"
 #include "core/texts/MenuSection.h"
 #include "core/texts/ModulsSection.h"
 #include "engine/meas/MeasEngine.h"
@@ -206,14 +207,14 @@ void ScreenModulAnalyser::BuildProjectList() {
     list->rightKeyEnabled = 1;
     list->escapeKeyEnabled = 1;
     list->findKeyShown = 1;
+    list->okCaption = &texts::Buttons.Ok;
+    list->cancelCaption = &texts::Menu.MainScreen;
+    list->SetMarkAllowed(true);
     if (!projectFolder_.empty()) {
         k2200::make_dirs(projectFolder_);
         k2200::ProjectManagerForDirectories manager(projectFolder_, discFolderName_, nullptr);
         analyser::RowContext context;
-        context.variant = route_    ? analyser::Variant::Route
-                          : runup_  ? analyser::Variant::Runup
-                          : octave_ ? analyser::Variant::Octave
-                                    : analyser::Variant::Analyser;
+        context.variant = GetVariant();
         context.fullScreen = InstrumentGlobals::Global().IsFullScreen();
         for (const analyser::ProjectRow& row : analyser::BuildProjectRows(manager, sortOrder_, context))
             list->AddItem(row.label, 0, row.mark, std::string(), row.note);

@@ -26,7 +26,12 @@ class SourceSequence;
 namespace k2200 {
 class CGraphWnd;
 class DataBuffer;
+class ProjectAnalyser;
+struct BumpTestSettings;
 } // namespace k2200
+namespace analyser {
+enum class Variant;
+}
 namespace screens {
 class GraphWindowKeys;
 }
@@ -103,6 +108,8 @@ public:
     void EnterManualValues(bool& onlyManual);
     void ReportReadingStatus();
     void SaveAfterMeas();
+    // The running speed typed by the user into the place's speed entry.
+    void EnterSpeed();
 
     // ---- closing ----
     bool CloseProject(bool askExport, bool withCancel, bool force);
@@ -124,6 +131,23 @@ public:
 
     // ---- the project list ----
     void BuildProjectList();
+    // check may refuse the new project (it may change the top item and the
+    // bump-test settings first); create fills the new project before it is saved.
+    using NewProjectCheck = std::function<bool(k2200::k2200_item& top, k2200::BumpTestSettings& settings)>;
+    using NewProjectCreate = std::function<void(k2200::ProjectAnalyser& project, const k2200::k2200_item& top,
+                                                const k2200::BumpTestSettings& settings)>;
+    void NewProject(int kind, const NewProjectCheck& check, const NewProjectCreate& create, bool bumpTest);
+    void NewBumpTestProject();
+    bool CreateBumpTest(k2200::k2200_item& item, k2200::BumpTestSettings& settings);
+    void AddBumpTestMeasToProject(k2200::ProjectAnalyser& project, const k2200::k2200_item& parent,
+                                  const k2200::BumpTestSettings& settings);
+    void CopyProject();
+    void DeleteProjects();
+    void ClearProjectsData();
+    void ClearProjectsChecks();
+    // The history folders of the open project as the second list.
+    void BuildTrendList();
+    void DeleteTrends();
 
     // ---- navigation and the item view ----
     bool OpenProjectByName(const std::string& name);
@@ -137,7 +161,11 @@ public:
     void CreateGraphWindow();
     bool SetupEngineFromBuffers(SignalAnalysis::MeasEngine& engine, std::vector<std::string>& errors);
     bool SetupEngineFromGraphs(SignalAnalysis::MeasEngine& engine, std::vector<std::string>& errors);
-    void GetLevelTemplate(int kind, k2200::k2200_item& out) const;
+    // The template of an item kind (0-3) with its word and the title of its
+    // name dialog; a kind-2 template takes the sources' current settings.
+    // False for another kind (out is then the default item).
+    bool GetLevelTemplate(int kind, bool bumpTest, k2200::k2200_item& out, const std::string** word = nullptr,
+                          const std::string** title = nullptr);
     bool AskItemName(std::string& name, const std::string& title);
 
     // Item list, history view, exports and the other commands that later
@@ -184,6 +212,13 @@ private:
     bool IsPlaceOpen() const;
     std::string SpeedValuesText() const;
     void DeleteViews();
+    analyser::Variant GetVariant() const;
+    MySelectDlg* ShownProjectList() const;
+    // The checked rows' texts in list order, else the current row's; first:
+    // the position of the first of them.
+    std::vector<std::string> ChosenProjects(int& first) const;
+    bool ChosenProjectLocked() const;
+    bool ChosenProjectHasData() const;
 
     // Spelled ::Analyzer: some files use the texts namespace, whose section shares the name.
     ::Analyzer analyzer_;

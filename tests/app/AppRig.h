@@ -97,10 +97,17 @@ class RigPrompt : public DialogUserPrompt {
 public:
     std::deque<std::optional<std::string>> typed;
     std::vector<std::string> asked;
+    // The text each dialog proposed, its length limit and refused characters.
+    std::vector<std::string> proposed;
+    std::vector<int> limits;
+    std::vector<std::string> refusedSets;
     bool EditText(const std::string& title, std::string& text, int maxLength, const std::string& refused,
                   const std::string& hint) override {
-        (void)maxLength, (void)refused, (void)hint;
+        (void)hint;
         asked.push_back(title);
+        proposed.push_back(text);
+        limits.push_back(maxLength);
+        refusedSets.push_back(refused);
         if (typed.empty()) return false;
         const std::optional<std::string> t = typed.front();
         typed.pop_front();

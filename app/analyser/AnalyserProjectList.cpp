@@ -1,0 +1,261 @@
+// The commands of the analyser screen's project list (new, bump-test, copy,
+// delete, clear data, clear checks) and its second lists: the trend list of
+// the open project. The folder work
+// is in ProjectList.h; here are the questions, the list and its selection.
+#include <algorithm>
+
+#include "app/analyser/ProjectList.h"
+#include "app/analyser/ScreenModulAnalyser.h"
+#include "core/cells/BumpTestInRouteSettings.h"
+#include "core/cells/BumpTestSettings.h"
+#include "core/files/FileSystem.h"
+#include "core/files/Paths.h"
+#include "core/log/Logger.h"
+#include "core/projects/ProjectAnalyser.h"
+#include "core/text/Format.h"
+#include "core/texts/AnalyzerSection.h"
+#include "core/texts/InterfaceErrorSection.h"
+#include "core/texts/ButtonsSection.h"
+#include "core/texts/MenuSection.h"
+#include "core/texts/MessagesSection.h"
+#include "core/texts/ModulsSection.h"
+#include "modules/datadisc/DataDiscTransfer.h"
+#include "platform/ResultCodes.h"
+#include "settings/store/InstrumentGlobals.h"
+#include "system/utils/UserPrompt.h"
+#include "ui/dialogs/MsgDlg.h"
+#include "ui/lists/SelectList.h"
+
+namespace texts = k2200::texts;
+
+namespace {
+
+bool ask_yes(const std::string& question) {
+    return CMsgDlg(question, msgbits::kYes | msgbits::kNo, 0, std::string()).DoModal() == msgbits::kYes;
+}
+
+// A count put into a text of the language files: the text is never used as
+// a format, its first "%d" is replaced.
+std::string with_count(const std::string& text, size_t count) {
+    std::string out = text;
+    if (const size_t at = out.find("%d"); at != std::string::npos) out.replace(at, 2, std::to_string(count));
+    return out;
+}
+
+// "Delete Pump?" for one name, "Delete (3 items)?" for more.
+std::string question_for(const std::vector<std::string>& names, const std::string& verb,
+                         const std::string& manyText) {
+    if (names.size() == 1) return k2200::format("%s %s?", verb.c_str(), names[0].c_str());
+    return with_count(manyText, names.size());
+}
+
+void select_kept(MySelectDlg* list, int position) {
+    if (!list || list->GetCount() == 0) return;
+    const unsigned last = list->GetCount() - 1;
+    list->SelectCell(position < 0 ? 0 : std::min(static_cast<unsigned>(position), last), true);
+}
+
+// The project list built again with the row at position (clamped) selected.
+void rebuild_at(ScreenModulAnalyser& screen, int position) {
+    screen.BuildProjectList();
+    MySelectDlg* list = screen.List1();
+    select_kept(list && list->GetId() == ScreenModulAnalyser::kProjectList ? list : nullptr, position);
+}
+
+} // namespace
+
+analyser::Variant ScreenModulAnalyser::GetVariant() const {
+    return route_    ? analyser::Variant::Route
+           : runup_  ? analyser::Variant::Runup
+           : octave_ ? analyser::Variant::Octave
+                     : analyser::Variant::Analyser;
+}
+
+MySelectDlg* ScreenModulAnalyser::ShownProjectList() const {
+    MySelectDlg* list = List1();
+    return list && list->GetId() == kProjectList ? list : nullptr;
+}
+
+std::vector<std::string> ScreenModulAnalyser::ChosenProjects(int& first) const {
+    std::vector<std::string> names;
+    first = -1;
+    MySelectDlg* list = ShownProjectList();
+    if (!list || list->GetCount() == 0) return names;
+    list->GetCheckedTexts(names, first);
+    if (names.empty()) {
+        names.push_back(list->GetCurCellText());
+        first = static_cast<int>(list->GetCurIndex());
+    }
+    return names;
+}
+
+bool ScreenModulAnalyser::ChosenProjectLocked() const {
+    int first = 0;
+    for (const std::string& name : ChosenProjects(first))
+        if (k2200::is_safe_name(name) && k2200::ProjectAnalyser::IsLocked(projectFolder_, name)) return true;
+    return false;
+}
+
+bool ScreenModulAnalyser::ChosenProjectHasData() const {
+    int first = 0;
+    for (const std::string& name : ChosenProjects(first))
+        if (k2200::is_safe_name(name) && k2200::ProjectAnalyser::ProjectHasData(projectFolder_, name)) return true;
+    return false;
+}
+
+void ScreenModulAnalyser::NewProject(int kind, const NewProjectCheck& check, const NewProjectCreate& create,
+                                     bool bumpTest) {
+    if (!ShownProjectList()) return;
+    k2200::k2200_item top;
+    const std::string* title = nullptr;
+    if (!GetLevelTemplate(kind, bumpTest, top, nullptr, &title) || !title) return;
+    k2200::BumpTestSettings settings(InstrumentGlobals::Global().unitsType);
+    std::function<bool()> checkNow;
+    if (check) checkNow = [&] { return check(top, settings); };
+    analyser::CreateFill fill;
+    if (create)
+        fill = [&](k2200::ProjectAnalyser& project, const k2200::k2200_item& item) { create(project, item, settings); };
+    const std::string& base = bumpTest || !moduleName_ ? texts::Moduls.BumpTest : *moduleName_;
+    const std::string name = analyser::NewProjectByName(projectFolder_, *title, base, top, checkNow, fill);
+    if (name.empty()) return;
+    UpdateProjectEntry(name);
+    BuildProjectList();
+    if (MySelectDlg* list = ShownProjectList()) list->SelectCellByTextOnly(name);
+}
+
+bool ScreenModulAnalyser::CreateBumpTest(k2200::k2200_item& item, k2200::BumpTestSettings& settings) {
+    if (item.Kind() != k2200::kItemMeasPlace) {
+        k2200::app_log().Logf(0, "ScreenModulAnalyser: bump test refused at item level %u", item.Kind());
+        return false;
+    }
+    // The settings dialog comes with the item editing; until then the
+    // defaults of the units in use are stored.
+    PendingCommand("bump-test settings dialog");
+    item.Place().bumpTest = std::make_unique<k2200::BumpTestInRouteSettings>(settings);
+    return true;
+}
+
+void ScreenModulAnalyser::AddBumpTestMeasToProject(k2200::ProjectAnalyser& project, const k2200::k2200_item& parent,
+                                                   const k2200::BumpTestSettings& settings) {
+    analyser::AddBumpTestMeasurements(project, parent, settings, InstrumentGlobals::Global().unitsType);
+}
+
+void ScreenModulAnalyser::NewBumpTestProject() {
+    NewProject(
+        k2200::kItemMeasPlace,
+        [this](k2200::k2200_item& item, k2200::BumpTestSettings& settings) { return CreateBumpTest(item, settings); },
+        [this](k2200::ProjectAnalyser& project, const k2200::k2200_item& top, const k2200::BumpTestSettings& settings) {
+            AddBumpTestMeasToProject(project, top, settings);
+        },
+        true);
+}
+
+void ScreenModulAnalyser::CopyProject() {
+    MySelectDlg* list = ShownProjectList();
+    if (!list || list->GetCount() == 0 || list->HasCheckedCell()) return;
+    const std::string source = list->GetCurCellText();
+    if (!k2200::is_safe_name(source)) return;
+    const analyser::ProjectKind kind = analyser::ReadProjectKind(projectFolder_, source);
+    k2200::k2200_item top;
+    const std::string* title = nullptr;
+    if (!GetLevelTemplate(static_cast<int>(kind.kind), kind.bumpTest, top, nullptr, &title) || !title) return;
+    analyser::VariantProjects projects(GetVariant(), projectFolder_);
+    const std::string name = analyser::CopyProjectByName(projects.Manager(), source, *title);
+    if (name.empty()) return;
+    UpdateProjectEntry(name);
+    BuildProjectList();
+    if (MySelectDlg* shown = ShownProjectList()) shown->SelectCellByTextOnly(name);
+}
+
+void ScreenModulAnalyser::DeleteProjects() {
+    int first = 0;
+    const std::vector<std::string> names = ChosenProjects(first);
+    if (names.empty()) return;
+    if (!ask_yes(question_for(names, texts::Messages.Delete, texts::Messages.DeleteItems))) return;
+    datadisc::DeleteItemsAndDiscCopies(analyser::ModuleFolderName(GetVariant()), projectFolder_, names);
+    rebuild_at(*this, first);
+}
+
+void ScreenModulAnalyser::ClearProjectsData() {
+    int first = 0;
+    const std::vector<std::string> names = ChosenProjects(first);
+    if (names.empty()) return;
+    if (!ask_yes(question_for(names, texts::Messages.Clear, texts::Messages.ClearItems))) return;
+    analyser::BatchResult result;
+    {
+        utils::BusyScope busy(texts::Messages.Clearing);
+        result = analyser::ClearProjectsData(projectFolder_, names,
+                                             [this](const std::string& name) { UpdateProjectEntry(name); });
+    }
+    if (result.code != k2200::RC_OK)
+        MsgBoxLines(texts::Messages.CannotClearItem, {k2200::InterfaceErrorToText(result.code)});
+    rebuild_at(*this, first);
+}
+
+void ScreenModulAnalyser::ClearProjectsChecks() {
+    int first = 0;
+    const std::vector<std::string> names = ChosenProjects(first);
+    if (names.empty()) return;
+    analyser::ClearProjectsChecks(projectFolder_, names, [this](const std::string& name) { UpdateProjectEntry(name); });
+    rebuild_at(*this, first);
+}
+
+// ---- the trend list ----
+
+void ScreenModulAnalyser::BuildTrendList() {
+    if (!HasOpenProject()) return;
+    if (analyzer_.GetHistoryNames().empty()) analyzer_.ListHistoryFolders();
+    if (!OpenList2(kTrendList)) return;
+    MySelectDlg* list = List2();
+    if (!list) return;
+    list->title = &texts::Analyzer.TrendList;
+    list->enterKeyEnabled = 1;
+    list->escapeKeyEnabled = 1;
+    list->SetMarkAllowed(true);
+    list->okCaption = &texts::Buttons.Ok;
+    list->cancelCaption = &texts::Buttons.Cancel;
+    const std::vector<std::string>& names = analyzer_.GetHistoryNames();
+    const std::string shown = analyzer_.GetHistoryProjectName();
+    int selected = -1;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string text = analyser::TrendRowText(names[i]);
+        if (text.empty()) continue;
+        list->AddItem(text, static_cast<int>(i));
+        if (selected < 0 && !shown.empty() && names[i] == shown) selected = static_cast<int>(list->GetCount()) - 1;
+    }
+    if (list->GetCount() > 0) list->SelectCell(selected >= 0 ? static_cast<unsigned>(selected) : list->GetCount() - 1, true);
+    RefreshList();
+    UpdateKeys();
+}
+
+void ScreenModulAnalyser::DeleteTrends() {
+    MySelectDlg* list = List2();
+    if (!list || list->GetId() != kTrendList || list->GetCount() == 0) return;
+    std::vector<int> ids;
+    int first = -1;
+    list->GetCheckedIds(ids, first);
+    if (ids.empty()) {
+        ids.push_back(list->GetCurCellId());
+        first = static_cast<int>(list->GetCurIndex());
+    }
+    if (!ask_yes(with_count(texts::Messages.DeleteItems, ids.size()))) return;
+    for (int id : ids) {
+        const std::string name = analyzer_.GetHistoryName(static_cast<size_t>(id < 0 ? 0 : id));
+        if (name.empty()) continue;
+        // The view never shows a removed folder: the open set is shown first.
+        if (analyzer_.IsOpenHistory(name)) {
+            ShowSet();
+            analyzer_.CloseHistory();
+        }
+        ::Analyzer::Errors errors;
+        if (!analyzer_.DeleteHistoryFolder(name, errors)) {
+            if (errors.empty()) errors.push_back(name);
+            MsgBoxLines(texts::Messages.Error, errors);
+            break;
+        }
+    }
+    CloseMenu(false);
+    analyzer_.ListHistoryFolders();
+    BuildTrendList();
+    select_kept(List2() && List2()->GetId() == kTrendList ? List2() : nullptr, first);
+}
