@@ -1,6 +1,7 @@
 #include "app/screens/ScreenMakers.h"
 
 #include "app/analyser/ScreenModulAnalyser.h"
+#include "app/korim/ScreenModulKorim.h"
 #include "app/screens/ScreenLauncher.h"
 #include "app/screens/ScreenModul.h"
 #include "app/screens/ScreenServices.h"
@@ -24,6 +25,7 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     LauncherServicesOf().blockShutdown = [] { ShutdownBlocked = true; };
     InstallScreenServices();
     RegisterAnalyserScreens();
+    RegisterKorimScreen();
     LauncherServicesOf().runButtonFiles = [] { datadisc::RunDataDiscCommandFiles(datadisc::kButtonCommandFiles); };
 }
 
