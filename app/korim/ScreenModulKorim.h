@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/korim/KorimData.h"
-#include "app/screens/ScreenModul.h"
+#include "app/screens/ScreenModulSingle.h"
 
 namespace k2200 {
 struct DataCellTypeParam;
@@ -14,7 +14,7 @@ struct Unit;
 } // namespace k2200
 class WndKorim;
 
-class ScreenModulKorim : public ScreenModul {
+class ScreenModulKorim : public ScreenModulSingle {
 public:
     static constexpr unsigned kModule = 8;
 
@@ -27,33 +27,15 @@ public:
     static SettingsEditor& Editor();
 
     void OnCreateScreen() override;
-    void OnScreenOpened() override;
-    void SetStartArgument(const std::string& argument) override { startArgument = argument; }
+    void OnScreenOpened() override { RunSettings(); }
     void Close(bool force) override;
-    void GetTitle(std::string& out) override { out.clear(); }
-    bool IsMeasuring() const override;
-    void UpdateKeyBar() override;
-    void SetupKeys() override;
     void UpdateStatusBar() override;
-    bool OnMenuKey1() override { return true; }
-    bool OnMenuKey3() override;
-    bool OnEnterKey() override;
-    bool OnEscKey() override;
-    bool OnF3Key() override;
-    bool OnArrowKey(int vk) override;
-    void OnMeasSettingsChanged() override { RefreshPreview(); }
     void OnGlobalsChanged() override;
-    void OnSensorsChanged() override;
 
     void StartMeas(bool resume) override;
-    void StopMeas() override;
-    void OnMeasStopped() override;
-    void PrepareInstrument() override;
     void OnSpeedsKnown(bool detected) override;
-
-    // The settings dialog: edits the global Korim settings and builds the
-    // window when there is none.
-    void RunSettings();
+    // Edits the global Korim settings and builds the window when there is none.
+    void RunSettings() override;
     // mm/s, or ips with imperial units.
     static const k2200::Unit& DisplayUnit();
 
@@ -61,17 +43,19 @@ public:
     WndKorim* Window() const { return wnd_.get(); }
 
 protected:
-    void OnTimer(std::uintptr_t id) override;
-    void OnSize(int cx, int cy) override;
+    plat::Window* WorkWindow() const override;
+    void TickWindow() override;
+    void RefreshWindow() override;
+    const std::string& SettingsCaption() const override;
+    // An acceleration cell the engine refuses runs on (the processor decides).
+    bool RefusalAccepted(k2200::DataBuffer* cell) const override;
 
 private:
     void BuildWindow();
     void DeleteWindow();
-    void FailStart(const std::vector<std::string>& errors);
 
     KorimData data_;
     std::unique_ptr<WndKorim> wnd_;
-    FtionBool<ScreenModulKorim> settingsCmd_;
 };
 
 void RegisterKorimScreen();
