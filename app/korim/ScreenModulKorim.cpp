@@ -2,6 +2,7 @@
 
 #include "app/korim/WndKorim.h"
 #include "app/shell/ShellScreen.h"
+#include "core/buffers/CellWrapper.h"
 #include "core/buffers/ResultBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/log/Logger.h"
