@@ -2,6 +2,7 @@
 
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "app/korim/ScreenModulKorim.h"
+#include "app/mca/ScreenModulMca.h"
 #include "app/screens/ScreenLauncher.h"
 #include "app/screens/ScreenModul.h"
 #include "app/screens/ScreenServices.h"
@@ -26,6 +27,7 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     InstallScreenServices();
     RegisterAnalyserScreens();
     RegisterKorimScreen();
+    RegisterMcaScreen();
     LauncherServicesOf().runButtonFiles = [] { datadisc::RunDataDiscCommandFiles(datadisc::kButtonCommandFiles); };
 }
 
