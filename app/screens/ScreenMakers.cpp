@@ -2,6 +2,7 @@
 
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "app/korim/ScreenModulKorim.h"
+#include "app/lubrication/ScreenModulLubri.h"
 #include "app/mca/ScreenModulMca.h"
 #include "app/screens/ScreenLauncher.h"
 #include "app/screens/ScreenModul.h"
@@ -28,6 +29,7 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     RegisterAnalyserScreens();
     RegisterKorimScreen();
     RegisterMcaScreen();
+    RegisterLubriScreen();
     LauncherServicesOf().runButtonFiles = [] { datadisc::RunDataDiscCommandFiles(datadisc::kButtonCommandFiles); };
 }
 
