@@ -162,7 +162,7 @@ void ScreenModulKorim::StartMeas(bool resume) {
     }
     BuildWindow();
     data_.GetCells(cells);
-    Instrument::Global().SetUserSpeedAll(data_.speed);
+    enteredSpeedHz = data_.speed;
     RunEngine(cells, resume, [this] {
         data_.Clear();
         if (wnd_) wnd_->Refresh();

@@ -84,8 +84,9 @@ void ScreenModulLubri::Close(bool force) {
 void ScreenModulLubri::UpdateStatusBar() {
     if (!TopBar().IsCreated()) return;
     const int mode = UpdateInfoBar();
-    if (mode == 1 || mode == 2) TopBar().SetPaneText(texts::Moduls.Lubri, 0, CMyStatusBar::kLeft);
-    if (mode == 0 || mode == 2)
+    if (mode == 0) return;
+    TopBar().SetPaneText(texts::Moduls.Lubri, 0, CMyStatusBar::kLeft);
+    if (mode != 1)
         TopBar().SetPaneText(k2200::format("%s %d", texts::MenuSensors.Ac.c_str(),
                                            int(ModuleSettings::Global().lubri.channel) + 1),
                              0, CMyStatusBar::kRight);

@@ -231,7 +231,7 @@ void ScreenModulMca::StartMeas(bool resume) {
             speed = 0.0;
         }
     }
-    Instrument::Global().SetUserSpeedAll(speed);
+    enteredSpeedHz = speed;
     DeleteWindow();
     RunEngine(cells, resume, [this] { NewWindow(); });
 }

@@ -147,6 +147,9 @@ bool ScreenModulSingle::RunEngine(const std::vector<k2200::DataBuffer*>& cells, 
         return false;
     }
     PrepareInstrument();
+    // The entered speed for every source (after the reset of the settings).
+    Instrument::Global().SetUserSpeedAll(enteredSpeedHz);
+    Instrument::Global().SetRunSpeedAll(enteredSpeedHz);
     for (k2200::DataBuffer* cell : cells) {
         int32_t code = 0;
         if (Engine()->AddMeas(cell, cells, code, errors, warnings) || RefusalAccepted(cell)) continue;

@@ -73,6 +73,8 @@ protected:
     void EndEngine();
 
     int trigMode = 1;
+    // The running speed the run is given (Hz; 0: none).
+    double enteredSpeedHz = 0.0;
 
 private:
     void FailStart(const std::vector<std::string>& errors);

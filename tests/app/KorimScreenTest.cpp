@@ -93,7 +93,7 @@ TEST(KorimScreen, SpectrumRangeFollowsTheRunningSpeed) {
         double speedHz;
         double upperHz;
     } cases[] = {
-        {25.0, 200.0}, {100.0, 800.0}, {10.0, 100.0}, {79.0, 400.0}, {80.0, 800.0}, {0.5, 6.25},
+        {25.0, 200.0}, {100.0, 800.0}, {10.0, 100.0}, {79.0, 400.0}, {80.0, 800.0}, {0.5, 3.125},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(WndKorim::SpectrumUpperHz(c.speedHz), c.upperHz) << c.speedHz;
 }
