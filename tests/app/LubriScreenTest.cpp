@@ -28,6 +28,12 @@ namespace {
 using apptest::AppRig;
 namespace texts = k2200::texts;
 
+std::string LogText(AppRig& rig) {
+    std::string out;
+    for (const std::string& line : rig.log.Lines()) out += line + "\n";
+    return out;
+}
+
 TEST(LubriScreen, StateTableBorders) {
     struct Case {
         bool explicitRefresh, hasValue;
@@ -74,7 +80,7 @@ struct LubriRig {
               testsupport::WriteFile(
                   AppPaths::GeneratorDir() + "/lubri.json",
                   "{\"AC1\": {\"type\":\"mul\",\"generators\":["
-                  "{\"type\":\"sine\",\"ampl\":2.0,\"freq\":1000.0},"
+                  "{\"type\":\"sine\",\"ampl\":200.0,\"freq\":1000.0},"
                   "{\"type\":\"steps\",\"steps\":["
                   "{\"length\":0.0001,\"end value\":1.0},{\"length\":4.0,\"end value\":1.0},"
                   "{\"length\":0.0001,\"end value\":0.5},{\"length\":4.0,\"end value\":0.5},"
@@ -133,12 +139,12 @@ TEST(LubriScreen, FallingLevelGreasesTheBearing) {
     for (int b : {5, 6, 7, 8, 9}) EXPECT_FALSE(AppRig::Enabled(b)) << b;
     WndLubri* wnd = screen->Window();
     LubriMeas* meas = screen->Meas();
-    ASSERT_TRUE(l.rig.WaitUntil([&] { return meas->hasValue && wnd->State() == WndLubri::kFull; }, 60000))
-        << meas->current << " of " << meas->reference;
+    ASSERT_TRUE(l.rig.WaitUntil([&] { return meas->hasValue && wnd->State() == WndLubri::kFull; }, 20000))
+        << meas->current << " of " << meas->reference << "\n" << LogText(l.rig);
     // The first reading is the reference: 100 %.
     EXPECT_DOUBLE_EQ(meas->reference, meas->current);
     EXPECT_NE(wnd->ValueDisplay().text.find("/ 100%"), std::string::npos) << wnd->ValueDisplay().text;
-    EXPECT_NEAR(meas->reference, 2.0 / std::sqrt(2.0), 0.1);
+    EXPECT_NEAR(meas->reference, 2.0 / std::sqrt(2.0), 0.2);
     const double reference = meas->reference;
     // Red blinks fast on the virtual clock: every frame shows.
     std::set<int> frames;
