@@ -155,6 +155,16 @@ TEST(LubriScreen, FallingLevelGreasesTheBearing) {
     EXPECT_EQ(wnd->StateDisplay().text.substr(0, texts::Lubri.Grease.size()), texts::Lubri.Grease);
     std::string shot = l.rig.Snapshot("lubri_red.png");
     EXPECT_TRUE(std::filesystem::exists(shot));
+    // Probes: the bar's last segment lit red, the value text in the channel's colour.
+    {
+        const plat::Bitmap& frame = l.rig.Frame();
+        const plat::Rect bar = wnd->Oiler().BarRect();
+        const plat::Rect last = CGraphOil::SegmentRect(bar, CGraphOil::kSegments - 1);
+        const plat::Point at = wnd->Oiler().ClientToScreen(plat::Point{(last.left + last.right) / 2, last.bottom - 2});
+        const plat::Color c = frame.GetPixel(at.x, at.y);
+        EXPECT_GT(plat::GetRValue(c), 200) << std::hex << c;
+        EXPECT_LT(plat::GetGValue(c), 80) << std::hex << c;
+    }
     // Half the level: yellow; a fifth: greased, no blinking.
     ASSERT_TRUE(l.rig.WaitUntil([&] { return wnd->State() == WndLubri::kHalf; }, 60000)) << meas->current;
     EXPECT_DOUBLE_EQ(meas->reference, reference);
