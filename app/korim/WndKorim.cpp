@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "app/korim/KorimData.h"
+#include "app/screens/ScreenModulSingle.h"
 #include "core/buffers/ResultBuffers.h"
 #include "graphs/kinds/GraphFft.h"
 #include "graphs/kinds/GraphKorim.h"
@@ -10,23 +11,6 @@
 #include "graphs/panels/GraphDisplay.h"
 #include "ui/text/TextExtent.h"
 #include "ui/widgets/GuiResources.h"
-
-namespace {
-
-// Recomputes and redraws a graph whose buffer took a new reading.
-void step_graph(k2200::CGraph& graph) {
-    k2200::DataBuffer* b = graph.Buffer();
-    if (!b) return;
-    std::lock_guard<std::recursive_mutex> hold(b->Mutex());
-    if (!b->newData) return;
-    graph.UpdateFromData();
-    if (graph.IsPlaced()) {
-        graph.Redraw();
-        b->newData = false;
-    }
-}
-
-} // namespace
 
 WndKorim::WndKorim(KorimData& data)
     : data_(data),
@@ -102,11 +86,11 @@ void WndKorim::OnTick() {
         std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
         fresh = buffer->newData;
     }
-    step_graph(*korim_);
+    StepGraph(*korim_);
     if (fresh) {
         SetSpectrumRange();
         SetDiagnosis();
     }
-    step_graph(*spectrum_);
-    step_graph(*orders_);
+    StepGraph(*spectrum_);
+    StepGraph(*orders_);
 }

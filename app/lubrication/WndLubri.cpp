@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "app/lubrication/LubriMeas.h"
+#include "app/screens/ScreenModulSingle.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/text/Format.h"
 #include "core/texts/LubriSection.h"
@@ -161,15 +162,6 @@ void WndLubri::OnTick() {
     value_->SetTextIfChanged(ValueText());
     oil_->SetValue(Percent(meas_.hasValue, meas_.current, meas_.reference));
     oil_->DrawBar();
-    if (k2200::DataBuffer* b = spectrum_->Buffer()) {
-        std::lock_guard<std::recursive_mutex> hold(b->Mutex());
-        if (b->newData) {
-            spectrum_->UpdateFromData();
-            if (spectrum_->IsPlaced()) {
-                spectrum_->Redraw();
-                b->newData = false;
-            }
-        }
-    }
+    StepGraph(*spectrum_);
     meas_.newData = false;
 }

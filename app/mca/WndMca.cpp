@@ -1,5 +1,7 @@
 #include "app/mca/WndMca.h"
 
+#include "app/screens/ScreenModulSingle.h"
+
 #include <mutex>
 
 #include "core/buffers/ResultBuffers.h"
@@ -66,17 +68,8 @@ void WndMca::Refresh() {
 
 void WndMca::OnTick() {
     for (k2200::CGraph* graph : {static_cast<k2200::CGraph*>(strip_.get()), static_cast<k2200::CGraph*>(graphA_.get()),
-                                 static_cast<k2200::CGraph*>(graphB_.get())}) {
-        k2200::DataBuffer* b = graph->Buffer();
-        if (!b) continue;
-        std::lock_guard<std::recursive_mutex> hold(b->Mutex());
-        if (!b->newData) continue;
-        graph->UpdateFromData();
-        if (graph->IsPlaced()) {
-            graph->Redraw();
-            b->newData = false;
-        }
-    }
+                                 static_cast<k2200::CGraph*>(graphB_.get())})
+        StepGraph(*graph);
 }
 
 void WndMca::Show(k2200::CGraphSpectrum& graph, double from, double to) {

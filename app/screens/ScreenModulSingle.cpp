@@ -1,5 +1,7 @@
 #include "app/screens/ScreenModulSingle.h"
 
+#include <mutex>
+
 #include "core/buffers/DataBuffer.h"
 #include "core/log/Logger.h"
 #include "core/texts/ButtonsSection.h"
@@ -9,6 +11,7 @@
 #include "core/texts/SignalSourceSection.h"
 #include "engine/meas/MeasEngine.h"
 #include "engine/status/MeasEngineGuiUtils.h"
+#include "graphs/base/Graph.h"
 #include "settings/instrument/Instrument.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/keys/KeyPanel.h"
@@ -17,6 +20,18 @@
 #include "ui/widgets/SoftButtons.h"
 
 namespace texts = k2200::texts;
+
+void StepGraph(k2200::CGraph& graph) {
+    k2200::DataBuffer* b = graph.Buffer();
+    if (!b) return;
+    std::lock_guard<std::recursive_mutex> hold(b->Mutex());
+    if (!b->newData) return;
+    graph.UpdateFromData();
+    if (graph.IsPlaced()) {
+        graph.Redraw();
+        b->newData = false;
+    }
+}
 
 ScreenModulSingle::ScreenModulSingle() : settingsCmd_(this, &ScreenModulSingle::OnMenuKey3) {}
 

@@ -10,6 +10,13 @@
 #include "app/screens/ScreenModul.h"
 
 class BtnPanel;
+namespace k2200 {
+class CGraph;
+}
+
+// Recomputes and redraws a graph whose buffer took a new reading (under the
+// buffer's lock); the timer step of the work windows' graphs.
+void StepGraph(k2200::CGraph& graph);
 
 class ScreenModulSingle : public ScreenModul {
 public:
