@@ -1,6 +1,9 @@
 #include "app/screens/ScreenMakers.h"
 
 #include "app/analyser/ScreenModulAnalyser.h"
+#include "app/korim/ScreenModulKorim.h"
+#include "app/lubrication/ScreenModulLubri.h"
+#include "app/mca/ScreenModulMca.h"
 #include "app/screens/ScreenLauncher.h"
 #include "app/screens/ScreenModul.h"
 #include "app/screens/ScreenServices.h"
@@ -24,6 +27,9 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     LauncherServicesOf().blockShutdown = [] { ShutdownBlocked = true; };
     InstallScreenServices();
     RegisterAnalyserScreens();
+    RegisterKorimScreen();
+    RegisterMcaScreen();
+    RegisterLubriScreen();
     LauncherServicesOf().runButtonFiles = [] { datadisc::RunDataDiscCommandFiles(datadisc::kButtonCommandFiles); };
 }
 

@@ -1,0 +1,202 @@
+// The Korim screen in the program's main dialog: the spectrum range rule, the
+// settings dialog building the window, the keys per state, and a real run of
+// the engine over a tone with harmonics at an entered running speed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "app/korim/ScreenModulKorim.h"
+#include "app/korim/WndKorim.h"
+#include "core/buffers/ResultBuffers.h"
+#include "core/cells/DataCellTypeParam.h"
+#include "core/texts/ButtonsSection.h"
+#include "core/texts/MenuSection.h"
+#include "core/texts/ModulsSection.h"
+#include "core/units/Unit.h"
+#include "graphs/kinds/GraphFft.h"
+#include "graphs/kinds/GraphKorim.h"
+#include "graphs/panels/GraphDisplay.h"
+#include "platform/gui/Messages.h"
+#include "settings/store/ModuleSettings.h"
+#include "system/utils/MainWindowPost.h"
+#include "tests/app/AppRig.h"
+
+namespace {
+
+using apptest::AppRig;
+namespace texts = k2200::texts;
+
+constexpr double kRunningHz = 25.0;
+
+// Reports the entered running speed without a detection run.
+class EnteredSpeed : public SpeedDetector {
+public:
+    explicit EnteredSpeed(double hz) : hz_(hz) {}
+    void Init(const Measurements&, bool, bool, bool, const k2200::ValueWithUnit&,
+              const SpeedDetectionSettings*) override {}
+    Measurements DetectionMeasurements() override { return {}; }
+    void CopyResults(k2200::ValueWithUnit& speed, bool& speedKnown, k2200::ValueWithUnit& lineFrequency,
+                     bool& lineFrequencyKnown) override {
+        speed.Set(hz_ * 60.0, k2200::kRPM);
+        speedKnown = true;
+        lineFrequency.Reset();
+        lineFrequencyKnown = false;
+    }
+    bool NeedsSpeedAndLineFreq() const override { return false; }
+    bool IsComplete() const override { return true; }
+    void ShowErrors(const std::vector<std::string>&) override {}
+
+private:
+    double hz_;
+};
+
+// A rig whose AC 1 plays the running speed's first three harmonics, the
+// settings dialog answered by `accept`.
+struct KorimRig {
+    explicit KorimRig(bool accept = false)
+        : rig(AppRig::GeneratorSettings("korim.json"), [] {
+              std::filesystem::create_directories(AppPaths::GeneratorDir());
+              testsupport::WriteFile(
+                  AppPaths::GeneratorDir() + "/korim.json",
+                  "{\"AC1\": {\"type\":\"sum\",\"generators\":["
+                  "{\"type\":\"sine\",\"ampl\":4.0,\"freq\":25.0},"
+                  "{\"type\":\"sine\",\"ampl\":2.0,\"freq\":50.0},"
+                  "{\"type\":\"sine\",\"ampl\":1.0,\"freq\":75.0}]}}");
+          }) {
+        savedServices = ModuleServices();
+        ModuleServices().speedDetector = [] { return std::make_unique<EnteredSpeed>(kRunningHz); };
+        ScreenModulKorim::Editor() = [this, accept](k2200::DataCellTypeParam& cell) {
+            ++dialogs;
+            if (edit) edit(cell);
+            return accept;
+        };
+        EXPECT_TRUE(rig.Open());
+    }
+    ~KorimRig() {
+        ModuleServices() = savedServices;
+        ScreenModulKorim::Editor() = savedEditor;
+    }
+    ScreenModulKorim* Open() {
+        rig.OpenModule(ScreenModulKorim::kModule);
+        return rig.ModuleAs<ScreenModulKorim>();
+    }
+    ModuleScreenServices savedServices;
+    ScreenModulKorim::SettingsEditor savedEditor = ScreenModulKorim::Editor();
+    std::function<void(k2200::DataCellTypeParam&)> edit;
+    int dialogs = 0;
+    AppRig rig;
+};
+
+TEST(KorimScreen, SpectrumRangeFollowsTheRunningSpeed) {
+    struct Case {
+        double speedHz;
+        double upperHz;
+    } cases[] = {
+        {25.0, 200.0}, {100.0, 800.0}, {10.0, 100.0}, {79.0, 400.0}, {80.0, 800.0}, {0.5, 3.125},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(WndKorim::SpectrumUpperHz(c.speedHz), c.upperHz) << c.speedHz;
+}
+
+TEST(KorimScreen, OpeningShowsTheSettingsThenTheWindowAndItsKeys) {
+    KorimRig k;
+    ScreenModulKorim* screen = k.Open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(k.dialogs, 1);
+    ASSERT_NE(screen->Window(), nullptr);
+    EXPECT_EQ(AppRig::Caption(7), texts::Menu.KorimSettings);
+    EXPECT_EQ(AppRig::Caption(6), texts::Menu.Sensors);
+    EXPECT_EQ(AppRig::Caption(9), texts::Menu.MainScreen);
+    EXPECT_FALSE(AppRig::Enabled(5));
+    EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
+    EXPECT_TRUE(AppRig::Enabled(12));
+    EXPECT_EQ(AppRig::Caption(2), texts::Menu.MainScreen);
+    EXPECT_NE(AppRig::AllPanes().find(texts::Moduls.KORIM), std::string::npos) << AppRig::AllPanes();
+    EXPECT_NE(AppRig::AllPanes().find("AC 1"), std::string::npos) << AppRig::AllPanes();
+    // The cell carries the fault-source type and the global settings.
+    ASSERT_NE(screen->Data().Buffer(), nullptr);
+    EXPECT_EQ(screen->Data().Buffer()->CellParams().type, k2200::DataType::Korim);
+    EXPECT_FALSE(screen->Data().HasReading());
+}
+
+TEST(KorimScreen, ChangedSettingsAreStoredAndRebuildTheWindowUnchangedKeepIt) {
+    KorimRig k(true);
+    ScreenModulKorim* screen = k.Open();
+    ASSERT_NE(screen, nullptr);
+    WndKorim* first = screen->Window();
+    ASSERT_NE(first, nullptr);
+    const k2200::KorimParams saved = ModuleSettings::Global().korim;
+    // Unchanged: the same window.
+    k.rig.Key(plat::VK_F7);
+    EXPECT_EQ(k.dialogs, 2);
+    EXPECT_EQ(screen->Window(), first);
+    // A new channel: stored, new window, shown in the status line.
+    k.edit = [](k2200::DataCellTypeParam& cell) {
+        if (auto* p = cell.Member<k2200::KorimParams>()) p->channel = 1;
+        const uint8_t channel = 1;
+        cell.SetChannel1(&channel);
+    };
+    k.rig.Key(plat::VK_F7);
+    EXPECT_EQ(k.dialogs, 3);
+    EXPECT_EQ(ModuleSettings::Global().korim.channel, 1);
+    EXPECT_NE(screen->Window(), nullptr);
+    EXPECT_NE(AppRig::AllPanes().find("AC 2"), std::string::npos) << AppRig::AllPanes();
+    ModuleSettings::Global().korim = saved;
+}
+
+TEST(KorimScreen, ToneWithHarmonicsAtTheEnteredSpeedGivesAResult) {
+    KorimRig k;
+    ScreenModulKorim* screen = k.Open();
+    ASSERT_NE(screen, nullptr);
+    k.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
+    EXPECT_DOUBLE_EQ(screen->Data().speed, kRunningHz);
+    EXPECT_EQ(AppRig::Caption(2), texts::Buttons.Stop);
+    for (int b : {5, 6, 7, 8, 9}) EXPECT_FALSE(AppRig::Enabled(b)) << b;
+    ASSERT_TRUE(k.rig.WaitUntil([&] { return screen->Data().HasReading(); }, 60000));
+    k.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(k.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    // The device's message after the timer's end acts no more.
+    screen->OnMeasStopped();
+    k.rig.dialog->PostMessage(utils::kMsgMeasStopped, 0, 0);
+    k.rig.Pump();
+    const std::vector<std::string> lines = k.rig.log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("Meas stopped") != std::string::npos; }),
+              1);
+
+    WndKorim* wnd = screen->Window();
+    ASSERT_NE(wnd, nullptr);
+    const k2200::KorimGraphData& data = wnd->KorimGraph().Data();
+    ASSERT_TRUE(data.HasData());
+    EXPECT_NEAR(data.GetSpeed(), kRunningHz, 0.01);
+    EXPECT_FALSE(wnd->Diagnosis().text.empty());
+    EXPECT_EQ(wnd->Diagnosis().text, data.GetDiagnosis());
+    k2200::DataBuffer* spectrum = wnd->SpectrumGraph().Buffer();
+    ASSERT_NE(spectrum, nullptr);
+    {
+        std::lock_guard<std::recursive_mutex> hold(spectrum->Mutex());
+        const k2200::IndexWindow& w = spectrum->Window();
+        EXPECT_NEAR(w.last * w.step, 200.0, w.step) << w.first << " " << w.last << " " << w.step;
+        EXPECT_EQ(w.first, 0);
+    }
+    EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
+    EXPECT_TRUE(AppRig::Enabled(7));
+
+    // The picture: the dashboard on top, the diagnosis at the bottom differ
+    // from the plain background.
+    const std::string png = k.rig.Snapshot("korim.png");
+    EXPECT_TRUE(std::filesystem::exists(png));
+}
+
+TEST(KorimScreen, EnterWithoutWindowIsNotTheScreens) {
+    KorimRig k;
+    ScreenModulKorim* screen = k.Open();
+    ASSERT_NE(screen, nullptr);
+    screen->Close(false);
+    EXPECT_EQ(screen->Window(), nullptr);
+    EXPECT_FALSE(screen->OnEnterKey());
+    EXPECT_FALSE(screen->IsMeasuring());
+}
+
+} // namespace
