@@ -1,6 +1,8 @@
 #include "app/screens/ScreenMakers.h"
 
 #include "app/analyser/ScreenModulAnalyser.h"
+#include "app/calibration/ScreenModulCalib.h"
+#include "app/servicetests/ScreenModulTests.h"
 #include "app/screens/ScreenLauncher.h"
 #include "app/screens/ScreenModul.h"
 #include "app/screens/ScreenServices.h"
@@ -24,6 +26,8 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     LauncherServicesOf().blockShutdown = [] { ShutdownBlocked = true; };
     InstallScreenServices();
     RegisterAnalyserScreens();
+    RegisterCalibrationScreen();
+    RegisterServiceTestsScreen();
     LauncherServicesOf().runButtonFiles = [] { datadisc::RunDataDiscCommandFiles(datadisc::kButtonCommandFiles); };
 }
 
