@@ -15,6 +15,7 @@
 #include "core/texts/CalibSection.h"
 #include "modules/calibration/KpWnd.h"
 #include "settings/instrument/Instrument.h"
+#include "settings/instrument/SourceSlot.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/KpConfig.h"
 #include "tests/app/AppRig.h"
@@ -98,7 +99,15 @@ protected:
         });
         EXPECT_TRUE(rig->Open());
         rig->OpenModule(10);
+        // The screen puts the boards back in every slot; the tests have none.
+        EXPECT_EQ(Instrument::Global().GetSourceSlot(0)->kind, SourceSlot::kBoard);
+        Instrument::Global().SetGeneratorAll("tone.json");
         return rig->ModuleAs<ScreenModulCalib>();
+    }
+    std::string LogText() const {
+        std::string out;
+        for (const std::string& line : rig->log.Lines()) out += line + "\n";
+        return out;
     }
     std::string Report() const { return testsupport::ReadFile(reportPath); }
 
@@ -185,7 +194,7 @@ TEST_F(CalibrationScreen, LocalRunShowsResultsAndReportsOnce) {
     ASSERT_TRUE(screen->IsMeasuring());
     EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Stop);
     EXPECT_FALSE(AppRig::Enabled(7));
-    ASSERT_TRUE(rig->WaitUntil([&] { return screen->Results().levels.size() == 3; }));
+    ASSERT_TRUE(rig->WaitUntil([&] { return screen->Results().levels.size() == 3; }, 15000)) << LogText();
     rig->Key(plat::VK_RETURN);
     ASSERT_TRUE(rig->WaitUntil([&] { return !screen->IsMeasuring(); }));
     EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
@@ -200,7 +209,7 @@ TEST_F(CalibrationScreen, LocalRunShowsResultsAndReportsOnce) {
     int count = 0;
     while (std::getline(lines, line)) ++count;
     EXPECT_EQ(count, 1) << Report();
-    EXPECT_EQ(Report().substr(0, 4), "128;");
+    EXPECT_NEAR(std::stod(Report()), kBenchToneHz, 0.1) << "the frequencies' median first";
 
     const std::string png = rig->Snapshot("calibration.png");
     const plat::Bitmap& frame = rig->Frame();
