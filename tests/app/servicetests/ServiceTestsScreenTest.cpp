@@ -71,6 +71,9 @@ TEST(ServiceTestsScreen, PageChangeReloadsChannelSettings) {
     TestsRig t(false);
     ASSERT_NE(t.screen, nullptr);
     Instrument& instrument = Instrument::Global();
+    // What the settings file and the page's own set-up give on page 2.
+    t.rig.Key(plat::VK_F6);
+    ASSERT_EQ(t.Index(), 1);
     const k2200::Sensor stored = *instrument.GetStoredAcChannel(0);
     k2200::Sensor changed = stored;
     changed.sensitivity = stored.sensitivity * 3 + 1;
@@ -79,10 +82,17 @@ TEST(ServiceTestsScreen, PageChangeReloadsChannelSettings) {
     instrument.ResetActiveMeasSettings();
     ASSERT_FLOAT_EQ(instrument.GetAcChannel(0)->sensitivity, changed.sensitivity);
     t.rig.Key(plat::VK_F6);
+    t.rig.Key(plat::VK_F5);
     ASSERT_EQ(t.Index(), 1);
     EXPECT_FLOAT_EQ(instrument.GetStoredAcChannel(0)->sensitivity, stored.sensitivity);
     EXPECT_EQ(instrument.GetStoredAcChannel(0)->icp, stored.icp);
     EXPECT_FLOAT_EQ(instrument.GetAcChannel(0)->sensitivity, stored.sensitivity);
+    // NEXT on the last page changes no page and reloads nothing.
+    t.rig.Key(plat::VK_F6);
+    ASSERT_EQ(t.Index(), 2);
+    instrument.SetStoredAcChannel(0, &changed);
+    t.rig.Key(plat::VK_F6);
+    EXPECT_FLOAT_EQ(instrument.GetStoredAcChannel(0)->sensitivity, changed.sensitivity);
 
     // Leaving reloads them as well.
     instrument.SetStoredAcChannel(0, &changed);
