@@ -146,12 +146,10 @@ TEST_F(CalibrationScreen, OpensWithSettingsResultWindowAndIcpOff) {
     }
     // F7 opens the settings again; an accepted edit renews the window.
     edit = [](k2200::KpConfig& copy) { copy.meas.board.channel = 1; };
-    const calibration::KpWnd* before = screen->ResultWindow();
     rig->Key(plat::VK_F7);
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(screen->Settings().meas.board.channel, 1);
     EXPECT_NE(screen->ResultWindow(), nullptr);
-    (void)before;
     k2200::KpConnection connection;
     k2200::KpConfig saved;
     ASSERT_TRUE(k2200::ReadCalibCfg(AppPaths::CalibCfg(), connection, saved));
