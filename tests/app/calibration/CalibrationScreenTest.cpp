@@ -164,6 +164,7 @@ TEST_F(CalibrationScreen, ConnectionKeyStates) {
     rig->Key(plat::VK_F10);
     EXPECT_EQ(screen->ConnectionState(), ScreenModulCalib::kConnecting);
     EXPECT_EQ(AppRig::Caption(0), "Stop\nConnect");
+    EXPECT_EQ(AppRig::Pane(0), "Calibration (AC 0)") << AppRig::AllPanes();
     EXPECT_TRUE(rig->log.Contains("shift kdown: start connecting"));
     // A link that does not open is tried again on every tick.
     for (int i = 0; i < 3; ++i) rig->PumpUntil([] { return false; }, 210);
