@@ -4,6 +4,8 @@
 #include "app/korim/ScreenModulKorim.h"
 #include "app/lubrication/ScreenModulLubri.h"
 #include "app/mca/ScreenModulMca.h"
+#include "app/calibration/ScreenModulCalib.h"
+#include "app/servicetests/ScreenModulTests.h"
 #include "app/screens/ScreenLauncher.h"
 #include "app/screens/ScreenModul.h"
 #include "app/screens/ScreenServices.h"
@@ -30,6 +32,8 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     RegisterKorimScreen();
     RegisterMcaScreen();
     RegisterLubriScreen();
+    RegisterCalibrationScreen();
+    RegisterServiceTestsScreen();
     LauncherServicesOf().runButtonFiles = [] { datadisc::RunDataDiscCommandFiles(datadisc::kButtonCommandFiles); };
 }
 

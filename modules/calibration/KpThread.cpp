@@ -8,16 +8,11 @@
 
 namespace calibration {
 
-namespace {
-
-// General notation, six significant digits, as the bench reads them.
 void AppendBenchNumber(std::string& out, double value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
     out.append(buffer, result.ptr);
 }
-
-} // namespace
 
 std::string BuildReply(char status, std::string_view payload) {
     std::string reply(1, status);

@@ -39,6 +39,8 @@ std::string SplitSetCommand(std::string_view command);
 // every value and a blank ("2 9.81 9.8123 2 159.2 159.15 ").
 std::string FormatKpValues(const KpValues& values);
 void WriteValueList(std::string& out, const std::vector<double>& list);
+// General notation, six significant digits, as the bench and the report read them.
+void AppendBenchNumber(std::string& out, double value);
 
 class KpThread : public CommThreadStreamed<char> {
 public:
