@@ -85,12 +85,16 @@ protected:
     }
     testsupport::ReferenceData refs;
 
-    // Chooses record `index` of the database in the search the designation
-    // field opens (the list starts on the first name); race: the rotating
-    // race picked afterwards (none: cancelled).
-    void ChooseBearing(BearingsLayer& page, int index, const std::optional<std::string>& race) {
-        for (int i = 0; i < index; ++i) script.At(10 + 10 * i, [this] { Key(plat::VK_DOWN); });
-        script.At(10 + 10 * index, [this] { Key(plat::VK_RETURN); });
+    // The keys that choose record `index` in the bearing search, from `at` on
+    // (the list starts on the current designation, else on the first name).
+    // Scheduled before the dialog runs: a step must not add steps.
+    void SearchKeys(std::uint32_t at, int index) {
+        for (int i = 0; i < index; ++i, at += 10) script.At(at, [this] { Key(plat::VK_DOWN); });
+        script.At(at, [this] { Key(plat::VK_RETURN); });
+    }
+    // Opens the search from the designation field; race: the rotating race
+    // picked afterwards (none: the list is cancelled).
+    void ChooseBearing(BearingsLayer& page, const std::optional<std::string>& race) {
         if (race) user.picks.push_back(*race);
         page.designation.Click();
     }
@@ -321,7 +325,7 @@ TEST_F(MachineryLayersTest, BearingFrequenciesMatchTheReferences) {
                 user.Type(page.contactAngle, Typed(r[4]));
                 EXPECT_EQ(page.bearing.GetKind(), k2200::BearingParams::kKindGeometry) << name;
             } else {
-                ChooseBearing(page, 1, r[5] == 1 ? std::nullopt : std::optional(race));
+                ChooseBearing(page, r[5] == 1 ? std::nullopt : std::optional(race));
                 EXPECT_EQ(page.designation.GetText(), "6205") << name;
                 EXPECT_EQ(page.bearing.GetKind(), k2200::BearingParams::kKindDatabase) << name;
                 if (r[5] == 1) {
@@ -340,6 +344,7 @@ TEST_F(MachineryLayersTest, BearingFrequenciesMatchTheReferences) {
                 ExpectShown(*outputs[k], r[13 + k], 3, name + " output " + std::to_string(k));
             }
         });
+        if (r[0] == 1) SearchKeys(20, 1);
         script.At(500, [&] { dialog.EndModalIfRunning(MyDialog::kCancelled); });
         dialog.DoModal();
     }
@@ -356,7 +361,7 @@ TEST_F(MachineryLayersTest, BearingRefusalsUnitChangesAndStoredCounts) {
     script.At(10, [&] {
         user.PickUnit(page.speed, k2200::kRPM);
         user.Type(page.speed, "1500");
-        ChooseBearing(page, 0, "inner");
+        ChooseBearing(page, "inner");
         EXPECT_EQ(page.designation.GetText(), "HUGE");
         EXPECT_EQ(page.balls.number.GetText(), "");
         EXPECT_EQ(page.pitchDiameter.number.GetText(), "38.5");
@@ -364,14 +369,16 @@ TEST_F(MachineryLayersTest, BearingRefusalsUnitChangesAndStoredCounts) {
         ExpectShown(page.bpfo, 1e12 / 2 * (1 - 7.938 / 38.5) * 25, 3, "huge count");
     });
     script.At(100, [&] {
-        ChooseBearing(page, 1, "outer");
+        ChooseBearing(page, "outer");
         EXPECT_EQ(page.designation.GetText(), "NAN");
         EXPECT_EQ(page.balls.number.GetText(), "");
         // A search left with Escape changes nothing.
-        script.At(10, [this] { Key(plat::VK_ESCAPE); });
         page.designation.Click();
         EXPECT_EQ(page.designation.GetText(), "NAN");
     });
+    SearchKeys(20, 0);
+    SearchKeys(110, 1);
+    script.At(130, [this] { Key(plat::VK_ESCAPE); });
     script.At(200, [&] {
         // Typed geometry: a ball diameter not below the pitch diameter names
         // the pitch diameter's value, the reverse names the ball-diameter label.
