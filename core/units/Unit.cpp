@@ -156,7 +156,10 @@ bool Unit::FromJson(const Json::Value& value) {
     const Json::Value& juser = value["user"];
     if (juser.isString()) {
         codePage = static_cast<uint32_t>(plat::kUtf8CodePage);
-        store_user_bytes(userText, juser.asString(), codePage);
+        // Marked UTF-8, so kept only as UTF-8: bytes that are not are read as
+        // ToJson would write them, and a unit read back equals the one written.
+        const std::string text = juser.asString();
+        store_user_bytes(userText, plat::is_valid_utf8(text) ? text : bytes_as_latin1(text), codePage);
     }
     return true;
 }

@@ -1,4 +1,5 @@
 // The page of each calculator menu item.
+#include "modules/calculators/BearingsLayer.h"
 #include "modules/calculators/BeltLayer.h"
 #include "modules/calculators/CalculatorLayer.h"
 #include "modules/calculators/GearLayer.h"
@@ -13,6 +14,7 @@ std::unique_ptr<CalculatorLayer> MakeCalculatorLayer(int id) {
     case kScientificCalculator: return std::make_unique<ScienCalculatorLayer>();
     case kUnitsConverter: return std::make_unique<UnitsLayer>();
     case kVibrationUnitsConverter: return std::make_unique<VibrationsLayer>();
+    case kBearingsCalculator: return std::make_unique<BearingsLayer>();
     case kBeltFrequencyCalculator: return std::make_unique<BeltLayer>();
     case kGearboxCalculator: return std::make_unique<GearLayer>();
     default: return nullptr;

@@ -10,7 +10,7 @@
 
 MenuDialog::MenuDialog()
     : escapeCommand(this, &MenuDialog::OnCancel, false), homeCommand(this, &MenuDialog::OnHome, false),
-      enterCommand(this, &MenuDialog::OnChoose, false) {}
+      enterCommand(this, &MenuDialog::Choose, false) {}
 
 MenuDialog::~MenuDialog() { Destroy(); }
 
@@ -22,6 +22,12 @@ void MenuDialog::OnHome() {
 }
 
 void MenuDialog::OnChoose() { EndModalLoop(kConfirmed); }
+
+void MenuDialog::Choose() {
+    ++choosing_;
+    OnChoose();
+    --choosing_;
+}
 
 bool MenuDialog::OnInitDialog() {
     MyDialog::OnInitDialog();
@@ -45,8 +51,9 @@ void MenuDialog::OnSize(int cx, int cy) {
 
 plat::LResult MenuDialog::WindowProc(std::uint32_t msg, plat::WParam wp, plat::LParam lp) {
     if (msg == kListNotifyMessage) {
+        if (choosing_ > 0) return 0; // stale: a dialog opened by the choice runs
         if (wp == listnotify::kEnter)
-            OnChoose();
+            Choose();
         else if (wp == listnotify::kCurChanged)
             UpdateKeys();
         return 0;

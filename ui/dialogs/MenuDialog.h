@@ -33,6 +33,11 @@ protected:
 
 private:
     void UpdateKeys();
+    // OnChoose with the cell box's notifications held off: one posted before
+    // the choice (Down and Enter in one pump) reaches this dialog while the
+    // dialog the choice opened runs, and must not take that dialog's keys.
+    void Choose();
+    int choosing_ = 0;
 };
 
 struct MainMenuEntry {

@@ -167,6 +167,19 @@ TEST(UnitJson, WriteAndReadBack) {
     bad.SetUserNarrow("a\xFF", 65001);
     bad.ToJson(json);
     EXPECT_EQ(json["user"].asString(), "aÿ");
+
+    // A JSON text carrying such bytes is read as it will be written again.
+    for (const std::string& raw : {std::string("a\xFF"), std::string(18, 'b') + "\xC3"}) {
+        json["user"] = raw;
+        ASSERT_TRUE(back.FromJson(json));
+        Json::Value again;
+        back.ToJson(again);
+        Unit reread;
+        ASSERT_TRUE(reread.FromJson(again));
+        EXPECT_EQ(reread, back) << raw;
+        EXPECT_EQ(again["user"].asString(), std::string(back.UserText())) << raw;
+    }
+    EXPECT_EQ(back.UserText(), std::string(18, 'b'));
 }
 
 TEST(UnitJson, MissingOrWrongMembersKeepValues) {

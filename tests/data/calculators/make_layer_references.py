@@ -24,6 +24,10 @@ gear_<i>: input speed, input unit, leading digits of the typed speed, then for
   the input unit (NaN: cleared).
 vibration_<i>: frequency in Hz (NaN: none), source row, source value, then the
   fourteen rows (NaN: empty).
+bearing_<i>: source (0 typed geometry, 1 database record), ball count,
+  ball diameter, pitch diameter, contact angle in degrees, factors given
+  (0/1), given FTF, BSF, BPFO, BPFI, rotating race (0 inner, 1 outer), speed,
+  speed unit, then the expected BPFO, BPFI, BSF, BSF2 and FTF in Hz.
 units_defaults: per offered quantity with a built-in group, the quantity and
   the value of 1 "From" unit in the first result unit; units_tolerance is the
   relative bound (8 significant digits shown, unit factors stored rounded).
@@ -146,6 +150,31 @@ UNITS_DEFAULTS = [
 ]
 
 
+def bearing(source, nb, bd, pd, fi, given, g_ftf, g_bsf, g_bpfo, g_bpfi, race, speed, unit):
+    hz = speed * SPEED_TO_HZ[unit]
+    if given:
+        factors = np.array([g_bpfo, g_bpfi, g_bsf, 2 * g_bsf, g_ftf])
+    else:
+        # Ball to pitch ratio seen along the contact line.
+        r = bd / pd * np.cos(np.deg2rad(fi))
+        cage = (1 + r) / 2 if race == 1 else (1 - r) / 2
+        spin = pd / (2 * bd) * (1 - r ** 2)
+        factors = np.array([nb / 2 * (1 - r), nb / 2 * (1 + r), spin, 2 * spin, cage])
+    return [source, nb, bd, pd, fi, given, g_ftf, g_bsf, g_bpfo, g_bpfi, race, speed, unit] + list(factors * hz)
+
+
+BEARING = [
+    bearing(0, 9, 7.938, 38.5, 0, 0, 0, 0, 0, 0, 0, 1500, 0),
+    bearing(0, 9, 7.938, 38.5, 0, 0, 0, 0, 0, 0, 1, 1500, 0),
+    bearing(0, 12, 11.1, 60.0, 15, 0, 0, 0, 0, 0, 1, 24.5, 1),
+    bearing(0, 16, 6.35, 44.2, 40, 0, 0, 0, 0, 0, 0, 3600, 2),
+    bearing(1, 9, 7.938, 38.5, 0, 0, 0, 0, 0, 0, 0, 2950, 0),
+    bearing(1, 9, 7.938, 38.5, 0, 0, 0, 0, 0, 0, 1, 17.5, 3),
+    bearing(1, 0, 0, 0, 0, 1, 0.41, 2.37, 4.64, 7.36, 0, 1450, 0),
+    bearing(1, 0, 0, 0, 0, 1, 0.41, 2.37, 4.64, 7.36, 1, 33, 1),
+]
+
+
 def main():
     w = reference_data.Writer(os.path.join(HERE, "layer_values.tsv"), __doc__)
     w.array("tolerance", [0.5 * 10 ** (1 - d) * 1.0001 for d in (3, 4)])
@@ -156,6 +185,8 @@ def main():
         w.array(f"gear_{i}", row)
     for i, row in enumerate(VIBRATION):
         w.array(f"vibration_{i}", row)
+    for i, row in enumerate(BEARING):
+        w.array(f"bearing_{i}", row)
     rows = []
     for q, f, t in UNITS_DEFAULTS:
         rows += [q, f / t]

@@ -6,6 +6,7 @@
 
 #include "modules/calculators/ScienCalculatorLayer.h"
 #include "modules/calculators/StdCalculatorLayer.h"
+#include "modules/calculators/UnitsLayer.h"
 #include "platform/gui/Messages.h"
 #include "tests/modules/calculators/CalculatorFixture.h"
 #include "ui/keys/KeyPanel.h"
@@ -114,7 +115,8 @@ TEST_F(CalculatorMenuTest, PagesOpenFreshAndCloseBackToTheMenu) {
         Key(plat::VK_ESCAPE);
     });
     // Every machinery page opens and closes with one Escape.
-    const char* pages[] = {"Vibration Units Converter", "Belt Frequency Calculator", "Gearbox Calculator"};
+    const char* pages[] = {"Vibration Units Converter", "Bearings Calculator", "Belt Frequency Calculator",
+                           "Gearbox Calculator"};
     for (size_t i = 0; i < std::size(pages); ++i) {
         const std::uint32_t t = 80 + 20 * static_cast<std::uint32_t>(i);
         script.At(t, [&, i] {
@@ -136,6 +138,35 @@ TEST_F(CalculatorMenuTest, PagesOpenFreshAndCloseBackToTheMenu) {
     EXPECT_EQ(menu.DoModal(), MyDialog::kCancelled);
     EXPECT_NE(first, nullptr);
     EXPECT_EQ(opened.size(), std::size(pages));
+}
+
+TEST_F(CalculatorMenuTest, MoveAndEnterInOnePumpLeaveThePageItsKeys) {
+    Start(2);
+    CalculatorMenuDialog menu;
+    bool menuRan = false;
+    script.At(10, [&] {
+        // The list's notification of the move is still queued when Enter opens the page.
+        Key(plat::VK_DOWN);
+        Key(plat::VK_RETURN);
+    });
+    script.At(20, [&] {
+        EXPECT_NE(dynamic_cast<ScienCalculatorLayer*>(RunningPage()), nullptr);
+        Key(plat::VK_ESCAPE); // the page's: an empty formula closes the page
+    });
+    script.At(30, [&] {
+        menuRan = menu.IsInModalLoop();
+        EXPECT_EQ(RunningPage(), nullptr);
+        EXPECT_EQ(menu.cellBox.GetCurCellText(), "Scientific Calculator");
+        Key(plat::VK_DOWN); // the menu has its keys again
+        Key(plat::VK_RETURN);
+    });
+    script.At(40, [&] {
+        EXPECT_NE(dynamic_cast<UnitsLayer*>(RunningPage()), nullptr);
+        Key(plat::VK_ESCAPE);
+    });
+    script.At(50, [&] { Key(plat::VK_ESCAPE); });
+    EXPECT_EQ(menu.DoModal(), MyDialog::kCancelled);
+    EXPECT_TRUE(menuRan);
 }
 
 TEST_F(CalculatorMenuTest, SoftButtonModeClosesWithEnterAndEscape) {

@@ -1,16 +1,22 @@
-// The belt, gearbox and vibration pages in their host dialog: values typed
+// The bearings, belt, gearbox and vibration pages in their host dialog: values typed
 // and units picked as a user does, outputs read from the rows' texts against
 // the numpy references of tests/data/calculators, refusals with their texts,
 // captions after unit changes, and the rows' rectangles at two work-area
 // sizes against the grid edges worked by hand.
 #include <cmath>
+#include <optional>
+#include <string_view>
+#include <vector>
 #include <string>
 
+#include "modules/calculators/BearingsLayer.h"
 #include "modules/calculators/BeltLayer.h"
 #include "modules/calculators/GearLayer.h"
 #include "modules/calculators/VibrationsLayer.h"
 #include "tests/modules/calculators/CalculatorFixture.h"
+#include "settings/instrument/BearingDatabaseSource.h"
 #include "tests/support/ReferenceData.h"
+#include "ui/text/CaptionTexts.h"
 #include "ui/widgets/ScreenLayout.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +31,37 @@ std::string Typed(double v) {
     char text[40];
     std::snprintf(text, sizeof text, "%.10g", v);
     return text;
+}
+
+// A bearing database of the given records, found by exact designation.
+class TwoBearings : public BearingDatabaseSource {
+public:
+    explicit TwoBearings(std::vector<k2200::BearingRecord> records) : records_(std::move(records)) {}
+    int ErrorCode() override { return 0; }
+    std::string ErrorText(int) const override { return {}; }
+    std::vector<std::string> Names() override {
+        std::vector<std::string> names;
+        for (const auto& r : records_) names.push_back(r.name);
+        return names;
+    }
+    const k2200::BearingRecord* FindByName(std::string_view name) override {
+        for (const auto& r : records_)
+            if (r.name == name) return &r;
+        return nullptr;
+    }
+
+private:
+    std::vector<k2200::BearingRecord> records_;
+};
+
+k2200::BearingRecord Record(const std::string& name, double balls, double bd, double pd, double fi) {
+    k2200::BearingRecord r;
+    r.name = name;
+    r.ballCount = balls;
+    r.ballDiameter = bd;
+    r.pitchDiameter = pd;
+    r.contactAngle = fi;
+    return r;
 }
 
 class MachineryLayersTest : public calctest::CalculatorTest {
@@ -47,6 +84,20 @@ protected:
         EXPECT_NEAR(shown, expected, tolerance) << what << ": " << text;
     }
     testsupport::ReferenceData refs;
+
+    // The keys that choose record `index` in the bearing search, from `at` on
+    // (the list starts on the current designation, else on the first name).
+    // Scheduled before the dialog runs: a step must not add steps.
+    void SearchKeys(std::uint32_t at, int index) {
+        for (int i = 0; i < index; ++i, at += 10) script.At(at, [this] { Key(plat::VK_DOWN); });
+        script.At(at, [this] { Key(plat::VK_RETURN); });
+    }
+    // Opens the search from the designation field; race: the rotating race
+    // picked afterwards (none: the list is cancelled).
+    void ChooseBearing(BearingsLayer& page, const std::optional<std::string>& race) {
+        if (race) user.picks.push_back(*race);
+        page.designation.Click();
+    }
 };
 
 TEST_F(MachineryLayersTest, BeltOutputsMatchTheReferences) {
@@ -243,6 +294,124 @@ TEST_F(MachineryLayersTest, VibrationSpeedsFollowEachOther) {
                      }}});
 }
 
+TEST_F(MachineryLayersTest, BearingFrequenciesMatchTheReferences) {
+    Start(2);
+    for (int i = 0; refs.Has("bearing_" + std::to_string(i)); ++i) {
+        const std::string name = "bearing_" + std::to_string(i);
+        const auto& r = refs[name];
+        k2200::BearingRecord stored = Record("6205", r[1], r[2], r[3], r[4]);
+        if (r[5] == 1) {
+            stored.flags = k2200::BearingRecord::kFlagFactorsGiven;
+            stored.ftf = r[6];
+            stored.bsf = r[7];
+            stored.bpfo = r[8];
+            stored.bpfi = r[9];
+        }
+        bearing_database_source().Set(
+            std::make_shared<TwoBearings>(std::vector{Record("6204", 8, 7.9, 33.5, 0), stored}));
+        const std::string race = ui::RaceToText(static_cast<int32_t>(r[10]));
+        BearingsLayer page;
+        CalculatorDialog dialog(&page);
+        script.At(10, [&] {
+            user.PickUnit(page.speed, kSpeeds[int(r[12])]);
+            user.Type(page.speed, Typed(r[11]));
+            if (r[0] == 0) {
+                user.picks.push_back(race);
+                user.Type(page.balls, Typed(r[1])); // the ball diameter's editor opens and is cancelled
+                EXPECT_EQ(page.bearing.GetKind(), k2200::BearingParams::kKindNone) << name;
+                user.Type(page.ballDiameter, Typed(r[2]));
+                user.Type(page.pitchDiameter, Typed(r[3]));
+                EXPECT_EQ(page.bpfo.number.GetText(), "") << name;
+                user.Type(page.contactAngle, Typed(r[4]));
+                EXPECT_EQ(page.bearing.GetKind(), k2200::BearingParams::kKindGeometry) << name;
+            } else {
+                ChooseBearing(page, r[5] == 1 ? std::nullopt : std::optional(race));
+                EXPECT_EQ(page.designation.GetText(), "6205") << name;
+                EXPECT_EQ(page.bearing.GetKind(), k2200::BearingParams::kKindDatabase) << name;
+                if (r[5] == 1) {
+                    EXPECT_FALSE(page.race.HasValue()) << name;
+                    EXPECT_EQ(page.balls.number.GetText(), "") << name;
+                    EXPECT_EQ(page.pitchDiameter.number.GetText(), "") << name;
+                } else {
+                    EXPECT_EQ(page.balls.number.GetText(), Typed(r[1])) << name;
+                    EXPECT_EQ(page.race.GetText(), race) << name;
+                }
+            }
+            EXPECT_TRUE(user.messages.empty()) << name;
+            smart::ValueEntry<double>* outputs[] = {&page.bpfo, &page.bpfi, &page.bsf, &page.bsf2, &page.ftf};
+            for (size_t k = 0; k < std::size(outputs); ++k) {
+                EXPECT_TRUE(outputs[k]->Unit() == k2200::kHz) << name;
+                ExpectShown(*outputs[k], r[13 + k], 3, name + " output " + std::to_string(k));
+            }
+        });
+        if (r[0] == 1) SearchKeys(20, 1);
+        script.At(500, [&] { dialog.EndModalIfRunning(MyDialog::kCancelled); });
+        dialog.DoModal();
+    }
+    bearing_database_source().Set(nullptr);
+}
+
+TEST_F(MachineryLayersTest, BearingRefusalsUnitChangesAndStoredCounts) {
+    Start(2);
+    // Ball counts a damaged file may hold: too large for an int, and not a number.
+    bearing_database_source().Set(std::make_shared<TwoBearings>(std::vector{
+        Record("HUGE", 1e12, 7.938, 38.5, 0), Record("NAN", std::nan(""), 7.938, 38.5, 0)}));
+    BearingsLayer page;
+    CalculatorDialog dialog(&page);
+    script.At(10, [&] {
+        user.PickUnit(page.speed, k2200::kRPM);
+        user.Type(page.speed, "1500");
+        ChooseBearing(page, "inner");
+        EXPECT_EQ(page.designation.GetText(), "HUGE");
+        EXPECT_EQ(page.balls.number.GetText(), "");
+        EXPECT_EQ(page.pitchDiameter.number.GetText(), "38.5");
+        // The stored count still computes: only the shown field stays empty.
+        ExpectShown(page.bpfo, 1e12 / 2 * (1 - 7.938 / 38.5) * 25, 3, "huge count");
+    });
+    script.At(100, [&] {
+        ChooseBearing(page, "outer");
+        EXPECT_EQ(page.designation.GetText(), "NAN");
+        EXPECT_EQ(page.balls.number.GetText(), "");
+        // A search left with Escape changes nothing.
+        page.designation.Click();
+        EXPECT_EQ(page.designation.GetText(), "NAN");
+    });
+    SearchKeys(20, 0);
+    SearchKeys(110, 1);
+    script.At(130, [this] { Key(plat::VK_ESCAPE); });
+    script.At(200, [&] {
+        // Typed geometry: a ball diameter not below the pitch diameter names
+        // the pitch diameter's value, the reverse names the ball-diameter label.
+        user.Type(page.balls, "9");
+        EXPECT_EQ(page.designation.GetText(), "");
+        user.messages.clear();
+        user.Type(page.ballDiameter, "38.5");
+        ASSERT_EQ(user.messages.size(), 1u);
+        EXPECT_EQ(user.messages[0].second, "Ball diameter (Bd): must be less than 38.5");
+        user.Type(page.ballDiameter, "7.938");
+        user.Type(page.pitchDiameter, "7.938");
+        ASSERT_EQ(user.messages.size(), 2u);
+        EXPECT_EQ(user.messages[1].second, "Pitch diameter (Pd): must be greater than Ball diameter (Bd)");
+        user.Type(page.pitchDiameter, "38.5");
+        user.Type(page.contactAngle, "0");
+        EXPECT_EQ(page.ftf.number.GetText(), "15.1"); // outer race, 25 Hz
+        // A unit change keeps the number, now read in Hz.
+        user.PickUnit(page.speed, k2200::kHz);
+        EXPECT_EQ(page.speed.number.GetText(), "1500");
+        ExpectShown(page.ftf, 1500 * 0.6030909090909091, 3, "speed in Hz");
+        // A cancelled editor of an empty row leaves no bearing and the outputs.
+        const std::string before = page.bpfi.number.GetText();
+        page.ballDiameter.Clear();
+        user.Type(page.balls, "10");
+        EXPECT_EQ(user.editors.back().first, page.ballDiameter.number.Caption()); // opened and cancelled
+        EXPECT_EQ(page.bearing.GetKind(), k2200::BearingParams::kKindNone);
+        EXPECT_EQ(page.bpfi.number.GetText(), before);
+    });
+    script.At(300, [&] { dialog.EndModalIfRunning(MyDialog::kCancelled); });
+    dialog.DoModal();
+    bearing_database_source().Set(nullptr);
+}
+
 // Each edge = size x percent / 100, halves away from zero.
 plat::Rect Cell(const std::vector<double>& cols, const std::vector<double>& rows, int c0, int r0, int c1, int r1,
                 int cx, int cy) {
@@ -285,6 +454,18 @@ TEST_F(MachineryLayersTest, RowsSitOnTheirGridCellsAtTwoWorkAreas) {
                                            Cell(stage, rows, 8, 10, 9, 11, cx, cy));
                                  EXPECT_EQ(ChildRect(gearPage.secondTeeth[0].unit), plat::Rect()); // no cell
                              }}});
+        BearingsLayer bearingPage;
+        RunSteps(bearingPage, {{10, [&] {
+                                    EXPECT_EQ(ChildRect(bearingPage.designation), Cell(six, rows, 3, 2, 5, 3, cx, cy))
+                                        << mode;
+                                    EXPECT_EQ(ChildRect(bearingPage.imageBox), Cell(six, rows, 2, 4, 3, 16, cx, cy));
+                                    EXPECT_EQ(ChildRect(bearingPage.race), Cell(six, rows, 0, 7, 1, 8, cx, cy));
+                                    EXPECT_EQ(ChildRect(bearingPage.contactAngle.unit),
+                                              Cell(six, rows, 1, 15, 2, 16, cx, cy));
+                                    EXPECT_EQ(ChildRect(bearingPage.ftf.number), Cell(six, rows, 4, 15, 5, 16, cx, cy));
+                                    EXPECT_EQ(ChildRect(bearingPage.outputLabels[0]),
+                                              Cell(six, rows, 4, 6, 6, 7, cx, cy));
+                                }}});
         VibrationsLayer vibrationPage;
         RunSteps(vibrationPage, {{10, [&] {
                                       EXPECT_EQ(ChildRect(vibrationPage.hzRow.unit), Cell(six, rows, 1, 4, 2, 5, cx, cy))
