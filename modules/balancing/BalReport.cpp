@@ -38,6 +38,7 @@
 #include "settings/paths/AppPaths.h"
 #include "ui/dialogs/NotifyWnd.h"
 #include "ui/text/BalancerTexts.h"
+#include "ui/text/CaptionTexts.h"
 #include "ui/text/ChannelTexts.h"
 #include "ui/text/DateTexts.h"
 #include "ui/text/EnumTexts.h"
@@ -259,7 +260,7 @@ std::string BalReport::RunText(int r, int p) const {
     project_->GetReading(r, p, a, ph, speed);
     const int32_t detection = static_cast<int32_t>(s.detection);
     return format("%s %s %s, %s%s", number(a).c_str(), unit_text(s.vibrationUnit).c_str(),
-                  ui::DetectTypeToText(&detection).c_str(), ui::PhaseToText(ph).c_str(),
+                  ui::DetectKindToText(&detection).c_str(), ui::PhaseToText(ph).c_str(),
                   ui::DegreeRotationMarkToText(s.angleAgainstRotation).c_str());
 }
 

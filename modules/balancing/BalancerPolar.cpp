@@ -27,6 +27,14 @@ constexpr int kInnerMargin = 5;
 constexpr int kTitleGap = 5;
 constexpr int kPointRadius = 4;
 
+// The diagram in the colours of the screen scheme.
+void use_scheme_colours(PolarDiagram& polar) {
+    const GuiResources& g = GuiResources::Global();
+    polar.outlineColour = g.colAxes;
+    polar.gridColour = g.colGrid;
+    polar.textBackground = g.colBackground;
+}
+
 // Finite and not the missing-value mark.
 bool drawable(double x) { return std::isfinite(x) && !is_invalid_value(x); }
 
@@ -98,6 +106,7 @@ void BalancerPolarPainter::DrawPlane(int point, const plat::Rect& rect, bool wit
     dc.SelectFont(g.fontSmall);
     const int h = utils::GetDcFontHeight(dc);
     PolarDiagram& polar = d.polar;
+    use_scheme_colours(polar);
     polar.SetLayout(usable_rect, scale_, kFrameMargin, kInnerMargin, kInnerMargin, h * 3 / 2 + kInnerMargin,
                     kInnerMargin, true);
     polar.DrawGrid(dc);
@@ -154,6 +163,7 @@ std::string BalancerPolarGraph::Caption() const {
 void BalancerPolarGraph::Draw(plat::Dc& dc) {
     if (clientRect.Width() <= 0 || clientRect.Height() <= 0) return;
     dc.FillRect(clientRect, GuiResources::Global().brBackground);
+    use_scheme_colours(polar_);
     polar_.DrawFrame(dc, clientRect, scale_, Caption(), InstrumentGlobals::Global().IsPhaseRange360());
     if (!(scale_ > 0)) return;
     if (history_) polar_.DrawHistoryPoints(dc, history_->Amplitudes(), history_->Phases());

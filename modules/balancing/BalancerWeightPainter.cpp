@@ -64,6 +64,9 @@ void BalancerWeightPainter::Setup(const plat::Rect& rect, int kind, bool flag) {
         fontHeight_ = utils::GetDcFontHeight(*dc_);
     }
     polar_ = PolarDiagram();
+    polar_.outlineColour = g.colAxes;
+    polar_.gridColour = g.colGrid;
+    polar_.textBackground = g.colBackground;
     polar_.SetLayout(rect, kPictureScale, 0, lineHeight_, lineHeight_, 2 * fontHeight_, lineHeight_ + fontHeight_,
                      false);
     if (kind == 2) {

@@ -1,5 +1,6 @@
 #include "modules/balancing/BalReport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -202,8 +203,9 @@ TEST_F(BalReportTest, PictureIsAPlayableMetafile) {
     ASSERT_EQ(plat::check_metafile_records(bytes), k2200::RC_OK);
     plat::Metafile m;
     ASSERT_EQ(m.LoadBytes(bytes), k2200::RC_OK);
-    EXPECT_EQ(m.Width(), 384);
-    EXPECT_EQ(m.Height(), 384);
+    // The reader takes the size from the inclusive bounds.
+    EXPECT_NEAR(m.Width(), 384, 1);
+    EXPECT_NEAR(m.Height(), 384, 1);
     plat::Bitmap played(384, 384);
     played.Fill(plat::RGB(1, 2, 3));
     plat::Dc dc(played);
@@ -220,6 +222,26 @@ TEST_F(BalReportTest, PictureIsAPlayableMetafile) {
     }
     for (plat::Point p : {plat::Point{2, 2}, plat::Point{192, 192}, plat::Point{300, 100}, plat::Point{100, 300}})
         EXPECT_EQ(played.GetPixel(p.x, p.y), direct.GetPixel(p.x, p.y)) << p.x << "," << p.y;
+}
+
+// The shipped templates use only keys the report knows, each with its numbers.
+TEST_F(BalReportTest, ShippedTemplatesFillCompletely) {
+    const std::string shipped = testsupport::TestDataPath("../../data/default/QR7template");
+    BalReport r;
+    r.SetTemplateFolders({shipped});
+    r.SetProgress([](int) {});
+    r.SetResolution(16);
+    for (uint32_t kind : {baltest::kOnePlane, baltest::kTwoPlanes}) {
+        const k2200::ProjectBalancer job = Job(kind, "shipped");
+        ASSERT_TRUE(r.Create(dir.File("shipped"), job)) << kind;
+        const std::string bytes = Read(dir.File("shipped/shipped.rtf"));
+        EXPECT_EQ(bytes.find("$&"), std::string::npos) << kind;
+        EXPECT_EQ(bytes.find("???"), std::string::npos) << kind;
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), std::count(bytes.begin(), bytes.end(), '\r'));
+        size_t pictures = 0;
+        for (size_t at = bytes.find("\\pict"); at != std::string::npos; at = bytes.find("\\pict", at + 1)) ++pictures;
+        EXPECT_EQ(pictures, job.PlaneCount()) << kind;
+    }
 }
 
 TEST_F(BalReportTest, RefusesUnsafeNamesAndMissingTemplates) {

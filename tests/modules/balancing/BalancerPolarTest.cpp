@@ -141,12 +141,20 @@ TEST_F(BalancerPolarTest, OnePlaneJobChainsItsCorrections) {
     // 4.1 at angle 0 lies 4.1/5 of the data radius right of the centre.
     EXPECT_NEAR(d.runs[0].pixel.x - polar.centre.x, 4.1 / 5 * polar.fullScaleRadius, 1.0);
     EXPECT_EQ(d.runs[0].pixel.y, polar.centre.y);
-    // Each run's circle of radius 4 passes 4 pixels right of the run.
-    const plat::Color data_colour = GuiResources::Global().colGraphSelected;
+    // Each run's circle of radius 4 passes 4 pixels right of the run (drawn
+    // smooth, so its pixels lean to the data colour's red without being it).
+    auto reddish = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const plat::Color c = image.GetPixel(x, y);
+                if (plat::GetRValue(c) > 100 && plat::GetGValue(c) < 80) return true;
+            }
+        return false;
+    };
     for (const auto& r : d.runs)
-        EXPECT_TRUE(widgettest::HasColour(image, {r.pixel.x + 3, r.pixel.y - 1, r.pixel.x + 6, r.pixel.y + 2},
-                                          data_colour))
-            << r.label;
+        EXPECT_TRUE(reddish(r.pixel.x + 3, r.pixel.y - 1, r.pixel.x + 6, r.pixel.y + 2)) << r.label;
+    // Off the runs and their lines the picture keeps no data colour.
+    EXPECT_FALSE(reddish(polar.centre.x - 30, polar.centre.y + 40, polar.centre.x - 20, polar.centre.y + 50));
 }
 
 TEST_F(BalancerPolarTest, TwoPlaneJobTwoColumnsFromZero) {

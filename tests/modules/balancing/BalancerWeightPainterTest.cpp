@@ -87,13 +87,16 @@ TEST_F(BalancerWeightPainterTest, SingleWeightWrapsAndShowsThePicture) {
     plat::Dc dc(image);
     BalancerWeightPainter painter(dir.Path().string());
     painter.Attach(&dc);
-    painter.DrawSingleWeight({0, 0, 240, 260}, 350.0, 0, false, 90.0, true);
-    painter.Detach();
-    SavePicture("balancer_weight_single.png");
+    // Without the arc: its label at half the angle would cover a weight this
+    // close to 0.
+    painter.DrawSingleWeight({0, 0, 240, 260}, 350.0, 0, false, 90.0, false);
     ASSERT_EQ(painter.WeightAngles().size(), 1u);
     EXPECT_DOUBLE_EQ(painter.WeightAngles()[0], -10.0);
     const plat::Point p = painter.Polar().ToPixelDegrees(painter.WeightRadius(), -10.0);
     EXPECT_EQ(image.GetPixel(p.x, p.y), kWeightColour);
+    painter.DrawSingleWeight({0, 0, 240, 260}, 350.0, 0, false, 90.0, true);
+    painter.Detach();
+    SavePicture("balancer_weight_single.png");
     // Twelve angle labels at most, none over the reference mark.
     int angleLabels = 0;
     for (const auto& l : painter.Labels()) {
@@ -117,8 +120,9 @@ TEST_F(BalancerWeightPainterTest, ArcLabelMovesOffTheReference) {
         // Each move is 5 degrees towards the reference end of the arc.
         EXPECT_DOUBLE_EQ(painter.ArcLabelAngle(), angle / 2 - (angle > 0 ? 5 : -5) * moves) << angle;
         ASSERT_FALSE(painter.Labels().empty());
-        if (moves < BalancerWeightPainter::kArcLabelMoves)
+        if (moves < BalancerWeightPainter::kArcLabelMoves) {
             EXPECT_FALSE(meets(painter.Labels().back().rect, painter.ReferenceRect())) << angle;
+        }
     }
     // Far from the reference it stays at half the angle.
     painter.DrawSingleWeight({0, 0, 240, 260}, 60.0, 0, false, 200.0, true);
