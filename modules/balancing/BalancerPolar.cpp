@@ -42,6 +42,24 @@ bool drawable(double x) { return std::isfinite(x) && !is_invalid_value(x); }
 
 double RoundBalancerScale(double x) { return RoundUpToSteps(x, kBalancerScaleSteps, kBalancerScaleStepCount); }
 
+// ---- borrowed context ----
+
+plat::Dc* BorrowedDc::Attach(plat::Dc* dc) {
+    Detach();
+    dc_ = dc;
+    if (dc_) {
+        dc_->Save();
+        dc_->SetBkMode(plat::BkMode::Transparent);
+    }
+    return dc_;
+}
+
+void BorrowedDc::Detach() {
+    if (!dc_) return;
+    dc_->Restore();
+    dc_ = nullptr;
+}
+
 // ---- painter ----
 
 BalancerPolarPainter::BalancerPolarPainter(const BalancerPolarData* data, const ProjectBalancer* project)
@@ -49,17 +67,10 @@ BalancerPolarPainter::BalancerPolarPainter(const BalancerPolarData* data, const 
 
 BalancerPolarPainter::~BalancerPolarPainter() { Detach(); }
 
-void BalancerPolarPainter::Attach(plat::Dc* dc) {
-    Detach();
-    dc_ = dc;
-    if (!dc_) return;
-    dc_->Save();
-    dc_->SetBkMode(plat::BkMode::Transparent);
-}
+void BalancerPolarPainter::Attach(plat::Dc* dc) { dc_ = borrowed_.Attach(dc); }
 
 void BalancerPolarPainter::Detach() {
-    if (!dc_) return;
-    dc_->Restore();
+    borrowed_.Detach();
     dc_ = nullptr;
 }
 

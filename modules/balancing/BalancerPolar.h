@@ -31,6 +31,23 @@ inline constexpr int kBalancerScaleStepCount = 11;
 // x rounded up to the steps above (0 stays 0, a negative x mirrors).
 double RoundBalancerScale(double x);
 
+// A device context borrowed for one paint: its selection and drawing state
+// are saved on Attach (background made transparent) and given back on Detach
+// or destruction.
+class BorrowedDc {
+public:
+    BorrowedDc() = default;
+    ~BorrowedDc() { Detach(); }
+    BorrowedDc(const BorrowedDc&) = delete;
+    BorrowedDc& operator=(const BorrowedDc&) = delete;
+    // Null borrows nothing.
+    plat::Dc* Attach(plat::Dc* dc);
+    void Detach();
+
+private:
+    plat::Dc* dc_ = nullptr;
+};
+
 class BalancerPolarPainter {
 public:
     // What one diagram showed, for callers that place things beside it.
@@ -77,6 +94,7 @@ private:
 
     const BalancerPolarData* data_;
     const ProjectBalancer* project_;
+    BorrowedDc borrowed_;
     plat::Dc* dc_ = nullptr;
     double scale_ = 0.0;
     std::vector<Diagram> diagrams_;

@@ -27,17 +27,10 @@ BalancerWeightPainter::BalancerWeightPainter(std::string pictures) : pictures_(s
 
 BalancerWeightPainter::~BalancerWeightPainter() { Detach(); }
 
-void BalancerWeightPainter::Attach(plat::Dc* dc) {
-    Detach();
-    dc_ = dc;
-    if (!dc_) return;
-    dc_->Save();
-    dc_->SetBkMode(plat::BkMode::Transparent);
-}
+void BalancerWeightPainter::Attach(plat::Dc* dc) { dc_ = borrowed_.Attach(dc); }
 
 void BalancerWeightPainter::Detach() {
-    if (!dc_) return;
-    dc_->Restore();
+    borrowed_.Detach();
     dc_ = nullptr;
 }
 

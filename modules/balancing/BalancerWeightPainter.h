@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphs/support/PolarDiagram.h"
+#include "modules/balancing/BalancerPolar.h"
 #include "platform/gui/Geometry.h"
 #include "platform/gui/Metafile.h"
 
@@ -74,6 +75,7 @@ private:
     std::vector<plat::Rect> UsedRects() const;
 
     std::string pictures_;
+    BorrowedDc borrowed_;
     plat::Dc* dc_ = nullptr;
     plat::Rect rect_{};
     int kind_ = 0;
