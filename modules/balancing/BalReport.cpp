@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -97,6 +98,9 @@ const char* const kKeys[] = {
     "VECTOR_CAPTION",   "VECTOR",            "DF1_VAL",             "DF2_VAL",             "DF1",
     "DF2",
 };
+
+// A number of the template plus one, without overflow.
+long long next(int n) { return static_cast<long long>(n) + 1; }
 
 std::string match_key(const std::string& key) {
     for (const char* name : kKeys)
@@ -310,7 +314,8 @@ std::optional<std::string> BalReport::Lookup(const std::string& key) {
         return format("%s, %s%s", number(a).c_str(), ui::PhaseToText(ph).c_str(), suffix.c_str());
     };
     auto measured_or_entered = [&](int t) {
-        return pr.IsRunComplete(t + 1) && pr.HasTrialMass(t) ? BalancerProtocol.measured : BalancerProtocol.entered;
+        const bool measured = t < std::numeric_limits<int>::max() && pr.IsRunComplete(t + 1) && pr.HasTrialMass(t);
+        return measured ? BalancerProtocol.measured : BalancerProtocol.entered;
     };
 
     if (name == "CAPTION") {
@@ -444,10 +449,10 @@ std::optional<std::string> BalReport::Lookup(const std::string& key) {
         text = Balancer.CorrectionRunx + " 1, " + Balancer.Effect;
     } else if (name == "TRIM_MASS") {
         if (n.count < 1) return std::nullopt;
-        text = format("%s %d", Balancer.CorrectionWeightx.c_str(), n.a + 1);
+        text = format("%s %lld", Balancer.CorrectionWeightx.c_str(), next(n.a));
     } else if (name == "TRIM_RUN") {
         if (n.count < 1) return std::nullopt;
-        text = format("%s %d, %s", Balancer.CorrectionRunx.c_str(), n.a + 1, Balancer.Effect.c_str());
+        text = format("%s %lld, %s", Balancer.CorrectionRunx.c_str(), next(n.a), Balancer.Effect.c_str());
     } else if (name == "BALANCED_BY") {
         text = BalancerProtocol.BalancingBy;
     } else if (name == "REPORT_BY") {
@@ -457,12 +462,12 @@ std::optional<std::string> BalReport::Lookup(const std::string& key) {
         text = format("%s %d", Balancer.Plane.c_str(), n.a);
     } else if (name == "POINT") {
         if (n.count < 1) return std::nullopt;
-        text = Balancer.Point + " " + ui::PointLetterToText(n.a - 1);
+        text = Balancer.Point + " " + ui::PointLetterToText(n.a >= 1 ? n.a - 1 : -1);
     } else if (name == "VECTOR_CAPTION") {
         text = texts::MenuBalancer.BalancingVectors;
     } else if (name == "VECTOR") {
         // The picture is RTF itself, not text to escape.
-        return n.count < 1 ? std::string() : Picture(n.a - 1);
+        return n.count < 1 || n.a < 1 ? std::string() : Picture(n.a - 1);
     } else if (name == "DF1_VAL") {
         text = dynamic_factor(0, 0).value_or("-");
     } else if (name == "DF2_VAL") {
@@ -473,8 +478,9 @@ std::optional<std::string> BalReport::Lookup(const std::string& key) {
     } else if (name == "DF2") {
         if (n.count >= 2)
             text = dynamic_factor(n.a, n.b)
-                       ? format("%s%d%d (%s)", Balancer.DF.c_str(), n.a + 1, n.b + 1, measured_or_entered(n.a).c_str())
-                       : format("%s%d%d", Balancer.DF.c_str(), n.a + 1, n.b + 1);
+                       ? format("%s%lld%lld (%s)", Balancer.DF.c_str(), next(n.a), next(n.b),
+                                measured_or_entered(n.a).c_str())
+                       : format("%s%lld%lld", Balancer.DF.c_str(), next(n.a), next(n.b));
     }
     return RtfUnicodeEscape(text);
 }

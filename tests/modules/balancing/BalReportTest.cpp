@@ -178,6 +178,11 @@ TEST_F(BalReportTest, EdgeCasesOfTheKeys) {
     EXPECT_EQ(text("QUALITY"), k2200::RtfUnicodeEscape("Res. Unbalance&Quality"));
     EXPECT_EQ(text("POINT 2"), k2200::RtfUnicodeEscape("Point B"));
     EXPECT_EQ(text("EFFECT 9 0"), k2200::RtfUnicodeEscape("Not used"));
+    // Numbers at the ends of the range neither wrap nor pick a picture.
+    EXPECT_EQ(text("TRIM_MASS 2147483647"), k2200::RtfUnicodeEscape("Correction Weight 2147483648"));
+    EXPECT_EQ(text("DF2 2147483647 -2147483648"), k2200::RtfUnicodeEscape("DF2147483648-2147483647"));
+    EXPECT_EQ(text("VECTOR -2147483648"), "");
+    EXPECT_EQ(text("POINT -2147483648"), k2200::RtfUnicodeEscape("Point ???"));
 
     k2200::ProjectBalancer one;
     one.GetSettings() = baltest::job_settings(baltest::kOnePlane);
