@@ -95,6 +95,8 @@ std::string CorrectionWeightNameToText(uint32_t weight, uint32_t first) {
     return NewText(FormatCorrectionWeightName, weight, first);
 }
 
+std::string AngleSuffixToText(bool againstRotation) { return againstRotation ? "\u00b0ar" : "\u00b0wr"; }
+
 // An index beyond the alphabet would give a byte that is no character.
 std::string PointLetterToText(int32_t index) {
     return is_letter_index(index) ? std::string(1, char('A' + index)) : std::string(UnknownValueText);

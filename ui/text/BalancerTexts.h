@@ -34,6 +34,9 @@ void FormatBalRunName(std::string& out, uint32_t run, uint32_t trials);
 // "Correction Weight <weight - first + 1>"; "???" below the first index.
 std::string CorrectionWeightNameToText(uint32_t weight, uint32_t first);
 void FormatCorrectionWeightName(std::string& out, uint32_t weight, uint32_t first);
+// The plain angle suffix of the text report: "°ar" against the rotation,
+// "°wr" with it (the screens use DegreeRotationMarkToText).
+std::string AngleSuffixToText(bool againstRotation);
 // "A" + index (0-25).
 std::string PointLetterToText(int32_t index);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/text/ChannelTexts.h"
+
 #include "tests/ui/text/LanguageScope.h"
 
 namespace {
@@ -71,6 +73,25 @@ TEST(BalancerTexts, RunsAndWeights) {
     EXPECT_EQ(ui::PointLetterToText(25), "Z");
     EXPECT_EQ(ui::PointLetterToText(26), "???");
     EXPECT_EQ(ui::PointLetterToText(-1), "???");
+}
+
+// The three forms of the rotation mark: report text, screen angle unit and
+// bare component suffix must agree on which flag means "against".
+TEST(BalancerTexts, AngleAndComponentSuffixes) {
+    struct Case {
+        bool against;
+        const char* report;
+        const char* angle;
+        const char* component;
+    } cases[] = {
+        {true, "\u00b0ar", "\u00b0\u1D2C\u1D3F", "\u1D2C\u1D3F"},
+        {false, "\u00b0wr", "\u00b0\u1D42\u1D3F", "\u1D42\u1D3F"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui::AngleSuffixToText(c.against), c.report) << c.against;
+        EXPECT_EQ(ui::DegreeRotationMarkToText(c.against), c.angle) << c.against;
+        EXPECT_EQ(ui::RotationMarkToText(c.against), c.component) << c.against;
+    }
 }
 
 TEST(BalancerTexts, Errors) {
