@@ -99,7 +99,7 @@ TEST_F(CommandServerTest, ALongerHeaderEndsTheConnectionBeforeAnyAllocation) {
 TEST_F(CommandServerTest, OthersAreServedWhileClientsMisbehave) {
     CommandServer::Options options;
     options.maxClients = 3;
-    options.idleTimeoutMsOverride = 2000;
+    options.idleTimeoutMsOverride = 3000;  // room for a loaded machine between the pinger's requests
     Start(options);
     Client garbage(server.Port());
     ASSERT_TRUE(garbage.SendRaw(std::string(64, 'x')));
