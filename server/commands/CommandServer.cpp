@@ -186,8 +186,10 @@ void CommandServer::ServeClient(Client& client) {
         if (sent != kBlockOk) break;
     }
     WriteLog(error ? "C%04d: WD close socket... Err" : "C%04d: WD close socket...", number);
-    socket.Close();
+    // The slot is free before the peer can see the close, so a client that
+    // reconnects at once is not refused as one too many.
     client.done = true;
+    socket.Close();
 }
 
 } // namespace k2200::service
