@@ -1,6 +1,7 @@
 // The arithmetic of the balancer project: checks, influence coefficients,
 // corrections, splits, unbalance and the polar data.
 #include <algorithm>
+#include <limits>
 
 #include "core/balancer/BalancerMath.h"
 #include "core/balancer/BalancerPolarData.h"
@@ -143,6 +144,8 @@ bool ProjectBalancer::GetTrialMassPhasor(int p, Complex& kg) const {
 
 bool ProjectBalancer::GetInfluence(int p, int sensor, double& amplitude, double& phase) const {
     amplitude = phase = DBL_MAX;
+    // A plane number from a report template may be any int: p + 1 must not overflow.
+    if (p < 0 || p == std::numeric_limits<int>::max()) return false;
     const BalancerRunEntry* e = GetEntry(p + 1, sensor);
     if (!e || !e->InfluenceValid()) return false;
     amplitude = e->influenceAmplitude;
