@@ -160,6 +160,10 @@ bool Unit::FromJson(const Json::Value& value) {
         // ToJson would write them, and a unit read back equals the one written.
         const std::string text = juser.asString();
         store_user_bytes(userText, plat::is_valid_utf8(text) ? text : bytes_as_latin1(text), codePage);
+    } else if (id == kUnitUser) {
+        // ToJson always writes the text, read back as UTF-8: a user unit read
+        // without one must compare equal to its written form.
+        codePage = static_cast<uint32_t>(plat::kUtf8CodePage);
     }
     return true;
 }
