@@ -24,8 +24,6 @@ const std::string& unknown_text() {
     return text;
 }
 
-const std::string& on_off(bool v) { return v ? Common.On : Common.Off; }
-const std::string& yes_no_word(bool v) { return v ? Common.Yes : Common.No; }
 
 // A value of a fixed list by its stored number; "???" outside it.
 const std::string& listed(int32_t v, std::initializer_list<const std::string*> texts) {
@@ -98,12 +96,12 @@ void CGlobalSettingsDialog::BuildItems() {
     const auto row = [this](const std::string& caption, const std::string& value, int id, void* field,
                             unsigned size) { AddFieldRow(*this, caption, value, id, field, size); };
     const bool fullLayout = DisplaySettings::Global().GetDisplayType() < 2;
-    row(GlobalDlg.DisplayRouteValues, on_off(g.routeGraphVisibility), kRouteValues, &g.routeGraphVisibility, 1);
-    row(GlobalDlg.RouteAutosave, on_off(g.routeSave), kRouteSave, &g.routeSave, 1);
-    row(GlobalDlg.RouteAutoforward, on_off(g.routeForward), kRouteForward, &g.routeForward, 1);
-    row(GlobalDlg.CheckRouteSensors, yes_no_word(g.checkRouteSettings), kCheckSensors, &g.checkRouteSettings, 1);
-    row(GlobalDlg.DisplaySmallValues, on_off(g.smallNumVisible), kSmallValues, &g.smallNumVisible, 1);
-    row(GlobalDlg.StopIfIcpError, on_off(g.stopIfIcpError), kStopIcp, &g.stopIfIcpError, 1);
+    row(GlobalDlg.DisplayRouteValues, OnOffText(g.routeGraphVisibility), kRouteValues, &g.routeGraphVisibility, 1);
+    row(GlobalDlg.RouteAutosave, OnOffText(g.routeSave), kRouteSave, &g.routeSave, 1);
+    row(GlobalDlg.RouteAutoforward, OnOffText(g.routeForward), kRouteForward, &g.routeForward, 1);
+    row(GlobalDlg.CheckRouteSensors, YesNoText(g.checkRouteSettings), kCheckSensors, &g.checkRouteSettings, 1);
+    row(GlobalDlg.DisplaySmallValues, OnOffText(g.smallNumVisible), kSmallValues, &g.smallNumVisible, 1);
+    row(GlobalDlg.StopIfIcpError, OnOffText(g.stopIfIcpError), kStopIcp, &g.stopIfIcpError, 1);
     row(GlobalDlg.Units, units_text(g.unitsType), kUnits, &g.unitsType, 4);
     row(GlobalDlg.FreqUnit, unit_name(g.frequencyUnit), kFreqUnit, &g.frequencyUnit, 4);
     row(GlobalDlg.SpeedUnit, unit_name(g.speedUnit), kSpeedUnit, &g.speedUnit, 4);
@@ -115,8 +113,8 @@ void CGlobalSettingsDialog::BuildItems() {
         row(GlobalDlg.DateFormat, date_format_text(g.dateFormat), kDateFormat, &g.dateFormat, 4);
         if (languages_.size() > 1) row(GlobalDlg.Language, g.language, kLanguage, &languageIndex_, 4);
     }
-    row(GlobalDlg.AlignGraphs, on_off(g.alignGraphs), kAlignGraphs, &g.alignGraphs, 1);
-    row(GlobalDlg.Grid, on_off(g.graphGrid), kGrid, &g.graphGrid, 1);
+    row(GlobalDlg.AlignGraphs, OnOffText(g.alignGraphs), kAlignGraphs, &g.alignGraphs, 1);
+    row(GlobalDlg.Grid, OnOffText(g.graphGrid), kGrid, &g.graphGrid, 1);
     row(GlobalDlg.CursorType, cursor_text(g.cursorType), kCursorType, &g.cursorType, 4);
     row(GlobalDlg.RecPlaySpeed, speed_text(g.recPlaySpeed), kRecSpeed, &g.recPlaySpeed, 4);
     row(GlobalDlg.RecAnalysisStart, start_text(g.recPlayStart), kRecStart, &g.recPlayStart, 4);
@@ -134,12 +132,12 @@ void CGlobalSettingsDialog::FillSubmenu(int id) {
     switch (id) {
     case kRouteValues: case kRouteSave: case kRouteForward: case kSmallValues: case kStopIcp:
     case kAlignGraphs: case kGrid:
-        AddValueChoice(list, on_off(true), true);
-        AddValueChoice(list, on_off(false), false);
+        AddValueChoice(list, OnOffText(true), true);
+        AddValueChoice(list, OnOffText(false), false);
         break;
     case kCheckSensors:
-        AddValueChoice(list, yes_no_word(true), true);
-        AddValueChoice(list, yes_no_word(false), false);
+        AddValueChoice(list, YesNoText(true), true);
+        AddValueChoice(list, YesNoText(false), false);
         break;
     case kUnits: indexed(3, units_text); break;
     case kFreqUnit:
