@@ -5,6 +5,7 @@
 #include "app/analyser/ProjectList.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
+#include "core/log/Logger.h"
 #include "core/text/Format.h"
 #include "core/texts/MessagesSection.h"
 #include "system/utils/UserPrompt.h"
@@ -12,6 +13,15 @@
 #include "ui/lists/SelectList.h"
 
 namespace projectscreen {
+
+bool IsStartProject(const std::string& argument) {
+    if (argument.empty()) return false;
+    if (k2200::is_safe_name(argument)) return true;
+    std::string shown = argument;
+    k2200::make_valid_file_name(shown);
+    k2200::app_log().Logf(0, "project screen: start project name refused (%s)", shown.c_str());
+    return false;
+}
 
 std::vector<std::string> ChosenNames(const MySelectDlg* list, int& first) {
     std::vector<std::string> names;

@@ -13,6 +13,10 @@ namespace projectscreen {
 // The longest project name the entry takes.
 inline constexpr int kNameLength = 49;
 
+// The start argument names a project to open: not empty and one safe entry
+// of the projects folder; a refused one is logged (made printable).
+bool IsStartProject(const std::string& argument);
+
 // The checked rows' texts in list order, else the current row's text alone;
 // first: the index of the first of them (-1 for an empty or missing list).
 std::vector<std::string> ChosenNames(const MySelectDlg* list, int& first);

@@ -63,18 +63,9 @@ void ScreenModulProject::OnCreateScreen() {
 // its keys and status go to the screen shown.
 void ScreenModulProject::OnScreenOpened() {
     OnBeforeOpen();
-    bool opened = false;
-    if (!startArgument.empty()) {
-        // The name comes from the start command: one entry of the root folder only.
-        if (!k2200::is_safe_name(startArgument)) {
-            std::string shown = startArgument;
-            k2200::make_valid_file_name(shown);
-            k2200::app_log().Logf(0, "project screen: start project name refused (%s)", shown.c_str());
-        } else if (OpenProject(startArgument)) {
-            OnProjectOpened();
-            opened = true;
-        }
-    }
+    // The name comes from the start command: one entry of the root folder only.
+    const bool opened = projectscreen::IsStartProject(startArgument) && OpenProject(startArgument);
+    if (opened) OnProjectOpened();
     if (!opened) {
         k2200::app_log().Log(0, "creating project list...");
         FillProjectList();

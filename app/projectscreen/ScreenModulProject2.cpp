@@ -79,17 +79,8 @@ void ScreenModulProject2::OnCreateScreen() {
 // The start project is opened once the screen is the active one, so that
 // its keys and status go to the screen shown.
 void ScreenModulProject2::OnScreenOpened() {
-    bool opened = false;
-    if (!startArgument.empty()) {
-        // The name comes from the start command: one entry of the projects folder only.
-        if (!k2200::is_safe_name(startArgument)) {
-            std::string shown = startArgument;
-            k2200::make_valid_file_name(shown);
-            k2200::app_log().Logf(0, "project screen: start project name refused (%s)", shown.c_str());
-        } else {
-            opened = OpenProject(startArgument);
-        }
-    }
+    // The name comes from the start command: one entry of the projects folder only.
+    const bool opened = projectscreen::IsStartProject(startArgument) && OpenProject(startArgument);
     if (!opened) {
         FillProjectList();
         SetFocus();

@@ -25,13 +25,16 @@
 #include "core/texts/MenuSection.h"
 #include "core/texts/MessagesSection.h"
 #include "core/units/Unit.h"
+#include "graphs/entry/SmartEntry.h"
 #include "platform/ResultCodes.h"
 #include "settings/projects/ProjectManager.h"
 #include "system/utils/MainWindowPost.h"
 #include "system/utils/UtilsError.h"
 #include "tests/app/AppRig.h"
+#include "tests/app/MenuChoice.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
+#include "ui/widgets/GuiResources.h"
 
 namespace {
 
@@ -233,40 +236,6 @@ struct Rig {
         rig.OpenModule(kModule, parameter);
         return rig.ModuleAs<TestProjectScreen>();
     }
-    // Opens menu 1 and chooses the entry with that id; false when it is
-    // missing or cannot be chosen.
-    bool Choose(TestProjectScreen* screen, int id) {
-        rig.Key(plat::VK_F5);
-        MyListBox* menu = screen->MenuBox();
-        if (!menu) return false;
-        int at = -1;
-        for (unsigned i = 0; i < menu->GetCount(); ++i)
-            if (menu->GetCellId(i) == id && menu->GetRow(i)->selectable) at = static_cast<int>(i);
-        if (at < 0) {
-            rig.Key(plat::VK_ESCAPE);
-            return false;
-        }
-        for (int step = 0; step < 40 && screen->MenuBox() && screen->MenuBox()->GetCurIndex() != unsigned(at); ++step)
-            rig.Key(screen->MenuBox()->GetCurIndex() < unsigned(at) ? plat::VK_DOWN : plat::VK_UP);
-        rig.Key(plat::VK_RETURN);
-        return true;
-    }
-    // The enabled state of each entry of menu 1 by id.
-    std::map<int, bool> Menu1(TestProjectScreen* screen) {
-        std::map<int, bool> out;
-        rig.Key(plat::VK_F5);
-        if (MyListBox* menu = screen->MenuBox()) {
-            for (unsigned i = 0; i < menu->GetCount(); ++i) out[menu->GetCellId(i)] = menu->GetRow(i)->selectable;
-            rig.Key(plat::VK_ESCAPE);
-        }
-        return out;
-    }
-    std::vector<std::string> Rows(TestProjectScreen* screen) const {
-        std::vector<std::string> rows;
-        if (MySelectDlg* list = screen->ProjectList())
-            for (unsigned i = 0; i < list->GetCount(); ++i) rows.push_back(list->GetCellText(i));
-        return rows;
-    }
     std::vector<std::string> Captions() const {
         std::vector<std::string> out;
         for (const apptest::SeenBox& b : const_cast<AppRig&>(rig).Boxes().seen) out.push_back(b.caption);
@@ -286,7 +255,7 @@ TEST(ProjectScreen2, ListShowsTheFoldersSortedWithoutRegardToCase) {
     TestProjectScreen* screen = t.Open();
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->ProjectList(), nullptr);
-    EXPECT_EQ(t.Rows(screen), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
+    EXPECT_EQ(apptest::ListRows(screen->ProjectList()), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
     EXPECT_EQ(screen->Window(), nullptr);
     EXPECT_EQ(AppRig::Caption(5), texts::Menu.Project);
     EXPECT_EQ(AppRig::Caption(9), texts::Menu.MainScreen);
@@ -324,7 +293,9 @@ TEST(ProjectScreen2, MenuEntriesFollowRowsChecksAndData) {
         ASSERT_NE(list, nullptr);
         for (unsigned i : c.checked) list->SetCellChecked(i, true);
         if (list->GetCount() > 0) list->SelectCell(c.current, true);
-        EXPECT_EQ(t.Menu1(screen), c.entries);
+        std::map<int, bool> enabled;
+        for (const auto& [id, entry] : apptest::Menu1Entries(t.rig, *screen)) enabled[id] = entry.enabled;
+        EXPECT_EQ(enabled, c.entries);
     }
 }
 
@@ -347,7 +318,7 @@ TEST(ProjectScreen2, NewProposesTheFirstFreeNameAndShowsErrorsWithTheirContext) 
         TestProjectScreen* screen = t.Open();
         ASSERT_NE(screen, nullptr);
         t.rig.prompt.typed = {std::nullopt};
-        ASSERT_TRUE(t.Choose(screen, 1));
+        ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 1));
         ASSERT_EQ(t.rig.prompt.proposed.size(), 1u);
         EXPECT_EQ(t.rig.prompt.proposed[0], c.proposed);
         EXPECT_EQ(t.rig.prompt.asked[0], texts::Messages.EnterNewName);
@@ -362,7 +333,7 @@ TEST(ProjectScreen2, NewProposesTheFirstFreeNameAndShowsErrorsWithTheirContext) 
     TestProjectScreen* screen = t.Open();
     ASSERT_NE(screen, nullptr);
     t.rig.prompt.typed = {std::string("Full"), std::string("Fan")};
-    ASSERT_TRUE(t.Choose(screen, 1));
+    ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 1));
     ASSERT_EQ(t.rig.prompt.proposed.size(), 2u);
     EXPECT_EQ(t.rig.prompt.proposed[1], "Full");
     ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
@@ -371,7 +342,7 @@ TEST(ProjectScreen2, NewProposesTheFirstFreeNameAndShowsErrorsWithTheirContext) 
     EXPECT_TRUE(t.rig.log.Contains(texts::Messages.ErrCreatingProject));
     EXPECT_EQ(screen->created, (std::vector<std::string>{"Full", "Fan"}));
     EXPECT_TRUE(fs::is_directory(Rig::Folder() / "Fan"));
-    EXPECT_EQ(t.Rows(screen), (std::vector<std::string>{"Fan", "Pump"}));
+    EXPECT_EQ(apptest::ListRows(screen->ProjectList()), (std::vector<std::string>{"Fan", "Pump"}));
     EXPECT_EQ(screen->ProjectList()->GetCurCellText(), "Fan");
 }
 
@@ -384,7 +355,7 @@ TEST(ProjectScreen2, TypedNamesThatAreNoSingleEntryNeverReachTheSubclass) {
         // New, then Copy and Rename of Pump: each refused, then cancelled.
         for (int id : {1, 5, 6}) {
             t.rig.prompt.typed = {bad, std::nullopt};
-            ASSERT_TRUE(t.Choose(screen, id));
+            ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, id));
         }
         EXPECT_TRUE(screen->created.empty());
         EXPECT_TRUE(screen->copies.empty());
@@ -395,7 +366,7 @@ TEST(ProjectScreen2, TypedNamesThatAreNoSingleEntryNeverReachTheSubclass) {
         EXPECT_EQ(t.Captions(), expected);
         for (const apptest::SeenBox& b : t.rig.Boxes().seen)
             EXPECT_EQ(b.text, k2200::InterfaceErrorToText(k2200::RC_INVALID_NAME));
-        EXPECT_EQ(t.Rows(screen), (std::vector<std::string>{"Pump"}));
+        EXPECT_EQ(apptest::ListRows(screen->ProjectList()), (std::vector<std::string>{"Pump"}));
     }
 }
 
@@ -417,7 +388,7 @@ TEST(ProjectScreen2, CopyProposesFromTheCopyBaseAndSelectsTheCopy) {
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(screen->ProjectList()->SelectCellByTextOnly(c.source));
         t.rig.prompt.typed = {std::string("Copy")};
-        ASSERT_TRUE(t.Choose(screen, 5));
+        ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 5));
         ASSERT_EQ(t.rig.prompt.proposed.size(), 1u);
         EXPECT_EQ(t.rig.prompt.proposed[0], c.proposed);
         EXPECT_EQ(screen->copies, (std::vector<std::pair<std::string, std::string>>{{c.source, "Copy"}}));
@@ -431,13 +402,13 @@ TEST(ProjectScreen2, CopyProposesFromTheCopyBaseAndSelectsTheCopy) {
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(screen->ProjectList()->SelectCellByTextOnly("Pump"));
     t.rig.prompt.typed = {std::string("Fan"), std::nullopt};
-    ASSERT_TRUE(t.Choose(screen, 5));
+    ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 5));
     ASSERT_EQ(t.rig.prompt.proposed.size(), 2u);
     EXPECT_EQ(t.rig.prompt.proposed[1], "Fan");
     ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
     EXPECT_EQ(t.rig.Boxes().seen[0].caption, texts::Messages.ErrCopyingProject);
     EXPECT_EQ(t.rig.Boxes().seen[0].text, k2200::InterfaceErrorToText(k2200::RC_EXISTS));
-    EXPECT_EQ(t.Rows(screen), (std::vector<std::string>{"Fan", "Pump"}));
+    EXPECT_EQ(apptest::ListRows(screen->ProjectList()), (std::vector<std::string>{"Fan", "Pump"}));
 }
 
 TEST(ProjectScreen2, RenameToTheSameNameCallsNothingAnotherNameRenames) {
@@ -446,14 +417,14 @@ TEST(ProjectScreen2, RenameToTheSameNameCallsNothingAnotherNameRenames) {
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(screen->ProjectList()->SelectCellByTextOnly("Pump"));
     t.rig.prompt.typed = {std::string("Pump")};
-    ASSERT_TRUE(t.Choose(screen, 6));
+    ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 6));
     EXPECT_EQ(t.rig.prompt.proposed, (std::vector<std::string>{"Pump"}));
     EXPECT_TRUE(screen->renames.empty());
 
     t.rig.prompt.typed = {std::string("Blower")};
-    ASSERT_TRUE(t.Choose(screen, 6));
+    ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 6));
     EXPECT_EQ(screen->renames, (std::vector<std::pair<std::string, std::string>>{{"Pump", "Blower"}}));
-    EXPECT_EQ(t.Rows(screen), (std::vector<std::string>{"Blower", "Fan"}));
+    EXPECT_EQ(apptest::ListRows(screen->ProjectList()), (std::vector<std::string>{"Blower", "Fan"}));
     EXPECT_EQ(screen->ProjectList()->GetCurCellText(), "Blower");
     EXPECT_TRUE(fs::exists(Rig::Folder() / "Blower" / "data"));
 }
@@ -483,13 +454,13 @@ TEST(ProjectScreen2, DeleteAsksAndKeepsTheRowIndex) {
         for (unsigned i : c.checked) screen->ProjectList()->SetCellChecked(i, true);
         screen->ProjectList()->SelectCell(c.current, true);
         t.rig.Boxes().planned = {c.answer};
-        ASSERT_TRUE(t.Choose(screen, 7));
+        ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 7));
         ASSERT_FALSE(t.rig.Boxes().seen.empty());
         if (!c.question.empty())
             EXPECT_EQ(t.rig.Boxes().seen[0].caption, c.question);
         else
             EXPECT_EQ(t.rig.Boxes().seen[0].caption.substr(0, two.size()), two);
-        EXPECT_EQ(t.Rows(screen), c.rows);
+        EXPECT_EQ(apptest::ListRows(screen->ProjectList()), c.rows);
         for (const char* name : {"Fan", "Gear", "Pump"})
             EXPECT_EQ(fs::exists(Rig::Folder() / name),
                       std::find(c.rows.begin(), c.rows.end(), std::string(name)) != c.rows.end());
@@ -506,7 +477,7 @@ TEST(ProjectScreen2, ClearGoesOnAfterAFailedProjectAndShowsAnAbortWithoutContext
     ASSERT_NE(screen, nullptr);
     for (unsigned i : {0u, 1u, 2u}) screen->ProjectList()->SetCellChecked(i, true);
     t.rig.Boxes().planned = {msgbits::kYes};
-    ASSERT_TRUE(t.Choose(screen, 8));
+    ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 8));
     EXPECT_EQ(screen->cleared, (std::vector<std::string>{"Fan", "Gear", "Pump"}));
     // The question, then Fan's error under its context; the abort shows nothing.
     ASSERT_EQ(t.rig.Boxes().seen.size(), 2u);
@@ -515,7 +486,7 @@ TEST(ProjectScreen2, ClearGoesOnAfterAFailedProjectAndShowsAnAbortWithoutContext
     EXPECT_TRUE(fs::exists(Rig::Folder() / "Fan" / "data"));
     EXPECT_TRUE(fs::exists(Rig::Folder() / "Gear" / "data"));
     EXPECT_FALSE(fs::exists(Rig::Folder() / "Pump" / "data"));
-    EXPECT_EQ(t.Rows(screen), (std::vector<std::string>{"Fan", "Gear", "Pump"}));
+    EXPECT_EQ(apptest::ListRows(screen->ProjectList()), (std::vector<std::string>{"Fan", "Gear", "Pump"}));
     EXPECT_EQ(screen->ProjectList()->GetCurIndex(), 0u);
 }
 
@@ -575,7 +546,7 @@ TEST(ProjectScreen2, KeysPerModeAndLeavingWithEscapeAndF9) {
     EXPECT_EQ(AppRig::Caption(2), texts::Buttons.Close);
 
     // Menus 1 and 3 are the window's.
-    ASSERT_TRUE(t.Choose(screen, 77));
+    ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 77));
     t.rig.Key(plat::VK_F7);
     ASSERT_NE(screen->MenuBox(), nullptr);
     t.rig.Key(plat::VK_RETURN);
@@ -617,8 +588,45 @@ TEST(ProjectScreen2, AProjectThatCannotOpenKeepsTheList) {
     t.rig.Key(plat::VK_RETURN);
     EXPECT_EQ(screen->Window(), nullptr);
     ASSERT_NE(screen->ProjectList(), nullptr);
-    EXPECT_EQ(t.Rows(screen), (std::vector<std::string>{"Broken", "Pump"}));
+    EXPECT_EQ(apptest::ListRows(screen->ProjectList()), (std::vector<std::string>{"Broken", "Pump"}));
     EXPECT_EQ(t.Captions(), (std::vector<std::string>{texts::Messages.ErrOpeningProject}));
+}
+
+TEST(ProjectScreen2, WindowSizeChangeAppliesAnchorsAndOneFontToItsDisplays) {
+    Rig t({{"Pump", true}});
+    TestProjectScreen* screen = t.Open("Pump");
+    ASSERT_NE(screen, nullptr);
+    GeneratorWnd* wnd = screen->Wnd();
+    ASSERT_NE(wnd, nullptr);
+    smart::DisplayStyle plain;
+    smart::DisplayStyle bold;
+    bold.bold = true;
+    smart::DisplayStyle fixed;
+    const plat::Font own = plat::Font::FromPixels(11, "Arial");
+    fixed.font = &own;
+    fixed.fixedFont = true;
+    smart::Display shortTitle, longTitle, fixedBox;
+    ASSERT_TRUE(shortTitle.Create(wnd, {0, 0, 300, 80}, plain, "A"));
+    ASSERT_TRUE(longTitle.Create(wnd, {0, 100, 200, 160}, bold, "A rather long title for a narrow box"));
+    ASSERT_TRUE(fixedBox.Create(wnd, {0, 200, 100, 240}, fixed, "X"));
+    wnd->Anchors().Add(&shortTitle, PercentAnchor{10, 20, 60, 40, 15});
+
+    const plat::Rect work = screen->GetWorkRect();
+    wnd->MoveWindow({work.left, work.top, work.left + 400, work.top + 300});
+    EXPECT_EQ(shortTitle.GetWindowRect(), (plat::Rect{40, 60, 240, 120}));
+    const plat::Font* a = shortTitle.GetStyle().font;
+    const plat::Font* b = longTitle.GetStyle().font;
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    // One size for both, set by the long title; each in its own weight.
+    EXPECT_EQ(a->pixelHeight, b->pixelHeight);
+    EXPECT_LT(a->pixelHeight, GuiResources::Global().fontRange.Get(FontRange::kCount - 1).pixelHeight);
+    EXPECT_EQ(a->weight, GuiResources::Global().fontRange.Get(0).weight);
+    EXPECT_EQ(b->weight, GuiResources::Global().fontRangeBold.Get(0).weight);
+    EXPECT_EQ(fixedBox.GetStyle().font, &own);
+    shortTitle.Destroy();
+    longTitle.Destroy();
+    fixedBox.Destroy();
 }
 
 // ---- the measurement road ----

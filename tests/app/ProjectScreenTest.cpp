@@ -21,6 +21,7 @@
 #include "platform/ResultCodes.h"
 #include "settings/projects/ProjectManager.h"
 #include "tests/app/AppRig.h"
+#include "tests/app/MenuChoice.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
 
@@ -103,7 +104,7 @@ private:
 
 struct ManagedRig {
     explicit ManagedRig(std::vector<std::string> projects = {"Fan", "Pump"}, bool dataExport = false,
-                 const std::string& globals = {})
+                        const std::string& globals = {})
         : rig("[globals]\r\nfacelift=0\r\n" + globals, [&] {
               for (const std::string& name : projects) {
                   fs::create_directories(fs::path(TestManagedScreen::Root()) / name);
@@ -124,51 +125,10 @@ struct ManagedRig {
         rig.OpenModule(kManagedModule, parameter);
         return rig.ModuleAs<TestManagedScreen>();
     }
-    struct Entry {
-        std::string label;
-        bool enabled;
-        bool operator==(const Entry&) const = default;
-    };
-    std::map<int, Entry> Menu1(TestManagedScreen* screen) {
-        std::map<int, Entry> out;
-        rig.Key(plat::VK_F5);
-        if (MyListBox* menu = screen->MenuBox()) {
-            for (unsigned i = 0; i < menu->GetCount(); ++i)
-                out[menu->GetCellId(i)] = {menu->GetCellText(i), menu->GetRow(i)->selectable};
-            rig.Key(plat::VK_ESCAPE);
-        }
-        return out;
-    }
-    bool Choose(TestManagedScreen* screen, int id) {
-        rig.Key(plat::VK_F5);
-        MyListBox* menu = screen->MenuBox();
-        if (!menu) return false;
-        int at = -1;
-        for (unsigned i = 0; i < menu->GetCount(); ++i)
-            if (menu->GetCellId(i) == id && menu->GetRow(i)->selectable) at = static_cast<int>(i);
-        if (at < 0) {
-            rig.Key(plat::VK_ESCAPE);
-            return false;
-        }
-        for (int step = 0; step < 40 && screen->MenuBox() && screen->MenuBox()->GetCurIndex() != unsigned(at); ++step)
-            rig.Key(screen->MenuBox()->GetCurIndex() < unsigned(at) ? plat::VK_DOWN : plat::VK_UP);
-        rig.Key(plat::VK_RETURN);
-        return true;
-    }
-    std::vector<std::string> Rows(TestManagedScreen* screen) const {
-        std::vector<std::string> rows;
-        if (MySelectDlg* list = screen->ProjectList())
-            for (unsigned i = 0; i < list->GetCount(); ++i) rows.push_back(list->GetCellText(i));
-        return rows;
-    }
 
     std::function<void(TestManagedScreen&)> setUp;
     AppRig rig;
 };
-
-std::ostream& operator<<(std::ostream& out, const ManagedRig::Entry& e) {
-    return out << "{" << e.label << ", " << e.enabled << "}";
-}
 
 bool Exists(const std::string& name) { return fs::exists(fs::path(TestManagedScreen::Root()) / name); }
 
@@ -178,14 +138,14 @@ TEST(ProjectScreen, OpeningImportsAndShowsTheManagersList) {
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->Manager().imports, 1);
     EXPECT_EQ(screen->beforeOpen, 1);
-    EXPECT_EQ(t.Rows(screen), (std::vector<std::string>{"Fan", "pump"}));
+    EXPECT_EQ(apptest::ListRows(screen->ProjectList()), (std::vector<std::string>{"Fan", "pump"}));
     EXPECT_EQ(screen->projectName, "");
     EXPECT_TRUE(t.rig.log.Contains("importing from flash..."));
     EXPECT_TRUE(t.rig.log.Contains("creating project list..."));
 }
 
 TEST(ProjectScreen, MenuFollowsTheListAndTheManagersExports) {
-    using Entry = ManagedRig::Entry;
+    using Entry = apptest::MenuEntry;
     const auto& m = texts::MenuProject;
     struct Case {
         const char* what;
@@ -226,7 +186,7 @@ TEST(ProjectScreen, MenuFollowsTheListAndTheManagersExports) {
         TestManagedScreen* screen = t.Open();
         ASSERT_NE(screen, nullptr);
         for (unsigned i : c.checked) screen->ProjectList()->SetCellChecked(i, true);
-        EXPECT_EQ(t.Menu1(screen), c.entries);
+        EXPECT_EQ(apptest::Menu1Entries(t.rig, *screen), c.entries);
     }
 
     // On an empty list the ids do nothing.
@@ -260,7 +220,7 @@ TEST(ProjectScreen, CopyProposesAFreeNameRetriesTakenNamesAndNotesTheCopy) {
         ASSERT_TRUE(screen->ProjectList()->SelectCellByTextOnly(c.source));
         // A taken name shows the text of code 9 and asks again with it.
         t.rig.prompt.typed = {c.source, std::string("Copy")};
-        ASSERT_TRUE(t.Choose(screen, 5));
+        ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 5));
         ASSERT_EQ(t.rig.prompt.proposed.size(), 2u);
         EXPECT_EQ(t.rig.prompt.proposed[0], c.proposed);
         EXPECT_EQ(t.rig.prompt.proposed[1], c.source);
@@ -282,12 +242,12 @@ TEST(ProjectScreen, TypedNamesThatAreNoSingleEntryAreRefusedBeforeTheManager) {
         ASSERT_NE(screen, nullptr);
         for (int id : {5, 6}) {
             t.rig.prompt.typed = {bad, std::nullopt};
-            ASSERT_TRUE(t.Choose(screen, id));
+            ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, id));
         }
         ASSERT_EQ(t.rig.Boxes().seen.size(), 2u);
         for (const apptest::SeenBox& b : t.rig.Boxes().seen)
             EXPECT_EQ(b.caption, k2200::InterfaceErrorToText(k2200::RC_INVALID_NAME));
-        EXPECT_EQ(t.Rows(screen), (std::vector<std::string>{"Pump"}));
+        EXPECT_EQ(apptest::ListRows(screen->ProjectList()), (std::vector<std::string>{"Pump"}));
         EXPECT_FALSE(fs::exists(fs::path(AppPaths::DataDir()) / "x"));
         EXPECT_TRUE(screen->Manager().noted.empty());
     }
@@ -302,9 +262,9 @@ TEST(ProjectScreen, RenameRenamesHereAndOnTheDataDisc) {
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(screen->ProjectList()->SelectCellByTextOnly("Pump"));
     t.rig.prompt.typed = {std::string("Blower")};
-    ASSERT_TRUE(t.Choose(screen, 6));
+    ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 6));
     EXPECT_EQ(t.rig.prompt.proposed, (std::vector<std::string>{"Pump"}));
-    EXPECT_EQ(t.Rows(screen), (std::vector<std::string>{"Blower", "Fan"}));
+    EXPECT_EQ(apptest::ListRows(screen->ProjectList()), (std::vector<std::string>{"Blower", "Fan"}));
     EXPECT_EQ(screen->ProjectList()->GetCurCellText(), "Blower");
     EXPECT_TRUE(fs::exists(disc / kDiscFolder / "Blower"));
     EXPECT_FALSE(fs::exists(disc / kDiscFolder / "Pump"));
@@ -321,11 +281,11 @@ TEST(ProjectScreen, DeleteRemovesTheChosenProjectsAndTheirDiscCopies) {
     screen->ProjectList()->SetCellChecked(1, true);
     screen->ProjectList()->SetCellChecked(2, true);
     t.rig.Boxes().planned = {msgbits::kYes};
-    ASSERT_TRUE(t.Choose(screen, 7));
+    ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 7));
     const std::string two = texts::Messages.DeleteItems.substr(0, texts::Messages.DeleteItems.find("%d")) + "2";
     ASSERT_FALSE(t.rig.Boxes().seen.empty());
     EXPECT_EQ(t.rig.Boxes().seen[0].caption.substr(0, two.size()), two);
-    EXPECT_EQ(t.Rows(screen), (std::vector<std::string>{"Fan"}));
+    EXPECT_EQ(apptest::ListRows(screen->ProjectList()), (std::vector<std::string>{"Fan"}));
     EXPECT_EQ(screen->ProjectList()->GetCurCellText(), "Fan");
     for (const char* name : {"Gear", "Pump"}) {
         EXPECT_FALSE(Exists(name)) << name;
@@ -355,7 +315,7 @@ TEST(ProjectScreen, ClearStopsAtTheFirstFailure) {
         ASSERT_NE(screen, nullptr);
         for (unsigned i : {0u, 1u, 2u}) screen->ProjectList()->SetCellChecked(i, true);
         t.rig.Boxes().planned = {msgbits::kYes};
-        ASSERT_TRUE(t.Choose(screen, 8));
+        ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 8));
         EXPECT_EQ(screen->Manager().emptied, c.emptied);
         EXPECT_EQ(screen->Manager().noted, c.noted);
         ASSERT_EQ(t.rig.Boxes().seen.size(), c.box ? 2u : 1u);
