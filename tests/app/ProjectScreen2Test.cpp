@@ -21,6 +21,7 @@
 #include "core/records/ProjectItem.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/InterfaceErrorSection.h"
+#include "core/texts/MenuGlobalsSection.h"
 #include "core/texts/MenuProjectSection.h"
 #include "core/texts/MenuSection.h"
 #include "core/texts/MessagesSection.h"
@@ -32,6 +33,8 @@
 #include "system/utils/UtilsError.h"
 #include "tests/app/AppRig.h"
 #include "tests/app/MenuChoice.h"
+#include "tests/app/ScreenRig.h"
+#include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
 #include "ui/widgets/GuiResources.h"
@@ -627,6 +630,56 @@ TEST(ProjectScreen2, WindowSizeChangeAppliesAnchorsAndOneFontToItsDisplays) {
     shortTitle.Destroy();
     longTitle.Destroy();
     fixedBox.Destroy();
+}
+
+TEST(ProjectScreen2, InstrumentKeysPerModeOnTheLargeDisplay) {
+    apptest::ScreenRig rig(2);
+    ASSERT_TRUE(HardwareKeyMode);
+    fs::create_directories(fs::path(AppPaths::DataDir()) / kFolder / "Pump");
+    auto made = std::make_unique<TestProjectScreen>();
+    TestProjectScreen* screen = made.get();
+    rig.Show(std::move(made));
+    rig.Pump();
+    KeyPanel& keys = KeyPanel::Global();
+    ASSERT_NE(screen->ProjectList(), nullptr);
+    // List mode: the list's keys with the subclass's menu key.
+    EXPECT_EQ(keys.GetKeyCaption(6), texts::Menu.Project);
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(6));
+    EXPECT_EQ(keys.GetKeyCaption(8), "");
+    EXPECT_EQ(keys.GetKeyCaption(9), texts::MenuGlobals.MENU);
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(KeyPanel::kEnter));
+
+    ASSERT_TRUE(screen->OpenProject("Pump"));
+    rig.Pump();
+    struct Key {
+        int index;
+        std::string caption;
+        bool enabled;
+    };
+    const Key project[] = {
+        {0, texts::Buttons.Start, true},
+        {6, texts::Menu.Set, true},
+        {8, texts::Menu.Meas, true},
+        {9, texts::MenuGlobals.MENU, true},
+        {KeyPanel::kEnter, "", true},
+        {KeyPanel::kEsc, "", true},
+    };
+    for (const Key& k : project) {
+        SCOPED_TRACE(k.index);
+        EXPECT_EQ(keys.GetKeyCaption(k.index), k.caption);
+        EXPECT_EQ(keys.IsKeyIndexEnabled(k.index), k.enabled);
+    }
+    // A refused start through instrument key 0 still ends once.
+    screen->Wnd()->prepare = false;
+    rig.Key(plat::VK_F2);
+    EXPECT_EQ(screen->log.prepared, 1);
+    EXPECT_EQ(screen->log.stopped, 1);
+    EXPECT_EQ(screen->Engine(), nullptr);
+    // Escape in project mode goes back to the list with the row selected.
+    rig.Key(plat::VK_ESCAPE);
+    ASSERT_NE(screen->ProjectList(), nullptr);
+    EXPECT_EQ(screen->ProjectList()->GetCurCellText(), "Pump");
+    EXPECT_EQ(keys.GetKeyCaption(6), texts::Menu.Project);
 }
 
 // ---- the measurement road ----
