@@ -69,6 +69,8 @@ void ScreenModulProject2::SetupKeys() {
     wnd_->SetupButtons();
     p.SetButton(12, &BtnIconStart, &texts::Buttons.Start, !measuring && wnd_->CanStart() ? 1 : 0);
     p.SetButton(2, &BtnIconStop, measuring ? &texts::Buttons.Stop : &texts::Buttons.Close, 1);
+    // An active record preview sets its own buttons last.
+    if (IsPreviewActive()) GetPreviewLayer()->Refresh();
 }
 
 // ---- instrument keys ----

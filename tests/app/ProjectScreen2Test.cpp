@@ -14,6 +14,7 @@
 
 #include "app/projectscreen/Project2Wnd.h"
 #include "app/projectscreen/ScreenModulProject2.h"
+#include "app/screens/ScreenKeys.h"
 #include "app/shell/ShellScreen.h"
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
@@ -25,6 +26,7 @@
 #include "core/texts/MenuProjectSection.h"
 #include "core/texts/MenuSection.h"
 #include "core/texts/MessagesSection.h"
+#include "core/texts/SignalSourceSection.h"
 #include "core/units/Unit.h"
 #include "graphs/entry/SmartEntry.h"
 #include "platform/ResultCodes.h"
@@ -37,6 +39,7 @@
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
+#include "ui/widgets/SoftButtons.h"
 #include "ui/widgets/GuiResources.h"
 
 namespace {
@@ -77,6 +80,7 @@ struct WindowLog {
     int stopped = 0;
     bool engineAtStop = true;
     std::vector<int> menu1, menu3;
+    std::vector<int> arrows;
 };
 
 class GeneratorWnd : public Project2Wnd {
@@ -103,7 +107,8 @@ public:
     std::string GetStatusText() override { return "window " + GetName(); }
     std::string GetStatusText2() override { return "second " + GetName(); }
     void SetupFunctionKeys() override {}
-    void SetupButtons() override {}
+    // The window's own Left button.
+    void SetupButtons() override { ScreenBtnPanel.SetButton(11, nullptr, nullptr, 1); }
     const std::string& GetMenu1Caption() override { return texts::Menu.Set; }
     bool OnKey1() override { return false; }
     void FillMenu1(MyListBox& menu) override { menu.AddTextItem("window entry", 77, true); }
@@ -112,7 +117,10 @@ public:
     bool OnKey3() override { return false; }
     void FillMenu3(MyListBox& menu) override { menu.AddTextItem("window setting", 78, true); }
     void OnMenu3Command(int command) override { log_.menu3.push_back(command); }
-    bool OnArrowKey(int) override { return false; }
+    bool OnArrowKey(int vk) override {
+        log_.arrows.push_back(vk);
+        return true;
+    }
     bool OnKeyTab() override { return false; }
     bool OnKeyF10() override { return false; }
     bool OnKeyF2() override { return false; }
@@ -166,7 +174,8 @@ public:
 
     GeneratorWnd* Wnd() const { return dynamic_cast<GeneratorWnd*>(Window()); }
 
-    bool HasRecordPreview() override { return false; }
+    bool recordPreview = false;
+    bool HasRecordPreview() override { return recordPreview; }
     std::string GetProjectsFolderName() override { return kFolder; }
     std::string GetDefaultProjectName() override { return defaultName; }
     const std::string& GetMenu1Caption() override { return texts::Menu.Project; }
@@ -680,6 +689,104 @@ TEST(ProjectScreen2, InstrumentKeysPerModeOnTheLargeDisplay) {
     ASSERT_NE(screen->ProjectList(), nullptr);
     EXPECT_EQ(screen->ProjectList()->GetCurCellText(), "Pump");
     EXPECT_EQ(keys.GetKeyCaption(6), texts::Menu.Project);
+}
+
+// A record preview strip that counts the commands of its keys and enables
+// the arrow buttons while it is active, as the real strip does.
+class CountingCommand : public Ftion {
+public:
+    void Call() override { ++calls; }
+    bool CallBool() override {
+        ++calls;
+        return true;
+    }
+    int calls = 0;
+};
+
+class CountingPreviewKeys : public screens::PreviewKeys {
+public:
+    void Activate() override {}
+    screens::KeyPairCmds Cursor() override { return {{&left, true}, {&right, true}}; }
+    screens::KeyPairCmds Channel() override { return {{&up, true}, {&down, true}}; }
+    bool Overloaded() const override { return false; }
+    int VolumeStep() const override { return 0; }
+    bool Muted() const override { return false; }
+    CountingCommand left, right, up, down;
+};
+
+class FakeStrip : public PreviewStrip {
+public:
+    explicit FakeStrip(CountingPreviewKeys& keys) : keys_(keys) {}
+    bool Create(plat::Window& parent, const plat::Rect& rect) override {
+        return wnd_.Create(&parent, rect, plat::WS_CHILD | plat::WS_VISIBLE);
+    }
+    void Activate(bool active) override { active_ = active; }
+    bool IsActive() const override { return active_; }
+    void Refresh() override {
+        if (active_)
+            for (int b : {10, 11, 13, 14}) ScreenBtnPanel.SetButton(b, nullptr, nullptr, 1);
+    }
+    plat::Window& StripWindow() override { return wnd_; }
+    screens::PreviewKeys* Keys() override { return &keys_; }
+
+private:
+    CountingPreviewKeys& keys_;
+    plat::Window wnd_;
+    bool active_ = false;
+};
+
+TEST(ProjectScreen2, RecordPreviewStripTakesTheArrowsWhileActive) {
+    CountingPreviewKeys keys;
+    struct Restore {
+        ~Restore() {
+            ModuleServices().previewStrip = nullptr;
+            ModuleServices().previewHeight = nullptr;
+        }
+    } restore;
+    ModuleServices().previewStrip = [&keys]() -> std::unique_ptr<PreviewStrip> {
+        return std::make_unique<FakeStrip>(keys);
+    };
+    ModuleServices().previewHeight = [] { return 80; };
+    Rig t({{"Pump", true}}, [](TestProjectScreen& s) { s.recordPreview = true; });
+    TestProjectScreen* screen = t.Open("Pump");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->Wnd(), nullptr);
+    ASSERT_NE(screen->GetPreviewLayer(), nullptr);
+    const plat::Rect work = screen->GetWorkRect();
+    EXPECT_EQ(screen->Wnd()->GetWindowRect().top, work.top + 80);
+    EXPECT_EQ(screen->GetLayerWnd(), &screen->GetPreviewLayer()->StripWindow());
+    EXPECT_EQ(AppRig::Caption(4), texts::SignalSource.Record);
+    EXPECT_TRUE(AppRig::Enabled(4));
+
+    struct Step {
+        int vk;
+        bool active;
+        int left, right, up, down;
+        std::vector<int> window;
+    };
+    const Step steps[] = {
+        {plat::VK_F3, true, 0, 0, 0, 0, {}},
+        {plat::VK_LEFT, true, 1, 0, 0, 0, {}},
+        {plat::VK_RIGHT, true, 1, 1, 0, 0, {}},
+        {plat::VK_UP, true, 1, 1, 1, 0, {}},
+        {plat::VK_DOWN, true, 1, 1, 1, 1, {}},
+        {plat::VK_F3, false, 1, 1, 1, 1, {}},
+        {plat::VK_LEFT, false, 1, 1, 1, 1, {plat::VK_LEFT}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.vk);
+        t.rig.Key(s.vk);
+        EXPECT_EQ(screen->GetPreviewLayer()->IsActive(), s.active);
+        EXPECT_EQ(keys.left.calls, s.left);
+        EXPECT_EQ(keys.right.calls, s.right);
+        EXPECT_EQ(keys.up.calls, s.up);
+        EXPECT_EQ(keys.down.calls, s.down);
+        EXPECT_EQ(screen->log.arrows, s.window);
+    }
+    // Back at the list the strip goes with the window.
+    t.rig.Key(plat::VK_F9);
+    ASSERT_NE(screen->ProjectList(), nullptr);
+    EXPECT_EQ(screen->GetPreviewLayer(), nullptr);
 }
 
 // ---- the measurement road ----
