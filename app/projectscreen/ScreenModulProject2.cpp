@@ -337,6 +337,7 @@ void ScreenModulProject2::OnList1Command(plat::WParam wp, plat::LParam lp, int i
     }
     const int code = static_cast<int>(wp);
     if (code == 1 || code == 4) {
+        if (text.empty()) return;
         CloseProject(false);
         // OpenProject closes the list once the window is there.
         if (!OpenProject(text)) FillProjectList();
