@@ -201,6 +201,32 @@ TEST(ProjectScreen, MenuFollowsTheListAndTheManagersExports) {
     EXPECT_TRUE(t.rig.Boxes().seen.empty());
 }
 
+TEST(ProjectScreen, ExportEntriesHandTheSelectedProjectsToTheManager) {
+    using Names = std::vector<std::vector<std::string>>;
+    struct Case {
+        bool dataExport;
+        int id;
+        std::vector<unsigned> checked;
+        Names exported, dataExported;
+    };
+    const Case cases[] = {
+        {false, 13, {}, {{"Fan"}}, {}},
+        {false, 13, {1, 2}, {{"Gear", "Pump"}}, {}},
+        {true, 13, {}, {{"Fan"}}, {}},
+        {true, 12, {0, 2}, {}, {{"Fan", "Pump"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ManagedRig t({"Fan", "Gear", "Pump"}, c.dataExport);
+        TestManagedScreen* screen = t.Open();
+        ASSERT_NE(screen, nullptr);
+        for (unsigned i : c.checked) screen->ProjectList()->SetCellChecked(i, true);
+        ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, c.id));
+        EXPECT_EQ(screen->Manager().exported, c.exported);
+        EXPECT_EQ(screen->Manager().dataExported, c.dataExported);
+    }
+}
+
 TEST(ProjectScreen, CopyProposesAFreeNameRetriesTakenNamesAndNotesTheCopy) {
     struct Case {
         std::vector<std::string> projects;
