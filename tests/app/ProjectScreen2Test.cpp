@@ -19,6 +19,7 @@
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/DataCellTypeParam.h"
+#include "core/files/Disks.h"
 #include "core/records/ProjectItem.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/InterfaceErrorSection.h"
@@ -500,6 +501,22 @@ TEST(ProjectScreen2, ClearGoesOnAfterAFailedProjectAndShowsAnAbortWithoutContext
     EXPECT_FALSE(fs::exists(Rig::Folder() / "Pump" / "data"));
     EXPECT_EQ(apptest::ListRows(screen->ProjectList()), (std::vector<std::string>{"Fan", "Gear", "Pump"}));
     EXPECT_EQ(screen->ProjectList()->GetCurIndex(), 0u);
+}
+
+TEST(ProjectScreen2, ExportCopiesTheChosenProjectFoldersToTheDataDisc) {
+    Rig t({{"Fan", false}, {"Gear", true}, {"Pump", true}});
+    const fs::path disc = fs::path(AppPaths::DataDir()).parent_path() / "disc";
+    fs::create_directories(disc);
+    k2200::set_instrument_disc_folder(disc.string());
+    TestProjectScreen* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    screen->ProjectList()->SetCellChecked(1, true);
+    screen->ProjectList()->SetCellChecked(2, true);
+    ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 11));
+    EXPECT_TRUE(fs::exists(disc / kFolder / "Gear" / "data"));
+    EXPECT_TRUE(fs::exists(disc / kFolder / "Pump" / "data"));
+    EXPECT_FALSE(fs::exists(disc / kFolder / "Fan"));
+    k2200::set_instrument_disc_folder({});
 }
 
 // ---- opening and leaving a project ----
