@@ -115,7 +115,8 @@ bool ScreenModulProject2::OpenProject(const std::string& name) {
     } else {
         ShowError(unsafe_name_error(), texts::Messages.ErrOpeningProject, false);
     }
-    DestroyWindow();
+    // A window open before goes with its run: the engine holds its measurements.
+    if (wnd_) CloseProject(false);
     if (wnd && !wnd->IsCreated() && !wnd->Create(this, GetWorkRect(), plat::WS_CHILD | plat::WS_VISIBLE)) wnd.reset();
     wnd_ = std::move(wnd);
     if (!wnd_) {
