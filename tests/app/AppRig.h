@@ -101,6 +101,12 @@ public:
     std::vector<std::string> proposed;
     std::vector<int> limits;
     std::vector<std::string> refusedSets;
+    // The texts of the busy windows shown, in order.
+    std::vector<std::string> busy;
+    void BeginBusy(const std::string& text) override {
+        busy.push_back(text);
+        DialogUserPrompt::BeginBusy(text);
+    }
     bool EditText(const std::string& title, std::string& text, int maxLength, const std::string& refused,
                   const std::string& hint) override {
         (void)hint;
