@@ -19,12 +19,14 @@
 #include "core/records/ItemNaming.h"
 #include "core/records/MeasPlaceSettings.h"
 #include "core/texts/AnalyzerSection.h"
+#include "core/texts/ButtonsSection.h"
 #include "core/texts/GraphSection.h"
 #include "core/texts/MenuMeasSection.h"
 #include "core/texts/MenuProjectSection.h"
 #include "core/texts/MessagesSection.h"
 #include "graphs/base/Graph.h"
 #include "graphs/window/GraphWnd.h"
+#include "processing/processors/RecordingTarget.h"
 #include "settings/instrument/SourceSlot.h"
 #include "tests/app/AnalyserFixtures.h"
 #include "tests/app/AppRig.h"
@@ -388,6 +390,77 @@ TEST(AnalyserInstrument, StartHandsThePlacesSpeedToTheInstrument) {
     EXPECT_FALSE(slot->userSpeed2Set);
     t.rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+}
+
+// The speed check of the module screens, answering from its script.
+class ScriptedDetector : public SpeedDetector {
+public:
+    struct Script {
+        bool needsMore = false;
+        int inits = 0;
+        size_t measurements = 0;
+    };
+    explicit ScriptedDetector(Script& script) : script_(script) {}
+    void Init(const Measurements& measurements, bool, bool, bool, const k2200::ValueWithUnit&,
+              const SpeedDetectionSettings*) override {
+        ++script_.inits;
+        script_.measurements = measurements.size();
+    }
+    Measurements DetectionMeasurements() override { return {}; }
+    void CopyResults(k2200::ValueWithUnit& speed, bool& speedKnown, k2200::ValueWithUnit& lineFrequency,
+                     bool& lineFrequencyKnown) override {
+        speed = k2200::ValueWithUnit(30.0, k2200::kHz);
+        speedKnown = true;
+        lineFrequency = k2200::ValueWithUnit(50.0, k2200::kHz);
+        lineFrequencyKnown = true;
+    }
+    bool NeedsSpeedAndLineFreq() const override { return script_.needsMore; }
+    bool IsComplete() const override { return true; }
+    void ShowErrors(const std::vector<std::string>&) override {}
+
+private:
+    Script& script_;
+};
+
+TEST(AnalyserInstrument, SpeedCheckRunsBeforeTheEngine) {
+    struct Case {
+        const char* what;
+        bool needsMore;
+        bool measures;
+    };
+    const Case cases[] = {{"speeds known", false, true}, {"a speed still missing", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig t(false, {"Pump"});
+        ScriptedDetector::Script script;
+        script.needsMore = c.needsMore;
+        ModuleServices().speedDetector = [&] { return std::make_unique<ScriptedDetector>(script); };
+        struct Restore {
+            ~Restore() { ModuleServices().speedDetector = nullptr; }
+        } restore;
+        ScreenModulAnalyser* screen = t.Open(1, "Pump");
+        ASSERT_NE(screen, nullptr);
+        t.rig.Key(plat::VK_RETURN);
+        EXPECT_EQ(script.inits, 1);
+        EXPECT_EQ(script.measurements, 2u) << "the buffers of the place's set";
+        ASSERT_EQ(screen->IsMeasuring(), c.measures);
+        if (!c.measures) {
+            EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
+            continue;
+        }
+        // The checked speed went into the place's entry and, with the second
+        // result, to the sources.
+        EXPECT_NEAR(screen->GetAnalyzer().BindSpeed().GetSpeedHz().first, 30.0, 1e-9);
+        SourceSlot* slot = Instrument::Global().GetSlot(0);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_NEAR(slot->runSpeed, 30.0, 1e-9);
+        EXPECT_TRUE(slot->userSpeed2Set);
+        EXPECT_NEAR(slot->userSpeed2, 50.0, 1e-9);
+        // The record measurements write into the open project.
+        EXPECT_EQ(SignalAnalysis::RecordingTarget::Get().directory, screen->GetAnalyzer().GetProjectPath());
+        t.rig.Key(plat::VK_ESCAPE);
+        ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    }
 }
 
 // ---- the instrument keys of the selected graph ----
