@@ -89,24 +89,7 @@ struct Rig {
         if (screen->MenuBox()) rig.Key(plat::VK_ESCAPE);
         return ids;
     }
-    // Opens the menu, moves to the entry with that id and presses Enter;
-    // false when the entry is missing or cannot be chosen.
-    bool Choose(ScreenModulAnalyser* screen, int key, int id) {
-        rig.Key(key);
-        MyListBox* menu = screen->MenuBox();
-        if (!menu) return false;
-        int at = -1;
-        for (unsigned i = 0; i < menu->GetCount(); ++i)
-            if (menu->GetCellId(i) == id && menu->GetRow(i)->selectable) at = static_cast<int>(i);
-        if (at < 0) {
-            rig.Key(plat::VK_ESCAPE);
-            return false;
-        }
-        for (int step = 0; step < 40 && screen->MenuBox() && screen->MenuBox()->GetCurIndex() != unsigned(at); ++step)
-            rig.Key(screen->MenuBox()->GetCurIndex() < unsigned(at) ? plat::VK_DOWN : plat::VK_UP);
-        rig.Key(plat::VK_RETURN);
-        return true;
-    }
+    bool Choose(ScreenModulAnalyser* screen, int key, int id) { return rig.ChooseMenuEntry(*screen, key, id); }
     static std::vector<std::string> Rows(const MySelectDlg* list) {
         std::vector<std::string> rows;
         for (unsigned i = 0; list && i < list->GetCount(); ++i) rows.push_back(list->GetCellText(i));
