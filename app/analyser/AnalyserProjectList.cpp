@@ -117,8 +117,9 @@ void ScreenModulAnalyser::BuildProjectList() {
     MySelectDlg* list = List1();
     if (!list) return;
     list->title = listTitle_;
+    // Enter opens a project; the list's Right key stays off.
     list->enterKeyEnabled = 1;
-    list->rightKeyEnabled = 1;
+    list->rightKeyEnabled = 0;
     list->escapeKeyEnabled = 1;
     list->findKeyShown = 1;
     list->okCaption = &texts::Buttons.Ok;

@@ -164,6 +164,9 @@ TEST(AnalyserProjectListOrder, BuildingTheListClosesTheOpenProjectFirst) {
     ASSERT_NE(screen->List1(), nullptr);
     EXPECT_EQ(screen->List1()->GetId(), ScreenModulAnalyser::kProjectList);
     EXPECT_EQ(Rig::Rows(screen->List1()), std::vector<std::string>{"Pump"});
+    // Enter opens the chosen project; the Right arrow is left off.
+    EXPECT_TRUE(AppRig::Enabled(12));
+    EXPECT_FALSE(AppRig::Enabled(10));
     EXPECT_NE(std::find(t.rig.prompt.busy.begin(), t.rig.prompt.busy.end(), texts::Messages.Loading),
               t.rig.prompt.busy.end());
 }
