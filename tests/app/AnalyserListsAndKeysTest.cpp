@@ -119,6 +119,7 @@ TEST(AnalyserProjectListOrder, StoredOrderIsShownUntilSortedAlphabetically) {
     ASSERT_NE(screen->List1(), nullptr);
     // Listed names first in the file's order, the others after them.
     EXPECT_EQ(Rig::Rows(screen->List1()), (std::vector<std::string>{"Zeta", "Pump", "Alpha"}));
+    t.rig.Snapshot("analyser_project_list_order.png");
     EXPECT_TRUE(t.MenuIds(screen, kF5).count(54));
 
     ASSERT_TRUE(screen->List1()->SelectCellByText("Pump"));
