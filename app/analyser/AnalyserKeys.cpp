@@ -22,6 +22,7 @@
 #include "engine/meas/MeasEngine.h"
 #include "engine/status/MeasEngineGuiUtils.h"
 #include "graphs/entry/SpeedEntry.h"
+#include "graphs/base/Graph.h"
 #include "graphs/window/GraphWnd.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "ui/keys/KeyPanel.h"
@@ -354,7 +355,12 @@ bool ScreenModulAnalyser::OnF10Key() {
     return true;
 }
 
-bool ScreenModulAnalyser::OnKeyB() { return graphWnd_ != nullptr; }
+bool ScreenModulAnalyser::OnKeyB() {
+    if (!graphWnd_) return false;
+    // The selected graph's own slot for the key (as the instrument keys give it).
+    if (k2200::CGraph* graph = graphWnd_->GetActiveGraph()) graph->Command(k2200::CGraph::kExtra).Call();
+    return true;
+}
 
 void ScreenModulAnalyser::OnMeasSettingsChanged() {
     if (graphWnd_) graphWnd_->RefreshGraphs(false);
