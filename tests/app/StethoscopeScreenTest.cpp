@@ -17,7 +17,9 @@
 #include "core/buffers/SignalBuffers.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/ErrorSection.h"
+#include "core/texts/MenuGlobalsSection.h"
 #include "core/texts/MenuSection.h"
+#include "core/texts/MenuSensorsSection.h"
 #include "core/texts/ModulsSection.h"
 #include "core/texts/StethoscopeSection.h"
 #include "core/texts/UltrasoundSection.h"
@@ -25,12 +27,16 @@
 #include "engine/stethoscope/MeasEngineStethoscope.h"
 #include "engine/stethoscope/SoundOutput.h"
 #include "graphs/panels/ListeningPanels.h"
+#include "platform/audio/FakeAudioCapture.h"
 #include "platform/audio/FakeAudioPlayback.h"
 #include "platform/gui/Image.h"
 #include "settings/store/ModuleSettings.h"
 #include "system/config/Config.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/AppRig.h"
+#include "tests/app/ScreenRig.h"
+#include "ui/keys/KeyPanel.h"
+#include "ui/dialogs/NotifyWnd.h"
 #include "ui/widgets/GuiResources.h"
 #include "ui/widgets/MyStaticDisplay.h"
 
@@ -51,6 +57,8 @@ struct OutputLog {
     std::atomic<int> plays{0};
     bool failInit = false;
     bool failPlay = false;
+    // What the output says of its filling (-1: it plays).
+    std::atomic<int> buffering{-1};
 
     void Reset() {
         std::lock_guard guard(lock);
@@ -104,7 +112,7 @@ public:
     }
     void StopOutput() override {}
     void Close() override {}
-    int BufferingProgress() const override { return -1; }
+    int BufferingProgress() const override { return log_->buffering; }
 
 private:
     std::shared_ptr<OutputLog> log_;
@@ -134,8 +142,12 @@ std::string info_text(int n) {
 // A rig whose four AC channels play tones of amplitude 1, 2, 3 and 4 (each
 // channel told by its level), with the playback dialog answered by `edit`.
 struct StethRig {
-    explicit StethRig(bool withOutput = true)
-        : rig(AppRig::GeneratorSettings("steth.json"), [] {
+    // The settings of a program whose source is the sound card.
+    static std::string SoundCardSettings() {
+        return "[globals]\r\nfacelift=0\r\n[SIGNAL SOURCE 0]\r\ntype=5\r\n";
+    }
+    explicit StethRig(bool withOutput = true, const std::string& settings = AppRig::GeneratorSettings("steth.json"))
+        : rig(settings, [] {
               std::filesystem::create_directories(AppPaths::GeneratorDir());
               std::string json = "{";
               for (int c = 1; c <= 4; ++c)
@@ -443,6 +455,52 @@ TEST(StethoscopeScreen, AudioFailuresAreShownAfterTheStop) {
     }
 }
 
+TEST(StethoscopeScreen, RunThatEndsByItselfLeavesTheScreenIdle) {
+    // The generator file is missing: the source fails and the device's
+    // thread ends on its own.
+    StethRig s(true, AppRig::GeneratorSettings("missing.json"));
+    ScreenModulStethoscope* screen = s.Open();
+    ASSERT_NE(screen, nullptr);
+    s.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(s.rig.WaitUntil([&] { return !screen->IsMeasuring(); })) << log_text(s.rig);
+    s.rig.dialog->PostMessage(utils::kMsgMeasStopped, 0, 0);
+    s.rig.Pump();
+    EXPECT_LE(count_lines(s.rig, "Meas stopped") + count_lines(s.rig, "Meas not started"), 1) << log_text(s.rig);
+    EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
+    EXPECT_TRUE(AppRig::Enabled(9));
+    // And it starts again.
+    s.rig.Key(plat::VK_RETURN);
+    EXPECT_TRUE(s.rig.WaitUntil([&] { return !screen->IsMeasuring(); })) << log_text(s.rig);
+}
+
+TEST(StethoscopeScreen, BufferingWindowWhileALiveOutputFills) {
+    auto capture = std::make_shared<plat::FakeAudioDriver>();
+    plat::set_audio_capture_driver(capture);
+    {
+        StethRig s(true, StethRig::SoundCardSettings());
+        ScreenModulStethoscope* screen = s.Open();
+        ASSERT_NE(screen, nullptr);
+        // Three seconds of silence on four channels.
+        capture->Push(std::vector<uint8_t>(size_t(3) * 65536 * 4 * 3, 0));
+        s.output->buffering = 40;
+        s.rig.Key(plat::VK_RETURN);
+        ASSERT_TRUE(screen->IsMeasuring()) << log_text(s.rig);
+        ASSERT_TRUE(s.rig.WaitUntil([&] { return screen->BufferingWindow() != nullptr; }, 10000)) << log_text(s.rig);
+        EXPECT_EQ(screen->BufferingWindow()->Text(), texts::Stethoscope.Buffering);
+        ASSERT_NE(screen->BufferingWindow()->Bar(), nullptr);
+        // Playing: the window goes.
+        s.output->buffering = -1;
+        EXPECT_TRUE(s.rig.WaitUntil([&] { return screen->BufferingWindow() == nullptr; }, 10000));
+        s.output->buffering = 70;
+        ASSERT_TRUE(s.rig.WaitUntil([&] { return screen->BufferingWindow() != nullptr; }, 10000));
+        // The stop takes the window away with the device.
+        s.rig.Key(plat::VK_RETURN);
+        ASSERT_TRUE(s.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+        EXPECT_EQ(screen->BufferingWindow(), nullptr);
+    }
+    plat::set_audio_capture_driver(nullptr);
+}
+
 TEST(StethoscopeScreen, SnapshotShowsTheMetersInTheirGrid) {
     StethRig s;
     ScreenModulStethoscope* screen = s.Open();
@@ -479,6 +537,90 @@ TEST(StethoscopeScreen, SnapshotShowsTheMetersInTheirGrid) {
         EXPECT_EQ(frame.GetPixel(corner.x, corner.y) & 0xFFFFFF, plat::RGB(250, 250, 210) & 0xFFFFFF)
             << i << std::hex << " " << frame.GetPixel(corner.x, corner.y);
     }
+}
+
+// ---- the instrument keys of the large display ----
+
+// The screens on the large display's instrument keys, on an instrument with
+// one board of `perBoard` AC channels.
+struct KeysRig {
+    explicit KeysRig(uint32_t perBoard) : rig(2) {
+        savedPerBoard = Instrument::Global().acPerBoard;
+        madeSlots = Instrument::Global().GetSourceSlot(0) == nullptr;
+        if (madeSlots) Instrument::Global().InitCnt(1, 1);
+        Instrument::Global().acPerBoard = perBoard;
+        savedStethoscope = ModuleSettings::Global().stethoscope;
+    }
+    ~KeysRig() {
+        rig.Clear();
+        if (madeSlots) Instrument::Global().ReleaseSlots();
+        Instrument::Global().acPerBoard = savedPerBoard;
+        ModuleSettings::Global().stethoscope = savedStethoscope;
+    }
+    static std::string Caption(int index) { return KeyPanel::Global().GetKeyCaption(index); }
+    static bool Enabled(int index) { return KeyPanel::Global().IsKeyIndexEnabled(index); }
+
+    apptest::ScreenRig rig;
+    uint32_t savedPerBoard = 4;
+    bool madeSlots = false;
+    StethoscopeSettings savedStethoscope;
+};
+
+TEST(StethoscopeKeys, InstrumentKeysAndTheVolumeLayer) {
+    KeysRig k(2);
+    k.rig.Show(std::make_unique<ScreenModulStethoscope>());
+    auto* screen = k.rig.CurrentAs<ScreenModulStethoscope>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(HardwareKeyMode);
+    EXPECT_EQ(KeysRig::Caption(0), texts::Buttons.Start);
+    EXPECT_TRUE(KeysRig::Enabled(KeyPanel::kEnter));
+    // F3-F6: the channels the instrument has.
+    const bool offered[4] = {true, true, false, false};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(KeysRig::Caption(c + 1), texts::MenuSensors.Ac + " " + std::to_string(c + 1)) << c;
+        EXPECT_EQ(KeysRig::Enabled(c + 1), offered[c]) << c;
+    }
+    EXPECT_EQ(KeysRig::Caption(5), texts::Stethoscope.Volume);
+    EXPECT_FALSE(KeysRig::Enabled(6)) << "no sides in mono";
+    EXPECT_EQ(KeysRig::Caption(8), texts::Menu.PlaybackSettings);
+    EXPECT_TRUE(KeysRig::Enabled(8));
+    EXPECT_EQ(KeysRig::Caption(9), texts::MenuGlobals.MENU);
+    EXPECT_TRUE(KeysRig::Enabled(9));
+    // F4 puts channel 2 on the side.
+    k.rig.Key(plat::VK_F4);
+    EXPECT_EQ(screen->Channels(), (std::vector<uint8_t>{1}));
+    // F7: the volume layer; its pair shows the volume, F8 the mute switch.
+    SetAudioVolumeStep(0);
+    k.rig.Key(plat::VK_F7);
+    ASSERT_EQ(screen->KeyLayer(), 1);
+    for (int key = 0; key <= 3; ++key) EXPECT_EQ(KeysRig::Caption(key), "") << key;
+    EXPECT_NE(KeyPanel::Global().PairLabel(2).find("50"), std::string::npos) << KeyPanel::Global().PairLabel(2);
+    EXPECT_EQ(KeysRig::Caption(6), texts::Stethoscope.Mute);
+    EXPECT_EQ(KeysRig::Caption(9), "");
+}
+
+TEST(UltrasoundKeys, InstrumentKeysWithoutABlock) {
+    KeysRig k(4);
+    k.rig.Show(std::make_unique<ScreenModulUltrasound>());
+    auto* screen = k.rig.CurrentAs<ScreenModulUltrasound>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(KeysRig::Caption(0), texts::Buttons.Start);
+    EXPECT_EQ(KeysRig::Caption(1), texts::Ultrasound.AutoScaleBtn);
+    EXPECT_FALSE(KeysRig::Enabled(1)) << "no block to scale";
+    EXPECT_EQ(KeysRig::Caption(2), "");
+    EXPECT_EQ(KeysRig::Caption(3), "");
+    EXPECT_TRUE(KeysRig::Enabled(4)) << "F6 raises the volume";
+    EXPECT_TRUE(KeysRig::Enabled(5)) << "F7 lowers it";
+    EXPECT_EQ(KeysRig::Caption(6), texts::Stethoscope.Mute);
+    EXPECT_EQ(KeysRig::Caption(8), texts::Ultrasound.UltrasoundSettings);
+    EXPECT_TRUE(KeysRig::Enabled(8));
+    SetAudioVolumeStep(100);
+    k.rig.Key(plat::VK_F6);
+    EXPECT_EQ(GetAudioVolumeStep(), 100);
+    EXPECT_FALSE(KeysRig::Enabled(4));
+    k.rig.Key(plat::VK_F7);
+    EXPECT_EQ(GetAudioVolumeStep(), 99);
+    SetAudioVolumeStep(0);
 }
 
 // ---- the ultrasound screen ----
