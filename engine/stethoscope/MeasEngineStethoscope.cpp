@@ -262,13 +262,17 @@ void MeasEngineStethoscope::BuildAudioChain() {
             audioFailed_ = true;
         }
         DropAudio();
-        if (repeats && InstrumentGlobals::Global().recPlaySpeed == 1 && pacerFactory_) {
-            // No sound: the file is processed silently at real-time pace.
-            pacer_ = pacerFactory_();
-            if (pacer_) pacer_->Start(n, DataPath().SamplingFrequency(), true);
-        }
+        StartSilentPace();
     }
     rebuild_ = false;
+}
+
+void MeasEngineStethoscope::StartSilentPace() {
+    const SignalSource* source = GetSignalSource();
+    if (!source || !source->IsOffline() || InstrumentGlobals::Global().recPlaySpeed != 1 || !pacerFactory_) return;
+    // No sound: the file is processed silently at real-time pace.
+    pacer_ = pacerFactory_();
+    if (pacer_) pacer_->Start(DataPath().SamplesPerBlock(), DataPath().SamplingFrequency(), true);
 }
 
 void MeasEngineStethoscope::ProcessBlock() {
@@ -281,6 +285,8 @@ void MeasEngineStethoscope::ProcessBlock() {
         if (!player_->Play(playError_)) {
             audioFailed_ = true;
             DropAudio();
+            // A file goes on at its real pace, not as fast as it can be read.
+            StartSilentPace();
         }
     } else if (pacer_) {
         pacer_->WaitForNextBlock();

@@ -102,6 +102,8 @@ protected:
 private:
     void BuildAudioChain();
     void DropAudio();
+    // Without sound a file source is paced in real time (at play speed 1).
+    void StartSilentPace();
     void EndWatcher();
     unsigned ChannelsPerBoard() const;
     // The decoded sampling rate: fs / the rate scale of the decoder's settings.
