@@ -545,6 +545,9 @@ TEST(StethoscopeScreen, SnapshotShowsTheMetersInTheirGrid) {
 // one board of `perBoard` AC channels.
 struct KeysRig {
     explicit KeysRig(uint32_t perBoard) : rig(2) {
+        // A settings file of its own: the screens read their sections from it.
+        testsupport::WriteFile(settingsDir.File("main.cfg"), "[globals]\r\n");
+        SettingsStore::Global().Open(settingsDir.File("main.cfg"), settingsDir.File("profiles"));
         savedPerBoard = Instrument::Global().acPerBoard;
         madeSlots = Instrument::Global().GetSourceSlot(0) == nullptr;
         if (madeSlots) Instrument::Global().InitCnt(1, 1);
@@ -560,6 +563,7 @@ struct KeysRig {
     static std::string Caption(int index) { return KeyPanel::Global().GetKeyCaption(index); }
     static bool Enabled(int index) { return KeyPanel::Global().IsKeyIndexEnabled(index); }
 
+    testsupport::TempDir settingsDir;
     apptest::ScreenRig rig;
     uint32_t savedPerBoard = 4;
     bool madeSlots = false;
