@@ -72,14 +72,6 @@ bool ScreenModulListening::OnEnterKey() {
     return true;
 }
 
-bool ScreenModulListening::OnF3Key() {
-    if (PreviewStrip* layer = GetPreviewLayer()) {
-        layer->Activate(!layer->IsActive());
-        UpdateKeys();
-    }
-    return true;
-}
-
 bool ScreenModulListening::OnArrowKey(int vk) {
     if (IsPreviewActive()) return Screen::OnArrowKey(vk);
     switch (vk) {

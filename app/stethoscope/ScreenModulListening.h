@@ -24,7 +24,7 @@ public:
 
     bool IsMeasuring() const override { return device_ != nullptr; }
     bool OnEnterKey() override;
-    bool OnF3Key() override;
+    bool OnF3Key() override { return TogglePreviewLayer(); }
     bool OnArrowKey(int vk) override;
     void OnMeasSettingsChanged() override { RefreshPreview(); }
     void OnSensorsChanged() override { PlaceWork(); }

@@ -260,15 +260,7 @@ void ScreenModulUltrasound::SetupKeys() {
     if (SetNotificationKeys()) return;
     BtnPanel& p = ScreenBtnPanel;
     const bool measuring = Device() != nullptr;
-    if (measuring) {
-        for (int b : {5, 6, 7, 8, 9}) p.SetButton(b, nullptr, nullptr, 0);
-    } else {
-        p.SetButton(5, nullptr, nullptr, 0);
-        p.SetButton(6, nullptr, &texts::Menu.Sensors, 1);
-        p.SetButton(7, nullptr, &texts::Ultrasound.UltrasoundSettings, 1);
-        p.SetButton(8, nullptr, &texts::Menu.Global, 1);
-        p.SetButton(9, nullptr, &texts::Menu.MainScreen, 1);
-    }
+    SetupModuleButtons(measuring, texts::Ultrasound.UltrasoundSettings);
     if (List1() || List2() || MenuBox()) return;
     for (int b : {0, 1, 3, 4}) p.SetButton(b, nullptr, nullptr, 0);
     if (CanAutoScale()) p.SetButton(3, nullptr, &texts::Ultrasound.AutoScaleBtn, 1);
