@@ -21,6 +21,7 @@
 #include "graphs/panels/ListeningPanels.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/store/ModuleSettings.h"
+#include "settings/store/SettingsStore.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/paramdlg/ModuleSettingsDlgs.h"
 #include "ui/text/TextUtils.h"
@@ -128,6 +129,7 @@ void ScreenModulUltrasound::PlaceWork() {
 void ScreenModulUltrasound::Close(bool programEnds) {
     (void)programEnds;
     RestoreChannelSensors(&ModuleSettings::Global().ultrasound.sensor, 1);
+    SettingsStore::Global().SaveUltrasound();
     EndDevice();
     if (panel_) {
         panel_->Destroy();
@@ -245,6 +247,7 @@ bool ScreenModulUltrasound::OnMenuKey3() {
     if (Editor()(copy)) {
         const bool scaleChanged = copy.dbMin != settings.dbMin || copy.dbMax != settings.dbMax;
         settings = copy;
+        SettingsStore::Global().SaveUltrasound();
         if (scaleChanged && panel_) {
             panel_->SetLevelScale(settings.dbMin, settings.dbMax);
             panel_->Redraw();

@@ -688,10 +688,14 @@ TEST(UltrasoundScreen, KeysAndTheSensorOfChannelOne) {
     u.rig.Key(plat::VK_F7);
     EXPECT_EQ(u.dialogs, 1);
     EXPECT_EQ(ModuleSettings::Global().ultrasound.dbMin, 20);
-    // Escape leaves; the channel gets its own sensor back.
+    // Escape leaves; the channel gets its own sensor back, and the section
+    // is in the settings file.
     u.rig.Key(plat::VK_ESCAPE);
     EXPECT_EQ(u.rig.ModuleAs<ScreenModulUltrasound>(), nullptr);
     EXPECT_EQ(*Instrument::Global().GetStoredAcChannel(0), before);
+    const Tools::Config file(SettingsStore::Global().currentFile);
+    EXPECT_EQ(file.GetValue("ULTRASOUND", "db min", "-"), "20");
+    EXPECT_EQ(file.GetValue("ULTRASOUND", "db max", "-"), "100");
 }
 
 TEST(UltrasoundScreen, ToneInTheBandFillsThePanelAndTheTimeGraph) {
