@@ -69,18 +69,15 @@ void show_accepted(Display3& cell, plat::Color colour, const std::string& text) 
     cell.value.Invalidate();
 }
 
-// The failure of the first bound the value does not meet; empty when it meets all.
-template <class T, class Format>
-std::string first_failure(const std::vector<std::shared_ptr<const k2200::Extreme<T>>>& checks, T value,
-                          const std::string& title, Format formatBound) {
+// The failure of the first bound an int does not meet (the bound in decimal
+// digits); empty when it meets all.
+std::string int_failure(const k2200::IntLimitList& checks, int value, const std::string& title) {
     for (const auto& check : checks) {
-        if (!check) continue;
-        const int code = check->Check(value);
+        const int code = check ? check->Check(value) : k2200::kLimitPassed;
         if (code == k2200::kLimitPassed) continue;
         if (code < k2200::kLimitMustBeGreater || code > k2200::kLimitMustBeLessOrEq)
             return k2200::format("%s: %s", title.c_str(), texts::Messages.InvalidValue.c_str());
-        return k2200::format("%s: %s %s", title.c_str(), k2200::limit_relation_text(code).c_str(),
-                             formatBound(check->GetBound()).c_str());
+        return k2200::format("%s: %s %d", title.c_str(), k2200::limit_relation_text(code).c_str(), check->GetBound());
     }
     return {};
 }
@@ -105,8 +102,7 @@ bool ScreenModulBalancer::EnterInt(Display3& cell, const k2200::IntLimitList& ch
             tell(k2200::format("%s: %s", title.c_str(), texts::Messages.InvalidValue.c_str()));
             continue;
         }
-        const std::string failure =
-            first_failure<int>(checks, value, title, [](int bound) { return std::to_string(bound); });
+        const std::string failure = int_failure(checks, value, title);
         if (!failure.empty()) {
             tell(failure);
             continue;
@@ -127,9 +123,9 @@ bool ScreenModulBalancer::EnterDouble(Display3& cell, const k2200::LimitList& ch
             tell(k2200::format("%s: %s", title.c_str(), texts::Messages.InvalidValue.c_str()));
             continue;
         }
-        const std::string failure = first_failure<double>(checks, value, title, k2200::format_limit_bound);
-        if (!failure.empty()) {
-            tell(failure);
+        const k2200::Extreme<double>* failed = nullptr;
+        if (const int code = k2200::check_limits(checks, value, &failed); code != k2200::kLimitPassed) {
+            tell(k2200::limit_failure_message(title, code, failed ? failed->GetBound() : 0.0));
             continue;
         }
         show_accepted(cell, colour, text);

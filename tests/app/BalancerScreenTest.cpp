@@ -20,7 +20,9 @@
 #include "modules/balancing/BalancerMeasWnd.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/AppRig.h"
+#include "core/text/Format.h"
 #include "ui/lists/SelectList.h"
+#include "ui/text/ChannelTexts.h"
 
 namespace {
 
@@ -79,7 +81,16 @@ struct BalancerRig {
         for (const apptest::SeenBox& b : rig.Boxes().seen) out.push_back(b.caption);
         return out;
     }
-    bool Saw(const std::string& caption) { return rig.Boxes().Saw(caption); }
+    // Long captions wrap in the box: compared with line breaks as blanks.
+    bool Saw(const std::string& caption) {
+        const auto flat = [](std::string t) {
+            std::replace(t.begin(), t.end(), '\n', ' ');
+            return t;
+        };
+        for (const apptest::SeenBox& box : rig.Boxes().seen)
+            if (flat(box.caption) == flat(caption)) return true;
+        return false;
+    }
 
     ScreenModulBalancer::SettingsDialogs saved;
     std::function<int(k2200::BalancerSettings&, std::vector<k2200::PlaneMapEntry>&)> basic;
@@ -91,6 +102,7 @@ struct BalancerRig {
 // Stores an entered reading in the screen's current run, as F2 would.
 void enter_bal_reading(ScreenModulBalancer& screen, int plane, double amplitude, double phase, double speed) {
     ASSERT_TRUE(screen.Job().SetReading(plane, 0, true, amplitude, phase, speed));
+    screen.UpdateKeys();
 }
 
 TEST(BalancerScreen, StartArgumentOpensTheProjectOnItsFirstRun) {
@@ -239,6 +251,247 @@ TEST(BalancerScreen, GeneratorRunStoresAmplitudePhaseAndSpeedOnce) {
     EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
     EXPECT_TRUE(AppRig::Enabled(13));
     b.rig.Snapshot("balancer.png");
+}
+
+
+TEST(BalancerScreen, RunCodeLinesCarryPrefixesAndTheTrialEffect) {
+    using E = k2200::texts::BalancerErrorSection;
+    const E& e = texts::BalancerError;
+    const std::string point = texts::Balancer.Point, plane = texts::Balancer.Plane;
+    const std::string lowEffect = e.TrialLowEffect + "\n(" + e.AmplChangeVector + " = ";
+    struct Case {
+        uint8_t bits;
+        int plane, planes;
+        double effect;
+        bool asError;
+        std::vector<std::string> lines;
+    } cases[] = {
+        // One plane: the texts stand alone, in the table's order.
+        {0x81, 0, 1, 0, true, {e.UndefVals, e.AmplitudeError}},
+        {0x12, 0, 1, 0, true, {e.Speed, e.SpeedError}},
+        // Two planes: point form with the letter, plane form with the number.
+        {0x05, 1, 2, 0, true, {point + " B: " + e.UndefVals, plane + " 2: " + e.TrialNotDefined}},
+        {0x40, 0, 2, 0, false, {point + " A: " + e.UnstableOrUndefPhase}},
+        // The trial effect: two decimals below 1 %, none from 1 % on; as an error it cannot go on.
+        {0x08, 0, 1, 0.5, false, {lowEffect + "0.50%)"}},
+        {0x08, 0, 1, 12.4, true, {lowEffect + "12%)\n" + e.CannotContinue}},
+        {0x08, 1, 2, 12.4, false, {plane + " 2: " + lowEffect + "12%)"}},
+        {0x00, 0, 2, 0, true, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScreenModulBalancer::RunCodeLines(c.bits, c.plane, c.planes, c.effect, c.asError), c.lines)
+            << int(c.bits) << " " << c.planes;
+}
+
+TEST(BalancerScreen, TypedRunValuesAreCheckedAndStored) {
+    BalancerRig b;
+    ScreenModulBalancer* screen = b.Open(kRotorProject);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->MeasWnd(), nullptr);
+    b.rig.Boxes();
+    // Each refused text brings the same dialog back; a comma is a decimal point.
+    for (const char* t : {"abc", "-1", "2,5", "400", "30", "1e9", "1500"}) b.rig.prompt.typed.push_back(t);
+    b.rig.Key(plat::VK_F2);
+    EXPECT_TRUE(b.rig.prompt.typed.empty());
+    const std::string amplitude = texts::Balancer.Ampl + " [mm/s]";
+    const std::string phase = texts::Balancer.Phase + " [" + ui::DegreeRotationMarkToText(false) + "]";
+    const std::string speed = texts::Balancer.Speed + " [RPM]";
+    EXPECT_EQ(b.Captions(), (std::vector<std::string>{
+                                amplitude + ": " + texts::Messages.InvalidValue,
+                                amplitude + ": " + texts::Messages.MustBeGreater + " 0",
+                                phase + ": " + texts::Messages.MustBeLessOrEq + " 360",
+                                speed + ": " + texts::Messages.MustBeLess + " 300000",
+                            }));
+    ASSERT_EQ(b.rig.prompt.asked.size(), 7u);
+    EXPECT_EQ(b.rig.prompt.asked[0], amplitude);
+    EXPECT_EQ(b.rig.prompt.limits[0], 8);
+    const k2200::ProjectBalancer stored = read_bal_project(kRotorProject);
+    double a = 0, ph = 0, sp = 0;
+    ASSERT_TRUE(stored.GetValidReading(0, 0, a, ph, sp));
+    EXPECT_DOUBLE_EQ(a, 2.5);
+    EXPECT_DOUBLE_EQ(ph, 30.0);
+    EXPECT_DOUBLE_EQ(sp, 1500.0);
+    // Editing the initial run gives no trial-weight instructions.
+    EXPECT_FALSE(screen->TrialRunPending());
+}
+
+TEST(BalancerScreen, CancellingTheFirstValueStoresNothing) {
+    BalancerRig b;
+    ScreenModulBalancer* screen = b.Open(kRotorProject);
+    ASSERT_NE(screen, nullptr);
+    b.rig.prompt.typed.push_back(std::nullopt);
+    b.rig.Key(plat::VK_F2);
+    EXPECT_FALSE(read_bal_project(kRotorProject).RunHasData(0));
+    // A later cancel keeps what was typed before it.
+    b.rig.prompt.typed = {std::string("3"), std::nullopt};
+    b.rig.Key(plat::VK_F2);
+    double a = 0, ph = 0, sp = 0;
+    EXPECT_TRUE(read_bal_project(kRotorProject).GetReading(0, 0, a, ph, sp));
+    EXPECT_DOUBLE_EQ(a, 3.0);
+}
+
+TEST(BalancerScreen, TrialRunNeedsItsTrialWeight) {
+    BalancerRig b;
+    ScreenModulBalancer* screen = b.Open(kRotorProject);
+    ASSERT_NE(screen, nullptr);
+    enter_bal_reading(*screen, 0, 2.0, 10.0, 1500.0);
+    b.rig.Key(plat::VK_DOWN);
+    ASSERT_EQ(screen->Job().CurrentRun(), 1);
+    EXPECT_EQ(AppRig::Pane(0), texts::Balancer.TrialRunx);
+    b.rig.Boxes();
+    // START without a trial weight: the message, then the weight's entry
+    // (cancelled here), and no measurement.
+    b.rig.Key(plat::VK_RETURN);
+    EXPECT_FALSE(screen->IsMeasuring());
+    EXPECT_EQ(b.Captions(), (std::vector<std::string>{texts::BalancerError.TrialNotDefined}));
+    ASSERT_EQ(b.rig.prompt.asked.size(), 1u);
+    EXPECT_EQ(b.rig.prompt.asked[0], texts::Balancer.TrialWeight + "\n" + texts::Balancer.TrialWeight + " [g]");
+
+    // F10: the mass (checked) and the angle.
+    b.rig.prompt.typed = {std::string("0"), std::string("10"), std::string("-400"), std::string("45")};
+    b.rig.Key(plat::VK_F10);
+    EXPECT_TRUE(b.rig.prompt.typed.empty());
+    double mass = 0, angle = 0;
+    ASSERT_TRUE(read_bal_project(kRotorProject).GetTrialMass(0, mass, angle));
+    EXPECT_DOUBLE_EQ(mass, 10.0);
+    EXPECT_DOUBLE_EQ(angle, 45.0);
+    EXPECT_TRUE(b.Saw(texts::Balancer.TrialWeight + "\n" + texts::Balancer.TrialWeight + " [g]: " +
+                      texts::Messages.MustBeGreater + " 0"))
+        << ::testing::PrintToString(b.Captions());
+
+    // The trial run holds data: a new weight asks first; No leaves the run.
+    enter_bal_reading(*screen, 0, 3.0, 50.0, 1500.0);
+    b.rig.Boxes().planned.push_back(msgbits::kNo);
+    b.rig.prompt.typed = {std::string("20"), std::string("0")};
+    b.rig.Key(plat::VK_F10);
+    EXPECT_TRUE(b.Saw(texts::Balancer.DeleteNext));
+    EXPECT_EQ(b.rig.prompt.typed.size(), 2u);
+    EXPECT_TRUE(read_bal_project(kRotorProject).RunHasData(1));
+    ASSERT_TRUE(read_bal_project(kRotorProject).GetTrialMass(0, mass, angle));
+    EXPECT_DOUBLE_EQ(mass, 10.0);
+}
+
+TEST(BalancerScreen, WarningsAskContinueOrCancelErrorsOnlyTell) {
+    struct Case {
+        uint8_t flags, warnings;
+        int answer;
+        const std::string* caption;
+        bool kept;
+    } cases[] = {
+        {0, 0x02, msgbits::kContinue, &texts::Balancer.Warning, true},
+        {0, 0x02, msgbits::kCancel, &texts::Balancer.Warning, false},
+        {0x01, 0x02, 0, &texts::Balancer.Error, true},
+    };
+    for (const Case& c : cases) {
+        BalancerRig b;
+        ScreenModulBalancer* screen = b.Open(kRotorProject);
+        ASSERT_NE(screen, nullptr);
+        enter_bal_reading(*screen, 0, 2.0, 10.0, 1500.0);
+        k2200::BalancerRunEntry* entry = screen->Job().Project().GetEntry(0, 0);
+        ASSERT_NE(entry, nullptr);
+        entry->flags = c.flags;
+        entry->warnings = c.warnings;
+        b.rig.Boxes();
+        if (c.answer) b.rig.Boxes().planned.push_back(c.answer);
+        screen->CheckRun(false);
+        ASSERT_EQ(b.rig.Boxes().seen.size(), 1u);
+        EXPECT_EQ(b.rig.Boxes().seen[0].caption, *c.caption);
+        EXPECT_NE(b.rig.Boxes().seen[0].text.find(c.flags ? texts::BalancerError.UndefVals
+                                                         : texts::BalancerError.Speed),
+                  std::string::npos);
+        EXPECT_EQ(screen->Job().Project().RunHasData(0), c.kept) << int(c.answer);
+    }
+}
+
+TEST(BalancerScreen, SettingsThatChangeTheRunsAskFirst) {
+    for (const int answer : {msgbits::kNo, msgbits::kYes}) {
+        BalancerRig b;
+        ScreenModulBalancer* screen = b.Open(kRotorProject);
+        ASSERT_NE(screen, nullptr);
+        enter_bal_reading(*screen, 0, 2.0, 10.0, 1500.0);
+        // Two planes instead of one.
+        b.basic = [](k2200::BalancerSettings& s, std::vector<k2200::PlaneMapEntry>& planes) {
+            s.kind = 2;
+            planes.resize(2);
+            planes[1].channel = 1;
+            return 1;
+        };
+        b.rig.Boxes().planned.push_back(answer);
+        screen->OnMenu3Command(0, 11, *std::make_unique<std::string>());
+        EXPECT_TRUE(b.Saw(texts::Balancer.DeleteAll));
+        const k2200::ProjectBalancer stored = read_bal_project(kRotorProject);
+        if (answer == msgbits::kNo) {
+            EXPECT_EQ(stored.PlaneCount(), 1u);
+            EXPECT_TRUE(stored.RunHasData(0));
+        } else {
+            EXPECT_EQ(stored.PlaneCount(), 2u);
+            EXPECT_FALSE(stored.RunHasData(0));
+            ASSERT_NE(screen->MeasWnd(), nullptr);
+            EXPECT_EQ(screen->MeasWnd()->ColumnCount(), 2);
+        }
+    }
+}
+
+TEST(BalancerScreen, SplitAngleThatIsNoNumberIsAskedAgain) {
+    BalancerRig b(2);
+    ScreenModulBalancer* screen = b.Open(kRotorProject);
+    ASSERT_NE(screen, nullptr);
+    b.rig.Boxes();
+    b.rig.prompt.typed = {std::string("abc"), std::string("10"), std::string("x1"), std::string("100,5")};
+    screen->SplitCorrectionWeight(1);
+    EXPECT_TRUE(b.rig.prompt.typed.empty());
+    ASSERT_EQ(b.rig.Boxes().seen.size(), 2u);
+    const std::string first = texts::Balancer.EnterFirstAngle + " [" + ui::DegreeRotationMarkToText(false) + "]";
+    EXPECT_EQ(b.rig.Boxes().seen[0].caption, first + ": " + texts::Messages.InvalidValue);
+    EXPECT_EQ(b.rig.prompt.asked[0], first);
+    const k2200::BalancerRunEntry* entry = read_bal_project(kRotorProject).GetEntry(0, 1);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_DOUBLE_EQ(entry->fixedAngle1, 10.0);
+    EXPECT_DOUBLE_EQ(entry->fixedAngle2, 100.5);
+    // Cancelling the second angle stores nothing.
+    b.rig.prompt.typed = {std::string("20"), std::nullopt};
+    screen->SplitCorrectionWeight(1);
+    EXPECT_DOUBLE_EQ(read_bal_project(kRotorProject).GetEntry(0, 1)->fixedAngle1, 10.0);
+}
+
+TEST(BalancerScreen, KeepTrialQuestionNamesTheNextTrialPlane) {
+    BalancerRig b(2);
+    ScreenModulBalancer* screen = b.Open(kRotorProject);
+    ASSERT_NE(screen, nullptr);
+    for (int p = 0; p < 2; ++p) enter_bal_reading(*screen, p, 2.0 + p, 10.0, 1500.0);
+    b.rig.Key(plat::VK_DOWN);
+    ASSERT_EQ(screen->Job().CurrentRun(), 1);
+    ASSERT_TRUE(screen->Job().SetTrialWeight(0, 10.0, 0.0));
+    b.rig.Boxes().planned.push_back(msgbits::kYes);
+    // Typed values of both points on the first trial run.
+    for (const char* t : {"3", "40", "1500", "4", "50", "1500"}) b.rig.prompt.typed.push_back(t);
+    b.rig.Key(plat::VK_F2);
+    EXPECT_TRUE(b.rig.prompt.typed.empty());
+    EXPECT_EQ(b.rig.prompt.asked[0], texts::Balancer.Point + " A\n" + texts::Balancer.Ampl + " [mm/s]");
+    EXPECT_EQ(b.rig.prompt.asked[3], texts::Balancer.Point + " B\n" + texts::Balancer.Ampl + " [mm/s]");
+    EXPECT_TRUE(b.Saw(k2200::format(texts::BalancerBasicDlg.KeepTrialQuestion.c_str(), 1, 2)))
+        << ::testing::PrintToString(b.Captions());
+    EXPECT_TRUE(read_bal_project(kRotorProject).GetSettings().singlePlaneOption);
+    EXPECT_FALSE(screen->TrialRunPending());
+}
+
+TEST(BalancerScreen, AbandonedStartStillStoresAndChecksTheRun) {
+    BalancerRig b;
+    ScreenModulBalancer* screen = b.Open(kRotorProject);
+    ASSERT_NE(screen, nullptr);
+    // The plane's point on a channel the instrument lacks: the engine refuses the item.
+    k2200::PlaneMapEntry channel{40};
+    screen->Job().Project().SetPlaneMap(&channel);
+    b.rig.Boxes().planned.push_back(msgbits::kStopMeas);
+    b.rig.Key(plat::VK_RETURN);
+    EXPECT_FALSE(screen->IsMeasuring());
+    EXPECT_TRUE(b.rig.log.Contains("Meas stopped")) << ::testing::PrintToString(b.Captions());
+    EXPECT_EQ(screen->Job().ItemCount(), 0u);
+    EXPECT_TRUE(b.Saw(texts::Messages.Error)) << ::testing::PrintToString(b.Captions());
+    // The run was stored (nothing measured) and saved.
+    EXPECT_TRUE(screen->Job().Modified());
+    EXPECT_FALSE(read_bal_project(kRotorProject).RunHasData(0));
+    EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
 }
 
 } // namespace
