@@ -2,7 +2,8 @@
 // later runs, the run checks before and after a measurement, the trial-weight
 // instructions and the three settings dialogs.
 #include <cfloat>
-#include <charconv>
+#include <climits>
+#include <cmath>
 
 #include "app/balancer/ScreenModulBalancer.h"
 #include "core/log/Logger.h"
@@ -41,15 +42,11 @@ bool type_number(const std::string& title, std::string& text, const std::string&
     return true;
 }
 
+// A whole number in int's range, read as the number entries read every text.
 bool parse_int(std::string_view text, int& out) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
-    out = value;
+    double x = 0;
+    if (!k2200::text_to_finite_double(text, x) || x != std::trunc(x) || x < INT_MIN || x > INT_MAX) return false;
+    out = static_cast<int>(x);
     return true;
 }
 

@@ -494,4 +494,48 @@ TEST(BalancerScreen, AbandonedStartStillStoresAndChecksTheRun) {
     EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
 }
 
+
+TEST(BalancerScreen, ComponentEntriesTakeWholeNumbersInRange) {
+    BalancerRig b;
+    ScreenModulBalancer* screen = b.Open(kRotorProject);
+    ASSERT_NE(screen, nullptr);
+    // Six blades: weights go onto components.
+    k2200::BalancerSettings six = screen->Job().Project().GetSettings();
+    six.plane1Positions = 6;
+    ASSERT_TRUE(screen->Job().ApplySettings(six, nullptr));
+    screen->MeasWnd()->ApplySettings();
+    enter_bal_reading(*screen, 0, 2.0, 10.0, 1500.0);
+    b.rig.Key(plat::VK_DOWN);
+    ASSERT_EQ(screen->Job().CurrentRun(), 1);
+    b.rig.Boxes();
+    b.rig.prompt.typed = {std::string("10"), std::string("7"), std::string("2.5"), std::string("3")};
+    b.rig.Key(plat::VK_F10);
+    EXPECT_TRUE(b.rig.prompt.typed.empty());
+    const std::string title = texts::Balancer.TrialWeight + "\n" + texts::Balancer.Component + " ";
+    EXPECT_EQ(b.Captions(), (std::vector<std::string>{title + ": " + texts::Messages.MustBeLessOrEq + " 6",
+                                                      title + ": " + texts::Messages.InvalidValue}));
+    double mass = 0, angle = 0;
+    ASSERT_TRUE(read_bal_project(kRotorProject).GetTrialMass(0, mass, angle));
+    EXPECT_DOUBLE_EQ(mass, 10.0);
+    EXPECT_NEAR(angle, 120.0, 1e-9);
+
+    // The trial run measured: its correction goes onto two components; those
+    // outside 1..6 bring the prompt back without a message.
+    enter_bal_reading(*screen, 0, 3.0, 50.0, 1500.0);
+    ASSERT_TRUE(screen->Job().Project().HasComputedCorrection(1));
+    b.rig.prompt.typed = {std::string("0"), std::string("9"), std::string("2"), std::string("5")};
+    b.rig.prompt.asked.clear();
+    screen->ChangeComponents(0);
+    EXPECT_TRUE(b.rig.prompt.typed.empty());
+    ASSERT_EQ(b.rig.prompt.asked.size(), 4u);
+    EXPECT_EQ(b.rig.prompt.asked[0], texts::Balancer.EnterFirstComponent + " (1 - 6)");
+    EXPECT_EQ(b.rig.prompt.asked[3], texts::Balancer.EnterSecondComponent + " (1 - 6)");
+    EXPECT_EQ(b.rig.Boxes().seen.size(), 2u);
+    const k2200::ProjectBalancer stored = read_bal_project(kRotorProject);
+    const k2200::BalancerRunEntry* entry = stored.GetEntry(1, 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->positionA, 1);
+    EXPECT_EQ(entry->positionB, 4);
+}
+
 } // namespace
