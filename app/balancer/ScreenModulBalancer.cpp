@@ -314,12 +314,13 @@ void ScreenModulBalancer::OnList1Command(plat::WParam wp, plat::LParam lp, int i
     if (code == 1 || code == 4) {
         if (text.empty()) return;
         const std::string name = text;
-        CloseProject();
+        if (HasOpenProject()) CloseProject();
         if (OpenProject(name)) {
             CloseList1(false);
             AfterOpen();
-        } else if (!ShownProjectList()) {
+        } else {
             FillProjectList();
+            if (MySelectDlg* list = ShownProjectList()) list->SelectCellByText(name);
         }
         UpdateKeys();
         UpdateStatusBar();
@@ -335,7 +336,6 @@ void ScreenModulBalancer::SetupKeys() {
     BtnPanel& p = ScreenBtnPanel;
     const bool measuring = Engine() != nullptr;
     if (!measuring) {
-        const bool list = List1() || List2();
         if (List2())
             p.SetButton(5, nullptr, List2()->title, 0);
         else if (List1())
@@ -343,7 +343,6 @@ void ScreenModulBalancer::SetupKeys() {
         else if (measWnd_)
             p.SetButton(5, nullptr, &texts::Moduls.Balancer, 1);
         p.SetButtonEnabled(5, List2() ? 0 : 1);
-        (void)list;
         p.SetButton(6, nullptr, &texts::Menu.Sensors, 1);
         p.SetButton(8, nullptr, &texts::Menu.Global, 1);
         if (HasOpenProject())
@@ -582,6 +581,7 @@ bool ScreenModulBalancer::OnEscKey() {
         StopMeas();
         return true;
     }
+    if (!HasOpenProject()) return false;
     return OnCloseKey();
 }
 

@@ -186,6 +186,17 @@ TEST(BalancerScreen, ListShowsProjectFilesSortedAndDropsFolders) {
     EXPECT_FALSE(screen->HasOpenProject());
     ASSERT_NE(screen->List1(), nullptr);
     EXPECT_EQ(screen->List1()->GetCurCellText(), "Zulu");
+    // A file that is no project: "Cannot open", and the list again.
+    testsupport::WriteFile(AppPaths::BalancerDir() + "/Junk", "not a project");
+    b.rig.Boxes();
+    screen->FillProjectList();
+    ASSERT_NE(screen->List1(), nullptr);
+    screen->List1()->SelectCellByText("Junk");
+    b.rig.Key(plat::VK_RETURN);
+    EXPECT_FALSE(screen->HasOpenProject());
+    EXPECT_TRUE(b.Saw(texts::Messages.CannotOpen)) << ::testing::PrintToString(b.Captions());
+    ASSERT_NE(screen->List1(), nullptr);
+    EXPECT_EQ(screen->List1()->GetCurCellText(), "Junk");
     // Again: the screen goes.
     b.rig.Key(plat::VK_F9);
     EXPECT_EQ(b.rig.ModuleAs<ScreenModulBalancer>(), nullptr);
