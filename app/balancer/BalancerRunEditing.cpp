@@ -407,52 +407,48 @@ void ScreenModulBalancer::GiveTrialInstructions() {
 
 // ---- settings ----
 
-void ScreenModulBalancer::OpenBasicSettings() {
+void ScreenModulBalancer::RunSettingsDialog(const std::string& name, const std::function<bool(k2200::BalancerSettings&)>& edit) {
     if (!HasOpenProject()) return;
     UpdateKeys();
     UpdateStatusBar();
     if (measWnd_) measWnd_->CloseEditors();
-    TopBar().SetPaneText(texts::MenuBalancerSettings.BasicSettings, 0, CMyStatusBar::kLeft);
+    TopBar().SetPaneText(name, 0, CMyStatusBar::kLeft);
     k2200::BalancerSettings settings = job_.Project().GetSettings();
+    if (edit(settings)) ApplySettings(settings, nullptr);
+    if (measWnd_) measWnd_->ApplySettings();
+    UpdateKeys();
+    UpdateStatusBar();
+}
+
+void ScreenModulBalancer::OpenBasicSettings() {
     std::vector<k2200::PlaneMapEntry> planes;
     for (int p = 0; p < Planes(); ++p) planes.push_back({job_.Project().GetPlaneChannel(p)});
-    if (Dialogs().basic && Dialogs().basic(settings, planes) == 1) ApplySettings(settings, &planes);
-    if (!measWnd_) {
+    RunSettingsDialog(texts::MenuBalancerSettings.BasicSettings, [&](k2200::BalancerSettings& settings) {
+        if (!Dialogs().basic || Dialogs().basic(settings, planes) != 1) return false;
+        // The plane table goes with the settings; nothing is left to apply after.
+        ApplySettings(settings, &planes);
+        return false;
+    });
+    if (HasOpenProject() && !measWnd_) {
         // A new project gets its first run and its window whatever the dialog's end.
         job_.Reset();
         job_.ChooseMeasuredPoint();
         CreateMeasWnd();
-    } else {
-        measWnd_->ApplySettings();
+        UpdateKeys();
+        UpdateStatusBar();
     }
-    UpdateKeys();
-    UpdateStatusBar();
 }
 
 void ScreenModulBalancer::OpenUnitsSettings() {
-    if (!HasOpenProject()) return;
-    UpdateKeys();
-    UpdateStatusBar();
-    if (measWnd_) measWnd_->CloseEditors();
-    TopBar().SetPaneText(texts::MenuBalancerSettings.UnitsSettings, 0, CMyStatusBar::kLeft);
-    k2200::BalancerSettings settings = job_.Project().GetSettings();
-    if (Dialogs().units && Dialogs().units(settings) == 1) ApplySettings(settings, nullptr);
-    if (measWnd_) measWnd_->ApplySettings();
-    UpdateKeys();
-    UpdateStatusBar();
+    RunSettingsDialog(texts::MenuBalancerSettings.UnitsSettings, [](k2200::BalancerSettings& settings) {
+        return Dialogs().units && Dialogs().units(settings) == 1;
+    });
 }
 
 void ScreenModulBalancer::OpenRotorSettings() {
-    if (!HasOpenProject()) return;
-    UpdateKeys();
-    UpdateStatusBar();
-    if (measWnd_) measWnd_->CloseEditors();
-    TopBar().SetPaneText(texts::MenuBalancerSettings.RotorSettings, 0, CMyStatusBar::kLeft);
-    k2200::BalancerSettings settings = job_.Project().GetSettings();
-    if (Dialogs().rotor && Dialogs().rotor(job_.Project(), settings) == 1) ApplySettings(settings, nullptr);
-    if (measWnd_) measWnd_->ApplySettings();
-    UpdateKeys();
-    UpdateStatusBar();
+    RunSettingsDialog(texts::MenuBalancerSettings.RotorSettings, [this](k2200::BalancerSettings& settings) {
+        return Dialogs().rotor && Dialogs().rotor(job_.Project(), settings) == 1;
+    });
 }
 
 void ScreenModulBalancer::ApplySettings(const k2200::BalancerSettings& settings,

@@ -50,9 +50,7 @@ constexpr const char* kDiscFolder = "QR7balancer";
 
 void add_entry(MyListBox& menu, const std::string& label, int id, bool enabled) {
     MyListItem row;
-    row.label = label;
-    row.id = id;
-    row.selectable = enabled;
+    row.label = label, row.id = id, row.selectable = enabled;
     menu.AddItem(row);
 }
 
@@ -316,7 +314,8 @@ void ScreenModulBalancer::OnList1Command(plat::WParam wp, plat::LParam lp, int i
         const std::string name = text;
         if (HasOpenProject()) CloseProject();
         if (OpenProject(name)) {
-            CloseList1(false);
+            // The screen takes the keys again.
+            CloseList1(true);
             AfterOpen();
         } else {
             FillProjectList();

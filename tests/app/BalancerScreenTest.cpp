@@ -15,12 +15,15 @@
 #include "core/texts/BalancerErrorSection.h"
 #include "core/texts/BalancerSection.h"
 #include "core/texts/ButtonsSection.h"
+#include "core/texts/MenuBalancerSection.h"
+#include "core/texts/MenuProjectSection.h"
 #include "core/texts/MenuSection.h"
 #include "core/texts/MessagesSection.h"
 #include "modules/balancing/BalancerMeasWnd.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/AppRig.h"
 #include "core/text/Format.h"
+#include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
 #include "ui/text/ChannelTexts.h"
 
@@ -547,6 +550,109 @@ TEST(BalancerScreen, ComponentEntriesTakeWholeNumbersInRange) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->positionA, 1);
     EXPECT_EQ(entry->positionB, 4);
+}
+
+
+// The menu's rows as "text:enabled".
+std::vector<std::string> bal_menu_rows(ScreenModulBalancer& screen) {
+    std::vector<std::string> rows;
+    MyListBox* menu = screen.MenuBox();
+    if (!menu) return rows;
+    for (unsigned i = 0; i < menu->GetCount(); ++i)
+        rows.push_back(menu->GetCellText(i) + (menu->IsCellSelectable(i) ? ":1" : ":0"));
+    return rows;
+}
+
+TEST(BalancerScreen, MenuOneFollowsTheState) {
+    BalancerRig b;
+    ScreenModulBalancer* screen = b.Open("");
+    ASSERT_NE(screen, nullptr);
+    b.rig.Key(plat::VK_F5);
+    EXPECT_EQ(bal_menu_rows(*screen),
+              (std::vector<std::string>{texts::MenuProject.New + ":1", texts::MenuProject.Copy + ":1",
+                                        texts::MenuProject.Rename + ":1", texts::MenuProject.Delete + ":1",
+                                        texts::MenuProject.ClearData + ":0", texts::MenuProject.Export + ":1"}));
+    b.rig.Key(plat::VK_F5);
+    b.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->HasOpenProject());
+    enter_bal_reading(*screen, 0, 2.0, 10.0, 1500.0);
+    b.rig.Key(plat::VK_DOWN);
+    ASSERT_TRUE(screen->Job().SetTrialWeight(0, 10.0, 0.0));
+    enter_bal_reading(*screen, 0, 3.0, 60.0, 1500.0);
+    // The last trial run's result screen.
+    b.rig.Key(plat::VK_DOWN);
+    ASSERT_NE(screen->MeasWnd(), nullptr);
+    ASSERT_EQ(screen->MeasWnd()->View(), 1);
+    EXPECT_EQ(AppRig::Pane(0), texts::Balancer.Result);
+    EXPECT_FALSE(AppRig::Enabled(12));
+    EXPECT_TRUE(AppRig::Enabled(14));
+    b.rig.Key(plat::VK_F5);
+    const std::string report = texts::MenuBalancer.BalancingReport;
+    EXPECT_EQ(bal_menu_rows(*screen),
+              (std::vector<std::string>{report + ":1", report + " (csv):1", texts::MenuBalancer.BalancingVectors + ":1",
+                                        texts::MenuBalancer.TotalMass + ":1",
+                                        texts::Balancer.SplitCorrectionWeight + ":1"}));
+    b.rig.Key(plat::VK_F5);
+    // Down from the result screen of the last run appends a correction run and saves it.
+    b.rig.Key(plat::VK_DOWN);
+    EXPECT_EQ(screen->Job().CurrentRun(), 2);
+    EXPECT_EQ(AppRig::Pane(0), texts::Balancer.CorrectionRunx + " 1");
+    EXPECT_EQ(read_bal_project(kRotorProject).RunCount(), 3);
+}
+
+TEST(BalancerScreen, KeepChangeOfAMeasuredTrialRunAsksAboutTheRunsAfterIt) {
+    for (const int answer : {msgbits::kNo, msgbits::kYes}) {
+        BalancerRig b(2);
+        ScreenModulBalancer* screen = b.Open(kRotorProject);
+        ASSERT_NE(screen, nullptr);
+        k2200::BalancerJob& job = screen->Job();
+        for (int run = 0; run < 3; ++run) {
+            if (run > 0) {
+                ASSERT_TRUE(job.NextRun());
+                ASSERT_TRUE(job.SetTrialWeight(run - 1, 10.0, 0.0));
+            }
+            for (int p = 0; p < 2; ++p) ASSERT_TRUE(job.SetReading(p, 0, true, 2.0 + run + p, 20.0 * run, 1500.0));
+        }
+        ASSERT_TRUE(job.Project().RunHasData(2));
+        // Plane 1's trial weight stays on from now.
+        k2200::BalancerSettings kept = job.Project().GetSettings();
+        kept.trialMassKept |= 1;
+        b.rig.Boxes().planned.push_back(answer);
+        screen->ApplySettings(kept, nullptr);
+        EXPECT_TRUE(b.Saw(texts::Balancer.DeleteRunsAfterTrialRunQuestion)) << ::testing::PrintToString(b.Captions());
+        const k2200::ProjectBalancer stored = read_bal_project(kRotorProject);
+        EXPECT_EQ((stored.GetSettings().trialMassKept & 1) != 0, answer == msgbits::kYes);
+        EXPECT_EQ(stored.RunHasData(2), answer == msgbits::kNo);
+        // Back on the affected trial run.
+        if (answer == msgbits::kYes) {
+            EXPECT_EQ(job.CurrentRun(), 1);
+        }
+    }
+}
+
+
+TEST(BalancerScreen, DynamicFactorsAreTypedOnATrialRun) {
+    BalancerRig b;
+    ScreenModulBalancer* screen = b.Open(kRotorProject);
+    ASSERT_NE(screen, nullptr);
+    // Not on the initial run.
+    EXPECT_FALSE(AppRig::Enabled(1));
+    enter_bal_reading(*screen, 0, 2.0, 10.0, 1500.0);
+    b.rig.Key(plat::VK_DOWN);
+    ASSERT_EQ(screen->Job().CurrentRun(), 1);
+    EXPECT_TRUE(AppRig::Enabled(1));
+    b.rig.Boxes();
+    b.rig.prompt.typed = {std::string("0"), std::string("2"), std::string("400"), std::string("30")};
+    b.rig.Key(plat::VK_TAB);
+    EXPECT_TRUE(b.rig.prompt.typed.empty());
+    EXPECT_EQ(b.Captions(),
+              (std::vector<std::string>{texts::Balancer.DFA + " : " + texts::Messages.MustBeGreater + " 0",
+                                        texts::Balancer.DFP + " [" + ui::DegreeRotationMarkToText(false) + "]: " +
+                                            texts::Messages.MustBeLessOrEq + " 360"}));
+    double a = 0, ph = 0;
+    ASSERT_TRUE(read_bal_project(kRotorProject).GetInfluence(0, 0, a, ph));
+    EXPECT_DOUBLE_EQ(a, 2.0);
+    EXPECT_DOUBLE_EQ(ph, 30.0);
 }
 
 } // namespace
