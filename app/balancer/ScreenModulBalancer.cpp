@@ -119,7 +119,8 @@ void ScreenModulBalancer::OnScreenOpened() {
             opened = true;
         }
     }
-    if (!opened && !HasOpenProject()) FillProjectList();
+    // A converted old project has its list already, with its row chosen.
+    if (!opened && !ShownProjectList()) FillProjectList();
     SetFocus();
     UpdateKeys();
     UpdateStatusBar();
@@ -260,8 +261,6 @@ void ScreenModulBalancer::BackToList() {
 
 void ScreenModulBalancer::GoToRun(int run) {
     while (CurrentRun() > run && job_.PreviousRun()) {
-    }
-    while (CurrentRun() < run && job_.NextRun()) {
     }
 }
 

@@ -135,7 +135,7 @@ private:
     // A settings dialog over a copy of the settings (true: apply it), framed
     // by the keys, the status line and the dialog's name while it is open.
     void RunSettingsDialog(const std::string& name, const std::function<bool(k2200::BalancerSettings&)>& edit);
-    // Goes back (or forward) to run r in the job.
+    // Goes back to an earlier run of the job.
     void GoToRun(int run);
     MySelectDlg* ShownProjectList() const;
     std::string RunTitle() const;

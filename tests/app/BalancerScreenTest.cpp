@@ -15,6 +15,7 @@
 #include "core/texts/BalancerErrorSection.h"
 #include "core/texts/BalancerSection.h"
 #include "core/texts/ButtonsSection.h"
+#include "core/texts/GlobalDlgSection.h"
 #include "core/texts/MenuBalancerSection.h"
 #include "core/texts/MenuProjectSection.h"
 #include "core/texts/MenuSection.h"
@@ -23,6 +24,7 @@
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/AppRig.h"
 #include "core/text/Format.h"
+#include "core/texts/ModulsSection.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
 #include "ui/text/ChannelTexts.h"
@@ -653,6 +655,46 @@ TEST(BalancerScreen, DynamicFactorsAreTypedOnATrialRun) {
     ASSERT_TRUE(read_bal_project(kRotorProject).GetInfluence(0, 0, a, ph));
     EXPECT_DOUBLE_EQ(a, 2.0);
     EXPECT_DOUBLE_EQ(ph, 30.0);
+}
+
+
+TEST(BalancerScreen, StartIsRefusedWhileAnglesAreCountedOtherwise) {
+    BalancerRig b;
+    ScreenModulBalancer* screen = b.Open(kRotorProject);
+    ASSERT_NE(screen, nullptr);
+    enter_bal_reading(*screen, 0, 2.0, 10.0, 1500.0);
+    const bool saved = InstrumentGlobals::Global().anglesCounting;
+    // The project holds data: it keeps its own counting.
+    InstrumentGlobals::Global().SetAnglesCounting(!screen->Job().Project().GetSettings().angleAgainstRotation);
+    b.rig.Boxes();
+    b.rig.Key(plat::VK_RETURN);
+    InstrumentGlobals::Global().SetAnglesCounting(saved);
+    EXPECT_FALSE(screen->IsMeasuring());
+    ASSERT_EQ(b.rig.Boxes().seen.size(), 1u);
+    EXPECT_EQ(b.rig.Boxes().seen[0].caption, texts::Balancer.Error);
+    EXPECT_NE(b.rig.Boxes().seen[0].text.find(texts::GlobalDlg.AnglesCounting), std::string::npos);
+    EXPECT_TRUE(read_bal_project(kRotorProject).RunHasData(0));
+}
+
+TEST(BalancerScreen, SlidingBlocksAreAskedBeforeTheStart) {
+    BalancerRig b;
+    ScreenModulBalancer* screen = b.Open(kRotorProject);
+    ASSERT_NE(screen, nullptr);
+    k2200::BalancerSettings blocks = screen->Job().Project().GetSettings();
+    blocks.correctionMethod = k2200::kCorrectionEqualWeights;
+    blocks.equalWeights = 3;
+    screen->ApplySettings(blocks, nullptr);
+    ASSERT_NE(screen->MeasWnd(), nullptr);
+    ASSERT_EQ(screen->MeasWnd()->Column(0).blocks.size(), 3u);
+    b.rig.Boxes();
+    b.rig.prompt.typed = {std::string("0"), std::string("500"), std::string("120"), std::string("240")};
+    b.rig.Key(plat::VK_RETURN);
+    EXPECT_FALSE(screen->IsMeasuring());
+    EXPECT_TRUE(b.rig.prompt.typed.empty());
+    EXPECT_EQ(b.Captions().front(), texts::Balancer.EnterSlidingBlocksAngles);
+    // Stored as the window keeps angles: within -180..180.
+    EXPECT_EQ(read_bal_project(kRotorProject).GetWeightPositions(0, 0), (std::vector<double>{0.0, 120.0, -120.0}));
+    EXPECT_TRUE(screen->Job().AreBlockAnglesComplete());
 }
 
 } // namespace
