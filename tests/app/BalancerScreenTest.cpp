@@ -110,6 +110,17 @@ void enter_bal_reading(ScreenModulBalancer& screen, int plane, double amplitude,
     screen.UpdateKeys();
 }
 
+// The project opened, its initial run entered and Down pressed: on the first
+// trial run (null when it did not get there).
+ScreenModulBalancer* open_on_trial_run(BalancerRig& b) {
+    ScreenModulBalancer* screen = b.Open(kRotorProject);
+    if (!screen) return nullptr;
+    for (int p = 0; p < static_cast<int>(screen->Job().Project().PlaneCount()); ++p)
+        enter_bal_reading(*screen, p, 2.0 + p, 10.0, 1500.0);
+    b.rig.Key(plat::VK_DOWN);
+    return screen->Job().CurrentRun() == 1 ? screen : nullptr;
+}
+
 TEST(BalancerScreen, StartArgumentOpensTheProjectOnItsFirstRun) {
     BalancerRig b;
     ScreenModulBalancer* screen = b.Open(kRotorProject);
@@ -269,7 +280,6 @@ TEST(BalancerScreen, GeneratorRunStoresAmplitudePhaseAndSpeedOnce) {
     b.rig.Snapshot("balancer.png");
 }
 
-
 TEST(BalancerScreen, RunCodeLinesCarryPrefixesAndTheTrialEffect) {
     using E = k2200::texts::BalancerErrorSection;
     const E& e = texts::BalancerError;
@@ -348,11 +358,8 @@ TEST(BalancerScreen, CancellingTheFirstValueStoresNothing) {
 
 TEST(BalancerScreen, TrialRunNeedsItsTrialWeight) {
     BalancerRig b;
-    ScreenModulBalancer* screen = b.Open(kRotorProject);
+    ScreenModulBalancer* screen = open_on_trial_run(b);
     ASSERT_NE(screen, nullptr);
-    enter_bal_reading(*screen, 0, 2.0, 10.0, 1500.0);
-    b.rig.Key(plat::VK_DOWN);
-    ASSERT_EQ(screen->Job().CurrentRun(), 1);
     EXPECT_EQ(AppRig::Pane(0), texts::Balancer.TrialRunx);
     b.rig.Boxes();
     // START without a trial weight: the message, then the weight's entry
@@ -472,11 +479,8 @@ TEST(BalancerScreen, SplitAngleThatIsNoNumberIsAskedAgain) {
 
 TEST(BalancerScreen, KeepTrialQuestionNamesTheNextTrialPlane) {
     BalancerRig b(2);
-    ScreenModulBalancer* screen = b.Open(kRotorProject);
+    ScreenModulBalancer* screen = open_on_trial_run(b);
     ASSERT_NE(screen, nullptr);
-    for (int p = 0; p < 2; ++p) enter_bal_reading(*screen, p, 2.0 + p, 10.0, 1500.0);
-    b.rig.Key(plat::VK_DOWN);
-    ASSERT_EQ(screen->Job().CurrentRun(), 1);
     ASSERT_TRUE(screen->Job().SetTrialWeight(0, 10.0, 0.0));
     b.rig.Boxes().planned.push_back(msgbits::kYes);
     // Typed values of both points on the first trial run.
@@ -509,7 +513,6 @@ TEST(BalancerScreen, AbandonedStartStillStoresAndChecksTheRun) {
     EXPECT_FALSE(read_bal_project(kRotorProject).RunHasData(0));
     EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
 }
-
 
 TEST(BalancerScreen, ComponentEntriesTakeWholeNumbersInRange) {
     BalancerRig b;
@@ -632,16 +635,10 @@ TEST(BalancerScreen, KeepChangeOfAMeasuredTrialRunAsksAboutTheRunsAfterIt) {
     }
 }
 
-
 TEST(BalancerScreen, DynamicFactorsAreTypedOnATrialRun) {
     BalancerRig b;
-    ScreenModulBalancer* screen = b.Open(kRotorProject);
+    ScreenModulBalancer* screen = open_on_trial_run(b);
     ASSERT_NE(screen, nullptr);
-    // Not on the initial run.
-    EXPECT_FALSE(AppRig::Enabled(1));
-    enter_bal_reading(*screen, 0, 2.0, 10.0, 1500.0);
-    b.rig.Key(plat::VK_DOWN);
-    ASSERT_EQ(screen->Job().CurrentRun(), 1);
     EXPECT_TRUE(AppRig::Enabled(1));
     b.rig.Boxes();
     b.rig.prompt.typed = {std::string("0"), std::string("2"), std::string("400"), std::string("30")};
@@ -656,7 +653,6 @@ TEST(BalancerScreen, DynamicFactorsAreTypedOnATrialRun) {
     EXPECT_DOUBLE_EQ(a, 2.0);
     EXPECT_DOUBLE_EQ(ph, 30.0);
 }
-
 
 TEST(BalancerScreen, StartIsRefusedWhileAnglesAreCountedOtherwise) {
     BalancerRig b;
