@@ -693,4 +693,22 @@ TEST(BalancerScreen, SlidingBlocksAreAskedBeforeTheStart) {
     EXPECT_TRUE(screen->Job().AreBlockAnglesComplete());
 }
 
+
+TEST(BalancerScreen, ConfirmedBasicSettingsOfANewProjectApplyAndGiveTheFirstRun) {
+    BalancerRig b;
+    b.basic = [](k2200::BalancerSettings& s, std::vector<k2200::PlaneMapEntry>&) {
+        s.qualityGrade = 6.3;
+        return 1;
+    };
+    ScreenModulBalancer* screen = b.Open(kRotorProject);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(b.basicDialogs, 1);
+    ASSERT_NE(screen->MeasWnd(), nullptr);
+    EXPECT_EQ(screen->MeasWnd()->View(), 0);
+    EXPECT_EQ(screen->Job().Project().RunCount(), 1);
+    EXPECT_DOUBLE_EQ(read_bal_project(kRotorProject).GetSettings().qualityGrade, 6.3);
+    // The changed settings become the instrument's defaults.
+    EXPECT_DOUBLE_EQ(InstrumentGlobals::Global().balancer.qualityGrade, 6.3);
+}
+
 } // namespace
