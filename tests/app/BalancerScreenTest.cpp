@@ -23,6 +23,7 @@
 #include "modules/balancing/BalancerMeasWnd.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/AppRig.h"
+#include "tests/app/MenuChoice.h"
 #include "core/text/Format.h"
 #include "core/texts/ModulsSection.h"
 #include "ui/lists/ListBox.h"
@@ -558,26 +559,18 @@ TEST(BalancerScreen, ComponentEntriesTakeWholeNumbersInRange) {
 }
 
 
-// The menu's rows as "text:enabled".
-std::vector<std::string> bal_menu_rows(ScreenModulBalancer& screen) {
-    std::vector<std::string> rows;
-    MyListBox* menu = screen.MenuBox();
-    if (!menu) return rows;
-    for (unsigned i = 0; i < menu->GetCount(); ++i)
-        rows.push_back(menu->GetCellText(i) + (menu->IsCellSelectable(i) ? ":1" : ":0"));
-    return rows;
-}
-
 TEST(BalancerScreen, MenuOneFollowsTheState) {
     BalancerRig b;
     ScreenModulBalancer* screen = b.Open("");
     ASSERT_NE(screen, nullptr);
-    b.rig.Key(plat::VK_F5);
-    EXPECT_EQ(bal_menu_rows(*screen),
-              (std::vector<std::string>{texts::MenuProject.New + ":1", texts::MenuProject.Copy + ":1",
-                                        texts::MenuProject.Rename + ":1", texts::MenuProject.Delete + ":1",
-                                        texts::MenuProject.ClearData + ":0", texts::MenuProject.Export + ":1"}));
-    b.rig.Key(plat::VK_F5);
+    using apptest::MenuEntry;
+    EXPECT_EQ(apptest::Menu1Entries(b.rig, *screen),
+              (std::map<int, MenuEntry>{{1, {texts::MenuProject.New, true}},
+                                        {5, {texts::MenuProject.Copy, true}},
+                                        {6, {texts::MenuProject.Rename, true}},
+                                        {7, {texts::MenuProject.Delete, true}},
+                                        {8, {texts::MenuProject.ClearData, false}},
+                                        {11, {texts::MenuProject.Export, true}}}));
     b.rig.Key(plat::VK_RETURN);
     ASSERT_TRUE(screen->HasOpenProject());
     enter_bal_reading(*screen, 0, 2.0, 10.0, 1500.0);
@@ -591,13 +584,20 @@ TEST(BalancerScreen, MenuOneFollowsTheState) {
     EXPECT_EQ(AppRig::Pane(0), texts::Balancer.Result);
     EXPECT_FALSE(AppRig::Enabled(12));
     EXPECT_TRUE(AppRig::Enabled(14));
-    b.rig.Key(plat::VK_F5);
     const std::string report = texts::MenuBalancer.BalancingReport;
-    EXPECT_EQ(bal_menu_rows(*screen),
-              (std::vector<std::string>{report + ":1", report + " (csv):1", texts::MenuBalancer.BalancingVectors + ":1",
-                                        texts::MenuBalancer.TotalMass + ":1",
-                                        texts::Balancer.SplitCorrectionWeight + ":1"}));
-    b.rig.Key(plat::VK_F5);
+    EXPECT_EQ(apptest::Menu1Entries(b.rig, *screen),
+              (std::map<int, MenuEntry>{{35, {report, true}},
+                                        {53, {report + " (csv)", true}},
+                                        {36, {texts::MenuBalancer.BalancingVectors, true}},
+                                        {37, {texts::MenuBalancer.TotalMass, true}},
+                                        {40, {texts::Balancer.SplitCorrectionWeight, true}}}));
+    // Split through the menu; then the entry offers the default angle.
+    b.rig.prompt.typed = {std::string("30"), std::string("90")};
+    ASSERT_TRUE(apptest::ChooseMenu1(b.rig, *screen, 40));
+    EXPECT_TRUE(screen->Job().Project().HasFixedAngles(1, 0));
+    EXPECT_EQ(apptest::Menu1Entries(b.rig, *screen).at(44).label, texts::Balancer.SetDefaultAngle);
+    ASSERT_TRUE(apptest::ChooseMenu1(b.rig, *screen, 44));
+    EXPECT_FALSE(screen->Job().Project().HasFixedAngles(1, 0));
     // Down from the result screen of the last run appends a correction run and saves it.
     b.rig.Key(plat::VK_DOWN);
     EXPECT_EQ(screen->Job().CurrentRun(), 2);
