@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 #include "app/balancer/ScreenModulBalancer.h"
 #include "core/log/Logger.h"
@@ -30,20 +31,25 @@ namespace texts = k2200::texts;
 namespace {
 
 // A typed number is at most this long.
-constexpr int kNumberLength = 8;
+constexpr int kBalNumberLength = 8;
 
-void tell(const std::string& text) { CMsgDlg(text, msgbits::kOk, 0, std::string()).DoModal(); }
+void bal_tell(const std::string& text) { CMsgDlg(text, msgbits::kOk, 0, std::string()).DoModal(); }
+
+// "<title>: invalid value".
+std::string bal_invalid_text(const std::string& title) {
+    return k2200::format("%s: %s", title.c_str(), texts::Messages.InvalidValue.c_str());
+}
 
 // The number keypad's text: commas are decimal points.
-bool type_number(const std::string& title, std::string& text, const std::string& hint) {
-    if (!utils::GetUserPrompt().EditText(title, text, kNumberLength, std::string(), hint)) return false;
+bool bal_type_number(const std::string& title, std::string& text, const std::string& hint) {
+    if (!utils::GetUserPrompt().EditText(title, text, kBalNumberLength, std::string(), hint)) return false;
     for (char& c : text)
         if (c == ',') c = '.';
     return true;
 }
 
 // A whole number in int's range, read as the number entries read every text.
-bool parse_int(std::string_view text, int& out) {
+bool bal_parse_int(std::string_view text, int& out) {
     double x = 0;
     if (!k2200::text_to_finite_double(text, x) || x != std::trunc(x) || x < INT_MIN || x > INT_MAX) return false;
     out = static_cast<int>(x);
@@ -51,7 +57,7 @@ bool parse_int(std::string_view text, int& out) {
 }
 
 // "<label without colons> <unit>", after the prefix's own line.
-std::string entry_title(const Display3& cell, const std::string& prefix) {
+std::string bal_entry_title(const Display3& cell, const std::string& prefix) {
     std::string label = cell.label.GetText();
     const size_t end = label.find_last_not_of(':');
     label.erase(end == std::string::npos ? 0 : end + 1);
@@ -59,7 +65,7 @@ std::string entry_title(const Display3& cell, const std::string& prefix) {
     return prefix.empty() ? title : prefix + "\n" + title;
 }
 
-void show_accepted(Display3& cell, plat::Color colour, const std::string& text) {
+void bal_show_accepted(Display3& cell, plat::Color colour, const std::string& text) {
     cell.value.SetColors(colour, cell.value.GetBackground().value_or(plat::RGB(0, 0, 0)));
     cell.value.SetEdited(true);
     cell.SetValue(text);
@@ -68,19 +74,37 @@ void show_accepted(Display3& cell, plat::Color colour, const std::string& text) 
 
 // The failure of the first bound an int does not meet (the bound in decimal
 // digits); empty when it meets all.
-std::string int_failure(const k2200::IntLimitList& checks, int value, const std::string& title) {
+std::string bal_int_failure(const k2200::IntLimitList& checks, int value, const std::string& title) {
     for (const auto& check : checks) {
         const int code = check ? check->Check(value) : k2200::kLimitPassed;
         if (code == k2200::kLimitPassed) continue;
-        if (code < k2200::kLimitMustBeGreater || code > k2200::kLimitMustBeLessOrEq)
-            return k2200::format("%s: %s", title.c_str(), texts::Messages.InvalidValue.c_str());
+        if (code < k2200::kLimitMustBeGreater || code > k2200::kLimitMustBeLessOrEq) return bal_invalid_text(title);
         return k2200::format("%s: %s %d", title.c_str(), k2200::limit_relation_text(code).c_str(), check->GetBound());
     }
     return {};
 }
 
+// The entry dialog until a text passes judge (which gives the failure to
+// show, empty for none, and may put the text into its shown form) or the
+// user cancels; a failure is shown and the same dialog comes back.
+bool bal_enter_number(Display3& cell, plat::Color colour, const std::string& prefix, const std::string& hint,
+                  const std::function<std::string(const std::string& title, std::string& text)>& judge) {
+    const std::string title = bal_entry_title(cell, prefix);
+    std::string text = cell.value.GetWindowText();
+    for (;;) {
+        if (!bal_type_number(title, text, hint)) return false;
+        std::string shown = text;
+        const std::string failure = judge(title, shown);
+        if (failure.empty()) {
+            bal_show_accepted(cell, colour, shown);
+            return true;
+        }
+        bal_tell(failure);
+    }
+}
+
 // The prefix of a plane's entries with more than one plane: "Point A".
-std::string point_prefix(int plane, int planes) {
+std::string bal_point_prefix(int plane, int planes) {
     return planes > 1 ? k2200::format("%s %c", texts::Balancer.Point.c_str(), 'A' + plane) : std::string();
 }
 
@@ -90,44 +114,24 @@ std::string point_prefix(int plane, int planes) {
 
 bool ScreenModulBalancer::EnterInt(Display3& cell, const k2200::IntLimitList& checks, plat::Color colour,
                                    const std::string& prefix, const std::string& hint) {
-    const std::string title = entry_title(cell, prefix);
-    std::string text = cell.value.GetWindowText();
-    for (;;) {
-        if (!type_number(title, text, hint)) return false;
+    return bal_enter_number(cell, colour, prefix, hint, [&](const std::string& title, std::string& text) {
         int value = 0;
-        if (!parse_int(text, value)) {
-            tell(k2200::format("%s: %s", title.c_str(), texts::Messages.InvalidValue.c_str()));
-            continue;
-        }
-        const std::string failure = int_failure(checks, value, title);
-        if (!failure.empty()) {
-            tell(failure);
-            continue;
-        }
-        show_accepted(cell, colour, std::to_string(value));
-        return true;
-    }
+        if (!bal_parse_int(text, value)) return bal_invalid_text(title);
+        text = std::to_string(value);
+        return bal_int_failure(checks, value, title);
+    });
 }
 
 bool ScreenModulBalancer::EnterDouble(Display3& cell, const k2200::LimitList& checks, plat::Color colour,
                                       const std::string& prefix, const std::string& hint) {
-    const std::string title = entry_title(cell, prefix);
-    std::string text = cell.value.GetWindowText();
-    for (;;) {
-        if (!type_number(title, text, hint)) return false;
+    return bal_enter_number(cell, colour, prefix, hint, [&](const std::string& title, std::string& text) {
         double value = 0;
-        if (!k2200::text_to_finite_double(text, value)) {
-            tell(k2200::format("%s: %s", title.c_str(), texts::Messages.InvalidValue.c_str()));
-            continue;
-        }
+        if (!k2200::text_to_finite_double(text, value)) return bal_invalid_text(title);
         const k2200::Extreme<double>* failed = nullptr;
-        if (const int code = k2200::check_limits(checks, value, &failed); code != k2200::kLimitPassed) {
-            tell(k2200::limit_failure_message(title, code, failed ? failed->GetBound() : 0.0));
-            continue;
-        }
-        show_accepted(cell, colour, text);
-        return true;
-    }
+        const int code = k2200::check_limits(checks, value, &failed);
+        return code == k2200::kLimitPassed ? std::string()
+                                           : k2200::limit_failure_message(title, code, failed ? failed->GetBound() : 0.0);
+    });
 }
 
 // ---- entries of the run screen ----
@@ -159,7 +163,7 @@ void ScreenModulBalancer::EditRunValues() {
     bool first = true;
     for (int p = 0; p < Planes(); ++p) {
         BalancerPlaneColumn& column = measWnd_->Column(p);
-        const std::string prefix = point_prefix(p, Planes());
+        const std::string prefix = bal_point_prefix(p, Planes());
         const bool a = EnterDouble(column.amplitude, amplitude, colour, prefix, std::string());
         if (!a && first) return;
         first = false;
@@ -214,7 +218,7 @@ void ScreenModulBalancer::EnterSlidingBlocks() {
     bool any = false;
     for (int p = 0; p < Planes(); ++p) {
         BalancerPlaneColumn& column = measWnd_->Column(p);
-        const std::string prefix = point_prefix(p, Planes());
+        const std::string prefix = bal_point_prefix(p, Planes());
         for (int j = 0; j < blocks && j < static_cast<int>(column.blocks.size()); ++j) {
             if (!EnterDouble(*column.blocks[static_cast<size_t>(j)], angle, colour, prefix, std::string())) break;
             any = true;
@@ -235,10 +239,10 @@ void ScreenModulBalancer::ChangeComponents(int plane) {
         const std::string title = *titles[i] + " (1 - " + std::to_string(n) + ")";
         for (;;) {
             std::string text;
-            if (!type_number(title, text, std::string())) return;
+            if (!bal_type_number(title, text, std::string())) return;
             int value = 0;
             // Outside 1..n the same prompt comes back.
-            if (parse_int(text, value) && value >= 1 && value <= n) {
+            if (bal_parse_int(text, value) && value >= 1 && value <= n) {
                 chosen[i] = value;
                 break;
             }
@@ -256,11 +260,11 @@ void ScreenModulBalancer::SplitCorrectionWeight(int plane) {
         const std::string title = *titles[i] + " [" + suffix + "]";
         for (;;) {
             std::string text;
-            if (!type_number(title, text, std::string())) return;
+            if (!bal_type_number(title, text, std::string())) return;
             // A split onto an angle the user did not type would put a weight
             // where nobody meant it: text that is no number is asked again.
             if (k2200::text_to_finite_double(text, angles[i])) break;
-            tell(k2200::format("%s: %s", title.c_str(), texts::Messages.InvalidValue.c_str()));
+            bal_tell(bal_invalid_text(title));
         }
     }
     job_.SetCorrectionValues(plane, angles[0], angles[1]);
@@ -290,7 +294,7 @@ bool ScreenModulBalancer::CanEditRun(bool trialRequired) {
         return false;
     }
     if (SlidingBlocks() && !job_.AreBlockAnglesComplete()) {
-        tell(texts::Balancer.EnterSlidingBlocksAngles);
+        bal_tell(texts::Balancer.EnterSlidingBlocksAngles);
         EnterSlidingBlocks();
         return false;
     }
@@ -300,10 +304,10 @@ bool ScreenModulBalancer::CanEditRun(bool trialRequired) {
         return true;
     }
     if (SlidingBlocks()) {
-        tell(texts::Balancer.ChangeSomeSlidingBlocksPositions);
+        bal_tell(texts::Balancer.ChangeSomeSlidingBlocksPositions);
         EnterSlidingBlocks();
     } else {
-        tell(texts::BalancerError.TrialNotDefined);
+        bal_tell(texts::BalancerError.TrialNotDefined);
         EnterTrialWeight();
     }
     return false;

@@ -46,19 +46,19 @@ namespace texts = k2200::texts;
 
 namespace {
 
-constexpr const char* kDiscFolder = "QR7balancer";
+constexpr const char* kBalDiscFolder = "QR7balancer";
 
-void add_entry(MyListBox& menu, const std::string& label, int id, bool enabled) {
+void bal_add_entry(MyListBox& menu, const std::string& label, int id, bool enabled) {
     MyListItem row;
     row.label = label, row.id = id, row.selectable = enabled;
     menu.AddItem(row);
 }
 
 // The data disc's balancer folder; empty without a disc.
-std::string disc_folder() {
+std::string bal_disc_folder() {
     const std::string disc = AppPaths::DiscDir();
     if (disc.empty() || !k2200::is_dir(disc)) return {};
-    return k2200::path_join(disc, kDiscFolder);
+    return k2200::path_join(disc, kBalDiscFolder);
 }
 
 } // namespace
@@ -99,7 +99,7 @@ void ScreenModulBalancer::OnCreateScreen() {
     k2200::make_dirs(projectFolder_);
     if (utils::IsFlashImportEnabled()) {
         k2200::app_log().Log(0, "importing from flash...");
-        if (const std::string disc = disc_folder(); !disc.empty())
+        if (const std::string disc = bal_disc_folder(); !disc.empty())
             datadisc::ImportFilesFromDataDisc(disc, projectFolder_);
         k2200::app_log().Log(0, "imported");
     }
@@ -239,7 +239,7 @@ void ScreenModulBalancer::CloseProject() {
     const bool modified = job_.Modified();
     job_.Close();
     if (modified && utils::IsFlashImportEnabled()) {
-        if (const std::string disc = disc_folder(); !disc.empty())
+        if (const std::string disc = bal_disc_folder(); !disc.empty())
             datadisc::ExportToDataDisc(disc, projectFolder_, {name});
     }
 }
@@ -479,19 +479,19 @@ void ScreenModulBalancer::FillMenu1(MyListBox& menu) {
                 if (chosen) anyData = k2200::ProjectBalancer::HasData(projectFolder_, list->GetCellText(i));
             }
         }
-        add_entry(menu, texts::MenuProject.New, 1, true);
-        add_entry(menu, texts::MenuProject.Copy, 5, rows && !checked);
-        add_entry(menu, texts::MenuProject.Rename, 6, rows && !checked);
-        add_entry(menu, texts::MenuProject.Delete, 7, rows);
-        add_entry(menu, texts::MenuProject.ClearData, 8, anyData);
-        if (utils::IsFlashImportEnabled()) add_entry(menu, texts::MenuProject.Export, 11, rows);
+        bal_add_entry(menu, texts::MenuProject.New, 1, true);
+        bal_add_entry(menu, texts::MenuProject.Copy, 5, rows && !checked);
+        bal_add_entry(menu, texts::MenuProject.Rename, 6, rows && !checked);
+        bal_add_entry(menu, texts::MenuProject.Delete, 7, rows);
+        bal_add_entry(menu, texts::MenuProject.ClearData, 8, anyData);
+        if (utils::IsFlashImportEnabled()) bal_add_entry(menu, texts::MenuProject.Export, 11, rows);
         return;
     }
     if (!HasOpenProject()) return;
-    add_entry(menu, texts::MenuBalancer.BalancingReport, 35, true);
-    add_entry(menu, texts::MenuBalancer.BalancingReport + " (csv)", 53, true);
-    add_entry(menu, texts::MenuBalancer.BalancingVectors, 36, true);
-    add_entry(menu, texts::MenuBalancer.TotalMass, 37, true);
+    bal_add_entry(menu, texts::MenuBalancer.BalancingReport, 35, true);
+    bal_add_entry(menu, texts::MenuBalancer.BalancingReport + " (csv)", 53, true);
+    bal_add_entry(menu, texts::MenuBalancer.BalancingVectors, 36, true);
+    bal_add_entry(menu, texts::MenuBalancer.TotalMass, 37, true);
     if (View() != 1) return;
     const k2200::ProjectBalancer& project = job_.Project();
     for (int i = 0; i < Planes(); ++i) {
@@ -507,15 +507,15 @@ void ScreenModulBalancer::FillMenu1(MyListBox& menu) {
             id = split ? 44 + i : 40 + i;
         }
         if (Planes() > 1) text += " (" + texts::Balancer.Plane + " " + std::to_string(i + 1) + ")";
-        add_entry(menu, text, id, true);
+        bal_add_entry(menu, text, id, true);
     }
 }
 
 void ScreenModulBalancer::FillMenu3(MyListBox& menu) {
     if (!HasOpenProject()) return;
-    add_entry(menu, texts::MenuBalancerSettings.BasicSettings, 11, true);
-    add_entry(menu, texts::MenuBalancerSettings.UnitsSettings, 12, true);
-    add_entry(menu, texts::MenuBalancerSettings.RotorSettings, 13, true);
+    bal_add_entry(menu, texts::MenuBalancerSettings.BasicSettings, 11, true);
+    bal_add_entry(menu, texts::MenuBalancerSettings.UnitsSettings, 12, true);
+    bal_add_entry(menu, texts::MenuBalancerSettings.RotorSettings, 13, true);
 }
 
 void ScreenModulBalancer::OnMenu1Command(int index, int id, std::string& text) {

@@ -17,10 +17,10 @@ namespace {
 
 using k2200::texts::Balancer;
 
-std::string value_text(double x) { return k2200::balancer::present(x) ? ui::GraphValueToTextTrimmed(x, false) : "-"; }
+std::string balwnd_value_text(double x) { return k2200::balancer::present(x) ? ui::GraphValueToTextTrimmed(x, false) : "-"; }
 
 // A cell's number; invalid when it holds none.
-double cell_value(Display3& cell) {
+double balwnd_cell_value(Display3& cell) {
     const double x = cell.value.GetDouble();
     return x == DBL_MAX || !std::isfinite(x) ? k2200::invalid_value() : x;
 }
@@ -72,17 +72,17 @@ void BalancerMeasWnd::ShowRun() {
         BalancerPlaneColumn& c = Column(p);
         double a = k2200::invalid_value(), ph = a, sp = a;
         project.GetReading(run, p, a, ph, sp);
-        c.amplitude.SetAll(Balancer.Ampl + ":", value_text(a), s.vibrationUnit.ToText());
-        c.phase.SetAll(Balancer.Phase + ":", value_text(ph), angleUnit);
-        c.speed.SetAll(Balancer.Speed + ":", value_text(sp), s.speedUnit.ToText());
+        c.amplitude.SetAll(Balancer.Ampl + ":", balwnd_value_text(a), s.vibrationUnit.ToText());
+        c.phase.SetAll(Balancer.Phase + ":", balwnd_value_text(ph), angleUnit);
+        c.speed.SetAll(Balancer.Speed + ":", balwnd_value_text(sp), s.speedUnit.ToText());
         double dfa = k2200::invalid_value(), dfp = dfa;
         job_->GetDynamicFactor(p, dfa, dfp);
-        c.dfa.SetAll(Balancer.DFA + ":", value_text(dfa), std::string());
-        c.dfp.SetAll(Balancer.DFP + ":", value_text(dfp), angleUnit);
+        c.dfa.SetAll(Balancer.DFA + ":", balwnd_value_text(dfa), std::string());
+        c.dfp.SetAll(Balancer.DFP + ":", balwnd_value_text(dfp), angleUnit);
         const std::vector<double>& angles = job_->GetComponentAngles(p);
         for (size_t j = 0; j < c.blocks.size(); ++j)
             c.blocks[j]->SetAll(k2200::format("%s %d:", Balancer.SlidingBlock.c_str(), static_cast<int>(j + 1)),
-                                j < angles.size() ? value_text(angles[j]) : "-", angleUnit);
+                                j < angles.size() ? balwnd_value_text(angles[j]) : "-", angleUnit);
     }
     const int plane = project.GetPlaneIndex(run);
     trialTitle_.clear();
@@ -93,13 +93,13 @@ void BalancerMeasWnd::ShowRun() {
     double mass = k2200::invalid_value(), angle = mass, recommended = mass;
     job_->GetTrialWeight(plane, mass, angle);
     job_->GetRecommendedTrialMass(plane, recommended);
-    trialHint_ = Balancer.RecommendedTrial + ": " + value_text(recommended) + " " + s.massUnit.ToText();
-    trialMass_.SetAll(Balancer.TrialWeight + ":", value_text(mass), s.massUnit.ToText());
+    trialHint_ = Balancer.RecommendedTrial + ": " + balwnd_value_text(recommended) + " " + s.massUnit.ToText();
+    trialMass_.SetAll(Balancer.TrialWeight + ":", balwnd_value_text(mass), s.massUnit.ToText());
     const unsigned positions = project.GetPositionCount(plane);
     if (positions > 2)
         trialPosition_.SetAll(Balancer.Component + ":", std::string(), std::string());
     else
-        trialPosition_.SetAll(Balancer.Angle + ":", value_text(angle), angleUnit);
+        trialPosition_.SetAll(Balancer.Angle + ":", balwnd_value_text(angle), angleUnit);
 }
 
 void BalancerMeasWnd::UpdateLive() {
@@ -108,9 +108,9 @@ void BalancerMeasWnd::UpdateLive() {
         double a = 0, ph = 0, sp = 0;
         uint32_t status = 0, done = 0, asked = 0;
         if (!job_->GetLiveReading(p, a, ph, sp, status, done, asked)) continue;
-        Column(p).amplitude.SetValue(value_text(a));
-        Column(p).phase.SetValue(value_text(ph));
-        Column(p).speed.SetValue(value_text(sp));
+        Column(p).amplitude.SetValue(balwnd_value_text(a));
+        Column(p).phase.SetValue(balwnd_value_text(ph));
+        Column(p).speed.SetValue(balwnd_value_text(sp));
         if (k2200::balancer::present(a)) scale_ = std::max(scale_, a);
     }
 }
@@ -159,8 +159,8 @@ void BalancerMeasWnd::EnterReadings() {
     if (!job_) return;
     for (int p = 0; p < ColumnCount(); ++p) {
         BalancerPlaneColumn& c = Column(p);
-        job_->SetReading(p, 0, true, cell_value(c.amplitude), NormalizeAngleDeg(cell_value(c.phase)),
-                         cell_value(c.speed));
+        job_->SetReading(p, 0, true, balwnd_cell_value(c.amplitude), NormalizeAngleDeg(balwnd_cell_value(c.phase)),
+                         balwnd_cell_value(c.speed));
     }
 }
 
@@ -172,8 +172,8 @@ void BalancerMeasWnd::EnterDynamicFactors() {
     k2200::FileTime now = 0;
     k2200::get_local_filetime(now);
     for (int p = 0; p < ColumnCount(); ++p) {
-        const double a = cell_value(Column(p).dfa);
-        const double ph = cell_value(Column(p).dfp);
+        const double a = balwnd_cell_value(Column(p).dfa);
+        const double ph = balwnd_cell_value(Column(p).dfp);
         if (k2200::balancer::present(a) && k2200::balancer::present(ph))
             project.SetInfluence(plane, p, now, a, NormalizeAngleDeg(ph));
     }
@@ -186,7 +186,7 @@ void BalancerMeasWnd::EnterComponentAngles() {
     for (int p = 0; p < ColumnCount(); ++p) {
         std::vector<double> angles;
         for (const std::unique_ptr<Display3>& cell : Column(p).blocks) {
-            const double a = cell_value(*cell);
+            const double a = balwnd_cell_value(*cell);
             if (!k2200::balancer::present(a)) break;
             angles.push_back(NormalizeAngleDeg(a));
         }
@@ -198,8 +198,8 @@ void BalancerMeasWnd::EnterTrialWeight() {
     if (!job_) return;
     const int plane = job_->Project().GetPlaneIndex(job_->CurrentRun());
     if (plane < 0) return;
-    const double mass = cell_value(trialMass_);
-    double angle = cell_value(trialPosition_);
+    const double mass = balwnd_cell_value(trialMass_);
+    double angle = balwnd_cell_value(trialPosition_);
     const unsigned positions = job_->Project().GetPositionCount(plane);
     if (positions > 2 && k2200::balancer::present(angle))
         angle = std::remainder((angle - 1.0) * 360.0 / positions, 360.0);
