@@ -1,6 +1,7 @@
 #include "app/screens/ScreenMakers.h"
 
 #include "app/analyser/ScreenModulAnalyser.h"
+#include "app/balancer/ScreenModulBalancer.h"
 #include "app/korim/ScreenModulKorim.h"
 #include "app/lubrication/ScreenModulLubri.h"
 #include "app/mca/ScreenModulMca.h"
@@ -36,6 +37,7 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     RegisterCalibrationScreen();
     RegisterServiceTestsScreen();
     RegisterStethoscopeScreens();
+    RegisterBalancerScreen();
     LauncherServicesOf().runButtonFiles = [] { datadisc::RunDataDiscCommandFiles(datadisc::kButtonCommandFiles); };
 }
 

@@ -150,9 +150,10 @@ TEST(MainDialog, ModuleWithoutScreenOpensThePlaceholderAndEscapeReturns) {
 }
 
 TEST(MainDialog, OpenSettingChoosesTheStartModuleAndItsParameter) {
-    FakeModule balancer(4);
     {
         AppRig rig("[globals]\r\nfacelift=0\r\nopen=Balancer/Rotor 2 \r\n");
+        // After the program's own screens, so that it takes the balancer's place.
+        FakeModule balancer(4);
         ASSERT_TRUE(rig.Open());
         ASSERT_NE(balancer.last, nullptr);
         EXPECT_EQ(rig.dialog->ModuleScreen(), balancer.last);
