@@ -1,6 +1,7 @@
 #include "app/screens/ScreenMakers.h"
 
 #include "app/analyser/ScreenModulAnalyser.h"
+#include "app/bumptest/ScreenModulBumpTest.h"
 #include "app/korim/ScreenModulKorim.h"
 #include "app/lubrication/ScreenModulLubri.h"
 #include "app/mca/ScreenModulMca.h"
@@ -34,6 +35,7 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     RegisterLubriScreen();
     RegisterCalibrationScreen();
     RegisterServiceTestsScreen();
+    RegisterBumpTestScreen();
     LauncherServicesOf().runButtonFiles = [] { datadisc::RunDataDiscCommandFiles(datadisc::kButtonCommandFiles); };
 }
 
