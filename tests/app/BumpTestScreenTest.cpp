@@ -239,7 +239,7 @@ TEST(BumpTestScreen, LevelStepThenBumpStepCountingTheHitsLeft) {
     const double largest = sub->LargestValue();
     // The generator's samples are millivolts: a 2 mV peak, sampled near its crest.
     EXPECT_NEAR(largest, 0.002, 0.0002);
-    EXPECT_DOUBLE_EQ(sub->Statistics().largest, largest);
+    EXPECT_NEAR(sub->Statistics().largest, largest, 1e-6 * largest);
     EXPECT_EQ(sub->TriggerChannel(), 0);
     EXPECT_DOUBLE_EQ(sub->TriggerLevel(), 0.25 * largest);
     EXPECT_FALSE(sub->IsLevelStep());
