@@ -63,6 +63,18 @@ k2200::DataCellTypeParam level_cell(uint8_t channel) {
 
 } // namespace
 
+bool SetupFrameworkSoftKeys(Screen& screen) {
+    if (screen.MenuBox()) {
+        screen.SetupMenuSoftKeys();
+        return true;
+    }
+    if (screen.List1() || screen.List2()) {
+        screen.SetupListSoftKeys();
+        return true;
+    }
+    return false;
+}
+
 BumpTestSubscreen::BumpTestSubscreen(ScreenModul& owner, k2200::IBuffersProvider& provider,
                                      const k2200::BumpTestInRouteSettings& trigger, Callbacks callbacks, int kind)
     : owner_(owner),
@@ -372,14 +384,7 @@ void BumpTestSubscreen::SetupKeys() {
         p.SetButton(8, nullptr, &texts::Menu.Global, 1);
         p.SetButton(9, nullptr, module ? &texts::Menu.MainScreen : &texts::Menu.CloseProject, 1);
     }
-    if (owner_.MenuBox()) {
-        owner_.SetupMenuSoftKeys();
-        return;
-    }
-    if (owner_.List1() || owner_.List2()) {
-        owner_.SetupListSoftKeys();
-        return;
-    }
+    if (SetupFrameworkSoftKeys(owner_)) return;
     p.SetButton(12, &BtnIconStart, &texts::Buttons.Start, measuring ? 0 : 1);
     p.SetButton(2, &BtnIconStop,
                 measuring ? &texts::Buttons.Stop : module ? &texts::Menu.MainScreen : &texts::Buttons.Cancel, 1);

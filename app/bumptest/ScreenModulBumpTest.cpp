@@ -257,14 +257,7 @@ void ScreenModulBumpTest::SetupKeys() {
         p.SetButton(8, nullptr, &texts::Menu.Global, 1);
         p.SetButton(9, nullptr, &texts::Menu.MainScreen, 1);
     }
-    if (MenuBox()) {
-        SetupMenuSoftKeys();
-        return;
-    }
-    if (List1() || List2()) {
-        SetupListSoftKeys();
-        return;
-    }
+    if (SetupFrameworkSoftKeys(*this)) return;
     if (graphWnd_) {
         p.SetButton(12, &BtnIconStart, &texts::Buttons.Start, measuring ? 0 : 1);
         p.SetButton(2, &BtnIconStop, measuring ? &texts::Buttons.Stop : &texts::Menu.MainScreen, 1);

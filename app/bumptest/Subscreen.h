@@ -8,9 +8,14 @@
 
 #include "platform/gui/Geometry.h"
 
+class Screen;
 namespace k2200 {
 class DataBuffer;
 }
+
+// The framework's own sub-states (the open menu or a list) fill the screen's
+// soft buttons; true when one did.
+bool SetupFrameworkSoftKeys(Screen& screen);
 
 class Subscreen {
 public:

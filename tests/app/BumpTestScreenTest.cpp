@@ -67,6 +67,12 @@ struct BumpRig {
         rig.OpenModule(ScreenModulBumpTest::kModule);
         return rig.ModuleAs<ScreenModulBumpTest>();
     }
+    // Opens the module with the settings dialog confirmed after `change`.
+    ScreenModulBumpTest* OpenWith(std::function<void(k2200::BumpTestSettings&)> change) {
+        accept = true;
+        edit = std::move(change);
+        return Open();
+    }
     // The level run: START, readings until the largest value settles, STOP.
     bool RunLevelStep(ScreenModulBumpTest* screen) {
         rig.Key(plat::VK_RETURN);
@@ -135,13 +141,11 @@ TEST(BumpTestScreen, CellsFollowTheSettingsAndTheLineCountRule) {
     };
     for (const Case& c : cases) {
         BumpRig t;
-        t.accept = true;
-        t.edit = [&](k2200::BumpTestSettings& s) {
+        ScreenModulBumpTest* screen = t.OpenWith([&](k2200::BumpTestSettings& s) {
             s.fmax = c.fmax;
             s.channelCount = c.channels;
             s.hits = 3;
-        };
-        ScreenModulBumpTest* screen = t.Open();
+        });
         ASSERT_NE(screen, nullptr);
         const std::vector<k2200::DataBuffer*> cells = screen->GetBuffers();
         ASSERT_EQ(cells.size(), c.channels) << c.fmax;
@@ -168,14 +172,12 @@ TEST(BumpTestScreen, CellsFollowTheSettingsAndTheLineCountRule) {
 
 TEST(BumpTestScreen, ChangedSettingsAreStoredAndReadByTheNextScreen) {
     BumpRig t;
-    t.accept = true;
-    t.edit = [](k2200::BumpTestSettings& s) {
+    ScreenModulBumpTest* screen = t.OpenWith([](k2200::BumpTestSettings& s) {
         s.fmax = 800.0f;
         s.channelCount = 2;
         s.hits = 6;
         s.triggerLevelPercent = 40;
-    };
-    ScreenModulBumpTest* screen = t.Open();
+    });
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->GetBuffers().size(), 2u);
     const std::vector<k2200::DataBuffer*> before = screen->GetBuffers();
@@ -214,12 +216,10 @@ TEST(BumpTestScreen, StartWithoutSubscreenDoesNothing) {
 
 TEST(BumpTestScreen, LevelStepThenBumpStepCountingTheHitsLeft) {
     BumpRig t;
-    t.accept = true;
-    t.edit = [](k2200::BumpTestSettings& s) {
+    ScreenModulBumpTest* screen = t.OpenWith([](k2200::BumpTestSettings& s) {
         s.hits = 3;
         s.fmax = 400.0f;
-    };
-    ScreenModulBumpTest* screen = t.Open();
+    });
     ASSERT_NE(screen, nullptr);
     BumpTestSubscreen* sub = screen->Subscreen();
     ASSERT_NE(sub, nullptr);
@@ -330,9 +330,7 @@ TEST(BumpTestScreen, TheLargerChannelGivesTheTriggerChannel) {
     // AC 2 hits twice as hard as AC 1.
     BumpRig t({}, "{\"AC1\": {\"type\":\"shocks\",\"ampl\":1.0,\"freq\":2.0,\"tau\":0.02,\"inner freq\":200.0},"
                   "\"AC2\": {\"type\":\"shocks\",\"ampl\":2.0,\"freq\":2.0,\"tau\":0.02,\"inner freq\":150.0}}");
-    t.accept = true;
-    t.edit = [](k2200::BumpTestSettings& s) { s.channelCount = 2; };
-    ScreenModulBumpTest* screen = t.Open();
+    ScreenModulBumpTest* screen = t.OpenWith([](k2200::BumpTestSettings& s) { s.channelCount = 2; });
     ASSERT_NE(screen, nullptr);
     BumpTestSubscreen* sub = screen->Subscreen();
     ASSERT_EQ(sub->LevelBuffers().size(), 2u);
@@ -343,17 +341,17 @@ TEST(BumpTestScreen, TheLargerChannelGivesTheTriggerChannel) {
     EXPECT_EQ(screen->GraphWindow()->ShownGraphs().size(), 2u);
     t.rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
-    // Stopped early: the message keeps asking for the test.
+    // Stopping the triggered run keeps the bump step: START repeats it.
     EXPECT_FALSE(sub->IsLevelStep());
+    EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
+    EXPECT_TRUE(AppRig::Enabled(12));
 }
 
 // The level cells' listener runs on the engine's thread while the window's
 // timer and the trigger set-up read the largest value and its channel.
 TEST(BumpTestThreads, LevelListenerAndWindowReadsShareOneLock) {
     BumpRig t;
-    t.accept = true;
-    t.edit = [](k2200::BumpTestSettings& s) { s.channelCount = 2; };
-    ScreenModulBumpTest* screen = t.Open();
+    ScreenModulBumpTest* screen = t.OpenWith([](k2200::BumpTestSettings& s) { s.channelCount = 2; });
     ASSERT_NE(screen, nullptr);
     BumpTestSubscreen* sub = screen->Subscreen();
     const std::vector<k2200::DataBuffer*> cells = sub->LevelBuffers();
