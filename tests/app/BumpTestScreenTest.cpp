@@ -25,14 +25,19 @@
 #include "core/records/ProjectItem.h"
 #include "core/texts/BumpTestSection.h"
 #include "core/texts/ButtonsSection.h"
+#include "core/texts/MenuAnalyzerSection.h"
+#include "core/texts/MenuMeasSection.h"
 #include "core/texts/MenuSection.h"
+#include "core/texts/MessagesSection.h"
 #include "core/texts/MenuSensorsSection.h"
 #include "core/texts/ModulsSection.h"
 #include "engine/meas/MeasEngine.h"
 #include "graphs/window/GraphWnd.h"
 #include "platform/gui/Messages.h"
 #include "settings/instrument/SourceSlot.h"
+#include "system/utils/FilesAndPaths.h"
 #include "system/utils/MainWindowPost.h"
+#include "ui/lists/ListBox.h"
 #include "tests/app/AppRig.h"
 
 namespace {
@@ -282,6 +287,36 @@ TEST(BumpTestScreen, LevelStepThenBumpStepCountingTheHitsLeft) {
     EXPECT_FALSE(screen->IsMeasuring());
     t.rig.Snapshot("bumptest_bump.png");
     EXPECT_TRUE(std::filesystem::exists(levelPng));
+
+    // Menu 1: the two exports, which wait for the analyser's buffer export.
+    t.rig.Key(plat::VK_F5);
+    MyListBox* menu = screen->MenuBox();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetCount(), 2u);
+    EXPECT_EQ(menu->GetCellText(0), texts::MenuAnalyzer.ExportToAnalyzer);
+    EXPECT_EQ(menu->GetCellText(1), utils::ToNextGenerationName(texts::MenuMeas.ExportToQR7_DISC));
+    EXPECT_EQ(menu->GetCellText(1).find("QR7"), std::string::npos);
+    t.rig.Key(plat::VK_DOWN);
+    t.rig.Key(plat::VK_RETURN);
+    EXPECT_EQ(screen->MenuBox(), nullptr);
+    EXPECT_TRUE(t.rig.log.Contains("export of the test to the data disc not available yet"));
+}
+
+TEST(BumpTestScreen, ARefusedStartShowsTheErrorAndLeavesTheLevelStepIdle) {
+    BumpRig t;
+    // A channel the instrument does not have.
+    ScreenModulBumpTest* screen = t.OpenWith([](k2200::BumpTestSettings& s) { s.channels[0] = 7; });
+    ASSERT_NE(screen, nullptr);
+    apptest::BoxAnswerer& boxes = t.rig.Boxes();
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return boxes.Saw(texts::Messages.Error) && !screen->IsMeasuring(); }));
+    EXPECT_EQ(screen->Engine(), nullptr);
+    ASSERT_NE(screen->Subscreen(), nullptr);
+    EXPECT_TRUE(screen->Subscreen()->IsLevelStep());
+    EXPECT_EQ(screen->GraphWindow(), nullptr);
+    EXPECT_EQ(t.MeasStoppedLines(), 1);
+    EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
+    EXPECT_TRUE(AppRig::Enabled(12));
 }
 
 TEST(BumpTestScreen, TriggerLevelIsHeldInsideTenToNinetyAtTheStart) {
