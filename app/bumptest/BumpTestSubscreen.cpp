@@ -161,10 +161,11 @@ std::vector<k2200::DataBuffer*> BumpTestSubscreen::GetLevelCells() {
     for (k2200::DataBuffer* b : out) {
         const std::vector<const k2200::Sensor*> sensors = Instrument::Global().GetChannelDescriptions(b->CellParams());
         const uint8_t* channel = b->CellParams().GetChannel1();
-        if (!sensors.empty() && sensors[0] && channel) {
-            std::lock_guard<std::recursive_mutex> hold(b->Mutex());
-            b->SetSensor(*channel, *sensors[0]);
-        }
+        std::lock_guard<std::recursive_mutex> hold(b->Mutex());
+        // A run that ends without readings must not find the last run's:
+        // they would pass for a level while the largest value starts at 0.
+        b->Clear();
+        if (!sensors.empty() && sensors[0] && channel) b->SetSensor(*channel, *sensors[0]);
     }
     return out;
 }

@@ -56,7 +56,9 @@ public:
         std::vector<k2200::Unit> units;
     };
 
-    // Builds the level cells and panels (level step), then calls release.
+    // Builds the level cells and panels (level step), then calls release. The
+    // owner's engine, which may measure the level cells, ends before this
+    // object goes.
     BumpTestSubscreen(ScreenModul& owner, k2200::IBuffersProvider& provider,
                       const k2200::BumpTestInRouteSettings& trigger, Callbacks callbacks, int kind);
     ~BumpTestSubscreen() override;

@@ -516,6 +516,8 @@ void ScreenModulBumpTest::OnMeasStopped() {
     // The end is reported by the timer and by the device's message: only the
     // first report, which still finds the engine, acts.
     if (!Engine()) return;
+    RefreshPreview();
+    if (MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get()) gui->Finish();
     EndEngine();
     if (subscreen_ && subscreen_->IsLevelStep()) subscreen_->OnLevelMeasStopped();
     if (graphWnd_) graphWnd_->RefreshGraphs(true);

@@ -471,18 +471,29 @@ TEST(BumpTestSubscreenInAnalyser, ABumpTestPlaceHostsTheSubscreen) {
     EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
 
     // Readings as the engine stores them: AC 2 peaks higher.
-    const std::vector<k2200::DataBuffer*> cells = sub->GetLevelCells();
-    ASSERT_EQ(cells.size(), 2u);
     const double peaks[] = {0.002, 0.004};
-    for (size_t i = 0; i < cells.size(); ++i) {
-        auto* b = static_cast<k2200::DataBufferStatic*>(cells[i]);
-        std::lock_guard<std::recursive_mutex> hold(b->Mutex());
-        k2200::MeasHeader h;
-        h.avgCount = 1;
-        h.valueCount = 1;
-        b->value = peaks[i];
-        b->StoreRecord(h, false, true);
-    }
+    const auto store_peaks = [&](const std::vector<k2200::DataBuffer*>& cells) {
+        for (size_t i = 0; i < cells.size() && i < 2; ++i) {
+            auto* b = static_cast<k2200::DataBufferStatic*>(cells[i]);
+            std::lock_guard<std::recursive_mutex> hold(b->Mutex());
+            k2200::MeasHeader h;
+            h.avgCount = 1;
+            h.valueCount = 1;
+            b->value = peaks[i];
+            b->StoreRecord(h, false, true);
+        }
+    };
+    std::vector<k2200::DataBuffer*> cells = sub->GetLevelCells();
+    ASSERT_EQ(cells.size(), 2u);
+    store_peaks(cells);
+    // A new level run that ends without readings does not take the last
+    // run's for a level.
+    cells = sub->GetLevelCells();
+    EXPECT_EQ(sub->LargestValue(), 0.0);
+    sub->OnLevelMeasStopped();
+    EXPECT_TRUE(sub->IsLevelStep());
+    EXPECT_EQ(started, 0);
+    store_peaks(cells);
     EXPECT_DOUBLE_EQ(sub->LargestValue(), 0.004);
     EXPECT_EQ(sub->TriggerChannel(), 1);
     sub->OnTimer();
