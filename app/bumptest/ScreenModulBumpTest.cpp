@@ -59,8 +59,18 @@ void add_menu_entry(MyListBox& menu, const std::string& label, int id, bool enab
     menu.AddItem(row);
 }
 
-k2200::ParamList settings_params(k2200::BumpTestSettings& settings) {
-    return settings.BuildParamList(Instrument::Global().CreateParamsConditions(false));
+// The parameters point into the settings and the conditions: the conditions
+// live as long as the list.
+struct SettingsParams {
+    std::shared_ptr<k2200::ParamsConditions> conditions;
+    k2200::ParamList list;
+};
+
+SettingsParams settings_params(k2200::BumpTestSettings& settings) {
+    SettingsParams out;
+    out.conditions = Instrument::Global().CreateParamsConditions(false);
+    out.list = settings.BuildParamList(out.conditions);
+    return out;
 }
 
 } // namespace
@@ -107,7 +117,8 @@ void ScreenModulBumpTest::GetTimeRange(plat::FileTime& first, plat::FileTime& la
 void ScreenModulBumpTest::LoadSettings() {
     SettingsStore& store = SettingsStore::Global();
     store.ReloadIfModified();
-    for (const k2200::ParamPtr& param : settings_params(settings_)) {
+    const SettingsParams params = settings_params(settings_);
+    for (const k2200::ParamPtr& param : params.list) {
         const std::string key = param->GetKey();
         if (key.empty()) continue;
         const std::string text = store.ReadString(kSection, key, std::string());
@@ -125,7 +136,8 @@ void ScreenModulBumpTest::LoadSettings() {
 
 void ScreenModulBumpTest::SaveSettings() {
     SettingsStore& store = SettingsStore::Global();
-    for (const k2200::ParamPtr& param : settings_params(settings_)) {
+    const SettingsParams params = settings_params(settings_);
+    for (const k2200::ParamPtr& param : params.list) {
         const std::string key = param->GetKey();
         if (!key.empty()) store.WriteString(kSection, key, param->GetStoredText());
     }
