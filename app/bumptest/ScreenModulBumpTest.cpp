@@ -416,6 +416,10 @@ void ScreenModulBumpTest::UpdateStatusBar() {
 void ScreenModulBumpTest::StartMeas(bool bumpStep) {
     (void)bumpStep;
     if (Engine() || !subscreen_) return;
+    UpdateStatusBar();
+    // A refused start changes nothing: the battery is asked before the
+    // level cells are cleared for a new level run.
+    if (CheckBattery(true)) return;
     // A bump step without a valid level goes back to the level step first,
     // so the run takes the cells of the step it is in.
     subscreen_->RestartLevelIfNeeded();
@@ -433,8 +437,6 @@ void ScreenModulBumpTest::FailStart(const std::vector<std::string>& errors) {
 
 void ScreenModulBumpTest::RunMeas(const std::vector<k2200::DataBuffer*>& cells) {
     if (Engine()) return;
-    UpdateStatusBar();
-    if (CheckBattery(true)) return;
     k2200::app_log().Log(0, "Starting meas");
     std::vector<std::string> errors, warnings;
     SetEngine(NewEngine());
