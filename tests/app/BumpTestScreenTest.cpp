@@ -27,6 +27,8 @@
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/MenuAnalyzerSection.h"
 #include "core/texts/MenuMeasSection.h"
+#include "core/texts/MenuGlobalsSection.h"
+#include "core/texts/MenuProjectSection.h"
 #include "core/texts/MenuSection.h"
 #include "core/texts/MessagesSection.h"
 #include "core/texts/MenuSensorsSection.h"
@@ -37,6 +39,7 @@
 #include "settings/instrument/SourceSlot.h"
 #include "system/utils/FilesAndPaths.h"
 #include "system/utils/MainWindowPost.h"
+#include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListBox.h"
 #include "tests/app/AppRig.h"
 
@@ -55,8 +58,9 @@ std::string ShocksJson(double ampl) {
 // A rig whose source plays the hits; the settings dialog is answered by `accept`
 // after `edit` changed the settings.
 struct BumpRig {
-    explicit BumpRig(const std::string& sections = {}, const std::string& generator = ShocksJson(2.0))
-        : rig(AppRig::GeneratorSettings("shocks.json") + sections, [generator] {
+    explicit BumpRig(const std::string& sections = {}, const std::string& generator = ShocksJson(2.0),
+                     const std::string& globals = "[globals]\r\nfacelift=0\r\n")
+        : rig(globals + "[SIGNAL SOURCE 0]\r\ntype=3\r\nname=shocks.json\r\n" + sections, [generator] {
               std::filesystem::create_directories(AppPaths::GeneratorDir());
               testsupport::WriteFile(AppPaths::GeneratorDir() + "/shocks.json", generator);
           }) {
@@ -134,6 +138,30 @@ TEST(BumpTestScreen, ModuleOpensTheSettingsThenTheLevelStep) {
     const k2200::Unit* unit = sub->LevelBuffers()[0]->GetUnit(0);
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(*unit, k2200::kVolt);
+}
+
+TEST(BumpTestScreen, InstrumentKeysOfTheLargeDisplay) {
+    BumpRig t({}, ShocksJson(2.0), "[globals]\r\nfacelift=2\r\n");
+    ScreenModulBumpTest* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(HardwareKeyMode);
+    KeyPanel& keys = KeyPanel::Global();
+    // Level step: the subscreen's Enter and Esc, the screen's function keys.
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(KeyPanel::kEnter));
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(KeyPanel::kEsc));
+    EXPECT_EQ(keys.GetKeyCaption(6), texts::MenuProject.Export);
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(6));
+    EXPECT_EQ(keys.GetKeyCaption(8), texts::Buttons.NewTest);
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(8));
+    EXPECT_EQ(keys.GetKeyCaption(9), texts::MenuGlobals.MENU);
+    // Measuring: only Esc (STOP) stays.
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring());
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(KeyPanel::kEnter));
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(KeyPanel::kEsc));
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(8));
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(9));
+    screen->Close(false);
 }
 
 TEST(BumpTestScreen, CellsFollowTheSettingsAndTheLineCountRule) {
