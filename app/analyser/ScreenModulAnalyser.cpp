@@ -1,5 +1,6 @@
 #include "app/analyser/ScreenModulAnalyser.h"
 
+#include "app/bumptest/Subscreen.h"
 #include "app/screens/PreviewStripLayer.h"
 #include "app/screens/ScreenKeys.h"
 #include "engine/recordings/StoredRecording.h"
@@ -92,6 +93,8 @@ std::string& ScreenModulAnalyser::RecordProjectPath() {
     static std::string path;
     return path;
 }
+
+void ScreenModulAnalyser::SetSubscreen(std::unique_ptr<Subscreen> subscreen) { subscreen_ = std::move(subscreen); }
 
 void ScreenModulAnalyser::SetSourceQueue(std::unique_ptr<SourceQueue> queue) { queue_ = std::move(queue); }
 

@@ -486,7 +486,10 @@ TEST(BumpTestSubscreenInAnalyser, ABumpTestPlaceHostsTheSubscreen) {
     callbacks.showBumpView = [&] { ++shown; };
     k2200::BumpTestInRouteSettings trigger;
     trigger.triggerLevelPercent = 30;
-    auto sub = std::make_unique<BumpTestSubscreen>(*screen, analyzer, trigger, callbacks, 0);
+    // The analyser screen keeps it with its views.
+    screen->SetSubscreen(std::make_unique<BumpTestSubscreen>(*screen, analyzer, trigger, callbacks, 0));
+    auto* sub = dynamic_cast<BumpTestSubscreen*>(screen->GetSubscreen());
+    ASSERT_NE(sub, nullptr);
     EXPECT_EQ(released, 1);
     EXPECT_TRUE(sub->IsLevelStep());
     EXPECT_EQ(sub->GetTitle(), "");
@@ -551,7 +554,9 @@ TEST(BumpTestSubscreenInAnalyser, ABumpTestPlaceHostsTheSubscreen) {
     EXPECT_TRUE(sub->IsLevelStep());
     EXPECT_EQ(released, 2);
     EXPECT_EQ(shown, 0);
-    sub.reset();
+    // Leaving the project takes it with the views.
+    screen->Close(false);
+    EXPECT_EQ(screen->GetSubscreen(), nullptr);
 }
 
 } // namespace
