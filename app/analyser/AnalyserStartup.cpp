@@ -86,9 +86,9 @@ void ScreenModulAnalyser::OnCreateScreen() {
 
     if (utils::IsFlashImportEnabled() && !projectFolder_.empty()) {
         k2200::app_log().Log(0, "importing from flash...");
-        const std::string disc = AppPaths::DiscDir();
-        if (!disc.empty() && k2200::is_dir(disc))
-            datadisc::ImportProjectsFromDataDisc(k2200::path_join(disc, discFolderName_), projectFolder_);
+        // The import looks the disc up itself and takes the folder's name alone.
+        if (k2200::is_safe_name(discFolderName_))
+            datadisc::ImportProjectsFromDataDisc(discFolderName_, projectFolder_);
         k2200::app_log().Log(0, "imported");
     }
     SetFocus();

@@ -15,6 +15,7 @@
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "app/screens/ScreenKeys.h"
 #include "core/buffers/DataBuffer.h"
+#include "core/files/Disks.h"
 #include "core/projects/ProjectAnalyser.h"
 #include "core/records/ItemNaming.h"
 #include "core/records/MeasPlaceSettings.h"
@@ -137,6 +138,30 @@ TEST(AnalyserProjectListOrder, StoredOrderIsShownUntilSortedAlphabetically) {
     screen->BuildProjectList();
     EXPECT_EQ(Rig::Rows(screen->List1()), (std::vector<std::string>{"Zeta", "Pump", "Alpha"}));
     EXPECT_EQ(ReadFile(SortFile()), "Zeta\nPump\nAlpha\n");
+}
+
+TEST(AnalyserProjectListOrder, ProjectsMadeOnAComputerAreImportedFromTheDataDisc) {
+    // A project copied to the disc's module folder by the computer program
+    // carries the marker file; opening the module brings it in.
+    fs::path disc;
+    Rig t(false, {"Pump"}, apptest::SpectrumAndOverall(), [&] {
+        disc = fs::path(AppPaths::DataDir()).parent_path() / "disc";
+        const fs::path folder = disc / "QR7route";
+        fs::create_directories(folder);
+        EXPECT_EQ(apptest::MakeFlatProject(folder.string(), "Line 3", apptest::SpectrumAndOverall()), 0);
+        testsupport::WriteFile((folder / "Line 3" / "script.quessel").string(), "");
+        k2200::set_instrument_disc_folder(disc.string());
+    });
+    ScreenModulAnalyser* screen = t.Open(2);
+    k2200::set_instrument_disc_folder({});
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(fs::is_directory(fs::path(AppPaths::RouteDir()) / "Line 3"));
+    // The marker goes on both sides, so the next start does not import it again.
+    EXPECT_FALSE(fs::exists(fs::path(AppPaths::RouteDir()) / "Line 3" / "script.quessel"));
+    EXPECT_FALSE(fs::exists(disc / "QR7route" / "Line 3" / "script.quessel"));
+    ASSERT_NE(screen->List1(), nullptr);
+    EXPECT_EQ(Rig::Rows(screen->List1()), (std::vector<std::string>{"Line 3", "Pump"}));
+    EXPECT_FALSE(fs::exists(fs::path(AppPaths::AnalyserDir()) / "Line 3")) << "only the route's folder";
 }
 
 TEST(AnalyserProjectListOrder, BuildingTheListClosesTheOpenProjectFirst) {
