@@ -1,5 +1,6 @@
 #include "app/analyser/ScreenModulAnalyser.h"
 
+#include "app/bumptest/Subscreen.h"
 #include "app/screens/PreviewStripLayer.h"
 #include "app/screens/ScreenKeys.h"
 #include "engine/recordings/StoredRecording.h"
@@ -60,6 +61,8 @@ bool& ScreenModulAnalyser::DoNotAskAgain() {
     static bool flag = false;
     return flag;
 }
+
+void ScreenModulAnalyser::SetSubscreen(std::unique_ptr<Subscreen> subscreen) { subscreen_ = std::move(subscreen); }
 
 void ScreenModulAnalyser::SetSourceQueue(std::unique_ptr<SourceQueue> queue) { queue_ = std::move(queue); }
 

@@ -25,6 +25,7 @@
 
 class SourceTarget;
 class SourceSequence;
+class Subscreen;
 namespace k2200 {
 class CGraphWnd;
 class DataBuffer;
@@ -204,6 +205,9 @@ public:
     // ---- state the tests and the other parts read ----
     ::Analyzer& GetAnalyzer() { return analyzer_; }
     k2200::CGraphWnd* GraphWindow() const { return graphWnd_.get(); }
+    // The bump test of a bump-test place (app/bumptest); it goes with the views.
+    ::Subscreen* GetSubscreen() const { return subscreen_.get(); }
+    void SetSubscreen(std::unique_ptr<::Subscreen> subscreen);
     screens::GraphWindowKeys* GraphKeys() const { return graphKeys_.get(); }
     bool IsAnalyser() const { return analyser_; }
     bool IsRoute() const { return route_; }
@@ -250,7 +254,7 @@ private:
     ::Analyzer analyzer_;
     std::unique_ptr<k2200::CGraphWnd> graphWnd_;
     std::unique_ptr<screens::GraphWindowKeys> graphKeys_;
-    std::unique_ptr<plat::Window> subscreen_;
+    std::unique_ptr<Subscreen> subscreen_;
     bool galeryOn_ = true;
     std::array<k2200::k2200_item, 4> templates_{};
     bool octave_ = false, route_ = false, analyser_ = false, runup_ = false;

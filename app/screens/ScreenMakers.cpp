@@ -2,6 +2,7 @@
 
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "app/balancer/ScreenModulBalancer.h"
+#include "app/bumptest/ScreenModulBumpTest.h"
 #include "app/korim/ScreenModulKorim.h"
 #include "app/lubrication/ScreenModulLubri.h"
 #include "app/mca/ScreenModulMca.h"
@@ -38,6 +39,7 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     RegisterServiceTestsScreen();
     RegisterStethoscopeScreens();
     RegisterBalancerScreen();
+    RegisterBumpTestScreen();
     LauncherServicesOf().runButtonFiles = [] { datadisc::RunDataDiscCommandFiles(datadisc::kButtonCommandFiles); };
 }
 

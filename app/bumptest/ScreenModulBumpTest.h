@@ -1,0 +1,118 @@
+#pragma once
+// The module screen of the bump test: the response spectra of one to four AC
+// channels to hammer hits, averaged over a number of hits. A level step fixes
+// the amplitude trigger from the largest free-running peak, then the bump step
+// measures the spectra triggered (BumpTestSubscreen runs both steps). The
+// screen hands its cells to the subscreen and its graph window as a
+// k2200::IBuffersProvider.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/screens/ScreenModul.h"
+#include "core/buffers/BuffersProvider.h"
+#include "core/cells/BumpTestSettings.h"
+
+class BumpTestSubscreen;
+namespace k2200 {
+class CellWrapper;
+class CGraphWnd;
+} // namespace k2200
+
+class ScreenModulBumpTest : public ScreenModul, public k2200::IBuffersProvider {
+public:
+    static constexpr unsigned kModule = 11;
+    // The settings-store section of the bump-test settings.
+    static constexpr const char* kSection = "BUMP TEST";
+
+    ScreenModulBumpTest();
+    ~ScreenModulBumpTest() override;
+
+    // Edits the settings; true on OK. The parameter dialog unless replaced (tests).
+    using SettingsEditor = std::function<bool(k2200::BumpTestSettings& settings)>;
+    static SettingsEditor& Editor();
+
+    // ---- the framework's operations ----
+    void SetStartArgument(const std::string& argument) override { startArgument = argument; }
+    void OnCreateScreen() override;
+    void OnScreenOpened() override { OpenSettings(); }
+    void Close(bool force) override;
+    void GetTitle(std::string& out) override { out.clear(); }
+    bool IsMeasuring() const override { return Engine() != nullptr; }
+    void UpdateKeyBar() override;
+    void SetupKeys() override;
+    void UpdateStatusBar() override;
+    void FillMenu1(MyListBox& menu) override;
+    void OnMenu1Command(int index, int id, std::string& text) override;
+    bool OnMenuKey3() override;
+    bool OnEnterKey() override;
+    bool OnEscKey() override;
+    bool OnTabKey() override;
+    bool OnF2Key() override { return true; }
+    bool OnF3Key() override;
+    bool OnF10Key() override;
+    bool OnArrowKey(int vk) override;
+    void OnSensorsChanged() override;
+    void OnMeasSettingsChanged() override;
+
+    // ---- the run ----
+    void StartMeas(bool bumpStep) override;
+    void StopMeas() override;
+    // Acts once per run: the timer and the device's message both report the end.
+    void OnMeasStopped() override;
+    void PrepareInstrument() override;
+
+    // The settings dialog; afterwards the subscreen exists (level step when new).
+    void OpenSettings();
+
+    // ---- k2200::IBuffersProvider ----
+    std::vector<k2200::DataBuffer*> GetBuffers() const override { return buffers_; }
+    const std::vector<k2200::DataBuffer*>* GetActualBuffers() override { return &buffers_; }
+    const std::vector<k2200::DataBuffer*>* GetTrendBuffers() override { return nullptr; }
+    void GetTimeRange(plat::FileTime& first, plat::FileTime& last) override;
+    bool NextReadingTime(plat::FileTime, plat::FileTime&) override { return false; }
+    bool PreviousReadingTime(plat::FileTime, plat::FileTime&) override { return false; }
+    k2200::DataBuffer* AddMeasurement(const k2200::k2200_item&, std::uint32_t, const std::string&, int) override {
+        return nullptr;
+    }
+    void RemoveBuffer(std::uint32_t) override {}
+    k2200::DataBuffer* ReplaceCell(const k2200::DataCellTypeParam&, std::uint32_t, bool) override { return nullptr; }
+    void SwapBuffers(std::uint32_t, std::uint32_t) override {}
+    void MarkDeleted(plat::FileTime) override {}
+    std::string GetProjectName() override;
+    bool ShowsHistory() override { return false; }
+
+    // ---- state the tests read ----
+    const k2200::BumpTestSettings& Settings() const { return settings_; }
+    BumpTestSubscreen* Subscreen() const { return subscreen_.get(); }
+    k2200::CGraphWnd* GraphWindow() const { return graphWnd_.get(); }
+
+protected:
+    void OnTimer(std::uintptr_t id) override;
+    void OnSize(int cx, int cy) override;
+
+private:
+    void LoadSettings();
+    void SaveSettings();
+    void RebuildCells();
+    void RunMeas(const std::vector<k2200::DataBuffer*>& cells);
+    // Shows the engine's lines and ends the start.
+    void FailStart(const std::vector<std::string>& errors);
+    void BuildGraphWindow();
+    void ReleaseMeasView();
+    void DestroyGraphWindow();
+    void EndEngine();
+    void SetupFunctionKeys();
+    bool FirstCellHasReading() const;
+    void PendingCommand(const char* what);
+
+    k2200::BumpTestSettings settings_;
+    std::vector<std::unique_ptr<k2200::CellWrapper>> cells_;
+    std::vector<k2200::DataBuffer*> buffers_;
+    std::unique_ptr<k2200::CGraphWnd> graphWnd_;
+    std::unique_ptr<BumpTestSubscreen> subscreen_;
+    FtionBool<ScreenModulBumpTest> settingsCmd_;
+};
+
+void RegisterBumpTestScreen();

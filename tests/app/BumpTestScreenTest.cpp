@@ -1,0 +1,562 @@
+// The bump-test screen in the program's main dialog on a generator of
+// decaying hits: the cells the settings build, the level step's largest
+// value, the trigger level and its clamp, the bump step counting the hits
+// left, the end of a run acting once, and the same subscreen hosted by the
+// analyser screen on a bump-test place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+#include "app/analyser/ProjectList.h"
+#include "app/analyser/Analyzer.h"
+#include "app/analyser/ScreenModulAnalyser.h"
+#include "app/bumptest/BumpTestSubscreen.h"
+#include "app/bumptest/ScreenModulBumpTest.h"
+#include "core/buffers/DataBuffer.h"
+#include "core/buffers/TrendBuffers.h"
+#include "core/cells/BumpTestInRouteSettings.h"
+#include "core/cells/DataCellTypeParam.h"
+#include "core/projects/ProjectAnalyser.h"
+#include "core/records/MeasHeader.h"
+#include "core/records/ProjectItem.h"
+#include "core/texts/BumpTestSection.h"
+#include "core/texts/ButtonsSection.h"
+#include "core/texts/MenuAnalyzerSection.h"
+#include "core/texts/MenuMeasSection.h"
+#include "core/texts/MenuGlobalsSection.h"
+#include "core/texts/MenuProjectSection.h"
+#include "core/texts/MenuSection.h"
+#include "core/texts/MessagesSection.h"
+#include "core/texts/MenuSensorsSection.h"
+#include "core/texts/ModulsSection.h"
+#include "engine/meas/MeasEngine.h"
+#include "graphs/window/GraphWnd.h"
+#include "platform/gui/Messages.h"
+#include "settings/instrument/SourceSlot.h"
+#include "system/utils/FilesAndPaths.h"
+#include "system/utils/MainWindowPost.h"
+#include "ui/keys/KeyPanel.h"
+#include "ui/lists/ListBox.h"
+#include "tests/app/AppRig.h"
+
+namespace {
+
+using apptest::AppRig;
+namespace texts = k2200::texts;
+
+// Hits on AC 1: a decaying peak `ampl` (the channel's unit) every half second.
+std::string ShocksJson(double ampl) {
+    return "{\"AC1\": {\"type\":\"shocks\",\"ampl\":" + std::to_string(ampl) +
+           ",\"freq\":2.0,\"tau\":0.02,\"inner freq\":200.0},\"AC2\": {\"type\":\"shocks\",\"ampl\":" + std::to_string(ampl / 2) +
+           ",\"freq\":2.0,\"tau\":0.02,\"inner freq\":200.0}}";
+}
+
+// A rig whose source plays the hits; the settings dialog is answered by `accept`
+// after `edit` changed the settings.
+struct BumpRig {
+    explicit BumpRig(const std::string& sections = {}, const std::string& generator = ShocksJson(2.0),
+                     const std::string& globals = "[globals]\r\nfacelift=0\r\n")
+        : rig(globals + "[SIGNAL SOURCE 0]\r\ntype=3\r\nname=shocks.json\r\n" + sections, [generator] {
+              std::filesystem::create_directories(AppPaths::GeneratorDir());
+              testsupport::WriteFile(AppPaths::GeneratorDir() + "/shocks.json", generator);
+          }) {
+        ScreenModulBumpTest::Editor() = [this](k2200::BumpTestSettings& settings) {
+            ++dialogs;
+            if (edit) edit(settings);
+            return accept;
+        };
+        EXPECT_TRUE(rig.Open());
+    }
+    ~BumpRig() { ScreenModulBumpTest::Editor() = savedEditor; }
+    ScreenModulBumpTest* Open() {
+        rig.OpenModule(ScreenModulBumpTest::kModule);
+        return rig.ModuleAs<ScreenModulBumpTest>();
+    }
+    // Opens the module with the settings dialog confirmed after `change`.
+    ScreenModulBumpTest* OpenWith(std::function<void(k2200::BumpTestSettings&)> change) {
+        accept = true;
+        edit = std::move(change);
+        return Open();
+    }
+    // The level run: START, readings until the largest value settles, STOP.
+    bool RunLevelStep(ScreenModulBumpTest* screen) {
+        rig.Key(plat::VK_RETURN);
+        if (!screen->IsMeasuring()) return false;
+        BumpTestSubscreen* sub = screen->Subscreen();
+        // Two hits at least: a second and more of readings.
+        if (!rig.WaitUntil([&] { return sub->LargestValue() > 0 && sub->Statistics().largest > 0; }, 60000))
+            return false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+        rig.WaitUntil([&] { return std::chrono::steady_clock::now() > until; }, 5000);
+        rig.Key(plat::VK_ESCAPE);
+        return true;
+    }
+    int MeasStoppedLines() {
+        const std::vector<std::string> lines = rig.log.Lines();
+        return int(std::count_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.find("Meas stopped") != std::string::npos; }));
+    }
+
+    ScreenModulBumpTest::SettingsEditor savedEditor = ScreenModulBumpTest::Editor();
+    std::function<void(k2200::BumpTestSettings&)> edit;
+    bool accept = false;
+    int dialogs = 0;
+    AppRig rig;
+};
+
+int SpectrumLines(const k2200::DataBuffer* b) {
+    const auto* spec = std::get_if<k2200::SpecParams>(&b->CellParams().params);
+    return spec ? int(spec->lines) : -1;
+}
+
+TEST(BumpTestScreen, ModuleOpensTheSettingsThenTheLevelStep) {
+    BumpRig t;
+    ScreenModulBumpTest* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    // Cancelling the first dialog still makes the subscreen with the stored settings.
+    EXPECT_EQ(t.dialogs, 1);
+    BumpTestSubscreen* sub = screen->Subscreen();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->IsLevelStep());
+    EXPECT_EQ(screen->GraphWindow(), nullptr);
+    EXPECT_EQ(sub->Message(), texts::BumpTest.PressStartForMeasuring);
+    EXPECT_EQ(AppRig::Caption(7), texts::Buttons.NewTest);
+    EXPECT_EQ(AppRig::Caption(6), texts::Menu.Sensors);
+    EXPECT_EQ(AppRig::Caption(9), texts::Menu.MainScreen);
+    EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
+    EXPECT_TRUE(AppRig::Enabled(12));
+    EXPECT_EQ(AppRig::Caption(2), texts::Menu.MainScreen);
+    EXPECT_FALSE(AppRig::Enabled(5));
+    EXPECT_NE(AppRig::AllPanes().find(texts::Moduls.BumpTest), std::string::npos) << AppRig::AllPanes();
+    EXPECT_NE(AppRig::AllPanes().find(texts::MenuSensors.Ac + " 1"), std::string::npos) << AppRig::AllPanes();
+    // One level cell per channel of the test's cells, in volts.
+    ASSERT_EQ(sub->LevelBuffers().size(), 1u);
+    const k2200::Unit* unit = sub->LevelBuffers()[0]->GetUnit(0);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(*unit, k2200::kVolt);
+}
+
+TEST(BumpTestScreen, InstrumentKeysOfTheLargeDisplay) {
+    BumpRig t({}, ShocksJson(2.0), "[globals]\r\nfacelift=2\r\n");
+    ScreenModulBumpTest* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(HardwareKeyMode);
+    KeyPanel& keys = KeyPanel::Global();
+    // Level step: the subscreen's Enter and Esc, the screen's function keys.
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(KeyPanel::kEnter));
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(KeyPanel::kEsc));
+    EXPECT_EQ(keys.GetKeyCaption(6), texts::MenuProject.Export);
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(6));
+    EXPECT_EQ(keys.GetKeyCaption(8), texts::Buttons.NewTest);
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(8));
+    EXPECT_EQ(keys.GetKeyCaption(9), texts::MenuGlobals.MENU);
+    // Measuring: only Esc (STOP) stays.
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring());
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(KeyPanel::kEnter));
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(KeyPanel::kEsc));
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(8));
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(9));
+    screen->Close(false);
+}
+
+TEST(BumpTestScreen, CellsFollowTheSettingsAndTheLineCountRule) {
+    struct Case {
+        float fmax;
+        uint32_t channels;
+        int lines;
+    } cases[] = {
+        {400.0f, 1, 800}, {100.0f, 2, 200}, {1000.0f, 3, 1600}, {12.5f, 4, 25}, {12.0f, 1, 0}, {25600.0f, 2, 51200},
+    };
+    for (const Case& c : cases) {
+        BumpRig t;
+        ScreenModulBumpTest* screen = t.OpenWith([&](k2200::BumpTestSettings& s) {
+            s.fmax = c.fmax;
+            s.channelCount = c.channels;
+            s.hits = 3;
+        });
+        ASSERT_NE(screen, nullptr);
+        const std::vector<k2200::DataBuffer*> cells = screen->GetBuffers();
+        ASSERT_EQ(cells.size(), c.channels) << c.fmax;
+        for (uint32_t i = 0; i < c.channels; ++i) {
+            const k2200::DataCellTypeParam& p = cells[i]->CellParams();
+            EXPECT_EQ(p.type, k2200::DataType::Spec);
+            EXPECT_EQ(SpectrumLines(cells[i]), c.lines) << c.fmax;
+            const uint8_t* channel = p.GetChannel1();
+            ASSERT_NE(channel, nullptr);
+            EXPECT_EQ(*channel, i);
+            const uint32_t* avg = p.GetAvgNum();
+            ASSERT_NE(avg, nullptr);
+            EXPECT_EQ(*avg, 3u);
+        }
+        // One level cell per channel; the channel line names them all.
+        ASSERT_NE(screen->Subscreen(), nullptr);
+        EXPECT_EQ(screen->Subscreen()->LevelBuffers().size(), c.channels);
+        if (c.channels == 3) {
+            EXPECT_NE(AppRig::AllPanes().find(texts::MenuSensors.Ac + " 1, 2, 3"), std::string::npos)
+                << AppRig::AllPanes();
+        }
+    }
+}
+
+TEST(BumpTestScreen, ChangedSettingsAreStoredAndReadByTheNextScreen) {
+    BumpRig t;
+    ScreenModulBumpTest* screen = t.OpenWith([](k2200::BumpTestSettings& s) {
+        s.fmax = 800.0f;
+        s.channelCount = 2;
+        s.hits = 6;
+        s.triggerLevelPercent = 40;
+    });
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->GetBuffers().size(), 2u);
+    const std::vector<k2200::DataBuffer*> before = screen->GetBuffers();
+    // Confirming without changes keeps the cells but restarts the level step.
+    ASSERT_TRUE(screen->Subscreen()->EndLevelStepNoStart());
+    EXPECT_FALSE(screen->Subscreen()->IsLevelStep());
+    EXPECT_NE(screen->GraphWindow(), nullptr);
+    EXPECT_FALSE(screen->Subscreen()->EndLevelStepNoStart());
+    t.edit = nullptr;
+    t.rig.Key(plat::VK_F7);
+    EXPECT_EQ(t.dialogs, 2);
+    EXPECT_EQ(screen->GetBuffers(), before);
+    ASSERT_NE(screen->Subscreen(), nullptr);
+    EXPECT_TRUE(screen->Subscreen()->IsLevelStep());
+    EXPECT_EQ(screen->GraphWindow(), nullptr);
+
+    // The next screen reads them back from the settings store.
+    t.rig.OpenModule(0);
+    t.accept = false;
+    screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->Settings().fmax, 800.0f);
+    EXPECT_EQ(screen->Settings().channelCount, 2u);
+    EXPECT_EQ(screen->Settings().hits, 6u);
+    EXPECT_EQ(screen->Settings().triggerLevelPercent, 40u);
+    EXPECT_EQ(screen->GetBuffers().size(), 2u);
+}
+
+TEST(BumpTestScreen, StartWithoutSubscreenDoesNothing) {
+    BumpRig t;
+    ScreenModulBumpTest screen;
+    screen.StartMeas(false);
+    EXPECT_FALSE(screen.IsMeasuring());
+    EXPECT_EQ(screen.Subscreen(), nullptr);
+}
+
+TEST(BumpTestScreen, LevelStepThenBumpStepCountingTheHitsLeft) {
+    BumpRig t;
+    ScreenModulBumpTest* screen = t.OpenWith([](k2200::BumpTestSettings& s) {
+        s.hits = 3;
+        s.fmax = 400.0f;
+    });
+    ASSERT_NE(screen, nullptr);
+    BumpTestSubscreen* sub = screen->Subscreen();
+    ASSERT_NE(sub, nullptr);
+
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring());
+    EXPECT_EQ(sub->Message(), texts::BumpTest.MakeHits);
+    EXPECT_EQ(AppRig::Caption(2), texts::Buttons.Stop);
+    for (int b : {5, 6, 7, 8, 9}) EXPECT_FALSE(AppRig::Enabled(b)) << b;
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return sub->Statistics().largest > 0; }, 60000));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    t.rig.WaitUntil([&] { return std::chrono::steady_clock::now() > until; }, 5000);
+    const std::string levelPng = t.rig.Snapshot("bumptest_level.png");
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return screen->GraphWindow() != nullptr; }, 30000));
+    // The level run gave the largest peak of AC 1, the trigger sits at 25 % of it.
+    const double largest = sub->LargestValue();
+    // The generator's samples are millivolts: a 2 mV peak, sampled near its crest.
+    EXPECT_NEAR(largest, 0.002, 0.0002);
+    EXPECT_NEAR(sub->Statistics().largest, largest, 1e-6 * largest);
+    EXPECT_EQ(sub->TriggerChannel(), 0);
+    EXPECT_DOUBLE_EQ(sub->TriggerLevel(), 0.25 * largest);
+    EXPECT_FALSE(sub->IsLevelStep());
+    ASSERT_TRUE(screen->IsMeasuring());
+    k2200::PlaceOptions* active = Instrument::Global().GetActiveSettings(0);
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(meas_settings::Trig(*active), 3);
+    // The generator writes millivolts: the 2 mV peak is 0.02 g on the 100 mV/g
+    // sensor, and the trigger compares the samples in g with 25 % of it.
+    EXPECT_NEAR(meas_settings::ThresholdLevel(*active), 0.25 * largest * 1000.0 / 100.0, 1e-6);
+    EXPECT_NEAR(meas_settings::ThresholdLevel(*active), 0.005, 0.0005);
+    EXPECT_EQ(meas_settings::ThresholdChannel(*active), 0);
+
+    // The hits left, as the message counts them down.
+    std::vector<std::string> messages;
+    ASSERT_TRUE(t.rig.WaitUntil(
+        [&] {
+            if (messages.empty() || messages.back() != sub->Message()) messages.push_back(sub->Message());
+            return !screen->IsMeasuring();
+        },
+        60000));
+    const std::vector<std::string> expected = {"Make 3 hits", "Make 2 hits", "Make 1 hits"};
+    for (const std::string& e : expected)
+        EXPECT_NE(std::find(messages.begin(), messages.end(), e), messages.end()) << e;
+    EXPECT_EQ(sub->Message(), texts::BumpTest.PressStartForMeasurementRepeating);
+    k2200::DataBuffer* cell = screen->GetBuffers().at(0);
+    {
+        std::lock_guard<std::recursive_mutex> hold(cell->Mutex());
+        EXPECT_TRUE(cell->hasData);
+        EXPECT_EQ(cell->CurrentHeader().avgCount, 3u);
+    }
+    EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
+    EXPECT_TRUE(AppRig::Enabled(5));
+    // Two runs, each ended once, however often the end is reported.
+    EXPECT_EQ(t.MeasStoppedLines(), 2);
+    screen->OnMeasStopped();
+    t.rig.dialog->PostMessage(utils::kMsgMeasStopped, 0, 0);
+    t.rig.Pump();
+    EXPECT_EQ(t.MeasStoppedLines(), 2);
+    EXPECT_FALSE(screen->IsMeasuring());
+    t.rig.Snapshot("bumptest_bump.png");
+    EXPECT_TRUE(std::filesystem::exists(levelPng));
+
+    // Menu 1: the two exports, which wait for the analyser's buffer export.
+    t.rig.Key(plat::VK_F5);
+    MyListBox* menu = screen->MenuBox();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetCount(), 2u);
+    EXPECT_EQ(menu->GetCellText(0), texts::MenuAnalyzer.ExportToAnalyzer);
+    EXPECT_EQ(menu->GetCellText(1), utils::ToNextGenerationName(texts::MenuMeas.ExportToQR7_DISC));
+    EXPECT_EQ(menu->GetCellText(1).find("QR7"), std::string::npos);
+    t.rig.Key(plat::VK_DOWN);
+    t.rig.Key(plat::VK_RETURN);
+    EXPECT_EQ(screen->MenuBox(), nullptr);
+    EXPECT_TRUE(t.rig.log.Contains("export of the test to the data disc not available yet"));
+}
+
+TEST(BumpTestScreen, ARefusedStartShowsTheErrorAndLeavesTheLevelStepIdle) {
+    BumpRig t;
+    // A channel the instrument does not have.
+    ScreenModulBumpTest* screen = t.OpenWith([](k2200::BumpTestSettings& s) { s.channels[0] = 7; });
+    ASSERT_NE(screen, nullptr);
+    apptest::BoxAnswerer& boxes = t.rig.Boxes();
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return boxes.Saw(texts::Messages.Error) && !screen->IsMeasuring(); }));
+    EXPECT_EQ(screen->Engine(), nullptr);
+    ASSERT_NE(screen->Subscreen(), nullptr);
+    EXPECT_TRUE(screen->Subscreen()->IsLevelStep());
+    EXPECT_EQ(screen->GraphWindow(), nullptr);
+    EXPECT_EQ(t.MeasStoppedLines(), 1);
+    EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
+    EXPECT_TRUE(AppRig::Enabled(12));
+}
+
+TEST(BumpTestScreen, TriggerLevelIsHeldInsideTenToNinetyAtTheStart) {
+    struct Case {
+        uint32_t stored, used;
+    } cases[] = {{5, 10}, {95, 90}, {50, 50}, {10, 10}, {90, 90}};
+    for (const Case& c : cases) {
+        BumpRig t("[BUMP TEST]\r\ntrigger level=" + std::to_string(c.stored) + "\r\n");
+        ScreenModulBumpTest* screen = t.Open();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->Settings().triggerLevelPercent, c.stored);
+        t.rig.Key(plat::VK_RETURN);
+        ASSERT_TRUE(screen->IsMeasuring());
+        EXPECT_EQ(screen->Settings().triggerLevelPercent, c.used);
+        // The subscreen made before keeps its copy.
+        EXPECT_EQ(screen->Subscreen()->TriggerSettings().triggerLevelPercent, c.stored);
+        t.rig.Key(plat::VK_ESCAPE);
+        ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring() || screen->GraphWindow(); }));
+        screen->Close(false);
+    }
+}
+
+TEST(BumpTestScreen, LevelRunWithoutAValidPeakStaysInTheLevelStep) {
+    BumpRig t({}, "{\"AC1\": {\"type\":\"dc\",\"value\":0.0}}");
+    ScreenModulBumpTest* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    BumpTestSubscreen* sub = screen->Subscreen();
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring());
+    ASSERT_TRUE(t.rig.WaitUntil([&] {
+        k2200::DataBuffer* b = sub->LevelBuffers().at(0);
+        std::lock_guard<std::recursive_mutex> hold(b->Mutex());
+        return b->hasData;
+    }, 60000));
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    EXPECT_TRUE(sub->IsLevelStep());
+    EXPECT_NE(sub->ValuesPanel(), nullptr);
+    EXPECT_EQ(screen->GraphWindow(), nullptr);
+    EXPECT_EQ(sub->LargestValue(), 0.0);
+    EXPECT_EQ(sub->Message(), texts::BumpTest.PressStartForMeasuring);
+    EXPECT_EQ(t.MeasStoppedLines(), 1);
+}
+
+TEST(BumpTestScreen, TheLargerChannelGivesTheTriggerChannel) {
+    // AC 2 hits twice as hard as AC 1.
+    BumpRig t({}, "{\"AC1\": {\"type\":\"shocks\",\"ampl\":1.0,\"freq\":2.0,\"tau\":0.02,\"inner freq\":200.0},"
+                  "\"AC2\": {\"type\":\"shocks\",\"ampl\":2.0,\"freq\":2.0,\"tau\":0.02,\"inner freq\":150.0}}");
+    ScreenModulBumpTest* screen = t.OpenWith([](k2200::BumpTestSettings& s) { s.channelCount = 2; });
+    ASSERT_NE(screen, nullptr);
+    BumpTestSubscreen* sub = screen->Subscreen();
+    ASSERT_EQ(sub->LevelBuffers().size(), 2u);
+    ASSERT_TRUE(t.RunLevelStep(screen));
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return screen->GraphWindow() != nullptr; }, 30000));
+    EXPECT_EQ(sub->TriggerChannel(), 1);
+    EXPECT_NEAR(sub->LargestValue(), 0.002, 0.0002);
+    EXPECT_EQ(screen->GraphWindow()->ShownGraphs().size(), 2u);
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    // Stopping the triggered run keeps the bump step: START repeats it.
+    EXPECT_FALSE(sub->IsLevelStep());
+    EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
+    EXPECT_TRUE(AppRig::Enabled(12));
+}
+
+// The level cells' listener runs on the engine's thread while the window's
+// timer and the trigger set-up read the largest value and its channel.
+TEST(BumpTestThreads, LevelListenerAndWindowReadsShareOneLock) {
+    BumpRig t;
+    ScreenModulBumpTest* screen = t.OpenWith([](k2200::BumpTestSettings& s) { s.channelCount = 2; });
+    ASSERT_NE(screen, nullptr);
+    BumpTestSubscreen* sub = screen->Subscreen();
+    const std::vector<k2200::DataBuffer*> cells = sub->LevelBuffers();
+    ASSERT_EQ(cells.size(), 2u);
+    ASSERT_TRUE(sub->EndLevelStepNoStart());
+    constexpr int kReadings = 2000;
+    std::atomic<bool> done{false};
+    std::thread engine([&] {
+        for (int i = 1; i <= kReadings; ++i) {
+            auto* b = static_cast<k2200::DataBufferStatic*>(cells[size_t(i % 2)]);
+            std::lock_guard<std::recursive_mutex> hold(b->Mutex());
+            k2200::MeasHeader h;
+            h.avgCount = 1;
+            h.valueCount = 1;
+            b->value = 0.001 * i;
+            b->StoreRecord(h, false, true);
+        }
+        done = true;
+    });
+    double seen = 0.0;
+    while (!done) {
+        const double v = sub->LargestValue();
+        EXPECT_GE(v, seen);
+        seen = v;
+        (void)sub->TriggerChannel();
+        sub->ConfigureTrigger();
+        sub->OnTimer();
+    }
+    engine.join();
+    EXPECT_DOUBLE_EQ(sub->LargestValue(), 0.001 * kReadings);
+    EXPECT_EQ(sub->TriggerChannel(), 0);
+}
+
+// A flat analyser project "Hammer" whose place is a bump-test place with the
+// bump test's two spectrum measurements.
+void WriteBumpTestProject() {
+    k2200::ProjectAnalyser p;
+    k2200::k2200_item root;
+    k2200::make_default_measplace_item(root);
+    root.id = 1;
+    root.SetName("Hammer", 0);
+    root.Place().bumpTest = std::make_unique<k2200::BumpTestInRouteSettings>();
+    ASSERT_EQ(p.NewWithRoot(&root), 0);
+    k2200::BumpTestSettings settings(0);
+    settings.channelCount = 2;
+    ASSERT_EQ(analyser::AddBumpTestMeasurements(p, *p.GetRoot(), settings, 0), 0);
+    std::filesystem::create_directories(std::filesystem::path(AppPaths::AnalyserDir()) / "Hammer");
+    ASSERT_EQ(p.SaveAs(AppPaths::AnalyserDir(), "Hammer"), 0);
+}
+
+TEST(BumpTestSubscreenInAnalyser, ABumpTestPlaceHostsTheSubscreen) {
+    AppRig rig(AppRig::GeneratorSettings("shocks.json"), [] {
+        std::filesystem::create_directories(AppPaths::GeneratorDir());
+        testsupport::WriteFile(AppPaths::GeneratorDir() + "/shocks.json", ShocksJson(2.0));
+        WriteBumpTestProject();
+    });
+    ASSERT_TRUE(rig.Open());
+    rig.OpenModule(1, "Hammer");
+    auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(rig.PumpUntil([&] { return screen->GraphWindow() != nullptr; }));
+    ::Analyzer& analyzer = screen->GetAnalyzer();
+    ASSERT_EQ(analyzer.GetBuffers().size(), 2u);
+
+    int released = 0, started = 0, shown = 0;
+    BumpTestSubscreen::Callbacks callbacks;
+    callbacks.release = [&] { ++released; };
+    callbacks.startBumpStep = [&] { ++started; };
+    callbacks.showBumpView = [&] { ++shown; };
+    k2200::BumpTestInRouteSettings trigger;
+    trigger.triggerLevelPercent = 30;
+    // The analyser screen keeps it with its views.
+    screen->SetSubscreen(std::make_unique<BumpTestSubscreen>(*screen, analyzer, trigger, callbacks, 0));
+    auto* sub = dynamic_cast<BumpTestSubscreen*>(screen->GetSubscreen());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(released, 1);
+    EXPECT_TRUE(sub->IsLevelStep());
+    EXPECT_EQ(sub->GetTitle(), "");
+    EXPECT_EQ(sub->GetChannelLine(), texts::Moduls.BumpTest + " " + texts::MenuSensors.Ac + " 1, 2");
+    EXPECT_EQ(sub->Message(), texts::BumpTest.PressStartForMeasuring);
+    sub->SetupKeys();
+    EXPECT_EQ(AppRig::Caption(7), texts::Menu.BumpTestSettings);
+    EXPECT_EQ(AppRig::Caption(9), texts::Menu.CloseProject);
+    EXPECT_EQ(AppRig::Caption(2), texts::Buttons.Cancel);
+    EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
+
+    // Readings as the engine stores them: AC 2 peaks higher.
+    const double peaks[] = {0.002, 0.004};
+    const auto store_peaks = [&](const std::vector<k2200::DataBuffer*>& cells) {
+        for (size_t i = 0; i < cells.size() && i < 2; ++i) {
+            auto* b = static_cast<k2200::DataBufferStatic*>(cells[i]);
+            std::lock_guard<std::recursive_mutex> hold(b->Mutex());
+            k2200::MeasHeader h;
+            h.avgCount = 1;
+            h.valueCount = 1;
+            b->value = peaks[i];
+            b->StoreRecord(h, false, true);
+        }
+    };
+    std::vector<k2200::DataBuffer*> cells = sub->GetLevelCells();
+    ASSERT_EQ(cells.size(), 2u);
+    store_peaks(cells);
+    // A new level run that ends without readings does not take the last
+    // run's for a level.
+    cells = sub->GetLevelCells();
+    EXPECT_EQ(sub->LargestValue(), 0.0);
+    sub->OnLevelMeasStopped();
+    EXPECT_TRUE(sub->IsLevelStep());
+    EXPECT_EQ(started, 0);
+    store_peaks(cells);
+    EXPECT_DOUBLE_EQ(sub->LargestValue(), 0.004);
+    EXPECT_EQ(sub->TriggerChannel(), 1);
+    sub->OnTimer();
+    EXPECT_DOUBLE_EQ(sub->Statistics().largest, 0.004);
+    // Equal trigger settings keep the level.
+    sub->SetTriggerSettings(trigger);
+    EXPECT_DOUBLE_EQ(sub->Statistics().largest, 0.004);
+    // The level run's end starts the bump step, whose trigger is 30 % of the peak.
+    sub->OnLevelMeasStopped();
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(sub->IsLevelStep());
+    sub->ConfigureTrigger();
+    k2200::PlaceOptions* active = Instrument::Global().GetActiveSettings(0);
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(meas_settings::Trig(*active), 3);
+    EXPECT_NEAR(meas_settings::ThresholdLevel(*active), 0.3 * 0.004 * 1000.0 / 100.0, 1e-6);
+    EXPECT_EQ(meas_settings::ThresholdChannel(*active), 1);
+    // A valid level stays; other trigger settings forget it and the next start
+    // goes back to the level step.
+    sub->RestartLevelIfNeeded();
+    EXPECT_FALSE(sub->IsLevelStep());
+    k2200::BumpTestInRouteSettings other = trigger;
+    other.triggerLevelPercent = 60;
+    sub->SetTriggerSettings(other);
+    EXPECT_EQ(sub->Statistics().largest, 0.0);
+    sub->RestartLevelIfNeeded();
+    EXPECT_TRUE(sub->IsLevelStep());
+    EXPECT_EQ(released, 2);
+    EXPECT_EQ(shown, 0);
+    // Leaving the project takes it with the views.
+    screen->Close(false);
+    EXPECT_EQ(screen->GetSubscreen(), nullptr);
+}
+
+} // namespace
