@@ -67,8 +67,8 @@ std::unique_ptr<screens::GraphWindowKeys> MakeGraphWindowKeys(k2200::CGraphWnd& 
 // ---- construction ----
 
 ScreenModulAnalyser::ScreenModulAnalyser() {
-    onProjectNotices_ = [this] { PendingCommand("EditProjectNotes"); };
-    onItemNotices_ = [this] { PendingCommand("EditItemNotes"); };
+    onProjectNotices_ = [this] { EditProjectNotes(); };
+    onItemNotices_ = [this] { EditItemNotes(); };
     onKeyBarAction_ = [this] { PendingCommand("KeyBarAction"); };
     // No sensor settings of a previous screen remain.
     Instrument::Global().ClearAssignedMarks();
