@@ -12,6 +12,7 @@
 #include "app/analyser/Analyzer.h"
 #include "app/analyser/ProjectList.h"
 #include "app/analyser/ScreenModulAnalyser.h"
+#include "core/cells/BumpTestSettings.h"
 #include "core/files/Disks.h"
 #include "core/projects/ProjectAnalyser.h"
 #include "core/units/ValueWithUnit.h"
@@ -127,7 +128,10 @@ TEST(AnalyserProjectCommands, BumpTestProjectIsABumpTestPlaceWithItsMeasurements
     ScreenModulAnalyser* screen = t.Open(1);
     ASSERT_NE(screen, nullptr);
     t.rig.prompt.typed = {std::string("Hammer")};
+    int settingsAsked = 0;
+    screen->Dialogs().bumpTestParams = [&](k2200::BumpTestSettings&) { return ++settingsAsked > 0; };
     ASSERT_TRUE(t.Choose(screen, 56));
+    EXPECT_EQ(settingsAsked, 1);
     ASSERT_EQ(t.rig.prompt.proposed.size(), 1u);
     EXPECT_EQ(t.rig.prompt.proposed[0], texts::Moduls.BumpTest + "01");
     EXPECT_EQ(t.rig.prompt.asked[0], texts::Messages.EnterSetName);
