@@ -51,6 +51,23 @@ MySelectDlg* ScreenModulAnalyser::ShownItemList() const {
     return list && list->GetId() == kItemList ? list : nullptr;
 }
 
+void ScreenModulAnalyser::RefreshItemListAt(int id) {
+    RefreshItemList();
+    if (MySelectDlg* list = ShownItemList()) list->SelectCellById(id);
+}
+
+bool ScreenModulAnalyser::ShowAddedItem(const k2200::k2200_item* added, const std::string& caption,
+                                        const std::vector<std::string>& errors) {
+    if (!added) {
+        MsgBoxLines(caption, errors);
+        return false;
+    }
+    const int id = static_cast<int>(added->id);
+    analyzer_.MarkDiskChanged();
+    RefreshItemListAt(id);
+    return true;
+}
+
 // ---- the list ----
 
 void ScreenModulAnalyser::RefreshItemList() {
@@ -125,8 +142,7 @@ void ScreenModulAnalyser::OnItemListNotify(int code) {
             return;
         }
         GoToParentItem();
-        RefreshItemList();
-        if (MySelectDlg* rebuilt = ShownItemList()) rebuilt->SelectCellById(static_cast<int>(currentId));
+        RefreshItemListAt(static_cast<int>(currentId));
         return;
     case 4:
         if (!rows) return;
@@ -172,15 +188,8 @@ void ScreenModulAnalyser::NewListItem(const ItemCheck& check, const ItemCreate& 
     if (check && !check(item, settings)) return;
     ::Analyzer::Errors errors;
     const k2200::k2200_item* added = analyzer_.AddItem(item, static_cast<uint32_t>(after), errors);
-    if (!added) {
-        MsgBoxLines(texts::Messages.CannotAddItem, errors);
-        return;
-    }
-    const k2200::k2200_item copy(*added);
-    if (create) create(copy, settings);
-    analyzer_.MarkDiskChanged();
-    RefreshItemList();
-    if (MySelectDlg* rebuilt = ShownItemList()) rebuilt->SelectCellById(static_cast<int>(copy.id));
+    if (added && create) create(k2200::k2200_item(*added), settings);
+    ShowAddedItem(added, texts::Messages.CannotAddItem, errors);
 }
 
 void ScreenModulAnalyser::NewBumpTestItem() {
@@ -228,15 +237,8 @@ void ScreenModulAnalyser::CopyListItem() {
     const bool measurement = source->Kind() == k2200::kItemMeasurement;
     if (measurement && !EditMeasParams(cell, nullptr)) return;
     ::Analyzer::Errors errors;
-    const k2200::k2200_item* added = analyzer_.CopyItem(sourceId, name, measurement ? &cell : nullptr, errors);
-    if (!added) {
-        MsgBoxLines(texts::Messages.CannotCopyItem, errors);
-        return;
-    }
-    const int addedId = static_cast<int>(added->id);
-    analyzer_.MarkDiskChanged();
-    RefreshItemList();
-    if (MySelectDlg* rebuilt = ShownItemList()) rebuilt->SelectCellById(addedId);
+    ShowAddedItem(analyzer_.CopyItem(sourceId, name, measurement ? &cell : nullptr, errors),
+                  texts::Messages.CannotCopyItem, errors);
 }
 
 namespace {
@@ -349,15 +351,7 @@ void ScreenModulAnalyser::AddMeasToPlace(const k2200::DataCell& cell, const std:
     // Without a name the measurement is named by its cell, as the graph window names it.
     const std::string shown = name.empty() ? ui::MeasTitleToText(cell.typeParam, true, true) : name;
     ::Analyzer::Errors errors;
-    const k2200::k2200_item* added = analyzer_.CreateItem(shown, after, &cell, errors);
-    if (!added) {
-        MsgBoxLines(texts::Messages.CannotAddItem, errors);
-        return;
-    }
-    const int addedId = static_cast<int>(added->id);
-    analyzer_.MarkDiskChanged();
-    RefreshItemList();
-    if (MySelectDlg* rebuilt = ShownItemList()) rebuilt->SelectCellById(addedId);
+    ShowAddedItem(analyzer_.CreateItem(shown, after, &cell, errors), texts::Messages.CannotAddItem, errors);
 }
 
 void ScreenModulAnalyser::ClearPlaceData() {

@@ -79,15 +79,14 @@ void ScreenModulAnalyser::EditProjectNotes() {
 }
 
 void ScreenModulAnalyser::EditItemNotes() {
-    MySelectDlg* list = List1();
-    if (!list || list->GetId() != kItemList || list->GetCount() == 0 || list->HasCheckedCell()) return;
+    MySelectDlg* list = ShownItemList();
+    if (!list || list->GetCount() == 0 || list->HasCheckedCell()) return;
     const int id = list->GetCurCellId();
     const k2200::k2200_item* item = analyzer_.FindChild(static_cast<uint32_t>(id));
     if (!item) return;
     bool changed = false;
     notes::EditItemNotes(analyzer_.GetProjectPath(), id, item->GetName(), changed, 0, 0, dialogs_.notes);
-    RefreshItemList();
-    if (MySelectDlg* rebuilt = List1(); rebuilt && rebuilt->GetId() == kItemList) rebuilt->SelectCellById(id);
+    RefreshItemListAt(id);
     if (changed) analyzer_.MarkDiskChanged();
 }
 
@@ -146,8 +145,8 @@ void ScreenModulAnalyser::RenameProject() {
 }
 
 void ScreenModulAnalyser::RenameItem() {
-    MySelectDlg* list = List1();
-    if (!list || list->GetId() != kItemList || list->GetCount() == 0 || list->HasCheckedCell()) return;
+    MySelectDlg* list = ShownItemList();
+    if (!list || list->GetCount() == 0 || list->HasCheckedCell()) return;
     const int id = list->GetCurCellId();
     const k2200::k2200_item* item = analyzer_.FindChild(static_cast<uint32_t>(id));
     if (!item) return;
@@ -170,8 +169,7 @@ void ScreenModulAnalyser::RenameItem() {
         }
         MsgBoxLines(texts::Messages.CannotRenameItem, errors);
     }
-    RefreshItemList();
-    if (MySelectDlg* rebuilt = List1(); rebuilt && rebuilt->GetId() == kItemList) rebuilt->SelectCellById(id);
+    RefreshItemListAt(id);
 }
 
 // ---- the project lock ----
@@ -316,7 +314,7 @@ void ScreenModulAnalyser::EditMeas() {
     // From the graph window the selected graph's measurement, from the
     // measurement list the chosen row's.
     const k2200::k2200_item* item = selected_measurement(graphWnd_.get());
-    MySelectDlg* list = List1() && List1()->GetId() == kItemList ? List1() : nullptr;
+    MySelectDlg* list = ShownItemList();
     if (!graphWnd_ && list && list->GetCount() > 0) item = analyzer_.FindChild(static_cast<uint32_t>(list->GetCurCellId()));
     if (!item || item->Kind() != k2200::kItemMeasurement) return;
     if (analyser::HasDatabaseLink(*item)) {
@@ -331,16 +329,14 @@ void ScreenModulAnalyser::EditMeas() {
     } else if (list) {
         analyzer_.UpdateMeasurementCell(id, cell);
         analyzer_.MarkDiskChanged();
-        RefreshItemList();
-        if (MySelectDlg* rebuilt = List1(); rebuilt && rebuilt->GetId() == kItemList)
-            rebuilt->SelectCellById(static_cast<int>(id));
+        RefreshItemListAt(static_cast<int>(id));
     }
 }
 
 void ScreenModulAnalyser::ShowMeasInfo() {
     const k2200::k2200_item* item = selected_measurement(graphWnd_.get());
     if (!graphWnd_)
-        if (MySelectDlg* list = List1(); list && list->GetId() == kItemList && list->GetCount() > 0)
+        if (MySelectDlg* list = ShownItemList(); list && list->GetCount() > 0)
             item = analyzer_.FindChild(static_cast<uint32_t>(list->GetCurCellId()));
     if (!item || item->Kind() != k2200::kItemMeasurement) return;
     k2200::DataCellTypeParam params = item->Cell().typeParam;

@@ -290,6 +290,12 @@ private:
     std::string UniqueMeasName(const std::string& base) const;
     // The item list when it is shown; null otherwise.
     MySelectDlg* ShownItemList() const;
+    // The item list built again with the row of that item selected.
+    void RefreshItemListAt(int id);
+    // An item added to the tree: shown selected in the rebuilt list (true);
+    // null: the errors under the caption.
+    bool ShowAddedItem(const k2200::k2200_item* added, const std::string& caption,
+                       const std::vector<std::string>& errors);
 
     // Spelled ::Analyzer: some files use the texts namespace, whose section shares the name.
     ::Analyzer analyzer_;

@@ -100,20 +100,7 @@ struct ItemRig {
     // Opens the menu with key, moves to the entry with that id and presses
     // Enter; false when the entry is missing or cannot be chosen.
     bool Choose(ScreenModulAnalyser* screen, int id, int key = kMenu1Key) {
-        rig.Key(key);
-        MyListBox* menu = screen->MenuBox();
-        if (!menu) return false;
-        int at = -1;
-        for (unsigned i = 0; i < menu->GetCount(); ++i)
-            if (menu->GetCellId(i) == id && menu->GetRow(i)->selectable) at = static_cast<int>(i);
-        if (at < 0) {
-            rig.Key(plat::VK_ESCAPE);
-            return false;
-        }
-        for (int step = 0; step < 40 && screen->MenuBox() && screen->MenuBox()->GetCurIndex() != unsigned(at); ++step)
-            rig.Key(screen->MenuBox()->GetCurIndex() < unsigned(at) ? plat::VK_DOWN : plat::VK_UP);
-        rig.Key(plat::VK_RETURN);
-        return true;
+        return rig.ChooseMenuEntry(*screen, id, key);
     }
     // The menu entry with that id: shown, and whether it can be chosen.
     std::optional<bool> Entry(ScreenModulAnalyser* screen, int id, int key = kMenu1Key) {

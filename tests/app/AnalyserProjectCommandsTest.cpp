@@ -58,20 +58,7 @@ struct ListRig {
     // Opens menu 1, moves to the entry with that id and presses Enter; false
     // when the entry is missing or cannot be chosen.
     bool Choose(ScreenModulAnalyser* screen, int id) {
-        rig.Key(kF5);
-        MyListBox* menu = screen->MenuBox();
-        if (!menu) return false;
-        int at = -1;
-        for (unsigned i = 0; i < menu->GetCount(); ++i)
-            if (menu->GetCellId(i) == id && menu->GetRow(i)->selectable) at = static_cast<int>(i);
-        if (at < 0) {
-            rig.Key(plat::VK_ESCAPE);
-            return false;
-        }
-        for (int step = 0; step < 40 && screen->MenuBox() && screen->MenuBox()->GetCurIndex() != unsigned(at); ++step)
-            rig.Key(screen->MenuBox()->GetCurIndex() < unsigned(at) ? plat::VK_DOWN : plat::VK_UP);
-        rig.Key(plat::VK_RETURN);
-        return true;
+        return rig.ChooseMenuEntry(*screen, id, kF5);
     }
     std::vector<std::string> Rows(ScreenModulAnalyser* screen) const {
         std::vector<std::string> rows;
@@ -268,7 +255,8 @@ TEST(AnalyserProjectCommands, LockedProjectOffersNoDeleteRenameOrClear) {
         unsigned row;
         std::set<int> enabled;
     };
-    const Case cases[] = {{0, {1, 56, 5, 6, 7, 10, 11, 15, 48}}, {1, {1, 56, 5}}};
+    // The locked project offers Unlock (50) in place of Lock (49).
+    const Case cases[] = {{0, {1, 56, 5, 6, 7, 10, 11, 15, 48, 49}}, {1, {1, 56, 5, 50}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         screen->List1()->SelectCell(c.row, true);

@@ -33,6 +33,7 @@
 #include "tests/support/TestData.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/dialogs/MsgDlg.h"
+#include "ui/lists/ListBox.h"
 #include "ui/widgets/SoftButtons.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,25 @@ public:
         desktop->InjectKey(vk, true);
         desktop->InjectKey(vk, false);
         Pump();
+    }
+    // Opens a screen menu with its key (F5 menu 1 ... F8 menu 4), moves to
+    // the entry with that id and presses Enter; false when the entry is
+    // missing or cannot be chosen (the menu is closed again).
+    bool ChooseMenuEntry(Screen& screen, int id, int key) {
+        Key(key);
+        MyListBox* menu = screen.MenuBox();
+        if (!menu) return false;
+        int at = -1;
+        for (unsigned i = 0; i < menu->GetCount(); ++i)
+            if (menu->GetCellId(i) == id && menu->GetRow(i)->selectable) at = static_cast<int>(i);
+        if (at < 0) {
+            Key(plat::VK_ESCAPE);
+            return false;
+        }
+        for (int step = 0; step < 40 && screen.MenuBox() && screen.MenuBox()->GetCurIndex() != unsigned(at); ++step)
+            Key(screen.MenuBox()->GetCurIndex() < unsigned(at) ? plat::VK_DOWN : plat::VK_UP);
+        Key(plat::VK_RETURN);
+        return true;
     }
     void Type(const std::string& text) {
         for (unsigned char c : text) desktop->InjectChar(c);
