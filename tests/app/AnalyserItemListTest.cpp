@@ -14,6 +14,7 @@
 #include "app/analyser/ItemList.h"
 #include "app/analyser/ProjectList.h"
 #include "app/analyser/ScreenModulAnalyser.h"
+#include "core/buffers/DataBuffer.h"
 #include "core/cells/BumpTestSettings.h"
 #include "core/notes/Note.h"
 #include "core/projects/ProjectAnalyser.h"
@@ -497,6 +498,91 @@ TEST(AnalyserItemList, GraphViewAddsAdvancedAndCopiedMeasurements) {
     // Info opens the dialog read-only.
     ASSERT_TRUE(t.Choose(screen, 6, kMenu3Key));
     EXPECT_EQ(t.measParamsAsked, (std::vector<bool>{false, false, false, true}));
+}
+
+TEST(AnalyserItemList, GraphViewEditReplacesTheSelectedMeasurementsCell) {
+    ItemRig t;
+    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Flat");
+    ASSERT_NE(screen, nullptr);
+    k2200::CGraphWnd* wnd = screen->GraphWindow();
+    ASSERT_NE(wnd, nullptr);
+    ASSERT_TRUE(wnd->SelectGraph(1));
+    ASSERT_EQ(wnd->GetActiveData()->CellParams().type, k2200::DataType::Wideband);
+    screen->Dialogs().measParams = [](k2200::DataCellTypeParam& cell, bool viewOnly, bool*) {
+        EXPECT_FALSE(viewOnly);
+        cell.SetType(k2200::DataType::Time, 0, true);
+        return true;
+    };
+    ASSERT_TRUE(t.Choose(screen, 4, kMenu3Key));
+    ASSERT_NE(wnd->GetActiveData(), nullptr);
+    EXPECT_EQ(wnd->GetActiveData()->CellParams().type, k2200::DataType::Time);
+    EXPECT_EQ(wnd->ShownGraphs().size(), 3u);
+    // A measurement from the PC database is never changed.
+    ASSERT_TRUE(wnd->SelectGraph(2));
+    ASSERT_TRUE(t.Choose(screen, 4, kMenu3Key));
+    ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
+    EXPECT_EQ(t.rig.Boxes().seen[0].caption, texts::Messages.CannotEditItem);
+    EXPECT_EQ(wnd->GetActiveData()->CellParams().type, k2200::DataType::Wideband);
+}
+
+TEST(AnalyserItemList, ClearPlaceDataAsksAndClearsTheReadingsOfTheShownPlace) {
+    ItemRig t;
+    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Flat");
+    ASSERT_NE(screen, nullptr);
+    ::Analyzer& analyzer = screen->GetAnalyzer();
+    const uint32_t overall = apptest::StoredItemId(screen->ProjectFolder(), "Flat", "overall");
+    const std::string file = k2200::data_file_path(analyzer.GetProjectPath(), overall);
+    fs::create_directories(fs::path(file).parent_path());
+    testsupport::WriteFile(file, std::string(64, '\1'));
+    ASSERT_TRUE(analyzer.ItemHasData(overall, true));
+    t.rig.Boxes().planned = {msgbits::kNo, msgbits::kYes};
+    ASSERT_TRUE(t.Choose(screen, 30));
+    EXPECT_TRUE(analyzer.ItemHasData(overall, true));
+    ASSERT_TRUE(t.Choose(screen, 30));
+    ASSERT_EQ(t.rig.Boxes().seen.size(), 2u);
+    EXPECT_EQ(t.rig.Boxes().seen[1].caption, texts::Messages.Clear + " " + analyzer.GetSetTitle() + "?");
+    EXPECT_FALSE(analyzer.ItemHasData(overall, true));
+
+    // A set opened for one measurement is not cleared.
+    fs::create_directories(fs::path(file).parent_path());
+    testsupport::WriteFile(file, std::string(64, '\1'));
+    ASSERT_TRUE(analyzer.ItemHasData(overall, true));
+    const uint32_t place = analyzer.GetSetPlace()->id;
+    screen->OpenPlaceMeasurement(place, overall);
+    screen->ShowSet();
+    ASSERT_TRUE(analyzer.GetSet() && analyzer.GetSet()->Single());
+    EXPECT_FALSE(t.Entry(screen, 30).has_value());
+    screen->ClearPlaceData();
+    EXPECT_EQ(t.rig.Boxes().seen.size(), 2u);
+    EXPECT_TRUE(analyzer.ItemHasData(overall, true));
+}
+
+TEST(AnalyserItemList, ViewAndProjectNotesGoToTheTopItem) {
+    ItemRig t;
+    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Flat");
+    ASSERT_NE(screen, nullptr);
+    std::vector<std::string> captions;
+    auto add_note = [&](const std::string& c, std::vector<k2200::Note>& notes, int, int) {
+        captions.push_back(c);
+        notes.push_back(k2200::Note{});
+        notes.back().text = "checked " + std::to_string(captions.size());
+        return true;
+    };
+    screen->Dialogs().notes = add_note;
+    const fs::path notices = fs::path(screen->GetAnalyzer().GetProjectPath()) / "notices" / "Notices_00001.txt";
+    ASSERT_TRUE(t.Choose(screen, 32));
+    EXPECT_TRUE(fs::exists(notices));
+    EXPECT_TRUE(screen->GetAnalyzer().HasDiskChanges());
+    // From the project list: the chosen project's top item.
+    t.rig.Key(0x78);  // F9: leave the project
+    ASSERT_FALSE(screen->GetAnalyzer().IsProjectOpen());
+    screen->Dialogs().notes = add_note;
+    fs::remove(notices);
+    t.Select(screen, "Flat");
+    ASSERT_TRUE(t.Choose(screen, 10));
+    EXPECT_TRUE(fs::exists(notices));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Flat", "Flat"}));
+    EXPECT_EQ(screen->List1()->GetCurCellText(), "Flat");
 }
 
 // ---- renaming, notes, lock ----
