@@ -445,8 +445,7 @@ bool ScreenModulAnalyser::OnSubListButton2() {
     UpdateStatusBar();
     if (!yes) return true;
     ErasePreset(*presets, static_cast<size_t>(index));
-    if (const std::shared_ptr<BasicMeasPresets> file = BasicMeasListSlot().Get())
-        SaveBasicMeasList(*file, BasicMeasListPath(), texts::Messages.DeleteBasicMeasurement, true);
+    SaveMeasTemplates();
     AddBasicMeas(index);
     return true;
 }

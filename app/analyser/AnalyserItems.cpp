@@ -102,7 +102,7 @@ void ScreenModulAnalyser::EditViewNotes() {
             return;
         }
     } else {
-        item = const_cast<k2200::ProjectAnalyser*>(project)->GetRoot();
+        item = project->GetRoot();
     }
     if (!item) return;
     bool changed = false;
@@ -253,7 +253,8 @@ std::string ScreenModulAnalyser::UniqueMeasName(const std::string& base) const {
 
 void ScreenModulAnalyser::AddBasicMeas(int row) {
     AnalyserMeasPresetList* presets = AnalyserPresetList();
-    if (!presets || !OpenList2(kPresetList)) return;
+    const std::shared_ptr<BasicMeasPresets> file = BasicMeasListSlot().Get();
+    if (!presets || !file || !OpenList2(kPresetList)) return;
     MySelectDlg* list = List2();
     if (!list) return;
     list->title = &texts::Subtypes.SelectRequiredMeasurement;
@@ -269,7 +270,6 @@ void ScreenModulAnalyser::AddBasicMeas(int row) {
     list->customF3Text = &texts::Common.Insert;
     list->customF4Shown = 1;
     list->customF4Text = &texts::NotesDlg.Delete;
-    const std::shared_ptr<BasicMeasPresets> file = BasicMeasListSlot().Get();
     for (size_t i = 0; i < presets->size(); ++i) list->AddItem(file->DisplayName(i), static_cast<int>(i));
     if (list->GetCount() > 0)
         list->SelectCell(std::min(static_cast<unsigned>(std::max(row, 0)), list->GetCount() - 1), true);

@@ -6,6 +6,7 @@
 // project lock and the measurements of the shown place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "app/analyser/ItemList.h"
 #include "app/analyser/ProjectList.h"
 #include "app/analyser/ScreenModulAnalyser.h"
+#include "app/screens/AnalyserPresets.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/BumpTestSettings.h"
 #include "core/notes/Note.h"
@@ -28,6 +30,7 @@
 #include "core/texts/MenuSection.h"
 #include "core/texts/MessagesSection.h"
 #include "core/texts/ModulsSection.h"
+#include "core/texts/SubtypesSection.h"
 #include "graphs/window/GraphWnd.h"
 #include "tests/app/AnalyserFixtures.h"
 #include "tests/app/AppRig.h"
@@ -583,6 +586,57 @@ TEST(AnalyserItemList, ViewAndProjectNotesGoToTheTopItem) {
     EXPECT_TRUE(fs::exists(notices));
     EXPECT_EQ(captions, (std::vector<std::string>{"Flat", "Flat"}));
     EXPECT_EQ(screen->List1()->GetCurCellText(), "Flat");
+}
+
+TEST(AnalyserItemList, BasicMeasurementListAddsTheChosenPresetAndDeletesEntries) {
+    ItemRig t;
+    // The program's list of basic measurements, read from (and saved to) the work folder.
+    struct PresetsScope {
+        PresetsScope() {
+            BasicMeasListLoaded = false;
+            InstallAnalyserPresets();
+        }
+        ~PresetsScope() {
+            BasicMeasListSlot().Set(nullptr);
+            BasicMeasListLoaded = false;
+        }
+    } presetsScope;
+    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Flat");
+    ASSERT_NE(screen, nullptr);
+    k2200::CGraphWnd* wnd = screen->GraphWindow();
+    ASSERT_NE(wnd, nullptr);
+    ASSERT_TRUE(t.Choose(screen, 2, kMenu3Key));
+    MySelectDlg* presets = screen->List2();
+    ASSERT_NE(presets, nullptr);
+    ASSERT_EQ(presets->GetId(), ScreenModulAnalyser::kPresetList);
+    EXPECT_EQ(presets->title, &texts::Subtypes.SelectRequiredMeasurement);
+    const unsigned count = presets->GetCount();
+    ASSERT_GT(count, 1u);
+    const std::string second = presets->GetCellText(1);
+    // Delete: No keeps the entry, Yes removes it and the list is shown again.
+    t.rig.Key(plat::VK_DOWN);
+    t.rig.Boxes().planned = {msgbits::kNo, msgbits::kYes};
+    t.rig.Key(0x72);  // F3
+    ASSERT_NE(screen->List2(), nullptr);
+    EXPECT_EQ(screen->List2()->GetCount(), count);
+    t.rig.Key(0x72);
+    ASSERT_NE(screen->List2(), nullptr);
+    EXPECT_EQ(screen->List2()->GetCount(), count - 1);
+    ASSERT_EQ(t.rig.Boxes().seen.size(), 2u);
+    // The box wraps its long title.
+    std::string asked = t.rig.Boxes().seen[1].caption;
+    std::replace(asked.begin(), asked.end(), '\n', ' ');
+    EXPECT_EQ(asked, analyser::FillIn(texts::Messages.DeleteBasicMeasurementQuestion, "%s", second));
+    // Enter adds the chosen entry as a measurement of the shown place.
+    t.rig.Key(plat::VK_RETURN);
+    EXPECT_EQ(screen->List2(), nullptr);
+    EXPECT_EQ(wnd->ShownGraphs().size(), 4u);
+    EXPECT_EQ(t.measParamsAsked, std::vector<bool>{false});
+    // The shorter list was saved.
+    BasicMeasListLoaded = false;
+    BasicMeasListSlot().Get()->Clear();
+    EnsureBasicMeasList();
+    EXPECT_EQ(BasicMeasListSlot().Get()->Count(), count - 1);
 }
 
 // ---- renaming, notes, lock ----
