@@ -393,6 +393,16 @@ MySelectDlg* preset_list(MySelectDlg* list) {
     return list && list->GetId() == ScreenModulAnalyser::kPresetList ? list : nullptr;
 }
 
+// The basic measurement of the list's current row; null without the list,
+// its rows or the entry.
+const AnalyserMeasPreset* current_preset(MySelectDlg* list2, int& index) {
+    MySelectDlg* list = preset_list(list2);
+    AnalyserMeasPresetList* presets = AnalyserPresetList();
+    index = list && list->GetCount() > 0 ? list->GetCurCellId() : -1;
+    if (!presets || index < 0 || static_cast<size_t>(index) >= presets->size()) return nullptr;
+    return &GetPreset(*presets, static_cast<size_t>(index));
+}
+
 } // namespace
 
 void ScreenModulAnalyser::OnPresetListNotify(int code) {
@@ -407,22 +417,12 @@ void ScreenModulAnalyser::OnPresetListNotify(int code) {
 }
 
 bool ScreenModulAnalyser::OnSubListButton0() {
-    MySelectDlg* list = preset_list(List2());
-    AnalyserMeasPresetList* presets = AnalyserPresetList();
-    if (!list || !presets || list->GetCount() == 0) return false;
-    const int index = list->GetCurCellId();
-    if (index < 0 || static_cast<size_t>(index) >= presets->size()) return true;
+    if (!preset_list(List2())) return false;
+    int index = -1;
+    const AnalyserMeasPreset* preset = current_preset(List2(), index);
+    if (!preset) return true;
     PrepareInstrument();
-    const InstrumentGlobals& globals = InstrumentGlobals::Global();
-    k2200::DataCellTypeParam params =
-        ApplyPreset(GetPreset(*presets, static_cast<size_t>(index)),
-                    k2200::Unit(static_cast<uint32_t>(globals.speedUnit), k2200::kNoPrefix), globals.unitsType == 1);
-    TopBar().SetMessage(list->GetCurCellText());
-    if (Dialogs().measParams)
-        Dialogs().measParams(params, true, nullptr);
-    else
-        RunMeasParamsDialog(params, true, nullptr);
-    UpdateStatusBar();
+    ShowMeasParams(analyser::PresetParams(*preset), List2()->GetCurCellText());
     return true;
 }
 
@@ -434,10 +434,10 @@ bool ScreenModulAnalyser::OnSubListButton1() {
 
 bool ScreenModulAnalyser::OnSubListButton2() {
     MySelectDlg* list = preset_list(List2());
+    if (!list) return false;
+    int index = -1;
+    if (!current_preset(list, index)) return true;
     AnalyserMeasPresetList* presets = AnalyserPresetList();
-    if (!list || !presets || list->GetCount() == 0) return false;
-    const int index = list->GetCurCellId();
-    if (index < 0 || static_cast<size_t>(index) >= presets->size()) return true;
     TopBar().SetMessage(texts::Messages.DeleteBasicMeasurement);
     const std::string question =
         analyser::FillIn(texts::Messages.DeleteBasicMeasurementQuestion, "%s", list->GetCurCellText());

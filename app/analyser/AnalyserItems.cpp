@@ -280,13 +280,10 @@ void ScreenModulAnalyser::AddBasicMeas(int row) {
 void ScreenModulAnalyser::OnPresetChosen(int index) {
     AnalyserMeasPresetList* presets = AnalyserPresetList();
     if (!presets || index < 0 || static_cast<size_t>(index) >= presets->size()) return;
-    const AnalyserMeasPreset& preset = GetPreset(*presets, static_cast<size_t>(index));
-    const InstrumentGlobals& globals = InstrumentGlobals::Global();
     k2200::k2200_item item;
     k2200::make_default_measurement_item(item);
     k2200::DataCell cell = item.Cell();
-    cell.typeParam = ApplyPreset(preset, k2200::Unit(static_cast<uint32_t>(globals.speedUnit), k2200::kNoPrefix),
-                                 globals.unitsType == 1);
+    cell.typeParam = analyser::PresetParams(GetPreset(*presets, static_cast<size_t>(index)));
     const std::shared_ptr<BasicMeasPresets> file = BasicMeasListSlot().Get();
     const std::string name =
         route_ && file ? UniqueMeasName(file->DisplayName(static_cast<size_t>(index))) : std::string();
@@ -339,8 +336,13 @@ void ScreenModulAnalyser::ShowMeasInfo() {
         if (MySelectDlg* list = ShownItemList(); list && list->GetCount() > 0)
             item = analyzer_.FindChild(static_cast<uint32_t>(list->GetCurCellId()));
     if (!item || item->Kind() != k2200::kItemMeasurement) return;
-    k2200::DataCellTypeParam params = item->Cell().typeParam;
-    TopBar().SetMessage(texts::MenuMeas.Info);
+    ShowMeasParams(item->Cell().typeParam, texts::MenuMeas.Info);
+}
+
+void ScreenModulAnalyser::ShowMeasParams(const k2200::DataCellTypeParam& cell, const std::string& status) {
+    // A copy: nothing shown here is stored.
+    k2200::DataCellTypeParam params = cell;
+    TopBar().SetMessage(status);
     if (dialogs_.measParams)
         dialogs_.measParams(params, true, nullptr);
     else

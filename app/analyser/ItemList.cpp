@@ -11,6 +11,8 @@
 #include "core/text/Format.h"
 #include "core/texts/MenuProjectSection.h"
 #include "core/texts/ModulsSection.h"
+#include "settings/presets/AnalyserMeasPresets.h"
+#include "settings/store/InstrumentGlobals.h"
 #include "settings/store/SettingsStore.h"
 #include "ui/text/ChannelTexts.h"
 
@@ -110,6 +112,12 @@ std::vector<std::pair<std::string, k2200::DataCell>> PerChannelMeasurements(cons
         }
     }
     return out;
+}
+
+k2200::DataCellTypeParam PresetParams(const AnalyserMeasPreset& preset) {
+    const InstrumentGlobals& globals = InstrumentGlobals::Global();
+    return ApplyPreset(preset, k2200::Unit(static_cast<uint32_t>(globals.speedUnit), k2200::kNoPrefix),
+                       globals.unitsType == 1);
 }
 
 std::string ProjectLockCode() {

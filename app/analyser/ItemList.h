@@ -10,8 +10,10 @@
 #include <vector>
 
 class Analyzer;
+struct AnalyserMeasPreset;
 namespace k2200 {
 class DataCell;
+class DataCellTypeParam;
 class k2200_item;
 } // namespace k2200
 
@@ -63,6 +65,9 @@ std::string ChosenQuestion(const std::vector<std::string>& names, const std::str
 std::vector<std::pair<std::string, k2200::DataCell>> PerChannelMeasurements(const k2200::DataCell& cell,
                                                                            const std::string& name,
                                                                            uint32_t channelCount);
+
+// A basic measurement's parameters in the instrument's speed unit and unit system.
+k2200::DataCellTypeParam PresetParams(const AnalyserMeasPreset& preset);
 
 // The project-lock confirmation code: [globals] "project lock code", three
 // digits; any other stored value gives the default. It is shown in the

@@ -288,6 +288,9 @@ private:
     // until free or cancelled, or made from base.
     bool AskNewItemName(std::string& name, const std::string& title);
     std::string UniqueMeasName(const std::string& base) const;
+    // The measurement parameter dialog in its information form over a copy,
+    // with the status text meanwhile.
+    void ShowMeasParams(const k2200::DataCellTypeParam& cell, const std::string& status);
     // The item list when it is shown; null otherwise.
     MySelectDlg* ShownItemList() const;
     // The item list built again with the row of that item selected.

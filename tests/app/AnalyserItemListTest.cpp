@@ -613,6 +613,10 @@ TEST(AnalyserItemList, BasicMeasurementListAddsTheChosenPresetAndDeletesEntries)
     const unsigned count = presets->GetCount();
     ASSERT_GT(count, 1u);
     const std::string second = presets->GetCellText(1);
+    // Right shows the entry's parameters, read-only, and keeps the list.
+    t.rig.Key(plat::VK_RIGHT);
+    EXPECT_EQ(t.measParamsAsked, std::vector<bool>{true});
+    ASSERT_EQ(screen->List2(), presets);
     // Delete: No keeps the entry, Yes removes it and the list is shown again.
     t.rig.Key(plat::VK_DOWN);
     t.rig.Boxes().planned = {msgbits::kNo, msgbits::kYes};
@@ -631,7 +635,7 @@ TEST(AnalyserItemList, BasicMeasurementListAddsTheChosenPresetAndDeletesEntries)
     t.rig.Key(plat::VK_RETURN);
     EXPECT_EQ(screen->List2(), nullptr);
     EXPECT_EQ(wnd->ShownGraphs().size(), 4u);
-    EXPECT_EQ(t.measParamsAsked, std::vector<bool>{false});
+    EXPECT_EQ(t.measParamsAsked, (std::vector<bool>{true, false}));
     // The shorter list was saved.
     BasicMeasListLoaded = false;
     BasicMeasListSlot().Get()->Clear();
