@@ -72,6 +72,7 @@ std::vector<MachineSpec> Plant() {
 struct ItemRig {
     explicit ItemRig(const std::string& settings = "[globals]\r\nfacelift=0\r\n")
         : rig(settings, [] {
+              AppRig::WriteTone("tone.json", 80.0, 1.0);
               for (const std::string& folder : {AppPaths::AnalyserDir(), AppPaths::RouteDir()}) {
                   EXPECT_EQ(apptest::MakeTreeProject(folder, "Plant", Plant()), 0);
                   EXPECT_EQ(apptest::MakeFlatProject(folder, "Flat",
@@ -641,6 +642,34 @@ TEST(AnalyserItemList, BasicMeasurementListAddsTheChosenPresetAndDeletesEntries)
     BasicMeasListSlot().Get()->Clear();
     EnsureBasicMeasList();
     EXPECT_EQ(BasicMeasListSlot().Get()->Count(), count - 1);
+}
+
+TEST(AnalyserItemList, RouteEnterOnAMeasurementMeasuresItAlone) {
+    struct Case {
+        std::string globals;
+        bool graphs;
+    };
+    const Case cases[] = {{"", true}, {"route graph visibility=0\r\n", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.globals);
+        ItemRig t(AppRig::GeneratorSettings("tone.json", c.globals));
+        ScreenModulAnalyser* screen = t.Open(kRoute, "Plant");
+        ASSERT_NE(screen, nullptr);
+        t.Down(screen, "Pump");
+        t.Down(screen, "Bearing");
+        t.Select(screen, "1.a");
+        t.rig.Key(plat::VK_RETURN);
+        const AnalyzerSet* set = screen->GetAnalyzer().GetSet();
+        ASSERT_NE(set, nullptr);
+        EXPECT_TRUE(set->Single());
+        ASSERT_EQ(set->GetBuffers().size(), 1u);
+        EXPECT_EQ(set->GetBuffers()[0]->Item().GetName(), "a");
+        EXPECT_EQ(screen->GraphWindow() != nullptr, c.graphs);
+        EXPECT_TRUE(screen->IsMeasuring());
+        // The run ends by itself or by STOP; the reading is there.
+        ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }, 20000) ||
+                    (t.rig.Key(plat::VK_ESCAPE), t.rig.WaitUntil([&] { return !screen->IsMeasuring(); })));
+    }
 }
 
 // ---- renaming, notes, lock ----
