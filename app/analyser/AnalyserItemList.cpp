@@ -11,6 +11,8 @@
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "app/screens/AnalyserPresets.h"
 #include "app/screens/BasicMeasListFile.h"
+#include "ui/keys/KeyPanel.h"
+#include "ui/widgets/SoftButtons.h"
 #include "core/cells/BumpTestSettings.h"
 #include "core/log/Logger.h"
 #include "core/projects/ProjectAnalyser.h"
@@ -373,6 +375,36 @@ void ScreenModulAnalyser::ClearLastData() {
 }
 
 // ---- soft-button actions ----
+
+namespace {
+
+// The route's point and measurement lists start measuring from soft button 0 (F10).
+constexpr int kStartListKey = 0x79;
+
+} // namespace
+
+bool ScreenModulAnalyser::RouteStartOffered() const {
+    const k2200::k2200_item* current = analyzer_.GetCurrentItem();
+    return route_ && !Engine() && !MenuBox() && !List2() && ShownItemList() && current &&
+           current->Kind() != k2200::kItemRoot;
+}
+
+void ScreenModulAnalyser::SetupItemListSoftKeys() {
+    if (!RouteStartOffered()) return;
+    ScreenBtnPanel.SetButton(0, nullptr, &texts::Buttons.Start, ShownItemList()->GetCount() > 0 ? 1 : 0);
+}
+
+void ScreenModulAnalyser::HandleKey(int vk, plat::LParam data) {
+    if (vk == kStartListKey && !HardwareKeyMode && RouteStartOffered() && screens::IsScreenKeyEnabled(vk) &&
+        (data & plat::KF_REPEAT_BIT) == 0) {
+        OnListButton0();
+        if (!IsCreated()) return;
+        UpdateKeys();
+        UpdateStatusBar();
+        return;
+    }
+    ScreenModul::HandleKey(vk, data);
+}
 
 bool ScreenModulAnalyser::OnListButton0() {
     if (!ShownItemList()) return false;

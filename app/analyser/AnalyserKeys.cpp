@@ -93,6 +93,7 @@ void ScreenModulAnalyser::SetupKeys() {
     }
     if (list) {
         SetupListSoftKeys();
+        SetupItemListSoftKeys();
         return;
     }
     if (graphWnd_) {

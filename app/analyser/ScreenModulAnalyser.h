@@ -232,6 +232,9 @@ public:
     bool OnSubListButton1();
     bool OnSubListButton2();
     bool OnList1F2Key() override { return OnListButton3(); }
+    // Soft button 0 of the route's point and measurement lists is START.
+    void HandleKey(int vk, plat::LParam data) override;
+    void SetupItemListSoftKeys();
     bool OnList2F2Key() override;
     bool OnList2F3Key() override;
     bool OnList2RightKey() override;
@@ -288,6 +291,7 @@ private:
     // until free or cancelled, or made from base.
     bool AskNewItemName(std::string& name, const std::string& title);
     std::string UniqueMeasName(const std::string& base) const;
+    bool RouteStartOffered() const;
     // The measurement parameter dialog in its information form over a copy,
     // with the status text meanwhile.
     void ShowMeasParams(const k2200::DataCellTypeParam& cell, const std::string& status);

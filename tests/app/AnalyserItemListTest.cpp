@@ -222,6 +222,8 @@ TEST(AnalyserItemList, RouteRowsShowChannelsMarksNoticesAndPlaceNotes) {
     t.Down(screen, "Pump");
     EXPECT_EQ(screen->List1()->title, &texts::Analyzer.PointList);
     EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
+    EXPECT_EQ(AppRig::Caption(0), texts::Buttons.Start);
+    EXPECT_TRUE(AppRig::Enabled(0));
     // The orbit uses channels 1 and 2, the spectrum 2, the overall value 3.
     EXPECT_EQ(NoteOf(screen, "Motor"), "3ch");
     EXPECT_EQ(NoteOf(screen, "Bearing"), "2ch");
@@ -658,7 +660,8 @@ TEST(AnalyserItemList, RouteEnterOnAMeasurementMeasuresItAlone) {
         t.Down(screen, "Pump");
         t.Down(screen, "Bearing");
         t.Select(screen, "1.a");
-        t.rig.Key(plat::VK_RETURN);
+        // Soft button 0 (F10) starts as Enter does.
+        t.rig.Key(0x79);
         const AnalyzerSet* set = screen->GetAnalyzer().GetSet();
         ASSERT_NE(set, nullptr);
         EXPECT_TRUE(set->Single());
