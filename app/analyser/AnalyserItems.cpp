@@ -137,7 +137,12 @@ void ScreenModulAnalyser::RenameProject() {
             k2200::Project::Rename(projectFolder_, source, name);
             continue;
         }
-        std::replace(sortOrder_.begin(), sortOrder_.end(), source, name);
+        // The renamed project keeps its place in the stored order.
+        std::vector<std::string> order = sortOrder_.Items();
+        if (std::find(order.begin(), order.end(), source) != order.end()) {
+            std::replace(order.begin(), order.end(), source, name);
+            sortOrder_.Save(order);
+        }
         BuildProjectList();
         if (MySelectDlg* rebuilt = ShownProjectList()) rebuilt->SelectCellByTextOnly(name);
         return;

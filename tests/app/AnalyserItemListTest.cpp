@@ -105,7 +105,7 @@ struct ItemRig {
     // Opens the menu with key, moves to the entry with that id and presses
     // Enter; false when the entry is missing or cannot be chosen.
     bool Choose(ScreenModulAnalyser* screen, int id, int key = kMenu1Key) {
-        return rig.ChooseMenuEntry(*screen, id, key);
+        return rig.ChooseMenuEntry(*screen, key, id);
     }
     // The menu entry with that id: shown, and whether it can be chosen.
     std::optional<bool> Entry(ScreenModulAnalyser* screen, int id, int key = kMenu1Key) {

@@ -57,9 +57,7 @@ struct ListRig {
     }
     // Opens menu 1, moves to the entry with that id and presses Enter; false
     // when the entry is missing or cannot be chosen.
-    bool Choose(ScreenModulAnalyser* screen, int id) {
-        return rig.ChooseMenuEntry(*screen, id, kF5);
-    }
+    bool Choose(ScreenModulAnalyser* screen, int id) { return rig.ChooseMenuEntry(*screen, kF5, id); }
     std::vector<std::string> Rows(ScreenModulAnalyser* screen) const {
         std::vector<std::string> rows;
         if (MySelectDlg* list = screen->List1())
