@@ -99,8 +99,12 @@ void ScreenModulAnalyser::RefreshItemList() {
         // The history of the chosen place on the list's F2 button.
         list->customF3Shown = 1;
         list->customF3Text = &texts::Buttons.ViewTrend;
-        list->action = [this] { PendingCommand("ViewTrend"); };
     }
+    // The "Notices" button of the rows (instrument key 8).
+    list->extraKeyShown = 1;
+    list->extraKeyText = &texts::MenuProject.Notices;
+    list->extraKeyCommand = &noticesKeyCmd_;
+    list->action = onItemNotices_;
     analyser::ItemRowContext context;
     context.route = route_;
     context.channelLimit = Instrument::Global().GetAcChannelTotal();
@@ -414,8 +418,8 @@ bool ScreenModulAnalyser::OnListButton0() {
 
 bool ScreenModulAnalyser::OnListButton3() {
     MySelectDlg* list = ShownItemList();
-    if (!list || !list->action) return false;
-    list->action();
+    if (!list || !list->customF3Shown) return false;
+    PendingCommand("ViewTrend");
     return true;
 }
 

@@ -35,6 +35,7 @@
 #include "tests/app/AnalyserFixtures.h"
 #include "tests/app/AppRig.h"
 #include "ui/dialogs/MsgDlg.h"
+#include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
 
@@ -721,6 +722,37 @@ TEST(AnalyserItemList, ItemNotesAreWrittenAndMarkTheRow) {
     EXPECT_EQ(screen->List1()->GetRow(screen->List1()->GetCurIndex())->unit, analyser::NoticeMark());
     EXPECT_TRUE(screen->GetAnalyzer().HasDiskChanges());
     t.rig.Snapshot("analyser-item-list.png");
+}
+
+TEST(AnalyserItemList, InstrumentKey8EditsTheNotesOfTheChosenRow) {
+    ItemRig t("[globals]\r\nfacelift=2\r\n");
+    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Plant");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(HardwareKeyMode);
+    // The instrument keys go before the program's windows.
+    struct KeysGone {
+        ~KeysGone() {
+            if (HardwareKeyMode) KeyPanel::Global().Destroy();
+        }
+    } keysGone;
+    std::vector<std::string> edited;
+    screen->Dialogs().notes = [&](const std::string& caption, std::vector<k2200::Note>&, int, int) {
+        edited.push_back(caption);
+        return false;
+    };
+    KeyPanel& keys = KeyPanel::Global();
+    t.Select(screen, "Fan");
+    screen->UpdateKeyBar();
+    EXPECT_EQ(keys.Entry(8).EffectiveCaption(), texts::MenuProject.Notices);
+    ASSERT_TRUE(keys.IsKeyIndexEnabled(8));
+    ASSERT_NE(keys.GetKeyCommand(8), nullptr);
+    keys.GetKeyCommand(8)->Call();
+    EXPECT_EQ(edited, std::vector<std::string>{"Fan"});
+    // Not with a checked row.
+    ASSERT_NE(screen->List1(), nullptr);
+    screen->List1()->SetCellChecked(0, true);
+    screen->UpdateKeyBar();
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(8));
 }
 
 TEST(AnalyserItemList, RenameProjectKeepsTheSameNameAndRenamesTheFolder) {
