@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/analyser/AnalyzerSet.h"
+#include "app/analyser/ItemList.h"
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "app/screens/ScreenKeys.h"
 #include "core/buffers/DataBuffer.h"
@@ -94,6 +95,7 @@ void ScreenModulAnalyser::SetupKeys() {
     }
     if (list) {
         SetupListSoftKeys();
+        SetupItemListSoftKeys();
         return;
     }
     if (graphWnd_) {
@@ -187,6 +189,10 @@ void ScreenModulAnalyser::FillMenu1(MyListBox& menu) {
         add_entry(menu, texts::MenuProject.Export, 11, rows && !locked);
         if (analyser_) add_entry(menu, texts::MenuAnalyzer.ExportToRunup, 15, rows && !locked);
         if (runup_) add_entry(menu, texts::MenuAnalyzer.ExportToAnalyzer, 14, rows && !locked);
+        if (locked)
+            add_entry(menu, texts::MenuAnalyzer.Unlock, 50, !checked);
+        else if (rows && analyser::ProjectLockingAllowed())
+            add_entry(menu, texts::MenuAnalyzer.Lock, 49, !checked);
         add_entry(menu, texts::MenuAnalyzer.ExportToOnline, 48, rows && !checked && !locked);
         if (!list->IsSortedByText()) add_entry(menu, texts::MenuProject.SortAlphabetically, 54, true);
         return;
@@ -196,11 +202,22 @@ void ScreenModulAnalyser::FillMenu1(MyListBox& menu) {
         const bool place = current && current->Kind() == k2200::kItemMeasPlace;
         const bool rows = list->GetCount() > 0;
         const bool checked = list->HasCheckedCell();
+        bool data = false;
+        if (rows) {
+            std::vector<int> ids;
+            int first = 0;
+            list->GetCheckedIds(ids, first);
+            if (ids.empty()) ids.push_back(list->GetCurCellId());
+            for (int id : ids) data = data || analyzer_.ItemHasData(static_cast<uint32_t>(id), true);
+        }
+        const bool selectedData = rows && analyzer_.ItemHasData(static_cast<uint32_t>(list->GetCurCellId()), true);
         if (place) {
             add_entry(menu, texts::MenuMeas.NewBasic, 16, true);
             add_entry(menu, texts::MenuMeas.NewAdvanced, 17, true);
         } else {
             add_entry(menu, texts::MenuProject.New, 15, true);
+            if (current && current->Kind() == k2200::kItemMachine)
+                add_entry(menu, texts::MenuProject.NewBumpTest, 55, true);
         }
         add_entry(menu, texts::MenuProject.Copy, 20, rows && !checked);
         if (place) {
@@ -209,10 +226,10 @@ void ScreenModulAnalyser::FillMenu1(MyListBox& menu) {
         }
         add_entry(menu, texts::MenuProject.Rename, 21, rows && !checked);
         add_entry(menu, texts::MenuProject.Delete, 22, rows);
-        add_entry(menu, texts::MenuProject.ClearData, 23, rows);
+        add_entry(menu, texts::MenuProject.ClearData, 23, data);
         if (!place) add_entry(menu, texts::MenuProject.Notices, 25, rows && !checked);
         if (!analyzer_.IsAtTopLevel()) AddSpeedEntries(menu);
-        add_entry(menu, one_line(texts::Buttons.ViewTrend), 27, rows && !checked);
+        add_entry(menu, one_line(texts::Buttons.ViewTrend), 27, !checked && selectedData);
         add_entry(menu, one_line(texts::Buttons.ViewActual), 28, rows);
         return;
     }
@@ -271,7 +288,10 @@ void ScreenModulAnalyser::OnMenu1Command(int index, int id, std::string& text) {
     case 54:
         if (projects) SortProjectsAlphabetically();
         break;
-    default: k2200::app_log().Logf(0, "ScreenModulAnalyser: menu 1 command %d not available yet", id); break;
+    default:
+        if (!OnItemMenu1Command(id))
+            k2200::app_log().Logf(0, "ScreenModulAnalyser: menu 1 command %d not available yet", id);
+        break;
     }
     UpdateKeys();
     UpdateStatusBar();
@@ -326,7 +346,9 @@ void ScreenModulAnalyser::OnMenu3Command(int index, int id, std::string& text) {
         UpdateKeys();
         return;
     }
-    k2200::app_log().Logf(0, "ScreenModulAnalyser: menu 3 command %d not available yet", id);
+    OnItemMenu3Command(id);
+    UpdateKeys();
+    UpdateStatusBar();
 }
 
 // ---- key slots ----
@@ -407,18 +429,22 @@ void ScreenModulAnalyser::OnList1Command(plat::WParam wp, plat::LParam lp, int i
             if (code == 2) StopMeas();
             return;
         }
-        PendingCommand("item list");
+        OnItemListNotify(code);
         return;
     }
     Screen::OnList1Command(wp, lp, id, index, text);
 }
 
 void ScreenModulAnalyser::OnList2Command(plat::WParam wp, plat::LParam lp, int id, int index, std::string& text) {
+    if (lp == kPresetList) {
+        OnPresetListNotify(static_cast<int>(wp));
+        return;
+    }
     if (lp == kRecordList || lp == kRecordListToDisc) {
         OnRecordListCommand(static_cast<int>(lp), static_cast<int>(wp), text);
         return;
     }
-    if (lp == kTrendList || lp == 7) {
+    if (lp == kTrendList) {
         CloseList2(true);
         analyzer_.ClearHistoryNames();
         PendingCommand("second list");

@@ -14,6 +14,7 @@
 #include "graphs/base/Graph.h"
 #include "graphs/window/GraphWnd.h"
 #include "settings/instrument/Instrument.h"
+#include "settings/store/InstrumentGlobals.h"
 #include "system/utils/UserPrompt.h"
 #include "ui/dialogs/MsgDlg.h"
 
@@ -72,9 +73,22 @@ k2200::k2200_item* ScreenModulAnalyser::GoToParentItem() {
 }
 
 void ScreenModulAnalyser::AfterSetOpened(bool measure) {
+    if (route_) {
+        const k2200::MeasPlaceSettings* place = analyzer_.GetSet() ? analyzer_.GetPlaceSettings() : nullptr;
+        // A route walked without graphs measures at once.
+        if (!InstrumentGlobals::Global().routeGraphVisibility && !(place && place->bumpTest)) {
+            PendingCommand("CheckPlaceSettings");
+            CloseAll();
+            StartMeas(false);
+            return;
+        }
+        CloseAll();
+        ShowSet();
+        if (measure) StartMeas(false);
+        return;
+    }
     CloseAll();
     ShowSet();
-    if (measure) StartMeas(false);
 }
 
 void ScreenModulAnalyser::ShowSet() {
@@ -175,5 +189,3 @@ bool ScreenModulAnalyser::AskItemName(std::string& name, const std::string& titl
     if (!utils::GetUserPrompt().EditText(title, name, 49, kRefused, std::string())) return false;
     return !name.empty() && k2200::is_safe_name(name);
 }
-
-void ScreenModulAnalyser::RefreshItemList() { PendingCommand("RefreshItemList"); }

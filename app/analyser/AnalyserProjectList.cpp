@@ -5,6 +5,7 @@
 // list and its selection.
 #include <algorithm>
 
+#include "app/analyser/ItemList.h"
 #include "app/analyser/ProjectList.h"
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "core/cells/BumpTestInRouteSettings.h"
@@ -36,21 +37,6 @@ namespace {
 
 bool ask_yes(const std::string& question) {
     return CMsgDlg(question, msgbits::kYes | msgbits::kNo, 0, std::string()).DoModal() == msgbits::kYes;
-}
-
-// A count put into a text of the language files: the text is never used as
-// a format, its first "%d" is replaced.
-std::string with_count(const std::string& text, size_t count) {
-    std::string out = text;
-    if (const size_t at = out.find("%d"); at != std::string::npos) out.replace(at, 2, std::to_string(count));
-    return out;
-}
-
-// "Delete Pump?" for one name, "Delete (3 items)?" for more.
-std::string question_for(const std::vector<std::string>& names, const std::string& verb,
-                         const std::string& manyText) {
-    if (names.size() == 1) return k2200::format("%s %s?", verb.c_str(), names[0].c_str());
-    return with_count(manyText, names.size());
 }
 
 void select_kept(MySelectDlg* list, int position) {
@@ -197,18 +183,6 @@ void ScreenModulAnalyser::NewProject(int kind, const NewProjectCheck& check, con
     if (MySelectDlg* list = ShownProjectList()) list->SelectCellByTextOnly(name);
 }
 
-bool ScreenModulAnalyser::CreateBumpTest(k2200::k2200_item& item, k2200::BumpTestSettings& settings) {
-    if (item.Kind() != k2200::kItemMeasPlace) {
-        k2200::app_log().Logf(0, "ScreenModulAnalyser: bump test refused at item level %u", item.Kind());
-        return false;
-    }
-    // The settings dialog comes with the item editing; until then the
-    // defaults of the units in use are stored.
-    PendingCommand("bump-test settings dialog");
-    item.Place().bumpTest = std::make_unique<k2200::BumpTestInRouteSettings>(settings);
-    return true;
-}
-
 void ScreenModulAnalyser::AddBumpTestMeasToProject(k2200::ProjectAnalyser& project, const k2200::k2200_item& parent,
                                                    const k2200::BumpTestSettings& settings) {
     analyser::AddBumpTestMeasurements(project, parent, settings, InstrumentGlobals::Global().unitsType);
@@ -245,7 +219,7 @@ void ScreenModulAnalyser::DeleteProjects() {
     int first = 0;
     const std::vector<std::string> names = ChosenProjects(first);
     if (names.empty()) return;
-    if (!ask_yes(question_for(names, texts::Messages.Delete, texts::Messages.DeleteItems))) return;
+    if (!ask_yes(analyser::ChosenQuestion(names, texts::Messages.Delete, texts::Messages.DeleteItems))) return;
     datadisc::DeleteItemsAndDiscCopies(analyser::ModuleFolderName(GetVariant()), projectFolder_, names);
     rebuild_at(*this, first);
 }
@@ -254,7 +228,7 @@ void ScreenModulAnalyser::ClearProjectsData() {
     int first = 0;
     const std::vector<std::string> names = ChosenProjects(first);
     if (names.empty()) return;
-    if (!ask_yes(question_for(names, texts::Messages.Clear, texts::Messages.ClearItems))) return;
+    if (!ask_yes(analyser::ChosenQuestion(names, texts::Messages.Clear, texts::Messages.ClearItems))) return;
     analyser::BatchResult result;
     {
         utils::BusyScope busy(texts::Messages.Clearing);
@@ -312,7 +286,7 @@ void ScreenModulAnalyser::DeleteTrends() {
         ids.push_back(list->GetCurCellId());
         first = static_cast<int>(list->GetCurIndex());
     }
-    if (!ask_yes(with_count(texts::Messages.DeleteItems, ids.size()))) return;
+    if (!ask_yes(analyser::CountText(texts::Messages.DeleteItems, ids.size()))) return;
     for (int id : ids) {
         const std::string name = analyzer_.GetHistoryName(static_cast<size_t>(id < 0 ? 0 : id));
         if (name.empty()) continue;

@@ -71,7 +71,7 @@ bool Analyzer::OpenProject(const std::string& folder, const std::string& name, i
     code = 13;
     if (folder.empty() || name.empty()) return false;
     project_ = std::make_unique<k2200::ProjectAnalyser>();
-    // A lock protects a project from deleting and renaming, not from measuring.
+    // A locked project refuses deleting and renaming, not measuring.
     code = project_->Load(folder, name, true);
     if (code != k2200::RC_OK) {
         std::shared_ptr<utils::UtilsError> error = utils::MakeError(code);

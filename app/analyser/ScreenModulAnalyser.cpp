@@ -36,8 +36,8 @@ bool SourceQueue::Select(int index) { return sequence_->Select(index); }
 // ---- construction ----
 
 ScreenModulAnalyser::ScreenModulAnalyser() {
-    onProjectNotices_ = [this] { PendingCommand("EditProjectNotes"); };
-    onItemNotices_ = [this] { PendingCommand("EditItemNotes"); };
+    onProjectNotices_ = [this] { EditProjectNotes(); };
+    onItemNotices_ = [this] { EditItemNotes(); };
     onKeyBarAction_ = [this] { PendingCommand("KeyBarAction"); };
     // No sensor settings of a previous screen remain.
     Instrument::Global().ClearAssignedMarks();

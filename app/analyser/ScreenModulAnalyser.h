@@ -29,8 +29,12 @@ class Subscreen;
 namespace k2200 {
 class CGraphWnd;
 class DataBuffer;
+class DataCell;
+class DataCellTypeParam;
 class ProjectAnalyser;
 struct BumpTestSettings;
+struct GraphSettings;
+struct Note;
 } // namespace k2200
 namespace analyser {
 enum class Variant;
@@ -197,10 +201,74 @@ public:
                           const std::string** title = nullptr);
     bool AskItemName(std::string& name, const std::string& title);
 
-    // Item list, history view, exports and the other commands that later
-    // work fills in: they log what they were asked.
-    void RefreshItemList();
+    // History view, exports and the other commands that later work fills
+    // in: they log what they were asked.
     void PendingCommand(const char* what);
+
+    // ---- item commands (AnalyserItems.cpp) ----
+    // The dialogs the item commands open; tests put theirs in. An empty one
+    // opens the program's dialog.
+    struct ItemDialogs {
+        // The measurement parameters over a copy (viewOnly: information
+        // only); perChannel (when given) offers the per-channel choice.
+        std::function<bool(k2200::DataCellTypeParam& cell, bool viewOnly, bool* perChannel)> measParams;
+        std::function<bool(k2200::BumpTestSettings& settings)> bumpTestParams;
+        std::function<bool(const std::string& caption, std::vector<k2200::Note>& notes, int a, int b)> notes;
+    };
+    ItemDialogs& Dialogs() { return dialogs_; }
+    void EditProjectNotes();
+    void EditItemNotes();
+    void EditViewNotes();
+    void RenameProject();
+    void RenameItem();
+    void SetProjectsLocked(bool lock);
+    bool EditMeasParams(k2200::DataCell& cell, bool* perChannel);
+    void AddMeasurement(const k2200::DataCell& cell, bool askName, const std::string& name,
+                        const k2200::GraphSettings* graph);
+    void AddBasicMeas(int row);
+    void OnPresetChosen(int index);
+    void AddAdvancedMeas();
+    void CopyMeas();
+    void EditMeas();
+    void ShowMeasInfo();
+    void EditMeasLimits();
+    void DeleteMeas();
+    // Menu commands of the item list, the item view and menu 3; false for an
+    // id that is not theirs.
+    bool OnItemMenu1Command(int id);
+    void OnItemMenu3Command(int id);
+
+    // ---- the item list (AnalyserItemList.cpp) ----
+    void RefreshItemList();
+    using ItemCheck = std::function<bool(k2200::k2200_item& item, k2200::BumpTestSettings& settings)>;
+    using ItemCreate = std::function<void(const k2200::k2200_item& added, const k2200::BumpTestSettings& settings)>;
+    void NewListItem(const ItemCheck& check, const ItemCreate& create, bool bumpTest);
+    void NewBumpTestItem();
+    void AddBumpTestMeasToItem(const k2200::k2200_item& place, const k2200::BumpTestSettings& settings);
+    void CopyListItem();
+    void DeleteListItems();
+    void ClearListItems();
+    void AddMeasToPlace(const k2200::DataCell& cell, const std::string& name, const k2200::GraphSettings* graph);
+    void ClearPlaceData();
+    void ClearLastData();
+    // List notifications of the item list (1 Enter, 2 Escape, 3 Left, 4 Right).
+    void OnItemListNotify(int code);
+    // The basic-measurement list chosen from (Enter or Right).
+    void OnPresetListNotify(int code);
+    bool OnListButton0();
+    bool OnListButton3();
+    bool OnSubListButton0();
+    bool OnSubListButton1();
+    bool OnSubListButton2();
+    bool OnList1F2Key() override { return OnListButton3(); }
+    // Soft button 0 of the route's point and measurement lists is START.
+    void HandleKey(int vk, plat::LParam data) override;
+    void SetupItemListSoftKeys();
+    bool OnList2F2Key() override;
+    bool OnList2F3Key() override;
+    bool OnList2RightKey() override;
+    // The list's id of the basic measurements.
+    static constexpr int kPresetList = 7;
 
     // ---- state the tests and the other parts read ----
     ::Analyzer& GetAnalyzer() { return analyzer_; }
@@ -249,6 +317,22 @@ private:
     std::vector<std::string> ChosenProjects(int& first) const;
     bool ChosenProjectLocked() const;
     bool ChosenProjectHasData() const;
+    // A measurement name no other measurement of the shown place bears: asked
+    // until free or cancelled, or made from base.
+    bool AskNewItemName(std::string& name, const std::string& title);
+    std::string UniqueMeasName(const std::string& base) const;
+    bool RouteStartOffered() const;
+    // The measurement parameter dialog in its information form over a copy,
+    // with the status text meanwhile.
+    void ShowMeasParams(const k2200::DataCellTypeParam& cell, const std::string& status);
+    // The item list when it is shown; null otherwise.
+    MySelectDlg* ShownItemList() const;
+    // The item list built again with the row of that item selected.
+    void RefreshItemListAt(int id);
+    // An item added to the tree: shown selected in the rebuilt list (true);
+    // null: the errors under the caption.
+    bool ShowAddedItem(const k2200::k2200_item* added, const std::string& caption,
+                       const std::vector<std::string>& errors);
 
     // Spelled ::Analyzer: some files use the texts namespace, whose section shares the name.
     ::Analyzer analyzer_;
@@ -268,6 +352,7 @@ private:
     utils::ListOrderFile sortOrder_;
     std::unique_ptr<SourceQueue> queue_;
     bool startEndedByManualEntry_ = false;
+    ItemDialogs dialogs_;
     std::function<void()> onProjectNotices_, onItemNotices_, onKeyBarAction_;
     std::unique_ptr<calibration::AutoTest> testRun_;
     // The "Notices" button of a shown list (instrument key 8): runs the list's action.

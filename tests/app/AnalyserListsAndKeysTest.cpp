@@ -13,6 +13,7 @@
 
 #include "app/analyser/AnalyzerSet.h"
 #include "app/analyser/ScreenModulAnalyser.h"
+#include "core/notes/Note.h"
 #include "app/screens/ScreenKeys.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/files/Disks.h"
@@ -231,12 +232,16 @@ TEST(AnalyserProjectListOrder, NoticesKeyFollowsTheChosenRows) {
     }
     // The key runs the list's notices action.
     list->UncheckAllCells();
-    EXPECT_FALSE(t.rig.log.Contains("EditProjectNotes"));
+    std::vector<std::string> edited;
+    screen->Dialogs().notes = [&](const std::string& caption, std::vector<k2200::Note>&, int, int) {
+        edited.push_back(caption);
+        return false;
+    };
     list->SelectCell(0, true);
     screen->UpdateKeyBar();
     ASSERT_NE(keys.GetKeyCommand(8), nullptr);
     keys.GetKeyCommand(8)->Call();
-    EXPECT_TRUE(t.rig.log.Contains("EditProjectNotes"));
+    EXPECT_EQ(edited, std::vector<std::string>{"Fan"});
 }
 
 // ---- the record chooser ----

@@ -12,6 +12,7 @@
 #include "app/analyser/Analyzer.h"
 #include "app/analyser/ProjectList.h"
 #include "app/analyser/ScreenModulAnalyser.h"
+#include "core/cells/BumpTestSettings.h"
 #include "core/files/Disks.h"
 #include "core/projects/ProjectAnalyser.h"
 #include "core/units/ValueWithUnit.h"
@@ -112,7 +113,10 @@ TEST(AnalyserProjectCommands, BumpTestProjectIsABumpTestPlaceWithItsMeasurements
     ScreenModulAnalyser* screen = t.Open(1);
     ASSERT_NE(screen, nullptr);
     t.rig.prompt.typed = {std::string("Hammer")};
+    int settingsAsked = 0;
+    screen->Dialogs().bumpTestParams = [&](k2200::BumpTestSettings&) { return ++settingsAsked > 0; };
     ASSERT_TRUE(t.Choose(screen, 56));
+    EXPECT_EQ(settingsAsked, 1);
     ASSERT_EQ(t.rig.prompt.proposed.size(), 1u);
     EXPECT_EQ(t.rig.prompt.proposed[0], texts::Moduls.BumpTest + "01");
     EXPECT_EQ(t.rig.prompt.asked[0], texts::Messages.EnterSetName);
@@ -249,7 +253,8 @@ TEST(AnalyserProjectCommands, LockedProjectOffersNoDeleteRenameOrClear) {
         unsigned row;
         std::set<int> enabled;
     };
-    const Case cases[] = {{0, {1, 56, 5, 6, 7, 10, 11, 15, 48}}, {1, {1, 56, 5}}};
+    // The locked project offers Unlock (50) in place of Lock (49).
+    const Case cases[] = {{0, {1, 56, 5, 6, 7, 10, 11, 15, 48, 49}}, {1, {1, 56, 5, 50}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         screen->List1()->SelectCell(c.row, true);
