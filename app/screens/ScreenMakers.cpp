@@ -2,6 +2,7 @@
 
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "app/korim/ScreenModulKorim.h"
+#include "app/recorder/ScreenModulRecorder.h"
 #include "app/lubrication/ScreenModulLubri.h"
 #include "app/mca/ScreenModulMca.h"
 #include "app/calibration/ScreenModulCalib.h"
@@ -30,6 +31,7 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     InstallScreenServices();
     RegisterAnalyserScreens();
     RegisterKorimScreen();
+    RegisterRecorderScreen();
     RegisterMcaScreen();
     RegisterLubriScreen();
     RegisterCalibrationScreen();
