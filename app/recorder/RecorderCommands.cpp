@@ -185,8 +185,8 @@ void ScreenModulRecorder::OnCopyRecord() {
         analyser::ProposeFreeName(recordsFolder_, analyser::CopyBaseName(source)), [&](const std::string& n) {
             if (k2200::path_exists(k2200::path_join(recordsFolder_, n))) return k2200::ResultCode(9);
             const std::string to = k2200::path_join(recordsFolder_, n);
-            const k2200::ResultCode rc =
-                k2200::copy_directory(k2200::path_join(recordsFolder_, source), to, nullptr, nullptr);
+            k2200::ResultCode rc = k2200::make_dir(to);
+            if (rc == k2200::RC_OK) rc = k2200::copy_directory(k2200::path_join(recordsFolder_, source), to, nullptr, nullptr);
             // No half copy stays behind.
             if (rc != k2200::RC_OK) k2200::ProjectRecorder::DeleteRecording(recordsFolder_, n);
             return rc;
@@ -329,31 +329,37 @@ void ScreenModulRecorder::ChangeSpeed() {
 bool ScreenModulRecorder::SaveSelectionAs() {
     if (!view_ || !HasOpenRecord()) return false;
     uint32_t firstBlock = 0, lastBlock = 0;
-    const bool any = view_->GetSelection(firstBlock, lastBlock);
-    bool saved = false;
-    // An empty selection leaves no record behind.
-    if (any && lastBlock >= firstBlock) {
-        std::string name = record_.GetName() + "_";
-        utils::UserPrompt& prompt = utils::GetUserPrompt();
-        while (prompt.EditText(texts::Messages.EnterNewName, name, kNameLength, analyser::kRefusedNameCharacters,
-                               std::string())) {
-            if (!k2200::is_safe_name(name) ||
-                k2200::ProjectRecorder::CreateRecording(recordsFolder_, name) != k2200::RC_OK) {
-                MsgBoxLines(texts::Messages.InvalidName, {});
-                continue;
-            }
-            k2200::ProjectRecorder target;
-            if (target.Open(recordsFolder_, name) == k2200::RC_OK) {
-                utils::BusyScope busy(texts::Recorder.RecSavingSelection);
-                saved = CopyRecordBlocks(record_, target, firstBlock, lastBlock);
-                target.Close();
-            }
-            if (!saved) k2200::ProjectRecorder::DeleteRecording(recordsFolder_, name);
-            MsgBoxLines(saved ? texts::Messages.RecSelSaved : texts::Messages.RecSelNotSaved, {});
-            return saved;
-        }
+    if (!view_->GetSelection(firstBlock, lastBlock)) return false;
+    return SaveBlocksAs(firstBlock, lastBlock);
+}
+
+bool ScreenModulRecorder::SaveBlocksAs(int64_t firstBlock, int64_t lastBlock) {
+    if (!HasOpenRecord()) return false;
+    // An empty selection saves nothing and leaves no record behind.
+    if (firstBlock < 0 || lastBlock < firstBlock) {
+        MsgBoxLines(texts::Messages.RecSelNotSaved, {});
         return false;
     }
-    MsgBoxLines(texts::Messages.RecSelNotSaved, {});
+    std::string name = record_.GetName() + "_";
+    utils::UserPrompt& prompt = utils::GetUserPrompt();
+    while (prompt.EditText(texts::Messages.EnterNewName, name, kNameLength, analyser::kRefusedNameCharacters,
+                           std::string())) {
+        if (!k2200::is_safe_name(name) ||
+            k2200::ProjectRecorder::CreateRecording(recordsFolder_, name) != k2200::RC_OK) {
+            MsgBoxLines(texts::Messages.InvalidName, {});
+            continue;
+        }
+        bool saved = false;
+        k2200::ProjectRecorder target;
+        if (target.Open(recordsFolder_, name) == k2200::RC_OK) {
+            utils::BusyScope busy(texts::Recorder.RecSavingSelection);
+            saved = CopyRecordBlocks(record_, target, firstBlock, lastBlock);
+            target.Close();
+        }
+        // A failed copy leaves no partial record.
+        if (!saved) k2200::ProjectRecorder::DeleteRecording(recordsFolder_, name);
+        MsgBoxLines(saved ? texts::Messages.RecSelSaved : texts::Messages.RecSelNotSaved, {});
+        return saved;
+    }
     return false;
 }

@@ -121,11 +121,16 @@ public:
     // ---- record editing ----
     // The view's selection copied into a new record; true when saved.
     bool SaveSelectionAs();
+    // Blocks first..last of the open record into a new record named by the
+    // user; an empty span saves nothing ("Selection not saved").
+    bool SaveBlocksAs(int64_t firstBlock, int64_t lastBlock);
 
     // ---- state, for the key layer and tests ----
     k2200::ProjectRecorder& Record() { return record_; }
     bool HasOpenRecord() const { return record_.IsOpen(); }
     LayerWndRecPreviewAll* View() const { return view_.get(); }
+    // The record as the view plays it; null without a view.
+    StoredRecording* Playback() const { return playback_.get(); }
     CGraphRecActual* LivePanel() const { return live_.get(); }
     k2200::DataBuffer* RecordBuffer() const;
     // The name of the record that was the instrument's source when the screen opened.
