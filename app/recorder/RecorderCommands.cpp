@@ -54,14 +54,6 @@ enum Command : int {
     kChangeSpeed = 52,
 };
 
-void add_entry(MyListBox& menu, const std::string& label, int id, bool enabled) {
-    MyListItem row;
-    row.label = label;
-    row.id = id;
-    row.selectable = enabled;
-    menu.AddItem(row);
-}
-
 bool ask_yes(const std::string& question) {
     return CMsgDlg(question, msgbits::kYes | msgbits::kNo, 0, std::string()).DoModal() == msgbits::kYes;
 }
@@ -134,17 +126,17 @@ void ScreenModulRecorder::FillMenu1(MyListBox& menu) {
     const bool rows = list->GetCount() > 0;
     const bool checked = list->HasCheckedCell();
     const bool data = rows && ChosenRecordHasData();
-    add_entry(menu, texts::MenuProject.New, kNew, true);
-    add_entry(menu, texts::MenuProject.Copy, kCopy, rows && !checked);
-    add_entry(menu, texts::MenuProject.Rename, kRename, rows && !checked);
-    add_entry(menu, texts::MenuProject.Delete, kDelete, rows);
-    add_entry(menu, texts::MenuProject.ClearData, kClear, data);
-    add_entry(menu, texts::MenuProject.Notices, kNotices, rows && !checked);
-    add_entry(menu, texts::MenuProject.Export, kExport, rows);
-    add_entry(menu, texts::MenuMeas.ExportToWav, kExportWav, data);
-    add_entry(menu, texts::Recorder.ExportToWavSettings, kWavSettings, true);
-    add_entry(menu, texts::MenuMeas.ExportToCsv, kExportCsv, data);
-    if (InstrumentGlobals::Global().enableChangeSpeed) add_entry(menu, "Change speed", kChangeSpeed, true);
+    menu.AddTextItem(texts::MenuProject.New, kNew, true);
+    menu.AddTextItem(texts::MenuProject.Copy, kCopy, rows && !checked);
+    menu.AddTextItem(texts::MenuProject.Rename, kRename, rows && !checked);
+    menu.AddTextItem(texts::MenuProject.Delete, kDelete, rows);
+    menu.AddTextItem(texts::MenuProject.ClearData, kClear, data);
+    menu.AddTextItem(texts::MenuProject.Notices, kNotices, rows && !checked);
+    menu.AddTextItem(texts::MenuProject.Export, kExport, rows);
+    menu.AddTextItem(texts::MenuMeas.ExportToWav, kExportWav, data);
+    menu.AddTextItem(texts::Recorder.ExportToWavSettings, kWavSettings, true);
+    menu.AddTextItem(texts::MenuMeas.ExportToCsv, kExportCsv, data);
+    if (InstrumentGlobals::Global().enableChangeSpeed) menu.AddTextItem("Change speed", kChangeSpeed, true);
 }
 
 void ScreenModulRecorder::OnMenu1Command(int index, int id, std::string& text) {
@@ -267,21 +259,24 @@ void ScreenModulRecorder::OnExportRecords() {
     datadisc::ExportToDataDisc(kRecordsFolderName, recordsFolder_, names);
 }
 
-void ScreenModulRecorder::OnExportToWav() {
+std::vector<std::string> ScreenModulRecorder::ChosenForConversion() {
     int first = 0;
     const std::vector<std::string> names = ChosenRecords(first);
-    if (names.empty()) return;
-    UpdateKeys();
-    UpdateStatusBar();
-    datadisc::ExportWavToDataDisc(recordsFolder_, names);
+    if (!names.empty()) {
+        UpdateKeys();
+        UpdateStatusBar();
+    }
+    return names;
+}
+
+void ScreenModulRecorder::OnExportToWav() {
+    const std::vector<std::string> names = ChosenForConversion();
+    if (!names.empty()) datadisc::ExportWavToDataDisc(recordsFolder_, names);
 }
 
 void ScreenModulRecorder::OnExportToCsv() {
-    int first = 0;
-    const std::vector<std::string> names = ChosenRecords(first);
+    const std::vector<std::string> names = ChosenForConversion();
     if (names.empty()) return;
-    UpdateKeys();
-    UpdateStatusBar();
     datadisc::ConvertToDataDisc(
         recordsFolder_, "csv", names,
         std::make_shared<Tools::RecordConverterCreator>(std::make_shared<Tools::EcoderCsvCreator>()));

@@ -110,6 +110,8 @@ void ScreenModulRecorder::StartRecording() {
     k2200::DataBuffer* buffer = recordCell_->GetBuffer();
     if (!buffer) {
         MsgBoxLines(texts::Messages.Error, {"no record cell"});
+        BuildRecordView();
+        UpdateKeys();
         return;
     }
     // The cell's writer sends its blocks into the open record.

@@ -144,6 +144,8 @@ private:
     // Checked rows, else the current row; first: the index of the first.
     std::vector<std::string> ChosenRecords(int& first) const;
     bool ChosenRecordHasData() const;
+    // The chosen records of a conversion job, with keys and status refreshed first.
+    std::vector<std::string> ChosenForConversion();
     void RefillAt(int position);
     void RefillSelecting(const std::string& name);
     void AfterOpened();

@@ -15,6 +15,7 @@
 #include "core/files/Disks.h"
 #include "core/recordings/ProjectRecorder.h"
 #include "settings/instrument/Instrument.h"
+#include "settings/instrument/PlayedRecording.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/MenuGlobalsSection.h"
 #include "core/texts/MenuMeasSection.h"
@@ -32,8 +33,10 @@
 #include "settings/store/ModuleSettings.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/AppRig.h"
+#include "tests/app/ScreenRig.h"
 #include "tests/support/TestData.h"
 #include "ui/lists/SelectList.h"
+#include "ui/keys/KeyPanel.h"
 #include "ui/paramdlg/RecordingDlgs.h"
 
 namespace recorder_screen_test {
@@ -300,6 +303,7 @@ TEST(RecorderScreen, RecordWithDataAsksBeforeItIsRecordedAgain) {
     r.rig.Key(plat::VK_RETURN);
     ASSERT_TRUE(r.rig.PumpUntil([&] { return !r.rig.Boxes().seen.empty(); }));
     EXPECT_EQ(r.rig.Boxes().seen.front().caption, texts::Messages.RecordContainsDataRewrite);
+    EXPECT_EQ(r.rig.Boxes().seen.front().mask, msgbits::kYes | msgbits::kNo);
     EXPECT_FALSE(screen->IsMeasuring());
     EXPECT_NE(screen->View(), nullptr) << "No keeps the view";
     EXPECT_EQ(ReadBlocks("Tone", 0, 1), kept);
@@ -364,6 +368,7 @@ TEST(RecorderScreen, SavedSelectionsHoldTheSelectedBlocks) {
         EXPECT_EQ(ReadBlocks(c.name, 0, c.last - c.first + 1), ReadBlocks("Tone", c.first, c.last - c.first + 1))
             << c.name;
         EXPECT_EQ(r.rig.Boxes().seen.back().caption, texts::Messages.RecSelSaved);
+        EXPECT_EQ(r.rig.Boxes().seen.back().mask, msgbits::kOk);
     }
     k2200::ProjectRecorder one;
     ASSERT_EQ(one.Open(RecorderRig::Folder(), "one"), 0);
@@ -506,6 +511,7 @@ TEST(RecorderScreen, DeleteAndClearAskAndActOnTheChosenRecords) {
     r.rig.Boxes().planned = {msgbits::kYes};
     screen->OnClearRecords();
     EXPECT_EQ(r.rig.Boxes().seen.back().caption, texts::Messages.Clear + " Tone?");
+    EXPECT_EQ(r.rig.Boxes().seen.back().mask, msgbits::kYes | msgbits::kNo);
     EXPECT_FALSE(k2200::ProjectRecorder::HasDataFile(RecorderRig::Folder(), "Tone"));
     EXPECT_TRUE(fs::exists(RecorderRig::RecordPath("Tone") + "/header"));
     // Delete with No keeps it; with Yes it goes.
@@ -591,6 +597,56 @@ TEST(RecordParamsDialog, TriggerRowsOnlyForTheAmplitudeStart) {
         EXPECT_EQ(dlg.GetTriggerBlock(), record);
         EXPECT_EQ(dlg.GetRecordSettings(), source);
     }
+}
+
+TEST(RecorderScreen, LeavingPlaysTheRecordThatWasTheSourceAgain) {
+    RecorderRig r;
+    ASSERT_NE(r.Record("Tone"), nullptr);
+    r.rig.OpenModule(0);
+    InstallPlayedRecordings();
+    Instrument& instrument = Instrument::Global();
+    ASSERT_TRUE(instrument.OpenRecordAsSource(RecorderRig::Folder(), "Tone", false));
+    ScreenModulRecorder* screen = r.Open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->SourceRecordName(), "Tone");
+    EXPECT_EQ(instrument.GetFirstRecording(), nullptr) << "the recorder records the live inputs";
+    ASSERT_NE(screen->RecordList(), nullptr);
+    EXPECT_EQ(screen->RecordList()->GetCurCellText(), "Tone");
+    r.rig.OpenModule(0);
+    Recording* again = instrument.GetFirstRecording();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetName(), "Tone");
+    instrument.ReleaseSources();
+    SetRecordingFactory(nullptr);
+}
+
+TEST(RecorderScreen, InstrumentKeysFollowTheState) {
+    apptest::ScreenRig rig(2);
+    ASSERT_TRUE(HardwareKeyMode);
+    const RecorderDialogs saved = ScreenModulRecorder::Dialogs();
+    ScreenModulRecorder::Dialogs().recordSettings = [](k2200::SignalSourceSettings&, k2200::RecordSettings&) {
+        return false;
+    };
+    fs::create_directories(AppPaths::RecorderDir());
+    ASSERT_EQ(k2200::ProjectRecorder::CreateRecording(AppPaths::RecorderDir(), "Run"), 0);
+    rig.Show(std::make_unique<ScreenModulRecorder>());
+    auto* screen = rig.CurrentAs<ScreenModulRecorder>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->RecordList(), nullptr);
+    KeyPanel& keys = KeyPanel::Global();
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(KeyPanel::kEnter)) << "the list's Enter";
+    // Open without data: START on key 0, the record settings on key 8, MENU on key 9.
+    rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->HasOpenRecord());
+    EXPECT_EQ(keys.GetKeyCaption(0), texts::Buttons.Start);
+    EXPECT_EQ(keys.GetKeyCaption(8), texts::Moduls.Recorder);
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(8));
+    EXPECT_EQ(keys.GetKeyCaption(9), texts::MenuGlobals.MENU);
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(KeyPanel::kEnter));
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(KeyPanel::kEsc));
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(KeyPanel::kLeft));
+    ScreenModulRecorder::Dialogs() = saved;
+    rig.Clear();
 }
 
 } // namespace
