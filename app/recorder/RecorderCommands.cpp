@@ -54,13 +54,13 @@ enum Command : int {
     kChangeSpeed = 52,
 };
 
-bool ask_yes(const std::string& question) {
+bool confirmed(const std::string& question) {
     return CMsgDlg(question, msgbits::kYes | msgbits::kNo, 0, std::string()).DoModal() == msgbits::kYes;
 }
 
 // "Delete Run?" for one name, "Delete (3 items)?" for more: the text of the
 // language file is never used as a format, its first "%d" is replaced.
-std::string question_for(const std::vector<std::string>& names, const std::string& verb,
+std::string record_question(const std::vector<std::string>& names, const std::string& verb,
                          const std::string& manyText) {
     if (names.size() == 1) return k2200::format("%s %s?", verb.c_str(), names[0].c_str());
     std::string out = manyText;
@@ -71,7 +71,7 @@ std::string question_for(const std::vector<std::string>& names, const std::strin
 // The name entry until make() succeeds or the user cancels; a refusal shows
 // the text of its code and asks again with the typed name. The name made,
 // empty when none.
-std::string ask_until_made(std::string name, const std::function<k2200::ResultCode(const std::string&)>& make) {
+std::string name_until_made(std::string name, const std::function<k2200::ResultCode(const std::string&)>& make) {
     utils::UserPrompt& prompt = utils::GetUserPrompt();
     while (prompt.EditText(texts::Messages.EnterNewName, name, ScreenModulRecorder::kNameLength,
                            analyser::kRefusedNameCharacters, std::string())) {
@@ -162,7 +162,7 @@ void ScreenModulRecorder::OnMenu1Command(int index, int id, std::string& text) {
 
 void ScreenModulRecorder::OnNewRecord() {
     const std::string name =
-        ask_until_made(analyser::ProposeFreeName(recordsFolder_, texts::Moduls.Recorder), [this](const std::string& n) {
+        name_until_made(analyser::ProposeFreeName(recordsFolder_, texts::Moduls.Recorder), [this](const std::string& n) {
             return k2200::ProjectRecorder::CreateRecording(recordsFolder_, n);
         });
     if (!name.empty()) RefillSelecting(name);
@@ -173,7 +173,7 @@ void ScreenModulRecorder::OnCopyRecord() {
     if (!list || list->GetCount() == 0 || list->HasCheckedCell()) return;
     const std::string source = list->GetCurCellText();
     if (!k2200::is_safe_name(source)) return;
-    const std::string name = ask_until_made(
+    const std::string name = name_until_made(
         analyser::ProposeFreeName(recordsFolder_, analyser::CopyBaseName(source)), [&](const std::string& n) {
             if (k2200::path_exists(k2200::path_join(recordsFolder_, n))) return k2200::ResultCode(9);
             const std::string to = k2200::path_join(recordsFolder_, n);
@@ -219,7 +219,7 @@ void ScreenModulRecorder::OnDeleteRecords() {
     int first = 0;
     const std::vector<std::string> names = ChosenRecords(first);
     if (names.empty()) return;
-    if (!ask_yes(question_for(names, texts::Messages.Delete, texts::Messages.DeleteItems))) return;
+    if (!confirmed(record_question(names, texts::Messages.Delete, texts::Messages.DeleteItems))) return;
     datadisc::DeleteItemsAndDiscCopies(std::string(), recordsFolder_, names);
     RefillAt(first);
 }
@@ -228,7 +228,7 @@ void ScreenModulRecorder::OnClearRecords() {
     int first = 0;
     const std::vector<std::string> names = ChosenRecords(first);
     if (names.empty()) return;
-    if (!ask_yes(question_for(names, texts::Messages.Clear, texts::Messages.ClearItems))) return;
+    if (!confirmed(record_question(names, texts::Messages.Clear, texts::Messages.ClearItems))) return;
     k2200::ResultCode failed = k2200::RC_OK;
     {
         utils::BusyScope busy(texts::Messages.Clearing);

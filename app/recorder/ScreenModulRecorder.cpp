@@ -191,6 +191,8 @@ void ScreenModulRecorder::FillRecordList() {
     list->title = &texts::MenuProject.ProjectList;
     list->enterKeyEnabled = 1;
     list->rightKeyEnabled = 1;
+    // Right shows the current record's properties.
+    list->screenF2Shown = 1;
     list->escapeKeyEnabled = 1;
     list->findKeyShown = 1;
     list->okCaption = &texts::Buttons.Ok;

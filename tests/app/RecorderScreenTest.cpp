@@ -221,6 +221,45 @@ TEST(RecorderScreen, EnterOnTheListOpensTheRecordAndEscapeGoesBackToIt) {
     EXPECT_EQ(screen->RecordList()->GetCurCellText(), "Beta");
 }
 
+TEST(RecorderScreen, RecordsThatDoNotOpenAreReportedAndTheListStays) {
+    struct Case {
+        const char* name;
+        bool plainFile;  // an old single-file record
+        std::string caption;
+    } cases[] = {
+        {"old", true, texts::Messages.Convert},
+        {"broken", false, texts::Messages.CannotOpen},
+    };
+    for (const Case& c : cases) {
+        RecorderRig r;
+        fs::create_directories(RecorderRig::Folder());
+        if (c.plainFile)
+            testsupport::WriteFile(RecorderRig::RecordPath(c.name), "not a record folder");
+        else
+            fs::create_directories(RecorderRig::RecordPath(c.name));
+        r.rig.Boxes().planned = {msgbits::kNo};
+        ScreenModulRecorder* screen = r.Open(c.name);
+        ASSERT_NE(screen, nullptr) << c.name;
+        EXPECT_FALSE(screen->HasOpenRecord()) << c.name;
+        EXPECT_NE(screen->RecordList(), nullptr) << c.name;
+        ASSERT_FALSE(r.rig.Boxes().seen.empty()) << c.name;
+        EXPECT_EQ(r.rig.Boxes().seen.front().caption, c.caption) << c.name;
+        EXPECT_EQ(r.settingsShown, 0) << c.name;
+    }
+}
+
+TEST(RecorderScreen, RightOnTheListShowsTheRecordsProperties) {
+    RecorderRig r;
+    RecorderRig::Create("Run");
+    ScreenModulRecorder* screen = r.Open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(AppRig::Caption(10), texts::Buttons.Properties);
+    r.rig.Key(plat::VK_RIGHT);
+    EXPECT_EQ(r.shownProperties, std::vector<std::string>{"Run"});
+    EXPECT_FALSE(screen->HasOpenRecord()) << "the list stays";
+    EXPECT_NE(screen->RecordList(), nullptr);
+}
+
 TEST(RecorderScreen, CancelledSettingsLeaveTheHeaderAlone) {
     RecorderRig r;
     r.acceptSettings = false;
