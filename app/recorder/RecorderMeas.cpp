@@ -173,10 +173,10 @@ void ScreenModulRecorder::FillLiveRecord() {
     if (!buffer) return;
     RecorderLiveRecord& live = liveRecord_;
     live.live = true;
-    live.speed.valid = buffer->HasSpeedChannel();
-    live.speed.speed = buffer->speedChannel.value;
     Instrument& instrument = Instrument::Global();
     const auto* p = buffer->CellParams().Member<k2200::RecordParams>();
+    live.speed.valid = p && p->source.tachoEnabled;
+    live.speed.speed = buffer->speedChannel.value;
     const uint32_t group = p ? p->source.group : 0;
     for (unsigned i = 0; i < RecorderLiveRecord::kBlocks; ++i) {
         const k2200::DataBufferRecord::AcChannel& ac = buffer->acChannels[i];
@@ -222,7 +222,7 @@ void ScreenModulRecorder::OnTimer(std::uintptr_t id) {
             if (TopBar().IsCreated()) TopBar().SetPaneText(text, 1, CMyStatusBar::kLeft);
             shownDuration_ = record->recordedDuration;
             FillLiveRecord();
-            if (live_) live_->Invalidate();
+            if (live_) live_->Redraw();
             buffer->newData = false;
         }
     }

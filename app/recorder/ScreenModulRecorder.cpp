@@ -216,8 +216,8 @@ void ScreenModulRecorder::FillRecordList() {
     for (const std::string& name : names) {
         const bool notices = k2200::ProjectRecorder::HasNotices(recordsFolder_, name);
         const plat::FileTime time = record_time(recordsFolder_, name);
-        list->AddItem(name, 0, notices ? noticeMark : std::string(), std::string(),
-                      time ? ui::FileTimeToText(time) : std::string());
+        list->AddItem(name, 0, std::string(), std::string(), time ? ui::FileTimeToText(time) : std::string(),
+                      notices ? " " + noticeMark : std::string());
     }
     RefreshList();
 }
@@ -547,7 +547,7 @@ void ScreenModulRecorder::OnList1Command(plat::WParam wp, plat::LParam lp, int i
 }
 
 void ScreenModulRecorder::OnGlobalsChanged() {
-    if (live_) live_->Invalidate();
+    if (live_) live_->Redraw();
     if (view_) view_->Refresh();
 }
 

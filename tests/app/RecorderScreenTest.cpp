@@ -175,8 +175,8 @@ TEST(RecorderScreen, ListShowsRecordFoldersSortedWithNoticeMarks) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(RecorderRig::Rows(screen), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
     const std::string mark = "(" + texts::MenuProject.Notices.substr(0, 1) + ")";
-    EXPECT_EQ(list->GetRow(1)->prefix, mark);
-    EXPECT_EQ(list->GetRow(0)->prefix, "");
+    EXPECT_EQ(list->GetRow(1)->labelSuffix, " " + mark);
+    EXPECT_EQ(list->GetRow(0)->labelSuffix, "");
     EXPECT_FALSE(list->GetRow(0)->note.empty()) << "the file time";
     // List mode: the list's menu, no record settings, Main Screen.
     EXPECT_EQ(AppRig::Caption(5), texts::Menu.Project);
@@ -185,6 +185,7 @@ TEST(RecorderScreen, ListShowsRecordFoldersSortedWithNoticeMarks) {
     EXPECT_EQ(AppRig::Caption(9), texts::Menu.MainScreen);
     EXPECT_EQ(AppRig::Caption(6), texts::Menu.Sensors);
     EXPECT_EQ(AppRig::Pane(0), "");
+    r.rig.Snapshot("recorder_list.png");
 }
 
 TEST(RecorderScreen, EnterOnTheListOpensTheRecordAndEscapeGoesBackToIt) {
@@ -279,6 +280,8 @@ TEST(RecorderScreen, CancelledSettingsLeaveTheHeaderAlone) {
 
 TEST(RecorderScreen, RecordingAToneFillsTheRecordAndBuildsItsView) {
     RecorderRig r;
+    // 3 s, so that the live panel shows blocks in the middle of the run.
+    r.edit = [](k2200::SignalSourceSettings&, k2200::RecordSettings& record) { record.length = 0.05f; };
     RecorderRig::Create("Tone");
     ScreenModulRecorder* screen = r.Open("Tone");
     ASSERT_NE(screen, nullptr);
@@ -290,8 +293,9 @@ TEST(RecorderScreen, RecordingAToneFillsTheRecordAndBuildsItsView) {
     EXPECT_FALSE(AppRig::Enabled(12));
     for (int b : {5, 6, 7, 8, 9}) EXPECT_FALSE(AppRig::Enabled(b)) << b;
     // The progress with the total length in the second pane.
-    ASSERT_TRUE(r.rig.WaitUntil([] { return AppRig::Pane(1).find("(00:00:01)") != std::string::npos; }, 60000))
+    ASSERT_TRUE(r.rig.WaitUntil([] { return AppRig::Pane(1).rfind("00:00:01 (00:00:03)", 0) == 0; }, 60000))
         << AppRig::AllPanes();
+    r.rig.Snapshot("recorder_live.png");
     ASSERT_TRUE(r.rig.WaitUntil([&] { return !screen->IsMeasuring(); }, 60000));
     // The device's message after the timer's end acts no more.
     screen->OnMeasStopped();
@@ -300,7 +304,7 @@ TEST(RecorderScreen, RecordingAToneFillsTheRecordAndBuildsItsView) {
     EXPECT_EQ(r.rig.log.Count("Meas stopped"), 1u);
     EXPECT_EQ(r.rig.log.Count("Starting meas"), 1u);
 
-    // 1.2 s at 4096 Hz in blocks of 1024 frames of 8 samples: at least one block.
+    // 3 s at 4096 Hz: blocks of the source's size.
     const int64_t blocks = BlockCount("Tone");
     EXPECT_GT(blocks, 0);
     EXPECT_EQ(screen->Record().GetBlockCount(), blocks);
