@@ -102,7 +102,18 @@ RecorderDialogs& ScreenModulRecorder::Dialogs() {
 }
 
 ScreenModulRecorder::ScreenModulRecorder()
-    : recordCell_(std::make_unique<k2200::CellWrapper>()), recordsFolder_(AppPaths::RecorderDir()) {
+    : recordCell_(std::make_unique<k2200::CellWrapper>()),
+      recordsFolder_(AppPaths::RecorderDir()),
+      shorterCmd_(this, &ScreenModulRecorder::SelectionShorter),
+      longerCmd_(this, &ScreenModulRecorder::SelectionLonger),
+      zoomInXCmd_(this, &ScreenModulRecorder::ZoomInX),
+      zoomOutXCmd_(this, &ScreenModulRecorder::ZoomOutX),
+      zoomInYCmd_(this, &ScreenModulRecorder::ZoomInY),
+      zoomOutYCmd_(this, &ScreenModulRecorder::ZoomOutY),
+      moveUpCmd_(this, &ScreenModulRecorder::MoveUp),
+      moveDownCmd_(this, &ScreenModulRecorder::MoveDown),
+      moveLeftCmd_(this, &ScreenModulRecorder::MoveLeft),
+      moveRightCmd_(this, &ScreenModulRecorder::MoveRight) {
     writeFolder_ = k2200::path_join(recordsFolder_, ".writing");
     // A record played as the instrument's source is let go while the
     // recorder records the live inputs, and attached again when it closes.
@@ -424,16 +435,11 @@ void ScreenModulRecorder::UpdateKeyBar() {
         panel.SetKey(KeyPanel::kEnter, nullptr, recording ? 0 : 1, nullptr, &enterKeyCmd);
         panel.SetKey(KeyPanel::kEsc, nullptr, 1, nullptr, &escKeyCmd);
         if (view_ && !recording) {
-            panel.SetKey(KeyPanel::kLeft, nullptr, 1, nullptr, &leftKeyCmd);
-            panel.SetKey(KeyPanel::kRight, nullptr, 1, nullptr, &rightKeyCmd);
-            panel.SetKey(KeyPanel::kUp, nullptr, 1, nullptr, &upKeyCmd);
-            panel.SetKey(KeyPanel::kDown, nullptr, 1, nullptr, &downKeyCmd);
-            panel.ClearKey(0);
-            panel.ClearKey(1);
-            panel.SetKey(2, &texts::ZEV.Zoom, 1, nullptr, &tabKeyCmd);
-            panel.ClearKey(3);
-            panel.SetKey(4, &texts::Buttons.SaveSelectionAs, 1, nullptr, &f2KeyCmd);
-            panel.SetKey(5, &texts::Buttons.Properties, 1, nullptr, &f3KeyCmd);
+            SetupViewKeys();
+            if (KeyLayer() == 1) {
+                keysSet = true;
+                return;
+            }
         } else {
             if (recording)
                 panel.SetKey(0, &texts::Buttons.Stop, 1, nullptr, &escKeyCmd);
@@ -451,6 +457,60 @@ void ScreenModulRecorder::UpdateKeyBar() {
     panel.SetKey(8, &texts::Moduls.Recorder, HasOpenRecord() && !recording ? 1 : 0, nullptr, &menuKey3Cmd);
     panel.SetKey(9, &texts::MenuGlobals.MENU, recording ? 0 : 1, nullptr, &menuKey4Cmd);
     keysSet = true;
+}
+
+void ScreenModulRecorder::SetupViewKeys() {
+    KeyPanel& panel = KeyPanel::Global();
+    panel.SetKey(KeyPanel::kLeft, nullptr, 1, nullptr, &leftKeyCmd);
+    panel.SetKey(KeyPanel::kRight, nullptr, 1, nullptr, &rightKeyCmd);
+    panel.SetKey(KeyPanel::kUp, nullptr, 1, nullptr, &upKeyCmd);
+    panel.SetKey(KeyPanel::kDown, nullptr, 1, nullptr, &downKeyCmd);
+    if (KeyLayer() == 1) {
+        // The zoom page: zoom and move in both directions.
+        panel.SetKeyPairA(0, texts::Graph.ZoomX, 1, &zoomOutXCmd_, 1, &zoomInXCmd_);
+        panel.SetKeyPairB(1, texts::Graph.ZoomY, 1, &zoomOutYCmd_, 1, &zoomInYCmd_);
+        panel.SetKeyPairB(2, texts::Graph.MoveY, 1, &moveDownCmd_, 1, &moveUpCmd_);
+        panel.SetKeyPairA(3, texts::Graph.MoveX, 1, &moveLeftCmd_, 1, &moveRightCmd_);
+        panel.ClearKey(8);
+        panel.ClearKey(9);
+        return;
+    }
+    panel.SetKeyPairA(0, texts::Graph.Length, 1, &shorterCmd_, 1, &longerCmd_);
+    panel.SetKey(2, &texts::ZEV.Zoom, 1, nullptr, &setLayer1Cmd);
+    panel.ClearKey(3);
+    panel.SetKey(4, &texts::Buttons.SaveSelectionAs, 1, nullptr, &f2KeyCmd);
+    panel.SetKey(5, &texts::Buttons.Properties, 1, nullptr, &f3KeyCmd);
+}
+
+void ScreenModulRecorder::SelectionShorter() {
+    if (view_) view_->SelectionShorter(KeyPanel::RepeatCount);
+}
+void ScreenModulRecorder::SelectionLonger() {
+    if (view_) view_->SelectionLonger(KeyPanel::RepeatCount);
+}
+void ScreenModulRecorder::ZoomInX() {
+    if (view_) view_->ZoomInX(KeyPanel::RepeatCount);
+}
+void ScreenModulRecorder::ZoomOutX() {
+    if (view_) view_->ZoomOutX(KeyPanel::RepeatCount);
+}
+void ScreenModulRecorder::ZoomInY() {
+    if (view_) view_->ZoomInY(KeyPanel::RepeatCount);
+}
+void ScreenModulRecorder::ZoomOutY() {
+    if (view_) view_->ZoomOutY(KeyPanel::RepeatCount);
+}
+void ScreenModulRecorder::MoveUp() {
+    if (view_) view_->MoveYUp(KeyPanel::RepeatCount);
+}
+void ScreenModulRecorder::MoveDown() {
+    if (view_) view_->MoveYDown(KeyPanel::RepeatCount);
+}
+void ScreenModulRecorder::MoveLeft() {
+    if (view_) view_->MoveXLeft(KeyPanel::RepeatCount);
+}
+void ScreenModulRecorder::MoveRight() {
+    if (view_) view_->MoveXRight(KeyPanel::RepeatCount);
 }
 
 bool ScreenModulRecorder::OnMenuKey3() {

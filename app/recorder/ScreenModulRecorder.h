@@ -155,6 +155,19 @@ private:
     void FillLiveRecord();
     void EndStart(const std::vector<std::string>& errors);
     void RemoveWriteFolder();
+    // The view's commands of the instrument keys (auto-repeat accelerates them).
+    void SelectionShorter();
+    void SelectionLonger();
+    void ZoomInX();
+    void ZoomOutX();
+    void ZoomInY();
+    void ZoomOutY();
+    void MoveUp();
+    void MoveDown();
+    void MoveLeft();
+    void MoveRight();
+    // Page 0 and page 1 of the instrument keys over the view.
+    void SetupViewKeys();
 
     k2200::ProjectRecorder record_;
     std::unique_ptr<k2200::CellWrapper> recordCell_;
@@ -173,6 +186,8 @@ private:
     bool writerInstalled_ = false;
     SignalAnalysis::RecordWriterFactory previousFactory_;
     SignalAnalysis::RecordingTargetValues previousTarget_;
+    FtionVoid<ScreenModulRecorder> shorterCmd_, longerCmd_, zoomInXCmd_, zoomOutXCmd_, zoomInYCmd_, zoomOutYCmd_,
+        moveUpCmd_, moveDownCmd_, moveLeftCmd_, moveRightCmd_;
 };
 
 // Puts the screen into the module table for module 5.

@@ -17,6 +17,8 @@
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/PlayedRecording.h"
 #include "core/texts/ButtonsSection.h"
+#include "core/texts/GraphSection.h"
+#include "core/texts/ZEVSection.h"
 #include "core/texts/MenuGlobalsSection.h"
 #include "core/texts/MenuMeasSection.h"
 #include "core/texts/MenuProjectSection.h"
@@ -37,6 +39,7 @@
 #include "tests/support/TestData.h"
 #include "ui/lists/SelectList.h"
 #include "ui/keys/KeyPanel.h"
+#include "ui/widgets/DisplaySettings.h"
 #include "ui/paramdlg/RecordingDlgs.h"
 
 namespace recorder_screen_test {
@@ -55,9 +58,12 @@ constexpr float kLengthMinutes = 0.02f;
 
 // A rig whose AC 1 plays one tone; the recorder's dialogs answered by the test.
 struct RecorderRig {
-    explicit RecorderRig(const std::string& globals = {})
-        : rig(AppRig::GeneratorSettings("tone.json", globals),
-              [] { AppRig::WriteTone("tone.json", kToneHz, kToneAmplitude); }) {
+    // largeDisplay: the display mode with the instrument keys.
+    explicit RecorderRig(const std::string& globals = {}, bool largeDisplay = false)
+        : rig(largeDisplay ? "[globals]\r\nfacelift=2\r\n" + globals + "[SIGNAL SOURCE 0]\r\ntype=3\r\nname=tone.json\r\n"
+                           : AppRig::GeneratorSettings("tone.json", globals),
+              [] { AppRig::WriteTone("tone.json", kToneHz, kToneAmplitude); }),
+          large(largeDisplay) {
         ScreenModulRecorder::Dialogs().recordSettings = [this](k2200::SignalSourceSettings& source,
                                                                k2200::RecordSettings& record) {
             ++settingsShown;
@@ -83,6 +89,10 @@ struct RecorderRig {
     }
     ~RecorderRig() {
         rig.dialog.reset();
+        if (large) {
+            if (HardwareKeyMode) KeyPanel::Global().Destroy();
+            DisplaySettings::Global().SetMode(0, false);
+        }
         ScreenModulRecorder::Dialogs() = saved;
         k2200::set_instrument_disc_folder(std::string());
     }
@@ -123,6 +133,7 @@ struct RecorderRig {
     int wavShown = 0;
     std::function<void(WavExportSettings&)> wavEdit;
     AppRig rig;
+    bool large = false;
 };
 
 int64_t BlockCount(const std::string& name) {
@@ -690,6 +701,45 @@ TEST(RecorderScreen, InstrumentKeysFollowTheState) {
     EXPECT_FALSE(keys.IsKeyIndexEnabled(KeyPanel::kLeft));
     ScreenModulRecorder::Dialogs() = saved;
     rig.Clear();
+}
+
+TEST(RecorderScreen, InstrumentKeysOverTheViewSelectZoomAndMove) {
+    RecorderRig r({}, true);
+    ASSERT_TRUE(HardwareKeyMode);
+    // 3 s: room for the selection (at least 1 s) to grow and shrink.
+    r.edit = [](k2200::SignalSourceSettings&, k2200::RecordSettings& record) { record.length = 0.05f; };
+    ScreenModulRecorder* screen = r.Record("Tone");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->View(), nullptr);
+    KeyPanel& keys = KeyPanel::Global();
+    // Page 0: the selection length, the zoom page, saving and properties.
+    EXPECT_EQ(keys.PairLabel(0), texts::Graph.Length);
+    EXPECT_EQ(keys.GetKeyCaption(2), texts::ZEV.Zoom);
+    EXPECT_EQ(keys.GetKeyCaption(4), texts::Buttons.SaveSelectionAs);
+    EXPECT_EQ(keys.GetKeyCaption(5), texts::Buttons.Properties);
+    EXPECT_EQ(keys.GetKeyCaption(8), texts::Moduls.Recorder);
+    const PreviewRanges before = screen->View()->Ranges();
+    ASSERT_NE(keys.GetKeyCommand(1), nullptr);
+    keys.GetKeyCommand(1)->Call();  // longer
+    EXPECT_GT(screen->View()->Ranges().end - screen->View()->Ranges().start, before.end - before.start);
+    keys.GetKeyCommand(0)->Call();  // shorter again
+    EXPECT_EQ(screen->View()->Ranges().end - screen->View()->Ranges().start, before.end - before.start);
+    // The zoom key opens page 1: zoom and move pairs, keys 8 and 9 cleared.
+    keys.GetKeyCommand(2)->Call();
+    r.rig.Pump();
+    ASSERT_EQ(screen->KeyLayer(), 1);
+    EXPECT_EQ(keys.PairLabel(0), texts::Graph.ZoomX);
+    EXPECT_EQ(keys.PairLabel(1), texts::Graph.ZoomY);
+    EXPECT_EQ(keys.PairLabel(2), texts::Graph.MoveY);
+    EXPECT_EQ(keys.PairLabel(3), texts::Graph.MoveX);
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(8));
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(9));
+    // The view refuses to zoom while its preview is still computed.
+    ASSERT_TRUE(r.rig.WaitUntil([&] { return !screen->Playback()->Preview().IsBusy(); }, 30000));
+    r.rig.PumpUntil([] { return false; }, 30);
+    const PreviewRanges wide = screen->View()->Ranges();
+    keys.GetKeyCommand(1)->Call();  // zoom in on X
+    EXPECT_LT(screen->View()->Ranges().viewHigh - screen->View()->Ranges().viewLow, wide.viewHigh - wide.viewLow);
 }
 
 } // namespace
