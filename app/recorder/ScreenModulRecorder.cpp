@@ -104,16 +104,16 @@ RecorderDialogs& ScreenModulRecorder::Dialogs() {
 ScreenModulRecorder::ScreenModulRecorder()
     : recordCell_(std::make_unique<k2200::CellWrapper>()),
       recordsFolder_(AppPaths::RecorderDir()),
-      shorterCmd_(this, &ScreenModulRecorder::SelectionShorter),
-      longerCmd_(this, &ScreenModulRecorder::SelectionLonger),
-      zoomInXCmd_(this, &ScreenModulRecorder::ZoomInX),
-      zoomOutXCmd_(this, &ScreenModulRecorder::ZoomOutX),
-      zoomInYCmd_(this, &ScreenModulRecorder::ZoomInY),
-      zoomOutYCmd_(this, &ScreenModulRecorder::ZoomOutY),
-      moveUpCmd_(this, &ScreenModulRecorder::MoveUp),
-      moveDownCmd_(this, &ScreenModulRecorder::MoveDown),
-      moveLeftCmd_(this, &ScreenModulRecorder::MoveLeft),
-      moveRightCmd_(this, &ScreenModulRecorder::MoveRight) {
+      shorterCmd_(this, &LayerWndRecPreviewAll::SelectionShorter),
+      longerCmd_(this, &LayerWndRecPreviewAll::SelectionLonger),
+      zoomInXCmd_(this, &LayerWndRecPreviewAll::ZoomInX),
+      zoomOutXCmd_(this, &LayerWndRecPreviewAll::ZoomOutX),
+      zoomInYCmd_(this, &LayerWndRecPreviewAll::ZoomInY),
+      zoomOutYCmd_(this, &LayerWndRecPreviewAll::ZoomOutY),
+      moveUpCmd_(this, &LayerWndRecPreviewAll::MoveYUp),
+      moveDownCmd_(this, &LayerWndRecPreviewAll::MoveYDown),
+      moveLeftCmd_(this, &LayerWndRecPreviewAll::MoveXLeft),
+      moveRightCmd_(this, &LayerWndRecPreviewAll::MoveXRight) {
     writeFolder_ = k2200::path_join(recordsFolder_, ".writing");
     // A record played as the instrument's source is let go while the
     // recorder records the live inputs, and attached again when it closes.
@@ -482,35 +482,8 @@ void ScreenModulRecorder::SetupViewKeys() {
     panel.SetKey(5, &texts::Buttons.Properties, 1, nullptr, &f3KeyCmd);
 }
 
-void ScreenModulRecorder::SelectionShorter() {
-    if (view_) view_->SelectionShorter(KeyPanel::RepeatCount);
-}
-void ScreenModulRecorder::SelectionLonger() {
-    if (view_) view_->SelectionLonger(KeyPanel::RepeatCount);
-}
-void ScreenModulRecorder::ZoomInX() {
-    if (view_) view_->ZoomInX(KeyPanel::RepeatCount);
-}
-void ScreenModulRecorder::ZoomOutX() {
-    if (view_) view_->ZoomOutX(KeyPanel::RepeatCount);
-}
-void ScreenModulRecorder::ZoomInY() {
-    if (view_) view_->ZoomInY(KeyPanel::RepeatCount);
-}
-void ScreenModulRecorder::ZoomOutY() {
-    if (view_) view_->ZoomOutY(KeyPanel::RepeatCount);
-}
-void ScreenModulRecorder::MoveUp() {
-    if (view_) view_->MoveYUp(KeyPanel::RepeatCount);
-}
-void ScreenModulRecorder::MoveDown() {
-    if (view_) view_->MoveYDown(KeyPanel::RepeatCount);
-}
-void ScreenModulRecorder::MoveLeft() {
-    if (view_) view_->MoveXLeft(KeyPanel::RepeatCount);
-}
-void ScreenModulRecorder::MoveRight() {
-    if (view_) view_->MoveXRight(KeyPanel::RepeatCount);
+void ScreenModulRecorder::ViewKeyCmd::Call() {
+    if (LayerWndRecPreviewAll* view = screen_->View()) (view->*step_)(KeyPanel::RepeatCount);
 }
 
 bool ScreenModulRecorder::OnMenuKey3() {

@@ -155,17 +155,6 @@ private:
     void FillLiveRecord();
     void EndStart(const std::vector<std::string>& errors);
     void RemoveWriteFolder();
-    // The view's commands of the instrument keys (auto-repeat accelerates them).
-    void SelectionShorter();
-    void SelectionLonger();
-    void ZoomInX();
-    void ZoomOutX();
-    void ZoomInY();
-    void ZoomOutY();
-    void MoveUp();
-    void MoveDown();
-    void MoveLeft();
-    void MoveRight();
     // Page 0 and page 1 of the instrument keys over the view.
     void SetupViewKeys();
 
@@ -186,8 +175,23 @@ private:
     bool writerInstalled_ = false;
     SignalAnalysis::RecordWriterFactory previousFactory_;
     SignalAnalysis::RecordingTargetValues previousTarget_;
-    FtionVoid<ScreenModulRecorder> shorterCmd_, longerCmd_, zoomInXCmd_, zoomOutXCmd_, zoomInYCmd_, zoomOutYCmd_,
-        moveUpCmd_, moveDownCmd_, moveLeftCmd_, moveRightCmd_;
+    // A view command on an instrument key (auto-repeat accelerates it).
+    class ViewKeyCmd : public Ftion {
+    public:
+        using Step = void (LayerWndRecPreviewAll::*)(int repeat);
+        ViewKeyCmd(const ScreenModulRecorder* screen, Step step) : screen_(screen), step_(step) {}
+        void Call() override;
+        bool CallBool() override {
+            Call();
+            return true;
+        }
+
+    private:
+        const ScreenModulRecorder* screen_;
+        Step step_;
+    };
+    ViewKeyCmd shorterCmd_, longerCmd_, zoomInXCmd_, zoomOutXCmd_, zoomInYCmd_, zoomOutYCmd_, moveUpCmd_,
+        moveDownCmd_, moveLeftCmd_, moveRightCmd_;
 };
 
 // Puts the screen into the module table for module 5.
