@@ -6,6 +6,7 @@
 #include "app/analyser/AnalyzerSet.h"
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "app/screens/ScreenKeys.h"
+#include "core/buffers/DataBuffer.h"
 #include "core/log/Logger.h"
 #include "core/text/Format.h"
 #include "core/texts/AnalyzerSection.h"
@@ -21,6 +22,7 @@
 #include "engine/meas/MeasEngine.h"
 #include "engine/status/MeasEngineGuiUtils.h"
 #include "graphs/entry/SpeedEntry.h"
+#include "graphs/base/Graph.h"
 #include "graphs/window/GraphWnd.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "ui/keys/KeyPanel.h"
@@ -121,17 +123,11 @@ void ScreenModulAnalyser::UpdateKeyBar() {
     }
     if (List1() || List2()) {
         SetupListHwKeys(true);
+        ShowNoticesKey();
         return;
     }
-    if (graphWnd_) {
-        SetupGraphWndHwKeys(graphKeys_.get(), KeyLayer(), true);
-    } else {
-        for (int k = 0; k <= 5; ++k) panel.ClearKey(k);
-        panel.SetKey(KeyPanel::kEnter, nullptr, Engine() && Engine()->HasManualTrigger() ? 1 : 0, nullptr,
-                     &enterKeyCmd);
-        panel.SetKey(KeyPanel::kEsc, nullptr, 1, nullptr, &escKeyCmd);
-    }
-    // Keys 6-9: Set, the user's key, Meas, MENU; cleared while measuring.
+    // Keys 6-9 first: Set, the user's key, Meas, MENU; cleared while
+    // measuring. The graph layers 2-4 then take them for their pairs.
     if (Engine()) {
         for (int k = 6; k <= 8; ++k) panel.ClearKey(k);
         panel.SetKey(9, &texts::Menu.Set, 0, nullptr, &menuKey4Cmd);
@@ -142,6 +138,14 @@ void ScreenModulAnalyser::UpdateKeyBar() {
         else
             panel.ClearKey(8);
         panel.SetKey(9, &texts::MenuGlobals.MENU, 1, nullptr, &menuKey4Cmd);
+    }
+    if (graphWnd_) {
+        SetupGraphWndHwKeys(graphKeys_.get(), KeyLayer(), true);
+    } else {
+        for (int k = 0; k <= 5; ++k) panel.ClearKey(k);
+        panel.SetKey(KeyPanel::kEnter, nullptr, Engine() && Engine()->HasManualTrigger() ? 1 : 0, nullptr,
+                     &enterKeyCmd);
+        panel.SetKey(KeyPanel::kEsc, nullptr, 1, nullptr, &escKeyCmd);
     }
     keysSet = true;
 }
@@ -184,6 +188,7 @@ void ScreenModulAnalyser::FillMenu1(MyListBox& menu) {
         if (analyser_) add_entry(menu, texts::MenuAnalyzer.ExportToRunup, 15, rows && !locked);
         if (runup_) add_entry(menu, texts::MenuAnalyzer.ExportToAnalyzer, 14, rows && !locked);
         add_entry(menu, texts::MenuAnalyzer.ExportToOnline, 48, rows && !checked && !locked);
+        if (!list->IsSortedByText()) add_entry(menu, texts::MenuProject.SortAlphabetically, 54, true);
         return;
     }
     if (list && list->GetId() == kItemList) {
@@ -264,8 +269,7 @@ void ScreenModulAnalyser::OnMenu1Command(int index, int id, std::string& text) {
         if (CheckMeasLoaded()) SaveAfterMeas();
         break;
     case 54:
-        sortOrder_.clear();
-        BuildProjectList();
+        if (projects) SortProjectsAlphabetically();
         break;
     default: k2200::app_log().Logf(0, "ScreenModulAnalyser: menu 1 command %d not available yet", id); break;
     }
@@ -299,6 +303,14 @@ void ScreenModulAnalyser::FillMenu3(MyListBox& menu) {
         add_entry(menu, texts::MenuMeas.Copy, 3, ready);
         add_entry(menu, texts::MenuMeas.Delete, 5, ready);
     }
+    // A record measurement exports its recordings; the others their readings.
+    const k2200::DataBuffer* active = graphWnd_->GetActiveData();
+    if (active && active->CellParams().type == k2200::DataType::Record) {
+        const bool records = ready && ActiveMeasHasData();
+        add_entry(menu, texts::MenuMeas.ExportToRecords, 14, records);
+        add_entry(menu, texts::MenuMeas.ExportToQR7_DISC, 15, records);
+        return;
+    }
     add_entry(menu, texts::MenuMeas.ExportToUff, 7, ready);
     add_entry(menu, texts::MenuMeas.ExportToWav, 8, ready);
     add_entry(menu, texts::MenuMeas.ExportToCsv, 9, ready);
@@ -309,6 +321,11 @@ void ScreenModulAnalyser::OnMenu3Command(int index, int id, std::string& text) {
     (void)index, (void)text;
     // A command chosen after its window went does nothing.
     if (!graphWnd_) return;
+    if (id == 14 || id == 15) {
+        ShowRecordList(id == 14 ? kRecordList : kRecordListToDisc);
+        UpdateKeys();
+        return;
+    }
     k2200::app_log().Logf(0, "ScreenModulAnalyser: menu 3 command %d not available yet", id);
 }
 
@@ -338,7 +355,12 @@ bool ScreenModulAnalyser::OnF10Key() {
     return true;
 }
 
-bool ScreenModulAnalyser::OnKeyB() { return graphWnd_ != nullptr; }
+bool ScreenModulAnalyser::OnKeyB() {
+    if (!graphWnd_) return false;
+    // The selected graph's own slot for the key (as the instrument keys give it).
+    if (k2200::CGraph* graph = graphWnd_->GetActiveGraph()) graph->Command(k2200::CGraph::kExtra).Call();
+    return true;
+}
 
 void ScreenModulAnalyser::OnMeasSettingsChanged() {
     if (graphWnd_) graphWnd_->RefreshGraphs(false);
@@ -392,7 +414,11 @@ void ScreenModulAnalyser::OnList1Command(plat::WParam wp, plat::LParam lp, int i
 }
 
 void ScreenModulAnalyser::OnList2Command(plat::WParam wp, plat::LParam lp, int id, int index, std::string& text) {
-    if (lp == kTrendList || lp == 7 || lp == 8 || lp == 9) {
+    if (lp == kRecordList || lp == kRecordListToDisc) {
+        OnRecordListCommand(static_cast<int>(lp), static_cast<int>(wp), text);
+        return;
+    }
+    if (lp == kTrendList || lp == 7) {
         CloseList2(true);
         analyzer_.ClearHistoryNames();
         PendingCommand("second list");
@@ -454,17 +480,19 @@ void ScreenModulAnalyser::UpdateStatusBar() {
     if (graphWnd_ || (List1() && List1()->GetId() == kItemList)) values = SpeedValuesText();
     if (mode == 1) {
         if (!values.empty()) TopBar().SetPaneText(title + "; " + values, 0, CMyStatusBar::kLeft);
-        return;
-    }
-    if (mode != 0 || !(List1() || List2())) TopBar().SetPaneText(title, 0, CMyStatusBar::kLeft);
-    std::string right;
-    if (graphWnd_) {
-        if (ShowsHistoryView())
-            right = texts::Analyzer.TrendHistory;
-        else
-            right = values.empty() ? texts::Analyzer.Actual : texts::Analyzer.Actual + "; " + values;
     } else {
-        right = values;
+        if (mode != 0 || !(List1() || List2())) TopBar().SetPaneText(title, 0, CMyStatusBar::kLeft);
+        std::string right;
+        if (graphWnd_) {
+            if (ShowsHistoryView())
+                right = texts::Analyzer.TrendHistory;
+            else
+                right = values.empty() ? texts::Analyzer.Actual : texts::Analyzer.Actual + "; " + values;
+        } else {
+            right = values;
+        }
+        TopBar().SetLastPaneValue(right);
     }
-    TopBar().SetLastPaneValue(right);
+    // A test run shows its wait in the first field.
+    if (testRun_) TopBar().SetPaneText(testRun_->DelayText(), 0, CMyStatusBar::kLeft);
 }

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 #include <thread>
 
 #include "app/analyser/AnalyzerSet.h"
@@ -14,17 +15,21 @@
 #include "core/cells/DataCellTypeParam.h"
 #include "core/log/Logger.h"
 #include "core/records/MeasHeader.h"
+#include "core/records/MeasPlaceSettings.h"
 #include "core/text/Format.h"
 #include "core/text/NumberText.h"
 #include "core/texts/AnalyzerSection.h"
 #include "core/texts/ErrorSection.h"
 #include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/MessagesSection.h"
+#include "core/units/ValueWithUnit.h"
 #include "engine/meas/MeasEngine.h"
 #include "engine/status/MeasEngineGuiUtils.h"
 #include "graphs/base/Graph.h"
 #include "graphs/window/GraphWnd.h"
+#include "processing/processors/RecordingTarget.h"
 #include "settings/instrument/Instrument.h"
+#include "settings/instrument/SourceSlot.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "system/utils/UserPrompt.h"
 #include "ui/dialogs/MsgDlg.h"
@@ -39,24 +44,41 @@ bool is_image_type(const k2200::DataCellTypeParam& cell) {
     return cell.type == k2200::DataType::IRCamera || cell.type == k2200::DataType::Image;
 }
 
+// The value in its unit without prefix (in metres for a length); 0 without a
+// unit or when it does not convert.
+double base_value(const k2200::ValueWithUnit& value, uint32_t unitId) {
+    if (!value.HasUnit()) return 0.0;
+    try {
+        return value.ConvertTo(k2200::Unit(unitId, k2200::kNoPrefix)).Value();
+    } catch (const std::exception&) {
+        return 0.0;
+    }
+}
+
 } // namespace
 
 void ScreenModulAnalyser::StartMeas(bool resume) {
     if (Engine()) return;
-    if (CheckBattery(true)) return;
+    // A test run measures without the battery question.
+    if (!testRun_ && CheckBattery(true)) return;
     k2200::app_log().Log(0, "Starting meas");
+    Instrument& instrument = Instrument::Global();
+    SpeedEntry& speed = analyzer_.BindSpeed();
+    // The diameter of a place measured by its linear speed, in metres.
+    instrument.SetRunValueAll(RunValue{base_value(speed.GetDiameter(), k2200::kUnitMeter), speed.IsLinear()});
     UpdateStatusBar();
 
     bool ok = true;
     if (!resume) ok = CheckMeasLoaded();
-    RecordProjectPath() = analyzer_.GetProjectPath();
+    // The record measurements put their recordings into the open project.
+    SignalAnalysis::RecordingTarget::Set(analyzer_.GetProjectPath(), std::string());
     std::vector<std::string> errors;
     startEndedByManualEntry_ = false;
     bool toEngine = ok;
 
     if (ok && !resume) {
         // Route: data already present is asked about once, or never again.
-        if (route_ && !DoNotAskAgain() && analyzer_.GetSet() && analyzer_.GetSet()->HasData()) {
+        if (route_ && !testRun_ && !DoNotAskAgain() && analyzer_.GetSet() && analyzer_.GetSet()->HasData()) {
             const std::string& caption =
                 analyzer_.GetSet()->Single() ? Messages.MeasContainsData : Messages.MeasPlaceContainsData;
             const int answer = CMsgDlg(caption, msgbits::kContinue | msgbits::kStopMeas | msgbits::kAlwaysContinue,
@@ -96,6 +118,14 @@ void ScreenModulAnalyser::StartMeas(bool resume) {
         toEngine = ok;
     }
 
+    // The speed check of the place first: when it measures the speed now,
+    // the start goes on (resumed) once that ended with a usable speed.
+    if (toEngine && !resume &&
+        StartSpeedDetection(speed.GetBuffers(), speed.NeedsSpeed(), speed.NeedsSpeedMode2(), speed.IsLinear(),
+                            speed.GetActive(), nullptr)) {
+        UpdateKeys();
+        return;
+    }
     if (toEngine) {
         SetEngine(NewEngine());
         if (!Engine()->Init(errors, analyzer_.GetProjectName(), nullptr)) {
@@ -103,8 +133,18 @@ void ScreenModulAnalyser::StartMeas(bool resume) {
             ok = false;
         }
     }
-    // The place's speed for the instrument (none known: zero).
-    Instrument::Global().SetUserSpeedAll(analyzer_.BindSpeed().GetSpeedHz().first);
+    // The place's speed and the second speed-check result for the instrument
+    // (zero when they cannot be read).
+    double hz = 0.0;
+    try {
+        hz = speed.GetSpeedHz().first;
+    } catch (const std::exception&) {
+        hz = 0.0;
+    }
+    instrument.SetUserSpeedAll(hz);
+    instrument.SetRunSpeedAll(hz);
+    instrument.SetUserSpeed2All(LineFrequencyKnown() ? base_value(LineFrequency(), LineFrequency().Unit().id) : 0.0,
+                                LineFrequencyKnown());
     PrepareInstrument();
 
     if (ok) {
@@ -291,6 +331,16 @@ void ScreenModulAnalyser::SaveAfterMeas() {
 void ScreenModulAnalyser::PrepareInstrument() {
     Instrument& instrument = Instrument::Global();
     instrument.ResetActiveMeasSettings();
+    if (route_) {
+        // The route place's own trigger setting switches every source's trigger.
+        const k2200::MeasPlaceSettings* place = analyzer_.GetSet() ? analyzer_.GetPlaceSettings() : nullptr;
+        k2200::PlaceOptions options = place ? place->pointOptions : k2200::PlaceOptions{};
+        instrument.SetTrigAll(place && meas_settings::TrigMode(options) != 0 ? 1 : 0);
+    } else if (runup_) {
+        instrument.SetTriggerFromRunupAll();
+    } else {
+        instrument.SetTriggerFromModeAll();
+    }
     if (octave_) instrument.SetTrigSourceAll(0);
 }
 
@@ -300,6 +350,7 @@ void ScreenModulAnalyser::OnSpeedsKnown(bool detected) {
 
 void ScreenModulAnalyser::OnTimer(std::uintptr_t id) {
     if (id == kTestRunTimer) {
+        if (testRun_) testRun_->Tick();
         UpdateStatusBar();
         return;
     }

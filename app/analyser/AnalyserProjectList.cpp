@@ -1,7 +1,8 @@
-// The commands of the analyser screen's project list (new, bump-test, copy,
-// delete, clear data, clear checks) and its second lists: the trend list of
-// the open project. The folder work
-// is in ProjectList.h; here are the questions, the list and its selection.
+// The analyser screen's project list (its rows in the stored order, the
+// "Notices" button, sorting alphabetically) and its commands (new, bump-test,
+// copy, delete, clear data, clear checks), and the trend list of the open
+// project. The folder work is in ProjectList.h; here are the questions, the
+// list and its selection.
 #include <algorithm>
 
 #include "app/analyser/ProjectList.h"
@@ -16,13 +17,16 @@
 #include "core/texts/AnalyzerSection.h"
 #include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/ButtonsSection.h"
+#include "core/texts/MenuProjectSection.h"
 #include "core/texts/MenuSection.h"
 #include "core/texts/MessagesSection.h"
 #include "core/texts/ModulsSection.h"
 #include "modules/datadisc/DataDiscTransfer.h"
 #include "platform/ResultCodes.h"
+#include "settings/projects/ProjectManager.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "system/utils/UserPrompt.h"
+#include "ui/keys/KeyPanel.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/lists/SelectList.h"
 
@@ -101,6 +105,76 @@ bool ScreenModulAnalyser::ChosenProjectHasData() const {
     for (const std::string& name : ChosenProjects(first))
         if (k2200::is_safe_name(name) && k2200::ProjectAnalyser::ProjectHasData(projectFolder_, name)) return true;
     return false;
+}
+
+// ---- the project list ----
+
+void ScreenModulAnalyser::BuildProjectList() {
+    // An open project is closed first (with the export question); a kept one keeps its view.
+    if (!CanClose()) return;
+    utils::BusyScope busy(texts::Messages.Loading);
+    if (!OpenList1(kProjectList)) return;
+    MySelectDlg* list = List1();
+    if (!list) return;
+    list->title = listTitle_;
+    // Enter opens a project; the list's Right key stays off.
+    list->enterKeyEnabled = 1;
+    list->rightKeyEnabled = 0;
+    list->escapeKeyEnabled = 1;
+    list->findKeyShown = 1;
+    list->okCaption = &texts::Buttons.Ok;
+    list->cancelCaption = &texts::Menu.MainScreen;
+    list->SetMarkAllowed(true);
+    if (!projectFolder_.empty()) {
+        k2200::make_dirs(projectFolder_);
+        k2200::ProjectManagerForDirectories manager(projectFolder_, discFolderName_, nullptr);
+        analyser::RowContext context;
+        context.variant = GetVariant();
+        context.fullScreen = InstrumentGlobals::Global().IsFullScreen();
+        // Sorted, then in the order the user gave the list (kept in the variant's sort file).
+        const std::vector<std::string> names = sortOrder_.Load(GetSortFilePath(), analyser::ListProjects(manager, {}));
+        for (const std::string& name : names) {
+            const analyser::ProjectRow row = analyser::BuildProjectRow(projectFolder_, name, context);
+            list->AddItem(row.label, 0, row.mark, std::string(), row.note, row.noticeMark);
+        }
+        // The order the user moves the rows into is stored when the list goes.
+        list->SetOrderStore(&sortOrder_);
+    }
+    // The "Notices" button of the rows (instrument key 8).
+    list->extraKeyShown = 1;
+    list->extraKeyText = &texts::MenuProject.Notices;
+    list->extraKeyCommand = &noticesKeyCmd_;
+    list->action = onProjectNotices_;
+    RefreshList();
+    UpdateKeys();
+}
+
+void ScreenModulAnalyser::ShowNoticesKey() {
+    MySelectDlg* list = TopList();
+    if (!list || !list->extraKeyShown || !list->action) return;
+    bool enabled = list->GetCount() > 0 && !list->HasCheckedCell();
+    if (enabled && list == ShownProjectList()) enabled = !ChosenProjectLocked();
+    KeyPanel::Global().SetKey(8, list->extraKeyText, enabled ? 1 : 0, nullptr, &noticesKeyCmd_);
+}
+
+void ScreenModulAnalyser::OnNoticesKey() {
+    MySelectDlg* list = TopList();
+    if (!list || !list->action || list->GetCount() == 0 || list->HasCheckedCell()) return;
+    if (list == ShownProjectList() && ChosenProjectLocked()) return;
+    // The action may replace the list: a copy runs.
+    const std::function<void()> action = list->action;
+    action();
+}
+
+void ScreenModulAnalyser::SortProjectsAlphabetically() {
+    MySelectDlg* list = ShownProjectList();
+    if (!list) return;
+    const std::string selected = list->GetCount() > 0 ? list->GetCurCellText() : std::string();
+    // The list must not store its old order as it goes.
+    list->SetOrderStore(nullptr);
+    sortOrder_.Reset();
+    BuildProjectList();
+    if (MySelectDlg* rebuilt = ShownProjectList(); rebuilt && !selected.empty()) rebuilt->SelectCellByText(selected);
 }
 
 void ScreenModulAnalyser::NewProject(int kind, const NewProjectCheck& check, const NewProjectCreate& create,

@@ -86,9 +86,9 @@ void ScreenModulAnalyser::OnCreateScreen() {
 
     if (utils::IsFlashImportEnabled() && !projectFolder_.empty()) {
         k2200::app_log().Log(0, "importing from flash...");
-        const std::string disc = AppPaths::DiscDir();
-        if (!disc.empty() && k2200::is_dir(disc))
-            datadisc::ImportProjectsFromDataDisc(k2200::path_join(disc, discFolderName_), projectFolder_);
+        // The import looks the disc up itself and takes the folder's name alone.
+        if (k2200::is_safe_name(discFolderName_))
+            datadisc::ImportProjectsFromDataDisc(discFolderName_, projectFolder_);
         k2200::app_log().Log(0, "imported");
     }
     SetFocus();
@@ -195,29 +195,3 @@ bool ScreenModulAnalyser::HasPlaceMark() const {
 }
 
 void ScreenModulAnalyser::GetBuffers(std::vector<k2200::DataBuffer*>& out) const { out = analyzer_.GetBuffers(); }
-
-// ---- the project list ----
-
-void ScreenModulAnalyser::BuildProjectList() {
-    OpenList1(kProjectList);
-    MySelectDlg* list = List1();
-    if (!list) return;
-    list->title = listTitle_;
-    list->enterKeyEnabled = 1;
-    list->rightKeyEnabled = 1;
-    list->escapeKeyEnabled = 1;
-    list->findKeyShown = 1;
-    list->okCaption = &texts::Buttons.Ok;
-    list->cancelCaption = &texts::Menu.MainScreen;
-    list->SetMarkAllowed(true);
-    if (!projectFolder_.empty()) {
-        k2200::make_dirs(projectFolder_);
-        k2200::ProjectManagerForDirectories manager(projectFolder_, discFolderName_, nullptr);
-        analyser::RowContext context;
-        context.variant = GetVariant();
-        context.fullScreen = InstrumentGlobals::Global().IsFullScreen();
-        for (const analyser::ProjectRow& row : analyser::BuildProjectRows(manager, sortOrder_, context))
-            list->AddItem(row.label, 0, row.mark, std::string(), row.note);
-    }
-    RefreshList();
-}

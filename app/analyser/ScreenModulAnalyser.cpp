@@ -32,38 +32,6 @@ bool SourceQueue::Next() { return sequence_->Next(); }
 bool SourceQueue::Exhausted() const { return sequence_->AtEnd(); }
 bool SourceQueue::Select(int index) { return sequence_->Select(index); }
 
-// ---- the graph window's keys for the instrument-key layers ----
-
-namespace {
-
-class AnalyserGraphKeys : public screens::GraphWindowKeys {
-public:
-    explicit AnalyserGraphKeys(k2200::CGraphWnd& wnd) : wnd_(wnd) {}
-    int GraphCount() const override { return static_cast<int>(wnd_.ShownGraphs().size()); }
-    int ActiveIndex() const override { return wnd_.GetActiveIndex(); }
-    // The per-graph layers are the graph engine's; none is offered here yet.
-    screens::GraphKeys* ActiveGraph() override { return nullptr; }
-    Ftion* PreviousGraph() override { return &wnd_.Command(2); }
-    Ftion* NextGraph() override { return &wnd_.Command(3); }
-    Ftion* Maximise() override { return &wnd_.Command(k2200::CGraphWnd::kVoidCommands + 1); }
-    Ftion* Properties() override { return &wnd_.Command(k2200::CGraphWnd::kVoidCommands); }
-    bool InTimeWindowMode() const override { return false; }
-    screens::KeyPairCmds TimeWindow() override { return {}; }
-    screens::KeyPairCmds Shift() override {
-        return {{&wnd_.Command(10), wnd_.GetActiveGraph() != nullptr},
-                {&wnd_.Command(11), wnd_.GetActiveGraph() != nullptr}};
-    }
-
-private:
-    k2200::CGraphWnd& wnd_;
-};
-
-} // namespace
-
-std::unique_ptr<screens::GraphWindowKeys> MakeGraphWindowKeys(k2200::CGraphWnd& wnd) {
-    return std::make_unique<AnalyserGraphKeys>(wnd);
-}
-
 // ---- construction ----
 
 ScreenModulAnalyser::ScreenModulAnalyser() {
@@ -76,6 +44,11 @@ ScreenModulAnalyser::ScreenModulAnalyser() {
 
 ScreenModulAnalyser::~ScreenModulAnalyser() {
     Instrument::Global().ClearAssignedMarks();
+    // The project list stores its order into a member as it goes.
+    CloseList2(false);
+    CloseList1(false);
+    if (testRun_) testRun_->Finish();
+    testRun_.reset();
     // The engine reads the set's buffers: it ends before the holder goes.
     if (MeasEngineGuiUtils::Get()) MeasEngineGuiUtils::Destroy();
     ReleaseEngine();
@@ -86,11 +59,6 @@ ScreenModulAnalyser::~ScreenModulAnalyser() {
 bool& ScreenModulAnalyser::DoNotAskAgain() {
     static bool flag = false;
     return flag;
-}
-
-std::string& ScreenModulAnalyser::RecordProjectPath() {
-    static std::string path;
-    return path;
 }
 
 void ScreenModulAnalyser::SetSourceQueue(std::unique_ptr<SourceQueue> queue) { queue_ = std::move(queue); }

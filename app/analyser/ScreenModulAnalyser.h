@@ -20,6 +20,8 @@
 #include "app/analyser/Analyzer.h"
 #include "app/screens/ScreenModul.h"
 #include "core/records/ProjectItem.h"
+#include "modules/calibration/AutoTest.h"
+#include "system/utils/ListOrderFile.h"
 
 class SourceTarget;
 class SourceSequence;
@@ -55,13 +57,16 @@ private:
     std::unique_ptr<SourceSequence> sequence_;
 };
 
-class ScreenModulAnalyser : public ScreenModul {
+class ScreenModulAnalyser : public ScreenModul, public calibration::AutoTestAnalyser {
 public:
     // Control ids of the lists.
     static constexpr int kProjectList = 2;
     static constexpr int kItemList = 3;
     static constexpr int kTrendList = 4;
-    static constexpr std::uintptr_t kTestRunTimer = 1111;
+    // The record chooser of the item view: export to the records folder, to the data disc.
+    static constexpr int kRecordList = 8;
+    static constexpr int kRecordListToDisc = 9;
+    static constexpr std::uintptr_t kTestRunTimer = calibration::AutoTest::kTimerId;
 
     ScreenModulAnalyser();
     ~ScreenModulAnalyser() override;
@@ -148,6 +153,29 @@ public:
     // The history folders of the open project as the second list.
     void BuildTrendList();
     void DeleteTrends();
+    // The recordings of the selected graph's measurement as the second list
+    // (listId kRecordList or kRecordListToDisc); a single one is exported at once.
+    void ShowRecordList(int listId);
+    // Exports recording folders of the selected graph's measurement (toDisc:
+    // to the data disc, else to the recorder's folder).
+    void ExportRecords(bool toDisc, const std::vector<std::string>& names);
+    // Enter or Right on the record chooser exports the chosen recording; every code hides the list.
+    void OnRecordListCommand(int listId, int code, const std::string& chosen);
+    // The records folder of the selected graph's measurement; whether it holds anything.
+    std::string GetActiveMeasDataFolder() const;
+    bool ActiveMeasHasData() const;
+    // "Sort Alphabetically": the stored order forgotten, the same row selected.
+    void SortProjectsAlphabetically();
+
+    // ---- the unattended test run ----
+    bool CanStartTestRun() const;
+    bool IsTestRunning() const { return testRun_ != nullptr; }
+    void StartTestRun();
+    calibration::AutoTest* TestRun() const { return testRun_.get(); }
+    void StartTimer(std::uintptr_t id, std::uint32_t ms) override;
+    void MeasuringStep() override;
+    void AdvancingStep() override;
+    int BatteryPercent() const override;
 
     // ---- navigation and the item view ----
     bool OpenProjectByName(const std::string& name);
@@ -188,15 +216,13 @@ public:
     const std::string* ModuleName() const { return moduleName_; }
     const std::array<k2200::k2200_item, 4>& Templates() const { return templates_; }
     bool MeasureEmptyOnly() const { return measureEmptyOnly_; }
-    std::vector<std::string>& SortOrder() { return sortOrder_; }
+    utils::ListOrderFile& SortOrder() { return sortOrder_; }
     // A queue of recordings to measure one after another (the source list
     // makes it; tests give theirs).
     void SetSourceQueue(std::unique_ptr<SourceQueue> queue);
     SourceQueue* Queue() const { return queue_.get(); }
     // Program-wide: "Always\nContinue" was answered once.
     static bool& DoNotAskAgain();
-    // The project path the record-type processors name their recordings by.
-    static std::string& RecordProjectPath();
 
 protected:
     void OnTimer(std::uintptr_t id) override;
@@ -235,10 +261,15 @@ private:
     const std::string* moduleName_ = nullptr;
     bool placeChecked_ = false;
     bool measureEmptyOnly_ = false;
-    std::vector<std::string> sortOrder_;
+    utils::ListOrderFile sortOrder_;
     std::unique_ptr<SourceQueue> queue_;
     bool startEndedByManualEntry_ = false;
     std::function<void()> onProjectNotices_, onItemNotices_, onKeyBarAction_;
+    std::unique_ptr<calibration::AutoTest> testRun_;
+    // The "Notices" button of a shown list (instrument key 8): runs the list's action.
+    FtionVoid<ScreenModulAnalyser> noticesKeyCmd_{this, &ScreenModulAnalyser::OnNoticesKey, false};
+    void OnNoticesKey();
+    void ShowNoticesKey();
 };
 
 // The instrument-key layers' view of a graph window.

@@ -7,6 +7,7 @@
 #include "app/mca/ScreenModulMca.h"
 #include "app/calibration/ScreenModulCalib.h"
 #include "app/servicetests/ScreenModulTests.h"
+#include "app/stethoscope/ScreenModulStethoscope.h"
 #include "app/screens/ScreenLauncher.h"
 #include "app/screens/ScreenModul.h"
 #include "app/screens/ScreenServices.h"
@@ -36,6 +37,7 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     RegisterLubriScreen();
     RegisterCalibrationScreen();
     RegisterServiceTestsScreen();
+    RegisterStethoscopeScreens();
     LauncherServicesOf().runButtonFiles = [] { datadisc::RunDataDiscCommandFiles(datadisc::kButtonCommandFiles); };
 }
 

@@ -315,6 +315,27 @@ void ScreenModul::RefreshPreview() {
     if (previewLayer_) previewLayer_->Refresh();
 }
 
+bool ScreenModul::TogglePreviewLayer() {
+    if (PreviewStrip* layer = GetPreviewLayer()) {
+        layer->Activate(!layer->IsActive());
+        UpdateKeys();
+    }
+    return true;
+}
+
+void ScreenModul::SetupModuleButtons(bool measuring, const std::string& settingsCaption) {
+    BtnPanel& p = ScreenBtnPanel;
+    if (measuring) {
+        for (int b : {5, 6, 7, 8, 9}) p.SetButton(b, nullptr, nullptr, 0);
+        return;
+    }
+    p.SetButton(5, nullptr, nullptr, 0);
+    p.SetButton(6, nullptr, &k2200::texts::Menu.Sensors, 1);
+    p.SetButton(7, nullptr, &settingsCaption, 1);
+    p.SetButton(8, nullptr, &k2200::texts::Menu.Global, 1);
+    p.SetButton(9, nullptr, &k2200::texts::Menu.MainScreen, 1);
+}
+
 plat::Window* ScreenModul::GetLayerWnd() { return previewLayer_ ? &previewLayer_->StripWindow() : nullptr; }
 
 // ---- screen ----

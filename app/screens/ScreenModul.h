@@ -145,6 +145,11 @@ public:
     bool IsPreviewActive() const;
     void RefreshPreview();
     PreviewStrip* GetPreviewLayer() const { return previewLayer_.get(); }
+    // The record preview's key (F3): its layer taken in or given up; true.
+    bool TogglePreviewLayer();
+    // Soft buttons 5-9 of a single-measurement screen: all off while it
+    // measures, else Sensors, the settings, Global and Main Screen.
+    void SetupModuleButtons(bool measuring, const std::string& settingsCaption);
 
     // ---- screen operations ----
     void OnCreateScreen() override;

@@ -54,15 +54,7 @@ void ScreenModulSingle::SetupKeys() {
     if (SetNotificationKeys()) return;
     BtnPanel& p = ScreenBtnPanel;
     const bool measuring = Engine() != nullptr;
-    if (measuring) {
-        for (int b : {5, 6, 7, 8, 9}) p.SetButton(b, nullptr, nullptr, 0);
-    } else {
-        p.SetButton(5, nullptr, nullptr, 0);
-        p.SetButton(6, nullptr, &texts::Menu.Sensors, 1);
-        p.SetButton(7, nullptr, &SettingsCaption(), 1);
-        p.SetButton(8, nullptr, &texts::Menu.Global, 1);
-        p.SetButton(9, nullptr, &texts::Menu.MainScreen, 1);
-    }
+    SetupModuleButtons(measuring, SettingsCaption());
     if (List1() || List2() || MenuBox()) return;
     if (!WorkWindow()) {
         ShowInfoTexts(false);
@@ -117,13 +109,7 @@ bool ScreenModulSingle::OnEscKey() {
     return true;
 }
 
-bool ScreenModulSingle::OnF3Key() {
-    if (PreviewStrip* layer = GetPreviewLayer()) {
-        layer->Activate(!layer->IsActive());
-        UpdateKeys();
-    }
-    return true;
-}
+bool ScreenModulSingle::OnF3Key() { return TogglePreviewLayer(); }
 
 bool ScreenModulSingle::OnArrowKey(int vk) {
     if (IsPreviewActive()) return Screen::OnArrowKey(vk);

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/analyser/AnalyzerRunnerProject.h"
 #include "app/screens/AnalyserPresets.h"
 #include "app/screens/ScreenMakers.h"
 #include "app/screens/ScreenServices.h"
@@ -191,8 +190,7 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
 
     if (!cmd.project.empty()) {
         store.SaveAll();
-        exitCode_ = SignalAnalysis::RunRecordIntoProject(cmd.record, cmd.project, cmd.id,
-                                                         std::make_unique<AnalyzerRunnerProject>());
+        exitCode_ = SignalAnalysis::RunRecordIntoProject(cmd.record, cmd.project, cmd.id);
         return;
     }
     InstrumentGlobals::Global().commandLineRecord = cmd.record;

@@ -429,6 +429,9 @@ void QR7Device::Pass() {
         restart_ = false;
     }
     if (!measured && !errorReported_) ErrorTail();
+    // A source that could not be set up or started fails the same way on the
+    // next pass: measuring again would only spin and fill the log.
+    if (!measured && status_->GetErrorCode() != 0) restart_ = false;
     dcLogger_.Clear();
     Disconnect();
     // A file or synthetic source measures again unless it reached its end;

@@ -46,7 +46,9 @@ bool AnalyserRunnerProject::LoadSet(uint32_t setId) {
     const std::string folder = k2200::data_dir(project_->GetPath());
     if (!k2200::ensure_dir(folder)) k2200::app_log().Logf(0, "LoadSet: data folder not made");
     for (k2200::k2200_item* child : project_->GetChildren(setId)) {
-        if (!child || child->Kind() != k2200::kItemMeasurement) continue;
+        // A measurement taken out of the set (kept only for its stored
+        // readings) is not measured.
+        if (!child || child->Kind() != k2200::kItemMeasurement || !child->Cell().valid) continue;
         std::unique_ptr<k2200::DataBuffer> buffer = k2200::create_buffer_for_item(child, project_.get());
         if (!buffer) {
             k2200::app_log().Logf(0, "LoadSet: no buffer for item %u", child->id);

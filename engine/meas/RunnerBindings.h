@@ -1,10 +1,11 @@
 #pragma once
-// The engine runner's project and instrument as the program gives them: an
+// The engine runner's project and instrument as the programs give them: an
 // analyser project (core/projects) whose measuring place is the set, with a
-// data buffer per measurement item appending to the cell's data file in the
-// project's data folder, and the instrument of settings/instrument. The
-// instrument program gives its analyser project holder instead; the programs
-// without window code (the engine build, the runner tool) use this one.
+// data buffer per measurement of the set appending to the cell's data file in
+// the project's data folder, and the instrument of settings/instrument. The
+// one holder of every program that measures a record into a project (the
+// instrument program's -proj:, the engine build, the runner tool): it needs
+// no window code.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,8 +26,8 @@ public:
     AnalyserRunnerProject();
     ~AnalyserRunnerProject() override;
     bool OpenProject(const std::string& folder, const std::string& file, int32_t& code, Errors& errors) override;
-    // The measuring place of that id with its measurement items; false for
-    // another item kind or an id the project lacks.
+    // The measuring place of that id with the measurements of its set; false
+    // for another item kind or an id the project lacks.
     bool LoadSet(uint32_t setId) override;
     std::string GetSetName() const override;
     const k2200::MeasPlaceSettings* GetPlaceSettings() const override;
@@ -66,7 +67,7 @@ private:
 // Measures one stored record into an analyser project without any window, on
 // the global instrument (one slot made when it has none): recordings and WAV
 // files open as sources, recorder cells write. The runner's result code.
-// holder: the program's project holder; null takes AnalyserRunnerProject.
+// holder: another project holder (tests); null takes AnalyserRunnerProject.
 int32_t RunRecordIntoProject(const std::string& record, const std::string& project, uint32_t id,
                              std::unique_ptr<RunnerProject> holder = nullptr);
 

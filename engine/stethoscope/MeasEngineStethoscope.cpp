@@ -79,6 +79,7 @@ bool MeasEngineStethoscope::Init(std::vector<std::string>& errors, const std::ve
             blockInfo_[i].Reset();
         }
         playError_ = AudioError();
+        audioFailed_ = false;
     }
 
     if (!MakeSignalSource(Instrument::Global().GetSourceSlot(0), errors)) {
@@ -182,6 +183,13 @@ void MeasEngineStethoscope::GetBufferingProgress(int& percent) {
         percent = player_->BufferingProgress();
 }
 
+bool MeasEngineStethoscope::GetAudioError(AudioError& out) const {
+    std::lock_guard lock(audioLock_);
+    if (!audioFailed_) return false;
+    out = playError_;
+    return true;
+}
+
 void MeasEngineStethoscope::Stop() {
     std::lock_guard lock(audioLock_);
     if (player_) player_->StopOutput();
@@ -249,14 +257,22 @@ void MeasEngineStethoscope::BuildAudioChain() {
     player_ = MakeSoundOutput();
     AudioError error;
     if (!player_ || !player_->Init(rate, settings_.gain, length, data, scale[0], buffer[1], scale[1], repeats, error)) {
-        DropAudio();
-        if (repeats && InstrumentGlobals::Global().recPlaySpeed == 1 && pacerFactory_) {
-            // No sound: the file is processed silently at real-time pace.
-            pacer_ = pacerFactory_();
-            if (pacer_) pacer_->Start(n, DataPath().SamplingFrequency(), true);
+        if (player_ && !dynamic_cast<NullSoundOutput*>(player_.get())) {
+            playError_ = error;
+            audioFailed_ = true;
         }
+        DropAudio();
+        StartSilentPace();
     }
     rebuild_ = false;
+}
+
+void MeasEngineStethoscope::StartSilentPace() {
+    const SignalSource* source = GetSignalSource();
+    if (!source || !source->IsOffline() || InstrumentGlobals::Global().recPlaySpeed != 1 || !pacerFactory_) return;
+    // No sound: the file is processed silently at real-time pace.
+    pacer_ = pacerFactory_();
+    if (pacer_) pacer_->Start(DataPath().SamplesPerBlock(), DataPath().SamplingFrequency(), true);
 }
 
 void MeasEngineStethoscope::ProcessBlock() {
@@ -266,7 +282,12 @@ void MeasEngineStethoscope::ProcessBlock() {
     std::lock_guard lock(audioLock_);
     if (rebuild_) BuildAudioChain();
     if (player_) {
-        if (!player_->Play(playError_)) DropAudio();
+        if (!player_->Play(playError_)) {
+            audioFailed_ = true;
+            DropAudio();
+            // A file goes on at its real pace, not as fast as it can be read.
+            StartSilentPace();
+        }
     } else if (pacer_) {
         pacer_->WaitForNextBlock();
     }

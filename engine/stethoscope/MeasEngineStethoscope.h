@@ -70,6 +70,10 @@ public:
     void GetUltrasoundResult(UltrasoundResult& out);
     // The output's buffering progress, -1 for a file source or without output.
     void GetBufferingProgress(int& percent);
+    // The last failure of the sound output since Init (an output that could
+    // not open or play); false when there was none. The null output's refusal
+    // is not a failure: it only means that no player is installed.
+    bool GetAudioError(AudioError& out) const;
     // The user's stop: silent at once, peaks 0, the measurement loop ends.
     void Stop();
     // Drops the audio chain (only while the measurement thread does not run,
@@ -98,6 +102,8 @@ protected:
 private:
     void BuildAudioChain();
     void DropAudio();
+    // Without sound a file source is paced in real time (at play speed 1).
+    void StartSilentPace();
     void EndWatcher();
     unsigned ChannelsPerBoard() const;
     // The decoded sampling rate: fs / the rate scale of the decoder's settings.
@@ -108,6 +114,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::unique_ptr<SoundOutput> player_;
     AudioError playError_;
+    bool audioFailed_ = false;
     bool rebuild_ = false;
     std::vector<uint8_t> playedChannels_;
     std::vector<uint8_t> requestedChannels_;

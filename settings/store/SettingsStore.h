@@ -126,6 +126,8 @@ public:
     void SaveWavExport();
     void LoadStethoscope(bool fromDefaults);
     void SaveStethoscope();
+    // "ULTRASOUND" and "Ultrasound Sensor".
+    void SaveUltrasound();
     void LoadShortcuts(bool fromDefaults);
     void SaveShortcuts();
     void LoadMca(bool fromDefaults);
@@ -184,7 +186,6 @@ private:
     void SavePhaseShiftFrequencies();
     void LoadSpeedCheck(bool fromDefaults);
     void LoadUltrasound(bool fromDefaults);
-    void SaveUltrasound();
     void LoadIrCamera(bool fromDefaults);
     void SaveIrCamera();
     void LoadLongTermAvg();

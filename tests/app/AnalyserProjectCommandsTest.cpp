@@ -56,22 +56,7 @@ struct ListRig {
     }
     // Opens menu 1, moves to the entry with that id and presses Enter; false
     // when the entry is missing or cannot be chosen.
-    bool Choose(ScreenModulAnalyser* screen, int id) {
-        rig.Key(kF5);
-        MyListBox* menu = screen->MenuBox();
-        if (!menu) return false;
-        int at = -1;
-        for (unsigned i = 0; i < menu->GetCount(); ++i)
-            if (menu->GetCellId(i) == id && menu->GetRow(i)->selectable) at = static_cast<int>(i);
-        if (at < 0) {
-            rig.Key(plat::VK_ESCAPE);
-            return false;
-        }
-        for (int step = 0; step < 40 && screen->MenuBox() && screen->MenuBox()->GetCurIndex() != unsigned(at); ++step)
-            rig.Key(screen->MenuBox()->GetCurIndex() < unsigned(at) ? plat::VK_DOWN : plat::VK_UP);
-        rig.Key(plat::VK_RETURN);
-        return true;
-    }
+    bool Choose(ScreenModulAnalyser* screen, int id) { return rig.ChooseMenuEntry(*screen, kF5, id); }
     std::vector<std::string> Rows(ScreenModulAnalyser* screen) const {
         std::vector<std::string> rows;
         if (MySelectDlg* list = screen->List1())

@@ -33,6 +33,7 @@
 #include "tests/support/TestData.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/dialogs/MsgDlg.h"
+#include "ui/lists/ListBox.h"
 #include "ui/widgets/SoftButtons.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,12 @@ public:
     std::vector<std::string> proposed;
     std::vector<int> limits;
     std::vector<std::string> refusedSets;
+    // The texts of the busy windows shown, in order.
+    std::vector<std::string> busy;
+    void BeginBusy(const std::string& text) override {
+        busy.push_back(text);
+        DialogUserPrompt::BeginBusy(text);
+    }
     bool EditText(const std::string& title, std::string& text, int maxLength, const std::string& refused,
                   const std::string& hint) override {
         (void)hint;
@@ -296,6 +303,25 @@ public:
     plat::HeadlessBackend* backend = nullptr;
     std::unique_ptr<plat::Desktop> desktop;
     std::unique_ptr<CQR7Dlg> dialog;
+
+    // Opens the screen's menu of that key, moves to the entry with that id
+    // and presses Enter; false when the entry is missing or cannot be chosen.
+    bool ChooseMenuEntry(Screen& screen, int key, int id) {
+        Key(key);
+        MyListBox* menu = screen.MenuBox();
+        if (!menu) return false;
+        int at = -1;
+        for (unsigned i = 0; i < menu->GetCount(); ++i)
+            if (menu->GetCellId(i) == id && menu->GetRow(i)->selectable) at = static_cast<int>(i);
+        if (at < 0) {
+            Key(plat::VK_ESCAPE);
+            return false;
+        }
+        for (int step = 0; step < 40 && screen.MenuBox() && screen.MenuBox()->GetCurIndex() != unsigned(at); ++step)
+            Key(screen.MenuBox()->GetCurIndex() < unsigned(at) ? plat::VK_DOWN : plat::VK_UP);
+        Key(plat::VK_RETURN);
+        return true;
+    }
 
 private:
     std::unique_ptr<BoxAnswerer> answerer_;

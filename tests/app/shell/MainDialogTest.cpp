@@ -155,7 +155,6 @@ TEST(MainDialog, ModuleWithoutScreenOpensThePlaceholderAndEscapeReturns) {
 
 TEST(MainDialog, OpenSettingChoosesTheStartModuleAndItsParameter) {
     FakeModule balancer(4);
-    FakeModule stethoscope(6);
     {
         AppRig rig("[globals]\r\nfacelift=0\r\nopen=Balancer/Rotor 2 \r\n");
         ASSERT_TRUE(rig.Open());
@@ -167,6 +166,8 @@ TEST(MainDialog, OpenSettingChoosesTheStartModuleAndItsParameter) {
     {
         // Modules that take no parameter do not get one.
         AppRig rig("[globals]\r\nfacelift=0\r\nopen=stethoscope/x\r\n");
+        // In place of the program's own screen, which the rig registered.
+        FakeModule stethoscope(6);
         ASSERT_TRUE(rig.Open());
         ASSERT_NE(stethoscope.last, nullptr);
         EXPECT_EQ(stethoscope.last->startArgument, "none");

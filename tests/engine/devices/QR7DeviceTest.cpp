@@ -194,6 +194,30 @@ TEST_F(QR7DeviceTest, AFileAtItsEndIsNotMeasuredAgain) {
     EXPECT_EQ(Count("Board 1: Disconnect End"), 1);
 }
 
+// A file whose transfer cannot start fails the same way on every pass: the
+// loop ends after the first instead of starting again at once for ever.
+TEST_F(QR7DeviceTest, AFileThatCannotStartIsNotMeasuredAgain) {
+    class Refusing : public FrameFeedSource {
+    public:
+        Refusing() : FrameFeedSource(false) { offline = true; }
+        bool StartTransfer(uint32_t) override {
+            ++transfers;
+            if (status) status->SetError(10, false, "");
+            return false;
+        }
+    };
+    CountingDevice device(0);
+    auto source = std::make_unique<Refusing>();
+    Refusing* raw = source.get();
+    device.SetSignalSource(std::move(source), nullptr);
+    ASSERT_TRUE(device.StartMeasLoop());
+    ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }, 2000)) << raw->transfers.load() << " passes";
+    EXPECT_EQ(device.rounds.load(), 1);
+    EXPECT_EQ(raw->transfers.load(), 1);
+    EXPECT_EQ(device.errors.load(), 1);
+    EXPECT_EQ(device.blocks.load(), 0);
+}
+
 TEST_F(QR7DeviceTest, FrameNumberJumpsAreHeadErrors) {
     struct Case {
         uint8_t wrong;

@@ -6,6 +6,7 @@
 
 #include "core/buffers/DataBuffer.h"
 #include "core/projects/ProjectAnalyser.h"
+#include "core/records/ItemNaming.h"
 #include "core/records/ProjectItem.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/TempDir.h"
@@ -66,6 +67,27 @@ TEST(RunnerBindings, AnalyserProjectGivesTheSetOfAPlace) {
 
     ASSERT_TRUE(project.LoadSet(stored.emptyPlaceId));
     EXPECT_TRUE(project.GetBuffers().empty());
+}
+
+TEST(RunnerBindings, MeasurementTakenOutOfTheSetIsNotMeasured) {
+    testsupport::AppLogCapture log;
+    StoredProject stored;
+    {
+        // Taken out of the set, kept for its stored recordings.
+        k2200::ProjectAnalyser p;
+        ASSERT_EQ(p.Load(stored.folder, "P", true), 0);
+        std::filesystem::create_directories(k2200::records_item_dir(p.GetPath(), stored.measurementId));
+        p.GetItem(stored.measurementId)->Cell().valid = false;
+        ASSERT_EQ(p.Save(), 0);
+    }
+    AnalyserRunnerProject project;
+    int32_t code = -1;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(project.OpenProject(stored.folder, "P", code, errors)) << code;
+    ASSERT_TRUE(project.LoadSet(stored.placeId));
+    const std::vector<k2200::DataBuffer*> buffers = project.GetBuffers();
+    ASSERT_EQ(buffers.size(), 1u);
+    EXPECT_NE(buffers[0]->ItemId(), stored.measurementId);
 }
 
 } // namespace

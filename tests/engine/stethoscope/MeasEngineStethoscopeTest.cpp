@@ -310,6 +310,47 @@ TEST_F(StethoscopeTest, AFailedPlayDropsTheChainUntilTheNextChange) {
     EXPECT_EQ(sound->plays.load(), 2);
 }
 
+// The screen reports an output that failed after the stop; the null output
+// (no player installed) is no failure.
+TEST_F(StethoscopeTest, TheOutputsFailureIsKeptUntilTheNextInit) {
+    struct Case {
+        bool failInit, failPlay, nullOutput;
+        bool failed;
+        int32_t code;
+    } cases[] = {
+        {false, false, false, false, 0},
+        {true, false, false, true, 7},
+        {false, true, false, true, 0},
+        {false, false, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.failInit << c.failPlay << c.nullOutput);
+        sound->failInit = c.failInit;
+        sound->failPlay = c.failPlay;
+        if (c.nullOutput) SetSoundOutputFactory(nullptr);
+        MeasEngineStethoscope device(false);
+        StreamSource* source = Source();
+        AudioError error;
+        EXPECT_FALSE(device.GetAudioError(error));
+        ASSERT_TRUE(Start(device, {0}));
+        source->PushPeaks({1000, 0, 0, 0});
+        ASSERT_TRUE(Processed(device, 1));
+        EXPECT_EQ(device.GetAudioError(error), c.failed);
+        if (c.failed) {
+            EXPECT_EQ(error.code, c.code);
+        }
+        device.Stop();
+        ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+        // A new run starts without the old failure.
+        sound->failInit = sound->failPlay = false;
+        Source();
+        std::vector<std::string> errors;
+        ASSERT_TRUE(device.Init(errors, {0}));
+        EXPECT_FALSE(device.GetAudioError(error));
+        SetSoundOutputFactory([log = sound] { return std::make_unique<RecordingOutput>(log); });
+    }
+}
+
 TEST_F(StethoscopeTest, BufferingProgress) {
     sound->buffering = 40;
     MeasEngineStethoscope live(false);
@@ -336,14 +377,20 @@ TEST_F(StethoscopeTest, BufferingProgress) {
 }
 
 TEST_F(StethoscopeTest, WithoutSoundAFileIsPacedInRealTime) {
-    SetSoundOutputFactory(nullptr);  // the null output refuses to open
     struct Case {
         bool offline;
         int32_t playSpeed;
         bool paced;
+        bool failingPlay;  // else the null output, which refuses to open
     };
-    for (const Case c : {Case{true, 1, true}, Case{true, 0, false}, Case{false, 1, false}}) {
-        SCOPED_TRACE(testing::Message() << c.offline << c.playSpeed);
+    for (const Case c : {Case{true, 1, true, false}, Case{true, 0, false, false}, Case{false, 1, false, false},
+                         Case{true, 1, true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.offline << c.playSpeed << c.failingPlay);
+        sound->failPlay = c.failingPlay;
+        if (c.failingPlay)
+            SetSoundOutputFactory([log = sound] { return std::make_unique<RecordingOutput>(log); });
+        else
+            SetSoundOutputFactory(nullptr);
         InstrumentGlobals::Global().recPlaySpeed = c.playSpeed;
         std::atomic<uint32_t> now{0};
         std::atomic<int> waits{0};

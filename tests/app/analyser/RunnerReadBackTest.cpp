@@ -1,13 +1,13 @@
-// The record runner's project over the holder: the set of a place, readings
-// appended while they are stored, and the files where the analyser finds them.
+// The record runner's project holder and the analyser's: readings the runner
+// appends while the record plays are where the analyser's own set finds them.
 #include <gtest/gtest.h>
 
 #include "app/analyser/Analyzer.h"
-#include "app/analyser/AnalyzerRunnerProject.h"
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/records/ItemNaming.h"
 #include "core/records/MeasHeader.h"
+#include "engine/meas/RunnerBindings.h"
 #include "tests/app/analyser/AnalyserFixtures.h"
 
 namespace {
@@ -16,13 +16,13 @@ using namespace analysertest;
 using testsupport::TempDir;
 
 
-TEST(AnalyzerRunnerProject, ReadingsOfThePlaceGoIntoTheProjectsDataFolder) {
+TEST(RunnerReadBack, ReadingsOfThePlaceGoIntoTheProjectsDataFolder) {
     TempDir tmp;
     ScriptPrompt prompt;
     const Structured ids = MakeStructured(tmp.Path().string(), "Plant");
     // A lock keeps a project from deleting and renaming, not from measuring.
     ASSERT_EQ(ProjectAnalyser::CreateLock(tmp.Path().string(), "Plant"), RC_OK);
-    AnalyzerRunnerProject runner;
+    SignalAnalysis::AnalyserRunnerProject runner;
     int32_t code = -1;
     SignalAnalysis::RunnerProject::Errors errors;
     EXPECT_FALSE(runner.OpenProject(tmp.Path().string(), "Missing", code, errors));
