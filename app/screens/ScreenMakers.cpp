@@ -4,6 +4,7 @@
 #include "app/balancer/ScreenModulBalancer.h"
 #include "app/bumptest/ScreenModulBumpTest.h"
 #include "app/korim/ScreenModulKorim.h"
+#include "app/recorder/ScreenModulRecorder.h"
 #include "app/lubrication/ScreenModulLubri.h"
 #include "app/mca/ScreenModulMca.h"
 #include "app/calibration/ScreenModulCalib.h"
@@ -33,6 +34,7 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     InstallScreenServices();
     RegisterAnalyserScreens();
     RegisterKorimScreen();
+    RegisterRecorderScreen();
     RegisterMcaScreen();
     RegisterLubriScreen();
     RegisterCalibrationScreen();

@@ -49,8 +49,10 @@ public:
 // fake stays reachable.
 class FakeModule {
 public:
-    explicit FakeModule(unsigned number) : number_(number) {
-        shell::RegisterModuleScreen(number, [this] {
+    explicit FakeModule(unsigned number) : number_(number) { Register(); }
+    // Again after the program's makers were installed over it.
+    void Register() {
+        shell::RegisterModuleScreen(number_, [this] {
             auto s = std::make_unique<FakeScreen>();
             s->events = &events;
             last = s.get();
@@ -74,6 +76,8 @@ void Post(AppRig& rig, std::uint32_t msg, plat::WParam wp, plat::LParam lp) {
 class RecorderScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The program's own recorder screen is registered with the rig.
+        recorder.Register();
         ASSERT_TRUE(rig.Open());
         Post(rig, shell::kOpenModuleMessage, 0, 5);
         ASSERT_NE(recorder.last, nullptr);

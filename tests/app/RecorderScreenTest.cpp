@@ -1,0 +1,746 @@
+// The recorder screen in the program's main dialog: start-up from the start
+// argument or the record list, the keys and status line per state, a real
+// recording of a generator tone into a record, the record settings, saving a
+// selection, the speed change, the list commands and the exports read back by
+// an independent reader.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/recorder/RecordEditing.h"
+#include "app/recorder/ScreenModulRecorder.h"
+#include "core/files/Disks.h"
+#include "core/recordings/ProjectRecorder.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/instrument/PlayedRecording.h"
+#include "core/texts/ButtonsSection.h"
+#include "core/texts/GraphSection.h"
+#include "core/texts/ZEVSection.h"
+#include "core/texts/MenuGlobalsSection.h"
+#include "core/texts/MenuMeasSection.h"
+#include "core/texts/MenuProjectSection.h"
+#include "core/texts/MenuSection.h"
+#include "core/texts/MessagesSection.h"
+#include "core/texts/ModulsSection.h"
+#include "core/texts/RecorderSection.h"
+#include "engine/recordings/StoredRecording.h"
+#include "graphs/preview/RecPreviewLayers.h"
+#include "platform/gui/Messages.h"
+#include "processing/processors/RecordWriter.h"
+#include "processing/processors/RecordingTarget.h"
+#include "settings/paths/AppPaths.h"
+#include "settings/store/ModuleSettings.h"
+#include "system/utils/MainWindowPost.h"
+#include "tests/app/AppRig.h"
+#include "tests/app/ScreenRig.h"
+#include "tests/support/TestData.h"
+#include "ui/lists/SelectList.h"
+#include "ui/keys/KeyPanel.h"
+#include "ui/widgets/DisplaySettings.h"
+#include "ui/paramdlg/RecordingDlgs.h"
+
+namespace recorder_screen_test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace texts = k2200::texts;
+using apptest::AppRig;
+
+constexpr double kToneHz = 64.0;
+// The generator's amplitude is in mV; the channel's sensor turns it into g.
+constexpr double kToneAmplitude = 200.0;
+constexpr int32_t kFs = 4096;
+// Minutes of a test recording (1.2 s).
+constexpr float kLengthMinutes = 0.02f;
+
+// A rig whose AC 1 plays one tone; the recorder's dialogs answered by the test.
+struct RecorderRig {
+    // largeDisplay: the display mode with the instrument keys.
+    explicit RecorderRig(const std::string& globals = {}, bool largeDisplay = false)
+        : rig(largeDisplay ? "[globals]\r\nfacelift=2\r\n" + globals + "[SIGNAL SOURCE 0]\r\ntype=3\r\nname=tone.json\r\n"
+                           : AppRig::GeneratorSettings("tone.json", globals),
+              [] { AppRig::WriteTone("tone.json", kToneHz, kToneAmplitude); }),
+          large(largeDisplay) {
+        ScreenModulRecorder::Dialogs().recordSettings = [this](k2200::SignalSourceSettings& source,
+                                                               k2200::RecordSettings& record) {
+            ++settingsShown;
+            if (!acceptSettings) return false;
+            source.fs = kFs;
+            source.acEnabled = {true, false, false, false};
+            record.length = kLengthMinutes;
+            if (edit) edit(source, record);
+            return true;
+        };
+        ScreenModulRecorder::Dialogs().properties = [this](const std::string& name, const RecordingProperties& p,
+                                                           int64_t seconds, bool) {
+            shownProperties.push_back(name);
+            lastProperties = p;
+            lastSeconds = seconds;
+        };
+        ScreenModulRecorder::Dialogs().wavExport = [this](WavExportSettings& s) {
+            ++wavShown;
+            if (wavEdit) wavEdit(s);
+            return true;
+        };
+        EXPECT_TRUE(rig.Open());
+    }
+    ~RecorderRig() {
+        rig.dialog.reset();
+        if (large) {
+            if (HardwareKeyMode) KeyPanel::Global().Destroy();
+            DisplaySettings::Global().SetMode(0, false);
+        }
+        ScreenModulRecorder::Dialogs() = saved;
+        k2200::set_instrument_disc_folder(std::string());
+    }
+    ScreenModulRecorder* Open(const std::string& argument = {}) {
+        rig.OpenModule(ScreenModulRecorder::kModule, argument);
+        return rig.ModuleAs<ScreenModulRecorder>();
+    }
+    static std::string Folder() { return AppPaths::RecorderDir(); }
+    static std::string RecordPath(const std::string& name) { return Folder() + "/" + name; }
+    static void Create(const std::string& name) {
+        fs::create_directories(Folder());
+        ASSERT_EQ(k2200::ProjectRecorder::CreateRecording(Folder(), name), 0) << name;
+    }
+    static std::vector<std::string> Rows(ScreenModulRecorder* screen) {
+        std::vector<std::string> rows;
+        if (MySelectDlg* list = screen ? screen->RecordList() : nullptr)
+            for (unsigned i = 0; i < list->GetCount(); ++i) rows.push_back(list->GetRow(i)->label);
+        return rows;
+    }
+    // Records the tone into a new record of that name and waits for the end.
+    ScreenModulRecorder* Record(const std::string& name) {
+        Create(name);
+        ScreenModulRecorder* screen = Open(name);
+        if (!screen) return nullptr;
+        rig.Key(plat::VK_RETURN);
+        EXPECT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
+        EXPECT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }, 60000));
+        return screen;
+    }
+
+    RecorderDialogs saved = ScreenModulRecorder::Dialogs();
+    bool acceptSettings = true;
+    std::function<void(k2200::SignalSourceSettings&, k2200::RecordSettings&)> edit;
+    int settingsShown = 0;
+    std::vector<std::string> shownProperties;
+    RecordingProperties lastProperties;
+    int64_t lastSeconds = -1;
+    int wavShown = 0;
+    std::function<void(WavExportSettings&)> wavEdit;
+    AppRig rig;
+    bool large = false;
+};
+
+int64_t BlockCount(const std::string& name) {
+    k2200::ProjectRecorder r;
+    if (r.Open(RecorderRig::Folder(), name) != 0) return -1;
+    return r.GetBlockCount();
+}
+
+std::vector<uint8_t> ReadBlocks(const std::string& name, int64_t first, int64_t count) {
+    k2200::ProjectRecorder r;
+    if (r.Open(RecorderRig::Folder(), name) != 0 || r.OpenDataFile() != 0 || !r.SeekBlock(first)) return {};
+    std::vector<uint8_t> bytes(size_t(r.GetHeader().setup.GetBlockSize() * count));
+    if (r.ReadData(bytes.data(), uint32_t(bytes.size())) != 0) return {};
+    return bytes;
+}
+
+// ---- start-up, list and keys ----
+
+TEST(RecorderScreen, StartArgumentOpensOnlyASafeExistingRecord) {
+    struct Case {
+        const char* argument;
+        bool opens;
+    } cases[] = {
+        {"Run", true}, {"../Run", false}, {"Run/..", false}, {"missing", false}, {"", false},
+    };
+    for (const Case& c : cases) {
+        RecorderRig r;
+        RecorderRig::Create("Run");
+        ScreenModulRecorder* screen = r.Open(c.argument);
+        ASSERT_NE(screen, nullptr) << c.argument;
+        EXPECT_EQ(screen->HasOpenRecord(), c.opens) << c.argument;
+        EXPECT_EQ(screen->RecordList() != nullptr, !c.opens) << c.argument;
+        if (std::string(c.argument).find('/') != std::string::npos) {
+            EXPECT_EQ(r.rig.log.Count("start record name refused"), 1u) << c.argument;
+        }
+        // A record without data asks at once what to record.
+        EXPECT_EQ(r.settingsShown, c.opens ? 1 : 0) << c.argument;
+    }
+}
+
+TEST(RecorderScreen, ListShowsRecordFoldersSortedWithNoticeMarks) {
+    RecorderRig r;
+    for (const char* name : {"beta", "Alpha", "gamma"}) RecorderRig::Create(name);
+    testsupport::WriteFile(RecorderRig::RecordPath("beta") + "/notices.txt", "bearing noise");
+    testsupport::WriteFile(RecorderRig::Folder() + "/plain file", "x");
+    fs::create_directories(RecorderRig::Folder() + "/.writing");
+    ScreenModulRecorder* screen = r.Open();
+    ASSERT_NE(screen, nullptr);
+    MySelectDlg* list = screen->RecordList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(RecorderRig::Rows(screen), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
+    const std::string mark = "(" + texts::MenuProject.Notices.substr(0, 1) + ")";
+    EXPECT_EQ(list->GetRow(1)->labelSuffix, " " + mark);
+    EXPECT_EQ(list->GetRow(0)->labelSuffix, "");
+    EXPECT_FALSE(list->GetRow(0)->note.empty()) << "the file time";
+    // List mode: the list's menu, no record settings, Main Screen.
+    EXPECT_EQ(AppRig::Caption(5), texts::Menu.Project);
+    EXPECT_TRUE(AppRig::Enabled(5));
+    EXPECT_FALSE(AppRig::Enabled(7));
+    EXPECT_EQ(AppRig::Caption(9), texts::Menu.MainScreen);
+    EXPECT_EQ(AppRig::Caption(6), texts::Menu.Sensors);
+    EXPECT_EQ(AppRig::Pane(0), "");
+    r.rig.Snapshot("recorder_list.png");
+}
+
+TEST(RecorderScreen, EnterOnTheListOpensTheRecordAndEscapeGoesBackToIt) {
+    RecorderRig r;
+    RecorderRig::Create("Alpha");
+    RecorderRig::Create("Beta");
+    ScreenModulRecorder* screen = r.Open();
+    ASSERT_NE(screen, nullptr);
+    screen->RecordList()->SelectCellByTextOnly("Beta");
+    r.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->HasOpenRecord());
+    EXPECT_EQ(screen->Record().GetName(), "Beta");
+    EXPECT_EQ(screen->RecordList(), nullptr);
+    EXPECT_EQ(r.settingsShown, 1);
+    // Open without data: no view, START and Close Project, the settings key.
+    EXPECT_EQ(screen->View(), nullptr);
+    EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
+    EXPECT_TRUE(AppRig::Enabled(12));
+    EXPECT_EQ(AppRig::Caption(2), texts::Menu.CloseProject);
+    EXPECT_EQ(AppRig::Caption(7), texts::Moduls.Recorder);
+    EXPECT_TRUE(AppRig::Enabled(7));
+    EXPECT_EQ(AppRig::Caption(9), texts::Menu.CloseProject);
+    EXPECT_FALSE(AppRig::Enabled(5));
+    EXPECT_EQ(AppRig::Pane(0), "Beta");
+    // The accepted settings are in the record's header.
+    k2200::RecordingHeader header;
+    ASSERT_EQ(k2200::ProjectRecorder::ReadHeaderFile(RecorderRig::Folder(), "Beta", header), 0);
+    EXPECT_EQ(header.requested.fs, kFs);
+    EXPECT_FLOAT_EQ(header.configured.length, kLengthMinutes);
+    // Escape: back to the list with the row selected.
+    r.rig.Key(plat::VK_ESCAPE);
+    EXPECT_FALSE(screen->HasOpenRecord());
+    ASSERT_NE(screen->RecordList(), nullptr);
+    EXPECT_EQ(screen->RecordList()->GetCurCellText(), "Beta");
+}
+
+TEST(RecorderScreen, RecordsThatDoNotOpenAreReportedAndTheListStays) {
+    struct Case {
+        const char* name;
+        bool plainFile;  // an old single-file record
+        std::string caption;
+    } cases[] = {
+        {"old", true, texts::Messages.Convert},
+        {"broken", false, texts::Messages.CannotOpen},
+    };
+    for (const Case& c : cases) {
+        RecorderRig r;
+        fs::create_directories(RecorderRig::Folder());
+        if (c.plainFile)
+            testsupport::WriteFile(RecorderRig::RecordPath(c.name), "not a record folder");
+        else
+            fs::create_directories(RecorderRig::RecordPath(c.name));
+        r.rig.Boxes().planned = {msgbits::kNo};
+        ScreenModulRecorder* screen = r.Open(c.name);
+        ASSERT_NE(screen, nullptr) << c.name;
+        EXPECT_FALSE(screen->HasOpenRecord()) << c.name;
+        EXPECT_NE(screen->RecordList(), nullptr) << c.name;
+        ASSERT_FALSE(r.rig.Boxes().seen.empty()) << c.name;
+        EXPECT_EQ(r.rig.Boxes().seen.front().caption, c.caption) << c.name;
+        EXPECT_EQ(r.settingsShown, 0) << c.name;
+    }
+}
+
+TEST(RecorderScreen, RightOnTheListShowsTheRecordsProperties) {
+    RecorderRig r;
+    RecorderRig::Create("Run");
+    ScreenModulRecorder* screen = r.Open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(AppRig::Caption(10), texts::Buttons.Properties);
+    r.rig.Key(plat::VK_RIGHT);
+    EXPECT_EQ(r.shownProperties, std::vector<std::string>{"Run"});
+    EXPECT_FALSE(screen->HasOpenRecord()) << "the list stays";
+    EXPECT_NE(screen->RecordList(), nullptr);
+}
+
+TEST(RecorderScreen, CancelledSettingsLeaveTheHeaderAlone) {
+    RecorderRig r;
+    r.acceptSettings = false;
+    RecorderRig::Create("Run");
+    k2200::RecordingHeader before;
+    ASSERT_EQ(k2200::ProjectRecorder::ReadHeaderFile(RecorderRig::Folder(), "Run", before), 0);
+    ScreenModulRecorder* screen = r.Open("Run");
+    ASSERT_NE(screen, nullptr);
+    r.rig.Key(plat::VK_F7);
+    EXPECT_EQ(r.settingsShown, 2);
+    k2200::RecordingHeader after;
+    ASSERT_EQ(k2200::ProjectRecorder::ReadHeaderFile(RecorderRig::Folder(), "Run", after), 0);
+    EXPECT_EQ(before, after);
+}
+
+// ---- recording ----
+
+TEST(RecorderScreen, RecordingAToneFillsTheRecordAndBuildsItsView) {
+    RecorderRig r;
+    // 3 s, so that the live panel shows blocks in the middle of the run.
+    r.edit = [](k2200::SignalSourceSettings&, k2200::RecordSettings& record) { record.length = 0.05f; };
+    RecorderRig::Create("Tone");
+    ScreenModulRecorder* screen = r.Open("Tone");
+    ASSERT_NE(screen, nullptr);
+    const auto before = SignalAnalysis::GetRecordWriterFactory();
+    r.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
+    EXPECT_NE(screen->LivePanel(), nullptr);
+    EXPECT_EQ(AppRig::Caption(2), texts::Buttons.Stop);
+    EXPECT_FALSE(AppRig::Enabled(12));
+    for (int b : {5, 6, 7, 8, 9}) EXPECT_FALSE(AppRig::Enabled(b)) << b;
+    // The progress with the total length in the second pane.
+    ASSERT_TRUE(r.rig.WaitUntil([] { return AppRig::Pane(1).rfind("00:00:01 (00:00:03)", 0) == 0; }, 60000))
+        << AppRig::AllPanes();
+    r.rig.Snapshot("recorder_live.png");
+    ASSERT_TRUE(r.rig.WaitUntil([&] { return !screen->IsMeasuring(); }, 60000));
+    // The device's message after the timer's end acts no more.
+    screen->OnMeasStopped();
+    r.rig.dialog->PostMessage(utils::kMsgMeasStopped, 0, 0);
+    r.rig.Pump();
+    EXPECT_EQ(r.rig.log.Count("Meas stopped"), 1u);
+    EXPECT_EQ(r.rig.log.Count("Starting meas"), 1u);
+
+    // 3 s at 4096 Hz: blocks of the source's size.
+    const int64_t blocks = BlockCount("Tone");
+    EXPECT_GT(blocks, 0);
+    EXPECT_EQ(screen->Record().GetBlockCount(), blocks);
+    EXPECT_TRUE(k2200::ProjectRecorder::HasDataFile(RecorderRig::Folder(), "Tone"));
+    ASSERT_NE(screen->View(), nullptr);
+    EXPECT_EQ(screen->LivePanel(), nullptr);
+    EXPECT_FALSE(fs::exists(RecorderRig::Folder() + "/.writing")) << "the work folder goes";
+    EXPECT_EQ(bool(SignalAnalysis::GetRecordWriterFactory()), bool(before)) << "the writer in force before";
+    EXPECT_TRUE(SignalAnalysis::RecordingTarget::Get().directory.empty());
+    // The view's keys and the status line with start and duration.
+    EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
+    EXPECT_EQ(AppRig::Caption(4), texts::Buttons.Properties);
+    EXPECT_EQ(AppRig::Caption(2), texts::Menu.CloseProject);
+    EXPECT_EQ(AppRig::Pane(1), "");
+    EXPECT_EQ(AppRig::Pane(0).rfind("Tone - ", 0), 0u) << AppRig::Pane(0);
+    EXPECT_NE(AppRig::Pane(0).find("(" + ScreenModulRecorder::HmsText(screen->Record().GetDuration()) + ")"),
+              std::string::npos)
+        << AppRig::Pane(0);
+    // Properties (F3) show the recorded settings.
+    r.rig.Key(plat::VK_F3);
+    ASSERT_EQ(r.shownProperties, std::vector<std::string>{"Tone"});
+    EXPECT_EQ(r.lastProperties.fs, kFs);
+    EXPECT_TRUE(r.lastProperties.acOn[0]);
+    EXPECT_FALSE(r.lastProperties.acOn[1]);
+    // The picture once the view's preview is computed.
+    ASSERT_NE(screen->Playback(), nullptr);
+    EXPECT_TRUE(r.rig.WaitUntil([&] { return !screen->Playback()->Preview().IsBusy(); }, 30000));
+    r.rig.PumpUntil([] { return false; }, 30);
+    r.rig.Snapshot("recorder_view.png");
+}
+
+TEST(RecorderScreen, RecordWithDataAsksBeforeItIsRecordedAgain) {
+    RecorderRig r;
+    ScreenModulRecorder* screen = r.Record("Tone");
+    ASSERT_NE(screen, nullptr);
+    const std::vector<uint8_t> kept = ReadBlocks("Tone", 0, 1);
+    ASSERT_FALSE(kept.empty());
+    r.rig.Boxes().planned = {msgbits::kNo};
+    r.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(r.rig.PumpUntil([&] { return !r.rig.Boxes().seen.empty(); }));
+    EXPECT_EQ(r.rig.Boxes().seen.front().caption, texts::Messages.RecordContainsDataRewrite);
+    EXPECT_EQ(r.rig.Boxes().seen.front().mask, msgbits::kYes | msgbits::kNo);
+    EXPECT_FALSE(screen->IsMeasuring());
+    EXPECT_NE(screen->View(), nullptr) << "No keeps the view";
+    EXPECT_EQ(ReadBlocks("Tone", 0, 1), kept);
+}
+
+TEST(RecorderScreen, InvalidRecordSettingsStopTheStartBeforeAnythingGoes) {
+    RecorderRig r;
+    ScreenModulRecorder* screen = r.Record("Tone");
+    ASSERT_NE(screen, nullptr);
+    // Every channel off and a negative length.
+    k2200::RecordSettings bad = screen->Record().GetHeader().configured;
+    bad.length = -1.0f;
+    k2200::SignalSourceSettings none = screen->Record().GetHeader().requested;
+    none.acEnabled = {false, false, false, false};
+    screen->Record().SetRecordSettings(&bad);
+    screen->Record().SetSignalSourceSettings(&none);
+    r.rig.Boxes();
+    r.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(r.rig.PumpUntil([&] { return r.rig.Boxes().Saw(texts::Messages.RecordError); }));
+    EXPECT_FALSE(screen->IsMeasuring());
+    EXPECT_NE(screen->View(), nullptr);
+    EXPECT_GT(BlockCount("Tone"), 0);
+}
+
+TEST(RecorderScreen, StopEndsARecordingThatHasNoLength) {
+    RecorderRig r;
+    r.edit = [](k2200::SignalSourceSettings&, k2200::RecordSettings& record) { record.length = 0.0f; };
+    RecorderRig::Create("Open");
+    ScreenModulRecorder* screen = r.Open("Open");
+    ASSERT_NE(screen, nullptr);
+    r.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring());
+    ASSERT_TRUE(r.rig.WaitUntil([] { return AppRig::Pane(1).find("00:00:01") != std::string::npos; }, 60000))
+        << AppRig::AllPanes();
+    EXPECT_EQ(AppRig::Pane(1).find('('), std::string::npos) << "no total without a length";
+    r.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(r.rig.WaitUntil([&] { return !screen->IsMeasuring(); }, 60000));
+    EXPECT_GT(BlockCount("Open"), 0);
+    EXPECT_NE(screen->View(), nullptr);
+    EXPECT_EQ(r.rig.log.Count("Meas stopped"), 1u);
+}
+
+// ---- record editing ----
+
+TEST(RecorderScreen, SavedSelectionsHoldTheSelectedBlocks) {
+    RecorderRig r;
+    ScreenModulRecorder* screen = r.Record("Tone");
+    ASSERT_NE(screen, nullptr);
+    const int64_t blocks = BlockCount("Tone");
+    ASSERT_GE(blocks, 2);
+    struct Case {
+        const char* name;
+        int64_t first, last;
+    } cases[] = {{"one", 1, 1}, {"span", 0, blocks - 1}};
+    r.rig.Boxes();
+    for (const Case& c : cases) {
+        r.rig.prompt.typed = {std::string(c.name)};
+        r.rig.prompt.proposed.clear();
+        EXPECT_TRUE(screen->SaveBlocksAs(c.first, c.last)) << c.name;
+        EXPECT_EQ(r.rig.prompt.proposed, std::vector<std::string>{"Tone_"});
+        EXPECT_EQ(BlockCount(c.name), c.last - c.first + 1) << c.name;
+        EXPECT_EQ(ReadBlocks(c.name, 0, c.last - c.first + 1), ReadBlocks("Tone", c.first, c.last - c.first + 1))
+            << c.name;
+        EXPECT_EQ(r.rig.Boxes().seen.back().caption, texts::Messages.RecSelSaved);
+        EXPECT_EQ(r.rig.Boxes().seen.back().mask, msgbits::kOk);
+    }
+    k2200::ProjectRecorder one;
+    ASSERT_EQ(one.Open(RecorderRig::Folder(), "one"), 0);
+    EXPECT_EQ(one.GetStartTime(), screen->Record().GetBlockTime(1));
+}
+
+TEST(RecorderScreen, AnExistingNameAsksAgainAndAnEmptySelectionSavesNothing) {
+    RecorderRig r;
+    ScreenModulRecorder* screen = r.Record("Tone");
+    ASSERT_NE(screen, nullptr);
+    RecorderRig::Create("taken");
+    r.rig.Boxes();
+    r.rig.prompt.typed = {std::string("taken"), std::string("free")};
+    EXPECT_TRUE(screen->SaveBlocksAs(0, 0));
+    ASSERT_EQ(r.rig.prompt.proposed.size(), 2u);
+    EXPECT_EQ(r.rig.prompt.proposed[1], "taken") << "the entry opens again with the typed text";
+    EXPECT_TRUE(r.rig.Boxes().Saw(texts::Messages.InvalidName));
+    EXPECT_EQ(BlockCount("taken"), 0);
+    EXPECT_EQ(BlockCount("free"), 1);
+
+    // The last block before the first: no name asked, no record, not saved.
+    r.rig.prompt.typed = {std::string("never")};
+    r.rig.prompt.asked.clear();
+    EXPECT_FALSE(screen->SaveBlocksAs(3, 2));
+    EXPECT_TRUE(r.rig.prompt.asked.empty());
+    EXPECT_FALSE(fs::exists(RecorderRig::RecordPath("never")));
+    EXPECT_EQ(r.rig.Boxes().seen.back().caption, texts::Messages.RecSelNotSaved);
+    // A span beyond the record's end is not saved and leaves nothing.
+    r.rig.prompt.typed = {std::string("beyond")};
+    EXPECT_FALSE(screen->SaveBlocksAs(0, BlockCount("Tone") + 5));
+    EXPECT_FALSE(fs::exists(RecorderRig::RecordPath("beyond")));
+    EXPECT_EQ(r.rig.Boxes().seen.back().caption, texts::Messages.RecSelNotSaved);
+    // F2 saves the view's selection.
+    r.rig.prompt.typed = {std::string("selected")};
+    r.rig.Key(plat::VK_F2);
+    uint32_t first = 0, last = 0;
+    ASSERT_NE(screen->View(), nullptr);
+    screen->View()->GetSelection(first, last);
+    EXPECT_EQ(BlockCount("selected"), int64_t(last) - int64_t(first) + 1);
+}
+
+TEST(RecorderScreen, CopyOfBlocksRefusesWhatItCannotCopy) {
+    RecorderRig r;
+    ScreenModulRecorder* screen = r.Record("Tone");
+    ASSERT_NE(screen, nullptr);
+    RecorderRig::Create("target");
+    k2200::ProjectRecorder closed, target;
+    ASSERT_EQ(target.Open(RecorderRig::Folder(), "target"), 0);
+    EXPECT_FALSE(CopyRecordBlocks(closed, target, 0, 0));
+    EXPECT_FALSE(CopyRecordBlocks(screen->Record(), closed, 0, 0));
+    EXPECT_FALSE(CopyRecordBlocks(screen->Record(), target, 1, 0));
+    EXPECT_FALSE(CopyRecordBlocks(screen->Record(), target, -1, 0));
+    EXPECT_EQ(BlockCount("target"), 0);
+}
+
+TEST(RecorderScreen, ChangeSpeedPutsATachoIntoTheRecord) {
+    RecorderRig r("enable change speed=1\r\n");
+    ScreenModulRecorder* screen = r.Record("Tone");
+    ASSERT_NE(screen, nullptr);
+    r.rig.Key(plat::VK_ESCAPE);
+    ASSERT_NE(screen->RecordList(), nullptr);
+    screen->RecordList()->SelectCellByTextOnly("Tone");
+    r.rig.Boxes();
+    // A negative entry with a decimal comma is used as its absolute value.
+    r.rig.prompt.typed = {std::string("-1,5")};
+    screen->ChangeSpeed();
+    ASSERT_EQ(r.rig.prompt.asked.size(), 1u);
+    EXPECT_NE(r.rig.prompt.asked[0].find("for Tone"), std::string::npos) << r.rig.prompt.asked[0];
+    ASSERT_FALSE(r.rig.Boxes().seen.empty());
+    EXPECT_EQ(r.rig.Boxes().seen.back().caption, "Done");
+    EXPECT_EQ(r.rig.Boxes().seen.back().text.rfind("Speed = ", 0), 0u) << r.rig.Boxes().seen.back().text;
+    // Nothing typed: no speed, the error with its context.
+    r.rig.prompt.typed = {std::string("abc")};
+    screen->ChangeSpeed();
+    EXPECT_EQ(r.rig.Boxes().seen.back().caption, "Error while changing speed");
+}
+
+TEST(RecorderScreen, MenuOneOffersChangeSpeedOnlyWhenEnabled) {
+    for (bool enabled : {false, true}) {
+        RecorderRig r(enabled ? "enable change speed=1\r\n" : "");
+        RecorderRig::Create("Run");
+        ScreenModulRecorder* screen = r.Open();
+        ASSERT_NE(screen, nullptr);
+        MyListBox menu;
+        screen->FillMenu1(menu);
+        std::vector<std::string> labels;
+        for (unsigned i = 0; i < menu.GetCount(); ++i) labels.push_back(menu.GetRow(i)->label);
+        EXPECT_EQ(std::count(labels.begin(), labels.end(), "Change speed"), enabled ? 1 : 0);
+        EXPECT_EQ(labels.front(), texts::MenuProject.New);
+    }
+}
+
+// ---- list commands ----
+
+TEST(RecorderScreen, NewCopyAndRenameAskForNamesUntilOneIsFree) {
+    RecorderRig r;
+    RecorderRig::Create("Run_copy3");
+    RecorderRig::Create("Other");
+    ScreenModulRecorder* screen = r.Open();
+    ASSERT_NE(screen, nullptr);
+    r.rig.Boxes();
+    // New: the first free "Recorder%02d", 49 characters, the refused characters.
+    r.rig.prompt.typed = {std::string("Other"), std::string("Fresh")};
+    screen->OnNewRecord();
+    ASSERT_GE(r.rig.prompt.proposed.size(), 1u);
+    EXPECT_EQ(r.rig.prompt.proposed[0], texts::Moduls.Recorder + "01");
+    EXPECT_EQ(r.rig.prompt.limits[0], ScreenModulRecorder::kNameLength);
+    EXPECT_EQ(r.rig.prompt.refusedSets[0], "./\\|?*<>:\"");
+    EXPECT_TRUE(fs::is_regular_file(RecorderRig::RecordPath("Fresh") + "/header"));
+    EXPECT_EQ(screen->RecordList()->GetCurCellText(), "Fresh");
+    // Copy of "Run_copy3": "Run_copy01".
+    r.rig.prompt.proposed.clear();
+    screen->RecordList()->SelectCellByTextOnly("Run_copy3");
+    r.rig.prompt.typed = {std::string("Run_copy01")};
+    screen->OnCopyRecord();
+    EXPECT_EQ(r.rig.prompt.proposed, std::vector<std::string>{"Run_copy01"});
+    EXPECT_TRUE(fs::is_regular_file(RecorderRig::RecordPath("Run_copy01") + "/header"));
+    EXPECT_TRUE(fs::exists(RecorderRig::RecordPath("Run_copy3")));
+    // Rename onto an existing record: its text, the entry again; then a free name.
+    screen->RecordList()->SelectCellByTextOnly("Run_copy01");
+    r.rig.prompt.typed = {std::string("Other"), std::string("../up"), std::string("Renamed")};
+    const size_t boxes = r.rig.Boxes().seen.size();
+    screen->OnRenameRecord();
+    EXPECT_EQ(r.rig.Boxes().seen.size(), boxes + 2);
+    EXPECT_TRUE(fs::exists(RecorderRig::RecordPath("Renamed")));
+    EXPECT_FALSE(fs::exists(RecorderRig::RecordPath("Run_copy01")));
+    EXPECT_FALSE(fs::exists(RecorderRig::Folder() + "/../up"));
+    EXPECT_EQ(RecorderRig::Rows(screen), (std::vector<std::string>{"Fresh", "Other", "Renamed", "Run_copy3"}));
+}
+
+TEST(RecorderScreen, DeleteAndClearAskAndActOnTheChosenRecords) {
+    RecorderRig r;
+    ScreenModulRecorder* screen = r.Record("Tone");
+    ASSERT_NE(screen, nullptr);
+    RecorderRig::Create("Empty");
+    r.rig.Key(plat::VK_ESCAPE);
+    ASSERT_NE(screen->RecordList(), nullptr);
+    // Clear: the question names the record; the data goes, the header stays.
+    screen->RecordList()->SelectCellByTextOnly("Tone");
+    r.rig.Boxes().planned = {msgbits::kYes};
+    screen->OnClearRecords();
+    EXPECT_EQ(r.rig.Boxes().seen.back().caption, texts::Messages.Clear + " Tone?");
+    EXPECT_EQ(r.rig.Boxes().seen.back().mask, msgbits::kYes | msgbits::kNo);
+    EXPECT_FALSE(k2200::ProjectRecorder::HasDataFile(RecorderRig::Folder(), "Tone"));
+    EXPECT_TRUE(fs::exists(RecorderRig::RecordPath("Tone") + "/header"));
+    // Delete with No keeps it; with Yes it goes.
+    screen->RecordList()->SelectCellByTextOnly("Empty");
+    r.rig.Boxes().planned = {msgbits::kNo};
+    screen->OnDeleteRecords();
+    EXPECT_TRUE(fs::exists(RecorderRig::RecordPath("Empty")));
+    r.rig.Boxes().planned = {msgbits::kYes};
+    screen->OnDeleteRecords();
+    EXPECT_EQ(r.rig.Boxes().seen.back().caption, texts::Messages.Delete + " Empty?");
+    EXPECT_FALSE(fs::exists(RecorderRig::RecordPath("Empty")));
+    EXPECT_EQ(RecorderRig::Rows(screen), std::vector<std::string>{"Tone"});
+}
+
+TEST(RecorderScreen, WavExportSettingsAreWrittenBackOnOk) {
+    RecorderRig r;
+    ScreenModulRecorder* screen = r.Open();
+    ASSERT_NE(screen, nullptr);
+    const WavExportSettings saved = ModuleSettings::Global().wavExport;
+    r.wavEdit = [](WavExportSettings& s) { s.mixer = !s.mixer; };
+    screen->OnWavExportSettings();
+    EXPECT_EQ(r.wavShown, 1);
+    EXPECT_NE(ModuleSettings::Global().wavExport.mixer, saved.mixer);
+    ModuleSettings::Global().wavExport = saved;
+}
+
+TEST(RecorderScreen, ExportsReachTheDataDiscAndReadBackAsTheTone) {
+    RecorderRig r;
+    const std::string disc = r.rig.dir.File("disc");
+    fs::create_directories(disc);
+    k2200::set_instrument_disc_folder(disc);
+    ScreenModulRecorder* screen = r.Record("Tone");
+    ASSERT_NE(screen, nullptr);
+    r.rig.Key(plat::VK_ESCAPE);
+    ASSERT_NE(screen->RecordList(), nullptr);
+    screen->RecordList()->SelectCellByTextOnly("Tone");
+    screen->OnExportRecords();
+    EXPECT_TRUE(fs::is_regular_file(disc + "/QR7recorder/Tone/data"));
+    screen->OnExportToCsv();
+    screen->OnExportToWav();
+    const std::string csv = disc + "/csv/Tone.csv";
+    const std::string wav = disc + "/wav/Tone.wav";
+    ASSERT_TRUE(fs::is_regular_file(csv));
+    ASSERT_TRUE(fs::is_regular_file(wav));
+    const k2200::Sensor* sensor = Instrument::Global().GetAcChannel(0);
+    ASSERT_NE(sensor, nullptr);
+    ASSERT_GT(sensor->GetSensitivity(), 0.0);
+    const double amplitudeG = kToneAmplitude / sensor->GetSensitivity();
+    const std::string script = testsupport::TestDataPath("app/recorder/read_record_exports.py");
+    const std::string command = "/usr/bin/python3 " + script + " " + csv + " " + wav + " " + std::to_string(kFs) +
+                                " " + std::to_string(kToneHz) + " " + std::to_string(amplitudeG);
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// ---- the settings dialog's rows ----
+
+TEST(RecordParamsDialog, TriggerRowsOnlyForTheAmplitudeStart) {
+    k2200::RecordParamsConditions conditions;
+    k2200::InputDescription input;
+    conditions.acInputs.assign(8, input);
+    conditions.lastGroup = 1;
+    struct Case {
+        k2200::QR7_RecorderTrigger start;
+        size_t extraRows;
+    } cases[] = {
+        {k2200::QR7_RecorderTrigger::Freerun, 0},
+        {k2200::QR7_RecorderTrigger::External, 0},
+        {k2200::QR7_RecorderTrigger::Amplitude, 2},
+    };
+    size_t freerunRows = 0;
+    for (const Case& c : cases) {
+        k2200::SignalSourceSettings source;
+        k2200::RecordSettings record;
+        record.triggerMode = c.start;
+        record.pretrigger = 0.5f;
+        RecordParamsDlg dlg;
+        dlg.Load(source, record, conditions);
+        k2200::ParamList rows;
+        dlg.BuildParams(rows);
+        if (c.start == k2200::QR7_RecorderTrigger::Freerun) freerunRows = rows.size();
+        EXPECT_EQ(rows.size(), freerunRows + c.extraRows) << int(c.start);
+        // The dialog edits its copies.
+        EXPECT_EQ(dlg.GetTriggerBlock(), record);
+        EXPECT_EQ(dlg.GetRecordSettings(), source);
+    }
+}
+
+TEST(RecorderScreen, LeavingPlaysTheRecordThatWasTheSourceAgain) {
+    RecorderRig r;
+    ASSERT_NE(r.Record("Tone"), nullptr);
+    r.rig.OpenModule(0);
+    InstallPlayedRecordings();
+    Instrument& instrument = Instrument::Global();
+    ASSERT_TRUE(instrument.OpenRecordAsSource(RecorderRig::Folder(), "Tone", false));
+    ScreenModulRecorder* screen = r.Open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->SourceRecordName(), "Tone");
+    EXPECT_EQ(instrument.GetFirstRecording(), nullptr) << "the recorder records the live inputs";
+    ASSERT_NE(screen->RecordList(), nullptr);
+    EXPECT_EQ(screen->RecordList()->GetCurCellText(), "Tone");
+    r.rig.OpenModule(0);
+    Recording* again = instrument.GetFirstRecording();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetName(), "Tone");
+    instrument.ReleaseSources();
+    SetRecordingFactory(nullptr);
+}
+
+TEST(RecorderScreen, InstrumentKeysFollowTheState) {
+    apptest::ScreenRig rig(2);
+    ASSERT_TRUE(HardwareKeyMode);
+    const RecorderDialogs saved = ScreenModulRecorder::Dialogs();
+    ScreenModulRecorder::Dialogs().recordSettings = [](k2200::SignalSourceSettings&, k2200::RecordSettings&) {
+        return false;
+    };
+    fs::create_directories(AppPaths::RecorderDir());
+    ASSERT_EQ(k2200::ProjectRecorder::CreateRecording(AppPaths::RecorderDir(), "Run"), 0);
+    rig.Show(std::make_unique<ScreenModulRecorder>());
+    auto* screen = rig.CurrentAs<ScreenModulRecorder>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->RecordList(), nullptr);
+    KeyPanel& keys = KeyPanel::Global();
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(KeyPanel::kEnter)) << "the list's Enter";
+    // Open without data: START on key 0, the record settings on key 8, MENU on key 9.
+    rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->HasOpenRecord());
+    EXPECT_EQ(keys.GetKeyCaption(0), texts::Buttons.Start);
+    EXPECT_EQ(keys.GetKeyCaption(8), texts::Moduls.Recorder);
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(8));
+    EXPECT_EQ(keys.GetKeyCaption(9), texts::MenuGlobals.MENU);
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(KeyPanel::kEnter));
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(KeyPanel::kEsc));
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(KeyPanel::kLeft));
+    ScreenModulRecorder::Dialogs() = saved;
+    rig.Clear();
+}
+
+TEST(RecorderScreen, InstrumentKeysOverTheViewSelectZoomAndMove) {
+    RecorderRig r({}, true);
+    ASSERT_TRUE(HardwareKeyMode);
+    // 3 s: room for the selection (at least 1 s) to grow and shrink.
+    r.edit = [](k2200::SignalSourceSettings&, k2200::RecordSettings& record) { record.length = 0.05f; };
+    ScreenModulRecorder* screen = r.Record("Tone");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->View(), nullptr);
+    KeyPanel& keys = KeyPanel::Global();
+    // Page 0: the selection length, the zoom page, saving and properties.
+    EXPECT_EQ(keys.PairLabel(0), texts::Graph.Length);
+    EXPECT_EQ(keys.GetKeyCaption(2), texts::ZEV.Zoom);
+    EXPECT_EQ(keys.GetKeyCaption(4), texts::Buttons.SaveSelectionAs);
+    EXPECT_EQ(keys.GetKeyCaption(5), texts::Buttons.Properties);
+    EXPECT_EQ(keys.GetKeyCaption(8), texts::Moduls.Recorder);
+    const PreviewRanges before = screen->View()->Ranges();
+    ASSERT_NE(keys.GetKeyCommand(1), nullptr);
+    keys.GetKeyCommand(1)->Call();  // longer
+    EXPECT_GT(screen->View()->Ranges().end - screen->View()->Ranges().start, before.end - before.start);
+    keys.GetKeyCommand(0)->Call();  // shorter again
+    EXPECT_EQ(screen->View()->Ranges().end - screen->View()->Ranges().start, before.end - before.start);
+    // The zoom key opens page 1: zoom and move pairs, keys 8 and 9 cleared.
+    keys.GetKeyCommand(2)->Call();
+    r.rig.Pump();
+    ASSERT_EQ(screen->KeyLayer(), 1);
+    EXPECT_EQ(keys.PairLabel(0), texts::Graph.ZoomX);
+    EXPECT_EQ(keys.PairLabel(1), texts::Graph.ZoomY);
+    EXPECT_EQ(keys.PairLabel(2), texts::Graph.MoveY);
+    EXPECT_EQ(keys.PairLabel(3), texts::Graph.MoveX);
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(8));
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(9));
+    // The view refuses to zoom while its preview is still computed.
+    ASSERT_TRUE(r.rig.WaitUntil([&] { return !screen->Playback()->Preview().IsBusy(); }, 30000));
+    r.rig.PumpUntil([] { return false; }, 30);
+    const PreviewRanges wide = screen->View()->Ranges();
+    keys.GetKeyCommand(1)->Call();  // zoom in on X
+    EXPECT_LT(screen->View()->Ranges().viewHigh - screen->View()->Ranges().viewLow, wide.viewHigh - wide.viewLow);
+}
+
+} // namespace
+} // namespace recorder_screen_test
