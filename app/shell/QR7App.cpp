@@ -20,6 +20,9 @@
 #include "core/texts/LanguageFile.h"
 #include "engine/devices/Resetator.h"
 #include "engine/meas/RunnerBindings.h"
+#include "engine/recordings/AudioPlayer.h"
+#include "engine/recordings/RecordProcessor.h"
+#include "engine/recordings/StoredRecording.h"
 #include "engine/sources/wendle/WendleSettings.h"
 #include "graphs/kinds/SpeedFftMaker.h"
 #include "graphs/properties/GraphPropertiesInstall.h"
@@ -214,6 +217,12 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
     instrument.ReleaseSlots();
 }
 
+void CQR7App::InstallEngineServices() {
+    InstallPlayedRecordings();
+    InstallRecordWriter();
+    InstallAudioPlayer();
+}
+
 void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
     // The services the interface offers to the layers below it.
     DialogUserPrompt prompt;
@@ -223,6 +232,7 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
     shell::DataDiscSlot().Set(std::make_shared<shell::DataDiscServicesImpl>());
     screens::InstallCalibrationCheck();
     InstallAnalyserPresets();
+    InstallEngineServices();
     utils::GetPowerManagement().SetBackend(std::make_shared<utils::LinuxPowerBackend>());
     utils::SystemClockSlot().Set(std::make_shared<utils::TimedatectlClock>());
     k2200::wendle::ApplyWendleSettings(AppPaths::SensorsDir());

@@ -37,6 +37,9 @@ public:
     // Loads the settings of the file over the current ones when it is a file,
     // saves them into the settings file, and deletes it afterwards when asked.
     static void LoadSettingsFile(const std::string& path, bool deleteAfter);
+    // The engine's record writer, played recordings and sound output, which
+    // the recorder, the analyser's record cells and the stethoscope reach.
+    static void InstallEngineServices();
 
 private:
     void RunWindow(const QR7CCommandLineInfo& cmd);
