@@ -581,3 +581,35 @@ TEST(BalancerJob, SlidingBlockAnglesOfTheCurrentRun) {
     ASSERT_EQ(back.Load(f.dir.Path().string(), "Fan"), RC_OK);
     EXPECT_EQ(back.GetWeightPositions(0, 0), angles);
 }
+
+// A factor typed on a trial run is that run's, which the window shows; after
+// the trial runs it is the last trial run's.
+TEST(BalancerJob, TypedDynamicFactorBelongsToTheTrialRunShown) {
+    JobFixture f(kTwoPlaneKind);
+    f.MeasureRun();
+    for (int plane = 0; plane < 2; ++plane) {
+        ASSERT_TRUE(f.job.NextRun());
+        ASSERT_TRUE(f.job.SetTrialWeight(plane, 10.0, 0.0));
+        // Each trial weight moves its own point most.
+        for (int p = 0; p < 2; ++p)
+            ASSERT_TRUE(f.job.SetReading(p, 0, false, p == plane ? 4.0 : 2.5 + p, p == plane ? 90.0 : 30.0 * p, 1500.0));
+    }
+    ASSERT_TRUE(f.job.NextRun());
+    ASSERT_EQ(f.job.CurrentRun(), 3);
+    struct Case {
+        int run;
+        bool stored;
+        int trialRun;  // whose factor it becomes
+    } cases[] = {{3, true, 2}, {2, true, 2}, {1, true, 1}, {0, false, 0}};
+    // Downwards: a typed factor drops the runs after its trial run.
+    for (const Case& c : cases) {
+        while (f.job.CurrentRun() > c.run) ASSERT_TRUE(f.job.PreviousRun());
+        const double typed = 0.5 + c.run;
+        EXPECT_EQ(f.job.SetDynamicFactor(1, typed, 20.0), c.stored) << c.run;
+        if (!c.stored) continue;
+        double a = 0, ph = 0;
+        ASSERT_TRUE(f.job.Project().GetInfluence(c.trialRun - 1, 1, a, ph)) << c.run;
+        EXPECT_DOUBLE_EQ(a, typed) << c.run;
+        EXPECT_DOUBLE_EQ(ph, 20.0) << c.run;
+    }
+}

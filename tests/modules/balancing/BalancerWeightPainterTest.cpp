@@ -8,6 +8,7 @@
 #include "platform/gui/EmfWriter.h"
 #include "platform/gui/Image.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/widgets/GuiResources.h"
 
@@ -166,3 +167,32 @@ TEST_F(BalancerWeightPainterTest, MissingPictureDrawsNoWeight) {
 }
 
 } // namespace
+
+namespace shipped_weights {
+
+// The installed pictures: both load and the weight shows in its own colours
+// (the correction weight's dark red) on the rotor.
+TEST_F(BalancerWeightPainterTest, ShippedWeightPicturesDraw) {
+    const std::string folder = testsupport::TestDataPath("ui/skin/Bmp/balancer");
+    plat::Metafile trial, weight;
+    ASSERT_EQ(trial.Load(folder + "/mass-t.emf"), k2200::RC_OK);
+    ASSERT_EQ(weight.Load(folder + "/mass.emf"), k2200::RC_OK);
+    plat::Dc dc(image);
+    BalancerWeightPainter painter(folder);
+    painter.Attach(&dc);
+    painter.DrawSingleWeight({0, 0, 240, 260}, 90.0, 0, false, 0.0, false);
+    painter.Detach();
+    SavePicture("balancer_weight_shipped.png");
+    ASSERT_TRUE(painter.HasWeightPicture());
+    const plat::Point at = painter.Polar().ToPixelDegrees(painter.WeightRadius(), 90.0);
+    const int m = painter.MarkerRadius();
+    bool red = false;
+    for (int y = at.y - m; y <= at.y + m; ++y)
+        for (int x = at.x - m; x <= at.x + m; ++x) {
+            const plat::Color c = image.GetPixel(x, y);
+            red = red || (plat::GetRValue(c) > 120 && plat::GetGValue(c) < 80 && plat::GetBValue(c) < 80);
+        }
+    EXPECT_TRUE(red);
+}
+
+} // namespace shipped_weights
