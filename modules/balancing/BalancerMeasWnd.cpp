@@ -32,7 +32,10 @@
 #include "ui/widgets/GuiResources.h"
 #include "ui/widgets/MyStaticDisplay.h"
 
-namespace k2200 {
+// The window classes live outside the library's namespace, as the other
+// widgets do; their code uses the balancing library's names throughout (the
+// file compiles alone, so the directive stays here).
+using namespace k2200;
 
 namespace {
 
@@ -73,7 +76,7 @@ std::string amplitude_unit(const BalancerSettings& s) {
 int component_of(double angle, unsigned count) {
     if (count == 0 || !is_value(angle)) return 0;
     const double step = 360.0 / count;
-    const long n = std::lround(NormalizeAngle360(angle) / step);
+    const long n = std::lround(k2200::NormalizeAngle360(angle) / step);
     return static_cast<int>(n % static_cast<long>(count)) + 1;
 }
 
@@ -88,14 +91,22 @@ void SetCellValueColour(Display3& cell, plat::Color colour) {
 
 // ---- column ----
 
+namespace {
+
+// The column's five named cells, made before its references bind to them.
+std::vector<std::unique_ptr<Display3>> named_cells() {
+    std::vector<std::unique_ptr<Display3>> cells;
+    for (int i = 0; i < 5; ++i) cells.push_back(std::make_unique<Display3>());
+    return cells;
+}
+
+} // namespace
+
 BalancerPlaneColumn::BalancerPlaneColumn(BalancerMeasWnd& window, BalancerJob& job, int plane)
-    : window_(window), job_(job), plane_(plane) {}
+    : cells_(named_cells()), amplitude(*cells_[0]), phase(*cells_[1]), speed(*cells_[2]), dfa(*cells_[3]),
+      dfp(*cells_[4]), window_(window), job_(job), plane_(plane) {}
 
 BalancerPlaneColumn::~BalancerPlaneColumn() = default;
-
-// The column's rows line up among themselves (AlignRows), whatever rows a
-// view shows.
-std::unique_ptr<Display3> BalancerPlaneColumn::MakeCell() { return window_.MakeCell(nullptr); }
 
 void BalancerPlaneColumn::Create() {
     const ProjectBalancer& project = job_.Project();
@@ -119,23 +130,21 @@ void BalancerPlaneColumn::Create() {
     title_ = std::make_unique<MyStaticDisplay>();
     title_->Create("", &window_, &res().fontNormalBold, window_.NormalColour(), &res().brBackground, 0, 0, 0, 0,
                    kTitleStyle, true);
-    amplitude_ = MakeCell();
-    phase_ = MakeCell();
-    speed_ = MakeCell();
-    dfa_ = MakeCell();
-    dfp_ = MakeCell();
-    initial_ = MakeCell();
-    effect_ = MakeCell();
-    for (int i = 0; i < BalancerMeasWnd::kMaxBlockRows; ++i) blocks_.push_back(MakeCell());
-    for (int i = 0; i < 4; ++i) correction_.push_back(MakeCell());
+    // The column's rows line up among themselves (AlignRows), whatever rows a
+    // view shows: no aligner.
+    for (auto& c : cells_) window_.CreateCell(*c, nullptr);
+    initial_ = window_.MakeCell(nullptr);
+    effect_ = window_.MakeCell(nullptr);
+    for (int i = 0; i < BalancerMeasWnd::kMaxBlockRows; ++i) blocks.push_back(window_.MakeCell(nullptr));
+    for (int i = 0; i < 4; ++i) correction_.push_back(window_.MakeCell(nullptr));
     HideAll();
 }
 
 void BalancerPlaneColumn::ForEachCell(const std::function<void(Display3&)>& f) {
-    for (Display3* c : {amplitude_.get(), phase_.get(), speed_.get(), dfa_.get(), dfp_.get(), initial_.get(),
+    for (Display3* c : {&amplitude, &phase, &speed, &dfa, &dfp, initial_.get(),
                         effect_.get()})
         if (c) f(*c);
-    for (auto& c : blocks_) f(*c);
+    for (auto& c : blocks) f(*c);
     for (auto& c : correction_) f(*c);
 }
 
@@ -171,10 +180,10 @@ void BalancerPlaneColumn::ShowOnly(const std::vector<Display3*>& rows) {
         c->Show(false);
         c->Clear();
     };
-    for (Display3* c : {amplitude_.get(), phase_.get(), speed_.get(), dfa_.get(), dfp_.get(), initial_.get(),
+    for (Display3* c : {&amplitude, &phase, &speed, &dfa, &dfp, initial_.get(),
                         effect_.get()})
         apply(c);
-    for (auto& c : blocks_) apply(c.get());
+    for (auto& c : blocks) apply(c.get());
     for (auto& c : correction_) apply(c.get());
 }
 
@@ -277,26 +286,26 @@ void BalancerPlaneColumn::ShowRun() {
     const BalancerIndicators marks = project.GetEntryIndicators(run, plane_);
     const bool stored = project.EntryHasData(run, plane_);
     const std::string ampUnit = amplitude_unit(s);
-    amplitude_->SetAll(Balancer.Ampl + ":", number_text(a), ampUnit);
-    phase_->SetAll(Balancer.Phase + ":", ui::PhaseToText(ph), angle_unit(s));
-    speed_->SetAll(Balancer.Speed + ":", speed_text(sp), format_unit(&s.speedUnit));
-    SetCellValueColour(*amplitude_, stored && marks.amplitude ? unstable : normal);
-    SetCellValueColour(*phase_, stored && marks.phase ? unstable : normal);
-    SetCellValueColour(*speed_, stored && marks.speed ? unstable : normal);
-    std::vector<Display3*> rows{amplitude_.get(), phase_.get(), speed_.get()};
+    amplitude.SetAll(Balancer.Ampl + ":", number_text(a), ampUnit);
+    phase.SetAll(Balancer.Phase + ":", ui::PhaseToText(ph), angle_unit(s));
+    speed.SetAll(Balancer.Speed + ":", speed_text(sp), format_unit(&s.speedUnit));
+    SetCellValueColour(amplitude, stored && marks.amplitude ? unstable : normal);
+    SetCellValueColour(phase, stored && marks.phase ? unstable : normal);
+    SetCellValueColour(speed, stored && marks.speed ? unstable : normal);
+    std::vector<Display3*> rows{&amplitude, &phase, &speed};
 
     if (run >= 1 && run <= planes) {
-        double dfa = invalid_value(), dfp = invalid_value();
-        job_.GetDynamicFactor(plane_, dfa, dfp);
+        double factor = invalid_value(), factorPhase = invalid_value();
+        job_.GetDynamicFactor(plane_, factor, factorPhase);
         const bool one = planes == 1;
-        dfa_->SetAll(one ? Balancer.DFA + ":" : format("%s%d%d:", Balancer.DFA.c_str(), run, plane_ + 1),
-                     number_text(dfa), std::string());
-        dfp_->SetAll(one ? Balancer.DFP + ":" : format("%s%d%d:", Balancer.DFP.c_str(), run, plane_ + 1),
-                     ui::PhaseToText(dfp), angle_unit(s));
-        SetCellValueColour(*dfa_, stored && marks.amplitude ? unstable : normal);
-        SetCellValueColour(*dfp_, stored && marks.phase ? unstable : normal);
-        rows.push_back(dfa_.get());
-        rows.push_back(dfp_.get());
+        dfa.SetAll(one ? Balancer.DFA + ":" : format("%s%d%d:", Balancer.DFA.c_str(), run, plane_ + 1),
+                     number_text(factor), std::string());
+        dfp.SetAll(one ? Balancer.DFP + ":" : format("%s%d%d:", Balancer.DFP.c_str(), run, plane_ + 1),
+                     ui::PhaseToText(factorPhase), angle_unit(s));
+        SetCellValueColour(dfa, stored && marks.amplitude ? unstable : normal);
+        SetCellValueColour(dfp, stored && marks.phase ? unstable : normal);
+        rows.push_back(&dfa);
+        rows.push_back(&dfp);
     }
     double reduction = 0.0, initialAmplitude = 0.0;
     if (project.GetVibrationReduction(run, plane_, reduction, initialAmplitude)) {
@@ -311,14 +320,14 @@ void BalancerPlaneColumn::ShowRun() {
     size_t blockRows = angles.size();
     if (s.correctionMethod == kCorrectionEqualWeights)
         blockRows = std::max(blockRows, static_cast<size_t>(std::max(0, s.equalWeights)));
-    blockRows = std::min(blockRows, blocks_.size());
+    blockRows = std::min(blockRows, blocks.size());
     blocksInUse_ = 0;
     for (size_t i = 0; i < blockRows; ++i) {
         const std::string value = i < angles.size() ? ui::PhaseToText(angles[i]) : std::string(ui::InvalidValueText);
-        blocks_[i]->SetAll(format("%s %d:", Balancer.SlidingBlock.c_str(), static_cast<int>(i + 1)), value,
+        blocks[i]->SetAll(format("%s %d:", Balancer.SlidingBlock.c_str(), static_cast<int>(i + 1)), value,
                            angle_unit(s));
-        SetCellValueColour(*blocks_[i], normal);
-        rows.push_back(blocks_[i].get());
+        SetCellValueColour(*blocks[i], normal);
+        rows.push_back(blocks[i].get());
         blocksInUse_ |= uint64_t{1} << i;
     }
 
@@ -338,14 +347,14 @@ void BalancerPlaneColumn::ShowRun() {
     for (Display3* c : rows) c->Enable(enabled_);
 }
 
-void BalancerPlaneColumn::ShowLive(double amplitude, double phase, double speed) {
+void BalancerPlaneColumn::ShowLive(double a, double ph, double sp) {
     const plat::Color normal = window_.NormalColour();
-    amplitude_->SetValue(number_text(amplitude));
-    phase_->SetValue(ui::PhaseToText(phase));
-    speed_->SetValue(speed_text(speed));
-    for (Display3* c : {amplitude_.get(), phase_.get(), speed_.get()}) SetCellValueColour(*c, normal);
+    amplitude.SetValue(number_text(a));
+    phase.SetValue(ui::PhaseToText(ph));
+    speed.SetValue(speed_text(sp));
+    for (Display3* c : {&amplitude, &phase, &speed}) SetCellValueColour(*c, normal);
     AlignRows();
-    graph_->SetVector(amplitude, phase);
+    graph_->SetVector(a, ph);
     UpdateTrace();
 }
 
@@ -381,9 +390,9 @@ void BalancerPlaneColumn::ShowCorrectionRows(const BalancerSplit& split, bool ha
         correctionKind_ = CorrectionKind::None;
     } else if (s.correctionMethod == kCorrectionEqualWeights) {
         correctionKind_ = CorrectionKind::SlidingBlocks;
-        const size_t n = std::min(split.weightAngles.size(), blocks_.size());
+        const size_t n = std::min(split.weightAngles.size(), blocks.size());
         for (size_t i = 0; i < n; ++i)
-            row(*blocks_[i], format("%s %d:", Balancer.SlidingBlock.c_str(), static_cast<int>(i + 1)),
+            row(*blocks[i], format("%s %d:", Balancer.SlidingBlock.c_str(), static_cast<int>(i + 1)),
                 ui::PhaseToText(split.weightAngles[i]), angle_unit(s));
     } else if (components > 2) {
         correctionKind_ = CorrectionKind::TwoComponents;
@@ -482,6 +491,18 @@ plat::Color BalancerMeasWnd::NormalColour() const { return res().colTextSelected
 plat::Color BalancerMeasWnd::GoodColour() const { return kGoodColour; }
 plat::Color BalancerMeasWnd::BadColour() const { return res().colTextError; }
 plat::Color BalancerMeasWnd::UnstableColour() const { return res().colTextWarning; }
+plat::Color BalancerMeasWnd::EntryColour() const { return res().colTextWarning; }
+
+std::string BalancerMeasWnd::TrialTitle() const { return blockTitle_ ? blockTitle_->GetText() : std::string(); }
+
+std::string BalancerMeasWnd::TrialHint() const {
+    if (!job_ || !blockTitle_ || blockTitle_->GetText().empty()) return std::string();
+    const int trial = job_->Project().GetPlaneIndex(job_->CurrentRun());
+    double recommended = invalid_value();
+    job_->GetRecommendedTrialMass(trial, recommended);
+    return Balancer.RecommendedTrial + ": " + number_text(recommended) + " " +
+           format_unit(&job_->Project().GetSettings().massUnit);
+}
 
 int BalancerMeasWnd::ScreenHeight() const {
     if (screenHeight_ > 0) return screenHeight_;
@@ -490,40 +511,48 @@ int BalancerMeasWnd::ScreenHeight() const {
     return top->GetWindowRect().Height();
 }
 
+void BalancerMeasWnd::CreateCell(Display3& cell, DisplayGroup* group) {
+    cell.Create(group, this, &res().fontTextBold, &res().fontText, NormalColour(), &res().brBackgroundShade,
+                &res().brBackground, std::string());
+    cell.Show(false);
+}
+
 std::unique_ptr<Display3> BalancerMeasWnd::MakeCell(DisplayGroup* group) {
     auto cell = std::make_unique<Display3>();
-    cell->Create(group, this, &res().fontTextBold, &res().fontText, NormalColour(), &res().brBackgroundShade,
-                 &res().brBackground, std::string());
-    cell->Show(false);
+    CreateCell(*cell, group);
     return cell;
 }
 
-bool BalancerMeasWnd::Create(plat::Window* parent, BalancerJob* job, const plat::Rect& rect, int view) {
-    job_ = job;
+bool BalancerMeasWnd::Create(plat::Window* parent, BalancerJob& job, const plat::Rect& rect, int view) {
+    job_ = &job;
     view_ = view == kCorrectionView ? kCorrectionView : kRunView;
     columns_.clear();
     return plat::Window::Create(parent, rect,
                                 plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_CLIPSIBLINGS | plat::WS_CLIPCHILDREN);
 }
 
+void BalancerMeasWnd::MakeColumns() {
+    columns_.clear();
+    if (!job_) return;
+    job_->ChooseMeasuredPoint();
+    for (int p = 0; p < static_cast<int>(job_->Project().PlaneCount()); ++p) {
+        columns_.push_back(std::make_unique<BalancerPlaneColumn>(*this, *job_, p));
+        columns_.back()->Create();
+    }
+}
+
 void BalancerMeasWnd::OnCreate() {
     SetBackground(res().colBackground);
     trialAligner_ = std::make_unique<DisplayGroup>();
     correctionAligner_ = std::make_unique<DisplayGroup>();
-    if (job_) {
-        job_->ChooseMeasuredPoint();
-        for (int p = 0; p < static_cast<int>(job_->Project().PlaneCount()); ++p) {
-            columns_.push_back(std::make_unique<BalancerPlaneColumn>(*this, *job_, p));
-            columns_.back()->Create();
-        }
-    }
+    MakeColumns();
     titleLine_ = std::make_unique<MyStaticDisplay>();
     titleLine_->Create("", this, &res().fontText, NormalColour(), &res().brBackground, 0, 0, 0, 0, kRightStyle, true);
     blockTitle_ = std::make_unique<MyStaticDisplay>();
     blockTitle_->Create("", this, &res().fontText, NormalColour(), &res().brBackground, 0, 0, 0, 0, kLeftStyle, true);
     trialMass_ = MakeCell(trialAligner_.get());
     recommended_ = MakeCell(trialAligner_.get());
-    trialAngle_ = MakeCell(trialAligner_.get());
+    trialPosition_ = MakeCell(trialAligner_.get());
     unbalance_ = MakeCell(correctionAligner_.get());
     unbalanceMax_ = MakeCell(correctionAligner_.get());
     quality_ = MakeCell(correctionAligner_.get());
@@ -548,7 +577,7 @@ void BalancerMeasWnd::Layout() {
     const int mid = cx / 2, row1 = kMargin + lh, row2 = kMargin + 2 * lh;
     trialMass_->PlaceFromTop(kMargin, mid, row1, lh);
     recommended_->PlaceFromTop(kMargin, mid, row2, lh);
-    trialAngle_->PlaceFromTop(mid, cx - kMargin, row1, lh);
+    trialPosition_->PlaceFromTop(mid, cx - kMargin, row1, lh);
     unbalance_->PlaceFromTop(kMargin, mid, row1, lh);
     unbalanceMax_->PlaceFromTop(kMargin, mid, row2, lh);
     quality_->PlaceFromTop(mid, cx - kMargin, row1, lh);
@@ -601,15 +630,15 @@ void BalancerMeasWnd::RefreshRun() {
         const unsigned count = project.GetPositionCount(trial);
         if (count > 2) {
             const int n = component_of(angle, count);
-            trialAngle_->SetAll(Balancer.Component + ":", n > 0 ? format("%d", n) : std::string(ui::InvalidValueText),
+            trialPosition_->SetAll(Balancer.Component + ":", n > 0 ? format("%d", n) : std::string(ui::InvalidValueText),
                                 std::string());
         } else {
-            trialAngle_->SetAll(Balancer.Angle + ":", ui::PhaseToText(angle), angle_unit(s));
+            trialPosition_->SetAll(Balancer.Angle + ":", ui::PhaseToText(angle), angle_unit(s));
         }
     } else {
         blockTitle_->SetText("");
     }
-    for (Display3* c : {trialMass_.get(), recommended_.get(), trialAngle_.get()}) {
+    for (Display3* c : {trialMass_.get(), recommended_.get(), trialPosition_.get()}) {
         c->Show(trialBlock);
         SetCellValueColour(*c, NormalColour());
     }
@@ -646,7 +675,7 @@ void BalancerMeasWnd::RefreshCorrection() {
     SetCellValueColour(*qualityMax_, NormalColour());
 
     blockTitle_->SetText("");
-    for (Display3* c : {trialMass_.get(), recommended_.get(), trialAngle_.get()}) c->Show(false);
+    for (Display3* c : {trialMass_.get(), recommended_.get(), trialPosition_.get()}) c->Show(false);
     for (Display3* c : {unbalance_.get(), unbalanceMax_.get(), quality_.get(), qualityMax_.get()}) c->Show(true);
     correctionAligner_->Fit();
 }
@@ -748,19 +777,12 @@ void BalancerMeasWnd::ApplySettings() {
     if (!IsCreated()) return;
     CloseEditors();
     // The plane count and the sliding blocks may have changed: new columns.
-    columns_.clear();
-    if (job_) {
-        job_->ChooseMeasuredPoint();
-        for (int p = 0; p < static_cast<int>(job_->Project().PlaneCount()); ++p) {
-            columns_.push_back(std::make_unique<BalancerPlaneColumn>(*this, *job_, p));
-            columns_.back()->Create();
-        }
-    }
+    MakeColumns();
     Layout();
 }
 
 void BalancerMeasWnd::ForEachCell(const std::function<void(Display3&)>& f) {
-    for (Display3* c : {trialMass_.get(), recommended_.get(), trialAngle_.get(), unbalance_.get(),
+    for (Display3* c : {trialMass_.get(), recommended_.get(), trialPosition_.get(), unbalance_.get(),
                         unbalanceMax_.get(), quality_.get(), qualityMax_.get()})
         if (c) f(*c);
     for (auto& col : columns_) col->ForEachCell(f);
@@ -770,7 +792,7 @@ bool BalancerMeasWnd::EnterReadings() {
     if (!job_) return false;
     bool stored = false;
     for (auto& c : columns_) {
-        const double a = typed_number(c->Amplitude()), ph = typed_angle(c->Phase()), sp = typed_number(c->Speed());
+        const double a = typed_number(c->amplitude), ph = typed_angle(c->phase), sp = typed_number(c->speed);
         stored = job_->SetReading(c->Plane(), 0, true, a, ph, sp) || stored;
     }
     Refresh();
@@ -780,8 +802,11 @@ bool BalancerMeasWnd::EnterReadings() {
 bool BalancerMeasWnd::EnterDynamicFactors() {
     if (!job_) return false;
     bool stored = false;
-    for (auto& c : columns_)
-        stored = job_->SetDynamicFactor(c->Plane(), typed_number(c->Dfa()), typed_angle(c->Dfp())) || stored;
+    for (auto& c : columns_) {
+        // A plane left without a typed pair keeps its factor.
+        const double a = typed_number(c->dfa), ph = typed_angle(c->dfp);
+        if (is_value(a) && is_value(ph)) stored = job_->SetDynamicFactor(c->Plane(), a, ph) || stored;
+    }
     Refresh();
     return stored;
 }
@@ -791,7 +816,12 @@ bool BalancerMeasWnd::EnterComponentAngles() {
     bool stored = false;
     for (auto& c : columns_) {
         std::vector<double> angles;
-        for (size_t i = 0; i < c->BlockRowCount() && c->IsBlockInUse(i); ++i) angles.push_back(typed_angle(c->Block(i)));
+        // The angles up to the first row that holds no number.
+        for (size_t i = 0; i < c->blocks.size() && c->IsBlockInUse(i); ++i) {
+            const double a = typed_angle(*c->blocks[i]);
+            if (!is_value(a)) break;
+            angles.push_back(a);
+        }
         stored = job_->SetComponentAngles(c->Plane(), angles) || stored;
     }
     Refresh();
@@ -809,14 +839,12 @@ bool BalancerMeasWnd::EnterTrialWeight() {
     if (count > 2) {
         // The component number typed stands for its angle.
         int n = 0;
-        if (!trialAngle_->value.GetInt(n)) return false;
+        if (!trialPosition_->value.GetInt(n)) return false;
         angle = wrap_phase_degrees((n - 1) * 360.0 / count);
     } else {
-        angle = typed_angle(*trialAngle_);
+        angle = typed_angle(*trialPosition_);
     }
     const bool stored = job_->SetTrialWeight(trial, mass, angle);
     Refresh();
     return stored;
 }
-
-} // namespace k2200

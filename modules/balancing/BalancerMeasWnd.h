@@ -5,7 +5,7 @@
 // (correction view); above the columns the trial-weight block during trial
 // runs or the unbalance and quality block in the correction view. All data
 // lives in the BalancerJob; the window shows it and hands typed values back.
-// UI thread only.
+// A window class like the other widgets (global namespace). UI thread only.
 //
 // Names the balancer screen uses for the same operations:
 //   Redraw = Refresh, OnMeasTimer = UpdateLive, Prev = Previous,
@@ -25,27 +25,41 @@
 class Display3;
 class DisplayGroup;
 class MyStaticDisplay;
+class BalancerMeasWnd;
 
 namespace k2200 {
-
 class BalancerInstructionPlayer;
 class BalancerJob;
-class BalancerMeasWnd;
 class BalancerPolarGraph;
 class BalancerResult;
 class BalancerTrace;
 struct BalancerSplit;
+} // namespace k2200
 
 // One plane's column of the measurement window.
 class BalancerPlaneColumn {
+    // The cells, made first so that the named references below can bind.
+    std::vector<std::unique_ptr<Display3>> cells_;
+
 public:
     // What the correction view shows for the plane.
     enum class CorrectionKind { None, Single, TwoAngles, TwoComponents, SlidingBlocks };
 
-    BalancerPlaneColumn(BalancerMeasWnd& window, BalancerJob& job, int plane);
+    BalancerPlaneColumn(BalancerMeasWnd& window, k2200::BalancerJob& job, int plane);
     ~BalancerPlaneColumn();
     BalancerPlaneColumn(const BalancerPlaneColumn&) = delete;
     BalancerPlaneColumn& operator=(const BalancerPlaneColumn&) = delete;
+
+    // The cells the screen types into.
+    Display3& amplitude;
+    Display3& phase;
+    Display3& speed;
+    Display3& dfa;
+    Display3& dfp;
+    // One row per sliding block (at most BalancerMeasWnd::kMaxBlockRows):
+    // the typed block angles in the run view, the computed ones in the
+    // correction view.
+    std::vector<std::unique_ptr<Display3>> blocks;
 
     // Creates the players, the weight picture, the graph and the cells.
     void Create();
@@ -68,34 +82,26 @@ public:
     CorrectionKind ShownCorrection() const { return correctionKind_; }
 
     MyStaticDisplay& Title() { return *title_; }
-    Display3& Amplitude() { return *amplitude_; }
-    Display3& Phase() { return *phase_; }
-    Display3& Speed() { return *speed_; }
-    Display3& Dfa() { return *dfa_; }
-    Display3& Dfp() { return *dfp_; }
     Display3& InitialAmplitude() { return *initial_; }
     Display3& Effect() { return *effect_; }
-    size_t BlockRowCount() const { return blocks_.size(); }
-    // The sliding-block row i (run view: typed block angles; correction view:
-    // the computed block angles).
-    Display3& Block(size_t i) { return *blocks_[i]; }
     bool IsBlockInUse(size_t i) const { return i < 64 && ((blocksInUse_ >> i) & 1) != 0; }
     // The correction rows: 0 mass (1), 1 angle or component (1), 2 mass 2 or
     // the arc, 3 angle or component 2.
     Display3& CorrectionRow(size_t i) { return *correction_[i]; }
-    BalancerPolarGraph& Graph() { return *graph_; }
-    BalancerResult& WeightPicture() { return *weight_; }
+    k2200::BalancerPolarGraph& Graph() { return *graph_; }
+    k2200::BalancerResult& WeightPicture() { return *weight_; }
     // The player shown now; null when none.
-    BalancerInstructionPlayer* ShownPlayer() const { return shownPlayer_; }
-    BalancerInstructionPlayer& InitialPlayer() { return *initialPlayer_; }
-    BalancerInstructionPlayer& CorrectionPlayer() { return *correctionPlayer_; }
-    BalancerInstructionPlayer& TrialPlayer(size_t plane) { return *trialPlayers_[plane]; }
+    k2200::BalancerInstructionPlayer* ShownPlayer() const { return shownPlayer_; }
+    k2200::BalancerInstructionPlayer& InitialPlayer() { return *initialPlayer_; }
+    k2200::BalancerInstructionPlayer& CorrectionPlayer() { return *correctionPlayer_; }
+    k2200::BalancerInstructionPlayer& TrialPlayer(size_t plane) { return *trialPlayers_[plane]; }
     // Arc length (mm) of the last single-weight correction; negative without
     // one.
     double ArcLength() const { return arcLength_; }
 
 private:
-    std::unique_ptr<Display3> MakeCell();
+    friend class BalancerMeasWnd;
+    void ForEachCell(const std::function<void(Display3&)>& f);
     // Places the rows from the bottom up (the first of rows ends up on top)
     // and gives the band above them.
     void PlaceRows(const std::vector<Display3*>& rows);
@@ -104,13 +110,11 @@ private:
     void AlignRows();
     void ShowPlayer();
     void PlaceRunPictures();
-    void ShowCorrectionRows(const BalancerSplit& split, bool has, unsigned components);
+    void ShowCorrectionRows(const k2200::BalancerSplit& split, bool has, unsigned components);
     void UpdateTrace();
-    friend class BalancerMeasWnd;
-    void ForEachCell(const std::function<void(Display3&)>& f);
 
     BalancerMeasWnd& window_;
-    BalancerJob& job_;
+    k2200::BalancerJob& job_;
     int plane_;
     plat::Rect area_{};
     plat::Rect band_{};
@@ -118,16 +122,15 @@ private:
     CorrectionKind correctionKind_ = CorrectionKind::None;
     double arcLength_ = -1.0;
 
-    std::unique_ptr<BalancerInstructionPlayer> initialPlayer_, correctionPlayer_;
-    std::vector<std::unique_ptr<BalancerInstructionPlayer>> trialPlayers_;
-    BalancerInstructionPlayer* shownPlayer_ = nullptr;
-    std::unique_ptr<BalancerResult> weight_;
-    std::unique_ptr<BalancerPolarGraph> graph_;
-    std::unique_ptr<BalancerTrace> trace_;
+    std::unique_ptr<k2200::BalancerInstructionPlayer> initialPlayer_, correctionPlayer_;
+    std::vector<std::unique_ptr<k2200::BalancerInstructionPlayer>> trialPlayers_;
+    k2200::BalancerInstructionPlayer* shownPlayer_ = nullptr;
+    std::unique_ptr<k2200::BalancerResult> weight_;
+    std::unique_ptr<k2200::BalancerPolarGraph> graph_;
+    std::unique_ptr<k2200::BalancerTrace> trace_;
     std::vector<Display3*> shownRows_;
     std::unique_ptr<MyStaticDisplay> title_;
-    std::unique_ptr<Display3> amplitude_, phase_, speed_, dfa_, dfp_, initial_, effect_;
-    std::vector<std::unique_ptr<Display3>> blocks_;
+    std::unique_ptr<Display3> initial_, effect_;
     std::vector<std::unique_ptr<Display3>> correction_;
     // Bit i: block row i is in use.
     uint64_t blocksInUse_ = 0;
@@ -150,7 +153,8 @@ public:
     const std::string& PictureFolder() const { return pictures_; }
 
     // A visible child that clips siblings and children; one column per plane.
-    bool Create(plat::Window* parent, BalancerJob* job, const plat::Rect& rect, int view);
+    // The job (not owned) outlives the window.
+    bool Create(plat::Window* parent, k2200::BalancerJob& job, const plat::Rect& rect, int view);
     // Everything shown rebuilt from the job.
     void Refresh();
     // The live readings of the measurement (the screen's measurement timer).
@@ -168,39 +172,48 @@ public:
     void UpdateScale();
     // Ends typing in any cell (the text typed stays).
     void CloseEditors();
-    // After the job's settings changed: placed and shown again.
+    // After the job's settings changed: new columns, placed and shown again.
     void ApplySettings();
 
     // Typed values into the job (each saves the project); false when nothing
-    // could be stored.
+    // could be stored. A plane whose typed factor or block angle is no number
+    // keeps what it has from there on.
     bool EnterReadings();
     bool EnterDynamicFactors();
     bool EnterComponentAngles();
     bool EnterTrialWeight();
 
-    BalancerJob* Job() const { return job_; }
-    size_t ColumnCount() const { return columns_.size(); }
-    BalancerPlaneColumn& Column(size_t i) { return *columns_[i]; }
+    k2200::BalancerJob* Job() const { return job_; }
+    int ColumnCount() const { return static_cast<int>(columns_.size()); }
+    BalancerPlaneColumn& Column(int plane) { return *columns_.at(static_cast<size_t>(plane)); }
     MyStaticDisplay& TitleLine() { return *titleLine_; }
     MyStaticDisplay& BlockTitle() { return *blockTitle_; }
+    // The trial-weight block: mass, recommended mass, and the angle or, on a
+    // plane with components, the component number.
     Display3& TrialMass() { return *trialMass_; }
     Display3& RecommendedMass() { return *recommended_; }
-    Display3& TrialAngle() { return *trialAngle_; }
+    Display3& TrialPosition() { return *trialPosition_; }
+    // The block's title, and the recommended mass as one line, for the
+    // screen's entry of the trial weight.
+    std::string TrialTitle() const;
+    std::string TrialHint() const;
     Display3& Unbalance() { return *unbalance_; }
     Display3& UnbalanceMax() { return *unbalanceMax_; }
     Display3& Quality() { return *quality_; }
     Display3& QualityMax() { return *qualityMax_; }
     double Scale() const { return scale_; }
     int LineHeight() const { return lineHeight_; }
-    // The screen height the weight picture's width is limited by (half of it).
+    // The screen height the weight picture's width is limited by (half of it);
+    // the top-level window's height unless set.
     void SetScreenHeight(int height) { screenHeight_ = height; }
     int ScreenHeight() const;
 
-    // The colours of the value states.
+    // The colours of the value states, and of values typed by the user.
     plat::Color NormalColour() const;
     plat::Color GoodColour() const;
     plat::Color BadColour() const;
     plat::Color UnstableColour() const;
+    plat::Color EntryColour() const;
 
 protected:
     void OnCreate() override;
@@ -210,6 +223,8 @@ protected:
 private:
     friend class BalancerPlaneColumn;
     std::unique_ptr<Display3> MakeCell(DisplayGroup* group);
+    void CreateCell(Display3& cell, DisplayGroup* group);
+    void MakeColumns();
     void Layout();
     void RefreshRun();
     void RefreshCorrection();
@@ -217,7 +232,7 @@ private:
     void SelectPoint(int point);
     void ForEachCell(const std::function<void(Display3&)>& f);
 
-    BalancerJob* job_ = nullptr;
+    k2200::BalancerJob* job_ = nullptr;
     int view_ = kRunView;
     double scale_ = 0.0;
     int lineHeight_ = 0;
@@ -226,11 +241,9 @@ private:
     std::vector<std::unique_ptr<BalancerPlaneColumn>> columns_;
     std::unique_ptr<DisplayGroup> trialAligner_, correctionAligner_;
     std::unique_ptr<MyStaticDisplay> titleLine_, blockTitle_;
-    std::unique_ptr<Display3> trialMass_, recommended_, trialAngle_;
+    std::unique_ptr<Display3> trialMass_, recommended_, trialPosition_;
     std::unique_ptr<Display3> unbalance_, unbalanceMax_, quality_, qualityMax_;
 };
 
 // The value cell's text colour (both with and without the focus).
 void SetCellValueColour(Display3& cell, plat::Color colour);
-
-} // namespace k2200

@@ -107,7 +107,7 @@ protected:
 
     void MakeWindow(int view = BalancerMeasWnd::kRunView) {
         wnd.SetPictureFolder(dir.File("pictures"));
-        ASSERT_TRUE(wnd.Create(&top, &job, {0, 0, kScreen.cx, kScreen.cy}, view));
+        ASSERT_TRUE(wnd.Create(&top, job, {0, 0, kScreen.cx, kScreen.cy}, view));
     }
 
     // A reading of the current run at every plane.
@@ -165,28 +165,28 @@ TEST_F(BalancerMeasWndTest, ColumnsPerPlaneCount) {
         j.Reset();
         BalancerMeasWnd w;
         w.SetPictureFolder(dir.File("pictures"));
-        ASSERT_TRUE(w.Create(&top, &j, {0, 0, kScreen.cx, kScreen.cy}, BalancerMeasWnd::kRunView));
-        ASSERT_EQ(w.ColumnCount(), c.titles.size());
+        ASSERT_TRUE(w.Create(&top, j, {0, 0, kScreen.cx, kScreen.cy}, BalancerMeasWnd::kRunView));
+        ASSERT_EQ(w.ColumnCount(), static_cast<int>(c.titles.size()));
         const int lh = w.LineHeight();
         ASSERT_GT(lh, 0);
         const int n = static_cast<int>(c.titles.size());
         const int width = kScreen.cx / n;
         for (int i = 0; i < n; ++i) {
-            BalancerPlaneColumn& col = w.Column(static_cast<size_t>(i));
+            BalancerPlaneColumn& col = w.Column(i);
             EXPECT_EQ(col.Area(), (plat::Rect{3 + i * width, 3 + 3 * lh, 3 + (i + 1) * width - 6, kScreen.cy - 3}));
             EXPECT_EQ(col.Title().GetText(), c.titles[static_cast<size_t>(i)]);
             // The initial run: amplitude, phase and speed stacked from the
             // bottom, nothing else.
-            EXPECT_EQ(col.Speed().RowRect().bottom, kScreen.cy - 3);
-            EXPECT_EQ(col.Phase().RowRect().bottom, kScreen.cy - 3 - lh);
-            EXPECT_EQ(col.Amplitude().RowRect().bottom, kScreen.cy - 3 - 2 * lh);
-            EXPECT_EQ(col.Band().bottom, col.Amplitude().RowRect().top);
-            EXPECT_FALSE(col.Dfa().label.IsWindowVisible());
+            EXPECT_EQ(col.speed.RowRect().bottom, kScreen.cy - 3);
+            EXPECT_EQ(col.phase.RowRect().bottom, kScreen.cy - 3 - lh);
+            EXPECT_EQ(col.amplitude.RowRect().bottom, kScreen.cy - 3 - 2 * lh);
+            EXPECT_EQ(col.Band().bottom, col.amplitude.RowRect().top);
+            EXPECT_FALSE(col.dfa.label.IsWindowVisible());
             EXPECT_FALSE(col.Effect().label.IsWindowVisible());
-            EXPECT_EQ(col.Amplitude().GetLabel(false), "Amplitude:");
-            EXPECT_EQ(col.Phase().GetLabel(false), "Phase:");
-            EXPECT_EQ(col.Speed().GetLabel(false), "Speed:");
-            EXPECT_EQ(col.Speed().unit.GetWindowText(), "[RPM]");
+            EXPECT_EQ(col.amplitude.GetLabel(false), "Amplitude:");
+            EXPECT_EQ(col.phase.GetLabel(false), "Phase:");
+            EXPECT_EQ(col.speed.GetLabel(false), "Speed:");
+            EXPECT_EQ(col.speed.unit.GetWindowText(), "[RPM]");
             // No instruction pictures: the graph is a square centred in the band.
             const plat::Rect g = col.Graph().GetWindowRect();
             const int side = std::min(col.Band().Height() - 10, 1000);
@@ -201,7 +201,7 @@ TEST_F(BalancerMeasWndTest, ColumnsPerPlaneCount) {
             plat::save_png(backend->Frame(), std::string(out) + "/balancer_meas_planes" + std::to_string(n) + ".png");
         // Every column shows its values' captions in the normal colour.
         for (int i = 0; i < n; ++i)
-            EXPECT_TRUE(Shows(w.Column(static_cast<size_t>(i)).Amplitude().label, w.NormalColour())) << i;
+            EXPECT_TRUE(Shows(w.Column(i).amplitude.label, w.NormalColour())) << i;
     }
 }
 
@@ -210,15 +210,15 @@ TEST_F(BalancerMeasWndTest, ValuesAndUnitsOfTheRun) {
     Measure(2.5, 30.0, 1500.0);
     MakeWindow();
     BalancerPlaneColumn& col = wnd.Column(0);
-    EXPECT_EQ(col.Amplitude().value.GetWindowText(), "2.5");
-    EXPECT_EQ(col.Phase().value.GetWindowText(), "+30.0");
-    EXPECT_EQ(col.Speed().value.GetWindowText(), "1500");
-    const std::string unit = col.Amplitude().unit.GetWindowText();
+    EXPECT_EQ(col.amplitude.value.GetWindowText(), "2.5");
+    EXPECT_EQ(col.phase.value.GetWindowText(), "+30.0");
+    EXPECT_EQ(col.speed.value.GetWindowText(), "1500");
+    const std::string unit = col.amplitude.unit.GetWindowText();
     ASSERT_GE(unit.size(), 2u);
     EXPECT_EQ(unit.front(), '[');
     EXPECT_EQ(unit.back(), ']');
     EXPECT_NE(unit.find("mm/s"), std::string::npos) << unit;
-    EXPECT_EQ(col.Phase().unit.GetWindowText(), "[\u00b0\u1d42\u1d3f]");
+    EXPECT_EQ(col.phase.unit.GetWindowText(), "[\u00b0\u1d42\u1d3f]");
     // The polar graph shows the reading on a scale rounded up from it.
     EXPECT_DOUBLE_EQ(wnd.Scale(), 3.0);
     EXPECT_DOUBLE_EQ(col.Graph().GetScale(), 3.0);
@@ -228,15 +228,15 @@ TEST_F(BalancerMeasWndTest, ValuesAndUnitsOfTheRun) {
     EXPECT_FALSE(wnd.TrialMass().label.IsWindowVisible());
     EXPECT_FALSE(wnd.Unbalance().label.IsWindowVisible());
     Compose("balancer_meas_initial.png");
-    EXPECT_TRUE(Shows(col.Amplitude().value, wnd.NormalColour()));
+    EXPECT_TRUE(Shows(col.amplitude.value, wnd.NormalColour()));
     EXPECT_TRUE(Shows(col.Graph(), col.Graph().Polar().markerColour));
 
     // A value the project marks is shown in the unstable colour.
     job.Project().GetEntry(0, 0)->flags = kBalMarkPhase;
     wnd.Refresh();
     Compose("balancer_meas_unstable.png");
-    EXPECT_TRUE(Shows(col.Phase().value, wnd.UnstableColour()));
-    EXPECT_FALSE(Shows(col.Amplitude().value, wnd.UnstableColour()));
+    EXPECT_TRUE(Shows(col.phase.value, wnd.UnstableColour()));
+    EXPECT_FALSE(Shows(col.amplitude.value, wnd.UnstableColour()));
 }
 
 TEST_F(BalancerMeasWndTest, TrialBlockAndCorrectionBlockByView) {
@@ -251,14 +251,18 @@ TEST_F(BalancerMeasWndTest, TrialBlockAndCorrectionBlockByView) {
     EXPECT_EQ(wnd.TrialMass().value.GetWindowText(), "10");
     EXPECT_EQ(wnd.TrialMass().unit.GetWindowText(), "[g]");
     EXPECT_EQ(wnd.RecommendedMass().GetLabel(false), "    Recommended:");
-    EXPECT_EQ(wnd.TrialAngle().GetLabel(false), "Angle:");
-    EXPECT_EQ(wnd.TrialAngle().value.GetWindowText(), "+0.0");
+    EXPECT_EQ(wnd.RecommendedMass().value.GetWindowText(), "32.1");
+    // The same for the screen's entry of the trial weight.
+    EXPECT_EQ(wnd.TrialTitle(), "Trial Weight");
+    EXPECT_EQ(wnd.TrialHint(), "Recommended: 32.1 g");
+    EXPECT_EQ(wnd.TrialPosition().GetLabel(false), "Angle:");
+    EXPECT_EQ(wnd.TrialPosition().value.GetWindowText(), "+0.0");
     EXPECT_FALSE(wnd.Unbalance().label.IsWindowVisible());
     // The dynamic factors of the trial run under the readings.
     BalancerPlaneColumn& col = wnd.Column(0);
-    EXPECT_TRUE(col.Dfa().label.IsWindowVisible());
-    EXPECT_EQ(col.Dfa().GetLabel(false), "DFA:");
-    EXPECT_EQ(col.Dfp().RowRect().bottom, kScreen.cy - 3);
+    EXPECT_TRUE(col.dfa.label.IsWindowVisible());
+    EXPECT_EQ(col.dfa.GetLabel(false), "DFA:");
+    EXPECT_EQ(col.dfp.RowRect().bottom, kScreen.cy - 3);
     Compose("balancer_meas_trial.png");
     EXPECT_TRUE(Shows(wnd.TrialMass().value, wnd.NormalColour()));
 
@@ -280,7 +284,7 @@ TEST_F(BalancerMeasWndTest, TrialBlockAndCorrectionBlockByView) {
     EXPECT_EQ(col.CorrectionRow(1).value.GetWindowText(), "+180.0");
     EXPECT_EQ(col.CorrectionRow(2).GetLabel(false), "Arc:");
     EXPECT_FALSE(col.Graph().IsWindowVisible());
-    EXPECT_FALSE(col.Amplitude().label.IsWindowVisible());
+    EXPECT_FALSE(col.amplitude.label.IsWindowVisible());
     // The picture: centred in the band, nine tenths of it high.
     const plat::Rect pic = col.WeightPicture().GetWindowRect();
     const int w = col.Area().Width();
@@ -330,7 +334,7 @@ TEST_F(BalancerMeasWndTest, OneSensorForTwoPlanes) {
     ASSERT_EQ(job.MeasuredPoint(), 0);
     EXPECT_TRUE(wnd.Column(0).IsEnabled());
     EXPECT_FALSE(wnd.Column(1).IsEnabled());
-    EXPECT_FALSE(wnd.Column(1).Amplitude().value.IsWindowEnabled());
+    EXPECT_FALSE(wnd.Column(1).amplitude.value.IsWindowEnabled());
     wnd.SelectPointB();
     EXPECT_EQ(job.MeasuredPoint(), 1);
     EXPECT_FALSE(wnd.Column(0).IsEnabled());
@@ -346,7 +350,7 @@ TEST_F(BalancerMeasWndTest, OneSensorForTwoPlanes) {
     wnd.Destroy();
     BalancerMeasWnd other;
     other.SetPictureFolder(dir.File("pictures"));
-    ASSERT_TRUE(other.Create(&top, &job, {0, 0, kScreen.cx, kScreen.cy}, BalancerMeasWnd::kRunView));
+    ASSERT_TRUE(other.Create(&top, job, {0, 0, kScreen.cx, kScreen.cy}, BalancerMeasWnd::kRunView));
     EXPECT_EQ(job.MeasuredPoint(), -1);
     other.SelectPointB();
     EXPECT_EQ(job.MeasuredPoint(), -1);
@@ -388,7 +392,7 @@ TEST_F(BalancerMeasWndTest, LiveScaleOnlyGrowsAndRefreshRecomputes) {
         EXPECT_DOUBLE_EQ(wnd.Column(1).Graph().GetScale(), t.scale) << t.title;
         EXPECT_EQ(wnd.TitleLine().GetText(), t.title);
     }
-    EXPECT_EQ(wnd.Column(1).Amplitude().value.GetWindowText(), "1");
+    EXPECT_EQ(wnd.Column(1).amplitude.value.GetWindowText(), "1");
     Compose("balancer_meas_live.png");
     EXPECT_TRUE(Shows(wnd.TitleLine(), wnd.BadColour()));
     // The readings stored: the scale comes from the runs and their traces.
@@ -408,9 +412,9 @@ TEST_F(BalancerMeasWndTest, TypedReadingsAndFactorsAreStored) {
         double a, ph, sp;
     } typed[] = {{"2.5", "270", "1500", 2.5, -90.0, 1500.0}, {"1.25", "-30", "1490", 1.25, -30.0, 1490.0}};
     for (size_t p = 0; p < 2; ++p) {
-        wnd.Column(p).Amplitude().value.SetWindowText(typed[p].amplitude);
-        wnd.Column(p).Phase().value.SetWindowText(typed[p].phase);
-        wnd.Column(p).Speed().value.SetWindowText(typed[p].speed);
+        wnd.Column(static_cast<int>(p)).amplitude.value.SetWindowText(typed[p].amplitude);
+        wnd.Column(static_cast<int>(p)).phase.value.SetWindowText(typed[p].phase);
+        wnd.Column(static_cast<int>(p)).speed.value.SetWindowText(typed[p].speed);
     }
     ASSERT_TRUE(wnd.EnterReadings());
     for (size_t p = 0; p < 2; ++p) {
@@ -428,14 +432,14 @@ TEST_F(BalancerMeasWndTest, TypedReadingsAndFactorsAreStored) {
     EXPECT_TRUE(back.IsRunComplete(0));
 
     // Text that is no number stores no value.
-    wnd.Column(0).Amplitude().value.SetWindowText("abc");
+    wnd.Column(0).amplitude.value.SetWindowText("abc");
     wnd.EnterReadings();
     double a = 0, ph = 0, sp = 0;
     job.Project().GetReading(0, 0, a, ph, sp);
     EXPECT_TRUE(is_invalid_value(a));
 
     // The dynamic factors typed on the second trial run are that run's.
-    wnd.Column(0).Amplitude().value.SetWindowText("2.5");
+    wnd.Column(0).amplitude.value.SetWindowText("2.5");
     ASSERT_TRUE(wnd.EnterReadings());
     ASSERT_TRUE(wnd.Next());
     ASSERT_TRUE(job.SetTrialWeight(0, 5.0, 0.0));
@@ -443,11 +447,11 @@ TEST_F(BalancerMeasWndTest, TypedReadingsAndFactorsAreStored) {
     ASSERT_TRUE(wnd.Next());
     ASSERT_EQ(job.CurrentRun(), 2);
     wnd.Refresh();
-    ASSERT_TRUE(wnd.Column(1).Dfa().label.IsWindowVisible());
-    EXPECT_EQ(wnd.Column(1).Dfa().GetLabel(false), "DFA22:");
+    ASSERT_TRUE(wnd.Column(1).dfa.label.IsWindowVisible());
+    EXPECT_EQ(wnd.Column(1).dfa.GetLabel(false), "DFA22:");
     for (size_t p = 0; p < 2; ++p) {
-        wnd.Column(p).Dfa().value.SetWindowText(p == 0 ? "0.5" : "0.25");
-        wnd.Column(p).Dfp().value.SetWindowText(p == 0 ? "400" : "-45");
+        wnd.Column(static_cast<int>(p)).dfa.value.SetWindowText(p == 0 ? "0.5" : "0.25");
+        wnd.Column(static_cast<int>(p)).dfp.value.SetWindowText(p == 0 ? "400" : "-45");
     }
     ASSERT_TRUE(wnd.EnterDynamicFactors());
     double dfa = 0, dfp = 0;
@@ -457,7 +461,15 @@ TEST_F(BalancerMeasWndTest, TypedReadingsAndFactorsAreStored) {
     ASSERT_TRUE(job.GetDynamicFactor(0, dfa, dfp));
     EXPECT_DOUBLE_EQ(dfa, 0.5);
     EXPECT_DOUBLE_EQ(dfp, 40.0);
-    EXPECT_EQ(wnd.Column(1).Dfa().value.GetWindowText(), "0.25");
+    EXPECT_EQ(wnd.Column(1).dfa.value.GetWindowText(), "0.25");
+    // A plane whose pair is not typed keeps its factor.
+    wnd.Column(0).dfa.value.SetWindowText("-");
+    wnd.Column(1).dfa.value.SetWindowText("0.75");
+    ASSERT_TRUE(wnd.EnterDynamicFactors());
+    ASSERT_TRUE(job.GetDynamicFactor(0, dfa, dfp));
+    EXPECT_DOUBLE_EQ(dfa, 0.5);
+    ASSERT_TRUE(job.GetDynamicFactor(1, dfa, dfp));
+    EXPECT_DOUBLE_EQ(dfa, 0.75);
 }
 
 TEST_F(BalancerMeasWndTest, TrialWeightTypedAsAngleOrComponent) {
@@ -492,20 +504,20 @@ TEST_F(BalancerMeasWndTest, TrialWeightTypedAsAngleOrComponent) {
         ASSERT_TRUE(j.SetReading(0, 0, false, 1.0, 0.0, 1500.0));
         BalancerMeasWnd w;
         w.SetPictureFolder(dir.File("pictures"));
-        ASSERT_TRUE(w.Create(&top, &j, {0, 0, kScreen.cx, kScreen.cy}, BalancerMeasWnd::kRunView));
+        ASSERT_TRUE(w.Create(&top, j, {0, 0, kScreen.cx, kScreen.cy}, BalancerMeasWnd::kRunView));
         // Not on the initial run: no trial plane.
         EXPECT_FALSE(w.EnterTrialWeight());
         ASSERT_TRUE(w.Next());
-        EXPECT_EQ(w.TrialAngle().GetLabel(false), c.components ? "Component:" : "Angle:");
+        EXPECT_EQ(w.TrialPosition().GetLabel(false), c.components ? "Component:" : "Angle:");
         w.TrialMass().value.SetWindowText(c.mass);
-        w.TrialAngle().value.SetWindowText(c.angle);
+        w.TrialPosition().value.SetWindowText(c.angle);
         EXPECT_EQ(w.EnterTrialWeight(), c.stored);
         if (!c.stored) continue;
         double mass = 0, angle = 0;
         ASSERT_TRUE(j.GetTrialWeight(0, mass, angle));
         EXPECT_DOUBLE_EQ(mass, c.wantMass);
         EXPECT_NEAR(angle, c.wantAngle, 1e-9);
-        EXPECT_EQ(w.TrialAngle().value.GetWindowText(), c.shown);
+        EXPECT_EQ(w.TrialPosition().value.GetWindowText(), c.shown);
     }
 }
 
@@ -516,16 +528,22 @@ TEST_F(BalancerMeasWndTest, SlidingBlocks) {
     // Rows up to the block count, "-" while no angle is stored.
     ASSERT_TRUE(col.IsBlockInUse(2));
     EXPECT_FALSE(col.IsBlockInUse(3));
-    EXPECT_EQ(col.Block(0).GetLabel(false), "Sliding Block 1:");
-    EXPECT_EQ(col.Block(2).value.GetWindowText(), "-");
-    EXPECT_EQ(col.Block(2).RowRect().bottom, kScreen.cy - 3);
+    EXPECT_EQ(col.blocks[0]->GetLabel(false), "Sliding Block 1:");
+    EXPECT_EQ(col.blocks[2]->value.GetWindowText(), "-");
+    EXPECT_EQ(col.blocks[2]->RowRect().bottom, kScreen.cy - 3);
     EXPECT_FALSE(job.AreBlockAnglesComplete());
     const char* angles[] = {"0", "120", "240"};
-    for (size_t i = 0; i < 3; ++i) col.Block(i).value.SetWindowText(angles[i]);
+    for (size_t i = 0; i < 3; ++i) col.blocks[i]->value.SetWindowText(angles[i]);
     ASSERT_TRUE(wnd.EnterComponentAngles());
     EXPECT_EQ(job.GetComponentAngles(0), (std::vector<double>{0.0, 120.0, -120.0}));
     EXPECT_TRUE(job.AreBlockAnglesComplete());
-    EXPECT_EQ(col.Block(2).value.GetWindowText(), "-120.0");
+    EXPECT_EQ(col.blocks[2]->value.GetWindowText(), "-120.0");
+    // The angles up to the first row without a number.
+    col.blocks[1]->value.SetWindowText("-");
+    ASSERT_TRUE(wnd.EnterComponentAngles());
+    EXPECT_EQ(job.GetComponentAngles(0), (std::vector<double>{0.0}));
+    EXPECT_FALSE(job.AreBlockAnglesComplete());
+    EXPECT_EQ(col.blocks[1]->value.GetWindowText(), "-");
 
     // No trial weight block with sliding blocks, even on the trial run.
     Measure(1.0, 0.0);
@@ -565,7 +583,7 @@ TEST_F(BalancerMeasWndTest, ArcRowAndArcPicture) {
         j.Reset();
         BalancerMeasWnd w;
         w.SetPictureFolder(dir.File("pictures"));
-        ASSERT_TRUE(w.Create(&top, &j, {0, 0, kScreen.cx, kScreen.cy}, BalancerMeasWnd::kRunView));
+        ASSERT_TRUE(w.Create(&top, j, {0, 0, kScreen.cx, kScreen.cy}, BalancerMeasWnd::kRunView));
         const double rad = c.initial * M_PI / 180.0;
         ASSERT_TRUE(j.SetReading(0, 0, false, 1.0, c.initial, 1500.0));
         ASSERT_TRUE(w.Next());
@@ -600,7 +618,7 @@ TEST_F(BalancerMeasWndTest, UnbalanceAndQualityColours) {
         wnd.Destroy();
         BalancerMeasWnd w;
         w.SetPictureFolder(dir.File("pictures"));
-        ASSERT_TRUE(w.Create(&top, &job, {0, 0, kScreen.cx, kScreen.cy}, BalancerMeasWnd::kRunView));
+        ASSERT_TRUE(w.Create(&top, job, {0, 0, kScreen.cx, kScreen.cy}, BalancerMeasWnd::kRunView));
         Measure(1.0, 0.0);
         ASSERT_TRUE(w.Next());
         ASSERT_TRUE(job.SetTrialWeight(0, 10.0, 0.0));
