@@ -835,14 +835,16 @@ bool BalancerMeasWnd::EnterTrialWeight() {
     if (trial < 0) return false;
     const double mass = typed_number(*trialMass_);
     const unsigned count = project.GetPositionCount(trial);
-    double angle = invalid_value();
+    // A weight needs a place: without a typed one it sits at the reference
+    // (0 degrees, component 1).
+    double angle = 0.0;
     if (count > 2) {
         // The component number typed stands for its angle.
-        int n = 0;
-        if (!trialPosition_->value.GetInt(n)) return false;
-        angle = wrap_phase_degrees((n - 1) * 360.0 / count);
+        int n = 1;
+        if (trialPosition_->value.GetInt(n)) angle = wrap_phase_degrees((n - 1) * 360.0 / count);
     } else {
-        angle = typed_angle(*trialPosition_);
+        const double typed = typed_angle(*trialPosition_);
+        if (is_value(typed)) angle = typed;
     }
     const bool stored = job_->SetTrialWeight(trial, mass, angle);
     Refresh();

@@ -176,8 +176,9 @@ public:
     void ApplySettings();
 
     // Typed values into the job (each saves the project); false when nothing
-    // could be stored. A plane whose typed factor or block angle is no number
-    // keeps what it has from there on.
+    // could be stored. A plane whose typed factor pair is no number keeps its
+    // factor; block angles are taken up to the first that is no number; a
+    // trial weight without a typed place sits at the reference.
     bool EnterReadings();
     bool EnterDynamicFactors();
     bool EnterComponentAngles();

@@ -486,7 +486,9 @@ TEST_F(BalancerMeasWndTest, TrialWeightTypedAsAngleOrComponent) {
         // Component 4 of 12 sits at 90 degrees, 10 of 12 at -90.
         {12, "8", "4", true, 8.0, 90.0, "4"},
         {12, "8", "10", true, 8.0, -90.0, "10"},
-        {12, "8", "x", false, 0.0, 0.0, ""},
+        // No place typed: at the reference.
+        {12, "8", "x", true, 8.0, 0.0, "1"},
+        {0, "12", "-", true, 12.0, 0.0, "+0.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle);
