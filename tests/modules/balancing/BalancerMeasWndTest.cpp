@@ -20,6 +20,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/EmfWriter.h"
 #include "platform/gui/Image.h"
+#include "tests/modules/balancing/BalancerTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/widgets/GuiResources.h"
@@ -50,21 +51,6 @@ struct JobSetup {
     uint32_t averages = 1;
 };
 
-// One reading of the engine as a processor stores it (RMS, Hz).
-void store_reading(DataBuffer* b, double amplitude, double phase, double hz, uint32_t status, uint32_t averages) {
-    auto* aps = dynamic_cast<DataBufferAps*>(b);
-    ASSERT_NE(aps, nullptr);
-    aps->amplitude = amplitude;
-    aps->phase = phase;
-    MeasHeader h;
-    h.timeStamp = 130000000000000000 + static_cast<int64_t>(aps->LiveTrend() ? aps->LiveTrend()->Count() : 0);
-    h.valueCount = 1;
-    h.speed = hz;
-    h.status = status;
-    h.avgCount = averages;
-    ASSERT_TRUE(aps->StoreRecord(h, true, false));
-}
-
 // The whole composed window of the desktop.
 class BalancerMeasWndTest : public widgettest::TopWindowTest {
 protected:
@@ -72,11 +58,8 @@ protected:
         TopWindowTest::SetUp();
         MakeTop(kScreen);
         // Our own weight pictures: a solid square each.
-        plat::Bitmap square(8, 8);
-        square.Fill(kWeightColour);
         fs::create_directories(dir.File("pictures"));
-        testsupport::WriteFile(dir.File("pictures/mass.emf"), plat::encode_emf_bitmap(square));
-        testsupport::WriteFile(dir.File("pictures/mass-t.emf"), plat::encode_emf_bitmap(square));
+        balancer_test::WriteSquareWeights(dir.File("pictures"), kWeightColour);
     }
 
     void Open(const JobSetup& s) {
@@ -93,11 +76,7 @@ protected:
         settings.rotorMass = s.rotorMass;
         settings.qualityGrade = s.grade;
         settings.settingC = s.averages;
-        ASSERT_EQ(ProjectBalancer::CreateFile(dir.Path().string(), "Fan", settings), RC_OK);
-        bool damaged = false;
-        std::vector<std::string> errors;
-        ASSERT_TRUE(job.Open(dir.Path().string(), "Fan", damaged, errors));
-        job.Reset();
+        balancer_test::OpenNewJob(job, dir.Path().string(), "Fan", settings);
         if (s.kind == kTwoPlanes) {
             BalancerSettings same = job.Project().GetSettings();
             const PlaneMapEntry map[2] = {{0}, {s.channel2}};
@@ -105,10 +84,12 @@ protected:
         }
     }
 
-    void MakeWindow(int view = BalancerMeasWnd::kRunView) {
-        wnd.SetPictureFolder(dir.File("pictures"));
-        ASSERT_TRUE(wnd.Create(&top, job, {0, 0, kScreen.cx, kScreen.cy}, view));
+    // The window over the whole screen on our pictures.
+    void Host(BalancerMeasWnd& w, BalancerJob& j, int view = BalancerMeasWnd::kRunView) {
+        w.SetPictureFolder(dir.File("pictures"));
+        ASSERT_TRUE(w.Create(&top, j, {0, 0, kScreen.cx, kScreen.cy}, view));
     }
+    void MakeWindow(int view = BalancerMeasWnd::kRunView) { Host(wnd, job, view); }
 
     // A reading of the current run at every plane.
     void Measure(double amplitude, double phase, double rpm = 1500.0) {
@@ -158,14 +139,9 @@ TEST_F(BalancerMeasWndTest, ColumnsPerPlaneCount) {
         BalancerJob j;
         BalancerSettings s;
         s.kind = c.kind;
-        ASSERT_EQ(ProjectBalancer::CreateFile(here.Path().string(), "Rotor", s), RC_OK);
-        bool damaged = false;
-        std::vector<std::string> errors;
-        ASSERT_TRUE(j.Open(here.Path().string(), "Rotor", damaged, errors));
-        j.Reset();
+        balancer_test::OpenNewJob(j, here.Path().string(), "Rotor", s);
         BalancerMeasWnd w;
-        w.SetPictureFolder(dir.File("pictures"));
-        ASSERT_TRUE(w.Create(&top, j, {0, 0, kScreen.cx, kScreen.cy}, BalancerMeasWnd::kRunView));
+        Host(w, j);
         ASSERT_EQ(w.ColumnCount(), static_cast<int>(c.titles.size()));
         const int lh = w.LineHeight();
         ASSERT_GT(lh, 0);
@@ -349,8 +325,7 @@ TEST_F(BalancerMeasWndTest, OneSensorForTwoPlanes) {
     Open({kTwoPlanes, 1});
     wnd.Destroy();
     BalancerMeasWnd other;
-    other.SetPictureFolder(dir.File("pictures"));
-    ASSERT_TRUE(other.Create(&top, job, {0, 0, kScreen.cx, kScreen.cy}, BalancerMeasWnd::kRunView));
+    Host(other, job);
     EXPECT_EQ(job.MeasuredPoint(), -1);
     other.SelectPointB();
     EXPECT_EQ(job.MeasuredPoint(), -1);
@@ -385,8 +360,8 @@ TEST_F(BalancerMeasWndTest, LiveScaleOnlyGrowsAndRefreshRecomputes) {
     uint32_t done = 0;
     for (const Tick& t : ticks) {
         ++done;
-        store_reading(buffers[0], t.a0, 10.0, 25.0, t.status, done);
-        store_reading(buffers[1], t.a1, 20.0, 25.0, 0, done);
+        balancer_test::StoreApsReading(buffers[0], t.a0, 10.0, 25.0, t.status, done);
+        balancer_test::StoreApsReading(buffers[1], t.a1, 20.0, 25.0, 0, done);
         wnd.UpdateLive();
         EXPECT_DOUBLE_EQ(wnd.Scale(), t.scale) << t.title;
         EXPECT_DOUBLE_EQ(wnd.Column(1).Graph().GetScale(), t.scale) << t.title;
@@ -497,16 +472,11 @@ TEST_F(BalancerMeasWndTest, TrialWeightTypedAsAngleOrComponent) {
         s.kind = kOnePlane;
         s.massUnit = kGram;
         s.plane1Positions = c.components;
-        ASSERT_EQ(ProjectBalancer::CreateFile(here.Path().string(), "Rotor", s), RC_OK);
         BalancerJob j;
-        bool damaged = false;
-        std::vector<std::string> errors;
-        ASSERT_TRUE(j.Open(here.Path().string(), "Rotor", damaged, errors));
-        j.Reset();
+        balancer_test::OpenNewJob(j, here.Path().string(), "Rotor", s);
         ASSERT_TRUE(j.SetReading(0, 0, false, 1.0, 0.0, 1500.0));
         BalancerMeasWnd w;
-        w.SetPictureFolder(dir.File("pictures"));
-        ASSERT_TRUE(w.Create(&top, j, {0, 0, kScreen.cx, kScreen.cy}, BalancerMeasWnd::kRunView));
+        Host(w, j);
         // Not on the initial run: no trial plane.
         EXPECT_FALSE(w.EnterTrialWeight());
         ASSERT_TRUE(w.Next());
@@ -578,14 +548,9 @@ TEST_F(BalancerMeasWndTest, ArcRowAndArcPicture) {
         s.vibrationUnit = kMmPerS;
         s.speedUnit = kRPM;
         s.radius1 = c.radius;
-        ASSERT_EQ(ProjectBalancer::CreateFile(here.Path().string(), "Rotor", s), RC_OK);
-        bool damaged = false;
-        std::vector<std::string> errors;
-        ASSERT_TRUE(j.Open(here.Path().string(), "Rotor", damaged, errors));
-        j.Reset();
+        balancer_test::OpenNewJob(j, here.Path().string(), "Rotor", s);
         BalancerMeasWnd w;
-        w.SetPictureFolder(dir.File("pictures"));
-        ASSERT_TRUE(w.Create(&top, j, {0, 0, kScreen.cx, kScreen.cy}, BalancerMeasWnd::kRunView));
+        Host(w, j);
         const double rad = c.initial * M_PI / 180.0;
         ASSERT_TRUE(j.SetReading(0, 0, false, 1.0, c.initial, 1500.0));
         ASSERT_TRUE(w.Next());
@@ -619,8 +584,7 @@ TEST_F(BalancerMeasWndTest, UnbalanceAndQualityColours) {
         Open({kOnePlane, 1, 0, kCorrectionAdd, 3, 100.0, c.rotorMass, 6.3});
         wnd.Destroy();
         BalancerMeasWnd w;
-        w.SetPictureFolder(dir.File("pictures"));
-        ASSERT_TRUE(w.Create(&top, job, {0, 0, kScreen.cx, kScreen.cy}, BalancerMeasWnd::kRunView));
+        Host(w, job);
         Measure(1.0, 0.0);
         ASSERT_TRUE(w.Next());
         ASSERT_TRUE(job.SetTrialWeight(0, 10.0, 0.0));

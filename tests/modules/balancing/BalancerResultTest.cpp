@@ -12,6 +12,7 @@
 #include "platform/gui/Dc.h"
 #include "platform/gui/EmfWriter.h"
 #include "platform/gui/Image.h"
+#include "tests/modules/balancing/BalancerTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/text/TextExtent.h"
@@ -32,14 +33,20 @@ void reading(ProjectBalancer& p, int run, int plane, double amplitude, double ph
 
 // A one-plane job whose correction is 10 g at 180 degrees: 1 mm/s at 0
 // degrees, and a 10 g trial weight at 0 degrees that doubles it.
-ProjectBalancer one_plane(uint8_t components) {
+// An empty job of the kind in grams, mm/s and RPM.
+ProjectBalancer job_of(uint32_t kind) {
     ProjectBalancer p;
     BalancerSettings& s = p.GetSettings();
-    s.kind = 4;
+    s.kind = kind;
     s.massUnit = kGram;
     s.vibrationUnit = kMmPerS;
     s.speedUnit = kRPM;
-    s.plane1Positions = components;
+    return p;
+}
+
+ProjectBalancer one_plane(uint8_t components) {
+    ProjectBalancer p = job_of(4);
+    p.GetSettings().plane1Positions = components;
     p.AddRun();
     reading(p, 0, 0, 1.0, 0.0);
     p.SetTrialMass(0, 10.0, 0.0);
@@ -49,13 +56,8 @@ ProjectBalancer one_plane(uint8_t components) {
 
 // Two planes, each trial weight mostly seen at its own plane's point.
 ProjectBalancer two_planes(uint8_t plane2Components) {
-    ProjectBalancer p;
-    BalancerSettings& s = p.GetSettings();
-    s.kind = 2;
-    s.massUnit = kGram;
-    s.vibrationUnit = kMmPerS;
-    s.speedUnit = kRPM;
-    s.plane2Positions = plane2Components;
+    ProjectBalancer p = job_of(2);
+    p.GetSettings().plane2Positions = plane2Components;
     const PlaneMapEntry map[2] = {{0}, {1}};
     p.SetPlaneMap(map);
     p.AddRun();
@@ -76,10 +78,7 @@ class BalancerResultTest : public widgettest::WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
-        plat::Bitmap square(8, 8);
-        square.Fill(kWeightColour);
-        testsupport::WriteFile(dir.File("mass.emf"), plat::encode_emf_bitmap(square));
-        testsupport::WriteFile(dir.File("mass-t.emf"), plat::encode_emf_bitmap(square));
+        balancer_test::WriteSquareWeights(dir.Path().string(), kWeightColour);
         image = plat::Bitmap(640, 400);
         image.Fill(plat::RGB(1, 2, 3));
     }

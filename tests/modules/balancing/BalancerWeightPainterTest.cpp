@@ -7,6 +7,7 @@
 #include "platform/gui/Dc.h"
 #include "platform/gui/EmfWriter.h"
 #include "platform/gui/Image.h"
+#include "tests/modules/balancing/BalancerTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"
 #include "tests/ui/widgets/WidgetFixture.h"
@@ -25,10 +26,7 @@ protected:
     void SetUp() override {
         WidgetTest::SetUp();
         // Our own weight pictures: a solid square each.
-        plat::Bitmap square(8, 8);
-        square.Fill(kWeightColour);
-        testsupport::WriteFile(dir.File("mass.emf"), plat::encode_emf_bitmap(square));
-        testsupport::WriteFile(dir.File("mass-t.emf"), plat::encode_emf_bitmap(square));
+        balancer_test::WriteSquareWeights(dir.Path().string(), kWeightColour);
         image = plat::Bitmap(240, 260);
     }
     void SavePicture(const std::string& name) {
