@@ -277,6 +277,8 @@ void BalancerPlaneColumn::ShowRun() {
     const int planes = static_cast<int>(project.PlaneCount());
     correctionKind_ = CorrectionKind::None;
     arcLength_ = -1.0;
+    // The graph never keeps a trace of entries that may have moved since.
+    UpdateTrace();
     weight_->ShowWindow(false);
     title_->SetText(planes > 1 ? format("%s %c", Balancer.Point.c_str(), char('A' + plane_)) : std::string());
 
