@@ -406,6 +406,14 @@ TEST_F(BalancerMeasWndTest, TypedReadingsAndFactorsAreStored) {
     ASSERT_EQ(back.Load(dir.Path().string(), "Fan"), RC_OK);
     EXPECT_TRUE(back.IsRunComplete(0));
 
+    // Ending the editors leaves the typed text for the screen to read.
+    ASSERT_TRUE(wnd.Column(1).speed.value.SetFocus());
+    wnd.Column(1).speed.value.SetWindowText("1495");
+    wnd.CloseEditors();
+    EXPECT_FALSE(wnd.Column(1).speed.value.HasFocus());
+    EXPECT_TRUE(wnd.HasFocus());
+    EXPECT_EQ(wnd.Column(1).speed.value.GetWindowText(), "1495");
+
     // Text that is no number stores no value.
     wnd.Column(0).amplitude.value.SetWindowText("abc");
     wnd.EnterReadings();
