@@ -18,6 +18,7 @@
 #include "core/texts/MenuBalancerSettingsSection.h"
 #include "core/texts/MenuGlobalsSection.h"
 #include "core/texts/MessagesSection.h"
+#include "graphs/panels/ValueRows.h"
 #include "modules/balancing/BalancerMeasWnd.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/SettingsStore.h"

@@ -369,8 +369,9 @@ std::optional<std::string> BalReport::Lookup(const std::string& key) {
     } else if (name == "ROTOR_MASS") {
         text = BalancerRotorDlg.Mass;
     } else if (name == "CORRECTION_RADIUS_VAL") {
+        // The radii are kept in mm, as the unbalance computations take them.
         const double radius = n.count < 1 || n.a == 1 || s.radius2 == 0.0 ? s.radius1 : s.radius2;
-        text = format("%s %s", number(in_unit(radius, kMeter, s.radiusUnit)).c_str(), unit_text(s.radiusUnit).c_str());
+        text = format("%s %s", number(in_unit(radius, kMm, s.radiusUnit)).c_str(), unit_text(s.radiusUnit).c_str());
     } else if (name == "CORRECTION_RADIUS") {
         text = n.count < 1 ? BalancerRotorDlg.Radius
                            : format("%s (%s %d)", BalancerRotorDlg.Radius.c_str(), Balancer.Plane.c_str(), n.a);

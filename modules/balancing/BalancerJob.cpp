@@ -366,7 +366,10 @@ bool BalancerJob::SetTrialWeight(int plane, double mass, double angle) {
 }
 
 bool BalancerJob::SetDynamicFactor(int point, double amplitude, double phase) {
-    const int plane = project_.GetPlaneIndex(currentRun_ - 1);
+    // The trial run shown, whose factor the window shows; after the trial
+    // runs the one before the current run.
+    int plane = project_.GetPlaneIndex(currentRun_);
+    if (plane < 0) plane = project_.GetPlaneIndex(currentRun_ - 1);
     if (plane < 0 || point < 0 || point >= static_cast<int>(project_.PlaneCount())) return false;
     FileTime now = 0;
     get_local_filetime(now);

@@ -158,8 +158,9 @@ public:
     // later runs are dropped.
     bool SetReading(int point, uint32_t status, bool entered, double amplitude, double phase, double speed);
     bool SetTrialWeight(int plane, double mass, double angle);
-    // A dynamic factor typed in: the influence of the trial run before the
-    // current run at the point (mm/s RMS per kg); false when that run is no
+    // A dynamic factor typed in (mm/s RMS per kg) at the point: the influence
+    // of the current run when it is a trial run (the one GetDynamicFactor
+    // reads), else of the trial run just before it; false when neither is a
     // trial run.
     bool SetDynamicFactor(int point, double amplitude, double phase);
     bool SetComponentAngles(int point, const std::vector<double>& angles);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/records/MeasHeader.h"
 #include "core/texts/BalancerSection.h"
 #include "core/units/Phasor.h"
 #include "platform/gui/Dc.h"
@@ -134,6 +135,8 @@ void BalancerWeightPainter::DrawDirectionMark() {
 }
 
 void BalancerWeightPainter::DrawWeight(double angle) {
+    // A correction not computed has no angle: no weight to place.
+    if (!std::isfinite(angle) || is_invalid_value(angle)) return;
     const double a = wrap_phase_degrees(angle);
     weightAngles_.push_back(a);
     // A missing picture draws no weight.
@@ -149,7 +152,7 @@ void BalancerWeightPainter::DrawSingleWeight(const plat::Rect& rect, double angl
     DrawAngleLabels();
     DrawDirectionMark();
     DrawWeight(angle);
-    if (!withArc || !dc_) return;
+    if (!withArc || !dc_ || weightAngles_.empty()) return;
     const double a = weightAngles_.back();
     dc_->Save();
     dc_->SelectPen(plat::SolidPen(kArcColour, 2));

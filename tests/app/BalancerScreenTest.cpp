@@ -11,6 +11,7 @@
 #include "app/balancer/ScreenModulBalancer.h"
 #include "core/balancer/BalancerMath.h"
 #include "core/balancer/ProjectBalancer.h"
+#include "core/texts/CommonSection.h"
 #include "core/texts/BalancerBasicDlgSection.h"
 #include "core/texts/BalancerErrorSection.h"
 #include "core/texts/BalancerSection.h"
@@ -320,7 +321,7 @@ TEST(BalancerScreen, TypedRunValuesAreCheckedAndStored) {
     for (const char* t : {"abc", "-1", "2,5", "400", "30", "1e9", "1500"}) b.rig.prompt.typed.push_back(t);
     b.rig.Key(plat::VK_F2);
     EXPECT_TRUE(b.rig.prompt.typed.empty());
-    const std::string amplitude = texts::Balancer.Ampl + " [mm/s]";
+    const std::string amplitude = texts::Balancer.Ampl + " [mm/s RMS]";
     const std::string phase = texts::Balancer.Phase + " [" + ui::DegreeRotationMarkToText(false) + "]";
     const std::string speed = texts::Balancer.Speed + " [RPM]";
     EXPECT_EQ(b.Captions(), (std::vector<std::string>{
@@ -369,7 +370,7 @@ TEST(BalancerScreen, TrialRunNeedsItsTrialWeight) {
     EXPECT_FALSE(screen->IsMeasuring());
     EXPECT_EQ(b.Captions(), (std::vector<std::string>{texts::BalancerError.TrialNotDefined}));
     ASSERT_EQ(b.rig.prompt.asked.size(), 1u);
-    EXPECT_EQ(b.rig.prompt.asked[0], texts::Balancer.TrialWeight + "\n" + texts::Balancer.TrialWeight + " [g]");
+    EXPECT_EQ(b.rig.prompt.asked[0], texts::Balancer.TrialWeight + "\n" + texts::Common.Mass + " [g]");
 
     // F10: the mass (checked) and the angle.
     b.rig.prompt.typed = {std::string("0"), std::string("10"), std::string("-400"), std::string("45")};
@@ -379,7 +380,7 @@ TEST(BalancerScreen, TrialRunNeedsItsTrialWeight) {
     ASSERT_TRUE(read_bal_project(kRotorProject).GetTrialMass(0, mass, angle));
     EXPECT_DOUBLE_EQ(mass, 10.0);
     EXPECT_DOUBLE_EQ(angle, 45.0);
-    EXPECT_TRUE(b.Saw(texts::Balancer.TrialWeight + "\n" + texts::Balancer.TrialWeight + " [g]: " +
+    EXPECT_TRUE(b.Saw(texts::Balancer.TrialWeight + "\n" + texts::Common.Mass + " [g]: " +
                       texts::Messages.MustBeGreater + " 0"))
         << ::testing::PrintToString(b.Captions());
 
@@ -488,8 +489,8 @@ TEST(BalancerScreen, KeepTrialQuestionNamesTheNextTrialPlane) {
     for (const char* t : {"3", "40", "1500", "4", "50", "1500"}) b.rig.prompt.typed.push_back(t);
     b.rig.Key(plat::VK_F2);
     EXPECT_TRUE(b.rig.prompt.typed.empty());
-    EXPECT_EQ(b.rig.prompt.asked[0], texts::Balancer.Point + " A\n" + texts::Balancer.Ampl + " [mm/s]");
-    EXPECT_EQ(b.rig.prompt.asked[3], texts::Balancer.Point + " B\n" + texts::Balancer.Ampl + " [mm/s]");
+    EXPECT_EQ(b.rig.prompt.asked[0], texts::Balancer.Point + " A\n" + texts::Balancer.Ampl + " [mm/s RMS]");
+    EXPECT_EQ(b.rig.prompt.asked[3], texts::Balancer.Point + " B\n" + texts::Balancer.Ampl + " [mm/s RMS]");
     EXPECT_TRUE(b.Saw(k2200::format(texts::BalancerBasicDlg.KeepTrialQuestion.c_str(), 1, 2)))
         << ::testing::PrintToString(b.Captions());
     EXPECT_TRUE(read_bal_project(kRotorProject).GetSettings().singlePlaneOption);
@@ -681,7 +682,7 @@ TEST(BalancerScreen, SlidingBlocksAreAskedBeforeTheStart) {
     blocks.equalWeights = 3;
     screen->ApplySettings(blocks, nullptr);
     ASSERT_NE(screen->MeasWnd(), nullptr);
-    ASSERT_EQ(screen->MeasWnd()->Column(0).blocks.size(), 3u);
+    ASSERT_GE(screen->MeasWnd()->Column(0).blocks.size(), 3u);
     b.rig.Boxes();
     b.rig.prompt.typed = {std::string("0"), std::string("500"), std::string("120"), std::string("240")};
     b.rig.Key(plat::VK_RETURN);

@@ -117,8 +117,8 @@ protected:
         job.GetSettings() = baltest::job_settings(kind);
         job.GetSettings().nominalSpeed = 25.0;
         job.GetSettings().rotorMass = 12.5;
-        job.GetSettings().radius1 = 0.1;
-        job.GetSettings().radius2 = 0.15;
+        job.GetSettings().radius1 = 100.0;  // mm
+        job.GetSettings().radius2 = 150.0;
         job.GetSettings().qualityGrade = 6.3;
         job.SetName(name);
         if (kind == baltest::kOnePlane)

@@ -18,6 +18,7 @@
 #include "core/records/MeasHeader.h"
 #include "core/records/MeasPlaceSettings.h"
 #include "modules/balancing/BalancerJob.h"
+#include "tests/modules/balancing/BalancerTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"
 
@@ -38,12 +39,7 @@ BalancerSettings settings_of(uint32_t kind) {
 // A job opened on a new project file in a temporary folder.
 struct JobFixture {
     explicit JobFixture(uint32_t kind, const char* name = "Fan") {
-        EXPECT_EQ(ProjectBalancer::CreateFile(dir.Path().string(), name, settings_of(kind)), RC_OK);
-        bool damaged = true;
-        std::vector<std::string> errors;
-        EXPECT_TRUE(job.Open(dir.Path().string(), name, damaged, errors));
-        EXPECT_FALSE(damaged);
-        job.Reset();
+        balancer_test::OpenNewJob(job, dir.Path().string(), name, settings_of(kind));
     }
     void MeasureRun() {
         for (int p = 0; p < static_cast<int>(job.Project().PlaneCount()); ++p)
@@ -244,23 +240,6 @@ TEST(BalancerJob, AngleDirectionOnlyWithoutData) {
 
 namespace {
 
-// One reading of the engine as a processor stores it: amplitude (RMS) and
-// phase, the header's speed in Hz and its averaging count.
-void store_reading(DataBuffer* b, double amplitude, double phase, double hz, uint32_t status = 0,
-                   uint32_t averages = 4) {
-    auto* aps = dynamic_cast<DataBufferAps*>(b);
-    ASSERT_NE(aps, nullptr);
-    aps->amplitude = amplitude;
-    aps->phase = phase;
-    MeasHeader h;
-    h.timeStamp = 130000000000000000 + static_cast<int64_t>(aps->LiveTrend() ? aps->LiveTrend()->Count() : 0);
-    h.valueCount = 1;
-    h.speed = hz;
-    h.status = status;
-    h.avgCount = averages;
-    ASSERT_TRUE(aps->StoreRecord(h, true, false));
-}
-
 // The instrument's source settings: two records, eight AC channels.
 MeasPlaceSettings sources() {
     MeasPlaceSettings s;
@@ -340,8 +319,8 @@ TEST(BalancerJob, LiveReadingsInTheJobsUnitsWithTheirTrace) {
     EXPECT_FALSE(f.job.GetLiveReading(0, a, ph, sp, status, done, asked));
     EXPECT_FALSE(f.job.GetLiveReading(2, a, ph, sp, status, done, asked));
 
-    store_reading(buffers[0], 2.0, -30.0, 25.0);
-    store_reading(buffers[0], 3.0, 200.0, 25.5, 0, 6);
+    balancer_test::StoreApsReading(buffers[0], 2.0, -30.0, 25.0);
+    balancer_test::StoreApsReading(buffers[0], 3.0, 200.0, 25.5, 0, 6);
     ASSERT_TRUE(f.job.GetLiveReading(0, a, ph, sp, status, done, asked));
     EXPECT_NEAR(a, 3.0 * std::sqrt(2.0), 1e-12);
     EXPECT_DOUBLE_EQ(ph, 200.0);
@@ -360,7 +339,7 @@ TEST(BalancerJob, LiveReadingsInTheJobsUnitsWithTheirTrace) {
     EXPECT_EQ(f.job.GetStatusText(), "");
 
     // A reading with a status has no numbers; its text is the screen's message.
-    store_reading(buffers[1], 1.0, 0.0, 25.0, MS_LOW_SPEED);
+    balancer_test::StoreApsReading(buffers[1], 1.0, 0.0, 25.0, MS_LOW_SPEED);
     ASSERT_TRUE(f.job.GetLiveReading(1, a, ph, sp, status, done, asked));
     EXPECT_TRUE(is_invalid_value(a));
     EXPECT_TRUE(is_invalid_value(ph));
@@ -381,7 +360,7 @@ TEST(BalancerJob, OneSensorServesOnlyTheMeasuredPoint) {
     std::vector<DataBuffer*> buffers;
     f.job.BuildMeasurements(buffers, sources());
     ASSERT_EQ(buffers.size(), 1u);
-    store_reading(buffers[0], 2.0, 10.0, 20.0);
+    balancer_test::StoreApsReading(buffers[0], 2.0, 10.0, 20.0);
     double a = 0, ph = 0, sp = 0;
     uint32_t status = 0, done = 0, asked = 0;
     EXPECT_FALSE(f.job.GetLiveReading(1, a, ph, sp, status, done, asked));
@@ -394,8 +373,8 @@ TEST(BalancerJob, MeasuredReadingsAreStoredAndSaved) {
     std::vector<DataBuffer*> buffers;
     f.job.BuildMeasurements(buffers, sources());
     ASSERT_EQ(buffers.size(), 2u);
-    store_reading(buffers[0], 2.0, 45.0, 25.0);
-    store_reading(buffers[1], 1.0, 0.0, 25.0, MS_ICP_CH1);
+    balancer_test::StoreApsReading(buffers[0], 2.0, 45.0, 25.0);
+    balancer_test::StoreApsReading(buffers[1], 1.0, 0.0, 25.0, MS_ICP_CH1);
     double a = 0, ph = 0, sp = 0;
     uint32_t status = 0, done = 0, asked = 0;
     ASSERT_TRUE(f.job.GetLiveReading(0, a, ph, sp, status, done, asked));
@@ -580,4 +559,36 @@ TEST(BalancerJob, SlidingBlockAnglesOfTheCurrentRun) {
     ProjectBalancer back;
     ASSERT_EQ(back.Load(f.dir.Path().string(), "Fan"), RC_OK);
     EXPECT_EQ(back.GetWeightPositions(0, 0), angles);
+}
+
+// A factor typed on a trial run is that run's, which the window shows; after
+// the trial runs it is the last trial run's.
+TEST(BalancerJob, TypedDynamicFactorBelongsToTheTrialRunShown) {
+    JobFixture f(kTwoPlaneKind);
+    f.MeasureRun();
+    for (int plane = 0; plane < 2; ++plane) {
+        ASSERT_TRUE(f.job.NextRun());
+        ASSERT_TRUE(f.job.SetTrialWeight(plane, 10.0, 0.0));
+        // Each trial weight moves its own point most.
+        for (int p = 0; p < 2; ++p)
+            ASSERT_TRUE(f.job.SetReading(p, 0, false, p == plane ? 4.0 : 2.5 + p, p == plane ? 90.0 : 30.0 * p, 1500.0));
+    }
+    ASSERT_TRUE(f.job.NextRun());
+    ASSERT_EQ(f.job.CurrentRun(), 3);
+    struct Case {
+        int run;
+        bool stored;
+        int trialRun;  // whose factor it becomes
+    } cases[] = {{3, true, 2}, {2, true, 2}, {1, true, 1}, {0, false, 0}};
+    // Downwards: a typed factor drops the runs after its trial run.
+    for (const Case& c : cases) {
+        while (f.job.CurrentRun() > c.run) ASSERT_TRUE(f.job.PreviousRun());
+        const double typed = 0.5 + c.run;
+        EXPECT_EQ(f.job.SetDynamicFactor(1, typed, 20.0), c.stored) << c.run;
+        if (!c.stored) continue;
+        double a = 0, ph = 0;
+        ASSERT_TRUE(f.job.Project().GetInfluence(c.trialRun - 1, 1, a, ph)) << c.run;
+        EXPECT_DOUBLE_EQ(a, typed) << c.run;
+        EXPECT_DOUBLE_EQ(ph, 20.0) << c.run;
+    }
 }

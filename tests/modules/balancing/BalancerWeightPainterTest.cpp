@@ -7,7 +7,9 @@
 #include "platform/gui/Dc.h"
 #include "platform/gui/EmfWriter.h"
 #include "platform/gui/Image.h"
+#include "tests/modules/balancing/BalancerTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/widgets/GuiResources.h"
 
@@ -24,10 +26,7 @@ protected:
     void SetUp() override {
         WidgetTest::SetUp();
         // Our own weight pictures: a solid square each.
-        plat::Bitmap square(8, 8);
-        square.Fill(kWeightColour);
-        testsupport::WriteFile(dir.File("mass.emf"), plat::encode_emf_bitmap(square));
-        testsupport::WriteFile(dir.File("mass-t.emf"), plat::encode_emf_bitmap(square));
+        balancer_test::WriteSquareWeights(dir.Path().string(), kWeightColour);
         image = plat::Bitmap(240, 260);
     }
     void SavePicture(const std::string& name) {
@@ -166,3 +165,32 @@ TEST_F(BalancerWeightPainterTest, MissingPictureDrawsNoWeight) {
 }
 
 } // namespace
+
+namespace shipped_weights {
+
+// The installed pictures: both load and the weight shows in its own colours
+// (the correction weight's dark red) on the rotor.
+TEST_F(BalancerWeightPainterTest, ShippedWeightPicturesDraw) {
+    const std::string folder = testsupport::TestDataPath("ui/skin/Bmp/balancer");
+    plat::Metafile trial, weight;
+    ASSERT_EQ(trial.Load(folder + "/mass-t.emf"), k2200::RC_OK);
+    ASSERT_EQ(weight.Load(folder + "/mass.emf"), k2200::RC_OK);
+    plat::Dc dc(image);
+    BalancerWeightPainter painter(folder);
+    painter.Attach(&dc);
+    painter.DrawSingleWeight({0, 0, 240, 260}, 90.0, 0, false, 0.0, false);
+    painter.Detach();
+    SavePicture("balancer_weight_shipped.png");
+    ASSERT_TRUE(painter.HasWeightPicture());
+    const plat::Point at = painter.Polar().ToPixelDegrees(painter.WeightRadius(), 90.0);
+    const int m = painter.MarkerRadius();
+    bool red = false;
+    for (int y = at.y - m; y <= at.y + m; ++y)
+        for (int x = at.x - m; x <= at.x + m; ++x) {
+            const plat::Color c = image.GetPixel(x, y);
+            red = red || (plat::GetRValue(c) > 120 && plat::GetGValue(c) < 80 && plat::GetBValue(c) < 80);
+        }
+    EXPECT_TRUE(red);
+}
+
+} // namespace shipped_weights
