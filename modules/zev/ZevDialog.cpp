@@ -11,7 +11,6 @@
 #include "core/texts/ZEVSection.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/paramdlg/ParamDlgRows.h"
-#include "ui/text/NumberFormat.h"
 #include "ui/text/TypeNames.h"
 #include "ui/text/UnitTexts.h"
 
@@ -37,8 +36,9 @@ uint32_t direction_number(const std::string& text) {
     return k2200::wstring_to_uint(body);
 }
 
-// A typed number, or nothing for a text without one (infinities and NaN included).
-bool typed_number(const std::string& text, double& out) {
+} // namespace
+
+bool ReadTypedNumber(const std::string& text, double& out) {
     try {
         const double v = k2200::text_to_double(text);
         if (!std::isfinite(v)) return false;
@@ -48,10 +48,6 @@ bool typed_number(const std::string& text, double& out) {
         return false;
     }
 }
-
-std::string three_digits(double x) { return ui::NumberToText(x, 3, true, false, false, false); }
-
-} // namespace
 
 void ZevDialog::Init(const k2200::DataCell& cell, const Settings& settings, bool viewOnly) {
     settings_ = settings;
@@ -71,7 +67,7 @@ void ZevDialog::BuildItems() {
                     ui::FrequencyToText(settings_.animationFrequency, 3, true), kFrequencyRow,
                     &settings_.animationFrequency, sizeof settings_.animationFrequency);
     }
-    AddFieldRow(*this, ZEV.VibrationScale, three_digits(scale), kVibrationRow, &scale, sizeof scale);
+    AddFieldRow(*this, ZEV.VibrationScale, DigitsText(scale, 3), kVibrationRow, &scale, sizeof scale);
 }
 
 void ZevDialog::FillSubmenu(int id) {
@@ -94,13 +90,13 @@ void ZevDialog::ApplyText(const std::string& text, int id) {
         return;
     case kFrequencyRow: {
         double v = 0.0;
-        typed_number(text, v);
+        ReadTypedNumber(text, v);
         settings_.animationFrequency = v / ui::GetFrequencyUnitFactor();
         return;
     }
     case kVibrationRow: {
         double v = 0.0;
-        if (typed_number(text, v)) settings_.vibrationScale = v;
+        if (ReadTypedNumber(text, v)) settings_.vibrationScale = v;
         return;
     }
     default: CGraphDialog::ApplyText(text, id); return;

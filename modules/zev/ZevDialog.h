@@ -10,6 +10,10 @@
 
 namespace zev {
 
+// A typed number by the C library's reading (a leading number, the rest
+// ignored); false for a text without one and for infinities and NaN.
+bool ReadTypedNumber(const std::string& text, double& out);
+
 class ZevDialog : public CGraphDialog {
 public:
     enum Row : int { kReferenceRow = 198, kFrequencyRow = 199, kVibrationRow = 200 };
