@@ -23,19 +23,6 @@ using k2200::DataType;
 // The kinds of measurement a deflection shape is stored from, in menu order.
 constexpr DataType kZevTypes[] = {DataType::Aps, DataType::Orders, DataType::Fresp};
 
-// The whole text, blanks around it aside, as an unsigned decimal number:
-// "12abc" is refused like a text without a number.
-uint32_t direction_number(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t");
-    const size_t last = text.find_last_not_of(" \t");
-    const std::string_view body =
-        first == std::string::npos ? std::string_view() : std::string_view(text).substr(first, last - first + 1);
-    const size_t digits = !body.empty() && body[0] == '+' ? 1 : 0;
-    if (body.size() <= digits || body.find_first_not_of("0123456789", digits) != std::string_view::npos)
-        throw k2200::Exceptions::TextConversionError();
-    return k2200::wstring_to_uint(body);
-}
-
 } // namespace
 
 bool ReadTypedNumber(const std::string& text, double& out) {
@@ -47,6 +34,17 @@ bool ReadTypedNumber(const std::string& text, double& out) {
     } catch (const k2200::Exceptions::TextConversionError&) {
         return false;
     }
+}
+
+uint32_t ParseDirectionNumber(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    const size_t last = text.find_last_not_of(" \t");
+    const std::string_view body =
+        first == std::string::npos ? std::string_view() : std::string_view(text).substr(first, last - first + 1);
+    const size_t digits = !body.empty() && body[0] == '+' ? 1 : 0;
+    if (body.size() <= digits || body.find_first_not_of("0123456789", digits) != std::string_view::npos)
+        throw k2200::Exceptions::TextConversionError();
+    return k2200::wstring_to_uint(body);
 }
 
 void ZevDialog::Init(const k2200::DataCell& cell, const Settings& settings, bool viewOnly) {
@@ -83,7 +81,7 @@ void ZevDialog::ApplyText(const std::string& text, int id) {
     switch (id) {
     case kReferenceRow:
         try {
-            settings_.referenceDirection = direction_number(text);
+            settings_.referenceDirection = ParseDirectionNumber(text);
         } catch (const k2200::Exceptions::TextConversionError& e) {
             MsgBox(k2200::texts::Messages.Error, e.GetText());
         }

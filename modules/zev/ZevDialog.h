@@ -5,6 +5,9 @@
 // (reference direction and animation frequency for frequency-response
 // surveys, the vibration scale always). The dialog edits copies: after OK
 // the caller reads Result() and GetSettings().
+#include <cstdint>
+#include <string>
+
 #include "modules/zev/Settings.h"
 #include "ui/paramdlg/GraphDlg.h"
 
@@ -13,6 +16,10 @@ namespace zev {
 // A typed number by the C library's reading (a leading number, the rest
 // ignored); false for a text without one and for infinities and NaN.
 bool ReadTypedNumber(const std::string& text, double& out);
+// A typed direction: the whole text, blanks around it aside, as an unsigned
+// decimal number (0..4294967295); anything else, "12abc" too, throws
+// k2200::Exceptions::TextConversionError.
+uint32_t ParseDirectionNumber(const std::string& text);
 
 class ZevDialog : public CGraphDialog {
 public:
