@@ -10,6 +10,7 @@
 #include "core/units/UnitTable.h"
 #include "platform/gui/Image.h"
 #include "settings/instrument/Instrument.h"
+#include "tests/modules/zev/ZevTestData.h"
 #include "tests/ui/paramdlg/ParamDlgFixture.h"
 #include "ui/text/TypeNames.h"
 #include "ui/text/UnitTexts.h"
@@ -19,12 +20,6 @@ namespace {
 using k2200::DataCell;
 using k2200::DataType;
 using zev::ZevDialog;
-
-DataCell cell_of_type(DataType type) {
-    DataCell cell = DataCell::Default();
-    cell.typeParam.ChangeType(type, Instrument::Global().CreateParamsConditions(false), true);
-    return cell;
-}
 
 // Every field away from its default.
 zev::Settings custom_settings() {
@@ -98,7 +93,7 @@ TEST_F(ZevDialogTest, ModuleRowsFollowTheMeasurementType) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
         ZevDialog dlg;
-        dlg.Init(cell_of_type(c.type), custom_settings(), false);
+        dlg.Init(zev_cell_of(c.type), custom_settings(), false);
         const paramdlgtest::Rows rows = Open(dlg, c.png);
         ASSERT_GE(rows.ids.size(), 3u);
         EXPECT_EQ(rows.ids.front(), ZevDialog::kType);
@@ -117,7 +112,7 @@ TEST_F(ZevDialogTest, ModuleRowsFollowTheMeasurementType) {
 TEST_F(ZevDialogTest, FrequencyShownAndTypedInTheSelectedUnit) {
     ui::ChangeFrequencyAndSpeedUnits(k2200::kUnitCpm, k2200::kUnitRpm);
     ZevDialog dlg;
-    dlg.Init(cell_of_type(DataType::Fresp), custom_settings(), false);
+    dlg.Init(zev_cell_of(DataType::Fresp), custom_settings(), false);
     ModuleRows m = ModuleRowsOf(Open(dlg));
     ASSERT_EQ(m.ids.size(), 3u);
     EXPECT_EQ(m.labels[1], "Frequency for Animation [" + ui::GetFrequencyUnitName() + "]");
@@ -160,7 +155,7 @@ TEST_F(ZevDialogTest, TypedModuleValues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + " \"" + c.text + "\"");
         ZevDialog dlg;
-        dlg.Init(cell_of_type(DataType::Fresp), custom_settings(), false);
+        dlg.Init(zev_cell_of(DataType::Fresp), custom_settings(), false);
         TypeInto(dlg, c.row, c.text);
         EXPECT_EQ(dlg.GetSettings().referenceDirection, c.reference);
         EXPECT_DOUBLE_EQ(dlg.GetSettings().animationFrequency, c.frequency);
@@ -178,7 +173,7 @@ TEST_F(ZevDialogTest, TypedModuleValues) {
 
 TEST_F(ZevDialogTest, TypeChoicesAreTheThreeDeflectionShapeKinds) {
     ZevDialog dlg;
-    dlg.Init(cell_of_type(DataType::Aps), custom_settings(), false);
+    dlg.Init(zev_cell_of(DataType::Aps), custom_settings(), false);
     std::vector<std::string> expected;
     for (DataType t : {DataType::Aps, DataType::Orders, DataType::Fresp}) expected.push_back(ui::MeasQuantityToText(&t));
     EXPECT_EQ(ChoicesOf(dlg, 0), expected);
@@ -190,7 +185,7 @@ TEST_F(ZevDialogTest, TypeChoicesAreTheThreeDeflectionShapeKinds) {
 }
 
 TEST_F(ZevDialogTest, CopiesComeBackOnOkAndTheCallersStayOnCancel) {
-    const DataCell cell = cell_of_type(DataType::Fresp);
+    const DataCell cell = zev_cell_of(DataType::Fresp);
     const zev::Settings settings = custom_settings();
     const auto run = [&](ZevDialog& dlg, int closingKey) {
         dlg.Init(cell, settings, false);
@@ -229,7 +224,7 @@ TEST_F(ZevDialogTest, ScaleOutsideItsRangeOrNotANumberOpensInRange) {
         zev::Settings s = custom_settings();
         s.vibrationScale = c.stored;
         ZevDialog dlg;
-        dlg.Init(cell_of_type(DataType::Aps), s, false);
+        dlg.Init(zev_cell_of(DataType::Aps), s, false);
         Open(dlg);
         EXPECT_DOUBLE_EQ(dlg.GetSettings().vibrationScale, c.opened);
     }
