@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/texts/ButtonsSection.h"
 #include "core/texts/ZEVSection.h"
 #include "graphs/plot/TextColumns.h"
 #include "platform/Time.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/text/NumberFormat.h"
 #include "ui/widgets/GuiResources.h"
+#include "ui/widgets/MyButton.h"
+#include "ui/widgets/MyStaticDisplay.h"
+#include "ui/widgets/SoftButtons.h"
 
 namespace zev {
 
@@ -286,6 +290,42 @@ bool AnimationWnd::OnArrowRight() {
     case 1: MoveRight(); return true;
     case 2: TurnRight(); return true;
     default: SpeedDown(); return true;
+    }
+}
+
+void AnimationWnd::UpdateKeys() {
+    using k2200::texts::ZEV;
+    enum { kFit = 0, kMode = 1, kStart = 3, kSpare = 4, kRight = 10, kLeft = 11, kDown = 13, kUp = 14 };
+    BtnPanel& panel = ScreenBtnPanel;
+    panel.SetButton(kFit, nullptr, &ZEV.ButtonFit, 1);
+    panel.SetButton(kMode, nullptr, &k2200::texts::Buttons.ArrowSwitch, 1);
+    panel.SetButton(kStart, nullptr, animating_ ? &ZEV.ButtonStopAnimation : &ZEV.ButtonStartAnimation, 1);
+    panel.SetButton(kSpare, nullptr, nullptr, 0);
+    ShowInfoTexts(true);
+    // In the scale and speed mode up and left increase, down and right decrease.
+    const bool scaleMode = arrowMode_ == 3;
+    const bool sideways = arrowMode_ != 0;
+    panel.SetButtonStr(kUp, &BtnIconUp, {}, 1);
+    panel.SetButtonStr(kDown, &BtnIconDown, {}, 1);
+    panel.SetButtonStr(kLeft, scaleMode ? &BtnIconUp : &BtnIconLeft, {}, sideways);
+    panel.SetButtonStr(kRight, scaleMode ? &BtnIconDown : &BtnIconRight, {}, sideways);
+    switch (arrowMode_) {
+    case 0:
+        SetInfoText2(ZEV.Zoom);
+        SetInfoText1({});
+        break;
+    case 1:
+        SetInfoText2(ZEV.Move);
+        SetInfoText1(ZEV.Move);
+        break;
+    case 2:
+        SetInfoText2(ZEV.Rotate);
+        SetInfoText1(ZEV.Rotate);
+        break;
+    default:
+        SetInfoText2(ZEV.Scale);
+        SetInfoText1(ZEV.Speed);
+        break;
     }
 }
 

@@ -118,6 +118,10 @@ public:
     bool OnArrowDown();
     bool OnArrowLeft();
     bool OnArrowRight();
+    // The screen's soft buttons and info texts for the state and arrow mode:
+    // Fit on F10, the mode on Tab, start or stop on F2, F3 empty; the arrows
+    // with their icons, enabled for what they do in the mode.
+    void UpdateKeys();
     // The seventeen keyboard actions in their fixed order.
     Ftion& Action(int i) { return *actions_[static_cast<size_t>(i)]; }
     // 10 + 20 x (repeat count / 5) pixels.

@@ -11,7 +11,12 @@
 #include "core/records/ProjectItem.h"
 #include "tests/support/JsonText.h"
 #include "tests/ui/widgets/WidgetFixture.h"
+#include "core/texts/ButtonsSection.h"
+#include "core/texts/ZEVSection.h"
 #include "ui/keys/KeyPanel.h"
+#include "ui/widgets/MyButton.h"
+#include "ui/widgets/MyStaticDisplay.h"
+#include "ui/widgets/SoftButtons.h"
 
 #include <gtest/gtest.h>
 
@@ -289,4 +294,62 @@ TEST_F(AnimationWndTest, LegendAndModelDrawn) {
     EXPECT_EQ(backend->Frame().GetPixel(static_cast<int>(pts.at("A").x) - 2, static_cast<int>(pts.at("A").y)),
               GuiResources::Global().colZev[0]);
     if (const char* dir = std::getenv("ZEV_PNG")) backend->SaveSnapshot(std::string(dir) + "/animation.png");
+}
+
+TEST_F(AnimationWndTest, KeysPerArrowModeAndAnimationState) {
+    using k2200::texts::ZEV;
+    InfoTextSet texts;
+    CreateInfoTexts(texts, &top);
+    const auto entry = [](int button) { return ScreenBtnPanel.Entry(button, 0); };
+    struct Arrow {
+        const ui::ButtonIcon* icon;
+        int enabled;
+    };
+    struct Case {
+        int mode;
+        std::string info1, info2;
+        Arrow up, down, left, right;
+    };
+    const Case cases[] = {
+        {0, "", ZEV.Zoom, {&BtnIconUp, 1}, {&BtnIconDown, 1}, {&BtnIconLeft, 0}, {&BtnIconRight, 0}},
+        {1, ZEV.Move, ZEV.Move, {&BtnIconUp, 1}, {&BtnIconDown, 1}, {&BtnIconLeft, 1}, {&BtnIconRight, 1}},
+        {2, ZEV.Rotate, ZEV.Rotate, {&BtnIconUp, 1}, {&BtnIconDown, 1}, {&BtnIconLeft, 1}, {&BtnIconRight, 1}},
+        // Up and left increase, down and right decrease.
+        {3, ZEV.Speed, ZEV.Scale, {&BtnIconUp, 1}, {&BtnIconDown, 1}, {&BtnIconUp, 1}, {&BtnIconDown, 1}},
+    };
+    for (const bool running : {false, true}) {
+        running ? window.StartAnimation() : window.StopAnimation();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "mode " << c.mode << (running ? " running" : " stopped"));
+            while (window.GetArrowMode() != c.mode) window.CycleArrowMode();
+            // What another screen left on the buttons and texts goes.
+            ScreenBtnPanel.SetButtonStr(4, nullptr, "left over", 1);
+            texts.Text(1).SetText("left over");
+            ShowInfoTexts(false);
+            window.UpdateKeys();
+            EXPECT_EQ(entry(0).EffectiveCaption(), "Fit");
+            EXPECT_EQ(entry(0).enabled, 1);
+            EXPECT_EQ(entry(1).EffectiveCaption(), "Arrow\nMode");
+            EXPECT_EQ(entry(1).enabled, 1);
+            EXPECT_EQ(entry(3).EffectiveCaption(), running ? "Stop\nAnimation" : "Start\nAnimation");
+            EXPECT_EQ(entry(3).enabled, 1);
+            EXPECT_EQ(entry(4).EffectiveCaption(), "");
+            EXPECT_EQ(entry(4).enabled, 0);
+            const struct {
+                int button;
+                Arrow want;
+            } arrows[] = {{14, c.up}, {13, c.down}, {11, c.left}, {10, c.right}};
+            for (const auto& a : arrows) {
+                SCOPED_TRACE(a.button);
+                EXPECT_EQ(entry(a.button).icon, a.want.icon);
+                EXPECT_EQ(entry(a.button).enabled, a.want.enabled);
+                EXPECT_EQ(entry(a.button).EffectiveCaption(), "");
+            }
+            EXPECT_EQ(texts.Text(1).GetText(), c.info1);
+            EXPECT_EQ(texts.Text(4).GetText(), c.info2);
+            EXPECT_TRUE(texts.Text(1).IsTextShown());
+            EXPECT_TRUE(texts.Text(4).IsTextShown());
+        }
+    }
+    window.StopAnimation();
 }
