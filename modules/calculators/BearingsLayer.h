@@ -34,7 +34,7 @@ public:
     smart::ValueEntry<double> bpfo, bpfi, bsf, bsf2, ftf;
     std::array<smart::Display, 5> outputLabels;
     plat::Bitmap picture;
-    smart::ImageBox imageBox;
+    PagePictureBox imageBox;
 
 protected:
     void OnCreate() override;

@@ -33,7 +33,7 @@ public:
     int speedSelector = 0;  // 1: the driven speed is the given one
     int lengthSelector = 0; // 1: the centres distance is the given one
     plat::Bitmap picture;
-    smart::ImageBox imageBox;
+    PagePictureBox imageBox;
     std::array<smart::ValueEntry<double>*, 2> speedGroup;
     std::array<smart::ValueEntry<double>*, 4> lengthGroup;
 

@@ -127,6 +127,20 @@ void CalculatorLayer::OnSize(int, int) {
 
 void CalculatorLayer::OnPaint(plat::Dc& dc) { dc.FillRect(GetClientRect(), BackgroundBrush()); }
 
+void PagePictureBox::OnPaint(plat::Dc& dc) {
+    smart::ImageBox::OnPaint(dc);
+    const plat::Rect c = GetClientRect(), d = DrawnRect();
+    const plat::Brush& page = CalculatorLayer::BackgroundBrush();
+    if (d.IsEmpty()) {
+        dc.FillRect(c, page);
+        return;
+    }
+    dc.FillRect({c.left, c.top, c.right, d.top}, page);
+    dc.FillRect({c.left, d.bottom, c.right, c.bottom}, page);
+    dc.FillRect({c.left, d.top, d.left, d.bottom}, page);
+    dc.FillRect({d.right, d.top, c.right, d.bottom}, page);
+}
+
 // ---- CalculatorDialog ----
 
 CalculatorDialog::CalculatorDialog(CalculatorLayer* hosted)

@@ -31,6 +31,13 @@ std::array<std::unique_ptr<Ftion>, N> MakeIndexedCommands(T* owner, MemberAt mem
     }(std::make_index_sequence<N>());
 }
 
+// A page's picture box: around the picture, the page's own background (the
+// plain image box fills with the panels' background, black on the instrument).
+class PagePictureBox : public smart::ImageBox {
+protected:
+    void OnPaint(plat::Dc& dc) override;
+};
+
 class CalculatorLayer : public plat::Window {
 public:
     CalculatorLayer();

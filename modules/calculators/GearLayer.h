@@ -32,7 +32,7 @@ public:
     std::array<smart::ValueEntry<double>, kStages> gearMesh;
     std::array<smart::ValueEntry<double>, kStages> outputSpeed;
     plat::Bitmap picture;
-    smart::ImageBox imageBox;
+    PagePictureBox imageBox;
     // The exact output speed of each stage in the input speed's unit.
     std::array<double, kStages> stageOutput{};
 

@@ -15,6 +15,7 @@
 #include "app/stethoscope/ScreenModulStethoscope.h"
 #include "app/stethoscope/ScreenModulUltrasound.h"
 #include "core/buffers/SignalBuffers.h"
+#include "core/files/Paths.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/ErrorSection.h"
 #include "core/texts/MenuGlobalsSection.h"
@@ -536,6 +537,109 @@ TEST(StethoscopeScreen, SnapshotShowsTheMetersInTheirGrid) {
         const plat::Point corner = panel->ClientToScreen(plat::Point{m.x + 3, m.y + 3});
         EXPECT_EQ(frame.GetPixel(corner.x, corner.y) & 0xFFFFFF, plat::RGB(250, 250, 210) & 0xFFFFFF)
             << i << std::hex << " " << frame.GetPixel(corner.x, corner.y);
+    }
+}
+
+// The meters over the face the installation ships, read through the panel's
+// own path (the rig's picture folder is the installation data's).
+namespace {
+
+int Luma(plat::Color c) { return (plat::GetRValue(c) * 3 + plat::GetGValue(c) * 6 + plat::GetBValue(c)) / 10; }
+
+// A point at `radius` from the pivot along the needle at `position`, in the
+// face's coordinates (the panel's pivot: 9 below the bottom centre).
+plat::Point OnNeedle(double position, double radius, plat::Size face) {
+    const double a = (90 - position) * M_PI / 180;
+    return {static_cast<int>(std::lround(face.cx / 2 + std::cos(a) * radius)),
+            static_cast<int>(std::lround(face.cy + 9 - std::sin(a) * radius))};
+}
+
+// The reading that sends a meter's needle to `position`.
+MeterReading ReadingAt(double position) {
+    MeterReading r;
+    r.sensitivity = 1;
+    r.voltage = 12e-6 * std::pow(10.0, (position + 48) / 16);
+    return r;
+}
+
+} // namespace
+
+TEST(StethoscopeScreen, InstalledFaceCarriesTheScaleUnderTheNeedles) {
+    StethRig s;
+    ASSERT_TRUE(std::filesystem::equivalent(AppPaths::BmpDir(), std::string(K2200_SOURCE_DIR) + "/data/skin/Bmp"));
+    ScreenModulStethoscope* screen = s.Open();
+    ASSERT_NE(screen, nullptr);
+    s.Playback(true);
+    CGraphValues* panel = screen->Panel();
+    ASSERT_TRUE(panel->facePath.empty());
+    const plat::Size size = panel->FaceSize();
+    ASSERT_GT(size.cx, 0) << "no face in " << AppPaths::BmpDir();
+    plat::Bitmap face;
+    ASSERT_EQ(plat::load_image(k2200::path_join3(AppPaths::BmpDir(), "stethoscope", "stethoscope.bmp"), face),
+              k2200::RC_OK);
+    const int w = size.cx, h = size.cy;
+    // The needle's reach, as the panel draws it, and the band its tip sweeps
+    // inside the face's clipped interior at the ends of its travel.
+    const int length = 9 * h / 10 + 10;
+    for (double p : {-50.0, 50.0}) {
+        const plat::Point tip = OnNeedle(p, length, size);
+        EXPECT_GE(tip.x, 10) << p;
+        EXPECT_LT(tip.x, w - 10) << p;
+        EXPECT_GE(tip.y, 10) << p;
+    }
+    EXPECT_GE(OnNeedle(0, length, size).y, 10);
+    // The scale lies under the last 30 pixels of the needle: marks at every
+    // 5 dB (4 positions), between them the plain card, the top 10 dB red.
+    struct Probe {
+        double position;
+        int radius; // from the pivot
+        const char* expected;
+    } probes[] = {
+        {-48, length - 18, "ink"}, {-44, length - 22, "ink"},  {-46, length - 18, "card"}, {0, length - 12, "ink"},
+        {0, length - 18, "ink"},   {16, length - 22, "ink"},   {18, length - 18, "card"},  {48, length - 12, "ink"},
+        {45, length - 21, "red"},  {30, length - 21, "card"},  {0, length - 2, "card"},    {-24, length - 2, "card"},
+    };
+    for (const Probe& pr : probes) {
+        const plat::Point at = OnNeedle(pr.position, pr.radius, size);
+        const plat::Color c = face.GetPixel(at.x, at.y);
+        const std::string seen = plat::GetRValue(c) > 180 && plat::GetGValue(c) < 100 ? "red"
+                                 : Luma(c) < 128                                       ? "ink"
+                                 : Luma(c) > 200                                       ? "card"
+                                                                                       : "between";
+        EXPECT_EQ(seen, pr.expected) << pr.position << " at " << pr.radius << std::hex << " " << c;
+    }
+    // The captions' lines above the bottom are left plain for the panel's texts.
+    for (int y = h - 50; y < h - 12; ++y)
+        for (int x = w / 2 - 50; x < w / 2 + 50; ++x)
+            ASSERT_GT(Luma(face.GetPixel(x, y)), 200) << x << "," << y;
+
+    // Needles sent to labelled marks and into the red zone, after a run.
+    s.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(s.rig.WaitUntil([&] { return panel->Meter(3).needle > PeakMeter::kRest; }));
+    s.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(s.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    const double positions[] = {-48, 0, 32, 45};
+    MeterReading readings[4];
+    for (int i = 0; i < 4; ++i) readings[i] = ReadingAt(positions[i]);
+    panel->SetReadings(readings, 4);
+    for (int i = 0; i < 20; ++i) panel->Redraw();
+    s.rig.Snapshot("stethoscope_face.png");
+    const plat::Bitmap& frame = s.rig.Frame();
+    const plat::Color needle = GuiResources::Global().penLook28.color;
+    for (unsigned i = 0; i < 4; ++i) {
+        const PeakMeter& m = panel->Meter(i);
+        EXPECT_NEAR(m.needle, positions[i], 1e-6) << i;
+        // The needle crosses the scale's marks and reaches beyond them.
+        for (int radius : {length - 20, length - 15, length - 5}) {
+            const plat::Point f = OnNeedle(positions[i], radius, size);
+            const plat::Point at = panel->ClientToScreen(plat::Point{m.x + f.x, m.y + f.y});
+            EXPECT_TRUE(widgettest::HasColour(frame, {at.x - 1, at.y - 1, at.x + 2, at.y + 2}, needle | 0xFF000000) ||
+                        widgettest::HasColour(frame, {at.x - 1, at.y - 1, at.x + 2, at.y + 2}, needle))
+                << i << " at " << radius;
+        }
+        // The face around it is the installed picture's.
+        const plat::Point corner = panel->ClientToScreen(plat::Point{m.x + 3, m.y + 3});
+        EXPECT_EQ(frame.GetPixel(corner.x, corner.y) & 0xFFFFFF, face.GetPixel(3, 3) & 0xFFFFFF) << i;
     }
 }
 

@@ -1,8 +1,10 @@
 // Draws the pictures of the bearing, belt and gearbox calculators
-// ("bearing.png", "belt.png", "gearbox.png") into a bitmap folder, by default
-// the installation data's Bmp folder: k2200_calc_pictures [folder].
+// ("bearing.png", "belt.png", "gearbox.png") and the needle meters' face
+// ("stethoscope/stethoscope.bmp") into a bitmap folder, by default the
+// installation data's Bmp folder: k2200_skin_pictures [folder].
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -127,6 +129,61 @@ plat::Bitmap Gearbox() {
     return b;
 }
 
+
+// The needle meters' face. The meter panel draws it 1:1, clips its needle to
+// the face less a 10-pixel rim, turns the needle about a pivot 9 pixels below
+// the face's bottom centre, makes it 9/10 of the face height + 10 long and
+// writes its captions centred above the bottom. Position p (-50 .. 50, in
+// degrees from upright) stands for 1.25 p dB about the meter's 0 (16 positions
+// a decade), so the scale is marked in dB every 5 and labelled every 20.
+// The ink is never pure black: that is the needle's colour.
+constexpr int kFaceWidth = 250, kFaceHeight = 150;
+constexpr plat::Color kFaceInk = plat::RGB(60, 60, 70);
+constexpr plat::Color kFaceCard = plat::RGB(246, 240, 218);
+constexpr plat::Color kFaceRim = plat::RGB(72, 76, 86);
+constexpr plat::Color kFaceRed = plat::RGB(215, 45, 40);
+
+plat::Bitmap MeterFace() {
+    plat::Bitmap b(kFaceWidth, kFaceHeight);
+    plat::Dc dc(b);
+    dc.FillRect({0, 0, kFaceWidth, kFaceHeight}, kFaceRim);
+    dc.FillRect({6, 6, kFaceWidth - 6, kFaceHeight - 6}, kFaceInk);
+    dc.FillRect({7, 7, kFaceWidth - 7, kFaceHeight - 7}, kFaceCard);
+    const double px = kFaceWidth / 2.0, py = kFaceHeight + 9;
+    const double length = 9 * kFaceHeight / 10 + 10;
+    const double inner = length - 24, minor = length - 17, major = length - 10;
+    auto at = [&](double position, double radius) {
+        const double a = (90 - position) * std::numbers::pi / 180;
+        return plat::PointF{px + std::cos(a) * radius, py - std::sin(a) * radius};
+    };
+    // The overload zone: a red band over the top 10 dB (positions 40 .. 50).
+    std::vector<plat::PointF> band;
+    for (int p = 40; p <= 50; ++p) band.push_back(at(p, inner));
+    for (int p = 50; p >= 40; --p) band.push_back(at(p, inner + 5));
+    dc.FillPolygonAA(band, kFaceRed);
+    std::vector<plat::PointF> arc;
+    for (int p = -50; p <= 50; ++p) arc.push_back(at(p, inner));
+    dc.PolylineAA(arc, Pen(kFaceInk, 1.5));
+    dc.SelectFont(plat::Font::FromPixels(12, "Arial", plat::FW_BOLD));
+    dc.SetTextColor(kFaceInk);
+    dc.SetBkMode(plat::BkMode::Transparent);
+    dc.SetTextAlign(plat::TA_CENTER | plat::TA_BASELINE);
+    for (int p = -48; p <= 48; p += 4) {
+        const bool labelled = p % 16 == 0;
+        const plat::PointF from = at(p, inner), to = at(p, labelled ? major : minor);
+        dc.LineAA(from.x, from.y, to.x, to.y, Pen(kFaceInk, labelled ? 2.5 : 1.2));
+        if (!labelled) continue;
+        const int db = p * 5 / 4;
+        // Centred a little inside the arc (the baseline half a digit below).
+        const plat::PointF text = at(p, inner - 16);
+        dc.TextOut(static_cast<int>(std::lround(text.x)), static_cast<int>(std::lround(text.y)) + 4,
+                   db > 0 ? "+" + std::to_string(db) : std::to_string(db));
+    }
+    const plat::PointF unit = at(0, inner - 38);
+    dc.TextOut(static_cast<int>(std::lround(unit.x)), static_cast<int>(std::lround(unit.y)), "dB");
+    return b;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -142,6 +199,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             ++failures;
         }
+    }
+    // The meter panel reads a 24-bit BMP.
+    std::error_code ec;
+    std::filesystem::create_directories(folder + "/stethoscope", ec);
+    const std::string face = folder + "/stethoscope/stethoscope.bmp";
+    if (plat::save_bmp(MeterFace(), face) != 0) {
+        std::fprintf(stderr, "cannot write %s\n", face.c_str());
+        ++failures;
     }
     return failures == 0 ? 0 : 1;
 }
