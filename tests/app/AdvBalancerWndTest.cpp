@@ -286,6 +286,37 @@ TEST_F(AdvWndTest, ResultsOnlyAtOrAfterTheLastTrialRun) {
     EXPECT_EQ(w.Run(), project.LastRun());
 }
 
+// A run without readings shows empty values and the "no value" phase; the
+// angle mark follows the project's phase direction.
+TEST_F(AdvWndTest, MissingReadingsAndAngleDirection) {
+    k2200::AdvBalancerSettings s;
+    s.planeCount = 1;
+    s.pointCount = 2;
+    s.channels = {0, 1};
+    s.massUnit = k2200::kKg;
+    s.Normalise();
+    project.SetSettings(s);
+    project.SetPhaseFlag(true);
+    ASSERT_EQ(project.SaveAs(dir.string()), k2200::RC_OK);
+    AdvBalancerProject stored;
+    ASSERT_EQ(stored.Load(dir.string()), k2200::RC_OK);
+    AdvBalancerWnd w(&top, "empty", stored);
+    w.MoveWindow({0, 0, kWidth, kHeight});
+    ASSERT_EQ(w.AmplitudeEntries().size(), 2u);
+    for (uint32_t p = 0; p < 2; ++p) {
+        EXPECT_EQ(w.AmplitudeEntries()[p]->GetText(), "") << p;
+        EXPECT_EQ(w.PhaseEntries()[p]->GetText(), "-") << p;
+    }
+    ASSERT_NE(w.SpeedEntry(), nullptr);
+    EXPECT_EQ(w.SpeedEntry()->GetText(), "");
+    EXPECT_NE(w.FindView("Phase [\u00b0\u1d2c\u1d3f]"), nullptr);
+    EXPECT_EQ(w.MassHeading(), "Mass [kg]");
+    // No results view before the last trial run.
+    w.ShowRun(5, true);
+    EXPECT_EQ(w.Run(), 0u);
+    EXPECT_FALSE(w.ResultsView());
+}
+
 // Captions on the window's background, values in framed fields with text.
 struct ProbeCase {
     Layout layout;
