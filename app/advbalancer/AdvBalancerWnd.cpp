@@ -367,7 +367,9 @@ void AdvBalancerWnd::BuildResultsView() {
         const std::string name = adv_solution_caption(s, solutions);
         resultResidual_.emplace_back();
         resultTolerance_.emplace_back();
-        if (project_.PointCount() > project_.PlaneCount()) {
+        // Rows that would fall below the grid are left out: the tolerance
+        // entries come from the file and their number is not bounded.
+        if (project_.PointCount() > project_.PlaneCount() && row + 2 <= kResultRows) {
             Caption(grid.Span(0, row, 1, 2), name);
             for (uint32_t p = 0; p < points; ++p)
                 resultResidual_.back().push_back(ReadOnlyValue(grid.Span(DataColumn(p), row, 1, 2)));
@@ -375,6 +377,7 @@ void AdvBalancerWnd::BuildResultsView() {
         }
         const k2200::AdvBalancerToleranceSet set = project_.GetTolerance(run_, s, detection);
         for (const k2200::AdvBalancerTolerance& entry : set.entries) {
+            if (row + 2 > kResultRows) break;
             Caption(grid.Span(0, row, 1, 2), adv_join({name, adv_percent_text(entry.percent)}));
             resultTolerance_.back().emplace_back();
             for (uint32_t p = 0; p < points; ++p)

@@ -10,6 +10,12 @@
 #include <vector>
 
 #include "app/advbalancer/AdvBalancerWnd.h"
+#include "app/projectscreen/ScreenModulProject2.h"
+#include "app/shell/ShellScreen.h"
+#include "core/texts/MenuSection.h"
+#include "settings/paths/AppPaths.h"
+#include "system/utils/UtilsError.h"
+#include "tests/app/AppRig.h"
 #include "graphs/entry/SmartEntry.h"
 #include "modules/balancing/AdvBalancerProject.h"
 #include "platform/gui/Bitmap.h"
@@ -76,7 +82,7 @@ protected:
         for (uint32_t so = 0; so < solutions; ++so) {
             for (uint32_t k = 0; k < l.planes; ++k) corrections[so].emplace_back(2.0 + k + so, 300.0);
             for (uint32_t i = 0; i < l.points; ++i) residuals[so].emplace_back(0.5, 10.0);
-            for (float percent : {5.0f, 12.5f}) {
+            for (float percent : percents) {
                 k2200::AdvBalancerTolerance t;
                 t.percent = percent;
                 t.values.assign(l.points, 0.75);
@@ -117,6 +123,7 @@ protected:
     }
 
     fs::path dir;
+    std::vector<float> percents{5.0f, 12.5f}; // tolerance entries of the results
     AdvBalancerProject project;
     std::unique_ptr<AdvBalancerWnd> window;
 };
@@ -317,6 +324,22 @@ TEST_F(AdvWndTest, MissingReadingsAndAngleDirection) {
     EXPECT_FALSE(w.ResultsView());
 }
 
+// Tolerance entries beyond the grid's rows are left out, never drawn outside.
+TEST_F(AdvWndTest, ToleranceRowsStopAtTheGridsEnd) {
+    percents.assign(12, 5.0f);
+    AdvBalancerWnd& w = Open({2, 3}, 3, true);
+    ASSERT_EQ(w.ResultTolerance().size(), 2u);
+    // Rows 14-17 residual caption and letters, 18-19 the L2 residuals, then
+    // nine entries of two rows up to row 38.
+    EXPECT_EQ(w.ResultTolerance()[0].size(), 9u);
+    EXPECT_TRUE(w.ResultTolerance()[1].empty());
+    EXPECT_TRUE(w.ResultResidual()[1].empty());
+    const PercentGrid grid = AdvBalancerWnd::ResultsGrid();
+    const plat::Rect last = w.ResultTolerance()[0].back().front()->GetWindowRect();
+    EXPECT_NEAR(last.bottom, grid.rows[38] * kHeight / 100.0, 1.0);
+    for (const auto& v : w.Views()) EXPECT_LE(v->GetWindowRect().bottom, kHeight) << v->GetText();
+}
+
 // Captions on the window's background, values in framed fields with text.
 struct ProbeCase {
     Layout layout;
@@ -370,5 +393,83 @@ INSTANTIATE_TEST_SUITE_P(Views, AdvPixelTest,
                                            ProbeCase{{9, 12}, 0, false, "run_over"},
                                            ProbeCase{{2, 3}, 3, true, "results_3"},
                                            ProbeCase{{8, 8}, 9, true, "results_8"}));
+
+// ---- on a project screen ----
+
+constexpr unsigned kAdvModule = 19;
+constexpr const char* kAdvFolder = "QR7advbal";
+
+// The project screen the advanced balancer window runs in, reduced to
+// opening a project folder: list operations are refused.
+class AdvHostScreen : public ScreenModulProject2 {
+public:
+    AdvBalancerWnd* Wnd() const { return dynamic_cast<AdvBalancerWnd*>(Window()); }
+    bool HasRecordPreview() override { return false; }
+    std::string GetProjectsFolderName() override { return kAdvFolder; }
+    std::string GetDefaultProjectName() override { return "Rotor"; }
+    const std::string& GetMenu1Caption() override { return k2200::texts::Menu.Project; }
+    void CreateProject(const std::string&) override { Refuse(); }
+    void CopyProject(const std::string&, const std::string&) override { Refuse(); }
+    void RenameProject(const std::string&, const std::string&) override { Refuse(); }
+    void ClearProject(const std::string&) override { Refuse(); }
+    std::unique_ptr<Project2Wnd> CreateProjectWnd(const std::string& name) override {
+        if (project_.Load(GetProjectPath(name)) != k2200::RC_OK) throw utils::UtilsError("damaged", "test: load");
+        return std::make_unique<AdvBalancerWnd>(this, name, project_);
+    }
+    int OnProjectClosed(bool) override { return 0; }
+    bool ProjectHasData(const std::string&) override { return true; }
+
+private:
+    static void Refuse() { throw utils::UtilsError("refused", "test: list operation"); }
+    AdvBalancerProject project_;
+};
+
+TEST(AdvBalancerOnScreen, OpensInTheWorkAreaAndNamesTheRunInTheInfoLine) {
+    apptest::AppRig rig("[globals]\r\nfacelift=0\r\n", [] {
+        AdvBalancerProject p;
+        k2200::AdvBalancerSettings s;
+        s.planeCount = 2;
+        s.pointCount = 4;
+        s.channels = {0, 1, 0, 1};
+        s.Normalise();
+        p.SetSettings(s);
+        for (uint32_t r = 0; r < 3; ++r)
+            for (uint32_t i = 0; i < 4; ++i) {
+                k2200::AdvBalancerReading reading;
+                reading.amplitude = 2.0;
+                reading.phase = 90.0;
+                reading.speed = 25.0;
+                p.SetReading(r, i, reading);
+            }
+        const fs::path folder = fs::path(AppPaths::DataDir()) / kAdvFolder / "Rotor";
+        fs::create_directories(folder);
+        ASSERT_EQ(p.SaveAs(folder.string()), k2200::RC_OK);
+    });
+    shell::RegisterModuleScreen(kAdvModule, [] { return std::make_unique<AdvHostScreen>(); });
+    ASSERT_TRUE(rig.Open());
+    rig.OpenModule(kAdvModule, "Rotor");
+    auto* screen = rig.ModuleAs<AdvHostScreen>();
+    ASSERT_NE(screen, nullptr);
+    AdvBalancerWnd* w = screen->Wnd();
+    ASSERT_NE(w, nullptr);
+    const plat::Rect area = w->GetWindowRect();
+    EXPECT_GT(area.Width(), 100);
+    EXPECT_GT(area.Height(), 100);
+    EXPECT_EQ(apptest::AppRig::Pane(0), "Initial Run");
+    ASSERT_EQ(w->AmplitudeEntries().size(), 4u);
+    for (auto* a : w->AmplitudeEntries()) {
+        const plat::Rect r = a->GetWindowRect();
+        EXPECT_GT(r.Width(), 0);
+        EXPECT_LE(r.right, area.Width());
+        EXPECT_LE(r.bottom, area.Height());
+    }
+    w->ShowRun(2, false);
+    EXPECT_EQ(apptest::AppRig::Pane(0), "Trial Run 2");
+    w->ShowRun(2, true);
+    EXPECT_EQ(apptest::AppRig::Pane(0), "Mass and position of correction weight");
+    rig.desktop->Compose();
+    EXPECT_EQ(rig.backend->SaveSnapshot((fs::temp_directory_path() / "advwnd_screen.png").string()), k2200::RC_OK);
+    shell::UnregisterModuleScreen(kAdvModule);
+}
 
 } // namespace
