@@ -6,6 +6,7 @@
 #include "app/mca/ScreenModulMca.h"
 #include "app/calibration/ScreenModulCalib.h"
 #include "app/servicetests/ScreenModulTests.h"
+#include "app/wavanimation/ScreenModulWavAnimation.h"
 #include "app/screens/ScreenLauncher.h"
 #include "app/screens/ScreenModul.h"
 #include "app/screens/ScreenServices.h"
@@ -34,6 +35,7 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     RegisterLubriScreen();
     RegisterCalibrationScreen();
     RegisterServiceTestsScreen();
+    RegisterWavAnimationScreen();
     LauncherServicesOf().runButtonFiles = [] { datadisc::RunDataDiscCommandFiles(datadisc::kButtonCommandFiles); };
 }
 
