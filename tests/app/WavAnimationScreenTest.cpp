@@ -20,6 +20,7 @@
 #include "core/projects/ProjectAnalyser.h"
 #include "core/records/ProjectItem.h"
 #include "core/texts/ButtonsSection.h"
+#include "core/texts/GraphSection.h"
 #include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/MenuAnalyzerSection.h"
 #include "core/texts/MenuProjectSection.h"
@@ -36,6 +37,7 @@
 #include "settings/store/InstrumentGlobals.h"
 #include "tests/app/AppRig.h"
 #include "tests/app/MenuChoice.h"
+#include "tests/app/ScreenRig.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/SelectList.h"
@@ -628,6 +630,87 @@ TEST(WavAnimationScreen, LeavingAsksForPendingReadingsAndClosingKeepsTheSetting)
     EXPECT_EQ(again->Animation().BufferOfDir(),
               (std::map<int, k2200::DataBufferTime*>{{1, dynamic_cast<k2200::DataBufferTime*>(buffers[0])},
                                                      {2, dynamic_cast<k2200::DataBufferTime*>(buffers[1])}}));
+}
+
+TEST(WavAnimationScreen, InstrumentKeysOfBothViewsOnTheLargeDisplay) {
+    apptest::ScreenRig rig(2);
+    ASSERT_TRUE(HardwareKeyMode);
+    fs::create_directories(Folder());
+    auto made = std::make_unique<ScreenModulWavAnimation>();
+    ScreenModulWavAnimation* screen = made.get();
+    screen->CreateProject("Fan");
+    rig.Show(std::move(made));
+    rig.Pump();
+    ASSERT_TRUE(screen->OpenProject("Fan"));
+    rig.Pump();
+    WavAnimationWnd* wnd = Rig::Wnd(screen);
+    ASSERT_NE(wnd, nullptr);
+    {
+        ScriptedDialog dialog(choose_beam);
+        wnd->ShowSettings();
+    }
+    rig.Pump();
+    KeyPanel& keys = KeyPanel::Global();
+    struct Key {
+        int index;
+        std::string caption;
+        bool enabled;
+    };
+    auto check = [&](const char* what, const std::vector<Key>& expected) {
+        SCOPED_TRACE(what);
+        for (const Key& k : expected) {
+            SCOPED_TRACE(k.index);
+            EXPECT_EQ(keys.GetKeyCaption(k.index), k.caption);
+            EXPECT_EQ(keys.IsKeyIndexEnabled(k.index), k.enabled);
+        }
+    };
+    // No reading yet: nothing to zoom.
+    check("graphs, layer 0", {{0, texts::Buttons.Start, true},
+                              {1, texts::Graph.Zoom, false},
+                              {6, texts::Menu.Project, true},
+                              {8, texts::WavAnimation.View, true},
+                              {KeyPanel::kDown, "", true}});
+    // A graph layer is left when the view changes.
+    screen->SetKeyLayer(2);
+    rig.Pump();
+    EXPECT_EQ(screen->KeyLayer(), 2);
+    ASSERT_NE(keys.GetKeyCommand(8), nullptr);
+    keys.GetKeyCommand(8)->Call();
+    rig.Pump();
+    ASSERT_EQ(wnd->GetView(), 0);
+    EXPECT_EQ(screen->KeyLayer(), 0);
+    check("model, layer 0", {{0, texts::Buttons.Start, true},
+                             {1, texts::ZEV.Zoom, true},
+                             {2, texts::WavAnimation.Control, true},
+                             {3, texts::ZEV.ButtonStartAnimation, true},
+                             {6, texts::Menu.Project, true},
+                             {8, texts::WavAnimation.View, true}});
+    // Start from key 3, then the control layer: speed and scale pairs.
+    ASSERT_NE(keys.GetKeyCommand(3), nullptr);
+    keys.GetKeyCommand(3)->Call();
+    rig.Pump();
+    EXPECT_TRUE(wnd->AnimationWindow()->IsAnimating());
+    EXPECT_EQ(keys.GetKeyCaption(3), texts::ZEV.ButtonStopAnimation);
+    ASSERT_NE(keys.GetKeyCommand(2), nullptr);
+    keys.GetKeyCommand(2)->Call();
+    rig.Pump();
+    EXPECT_EQ(screen->KeyLayer(), 2);
+    // Key 0 stays the screen's measurement key on every layer, so the speed
+    // pair shows only its second key.
+    EXPECT_EQ(keys.GetKeyCaption(0), texts::Buttons.Start);
+    EXPECT_EQ(keys.PairLabel(1), texts::ZEV.Scale);
+    EXPECT_EQ(keys.GetKeyCommand(1), &wnd->AnimationWindow()->Action(13));
+    EXPECT_EQ(keys.GetKeyCommand(2), &wnd->AnimationWindow()->Action(10));
+    EXPECT_EQ(keys.GetKeyCommand(3), &wnd->AnimationWindow()->Action(11));
+    // Measuring disables the two menu keys.
+    rig.Key(plat::VK_F2);
+    if (screen->Engine()) {
+        rig.Pump();
+        EXPECT_FALSE(keys.IsKeyIndexEnabled(6));
+        EXPECT_FALSE(keys.IsKeyIndexEnabled(8));
+        screen->StopMeas();
+        rig.PumpUntil([&] { return screen->Engine() == nullptr; });
+    }
 }
 
 // Pixels of rect (screen coordinates) that differ from colour.
