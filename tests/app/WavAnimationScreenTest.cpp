@@ -392,6 +392,44 @@ TEST(WavAnimationScreen, SettingsRebuildMeasurementsOnlyWhenModelChannelsOrWavef
     }
 }
 
+TEST(WavAnimationScreen, ADamagedSettingOpensWithTheEmptyModel) {
+    struct Case {
+        const char* what;
+        const char* json;
+        std::string name;
+        bool refused;
+    };
+    // A value of the wrong kind is refused whole and logged.
+    const Case cases[] = {
+        {"model of the wrong kind", R"({"model name": "m", "model": 5})", "", true},
+        {"bindings as an object", R"({"model name": "m", "dirs to buffers": {"a": 1}})", "", true},
+        {"a binding to no buffer", R"({"model name": "m", "dirs to buffers": [{"dir id": 1, "buf id": 77}]})", "m", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig t;
+        {
+            Analyzer a;
+            int32_t code = 0;
+            Analyzer::Errors errors;
+            ASSERT_TRUE(a.OpenProject(Folder().string(), "Fan", code, errors));
+            Json::Value v;
+            ASSERT_TRUE(Json::Reader().parse(c.json, v));
+            a.SetProjectValue(WavAnimationWnd::kSettingsKey, v);
+            a.CloseProject();
+        }
+        ScreenModulWavAnimation* screen = t.Open("Fan");
+        WavAnimationWnd* wnd = Rig::Wnd(screen);
+        ASSERT_NE(wnd, nullptr);
+        EXPECT_EQ(wnd->Animation().GetModelName(), c.name);
+        EXPECT_EQ(t.rig.log.Contains("not read"), c.refused);
+        EXPECT_TRUE(wnd->Animation().BufferOfDir().empty());
+        double time = 0.5;
+        EXPECT_EQ(wnd->Animation().Value(1, time), 0.0);
+        EXPECT_EQ(time, 0.5);
+    }
+}
+
 // Opened with the beam measured on the generator.
 struct Measured {
     Measured() {
