@@ -70,6 +70,9 @@ void ScreenModulWavAnimation::ClearProject(const std::string& name) {
 }
 
 std::unique_ptr<Project2Wnd> ScreenModulWavAnimation::CreateProjectWnd(const std::string& name) {
+    // One analyser holds one project: a window still open shows its buffers,
+    // so it goes (and its project is saved) before the next project is loaded.
+    if (Window()) CloseProject(false);
     int32_t code = 0;
     Analyzer::Errors errors;
     if (!analyzer_.OpenProject(GetProjectsDir(), name, code, errors)) throw open_error(code ? code : 13, errors);

@@ -430,6 +430,30 @@ TEST(WavAnimationScreen, ADamagedSettingOpensWithTheEmptyModel) {
     }
 }
 
+TEST(WavAnimationScreen, OpeningAnotherProjectClosesTheOpenOneFirst) {
+    Rig t({"Fan", "Pump"});
+    ScreenModulWavAnimation* screen = t.Open("Fan");
+    WavAnimationWnd* fan = Rig::Wnd(screen);
+    ASSERT_NE(fan, nullptr);
+    {
+        ScriptedDialog dialog(choose_beam);
+        ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, WavAnimationWnd::kCmdSettings));
+    }
+    ASSERT_TRUE(screen->OpenProject("Pump"));
+    t.rig.Pump();
+    WavAnimationWnd* pump = Rig::Wnd(screen);
+    ASSERT_NE(pump, nullptr);
+    EXPECT_EQ(pump->GetName(), "Pump");
+    EXPECT_EQ(screen->GetAnalyzer().GetProjectName(), "Pump");
+    EXPECT_TRUE(pump->Animation().GetModel().dirs.empty());
+    // Fan was saved with its model when it closed.
+    Analyzer a;
+    int32_t code = 0;
+    Analyzer::Errors errors;
+    ASSERT_TRUE(a.OpenProject(Folder().string(), "Fan", code, errors));
+    EXPECT_EQ(a.GetProjectValue(WavAnimationWnd::kSettingsKey)["model name"].asString(), "beam");
+}
+
 // Opened with the beam measured on the generator.
 struct Measured {
     Measured() {
