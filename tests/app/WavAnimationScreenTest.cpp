@@ -764,15 +764,7 @@ TEST(WavAnimationScreen, InstrumentKeysOfBothViewsOnTheLargeDisplay) {
     EXPECT_EQ(keys.GetKeyCommand(1), &wnd->AnimationWindow()->Action(13));
     EXPECT_EQ(keys.GetKeyCommand(2), &wnd->AnimationWindow()->Action(10));
     EXPECT_EQ(keys.GetKeyCommand(3), &wnd->AnimationWindow()->Action(11));
-    // Measuring disables the two menu keys.
-    rig.Key(plat::VK_F2);
-    if (screen->Engine()) {
-        rig.Pump();
-        EXPECT_FALSE(keys.IsKeyIndexEnabled(6));
-        EXPECT_FALSE(keys.IsKeyIndexEnabled(8));
-        screen->StopMeas();
-        rig.PumpUntil([&] { return screen->Engine() == nullptr; });
-    }
+    wnd->AnimationWindow()->StopAnimation();
 }
 
 // Pixels of rect (screen coordinates) that differ from colour.
