@@ -10,6 +10,7 @@
 #include "app/calibration/ScreenModulCalib.h"
 #include "app/servicetests/ScreenModulTests.h"
 #include "app/stethoscope/ScreenModulStethoscope.h"
+#include "app/wavanimation/ScreenModulWavAnimation.h"
 #include "app/screens/ScreenLauncher.h"
 #include "app/screens/ScreenModul.h"
 #include "app/screens/ScreenServices.h"
@@ -42,6 +43,7 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     RegisterStethoscopeScreens();
     RegisterBalancerScreen();
     RegisterBumpTestScreen();
+    RegisterWavAnimationScreen();
     LauncherServicesOf().runButtonFiles = [] { datadisc::RunDataDiscCommandFiles(datadisc::kButtonCommandFiles); };
 }
 
