@@ -238,9 +238,6 @@ TEST_F(AdvBalancerDlgTest, OnlyOkHandsTheCopyBack) {
         Key(plat::VK_RETURN);
     });
     script.At(80, [this] {
-        desktop->Compose();
-        if (const char* keepPng = std::getenv("K2200_KEEP_PNG"))
-            plat::save_png(desktop->ScreenFrame(), std::string(keepPng) + "/adv_balancer_settings.png");
         Key(plat::VK_LEFT);
     });
     EXPECT_EQ(RunAdvBalancerDialog(copy), 1);
@@ -248,6 +245,31 @@ TEST_F(AdvBalancerDlgTest, OnlyOkHandsTheCopyBack) {
     EXPECT_EQ(copy.pointCount, 2u);
     EXPECT_EQ(copy.channels.size(), 2u);
     EXPECT_EQ(copy.removeTrial, (std::vector<uint8_t>{1, 1}));
+}
+
+TEST_F(AdvBalancerDlgTest, TwoPlanesThreePointsOnScreen) {
+    StartDialogs();
+    AdvBalancerSettings s = Settings(2, 3);
+    s.channels = {0, 1, -1};
+    s.averages = 8;
+    s.resolution = 16;
+    AdvBalancerDlg dlg(s);
+    bool listOpen = true;
+    script.At(5, [&] {
+        desktop->Compose();
+        listOpen = dlg.Submenu() && dlg.Submenu()->IsWindowVisible();
+        if (const char* keepPng = std::getenv("K2200_KEEP_PNG"))
+            plat::save_png(desktop->ScreenFrame(), std::string(keepPng) + "/adv_balancer_settings.png");
+        // The selected row is drawn in its highlight colour, the rest on the list's.
+        const plat::Rect row = dlg.GetCellRect(0);
+        const plat::Rect other = dlg.GetCellRect(2);
+        const plat::Point a = dlg.ClientToScreen(plat::Point{row.left + 2, (row.top + row.bottom) / 2});
+        const plat::Point b = dlg.ClientToScreen(plat::Point{other.left + 2, (other.top + other.bottom) / 2});
+        EXPECT_NE(desktop->ScreenFrame().GetPixel(a.x, a.y), desktop->ScreenFrame().GetPixel(b.x, b.y));
+        Key(plat::VK_ESCAPE);
+    });
+    EXPECT_FALSE(dlg.DoModal());
+    EXPECT_FALSE(listOpen);
 }
 
 } // namespace
