@@ -16,6 +16,7 @@
 #include "platform/Encoding.h"
 #include "settings/instrument/ChannelNumberText.h"
 #include "settings/instrument/Instrument.h"
+#include "ui/paramdlg/BalancerDlgs.h"
 #include "ui/paramdlg/ParamDlgRows.h"
 #include "ui/text/BalancerTexts.h"
 #include "ui/text/NumberFormat.h"
@@ -27,8 +28,6 @@ using k2200::texts::MeasDlg;
 
 namespace {
 
-std::string adv_averages_text(uint32_t n) { return n > 1 ? std::to_string(n) : OnOffText(false); }
-
 std::string lower_speed_text() { return plat::utf8_to_lower(k2200::texts::Common.Speed); }
 
 // The resolution is the rotation frequency divided by the value.
@@ -36,12 +35,6 @@ std::string adv_resolution_text(uint32_t n) { return lower_speed_text() + " / " 
 
 // The measurement lasts that many revolutions.
 std::string adv_duration_text(uint32_t n) { return "t = " + std::to_string(n) + " " + k2200::texts::Common.Revs; }
-
-std::string adv_sampling_text(uint32_t v) {
-    if (v == 0) return MeasDlg.SamplingStandard;
-    if (v == 1) return MeasDlg.SamplingFast;
-    return std::string(ui::UnknownValueText);
-}
 
 std::string adv_meas_mode_text(uint32_t mode) {
     if (mode > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) return std::string(ui::UnknownValueText);
@@ -90,7 +83,7 @@ void AdvBalancerDlg::BuildItems() {
     row(BalancerBasicDlg.Planes, std::to_string(s.planeCount), kPlanes, &s.planeCount, 4);
     row(BalancerBasicDlg.Points, std::to_string(s.pointCount), kPoints, &s.pointCount, 4);
     row(BalancerBasicDlg.Measmode, adv_meas_mode_text(s.measMode), kMeasMode, &s.measMode, 4);
-    row(MeasDlg.Avg, adv_averages_text(s.averages), kAverages, &s.averages, 4);
+    row(MeasDlg.Avg, BalancerAveragesText(s.averages), kAverages, &s.averages, 4);
     row(MeasDlg.Resolution, adv_resolution_text(s.resolution), kResolution, &s.resolution, 4,
         adv_duration_text(s.resolution));
     for (uint32_t p = 0; p < s.pointCount; ++p)
@@ -98,7 +91,7 @@ void AdvBalancerDlg::BuildItems() {
     for (uint32_t k = 0; k < s.planeCount; ++k)
         row(plane_label(k), YesNoText(s.removeTrial[k] != 0), kRemoveTrialBase + static_cast<int>(k),
             &s.removeTrial[k], 1);
-    row(MeasDlg.Sampling, adv_sampling_text(s.sampling), kSampling, &s.sampling, 4);
+    row(MeasDlg.Sampling, BalancerSamplingText(s.sampling), kSampling, &s.sampling, 4);
 }
 
 void AdvBalancerDlg::FillSubmenu(int id) {
@@ -115,19 +108,13 @@ void AdvBalancerDlg::FillSubmenu(int id) {
         AddValueChoice(list, adv_meas_mode_text(1), uint32_t{1});
         AddValueChoice(list, adv_meas_mode_text(0), uint32_t{0});
         break;
-    case kAverages:
-        for (uint32_t n : {1u, 2u, 4u, 8u, 16u, 32u}) AddValueChoice(list, adv_averages_text(n), n);
-        AddFreeEntry(list);
-        break;
+    case kAverages: AddBalancerAveragesChoices(list); break;
     case kResolution:
         for (uint32_t n : k2200::whole_multiple_list(1.0f, k2200::params_conditions()))
             AddValueChoice(list, adv_resolution_text(n), n);
         list.AddTextItem(lower_speed_text() + " / " + MeasDlg.User, kFreeEntryId, true);
         break;
-    case kSampling:
-        AddValueChoice(list, adv_sampling_text(0), uint32_t{0});
-        AddValueChoice(list, adv_sampling_text(1), uint32_t{1});
-        break;
+    case kSampling: AddBalancerSamplingChoices(list); break;
     default:
         if (id >= kChannelBase && id < kRemoveTrialBase) {
             const uint32_t total = Instrument::Global().GetAcChannelTotal();
