@@ -121,6 +121,10 @@ TEST_F(AdvBalancerDlgTest, ChoiceListsOfEveryRowKind) {
     EXPECT_EQ(resolutions[1], "speed / 8");
     EXPECT_EQ(resolutions[resolutions.size() - 2], "speed / 65536");
     EXPECT_EQ(resolutions.back(), "speed / user");
+    // A file may hold more planes than the lists offer: no points to choose.
+    AdvBalancerDlg many(Settings(10, 10));
+    EXPECT_TRUE(ChoicesOf(many, 1).empty());
+    EXPECT_EQ(many.GetResult().pointCount, 10u);
 }
 
 TEST_F(AdvBalancerDlgTest, ChosenCountsKeepThePointsAtLeastThePlanes) {
