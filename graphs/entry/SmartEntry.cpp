@@ -227,12 +227,13 @@ bool NumEntry<T>::Edit(Display&) {
     } catch (const std::ios_base::failure&) {
         return false;
     }
-    value = v;
+    // A refused number leaves the value and the text as they were.
     try {
         Check(v);
     } catch (const ValueCheckerException&) {
         return false;
     }
+    value = v;
     hasValue = true;
     SetText(NumberText(*typed, v), true);
     return true;
@@ -276,7 +277,7 @@ void SelectEntry<T>::ClearValue() {
 template <typename T>
 plat::Rect SelectEntry<T>::GetContentRect() const {
     plat::Rect r = Display::GetContentRect();
-    if (showMark && options) {
+    if (DrawsArrow()) {
         const int h = r.Height();
         r.right -= h / 2 + h / 4;
     }
@@ -285,7 +286,7 @@ plat::Rect SelectEntry<T>::GetContentRect() const {
 
 template <typename T>
 void SelectEntry<T>::DrawExtra(plat::Dc& dc) {
-    if (!showMark || !options) return;
+    if (!DrawsArrow()) return;
     const plat::Rect r = GetContentRect();
     const int h = r.Height();
     const double width = h / 2;

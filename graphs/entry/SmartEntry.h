@@ -200,7 +200,7 @@ template <typename T>
 class SelectEntry : public Entry {
 public:
     std::optional<T> value;
-    bool showMark = true;
+    bool showMark = false; // a drop-down arrow after the text (with choices only)
     const T* options = nullptr;
     size_t optionCount = 0;
     std::function<std::string(const T&)> displayText;
@@ -218,6 +218,8 @@ public:
     bool HasValue() const { return value.has_value(); }
     // No value, an empty text.
     void ClearValue();
+    // The arrow is drawn: asked for and something to choose.
+    bool DrawsArrow() const { return showMark && options && optionCount > 0; }
 
 protected:
     void DrawExtra(plat::Dc& dc) override;

@@ -62,6 +62,7 @@ void BearingsLayer::OnCreate() {
     race.Create(this, {}, value, std::string());
     race.SetCaption(BearingSettingsDlg.BearingRotationRace);
     race.SetOptions(kRaces, std::size(kRaces));
+    race.showMark = true;
     race.displayText = [](const unsigned char& r) { return ui::RaceToText(r); };
     race.SetChangeCommand(&raceCommand_);
     Place(race, grid.Cell(0, 7));

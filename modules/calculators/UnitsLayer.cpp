@@ -155,6 +155,7 @@ void UnitsLayer::OnCreate() {
 
     quantity.displayText = [](const int& q) { return ui::QuantityToText(&q); };
     quantity.SetOptions(kQuantities, std::size(kQuantities));
+    quantity.showMark = true;
     quantity.Create(this, {}, UnitStyle(), std::string());
     quantity.SetChangeCommand(&quantityCommand_);
     quantity.Select(2);

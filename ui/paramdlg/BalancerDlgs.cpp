@@ -54,17 +54,11 @@ std::string weights_text(uint8_t method) {
 
 const std::string& trial_text(bool remove) { return remove ? BalancerBasicDlg.RemoveTrialYes : BalancerBasicDlg.RemoveTrialNo; }
 
-std::string averages_text(uint32_t n) { return n <= 1 ? OnOffText(false) : std::to_string(n); }
 
 std::string resolution_text(uint8_t n) {
     return k2200::FormatChecked("%s / %d", "%s / %d", k2200::texts::Common.Speed, 4 << std::min<int>(n, 20));
 }
 
-std::string sampling_text(uint32_t v) {
-    if (v == 0) return k2200::texts::MeasDlg.SamplingStandard;
-    if (v == 1) return k2200::texts::MeasDlg.SamplingFast;
-    return std::string(ui::UnknownValueText);
-}
 
 // A typed components number within the byte: above 255 it is 255, below 0 it is 0.
 uint8_t components_byte(const std::string& text) {
@@ -86,6 +80,24 @@ bool chosen(const ModalParamSubmenu& list, T& value) {
 }
 
 } // namespace
+
+std::string BalancerAveragesText(uint32_t n) { return n <= 1 ? OnOffText(false) : std::to_string(n); }
+
+std::string BalancerSamplingText(uint32_t v) {
+    if (v == 0) return k2200::texts::MeasDlg.SamplingStandard;
+    if (v == 1) return k2200::texts::MeasDlg.SamplingFast;
+    return std::string(ui::UnknownValueText);
+}
+
+void AddBalancerAveragesChoices(MyListBox& list) {
+    for (uint32_t n : {1u, 2u, 4u, 8u, 16u, 32u}) AddValueChoice(list, BalancerAveragesText(n), n);
+    AddFreeEntry(list);
+}
+
+void AddBalancerSamplingChoices(MyListBox& list) {
+    AddValueChoice(list, BalancerSamplingText(0), uint32_t{0});
+    AddValueChoice(list, BalancerSamplingText(1), uint32_t{1});
+}
 
 // ---- basic settings ----
 
@@ -172,9 +184,9 @@ void BalBasicDialog::BuildItems() {
     }
     const auto mode = static_cast<int32_t>(s.settingA);
     row(BalancerBasicDlg.Measmode, ui::BalMeasModeToText(&mode), kMeasMode, &s.settingA, 4);
-    row(k2200::texts::MeasDlg.Avg, averages_text(s.settingC), kAverages, &s.settingC, 4);
+    row(k2200::texts::MeasDlg.Avg, BalancerAveragesText(s.settingC), kAverages, &s.settingC, 4);
     row(k2200::texts::MeasDlg.Resolution, resolution_text(s.settingB), kResolution, &s.settingB, 1);
-    row(k2200::texts::MeasDlg.Sampling, sampling_text(s.settingD), kSampling, &s.settingD, 4);
+    row(k2200::texts::MeasDlg.Sampling, BalancerSamplingText(s.settingD), kSampling, &s.settingD, 4);
 }
 
 void BalBasicDialog::FillSubmenu(int id) {
@@ -229,14 +241,8 @@ void BalBasicDialog::FillSubmenu(int id) {
     case kMeasMode:
         for (int32_t v : {1, 0}) AddValueChoice(list, ui::BalMeasModeToText(&v), static_cast<uint32_t>(v));
         break;
-    case kSampling:
-        AddValueChoice(list, sampling_text(0), uint32_t{0});
-        AddValueChoice(list, sampling_text(1), uint32_t{1});
-        break;
-    case kAverages:
-        for (uint32_t n : {1u, 2u, 4u, 8u, 16u, 32u}) AddValueChoice(list, averages_text(n), n);
-        AddFreeEntry(list);
-        break;
+    case kSampling: AddBalancerSamplingChoices(list); break;
+    case kAverages: AddBalancerAveragesChoices(list); break;
     case kResolution:
         for (uint8_t n = 0; n <= 8; ++n) AddValueChoice(list, resolution_text(n), n);
         break;

@@ -5,6 +5,7 @@
 // permissible unbalance, and the units.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/balancer/BalancerSettings.h"
@@ -30,6 +31,13 @@ public:
     bool NothingToShow() const override { return true; }
     void Show(bool) override {}
 };
+
+// The measurement rows both balancers share: averages ("off" up to one), the
+// sampling, and their choice lists (averages 1 to 32 and a typed number).
+std::string BalancerAveragesText(uint32_t n);
+std::string BalancerSamplingText(uint32_t v);
+void AddBalancerAveragesChoices(MyListBox& list);
+void AddBalancerSamplingChoices(MyListBox& list);
 
 class BalBasicDialog : public ModalParamDlg {
 public:

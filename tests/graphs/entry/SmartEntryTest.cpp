@@ -3,6 +3,11 @@
 #include "graphs/entry/SmartEntry.h"
 
 #include <cfloat>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/units/UnitTable.h"
 #include "platform/gui/Messages.h"
@@ -20,13 +25,17 @@ class ScriptedDialogs : public smart::EntryDialogs, public utils::UserPrompt {
 public:
     std::optional<std::string> typed;
     std::optional<int> chosen;
-    std::string lastStart, errorTitle, errorText;
+    std::string lastStart, lastTitle, lastHint = "unset", errorTitle, errorText;
     std::vector<std::string> lastItems;
-    int lastPreselect = -2, errors = 0;
+    int lastPreselect = -2, errors = 0, lastMaxLength = 0, lastMode = -1;
 
-    std::optional<std::string> TypeText(const std::string&, const std::string& start, int, int,
-                                        const std::string&) override {
+    std::optional<std::string> TypeText(const std::string& title, const std::string& start, int maxLength,
+                                        int mode, const std::string& hint) override {
+        lastTitle = title;
         lastStart = start;
+        lastMaxLength = maxLength;
+        lastMode = mode;
+        lastHint = hint;
         return typed;
     }
     void ShowError(const std::string& title, const std::string& text) override {
@@ -51,6 +60,23 @@ public:
 
 private:
     double limit_;
+};
+
+// Refuses one value with its own message and notes every value it saw.
+class Refuses : public smart::ValueChecker<double> {
+public:
+    Refuses(double bad, std::string message, std::vector<std::string>* seen, std::string name)
+        : bad_(bad), message_(std::move(message)), seen_(seen), name_(std::move(name)) {}
+    void Check(const double& v) const override {
+        seen_->push_back(name_);
+        if (v == bad_) throw smart::ValueCheckerException(message_);
+    }
+
+private:
+    double bad_;
+    std::string message_;
+    std::vector<std::string>* seen_;
+    std::string name_;
 };
 
 class SmartEntryTest : public paneltest::PanelTest {
@@ -177,6 +203,7 @@ TEST_F(SmartEntryTest, SelectEntriesListTheirOptions) {
     smart::SelectEntry<int> e;
     const int options[] = {10, 20, 30};
     e.displayText = [](const int& v) { return std::to_string(v) + " s"; };
+    e.showMark = true;
     ASSERT_TRUE(e.Create(&top, {0, 0, 120, 30}, {}, ""));
     e.Click(); // no options: inert
     EXPECT_TRUE(dialogs.lastItems.empty());
@@ -210,4 +237,126 @@ TEST_F(SmartEntryTest, ValueEntryConvertsIntoItsUnitAndShowsNoValueEmpty) {
     dialogs.chosen = 0;
     v.unit.Click();
     EXPECT_EQ(dialogs.lastItems.front(), ""); // the empty unit lists as nothing
+}
+
+TEST_F(SmartEntryTest, CompoundChecksInOrderAndARefusalKeepsValueAndText) {
+    std::vector<std::string> seen;
+    smart::NumEntry<double> e;
+    e.checker.Add(std::make_unique<Refuses>(1, "must not be 1", &seen, "first"));
+    e.checker.Add(std::make_unique<Refuses>(2, "must not be 2", &seen, "second"));
+    e.prefill = true;
+    e.SetCaption("Speed [Hz]");
+    ASSERT_TRUE(e.Create(&top, {0, 0, 100, 30}, {}, ""));
+    const struct {
+        const char* typed;
+        bool changed;
+        double value;
+        const char* text;
+        std::vector<std::string> checked;
+        const char* message; // empty: none shown
+    } cases[] = {
+        {"5", true, 5, "5", {"first", "second"}, ""},
+        {"1", false, 5, "5", {"first"}, "Speed [Hz]: must not be 1"}, // the second never asked
+        {"2", false, 5, "5", {"first", "second"}, "Speed [Hz]: must not be 2"},
+        {"  1.5e1 Hz", true, 15, "  1.5e1 Hz", {"first", "second"}, ""}, // trailing text ignored
+        {"Hz 3", false, 15, "  1.5e1 Hz", {}, ""},                       // no number: no message
+        {"", false, 15, "  1.5e1 Hz", {}, ""},
+        {"nan", false, 15, "  1.5e1 Hz", {}, ""},
+        {"1e999", false, 15, "  1.5e1 Hz", {}, ""},
+        {"-0.25", true, -0.25, "-0.25", {"first", "second"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        seen.clear();
+        dialogs.errors = 0;
+        dialogs.errorText.clear();
+        dialogs.typed = c.typed;
+        int changes = 0;
+        e.SetOnChanged([&] { ++changes; });
+        const std::string before = e.GetText();
+        e.Click();
+        EXPECT_EQ(dialogs.lastStart, before) << "prefilled with the shown text";
+        EXPECT_EQ(changes, c.changed ? 1 : 0);
+        EXPECT_DOUBLE_EQ(e.value, c.value);
+        EXPECT_EQ(e.GetText(), c.text);
+        EXPECT_EQ(seen, c.checked);
+        EXPECT_EQ(dialogs.errorText, c.message);
+        EXPECT_EQ(dialogs.errors, *c.message ? 1 : 0);
+        if (*c.message) {
+            EXPECT_EQ(dialogs.errorTitle, "Error");
+        }
+    }
+    // The editor: the caption as title, 32 characters, the number mode that
+    // turns commas into points, no hint.
+    EXPECT_EQ(dialogs.lastTitle, "Speed [Hz]");
+    EXPECT_EQ(dialogs.lastMaxLength, 32);
+    EXPECT_EQ(dialogs.lastMode, 1);
+    EXPECT_EQ(dialogs.lastHint, "");
+}
+
+TEST_F(SmartEntryTest, SelectEntryPreselectsTheValueAndFormatsListAndCell) {
+    const int channels[] = {0, 1, 2, 3, -1};
+    smart::SelectEntry<int> e;
+    e.displayText = [](const int& c) { return c < 0 ? std::string("off") : std::to_string(c + 1); };
+    ASSERT_TRUE(e.Create(&top, {0, 0, 120, 30}, {}, ""));
+    e.SetOptions(channels, std::size(channels));
+    const struct {
+        std::optional<int> value;
+        bool listFormatter;
+        std::optional<int> chosen;
+        int preselect;
+        std::optional<int> after;
+        const char* text;
+        const char* firstItem;
+    } cases[] = {
+        {std::nullopt, false, 4, -1, -1, "off", "1"},
+        {2, false, 4, 2, -1, "off", "1"},
+        {7, false, std::nullopt, -1, 7, "8", "1"},  // not among the choices: no row preselected
+        {-1, true, 0, 4, 0, "1", "Channel 1"},        // the list formatter in the list only
+        {3, false, std::nullopt, 3, 3, "4", "1"},     // cancelled
+        {3, false, -1, 3, 3, "4", "1"},               // no row chosen
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.value_or(-99));
+        e.ClearValue();
+        if (c.value) e.Select(*c.value);
+        e.listText = nullptr;
+        if (c.listFormatter) e.listText = [](const int& ch) { return "Channel " + std::to_string(ch + 1); };
+        dialogs.chosen = c.chosen;
+        e.Click();
+        EXPECT_EQ(dialogs.lastPreselect, c.preselect);
+        ASSERT_EQ(dialogs.lastItems.size(), 5u);
+        EXPECT_EQ(dialogs.lastItems.front(), c.firstItem);
+        EXPECT_EQ(e.value, c.after);
+        EXPECT_EQ(e.GetText(), c.after ? c.text : "");
+    }
+}
+
+TEST_F(SmartEntryTest, ArrowOnlyWhenAskedAndThereIsAChoice) {
+    const bool both[] = {true, false};
+    smart::DisplayStyle style;
+    style.background = plat::RGB(0, 0, 0);
+    style.textColour = plat::RGB(255, 255, 255);
+    const struct {
+        bool showArrow;
+        size_t choices;
+        bool drawn;
+    } cases[] = {{false, 2, false}, {true, 0, false}, {true, 2, true}, {false, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.showArrow) + " " + std::to_string(c.choices));
+        smart::SelectEntry<bool> e;
+        EXPECT_FALSE(e.showMark) << "no arrow unless asked";
+        e.showMark = c.showArrow;
+        e.SetOptions(c.choices ? both : nullptr, c.choices);
+        ASSERT_TRUE(e.Create(&top, {0, 0, 120, 40}, style, ""));
+        const plat::Rect content = e.GetContentRect();
+        EXPECT_EQ(content.right, c.drawn ? 120 - (40 / 2 + 40 / 4) : 120);
+        desktop->Compose();
+        // The empty text: the arrow's strip starts a quarter height in.
+        bool lit = false;
+        for (int x = 10; x < 10 + 20 && !lit; ++x)
+            for (int y = 10; y < 35 && !lit; ++y) lit = desktop->ScreenFrame().GetPixel(x, y) != plat::RGB(0, 0, 0);
+        EXPECT_EQ(lit, c.drawn);
+        e.Destroy();
+    }
 }
