@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "app/analyser/Analyzer.h"
 #include "app/analyser/AnalyzerSet.h"
@@ -32,17 +33,37 @@
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListBox.h"
 #include "ui/text/TextUtils.h"
+#include "modules/zev/WavAnimationDialog.h"
 #include "ui/widgets/MyButton.h"
 #include "ui/widgets/MyStaticDisplay.h"
 #include "ui/widgets/SoftButtons.h"
 
 namespace texts = k2200::texts;
 
+namespace {
+
+// The waveform animation dialog over the request: a cell of the shown
+// waveform settings in, the edited settings, model and channels out on OK.
+bool RunWavAnimationDialog(WavAnimationSettingsRequest& request) {
+    k2200::k2200_item item;
+    k2200::make_default_measurement_item(item);
+    item.Cell().typeParam = request.cellParams;
+    zev::WavAnimationDialog dlg;
+    dlg.Setup(item.Cell(), request.modelName, request.model, request.vibrationScale, request.playbackSpeed,
+              request.hasRecords);
+    if (!dlg.DoModal()) return false;
+    request.cellParams = dlg.Result().typeParam;
+    request.modelName = dlg.GetModelName();
+    request.model = dlg.GetModel();
+    std::tie(request.vibrationScale, request.playbackSpeed) = dlg.GetParameters();
+    request.channelOfDir = dlg.GetChannelMap();
+    return true;
+}
+
+} // namespace
+
 WavAnimationSettingsDialog& WavAnimationSettingsDialogSlot() {
-    static WavAnimationSettingsDialog slot = [](WavAnimationSettingsRequest&) {
-        k2200::app_log().Log(0, "WavAnimationWnd: the settings dialog is not available yet");
-        return false;
-    };
+    static WavAnimationSettingsDialog slot = RunWavAnimationDialog;
     return slot;
 }
 
