@@ -209,16 +209,6 @@ void ScreenModulBumpTest::Close(bool force) {
     DestroyGraphWindow();
 }
 
-void ScreenModulBumpTest::EndEngine() {
-    CloseCountDown();
-    if (MeasEngineGuiUtils::Get()) MeasEngineGuiUtils::Destroy();
-    Screen::KillTimer(kMeasTimer);
-    if (Engine()) {
-        Engine()->Close();
-        ReleaseEngine();
-    }
-}
-
 void ScreenModulBumpTest::DestroyGraphWindow() {
     if (!graphWnd_) return;
     PlaceWindow(nullptr, plat::Rect{});

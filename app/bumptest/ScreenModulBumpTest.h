@@ -102,7 +102,6 @@ private:
     void BuildGraphWindow();
     void ReleaseMeasView();
     void DestroyGraphWindow();
-    void EndEngine();
     void SetupFunctionKeys();
     bool FirstCellHasReading() const;
     void PendingCommand(const char* what);

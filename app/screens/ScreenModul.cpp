@@ -90,6 +90,16 @@ void ScreenModul::ReleaseEngine() {
     engineView_.reset();
 }
 
+void ScreenModul::EndEngine() {
+    CloseCountDown();
+    if (MeasEngineGuiUtils::Get()) MeasEngineGuiUtils::Destroy();
+    Screen::KillTimer(kMeasTimer);
+    if (engine_) {
+        engine_->Close();
+        ReleaseEngine();
+    }
+}
+
 std::unique_ptr<MeasEngine> ScreenModul::NewEngine() {
     ModuleScreenServices& s = ModuleServices();
     if (s.engineInstrument) return std::make_unique<MeasEngine>(s.engineInstrument());

@@ -214,6 +214,9 @@ protected:
     // the engine's buffers calls it in its own destructor: the base destructor
     // runs after those members are gone.
     void ReleaseEngine();
+    // Ends a run: the count-down and the status utilities go, timer 2 stops,
+    // the engine is closed and released.
+    void EndEngine();
 
     FtionBool<ScreenModul> continueCallback;
     FtionBool<Screen> escCallback;

@@ -200,16 +200,6 @@ void ScreenModulSingle::OnTimer(std::uintptr_t id) {
     }
 }
 
-void ScreenModulSingle::EndEngine() {
-    CloseCountDown();
-    if (MeasEngineGuiUtils::Get()) MeasEngineGuiUtils::Destroy();
-    Screen::KillTimer(kMeasTimer);
-    if (Engine()) {
-        Engine()->Close();
-        ReleaseEngine();
-    }
-}
-
 void ScreenModulSingle::OnMeasStopped() {
     // The end is reported by the timer and by the device's message: only the
     // first report, which still finds the engine, acts.

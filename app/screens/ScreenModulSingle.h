@@ -76,8 +76,6 @@ protected:
     // the engine's lines and end in OnMeasStopped; true when it measures.
     bool RunEngine(const std::vector<k2200::DataBuffer*>& cells, bool resume,
                    const std::function<void()>& afterAdded);
-    // Ends a running measurement at once (closing the screen).
-    void EndEngine();
 
     int trigMode = 1;
     // The running speed the run is given (Hz; 0: none).
