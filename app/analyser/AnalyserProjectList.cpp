@@ -8,6 +8,7 @@
 #include "app/analyser/ItemList.h"
 #include "app/analyser/ProjectList.h"
 #include "app/analyser/ScreenModulAnalyser.h"
+#include "app/projectscreen/ProjectListCommands.h"
 #include "core/cells/BumpTestInRouteSettings.h"
 #include "core/cells/BumpTestSettings.h"
 #include "core/files/FileSystem.h"
@@ -67,16 +68,7 @@ MySelectDlg* ScreenModulAnalyser::ShownProjectList() const {
 }
 
 std::vector<std::string> ScreenModulAnalyser::ChosenProjects(int& first) const {
-    std::vector<std::string> names;
-    first = -1;
-    MySelectDlg* list = ShownProjectList();
-    if (!list || list->GetCount() == 0) return names;
-    list->GetCheckedTexts(names, first);
-    if (names.empty()) {
-        names.push_back(list->GetCurCellText());
-        first = static_cast<int>(list->GetCurIndex());
-    }
-    return names;
+    return projectscreen::ChosenNames(ShownProjectList(), first);
 }
 
 bool ScreenModulAnalyser::ChosenProjectLocked() const {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/analyser/ProjectList.h"
+#include "app/projectscreen/ProjectListCommands.h"
 #include "app/recorder/RecordEditing.h"
 #include "app/recorder/ScreenModulRecorder.h"
 #include "app/screens/NotesFiles.h"
@@ -88,16 +89,7 @@ std::string name_until_made(std::string name, const std::function<k2200::ResultC
 // ---- the list ----
 
 std::vector<std::string> ScreenModulRecorder::ChosenRecords(int& first) const {
-    std::vector<std::string> names;
-    first = -1;
-    MySelectDlg* list = RecordList();
-    if (!list || list->GetCount() == 0) return names;
-    list->GetCheckedTexts(names, first);
-    if (names.empty()) {
-        names.push_back(list->GetCurCellText());
-        first = static_cast<int>(list->GetCurIndex());
-    }
-    return names;
+    return projectscreen::ChosenNames(RecordList(), first);
 }
 
 bool ScreenModulRecorder::ChosenRecordHasData() const {
