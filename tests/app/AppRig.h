@@ -179,8 +179,8 @@ public:
     static std::string DemoSettings(const std::string& name, const std::string& globals = {}) {
         return "[globals]\r\nfacelift=0\r\n" + globals + "[SIGNAL SOURCE 0]\r\ntype=2\r\nname=" + name + "\r\n";
     }
-    // A generator file with one sine on AC channel 1 (amplitude in the
-    // channel's unit); call from prepare.
+    // A generator file with one sine on AC channel 1 (amplitude in mV, as the
+    // generator file counts it); call from prepare.
     static void WriteTone(const std::string& name, double hz, double amplitude) {
         std::filesystem::create_directories(AppPaths::GeneratorDir());
         testsupport::WriteFile(AppPaths::GeneratorDir() + "/" + name,
