@@ -469,7 +469,8 @@ TEST(BalancerScreen, SplitAngleThatIsNoNumberIsAskedAgain) {
     const std::string first = texts::Balancer.EnterFirstAngle + " [" + ui::DegreeRotationMarkToText(false) + "]";
     EXPECT_EQ(b.rig.Boxes().seen[0].caption, first + ": " + texts::Messages.InvalidValue);
     EXPECT_EQ(b.rig.prompt.asked[0], first);
-    const k2200::BalancerRunEntry* entry = read_bal_project(kRotorProject).GetEntry(0, 1);
+    const k2200::ProjectBalancer stored = read_bal_project(kRotorProject);
+    const k2200::BalancerRunEntry* entry = stored.GetEntry(0, 1);
     ASSERT_NE(entry, nullptr);
     EXPECT_DOUBLE_EQ(entry->fixedAngle1, 10.0);
     EXPECT_DOUBLE_EQ(entry->fixedAngle2, 100.5);

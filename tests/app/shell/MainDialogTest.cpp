@@ -155,9 +155,11 @@ TEST(MainDialog, ModuleWithoutScreenOpensThePlaceholderAndEscapeReturns) {
 
 TEST(MainDialog, OpenSettingChoosesTheStartModuleAndItsParameter) {
     {
-        AppRig rig("[globals]\r\nfacelift=0\r\nopen=Balancer/Rotor 2 \r\n");
-        // After the program's own screens, so that it takes the balancer's place.
+        // Made before the rig, so that its screen goes before it does.
         FakeModule balancer(4);
+        AppRig rig("[globals]\r\nfacelift=0\r\nopen=Balancer/Rotor 2 \r\n");
+        // Again after the program's own screens, so that it takes the balancer's place.
+        balancer.Register();
         ASSERT_TRUE(rig.Open());
         ASSERT_NE(balancer.last, nullptr);
         EXPECT_EQ(rig.dialog->ModuleScreen(), balancer.last);
@@ -166,9 +168,10 @@ TEST(MainDialog, OpenSettingChoosesTheStartModuleAndItsParameter) {
     }
     {
         // Modules that take no parameter do not get one.
+        FakeModule stethoscope(6);
         AppRig rig("[globals]\r\nfacelift=0\r\nopen=stethoscope/x\r\n");
         // In place of the program's own screen, which the rig registered.
-        FakeModule stethoscope(6);
+        stethoscope.Register();
         ASSERT_TRUE(rig.Open());
         ASSERT_NE(stethoscope.last, nullptr);
         EXPECT_EQ(stethoscope.last->startArgument, "none");
