@@ -33,6 +33,14 @@ std::string bal_name_until(const std::string& initial, const std::function<int(c
     });
 }
 
+// The current row's name when the list has rows and none is checked (the
+// commands on one project); empty otherwise or for a name that is no entry.
+std::string bal_single_row(const MySelectDlg* list) {
+    if (!list || list->GetCount() == 0 || list->HasCheckedCell()) return {};
+    std::string name = list->GetCurCellText();
+    return k2200::is_safe_name(name) ? name : std::string();
+}
+
 } // namespace
 
 void ScreenModulBalancer::ShowListAt(const std::string& name, int index) {
@@ -63,10 +71,8 @@ void ScreenModulBalancer::OnNewProject() {
 }
 
 void ScreenModulBalancer::OnCopyProject() {
-    MySelectDlg* list = ShownProjectList();
-    if (!list || list->GetCount() == 0 || list->HasCheckedCell()) return;
-    const std::string source = list->GetCurCellText();
-    if (!k2200::is_safe_name(source)) return;
+    const std::string source = bal_single_row(ShownProjectList());
+    if (source.empty()) return;
     const std::string base = std::filesystem::path(source).stem().string();
     const std::string name = bal_name_until(projectscreen::FreeName(projectFolder_, base),
                                             [this, &source](const std::string& typed) {
@@ -79,10 +85,8 @@ void ScreenModulBalancer::OnCopyProject() {
 }
 
 void ScreenModulBalancer::OnRenameProject() {
-    MySelectDlg* list = ShownProjectList();
-    if (!list || list->GetCount() == 0 || list->HasCheckedCell()) return;
-    const std::string old = list->GetCurCellText();
-    if (!k2200::is_safe_name(old)) return;
+    const std::string old = bal_single_row(ShownProjectList());
+    if (old.empty()) return;
     const std::string name = bal_name_until(old, [this, &old](const std::string& typed) {
         if (typed == old) return 0;
         return k2200::Project::Rename(projectFolder_, typed, old);

@@ -19,6 +19,7 @@
 
 #include "app/balancer/ScreenModulBalancer.h"
 #include "core/balancer/ProjectBalancer.h"
+#include "core/files/Disks.h"
 #include "core/json/JsonFile.h"
 #include "core/text/Format.h"
 #include "core/texts/BalancerProtocolSection.h"
@@ -481,35 +482,50 @@ TEST(BalancerReports, NoProtocolWithoutAnOpenProject) {
     EXPECT_FALSE(fs::exists(bal_protocol("")));
 }
 
-// Watches for the image box on a short timer: records its place and its
-// picture, then closes it as Enter would.
-class ImageBoxWatcher : public plat::Window {
-public:
-    static constexpr std::uintptr_t kTimer = 78;
-    void Start() {
-        Create(nullptr, {0, 0, 1, 1}, 0);
-        SetTimer(kTimer, 5);
+// The program's prompt that gives up at once when asked to wait for the disc.
+struct NoDiscPrompt : apptest::RigPrompt {
+    int retries = 0;
+    bool RetryDataDisc(int pass) override {
+        (void)pass;
+        ++retries;
+        return false;
     }
+};
+
+TEST(BalancerReports, NothingIsWrittenOrShownWithoutADisc) {
+    ListRig b([] { write_job("Rotor", baltest::kOnePlane, baltest::one_plane_runs(), baltest::one_plane_masses()); });
+    ScreenModulBalancer* screen = b.Open("Rotor");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->HasOpenProject());
+    NoDiscPrompt prompt;
+    utils::SetUserPrompt(&prompt);
+    k2200::set_data_disc_fallback(std::string());
+    b.rig.Boxes().seen.clear();
+    const bool rtf = b.Choose(35);
+    const bool csv = b.Choose(53);
+    k2200::set_data_disc_fallback(AppPaths::DiscDir());
+    utils::SetUserPrompt(&b.rig.prompt);
+    EXPECT_TRUE(rtf && csv);
+    EXPECT_EQ(prompt.retries, 2);
+    EXPECT_TRUE(b.Captions().empty());
+    EXPECT_FALSE(fs::exists(bal_protocol("")));
+}
+
+// Records the image box's place and picture, then closes it as Enter would.
+class ImageBoxWatcher : public apptest::ModalWatcher<DlgImage> {
+public:
     std::function<void()> onShown;
     int shown = 0;
     plat::Rect placed{};
     plat::Bitmap picture;
 
 protected:
-    void OnTimer(std::uintptr_t id) override {
-        if (id != kTimer) return;
-        plat::Desktop* desktop = plat::Desktop::Current();
-        if (!desktop) return;
-        for (plat::Window* w = desktop->GetFocus(); w; w = w->GetParent()) {
-            auto* box = dynamic_cast<DlgImage*>(w);
-            if (!box || !box->IsInModalLoop()) continue;
-            ++shown;
-            placed = box->ClientToScreen(box->GetClientRect());
-            picture = box->Picture().Snapshot();
-            if (onShown) onShown();
-            box->EndModalLoop(1);
-            return;
-        }
+    void OnModal(DlgImage& box) override {
+        ++shown;
+        placed = box.ClientToScreen(box.GetClientRect());
+        picture = box.Picture().Snapshot();
+        if (onShown) onShown();
+        box.EndModalLoop(1);
     }
 };
 
