@@ -470,6 +470,22 @@ TEST(BalancerReports, CsvProtocolsOfTheReferenceJobs) {
     }
 }
 
+TEST(BalancerReports, ProtocolThatCannotBeWrittenIsNotSaved) {
+    ListRig b([] {
+        write_job("Rotor", baltest::kOnePlane, baltest::one_plane_runs(), baltest::one_plane_masses());
+        // A folder where the protocol would go.
+        fs::create_directories(bal_protocol("Rotor.csv"));
+    });
+    ScreenModulBalancer* screen = b.Open("Rotor");
+    ASSERT_NE(screen, nullptr);
+    b.rig.Boxes().seen.clear();
+    ASSERT_TRUE(b.Choose(53));
+    EXPECT_EQ(b.Captions(), std::vector<std::string>{saved_text(false)});
+    EXPECT_TRUE(fs::is_directory(bal_protocol("Rotor.csv")));
+    EXPECT_TRUE(fs::is_empty(bal_protocol("Rotor.csv")));
+    EXPECT_TRUE(b.rig.log.Contains("balancing protocol of \"Rotor\" not written"));
+}
+
 TEST(BalancerReports, NoProtocolWithoutAnOpenProject) {
     ListRig b([] { write_job("Rotor", baltest::kOnePlane, baltest::one_plane_runs(), baltest::one_plane_masses()); });
     ScreenModulBalancer* screen = b.Open();
