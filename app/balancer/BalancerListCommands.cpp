@@ -41,6 +41,18 @@ std::string bal_single_row(const MySelectDlg* list) {
     return k2200::is_safe_name(name) ? name : std::string();
 }
 
+// The chosen rows' names once the question on them is answered Yes (empty
+// otherwise); row: the current row.
+std::vector<std::string> bal_confirmed_rows(const MySelectDlg* list, const std::string& verb, const std::string& many,
+                                            int& row) {
+    int first = -1;
+    std::vector<std::string> names = projectscreen::ChosenNames(list, first);
+    if (names.empty()) return {};
+    row = static_cast<int>(list->GetCurIndex());
+    if (!projectscreen::AskYes(projectscreen::ItemsQuestion(names, verb, many))) return {};
+    return names;
+}
+
 } // namespace
 
 void ScreenModulBalancer::ShowListAt(const std::string& name, int index) {
@@ -97,26 +109,20 @@ void ScreenModulBalancer::OnRenameProject() {
 }
 
 void ScreenModulBalancer::OnDeleteProjects() {
-    MySelectDlg* list = ShownProjectList();
-    int first = -1;
-    const std::vector<std::string> names = projectscreen::ChosenNames(list, first);
+    int row = 0;
+    const std::vector<std::string> names =
+        bal_confirmed_rows(ShownProjectList(), texts::Messages.Delete, texts::Messages.DeleteItems, row);
     if (names.empty()) return;
-    const int row = static_cast<int>(list->GetCurIndex());
-    if (!projectscreen::AskYes(projectscreen::ItemsQuestion(names, texts::Messages.Delete, texts::Messages.DeleteItems)))
-        return;
     // The job takes only single safe entries, here and on the disc.
     datadisc::DeleteItemsAndDiscCopies(kDiscFolder, projectFolder_, names);
     ShowListAt(std::string(), row);
 }
 
 void ScreenModulBalancer::OnClearProjects() {
-    MySelectDlg* list = ShownProjectList();
-    int first = -1;
-    const std::vector<std::string> names = projectscreen::ChosenNames(list, first);
+    int row = 0;
+    const std::vector<std::string> names =
+        bal_confirmed_rows(ShownProjectList(), texts::Messages.Clear, texts::Messages.ClearItems, row);
     if (names.empty()) return;
-    const int row = static_cast<int>(list->GetCurIndex());
-    if (!projectscreen::AskYes(projectscreen::ItemsQuestion(names, texts::Messages.Clear, texts::Messages.ClearItems)))
-        return;
     {
         utils::BusyScope busy(texts::Messages.Clearing);
         for (const std::string& name : names) {
