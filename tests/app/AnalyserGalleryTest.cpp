@@ -112,14 +112,8 @@ struct GalleryRig {
     static fs::path Pictures(const std::string& folder, uint32_t id) {
         return fs::path(folder) / "Plant" / "notices" / "images" / std::to_string(id);
     }
-    static void Select(ScreenModulAnalyser* screen, const std::string& text) {
-        ASSERT_NE(screen->List1(), nullptr);
-        ASSERT_TRUE(screen->List1()->SelectCellByTextOnly(text)) << text;
-    }
-    void Down(ScreenModulAnalyser* screen, const std::string& row) {
-        Select(screen, row);
-        rig.Key(plat::VK_RIGHT);
-    }
+    static void Select(ScreenModulAnalyser* screen, const std::string& text) { AppRig::SelectRow(*screen, text); }
+    void Down(ScreenModulAnalyser* screen, const std::string& row) { rig.RowRight(*screen, row); }
     AppRig rig;
 };
 
@@ -322,6 +316,20 @@ TEST(AnalyserGallery, PreviewListsTheSingleValuesAndKeepsShrunkFonts) {
 
 // ---- measuring from the item view ----
 
+// MeasureSelected opened that set (single: one measurement alone) and measures it; then stopped.
+void ExpectMeasuredAgain(GalleryRig& t, ScreenModulAnalyser* screen, bool single, const std::vector<std::string>& names) {
+    ASSERT_TRUE(screen->MeasureSelected());
+    const AnalyzerSet* set = screen->GetAnalyzer().GetSet();
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->Single(), single);
+    std::vector<std::string> measured;
+    for (const auto& b : set->GetBuffers()) measured.push_back(b->Item().GetName());
+    EXPECT_EQ(measured, names);
+    EXPECT_TRUE(screen->IsMeasuring());
+    t.rig.Key(plat::VK_ESCAPE);
+    EXPECT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+}
+
 TEST(AnalyserGallery, MeasureSelectedMeasuresTheShownMeasurementAlone) {
     GalleryRig t(AppRig::GeneratorSettings("tone.json"));
     ScreenModulAnalyser* screen = t.Open(kRoute);
@@ -335,15 +343,7 @@ TEST(AnalyserGallery, MeasureSelectedMeasuresTheShownMeasurementAlone) {
     t.rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     ASSERT_NE(screen->GraphWindow(), nullptr);
-    ASSERT_TRUE(screen->MeasureSelected());
-    const AnalyzerSet* set = screen->GetAnalyzer().GetSet();
-    ASSERT_NE(set, nullptr);
-    EXPECT_TRUE(set->Single());
-    ASSERT_EQ(set->GetBuffers().size(), 1u);
-    EXPECT_EQ(set->GetBuffers()[0]->Item().GetName(), "peak");
-    EXPECT_TRUE(screen->IsMeasuring());
-    t.rig.Key(plat::VK_ESCAPE);
-    EXPECT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    ExpectMeasuredAgain(t, screen, true, {"peak"});
 }
 
 TEST(AnalyserGallery, MeasureSelectedAtAMachineTakesTheSetsFirstMeasurement) {
@@ -354,14 +354,7 @@ TEST(AnalyserGallery, MeasureSelectedAtAMachineTakesTheSetsFirstMeasurement) {
     t.Select(screen, "Motor");
     t.rig.Key(plat::VK_RETURN);
     ASSERT_NE(screen->GraphWindow(), nullptr);
-    ASSERT_TRUE(screen->MeasureSelected());
-    const AnalyzerSet* set = screen->GetAnalyzer().GetSet();
-    ASSERT_NE(set, nullptr);
-    EXPECT_FALSE(set->Single());
-    EXPECT_EQ(set->GetBuffers().size(), 3u);
-    EXPECT_TRUE(screen->IsMeasuring());
-    t.rig.Key(plat::VK_ESCAPE);
-    EXPECT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    ExpectMeasuredAgain(t, screen, false, {"overall", "spectrum", "peak"});
 }
 
 TEST(AnalyserGallery, MeasureSelectedWithoutAMeasurementGoesUpAndSelectsTheItem) {
