@@ -498,6 +498,8 @@ TEST(AnalyserTestRunWalk, WalksPlacesMachinesAndTheRouteWithTheirWaits) {
     // The last place of M1: the next machine.
     EXPECT_EQ(tickUntil("list:M2"), 3);
     EXPECT_TRUE(screen->GetAnalyzer().IsAtTopLevel());
+    // Readings were saved on the way up: the project counts as changed (export question, disc mark).
+    EXPECT_TRUE(screen->GetAnalyzer().HasDiskChanges());
     EXPECT_EQ(tickUntil("list:P3"), 0);
     EXPECT_EQ(tickUntil("place:P3"), 0);
     measureHere();
