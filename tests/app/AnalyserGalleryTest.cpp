@@ -173,6 +173,26 @@ TEST(AnalyserGallery, RowsShowTheirPicturesAndFallBackToTheListedItems) {
     EXPECT_TRUE(screen->GalleryOn());
 }
 
+TEST(AnalyserGallery, ListWithoutRowsShowsThePicturesOfTheListedItem) {
+    GalleryRig t;
+    const std::string folder = AppPaths::RouteDir();
+    const uint32_t empty = apptest::StoredItemId(folder, "Plant", "Empty");
+    WritePicture(t.Pictures(folder, empty) / "place.png", 80, 80, plat::RGB(120, 20, 120));
+    ScreenModulAnalyser* screen = t.Open(kRoute);
+    ASSERT_NE(screen, nullptr);
+    t.Down(screen, "Pump");
+    t.Down(screen, "Empty");
+    ASSERT_NE(screen->List1(), nullptr);
+    EXPECT_EQ(screen->List1()->GetCount(), 0u);
+    analyser::RouteGalery* gallery = screen->RouteGallery();
+    ASSERT_NE(gallery, nullptr);
+    EXPECT_EQ(gallery->Folder(), t.Pictures(folder, empty).string());
+    EXPECT_TRUE(gallery->Window().IsWindowVisible());
+    // The preview of a list without rows is empty.
+    ASSERT_NE(screen->RoutePreview(), nullptr);
+    EXPECT_TRUE(screen->RoutePreview()->Entries().empty());
+}
+
 TEST(AnalyserGallery, DragMovesOnlyBeyondTenPixelsAndStopsAtTheEnds) {
     GalleryRig t;
     const std::string folder = AppPaths::AnalyserDir();
