@@ -34,6 +34,7 @@
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/lists/ListBox.h"
+#include "ui/lists/SelectList.h"
 #include "ui/widgets/SoftButtons.h"
 
 #include <gtest/gtest.h>
@@ -333,6 +334,16 @@ public:
             Key(screen.MenuBox()->GetCurIndex() < unsigned(at) ? plat::VK_DOWN : plat::VK_UP);
         Key(plat::VK_RETURN);
         return true;
+    }
+    // Selects the row of that text in the screen's first list.
+    static void SelectRow(Screen& screen, const std::string& text) {
+        ASSERT_NE(screen.List1(), nullptr);
+        ASSERT_TRUE(screen.List1()->SelectCellByTextOnly(text)) << text;
+    }
+    // That row selected, then Right (one level down in a tree list).
+    void RowRight(Screen& screen, const std::string& text) {
+        SelectRow(screen, text);
+        Key(plat::VK_RIGHT);
     }
 
 private:
