@@ -407,6 +407,49 @@ TEST(AdvBalancerCommands, PlaneCountChangeAsksDeleteAllRuns) {
     EXPECT_EQ(w->Run(), 0u);
 }
 
+TEST(AdvBalancerCommands, TrialProcedureChangeAsksBeforeDroppingLaterRuns) {
+    AdvRig a(model_project(2, 3, 3));
+    AdvBalancerWnd* w = a.Open();
+    ASSERT_NE(w, nullptr);
+    a.basic = [](k2200::AdvBalancerSettings& s) {
+        s.removeTrial[0] = 0;
+        return 1;
+    };
+    for (int answer : {msgbits::kNo, msgbits::kYes}) {
+        SCOPED_TRACE(answer);
+        a.rig.Boxes().seen.clear();
+        a.rig.Boxes().planned = {answer};
+        w->ShowBasicSettings();
+        a.WaitIdle();
+        ASSERT_FALSE(a.BoxCaptions().empty());
+        EXPECT_EQ(a.BoxCaptions().front(), texts::Balancer.DeleteRunsAfterTrialRunQuestion);
+        const k2200::AdvBalancerProject stored = advtest::read_adv_project("Rotor");
+        EXPECT_EQ(stored.GetSettings().removeTrial[0], answer == msgbits::kYes ? 0u : 1u);
+        // Yes keeps the runs up to the changed plane's trial run.
+        EXPECT_EQ(stored.RunCount(), answer == msgbits::kYes ? 2u : 3u);
+    }
+}
+
+TEST(AdvBalancerCommands, ChannelChangeMovesTheGroupAndWaitsForTheNextSave) {
+    AdvRig a(model_project(1, 4, 1));
+    AdvBalancerWnd* w = a.Open();
+    ASSERT_NE(w, nullptr);
+    auto stars = [&] {
+        std::string out;
+        for (auto* l : w->PointLabels()) out += l->GetText() + " ";
+        return out;
+    };
+    EXPECT_EQ(stars(), "A* B* C D ");
+    // Point C to the third channel (index 2 of the choices).
+    a.entries.chosen = {2};
+    w->ChannelEntries()[2]->Click();
+    EXPECT_EQ(a.screen->Project().GetChannel(2), 2);
+    EXPECT_EQ(stars(), "A* B* C* D ");
+    EXPECT_EQ(advtest::read_adv_project("Rotor").GetChannel(2), 0);
+    w->SaveProject();
+    EXPECT_EQ(advtest::read_adv_project("Rotor").GetChannel(2), 2);
+}
+
 TEST(AdvBalancerCommands, UnitsGoToTheProjectAndTheInstrument) {
     AdvRig a(model_project(1, 1, 1));
     AdvBalancerWnd* w = a.Open();
