@@ -65,15 +65,6 @@ class AdvBalancerReportTest : public ::testing::Test {
 protected:
     void SetUp() override { widgettest::ResetWidgetGlobals(); }
     void TearDown() override { widgettest::ResetWidgetGlobals(); }
-
-    void ExpectCommitted(const std::string& bytes, const std::string& name) {
-        const std::string path = testsupport::TestDataPath("balancing/report/" + name);
-        if (testsupport::RecordingSnapshots()) {
-            std::ofstream(path, std::ios::binary) << bytes;
-            return;
-        }
-        EXPECT_EQ(bytes, adv_report_read(path)) << name;
-    }
     testsupport::TempDir dir;
 };
 
@@ -90,7 +81,8 @@ TEST_F(AdvBalancerReportTest, OneAndTwoSolutionsByteForByte) {
         const AdvBalancerProject p = adv_report_project(c.planes, c.points, c.against);
         const std::string text = k2200::AdvBalancerReportText(p, "Rotor 7", "2026-12-18 09:30:05", 3);
         ASSERT_TRUE(k2200::WriteAdvBalancerReport(dir.Path().string(), "Rotor 7", text));
-        ExpectCommitted(adv_report_read(dir.File("Rotor 7.txt")), c.file);
+        EXPECT_TRUE(testsupport::MatchesCommittedBytes(adv_report_read(dir.File("Rotor 7.txt")),
+                                                       std::string("balancing/report/") + c.file));
     }
 }
 
