@@ -30,6 +30,7 @@
 #include "core/texts/MenuBalancerSettingsSection.h"
 #include "core/texts/MenuGlobalsSection.h"
 #include "core/texts/MenuSection.h"
+#include "core/texts/MessagesSection.h"
 #include "core/texts/ModulsSection.h"
 #include "graphs/entry/SmartEntry.h"
 #include "modules/balancing/AdvBalancerAlgorithm.h"
@@ -570,6 +571,24 @@ TEST(AdvBalancerCommands, ExistingValuesAreKeptWhenTheQuestionIsDenied) {
     EXPECT_FALSE(a.screen->IsMeasuring());
     EXPECT_EQ(a.BoxCaptions(), std::vector<std::string>{texts::Balancer.DeleteExistingValues});
     EXPECT_DOUBLE_EQ(a.screen->Project().GetReading(0, 0).amplitude, 2.0);
+}
+
+TEST(AdvBalancerCommands, FailingSaveIsShownAndTheProjectStaysInMemory) {
+    AdvRig a(model_project(1, 1, 1));
+    AdvBalancerWnd* w = a.Open();
+    ASSERT_NE(w, nullptr);
+    // The project folder turned into a file: nothing can be written there.
+    const std::string folder = advtest::adv_project_dir("Rotor");
+    fs::remove_all(folder);
+    testsupport::WriteFile(folder, "in the way");
+    a.rig.Boxes().seen.clear();
+    a.entries.typed = {"7", std::nullopt};
+    w->AmplitudeEntries()[0]->Click();
+    a.WaitIdle();
+    ASSERT_FALSE(a.BoxCaptions().empty());
+    EXPECT_EQ(a.BoxCaptions().back(), texts::Messages.ErrSavingProject);
+    EXPECT_TRUE(a.rig.log.Contains("Error while saving adv balancer project"));
+    EXPECT_DOUBLE_EQ(a.screen->Project().GetReading(0, 0).amplitude, 7.0);
 }
 
 // ---- measurement on the real engine ----
