@@ -48,9 +48,9 @@ namespace texts = k2200::texts;
 
 namespace {
 
-// The finding lines of a flag word, in the order users read them.
-std::vector<std::string> adv_finding_lines(uint32_t word) {
-    using k2200::AdvBalancerFlags;
+} // namespace
+
+std::vector<std::string> AdvBalancerWnd::FindingLines(uint32_t word) {
     const std::pair<uint32_t, const std::string*> order[] = {
         {k2200::kAdvUndefinedValues, &texts::BalancerError.UndefVals},
         {k2200::kAdvSpeedChange, &texts::BalancerError.Speed},
@@ -67,6 +67,8 @@ std::vector<std::string> adv_finding_lines(uint32_t word) {
     if (word & k2200::kAdvCalculationFailed) lines.push_back(texts::Error.Unknown);
     return lines;
 }
+
+namespace {
 
 std::string adv_joined(const std::vector<std::string>& lines) {
     std::string out;
@@ -169,9 +171,9 @@ void AdvBalancerWnd::OnCalculationDone() {
 void AdvBalancerWnd::ShowFindings() {
     if (!project_.HasRuns() || run_ != project_.LastRun()) return;
     if (const uint32_t errors = project_.GetErrorFlags(); errors != 0)
-        MsgBoxLines(texts::Balancer.Error, adv_finding_lines(errors));
+        MsgBoxLines(texts::Balancer.Error, FindingLines(errors));
     else if (const uint32_t warnings = project_.GetWarningFlags(); warnings != 0)
-        MsgBoxLines(texts::Balancer.Warning, adv_finding_lines(warnings));
+        MsgBoxLines(texts::Balancer.Warning, FindingLines(warnings));
 }
 
 void AdvBalancerWnd::ShowTrialInstructions() {

@@ -163,6 +163,8 @@ public:
     void Recalculate(uint32_t run);
     void AutoCompleteResults();
     void ShowFindings();
+    // The lines of an error or warning word, in the order users read them.
+    static std::vector<std::string> FindingLines(uint32_t word);
     void ShowTrialInstructions();
     bool TrialInstructionsPending() const { return showTrialInstructions_; }
     // The text report into the data disc's report folder.

@@ -16,6 +16,9 @@
 
 #include "app/advbalancer/AdvBalancerWnd.h"
 #include "core/balancer/BalancerSettings.h"
+#include "core/buffers/DataBuffer.h"
+#include "core/cells/DataCellTypeParam.h"
+#include "core/records/ProjectItem.h"
 #include "core/files/Disks.h"
 #include "core/records/MeasHeader.h"
 #include "core/texts/BalancerProtocolSection.h"
@@ -25,6 +28,7 @@
 #include "core/texts/BalancerSection.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/CommonSection.h"
+#include "core/texts/ErrorSection.h"
 #include "core/texts/GlobalDlgSection.h"
 #include "core/texts/MenuBalancerSection.h"
 #include "core/texts/MenuBalancerSettingsSection.h"
@@ -210,6 +214,7 @@ TEST(AdvBalancerCommands, ButtonsAndNavigationPerRunAndView) {
     for (const Step& s : steps) {
         SCOPED_TRACE(i++);
         if (s.key) a.rig.Key(s.key);
+        if (s.results && s.key == plat::VK_DOWN) a.rig.Snapshot("advbal_results.png");
         EXPECT_EQ(w->Run(), s.run);
         EXPECT_EQ(w->ResultsView(), s.results);
         EXPECT_EQ(AppRig::Pane(0), s.pane);
@@ -513,6 +518,23 @@ TEST(AdvBalancerCommands, RefusedCalculationShowsTheErrorLines) {
         << a.rig.Boxes().seen[0].text;
 }
 
+TEST(AdvBalancerFindings, LinesInTheOrderUsersReadThem) {
+    const auto& e = texts::BalancerError;
+    const struct {
+        uint32_t word;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {0, {}},
+        {0x01, {e.UndefVals}},
+        // Speed error before the trial weight, the low effect last.
+        {0x1F, {e.UndefVals, e.Speed, e.SpeedError, e.TrialNotDefined, e.TrialLowEffect}},
+        {0xE0, {e.DynamicFactorError, e.UnstableOrUndefPhase, e.AmplitudeError}},
+        {0x80000008u, {e.TrialLowEffect, texts::Error.Unknown}},
+        {0x80000000u, {texts::Error.Unknown}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AdvBalancerWnd::FindingLines(c.word), c.lines) << c.word;
+}
+
 TEST(AdvBalancerCommands, OpeningCompletesTheLastCorrectionRun) {
     AdvRig a(model_project(1, 2, 3));
     ASSERT_NE(a.Open(), nullptr);
@@ -644,6 +666,40 @@ TEST(AdvBalancerCommands, GeneratorToneMeasuredIntoRunZero) {
     EXPECT_FALSE(k2200::is_valid_value(stored.GetReading(0, 1).amplitude));
     EXPECT_EQ(w->AmplitudeEntries()[0]->GetText().empty(), false);
     a.rig.Snapshot("advbal_measured.png");
+}
+
+TEST(AdvBalancerCommands, CellsOfTheCurrentGroupOnly) {
+    k2200::AdvBalancerProject p = model_project(1, 4, 0);
+    k2200::AdvBalancerSettings s = p.GetSettings();
+    s.channels = {0, 1, -1, 0};
+    s.averages = 8;
+    s.resolution = 6;
+    s.sampling = 1;
+    p.SetSettings(s);
+    AdvRig a(p);
+    AdvBalancerWnd* w = a.Open();
+    ASSERT_NE(w, nullptr);
+    // Group A..C (C has no channel), then D.
+    ASSERT_EQ(w->GroupFrom(), 0u);
+    ASSERT_EQ(w->GroupTo(), 3u);
+    std::vector<k2200::DataBuffer*> cells = w->GetMeasList();
+    ASSERT_EQ(cells.size(), 2u);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const k2200::DataCellTypeParam& params = cells[i]->Item().Cell().typeParam;
+        EXPECT_EQ(params.type, k2200::DataType::Aps);
+        ASSERT_NE(params.GetChannel1(), nullptr);
+        EXPECT_EQ(*params.GetChannel1(), i);
+        EXPECT_EQ(*params.GetAvgNum(), 8u);
+        EXPECT_EQ(*params.GetResolution(), 6u);
+        const auto* aps = params.Member<k2200::ApsParams>();
+        ASSERT_NE(aps, nullptr);
+        EXPECT_FLOAT_EQ(aps->fmax, 6400.0f);
+        EXPECT_FLOAT_EQ(aps->order, 1.0f);
+    }
+    // A group whose points have no channel gives nothing to measure.
+    w->SetGroup(2, 3);
+    EXPECT_TRUE(w->GetMeasList().empty());
+    w->OnMeasStopped();
 }
 
 // ---- report and random case ----
