@@ -204,7 +204,11 @@ void SetCopier::Run() {
         SetDone(c);
         if (!KeepRunning()) break;
         const std::vector<k2200::k2200_item*> subtree = project_->GetSubtree(placeIds_[c]);
-        if (subtree.empty() || !subtree.front()) continue;
+        // Only a measuring place makes a project of its own.
+        if (subtree.empty() || !subtree.front() || subtree.front()->Kind() != k2200::kItemMeasPlace) {
+            SetDone(c + 1);
+            continue;
+        }
         currentName_ = subtree.front()->GetName();
         Step step = SettleTarget();
         if (step == Step::Go) {
