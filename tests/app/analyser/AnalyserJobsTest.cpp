@@ -34,7 +34,8 @@
 #include "tests/support/TempDir.h"
 #include "ui/dialogs/MsgDlg.h"
 
-namespace {
+// Named: the unity build puts this file beside others with the same short names.
+namespace jobs_test {
 
 namespace fs = std::filesystem;
 namespace texts = k2200::texts;
@@ -435,4 +436,4 @@ TEST_F(BufferExport, JobAsksOnceOnFailureAndNothingOnSuccess) {
     }
 }
 
-} // namespace
+} // namespace jobs_test
