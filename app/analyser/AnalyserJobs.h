@@ -76,6 +76,8 @@ protected:
 // Copies flat projects from one folder to another.
 class AnalyzerCopier : public AnalyserCopyJob {
 public:
+    // Run reads the members: it ends before they go.
+    ~AnalyzerCopier() override { Stop(); }
     void Setup(const std::vector<std::string>& names, const std::string& sourceFolder,
                const std::string& targetFolder);
     void Run() override;
@@ -89,6 +91,7 @@ private:
 // each named by the place's display name.
 class SetCopier : public AnalyserCopyJob {
 public:
+    ~SetCopier() override { Stop(); }
     // The project must outlive the job and stay unchanged while it runs.
     void Setup(const std::vector<uint32_t>& placeIds, const k2200::ProjectAnalyser* project,
                const std::string& targetFolder);

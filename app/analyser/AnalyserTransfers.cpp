@@ -103,22 +103,28 @@ void ScreenModulAnalyser::ExportProjectsToDisc() {
     for (const std::string& name : names) UpdateProjectEntry(name);
 }
 
-void ScreenModulAnalyser::ExportProjectsToRunup() {
-    int first = 0;
-    const std::vector<std::string> names = ChosenProjects(first);
+namespace {
+
+// The chosen projects copied into the target folder by the copy job.
+void copy_projects(ScreenModulAnalyser& screen, const std::vector<std::string>& names, const std::string& source,
+                   const std::string& target, const std::string& title) {
     if (names.empty()) return;
     AnalyzerCopier job;
-    job.Setup(names, projectFolder_, AppPaths::RunupDir());
-    RunJob(job, texts::MenuAnalyzer.ExportToRunup);
+    job.Setup(names, source, target);
+    screen.RunJob(job, title);
+}
+
+} // namespace
+
+void ScreenModulAnalyser::ExportProjectsToRunup() {
+    int first = 0;
+    copy_projects(*this, ChosenProjects(first), projectFolder_, AppPaths::RunupDir(), texts::MenuAnalyzer.ExportToRunup);
 }
 
 void ScreenModulAnalyser::ExportProjectsToAnalyser() {
     int first = 0;
-    const std::vector<std::string> names = ChosenProjects(first);
-    if (names.empty()) return;
-    AnalyzerCopier job;
-    job.Setup(names, projectFolder_, AppPaths::AnalyserDir());
-    RunJob(job, texts::MenuAnalyzer.ExportToAnalyzer);
+    copy_projects(*this, ChosenProjects(first), projectFolder_, AppPaths::AnalyserDir(),
+                  texts::MenuAnalyzer.ExportToAnalyzer);
 }
 
 void ScreenModulAnalyser::ExportSetsToRunup() {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -31,6 +32,7 @@
 #include "settings/instrument/Instrument.h"
 #include "tests/app/AnalyserFixtures.h"
 #include "tests/app/AppRig.h"
+#include "tests/app/MenuChoice.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
@@ -43,7 +45,6 @@ namespace fs = std::filesystem;
 namespace texts = k2200::texts;
 
 constexpr int kMenu1Key = 0x74;  // F5
-constexpr int kMenu3Key = 0x76;  // F7
 constexpr unsigned kAnalyser = 1, kRunup = 3;
 
 struct Answer {
@@ -93,13 +94,9 @@ struct TransferRig {
         return rig.ChooseMenuEntry(*screen, key, id);
     }
     std::optional<bool> Entry(ScreenModulAnalyser* screen, int id) {
-        rig.Key(kMenu1Key);
-        std::optional<bool> out;
-        if (MyListBox* menu = screen->MenuBox())
-            for (unsigned i = 0; i < menu->GetCount(); ++i)
-                if (menu->GetCellId(i) == id) out = menu->GetRow(i)->selectable;
-        rig.Key(plat::VK_ESCAPE);
-        return out;
+        const std::map<int, apptest::MenuEntry> entries = apptest::Menu1Entries(rig, *screen);
+        const auto at = entries.find(id);
+        return at == entries.end() ? std::nullopt : std::optional<bool>(at->second.enabled);
     }
     static void Select(ScreenModulAnalyser* screen, const std::string& text) {
         ASSERT_NE(screen->List1(), nullptr);
