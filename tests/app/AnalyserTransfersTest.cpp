@@ -173,6 +173,29 @@ TEST(AnalyserTransfers, EntriesFollowLockedAndCheckedRows) {
     EXPECT_EQ(t.Entry(screen, 15), std::optional<bool>(true));
 }
 
+TEST(AnalyserTransfers, ProjectsGoToTheDataDiscWithTheirData) {
+    TransferRig t;
+    const fs::path disc = fs::path(AppPaths::DataDir()).parent_path() / "disc";
+    fs::create_directories(disc);
+    k2200::set_instrument_disc_folder(disc.string());
+    fs::create_directories(fs::path(AppPaths::AnalyserDir()) / "Pump" / "data");
+    testsupport::WriteFile(AppPaths::AnalyserDir() + "/Pump/data/Data_00002.bin", "readings");
+    ScreenModulAnalyser* screen = t.Open(kAnalyser);
+    ASSERT_NE(screen, nullptr);
+    t.Select(screen, "Pump");
+    ASSERT_TRUE(t.Choose(screen, 11));
+    const fs::path copied = disc / "QR7analyser" / "Pump";
+    EXPECT_TRUE(HasProject((disc / "QR7analyser").string(), "Pump"));
+    EXPECT_EQ(testsupport::ReadFile((copied / "data" / "Data_00002.bin").string()), "readings");
+    EXPECT_FALSE(fs::exists(disc / "QR7analyser" / "Fan"));
+    // The one project of a closing question goes the same way.
+    screen->ExportProjectToDisc("Fan");
+    EXPECT_TRUE(HasProject((disc / "QR7analyser").string(), "Fan"));
+    screen->ExportProjectToDisc("../Fan");
+    EXPECT_FALSE(fs::exists(disc / "Fan"));
+    k2200::set_instrument_disc_folder({});
+}
+
 // ---- places to the run-up folder ----
 
 TEST(AnalyserTransfers, PlacesOfAMachineBecomeRunupProjects) {
