@@ -103,7 +103,7 @@ std::vector<std::string> ItemNames(const std::string& folder, const std::string&
     return out;
 }
 
-class CopyJobs : public ::testing::Test {
+class AnalyserCopyJobs : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(from);
@@ -134,7 +134,7 @@ protected:
     const std::string to = dir.File("runup");
 };
 
-TEST_F(CopyJobs, UnreadableProjectSkippedTheOthersCopiedAndAllCounted) {
+TEST_F(AnalyserCopyJobs, UnreadableProjectSkippedTheOthersCopiedAndAllCounted) {
     MakeMeasured("A");
     fs::create_directories(fs::path(from) / "B");
     testsupport::WriteFile(from + "/B/script", "no project");
@@ -155,7 +155,7 @@ TEST_F(CopyJobs, UnreadableProjectSkippedTheOthersCopiedAndAllCounted) {
     EXPECT_EQ(testsupport::ReadFile(from + "/A/data/Data_00002.bin"), "readings");
 }
 
-TEST_F(CopyJobs, CopyHoldsTheTreeAndSettingsButNoData) {
+TEST_F(AnalyserCopyJobs, CopyHoldsTheTreeAndSettingsButNoData) {
     MakeMeasured("A");
     Host host;
     AnalyzerCopier job;
@@ -176,7 +176,7 @@ TEST_F(CopyJobs, CopyHoldsTheTreeAndSettingsButNoData) {
     EXPECT_FALSE(ProjectAnalyser::ProjectHasData(to, "A"));
 }
 
-TEST_F(CopyJobs, AnswersToAnExistingTarget) {
+TEST_F(AnalyserCopyJobs, AnswersToAnExistingTarget) {
     struct Case {
         const char* what;
         std::vector<Answer> answers;
@@ -215,7 +215,7 @@ TEST_F(CopyJobs, AnswersToAnExistingTarget) {
     }
 }
 
-TEST_F(CopyJobs, RenameAnswerThatIsNoPlainEntryIsAskedAgain) {
+TEST_F(AnalyserCopyJobs, RenameAnswerThatIsNoPlainEntryIsAskedAgain) {
     MakeMeasured("A");
     fs::create_directories(fs::path(to) / "A");
     Host host{{msgbits::kRename, "../escape"}, {msgbits::kRename, "B"}};
@@ -227,7 +227,7 @@ TEST_F(CopyJobs, RenameAnswerThatIsNoPlainEntryIsAskedAgain) {
     EXPECT_FALSE(fs::exists(dir.File("escape")));
 }
 
-TEST_F(CopyJobs, ListedNamesThatAreNoPlainEntryAreNeverJoined) {
+TEST_F(AnalyserCopyJobs, ListedNamesThatAreNoPlainEntryAreNeverJoined) {
     MakeMeasured("A");
     Host host{{msgbits::kSkip, {}}};
     AnalyzerCopier job;
@@ -237,7 +237,7 @@ TEST_F(CopyJobs, ListedNamesThatAreNoPlainEntryAreNeverJoined) {
     EXPECT_TRUE(Entries(to).empty());
 }
 
-TEST_F(CopyJobs, StructuredAndLockedProjectsAreNotCopied) {
+TEST_F(AnalyserCopyJobs, StructuredAndLockedProjectsAreNotCopied) {
     ASSERT_EQ(apptest::MakeTreeProject(from, "Plant", {{"M1", {{"P1", apptest::SpectrumAndOverall()}}}}), 0);
     MakeMeasured("Locked");
     ASSERT_EQ(ProjectAnalyser::CreateLock(from, "Locked"), 0);
@@ -251,7 +251,7 @@ TEST_F(CopyJobs, StructuredAndLockedProjectsAreNotCopied) {
     EXPECT_EQ(job.GetPercent(), 100);
 }
 
-TEST_F(CopyJobs, RenameIsAcceptedOnlyForAFreePlainName) {
+TEST_F(AnalyserCopyJobs, RenameIsAcceptedOnlyForAFreePlainName) {
     fs::create_directories(fs::path(to) / "Taken");
     AnalyzerCopier job;
     job.Setup({"A"}, from, to);
@@ -261,7 +261,7 @@ TEST_F(CopyJobs, RenameIsAcceptedOnlyForAFreePlainName) {
     EXPECT_FALSE(job.AcceptName(""));
 }
 
-TEST_F(CopyJobs, PlacesBecomeProjectsNamedByThePlace) {
+TEST_F(AnalyserCopyJobs, PlacesBecomeProjectsNamedByThePlace) {
     ASSERT_EQ(apptest::MakeTreeProject(from, "Plant",
                                        {{"M1",
                                          {{"P1", apptest::SpectrumAndOverall()},
@@ -297,7 +297,7 @@ TEST_F(CopyJobs, PlacesBecomeProjectsNamedByThePlace) {
 
 constexpr plat::FileTime kT0 = 133'000'000'000'000'000;
 
-class BufferExport : public ::testing::Test {
+class AnalyserBufferExport : public ::testing::Test {
 protected:
     // A buffer of item id with one reading of n values waiting to be saved.
     k2200::DataBuffer* Pending(uint32_t id, uint32_t n, double base) {
@@ -330,7 +330,7 @@ protected:
     std::vector<std::unique_ptr<k2200::DataBuffer>> buffers;
 };
 
-TEST_F(BufferExport, NewProjectHoldsThePlaceTheMeasurementsAndTheirReadings) {
+TEST_F(AnalyserBufferExport, NewProjectHoldsThePlaceTheMeasurementsAndTheirReadings) {
     Pending(1, 4, 10.0);
     Pending(2, 3, 20.0);
     k2200::MeasPlaceSettings settings;
@@ -365,7 +365,7 @@ TEST_F(BufferExport, NewProjectHoldsThePlaceTheMeasurementsAndTheirReadings) {
     EXPECT_DOUBLE_EQ(reader->GetData()[2], 22.0);
 }
 
-TEST_F(BufferExport, ExistingTargetIsRefusedAndLeftAlone) {
+TEST_F(AnalyserBufferExport, ExistingTargetIsRefusedAndLeftAlone) {
     Pending(1, 2, 1.0);
     fs::create_directories(fs::path(folder) / "Hits");
     testsupport::WriteFile(folder + "/Hits/keep", "x");
@@ -373,7 +373,7 @@ TEST_F(BufferExport, ExistingTargetIsRefusedAndLeftAlone) {
     EXPECT_EQ(Entries(fs::path(folder) / "Hits"), (std::set<std::string>{"keep"}));
 }
 
-TEST_F(BufferExport, FailuresLeaveNothingBehind) {
+TEST_F(AnalyserBufferExport, FailuresLeaveNothingBehind) {
     struct Case {
         const char* what;
         std::function<void()> prepare;
@@ -402,7 +402,7 @@ TEST_F(BufferExport, FailuresLeaveNothingBehind) {
     }
 }
 
-TEST_F(BufferExport, JobAsksOnceOnFailureAndNothingOnSuccess) {
+TEST_F(AnalyserBufferExport, JobAsksOnceOnFailureAndNothingOnSuccess) {
     Pending(1, 2, 1.0);
     {
         Host host;
