@@ -231,6 +231,8 @@ void ScreenModulAnalyser::FillMenu1(MyListBox& menu) {
         if (!analyzer_.IsAtTopLevel()) AddSpeedEntries(menu);
         add_entry(menu, one_line(texts::Buttons.ViewTrend), 27, !checked && selectedData);
         add_entry(menu, one_line(texts::Buttons.ViewActual), 28, rows);
+        if (analyser_ && current && current->Kind() == k2200::kItemMachine)
+            add_entry(menu, texts::MenuAnalyzer.ExportToRunup, 26, rows);
         return;
     }
     if (!graphWnd_) return;
@@ -287,6 +289,29 @@ void ScreenModulAnalyser::OnMenu1Command(int index, int id, std::string& text) {
         break;
     case 54:
         if (projects) SortProjectsAlphabetically();
+        break;
+    // Transfers (AnalyserTransfers.cpp).
+    case 11:
+        if (projects) ExportProjectsToDisc();
+        break;
+    case 14:
+        if (projects && runup_) ExportProjectsToAnalyser();
+        break;
+    case 15:
+        // The item list's 15 is its "New".
+        if (!projects)
+            OnItemMenu1Command(id);
+        else if (analyser_)
+            ExportProjectsToRunup();
+        break;
+    case 26:
+        if (analyser_ && ItemListOfMachine()) ExportSetsToRunup();
+        break;
+    case 39:
+        if (trends) ExportTrendsToDisc();
+        break;
+    case 48:
+        if (projects && ProjectListSingleUnlocked()) CreateOnlineScript();
         break;
     default:
         if (!OnItemMenu1Command(id))

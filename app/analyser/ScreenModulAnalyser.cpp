@@ -152,7 +152,7 @@ void ScreenModulAnalyser::AskExportProject(const std::string& name) {
     const std::string question = k2200::format(Messages.LoadToQuesselQuestion.c_str(), name.c_str());
     CMsgDlg box(question, msgbits::kYes | msgbits::kNo, 0, std::string());
     if (box.DoModal() == msgbits::kYes)
-        PendingCommand("ExportProjectToDisc");
+        ExportProjectToDisc(name);
     else
         UpdateProjectEntry(name);
 }

@@ -23,6 +23,7 @@
 #include "modules/calibration/AutoTest.h"
 #include "system/utils/ListOrderFile.h"
 
+class Processor;
 class SourceTarget;
 class SourceSequence;
 class Subscreen;
@@ -174,6 +175,25 @@ public:
     // "Sort Alphabetically": the stored order forgotten, the same row selected.
     void SortProjectsAlphabetically();
 
+    // ---- transfers (AnalyserTransfers.cpp) ----
+    // Projects to the data disc or into another module's folder, places to
+    // the run-up folder, history folders to the disc, one project as the
+    // online unit's measurement script.
+    void ExportProjectToDisc(const std::string& name);
+    void ExportProjectsToDisc();
+    void ExportProjectsToRunup();
+    void ExportProjectsToAnalyser();
+    void ExportSetsToRunup();
+    void ExportTrendsToDisc();
+    void CreateOnlineScript();
+    // The list predicates of the transfer commands (false without that list).
+    bool ProjectListUsable() const;
+    bool ProjectListSingleUnlocked() const;
+    bool ItemListOfMachine() const;
+    std::vector<uint32_t> GetChosenItemIds() const;
+    // Runs a job under its title (the dialogs' runJob when set).
+    void RunJob(Processor& job, const std::string& title);
+
     // ---- the unattended test run ----
     bool CanStartTestRun() const;
     bool IsTestRunning() const { return testRun_ != nullptr; }
@@ -225,6 +245,8 @@ public:
         std::function<bool(k2200::DataCellTypeParam& cell, bool viewOnly, bool* perChannel)> measParams;
         std::function<bool(k2200::BumpTestSettings& settings)> bumpTestParams;
         std::function<bool(const std::string& caption, std::vector<k2200::Note>& notes, int a, int b)> notes;
+        // Runs a background job under its title (the processors dialog when empty).
+        std::function<void(Processor& job, const std::string& title)> runJob;
     };
     ItemDialogs& Dialogs() { return dialogs_; }
     void EditProjectNotes();
