@@ -620,6 +620,12 @@ bool Analyzer::DeleteHistoryFolder(const std::string& name, Errors& errors) {
     const std::string path = GetProjectPath();
     if (path.empty() || IsOpenHistory(name)) return false;
     if (!k2200::is_safe_name(name) || !analyser::IsHistoryFolderName(name)) return Fail(k2200::RC_INVALID_NAME, errors);
+    // Only a real folder directly in the project folder: a link of that
+    // name is no history, and what it points to is never touched.
+    std::vector<k2200::DirEntry> found;
+    k2200::list_dir(found, path, name);
+    for (const k2200::DirEntry& e : found)
+        if (e.name == name && !k2200::is_dir_entry(e)) return Fail(k2200::RC_INVALID_NAME, errors);
     const int code = k2200::delete_dir_safe(k2200::path_join(path, name));
     if (code == k2200::RC_OK) diskChanged_ = true;
     return Fail(code, errors);
@@ -627,17 +633,19 @@ bool Analyzer::DeleteHistoryFolder(const std::string& name, Errors& errors) {
 
 void Analyzer::CloseHistory() {
     if (!setHistory_ && !historyProject_) return;
+    // Settings changed while the history was shown are kept.
+    if (setActual_ && setHistory_) setActual_->SyncFrom(*setHistory_);
     if (historyProject_ && historyProject_->IsOpen() &&
         (historyProject_->IsStructureModified() || historyProject_->IsContentModified())) {
         utils::BusyScope busy(k2200::texts::Messages.Closing);
         if (const int r = historyProject_->Save(); r != k2200::RC_OK)
             k2200::app_log().Logf(0, "Analyzer: history project not saved (%d)", r);
+        else
+            diskChanged_ = true;
     }
     setHistory_.reset();
     historyProject_.reset();
 }
-
-void Analyzer::StopContSaving() { trendProject_.reset(); }
 
 const std::vector<k2200::DataBuffer*>* Analyzer::GetHistoryBuffers() const {
     return setHistory_ ? &setHistory_->AllBuffers() : nullptr;
