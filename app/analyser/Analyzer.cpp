@@ -677,7 +677,8 @@ bool Analyzer::NextReadingTime(plat::FileTime t, plat::FileTime& out) {
     plat::FileTime best = std::numeric_limits<plat::FileTime>::max();
     for (k2200::DataBuffer* b : setHistory_->AllBuffers()) {
         plat::FileTime next = best;
-        b->GetNextRecordTime(t, next, 1);
+        // Step 0: the first record strictly later than t, none skipped.
+        b->GetNextRecordTime(t, next, 0);
         if (next > t) best = std::min(best, next);
     }
     if (best == std::numeric_limits<plat::FileTime>::max()) return false;
@@ -690,7 +691,7 @@ bool Analyzer::PreviousReadingTime(plat::FileTime t, plat::FileTime& out) {
     plat::FileTime best = 0;
     for (k2200::DataBuffer* b : setHistory_->AllBuffers()) {
         plat::FileTime previous = 0;
-        b->GetPreviousRecordTime(t, previous, 1);
+        b->GetPreviousRecordTime(t, previous, 0);
         if (previous < t) best = std::max(best, previous);
     }
     if (best == 0) return false;
