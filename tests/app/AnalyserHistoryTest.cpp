@@ -31,6 +31,7 @@
 #include "tests/app/AppRig.h"
 #include "tests/app/analyser/AnalyserFixtures.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/FileTimes.h"
 #include "ui/lists/SelectList.h"
 
 namespace {
@@ -38,18 +39,19 @@ namespace {
 namespace fs = std::filesystem;
 using k2200::ContSavingLimits;
 
-plat::FileTime At(int year, int month, int day, int hour, int minute, int second, int ms) {
-    plat::SystemTime st;
-    st.year = uint16_t(year);
-    st.month = uint16_t(month);
-    st.day = uint16_t(day);
-    st.hour = uint16_t(hour);
-    st.minute = uint16_t(minute);
-    st.second = uint16_t(second);
-    st.milliseconds = uint16_t(ms);
-    plat::FileTime t = 0;
-    EXPECT_TRUE(plat::systemtime_to_filetime(st, t));
-    return t;
+using testsupport::Stamp;
+
+// One finished reading in every buffer, as the engine stores it.
+void StoreReadings(const std::vector<k2200::DataBuffer*>& buffers, plat::FileTime t) {
+    for (k2200::DataBuffer* b : buffers) {
+        std::lock_guard<std::recursive_mutex> guard(b->Mutex());
+        b->Allocate(4);
+        k2200::MeasHeader h;
+        h.timeStamp = t;
+        h.startTime = t;
+        h.valueCount = 4;
+        ASSERT_TRUE(b->StoreRecord(h, true, false));
+    }
 }
 
 // The program-wide continuous-saving record in use for one test, with the
@@ -81,8 +83,8 @@ std::vector<std::string> SubFolders(const std::string& folder) {
 // ---- run names ----
 
 TEST(HistoryRunNames, FromTheStartTimeAndForAReplayTheLocalTimeToo) {
-    const plat::FileTime start = At(2026, 3, 4, 5, 6, 7, 89);
-    const plat::FileTime local = At(2026, 6, 30, 12, 0, 1, 500);
+    const plat::FileTime start = Stamp(2026, 3, 4, 5, 6, 7, 89);
+    const plat::FileTime local = Stamp(2026, 6, 30, 12, 0, 1, 500);
     const struct {
         bool replay;
         const char* folder;
@@ -113,18 +115,7 @@ protected:
         ASSERT_TRUE(analyzer.OpenProject(Folder(), "Flat", code, errors));
         ASSERT_TRUE(analyzer.OpenSet(analyzer.GetCurrentItem()->id));
     }
-    // One finished reading in every buffer of the open set, as the engine stores it.
-    void StoreReadings(plat::FileTime t) {
-        for (k2200::DataBuffer* b : analyzer.GetBuffers()) {
-            std::lock_guard<std::recursive_mutex> guard(b->Mutex());
-            b->Allocate(4);
-            k2200::MeasHeader h;
-            h.timeStamp = t;
-            h.startTime = t;
-            h.valueCount = 4;
-            ASSERT_TRUE(b->StoreRecord(h, true, false));
-        }
-    }
+    void StoreReadings(plat::FileTime t) { ::StoreReadings(analyzer.GetBuffers(), t); }
     void TearDown() override { k2200::cont_saving_limits().Configure(false, 0, 0, false); }
 
     testsupport::AppLogCapture log;
@@ -136,7 +127,7 @@ protected:
 
 TEST_F(ContSavingTest, ARunGoesIntoAFolderNamedByItsStartWithATrendProject) {
     OpenFlat({"S1", "S2"});
-    const plat::FileTime start = At(2026, 3, 4, 5, 6, 7, 89);
+    const plat::FileTime start = Stamp(2026, 3, 4, 5, 6, 7, 89);
     CheckerInUse checker(start, false);
     SignalAnalysis::RecordingTarget::Set(Project(), "");
     analyzer.StartContSaving(true);
@@ -170,10 +161,10 @@ TEST_F(ContSavingTest, ARunGoesIntoAFolderNamedByItsStartWithATrendProject) {
 
 TEST_F(ContSavingTest, AReplayedRunIsNamedByTheLocalTimeAndTheStart) {
     OpenFlat({"S1"});
-    CheckerInUse checker(At(2026, 3, 4, 5, 6, 7, 89), true);
-    analyzer.SetLocalClock([] { return At(2026, 6, 30, 12, 0, 1, 500); });
+    CheckerInUse checker(Stamp(2026, 3, 4, 5, 6, 7, 89), true);
+    analyzer.SetLocalClock([] { return Stamp(2026, 6, 30, 12, 0, 1, 500); });
     analyzer.StartContSaving(true);
-    StoreReadings(At(2026, 3, 4, 5, 6, 8, 0));
+    StoreReadings(Stamp(2026, 3, 4, 5, 6, 8, 0));
     analyzer.StopContSaving();
     EXPECT_EQ(SignalAnalysis::RecordingTarget::Get().name, "2026_06_30_12_00_01_500_2026_03_04_05_06_07_089");
     EXPECT_EQ(SubFolders(Project()), (std::vector<std::string>{"2026_06_30_12_00_01_2026_03_04_05_06_07"}));
@@ -182,7 +173,7 @@ TEST_F(ContSavingTest, AReplayedRunIsNamedByTheLocalTimeAndTheStart) {
 TEST_F(ContSavingTest, AnEmptyRunLeavesNoFolder) {
     // A place without measurements: no data file is opened for the run.
     OpenFlat({});
-    CheckerInUse checker(At(2026, 3, 4, 5, 6, 7, 89), false);
+    CheckerInUse checker(Stamp(2026, 3, 4, 5, 6, 7, 89), false);
     analyzer.StartContSaving(true);
     ASSERT_TRUE(fs::is_directory(Project() + "/2026_03_04_05_06_07"));
     analyzer.StopContSaving();
@@ -192,12 +183,12 @@ TEST_F(ContSavingTest, AnEmptyRunLeavesNoFolder) {
 
 TEST_F(ContSavingTest, WithoutHistoryEveryReadingIsAppendedToTheProjectsDataFiles) {
     OpenFlat({"S1"});
-    CheckerInUse checker(At(2026, 3, 4, 5, 6, 7, 89), false);
+    CheckerInUse checker(Stamp(2026, 3, 4, 5, 6, 7, 89), false);
     const std::string data = k2200::data_dir(Project());
     for (int run = 1; run <= 2; ++run) {
         analyzer.StartContSaving(false);
-        StoreReadings(At(2026, 3, 4, 5, 6, 10 + run, 0));
-        StoreReadings(At(2026, 3, 4, 5, 6, 20 + run, 0));
+        StoreReadings(Stamp(2026, 3, 4, 5, 6, 10 + run, 0));
+        StoreReadings(Stamp(2026, 3, 4, 5, 6, 20 + run, 0));
         analyzer.StopContSaving();
         EXPECT_EQ(StoredRecords(analyzer.GetBuffers()[0]->Item(), data), size_t(2 * run));
     }
@@ -245,7 +236,7 @@ TEST_F(ContSavingTest, RefusedStartsAreLoggedAndStopTheRun) {
 
 TEST_F(ContSavingTest, AHistoryOpensStepsThroughTimeAndIsNotDeletedWhileOpen) {
     OpenFlat({"S1", "S2"});
-    const plat::FileTime start = At(2026, 3, 4, 5, 6, 7, 89);
+    const plat::FileTime start = Stamp(2026, 3, 4, 5, 6, 7, 89);
     {
         CheckerInUse checker(start, false);
         analyzer.StartContSaving(true);
@@ -290,7 +281,7 @@ TEST_F(ContSavingTest, FailedHistoryOpensLeaveNoHistory) {
 
 TEST_F(ContSavingTest, TheOwnHistoryReadsTheProjectsDataFiles) {
     OpenFlat({"S1"});
-    const plat::FileTime start = At(2026, 3, 4, 5, 6, 7, 89);
+    const plat::FileTime start = Stamp(2026, 3, 4, 5, 6, 7, 89);
     {
         CheckerInUse checker(start, false);
         analyzer.StartContSaving(false);
@@ -343,8 +334,8 @@ struct ToneRig {
         k2200::cont_saving_limits().SetRecordLimit(ContSavingLimits::kDefaultRecordLimit);
         k2200::HistoryPosition::Global().Reset();
     }
-    ScreenModulAnalyser* Open(unsigned module) {
-        rig.OpenModule(module, "Pump");
+    ScreenModulAnalyser* Open(unsigned module, const std::string& project = "Pump") {
+        rig.OpenModule(module, project);
         return rig.ModuleAs<ScreenModulAnalyser>();
     }
     AppRig rig;
@@ -397,7 +388,7 @@ TEST(AnalyserHistoryScreen, RunupKeepsEachRunInAFolderOfItsOwnAndShowsItsHistory
     ASSERT_NE(screen->GraphWindow(), nullptr);
     Analyzer& analyzer = screen->GetAnalyzer();
     int second = 0;
-    analyzer.SetLocalClock([&] { return At(2026, 6, 30, 12, 0, second++, 0); });
+    analyzer.SetLocalClock([&] { return Stamp(2026, 6, 30, 12, 0, second++, 0); });
     t.rig.Boxes();
 
     // The generator replays: each folder is the local time, then the start.
@@ -450,6 +441,11 @@ TEST(AnalyserHistoryScreen, RunupKeepsEachRunInAFolderOfItsOwnAndShowsItsHistory
     EXPECT_FALSE(h.historyView);
     EXPECT_EQ(analyzer.GetHistoryProjectName(), "");
     EXPECT_TRUE(AppRig::Enabled(12));
+
+    // The key-bar action shows the newest run at once.
+    screen->KeyBarAction();
+    EXPECT_TRUE(analyzer.IsOpenHistory(runs[1]));
+    EXPECT_TRUE(h.historyView);
 }
 
 // A request for new files while the run goes on (here the record limit of a
@@ -460,7 +456,7 @@ TEST(AnalyserHistoryScreen, ANewPeriodStartsTheNextFolderDuringTheRun) {
     ASSERT_NE(screen, nullptr);
     Analyzer& analyzer = screen->GetAnalyzer();
     int second = 0;
-    analyzer.SetLocalClock([&] { return At(2026, 6, 30, 12, 0, second++, 0); });
+    analyzer.SetLocalClock([&] { return Stamp(2026, 6, 30, 12, 0, second++, 0); });
     // Two readings of the two measurements fill a folder.
     k2200::cont_saving_limits().SetRecordLimit(4);
     t.rig.Boxes();
@@ -518,6 +514,54 @@ TEST(AnalyserHistoryScreen, ADataFolderThatCannotBeMadeStopsTheRun) {
     EXPECT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     EXPECT_TRUE(t.rig.log.Contains("ERR START CONT SAVING: datadir not created"));
     EXPECT_TRUE(fs::is_regular_file(AppPaths::AnalyserDir() + "/Pump/data"));
+}
+
+// The set list's "View Trend" opens the chosen place with the readings stored
+// in the project's own data files.
+TEST(AnalyserHistoryScreen, TheSetListShowsTheChosenPlacesStoredReadings) {
+    const plat::FileTime t0 = Stamp(2026, 3, 4, 5, 6, 7, 0);
+    ToneRig t([&] {
+        const std::string folder = AppPaths::AnalyserDir();
+        ASSERT_EQ(apptest::MakeTreeProject(folder, "Plant",
+                                           {{"Pump", {{"Motor", apptest::SpectrumAndOverall()},
+                                                      {"Bearing", apptest::SpectrumAndOverall()}}}}),
+                  0);
+        // Two saved readings of the bearing.
+        Analyzer holder;
+        Analyzer::Errors errors;
+        int32_t code = -1;
+        ASSERT_TRUE(holder.OpenProject(folder, "Plant", code, errors));
+        ASSERT_TRUE(holder.OpenSet(apptest::StoredItemId(folder, "Plant", "Bearing")));
+        for (int i = 1; i <= 2; ++i) {
+            StoreReadings(holder.GetBuffers(), t0 + i * 10'000'000);
+            ASSERT_TRUE(holder.SaveSetData());
+        }
+        holder.CloseAll();
+    });
+    ScreenModulAnalyser* screen = t.Open(1, "Plant");
+    ASSERT_NE(screen, nullptr);
+    MySelectDlg* list = screen->List1();
+    ASSERT_NE(list, nullptr);
+    t.rig.Key(plat::VK_RETURN);  // into the machine
+    list = screen->List1();
+    ASSERT_NE(list, nullptr);
+    const int bearing = list->FindCellByText("Bearing");
+    ASSERT_GE(bearing, 0);
+    list->SelectCell(static_cast<unsigned>(bearing), true);
+    t.rig.Key(0x71);  // F2: "View Trend"
+
+    Analyzer& analyzer = screen->GetAnalyzer();
+    ASSERT_NE(analyzer.GetSetPlace(), nullptr);
+    EXPECT_EQ(analyzer.GetSetPlace()->GetName(), "Bearing");
+    ASSERT_NE(screen->GraphWindow(), nullptr);
+    EXPECT_EQ(screen->List1(), nullptr);
+    EXPECT_TRUE(k2200::HistoryPosition::Global().historyView);
+    ASSERT_NE(analyzer.GetHistoryBuffers(), nullptr);
+    EXPECT_EQ(analyzer.GetHistoryBuffers()->size(), 2u);
+    plat::FileTime first = 0, last = 0;
+    analyzer.GetTimeRange(first, last);
+    EXPECT_EQ(first, t0 + 10'000'000);
+    EXPECT_EQ(last, t0 + 20'000'000);
 }
 
 } // namespace
