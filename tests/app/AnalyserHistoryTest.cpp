@@ -27,6 +27,8 @@
 #include "graphs/base/HistoryPosition.h"
 #include "graphs/window/GraphWnd.h"
 #include "processing/processors/RecordingTarget.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/instrument/SourceSlot.h"
 #include "tests/app/AnalyserFixtures.h"
 #include "tests/app/AppRig.h"
 #include "tests/app/analyser/AnalyserFixtures.h"
@@ -318,19 +320,29 @@ TEST_F(ContSavingTest, DeletingAHistoryNeverFollowsALink) {
 using apptest::AppRig;
 namespace texts = k2200::texts;
 
+// The sources' settings that a place takes at each start ("route trig mode"):
+// run-up triggering, which keeps every reading of the run.
+void SetSourcesRunupMode(uint8_t mode) {
+    Instrument& instrument = Instrument::Global();
+    for (uint32_t i = 0; i < instrument.sourceCount; ++i)
+        if (SourceSlot* slot = instrument.GetSlot(i)) slot->settings.flagB = mode;
+}
+
 // A rig whose source plays a tone, with the flat project "Pump" (spectrum
 // and overall value) in the analyser's and the run-up module's folders.
 struct ToneRig {
-    explicit ToneRig(const std::function<void()>& more = {}, const std::string& sections = {})
-        : rig(AppRig::GeneratorSettings("tone.json") + sections, [&] {
+    explicit ToneRig(const std::function<void()>& more = {}, bool runupPlace = false)
+        : rig(AppRig::GeneratorSettings("tone.json"), [&] {
               AppRig::WriteTone("tone.json", 250.0, 200.0);
               for (const std::string& folder : {AppPaths::AnalyserDir(), AppPaths::RunupDir()})
                   EXPECT_EQ(apptest::MakeFlatProject(folder, "Pump", apptest::SpectrumAndOverall()), 0);
               if (more) more();
           }) {
         EXPECT_TRUE(rig.Open());
+        SetSourcesRunupMode(runupPlace ? 1 : 0);
     }
     ~ToneRig() {
+        SetSourcesRunupMode(0);
         k2200::cont_saving_limits().SetRecordLimit(ContSavingLimits::kDefaultRecordLimit);
         k2200::HistoryPosition::Global().Reset();
     }
@@ -341,9 +353,6 @@ struct ToneRig {
     AppRig rig;
 };
 
-// The sources' settings that a place takes at each start: run-up triggering,
-// which keeps every reading of the run.
-const std::string kRunupPlace = "[meas settings]\r\nroute trig mode=1\r\n";
 
 int StoredCount(k2200::DataBuffer* b) {
     std::lock_guard<std::recursive_mutex> guard(b->Mutex());
@@ -469,7 +478,7 @@ TEST(AnalyserHistoryScreen, ANewPeriodStartsTheNextFolderDuringTheRun) {
 }
 
 TEST(AnalyserHistoryScreen, AMarkedPlaceAppendsEveryReadingToTheProjectsDataFiles) {
-    ToneRig t({}, kRunupPlace);
+    ToneRig t({}, true);
     ScreenModulAnalyser* screen = t.Open(1);
     ASSERT_NE(screen, nullptr);
     Analyzer& analyzer = screen->GetAnalyzer();
@@ -505,7 +514,7 @@ TEST(AnalyserHistoryScreen, AMarkedPlaceAppendsEveryReadingToTheProjectsDataFile
 // The data folder cannot be made: the start is logged, and the measuring
 // module stops the run by itself instead of measuring into nothing.
 TEST(AnalyserHistoryScreen, ADataFolderThatCannotBeMadeStopsTheRun) {
-    ToneRig t([] { testsupport::WriteFile(AppPaths::AnalyserDir() + "/Pump/data", "not a folder"); }, kRunupPlace);
+    ToneRig t([] { testsupport::WriteFile(AppPaths::AnalyserDir() + "/Pump/data", "not a folder"); }, true);
     ScreenModulAnalyser* screen = t.Open(1);
     ASSERT_NE(screen, nullptr);
     t.rig.Boxes();
