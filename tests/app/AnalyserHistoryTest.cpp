@@ -82,6 +82,16 @@ std::vector<std::string> SubFolders(const std::string& folder) {
     return out;
 }
 
+// The open history: its buffers and the span of their readings.
+void ExpectHistory(Analyzer& analyzer, size_t buffers, plat::FileTime first, plat::FileTime last) {
+    ASSERT_NE(analyzer.GetHistoryBuffers(), nullptr);
+    EXPECT_EQ(analyzer.GetHistoryBuffers()->size(), buffers);
+    plat::FileTime from = 0, to = 0;
+    analyzer.GetTimeRange(from, to);
+    EXPECT_EQ(from, first);
+    EXPECT_EQ(to, last);
+}
+
 // ---- run names ----
 
 TEST(HistoryRunNames, FromTheStartTimeAndForAReplayTheLocalTimeToo) {
@@ -249,13 +259,8 @@ TEST_F(ContSavingTest, AHistoryOpensStepsThroughTimeAndIsNotDeletedWhileOpen) {
     ASSERT_TRUE(analyzer.OpenHistoryFromFolder(name));
     EXPECT_TRUE(analyzer.IsOpenHistory(name));
     EXPECT_EQ(analyzer.GetHistoryProjectName(), name);
-    ASSERT_NE(analyzer.GetHistoryBuffers(), nullptr);
-    EXPECT_EQ(analyzer.GetHistoryBuffers()->size(), 2u);
-
-    plat::FileTime first = 0, last = 0;
-    analyzer.GetTimeRange(first, last);
-    EXPECT_EQ(first, start + 10'000'000);
-    EXPECT_EQ(last, start + 30'000'000);
+    ExpectHistory(analyzer, 2, start + 10'000'000, start + 30'000'000);
+    const plat::FileTime first = start + 10'000'000, last = start + 30'000'000;
     plat::FileTime t = 0;
     ASSERT_TRUE(analyzer.NextReadingTime(first, t));
     EXPECT_EQ(t, start + 20'000'000);
@@ -293,10 +298,7 @@ TEST_F(ContSavingTest, TheOwnHistoryReadsTheProjectsDataFiles) {
     }
     ASSERT_TRUE(analyzer.OpenOwnHistory());
     EXPECT_EQ(analyzer.GetHistoryProjectName(), "");
-    plat::FileTime first = 0, last = 0;
-    analyzer.GetTimeRange(first, last);
-    EXPECT_EQ(first, start + 10'000'000);
-    EXPECT_EQ(last, start + 20'000'000);
+    ExpectHistory(analyzer, 1, start + 10'000'000, start + 20'000'000);
 }
 
 // A history folder goes only as a real folder directly in the project
@@ -565,12 +567,7 @@ TEST(AnalyserHistoryScreen, TheSetListShowsTheChosenPlacesStoredReadings) {
     ASSERT_NE(screen->GraphWindow(), nullptr);
     EXPECT_EQ(screen->List1(), nullptr);
     EXPECT_TRUE(k2200::HistoryPosition::Global().historyView);
-    ASSERT_NE(analyzer.GetHistoryBuffers(), nullptr);
-    EXPECT_EQ(analyzer.GetHistoryBuffers()->size(), 2u);
-    plat::FileTime first = 0, last = 0;
-    analyzer.GetTimeRange(first, last);
-    EXPECT_EQ(first, t0 + 10'000'000);
-    EXPECT_EQ(last, t0 + 20'000'000);
+    ExpectHistory(analyzer, 2, t0 + 10'000'000, t0 + 20'000'000);
 }
 
 } // namespace
