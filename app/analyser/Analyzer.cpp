@@ -635,13 +635,22 @@ void Analyzer::CloseHistory() {
     if (!setHistory_ && !historyProject_) return;
     // Settings changed while the history was shown are kept.
     if (setActual_ && setHistory_) setActual_->SyncFrom(*setHistory_);
-    if (historyProject_ && historyProject_->IsOpen() &&
-        (historyProject_->IsStructureModified() || historyProject_->IsContentModified())) {
+    if (historyProject_ && historyProject_->IsOpen()) {
+        k2200::ProjectAnalyser& h = *historyProject_;
         utils::BusyScope busy(k2200::texts::Messages.Closing);
-        if (const int r = historyProject_->Save(); r != k2200::RC_OK)
-            k2200::app_log().Logf(0, "Analyzer: history project not saved (%d)", r);
-        else
-            diskChanged_ = true;
+        if (h.IsStructureModified() || h.IsContentModified()) {
+            if (const int r = h.Save(); r != k2200::RC_OK)
+                k2200::app_log().Logf(0, "Analyzer: history project not saved (%d)", r);
+            else
+                diskChanged_ = true;
+        }
+        // Limits set while the history was shown are kept with it.
+        if (h.IsExtensionModified()) {
+            if (const int r = h.SaveExtension(); r != k2200::RC_OK)
+                k2200::app_log().Logf(0, "Analyzer: history project extras not saved (%d)", r);
+            else
+                diskChanged_ = true;
+        }
     }
     setHistory_.reset();
     historyProject_.reset();

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <limits>
 
+#include <json/value.h>
+
 #include "app/analyser/Analyzer.h"
 #include "app/analyser/AnalyzerSet.h"
 #include "app/analyser/ProjectList.h"
@@ -268,11 +270,22 @@ TEST_F(ContSavingTest, AHistoryOpensStepsThroughTimeAndIsNotDeletedWhileOpen) {
     EXPECT_EQ(t, start + 20'000'000);
     EXPECT_FALSE(analyzer.NextReadingTime(last, t));
 
+    // Limits set while the history is shown are kept with it.
+    const uint32_t measurement = analyzer.GetBuffers()[0]->ItemId();
+    Json::Value limits(Json::objectValue);
+    limits["warning"] = 2.5;
+    analyzer.SetItemLimits(measurement, limits, Json::Value(Json::arrayValue));
+
     // The open history is refused; closed, it goes.
     EXPECT_FALSE(analyzer.DeleteHistoryFolder(name, errors));
     EXPECT_TRUE(fs::exists(Project() + "/" + name));
     analyzer.CloseHistory();
     EXPECT_EQ(analyzer.GetHistoryProjectName(), "");
+    {
+        k2200::ProjectAnalyser stored;
+        ASSERT_EQ(stored.Load(Project(), name, true), 0);
+        EXPECT_EQ(stored.GetLimits(measurement)["warning"].asDouble(), 2.5);
+    }
     EXPECT_TRUE(analyzer.DeleteHistoryFolder(name, errors));
     EXPECT_FALSE(fs::exists(Project() + "/" + name));
 }
