@@ -8,12 +8,16 @@
 #include "core/log/Logger.h"
 #include "core/records/MeasPlaceSettings.h"
 #include "core/text/Format.h"
+#include "core/texts/AnalyzerSection.h"
+#include "core/texts/ErrorSection.h"
 #include "core/texts/MessagesSection.h"
 #include "engine/meas/MeasEngine.h"
+#include "graphs/base/HistoryPosition.h"
 #include "graphs/window/GraphWnd.h"
 #include "settings/store/ModuleSettings.h"
 #include "system/utils/UserPrompt.h"
 #include "ui/dialogs/MsgDlg.h"
+#include "ui/text/DateTexts.h"
 #include "ui/lists/SelectList.h"
 
 using k2200::texts::Messages;
@@ -98,6 +102,12 @@ void ScreenModulAnalyser::OnTrendListNotify(int code) {
         ShowHistory();
     }
     analyzer_.ClearHistoryNames();
+}
+
+std::string ScreenModulAnalyser::HistoryStatusText() const {
+    const k2200::HistoryPosition& h = k2200::HistoryPosition::Global();
+    if (h.first > h.last || h.current == 0) return k2200::texts::Error.NoData;
+    return k2200::texts::Analyzer.TrendHistory + " - " + ui::FileTimeToText(h.current);
 }
 
 // ---- continuous saving ----

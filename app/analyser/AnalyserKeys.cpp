@@ -514,7 +514,7 @@ void ScreenModulAnalyser::UpdateStatusBar() {
         std::string right;
         if (graphWnd_) {
             if (ShowsHistoryView())
-                right = texts::Analyzer.TrendHistory;
+                right = HistoryStatusText();
             else
                 right = values.empty() ? texts::Analyzer.Actual : texts::Analyzer.Actual + "; " + values;
         } else {

@@ -224,6 +224,9 @@ public:
     void ArmContSaving();
     // The timer's answer to a new run or period: the next files, then on.
     void RestartContSaving();
+    // The status line's value in the history view: "Trend/History - " and the
+    // date of the shown reading, or "No Data".
+    std::string HistoryStatusText() const;
 
     // ---- item commands (AnalyserItems.cpp) ----
     // The dialogs the item commands open; tests put theirs in. An empty one

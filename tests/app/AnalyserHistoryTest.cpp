@@ -37,6 +37,7 @@
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/FileTimes.h"
 #include "ui/lists/SelectList.h"
+#include "ui/text/DateTexts.h"
 
 namespace {
 
@@ -441,7 +442,8 @@ TEST(AnalyserHistoryScreen, RunupKeepsEachRunInAFolderOfItsOwnAndShowsItsHistory
     k2200::HistoryPosition& h = k2200::HistoryPosition::Global();
     EXPECT_TRUE(h.historyView);
     EXPECT_FALSE(AppRig::Enabled(12));
-    EXPECT_EQ(AppRig::Pane(1, CMyStatusBar::kRight), texts::Analyzer.TrendHistory) << AppRig::AllPanes();
+    EXPECT_EQ(AppRig::Pane(1, CMyStatusBar::kRight), texts::Analyzer.TrendHistory + " - " + ui::FileTimeToText(h.last))
+        << AppRig::AllPanes();
     ASSERT_NE(screen->GraphWindow(), nullptr);
     EXPECT_EQ(screen->GraphWindow()->ShownGraphs().size(), 2u);
     t.rig.Snapshot("analyser_history.png");
