@@ -420,7 +420,7 @@ bool ScreenModulAnalyser::OnListButton0() {
 bool ScreenModulAnalyser::OnListButton3() {
     MySelectDlg* list = ShownItemList();
     if (!list || !list->customF3Shown) return false;
-    PendingCommand("ViewTrend");
+    ViewTrend();
     return true;
 }
 

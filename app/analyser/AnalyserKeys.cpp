@@ -24,6 +24,7 @@
 #include "engine/status/MeasEngineGuiUtils.h"
 #include "graphs/entry/SpeedEntry.h"
 #include "graphs/base/Graph.h"
+#include "graphs/base/HistoryPosition.h"
 #include "graphs/window/GraphWnd.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "ui/keys/KeyPanel.h"
@@ -56,7 +57,11 @@ std::string one_line(const std::string& text) {
 
 bool ScreenModulAnalyser::GraphReady() const { return graphWnd_ && graphWnd_->GetActiveGraph(); }
 
-bool ScreenModulAnalyser::ShowsHistoryView() const { return graphWnd_ && graphWnd_->ShowsHistory(); }
+// The window shows the stored history (the window's own ShowsHistory tells
+// whether the place offers one).
+bool ScreenModulAnalyser::ShowsHistoryView() const {
+    return graphWnd_ && k2200::HistoryPosition::Global().historyView;
+}
 
 // ---- soft buttons ----
 
@@ -470,9 +475,7 @@ void ScreenModulAnalyser::OnList2Command(plat::WParam wp, plat::LParam lp, int i
         return;
     }
     if (lp == kTrendList) {
-        CloseList2(true);
-        analyzer_.ClearHistoryNames();
-        PendingCommand("second list");
+        OnTrendListNotify(static_cast<int>(wp));
         return;
     }
     Screen::OnList2Command(wp, lp, id, index, text);
@@ -536,7 +539,7 @@ void ScreenModulAnalyser::UpdateStatusBar() {
         std::string right;
         if (graphWnd_) {
             if (ShowsHistoryView())
-                right = texts::Analyzer.TrendHistory;
+                right = HistoryStatusText();
             else
                 right = values.empty() ? texts::Analyzer.Actual : texts::Analyzer.Actual + "; " + values;
         } else {

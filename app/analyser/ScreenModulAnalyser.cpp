@@ -39,7 +39,7 @@ bool SourceQueue::Select(int index) { return sequence_->Select(index); }
 ScreenModulAnalyser::ScreenModulAnalyser() {
     onProjectNotices_ = [this] { EditProjectNotes(); };
     onItemNotices_ = [this] { EditItemNotes(); };
-    onKeyBarAction_ = [this] { PendingCommand("KeyBarAction"); };
+    onKeyBarAction_ = [this] { KeyBarAction(); };
     // No sensor settings of a previous screen remain.
     Instrument::Global().ClearAssignedMarks();
 }

@@ -216,6 +216,8 @@ public:
     void AfterSetOpened(bool measure);
     void ShowSet();
     void CreateGraphWindow();
+    // The graph window made when missing; the id of its selected graph, or -1.
+    int EnsureGraphWindow();
     bool SetupEngineFromBuffers(SignalAnalysis::MeasEngine& engine, std::vector<std::string>& errors);
     bool SetupEngineFromGraphs(SignalAnalysis::MeasEngine& engine, std::vector<std::string>& errors);
     // The template of an item kind (0-3) with its word and the title of its
@@ -235,6 +237,27 @@ public:
     // History view, exports and the other commands that later work fills
     // in: they log what they were asked.
     void PendingCommand(const char* what);
+
+    // ---- trend history and continuous saving (AnalyserHistory.cpp) ----
+    // The graph window (made when missing) shows the history of the open set.
+    void ShowHistory();
+    // The history of the open set from the newest of those history folders
+    // that opens; "Error" with the names when none does.
+    bool OpenHistory(const std::vector<std::string>& folderNames);
+    // Run-up: the trend list of the history folders; else the history of the
+    // chosen place or measurement from the project's own data files.
+    void ViewTrend();
+    void KeyBarAction();
+    // Enter or Right on the trend list opens the chosen history folder; the
+    // list goes with every code.
+    void OnTrendListNotify(int code);
+    // A run-up measurement, or a place marked for it, keeps every reading.
+    void ArmContSaving();
+    // The timer's answer to a new run or period: the next files, then on.
+    void RestartContSaving();
+    // The status line's value in the history view: "Trend/History - " and the
+    // date of the shown reading, or "No Data".
+    std::string HistoryStatusText() const;
 
     // ---- item commands (AnalyserItems.cpp) ----
     // The dialogs the item commands open; tests put theirs in. An empty one
