@@ -165,7 +165,7 @@ void ScreenModulAnalyser::RenameItem() {
     if (!GetLevelTemplate(static_cast<int>(item->Kind()), bump, level, nullptr, &title) || !title) return;
     const std::string old = item->GetName();
     std::string name = old;
-    while (AskItemName(name, *title)) {
+    while (AskItemName(name, *title, old)) {
         if (name == old) return;
         ::Analyzer::Errors errors;
         if (analyzer_.RenameItem(static_cast<uint32_t>(id), name, errors)) {
@@ -225,7 +225,7 @@ bool ScreenModulAnalyser::EditMeasParams(k2200::DataCell& cell, bool* perChannel
 void ScreenModulAnalyser::AddMeasurement(const k2200::DataCell& cell, bool askName, const std::string& name,
                                          const k2200::GraphSettings* graph) {
     std::string chosen = name;
-    if (askName && !AskNewItemName(chosen, texts::Messages.EnterMeasName)) return;
+    if (askName && !RenameMeas(chosen)) return;
     k2200::DataCell edited = cell;
     bool perChannel = false;
     if (!EditMeasParams(edited, &perChannel)) return;
@@ -236,18 +236,8 @@ void ScreenModulAnalyser::AddMeasurement(const k2200::DataCell& cell, bool askNa
     const uint32_t channels = Instrument::Global().GetChannelCount(edited.typeParam);
     for (auto& [each, eachCell] : analyser::PerChannelMeasurements(edited, chosen, channels)) {
         std::string eachName = each;
-        if (askName && !AskNewItemName(eachName, texts::Messages.EnterMeasName)) return;
+        if (askName && !RenameMeas(eachName)) return;
         AddMeasToPlace(eachCell, eachName, graph);
-    }
-}
-
-bool ScreenModulAnalyser::AskNewItemName(std::string& name, const std::string& title) {
-    for (;;) {
-        if (!AskItemName(name, title)) return false;
-        // Names are unique among the measurements of the place shown.
-        const bool taken = graphWnd_ ? analyzer_.MeasurementNameExists(name) : analyzer_.ChildNameExists(name);
-        if (!taken) return true;
-        utils::GetUserPrompt().ShowMessage(k2200::InterfaceErrorToText(k2200::RC_EXISTS), std::string());
     }
 }
 

@@ -199,7 +199,19 @@ public:
     // False for another kind (out is then the default item).
     bool GetLevelTemplate(int kind, bool bumpTest, k2200::k2200_item& out, const std::string** word = nullptr,
                           const std::string** title = nullptr);
-    bool AskItemName(std::string& name, const std::string& title);
+    // The name dialog of a new, copied or renamed item below the current
+    // item (name: the proposed text in, the typed one out): a name another
+    // child bears is refused and asked again; own is the renamed item's
+    // name, which stays allowed. False when cancelled.
+    bool AskItemName(std::string& name, const std::string& title, const std::string& own = {});
+    // The name dialog of a measurement of the open place; a name taken there
+    // (ItemNameExists) is refused and asked again.
+    bool RenameMeas(std::string& name);
+    // Taken: a measurement of the open set has it (case ignored); without a
+    // set, a child of the place the item list shows has it.
+    bool ItemNameExists(const std::string& name) const;
+    // A user basic measurement after the chosen entry of the list.
+    void InsertBasicMeas();
 
     // History view, exports and the other commands that later work fills
     // in: they log what they were asked.
@@ -317,9 +329,7 @@ private:
     std::vector<std::string> ChosenProjects(int& first) const;
     bool ChosenProjectLocked() const;
     bool ChosenProjectHasData() const;
-    // A measurement name no other measurement of the shown place bears: asked
-    // until free or cancelled, or made from base.
-    bool AskNewItemName(std::string& name, const std::string& title);
+    // A measurement name no other measurement of the shown place bears, made from base.
     std::string UniqueMeasName(const std::string& base) const;
     bool RouteStartOffered() const;
     // The measurement parameter dialog in its information form over a copy,

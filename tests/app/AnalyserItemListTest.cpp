@@ -323,7 +323,7 @@ TEST(AnalyserItemList, NewItemAfterTheCurrentRowWithAFreeProposedName) {
     ScreenModulAnalyser* screen = t.Open(kAnalyser, "Plant");
     ASSERT_NE(screen, nullptr);
     t.Select(screen, "Pump");
-    // A name that exists is refused with the store's text and asked again.
+    // A name that exists is refused ("%s exists") and asked again.
     t.rig.prompt.typed = {std::string("Fan"), std::string("Gear")};
     ASSERT_TRUE(t.Choose(screen, 15));
     ASSERT_EQ(t.rig.prompt.asked.size(), 2u);

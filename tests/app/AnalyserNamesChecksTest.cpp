@@ -1,0 +1,277 @@
+// The analyser screen's item templates and name dialogs, the user's own
+// basic measurements, the engine set-up questions, the place's sensor check,
+// the arrow keys of the item view, the bump-test settings of a place and the
+// limits of a measurement, on projects written by the store.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "app/analyser/Analyzer.h"
+#include "app/analyser/AnalyzerSet.h"
+#include "app/analyser/ItemList.h"
+#include "app/analyser/ScreenModulAnalyser.h"
+#include "app/screens/AnalyserPresets.h"
+#include "core/buffers/DataBuffer.h"
+#include "core/projects/ProjectAnalyser.h"
+#include "core/records/ProjectItem.h"
+#include "core/texts/CommonSection.h"
+#include "core/texts/InterfaceErrorSection.h"
+#include "core/texts/MenuSection.h"
+#include "core/texts/MessagesSection.h"
+#include "core/texts/ModulsSection.h"
+#include "graphs/window/GraphWnd.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/instrument/SourceSlot.h"
+#include "tests/app/AnalyserFixtures.h"
+#include "tests/app/AppRig.h"
+#include "ui/lists/SelectList.h"
+
+namespace {
+
+using apptest::AppRig;
+using apptest::MachineSpec;
+namespace texts = k2200::texts;
+
+constexpr unsigned kAnalyser = 1, kRoute = 2;
+
+std::vector<MachineSpec> NamesPlant() {
+    return {
+        {"Pump",
+         {{"Motor", {{"spectrum", k2200::DataType::Spec}, {"overall", k2200::DataType::Wideband}}},
+          {"Hammer", {{"a", k2200::DataType::Wideband}}, true}}},
+        {"Fan", {}},
+    };
+}
+
+// A program with the plant and a flat place in the analyser and route folders.
+struct NamesRig {
+    explicit NamesRig(const std::string& settings = "[globals]\r\nfacelift=0\r\n")
+        : rig(settings, [] {
+              AppRig::WriteTone("tone.json", 80.0, 1.0);
+              for (const std::string& folder : {AppPaths::AnalyserDir(), AppPaths::RouteDir()}) {
+                  EXPECT_EQ(apptest::MakeTreeProject(folder, "Plant", NamesPlant()), 0);
+                  EXPECT_EQ(apptest::MakeFlatProject(folder, "Flat", apptest::SpectrumAndOverall()), 0);
+              }
+          }) {
+        EXPECT_TRUE(rig.Open());
+        rig.Boxes();
+    }
+    ScreenModulAnalyser* Open(unsigned module, const std::string& project) {
+        rig.OpenModule(module, project);
+        ScreenModulAnalyser* screen = rig.ModuleAs<ScreenModulAnalyser>();
+        if (screen)
+            screen->Dialogs().measParams = [this](k2200::DataCellTypeParam&, bool, bool*) { return measParamsAnswer; };
+        return screen;
+    }
+    // Right on the row of that text of the shown list.
+    void Down(ScreenModulAnalyser* screen, const std::string& row) {
+        ASSERT_NE(screen->List1(), nullptr);
+        ASSERT_TRUE(screen->List1()->SelectCellByTextOnly(row)) << row;
+        rig.Key(plat::VK_RIGHT);
+    }
+    std::vector<std::string> BoxCaptions() {
+        std::vector<std::string> out;
+        for (const apptest::SeenBox& b : rig.Boxes().seen) out.push_back(b.caption);
+        return out;
+    }
+    AppRig rig;
+    bool measParamsAnswer = true;
+};
+
+// ---- templates ----
+
+TEST(AnalyserNames, TemplatesGiveTheVariantsWordsAndTitles) {
+    struct Case {
+        unsigned module;
+        int kind;
+        bool bumpTest;
+        const std::string* word;
+        const std::string* title;
+    };
+    const Case cases[] = {
+        {kRoute, 0, false, &texts::Menu.Route, &texts::Messages.EnterRouteName},
+        {kRoute, 1, false, &texts::Menu.Machine, &texts::Messages.EnterMachineName},
+        {kRoute, 2, false, &texts::Menu.Point, &texts::Messages.EnterPointName},
+        {kRoute, 2, true, &texts::Moduls.BumpTest, &texts::Messages.EnterPointName},
+        {kRoute, 3, false, &texts::Menu.Meas, &texts::Messages.EnterMeasName},
+        {kAnalyser, 0, false, &texts::Menu.Level2, &texts::Messages.EnterL2Name},
+        {kAnalyser, 1, false, &texts::Menu.Machine, &texts::Messages.EnterL1Name},
+        {kAnalyser, 2, false, &texts::Menu.Set, &texts::Messages.EnterSetName},
+        {kAnalyser, 2, true, &texts::Moduls.BumpTest, &texts::Messages.EnterSetName},
+        {kAnalyser, 3, false, &texts::Menu.Meas, &texts::Messages.EnterMeasName},
+    };
+    NamesRig t;
+    for (unsigned module : {kAnalyser, kRoute}) {
+        ScreenModulAnalyser* screen = t.Open(module, std::string());
+        ASSERT_NE(screen, nullptr);
+        for (const Case& c : cases) {
+            if (c.module != module) continue;
+            SCOPED_TRACE(testing::Message() << module << " kind " << c.kind << " bump " << c.bumpTest);
+            k2200::k2200_item item;
+            const std::string* word = nullptr;
+            const std::string* title = nullptr;
+            ASSERT_TRUE(screen->GetLevelTemplate(c.kind, c.bumpTest, item, &word, &title));
+            EXPECT_EQ(word, c.word);
+            EXPECT_EQ(title, c.title);
+            EXPECT_EQ(static_cast<int>(item.Kind()), c.kind);
+        }
+        // Another kind: the default item, no word, no title.
+        for (int kind : {-1, 4}) {
+            k2200::k2200_item item;
+            item.id = 77;
+            const std::string* word = &texts::Menu.Meas;
+            const std::string* title = &texts::Menu.Meas;
+            EXPECT_FALSE(screen->GetLevelTemplate(kind, false, item, &word, &title));
+            EXPECT_EQ(word, nullptr);
+            EXPECT_EQ(title, nullptr);
+            EXPECT_EQ(item.id, k2200::k2200_item::Default().id);
+        }
+    }
+}
+
+TEST(AnalyserNames, PlaceTemplateTakesTheSourcesCurrentSettings) {
+    NamesRig t;
+    ScreenModulAnalyser* screen = t.Open(kAnalyser, std::string());
+    ASSERT_NE(screen, nullptr);
+    Instrument& instrument = Instrument::Global();
+    ASSERT_FALSE(instrument.slots.empty());
+    for (float sensitivity : {12.5f, 101.0f}) {
+        // The sources changed in the settings after the screen was made.
+        instrument.slots[0]->settings.sensors[0].sensitivity = sensitivity;
+        k2200::k2200_item item;
+        ASSERT_TRUE(screen->GetLevelTemplate(k2200::kItemMeasPlace, false, item));
+        k2200::MeasPlaceSettings expected;
+        instrument.GetSourcesSettings(expected);
+        EXPECT_TRUE(item.Place() == expected);
+        EXPECT_EQ(item.Place().sensors[0].sensitivity, sensitivity);
+        // The template keeps them.
+        EXPECT_EQ(screen->Templates()[k2200::kItemMeasPlace].Place().sensors[0].sensitivity, sensitivity);
+    }
+}
+
+// ---- name dialogs ----
+
+TEST(AnalyserNames, NewItemNameTakenBelowTheCurrentItemIsAskedAgain) {
+    NamesRig t;
+    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Plant");
+    ASSERT_NE(screen, nullptr);
+    // Case counts: "pump" is free beside "Pump"; the empty name is asked again.
+    t.rig.prompt.typed = {std::string("Fan"), std::string(""), std::string("pump")};
+    std::string name = "Machine01";
+    ASSERT_TRUE(screen->AskItemName(name, texts::Messages.EnterL1Name));
+    EXPECT_EQ(name, "pump");
+    EXPECT_EQ(t.BoxCaptions(), std::vector<std::string>{analyser::FillIn(texts::Common.Exists, "%s", "Fan")});
+    ASSERT_EQ(t.rig.prompt.asked.size(), 3u);
+    EXPECT_EQ(t.rig.prompt.asked[0], texts::Messages.EnterL1Name);
+    EXPECT_EQ(t.rig.prompt.proposed[0], "Machine01");
+    EXPECT_EQ(t.rig.prompt.limits[0], 49);
+    for (char c : std::string("/\\|?*<>:\".")) EXPECT_NE(t.rig.prompt.refusedSets[0].find(c), std::string::npos) << c;
+    // Cancelled: false, the name as it was.
+    t.rig.prompt.typed = {std::nullopt};
+    name = "kept";
+    EXPECT_FALSE(screen->AskItemName(name, texts::Messages.EnterL1Name));
+    EXPECT_EQ(name, "kept");
+    // Renaming keeps the item's own name allowed.
+    t.rig.prompt.typed = {std::string("Fan")};
+    EXPECT_TRUE(screen->AskItemName(name, texts::Messages.EnterL1Name, "Fan"));
+    EXPECT_EQ(name, "Fan");
+}
+
+TEST(AnalyserNames, MeasurementNameIsTakenWhenThePlaceHoldsIt) {
+    NamesRig t;
+    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Flat");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GetAnalyzer().GetSet(), nullptr);
+    // The open set's names count whatever their case.
+    EXPECT_TRUE(screen->ItemNameExists("spectrum"));
+    EXPECT_TRUE(screen->ItemNameExists("OVERALL"));
+    EXPECT_FALSE(screen->ItemNameExists("velocity"));
+    t.rig.prompt.typed = {std::string("Spectrum"), std::string("velocity")};
+    std::string name = "Meas01";
+    ASSERT_TRUE(screen->RenameMeas(name));
+    EXPECT_EQ(name, "velocity");
+    EXPECT_EQ(t.BoxCaptions(), std::vector<std::string>{analyser::FillIn(texts::Common.Exists, "%s", "Spectrum")});
+    EXPECT_EQ(t.rig.prompt.asked, (std::vector<std::string>(2, texts::Messages.EnterMeasName)));
+}
+
+TEST(AnalyserNames, MeasurementNamesOfThePlaceListAndNoTestElsewhere) {
+    NamesRig t;
+    ScreenModulAnalyser* screen = t.Open(kRoute, "Plant");
+    ASSERT_NE(screen, nullptr);
+    // The machine list: no place is shown, so any valid name goes.
+    EXPECT_FALSE(screen->ItemNameExists("Pump"));
+    t.rig.prompt.typed = {std::string("Pump")};
+    std::string name;
+    EXPECT_TRUE(screen->RenameMeas(name));
+    EXPECT_EQ(name, "Pump");
+    // The measurement list of a place: its children's names are taken.
+    t.Down(screen, "Pump");
+    t.Down(screen, "Motor");
+    ASSERT_NE(screen->List1(), nullptr);
+    ASSERT_EQ(screen->GetAnalyzer().GetSet(), nullptr);
+    EXPECT_TRUE(screen->ItemNameExists("overall"));
+    EXPECT_FALSE(screen->ItemNameExists("Overall"));
+    EXPECT_FALSE(screen->ItemNameExists("other"));
+    EXPECT_TRUE(t.rig.Boxes().seen.empty());
+}
+
+// ---- the user's basic measurements ----
+
+struct PresetsScope {
+    PresetsScope() {
+        BasicMeasListLoaded = false;
+        InstallAnalyserPresets();
+    }
+    ~PresetsScope() {
+        BasicMeasListSlot().Set(nullptr);
+        BasicMeasListLoaded = false;
+    }
+};
+
+TEST(AnalyserNames, InsertedBasicMeasurementFollowsTheChosenEntryAndIsSaved) {
+    NamesRig t;
+    PresetsScope presetsScope;
+    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Flat");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, 0x76, 2));  // menu 3, New Basic
+    ASSERT_NE(screen->List2(), nullptr);
+    const unsigned count = screen->List2()->GetCount();
+    ASSERT_GT(count, 3u);
+    t.rig.Key(plat::VK_DOWN);
+    ASSERT_EQ(screen->List2()->GetCurIndex(), 1u);
+    const std::string taken = BasicMeasListSlot().Get()->DisplayName(0);
+
+    // A taken name is refused; the parameter dialog cancelled adds nothing.
+    t.measParamsAnswer = false;
+    t.rig.prompt.typed = {taken, std::string("Mine")};
+    t.rig.Key(0x71);  // F2: Insert
+    EXPECT_EQ(t.BoxCaptions(), std::vector<std::string>{texts::InterfaceError.ItemExists});
+    ASSERT_EQ(t.rig.prompt.asked.size(), 2u);
+    EXPECT_EQ(t.rig.prompt.asked[0], texts::Messages.EnterName);
+    EXPECT_EQ(t.rig.prompt.proposed[1], "");
+    EXPECT_EQ(t.rig.prompt.refusedSets[0], "");
+    ASSERT_NE(screen->List2(), nullptr);
+    EXPECT_EQ(screen->List2()->GetCount(), count);
+
+    // Accepted: after the chosen entry, selected, and saved.
+    t.measParamsAnswer = true;
+    t.rig.prompt.typed = {std::string("Mine")};
+    t.rig.Key(0x71);
+    ASSERT_NE(screen->List2(), nullptr);
+    ASSERT_EQ(screen->List2()->GetCount(), count + 1);
+    EXPECT_EQ(screen->List2()->GetCurIndex(), 2u);
+    EXPECT_EQ(screen->List2()->GetCellText(2), "Mine");
+    BasicMeasListLoaded = false;
+    BasicMeasListSlot().Get()->Clear();
+    EnsureBasicMeasList();
+    ASSERT_EQ(BasicMeasListSlot().Get()->Count(), count + 1);
+    EXPECT_EQ(BasicMeasListSlot().Get()->StoredName(2), "Mine");
+
+    // The name dialog cancelled: nothing.
+    t.rig.prompt.typed = {std::nullopt};
+    t.rig.Key(0x71);
+    ASSERT_NE(screen->List2(), nullptr);
+    EXPECT_EQ(screen->List2()->GetCount(), count + 1);
+}
+
+} // namespace
