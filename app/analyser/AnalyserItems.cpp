@@ -345,13 +345,6 @@ void ScreenModulAnalyser::ShowMeasParams(const k2200::DataCellTypeParam& cell, c
     UpdateStatusBar();
 }
 
-void ScreenModulAnalyser::EditMeasLimits() {
-    const k2200::k2200_item* item = selected_measurement(graphWnd_.get());
-    if (!item) return;
-    if (analyser::HasDatabaseLink(*item)) MsgBox(texts::Messages.CannotEditItem, texts::Messages.CannotEditQuesselItems);
-    PendingCommand("EditMeasLimits");
-}
-
 void ScreenModulAnalyser::DeleteMeas() {
     const k2200::k2200_item* item = selected_measurement(graphWnd_.get());
     if (!item) return;

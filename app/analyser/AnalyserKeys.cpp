@@ -15,6 +15,7 @@
 #include "core/texts/CommonSection.h"
 #include "core/texts/MeasDlgSection.h"
 #include "core/texts/MenuAnalyzerSection.h"
+#include "core/texts/LimitsSection.h"
 #include "core/texts/MenuMeasSection.h"
 #include "core/texts/MenuProjectSection.h"
 #include "core/texts/MenuGlobalsSection.h"
@@ -314,7 +315,11 @@ void ScreenModulAnalyser::FillMenu3(MyListBox& menu) {
     if (!graphWnd_) return;
     const bool ready = GraphReady();
     add_entry(menu, texts::MenuMeas.Info, 6, ready);
-    if (ShowsHistoryView() || route_) return;
+    const bool limits = ready && SelectedGraphAcceptsLimits();
+    if (ShowsHistoryView() || route_) {
+        add_entry(menu, texts::Limits.Limits, 17, limits);
+        return;
+    }
     add_entry(menu, texts::MenuMeas.Edit, 4, ready);
     const bool several = analyzer_.GetSet() && !analyzer_.GetSet()->Single();
     if (several && !octave_) {
@@ -323,6 +328,7 @@ void ScreenModulAnalyser::FillMenu3(MyListBox& menu) {
         add_entry(menu, texts::MenuMeas.Copy, 3, ready);
         add_entry(menu, texts::MenuMeas.Delete, 5, ready);
     }
+    add_entry(menu, texts::Limits.Limits, 17, limits);
     // A record measurement exports its recordings; the others their readings.
     const k2200::DataBuffer* active = graphWnd_->GetActiveData();
     if (active && active->CellParams().type == k2200::DataType::Record) {

@@ -6,6 +6,7 @@
 #include "core/buffers/DataBuffer.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
+#include "core/projects/ProjectAnalyser.h"
 #include "core/text/Format.h"
 #include "core/texts/MenuSection.h"
 #include "core/texts/MessagesSection.h"
@@ -112,6 +113,8 @@ void ScreenModulAnalyser::CreateGraphWindow() {
     } else {
         selected = graphWnd_->GetActiveGraphId();
     }
+    // The graphs check their values against the project's limits.
+    if (k2200::ProjectAnalyser* project = analyzer_.GetProject()) graphWnd_->SetLimitsDocument(&project->Extension());
     graphWnd_->ShowActual(selected > 0 ? static_cast<uint32_t>(selected) : 0u, 0);
     analyzer_.CloseHistory();
     graphWnd_->ShowWindow(true);

@@ -35,6 +35,9 @@ class ProjectAnalyser;
 struct BumpTestSettings;
 struct GraphSettings;
 struct Note;
+namespace Ex {
+class Setup;
+}
 } // namespace k2200
 namespace analyser {
 enum class Variant;
@@ -226,6 +229,8 @@ public:
         std::function<bool(k2200::DataCellTypeParam& cell, bool viewOnly, bool* perChannel)> measParams;
         std::function<bool(k2200::BumpTestSettings& settings)> bumpTestParams;
         std::function<bool(const std::string& caption, std::vector<k2200::Note>& notes, int a, int b)> notes;
+        // The limits of a measurement over its setup's document (viewOnly: shown only).
+        std::function<bool(k2200::Ex::Setup& setup, bool viewOnly)> limits;
     };
     ItemDialogs& Dialogs() { return dialogs_; }
     void EditProjectNotes();
@@ -243,7 +248,10 @@ public:
     void CopyMeas();
     void EditMeas();
     void ShowMeasInfo();
+    // The limits of the selected graph's measurement (AnalyserLimits.cpp).
     void EditMeasLimits();
+    // The selected graph checks its value against limits.
+    bool SelectedGraphAcceptsLimits() const;
     void DeleteMeas();
     // Menu commands of the item list, the item view and menu 3; false for an
     // id that is not theirs.

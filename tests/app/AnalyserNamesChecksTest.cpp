@@ -11,7 +11,13 @@
 #include "app/analyser/ItemList.h"
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "app/screens/AnalyserPresets.h"
+#include <json/value.h>
+
 #include "core/buffers/DataBuffer.h"
+#include "core/limits/AlarmParams.h"
+#include "core/limits/LimitsParams.h"
+#include "core/limits/LimitsSetup.h"
+#include "core/units/UnitConversion.h"
 #include "core/projects/ProjectAnalyser.h"
 #include "core/records/ProjectItem.h"
 #include "core/texts/CommonSection.h"
@@ -33,6 +39,7 @@ using apptest::MachineSpec;
 namespace texts = k2200::texts;
 
 constexpr unsigned kAnalyser = 1, kRoute = 2;
+constexpr int kMenu3Key = 0x76;  // F7
 
 std::vector<MachineSpec> NamesPlant() {
     return {
@@ -50,7 +57,11 @@ struct NamesRig {
               AppRig::WriteTone("tone.json", 80.0, 1.0);
               for (const std::string& folder : {AppPaths::AnalyserDir(), AppPaths::RouteDir()}) {
                   EXPECT_EQ(apptest::MakeTreeProject(folder, "Plant", NamesPlant()), 0);
-                  EXPECT_EQ(apptest::MakeFlatProject(folder, "Flat", apptest::SpectrumAndOverall()), 0);
+                  EXPECT_EQ(apptest::MakeFlatProject(folder, "Flat",
+                                                     {{"spectrum", k2200::DataType::Spec},
+                                                      {"overall", k2200::DataType::Wideband},
+                                                      {"linked", k2200::DataType::Wideband, false, 0, true}}),
+                            0);
               }
           }) {
         EXPECT_TRUE(rig.Open());
@@ -233,7 +244,7 @@ TEST(AnalyserNames, InsertedBasicMeasurementFollowsTheChosenEntryAndIsSaved) {
     PresetsScope presetsScope;
     ScreenModulAnalyser* screen = t.Open(kAnalyser, "Flat");
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, 0x76, 2));  // menu 3, New Basic
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, kMenu3Key, 2));  // New Basic
     ASSERT_NE(screen->List2(), nullptr);
     const unsigned count = screen->List2()->GetCount();
     ASSERT_GT(count, 3u);
@@ -272,6 +283,111 @@ TEST(AnalyserNames, InsertedBasicMeasurementFollowsTheChosenEntryAndIsSaved) {
     t.rig.Key(0x71);
     ASSERT_NE(screen->List2(), nullptr);
     EXPECT_EQ(screen->List2()->GetCount(), count + 1);
+}
+
+// ---- limits of a measurement ----
+
+TEST(AnalyserLimits, StoredUserLimitsAreShownInTheMeasurementsUnitAndStoredOnOk) {
+    NamesRig t;
+    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Flat");
+    ASSERT_NE(screen, nullptr);
+    k2200::CGraphWnd* wnd = screen->GraphWindow();
+    ASSERT_NE(wnd, nullptr);
+    ::Analyzer& analyzer = screen->GetAnalyzer();
+    // Only the overall values take limits.
+    ASSERT_TRUE(wnd->SelectGraph(0));
+    EXPECT_FALSE(screen->SelectedGraphAcceptsLimits());
+    EXPECT_FALSE(t.rig.ChooseMenuEntry(*screen, kMenu3Key, 17));
+    ASSERT_TRUE(wnd->SelectGraph(1));
+    ASSERT_TRUE(screen->SelectedGraphAcceptsLimits());
+    const k2200::DataBuffer* overall = wnd->GetActiveData();
+    ASSERT_NE(overall, nullptr);
+    const k2200::Unit unit = overall->CellParams().GetUnitOrNone();
+    // Limits typed in another unit of the same quantity.
+    std::optional<k2200::Unit> typedIn;
+    double factor = 0.0, offset = 0.0;
+    for (const k2200::Unit& u : k2200::Ex::LimitsSetup::LimitUnits())
+        if (!(u == unit) && k2200::get_conversion(u, unit, factor, offset) && factor != 1.0) {
+            typedIn = u;
+            break;
+        }
+    ASSERT_TRUE(typedIn.has_value()) << unit.ToText();
+    const k2200::Unit other = *typedIn;
+    Json::Value stored(Json::objectValue);
+    stored["type"] = "user";
+    stored["lim_vals"].append(2.0);
+    stored["lim_vals"].append(5.0);
+    stored["alarm_ids"].append(1);
+    stored["alarm_ids"].append(2);
+    stored["alarm_ids"].append(3);
+    stored["lim_unit"] = k2200::Ex::ParamLimUnit::ToJson(other);
+    analyzer.SetItemLimits(overall->ItemId(), stored, Json::Value(Json::arrayValue));
+    ASSERT_EQ(analyzer.GetItemLimits(overall->ItemId()), stored);
+
+    std::vector<Json::Value> shown;
+    std::vector<bool> viewOnly;
+    bool answer = false;
+    screen->Dialogs().limits = [&](k2200::Ex::Setup& setup, bool readOnly) {
+        shown.push_back(setup.document);
+        viewOnly.push_back(readOnly);
+        setup.document["lim_vals"].append(1000.0);
+        setup.document["alarm_ids"].append(4);
+        return answer;
+    };
+    // Cancelled: the stored document stays as it was.
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, kMenu3Key, 17));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]["lim_vals"][0].asDouble(), double(float(2.0 * factor + offset)));
+    EXPECT_EQ(shown[0]["lim_vals"][1].asDouble(), double(float(5.0 * factor + offset)));
+    EXPECT_EQ(shown[0]["lim_unit"], k2200::Ex::ParamLimUnit::ToJson(unit));
+    EXPECT_EQ(analyzer.GetItemLimits(overall->ItemId()), stored);
+    // OK: stored in the measurement's unit; the graphs check against the project.
+    answer = true;
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, kMenu3Key, 17));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(viewOnly, (std::vector<bool>{false, false}));
+    const Json::Value now = analyzer.GetItemLimits(overall->ItemId());
+    EXPECT_EQ(now["lim_unit"], k2200::Ex::ParamLimUnit::ToJson(unit));
+    ASSERT_EQ(now["lim_vals"].size(), 3u);
+    EXPECT_EQ(now["lim_vals"][2].asDouble(), 1000.0);
+    EXPECT_EQ(wnd->LimitsDocument(), &analyzer.GetProject()->Extension());
+    EXPECT_TRUE(t.rig.Boxes().seen.empty());
+}
+
+TEST(AnalyserLimits, DefaultLevelsForAProjectWithoutAndDatabaseLimitsAreOnlyShown) {
+    NamesRig t;
+    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Flat");
+    ASSERT_NE(screen, nullptr);
+    k2200::CGraphWnd* wnd = screen->GraphWindow();
+    ASSERT_NE(wnd, nullptr);
+    ::Analyzer& analyzer = screen->GetAnalyzer();
+    ASSERT_FALSE(analyzer.GetProject()->HasAlarmLevels());
+    std::vector<bool> viewOnly;
+    screen->Dialogs().limits = [&](k2200::Ex::Setup& setup, bool readOnly) {
+        viewOnly.push_back(readOnly);
+        setup.document["type"] = "user";
+        setup.document["lim_vals"].append(3.0);
+        setup.document["alarm_ids"].append(1);
+        setup.document["alarm_ids"].append(4);
+        return true;
+    };
+    // The database's measurement: told, shown read-only, nothing stored.
+    ASSERT_TRUE(wnd->SelectGraph(2));
+    const uint32_t linked = wnd->GetActiveData()->ItemId();
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, kMenu3Key, 17));
+    EXPECT_EQ(t.BoxCaptions(), std::vector<std::string>{texts::Messages.CannotEditItem});
+    EXPECT_TRUE(analyzer.GetItemLimits(linked).isNull());
+    // The own one: stored, and the project takes the default levels.
+    ASSERT_TRUE(wnd->SelectGraph(1));
+    const uint32_t own = wnd->GetActiveData()->ItemId();
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, kMenu3Key, 17));
+    EXPECT_EQ(viewOnly, (std::vector<bool>{true, false}));
+    EXPECT_EQ(analyzer.GetItemLimits(own)["lim_vals"][0].asDouble(), 3.0);
+    Json::Value defaults;
+    k2200::Ex::MakeDefaultAlarmLevels(defaults);
+    const Json::Value levels = analyzer.GetProjectLimits();
+    ASSERT_TRUE(levels.isArray());
+    EXPECT_EQ(levels, defaults);
 }
 
 } // namespace
