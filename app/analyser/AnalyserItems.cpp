@@ -7,6 +7,7 @@
 #include "app/analyser/ItemList.h"
 #include "app/analyser/ProjectList.h"
 #include "app/analyser/ScreenModulAnalyser.h"
+#include "app/bumptest/BumpTestSubscreen.h"
 #include "app/screens/AnalyserPresets.h"
 #include "app/screens/NotesFiles.h"
 #include "core/buffers/DataBuffer.h"
@@ -420,6 +421,11 @@ bool ScreenModulAnalyser::OnItemMenu1Command(int id) {
     case 30: ClearPlaceData(); return true;
     case 31: ClearLastData(); return true;
     case 32: EditViewNotes(); return true;
+    case 57: EditPlaceBumpTestSettings(); return true;
+    case 58:
+        // A new test: back to the level step.
+        if (auto* bump = dynamic_cast<BumpTestSubscreen*>(subscreen_.get())) bump->RestartLevel();
+        return true;
     case 28:
         if (ShowsHistoryView()) ShowSet();
         return true;

@@ -1,6 +1,7 @@
 // Opening projects and measuring places, the graph window of the open place
 // and the engine set-up from its buffers.
 #include "app/analyser/AnalyzerSet.h"
+#include "app/bumptest/Subscreen.h"
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "app/screens/ScreenKeys.h"
 #include "core/buffers/DataBuffer.h"
@@ -78,7 +79,13 @@ void ScreenModulAnalyser::AfterSetOpened(bool measure) {
         const k2200::MeasPlaceSettings* place = analyzer_.GetSet() ? analyzer_.GetPlaceSettings() : nullptr;
         // A route walked without graphs measures at once.
         if (!InstrumentGlobals::Global().routeGraphVisibility && !(place && place->bumpTest)) {
-            PendingCommand("CheckPlaceSettings");
+            bool changed = false;
+            CheckPlaceSettings(changed);
+            // New sensors on the instrument: the user sees them before anything is measured.
+            if (changed) {
+                analyzer_.CloseSet();
+                return;
+            }
             CloseAll();
             StartMeas(false);
             return;
@@ -94,9 +101,14 @@ void ScreenModulAnalyser::AfterSetOpened(bool measure) {
 
 void ScreenModulAnalyser::ShowSet() {
     if (!CheckMeasLoaded()) return;
-    CreateGraphWindow();
-    // The place-settings check against the route's settings comes later.
-    placeChecked_ = true;
+    const k2200::MeasPlaceSettings* place = analyzer_.GetPlaceSettings();
+    if (place && place->bumpTest && !subscreen_) CreateBumpTestSubscreen();
+    // The level step of a bump test shows its own panels instead of graphs.
+    if (!subscreen_ || !subscreen_->IsLevelStep()) CreateGraphWindow();
+    if (!placeChecked_) {
+        bool changed = false;
+        CheckPlaceSettings(changed);
+    }
     UpdateKeys();
     UpdateStatusBar();
 }
@@ -105,11 +117,13 @@ void ScreenModulAnalyser::CreateGraphWindow() {
     int selected = -1;
     if (!graphWnd_) {
         plat::Rect rect;
-        GetPlacedRect(rect, GetWorkRect());
+        // Below the bump test's message line when there is one.
+        const plat::Rect area = subscreen_ ? subscreen_->GetGraphRect() : GetWorkRect();
+        GetPlacedRect(rect, area);
         graphWnd_ = std::make_unique<k2200::CGraphWnd>(this, &TopBar(), &analyzer_, rect);
         graphWnd_->SetClassHeights(k2200::GraphClassHeights(GraphHeights()));
         graphKeys_ = MakeGraphWindowKeys(*graphWnd_);
-        PlaceWindow(graphWnd_.get(), GetWorkRect());
+        PlaceWindow(graphWnd_.get(), area);
     } else {
         selected = graphWnd_->GetActiveGraphId();
     }
@@ -118,40 +132,4 @@ void ScreenModulAnalyser::CreateGraphWindow() {
     graphWnd_->ShowActual(selected > 0 ? static_cast<uint32_t>(selected) : 0u, 0);
     analyzer_.CloseHistory();
     graphWnd_->ShowWindow(true);
-}
-
-// ---- the engine's measurements ----
-
-namespace {
-
-// The measurements of the list into the engine (with EMPTY only those without
-// data); the engine's error lines are shown when one is refused.
-bool add_to_engine(SignalAnalysis::MeasEngine& engine, const std::vector<k2200::DataBuffer*>& all, bool emptyOnly,
-                   std::vector<std::string>& errors) {
-    for (k2200::DataBuffer* buffer : all) {
-        if (emptyOnly && buffer->hasData) continue;
-        int32_t code = 0;
-        std::vector<std::string> warnings;
-        const bool ok = engine.AddMeas(buffer, all, code, errors, warnings);
-        for (const std::string& w : warnings) k2200::app_log().Logf(0, "meas warning: %s", w.c_str());
-        if (!ok) {
-            MsgBoxLines(Messages.Error, errors);
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
-bool ScreenModulAnalyser::SetupEngineFromBuffers(SignalAnalysis::MeasEngine& engine, std::vector<std::string>& errors) {
-    return add_to_engine(engine, analyzer_.GetBuffers(), measureEmptyOnly_, errors);
-}
-
-bool ScreenModulAnalyser::SetupEngineFromGraphs(SignalAnalysis::MeasEngine& engine, std::vector<std::string>& errors) {
-    if (!graphWnd_) return SetupEngineFromBuffers(engine, errors);
-    std::vector<k2200::DataBuffer*> all;
-    for (k2200::CGraph* graph : graphWnd_->ShownGraphs())
-        if (graph && graph->Buffer()) all.push_back(graph->Buffer());
-    return add_to_engine(engine, all, measureEmptyOnly_, errors);
 }

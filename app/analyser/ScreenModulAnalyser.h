@@ -9,7 +9,10 @@
 // AnalyserStartup.cpp (variants, start-up, the project list, Enter, Escape,
 // F3, small queries), AnalyserKeys.cpp (soft buttons, instrument keys, menus,
 // status line, list notifications), AnalyserMeas.cpp (the measurement run),
-// AnalyserNavigation.cpp (opening projects and places, the graph window).
+// AnalyserNavigation.cpp (opening projects and places, the graph window),
+// AnalyserNames.cpp (templates, name dialogs, user basic measurements),
+// AnalyserChecks.cpp (engine set-up, sensor check, arrows, bump-test place),
+// AnalyserLimits.cpp (limits of a measurement).
 // Commands that other screens' work fills in are declared here and only log.
 #include <array>
 #include <functional>
@@ -32,6 +35,7 @@ class DataBuffer;
 class DataCell;
 class DataCellTypeParam;
 class ProjectAnalyser;
+struct BumpTestInRouteSettings;
 struct BumpTestSettings;
 struct GraphSettings;
 struct Note;
@@ -195,8 +199,18 @@ public:
     void AfterSetOpened(bool measure);
     void ShowSet();
     void CreateGraphWindow();
+    // ---- set-up checks and the item view's keys (AnalyserChecks.cpp) ----
+    // The measurements into the engine; a refused one is not measured, and
+    // false only when the user chose "Stop Meas" at a warning or error.
     bool SetupEngineFromBuffers(SignalAnalysis::MeasEngine& engine, std::vector<std::string>& errors);
     bool SetupEngineFromGraphs(SignalAnalysis::MeasEngine& engine, std::vector<std::string>& errors);
+    // Once per opened place: its sensors compared with the instrument's on
+    // the channels its measurements use (changed: the instrument took them).
+    void CheckPlaceSettings(bool& changed);
+    bool OnArrowKey(int vk) override;
+    void EditPlaceBumpTestSettings();
+    // The bump test of a bump-test place, made when the place is shown.
+    void CreateBumpTestSubscreen();
     // The template of an item kind (0-3) with its word and the title of its
     // name dialog; a kind-2 template takes the sources' current settings.
     // False for another kind (out is then the default item).
@@ -229,6 +243,8 @@ public:
         std::function<bool(k2200::DataCellTypeParam& cell, bool viewOnly, bool* perChannel)> measParams;
         std::function<bool(k2200::BumpTestSettings& settings)> bumpTestParams;
         std::function<bool(const std::string& caption, std::vector<k2200::Note>& notes, int a, int b)> notes;
+        // The bump-test trigger settings of the open place.
+        std::function<bool(k2200::BumpTestInRouteSettings& settings)> placeBumpTest;
         // The limits of a measurement over its setup's document (viewOnly: shown only).
         std::function<bool(k2200::Ex::Setup& setup, bool viewOnly)> limits;
     };

@@ -25,6 +25,8 @@
 #include "core/texts/MenuSection.h"
 #include "core/texts/MessagesSection.h"
 #include "core/texts/ModulsSection.h"
+#include "core/texts/AnalyzerSection.h"
+#include "engine/meas/MeasEngine.h"
 #include "graphs/window/GraphWnd.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/SourceSlot.h"
@@ -52,7 +54,7 @@ std::vector<MachineSpec> NamesPlant() {
 
 // A program with the plant and a flat place in the analyser and route folders.
 struct NamesRig {
-    explicit NamesRig(const std::string& settings = "[globals]\r\nfacelift=0\r\n")
+    explicit NamesRig(const std::string& settings = AppRig::GeneratorSettings("tone.json"))
         : rig(settings, [] {
               AppRig::WriteTone("tone.json", 80.0, 1.0);
               for (const std::string& folder : {AppPaths::AnalyserDir(), AppPaths::RouteDir()}) {
@@ -61,6 +63,12 @@ struct NamesRig {
                                                      {{"spectrum", k2200::DataType::Spec},
                                                       {"overall", k2200::DataType::Wideband},
                                                       {"linked", k2200::DataType::Wideband, false, 0, true}}),
+                            0);
+                  // A measurement on an input the instrument does not have.
+                  EXPECT_EQ(apptest::MakeFlatProject(folder, "Odd",
+                                                     {{"good", k2200::DataType::Wideband},
+                                                      {"bad", k2200::DataType::Wideband, false, 7},
+                                                      {"fine", k2200::DataType::Wideband}}),
                             0);
               }
           }) {
@@ -283,6 +291,60 @@ TEST(AnalyserNames, InsertedBasicMeasurementFollowsTheChosenEntryAndIsSaved) {
     t.rig.Key(0x71);
     ASSERT_NE(screen->List2(), nullptr);
     EXPECT_EQ(screen->List2()->GetCount(), count + 1);
+}
+
+// ---- the engine's set-up ----
+
+TEST(AnalyserChecks, RefusedGraphIsToldAndTheRunGoesOnUnlessStopped) {
+    struct Case {
+        int answer;
+        bool measures;
+    };
+    for (const Case c : {Case{msgbits::kRunMeas, true}, Case{msgbits::kStopMeas, false}}) {
+        SCOPED_TRACE(c.answer);
+        NamesRig t;
+        ScreenModulAnalyser* screen = t.Open(kAnalyser, "Odd");
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(screen->GraphWindow(), nullptr);
+        ASSERT_EQ(screen->GraphWindow()->ShownGraphs().size(), 3u);
+        ASSERT_TRUE(screen->GraphWindow()->SelectGraph(1));
+        t.rig.Boxes().planned = {c.answer};
+        t.rig.Key(plat::VK_RETURN);
+        ASSERT_FALSE(t.rig.Boxes().seen.empty());
+        const apptest::SeenBox& box = t.rig.Boxes().seen[0];
+        EXPECT_EQ(box.caption, texts::Messages.Error + " (" + texts::Analyzer.Graph + " 2)");
+        EXPECT_EQ(box.mask, msgbits::kRunMeas | msgbits::kStopMeas);
+        EXPECT_FALSE(box.text.empty());
+        EXPECT_EQ(screen->IsMeasuring(), c.measures);
+        if (c.measures) {
+            // The refused graph is not left selected.
+            EXPECT_NE(screen->GraphWindow()->GetActiveData()->Item().GetName(), "bad");
+            t.rig.Key(plat::VK_ESCAPE);
+            ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+        }
+    }
+}
+
+TEST(AnalyserChecks, RefusedMeasurementWithoutGraphsIsNamed) {
+    NamesRig t;
+    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Odd");
+    ASSERT_NE(screen, nullptr);
+    // The buffers handed over without graphs (as the route without graphs does).
+    std::vector<std::string> errors;
+    std::unique_ptr<SignalAnalysis::MeasEngine> engine = screen->NewEngine();
+    ASSERT_TRUE(engine->Init(errors, "Odd", nullptr)) << (errors.empty() ? "" : errors[0]);
+    screen->PrepareInstrument();
+    // Run: the others are set up; Stop: false at once.
+    t.rig.Boxes().planned = {msgbits::kRunMeas};
+    EXPECT_TRUE(screen->SetupEngineFromBuffers(*engine, errors));
+    EXPECT_TRUE(engine->HasProcessors());
+    // One engine at a time over the instrument's view.
+    engine.reset();
+    engine = screen->NewEngine();
+    ASSERT_TRUE(engine->Init(errors, "Odd", nullptr));
+    t.rig.Boxes().planned = {msgbits::kStopMeas};
+    EXPECT_FALSE(screen->SetupEngineFromBuffers(*engine, errors));
+    EXPECT_EQ(t.BoxCaptions(), std::vector<std::string>(2, texts::Messages.Error + " (bad)"));
 }
 
 // ---- limits of a measurement ----
