@@ -10,6 +10,7 @@
 #include "app/analyser/AnalyzerSet.h"
 #include "app/analyser/ItemList.h"
 #include "app/analyser/ScreenModulAnalyser.h"
+#include "app/bumptest/BumpTestSubscreen.h"
 #include "app/screens/AnalyserPresets.h"
 #include <json/value.h>
 
@@ -47,7 +48,9 @@ std::vector<MachineSpec> NamesPlant() {
     return {
         {"Pump",
          {{"Motor", {{"spectrum", k2200::DataType::Spec}, {"overall", k2200::DataType::Wideband}}},
-          {"Hammer", {{"a", k2200::DataType::Wideband}}, true}}},
+          {"Hammer", {{"a", k2200::DataType::Spec}}, true},
+          // From the maker's PC database.
+          {"Remote", {{"r", k2200::DataType::Wideband}}, false, true}}},
         {"Fan", {}},
     };
 }
@@ -345,6 +348,157 @@ TEST(AnalyserChecks, RefusedMeasurementWithoutGraphsIsNamed) {
     t.rig.Boxes().planned = {msgbits::kStopMeas};
     EXPECT_FALSE(screen->SetupEngineFromBuffers(*engine, errors));
     EXPECT_EQ(t.BoxCaptions(), std::vector<std::string>(2, texts::Messages.Error + " (bad)"));
+}
+
+// ---- the sensors of the opened place ----
+
+TEST(AnalyserChecks, PlaceSensorsAreCheckedOncePerOpeningAsTheSettingsSay) {
+    struct Case {
+        std::string globals;
+        std::string place;
+        bool told;
+    };
+    const Case cases[] = {
+        {"", "Motor", false},
+        {"check off route settings=1\r\n", "Motor", true},
+        {"", "Remote", true},
+        {"check route settings=0\r\n", "Remote", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.globals + c.place);
+        NamesRig t(AppRig::GeneratorSettings("tone.json", c.globals));
+        ScreenModulAnalyser* screen = t.Open(kAnalyser, "Plant");
+        ASSERT_NE(screen, nullptr);
+        t.Down(screen, "Pump");
+        ASSERT_TRUE(screen->List1()->SelectCellByTextOnly(c.place));
+        t.rig.Key(plat::VK_RETURN);
+        ASSERT_NE(screen->GraphWindow(), nullptr);
+        const std::vector<std::string> told = t.BoxCaptions();
+        if (c.told) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_TRUE(told[0] == texts::Common.UsedSensor || told[0] == texts::Common.UsedSensors) << told[0];
+        } else {
+            EXPECT_TRUE(told.empty());
+        }
+        // Shown again while open: not checked again.
+        screen->ShowSet();
+        EXPECT_EQ(t.BoxCaptions().size(), told.size());
+        // Opened again: checked, and the instrument has the sensors already.
+        t.rig.Key(plat::VK_ESCAPE);
+        ASSERT_NE(screen->List1(), nullptr);
+        ASSERT_TRUE(screen->List1()->SelectCellByTextOnly(c.place));
+        t.rig.Key(plat::VK_RETURN);
+        ASSERT_NE(screen->GraphWindow(), nullptr);
+        EXPECT_EQ(t.BoxCaptions().size(), told.size());
+    }
+}
+
+TEST(AnalyserChecks, RouteWithoutGraphsDoesNotMeasureAPlaceWhoseSensorsWereJustTaken) {
+    NamesRig t(AppRig::GeneratorSettings("tone.json", "route graph visibility=0\r\n"));
+    ScreenModulAnalyser* screen = t.Open(kRoute, "Plant");
+    ASSERT_NE(screen, nullptr);
+    t.Down(screen, "Pump");
+    t.Down(screen, "Remote");
+    ASSERT_NE(screen->List1(), nullptr);
+    t.rig.Key(0x79);  // START on soft button 0
+    ASSERT_EQ(t.BoxCaptions().size(), 1u);
+    EXPECT_FALSE(screen->IsMeasuring());
+    EXPECT_EQ(screen->GetAnalyzer().GetSet(), nullptr);
+}
+
+// ---- arrow keys ----
+
+TEST(AnalyserChecks, ArrowKeysMoveThroughTheGraphsOnlyWithTheGraphWindow) {
+    NamesRig t;
+    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Flat");
+    ASSERT_NE(screen, nullptr);
+    k2200::CGraphWnd* wnd = screen->GraphWindow();
+    ASSERT_NE(wnd, nullptr);
+    ASSERT_TRUE(wnd->SelectGraph(0));
+    auto selected = [&] { return wnd->GetActiveData()->Item().GetName(); };
+    t.rig.Key(plat::VK_DOWN);
+    EXPECT_EQ(selected(), "overall");
+    t.rig.Key(plat::VK_DOWN);
+    EXPECT_EQ(selected(), "linked");
+    t.rig.Key(plat::VK_UP);
+    EXPECT_EQ(selected(), "overall");
+    EXPECT_TRUE(screen->OnArrowKey(plat::VK_LEFT));
+    EXPECT_TRUE(screen->OnArrowKey(plat::VK_RIGHT));
+    EXPECT_EQ(selected(), "overall");
+    // The project list: the key is not the item view's.
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_EQ(screen->GraphWindow(), nullptr);
+    EXPECT_FALSE(screen->OnArrowKey(plat::VK_DOWN));
+}
+
+// ---- the bump test of a place ----
+
+TEST(AnalyserChecks, BumpTestPlaceOpensInItsLevelStepAndF7EditsItsTrigger) {
+    NamesRig t;
+    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Plant");
+    ASSERT_NE(screen, nullptr);
+    t.Down(screen, "Pump");
+    ASSERT_TRUE(screen->List1()->SelectCellByTextOnly("Hammer"));
+    t.rig.Key(plat::VK_RETURN);
+    auto* bump = dynamic_cast<BumpTestSubscreen*>(screen->GetSubscreen());
+    ASSERT_NE(bump, nullptr);
+    EXPECT_TRUE(bump->IsLevelStep());
+    EXPECT_EQ(screen->GraphWindow(), nullptr);
+    ::Analyzer& analyzer = screen->GetAnalyzer();
+    const k2200::BumpTestInRouteSettings before = *analyzer.GetPlaceSettings()->bumpTest;
+
+    struct Case {
+        bool ok;
+        uint32_t level;
+        uint32_t stored;
+    };
+    const Case cases[] = {
+        {false, before.triggerLevelPercent + 10, before.triggerLevelPercent},
+        {true, before.triggerLevelPercent, before.triggerLevelPercent},
+        {true, 60, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ok << " " << c.level);
+        int asked = 0;
+        screen->Dialogs().placeBumpTest = [&](k2200::BumpTestInRouteSettings& s) {
+            ++asked;
+            s.triggerLevelPercent = c.level;
+            return c.ok;
+        };
+        t.rig.Key(kMenu3Key);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(screen->MenuBox(), nullptr);
+        EXPECT_EQ(analyzer.GetPlaceSettings()->bumpTest->triggerLevelPercent, c.stored);
+        EXPECT_EQ(bump->TriggerSettings().triggerLevelPercent, c.stored);
+        EXPECT_EQ(analyzer.GetPlaceSettings()->bumpTest->value1, before.value1);
+    }
+}
+
+TEST(AnalyserChecks, BumpTestLevelRunMeasuresTheLevelCellsThenTheTriggeredStep) {
+    NamesRig t;
+    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Plant");
+    ASSERT_NE(screen, nullptr);
+    t.Down(screen, "Pump");
+    ASSERT_TRUE(screen->List1()->SelectCellByTextOnly("Hammer"));
+    t.rig.Key(plat::VK_RETURN);
+    auto* bump = dynamic_cast<BumpTestSubscreen*>(screen->GetSubscreen());
+    ASSERT_NE(bump, nullptr);
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring()) << testing::PrintToString(t.rig.log.Lines());
+    EXPECT_TRUE(bump->IsLevelStep());
+    EXPECT_EQ(screen->GraphWindow(), nullptr);
+    // The level cells see the tone.
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return bump->LargestValue() > 0.0; }));
+    t.rig.Snapshot("analyser_bump_level.png");
+    t.rig.Key(plat::VK_ESCAPE);
+    // A valid level goes on with the triggered step over the place's graphs.
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !bump->IsLevelStep(); }));
+    EXPECT_NE(screen->GraphWindow(), nullptr);
+    EXPECT_TRUE(screen->IsMeasuring());
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    EXPECT_NE(screen->GraphWindow(), nullptr);
+    t.rig.Snapshot("analyser_bump_step.png");
 }
 
 // ---- limits of a measurement ----
