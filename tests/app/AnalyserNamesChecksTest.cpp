@@ -328,6 +328,22 @@ TEST(AnalyserChecks, RefusedGraphIsToldAndTheRunGoesOnUnlessStopped) {
     }
 }
 
+TEST(AnalyserChecks, WithSeveralBoardsAChannelElsewhereIsToldOnlyInItsGraph) {
+    NamesRig t;
+    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Odd");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GraphWindow(), nullptr);
+    Instrument& instrument = Instrument::Global();
+    const uint32_t boards = instrument.boardCount;
+    instrument.boardCount = 2;
+    t.rig.Key(plat::VK_RETURN);
+    instrument.boardCount = boards;
+    EXPECT_TRUE(t.BoxCaptions().empty());
+    EXPECT_TRUE(screen->IsMeasuring());
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+}
+
 TEST(AnalyserChecks, RefusedMeasurementWithoutGraphsIsNamed) {
     NamesRig t;
     ScreenModulAnalyser* screen = t.Open(kAnalyser, "Odd");
