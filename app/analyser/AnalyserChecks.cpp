@@ -51,6 +51,21 @@ bool go_on(const std::string& caption, const std::vector<std::string>& lines) {
 
 std::string captioned(const std::string& kind, const std::string& what) { return kind + " (" + what + ")"; }
 
+struct EngineAnswer {
+    bool added = false;
+    int32_t code = 0;
+    std::vector<std::string> failed, warnings;
+};
+
+// One measurement into the engine; its error lines also go to errors.
+EngineAnswer add_to_engine(SignalAnalysis::MeasEngine& engine, k2200::DataBuffer* buffer,
+                           const std::vector<k2200::DataBuffer*>& all, std::vector<std::string>& errors) {
+    EngineAnswer a;
+    a.added = engine.AddMeas(buffer, all, a.code, a.failed, a.warnings);
+    errors.insert(errors.end(), a.failed.begin(), a.failed.end());
+    return a;
+}
+
 } // namespace
 
 // ---- the engine's set-up ----
@@ -61,15 +76,13 @@ bool ScreenModulAnalyser::SetupEngineFromBuffers(SignalAnalysis::MeasEngine& eng
         subscreen_ && subscreen_->IsLevelStep() ? subscreen_->GetLevelCells() : analyzer_.GetBuffers();
     for (k2200::DataBuffer* buffer : all) {
         if (measureEmptyOnly_ && buffer->hasData) continue;
-        int32_t code = 0;
-        std::vector<std::string> failed, warnings;
-        const bool added = engine.AddMeas(buffer, all, code, failed, warnings);
-        errors.insert(errors.end(), failed.begin(), failed.end());
+        const EngineAnswer a = add_to_engine(engine, buffer, all, errors);
         const std::string name = buffer->Item().GetName();
-        if (added && !warnings.empty() && !go_on(captioned(texts::Messages.Warning, name), warnings)) return false;
-        if (!added) {
+        if (a.added && !a.warnings.empty() && !go_on(captioned(texts::Messages.Warning, name), a.warnings))
+            return false;
+        if (!a.added) {
             const std::string caption = name.empty() ? texts::Messages.Error : captioned(texts::Messages.Error, name);
-            if (!go_on(caption, failed)) return false;
+            if (!go_on(caption, a.failed)) return false;
         }
     }
     return true;
@@ -91,27 +104,24 @@ bool ScreenModulAnalyser::SetupEngineFromGraphs(SignalAnalysis::MeasEngine& engi
         k2200::CGraph* graph = graphs[p];
         k2200::DataBuffer* buffer = graph ? graph->Buffer() : nullptr;
         if (!buffer || (measureEmptyOnly_ && buffer->hasData)) continue;
-        int32_t code = 0;
-        std::vector<std::string> failed, warnings;
-        const bool added = engine.AddMeas(buffer, all, code, failed, warnings);
-        errors.insert(errors.end(), failed.begin(), failed.end());
+        const EngineAnswer a = add_to_engine(engine, buffer, all, errors);
         const std::string graphName = texts::Analyzer.Graph + " " + std::to_string(p + 1);
-        if (added) {
-            if (warnings.empty()) continue;
+        if (a.added) {
+            if (a.warnings.empty()) continue;
             graphWnd_->SelectGraphById(buffer->ItemId());
-            aborted = !go_on(captioned(texts::Messages.Warning, graphName), warnings);
+            aborted = !go_on(captioned(texts::Messages.Warning, graphName), a.warnings);
             continue;
         }
-        if (code >= kFirstSetupCode && code <= kLastSetupCode) {
-            graph->SetNoDataDetail(texts::BufferError.ForCode(code));
+        if (a.code >= kFirstSetupCode && a.code <= kLastSetupCode) {
+            graph->SetNoDataDetail(texts::BufferError.ForCode(a.code));
             told[p] = true;
         }
-        if (code == kInvalidChannels && severalBoards) {
+        if (a.code == kInvalidChannels && severalBoards) {
             graph->Refresh();
             continue;
         }
         graphWnd_->SelectGraphById(buffer->ItemId());
-        aborted = !go_on(captioned(texts::Messages.Error, graphName), failed);
+        aborted = !go_on(captioned(texts::Messages.Error, graphName), a.failed);
     }
     if (!aborted) {
         // The selected graph should be one that will measure.
@@ -194,6 +204,8 @@ void ScreenModulAnalyser::CreateBumpTestSubscreen() {
 }
 
 void ScreenModulAnalyser::EditPlaceBumpTestSettings() {
+    // The trigger of a running test stays as it started.
+    if (Engine()) return;
     const k2200::MeasPlaceSettings* place = analyzer_.GetPlaceSettings();
     if (!place || !place->bumpTest) return;
     const StatusMessageScope status(texts::BumpTest.BumpTestSettings);

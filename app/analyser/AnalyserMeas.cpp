@@ -171,8 +171,10 @@ void ScreenModulAnalyser::StartMeas(bool resume) {
             }
         }
         if (ok) {
-            if (MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get()) gui->StartTimer(false);
-            else Screen::SetTimer(kMeasTimer, kMeasTimerMs);
+            // The bump test's level meter follows the hits at the fast pace.
+            const bool fast = subscreen_ && subscreen_->IsLevelStep();
+            if (MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get()) gui->StartTimer(fast);
+            else Screen::SetTimer(kMeasTimer, fast ? 25 : kMeasTimerMs);
             k2200::app_log().Log(0, "Meas started");
         }
     }

@@ -32,6 +32,7 @@
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/SourceSlot.h"
 #include "tests/app/AnalyserFixtures.h"
+#include "tests/app/AnalyserScreenRig.h"
 #include "tests/app/AppRig.h"
 #include "ui/lists/SelectList.h"
 
@@ -42,7 +43,7 @@ using apptest::MachineSpec;
 namespace texts = k2200::texts;
 
 constexpr unsigned kAnalyser = 1, kRoute = 2;
-constexpr int kMenu3Key = 0x76;  // F7
+constexpr int kMenu3Key = apptest::AnalyserScreenRig::kMenu3Key;
 
 std::vector<MachineSpec> NamesPlant() {
     return {
@@ -55,10 +56,10 @@ std::vector<MachineSpec> NamesPlant() {
     };
 }
 
-// A program with the plant and a flat place in the analyser and route folders.
-struct NamesRig {
+// A program with the plant and flat places in the analyser and route folders.
+struct NamesRig : apptest::AnalyserScreenRig {
     explicit NamesRig(const std::string& settings = AppRig::GeneratorSettings("tone.json"))
-        : rig(settings, [] {
+        : AnalyserScreenRig(settings, [] {
               AppRig::WriteTone("tone.json", 80.0, 1.0);
               for (const std::string& folder : {AppPaths::AnalyserDir(), AppPaths::RouteDir()}) {
                   EXPECT_EQ(apptest::MakeTreeProject(folder, "Plant", NamesPlant()), 0);
@@ -74,30 +75,7 @@ struct NamesRig {
                                                       {"fine", k2200::DataType::Wideband}}),
                             0);
               }
-          }) {
-        EXPECT_TRUE(rig.Open());
-        rig.Boxes();
-    }
-    ScreenModulAnalyser* Open(unsigned module, const std::string& project) {
-        rig.OpenModule(module, project);
-        ScreenModulAnalyser* screen = rig.ModuleAs<ScreenModulAnalyser>();
-        if (screen)
-            screen->Dialogs().measParams = [this](k2200::DataCellTypeParam&, bool, bool*) { return measParamsAnswer; };
-        return screen;
-    }
-    // Right on the row of that text of the shown list.
-    void Down(ScreenModulAnalyser* screen, const std::string& row) {
-        ASSERT_NE(screen->List1(), nullptr);
-        ASSERT_TRUE(screen->List1()->SelectCellByTextOnly(row)) << row;
-        rig.Key(plat::VK_RIGHT);
-    }
-    std::vector<std::string> BoxCaptions() {
-        std::vector<std::string> out;
-        for (const apptest::SeenBox& b : rig.Boxes().seen) out.push_back(b.caption);
-        return out;
-    }
-    AppRig rig;
-    bool measParamsAnswer = true;
+          }) {}
 };
 
 // ---- templates ----
@@ -239,23 +217,12 @@ TEST(AnalyserNames, MeasurementNamesOfThePlaceListAndNoTestElsewhere) {
 
 // ---- the user's basic measurements ----
 
-struct PresetsScope {
-    PresetsScope() {
-        BasicMeasListLoaded = false;
-        InstallAnalyserPresets();
-    }
-    ~PresetsScope() {
-        BasicMeasListSlot().Set(nullptr);
-        BasicMeasListLoaded = false;
-    }
-};
-
 TEST(AnalyserNames, InsertedBasicMeasurementFollowsTheChosenEntryAndIsSaved) {
     NamesRig t;
-    PresetsScope presetsScope;
+    apptest::PresetsScope presetsScope;
     ScreenModulAnalyser* screen = t.Open(kAnalyser, "Flat");
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, kMenu3Key, 2));  // New Basic
+    ASSERT_TRUE(t.Choose(screen, 2, kMenu3Key));  // New Basic
     ASSERT_NE(screen->List2(), nullptr);
     const unsigned count = screen->List2()->GetCount();
     ASSERT_GT(count, 3u);
@@ -348,21 +315,21 @@ TEST(AnalyserChecks, RefusedMeasurementWithoutGraphsIsNamed) {
     NamesRig t;
     ScreenModulAnalyser* screen = t.Open(kAnalyser, "Odd");
     ASSERT_NE(screen, nullptr);
-    // The buffers handed over without graphs (as the route without graphs does).
-    std::vector<std::string> errors;
-    std::unique_ptr<SignalAnalysis::MeasEngine> engine = screen->NewEngine();
-    ASSERT_TRUE(engine->Init(errors, "Odd", nullptr)) << (errors.empty() ? "" : errors[0]);
-    screen->PrepareInstrument();
-    // Run: the others are set up; Stop: false at once.
-    t.rig.Boxes().planned = {msgbits::kRunMeas};
-    EXPECT_TRUE(screen->SetupEngineFromBuffers(*engine, errors));
-    EXPECT_TRUE(engine->HasProcessors());
-    // One engine at a time over the instrument's view.
-    engine.reset();
-    engine = screen->NewEngine();
-    ASSERT_TRUE(engine->Init(errors, "Odd", nullptr));
-    t.rig.Boxes().planned = {msgbits::kStopMeas};
-    EXPECT_FALSE(screen->SetupEngineFromBuffers(*engine, errors));
+    // The buffers handed over without graphs (as the route without graphs
+    // does). Run: the others are set up; Stop: false at once.
+    for (const int answer : {msgbits::kRunMeas, msgbits::kStopMeas}) {
+        SCOPED_TRACE(answer);
+        std::vector<std::string> errors;
+        // One engine at a time over the instrument's view.
+        std::unique_ptr<SignalAnalysis::MeasEngine> engine = screen->NewEngine();
+        ASSERT_TRUE(engine->Init(errors, "Odd", nullptr)) << (errors.empty() ? "" : errors[0]);
+        screen->PrepareInstrument();
+        t.rig.Boxes().planned = {answer};
+        EXPECT_EQ(screen->SetupEngineFromBuffers(*engine, errors), answer == msgbits::kRunMeas);
+        if (answer == msgbits::kRunMeas) {
+            EXPECT_TRUE(engine->HasProcessors());
+        }
+    }
     EXPECT_EQ(t.BoxCaptions(), std::vector<std::string>(2, texts::Messages.Error + " (bad)"));
 }
 
@@ -529,7 +496,7 @@ TEST(AnalyserLimits, StoredUserLimitsAreShownInTheMeasurementsUnitAndStoredOnOk)
     // Only the overall values take limits.
     ASSERT_TRUE(wnd->SelectGraph(0));
     EXPECT_FALSE(screen->SelectedGraphAcceptsLimits());
-    EXPECT_FALSE(t.rig.ChooseMenuEntry(*screen, kMenu3Key, 17));
+    EXPECT_FALSE(t.Choose(screen, 17, kMenu3Key));
     ASSERT_TRUE(wnd->SelectGraph(1));
     ASSERT_TRUE(screen->SelectedGraphAcceptsLimits());
     const k2200::DataBuffer* overall = wnd->GetActiveData();
@@ -567,7 +534,7 @@ TEST(AnalyserLimits, StoredUserLimitsAreShownInTheMeasurementsUnitAndStoredOnOk)
         return answer;
     };
     // Cancelled: the stored document stays as it was.
-    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, kMenu3Key, 17));
+    ASSERT_TRUE(t.Choose(screen, 17, kMenu3Key));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]["lim_vals"][0].asDouble(), double(float(2.0 * factor + offset)));
     EXPECT_EQ(shown[0]["lim_vals"][1].asDouble(), double(float(5.0 * factor + offset)));
@@ -575,7 +542,7 @@ TEST(AnalyserLimits, StoredUserLimitsAreShownInTheMeasurementsUnitAndStoredOnOk)
     EXPECT_EQ(analyzer.GetItemLimits(overall->ItemId()), stored);
     // OK: stored in the measurement's unit; the graphs check against the project.
     answer = true;
-    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, kMenu3Key, 17));
+    ASSERT_TRUE(t.Choose(screen, 17, kMenu3Key));
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(viewOnly, (std::vector<bool>{false, false}));
     const Json::Value now = analyzer.GetItemLimits(overall->ItemId());
@@ -606,13 +573,13 @@ TEST(AnalyserLimits, DefaultLevelsForAProjectWithoutAndDatabaseLimitsAreOnlyShow
     // The database's measurement: told, shown read-only, nothing stored.
     ASSERT_TRUE(wnd->SelectGraph(2));
     const uint32_t linked = wnd->GetActiveData()->ItemId();
-    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, kMenu3Key, 17));
+    ASSERT_TRUE(t.Choose(screen, 17, kMenu3Key));
     EXPECT_EQ(t.BoxCaptions(), std::vector<std::string>{texts::Messages.CannotEditItem});
     EXPECT_TRUE(analyzer.GetItemLimits(linked).isNull());
     // The own one: stored, and the project takes the default levels.
     ASSERT_TRUE(wnd->SelectGraph(1));
     const uint32_t own = wnd->GetActiveData()->ItemId();
-    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, kMenu3Key, 17));
+    ASSERT_TRUE(t.Choose(screen, 17, kMenu3Key));
     EXPECT_EQ(viewOnly, (std::vector<bool>{true, false}));
     EXPECT_EQ(analyzer.GetItemLimits(own)["lim_vals"][0].asDouble(), 3.0);
     Json::Value defaults;
