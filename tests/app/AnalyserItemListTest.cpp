@@ -77,11 +77,7 @@ struct ItemRig : apptest::AnalyserScreenRig {
               AppRig::WriteTone("tone.json", 80.0, 1.0);
               for (const std::string& folder : {AppPaths::AnalyserDir(), AppPaths::RouteDir()}) {
                   EXPECT_EQ(apptest::MakeTreeProject(folder, "Plant", Plant()), 0);
-                  EXPECT_EQ(apptest::MakeFlatProject(folder, "Flat",
-                                                     {{"spectrum", k2200::DataType::Spec},
-                                                      {"overall", k2200::DataType::Wideband},
-                                                      {"linked", k2200::DataType::Wideband, false, 0, true}}),
-                            0);
+                  EXPECT_EQ(apptest::MakeFlatProject(folder, "Flat", apptest::SpectrumOverallAndLinked()), 0);
               }
           }) {}
 };

@@ -63,11 +63,7 @@ struct NamesRig : apptest::AnalyserScreenRig {
               AppRig::WriteTone("tone.json", 80.0, 1.0);
               for (const std::string& folder : {AppPaths::AnalyserDir(), AppPaths::RouteDir()}) {
                   EXPECT_EQ(apptest::MakeTreeProject(folder, "Plant", NamesPlant()), 0);
-                  EXPECT_EQ(apptest::MakeFlatProject(folder, "Flat",
-                                                     {{"spectrum", k2200::DataType::Spec},
-                                                      {"overall", k2200::DataType::Wideband},
-                                                      {"linked", k2200::DataType::Wideband, false, 0, true}}),
-                            0);
+                  EXPECT_EQ(apptest::MakeFlatProject(folder, "Flat", apptest::SpectrumOverallAndLinked()), 0);
                   // A measurement on an input the instrument does not have.
                   EXPECT_EQ(apptest::MakeFlatProject(folder, "Odd",
                                                      {{"good", k2200::DataType::Wideband},
@@ -268,23 +264,36 @@ TEST(AnalyserNames, InsertedBasicMeasurementFollowsTheChosenEntryAndIsSaved) {
 TEST(AnalyserChecks, RefusedGraphIsToldAndTheRunGoesOnUnlessStopped) {
     struct Case {
         int answer;
+        uint32_t boards;
+        bool told;
         bool measures;
     };
-    for (const Case c : {Case{msgbits::kRunMeas, true}, Case{msgbits::kStopMeas, false}}) {
-        SCOPED_TRACE(c.answer);
+    // With several boards a channel of another board is told only in its graph.
+    const Case cases[] = {
+        {msgbits::kRunMeas, 1, true, true}, {msgbits::kStopMeas, 1, true, false}, {0, 2, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.answer << " boards " << c.boards);
         NamesRig t;
         ScreenModulAnalyser* screen = t.Open(kAnalyser, "Odd");
         ASSERT_NE(screen, nullptr);
         ASSERT_NE(screen->GraphWindow(), nullptr);
         ASSERT_EQ(screen->GraphWindow()->ShownGraphs().size(), 3u);
         ASSERT_TRUE(screen->GraphWindow()->SelectGraph(1));
+        Instrument& instrument = Instrument::Global();
+        const uint32_t boards = instrument.boardCount;
+        instrument.boardCount = c.boards;
         t.rig.Boxes().planned = {c.answer};
         t.rig.Key(plat::VK_RETURN);
-        ASSERT_FALSE(t.rig.Boxes().seen.empty());
-        const apptest::SeenBox& box = t.rig.Boxes().seen[0];
-        EXPECT_EQ(box.caption, texts::Messages.Error + " (" + texts::Analyzer.Graph + " 2)");
-        EXPECT_EQ(box.mask, msgbits::kRunMeas | msgbits::kStopMeas);
-        EXPECT_FALSE(box.text.empty());
+        instrument.boardCount = boards;
+        if (c.told) {
+            ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
+            const apptest::SeenBox& box = t.rig.Boxes().seen[0];
+            EXPECT_EQ(box.caption, texts::Messages.Error + " (" + texts::Analyzer.Graph + " 2)");
+            EXPECT_EQ(box.mask, msgbits::kRunMeas | msgbits::kStopMeas);
+            EXPECT_FALSE(box.text.empty());
+        } else {
+            EXPECT_TRUE(t.rig.Boxes().seen.empty());
+        }
         EXPECT_EQ(screen->IsMeasuring(), c.measures);
         if (c.measures) {
             // The refused graph is not left selected.
@@ -293,22 +302,6 @@ TEST(AnalyserChecks, RefusedGraphIsToldAndTheRunGoesOnUnlessStopped) {
             ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
         }
     }
-}
-
-TEST(AnalyserChecks, WithSeveralBoardsAChannelElsewhereIsToldOnlyInItsGraph) {
-    NamesRig t;
-    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Odd");
-    ASSERT_NE(screen, nullptr);
-    ASSERT_NE(screen->GraphWindow(), nullptr);
-    Instrument& instrument = Instrument::Global();
-    const uint32_t boards = instrument.boardCount;
-    instrument.boardCount = 2;
-    t.rig.Key(plat::VK_RETURN);
-    instrument.boardCount = boards;
-    EXPECT_TRUE(t.BoxCaptions().empty());
-    EXPECT_TRUE(screen->IsMeasuring());
-    t.rig.Key(plat::VK_ESCAPE);
-    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
 }
 
 TEST(AnalyserChecks, RefusedMeasurementWithoutGraphsIsNamed) {
