@@ -72,6 +72,15 @@ struct NamesRig : apptest::AnalyserScreenRig {
                             0);
               }
           }) {}
+    // The analyser's plant with the bump-test place shown; its bump test.
+    std::pair<ScreenModulAnalyser*, BumpTestSubscreen*> ShowHammer() {
+        ScreenModulAnalyser* screen = Open(kAnalyser, "Plant");
+        if (!screen) return {nullptr, nullptr};
+        Down(screen, "Pump");
+        Select(screen, "Hammer");
+        rig.Key(plat::VK_RETURN);
+        return {screen, dynamic_cast<BumpTestSubscreen*>(screen->GetSubscreen())};
+    }
 };
 
 // ---- templates ----
@@ -411,12 +420,8 @@ TEST(AnalyserChecks, ArrowKeysMoveThroughTheGraphsOnlyWithTheGraphWindow) {
 
 TEST(AnalyserChecks, BumpTestPlaceOpensInItsLevelStepAndF7EditsItsTrigger) {
     NamesRig t;
-    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Plant");
+    const auto [screen, bump] = t.ShowHammer();
     ASSERT_NE(screen, nullptr);
-    t.Down(screen, "Pump");
-    ASSERT_TRUE(screen->List1()->SelectCellByTextOnly("Hammer"));
-    t.rig.Key(plat::VK_RETURN);
-    auto* bump = dynamic_cast<BumpTestSubscreen*>(screen->GetSubscreen());
     ASSERT_NE(bump, nullptr);
     EXPECT_TRUE(bump->IsLevelStep());
     EXPECT_EQ(screen->GraphWindow(), nullptr);
@@ -452,12 +457,8 @@ TEST(AnalyserChecks, BumpTestPlaceOpensInItsLevelStepAndF7EditsItsTrigger) {
 
 TEST(AnalyserChecks, BumpTestLevelRunMeasuresTheLevelCellsThenTheTriggeredStep) {
     NamesRig t;
-    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Plant");
+    const auto [screen, bump] = t.ShowHammer();
     ASSERT_NE(screen, nullptr);
-    t.Down(screen, "Pump");
-    ASSERT_TRUE(screen->List1()->SelectCellByTextOnly("Hammer"));
-    t.rig.Key(plat::VK_RETURN);
-    auto* bump = dynamic_cast<BumpTestSubscreen*>(screen->GetSubscreen());
     ASSERT_NE(bump, nullptr);
     t.rig.Key(plat::VK_RETURN);
     ASSERT_TRUE(screen->IsMeasuring()) << testing::PrintToString(t.rig.log.Lines());
