@@ -45,7 +45,9 @@ class Setup;
 } // namespace k2200
 namespace analyser {
 enum class Variant;
-}
+class RouteGalery;
+class RoutePreviewWnd;
+} // namespace analyser
 namespace screens {
 class GraphWindowKeys;
 }
@@ -185,6 +187,8 @@ public:
     void StartTestRun();
     calibration::AutoTest* TestRun() const { return testRun_.get(); }
     void StartTimer(std::uintptr_t id, std::uint32_t ms) override;
+    // The run's start: the views closed, the item list (or a flat project's set) shown.
+    void TestBegin();
     void MeasuringStep() override;
     void AdvancingStep() override;
     int BatteryPercent() const override;
@@ -229,6 +233,13 @@ public:
     bool ItemNameExists(const std::string& name) const;
     // A user basic measurement after the chosen entry of the list.
     void InsertBasicMeas();
+    // Enter in the item view: the shown measurement (or the machine's first)
+    // measured alone; without one the list one level up. True when a run began.
+    bool MeasureSelected();
+    // The route's close mark of a project row (full-screen look, project list shown).
+    void RefreshProjectRow(const std::string& name);
+    // A data disc is present and holds no copy of the project or the instrument's own.
+    bool DiscCopyIsOwn(const std::string& name) const;
 
     // History view, exports and the other commands that later work fills
     // in: they log what they were asked.
@@ -300,6 +311,12 @@ public:
     // Soft button 0 of the route's point and measurement lists is START.
     void HandleKey(int vk, plat::LParam data) override;
     void SetupItemListSoftKeys();
+    // The item list's preview of last values and its picture gallery
+    // (AnalyserGallery.cpp); they go with the list.
+    void AttachItemListCompanions();
+    analyser::RoutePreviewWnd* RoutePreview() const { return routePreview_.get(); }
+    analyser::RouteGalery* RouteGallery() const { return routeGalery_.get(); }
+    bool GalleryOn() const { return galeryOn_; }
     bool OnList2F2Key() override;
     bool OnList2F3Key() override;
     bool OnList2RightKey() override;
@@ -374,6 +391,8 @@ private:
     std::unique_ptr<screens::GraphWindowKeys> graphKeys_;
     std::unique_ptr<Subscreen> subscreen_;
     bool galeryOn_ = true;
+    std::unique_ptr<analyser::RoutePreviewWnd> routePreview_;
+    std::unique_ptr<analyser::RouteGalery> routeGalery_;
     std::array<k2200::k2200_item, 4> templates_{};
     bool octave_ = false, route_ = false, analyser_ = false, runup_ = false;
     std::string projectFolder_;

@@ -66,16 +66,10 @@ struct AnalyserScreenRig {
         return rows;
     }
     // Selects the row of that text in the shown list.
-    static void Select(ScreenModulAnalyser* screen, const std::string& text) {
-        ASSERT_NE(screen->List1(), nullptr);
-        ASSERT_TRUE(screen->List1()->SelectCellByTextOnly(text)) << text;
-    }
+    static void Select(ScreenModulAnalyser* screen, const std::string& text) { AppRig::SelectRow(*screen, text); }
     // From the machine list of the plant into the list below a machine row,
     // then (route) below a place row, with Right.
-    void Down(ScreenModulAnalyser* screen, const std::string& row) {
-        Select(screen, row);
-        rig.Key(plat::VK_RIGHT);
-    }
+    void Down(ScreenModulAnalyser* screen, const std::string& row) { rig.RowRight(*screen, row); }
     // The captions of the message boxes seen so far.
     std::vector<std::string> BoxCaptions() {
         std::vector<std::string> out;
