@@ -395,9 +395,7 @@ TEST(AnalyserChecks, RouteWithoutGraphsDoesNotMeasureAPlaceWhoseSensorsWereJustT
 
 TEST(AnalyserChecks, ArrowKeysMoveThroughTheGraphsOnlyWithTheGraphWindow) {
     NamesRig t;
-    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Flat");
-    ASSERT_NE(screen, nullptr);
-    k2200::CGraphWnd* wnd = screen->GraphWindow();
+    const auto [screen, wnd] = t.OpenGraphs(kAnalyser, "Flat");
     ASSERT_NE(wnd, nullptr);
     ASSERT_TRUE(wnd->SelectGraph(0));
     auto selected = [&] { return wnd->GetActiveData()->Item().GetName(); };
@@ -482,9 +480,7 @@ TEST(AnalyserChecks, BumpTestLevelRunMeasuresTheLevelCellsThenTheTriggeredStep) 
 
 TEST(AnalyserLimits, StoredUserLimitsAreShownInTheMeasurementsUnitAndStoredOnOk) {
     NamesRig t;
-    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Flat");
-    ASSERT_NE(screen, nullptr);
-    k2200::CGraphWnd* wnd = screen->GraphWindow();
+    const auto [screen, wnd] = t.OpenGraphs(kAnalyser, "Flat");
     ASSERT_NE(wnd, nullptr);
     ::Analyzer& analyzer = screen->GetAnalyzer();
     // Only the overall values take limits.
@@ -549,9 +545,7 @@ TEST(AnalyserLimits, StoredUserLimitsAreShownInTheMeasurementsUnitAndStoredOnOk)
 
 TEST(AnalyserLimits, DefaultLevelsForAProjectWithoutAndDatabaseLimitsAreOnlyShown) {
     NamesRig t;
-    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Flat");
-    ASSERT_NE(screen, nullptr);
-    k2200::CGraphWnd* wnd = screen->GraphWindow();
+    const auto [screen, wnd] = t.OpenGraphs(kAnalyser, "Flat");
     ASSERT_NE(wnd, nullptr);
     ::Analyzer& analyzer = screen->GetAnalyzer();
     ASSERT_FALSE(analyzer.GetProject()->HasAlarmLevels());

@@ -7,12 +7,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "app/screens/AnalyserPresets.h"
 #include "app/screens/BasicMeasListFile.h"
 #include "core/cells/BumpTestSettings.h"
+#include "graphs/window/GraphWnd.h"
 #include "tests/app/AppRig.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
@@ -43,6 +45,12 @@ struct AnalyserScreenRig {
             };
         }
         return screen;
+    }
+    // The module on a project that opens on its place: the screen and its
+    // graph window (either null when not shown).
+    std::pair<ScreenModulAnalyser*, k2200::CGraphWnd*> OpenGraphs(unsigned module, const std::string& project) {
+        ScreenModulAnalyser* screen = Open(module, project);
+        return {screen, screen ? screen->GraphWindow() : nullptr};
     }
     // Opens the menu with key, moves to the entry with that id and presses
     // Enter; false when the entry is missing or cannot be chosen.
