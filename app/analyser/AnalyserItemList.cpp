@@ -182,7 +182,7 @@ void ScreenModulAnalyser::NewListItem(const ItemCheck& check, const ItemCreate& 
     if (!GetLevelTemplate(kind, bumpTest, item, &word, &title) || !word || !title) return;
     std::string name = analyzer_.MakeChildName(*word);
     const int after = list->GetCount() > 0 ? list->GetCurCellId() : 0;
-    if (!AskNewItemName(name, *title)) return;
+    if (!AskItemName(name, *title)) return;
     item.SetName(name, k2200::kUtf8CodePageNumber);
     if (kind == k2200::kItemMeasurement) {
         k2200::k2200_item fresh;
@@ -236,7 +236,7 @@ void ScreenModulAnalyser::CopyListItem() {
     const std::string* title = nullptr;
     if (!GetLevelTemplate(static_cast<int>(source->Kind()), bump, level, nullptr, &title) || !title) return;
     std::string name = analyzer_.MakeChildName(analyser::CopyBaseName(source->GetName()));
-    if (!AskNewItemName(name, *title)) return;
+    if (!AskItemName(name, *title)) return;
     // The source may have gone while the dialog ran: look it up again.
     source = analyzer_.FindChild(sourceId);
     if (!source) return;
@@ -465,7 +465,7 @@ bool ScreenModulAnalyser::OnSubListButton0() {
 
 bool ScreenModulAnalyser::OnSubListButton1() {
     if (!preset_list(List2())) return false;
-    PendingCommand("InsertBasicMeas");
+    InsertBasicMeas();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "app/analyser/ItemList.h"
 #include "app/analyser/ProjectList.h"
 #include "app/analyser/ScreenModulAnalyser.h"
+#include "app/bumptest/BumpTestSubscreen.h"
 #include "app/screens/AnalyserPresets.h"
 #include "app/screens/NotesFiles.h"
 #include "core/buffers/DataBuffer.h"
@@ -165,7 +166,7 @@ void ScreenModulAnalyser::RenameItem() {
     if (!GetLevelTemplate(static_cast<int>(item->Kind()), bump, level, nullptr, &title) || !title) return;
     const std::string old = item->GetName();
     std::string name = old;
-    while (AskItemName(name, *title)) {
+    while (AskItemName(name, *title, old)) {
         if (name == old) return;
         ::Analyzer::Errors errors;
         if (analyzer_.RenameItem(static_cast<uint32_t>(id), name, errors)) {
@@ -225,7 +226,7 @@ bool ScreenModulAnalyser::EditMeasParams(k2200::DataCell& cell, bool* perChannel
 void ScreenModulAnalyser::AddMeasurement(const k2200::DataCell& cell, bool askName, const std::string& name,
                                          const k2200::GraphSettings* graph) {
     std::string chosen = name;
-    if (askName && !AskNewItemName(chosen, texts::Messages.EnterMeasName)) return;
+    if (askName && !RenameMeas(chosen)) return;
     k2200::DataCell edited = cell;
     bool perChannel = false;
     if (!EditMeasParams(edited, &perChannel)) return;
@@ -236,18 +237,8 @@ void ScreenModulAnalyser::AddMeasurement(const k2200::DataCell& cell, bool askNa
     const uint32_t channels = Instrument::Global().GetChannelCount(edited.typeParam);
     for (auto& [each, eachCell] : analyser::PerChannelMeasurements(edited, chosen, channels)) {
         std::string eachName = each;
-        if (askName && !AskNewItemName(eachName, texts::Messages.EnterMeasName)) return;
+        if (askName && !RenameMeas(eachName)) return;
         AddMeasToPlace(eachCell, eachName, graph);
-    }
-}
-
-bool ScreenModulAnalyser::AskNewItemName(std::string& name, const std::string& title) {
-    for (;;) {
-        if (!AskItemName(name, title)) return false;
-        // Names are unique among the measurements of the place shown.
-        const bool taken = graphWnd_ ? analyzer_.MeasurementNameExists(name) : analyzer_.ChildNameExists(name);
-        if (!taken) return true;
-        utils::GetUserPrompt().ShowMessage(k2200::InterfaceErrorToText(k2200::RC_EXISTS), std::string());
     }
 }
 
@@ -355,13 +346,6 @@ void ScreenModulAnalyser::ShowMeasParams(const k2200::DataCellTypeParam& cell, c
     UpdateStatusBar();
 }
 
-void ScreenModulAnalyser::EditMeasLimits() {
-    const k2200::k2200_item* item = selected_measurement(graphWnd_.get());
-    if (!item) return;
-    if (analyser::HasDatabaseLink(*item)) MsgBox(texts::Messages.CannotEditItem, texts::Messages.CannotEditQuesselItems);
-    PendingCommand("EditMeasLimits");
-}
-
 void ScreenModulAnalyser::DeleteMeas() {
     const k2200::k2200_item* item = selected_measurement(graphWnd_.get());
     if (!item) return;
@@ -438,6 +422,11 @@ bool ScreenModulAnalyser::OnItemMenu1Command(int id) {
     case 31: ClearLastData(); return true;
     case 32: EditViewNotes(); return true;
     case 27: ViewTrend(); return true;
+    case 57: EditPlaceBumpTestSettings(); return true;
+    case 58:
+        // A new test: back to the level step.
+        if (auto* bump = dynamic_cast<BumpTestSubscreen*>(subscreen_.get())) bump->RestartLevel();
+        return true;
     case 28:
         if (ShowsHistoryView()) ShowSet();
         return true;

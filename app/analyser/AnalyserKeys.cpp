@@ -6,15 +6,19 @@
 #include "app/analyser/AnalyzerSet.h"
 #include "app/analyser/ItemList.h"
 #include "app/analyser/ScreenModulAnalyser.h"
+#include "app/bumptest/Subscreen.h"
 #include "app/screens/ScreenKeys.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/log/Logger.h"
+#include "core/records/MeasPlaceSettings.h"
 #include "core/text/Format.h"
 #include "core/texts/AnalyzerSection.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/CommonSection.h"
 #include "core/texts/MeasDlgSection.h"
 #include "core/texts/MenuAnalyzerSection.h"
+#include "core/texts/BumpTestSection.h"
+#include "core/texts/LimitsSection.h"
 #include "core/texts/MenuMeasSection.h"
 #include "core/texts/MenuProjectSection.h"
 #include "core/texts/MenuGlobalsSection.h"
@@ -67,6 +71,11 @@ bool ScreenModulAnalyser::ShowsHistoryView() const {
 
 void ScreenModulAnalyser::SetupKeys() {
     if (SetNotificationKeys()) return;
+    // The bump test's level step has its own buttons.
+    if (subscreen_ && subscreen_->OwnsKeys() && !List1() && !List2() && !MenuBox()) {
+        subscreen_->SetupKeys();
+        return;
+    }
     BtnPanel& p = ScreenBtnPanel;
     if (Engine()) {
         if (Engine()->HasManualTrigger())
@@ -131,6 +140,10 @@ void ScreenModulAnalyser::UpdateKeyBar() {
     if (List1() || List2()) {
         SetupListHwKeys(true);
         ShowNoticesKey();
+        return;
+    }
+    if (subscreen_ && subscreen_->OwnsKeys()) {
+        subscreen_->UpdateKeyBar();
         return;
     }
     // Keys 6-9 first: Set, the user's key, Meas, MENU; cleared while
@@ -255,6 +268,10 @@ void ScreenModulAnalyser::FillMenu1(MyListBox& menu) {
         add_entry(menu, texts::MenuProject.ClearData, 30, CanMeasure(1));
     AddSpeedEntries(menu);
     add_entry(menu, one_line(texts::Buttons.ViewTrend), 27, CanMeasure(0));
+    if (const k2200::MeasPlaceSettings* place = analyzer_.GetPlaceSettings(); place && place->bumpTest) {
+        add_entry(menu, texts::BumpTest.BumpTestSettings, 57, true);
+        add_entry(menu, texts::BumpTest.NewTest, 58, subscreen_ != nullptr);
+    }
 }
 
 void ScreenModulAnalyser::OnMenu1Command(int index, int id, std::string& text) {
@@ -336,6 +353,11 @@ void ScreenModulAnalyser::EnterSpeed() {
 }
 
 bool ScreenModulAnalyser::OnMenuKey3() {
+    // F7 of the bump test's level step: the place's trigger settings.
+    if (subscreen_ && subscreen_->OwnsKeys()) {
+        EditPlaceBumpTestSettings();
+        return true;
+    }
     if (!graphWnd_) return true;
     return MenuKey(3);
 }
@@ -344,7 +366,11 @@ void ScreenModulAnalyser::FillMenu3(MyListBox& menu) {
     if (!graphWnd_) return;
     const bool ready = GraphReady();
     add_entry(menu, texts::MenuMeas.Info, 6, ready);
-    if (ShowsHistoryView() || route_) return;
+    const bool limits = ready && SelectedGraphAcceptsLimits();
+    if (ShowsHistoryView() || route_) {
+        add_entry(menu, texts::Limits.Limits, 17, limits);
+        return;
+    }
     add_entry(menu, texts::MenuMeas.Edit, 4, ready);
     const bool several = analyzer_.GetSet() && !analyzer_.GetSet()->Single();
     if (several && !octave_) {
@@ -353,6 +379,7 @@ void ScreenModulAnalyser::FillMenu3(MyListBox& menu) {
         add_entry(menu, texts::MenuMeas.Copy, 3, ready);
         add_entry(menu, texts::MenuMeas.Delete, 5, ready);
     }
+    add_entry(menu, texts::Limits.Limits, 17, limits);
     // A record measurement exports its recordings; the others their readings.
     const k2200::DataBuffer* active = graphWnd_->GetActiveData();
     if (active && active->CellParams().type == k2200::DataType::Record) {

@@ -11,6 +11,7 @@
 #include "app/analyser/AnalyzerSet.h"
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "core/buffers/ContSavingLimits.h"
+#include "app/bumptest/Subscreen.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/buffers/TrendBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
@@ -60,6 +61,8 @@ double base_value(const k2200::ValueWithUnit& value, uint32_t unitId) {
 
 void ScreenModulAnalyser::StartMeas(bool resume) {
     if (Engine()) return;
+    // A bump test without a valid level measures its level step first.
+    if (subscreen_) subscreen_->RestartLevelIfNeeded();
     // A test run measures without the battery question.
     if (!testRun_ && CheckBattery(true)) return;
     k2200::app_log().Log(0, "Starting meas");
@@ -170,8 +173,10 @@ void ScreenModulAnalyser::StartMeas(bool resume) {
             }
         }
         if (ok) {
-            if (MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get()) gui->StartTimer(false);
-            else Screen::SetTimer(kMeasTimer, kMeasTimerMs);
+            // The bump test's level meter follows the hits at the fast pace.
+            const bool fast = subscreen_ && subscreen_->IsLevelStep();
+            if (MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get()) gui->StartTimer(fast);
+            else Screen::SetTimer(kMeasTimer, fast ? 25 : kMeasTimerMs);
             k2200::app_log().Log(0, "Meas started");
         }
     }
@@ -203,7 +208,18 @@ void ScreenModulAnalyser::OnMeasStopped() {
         OnSpeedDetectionStopped();
         return;
     }
+    if (subscreen_ && subscreen_->IsLevelStep()) {
+        // The level run stores nothing: the bump test takes its level and
+        // goes on with the triggered step.
+        EndEngine();
+        subscreen_->OnLevelMeasStopped();
+        if (subscreen_) subscreen_->UpdateMessage();
+        UpdateKeys();
+        UpdateStatusBar();
+        return;
+    }
     EndMeasurement(true);
+    if (subscreen_) subscreen_->UpdateMessage();
     k2200::app_log().Log(0, "Meas stopped");
 }
 
@@ -345,6 +361,8 @@ void ScreenModulAnalyser::PrepareInstrument() {
         instrument.SetTriggerFromModeAll();
     }
     if (octave_) instrument.SetTrigSourceAll(0);
+    // A bump test runs free in its level step, then on its amplitude trigger.
+    if (subscreen_) subscreen_->ConfigureTrigger();
 }
 
 void ScreenModulAnalyser::OnSpeedsKnown(bool detected) {
@@ -359,6 +377,7 @@ void ScreenModulAnalyser::OnTimer(std::uintptr_t id) {
     }
     if (id != kMeasTimer) return;
     RestartContSaving();
+    if (subscreen_) subscreen_->OnTimer();
     if (graphWnd_) graphWnd_->UpdateGraphs();
     if (MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get()) {
         gui->OnTimer();

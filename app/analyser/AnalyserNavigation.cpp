@@ -1,11 +1,13 @@
 // Opening projects and measuring places, the graph window of the open place
 // and the engine set-up from its buffers.
 #include "app/analyser/AnalyzerSet.h"
+#include "app/bumptest/Subscreen.h"
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "app/screens/ScreenKeys.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
+#include "core/projects/ProjectAnalyser.h"
 #include "core/text/Format.h"
 #include "core/texts/MenuSection.h"
 #include "core/texts/MessagesSection.h"
@@ -77,7 +79,13 @@ void ScreenModulAnalyser::AfterSetOpened(bool measure) {
         const k2200::MeasPlaceSettings* place = analyzer_.GetSet() ? analyzer_.GetPlaceSettings() : nullptr;
         // A route walked without graphs measures at once.
         if (!InstrumentGlobals::Global().routeGraphVisibility && !(place && place->bumpTest)) {
-            PendingCommand("CheckPlaceSettings");
+            bool changed = false;
+            CheckPlaceSettings(changed);
+            // New sensors on the instrument: the user sees them before anything is measured.
+            if (changed) {
+                analyzer_.CloseSet();
+                return;
+            }
             CloseAll();
             StartMeas(false);
             return;
@@ -93,9 +101,14 @@ void ScreenModulAnalyser::AfterSetOpened(bool measure) {
 
 void ScreenModulAnalyser::ShowSet() {
     if (!CheckMeasLoaded()) return;
-    CreateGraphWindow();
-    // The place-settings check against the route's settings comes later.
-    placeChecked_ = true;
+    const k2200::MeasPlaceSettings* place = analyzer_.GetPlaceSettings();
+    if (place && place->bumpTest && !subscreen_) CreateBumpTestSubscreen();
+    // The level step of a bump test shows its own panels instead of graphs.
+    if (!subscreen_ || !subscreen_->IsLevelStep()) CreateGraphWindow();
+    if (!placeChecked_) {
+        bool changed = false;
+        CheckPlaceSettings(changed);
+    }
     UpdateKeys();
     UpdateStatusBar();
 }
@@ -103,90 +116,22 @@ void ScreenModulAnalyser::ShowSet() {
 int ScreenModulAnalyser::EnsureGraphWindow() {
     if (graphWnd_) return graphWnd_->GetActiveGraphId();
     plat::Rect rect;
-    GetPlacedRect(rect, GetWorkRect());
+    // Below the bump test's message line when there is one.
+    const plat::Rect area = subscreen_ ? subscreen_->GetGraphRect() : GetWorkRect();
+    GetPlacedRect(rect, area);
     graphWnd_ = std::make_unique<k2200::CGraphWnd>(this, &TopBar(), &analyzer_, rect);
     graphWnd_->SetClassHeights(k2200::GraphClassHeights(GraphHeights()));
     graphKeys_ = MakeGraphWindowKeys(*graphWnd_);
-    PlaceWindow(graphWnd_.get(), GetWorkRect());
+    PlaceWindow(graphWnd_.get(), area);
+    if (k2200::ProjectAnalyser* project = analyzer_.GetProject()) graphWnd_->SetLimitsDocument(&project->Extension());
     return -1;
 }
 
 void ScreenModulAnalyser::CreateGraphWindow() {
     const int selected = EnsureGraphWindow();
+    // The graphs check their values against the project's limits.
+    if (k2200::ProjectAnalyser* project = analyzer_.GetProject()) graphWnd_->SetLimitsDocument(&project->Extension());
     graphWnd_->ShowActual(selected > 0 ? static_cast<uint32_t>(selected) : 0u, 0);
     analyzer_.CloseHistory();
     graphWnd_->ShowWindow(true);
-}
-
-// ---- the engine's measurements ----
-
-namespace {
-
-// The measurements of the list into the engine (with EMPTY only those without
-// data); the engine's error lines are shown when one is refused.
-bool add_to_engine(SignalAnalysis::MeasEngine& engine, const std::vector<k2200::DataBuffer*>& all, bool emptyOnly,
-                   std::vector<std::string>& errors) {
-    for (k2200::DataBuffer* buffer : all) {
-        if (emptyOnly && buffer->hasData) continue;
-        int32_t code = 0;
-        std::vector<std::string> warnings;
-        const bool ok = engine.AddMeas(buffer, all, code, errors, warnings);
-        for (const std::string& w : warnings) k2200::app_log().Logf(0, "meas warning: %s", w.c_str());
-        if (!ok) {
-            MsgBoxLines(Messages.Error, errors);
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
-bool ScreenModulAnalyser::SetupEngineFromBuffers(SignalAnalysis::MeasEngine& engine, std::vector<std::string>& errors) {
-    return add_to_engine(engine, analyzer_.GetBuffers(), measureEmptyOnly_, errors);
-}
-
-bool ScreenModulAnalyser::SetupEngineFromGraphs(SignalAnalysis::MeasEngine& engine, std::vector<std::string>& errors) {
-    if (!graphWnd_) return SetupEngineFromBuffers(engine, errors);
-    std::vector<k2200::DataBuffer*> all;
-    for (k2200::CGraph* graph : graphWnd_->ShownGraphs())
-        if (graph && graph->Buffer()) all.push_back(graph->Buffer());
-    return add_to_engine(engine, all, measureEmptyOnly_, errors);
-}
-
-bool ScreenModulAnalyser::GetLevelTemplate(int kind, bool bumpTest, k2200::k2200_item& out, const std::string** word,
-                                           const std::string** title) {
-    namespace t = k2200::texts;
-    struct Level {
-        const std::string* routeWord;
-        const std::string* word;
-        const std::string* routeTitle;
-        const std::string* title;
-    };
-    const Level levels[] = {
-        {&t::Menu.Route, &t::Menu.Level2, &t::Messages.EnterRouteName, &t::Messages.EnterL2Name},
-        {&t::Menu.Machine, &t::Menu.Machine, &t::Messages.EnterMachineName, &t::Messages.EnterL1Name},
-        {&t::Menu.Point, &t::Menu.Set, &t::Messages.EnterPointName, &t::Messages.EnterSetName},
-        {&t::Menu.Meas, &t::Menu.Meas, &t::Messages.EnterMeasName, &t::Messages.EnterMeasName},
-    };
-    if (kind < 0 || kind > 3) {
-        out = k2200::k2200_item::Default();
-        if (word) *word = nullptr;
-        if (title) *title = nullptr;
-        return false;
-    }
-    k2200::k2200_item& level = templates_[static_cast<size_t>(kind)];
-    if (kind == k2200::kItemMeasPlace) Instrument::Global().GetSourcesSettings(level.Place());
-    out = level;
-    const Level& l = levels[kind];
-    if (word) *word = kind == k2200::kItemMeasPlace && bumpTest ? &t::Moduls.BumpTest : route_ ? l.routeWord : l.word;
-    if (title) *title = route_ ? l.routeTitle : l.title;
-    return true;
-}
-
-bool ScreenModulAnalyser::AskItemName(std::string& name, const std::string& title) {
-    // Project, folder and item names: 49 characters, no separators or the dot.
-    static const std::string kRefused = "/\\|?*<>:\".";
-    if (!utils::GetUserPrompt().EditText(title, name, 49, kRefused, std::string())) return false;
-    return !name.empty() && k2200::is_safe_name(name);
 }

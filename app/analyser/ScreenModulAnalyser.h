@@ -9,7 +9,10 @@
 // AnalyserStartup.cpp (variants, start-up, the project list, Enter, Escape,
 // F3, small queries), AnalyserKeys.cpp (soft buttons, instrument keys, menus,
 // status line, list notifications), AnalyserMeas.cpp (the measurement run),
-// AnalyserNavigation.cpp (opening projects and places, the graph window).
+// AnalyserNavigation.cpp (opening projects and places, the graph window),
+// AnalyserNames.cpp (templates, name dialogs, user basic measurements),
+// AnalyserChecks.cpp (engine set-up, sensor check, arrows, bump-test place),
+// AnalyserLimits.cpp (limits of a measurement).
 // Commands that other screens' work fills in are declared here and only log.
 #include <array>
 #include <functional>
@@ -33,9 +36,13 @@ class DataBuffer;
 class DataCell;
 class DataCellTypeParam;
 class ProjectAnalyser;
+struct BumpTestInRouteSettings;
 struct BumpTestSettings;
 struct GraphSettings;
 struct Note;
+namespace Ex {
+class Setup;
+}
 } // namespace k2200
 namespace analyser {
 enum class Variant;
@@ -218,14 +225,36 @@ public:
     void CreateGraphWindow();
     // The graph window made when missing; the id of its selected graph, or -1.
     int EnsureGraphWindow();
+    // ---- set-up checks and the item view's keys (AnalyserChecks.cpp) ----
+    // The measurements into the engine; a refused one is not measured, and
+    // false only when the user chose "Stop Meas" at a warning or error.
     bool SetupEngineFromBuffers(SignalAnalysis::MeasEngine& engine, std::vector<std::string>& errors);
     bool SetupEngineFromGraphs(SignalAnalysis::MeasEngine& engine, std::vector<std::string>& errors);
+    // Once per opened place: its sensors compared with the instrument's on
+    // the channels its measurements use (changed: the instrument took them).
+    void CheckPlaceSettings(bool& changed);
+    bool OnArrowKey(int vk) override;
+    void EditPlaceBumpTestSettings();
+    // The bump test of a bump-test place, made when the place is shown.
+    void CreateBumpTestSubscreen();
     // The template of an item kind (0-3) with its word and the title of its
     // name dialog; a kind-2 template takes the sources' current settings.
     // False for another kind (out is then the default item).
     bool GetLevelTemplate(int kind, bool bumpTest, k2200::k2200_item& out, const std::string** word = nullptr,
                           const std::string** title = nullptr);
-    bool AskItemName(std::string& name, const std::string& title);
+    // The name dialog of a new, copied or renamed item below the current
+    // item (name: the proposed text in, the typed one out): a name another
+    // child bears is refused and asked again; own is the renamed item's
+    // name, which stays allowed. False when cancelled.
+    bool AskItemName(std::string& name, const std::string& title, const std::string& own = {});
+    // The name dialog of a measurement of the open place; a name taken there
+    // (ItemNameExists) is refused and asked again.
+    bool RenameMeas(std::string& name);
+    // Taken: a measurement of the open set has it (case ignored); without a
+    // set, a child of the place the item list shows has it.
+    bool ItemNameExists(const std::string& name) const;
+    // A user basic measurement after the chosen entry of the list.
+    void InsertBasicMeas();
     // Enter in the item view: the shown measurement (or the machine's first)
     // measured alone; without one the list one level up. True when a run began.
     bool MeasureSelected();
@@ -270,6 +299,10 @@ public:
         std::function<bool(const std::string& caption, std::vector<k2200::Note>& notes, int a, int b)> notes;
         // Runs a background job under its title (the processors dialog when empty).
         std::function<void(Processor& job, const std::string& title)> runJob;
+        // The bump-test trigger settings of the open place.
+        std::function<bool(k2200::BumpTestInRouteSettings& settings)> placeBumpTest;
+        // The limits of a measurement over its setup's document (viewOnly: shown only).
+        std::function<bool(k2200::Ex::Setup& setup, bool viewOnly)> limits;
     };
     ItemDialogs& Dialogs() { return dialogs_; }
     void EditProjectNotes();
@@ -287,7 +320,10 @@ public:
     void CopyMeas();
     void EditMeas();
     void ShowMeasInfo();
+    // The limits of the selected graph's measurement (AnalyserLimits.cpp).
     void EditMeasLimits();
+    // The selected graph checks its value against limits.
+    bool SelectedGraphAcceptsLimits() const;
     void DeleteMeas();
     // Menu commands of the item list, the item view and menu 3; false for an
     // id that is not theirs.
@@ -379,9 +415,7 @@ private:
     std::vector<std::string> ChosenProjects(int& first) const;
     bool ChosenProjectLocked() const;
     bool ChosenProjectHasData() const;
-    // A measurement name no other measurement of the shown place bears: asked
-    // until free or cancelled, or made from base.
-    bool AskNewItemName(std::string& name, const std::string& title);
+    // A measurement name no other measurement of the shown place bears, made from base.
     std::string UniqueMeasName(const std::string& base) const;
     bool RouteStartOffered() const;
     // The measurement parameter dialog in its information form over a copy,

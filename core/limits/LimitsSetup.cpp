@@ -95,6 +95,13 @@ LimitsCell LimitsCell::FromAnalysis(int32_t dataType, uint32_t detect, float fmi
     return cell;
 }
 
+LimitsCell LimitsCell::FromInput(const LimitsInput& in) {
+    std::optional<Unit> unit;
+    if (!in.unit.IsNone()) unit = in.unit;
+    return FromAnalysis(static_cast<int32_t>(in.type), static_cast<uint32_t>(in.detect), in.fmin, in.fmax,
+                        std::move(unit));
+}
+
 std::span<const Unit> LimitsSetup::LimitUnits() { return kLimitUnits; }
 
 LimitsSetup::LimitsSetup(const Json::Value& doc, const Json::Value& alarmLevels, const LimitsCell& cell,
@@ -109,8 +116,15 @@ LimitsSetup::LimitsSetup(const Json::Value& doc, const Json::Value& alarmLevels,
         const Unit stored = read_unit(limUnit.GetFrom(document));
         double factor = 1.0;
         double offset = 0.0;
+        if (!get_conversion(stored, cellUnit_, factor, offset)) {
+            // Values of another quantity keep the unit they were entered in:
+            // named in the measurement's unit they would be taken as limits
+            // of a kind they never were. Only values without a unit take it.
+            if (!find_member(document, "lim_unit")) write_quietly(limUnit, document, ParamLimUnit::ToJson(cellUnit_));
+            return;
+        }
         Json::Value* values = find_member(document, "lim_vals");
-        if (get_conversion(stored, cellUnit_, factor, offset) && values && values->isArray()) {
+        if (values && values->isArray()) {
             for (Json::Value& v : *values) {
                 double x = 0.0;
                 if (json_get_double(v, x))
@@ -220,9 +234,14 @@ ParamList LimitsSetup::GetParams(bool withoutAddAction) {
                 for (const Unit& u : kLimitUnits)
                     if (convertible(u, cellUnit_)) units.push_back(u);
                 if (units.empty()) units.push_back(cellUnit_);
-                limUnit->SetAllowed(std::move(units));
-                if (!convertible(read_unit(limUnit->GetFrom(document)), cellUnit_))
+                if (!find_member(document, "lim_unit")) {
                     write_quietly(*limUnit, document, ParamLimUnit::ToJson(cellUnit_));
+                } else if (const Unit stored = read_unit(limUnit->GetFrom(document)); !convertible(stored, cellUnit_)) {
+                    // The stored unit stays and is offered first, so the dialog shows what
+                    // the values are; choosing another unit is the user's decision.
+                    units.insert(units.begin(), stored);
+                }
+                limUnit->SetAllowed(std::move(units));
                 list.push_back(limUnit);
             }
 

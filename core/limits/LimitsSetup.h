@@ -24,6 +24,7 @@
 #include "core/limits/AlarmParams.h"
 #include "core/limits/ChannelRecordFlags.h"
 #include "core/limits/ExParam.h"
+#include "core/limits/LimitsInput.h"
 #include "core/units/Unit.h"
 
 namespace k2200::Ex {
@@ -41,6 +42,9 @@ struct LimitsCell {
     // 7 peak-to-peak), lower and upper frequency and the measured unit.
     static LimitsCell FromAnalysis(int32_t dataType, uint32_t detect, float fmin, float fmax,
                                    std::optional<Unit> unit);
+    // What the limit checkers read of the measurement (limits_input_of of its
+    // cell), so the dialog offers what the checkers can apply.
+    static LimitsCell FromInput(const LimitsInput& in);
 };
 
 // Overall values (type 1) in RMS, peak or peak-to-peak, 10 to 1000 Hz, in a
@@ -65,7 +69,7 @@ class LimitsSetup : public Setup {
 public:
     // The channel record (may be null) must outlive the setup. The values of a
     // "user" document are converted into the measurement's unit and "lim_unit"
-    // is set to it.
+    // is set to it; values whose unit does not convert keep both as stored.
     LimitsSetup(const Json::Value& document, const Json::Value& alarmLevels, const LimitsCell& cell,
                 const ChannelRecordFlags* channel);
 

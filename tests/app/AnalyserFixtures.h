@@ -135,4 +135,11 @@ inline std::vector<MeasSpec> SpectrumAndOverall() {
     return {{"spectrum", k2200::DataType::Spec}, {"overall", k2200::DataType::Wideband}};
 }
 
+// The same with an overall value from the maker's PC database after them.
+inline std::vector<MeasSpec> SpectrumOverallAndLinked() {
+    std::vector<MeasSpec> meas = SpectrumAndOverall();
+    meas.push_back({"linked", k2200::DataType::Wideband, false, 0, true});
+    return meas;
+}
+
 } // namespace apptest

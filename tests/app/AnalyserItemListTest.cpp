@@ -33,6 +33,7 @@
 #include "core/texts/SubtypesSection.h"
 #include "graphs/window/GraphWnd.h"
 #include "tests/app/AnalyserFixtures.h"
+#include "tests/app/AnalyserScreenRig.h"
 #include "tests/app/AppRig.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/keys/KeyPanel.h"
@@ -70,70 +71,15 @@ std::vector<MachineSpec> Plant() {
     };
 }
 
-struct ItemRig {
+struct ItemRig : apptest::AnalyserScreenRig {
     explicit ItemRig(const std::string& settings = "[globals]\r\nfacelift=0\r\n")
-        : rig(settings, [] {
+        : AnalyserScreenRig(settings, [] {
               AppRig::WriteTone("tone.json", 80.0, 1.0);
               for (const std::string& folder : {AppPaths::AnalyserDir(), AppPaths::RouteDir()}) {
                   EXPECT_EQ(apptest::MakeTreeProject(folder, "Plant", Plant()), 0);
-                  EXPECT_EQ(apptest::MakeFlatProject(folder, "Flat",
-                                                     {{"spectrum", k2200::DataType::Spec},
-                                                      {"overall", k2200::DataType::Wideband},
-                                                      {"linked", k2200::DataType::Wideband, false, 0, true}}),
-                            0);
+                  EXPECT_EQ(apptest::MakeFlatProject(folder, "Flat", apptest::SpectrumOverallAndLinked()), 0);
               }
-          }) {
-        EXPECT_TRUE(rig.Open());
-        rig.Boxes();
-    }
-    ScreenModulAnalyser* Open(unsigned module, const std::string& parameter = {}) {
-        rig.OpenModule(module, parameter);
-        ScreenModulAnalyser* screen = rig.ModuleAs<ScreenModulAnalyser>();
-        if (screen) {
-            // The parameter dialogs answer OK unchanged unless a test says otherwise.
-            screen->Dialogs().measParams = [this](k2200::DataCellTypeParam&, bool viewOnly, bool* perChannel) {
-                measParamsAsked.push_back(viewOnly);
-                if (perChannel) *perChannel = perChannelAnswer;
-                return measParamsAnswer;
-            };
-            screen->Dialogs().bumpTestParams = [this](k2200::BumpTestSettings& s) {
-                s.channelCount = bumpChannels;
-                return true;
-            };
-        }
-        return screen;
-    }
-    // Opens the menu with key, moves to the entry with that id and presses
-    // Enter; false when the entry is missing or cannot be chosen.
-    bool Choose(ScreenModulAnalyser* screen, int id, int key = kMenu1Key) {
-        return rig.ChooseMenuEntry(*screen, key, id);
-    }
-    // The menu entry with that id: shown, and whether it can be chosen.
-    std::optional<bool> Entry(ScreenModulAnalyser* screen, int id, int key = kMenu1Key) {
-        rig.Key(key);
-        std::optional<bool> out;
-        if (MyListBox* menu = screen->MenuBox())
-            for (unsigned i = 0; i < menu->GetCount(); ++i)
-                if (menu->GetCellId(i) == id) out = menu->GetRow(i)->selectable;
-        rig.Key(plat::VK_ESCAPE);
-        return out;
-    }
-    static std::vector<std::string> Rows(ScreenModulAnalyser* screen) {
-        std::vector<std::string> rows;
-        if (MySelectDlg* list = screen->List1())
-            for (unsigned i = 0; i < list->GetCount(); ++i) rows.push_back(list->GetCellText(i));
-        return rows;
-    }
-    // Selects the row of that text in the shown list.
-    static void Select(ScreenModulAnalyser* screen, const std::string& text) { AppRig::SelectRow(*screen, text); }
-    // From the machine list of the plant into the list below a machine row,
-    // then (route) below a place row, with Right.
-    void Down(ScreenModulAnalyser* screen, const std::string& row) { rig.RowRight(*screen, row); }
-    AppRig rig;
-    std::vector<bool> measParamsAsked;
-    bool measParamsAnswer = true;
-    bool perChannelAnswer = false;
-    uint32_t bumpChannels = 2;
+          }) {}
 };
 
 std::string NoteOf(ScreenModulAnalyser* screen, const std::string& label) {
@@ -317,7 +263,7 @@ TEST(AnalyserItemList, NewItemAfterTheCurrentRowWithAFreeProposedName) {
     ScreenModulAnalyser* screen = t.Open(kAnalyser, "Plant");
     ASSERT_NE(screen, nullptr);
     t.Select(screen, "Pump");
-    // A name that exists is refused with the store's text and asked again.
+    // A name that exists is refused ("%s exists") and asked again.
     t.rig.prompt.typed = {std::string("Fan"), std::string("Gear")};
     ASSERT_TRUE(t.Choose(screen, 15));
     ASSERT_EQ(t.rig.prompt.asked.size(), 2u);
@@ -588,17 +534,7 @@ TEST(AnalyserItemList, ViewAndProjectNotesGoToTheTopItem) {
 
 TEST(AnalyserItemList, BasicMeasurementListAddsTheChosenPresetAndDeletesEntries) {
     ItemRig t;
-    // The program's list of basic measurements, read from (and saved to) the work folder.
-    struct PresetsScope {
-        PresetsScope() {
-            BasicMeasListLoaded = false;
-            InstallAnalyserPresets();
-        }
-        ~PresetsScope() {
-            BasicMeasListSlot().Set(nullptr);
-            BasicMeasListLoaded = false;
-        }
-    } presetsScope;
+    apptest::PresetsScope presetsScope;
     ScreenModulAnalyser* screen = t.Open(kAnalyser, "Flat");
     ASSERT_NE(screen, nullptr);
     k2200::CGraphWnd* wnd = screen->GraphWindow();

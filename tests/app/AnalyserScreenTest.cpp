@@ -207,8 +207,8 @@ TEST(AnalyserScreen, MenuEntriesPerContext) {
         {1, false, 0x74, {1, 56, 5, 6, 7, 8, 10, 11, 15, 48, 49}},
         {2, false, 0x74, {6, 7, 8, 9, 10, 11, 48, 49}},
         {1, true, 0x74, {29, 32, 30, 33, 27}},
-        {1, true, 0x76, {6, 4, 2, 1, 3, 5, 7, 8, 9, 10}},
-        {2, true, 0x76, {6}},
+        {1, true, 0x76, {6, 4, 2, 1, 3, 5, 17, 7, 8, 9, 10}},
+        {2, true, 0x76, {6, 17}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.module << " " << c.openProject << " " << c.key);
@@ -253,13 +253,15 @@ TEST(AnalyserScreen, EngineRefusalsLeaveTheScreenIdle) {
     struct Case {
         const char* what;
         apptest::MeasSpec meas;
-        const std::string* caption;
+        std::string caption;
     };
     const Case cases[] = {
-        // Channel 9 of a one-board instrument does not exist.
-        {"no such channel", {"far", k2200::DataType::Wideband, false, 8}, &texts::Messages.Error},
+        // Channel 9 of a one-board instrument does not exist: told for its
+        // graph; going on leaves nothing to measure.
+        {"no such channel", {"far", k2200::DataType::Wideband, false, 8},
+         texts::Messages.Error + " (" + texts::Analyzer.Graph + " 1)"},
         // A binary input without an input board: taken, measured by nothing.
-        {"nothing to measure", {"input", k2200::DataType::BinaryInput}, &texts::Messages.NoMeasurableGraph},
+        {"nothing to measure", {"input", k2200::DataType::BinaryInput}, texts::Messages.NoMeasurableGraph},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,7 +270,7 @@ TEST(AnalyserScreen, EngineRefusalsLeaveTheScreenIdle) {
         ASSERT_NE(screen, nullptr);
         t.rig.Boxes();
         t.rig.Key(plat::VK_RETURN);
-        EXPECT_TRUE(t.rig.Boxes().Saw(*c.caption));
+        EXPECT_TRUE(t.rig.Boxes().Saw(c.caption));
         EXPECT_FALSE(screen->IsMeasuring());
         EXPECT_EQ(screen->Engine(), nullptr);
         EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);

@@ -529,7 +529,10 @@ TEST(BumpTestSubscreenInAnalyser, ABumpTestPlaceHostsTheSubscreen) {
     rig.OpenModule(1, "Hammer");
     auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(rig.PumpUntil([&] { return screen->GraphWindow() != nullptr; }));
+    // The place opens in its own bump test's level step, without graphs.
+    ASSERT_TRUE(rig.PumpUntil([&] { return screen->GetSubscreen() != nullptr; }));
+    EXPECT_TRUE(screen->GetSubscreen()->IsLevelStep());
+    EXPECT_EQ(screen->GraphWindow(), nullptr);
     ::Analyzer& analyzer = screen->GetAnalyzer();
     ASSERT_EQ(analyzer.GetBuffers().size(), 2u);
 

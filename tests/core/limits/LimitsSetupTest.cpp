@@ -9,6 +9,7 @@
 #include "core/texts/LanguageFile.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 
@@ -120,12 +121,74 @@ TEST_F(LimitsSetupTest, UserValuesAreConvertedIntoTheMeasurementUnit) {
     EXPECT_EQ(plain.document["lim_vals"][0].asDouble(), 2.8);
     EXPECT_EQ(js(plain.document["lim_unit"]), canon(R"({"id": 0, "prefix": 4, "user": ""})"));
 
-    // A unit that does not convert leaves the values and still takes the cell unit.
+    // A unit that does not convert leaves the values and keeps naming them:
+    // 2.8 rpm never becomes a limit of 2.8 mm/s.
     Json::Value rpm = doc;
     rpm["lim_unit"] = ParamLimUnit::ToJson(kRPM);
     LimitsSetup unrelated(rpm, levels({1}), velocity_cell(), nullptr);
     EXPECT_EQ(unrelated.document["lim_vals"][0].asDouble(), 2.8);
-    EXPECT_EQ(js(unrelated.document["lim_unit"]), js(ParamLimUnit::ToJson(kMmPerS)));
+    EXPECT_EQ(js(unrelated.document["lim_unit"]), js(ParamLimUnit::ToJson(kRPM)));
+    // Building the dialog's list keeps it too, offered first beside the convertible units.
+    const ParamList list = unrelated.GetParams();
+    const auto* unit = dynamic_cast<const ParamLimUnit*>(list[1].get());
+    ASSERT_NE(unit, nullptr);
+    ASSERT_FALSE(unit->Allowed().empty());
+    EXPECT_EQ(unit->Allowed().front(), kRPM);
+    EXPECT_NE(std::find(unit->Allowed().begin(), unit->Allowed().end(), kMmPerS), unit->Allowed().end());
+    EXPECT_EQ(js(unrelated.document["lim_unit"]), js(ParamLimUnit::ToJson(kRPM)));
+    EXPECT_EQ(unrelated.document["lim_vals"][0].asDouble(), 2.8);
+
+    // Values stored without a unit are taken as the measurement's.
+    LimitsSetup bare(doc, levels({1}), velocity_cell(), nullptr);
+    EXPECT_EQ(bare.document["lim_vals"][0].asDouble(), 2.8);
+    EXPECT_EQ(js(bare.document["lim_unit"]), js(ParamLimUnit::ToJson(kMmPerS)));
+}
+
+TEST_F(LimitsSetupTest, UserValuesInMillimetresPerSecondForAnInchesPerSecondMeasurement) {
+    Json::Value doc = parse(R"({"type": "user", "lim_vals": [2.54, 25.4, 0], "alarm_ids": [1, 2, 3, 4]})");
+    doc["lim_unit"] = ParamLimUnit::ToJson(kMmPerS);
+    LimitsSetup setup(doc, levels({1, 2, 3, 4}), velocity_cell(kIps), nullptr);
+    const Json::Value& values = setup.document["lim_vals"];
+    EXPECT_EQ(values[0].asDouble(), static_cast<double>(static_cast<float>(2.54 / 25.4)));
+    EXPECT_EQ(values[1].asDouble(), static_cast<double>(static_cast<float>(25.4 / 25.4)));
+    EXPECT_EQ(values[2].asDouble(), 0.0);
+    EXPECT_EQ(js(setup.document["lim_unit"]), js(ParamLimUnit::ToJson(kIps)));
+    EXPECT_EQ(setup.document["alarm_ids"], doc["alarm_ids"]);
+}
+
+TEST_F(LimitsSetupTest, OtherTypesAreLeftAsStored) {
+    for (const char* type : {"none", "brolt", "iso10816"}) {
+        SCOPED_TRACE(type);
+        Json::Value doc = parse(R"({"lim_vals": [2.8], "alarm_ids": [1, 2]})");
+        doc["type"] = type;
+        doc["lim_unit"] = ParamLimUnit::ToJson(kIps);
+        LimitsSetup setup(doc, levels({1, 2}), velocity_cell(), nullptr);
+        EXPECT_EQ(js(setup.document), js(doc));
+    }
+}
+
+TEST_F(LimitsSetupTest, CellFromWhatTheCheckersRead) {
+    LimitsInput overall;
+    overall.type = DataType::Wideband;
+    overall.fmin = 10.0f;
+    overall.fmax = 1000.0f;
+    overall.unit = kMmPerS;
+    const LimitsCell cell = LimitsCell::FromInput(overall);
+    ASSERT_TRUE(cell.unit.has_value());
+    EXPECT_EQ(*cell.unit, kMmPerS);
+    EXPECT_TRUE(cell.iso10816);
+    EXPECT_TRUE(cell.brolt);
+    // No unit: none, and no method qualifies.
+    LimitsInput unitless = overall;
+    unitless.unit = Unit(kUnitNone, kNoPrefix);
+    const LimitsCell bare = LimitsCell::FromInput(unitless);
+    EXPECT_FALSE(bare.unit.has_value());
+    EXPECT_FALSE(bare.iso10816);
+    EXPECT_FALSE(bare.brolt);
+    // Another band: no ISO class.
+    LimitsInput wide = overall;
+    wide.fmax = 2000.0f;
+    EXPECT_FALSE(LimitsCell::FromInput(wide).iso10816);
 }
 
 TEST_F(LimitsSetupTest, UserParameterList) {
