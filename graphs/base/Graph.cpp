@@ -148,6 +148,7 @@ void CGraph::UseScheme(const GuiResources& resources) {
     scheme = &resources;
     schemeStyle = std::make_unique<GraphStyle>(GraphStyle::FromResources(resources));
     style = schemeStyle.get();
+    ForEachPlotArea([this](SignalWindow& area) { area.SetStyle(*style); });
     backgroundColour = resources.colBackground;
     schemeTextColour = resources.colTextSelected;
     textColour = schemeTextColour;

@@ -161,8 +161,10 @@ public:
     bool UpdateTitleTime(int elapsedSeconds) { return timeText.Update(elapsedSeconds); }
     int SizeClass() const { return sizeClass; }
     void ShowTemporaryMessage(const std::string& text, int milliseconds);
-    // Fonts and colours of the instrument's scheme; until called the graph
-    // draws with the fixed default style on white.
+    // Fonts and colours of the instrument's scheme, for the graph and all its
+    // plot areas (called before the graph is placed: the layout measures the
+    // style's fonts); until called the graph draws with the fixed default
+    // style on white.
     void UseScheme(const GuiResources& resources);
 
     // ---- reference curves of the buffer ----
@@ -414,6 +416,9 @@ public:
 
     // Place the kind's plot areas in the rectangle.
     virtual void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) = 0;
+    // Every plot area the graph owns (they draw in the graph's style); a kind
+    // with areas of its own visits its base's first.
+    virtual void ForEachPlotArea(const std::function<void(SignalWindow&)>& visit) { visit(plotArea); }
     // Recompute what depends on the data; called when the buffer has new data.
     virtual void UpdateFromData() {}
     // Texts, curve pens and units from the cell; kinds call it first in theirs.

@@ -36,6 +36,10 @@ public:
     void ShiftDown(int) override { area.axisY.ShiftDown(); }
     void SetXRangeFromView() override;
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
+    void ForEachPlotArea(const std::function<void(SignalWindow&)>& visit) override {
+        CGraphDynamic::ForEachPlotArea(visit);
+        visit(area);
+    }
     void UpdateFromData() override;
     void PrepareData() override;
     void ApplySettings() override;

@@ -125,6 +125,10 @@ public:
     void MoveCursorRight(int count) override;
     void SetXRangeFromView() override;
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
+    void ForEachPlotArea(const std::function<void(SignalWindow&)>& visit) override {
+        CGraphDynamic::ForEachPlotArea(visit);
+        for (SignalWindow* area : std::initializer_list<SignalWindow*>{&positiveWindow, &negativeWindow}) visit(*area);
+    }
     void UpdateFromData() override;
     void ApplySettings() override;
     void DrawGraph() override;

@@ -85,6 +85,10 @@ public:
     void SetXRangeFromView() override;
 
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
+    void ForEachPlotArea(const std::function<void(SignalWindow&)>& visit) override {
+        CGraphDynamic::ForEachPlotArea(visit);
+        for (SignalWindow* area : std::initializer_list<SignalWindow*>{&amplitudeArea, &phaseArea, &timeArea}) visit(*area);
+    }
     void UpdateFromData() override;
     void PrepareData() override;
     void ApplySettings() override;

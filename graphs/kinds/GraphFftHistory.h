@@ -42,6 +42,10 @@ public:
     void ShiftZForward() override;
 
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
+    void ForEachPlotArea(const std::function<void(SignalWindow&)>& visit) override {
+        CGraphSpectrum::ForEachPlotArea(visit);
+        for (SignalWindow* area : std::initializer_list<SignalWindow*>{&cascadeArea, &flatArea}) visit(*area);
+    }
     void UpdateFromData() override;
     void PrepareData() override;
     void ApplySettings() override;

@@ -79,6 +79,10 @@ public:
     void SetXRangeFromView() override;
     bool UsesTimeView() override { return ViewSetting() == kTimeView; }
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
+    void ForEachPlotArea(const std::function<void(SignalWindow&)>& visit) override {
+        CGraphDynamic::ForEachPlotArea(visit);
+        for (SignalWindowProporcional& pane : panes) visit(pane);
+    }
     void UpdateFromData() override;
     void PrepareData() override;
     void ApplySettings() override;

@@ -41,6 +41,10 @@ public:
     void MoveCursorRight(int count) override;
     void SetXRangeFromView() override;
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
+    void ForEachPlotArea(const std::function<void(SignalWindow&)>& visit) override {
+        CGraphDynamic::ForEachPlotArea(visit);
+        visit(bandArea);
+    }
     void UpdateFromData() override;
     void PrepareData() override;
     void ApplySettings() override;

@@ -38,6 +38,10 @@ public:
     void ShiftUp(int count) override;
     void ShiftDown(int count) override;
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
+    void ForEachPlotArea(const std::function<void(SignalWindow&)>& visit) override {
+        CGraphStatic::ForEachPlotArea(visit);
+        for (SignalWindow* area : std::initializer_list<SignalWindow*>{&amplitudeA, &amplitudeB, &phaseA, &phaseB, &orbitPlane}) visit(*area);
+    }
     void UpdateFromData() override;
     void PrepareData() override;
     void ApplySettings() override;

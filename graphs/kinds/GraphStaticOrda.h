@@ -56,6 +56,10 @@ public:
     void ShiftZBack() override { CGraphStatic::ShiftLeft(1); }
     void ShiftZForward() override { CGraphStatic::ShiftRight(1); }
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
+    void ForEachPlotArea(const std::function<void(SignalWindow&)>& visit) override {
+        CGraphStatic::ForEachPlotArea(visit);
+        for (SignalWindow* area : std::initializer_list<SignalWindow*>{&amplitudeBars, &phaseBars, &amplitudeTrend, &phaseTrend, &speedTrend, &amplitudeBode, &phaseBode, &differenceBode, &polar, &polar3D}) visit(*area);
+    }
     void PrepareData() override;
     void ApplySettings() override;
     void DrawGraph() override;

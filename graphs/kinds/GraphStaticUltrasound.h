@@ -23,6 +23,10 @@ public:
     void ShiftUp(int count) override;
     void ShiftDown(int count) override;
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
+    void ForEachPlotArea(const std::function<void(SignalWindow&)>& visit) override {
+        CGraphStatic::ForEachPlotArea(visit);
+        for (SignalWindow* area : std::initializer_list<SignalWindow*>{&levelTrend, &shockTrend}) visit(*area);
+    }
     void PrepareData() override;
     void ApplySettings() override;
     void DrawGraph() override;

@@ -36,6 +36,10 @@ public:
     void ShiftUp(int count) override;
     void ShiftDown(int count) override;
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
+    void ForEachPlotArea(const std::function<void(SignalWindow&)>& visit) override {
+        CGraphStatic::ForEachPlotArea(visit);
+        visit(trendArea);
+    }
     void UpdateFromData() override;
     void PrepareData() override;
     void ApplySettings() override;

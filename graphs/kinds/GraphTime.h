@@ -37,6 +37,10 @@ public:
     void ShiftDown(int count) override;
     void SetXRangeFromView() override;
     void LayoutPlotAreas(int left, int right, int top, int bottom, int titleHeight) override;
+    void ForEachPlotArea(const std::function<void(SignalWindow&)>& visit) override {
+        CGraphDynamicTimeOrbit::ForEachPlotArea(visit);
+        for (SignalWindow* area : std::initializer_list<SignalWindow*>{&linearArea, &circularArea}) visit(*area);
+    }
     void UpdateFromData() override;
     void PrepareData() override;
     void ApplySettings() override;

@@ -45,6 +45,8 @@ public:
     bool ZoomTogether() const { return zoomTogether_; }
     void SetHasAxisMargin(bool has) { hasAxisMargin_ = has; }
     const GraphStyle& Style() const { return *style_; }
+    // The style outlives the plot area; margins follow at the next SetRect.
+    void SetStyle(const GraphStyle& style) { style_ = &style; }
 
     void SelectClip(plat::Dc& dc) const;
     void ReleaseClip(plat::Dc& dc) const;

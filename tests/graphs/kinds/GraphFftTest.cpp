@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -391,6 +392,64 @@ TEST_F(GraphSpectrumTest, SpeedDialogShowsTheSpectrum) {
     std::unique_ptr<SpeedSpectrumView> none = (*maker)(static_cast<const DataBuffer*>(time.get()));
     EXPECT_FALSE(none && none->Create(&top, {10, 10, 310, 210}));
     speed_spectrum_maker().Set(nullptr);
+}
+
+// A graph in the program's scheme draws its axes as the default-styled one
+// does, in the scheme's axis colour and small font: the numbers left of and
+// under the plot, the x and the y axis lines. On the dark scheme the default
+// black would not show.
+TEST_F(GraphSpectrumTest, SchemeAxesShowNumbersAndLines) {
+    Store(Lines(), 0);
+    struct Case {
+        const char* name;
+        bool light;
+    };
+    for (const Case& c : {Case{"dark", false}, Case{"light", true}}) {
+        SCOPED_TRACE(c.name);
+        GuiResources scheme;
+        if (c.light)
+            scheme.SetLightScheme();
+        else
+            scheme.SetDarkScheme();
+        scheme.BuildSchemeObjects();
+        ASSERT_NE(scheme.colAxes, scheme.colBackground);
+        CGraphSpectrum g;
+        g.UseScheme(scheme);
+        Open(g);
+        const SignalWindowProporcional& area = g.AmplitudeArea();
+        const plat::Rect outer = area.OuterRect(), plot = area.PlotRect();
+        const GraphMetrics m = GraphMetrics::Measure(scheme.fontSmall);
+        // The margins are measured from the scheme's axis font.
+        EXPECT_EQ(plot.left - outer.left, m.leftMargin);
+        EXPECT_EQ(outer.bottom - plot.bottom, m.bottomMargin);
+        plat::Dc& dc = g.MemDc();
+        // Pixels nearer the axis colour than the background (text edges are
+        // blended).
+        auto distance = [](plat::Color a, plat::Color b) {
+            return std::abs(plat::GetRValue(a) - plat::GetRValue(b)) +
+                   std::abs(plat::GetGValue(a) - plat::GetGValue(b)) +
+                   std::abs(plat::GetBValue(a) - plat::GetBValue(b));
+        };
+        auto count = [&](const plat::Rect& r) {
+            int n = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) {
+                    const plat::Color p = dc.GetPixel(x, y);
+                    n += distance(p, scheme.colAxes) < distance(p, scheme.colBackground);
+                }
+            return n;
+        };
+        // The numbers: left of the ticks and the grid's ends, and under the
+        // ticks.
+        EXPECT_GT(count({outer.left, plot.top, plot.left - 2 - m.tickLength, plot.bottom}), 40);
+        EXPECT_GT(count({plot.left, plot.bottom + 2 + m.tickLength, plot.right, outer.bottom}), 40);
+        // The axis lines along the plot's bottom and left edges (the grid
+        // lines cross the left one).
+        const int width = plot.right - plot.left, height = plot.bottom - plot.top;
+        EXPECT_GE(count({plot.left, plot.bottom + 1, plot.right, plot.bottom + 2}), width - 2);
+        EXPECT_GE(count({plot.left - 1, plot.top, plot.left, plot.bottom}), 3 * height / 4);
+        if (!c.light) Save("fft_scheme_dark.png");
+    }
 }
 
 TEST_F(GraphSpectrumTest, AmplitudeFaceSnapshot) {
