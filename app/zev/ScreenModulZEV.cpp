@@ -226,7 +226,8 @@ void ScreenModulZEV::CreateBinder() {
         k2200::DataBuffer& to = made->Buffer();
         for (unsigned ch = 0; ch < 256; ++ch) to.SetChannelRecord(ch, from.GetChannelRecord(ch));
     }
-    // The graph window shows the old buffer until it goes.
+    newReading_ = false;
+    if (made) made->Buffer().AddListener([this](const k2200::DataBuffer*) { newReading_ = true; });
     binder_ = std::move(made);
 }
 
@@ -334,7 +335,7 @@ void ScreenModulZEV::PrepareRecord() {
         k2200::DataBuffer& b = binder_->Buffer();
         std::lock_guard<std::recursive_mutex> hold(b.Mutex());
         b.hasData = false;
-        b.newData = false;
+        newReading_ = false;
         binder_->Clear();
         // The record measures with the project's cell as it is now.
         if (!binder_->Params().IsEqual(project_->ProjectParams()))

@@ -11,6 +11,7 @@
 // 2 the same with the graph having the keys, 3 the graph alone.
 // Arrow modes (keyMode): 0 point and direction, 1 zoom, 2 move, 3 rotate,
 // 4 blink and hide.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,6 +82,8 @@ public:
     void OnSensorsChanged() override;
 
     // ---- measuring ----
+    // From the start until OnMeasStopped: an engine exists.
+    bool IsMeasuring() const override;
     void StopMeas() override;
     void OnMeasStopped() override;
     void StartMeasurement();
@@ -207,6 +210,9 @@ private:
     bool animationWasRunning_ = false;
     // A start that reached the engine; OnMeasStopped acts once per start.
     bool runActive_ = false;
+    // The binder's buffer took a reading (set on the engine's thread) that is
+    // not stored yet; the graphs consume the buffer's own fresh-data flag.
+    std::atomic<bool> newReading_{false};
 
     FtionVoid<ScreenModulZEV> storeReadingCmd_, toggle180Cmd_, prevPointCmd_, nextPointCmd_, nextDirCmd_, prevDirCmd_,
         zoomInCmd_, zoomOutCmd_, moveUpCmd_, moveDownCmd_, moveRightCmd_, moveLeftCmd_, elevationMinusCmd_,

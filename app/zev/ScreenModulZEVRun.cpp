@@ -48,6 +48,8 @@ std::string zev_joined(const std::vector<std::string>& lines) {
 
 } // namespace
 
+bool ScreenModulZEV::IsMeasuring() const { return Engine() != nullptr; }
+
 void ScreenModulZEV::ResetMeasSettings() {
     Instrument::Global().ResetActiveMeasSettings();
     Instrument::Global().SetTrigAll(0);
@@ -57,7 +59,7 @@ bool ScreenModulZEV::HasUnsavedReading() const {
     if (!binder_) return false;
     k2200::DataBuffer& b = binder_->Buffer();
     std::lock_guard<std::recursive_mutex> hold(b.Mutex());
-    return b.hasData && b.newData;
+    return b.hasData && newReading_;
 }
 
 void ScreenModulZEV::CompareSensors(std::vector<std::string>& errors, std::vector<std::string>& warnings) {
@@ -196,7 +198,7 @@ void ScreenModulZEV::StoreReading() {
         std::vector<uint32_t> ids;
         for (int id : modelWnd_ ? modelWnd_->GetSelectedDirs() : std::vector<int>()) ids.push_back(uint32_t(id));
         project_->StoreMeasurement(ids, *binder_, binder_->ReferenceSpectrum(), place);
-        b.newData = false;
+        newReading_ = false;
     } catch (...) {
         // Turned back: the reading stays waiting as it was measured.
         if (phaseShift180_) binder_->Invert();

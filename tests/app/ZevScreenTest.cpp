@@ -22,6 +22,7 @@
 #include "core/texts/MessagesSection.h"
 #include "core/texts/ZEVSection.h"
 #include "core/units/Unit.h"
+#include "graphs/base/Graph.h"
 #include "graphs/window/GraphWnd.h"
 #include "modules/zev/Binders.h"
 #include "modules/zev/ZevProject.h"
@@ -76,10 +77,14 @@ std::string zev_info_text(int n) {
 }
 
 struct ZevRig {
-    // A generator tone on AC 1 is the signal source.
+    // The generator plays a machine turning at 25 Hz: AC 1 a tone of the
+    // running speed, the tacho one pulse per revolution.
     explicit ZevRig(const std::function<void()>& prepare = {})
-        : rig(AppRig::GeneratorSettings("tone.gen"), [&] {
-              AppRig::WriteTone("tone.gen", 80.0, 1000.0);
+        : rig(AppRig::GeneratorSettings("rotor.gen") + "[meas settings]\r\nspeed source=7\r\n", [&] {
+              fs::create_directories(AppPaths::GeneratorDir());
+              testsupport::WriteFile(AppPaths::GeneratorDir() + "/rotor.gen",
+                                     "{\"AC1\": {\"type\":\"sine\",\"ampl\":4.0,\"freq\":25.0},"
+                                     " \"TACHO\": {\"type\":\"sine\",\"ampl\":5000.0,\"freq\":25.0}}");
               make_project("Pump", k2200::DataType::Aps);
               if (prepare) prepare();
           }) {
@@ -140,6 +145,298 @@ TEST(ZevScreen, ModuleTwelveOpensTheListAndAProject) {
     EXPECT_EQ(screen->ModelWnd(), nullptr);
     ASSERT_NE(screen->ProjectList(), nullptr);
     EXPECT_EQ(screen->ProjectList()->GetCurCellText(), "Pump");
+}
+
+TEST(ZevScreen, ViewCyclesTheFourLayouts) {
+    ZevRig t;
+    ScreenModulZEV* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    const GuiResources& g = GuiResources::Global();
+    struct Case {
+        int layout;
+        bool model, graph, graphKeys;
+        plat::Color frame;
+    };
+    for (const Case& c : std::vector<Case>{{1, true, true, false, g.colGraphSelected},
+                                           {2, true, true, true, g.colGraphNotSelected},
+                                           {3, false, true, true, g.colGraphNotSelected},
+                                           {0, true, false, false, g.colGraphSelected}}) {
+        SCOPED_TRACE(c.layout);
+        t.rig.Key(plat::VK_F5);
+        EXPECT_EQ(screen->Layout(), c.layout);
+        EXPECT_EQ(screen->FrameWnd()->IsWindowVisible(), c.model);
+        EXPECT_EQ(screen->GraphWnd()->IsWindowVisible(), c.graph);
+        EXPECT_EQ(screen->IsGraphActive(), c.graphKeys);
+        EXPECT_EQ(screen->IsModelViewActive(), !c.graphKeys);
+        const plat::Bitmap& frame = t.rig.Frame();
+        if (c.model) {
+            const plat::Rect own = screen->FrameWnd()->GetClientRect();
+            const plat::Rect r = screen->FrameWnd()->ClientToScreen(own);
+            EXPECT_EQ(frame.GetPixel(r.left + 1, (r.top + r.bottom) / 2), c.frame);
+        }
+        const plat::Rect work = screen->GetWorkRect();
+        const int middle = (work.top + work.bottom) / 2;
+        if (c.model && c.graph) {
+            EXPECT_EQ(screen->FrameWnd()->GetWindowRect().bottom, middle);
+            EXPECT_EQ(screen->GraphWnd()->GetWindowRect().top, middle);
+        }
+        if (c.layout == 1) t.rig.Snapshot("zev-layout1.png");
+    }
+}
+
+TEST(ZevScreen, ArrowModesSetTheButtonsAndWhatTheArrowsDo) {
+    ZevRig t;
+    ScreenModulZEV* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    zev::ZevWindow& w = *screen->ModelWnd();
+    EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
+    EXPECT_EQ(AppRig::Caption(2), texts::Menu.CloseProject);
+    EXPECT_EQ(AppRig::Caption(0), texts::ZEV.ButtonFit);
+    EXPECT_EQ(AppRig::Caption(1), texts::Buttons.ArrowSwitch);
+    EXPECT_EQ(AppRig::Caption(3), texts::ZEV.ButtonStartAnimation);
+    EXPECT_EQ(AppRig::Caption(4), texts::ZEV.ButtonEnterDirection);
+    EXPECT_EQ(AppRig::Caption(5), texts::ZEV.ButtonView);
+    EXPECT_EQ(AppRig::Caption(7), texts::ZEV.ZEVSettings);
+    struct Case {
+        int mode;
+        std::string info2, info1;
+        bool sides;
+    };
+    const std::vector<Case> cases = {{0, texts::ZEV.Point, texts::ZEV.Direction, true},
+                                     {1, texts::ZEV.Zoom, "", false},
+                                     {2, texts::ZEV.Move, texts::ZEV.Move, true},
+                                     {3, texts::ZEV.Rotate, texts::ZEV.Rotate, true},
+                                     {4, "", "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(screen->KeyMode(), c.mode);
+        EXPECT_EQ(zev_info_text(4), c.info2);
+        EXPECT_EQ(zev_info_text(1), c.info1);
+        EXPECT_EQ(AppRig::Enabled(10), c.sides);
+        EXPECT_EQ(AppRig::Enabled(11), c.sides);
+        EXPECT_TRUE(AppRig::Enabled(13));
+        EXPECT_TRUE(AppRig::Enabled(14));
+        const double scale = w.View().scale, x = w.View().shiftX, y = w.View().shiftY, az = w.View().azimuth,
+                     el = w.View().elevation;
+        switch (c.mode) {
+        case 0:
+            t.rig.Key(plat::VK_RIGHT);
+            EXPECT_EQ(w.GetSelectedDirs(), std::vector<int>{2});
+            t.rig.Key(plat::VK_LEFT);
+            EXPECT_EQ(w.GetSelectedDirs(), std::vector<int>{1});
+            break;
+        case 1:
+            t.rig.Key(plat::VK_UP);
+            EXPECT_DOUBLE_EQ(w.View().scale, scale * 1.5);
+            t.rig.Key(plat::VK_DOWN);
+            EXPECT_DOUBLE_EQ(w.View().scale, scale);
+            t.rig.Key(plat::VK_LEFT);
+            EXPECT_DOUBLE_EQ(w.View().scale, scale);
+            break;
+        case 2:
+            t.rig.Key(plat::VK_LEFT);
+            EXPECT_DOUBLE_EQ(w.View().shiftX, x - 10);
+            t.rig.Key(plat::VK_DOWN);
+            EXPECT_DOUBLE_EQ(w.View().shiftY, y + 10);
+            break;
+        case 3:
+            t.rig.Key(plat::VK_LEFT);
+            EXPECT_NEAR(w.View().azimuth, az + 0.1, 1e-12);
+            t.rig.Key(plat::VK_UP);
+            EXPECT_NEAR(w.View().elevation, el - 0.1, 1e-12);
+            break;
+        default:
+            EXPECT_EQ(AppRig::Caption(14), texts::ZEV.ButtonBlinkOn);
+            EXPECT_EQ(AppRig::Caption(13), texts::ZEV.ButtonHideOn);
+            t.rig.Key(plat::VK_UP);
+            EXPECT_TRUE(w.GetBlinkUnmeasured());
+            EXPECT_EQ(AppRig::Caption(14), texts::ZEV.ButtonBlinkOff);
+            EXPECT_EQ(AppRig::Pane(1, CMyStatusBar::kRight), texts::ZEV.DirsBlinking);
+            t.rig.Key(plat::VK_DOWN);
+            EXPECT_TRUE(w.GetHideMeasured());
+            EXPECT_EQ(AppRig::Caption(13), texts::ZEV.ButtonHideOff);
+            EXPECT_EQ(AppRig::Pane(1, CMyStatusBar::kRight), texts::ZEV.DirsHidden);
+            break;
+        }
+        t.rig.Key(plat::VK_TAB);
+    }
+    EXPECT_EQ(screen->KeyMode(), 0);
+    // The view flags are the project's when it closes.
+    t.rig.Key(plat::VK_ESCAPE);
+    zev::ZevProject back;
+    back.Open((root() / "Pump").string());
+    EXPECT_TRUE(back.GetSettings().hideMeasured);
+    EXPECT_TRUE(back.GetSettings().blinkUnmeasured);
+}
+
+TEST(ZevScreen, ArrowModeCycleAndPanStep) {
+    struct Mode {
+        int from;
+        bool animating;
+        int to;
+    };
+    for (const Mode& m : std::vector<Mode>{{0, false, 1}, {3, false, 4}, {4, false, 0}, {0, true, 1},
+                                           {1, true, 2}, {2, true, 3}, {3, true, 1}, {4, true, 1}})
+        EXPECT_EQ(ScreenModulZEV::NextArrowMode(m.from, m.animating), m.to) << m.from << " " << m.animating;
+    for (const auto& [repeat, step] : std::vector<std::pair<int, int>>{{0, 10}, {1, 10}, {4, 10}, {5, 30}, {9, 30},
+                                                                       {10, 50}, {27, 110}})
+        EXPECT_EQ(ScreenModulZEV::PanStep(repeat), step) << repeat;
+}
+
+TEST(ZevScreen, DirectionEntrySelectsTheTypedDirections) {
+    ZevRig t;
+    ScreenModulZEV* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    struct Case {
+        std::optional<std::string> typed;
+        std::vector<int> selected;
+        bool error;
+    };
+    const std::vector<Case> cases = {
+        {"3,5-7", {3, 5, 7}, false},  {"2", {2}, false},         {"3,,5", {3}, false},
+        {" 4 . 6\t", {4, 6}, false}, {"3, x", {4, 6}, true},     {"", {4, 6}, false},
+        {std::nullopt, {4, 6}, false}, {"99999999999", {4, 6}, true}, {"1", {1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.value_or("<escape>"));
+        t.rig.Boxes().seen.clear();
+        t.rig.prompt.typed = {c.typed};
+        t.rig.Key(plat::VK_F3);
+        EXPECT_EQ(t.rig.prompt.asked.back(), texts::ZEV.DirectionNumber);
+        EXPECT_EQ(t.rig.prompt.limits.back(), 999);
+        EXPECT_EQ(screen->ModelWnd()->GetSelectedDirs(), c.selected);
+        EXPECT_EQ(t.rig.Boxes().Saw(texts::Messages.Error), c.error);
+    }
+    // The graph's title follows the first selected direction.
+    ASSERT_NE(screen->GraphWnd()->GetActiveGraph(), nullptr);
+    EXPECT_EQ(screen->GraphWnd()->GetActiveGraph()->PositionText().substr(0, 2), "1 ");
+}
+
+TEST(ZevScreen, StartOnAPointWithoutSelectedDirectionSelectsItsFirst) {
+    ZevRig t;
+    ScreenModulZEV* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    t.rig.Key(plat::VK_DOWN);
+    EXPECT_EQ(screen->ModelWnd()->GetSuggestedVertex(), "B");
+    EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Ok);
+    EXPECT_FALSE(AppRig::Enabled(10));
+    EXPECT_EQ(zev_info_text(1), "");
+    t.rig.Key(plat::VK_RETURN);
+    EXPECT_EQ(screen->Engine(), nullptr);
+    EXPECT_EQ(screen->ModelWnd()->GetSelectedDirs(), std::vector<int>{3});
+    EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
+    EXPECT_EQ(screen->Project().GetSettings().selectedDirections, std::vector<uint32_t>{3});
+}
+
+// ---- settings ----
+
+TEST(ZevScreen, AProjectWithoutModelWritesItsFilesAndOpensTheSettings) {
+    ZevRig t([] { fs::create_directories(root() / "Bare"); });
+    t.answer = [](ZevSettingsRequest& r) {
+        r.settings.vibrationScale = 0.25;
+        return true;
+    };
+    ScreenModulZEV* screen = t.Open("Bare");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(t.dialogs, 1);
+    EXPECT_TRUE(fs::exists(root() / "Bare" / "script"));
+    EXPECT_TRUE(fs::exists(root() / "Bare" / "zev"));
+    EXPECT_DOUBLE_EQ(screen->Project().GetSettings().vibrationScale, 0.25);
+    EXPECT_DOUBLE_EQ(screen->ModelWnd()->GetDeflectionFraction(), 0.05);
+    // A new project measures frequency responses.
+    EXPECT_NE(dynamic_cast<zev::BinderFresp*>(screen->CurrentBinder()), nullptr);
+    // No second dialog for a project with its model.
+    t.rig.Key(plat::VK_ESCAPE);
+    screen = t.Open("Pump");
+    EXPECT_EQ(t.dialogs, 1);
+}
+
+TEST(ZevScreen, SettingsChangesAskOnlyWhenMeasurementsWouldGo) {
+    ZevRig t([] {
+        make_project("Survey", k2200::DataType::Fresp);
+        zev::ZevProject p;
+        p.Open((root() / "Survey").string());
+        zev::Settings s = p.GetSettings();
+        s.selectedDirections = {2};
+        p.SetSettings(s);
+        // A survey with measured data.
+        fs::create_directories(p.DataFolder());
+    });
+    ScreenModulZEV* screen = t.Open("Survey");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->Project().HasDataFolder());
+    EXPECT_EQ(screen->ModelWnd()->GetReferenceDir(), 1);
+    // The vibration scale alone: nothing asked, the data kept.
+    t.answer = [](ZevSettingsRequest& r) {
+        r.settings.vibrationScale = 1.0;
+        return true;
+    };
+    t.rig.Key(plat::VK_F7);
+    EXPECT_EQ(t.dialogs, 1);
+    EXPECT_TRUE(t.rig.Boxes().seen.empty());
+    EXPECT_DOUBLE_EQ(screen->Project().GetSettings().vibrationScale, 1.0);
+    EXPECT_TRUE(screen->Project().HasDataFolder());
+    // Another reference direction asks; No keeps the settings and the data.
+    t.answer = [](ZevSettingsRequest& r) {
+        r.settings.referenceDirection = 7;
+        return true;
+    };
+    t.rig.Boxes().planned = {msgbits::kNo};
+    t.rig.Key(plat::VK_F7);
+    ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
+    EXPECT_EQ(t.rig.Boxes().seen[0].caption, texts::ZEV.ParamChanged);
+    EXPECT_EQ(screen->Project().GetSettings().referenceDirection, 1u);
+    EXPECT_TRUE(screen->Project().HasDataFolder());
+    ASSERT_NE(screen->GraphWnd(), nullptr);
+    // Yes takes it: the measurements go, the graph and binder are new.
+    t.rig.Boxes().planned = {msgbits::kYes};
+    t.rig.Key(plat::VK_F7);
+    EXPECT_EQ(screen->Project().GetSettings().referenceDirection, 7u);
+    EXPECT_FALSE(screen->Project().HasDataFolder());
+    EXPECT_EQ(screen->ModelWnd()->GetReferenceDir(), 7);
+    ASSERT_NE(screen->GraphWnd(), nullptr);
+    ASSERT_NE(screen->CurrentBinder(), nullptr);
+    // A cancelled dialog changes nothing.
+    t.answer = nullptr;
+    t.rig.Key(plat::VK_F7);
+    EXPECT_EQ(screen->Project().GetSettings().referenceDirection, 7u);
+}
+
+TEST(ZevScreen, TheReferenceDirectionIsNeverMeasured) {
+    ZevRig t([] { make_project("Survey", k2200::DataType::Fresp); });
+    ScreenModulZEV* screen = t.Open("Survey");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->ModelWnd()->GetSelectedDirs(), std::vector<int>{1});
+    t.rig.Key(plat::VK_RETURN);
+    EXPECT_EQ(screen->Engine(), nullptr);
+    ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
+    EXPECT_EQ(t.rig.Boxes().seen[0].text, texts::ZEV.RefDirNtf);
+    EXPECT_EQ(t.rig.Boxes().seen[0].mask, msgbits::kStopMeas);
+}
+
+// ---- measuring and storing ----
+
+TEST(ZevScreen, ApsReadingsMeasuredOnTheGeneratorAreStoredForTheSelectedDirections) {
+    ZevRig t;
+    ScreenModulZEV* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->ModelWnd(), nullptr);
+    t.rig.prompt.typed = {std::string("1, 3")};
+    t.rig.Key(plat::VK_F3);
+    EXPECT_EQ(screen->ModelWnd()->GetSelectedDirs(), (std::vector<int>{1, 3}));
+    ASSERT_TRUE(t.Measure(*screen)) << t.rig.AllPanes();
+    EXPECT_EQ(screen->Layout(), 3);
+    EXPECT_TRUE(screen->IsGraphActive());
+    EXPECT_EQ(AppRig::Caption(3), texts::ZEV.ButtonSave);
+    EXPECT_TRUE(AppRig::Enabled(3));
+    EXPECT_EQ(AppRig::Caption(2), texts::ZEV.Button180On);
+    t.rig.Snapshot("zev-measured.png");
+    t.rig.Key(plat::VK_F2);
+    EXPECT_FALSE(screen->HasUnsavedReading());
+    EXPECT_EQ(screen->Layout(), 0);
+    EXPECT_EQ(screen->Project().MeasuredDirections(), (std::set<uint32_t>{1, 3}));
+    EXPECT_EQ(t.Captions(), std::vector<std::string>{});
+    EXPECT_NE(AppRig::Pane(1).find("1: A = "), std::string::npos) << t.rig.AllPanes();
 }
 
 } // namespace
