@@ -416,6 +416,9 @@ TEST(ZevScreen, TheReferenceDirectionIsNeverMeasured) {
 
 // ---- measuring and storing ----
 
+// The wrapped difference of two phases in radians (-pi, pi].
+double phase_difference(double a, double b) { return std::remainder(a - b, 2 * kPi); }
+
 TEST(ZevScreen, ApsReadingsMeasuredOnTheGeneratorAreStoredForTheSelectedDirections) {
     ZevRig t;
     ScreenModulZEV* screen = t.Open();
@@ -424,19 +427,185 @@ TEST(ZevScreen, ApsReadingsMeasuredOnTheGeneratorAreStoredForTheSelectedDirectio
     t.rig.prompt.typed = {std::string("1, 3")};
     t.rig.Key(plat::VK_F3);
     EXPECT_EQ(screen->ModelWnd()->GetSelectedDirs(), (std::vector<int>{1, 3}));
-    ASSERT_TRUE(t.Measure(*screen)) << t.rig.AllPanes();
+    // Nothing stored yet: no sensors to compare, nothing asked.
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_NE(screen->Engine(), nullptr);
+    EXPECT_TRUE(t.rig.log.Contains("Starting meas"));
+    EXPECT_EQ(AppRig::Caption(2), texts::Buttons.Stop);
+    EXPECT_FALSE(AppRig::Enabled(12));
+    EXPECT_EQ(AppRig::Caption(5), texts::ZEV.ButtonView);
+    EXPECT_FALSE(AppRig::Enabled(7));
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); })) << t.rig.AllPanes();
+    ASSERT_TRUE(screen->HasUnsavedReading());
+    EXPECT_TRUE(t.rig.log.Contains("Meas stopped"));
     EXPECT_EQ(screen->Layout(), 3);
     EXPECT_TRUE(screen->IsGraphActive());
     EXPECT_EQ(AppRig::Caption(3), texts::ZEV.ButtonSave);
     EXPECT_TRUE(AppRig::Enabled(3));
     EXPECT_EQ(AppRig::Caption(2), texts::ZEV.Button180On);
+    EXPECT_TRUE(AppRig::Enabled(2));
     t.rig.Snapshot("zev-measured.png");
     t.rig.Key(plat::VK_F2);
     EXPECT_FALSE(screen->HasUnsavedReading());
     EXPECT_EQ(screen->Layout(), 0);
     EXPECT_EQ(screen->Project().MeasuredDirections(), (std::set<uint32_t>{1, 3}));
-    EXPECT_EQ(t.Captions(), std::vector<std::string>{});
-    EXPECT_NE(AppRig::Pane(1).find("1: A = "), std::string::npos) << t.rig.AllPanes();
+    EXPECT_EQ(screen->ModelWnd()->GetMeasuredDirs(), (std::set<int>{1, 3}));
+    EXPECT_TRUE(t.Captions().empty());
+    // The reading of the first selected direction is in the status line.
+    EXPECT_EQ(AppRig::Pane(1).rfind("1: A = ", 0), 0u) << t.rig.AllPanes();
+    EXPECT_NE(AppRig::Pane(1).find("mm/s"), std::string::npos) << t.rig.AllPanes();
+    EXPECT_NE(AppRig::Pane(1).find("mm/s RMS, P = "), std::string::npos) << t.rig.AllPanes();
+    EXPECT_NE(AppRig::Pane(1).find("\xC2\xB0, f = 2"), std::string::npos) << t.rig.AllPanes();
+    EXPECT_EQ(AppRig::Pane(1).substr(AppRig::Pane(1).size() - 3), " Hz") << t.rig.AllPanes();
+
+    // Direction 5 measured again and stored turned by 180 degrees.
+    t.rig.prompt.typed = {std::string("5")};
+    t.rig.Key(plat::VK_F3);
+    ASSERT_TRUE(t.Measure(*screen));
+    EXPECT_FALSE(screen->PhaseShift180());
+    t.rig.Key(plat::VK_ESCAPE);
+    EXPECT_TRUE(screen->PhaseShift180());
+    EXPECT_EQ(AppRig::Caption(2), texts::ZEV.Button180Off);
+    EXPECT_EQ(AppRig::Caption(3), texts::ZEV.ButtonSave180);
+    EXPECT_EQ(AppRig::Pane(1, CMyStatusBar::kRight), texts::ZEV.PhaseShift180);
+    t.rig.Key(plat::VK_F2);
+    EXPECT_FALSE(screen->PhaseShift180());
+    EXPECT_EQ(screen->Project().MeasuredDirections(), (std::set<uint32_t>{1, 3, 5}));
+
+    // Read back from the project's files.
+    t.rig.Key(plat::VK_ESCAPE);
+    EXPECT_EQ(screen->projectName, "");
+    zev::ZevProject back;
+    back.Open((root() / "Pump").string());
+    const auto& results = back.GetResults();
+    ASSERT_EQ(results.size(), 3u);
+    const zev::DirectionResult one = results.at(1).at(0), three = results.at(3).at(0), five = results.at(5).at(0);
+    EXPECT_EQ(one.amplitude, three.amplitude);
+    EXPECT_EQ(one.phase, three.phase);
+    EXPECT_GT(one.amplitude, 0.0);
+    EXPECT_NEAR(five.amplitude / one.amplitude, 1.0, 0.05);
+    EXPECT_NEAR(std::fabs(phase_difference(five.phase, one.phase)), kPi, 0.2);
+    EXPECT_NEAR(one.frequency, 25.0, 0.5);
+    EXPECT_EQ(back.GetSettings().selectedDirections, std::vector<uint32_t>{5});
+    ASSERT_EQ(back.GetSensors().size(), 1u);
+}
+
+TEST(ZevScreen, AnUnstoredReadingGoesWithTheDirectionAndAStoredOneIsShown) {
+    ZevRig t;
+    ScreenModulZEV* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    t.rig.Key(plat::VK_F5);  // model over graph: the model keeps the keys
+    ASSERT_TRUE(t.Measure(*screen));
+    EXPECT_EQ(screen->Layout(), 2);
+    t.rig.Key(plat::VK_F2);
+    EXPECT_EQ(screen->Layout(), 1);
+    // The next direction has no record; back on direction 1 its stored record shows.
+    t.rig.Key(plat::VK_RIGHT);
+    EXPECT_EQ(screen->ModelWnd()->GetSelectedDirs(), std::vector<int>{2});
+    const auto has_data = [&] {
+        k2200::DataBuffer& b = screen->CurrentBinder()->Buffer();
+        std::lock_guard<std::recursive_mutex> hold(b.Mutex());
+        return b.hasData;
+    };
+    EXPECT_FALSE(has_data());
+    t.rig.Key(plat::VK_LEFT);
+    EXPECT_TRUE(has_data());
+    EXPECT_FALSE(screen->HasUnsavedReading());
+    // A measured reading is dropped when the direction changes.
+    ASSERT_TRUE(t.Measure(*screen));
+    t.rig.Key(plat::VK_F5);  // layout 3
+    t.rig.Key(plat::VK_F5);  // layout 0: the model view has the keys again
+    EXPECT_TRUE(screen->HasUnsavedReading());
+    t.rig.Key(plat::VK_RIGHT);
+    EXPECT_FALSE(screen->HasUnsavedReading());
+    EXPECT_EQ(screen->Project().MeasuredDirections(), std::set<uint32_t>{1});
+}
+
+TEST(ZevScreen, ChangedSensorsRefuseOrWarnBeforeAStart) {
+    ZevRig t;
+    ScreenModulZEV* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(t.Measure(*screen));
+    t.rig.Key(plat::VK_F2);
+    ASSERT_EQ(screen->Project().GetSensors().size(), 1u);
+    k2200::Sensor* present = Instrument::Global().GetAcChannel(0);
+    ASSERT_NE(present, nullptr);
+    const k2200::Sensor kept = *present;
+
+    // Another unit refuses: one line, the stored unit first.
+    present->unit = k2200::kVolt;
+    t.rig.Key(plat::VK_RETURN);
+    EXPECT_EQ(screen->Engine(), nullptr);
+    ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
+    EXPECT_EQ(t.rig.Boxes().seen[0].caption, texts::Messages.Error);
+    EXPECT_EQ(t.rig.Boxes().seen[0].mask, msgbits::kStopMeas);
+    const std::string& line = t.rig.Boxes().seen[0].text;
+    EXPECT_NE(line.find(texts::Common.UnitChanged), std::string::npos) << line;
+    EXPECT_LT(line.find(kept.unit.ToText()), line.find(k2200::kVolt.ToText())) << line;
+    EXPECT_TRUE(t.rig.log.Contains("Meas stopped"));
+
+    // Another sensitivity and ICP warn; Stop Meas abandons the start.
+    *present = kept;
+    present->sensitivity = kept.sensitivity * 2;
+    present->icp = !kept.icp;
+    t.rig.Boxes().seen.clear();
+    t.rig.Boxes().planned = {msgbits::kStopMeas};
+    t.rig.Key(plat::VK_RETURN);
+    EXPECT_EQ(screen->Engine(), nullptr);
+    ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
+    EXPECT_EQ(t.rig.Boxes().seen[0].caption, texts::Messages.Warning);
+    EXPECT_EQ(t.rig.Boxes().seen[0].mask, msgbits::kStopMeas | msgbits::kRunMeas);
+    EXPECT_NE(t.rig.Boxes().seen[0].text.find(texts::Common.SenssitivityChaged), std::string::npos);
+    EXPECT_NE(t.rig.Boxes().seen[0].text.find(texts::Common.IcpChanged), std::string::npos);
+    // Run Meas measures; the reading is stored with the present sensor.
+    t.rig.Boxes().planned = {msgbits::kRunMeas};
+    ASSERT_TRUE(t.Measure(*screen));
+    t.rig.Key(plat::VK_F2);
+    ASSERT_EQ(screen->Project().GetSensors().size(), 1u);
+    EXPECT_FLOAT_EQ(screen->Project().GetSensors()[0].sensitivity, kept.sensitivity * 2);
+    *present = kept;
+}
+
+TEST(ZevScreen, TheAnimationRunsOnTheStoredResultsAndResumesAfterAMeasurement) {
+    ZevRig t;
+    ScreenModulZEV* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    zev::ZevWindow& w = *screen->ModelWnd();
+    // Nothing stored: nothing to animate.
+    t.rig.Key(plat::VK_F2);
+    EXPECT_FALSE(w.IsAnimating());
+    ASSERT_TRUE(t.Measure(*screen));
+    t.rig.Key(plat::VK_F2);
+    ASSERT_EQ(screen->Layout(), 0);
+    t.rig.Key(plat::VK_F2);
+    EXPECT_TRUE(w.IsAnimating());
+    EXPECT_FALSE(w.GetShowDirs());
+    EXPECT_EQ(AppRig::Caption(3), texts::ZEV.ButtonStopAnimation);
+    // While it runs the arrow modes are zoom, move and rotate only.
+    std::vector<int> modes;
+    for (int i = 0; i < 4; ++i) {
+        t.rig.Key(plat::VK_TAB);
+        modes.push_back(screen->KeyMode());
+    }
+    EXPECT_EQ(modes, (std::vector<int>{1, 2, 3, 1}));
+    t.rig.PumpUntil([&] { return w.GetTime() > 0.0; });
+    EXPECT_GT(w.GetTime(), 0.0);
+    t.rig.Snapshot("zev-animation.png");
+    // A measurement stops it; it resumes when the measurement ends.
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_NE(screen->Engine(), nullptr);
+    EXPECT_FALSE(w.IsAnimating());
+    EXPECT_TRUE(w.GetShowDirs());
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    EXPECT_TRUE(w.IsAnimating());
+    // The settings dialog stops and restarts it too.
+    t.answer = [&](ZevSettingsRequest&) {
+        EXPECT_FALSE(w.IsAnimating());
+        return false;
+    };
+    t.rig.Key(plat::VK_F7);
+    EXPECT_EQ(t.dialogs, 1);
+    EXPECT_TRUE(w.IsAnimating());
 }
 
 } // namespace
