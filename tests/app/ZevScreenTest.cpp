@@ -17,6 +17,7 @@
 #include "core/sensors/Sensor.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/CommonSection.h"
+#include "core/texts/MenuGlobalsSection.h"
 #include "core/texts/MenuProjectSection.h"
 #include "core/texts/MenuSection.h"
 #include "core/texts/MessagesSection.h"
@@ -30,7 +31,9 @@
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
 #include "tests/app/AppRig.h"
+#include "tests/app/ScreenRig.h"
 #include "ui/dialogs/MsgDlg.h"
+#include "ui/keys/KeyPanel.h"
 #include "ui/lists/SelectList.h"
 #include "ui/widgets/DoubleBuffer.h"
 #include "ui/widgets/GuiResources.h"
@@ -326,6 +329,81 @@ TEST(ZevScreen, StartOnAPointWithoutSelectedDirectionSelectsItsFirst) {
     EXPECT_EQ(screen->ModelWnd()->GetSelectedDirs(), std::vector<int>{3});
     EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
     EXPECT_EQ(screen->Project().GetSettings().selectedDirections, std::vector<uint32_t>{3});
+}
+
+TEST(ZevScreen, InstrumentKeysOfTheModelViewAndTheGraph) {
+    apptest::ScreenRig rig(2);
+    ASSERT_TRUE(HardwareKeyMode);
+    make_project("Pump", k2200::DataType::Aps);
+    auto made = std::make_unique<ScreenModulZEV>();
+    ScreenModulZEV* screen = made.get();
+    made->SetStartArgument("Pump");
+    rig.Show(std::move(made));
+    rig.Pump();
+    ASSERT_EQ(screen->projectName, "Pump");
+    KeyPanel& keys = KeyPanel::Global();
+    struct Key {
+        int index;
+        std::string caption;
+        bool enabled;
+    };
+    const auto check = [&](const std::vector<Key>& expected) {
+        for (const Key& k : expected) {
+            SCOPED_TRACE(k.index);
+            EXPECT_EQ(keys.GetKeyCaption(k.index), k.caption);
+            EXPECT_EQ(keys.IsKeyIndexEnabled(k.index), k.enabled);
+        }
+    };
+    check({{0, texts::ZEV.ButtonFit, true},
+           {1, texts::ZEV.ButtonStartAnimation, true},
+           {2, texts::ZEV.ButtonEnterDirection, true},
+           {3, texts::ZEV.ButtonBlinkOn, true},
+           {4, texts::ZEV.ButtonHideOn, true},
+           {5, texts::ZEV.Zoom, true},
+           {6, texts::ZEV.ButtonView, true},
+           {8, texts::ZEV.ZEVSettings, true},
+           {9, texts::MenuGlobals.MENU, true},
+           {KeyPanel::kEnter, "", true},
+           {KeyPanel::kEsc, "", true},
+           {KeyPanel::kLeft, "", true},
+           {KeyPanel::kRight, "", true}});
+    // F5 and F6 switch blinking and hiding.
+    rig.Key(plat::VK_F5);
+    rig.Key(plat::VK_F6);
+    EXPECT_TRUE(screen->ModelWnd()->GetBlinkUnmeasured());
+    EXPECT_TRUE(screen->ModelWnd()->GetHideMeasured());
+    check({{3, texts::ZEV.ButtonBlinkOff, true}, {4, texts::ZEV.ButtonHideOff, true}});
+    // "Zoom" opens the page of the five pairs.
+    rig.Key(plat::VK_F7);
+    EXPECT_EQ(screen->KeyLayer(), 1);
+    const std::vector<std::string> labels = {texts::ZEV.Zoom, texts::ZEV.Move, texts::ZEV.Rotate, texts::ZEV.Move,
+                                             texts::ZEV.Rotate};
+    for (int pair = 0; pair < 5; ++pair) EXPECT_EQ(keys.PairLabel(pair), labels[size_t(pair)]) << pair;
+    const double scale = screen->ModelWnd()->View().scale;
+    rig.Key(plat::VK_F2);
+    EXPECT_DOUBLE_EQ(screen->ModelWnd()->View().scale, scale * 1.5);
+    const double azimuth = screen->ModelWnd()->View().azimuth;
+    rig.Key(plat::VK_F10);
+    EXPECT_NEAR(screen->ModelWnd()->View().azimuth, azimuth + 0.1, 1e-12);
+    // The Up key walks to the next point: it has no selected direction.
+    rig.Key(plat::VK_UP);
+    EXPECT_EQ(screen->ModelWnd()->GetSuggestedVertex(), "B");
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(KeyPanel::kLeft));
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(KeyPanel::kRight));
+
+    // The graph with the keys: 180 degrees and Save wait for a reading.
+    screen->SetLayout(2);
+    screen->UpdateKeys();
+    rig.Pump();
+    EXPECT_EQ(screen->KeyLayer(), 0);
+    check({{3, texts::ZEV.Button180On, false},
+           {4, texts::ZEV.ButtonSave, false},
+           {6, texts::ZEV.ButtonView, true},
+           {8, texts::ZEV.ZEVSettings, true}});
+    // Escape closes the project even with the graph active.
+    rig.Key(plat::VK_ESCAPE);
+    EXPECT_EQ(screen->projectName, "");
+    ASSERT_NE(screen->ProjectList(), nullptr);
 }
 
 // ---- settings ----
