@@ -224,7 +224,8 @@ void ScreenModulZEV::CreateBinder() {
     if (made && binder_) {
         k2200::DataBuffer& from = binder_->Buffer();
         k2200::DataBuffer& to = made->Buffer();
-        for (unsigned ch = 0; ch < 256; ++ch) to.SetChannelRecord(ch, from.GetChannelRecord(ch));
+        // The channels the new record measures keep their settings.
+        for (uint8_t ch : made->Params().GetAcChannels()) to.SetChannelRecord(ch, from.GetChannelRecord(ch));
     }
     newReading_ = false;
     if (made) made->Buffer().AddListener([this](const k2200::DataBuffer*) { newReading_ = true; });
