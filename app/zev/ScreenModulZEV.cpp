@@ -1,7 +1,6 @@
 #include "app/zev/ScreenModulZEV.h"
 
 #include <cmath>
-#include <cstdio>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -56,9 +55,6 @@ namespace texts = k2200::texts;
 
 namespace {
 
-constexpr double kZoomIn = 1.5;
-constexpr double kZoomOut = 0.6666666666666666;
-constexpr double kRotateStep = 0.1;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
 bool run_zev_dialog(ZevSettingsRequest& request) {
@@ -167,9 +163,13 @@ ScreenModulZEV::~ScreenModulZEV() {
 bool ScreenModulZEV::IsProjectChanged() { return project_->MeasurementsChanged(); }
 
 bool ScreenModulZEV::OpenProjectData(const std::string& name) {
+    const std::string folder = k2200::path_join(zevManager_->GetBaseDirectory(), name);
+    // Opening reads defaults for missing files: a start argument naming no
+    // project must not become a new project folder.
+    if (!k2200::is_dir(folder)) return false;
     try {
         utils::BusyScope busy(texts::Messages.Loading);
-        project_->Open(k2200::path_join(zevManager_->GetBaseDirectory(), name));
+        project_->Open(folder);
         windowsDirty_ = true;
         phaseShift180_ = false;
         CreateModelWindows();

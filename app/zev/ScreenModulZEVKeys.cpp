@@ -2,6 +2,7 @@
 // the key hooks, the arrow modes and the direction entry.
 #include <vector>
 
+#include "app/bumptest/Subscreen.h"
 #include "app/screens/ScreenKeys.h"
 #include "app/zev/ScreenModulZEV.h"
 #include "core/exceptions/TextConversionError.h"
@@ -386,14 +387,7 @@ void ScreenModulZEV::SetupKeys() {
     p.SetButton(7, nullptr, &texts::ZEV.ZEVSettings, project ? 1 : 0);
     p.SetButton(8, nullptr, &texts::Menu.Global, 1);
     p.SetButton(9, nullptr, project ? &texts::Menu.CloseProject : &texts::Menu.MainScreen, 1);
-    if (MenuBox()) {
-        SetupMenuSoftKeys();
-        return;
-    }
-    if (List1() || List2()) {
-        SetupListSoftKeys();
-        return;
-    }
+    if (SetupFrameworkSoftKeys(*this)) return;
     if (IsGraphActive()) {
         graphWnd_->UpdateKeyBar();
         const bool waiting = HasUnsavedReading();

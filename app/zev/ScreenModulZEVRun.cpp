@@ -1,7 +1,6 @@
 // Measuring and storing on the deflection-shape screen: the sensor check
 // against the project's earlier readings, the engine's set-up, timer and end,
 // and storing the waiting reading for the selected directions.
-#include <cstdio>
 #include <mutex>
 
 #include "app/zev/ScreenModulZEV.h"
@@ -10,6 +9,7 @@
 #include "core/log/Logger.h"
 #include "core/records/MeasPlaceSettings.h"
 #include "core/sensors/Sensor.h"
+#include "core/text/NumberText.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/CommonSection.h"
 #include "core/texts/MessagesSection.h"
@@ -32,12 +32,6 @@ namespace {
 std::string zev_sensor_line(int channel, const std::string& what, const std::string& stored,
                             const std::string& present) {
     return ui::ChannelNameToText(channel) + ": " + what + " (" + stored + " - " + present + ")";
-}
-
-std::string zev_five_digits(double x) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.5g", x);
-    return text;
 }
 
 std::string zev_joined(const std::vector<std::string>& lines) {
@@ -77,8 +71,8 @@ void ScreenModulZEV::CompareSensors(std::vector<std::string>& errors, std::vecto
                                              ui::UnitToText(&nowUnit)));
         if (static_cast<float>(was.GetSensitivity()) != static_cast<float>(present->GetSensitivity()))
             warnings.push_back(zev_sensor_line(*channel, texts::Common.SenssitivityChaged,
-                                               zev_five_digits(was.GetSensitivity()),
-                                               zev_five_digits(present->GetSensitivity())));
+                                               k2200::format_number(was.GetSensitivity(), 5, true, false, false),
+                                               k2200::format_number(present->GetSensitivity(), 5, true, false, false)));
         if (was.IsIcpOn() != present->IsIcpOn())
             warnings.push_back(zev_sensor_line(*channel, texts::Common.IcpChanged,
                                                was.IsIcpOn() ? texts::Common.On : texts::Common.Off,

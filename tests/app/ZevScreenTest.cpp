@@ -148,6 +148,24 @@ TEST(ZevScreen, ModuleTwelveOpensTheListAndAProject) {
     EXPECT_EQ(screen->ModelWnd(), nullptr);
     ASSERT_NE(screen->ProjectList(), nullptr);
     EXPECT_EQ(screen->ProjectList()->GetCurCellText(), "Pump");
+    EXPECT_EQ(AppRig::Caption(5), texts::Menu.Project);
+    EXPECT_EQ(AppRig::Caption(9), texts::Menu.MainScreen);
+    EXPECT_FALSE(AppRig::Enabled(7));
+}
+
+TEST(ZevScreen, AStartArgumentNamingNoProjectLeavesTheList) {
+    ZevRig t;
+    for (const std::string name : {"Missing", "../Pump", ".."}) {
+        SCOPED_TRACE(name);
+        ScreenModulZEV* screen = t.Open(name);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->projectName, "");
+        ASSERT_NE(screen->ProjectList(), nullptr);
+        EXPECT_EQ(t.dialogs, 0);
+        EXPECT_FALSE(fs::exists(root() / "Missing"));
+        EXPECT_TRUE(t.rig.log.Contains("project not opened"));
+        t.rig.OpenModule(0);
+    }
 }
 
 TEST(ZevScreen, ViewCyclesTheFourLayouts) {
