@@ -16,6 +16,8 @@
 #include "core/records/ProjectItem.h"
 #include "core/sensors/Sensor.h"
 #include "core/texts/ButtonsSection.h"
+#include "core/texts/InterfaceErrorSection.h"
+#include "platform/ResultCodes.h"
 #include "core/texts/CommonSection.h"
 #include "core/texts/MenuGlobalsSection.h"
 #include "core/texts/MenuProjectSection.h"
@@ -82,12 +84,14 @@ std::string zev_info_text(int n) {
 struct ZevRig {
     // The generator plays a machine turning at 25 Hz: AC 1 a tone of the
     // running speed, the tacho one pulse per revolution.
-    explicit ZevRig(const std::function<void()>& prepare = {})
+    // Without the tacho the readings carry the low-speed status.
+    explicit ZevRig(const std::function<void()>& prepare = {}, bool tacho = true)
         : rig(AppRig::GeneratorSettings("rotor.gen") + "[meas settings]\r\nspeed source=7\r\n", [&] {
               fs::create_directories(AppPaths::GeneratorDir());
               testsupport::WriteFile(AppPaths::GeneratorDir() + "/rotor.gen",
-                                     "{\"AC1\": {\"type\":\"sine\",\"ampl\":4.0,\"freq\":25.0},"
-                                     " \"TACHO\": {\"type\":\"sine\",\"ampl\":5000.0,\"freq\":25.0}}");
+                                     std::string("{\"AC1\": {\"type\":\"sine\",\"ampl\":4.0,\"freq\":25.0}") +
+                                         (tacho ? ", \"TACHO\": {\"type\":\"sine\",\"ampl\":5000.0,\"freq\":25.0}}"
+                                                : "}"));
               make_project("Pump", k2200::DataType::Aps);
               if (prepare) prepare();
           }) {
@@ -584,6 +588,44 @@ TEST(ZevScreen, ApsReadingsMeasuredOnTheGeneratorAreStoredForTheSelectedDirectio
     EXPECT_NEAR(one.frequency, 25.0, 0.5);
     EXPECT_EQ(back.GetSettings().selectedDirections, std::vector<uint32_t>{5});
     ASSERT_EQ(back.GetSensors().size(), 1u);
+}
+
+TEST(ZevScreen, AReadingTheProjectRefusesStaysWaitingAsMeasured) {
+    ZevRig t({}, false);
+    ScreenModulZEV* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(t.Measure(*screen));
+    const double* phase = screen->CurrentBinder()->Channel(1);
+    ASSERT_NE(phase, nullptr);
+    const double measured = *phase;
+    t.rig.Key(plat::VK_ESCAPE);  // 180 degrees
+    ASSERT_TRUE(screen->PhaseShift180());
+    t.rig.Key(plat::VK_F2);
+    // The status of the reading is refused: shown, logged, nothing stored.
+    ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
+    EXPECT_EQ(t.rig.Boxes().seen[0].caption, k2200::InterfaceErrorToText(k2200::RC_CORRUPTED));
+    EXPECT_TRUE(t.rig.log.Contains("ZEV ERROR: code: "));
+    EXPECT_TRUE(screen->HasUnsavedReading());
+    EXPECT_TRUE(screen->PhaseShift180());
+    EXPECT_EQ(*screen->CurrentBinder()->Channel(1), measured);
+    EXPECT_FALSE(screen->Project().HasDataFolder());
+    EXPECT_EQ(screen->Layout(), 3);
+}
+
+TEST(ZevScreen, AProjectThatCannotBeReadIsReportedAndStaysClosed) {
+    ZevRig t([] {
+        make_project("Broken", k2200::DataType::Aps);
+        testsupport::WriteFile((root() / "Broken" / "zev").string(), "not a settings file");
+    });
+    ScreenModulZEV* screen = t.Open("Broken");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->projectName, "");
+    EXPECT_EQ(screen->ModelWnd(), nullptr);
+    EXPECT_EQ(screen->GraphWnd(), nullptr);
+    ASSERT_NE(screen->ProjectList(), nullptr);
+    ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
+    EXPECT_TRUE(t.rig.log.Contains("ZEV ERROR: "));
+    EXPECT_TRUE(t.rig.log.Contains("project not opened"));
 }
 
 TEST(ZevScreen, AnUnstoredReadingGoesWithTheDirectionAndAStoredOneIsShown) {
