@@ -437,6 +437,7 @@ bool ScreenModulAnalyser::OnItemMenu1Command(int id) {
     case 30: ClearPlaceData(); return true;
     case 31: ClearLastData(); return true;
     case 32: EditViewNotes(); return true;
+    case 27: ViewTrend(); return true;
     case 28:
         if (ShowsHistoryView()) ShowSet();
         return true;

@@ -24,6 +24,7 @@
 #include "engine/status/MeasEngineGuiUtils.h"
 #include "graphs/entry/SpeedEntry.h"
 #include "graphs/base/Graph.h"
+#include "graphs/base/HistoryPosition.h"
 #include "graphs/window/GraphWnd.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "ui/keys/KeyPanel.h"
@@ -56,7 +57,11 @@ std::string one_line(const std::string& text) {
 
 bool ScreenModulAnalyser::GraphReady() const { return graphWnd_ && graphWnd_->GetActiveGraph(); }
 
-bool ScreenModulAnalyser::ShowsHistoryView() const { return graphWnd_ && graphWnd_->ShowsHistory(); }
+// The window shows the stored history (the window's own ShowsHistory tells
+// whether the place offers one).
+bool ScreenModulAnalyser::ShowsHistoryView() const {
+    return graphWnd_ && k2200::HistoryPosition::Global().historyView;
+}
 
 // ---- soft buttons ----
 
@@ -231,6 +236,8 @@ void ScreenModulAnalyser::FillMenu1(MyListBox& menu) {
         if (!analyzer_.IsAtTopLevel()) AddSpeedEntries(menu);
         add_entry(menu, one_line(texts::Buttons.ViewTrend), 27, !checked && selectedData);
         add_entry(menu, one_line(texts::Buttons.ViewActual), 28, rows);
+        if (analyser_ && current && current->Kind() == k2200::kItemMachine)
+            add_entry(menu, texts::MenuAnalyzer.ExportToRunup, 26, rows);
         return;
     }
     if (!graphWnd_) return;
@@ -287,6 +294,29 @@ void ScreenModulAnalyser::OnMenu1Command(int index, int id, std::string& text) {
         break;
     case 54:
         if (projects) SortProjectsAlphabetically();
+        break;
+    // Transfers (AnalyserTransfers.cpp).
+    case 11:
+        if (projects) ExportProjectsToDisc();
+        break;
+    case 14:
+        if (projects && runup_) ExportProjectsToAnalyser();
+        break;
+    case 15:
+        // The item list's 15 is its "New".
+        if (!projects)
+            OnItemMenu1Command(id);
+        else if (analyser_)
+            ExportProjectsToRunup();
+        break;
+    case 26:
+        if (analyser_ && ItemListOfMachine()) ExportSetsToRunup();
+        break;
+    case 39:
+        if (trends) ExportTrendsToDisc();
+        break;
+    case 48:
+        if (projects && ProjectListSingleUnlocked()) CreateOnlineScript();
         break;
     default:
         if (!OnItemMenu1Command(id))
@@ -445,9 +475,7 @@ void ScreenModulAnalyser::OnList2Command(plat::WParam wp, plat::LParam lp, int i
         return;
     }
     if (lp == kTrendList) {
-        CloseList2(true);
-        analyzer_.ClearHistoryNames();
-        PendingCommand("second list");
+        OnTrendListNotify(static_cast<int>(wp));
         return;
     }
     Screen::OnList2Command(wp, lp, id, index, text);
@@ -511,7 +539,7 @@ void ScreenModulAnalyser::UpdateStatusBar() {
         std::string right;
         if (graphWnd_) {
             if (ShowsHistoryView())
-                right = texts::Analyzer.TrendHistory;
+                right = HistoryStatusText();
             else
                 right = values.empty() ? texts::Analyzer.Actual : texts::Analyzer.Actual + "; " + values;
         } else {

@@ -10,6 +10,7 @@
 
 #include "app/analyser/AnalyzerSet.h"
 #include "app/analyser/ScreenModulAnalyser.h"
+#include "core/buffers/ContSavingLimits.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/buffers/TrendBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
@@ -160,6 +161,7 @@ void ScreenModulAnalyser::StartMeas(bool resume) {
         }
         if (ok) {
             analyzer_.UpdatePlaceSettingsFromInstrument();
+            ArmContSaving();
             MeasEngineGuiUtils::Create(*this, Engine()->GetInstrumentStatuses(), true, false);
             ShowCountDown();
             if (!Engine()->StartMeasuring()) {
@@ -218,6 +220,7 @@ void ScreenModulAnalyser::EndMeasurement(bool completed) {
         ReleaseEngine();
     }
     analyzer_.StopContSaving();
+    k2200::cont_saving_limits().Configure(false, 0, 0, false);
     if (graphWnd_) graphWnd_->RefreshGraphs(true);
     if (!queue_) {
         if (completed && route_ && InstrumentGlobals::Global().routeSave) ReportReadingStatus();
@@ -355,6 +358,7 @@ void ScreenModulAnalyser::OnTimer(std::uintptr_t id) {
         return;
     }
     if (id != kMeasTimer) return;
+    RestartContSaving();
     if (graphWnd_) graphWnd_->UpdateGraphs();
     if (MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get()) {
         gui->OnTimer();

@@ -100,18 +100,19 @@ void ScreenModulAnalyser::ShowSet() {
     UpdateStatusBar();
 }
 
+int ScreenModulAnalyser::EnsureGraphWindow() {
+    if (graphWnd_) return graphWnd_->GetActiveGraphId();
+    plat::Rect rect;
+    GetPlacedRect(rect, GetWorkRect());
+    graphWnd_ = std::make_unique<k2200::CGraphWnd>(this, &TopBar(), &analyzer_, rect);
+    graphWnd_->SetClassHeights(k2200::GraphClassHeights(GraphHeights()));
+    graphKeys_ = MakeGraphWindowKeys(*graphWnd_);
+    PlaceWindow(graphWnd_.get(), GetWorkRect());
+    return -1;
+}
+
 void ScreenModulAnalyser::CreateGraphWindow() {
-    int selected = -1;
-    if (!graphWnd_) {
-        plat::Rect rect;
-        GetPlacedRect(rect, GetWorkRect());
-        graphWnd_ = std::make_unique<k2200::CGraphWnd>(this, &TopBar(), &analyzer_, rect);
-        graphWnd_->SetClassHeights(k2200::GraphClassHeights(GraphHeights()));
-        graphKeys_ = MakeGraphWindowKeys(*graphWnd_);
-        PlaceWindow(graphWnd_.get(), GetWorkRect());
-    } else {
-        selected = graphWnd_->GetActiveGraphId();
-    }
+    const int selected = EnsureGraphWindow();
     graphWnd_->ShowActual(selected > 0 ? static_cast<uint32_t>(selected) : 0u, 0);
     analyzer_.CloseHistory();
     graphWnd_->ShowWindow(true);

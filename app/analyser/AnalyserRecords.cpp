@@ -1,18 +1,39 @@
 // The recordings of the item view's selected measurement: its records folder
-// and the chooser of the recording to export (the second list 8 or 9).
+// the chooser of the recording to export (the second list 8 or 9) and the
+// copies of recordings to the recorder's folder, here or on the data disc.
 #include <algorithm>
 
 #include "app/analyser/ScreenModulAnalyser.h"
+#include "app/projectscreen/ProjectListCommands.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/files/FileSystem.h"
 #include "core/log/Logger.h"
+#include "core/files/LongProcess.h"
+#include "core/files/Paths.h"
 #include "core/records/ItemNaming.h"
+#include "core/texts/InterfaceErrorSection.h"
+#include "core/texts/MenuMeasSection.h"
+#include "core/texts/MessagesSection.h"
 #include "core/texts/AnalyzerSection.h"
 #include "core/texts/ButtonsSection.h"
 #include "graphs/window/GraphWnd.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/paths/AppPaths.h"
+#include "system/utils/FilesAndPaths.h"
+#include "system/utils/UserPrompt.h"
+#include "ui/dialogs/MsgDlg.h"
+#include "ui/jobs/GuiLongProcessDlg.h"
 #include "ui/lists/SelectList.h"
 
 namespace texts = k2200::texts;
+
+namespace {
+
+void record_message(const std::string& caption, const std::string& text) {
+    CMsgDlg(caption, msgbits::kOk, 0, text).DoModal();
+}
+
+} // namespace
 
 std::string ScreenModulAnalyser::GetActiveMeasDataFolder() const {
     const k2200::DataBuffer* buffer = graphWnd_ ? graphWnd_->GetActiveData() : nullptr;
@@ -59,7 +80,58 @@ void ScreenModulAnalyser::OnRecordListCommand(int listId, int code, const std::s
 }
 
 void ScreenModulAnalyser::ExportRecords(bool toDisc, const std::vector<std::string>& names) {
-    for (const std::string& name : names)
-        k2200::app_log().Logf(0, "ScreenModulAnalyser: export of recording %s to the %s not available yet",
-                              k2200::is_safe_name(name) ? name.c_str() : "?", toDisc ? "data disc" : "recorder");
+    if (names.empty() || !HasOpenProject() || !graphWnd_) return;
+    const std::string source = GetActiveMeasDataFolder();
+    std::string target = AppPaths::RecorderDir();
+    if (toDisc) {
+        const std::string disc = utils::WaitForDataDisc();
+        if (disc.empty()) return;
+        target = k2200::path_join(disc, "QR7recorder");
+    }
+    if (!k2200::is_dir(target)) {
+        if (const k2200::ResultCode rc = k2200::make_dirs(target); rc != k2200::RC_OK) {
+            record_message(k2200::InterfaceErrorToText(rc), {});
+            return;
+        }
+    }
+    // The names start with the place's path in the project.
+    std::string prefix = analyzer_.GetCurrentPath();
+    std::replace(prefix.begin(), prefix.end(), '/', '_');
+    const k2200::DataBuffer* active = graphWnd_->GetActiveData();
+    if (active && Instrument::Global().sourceCount > 1 && active->CellParams().type == k2200::DataType::Record) {
+        const int slot = std::max(0, Instrument::Global().GetSourceIndexForCell(active->CellParams()));
+        prefix += "_";
+        prefix += static_cast<char>('A' + std::min(slot, 25));
+    }
+    k2200::CopierEx::Pairs pairs;
+    for (const std::string& name : names) {
+        if (!k2200::is_safe_name(name)) continue;
+        std::string targetName = prefix + "_" + name;
+        if (names.size() == 1) {
+            // The one recording is named by the user; a taken name asks again.
+            targetName = projectscreen::EnterNameUntil(targetName, [&](const std::string& entered) {
+                if (!k2200::is_safe_name(entered)) {
+                    record_message(texts::Messages.InvalidName, {});
+                    return false;
+                }
+                if (k2200::path_exists(k2200::path_join(target, entered))) {
+                    record_message(k2200::InterfaceErrorToText(k2200::RC_EXISTS), {});
+                    return false;
+                }
+                return true;
+            });
+            if (targetName.empty()) return;
+        } else if (!k2200::is_safe_name(targetName)) {
+            // An item name that makes no plain entry names no folder.
+            record_message(texts::Messages.InvalidName, targetName);
+            return;
+        }
+        pairs.emplace_back(k2200::path_join(source, name), k2200::path_join(target, targetName));
+    }
+    if (pairs.empty()) return;
+    GuiLongProcessDlg dlg;
+    k2200::CopierEx job(std::move(pairs), true, &dlg);
+    dlg.SetJob(toDisc ? utils::ToNextGenerationName(texts::MenuMeas.ExportToQR7_DISC) : texts::MenuMeas.ExportToRecords,
+               &job);
+    dlg.DoModal();
 }

@@ -620,6 +620,12 @@ bool Analyzer::DeleteHistoryFolder(const std::string& name, Errors& errors) {
     const std::string path = GetProjectPath();
     if (path.empty() || IsOpenHistory(name)) return false;
     if (!k2200::is_safe_name(name) || !analyser::IsHistoryFolderName(name)) return Fail(k2200::RC_INVALID_NAME, errors);
+    // Only a real folder directly in the project folder: a link of that
+    // name is no history, and what it points to is never touched.
+    std::vector<k2200::DirEntry> found;
+    k2200::list_dir(found, path, name);
+    for (const k2200::DirEntry& e : found)
+        if (e.name == name && !k2200::is_dir_entry(e)) return Fail(k2200::RC_INVALID_NAME, errors);
     const int code = k2200::delete_dir_safe(k2200::path_join(path, name));
     if (code == k2200::RC_OK) diskChanged_ = true;
     return Fail(code, errors);
@@ -627,17 +633,28 @@ bool Analyzer::DeleteHistoryFolder(const std::string& name, Errors& errors) {
 
 void Analyzer::CloseHistory() {
     if (!setHistory_ && !historyProject_) return;
-    if (historyProject_ && historyProject_->IsOpen() &&
-        (historyProject_->IsStructureModified() || historyProject_->IsContentModified())) {
+    // Settings changed while the history was shown are kept.
+    if (setActual_ && setHistory_) setActual_->SyncFrom(*setHistory_);
+    if (historyProject_ && historyProject_->IsOpen()) {
+        k2200::ProjectAnalyser& h = *historyProject_;
         utils::BusyScope busy(k2200::texts::Messages.Closing);
-        if (const int r = historyProject_->Save(); r != k2200::RC_OK)
-            k2200::app_log().Logf(0, "Analyzer: history project not saved (%d)", r);
+        if (h.IsStructureModified() || h.IsContentModified()) {
+            if (const int r = h.Save(); r != k2200::RC_OK)
+                k2200::app_log().Logf(0, "Analyzer: history project not saved (%d)", r);
+            else
+                diskChanged_ = true;
+        }
+        // Limits set while the history was shown are kept with it.
+        if (h.IsExtensionModified()) {
+            if (const int r = h.SaveExtension(); r != k2200::RC_OK)
+                k2200::app_log().Logf(0, "Analyzer: history project extras not saved (%d)", r);
+            else
+                diskChanged_ = true;
+        }
     }
     setHistory_.reset();
     historyProject_.reset();
 }
-
-void Analyzer::StopContSaving() { trendProject_.reset(); }
 
 const std::vector<k2200::DataBuffer*>* Analyzer::GetHistoryBuffers() const {
     return setHistory_ ? &setHistory_->AllBuffers() : nullptr;
@@ -669,7 +686,8 @@ bool Analyzer::NextReadingTime(plat::FileTime t, plat::FileTime& out) {
     plat::FileTime best = std::numeric_limits<plat::FileTime>::max();
     for (k2200::DataBuffer* b : setHistory_->AllBuffers()) {
         plat::FileTime next = best;
-        b->GetNextRecordTime(t, next, 1);
+        // Step 0: the first record strictly later than t, none skipped.
+        b->GetNextRecordTime(t, next, 0);
         if (next > t) best = std::min(best, next);
     }
     if (best == std::numeric_limits<plat::FileTime>::max()) return false;
@@ -682,7 +700,7 @@ bool Analyzer::PreviousReadingTime(plat::FileTime t, plat::FileTime& out) {
     plat::FileTime best = 0;
     for (k2200::DataBuffer* b : setHistory_->AllBuffers()) {
         plat::FileTime previous = 0;
-        b->GetPreviousRecordTime(t, previous, 1);
+        b->GetPreviousRecordTime(t, previous, 0);
         if (previous < t) best = std::max(best, previous);
     }
     if (best == 0) return false;

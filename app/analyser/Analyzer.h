@@ -164,8 +164,22 @@ public:
     bool IsOpenHistory(const std::string& name) const;
     std::string GetHistoryProjectName() const;
     void CloseHistory();
-    void StopContSaving();
     const std::vector<k2200::DataBuffer*>* GetHistoryBuffers() const;
+    // The history of the open set from the history folder F of the project,
+    // or from the project's own data files; false leaves no history open.
+    bool OpenHistoryFromFolder(const std::string& folderName);
+    bool OpenOwnHistory();
+    bool OpenHistoryDataFiles();
+
+    // ---- continuous saving (AnalyzerContSaving.cpp) ----
+    // Every new reading of the open set is appended at once: into a new
+    // history folder of the run (inHistory), else into the project's data
+    // files. Failures are logged and set the continuous-saving error, which
+    // stops the measurement.
+    void StartContSaving(bool inHistory);
+    void StopContSaving();
+    // The local time a replayed run's folder is named after; tests fix it.
+    void SetLocalClock(std::function<plat::FileTime()> clock) { localClock_ = std::move(clock); }
 
     // ---- running speed ----
     SpeedEntry& BindSpeed();
@@ -200,4 +214,5 @@ private:
     bool diskChanged_ = false;
     SpeedEntry speed_;
     bool trendInHistory_ = false;
+    std::function<plat::FileTime()> localClock_;
 };

@@ -306,8 +306,38 @@ VariantProjects::~VariantProjects() = default;
 const std::string& VariantProjects::Folder() const { return manager_->GetBaseDirectory(); }
 
 bool IsHistoryFolderName(const std::string& name) {
-    int v[6];
-    return read_numbers(name, v, 6);
+    int v[12];
+    return read_numbers(name, v, 6) || read_numbers(name, v, 12);
+}
+
+namespace {
+
+// "%04d_%02d_%02d_%02d_%02d_%02d" of the time's fields; ms gets the milliseconds.
+std::string run_time_text(plat::FileTime t, int& ms) {
+    plat::SystemTime st;
+    if (!plat::filetime_to_systemtime(t, st)) st = plat::SystemTime{};
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d_%02d_%02d_%02d_%02d_%02d", st.year, st.month, st.day, st.hour, st.minute,
+                  st.second);
+    ms = st.milliseconds;
+    return text;
+}
+
+std::string with_ms(const std::string& text, int ms) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%03d", ms);
+    return text + suffix;
+}
+
+} // namespace
+
+HistoryRunNames MakeHistoryRunNames(plat::FileTime start, bool replay, plat::FileTime localNow) {
+    int startMs = 0;
+    const std::string started = run_time_text(start, startMs);
+    if (!replay) return {started, with_ms(started, startMs)};
+    int nowMs = 0;
+    const std::string now = run_time_text(localNow, nowMs);
+    return {now + "_" + started, with_ms(now, nowMs) + "_" + with_ms(started, startMs)};
 }
 
 std::string TrendRowText(const std::string& folderName) {

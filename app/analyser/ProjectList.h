@@ -94,8 +94,20 @@ BatchResult ClearProjectsData(const std::string& projectFolder, const std::vecto
 void ClearProjectsChecks(const std::string& projectFolder, const std::vector<std::string>& names,
                          const std::function<void(const std::string&)>& afterEach);
 
-// A history folder of a project: six numbers "%d_%d_%d_%d_%d_%d".
+// A history folder of a project: six numbers "%d_%d_%d_%d_%d_%d" (a live
+// run), or twelve (a replayed run: the local time, then the start time).
 bool IsHistoryFolderName(const std::string& name);
+
+// The names of one continuously saved run. Live source: the folder is the
+// start time "%04d_%02d_%02d_%02d_%02d_%02d", the record name that with
+// "_%03d" milliseconds. Replayed source: the local time and the start time
+// ("%s_%s"), the record name each followed by its milliseconds. The times are
+// taken as they are, without a time-zone conversion.
+struct HistoryRunNames {
+    std::string folder;
+    std::string record;
+};
+HistoryRunNames MakeHistoryRunNames(plat::FileTime start, bool replay, plat::FileTime localNow);
 // ---- the name dialogs of new projects and copies (through the user prompt) ----
 // The characters a project name refuses: . / \ | ? * < > : and the double quote.
 extern const char* const kRefusedNameCharacters;

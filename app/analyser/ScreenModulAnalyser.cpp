@@ -1,5 +1,6 @@
 #include "app/analyser/ScreenModulAnalyser.h"
 
+#include "app/analyser/AnalyserGallery.h"
 #include "app/bumptest/Subscreen.h"
 #include "app/screens/PreviewStripLayer.h"
 #include "app/screens/ScreenKeys.h"
@@ -38,7 +39,7 @@ bool SourceQueue::Select(int index) { return sequence_->Select(index); }
 ScreenModulAnalyser::ScreenModulAnalyser() {
     onProjectNotices_ = [this] { EditProjectNotes(); };
     onItemNotices_ = [this] { EditItemNotes(); };
-    onKeyBarAction_ = [this] { PendingCommand("KeyBarAction"); };
+    onKeyBarAction_ = [this] { KeyBarAction(); };
     // No sensor settings of a previous screen remain.
     Instrument::Global().ClearAssignedMarks();
 }
@@ -151,7 +152,7 @@ void ScreenModulAnalyser::AskExportProject(const std::string& name) {
     const std::string question = k2200::format(Messages.LoadToQuesselQuestion.c_str(), name.c_str());
     CMsgDlg box(question, msgbits::kYes | msgbits::kNo, 0, std::string());
     if (box.DoModal() == msgbits::kYes)
-        PendingCommand("ExportProjectToDisc");
+        ExportProjectToDisc(name);
     else
         UpdateProjectEntry(name);
 }
@@ -164,6 +165,7 @@ void ScreenModulAnalyser::UpdateProjectEntry(const std::string& name) {
         return;
     }
     if (!AppPaths::DiscDir().empty() && k2200::is_dir(AppPaths::DiscDir())) datadisc::GetDataDiscDir(discFolderName_, name);
+    RefreshProjectRow(name);
 }
 
 bool ScreenModulAnalyser::CheckMeasLoaded() {

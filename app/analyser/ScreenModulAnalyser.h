@@ -23,6 +23,7 @@
 #include "modules/calibration/AutoTest.h"
 #include "system/utils/ListOrderFile.h"
 
+class Processor;
 class SourceTarget;
 class SourceSequence;
 class Subscreen;
@@ -38,7 +39,9 @@ struct Note;
 } // namespace k2200
 namespace analyser {
 enum class Variant;
-}
+class RouteGalery;
+class RoutePreviewWnd;
+} // namespace analyser
 namespace screens {
 class GraphWindowKeys;
 }
@@ -172,12 +175,33 @@ public:
     // "Sort Alphabetically": the stored order forgotten, the same row selected.
     void SortProjectsAlphabetically();
 
+    // ---- transfers (AnalyserTransfers.cpp) ----
+    // Projects to the data disc or into another module's folder, places to
+    // the run-up folder, history folders to the disc, one project as the
+    // online unit's measurement script.
+    void ExportProjectToDisc(const std::string& name);
+    void ExportProjectsToDisc();
+    void ExportProjectsToRunup();
+    void ExportProjectsToAnalyser();
+    void ExportSetsToRunup();
+    void ExportTrendsToDisc();
+    void CreateOnlineScript();
+    // The list predicates of the transfer commands (false without that list).
+    bool ProjectListUsable() const;
+    bool ProjectListSingleUnlocked() const;
+    bool ItemListOfMachine() const;
+    std::vector<uint32_t> GetChosenItemIds() const;
+    // Runs a job under its title (the dialogs' runJob when set).
+    void RunJob(Processor& job, const std::string& title);
+
     // ---- the unattended test run ----
     bool CanStartTestRun() const;
     bool IsTestRunning() const { return testRun_ != nullptr; }
     void StartTestRun();
     calibration::AutoTest* TestRun() const { return testRun_.get(); }
     void StartTimer(std::uintptr_t id, std::uint32_t ms) override;
+    // The run's start: the views closed, the item list (or a flat project's set) shown.
+    void TestBegin();
     void MeasuringStep() override;
     void AdvancingStep() override;
     int BatteryPercent() const override;
@@ -192,6 +216,8 @@ public:
     void AfterSetOpened(bool measure);
     void ShowSet();
     void CreateGraphWindow();
+    // The graph window made when missing; the id of its selected graph, or -1.
+    int EnsureGraphWindow();
     bool SetupEngineFromBuffers(SignalAnalysis::MeasEngine& engine, std::vector<std::string>& errors);
     bool SetupEngineFromGraphs(SignalAnalysis::MeasEngine& engine, std::vector<std::string>& errors);
     // The template of an item kind (0-3) with its word and the title of its
@@ -200,10 +226,38 @@ public:
     bool GetLevelTemplate(int kind, bool bumpTest, k2200::k2200_item& out, const std::string** word = nullptr,
                           const std::string** title = nullptr);
     bool AskItemName(std::string& name, const std::string& title);
+    // Enter in the item view: the shown measurement (or the machine's first)
+    // measured alone; without one the list one level up. True when a run began.
+    bool MeasureSelected();
+    // The route's close mark of a project row (full-screen look, project list shown).
+    void RefreshProjectRow(const std::string& name);
+    // A data disc is present and holds no copy of the project or the instrument's own.
+    bool DiscCopyIsOwn(const std::string& name) const;
 
     // History view, exports and the other commands that later work fills
     // in: they log what they were asked.
     void PendingCommand(const char* what);
+
+    // ---- trend history and continuous saving (AnalyserHistory.cpp) ----
+    // The graph window (made when missing) shows the history of the open set.
+    void ShowHistory();
+    // The history of the open set from the newest of those history folders
+    // that opens; "Error" with the names when none does.
+    bool OpenHistory(const std::vector<std::string>& folderNames);
+    // Run-up: the trend list of the history folders; else the history of the
+    // chosen place or measurement from the project's own data files.
+    void ViewTrend();
+    void KeyBarAction();
+    // Enter or Right on the trend list opens the chosen history folder; the
+    // list goes with every code.
+    void OnTrendListNotify(int code);
+    // A run-up measurement, or a place marked for it, keeps every reading.
+    void ArmContSaving();
+    // The timer's answer to a new run or period: the next files, then on.
+    void RestartContSaving();
+    // The status line's value in the history view: "Trend/History - " and the
+    // date of the shown reading, or "No Data".
+    std::string HistoryStatusText() const;
 
     // ---- item commands (AnalyserItems.cpp) ----
     // The dialogs the item commands open; tests put theirs in. An empty one
@@ -214,6 +268,8 @@ public:
         std::function<bool(k2200::DataCellTypeParam& cell, bool viewOnly, bool* perChannel)> measParams;
         std::function<bool(k2200::BumpTestSettings& settings)> bumpTestParams;
         std::function<bool(const std::string& caption, std::vector<k2200::Note>& notes, int a, int b)> notes;
+        // Runs a background job under its title (the processors dialog when empty).
+        std::function<void(Processor& job, const std::string& title)> runJob;
     };
     ItemDialogs& Dialogs() { return dialogs_; }
     void EditProjectNotes();
@@ -264,6 +320,12 @@ public:
     // Soft button 0 of the route's point and measurement lists is START.
     void HandleKey(int vk, plat::LParam data) override;
     void SetupItemListSoftKeys();
+    // The item list's preview of last values and its picture gallery
+    // (AnalyserGallery.cpp); they go with the list.
+    void AttachItemListCompanions();
+    analyser::RoutePreviewWnd* RoutePreview() const { return routePreview_.get(); }
+    analyser::RouteGalery* RouteGallery() const { return routeGalery_.get(); }
+    bool GalleryOn() const { return galeryOn_; }
     bool OnList2F2Key() override;
     bool OnList2F3Key() override;
     bool OnList2RightKey() override;
@@ -340,6 +402,8 @@ private:
     std::unique_ptr<screens::GraphWindowKeys> graphKeys_;
     std::unique_ptr<Subscreen> subscreen_;
     bool galeryOn_ = true;
+    std::unique_ptr<analyser::RoutePreviewWnd> routePreview_;
+    std::unique_ptr<analyser::RouteGalery> routeGalery_;
     std::array<k2200::k2200_item, 4> templates_{};
     bool octave_ = false, route_ = false, analyser_ = false, runup_ = false;
     std::string projectFolder_;

@@ -101,10 +101,6 @@ ScreenModulBumpTest::SettingsEditor& ScreenModulBumpTest::Editor() {
     return editor;
 }
 
-void ScreenModulBumpTest::PendingCommand(const char* what) {
-    k2200::app_log().Logf(0, "ScreenModulBumpTest: %s not available yet", what);
-}
-
 std::string ScreenModulBumpTest::GetProjectName() { return texts::Moduls.BumpTest; }
 
 void ScreenModulBumpTest::GetTimeRange(plat::FileTime& first, plat::FileTime& last) {
@@ -386,10 +382,8 @@ void ScreenModulBumpTest::FillMenu1(MyListBox& menu) {
 
 void ScreenModulBumpTest::OnMenu1Command(int index, int id, std::string& text) {
     (void)index, (void)text;
-    // The buffer export job of the analyser takes the test's cells and the
-    // instrument's sources with the trigger settings attached.
-    if (id == kExportToAnalyser) PendingCommand("export of the test to the analyser");
-    if (id == kExportToDisc) PendingCommand("export of the test to the data disc");
+    if (id == kExportToAnalyser) ExportTest(false);
+    if (id == kExportToDisc) ExportTest(true);
 }
 
 void ScreenModulBumpTest::UpdateStatusBar() {

@@ -15,9 +15,11 @@
 #include "core/cells/BumpTestSettings.h"
 
 class BumpTestSubscreen;
+class Processor;
 namespace k2200 {
 class CellWrapper;
 class CGraphWnd;
+class MeasPlaceSettings;
 } // namespace k2200
 
 class ScreenModulBumpTest : public ScreenModul, public k2200::IBuffersProvider {
@@ -83,6 +85,23 @@ public:
     std::string GetProjectName() override;
     bool ShowsHistory() override { return false; }
 
+    // ---- exports (BumpTestExport.cpp) ----
+    // The cells as a new analyser project in folder (the name asked, proposed
+    // from title), run under caption; true when the project was written.
+    bool ExportBuffersToAnalyzer(const std::string& folder, const std::string& caption,
+                                 const k2200::MeasPlaceSettings& settings, const std::vector<k2200::DataBuffer*>& cells,
+                                 const std::string& title);
+    // The same into the data disc's analyser folder.
+    bool ExportBuffersToDataDisc(const k2200::MeasPlaceSettings& settings, const std::vector<k2200::DataBuffer*>& cells,
+                                 const std::string& title);
+    // The instrument's source settings with the test's trigger settings attached.
+    void GetExportSettings(k2200::MeasPlaceSettings& out) const;
+    // Menu 1's exports of the test (idle only).
+    void ExportTest(bool toDisc);
+    // Runs a background job under its title: the processors dialog unless replaced (tests).
+    using JobRunner = std::function<void(Processor& job, const std::string& title)>;
+    static JobRunner& RunJob();
+
     // ---- state the tests read ----
     const k2200::BumpTestSettings& Settings() const { return settings_; }
     BumpTestSubscreen* Subscreen() const { return subscreen_.get(); }
@@ -104,7 +123,6 @@ private:
     void DestroyGraphWindow();
     void SetupFunctionKeys();
     bool FirstCellHasReading() const;
-    void PendingCommand(const char* what);
 
     k2200::BumpTestSettings settings_;
     std::vector<std::unique_ptr<k2200::CellWrapper>> cells_;

@@ -7,6 +7,7 @@
 #include "app/projectscreen/ScreenModulProject2.h"
 #include "app/screens/ScreenKeys.h"
 #include "app/shell/MainDialog.h"
+#include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/MenuGlobalsSection.h"

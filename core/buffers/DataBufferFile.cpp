@@ -120,6 +120,9 @@ bool DataBuffer::AppendRecord(bool store) {
 
     SavingLimits().AddWrittenBytes(uint64_t(written) + data);
     pending = false;
+    // The reading is in the file: nothing is left to save (a later save
+    // would store it twice).
+    notInFile = false;
     return true;
 }
 

@@ -636,6 +636,12 @@ void HwModul::ProcessBlock() {
         Status().SetStopRequested(true);
         UserTermination(false);
     }
+    // Continuous saving that cannot keep the readings ends the measurement:
+    // every further reading would be lost.
+    if (k2200::cont_saving_limits().IsEnabled() && k2200::cont_saving_limits().HasWriteError()) {
+        Status().SetStopRequested(true);
+        UserTermination(false);
+    }
     Status().ClearError();
     if (services_) services_->CountDownUpdate();
     StopRules();

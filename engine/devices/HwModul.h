@@ -42,7 +42,8 @@
 // the measurement cycle: the first start time (GlobalStartTime), continuous
 // saving's segment switch (ContSavingLimits) and the condition scripts'
 // pause and stop-all (MeasCycleRequests); making or clearing a module starts
-// the cycle over.
+// the cycle over. A write error of continuous saving in use stops the
+// measurement at the next block, as a stop-all does.
 //
 // The class shares its name with the processors' interface
 // SignalAnalysis::HwModul: where `using namespace SignalAnalysis` is in force,

@@ -295,11 +295,11 @@ TEST(AnalyserRecordList, ChooserListsTheRecordingFoldersAndExportsTheChosenOne) 
         int menuId;
         // Rows of the chooser; none: no list.
         std::vector<std::string> rows;
-        // The export logged at once (empty: none).
-        const char* exported;
+        // The name proposed at once for the one recording (empty: none asked).
+        const char* proposed;
     };
     const Case cases[] = {
-        {"one folder goes at once", {"take 1"}, {}, 14, {}, "export of recording take 1 to the recorder"},
+        {"one folder goes at once", {"take 1"}, {}, 14, {}, "Rec_take 1"},
         {"one file is no recording", {}, {"notes.txt"}, 14, {}, nullptr},
         {"two folders and a file", {"take 2", "take 1"}, {"notes.txt"}, 15, {"take 1", "take 2"}, nullptr},
     };
@@ -307,19 +307,25 @@ TEST(AnalyserRecordList, ChooserListsTheRecordingFoldersAndExportsTheChosenOne) 
         SCOPED_TRACE(c.what);
         RecordRig r(c.folders, c.files);
         ASSERT_NE(r.screen, nullptr);
+        const fs::path disc = fs::path(AppPaths::DataDir()).parent_path() / "disc";
+        fs::create_directories(disc);
+        k2200::set_instrument_disc_folder(disc.string());
+        r.t.rig.prompt.typed = {std::string("Copied")};
         // The single-file case offers no entry: the chooser is asked for directly.
         if (!r.t.Choose(r.screen, kF7, c.menuId))
             r.screen->ShowRecordList(c.menuId == 14 ? ScreenModulAnalyser::kRecordList
                                                     : ScreenModulAnalyser::kRecordListToDisc);
         r.t.rig.Pump();
-        if (c.exported) {
-            EXPECT_TRUE(r.t.rig.log.Contains(c.exported));
+        if (c.proposed) {
+            EXPECT_EQ(r.t.rig.prompt.proposed, std::vector<std::string>{c.proposed});
+            EXPECT_TRUE(fs::is_directory(fs::path(AppPaths::RecorderDir()) / "Copied"));
         }
         if (c.rows.empty()) {
             EXPECT_EQ(r.screen->List2(), nullptr);
-            if (!c.exported) {
-                EXPECT_FALSE(r.t.rig.log.Contains("export of recording"));
+            if (!c.proposed) {
+                EXPECT_TRUE(r.t.rig.prompt.proposed.empty());
             }
+            k2200::set_instrument_disc_folder({});
             continue;
         }
         MySelectDlg* list = r.screen->List2();
@@ -331,8 +337,10 @@ TEST(AnalyserRecordList, ChooserListsTheRecordingFoldersAndExportsTheChosenOne) 
         r.t.rig.Snapshot("analyser_record_list.png");
         // Enter exports the chosen recording to the data disc and hides the list.
         r.t.rig.Key(plat::VK_RETURN);
-        EXPECT_TRUE(r.t.rig.log.Contains("export of recording take 2 to the data disc"));
+        EXPECT_EQ(r.t.rig.prompt.proposed, std::vector<std::string>{"Rec_take 2"});
+        EXPECT_TRUE(fs::is_directory(disc / "QR7recorder" / "Copied"));
         EXPECT_EQ(r.screen->List2(), nullptr);
+        k2200::set_instrument_disc_folder({});
     }
 }
 
@@ -343,7 +351,8 @@ TEST(AnalyserRecordList, EscapeHidesTheChooserWithoutExporting) {
     ASSERT_NE(r.screen->List2(), nullptr);
     r.t.rig.Key(plat::VK_ESCAPE);
     EXPECT_EQ(r.screen->List2(), nullptr);
-    EXPECT_FALSE(r.t.rig.log.Contains("export of recording"));
+    EXPECT_TRUE(r.t.rig.prompt.proposed.empty());
+    EXPECT_TRUE(!fs::exists(AppPaths::RecorderDir()) || fs::is_empty(AppPaths::RecorderDir()));
     EXPECT_NE(r.screen->GraphWindow(), nullptr);
 }
 

@@ -1,7 +1,8 @@
 // The bump-test screen in the program's main dialog on a generator of
 // decaying hits: the cells the settings build, the level step's largest
 // value, the trigger level and its clamp, the bump step counting the hits
-// left, the end of a run acting once, and the same subscreen hosted by the
+// left, the end of a run acting once, the two exports of the test as an
+// analyser project (data disc and analyser folder), and the same subscreen hosted by the
 // analyser screen on a bump-test place.
 #include <gtest/gtest.h>
 
@@ -20,7 +21,12 @@
 #include "core/buffers/TrendBuffers.h"
 #include "core/cells/BumpTestInRouteSettings.h"
 #include "core/cells/DataCellTypeParam.h"
+#include "core/files/Disks.h"
+#include "core/files/SafeFiles.h"
 #include "core/projects/ProjectAnalyser.h"
+#include "core/records/ItemNaming.h"
+#include "core/texts/InterfaceErrorSection.h"
+#include "ui/text/TitleTexts.h"
 #include "core/records/MeasHeader.h"
 #include "core/records/ProjectItem.h"
 #include "core/texts/BumpTestSection.h"
@@ -107,6 +113,30 @@ struct BumpRig {
     int dialogs = 0;
     AppRig rig;
 };
+
+// folder/name is the test exported: a one-place project with the test's
+// trigger settings, one named spectrum per cell with its reading stored, no
+// marker left; the cells keep their readings pending.
+void ExpectExportedTest(const std::string& folder, const std::string& name, ScreenModulBumpTest& screen) {
+    const std::filesystem::path target = std::filesystem::path(folder) / name;
+    EXPECT_FALSE(std::filesystem::exists(target / k2200::kErrorMarker));
+    k2200::ProjectAnalyser project;
+    ASSERT_EQ(project.Load(folder, name, true), 0);
+    const std::vector<k2200::DataBuffer*> cells = screen.GetBuffers();
+    ASSERT_EQ(project.GetItemCount(), cells.size() + 1);
+    const k2200::k2200_item* place = project.GetRoot();
+    EXPECT_EQ(place->Kind(), uint32_t(k2200::kItemMeasPlace));
+    ASSERT_NE(place->Place().bumpTest, nullptr);
+    EXPECT_EQ(*place->Place().bumpTest, k2200::BumpTestInRouteSettings(screen.Settings()));
+    for (size_t i = 0; i < cells.size(); ++i) {
+        std::lock_guard<std::recursive_mutex> hold(cells[i]->Mutex());
+        const k2200::k2200_item* item = project.GetItemAt(static_cast<unsigned>(i + 1));
+        EXPECT_EQ(item->id, cells[i]->ItemId());
+        EXPECT_EQ(item->GetName(), ui::MeasTitleToText(cells[i]->CellParams(), true, true));
+        EXPECT_GT(std::filesystem::file_size(k2200::data_file_name((target / "data").string(), item->id)), 0u);
+        EXPECT_TRUE(cells[i]->notInFile);
+    }
+}
 
 int SpectrumLines(const k2200::DataBuffer* b) {
     const auto* spec = std::get_if<k2200::SpecParams>(&b->CellParams().params);
@@ -316,7 +346,7 @@ TEST(BumpTestScreen, LevelStepThenBumpStepCountingTheHitsLeft) {
     t.rig.Snapshot("bumptest_bump.png");
     EXPECT_TRUE(std::filesystem::exists(levelPng));
 
-    // Menu 1: the two exports, which wait for the analyser's buffer export.
+    // Menu 1: the two exports write the test as a new analyser project.
     t.rig.Key(plat::VK_F5);
     MyListBox* menu = screen->MenuBox();
     ASSERT_NE(menu, nullptr);
@@ -324,10 +354,34 @@ TEST(BumpTestScreen, LevelStepThenBumpStepCountingTheHitsLeft) {
     EXPECT_EQ(menu->GetCellText(0), texts::MenuAnalyzer.ExportToAnalyzer);
     EXPECT_EQ(menu->GetCellText(1), utils::ToNextGenerationName(texts::MenuMeas.ExportToQR7_DISC));
     EXPECT_EQ(menu->GetCellText(1).find("QR7"), std::string::npos);
+    const std::filesystem::path disc = std::filesystem::path(AppPaths::DataDir()).parent_path() / "disc";
+    std::filesystem::create_directories(disc);
+    k2200::set_instrument_disc_folder(disc.string());
+    t.rig.prompt.typed = {std::string("Hits")};
     t.rig.Key(plat::VK_DOWN);
     t.rig.Key(plat::VK_RETURN);
     EXPECT_EQ(screen->MenuBox(), nullptr);
-    EXPECT_TRUE(t.rig.log.Contains("export of the test to the data disc not available yet"));
+    ASSERT_EQ(t.rig.prompt.proposed.size(), 1u);
+    EXPECT_EQ(t.rig.prompt.proposed[0], texts::Moduls.BumpTest + "01");
+    const std::string onDisc = (disc / "QR7analyser").string();
+    ExpectExportedTest(onDisc, "Hits", *screen);
+    k2200::set_instrument_disc_folder({});
+
+    // Into the analyser's folder: a taken name is refused and asked again.
+    t.rig.Boxes();
+    std::filesystem::create_directories(AppPaths::AnalyserDir() + "/Taken");
+    t.rig.prompt.typed = {std::string("Taken"), std::string("Hits")};
+    t.rig.prompt.proposed.clear();
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, plat::VK_F5, 14));
+    ASSERT_EQ(t.rig.prompt.proposed.size(), 2u);
+    EXPECT_EQ(t.rig.prompt.proposed[0], texts::Moduls.BumpTest + "01");
+    ASSERT_TRUE(t.rig.Boxes().Saw(k2200::InterfaceErrorToText(k2200::RC_EXISTS)));
+    ExpectExportedTest(AppPaths::AnalyserDir(), "Hits", *screen);
+    // The exported project opens in the analyser with the test's spectra.
+    k2200::ProjectAnalyser project;
+    ASSERT_EQ(project.Load(AppPaths::AnalyserDir(), "Hits", true), 0);
+    EXPECT_TRUE(project.HasData(1, false));
+    t.rig.Snapshot("bumptest_exported.png");
 }
 
 TEST(BumpTestScreen, ARefusedStartShowsTheErrorAndLeavesTheLevelStepIdle) {

@@ -54,7 +54,8 @@ TEST(TrendRowText, ShowsDateFolderNamesOnly) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(analyser::TrendRowText(c.name), c.text) << c.name;
-        EXPECT_EQ(analyser::IsHistoryFolderName(c.name), std::string(c.name) == "2024_5_6_7_8_9") << c.name;
+        // A replayed run's folder (twelve numbers) is a history folder too.
+        EXPECT_EQ(analyser::IsHistoryFolderName(c.name), !c.text.empty()) << c.name;
     }
 }
 

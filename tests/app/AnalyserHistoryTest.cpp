@@ -1,0 +1,588 @@
+// The analyser's trend history and continuous saving: run names from fixed
+// start times, the holder's run folders, appends, empty runs, start failures
+// and the history it opens (window-free, on projects in a temporary folder),
+// then the screen with the real engine on a generator tone: the run-up
+// variant's folder per run, the other variants' appends to the project's
+// data files, a saving error that stops the run, and the history view.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+
+#include <json/value.h>
+
+#include "app/analyser/Analyzer.h"
+#include "app/analyser/AnalyzerSet.h"
+#include "app/analyser/ProjectList.h"
+#include "app/analyser/ScreenModulAnalyser.h"
+#include "core/buffers/CellWrapper.h"
+#include "core/buffers/ContSavingLimits.h"
+#include "core/buffers/DataBuffer.h"
+#include "core/files/FileSystem.h"
+#include "core/records/ItemNaming.h"
+#include "core/records/MeasHeader.h"
+#include "core/records/MeasPlaceSettings.h"
+#include "core/texts/ButtonsSection.h"
+#include "core/texts/AnalyzerSection.h"
+#include "core/texts/MessagesSection.h"
+#include "graphs/base/HistoryPosition.h"
+#include "graphs/window/GraphWnd.h"
+#include "processing/processors/RecordingTarget.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/instrument/SourceSlot.h"
+#include "tests/app/AnalyserFixtures.h"
+#include "tests/app/AppRig.h"
+#include "tests/app/analyser/AnalyserFixtures.h"
+#include "tests/support/AppLogCapture.h"
+#include "tests/support/FileTimes.h"
+#include "ui/lists/SelectList.h"
+#include "ui/text/DateTexts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using k2200::ContSavingLimits;
+
+using testsupport::Stamp;
+
+// One finished reading in every buffer, as the engine stores it.
+void StoreReadings(const std::vector<k2200::DataBuffer*>& buffers, plat::FileTime t) {
+    for (k2200::DataBuffer* b : buffers) {
+        std::lock_guard<std::recursive_mutex> guard(b->Mutex());
+        b->Allocate(4);
+        k2200::MeasHeader h;
+        h.timeStamp = t;
+        h.startTime = t;
+        h.valueCount = 4;
+        ASSERT_TRUE(b->StoreRecord(h, true, false));
+    }
+}
+
+// The program-wide continuous-saving record in use for one test, with the
+// run started at start; left unused afterwards.
+struct CheckerInUse {
+    CheckerInUse(plat::FileTime start, bool replay) {
+        k2200::cont_saving_limits().Configure(true, 1ull << 30, 0, false);
+        k2200::cont_saving_limits().SetSourceFlag(replay);
+        k2200::cont_saving_limits().Start(start);
+    }
+    ~CheckerInUse() { k2200::cont_saving_limits().Configure(false, 0, 0, false); }
+};
+
+// The records of one data file, read back by a fresh buffer.
+size_t StoredRecords(const k2200::k2200_item& item, const std::string& dataFolder) {
+    std::unique_ptr<k2200::DataBuffer> fresh = k2200::create_buffer_for_item(&item, nullptr);
+    if (!fresh || !fresh->Open(dataFolder, dataFolder)) return 0;
+    return fresh->Index().Count();
+}
+
+std::vector<std::string> SubFolders(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.is_directory() && !e.is_symlink()) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The open history: its buffers and the span of their readings.
+void ExpectHistory(Analyzer& analyzer, size_t buffers, plat::FileTime first, plat::FileTime last) {
+    ASSERT_NE(analyzer.GetHistoryBuffers(), nullptr);
+    EXPECT_EQ(analyzer.GetHistoryBuffers()->size(), buffers);
+    plat::FileTime from = 0, to = 0;
+    analyzer.GetTimeRange(from, to);
+    EXPECT_EQ(from, first);
+    EXPECT_EQ(to, last);
+}
+
+// ---- run names ----
+
+TEST(HistoryRunNames, FromTheStartTimeAndForAReplayTheLocalTimeToo) {
+    const plat::FileTime start = Stamp(2026, 3, 4, 5, 6, 7, 89);
+    const plat::FileTime local = Stamp(2026, 6, 30, 12, 0, 1, 500);
+    const struct {
+        bool replay;
+        const char* folder;
+        const char* record;
+    } cases[] = {
+        {false, "2026_03_04_05_06_07", "2026_03_04_05_06_07_089"},
+        {true, "2026_06_30_12_00_01_2026_03_04_05_06_07", "2026_06_30_12_00_01_500_2026_03_04_05_06_07_089"},
+    };
+    for (const auto& c : cases) {
+        const analyser::HistoryRunNames names = analyser::MakeHistoryRunNames(start, c.replay, local);
+        EXPECT_EQ(names.folder, c.folder);
+        EXPECT_EQ(names.record, c.record);
+        // Both forms list as history folders and show as trend rows.
+        EXPECT_TRUE(analyser::IsHistoryFolderName(names.folder)) << names.folder;
+        EXPECT_FALSE(analyser::TrendRowText(names.folder).empty()) << names.folder;
+    }
+}
+
+// ---- the holder ----
+
+class ContSavingTest : public ::testing::Test {
+protected:
+    std::string Folder() const { return tmp.Path().string(); }
+    std::string Project() const { return Folder() + "/Flat"; }
+    void OpenFlat(const std::vector<std::string>& meas) {
+        analysertest::MakeFlat(Folder(), "Flat", meas);
+        int32_t code = -1;
+        ASSERT_TRUE(analyzer.OpenProject(Folder(), "Flat", code, errors));
+        ASSERT_TRUE(analyzer.OpenSet(analyzer.GetCurrentItem()->id));
+    }
+    void StoreReadings(plat::FileTime t) { ::StoreReadings(analyzer.GetBuffers(), t); }
+    void TearDown() override { k2200::cont_saving_limits().Configure(false, 0, 0, false); }
+
+    testsupport::AppLogCapture log;
+    testsupport::TempDir tmp;
+    analysertest::ScriptPrompt prompt;
+    Analyzer analyzer;
+    Analyzer::Errors errors;
+};
+
+TEST_F(ContSavingTest, ARunGoesIntoAFolderNamedByItsStartWithATrendProject) {
+    OpenFlat({"S1", "S2"});
+    const plat::FileTime start = Stamp(2026, 3, 4, 5, 6, 7, 89);
+    CheckerInUse checker(start, false);
+    SignalAnalysis::RecordingTarget::Set(Project(), "");
+    analyzer.StartContSaving(true);
+    EXPECT_FALSE(k2200::cont_saving_limits().HasWriteError());
+    EXPECT_EQ(SignalAnalysis::RecordingTarget::Get().name, "2026_03_04_05_06_07_089");
+    EXPECT_EQ(SignalAnalysis::RecordingTarget::Get().directory, Project());
+    const std::string run = Project() + "/2026_03_04_05_06_07";
+    ASSERT_TRUE(fs::is_directory(run + "/data"));
+
+    StoreReadings(start + 10'000'000);
+    StoreReadings(start + 20'000'000);
+    analyzer.StopContSaving();
+
+    // The trend project: a copy of the place with copies of its measurements.
+    k2200::ProjectAnalyser trend;
+    ASSERT_EQ(trend.Load(Project(), "2026_03_04_05_06_07", true), 0);
+    ASSERT_EQ(trend.GetItemCount(), 3u);
+    EXPECT_EQ(trend.GetRoot()->Kind(), k2200::kItemMeasPlace);
+    EXPECT_EQ(trend.GetRoot()->id, analyzer.GetSetPlace()->id);
+    for (k2200::DataBuffer* b : analyzer.GetBuffers()) {
+        const k2200::k2200_item* copy = trend.GetItem(b->ItemId());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->parentId, trend.GetRoot()->id);
+        EXPECT_EQ(StoredRecords(*copy, run + "/data"), 2u) << copy->GetName();
+        // Nothing went into the project's own data files.
+        EXPECT_FALSE(fs::exists(k2200::data_file_name(k2200::data_dir(Project()), b->ItemId())));
+    }
+    analyzer.ListHistoryFolders();
+    EXPECT_EQ(analyzer.GetHistoryNames(), (std::vector<std::string>{"2026_03_04_05_06_07"}));
+}
+
+TEST_F(ContSavingTest, AReplayedRunIsNamedByTheLocalTimeAndTheStart) {
+    OpenFlat({"S1"});
+    CheckerInUse checker(Stamp(2026, 3, 4, 5, 6, 7, 89), true);
+    analyzer.SetLocalClock([] { return Stamp(2026, 6, 30, 12, 0, 1, 500); });
+    analyzer.StartContSaving(true);
+    StoreReadings(Stamp(2026, 3, 4, 5, 6, 8, 0));
+    analyzer.StopContSaving();
+    EXPECT_EQ(SignalAnalysis::RecordingTarget::Get().name, "2026_06_30_12_00_01_500_2026_03_04_05_06_07_089");
+    EXPECT_EQ(SubFolders(Project()), (std::vector<std::string>{"2026_06_30_12_00_01_2026_03_04_05_06_07"}));
+}
+
+TEST_F(ContSavingTest, AnEmptyRunLeavesNoFolder) {
+    // A place without measurements: no data file is opened for the run.
+    OpenFlat({});
+    CheckerInUse checker(Stamp(2026, 3, 4, 5, 6, 7, 89), false);
+    analyzer.StartContSaving(true);
+    ASSERT_TRUE(fs::is_directory(Project() + "/2026_03_04_05_06_07"));
+    analyzer.StopContSaving();
+    EXPECT_FALSE(fs::exists(Project() + "/2026_03_04_05_06_07"));
+    EXPECT_FALSE(k2200::cont_saving_limits().HasWriteError());
+}
+
+TEST_F(ContSavingTest, WithoutHistoryEveryReadingIsAppendedToTheProjectsDataFiles) {
+    OpenFlat({"S1"});
+    CheckerInUse checker(Stamp(2026, 3, 4, 5, 6, 7, 89), false);
+    const std::string data = k2200::data_dir(Project());
+    for (int run = 1; run <= 2; ++run) {
+        analyzer.StartContSaving(false);
+        StoreReadings(Stamp(2026, 3, 4, 5, 6, 10 + run, 0));
+        StoreReadings(Stamp(2026, 3, 4, 5, 6, 20 + run, 0));
+        analyzer.StopContSaving();
+        EXPECT_EQ(StoredRecords(analyzer.GetBuffers()[0]->Item(), data), size_t(2 * run));
+    }
+    analyzer.ListHistoryFolders();
+    EXPECT_TRUE(analyzer.GetHistoryNames().empty());
+    EXPECT_FALSE(analyzer.HasPendingReadings());
+}
+
+// Every refused start is logged and raises the error that stops the run.
+TEST_F(ContSavingTest, RefusedStartsAreLoggedAndStopTheRun) {
+    const struct {
+        const char* what;
+        bool project, set, inUse, dataIsAFile, inHistory;
+        const char* line;
+    } cases[] = {
+        {"no project", false, false, true, false, true, "ERR START CONT SAVING: m_treeActual == NULL"},
+        {"no set", true, false, true, false, true, "ERR START CONT SAVING: m_setActual == NULL"},
+        {"not in use", true, true, false, false, true, "ERR START CONT SAVING: runup checker not used"},
+        {"data folder", true, true, true, true, false, "ERR START CONT SAVING: datadir not created"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        Analyzer holder;
+        if (c.project) {
+            analysertest::MakeFlat(dir.Path().string(), "Flat", {"S1"});
+            int32_t code = -1;
+            ASSERT_TRUE(holder.OpenProject(dir.Path().string(), "Flat", code, errors));
+            if (c.set) {
+                ASSERT_TRUE(holder.OpenSet(holder.GetCurrentItem()->id));
+            }
+        }
+        if (c.dataIsAFile) testsupport::WriteFile(dir.File("Flat/data"), "not a folder");
+        k2200::cont_saving_limits().Configure(c.inUse, 1ull << 30, 0, false);
+        log.Clear();
+        holder.StartContSaving(c.inHistory);
+        EXPECT_TRUE(log.Contains(c.line));
+        EXPECT_TRUE(k2200::cont_saving_limits().HasWriteError());
+        holder.StopContSaving();
+        EXPECT_TRUE(fs::is_regular_file(dir.File("Flat/data")) || !c.dataIsAFile);
+    }
+}
+
+// ---- the history opened from a run folder ----
+
+TEST_F(ContSavingTest, AHistoryOpensStepsThroughTimeAndIsNotDeletedWhileOpen) {
+    OpenFlat({"S1", "S2"});
+    const plat::FileTime start = Stamp(2026, 3, 4, 5, 6, 7, 89);
+    {
+        CheckerInUse checker(start, false);
+        analyzer.StartContSaving(true);
+        for (int i = 1; i <= 3; ++i) StoreReadings(start + i * 10'000'000);
+        analyzer.StopContSaving();
+    }
+    const std::string name = "2026_03_04_05_06_07";
+    ASSERT_TRUE(analyzer.OpenHistoryFromFolder(name));
+    EXPECT_TRUE(analyzer.IsOpenHistory(name));
+    EXPECT_EQ(analyzer.GetHistoryProjectName(), name);
+    ExpectHistory(analyzer, 2, start + 10'000'000, start + 30'000'000);
+    const plat::FileTime first = start + 10'000'000, last = start + 30'000'000;
+    plat::FileTime t = 0;
+    ASSERT_TRUE(analyzer.NextReadingTime(first, t));
+    EXPECT_EQ(t, start + 20'000'000);
+    ASSERT_TRUE(analyzer.PreviousReadingTime(last, t));
+    EXPECT_EQ(t, start + 20'000'000);
+    EXPECT_FALSE(analyzer.NextReadingTime(last, t));
+
+    // Limits set while the history is shown are kept with it.
+    const uint32_t measurement = analyzer.GetBuffers()[0]->ItemId();
+    Json::Value limits(Json::objectValue);
+    limits["warning"] = 2.5;
+    analyzer.SetItemLimits(measurement, limits, Json::Value(Json::arrayValue));
+
+    // The open history is refused; closed, it goes.
+    EXPECT_FALSE(analyzer.DeleteHistoryFolder(name, errors));
+    EXPECT_TRUE(fs::exists(Project() + "/" + name));
+    analyzer.CloseHistory();
+    EXPECT_EQ(analyzer.GetHistoryProjectName(), "");
+    {
+        k2200::ProjectAnalyser stored;
+        ASSERT_EQ(stored.Load(Project(), name, true), 0);
+        EXPECT_EQ(stored.GetLimits(measurement)["warning"].asDouble(), 2.5);
+    }
+    EXPECT_TRUE(analyzer.DeleteHistoryFolder(name, errors));
+    EXPECT_FALSE(fs::exists(Project() + "/" + name));
+}
+
+TEST_F(ContSavingTest, FailedHistoryOpensLeaveNoHistory) {
+    OpenFlat({"S1"});
+    fs::create_directories(Project() + "/2026_1_1_1_1_1");  // no trend project in it
+    for (const std::string name : {"2026_1_1_1_1_1", "2026_2_2_2_2_2", "../Flat", "", "data"}) {
+        EXPECT_FALSE(analyzer.OpenHistoryFromFolder(name)) << name;
+        EXPECT_EQ(analyzer.GetHistoryBuffers(), nullptr) << name;
+    }
+}
+
+TEST_F(ContSavingTest, TheOwnHistoryReadsTheProjectsDataFiles) {
+    OpenFlat({"S1"});
+    const plat::FileTime start = Stamp(2026, 3, 4, 5, 6, 7, 89);
+    {
+        CheckerInUse checker(start, false);
+        analyzer.StartContSaving(false);
+        StoreReadings(start + 10'000'000);
+        StoreReadings(start + 20'000'000);
+        analyzer.StopContSaving();
+    }
+    ASSERT_TRUE(analyzer.OpenOwnHistory());
+    EXPECT_EQ(analyzer.GetHistoryProjectName(), "");
+    ExpectHistory(analyzer, 1, start + 10'000'000, start + 20'000'000);
+}
+
+// A history folder goes only as a real folder directly in the project
+// folder: a link of such a name is refused and what it points to stays.
+TEST_F(ContSavingTest, DeletingAHistoryNeverFollowsALink) {
+    OpenFlat({"S1"});
+    const fs::path outside = tmp.Path() / "outside";
+    fs::create_directories(outside / "data");
+    testsupport::WriteFile((outside / "data" / "keep.bin").string(), "x");
+    fs::create_directory_symlink(outside, fs::path(Project()) / "2026_1_2_3_4_5");
+    analyzer.ListHistoryFolders();
+    EXPECT_TRUE(analyzer.GetHistoryNames().empty());
+    EXPECT_FALSE(analyzer.DeleteHistoryFolder("2026_1_2_3_4_5", errors));
+    EXPECT_FALSE(analyzer.DeleteHistoryFolder("../outside", errors));
+    EXPECT_TRUE(fs::exists(outside / "data" / "keep.bin"));
+    EXPECT_TRUE(fs::is_symlink(fs::path(Project()) / "2026_1_2_3_4_5"));
+}
+
+// ---- the screen with the real engine ----
+
+using apptest::AppRig;
+namespace texts = k2200::texts;
+
+// The sources' settings that a place takes at each start ("route trig mode"):
+// run-up triggering, which keeps every reading of the run.
+void SetSourcesRunupMode(uint8_t mode) {
+    Instrument& instrument = Instrument::Global();
+    for (uint32_t i = 0; i < instrument.sourceCount; ++i)
+        if (SourceSlot* slot = instrument.GetSlot(i)) slot->settings.flagB = mode;
+}
+
+// A rig whose source plays a tone, with the flat project "Pump" (spectrum
+// and overall value) in the analyser's and the run-up module's folders.
+struct ToneRig {
+    explicit ToneRig(const std::function<void()>& more = {}, bool runupPlace = false)
+        : rig(AppRig::GeneratorSettings("tone.json"), [&] {
+              AppRig::WriteTone("tone.json", 250.0, 200.0);
+              for (const std::string& folder : {AppPaths::AnalyserDir(), AppPaths::RunupDir()})
+                  EXPECT_EQ(apptest::MakeFlatProject(folder, "Pump", apptest::SpectrumAndOverall()), 0);
+              if (more) more();
+          }) {
+        EXPECT_TRUE(rig.Open());
+        SetSourcesRunupMode(runupPlace ? 1 : 0);
+    }
+    ~ToneRig() {
+        SetSourcesRunupMode(0);
+        k2200::cont_saving_limits().SetRecordLimit(ContSavingLimits::kDefaultRecordLimit);
+        k2200::HistoryPosition::Global().Reset();
+    }
+    ScreenModulAnalyser* Open(unsigned module, const std::string& project = "Pump") {
+        rig.OpenModule(module, project);
+        return rig.ModuleAs<ScreenModulAnalyser>();
+    }
+    AppRig rig;
+};
+
+
+int StoredCount(k2200::DataBuffer* b) {
+    std::lock_guard<std::recursive_mutex> guard(b->Mutex());
+    return b->recordCount;
+}
+
+// One run, stopped by the user once every buffer stored that many readings more.
+void RunFor(AppRig& rig, ScreenModulAnalyser& screen, int readings) {
+    const std::vector<k2200::DataBuffer*> buffers = screen.GetAnalyzer().GetBuffers();
+    std::vector<int> before;
+    for (k2200::DataBuffer* b : buffers) before.push_back(StoredCount(b));
+    rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen.IsMeasuring()) << rig.AllPanes();
+    ASSERT_TRUE(rig.WaitUntil([&] {
+        for (size_t i = 0; i < buffers.size(); ++i)
+            if (StoredCount(buffers[i]) < before[i] + readings) return false;
+        return true;
+    }));
+    rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(rig.WaitUntil([&] { return !screen.IsMeasuring(); }));
+}
+
+// The run's folder holds its trend project over the open place, and each
+// measurement's data file at least that many readings.
+void ExpectRunFolder(Analyzer& analyzer, const std::string& name, size_t readings) {
+    SCOPED_TRACE(name);
+    k2200::ProjectAnalyser trend;
+    ASSERT_EQ(trend.Load(analyzer.GetProjectPath(), name, true), 0);
+    ASSERT_EQ(trend.GetItemCount(), 3u);
+    EXPECT_EQ(trend.GetRoot()->id, analyzer.GetSetPlace()->id);
+    for (k2200::DataBuffer* b : analyzer.GetBuffers()) {
+        const k2200::k2200_item* copy = trend.GetItem(b->ItemId());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_GE(StoredRecords(*copy, analyzer.GetProjectPath() + "/" + name + "/data"), readings);
+    }
+}
+
+TEST(AnalyserHistoryScreen, RunupKeepsEachRunInAFolderOfItsOwnAndShowsItsHistory) {
+    ToneRig t;
+    ScreenModulAnalyser* screen = t.Open(3);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GraphWindow(), nullptr);
+    Analyzer& analyzer = screen->GetAnalyzer();
+    int second = 0;
+    analyzer.SetLocalClock([&] { return Stamp(2026, 6, 30, 12, 0, second++, 0); });
+    t.rig.Boxes();
+
+    // The generator replays: each folder is the local time, then the start.
+    for (int run = 1; run <= 2; ++run) {
+        RunFor(t.rig, *screen, 3);
+        analyzer.ListHistoryFolders();
+        ASSERT_EQ(analyzer.GetHistoryNames().size(), size_t(run));
+        const std::string name = analyzer.GetLastHistoryName();
+        EXPECT_EQ(name.size(), 39u) << name;
+        EXPECT_EQ(name.substr(0, 20), "2026_06_30_12_00_0" + std::to_string(run - 1) + "_") << name;
+        ExpectRunFolder(analyzer, name, 2);
+    }
+    EXPECT_FALSE(k2200::cont_saving_limits().IsEnabled());
+    const std::vector<std::string> runs = analyzer.GetHistoryNames();
+
+    // "View Trend" lists the runs; Enter opens the chosen (the newest).
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, 0x74, 27));
+    MySelectDlg* trends = screen->List2();
+    ASSERT_NE(trends, nullptr);
+    ASSERT_EQ(trends->GetId(), ScreenModulAnalyser::kTrendList);
+    ASSERT_EQ(trends->GetCount(), 2u);
+    EXPECT_EQ(trends->GetCurIndex(), 1u);
+    t.rig.Key(plat::VK_RETURN);
+    EXPECT_EQ(screen->List2(), nullptr);
+    EXPECT_TRUE(analyzer.IsOpenHistory(runs[1]));
+    k2200::HistoryPosition& h = k2200::HistoryPosition::Global();
+    EXPECT_TRUE(h.historyView);
+    EXPECT_FALSE(AppRig::Enabled(12));
+    EXPECT_EQ(AppRig::Pane(1, CMyStatusBar::kRight), texts::Analyzer.TrendHistory + " - " + ui::FileTimeToText(h.last))
+        << AppRig::AllPanes();
+    ASSERT_NE(screen->GraphWindow(), nullptr);
+    EXPECT_EQ(screen->GraphWindow()->ShownGraphs().size(), 2u);
+    t.rig.Snapshot("analyser_history.png");
+
+    // Through time: back from the newest reading, and forward again.
+    ASSERT_LT(h.first, h.last);
+    EXPECT_EQ(h.current, h.last);
+    screen->GraphWindow()->StepHistoryBack(1);
+    EXPECT_LT(h.current, h.last);
+    EXPECT_GE(h.current, h.first);
+    screen->GraphWindow()->StepHistoryForward(1);
+    EXPECT_EQ(h.current, h.last);
+
+    // The shown history is not deleted.
+    Analyzer::Errors errors;
+    EXPECT_FALSE(analyzer.DeleteHistoryFolder(runs[1], errors));
+    EXPECT_TRUE(fs::exists(analyzer.GetProjectPath() + "/" + runs[1]));
+
+    // Escape shows the live set again and closes the history.
+    t.rig.Key(plat::VK_ESCAPE);
+    EXPECT_FALSE(h.historyView);
+    EXPECT_EQ(analyzer.GetHistoryProjectName(), "");
+    EXPECT_TRUE(AppRig::Enabled(12));
+
+    // The key-bar action shows the newest run at once.
+    screen->KeyBarAction();
+    EXPECT_TRUE(analyzer.IsOpenHistory(runs[1]));
+    EXPECT_TRUE(h.historyView);
+}
+
+// A request for new files while the run goes on (here the record limit of a
+// segment) starts the next folder at once; the run keeps measuring.
+TEST(AnalyserHistoryScreen, ANewPeriodStartsTheNextFolderDuringTheRun) {
+    ToneRig t;
+    ScreenModulAnalyser* screen = t.Open(3);
+    ASSERT_NE(screen, nullptr);
+    Analyzer& analyzer = screen->GetAnalyzer();
+    int second = 0;
+    analyzer.SetLocalClock([&] { return Stamp(2026, 6, 30, 12, 0, second++, 0); });
+    // Two readings of the two measurements fill a folder.
+    k2200::cont_saving_limits().SetRecordLimit(4);
+    t.rig.Boxes();
+    RunFor(t.rig, *screen, 7);
+    analyzer.ListHistoryFolders();
+    const std::vector<std::string> runs = analyzer.GetHistoryNames();
+    ASSERT_GE(runs.size(), 3u);
+    for (size_t i = 0; i + 1 < runs.size(); ++i) ExpectRunFolder(analyzer, runs[i], 1);
+    EXPECT_FALSE(t.rig.log.Contains("ERR START CONT SAVING"));
+}
+
+TEST(AnalyserHistoryScreen, AMarkedPlaceAppendsEveryReadingToTheProjectsDataFiles) {
+    ToneRig t({}, true);
+    ScreenModulAnalyser* screen = t.Open(1);
+    ASSERT_NE(screen, nullptr);
+    Analyzer& analyzer = screen->GetAnalyzer();
+    t.rig.Boxes();
+    const std::string data = k2200::data_dir(analyzer.GetProjectPath());
+    std::vector<size_t> before(2, 0);
+    for (int run = 1; run <= 2; ++run) {
+        RunFor(t.rig, *screen, 2);
+        const std::vector<k2200::DataBuffer*> buffers = analyzer.GetBuffers();
+        ASSERT_EQ(buffers.size(), 2u);
+        for (size_t i = 0; i < buffers.size(); ++i) {
+            const size_t now = StoredRecords(buffers[i]->Item(), data);
+            EXPECT_GE(now, before[i] + 2) << "run " << run;
+            before[i] = now;
+        }
+        // Every reading is in the file: nothing waits to be saved.
+        EXPECT_FALSE(analyzer.HasPendingReadings());
+    }
+    EXPECT_FALSE(t.rig.Boxes().Saw(texts::Messages.SaveData));
+    analyzer.ListHistoryFolders();
+    EXPECT_TRUE(analyzer.GetHistoryNames().empty());
+
+    // "View Trend" shows the stored readings of the project itself.
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, 0x74, 27));
+    EXPECT_TRUE(k2200::HistoryPosition::Global().historyView);
+    plat::FileTime first = 0, last = 0;
+    analyzer.GetTimeRange(first, last);
+    EXPECT_LT(first, last);
+    ASSERT_NE(analyzer.GetHistoryBuffers(), nullptr);
+    EXPECT_EQ(analyzer.GetHistoryBuffers()->size(), 2u);
+}
+
+// The data folder cannot be made: the start is logged, and the measuring
+// module stops the run by itself instead of measuring into nothing.
+TEST(AnalyserHistoryScreen, ADataFolderThatCannotBeMadeStopsTheRun) {
+    ToneRig t([] { testsupport::WriteFile(AppPaths::AnalyserDir() + "/Pump/data", "not a folder"); }, true);
+    ScreenModulAnalyser* screen = t.Open(1);
+    ASSERT_NE(screen, nullptr);
+    t.rig.Boxes();
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring());
+    EXPECT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    EXPECT_TRUE(t.rig.log.Contains("ERR START CONT SAVING: datadir not created"));
+    EXPECT_TRUE(fs::is_regular_file(AppPaths::AnalyserDir() + "/Pump/data"));
+}
+
+// The set list's "View Trend" opens the chosen place with the readings stored
+// in the project's own data files.
+TEST(AnalyserHistoryScreen, TheSetListShowsTheChosenPlacesStoredReadings) {
+    const plat::FileTime t0 = Stamp(2026, 3, 4, 5, 6, 7, 0);
+    ToneRig t([&] {
+        const std::string folder = AppPaths::AnalyserDir();
+        ASSERT_EQ(apptest::MakeTreeProject(folder, "Plant",
+                                           {{"Pump", {{"Motor", apptest::SpectrumAndOverall()},
+                                                      {"Bearing", apptest::SpectrumAndOverall()}}}}),
+                  0);
+        // Two saved readings of the bearing.
+        Analyzer holder;
+        Analyzer::Errors errors;
+        int32_t code = -1;
+        ASSERT_TRUE(holder.OpenProject(folder, "Plant", code, errors));
+        ASSERT_TRUE(holder.OpenSet(apptest::StoredItemId(folder, "Plant", "Bearing")));
+        for (int i = 1; i <= 2; ++i) {
+            StoreReadings(holder.GetBuffers(), t0 + i * 10'000'000);
+            ASSERT_TRUE(holder.SaveSetData());
+        }
+        holder.CloseAll();
+    });
+    ScreenModulAnalyser* screen = t.Open(1, "Plant");
+    ASSERT_NE(screen, nullptr);
+    MySelectDlg* list = screen->List1();
+    ASSERT_NE(list, nullptr);
+    t.rig.Key(plat::VK_RETURN);  // into the machine
+    list = screen->List1();
+    ASSERT_NE(list, nullptr);
+    const int bearing = list->FindCellByText("Bearing");
+    ASSERT_GE(bearing, 0);
+    list->SelectCell(static_cast<unsigned>(bearing), true);
+    t.rig.Key(0x71);  // F2: "View Trend"
+
+    Analyzer& analyzer = screen->GetAnalyzer();
+    ASSERT_NE(analyzer.GetSetPlace(), nullptr);
+    EXPECT_EQ(analyzer.GetSetPlace()->GetName(), "Bearing");
+    ASSERT_NE(screen->GraphWindow(), nullptr);
+    EXPECT_EQ(screen->List1(), nullptr);
+    EXPECT_TRUE(k2200::HistoryPosition::Global().historyView);
+    ExpectHistory(analyzer, 2, t0 + 10'000'000, t0 + 20'000'000);
+}
+
+} // namespace
