@@ -11,6 +11,7 @@
 #include "app/servicetests/ScreenModulTests.h"
 #include "app/stethoscope/ScreenModulStethoscope.h"
 #include "app/wavanimation/ScreenModulWavAnimation.h"
+#include "app/zev/ScreenModulZEV.h"
 #include "app/screens/ScreenLauncher.h"
 #include "app/screens/ScreenModul.h"
 #include "app/screens/ScreenServices.h"
@@ -44,6 +45,7 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     RegisterBalancerScreen();
     RegisterBumpTestScreen();
     RegisterWavAnimationScreen();
+    RegisterZevScreen();
     LauncherServicesOf().runButtonFiles = [] { datadisc::RunDataDiscCommandFiles(datadisc::kButtonCommandFiles); };
 }
 

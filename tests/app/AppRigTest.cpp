@@ -35,8 +35,8 @@ TEST(AppRig, SettingsChooseTheGeneratorOrTheDemoSource) {
 TEST(AppRig, OpensAModuleAndAnswersBoxesByTheirBit) {
     AppRig rig;
     ASSERT_TRUE(rig.Open());
-    // Module 12 has no screen of its own: the placeholder shows.
-    rig.OpenModule(12, "ignored");
+    // Module 19 has no screen of its own: the placeholder shows.
+    rig.OpenModule(19, "ignored");
     auto* screen = rig.ModuleAs<PlaceholderScreen>();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(AppRig::Caption(2), k2200::texts::Menu.MainScreen);
