@@ -8,6 +8,7 @@
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "core/projects/ProjectAnalyser.h"
+#include "core/projects/ScriptConverter.h"
 #include "core/text/Format.h"
 #include "core/texts/MenuSection.h"
 #include "core/texts/MessagesSection.h"
@@ -19,6 +20,8 @@
 #include "settings/store/InstrumentGlobals.h"
 #include "system/utils/UserPrompt.h"
 #include "ui/dialogs/MsgDlg.h"
+#include "ui/jobs/GuiLongProcessDlg.h"
+#include "ui/lists/SelectList.h"
 
 using k2200::texts::Messages;
 
@@ -40,8 +43,15 @@ bool ScreenModulAnalyser::OpenProjectByName(const std::string& name) {
         return true;
     }
     if (code == 4) {
-        if (CMsgDlg(Messages.Convert, msgbits::kYes | msgbits::kNo, 0, std::string()).DoModal() == msgbits::kYes)
-            PendingCommand("ConvertProject");
+        if (CMsgDlg(Messages.Convert, msgbits::kYes | msgbits::kNo, 0, std::string()).DoModal() == msgbits::kYes) {
+            // The dialog reports a failed conversion; the source then stays as it was.
+            GuiLongProcessDlg dlg;
+            k2200::ScriptConverter converter(projectFolder_, name, &dlg);
+            dlg.SetJob(Messages.Converting, &converter);
+            dlg.DoModal();
+            BuildProjectList();
+            if (MySelectDlg* list = ShownProjectList()) list->SelectCellByTextOnly(name);
+        }
         return false;
     }
     MsgBoxLines(k2200::format("%s (%s)", Messages.CannotOpen.c_str(), name.c_str()), errors);

@@ -107,7 +107,8 @@ void ScreenModulAnalyser::OnScreenOpened() {
             opened = true;
         }
     }
-    if (!opened) {
+    // A converted start project already shows the list with its row selected.
+    if (!opened && !ShownProjectList()) {
         k2200::app_log().Log(0, "creating project list...");
         BuildProjectList();
         k2200::app_log().Log(0, "created");

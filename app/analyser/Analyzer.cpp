@@ -674,38 +674,17 @@ const std::vector<k2200::DataBuffer*>* Analyzer::GetActualBuffers() { return Get
 const std::vector<k2200::DataBuffer*>* Analyzer::GetTrendBuffers() { return GetHistoryBuffers(); }
 
 void Analyzer::GetTimeRange(plat::FileTime& first, plat::FileTime& last) {
+    if (setHistory_) return setHistory_->GetTimeRange(first, last);
     first = std::numeric_limits<plat::FileTime>::max();
     last = 0;
-    if (!setHistory_) return;
-    // Each buffer widens the range by its first and last record.
-    for (k2200::DataBuffer* b : setHistory_->AllBuffers()) b->GetRecordTimeRange(first, last);
 }
 
 bool Analyzer::NextReadingTime(plat::FileTime t, plat::FileTime& out) {
-    if (!setHistory_) return false;
-    plat::FileTime best = std::numeric_limits<plat::FileTime>::max();
-    for (k2200::DataBuffer* b : setHistory_->AllBuffers()) {
-        plat::FileTime next = best;
-        // Step 0: the first record strictly later than t, none skipped.
-        b->GetNextRecordTime(t, next, 0);
-        if (next > t) best = std::min(best, next);
-    }
-    if (best == std::numeric_limits<plat::FileTime>::max()) return false;
-    out = best;
-    return true;
+    return setHistory_ && setHistory_->NextReadingTime(t, out);
 }
 
 bool Analyzer::PreviousReadingTime(plat::FileTime t, plat::FileTime& out) {
-    if (!setHistory_) return false;
-    plat::FileTime best = 0;
-    for (k2200::DataBuffer* b : setHistory_->AllBuffers()) {
-        plat::FileTime previous = 0;
-        b->GetPreviousRecordTime(t, previous, 0);
-        if (previous < t) best = std::max(best, previous);
-    }
-    if (best == 0) return false;
-    out = best;
-    return true;
+    return setHistory_ && setHistory_->PreviousReadingTime(t, out);
 }
 
 k2200::DataBuffer* Analyzer::AddMeasurement(const k2200::k2200_item& item, uint32_t afterId, const std::string& name,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
@@ -205,6 +206,38 @@ bool AnalyzerSet::FirstTimeStamp(plat::FileTime& out, bool pendingOnly) const {
         }
     }
     return false;
+}
+
+void AnalyzerSet::GetTimeRange(plat::FileTime& first, plat::FileTime& last) const {
+    first = std::numeric_limits<plat::FileTime>::max();
+    last = 0;
+    // Each buffer widens the range by its first and last record.
+    for (k2200::DataBuffer* b : raw_) b->GetRecordTimeRange(first, last);
+}
+
+bool AnalyzerSet::NextReadingTime(plat::FileTime t, plat::FileTime& out) const {
+    plat::FileTime best = std::numeric_limits<plat::FileTime>::max();
+    for (k2200::DataBuffer* b : raw_) {
+        plat::FileTime next = best;
+        // Step 0: the first record strictly later than t.
+        b->GetNextRecordTime(t, next, 0);
+        if (next > t) best = std::min(best, next);
+    }
+    if (best == std::numeric_limits<plat::FileTime>::max()) return false;
+    out = best;
+    return true;
+}
+
+bool AnalyzerSet::PreviousReadingTime(plat::FileTime t, plat::FileTime& out) const {
+    plat::FileTime best = 0;
+    for (k2200::DataBuffer* b : raw_) {
+        plat::FileTime previous = 0;
+        b->GetPreviousRecordTime(t, previous, 0);
+        if (previous < t) best = std::max(best, previous);
+    }
+    if (best == 0) return false;
+    out = best;
+    return true;
 }
 
 void AnalyzerSet::CollectChannels(Channels& ac, Channels& dc, Channels& ac2, Channels& dc2) const {

@@ -65,6 +65,12 @@ public:
     bool HasData() const;
     bool AllHaveData() const;
     bool FirstTimeStamp(plat::FileTime& out, bool pendingOnly) const;
+    // Over every buffer's stored records: the first and last time stamps
+    // (first stays the largest time and last 0 without any), and the nearest
+    // reading strictly after or before t, none skipped; false when there is none.
+    void GetTimeRange(plat::FileTime& first, plat::FileTime& last) const;
+    bool NextReadingTime(plat::FileTime t, plat::FileTime& out) const;
+    bool PreviousReadingTime(plat::FileTime t, plat::FileTime& out) const;
     void CollectChannels(Channels& ac, Channels& dc, Channels& ac2, Channels& dc2) const;
     // base + "%02d" from 01 that no buffer's measurement bears (case ignored).
     std::string MakeMeasurementName(const std::string& base) const;

@@ -78,10 +78,6 @@ bool ScreenModulAnalyser::HasOpenProject() const { return analyzer_.IsProjectOpe
 
 bool ScreenModulAnalyser::IsPlaceOpen() const { return analyzer_.GetSet() != nullptr; }
 
-void ScreenModulAnalyser::PendingCommand(const char* what) {
-    k2200::app_log().Logf(0, "ScreenModulAnalyser: %s not available yet", what);
-}
-
 void ScreenModulAnalyser::OnSize(int cx, int cy) {
     ScreenModul::OnSize(cx, cy);
     if (graphWnd_) PlaceWindow(graphWnd_.get(), plat::Rect{});

@@ -214,6 +214,8 @@ public:
     int BatteryPercent() const override;
 
     // ---- navigation and the item view ----
+    // False on every failure; an old-format project the user lets convert is
+    // converted and selected in the rebuilt project list.
     bool OpenProjectByName(const std::string& name);
     bool CloseViewsIfSaved();
     void OpenPlace(uint32_t placeId);
@@ -262,10 +264,6 @@ public:
     void RefreshProjectRow(const std::string& name);
     // A data disc is present and holds no copy of the project or the instrument's own.
     bool DiscCopyIsOwn(const std::string& name) const;
-
-    // History view, exports and the other commands that later work fills
-    // in: they log what they were asked.
-    void PendingCommand(const char* what);
 
     // ---- trend history and continuous saving (AnalyserHistory.cpp) ----
     // The graph window (made when missing) shows the history of the open set.

@@ -106,32 +106,17 @@ public:
     const std::vector<k2200::DataBuffer*>* GetTrendBuffers() override {
         return trend_ ? &trend_->AllBuffers() : nullptr;
     }
+    // The reading steps of the stored history are the analyser's own.
     void GetTimeRange(plat::FileTime& first, plat::FileTime& last) override {
+        if (trend_) return trend_->GetTimeRange(first, last);
         first = std::numeric_limits<plat::FileTime>::max();
         last = 0;
-        for (k2200::DataBuffer* b : Trend()) b->GetRecordTimeRange(first, last);
     }
     bool NextReadingTime(plat::FileTime t, plat::FileTime& out) override {
-        plat::FileTime best = std::numeric_limits<plat::FileTime>::max();
-        for (k2200::DataBuffer* b : Trend()) {
-            plat::FileTime next = best;
-            b->GetNextRecordTime(t, next, 1);
-            if (next > t) best = std::min(best, next);
-        }
-        if (best == std::numeric_limits<plat::FileTime>::max()) return false;
-        out = best;
-        return true;
+        return trend_ && trend_->NextReadingTime(t, out);
     }
     bool PreviousReadingTime(plat::FileTime t, plat::FileTime& out) override {
-        plat::FileTime best = 0;
-        for (k2200::DataBuffer* b : Trend()) {
-            plat::FileTime previous = 0;
-            b->GetPreviousRecordTime(t, previous, 1);
-            if (previous < t) best = std::max(best, previous);
-        }
-        if (best == 0) return false;
-        out = best;
-        return true;
+        return trend_ && trend_->PreviousReadingTime(t, out);
     }
     k2200::DataBuffer* AddMeasurement(const k2200::k2200_item& item, std::uint32_t afterId, const std::string& name,
                                       int extra) override {
@@ -147,10 +132,6 @@ public:
     bool ShowsHistory() override { return trend_ != nullptr; }
 
 private:
-    const std::vector<k2200::DataBuffer*>& Trend() const {
-        static const std::vector<k2200::DataBuffer*> none;
-        return trend_ ? trend_->AllBuffers() : none;
-    }
     Analyzer& analyzer_;
     const std::unique_ptr<AnalyzerSet>& trend_;
 };

@@ -3,16 +3,20 @@
 // the rig's work folder: a flat project (its top item is the measuring place)
 // with the measurements asked for, and a tree of machines, places and
 // measurements below a top level.
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/cells/BumpTestInRouteSettings.h"
 #include "core/cells/DataCellTypeParam.h"
+#include "core/projects/OldProjectRecords.h"
 #include "core/projects/ProjectAnalyser.h"
 #include "core/records/ProjectItem.h"
 #include "core/units/Unit.h"
+#include "platform/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +144,45 @@ inline std::vector<MeasSpec> SpectrumOverallAndLinked() {
     std::vector<MeasSpec> meas = SpectrumAndOverall();
     meas.push_back({"linked", k2200::DataType::Wideband, false, 0, true});
     return meas;
+}
+
+// An item record of the older fixed-record format: the common fields, the
+// kind's body filled by offset.
+struct OldItemRecord {
+    uint8_t bytes[k2200::kOldItemRecordSize] = {};
+    OldItemRecord(uint32_t id, const char* itemName, uint32_t parent, uint32_t kind) {
+        plat::store_le(bytes, id);
+        std::memcpy(bytes + 4, itemName, std::strlen(itemName));
+        plat::store_le(bytes + 54, parent);
+        plat::store_le(bytes + 58, kind);
+    }
+    template <class T>
+    void body(uint32_t at, T value) { plat::store_le(bytes + k2200::kOldItemBodyOffset + at, value); }
+};
+// folder/name as a project of the older fixed-record format (item file
+// version 4: a top level, a place and its overall value, never measured);
+// cutShort ends the file inside the last record, which no conversion accepts.
+// The item file's bytes.
+inline std::string WriteOldFormatProject(const std::string& folder, const std::string& name, bool cutShort = false) {
+    using Record = OldItemRecord;
+    Record top(1, "old top", 1, 0);
+    Record place(2, "place", 1, 2);
+    Record overall(3, "overall", 2, 3);
+    overall.body(0, uint8_t{1});
+    overall.body(2, 1);  // an overall value
+    overall.body(27, 5.0f);
+    overall.body(31, 2000.0f);
+    overall.body(36, 2048);
+    std::string script(8, '\0');
+    plat::store_le(script.data(), uint32_t{4});
+    plat::store_le(script.data() + 4, uint32_t{2});
+    for (const Record* r : {&top, &place, &overall})
+        script.append(reinterpret_cast<const char*>(r->bytes), k2200::kOldItemRecordSize);
+    if (cutShort) script.resize(script.size() - 100);
+    const std::filesystem::path dir = std::filesystem::path(folder) / name;
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / k2200::ProjectAnalyser::kScriptName, std::ios::binary) << script;
+    return script;
 }
 
 } // namespace apptest

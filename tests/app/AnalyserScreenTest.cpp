@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <set>
 
@@ -19,6 +20,7 @@
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/CommonSection.h"
 #include "core/texts/ErrorSection.h"
+#include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/MenuAnalyzerSection.h"
 #include "core/texts/MenuSection.h"
 #include "core/texts/MessagesSection.h"
@@ -28,10 +30,14 @@
 #include "engine/sequence/SourceSequence.h"
 #include "graphs/base/Graph.h"
 #include "graphs/window/GraphWnd.h"
+#include "platform/ResultCodes.h"
 #include "tests/app/AnalyserFixtures.h"
+#include "tests/app/AnalyserScreenRig.h"
 #include "tests/app/AppRig.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListBox.h"
+#include "tests/support/TempDir.h"
+#include "ui/dialogs/MsgDlg.h"
 #include "ui/lists/SelectList.h"
 
 namespace {
@@ -159,6 +165,77 @@ TEST(AnalyserScreen, ProjectListOpensTheProjectOnEnter) {
     ASSERT_TRUE(t.rig.PumpUntil([&] { return screen->GraphWindow() != nullptr; }));
     EXPECT_EQ(screen->GraphWindow()->ShownGraphs().size(), 2u);
     EXPECT_EQ(screen->List1(), nullptr);
+}
+
+// ---- projects of the older format ----
+
+// The analyser folder with "Pump" and the old-format project "Old" (its
+// item file cut short when broken); the item file's bytes in script.
+struct OldProjectRig : apptest::AnalyserScreenRig {
+    explicit OldProjectRig(bool broken = false)
+        : AnalyserScreenRig("[globals]\r\nfacelift=0\r\n", [broken] {
+              EXPECT_EQ(apptest::MakeFlatProject(AppPaths::AnalyserDir(), "Pump", apptest::SpectrumAndOverall()), 0);
+              apptest::WriteOldFormatProject(AppPaths::AnalyserDir(), "Old", broken);
+          }),
+          script(Script()) {}
+    static std::string Path(const std::string& name) { return AppPaths::AnalyserDir() + "/" + name; }
+    static std::string Script() { return testsupport::ReadFile(Path("Old") + "/script"); }
+    std::string script;
+};
+
+TEST(AnalyserScreen, AnOldProjectConvertedOnYesIsListedSelectedAndOpens) {
+    OldProjectRig t;
+    t.rig.Boxes().planned = {msgbits::kYes};
+    // The start project: the question, the conversion, then the list.
+    ScreenModulAnalyser* screen = t.Open(1, "Old");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(t.BoxCaptions(), std::vector<std::string>{texts::Messages.Convert});
+    EXPECT_FALSE(screen->GetAnalyzer().IsProjectOpen());
+    // The converted project has the name; the source stays beside it.
+    EXPECT_EQ(testsupport::ReadFile(OldProjectRig::Path("Old_back") + "/script"), t.script);
+    EXPECT_NE(OldProjectRig::Script(), t.script);
+    EXPECT_FALSE(std::filesystem::exists(OldProjectRig::Path("Old_tmp")));
+    MySelectDlg* list = screen->List1();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(apptest::AnalyserScreenRig::Rows(screen), (std::vector<std::string>{"Old", "Old_back", "Pump"}));
+    EXPECT_EQ(list->GetCurCellText(), "Old");
+    // Enter opens it now, with no further question.
+    t.rig.Key(plat::VK_RETURN);
+    EXPECT_TRUE(screen->GetAnalyzer().IsProjectOpen());
+    EXPECT_EQ(screen->GetAnalyzer().GetProjectName(), "Old");
+    EXPECT_EQ(t.rig.Boxes().seen.size(), 1u);
+    EXPECT_TRUE(t.rig.log.Contains("project \"Old\" opened"));
+}
+
+TEST(AnalyserScreen, AnOldProjectNotConvertedStaysAsItWasAndTheListStays) {
+    struct Case {
+        const char* what;
+        bool broken;
+        int answer;
+        std::vector<std::string> captions;
+    };
+    const Case cases[] = {
+        {"No", false, msgbits::kNo, {texts::Messages.Convert}},
+        {"failing conversion", true, msgbits::kYes,
+         {texts::Messages.Convert, k2200::InterfaceErrorToText(k2200::RC_CANNOT_CONVERT)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OldProjectRig t(c.broken);
+        ScreenModulAnalyser* screen = t.Open(1);
+        ASSERT_NE(screen, nullptr);
+        t.Select(screen, "Old");
+        t.rig.Boxes().planned = {c.answer};
+        t.rig.Key(plat::VK_RETURN);
+        EXPECT_EQ(t.BoxCaptions(), c.captions);
+        EXPECT_FALSE(screen->GetAnalyzer().IsProjectOpen());
+        EXPECT_EQ(screen->GraphWindow(), nullptr);
+        EXPECT_EQ(OldProjectRig::Script(), t.script);
+        for (const char* left : {"Old_back", "Old_tmp"}) EXPECT_FALSE(std::filesystem::exists(OldProjectRig::Path(left)));
+        ASSERT_NE(screen->List1(), nullptr);
+        EXPECT_EQ(apptest::AnalyserScreenRig::Rows(screen), (std::vector<std::string>{"Old", "Pump"}));
+        EXPECT_EQ(screen->List1()->GetCurCellText(), "Old");
+    }
 }
 
 // ---- keys and menus per state ----

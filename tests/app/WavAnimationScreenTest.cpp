@@ -29,6 +29,7 @@
 #include "core/texts/WavAnimationSection.h"
 #include "core/texts/ZEVSection.h"
 #include "graphs/base/Graph.h"
+#include "graphs/base/HistoryPosition.h"
 #include "graphs/window/GraphWnd.h"
 #include "modules/zev/ModelView.h"
 #include "platform/ResultCodes.h"
@@ -660,6 +661,46 @@ TEST(WavAnimationScreen, MenuFollowsThePendingAndStoredReadingsAndTheTrendView) 
     EXPECT_FALSE(m.screen->GetAnalyzer().PlaceHasData(true));
     EXPECT_EQ(m.screen->GetAnalyzer().GetBuffers().size(), 2u);
     EXPECT_EQ(m.wnd->Animation().BufferOfDir().size(), 2u);
+}
+
+TEST(WavAnimationScreen, HistoryStepsVisitEveryStoredReadingBothWays) {
+    Measured m;
+    ASSERT_NE(m.wnd, nullptr);
+    ASSERT_TRUE(m.measured);
+    for (int run = 0; run < 3; ++run) {
+        if (run > 0) {
+            ASSERT_TRUE(m.t.Measure(m.screen)) << run;
+        }
+        ASSERT_TRUE(apptest::ChooseMenu1(m.t.rig, *m.screen, WavAnimationWnd::kCmdSaveData)) << run;
+    }
+    ASSERT_TRUE(apptest::ChooseMenu1(m.t.rig, *m.screen, WavAnimationWnd::kCmdViewTrend));
+    ASSERT_TRUE(m.wnd->TrendShown());
+    k2200::CGraphWnd* graphs = m.wnd->GraphWnd();
+    ASSERT_NE(graphs->GetSelectedGraph(), nullptr);
+    std::vector<plat::FileTime> times;
+    {
+        k2200::DataBuffer* b = graphs->GetSelectedGraph()->Buffer();
+        std::lock_guard<std::recursive_mutex> hold(b->Mutex());
+        for (const auto& entry : b->Index().Entries()) times.push_back(entry.Time());
+    }
+    ASSERT_EQ(times.size(), 3u);
+    ASSERT_TRUE(times[0] < times[1] && times[1] < times[2]);
+    k2200::HistoryPosition& h = k2200::HistoryPosition::Global();
+    EXPECT_EQ(h.current, times[2]);
+    // Without a selected graph the steps come from the window's history set.
+    graphs->GetSelectedGraph()->SetShown(false, false);
+    ASSERT_EQ(graphs->GetSelectedGraph(), nullptr);
+    const struct {
+        bool back;
+        size_t reading;
+    } steps[] = {{true, 1}, {true, 0}, {true, 0}, {false, 1}, {false, 2}, {false, 2}};
+    for (const auto& step : steps) {
+        if (step.back)
+            graphs->StepHistoryBack(1);
+        else
+            graphs->StepHistoryForward(1);
+        EXPECT_EQ(h.current, times[step.reading]) << (step.back ? "back to " : "forward to ") << step.reading;
+    }
 }
 
 TEST(WavAnimationScreen, LeavingAsksForPendingReadingsAndClosingKeepsTheSetting) {
