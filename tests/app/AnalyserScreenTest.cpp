@@ -169,12 +169,12 @@ TEST(AnalyserScreen, ProjectListOpensTheProjectOnEnter) {
 
 // ---- projects of the older format ----
 
-// The analyser folder with "Pump" and the old-format project "Old" (its
+// The analyser folder with "Alpha" and the old-format project "Old" (its
 // item file cut short when broken); the item file's bytes in script.
 struct OldProjectRig : apptest::AnalyserScreenRig {
     explicit OldProjectRig(bool broken = false)
         : AnalyserScreenRig("[globals]\r\nfacelift=0\r\n", [broken] {
-              EXPECT_EQ(apptest::MakeFlatProject(AppPaths::AnalyserDir(), "Pump", apptest::SpectrumAndOverall()), 0);
+              EXPECT_EQ(apptest::MakeFlatProject(AppPaths::AnalyserDir(), "Alpha", apptest::SpectrumAndOverall()), 0);
               apptest::WriteOldFormatProject(AppPaths::AnalyserDir(), "Old", broken);
           }),
           script(Script()) {}
@@ -197,7 +197,7 @@ TEST(AnalyserScreen, AnOldProjectConvertedOnYesIsListedSelectedAndOpens) {
     EXPECT_FALSE(std::filesystem::exists(OldProjectRig::Path("Old_tmp")));
     MySelectDlg* list = screen->List1();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(apptest::AnalyserScreenRig::Rows(screen), (std::vector<std::string>{"Old", "Old_back", "Pump"}));
+    EXPECT_EQ(apptest::AnalyserScreenRig::Rows(screen), (std::vector<std::string>{"Alpha", "Old", "Old_back"}));
     EXPECT_EQ(list->GetCurCellText(), "Old");
     // Enter opens it now, with no further question.
     t.rig.Key(plat::VK_RETURN);
@@ -233,7 +233,7 @@ TEST(AnalyserScreen, AnOldProjectNotConvertedStaysAsItWasAndTheListStays) {
         EXPECT_EQ(OldProjectRig::Script(), t.script);
         for (const char* left : {"Old_back", "Old_tmp"}) EXPECT_FALSE(std::filesystem::exists(OldProjectRig::Path(left)));
         ASSERT_NE(screen->List1(), nullptr);
-        EXPECT_EQ(apptest::AnalyserScreenRig::Rows(screen), (std::vector<std::string>{"Old", "Pump"}));
+        EXPECT_EQ(apptest::AnalyserScreenRig::Rows(screen), (std::vector<std::string>{"Alpha", "Old"}));
         EXPECT_EQ(screen->List1()->GetCurCellText(), "Old");
     }
 }
