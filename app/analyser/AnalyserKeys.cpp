@@ -331,10 +331,10 @@ void ScreenModulAnalyser::FillMenu3(MyListBox& menu) {
         add_entry(menu, texts::MenuMeas.ExportToQR7_DISC, 15, records);
         return;
     }
-    add_entry(menu, texts::MenuMeas.ExportToUff, 7, ready);
-    add_entry(menu, texts::MenuMeas.ExportToWav, 8, ready);
-    add_entry(menu, texts::MenuMeas.ExportToCsv, 9, ready);
-    add_entry(menu, texts::MenuMeas.ExportToCsvAll, 10, ready);
+    add_entry(menu, texts::MenuMeas.ExportToUff, 7, ready && CanExportUffActive());
+    add_entry(menu, texts::MenuMeas.ExportToWav, 8, CanExportWavActive());
+    add_entry(menu, texts::MenuMeas.ExportToCsv, 9, CanExportCsvActive());
+    add_entry(menu, texts::MenuMeas.ExportToCsvAll, 10, CanExportCsvAny());
 }
 
 void ScreenModulAnalyser::OnMenu3Command(int index, int id, std::string& text) {
@@ -346,7 +346,13 @@ void ScreenModulAnalyser::OnMenu3Command(int index, int id, std::string& text) {
         UpdateKeys();
         return;
     }
-    OnItemMenu3Command(id);
+    switch (id) {
+    case 7: ExportUff(); break;
+    case 8: ExportWav(); break;
+    case 9: ExportCsvActive(); break;
+    case 10: ExportCsvAll(); break;
+    default: OnItemMenu3Command(id); break;
+    }
     UpdateKeys();
     UpdateStatusBar();
 }

@@ -158,6 +158,7 @@ void ScreenModulAnalyser::StartMeas(bool resume) {
             MsgBoxLines(Messages.Error, errors);
             ok = false;
         }
+        if (ok && !PrepareTxtDump()) ok = false;
         if (ok) {
             analyzer_.UpdatePlaceSettingsFromInstrument();
             MeasEngineGuiUtils::Create(*this, Engine()->GetInstrumentStatuses(), true, false);
