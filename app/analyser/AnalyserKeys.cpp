@@ -314,14 +314,16 @@ void ScreenModulAnalyser::FillMenu3(MyListBox& menu) {
     if (!graphWnd_) return;
     const bool ready = GraphReady();
     add_entry(menu, texts::MenuMeas.Info, 6, ready);
-    if (ShowsHistoryView() || route_) return;
-    add_entry(menu, texts::MenuMeas.Edit, 4, ready);
-    const bool several = analyzer_.GetSet() && !analyzer_.GetSet()->Single();
-    if (several && !octave_) {
-        add_entry(menu, texts::MenuMeas.NewBasic, 2, true);
-        add_entry(menu, texts::MenuMeas.NewAdvanced, 1, true);
-        add_entry(menu, texts::MenuMeas.Copy, 3, ready);
-        add_entry(menu, texts::MenuMeas.Delete, 5, ready);
+    // The history view and the route keep Info and the exports.
+    if (!ShowsHistoryView() && !route_) {
+        add_entry(menu, texts::MenuMeas.Edit, 4, ready);
+        const bool several = analyzer_.GetSet() && !analyzer_.GetSet()->Single();
+        if (several && !octave_) {
+            add_entry(menu, texts::MenuMeas.NewBasic, 2, true);
+            add_entry(menu, texts::MenuMeas.NewAdvanced, 1, true);
+            add_entry(menu, texts::MenuMeas.Copy, 3, ready);
+            add_entry(menu, texts::MenuMeas.Delete, 5, ready);
+        }
     }
     // A record measurement exports its recordings; the others their readings.
     const k2200::DataBuffer* active = graphWnd_->GetActiveData();

@@ -18,6 +18,7 @@
 #include <set>
 
 #include "app/analyser/AnalyserExports.h"
+#include "app/analyser/AnalyzerSet.h"
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
@@ -34,6 +35,7 @@
 #include "core/time/DateTime.h"
 #include "graphs/base/Graph.h"
 #include "graphs/window/GraphWnd.h"
+#include "modules/export/CsvConvertor.h"
 #include "modules/export/WavConvertor.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/InstrumentGlobals.h"
@@ -124,6 +126,8 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 
 std::vector<double> CurrentValues(const k2200::DataBuffer& buffer) {
     std::lock_guard<std::recursive_mutex> guard(buffer.Mutex());
+    // A time signal keeps its samples apart from the value array.
+    if (const double* samples = buffer.GetSignalData()) return std::vector<double>(samples, samples + buffer.ValueCount());
     return std::vector<double>(buffer.values, buffer.values + std::max(buffer.valueCount, 0));
 }
 
@@ -344,9 +348,92 @@ TEST(AnalyserExports, WithoutADataDiscNothingIsAskedAfterTheName) {
     EXPECT_FALSE(fs::exists(t.disc + "/csv"));
 }
 
-// The tone measured, the exports written with the values they must hold
-// beside them; the script reads them with pandas, scipy, soundfile and its
-// own dataset-58 reader.
+// "Save Data" of menu 1: the readings stored with one time stamp.
+void SaveRun(ScreenModulAnalyser& screen) {
+    std::string text;
+    screen.OnMenu1Command(0, 29, text);
+}
+
+// The analyser's project "Pump" opened by the run-up variant, whose graphs
+// show the stored readings (the multi-reading mode).
+ScreenModulAnalyser* ReopenInHistory(ExportRig& t) {
+    t.rig.Key(plat::VK_F9);
+    fs::create_directories(AppPaths::RunupDir());
+    fs::copy(AppPaths::AnalyserDir() + "/Pump", AppPaths::RunupDir() + "/Pump", fs::copy_options::recursive);
+    ScreenModulAnalyser* screen = t.Open(3);
+    if (!screen || !screen->GraphWindow() || !screen->IsMultiReadingMode() || !screen->GetAnalyzer().GetSet())
+        return nullptr;
+    // The stored readings as the history view reads them.
+    screen->GetAnalyzer().GetSet()->OpenDataFiles();
+    return screen;
+}
+
+TEST(AnalyserExports, HistoryViewAsksAllOrOneAndExportsStoredReadings) {
+    ExportRig t;
+    ScreenModulAnalyser* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(t.Measure(*screen));
+        SaveRun(*screen);
+    }
+    screen = ReopenInHistory(t);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->IsSingleItemView());
+    k2200::CGraphWnd& wnd = *screen->GraphWindow();
+    ASSERT_EQ(wnd.ShownGraphs().size(), 3u);
+    for (k2200::CGraph* g : wnd.ShownGraphs()) EXPECT_EQ(g->Buffer()->Index().Count(), 2u);
+    // The note belongs to one reading, never to stored ones.
+    std::string note = "x";
+    screen->BuildExportNote(note);
+    EXPECT_EQ(note, "");
+    ASSERT_TRUE(wnd.SelectGraph(1));
+    k2200::DataBuffer& spectrum = *wnd.ShownGraphs()[1]->Buffer();
+    const std::string indexed = analyser::MakeIndexedExportName(spectrum, 2);
+
+    // The question first; "One" without a current reading is "No Data", a
+    // cancel ends, and neither asks for a name.
+    apptest::BoxAnswerer& boxes = t.rig.Boxes();
+    boxes.planned = {msgbits::kExportOne, msgbits::kCancel};
+    ASSERT_TRUE(t.Choose(*screen, kUffEntry));
+    ASSERT_TRUE(t.Choose(*screen, kUffEntry));
+    ASSERT_EQ(boxes.seen.size(), 3u);
+    EXPECT_EQ(boxes.seen[0].caption, texts::Messages.ExportAllOneQuestion);
+    EXPECT_EQ(boxes.seen[0].mask, msgbits::kExportAll | msgbits::kExportOne | msgbits::kCancel);
+    EXPECT_EQ(boxes.seen[1].caption, texts::Messages.Error);
+    EXPECT_EQ(boxes.seen[1].text, texts::Error.NoData);
+    EXPECT_EQ(boxes.seen[2].caption, texts::Messages.ExportAllOneQuestion);
+    EXPECT_TRUE(t.Prompt().asked.empty());
+
+    // "All": a folder name, so a dot is refused; one file per stored reading.
+    boxes.planned = {msgbits::kExportAll};
+    t.Type({"all.uff", "all"});
+    ASSERT_TRUE(t.Choose(*screen, kUffEntry));
+    EXPECT_EQ(t.Prompt().asked, (std::vector<std::string>{texts::Messages.EnterUffName, texts::Messages.EnterUffName}));
+    EXPECT_EQ(t.Prompt().proposed.at(0), indexed);
+    EXPECT_EQ(t.Prompt().refusedSets.at(0), analyser::kRefusedFolderNameChars);
+    EXPECT_TRUE(boxes.Saw(texts::Messages.InvalidName));
+    const std::vector<std::string> uffs = FilesIn(t.disc + "/uff/all");
+    ASSERT_EQ(uffs.size(), 2u);
+    for (const std::string& f : uffs) EXPECT_EQ(fs::path(f).extension(), ".uff");
+
+    // CSV of the selected graph: the indexed name, every stored reading in one file.
+    t.Prompt().proposed.clear();
+    t.Type({"runs"});
+    ASSERT_TRUE(t.Choose(*screen, kCsvEntry));
+    EXPECT_EQ(t.Prompt().proposed, std::vector<std::string>{indexed});
+    EXPECT_TRUE(fs::is_regular_file(t.disc + "/csv/runs.csv"));
+    // CSV of all graphs: one file for each graph with stored readings.
+    const size_t stored = std::count_if(wnd.ShownGraphs().begin(), wnd.ShownGraphs().end(),
+                                        [](k2200::CGraph* g) { return CanExportCsv(g->Buffer(), false); });
+    EXPECT_GE(stored, 2u);
+    t.Type({"history"});
+    ASSERT_TRUE(t.Choose(*screen, kCsvAllEntry));
+    EXPECT_EQ(FilesIn(t.disc + "/csv/history").size(), stored);
+}
+
+// The tone measured twice, the exports written with the values they must
+// hold beside them; the script reads them with pandas, scipy, soundfile and
+// its own dataset-58 reader.
 TEST(AnalyserExportFiles, ToneExportsWithTheirExpectedValues) {
     const char* kept = std::getenv("K2200_ANALYSER_EXPORTS_DIR");
     ExportRig t({}, kept ? std::string(kept) : std::string());
@@ -357,6 +444,9 @@ TEST(AnalyserExportFiles, ToneExportsWithTheirExpectedValues) {
     k2200::CGraphWnd& wnd = *screen->GraphWindow();
     k2200::DataBuffer& time = *wnd.ShownGraphs()[0]->Buffer();
     k2200::DataBuffer& spectrum = *wnd.ShownGraphs()[1]->Buffer();
+    const std::vector<double> firstSpectrum = CurrentValues(spectrum);
+    SaveRun(*screen);
+    ASSERT_TRUE(t.Measure(*screen));
 
     // Notes of the set's first reading become the CSV note.
     plat::FileTime first = 0;
@@ -391,11 +481,24 @@ TEST(AnalyserExportFiles, ToneExportsWithTheirExpectedValues) {
     expected["full_scale"] = fullScale;
     expected["time"] = JsonArray(CurrentValues(time));
     expected["spectrum"] = JsonArray(CurrentValues(spectrum));
+    expected["spectrum_runs"].append(JsonArray(firstSpectrum));
+    expected["spectrum_runs"].append(expected["spectrum"]);
     expected["line_spacing"] = spectrum.GetLineSpacing();
     expected["csv"] = "csv/spectrum.csv";
     expected["uff_spectrum"] = "uff/spectrum.uff";
     expected["uff_time"] = "uff/time.uff";
     expected["wav"] = "wav/time.wav";
+    expected["uff_all"] = "uff/spectrum_all";
+    SaveRun(*screen);
+
+    // Both stored spectra from the history view, one file each.
+    screen = ReopenInHistory(t);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->GraphWindow()->SelectGraph(1));
+    t.rig.Boxes().planned = {msgbits::kExportAll};
+    t.Type({"spectrum_all"});
+    ASSERT_TRUE(t.Choose(*screen, kUffEntry));
+    EXPECT_EQ(FilesIn(t.disc + "/uff/spectrum_all").size(), 2u);
     for (const char* key : {"csv", "uff_spectrum", "uff_time", "wav"})
         EXPECT_TRUE(fs::is_regular_file(t.disc + "/" + expected[key].asString())) << key;
     std::ofstream(t.disc + "/expected.json") << expected;
