@@ -146,6 +146,12 @@ std::string disc_folder(const std::string& sub) {
     return utils::CreateDirWithMessage(folder) ? folder : std::string();
 }
 
+// The selected graph's buffer when the job can take it, else null.
+k2200::DataBuffer* exportable_active(const k2200::CGraphWnd* wnd, bool (*can)(const k2200::DataBuffer*)) {
+    k2200::DataBuffer* buffer = wnd ? wnd->GetActiveData() : nullptr;
+    return can(buffer) ? buffer : nullptr;
+}
+
 void run_saving(Processor& job) {
     ProcessorsDlg dlg;
     dlg.SetProcessor(Messages.Saving, &job);
@@ -181,11 +187,11 @@ bool ScreenModulAnalyser::CanExportCsvActive() const {
 }
 
 bool ScreenModulAnalyser::CanExportUffActive() const {
-    return graphWnd_ && CanExportUff(graphWnd_->GetActiveData());
+    return exportable_active(graphWnd_.get(), CanExportUff) != nullptr;
 }
 
 bool ScreenModulAnalyser::CanExportWavActive() const {
-    return graphWnd_ && CanExportWav(graphWnd_->GetActiveData());
+    return exportable_active(graphWnd_.get(), CanExportWav) != nullptr;
 }
 
 void ScreenModulAnalyser::BuildExportNote(std::string& out) const {
@@ -263,9 +269,8 @@ void ScreenModulAnalyser::ExportCsvActive() {
 }
 
 void ScreenModulAnalyser::ExportUff() {
-    if (!graphWnd_) return;
-    k2200::DataBuffer* buffer = graphWnd_->GetActiveData();
-    if (!CanExportUff(buffer)) return;
+    k2200::DataBuffer* buffer = exportable_active(graphWnd_.get(), CanExportUff);
+    if (!buffer) return;
     UffConvertor job;
     bool all = false;
     if (IsMultiReadingMode()) {
@@ -297,9 +302,8 @@ void ScreenModulAnalyser::ExportUff() {
 }
 
 void ScreenModulAnalyser::ExportWav() {
-    if (!graphWnd_) return;
-    k2200::DataBuffer* buffer = graphWnd_->GetActiveData();
-    if (!CanExportWav(buffer)) return;
+    k2200::DataBuffer* buffer = exportable_active(graphWnd_.get(), CanExportWav);
+    if (!buffer) return;
     std::string name = analyser::MakeTimedExportName(*buffer, ActiveGraphPosition()) + ".wav";
     if (!ask_export_name(Messages.EnterWavName, name, analyser::kRefusedFileNameChars, valid_file_name)) return;
     const std::string folder = disc_folder("wav");
