@@ -112,6 +112,7 @@ void ScreenModulAnalyser::RefreshItemList() {
         list->AddItem(row.label, static_cast<int>(row.id), row.mark, row.noticeMark, row.note);
     if (list->GetCount() > 0) list->SelectCell(0, true);
     RefreshList();
+    AttachItemListCompanions();
     UpdateKeys();
     UpdateStatusBar();
 }

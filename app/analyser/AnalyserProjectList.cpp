@@ -109,6 +109,7 @@ void ScreenModulAnalyser::BuildProjectList() {
         analyser::RowContext context;
         context.variant = GetVariant();
         context.fullScreen = InstrumentGlobals::Global().IsFullScreen();
+        context.discCopyOwn = [this](const std::string& name) { return DiscCopyIsOwn(name); };
         // Sorted, then in the order the user gave the list (kept in the variant's sort file).
         const std::vector<std::string> names = sortOrder_.Load(GetSortFilePath(), analyser::ListProjects(manager, {}));
         for (const std::string& name : names) {

@@ -1,5 +1,6 @@
 #include "app/analyser/ScreenModulAnalyser.h"
 
+#include "app/analyser/AnalyserGallery.h"
 #include "app/bumptest/Subscreen.h"
 #include "app/screens/PreviewStripLayer.h"
 #include "app/screens/ScreenKeys.h"
@@ -164,6 +165,7 @@ void ScreenModulAnalyser::UpdateProjectEntry(const std::string& name) {
         return;
     }
     if (!AppPaths::DiscDir().empty() && k2200::is_dir(AppPaths::DiscDir())) datadisc::GetDataDiscDir(discFolderName_, name);
+    RefreshProjectRow(name);
 }
 
 bool ScreenModulAnalyser::CheckMeasLoaded() {

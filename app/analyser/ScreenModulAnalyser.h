@@ -38,7 +38,9 @@ struct Note;
 } // namespace k2200
 namespace analyser {
 enum class Variant;
-}
+class RouteGalery;
+class RoutePreviewWnd;
+} // namespace analyser
 namespace screens {
 class GraphWindowKeys;
 }
@@ -178,6 +180,8 @@ public:
     void StartTestRun();
     calibration::AutoTest* TestRun() const { return testRun_.get(); }
     void StartTimer(std::uintptr_t id, std::uint32_t ms) override;
+    // The run's start: the views closed, the item list (or a flat project's set) shown.
+    void TestBegin();
     void MeasuringStep() override;
     void AdvancingStep() override;
     int BatteryPercent() const override;
@@ -200,6 +204,13 @@ public:
     bool GetLevelTemplate(int kind, bool bumpTest, k2200::k2200_item& out, const std::string** word = nullptr,
                           const std::string** title = nullptr);
     bool AskItemName(std::string& name, const std::string& title);
+    // Enter in the item view: the shown measurement (or the machine's first)
+    // measured alone; without one the list one level up. True when a run began.
+    bool MeasureSelected();
+    // The route's close mark of a project row (full-screen look, project list shown).
+    void RefreshProjectRow(const std::string& name);
+    // A data disc is present and holds no copy of the project or the instrument's own.
+    bool DiscCopyIsOwn(const std::string& name) const;
 
     // ---- the data exports (AnalyserExports.cpp) ----
     // To the data disc's "csv", "uff" and "wav" folders; in the multi-reading
@@ -284,6 +295,12 @@ public:
     // Soft button 0 of the route's point and measurement lists is START.
     void HandleKey(int vk, plat::LParam data) override;
     void SetupItemListSoftKeys();
+    // The item list's preview of last values and its picture gallery
+    // (AnalyserGallery.cpp); they go with the list.
+    void AttachItemListCompanions();
+    analyser::RoutePreviewWnd* RoutePreview() const { return routePreview_.get(); }
+    analyser::RouteGalery* RouteGallery() const { return routeGalery_.get(); }
+    bool GalleryOn() const { return galeryOn_; }
     bool OnList2F2Key() override;
     bool OnList2F3Key() override;
     bool OnList2RightKey() override;
@@ -362,6 +379,8 @@ private:
     std::unique_ptr<screens::GraphWindowKeys> graphKeys_;
     std::unique_ptr<Subscreen> subscreen_;
     bool galeryOn_ = true;
+    std::unique_ptr<analyser::RoutePreviewWnd> routePreview_;
+    std::unique_ptr<analyser::RouteGalery> routeGalery_;
     std::array<k2200::k2200_item, 4> templates_{};
     bool octave_ = false, route_ = false, analyser_ = false, runup_ = false;
     std::string projectFolder_;

@@ -46,19 +46,10 @@ namespace texts = k2200::texts;
 
 namespace {
 
-constexpr const char* kBalDiscFolder = "QR7balancer";
-
 void bal_add_entry(MyListBox& menu, const std::string& label, int id, bool enabled) {
     MyListItem row;
     row.label = label, row.id = id, row.selectable = enabled;
     menu.AddItem(row);
-}
-
-// The data disc's balancer folder; empty without a disc.
-std::string bal_disc_folder() {
-    const std::string disc = AppPaths::DiscDir();
-    if (disc.empty() || !k2200::is_dir(disc)) return {};
-    return k2200::path_join(disc, kBalDiscFolder);
 }
 
 } // namespace
@@ -83,10 +74,6 @@ ScreenModulBalancer::~ScreenModulBalancer() {
     measWnd_.reset();
 }
 
-void ScreenModulBalancer::PendingCommand(const char* what) {
-    k2200::app_log().Logf(0, "ScreenModulBalancer: %s not available yet", what);
-}
-
 bool ScreenModulBalancer::Ask(const std::string& question) {
     return CMsgDlg(question, msgbits::kYes | msgbits::kNo, 0, std::string()).DoModal() == msgbits::kYes;
 }
@@ -99,8 +86,8 @@ void ScreenModulBalancer::OnCreateScreen() {
     k2200::make_dirs(projectFolder_);
     if (utils::IsFlashImportEnabled()) {
         k2200::app_log().Log(0, "importing from flash...");
-        if (const std::string disc = bal_disc_folder(); !disc.empty())
-            datadisc::ImportFilesFromDataDisc(disc, projectFolder_);
+        // The job takes the disc folder's name and finds the disc itself.
+        datadisc::ImportFilesFromDataDisc(kDiscFolder, projectFolder_);
         k2200::app_log().Log(0, "imported");
     }
     SetFocus();
@@ -238,10 +225,7 @@ void ScreenModulBalancer::CloseProject() {
     const std::string name = GetProjectName();
     const bool modified = job_.Modified();
     job_.Close();
-    if (modified && utils::IsFlashImportEnabled()) {
-        if (const std::string disc = bal_disc_folder(); !disc.empty())
-            datadisc::ExportToDataDisc(disc, projectFolder_, {name});
-    }
+    if (modified) ExportToDataDisc(name);
 }
 
 void ScreenModulBalancer::Close(bool force) {
@@ -523,16 +507,16 @@ void ScreenModulBalancer::OnMenu1Command(int index, int id, std::string& text) {
     const bool projects = ShownProjectList() != nullptr;
     const bool open = HasOpenProject();
     switch (id) {
-    case 1: if (projects) PendingCommand("NewProject"); break;
-    case 5: if (projects) PendingCommand("CopyProject"); break;
-    case 6: if (projects) PendingCommand("RenameProject"); break;
-    case 7: if (projects) PendingCommand("DeleteProjects"); break;
-    case 8: if (projects) PendingCommand("ClearProjects"); break;
-    case 11: if (projects) PendingCommand("ExportProjects"); break;
-    case 35: if (open) PendingCommand("WriteRtfReport"); break;
-    case 53: if (open) PendingCommand("WriteCsvProtocol"); break;
-    case 36: if (open) PendingCommand("ShowBalancingVectors"); break;
-    case 37: if (open) PendingCommand("ShowTotalMass"); break;
+    case 1: if (projects) OnNewProject(); break;
+    case 5: if (projects) OnCopyProject(); break;
+    case 6: if (projects) OnRenameProject(); break;
+    case 7: if (projects) OnDeleteProjects(); break;
+    case 8: if (projects) OnClearProjects(); break;
+    case 11: if (projects) OnExportProjects(); break;
+    case 35: if (open) WriteRtfReport(); break;
+    case 53: if (open) WriteCsvProtocol(); break;
+    case 36: if (open) ShowBalancingVectors(); break;
+    case 37: if (open) ShowTotalMass(); break;
     case 40: case 41: if (open) SplitCorrectionWeight(id - 40); break;
     case 42: case 43: if (open) ChangeComponents(id - 42); break;
     case 44: case 45: if (open) SetDefaultAngle(id - 44); break;

@@ -8,8 +8,9 @@
 // Split by concern: ScreenModulBalancer.cpp (start-up, projects, the list,
 // keys, menus, status line), BalancerMeasRun.cpp (the measurement run),
 // BalancerRunEditing.cpp (typed values with their checks, the run checks, the
-// trial-weight instructions, the settings dialogs). List commands that later
-// work fills in only log.
+// trial-weight instructions, the settings dialogs), BalancerListCommands.cpp
+// (the project list's commands and the copies on the data disc),
+// BalancerReports.cpp (the report, the protocol and the two pictures).
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@
 class BalancerMeasWnd;
 class Display3;
 class MySelectDlg;
+namespace plat {
+class Dc;
+}
 
 class ScreenModulBalancer : public ScreenModul {
 public:
@@ -80,6 +84,26 @@ public:
     void Refresh();
     void FillProjectList();
     std::string GetProjectName() const;
+
+    // ---- the project list's commands (menu 1 without a project) ----
+    void OnNewProject();
+    void OnCopyProject();
+    void OnRenameProject();
+    void OnDeleteProjects();
+    void OnClearProjects();
+    void OnExportProjects();
+    // The project copied into the data disc's balancer folder while transfers
+    // to the disc are on.
+    void ExportToDataDisc(const std::string& name);
+
+    // ---- the outputs of an open project (menu 1) ----
+    void WriteRtfReport();
+    void WriteCsvProtocol();
+    void ShowBalancingVectors();
+    void ShowTotalMass();
+    // The folders on the data disc: the projects' copies and the reports.
+    static constexpr const char* kDiscFolder = "QR7balancer";
+    static constexpr const char* kProtocolFolder = "QR7balancer_protocol";
     bool HasOpenProject() const { return job_.Project().IsOpen(); }
 
     // ---- the measurement run ----
@@ -117,8 +141,6 @@ public:
     BalancerMeasWnd* MeasWnd() const { return measWnd_.get(); }
     bool TrialRunPending() const { return trialRunPending_; }
     const std::string& ProjectFolder() const { return projectFolder_; }
-    // A list command that later work fills in: logged.
-    void PendingCommand(const char* what);
 
 protected:
     void OnTimer(std::uintptr_t id) override;
@@ -139,6 +161,11 @@ private:
     void GoToRun(int run);
     MySelectDlg* ShownProjectList() const;
     std::string RunTitle() const;
+    // The list rebuilt with its current row at the name (else at the index).
+    void ShowListAt(const std::string& name, int index);
+    // The image box over the work area, titled, with a picture the painter
+    // draws over its whole surface.
+    void ShowPicture(const std::string& title, const std::function<void(plat::Dc&, const plat::Rect&)>& paint);
     // Yes/No question; true for Yes.
     static bool Ask(const std::string& question);
 

@@ -109,8 +109,8 @@ void ProjectBalancer::ExportText(std::ostream& out, const std::string& dateText,
     w.Text(c.name).Sep().Text(GetName()).End();
     w.Text(c.dateTime).Sep().Text(dateText).End();
     w.Text(c.planes).Sep().Int(planes).End();
-    w.Text(c.balancingSpeed).Sep().Conv(s.fixedSpeed, kHz, s.speedUnit).End();
     w.Text(c.operatingSpeed).Sep().Conv(s.nominalSpeed, kHz, s.speedUnit).End();
+    w.Text(c.balancingSpeed).Sep().Conv(s.fixedSpeed, kHz, s.speedUnit).End();
     w.Text(c.rotorMass).Sep().Conv(s.rotorMass, kKg, s.rotorMassUnit).End();
     w.Text(c.correctionRadius).End();
     for (int k = 1; k <= planes; ++k) planeCaption(k).Conv(RadiusOf(k - 1), kMm, s.radiusUnit).End();

@@ -143,7 +143,10 @@ bool DataProcessorPhaseShift::AttachToModul(HwModul* m, int* errorCode, Errors& 
             a->resolution = ps->resolution;
             a->frequency = ps->frequency;
             a->fmax = ps->fmax;
-            if (const k2200::Unit* u = cell.GetUnit()) a->unit = *u;
+            if (const k2200::Unit* u = cell.GetUnit())
+                a->unit = *u;
+            else if (hasSourceUnit)
+                a->unit = sourceUnit;
         }
         k2200::DataBuffer* b = AddSourceFromModul(m, aux, {{0, i}});
         if (!dynamic_cast<k2200::DataBufferAps*>(b)) {

@@ -55,6 +55,10 @@ public:
     DataProcessorPhaseShift();
     ~DataProcessorPhaseShift() override;
     int GetValueCount() const override { return 1; }
+    // The unit the two channel readings are taken in when the cell names
+    // none (a motor's phase currents are compared in amperes, not in the
+    // vibration unit an unnamed cell would get).
+    void SetSourceUnit(const k2200::Unit& unit) { sourceUnit = unit; hasSourceUnit = true; }
 
 protected:
     bool Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) override;
@@ -70,6 +74,8 @@ protected:
     uint32_t count = 0;
     double amplitude[2] = {0.0, 0.0};
     double phase[2] = {0.0, 0.0};
+    k2200::Unit sourceUnit;
+    bool hasSourceUnit = false;
 };
 
 } // namespace SignalAnalysis

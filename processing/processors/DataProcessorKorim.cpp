@@ -1,5 +1,6 @@
 #include "processing/processors/DataProcessorKorim.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/buffers/LineBuffers.h"
@@ -69,7 +70,23 @@ void DataProcessorKorim::OnSourceStored(size_t index) {
             lines.assign(s->Spectrum(), s->Spectrum() + n);
         else
             lines.clear();
+        if (spectrumHasData) ShowSpectrum(*s);
     }
+}
+
+// The module measures the spectrum in a buffer of its own; the Korim buffer's
+// spectrum sub-buffer, which the screens draw, gets each reading of it.
+void DataProcessorKorim::ShowSpectrum(const k2200::DataBufferSpec& source) {
+    auto* shown = korimBuffer ? dynamic_cast<k2200::DataBufferSpec*>(
+                                    korimBuffer->GetSubBuffer(k2200::DataBufferKorim::Spectrum))
+                              : nullptr;
+    if (!shown || shown == &source) return;
+    std::lock_guard<std::recursive_mutex> guard(shown->Mutex());
+    const uint32_t n = source.ValueCount();
+    if (n == 0 || !source.Spectrum()) return;
+    if (shown->Allocated() < n || shown->LineCount() != n) shown->Allocate(n);
+    std::copy_n(source.Spectrum(), n, shown->Spectrum());
+    shown->StoreRecord(source.CurrentHeader(), true, false);
 }
 
 bool DataProcessorKorim::ProcessSources() {

@@ -13,6 +13,7 @@
 
 namespace k2200 {
 class DataBufferKorim;
+class DataBufferSpec;
 }
 
 namespace SignalAnalysis {
@@ -34,6 +35,7 @@ protected:
     void StoreValues() override;
     bool ProcessSources() override;
     void OnSourceStored(size_t index) override;
+    void ShowSpectrum(const k2200::DataBufferSpec& source);
 
 private:
     k2200::DataBufferKorim* korimBuffer = nullptr;

@@ -170,17 +170,21 @@ bool DataProcessorMca::Prepare(k2200::DataBuffer* buf, int* errorCode, Errors& e
                 if (double* f = shift->Item().Cell().typeParam.GetFrequency()) *f = lineFrequency;
             }
             phaseShift[i] = phaseShiftFactory();
+            if (auto* ps = dynamic_cast<DataProcessorPhaseShift*>(phaseShift[i].get()))
+                if (const k2200::Unit* u = channel->CellParams().GetUnit()) ps->SetSourceUnit(*u);
             if (!phaseShift[i] || !phaseShift[i]->Init(shift, 0, errorCode, errors, warnings, naming)) return false;
         }
     }
     return true;
 }
 
+// A reading waits for every member: one that cannot attach would hold the
+// measurement without a reading for ever, so it fails the set-up instead.
 bool DataProcessorMca::AttachToModul(HwModul* m, int* errorCode, Errors& errors, int flag) {
-    bool any = false;
+    bool all = true;
     for (DataProcessor* p : InUse())
-        if (p->Attach(m, errorCode, errors, flag)) any = true;
-    return any;
+        if (!p->Attach(m, errorCode, errors, flag)) all = false;
+    return all;
 }
 
 void DataProcessorMca::FreeBuffers() {
@@ -255,7 +259,7 @@ void DataProcessorMca::Evaluate() {
             auto* shift = dynamic_cast<k2200::DataBufferPhaseShift*>(mcaBuffer->GetPhaseBuffer(i));
             if (shift) {
                 std::lock_guard<std::recursive_mutex> guard(shift->Mutex());
-                record.phaseAngle[size_t(i)] = float(shift->shift1);
+                record.phaseAngle[size_t(i)] = float(shift->shift2);
             }
         }
     }

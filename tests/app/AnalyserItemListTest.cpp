@@ -125,16 +125,10 @@ struct ItemRig {
         return rows;
     }
     // Selects the row of that text in the shown list.
-    static void Select(ScreenModulAnalyser* screen, const std::string& text) {
-        ASSERT_NE(screen->List1(), nullptr);
-        ASSERT_TRUE(screen->List1()->SelectCellByTextOnly(text)) << text;
-    }
+    static void Select(ScreenModulAnalyser* screen, const std::string& text) { AppRig::SelectRow(*screen, text); }
     // From the machine list of the plant into the list below a machine row,
     // then (route) below a place row, with Right.
-    void Down(ScreenModulAnalyser* screen, const std::string& row) {
-        Select(screen, row);
-        rig.Key(plat::VK_RIGHT);
-    }
+    void Down(ScreenModulAnalyser* screen, const std::string& row) { rig.RowRight(*screen, row); }
     AppRig rig;
     std::vector<bool> measParamsAsked;
     bool measParamsAnswer = true;

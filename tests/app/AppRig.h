@@ -34,6 +34,7 @@
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/lists/ListBox.h"
+#include "ui/lists/SelectList.h"
 #include "ui/widgets/SoftButtons.h"
 
 #include <gtest/gtest.h>
@@ -48,15 +49,35 @@ struct SeenBox {
     int answer = 0;
 };
 
-// Watches for a running message box on a short timer (timers run inside
-// modal loops too) and answers it: the next planned bit, else its safe answer.
-class BoxAnswerer : public plat::Window {
+// Watches on a short timer (timers run inside modal loops too) for a dialog
+// of that kind that runs its modal loop in the focus chain, and hands it on.
+template <class Dialog>
+class ModalWatcher : public plat::Window {
 public:
     static constexpr std::uintptr_t kTimer = 77;
     void Start() {
         Create(nullptr, {0, 0, 1, 1}, 0);
         SetTimer(kTimer, 5);
     }
+
+protected:
+    virtual void OnModal(Dialog& dialog) = 0;
+    void OnTimer(std::uintptr_t id) override {
+        if (id != kTimer) return;
+        plat::Desktop* desktop = plat::Desktop::Current();
+        if (!desktop) return;
+        for (plat::Window* w = desktop->GetFocus(); w; w = w->GetParent()) {
+            auto* dialog = dynamic_cast<Dialog*>(w);
+            if (!dialog || !dialog->IsInModalLoop()) continue;
+            OnModal(*dialog);
+            return;
+        }
+    }
+};
+
+// Answers each running message box: the next planned bit, else its safe answer.
+class BoxAnswerer : public ModalWatcher<CMsgDlg> {
+public:
     // The bits for the next boxes, in order.
     std::deque<int> planned;
     // Decides a box's answer when set (0: the planned or safe answer).
@@ -70,24 +91,16 @@ public:
     }
 
 protected:
-    void OnTimer(std::uintptr_t id) override {
-        if (id != kTimer) return;
-        plat::Desktop* desktop = plat::Desktop::Current();
-        if (!desktop) return;
-        for (plat::Window* w = desktop->GetFocus(); w; w = w->GetParent()) {
-            auto* box = dynamic_cast<CMsgDlg*>(w);
-            if (!box || !box->IsInModalLoop()) continue;
-            SeenBox b{box->TitleStatic().GetWindowText(), box->TextStatic().GetWindowText(), box->AnswerMask(), 0};
-            if (decide) b.answer = decide(b);
-            if (!b.answer && !planned.empty()) {
-                b.answer = planned.front();
-                planned.pop_front();
-            }
-            if (!b.answer) b.answer = box->SafeAnswer();
-            seen.push_back(b);
-            box->EndModalLoop(b.answer);
-            return;
+    void OnModal(CMsgDlg& box) override {
+        SeenBox b{box.TitleStatic().GetWindowText(), box.TextStatic().GetWindowText(), box.AnswerMask(), 0};
+        if (decide) b.answer = decide(b);
+        if (!b.answer && !planned.empty()) {
+            b.answer = planned.front();
+            planned.pop_front();
         }
+        if (!b.answer) b.answer = box.SafeAnswer();
+        seen.push_back(b);
+        box.EndModalLoop(b.answer);
     }
 };
 
@@ -321,6 +334,16 @@ public:
             Key(screen.MenuBox()->GetCurIndex() < unsigned(at) ? plat::VK_DOWN : plat::VK_UP);
         Key(plat::VK_RETURN);
         return true;
+    }
+    // Selects the row of that text in the screen's first list.
+    static void SelectRow(Screen& screen, const std::string& text) {
+        ASSERT_NE(screen.List1(), nullptr);
+        ASSERT_TRUE(screen.List1()->SelectCellByTextOnly(text)) << text;
+    }
+    // That row selected, then Right (one level down in a tree list).
+    void RowRight(Screen& screen, const std::string& text) {
+        SelectRow(screen, text);
+        Key(plat::VK_RIGHT);
     }
 
 private:

@@ -8,6 +8,7 @@
 
 #include "app/korim/ScreenModulKorim.h"
 #include "app/korim/WndKorim.h"
+#include "core/buffers/LineBuffers.h"
 #include "core/buffers/ResultBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/texts/ButtonsSection.h"
@@ -179,6 +180,17 @@ TEST(KorimScreen, ToneWithHarmonicsAtTheEnteredSpeedGivesAResult) {
         const k2200::IndexWindow& w = spectrum->Window();
         EXPECT_NEAR(w.last * w.step, 200.0, w.step) << w.first << " " << w.last << " " << w.step;
         EXPECT_EQ(w.first, 0);
+        // The measured spectrum is what the graph shows: its highest line is
+        // the running speed's.
+        auto* lines = dynamic_cast<k2200::DataBufferSpec*>(spectrum);
+        ASSERT_NE(lines, nullptr);
+        ASSERT_TRUE(lines->hasData);
+        const uint32_t n = lines->ValueCount();
+        ASSERT_GT(n, 0u);
+        const double* v = lines->Spectrum();
+        const auto peak = std::max_element(v, v + n) - v;
+        EXPECT_NEAR(double(peak) * lines->GetLineSpacing() + lines->CurrentHeader().spectrumValue, kRunningHz,
+                    2 * lines->GetLineSpacing());
     }
     EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
     EXPECT_TRUE(AppRig::Enabled(7));

@@ -29,18 +29,21 @@ namespace texts = k2200::texts;
 constexpr float kLineHz = 50.0f;
 constexpr float kSpeedHz = 20.0f;
 
-// A rig whose AC 1 plays the supply with the pole-pass sidebands; the MCA
-// settings are one phase, the known line and speed frequencies and 28 bars.
+// AC 1: the supply with the pole-pass sidebands.
+const std::string kLineWithSidebands =
+    "{\"AC1\": {\"type\":\"sum\",\"generators\":["
+    "{\"type\":\"sine\",\"ampl\":200.0,\"freq\":50.0},"
+    "{\"type\":\"sine\",\"ampl\":0.05,\"freq\":49.0},"
+    "{\"type\":\"sine\",\"ampl\":0.05,\"freq\":51.0}]}}";
+
+// A rig whose generator plays the given channels (by default the supply with
+// its sidebands on AC 1); Motor gives one phase, the known line and speed
+// frequencies and 28 bars.
 struct McaRig {
-    explicit McaRig(bool accept = false)
-        : rig(AppRig::GeneratorSettings("mca.json"), [] {
+    explicit McaRig(bool accept = false, std::string generator = kLineWithSidebands)
+        : rig(AppRig::GeneratorSettings("mca.json"), [generator] {
               std::filesystem::create_directories(AppPaths::GeneratorDir());
-              testsupport::WriteFile(
-                  AppPaths::GeneratorDir() + "/mca.json",
-                  "{\"AC1\": {\"type\":\"sum\",\"generators\":["
-                  "{\"type\":\"sine\",\"ampl\":200.0,\"freq\":50.0},"
-                  "{\"type\":\"sine\",\"ampl\":0.05,\"freq\":49.0},"
-                  "{\"type\":\"sine\",\"ampl\":0.05,\"freq\":51.0}]}}");
+              testsupport::WriteFile(AppPaths::GeneratorDir() + "/mca.json", generator);
           }) {
         saved = ModuleSettings::Global().mca;
         ScreenModulMca::Editor() = [this, accept](k2200::DataCell& cell) {
@@ -135,11 +138,13 @@ TEST(McaScreen, IdleKeysAndStatusLine) {
     EXPECT_TRUE(screen->Window()->IsRotorView());
 }
 
-// The motor-current processor has not yet given a reading from the generator
-// source within a minute; the run is kept here, disabled, until it does.
-TEST(McaScreen, DISABLED_LineToneWithSidebandsGivesTheThreeViews) {
-    McaRig m;
-    McaRig::Motor(ModuleSettings::Global().mca);
+// The screen loads its settings from the store when it opens: the motor is
+// given through the settings dialog, as a user gives it.
+TEST(McaScreen, LineToneWithSidebandsGivesTheThreeViews) {
+    McaRig m(true);
+    m.edit = [](k2200::DataCell& cell) {
+        if (auto* p = cell.typeParam.Member<k2200::McsaParams>()) McaRig::Motor(*p);
+    };
     ScreenModulMca* screen = m.Open();
     ASSERT_NE(screen, nullptr);
     m.rig.Boxes();
@@ -153,7 +158,11 @@ TEST(McaScreen, DISABLED_LineToneWithSidebandsGivesTheThreeViews) {
             std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
             return buffer->hasData;
         },
-        60000));
+        60000)) << [&] {
+        std::string all;
+        for (const std::string& l : m.rig.log.Lines()) all += l + "\n";
+        return all;
+    }();
     m.rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(m.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     screen->OnMeasStopped();
@@ -204,13 +213,60 @@ TEST(McaScreen, DISABLED_LineToneWithSidebandsGivesTheThreeViews) {
         const k2200::DataBuffer* shown = wnd->LargeGraph().Buffer();
         const double step = shown->Window().step;
         const double top = shown->Window().max * step + shown->Window().offset;
-        EXPECT_NEAR(from, std::min(wantFrom, top), step + 1e-9) << v.key;
-        EXPECT_NEAR(to, std::min(wantTo, top), step + 1e-9) << v.key;
+        // A range reaching past the lines shows what there is.
+        const double bottom = shown->Window().offset;
+        EXPECT_NEAR(from, std::clamp(wantFrom, bottom, top), step + 1e-9) << v.key;
+        EXPECT_NEAR(to, std::clamp(wantTo, bottom, top), step + 1e-9) << v.key;
         const std::string title = texts::Moduls.MCSA + " " +
                                   (v.rotor ? texts::MCA.Rotor : v.ecc ? texts::MCA.Eccentricity : texts::MCA.PowerQuality);
         EXPECT_NE(AppRig::AllPanes().find(title), std::string::npos) << AppRig::AllPanes();
     }
     EXPECT_TRUE(std::filesystem::exists(m.rig.Snapshot("mca.png")));
+}
+
+// Three supply phases 120 degrees apart: every member of the measurement
+// reads the phase currents in amperes, so a reading comes, and each phase
+// angle is the phase difference of its pair (not the amplitude ratio).
+TEST(McaScreen, ThreePhasesGiveTheirCurrentsAndPhaseAngles) {
+    McaRig m(true,
+             "{\"AC1\": {\"type\":\"sine\",\"ampl\":200.0,\"freq\":50.0},"
+             "\"AC2\": {\"type\":\"sine\",\"ampl\":200.0,\"freq\":50.0,\"phase\":120.0},"
+             "\"AC3\": {\"type\":\"sine\",\"ampl\":200.0,\"freq\":50.0,\"phase\":240.0}}");
+    m.edit = [](k2200::DataCell& cell) {
+        if (auto* p = cell.typeParam.Member<k2200::McsaParams>()) {
+            McaRig::Motor(*p);
+            p->threephase = true;
+            p->channel2 = 1;
+            p->channel3 = 2;
+        }
+    };
+    ScreenModulMca* screen = m.Open();
+    ASSERT_NE(screen, nullptr);
+    m.rig.Boxes();
+    m.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
+    k2200::DataBufferMca* buffer = screen->Buffer();
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_TRUE(m.rig.WaitUntil(
+        [&] {
+            std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+            return buffer->hasData;
+        },
+        60000));
+    k2200::McsaRecord record;
+    {
+        std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+        record = buffer->mcaRecord;
+    }
+    m.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(m.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GT(record.current[i], 0.0f) << i;
+        EXPECT_NEAR(record.current[i], record.current[0], 0.01 * record.current[0]) << i;
+        EXPECT_NEAR(record.phaseAngle[i], 120.0f, 0.5f) << i;
+    }
+    // Equal currents: no imbalance.
+    EXPECT_LE(record.assessment[1], 1);
 }
 
 } // namespace

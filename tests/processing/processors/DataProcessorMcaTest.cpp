@@ -93,7 +93,8 @@ public:
     void ProcessBlock() override {
         if (finished || ++count_ < 8) return;
         std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
-        static_cast<k2200::DataBufferPhaseShift*>(buffer)->shift1 = angle_;
+        // The phase difference, where the real processor stores it.
+        static_cast<k2200::DataBufferPhaseShift*>(buffer)->shift2 = angle_;
         header.avgCount = 1;
         StoreReading(true, true);
     }
