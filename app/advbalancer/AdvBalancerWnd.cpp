@@ -17,6 +17,7 @@
 #include "modules/balancing/AdvBalancerAlgorithm.h"
 #include "modules/balancing/AdvBalancerProject.h"
 #include "platform/gui/Dc.h"
+#include "platform/gui/Desktop.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "ui/dialogs/NotifyWnd.h"
@@ -100,16 +101,14 @@ std::string adv_percent_text(float percent) {
     return k2200::format(std::floor(p) == p ? "%.0f%%" : "%.1f%%", p);
 }
 
-// A pure operation that the window does not fill yet: logged, refused.
-void adv_not_yet(const char* what) { k2200::app_log().Logf(0, "advanced balancer window: %s not available yet", what); }
-
 } // namespace
 
 const bool AdvBalancerWnd::kYesNo[2] = {true, false};
 
 AdvBalancerWnd::AdvBalancerWnd(plat::Window* parent, std::string name, k2200::AdvBalancerProject& project)
     : Project2Wnd(std::move(name)), project_(project),
-      algorithm_(std::make_unique<k2200::AdvBalancerAlgorithm>()) {
+      algorithm_(std::make_unique<k2200::AdvBalancerAlgorithm>(k2200::AdvBalancerAlgorithm::Callbacks{
+          [this] { Post(kCalculationStarted); }, [this] { Post(kCalculationFinished); }})) {
     groupFrom_ = 0;
     groupTo_ = project_.GroupEnd(0);
     Create(parent, {0, 0, 0, 0},
@@ -159,8 +158,12 @@ void AdvBalancerWnd::OnCreate() {
     const GuiResources& res = GuiResources::Global();
     averageText_ = std::make_unique<MyStaticDisplay>();
     averageText_->Create("", this, nullptr, res.lookColor[kAdvTextLook], nullptr, 0, 0, 0, 0, 0, false);
-    // The view of run 0 until the saved results are completed by later work.
+    averageText_->ShowWindow(false);
+    // The worker posts from its thread: the target is fixed before it starts.
+    desktop_ = plat::Desktop::Current();
+    handle_ = GetHandle();
     Rebuild();
+    AutoCompleteResults();
 }
 
 void AdvBalancerWnd::OnSize(int cx, int cy) {
@@ -234,12 +237,14 @@ void AdvBalancerWnd::Rebuild() {
         BuildResultsView();
     else
         BuildRunView();
-    RefreshValues();
+    RefreshReadings();
     RefreshPointLabels();
     RefreshRemoveTrial();
     RefreshResults();
+    WireEntries();
     FitDisplayFonts();
     if (ScreenModulProject2* screen = GetParentScreen()) screen->UpdateStatusBar();
+    ShowTrialInstructions();
 }
 
 std::string AdvBalancerWnd::MassHeading() const {
@@ -390,7 +395,7 @@ void AdvBalancerWnd::BuildResultsView() {
 
 // ---- refreshing texts in place ----
 
-void AdvBalancerWnd::RefreshValues() {
+void AdvBalancerWnd::RefreshReadings() {
     const int32_t detection = DefaultDetection();
     for (uint32_t p = 0; p < amplitudes_.size(); ++p) {
         const k2200::AdvBalancerReading r = project_.GetReadingForDisplay(run_, p, detection);
@@ -455,44 +460,3 @@ std::string AdvBalancerWnd::GetTitle() const {
     return ui::BalRunNameToText(run_, project_.PlaneCount());
 }
 
-// ---- operations that commands, measurement and reports fill later ----
-
-void AdvBalancerWnd::Relayout() { Rebuild(); }
-void AdvBalancerWnd::OnOpened() {}
-std::string AdvBalancerWnd::GetStatusText() { return GetTitle(); }
-std::string AdvBalancerWnd::GetStatusText2() { return {}; }
-void AdvBalancerWnd::SetupFunctionKeys() { adv_not_yet("function keys"); }
-void AdvBalancerWnd::SetupButtons() { adv_not_yet("buttons"); }
-const std::string& AdvBalancerWnd::GetMenu1Caption() { return texts::Menu.Set; }
-bool AdvBalancerWnd::OnKey1() { return false; }
-void AdvBalancerWnd::FillMenu1(MyListBox&) { adv_not_yet("menu 1"); }
-void AdvBalancerWnd::OnMenu1Command(int) { adv_not_yet("menu 1 command"); }
-const std::string& AdvBalancerWnd::GetMenu3Caption() { return texts::Menu.Meas; }
-bool AdvBalancerWnd::OnKey3() { return false; }
-void AdvBalancerWnd::FillMenu3(MyListBox&) { adv_not_yet("menu 3"); }
-void AdvBalancerWnd::OnMenu3Command(int) { adv_not_yet("menu 3 command"); }
-bool AdvBalancerWnd::OnArrowKey(int) {
-    adv_not_yet("arrow keys");
-    return false;
-}
-bool AdvBalancerWnd::OnKeyTab() { return false; }
-bool AdvBalancerWnd::OnKeyF10() { return false; }
-bool AdvBalancerWnd::OnKeyF2() { return false; }
-bool AdvBalancerWnd::OnKeyF3() { return false; }
-bool AdvBalancerWnd::OnKeyEscape() { return false; }
-bool AdvBalancerWnd::CanStart() { return false; }
-bool AdvBalancerWnd::PrepareMeas(bool) {
-    adv_not_yet("measurement");
-    return false;
-}
-void AdvBalancerWnd::BeforeMeas() {}
-std::vector<k2200::DataBuffer*> AdvBalancerWnd::GetMeasList() { return {}; }
-void AdvBalancerWnd::OnTimer() {}
-void AdvBalancerWnd::OnMeasStopped() {}
-void AdvBalancerWnd::SaveProject() {
-    const k2200::ResultCode rc = project_.Save();
-    if (rc != k2200::RC_OK)
-        k2200::app_log().Logf(0, "advanced balancer project \"%s\" not saved (%d)", GetName().c_str(), int(rc));
-}
-bool AdvBalancerWnd::RefuseClose() { return false; }
-plat::Window* AdvBalancerWnd::GetMainList() { return nullptr; }

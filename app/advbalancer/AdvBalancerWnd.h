@@ -6,18 +6,31 @@
 // percent grid of eight data columns; a project with more planes or points
 // than that shows its first eight.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/projectscreen/Project2Wnd.h"
+#include "platform/gui/Messages.h"
+#include "ui/keys/Ftion.h"
 #include "ui/widgets/PercentGrid.h"
 
 class CNotifyWnd;
 class MyStaticDisplay;
+namespace plat {
+class Desktop;
+}
 namespace k2200 {
 class AdvBalancerAlgorithm;
 class AdvBalancerProject;
+struct AdvBalancerSettings;
+class BalancerSettings;
+class BalancerVerifier;
+class DataBuffer;
+class ExternalBalancer;
+class k2200_item;
 }
 namespace smart {
 class Display;
@@ -35,6 +48,26 @@ public:
     static constexpr int kRunRows = 19;
     static constexpr int kResultRows = 38;
     static constexpr int kColumns = 17;
+    // The calculation worker's messages to the window.
+    static constexpr std::uint32_t kCalculationStarted = plat::WM_APP + 38;
+    static constexpr std::uint32_t kCalculationFinished = plat::WM_APP + 39;
+    // Menu ids: menu 1 (report), menu 3 (settings).
+    static constexpr int kMenuReport = 35;
+    static constexpr int kMenuBasicSettings = 11;
+    static constexpr int kMenuUnitsSettings = 12;
+    // The report's folder on the data disc.
+    static constexpr const char* kReportFolder = "QR7balancer_protocol";
+
+    // What the window asks of the outside, replaceable (tests): the two
+    // settings dialogs (1 = OK), the seed of the random test case and the
+    // external program the test-case harness compares with (none: inert).
+    struct Services {
+        std::function<int(k2200::AdvBalancerSettings&)> basicSettings;
+        std::function<int(k2200::BalancerSettings&)> unitsSettings;
+        std::function<std::uint32_t()> randomSeed;
+        std::shared_ptr<k2200::ExternalBalancer> external;
+    };
+    static Services& Outside();
 
     // Creates the child window (empty rectangle) and its first view. The
     // project stays the caller's and must outlive the window.
@@ -64,7 +97,8 @@ public:
 
     // ---- views ----
     void Rebuild();
-    void RefreshValues() override;
+    // The shown readings, speed and trial weight from the project.
+    void RefreshReadings();
     void RefreshPointLabels();
     void RefreshRemoveTrial();
     void RefreshResults();
@@ -100,7 +134,48 @@ public:
     const MyStaticDisplay* AverageText() const { return averageText_.get(); }
     const CNotifyWnd* WaitWindow() const { return waitWindow_.get(); }
 
-    // ---- project window operations that later work fills ----
+    // ---- commands (keys, buttons and menus run these) ----
+    // True while a calculation runs; shows the "Wait" window then.
+    bool IsBusy();
+    bool IsCalculating() const { return calculating_; }
+    bool CanGoPrevious() const;
+    bool CanGoNext() const;
+    void PreviousRun();
+    void NextRun();
+    // Run r (a new one at most one past the last), results only from the
+    // last trial run on; a step forward shows the findings.
+    void GoToRun(uint32_t run, bool results);
+    void Shift();
+    // Opens the first value's editor (speed, else amplitude of point A).
+    void Edit();
+    void EnterTrialWeight();
+    void ShowBasicSettings();
+    void ShowUnitsSettings();
+    // False when busy or a question was not answered Yes.
+    bool ApplySettings(const k2200::AdvBalancerSettings& settings);
+    // The question before a change that drops later runs; false refuses.
+    bool ConfirmDeleteNextRuns();
+    // Readings, trial weight and remove flag read back from the entries.
+    void StoreReadings();
+    void StoreTrialWeight();
+
+    // ---- calculation, findings, report ----
+    void Recalculate(uint32_t run);
+    void AutoCompleteResults();
+    void ShowFindings();
+    // The lines of an error or warning word, in the order users read them.
+    static std::vector<std::string> FindingLines(uint32_t word);
+    void ShowTrialInstructions();
+    bool TrialInstructionsPending() const { return showTrialInstructions_; }
+    // The text report into the data disc's report folder.
+    void ExportReport();
+    void GenerateRandomCase();
+    const k2200::BalancerVerifier* Harness() const { return harness_.get(); }
+    const k2200::AdvBalancerAlgorithm& Algorithm() const { return *algorithm_; }
+
+    // ---- project window operations ----
+    // Global settings or graph properties changed: the angle counting, rebuilt.
+    void RefreshValues() override;
     void Relayout() override;
     void OnOpened() override;
     std::string GetStatusText() override;
@@ -136,8 +211,24 @@ protected:
     void OnSize(int cx, int cy) override;
     void OnPaint(plat::Dc& dc) override;
     void OnDestroy() override;
+    plat::LResult WindowProc(std::uint32_t msg, plat::WParam wp, plat::LParam lp) override;
 
 private:
+    void OnCalculationDone();
+    void Post(std::uint32_t msg);
+    // Can-edit checks and change actions of the run view's entries.
+    void WireEntries();
+    std::function<void()> Guarded(std::function<void()> action);
+    void EditNextValue(size_t changed);
+    void UpdateScreenKeys();
+    void SetStatus(const std::string& text);
+    // Message boxes: a question (Yes/No, true for Yes) and a notice.
+    static bool Ask(const std::string& question);
+    static void Notice(const std::string& caption, const std::string& text = {});
+    double DisplayToRms(double amplitude) const;
+    void EnterTrialWeightCmd() { EnterTrialWeight(); }
+    void EditCmd() { Edit(); }
+    void ShiftCmd() { Shift(); }
     void ClearView();
     void BuildRunView();
     void BuildResultsView();
@@ -171,4 +262,22 @@ private:
     std::unique_ptr<MyStaticDisplay> averageText_;
     std::vector<int32_t> channels_;
     static const bool kYesNo[2];
+
+    bool showTrialInstructions_ = false;
+    int actionDepth_ = 0;
+    bool doneDeferred_ = false;
+    std::unique_ptr<k2200::BalancerVerifier> harness_;
+    // The running measurement's cells and the point each measures.
+    std::vector<std::unique_ptr<k2200::k2200_item>> items_;
+    std::vector<std::unique_ptr<k2200::DataBuffer>> cells_;
+    std::map<size_t, uint32_t> cellPoints_;
+    std::string averageFormat_;
+    plat::Desktop* desktop_ = nullptr;
+    plat::Handle handle_ = 0;
+    FtionVoid<AdvBalancerWnd> previousCmd_{this, &AdvBalancerWnd::PreviousRun};
+    FtionVoid<AdvBalancerWnd> nextCmd_{this, &AdvBalancerWnd::NextRun};
+    FtionVoid<AdvBalancerWnd> trialCmd_{this, &AdvBalancerWnd::EnterTrialWeightCmd, false};
+    FtionVoid<AdvBalancerWnd> editCmd_{this, &AdvBalancerWnd::EditCmd, false};
+    FtionVoid<AdvBalancerWnd> shiftCmd_{this, &AdvBalancerWnd::ShiftCmd, false};
+    FtionVoid<AdvBalancerWnd> randomCmd_{this, &AdvBalancerWnd::GenerateRandomCase, false};
 };

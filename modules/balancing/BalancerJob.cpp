@@ -1,4 +1,5 @@
 #include "modules/balancing/BalancerJob.h"
+#include "modules/balancing/BalancingCell.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,22 +157,10 @@ void BalancerJob::BuildMeasurements(std::vector<DataBuffer*>& buffers, const Mea
     const BalancerSettings& s = project_.GetSettings();
     for (int p : points) {
         auto item = std::make_unique<k2200_item>();
-        make_default_measurement_item(*item);
-        item->id = static_cast<uint32_t>(p);
-        DataCell& cell = item->Cell();
-        DataCellTypeParam& params = cell.typeParam;
-        params.SetType(DataType::Aps, 0, true);
         const uint8_t channel = project_.GetPlaneChannel(p);
-        const uint32_t averages = std::max<uint32_t>(1, s.settingC);
-        params.SetChannel1(&channel);
-        params.SetUnit(&s.vibrationUnit);
-        params.SetAvgNum(&averages);
-        cell.speedSource = instrument.speedSource ? instrument.speedSource->Clone() : nullptr;
-        cell.speedCoef = 1.0;
-        std::unique_ptr<DataBuffer> buffer = create_buffer_for_item(item.get(), nullptr);
+        make_balancing_item(*item, static_cast<uint32_t>(p), channel, s.vibrationUnit, s.settingC, instrument);
+        std::unique_ptr<DataBuffer> buffer = make_balancing_buffer(*item, channel, instrument);
         if (!buffer) continue;
-        if (const Sensor* sensor = instrument.GetSensor(channel)) buffer->SetSensor(0, *sensor);
-        if (const ChannelSettings* settings = instrument.GetChannel(channel)) buffer->SetChannelRecord(0, *settings);
         buffer->CreateLiveTrend(kTraceKeep, kTraceCapacity, false);
         buffers.push_back(buffer.get());
         items_.push_back(std::move(item));

@@ -15,6 +15,7 @@
 #include "core/texts/MenuSection.h"
 #include "settings/paths/AppPaths.h"
 #include "system/utils/UtilsError.h"
+#include "tests/app/AdvBalancerHost.h"
 #include "tests/app/AppRig.h"
 #include "graphs/entry/SmartEntry.h"
 #include "modules/balancing/AdvBalancerProject.h"
@@ -396,33 +397,9 @@ INSTANTIATE_TEST_SUITE_P(Views, AdvPixelTest,
 
 // ---- on a project screen ----
 
-constexpr unsigned kAdvModule = 19;
-constexpr const char* kAdvFolder = "QR7advbal";
-
-// The project screen the advanced balancer window runs in, reduced to
-// opening a project folder: list operations are refused.
-class AdvHostScreen : public ScreenModulProject2 {
-public:
-    AdvBalancerWnd* Wnd() const { return dynamic_cast<AdvBalancerWnd*>(Window()); }
-    bool HasRecordPreview() override { return false; }
-    std::string GetProjectsFolderName() override { return kAdvFolder; }
-    std::string GetDefaultProjectName() override { return "Rotor"; }
-    const std::string& GetMenu1Caption() override { return k2200::texts::Menu.Project; }
-    void CreateProject(const std::string&) override { Refuse(); }
-    void CopyProject(const std::string&, const std::string&) override { Refuse(); }
-    void RenameProject(const std::string&, const std::string&) override { Refuse(); }
-    void ClearProject(const std::string&) override { Refuse(); }
-    std::unique_ptr<Project2Wnd> CreateProjectWnd(const std::string& name) override {
-        if (project_.Load(GetProjectPath(name)) != k2200::RC_OK) throw utils::UtilsError("damaged", "test: load");
-        return std::make_unique<AdvBalancerWnd>(this, name, project_);
-    }
-    int OnProjectClosed(bool) override { return 0; }
-    bool ProjectHasData(const std::string&) override { return true; }
-
-private:
-    static void Refuse() { throw utils::UtilsError("refused", "test: list operation"); }
-    AdvBalancerProject project_;
-};
+using advtest::AdvHostScreen;
+using advtest::kAdvFolder;
+using advtest::kAdvModule;
 
 TEST(AdvBalancerOnScreen, OpensInTheWorkAreaAndNamesTheRunInTheInfoLine) {
     apptest::AppRig rig("[globals]\r\nfacelift=0\r\n", [] {

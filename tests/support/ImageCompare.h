@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/gui/Bitmap.h"
@@ -68,6 +70,21 @@ inline ::testing::AssertionResult MatchesSnapshot(const plat::Bitmap& actual, co
                                              << " (at most " << maxDifferingPixels << " allowed), first at ("
                                              << d.firstDiffering.x << ", " << d.firstDiffering.y << ")";
     return ::testing::AssertionSuccess();
+}
+
+// Bytes against a committed file (path relative to tests/data/), recorded
+// with K2200_RECORD_SNAPSHOTS=1.
+inline ::testing::AssertionResult MatchesCommittedBytes(const std::string& actual, const std::string& fixture) {
+    const std::string path = TestDataPath(fixture);
+    if (RecordingSnapshots()) {
+        std::ofstream(path, std::ios::binary) << actual;
+        return ::testing::AssertionSuccess() << "recorded " << path;
+    }
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return ::testing::AssertionFailure() << "no fixture " << path << " (record it with K2200_RECORD_SNAPSHOTS=1)";
+    const std::string expected((std::istreambuf_iterator<char>(f)), {});
+    if (actual == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << path << " differs:\n" << actual;
 }
 
 } // namespace testsupport

@@ -9,6 +9,7 @@
 #include "core/balancer/ProjectBalancer.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/buffers/TrendBuffers.h"
+#include "core/cells/TrendHistory.h"
 #include "core/records/MeasHeader.h"
 #include "modules/balancing/BalancerJob.h"
 #include "platform/gui/Bitmap.h"
