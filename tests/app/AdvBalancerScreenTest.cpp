@@ -364,6 +364,23 @@ TEST(AdvBalancerScreen, TheStartArgumentOpensTheJobAndAnotherJobClosesItFirst) {
     EXPECT_NE(again->ProjectList(), nullptr);
 }
 
+TEST(AdvBalancerScreen, TheProgramsEndSavesTheOpenJob) {
+    for (const bool programEnds : {true, false}) {
+        SCOPED_TRACE(programEnds);
+        Rig t({{"Fan", measured_job()}});
+        ScreenModulAdvBalancer* screen = t.Open("Fan");
+        ASSERT_NE(Rig::Wnd(screen), nullptr);
+        screen->Data().SetChannel(2, 4);
+        screen->Close(programEnds);
+        EXPECT_EQ(screen->Window(), nullptr);
+        EXPECT_TRUE(screen->Data().GetPath().empty());
+        std::optional<k2200::AdvBalancerProject> stored = read_job("Fan");
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->GetChannel(2), 4);
+        EXPECT_TRUE(t.Captions().empty());
+    }
+}
+
 TEST(AdvBalancerScreen, AFailedSaveOnClosingIsShown) {
     Rig t({{"Fan", measured_job()}});
     ScreenModulAdvBalancer* screen = t.Open("Fan");
