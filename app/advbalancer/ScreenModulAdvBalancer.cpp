@@ -92,13 +92,19 @@ std::unique_ptr<Project2Wnd> ScreenModulAdvBalancer::CreateProjectWnd(const std:
 
 int ScreenModulAdvBalancer::OnProjectClosed(bool programEnds) {
     (void)programEnds;
-    // The window is gone by now; what it left in data_ is kept on the disc.
-    if (!data_.GetPath().empty() && data_.Save() != k2200::RC_OK) {
+    // The window is gone by now; what it left in data_ is kept on the disc. A
+    // job the disc already holds as it is stays untouched (and keeps its time).
+    if (!data_.GetPath().empty() && !StoredAsIs() && data_.Save() != k2200::RC_OK) {
         k2200::app_log().Log(0, "Error while saving adv balancer project");
         CMsgDlg(k2200::texts::Messages.ErrSavingProject, msgbits::kOk, 0, std::string()).DoModal();
     }
     data_.ClearPath();
     return 0;
+}
+
+bool ScreenModulAdvBalancer::StoredAsIs() const {
+    k2200::AdvBalancerProject stored;
+    return stored.Load(data_.GetPath()) == k2200::RC_OK && stored == data_;
 }
 
 bool ScreenModulAdvBalancer::ProjectHasData(const std::string& name) {

@@ -43,6 +43,8 @@ public:
 private:
     // The folder of a project named by the user (one safe entry).
     std::string ProjectDir(const std::string& name);
+    // Whether the file of the open job holds exactly data_.
+    bool StoredAsIs() const;
 
     k2200::AdvBalancerProject data_;
 };

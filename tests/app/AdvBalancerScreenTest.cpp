@@ -5,6 +5,7 @@
 // and what closing keeps on the disc.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 
@@ -331,6 +332,15 @@ TEST(AdvBalancerScreen, OpensTheJobIntoItsWindowAndClosingSavesIt) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->GetChannel(1), 5);
     EXPECT_EQ(stored->RunCount(), 2u);
+
+    // Opened and closed without a change: the file is not written again.
+    const fs::path file = Folder() / "Fan" / k2200::AdvBalancerProject::kFileName;
+    const fs::file_time_type old = fs::last_write_time(file) - std::chrono::hours(48);
+    fs::last_write_time(file, old);
+    ASSERT_NE(t.OpenRow(screen, "Fan"), nullptr);
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_EQ(screen->Window(), nullptr);
+    EXPECT_EQ(fs::last_write_time(file), old);
 
     // A job without runs asks for its settings first.
     ASSERT_NE(t.OpenRow(screen, "Pump"), nullptr);
