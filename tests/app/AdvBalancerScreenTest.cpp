@@ -315,6 +315,11 @@ TEST(AdvBalancerScreen, OpensTheJobIntoItsWindowAndClosingSavesIt) {
     EXPECT_EQ(screen->Data().RunCount(), 2u);
     EXPECT_EQ(screen->ProjectList(), nullptr);
     EXPECT_TRUE(wnd->IsWindowVisible());
+    // The screen's title is the job; the status line the window's run title.
+    std::string title;
+    screen->GetTitle(title);
+    EXPECT_EQ(title, "Fan");
+    EXPECT_NE(AppRig::AllPanes().find(wnd->GetTitle()), std::string::npos) << AppRig::AllPanes();
     // The window sits below the record preview strip that button 4 toggles.
     EXPECT_EQ(AppRig::Caption(4), texts::SignalSource.Record);
     EXPECT_EQ(AppRig::Caption(5), texts::Moduls.Balancer);
