@@ -367,17 +367,16 @@ void ScreenModulAnalyser::FillMenu3(MyListBox& menu) {
     const bool ready = GraphReady();
     add_entry(menu, texts::MenuMeas.Info, 6, ready);
     const bool limits = ready && SelectedGraphAcceptsLimits();
-    if (ShowsHistoryView() || route_) {
-        add_entry(menu, texts::Limits.Limits, 17, limits);
-        return;
-    }
-    add_entry(menu, texts::MenuMeas.Edit, 4, ready);
-    const bool several = analyzer_.GetSet() && !analyzer_.GetSet()->Single();
-    if (several && !octave_) {
-        add_entry(menu, texts::MenuMeas.NewBasic, 2, true);
-        add_entry(menu, texts::MenuMeas.NewAdvanced, 1, true);
-        add_entry(menu, texts::MenuMeas.Copy, 3, ready);
-        add_entry(menu, texts::MenuMeas.Delete, 5, ready);
+    // The history view and the route keep Info, the limits and the exports.
+    if (!ShowsHistoryView() && !route_) {
+        add_entry(menu, texts::MenuMeas.Edit, 4, ready);
+        const bool several = analyzer_.GetSet() && !analyzer_.GetSet()->Single();
+        if (several && !octave_) {
+            add_entry(menu, texts::MenuMeas.NewBasic, 2, true);
+            add_entry(menu, texts::MenuMeas.NewAdvanced, 1, true);
+            add_entry(menu, texts::MenuMeas.Copy, 3, ready);
+            add_entry(menu, texts::MenuMeas.Delete, 5, ready);
+        }
     }
     add_entry(menu, texts::Limits.Limits, 17, limits);
     // A record measurement exports its recordings; the others their readings.
@@ -388,10 +387,10 @@ void ScreenModulAnalyser::FillMenu3(MyListBox& menu) {
         add_entry(menu, texts::MenuMeas.ExportToQR7_DISC, 15, records);
         return;
     }
-    add_entry(menu, texts::MenuMeas.ExportToUff, 7, ready);
-    add_entry(menu, texts::MenuMeas.ExportToWav, 8, ready);
-    add_entry(menu, texts::MenuMeas.ExportToCsv, 9, ready);
-    add_entry(menu, texts::MenuMeas.ExportToCsvAll, 10, ready);
+    add_entry(menu, texts::MenuMeas.ExportToUff, 7, ready && CanExportUffActive());
+    add_entry(menu, texts::MenuMeas.ExportToWav, 8, CanExportWavActive());
+    add_entry(menu, texts::MenuMeas.ExportToCsv, 9, CanExportCsvActive());
+    add_entry(menu, texts::MenuMeas.ExportToCsvAll, 10, CanExportCsvAny());
 }
 
 void ScreenModulAnalyser::OnMenu3Command(int index, int id, std::string& text) {
@@ -403,7 +402,13 @@ void ScreenModulAnalyser::OnMenu3Command(int index, int id, std::string& text) {
         UpdateKeys();
         return;
     }
-    OnItemMenu3Command(id);
+    switch (id) {
+    case 7: ExportUff(); break;
+    case 8: ExportWav(); break;
+    case 9: ExportCsvActive(); break;
+    case 10: ExportCsvAll(); break;
+    default: OnItemMenu3Command(id); break;
+    }
     UpdateKeys();
     UpdateStatusBar();
 }

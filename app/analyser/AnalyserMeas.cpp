@@ -162,6 +162,7 @@ void ScreenModulAnalyser::StartMeas(bool resume) {
             MsgBoxLines(Messages.Error, errors);
             ok = false;
         }
+        if (ok && !PrepareTxtDump()) ok = false;
         if (ok) {
             analyzer_.UpdatePlaceSettingsFromInstrument();
             ArmContSaving();

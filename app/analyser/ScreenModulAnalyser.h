@@ -265,6 +265,26 @@ public:
     // A data disc is present and holds no copy of the project or the instrument's own.
     bool DiscCopyIsOwn(const std::string& name) const;
 
+    // ---- the data exports (AnalyserExports.cpp) ----
+    // To the data disc's "csv", "uff" and "wav" folders; in the multi-reading
+    // mode (the history view) of all stored readings, else of the current one.
+    void ExportCsvAll();
+    void ExportCsvActive();
+    void ExportUff();
+    void ExportWav();
+    // The menu entries' predicates (false without a graph window).
+    bool CanExportCsvAny() const;
+    bool CanExportCsvActive() const;
+    bool CanExportUffActive() const;
+    bool CanExportWavActive() const;
+    bool IsMultiReadingMode() const;
+    bool IsSingleItemView() const;
+    // The note of the CSV export: the open set's notes stamped at its first reading.
+    void BuildExportNote(std::string& out) const;
+    // Empties the data folder's "txt" and, with [globals] "txt export" on,
+    // opens the engine's text dumps there; false stops the start.
+    bool PrepareTxtDump();
+
     // ---- trend history and continuous saving (AnalyserHistory.cpp) ----
     // The graph window (made when missing) shows the history of the open set.
     void ShowHistory();
@@ -402,6 +422,8 @@ private:
     void AddSpeedEntries(MyListBox& menu);
     bool HasOpenProject() const;
     bool GraphReady() const;
+    // The selected graph's 1-based position among the shown ones (0: none).
+    int ActiveGraphPosition() const;
     bool ShowsHistoryView() const;
     bool IsPlaceOpen() const;
     std::string SpeedValuesText() const;

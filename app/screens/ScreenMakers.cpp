@@ -1,5 +1,6 @@
 #include "app/screens/ScreenMakers.h"
 
+#include "app/advbalancer/ScreenModulAdvBalancer.h"
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "app/balancer/ScreenModulBalancer.h"
 #include "app/bumptest/ScreenModulBumpTest.h"
@@ -46,6 +47,7 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     RegisterBumpTestScreen();
     RegisterWavAnimationScreen();
     RegisterZevScreen();
+    RegisterAdvBalancerScreen();
     LauncherServicesOf().runButtonFiles = [] { datadisc::RunDataDiscCommandFiles(datadisc::kButtonCommandFiles); };
 }
 

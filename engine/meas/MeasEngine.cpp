@@ -427,6 +427,19 @@ bool MeasEngine::HasManualTrigger() const {
     return false;
 }
 
+bool MeasEngine::OpenTxtDumps(const std::string& folder) {
+    for (DataProcessor* processor : processors_) {
+        if (!processor || !processor->HasResultDump()) continue;
+        if (!processor->OpenResultDump(folder)) {
+            const k2200::DataBuffer* buffer = processor->GetBuffer();
+            log().Logf(0, "MeasEngine: txt dump of item %u not opened in %s", buffer ? buffer->ItemId() : 0u,
+                       folder.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 void MeasEngine::Trigger() {
     triggerPresses_.fetch_add(1);
     for (DataProcessor* processor : processors_)

@@ -156,6 +156,9 @@ public:
     const std::shared_ptr<EngineNaming>& InitConditions() const { return conditions_; }
 
     // ---- run and stop ----
+    // Every processor that writes a text dump of its readings opens its file
+    // in folder (before StartMeasuring); false as soon as one fails.
+    bool OpenTxtDumps(const std::string& folder);
     bool StartMeasuring();
     void Stop(bool keepSource, bool waitForReadings);
     // False (nothing done, logged) when called on the engine thread.

@@ -285,7 +285,7 @@ TEST(AnalyserScreen, MenuEntriesPerContext) {
         {2, false, 0x74, {6, 7, 8, 9, 10, 11, 48, 49}},
         {1, true, 0x74, {29, 32, 30, 33, 27}},
         {1, true, 0x76, {6, 4, 2, 1, 3, 5, 17, 7, 8, 9, 10}},
-        {2, true, 0x76, {6, 17}},
+        {2, true, 0x76, {6, 17, 7, 8, 9, 10}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.module << " " << c.openProject << " " << c.key);

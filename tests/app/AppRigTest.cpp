@@ -6,6 +6,7 @@
 #include "app/screens/ScreenModul.h"
 #include "core/texts/MenuSection.h"
 #include "settings/instrument/SourceSlot.h"
+#include "app/shell/ShellScreen.h"
 #include "tests/app/AppRig.h"
 
 namespace {
@@ -35,7 +36,16 @@ TEST(AppRig, SettingsChooseTheGeneratorOrTheDemoSource) {
 TEST(AppRig, OpensAModuleAndAnswersBoxesByTheirBit) {
     AppRig rig;
     ASSERT_TRUE(rig.Open());
-    // Module 19 has no screen of its own: the placeholder shows.
+    // A module without a screen of its own shows the placeholder: every
+    // module has one now, so module 19's maker is taken away meanwhile.
+    const shell::ScreenMaker kept = shell::FindModuleScreen(19);
+    shell::UnregisterModuleScreen(19);
+    struct Restore {
+        shell::ScreenMaker maker;
+        ~Restore() {
+            if (maker) shell::RegisterModuleScreen(19, maker);
+        }
+    } restore{kept};
     rig.OpenModule(19, "ignored");
     auto* screen = rig.ModuleAs<PlaceholderScreen>();
     ASSERT_NE(screen, nullptr);

@@ -62,6 +62,24 @@ struct McaRig {
         rig.OpenModule(ScreenModulMca::kModule);
         return rig.ModuleAs<ScreenModulMca>();
     }
+    // START, then the first reading within a minute; the log when none comes.
+    ::testing::AssertionResult StartAndWaitForReading(ScreenModulMca& screen) {
+        rig.Boxes();
+        rig.Key(plat::VK_RETURN);
+        if (!screen.IsMeasuring()) return ::testing::AssertionFailure() << "not measuring: " << AppRig::AllPanes();
+        k2200::DataBufferMca* buffer = screen.Buffer();
+        if (!buffer) return ::testing::AssertionFailure() << "no buffer";
+        const bool read = rig.WaitUntil(
+            [&] {
+                std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+                return buffer->hasData;
+            },
+            60000);
+        if (read) return ::testing::AssertionSuccess();
+        std::string all;
+        for (const std::string& l : rig.log.Lines()) all += l + "\n";
+        return ::testing::AssertionFailure() << "no reading; log:\n" << all;
+    }
     static void Motor(k2200::McsaParams& m) {
         m.threephase = false;
         m.channel = 0;
@@ -147,22 +165,9 @@ TEST(McaScreen, LineToneWithSidebandsGivesTheThreeViews) {
     };
     ScreenModulMca* screen = m.Open();
     ASSERT_NE(screen, nullptr);
-    m.rig.Boxes();
-    m.rig.Key(plat::VK_RETURN);
-    ASSERT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
+    ASSERT_TRUE(m.StartAndWaitForReading(*screen));
     EXPECT_EQ(AppRig::Caption(2), texts::Buttons.Stop);
     k2200::DataBufferMca* buffer = screen->Buffer();
-    ASSERT_NE(buffer, nullptr);
-    ASSERT_TRUE(m.rig.WaitUntil(
-        [&] {
-            std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
-            return buffer->hasData;
-        },
-        60000)) << [&] {
-        std::string all;
-        for (const std::string& l : m.rig.log.Lines()) all += l + "\n";
-        return all;
-    }();
     m.rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(m.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     screen->OnMeasStopped();
@@ -242,17 +247,8 @@ TEST(McaScreen, ThreePhasesGiveTheirCurrentsAndPhaseAngles) {
     };
     ScreenModulMca* screen = m.Open();
     ASSERT_NE(screen, nullptr);
-    m.rig.Boxes();
-    m.rig.Key(plat::VK_RETURN);
-    ASSERT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
+    ASSERT_TRUE(m.StartAndWaitForReading(*screen));
     k2200::DataBufferMca* buffer = screen->Buffer();
-    ASSERT_NE(buffer, nullptr);
-    ASSERT_TRUE(m.rig.WaitUntil(
-        [&] {
-            std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
-            return buffer->hasData;
-        },
-        60000));
     k2200::McsaRecord record;
     {
         std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());

@@ -34,10 +34,10 @@ inline std::map<int, MenuEntry> Menu1Entries(AppRig& rig, Screen& screen) {
     return out;
 }
 
-// Opens menu 1, moves to the entry with that id and presses Enter; false
-// when the entry is missing or cannot be chosen.
-inline bool ChooseMenu1(AppRig& rig, Screen& screen, int id) {
-    rig.Key(plat::VK_F5);
+// Opens the menu of that key (F5 menu 1, F7 menu 3), moves to the entry with
+// that id and presses Enter; false when the entry is missing or cannot be chosen.
+inline bool ChooseMenuEntry(AppRig& rig, Screen& screen, int menuKey, int id) {
+    rig.Key(menuKey);
     MyListBox* menu = screen.MenuBox();
     if (!menu) return false;
     int at = -1;
@@ -52,6 +52,8 @@ inline bool ChooseMenu1(AppRig& rig, Screen& screen, int id) {
     rig.Key(plat::VK_RETURN);
     return true;
 }
+
+inline bool ChooseMenu1(AppRig& rig, Screen& screen, int id) { return ChooseMenuEntry(rig, screen, plat::VK_F5, id); }
 
 inline std::vector<std::string> ListRows(const MySelectDlg* list) {
     std::vector<std::string> rows;

@@ -1,0 +1,553 @@
+// The analyser screen's data exports: the default names, the CSV file names
+// and note, the full-scale entry, the menu entries' predicates, the name and
+// value dialogs asked again after a refusal, the data-disc folders, and the
+// text dump prepared before a run. One test measures a generator tone and
+// leaves the exported files with the values they must hold beside them; with
+// K2200_ANALYSER_EXPORTS_DIR set it leaves them there for
+// tests/data/app/analyser/read_analyser_exports.py (run by ctest after it).
+#include <gtest/gtest.h>
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+
+#include "app/analyser/AnalyserExports.h"
+#include "app/analyser/AnalyzerSet.h"
+#include "app/analyser/ScreenModulAnalyser.h"
+#include "core/buffers/CellWrapper.h"
+#include "core/buffers/DataBuffer.h"
+#include "core/cells/DataCellTypeParam.h"
+#include "core/files/Disks.h"
+#include "core/notes/Note.h"
+#include "core/notes/NotesFile.h"
+#include "core/records/ItemNaming.h"
+#include "core/records/MeasHeader.h"
+#include "core/text/NumberText.h"
+#include "core/texts/ErrorSection.h"
+#include "core/texts/MenuMeasSection.h"
+#include "core/texts/MessagesSection.h"
+#include "core/time/DateTime.h"
+#include "graphs/base/Graph.h"
+#include "graphs/window/GraphWnd.h"
+#include "modules/export/CsvConvertor.h"
+#include "modules/export/WavConvertor.h"
+#include "settings/paths/AppPaths.h"
+#include "settings/store/InstrumentGlobals.h"
+#include "tests/app/AnalyserFixtures.h"
+#include "tests/app/AppRig.h"
+#include "tests/app/MenuChoice.h"
+#include "tests/support/TestData.h"
+#include "ui/lists/ListBox.h"
+
+// Named: the unity build puts other analyser tests with the same short names beside it.
+namespace exportstest {
+
+namespace fs = std::filesystem;
+namespace texts = k2200::texts;
+using apptest::AppRig;
+
+constexpr double kToneHz = 250.0;
+constexpr double kToneAmplitude = 200.0;
+
+// Menu 3's export entries.
+constexpr int kUffEntry = 7, kWavEntry = 8, kCsvEntry = 9, kCsvAllEntry = 10;
+
+std::vector<apptest::MeasSpec> TimeSpectrumOverall() {
+    return {{"time", k2200::DataType::Time}, {"spectrum", k2200::DataType::Spec}, {"overall", k2200::DataType::Wideband}};
+}
+
+// The tone on AC 1, a flat project "Pump" with a time signal, a spectrum and
+// an overall value, and the data disc in a folder of its own.
+struct ExportRig {
+    explicit ExportRig(const std::string& globals = {}, const std::string& discFolder = {})
+        : rig(AppRig::GeneratorSettings("tone.json", globals), [] {
+              AppRig::WriteTone("tone.json", kToneHz, kToneAmplitude);
+              EXPECT_EQ(apptest::MakeFlatProject(AppPaths::AnalyserDir(), "Pump", TimeSpectrumOverall()), 0);
+          }) {
+        EXPECT_TRUE(rig.Open());
+        disc = discFolder.empty() ? rig.dir.File("disc") : discFolder;
+        fs::create_directories(disc);
+        k2200::set_instrument_disc_folder(disc);
+    }
+    ~ExportRig() { k2200::set_instrument_disc_folder({}); }
+
+    ScreenModulAnalyser* Open(unsigned module = 1, const std::string& project = "Pump") {
+        rig.OpenModule(module, project);
+        return rig.ModuleAs<ScreenModulAnalyser>();
+    }
+    // One run until every buffer holds a reading.
+    bool Measure(ScreenModulAnalyser& screen) {
+        const std::vector<k2200::DataBuffer*> buffers = screen.GetAnalyzer().GetBuffers();
+        rig.Key(plat::VK_RETURN);
+        if (!screen.IsMeasuring()) return false;
+        const bool all = rig.WaitUntil([&] {
+            return std::all_of(buffers.begin(), buffers.end(), [](k2200::DataBuffer* b) { return b->hasData; });
+        });
+        rig.Key(plat::VK_ESCAPE);
+        return rig.WaitUntil([&] { return !screen.IsMeasuring(); }) && all;
+    }
+    bool Choose(ScreenModulAnalyser& screen, int id) {
+        return apptest::ChooseMenuEntry(rig, screen, plat::VK_F7, id);
+    }
+    std::map<int, bool> ExportEntries(ScreenModulAnalyser& screen) {
+        std::map<int, bool> out;
+        rig.Key(plat::VK_F7);
+        if (MyListBox* menu = screen.MenuBox()) {
+            for (unsigned i = 0; i < menu->GetCount(); ++i) {
+                const int id = menu->GetCellId(i);
+                if (id >= kUffEntry && id <= kCsvAllEntry) out[id] = menu->GetRow(i)->selectable;
+            }
+            rig.Key(plat::VK_ESCAPE);
+        }
+        return out;
+    }
+    apptest::RigPrompt& Prompt() { return rig.prompt; }
+    void Type(std::initializer_list<std::optional<std::string>> answers) {
+        rig.prompt.typed.assign(answers.begin(), answers.end());
+    }
+
+    AppRig rig;
+    std::string disc;
+};
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<double> CurrentValues(const k2200::DataBuffer& buffer) {
+    std::lock_guard<std::recursive_mutex> guard(buffer.Mutex());
+    // A time signal keeps its samples apart from the value array.
+    if (const double* samples = buffer.GetSignalData()) return std::vector<double>(samples, samples + buffer.ValueCount());
+    return std::vector<double>(buffer.values, buffer.values + std::max(buffer.valueCount, 0));
+}
+
+Json::Value JsonArray(const std::vector<double>& values) {
+    Json::Value out(Json::arrayValue);
+    for (double v : values) out.append(v);
+    return out;
+}
+
+// ---- names, note and full scale ----
+
+TEST(AnalyserExportNames, TypeTextLosesTheFolderNameCharactersAndNamesFollowTheirForms) {
+    k2200::DataCellTypeParam cell;
+    cell.SetType(k2200::DataType::Spec, 0, true);
+    const std::string type = analyser::ExportTypeText(cell);
+    ASSERT_FALSE(type.empty());
+    EXPECT_EQ(type.find_first_of(analyser::kRefusedFolderNameChars), std::string::npos) << type;
+
+    k2200::k2200_item item;
+    k2200::make_default_measurement_item(item);
+    item.Cell().typeParam.SetType(k2200::DataType::Spec, 0, true);
+    std::unique_ptr<k2200::DataBuffer> buffer = k2200::create_buffer_for_item(&item, nullptr);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(analyser::MakeIndexedExportName(*buffer, 2), type + "_002");
+    EXPECT_EQ(analyser::MakeIndexedExportName(*buffer, 1234), type + "_1234");
+    k2200::FileTime stamp = 0;
+    ASSERT_TRUE(k2200::datetime_to_filetime({2026, 3, 4, 5, 6, 7}, stamp));
+    stamp += 89 * 10000;  // 89 ms
+    const_cast<k2200::MeasHeader&>(buffer->CurrentHeader()).timeStamp = stamp;
+    EXPECT_EQ(analyser::MakeTimedExportName(*buffer, 3), type + "_3_2026_03_04_05_06_07_089");
+}
+
+TEST(AnalyserExportNames, CsvFileNamesOfAllGraphsAreMadeValid) {
+    k2200::DataCellTypeParam one;
+    one.SetType(k2200::DataType::Spec, 0, true);
+    const uint8_t second = 1;
+    k2200::DataCellTypeParam two;
+    two.SetType(k2200::DataType::Fresp, 0, true);
+    two.SetChannel2(&second);
+    struct Case {
+        std::string host;
+        const k2200::DataCellTypeParam* cell;
+        std::string expected;
+    } cases[] = {
+        {"bench", &one, "bench_001_Spec_001"},
+        {"bench", &two, "bench_001and002_Spec_001"},
+        // A host text with separators and a colon becomes one plain name.
+        {"a/b\\c:d", &one, "a_b_c_d_001_Spec_001"},
+        {"", &one, "__001_Spec_001"},
+        {"..", &one, "__001_Spec_001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        const std::string name = analyser::CsvAllFileName(c.host, *c.cell, "Spec_001");
+        EXPECT_EQ(name, c.expected);
+        EXPECT_TRUE(k2200::is_safe_name(name));
+    }
+    const std::string host = analyser::ExportHostName();
+    EXPECT_FALSE(host.empty());
+    EXPECT_EQ(host.find_first_of("/\\:*?\"<>|"), std::string::npos);
+}
+
+TEST(AnalyserExportNames, NoteJoinsTheNotesOfTheFirstStamp) {
+    const k2200::DateTime at{2026, 5, 6, 7, 8, 9};
+    const k2200::DateTime other{2026, 5, 6, 7, 8, 10};
+    struct Case {
+        std::vector<k2200::Note> notes;
+        std::string expected;
+    } cases[] = {
+        {{}, ""},
+        {{{other, "elsewhere"}}, ""},
+        {{{at, "bearing warm  \n\t"}}, "bearing warm"},
+        {{{at, "one"}, {other, "no"}, {at, "two\r\nlines"}, {at, "three\nlines"}}, "one two lines three lines"},
+        // An empty note still takes its space.
+        {{{at, "one"}, {at, "   "}, {at, "two"}}, "one  two"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(analyser::JoinExportNote(c.notes, at), c.expected);
+}
+
+TEST(AnalyserExportNames, FullScaleIsAPositiveFiniteNumber) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"2.5", true, 2.5}, {"-4", true, 4.0}, {" 10 ", true, 10.0}, {"1e-3", true, 1e-3},
+        {"0", false, 0}, {"-0.0", false, 0}, {"", false, 0}, {"abc", false, 0},
+        {"nan", false, 0}, {"inf", false, 0}, {"1e999", false, 0}, {"2,5", false, 0},
+    };
+    for (const Case& c : cases) {
+        double value = -1.0;
+        EXPECT_EQ(analyser::ParseFullScale(c.text, value), c.ok) << c.text;
+        EXPECT_EQ(value, c.ok ? c.value : -1.0) << c.text;
+    }
+    EXPECT_DOUBLE_EQ(analyser::ProposedFullScale(0.7), 0.8);
+    EXPECT_DOUBLE_EQ(analyser::ProposedFullScale(1.2), 1.5);
+    EXPECT_DOUBLE_EQ(analyser::ProposedFullScale(-33.0), 40.0);
+    EXPECT_DOUBLE_EQ(analyser::ProposedFullScale(0.0), 0.0);
+    EXPECT_DOUBLE_EQ(analyser::ProposedFullScale(NAN), 0.0);
+}
+
+// ---- the screen ----
+
+TEST(AnalyserExports, EntriesFollowTheBuffersAndNothingIsWrittenWithoutData) {
+    ExportRig t;
+    ScreenModulAnalyser* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GraphWindow(), nullptr);
+    EXPECT_FALSE(screen->IsMultiReadingMode());
+    EXPECT_TRUE(screen->IsSingleItemView());
+    // Nothing measured yet: every export entry is off.
+    const std::map<int, bool> off{{kUffEntry, false}, {kWavEntry, false}, {kCsvEntry, false}, {kCsvAllEntry, false}};
+    EXPECT_EQ(t.ExportEntries(*screen), off);
+    // "Export to csv (all)" asks the name, then finds nothing to write: no folder is made.
+    t.Type({"Run"});
+    screen->ExportCsvAll();
+    EXPECT_EQ(t.Prompt().asked, std::vector<std::string>{texts::Messages.EnterName});
+    EXPECT_EQ(t.Prompt().proposed, std::vector<std::string>{"Pump"});
+    EXPECT_FALSE(fs::exists(t.disc + "/csv"));
+
+    ASSERT_TRUE(t.Measure(*screen));
+    k2200::CGraphWnd& wnd = *screen->GraphWindow();
+    // The time signal: every export; the spectrum: no WAV; the overall value: CSV only of stored values.
+    struct Case {
+        int graph;
+        std::map<int, bool> entries;
+    } cases[] = {
+        {0, {{kUffEntry, true}, {kWavEntry, true}, {kCsvEntry, true}, {kCsvAllEntry, true}}},
+        {1, {{kUffEntry, true}, {kWavEntry, false}, {kCsvEntry, true}, {kCsvAllEntry, true}}},
+        {2, {{kUffEntry, false}, {kWavEntry, false}, {kCsvEntry, false}, {kCsvAllEntry, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.graph);
+        ASSERT_TRUE(wnd.SelectGraph(c.graph));
+        EXPECT_EQ(t.ExportEntries(*screen), c.entries);
+    }
+}
+
+TEST(AnalyserExports, NamesAreAskedAgainUntilValidAndFoldersAreReplaced) {
+    ExportRig t;
+    ScreenModulAnalyser* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(t.Measure(*screen));
+    t.rig.Boxes();
+    k2200::CGraphWnd& wnd = *screen->GraphWindow();
+
+    // CSV of all graphs: a leading dot is refused, then the folder of that
+    // name is replaced with the two exportable graphs' files.
+    const std::string folder = t.disc + "/csv/Run 1";
+    fs::create_directories(folder);
+    testsupport::WriteFile(folder + "/stale.csv", "old");
+    t.Type({".hidden", "Run 1"});
+    ASSERT_TRUE(t.Choose(*screen, kCsvAllEntry));
+    EXPECT_EQ(t.Prompt().asked, (std::vector<std::string>{texts::Messages.EnterName, texts::Messages.EnterName}));
+    EXPECT_EQ(t.Prompt().limits, (std::vector<int>{49, 49}));
+    EXPECT_TRUE(t.rig.Boxes().Saw(texts::Messages.InvalidName));
+    const std::string host = analyser::ExportHostName();
+    const std::vector<std::string> files = FilesIn(folder);
+    const std::string timeType = analyser::ExportTypeText(wnd.ShownGraphs()[0]->Buffer()->CellParams());
+    const std::string specType = analyser::ExportTypeText(wnd.ShownGraphs()[1]->Buffer()->CellParams());
+    std::vector<std::string> expected{host + "_001_" + timeType + "_001.csv", host + "_001_" + specType + "_002.csv"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files, expected);
+
+    // One UFF file: the timed name with ".uff" proposed; a cancel writes nothing.
+    ASSERT_TRUE(wnd.SelectGraph(1));
+    k2200::DataBuffer& spectrum = *wnd.ShownGraphs()[1]->Buffer();
+    const std::string timed = analyser::MakeTimedExportName(spectrum, 2);
+    t.Prompt().proposed.clear();
+    t.Type({std::nullopt});
+    ASSERT_TRUE(t.Choose(*screen, kUffEntry));
+    EXPECT_EQ(t.Prompt().proposed, std::vector<std::string>{timed + ".uff"});
+    EXPECT_FALSE(fs::exists(t.disc + "/uff"));
+    // Outside the history view nothing asks All or One; a dotted file name is fine.
+    const size_t boxes = t.rig.Boxes().seen.size();
+    t.Type({"spec.one.uff"});
+    ASSERT_TRUE(t.Choose(*screen, kUffEntry));
+    EXPECT_EQ(t.rig.Boxes().seen.size(), boxes);
+    EXPECT_TRUE(fs::is_regular_file(t.disc + "/uff/spec.one.uff"));
+
+    // WAV: a full scale of 0 or no number is "invalid value" and asked again;
+    // a negative one is taken as its size.
+    ASSERT_TRUE(wnd.SelectGraph(0));
+    k2200::DataBuffer& time = *wnd.ShownGraphs()[0]->Buffer();
+    t.Prompt().asked.clear();
+    t.Prompt().proposed.clear();
+    t.Type({"tone.wav", "0", "nan", "-2"});
+    ASSERT_TRUE(t.Choose(*screen, kWavEntry));
+    ASSERT_EQ(t.Prompt().asked.size(), 4u);
+    EXPECT_EQ(t.Prompt().asked[0], texts::Messages.EnterWavName);
+    EXPECT_EQ(t.Prompt().proposed[0], analyser::MakeTimedExportName(time, 1) + ".wav");
+    EXPECT_EQ(t.Prompt().asked[1].rfind(texts::Messages.EnterWavFullscaleValue + " [", 0), 0u) << t.Prompt().asked[1];
+    EXPECT_EQ(t.Prompt().asked[3], t.Prompt().asked[1]);
+    // The proposal: the signal's peak rounded up to a step, not zero.
+    double proposed = 0.0;
+    EXPECT_TRUE(analyser::ParseFullScale(t.Prompt().proposed[1], proposed)) << t.Prompt().proposed[1];
+    EXPECT_GE(proposed, GetSignalAbsMax(&time) * 0.99);
+    int invalid = 0;
+    for (const apptest::SeenBox& b : t.rig.Boxes().seen) invalid += b.caption == texts::Messages.InvalidValue;
+    EXPECT_EQ(invalid, 2);
+    EXPECT_TRUE(fs::is_regular_file(t.disc + "/wav/tone.wav"));
+}
+
+TEST(AnalyserExports, WithoutADataDiscNothingIsAskedAfterTheName) {
+    ExportRig t;
+    ScreenModulAnalyser* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(t.Measure(*screen));
+    // A disc folder that is a file cannot hold "csv": the export ends after the folder's message.
+    const std::string blocked = t.rig.dir.File("blocked");
+    testsupport::WriteFile(blocked, "");
+    k2200::set_instrument_disc_folder(blocked);
+    t.rig.Boxes();
+    t.Type({"x"});
+    screen->ExportCsvActive();
+    EXPECT_EQ(t.Prompt().asked, std::vector<std::string>{texts::Messages.EnterCsvName});
+    EXPECT_TRUE(fs::is_regular_file(blocked));
+    EXPECT_FALSE(fs::exists(t.disc + "/csv"));
+}
+
+// "Save Data" of menu 1: the readings stored with one time stamp.
+void SaveRun(ScreenModulAnalyser& screen) {
+    std::string text;
+    screen.OnMenu1Command(0, 29, text);
+}
+
+// The analyser's project "Pump" opened by the run-up variant, whose graphs
+// show the stored readings (the multi-reading mode).
+ScreenModulAnalyser* ReopenInHistory(ExportRig& t) {
+    t.rig.Key(plat::VK_F9);
+    fs::create_directories(AppPaths::RunupDir());
+    fs::copy(AppPaths::AnalyserDir() + "/Pump", AppPaths::RunupDir() + "/Pump", fs::copy_options::recursive);
+    ScreenModulAnalyser* screen = t.Open(3);
+    if (!screen || !screen->GraphWindow() || !screen->IsMultiReadingMode() || !screen->GetAnalyzer().GetSet())
+        return nullptr;
+    // The stored readings as the history view reads them.
+    screen->GetAnalyzer().GetSet()->OpenDataFiles();
+    return screen;
+}
+
+TEST(AnalyserExports, HistoryViewAsksAllOrOneAndExportsStoredReadings) {
+    ExportRig t;
+    ScreenModulAnalyser* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(t.Measure(*screen));
+        SaveRun(*screen);
+    }
+    screen = ReopenInHistory(t);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->IsSingleItemView());
+    k2200::CGraphWnd& wnd = *screen->GraphWindow();
+    ASSERT_EQ(wnd.ShownGraphs().size(), 3u);
+    for (k2200::CGraph* g : wnd.ShownGraphs()) EXPECT_EQ(g->Buffer()->Index().Count(), 2u);
+    // The note belongs to one reading, never to stored ones.
+    std::string note = "x";
+    screen->BuildExportNote(note);
+    EXPECT_EQ(note, "");
+    ASSERT_TRUE(wnd.SelectGraph(1));
+    k2200::DataBuffer& spectrum = *wnd.ShownGraphs()[1]->Buffer();
+    const std::string indexed = analyser::MakeIndexedExportName(spectrum, 2);
+
+    // The question first; "One" without a current reading is "No Data", a
+    // cancel ends, and neither asks for a name.
+    apptest::BoxAnswerer& boxes = t.rig.Boxes();
+    boxes.planned = {msgbits::kExportOne, msgbits::kCancel};
+    ASSERT_TRUE(t.Choose(*screen, kUffEntry));
+    ASSERT_TRUE(t.Choose(*screen, kUffEntry));
+    ASSERT_EQ(boxes.seen.size(), 3u);
+    EXPECT_EQ(boxes.seen[0].caption, texts::Messages.ExportAllOneQuestion);
+    EXPECT_EQ(boxes.seen[0].mask, msgbits::kExportAll | msgbits::kExportOne | msgbits::kCancel);
+    EXPECT_EQ(boxes.seen[1].caption, texts::Messages.Error);
+    EXPECT_EQ(boxes.seen[1].text, texts::Error.NoData);
+    EXPECT_EQ(boxes.seen[2].caption, texts::Messages.ExportAllOneQuestion);
+    EXPECT_TRUE(t.Prompt().asked.empty());
+
+    // "All": a folder name, so a dot is refused; one file per stored reading.
+    boxes.planned = {msgbits::kExportAll};
+    t.Type({"all.uff", "all"});
+    ASSERT_TRUE(t.Choose(*screen, kUffEntry));
+    EXPECT_EQ(t.Prompt().asked, (std::vector<std::string>{texts::Messages.EnterUffName, texts::Messages.EnterUffName}));
+    EXPECT_EQ(t.Prompt().proposed.at(0), indexed);
+    EXPECT_EQ(t.Prompt().refusedSets.at(0), analyser::kRefusedFolderNameChars);
+    EXPECT_TRUE(boxes.Saw(texts::Messages.InvalidName));
+    const std::vector<std::string> uffs = FilesIn(t.disc + "/uff/all");
+    ASSERT_EQ(uffs.size(), 2u);
+    for (const std::string& f : uffs) EXPECT_EQ(fs::path(f).extension(), ".uff");
+
+    // CSV of the selected graph: the indexed name, every stored reading in one file.
+    t.Prompt().proposed.clear();
+    t.Type({"runs"});
+    ASSERT_TRUE(t.Choose(*screen, kCsvEntry));
+    EXPECT_EQ(t.Prompt().proposed, std::vector<std::string>{indexed});
+    EXPECT_TRUE(fs::is_regular_file(t.disc + "/csv/runs.csv"));
+    // CSV of all graphs: one file for each graph with stored readings.
+    const size_t stored = std::count_if(wnd.ShownGraphs().begin(), wnd.ShownGraphs().end(),
+                                        [](k2200::CGraph* g) { return CanExportCsv(g->Buffer(), false); });
+    EXPECT_GE(stored, 2u);
+    t.Type({"history"});
+    ASSERT_TRUE(t.Choose(*screen, kCsvAllEntry));
+    EXPECT_EQ(FilesIn(t.disc + "/csv/history").size(), stored);
+}
+
+// The tone measured twice, the exports written with the values they must
+// hold beside them; the script reads them with pandas, scipy, soundfile and
+// its own dataset-58 reader.
+TEST(AnalyserExportFiles, ToneExportsWithTheirExpectedValues) {
+    const char* kept = std::getenv("K2200_ANALYSER_EXPORTS_DIR");
+    ExportRig t({}, kept ? std::string(kept) : std::string());
+    ScreenModulAnalyser* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    Analyzer& analyzer = screen->GetAnalyzer();
+    ASSERT_TRUE(t.Measure(*screen));
+    k2200::CGraphWnd& wnd = *screen->GraphWindow();
+    k2200::DataBuffer& time = *wnd.ShownGraphs()[0]->Buffer();
+    k2200::DataBuffer& spectrum = *wnd.ShownGraphs()[1]->Buffer();
+    const std::vector<double> firstSpectrum = CurrentValues(spectrum);
+    SaveRun(*screen);
+    ASSERT_TRUE(t.Measure(*screen));
+
+    // Notes of the set's first reading become the CSV note.
+    plat::FileTime first = 0;
+    analyzer.GetFirstTimeStamp(first, false);
+    k2200::DateTime at;
+    ASSERT_TRUE(k2200::filetime_to_datetime(first, at));
+    k2200::DateTime later = at;
+    later.year += 1;
+    const std::string notes = k2200::notices_file_path(analyzer.GetProjectPath(), 1);
+    fs::create_directories(fs::path(notes).parent_path());
+    ASSERT_TRUE(k2200::NotesWriter().Save(notes, {{at, "pump DE  "}, {later, "other"}, {at, "loud\nbearing"}}));
+    std::string note;
+    screen->BuildExportNote(note);
+    EXPECT_EQ(note, "pump DE loud bearing");
+
+    t.rig.Boxes();
+    ASSERT_TRUE(wnd.SelectGraph(1));
+    t.Type({"spectrum"});
+    ASSERT_TRUE(t.Choose(*screen, kCsvEntry));
+    t.Type({"spectrum.uff"});
+    ASSERT_TRUE(t.Choose(*screen, kUffEntry));
+    ASSERT_TRUE(wnd.SelectGraph(0));
+    t.Type({"time.uff"});
+    ASSERT_TRUE(t.Choose(*screen, kUffEntry));
+    const double fullScale = 2.0 * GetSignalAbsMax(&time);
+    t.Type({"time.wav", std::to_string(fullScale)});
+    ASSERT_TRUE(t.Choose(*screen, kWavEntry));
+
+    Json::Value expected;
+    expected["tone_hz"] = kToneHz;
+    expected["note"] = note;
+    expected["full_scale"] = fullScale;
+    expected["time"] = JsonArray(CurrentValues(time));
+    expected["spectrum"] = JsonArray(CurrentValues(spectrum));
+    expected["spectrum_runs"].append(JsonArray(firstSpectrum));
+    expected["spectrum_runs"].append(expected["spectrum"]);
+    expected["line_spacing"] = spectrum.GetLineSpacing();
+    expected["csv"] = "csv/spectrum.csv";
+    expected["uff_spectrum"] = "uff/spectrum.uff";
+    expected["uff_time"] = "uff/time.uff";
+    expected["wav"] = "wav/time.wav";
+    expected["uff_all"] = "uff/spectrum_all";
+    SaveRun(*screen);
+
+    // Both stored spectra from the history view, one file each.
+    screen = ReopenInHistory(t);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->GraphWindow()->SelectGraph(1));
+    t.rig.Boxes().planned = {msgbits::kExportAll};
+    t.Type({"spectrum_all"});
+    ASSERT_TRUE(t.Choose(*screen, kUffEntry));
+    EXPECT_EQ(FilesIn(t.disc + "/uff/spectrum_all").size(), 2u);
+    for (const char* key : {"csv", "uff_spectrum", "uff_time", "wav"})
+        EXPECT_TRUE(fs::is_regular_file(t.disc + "/" + expected[key].asString())) << key;
+    std::ofstream(t.disc + "/expected.json") << expected;
+}
+
+// ---- the text dump ----
+
+TEST(AnalyserTxtDump, OnlyWithTheSettingTheRunLeavesItsDumps) {
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        ExportRig t(on ? "txt export=1\r\n" : "");
+        const std::string folder = AppPaths::DataDir() + "/txt";
+        fs::create_directories(folder);
+        testsupport::WriteFile(folder + "/old.txt", "last run");
+        ScreenModulAnalyser* screen = t.Open();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(InstrumentGlobals::Global().txtExport, on);
+        ASSERT_TRUE(t.Measure(*screen));
+        // The folder of the last run goes in any case.
+        EXPECT_FALSE(fs::exists(folder + "/old.txt"));
+        if (!on) {
+            EXPECT_FALSE(fs::exists(folder));
+            continue;
+        }
+        // The overall value writes its dump: one line with the value read last.
+        const k2200::DataBuffer& overall = *screen->GetAnalyzer().GetBuffers()[2];
+        const std::vector<std::string> files = FilesIn(folder);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_NE(files[0].find(k2200::format_id_name("%05d", overall.ItemId()) + ".txt"), std::string::npos)
+            << files[0];
+        const std::string text = testsupport::ReadFile(folder + "/" + files[0]);
+        double value = 0.0;
+        ASSERT_TRUE(k2200::text_to_finite_double(text.substr(0, text.find('\n')), value)) << text;
+        EXPECT_GT(value, 0.0);
+    }
+}
+
+TEST(AnalyserTxtDump, AFolderThatCannotBeMadeStopsTheStart) {
+    ExportRig t("txt export=1\r\n");
+    // A file where the folder must go stays, and the run does not start.
+    testsupport::WriteFile(AppPaths::DataDir() + "/txt", "in the way");
+    ScreenModulAnalyser* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    t.rig.Boxes();
+    t.rig.Key(plat::VK_RETURN);
+    t.rig.Pump();
+    EXPECT_FALSE(screen->IsMeasuring());
+    EXPECT_FALSE(t.rig.Boxes().seen.empty());
+    for (k2200::DataBuffer* b : screen->GetAnalyzer().GetBuffers()) EXPECT_FALSE(b->hasData);
+}
+
+} // namespace exportstest
