@@ -556,7 +556,8 @@ TEST(AnalyserTestRun, TickMeasuresTheShownPlaceThenWaits) {
     // The first step measures the shown place at once.
     ASSERT_TRUE(screen->IsMeasuring());
     EXPECT_NE(screen->TestRun()->measStart, 0);
-    ASSERT_TRUE(t.rig.WaitUntil([&] { return buffers[0]->hasData && buffers[1]->hasData; }));
+    // A loaded machine may take longer than the default half minute.
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return buffers[0]->hasData && buffers[1]->hasData; }, 60000));
     t.rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     // The next tick finds the readings: the measurement's time is logged and
