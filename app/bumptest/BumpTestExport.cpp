@@ -87,8 +87,8 @@ void ScreenModulBumpTest::ExportTest(bool toDisc) {
     k2200::MeasPlaceSettings settings;
     GetExportSettings(settings);
     if (toDisc)
-        ExportBuffersToDataDisc(settings, buffers_, texts::Moduls.BumpTest);
+        ExportBuffersToDataDisc(settings, actual, texts::Moduls.BumpTest);
     else
-        ExportBuffersToAnalyzer(AppPaths::AnalyserDir(), texts::MenuAnalyzer.ExportToAnalyzer, settings, buffers_,
+        ExportBuffersToAnalyzer(AppPaths::AnalyserDir(), texts::MenuAnalyzer.ExportToAnalyzer, settings, actual,
                                 texts::Moduls.BumpTest);
 }

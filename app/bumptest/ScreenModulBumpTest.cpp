@@ -84,7 +84,7 @@ ScreenModulBumpTest::~ScreenModulBumpTest() {
     EndEngine();
     subscreen_.reset();
     DestroyGraphWindow();
-    buffers_.clear();
+    actual.clear();
     cells_.clear();
 }
 
@@ -102,11 +102,6 @@ ScreenModulBumpTest::SettingsEditor& ScreenModulBumpTest::Editor() {
 }
 
 std::string ScreenModulBumpTest::GetProjectName() { return texts::Moduls.BumpTest; }
-
-void ScreenModulBumpTest::GetTimeRange(plat::FileTime& first, plat::FileTime& last) {
-    first = std::numeric_limits<plat::FileTime>::max();
-    last = 0;
-}
 
 // ---- settings and cells ----
 
@@ -144,19 +139,19 @@ void ScreenModulBumpTest::SaveSettings() {
 
 void ScreenModulBumpTest::RebuildCells() {
     // The old buffers go before the new ones are made.
-    buffers_.clear();
+    actual.clear();
     cells_.clear();
     for (const k2200::k2200_item& item : settings_.MakeItems(InstrumentGlobals::Global().unitsType)) {
         auto wrapper = std::make_unique<k2200::CellWrapper>(&item);
-        if (k2200::DataBuffer* b = wrapper->GetBuffer()) buffers_.push_back(b);
+        if (k2200::DataBuffer* b = wrapper->GetBuffer()) actual.push_back(b);
         cells_.push_back(std::move(wrapper));
     }
 }
 
 bool ScreenModulBumpTest::FirstCellHasReading() const {
-    if (buffers_.empty()) return false;
-    std::lock_guard<std::recursive_mutex> hold(buffers_[0]->Mutex());
-    return buffers_[0]->hasData;
+    if (actual.empty()) return false;
+    std::lock_guard<std::recursive_mutex> hold(actual[0]->Mutex());
+    return actual[0]->hasData;
 }
 
 // ---- screen ----
@@ -456,7 +451,7 @@ void ScreenModulBumpTest::RunMeas(const std::vector<k2200::DataBuffer*>& cells) 
         OnMeasStopped();
         return;
     }
-    for (k2200::DataBuffer* b : buffers_) {
+    for (k2200::DataBuffer* b : actual) {
         std::lock_guard<std::recursive_mutex> hold(b->Mutex());
         b->Clear();
     }

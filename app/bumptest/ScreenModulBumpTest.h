@@ -22,7 +22,7 @@ class CGraphWnd;
 class MeasPlaceSettings;
 } // namespace k2200
 
-class ScreenModulBumpTest : public ScreenModul, public k2200::IBuffersProvider {
+class ScreenModulBumpTest : public ScreenModul, public k2200::LiveBuffersProvider {
 public:
     static constexpr unsigned kModule = 11;
     // The settings-store section of the bump-test settings.
@@ -68,22 +68,8 @@ public:
     // The settings dialog; afterwards the subscreen exists (level step when new).
     void OpenSettings();
 
-    // ---- k2200::IBuffersProvider ----
-    std::vector<k2200::DataBuffer*> GetBuffers() const override { return buffers_; }
-    const std::vector<k2200::DataBuffer*>* GetActualBuffers() override { return &buffers_; }
-    const std::vector<k2200::DataBuffer*>* GetTrendBuffers() override { return nullptr; }
-    void GetTimeRange(plat::FileTime& first, plat::FileTime& last) override;
-    bool NextReadingTime(plat::FileTime, plat::FileTime&) override { return false; }
-    bool PreviousReadingTime(plat::FileTime, plat::FileTime&) override { return false; }
-    k2200::DataBuffer* AddMeasurement(const k2200::k2200_item&, std::uint32_t, const std::string&, int) override {
-        return nullptr;
-    }
-    void RemoveBuffer(std::uint32_t) override {}
-    k2200::DataBuffer* ReplaceCell(const k2200::DataCellTypeParam&, std::uint32_t, bool) override { return nullptr; }
-    void SwapBuffers(std::uint32_t, std::uint32_t) override {}
-    void MarkDeleted(plat::FileTime) override {}
+    // ---- k2200::IBuffersProvider: the cells' buffers in `actual` ----
     std::string GetProjectName() override;
-    bool ShowsHistory() override { return false; }
 
     // ---- exports (BumpTestExport.cpp) ----
     // The cells as a new analyser project in folder (the name asked, proposed
@@ -126,7 +112,6 @@ private:
 
     k2200::BumpTestSettings settings_;
     std::vector<std::unique_ptr<k2200::CellWrapper>> cells_;
-    std::vector<k2200::DataBuffer*> buffers_;
     std::unique_ptr<k2200::CGraphWnd> graphWnd_;
     std::unique_ptr<BumpTestSubscreen> subscreen_;
     FtionBool<ScreenModulBumpTest> settingsCmd_;

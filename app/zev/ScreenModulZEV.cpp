@@ -114,11 +114,6 @@ ZevSettingsDialog& ZevSettingsDialogSlot() {
     return slot;
 }
 
-void ScreenModulZEV::Provider::GetTimeRange(plat::FileTime& first, plat::FileTime& last) {
-    first = std::numeric_limits<plat::FileTime>::max();
-    last = 0;
-}
-
 ScreenModulZEV::ScreenModulZEV()
     : zevManager_(std::make_unique<zev::Manager>(k2200::path_join(AppPaths::DataDir(), kFolderName), nullptr)),
       project_(std::make_unique<zev::ZevProject>()),

@@ -129,31 +129,6 @@ protected:
     void OnSize(int cx, int cy) override;
 
 private:
-    // The graph window's buffers: the binder's one, no history.
-    class Provider : public k2200::IBuffersProvider {
-    public:
-        std::vector<k2200::DataBuffer*> GetBuffers() const override { return actual; }
-        const std::vector<k2200::DataBuffer*>* GetActualBuffers() override { return &actual; }
-        const std::vector<k2200::DataBuffer*>* GetTrendBuffers() override { return nullptr; }
-        void GetTimeRange(plat::FileTime& first, plat::FileTime& last) override;
-        bool NextReadingTime(plat::FileTime, plat::FileTime&) override { return false; }
-        bool PreviousReadingTime(plat::FileTime, plat::FileTime&) override { return false; }
-        k2200::DataBuffer* AddMeasurement(const k2200::k2200_item&, std::uint32_t, const std::string&, int) override {
-            return nullptr;
-        }
-        void RemoveBuffer(std::uint32_t) override {}
-        k2200::DataBuffer* ReplaceCell(const k2200::DataCellTypeParam&, std::uint32_t, bool) override {
-            return nullptr;
-        }
-        void SwapBuffers(std::uint32_t, std::uint32_t) override {}
-        void MarkDeleted(plat::FileTime) override {}
-        std::string GetProjectName() override { return name; }
-        bool ShowsHistory() override { return false; }
-
-        std::vector<k2200::DataBuffer*> actual;
-        std::string name;
-    };
-
     void CreateModelWindows();
     void CreateBinder();
     void CreateGraph();
@@ -202,7 +177,8 @@ private:
     std::unique_ptr<k2200::CGraphWnd> graphWnd_;
     std::unique_ptr<screens::GraphWindowKeys> graphHwKeys_;
     std::unique_ptr<zev::Binder> binder_;
-    Provider provider_;
+    // The graph window's buffers: the binder's one.
+    k2200::LiveBuffersProvider provider_;
     int layout_ = 0;
     int keyMode_ = 0;
     bool windowsDirty_ = false;

@@ -4,6 +4,7 @@
 // the edits the window asks for. The analyser's project holder implements it;
 // the window never owns the buffers.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,31 @@ public:
     // The graphs show stored history (the run-up module; the route module
     // when its current item says so).
     virtual bool ShowsHistory() = 0;
+};
+
+// The buffers of a screen that measures without a history (the bump test,
+// the deflection-shape binder): the given list, no edits, an empty range.
+class LiveBuffersProvider : public IBuffersProvider {
+public:
+    std::vector<DataBuffer*> GetBuffers() const override { return actual; }
+    const std::vector<DataBuffer*>* GetActualBuffers() override { return &actual; }
+    const std::vector<DataBuffer*>* GetTrendBuffers() override { return nullptr; }
+    void GetTimeRange(plat::FileTime& first, plat::FileTime& last) override {
+        first = std::numeric_limits<plat::FileTime>::max();
+        last = 0;
+    }
+    bool NextReadingTime(plat::FileTime, plat::FileTime&) override { return false; }
+    bool PreviousReadingTime(plat::FileTime, plat::FileTime&) override { return false; }
+    DataBuffer* AddMeasurement(const k2200_item&, std::uint32_t, const std::string&, int) override { return nullptr; }
+    void RemoveBuffer(std::uint32_t) override {}
+    DataBuffer* ReplaceCell(const DataCellTypeParam&, std::uint32_t, bool) override { return nullptr; }
+    void SwapBuffers(std::uint32_t, std::uint32_t) override {}
+    void MarkDeleted(plat::FileTime) override {}
+    std::string GetProjectName() override { return name; }
+    bool ShowsHistory() override { return false; }
+
+    std::vector<DataBuffer*> actual;
+    std::string name;
 };
 
 } // namespace k2200
