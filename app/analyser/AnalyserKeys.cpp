@@ -129,19 +129,13 @@ void ScreenModulAnalyser::SetupKeys() {
 }
 
 void ScreenModulAnalyser::UpdateKeyBar() {
-    if (!HardwareKeyMode) return;
-    MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get();
-    if (gui && gui->HasNotification()) return;
+    if (HwKeysHeld()) return;
+    switch (SetupOverlayHwKeys()) {
+    case OverlayKeys::Menu: return;
+    case OverlayKeys::List: ShowNoticesKey(); return;
+    case OverlayKeys::None: break;
+    }
     KeyPanel& panel = KeyPanel::Global();
-    if (MenuBox()) {
-        SetupMenuHwKeys();
-        return;
-    }
-    if (List1() || List2()) {
-        SetupListHwKeys(true);
-        ShowNoticesKey();
-        return;
-    }
     if (subscreen_ && subscreen_->OwnsKeys()) {
         subscreen_->UpdateKeyBar();
         return;

@@ -388,8 +388,7 @@ void ScreenModulBalancer::SetupKeys() {
 // ---- instrument keys ----
 
 void ScreenModulBalancer::UpdateKeyBar() {
-    if (!HardwareKeyMode) return;
-    if (SetNotificationKeys()) return;
+    if (HwKeysHeld(true)) return;
     KeyPanel& panel = KeyPanel::Global();
     if (MenuBox()) {
         SetupMenuHwKeys();

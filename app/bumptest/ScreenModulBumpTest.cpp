@@ -273,17 +273,7 @@ void ScreenModulBumpTest::SetupFunctionKeys() {
 }
 
 void ScreenModulBumpTest::UpdateKeyBar() {
-    if (!HardwareKeyMode) return;
-    MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get();
-    if (gui && gui->HasNotification()) return;
-    if (MenuBox()) {
-        SetupMenuHwKeys();
-        return;
-    }
-    if (List1() || List2()) {
-        SetupListHwKeys(true);
-        return;
-    }
+    if (HwKeysHeld() || SetupOverlayHwKeys() != OverlayKeys::None) return;
     KeyPanel& panel = KeyPanel::Global();
     SetupFunctionKeys();
     if (subscreen_ && subscreen_->OwnsKeys()) {

@@ -233,9 +233,7 @@ void ScreenModulCalib::SetupKeys() {
 }
 
 void ScreenModulCalib::UpdateKeyBar() {
-    if (!HardwareKeyMode) return;
-    MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get();
-    if (gui && gui->HasNotification()) return;
+    if (HwKeysHeld()) return;
     KeyPanel& panel = KeyPanel::Global();
     const bool measuring = IsMeasuring();
     panel.SetKey(KeyPanel::kEnter, nullptr, measuring ? 0 : 1, nullptr, &startCmd);

@@ -77,11 +77,7 @@ void ScreenModulProject2::SetupKeys() {
 // ---- instrument keys ----
 
 void ScreenModulProject2::UpdateKeyBar() {
-    if (!HardwareKeyMode) return;
-    if (MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get(); gui && gui->HasNotification()) {
-        SetNotificationKeys();
-        return;
-    }
+    if (HwKeysHeld(true)) return;
     KeyPanel& keys = KeyPanel::Global();
     const bool measuring = Engine() != nullptr;
     if (MenuBox()) {

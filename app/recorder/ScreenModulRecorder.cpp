@@ -418,18 +418,8 @@ void ScreenModulRecorder::SetupKeys() {
 }
 
 void ScreenModulRecorder::UpdateKeyBar() {
-    if (!HardwareKeyMode) return;
-    MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get();
-    if (gui && gui->HasNotification()) return;
+    if (HwKeysHeld() || SetupOverlayHwKeys() != OverlayKeys::None) return;
     KeyPanel& panel = KeyPanel::Global();
-    if (MenuBox()) {
-        SetupMenuHwKeys();
-        return;
-    }
-    if (List1() || List2()) {
-        SetupListHwKeys(true);
-        return;
-    }
     const bool recording = Engine() != nullptr;
     if (HasOpenRecord()) {
         panel.SetKey(KeyPanel::kEnter, nullptr, recording ? 0 : 1, nullptr, &enterKeyCmd);

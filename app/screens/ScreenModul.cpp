@@ -247,6 +247,25 @@ bool ScreenModul::OnStopMeasKey() {
     return true;
 }
 
+bool ScreenModul::HwKeysHeld(bool withNotificationKeys) {
+    if (!HardwareKeyMode) return true;
+    if (withNotificationKeys) return SetNotificationKeys();
+    MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get();
+    return gui && gui->HasNotification();
+}
+
+ScreenModul::OverlayKeys ScreenModul::SetupOverlayHwKeys() {
+    if (MenuBox()) {
+        SetupMenuHwKeys();
+        return OverlayKeys::Menu;
+    }
+    if (List1() || List2()) {
+        SetupListHwKeys(true);
+        return OverlayKeys::List;
+    }
+    return OverlayKeys::None;
+}
+
 bool ScreenModul::SetNotificationKeys() {
     MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get();
     if (!gui || !gui->HasNotification()) return false;

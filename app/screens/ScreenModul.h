@@ -122,6 +122,14 @@ public:
     bool OnContinueKey();
     bool OnStopMeasKey();
     bool SetNotificationKeys();
+    // The start every screen's instrument key bar shares: true when the screen
+    // sets none of its keys now (soft-button mode, or a notification holds the
+    // keys; withNotificationKeys sets the notification's keys first).
+    bool HwKeysHeld(bool withNotificationKeys = false);
+    // The open menu box's or list's keys; the screen may add its function keys
+    // on top. None: neither is open and nothing was set.
+    enum class OverlayKeys { None, Menu, List };
+    OverlayKeys SetupOverlayHwKeys();
     bool ToggleMeas();
     SignalAnalysis::MeasEngine* Engine() const { return engine_.get(); }
     // Takes the engine the module built (the previous one goes).

@@ -73,9 +73,7 @@ void ScreenModulSingle::SetupKeys() {
 }
 
 void ScreenModulSingle::UpdateKeyBar() {
-    if (!HardwareKeyMode) return;
-    MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get();
-    if (gui && gui->HasNotification()) return;
+    if (HwKeysHeld()) return;
     KeyPanel& panel = KeyPanel::Global();
     const bool measuring = Engine() != nullptr;
     panel.SetKey(KeyPanel::kEsc, nullptr, 1, nullptr, &escKeyCmd);

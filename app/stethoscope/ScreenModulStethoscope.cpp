@@ -231,9 +231,7 @@ void ScreenModulStethoscope::SetupKeys() {
 }
 
 void ScreenModulStethoscope::UpdateKeyBar() {
-    if (!HardwareKeyMode) return;
-    MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get();
-    if (gui && gui->HasNotification()) return;
+    if (HwKeysHeld()) return;
     KeyPanel& keys = KeyPanel::Global();
     const bool playing = Device() != nullptr;
     const bool stereo = channels_.size() > 1;

@@ -275,9 +275,7 @@ void ScreenModulUltrasound::SetupKeys() {
 }
 
 void ScreenModulUltrasound::UpdateKeyBar() {
-    if (!HardwareKeyMode) return;
-    MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get();
-    if (gui && gui->HasNotification()) return;
+    if (HwKeysHeld()) return;
     KeyPanel& keys = KeyPanel::Global();
     const bool measuring = Device() != nullptr;
     keys.SetKey(KeyPanel::kEnter, nullptr, measuring ? 0 : 1, nullptr, &startCmd_);

@@ -445,9 +445,7 @@ void ScreenModulZEV::SetupModelHwKeys() {
 }
 
 void ScreenModulZEV::UpdateKeyBar() {
-    if (!HardwareKeyMode) return;
-    MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get();
-    if (gui && gui->HasNotification()) return;
+    if (HwKeysHeld()) return;
     if (projectName.empty() && KeyLayer() != 0) SetKeyLayer(0);
     KeyPanel& keys = KeyPanel::Global();
     keysSet = true;
