@@ -13,6 +13,7 @@
 
 #include "app/zev/ScreenModulZEV.h"
 #include "core/buffers/DataBuffer.h"
+#include "core/files/Disks.h"
 #include "core/records/ProjectItem.h"
 #include "core/sensors/Sensor.h"
 #include "core/texts/ButtonsSection.h"
@@ -33,6 +34,7 @@
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
 #include "tests/app/AppRig.h"
+#include "tests/app/MenuChoice.h"
 #include "tests/app/ScreenRig.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/keys/KeyPanel.h"
@@ -125,6 +127,27 @@ struct ZevRig {
     ZevSettingsDialog saved;
     std::function<bool(ZevSettingsRequest&)> answer;
     int dialogs = 0;
+};
+
+// A data disc in the rig's temp folder while the test runs; make it after the rig.
+struct FakeDisc {
+    FakeDisc() : path(fs::path(AppPaths::DataDir()).parent_path() / "disc") {
+        fs::create_directories(Zev());
+        k2200::set_instrument_disc_folder(path.string());
+    }
+    ~FakeDisc() { k2200::set_instrument_disc_folder({}); }
+    fs::path Zev() const { return path / ScreenModulZEV::kFolderName; }
+    fs::path path;
+};
+
+// The present sensor of AC 1, given back when the test ends.
+struct KeptSensor {
+    KeptSensor() : present(Instrument::Global().GetAcChannel(0)), kept(present ? *present : k2200::Sensor{}) {}
+    ~KeptSensor() {
+        if (present) *present = kept;
+    }
+    k2200::Sensor* present;
+    k2200::Sensor kept;
 };
 
 // ---- project, windows and views ----
@@ -744,6 +767,126 @@ TEST(ZevScreen, TheAnimationRunsOnTheStoredResultsAndResumesAfterAMeasurement) {
     t.rig.Key(plat::VK_F7);
     EXPECT_EQ(t.dialogs, 1);
     EXPECT_TRUE(w.IsAnimating());
+}
+
+// ---- the project list and the data disc ----
+
+TEST(ZevScreen, TheDataDiscGivesProjectsAndModelsAndTakesAnExportedProject) {
+    ZevRig t;
+    FakeDisc disc;
+    // A project the PC software put on the disc (its marker), and a model file
+    // for a project that does not exist yet.
+    {
+        zev::ZevProject pc;
+        pc.Create((disc.Zev() / "Fan").string());
+        pc.SetCell(cell_of(k2200::DataType::Fresp));
+        testsupport::WriteFile(pc.ModelPath(), kModel);
+    }
+    testsupport::WriteFile((disc.Zev() / "Fan" / "script.quessel").string(), "");
+    testsupport::WriteFile((disc.path / "Gear.zev").string(), kModel);
+    ScreenModulZEV* screen = t.Open("");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(apptest::ListRows(screen->ProjectList()), (std::vector<std::string>{"Fan", "Gear", "Pump"}));
+    EXPECT_TRUE(fs::exists(root() / "Gear" / "mesh"));
+    EXPECT_FALSE(fs::exists(disc.path / "Gear.zev"));
+    EXPECT_FALSE(fs::exists(root() / "Fan" / "script.quessel"));
+    EXPECT_FALSE(fs::exists(disc.Zev() / "Fan" / "script.quessel"));
+    // The imported project opens with its type and model.
+    ASSERT_TRUE(screen->ProjectList()->SelectCellByTextOnly("Fan"));
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_EQ(screen->projectName, "Fan");
+    EXPECT_NE(dynamic_cast<zev::BinderFresp*>(screen->CurrentBinder()), nullptr);
+    ASSERT_NE(screen->ModelWnd(), nullptr);
+    EXPECT_TRUE(screen->ModelWnd()->SelectDirs({7}));
+    t.rig.Key(plat::VK_ESCAPE);
+
+    // "Export Project" copies the chosen project's folder onto the disc.
+    ASSERT_TRUE(screen->ProjectList()->SelectCellByTextOnly("Pump"));
+    const std::map<int, apptest::MenuEntry> menu = apptest::Menu1Entries(t.rig, *screen);
+    ASSERT_EQ(menu.count(13), 1u);
+    EXPECT_EQ(menu.at(13), (apptest::MenuEntry{texts::MenuProject.ExportProject, true}));
+    EXPECT_EQ(menu.at(12), (apptest::MenuEntry{texts::MenuProject.ExportData, false}));
+    ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 13));
+    int files = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(root() / "Pump")) {
+        SCOPED_TRACE(e.path().filename().string());
+        ++files;
+        EXPECT_EQ(testsupport::ReadFile((disc.Zev() / "Pump" / e.path().filename()).string()),
+                  testsupport::ReadFile(e.path().string()));
+    }
+    EXPECT_GE(files, 3);
+    EXPECT_TRUE(t.rig.Boxes().seen.empty());
+}
+
+TEST(ZevScreen, ListCommandsCopyAndClearProjectsAndMarkTheirDiscCopies) {
+    ZevRig t;
+    FakeDisc disc;
+    KeptSensor sensor;
+    ASSERT_NE(sensor.present, nullptr);
+    ScreenModulZEV* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(t.Measure(*screen));
+    t.rig.Key(plat::VK_F2);
+    ASSERT_EQ(screen->Project().GetSensors().size(), 1u);
+    // Closing the changed project marks its folder on the disc; no question
+    // while "export question" is off.
+    t.rig.Key(plat::VK_ESCAPE);
+    EXPECT_TRUE(fs::exists(disc.Zev() / "Pump" / "script.qr7"));
+    EXPECT_TRUE(t.rig.Boxes().seen.empty());
+    EXPECT_TRUE(apptest::Menu1Entries(t.rig, *screen).at(12).enabled);
+
+    // Copy proposes the next free name; the copy has the model but no readings.
+    ASSERT_EQ(screen->ProjectList()->GetCurCellText(), "Pump");
+    t.rig.prompt.typed = {std::string("Pump_copy01")};
+    ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 5));
+    EXPECT_EQ(t.rig.prompt.proposed, std::vector<std::string>{"Pump_copy01"});
+    EXPECT_EQ(apptest::ListRows(screen->ProjectList()), (std::vector<std::string>{"Pump", "Pump_copy01"}));
+    EXPECT_EQ(screen->ProjectList()->GetCurCellText(), "Pump_copy01");
+    EXPECT_TRUE(fs::exists(disc.Zev() / "Pump_copy01" / "script.qr7"));
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_EQ(screen->projectName, "Pump_copy01");
+    ASSERT_NE(screen->ModelWnd(), nullptr);
+    EXPECT_TRUE(screen->ModelWnd()->SelectDirs({7}));
+    EXPECT_NE(dynamic_cast<zev::BinderAps*>(screen->CurrentBinder()), nullptr);
+    EXPECT_FALSE(screen->Project().HasDataFolder());
+    EXPECT_TRUE(screen->Project().MeasuredDirections().empty());
+    t.rig.Key(plat::VK_ESCAPE);
+
+    // A sensor of another unit (one the engine can still measure with) is
+    // refused while the stored readings stand.
+    sensor.present->unit = sensor.kept.unit == k2200::kMPerS2 ? k2200::kG : k2200::kMPerS2;
+    ASSERT_TRUE(screen->ProjectList()->SelectCellByTextOnly("Pump"));
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_EQ(screen->projectName, "Pump");
+    t.rig.Key(plat::VK_RETURN);
+    EXPECT_EQ(screen->Engine(), nullptr);
+    ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
+    EXPECT_NE(t.rig.Boxes().seen[0].text.find(texts::Common.UnitChanged), std::string::npos);
+    // START went to the graph alone; the model view again, then back to the list.
+    ASSERT_EQ(screen->Layout(), 3);
+    t.rig.Key(plat::VK_F5);
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_NE(screen->ProjectList(), nullptr);
+
+    // Clear Data asks, drops the readings with their sensors and marks the
+    // project on the disc again.
+    fs::remove_all(disc.Zev() / "Pump");
+    ASSERT_EQ(screen->ProjectList()->GetCurCellText(), "Pump");
+    t.rig.Boxes().seen.clear();
+    t.rig.Boxes().planned = {msgbits::kYes};
+    ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 8));
+    ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
+    EXPECT_EQ(t.rig.Boxes().seen[0].caption, std::string(texts::Messages.Clear) + " Pump?");
+    EXPECT_FALSE(fs::exists(root() / "Pump" / "data"));
+    EXPECT_TRUE(fs::exists(disc.Zev() / "Pump" / "script.qr7"));
+    EXPECT_FALSE(apptest::Menu1Entries(t.rig, *screen).at(8).enabled);
+    // Now the same sensor measures: no stored sensor to compare with.
+    t.rig.Boxes().seen.clear();
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_EQ(screen->projectName, "Pump");
+    EXPECT_TRUE(screen->Project().GetSensors().empty());
+    ASSERT_TRUE(t.Measure(*screen));
+    EXPECT_TRUE(t.rig.Boxes().seen.empty());
 }
 
 } // namespace
