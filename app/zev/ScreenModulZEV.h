@@ -188,7 +188,7 @@ private:
     bool windowsDirty_ = false;
     bool phaseShift180_ = false;
     bool animationWasRunning_ = false;
-    // A start that reached the engine; OnMeasStopped acts once per start.
+    // A start past the battery check (refused or run); OnMeasStopped acts once per start.
     bool runActive_ = false;
     // The binder's buffer took a reading (set on the engine's thread) that is
     // not stored yet; the graphs consume the buffer's own fresh-data flag.

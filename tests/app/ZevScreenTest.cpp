@@ -693,8 +693,10 @@ TEST(ZevScreen, ChangedSensorsRefuseOrWarnBeforeAStart) {
     ASSERT_NE(present, nullptr);
     const k2200::Sensor kept = *present;
 
-    // Another unit refuses: one line, the stored unit first.
+    // Another unit refuses: one line, the stored unit first; the refused
+    // start still ends as a run does.
     present->unit = k2200::kVolt;
+    t.rig.log.Clear();
     t.rig.Key(plat::VK_RETURN);
     EXPECT_EQ(screen->Engine(), nullptr);
     ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
@@ -711,8 +713,10 @@ TEST(ZevScreen, ChangedSensorsRefuseOrWarnBeforeAStart) {
     present->icp = !kept.icp;
     t.rig.Boxes().seen.clear();
     t.rig.Boxes().planned = {msgbits::kStopMeas};
+    t.rig.log.Clear();
     t.rig.Key(plat::VK_RETURN);
     EXPECT_EQ(screen->Engine(), nullptr);
+    EXPECT_TRUE(t.rig.log.Contains("Meas stopped"));
     ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
     EXPECT_EQ(t.rig.Boxes().seen[0].caption, texts::Messages.Warning);
     EXPECT_EQ(t.rig.Boxes().seen[0].mask, msgbits::kStopMeas | msgbits::kRunMeas);
