@@ -29,6 +29,7 @@
 #include "graphs/base/Graph.h"
 #include "graphs/window/GraphWnd.h"
 #include "modules/zev/Binders.h"
+#include "modules/zev/ProjectFile.h"
 #include "modules/zev/ZevProject.h"
 #include "modules/zev/ZevWindow.h"
 #include "settings/instrument/Instrument.h"
@@ -649,6 +650,73 @@ TEST(ZevScreen, AProjectThatCannotBeReadIsReportedAndStaysClosed) {
     ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
     EXPECT_TRUE(t.rig.log.Contains("ZEV ERROR: "));
     EXPECT_TRUE(t.rig.log.Contains("project not opened"));
+}
+
+// A project file whose measurement is no deflection-shape type (written
+// by other software): the screen opens it without a binder and measures,
+// stores and animates nothing.
+TEST(ZevScreen, AProjectOfAnotherTypeOpensWithoutBinderAndMeasuresNothing) {
+    ZevRig t([] {
+        make_project("Spectrum", k2200::DataType::Aps);
+        const std::string folder = (root() / "Spectrum").string();
+        zev::ProjectFile file;
+        ASSERT_EQ(file.Load(folder), k2200::RC_OK);
+        file.measurement.Cell() = cell_of(k2200::DataType::Spec);
+        ASSERT_EQ(file.Save(folder), k2200::RC_OK);
+    });
+    ScreenModulZEV* screen = t.Open("Spectrum");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->projectName, "Spectrum");
+    EXPECT_EQ(screen->Project().ProjectType(), 4);
+    EXPECT_EQ(screen->CurrentBinder(), nullptr);
+    ASSERT_NE(screen->ModelWnd(), nullptr);
+    ASSERT_NE(screen->GraphWnd(), nullptr);
+    t.rig.log.Clear();
+    t.rig.Key(plat::VK_RETURN);
+    EXPECT_EQ(screen->Engine(), nullptr);
+    EXPECT_FALSE(t.rig.log.Contains("Starting meas"));
+    EXPECT_EQ(screen->Layout(), 3);
+    t.rig.Snapshot("zev-no-binder.png");
+    t.rig.Key(plat::VK_F2);
+    EXPECT_FALSE(screen->HasUnsavedReading());
+    EXPECT_FALSE(screen->Project().HasDataFolder());
+    t.rig.Key(plat::VK_F5);
+    ASSERT_EQ(screen->Layout(), 0);
+    t.rig.Key(plat::VK_F2);
+    EXPECT_FALSE(screen->ModelWnd()->IsAnimating());
+    EXPECT_TRUE(t.rig.Boxes().seen.empty());
+    t.rig.Key(plat::VK_ESCAPE);
+    EXPECT_EQ(screen->projectName, "");
+}
+
+// The stored reading goes unreadable while the project is open: the graph
+// names the error instead of showing data.
+TEST(ZevScreen, AStoredReadingThatCannotBeReadNamesItsErrorInTheGraph) {
+    ZevRig t;
+    ScreenModulZEV* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    t.rig.Key(plat::VK_F5);  // model over graph
+    ASSERT_TRUE(t.Measure(*screen));
+    t.rig.Key(plat::VK_F2);
+    ASSERT_EQ(screen->Project().MeasuredDirections(), std::set<uint32_t>{1});
+    t.rig.Key(plat::VK_RIGHT);
+    fs::resize_file(screen->Project().DataFilePath(), 10);
+    t.rig.Key(plat::VK_LEFT);
+    ASSERT_EQ(screen->ModelWnd()->GetSelectedDirs(), std::vector<int>{1});
+    k2200::CGraph* graph = screen->GraphWnd()->GetActiveGraph();
+    ASSERT_NE(graph, nullptr);
+    // The file ends inside the record header.
+    EXPECT_EQ(graph->NoDataDetail(), k2200::InterfaceErrorToText(k2200::RC_END_OF_DATA));
+    {
+        k2200::DataBuffer& b = screen->CurrentBinder()->Buffer();
+        std::lock_guard<std::recursive_mutex> hold(b.Mutex());
+        EXPECT_FALSE(b.hasData);
+    }
+    EXPECT_TRUE(t.rig.Boxes().seen.empty());
+    t.rig.Snapshot("zev-unreadable.png");
+    // Another direction clears the message.
+    t.rig.Key(plat::VK_RIGHT);
+    EXPECT_EQ(graph->NoDataDetail(), "");
 }
 
 TEST(ZevScreen, AnUnstoredReadingGoesWithTheDirectionAndAStoredOneIsShown) {
