@@ -657,16 +657,16 @@ TEST(ZevScreen, AProjectThatCannotBeReadIsReportedAndStaysClosed) {
 // stores and animates nothing.
 TEST(ZevScreen, AProjectOfAnotherTypeOpensWithoutBinderAndMeasuresNothing) {
     ZevRig t([] {
-        make_project("Spectrum", k2200::DataType::Aps);
-        const std::string folder = (root() / "Spectrum").string();
+        make_project("Fft", k2200::DataType::Aps);
+        const std::string folder = (root() / "Fft").string();
         zev::ProjectFile file;
         ASSERT_EQ(file.Load(folder), k2200::RC_OK);
         file.measurement.Cell() = cell_of(k2200::DataType::Spec);
         ASSERT_EQ(file.Save(folder), k2200::RC_OK);
     });
-    ScreenModulZEV* screen = t.Open("Spectrum");
+    ScreenModulZEV* screen = t.Open("Fft");
     ASSERT_NE(screen, nullptr);
-    ASSERT_EQ(screen->projectName, "Spectrum");
+    ASSERT_EQ(screen->projectName, "Fft");
     EXPECT_EQ(screen->Project().ProjectType(), 4);
     EXPECT_EQ(screen->CurrentBinder(), nullptr);
     ASSERT_NE(screen->ModelWnd(), nullptr);
