@@ -27,6 +27,7 @@
 #include "engine/status/MeasEngineGuiUtils.h"
 #include "graphs/base/Graph.h"
 #include "graphs/window/GraphWnd.h"
+#include "modules/datadisc/DataDiscTransfer.h"
 #include "modules/zev/Binders.h"
 #include "modules/zev/Manager.h"
 #include "modules/zev/ZevDialog.h"
@@ -115,7 +116,8 @@ ZevSettingsDialog& ZevSettingsDialogSlot() {
 }
 
 ScreenModulZEV::ScreenModulZEV()
-    : zevManager_(std::make_unique<zev::Manager>(k2200::path_join(AppPaths::DataDir(), kFolderName), nullptr)),
+    : discJobs_(std::make_unique<datadisc::DiscJobs>()),
+      zevManager_(std::make_unique<zev::Manager>(k2200::path_join(AppPaths::DataDir(), kFolderName), discJobs_.get())),
       project_(std::make_unique<zev::ZevProject>()),
       storeReadingCmd_(this, &ScreenModulZEV::CmdStoreReading, false),
       toggle180Cmd_(this, &ScreenModulZEV::CmdToggle180, false),

@@ -27,7 +27,8 @@
 class CWndFramed;
 namespace k2200 {
 class CGraphWnd;
-}
+class DataDiscJobs;
+} // namespace k2200
 namespace screens {
 class GraphWindowKeys;
 }
@@ -170,6 +171,9 @@ private:
     void CmdZoomPage();
     void AfterViewChange();
 
+    // The manager's exports, imports and disc marks go through these jobs;
+    // declared first, as the manager keeps a pointer to them.
+    std::unique_ptr<k2200::DataDiscJobs> discJobs_;
     std::unique_ptr<zev::Manager> zevManager_;
     std::unique_ptr<zev::ZevProject> project_;
     std::unique_ptr<CWndFramed> frameWnd_;
@@ -184,7 +188,7 @@ private:
     bool windowsDirty_ = false;
     bool phaseShift180_ = false;
     bool animationWasRunning_ = false;
-    // A start that reached the engine; OnMeasStopped acts once per start.
+    // A start past the battery check (refused or run); OnMeasStopped acts once per start.
     bool runActive_ = false;
     // The binder's buffer took a reading (set on the engine's thread) that is
     // not stored yet; the graphs consume the buffer's own fresh-data flag.

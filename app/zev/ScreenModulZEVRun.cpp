@@ -85,7 +85,6 @@ void ScreenModulZEV::FailStart(const std::vector<std::string>& errors) { MsgBoxL
 bool ScreenModulZEV::RunEngine() {
     std::vector<std::string> errors, warnings;
     SetEngine(NewEngine());
-    runActive_ = true;
     if (!Engine()->Init(errors, projectName, nullptr)) {
         FailStart(errors);
         return false;
@@ -120,6 +119,8 @@ void ScreenModulZEV::StartMeasurement() {
     if (IsMeasuring() || !binder_) return;
     if (CheckBattery(true)) return;
     k2200::app_log().Log(0, "Starting meas");
+    // Every start that got this far ends once, refused or run.
+    runActive_ = true;
     UpdateStatusBar();
     std::vector<std::string> errors, warnings;
     CompareSensors(errors, warnings);

@@ -447,6 +447,7 @@ public:
     const std::string& SpeedText() const { return speedText; }
     const std::string& StatusText() const { return statusText; }
     void SetNoDataDetail(const std::string& text) { noDataDetail = text; }
+    const std::string& NoDataDetail() const { return noDataDetail; }
     const GraphTimeText& TimeText() const { return timeText; }
     const SignalWindowStatic& PlotArea() const { return plotArea; }
     const std::string& MeasurementTitle() const { return measurementTitle; }

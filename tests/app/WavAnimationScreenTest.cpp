@@ -560,6 +560,65 @@ TEST(WavAnimationScreen, CursorsAndTheAnimationTimeFollowEachOther) {
     m.t.rig.Snapshot("wavanimation-model.png");
 }
 
+// The waveforms' parameters spoiled after the run (no Fs to derive from, or
+// a NaN fmax): neither a moved cursor nor the animation's clock may move the
+// other side, which would divide by the spacing.
+TEST(WavAnimationScreen, AnUnusableSampleSpacingLeavesTheTimeAndTheCursorsAlone) {
+    Measured m;
+    ASSERT_NE(m.wnd, nullptr);
+    ASSERT_TRUE(m.measured);
+    const double dt = m.Wave(0)->CurrentParams().GetAbscissaStep();
+    ASSERT_GT(dt, 0.0);
+    zev::AnimationWnd* anim = m.wnd->AnimationWindow();
+    const auto& graphs = m.wnd->GraphWnd()->Graphs();
+    ASSERT_EQ(graphs.size(), 2u);
+    std::uint32_t ticks = 5000;
+    anim->SetTickSource([&] { return ticks; });
+    m.t.rig.Key(plat::VK_F7);
+    ASSERT_EQ(m.wnd->GetView(), 0);
+    const k2200::DataCellTypeParam kept[] = {m.Wave(0)->Item().Cell().typeParam, m.Wave(1)->Item().Cell().typeParam};
+    for (const float fmax : {0.0f, std::nanf("")}) {
+        SCOPED_TRACE(fmax);
+        graphs[0]->SetCursorIndex(40);
+        ASSERT_DOUBLE_EQ(anim->GetTime(), 40 * dt);
+        ASSERT_EQ(cursor(*graphs[1]), 40);
+        for (size_t i = 0; i < 2; ++i) {
+            k2200::DataBufferTime* wave = m.Wave(i);
+            std::lock_guard<std::recursive_mutex> hold(wave->Mutex());
+            k2200::DataCellTypeParam& params = wave->Item().Cell().typeParam;
+            ASSERT_NE(params.GetFmax(), nullptr);
+            *params.GetFmax() = fmax;
+            if (float* fs = params.GetFsField()) *fs = 0.0f;
+            ASSERT_FALSE(wave->CurrentParams().GetAbscissaStep() > 0.0);
+        }
+        // A moved cursor: the time and the other cursor stay.
+        graphs[0]->SetCursorIndex(60);
+        ASSERT_EQ(cursor(*graphs[0]), 60);
+        EXPECT_DOUBLE_EQ(anim->GetTime(), 40 * dt);
+        EXPECT_EQ(cursor(*graphs[1]), 40);
+        // A new time and running ticks: the cursors stay, the time stays finite.
+        anim->SetTime(10 * dt);
+        m.t.rig.Key(plat::VK_F2);
+        ASSERT_TRUE(anim->IsAnimating());
+        for (int i = 0; i < 5; ++i) {
+            ticks += 50;
+            m.t.rig.backend->AdvanceClock(50);
+            m.t.rig.Pump();
+        }
+        EXPECT_TRUE(std::isfinite(anim->GetTime()));
+        EXPECT_EQ(cursor(*graphs[0]), 60);
+        EXPECT_EQ(cursor(*graphs[1]), 40);
+        m.t.rig.Key(plat::VK_F2);
+        ASSERT_FALSE(anim->IsAnimating());
+        // The parameters given back for the next case.
+        for (size_t i = 0; i < 2; ++i) {
+            k2200::DataBufferTime* wave = m.Wave(i);
+            std::lock_guard<std::recursive_mutex> hold(wave->Mutex());
+            wave->Item().Cell().typeParam = kept[i];
+        }
+    }
+}
+
 TEST(WavAnimationScreen, SoftButtonsAndArrowsPerView) {
     Measured m;
     ASSERT_NE(m.wnd, nullptr);

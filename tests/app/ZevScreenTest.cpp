@@ -13,6 +13,7 @@
 
 #include "app/zev/ScreenModulZEV.h"
 #include "core/buffers/DataBuffer.h"
+#include "core/files/Disks.h"
 #include "core/records/ProjectItem.h"
 #include "core/sensors/Sensor.h"
 #include "core/texts/ButtonsSection.h"
@@ -28,11 +29,13 @@
 #include "graphs/base/Graph.h"
 #include "graphs/window/GraphWnd.h"
 #include "modules/zev/Binders.h"
+#include "modules/zev/ProjectFile.h"
 #include "modules/zev/ZevProject.h"
 #include "modules/zev/ZevWindow.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
 #include "tests/app/AppRig.h"
+#include "tests/app/MenuChoice.h"
 #include "tests/app/ScreenRig.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/keys/KeyPanel.h"
@@ -125,6 +128,27 @@ struct ZevRig {
     ZevSettingsDialog saved;
     std::function<bool(ZevSettingsRequest&)> answer;
     int dialogs = 0;
+};
+
+// A data disc in the rig's temp folder while the test runs; make it after the rig.
+struct FakeDisc {
+    FakeDisc() : path(fs::path(AppPaths::DataDir()).parent_path() / "disc") {
+        fs::create_directories(Zev());
+        k2200::set_instrument_disc_folder(path.string());
+    }
+    ~FakeDisc() { k2200::set_instrument_disc_folder({}); }
+    fs::path Zev() const { return path / ScreenModulZEV::kFolderName; }
+    fs::path path;
+};
+
+// The present sensor of AC 1, given back when the test ends.
+struct KeptSensor {
+    KeptSensor() : present(Instrument::Global().GetAcChannel(0)), kept(present ? *present : k2200::Sensor{}) {}
+    ~KeptSensor() {
+        if (present) *present = kept;
+    }
+    k2200::Sensor* present;
+    k2200::Sensor kept;
 };
 
 // ---- project, windows and views ----
@@ -628,6 +652,73 @@ TEST(ZevScreen, AProjectThatCannotBeReadIsReportedAndStaysClosed) {
     EXPECT_TRUE(t.rig.log.Contains("project not opened"));
 }
 
+// A project file whose measurement is no deflection-shape type (written
+// by other software): the screen opens it without a binder and measures,
+// stores and animates nothing.
+TEST(ZevScreen, AProjectOfAnotherTypeOpensWithoutBinderAndMeasuresNothing) {
+    ZevRig t([] {
+        make_project("Fft", k2200::DataType::Aps);
+        const std::string folder = (root() / "Fft").string();
+        zev::ProjectFile file;
+        ASSERT_EQ(file.Load(folder), k2200::RC_OK);
+        file.measurement.Cell() = cell_of(k2200::DataType::Spec);
+        ASSERT_EQ(file.Save(folder), k2200::RC_OK);
+    });
+    ScreenModulZEV* screen = t.Open("Fft");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->projectName, "Fft");
+    EXPECT_EQ(screen->Project().ProjectType(), 4);
+    EXPECT_EQ(screen->CurrentBinder(), nullptr);
+    ASSERT_NE(screen->ModelWnd(), nullptr);
+    ASSERT_NE(screen->GraphWnd(), nullptr);
+    t.rig.log.Clear();
+    t.rig.Key(plat::VK_RETURN);
+    EXPECT_EQ(screen->Engine(), nullptr);
+    EXPECT_FALSE(t.rig.log.Contains("Starting meas"));
+    EXPECT_EQ(screen->Layout(), 3);
+    t.rig.Snapshot("zev-no-binder.png");
+    t.rig.Key(plat::VK_F2);
+    EXPECT_FALSE(screen->HasUnsavedReading());
+    EXPECT_FALSE(screen->Project().HasDataFolder());
+    t.rig.Key(plat::VK_F5);
+    ASSERT_EQ(screen->Layout(), 0);
+    t.rig.Key(plat::VK_F2);
+    EXPECT_FALSE(screen->ModelWnd()->IsAnimating());
+    EXPECT_TRUE(t.rig.Boxes().seen.empty());
+    t.rig.Key(plat::VK_ESCAPE);
+    EXPECT_EQ(screen->projectName, "");
+}
+
+// The stored reading goes unreadable while the project is open: the graph
+// names the error instead of showing data.
+TEST(ZevScreen, AStoredReadingThatCannotBeReadNamesItsErrorInTheGraph) {
+    ZevRig t;
+    ScreenModulZEV* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    t.rig.Key(plat::VK_F5);  // model over graph
+    ASSERT_TRUE(t.Measure(*screen));
+    t.rig.Key(plat::VK_F2);
+    ASSERT_EQ(screen->Project().MeasuredDirections(), std::set<uint32_t>{1});
+    t.rig.Key(plat::VK_RIGHT);
+    fs::resize_file(screen->Project().DataFilePath(), 10);
+    t.rig.Key(plat::VK_LEFT);
+    ASSERT_EQ(screen->ModelWnd()->GetSelectedDirs(), std::vector<int>{1});
+    k2200::CGraph* graph = screen->GraphWnd()->GetActiveGraph();
+    ASSERT_NE(graph, nullptr);
+    // The file ends inside the record header.
+    EXPECT_EQ(graph->NoDataDetail(), k2200::InterfaceErrorToText(k2200::RC_END_OF_DATA));
+    {
+        k2200::DataBuffer& b = screen->CurrentBinder()->Buffer();
+        std::lock_guard<std::recursive_mutex> hold(b.Mutex());
+        EXPECT_FALSE(b.hasData);
+    }
+    EXPECT_TRUE(t.rig.Boxes().seen.empty());
+    t.rig.Snapshot("zev-unreadable.png");
+    // Another direction clears the message.
+    t.rig.Key(plat::VK_RIGHT);
+    EXPECT_EQ(graph->NoDataDetail(), "");
+}
+
 TEST(ZevScreen, AnUnstoredReadingGoesWithTheDirectionAndAStoredOneIsShown) {
     ZevRig t;
     ScreenModulZEV* screen = t.Open();
@@ -670,8 +761,10 @@ TEST(ZevScreen, ChangedSensorsRefuseOrWarnBeforeAStart) {
     ASSERT_NE(present, nullptr);
     const k2200::Sensor kept = *present;
 
-    // Another unit refuses: one line, the stored unit first.
+    // Another unit refuses: one line, the stored unit first; the refused
+    // start still ends as a run does.
     present->unit = k2200::kVolt;
+    t.rig.log.Clear();
     t.rig.Key(plat::VK_RETURN);
     EXPECT_EQ(screen->Engine(), nullptr);
     ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
@@ -688,8 +781,10 @@ TEST(ZevScreen, ChangedSensorsRefuseOrWarnBeforeAStart) {
     present->icp = !kept.icp;
     t.rig.Boxes().seen.clear();
     t.rig.Boxes().planned = {msgbits::kStopMeas};
+    t.rig.log.Clear();
     t.rig.Key(plat::VK_RETURN);
     EXPECT_EQ(screen->Engine(), nullptr);
+    EXPECT_TRUE(t.rig.log.Contains("Meas stopped"));
     ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
     EXPECT_EQ(t.rig.Boxes().seen[0].caption, texts::Messages.Warning);
     EXPECT_EQ(t.rig.Boxes().seen[0].mask, msgbits::kStopMeas | msgbits::kRunMeas);
@@ -744,6 +839,126 @@ TEST(ZevScreen, TheAnimationRunsOnTheStoredResultsAndResumesAfterAMeasurement) {
     t.rig.Key(plat::VK_F7);
     EXPECT_EQ(t.dialogs, 1);
     EXPECT_TRUE(w.IsAnimating());
+}
+
+// ---- the project list and the data disc ----
+
+TEST(ZevScreen, TheDataDiscGivesProjectsAndModelsAndTakesAnExportedProject) {
+    ZevRig t;
+    FakeDisc disc;
+    // A project the PC software put on the disc (its marker), and a model file
+    // for a project that does not exist yet.
+    {
+        zev::ZevProject pc;
+        pc.Create((disc.Zev() / "Fan").string());
+        pc.SetCell(cell_of(k2200::DataType::Fresp));
+        testsupport::WriteFile(pc.ModelPath(), kModel);
+    }
+    testsupport::WriteFile((disc.Zev() / "Fan" / "script.quessel").string(), "");
+    testsupport::WriteFile((disc.path / "Gear.zev").string(), kModel);
+    ScreenModulZEV* screen = t.Open("");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(apptest::ListRows(screen->ProjectList()), (std::vector<std::string>{"Fan", "Gear", "Pump"}));
+    EXPECT_TRUE(fs::exists(root() / "Gear" / "mesh"));
+    EXPECT_FALSE(fs::exists(disc.path / "Gear.zev"));
+    EXPECT_FALSE(fs::exists(root() / "Fan" / "script.quessel"));
+    EXPECT_FALSE(fs::exists(disc.Zev() / "Fan" / "script.quessel"));
+    // The imported project opens with its type and model.
+    ASSERT_TRUE(screen->ProjectList()->SelectCellByTextOnly("Fan"));
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_EQ(screen->projectName, "Fan");
+    EXPECT_NE(dynamic_cast<zev::BinderFresp*>(screen->CurrentBinder()), nullptr);
+    ASSERT_NE(screen->ModelWnd(), nullptr);
+    EXPECT_TRUE(screen->ModelWnd()->SelectDirs({7}));
+    t.rig.Key(plat::VK_ESCAPE);
+
+    // "Export Project" copies the chosen project's folder onto the disc.
+    ASSERT_TRUE(screen->ProjectList()->SelectCellByTextOnly("Pump"));
+    const std::map<int, apptest::MenuEntry> menu = apptest::Menu1Entries(t.rig, *screen);
+    ASSERT_EQ(menu.count(13), 1u);
+    EXPECT_EQ(menu.at(13), (apptest::MenuEntry{texts::MenuProject.ExportProject, true}));
+    EXPECT_EQ(menu.at(12), (apptest::MenuEntry{texts::MenuProject.ExportData, false}));
+    ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 13));
+    int files = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(root() / "Pump")) {
+        SCOPED_TRACE(e.path().filename().string());
+        ++files;
+        EXPECT_EQ(testsupport::ReadFile((disc.Zev() / "Pump" / e.path().filename()).string()),
+                  testsupport::ReadFile(e.path().string()));
+    }
+    EXPECT_GE(files, 3);
+    EXPECT_TRUE(t.rig.Boxes().seen.empty());
+}
+
+TEST(ZevScreen, ListCommandsCopyAndClearProjectsAndMarkTheirDiscCopies) {
+    ZevRig t;
+    FakeDisc disc;
+    KeptSensor sensor;
+    ASSERT_NE(sensor.present, nullptr);
+    ScreenModulZEV* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(t.Measure(*screen));
+    t.rig.Key(plat::VK_F2);
+    ASSERT_EQ(screen->Project().GetSensors().size(), 1u);
+    // Closing the changed project marks its folder on the disc; no question
+    // while "export question" is off.
+    t.rig.Key(plat::VK_ESCAPE);
+    EXPECT_TRUE(fs::exists(disc.Zev() / "Pump" / "script.qr7"));
+    EXPECT_TRUE(t.rig.Boxes().seen.empty());
+    EXPECT_TRUE(apptest::Menu1Entries(t.rig, *screen).at(12).enabled);
+
+    // Copy proposes the next free name; the copy has the model but no readings.
+    ASSERT_EQ(screen->ProjectList()->GetCurCellText(), "Pump");
+    t.rig.prompt.typed = {std::string("Pump_copy01")};
+    ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 5));
+    EXPECT_EQ(t.rig.prompt.proposed, std::vector<std::string>{"Pump_copy01"});
+    EXPECT_EQ(apptest::ListRows(screen->ProjectList()), (std::vector<std::string>{"Pump", "Pump_copy01"}));
+    EXPECT_EQ(screen->ProjectList()->GetCurCellText(), "Pump_copy01");
+    EXPECT_TRUE(fs::exists(disc.Zev() / "Pump_copy01" / "script.qr7"));
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_EQ(screen->projectName, "Pump_copy01");
+    ASSERT_NE(screen->ModelWnd(), nullptr);
+    EXPECT_TRUE(screen->ModelWnd()->SelectDirs({7}));
+    EXPECT_NE(dynamic_cast<zev::BinderAps*>(screen->CurrentBinder()), nullptr);
+    EXPECT_FALSE(screen->Project().HasDataFolder());
+    EXPECT_TRUE(screen->Project().MeasuredDirections().empty());
+    t.rig.Key(plat::VK_ESCAPE);
+
+    // A sensor of another unit (one the engine can still measure with) is
+    // refused while the stored readings stand.
+    sensor.present->unit = sensor.kept.unit == k2200::kMPerS2 ? k2200::kG : k2200::kMPerS2;
+    ASSERT_TRUE(screen->ProjectList()->SelectCellByTextOnly("Pump"));
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_EQ(screen->projectName, "Pump");
+    t.rig.Key(plat::VK_RETURN);
+    EXPECT_EQ(screen->Engine(), nullptr);
+    ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
+    EXPECT_NE(t.rig.Boxes().seen[0].text.find(texts::Common.UnitChanged), std::string::npos);
+    // START went to the graph alone; the model view again, then back to the list.
+    ASSERT_EQ(screen->Layout(), 3);
+    t.rig.Key(plat::VK_F5);
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_NE(screen->ProjectList(), nullptr);
+
+    // Clear Data asks, drops the readings with their sensors and marks the
+    // project on the disc again.
+    fs::remove_all(disc.Zev() / "Pump");
+    ASSERT_EQ(screen->ProjectList()->GetCurCellText(), "Pump");
+    t.rig.Boxes().seen.clear();
+    t.rig.Boxes().planned = {msgbits::kYes};
+    ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 8));
+    ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
+    EXPECT_EQ(t.rig.Boxes().seen[0].caption, std::string(texts::Messages.Clear) + " Pump?");
+    EXPECT_FALSE(fs::exists(root() / "Pump" / "data"));
+    EXPECT_TRUE(fs::exists(disc.Zev() / "Pump" / "script.qr7"));
+    EXPECT_FALSE(apptest::Menu1Entries(t.rig, *screen).at(8).enabled);
+    // Now the same sensor measures: no stored sensor to compare with.
+    t.rig.Boxes().seen.clear();
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_EQ(screen->projectName, "Pump");
+    EXPECT_TRUE(screen->Project().GetSensors().empty());
+    ASSERT_TRUE(t.Measure(*screen));
+    EXPECT_TRUE(t.rig.Boxes().seen.empty());
 }
 
 } // namespace
