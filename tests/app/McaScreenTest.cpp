@@ -213,7 +213,13 @@ TEST(McaScreen, LineToneWithSidebandsGivesTheThreeViews) {
         EXPECT_EQ(wnd->IsPowerQualityView(), v.power) << v.key;
         k2200::DataBuffer* channel = buffer->GetChannelBuffer(0);
         EXPECT_DOUBLE_EQ(channel->Item().Cell().graph.rangeDb(), v.rangeValue) << v.key;
-        EXPECT_EQ(channel->Item().Cell().graph.yScaleMode(), 2u);
+        EXPECT_EQ(channel->Item().Cell().graph.yAxisKind(), k2200::AxeMetrics::Db);
+        // The large graph's value axis spans the range in decibels, so the
+        // supply line and the sidebands far below it are both on the plot.
+        const k2200::Axe& y = dynamic_cast<k2200::CGraphSpectrum&>(wnd->LargeGraph()).AmplitudeArea().axisY;
+        EXPECT_EQ(y.Scale(), 2) << v.key;
+        EXPECT_DOUBLE_EQ(y.DbRange(), v.rangeValue) << v.key;
+        EXPECT_NEAR(y.ViewMax() - y.ViewMin(), v.rangeValue, 1e-6) << v.key << " " << y.ViewMin() << ".." << y.ViewMax();
         const auto [from, to] = Range(wnd->LargeGraph());
         double wantFrom = 0, wantTo = 0;
         if (v.rotor) wantFrom = a.supplyViewFrom, wantTo = a.supplyViewTo;
