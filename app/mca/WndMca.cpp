@@ -18,7 +18,9 @@ void set_display(k2200::DataBuffer* buffer, double range) {
     if (!buffer) return;
     std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
     k2200::GraphSettings& g = buffer->Item().Cell().graph;
-    g.yScaleMode() = 2;
+    // Decibels: the slip sidebands lie some 50 dB under the supply line, and
+    // the range is the span shown below the top.
+    g.yAxisKind() = k2200::AxeMetrics::Db;
     g.rangeDb() = range;
 }
 

@@ -24,6 +24,7 @@
 #include "settings/store/SettingsStore.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/paramdlg/ModuleSettingsDlgs.h"
+#include "ui/text/TextExtent.h"
 #include "ui/text/TextUtils.h"
 #include "ui/widgets/GuiResources.h"
 #include "ui/widgets/MyButton.h"
@@ -97,7 +98,22 @@ void ScreenModulUltrasound::OnCreateScreen() {
     panel_ = std::make_unique<CGraphUltrasound>();
     panel_->showWarning = true;
     panel_->CreateChild(this, GetWorkRect(), 1);
-    graph_.UseScheme(GuiResources::Global());
+    const GuiResources& g = GuiResources::Global();
+    // The time graph is the screen's only graph and the arrows drive the
+    // volume: no position number and no cursor; a live audio block has no
+    // averaging progress and no machine speed to show in its title row.
+    graph_.cursorShown = false;
+    graph_.titleWithPosition = false;
+    graph_.standalone = true;
+    graph_.frameShown = true;
+    graph_.titleShown = true;
+    graph_.showAveraging = false;
+    graph_.showSpeed = false;
+    // A narrow right edge, and a line of the large font between the level
+    // panel and the graph's title.
+    graph_.rightMargin = utils::GetFontHeight(g.fontText) / 6;
+    graph_.topMargin = utils::GetFontHeight(g.fontBig);
+    graph_.UseScheme(g);
     graph_.Create(this, cell_->GetBuffer());
     graph_.SetShown(true, true);
     PlaceWork();

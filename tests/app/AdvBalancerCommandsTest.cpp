@@ -39,6 +39,7 @@
 #include "graphs/entry/SmartEntry.h"
 #include "modules/balancing/AdvBalancerAlgorithm.h"
 #include "modules/balancing/BalancerVerifier.h"
+#include "tests/app/AdvBalancerGeneratorRun.h"
 #include "tests/app/AdvBalancerHost.h"
 #include "tests/app/AppRig.h"
 #include "tests/app/ScreenRig.h"
@@ -616,21 +617,7 @@ TEST(AdvBalancerCommands, FailingSaveIsShownAndTheProjectStaysInMemory) {
 // ---- measurement on the real engine ----
 
 TEST(AdvBalancerCommands, GeneratorToneMeasuredIntoRunZero) {
-    k2200::AdvBalancerProject p;
-    k2200::AdvBalancerSettings s;
-    s.planeCount = 1;
-    s.pointCount = 2;
-    s.channels = {0, -1};
-    s.averages = 4;
-    s.detection = 3;
-    s.Normalise();
-    p.SetSettings(s);
-    AdvRig a(p, AppRig::GeneratorSettings("rotor.json") + "[meas settings]\r\nspeed source=7\r\n", [] {
-        std::filesystem::create_directories(AppPaths::GeneratorDir());
-        testsupport::WriteFile(AppPaths::GeneratorDir() + "/rotor.json",
-                               "{\"AC1\": {\"type\":\"sine\",\"ampl\":4.0,\"freq\":25.0},"
-                               " \"TACHO\": {\"type\":\"sine\",\"ampl\":5000.0,\"freq\":25.0}}");
-    });
+    AdvRig a(advtest::generator_job(), advtest::generator_settings(), advtest::write_generator_rotor);
     AdvBalancerWnd* w = a.Open();
     ASSERT_NE(w, nullptr);
     a.rig.Key(plat::VK_RETURN);

@@ -12,6 +12,7 @@
 #include "app/advbalancer/AdvBalancerWnd.h"
 #include "app/advbalancer/ScreenModulAdvBalancer.h"
 #include "core/balancer/BalancerSettings.h"
+#include "core/records/MeasHeader.h"
 #include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/MessagesSection.h"
 #include "core/texts/ModulsSection.h"
@@ -21,6 +22,7 @@
 #include "platform/gui/Bitmap.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/InstrumentGlobals.h"
+#include "tests/app/AdvBalancerGeneratorRun.h"
 #include "tests/app/AppRig.h"
 #include "tests/app/MenuChoice.h"
 #include "tests/support/TempDir.h"
@@ -92,8 +94,8 @@ void expect_same_settings(const k2200::AdvBalancerSettings& a, const k2200::AdvB
 // window's settings dialogs answered Cancel and counted.
 struct Rig {
     explicit Rig(std::vector<std::pair<std::string, k2200::AdvBalancerProject>> jobs = {},
-                 std::function<void()> prepare = {})
-        : rig(AppRig::GeneratorSettings(""), [&] {
+                 std::function<void()> prepare = {}, const std::string& settings = AppRig::GeneratorSettings(""))
+        : rig(settings, [&] {
               fs::create_directories(Folder());
               for (const auto& [name, job] : jobs) write_job(name, job);
               if (prepare) prepare();
@@ -407,6 +409,43 @@ TEST(AdvBalancerScreen, AFailedSaveOnClosingIsShown) {
     EXPECT_EQ(screen->Window(), nullptr);
     EXPECT_EQ(t.Captions(), (std::vector<std::string>{texts::Messages.ErrSavingProject}));
     EXPECT_TRUE(screen->Data().GetPath().empty());
+}
+
+// A run measured through the module's own screen: the reading lands in run 0
+// of the job the screen holds, and the job on the disc has it, before and
+// after leaving the window.
+TEST(AdvBalancerScreen, GeneratorRunFillsRunZeroOfTheOpenJobAndTheFile) {
+    Rig t({{"Rotor", advtest::generator_job()}}, advtest::write_generator_rotor, advtest::generator_settings());
+    ScreenModulAdvBalancer* screen = t.Open("Rotor");
+    AdvBalancerWnd* w = Rig::Wnd(screen);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !w->IsCalculating(); }, 30000));
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
+    ASSERT_TRUE(t.rig.WaitUntil(
+        [&] { return !screen->IsMeasuring() || k2200::is_valid_value(screen->Data().GetReading(0, 0).amplitude); },
+        60000))
+        << AppRig::AllPanes() << " " << testing::PrintToString(t.rig.log.Lines());
+    if (screen->IsMeasuring()) t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !w->IsCalculating(); }, 30000));
+    const k2200::AdvBalancerReading held = screen->Data().GetReading(0, 0);
+    ASSERT_TRUE(k2200::is_valid_value(held.amplitude)) << testing::PrintToString(t.rig.log.Lines());
+    EXPECT_GT(held.amplitude, 0.0);
+    EXPECT_NEAR(held.speed, 25.0, 0.5);
+    EXPECT_FALSE(k2200::is_valid_value(screen->Data().GetReading(0, 1).amplitude)) << "the point has no channel";
+    for (const char* when : {"after the run", "after leaving the window"}) {
+        SCOPED_TRACE(when);
+        std::optional<k2200::AdvBalancerProject> stored = read_job("Rotor");
+        ASSERT_TRUE(stored);
+        const k2200::AdvBalancerReading r = stored->GetReading(0, 0);
+        EXPECT_DOUBLE_EQ(r.amplitude, held.amplitude);
+        EXPECT_DOUBLE_EQ(r.phase, held.phase);
+        EXPECT_DOUBLE_EQ(r.speed, held.speed);
+        if (screen->Window()) t.rig.Key(plat::VK_ESCAPE);
+        EXPECT_EQ(screen->Window(), nullptr);
+    }
+    EXPECT_TRUE(t.Captions().empty()) << testing::PrintToString(t.Captions());
 }
 
 TEST(AdvBalancerScreen, HeadlessPicturesOfTheListAndTheWindow) {

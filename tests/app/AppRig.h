@@ -8,6 +8,7 @@
 // threads run, the soft-button captions and status panes as shown, message
 // boxes recorded and answered by button bit, and PNG snapshots.
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -299,6 +300,31 @@ public:
     const plat::Bitmap& Frame() {
         desktop->Compose();
         return desktop->ScreenFrame();
+    }
+    // The pixels of the composed frame inside r (screen coordinates) nearer
+    // the ink colour than the background: text edges are blended.
+    int Ink(const plat::Rect& r, plat::Color ink, plat::Color background) {
+        const plat::Bitmap& frame = Frame();
+        auto distance = [](plat::Color a, plat::Color b) {
+            return std::abs(int(plat::GetRValue(a)) - int(plat::GetRValue(b))) +
+                   std::abs(int(plat::GetGValue(a)) - int(plat::GetGValue(b))) +
+                   std::abs(int(plat::GetBValue(a)) - int(plat::GetBValue(b)));
+        };
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const plat::Color p = frame.GetPixel(x, y);
+                n += distance(p, ink) < distance(p, background);
+            }
+        return n;
+    }
+    // The pixels of the composed frame inside r that are not the background.
+    int NotBackground(const plat::Rect& r, plat::Color background) {
+        const plat::Bitmap& frame = Frame();
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += (frame.GetPixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF);
+        return n;
     }
     // A PNG of the composed frame in the work folder (also in the folder
     // K2200_RIG_SNAPSHOTS names, when set); its path.

@@ -22,6 +22,7 @@
 #include "settings/store/ModuleSettings.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/AppRig.h"
+#include "ui/widgets/GuiResources.h"
 
 namespace {
 
@@ -195,10 +196,23 @@ TEST(KorimScreen, ToneWithHarmonicsAtTheEnteredSpeedGivesAResult) {
     EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
     EXPECT_TRUE(AppRig::Enabled(7));
 
-    // The picture: the dashboard on top, the diagnosis at the bottom differ
-    // from the plain background.
+    // The picture: the dashboard on top, the spectrum's curve in its plot
+    // area and the diagnosis at the bottom stand out of the background.
     const std::string png = k.rig.Snapshot("korim.png");
     EXPECT_TRUE(std::filesystem::exists(png));
+    const plat::Color background = GuiResources::Global().colBackground;
+    const k2200::CGraphKorim& dashboard = wnd->KorimGraph();
+    plat::Rect inside = dashboard.ClientToScreen(dashboard.GetClientRect());
+    inside = {inside.left + 3, inside.top + 3, inside.right - 3, inside.bottom - 3};
+    EXPECT_GT(k.rig.NotBackground(inside, background), 100) << "the dashboard";
+    const k2200::CGraphSpectrum& graph = wnd->SpectrumGraph();
+    ASSERT_FALSE(graph.CurvePens().empty());
+    const plat::Rect plot = graph.ClientToScreen(graph.AmplitudeArea().PlotClip());
+    ASSERT_GT(plot.Width(), 50);
+    EXPECT_GT(k.rig.Ink(plot, graph.CurvePens().front()->color, background), plot.Width() / 2) << "the curve";
+    const CGraphDisplay& diagnosis = wnd->Diagnosis();
+    EXPECT_GT(k.rig.NotBackground(diagnosis.ClientToScreen(diagnosis.GetClientRect()), background), 20)
+        << "the diagnosis";
 }
 
 TEST(KorimScreen, EnterWithoutWindowIsNotTheScreens) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 
 #include "app/mca/ScreenModulMca.h"
 #include "app/mca/WndMca.h"
@@ -16,10 +17,13 @@
 #include "core/texts/MenuSection.h"
 #include "core/texts/ModulsSection.h"
 #include "graphs/kinds/GraphFft.h"
+#include "graphs/kinds/GraphMca.h"
 #include "platform/gui/Messages.h"
 #include "settings/store/ModuleSettings.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/AppRig.h"
+#include "ui/text/UnitTexts.h"
+#include "ui/widgets/GuiResources.h"
 
 namespace {
 
@@ -209,7 +213,13 @@ TEST(McaScreen, LineToneWithSidebandsGivesTheThreeViews) {
         EXPECT_EQ(wnd->IsPowerQualityView(), v.power) << v.key;
         k2200::DataBuffer* channel = buffer->GetChannelBuffer(0);
         EXPECT_DOUBLE_EQ(channel->Item().Cell().graph.rangeDb(), v.rangeValue) << v.key;
-        EXPECT_EQ(channel->Item().Cell().graph.yScaleMode(), 2u);
+        EXPECT_EQ(channel->Item().Cell().graph.yAxisKind(), k2200::AxeMetrics::Db);
+        // The large graph's value axis spans the range in decibels, so the
+        // supply line and the sidebands far below it are both on the plot.
+        const k2200::Axe& y = dynamic_cast<k2200::CGraphSpectrum&>(wnd->LargeGraph()).AmplitudeArea().axisY;
+        EXPECT_EQ(y.Scale(), 2) << v.key;
+        EXPECT_DOUBLE_EQ(y.DbRange(), v.rangeValue) << v.key;
+        EXPECT_NEAR(y.ViewMax() - y.ViewMin(), v.rangeValue, 1e-6) << v.key << " " << y.ViewMin() << ".." << y.ViewMax();
         const auto [from, to] = Range(wnd->LargeGraph());
         double wantFrom = 0, wantTo = 0;
         if (v.rotor) wantFrom = a.supplyViewFrom, wantTo = a.supplyViewTo;
@@ -226,7 +236,44 @@ TEST(McaScreen, LineToneWithSidebandsGivesTheThreeViews) {
                                   (v.rotor ? texts::MCA.Rotor : v.ecc ? texts::MCA.Eccentricity : texts::MCA.PowerQuality);
         EXPECT_NE(AppRig::AllPanes().find(title), std::string::npos) << AppRig::AllPanes();
     }
+
+    // The motor values the strip shows: the entered line frequency and
+    // speed, the synchronous speed of two pole pairs (25 Hz), the slip of
+    // 5 Hz or 20 %; a pure supply tone has no harmonic distortion to speak of.
+    const k2200::CGraphMca& strip = wnd->Strip();
+    const k2200::McaValueTexts& shown = strip.ShownValues();
+    const double f = ui::GetFrequencyUnitFactor(), n = ui::GetSpeedUnitFactor();
+    struct Row {
+        int row;
+        double want;
+    } rows[] = {{0, kLineHz * f}, {1, 25.0 * n}, {2, kSpeedHz * n}, {3, 5.0 * n}, {4, 20.0}};
+    for (const Row& r : rows) {
+        const std::string& text = shown.values[size_t(r.row)];
+        ASSERT_FALSE(text.empty() || text == "-") << r.row;
+        EXPECT_NEAR(std::stod(text), r.want, 0.5 + 1e-3 * r.want) << r.row << " " << text;
+    }
+    EXPECT_EQ(shown.values[4], "20.00");
+    EXPECT_TRUE(shown.values[5] == "-" || std::stod(shown.values[5]) < 1.0) << shown.values[5];
+    EXPECT_EQ(shown.units[0], ui::GetFrequencyUnitName());
+    for (int row : {1, 2, 3}) EXPECT_EQ(shown.units[size_t(row)], ui::GetSpeedUnitName()) << row;
+    EXPECT_EQ(shown.units[4], "%");
+
+    // The picture: the line's curve in the large graph's plot area and the
+    // motor values and bars in the strip stand out of the background.
     EXPECT_TRUE(std::filesystem::exists(m.rig.Snapshot("mca.png")));
+    const plat::Color background = GuiResources::Global().colBackground;
+    auto& large = dynamic_cast<k2200::CGraphSpectrum&>(wnd->LargeGraph());
+    ASSERT_FALSE(large.CurvePens().empty());
+    const plat::Rect plot = large.ClientToScreen(large.AmplitudeArea().PlotClip());
+    ASSERT_GT(plot.Width(), 50);
+    EXPECT_GT(m.rig.Ink(plot, large.CurvePens().front()->color, background), plot.Width() / 2) << "the curve";
+    const plat::Rect stripRect = strip.ClientToScreen(strip.GetClientRect());
+    const plat::Point values = strip.ClientToScreen(strip.ValuesTopLeft());
+    EXPECT_GT(m.rig.NotBackground({values.x, values.y, stripRect.right - 3, stripRect.bottom - 3}, background), 100)
+        << "the motor values";
+    EXPECT_GT(m.rig.NotBackground({stripRect.left + 3, stripRect.top + 3, values.x, stripRect.bottom - 3}, background),
+              100)
+        << "the bars";
 }
 
 // Three supply phases 120 degrees apart: every member of the measurement

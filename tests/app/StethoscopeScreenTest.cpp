@@ -27,6 +27,7 @@
 #include "engine/recordings/AudioPlayer.h"
 #include "engine/stethoscope/MeasEngineStethoscope.h"
 #include "engine/stethoscope/SoundOutput.h"
+#include "graphs/kinds/GraphTime.h"
 #include "graphs/panels/ListeningPanels.h"
 #include "platform/audio/FakeAudioCapture.h"
 #include "platform/audio/FakeAudioPlayback.h"
@@ -36,6 +37,7 @@
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/AppRig.h"
 #include "tests/app/ScreenRig.h"
+#include "ui/text/TextExtent.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/dialogs/NotifyWnd.h"
 #include "ui/widgets/GuiResources.h"
@@ -857,6 +859,24 @@ TEST(UltrasoundScreen, ToneInTheBandFillsThePanelAndTheTimeGraph) {
         if (end + 3 < bar.right - 1) {
             EXPECT_NE(frame.GetPixel(end + 3, y) & 0xFFFFFF, fill);
         }
+
+        // The time graph in the scheme: the y axis numbers stand left of the
+        // plot area, a line of the large font is kept free above the title,
+        // and no cursor read-out is drawn.
+        const GuiResources& g = GuiResources::Global();
+        k2200::CGraphTime& graph = screen->Graph();
+        const plat::Rect plot = graph.ClientToScreen(graph.LinearArea().PlotRect());
+        const plat::Rect outer = graph.ClientToScreen(graph.LinearArea().OuterRect());
+        auto ink = [&](const plat::Rect& r) { return u.rig.Ink(r, g.colAxes, g.colBackground); };
+        ASSERT_GT(plot.Height(), 40);
+        EXPECT_GT(ink({outer.left, plot.top, plot.left - 7, plot.bottom}), 40) << "axis numbers";
+        EXPECT_GE(ink({plot.left - 1, plot.top, plot.left, plot.bottom}), 3 * plot.Height() / 4) << "y axis";
+        const int space = utils::GetFontHeight(g.fontBig);
+        EXPECT_GE(plot.top - graphRect.top, space + utils::GetFontHeight(g.fontTextBold));
+        EXPECT_EQ(ink({graphRect.left + 3, graphRect.top + 3, graphRect.right - 3, graphRect.top + space}), 0)
+            << "the band above the title";
+        EXPECT_EQ(graph.ReadoutText(), "");
+        EXPECT_FALSE(graph.CanMoveCursor());
     }
 
     u.rig.Key(plat::VK_RETURN);

@@ -211,6 +211,38 @@ TEST(McaPhaseShifts, ThreePhasesAskForThePhaseShiftSources) {
     EXPECT_FALSE(rig.module.feeders.empty()) << "each phase shift asks the module for its sources";
 }
 
+// A phase shift that the module refuses: it would never give its reading.
+class RefusedShift : public FixedShift {
+public:
+    RefusedShift() : FixedShift(0.0) {}
+
+protected:
+    bool AttachToModul(HwModul*, int*, Errors&, int) override { return false; }
+};
+
+TEST(McaPhaseShifts, AnyMemberThatCannotAttachFailsTheSetUp) {
+    for (int refused = 1; refused <= 3; ++refused) {
+        SCOPED_TRACE(refused);
+        testsupport::SettingsScope scope;
+        CompositeRig rig;
+        for (unsigned ch = 0; ch < 4; ++ch) {
+            k2200::Sensor s;
+            s.unit = k2200::Unit{k2200::kUnitAmpere, k2200::kNoPrefix};
+            s.sensitivity = 100.0f;
+            rig.slot.sensors[ch] = s;
+            rig.module.sensors[ch] = s;
+        }
+        auto buffer = MakeBuffer<k2200::DataBufferMca>(k2200::DataType::Mcsa, 42);
+        int made = 0;
+        DataProcessorMca mca{[&]() -> std::unique_ptr<DataProcessor> {
+            if (++made == refused) return std::make_unique<RefusedShift>();
+            return std::make_unique<FixedShift>(120.0 * made);
+        }};
+        EXPECT_FALSE(rig.Bind(mca, buffer.get()));
+        EXPECT_EQ(made, 3) << "three phases make three phase shifts";
+    }
+}
+
 TEST_F(McaRun, SinglePhaseLeavesImbalanceAndAnglesZero) {
     Bind(false, 50.0f, 49.0f);
     ASSERT_EQ(mca.Phases(), 1);
