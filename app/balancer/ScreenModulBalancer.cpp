@@ -23,6 +23,7 @@
 #include "core/texts/ModulsSection.h"
 #include "engine/meas/MeasEngine.h"
 #include "engine/status/MeasEngineGuiUtils.h"
+#include "modules/balancing/BalancerBasePicture.h"
 #include "modules/balancing/BalancerConverter.h"
 #include "modules/balancing/BalancerMeasWnd.h"
 #include "modules/datadisc/DataDiscTransfer.h"
@@ -57,7 +58,7 @@ void bal_add_entry(MyListBox& menu, const std::string& label, int id, bool enabl
 ScreenModulBalancer::SettingsDialogs& ScreenModulBalancer::Dialogs() {
     static SettingsDialogs dialogs{
         [](k2200::BalancerSettings& s, std::vector<k2200::PlaneMapEntry>& planes) {
-            return RunBalBasicDialog(s, planes);
+            return RunBalBasicDialog(s, planes, std::make_unique<k2200::BalancerBasePicture>());
         },
         [](k2200::BalancerSettings& s) { return RunBalUnitsDialog(s, true); },
         [](const k2200::ProjectBalancer& p, k2200::BalancerSettings& s) { return RunBalRotorDialog(p, s); },

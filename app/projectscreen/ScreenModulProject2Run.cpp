@@ -94,7 +94,8 @@ void ScreenModulProject2::UpdateKeyBar() {
             keys.SetKey(0, &texts::Buttons.Start, 1, nullptr, &enterKeyCmd);
         else
             keys.ClearKey(0);
-        keys.SetKey(KeyPanel::kEnter, nullptr, 1, nullptr, &enterKeyCmd);
+        // Enter starts what START starts (a window's results view has none).
+        keys.SetKey(KeyPanel::kEnter, nullptr, measuring || wnd_->CanStart() ? 1 : 0, nullptr, &enterKeyCmd);
         keys.SetKey(KeyPanel::kEsc, nullptr, 1, nullptr, &escKeyCmd);
         keys.SetKey(6, &wnd_->GetMenu1Caption(), measuring ? 0 : 1, nullptr, &menuKey1Cmd);
         keys.SetKey(8, &wnd_->GetMenu3Caption(), measuring ? 0 : 1, nullptr, &menuKey3Cmd);

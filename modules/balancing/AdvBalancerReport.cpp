@@ -11,6 +11,7 @@
 #include "modules/balancing/AdvBalancerProject.h"
 #include "modules/balancing/BalReport.h"
 #include "ui/text/BalancerTexts.h"
+#include "ui/text/ChannelTexts.h"
 #include "ui/text/ValueTexts.h"
 
 namespace k2200 {
@@ -29,9 +30,6 @@ std::string polar_text(double magnitude, const Unit& unit, double angle, bool ag
     return format("%s %s, %s%s", ui::GraphValueToText(magnitude).c_str(), unit.ToText().c_str(),
                   ui::PhaseToText(angle).c_str(), ui::AngleSuffixToText(againstRotation).c_str());
 }
-
-// The norm of a solution as plain ASCII.
-const char* solution_norm_ascii(uint32_t solution) { return solution == 0 ? "L2" : "Linf"; }
 
 } // namespace
 
@@ -66,7 +64,7 @@ std::string AdvBalancerReportText(const AdvBalancerProject& project, const std::
         if (project.CorrectionComplete(r)) {
             out += "\n" + ui::CorrectionWeightNameToText(r, planes) + "\n";
             for (uint32_t so = 0; so < solutions; ++so) {
-                if (solutions == 2) out += std::string(solution_norm_ascii(so)) + "\n";
+                if (solutions == 2) out += ui::NormNameToText(static_cast<int32_t>(so)) + "\n";
                 for (uint32_t k = 0; k < planes; ++k) {
                     const AdvBalancerPolar c = project.GetCorrection(r, so, k);
                     out += report_line(texts::Balancer.Plane + " " + std::to_string(k + 1),

@@ -55,15 +55,17 @@ std::string BalancerPictureFolder(const std::string& root, const BalancerSetting
     return p.string();
 }
 
-const std::string& BalancerInstructionPlayer::Root() const {
-    static const std::string application = (fs::path(AppPaths::BmpDir()) / "balancer").string();
-    return root_.empty() ? application : root_;
+std::string BalancerInstructionPlayer::Root() const {
+    return root_.empty() ? (fs::path(AppPaths::BmpDir()) / "balancer").string() : root_;
 }
 
 bool BalancerInstructionPlayer::Show(int height, const BalancerSettings& settings, const BalancerPictureStep& step) {
     bool none = false;
-    std::string folder = BalancerPictureFolder(Root(), settings, step, &none);
-    if (!is_folder(folder)) folder = (fs::path(Root()) / "none").string();
+    const std::string root = Root();
+    std::string folder = BalancerPictureFolder(root, settings, step, &none);
+    const std::string noneFolder = (fs::path(root) / "none").string();
+    if (!is_folder(folder)) folder = noneFolder;
+    playsNone_ = folder == noneFolder;
     if (folder != folder_) {
         Stop();
         Clear();
@@ -86,6 +88,7 @@ void BalancerInstructionPlayer::StopAndClear() {
     Stop();
     Clear();
     folder_.clear();
+    playsNone_ = false;
     Invalidate();
 }
 

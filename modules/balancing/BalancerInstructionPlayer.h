@@ -38,9 +38,10 @@ public:
     static constexpr int kFrameIntervalMs = 100;
     static constexpr int kFrameSteps = 14;
 
-    // root: the "balancer" picture folder (the application's by default).
+    // root: the "balancer" picture folder (the application's when empty).
     void SetRoot(const std::string& root) { root_ = root; }
-    const std::string& Root() const;
+    // Looked up at each use: the application's folders may move (tests).
+    std::string Root() const;
 
     // Loads the folder of the step at most height pixels high when it is not
     // the one loaded already; true when it has frames to play (maybe those
@@ -55,11 +56,14 @@ public:
     const std::string& Folder() const { return folder_; }
     // The rotor picture has no folder of its own or nothing could be loaded.
     bool HasNoPictures() const { return noPictures_; }
+    // The loaded folder is the "none" folder (its own or the fall-back).
+    bool PlaysNone() const { return playsNone_; }
 
 private:
     std::string root_;
     std::string folder_;
     bool noPictures_ = false;
+    bool playsNone_ = false;
 };
 
 } // namespace k2200

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/advbalancer/AdvBalancerWnd.h"
@@ -21,6 +24,9 @@
 #include "core/records/ProjectItem.h"
 #include "core/files/Disks.h"
 #include "core/records/MeasHeader.h"
+#include "core/records/MeasPlaceSettings.h"
+#include "core/sensors/Sensor.h"
+#include "core/units/Phasor.h"
 #include "core/texts/BalancerProtocolSection.h"
 #include "core/text/Format.h"
 #include "core/texts/BalancerBasicDlgSection.h"
@@ -39,6 +45,10 @@
 #include "graphs/entry/SmartEntry.h"
 #include "modules/balancing/AdvBalancerAlgorithm.h"
 #include "modules/balancing/BalancerVerifier.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/paths/AppPaths.h"
+#include "settings/store/InstrumentGlobals.h"
+#include "system/utils/UserPrompt.h"
 #include "tests/app/AdvBalancerGeneratorRun.h"
 #include "tests/app/AdvBalancerHost.h"
 #include "tests/app/AppRig.h"
@@ -137,6 +147,8 @@ struct AdvRig {
         rig.Boxes();
     }
     ~AdvRig() {
+        // The instrument keys go before the program's windows.
+        if (HardwareKeyMode) KeyPanel::Global().Destroy();
         shell::UnregisterModuleScreen(advtest::kAdvModule);
         AdvBalancerWnd::Outside() = saved;
     }
@@ -237,7 +249,8 @@ TEST(AdvBalancerCommands, ButtonsAndNavigationPerRunAndView) {
 TEST(AdvBalancerCommands, InstrumentKeysOnTheLargeDisplay) {
     apptest::ScreenRig rig(2);
     ASSERT_TRUE(HardwareKeyMode);
-    const k2200::AdvBalancerProject project = model_project(2, 4, 2);
+    // Channels 0, 1, 0, 1: two groups; runs up to the last trial run.
+    const k2200::AdvBalancerProject project = model_project(2, 4, 3);
     advtest::write_adv_project("Rotor", project);
     auto made = std::make_unique<AdvHostScreen>();
     AdvHostScreen* screen = made.get();
@@ -246,42 +259,68 @@ TEST(AdvBalancerCommands, InstrumentKeysOnTheLargeDisplay) {
     ASSERT_TRUE(screen->OpenProject("Rotor"));
     rig.Pump();
     ASSERT_NE(screen->Wnd(), nullptr);
-    KeyPanel& keys = KeyPanel::Global();
-    struct Key {
-        int index;
-        std::string caption;
-        bool enabled;
+    AdvBalancerWnd& w = *screen->Wnd();
+    // Until the worker's finished message was handled.
+    auto idle = [&] {
+        for (int i = 0; i < 30000 && w.IsCalculating(); ++i) {
+            rig.Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        rig.Pump();
+        return !w.IsCalculating();
     };
-    auto check = [&](const std::vector<Key>& expected) {
-        for (const Key& k : expected) {
+    ASSERT_TRUE(idle());
+    KeyPanel& keys = KeyPanel::Global();
+    struct State {
+        const char* what;
+        int key;  // 0: as opened
+        uint32_t run;
+        bool results, trial, edit, shift, up, down;
+    };
+    const State states[] = {
+        {"initial run", 0, 0, false, false, true, true, false, true},
+        {"trial run 1", plat::VK_DOWN, 1, false, true, true, true, true, true},
+        {"trial run 2", plat::VK_DOWN, 2, false, true, true, true, true, true},
+        // Nothing to edit or shift in the results.
+        {"results of trial run 2", plat::VK_DOWN, 2, true, false, false, false, true, true},
+        {"back to its run view", plat::VK_UP, 2, false, true, true, true, true, true},
+    };
+    for (const State& st : states) {
+        SCOPED_TRACE(st.what);
+        if (st.key) rig.Key(st.key);
+        ASSERT_EQ(w.Run(), st.run);
+        ASSERT_EQ(w.ResultsView(), st.results);
+        const struct {
+            int index;
+            std::string caption;
+            bool enabled;
+        } expected[] = {
+            {1, texts::Buttons.EditTrial, st.trial},
+            {2, texts::Buttons.Edit, st.edit},
+            {3, shift_caption(), st.shift},
+            {4, "", false},
+            {5, "", false},
+            {6, texts::Moduls.Balancer, true},
+            {8, texts::Menu.BalancerSettings, true},
+            {KeyPanel::kUp, "", st.up},
+            {KeyPanel::kDown, "", st.down},
+            {KeyPanel::kLeft, "", false},
+            {KeyPanel::kRight, "", false},
+            {KeyPanel::kEsc, "", true},
+            // The measurement starts from a run view only.
+            {KeyPanel::kEnter, "", !st.results},
+        };
+        for (const auto& k : expected) {
             SCOPED_TRACE(k.index);
             EXPECT_EQ(keys.GetKeyCaption(k.index), k.caption);
             EXPECT_EQ(keys.IsKeyIndexEnabled(k.index), k.enabled);
         }
-    };
-    check({{1, texts::Buttons.EditTrial, false},
-           {2, texts::Buttons.Edit, true},
-           {3, shift_caption(), true},
-           {4, "", false},
-           {5, "", false},
-           {6, texts::Moduls.Balancer, true},
-           {8, texts::Menu.BalancerSettings, true},
-           {KeyPanel::kUp, "", false},
-           {KeyPanel::kDown, "", true},
-           {KeyPanel::kLeft, "", false},
-           {KeyPanel::kRight, "", false},
-           {KeyPanel::kEnter, "", true},
-           {KeyPanel::kEsc, "", true}});
-    EXPECT_TRUE(keys.IsKeyEnabled('R'));
-    // Down through its command: the first trial run with its own key.
-    rig.Key(plat::VK_DOWN);
-    EXPECT_EQ(screen->Wnd()->Run(), 1u);
-    // Its readings are complete: on to a new run.
-    check({{1, texts::Buttons.EditTrial, true}, {KeyPanel::kUp, "", true}, {KeyPanel::kDown, "", true}});
+        EXPECT_TRUE(keys.IsKeyEnabled('R'));
+    }
     // Shift (F5) moves the star to the second group and back.
     auto stars = [&] {
         std::string out;
-        for (auto* l : screen->Wnd()->PointLabels()) out += l->GetText() + " ";
+        for (auto* l : w.PointLabels()) out += l->GetText() + " ";
         return out;
     };
     EXPECT_EQ(stars(), "A* B* C D ");
@@ -289,6 +328,15 @@ TEST(AdvBalancerCommands, InstrumentKeysOnTheLargeDisplay) {
     EXPECT_EQ(stars(), "A B C* D* ");
     rig.Key(0x74);
     EXPECT_EQ(stars(), "A* B* C D ");
+
+    // R makes a random case of whole numbers at 50 Hz over the runs up to
+    // the last trial run and computes it.
+    rig.Key('R');
+    const k2200::AdvBalancerProject& p = screen->Project();
+    ASSERT_EQ(p.RunCount(), 3u);
+    for (uint32_t r = 0; r < 3; ++r) EXPECT_DOUBLE_EQ(p.GetReading(r, 0).speed, 50.0) << r;
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(screen->Project().CorrectionComplete(2));
 }
 
 // ---- editing ----
@@ -499,6 +547,63 @@ TEST(AdvBalancerCommands, NewProjectOpensBothSettingsDialogs) {
     EXPECT_EQ(advtest::read_adv_project("Rotor").PlaneCount(), 2u);
 }
 
+TEST(AdvBalancerCommands, AmplitudeUnitWithoutSpeedStaysAndTheRestApplies) {
+    // No reading has a speed: mm/s cannot become µm.
+    k2200::AdvBalancerProject p = model_project(1, 1, 1);
+    p.SetReading(0, 0, reading(2.0, 30.0, k2200::invalid_value()));
+    AdvRig a(p);
+    AdvBalancerWnd* w = a.Open();
+    ASSERT_NE(w, nullptr);
+    a.units = [](k2200::BalancerSettings& s) {
+        s.vibrationUnit = k2200::kUm;
+        s.massUnit = k2200::kKg;
+        return 1;
+    };
+    a.rig.Boxes().seen.clear();
+    w->ShowUnitsSettings();
+    EXPECT_EQ(one_line(a.BoxCaptions()),
+              std::vector<std::string>{one_line(texts::BalancerError.AmplUnitCouldNotBeChangedBecauseSpeed)});
+    const k2200::AdvBalancerProject stored = advtest::read_adv_project("Rotor");
+    EXPECT_EQ(stored.GetSettings().vibrationUnit, k2200::kMmPerS);
+    EXPECT_EQ(stored.GetSettings().massUnit, k2200::kKg);
+    EXPECT_DOUBLE_EQ(stored.GetReading(0, 0).amplitude, 2.0);
+}
+
+TEST(AdvBalancerCommands, GlobalAnglesCountingReachesOnlyAProjectWithoutRuns) {
+    struct Case {
+        const char* what;
+        uint32_t runs;
+        uint8_t flag;
+    } cases[] = {{"no runs: taken", 0, 1}, {"runs: kept", 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AdvRig a(model_project(1, 2, c.runs));
+        AdvBalancerWnd* w = a.Open();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(a.screen->Project().GetSettings().phaseSignFlag, 0u);
+        InstrumentGlobals::Global().SetAnglesCounting(true);
+        a.screen->OnGlobalsChanged();
+        InstrumentGlobals::Global().SetAnglesCounting(false);
+        EXPECT_EQ(a.screen->Project().GetSettings().phaseSignFlag, c.flag);
+    }
+}
+
+TEST(AdvBalancerCommands, ReportWithoutADiscWritesAndShowsNothing) {
+    AdvRig a(model_project(1, 2, 2));
+    ASSERT_NE(a.Open(), nullptr);
+    apptest::NoDiscPrompt prompt;
+    utils::SetUserPrompt(&prompt);
+    k2200::set_data_disc_fallback(std::string());
+    a.rig.Boxes().seen.clear();
+    const bool chosen = a.rig.ChooseMenuEntry(*a.screen, 0x74, AdvBalancerWnd::kMenuReport);
+    k2200::set_data_disc_fallback(AppPaths::DiscDir());
+    utils::SetUserPrompt(&a.rig.prompt);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(prompt.retries, 1);
+    EXPECT_TRUE(a.BoxCaptions().empty());
+    EXPECT_FALSE(fs::exists(fs::path(AppPaths::DiscDir()) / AdvBalancerWnd::kReportFolder));
+}
+
 // ---- calculation and findings ----
 
 TEST(AdvBalancerCommands, RefusedCalculationShowsTheErrorLines) {
@@ -517,6 +622,34 @@ TEST(AdvBalancerCommands, RefusedCalculationShowsTheErrorLines) {
     EXPECT_EQ(a.rig.Boxes().seen[0].caption, texts::Balancer.Error);
     EXPECT_NE(a.rig.Boxes().seen[0].text.find(texts::BalancerError.TrialNotDefined), std::string::npos)
         << a.rig.Boxes().seen[0].text;
+    // Its readings are complete, but the findings keep it there.
+    EXPECT_FALSE(w->CanGoNext());
+    EXPECT_FALSE(AppRig::Enabled(13));
+    a.rig.Key(plat::VK_DOWN);
+    EXPECT_EQ(w->Run(), 1u);
+    EXPECT_FALSE(w->ResultsView());
+}
+
+TEST(AdvBalancerCommands, CompleteGroupMovesTheStarToTheNextOne) {
+    // Channels 0, 1, 0, 1: A and B typed, the initial run cannot be
+    // calculated yet, so the star goes on to C and D.
+    AdvRig a(model_project(1, 4, 0));
+    AdvBalancerWnd* w = a.Open();
+    ASSERT_NE(w, nullptr);
+    auto stars = [&] {
+        std::string out;
+        for (auto* l : w->PointLabels()) out += l->GetText() + " ";
+        return out;
+    };
+    ASSERT_EQ(stars(), "A* B* C D ");
+    a.entries.typed = {"25", "3", "10", "4", "20", std::nullopt};
+    w->Edit();
+    a.WaitIdle();
+    EXPECT_EQ(a.entries.asked.size(), 6u);
+    EXPECT_DOUBLE_EQ(a.screen->Project().GetReading(0, 1).amplitude, 4.0);
+    EXPECT_EQ(stars(), "A B C* D* ");
+    EXPECT_EQ(w->GroupFrom(), 2u);
+    EXPECT_TRUE(a.BoxCaptions().empty());
 }
 
 TEST(AdvBalancerFindings, LinesInTheOrderUsersReadThem) {
@@ -616,14 +749,16 @@ TEST(AdvBalancerCommands, FailingSaveIsShownAndTheProjectStaysInMemory) {
 
 // ---- measurement on the real engine ----
 
-TEST(AdvBalancerCommands, GeneratorToneMeasuredIntoRunZero) {
-    AdvRig a(advtest::generator_job(), advtest::generator_settings(), advtest::write_generator_rotor);
-    AdvBalancerWnd* w = a.Open();
-    ASSERT_NE(w, nullptr);
-    a.rig.Key(plat::VK_RETURN);
-    ASSERT_TRUE(a.screen->IsMeasuring()) << AppRig::AllPanes();
+// Starts with Enter, calls whileMeasuring once the measurement runs, waits
+// for A's reading and stops; the averages texts seen on the way.
+std::vector<std::string> measure_run_zero(AdvRig& a, const std::function<void()>& whileMeasuring = {}) {
+    AdvBalancerWnd* w = a.screen->Wnd();
     std::vector<std::string> averages;
-    ASSERT_TRUE(a.rig.WaitUntil(
+    a.rig.Key(plat::VK_RETURN);
+    EXPECT_TRUE(a.screen->IsMeasuring()) << AppRig::AllPanes();
+    if (!a.screen->IsMeasuring()) return averages;
+    if (whileMeasuring) whileMeasuring();
+    EXPECT_TRUE(a.rig.WaitUntil(
         [&] {
             if (w->AverageText() && w->AverageText()->IsWindowVisible()) {
                 const std::string t = w->AverageText()->GetText();
@@ -636,23 +771,99 @@ TEST(AdvBalancerCommands, GeneratorToneMeasuredIntoRunZero) {
         << AppRig::AllPanes() << " " << a.screen->Project().GetReading(0, 0).amplitude << " " << averages.size()
         << " " << testing::PrintToString(a.rig.log.Lines());
     if (a.screen->IsMeasuring()) a.rig.Key(plat::VK_ESCAPE);
-    ASSERT_TRUE(a.rig.WaitUntil([&] { return !a.screen->IsMeasuring(); }));
+    EXPECT_TRUE(a.rig.WaitUntil([&] { return !a.screen->IsMeasuring(); }));
     a.WaitIdle();
+    return averages;
+}
+
+TEST(AdvBalancerCommands, GeneratorToneMeasuredIntoRunZero) {
+    AdvRig a(advtest::generator_job(), advtest::generator_settings(0), advtest::write_generator_rotor(0.0));
+    AdvBalancerWnd* w = a.Open();
+    ASSERT_NE(w, nullptr);
+    const std::vector<std::string> averages = measure_run_zero(a, [&] {
+        // Nothing to edit or move to while the engine runs.
+        for (int b : {0, 1, 13, 14}) EXPECT_FALSE(AppRig::Enabled(b)) << b;
+        EXPECT_EQ(AppRig::Caption(2), texts::Buttons.Stop);
+        EXPECT_FALSE(w->CanGoNext());
+    });
     EXPECT_FALSE(w->AverageText()->IsWindowVisible());
     ASSERT_FALSE(averages.empty());
     for (const std::string& t : averages) EXPECT_EQ(t.substr(t.size() - 2), "/4") << t;
     EXPECT_EQ(averages.front(), "1/4") << testing::PrintToString(averages);
     const k2200::AdvBalancerProject stored = advtest::read_adv_project("Rotor");
     const k2200::AdvBalancerReading r = stored.GetReading(0, 0);
-    EXPECT_GT(r.amplitude, 0.0);
+    // The generator's millivolts are acceleration through the sensor's
+    // mV/g; the project's mm/s is it integrated once at the tone, held as
+    // RMS. 1 %: the order line sits on the tone and the speed comes from the
+    // tacho (this run is within 0.1 %), while a peak-for-RMS slip is 41 %
+    // and a missed integration a factor of 157.
+    k2200::MeasPlaceSettings sources;
+    Instrument::Global().GetSourcesSettings(sources);
+    ASSERT_NE(sources.GetSensor(0), nullptr);
+    const double mvPerG = sources.GetSensor(0)->GetSensitivity();
+    ASSERT_GT(mvPerG, 0.0);
+    const double rms = advtest::kToneMv / mvPerG * 9.80665 / (2.0 * M_PI * advtest::kToneHz) * 1000.0 / std::sqrt(2.0);
+    EXPECT_NEAR(r.amplitude, rms, 0.01 * rms) << "sensitivity " << mvPerG;
     EXPECT_TRUE(k2200::is_valid_value(r.phase));
     EXPECT_GT(r.phase, -180.0);
     EXPECT_LE(r.phase, 180.0);
-    EXPECT_NEAR(r.speed, 25.0, 0.5);
+    EXPECT_NEAR(r.speed, advtest::kToneHz, 0.5);
     // The point without a channel got no cell.
     EXPECT_FALSE(k2200::is_valid_value(stored.GetReading(0, 1).amplitude));
     EXPECT_EQ(w->AmplitudeEntries()[0]->GetText().empty(), false);
     a.rig.Snapshot("advbal_measured.png");
+}
+
+TEST(AdvBalancerCommands, MeasuringTurnsTheInstrumentKeysOff) {
+    AdvRig a(advtest::generator_job(), advtest::generator_settings(2), advtest::write_generator_rotor(0.0));
+    ASSERT_TRUE(HardwareKeyMode);
+    ASSERT_NE(a.Open(), nullptr);
+    KeyPanel& keys = KeyPanel::Global();
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(KeyPanel::kEnter));
+    measure_run_zero(a, [&] {
+        for (int k : {1, 2, 6, 8, int(KeyPanel::kUp), int(KeyPanel::kDown)}) {
+            SCOPED_TRACE(k);
+            EXPECT_FALSE(keys.IsKeyIndexEnabled(k));
+        }
+        EXPECT_EQ(keys.GetKeyCaption(0), texts::Buttons.Stop);
+        EXPECT_TRUE(keys.IsKeyIndexEnabled(KeyPanel::kEsc));
+    });
+    EXPECT_TRUE(k2200::is_valid_value(a.screen->Project().GetReading(0, 0).amplitude));
+    // Stopped: editing and the menus come back.
+    for (int k : {2, 6, 8}) EXPECT_TRUE(keys.IsKeyIndexEnabled(k)) << k;
+}
+
+// The phase is the angle between the tacho's trigger and the vibration's
+// peak: counted with the rotation it is the tone's lead (the peak before the
+// trigger counts positive), against the rotation its lag. A tone started 90
+// degrees further in its period peaks a quarter turn earlier: +90 with the
+// rotation, -90 against it.
+TEST(AdvBalancerCommands, ShiftedToneMovesThePhaseByTheProjectsCounting) {
+    struct Case {
+        double toneDegrees;
+        bool against;
+    } cases[] = {{0.0, false}, {90.0, false}, {90.0, true}};
+    std::vector<double> phases;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.toneDegrees << (c.against ? " against" : " with"));
+        AdvRig a(advtest::generator_job(), advtest::generator_settings(0), advtest::write_generator_rotor(c.toneDegrees));
+        // A project without runs takes the instrument's counting on opening.
+        InstrumentGlobals::Global().SetAnglesCounting(c.against);
+        AdvBalancerWnd* w = a.Open();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(a.screen->Project().GetSettings().phaseSignFlag, c.against ? 1u : 0u);
+        measure_run_zero(a);
+        InstrumentGlobals::Global().SetAnglesCounting(false);
+        const k2200::AdvBalancerReading r = advtest::read_adv_project("Rotor").GetReading(0, 0);
+        ASSERT_TRUE(k2200::is_valid_value(r.phase));
+        phases.push_back(r.phase);
+    }
+    // 1 degree: a clean tone at the tacho's own frequency; the phases found
+    // here lie within a thousandth of a degree of the quarter turn.
+    const auto turned = [](double from, double to) { return k2200::wrap_phase_degrees(to - from); };
+    EXPECT_NEAR(turned(phases[0], phases[1]), 90.0, 1.0) << testing::PrintToString(phases);
+    // Against the rotation the unshifted tone would read -phases[0].
+    EXPECT_NEAR(turned(-phases[0], phases[2]), -90.0, 1.0) << testing::PrintToString(phases);
 }
 
 TEST(AdvBalancerCommands, CellsOfTheCurrentGroupOnly) {

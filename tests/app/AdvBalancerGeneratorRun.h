@@ -3,6 +3,7 @@
 // pulses at the same rate as the speed source, for the window on its stand-in
 // screen and on the module's own screen alike.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "modules/balancing/AdvBalancerProject.h"
@@ -26,17 +27,27 @@ inline k2200::AdvBalancerProject generator_job() {
     return p;
 }
 
-// The program's settings: the generator file and the tacho as speed source.
-inline std::string generator_settings() {
-    return apptest::AppRig::GeneratorSettings("rotor.json") + "[meas settings]\r\nspeed source=7\r\n";
+// The tone's millivolts and rate.
+constexpr double kToneMv = 4.0, kToneHz = 25.0;
+
+// The program's settings: the generator file and the tacho as speed source;
+// facelift 2 is the large display with its instrument keys.
+inline std::string generator_settings(int facelift = 0) {
+    return "[globals]\r\nfacelift=" + std::to_string(facelift) +
+           "\r\n[SIGNAL SOURCE 0]\r\ntype=3\r\nname=rotor.json\r\n[meas settings]\r\nspeed source=7\r\n";
 }
 
-// Writes the generator file (call from the rig's prepare step).
-inline void write_generator_rotor() {
-    std::filesystem::create_directories(AppPaths::GeneratorDir());
-    testsupport::WriteFile(AppPaths::GeneratorDir() + "/rotor.json",
-                           "{\"AC1\": {\"type\":\"sine\",\"ampl\":4.0,\"freq\":25.0},"
-                           " \"TACHO\": {\"type\":\"sine\",\"ampl\":5000.0,\"freq\":25.0}}");
+// The rig's prepare step writing the generator file: AC 1 a 4 mV sine at
+// 25 Hz started at phase degrees, the tacho a 25 Hz sine that triggers once
+// per revolution.
+inline std::function<void()> write_generator_rotor(double phase = 0.0) {
+    return [phase] {
+        std::filesystem::create_directories(AppPaths::GeneratorDir());
+        testsupport::WriteFile(AppPaths::GeneratorDir() + "/rotor.json",
+                               "{\"AC1\": {\"type\":\"sine\",\"ampl\":4.0,\"freq\":25.0,\"phase\":" +
+                                   std::to_string(phase) + "},"
+                                   " \"TACHO\": {\"type\":\"sine\",\"ampl\":5000.0,\"freq\":25.0}}");
+    };
 }
 
 } // namespace advtest

@@ -415,7 +415,7 @@ TEST(AdvBalancerScreen, AFailedSaveOnClosingIsShown) {
 // of the job the screen holds, and the job on the disc has it, before and
 // after leaving the window.
 TEST(AdvBalancerScreen, GeneratorRunFillsRunZeroOfTheOpenJobAndTheFile) {
-    Rig t({{"Rotor", advtest::generator_job()}}, advtest::write_generator_rotor, advtest::generator_settings());
+    Rig t({{"Rotor", advtest::generator_job()}}, advtest::write_generator_rotor(), advtest::generator_settings());
     ScreenModulAdvBalancer* screen = t.Open("Rotor");
     AdvBalancerWnd* w = Rig::Wnd(screen);
     ASSERT_NE(w, nullptr);

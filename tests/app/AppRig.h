@@ -138,6 +138,17 @@ public:
     }
 };
 
+// The prompt of a program without a data disc: every retry is declined
+// (and counted).
+struct NoDiscPrompt : RigPrompt {
+    int retries = 0;
+    bool RetryDataDisc(int pass) override {
+        (void)pass;
+        ++retries;
+        return false;
+    }
+};
+
 class AppRig {
 public:
     // settings: the text of the settings file ("[globals]" lines and more).
@@ -205,6 +216,27 @@ public:
     static void WriteDemo(const std::string& name, const std::string& lines) {
         std::filesystem::create_directories(AppPaths::DemoDir());
         testsupport::WriteFile(AppPaths::DemoDir() + "/" + name, lines);
+    }
+
+    // The program's pictures folder is a link to the test skin, which no test
+    // may write into: this makes its sub-folder sub (e.g. "balancer") a
+    // folder of the test's own, holding links to what the skin has there,
+    // the other entries staying links. Its path.
+    static std::string OwnPictureFolder(const std::string& sub) {
+        namespace fs = std::filesystem;
+        const fs::path bmp = AppPaths::BmpDir();
+        if (fs::is_symlink(bmp)) {
+            const fs::path skin = fs::read_symlink(bmp);
+            fs::remove(bmp);
+            fs::create_directory(bmp);
+            for (const fs::directory_entry& e : fs::directory_iterator(skin))
+                if (e.path().filename() != sub) fs::create_symlink(e.path(), bmp / e.path().filename());
+            fs::create_directory(bmp / sub);
+            if (fs::is_directory(skin / sub))
+                for (const fs::directory_entry& e : fs::directory_iterator(skin / sub))
+                    fs::create_symlink(e.path(), bmp / sub / e.path().filename());
+        }
+        return (bmp / sub).string();
     }
 
     // ---- the program ----

@@ -499,21 +499,12 @@ TEST(BalancerReports, NoProtocolWithoutAnOpenProject) {
 }
 
 // The program's prompt that gives up at once when asked to wait for the disc.
-struct NoDiscPrompt : apptest::RigPrompt {
-    int retries = 0;
-    bool RetryDataDisc(int pass) override {
-        (void)pass;
-        ++retries;
-        return false;
-    }
-};
-
 TEST(BalancerReports, NothingIsWrittenOrShownWithoutADisc) {
     ListRig b([] { write_job("Rotor", baltest::kOnePlane, baltest::one_plane_runs(), baltest::one_plane_masses()); });
     ScreenModulBalancer* screen = b.Open("Rotor");
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(screen->HasOpenProject());
-    NoDiscPrompt prompt;
+    apptest::NoDiscPrompt prompt;
     utils::SetUserPrompt(&prompt);
     k2200::set_data_disc_fallback(std::string());
     b.rig.Boxes().seen.clear();

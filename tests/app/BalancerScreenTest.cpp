@@ -21,13 +21,19 @@
 #include "core/texts/MenuProjectSection.h"
 #include "core/texts/MenuSection.h"
 #include "core/texts/MessagesSection.h"
+#include "modules/balancing/BalancerInstructionPlayer.h"
 #include "modules/balancing/BalancerMeasWnd.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Image.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/AppRig.h"
 #include "tests/app/MenuChoice.h"
+#include "tests/ui/dialogs/DialogFixture.h"
 #include "core/text/Format.h"
 #include "core/texts/ModulsSection.h"
 #include "ui/lists/ListBox.h"
+#include "ui/utils/WindowHelpers.h"
+#include "ui/widgets/ScreenLayout.h"
 #include "ui/lists/SelectList.h"
 #include "ui/text/ChannelTexts.h"
 
@@ -711,6 +717,88 @@ TEST(BalancerScreen, ConfirmedBasicSettingsOfANewProjectApplyAndGiveTheFirstRun)
     EXPECT_DOUBLE_EQ(read_bal_project(kRotorProject).GetSettings().qualityGrade, 6.3);
     // The changed settings become the instrument's defaults.
     EXPECT_DOUBLE_EQ(InstrumentGlobals::Global().balancer.qualityGrade, 6.3);
+}
+
+// The real basic dialog of a new overhung-rotor project shows the "base"
+// pictures of its arrangement at the bottom right of the work area; moving
+// the "Image" list to the undefined rotor (no pictures) hides them, moving
+// back shows them again; the picture goes with the dialog.
+TEST(BalancerScreen, BasicSettingsShowTheArrangementPictures) {
+    BalancerRig b(1);
+    b.basic = b.saved.basic;
+    const plat::Color kFrame = plat::RGB(200, 30, 160);
+    const std::string pictures = AppRig::OwnPictureFolder("balancer");
+    const std::string size = pictures + "/02/right/base/120x90";
+    std::filesystem::create_directories(size);
+    plat::Bitmap frame(120, 90);
+    frame.Fill(kFrame);
+    for (const char* name : {"a.bmp", "b.bmp"}) testsupport::WriteFile(size + "/" + name, plat::encode_bmp24(frame));
+    // "none" has frames of its own, which the arrangement never shows.
+    std::filesystem::create_directories(pictures + "/none/120x90");
+    testsupport::WriteFile(pictures + "/none/120x90/n.bmp", plat::encode_bmp24(frame));
+
+    plat::Window* main = utils::GetMainWindow();
+    ASSERT_NE(main, nullptr);
+    auto player = [main]() -> const k2200::BalancerInstructionPlayer* {
+        for (plat::Window* w : main->Children())
+            if (auto* p = dynamic_cast<k2200::BalancerInstructionPlayer*>(w)) return p;
+        return nullptr;
+    };
+    // The frame's colour in the middle of the player's place on the screen.
+    auto shown = [&] {
+        const k2200::BalancerInstructionPlayer* p = player();
+        if (!p || !p->IsWindowVisible()) return false;
+        const plat::Rect r = main->ClientToScreen(p->GetWindowRect());
+        return b.rig.Frame().GetPixel((r.left + r.right) / 2, (r.top + r.bottom) / 2) == kFrame;
+    };
+    const plat::Rect work = ScreenMetrics::Global().workArea;
+    struct Seen {
+        bool created = false, atOpen = false, undefined = false, back = false;
+        plat::Rect place{};
+    } seen;
+    auto key = [](int vk) {
+        plat::Desktop::Current()->InjectKey(vk, true);
+        plat::Desktop::Current()->InjectKey(vk, false);
+    };
+    dialogtest::Script steps;
+    steps.Create(nullptr, {0, 0, 1, 1}, 0);
+    steps.At(50, [&] {
+        seen.created = player() != nullptr;
+        if (player()) seen.place = player()->GetWindowRect();
+        seen.atOpen = shown();
+        b.rig.Snapshot("balancer_basic_picture.png");
+        // "Image" (the second row) opened; its choices are 4, 0, 1.
+        key(plat::VK_DOWN);
+        key(plat::VK_RIGHT);
+    });
+    steps.At(100, [&] {
+        key(plat::VK_UP);
+        key(plat::VK_UP);
+    });
+    steps.At(150, [&] {
+        seen.undefined = shown();
+        b.rig.Snapshot("balancer_basic_picture_undefined.png");
+        key(plat::VK_DOWN);
+        key(plat::VK_DOWN);
+    });
+    steps.At(200, [&] {
+        seen.back = shown();
+        b.rig.Snapshot("balancer_basic_picture_list.png");
+        key(plat::VK_ESCAPE);
+    });
+    steps.At(250, [&] { key(plat::VK_ESCAPE); });
+    ScreenModulBalancer* screen = b.Open(kRotorProject);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(b.basicDialogs, 1);
+    EXPECT_TRUE(seen.created);
+    EXPECT_TRUE(seen.atOpen);
+    EXPECT_EQ(seen.place.right, work.right);
+    EXPECT_EQ(seen.place.bottom, work.bottom);
+    EXPECT_EQ(seen.place.Width(), 120);
+    EXPECT_FALSE(seen.undefined);
+    EXPECT_TRUE(seen.back);
+    EXPECT_EQ(player(), nullptr);
+    EXPECT_EQ(screen->Job().Project().GetSettings().kind, 1u) << "cancelled";
 }
 
 } // namespace

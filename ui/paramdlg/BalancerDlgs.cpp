@@ -21,7 +21,9 @@
 #include "ui/text/BalancerTexts.h"
 #include "ui/text/CaptionTexts.h"
 #include "ui/text/NumberFormat.h"
+#include "ui/utils/WindowHelpers.h"
 #include "ui/widgets/MyStatusBar.h"
+#include "ui/widgets/ScreenLayout.h"
 
 using k2200::BalancerSettings;
 using k2200::Unit;
@@ -107,6 +109,8 @@ void BalBasicDialog::SetData(const BalancerSettings& settings, const std::vector
     planeCount_ = static_cast<int32_t>(settings_.GetPlaneCount());
     planes_.assign(planes.begin(), planes.begin() + std::min<size_t>(planes.size(), 2));
     picture_ = picture ? std::move(picture) : std::make_unique<BalancerPictureStandIn>();
+    if (plat::Window* main = utils::GetMainWindow(); main && main->IsCreated())
+        picture_->Create(*main, ScreenMetrics::Global().workArea);
     picture_->Show(false);
     for (int p = 0; p < 2; ++p)
         removeTrial_[p] = settings_.correctionMethod != kSlidingBlocksMethod && !(settings_.trialMassKept & (1u << p));

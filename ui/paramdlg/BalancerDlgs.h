@@ -11,26 +11,7 @@
 #include "core/balancer/BalancerSettings.h"
 #include "core/balancer/ProjectBalancer.h"
 #include "ui/dialogs/ModalParamDlg.h"
-
-// The picture of the balancing arrangement beside the basic dialog. Only its
-// calls are fixed; its drawing is not.
-class BalancerPictureWnd {
-public:
-    virtual ~BalancerPictureWnd() = default;
-    // Draws the arrangement of settings.
-    virtual void Redraw(const k2200::BalancerSettings& settings) = 0;
-    // True when the last redraw has nothing to show (the picture stays hidden).
-    virtual bool NothingToShow() const = 0;
-    virtual void Show(bool visible) = 0;
-};
-
-// The stand-in until the drawing exists: nothing to show, never visible.
-class BalancerPictureStandIn : public BalancerPictureWnd {
-public:
-    void Redraw(const k2200::BalancerSettings&) override {}
-    bool NothingToShow() const override { return true; }
-    void Show(bool) override {}
-};
+#include "ui/paramdlg/BalancerPictureWnd.h"
 
 // The measurement rows both balancers share: averages ("off" up to one), the
 // sampling, and their choice lists (averages 1 to 32 and a typed number).
@@ -48,7 +29,8 @@ public:
     };
 
     // Copies the settings and the plane records the kind has (at most two);
-    // the picture (the stand-in when null) is redrawn at every rebuild.
+    // the picture (the stand-in when null) is created hidden on the main
+    // window over the work area and redrawn at every rebuild.
     void SetData(const k2200::BalancerSettings& settings, const std::vector<k2200::PlaneMapEntry>& planes,
                  std::unique_ptr<BalancerPictureWnd> picture = nullptr);
     const k2200::BalancerSettings& GetResult() const { return settings_; }

@@ -1,4 +1,5 @@
 #include "modules/balancing/BalancerInstructionPlayer.h"
+#include "modules/balancing/BalancerBasePicture.h"
 
 #include <filesystem>
 #include <string>
@@ -92,11 +93,13 @@ TEST_F(BalancerInstructionPlayerTest, PlaysTheStepsFolderOrNone) {
     EXPECT_EQ(player.Folder(), dir.File("balancer/01/right/plane1/init"));
     EXPECT_EQ(player.FrameCount(), 3);
     EXPECT_FALSE(player.HasNoPictures());
+    EXPECT_FALSE(player.PlaysNone());
 
     // The trial folder is missing: "none" plays.
     EXPECT_TRUE(player.Show(10, s, {false, 0, 0, false, false}));
     EXPECT_EQ(player.Folder(), dir.File("balancer/none"));
     EXPECT_EQ(player.FrameCount(), 1);
+    EXPECT_TRUE(player.PlaysNone());
 
     // A rotor picture without pictures plays "none" and says so.
     EXPECT_TRUE(player.Show(10, Settings(4, 0, 1), {true, 0, 0, false, false}));
@@ -133,6 +136,57 @@ TEST_F(BalancerInstructionPlayerTest, FrameIntervalByPictureCount) {
         EXPECT_TRUE(player.IsPlaying()) << c.frames;
         EXPECT_EQ(player.TimerPeriod(), c.period) << c.frames;
     }
+}
+
+// The basic dialog's picture: the "base" frames at the bottom right of its
+// area, hidden until shown; nothing to show for a rotor picture without
+// pictures (even when "none" has frames) or a tree without frames.
+TEST_F(BalancerInstructionPlayerTest, BasePictureOfTheArrangement) {
+    Frames("02/left/base", 2, plat::RGB(255, 0, 255));
+    Frames("none", 1, plat::RGB(0, 0, 255));
+    k2200::BalancerBasePicture picture(dir.File("balancer"));
+    // Before its window exists there is nothing to show.
+    picture.Redraw(Settings(1, 1, 1));
+    EXPECT_TRUE(picture.NothingToShow());
+    picture.Create(parent, plat::Rect{10, 20, 210, 220});
+    const plat::Window& window = picture.Player();
+
+    picture.Redraw(Settings(1, 1, 1));
+    EXPECT_FALSE(picture.NothingToShow());
+    EXPECT_EQ(picture.Player().Folder(), dir.File("balancer/02/left/base"));
+    EXPECT_EQ(window.GetWindowRect(), (plat::Rect{202, 214, 210, 220}));
+    EXPECT_FALSE(window.IsWindowVisible()) << "shown only when the dialog says so";
+    EXPECT_TRUE(picture.Player().IsPlaying());
+    picture.Show(true);
+    EXPECT_TRUE(window.IsWindowVisible());
+
+    struct Case {
+        const char* what;
+        BalancerSettings settings;
+    } hidden[] = {
+        {"one plane, undefined: the \"none\" folder", Settings(4, 0, 1)},
+        {"other side of view: its folder is missing", Settings(1, 0, 1)},
+    };
+    for (const Case& c : hidden) {
+        SCOPED_TRACE(c.what);
+        picture.Redraw(c.settings);
+        EXPECT_TRUE(picture.NothingToShow());
+        EXPECT_FALSE(window.IsWindowVisible());
+        picture.Show(true);
+        EXPECT_FALSE(window.IsWindowVisible());
+        EXPECT_FALSE(picture.Player().IsPlaying());
+    }
+    // Back to a folder with frames; Show(false) hides it.
+    picture.Redraw(Settings(1, 1, 1));
+    picture.Show(true);
+    EXPECT_TRUE(window.IsWindowVisible());
+    picture.Show(false);
+    EXPECT_FALSE(window.IsWindowVisible());
+
+    // No "none" folder either: nothing at all.
+    fs::remove_all(dir.File("balancer/none"));
+    picture.Redraw(Settings(2, 0, 1));
+    EXPECT_TRUE(picture.NothingToShow());
 }
 
 } // namespace
