@@ -69,6 +69,8 @@ protected:
         image.Fill(RGB(10, 200, 30));
         image.SetPixel(3, 4, RGB(250, 0, 0));
         k2200::set_instrument_disc_folder(disc.Path().string());
+        // A work folder set up by an earlier test would stand in for a missing disc.
+        k2200::set_data_disc_fallback("");
         utils::SetUserPrompt(&prompt);
     }
     void TearDown() override
