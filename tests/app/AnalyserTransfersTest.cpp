@@ -272,11 +272,17 @@ TEST(AnalyserTransfers, RecordingsAreCopiedUnderThePlacePath) {
     for (const char* name : {"R1", "R2"})
         EXPECT_EQ(testsupport::ReadFile(AppPaths::RecorderDir() + "/Rec_" + name + "/data"), name);
     // One recording: the name is asked; a taken or unusable name asks again.
+    // The entry's title is the plain name text, which a language may word
+    // apart from the new-name one.
+    const std::string plain = texts::Messages.EnterName;
+    texts::Messages.EnterName = "Name of the copy";
     t.rig.prompt.typed = {std::string("Rec_R1"), std::string("a/b"), std::string("Kept")};
     screen->ExportRecords(false, {"R2"});
+    const std::string title = texts::Messages.EnterName;
+    texts::Messages.EnterName = plain;
     ASSERT_EQ(t.rig.prompt.proposed.size(), 3u);
     EXPECT_EQ(t.rig.prompt.proposed[0], "Rec_R2");
-    EXPECT_EQ(t.rig.prompt.asked[0], texts::Messages.EnterNewName);
+    EXPECT_EQ(t.rig.prompt.asked, std::vector<std::string>(3, title));
     ASSERT_GE(t.rig.Boxes().seen.size(), 2u);
     EXPECT_EQ(t.rig.Boxes().seen[0].caption, k2200::InterfaceErrorToText(k2200::RC_EXISTS));
     EXPECT_EQ(t.rig.Boxes().seen[1].caption, texts::Messages.InvalidName);
