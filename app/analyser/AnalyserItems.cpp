@@ -443,6 +443,6 @@ void ScreenModulAnalyser::OnItemMenu3Command(int id) {
     case 5: DeleteMeas(); break;
     case 6: ShowMeasInfo(); break;
     case 17: EditMeasLimits(); break;
-    default: k2200::app_log().Logf(0, "ScreenModulAnalyser: menu 3 command %d not available yet", id); break;
+    default: k2200::app_log().Logf(0, "ScreenModulAnalyser: unknown menu 3 command %d", id); break;
     }
 }

@@ -331,7 +331,7 @@ void ScreenModulAnalyser::OnMenu1Command(int index, int id, std::string& text) {
         break;
     default:
         if (!OnItemMenu1Command(id))
-            k2200::app_log().Logf(0, "ScreenModulAnalyser: menu 1 command %d not available yet", id);
+            k2200::app_log().Logf(0, "ScreenModulAnalyser: unknown menu 1 command %d", id);
         break;
     }
     UpdateKeys();

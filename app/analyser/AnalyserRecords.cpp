@@ -119,7 +119,7 @@ void ScreenModulAnalyser::ExportRecords(bool toDisc, const std::vector<std::stri
                     return false;
                 }
                 return true;
-            });
+            }, &texts::Messages.EnterName);
             if (targetName.empty()) return;
         } else if (!k2200::is_safe_name(targetName)) {
             // An item name that makes no plain entry names no folder.

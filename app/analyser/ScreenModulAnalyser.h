@@ -12,8 +12,13 @@
 // AnalyserNavigation.cpp (opening projects and places, the graph window),
 // AnalyserNames.cpp (templates, name dialogs, user basic measurements),
 // AnalyserChecks.cpp (engine set-up, sensor check, arrows, bump-test place),
-// AnalyserLimits.cpp (limits of a measurement).
-// Commands that other screens' work fills in are declared here and only log.
+// AnalyserLimits.cpp (limits of a measurement), AnalyserItems.cpp and
+// AnalyserItemList.cpp (item commands, the item list), AnalyserProjectList.cpp,
+// AnalyserViewCommands.cpp and AnalyserGraphKeys.cpp (measuring from the item
+// view, the graph window's keys), AnalyserExports.cpp, AnalyserTransfers.cpp
+// and AnalyserRecords.cpp (exports, transfers, recordings), AnalyserHistory.cpp
+// (trend history), AnalyserGallery.cpp (route gallery and preview) and
+// AnalyserTestRun.cpp (the test run).
 #include <array>
 #include <functional>
 #include <memory>

@@ -55,10 +55,12 @@ bool AskYes(const std::string& question) {
     return CMsgDlg(question, msgbits::kYes | msgbits::kNo, 0, std::string()).DoModal() == msgbits::kYes;
 }
 
-std::string EnterNameUntil(const std::string& initial, const std::function<bool(const std::string&)>& attempt) {
+std::string EnterNameUntil(const std::string& initial, const std::function<bool(const std::string&)>& attempt,
+                           const std::string* title) {
     std::string name = initial;
     utils::UserPrompt& prompt = utils::GetUserPrompt();
-    while (prompt.EditText(k2200::texts::Messages.EnterNewName, name, kNameLength, analyser::kRefusedNameCharacters,
+    while (prompt.EditText(title ? *title : k2200::texts::Messages.EnterNewName, name, kNameLength,
+                           analyser::kRefusedNameCharacters,
                            std::string())) {
         if (attempt(name)) return name;
     }

@@ -31,10 +31,11 @@ std::string ItemsQuestion(const std::vector<std::string>& names, const std::stri
 // A Yes/No box; true for Yes.
 bool AskYes(const std::string& question);
 
-// The name entry ("Enter the name.") starting with initial, offered again
-// with the entered text while attempt refuses it; the name attempt took,
-// empty when the user cancelled.
-std::string EnterNameUntil(const std::string& initial, const std::function<bool(const std::string&)>& attempt);
+// The name entry starting with initial, offered again with the entered text
+// while attempt refuses it; the name attempt took, empty when the user
+// cancelled. Titled by title, the new-name text ("Enter the name.") when null.
+std::string EnterNameUntil(const std::string& initial, const std::function<bool(const std::string&)>& attempt,
+                           const std::string* title = nullptr);
 
 // Row position made current, clamped to the last row; nothing for no rows.
 void SelectRow(MySelectDlg* list, int position);

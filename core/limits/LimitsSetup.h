@@ -69,7 +69,9 @@ class LimitsSetup : public Setup {
 public:
     // The channel record (may be null) must outlive the setup. The values of a
     // "user" document are converted into the measurement's unit and "lim_unit"
-    // is set to it; values whose unit does not convert keep both as stored.
+    // is set to it; values whose unit does not convert keep both as stored,
+    // and so do all values of a measurement without a unit. Values stored
+    // without "lim_unit" take the measurement's unit.
     LimitsSetup(const Json::Value& document, const Json::Value& alarmLevels, const LimitsCell& cell,
                 const ChannelRecordFlags* channel);
 

@@ -4,6 +4,8 @@
 // limits of a measurement, on projects written by the store.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <optional>
 
 #include "app/analyser/Analyzer.h"
@@ -16,6 +18,7 @@
 
 #include "core/buffers/DataBuffer.h"
 #include "core/limits/AlarmParams.h"
+#include "core/limits/ExHelpers.h"
 #include "core/limits/LimitsParams.h"
 #include "core/limits/LimitsSetup.h"
 #include "core/units/UnitConversion.h"
@@ -35,6 +38,7 @@
 #include "tests/app/AnalyserScreenRig.h"
 #include "tests/app/AppRig.h"
 #include "ui/lists/SelectList.h"
+#include "ui/paramdlg/ParamsDlg.h"
 
 namespace {
 
@@ -575,6 +579,145 @@ TEST(AnalyserLimits, DefaultLevelsForAProjectWithoutAndDatabaseLimitsAreOnlyShow
     const Json::Value levels = analyzer.GetProjectLimits();
     ASSERT_TRUE(levels.isArray());
     EXPECT_EQ(levels, defaults);
+}
+
+// Drives the real limits dialog with keys. Each time the dialog or its list
+// of choices has the keys and the keys sent before are done, it keeps the
+// dialog's rows ("label=value", and "choices" when the list of choices is
+// open) and sends the next keys of the script. A dialog still open when the
+// script has run out is cancelled, so that a failing test ends.
+class LimitsKeys : public plat::Window {
+public:
+    static constexpr std::uintptr_t kTimer = 78;
+    std::deque<std::vector<int>> script;
+    std::vector<std::vector<std::string>> rows;
+    std::function<void()> onSight;
+    bool leftOpen = false;
+
+    void Start() {
+        Create(nullptr, {0, 0, 1, 1}, 0);
+        SetTimer(kTimer, 5);
+    }
+
+protected:
+    void OnTimer(std::uintptr_t id) override {
+        if (id != kTimer) return;
+        plat::Desktop* desktop = plat::Desktop::Current();
+        ParamsDlg* dlg = nullptr;
+        bool choices = false;
+        for (plat::Window* w = desktop->GetFocus(); w && !dlg; w = w->GetParent()) {
+            if (auto* list = dynamic_cast<ModalParamSubmenu*>(w)) {
+                dlg = dynamic_cast<ParamsDlg*>(list->ownerDialog);
+                choices = dlg != nullptr;
+            } else {
+                dlg = dynamic_cast<ParamsDlg*>(w);
+            }
+        }
+        if (!dlg || !dlg->IsInModalLoop()) return;
+        if (script.empty()) {
+            leftOpen = true;
+            script.push_back({plat::VK_ESCAPE, plat::VK_ESCAPE});
+        }
+        std::vector<std::string> seen;
+        for (unsigned i = 0; i < dlg->GetCount(); ++i)
+            if (const MyListBoxCell* row = dlg->GetRow(i)) seen.push_back(row->label + "=" + row->value);
+        if (choices) seen.push_back("choices");
+        rows.push_back(seen);
+        if (onSight) onSight();
+        for (int vk : script.front()) {
+            desktop->InjectKey(vk, true);
+            desktop->InjectKey(vk, false);
+        }
+        script.pop_front();
+    }
+};
+
+TEST(AnalyserLimits, TheLimitsDialogShowsConvertedValuesAndStoresWhatTheKeysChose) {
+    NamesRig t;
+    const auto [screen, wnd] = t.OpenGraphs(kAnalyser, "Flat");
+    ASSERT_NE(wnd, nullptr);
+    ASSERT_TRUE(wnd->SelectGraph(1));
+    ASSERT_TRUE(screen->SelectedGraphAcceptsLimits());
+    ::Analyzer& analyzer = screen->GetAnalyzer();
+    const k2200::DataBuffer* overall = wnd->GetActiveData();
+    ASSERT_NE(overall, nullptr);
+    const uint32_t id = overall->ItemId();
+    const k2200::Unit unit = overall->CellParams().GetUnitOrNone();
+    ASSERT_FALSE(unit.IsNone());
+    LimitsKeys keys;
+    keys.Start();
+
+    // Without limits the type is the only row and its choices open by
+    // themselves on "none"; Up wraps round to the last ("user"), Enter takes
+    // it; Escape then drops it all.
+    keys.script = {{plat::VK_UP, plat::VK_RETURN}, {plat::VK_ESCAPE}};
+    keys.onSight = [&] {
+        if (keys.rows.size() == 2) t.rig.Snapshot("analyser_limits_user.png");
+    };
+    ASSERT_TRUE(t.Choose(screen, 17, kMenu3Key));
+    ASSERT_FALSE(keys.leftOpen);
+    ASSERT_EQ(keys.rows.size(), 2u) << testing::PrintToString(keys.rows);
+    // A row as the dialog shows it: the key's caption and the value.
+    const auto row = [](const char* key, const std::string& value) {
+        return k2200::Ex::caption_of(key) + "=" + value;
+    };
+    ASSERT_EQ(keys.rows[0].size(), 3u) << testing::PrintToString(keys.rows);
+    EXPECT_EQ(keys.rows[0][0], row("type", k2200::Ex::caption_of("none")));
+    EXPECT_EQ(keys.rows[0][2], "choices");
+    // User limits: the type, the unit, the first band's level, the entry of a new limit, Save.
+    ASSERT_EQ(keys.rows[1].size(), 5u) << testing::PrintToString(keys.rows);
+    EXPECT_EQ(keys.rows[1][0], row("type", k2200::Ex::caption_of("user")));
+    EXPECT_EQ(keys.rows[1][1], row("lim_unit", unit.ToText()));
+    EXPECT_EQ(keys.rows[1][3], row("add_limit", ""));
+    EXPECT_TRUE(analyzer.GetItemLimits(id).isNull());
+
+    // The same keys and the dialog's Save (Left): stored for the measurement.
+    keys.rows.clear();
+    keys.script = {{plat::VK_UP, plat::VK_RETURN}, {plat::VK_LEFT}};
+    ASSERT_TRUE(t.Choose(screen, 17, kMenu3Key));
+    ASSERT_FALSE(keys.leftOpen);
+    ASSERT_EQ(keys.rows.size(), 2u) << testing::PrintToString(keys.rows);
+    Json::Value levels;
+    k2200::Ex::MakeDefaultAlarmLevels(levels);
+    const Json::Value stored = analyzer.GetItemLimits(id);
+    EXPECT_EQ(stored["type"], Json::Value("user"));
+    EXPECT_EQ(stored["lim_unit"], k2200::Ex::ParamLimUnit::ToJson(unit));
+    ASSERT_TRUE(stored["alarm_ids"].isArray());
+    ASSERT_EQ(stored["alarm_ids"].size(), 1u);
+    EXPECT_EQ(stored["alarm_ids"][0], levels[0]["id"]);
+    EXPECT_FALSE(stored.isMember("lim_vals"));
+
+    // Values stored in another unit of the quantity are shown converted; the
+    // dialog shows the bands, and Escape leaves the stored document alone.
+    std::optional<k2200::Unit> typedIn;
+    double factor = 0.0, offset = 0.0;
+    for (const k2200::Unit& u : k2200::Ex::LimitsSetup::LimitUnits())
+        if (!(u == unit) && k2200::get_conversion(u, unit, factor, offset) && factor != 1.0) {
+            typedIn = u;
+            break;
+        }
+    ASSERT_TRUE(typedIn.has_value());
+    Json::Value other = stored;
+    other["lim_vals"].append(2.0);
+    other["alarm_ids"].append(levels[1]["id"]);
+    other["lim_unit"] = k2200::Ex::ParamLimUnit::ToJson(*typedIn);
+    analyzer.SetItemLimits(id, other, levels);
+    keys.rows.clear();
+    keys.script = {{plat::VK_ESCAPE}};
+    keys.onSight = [&] { t.rig.Snapshot("analyser_limits_converted.png"); };
+    ASSERT_TRUE(t.Choose(screen, 17, kMenu3Key));
+    keys.Destroy();
+    ASSERT_FALSE(keys.leftOpen);
+    ASSERT_EQ(keys.rows.size(), 1u) << testing::PrintToString(keys.rows);
+    // Type, unit, level, the value, level, the entry of a new limit, Save.
+    ASSERT_EQ(keys.rows[0].size(), 7u) << testing::PrintToString(keys.rows);
+    EXPECT_EQ(keys.rows[0][1], row("lim_unit", unit.ToText()));
+    ASSERT_EQ(keys.rows[0][3].rfind(k2200::Ex::caption_of("lim_vals"), 0), 0u) << keys.rows[0][3];
+    const float shown = static_cast<float>(2.0 * factor + offset);
+    const std::string value = keys.rows[0][3].substr(keys.rows[0][3].find('=') + 1);
+    EXPECT_NEAR(std::stod(value), shown, std::abs(shown) * 1e-3) << keys.rows[0][3];
+    EXPECT_EQ(analyzer.GetItemLimits(id), other);
+    EXPECT_TRUE(t.rig.Boxes().seen.empty());
 }
 
 } // namespace

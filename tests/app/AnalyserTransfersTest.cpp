@@ -20,6 +20,7 @@
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/files/Disks.h"
+#include "core/files/SafeFiles.h"
 #include "core/projects/ProjectAnalyser.h"
 #include "core/records/ItemNaming.h"
 #include "core/texts/CommonSection.h"
@@ -271,16 +272,135 @@ TEST(AnalyserTransfers, RecordingsAreCopiedUnderThePlacePath) {
     for (const char* name : {"R1", "R2"})
         EXPECT_EQ(testsupport::ReadFile(AppPaths::RecorderDir() + "/Rec_" + name + "/data"), name);
     // One recording: the name is asked; a taken or unusable name asks again.
+    // The entry's title is the plain name text, which a language may word
+    // apart from the new-name one.
+    const std::string plain = texts::Messages.EnterName;
+    texts::Messages.EnterName = "Name of the copy";
     t.rig.prompt.typed = {std::string("Rec_R1"), std::string("a/b"), std::string("Kept")};
     screen->ExportRecords(false, {"R2"});
+    const std::string title = texts::Messages.EnterName;
+    texts::Messages.EnterName = plain;
     ASSERT_EQ(t.rig.prompt.proposed.size(), 3u);
     EXPECT_EQ(t.rig.prompt.proposed[0], "Rec_R2");
-    EXPECT_EQ(t.rig.prompt.asked[0], texts::Messages.EnterNewName);
+    EXPECT_EQ(t.rig.prompt.asked, std::vector<std::string>(3, title));
     ASSERT_GE(t.rig.Boxes().seen.size(), 2u);
     EXPECT_EQ(t.rig.Boxes().seen[0].caption, k2200::InterfaceErrorToText(k2200::RC_EXISTS));
     EXPECT_EQ(t.rig.Boxes().seen[1].caption, texts::Messages.InvalidName);
     EXPECT_EQ(testsupport::ReadFile(AppPaths::RecorderDir() + "/Kept/data"), "R2");
     EXPECT_FALSE(fs::exists(AppPaths::RecorderDir() + "/a"));
+}
+
+// The instrument's source slots for one test; one again afterwards, as the
+// program starts without a board table.
+struct SourceSlots {
+    explicit SourceSlots(uint32_t count) { Instrument::Global().InitCnt(1, count); }
+    ~SourceSlots() { Instrument::Global().InitCnt(1, 1); }
+};
+
+// Gives the stored recording measurement its source slot.
+void SetRecordSlot(const std::string& project, const std::string& item, uint32_t slot) {
+    k2200::ProjectAnalyser p;
+    ASSERT_EQ(p.Load(AppPaths::AnalyserDir(), project, true), 0);
+    k2200::k2200_item* it = p.GetItem(apptest::StoredItemId(AppPaths::AnalyserDir(), project, item));
+    ASSERT_NE(it, nullptr);
+    auto* record = it->Cell().typeParam.Member<k2200::RecordParams>();
+    ASSERT_NE(record, nullptr);
+    record->source.group = slot;
+    ASSERT_EQ(p.Save(), 0);
+}
+
+TEST(AnalyserTransfers, RecordingNamesStartWithThePlacePathAndTheSlotLetter) {
+    struct Case {
+        const char* what;
+        std::string project;
+        std::string place;  // opened from machine M1; empty: the flat project opens at its place
+        std::string measurement;
+        k2200::DataType type;
+        uint32_t sources, slot;
+        std::string prefix;
+    };
+    const std::vector<Case> cases = {
+        {"tree", "Site", "P1", "rec", k2200::DataType::Record, 1, 0, "Site_M1_P1"},
+        {"tree, slot 1 of two", "Site", "P1", "rec", k2200::DataType::Record, 2, 1, "Site_M1_P1_B"},
+        {"flat, slot 0 of two", "Rec", "", "rec", k2200::DataType::Record, 2, 0, "Rec_A"},
+        {"no recording measurement", "Site", "P3", "overall", k2200::DataType::Wideband, 2, 1, "Site_M1_P3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SourceSlots slots(c.sources);
+        TransferRig t;
+        ASSERT_EQ(apptest::MakeFlatProject(AppPaths::AnalyserDir(), "Rec", {{"rec", k2200::DataType::Record}}), 0);
+        ASSERT_EQ(apptest::MakeTreeProject(AppPaths::AnalyserDir(), "Site",
+                                           {{"M1",
+                                             {{"P1", {{"rec", k2200::DataType::Record}}},
+                                              {"P3", {{"overall", k2200::DataType::Wideband}}}}}}),
+                  0);
+        if (c.type == k2200::DataType::Record) SetRecordSlot(c.project, c.measurement, c.slot);
+        const uint32_t id = apptest::StoredItemId(AppPaths::AnalyserDir(), c.project, c.measurement);
+        const std::string records = k2200::records_item_dir(AppPaths::AnalyserDir() + "/" + c.project, id);
+        for (const char* name : {"R1", "R2"}) {
+            fs::create_directories(fs::path(records) / name);
+            testsupport::WriteFile(records + "/" + name + "/data", name);
+        }
+        ScreenModulAnalyser* screen = t.Open(kAnalyser, c.project);
+        ASSERT_NE(screen, nullptr);
+        if (!c.place.empty()) {
+            t.rig.RowRight(*screen, "M1");
+            t.Select(screen, c.place);
+            t.rig.Key(plat::VK_RETURN);
+        }
+        ASSERT_NE(screen->GraphWindow(), nullptr);
+        ASSERT_EQ(screen->GetActiveMeasDataFolder(), records);
+        ASSERT_EQ(Instrument::Global().sourceCount, c.sources);
+        const size_t boxes = t.rig.Boxes().seen.size();
+        // Several: copied under prefix_name without asking.
+        screen->ExportRecords(false, {"R1", "R2"});
+        EXPECT_TRUE(t.rig.prompt.proposed.empty());
+        for (const char* name : {"R1", "R2"})
+            EXPECT_EQ(testsupport::ReadFile(AppPaths::RecorderDir() + "/" + c.prefix + "_" + name + "/data"), name);
+        // One: the same name is proposed.
+        screen->ExportRecords(false, {"R2"});
+        ASSERT_EQ(t.rig.prompt.proposed.size(), 1u);
+        EXPECT_EQ(t.rig.prompt.proposed[0], c.prefix + "_R2");
+        EXPECT_EQ(t.rig.Boxes().seen.size(), boxes);
+    }
+}
+
+TEST(AnalyserTransfers, RecordingsOfAPlaceWhoseNameMakesNoFileNameAreRefused) {
+    TransferRig t;
+    // A backslash separates folders on the instrument's file system too.
+    ASSERT_EQ(apptest::MakeTreeProject(AppPaths::AnalyserDir(), "Site",
+                                       {{"M1", {{"P\\2", {{"rec", k2200::DataType::Record}}}}}}),
+              0);
+    const uint32_t id = apptest::StoredItemId(AppPaths::AnalyserDir(), "Site", "rec");
+    const std::string records = k2200::records_item_dir(AppPaths::AnalyserDir() + "/Site", id);
+    for (const char* name : {"R1", "R2"}) {
+        fs::create_directories(fs::path(records) / name);
+        testsupport::WriteFile(records + "/" + name + "/data", name);
+    }
+    ScreenModulAnalyser* screen = t.Open(kAnalyser, "Site");
+    ASSERT_NE(screen, nullptr);
+    t.rig.RowRight(*screen, "M1");
+    t.Select(screen, "P\\2");
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_NE(screen->GraphWindow(), nullptr);
+    ASSERT_EQ(screen->GetActiveMeasDataFolder(), records);
+    const size_t boxes = t.rig.Boxes().seen.size();
+    // Several: one message naming the first unusable name, and nothing copied.
+    screen->ExportRecords(false, {"R1", "R2"});
+    EXPECT_TRUE(t.rig.prompt.proposed.empty());
+    ASSERT_EQ(t.rig.Boxes().seen.size(), boxes + 1);
+    EXPECT_EQ(t.rig.Boxes().seen[boxes].caption, texts::Messages.InvalidName);
+    EXPECT_EQ(t.rig.Boxes().seen[boxes].text, "Site_M1_P\\2_R1");
+    EXPECT_TRUE(!fs::exists(AppPaths::RecorderDir()) || fs::is_empty(AppPaths::RecorderDir()));
+    // One: the proposal as it stands is refused and asked again; a plain name is taken.
+    t.rig.prompt.typed = {std::string("Site_M1_P\\2_R2"), std::string("Site_M1_P2_R2")};
+    screen->ExportRecords(false, {"R2"});
+    ASSERT_EQ(t.rig.prompt.proposed.size(), 2u);
+    EXPECT_EQ(t.rig.prompt.proposed[0], "Site_M1_P\\2_R2");
+    ASSERT_EQ(t.rig.Boxes().seen.size(), boxes + 2);
+    EXPECT_EQ(t.rig.Boxes().seen[boxes + 1].caption, texts::Messages.InvalidName);
+    EXPECT_EQ(testsupport::ReadFile(AppPaths::RecorderDir() + "/Site_M1_P2_R2/data"), "R2");
 }
 
 // ---- the online script ----
@@ -365,6 +485,33 @@ TEST(AnalyserTransfers, ScriptThatCannotBeSavedIsOneMessage) {
     EXPECT_EQ(t.rig.Boxes().seen[0].caption, texts::Messages.ErrReadingProject);
     EXPECT_TRUE(fs::is_directory(fs::path(path) / "inside"));
     EXPECT_FALSE(fs::exists(path + ".new"));
+}
+
+TEST(AnalyserTransfers, FailedSaveOverAPreviousScriptIsOneMessageAndKeepsIt) {
+    // A folder in the way of either work copy: the model's own beside the script,
+    // or the one the safe replacement fills before the new script takes the name.
+    const std::string script = k2200::MeasScript::kFileName;
+    for (const std::string& blocker : {script + ".new", script + k2200::kTmpSuffix}) {
+        SCOPED_TRACE(blocker);
+        TransferRig t;
+        const std::string path = AppPaths::DataDir() + "/" + script;
+        testsupport::WriteFile(path, "previous");
+        const fs::path inTheWay = fs::path(AppPaths::DataDir()) / blocker;
+        fs::create_directories(inTheWay / "inside");
+        ScreenModulAnalyser* screen = t.Open(kAnalyser);
+        ASSERT_NE(screen, nullptr);
+        t.Select(screen, "Pump");
+        ASSERT_TRUE(t.Choose(screen, 48));
+        ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
+        EXPECT_EQ(t.rig.Boxes().seen[0].caption, texts::Messages.ErrReadingProject);
+        EXPECT_EQ(testsupport::ReadFile(path), "previous");
+        EXPECT_TRUE(fs::is_directory(inTheWay / "inside"));
+        // Neither a backup nor a half-written copy is left beside it.
+        for (const auto& e : fs::directory_iterator(AppPaths::DataDir())) {
+            const std::string name = e.path().filename().string();
+            if (name != script && name != blocker) EXPECT_EQ(name.rfind(script, 0), std::string::npos) << name;
+        }
+    }
 }
 
 } // namespace transfers_test

@@ -81,6 +81,8 @@ public:
     bool IsReadOnly() const { return readOnly; }
     ModalParamSubmenu* Submenu() const { return submenu.get(); }
     bool IsAutoOpened() const { return autoOpened; }
+    // Between the start and the end of DoModal's loop.
+    bool IsInModalLoop() const { return inLoop_; }
 
     bool readOnly = false;
     EditStates* multiState = nullptr;

@@ -116,11 +116,6 @@ TEST_F(LimitsSetupTest, UserValuesAreConvertedIntoTheMeasurementUnit) {
     EXPECT_NEAR(temperature.document["lim_vals"][1].asDouble(), 0.0, 1e-4);
     EXPECT_EQ(temperature.document["lim_vals"][2], Json::Value("x"));
 
-    // Without a measured unit nothing converts and the unit becomes "no unit".
-    LimitsSetup plain(withUnit, levels({1}), LimitsCell{}, nullptr);
-    EXPECT_EQ(plain.document["lim_vals"][0].asDouble(), 2.8);
-    EXPECT_EQ(js(plain.document["lim_unit"]), canon(R"({"id": 0, "prefix": 4, "user": ""})"));
-
     // A unit that does not convert leaves the values and keeps naming them:
     // 2.8 rpm never becomes a limit of 2.8 mm/s.
     Json::Value rpm = doc;
@@ -142,6 +137,39 @@ TEST_F(LimitsSetupTest, UserValuesAreConvertedIntoTheMeasurementUnit) {
     LimitsSetup bare(doc, levels({1}), velocity_cell(), nullptr);
     EXPECT_EQ(bare.document["lim_vals"][0].asDouble(), 2.8);
     EXPECT_EQ(js(bare.document["lim_unit"]), js(ParamLimUnit::ToJson(kMmPerS)));
+}
+
+TEST_F(LimitsSetupTest, MeasurementWithoutAUnitKeepsTheStoredUnit) {
+    // Nothing converts to "no unit": stored values keep the unit they were
+    // entered in, and only values stored without one are named "no unit".
+    const std::string none = canon(R"({"id": 0, "prefix": 4, "user": ""})");
+    const struct {
+        const char* what;
+        std::optional<Unit> storedUnit;
+        LimitsCell cell;
+        std::string unitAfter;
+    } cases[] = {
+        {"mm/s stored, no unit", kMmPerS, LimitsCell{}, js(ParamLimUnit::ToJson(kMmPerS))},
+        {"in/s stored, the none unit", kIps, LimitsCell{kNoUnit, false, false},
+         js(ParamLimUnit::ToJson(kIps))},
+        {"none stored", kNoUnit, LimitsCell{}, none},
+        {"nothing stored", std::nullopt, LimitsCell{}, none},
+        {"nothing stored, the none unit", std::nullopt, LimitsCell{kNoUnit, false, false}, none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json::Value doc = parse(R"({"type": "user", "lim_vals": [2.8, 7.1], "alarm_ids": [1, 2, 3]})");
+        if (c.storedUnit) doc["lim_unit"] = ParamLimUnit::ToJson(*c.storedUnit);
+        LimitsSetup setup(doc, levels({1, 2, 3}), c.cell, nullptr);
+        EXPECT_FALSE(setup.HasCellUnit());
+        EXPECT_EQ(setup.document["lim_vals"], doc["lim_vals"]);
+        EXPECT_EQ(js(setup.document["lim_unit"]), c.unitAfter);
+        // The dialog's list offers no unit and leaves the stored one alone.
+        const ParamList list = setup.GetParams();
+        EXPECT_EQ(find(list, "lim_unit"), nullptr);
+        EXPECT_EQ(js(setup.document["lim_unit"]), c.unitAfter);
+        EXPECT_EQ(setup.document["lim_vals"], doc["lim_vals"]);
+    }
 }
 
 TEST_F(LimitsSetupTest, UserValuesInMillimetresPerSecondForAnInchesPerSecondMeasurement) {
@@ -180,7 +208,7 @@ TEST_F(LimitsSetupTest, CellFromWhatTheCheckersRead) {
     EXPECT_TRUE(cell.brolt);
     // No unit: none, and no method qualifies.
     LimitsInput unitless = overall;
-    unitless.unit = Unit(kUnitNone, kNoPrefix);
+    unitless.unit = kNoUnit;
     const LimitsCell bare = LimitsCell::FromInput(unitless);
     EXPECT_FALSE(bare.unit.has_value());
     EXPECT_FALSE(bare.iso10816);
