@@ -549,15 +549,16 @@ TEST(AnalyserTestRun, TickMeasuresTheShownPlaceThenWaits) {
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->GraphWindow(), nullptr);
     EXPECT_TRUE(screen->CanStartTestRun());
-    const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
     screen->StartTestRun();
     ASSERT_TRUE(screen->IsTestRunning());
+    // The run opens the place again: its buffers are new.
+    const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
+    ASSERT_EQ(buffers.size(), 2u);
     EXPECT_TRUE(t.rig.log.Contains("Test started"));
     // The first step measures the shown place at once.
     ASSERT_TRUE(screen->IsMeasuring());
     EXPECT_NE(screen->TestRun()->measStart, 0);
-    // A loaded machine may take longer than the default half minute.
-    ASSERT_TRUE(t.rig.WaitUntil([&] { return buffers[0]->hasData && buffers[1]->hasData; }, 60000));
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return buffers[0]->hasData && buffers[1]->hasData; }));
     t.rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     // The next tick finds the readings: the measurement's time is logged and

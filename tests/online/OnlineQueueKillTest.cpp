@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -96,19 +94,16 @@ TEST(OnlineQueueKillTest, EveryFinishedPushSurvivesAKill) {
                 << (back.empty() ? 0 : back.back()) << "; " << reported.size() << " reported)";
         }
     };
-    // The kills must fall while readings are pushed: the window spans a few
-    // opened queues with pushes on this machine's disk, whose syncs can take
-    // many milliseconds.
-    const auto probeStart = std::chrono::steady_clock::now();
-    {
-        const std::string probe = dir.File("probe");
-        fs::create_directories(probe);
-        OnlineQueue queue(true, probe);
-        for (uint64_t k = 0; k < 3; ++k) queue.Push(NumberedReading(k));
-    }
-    const auto probeUs =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - probeStart).count();
-    const int maxDelayUs = static_cast<int>(std::clamp<long long>(probeUs * 8, 6000, 2000000));
+    // The kills must fall while readings are pushed, however long the
+    // machine's disc takes to sync them.
+    const int maxDelayUs = testsupport::KillWindowUs(
+        [&] {
+            const std::string probe = dir.File("probe");
+            fs::create_directories(probe);
+            OnlineQueue queue(true, probe);
+            for (uint64_t k = 0; k < 3; ++k) queue.Push(NumberedReading(k));
+        },
+        6000);
     testsupport::KillRepeatedly(body, check, 40, maxDelayUs);
     ::close(report[0]);
     ::close(report[1]);

@@ -308,6 +308,21 @@ TEST_F(SharedBlockTest, HolderKilledWhileLockedNeverStallsTheOtherSide) {
     SharedMemBlock reader(name);
     ASSERT_TRUE(reader.Create(64));
     int takeOvers = 0;
+    // The window covers a writer's start and a few locked writes on this
+    // build (a sanitizer build starts much slower).
+    const int maxDelayUs = testsupport::KillWindowUs(
+        [&] {
+            SharedMemBlock own(Name("killprobe"));
+            own.Create(64);
+            uint8_t bytes[64] = {};
+            for (int i = 0; i < 3; ++i) {
+                own.Lock();
+                own.Write(bytes, 64);
+                ::usleep(200);
+                own.Unlock();
+            }
+        },
+        3000);
     testsupport::KillRepeatedly(
         [&](int round) {
             static SharedMemBlock* writer = nullptr;
@@ -331,7 +346,7 @@ TEST_F(SharedBlockTest, HolderKilledWhileLockedNeverStallsTheOtherSide) {
             EXPECT_TRUE(length == 0 || length == 64) << length;
             takeOvers = reader.LockTakeOvers();
         },
-        40, 3000);
+        40, maxDelayUs);
     EXPECT_GT(takeOvers, 0);
 }
 

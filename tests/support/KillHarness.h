@@ -8,10 +8,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <random>
 
 namespace testsupport {
+
+// A kill window that fits this machine: eight times what probe (a few rounds
+// of the body's work, start-up included) takes here, at least minUs. Disc
+// syncs and sanitizer builds make the same work many times slower.
+inline int KillWindowUs(const std::function<void()>& probe, int minUs) {
+    const auto start = std::chrono::steady_clock::now();
+    probe();
+    const long long us =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    return static_cast<int>(std::clamp<long long>(us * 8, minUs, 2000000));
+}
 
 inline void KillRepeatedly(const std::function<void(int)>& body, const std::function<void(int)>& check,
                            int kills = 60, int maxDelayUs = 4000) {
