@@ -193,6 +193,13 @@ std::vector<std::string> one_line(std::vector<std::string> texts) {
 
 // ---- keys and buttons per state ----
 
+// The point labels as shown, the current group's starred: "A* B* C D ".
+std::string StarredPoints(AdvBalancerWnd& w) {
+    std::string out;
+    for (auto* l : w.PointLabels()) out += l->GetText() + " ";
+    return out;
+}
+
 TEST(AdvBalancerCommands, ButtonsAndNavigationPerRunAndView) {
     AdvRig a(model_project(2, 4, 3));
     AdvBalancerWnd* w = a.Open();
@@ -318,11 +325,7 @@ TEST(AdvBalancerCommands, InstrumentKeysOnTheLargeDisplay) {
         EXPECT_TRUE(keys.IsKeyEnabled('R'));
     }
     // Shift (F5) moves the star to the second group and back.
-    auto stars = [&] {
-        std::string out;
-        for (auto* l : w.PointLabels()) out += l->GetText() + " ";
-        return out;
-    };
+    auto stars = [&] { return StarredPoints(w); };
     EXPECT_EQ(stars(), "A* B* C D ");
     rig.Key(0x74);
     EXPECT_EQ(stars(), "A B C* D* ");
@@ -489,11 +492,7 @@ TEST(AdvBalancerCommands, ChannelChangeMovesTheGroupAndWaitsForTheNextSave) {
     AdvRig a(model_project(1, 4, 1));
     AdvBalancerWnd* w = a.Open();
     ASSERT_NE(w, nullptr);
-    auto stars = [&] {
-        std::string out;
-        for (auto* l : w->PointLabels()) out += l->GetText() + " ";
-        return out;
-    };
+    auto stars = [&] { return StarredPoints(*w); };
     EXPECT_EQ(stars(), "A* B* C D ");
     // Point C to the third channel (index 2 of the choices).
     a.entries.chosen = {2};
@@ -636,11 +635,7 @@ TEST(AdvBalancerCommands, CompleteGroupMovesTheStarToTheNextOne) {
     AdvRig a(model_project(1, 4, 0));
     AdvBalancerWnd* w = a.Open();
     ASSERT_NE(w, nullptr);
-    auto stars = [&] {
-        std::string out;
-        for (auto* l : w->PointLabels()) out += l->GetText() + " ";
-        return out;
-    };
+    auto stars = [&] { return StarredPoints(*w); };
     ASSERT_EQ(stars(), "A* B* C D ");
     a.entries.typed = {"25", "3", "10", "4", "20", std::nullopt};
     w->Edit();

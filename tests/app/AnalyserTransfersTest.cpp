@@ -53,6 +53,18 @@ struct Answer {
     std::string name;
 };
 
+// Two stored recordings R1 and R2 of the measurement named measurement in
+// the analyser project; their folder.
+std::string WriteTwoRecordings(const std::string& project, const std::string& measurement) {
+    const uint32_t id = apptest::StoredItemId(AppPaths::AnalyserDir(), project, measurement);
+    const std::string records = k2200::records_item_dir(AppPaths::AnalyserDir() + "/" + project, id);
+    for (const char* name : {"R1", "R2"}) {
+        fs::create_directories(fs::path(records) / name);
+        testsupport::WriteFile(records + "/" + name + "/data", name);
+    }
+    return records;
+}
+
 // Flat projects Pump and Fan and the tree Plant in the analyser and run-up
 // folders; jobs run by the test answering their questions from a queue
 // (then Cancel), unless the real dialog is asked for.
@@ -256,12 +268,7 @@ TEST(AnalyserTransfers, ChosenHistoryFoldersGoToTheDiscAndLoseTheirMarks) {
 TEST(AnalyserTransfers, RecordingsAreCopiedUnderThePlacePath) {
     TransferRig t;
     ASSERT_EQ(apptest::MakeFlatProject(AppPaths::AnalyserDir(), "Rec", {{"rec", k2200::DataType::Record}}), 0);
-    const uint32_t id = apptest::StoredItemId(AppPaths::AnalyserDir(), "Rec", "rec");
-    const std::string records = k2200::records_item_dir(AppPaths::AnalyserDir() + "/Rec", id);
-    for (const char* name : {"R1", "R2"}) {
-        fs::create_directories(fs::path(records) / name);
-        testsupport::WriteFile(records + "/" + name + "/data", name);
-    }
+    const std::string records = WriteTwoRecordings("Rec", "rec");
     ScreenModulAnalyser* screen = t.Open(kAnalyser, "Rec");
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->GraphWindow(), nullptr);
@@ -336,12 +343,7 @@ TEST(AnalyserTransfers, RecordingNamesStartWithThePlacePathAndTheSlotLetter) {
                                               {"P3", {{"overall", k2200::DataType::Wideband}}}}}}),
                   0);
         if (c.type == k2200::DataType::Record) SetRecordSlot(c.project, c.measurement, c.slot);
-        const uint32_t id = apptest::StoredItemId(AppPaths::AnalyserDir(), c.project, c.measurement);
-        const std::string records = k2200::records_item_dir(AppPaths::AnalyserDir() + "/" + c.project, id);
-        for (const char* name : {"R1", "R2"}) {
-            fs::create_directories(fs::path(records) / name);
-            testsupport::WriteFile(records + "/" + name + "/data", name);
-        }
+        const std::string records = WriteTwoRecordings(c.project, c.measurement);
         ScreenModulAnalyser* screen = t.Open(kAnalyser, c.project);
         ASSERT_NE(screen, nullptr);
         if (!c.place.empty()) {
@@ -372,12 +374,7 @@ TEST(AnalyserTransfers, RecordingsOfAPlaceWhoseNameMakesNoFileNameAreRefused) {
     ASSERT_EQ(apptest::MakeTreeProject(AppPaths::AnalyserDir(), "Site",
                                        {{"M1", {{"P\\2", {{"rec", k2200::DataType::Record}}}}}}),
               0);
-    const uint32_t id = apptest::StoredItemId(AppPaths::AnalyserDir(), "Site", "rec");
-    const std::string records = k2200::records_item_dir(AppPaths::AnalyserDir() + "/Site", id);
-    for (const char* name : {"R1", "R2"}) {
-        fs::create_directories(fs::path(records) / name);
-        testsupport::WriteFile(records + "/" + name + "/data", name);
-    }
+    const std::string records = WriteTwoRecordings("Site", "rec");
     ScreenModulAnalyser* screen = t.Open(kAnalyser, "Site");
     ASSERT_NE(screen, nullptr);
     t.rig.RowRight(*screen, "M1");
