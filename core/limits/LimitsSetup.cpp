@@ -112,19 +112,14 @@ LimitsSetup::LimitsSetup(const Json::Value& doc, const Json::Value& alarmLevels,
     if (read_type(document) != "user") return;
 
     const ParamLimUnit limUnit;
-    if (!HasCellUnit()) {
-        // Nothing converts to "no unit": stored values keep the unit they were
-        // entered in, and only values stored without one are named "no unit".
-        if (!find_member(document, "lim_unit")) write_quietly(limUnit, document, ParamLimUnit::ToJson(cellUnit_));
-        return;
-    }
     const Unit stored = read_unit(limUnit.GetFrom(document));
     double factor = 1.0;
     double offset = 0.0;
-    if (!get_conversion(stored, cellUnit_, factor, offset)) {
-        // Values of another quantity keep the unit they were entered in:
-        // named in the measurement's unit they would be taken as limits
-        // of a kind they never were. Only values without a unit take it.
+    if (!HasCellUnit() || !get_conversion(stored, cellUnit_, factor, offset)) {
+        // Values of another quantity, or of a measurement without a unit, keep
+        // the unit they were entered in: named in the measurement's unit they
+        // would be taken as limits of a kind they never were. Only values
+        // stored without a unit take the measurement's.
         if (!find_member(document, "lim_unit")) write_quietly(limUnit, document, ParamLimUnit::ToJson(cellUnit_));
         return;
     }
