@@ -123,6 +123,54 @@ TEST_F(DataServerUaTest, PublishesTheModelTheTreeAndTheEnginesValues) {
     EXPECT_EQ(Number(n + "-value"), 0.0);
 }
 
+TEST_F(DataServerUaTest, WhileTheEngineIsAwayItsValuesReadNoCommunicationThenGoodAgain) {
+    Make();
+    const std::string n = Name(1);
+    ServeWideband(2.0);
+    ASSERT_TRUE(testsupport::Eventually([&] { return Number(n + "-value") == 2.0; }));
+    // The engine is gone: its links fail.
+    engine.SetFault(SimulatedEngineLink::Fault::Close);
+    server->EngineAway();
+    for (const std::string& name : {n + "-value", n + "-lim", n + "-pct", std::string("Pump south"),
+                                    Name(2) + "-value-ampl_10", Name(3) + "-value-phase", Name(4) + "-bearingRms"}) {
+        const DataValue v = Read(name);
+        EXPECT_EQ(v.status, UaStatus::BadNoCommunication) << name;
+        EXPECT_EQ(Number(name), 0.0) << name;
+    }
+    // Back with new readings.
+    engine.SetFault(SimulatedEngineLink::Fault::None);
+    ServeWideband(3.5);
+    ASSERT_TRUE(testsupport::Eventually([&] { return Read(n + "-value").status == UaStatus::Good; }));
+    EXPECT_EQ(Number(n + "-value"), 3.5);
+    EXPECT_EQ(Number("Pump south"), 3.5);
+}
+
+TEST_F(DataServerUaTest, TheFilesItWasBuiltFromTellAChangedConfiguration) {
+    Make();
+    EXPECT_FALSE(server->ConfigurationChanged());
+    const std::string limits = testsupport::ReadFile(dir.File("Data/limits.json"));
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool changed;
+    } cases[] = {
+        {"same bytes written again", [&] { testsupport::WriteFile(dir.File("Data/limits.json"), limits); }, false},
+        {"limits changed", [&] { testsupport::WriteFile(dir.File("Data/limits.json"), limits + " "); }, true},
+        {"limits back", [&] { testsupport::WriteFile(dir.File("Data/limits.json"), limits); }, false},
+        {"names file emptied", [&] { testsupport::WriteFile(dir.File("Data/opcnames.json"), ""); }, true},
+        {"names file gone", [&] { std::filesystem::remove(dir.File("Data/opcnames.json")); }, true},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(server->ConfigurationChanged(), c.changed) << c.name;
+    }
+    Make();
+    EXPECT_FALSE(server->ConfigurationChanged()) << "a new build takes the files as they are";
+    const std::string script = testsupport::ReadFile(dir.File("Data/script.k58"));
+    testsupport::WriteFile(dir.File("Data/script.k58"), script.substr(0, script.size() - 1));
+    EXPECT_TRUE(server->ConfigurationChanged()) << "the engine script";
+}
+
 TEST_F(DataServerUaTest, ASpeedInputWriteReachesTheEngineFromTheUpdateThread) {
     Make();
     const k2200::opcua::Node* node = nullptr;
