@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <future>
 
 #include "opcua/UaServer.h"
 #include "platform/Encoding.h"
@@ -143,6 +144,46 @@ TEST_F(DataServerUaTest, WhileTheEngineIsAwayItsValuesReadNoCommunicationThenGoo
     ASSERT_TRUE(testsupport::Eventually([&] { return Read(n + "-value").status == UaStatus::Good; }));
     EXPECT_EQ(Number(n + "-value"), 3.5);
     EXPECT_EQ(Number("Pump south"), 3.5);
+}
+
+TEST_F(DataServerUaTest, AReadingAskedForBeforeTheEngineWentAwayIsNotPublishedAfterIt) {
+    std::atomic<uint32_t> now{1000};
+    Make([&](CK58DataServer::Options& o) {
+        o.ticks = [&now] { return now.load(); };
+        o.ua->host.updateRateMs = 3'600'000;
+    });
+    const std::string n = Name(1);
+    auto asked = [&](uint8_t command, int32_t p1, size_t from) {
+        const auto requests = engine.Requests();
+        for (size_t i = from; i < requests.size(); ++i)
+            if (requests[i].command == command && (command != 6 || requests[i].p1 == p1)) return true;
+        return false;
+    };
+    // The update thread's first cycle ends with the Vexel values; then it waits an hour.
+    ASSERT_TRUE(testsupport::Eventually([&] { return asked(kVexelCopied, 0, 0); }, std::chrono::seconds(60)));
+    ServeWideband(7.0);
+    engine.SetFault(SimulatedEngineLink::Fault::HoldActual);
+    now += 3'600'000; // every reading is old now
+    CK58ServerMeas* meas = server->FindMeas(n);
+    ASSERT_NE(meas, nullptr);
+    const size_t before = engine.Requests().size();
+    auto fetch = std::async(std::launch::async, [&] {
+        int error = 0;
+        return server->FetchMeas(*meas, error);
+    });
+    ASSERT_TRUE(testsupport::Eventually([&] { return asked(6, int32_t(meas->GetId()), before); },
+                                        std::chrono::seconds(60)));
+    // The engine goes while its answer is on the way.
+    server->EngineAway();
+    engine.SetFault(SimulatedEngineLink::Fault::None);
+    EXPECT_TRUE(fetch.get());
+    EXPECT_EQ(Read(n + "-value").status, UaStatus::BadNoCommunication) << "the answer of the engine that went";
+    // A reading asked for afterwards is published.
+    now += 3'600'000;
+    int error = 0;
+    EXPECT_TRUE(server->FetchMeas(*meas, error));
+    EXPECT_EQ(Read(n + "-value").status, UaStatus::Good);
+    EXPECT_EQ(Number(n + "-value"), 7.0);
 }
 
 TEST_F(DataServerUaTest, TheFilesItWasBuiltFromTellAChangedConfiguration) {
