@@ -10,27 +10,17 @@
 // Exits 77 (skipped) while the engine program or node-opcua is missing.
 "use strict";
 const fs = require("fs");
-const net = require("net");
 const path = require("path");
 const { spawn } = require("child_process");
+const { ua, home, newClient, sleep, findEngine, freePort } = require("./client");
+const { AttributeIds, StatusCodes, TimestampsToReturn } = ua;
 
 const [sourceRoot, buildDir] = process.argv.slice(2);
-function findEngine(dir, depth) {
-  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
-    const full = path.join(dir, entry.name);
-    if (entry.isFile() && entry.name === "kolvane") return full;
-    if (entry.isDirectory() && depth > 0) { const found = findEngine(full, depth - 1); if (found) return found; }
-  }
-  return null;
-}
 const programs = path.join(buildDir, "programs");
-if (!fs.existsSync(programs) || !findEngine(programs, 2) || !fs.existsSync(path.join(programs, "pellion", "pellion"))) {
+if (!findEngine(programs, 2) || !fs.existsSync(path.join(programs, "pellion", "pellion"))) {
   console.log("no engine or service program built yet: skipped");
   process.exit(77);
 }
-
-const { ua, home, newClient, sleep } = require("./client");
-const { AttributeIds, StatusCodes, TimestampsToReturn } = ua;
 
 const failures = [];
 const check = (ok, what) => { if (!ok) { failures.push(what); console.log("FAIL " + what); } else console.log("ok   " + what); };
@@ -42,12 +32,6 @@ async function until(condition, seconds) {
     await sleep(100);
   }
   return false;
-}
-
-async function freePort() {
-  return new Promise((resolve) => {
-    const s = net.createServer().listen(0, "127.0.0.1", () => { const p = s.address().port; s.close(() => resolve(p)); });
-  });
 }
 
 const unit = path.join(home, "unit");
