@@ -72,8 +72,7 @@ void ServiceSettings::LogUnreadLines() const {
         if (unread++ == 0) firstUnread = lineNumber;
     }
     if (unread > 0)
-        WriteLog("Cfg: %d lines of %s are no settings (the first is line %d); their keys keep the defaults", unread,
-                 path_.c_str(), firstUnread);
+        WriteLog("Cfg: %s: lines not read as settings: %d (the first is line %d)", path_.c_str(), unread, firstUnread);
 }
 
 void ServiceSettings::LogRefused(const char* section, const char* key, const std::string& text, const char* why,

@@ -1,9 +1,13 @@
 #include "server/host/ServiceHost.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "online/MeasScript.h"
 #include "platform/SharedMemory.h"
@@ -18,6 +22,19 @@ using servertest::Request;
 using servertest::ResultOf;
 
 namespace {
+
+// A port nobody listens on just now.
+uint16_t FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t length = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
 
 TEST(ServiceHost, DefaultsThenCommandsDriveTheWatchdogAndTheStopLogsItsOrder) {
     testsupport::TempDir dir;
@@ -69,6 +86,44 @@ TEST(ServiceHost, DefaultsThenCommandsDriveTheWatchdogAndTheStopLogsItsOrder) {
         const size_t found = log.find(text, at);
         ASSERT_NE(found, std::string::npos) << text;
         at = found;
+    }
+    plat::shared_memory_settings().namePrefix.clear();
+}
+
+// The engine the watchdog starts is told the ports of the settings and the
+// service's shared-block prefix; the command server listens on its setting.
+TEST(ServiceHost, TheEngineGetsTheUnitsPortsAndTheCommandPortIsASetting) {
+    testsupport::TempDir dir;
+    plat::shared_memory_settings().namePrefix = "svc-ports-" + std::to_string(::getpid()) + "-";
+    ASSERT_EQ(WriteDefaults(dir.Path().string()), 0);
+    const uint16_t commandPort = FreePort();
+    testsupport::WriteFile(dir.File("Data/Pellion.ini"),
+                           "[Socket]\nListenAddress=127.0.0.1\nCommandPort=" + std::to_string(commandPort) +
+                               "\n[Engine]\nCommandPort=4101\nDataPort=4103\n");
+    // An engine that writes down how it was started and then waits.
+    std::filesystem::create_directories(dir.Path() / "Bin");
+    testsupport::WriteFile(dir.File("Bin/kolvane"), "#!/bin/sh\necho \"$@\" > \"" + dir.File("arguments.tmp") +
+                                                        "\"\nmv \"" + dir.File("arguments.tmp") + "\" \"" +
+                                                        dir.File("arguments") + "\"\nexec sleep 60\n");
+    std::filesystem::permissions(dir.Path() / "Bin" / "kolvane", std::filesystem::perms::owner_all);
+    ServiceHost::Options options;
+    options.root = dir.Path().string();
+    options.clock = std::make_shared<utils::RecordingClock>();
+    options.timings.stopGracePasses = 1;
+    options.timings.terminatePauseMs = 10;
+    {
+        ServiceHost host(options);
+        host.Run();
+        ASSERT_TRUE(host.Threads()->Server().IsListening());
+        EXPECT_EQ(host.Threads()->Server().Port(), commandPort);
+        std::string arguments;
+        for (int i = 0; i < 600 && arguments.empty(); ++i) {
+            arguments = testsupport::ReadFile(dir.File("arguments"));
+            if (arguments.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(arguments, "--root " + dir.Path().string() + " -ports:4101,4103 -shm:" +
+                                 plat::shared_memory_settings().namePrefix + "\n");
+        host.Stop(false);
     }
     plat::shared_memory_settings().namePrefix.clear();
 }
