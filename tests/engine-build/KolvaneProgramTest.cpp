@@ -288,8 +288,8 @@ TEST_F(KolvaneProgram, AKilledEngineDeliversItsQueuedReadingsAfterARestart) {
 }
 
 // The condition values of the default work's first point against the demo's
-// machine, whose acceleration amplitude grows with its frequency: 10 g RMS at
-// 25 Hz (a demo amplitude of 1 is 1000 mV RMS on a 100 mV/g sensor) up to
+// machine, which runs up to 25 Hz and then between 25 and 50 Hz with an
+// acceleration amplitude that grows with its frequency: 10 g RMS at 25 Hz (a demo amplitude of 1 is 1000 mV RMS on a 100 mV/g sensor) up to
 // 20 g at 50 Hz, so its velocity stays that of 10 g at 25 Hz.
 TEST_F(KolvaneProgram, TheDefaultPointCarriesTheDemoMachinesValues) {
     constexpr double kPi = 3.141592653589793;
@@ -329,7 +329,9 @@ TEST_F(KolvaneProgram, TheDefaultPointCarriesTheDemoMachinesValues) {
             point.accelerationStatus = uint32_t(I32(b, r + 60 + 12));
             point.machineLive = f64(b, r + 116 + 249);
             point.unbalanceLive = f64(b, r + 116 + 2 * 354 + 249);
-            return point.speedStatus == 0 && point.velocityStatus == 0 && point.accelerationStatus == 0;
+            // The demo starts from standstill: its machine runs up to 25 Hz first.
+            return point.speedStatus == 0 && point.velocityStatus == 0 && point.accelerationStatus == 0 &&
+                   point.speed > 24.0;
         }
         return false;
     }, 60000);
