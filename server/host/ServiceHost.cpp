@@ -93,6 +93,9 @@ void ServiceHost::LogConfiguration() {
     if (s.GetRestartOnConfig()) WriteLog("RestartOnCfg enabled...");
     WriteLog("MinimalTimeDiffMSec to settime : %d", s.GetMinimalTimeDiffMSec());
     WriteLog("Cmd listen address:%s", s.GetListenAddress().c_str());
+    std::string users;
+    for (const std::string& name : s.GetAllowedUsers()) users += (users.empty() ? "" : ",") + name;
+    WriteLog("Cmd allowed users:%s", users.empty() ? "(the service's own)" : users.c_str());
 }
 
 void ServiceHost::Run() {
@@ -100,8 +103,9 @@ void ServiceHost::Run() {
     paths_ = ServicePaths::ForRoot(options_.root);
     std::error_code error;
     std::filesystem::create_directories(paths_.logFolder, error);
-    settings_ = std::make_unique<ServiceSettings>(paths_.settingsFile);
+    // The log first: the settings log the values they refuse as they read them.
     ServiceLog::Instance().Open(paths_.serviceLog, paths_.opcLog);
+    settings_ = std::make_unique<ServiceSettings>(paths_.settingsFile);
     LogConfiguration();
     if (const std::string prefix = settings_->GetSharedMemoryPrefix(); !prefix.empty())
         plat::shared_memory_settings().namePrefix = prefix;
@@ -190,6 +194,9 @@ void ServiceHost::Run() {
     server.maxBlockBytes = settings_->GetMaxBlockBytes();
     server.maxClients = settings_->GetMaxClients();
     server.allowedPeers = settings_->GetAllowedPeers();
+    std::vector<std::string> unknownUsers;
+    server.localUsers.AddNames(settings_->GetAllowedUsers(), &unknownUsers);
+    for (const std::string& name : unknownUsers) WriteLog("Cfg Socket/AllowedUsers: no user '%s'", name.c_str());
     const int32_t idle = settings_->GetSocketIdleTimeoutSec();
     server.idleTimeoutSec = idle > 0 ? uint32_t(idle) : 3600u;
     threads_->Start(server);

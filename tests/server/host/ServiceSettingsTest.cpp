@@ -83,6 +83,22 @@ TEST(ServiceSettings, CachedKeysKeepTheirValueUncachedOnesFollowTheFile) {
     EXPECT_EQ(settings.GetSocketIdleTimeoutSec(), 30);
 }
 
+TEST(ServiceSettings, AccessKeysAreReadOnceAtStart) {
+    testsupport::TempDir dir;
+    const std::string path = dir.File("Pellion.ini");
+    testsupport::WriteFile(path, "[Socket]\nMaxClients=3\nAllowedUsers=alice\n[Exec]\nreport=/usr/bin/true\n");
+    ServiceSettings settings(path);
+    testsupport::WriteFile(path, "[Socket]\nMaxClients=99\nListenAddress=0.0.0.0\nAllowedPeers=10.0.0.9\n"
+                                 "AllowedUsers=mallory\n[Files]\nDeletableFolders=Bin\n[Exec]\nsh=/bin/sh\n");
+    EXPECT_EQ(settings.GetMaxClients(), 3);
+    EXPECT_EQ(settings.GetListenAddress(), "127.0.0.1");
+    EXPECT_TRUE(settings.GetAllowedPeers().empty());
+    EXPECT_EQ(settings.GetAllowedUsers(), std::vector<std::string>{"alice"});
+    EXPECT_EQ(settings.GetDeletableFolders(), (std::vector<std::string>{"Regulator", "Data/queue"}));
+    EXPECT_FALSE(settings.GetExecProgram("sh")) << "a list written after the start runs nothing";
+    EXPECT_EQ(settings.GetExecProgram("report"), "/usr/bin/true");
+}
+
 TEST(ServiceSettings, TextKeysPrefixPeersAndExecList) {
     testsupport::TempDir dir;
     const std::string path = dir.File("Pellion.ini");
@@ -115,19 +131,22 @@ TEST(ServiceSettings, RefusedNumbersAreLoggedOnceWithKeyAndText) {
     testsupport::TempDir dir;
     ServiceLog::Instance().Open(dir.File("Pellion.log"), dir.File("opc.log"));
     const std::string path = dir.File("Pellion.ini");
-    testsupport::WriteFile(path, "[ua]\nport=abc\n[Socket]\nSocketIdleTimeoutSec=-1\n[Engine]\nSharedMemoryPrefix=../x\n"
+    testsupport::WriteFile(path, "[ua]\nport=abc\n[Socket]\nSocketIdleTimeoutSec=-1\nMaxClients=lots\n[Engine]\nSharedMemoryPrefix=../x\n"
                                  "[General]\nMinimalTimeDiffMSec=250\n");
     ServiceSettings settings(path);
     EXPECT_EQ(settings.GetUaPort(), 58162);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(settings.GetSocketIdleTimeoutSec(), 3600);
     EXPECT_EQ(settings.GetSharedMemoryPrefix(), "");
     EXPECT_EQ(settings.GetMinimalTimeDiffMSec(), 250);
+    EXPECT_EQ(settings.GetMaxClients(), 16);
     ServiceLog::Instance().Close();
     const std::string log = testsupport::ReadFile(dir.File("Pellion.log"));
     EXPECT_EQ(LinesWith(log, "Cfg [ua] port=abc: not a whole number, the default 58162 is used"), 1) << log;
     EXPECT_EQ(LinesWith(log, "Cfg [Socket] SocketIdleTimeoutSec=-1: outside 1..2147483, the default 3600 is used"), 1)
         << "an uncached key read again logs once";
     EXPECT_EQ(LinesWith(log, "Cfg [Engine] SharedMemoryPrefix=../x: not a plain name"), 1);
+    EXPECT_EQ(LinesWith(log, "Cfg [Socket] MaxClients=lots: not a whole number, the default 16 is used"), 1)
+        << "an access key read at construction";
     EXPECT_EQ(LinesWith(log, "MinimalTimeDiffMSec"), 0) << "a good value is not logged";
 }
 
