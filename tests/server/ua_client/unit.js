@@ -95,7 +95,8 @@ async function checkUnit(unit) {
   const read = async () => (await session.read(names.map((n) => ({ nodeId: `ns=1;s=VexelItem_100-${n}` }))))
     .map((d) => ({ value: d.value.value, good: d.statusCode.value === 0 }));
   let v = await read();
-  for (let i = 0; i < 60 && !(v.every((x) => x.good) && v[2].value > 0); ++i) { await sleep(500); v = await read(); }
+  // The demo starts from standstill: its machine runs up to 25 Hz first.
+  for (let i = 0; i < 120 && !(v.every((x) => x.good) && v[2].value > 24); ++i) { await sleep(500); v = await read(); }
   await session.close();
   await client.disconnect();
   const [vel, acc, speed, machine, unbalance] = v.map((x) => x.value);
@@ -104,7 +105,7 @@ async function checkUnit(unit) {
   if (Math.abs(vel - kDemoVelocityMms) > 0.03 * kDemoVelocityMms) throw new Error(unit.name + ": velocity " + text);
   // 10 g at 25 Hz up to 20 g at 50 Hz, never the velocity's number.
   if (!(acc > 9.5 && acc < 20.5)) throw new Error(unit.name + ": acceleration " + text);
-  if (!(speed > 20 && speed < 55)) throw new Error(unit.name + ": speed " + text);
+  if (!(speed > 24 && speed < 55)) throw new Error(unit.name + ": speed " + text);
   if (!(machine > 0 && unbalance > 0)) throw new Error(unit.name + ": condition values " + text);
   console.log(`${unit.name} on ports ${JSON.stringify(unit.ports)}: ${ids.join(", ")} change; ${text}`);
 }
