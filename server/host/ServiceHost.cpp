@@ -93,6 +93,8 @@ void ServiceHost::LogConfiguration() {
     if (s.GetRestartOnConfig()) WriteLog("RestartOnCfg enabled...");
     WriteLog("MinimalTimeDiffMSec to settime : %d", s.GetMinimalTimeDiffMSec());
     WriteLog("Cmd listen address:%s", s.GetListenAddress().c_str());
+    WriteLog("Cmd port:%d", s.GetCommandPort());
+    WriteLog("Cfg Engine ports:%d,%d", s.GetEngineCommandPort(), s.GetEngineDataPort());
     std::string users;
     for (const std::string& name : s.GetAllowedUsers()) users += (users.empty() ? "" : ",") + name;
     WriteLog("Cmd allowed users:%s", users.empty() ? "(the service's own)" : users.c_str());
