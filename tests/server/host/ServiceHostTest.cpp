@@ -125,6 +125,9 @@ TEST(ServiceHost, TheEngineGetsTheUnitsPortsAndTheCommandPortIsASetting) {
                                  plat::shared_memory_settings().namePrefix + "\n");
         host.Stop(false);
     }
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))
+        if (entry.path().filename().string().rfind(plat::shared_memory_settings().namePrefix, 0) == 0)
+            std::filesystem::remove(entry.path());
     plat::shared_memory_settings().namePrefix.clear();
 }
 
