@@ -23,6 +23,7 @@
 #include "system/config/Config.h"
 #include "system/process/Process.h"
 #include "tests/peers/SimulatedService.h"
+#include "tests/support/FreePort.h"
 #include "tests/support/TempDir.h"
 
 namespace enginebuildtest {
@@ -42,18 +43,6 @@ bool WaitFor(Done done, int ms = 30000) {
     return done();
 }
 
-uint16_t FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 int32_t I32(const std::vector<uint8_t>& b, size_t at) {
     return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24);
 }
@@ -64,7 +53,7 @@ int64_t I64(const std::vector<uint8_t>& b, size_t at) {
 class KolvaneProgram : public ::testing::Test {
 protected:
     KolvaneProgram() : prefix_("kolvane-" + std::to_string(::getpid()) + "-" + std::to_string(++runs_) + "-") {
-        ports_ = {FreePort(), FreePort()};
+        ports_ = {testsupport::FreePort(), testsupport::FreePort()};
         std::filesystem::create_directories(dir.File("lock"));
     }
     ~KolvaneProgram() override {

@@ -1,8 +1,6 @@
 #include "server/host/ServiceHost.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +12,7 @@
 #include "server/host/ServiceLog.h"
 #include "system/process/SystemClock.h"
 #include "tests/server/commands/CommandClient.h"
+#include "tests/support/FreePort.h"
 #include "tests/support/TempDir.h"
 
 using namespace k2200::service;
@@ -22,19 +21,6 @@ using servertest::Request;
 using servertest::ResultOf;
 
 namespace {
-
-// A port nobody listens on just now.
-uint16_t FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 TEST(ServiceHost, DefaultsThenCommandsDriveTheWatchdogAndTheStopLogsItsOrder) {
     testsupport::TempDir dir;
@@ -96,7 +82,7 @@ TEST(ServiceHost, TheEngineGetsTheUnitsPortsAndTheCommandPortIsASetting) {
     testsupport::TempDir dir;
     plat::shared_memory_settings().namePrefix = "svc-ports-" + std::to_string(::getpid()) + "-";
     ASSERT_EQ(WriteDefaults(dir.Path().string()), 0);
-    const uint16_t commandPort = FreePort();
+    const uint16_t commandPort = testsupport::FreePort();
     testsupport::WriteFile(dir.File("Data/Pellion.ini"),
                            "[Socket]\nListenAddress=127.0.0.1\nCommandPort=" + std::to_string(commandPort) +
                                "\n[Engine]\nCommandPort=4101\nDataPort=4103\n");
