@@ -5,29 +5,13 @@
 // Exits 77 (skipped) while the engine program or node-opcua is missing.
 "use strict";
 const fs = require("fs");
-const net = require("net");
 const path = require("path");
 const { spawn, spawnSync } = require("child_process");
+const { home, newClient, sleep, findEngine, freePort } = require("./client");
 
 const [pellion, programs] = process.argv.slice(2);
-function findEngine(dir, depth) {
-  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
-    const full = path.join(dir, entry.name);
-    if (entry.isFile() && entry.name === "kolvane") return full;
-    if (entry.isDirectory() && depth > 0) { const found = findEngine(full, depth - 1); if (found) return found; }
-  }
-  return null;
-}
-const engine = fs.existsSync(programs) ? findEngine(programs, 2) : null;
+const engine = findEngine(programs, 2);
 if (!engine) { console.log("no engine program built yet: skipped"); process.exit(77); }
-
-const { home, newClient, sleep } = require("./client");
-
-async function freePort() {
-  return new Promise((resolve) => {
-    const s = net.createServer().listen(0, "127.0.0.1", () => { const p = s.address().port; s.close(() => resolve(p)); });
-  });
-}
 
 // The demo's machine: its acceleration amplitude grows with its frequency
 // (10 g RMS at 25 Hz: a demo amplitude of 1 is 1000 mV RMS on a 100 mV/g
