@@ -79,6 +79,16 @@ std::string ServiceSettings::GetUaBind() const {
     return text.empty() ? std::string("127.0.0.1") : text;
 }
 
+int32_t ServiceSettings::GetUaChannelTimeoutSec() const {
+    const int32_t value = ReadInt("ua", "ChannelTimeoutSec", 10);
+    return value > 0 ? value : 10;
+}
+
+int32_t ServiceSettings::GetUaMaxConnectionsPerPeer() const {
+    const int32_t value = ReadInt("ua", "MaxConnectionsPerPeer", 4);
+    return value > 0 ? value : 4;
+}
+
 uint32_t ServiceSettings::GetMaxBlockBytes() const {
     const int32_t value = ReadInt("Socket", "MaxBlockBytes", int32_t(kDefaultMaxBlockBytes));
     return value > 0 ? uint32_t(value) : kDefaultMaxBlockBytes;
