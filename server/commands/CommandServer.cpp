@@ -75,12 +75,34 @@ void CommandServer::ReapClients(bool all) {
     }
 }
 
-bool CommandServer::PeerAllowed(const CommandSocket& socket, std::string& address) const {
+bool CommandServer::PeerAllowed(const CommandSocket& socket, std::string& address) {
     const bool known = socket.GetPeerAddress(address);
-    if (is_loopback(options_.address)) return true;
-    if (!known) return false;
-    return std::find(options_.allowedPeers.begin(), options_.allowedPeers.end(), address) !=
-           options_.allowedPeers.end();
+    const char* why = nullptr;
+    uid_t owner = 0;
+    const auto verdict = options_.localUsers.Check(socket.Handle(), &owner);
+    switch (verdict) {
+    case utils::PeerUsers::Verdict::Allowed:
+        return true;
+    case utils::PeerUsers::Verdict::OtherUser:
+        why = "user not allowed";
+        break;
+    case utils::PeerUsers::Verdict::NoOwner:
+        why = "owner unknown";
+        break;
+    case utils::PeerUsers::Verdict::NotLocal:
+        if (known && !is_loopback(options_.address) &&
+            std::find(options_.allowedPeers.begin(), options_.allowedPeers.end(), address) !=
+                options_.allowedPeers.end())
+            return true;
+        why = "not an allowed peer";
+        break;
+    }
+    // A flood of refused peers writes a few lines and then a count a minute.
+    const auto decision = refusedLog_.Take(plat::tick_count());
+    if (decision.suppressed) WriteLog("TCP : %u more peers refused", unsigned(decision.suppressed));
+    if (decision.log) WriteLog("TCP : Peer refused: %s (%s, uid %d)", address.c_str(), why,
+                                 verdict == utils::PeerUsers::Verdict::OtherUser ? int(owner) : -1);
+    return false;
 }
 
 void CommandServer::ListenLoop() {
@@ -91,6 +113,8 @@ void CommandServer::ListenLoop() {
         announced = true;
         ReapClients(false);
         const int fd = listener_.Accept(kAcceptSliceMs);
+        if (const uint32_t refused = refusedLog_.Flush(plat::tick_count()))
+            WriteLog("TCP : %u more peers refused", unsigned(refused));
         if (fd < 0) {
             if (listener_.GetError() != 0) {
                 WriteLog("TCP : Accept... failed (%d)", listener_.GetError());
@@ -98,15 +122,12 @@ void CommandServer::ListenLoop() {
             }
             continue;
         }
-        announced = false;
-        WriteLog("TCP : Accepted... ");
         auto client = std::make_unique<Client>();
         client->socket = std::make_unique<CommandSocket>(fd, options_.maxBlockBytes);
         std::string address;
-        if (!PeerAllowed(*client->socket, address)) {
-            WriteLog("TCP : Peer refused: %s", address.c_str());
-            continue;
-        }
+        if (!PeerAllowed(*client->socket, address)) continue;
+        announced = false;
+        WriteLog("TCP : Accepted... ");
         if (ActiveClients() >= options_.maxClients) {
             WriteLog("TCP : Too many clients (%d), connection closed", options_.maxClients);
             continue;

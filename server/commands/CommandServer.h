@@ -2,9 +2,11 @@
 // The command server: a listener thread on the command port and one thread
 // per client, all owned and joined here. Each client thread reads request
 // blocks, runs the command of the table and answers every request it can
-// decode with exactly one block. Clients past the cap, and peers outside the
-// allowed list when the port listens beyond the loopback address, are closed
-// at accept.
+// decode with exactly one block. Clients past the cap are closed at accept,
+// and so is every peer the port does not serve: a local one whose socket
+// belongs to a user outside the allowed users (or whose owner the kernel does
+// not tell), a remote one outside the allowed list or on a port that listens
+// on a loopback address only.
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -15,6 +17,8 @@
 
 #include "server/commands/CommandSocket.h"
 #include "server/commands/CommandTable.h"
+#include "system/log/LogThrottle.h"
+#include "system/net/PeerOwner.h"
 #include "system/threads/WorkerThread.h"
 
 namespace k2200::service {
@@ -28,6 +32,9 @@ public:
         int maxClients = 16;
         // Peers served when the address is not a loopback one (empty: none).
         std::vector<std::string> allowedPeers;
+        // Local users whose sockets are served: the service's own user, plus
+        // those the settings name.
+        utils::PeerUsers localUsers;
         uint32_t idleTimeoutSec = 3600;
         // The protocol's own receive and send time-out; the receive one never
         // exceeds the idle time-out, so idle and half-open clients close on time.
@@ -63,7 +70,7 @@ private:
 
     void ListenLoop();
     void ServeClient(Client& client);
-    bool PeerAllowed(const CommandSocket& socket, std::string& address) const;
+    bool PeerAllowed(const CommandSocket& socket, std::string& address);
     void ReapClients(bool all);
 
     const CommandTable& table_;
@@ -77,6 +84,7 @@ private:
     int lastError_ = 0;
     std::mutex clientsMutex_;
     std::list<std::unique_ptr<Client>> clients_;
+    utils::LogThrottle refusedLog_;
 };
 
 // The process-wide connection counter: the first client is 1.

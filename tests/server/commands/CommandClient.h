@@ -34,12 +34,12 @@ inline std::string Request(int32_t code, const std::string& data = {}) { return 
 
 class Client {
 public:
-    explicit Client(uint16_t port) {
+    explicit Client(uint16_t port, const char* address = "127.0.0.1") {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::inet_pton(AF_INET, address, &a.sin_addr);
         connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     }
     ~Client() {

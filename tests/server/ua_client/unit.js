@@ -4,29 +4,13 @@
 // Exits 77 (skipped) while the engine program or node-opcua is missing.
 "use strict";
 const fs = require("fs");
-const net = require("net");
 const path = require("path");
 const { spawn, spawnSync } = require("child_process");
+const { home, newClient, sleep, findEngine, freePort } = require("./client");
 
 const [pellion, programs] = process.argv.slice(2);
-function findEngine(dir, depth) {
-  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
-    const full = path.join(dir, entry.name);
-    if (entry.isFile() && entry.name === "kolvane") return full;
-    if (entry.isDirectory() && depth > 0) { const found = findEngine(full, depth - 1); if (found) return found; }
-  }
-  return null;
-}
-const engine = fs.existsSync(programs) ? findEngine(programs, 2) : null;
+const engine = findEngine(programs, 2);
 if (!engine) { console.log("no engine program built yet: skipped"); process.exit(77); }
-
-const { home, newClient, sleep } = require("./client");
-
-async function freePort() {
-  return new Promise((resolve) => {
-    const s = net.createServer().listen(0, "127.0.0.1", () => { const p = s.address().port; s.close(() => resolve(p)); });
-  });
-}
 
 async function main() {
   const root = path.join(home, "unit");
