@@ -5,6 +5,13 @@
 // per second, reported as a ratio ("x_socket") to writing the same encoded
 // response bytes to a loopback socket that a thread drains, measured just
 // before it in the same process.
+//
+// Reads from one node-opcua session (bench/opcua_reads.js: 100 values a
+// request, one request after the other): first the stack alone, driven by a
+// thread that waits on its sockets, then the service's OPC UA host with the
+// service's own settings and an update cycle that writes the values; reported
+// as reads a second, median latency and the host's rate as a ratio
+// ("x_stack") to the stack alone.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -15,11 +22,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 #include <string>
 
 #include "opcua/UaBinary.h"
 #include "opcua/UaServer.h"
 #include "opcua/UaTransport.h"
+#include "server/host/ServiceSettings.h"
+#include "server/ua/UaHost.h"
+#include "system/process/Process.h"
 #include "system/threads/WorkerThread.h"
 
 namespace {
@@ -288,6 +302,127 @@ void BM_PublishThousandItems(benchmark::State& state) {
     server.shutdown();
 }
 
+// ---- reads from node-opcua
+
+constexpr uint32_t kReadValues = 100;
+constexpr double kReadSeconds = 5.0;
+
+struct ReadRun {
+    bool ok = false;
+    std::string error;
+    double readsPerSecond = 0, medianMs = 0, p90Ms = 0;
+};
+
+void add_read_values(k2200::opcua::Server& server) {
+    for (uint32_t i = 0; i < kReadValues; ++i) {
+        VariableAttributes spec;
+        spec.id = NodeId(1, i + 1);
+        spec.browseName = {1, "R" + std::to_string(i)};
+        spec.dataType = ns0(Id::Double);
+        spec.value.hasValue = true;
+        spec.value.value = Variant::scalar(TypeId::Double, double(i));
+        server.addVariable(spec);
+    }
+}
+
+// Runs the node-opcua read client against the port and reads its result line.
+ReadRun run_reads(uint16_t port) {
+    ReadRun run;
+    const std::filesystem::path result =
+        std::filesystem::temp_directory_path() / ("bench_opcua_reads_" + std::to_string(::getpid()));
+    ::utils::ChildProcess node;
+    if (node.Spawn({"node", K2200_SOURCE_DIR "/bench/opcua_reads.js", "opc.tcp://127.0.0.1:" + std::to_string(port),
+                    std::to_string(kReadSeconds), "1", result.string()}) != 0) {
+        run.error = "node cannot be started";
+        return run;
+    }
+    const bool ended = node.Wait(120000) == ::utils::ChildProcess::WaitResult::Exited;
+    const int code = ended && node.ExitCode() ? *node.ExitCode() : -1;
+    std::ifstream in(result);
+    uint64_t reads = 0;
+    double seconds = 0;
+    if (code != 0 || !(in >> reads >> seconds >> run.medianMs >> run.p90Ms) || seconds <= 0) {
+        run.error = code == 77 ? "node-opcua is not installed (scripts/setup)" : "the read client failed";
+    } else {
+        run.ok = true;
+        run.readsPerSecond = double(reads) / seconds;
+    }
+    std::filesystem::remove(result);
+    return run;
+}
+
+void report(benchmark::State& state, const ReadRun& run) {
+    state.counters["reads_per_s"] = run.readsPerSecond;
+    state.counters["median_ms"] = run.medianMs;
+    state.counters["p90_ms"] = run.p90Ms;
+}
+
+double g_stackReads = 0.0;
+
+void BM_ReadsStackAlone(benchmark::State& state) {
+    ServerConfig config;
+    config.port = 0;
+    config.bindAddress = "127.0.0.1";
+    Server server(config);
+    add_read_values(server);
+    if (server.start() != Status::Good) return state.SkipWithError("cannot listen");
+    WorkerThread loop;
+    loop.Start([&] {
+        while (loop.ShouldRun()) {
+            server.wait(50);
+            server.iterate();
+        }
+    });
+    ReadRun run;
+    for (auto _ : state) run = run_reads(server.port());
+    loop.Stop(5000);
+    server.shutdown();
+    if (!run.ok) return state.SkipWithError(run.error.c_str());
+    g_stackReads = run.readsPerSecond;
+    report(state, run);
+}
+
+void BM_ReadsThroughUaHost(benchmark::State& state) {
+    using namespace k2200::service;
+    // The service's own settings: its defaults, as an installation without a settings file has them.
+    ServiceSettings settings("/nonexistent/Pellion.ini");
+    UaHost::Options options = UaHostOptions(settings, "");
+    options.port = 0;
+    UaHost* self = nullptr;
+    double next = 0;
+    // The update cycle writes every value, as the data server publishes readings.
+    options.updateCycle = [&] {
+        std::lock_guard<std::recursive_mutex> hold(self->Lock());
+        DataValue v;
+        for (uint32_t i = 0; i < kReadValues; ++i) {
+            v.value = Variant::scalar(TypeId::Double, next + i);
+            self->Server().writeValue(NodeId(1, i + 1), v);
+        }
+        next += kReadValues;
+    };
+    UaHost host(options);
+    self = &host;
+    {
+        std::lock_guard<std::recursive_mutex> hold(host.Lock());
+        add_read_values(host.Server());
+    }
+    host.Start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (host.Port() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (host.Port() == 0) {
+        host.Stop();
+        return state.SkipWithError("the host did not listen");
+    }
+    ReadRun run;
+    for (auto _ : state) run = run_reads(host.Port());
+    host.Stop();
+    if (!run.ok) return state.SkipWithError(run.error.c_str());
+    report(state, run);
+    state.counters["update_rate_ms"] = settings.GetUaUpdateRateMS();
+    if (g_stackReads > 0) state.counters["x_stack"] = run.readsPerSecond / g_stackReads;
+}
+
 // A first publishing run measures the response size that the socket baseline sends.
 void BM_ResponseSize(benchmark::State& state) { BM_PublishThousandItems(state); }
 
@@ -296,3 +431,5 @@ void BM_ResponseSize(benchmark::State& state) { BM_PublishThousandItems(state); 
 BENCHMARK(BM_ResponseSize)->Iterations(20)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoopbackSocket)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PublishThousandItems)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadsStackAlone)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadsThroughUaHost)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -22,6 +22,23 @@ bool set_nonblocking(int fd) {
     const int flags = fcntl(fd, F_GETFL, 0);
     return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
+
+// The peer's address as text; an IPv4 peer of a dual-stack socket in its
+// dotted form, so that one peer is one address whichever way it came.
+std::string peer_text(const sockaddr_storage& a) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (a.ss_family == AF_INET) {
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(a).sin_addr, text, sizeof text);
+    } else if (a.ss_family == AF_INET6) {
+        const in6_addr& v6 = reinterpret_cast<const sockaddr_in6&>(a).sin6_addr;
+        if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+            inet_ntop(AF_INET, &v6.s6_addr[12], text, sizeof text);
+        } else {
+            inet_ntop(AF_INET6, &v6, text, sizeof text);
+        }
+    }
+    return text;
+}
 } // namespace
 
 Network::~Network() { closeAll(); }
@@ -73,17 +90,18 @@ void Network::closeAll() {
     listener_ = -1;
 }
 
+void Network::waitFds(std::vector<pollfd>& fds) const {
+    if (listener_ >= 0) fds.push_back({listener_, POLLIN, 0});
+    for (const auto& [id, s] : sockets_)
+        fds.push_back({s.fd, static_cast<short>(POLLIN | (s.pending.empty() ? 0 : POLLOUT)), 0});
+}
+
 void Network::poll(Server& server) {
     std::vector<pollfd> fds;
     std::vector<uint64_t> ids;
-    if (listener_ >= 0) {
-        fds.push_back({listener_, POLLIN, 0});
-        ids.push_back(0);
-    }
-    for (auto& [id, s] : sockets_) {
-        fds.push_back({s.fd, static_cast<short>(POLLIN | (s.pending.empty() ? 0 : POLLOUT)), 0});
-        ids.push_back(id);
-    }
+    waitFds(fds);
+    if (listener_ >= 0) ids.push_back(0);
+    for (const auto& [id, s] : sockets_) ids.push_back(id);
     if (fds.empty() || ::poll(fds.data(), fds.size(), 0) <= 0) {
         // Nothing ready; answers produced by timers still go out below.
         fds.clear();
@@ -94,11 +112,15 @@ void Network::poll(Server& server) {
         if (ids[i] == 0) {
             if (!(fds[i].revents & POLLIN)) continue;
             for (;;) {
-                const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                sockaddr_storage peer{};
+                socklen_t peerLen = sizeof peer;
+                const int fd = accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &peerLen,
+                                       SOCK_NONBLOCK | SOCK_CLOEXEC);
                 if (fd < 0) break;
                 const int one = 1;
                 setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-                sockets_[server.openConnection()].fd = fd;
+                // A refused connection is closed below once its error is sent.
+                sockets_[server.openConnection(peer_text(peer))].fd = fd;
             }
             continue;
         }

@@ -1,9 +1,12 @@
 #pragma once
 // The server's sockets: one listener and its connections, served by poll()
 // without waiting. Only the stack's own files include this.
+#include <poll.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "opcua/UaTypes.h"
 
@@ -23,6 +26,9 @@ public:
     // Accepts, reads, hands the bytes to the server and writes its answers;
     // never waits.
     void poll(Server& server);
+    // The sockets to wait on: the listener and every connection for input,
+    // and for output those with answers the kernel has not taken yet.
+    void waitFds(std::vector<pollfd>& fds) const;
     void closeAll();
 
 private:

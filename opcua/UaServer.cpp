@@ -88,9 +88,17 @@ ServerState::ServerState(ServerConfig c) : config(std::move(c)) {
 
 // ---- transport
 
+void ServerState::logRefusal(const std::string& text) const {
+    if (config.refusalLogger) {
+        config.refusalLogger(text);
+    } else {
+        log(LogLevel::Warning, text);
+    }
+}
+
 void ServerState::fail(Connection& c, StatusCode code, const std::string& reason) {
     if (!c.open) return;
-    log(LogLevel::Warning, "connection " + std::to_string(c.id) + ": " + reason);
+    logRefusal("connection " + std::to_string(c.id) + (c.peer.empty() ? "" : " from " + c.peer) + ": " + reason);
     c.out += encode_error(code, reason);
     close(c);
 }
@@ -100,14 +108,42 @@ void ServerState::close(Connection& c) {
     c.open = false;
     c.in.clear();
     c.partial.clear();
-    // Sessions stay (a client may activate them again on a new channel);
-    // their queued publish requests cannot be answered any more.
+    // Activated sessions stay (a client may activate them again on a new
+    // channel); their queued publish requests cannot be answered any more.
+    // A session never activated ends with its channel, so that channels that
+    // come and go cannot fill the session table.
+    std::vector<uint32_t> unactivated;
     for (auto& [n, s] : sessions) {
         auto& q = s.publishQueue;
         q.erase(std::remove_if(q.begin(), q.end(), [&](const PendingPublish& p) { return p.connection == c.id; }),
                 q.end());
-        if (s.connection == c.id) s.connection = 0;
+        if (s.connection != c.id) continue;
+        s.connection = 0;
+        if (!s.activated) unactivated.push_back(n);
     }
+    for (uint32_t n : unactivated) closeSession(sessions.at(n), true);
+}
+
+bool ServerState::hasActivatedSession(uint64_t connection) const {
+    for (const auto& [n, s] : sessions)
+        if (s.connection == connection && s.activated) return true;
+    return false;
+}
+
+void ServerState::sessionLeft(uint64_t connection) {
+    auto it = connections.find(connection);
+    if (it != connections.end()) it->second.sessionlessSinceMs = now();
+}
+
+bool ServerState::makeRoom(std::string_view peer, uint64_t except) {
+    Connection* idlest = nullptr;
+    for (auto& [id, c] : connections) {
+        if (!c.open || id == except || (!peer.empty() && c.peer != peer) || hasActivatedSession(id)) continue;
+        if (!idlest || c.sessionlessSinceMs < idlest->sessionlessSinceMs) idlest = &c;
+    }
+    if (!idlest) return false;
+    fail(*idlest, Status::BadTcpServerTooBusy, "closed for a new connection: no session activated");
+    return true;
 }
 
 void ServerState::receive(Connection& c, std::string_view bytes) {
@@ -414,7 +450,10 @@ void ServerState::closeSession(Session& s, bool deleteSubscriptions) {
         if (it != connections.end()) sendFault(it->second, p.requestId, p.requestHandle, Status::BadSessionClosed);
     }
     log(LogLevel::Info, "session " + std::to_string(s.number) + " closed");
+    const uint64_t connection = s.connection;
+    const bool activated = s.activated;
     sessions.erase(s.number);
+    if (connection != 0 && activated) sessionLeft(connection);
 }
 
 namespace {
@@ -629,7 +668,15 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
         (void)r.byteString(); // client certificate
         const double timeout = r.f64();
         (void)r.u32();
-        if (sessions.size() >= lim.maxSessions) return fault(Status::BadTooManySessions);
+        if (sessions.size() >= lim.maxSessions) {
+            // A session never activated gives way to a new one, as its channel does.
+            Session* idlest = nullptr;
+            for (auto& [n, other] : sessions)
+                if (!other.activated && (!idlest || other.lastSeenMs < idlest->lastSeenMs)) idlest = &other;
+            if (!idlest) return fault(Status::BadTooManySessions);
+            logRefusal("session " + std::to_string(idlest->number) + " closed for a new one: never activated");
+            closeSession(*idlest, true);
+        }
         Session s;
         s.number = nextSession++;
         s.sessionId = NodeId(1, s.number);
@@ -697,6 +744,7 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
         }
         session->activated = true;
         session->identity = identity;
+        if (session->connection != c.id && session->connection != 0) sessionLeft(session->connection);
         session->connection = c.id;
         session->lastSeenMs = now();
         write_response_header(w, wallNow(), header.requestHandle, Status::Good);
@@ -1015,6 +1063,22 @@ void Server::iterate() {
     network_->poll(*this);
 }
 
+Server::WaitSet Server::waitSet(int maxMs) const {
+    WaitSet set;
+    network_->waitFds(set.fds);
+    int64_t timeout = state_->msToTimers();
+    if (maxMs >= 0 && (timeout < 0 || timeout > maxMs)) timeout = maxMs;
+    set.timeoutMs = static_cast<int>(std::min<int64_t>(timeout, INT32_MAX));
+    return set;
+}
+
+void Server::wait(int maxMs) const {
+    WaitSet set = waitSet(maxMs);
+    ::poll(set.fds.data(), set.fds.size(), set.timeoutMs);
+}
+
+int64_t Server::msToTimers() const { return state_->msToTimers(); }
+
 void Server::shutdown() {
     if (!state_) return;
     for (auto& [id, c] : state_->connections) {
@@ -1101,15 +1165,28 @@ void* Server::nodeContext(const NodeId& id) const {
 
 const AddressSpace& Server::addressSpace() const { return state_->space; }
 
-uint64_t Server::openConnection() {
-    const uint32_t max = state_->config.limits.maxConnections;
-    size_t open = 0;
-    for (const auto& [id, c] : state_->connections) open += c.open ? 1 : 0;
+uint64_t Server::openConnection(std::string_view peer) {
+    ServerState& st = *state_;
+    const ServerLimits& lim = st.config.limits;
     Connection c;
-    c.id = state_->nextConnection++;
-    c.openedMs = state_->now();
-    auto& stored = state_->connections.emplace(c.id, std::move(c)).first->second;
-    if (open >= max) state_->fail(stored, Status::BadTcpServerTooBusy, "too many connections");
+    c.id = st.nextConnection++;
+    c.openedMs = c.sessionlessSinceMs = st.now();
+    c.peer = peer;
+    auto& stored = st.connections.emplace(c.id, std::move(c)).first->second;
+    auto count = [&](std::string_view of) {
+        size_t n = 0;
+        for (const auto& [id, other] : st.connections)
+            n += other.open && id != stored.id && (of.empty() || other.peer == of) ? 1 : 0;
+        return n;
+    };
+    // Connections that never activated a session give way to a new one;
+    // those that did keep their place and the new one is refused.
+    if (lim.maxConnectionsPerPeer && !peer.empty() && count(peer) >= lim.maxConnectionsPerPeer &&
+        !st.makeRoom(peer, stored.id)) {
+        st.fail(stored, Status::BadTcpServerTooBusy, "too many connections from this peer");
+    } else if (count({}) >= lim.maxConnections && !st.makeRoom({}, stored.id)) {
+        st.fail(stored, Status::BadTcpServerTooBusy, "too many connections");
+    }
     return stored.id;
 }
 
@@ -1142,5 +1219,11 @@ void Server::closeConnection(uint64_t connection) {
 void Server::runTimers() { state_->runTimers(); }
 size_t Server::sessionCount() const { return state_->sessions.size(); }
 size_t Server::subscriptionCount() const { return state_->subscriptions.size(); }
+
+size_t Server::connectionCount() const {
+    size_t n = 0;
+    for (const auto& [id, c] : state_->connections) n += c.open ? 1 : 0;
+    return n;
+}
 
 } // namespace k2200::opcua

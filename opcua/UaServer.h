@@ -3,6 +3,8 @@
 // view, attribute and subscription services, driven by the owner's calls.
 // The server holds no lock and starts no thread: its owner serialises every
 // call (one lock around iterate() and the address-space calls).
+#include <poll.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -42,6 +44,11 @@ struct ServerLimits {
     uint32_t receiveBufferSize = 65536, sendBufferSize = 65536;
     uint32_t maxMessageSize = 4 * 1024 * 1024, maxChunkCount = 64;
     uint32_t maxConnections = 64;
+    // A connection that holds no activated session is closed after this; when
+    // the table or a peer's share of it is full, the connection longest without
+    // a session makes room for the new one (0: no such time-out).
+    uint32_t channelTimeoutMs = 10000;
+    uint32_t maxConnectionsPerPeer = 4; // connections one peer address may hold; 0: no limit
     uint32_t maxSessions = 50;
     double maxSessionTimeoutMs = 3600000, minSessionTimeoutMs = 10000;
     uint32_t maxSubscriptions = 100;                       // in the whole server
@@ -67,6 +74,10 @@ struct ServerConfig {
     std::vector<std::string> namespaces = {"urn:k2200:opcua:nodes"};
     ServerLimits limits;
     Logger logger;
+    // Lines about refused peers and input (full tables, time-outs, malformed
+    // messages), which outside peers can cause at will: the owner rate-limits
+    // them. Unset: they go to the logger as warnings.
+    std::function<void(const std::string& text)> refusalLogger;
     std::shared_ptr<const AccessControl> accessControl;
     // Monotonic milliseconds and UTC wall time; tests set fake clocks.
     std::function<int64_t()> clockMs;
@@ -104,6 +115,20 @@ public:
     // One pass: accepts, reads and answers what is ready without waiting,
     // then expires time-outs, samples and publishes.
     void iterate();
+    // What the owner's loop waits on before the next pass: the sockets that
+    // may bring work and the milliseconds until the timed work is due, at most
+    // maxMs (-1: no limit). Build it under the owner's lock, wait on it (poll)
+    // outside it.
+    struct WaitSet {
+        std::vector<pollfd> fds;
+        int timeoutMs = 0;
+    };
+    WaitSet waitSet(int maxMs) const;
+    // For an owner with one thread: waits on waitSet(maxMs), then returns.
+    void wait(int maxMs) const;
+    // Milliseconds until the timed work (time-outs, sampling, publishing) is
+    // next due at the clock's now; -1 when nothing is timed.
+    int64_t msToTimers() const;
     // Tells every client, closes every connection and the listener.
     void shutdown();
     uint16_t port() const;
@@ -124,7 +149,8 @@ public:
 
     // Connections without a socket: the network layer and the tests feed
     // bytes in and take the answers out.
-    uint64_t openConnection();
+    // A connection from the peer's address (empty: unknown, no per-peer limit).
+    uint64_t openConnection(std::string_view peer = {});
     void receive(uint64_t connection, std::string_view bytes);
     std::string takeOutput(uint64_t connection);
     bool isOpen(uint64_t connection) const;
@@ -133,6 +159,7 @@ public:
     void runTimers();
 
     size_t sessionCount() const;
+    size_t connectionCount() const; // open ones
     size_t subscriptionCount() const;
 
 private:

@@ -25,6 +25,10 @@ struct Connection {
     bool open = true;
     bool hello = false;
     int64_t openedMs = 0;
+    // Since when it holds no activated session (its opening, or the time its
+    // last one closed or moved to another channel).
+    int64_t sessionlessSinceMs = 0;
+    std::string peer; // the peer's address; empty: unknown
     uint32_t receiveBuffer = 0, sendBuffer = 0;  // negotiated
     uint32_t peerMaxMessage = 0, peerMaxChunks = 0; // what the client takes; 0: no limit
     std::string endpointUrl;
@@ -148,6 +152,15 @@ struct ServerState {
     void handleSymmetric(Connection& c, const char type[3], char chunkType, std::string_view chunk);
     void fail(Connection& c, StatusCode code, const std::string& reason);
     void close(Connection& c);
+    // A line about refused peers or input, through the owner's rate limit.
+    void logRefusal(const std::string& text) const;
+    bool hasActivatedSession(uint64_t connection) const;
+    // A session left the connection: its time without a session starts now.
+    void sessionLeft(uint64_t connection);
+    // Closes the open connection (of that peer, when one is named) that has
+    // been without an activated session the longest; false when every one
+    // holds a session.
+    bool makeRoom(std::string_view peer, uint64_t except);
     // Sends one response (type id and body) on the channel, in chunks; a
     // response the client cannot take becomes a fault.
     void send(Connection& c, uint32_t requestId, std::string message, uint32_t requestHandle, bool open = false);
@@ -205,6 +218,7 @@ struct ServerState {
     void answerPublish(Session& s, PendingPublish p, StatusCode serviceResult, uint32_t subscriptionId,
                        const SentMessage& msg, bool more, const std::vector<uint32_t>& available);
     void runTimers();
+    int64_t msToTimers() const;
     // A response of a good header, one status per operation and no diagnostics.
     void writeStatusResults(UaWriter& w, uint32_t handle, const std::vector<StatusCode>& results) const {
         write_response_header(w, wallNow(), handle, Status::Good);

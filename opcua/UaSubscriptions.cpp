@@ -599,10 +599,13 @@ void ServerState::publishCycle(Subscription& sub) {
 
 void ServerState::runTimers() {
     const int64_t t = now();
+    const int64_t sessionless = config.limits.channelTimeoutMs;
     for (auto& [id, c] : connections) {
         if (!c.open) continue;
         if (c.channelId == 0 && t - c.openedMs > kOpeningTimeoutMs) fail(c, Status::BadTimeout, "no secure channel in time");
         else if (c.channelId && t > c.tokenExpiresMs) fail(c, Status::BadSecureChannelClosed, "security token expired");
+        else if (sessionless && t - c.sessionlessSinceMs > sessionless && !hasActivatedSession(id))
+            fail(c, Status::BadTimeout, "no session activated in time");
     }
     std::vector<uint32_t> expired;
     for (auto& [n, s] : sessions)
@@ -643,6 +646,38 @@ void ServerState::runTimers() {
             publishCycle(sub);
         }
     }
+}
+
+int64_t ServerState::msToTimers() const {
+    // The earliest moment at which runTimers has something to do; the tests
+    // above that compare with ">" are due one millisecond later.
+    const int64_t t = now();
+    int64_t due = INT64_MAX;
+    auto at = [&](int64_t when) { due = std::min(due, when); };
+    const int64_t sessionless = config.limits.channelTimeoutMs;
+    for (const auto& [id, c] : connections) {
+        if (!c.open) continue;
+        if (c.channelId == 0) at(c.openedMs + kOpeningTimeoutMs + 1);
+        else at(c.tokenExpiresMs + 1);
+        if (sessionless && !hasActivatedSession(id)) at(c.sessionlessSinceMs + sessionless + 1);
+    }
+    for (const auto& [n, s] : sessions) {
+        at(s.lastSeenMs + static_cast<int64_t>(s.timeoutMs) + 1);
+        for (const PendingPublish& p : s.publishQueue)
+            if (p.deadlineMs) at(p.deadlineMs + 1);
+        if (!s.statusChanges.empty() && !s.publishQueue.empty()) at(t);
+    }
+    for (const auto& [id, sub] : subscriptions) {
+        for (const auto& [itemId, item] : sub.items) at(item.nextSampleMs);
+        at(sub.nextCycleMs);
+        if (sub.late) {
+            // Waiting for a publish request: due as soon as its session has one queued.
+            auto s = sessions.find(sub.session);
+            if (s != sessions.end() && !s->second.publishQueue.empty()) at(t);
+        }
+    }
+    if (due == INT64_MAX) return -1;
+    return std::max<int64_t>(0, due - t);
 }
 
 } // namespace k2200::opcua

@@ -6,6 +6,8 @@
 //   opcua_test_server [--port N] [--user NAME:PASSWORD]... [--allow-transfer]
 //                     [--no-anonymous] [--max-sessions N] [--max-subscriptions N]
 //                     [--max-items N] [--max-publish N] [--max-continuation N]
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +15,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "opcua/UaServer.h"
 
@@ -181,6 +182,10 @@ int main(int argc, char** argv) {
     int32_t counter = 0;
     auto nextTick = std::chrono::steady_clock::now();
     while (!g_stop) {
+        // Wait for a client or the stack's timed work, at most until the next tick.
+        const auto untilTick = std::chrono::duration_cast<std::chrono::milliseconds>(
+            nextTick - std::chrono::steady_clock::now()).count();
+        server.wait(static_cast<int>(std::clamp<int64_t>(untilTick, 0, 50)));
         server.iterate();
         if (removeRequested) {
             removeRequested = false;
@@ -190,7 +195,6 @@ int main(int argc, char** argv) {
             nextTick += std::chrono::milliseconds(50);
             server.writeValue(NodeId(1, "Counter"), value_of(Variant::scalar(TypeId::Int32, ++counter)));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     server.shutdown();
     return 0;

@@ -83,6 +83,8 @@ void ServiceHost::LogConfiguration() {
     WriteLog("Cfg UA Update rate:%d", s.GetUaUpdateRateMS());
     WriteLog("Cfg UA Prefix:%s", s.GetUaGlobPrefix().c_str());
     WriteLog("Cfg UA Bind:%s", s.GetUaBind().c_str());
+    WriteLog("Cfg UA Channel timeout:%d s", s.GetUaChannelTimeoutSec());
+    WriteLog("Cfg UA Max connections per peer:%d", s.GetUaMaxConnectionsPerPeer());
     // Only their count: names and hashes never go into a log.
     WriteLog("Cfg UA Users:%d", int(LoadUaLogins(paths_.uaLoginsFile).size()));
     if (s.IsRestartEnabled()) WriteLog("Restart : enabled - %d minutes", s.GetRestartMin());
@@ -157,12 +159,7 @@ void ServiceHost::Run() {
         o.removeIdAlterNames = settings->GetUaRemoveIdAlterNames();
         o.oldBehaviour = settings->GetUaOldBehaviour();
         CK58DataServer::Options::Ua ua;
-        ua.host.bindAddress = settings->GetUaBind();
-        ua.host.port = uint16_t(settings->GetUaPort());
-        ua.host.updateRateMs = settings->GetUaUpdateRateMS();
-        ua.host.oldBehaviour = settings->GetUaOldBehaviour();
-        ua.host.allowTransfer = settings->GetUaAllowTransferSubscriptions();
-        ua.host.logins = LoadUaLogins(paths.uaLoginsFile);
+        ua.host = UaHostOptions(*settings, paths.uaLoginsFile);
         ua.naming.useFloat = settings->GetUaFloat();
         ua.naming.scalarRank = settings->GetUaScalarRank();
         ua.naming.globPrefix = settings->GetUaGlobPrefix();

@@ -179,6 +179,16 @@ std::string ServiceSettings::GetUaBind() const {
     return text.empty() ? std::string("127.0.0.1") : text;
 }
 
+int32_t ServiceSettings::GetUaChannelTimeoutSec() const {
+    const int32_t value = ReadInt("ua", "ChannelTimeoutSec", 10);
+    return value > 0 ? value : 10;
+}
+
+int32_t ServiceSettings::GetUaMaxConnectionsPerPeer() const {
+    const int32_t value = ReadInt("ua", "MaxConnectionsPerPeer", 4);
+    return value > 0 ? value : 4;
+}
+
 uint32_t ServiceSettings::GetMaxBlockBytes() const { return access_.maxBlockBytes; }
 int32_t ServiceSettings::GetMaxClients() const { return access_.maxClients; }
 std::string ServiceSettings::GetListenAddress() const { return access_.listenAddress; }

@@ -58,6 +58,9 @@ public:
     bool GetLogUaSpeed();                  // ua/loguaspeed != 0
     std::string GetUaGlobPrefix() const;   // ua/glob_prefix, at most 3 characters, uncached
     std::string GetUaBind() const;         // ua/bind, "127.0.0.1" (the OPC UA listener's address)
+    // ua/ChannelTimeoutSec, 10: a connection without an activated session is closed after it.
+    int32_t GetUaChannelTimeoutSec() const;
+    int32_t GetUaMaxConnectionsPerPeer() const; // ua/MaxConnectionsPerPeer, 4
 
     // The command server's limits and access (read once, at construction).
     uint32_t GetMaxBlockBytes() const;     // Socket/MaxBlockBytes, 64 MiB

@@ -1,10 +1,16 @@
 #include "server/ua/UaHost.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "opcua/UaServer.h"
 #include "platform/Time.h"
 #include "server/host/ServiceLog.h"
+#include "server/host/ServiceSettings.h"
+#include "system/log/LogThrottle.h"
 
 namespace k2200::service {
 namespace {
@@ -19,6 +25,19 @@ int32_t UaIterationPeriodMs(int32_t updateRateMs) {
 
 double UaMinimumIntervalMs(int32_t updateRateMs) { return double(std::min(std::max(updateRateMs, 50), 100)); }
 
+UaHost::Options UaHostOptions(ServiceSettings& settings, const std::string& loginsFile) {
+    UaHost::Options o;
+    o.bindAddress = settings.GetUaBind();
+    o.port = uint16_t(settings.GetUaPort());
+    o.updateRateMs = settings.GetUaUpdateRateMS();
+    o.oldBehaviour = settings.GetUaOldBehaviour();
+    o.allowTransfer = settings.GetUaAllowTransferSubscriptions();
+    o.channelTimeoutSec = settings.GetUaChannelTimeoutSec();
+    o.maxConnectionsPerPeer = settings.GetUaMaxConnectionsPerPeer();
+    o.logins = LoadUaLogins(loginsFile);
+    return o;
+}
+
 UaHost::UaHost(Options options) : options_(std::move(options)) {
     options_.updateRateMs = std::max(options_.updateRateMs, 50);
     opcua::ServerConfig config;
@@ -31,12 +50,17 @@ UaHost::UaHost(Options options) : options_(std::move(options)) {
     config.logger = [](opcua::LogLevel level, const std::string& text) {
         UaLogCallback(opcua::LogLevel::Info, level, text);
     };
+    config.refusalLogger = [this](const std::string& text) { LogRefusal(text); };
     config.accessControl = std::make_shared<UaAccess>(options_.logins, options_.allowTransfer);
     const double minimum = UaMinimumIntervalMs(options_.updateRateMs);
     config.limits.minPublishingIntervalMs = minimum;
     config.limits.minSamplingIntervalMs = minimum;
     config.limits.maxPublishingIntervalMs = 3600000.0;
     config.limits.maxSamplingIntervalMs = 86400000.0;
+    config.limits.channelTimeoutMs = uint32_t(std::max(options_.channelTimeoutSec, 1)) * 1000u;
+    config.limits.maxConnectionsPerPeer = uint32_t(std::max(options_.maxConnectionsPerPeer, 1));
+    refusals_ = std::make_unique<utils::LogThrottle>();
+    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     server_ = std::make_unique<opcua::Server>(std::move(config));
     if (!options_.logins.empty())
         WriteOpcLog("UA %d user logins configured: their passwords cross security policy None in clear",
@@ -46,6 +70,20 @@ UaHost::UaHost(Options options) : options_(std::move(options)) {
 UaHost::~UaHost() {
     // The owner's Stop has normally run; then there is nothing to join or log.
     if (serverThread_.IsThreadAlive() || updateThread_.IsThreadAlive()) Stop();
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void UaHost::Wake() {
+    const uint64_t one = 1;
+    if (wakeFd_ >= 0) (void)!::write(wakeFd_, &one, sizeof one);
+}
+
+void UaHost::LogRefusal(const std::string& text) {
+    const auto decision = refusals_->Take(plat::tick_count());
+    if (decision.suppressed)
+        WriteOpcLog("UA refused: %u more in the last %u s", decision.suppressed,
+                    utils::LogThrottle::kDefaultPeriodMs / 1000);
+    if (decision.log) WriteOpcLog("UA refused: %s", text.c_str());
 }
 
 void UaHost::Start() {
@@ -56,6 +94,7 @@ void UaHost::Start() {
 void UaHost::Stop() {
     WriteOpcLog("Stopping UA");
     running_ = false;
+    Wake();
     serverThread_.RequestStop();
     updateThread_.RequestStop();
     // WorkerThread waits for the bodies without limit here: neither may
@@ -77,12 +116,27 @@ void UaHost::ServerThread() {
         if (status == 0) port_ = server_->port();
     }
     WriteOpcLog("UA startup :%d", int32_t(status));
-    const int32_t period = UaIterationPeriodMs(options_.updateRateMs);
+    const int32_t period =
+        options_.iterationPeriodMs > 0 ? options_.iterationPeriodMs : UaIterationPeriodMs(options_.updateRateMs);
     WriteOpcLog("UA Server iterate :%d ms", period);
     while (running_.load()) {
-        if (serverThread_.WaitStop(uint32_t(period)) == plat::WaitResult::Signalled || !running_.load()) break;
+        // Wait without the lock, so that the update thread writes meanwhile.
+        opcua::Server::WaitSet set;
+        {
+            std::lock_guard<std::recursive_mutex> hold(lock_);
+            set = server_->waitSet(period);
+        }
+        set.fds.push_back({wakeFd_, POLLIN, 0});
+        if (::poll(set.fds.data(), set.fds.size(), set.timeoutMs) > 0 && set.fds.back().revents) {
+            uint64_t count = 0;
+            (void)!::read(wakeFd_, &count, sizeof count);
+        }
+        if (!running_.load()) break;
         std::lock_guard<std::recursive_mutex> hold(lock_);
         server_->iterate();
+        ++iterations_;
+        if (const uint32_t dropped = refusals_->Flush(plat::tick_count()))
+            WriteOpcLog("UA refused: %u more in the last %u s", dropped, utils::LogThrottle::kDefaultPeriodMs / 1000);
     }
     {
         std::lock_guard<std::recursive_mutex> hold(lock_);

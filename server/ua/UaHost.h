@@ -1,9 +1,13 @@
 #pragma once
 // The OPC UA server of the data server with its two threads: the server
-// thread iterates the stack every 50-100 ms under the UA lock; the update
-// thread runs the owner's value-update cycle every ua/UpdateRateMS and, in
-// between, the owner's short work (speed requests). The stack's log goes to
-// the OPC log through UaLogCallback. Both threads are joined by Stop.
+// thread waits on the stack's sockets, with the stack's next timed work
+// (publishing, sampling, time-outs) as the time-out and at most the iteration
+// period of 50-100 ms, and runs one pass under the UA lock whenever a request
+// arrives or the timed work is due; the update thread runs the owner's
+// value-update cycle every ua/UpdateRateMS and, in between, the owner's short
+// work (speed requests). The stack's log goes to the OPC log through
+// UaLogCallback, its lines about refused peers and input rate-limited. Both
+// threads are joined by Stop, which wakes the server thread at once.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -14,6 +18,10 @@
 
 #include "server/ua/UaLogins.h"
 #include "system/threads/WorkerThread.h"
+
+namespace utils {
+class LogThrottle;
+}
 
 namespace k2200::opcua {
 class Server;
@@ -28,6 +36,8 @@ int32_t UaIterationPeriodMs(int32_t updateRateMs);
 // The minimum publishing and sampling intervals: min(rate, 100).
 double UaMinimumIntervalMs(int32_t updateRateMs);
 
+class ServiceSettings;
+
 class UaHost {
 public:
     struct Options {
@@ -36,6 +46,10 @@ public:
         int32_t updateRateMs = 500;            // ua/UpdateRateMS, at least 50
         bool oldBehaviour = false;             // only logged here
         bool allowTransfer = false;            // GetUaAllowTransferSubscriptions
+        int32_t channelTimeoutSec = 10;        // ua/ChannelTimeoutSec: a channel without an activated session
+        int32_t maxConnectionsPerPeer = 4;     // ua/MaxConnectionsPerPeer
+        // The longest the server thread waits between passes; 0: UaIterationPeriodMs(updateRateMs).
+        int32_t iterationPeriodMs = 0;
         std::vector<UaLogin> logins;
         // One value-update cycle; runs on the update thread without the UA lock.
         std::function<void()> updateCycle;
@@ -60,18 +74,29 @@ public:
     // The port listened on once started (0 before, or when the start failed).
     uint16_t Port() const { return port_.load(); }
     bool Running() const { return running_.load(); }
+    // Passes of the stack the server thread has run.
+    uint64_t Iterations() const { return iterations_.load(); }
 
 private:
     void ServerThread();
     void UpdateLoop();
+    void Wake();
+    void LogRefusal(const std::string& text);
 
     Options options_;
     std::recursive_mutex lock_;
     std::unique_ptr<opcua::Server> server_;
     std::atomic<bool> running_{false};
     std::atomic<uint16_t> port_{0};
+    std::atomic<uint64_t> iterations_{0};
+    int wakeFd_ = -1; // eventfd: Stop wakes the server thread's wait
+    std::unique_ptr<utils::LogThrottle> refusals_;
     WorkerThread serverThread_;
     WorkerThread updateThread_;
 };
+
+// The host's options from the service's settings (ua/...) and its logins file;
+// the owner adds the update cycle and the work between cycles.
+UaHost::Options UaHostOptions(ServiceSettings& settings, const std::string& loginsFile);
 
 } // namespace k2200::service

@@ -151,6 +151,55 @@ TEST(UaChannel, AConnectionWithoutASecureChannelIsClosedInTime) {
     }
 }
 
+TEST(UaChannel, AChannelIsClosedOnceItHasBeenWithoutAnActivatedSessionTooLong) {
+    // The time counts from the opening, or from when the last session left.
+    struct Case {
+        const char* name;
+        std::function<void(Harness&)> before; // what the client did, 20 s in
+    } cases[] = {
+        {"never a session", [](Harness&) {}},
+        {"a session created only", [](Harness& h) { h.createSession(); }},
+        {"its session closed", [](Harness& h) {
+             h.clock.ms += 20'000;
+             ASSERT_EQ(h.call(kRead, read_fields).result(), Status::Good);
+             ASSERT_EQ(h.call(kCloseSession, [](UaWriter& w) { w.boolean(true); }).result(), Status::Good);
+         }},
+        {"its session moved to another channel", [](Harness& h) {
+             h.clock.ms += 20'000;
+             Harness other(h);
+             other.openChannel();
+             other.token = h.token;
+             ASSERT_EQ(other.activate().result(), Status::Good);
+             h.server->closeConnection(other.connection);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerLimits limits;
+        limits.channelTimeoutMs = 10'000;
+        Harness h(limits);
+        if (std::string(c.name).find("its session") == 0) h.connect(); else h.openChannel();
+        c.before(h);
+        h.clock.ms += 10'000;
+        h.server->runTimers();
+        ASSERT_TRUE(h.server->isOpen(h.connection));
+        h.clock.ms += 1;
+        h.server->runTimers();
+        const auto got = h.answers();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].error, Status::BadTimeout);
+        EXPECT_FALSE(h.server->isOpen(h.connection));
+    }
+    // An activated session keeps its channel open.
+    ServerLimits limits;
+    limits.channelTimeoutMs = 10'000;
+    Harness h(limits);
+    h.connect();
+    h.clock.ms += 50'000;
+    h.server->runTimers();
+    EXPECT_EQ(h.call(kRead, read_fields).result(), Status::Good);
+}
+
 TEST(UaChannel, RenewedTokenAndTheOldOneUntilFirstUse) {
     Harness h;
     h.openChannel();
@@ -366,6 +415,37 @@ TEST(UaSession, IdentityTokens) {
         EXPECT_EQ(h.activate(token).result(), code);
         for (const std::string& line : h.log) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
     }
+}
+
+// CreateSession with a time-out of one hour.
+Answer create_session(Harness& h) {
+    return h.call(461, [](UaWriter& w) {
+        w.nullString(), w.nullString(), w.localizedText({}), w.u32(1), w.nullString(), w.nullString(), w.i32(-1);
+        w.nullString(), w.nullString(), w.nullString(), w.i32(-1), w.i32(-1), w.f64(3600000), w.u32(0);
+    });
+}
+
+TEST(UaSession, SessionsNeverActivatedCannotHoldTheTableFull) {
+    ServerLimits limits;
+    limits.maxSessions = 3;
+    Harness h(limits);
+    h.connect();
+    // Sessions created and never activated: the oldest gives way to a new one.
+    Harness idle(h);
+    idle.openChannel();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(create_session(idle).result(), Status::Good) << i;
+        h.clock.ms += 10;
+    }
+    EXPECT_EQ(h.server->sessionCount(), 3u);
+    EXPECT_EQ(h.call(kRead, read_fields).result(), Status::Good);
+    // They end with their channel; an activated one outlives it.
+    h.server->closeConnection(idle.connection);
+    EXPECT_EQ(h.server->sessionCount(), 1u);
+    Harness next(h);
+    next.connect();
+    h.server->closeConnection(next.connection);
+    EXPECT_EQ(h.server->sessionCount(), 2u);
 }
 
 TEST(UaSession, TooManySessions) {

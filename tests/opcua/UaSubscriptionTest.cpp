@@ -181,6 +181,42 @@ TEST_F(Subscriptions, KeepAlivesComeEveryKeepAliveCount) {
     EXPECT_EQ(p.sequence, 1u); // a keep-alive does not use up its number
 }
 
+TEST_F(Subscriptions, TimedWorkComesExactlyWhenTheServerSaysItIsDue) {
+    // A loop that waits until msToTimers() says must miss nothing: running
+    // the timers at every millisecond before then does nothing at all.
+    const uint32_t sub = subscribe(100, 30, 3);
+    ASSERT_EQ(monitor(sub, kValue, 250, 1, true).result(), Status::Good);
+    EXPECT_TRUE(publish({}, 1500).empty());
+    EXPECT_TRUE(publish().empty());
+    int answered = 0, passes = 0;
+    double next = 1;
+    for (int64_t elapsed = 0; elapsed < 5000;) {
+        const int64_t due = h.server->msToTimers();
+        ASSERT_GE(due, 0);
+        for (int64_t k = 1; k < due; ++k) {
+            h.clock.ms += 1;
+            h.server->runTimers();
+            ASSERT_TRUE(h.answers().empty()) << "work came " << due - k << " ms before it was due";
+            ASSERT_EQ(h.server->msToTimers(), due - k);
+        }
+        h.clock.ms += due > 0 ? 1 : 0;
+        elapsed += std::max<int64_t>(due, 1);
+        h.server->runTimers();
+        ++passes;
+        for (const Answer& a : h.answers()) {
+            ++answered;
+            if (a.typeId() == kPublish + 3) {
+                const Published p = parse_publish(a);
+                publish({{p.subscription, p.sequence}});
+                write(next++);
+            }
+        }
+    }
+    EXPECT_GT(answered, 10);
+    EXPECT_LT(passes, 200); // it waits between the deadlines, not every millisecond
+    EXPECT_EQ(h.server->subscriptionCount(), 1u);
+}
+
 TEST_F(Subscriptions, LifetimeExpiresWithoutPublishRequests) {
     subscribe(100, 9, 3);
     advance(800);

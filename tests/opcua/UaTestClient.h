@@ -1,8 +1,17 @@
 #pragma once
 // A client for driving the server without sockets: it frames requests,
-// feeds them to a connection and takes the answers apart again.
+// feeds them to a connection and takes the answers apart again. The same
+// client also speaks over a loopback socket to a server run on the test's
+// thread, whose passes it runs while it waits for an answer.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -92,14 +101,72 @@ public:
     }
     // A second client of the same server.
     explicit Harness(Harness& first) : server(first.server) { connection = server->openConnection(); }
+    // A client over TCP from the loopback address `from` to `port`; `pump`
+    // runs one pass of the server (none: the server has a thread of its own).
+    Harness(uint16_t port, std::function<void()> pumpServer, const char* from = "127.0.0.1")
+        : pump(std::move(pumpServer)) {
+        fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &a.sin_addr);
+        EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << from;
+        a.sin_port = htons(port);
+        inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        const int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    ~Harness() {
+        if (fd >= 0) ::close(fd);
+    }
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
 
     // Feeds bytes and parses what came back (reassembling MSG chunks).
     std::vector<Answer> send(std::string_view bytes, uint64_t conn = 0) {
-        server->receive(conn ? conn : connection, bytes);
+        if (fd >= 0) {
+            EXPECT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+        } else {
+            server->receive(conn ? conn : connection, bytes);
+        }
         return answers(conn);
     }
+    // Over a socket: runs the server until at least one whole answer came or
+    // the server closed the connection (the limit only stops a broken test).
+    void receiveSocket(bool untilClosed = false) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!closed && (untilClosed || !hasWholeAnswer())) {
+            // Without a pump the server runs on a thread of its own: wait for it.
+            if (pump) pump();
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, pump ? 0 : 10) > 0) {
+                char buffer[65536];
+                const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0) closed = true;
+                if (n > 0) pending.append(buffer, size_t(n));
+            }
+            if (std::chrono::steady_clock::now() > limit) {
+                ADD_FAILURE() << (untilClosed ? "the server did not close" : "no answer from the server");
+                return;
+            }
+        }
+    }
+    bool hasWholeAnswer() const {
+        std::string_view rest = pending;
+        while (rest.size() >= 8) {
+            const MessageHeader h = read_message_header(rest);
+            if (rest.size() < h.size || h.size < 8) return false;
+            if (h.chunk != 'C') return true;
+            rest.remove_prefix(h.size);
+        }
+        return false;
+    }
     std::vector<Answer> answers(uint64_t conn = 0) {
-        pending += server->takeOutput(conn ? conn : connection);
+        if (fd >= 0) {
+            receiveSocket();
+        } else {
+            pending += server->takeOutput(conn ? conn : connection);
+        }
         std::vector<Answer> out;
         while (pending.size() >= 8) {
             const MessageHeader h = read_message_header(pending);
@@ -239,6 +306,9 @@ public:
 
     FakeClock clock;
     uint64_t connection = 0;
+    int fd = -1;          // the socket, when the client speaks over TCP
+    bool closed = false;  // the server closed it
+    std::function<void()> pump;
     std::vector<std::string> log;
     std::string pending, partialBody;
     size_t chunksSeen = 0;

@@ -315,6 +315,27 @@ const limitCases = {
       console.log(`${failures.length === before ? "ok  " : "FAIL"} limits ${name}`);
     }
   } finally { srv.stop(); }
+  // 64 clients that connect and never open a session do not keep a 65th out.
+  srv = await startServer();
+  try {
+    const idle = [];
+    for (let i = 0; i < 64; ++i) {
+      const c = newClient();
+      c.on("connection_lost", () => {}); // the server closes them to make room
+      await c.connect(srv.url);
+      idle.push(c);
+    }
+    const before = failures.length;
+    try {
+      await withSession(srv.url, undefined, async (s) => {
+        const v = await s.read({ nodeId: "ns=1;s=Double", attributeId: AttributeIds.Value });
+        check(v.statusCode === StatusCodes.Good && v.value.value === 3.25,
+              "a 65th client reads beside 64 idle ones: " + v.statusCode.toString());
+      });
+    } catch (e) { check(false, `idle clients: ${e.stack || e}`); }
+    console.log(`${failures.length === before ? "ok  " : "FAIL"} 64 idle clients`);
+    await Promise.all(idle.map((c) => c.disconnect().catch(() => {})));
+  } finally { srv.stop(); }
   console.log(failures.length ? `${failures.length} failed` : "all passed");
   process.exit(failures.length ? 1 : 0);
 })();

@@ -174,6 +174,24 @@ async function main() {
   } finally {
     open.child.kill("SIGTERM");
   }
+  // 64 clients that connect and never open a session do not keep a 65th out.
+  const busy = await startPeer([]);
+  try {
+    const idle = [];
+    for (let i = 0; i < 64; ++i) {
+      const c = newClient();
+      c.on("connection_lost", () => {}); // the service closes them to make room
+      await c.connect(busy.url);
+      idle.push(c);
+    }
+    await withSession(busy.url, undefined, async (s) => {
+      const dv = await s.read({ nodeId: `ns=1;s=${busy.meas}-value`, attributeId: AttributeIds.Value });
+      check(dv.statusCode === StatusCodes.Good, "a 65th client reads beside 64 idle ones: " + dv.statusCode.toString());
+    });
+    await Promise.all(idle.map((c) => c.disconnect().catch(() => {})));
+  } finally {
+    busy.child.kill("SIGTERM");
+  }
 }
 
 main().then(() => {
