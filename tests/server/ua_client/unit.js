@@ -1,7 +1,7 @@
 // The README's unit end to end: pellion with the engine in a temporary root on
 // its embedded default, and node-opcua watching the demo values change.
 // Usage: node unit.js <path of pellion> <folder of the built programs>
-// Exits 77 (skipped) while the engine program or node-opcua is missing.
+// Skips (exit 77) while the engine program or node-opcua is missing; fails under CI.
 "use strict";
 const fs = require("fs");
 const net = require("net");
@@ -18,7 +18,7 @@ function findEngine(dir, depth) {
   return null;
 }
 const engine = fs.existsSync(programs) ? findEngine(programs, 2) : null;
-if (!engine) { console.log("no engine program built yet: skipped"); process.exit(77); }
+if (!engine) require("../../opcua/client/require-client").cannotRun("no engine program built yet");
 
 const { home, newClient, sleep } = require("./client");
 
