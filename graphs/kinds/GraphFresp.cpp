@@ -84,6 +84,8 @@ std::string CGraphFresp::UnitTextOf(int op) const {
     return v && v->Unit() ? ui::AmplitudeAxisUnitText(*v->Unit()) : std::string();
 }
 
+std::string CGraphFresp::AmplitudeTitle() const { return UnitTextOf(kOpAmplitude); }
+
 std::string CGraphFresp::NameOf(int op) const {
     SignalView* v = Signal(op);
     if (v && !v->Name().empty()) return v->Name();

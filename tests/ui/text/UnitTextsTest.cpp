@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "core/balancer/BalancerSettings.h"
-#include "core/cells/FrfFormatUnits.h"
 #include "core/texts/MeasDlgSection.h"
 #include "core/units/UnitTable.h"
 #include "settings/instrument/UnitNames.h"
@@ -186,15 +185,14 @@ TEST_F(UnitTexts, FrfFormats) {
     EXPECT_EQ(ui::FrfFormatToText(&seven), "???");
     EXPECT_EQ(ui::FrfFormatToText(&minus), "???");
     EXPECT_EQ(ui::FrfFormatToText(nullptr), "???");
-    // Once the graph settings answer a pair, the denominator is written first.
-    k2200::SetFrfFormatUnits([](int format, const Unit& a, const Unit& b, const k2200::GraphPropertiesGlobals&) {
-        return format == 2 ? std::pair<Unit, Unit>{k2200::kMmPerS, k2200::kNewton} : std::pair<Unit, Unit>{a, b};
-    });
-    const int32_t mobility = 2, compliance = 3;
-    EXPECT_EQ(ui::FrfFormatToText(&mobility), "mobility [N / mm/s]");
-    EXPECT_EQ(ui::FrfFormatToText(&compliance), "compliance");
-    k2200::SetFrfFormatUnits(nullptr);
-    EXPECT_EQ(ui::FrfFormatToText(&mobility), "mobility");
+    // The quotient's units follow the unit system; "default" names no units.
+    const int32_t mobility = 2, compliance = 3, dynamicMass = 4;
+    EXPECT_EQ(ui::FrfFormatToText(&mobility), "mobility [mm/s / N]");
+    EXPECT_EQ(ui::FrfFormatToText(&dynamicMass), "dynamic mass [N / g]");
+    g_.unitsType = 1;
+    EXPECT_EQ(ui::FrfFormatToText(&compliance), "compliance [mil / N]");
+    g_.unitsType = 0;
+    EXPECT_EQ(ui::FrfFormatToText(&compliance), "compliance [\xC2\xB5m / N]");
 }
 
 TEST(HardwareReadings, Texts) {
