@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/limits/AlarmZone.h"
 #include "graphs/axes/Axe.h"
 #include "graphs/plot/Cursors.h"
 #include "graphs/plot/GraphStyle.h"
@@ -23,8 +24,6 @@ class Table;
 }
 
 namespace k2200 {
-
-class AlarmZone;
 
 class SignalWindow {
 public:
