@@ -22,7 +22,7 @@ using testpeers::SimulatedEngineLink;
 
 namespace {
 
-constexpr uint8_t kActual = 6, kVexelCopied = 14, kVexelText = 15;
+constexpr uint8_t kActual = 6, kCopiedCommand = 14, kTextCommand = 15;
 
 std::string le32s(int32_t v) {
     std::string s(4, '\0');
@@ -437,17 +437,17 @@ TEST_F(DataServerTest, CopiedValuesOfAnUnknownItemFailTheVexelRead) {
     for (const auto& m : server->Vexel()->machines)
         if (m->id == 7) machine = m.get();
     ASSERT_NE(machine, nullptr);
-    engine.SetPayload(kVexelText, {'o', 'k'});
+    engine.SetPayload(kTextCommand, {'o', 'k'});
     SimulatedEngineLink::VexelValues v;
     v.speedHz = 24.5;
     std::vector<uint8_t> copied = SimulatedEngineLink::VexelCopiedFrame(9, v);
     const std::vector<uint8_t> stranger = SimulatedEngineLink::VexelCopiedFrame(4242, v);
     copied.insert(copied.end(), stranger.begin(), stranger.end());
-    engine.SetPayload(kVexelCopied, copied);
+    engine.SetPayload(kCopiedCommand, copied);
     EXPECT_FALSE(server->FetchVexelValues());
     EXPECT_EQ(machine->advisorText, "");
 
-    engine.SetPayload(kVexelCopied, SimulatedEngineLink::VexelCopiedFrame(9, v));
+    engine.SetPayload(kCopiedCommand, SimulatedEngineLink::VexelCopiedFrame(9, v));
     EXPECT_TRUE(server->FetchVexelValues());
     EXPECT_EQ(machine->advisorText, "ok");
 }
