@@ -310,7 +310,7 @@ TEST_F(GraphFrespTest, FrfFormatUnitsTitleTheAmplitudeAxis) {
     struct Case {
         int unitsType;
         const char* title;
-    } cases[] = {{0, "mm/s/N"}, {1, "ips/N"}};
+    } cases[] = {{0, "mm/s / N"}, {1, "ips / N"}};
     for (const Case& c : cases) {
         InstrumentGlobals::Global().unitsType = c.unitsType;
         Open(0);

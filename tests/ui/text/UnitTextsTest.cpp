@@ -178,21 +178,22 @@ TEST_F(UnitTexts, UnitsType) {
 }
 
 TEST_F(UnitTexts, FrfFormats) {
-    const char* names[] = {"default",  "accelerance",          "mobility",         "compliance",
-                           "dynamic mass", "mechanical impedance", "dynamic stiffness"};
-    for (int32_t f = 0; f <= 6; ++f) EXPECT_EQ(ui::FrfFormatToText(&f), names[f]);
-    const int32_t seven = 7, minus = -1;
+    // The quotient's units follow the unit system; "default" names no units.
+    const char* texts[] = {"default",
+                           "accelerance [g / N]",
+                           "mobility [mm/s / N]",
+                           "compliance [\xC2\xB5m / N]",
+                           "dynamic mass [N / g]",
+                           "mechanical impedance [N / mm/s]",
+                           "dynamic stiffness [N / \xC2\xB5m]"};
+    for (int32_t f = 0; f <= 6; ++f) EXPECT_EQ(ui::FrfFormatToText(&f), texts[f]);
+    const int32_t seven = 7, minus = -1, compliance = 3;
     EXPECT_EQ(ui::FrfFormatToText(&seven), "???");
     EXPECT_EQ(ui::FrfFormatToText(&minus), "???");
     EXPECT_EQ(ui::FrfFormatToText(nullptr), "???");
-    // The quotient's units follow the unit system; "default" names no units.
-    const int32_t mobility = 2, compliance = 3, dynamicMass = 4;
-    EXPECT_EQ(ui::FrfFormatToText(&mobility), "mobility [mm/s / N]");
-    EXPECT_EQ(ui::FrfFormatToText(&dynamicMass), "dynamic mass [N / g]");
     g_.unitsType = 1;
     EXPECT_EQ(ui::FrfFormatToText(&compliance), "compliance [mil / N]");
     g_.unitsType = 0;
-    EXPECT_EQ(ui::FrfFormatToText(&compliance), "compliance [\xC2\xB5m / N]");
 }
 
 TEST(HardwareReadings, Texts) {
