@@ -553,7 +553,8 @@ TEST(ProgramServices, BearingSearchListsTheInstalledDatabaseFile) {
         b.name = "NU210";
         b.ballCount = 14;
         database.records = {a, b};
-        ASSERT_TRUE(database.Save(AppPaths::BearingDbFile()));
+        fs::create_directories(fs::path(AppPaths::BearingDbFile()).parent_path());
+        ASSERT_TRUE(database.Save(AppPaths::BearingDbFile())) << database.error;
     });
     ASSERT_TRUE(rig.Open());
     BearingSearchReader reader;
