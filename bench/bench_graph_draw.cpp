@@ -47,6 +47,7 @@
 #include "graphs/plot/Palette.h"
 #include "graphs/plot/SignalWindow.h"
 #include "graphs/plot/SignalWindowFlat.h"
+#include "ui/widgets/ScreenLayout.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Dc.h"
@@ -273,7 +274,7 @@ void BM_SpectrogramScene(benchmark::State& state) {
     const SpectrogramData d;
     k2200::SignalWindowFlat w;
     w.SetRect({0, 0, 1024, 768}, 0, true);
-    w.SetColourBarLimit(300);
+    ScreenMetrics::Global().workArea = {0, 0, 1024, 600};  // a bar of 300 pixels
     w.axisX.SetRange(0, kTraceLines - 1);
     w.axisY.SetRange(0, kTraces);
     const double t = benchfix::TimeLoop(state, [&] {

@@ -12,9 +12,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quiet_log();
     k2200::VexelNodeValues a, b;
-    k2200::StreamMem in;
-    in.OpenReadOnly(data, static_cast<uint32_t>(size));
-    k2200::ReadCopiedValues(in, {{1, &a}, {2, &b}, {3, nullptr}});
+    // Both ways of meeting an unknown id: skipped, or the end of the read.
+    for (const auto unknown : {k2200::UnknownCopiedId::Skip, k2200::UnknownCopiedId::Fail}) {
+        k2200::StreamMem in;
+        in.OpenReadOnly(data, static_cast<uint32_t>(size));
+        k2200::ReadCopiedValues(in, {{1, &a}, {2, &b}, {3, nullptr}}, unknown);
+    }
     for (const k2200::VexelNodeValues* v : {&a, &b}) {
         std::vector<uint8_t> bytes;
         k2200::StreamMem out;

@@ -35,6 +35,7 @@ struct Node {
     DataValue value;
     NodeId dataType;
     int32_t valueRank = -2;
+    bool scalarValue = false;  // scalars pass the rank check (VariableAttributes)
     std::vector<uint32_t> arrayDimensions;
     uint8_t accessLevel = kAccessRead;
     double minimumSamplingInterval = 0;

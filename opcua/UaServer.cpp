@@ -564,7 +564,8 @@ bool ServerState::valueMatches(const Node& variable, const Variant& v) const {
     const int32_t rank = variable.valueRank;
     const size_t dims = v.array ? std::max<size_t>(1, v.dimensions.size()) : 0;
     const bool rankOk = rank == -2 || (rank == -1 && dims == 0) || (rank == -3 && dims <= 1) ||
-                        (rank == 0 && dims >= 1) || (rank > 0 && dims == static_cast<size_t>(rank));
+                        (rank == 0 && dims >= 1) || (rank > 0 && dims == static_cast<size_t>(rank)) ||
+                        (variable.scalarValue && dims == 0);
     if (!rankOk) return false;
     const NodeId& type = variable.dataType;
     if (type == ns0(Id::BaseDataType)) return true;
@@ -1115,6 +1116,7 @@ StatusCode Server::addVariable(const VariableAttributes& spec) {
     n.description = spec.description;
     n.dataType = spec.dataType;
     n.valueRank = spec.valueRank;
+    n.scalarValue = spec.scalarValue;
     n.accessLevel = spec.accessLevel;
     n.minimumSamplingInterval = spec.minimumSamplingInterval;
     n.value = spec.value;

@@ -94,6 +94,9 @@ struct VariableAttributes {
     LocalizedText displayName, description;
     NodeId dataType = ns0(Id::BaseDataType);
     int32_t valueRank = -1;
+    // The value is a scalar whatever valueRank announces: scalar writes pass
+    // the rank check.
+    bool scalarValue = false;
     uint8_t accessLevel = kAccessRead;
     double minimumSamplingInterval = 0;
     DataValue value;

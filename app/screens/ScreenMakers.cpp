@@ -19,6 +19,7 @@
 #include "settings/startup/ExitActions.h"
 #include "app/shell/ShellScreen.h"
 #include "modules/datadisc/CommandFiles.h"
+#include "platform/gui/Desktop.h"
 #include "settings/instrument/Instrument.h"
 
 namespace screens {
@@ -34,6 +35,12 @@ void InstallScreenMakers(std::function<std::vector<int>()> modules) {
     };
     makers.active = []() -> shell::ShellScreen* { return ActiveScreen(); };
     LauncherServicesOf().blockShutdown = [] { ShutdownBlocked = true; };
+    LauncherServicesOf().toggleCursor = [] {
+        if (plat::Desktop* desktop = plat::Desktop::Current()) {
+            plat::Backend& backend = desktop->GetBackend();
+            backend.ShowCursor(!backend.CursorShown());
+        }
+    };
     InstallScreenServices();
     RegisterAnalyserScreens();
     RegisterKorimScreen();

@@ -16,6 +16,7 @@
 #include "core/texts/ModulsSection.h"
 #include "platform/Time.h"
 #include "platform/gui/Desktop.h"
+#include "settings/instrument/DeviceIdentity.h"
 #include "settings/instrument/FrontPanel.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
@@ -178,6 +179,15 @@ bool CQR7Dlg::OnInitDialog() {
     }
 
     WaitAfterFreshBoot();
+
+    // The instrument's identity file on the data disc; a disc that cannot be
+    // written does not stop the start.
+    if (!disc.empty() && k2200::is_dir(disc)) {
+        DeviceIdentity identity;
+        Instrument::Global().FillDeviceIdentity(identity);
+        if (const k2200::ResultCode code = identity.SaveIfChanged(disc); code != k2200::RC_OK)
+            shell_log().Logf(0, "Error while writing info file (%d)", int(code));
+    }
 
     SettingsStore& store = SettingsStore::Global();
     store.LoadAll(true);

@@ -117,7 +117,8 @@ const std::string& VexelValueNode::Iterator::Path() const { return sub_ ? sub_->
 
 // ---- reading the copied form ----
 
-bool ReadCopiedValues(Stream& stream, const std::map<int32_t, VexelNodeValues*>& destinations) {
+bool ReadCopiedValues(Stream& stream, const std::map<int32_t, VexelNodeValues*>& destinations,
+                      UnknownCopiedId unknown) {
     VexelNodeValues scratch;
     for (;;) {
         const int64_t position = stream.Tell();
@@ -133,6 +134,7 @@ bool ReadCopiedValues(Stream& stream, const std::map<int32_t, VexelNodeValues*>&
         uint8_t idBytes[4];
         if (!stream.Read(idBytes, 4)) return false;
         const auto it = destinations.find(plat::load_le<int32_t>(idBytes));
+        if (it == destinations.end() && unknown == UnknownCopiedId::Fail) return false;
         VexelNodeValues* target = it != destinations.end() && it->second ? it->second : &scratch;
         // The frame's values are the record's block form: read as a block so a
         // damaged image cannot put anything but the record's fields in place.

@@ -101,9 +101,14 @@ private:
     std::unique_ptr<Iterator> sub_;
 };
 
-// Reads the copied form back into the destinations by node id (null or
-// missing: skipped). True at the stream's end; false on a read failure or a
-// wrong sign (stream error 30).
-bool ReadCopiedValues(Stream& stream, const std::map<int32_t, VexelNodeValues*>& destinations);
+// What the reader does with a frame whose id the destinations do not hold.
+enum class UnknownCopiedId { Skip, Fail };
+
+// Reads the copied form back into the destinations by node id (null: the
+// frame is skipped; missing: skipped, or a failed read for Fail). True at the
+// stream's end; false on a read failure, a wrong sign (stream error 30) or an
+// unknown id under Fail (the frames before it stay read).
+bool ReadCopiedValues(Stream& stream, const std::map<int32_t, VexelNodeValues*>& destinations,
+                      UnknownCopiedId unknown = UnknownCopiedId::Skip);
 
 }  // namespace k2200

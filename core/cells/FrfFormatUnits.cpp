@@ -1,31 +1,13 @@
 #include "core/cells/FrfFormatUnits.h"
 
-#include <memory>
-#include <mutex>
+#include "core/cells/GraphSettings.h"
 
 namespace k2200 {
 
-namespace {
-
-std::mutex g_lock;
-std::shared_ptr<const FrfFormatUnitsFn> g_fn;
-
-} // namespace
-
 std::pair<Unit, Unit> GetFrfFormatUnits(int format, const Unit& first, const Unit& second,
                                         const GraphPropertiesGlobals& globals) {
-    std::shared_ptr<const FrfFormatUnitsFn> fn;
-    {
-        std::lock_guard<std::mutex> guard(g_lock);
-        fn = g_fn;
-    }
-    if (fn) return (*fn)(format, first, second, globals);
-    return {first, second};
-}
-
-void SetFrfFormatUnits(FrfFormatUnitsFn fn) {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_fn = fn ? std::make_shared<const FrfFormatUnitsFn>(std::move(fn)) : nullptr;
+    if (format < 1 || format > 6) return {first, second};
+    return GetFrespAxisUnits(uint32_t(format), first, second, &globals);
 }
 
 } // namespace k2200

@@ -1,9 +1,9 @@
 #pragma once
 // The unit pair (numerator, denominator) that a graph shows for an FRF display
-// format (0-6). The graph settings own the pairs; until they install their
-// answer, every format answers the two units it was given, so callers that pass
-// the none unit twice show only the format's name.
-#include <functional>
+// format (0-6): the graph settings' quotient units of the format (force N,
+// acceleration g, velocity and displacement by the unit system of the given
+// globals); for format 0 ("default") and any other value the two units given,
+// so callers that pass the none unit twice show only the format's name.
 #include <utility>
 
 #include "core/units/Unit.h"
@@ -12,12 +12,7 @@ namespace k2200 {
 
 class GraphPropertiesGlobals;
 
-using FrfFormatUnitsFn = std::function<std::pair<Unit, Unit>(
-    int format, const Unit& first, const Unit& second, const GraphPropertiesGlobals& globals)>;
-
 std::pair<Unit, Unit> GetFrfFormatUnits(int format, const Unit& first, const Unit& second,
                                         const GraphPropertiesGlobals& globals);
-// Replaces the answer; an empty function restores the given-pair answer.
-void SetFrfFormatUnits(FrfFormatUnitsFn fn);
 
 } // namespace k2200

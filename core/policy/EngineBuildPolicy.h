@@ -35,6 +35,9 @@ struct EngineBuildPolicy {
     bool channelSetupAtReadingEnd = false;
     // A module's audio monitor makes, feeds and drops its own player.
     bool monitorManagesPlayer = true;
+    // Texts naming the product keep the product word as written (the
+    // instrument program shows its next generation's word).
+    bool productWordUnchanged = true;
 };
 
 // The installed policy; null in the instrument program. The caller keeps the

@@ -427,7 +427,7 @@ void CGraphSpectrum::ApplySettings() {
     const int detect = InstrumentGlobalGraphProperties::Global().DetectionForNewCell();
     amplitudeArea.axisY.SetupFromCellSpectrum(cell, settings, detect);
     yTitle = noYUnit ? std::string() : amplitudeArea.axisY.AxisUnitText();
-    phaseArea.SetPhaseAxis(false);
+    phaseArea.SetPhaseAxis();
     timeArea.axisY.SetupFromCellPlain(cell, settings, detect);
     yUnitText = noYUnit ? std::string() : timeArea.axisY.AxisUnitText();
 
@@ -837,7 +837,7 @@ void CGraphSpectrum::DrawPhaseFace() {
     if (!DrawDataOrStatus()) return;
     plat::Dc& dc = MemDc();
     const plat::Rect plot = phaseArea.PlotRect();
-    phaseArea.SetPhaseAxis(false);
+    phaseArea.SetPhaseAxis();
     phaseArea.DrawAxesAndGrid(dc, plot, InstrumentGlobals::Global().graphGrid && CursorType() == 0);
     dc.IntersectClipRect(plot);
     const plat::Pen pen = curvePens.empty() ? Colours().signalColors[0].pen : curvePens[0]->pen;

@@ -84,6 +84,8 @@ std::string CGraphFresp::UnitTextOf(int op) const {
     return v && v->Unit() ? ui::AmplitudeAxisUnitText(*v->Unit()) : std::string();
 }
 
+std::string CGraphFresp::AmplitudeTitle() const { return UnitTextOf(kOpAmplitude); }
+
 std::string CGraphFresp::NameOf(int op) const {
     SignalView* v = Signal(op);
     if (v && !v->Name().empty()) return v->Name();
@@ -459,9 +461,8 @@ void CGraphFresp::ApplySettings() {
         y.SetDbRange(settings.rangeDb());
         y.SetRange(0, top);
     }
-    const bool range360 = InstrumentGlobals::Global().IsPhaseRange360();
-    panes[kPhase].SetPhaseAxis(range360);
-    panes[kPhaseOnly].SetPhaseAxis(range360);
+    panes[kPhase].SetPhaseAxis();
+    panes[kPhaseOnly].SetPhaseAxis();
     for (Axe* a : {&panes[kReal].axisY, &panes[kImag].axisY, &PolarX(), &PolarY()}) {
         a->SetMode(mode);
         a->SetRange(-top, top);
@@ -592,7 +593,7 @@ void CGraphFresp::DrawAmplitudePane(SignalWindowProporcional& pane, SignalWindow
 
 void CGraphFresp::DrawPhasePane(SignalWindowProporcional& pane) {
     phaseCurve = Curve(kOpPhase, &phaseCount);
-    pane.SetPhaseAxis(InstrumentGlobals::Global().IsPhaseRange360());
+    pane.SetPhaseAxis();
     BeginPane(pane);
     DrawShown(pane, Colours().signalColors[0].pen, phaseCurve, phaseCount);
     DrawCursorOn(pane, phaseCurve, phaseCount);

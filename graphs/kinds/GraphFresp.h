@@ -93,6 +93,8 @@ public:
     const SignalWindowProporcional& PaneAt(Pane p) const { return panes[p]; }
     int SizeClass() const { return sizeClass; }
     const std::string& TimeUnitText() const { return timeUnitText; }
+    // The y title of the amplitude panes: the unit of the response ratio.
+    std::string AmplitudeTitle() const;
 
     // Keeps [first, last] inside [lo, hi] with its width where it fits.
     static void ClampWindow(int& first, int& last, int lo, int hi);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/limits/AlarmZone.h"
 #include "graphs/base/Graph.h"
 #include "graphs/base/MouseViews.h"
 #include "graphs/kinds/PhaseIndicator.h"
@@ -173,7 +174,7 @@ protected:
     // hidden in history mode); DBL_MAX for a kind without them.
     virtual void ValueMinMax(double& lo, double& hi) const { lo = hi = DBL_MAX; }
     // The alarm state shown beside the value; none by default.
-    virtual ValueState ValueAlarm() const { return {}; }
+    virtual AlarmZone ValueAlarm() const { return {}; }
     // Value axes under and left of the plot, the grids and the clip; and the
     // end of such a drawing (clip released, axis font and text colour).
     void BeginValuePlot(SignalWindowDynamic& area);

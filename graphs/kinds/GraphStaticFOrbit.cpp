@@ -194,9 +194,8 @@ void CGraphStaticFOrbit::ApplySettings() {
         a->SetUnitFactor(DetectionFactor());
         a->SetRange(0, g.yScaleValue());
     }
-    const bool range360 = InstrumentGlobals::Global().IsPhaseRange360();
-    phaseA.SetPhaseAxis(range360);
-    phaseB.SetPhaseAxis(range360);
+    phaseA.SetPhaseAxis();
+    phaseB.SetPhaseAxis();
     const int32_t detection = DetectionKind();
     amplitudeTitle = yUnitText + " " + ui::DetectTypeToText(&detection);
     for (Axe* a : {&orbitPlane.axisX, &orbitPlane.axisY}) {

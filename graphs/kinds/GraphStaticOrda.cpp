@@ -260,8 +260,7 @@ void CGraphStaticOrda::ApplySettings() {
     for (Axe* a : {&speedTrend.axisY, &amplitudeBode.axisX, &phaseBode.axisX, &differenceBode.axisX})
         a->SetUnitFactor(speedFactor);
     amplitudeUnit = yUnitText;
-    const bool range360 = InstrumentGlobals::Global().IsPhaseRange360();
-    for (SignalWindowProporcional* a : {&phaseBars, &phaseTrend, &phaseBode}) a->SetPhaseAxis(range360);
+    for (SignalWindowProporcional* a : {&phaseBars, &phaseTrend, &phaseBode}) a->SetPhaseAxis();
     trendFeedback.SetGraph(this);
     trendFeedback.SetAxes({&amplitudeTrend.axisX, &phaseTrend.axisX, &speedTrend.axisX});
     amplitudeFeedback.SetAxes({&amplitudeBars.axisY, &amplitudeTrend.axisY, &amplitudeBode.axisY});
@@ -408,9 +407,8 @@ void CGraphStaticOrda::DrawTrends(TrendHistory& trend) {
     SetValueRangeY(amplitudeTrend, lo, hi, false, 0);
     SetValueRangeY(amplitudeBode, lo, hi, false, 0);
     SetValueRangeY(speedTrend, speedLo, speedHi, false, 0);
-    const bool range360 = InstrumentGlobals::Global().IsPhaseRange360();
-    phaseTrend.SetPhaseAxis(range360);
-    phaseBode.SetPhaseAxis(range360);
+    phaseTrend.SetPhaseAxis();
+    phaseBode.SetPhaseAxis();
     series->GetRange(group + 2, xLo, xHi);
     series->GetRange(group + 3, yLo, yHi);
     CenterSquareRanges(polar, xLo, xHi, yLo, yHi);

@@ -92,7 +92,7 @@ void CGraphStaticPhaseShift::ApplySettings() {
     sizeClass = !trendShown ? 0 : PlaneView() ? 2 : 3;
     const int mode = Settings().yScaleMode() == 2 ? 2 : 1;
     for (Axe* a : {&ratioTrend.axisY, &plane.axisX, &plane.axisY}) a->SetMode(mode);
-    phaseTrend.SetPhaseAxis(false);
+    phaseTrend.SetPhaseAxis();
     trendFeedback.SetGraph(this);
     trendFeedback.SetAxes({&ratioTrend.axisX, &phaseTrend.axisX, &coherenceTrend.axisX});
     ratioFeedback.SetAxes({&ratioTrend.axisY});
@@ -115,7 +115,7 @@ void CGraphStaticPhaseShift::DrawGraph() {
     double lo = 0, hi = 0;
     series->GetRange(kRatio, lo, hi);
     SetValueRangeY(ratioTrend, lo, hi, false, 0);
-    phaseTrend.SetPhaseAxis(false);
+    phaseTrend.SetPhaseAxis();
     double xLo = 0, xHi = 0, yLo = 0, yHi = 0;
     series->GetRange(kReal, xLo, xHi);
     series->GetRange(kImag, yLo, yHi);

@@ -154,25 +154,12 @@ void CGraphStaticWideband::UpdateFromData() {
     }
     if (const auto* values = dynamic_cast<const DataBufferStatic*>(buffer); values && limitChecker)
         limitResult = limitChecker->Evaluate(values->value, buffer->CurrentHeader().speed);
-    if (const AlarmLevel* level = limitResult.GetLevel()) stateBrush = plat::SolidBrush(level->GetColor());
 }
 
 void CGraphStaticWideband::ValueMinMax(double& lo, double& hi) const {
     const auto* values = dynamic_cast<const DataBufferStatic*>(buffer);
     lo = values ? AxisDisplay(trendArea.axisY, values->averageMinimum) : DBL_MAX;
     hi = values ? AxisDisplay(trendArea.axisY, values->averageMaximum) : DBL_MAX;
-}
-
-ValueState CGraphStaticWideband::ValueAlarm() const {
-    ValueState state;
-    const AlarmLevel* level = limitResult.GetLevel();
-    if (!level) return state;
-    state.brush = &stateBrush;
-    state.name = level->GetName();
-    state.text = limitResult.GetRangeText();
-    // A blank letter marks a zone without one.
-    if (const char16_t letter = limitResult.GetLetter(); letter > u' ') append_char(state.symbol, letter);
-    return state;
 }
 
 void CGraphStaticWideband::UpdateValueText() {

@@ -49,7 +49,7 @@ public:
     std::string ValueSuffix() const override { return deviationText; }
     void ValueMinMax(double& lo, double& hi) const override;
     // The alarm level's brush and name, the zone's range and letter.
-    ValueState ValueAlarm() const override;
+    AlarmZone ValueAlarm() const override { return limitResult; }
 
     const SignalWindowProporcional& TrendArea() const { return trendArea; }
     const std::string& DeviationSuffix() const { return deviationText; }
@@ -85,7 +85,6 @@ private:
     // No limits until the graph sits in a host window that has them.
     std::unique_ptr<LimitsChecker> limitChecker;
     AlarmZone limitResult;
-    plat::Brush stateBrush;
 };
 
 } // namespace k2200

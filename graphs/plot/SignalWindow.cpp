@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/limits/AlarmLevel.h"
+#include "core/limits/AlarmZone.h"
 #include "core/scales/Transform.h"
+#include "core/text/StringUtils.h"
 #include "graphs/axes/AxeFeedbackI.h"
 #include "graphs/plot/DcState.h"
 #include "graphs/plot/LineReducers.h"
@@ -15,6 +18,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Dc.h"
 #include "processing/tools/CursorStep.h"
+#include "settings/store/InstrumentGlobals.h"
 #include "core/texts/CommonSection.h"
 #include "graphs/plot/TextColumns.h"
 #include "ui/text/ValueTexts.h"
@@ -182,7 +186,7 @@ void SignalWindow::DrawCornerTextLeft(plat::Dc& dc, const std::string& text, con
 }
 
 plat::Rect SignalWindow::DrawValueDisplay(plat::Dc& dc, const std::string& valueText, const std::string& unitText,
-                                          Tools::Table* table, const ValueState& state,
+                                          Tools::Table* table, const AlarmZone& state,
                                           const std::string& stateSuffix, double minValue, double maxValue,
                                           bool hideMinMax, bool showMinMax,
                                           const std::vector<plat::Rect>& obstacles) {
@@ -208,10 +212,15 @@ plat::Rect SignalWindow::DrawValueDisplay(plat::Dc& dc, const std::string& value
         dc.DrawText(line, t, plat::DT_LEFT | plat::DT_BOTTOM | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
         blocked.push_back({t.left, t.bottom - s.cy - h, t.left + s.cx + h, t.bottom});
     }
-    const bool hasState = state.brush != nullptr;
+    // The value's alarm state: its level's name and colour, the zone's range
+    // and letter (a blank letter marks a zone without one).
+    const AlarmLevel* level = state.GetLevel();
+    const bool hasState = level != nullptr;
+    std::string symbol;
+    if (hasState && state.GetLetter() > u' ') append_char(symbol, state.GetLetter());
     if (hasState) {
         plat::Rect r = t;
-        for (const std::string& line : {state.name + " " + stateSuffix, state.text}) {
+        for (const std::string& line : {level->GetName() + " " + stateSuffix, state.GetRangeText()}) {
             const plat::Size s = dc.GetTextExtent(line);
             dc.DrawText(line, r, plat::DT_RIGHT | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
             blocked.push_back({r.right - s.cx - h, r.top, r.right, r.top + s.cy + h});
@@ -241,13 +250,13 @@ plat::Rect SignalWindow::DrawValueDisplay(plat::Dc& dc, const std::string& value
             const plat::Rect circle{placed.left - height, cy - 3 * height / 8, placed.left - height + 3 * height / 4,
                                     cy + 3 * height / 8};
             dc.SelectPen({plat::PenStyle::Null, 0, 0});
-            dc.SelectBrush(*state.brush);
+            dc.SelectBrush(plat::SolidBrush(level->GetColor()));
             dc.Ellipse(circle);
-            if (!state.symbol.empty()) {
+            if (!symbol.empty()) {
                 const int small = std::max((index < 0 ? 0 : index) - 3, 0);
                 dc.SelectFont(style_->valueFonts[static_cast<size_t>(small)].font);
                 dc.SetTextColor(style_->stateTextColor);
-                dc.DrawText(state.symbol, circle,
+                dc.DrawText(symbol, circle,
                             plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
             }
         }
@@ -350,7 +359,8 @@ void SignalWindowDynamic::DrawAxesGridAndFrame(plat::Dc& dc, bool minor) {
     DrawFrame(dc);
 }
 
-void SignalWindowDynamic::SetPhaseAxis(bool range360) {
+void SignalWindowDynamic::SetPhaseAxis() {
+    const bool range360 = InstrumentGlobals::Global().IsPhaseRange360();
     axisY.SetLabelMode(Axe::kAngleSteps);
     axisY.SetPhase(range360);
     axisY.SetMode(Axe::kManual);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/limits/AlarmZone.h"
 #include "graphs/axes/Axe.h"
 #include "graphs/plot/Cursors.h"
 #include "graphs/plot/GraphStyle.h"
@@ -88,7 +89,7 @@ public:
     // with the state's circle left of it. Min and max of DBL_MAX show no line.
     // Returns the value's rectangle.
     plat::Rect DrawValueDisplay(plat::Dc& dc, const std::string& valueText, const std::string& unitText,
-                                Tools::Table* table, const ValueState& state, const std::string& stateSuffix,
+                                Tools::Table* table, const AlarmZone& state, const std::string& stateSuffix,
                                 double minValue, double maxValue, bool hideMinMax, bool showMinMax,
                                 const std::vector<plat::Rect>& obstacles);
 
@@ -148,9 +149,9 @@ public:
     void DrawAxesAndGrid(plat::Dc& dc, const plat::Rect& area, bool minor);
     // The same on the plot rectangle, then the frame.
     void DrawAxesGridAndFrame(plat::Dc& dc, bool minor);
-    // The y axis shows phase angles: 0..360 folded when range360, else
-    // -180..180.
-    void SetPhaseAxis(bool range360);
+    // The y axis shows phase angles in the instrument's "phase range":
+    // 0..360 folded, or -180..180.
+    void SetPhaseAxis();
 
     // ---- cursor movement by keys ----
     // The next index to the right: byStep on a linear x axis moves by the

@@ -9,6 +9,7 @@
 #include "graphs/plot/Palette.h"
 #include "graphs/plot/PlotValues.h"
 #include "platform/gui/Dc.h"
+#include "ui/widgets/ScreenLayout.h"
 
 namespace k2200 {
 
@@ -117,7 +118,9 @@ void SignalWindowFlat::SetFlatCursor(const std::vector<const double*>& rows, con
 
 void SignalWindowFlat::DrawColourBar(plat::Dc& dc, double rangeDb) {
     const plat::Rect& plot = PlotRect();
-    const int n = std::min(colourBarLimit_, plot.bottom - plot.top - 10);
+    // At most half of the screen area below its top, whatever the plot's size.
+    const plat::Rect& screen = ScreenMetrics::Global().workArea;
+    const int n = std::min((screen.bottom - screen.top - screen.top) / 2, plot.bottom - plot.top - 10);
     if (n <= 0) {
         colourBar_ = {};
         return;

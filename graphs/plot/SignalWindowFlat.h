@@ -2,7 +2,6 @@
 // The spectrogram plot area: every spectrum is one row of colour cells, its
 // level in decibels below a reference mapped onto the palette, with a
 // labelled colour bar left of the y axis.
-#include <climits>
 #include <vector>
 
 #include "graphs/plot/SignalWindow.h"
@@ -21,9 +20,6 @@ public:
     // labels before the y axis labels.
     int GetLeftMargin() const override;
     int ColourBarWidth() const { return colourBarWidth_; }
-    // The largest bar height (half the screen's working height); unlimited
-    // until the graph sets it.
-    void SetColourBarLimit(int pixels) { colourBarLimit_ = pixels; }
 
     // The inclusive pixel rectangle [x1, x2] x [y1, y2] in palette colour
     // index (limited to 0..255).
@@ -46,7 +42,6 @@ private:
     void DrawColourBar(plat::Dc& dc, double rangeDb);
 
     mutable int colourBarWidth_ = 0;
-    int colourBarLimit_ = INT_MAX / 2;
     plat::Rect colourBar_{};
 };
 

@@ -30,12 +30,4 @@ void FitValueFont(const std::array<ValueFont, 8>& fonts, int axisLabelHeight,
                   const std::function<plat::Size(int)>& measure, const plat::Rect& area,
                   const std::vector<plat::Rect>& obstacles, plat::Rect& placed, int& fontIndex);
 
-// The alarm state shown beside a value: no brush, no state.
-struct ValueState {
-    const plat::Brush* brush = nullptr;
-    std::string name;
-    std::string text;
-    std::string symbol;
-};
-
 } // namespace k2200

@@ -131,13 +131,8 @@ const std::string& primary_text(uint32_t v, bool fresp, uint32_t view) {
 }
 
 std::string frf_text(uint32_t v) {
-    const auto& t = Txt;
-    const std::string& name = listed(v, {&t.Default, &t.accelerance, &t.mobility, &t.compliance, &t.dynamicmass,
-                                         &t.mechanicalimpedance, &t.dynamicstiffness});
-    if (v == 0 || v > 6) return name;
-    // (input, output) of the quotient output / input.
-    const auto [input, output] = GetFrespAxisUnits(v, kNoUnit, kNoUnit, &InstrumentGlobals::Global());
-    return name + FormatChecked(" [%s / %s]", " [%s / %s]", ui::UnitToText(&output), ui::UnitToText(&input));
+    const int32_t format = v > 6 ? -1 : int32_t(v);
+    return ui::FrfFormatToText(&format);
 }
 
 std::string graph_unit_text(const Unit& unit) {

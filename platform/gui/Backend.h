@@ -21,11 +21,17 @@ public:
     // What the system's frame adds around a top-level window's client area on each
     // side (left, top, right, bottom as widths); none by default.
     virtual Rect FrameInsets() const { return {}; }
-    // The program window's title, its mouse cursor shown or hidden, and the
-    // window brought before the others; nothing where there is no window.
+    // The program window's title and the window brought before the others;
+    // nothing where there is no window.
     virtual void SetTitle(const std::string& title) { (void)title; }
-    virtual void ShowCursor(bool show) { (void)show; }
     virtual void BringToForeground() {}
+    // The mouse cursor shown or hidden; the state is kept here (shown at
+    // first), so the program can toggle it on any backend.
+    void ShowCursor(bool show) {
+        cursorShown_ = show;
+        ApplyCursor(show);
+    }
+    bool CursorShown() const { return cursorShown_; }
     // A lock key's state changed by the program (not by the user's keyboard).
     virtual void LockKeyChanged(int vk, bool on) { (void)vk, (void)on; }
     // Milliseconds on the backend's clock.
@@ -42,6 +48,13 @@ public:
     // and the desktop keeps the text itself.
     virtual bool SetClipboardText(const std::string& text) { (void)text; return false; }
     virtual bool GetClipboardText(std::string& text) { (void)text; return false; }
+
+protected:
+    // Shows or hides the cursor of the backend's window.
+    virtual void ApplyCursor(bool show) { (void)show; }
+
+private:
+    bool cursorShown_ = true;
 };
 
 } // namespace plat

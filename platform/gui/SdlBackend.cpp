@@ -321,7 +321,7 @@ void SdlBackend::SetTitle(const std::string& title)
         SDL_SetWindowTitle(window_, title.c_str());
 }
 
-void SdlBackend::ShowCursor(bool show)
+void SdlBackend::ApplyCursor(bool show)
 {
     if (window_)
         SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);

@@ -31,7 +31,7 @@ public:
     // virtual screen (the default). The window's borders are read from SDL.
     Rect FrameInsets() const override;
     void SetTitle(const std::string& title) override;
-    void ShowCursor(bool show) override;
+    void ApplyCursor(bool show) override;
     void BringToForeground() override;
     // Keeps SDL's modifier state in step with a lock key the program toggled.
     void LockKeyChanged(int vk, bool on) override;

@@ -83,6 +83,9 @@ CK58DataServer::~CK58DataServer() {
 
 void CK58DataServer::Stop() {
     running_ = false;
+    // An exchange that waits on a stalled engine ends now, not at its time-out,
+    // so the threads are joined at once.
+    link_.Cancel();
     if (host_) {
         host_->Stop();
     } else {
@@ -255,7 +258,8 @@ bool CK58DataServer::FetchVexelValues() {
     if (logComm) WriteLog("streammem opened");
     const std::map<int32_t, VexelNodeValues*> destinations = VexelDestinations(*vexel_);
     if (logComm) WriteLog("get decopy (%d)", int(destinations.size()));
-    if (!ReadCopiedValues(stream, destinations)) {
+    // A record for an item the service does not know fails the read.
+    if (!ReadCopiedValues(stream, destinations, UnknownCopiedId::Fail)) {
         if (logComm) WriteLog("decopy err");
         return false;
     }

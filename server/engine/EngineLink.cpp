@@ -16,8 +16,9 @@
 namespace k2200::service {
 namespace {
 
-int wait_ready(int fd, short events, uint32_t start, uint32_t timeoutMs) {
+int wait_ready(int fd, short events, uint32_t start, uint32_t timeoutMs, const std::atomic<bool>& cancelled) {
     for (;;) {
+        if (cancelled.load()) return -1;
         const uint32_t elapsed = plat::tick_count() - start;
         if (elapsed > timeoutMs) return kLinkTimeout;
         pollfd p{fd, events, 0};
@@ -60,6 +61,7 @@ void EngineLink::CloseSockets() {
 int EngineLink::Connect(Link link) {
     int& fd = Socket(link);
     if (fd >= 0) return kLinkOk;
+    if (cancelled_.load()) return kLinkConnect;
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
@@ -85,7 +87,7 @@ int EngineLink::SendData(Link link, const uint8_t* data, size_t length) {
     const uint32_t start = plat::tick_count();
     size_t sent = 0;
     while (sent < length) {
-        const int w = wait_ready(Socket(link), POLLOUT, start, options_.timeoutMs);
+        const int w = wait_ready(Socket(link), POLLOUT, start, options_.timeoutMs, cancelled_);
         if (w != kLinkOk) {
             CloseSockets();
             return w == kLinkTimeout ? kLinkTimeout : kLinkSend;
@@ -106,7 +108,7 @@ int EngineLink::RecvData(Link link, uint8_t* data, size_t length) {
     const uint32_t start = plat::tick_count();
     size_t got = 0;
     while (got < length) {
-        const int w = wait_ready(Socket(link), POLLIN, start, options_.timeoutMs);
+        const int w = wait_ready(Socket(link), POLLIN, start, options_.timeoutMs, cancelled_);
         if (w != kLinkOk) {
             CloseSockets();
             return w == kLinkTimeout ? kLinkTimeout : kLinkReceive;

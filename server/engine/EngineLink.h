@@ -61,6 +61,9 @@ public:
     int Exchange(Link link, MessageHeader& request, const std::vector<uint8_t>* payload, MessageHeader& answer,
                  std::vector<uint8_t>* answerPayload);
     void CloseSockets();
+    // Ends the exchange in progress within one wait step and refuses every
+    // later one (the owner is stopping); callable from any thread.
+    void Cancel() { cancelled_ = true; }
 
     bool AckPacket(int32_t id, bool& acknowledged, int& error);
     bool GetQueuePacket(std::vector<uint8_t>& out, int& error);
@@ -95,6 +98,7 @@ private:
     std::mutex linkMutex_;
     int commandSocket_ = -1;
     int dataSocket_ = -1;
+    std::atomic<bool> cancelled_{false};
 };
 
 // The checks of an answer header: 0, or the sign, check byte or answer-code error.

@@ -101,7 +101,9 @@ bool UaPublisher::AddVariable(const std::string& fullName, const NodeId& parent,
     spec.displayName = {"en_US", displayName};
     spec.description = {"en_US", fullName};
     spec.dataType = dataType;
+    // The rank the setting announces; every value written is a scalar.
     spec.valueRank = naming_.scalarRank;
+    spec.scalarValue = true;
     spec.accessLevel = access;
     spec.minimumSamplingInterval = 0;
     if (writeInitial) {

@@ -8,6 +8,7 @@
 
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
+#include "core/policy/EngineBuildPolicy.h"
 #include "core/text/Format.h"
 #include "core/texts/MessagesSection.h"
 #include "platform/Encoding.h"
@@ -120,6 +121,8 @@ void GetUniquePathWithin(const std::string& directory, std::string& name, const 
 }
 
 std::string ToNextGenerationName(const std::string& text) {
+    if (const k2200::EngineBuildPolicy* policy = k2200::engine_build_policy(); policy && policy->productWordUnchanged)
+        return text;
     std::string result = text;
     for (size_t at = result.find("QR7"); at != std::string::npos; at = result.find("QR7", at + 3))
         result.replace(at, 3, "QR8");

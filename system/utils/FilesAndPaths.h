@@ -33,7 +33,8 @@ void GetUniquePath(const std::string& directory, std::string& name, const std::s
 void GetUniquePathWithin(const std::string& directory, std::string& name, const std::string& extension,
                          int maxTries);
 
-// The text with the product word QR7 replaced by QR8.
+// The text with the product word QR7 replaced by QR8; unchanged in the
+// engine's build (its policy keeps the product word).
 std::string ToNextGenerationName(const std::string& text);
 
 } // namespace utils

@@ -10,6 +10,7 @@
 
 #include "app/dialogs/AboutDlg.h"
 #include "app/screens/ProjectSensors.h"
+#include "app/screens/ScreenLauncher.h"
 #include "app/screens/ScreenServices.h"
 #include "app/shell/DiscImports.h"
 #include "app/shell/ShellServices.h"
@@ -17,6 +18,7 @@
 #include "core/files/Disks.h"
 #include "core/texts/MessagesSection.h"
 #include "core/texts/ProfilesSection.h"
+#include "modules/calculators/bearings/BearingDatabase.h"
 #include "settings/instrument/BearingDatabaseSource.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/SourceSlot.h"
@@ -34,6 +36,7 @@
 #include "ui/dialogs/KeyboardTest.h"
 #include "ui/dialogs/MyDialogNotices.h"
 #include "ui/dialogs/MsgDlg.h"
+#include "ui/dialogs/SelectDialogs.h"
 #include "ui/lists/SelectList.h"
 #include "ui/paramdlg/AcPointDlg.h"
 #include "ui/paramdlg/DcSensorDlg.h"
@@ -523,6 +526,69 @@ TEST_F(ServiceWiring, DamagedDiscDatabaseIsReportedAndRemoved) {
 
 // The program's start-up (the rig installs the screen makers as the program
 // does) fills the slots whose services exist and leaves the others empty.
+// Reads the list of the bearing search dialog once it runs, then closes it
+// with the selected row.
+class BearingSearchReader : public apptest::ModalWatcher<DlgFindBear> {
+public:
+    std::vector<std::string> names;
+
+protected:
+    void OnModal(DlgFindBear& dialog) override {
+        if (!names.empty()) return;
+        for (unsigned i = 0; i < dialog.List().GetCount(); ++i) names.push_back(dialog.List().GetCellText(i));
+        plat::Desktop::Current()->InjectKey(plat::VK_RETURN, true);
+        plat::Desktop::Current()->InjectKey(plat::VK_RETURN, false);
+    }
+};
+
+// The program's start-up puts the installed bearing database file behind the
+// bearing search: the dialog lists the file's designations and hands back
+// its records.
+TEST(ProgramServices, BearingSearchListsTheInstalledDatabaseFile) {
+    apptest::AppRig rig("[globals]\r\nfacelift=0\r\n", [] {
+        BearingDatabase database;
+        k2200::BearingRecord a, b;
+        a.name = "6204";
+        a.ballCount = 8;
+        b.name = "NU210";
+        b.ballCount = 14;
+        database.records = {a, b};
+        fs::create_directories(fs::path(AppPaths::BearingDbFile()).parent_path());
+        ASSERT_TRUE(database.Save(AppPaths::BearingDbFile())) << database.error;
+    });
+    ASSERT_TRUE(rig.Open());
+    BearingSearchReader reader;
+    reader.Start();
+    k2200::BearingRecord start;
+    start.name = "NU210";
+    DlgFindBear dialog(start);
+    dialog.DoModal();
+    EXPECT_EQ(reader.names, (std::vector<std::string>{"6204", "NU210"}));
+    k2200::BearingRecord chosen;
+    EXPECT_EQ(dialog.GetBearing(chosen), 0);
+    EXPECT_EQ(chosen.name, "NU210");
+    EXPECT_EQ(chosen.ballCount, 14);
+    reader.Destroy();
+    ClearInstalledServices();
+}
+
+// On the home screen the exit combination (F10 or Tab held with Escape) and
+// F6 hides the mouse cursor, and the same again shows it.
+TEST(ProgramServices, ExitCombinationWithF6TogglesTheMouseCursor) {
+    apptest::AppRig rig;
+    ASSERT_TRUE(rig.Open());
+    ASSERT_TRUE(rig.PumpUntil([] { return dynamic_cast<ScreenLauncher*>(screens::ActiveScreen()) != nullptr; }));
+    EXPECT_TRUE(rig.backend->CursorShown()) << "the start shows the cursor";
+    for (int vk : {0x79, int(plat::VK_TAB), int(plat::VK_ESCAPE)}) rig.desktop->InjectKey(vk, true);
+    rig.Key(0x75);
+    EXPECT_FALSE(rig.backend->CursorShown());
+    rig.Key(0x75);
+    EXPECT_TRUE(rig.backend->CursorShown());
+    for (int vk : {0x79, int(plat::VK_TAB), int(plat::VK_ESCAPE)}) rig.desktop->InjectKey(vk, false);
+    rig.Pump();
+    ClearInstalledServices();
+}
+
 TEST(ProgramServices, StartUpFillsTheSlotsOfExistingServices) {
     apptest::AppRig rig;
     const screens::ScreenServices& s = screens::Services();

@@ -29,6 +29,7 @@
 #include "settings/store/SettingsStore.h"
 #include "system/config/Config.h"
 #include "system/log/LogLineBuffer.h"
+#include "system/utils/FilesAndPaths.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/EnginePolicyScope.h"
 #include "tests/support/TempDir.h"
@@ -86,6 +87,9 @@ TEST(EngineBuildPolicy, EachPlaceFollowsThePolicyOnlyWhenInstalled) {
         // A wireless slot gets no source in the engine.
         SourceSlot slot;
         EXPECT_EQ(make_signal_source(slot, true, 7) != nullptr, !engine);
+
+        // Texts naming the instrument disc keep the product word in the engine.
+        EXPECT_EQ(utils::ToNextGenerationName("QR7_DISC"), engine ? "QR7_DISC" : "QR8_DISC");
 
         // The queue keeps no reading in memory only in the engine.
         online_queue_cfg().SetDefaults();

@@ -12,6 +12,7 @@
 
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Image.h"
+#include "settings/instrument/DeviceIdentity.h"
 #include "system/process/Process.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Utf16Bytes.h"
@@ -207,6 +208,10 @@ TEST_F(ProgramTest, DataDiscConfigurationReplacesTheSettings) {
     // The disc got the version marker and its module folders.
     EXPECT_EQ(ReadFile(Work() + "/QR8_DISC/qr7ver"), "2");
     EXPECT_TRUE(fs::is_directory(Work() + "/QR8_DISC/QR7balancer"));
+    // And the instrument's identity file, which reads back.
+    DeviceIdentity identity;
+    EXPECT_EQ(identity.Load(Work() + "/QR8_DISC/info"), 0);
+    EXPECT_FALSE(identity.Type.empty());
 }
 
 TEST_F(ProgramTest, ProjectRunHasNoWindow) {

@@ -127,6 +127,18 @@ TEST(VexelValueTree, ReadingTheCopiedFormBack) {
     StreamMem cut;
     cut.OpenReadOnly(bytes.data(), 2000);
     EXPECT_FALSE(ReadCopiedValues(cut, {}));
+
+    // An id the destinations do not hold: read past, or the read fails there
+    // with the frames before it read.
+    for (const UnknownCopiedId unknown : {UnknownCopiedId::Skip, UnknownCopiedId::Fail}) {
+        VexelNodeValues first, last;
+        StreamMem in2;
+        in2.OpenReadOnly(bytes.data(), uint32_t(bytes.size()));
+        const bool read = ReadCopiedValues(in2, {{11, &first}, {1, &last}}, unknown);
+        EXPECT_EQ(read, unknown == UnknownCopiedId::Skip);
+        EXPECT_EQ(first.points[0].live.live, 3.0);
+        EXPECT_EQ(last.points[0].live.live, unknown == UnknownCopiedId::Skip ? 5.0 : VexelNodeValues().points[0].live.live);
+    }
 }
 
 TEST(VexelValueTree, IteratorVisitsInPreOrderWithPaths) {

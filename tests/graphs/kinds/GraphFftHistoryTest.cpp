@@ -14,6 +14,7 @@
 #include "core/buffers/LineBuffers.h"
 #include "graphs/base/HistoryPosition.h"
 #include "graphs/kinds/GraphFftHistory.h"
+#include "ui/widgets/ScreenLayout.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "tests/core/buffers/BufferTestSupport.h"
 #include "tests/graphs/base/GraphTestSupport.h"
@@ -186,6 +187,13 @@ TEST_F(GraphSpectrumViewsTest, SpectrographRowsAndTheZWindowInRecordOrder) {
     EXPECT_EQ(t.zMax, 99);
     EXPECT_GT(Ink(graph->FlatArea().PlotRect()), 5000);
     EXPECT_TRUE(testsupport::MatchesSnapshot(graph->BackBuffer(), "graphs/fft_colour_map.png", 48, 400));
+    // The colour bar is at most half the screen area below its top.
+    const plat::Rect savedWork = ScreenMetrics::Global().workArea;
+    ScreenMetrics::Global().workArea = {0, 10, 400, 130};
+    graph->Refresh();
+    const plat::Rect bar = graph->FlatArea().ColourBar();
+    EXPECT_EQ(bar.bottom - bar.top, 55);
+    ScreenMetrics::Global().workArea = savedWork;
 
     // The spectrograph's y keys move the Z window; the record at the time
     // cursor (the last) is its centre.

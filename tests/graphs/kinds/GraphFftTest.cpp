@@ -354,6 +354,14 @@ TEST_F(GraphSpectrumTest, PhaseAndTimeFaces) {
     EXPECT_NE(g.ReadoutText().find("; P="), std::string::npos) << g.ReadoutText();
     EXPECT_FALSE(g.CanZoomInY());
 
+    // The phase axis spans the instrument's "phase range".
+    EXPECT_NEAR(g.PhaseArea().axisY.FullMin(), -180, 1e-9);
+    InstrumentGlobals::Global().phaseRange = 1;
+    g.Refresh();
+    EXPECT_NEAR(g.PhaseArea().axisY.FullMin(), 0, 1e-9);
+    EXPECT_NEAR(g.PhaseArea().axisY.FullMax(), 360, 1e-9);
+    InstrumentGlobals::Global().phaseRange = 0;
+
     Settings([](GraphSettings& s) { s.spectrumView() = 1; });
     g.Refresh();
     ASSERT_TRUE(g.IsTimeView());

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "core/buffers/FrespBuffers.h"
+#include "core/sensors/Sensor.h"
 #include "core/signals/SignalView.h"
 #include "graphs/kinds/GraphFresp.h"
 #include "settings/store/InstrumentGlobals.h"
@@ -292,6 +293,31 @@ TEST(GraphFrespClamp, KeepsTheWidthWhereItFits) {
         EXPECT_EQ(f, c.wantFirst);
         EXPECT_EQ(l, c.wantLast);
     }
+}
+
+// A force sensor and an accelerometer: the chosen FRF format decides the
+// quotient the amplitude axis is titled with, in the instrument's unit system.
+TEST_F(GraphFrespTest, FrfFormatUnitsTitleTheAmplitudeAxis) {
+    Sensor force, accel;
+    force.unit = kNewton;
+    accel.unit = kG;
+    buffer->SetSensor(0, force);
+    buffer->SetSensor(1, accel);
+    buffer->SetupViews(false);
+    GraphSettings s = buffer->Item().Cell().graph;
+    s.frfFormat() = 2; // mobility
+    buffer->SetGraphSettings(s);
+    struct Case {
+        int unitsType;
+        const char* title;
+    } cases[] = {{0, "mm/s / N"}, {1, "ips / N"}};
+    for (const Case& c : cases) {
+        InstrumentGlobals::Global().unitsType = c.unitsType;
+        Open(0);
+        EXPECT_EQ(graph->AmplitudeTitle(), c.title) << c.unitsType;
+        graph.reset();
+    }
+    InstrumentGlobals::Global().unitsType = 0;
 }
 
 TEST_F(GraphFrespTest, AmplitudePhaseSnapshot) {

@@ -292,10 +292,10 @@ TEST_F(WidebandLimitsTest, AlarmStateOfTheCurrentValue) {
         graph->Place({0, 0, 400, 300}, 0);
         graph->Refresh();
         ASSERT_FALSE(graph->TrendShown());
-        const ValueState state = graph->ValueAlarm();
-        EXPECT_EQ(state.name, c.level) << c.value;
-        EXPECT_EQ(state.text, c.range) << c.value;
-        EXPECT_TRUE(state.symbol.empty());
+        const AlarmZone state = graph->ValueAlarm();
+        EXPECT_EQ(state.GetLevel() ? state.GetLevel()->GetName() : std::string(), c.level) << c.value;
+        EXPECT_EQ(state.GetRangeText(), c.range) << c.value;
+        EXPECT_LE(state.GetLetter(), u' ') << "no letter";
         if (*c.level) {
             const AlarmLevel* level = graph->LimitResult().GetLevel();
             ASSERT_NE(level, nullptr);

@@ -8,6 +8,7 @@
 
 #include "graphs/plot/Palette.h"
 #include "graphs/plot/SignalWindowFlat.h"
+#include "ui/widgets/ScreenLayout.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Dc.h"
 #include "tests/support/ImageCompare.h"
@@ -146,7 +147,10 @@ TEST_F(FlatTest, ColourBarAndSnapshot) {
         rows.push_back(data[k].data());
         z.push_back(k + 1);
     }
-    w.SetColourBarLimit(100);
+    // The bar is half the screen area's height below its top (here 100),
+    // not the plot's height.
+    const plat::Rect savedWork = ScreenMetrics::Global().workArea;
+    ScreenMetrics::Global().workArea = {0, 20, 550, 240};
     w.axisX.SetRange(0, 199);
     w.axisY.SetRange(0, 24);
     const plat::Rect plot = w.PlotRect();
@@ -157,6 +161,7 @@ TEST_F(FlatTest, ColourBarAndSnapshot) {
     w.DrawYAxis(dc, plot);
     w.DrawFrame(dc);
 
+    ScreenMetrics::Global().workArea = savedWork;
     const plat::Rect bar = w.ColourBar();
     EXPECT_EQ(bar.bottom - bar.top, 100);
     EXPECT_EQ(bar.right - bar.left, 500 / 15);

@@ -15,6 +15,7 @@
 #include "platform/gui/Dc.h"
 #include "tests/support/ImageCompare.h"
 #include "tests/support/ReferenceData.h"
+#include "tests/ui/text/GlobalsScope.h"
 
 using namespace k2200;
 
@@ -325,13 +326,16 @@ TEST(SignalWindowText, TitleAndIndexTexts) {
     EXPECT_DOUBLE_EQ(w.IndexToX(10), 5);
 }
 
-TEST(SignalWindowPhase, PhaseAxisRanges) {
+TEST(SignalWindowPhase, PhaseAxisRangesFollowThePhaseRangeSetting) {
+    uitest::GlobalsScope keep;
     SignalWindowPlain w;
-    w.SetPhaseAxis(true);
+    InstrumentGlobals::Global().phaseRange = 1;
+    w.SetPhaseAxis();
     EXPECT_EQ(w.axisY.Mode(), Axe::kManual);
     EXPECT_NEAR(w.axisY.FullMin(), 0, 1e-9);
     EXPECT_NEAR(w.axisY.FullMax(), 360, 1e-9);
-    w.SetPhaseAxis(false);
+    InstrumentGlobals::Global().phaseRange = 0;
+    w.SetPhaseAxis();
     EXPECT_NEAR(w.axisY.FullMin(), -180, 1e-9);
     EXPECT_NEAR(w.axisY.FullMax(), 180, 1e-9);
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/limits/AlarmLevel.h"
+#include "core/limits/AlarmZone.h"
 #include "graphs/plot/SignalWindow.h"
 #include "graphs/plot/ValueDisplay.h"
 #include "platform/gui/Bitmap.h"
@@ -90,8 +92,8 @@ TEST_F(ValueDisplayTest, LayoutWithTableMinMaxAndState) {
     Tools::Table table;
     table.Add(std::make_shared<BlockCell>());
     table.Layout();
-    const plat::Brush alarm = plat::SolidBrush(plat::RGB(230, 40, 40));
-    ValueState state{&alarm, "Alarm", "over limit", "!"};
+    const AlarmLevel alarm("Alarm", 3, plat::RGB(230, 40, 40));
+    const AlarmZone state(&alarm, 4.5, DBL_MAX, "", u'!');
     const plat::Rect value = w.DrawValueDisplay(dc, "12.34", "mm/s", &table, state, "2", 1.5, 20.25, false, true, {});
     EXPECT_GE(w.ValueFontIndex(), 0);
     // The value keeps clear of the table and its margin.
@@ -113,20 +115,20 @@ TEST_F(ValueDisplayTest, LayoutWithTableMinMaxAndState) {
 
     // No minimum: no line.
     dc.FillRect({0, 0, 480, 240}, kPaper);
-    w.DrawValueDisplay(dc, "12.34", "", nullptr, ValueState{}, "", DBL_MAX, 20, false, true, {});
+    w.DrawValueDisplay(dc, "12.34", "", nullptr, AlarmZone{}, "", DBL_MAX, 20, false, true, {});
     EXPECT_EQ(inkIn({0, 225, 100, 240}), 0);
 }
 
 TEST_F(ValueDisplayTest, TheFontStaysSmallerUntilTheLayoutIsRedone) {
     std::vector<plat::Rect> obstacles = {{0, 0, 470, 90}};
-    w.DrawValueDisplay(dc, "1234.5", "", nullptr, ValueState{}, "", DBL_MAX, DBL_MAX, false, false, obstacles);
+    w.DrawValueDisplay(dc, "1234.5", "", nullptr, AlarmZone{}, "", DBL_MAX, DBL_MAX, false, false, obstacles);
     const int small = w.ValueFontIndex();
     ASSERT_GE(small, 0);
     ASSERT_LT(small, 7);
-    w.DrawValueDisplay(dc, "1234.5", "", nullptr, ValueState{}, "", DBL_MAX, DBL_MAX, false, false, {});
+    w.DrawValueDisplay(dc, "1234.5", "", nullptr, AlarmZone{}, "", DBL_MAX, DBL_MAX, false, false, {});
     EXPECT_EQ(w.ValueFontIndex(), small) << "the search starts at the last font";
     w.SetRect({0, 0, 480, 240}, 0, false);
-    w.DrawValueDisplay(dc, "1234.5", "", nullptr, ValueState{}, "", DBL_MAX, DBL_MAX, false, false, {});
+    w.DrawValueDisplay(dc, "1234.5", "", nullptr, AlarmZone{}, "", DBL_MAX, DBL_MAX, false, false, {});
     EXPECT_GT(w.ValueFontIndex(), small);
 }
 

@@ -213,6 +213,20 @@ TEST_F(GraphPropertiesDlgTest, RowsByTypeViewAndTrend) {
     }
 }
 
+// The "Frf Format" row names the quotient of the chosen format.
+TEST_F(GraphPropertiesDlgTest, FrfFormatRowShowsTheFormatsUnits) {
+    GraphPropertiesContext context;
+    context.cell = Cell(DataType::Fresp);
+    context.frfFormatAvailable = true;
+    context.dynamicCell = true;
+    D dlg;
+    Open(dlg, context, [](GraphSettings& s) { s.frfFormat() = 2; });
+    const paramdlgtest::Rows rows = Built(dlg);
+    const auto at = std::find(rows.ids.begin(), rows.ids.end(), 196);
+    ASSERT_NE(at, rows.ids.end());
+    EXPECT_EQ(rows.values[size_t(at - rows.ids.begin())], "mobility [mm/s / N]");
+}
+
 TEST_F(GraphPropertiesDlgTest, FilteredOrbitOrderRows) {
     GraphPropertiesContext context;
     context.cell = Cell(DataType::FilteredOrbit);

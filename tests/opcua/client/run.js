@@ -1,6 +1,6 @@
 // Black-box checks of the OPC UA server with node-opcua as the client, over
 // loopback. Usage: node run.js <path of opcua_test_server>
-// Exits 77 (skipped) when node-opcua is not installed (scripts/setup installs it).
+// Without node-opcua it skips (exit 77), or fails under CI (require-client.js).
 "use strict";
 const fs = require("fs");
 const os = require("os");
@@ -14,13 +14,7 @@ process.env.HOME = home;
 process.env.XDG_CONFIG_HOME = home;
 process.on("exit", () => fs.rmSync(home, { recursive: true, force: true }));
 
-let ua;
-try {
-  ua = require("node-opcua-client");
-} catch (e) {
-  console.log("node-opcua-client is not installed: skipped");
-  process.exit(77);
-}
+const ua = require("./require-client").requireClient();
 const { OPCUAClient, AttributeIds, MessageSecurityMode, SecurityPolicy, StatusCodes, DataType,
         TimestampsToReturn, makeBrowsePath, BrowseDirection, UserTokenType } = ua;
 

@@ -22,7 +22,7 @@ using testpeers::SimulatedEngineLink;
 
 namespace {
 
-constexpr uint8_t kActual = 6;
+constexpr uint8_t kActual = 6, kCopiedCommand = 14, kTextCommand = 15;
 
 std::string le32s(int32_t v) {
     std::string s(4, '\0');
@@ -424,6 +424,32 @@ TEST(SavingIdsTest, IdListLayout) {
         EXPECT_EQ(s.duration, c.duration);
         EXPECT_EQ(s.ids, c.ids) << c.data.size();
     }
+}
+
+// The engine's copied condition values name an item the service does not
+// know: the read fails there and nothing of it goes on (no advisor texts are
+// asked for); the same values without it are taken.
+TEST_F(DataServerTest, CopiedValuesOfAnUnknownItemFailTheVexelRead) {
+    std::filesystem::copy_file(testsupport::TestDataPath("server/script.vexel"), dir.File("Data/script.vexel"));
+    Make([this](CK58DataServer::Options& o) { o.vexelFile = dir.File("Data/script.vexel"); });
+    ASSERT_NE(server->Vexel(), nullptr);
+    const VexelItem* machine = nullptr;
+    for (const auto& m : server->Vexel()->machines)
+        if (m->id == 7) machine = m.get();
+    ASSERT_NE(machine, nullptr);
+    engine.SetPayload(kTextCommand, {'o', 'k'});
+    SimulatedEngineLink::VexelValues v;
+    v.speedHz = 24.5;
+    std::vector<uint8_t> copied = SimulatedEngineLink::VexelCopiedFrame(9, v);
+    const std::vector<uint8_t> stranger = SimulatedEngineLink::VexelCopiedFrame(4242, v);
+    copied.insert(copied.end(), stranger.begin(), stranger.end());
+    engine.SetPayload(kCopiedCommand, copied);
+    EXPECT_FALSE(server->FetchVexelValues());
+    EXPECT_EQ(machine->advisorText, "");
+
+    engine.SetPayload(kCopiedCommand, SimulatedEngineLink::VexelCopiedFrame(9, v));
+    EXPECT_TRUE(server->FetchVexelValues());
+    EXPECT_EQ(machine->advisorText, "ok");
 }
 
 TEST_F(DataServerTest, UndecodableBlocksAreKeptWhenAsked) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <future>
@@ -269,11 +270,12 @@ protected:
         return std::make_unique<LocalEngineProcess>(K2200_FAKE_ENGINE, std::vector<std::string>{mode, prefix, dir.Path().string()},
                                                     "kolvane", dir.Path().string());
     }
-    std::unique_ptr<EngineWatchdog> Watchdog(EngineProcess& engine, std::atomic<bool>& powerOff) {
+    std::unique_ptr<EngineWatchdog> Watchdog(EngineProcess& engine, std::atomic<bool>& powerOff,
+                                             WatchdogClock* watchdogClock = nullptr) {
         EngineWatchdog::Parts parts;
         parts.engine = &engine;
         parts.signals = signals.get();
-        parts.clock = &clock;
+        parts.clock = watchdogClock ? watchdogClock : &clock;
         parts.dataServer = &slot;
         parts.scriptsPresent = [] { return true; };
         parts.programPresent = [] { return true; };
@@ -283,6 +285,21 @@ protected:
         return std::make_unique<EngineWatchdog>(std::move(parts), timings);
     }
     std::string Log() { return testsupport::ReadFile(dir.File("Pellion.log")); }
+    // Waits until the engine has written a heartbeat (the bound only ends a
+    // broken run).
+    bool WaitForHeartbeat() {
+        for (int i = 0; i < 60'000; ++i) {
+            uint64_t beat = 0;
+            if (signals->ReadHeartbeat(beat) && beat > 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    // Waits until our child pid has ended, leaving it to be reaped by its owner.
+    static bool WaitForExit(pid_t pid) {
+        siginfo_t info{};
+        return ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) == 0 && info.si_pid == pid;
+    }
 
     static inline int counter = 0;
     testsupport::TempDir dir;
@@ -309,23 +326,35 @@ TEST_F(WatchdogWithFakeEngine, NormalEngineRunsAndStopsOnTheRequest) {
     EXPECT_EQ(Log().find("WD : Terminating K5800 : 1"), std::string::npos) << "it ended by itself";
 }
 
+// The watchdog's time is the test's: it moves only as the watchdog sleeps or
+// as the test says, so a slow machine (a sanitizer run, a loaded host) cannot
+// make a crashing engine look hung. The test waits for what the engine does.
 TEST_F(WatchdogWithFakeEngine, HangCrashAndKillFromOutsideAreNoticed) {
     struct Case {
         const char* mode;
         State expected;
     } cases[] = {{"hang", State::Hung}, {"crash", State::Down}, {"normal", State::Down}};
     for (const Case& c : cases) {
+        const std::string mode = c.mode;
         auto engine = Engine(c.mode);
         std::atomic<bool> powerOff{false}, stop{false};
-        auto watchdog = Watchdog(*engine, powerOff);
+        FakeClock virtualClock;
+        auto watchdog = Watchdog(*engine, powerOff, &virtualClock);
         watchdog->Begin();
         ASSERT_EQ(watchdog->Pass(stop), State::Running) << c.mode;
-        if (std::string(c.mode) == "normal") ::kill(engine->Pid(), SIGKILL);
-        State state = State::Running;
-        for (int i = 0; i < 200 && state == State::Running; ++i) state = watchdog->Pass(stop);
-        EXPECT_EQ(state, c.expected) << c.mode;
-        // The next pass starts it again.
-        if (state == State::Hung) {
+        const pid_t pid = engine->Pid();
+        ASSERT_GT(pid, 0);
+        if (mode == "hang") {
+            // Its one heartbeat is seen, then the heartbeat stays still for the hang time.
+            ASSERT_TRUE(WaitForHeartbeat()) << "the engine never wrote its heartbeat";
+            ASSERT_EQ(watchdog->Pass(stop), State::Running);
+            virtualClock.now += timings.hungMs;
+        } else {
+            if (mode == "normal") ::kill(pid, SIGKILL);
+            ASSERT_TRUE(WaitForExit(pid)) << c.mode << ": the engine never ended";
+        }
+        EXPECT_EQ(watchdog->Pass(stop), c.expected) << c.mode;
+        if (c.expected == State::Hung) {
             EXPECT_NE(Log().find("WD : K5800 stopped"), std::string::npos);
         }
         watchdog->StopSequence();

@@ -243,21 +243,23 @@ TEST_F(DataServerUaTest, ASpeedInputWriteReachesTheEngineFromTheUpdateThread) {
     EXPECT_NE(log.find("Set speed id 2 value 26 Hz - return 1/0 "), std::string::npos);
 }
 
-TEST_F(DataServerUaTest, AStalledEngineDoesNotStallTheServer) {
-    Make([](CK58DataServer::Options& o) { o.link.timeoutMs = 3000; });
+// An engine that takes a request and never answers: the update thread waits
+// in the exchange without the UA lock, and Stop ends that wait instead of
+// sitting out the link's time-out on the caller's thread.
+TEST_F(DataServerUaTest, AStalledEngineDoesNotStallTheServerOrItsStop) {
+    // A time-out far beyond the wait below: only the stop can end the exchange.
+    Make([](CK58DataServer::Options& o) { o.link.timeoutMs = 180'000; });
     ServeWideband(1.0);
+    const size_t before = engine.Requests().size();
     engine.SetFault(SimulatedEngineLink::Fault::Stall);
-    // Give the update thread time to sit in an exchange with the engine.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto start = std::chrono::steady_clock::now();
-    {
-        std::lock_guard<std::recursive_mutex> hold(server->Host()->Lock());
-    }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
-    const auto stop = std::chrono::steady_clock::now();
-    server->Stop();
-    // Stop waits for the exchange's time-out at most.
-    EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::seconds(5));
+    // The next request is the one left unanswered.
+    ASSERT_TRUE(testsupport::Eventually([&] { return engine.Requests().size() > before; }, std::chrono::seconds(60)));
+    std::recursive_mutex& uaLock = server->Host()->Lock();
+    ASSERT_TRUE(uaLock.try_lock()) << "the waiting thread holds no UA lock";
+    uaLock.unlock();
+    auto stopped = std::async(std::launch::async, [this] { server->Stop(); });
+    // The bound only ends a broken run; a working stop returns at once.
+    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "Stop waited on the engine";
 }
 
 TEST_F(DataServerUaTest, StatusVariablesThroughTheDataServer) {

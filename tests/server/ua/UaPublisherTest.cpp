@@ -5,6 +5,7 @@
 #include "server/host/ServiceLog.h"
 #include "server/ua/UaPublisher.h"
 #include "tests/server/data/MeasFixtures.h"
+#include "tests/opcua/UaTestClient.h"
 #include "tests/server/ua/UaNodeProbe.h"
 #include "tests/support/TempDir.h"
 
@@ -171,4 +172,42 @@ TEST_F(UaPublisherTest, VexelObjectsVariablesAndSpeedInputs) {
     EXPECT_EQ(s->onWrite(NodeId(1, "speed1"), dv, nullptr), 0u);
     EXPECT_EQ(written, std::vector<float>{12.5f});
     EXPECT_EQ(empty, 1);
+}
+
+// ua/scalarRank 0 announces "one or more dimensions", yet every value is a
+// scalar: the variables exist, the service's writes land, and a client's
+// scalar write reaches the speed input.
+TEST(UaPublisherRank, AnnouncedRankZeroStillTakesScalars) {
+    testsupport::TempDir dir;
+    ServiceLog::Instance().Open(dir.File("Pellion.log"), dir.File("opc.log"));
+    k2200::opcua::test::Harness h;
+    std::recursive_mutex lock;
+    UaPublisher ua(*h.server, lock, {false, 0, "", false});
+    CK58ServerMeas meas(servertest::MeasItem(4, k2200::DataType::Wideband), MeasClass::Double, nullptr);
+    ua.CreateMeasNodes(meas);
+    const std::string value = meas.GetName() + "-value";
+    const auto* node = servertest::FindUaNode(*h.server, value);
+    ASSERT_NE(node, nullptr) << "the variable is added";
+    EXPECT_EQ(node->valueRank, 0);
+    ua.WriteMeasValue(meas, "value", 7.0, UaStatus::Good, LocalNow(), false);
+    const DataValue read = servertest::ReadUaNode(*h.server, value);
+    ASSERT_EQ(read.value.values.size(), 1u);
+    EXPECT_EQ(std::get<double>(read.value.values[0]), 7.0);
+
+    std::string root;
+    ASSERT_TRUE(ua.AddObjectNode(nullptr, "ignored", "Project", root));
+    std::vector<float> written;
+    ASSERT_TRUE(ua.AddSpeedInputVariable(root, "speed1", [&](const float* v) {
+        if (v) written.push_back(*v);
+    }));
+    h.connect();
+    const auto answer = h.call(673, [](k2200::opcua::UaWriter& w) {
+        DataValue d;
+        d.hasValue = true;
+        d.value = k2200::opcua::Variant::scalar(TypeId::Float, 12.5f);
+        w.i32(1), w.nodeId(NodeId(1, "speed1")), w.u32(13), w.nullString(), w.dataValue(d);
+    });
+    EXPECT_EQ(answer.fields().u32Array().at(0), k2200::opcua::Status::Good);
+    EXPECT_EQ(written, std::vector<float>{12.5f});
+    ServiceLog::Instance().Close();
 }

@@ -1,6 +1,7 @@
 // What both client scripts share: a temporary home for node-opcua's own
-// files (never the user's), node-opcua from tests/opcua/client (exit 77,
-// skipped, when it is not installed) and a client on security policy None.
+// files (never the user's), node-opcua from tests/opcua/client (skipped, or
+// a failure under CI, when it is not installed) and a client on security
+// policy None.
 "use strict";
 const fs = require("fs");
 const os = require("os");
@@ -11,14 +12,7 @@ process.env.HOME = home;
 process.env.XDG_CONFIG_HOME = home;
 process.on("exit", () => fs.rmSync(home, { recursive: true, force: true }));
 
-let ua;
-try {
-  module.paths.unshift(path.join(__dirname, "../../opcua/client/node_modules"));
-  ua = require("node-opcua-client");
-} catch (e) {
-  console.log("node-opcua-client is not installed: skipped");
-  process.exit(77);
-}
+const ua = require("../../opcua/client/require-client").requireClient();
 
 function newClient() {
   return ua.OPCUAClient.create({

@@ -2,7 +2,7 @@
 // roots on the embedded default, each on ports of its own, and node-opcua
 // watching the demo values change and reading the demo's condition values.
 // Usage: node unit.js <path of pellion> <folder of the built programs>
-// Exits 77 (skipped) while the engine program or node-opcua is missing.
+// Skips (exit 77) while the engine program or node-opcua is missing; fails under CI.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -10,8 +10,8 @@ const { spawn, spawnSync } = require("child_process");
 const { home, newClient, sleep, findEngine, freePort } = require("./client");
 
 const [pellion, programs] = process.argv.slice(2);
-const engine = findEngine(programs, 2);
-if (!engine) { console.log("no engine program built yet: skipped"); process.exit(77); }
+const engine = fs.existsSync(programs) ? findEngine(programs, 2) : null;
+if (!engine) require("../../opcua/client/require-client").cannotRun("no engine program built yet");
 
 // The demo's machine: its acceleration amplitude grows with its frequency
 // (10 g RMS at 25 Hz: a demo amplitude of 1 is 1000 mV RMS on a 100 mV/g

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "core/balancer/BalancerSettings.h"
-#include "core/cells/FrfFormatUnits.h"
 #include "core/texts/MeasDlgSection.h"
 #include "core/units/UnitTable.h"
 #include "settings/instrument/UnitNames.h"
@@ -179,22 +178,22 @@ TEST_F(UnitTexts, UnitsType) {
 }
 
 TEST_F(UnitTexts, FrfFormats) {
-    const char* names[] = {"default",  "accelerance",          "mobility",         "compliance",
-                           "dynamic mass", "mechanical impedance", "dynamic stiffness"};
-    for (int32_t f = 0; f <= 6; ++f) EXPECT_EQ(ui::FrfFormatToText(&f), names[f]);
-    const int32_t seven = 7, minus = -1;
+    // The quotient's units follow the unit system; "default" names no units.
+    const char* texts[] = {"default",
+                           "accelerance [g / N]",
+                           "mobility [mm/s / N]",
+                           "compliance [\xC2\xB5m / N]",
+                           "dynamic mass [N / g]",
+                           "mechanical impedance [N / mm/s]",
+                           "dynamic stiffness [N / \xC2\xB5m]"};
+    for (int32_t f = 0; f <= 6; ++f) EXPECT_EQ(ui::FrfFormatToText(&f), texts[f]);
+    const int32_t seven = 7, minus = -1, compliance = 3;
     EXPECT_EQ(ui::FrfFormatToText(&seven), "???");
     EXPECT_EQ(ui::FrfFormatToText(&minus), "???");
     EXPECT_EQ(ui::FrfFormatToText(nullptr), "???");
-    // Once the graph settings answer a pair, the denominator is written first.
-    k2200::SetFrfFormatUnits([](int format, const Unit& a, const Unit& b, const k2200::GraphPropertiesGlobals&) {
-        return format == 2 ? std::pair<Unit, Unit>{k2200::kMmPerS, k2200::kNewton} : std::pair<Unit, Unit>{a, b};
-    });
-    const int32_t mobility = 2, compliance = 3;
-    EXPECT_EQ(ui::FrfFormatToText(&mobility), "mobility [N / mm/s]");
-    EXPECT_EQ(ui::FrfFormatToText(&compliance), "compliance");
-    k2200::SetFrfFormatUnits(nullptr);
-    EXPECT_EQ(ui::FrfFormatToText(&mobility), "mobility");
+    g_.unitsType = 1;
+    EXPECT_EQ(ui::FrfFormatToText(&compliance), "compliance [mil / N]");
+    g_.unitsType = 0;
 }
 
 TEST(HardwareReadings, Texts) {
