@@ -83,6 +83,11 @@ bool Analyzer::OpenProject(const std::string& folder, const std::string& name, i
         treeActual_ = project_->GetRoot();
         structured_ = treeActual_->Kind() != k2200::kItemMeasPlace;
     } else {
+        // A file that loaded without a single item: the user is told so.
+        if (code == k2200::RC_OK) {
+            code = project_->LoadStoppedShort() ? k2200::RC_CORRUPTED : k2200::RC_EMPTY_PROJECT;
+            errors.push_back(k2200::InterfaceErrorToText(code));
+        }
         CloseAll();
     }
     if (!IsProjectOpen()) return false;

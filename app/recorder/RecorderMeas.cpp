@@ -17,6 +17,7 @@
 #include "core/cells/DataCellTypeParam.h"
 #include "core/params/ParamsConditions.h"
 #include "core/recordings/RecordParamsConditions.h"
+#include "core/sensors/ChannelSettings.h"
 #include "core/files/FileSystem.h"
 #include "core/log/Logger.h"
 #include "core/text/Format.h"
@@ -194,8 +195,16 @@ void ScreenModulRecorder::FillLiveRecord() {
         const k2200::DataBufferRecord::DcChannel& dc = buffer->dcChannels[i];
         RecorderLiveRecord::Dc& dcOut = live.dc[i];
         dcOut.valid = p && p->source.dcEnabled[i];
-        dcOut.channel = uint8_t(group * 4 + i);
+        const uint32_t dcChannel = group * instrument.dcPerBoard + i;
+        dcOut.channel = uint8_t(dcChannel);
         dcOut.raw = dc.value;
+        // The panel converts the board's millivolts as the measurement does.
+        if (const k2200::ChannelSettings* setting =
+                dcChannel < instrument.GetDcChannelTotal() ? instrument.GetDcChannel(dcChannel) : nullptr) {
+            dcOut.unit = setting->unit;
+            dcOut.sensitivity = setting->sensitivity;
+            dcOut.zero = setting->offset;
+        }
         dcOut.overload = dc.state[0] != 0;
     }
 }

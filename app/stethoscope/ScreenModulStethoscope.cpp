@@ -133,7 +133,7 @@ bool ScreenModulStethoscope::OnMenuKey3() {
     StethoscopeSettings copy = settings;
     if (Editor()(copy)) {
         const bool stereoChanged = copy.stereo != settings.stereo;
-        const bool gainChanged = copy.gain != settings.gain;
+        const bool speedChanged = copy.playbackSpeed != settings.playbackSpeed;
         settings = copy;
         SettingsStore::Global().SaveStethoscope();
         if (stereoChanged) {
@@ -141,7 +141,7 @@ bool ScreenModulStethoscope::OnMenuKey3() {
             UpdateSideTitle();
             if (Device()) Device()->SetChannels(channels_);
         }
-        if (gainChanged && Device()) Device()->SetSettings(settings);
+        if (speedChanged && Device()) Device()->SetSettings(settings);
     }
     EndStatusMessage();
     UpdateKeys();

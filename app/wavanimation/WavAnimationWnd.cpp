@@ -291,7 +291,7 @@ void WavAnimationWnd::OnAnimationTime(double t) {
             double shown = t;
             zev::WavAnimation::SampleAt(b->Samples(), n, dt, shown);
             if (n == 0 || !(dt > 0.0) || !std::isfinite(dt)) continue;
-            index = static_cast<int>(std::lround(shown / dt));
+            index = static_cast<int>(std::min<double>(std::max(std::floor(shown / dt + 0.5), 0.0), n - 1));
         }
         graph->SetCursorIndex(index);
     }

@@ -291,7 +291,21 @@ void ProjectBalancer::RenumberRuns(bool recompute) {
             e->plane = static_cast<uint8_t>(p);
             flagged = flagged || e->flags != 0;
         }
-        if (recompute && !flagged && !IsRunComplete(r)) ComputeRun(r, false);
+        if (recompute && !flagged && !IsRunComplete(r)) {
+            // The split the user chose for a plane is an entry, not a result:
+            // reading the file back must not undo it.
+            std::vector<BalancerRunEntry> chosen;
+            for (int p = 0; p < planes; ++p) chosen.push_back(*GetEntry(r, p));
+            ComputeRun(r, false);
+            for (int p = 0; p < planes; ++p) {
+                BalancerRunEntry* e = GetEntry(r, p);
+                const BalancerRunEntry& before = chosen[static_cast<size_t>(p)];
+                e->fixedAngle1 = before.fixedAngle1;
+                e->fixedAngle2 = before.fixedAngle2;
+                e->positionA = before.positionA;
+                e->positionB = before.positionB;
+            }
+        }
         if (!IsRunComplete(r)) {
             TruncateRuns(r + 1);
             return;
@@ -609,7 +623,14 @@ bool ProjectBalancer::SetReading(int r, int p, const MeasHeader& header, bool ma
         double hz = 0.0;
         settings_.nominalSpeed = try_convert(speed, settings_.speedUnit, kHz, hz) ? hz : 0.0;
     }
+    // The trial mass of run 0 is the user's entry, not part of the reading.
+    const double trialMass = e->massAmount;
+    const double trialAngle = e->massAngle;
     ResetEntryAt(*e, manual, false);
+    if (r == 0) {
+        e->massAmount = trialMass;
+        e->massAngle = trialAngle;
+    }
     e->manual = manual;
     e->time = header.timeStamp;
     e->vibrationUnit = settings_.vibrationUnit;

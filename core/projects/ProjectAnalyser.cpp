@@ -174,10 +174,22 @@ int ProjectAnalyser::Load(const std::string& directory, const std::string& name,
     extensionModified_ = false;
 
     const std::string script = ScriptPath();
+    const std::string backup = script + kBackupSuffix;
     int r = ReadScript(script);
-    if (r == RC_BAD_VERSION || r == RC_OLD_VERSION || r == 6 || r == 7 || r == 8) {
+    unsigned fromBackup = 0;
+    // An older file is converted, not recovered. A file of no known version
+    // stays as it is unless a backup can stand in for it.
+    if (r == RC_OLD_VERSION || (r == RC_BAD_VERSION && !path_exists(backup))) {
         Close();
         return r;
+    }
+    if (r == RC_OK && stoppedShort_) {
+        // The items after the cut are lost from this file; the backup may
+        // still hold them.
+        fromBackup = AddMissingFromBackup(backup);
+        if (fromBackup > 0)
+            app_log().Logf(0, "Project %s: item file cut short, %u items taken from the backup", GetPath().c_str(),
+                           fromBackup);
     }
     if (r != RC_OK) {
         const int first = r;
@@ -185,7 +197,6 @@ int ProjectAnalyser::Load(const std::string& directory, const std::string& name,
             Close();
             return first;
         }
-        const std::string backup = script + kBackupSuffix;
         if (!move_file(nullptr, backup, script)) {
             Close();
             return first;
@@ -201,11 +212,37 @@ int ProjectAnalyser::Load(const std::string& directory, const std::string& name,
         }
         app_log().Logf(0, "Project %s: item file damaged (%d), backup loaded", GetPath().c_str(), first);
     }
-    SetStructureModified(false);
+    // Items taken from the backup are written at the next save.
+    SetStructureModified(fromBackup > 0);
     SetContentModified(false);
     SetOpen(true);
     references_.Open(path_join(GetPath(), kReferencesName));
     return RC_OK;
+}
+
+unsigned ProjectAnalyser::AddMissingFromBackup(const std::string& backup) {
+    if (!path_exists(backup)) return 0;
+    ProjectAnalyser other;
+    other.SetLocation(GetDirectory(), GetName());
+    if (other.ReadScript(backup) != RC_OK || other.stoppedShort_) return 0;
+    unsigned added = 0;
+    for (auto& item : other.items_) {
+        if (IsKnown(item->id)) continue;
+        if (items_.empty()) {
+            Append(std::move(item));
+        } else {
+            // Under its parent, after the parent's present subtree; an item
+            // whose parent is gone has no place in this tree.
+            const unsigned parent = IndexOf(item->parentId);
+            if (parent >= GetItemCount() || item->parentId == item->id) continue;
+            const unsigned at = SubtreeEnd(parent);
+            Link(*item);
+            items_.insert(items_.begin() + at, std::move(item));
+            ReindexFrom(at);
+        }
+        ++added;
+    }
+    return added;
 }
 
 int ProjectAnalyser::ReadScript(const std::string& path) {

@@ -118,6 +118,9 @@ public:
     int WriteItems(Stream& stream);
     int ReadItems(Stream& stream);
     int OrderTree();
+    // After a load that stopped short: appends the items that only the
+    // complete backup file holds, each under its parent. Returns their number.
+    unsigned AddMissingFromBackup(const std::string& backup);
     std::string ScriptPath() const;
     std::string ExtensionPath() const;
     std::string ClearChecksLogPath() const;

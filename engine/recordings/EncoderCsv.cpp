@@ -5,6 +5,7 @@
 #include "core/params/ValueTexts.h"
 #include "core/recordings/SignalSourceSetup.h"
 #include "engine/sources/BoardDataDecoder.h"
+#include "processing/support/DcScaling.h"
 
 namespace Tools {
 
@@ -40,9 +41,9 @@ k2200::ResultCode EncoderCsv::Open(const std::string& path, const k2200::SignalS
         dc_.push_back(c);
         const k2200::ChannelSettings& dc = settings.dcChannels[c];
         text_ += "DC" + std::to_string(c + 1) + "[" + k2200::UnitToText(dc.unit) + "];";
-        // The board's millivolts in the sensor's unit.
-        const double sensitivity = dc.sensitivity != 0.0f ? dc.sensitivity : 1.0;
-        dcTransforms_[c] = {1.0 / sensitivity, -double(dc.offset) / sensitivity};
+        // The board's millivolts in the sensor's unit, as the measurement converts them.
+        Linear& t = dcTransforms_[c];
+        GetDcScaling(nullptr, dc.unit, dc.sensitivity, dc.offset, t.factor, t.offset);
     }
     trigger_ = settings.settings.HasTacho();
     if (trigger_) text_ += "TRIG;";

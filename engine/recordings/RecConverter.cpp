@@ -149,10 +149,10 @@ bool RecConverter::ConvertBlock() {
     // DC: the head's big-endian words.
     for (uint32_t c = 0; c < 4; ++c) {
         if (!setup.IsDcEnabled(c)) continue;
-        const uint16_t w = uint16_t(block_[7 + 2 * c] << 8 | block_[8 + 2 * c]);
-        const k2200::ChannelSettings& dc = setup.dcChannels[c];
-        const float sensitivity = dc.sensitivity != 0.0f ? dc.sensitivity : 1.0f;
-        preview_[slot++] = (float(w) * 0.73547363f - dc.offset) / sensitivity;
+        const int16_t w = int16_t(uint16_t(block_[7 + 2 * c] << 8 | block_[8 + 2 * c]));
+        // The board's millivolts, as a recording's own preview holds them:
+        // the preview's reader converts them into the sensor's unit.
+        preview_[slot++] = float(w) * 0.73547363f;
     }
     std::array<size_t, 4> acSlot{};
     for (uint32_t c = 0; c < 4; ++c) {

@@ -5,6 +5,7 @@
 
 #include "engine/recordings/WavRecording.h"
 #include "engine/status/EngineTexts.h"
+#include "processing/support/DcScaling.h"
 #include "settings/instrument/UnitNames.h"
 
 StoredRecording::StoredRecording() = default;
@@ -205,11 +206,9 @@ bool StoredRecording::GetChannelScale(size_t index, double& scale, double& offse
         break;
     }
     case PreviewChannel::kDc: {
-        // The preview holds the board's millivolts: value / sensitivity - offset / sensitivity.
+        // The preview holds the board's millivolts, converted as the measurement does.
         const k2200::ChannelSettings& dc = working_.dcChannels[c];
-        const double sensitivity = dc.sensitivity != 0.0f ? dc.sensitivity : 1.0;
-        scale = 1.0 / sensitivity;
-        offset = -double(dc.offset) / sensitivity;
+        GetDcScaling(nullptr, dc.unit, dc.sensitivity, dc.offset, scale, offset);
         unit = engine_texts::FormatUnit(dc.unit);
         break;
     }

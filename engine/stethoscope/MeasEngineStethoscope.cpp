@@ -72,7 +72,7 @@ bool MeasEngineStethoscope::Init(std::vector<std::string>& errors, const std::ve
     {
         std::lock_guard lock(audioLock_);
         requestedChannels_ = channels;
-        settings_.gain = 1.0;
+        settings_.playbackSpeed = 1.0;
         rebuild_ = true;
         for (unsigned i = 0; i < kMaxChannels; ++i) {
             heldInfo_[i].Reset();
@@ -114,7 +114,7 @@ bool MeasEngineStethoscope::Init(std::vector<std::string>& errors, const std::ve
 void MeasEngineStethoscope::SetSettings(const StethoscopeSettings& settings) {
     std::lock_guard lock(audioLock_);
     // Only a new playback speed is taken; the stereo flag is the screen's.
-    if (settings.gain == settings_.gain) return;
+    if (settings.playbackSpeed == settings_.playbackSpeed) return;
     settings_ = settings;
     rebuild_ = true;
 }
@@ -256,7 +256,7 @@ void MeasEngineStethoscope::BuildAudioChain() {
     const bool repeats = source && source->IsOffline();
     player_ = MakeSoundOutput();
     AudioError error;
-    if (!player_ || !player_->Init(rate, settings_.gain, length, data, scale[0], buffer[1], scale[1], repeats, error)) {
+    if (!player_ || !player_->Init(rate, settings_.playbackSpeed, length, data, scale[0], buffer[1], scale[1], repeats, error)) {
         if (player_ && !dynamic_cast<NullSoundOutput*>(player_.get())) {
             playError_ = error;
             audioFailed_ = true;

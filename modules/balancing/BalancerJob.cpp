@@ -256,16 +256,16 @@ bool BalancerJob::AreBlockAnglesComplete() const {
     return true;
 }
 
-bool BalancerJob::Open(const std::string& folder, const std::string& name, bool& damaged,
+bool BalancerJob::Open(const std::string& folder, const std::string& name, bool& oldFormat,
                        std::vector<std::string>& errors) {
     Close();
     modified_ = false;
     currentRun_ = 0;
     lastSave_ = 0;
-    damaged = false;
+    oldFormat = false;
     const ResultCode rc = project_.Load(folder, name);
     if (rc == 0) return true;
-    damaged = rc == RC_OLD_VERSION || rc == RC_CORRUPTED;
+    oldFormat = rc == RC_OLD_VERSION;
     errors.push_back(InterfaceErrorToText(rc));
     return false;
 }
@@ -277,7 +277,10 @@ void BalancerJob::Close() {
 
 void BalancerJob::Reset() {
     currentRun_ = 0;
-    if (project_.RunCount() == 0) project_.AddRun();
+    if (project_.RunCount() > 0 || !project_.AddRun()) return;
+    // The run on screen is the run on disc; an empty run is nothing to export.
+    lastSave_ = project_.Save();
+    if (lastSave_ != 0) LogError(lastSave_, "Balancer project not saved");
 }
 
 void BalancerJob::ChooseMeasuredPoint() {

@@ -79,11 +79,12 @@ public:
     BalancerJob& operator=(const BalancerJob&) = delete;
 
     // Closes the open project and loads the named one; modified cleared. On
-    // failure damaged is set for an old or damaged file (4, 30), the code's text appended
-    // to errors and false returned.
-    bool Open(const std::string& folder, const std::string& name, bool& damaged, std::vector<std::string>& errors);
+    // failure oldFormat is set only for a file of an older format (4), which
+    // a conversion can read; a damaged file is not. The code's text is
+    // appended to errors and false returned.
+    bool Open(const std::string& folder, const std::string& name, bool& oldFormat, std::vector<std::string>& errors);
     void Close();
-    // Run 0; a project without runs gets one.
+    // Run 0; a project without runs gets one, saved at once.
     void Reset();
     // With fewer distinct channels than planes one point is measured at a
     // time: the chosen one while it is a plane index, else 0. Otherwise -1

@@ -23,13 +23,18 @@ WavAnimation::~WavAnimation() = default;
 
 double WavAnimation::SampleAt(const double* samples, uint32_t n, double dt, double& time) {
     if (!samples || n == 0 || !(dt > 0.0) || !std::isfinite(dt)) return 0.0;
-    // Halves away from zero; the remainder in doubles, so far times cannot overflow.
-    const double q = std::round(time / dt);
+    // The nearest sample, halves up: the same sample after a wrap by whole
+    // recordings. The remainder in doubles, so far times cannot overflow.
+    const double q = std::floor(time / dt + 0.5);
     if (!std::isfinite(q)) return 0.0;
     double r = std::fmod(q, static_cast<double>(n));
     if (r < 0.0) r += n;
     const uint32_t i = std::min(static_cast<uint32_t>(r), n - 1);
-    time = dt * i;
+    // The time wraps by whole recordings only: what lies between two samples
+    // stays, or the clock would lose up to half a sample at every frame.
+    const double wrapped = time - (q - i) * dt;
+    const double index = wrapped / dt + 0.5;
+    time = index >= 0.0 && index < n && static_cast<uint32_t>(index) == i ? wrapped : dt * i;
     return samples[i];
 }
 

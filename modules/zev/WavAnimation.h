@@ -26,9 +26,11 @@ public:
     void OnModelChanging() override { bufferOfDir_.clear(); }
     void OnModelChanged() override {}
 
-    // The sample shown at time over n samples dt apart; time becomes that
-    // sample's time. A spacing not above 0 or not finite, no samples or a time
-    // that gives no index: 0, and time stays as it was.
+    // The sample shown at time over n samples dt apart (the nearest, halves
+    // up); time is wrapped by whole recordings into the half-open span around
+    // the samples, keeping its part between samples. A spacing not above 0 or
+    // not finite, no samples or a time that gives no index: 0, and time stays
+    // as it was.
     static double SampleAt(const double* samples, uint32_t n, double dt, double& time);
 
     void ReadSettings(const Json::Value& value, const std::vector<k2200::DataBuffer*>& buffers);

@@ -92,7 +92,7 @@ struct IrCameraSettings {
 
 // Section "STETHOSCOPE": only the channel flag is stored.
 struct StethoscopeSettings {
-    double gain = 1.0;
+    double playbackSpeed = 1.0;
     bool stereo = false;
 };
 

@@ -13,6 +13,7 @@
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/buffers/TrendBuffers.h"
+#include "core/projects/ProjectAnalyser.h"
 #include "core/records/ItemNaming.h"
 #include "system/utils/MainWindowPost.h"
 #include "core/buffers/CellWrapper.h"
@@ -698,6 +699,40 @@ TEST(AnalyserScreen, DemoSignalRoad) {
         std::unique_ptr<k2200::DataBuffer> fresh = k2200::create_buffer_for_item(&b->Item(), nullptr);
         ASSERT_TRUE(fresh->Open(k2200::data_dir(project), project));
         EXPECT_EQ(fresh->Index().Count(), 1u);
+    }
+}
+
+// An item file cut short opens from its backup; without a backup the user
+// is told why the project does not open.
+TEST(AnalyserScreen, CutItemFileOpensFromItsBackupOrSaysWhy) {
+    for (const bool withBackup : {true, false}) {
+        AppRig rig(AppRig::DemoSettings("demo.txt"), [&] {
+            AppRig::WriteDemo("demo.txt", "1000 250 1\n");
+            const std::string dir = AppPaths::AnalyserDir();
+            EXPECT_EQ(SignalAnalysis::CreateSpectrumPlaceProject(dir, "Demo"), 0);
+            k2200::ProjectAnalyser project;
+            ASSERT_EQ(project.Load(dir, "Demo", false), k2200::RC_OK);
+            ASSERT_EQ(project.Save(), k2200::RC_OK);
+            const std::string script = project.ScriptPath();
+            if (!withBackup) std::filesystem::remove(script + ".backup");
+            std::filesystem::resize_file(script, 100);
+        });
+        ASSERT_TRUE(rig.Open());
+        rig.Boxes();
+        rig.OpenModule(1, "Demo");
+        auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
+        ASSERT_NE(screen, nullptr);
+        if (withBackup) {
+            EXPECT_TRUE(screen->GetAnalyzer().IsProjectOpen());
+            EXPECT_NE(screen->GraphWindow(), nullptr);
+            EXPECT_TRUE(rig.Boxes().seen.empty());
+        } else {
+            EXPECT_FALSE(screen->GetAnalyzer().IsProjectOpen());
+            ASSERT_EQ(rig.Boxes().seen.size(), 1u);
+            EXPECT_EQ(rig.Boxes().seen[0].caption, texts::Messages.CannotOpen + " (Demo)");
+            EXPECT_NE(rig.Boxes().seen[0].text.find(texts::InterfaceError.CorruptedData), std::string::npos)
+                << rig.Boxes().seen[0].text;
+        }
     }
 }
 

@@ -182,11 +182,11 @@ struct StethRig {
         rig.OpenModule(ScreenModulStethoscope::kModule);
         return rig.ModuleAs<ScreenModulStethoscope>();
     }
-    // The playback dialog with the stereo flag and gain given.
-    void Playback(bool stereo, double gain = 1.0) {
-        edit = [stereo, gain](StethoscopeSettings& s) {
+    // The playback dialog with the stereo flag and playback speed given.
+    void Playback(bool stereo, double speed = 1.0) {
+        edit = [stereo, speed](StethoscopeSettings& s) {
             s.stereo = stereo;
-            s.gain = gain;
+            s.playbackSpeed = speed;
         };
         rig.Key(plat::VK_F7);
         edit = nullptr;
@@ -358,7 +358,7 @@ TEST(StethoscopeScreen, PlaysTheChosenChannelsAndShowsTheLevels) {
     s.rig.Key(plat::VK_ESCAPE);
     EXPECT_TRUE(screen->IsMeasuring());
     EXPECT_TRUE(s.Hears(1, 3)) << s.Heard();
-    // A new gain reaches the output.
+    // A new playback speed reaches the output.
     s.Playback(true, 2.0);
     ASSERT_TRUE(s.rig.WaitUntil([&] {
         std::lock_guard guard(s.output->lock);

@@ -546,11 +546,11 @@ TEST(WavAnimationScreen, CursorsAndTheAnimationTimeFollowEachOther) {
         m.t.rig.backend->AdvanceClock(50);
         m.t.rig.Pump();
     }
-    // Each tick's 5 ms land on the nearest sample, which the next tick goes on from.
-    const double expected = 40 * std::lround(0.005 / dt) * dt;
-    ASSERT_LT(expected, n * dt);
+    // 40 ticks of 5 ms of the recording each, none lost to the samples' spacing.
+    const double expected = 40 * 0.005;
+    ASSERT_LT(expected, (n - 1) * dt);
     EXPECT_NEAR(anim->GetTime(), expected, 1e-9);
-    EXPECT_EQ(cursor(*graphs[0]), int(std::lround(anim->GetTime() / dt)));
+    EXPECT_EQ(cursor(*graphs[0]), int(std::floor(anim->GetTime() / dt + 0.5)));
     // Escape stops it first: back to time 0 and the first sample.
     m.t.rig.Key(plat::VK_ESCAPE);
     EXPECT_FALSE(anim->IsAnimating());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -785,20 +786,46 @@ void CGraphDialog::ApplyText(const std::string& text, int id) {
         CommitWorkingRecord();
         return;
     }
+    // A typed frequency goes through the record's own setter, as a chosen one
+    // does (an upper band edge is raised to the standard list); one below 0
+    // or no number at all is refused and the record stays as it was.
+    const auto typedFrequency = [&](bool (DataCellTypeParam::*setter)(const float*)) {
+        const double value = number / factor;
+        if (!(value >= 0.0) || value > FLT_MAX) {
+            ShowMustBeGreaterOrEq(row_label(id, p), text, "0");
+            return false;
+        }
+        const float stored = static_cast<float>(value);
+        (p.*setter)(&stored);
+        return true;
+    };
+    const int32_t fs0 = p.GetFs();
     switch (id) {
+    case kFmin:
+    case kTolmFmin:
+    case kDemodFmin:
+    case kFmax:
+    case kDemodFmax:
+    case kVelFmin:
+    case kAccFmin: {
+        using Setter = bool (DataCellTypeParam::*)(const float*);
+        const Setter setter = id == kFmin        ? &DataCellTypeParam::SetHighpass
+                              : id == kTolmFmin  ? &DataCellTypeParam::SetTolmHighpass
+                              : id == kDemodFmin ? &DataCellTypeParam::SetDemodHighpass
+                              : id == kFmax      ? &DataCellTypeParam::SetLowpass
+                              : id == kDemodFmax ? &DataCellTypeParam::SetDemodLowpass
+                              : id == kVelFmin   ? &DataCellTypeParam::SetVelFmin
+                                                 : &DataCellTypeParam::SetAccFmin;
+        if (!typedFrequency(setter)) return;
+        if (id == kFmax) p.ReconcileFsWithFmax(fs0);
+        break;
+    }
     case kDuration: {
         const uint32_t seconds = ui::DurationTextToSeconds(text);
         p.SetDuration(&seconds);
         break;
     }
-    case kFmin: hz(p.GetFmin()); break;
-    case kTolmFmin: hz(p.GetTolmFmin()); break;
-    case kDemodFmin: hz(p.GetDemodFmin()); break;
-    case kFmax: hz(p.GetFmax()); break;
-    case kDemodFmax: hz(p.GetDemodFmax()); break;
     case kCenterFreq: hz(p.GetFcenter()); break;
-    case kVelFmin: hz(p.GetVelFmin()); break;
-    case kAccFmin: hz(p.GetAccFmin()); break;
     case kRange: hz(env_range(p)); break;
     case kSamples:
         if (int32_t* s = p.GetNumSamples())

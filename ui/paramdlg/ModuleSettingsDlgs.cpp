@@ -159,8 +159,8 @@ std::string PlaybackSpeedText(double factor) { return TrimmedFixed(std::fabs(fac
 
 void StethoscopeDialog::BuildItems() {
     if (plays_other_sources())
-        AddFieldRow(*this, texts::StethoscopeDialog.PlaybackSpeed, PlaybackSpeedText(settings_.gain), kPlaybackSpeed,
-                    &settings_.gain, 8);
+        AddFieldRow(*this, texts::StethoscopeDialog.PlaybackSpeed, PlaybackSpeedText(settings_.playbackSpeed), kPlaybackSpeed,
+                    &settings_.playbackSpeed, 8);
     AddFieldRow(*this, texts::StethoscopeDialog.Stereo, YesNoText(settings_.stereo), kStereo, &settings_.stereo, 1);
 }
 
@@ -177,7 +177,7 @@ void StethoscopeDialog::FillSubmenu(int id) {
 void StethoscopeDialog::ApplyText(const std::string& text, int id) {
     if (id != kPlaybackSpeed) return;
     const double v = LenientNumber(text);
-    if (v > 0) settings_.gain = std::min(v, kMaxPlaybackSpeed);
+    if (v > 0) settings_.playbackSpeed = std::min(v, kMaxPlaybackSpeed);
 }
 
 // ---- ultrasound ----

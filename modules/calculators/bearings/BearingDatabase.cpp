@@ -25,11 +25,10 @@ namespace {
 // Characters of one piece of a long table line, its line end included.
 constexpr size_t kTableLinePiece = 1022;
 
-// The designation as stored: without blanks, at most 63 UTF-16 units.
+// The designation as the table gives it ("6204 2RS" is not "62042RS"), at
+// most 63 UTF-16 units.
 std::string stored_bearing_name(const std::string& quoted) {
-    std::string name;
-    for (char c : quoted)
-        if (c != ' ') name += c;
+    const std::string& name = quoted;
     std::u16string units = plat::utf8_to_utf16(name);
     if (units.size() <= BearingRecord::kNameUnits) return name;
     units.resize(BearingRecord::kNameUnits);
@@ -182,6 +181,15 @@ bool BearingDatabase::Load(const std::string& path) {
     bool cutShort = false;
     bool malformed = false;
     while (file.Tell() < size) {
+        // A block that ends before the designation holds no bearing: read
+        // as a default record it would only multiply the file's size in memory.
+        const int64_t start = file.Tell();
+        uint8_t length[4];
+        if (size - start >= 4 && (!file.Read(length, 4) || !file.Seek(start) ||
+                                  plat::load_le<uint32_t>(length) < kMinRecordBlock)) {
+            malformed = true;
+            break;
+        }
         BearingRecord record;
         if (!record.Read(file)) {
             const k2200::ResultCode why = file.lastResult;

@@ -33,6 +33,8 @@ struct BearingDatabase {
     static constexpr uint32_t kVersion = 2;
     // Name length limit of the text table (characters between the quotes).
     static constexpr size_t kTableNameCapacity = 512;
+    // Length word, type and the name's byte count: the least a record block holds.
+    static constexpr uint32_t kMinRecordBlock = 12;
 
     // Appends one record per line of the table's bytes (8-bit text in the
     // language's code page; CR LF or LF); a line of more than 1022 characters

@@ -95,6 +95,59 @@ TEST(ProjectLoadSave, CutLastBlockLoadsTheCompleteItemsAndKeepsTheBackup) {
     EXPECT_EQ(ReadFile(Entry(folder, "script.backup")), ScriptBytes(tree));
 }
 
+// A file cut short takes the items after the cut from a complete backup,
+// each under its parent; the cut file is set aside at the next save.
+TEST(ProjectLoadSave, CutFileTakesTheMissingItemsFromTheBackup) {
+    struct Case {
+        size_t keep;     // bytes of the item file kept
+        IdList loaded;  // preorder after the load
+    };
+    const std::string full = ScriptBytes(SampleTree());
+    // The backup is one save older: it lacks measurement 10 and has 11 under place 3.
+    auto older = SampleTree();
+    older.pop_back();
+    older.insert(older.begin() + 5, MakeItem(3, 11, 3, "e"));
+    const std::string backup = ScriptBytes(older);
+    // Cut inside the root's block (nothing complete), and inside the last block.
+    const IdList merged{1, 2, 3, 4, 5, 11, 6, 7, 8, 9};
+    for (const Case& c : {Case{100, merged}, Case{full.size() - 7, merged}}) {
+        TempDir tmp;
+        const std::string cut = full.substr(0, c.keep);
+        const std::string folder = MakeProjectFolder(tmp, cut);
+        WriteFile(Entry(folder, "script.backup"), backup);
+        ProjectAnalyser p;
+        ASSERT_EQ(p.Load(tmp.Path().string(), "P", false), RC_OK) << c.keep;
+        EXPECT_EQ(Ids(p), c.loaded) << c.keep;
+        EXPECT_FALSE(p.IsOutOfOrder()) << c.keep;
+        for (unsigned i = 0; i < p.GetItemCount(); ++i) EXPECT_EQ(p.IndexOf(p.GetItemAt(i)->id), i);
+        EXPECT_TRUE(p.IsStructureModified()) << c.keep;
+        ASSERT_EQ(p.Save(), RC_OK);
+        EXPECT_EQ(ReadFile(Entry(folder, "script.damaged")), cut) << c.keep;
+        EXPECT_EQ(ReadFile(Entry(folder, "script.backup")), backup) << c.keep;
+        ProjectAnalyser q;
+        ASSERT_EQ(q.Load(tmp.Path().string(), "P", false), RC_OK);
+        EXPECT_EQ(Ids(q), c.loaded) << c.keep;
+    }
+}
+
+// Garbage where the version word stands is damage when a backup can stand in.
+TEST(ProjectLoadSave, UnknownVersionWithABackupLoadsTheBackup) {
+    TempDir tmp;
+    const std::string bad = ScriptBytes(SampleTree(), 0x3F800000);
+    const std::string folder = MakeProjectFolder(tmp, bad);
+    WriteFile(Entry(folder, "script.backup"), ScriptBytes(SampleTree()));
+    ProjectAnalyser p;
+    ASSERT_EQ(p.Load(tmp.Path().string(), "P", false), RC_OK);
+    EXPECT_EQ(Ids(p), kSampleIds);
+    EXPECT_EQ(ReadFile(Entry(folder, "script.damaged")), bad);
+    // An older file is offered for conversion, never replaced by its backup.
+    const std::string old = ScriptBytes(SampleTree(), 4);
+    WriteFile(Entry(folder, "script"), old);
+    WriteFile(Entry(folder, "script.backup"), ScriptBytes(SampleTree()));
+    EXPECT_EQ(p.Load(tmp.Path().string(), "P", false), RC_OLD_VERSION);
+    EXPECT_EQ(ReadFile(Entry(folder, "script")), old);
+}
+
 TEST(ProjectLoadSave, HeaderOnlyIsAnEmptyProject) {
     TempDir tmp;
     MakeProjectFolder(tmp, ScriptBytes({}));

@@ -4,7 +4,9 @@
 // results of empty lists.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -14,11 +16,13 @@
 #include "core/streams/StreamFile.h"
 #include "engine/recordings/EncoderConversion.h"
 #include "engine/recordings/RecordConverter.h"
+#include "engine/sources/BoardDataDecoder.h"
 #include "settings/store/ModuleSettings.h"
 #include "system/utils/UserPrompt.h"
 #include "tests/engine/recordings/TestRecording.h"
 #include "tests/support/ReferenceData.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
@@ -230,6 +234,63 @@ TEST_F(CsvConversionTest, ColumnsValuesAndMarks) {
         EXPECT_NEAR(ref["AC1"][i], want, std::fabs(want) * 1e-5 + 1e-9) << i;
         EXPECT_EQ(ref["TRIG"][i], i == 0 ? 1.0 : 0.0) << i;
     }
+}
+
+// A DC channel leaves the export in its sensor's unit, converted as the
+// measurement converts it, also in current mode (the input reads the voltage
+// over its resistor). pandas reads the file back.
+TEST_F(CsvConversionTest, DcChannelInItsSensorsUnit) {
+    struct Case {
+        const char* what;
+        bool milliamps;
+        float sensitivity, offset;  // mV (mA in current mode) per bar, mV (mA)
+        double level;               // bar
+    } cases[] = {
+        // 3000 mV over 100 mV/bar above 1000 mV.
+        {"voltage", false, 100.0f, 1000.0f, 20.0},
+        // 3000 mV over 250 ohm: 12 mA of a 4-20 mA sensor for 0-10 bar.
+        {"current", true, 1.6f, 4.0f, 5.0},
+    };
+    InstrumentDcSettings& dc = ModuleSettings::Global().instrument;
+    const InstrumentDcSettings kept = dc;
+    const uint16_t word = uint16_t(std::lround(3000.0 / BoardDataDecoder::kDcScale));
+    for (const Case& c : cases) {
+        dc.dcInputInMilliamps = c.milliamps;
+        dc.dcInputResistor = 250.0;
+        const std::string name = std::string("dc_") + c.what;
+        {
+            ASSERT_EQ(k2200::ProjectRecorder::CreateRecording(dir.Path().string(), name), 0);
+            k2200::ProjectRecorder rec;
+            ASSERT_EQ(rec.Open(dir.Path().string(), name), 0);
+            k2200::SignalSourceSetup s;
+            s.settings.fs = 8192;
+            s.settings.acEnabled = {true, false, false, false};
+            s.settings.dcEnabled = {1, 0, 0, 0};
+            s.blockLength = kExportGroups;
+            s.sensors[0].sensitivity = 100.0f;
+            s.dcChannels[0].unit = k2200::kBar;
+            s.dcChannels[0].sensitivity = c.sensitivity;
+            s.dcChannels[0].offset = c.offset;
+            ASSERT_EQ(rec.BeginRecording(s, 130000000000000000, 0), 0);
+            for (int b = 0; b < 3; ++b) {
+                std::array<std::vector<int32_t>, 4> codes;
+                codes[0].assign(kExportGroups * 8, 0);
+                const auto frame = make_frame(kExportGroups, {0, 1, 2, 3}, {true, false, false, false}, codes, {0},
+                                              make_head(uint8_t(b), 0, {word, 0, 0, 0}));
+                ASSERT_TRUE(rec.WriteData(frame.data(), uint32_t(frame.size())));
+            }
+            rec.WriteTail(k2200::RecordingTail());
+        }
+        names = {name};
+        ASSERT_EQ(Convert(), 0) << c.what;
+        const std::string csv = (dir.Path() / "out" / (name + ".csv")).string();
+        ASSERT_NE(Csv(name).find("DC1[bar];"), std::string::npos) << Csv(name).substr(0, 40);
+        const std::string command = "/usr/bin/python3 " +
+                                    testsupport::TestDataPath("recordings/check_dc_csv.py") + " " + csv +
+                                    " 'DC1[bar]' " + std::to_string(c.level) + " 1e-4";
+        EXPECT_EQ(std::system(command.c_str()), 0) << c.what << ": " << command;
+    }
+    dc = kept;
 }
 
 TEST_F(CsvConversionTest, DeclinedOverwriteAndDamagedBlocks) {

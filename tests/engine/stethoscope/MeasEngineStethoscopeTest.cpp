@@ -273,7 +273,7 @@ TEST_F(StethoscopeTest, ChannelAndSpeedChangesRebuildTheChain) {
         EXPECT_EQ(sound->inits, 1);
     }
     StethoscopeSettings faster;
-    faster.gain = 2.0;
+    faster.playbackSpeed = 2.0;
     device.SetSettings(faster);
     source->PushPeaks({1, 2, 3, 4});
     ASSERT_TRUE(Processed(device, 3));

@@ -17,6 +17,7 @@
 #include "core/numeric/NumericHelpers.h"
 #include "core/records/MeasHeader.h"
 #include "core/records/MeasPlaceSettings.h"
+#include "core/texts/InterfaceErrorSection.h"
 #include "modules/balancing/BalancerJob.h"
 #include "tests/modules/balancing/BalancerTestSupport.h"
 #include "tests/support/TempDir.h"
@@ -160,33 +161,107 @@ TEST(BalancerJob, RunsAdvanceOnlyOverCompleteRuns) {
     EXPECT_FALSE(f.job.Project().RunHasData(0));
 }
 
-TEST(BalancerJob, OpenReportsMissingAndDamagedFiles) {
+// Only a file of an older format is offered for conversion; a damaged one
+// says that it is damaged.
+TEST(BalancerJob, OpenReportsMissingOldAndDamagedFiles) {
     testsupport::TempDir dir;
-    BalancerJob job;
+    // A complete project with one run, cut inside its run entry.
+    ASSERT_EQ(ProjectBalancer::CreateFile(dir.Path().string(), "whole", settings_of(kOnePlaneKind)), RC_OK);
+    {
+        BalancerJob whole;
+        bool old = false;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(whole.Open(dir.Path().string(), "whole", old, errors));
+        whole.Reset();
+    }
+    const std::string wholeBytes = testsupport::ReadFile(dir.File("whole"));
+    ASSERT_GT(wholeBytes.size(), 100u);
     struct Case {
         const char* what;
         std::string bytes;  // empty: no file
-        bool damaged;
+        bool oldFormat;
+        int code;
     };
     const Case cases[] = {
-        {"missing", "", false},
-        {"old version", std::string("\x01\x00\x00\x00", 4) + std::string(400, '\0'), true},
+        {"missing", "", false, RC_OPEN},
+        {"old version", std::string("\x01\x00\x00\x00", 4) + std::string(400, '\0'), true, RC_OLD_VERSION},
+        {"cut short", wholeBytes.substr(0, wholeBytes.size() - 50), false, RC_SIZE_MISMATCH},
     };
     for (const Case& c : cases) {
-        const std::string name = std::string("job_") + (c.bytes.empty() ? "a" : "b");
-        if (!c.bytes.empty()) {
-            ASSERT_EQ(ProjectBalancer::CreateFile(dir.Path().string(), name, settings_of(kOnePlaneKind)), RC_OK);
-            for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
-                if (e.path().filename().string().rfind(name, 0) == 0) std::ofstream(e.path(), std::ios::binary) << c.bytes;
-        }
-        bool damaged = !c.damaged;
+        const std::string name = std::string("job_") + c.what;
+        if (!c.bytes.empty()) testsupport::WriteFile(dir.File(name), c.bytes);
+        bool oldFormat = !c.oldFormat;
         std::vector<std::string> errors;
-        EXPECT_FALSE(job.Open(dir.Path().string(), name, damaged, errors)) << c.what;
-        EXPECT_EQ(damaged, c.damaged) << c.what;
+        BalancerJob job;
+        EXPECT_FALSE(job.Open(dir.Path().string(), name, oldFormat, errors)) << c.what;
+        EXPECT_EQ(oldFormat, c.oldFormat) << c.what;
         ASSERT_EQ(errors.size(), 1u) << c.what;
+        if (c.code != RC_OPEN) {
+            EXPECT_EQ(errors[0], InterfaceErrorToText(c.code)) << c.what;
+        }
         EXPECT_FALSE(errors[0].empty()) << c.what;
         EXPECT_FALSE(job.Modified()) << c.what;
     }
+}
+
+// Save, close and reopen: the same runs, trial mass, split angles and
+// positions as the screen showed.
+TEST(BalancerJob, ReopenedJobShowsWhatWasEntered) {
+    testsupport::TempDir dir;
+    const std::string folder = dir.Path().string();
+    BalancerSettings s = settings_of(kOnePlaneKind);
+    ASSERT_EQ(ProjectBalancer::CreateFile(folder, "Fan", s), RC_OK);
+    auto reopen = [&](BalancerJob& job) {
+        bool old = false;
+        std::vector<std::string> errors;
+        return job.Open(folder, "Fan", old, errors);
+    };
+    {
+        // The first run shown is on disc before anything is measured.
+        BalancerJob job;
+        ASSERT_TRUE(reopen(job));
+        job.Reset();
+        EXPECT_FALSE(job.Modified());
+        BalancerJob again;
+        ASSERT_TRUE(reopen(again));
+        EXPECT_EQ(again.Project().RunCount(), 1);
+    }
+    BalancerJob job;
+    ASSERT_TRUE(reopen(job));
+    job.Reset();
+    // The trial mass typed before the initial run is measured stays.
+    ASSERT_TRUE(job.SetTrialWeight(0, 12.0, 45.0));
+    ASSERT_TRUE(job.SetReading(0, 0, false, 4.0, 10.0, 25.0));
+    double mass = 0, angle = 0;
+    ASSERT_TRUE(job.GetTrialWeight(0, mass, angle));
+    EXPECT_DOUBLE_EQ(mass, 12.0);
+    EXPECT_DOUBLE_EQ(angle, 45.0);
+    // The trial run and the first correction run, then the split chosen for
+    // the run after it (not yet measured).
+    ASSERT_TRUE(job.NextRun());
+    ASSERT_TRUE(job.SetReading(0, 0, false, 6.0, 70.0, 25.0));
+    ASSERT_TRUE(job.NextRun());
+    ASSERT_EQ(job.CurrentRun(), 2);
+    ASSERT_TRUE(job.SetCorrectionValues(0, 30.0, 120.0));
+    ASSERT_TRUE(job.SetCorrectionComponents(0, 1, 3));
+    ASSERT_EQ(job.LastSaveResult(), RC_OK);
+    const int runs = job.Project().RunCount();
+    const BalancerRunEntry shown = *job.Project().GetEntry(2, 0);
+    job.Close();
+
+    BalancerJob back;
+    ASSERT_TRUE(reopen(back));
+    EXPECT_EQ(back.Project().RunCount(), runs);
+    ASSERT_TRUE(back.GetTrialWeight(0, mass, angle));
+    EXPECT_DOUBLE_EQ(mass, 12.0);
+    EXPECT_DOUBLE_EQ(angle, 45.0);
+    const BalancerRunEntry* e = back.Project().GetEntry(2, 0);
+    ASSERT_NE(e, nullptr);
+    EXPECT_DOUBLE_EQ(e->fixedAngle1, shown.fixedAngle1);
+    EXPECT_DOUBLE_EQ(e->fixedAngle2, shown.fixedAngle2);
+    EXPECT_DOUBLE_EQ(e->fixedAngle1, 30.0);
+    EXPECT_EQ(e->positionA, 1);
+    EXPECT_EQ(e->positionB, 3);
 }
 
 TEST(BalancerJob, FailedSaveIsKeptForTheScreen) {

@@ -49,10 +49,10 @@ inline void WriteSquareWeights(const std::string& folder, plat::Color colour) {
 inline void OpenNewJob(k2200::BalancerJob& job, const std::string& folder, const std::string& name,
                        const k2200::BalancerSettings& settings) {
     ASSERT_EQ(k2200::ProjectBalancer::CreateFile(folder, name, settings), k2200::RC_OK);
-    bool damaged = true;
+    bool oldFormat = true;
     std::vector<std::string> errors;
-    ASSERT_TRUE(job.Open(folder, name, damaged, errors));
-    EXPECT_FALSE(damaged);
+    ASSERT_TRUE(job.Open(folder, name, oldFormat, errors));
+    EXPECT_FALSE(oldFormat);
     job.Reset();
 }
 

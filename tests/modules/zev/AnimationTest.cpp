@@ -87,8 +87,10 @@ TEST(ZevAnimationSource, SampleAtWrapsTheTimeAndRefusesUnusableSpacing) {
         double dt, time, value, timeAfter;
     };
     const Case cases[] = {
-        {0.001, 0.2504, 250, 0.250}, {0.001, 1.0, 0, 0.0},     {0.001, -0.001, 999, 0.999},
-        {0.5, 0.25, 1, 0.5},         {0.5, -0.25, 999, 499.5},    {0.001, -2.5, 500, 0.5},
+        // The time keeps what lies between samples; it wraps by whole recordings.
+        {0.001, 0.2504, 250, 0.2504}, {0.001, 1.0, 0, 0.0},     {0.001, -0.001, 999, 0.999},
+        {0.5, 0.25, 1, 0.25},         {0.5, -0.25, 0, -0.25},   {0.001, -2.5, 500, 0.5},
+        {0.5, 499.74, 999, 499.74},   {0.5, 499.75, 0, -0.25},
         {0.0, 0.3, 0, 0.3},          {-0.001, 0.3, 0, 0.3},    {nan, 0.3, 0, 0.3},
         {inf, 0.3, 0, 0.3},          {0.001, inf, 0, inf},     {0.001, nan, 0, nan},
     };
@@ -127,7 +129,7 @@ TEST(ZevAnimationSource, BuffersBindRebindAndTravelThroughTheSettings) {
     ASSERT_GT(dt, 0.0);
     double t = 10.4 * dt;
     EXPECT_EQ(a.Value(1, t), 20.0);
-    EXPECT_NEAR(t, 10 * dt, 1e-15);
+    EXPECT_NEAR(t, 10.4 * dt, 1e-15);
     EXPECT_EQ(a.MaxValue(1), 198.0);
     t = 0.123;
     EXPECT_EQ(a.Value(7, t), 0.0);
@@ -219,6 +221,29 @@ TEST_F(AnimationWndTest, TimeRunsInRealTimeScaledByThePlaybackSpeed) {
     EXPECT_TRUE(window.IsAnimating());
     window.PauseAnimation();
     EXPECT_FALSE(window.IsAnimating());
+}
+
+// With a recording bound, the frames read the recording at the clock's time:
+// a virtual second of ticks moves the time by the speed's share of a second,
+// also when a tick moves it by less than half a sample.
+TEST_F(AnimationWndTest, DrawnFramesKeepTheSetSpeed) {
+    auto wave = wave_reading(3, 100);
+    const double dt = wave->CurrentParams().GetAbscissaStep();
+    ASSERT_GT(dt, 0.0);
+    source.Bind(1, wave.get());
+    for (const double samplesPerTick : {0.3, 0.49, 2.6}) {
+        SCOPED_TRACE(samplesPerTick);
+        // Speed in per cent of real time for that share of a sample every 50 ms.
+        const double speed = samplesPerTick * dt / 0.05 * 100.0;
+        source.SetNameAndParameters("line", 50, speed);
+        window.StopAnimation();
+        window.StartAnimation();
+        for (int i = 0; i < 20; ++i) Tick(50);
+        // 20 ticks of 50 ms: one second, within the recording's length.
+        const double expected = speed / 100.0;
+        ASSERT_LT(expected, 99 * dt);
+        EXPECT_NEAR(window.GetTime(), expected, 1e-9);
+    }
 }
 
 TEST_F(AnimationWndTest, ArrowKeysByMode) {

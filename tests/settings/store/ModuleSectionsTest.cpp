@@ -169,14 +169,14 @@ TEST_F(ModulesTest, KorimLubriStethoscopeIrCamera) {
     EXPECT_EQ(M().irCamera.unit.prefix, k2200::kNoPrefix);
     EXPECT_EQ(M().irCamera.emissivity, 0.5f);
     EXPECT_TRUE(M().irCamera.isUserScale);
-    M().stethoscope.gain = 3.0;
+    M().stethoscope.playbackSpeed = 3.0;
     Store().SaveAll();
     EXPECT_EQ(Saved("STETHOSCOPE", "stereo"), "1");
     EXPECT_EQ(Saved("STETHOSCOPE", "gain"), "<none>");
     EXPECT_EQ(Saved("KORIM", "fmin"), "12.500000");
     EXPECT_EQ(Saved("IR CAMERA", "is user scale"), "1");
     Load("[OTHER]\n", true);
-    EXPECT_EQ(M().stethoscope.gain, 1.0);
+    EXPECT_EQ(M().stethoscope.playbackSpeed, 1.0);
 }
 
 TEST_F(ModulesTest, McaAndItsSensors) {

@@ -211,6 +211,53 @@ TEST_F(GraphDlgTest, RefusedTypedValueShowsErrorAndKeepsTheCommittedRecord) {
     EXPECT_FLOAT_EQ(*dlg.Result().typeParam.GetFmax(), fmax);
 }
 
+// A typed frequency is stored as the record's setter stores a chosen one:
+// an upper band edge raised to the standard list, the sampling rate following
+// it; a negative one is refused with the record kept.
+TEST_F(GraphDlgTest, TypedFrequenciesGoThroughTheRecordsSetters) {
+    struct Case {
+        DataType type;
+        int id;
+        const char* text;
+        bool refused;
+    } cases[] = {
+        {DataType::Spec, G::kFmax, "1000", false},
+        {DataType::Spec, G::kFmax, "3000", false},
+        {DataType::Spec, G::kFmin, "-5", true},
+        {DataType::Spec, G::kFmin, "2", false},
+        {DataType::Wideband, G::kFmax, "1000", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in row " + std::to_string(c.id));
+        const DataCell cell = CellOfType(c.type);
+        // What the record's setter makes of the same value.
+        DataCell expected = cell;
+        k2200::DataCellTypeParam& e = expected.typeParam;
+        const float value = static_cast<float>(std::atof(c.text));
+        if (!c.refused) {
+            const int32_t fs0 = e.GetFs();
+            if (c.id == G::kFmax) {
+                e.SetLowpass(&value);
+                e.ReconcileFsWithFmax(fs0);
+            } else {
+                e.SetHighpass(&value);
+            }
+        }
+        boxes.clear();
+        G dlg;
+        dlg.Init(cell, &k2200::params_conditions(), false);
+        TypeInto(dlg, c.id, c.text);
+        const k2200::DataCellTypeParam& got = dlg.Result().typeParam;
+        EXPECT_EQ(boxes.size(), c.refused ? 1u : 0u);
+        ASSERT_NE(got.GetFmax(), nullptr);
+        EXPECT_FLOAT_EQ(*got.GetFmax(), *e.GetFmax());
+        if (e.GetFmin()) {
+            EXPECT_FLOAT_EQ(*got.GetFmin(), *e.GetFmin());
+        }
+        EXPECT_EQ(got.GetFs(), e.GetFs());
+    }
+}
+
 TEST_F(GraphDlgTest, TypedAveragesBelowOneStoreOne) {
     for (const char* text : {"0", "-3", "abc"}) {
         SCOPED_TRACE(text);

@@ -106,7 +106,7 @@ TEST_F(ModuleSettingsDlgsTest, StethoscopePlaybackRowOnlyWithOtherSources) {
         StethoscopeDialog typed;
         typed.Load(StethoscopeSettings());
         TypeInto(typed, StethoscopeDialog::kPlaybackSpeed, c.text);
-        EXPECT_DOUBLE_EQ(typed.GetResult().gain, c.stored);
+        EXPECT_DOUBLE_EQ(typed.GetResult().playbackSpeed, c.stored);
     }
 }
 

@@ -63,11 +63,14 @@ TEST(BearingDatabase, TableConvertsSavesLoadsAndComparesEqual) {
     EXPECT_EQ(db.version, 2u);
     ASSERT_EQ(db.records.size(), 4u);
     // Sorted by name ignoring case.
-    EXPECT_EQ(db.records[0].name, "6204-Z");
-    EXPECT_EQ(db.records[1].name, "62042RS");
+    // Designations keep their blanks.
+    EXPECT_EQ(db.records[0].name, "6204 2RS");
+    EXPECT_EQ(db.records[1].name, "6204-Z");
     EXPECT_EQ(db.records[2].name, "K\u00e4fig");
-    EXPECT_EQ(db.records[3].name, "nj210");
-    const BearingRecord& first = db.records[1];
+    EXPECT_EQ(db.records[3].name, "nj 210");
+    ASSERT_NE(db.FindByName("6204 2rs"), nullptr);
+    EXPECT_EQ(db.FindByName("62042RS"), nullptr);
+    const BearingRecord& first = db.records[0];
     EXPECT_EQ(first.type, 12u);
     EXPECT_EQ(first.ballCount, 8);
     EXPECT_EQ(first.ballDiameter, 7.938);
@@ -79,7 +82,7 @@ TEST(BearingDatabase, TableConvertsSavesLoadsAndComparesEqual) {
     EXPECT_EQ(db.records[3].ftf, 0.42);
     EXPECT_EQ(db.records[3].bpfi, 8.1);
     EXPECT_EQ(db.records[2].contactAngle, 12.5);
-    EXPECT_EQ(db.records[0].contactAngle, 0);  // a field without a number reads 0
+    EXPECT_EQ(db.records[1].contactAngle, 0);  // a field without a number reads 0
 
     // Parsed directly, the same records.
     BearingDatabase parsed;
@@ -139,10 +142,21 @@ TEST(BearingDatabase, LoadErrorCodes) {
     cut.resize(cut.size() - 7);
     std::string badBlock = bearing_file(2, 1, 1);
     badBlock += std::string("\x02\x00\x00\x00", 4);
+    // Record blocks that end before the designation: no bearing in them.
+    std::string shortRecords = bearing_file(2, 3, 0);
+    for (int i = 0; i < 3; ++i) shortRecords += std::string("\x04\x00\x00\x00", 4);
+    std::string typeOnly = bearing_file(2, 1, 0);
+    typeOnly += std::string("\x08\x00\x00\x00\x01\x00\x00\x00", 8);
+    // Type and an empty name: the rest keeps its defaults.
+    std::string noName = bearing_file(2, 1, 0);
+    noName += std::string("\x0c\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00", 12);
     struct Case {
         std::string bytes;
         int code;
     } cases[] = {
+        {shortRecords, kBearingDbCannotRead},
+        {typeOnly, kBearingDbCannotRead},
+        {noName, kBearingDbOk},
         {nine, kBearingDbDamaged},
         {cut, kBearingDbDamaged},
         {bearing_file(3, 0, 0), kBearingDbBadVersion},
