@@ -510,8 +510,7 @@ TEST_F(ServiceWiring, DiscBearingTableBecomesTheProgramsBearingDatabase) {
     const auto source = bearing_database_source().Get();
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->ErrorCode(), 0);
-    EXPECT_EQ(source->Names(), (std::vector<std::string>{"6204 2RS", "nj 210"}))
-        << "designations kept as the table gives them";
+    EXPECT_EQ(source->Names(), (std::vector<std::string>{"62042RS", "nj210"})) << "designations kept without blanks";
     EXPECT_TRUE(prompt.shown.empty()) << "no error box";
 }
 

@@ -25,10 +25,11 @@ namespace {
 // Characters of one piece of a long table line, its line end included.
 constexpr size_t kTableLinePiece = 1022;
 
-// The designation as the table gives it ("6204 2RS" is not "62042RS"), at
-// most 63 UTF-16 units.
+// The designation as stored: without blanks, at most 63 UTF-16 units.
 std::string stored_bearing_name(const std::string& quoted) {
-    const std::string& name = quoted;
+    std::string name;
+    for (char c : quoted)
+        if (c != ' ') name += c;
     std::u16string units = plat::utf8_to_utf16(name);
     if (units.size() <= BearingRecord::kNameUnits) return name;
     units.resize(BearingRecord::kNameUnits);

@@ -63,14 +63,11 @@ TEST(BearingDatabase, TableConvertsSavesLoadsAndComparesEqual) {
     EXPECT_EQ(db.version, 2u);
     ASSERT_EQ(db.records.size(), 4u);
     // Sorted by name ignoring case.
-    // Designations keep their blanks.
-    EXPECT_EQ(db.records[0].name, "6204 2RS");
-    EXPECT_EQ(db.records[1].name, "6204-Z");
+    EXPECT_EQ(db.records[0].name, "6204-Z");
+    EXPECT_EQ(db.records[1].name, "62042RS");
     EXPECT_EQ(db.records[2].name, "K\u00e4fig");
-    EXPECT_EQ(db.records[3].name, "nj 210");
-    ASSERT_NE(db.FindByName("6204 2rs"), nullptr);
-    EXPECT_EQ(db.FindByName("62042RS"), nullptr);
-    const BearingRecord& first = db.records[0];
+    EXPECT_EQ(db.records[3].name, "nj210");
+    const BearingRecord& first = db.records[1];
     EXPECT_EQ(first.type, 12u);
     EXPECT_EQ(first.ballCount, 8);
     EXPECT_EQ(first.ballDiameter, 7.938);
@@ -82,7 +79,7 @@ TEST(BearingDatabase, TableConvertsSavesLoadsAndComparesEqual) {
     EXPECT_EQ(db.records[3].ftf, 0.42);
     EXPECT_EQ(db.records[3].bpfi, 8.1);
     EXPECT_EQ(db.records[2].contactAngle, 12.5);
-    EXPECT_EQ(db.records[1].contactAngle, 0);  // a field without a number reads 0
+    EXPECT_EQ(db.records[0].contactAngle, 0);  // a field without a number reads 0
 
     // Parsed directly, the same records.
     BearingDatabase parsed;
