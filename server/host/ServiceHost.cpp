@@ -177,6 +177,8 @@ void ServiceHost::Run() {
     server.port = options_.commandPort;
     server.maxBlockBytes = settings_->GetMaxBlockBytes();
     server.maxClients = settings_->GetMaxClients();
+    server.maxClientsPerPeer = settings_->GetMaxClientsPerPeer();
+    server.requestTimeoutSec = uint32_t(settings_->GetRequestTimeoutSec());
     server.allowedPeers = settings_->GetAllowedPeers();
     const int32_t idle = settings_->GetSocketIdleTimeoutSec();
     server.idleTimeoutSec = idle > 0 ? uint32_t(idle) : 3600u;
