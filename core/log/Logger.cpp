@@ -1,6 +1,8 @@
 #include "core/log/Logger.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -318,7 +320,20 @@ void Logger::Stamp() {
 bool Logger::OpenCurrent(const char* mode) {
     currentPath_ = FileName(currentIndex_);
     errno = 0;
-    file_.reset(currentPath_.empty() ? nullptr : std::fopen(currentPath_.c_str(), mode));
+    if (ownerOnly_ && !currentPath_.empty()) {
+        const bool append = mode[0] == 'a';
+        const int fd = ::open(currentPath_.c_str(),
+                              O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : O_TRUNC), 0640);
+        if (fd >= 0) {
+            ::fchmod(fd, 0640); // a file made before keeps no wider mode
+            file_.reset(::fdopen(fd, mode));
+            if (!file_) ::close(fd);
+        } else {
+            file_.reset();
+        }
+    } else {
+        file_.reset(currentPath_.empty() ? nullptr : std::fopen(currentPath_.c_str(), mode));
+    }
     openErrno_ = file_ ? 0 : (currentPath_.empty() ? ENOENT : errno);
     lastOpenTick_ = log_clock().TickCount();
     openAttempted_ = true;

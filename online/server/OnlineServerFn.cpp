@@ -142,6 +142,16 @@ plat::FileTime OnlineServerFn::EndTime(int32_t seconds) const {
     return now + int64_t{seconds} * plat::kTicksPerSecond;
 }
 
+void OnlineServerFn::LogRefused(const char* what, const uint8_t* answer) {
+    // Garbage on the port must not fill the disc with its hex.
+    const auto decision = state_.badInputLog.Take(plat::tick_count());
+    if (decision.suppressed)
+        app_log().Logf(0, "OnlineServer (%s): %u more refused requests", port_.c_str(), unsigned(decision.suppressed));
+    if (!decision.log) return;
+    LogHeader(0, what, request_.data());
+    LogHeader(0, "answer", answer);
+}
+
 bool OnlineServerFn::HandleRequest() {
     const int64_t got = RecvAll(request_.data(), kMessageHeaderSize, true);
     if (got == 0) {
@@ -155,13 +165,11 @@ bool OnlineServerFn::HandleRequest() {
     if (!CheckMessageSign(request_.data())) {
         answer_[F::kAnswerCode] = kAnswerWrongSign;
         SetMessageCheck(answer_.data());
-        LogHeader(0, "received error sign", request_.data());
-        LogHeader(0, "answer", answer_.data());
+        LogRefused("received error sign", answer_.data());
     } else if (!CheckMessageCheck(request_.data())) {
         answer_[F::kAnswerCode] = kAnswerWrongCheck;
         SetMessageCheck(answer_.data());
-        LogHeader(0, "received error xor", request_.data());
-        LogHeader(0, "answer", answer_.data());
+        LogRefused("received error xor", answer_.data());
     } else {
         answer_[F::kAnswerCode] = kAnswerAccepted;
         const uint8_t command = request_[F::kCommand];
@@ -318,9 +326,8 @@ void OnlineServerFn::Execute(const std::vector<uint8_t>*& payload) {
         break;
     default:
         a[F::kAnswerCode] = kAnswerUnknownCommand;
-        LogHeader(0, "received unknown command", request_.data());
         SetMessageCheck(a);
-        LogHeader(0, "answer", a);
+        LogRefused("received unknown command", a);
         break;
     }
 }
@@ -465,6 +472,11 @@ OnlineServerTcp::~OnlineServerTcp() {
     app_log().Logf(0, "OnlineServer (%s): destroyed", port_.c_str());
 }
 
+void OnlineServerTcp::SetPeerUsers(utils::PeerUsers users) {
+    std::lock_guard lock(usersLock_);
+    users_ = std::move(users);
+}
+
 void OnlineServerTcp::Run() {
     const char* p = port_.c_str();
     while (thread_.ShouldRun()) {
@@ -483,8 +495,22 @@ void OnlineServerTcp::Run() {
         if (!thread_.ShouldRun()) break;
         char text[INET_ADDRSTRLEN] = "?";
         ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+        const char* refused = nullptr;
         if (!is_local_peer(peer.sin_family, ntohl(peer.sin_addr.s_addr))) {
-            app_log().Logf(0, "OnlineServer (%s): refused a peer that is not local (ip: %s)", p, text);
+            refused = "a peer that is not local";
+        } else {
+            std::lock_guard lock(usersLock_);
+            // Only the service may drive the engine: another local user could
+            // take the link over and acknowledge away queued readings.
+            const auto verdict = users_.Check(client->Handle());
+            if (verdict == utils::PeerUsers::Verdict::OtherUser) refused = "a peer of another user";
+            else if (verdict != utils::PeerUsers::Verdict::Allowed) refused = "a peer whose owner is unknown";
+        }
+        if (refused) {
+            const auto decision = state_.badInputLog.Take(plat::tick_count());
+            if (decision.suppressed)
+                app_log().Logf(0, "OnlineServer (%s): %u more refused", p, unsigned(decision.suppressed));
+            if (decision.log) app_log().Logf(0, "OnlineServer (%s): refused %s (ip: %s)", p, refused, text);
             continue;  // the socket closes with client
         }
         app_log().Logf(0, "OnlineServer (%s): accepted (ip: %s)", p, text);

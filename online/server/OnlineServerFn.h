@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "online/OnlineMessage.h"
 #include "online/OnlineServer.h"
+#include "system/log/LogThrottle.h"
+#include "system/net/PeerOwner.h"
 #include "system/threads/WorkerThread.h"
 #include "system/utils/ServiceSlot.h"
 
@@ -57,6 +60,9 @@ struct OnlineServerPacketState {
     bool handedOut = false;      // packet came from the queue through this port
     bool noFurtherData = true;   // the queue had nothing more at the last take
     bool dataLost = false;       // the queue lost data before the last take
+    // Lines about refused input, across the port's clients: a flood writes a
+    // few, then a count a minute.
+    utils::LogThrottle badInputLog;
 };
 
 class OnlineServerFn {
@@ -99,6 +105,8 @@ private:
     void Execute(const std::vector<uint8_t>*& payload);
     plat::FileTime EndTime(int32_t seconds) const;
     void LogHeader(int32_t level, const char* what, const uint8_t* header);
+    // A refused request and its answer, rate-limited across the port's clients.
+    void LogRefused(const char* what, const uint8_t* answer);
 
     std::unique_ptr<utils::Socket> socket_;
     std::string port_;
@@ -125,6 +133,9 @@ public:
 
     // The port actually bound (a port text "0" lets the system choose; tests).
     uint16_t BoundPort() const { return boundPort_; }
+    // The local users served; by default the engine's own (the service that
+    // started it runs as the same user). Set before the first client.
+    void SetPeerUsers(utils::PeerUsers users);
     uint16_t Port() const override { return boundPort_; }
 
 private:
@@ -135,6 +146,8 @@ private:
     IOnlineServerCmdsListener& listener_;
     std::unique_ptr<utils::Socket> socket_;
     uint16_t boundPort_ = 0;
+    std::mutex usersLock_;
+    utils::PeerUsers users_;
     OnlineServerPacketState state_;
     std::unique_ptr<OnlineServerFn> connection_;
     WorkerThread thread_;

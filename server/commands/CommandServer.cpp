@@ -81,12 +81,34 @@ void CommandServer::ReapClients(bool all) {
     }
 }
 
-bool CommandServer::PeerAllowed(const CommandSocket& socket, std::string& address) const {
+bool CommandServer::PeerAllowed(const CommandSocket& socket, std::string& address) {
     const bool known = socket.GetPeerAddress(address);
-    if (is_loopback(options_.address)) return true;
-    if (!known) return false;
-    return std::find(options_.allowedPeers.begin(), options_.allowedPeers.end(), address) !=
-           options_.allowedPeers.end();
+    const char* why = nullptr;
+    uid_t owner = 0;
+    const auto verdict = options_.localUsers.Check(socket.Handle(), &owner);
+    switch (verdict) {
+    case utils::PeerUsers::Verdict::Allowed:
+        return true;
+    case utils::PeerUsers::Verdict::OtherUser:
+        why = "user not allowed";
+        break;
+    case utils::PeerUsers::Verdict::NoOwner:
+        why = "owner unknown";
+        break;
+    case utils::PeerUsers::Verdict::NotLocal:
+        if (known && !is_loopback(options_.address) &&
+            std::find(options_.allowedPeers.begin(), options_.allowedPeers.end(), address) !=
+                options_.allowedPeers.end())
+            return true;
+        why = "not an allowed peer";
+        break;
+    }
+    // A flood of refused peers writes a few lines and then a count a minute.
+    const auto decision = refusedLog_.Take(plat::tick_count());
+    if (decision.suppressed) WriteLog("TCP : %u more peers refused", unsigned(decision.suppressed));
+    if (decision.log) WriteLog("TCP : Peer refused: %s (%s, uid %d)", address.c_str(), why,
+                                 verdict == utils::PeerUsers::Verdict::OtherUser ? int(owner) : -1);
+    return false;
 }
 
 void CommandServer::ListenLoop() {
@@ -97,6 +119,10 @@ void CommandServer::ListenLoop() {
         announced = true;
         ReapClients(false);
         const int fd = listener_.Accept(kAcceptSliceMs);
+        if (const uint32_t refused = refusedLog_.Flush(plat::tick_count()))
+            WriteLog("TCP : %u more peers refused", unsigned(refused));
+        if (const uint32_t crowded = crowdedLog_.Flush(plat::tick_count()))
+            WriteLog("TCP : Too many clients: %u more in the last 60 s", unsigned(crowded));
         if (fd < 0) {
             if (listener_.GetError() != 0) {
                 WriteLog("TCP : Accept... failed (%d)", listener_.GetError());
@@ -104,14 +130,11 @@ void CommandServer::ListenLoop() {
             }
             continue;
         }
-        announced = false;
-        WriteLog("TCP : Accepted... ");
         auto client = std::make_unique<Client>();
         client->socket = std::make_unique<CommandSocket>(fd, options_.maxBlockBytes);
-        if (!PeerAllowed(*client->socket, client->peer)) {
-            WriteLog("TCP : Peer refused: %s", client->peer.c_str());
-            continue;
-        }
+        if (!PeerAllowed(*client->socket, client->peer)) continue;
+        announced = false;
+        WriteLog("TCP : Accepted... ");
         Client* raw = client.get();
         if (!Admit(client)) continue;
         if (!raw->thread.Start([this, raw] { ServeClient(*raw); })) {
@@ -123,44 +146,59 @@ void CommandServer::ListenLoop() {
 }
 
 bool CommandServer::Admit(std::unique_ptr<Client>& client) {
-    std::lock_guard lock(clientsMutex_);
-    // Connections being closed to make room no longer count.
-    int total = 0, fromPeer = 0;
-    for (const auto& c : clients_) {
-        if (c->done.load() || c->stop.load()) continue;
-        ++total;
-        if (c->peer == client->peer) ++fromPeer;
-    }
-    const bool peerFull = fromPeer >= std::max(options_.maxClientsPerPeer, 1);
-    if (peerFull || total >= options_.maxClients) {
-        // The longest-idle connection that never completed a request (of the
-        // same peer when that peer is at its cap) makes room.
-        Client* idlest = nullptr;
-        uint32_t longest = 0;
-        const uint32_t now = plat::tick_count();
+    const std::string peer = client->peer;
+    int cap = 0;           // the cap that was reached, 0: none
+    bool peerFull = false; // the peer's own cap
+    int victim = 0;        // the connection closed to make room
+    {
+        std::lock_guard lock(clientsMutex_);
+        // Connections being closed to make room no longer count.
+        int total = 0, fromPeer = 0;
         for (const auto& c : clients_) {
-            if (c->done.load() || c->stop.load() || c->completed.load()) continue;
-            if (peerFull && c->peer != client->peer) continue;
-            const uint32_t idle = now - c->socket->LastReceiveTick();
-            if (!idlest || idle > longest) {
-                idlest = c.get();
-                longest = idle;
+            if (c->done.load() || c->stop.load()) continue;
+            ++total;
+            if (c->peer == peer) ++fromPeer;
+        }
+        peerFull = fromPeer >= std::max(options_.maxClientsPerPeer, 1);
+        if (peerFull || total >= options_.maxClients) {
+            cap = peerFull ? options_.maxClientsPerPeer : options_.maxClients;
+            // The longest-idle connection that never completed a request (of
+            // the same peer when that peer is at its cap) makes room.
+            Client* idlest = nullptr;
+            uint32_t longest = 0;
+            const uint32_t now = plat::tick_count();
+            for (const auto& c : clients_) {
+                if (c->done.load() || c->stop.load() || c->completed.load()) continue;
+                if (peerFull && c->peer != peer) continue;
+                const uint32_t idle = now - c->socket->LastReceiveTick();
+                if (!idlest || idle > longest) {
+                    idlest = c.get();
+                    longest = idle;
+                }
+            }
+            if (idlest) {
+                idlest->stop = true;
+                victim = idlest->number;
             }
         }
-        if (!idlest) {
-            if (peerFull)
-                WriteLog("TCP : Too many clients from %s (%d), connection closed", client->peer.c_str(),
-                         options_.maxClientsPerPeer);
-            else
-                WriteLog("TCP : Too many clients (%d), connection closed", options_.maxClients);
-            return false;
+        if (!cap || victim) {
+            client->number = NextConnectionNumber();
+            clients_.push_back(std::move(client));
         }
-        WriteLog("TCP : Too many clients (%d), C%04d closed to make room", peerFull ? options_.maxClientsPerPeer : options_.maxClients, idlest->number);
-        idlest->stop = true;
     }
-    client->number = NextConnectionNumber();
-    clients_.push_back(std::move(client));
-    return true;
+    if (!cap) return true;
+    // One line a burst: a flood of connections writes the count a minute.
+    const auto decision = crowdedLog_.Take(plat::tick_count());
+    if (decision.suppressed)
+        WriteLog("TCP : Too many clients: %u more in the last 60 s", unsigned(decision.suppressed));
+    if (decision.log) {
+        const std::string who = peerFull ? " from " + peer : "";
+        if (victim)
+            WriteLog("TCP : Too many clients%s (%d), C%04d closed to make room", who.c_str(), cap, victim);
+        else
+            WriteLog("TCP : Too many clients%s (%d), connection closed", who.c_str(), cap);
+    }
+    return victim != 0;
 }
 
 namespace {
@@ -279,8 +317,7 @@ void CommandServer::ServeClient(Client& client) {
     const auto ending = [&] {
         if ((closeClients_ && closeClients_->load()) || stopping_.load()) return true;
         if (!client.stop.load()) return false;
-        WriteLog("C%04d: Closed to make room for a new client", number);
-        error = true;
+        error = true; // room made for a new client
         return true;
     };
     for (;;) {

@@ -2,12 +2,14 @@
 // The command server: a listener thread on the command port and one thread
 // per client, all owned and joined here. Each client thread reads request
 // blocks, runs the command of the table and answers every request it can
-// decode with exactly one block. Peers outside the allowed list when the port
-// listens beyond the loopback address are closed at accept. No idle client
-// can hold the port shut: a connection must complete a request within the
-// request time, a full table (or a peer at its own cap) makes room by closing
-// its longest-idle connection that never completed a request, and only when
-// there is none is the new client closed at accept.
+// decode with exactly one block. Every peer the port does not serve is closed
+// at accept: a local one whose socket belongs to a user outside the allowed
+// users (or whose owner the kernel does not tell), a remote one outside the
+// allowed list or on a port that listens on a loopback address only. No idle
+// client can hold the port shut: a connection must complete a request within
+// the request time, and a full table (or a peer at its own cap) makes room by
+// closing its longest-idle connection that never completed a request; only
+// when there is none is the new client closed at accept.
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -18,6 +20,8 @@
 
 #include "server/commands/CommandSocket.h"
 #include "server/commands/CommandTable.h"
+#include "system/log/LogThrottle.h"
+#include "system/net/PeerOwner.h"
 #include "system/threads/WorkerThread.h"
 
 namespace k2200::service {
@@ -37,6 +41,9 @@ public:
         uint32_t requestTimeoutSec = 10;
         // Peers served when the address is not a loopback one (empty: none).
         std::vector<std::string> allowedPeers;
+        // Local users whose sockets are served: the service's own user, plus
+        // those the settings name.
+        utils::PeerUsers localUsers;
         uint32_t idleTimeoutSec = 3600;
         // The protocol's own receive and send time-out; the receive one never
         // exceeds the idle time-out, so idle and half-open clients close on time.
@@ -82,7 +89,7 @@ private:
     // Receives one request and runs its command; the block result (code 0
     // with `dispatched` false: the request was not answerable).
     int ReceiveAndRun(Client& client, int32_t& code, CommandAnswer& answer, bool& dispatched);
-    bool PeerAllowed(const CommandSocket& socket, std::string& address) const;
+    bool PeerAllowed(const CommandSocket& socket, std::string& address);
     void ReapClients(bool all);
 
     const CommandTable& table_;
@@ -96,6 +103,9 @@ private:
     int lastError_ = 0;
     std::mutex clientsMutex_;
     std::list<std::unique_ptr<Client>> clients_;
+    utils::LogThrottle refusedLog_;
+    // "Too many clients": one line a burst, then the count a minute.
+    utils::LogThrottle crowdedLog_{1};
 };
 
 // The process-wide connection counter: the first client is 1.

@@ -79,6 +79,7 @@ public:
     void Close() { socket_.Close(); }
     bool IsOpen() const { return socket_.IsOpen(); }
     int GetError() const { return lastError_; }
+    int Handle() const { return socket_.Handle(); }
 
 private:
     // Waits until the socket is ready for the events or the deadline passes.

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/files/FileSystem.h"
@@ -59,6 +61,15 @@ struct OpenFile {
     const int fd;
 };
 
+// A client path that the command may write or delete: inside the root and
+// outside what the service keeps for itself; none (logged) otherwise.
+std::optional<std::string> writable_path(const CommandContext& c, const CommandRequest& r, const std::string& text) {
+    auto path = ResolveClientPath(c.paths->root, text);
+    if (path && !ClientWriteRules::For(*c.paths).MayWrite(*path)) path.reset();
+    if (!path) WriteLog("C%04d: Path refused - %s", r.client, text.c_str());
+    return path;
+}
+
 void send_file(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
     WriteLog("C%04d: CMD Send File", r.client);
     if (!r.data || r.length < kPathField) return;
@@ -66,9 +77,8 @@ void send_file(const CommandContext& c, const CommandRequest& r, CommandAnswer& 
     const std::string text = FieldText(r.data, kPathField);
     const uint64_t size = r.length - kPathField + (r.more ? r.more->Left() : 0);
     WriteLog("C%04d: File :%s Size:%d", r.client, text.c_str(), int(size));
-    const auto path = ResolveClientPath(c.paths->root, text);
+    const auto path = writable_path(c, r, text);
     if (!path) {
-        WriteLog("C%04d: Path refused - %s", r.client, text.c_str());
         a.result = kResultCannotCreate;
         return;
     }
@@ -157,6 +167,16 @@ void exec_program(const CommandContext& c, const CommandRequest& r, CommandAnswe
         a.result = kResultFailed;
         return;
     }
+    // A listed program that a client could have written itself would run the
+    // client's code as the service.
+    char* real = ::realpath(program->c_str(), nullptr);
+    const std::string target = real ? std::string(real) : *program;
+    ::free(real);
+    if (ClientWriteRules::For(*c.paths).MayWrite(target)) {
+        WriteLog("C%04d: Exec refused - '%s' lies where clients write", r.client, name.c_str());
+        a.result = kResultFailed;
+        return;
+    }
     std::vector<std::string> argv{*program};
     for (std::string& p : SplitParameters(parameters)) argv.push_back(std::move(p));
     utils::ChildProcess child;
@@ -195,11 +215,8 @@ void delete_file(const CommandContext& c, const CommandRequest& r, CommandAnswer
         return;
     }
     const std::string text = wide_path(r);
-    const auto path = ResolveClientPath(c.paths->root, text);
-    if (!path) {
-        WriteLog("C%04d: Path refused - %s", r.client, text.c_str());
-        return;
-    }
+    const auto path = writable_path(c, r, text);
+    if (!path) return;
     if (!FileExists(*path)) {
         WriteLog("C%04d: CMD Delete file (file not found) - %s", r.client, text.c_str());
         a.result = kResultDone;
@@ -246,8 +263,9 @@ void delete_folder(const CommandContext& c, const CommandRequest& r, CommandAnsw
     const auto path = ResolveClientPath(c.paths->root, text);
     if (path && text.find("SERVERPATH") != std::string::npos)
         WriteLog("C%04d: ADJUST PATH - %s", r.client, path->c_str());
+    const ClientWriteRules rules = ClientWriteRules::For(*c.paths);
     bool allowed = false;
-    if (path) {
+    if (path && rules.MayClear(*path)) {
         for (const std::string& folder : c.settings->GetDeletableFolders()) {
             const auto configured = ResolveClientPath(c.paths->root, folder);
             if (configured && *configured == *path) allowed = true;

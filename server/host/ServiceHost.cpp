@@ -90,6 +90,9 @@ void ServiceHost::LogConfiguration() {
     if (s.GetRestartOnConfig()) WriteLog("RestartOnCfg enabled...");
     WriteLog("MinimalTimeDiffMSec to settime : %d", s.GetMinimalTimeDiffMSec());
     WriteLog("Cmd listen address:%s", s.GetListenAddress().c_str());
+    std::string users;
+    for (const std::string& name : s.GetAllowedUsers()) users += (users.empty() ? "" : ",") + name;
+    WriteLog("Cmd allowed users:%s", users.empty() ? "(the service's own)" : users.c_str());
 }
 
 void ServiceHost::Run() {
@@ -180,6 +183,9 @@ void ServiceHost::Run() {
     server.maxClientsPerPeer = settings_->GetMaxClientsPerPeer();
     server.requestTimeoutSec = uint32_t(settings_->GetRequestTimeoutSec());
     server.allowedPeers = settings_->GetAllowedPeers();
+    std::vector<std::string> unknownUsers;
+    server.localUsers.AddNames(settings_->GetAllowedUsers(), &unknownUsers);
+    for (const std::string& name : unknownUsers) WriteLog("Cfg Socket/AllowedUsers: no user '%s'", name.c_str());
     const int32_t idle = settings_->GetSocketIdleTimeoutSec();
     server.idleTimeoutSec = idle > 0 ? uint32_t(idle) : 3600u;
     threads_->Start(server);

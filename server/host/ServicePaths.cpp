@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace k2200::service {
@@ -30,6 +32,52 @@ ServicePaths ServicePaths::ForRoot(const std::string& rootText) {
     p.uaLoginsFile = p.settingsFile.substr(0, p.settingsFile.rfind('/') + 1) + "Pellion.users";
     p.watchdogProgram = base + "Bin/dorvik";
     return p;
+}
+
+namespace {
+
+bool starts_with(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+} // namespace
+
+ClientWriteRules ClientWriteRules::For(const ServicePaths& paths) {
+    ClientWriteRules rules;
+    char* real = ::realpath(paths.root.c_str(), nullptr);
+    rules.root = real ? std::string(real) : paths.root;
+    ::free(real);
+    while (rules.root.size() > 1 && rules.root.back() == '/') rules.root.pop_back();
+    const std::string base = rules.root == "/" ? rules.root : rules.root + "/";
+    rules.folders = {base + "Data/", base + "Regulator/"};
+    // Both places of the settings and users files, whichever is read now: a
+    // file written into the other would take effect at the next start.
+    rules.files = {base + "Data/Pellion.ini", base + "Data/Pellion.users", base + "Pellion.ini",
+                   base + "Pellion.users", base + "pellion", base + "pellion.service", base + "K5816_SN.TXT"};
+    rules.subtrees = {base + "Bin/", base + "Data/QR7log/"};
+    return rules;
+}
+
+bool ClientWriteRules::MayWrite(const std::string& path) const {
+    if (std::find(files.begin(), files.end(), path) != files.end()) return false;
+    for (const std::string& tree : subtrees)
+        if (starts_with(path + "/", tree)) return false;
+    for (const std::string& folder : folders)
+        if (starts_with(path, folder) && path.size() > folder.size()) return true;
+    return false;
+}
+
+bool ClientWriteRules::MayClear(const std::string& folderText) const {
+    std::string inside = folderText;
+    while (inside.size() > 1 && inside.back() == '/') inside.pop_back();
+    inside += "/";
+    if (std::none_of(folders.begin(), folders.end(), [&](const std::string& f) { return starts_with(inside, f); }))
+        return false;
+    for (const std::string& tree : subtrees)
+        if (starts_with(inside, tree) || starts_with(tree, inside)) return false;
+    for (const std::string& file : files)
+        if (starts_with(file, inside)) return false;
+    return true;
 }
 
 std::string ProgramFolder() {

@@ -2,6 +2,7 @@
 // Every file and folder of the service, composed once at start from the
 // installation root (the program's folder, or --root).
 #include <string>
+#include <vector>
 
 namespace k2200::service {
 
@@ -26,6 +27,27 @@ struct ServicePaths {
 
     // The table for the root; a root given as "" is the current folder.
     static ServicePaths ForRoot(const std::string& root);
+};
+
+// What a command client may change. It writes only into the folders the PC
+// software fills (the data folder with its scripts, configuration and queue,
+// and the regulator folder), and never the service's own files there: its
+// settings and users files (both places the service may read them from) and
+// its logs. Everything else under the root - the service and its engine (Bin/),
+// the unit file, the serial number - is out of reach whatever the path says.
+// Paths are absolute and already confined to the root (ResolveClientPath).
+struct ClientWriteRules {
+    std::string root;                    // canonical root
+    std::vector<std::string> folders;    // writable folders, each ending in "/"
+    std::vector<std::string> files;      // never written, replaced or deleted
+    std::vector<std::string> subtrees;   // never written below, each ending in "/"
+
+    static ClientWriteRules For(const ServicePaths& paths);
+    // Send File and Delete file: true when the file may be written or deleted.
+    bool MayWrite(const std::string& path) const;
+    // DELETEFOLDER: true when the folder's whole contents may go (nothing
+    // protected lies in it).
+    bool MayClear(const std::string& folder) const;
 };
 
 // The folder of the running program (from /proc/self/exe), without a trailing "/".

@@ -11,7 +11,26 @@ namespace {
 const std::string kMissing("\x01missing", 8);
 } // namespace
 
-ServiceSettings::ServiceSettings(std::string path) : path_(std::move(path)) {}
+ServiceSettings::ServiceSettings(std::string path) : path_(std::move(path)) { ReadAccess(); }
+
+void ServiceSettings::ReadAccess() {
+    const int32_t block = ReadInt("Socket", "MaxBlockBytes", int32_t(kDefaultMaxBlockBytes));
+    access_.maxBlockBytes = block > 0 ? uint32_t(block) : kDefaultMaxBlockBytes;
+    const int32_t clients = ReadInt("Socket", "MaxClients", kDefaultMaxClients);
+    access_.maxClients = clients > 0 ? clients : kDefaultMaxClients;
+    access_.listenAddress = ReadText("Socket", "ListenAddress", "");
+    if (access_.listenAddress.empty()) access_.listenAddress = "127.0.0.1";
+    access_.allowedPeers = SplitListSetting(ReadText("Socket", "AllowedPeers", ""));
+    access_.allowedUsers = SplitListSetting(ReadText("Socket", "AllowedUsers", ""));
+    access_.deletableFolders = SplitListSetting(ReadText("Files", "DeletableFolders", "Regulator;Data/queue"));
+    Tools::Config config(path_);
+    for (const Tools::ConfigSection& section : config.Sections()) {
+        if (section.name != "Exec") continue;
+        for (const auto& [name, value] : section.entries)
+            if (!name.empty() && !value.empty() && value[0] == '/' && !access_.exec.count(name))
+                access_.exec.emplace(name, value);
+    }
+}
 
 bool ServiceSettings::FileExists() const {
     return !path_.empty() && ::access(path_.c_str(), R_OK) == 0;
@@ -79,39 +98,19 @@ std::string ServiceSettings::GetUaBind() const {
     return text.empty() ? std::string("127.0.0.1") : text;
 }
 
-uint32_t ServiceSettings::GetMaxBlockBytes() const {
-    const int32_t value = ReadInt("Socket", "MaxBlockBytes", int32_t(kDefaultMaxBlockBytes));
-    return value > 0 ? uint32_t(value) : kDefaultMaxBlockBytes;
-}
-
-int32_t ServiceSettings::GetMaxClients() const {
-    const int32_t value = ReadInt("Socket", "MaxClients", kDefaultMaxClients);
-    return value > 0 ? value : kDefaultMaxClients;
-}
-
-std::string ServiceSettings::GetListenAddress() const {
-    const std::string text = ReadText("Socket", "ListenAddress", "");
-    return text.empty() ? std::string("127.0.0.1") : text;
-}
-
-std::vector<std::string> ServiceSettings::GetAllowedPeers() const {
-    return SplitListSetting(ReadText("Socket", "AllowedPeers", ""));
-}
+uint32_t ServiceSettings::GetMaxBlockBytes() const { return access_.maxBlockBytes; }
+int32_t ServiceSettings::GetMaxClients() const { return access_.maxClients; }
+std::string ServiceSettings::GetListenAddress() const { return access_.listenAddress; }
+std::vector<std::string> ServiceSettings::GetAllowedPeers() const { return access_.allowedPeers; }
+std::vector<std::string> ServiceSettings::GetAllowedUsers() const { return access_.allowedUsers; }
 
 std::optional<std::string> ServiceSettings::GetExecProgram(const std::string& name) const {
-    if (name.empty()) return std::nullopt;
-    Tools::Config config(path_);
-    for (const Tools::ConfigSection& section : config.Sections()) {
-        if (section.name != "Exec") continue;
-        const std::string* value = section.Find(name);
-        if (value && !value->empty() && (*value)[0] == '/') return *value;
-    }
-    return std::nullopt;
+    const auto found = access_.exec.find(name);
+    if (found == access_.exec.end()) return std::nullopt;
+    return found->second;
 }
 
-std::vector<std::string> ServiceSettings::GetDeletableFolders() const {
-    return SplitListSetting(ReadText("Files", "DeletableFolders", "Regulator;Data/queue"));
-}
+std::vector<std::string> ServiceSettings::GetDeletableFolders() const { return access_.deletableFolders; }
 
 int32_t ServiceSettings::GetEngineCommandPort() const { return ReadInt("Engine", "CommandPort", 58161); }
 int32_t ServiceSettings::GetEngineDataPort() const { return ReadInt("Engine", "DataPort", 58163); }

@@ -2,10 +2,14 @@
 // The service's settings: one INI file ("Data/Pellion.ini", else "Pellion.ini"
 // beside the program), read key by key. Most readers read their key once and
 // keep the value for the life of the object; RestartOnConfig, the idle
-// time-out, the OPC UA prefix and the access keys are read at every call, so a
-// replaced file takes effect at once for them. The service never writes the file.
+// time-out and the OPC UA prefix are read at every call, so a replaced file
+// takes effect at once for them. The keys that decide who may do what on the
+// command port (its address, peers, users, limits, the [Exec] list and the
+// folders DELETEFOLDER empties) are read once, when the object is made: a
+// change needs a restart. The service never writes the file, and no client may.
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,12 +44,15 @@ public:
     std::string GetUaGlobPrefix() const;   // ua/glob_prefix, at most 3 characters, uncached
     std::string GetUaBind() const;         // ua/bind, "127.0.0.1" (the OPC UA listener's address)
 
-    // The command server's limits and access (read at every call).
+    // The command server's limits and access (read once, at construction).
     uint32_t GetMaxBlockBytes() const;     // Socket/MaxBlockBytes, 64 MiB
     int32_t GetMaxClients() const;         // Socket/MaxClients, 16
     std::string GetListenAddress() const;  // Socket/ListenAddress, "127.0.0.1"
     // Socket/AllowedPeers: addresses separated by ',' or ';' (blanks ignored).
     std::vector<std::string> GetAllowedPeers() const;
+    // Socket/AllowedUsers: local user names served on loopback besides the
+    // service's own user (',' or ';' separated; default none).
+    std::vector<std::string> GetAllowedUsers() const;
     // [Exec]: a program name to its absolute path; none when not listed or
     // when the listed path is not absolute.
     std::optional<std::string> GetExecProgram(const std::string& name) const;
@@ -65,7 +72,20 @@ private:
     std::string ReadText(const char* section, const char* key, const std::string& defaultText) const;
     int32_t Cached(std::atomic<int32_t>& slot, const char* section, const char* key, int32_t defaultValue);
 
+    // The access keys as read at construction.
+    struct Access {
+        uint32_t maxBlockBytes = kDefaultMaxBlockBytes;
+        int32_t maxClients = kDefaultMaxClients;
+        std::string listenAddress;
+        std::vector<std::string> allowedPeers;
+        std::vector<std::string> allowedUsers;
+        std::map<std::string, std::string> exec;
+        std::vector<std::string> deletableFolders;
+    };
+    void ReadAccess();
+
     std::string path_;
+    Access access_;
     // A positive value, else the default.
     int32_t PositiveOr(const char* section, const char* key, int32_t defaultValue) const {
         const int32_t value = ReadInt(section, key, defaultValue);

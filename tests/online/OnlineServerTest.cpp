@@ -27,6 +27,7 @@
 #include "tests/online/OnlineBufferFixture.h"
 #include "tests/peers/SimulatedService.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/OtherUserPeer.h"
 #include "tests/support/TempDir.h"
 
 namespace onlinetest {
@@ -451,6 +452,51 @@ TEST_F(OnlineServerTest, StoppingEndsABlockedAcceptAndReceive) {
     server_.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_TRUE(service->WaitClosed(1000));
+}
+
+TEST_F(OnlineServerTest, AnotherLocalUserCannotTakeTheLinkOver) {
+    if (!testsupport::CanRunAsOtherUser()) GTEST_SKIP() << "needs root to run a client as another user";
+    auto service = Connect();
+    Answer a;
+    ASSERT_TRUE(service->Request(a, k2200::CMD_PING));
+    // Another user's acknowledgement would drop the packet the service holds.
+    const SimulatedService::Header ack = SimulatedService::MakeHeader(k2200::CMD_ACK);
+    const auto other = testsupport::RunAsOtherUser(server_->BoundPort(), std::string(ack.begin(), ack.end()));
+    ASSERT_TRUE(other.ran && other.connected);
+    EXPECT_TRUE(other.closed);
+    EXPECT_EQ(other.received, 0u);
+    EXPECT_TRUE(log_.Contains("refused a peer of another user"));
+    // The service's link was not replaced.
+    ASSERT_TRUE(service->Request(a, k2200::CMD_PING));
+    EXPECT_EQ(a.code, 0);
+
+    // The newest accepted peer still wins among the service's own.
+    auto next = Connect();
+    ASSERT_TRUE(next->Request(a, k2200::CMD_PING));
+    EXPECT_TRUE(service->WaitClosed(5000));
+}
+
+TEST_F(OnlineServerTest, APeerWhoseOwnerIsUnknownIsRefused) {
+    utils::PeerUsers unknown;
+    unknown.SetLookup([](int) { return std::optional<uid_t>(); });
+    server_->SetPeerUsers(unknown);
+    auto service = Connect();
+    EXPECT_TRUE(service->WaitClosed(5000));
+    EXPECT_TRUE(log_.Contains("refused a peer whose owner is unknown"));
+}
+
+TEST_F(OnlineServerTest, GarbageWritesAFewLinesNotOneAHeader) {
+    auto service = Connect();
+    std::vector<uint8_t> noise(32 * 200);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 37 + 11);
+    ASSERT_TRUE(service->SendRaw(noise.data(), noise.size()));
+    Answer a;
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(service->ReadAnswer(a, false)) << i;
+    EXPECT_EQ(a.code, 1);
+    EXPECT_GE(log_.Count("received error sign"), 1u);
+    EXPECT_LE(log_.Count("received error sign"), utils::LogThrottle::kDefaultBurst);
+    ASSERT_TRUE(service->Request(a, k2200::CMD_PING));
+    EXPECT_EQ(a.code, 0);
 }
 
 // An accepted peer outside 127.0.0.0/8 is closed (the listener binds

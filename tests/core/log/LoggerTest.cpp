@@ -154,6 +154,21 @@ TEST_F(LoggerTest, HeaderGoesIntoAnEmptyExistingFile) {
     EXPECT_EQ(ReadFile(dir.File("t_(1).csv")), "a;b\r\n1;2\r\n3;4\r\n");
 }
 
+TEST_F(LoggerTest, OwnerOnlyFilesAreNotReadableByOthersNewOrOld) {
+    WriteFile(dir.File("e_(1).log"), "old\r\n");
+    ::chmod(dir.File("e_(1).log").c_str(), 0666);
+    Logger log;
+    log.SetOwnerOnly(true);
+    log.Open(dir.File("e.log"), 3, 2);
+    for (int i = 0; i < 4; ++i) log.Log(0, "line"); // into the old file, then a new one
+    for (const char* name : {"e_(1).log", "e_(2).log"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.File(name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0640u) << name;
+    }
+    EXPECT_NE(ReadFile(dir.File("e_(1).log")).find("old\r\n"), std::string::npos) << "appended, not replaced";
+}
+
 TEST_F(LoggerTest, LevelsAgainstThreshold) {
     struct Case { int threshold, defaultLevel, level; bool written; };
     const Case cases[] = {

@@ -34,9 +34,10 @@ inline std::string Request(int32_t code, const std::string& data = {}) { return 
 
 class Client {
 public:
-    // From `source` (another loopback address is another peer); a receive
-    // buffer of `receiveBuffer` bytes when not 0.
-    explicit Client(uint16_t port, const char* source = nullptr, int receiveBuffer = 0) {
+    // To `address`, from `source` when set (another loopback address is
+    // another peer); a receive buffer of `receiveBuffer` bytes when not 0.
+    explicit Client(uint16_t port, const char* address = "127.0.0.1", const char* source = nullptr,
+                    int receiveBuffer = 0) {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (receiveBuffer > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         if (source) {
@@ -48,7 +49,7 @@ public:
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::inet_pton(AF_INET, address, &a.sin_addr);
         connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     }
     ~Client() {

@@ -1,6 +1,7 @@
 #include "server/commands/CommandServer.h"
 
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
 #include <sys/socket.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "server/host/ServiceLog.h"
 #include "tests/server/commands/CommandClient.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/OtherUserPeer.h"
 #include "tests/support/TempDir.h"
 
 using namespace k2200::service;
@@ -125,7 +127,7 @@ TEST_F(CommandServerTest, OthersAreServedWhileClientsMisbehave) {
 
 TEST_F(CommandServerTest, IdleConnectionsMakeRoomForARealClient) {
     CommandServer::Options options;
-    options.maxClientsPerPeer = options.maxClients;
+    options.maxClientsPerPeer = options.maxClients + 1;  // the table fills, not the peer's share
     options.requestTimeoutSec = 3600;  // nothing closes on time here: only making room lets the client in
     Start(options);
     std::vector<std::unique_ptr<Client>> idle;
@@ -135,10 +137,13 @@ TEST_F(CommandServerTest, IdleConnectionsMakeRoomForARealClient) {
     ASSERT_TRUE(real.Send(Request(0)));
     EXPECT_EQ(ResultOf(real.Answer().value_or("?????")), kResultDone);
     EXPECT_TRUE(idle.front()->ClosedByPeer()) << "the longest idle one made room";
-    EXPECT_NE(Log().find("Closed to make room for a new client"), std::string::npos);
+    const std::string log = Log();
+    const size_t line = log.find("TCP : Too many clients (16), C");
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_EQ(log.compare(line + 34, 21, " closed to make room\r"), 0) << log.substr(line, 60);
 }
 
-TEST_F(CommandServerTest, ClientsThatCompletedARequestKeepTheirPlace) {
+TEST_F(CommandServerTest, ClientsThatCompletedARequestKeepTheirPlaceAndABurstIsLoggedOnce) {
     CommandServer::Options options;
     options.maxClients = 2;
     options.maxClientsPerPeer = 2;
@@ -152,6 +157,11 @@ TEST_F(CommandServerTest, ClientsThatCompletedARequestKeepTheirPlace) {
         Client extra(server.Port());
         EXPECT_TRUE(extra.ClosedByPeer()) << "past the cap: closed at accept";
     }
+    size_t lines = 0;
+    const std::string log = Log();
+    for (size_t at = log.find("Too many clients"); at != std::string::npos; at = log.find("Too many clients", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << "one line for the burst of 20";
     for (Client* c : {&a, &b}) {
         ASSERT_TRUE(c->Send(Request(0)));
         EXPECT_EQ(ResultOf(c->Answer().value_or("?????")), kResultDone);
@@ -170,7 +180,7 @@ TEST_F(CommandServerTest, OnePeerHoldsAtMostItsShareOfTheTable) {
     Client refused(server.Port());
     EXPECT_TRUE(refused.ClosedByPeer()) << "a third connection of the same peer";
     EXPECT_NE(Log().find("TCP : Too many clients from 127.0.0.1 (2), connection closed"), std::string::npos);
-    Client other(server.Port(), "127.0.0.2");
+    Client other(server.Port(), "127.0.0.1", "127.0.0.2");
     EXPECT_TRUE(ping(other)) << "another peer still gets in";
 
     // At its cap, the peer's own idle connection makes room for its next one.
@@ -219,20 +229,80 @@ TEST_F(CommandServerTest, ARequestNotCompletedInTimeEndsItsConnection) {
     EXPECT_NE(Log().find("Request not completed in time, closing connection"), std::string::npos);
 }
 
+// This machine's first IPv4 address that is not a loopback one.
+std::string OwnAddress() {
+    ifaddrs* list = nullptr;
+    std::string found;
+    if (::getifaddrs(&list) != 0) return found;
+    for (ifaddrs* i = list; i && found.empty(); i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
+        char text[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, text, sizeof text);
+        if (std::string(text).rfind("127.", 0) != 0) found = text;
+    }
+    ::freeifaddrs(list);
+    return found;
+}
+
 TEST_F(CommandServerTest, BeyondLoopbackOnlyAllowedPeersAreServed) {
+    const std::string own = OwnAddress();
+    if (own.empty()) GTEST_SKIP() << "no address besides loopback";
     CommandServer::Options options;
     options.address = "0.0.0.0";
     options.allowedPeers = {"10.9.9.9"};
     Start(options);
-    Client refused(server.Port());
+    Client refused(server.Port(), own.c_str());
     EXPECT_TRUE(refused.ClosedByPeer());
-    EXPECT_NE(Log().find("TCP : Peer refused: 127.0.0.1"), std::string::npos);
+    EXPECT_NE(Log().find("TCP : Peer refused: " + own + " (not an allowed peer"), std::string::npos);
+    // A local client is served by its user, whatever address the port opens.
+    Client local(server.Port());
+    ASSERT_TRUE(local.Send(Request(0)));
+    EXPECT_EQ(ResultOf(local.Answer().value_or("?")), kResultDone);
     server.Stop();
-    options.allowedPeers = {"127.0.0.1"};
+    options.allowedPeers = {own};
     Start(options);
-    Client allowed(server.Port());
+    Client allowed(server.Port(), own.c_str());
     ASSERT_TRUE(allowed.Send(Request(0)));
     EXPECT_EQ(ResultOf(allowed.Answer().value_or("?")), kResultDone);
+}
+
+TEST_F(CommandServerTest, LocalPeersAreServedOnlyForAllowedUsers) {
+    if (!testsupport::CanRunAsOtherUser()) GTEST_SKIP() << "needs root to run a client as another user";
+    const std::string ping = servertest::Block(Request(0)) + Request(0);
+    Start();
+    const auto other = testsupport::RunAsOtherUser(server.Port(), ping);
+    ASSERT_TRUE(other.ran && other.connected);
+    EXPECT_TRUE(other.closed);
+    EXPECT_EQ(other.received, 0u) << "no answer for a user the port does not serve";
+    EXPECT_NE(Log().find("TCP : Peer refused: 127.0.0.1 (user not allowed, uid 65534)"), std::string::npos);
+    Client own(server.Port());
+    ASSERT_TRUE(own.Send(Request(0)));
+    EXPECT_EQ(ResultOf(own.Answer().value_or("?")), kResultDone);
+
+    // A user the settings name is served like the service's own.
+    server.Stop();
+    CommandServer::Options options;
+    options.localUsers.AddUid(testsupport::kOtherUser);
+    Start(options);
+    const auto named = testsupport::RunAsOtherUser(server.Port(), ping, 20000, 24);
+    EXPECT_EQ(named.received, 24u) << "header and result code";
+}
+
+TEST_F(CommandServerTest, APeerWhoseOwnerIsUnknownIsRefusedAndAFloodLogsAFewLines) {
+    CommandServer::Options options;
+    options.localUsers.SetLookup([](int) { return std::optional<uid_t>(); });
+    Start(options);
+    for (int i = 0; i < 40; ++i) {
+        Client refused(server.Port());
+        ASSERT_TRUE(refused.ClosedByPeer());
+    }
+    const std::string log = Log();
+    size_t lines = 0;
+    for (size_t at = log.find("Peer refused"); at != std::string::npos; at = log.find("Peer refused", at + 1)) ++lines;
+    EXPECT_GE(lines, 1u);
+    EXPECT_LE(lines, utils::LogThrottle::kDefaultBurst);
+    EXPECT_NE(log.find("(owner unknown"), std::string::npos);
+    EXPECT_EQ(log.find("TCP : Accepted"), std::string::npos) << "a refused peer is not announced as accepted";
 }
 
 TEST_F(CommandServerTest, StopEndsConnectedClients) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -183,6 +184,74 @@ TEST_F(CommandsTest, DeleteExistVersionAndFolders) {
     EXPECT_TRUE(std::filesystem::exists(root + "/Data/queue"));
     EXPECT_EQ(Run(36, field("SERVERPATHData", 1024)).result, kResultFailed) << "not a configured folder";
     EXPECT_TRUE(std::filesystem::exists(root + "/Data/Pellion.ini"));
+}
+
+// What the service keeps for itself: no command writes, replaces or deletes it,
+// whichever way the path names it.
+TEST_F(CommandsTest, TheServicesOwnFilesAreNeverWrittenOrDeleted) {
+    const std::vector<std::string> kept = {
+        "pellion",           "Bin/kolvane",        "Bin/dorvik",        "Bin/QR7coef/fir.coef",
+        "Data/Pellion.ini",  "Data/Pellion.users", "Pellion.ini",       "Pellion.users",
+        "pellion.service",   "K5816_SN.TXT",       "Data/QR7log/Pellion.log", "other/file",
+    };
+    for (const std::string& name : kept) {
+        std::filesystem::create_directories(std::filesystem::path(root + "/" + name).parent_path());
+        testsupport::WriteFile(root + "/" + name, "kept");
+    }
+    const std::string before = testsupport::ReadFile(root + "/Data/Pellion.ini");
+    for (const std::string& name : kept) {
+        std::string backslashed = name;
+        std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+        for (const std::string& form : {name, "SERVERPATH" + name, root + "/" + name, ".//" + name, backslashed}) {
+            SCOPED_TRACE(form);
+            const CommandAnswer sent = Run(3, field(form, 1024) + "replaced");
+            EXPECT_NE(sent.result, kResultDone);
+            Run(25, utf16(form));
+        }
+        EXPECT_EQ(testsupport::ReadFile(root + "/" + name), name == "Data/Pellion.ini" ? before : "kept") << name;
+    }
+    // A folder that holds any of them is not emptied, even when configured.
+    for (const char* folder : {"Data", "Bin", "Data/QR7log", "."}) {
+        EXPECT_FALSE(ClientWriteRules::For(paths).MayClear(root + "/" + folder)) << folder;
+        EXPECT_EQ(Run(36, field("SERVERPATH" + std::string(folder), 1024)).result, kResultFailed) << folder;
+    }
+    // The folders the PC software fills stay writable.
+    for (const char* name : {"Data/script.k58", "Data/limits.json", "Data/queue/p1", "Regulator/r.json"}) {
+        EXPECT_EQ(Run(3, field(name, 1024) + "new").result, kResultDone) << name;
+        EXPECT_EQ(Run(25, utf16(name)).result, kResultDone) << name;
+    }
+    EXPECT_TRUE(ClientWriteRules::For(paths).MayClear(root + "/Regulator"));
+    EXPECT_TRUE(ClientWriteRules::For(paths).MayClear(root + "/Data/queue/"));
+}
+
+// The steps of the attack: write the settings with a shell in [Exec], then run it.
+TEST_F(CommandsTest, NoClientCanListAProgramOrRunOneItWrote) {
+    const std::string shellIni = "[Exec]\nsh=/bin/sh\nsh2=" + root + "/Data/run.sh\n";
+    EXPECT_EQ(Run(3, field("Data/Pellion.ini", 1024) + shellIni).result, kResultCannotCreate);
+    EXPECT_EQ(Run(3, field("Pellion.ini", 1024) + shellIni).result, kResultCannotCreate);
+    auto exec = [&](const std::string& name) {
+        std::string data = field(name, 1024) + field("-c \"id > " + root + "/Data/id.txt\"", 100);
+        for (int i = 0; i < 4; ++i) data += char(i == 1 ? 0x13 : 0); // 4864 ms
+        return Run(5, data).result;
+    };
+    EXPECT_EQ(exec("sh2"), kResultFailed) << "not listed when the service started";
+
+    // A listed program in a folder clients write is not run either.
+    testsupport::WriteFile(dir.File("Data/Pellion.ini"), "[Exec]\nrun=" + root + "/Data/run.sh\n");
+    ServiceSettings listed(paths.settingsFile);
+    CommandContext context;
+    context.paths = &paths;
+    context.settings = &listed;
+    context.clock = &clock;
+    CommandTable withList;
+    RegisterFileCommands(withList, context);
+    testsupport::WriteFile(root + "/Data/run.sh", "#!/bin/sh\ntouch " + root + "/Data/ran\n");
+    std::filesystem::permissions(root + "/Data/run.sh", std::filesystem::perms::owner_all);
+    std::string data = field("run", 1024) + field("", 100) + std::string("\x88\x13\0\0", 4);
+    bool done = false;
+    EXPECT_EQ(servertest::RunCommand(withList, 5, data, &done).result, kResultFailed);
+    EXPECT_FALSE(std::filesystem::exists(root + "/Data/ran"));
+    EXPECT_NE(Log().find("lies where clients write"), std::string::npos);
 }
 
 TEST_F(CommandsTest, ClockIdentityAndMeasurementState) {

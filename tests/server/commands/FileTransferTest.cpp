@@ -172,7 +172,7 @@ TEST_F(FileTransferTest, AFileChangedWhileSentNeverArrivesWhole) {
     testsupport::WriteFile(file, content);
     // A small receive buffer and no reading: the server waits inside the
     // answer, far from its end, while the file changes at its end.
-    Client client(server.Port(), nullptr, 64 * 1024);
+    Client client(server.Port(), "127.0.0.1", nullptr, 64 * 1024);
     ASSERT_TRUE(client.Send(Request(4, path_field("Data/moving.bin"))));
     const auto header = client.Read(20, 20000);
     ASSERT_TRUE(header);

@@ -64,6 +64,22 @@ TEST(ServiceSettings, CachedKeysKeepTheirValueUncachedOnesFollowTheFile) {
     EXPECT_EQ(settings.GetSocketIdleTimeoutSec(), 30);
 }
 
+TEST(ServiceSettings, AccessKeysAreReadOnceAtStart) {
+    testsupport::TempDir dir;
+    const std::string path = dir.File("Pellion.ini");
+    testsupport::WriteFile(path, "[Socket]\nMaxClients=3\nAllowedUsers=alice\n[Exec]\nreport=/usr/bin/true\n");
+    ServiceSettings settings(path);
+    testsupport::WriteFile(path, "[Socket]\nMaxClients=99\nListenAddress=0.0.0.0\nAllowedPeers=10.0.0.9\n"
+                                 "AllowedUsers=mallory\n[Files]\nDeletableFolders=Bin\n[Exec]\nsh=/bin/sh\n");
+    EXPECT_EQ(settings.GetMaxClients(), 3);
+    EXPECT_EQ(settings.GetListenAddress(), "127.0.0.1");
+    EXPECT_TRUE(settings.GetAllowedPeers().empty());
+    EXPECT_EQ(settings.GetAllowedUsers(), std::vector<std::string>{"alice"});
+    EXPECT_EQ(settings.GetDeletableFolders(), (std::vector<std::string>{"Regulator", "Data/queue"}));
+    EXPECT_FALSE(settings.GetExecProgram("sh")) << "a list written after the start runs nothing";
+    EXPECT_EQ(settings.GetExecProgram("report"), "/usr/bin/true");
+}
+
 TEST(ServiceSettings, TextKeysPrefixPeersAndExecList) {
     testsupport::TempDir dir;
     const std::string path = dir.File("Pellion.ini");
