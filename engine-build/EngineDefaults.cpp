@@ -2,6 +2,7 @@
 
 #include "core/cells/DataCellTypeParam.h"
 #include "core/files/FileSystem.h"
+#include "core/params/SpeedSourceParam.h"
 #include "core/files/Paths.h"
 #include "core/files/SafeFiles.h"
 #include "core/records/ProjectItem.h"
@@ -62,6 +63,12 @@ ResultCode write_default_script(const std::string& path) {
     script.MeasInterval = 10;
     ScriptCard card;
     card.AcUsed = {1, 1, 0, 0};
+    // The demo's machine turns at the frequency of its strongest line.
+    auto speed = std::make_unique<SpeedSourceSpectrumParam>();
+    speed->channel = 0;
+    speed->minimumSpeed = 10.0;
+    speed->maximumSpeed = 60.0;
+    card.Settings.speedSource = std::move(speed);
     script.Cards.push_back(card);
     ScriptMeas overall;
     overall.Item = default_measurement(1, DataType::Wideband, "Overall");
@@ -85,6 +92,10 @@ ResultCode write_engine_defaults(const EngineDefaultFiles& files) {
         OnlineQueueCfg cfg;
         cfg.useQueue = 2;
         cfg.useOpc = 2;
+        // Nobody may fetch the demo's readings: a few megabytes of queue,
+        // not the 200 packets of 50 MB a real unit may hold.
+        cfg.optimalPacket = kDefaultQueuePacketBytes;
+        cfg.filePackets = kDefaultQueuePackets;
         if (!cfg.SaveOnlineCfg(onlineCfg)) return RC_WRITE;
     }
     if (ResultCode r = write_if_missing(path_join(files.dataFolder, "script.vexel"), kDefaultVexel); r != RC_OK)

@@ -7,9 +7,10 @@
 // Arguments (switches start with "-" or "/"): workdir:<folder>, record:,
 // proj:, id: as the instrument program; lockdir:<folder> (the lock file's
 // folder, else $K2200_LOCK_DIR or /run/lock); shm:<prefix> (put in front of
-// every shared-memory name: tests); ports:<first>,<second> (the protocol's
-// two ports instead of 58161 and 58163: tests); and "--root <folder>" as the
-// service passes it, the same as workdir:.
+// every shared-memory name: the service's own prefix, and tests);
+// ports:<first>,<second> (the protocol's two ports instead of 58161 and 58163,
+// as the service's settings name them); and "--root <folder>" as the service
+// passes it, the same as workdir:.
 #include <cstdint>
 #include <functional>
 #include <string>

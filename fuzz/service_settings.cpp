@@ -21,5 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto exec = s.GetExecProgram("a");
     if (exec && (*exec)[0] != '/') fuzz::fail("a relative program");
     (void)s.GetDeletableFolders();
+    for (const int32_t port : {s.GetUaPort(), s.GetCommandPort(), s.GetEngineCommandPort(), s.GetEngineDataPort()})
+        if (port < 1 || port > 65535) fuzz::fail("a port outside 1..65535");
+    if (s.GetSocketIdleTimeoutSec() < 1) fuzz::fail("an idle time-out below a second");
+    const int32_t rank = s.GetUaScalarRank();
+    if (rank < -3 || rank > -1) fuzz::fail("a scalar rank that is none");
+    for (const char c : s.GetSharedMemoryPrefix())
+        if (c == '/' || c == '.' || c == '\0') fuzz::fail("a prefix that is no plain name");
+    s.LogUnreadLines();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -108,6 +109,11 @@ void AliveProgram::Start() {
         return;
     }
     const int error = child_.Spawn({program_});
+    if (error == ENOENT) {
+        // An optional program: its absence is no error of the engine.
+        app_log().Logf(0, "Tovrand is not installed (%s): not started", program_.c_str());
+        return;
+    }
     if (error != 0) {
         app_log().Logf(0, "Error while starting Tovrand: %d %s", error, std::strerror(error));
         return;

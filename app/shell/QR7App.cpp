@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -200,7 +201,11 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
 
     utils::SingleInstance instance;
     if (!instance.Acquire("tandril")) {
-        app_log_ref().Log(0, "Another instance of the application is already running");
+        // Said on the terminal as well: a start that does nothing must say why.
+        static const char kAnotherInstance[] = "Another instance of the application is already running";
+        app_log_ref().Log(0, kAnotherInstance);
+        std::fprintf(stderr, "%s\n", kAnotherInstance);
+        exitCode_ = kExitAnotherInstance;
         return;
     }
     context.virtualPowerOff = InstrumentGlobals::Global().virtualPowerOff;

@@ -27,6 +27,8 @@ public:
     explicit CQR7App(Options options);
     void InitInstance(int argc, const char* const* argv);
     int ExitInstance() const { return exitCode_; }
+    // The exit code of a start refused because another instance runs.
+    static constexpr int kExitAnotherInstance = 3;
 
     // The working folder without a switch or setting: $XDG_DATA_HOME/tandril,
     // else $HOME/.local/share/tandril; empty without either.

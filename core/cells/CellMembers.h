@@ -925,7 +925,13 @@ struct VexelPointParams {
     VexelSeverity machine_severity;
     VexelSeverity bearing_severity;
     SpecParams vel_spec;
-    SpecParams acc_spec;
+    // Its values are published as acceleration in g: a point that names no
+    // unit of its own measures in g, not in the spectrum's velocity default.
+    SpecParams acc_spec = [] {
+        SpecParams s;
+        s.unit = member_unit(kUnitG, 4);
+        return s;
+    }();
     uint32_t diagnostic_type = 0;
     float vel_th = 0.0f;
     float acc_th = 0.0f;

@@ -149,10 +149,19 @@ void CGraphWnd::BindCommands() {
 
 // ---- building the set of graphs ----
 
+// The host's graphs draw in the instrument's colour scheme: its cursor and
+// curve colours are chosen against its own background, so a cursor never
+// paints over a curve in the background colour.
+std::unique_ptr<CGraph> CGraphWnd::CreateSchemeGraph(const DataCellTypeParam& cell, bool useSpectrumViews) {
+    std::unique_ptr<CGraph> graph = CreateGraph(cell.type, cell.sourcetype, useSpectrumViews);
+    if (graph) graph->UseScheme(GuiResources::Global());
+    return graph;
+}
+
 CGraph* CGraphWnd::AddGraph(bool select, DataBuffer* buffer, bool useSpectrumViews, std::uint32_t afterId) {
     if (!buffer) return nullptr;
     const DataCellTypeParam& cell = buffer->CellParams();
-    std::unique_ptr<CGraph> graph = CreateGraph(cell.type, cell.sourcetype, useSpectrumViews);
+    std::unique_ptr<CGraph> graph = CreateSchemeGraph(cell, useSpectrumViews);
     if (!graph) return nullptr;
     if (!graph->Create(this, buffer)) return nullptr;
     if (CGraph* old = GetActiveGraph()) old->SetShown(false, HighlightRule());
@@ -263,7 +272,7 @@ void CGraphWnd::ReplaceGraphCell(const DataCellTypeParam& params, std::uint32_t 
     std::uint32_t selectId = id;
     if (DataBuffer* b = provider->ReplaceCell(params, id, renew)) {
         const DataCellTypeParam& cell = b->CellParams();
-        std::unique_ptr<CGraph> graph = CreateGraph(cell.type, cell.sourcetype, false);
+        std::unique_ptr<CGraph> graph = CreateSchemeGraph(cell, false);
         if (graph && graph->Create(this, b)) {
             // The new graph is the selected one.
             for (const auto& other : graphs)

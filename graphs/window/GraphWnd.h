@@ -182,6 +182,7 @@ protected:
     void OnSize(int cx, int cy) override;
 
 private:
+    std::unique_ptr<CGraph> CreateSchemeGraph(const DataCellTypeParam& cell, bool useSpectrumViews);
     void BindCommands();
     void BuildCountFormats();
     void WriteCountText();

@@ -353,6 +353,8 @@ void CommandServer::ServeClient(Client& client) {
         if (received == kBlockSocketFault) {
             if (socket.GetError() == kConnectionReset) {
                 WriteLog("C%04d: disconnected WSAECONNRESET...", number);
+            } else if (socket.GetError() == 0) {
+                WriteLog("C%04d: closed by the client", number);
             } else {
                 WriteLog("C%04d: Socket Fault Err:  %d", number, socket.GetError());
                 error = true;

@@ -2,14 +2,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "core/buffers/VexelValueNode.h"
+#include "core/files/Paths.h"
 #include "core/files/SafeFiles.h"
 #include "core/streams/StreamMem.h"
 #include "online/MeasScript.h"
 #include "platform/Encoding.h"
 #include "platform/Time.h"
 #include "server/host/ServiceLog.h"
+#include "server/ua/MeasNodes.h"
+#include "server/ua/UaStatusCodes.h"
 
 namespace k2200::service {
 namespace {
@@ -134,6 +139,41 @@ void CK58DataServer::RefreshStatus() {
     status_->Refresh();
 }
 
+void CK58DataServer::EngineAway() {
+    std::lock_guard<std::mutex> maps(mapsMutex_);
+    std::unique_lock<std::recursive_mutex> ua;
+    if (host_) ua = std::unique_lock<std::recursive_mutex>(host_->Lock());
+    ++awayCount_;
+    if (!publisher_) return;
+    const plat::FileTime now = LocalNow();
+    for (auto& [name, meas] : allMeas_) {
+        if (!meas->Published()) continue;
+        const bool hasLimit = meas->Limit() != invalid_value();
+        for (const MeasVariable& v : MeasVariables(meas->Class(), hasLimit, !meas->OpcName().empty()))
+            publisher_->WriteMeasValue(*meas, v.suffix, 0.0, UaStatus::BadNoCommunication, now, v.alternative);
+    }
+}
+
+std::vector<size_t> CK58DataServer::ConfigurationStamp() const {
+    std::vector<size_t> stamp;
+    for (const std::string& path : {path_join(options_.dataFolder, MeasScript::kFileName), options_.limitsFile,
+                                     options_.opcNamesFile, options_.vexelFile}) {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) {
+            stamp.push_back(0);
+            continue;
+        }
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        // The size beside the hash: a missing file and an empty one differ too.
+        stamp.push_back(std::hash<std::string>{}(bytes.str()));
+        stamp.push_back(bytes.str().size() + 1);
+    }
+    return stamp;
+}
+
+bool CK58DataServer::ConfigurationChanged() { return ConfigurationStamp() != builtFrom_; }
+
 std::vector<uint8_t> CK58DataServer::GetStatusRecord() {
     std::lock_guard<std::mutex> hold(statusMutex_);
     if (status_) return status_->Record();
@@ -142,6 +182,8 @@ std::vector<uint8_t> CK58DataServer::GetStatusRecord() {
 }
 
 void CK58DataServer::BuildModel() {
+    // Taken before the files are read: a change in between is seen as one.
+    builtFrom_ = ConfigurationStamp();
     MeasScript script;
     const bool loaded = script.LoadFromDirectory(options_.dataFolder) == 0;
     const std::vector<LimitLine> limits = LoadLimitLines(options_.limitsFile);
@@ -198,6 +240,7 @@ bool CK58DataServer::FetchVexelValues() {
     if (!vexel_) return false;
     const bool logComm = options_.link.logComm;
     if (logComm) WriteLog("get vexel data");
+    const uint64_t away = awayCount_.load();
     std::vector<uint8_t> answer;
     int error = 0;
     if (!link_.GetVexelCopied(answer, error)) {
@@ -225,7 +268,7 @@ bool CK58DataServer::FetchVexelValues() {
     }
     if (publisher_) {
         std::lock_guard<std::recursive_mutex> hold(host_->Lock());
-        UpdateVexelTree(*vexel_, *publisher_, options_.ua->additInfo);
+        if (awayCount_.load() == away) UpdateVexelTree(*vexel_, *publisher_, options_.ua->additInfo);
     }
     if (logComm) WriteLog("updating values");
     return true;
@@ -254,6 +297,7 @@ bool CK58DataServer::RefreshReadings(const std::map<std::string, CK58ServerMeas*
 bool CK58DataServer::FetchMeas(CK58ServerMeas& meas, int& error) {
     error = 0;
     if (meas.IsFresh()) return true;
+    const uint64_t away = awayCount_.load();
     std::vector<uint8_t> answer;
     if (!link_.GetActual(int32_t(meas.GetId()), answer, error)) return false;
     // An answer without a reading counts as a fetch too, or every poll of a
@@ -281,7 +325,10 @@ bool CK58DataServer::FetchMeas(CK58ServerMeas& meas, int& error) {
     if (meas.SetEngineReading(answer.data() + kNameFieldSize, answer.size() - kNameFieldSize, consumed,
                               options_.oldBehaviour)) {
         // Decoded outside the UA lock; only the writes take it.
-        if (publisher_) publisher_->UpdateMeasNodes(meas);
+        if (publisher_) {
+            std::lock_guard<std::recursive_mutex> hold(host_->Lock());
+            if (awayCount_.load() == away) publisher_->UpdateMeasNodes(meas);
+        }
         return true;
     }
     WriteLog("Err set data - %s ", name.c_str());

@@ -65,6 +65,13 @@ public:
 
     void Stop() override;
     void RefreshStatus() override;
+    // Every measurement variable reads 0 with BadNoCommunication until the
+    // engine's next reading of it; a reading fetched before the call is not
+    // published after it.
+    void EngineAway() override;
+    // Compares the contents of the script, limits, names and Vexel files with
+    // those that the model was built from.
+    bool ConfigurationChanged() override;
     std::vector<uint8_t> GetStatusRecord();
 
     // Replaces the measurements by those of the engine script.
@@ -102,6 +109,8 @@ public:
 
 private:
     void BuildVexelTree();
+    // One fingerprint for each file that the model is built from (missing files included).
+    std::vector<size_t> ConfigurationStamp() const;
 
     Options options_;
     EngineLink link_;
@@ -118,6 +127,10 @@ private:
     std::unique_ptr<UnitStatusModel> status_;
     bool statusRefreshed_ = false;
     uint32_t lastStatusRefresh_ = 0;
+    // Counts EngineAway calls; changed only under the UA lock, so a reading
+    // fetched before a call is dropped instead of published over its mark.
+    std::atomic<uint64_t> awayCount_{0};
+    std::vector<size_t> builtFrom_;
 };
 
 // Writes an undecodable block into folder + "blockerr_<n>.bin"; its path, or

@@ -50,7 +50,8 @@ void read_children(const Json::Value& object, VexelItem& parent) {
         auto item = std::make_unique<VexelItem>();
         item->name = name;
         item->id = id;
-        if (type == "part") {
+        // The engine's reader of the same file names a machine part "machine_part".
+        if (type == "part" || type == "machine_part") {
             item->kind = VexelItem::Kind::Part;
             read_children(element, *item);
         } else if (type == "point") {

@@ -1,8 +1,11 @@
 #pragma once
-// The seam of the data server: the watchdog keeps one while the engine runs,
-// has it refresh the unit status, and stops and deletes it when the engine is
-// gone; commands that use it hold the data-server lock. The OPC UA side fills
-// the maker; until then there is none and the watchdog runs without.
+// The seam of the data server: the watchdog makes one when the engine first
+// runs and has it refresh the unit status. When the engine ends the data
+// server stays, with its OPC UA clients, and marks the engine's values as
+// without communication until the engine is back; it is built again only when
+// the files it was built from changed, and deleted when the watchdog stops.
+// Commands that use it hold the data-server lock. The OPC UA side fills the
+// maker; until then there is none and the watchdog runs without.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,6 +19,11 @@ public:
     virtual void Stop() = 0;
     // Reads the unit status blocks (at most once a second, by its own clock).
     virtual void RefreshStatus() = 0;
+    // The engine has ended: its values read as without communication and its
+    // links close; its next readings make them good again.
+    virtual void EngineAway() {}
+    // True when the files that it was built from changed since.
+    virtual bool ConfigurationChanged() { return false; }
 };
 
 using DataServerMaker = std::function<std::unique_ptr<EngineDataServer>()>;

@@ -5,22 +5,46 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "system/process/SingleInstance.h"
 
 namespace k2200::service {
 
-bool IsOurProgram(pid_t pid, const std::string& program, const std::string& procRoot) {
-    if (pid <= 0) return false;
+namespace {
+
+// The program of a process of this user as /proc names it ("<path> (deleted)"
+// once the file was replaced); none for another user's process or one that ended.
+std::optional<std::string> OwnProgramOf(pid_t pid, const std::string& procRoot) {
+    if (pid <= 0) return std::nullopt;
     const std::string base = procRoot + "/" + std::to_string(pid);
     struct stat st {};
-    if (::stat(base.c_str(), &st) != 0 || st.st_uid != ::getuid()) return false;
+    if (::stat(base.c_str(), &st) != 0 || st.st_uid != ::getuid()) return std::nullopt;
     std::error_code error;
     const auto exe = std::filesystem::read_symlink(base + "/exe", error);
-    if (error) return false;
+    if (error) return std::nullopt;
+    return exe.string();
+}
+
+std::optional<std::string> Canonical(const std::string& program) {
+    std::error_code error;
     const auto wanted = std::filesystem::weakly_canonical(program, error);
-    if (error) return false;
-    return exe == wanted;
+    if (error) return std::nullopt;
+    return wanted.string();
+}
+
+} // namespace
+
+bool IsOurProgram(pid_t pid, const std::string& program, const std::string& procRoot) {
+    const auto exe = OwnProgramOf(pid, procRoot);
+    const auto wanted = Canonical(program);
+    return exe && wanted && *exe == *wanted;
+}
+
+bool IsReplacedProgram(pid_t pid, const std::string& program, const std::string& procRoot) {
+    const auto exe = OwnProgramOf(pid, procRoot);
+    const auto wanted = Canonical(program);
+    return exe && wanted && *exe == *wanted + " (deleted)";
 }
 
 LocalEngineProcess::LocalEngineProcess(std::string program, std::vector<std::string> arguments,
@@ -28,13 +52,25 @@ LocalEngineProcess::LocalEngineProcess(std::string program, std::vector<std::str
     : program_(std::move(program)), arguments_(std::move(arguments)), lockName_(std::move(lockName)),
       lockFolder_(std::move(lockFolder)) {}
 
-bool LocalEngineProcess::Verified(pid_t pid) const { return IsOurProgram(pid, program_); }
+bool LocalEngineProcess::Verified(pid_t pid) const {
+    return replaced_ ? IsReplacedProgram(pid, program_) : IsOurProgram(pid, program_);
+}
 
 bool LocalEngineProcess::Attach() {
     if (Present()) return true;
     const auto holder = utils::SingleInstance::Holder(lockName_, lockFolder_);
-    if (!holder || !Verified(*holder)) return false;
+    if (!holder || !IsOurProgram(*holder, program_)) return false;
     attached_ = *holder;
+    replaced_ = false;
+    return true;
+}
+
+bool LocalEngineProcess::AttachReplaced() {
+    if (Present()) return false;
+    const auto holder = utils::SingleInstance::Holder(lockName_, lockFolder_);
+    if (!holder || !IsReplacedProgram(*holder, program_)) return false;
+    attached_ = *holder;
+    replaced_ = true;
     return true;
 }
 
@@ -69,6 +105,7 @@ bool LocalEngineProcess::Kill() {
 
 void LocalEngineProcess::Forget() {
     attached_ = -1;
+    replaced_ = false;
     // An ended child is reaped; a running one is ended with its group, since
     // nobody would watch it any more.
     child_ = utils::ChildProcess();

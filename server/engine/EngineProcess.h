@@ -2,8 +2,9 @@
 // The engine process as the watchdog sees it: either a child that we started
 // from an argument vector, or an engine that already ran, found through its
 // single-instance lock file and watched by its pid once its executable and
-// owner check out. Signals go only to a pid we started or verified, and the
-// pid is verified again before each one.
+// owner check out. An engine whose program file was replaced while it ran is
+// found the same way only to be ended. Signals go only to a pid we started
+// or verified, and the pid is verified again before each one.
 #include <sys/types.h>
 
 #include <string>
@@ -18,6 +19,10 @@ public:
     virtual ~EngineProcess() = default;
     // Finds an engine that runs already; true when one is now watched.
     virtual bool Attach() = 0;
+    // Finds an engine that holds the lock but runs a program file of our
+    // path that has since been replaced (left running by an earlier service);
+    // true when it is now watched, to be ended: it is never attached.
+    virtual bool AttachReplaced() { return false; }
     // Starts the engine; true when it runs.
     virtual bool Launch() = 0;
     virtual bool IsAlive() = 0;
@@ -41,6 +46,7 @@ public:
                        std::string lockFolder);
 
     bool Attach() override;
+    bool AttachReplaced() override;
     bool Launch() override;
     bool IsAlive() override;
     bool Terminate() override;
@@ -51,7 +57,8 @@ public:
     int LaunchError() const override { return launchError_; }
 
 private:
-    // True when the pid runs our engine program under our user.
+    // True when the pid runs our engine program under our user (the
+    // replaced program for an engine attached as replaced).
     bool Verified(pid_t pid) const;
     bool SignalAttached(int signal);
 
@@ -60,11 +67,15 @@ private:
     std::string lockName_, lockFolder_;
     utils::ChildProcess child_;
     pid_t attached_ = -1;
+    bool replaced_ = false;
     int launchError_ = 0;
 };
 
 // True when /proc/<pid>/exe is the program (after resolving both) and the
 // process belongs to this user.
 bool IsOurProgram(pid_t pid, const std::string& program, const std::string& procRoot = "/proc");
+// True when /proc/<pid>/exe names the program's path as a file since deleted
+// or replaced, and the process belongs to this user.
+bool IsReplacedProgram(pid_t pid, const std::string& program, const std::string& procRoot = "/proc");
 
 } // namespace k2200::service

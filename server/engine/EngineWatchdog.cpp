@@ -1,7 +1,6 @@
 #include "server/engine/EngineWatchdog.h"
 
-#include <unistd.h>
-
+#include <chrono>
 #include <cstring>
 
 #include "online/SharedMemBlock.h"
@@ -15,12 +14,15 @@ namespace k2200::service {
 uint32_t TickClock::NowMs() { return plat::tick_count(); }
 
 bool TickClock::Sleep(uint32_t ms, const std::atomic<bool>& stop) {
-    const uint32_t start = plat::tick_count();
-    while (plat::tick_count() - start < ms) {
-        if (stop.load()) return false;
-        ::usleep(1000);
-    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    woken_.wait_for(lock, std::chrono::milliseconds(ms), [&stop] { return stop.load(); });
     return !stop.load();
+}
+
+void TickClock::Wake() {
+    // Taking the lock orders the caller's stop flag before a sleeper's check of it.
+    { std::lock_guard<std::mutex> lock(mutex_); }
+    woken_.notify_all();
 }
 
 SharedEngineSignals::SharedEngineSignals()
@@ -93,10 +95,32 @@ bool EngineWatchdog::Run(const std::atomic<bool>& stop) {
     return false;
 }
 
-void EngineWatchdog::EnsureDataServer() {
+void EngineWatchdog::EnsureDataServer(bool engineNew) {
     if (!parts_.dataServer) return;
+    DataServerSlot& slot = *parts_.dataServer;
+    if (engineNew) {
+        engineAway_ = false;
+        bool changed = false;
+        {
+            std::lock_guard lock(slot.mutex);
+            changed = slot.server && slot.server->ConfigurationChanged();
+        }
+        if (changed) {
+            WriteLog("WD : configuration changed");
+            DropDataServer(true);
+        }
+    }
+    std::lock_guard lock(slot.mutex);
+    if (!slot.server && slot.maker) slot.server = slot.maker();
+}
+
+void EngineWatchdog::EngineAway() {
+    if (engineAway_ || !parts_.dataServer) return;
+    engineAway_ = true;
     std::lock_guard lock(parts_.dataServer->mutex);
-    if (!parts_.dataServer->server && parts_.dataServer->maker) parts_.dataServer->server = parts_.dataServer->maker();
+    if (!parts_.dataServer->server) return;
+    WriteLog("WD : data server kept, engine values without communication");
+    parts_.dataServer->server->EngineAway();
 }
 
 void EngineWatchdog::DropDataServer(bool logIt) {
@@ -125,9 +149,15 @@ EngineWatchdog::State EngineWatchdog::Pass(const std::atomic<bool>& stop) {
             return clock.Sleep(timings_.suspendedWaitMs, stop) ? State::Suspended : State::Stopping;
         }
         scriptMessageLogged_ = false;
+        if (engine.AttachReplaced()) {
+            // Left running by an earlier service from a program file since
+            // replaced: it holds the lock that our own start needs.
+            WriteLog("WD : Kolvane.exe (pid %d) runs a replaced program file - ending it", int(engine.Pid()));
+            EndEngine(1);
+        }
         if (engine.Attach()) {
             WriteLog("WD : Kolvane.exe attached...");
-            EnsureDataServer();
+            EnsureDataServer(true);
         } else if (!parts_.programPresent()) {
             WriteLog("WD : File Kolvane.exe (%s) was not found !!!!!!", parts_.programPath.c_str());
         } else {
@@ -138,7 +168,7 @@ EngineWatchdog::State EngineWatchdog::Pass(const std::atomic<bool>& stop) {
                 if (!clock.Sleep(timings_.startPauseMs, stop)) return State::Stopping;
                 lastChange_ = clock.NowMs();
                 changeSeen_ = true;
-                EnsureDataServer();
+                EnsureDataServer(true);
             } else {
                 WriteLog("WD : Failed to start Kolvane.exe? LastError:%d", engine.LaunchError());
             }
@@ -153,7 +183,7 @@ EngineWatchdog::State EngineWatchdog::Pass(const std::atomic<bool>& stop) {
 EngineWatchdog::State EngineWatchdog::RunningCheck(const std::atomic<bool>& stop) {
     WatchdogClock& clock = *parts_.clock;
     lastSeen_ = clock.NowMs();
-    EnsureDataServer();
+    EnsureDataServer(false);
     if (parts_.dataServer) {
         std::lock_guard lock(parts_.dataServer->mutex);
         if (parts_.dataServer->server) parts_.dataServer->server->RefreshStatus();
@@ -187,6 +217,7 @@ EngineWatchdog::State EngineWatchdog::RunningCheck(const std::atomic<bool>& stop
                 if (!engine.IsAlive() || attempt >= timings_.terminateAttempts) {
                     WriteLog("WD : K5800 stopped");
                     engine.Forget();
+                    EngineAway();
                     break;
                 }
                 WriteLog("WD : Terminating...");
@@ -212,7 +243,7 @@ EngineWatchdog::State EngineWatchdog::DownHandling(const std::atomic<bool>& stop
     else if (!clock.Sleep(timings_.downWaitMs, stop)) return State::Stopping;
     if (!clock.Sleep(timings_.downWaitMs, stop)) return State::Stopping;
     parts_.engine->Forget();
-    DropDataServer(true);
+    EngineAway();
     if (restartMin > 0 && inactive > restartMin * 60) {
         WriteLog("WD : Restarting unit....");
         if (parts_.power) parts_.power->Reboot();
@@ -223,17 +254,22 @@ EngineWatchdog::State EngineWatchdog::DownHandling(const std::atomic<bool>& stop
 }
 
 void EngineWatchdog::StopSequence() {
-    WatchdogClock& clock = *parts_.clock;
-    EngineProcess& engine = *parts_.engine;
-    // The sequence itself is not cut short: its own waits are bounded.
-    const std::atomic<bool> never{false};
     WriteLog("WD : Stop WD");
     DropDataServer(false);
     const bool powerOff = parts_.powerOff && parts_.powerOff->load();
-    parts_.signals->WriteStopRequest(powerOff ? 2 : 1);
+    if (!parts_.engine->Present()) parts_.engine->Attach();
+    EndEngine(powerOff ? 2 : 1);
+    WriteLog("WD : Stopped");
+}
+
+void EngineWatchdog::EndEngine(int32_t request) {
+    WatchdogClock& clock = *parts_.clock;
+    EngineProcess& engine = *parts_.engine;
+    // Not cut short by the stop flag: its own waits are bounded.
+    const std::atomic<bool> never{false};
+    parts_.signals->WriteStopRequest(request);
     WriteLog("WD : Sending stop signal");
     WriteLog("WD : Stopping K5800");
-    if (!engine.Present()) engine.Attach();
     for (uint32_t pass = 1; pass <= timings_.stopGracePasses && engine.Present() && engine.IsAlive(); ++pass) {
         clock.Sleep(timings_.stopGracePassMs, never);
         if (pass >= 2) WriteLog("WD : Stopping K5800 attempt : %d", int(pass));
@@ -248,7 +284,6 @@ void EngineWatchdog::StopSequence() {
     WriteLog("WD : sig = false");
     parts_.signals->WriteStopRequest(0);
     parts_.signals->ReleaseStopRequest();
-    WriteLog("WD : Stopped");
 }
 
 } // namespace k2200::service

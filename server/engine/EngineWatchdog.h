@@ -1,15 +1,18 @@
 #pragma once
 // The engine watchdog: starts the engine when a script is present (or attaches
-// to one that runs), keeps the data server while it runs, watches the
+// to one that runs), keeps the data server across engine restarts, watches the
 // heartbeat block "K5800_WATCHDOG" and ends an engine that hangs, starts it
 // again when it ends, and reboots the unit when it stays down longer than
 // General/RestartMin minutes. Its stop asks the engine to end through the
 // block "K5800_STOP_RQ" (1 soft stop, 2 power off), grants a grace, then
-// ends it. Every wait polls the stop; times are injectable.
+// ends it. Every wait blocks until its time is up or the stop is set; times
+// are injectable.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "server/engine/DataServerSeam.h"
@@ -47,12 +50,21 @@ public:
     virtual uint32_t NowMs() = 0;
     // Sleeps up to ms; false when the stop flag was seen (the sleep ends then).
     virtual bool Sleep(uint32_t ms, const std::atomic<bool>& stop) = 0;
+    // Called after the stop flag was set: a sleep under way sees it at once.
+    virtual void Wake() {}
 };
 
+// The tick counter, and sleeps that block on a condition until their time is
+// up or Wake is called: no wake-ups in between.
 class TickClock : public WatchdogClock {
 public:
     uint32_t NowMs() override;
     bool Sleep(uint32_t ms, const std::atomic<bool>& stop) override;
+    void Wake() override;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable woken_;
 };
 
 // The 8-byte heartbeat and the stop request, as the engine shares them.
@@ -110,8 +122,15 @@ public:
     void Begin();
 
 private:
-    void EnsureDataServer();
+    // Makes the data server when there is none; for an engine that has just
+    // started or been attached, makes it again when its files changed.
+    void EnsureDataServer(bool engineNew);
     void DropDataServer(bool logIt);
+    // Marks the engine's values as without communication, once per absence.
+    void EngineAway();
+    // Writes the stop request, grants the grace, then ends the engine by
+    // force and withdraws the request.
+    void EndEngine(int32_t request);
     State RunningCheck(const std::atomic<bool>& stop);
     State DownHandling(const std::atomic<bool>& stop);
 
@@ -122,6 +141,7 @@ private:
     uint64_t lastHeartbeat_ = 0;
     bool testStarted_ = false;
     uint32_t lastTest_ = 0;
+    bool engineAway_ = false;
 };
 
 const char* WatchdogStateName(EngineWatchdog::State state);

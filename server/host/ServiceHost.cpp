@@ -13,6 +13,7 @@
 #include "core/files/SafeFiles.h"
 #include "online/MeasScript.h"
 #include "online/SharedMemBlock.h"
+#include "platform/SharedMemory.h"
 #include "server/data/DataServer.h"
 #include "server/data/UnitStatus.h"
 #include "server/host/FileUtils.h"
@@ -72,6 +73,7 @@ void ServiceHost::LogConfiguration() {
     ::gethostname(host, sizeof host - 1);
     WriteLog("HostName:%s", host);
     WriteLog("Cfg:%s - %d", s.Path().c_str(), s.FileExists() ? 1 : 0);
+    s.LogUnreadLines();
     WriteLog("Cfg UA Port:%d", s.GetUaPort());
     WriteLog("Cfg UA Float:%d", s.GetUaFloat() ? 1 : 0);
     WriteLog("Cfg UA Allow transfer:%d", s.GetUaAllowTransferSubscriptions() ? 1 : 0);
@@ -85,11 +87,14 @@ void ServiceHost::LogConfiguration() {
     WriteLog("Cfg UA Users:%d", int(LoadUaLogins(paths_.uaLoginsFile).size()));
     if (s.IsRestartEnabled()) WriteLog("Restart : enabled - %d minutes", s.GetRestartMin());
     else WriteLog("Restart : not enabled");
-    WriteLog("CrashDump enabled...");
     utils::InstallCrashHandler(paths_.logFolder);
+    // No minidump here: the handler writes the crashing thread's backtrace.
+    WriteLog("CrashDump enabled... a crash writes its backtrace to %s", utils::CrashDumpPath().c_str());
     if (s.GetRestartOnConfig()) WriteLog("RestartOnCfg enabled...");
     WriteLog("MinimalTimeDiffMSec to settime : %d", s.GetMinimalTimeDiffMSec());
     WriteLog("Cmd listen address:%s", s.GetListenAddress().c_str());
+    WriteLog("Cmd port:%d", s.GetCommandPort());
+    WriteLog("Cfg Engine ports:%d,%d", s.GetEngineCommandPort(), s.GetEngineDataPort());
     std::string users;
     for (const std::string& name : s.GetAllowedUsers()) users += (users.empty() ? "" : ",") + name;
     WriteLog("Cmd allowed users:%s", users.empty() ? "(the service's own)" : users.c_str());
@@ -100,9 +105,12 @@ void ServiceHost::Run() {
     paths_ = ServicePaths::ForRoot(options_.root);
     std::error_code error;
     std::filesystem::create_directories(paths_.logFolder, error);
-    settings_ = std::make_unique<ServiceSettings>(paths_.settingsFile);
+    // The log first: the settings log the values they refuse as they read them.
     ServiceLog::Instance().Open(paths_.serviceLog, paths_.opcLog);
+    settings_ = std::make_unique<ServiceSettings>(paths_.settingsFile);
     LogConfiguration();
+    if (const std::string prefix = settings_->GetSharedMemoryPrefix(); !prefix.empty())
+        plat::shared_memory_settings().namePrefix = prefix;
 
     clock_ = options_.clock ? options_.clock : std::make_shared<utils::RealtimeClock>();
     ServiceSettings* settings = settings_.get();
@@ -110,8 +118,15 @@ void ServiceHost::Run() {
     const WatchdogTimings timings = options_.timings;
     auto factory = [paths, settings, timings](DataServerSlot& slot, const std::atomic<bool>& powerOff) {
         ServiceThreads::WatchdogRun run;
-        run.engine = std::make_unique<LocalEngineProcess>(paths.engineProgram, std::vector<std::string>{"--root", paths.root},
-                                                          "kolvane", utils::SingleInstance::LockDir());
+        // The engine listens on the ports the data server's link uses.
+        std::vector<std::string> arguments{"--root", paths.root,
+                                           "-ports:" + std::to_string(settings->GetEngineCommandPort()) + "," +
+                                               std::to_string(settings->GetEngineDataPort())};
+        // And meets the service in the same shared blocks.
+        if (const std::string& prefix = plat::shared_memory_settings().namePrefix; !prefix.empty())
+            arguments.push_back("-shm:" + prefix);
+        run.engine = std::make_unique<LocalEngineProcess>(paths.engineProgram, std::move(arguments), "kolvane",
+                                                          utils::SingleInstance::LockDir());
         run.signals = std::make_unique<SharedEngineSignals>();
         run.clock = std::make_unique<TickClock>();
         EngineWatchdog::Parts parts;
@@ -177,7 +192,7 @@ void ServiceHost::Run() {
 
     CommandServer::Options server;
     server.address = settings_->GetListenAddress();
-    server.port = options_.commandPort;
+    server.port = options_.commandPort ? *options_.commandPort : uint16_t(settings_->GetCommandPort());
     server.maxBlockBytes = settings_->GetMaxBlockBytes();
     server.maxClients = settings_->GetMaxClients();
     server.maxClientsPerPeer = settings_->GetMaxClientsPerPeer();
@@ -195,7 +210,8 @@ void ServiceHost::Run() {
 void ServiceHost::StartExternalWatchdog() {
     WriteLog("Testing WD");
     if (!FileExists(paths_.watchdogProgram)) {
-        WriteLog("WD exe was not found????");
+        // An optional program: the unit runs without it.
+        WriteLog("WD program is not installed (%s): not started", paths_.watchdogProgram.c_str());
         return;
     }
     WriteLog("Running WD");

@@ -6,6 +6,7 @@
 // systemd; SIGTERM and SIGINT stop it.
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "server/commands/CommandContext.h"
@@ -25,7 +26,8 @@ class ServiceHost {
 public:
     struct Options {
         std::string root;                    // installation root
-        uint16_t commandPort = 58160;
+        // The command server's port; none: the setting Socket/CommandPort.
+        std::optional<uint16_t> commandPort;
         WatchdogTimings timings;
         std::shared_ptr<utils::SystemClock> clock; // default: the real clock
         DataServerMaker dataServerMaker;     // none until the data server exists

@@ -2,6 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+#include "core/text/TextFile.h"
+#include "server/host/ServiceLog.h"
 #include "settings/store/IniFile.h"
 #include "system/config/Config.h"
 
@@ -9,15 +15,41 @@ namespace k2200::service {
 namespace {
 // A default no INI text can hold: tells a missing key from an empty one.
 const std::string kMissing("\x01missing", 8);
+
+// The whole text, blanks and tabs around it aside, as one decimal integer.
+bool whole_int(const std::string& text, int32_t& out) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return false;
+    const size_t last = text.find_last_not_of(" \t");
+    const char* begin = text.data() + first;
+    const char* end = text.data() + last + 1;
+    if (*begin == '+') ++begin;
+    int32_t value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end) return false;
+    out = value;
+    return true;
+}
+
+// What the settings file's reader takes up: blank lines, comments, section
+// heads and "key=value" lines inside a section.
+bool setting_line(const std::string& line, bool& inSection) {
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == ';' || line[first] == '#') return true;
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+        inSection = true;
+        return true;
+    }
+    const size_t eq = line.find('=');
+    return inSection && eq != std::string::npos && eq > first;
+}
 } // namespace
 
 ServiceSettings::ServiceSettings(std::string path) : path_(std::move(path)) { ReadAccess(); }
 
 void ServiceSettings::ReadAccess() {
-    const int32_t block = ReadInt("Socket", "MaxBlockBytes", int32_t(kDefaultMaxBlockBytes));
-    access_.maxBlockBytes = block > 0 ? uint32_t(block) : kDefaultMaxBlockBytes;
-    const int32_t clients = ReadInt("Socket", "MaxClients", kDefaultMaxClients);
-    access_.maxClients = clients > 0 ? clients : kDefaultMaxClients;
+    access_.maxBlockBytes = uint32_t(ReadInt("Socket", "MaxBlockBytes", int32_t(kDefaultMaxBlockBytes), {1, INT32_MAX}));
+    access_.maxClients = ReadInt("Socket", "MaxClients", kDefaultMaxClients, {1, INT32_MAX});
     access_.listenAddress = ReadText("Socket", "ListenAddress", "");
     if (access_.listenAddress.empty()) access_.listenAddress = "127.0.0.1";
     access_.allowedPeers = SplitListSetting(ReadText("Socket", "AllowedPeers", ""));
@@ -36,11 +68,53 @@ bool ServiceSettings::FileExists() const {
     return !path_.empty() && ::access(path_.c_str(), R_OK) == 0;
 }
 
-int32_t ServiceSettings::ReadInt(const char* section, const char* key, int32_t defaultValue) const {
+void ServiceSettings::LogUnreadLines() const {
+    TextFile file;
+    std::string text;
+    if (!file.OpenRead(path_, TextFile::kUtf8) || !file.ReadAll(text)) return;
+    if (text.starts_with(TextFile::kUtf8Mark)) text.erase(0, 3);
+    int lineNumber = 0, unread = 0, firstUnread = 0;
+    bool inSection = false;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        ++lineNumber;
+        const size_t first = line.find_first_not_of(" \t\r");
+        const size_t last = line.find_last_not_of(" \t\r");
+        line = first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
+        if (setting_line(line, inSection)) continue;
+        if (unread++ == 0) firstUnread = lineNumber;
+    }
+    if (unread > 0)
+        WriteLog("Cfg: %s: lines not read as settings: %d (the first is line %d)", path_.c_str(), unread, firstUnread);
+}
+
+void ServiceSettings::LogRefused(const char* section, const char* key, const std::string& text, const char* why,
+                                 int32_t defaultValue) const {
+    {
+        std::lock_guard guard(refusedLock_);
+        if (!refused_.insert(std::string(section) + '/' + key + '=' + text).second) return;
+    }
+    WriteLog("Cfg [%s] %s=%s: %s, the default %d is used", section, key, text.c_str(), why, defaultValue);
+}
+
+int32_t ServiceSettings::ReadInt(const char* section, const char* key, int32_t defaultValue, Range range) const {
     const std::string text = ReadIniString(section, key, kMissing, path_);
     if (text == kMissing) return defaultValue;
-    // As the profile functions: text that starts with no number reads as 0.
-    return ParseIntOr(text, 0);
+    int32_t value = 0;
+    if (!whole_int(text, value)) {
+        LogRefused(section, key, text, "not a whole number", defaultValue);
+        return defaultValue;
+    }
+    if (value < range.min || value > range.max) {
+        const std::string why = "outside " + std::to_string(range.min) + ".." + std::to_string(range.max);
+        LogRefused(section, key, text, why.c_str(), defaultValue);
+        return defaultValue;
+    }
+    return value;
 }
 
 std::string ServiceSettings::ReadText(const char* section, const char* key, const std::string& defaultText) const {
@@ -49,34 +123,41 @@ std::string ServiceSettings::ReadText(const char* section, const char* key, cons
 }
 
 int32_t ServiceSettings::Cached(std::atomic<int32_t>& slot, const char* section, const char* key,
-                                int32_t defaultValue) {
+                                int32_t defaultValue, Range range) {
     int32_t value = slot.load();
     if (value == kUnread) {
-        value = ReadInt(section, key, defaultValue);
+        value = ReadInt(section, key, defaultValue, range);
         slot.store(value);
     }
     return value;
 }
 
-int32_t ServiceSettings::GetMinimalTimeDiffMSec() { return Cached(minimalTimeDiff_, "General", "MinimalTimeDiffMSec", 500); }
+int32_t ServiceSettings::GetMinimalTimeDiffMSec() {
+    return Cached(minimalTimeDiff_, "General", "MinimalTimeDiffMSec", 500, {0, INT32_MAX});
+}
 bool ServiceSettings::GetLogBadBinary() { return Cached(logBadBinary_, "General", "LogBadBinary", 0) != 0; }
 bool ServiceSettings::GetLogComm() { return Cached(logComm_, "General", "LogComm", 0) != 0; }
 bool ServiceSettings::GetRestartOnConfig() const { return ReadInt("General", "RestartOnConfig", 0) != 0; }
 bool ServiceSettings::IsRestartEnabled() { return GetRestartMin() > 0; }
-int32_t ServiceSettings::GetRestartMin() { return Cached(restartMin_, "General", "RestartMin", 0); }
-int32_t ServiceSettings::GetSocketIdleTimeoutSec() const { return ReadInt("Socket", "SocketIdleTimeoutSec", 3600); }
+// Minutes, compared in seconds: at most what 32 bits hold in seconds.
+int32_t ServiceSettings::GetRestartMin() { return Cached(restartMin_, "General", "RestartMin", 0, {INT32_MIN, INT32_MAX / 60}); }
+// Seconds, waited in milliseconds.
+int32_t ServiceSettings::GetSocketIdleTimeoutSec() const {
+    return ReadInt("Socket", "SocketIdleTimeoutSec", 3600, {1, INT32_MAX / 1000});
+}
 bool ServiceSettings::GetVexelAdditInfo() { return Cached(vexelAdditInfo_, "Vexel", "AdditInfo", 0) != 0; }
-int32_t ServiceSettings::GetUaPort() { return Cached(uaPort_, "ua", "port", 58162); }
+int32_t ServiceSettings::GetUaPort() { return Cached(uaPort_, "ua", "port", 58162, kPortRange); }
 
 int32_t ServiceSettings::GetUaUpdateRateMS() {
-    const int32_t value = Cached(uaUpdateRate_, "ua", "UpdateRateMS", 500);
+    // Below the floor is raised to it; a number beyond an hour is a mistake.
+    const int32_t value = Cached(uaUpdateRate_, "ua", "UpdateRateMS", 500, {INT32_MIN + 1, 3'600'000});
     if (value >= 50) return value;
     uaUpdateRate_.store(50);
     return 50;
 }
 
 bool ServiceSettings::GetUaFloat() { return Cached(uaFloat_, "ua", "float", 0) != 0; }
-int32_t ServiceSettings::GetUaScalarRank() { return Cached(uaScalarRank_, "ua", "scalarRank", -2); }
+int32_t ServiceSettings::GetUaScalarRank() { return Cached(uaScalarRank_, "ua", "scalarRank", -2, {-3, -1}); }
 bool ServiceSettings::GetUaRemoveIdAlterNames() { return Cached(uaCustomId_, "ua", "custom_id", 1) == 0; }
 bool ServiceSettings::GetUaOldBehaviour() { return Cached(uaOldBehaviour_, "ua", "oldbehaviour", 0) != 0; }
 
@@ -112,8 +193,23 @@ std::optional<std::string> ServiceSettings::GetExecProgram(const std::string& na
 
 std::vector<std::string> ServiceSettings::GetDeletableFolders() const { return access_.deletableFolders; }
 
-int32_t ServiceSettings::GetEngineCommandPort() const { return ReadInt("Engine", "CommandPort", 58161); }
-int32_t ServiceSettings::GetEngineDataPort() const { return ReadInt("Engine", "DataPort", 58163); }
+int32_t ServiceSettings::GetEngineCommandPort() const { return ReadInt("Engine", "CommandPort", 58161, kPortRange); }
+int32_t ServiceSettings::GetEngineDataPort() const { return ReadInt("Engine", "DataPort", 58163, kPortRange); }
+int32_t ServiceSettings::GetCommandPort() const { return ReadInt("Socket", "CommandPort", 58160, kPortRange); }
+
+std::string ServiceSettings::GetSharedMemoryPrefix() const {
+    const std::string text = ReadText("Engine", "SharedMemoryPrefix", "");
+    const bool plain = text.size() <= 32 && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+    if (plain) return text;
+    {
+        std::lock_guard guard(refusedLock_);
+        if (!refused_.insert("Engine/SharedMemoryPrefix=" + text).second) return {};
+    }
+    WriteLog("Cfg [Engine] SharedMemoryPrefix=%s: not a plain name, none is used", text.c_str());
+    return {};
+}
 
 std::vector<std::string> SplitListSetting(const std::string& text) {
     std::vector<std::string> parts;

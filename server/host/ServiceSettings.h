@@ -7,14 +7,26 @@
 // command port (its address, peers, users, limits, the [Exec] list and the
 // folders DELETEFOLDER empties) are read once, when the object is made: a
 // change needs a restart. The service never writes the file, and no client may.
+//
+// A number that does not read as a whole integer, or lies outside its key's
+// range, takes the key's default; the service log names the key and the text
+// once per distinct text.
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace k2200::service {
+
+// The numbers a key accepts.
+struct SettingRange {
+    int32_t min = INT32_MIN;
+    int32_t max = INT32_MAX;
+};
 
 class ServiceSettings {
 public:
@@ -24,6 +36,9 @@ public:
     explicit ServiceSettings(std::string path);
     const std::string& Path() const { return path_; }
     bool FileExists() const;
+    // Logs, in one line, how many lines of an existing file are neither
+    // settings, section heads, comments nor blank (nothing when all are).
+    void LogUnreadLines() const;
 
     int32_t GetMinimalTimeDiffMSec();      // General/MinimalTimeDiffMSec, 500
     bool GetLogBadBinary();                // General/LogBadBinary != 0
@@ -31,12 +46,12 @@ public:
     bool GetRestartOnConfig() const;       // General/RestartOnConfig != 0, uncached
     bool IsRestartEnabled();               // General/RestartMin > 0
     int32_t GetRestartMin();               // General/RestartMin, 0
-    int32_t GetSocketIdleTimeoutSec() const; // Socket/SocketIdleTimeoutSec, 3600, uncached
+    int32_t GetSocketIdleTimeoutSec() const; // Socket/SocketIdleTimeoutSec, 3600 (1 s..24 days), uncached
     bool GetVexelAdditInfo();              // Vexel/AdditInfo != 0
-    int32_t GetUaPort();                   // ua/port, 58162
-    int32_t GetUaUpdateRateMS();           // ua/UpdateRateMS, 500, at least 50
+    int32_t GetUaPort();                   // ua/port, 58162 (1..65535)
+    int32_t GetUaUpdateRateMS();           // ua/UpdateRateMS, 500, at least 50, at most an hour
     bool GetUaFloat();                     // ua/float != 0
-    int32_t GetUaScalarRank();             // ua/scalarRank, -2
+    int32_t GetUaScalarRank();             // ua/scalarRank, -2 (-3..-1: the scalar value ranks)
     bool GetUaRemoveIdAlterNames();        // ua/custom_id == 0 (default 1)
     bool GetUaOldBehaviour();              // ua/oldbehaviour != 0
     bool GetUaAllowTransferSubscriptions(); // false under oldbehaviour
@@ -62,15 +77,28 @@ public:
     // Read once, at construction.
     int32_t GetRequestTimeoutSec() const { return requestTimeoutSec_; } // Socket/RequestTimeoutSec, 10
     int32_t GetMaxClientsPerPeer() const { return maxClientsPerPeer_; } // Socket/MaxClientsPerPeer, 4
-    // Engine/CommandPort (58161) and Engine/DataPort (58163).
+    // Engine/CommandPort (58161) and Engine/DataPort (58163): the engine's two
+    // ports, handed to the engine the watchdog starts.
     int32_t GetEngineCommandPort() const;
     int32_t GetEngineDataPort() const;
+    // Socket/CommandPort (58160): the command server's port.
+    int32_t GetCommandPort() const;
+    // Engine/SharedMemoryPrefix (""): put in front of the names of the shared
+    // blocks of the service and its engine, so that two units on one machine
+    // keep theirs apart; letters, digits, '-' and '_', at most 32.
+    std::string GetSharedMemoryPrefix() const;
 
 private:
     static constexpr int32_t kUnread = INT32_MIN;
-    int32_t ReadInt(const char* section, const char* key, int32_t defaultValue) const;
+    using Range = SettingRange;
+    static constexpr Range kPortRange{1, 65535};
+    int32_t ReadInt(const char* section, const char* key, int32_t defaultValue, Range range = {}) const;
     std::string ReadText(const char* section, const char* key, const std::string& defaultText) const;
-    int32_t Cached(std::atomic<int32_t>& slot, const char* section, const char* key, int32_t defaultValue);
+    int32_t Cached(std::atomic<int32_t>& slot, const char* section, const char* key, int32_t defaultValue,
+                   Range range = {});
+    // Logs a refused text once (the uncached keys are read at every call).
+    void LogRefused(const char* section, const char* key, const std::string& text, const char* why,
+                    int32_t defaultValue) const;
 
     // The access keys as read at construction.
     struct Access {
@@ -97,6 +125,8 @@ private:
         restartMin_{kUnread}, vexelAdditInfo_{kUnread}, uaPort_{kUnread}, uaUpdateRate_{kUnread},
         uaFloat_{kUnread}, uaScalarRank_{kUnread}, uaCustomId_{kUnread}, uaOldBehaviour_{kUnread},
         uaAllowTransfer_{kUnread}, logUaSpeed_{kUnread};
+    mutable std::mutex refusedLock_;
+    mutable std::set<std::string> refused_;
 };
 
 // Splits a list setting at ',' and ';', trimming blanks and dropping empty parts.

@@ -21,7 +21,9 @@ bool ServiceThreads::StartWatchdog() {
     const bool started = watchdogThread_.Start([this] {
         WriteLog("WD : Init");
         WatchdogRun run = factory_(dataServer_, powerOff_);
+        SetWatchdogClock(run.clock.get());
         if (run.watchdog && run.watchdog->Run(watchdogStop_)) rebootAsked_ = true;
+        SetWatchdogClock(nullptr);
         WriteLog("WD : Closed");
     });
     if (!started) watchdogRunning_ = false;
@@ -33,11 +35,21 @@ void ServiceThreads::StopWatchdog() {
     if (!watchdogRunning_.load()) return;
     WriteLog("WD : Thread stop");
     watchdogStop_ = true;
+    {
+        // The watchdog's waits block; its clock ends the one under way.
+        std::lock_guard clock(clockMutex_);
+        if (clock_) clock_->Wake();
+    }
     // The stop sequence is bounded (grace and terminations); wait for it.
     watchdogThread_.Stop(plat::kInfinite);
     watchdogStop_ = false;
     watchdogRunning_ = false;
     WriteLog("WD : Thread stopped");
+}
+
+void ServiceThreads::SetWatchdogClock(WatchdogClock* clock) {
+    std::lock_guard hold(clockMutex_);
+    clock_ = clock;
 }
 
 int ServiceThreads::Start(const CommandServer::Options& options) {

@@ -2,7 +2,8 @@
 // The service's two long-running threads: the engine watchdog and the command
 // server (its listener and clients). Commands stop and start the watchdog
 // around configuration changes; the host stops both at the end. Stops are
-// cooperative: flags are atomics and every wait polls them.
+// cooperative: flags are atomics, and the watchdog's clock is woken when its
+// flag is set.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -47,6 +48,8 @@ public:
     DataServerSlot& DataServer() { return dataServer_; }
 
 private:
+    void SetWatchdogClock(WatchdogClock* clock);
+
     WatchdogFactory factory_;
     CommandServer server_;
     DataServerSlot dataServer_;
@@ -56,6 +59,8 @@ private:
     std::atomic<bool> watchdogRunning_{false};
     std::atomic<bool> powerOff_{false};
     std::atomic<bool> rebootAsked_{false};
+    std::mutex clockMutex_;
+    WatchdogClock* clock_ = nullptr; // the running watchdog's, under clockMutex_
 };
 
 } // namespace k2200::service

@@ -67,8 +67,12 @@ void CrashDumpFilter(int signal) {
     ::raise(signal);
 }
 
+std::string CrashDumpPath() { return dump_path; }
+
 void InstallCrashHandler(const std::string& folder) {
-    std::string path = folder.empty() ? std::string(kDumpName) : folder + "/" + kDumpName;
+    std::string path = folder.empty()           ? std::string(kDumpName)
+                       : folder.back() == '/' ? folder + kDumpName
+                                              : folder + "/" + kDumpName;
     if (path.size() >= sizeof dump_path) path = kDumpName;
     std::memcpy(dump_path, path.c_str(), path.size() + 1);
 

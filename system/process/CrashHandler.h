@@ -9,6 +9,8 @@ namespace utils {
 
 // Installs the handler; the folder is taken now (the handler allocates nothing).
 void InstallCrashHandler(const std::string& folder);
+// Where the dump goes (after InstallCrashHandler).
+std::string CrashDumpPath();
 // The handler itself, for the signals above.
 void CrashDumpFilter(int signal);
 

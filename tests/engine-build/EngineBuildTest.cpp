@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "core/files/Disks.h"
@@ -186,6 +187,30 @@ TEST(EngineDefaults, WrittenOnceAndNeverOverExistingFiles) {
     ASSERT_EQ(write_engine_defaults(files), RC_OK);
     EXPECT_EQ(testsupport::ReadFile(dir.File("data/script.vexel")), "{}");
     EXPECT_EQ(testsupport::ReadFile(files.settingsFile), "[globals]\r\n");
+}
+
+// Readings nobody fetches fill the default work's queue only up to its small
+// bound; the newest are dropped beyond it.
+TEST(EngineDefaults, TheDefaultQueueStaysSmallWithNobodyReading) {
+    testsupport::AppLogCapture log;
+    testsupport::TempDir dir;
+    ASSERT_EQ(write_engine_defaults({dir.File("data/QR7.cfg"), dir.File("data")}), RC_OK);
+    PolicyScope policy(true);  // as in the engine: file packets only
+    online_queue_cfg().LoadOnlineCfg(dir.File("data/online.cfg"));
+    const uint64_t bound = 8'000'000 + 8 * 100'000;
+    {
+        OnlineQueue queue(false, dir.File("data/queue"));
+        const std::vector<uint8_t> block(50'000, 0x5A);
+        for (int i = 0; i < 400; ++i) queue.Push(block);  // 20 MB
+        EXPECT_LE(queue.GetSize(), bound);
+    }
+    uint64_t bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("data/queue")))
+        bytes += std::filesystem::file_size(entry.path());
+    EXPECT_GT(bytes, 0u);
+    EXPECT_LE(bytes, bound) << "the queue folder";
+    EXPECT_TRUE(log.Contains("OnlineQueue: memory lost"));
+    online_queue_cfg().SetDefaults();
 }
 
 TEST(KolvaneStartup, ArgumentsAndTheFreshBootWait) {

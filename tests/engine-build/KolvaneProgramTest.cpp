@@ -23,6 +23,7 @@
 #include "system/config/Config.h"
 #include "system/process/Process.h"
 #include "tests/peers/SimulatedService.h"
+#include "tests/support/FreePort.h"
 #include "tests/support/TempDir.h"
 
 namespace enginebuildtest {
@@ -42,18 +43,6 @@ bool WaitFor(Done done, int ms = 30000) {
     return done();
 }
 
-uint16_t FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 int32_t I32(const std::vector<uint8_t>& b, size_t at) {
     return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24);
 }
@@ -64,7 +53,7 @@ int64_t I64(const std::vector<uint8_t>& b, size_t at) {
 class KolvaneProgram : public ::testing::Test {
 protected:
     KolvaneProgram() : prefix_("kolvane-" + std::to_string(::getpid()) + "-" + std::to_string(++runs_) + "-") {
-        ports_ = {FreePort(), FreePort()};
+        ports_ = {testsupport::FreePort(), testsupport::FreePort()};
         std::filesystem::create_directories(dir.File("lock"));
     }
     ~KolvaneProgram() override {
@@ -285,6 +274,67 @@ TEST_F(KolvaneProgram, AKilledEngineDeliversItsQueuedReadingsAfterARestart) {
     })) << "a reading stored before the kill";
     again.Signal(SIGTERM);
     EXPECT_EQ(Finish(again), 0);
+}
+
+// The condition values of the default work's first point against the demo's
+// machine, which runs up to 25 Hz and then between 25 and 50 Hz with an
+// acceleration amplitude that grows with its frequency: 10 g RMS at 25 Hz (a demo amplitude of 1 is 1000 mV RMS on a 100 mV/g sensor) up to
+// 20 g at 50 Hz, so its velocity stays that of 10 g at 25 Hz.
+TEST_F(KolvaneProgram, TheDefaultPointCarriesTheDemoMachinesValues) {
+    constexpr double kPi = 3.141592653589793;
+    const double velocityMms = 10.0 * 9.80665 * 1000.0 / (2.0 * kPi * 25.0);
+    utils::ChildProcess& engine = Start();
+    ASSERT_TRUE(Running()) << Log();
+    auto cellsClient = Connect(ports_[1]);
+    ASSERT_TRUE(cellsClient);
+    // The copied form: "brlt", node id, the 2244-byte record, "tlrb" per node.
+    // In the record: four 28-byte timed values from offset 4 (speed,
+    // velocity, acceleration, processed acceleration: u32 size, f64 value,
+    // u32 status, ...), then six 354-byte defect blocks from offset 116 whose
+    // live value is the f64 at offset 249.
+    struct Point {
+        double speed = 0, velocity = 0, acceleration = 0;
+        uint32_t speedStatus = 1, velocityStatus = 1, accelerationStatus = 1;
+        double machineLive = 0, unbalanceLive = 0;
+    } point;
+    auto f64 = [](const std::vector<uint8_t>& b, size_t at) {
+        double d;
+        std::memcpy(&d, b.data() + at, 8);
+        return d;
+    };
+    Answer answer;
+    const bool found = WaitFor([&] {
+        if (!cellsClient->Request(answer, kVexelCopied) || answer.code != 0 || !answer.crcOk) return false;
+        const std::vector<uint8_t>& b = answer.payload;
+        for (size_t at = 0; at + 8 + 2244 + 4 <= b.size(); at += 8 + 2244 + 4) {
+            if (std::memcmp(b.data() + at, "brlt", 4) != 0) return false;
+            if (I32(b, at + 4) != 100) continue;
+            const size_t r = at + 8;
+            point.speed = f64(b, r + 4 + 4);
+            point.speedStatus = uint32_t(I32(b, r + 4 + 12));
+            point.velocity = f64(b, r + 32 + 4);
+            point.velocityStatus = uint32_t(I32(b, r + 32 + 12));
+            point.acceleration = f64(b, r + 60 + 4);
+            point.accelerationStatus = uint32_t(I32(b, r + 60 + 12));
+            point.machineLive = f64(b, r + 116 + 249);
+            point.unbalanceLive = f64(b, r + 116 + 2 * 354 + 249);
+            // The demo starts from standstill: its machine runs up to 25 Hz first.
+            return point.speedStatus == 0 && point.velocityStatus == 0 && point.accelerationStatus == 0 &&
+                   point.speed > 24.0;
+        }
+        return false;
+    }, 60000);
+    ASSERT_TRUE(found) << "speed status " << point.speedStatus << ", velocity " << point.velocityStatus
+                       << ", acceleration " << point.accelerationStatus;
+    EXPECT_NEAR(point.velocity, velocityMms, 0.03 * velocityMms);
+    EXPECT_GT(point.acceleration, 9.5) << "g, not the velocity's " << point.velocity;
+    EXPECT_LT(point.acceleration, 20.5);
+    EXPECT_GT(point.speed, 20.0);
+    EXPECT_LT(point.speed, 55.0);
+    EXPECT_NEAR(point.machineLive, point.velocity, 0.05 * velocityMms) << "the machine condition is the velocity";
+    EXPECT_GT(point.unbalanceLive, 0.0);
+    WriteStopRequest(1);
+    EXPECT_EQ(Finish(engine), 0);
 }
 
 } // namespace

@@ -146,12 +146,20 @@ TEST_F(AliveProgramTest, AnIdTakenByAnotherProcessIsLeftAlone) {
     EXPECT_TRUE(other.IsRunning());
 }
 
-TEST_F(AliveProgramTest, AProgramThatCannotStartIsLogged) {
+TEST_F(AliveProgramTest, AMissingProgramIsNotInstalledOneThatCannotStartIsAnError) {
     AliveProgram missing(dir_.File("none"), PidFile());
     missing.Apply(true);
-    EXPECT_TRUE(log_.Contains("Error while starting Tovrand: "));
+    EXPECT_TRUE(log_.Contains("Tovrand is not installed (" + dir_.File("none") + "): not started"));
+    EXPECT_FALSE(log_.Contains("Error while starting Tovrand")) << "an optional program that is absent is no error";
     EXPECT_EQ(missing.ChildPid(), -1);
     EXPECT_FALSE(std::filesystem::exists(PidFile()));
+
+    // Present but not executable: a real failure keeps its error line.
+    testsupport::WriteFile(dir_.File("plain"), "not a program");
+    AliveProgram plain(dir_.File("plain"), PidFile());
+    plain.Apply(true);
+    EXPECT_TRUE(log_.Contains("Error while starting Tovrand: "));
+    EXPECT_EQ(plain.ChildPid(), -1);
 }
 
 } // namespace

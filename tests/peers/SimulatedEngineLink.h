@@ -16,7 +16,9 @@ namespace testpeers {
 
 class SimulatedEngineLink {
 public:
-    enum class Fault { None, BadSign, BadCheck, AnswerCode, Stall, Close, WrongCrc, HugeLength };
+    // HoldActual: ACTUAL answers wait until the fault is changed, then go out
+    // as they were when asked.
+    enum class Fault { None, BadSign, BadCheck, AnswerCode, Stall, Close, WrongCrc, HugeLength, HoldActual };
 
     struct Request {
         uint16_t port = 0;

@@ -1,6 +1,8 @@
 // The built program as a child process: headless start-up to the home
 // screen's frame, one instance per computer, the end of the session.
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,18 @@ protected:
         EXPECT_EQ(child.Spawn(argv), 0);
         EXPECT_EQ(child.Wait(60'000), utils::ChildProcess::WaitResult::Exited);
         return child.ExitCode().value_or(-1);
+    }
+    // Runs to the end as Run does, its standard error into the file.
+    int RunWithStderr(const std::vector<std::string>& argv, const std::string& file) {
+        const int saved = ::dup(2);
+        const int out = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        EXPECT_GE(out, 0);
+        ::dup2(out, 2);
+        ::close(out);
+        const int code = Run(argv);
+        ::dup2(saved, 2);
+        ::close(saved);
+        return code;
     }
     // Every log file of the working folder, joined.
     std::string LogText() const {
@@ -148,7 +162,11 @@ TEST_F(ProgramTest, SecondInstanceIsRefusedAndTheSessionEndCloses) {
     ASSERT_EQ(first.Spawn(Args({})), 0);
     ASSERT_TRUE(WaitForLog("opening main screen"));
 
-    EXPECT_EQ(Run(Args({})), 0);
+    // The refused start says so on its standard error and ends with an error.
+    const std::string errors = dir.File("stderr.txt");
+    EXPECT_NE(RunWithStderr(Args({}), errors), 0);
+    EXPECT_NE(ReadFile(errors).find("Another instance of the application is already running\n"), std::string::npos)
+        << ReadFile(errors);
     EXPECT_NE(LogText().find("Another instance of the application is already running"), std::string::npos);
 
     // SIGTERM reaches the main window as the end of the session.

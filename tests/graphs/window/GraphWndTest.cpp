@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -6,6 +8,9 @@
 #include "core/buffers/SignalBuffers.h"
 #include "graphs/base/Graph.h"
 #include "graphs/base/HistoryPosition.h"
+#include "graphs/kinds/GraphFft.h"
+#include "core/buffers/LineBuffers.h"
+#include "core/scales/Transform.h"
 #include "graphs/window/GraphWnd.h"
 #include "tests/graphs/base/GraphTestSupport.h"
 #include "tests/graphs/window/FakeProvider.h"
@@ -312,6 +317,120 @@ TEST_F(GraphWndHistoryTest, StatusBarPanesCarryTheCountAndTime) {
     EXPECT_TRUE(bar.Pane(0).rightText.empty());
     EXPECT_TRUE(bar.Pane(1).rightText.empty());
     wnd.reset();
+}
+
+} // namespace
+
+namespace {
+
+// A spectrum of `lines` lines with one line of 10 (its neighbours 5) at `peak`
+// over a floor of 0.01.
+std::vector<double> OnePeak(int lines, int peak) {
+    std::vector<double> v(size_t(lines), 0.01);
+    v[size_t(peak)] = 10.0;
+    v[size_t(peak - 1)] = v[size_t(peak + 1)] = 5.0;
+    return v;
+}
+
+void StoreSpectrum(k2200::DataBufferSpec& b, const std::vector<double>& lines, double speed) {
+    std::lock_guard<std::recursive_mutex> hold(b.Mutex());
+    const int n = static_cast<int>(lines.size());
+    b.Allocate(n);
+    std::copy(lines.begin(), lines.end(), b.Spectrum());
+    k2200::MeasHeader h;
+    h.valueCount = static_cast<std::uint32_t>(n);
+    h.speed = speed;
+    h.timeStamp = h.startTime = kHostT0;
+    ASSERT_TRUE(b.StoreRecord(h, false, false));
+}
+
+// The host's spectrum, order-spectrum and zoomed graphs show a one-line peak
+// at its value whatever the line count and the width: the curve's column
+// reaches the value's row, and with the cursor on the peak (where a new
+// graph puts it) the cross cursor stands out from the background at that row
+// and down the peak's column, so nothing there is painted in the background
+// colour.
+TEST_F(GraphWndTest, OneLinePeakReachesItsValue) {
+    struct Case {
+        DataType type;
+        int lines;
+        int width;
+        bool zoom;
+    };
+    const Case cases[] = {
+        {DataType::Spec, 400, 400, false},   {DataType::Spec, 1601, 620, false}, {DataType::Spec, 1601, 400, false},
+        {DataType::Spec, 6401, 300, false},  {DataType::Spec, 3201, 500, true},  {DataType::OrderSpectrum, 801, 400, false},
+        {DataType::OrderSpectrum, 3201, 620, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.type) << " lines " << c.lines << " width " << c.width
+                                          << (c.zoom ? " zoomed" : ""));
+        wnd.reset();
+        provider.actual.clear();
+        auto buffer = graphtest::MakeBuffer<k2200::DataBufferSpec>(c.type, 7);
+        const int peak = c.lines * 5 / 32;
+        StoreSpectrum(*buffer, OnePeak(c.lines, peak), 25.0);
+        provider.actual.push_back(buffer.get());
+        Open({0, 0, c.width, 300});
+        wnd->ShowActual(7, 0);
+        ASSERT_EQ(wnd->ShownGraphs().size(), 1u);
+        auto* g = dynamic_cast<k2200::CGraphSpectrum*>(wnd->ShownGraphs()[0]);
+        ASSERT_NE(g, nullptr);
+        k2200::IndexWindow& w = buffer->Window();
+        if (c.zoom) {
+            w.first = peak - 200;
+            w.last = peak + 200;
+            g->ClampView();
+        }
+        const GuiResources& scheme = GuiResources::Global();
+        const auto& area = g->AmplitudeArea();
+        const plat::Rect at = g->GetWindowRect();
+        const plat::Rect plot = area.PlotRect().Offset(at.left, at.top);
+        auto frame = [&] {
+            g->Refresh();
+            desktop->Compose();
+            return &desktop->ScreenFrame();
+        };
+        const int px = at.left + area.axisX.BasePixelMap().ApplyToPixel(peak);
+        const int valueRow = at.top + area.axisY.BasePixelMap().ApplyToPixel(10.0);
+        const int zero = at.top + area.axisY.BasePixelMap().ApplyToPixel(0.0);
+        ASSERT_LT(valueRow + 20, zero);
+
+        // The cursor on the peak.
+        EXPECT_EQ(w.cursor, peak);
+        const plat::Bitmap* f = frame();
+        // The graph's background: the plot's most common colour.
+        std::map<plat::Color, int> counts;
+        for (int y = plot.top; y < plot.bottom; ++y)
+            for (int x = plot.left; x < plot.right; ++x) ++counts[f->GetPixel(x, y) & 0xFFFFFF];
+        const plat::Color background =
+            std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+        // The cursor's level line at the value's row, away from the peak.
+        const int away = px < plot.left + plot.Width() / 2 ? plot.right - 10 : plot.left + 10;
+        EXPECT_EQ(f->GetPixel(away, valueRow) & 0xFFFFFF, scheme.colCursor & 0xFFFFFF);
+        EXPECT_NE(scheme.colCursor & 0xFFFFFF, background);
+        // Down the peak's column, from the value to the zero line, every row
+        // shows something other than the background.
+        int blank = 0;
+        for (int y = valueRow; y < zero; ++y) {
+            bool shown = false;
+            for (int x = px - 1; x <= px + 1; ++x) shown = shown || (f->GetPixel(x, y) & 0xFFFFFF) != background;
+            blank += !shown;
+        }
+        EXPECT_EQ(blank, 0);
+
+        // The cursor elsewhere: the curve's own colour reaches the value's row.
+        g->EndInitialView(false);
+        w.cursor = w.first;
+        f = frame();
+        const plat::Color curve = g->CurvePens().at(0)->pen.color;
+        int reach = zero;
+        for (int y = plot.top; y < zero && reach == zero; ++y)
+            for (int x = px - 1; x <= px + 1; ++x)
+                if ((f->GetPixel(x, y) & 0xFFFFFF) == (curve & 0xFFFFFF)) reach = y;
+        EXPECT_LE(std::abs(reach - valueRow), 1) << "reach " << reach << " value row " << valueRow;
+        wnd.reset();
+    }
 }
 
 } // namespace

@@ -69,6 +69,21 @@ TEST_F(CommandServerTest, AnswersFramingBytesAndResultCodes) {
     EXPECT_NE(log.find(": Unknown cmd\r\n"), std::string::npos);
 }
 
+TEST_F(CommandServerTest, AClientThatClosesIsLoggedAsAClose) {
+    Start();
+    {
+        Client client(server.Port());
+        ASSERT_TRUE(client.Send(Request(0)));
+        ASSERT_TRUE(client.Answer());
+    }
+    ASSERT_TRUE(testsupport::Eventually([&] { return Log().find("WD close socket") != std::string::npos; }));
+    const std::string log = Log();
+    EXPECT_NE(log.find(": closed by the client\r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Socket Fault"), std::string::npos);
+    EXPECT_EQ(log.find("WD close socket... Err"), std::string::npos);
+    EXPECT_NE(log.find("WD close socket...\r\n"), std::string::npos);
+}
+
 TEST_F(CommandServerTest, ProtocolErrorsCloseWithoutAnswer) {
     Start();
     struct Case {

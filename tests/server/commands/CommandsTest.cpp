@@ -412,7 +412,7 @@ TEST_F(CommandsOverSocketTest, ASendFileThatFailsOnTheWayLeavesTheOldFile) {
         }
         // The server has ended the connection.
         ++closed;
-        ASSERT_TRUE(testsupport::Eventually([&] { return Count(Log(), "WD close socket... Err") == closed; }))
+        ASSERT_TRUE(testsupport::Eventually([&] { return Count(Log(), "WD close socket...") == closed; }))
             << c.name;
         EXPECT_EQ(testsupport::ReadFile(root + "/Data/kept.bin"), old) << c.name;
         EXPECT_EQ(DataFiles(), std::vector<std::string>{"kept.bin"}) << c.name << ": the work file is gone";

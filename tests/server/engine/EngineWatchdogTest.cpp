@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "online/SharedMemBlock.h"
 #include "platform/SharedMemory.h"
 #include "server/host/ServiceLog.h"
+#include "system/process/SingleInstance.h"
 #include "system/process/SystemPower.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 
 using namespace k2200::service;
@@ -71,17 +75,22 @@ public:
 
 class FakeDataServer : public EngineDataServer {
 public:
-    explicit FakeDataServer(std::vector<std::string>& calls) : calls_(calls) { calls_.push_back("make"); }
+    FakeDataServer(std::vector<std::string>& calls, const bool& changed) : calls_(calls), changed_(changed) {
+        calls_.push_back("make");
+    }
     void Stop() override { calls_.push_back("stop"); }
     void RefreshStatus() override { calls_.push_back("refresh"); }
+    void EngineAway() override { calls_.push_back("away"); }
+    bool ConfigurationChanged() override { return changed_; }
 
 private:
     std::vector<std::string>& calls_;
+    const bool& changed_;
 };
 
 struct Rig {
     Rig() {
-        slot.maker = [this] { return std::make_unique<FakeDataServer>(calls); };
+        slot.maker = [this] { return std::make_unique<FakeDataServer>(calls, configurationChanged); };
         EngineWatchdog::Parts parts;
         parts.engine = &engine;
         parts.signals = &signals;
@@ -100,6 +109,7 @@ struct Rig {
     FakeSignals signals;
     DataServerSlot slot;
     std::vector<std::string> calls;
+    bool configurationChanged = false;
     bool scripts = true, program = true;
     int32_t restartMin = 0;
     std::shared_ptr<utils::RecordingPower> power = std::make_shared<utils::RecordingPower>();
@@ -127,18 +137,27 @@ TEST(EngineWatchdogStates, Transitions) {
          [](Rig& r) { EXPECT_TRUE(r.calls.empty()); }},
         {"missing program is down", [](Rig& r) { r.program = false; }, State::Down,
          [](Rig& r) { EXPECT_EQ(r.engine.launches, 0); }},
-        {"ended engine: down, data server deleted",
+        {"ended engine: down, data server kept without the engine's values",
          [](Rig& r) {
              r.watchdog->Pass(r.stop);
              r.engine.alive = false;
          },
-         State::Down, [](Rig& r) { EXPECT_EQ(r.calls.back(), "stop"); EXPECT_FALSE(r.slot.server); }},
-        {"heartbeat still for 61 s: hung, ended",
+         State::Down,
+         [](Rig& r) {
+             EXPECT_EQ(r.calls, (std::vector<std::string>{"make", "refresh", "away"}));
+             EXPECT_TRUE(r.slot.server);
+         }},
+        {"heartbeat still for 61 s: hung, ended, values marked",
          [](Rig& r) {
              r.watchdog->Pass(r.stop);
              r.clock.now += 61'000;
          },
-         State::Hung, [](Rig& r) { EXPECT_GE(r.engine.kills, 1); EXPECT_FALSE(r.engine.present); }},
+         State::Hung,
+         [](Rig& r) {
+             EXPECT_GE(r.engine.kills, 1);
+             EXPECT_FALSE(r.engine.present);
+             EXPECT_EQ(r.calls.back(), "away");
+         }},
         {"heartbeat still for 60 s: running",
          [](Rig& r) {
              r.watchdog->Pass(r.stop);
@@ -179,6 +198,32 @@ TEST(EngineWatchdogStates, Transitions) {
         c.before(rig);
         EXPECT_EQ(rig.watchdog->Pass(rig.stop), c.expected) << c.name;
         c.check(rig);
+    }
+}
+
+TEST(EngineWatchdogStates, AnEngineRestartKeepsTheDataServerUnlessItsFilesChanged) {
+    for (const bool changed : {false, true}) {
+        Rig rig;
+        ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+        rig.engine.alive = false;
+        ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Down);
+        rig.engine.canStart = false;
+        ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Down) << "a start that failed";
+        rig.engine.canStart = true;
+        rig.configurationChanged = changed;
+        ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+        EXPECT_EQ(rig.engine.launches, 3);
+        const std::vector<std::string> kept{"make", "refresh", "away", "refresh"};
+        const std::vector<std::string> rebuilt{"make", "refresh", "away", "stop", "make", "refresh"};
+        EXPECT_EQ(rig.calls, changed ? rebuilt : kept) << "marked away once, made again only for changed files";
+        // The next absence is marked again.
+        rig.engine.alive = false;
+        rig.configurationChanged = false;
+        ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Down);
+        EXPECT_EQ(rig.calls.back(), "away");
+        rig.watchdog->StopSequence();
+        EXPECT_EQ(rig.calls.back(), "stop") << "the watchdog's stop deletes it";
+        EXPECT_FALSE(rig.slot.server);
     }
 }
 
@@ -300,6 +345,73 @@ TEST_F(WatchdogWithFakeEngine, AnEngineIgnoringTheStopIsEndedAfterTheGrace) {
     EXPECT_NE(::kill(pid, 0), 0);
     EXPECT_NE(Log().find("WD : Stopping K5800 attempt : 15"), std::string::npos);
     EXPECT_NE(Log().find("WD : Terminating K5800 : 1"), std::string::npos);
+}
+
+// How often the calling thread gave the processor up by itself (each block
+// on a sleep, a condition or a lock), as the kernel counts it.
+long VoluntarySwitches() {
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+TEST_F(WatchdogWithFakeEngine, ARunningEngineIsWatchedWithOneWakeUpAPass) {
+    timings.pollMs = 200;
+    auto engine = Engine("normal");
+    std::atomic<bool> powerOff{false}, stop{false};
+    auto watchdog = Watchdog(*engine, powerOff);
+    watchdog->Begin();
+    ASSERT_EQ(watchdog->Pass(stop), State::Running);
+    const long before = VoluntarySwitches();
+    constexpr int kPasses = 5;
+    for (int i = 0; i < kPasses; ++i) ASSERT_EQ(watchdog->Pass(stop), State::Running);
+    const long switches = VoluntarySwitches() - before;
+    // One block for each pass's wait, and a few to spare; slicing the 200 ms
+    // waits into short sleeps would give hundreds.
+    EXPECT_LE(switches, 4 * kPasses);
+    watchdog->StopSequence();
+}
+
+TEST(WatchdogTickClock, AStopEndsAWaitUnderWayAtOnce) {
+    TickClock clock;
+    std::atomic<bool> stop{false};
+    auto sleeper = std::async(std::launch::async, [&] { return clock.Sleep(3'600'000, stop); });
+    // Whether the wait has begun or not, the flag and the wake end it.
+    stop = true;
+    clock.Wake();
+    ASSERT_EQ(sleeper.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "an hour's wait was not ended";
+    EXPECT_FALSE(sleeper.get());
+    stop = false;
+    EXPECT_TRUE(clock.Sleep(1, stop)) << "a wait that ran its time out";
+}
+
+TEST_F(WatchdogWithFakeEngine, AnEngineOfAReplacedProgramFileIsEndedAndOursStarted) {
+    const std::string program = dir.File("kolvane");
+    for (const char* mode : {"normal", "ignore-stop"}) {
+        std::filesystem::remove(program);
+        ASSERT_TRUE(std::filesystem::copy_file(K2200_FAKE_ENGINE, program));
+        // Left running by an earlier service.
+        utils::ChildProcess earlier;
+        ASSERT_EQ(earlier.Spawn({program, mode, prefix, dir.Path().string()}), 0);
+        ASSERT_TRUE(testsupport::Eventually([&] {
+            return utils::SingleInstance::Holder("kolvane", dir.Path().string()) == earlier.Pid();
+        }, std::chrono::seconds(60)));
+        // The program is installed anew while it runs: written beside, renamed over.
+        ASSERT_TRUE(std::filesystem::copy_file(K2200_FAKE_ENGINE, program + ".new"));
+        std::filesystem::rename(program + ".new", program);
+        LocalEngineProcess engine(program, {"normal", prefix, dir.Path().string()}, "kolvane", dir.Path().string());
+        EXPECT_FALSE(engine.Attach()) << mode << ": a replaced program is never attached";
+        std::atomic<bool> powerOff{false}, stop{false};
+        auto watchdog = Watchdog(engine, powerOff);
+        watchdog->Begin();
+        EXPECT_EQ(watchdog->Pass(stop), State::Running) << mode;
+        EXPECT_EQ(earlier.Wait(60'000), utils::ChildProcess::WaitResult::Exited) << mode << ": the earlier engine was ended";
+        EXPECT_GT(engine.Pid(), 0);
+        EXPECT_NE(engine.Pid(), earlier.Pid());
+        EXPECT_EQ(utils::SingleInstance::Holder("kolvane", dir.Path().string()), engine.Pid()) << mode;
+        watchdog->StopSequence();
+    }
+    EXPECT_NE(Log().find("runs a replaced program file - ending it"), std::string::npos);
 }
 
 TEST_F(WatchdogWithFakeEngine, AStartedEngineIsAttachedByItsLockAfterARestart) {

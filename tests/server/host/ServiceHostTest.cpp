@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "online/MeasScript.h"
 #include "platform/SharedMemory.h"
 #include "server/host/ServiceLog.h"
 #include "system/process/SystemClock.h"
 #include "tests/server/commands/CommandClient.h"
+#include "tests/support/FreePort.h"
 #include "tests/support/TempDir.h"
 
 using namespace k2200::service;
@@ -70,6 +73,47 @@ TEST(ServiceHost, DefaultsThenCommandsDriveTheWatchdogAndTheStopLogsItsOrder) {
         ASSERT_NE(found, std::string::npos) << text;
         at = found;
     }
+    plat::shared_memory_settings().namePrefix.clear();
+}
+
+// The engine the watchdog starts is told the ports of the settings and the
+// service's shared-block prefix; the command server listens on its setting.
+TEST(ServiceHost, TheEngineGetsTheUnitsPortsAndTheCommandPortIsASetting) {
+    testsupport::TempDir dir;
+    plat::shared_memory_settings().namePrefix = "svc-ports-" + std::to_string(::getpid()) + "-";
+    ASSERT_EQ(WriteDefaults(dir.Path().string()), 0);
+    const uint16_t commandPort = testsupport::FreePort();
+    testsupport::WriteFile(dir.File("Data/Pellion.ini"),
+                           "[Socket]\nListenAddress=127.0.0.1\nCommandPort=" + std::to_string(commandPort) +
+                               "\n[Engine]\nCommandPort=4101\nDataPort=4103\n");
+    // An engine that writes down how it was started and then waits.
+    std::filesystem::create_directories(dir.Path() / "Bin");
+    testsupport::WriteFile(dir.File("Bin/kolvane"), "#!/bin/sh\necho \"$@\" > \"" + dir.File("arguments.tmp") +
+                                                        "\"\nmv \"" + dir.File("arguments.tmp") + "\" \"" +
+                                                        dir.File("arguments") + "\"\nexec sleep 60\n");
+    std::filesystem::permissions(dir.Path() / "Bin" / "kolvane", std::filesystem::perms::owner_all);
+    ServiceHost::Options options;
+    options.root = dir.Path().string();
+    options.clock = std::make_shared<utils::RecordingClock>();
+    options.timings.stopGracePasses = 1;
+    options.timings.terminatePauseMs = 10;
+    {
+        ServiceHost host(options);
+        host.Run();
+        ASSERT_TRUE(host.Threads()->Server().IsListening());
+        EXPECT_EQ(host.Threads()->Server().Port(), commandPort);
+        std::string arguments;
+        for (int i = 0; i < 600 && arguments.empty(); ++i) {
+            arguments = testsupport::ReadFile(dir.File("arguments"));
+            if (arguments.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(arguments, "--root " + dir.Path().string() + " -ports:4101,4103 -shm:" +
+                                 plat::shared_memory_settings().namePrefix + "\n");
+        host.Stop(false);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))
+        if (entry.path().filename().string().rfind(plat::shared_memory_settings().namePrefix, 0) == 0)
+            std::filesystem::remove(entry.path());
     plat::shared_memory_settings().namePrefix.clear();
 }
 

@@ -4,8 +4,10 @@
 
 #include <functional>
 
+#include "server/host/ServiceLog.h"
 #include "tests/support/TempDir.h"
 
+using k2200::service::ServiceLog;
 using k2200::service::ServiceSettings;
 
 namespace {
@@ -37,7 +39,24 @@ TEST(ServiceSettings, ReadersGiveTheirKeysDefaultsAndFloors) {
         {"restart 0 disabled", "[General]\nRestartMin=0\n", [](ServiceSettings& s) { return s.IsRestartEnabled(); }, 0},
         {"restart negative disabled", "[General]\nRestartMin=-3\n", [](ServiceSettings& s) { return s.IsRestartEnabled(); }, 0},
         {"restart 5 enabled", "[General]\nRestartMin=5\n", [](ServiceSettings& s) { return s.IsRestartEnabled(); }, 1},
-        {"not a number reads 0", "[General]\nMinimalTimeDiffMSec=abc\n", [](ServiceSettings& s) { return s.GetMinimalTimeDiffMSec(); }, 0},
+        {"not a number keeps the default", "[General]\nMinimalTimeDiffMSec=abc\n", [](ServiceSettings& s) { return s.GetMinimalTimeDiffMSec(); }, 500},
+        {"ua port not a number", "[ua]\nport=abc\n", [](ServiceSettings& s) { return s.GetUaPort(); }, 58162},
+        {"ua port 0 is never used", "[ua]\nport=0\n", [](ServiceSettings& s) { return s.GetUaPort(); }, 58162},
+        {"ua port beyond 16 bits", "[ua]\nport=70000\n", [](ServiceSettings& s) { return s.GetUaPort(); }, 58162},
+        {"ua port with trailing text", "[ua]\nport=4840x\n", [](ServiceSettings& s) { return s.GetUaPort(); }, 58162},
+        {"ua port with blanks and sign", "[ua]\nport= +4840 \n", [](ServiceSettings& s) { return s.GetUaPort(); }, 4840},
+        {"ua port beyond 32 bits", "[ua]\nport=99999999999\n", [](ServiceSettings& s) { return s.GetUaPort(); }, 58162},
+        {"update rate not a number", "[ua]\nUpdateRateMS=fast\n", [](ServiceSettings& s) { return s.GetUaUpdateRateMS(); }, 500},
+        {"scalar rank outside the scalar ranks", "[ua]\nscalarRank=2\n", [](ServiceSettings& s) { return s.GetUaScalarRank(); }, -2},
+        {"scalar rank -1", "[ua]\nscalarRank=-1\n", [](ServiceSettings& s) { return s.GetUaScalarRank(); }, -1},
+        {"idle 0 keeps the default", "[Socket]\nSocketIdleTimeoutSec=0\n", [](ServiceSettings& s) { return s.GetSocketIdleTimeoutSec(); }, 3600},
+        {"restart minutes beyond the seconds' range", "[General]\nRestartMin=40000000\n", [](ServiceSettings& s) { return s.GetRestartMin(); }, 0},
+        {"boolean not a number", "[ua]\nfloat=yes\n", [](ServiceSettings& s) { return s.GetUaFloat(); }, 0},
+        {"command port default", "", [](ServiceSettings& s) { return s.GetCommandPort(); }, 58160},
+        {"command port", "[Socket]\nCommandPort=59160\n", [](ServiceSettings& s) { return s.GetCommandPort(); }, 59160},
+        {"command port 0", "[Socket]\nCommandPort=0\n", [](ServiceSettings& s) { return s.GetCommandPort(); }, 58160},
+        {"engine command port negative", "[Engine]\nCommandPort=-5\n", [](ServiceSettings& s) { return s.GetEngineCommandPort(); }, 58161},
+        {"engine data port not a number", "[Engine]\nDataPort=x\n", [](ServiceSettings& s) { return s.GetEngineDataPort(); }, 58163},
         {"block limit zero keeps default", "[Socket]\nMaxBlockBytes=0\n", [](ServiceSettings& s) { return s.GetMaxBlockBytes(); }, 64 << 20},
         {"engine ports", "[Engine]\nDataPort=4000\n", [](ServiceSettings& s) { return s.GetEngineDataPort(); }, 4000},
         {"defaults: request time", "", [](ServiceSettings& s) { return s.GetRequestTimeoutSec(); }, 10},
@@ -108,6 +127,65 @@ TEST(ServiceSettings, TextKeysPrefixPeersAndExecList) {
     EXPECT_EQ(missing.GetListenAddress(), "127.0.0.1");
     EXPECT_EQ(missing.GetUaBind(), "127.0.0.1");
     EXPECT_FALSE(missing.GetExecProgram("report"));
+}
+
+// Lines of the service log that contain the text.
+int LinesWith(const std::string& log, const std::string& text) {
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
+}
+
+TEST(ServiceSettings, RefusedNumbersAreLoggedOnceWithKeyAndText) {
+    testsupport::TempDir dir;
+    ServiceLog::Instance().Open(dir.File("Pellion.log"), dir.File("opc.log"));
+    const std::string path = dir.File("Pellion.ini");
+    testsupport::WriteFile(path, "[ua]\nport=abc\n[Socket]\nSocketIdleTimeoutSec=-1\nMaxClients=lots\n[Engine]\nSharedMemoryPrefix=../x\n"
+                                 "[General]\nMinimalTimeDiffMSec=250\n");
+    ServiceSettings settings(path);
+    EXPECT_EQ(settings.GetUaPort(), 58162);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(settings.GetSocketIdleTimeoutSec(), 3600);
+    EXPECT_EQ(settings.GetSharedMemoryPrefix(), "");
+    EXPECT_EQ(settings.GetMinimalTimeDiffMSec(), 250);
+    EXPECT_EQ(settings.GetMaxClients(), 16);
+    ServiceLog::Instance().Close();
+    const std::string log = testsupport::ReadFile(dir.File("Pellion.log"));
+    EXPECT_EQ(LinesWith(log, "Cfg [ua] port=abc: not a whole number, the default 58162 is used"), 1) << log;
+    EXPECT_EQ(LinesWith(log, "Cfg [Socket] SocketIdleTimeoutSec=-1: outside 1..2147483, the default 3600 is used"), 1)
+        << "an uncached key read again logs once";
+    EXPECT_EQ(LinesWith(log, "Cfg [Engine] SharedMemoryPrefix=../x: not a plain name"), 1);
+    EXPECT_EQ(LinesWith(log, "Cfg [Socket] MaxClients=lots: not a whole number, the default 16 is used"), 1)
+        << "an access key read at construction";
+    EXPECT_EQ(LinesWith(log, "MinimalTimeDiffMSec"), 0) << "a good value is not logged";
+}
+
+TEST(ServiceSettings, LinesThatAreNoSettingsAreCountedInOneLine) {
+    struct Case {
+        const char* name;
+        const char* ini;
+        const char* expected; // null: nothing logged
+    };
+    const Case cases[] = {
+        {"garbage", "\x01\x02 garbage\nmore garbage\n\nport=1\n", "lines not read as settings: 3 (the first is line 1)"},
+        {"key before any section", "port=4840\n[ua]\nport=4840\n", "lines not read as settings: 1 (the first is line 1)"},
+        {"settings, comments and blanks", "; note\n# note\n\n[ua]\n  port = 4840\r\n[General]\nRestartMin=0\n", nullptr},
+        {"a value without a key", "[ua]\nport=1\n=5\n", "lines not read as settings: 1 (the first is line 3)"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        ServiceLog::Instance().Open(dir.File("Pellion.log"), dir.File("opc.log"));
+        testsupport::WriteFile(dir.File("Pellion.ini"), c.ini);
+        ServiceSettings(dir.File("Pellion.ini")).LogUnreadLines();
+        ServiceSettings(dir.File("missing.ini")).LogUnreadLines();
+        ServiceLog::Instance().Close();
+        const std::string log = testsupport::ReadFile(dir.File("Pellion.log"));
+        if (c.expected) {
+            EXPECT_EQ(LinesWith(log, c.expected), 1) << c.name << ": " << log;
+            EXPECT_EQ(LinesWith(log, "lines not read as settings"), 1) << c.name;
+        } else {
+            EXPECT_EQ(LinesWith(log, "lines not read as settings"), 0) << c.name << ": " << log;
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <future>
 
 #include "opcua/UaServer.h"
 #include "platform/Encoding.h"
@@ -121,6 +122,94 @@ TEST_F(DataServerUaTest, PublishesTheModelTheTreeAndTheEnginesValues) {
     ServeWideband(4.5, 0x40000);
     ASSERT_TRUE(testsupport::Eventually([&] { return Read(n + "-value").status == UaStatus::GoodNoData; }));
     EXPECT_EQ(Number(n + "-value"), 0.0);
+}
+
+TEST_F(DataServerUaTest, WhileTheEngineIsAwayItsValuesReadNoCommunicationThenGoodAgain) {
+    Make();
+    const std::string n = Name(1);
+    ServeWideband(2.0);
+    ASSERT_TRUE(testsupport::Eventually([&] { return Number(n + "-value") == 2.0; }));
+    // The engine is gone: its links fail.
+    engine.SetFault(SimulatedEngineLink::Fault::Close);
+    server->EngineAway();
+    for (const std::string& name : {n + "-value", n + "-lim", n + "-pct", std::string("Pump south"),
+                                    Name(2) + "-value-ampl_10", Name(3) + "-value-phase", Name(4) + "-bearingRms"}) {
+        const DataValue v = Read(name);
+        EXPECT_EQ(v.status, UaStatus::BadNoCommunication) << name;
+        EXPECT_EQ(Number(name), 0.0) << name;
+    }
+    // Back with new readings.
+    engine.SetFault(SimulatedEngineLink::Fault::None);
+    ServeWideband(3.5);
+    ASSERT_TRUE(testsupport::Eventually([&] { return Read(n + "-value").status == UaStatus::Good; }));
+    EXPECT_EQ(Number(n + "-value"), 3.5);
+    EXPECT_EQ(Number("Pump south"), 3.5);
+}
+
+TEST_F(DataServerUaTest, AReadingAskedForBeforeTheEngineWentAwayIsNotPublishedAfterIt) {
+    std::atomic<uint32_t> now{1000};
+    Make([&](CK58DataServer::Options& o) {
+        o.ticks = [&now] { return now.load(); };
+        o.ua->host.updateRateMs = 3'600'000;
+    });
+    const std::string n = Name(1);
+    auto asked = [&](uint8_t command, int32_t p1, size_t from) {
+        const auto requests = engine.Requests();
+        for (size_t i = from; i < requests.size(); ++i)
+            if (requests[i].command == command && (command != 6 || requests[i].p1 == p1)) return true;
+        return false;
+    };
+    // The update thread's first cycle ends with the Vexel values; then it waits an hour.
+    ASSERT_TRUE(testsupport::Eventually([&] { return asked(kVexelCopied, 0, 0); }, std::chrono::seconds(60)));
+    ServeWideband(7.0);
+    engine.SetFault(SimulatedEngineLink::Fault::HoldActual);
+    now += 3'600'000; // every reading is old now
+    CK58ServerMeas* meas = server->FindMeas(n);
+    ASSERT_NE(meas, nullptr);
+    const size_t before = engine.Requests().size();
+    auto fetch = std::async(std::launch::async, [&] {
+        int error = 0;
+        return server->FetchMeas(*meas, error);
+    });
+    ASSERT_TRUE(testsupport::Eventually([&] { return asked(6, int32_t(meas->GetId()), before); },
+                                        std::chrono::seconds(60)));
+    // The engine goes while its answer is on the way.
+    server->EngineAway();
+    engine.SetFault(SimulatedEngineLink::Fault::None);
+    EXPECT_TRUE(fetch.get());
+    EXPECT_EQ(Read(n + "-value").status, UaStatus::BadNoCommunication) << "the answer of the engine that went";
+    // A reading asked for afterwards is published.
+    now += 3'600'000;
+    int error = 0;
+    EXPECT_TRUE(server->FetchMeas(*meas, error));
+    EXPECT_EQ(Read(n + "-value").status, UaStatus::Good);
+    EXPECT_EQ(Number(n + "-value"), 7.0);
+}
+
+TEST_F(DataServerUaTest, TheFilesItWasBuiltFromTellAChangedConfiguration) {
+    Make();
+    EXPECT_FALSE(server->ConfigurationChanged());
+    const std::string limits = testsupport::ReadFile(dir.File("Data/limits.json"));
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool changed;
+    } cases[] = {
+        {"same bytes written again", [&] { testsupport::WriteFile(dir.File("Data/limits.json"), limits); }, false},
+        {"limits changed", [&] { testsupport::WriteFile(dir.File("Data/limits.json"), limits + " "); }, true},
+        {"limits back", [&] { testsupport::WriteFile(dir.File("Data/limits.json"), limits); }, false},
+        {"names file emptied", [&] { testsupport::WriteFile(dir.File("Data/opcnames.json"), ""); }, true},
+        {"names file gone", [&] { std::filesystem::remove(dir.File("Data/opcnames.json")); }, true},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(server->ConfigurationChanged(), c.changed) << c.name;
+    }
+    Make();
+    EXPECT_FALSE(server->ConfigurationChanged()) << "a new build takes the files as they are";
+    const std::string script = testsupport::ReadFile(dir.File("Data/script.k58"));
+    testsupport::WriteFile(dir.File("Data/script.k58"), script.substr(0, script.size() - 1));
+    EXPECT_TRUE(server->ConfigurationChanged()) << "the engine script";
 }
 
 TEST_F(DataServerUaTest, ASpeedInputWriteReachesTheEngineFromTheUpdateThread) {

@@ -5,6 +5,7 @@
 
 #include "opcua/UaServer.h"
 #include "server/data/VexelTree.h"
+#include "server/host/ServiceHost.h"
 #include "server/host/ServiceLog.h"
 #include "server/ua/UaPublisher.h"
 #include "tests/server/ua/UaNodeProbe.h"
@@ -74,6 +75,28 @@ TEST(VexelTree, ParsesItemsAndSpeedInputs) {
     EXPECT_EQ(VexelNodeName(*tree, m), "U_VexelItem_7");
     tree->uniquePrefix.clear();
     EXPECT_EQ(VexelNodeName(*tree, m), "VexelItem_7");
+}
+
+TEST(VexelTree, TheEnginesDefaultTreeGivesItsPointsUnderTheMachinePart) {
+    // The engine writes and reads the same file; it names a machine part
+    // "machine_part", and the points below it are published.
+    testsupport::TempDir dir;
+    ASSERT_EQ(WriteDefaults(dir.Path().string()), 0);
+    std::unique_ptr<VexelTree> tree;
+    ASSERT_TRUE(LoadVexelTree(dir.File("Data/script.vexel"), tree));
+    ASSERT_TRUE(tree);
+    ASSERT_EQ(tree->machines.size(), 1u);
+    const VexelItem& machine = *tree->machines[0];
+    ASSERT_EQ(machine.children.size(), 1u);
+    const VexelItem& part = *machine.children[0];
+    EXPECT_EQ(part.kind, VexelItem::Kind::Part);
+    EXPECT_EQ(part.id, 20);
+    ASSERT_EQ(part.children.size(), 2u);
+    EXPECT_EQ(part.children[0]->kind, VexelItem::Kind::Point);
+    EXPECT_EQ(part.children[0]->id, 100);
+    EXPECT_EQ(part.children[1]->id, 101);
+    const std::map<int32_t, k2200::VexelNodeValues*> destinations = VexelDestinations(*tree);
+    for (const int32_t id : {10, 20, 100, 101}) EXPECT_NE(destinations.count(id), 0u) << id;
 }
 
 TEST(VexelTree, RootsThatGiveNoTree) {

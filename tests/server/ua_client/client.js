@@ -29,4 +29,22 @@ function newClient() {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-module.exports = { ua, home, newClient, sleep };
+// The built engine program below a folder of programs, or null.
+function findEngine(dir, depth) {
+  if (!fs.existsSync(dir)) return null;
+  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+    const full = path.join(dir, entry.name);
+    if (entry.isFile() && entry.name === "kolvane") return full;
+    if (entry.isDirectory() && depth > 0) { const found = findEngine(full, depth - 1); if (found) return found; }
+  }
+  return null;
+}
+
+async function freePort() {
+  const net = require("net");
+  return new Promise((resolve) => {
+    const s = net.createServer().listen(0, "127.0.0.1", () => { const p = s.address().port; s.close(() => resolve(p)); });
+  });
+}
+
+module.exports = { ua, home, newClient, sleep, findEngine, freePort };

@@ -1,35 +1,26 @@
-// The README's unit end to end: pellion with the engine in a temporary root on
-// its embedded default, and node-opcua watching the demo values change.
+// The README's unit end to end: two pellions with their engines in temporary
+// roots on the embedded default, each on ports of its own, and node-opcua
+// watching the demo values change and reading the demo's condition values.
 // Usage: node unit.js <path of pellion> <folder of the built programs>
 // Exits 77 (skipped) while the engine program or node-opcua is missing.
 "use strict";
 const fs = require("fs");
-const net = require("net");
 const path = require("path");
 const { spawn, spawnSync } = require("child_process");
+const { home, newClient, sleep, findEngine, freePort } = require("./client");
 
 const [pellion, programs] = process.argv.slice(2);
-function findEngine(dir, depth) {
-  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
-    const full = path.join(dir, entry.name);
-    if (entry.isFile() && entry.name === "kolvane") return full;
-    if (entry.isDirectory() && depth > 0) { const found = findEngine(full, depth - 1); if (found) return found; }
-  }
-  return null;
-}
-const engine = fs.existsSync(programs) ? findEngine(programs, 2) : null;
+const engine = findEngine(programs, 2);
 if (!engine) { console.log("no engine program built yet: skipped"); process.exit(77); }
 
-const { home, newClient, sleep } = require("./client");
+// The demo's machine: its acceleration amplitude grows with its frequency
+// (10 g RMS at 25 Hz: a demo amplitude of 1 is 1000 mV RMS on a 100 mV/g
+// sensor), so its velocity stays that of 10 g at 25 Hz.
+const kDemoVelocityMms = (10 * 9.80665 * 1000) / (2 * Math.PI * 25);
 
-async function freePort() {
-  return new Promise((resolve) => {
-    const s = net.createServer().listen(0, "127.0.0.1", () => { const p = s.address().port; s.close(() => resolve(p)); });
-  });
-}
-
-async function main() {
-  const root = path.join(home, "unit");
+// One unit in its own root on its own four ports and shared blocks.
+async function startUnit(name) {
+  const root = path.join(home, name);
   fs.mkdirSync(path.join(root, "Bin"), { recursive: true });
   fs.mkdirSync(path.join(root, "Data", "QR7log"), { recursive: true });
   fs.copyFileSync(pellion, path.join(root, "pellion"));
@@ -39,42 +30,77 @@ async function main() {
   // The engine reads its filter tables from beside its program.
   const tables = path.join(path.dirname(engine), "QR7coef");
   if (fs.existsSync(tables)) fs.cpSync(tables, path.join(root, "Bin", "QR7coef"), { recursive: true });
-  const port = await freePort();
-  fs.writeFileSync(path.join(root, "Data", "Pellion.ini"), `[ua]\r\nport=${port}\r\nUpdateRateMS=100\r\n`);
+  const ports = { ua: await freePort(), command: await freePort(), engine: await freePort(), data: await freePort() };
+  fs.writeFileSync(path.join(root, "Data", "Pellion.ini"),
+    `[ua]\r\nport=${ports.ua}\r\nUpdateRateMS=100\r\n[Socket]\r\nCommandPort=${ports.command}\r\n` +
+    `[Engine]\r\nCommandPort=${ports.engine}\r\nDataPort=${ports.data}\r\nSharedMemoryPrefix=${name}-${process.pid}-\r\n`);
   const defaults = spawnSync(path.join(root, "pellion"), ["--root", root, "--write-defaults"]);
   if (defaults.status !== 0) throw new Error("--write-defaults failed");
   const env = { ...process.env, K2200_LOCK_DIR: root };
   const service = spawn(path.join(root, "pellion"), ["--root", root], { env, stdio: "ignore" });
+  return { name, root, ports, service };
+}
+
+async function stopUnit(unit) {
+  unit.service.kill("SIGTERM");
+  await new Promise((r) => unit.service.on("exit", r));
+  for (const entry of fs.readdirSync("/dev/shm"))
+    if (entry.startsWith(`${unit.name}-${process.pid}-`)) fs.rmSync(path.join("/dev/shm", entry), { force: true });
+}
+
+// The unit's measurement values change, and the condition values of the
+// demo's first point are those of its machine.
+async function checkUnit(unit) {
+  const client = newClient();
   let ok = false;
+  // The engine starts, then the data server and its OPC UA server.
+  for (let i = 0; i < 120; ++i) {
+    try { await client.connect(`opc.tcp://127.0.0.1:${unit.ports.ua}`); ok = true; break; } catch (e) { await sleep(500); }
+  }
+  if (!ok) throw new Error(unit.name + ": the OPC UA server did not come up");
+  const session = await client.createSession();
+  let ids = [];
+  for (let i = 0; i < 60 && ids.length === 0; ++i) {
+    const objects = await session.browse("ns=0;i=85");
+    ids = objects.references.map((r) => r.nodeId.toString()).filter((id) => id.startsWith("ns=1;") && id.endsWith("-value"));
+    if (!ids.length) await sleep(500);
+  }
+  if (!ids.length) throw new Error(unit.name + ": no measurement variables under Objects");
+  const first = (await session.read(ids.map((nodeId) => ({ nodeId })))).map((d) => d.value.value);
+  let changed = false;
+  for (let i = 0; i < 30 && !changed; ++i) {
+    await sleep(500);
+    const now = (await session.read(ids.map((nodeId) => ({ nodeId })))).map((d) => d.value.value);
+    changed = now.some((v, k) => v !== first[k]);
+  }
+  if (!changed) throw new Error(unit.name + ": the demo values did not change: " + first);
+
+  const names = ["vel_mms", "acc_g", "speed_hz", "Machine Condition-Live", "Unbalance-Live"];
+  const read = async () => (await session.read(names.map((n) => ({ nodeId: `ns=1;s=VexelItem_100-${n}` }))))
+    .map((d) => ({ value: d.value.value, good: d.statusCode.value === 0 }));
+  let v = await read();
+  // The demo starts from standstill: its machine runs up to 25 Hz first.
+  for (let i = 0; i < 120 && !(v.every((x) => x.good) && v[2].value > 24); ++i) { await sleep(500); v = await read(); }
+  await session.close();
+  await client.disconnect();
+  const [vel, acc, speed, machine, unbalance] = v.map((x) => x.value);
+  const text = `vel_mms ${vel}, acc_g ${acc}, speed_hz ${speed}, machine ${machine}, unbalance ${unbalance}`;
+  if (!v.every((x) => x.good)) throw new Error(unit.name + ": point values not good: " + text);
+  if (Math.abs(vel - kDemoVelocityMms) > 0.03 * kDemoVelocityMms) throw new Error(unit.name + ": velocity " + text);
+  // 10 g at 25 Hz up to 20 g at 50 Hz, never the velocity's number.
+  if (!(acc > 9.5 && acc < 20.5)) throw new Error(unit.name + ": acceleration " + text);
+  if (!(speed > 24 && speed < 55)) throw new Error(unit.name + ": speed " + text);
+  if (!(machine > 0 && unbalance > 0)) throw new Error(unit.name + ": condition values " + text);
+  console.log(`${unit.name} on ports ${JSON.stringify(unit.ports)}: ${ids.join(", ")} change; ${text}`);
+}
+
+async function main() {
+  // Two units side by side, each on its own ports.
+  const units = [await startUnit("unit-a"), await startUnit("unit-b")];
   try {
-    const client = newClient();
-    // The engine starts, then the data server and its OPC UA server.
-    for (let i = 0; i < 120; ++i) {
-      try { await client.connect(`opc.tcp://127.0.0.1:${port}`); ok = true; break; } catch (e) { await sleep(500); }
-    }
-    if (!ok) throw new Error("the OPC UA server did not come up");
-    const session = await client.createSession();
-    let ids = [];
-    for (let i = 0; i < 60 && ids.length === 0; ++i) {
-      const objects = await session.browse("ns=0;i=85");
-      ids = objects.references.map((r) => r.nodeId.toString()).filter((id) => id.startsWith("ns=1;") && id.endsWith("-value"));
-      if (!ids.length) await sleep(500);
-    }
-    if (!ids.length) throw new Error("no measurement variables under Objects");
-    const first = (await session.read(ids.map((nodeId) => ({ nodeId })))).map((d) => d.value.value);
-    let changed = false;
-    for (let i = 0; i < 30 && !changed; ++i) {
-      await sleep(500);
-      const now = (await session.read(ids.map((nodeId) => ({ nodeId })))).map((d) => d.value.value);
-      changed = now.some((v, k) => v !== first[k]);
-    }
-    await session.close();
-    await client.disconnect();
-    if (!changed) throw new Error("the demo values did not change: " + first);
-    console.log("demo values change: " + ids.join(", "));
+    await Promise.all(units.map(checkUnit));
   } finally {
-    service.kill("SIGTERM");
-    await new Promise((r) => service.on("exit", r));
+    await Promise.all(units.map(stopUnit));
   }
 }
 

@@ -58,7 +58,8 @@ TEST_F(MainFrameTest, ModeZeroFrame) {
     EXPECT_EQ(At(40, 60), plat::RGB(44, 86, 160));   // the skin's button face
     EXPECT_EQ(At(1, 60), plat::RGB(120, 160, 220));  // its light edge
     const Rect up = SoftButtons.Button(14).GetWindowRect();
-    EXPECT_EQ(At((up.left + up.right) / 2, up.top + 50), plat::RGB(255, 255, 255)); // the up arrow
+    // The up arrow, in the strip beside the caption's place.
+    EXPECT_EQ(At(up.left + 9, up.top + up.Height() / 2 + 3), plat::RGB(255, 255, 255));
     const Rect caption = f10.CaptionRect().Offset(f10.GetWindowRect().left, f10.GetWindowRect().top);
     EXPECT_FALSE(caption.IsEmpty());
     EXPECT_TRUE(HasColour(desktop->ScreenFrame(), caption, plat::RGB(255, 255, 255)));

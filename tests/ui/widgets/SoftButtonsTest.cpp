@@ -344,3 +344,68 @@ TEST_F(SoftButtonTest, ArrowIconsAndMirroredIcons) {
     EXPECT_EQ(ScreenInButton(12, r.right - 3, r.bottom / 2), kArrowTip);
     EXPECT_TRUE(BtnIconStart.IsEmpty()); // no picture in the skin
 }
+
+// The shipped skin's key pictures: on every kind of key a symbol and a
+// caption share the key without one covering the other. The symbol is what
+// the picture shows beyond the plain key face; it lies outside the caption's
+// laid-out block and still shows, unchanged, with the caption drawn.
+TEST_F(SoftButtonTest, ShippedSymbolsAndCaptionsDoNotOverlap) {
+    const std::string keys = std::string(K2200_SOURCE_DIR) + "/data/skin/Bmp/keys";
+    Skin& skin = Skin::Global();
+    for (int i = 0; i < Skin::kKeyCount; ++i)
+        skin.keyImages[size_t(i)] = Skin::FindIn(keys, keys, Skin::kKeyNames[i]);
+    CreateButtonIcons();
+    struct Case {
+        int button;
+        const ui::ButtonIcon* icon;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {12, &BtnIconStart, "START"},          {12, &BtnIconStart, "Main Screen"},
+        {12, &BtnIconStopMirrored, "STOP"},    {2, &BtnIconStop, "Close Project"},
+        {2, &BtnIconStop, "Cancel"},           {2, &BtnIconStop, "No"},
+        {10, &BtnIconRight, "Next Graph"},     {11, &BtnIconLeft, "Back"},
+        {14, &BtnIconUp, "Up"},                {13, &BtnIconDown, "Select"},
+        {3, &BtnIconUpMirrored, "Up"},         {4, &BtnIconDownMirrored, "Down"},
+        {9, &BtnIconPowerOff, "Power Off"},    {9, &BtnIconPowerOff, "Switch\nOff"},
+    };
+    // The key's pixels on the screen.
+    auto grab = [&](int i) {
+        desktop->Compose();
+        const Rect r = utils::GetClientRectOnScreen(SoftButtons.Button(i));
+        std::vector<Color> px;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) px.push_back(backend->Frame().GetPixel(x, y) & 0xFFFFFF);
+        return px;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.button << " " << c.caption);
+        ASSERT_FALSE(c.icon->IsEmpty());
+        const CMyButton& b = SoftButtons.Button(c.button);
+        const int w = b.GetClientRect().Width();
+        ScreenBtnPanel.SetButtonStr(c.button, nullptr, "", 1);
+        const std::vector<Color> face = grab(c.button);
+        ScreenBtnPanel.SetButtonStr(c.button, c.icon, "", 1);
+        const std::vector<Color> symbol = grab(c.button);
+        ScreenBtnPanel.SetButtonStr(c.button, c.icon, c.caption, 1);
+        const std::vector<Color> both = grab(c.button);
+        const Rect cap = b.CaptionRect();
+        ASSERT_FALSE(cap.IsEmpty());
+        int symbolPixels = 0, underCaption = 0, covered = 0, captionPixels = 0;
+        for (size_t k = 0; k < face.size(); ++k) {
+            const Point p{int(k) % w, int(k) / w};
+            const bool inCaption = cap.Contains(p);
+            if (symbol[k] != face[k]) {
+                ++symbolPixels;
+                underCaption += inCaption;
+                covered += both[k] != symbol[k];
+            } else if (inCaption && both[k] != face[k]) {
+                ++captionPixels;
+            }
+        }
+        EXPECT_GT(symbolPixels, 20);
+        EXPECT_EQ(underCaption, 0);
+        EXPECT_EQ(covered, 0);
+        EXPECT_GT(captionPixels, 20);
+    }
+}

@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""The unit's command port as a local attacker and the PC software meet it.
+
+Runs the real pellion in a temporary unit folder on free ports and speaks the
+command port's block protocol from its own code (sign, length, CRC-32 of the
+payload): the service's own user is served, its own files cannot be replaced,
+a shell cannot be listed and run, another local user is closed without an
+answer, and idle connections do not keep the real client out.
+Usage: unit_ports.py <pellion program>
+"""
+import os
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+SIGN = b"BROLT_SOCKET"
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def block(payload):
+    return SIGN + struct.pack("<II", len(payload), zlib.crc32(payload) & 0xFFFFFFFF) + payload
+
+
+def request(code, data=b""):
+    return block(struct.pack("<i", code) + data)
+
+
+def field(text, size):
+    raw = text.encode()
+    return raw + b"\0" * (size - len(raw))
+
+
+def read_exact(sock, n):
+    out = b""
+    while len(out) < n:
+        chunk = sock.recv(n - len(out))
+        if not chunk:
+            return None
+        out += chunk
+    return out
+
+
+def answer(sock):
+    header = read_exact(sock, 20)
+    if not header or header[:12] != SIGN:
+        return None
+    length, crc = struct.unpack("<II", header[12:20])
+    payload = read_exact(sock, length) if length else b""
+    if payload is None or (zlib.crc32(payload) & 0xFFFFFFFF) != crc:
+        return None
+    return struct.unpack("<i", payload[:4])[0], payload[4:]
+
+
+def connect(port):
+    s = socket.create_connection(("127.0.0.1", port), timeout=20)
+    return s
+
+
+def call(port, code, data=b""):
+    with connect(port) as s:
+        s.sendall(request(code, data))
+        got = answer(s)
+        return None if got is None else got[0]
+
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what)
+    if not condition:
+        failures.append(what)
+
+
+def main():
+    program = sys.argv[1]
+    root = tempfile.mkdtemp(prefix="unit-ports-")
+    try:
+        os.makedirs(os.path.join(root, "Bin"))
+        os.makedirs(os.path.join(root, "Data", "QR7log"))
+        shutil.copy(program, os.path.join(root, "pellion"))
+        with open(os.path.join(root, "Bin", "kolvane"), "w") as f:
+            f.write("#!/bin/sh\nexit 0\n")
+        os.chmod(os.path.join(root, "Bin", "kolvane"), 0o755)
+        port = free_port()
+        settings = os.path.join(root, "Data", "Pellion.ini")
+        with open(settings, "w") as f:
+            f.write("[Socket]\r\nCommandPort=%d\r\n[ua]\r\nport=%d\r\n[Engine]\r\nCommandPort=%d\r\nDataPort=%d\r\n"
+                    "[Exec]\r\ntrue=/bin/true\r\n" % (port, free_port(), free_port(), free_port()))
+        before = open(settings, "rb").read()
+        env = dict(os.environ, K2200_LOCK_DIR=root)
+        service = subprocess.Popen([os.path.join(root, "pellion"), "--root", root], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            deadline = time.monotonic() + 60
+            while True:
+                try:
+                    if call(port, 0) == 0:
+                        break
+                except OSError:
+                    pass
+                if time.monotonic() > deadline or service.poll() is not None:
+                    print("FAIL the service does not answer on its command port")
+                    return 1
+                time.sleep(0.2)
+            check(True, "the service's own user is served")
+
+            shell = b"[Exec]\r\nsh=/bin/sh\r\n"
+            for target in ("Data/Pellion.ini", "SERVERPATHData\\Pellion.ini", "Bin/kolvane", "pellion",
+                           "Data/Pellion.users", "Data/QR7log/Pellion.log"):
+                check(call(port, 3, field(target, 1024) + shell) == 3, "Send File refuses " + target)
+            check(open(settings, "rb").read() == before, "the settings file is unchanged")
+            exec_data = field("sh", 1024) + field('-c "id > %s/id.txt"' % root, 100) + struct.pack("<I", 5000)
+            check(call(port, 5, exec_data) == 2, "Exec of a program not listed at start is refused")
+            check(not os.path.exists(os.path.join(root, "id.txt")), "no shell ran")
+            check(call(port, 3, field("Data/from-pc.txt", 1024) + b"hello") == 0, "Send File into Data/ works")
+
+            if os.geteuid() == 0:
+                pid = os.fork()
+                if pid == 0:
+                    code = 1
+                    try:
+                        os.setgroups([])
+                        os.setresgid(65534, 65534, 65534)
+                        os.setresuid(65534, 65534, 65534)
+                        with connect(port) as s:
+                            s.sendall(request(0))
+                            code = 0 if s.recv(1) == b"" else 2
+                    except OSError:
+                        code = 0
+                    os._exit(code)
+                _, status = os.waitpid(pid, 0)
+                check(os.WEXITSTATUS(status) == 0, "another local user is closed without an answer")
+            else:
+                print("skip another user (needs root)")
+
+            idle = [connect(port) for _ in range(20)]
+            try:
+                check(call(port, 0) == 0, "20 idle connections do not keep the real client out")
+            finally:
+                for s in idle:
+                    s.close()
+        finally:
+            service.send_signal(signal.SIGTERM)
+            try:
+                service.wait(60)
+            except subprocess.TimeoutExpired:
+                service.kill()
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    print("%d passed, %d failed" % (11 - len(failures), len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,62 @@
+#include "server/host/ServiceThreads.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "server/host/ServiceLog.h"
+#include "tests/support/TempDir.h"
+
+using namespace k2200::service;
+
+namespace {
+
+// Signals that are never there: the watchdog reads no heartbeat and writes nothing.
+class NoSignals : public EngineSignals {
+public:
+    bool ReadHeartbeat(uint64_t&) override { return false; }
+    bool WriteStopRequest(int32_t) override { return true; }
+    void ReleaseStopRequest() override {}
+};
+
+TEST(ServiceThreads, StoppingTheWatchdogEndsItsLongWaitAtOnce) {
+    testsupport::TempDir dir;
+    ServiceLog::Instance().Open(dir.File("Pellion.log"), dir.File("opc.log"));
+    std::promise<void> waiting;
+    std::atomic<bool> told{false};
+    ServiceThreads::WatchdogFactory factory = [&](DataServerSlot& slot, const std::atomic<bool>& powerOff) {
+        ServiceThreads::WatchdogRun run;
+        run.engine = std::make_unique<LocalEngineProcess>(dir.File("Bin/kolvane"), std::vector<std::string>{},
+                                                          "kolvane", dir.Path().string());
+        run.signals = std::make_unique<NoSignals>();
+        run.clock = std::make_unique<TickClock>();
+        EngineWatchdog::Parts parts;
+        parts.engine = run.engine.get();
+        parts.signals = run.signals.get();
+        parts.clock = run.clock.get();
+        parts.dataServer = &slot;
+        parts.scriptsPresent = [] { return true; };
+        // The missing program is seen just before the wait after a start.
+        parts.programPresent = [&] {
+            if (!told.exchange(true)) waiting.set_value();
+            return false;
+        };
+        parts.restartMinutes = [] { return 0; };
+        parts.powerOff = &powerOff;
+        WatchdogTimings timings;
+        timings.launchWaitMs = 3'600'000;
+        run.watchdog = std::make_unique<EngineWatchdog>(std::move(parts), timings);
+        return run;
+    };
+    CommandTable table;
+    ServiceThreads threads(table, factory);
+    ASSERT_TRUE(threads.StartWatchdog());
+    waiting.get_future().wait();
+    auto stopped = std::async(std::launch::async, [&] { threads.StopWatchdog(); });
+    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+        << "the stop waited for the hour's wait";
+    EXPECT_FALSE(threads.WatchdogRunning());
+    ServiceLog::Instance().Close();
+}
+
+} // namespace

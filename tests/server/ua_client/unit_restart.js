@@ -1,0 +1,192 @@
+// The README's unit through crashes, laid out and started by scripts/run-unit
+// in a temporary unit folder, with node-opcua as the client:
+//  1. kill -9 of the engine: a subscribed client keeps its connection, sees the
+//     engine's values without communication and then Good again;
+//  2. kill -9 of the service, run-unit again: the engine left running is
+//     attached, the values flow;
+//  3. the same with the engine program rebuilt meanwhile: the old engine is
+//     ended and one new engine started, the values flow.
+// Usage: node unit_restart.js <source root> <build folder>
+// Exits 77 (skipped) while the engine program or node-opcua is missing.
+"use strict";
+const fs = require("fs");
+const path = require("path");
+const { spawn } = require("child_process");
+const { ua, home, newClient, sleep, findEngine, freePort } = require("./client");
+const { AttributeIds, StatusCodes, TimestampsToReturn } = ua;
+
+const [sourceRoot, buildDir] = process.argv.slice(2);
+const programs = path.join(buildDir, "programs");
+if (!findEngine(programs, 2) || !fs.existsSync(path.join(programs, "pellion", "pellion"))) {
+  console.log("no engine or service program built yet: skipped");
+  process.exit(77);
+}
+
+const failures = [];
+const check = (ok, what) => { if (!ok) { failures.push(what); console.log("FAIL " + what); } else console.log("ok   " + what); };
+
+// Waits for a condition, checking every 100 ms, up to a generous limit.
+async function until(condition, seconds) {
+  for (let i = 0; i < seconds * 10; ++i) {
+    if (await condition()) return true;
+    await sleep(100);
+  }
+  return false;
+}
+
+const unit = path.join(home, "unit");
+const logFile = path.join(unit, "Data", "QR7log", "Pellion.log");
+const engineFile = path.join(unit, "Bin", "kolvane");
+const alive = (pid) => { try { process.kill(pid, 0); return fs.existsSync(`/proc/${pid}/exe`); } catch (e) { return false; } };
+// The engine that holds the single-instance lock, or 0.
+function lockHolder() {
+  try {
+    const pid = parseInt(fs.readFileSync(path.join(unit, "kolvane.lock"), "utf8"), 10);
+    return pid > 0 && alive(pid) ? pid : 0;
+  } catch (e) { return 0; }
+}
+// Processes of this user running a program file of the unit's engine path.
+function enginesRunning() {
+  const found = [];
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const exe = fs.readlinkSync(`/proc/${entry}/exe`);
+      if (exe === engineFile || exe === engineFile + " (deleted)") found.push(+entry);
+    } catch (e) { /* another user's or ended */ }
+  }
+  return found;
+}
+const logSince = (offset) => { try { return fs.readFileSync(logFile, "latin1").slice(offset); } catch (e) { return ""; } };
+const logSize = () => { try { return fs.statSync(logFile).size; } catch (e) { return 0; } };
+
+function runUnit() {
+  const env = { ...process.env, K2200_BUILD_DIR: buildDir, K2200_UNIT_DIR: unit };
+  delete env.K2200_LOCK_DIR;
+  // run-unit ends by exec'ing pellion: this child is the service.
+  return spawn("bash", [path.join(sourceRoot, "scripts", "run-unit")], { env, stdio: "ignore" });
+}
+
+async function connect(url) {
+  const client = newClient();
+  let connected = false;
+  await until(async () => {
+    try { await client.connect(url); connected = true; } catch (e) { connected = false; }
+    return connected;
+  }, 60);
+  if (!connected) throw new Error("the OPC UA server did not come up");
+  return client;
+}
+
+async function valueIds(session) {
+  let ids = [];
+  await until(async () => {
+    const objects = await session.browse("ns=0;i=85");
+    ids = objects.references.map((r) => r.nodeId.toString()).filter((id) => id.startsWith("ns=1;") && id.endsWith("-value"));
+    return ids.length > 0;
+  }, 60);
+  return ids;
+}
+
+// True once some value changed between two reads and all read Good.
+async function valuesFlow(session, ids) {
+  let first = null;
+  return until(async () => {
+    const now = await session.read(ids.map((nodeId) => ({ nodeId })));
+    if (!now.every((d) => d.statusCode === StatusCodes.Good)) return false;
+    const values = now.map((d) => d.value.value);
+    if (!first) { first = values; return false; }
+    return values.some((v, k) => v !== first[k]);
+  }, 60);
+}
+
+async function main() {
+  fs.mkdirSync(path.join(unit, "Data", "QR7log"), { recursive: true });
+  const port = await freePort();
+  fs.writeFileSync(path.join(unit, "Data", "Pellion.ini"), `[ua]\r\nport=${port}\r\nUpdateRateMS=100\r\n`);
+  const url = `opc.tcp://127.0.0.1:${port}`;
+  let service = runUnit();
+  const services = [service];
+  try {
+    // 1. The engine killed under a subscription.
+    const client = await connect(url);
+    let lost = 0;
+    client.on("connection_lost", () => { ++lost; });
+    client.on("close", () => { ++lost; });
+    const session = await client.createSession();
+    const ids = await valueIds(session);
+    if (!ids.length) throw new Error("no measurement variables under Objects");
+    check(await valuesFlow(session, ids), "the demo values flow");
+    const subscription = await session.createSubscription2({
+      requestedPublishingInterval: 100, requestedLifetimeCount: 6000, requestedMaxKeepAliveCount: 20, publishingEnabled: true,
+    });
+    const seen = [];
+    const item = await subscription.monitor({ nodeId: ids[0], attributeId: AttributeIds.Value },
+                                            { samplingInterval: 100, queueSize: 100, discardOldest: true },
+                                            TimestampsToReturn.Both);
+    item.on("changed", (d) => seen.push({ at: Date.now(), status: d.statusCode }));
+    check(await until(() => seen.some((s) => s.status === StatusCodes.Good), 60), "the subscription gets Good values");
+    const engine = lockHolder();
+    check(engine > 0, "the engine holds its lock");
+    const killedAt = Date.now();
+    process.kill(engine, "SIGKILL");
+    const after = () => seen.filter((s) => s.at >= killedAt);
+    check(await until(() => after().some((s) => s.status === StatusCodes.BadNoCommunication), 60),
+          "the subscription sees the engine's value without communication");
+    const bad = after().findIndex((s) => s.status === StatusCodes.BadNoCommunication);
+    check(await until(() => after().slice(bad).some((s) => s.status === StatusCodes.Good), 60),
+          "Good values again after the engine's restart");
+    const good = after().slice(bad).find((s) => s.status === StatusCodes.Good);
+    if (good) console.log(`restart recovery: ${((good.at - killedAt) / 1000).toFixed(2)} s from the kill to Good values`);
+    check(lost === 0, "no connection loss through the engine's restart");
+    check(lockHolder() > 0 && lockHolder() !== engine, "a new engine runs");
+    await subscription.terminate();
+    await session.close();
+    await client.disconnect();
+
+    // 2. and 3. The service killed, run-unit again.
+    for (const rebuilt of [false, true]) {
+      const orphan = lockHolder();
+      process.kill(service.pid, "SIGKILL");
+      await new Promise((r) => (service.exitCode !== null || service.signalCode ? r() : service.on("exit", r)));
+      check(orphan > 0 && alive(orphan), "the engine outlives the killed service");
+      if (rebuilt) {
+        // A rebuilt engine program: another file, installed beside and renamed over.
+        fs.copyFileSync(engineFile, engineFile + ".rebuilt");
+        fs.appendFileSync(engineFile + ".rebuilt", Buffer.from([0]));
+        fs.chmodSync(engineFile + ".rebuilt", 0o755);
+        fs.renameSync(engineFile + ".rebuilt", engineFile);
+      }
+      const offset = logSize();
+      service = runUnit();
+      services.push(service);
+      const again = await connect(url);
+      const s2 = await again.createSession();
+      const ids2 = await valueIds(s2);
+      const what = rebuilt ? "(engine rebuilt)" : "(same engine)";
+      check(ids2.length > 0 && await valuesFlow(s2, ids2), "values flow after run-unit again " + what);
+      const log = logSince(offset);
+      const starts = (log.match(/WD : Kolvane\.exe started\.\.\./g) || []).length;
+      if (rebuilt) {
+        check(!alive(orphan), "the engine of the replaced program was ended");
+        check(/runs a replaced program file - ending it/.test(log), "its end is logged");
+        check(starts === 1, `one engine started (${starts})`);
+      } else {
+        check(lockHolder() === orphan, "the engine left running is the one watched");
+        check(/WD : Kolvane\.exe attached\.\.\./.test(log) && starts === 0, `it was attached, none started (${starts})`);
+      }
+      const running = enginesRunning();
+      check(running.length === 1 && running[0] === lockHolder(), `one engine runs (${running.join(" ")})`);
+      await s2.close();
+      await again.disconnect();
+    }
+  } finally {
+    for (const s of services) if (s.exitCode === null && !s.signalCode) s.kill("SIGTERM");
+    await Promise.all(services.map((s) => (s.exitCode !== null || s.signalCode ? null : new Promise((r) => s.on("exit", r)))));
+    // An engine of this folder that a failed check left running.
+    for (const pid of enginesRunning()) { try { process.kill(pid, "SIGKILL"); } catch (e) { /* gone */ } }
+  }
+  if (failures.length) throw new Error(failures.length + " check(s) failed");
+}
+
+main().then(() => process.exit(0)).catch((e) => { console.log("error: " + (e && e.stack || e)); process.exit(1); });
