@@ -45,11 +45,13 @@ void SetMessageCheck(uint8_t* header) { header[MessageField::kCheck] = xor_of_he
 
 bool CheckMessageCheck(const uint8_t* header) { return header[MessageField::kCheck] == xor_of_header(header); }
 
-uint32_t MessageCrc32(const void* data, size_t length) {
-    if (data == nullptr || length == 0) return 0;
+uint32_t MessageCrc32(const void* data, size_t length) { return MessageCrc32Update(0, data, length); }
+
+uint32_t MessageCrc32Update(uint32_t previous, const void* data, size_t length) {
+    if (data == nullptr || length == 0) return previous;
     const auto* bytes = static_cast<const uint8_t*>(data);
     const auto& t = kCrcTable.entries;
-    uint32_t crc = 0xFFFFFFFFu;
+    uint32_t crc = previous ^ 0xFFFFFFFFu;
     size_t i = 0;
     for (; i + 8 <= length; i += 8) {
         const uint32_t low = crc ^ plat::load_le<uint32_t>(bytes + i);

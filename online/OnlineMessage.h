@@ -40,6 +40,9 @@ bool CheckMessageCheck(const uint8_t* header);
 // Standard CRC-32 (IEEE 802.3, reflected 0xEDB88320, initial value and final
 // XOR all ones); 0 for no data or length 0.
 uint32_t MessageCrc32(const void* data, size_t length);
+// The same continued over data that follows bytes whose CRC is `crc` (0 for
+// none), so that data in pieces gives the CRC of the whole.
+uint32_t MessageCrc32Update(uint32_t crc, const void* data, size_t length);
 
 // Fields of a header, little-endian.
 int32_t GetMessageInt(const uint8_t* header, size_t offset);

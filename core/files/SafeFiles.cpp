@@ -175,28 +175,44 @@ ResultCode copy_file_safe(const std::string& source, const std::string& target, 
 
 namespace {
 
-ResultCode write_bytes(const std::string& work, std::string_view bytes) {
+ResultCode write_pieces(const std::string& work, const std::function<ResultCode(const FileSink&)>& fill) {
     const int fd = ::open(work.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return RC_OPEN;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            return RC_WRITE;
+    bool failed = false;
+    const FileSink sink = [&](const void* data, size_t size) {
+        const auto* bytes = static_cast<const char*>(data);
+        size_t done = 0;
+        while (!failed && done < size) {
+            const ssize_t n = ::write(fd, bytes + done, size - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                failed = true;
+            else
+                done += static_cast<size_t>(n);
         }
-        done += static_cast<size_t>(n);
-    }
-    return ::close(fd) == 0 ? RC_OK : RC_WRITE;
+        return !failed;
+    };
+    const ResultCode filled = fill(sink);
+    const bool closed = ::close(fd) == 0;
+    if (filled != RC_OK)
+        return filled;
+    return failed || !closed ? RC_WRITE : RC_OK;
+}
+
+ResultCode write_bytes(const std::string& work, std::string_view bytes) {
+    return write_pieces(work, [bytes](const FileSink& sink) { return sink(bytes.data(), bytes.size()) ? RC_OK : RC_WRITE; });
 }
 
 } // namespace
 
 ResultCode write_file_safe(const std::string& target, std::string_view bytes) {
     return replace_safely(target, [&](const std::string& work, bool) { return write_bytes(work, bytes); });
+}
+
+ResultCode write_file_safe_stream(const std::string& target, const std::function<ResultCode(const FileSink&)>& fill) {
+    return replace_safely(target, [&](const std::string& work, bool) { return write_pieces(work, fill); });
 }
 
 ResultCode write_new_file_safe(const std::string& target, std::string_view bytes) {

@@ -6,6 +6,7 @@
 // - A folder being filled or deleted holds the marker file "error.qr7".
 // - A file being deleted is first renamed to its name + ".err".
 // Readers delete marked folders and ".err" files when they list.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,13 @@ ResultCode copy_file_safe(const std::string& source, const std::string& target, 
 // Replaces or creates target with the given bytes by the same procedure: 0, 26
 // when the work file cannot be created, 24 for any other failure.
 ResultCode write_file_safe(const std::string& target, std::string_view bytes);
+// Puts one piece into the work file: false when it could not be written.
+using FileSink = std::function<bool(const void* data, size_t size)>;
+// The same with content that arrives in pieces: fill puts them through the
+// sink. A code other than 0 from fill, or a failed piece, discards the work
+// file and leaves target as it was. 0, 26 when the work file cannot be
+// created, 24 for a failed write, else fill's code.
+ResultCode write_file_safe_stream(const std::string& target, const std::function<ResultCode(const FileSink&)>& fill);
 // Creates target with the given bytes, never replacing anything: written as
 // target.err and given the name only while the name is free. 9 when target
 // exists or appears meanwhile, 26 when the work file cannot be created, 24 for

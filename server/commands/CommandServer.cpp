@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "online/OnlineMessage.h"
+#include "platform/ByteOrder.h"
 #include "platform/Time.h"
 #include "server/host/ServiceLog.h"
 
@@ -48,6 +50,10 @@ void CommandServer::Stop() {
     listenerThread_.Stop(plat::kInfinite);
     listener_.Close();
     listening_ = false;
+    {
+        std::lock_guard lock(clientsMutex_);
+        for (auto& client : clients_) client->stop = true;
+    }
     ReapClients(true);
 }
 
@@ -115,6 +121,8 @@ void CommandServer::ListenLoop() {
         const int fd = listener_.Accept(kAcceptSliceMs);
         if (const uint32_t refused = refusedLog_.Flush(plat::tick_count()))
             WriteLog("TCP : %u more peers refused", unsigned(refused));
+        if (const uint32_t crowded = crowdedLog_.Flush(plat::tick_count()))
+            WriteLog("TCP : Too many clients: %u more in the last 60 s", unsigned(crowded));
         if (fd < 0) {
             if (listener_.GetError() != 0) {
                 WriteLog("TCP : Accept... failed (%d)", listener_.GetError());
@@ -124,19 +132,11 @@ void CommandServer::ListenLoop() {
         }
         auto client = std::make_unique<Client>();
         client->socket = std::make_unique<CommandSocket>(fd, options_.maxBlockBytes);
-        std::string address;
-        if (!PeerAllowed(*client->socket, address)) continue;
+        if (!PeerAllowed(*client->socket, client->peer)) continue;
         announced = false;
         WriteLog("TCP : Accepted... ");
-        if (ActiveClients() >= options_.maxClients) {
-            WriteLog("TCP : Too many clients (%d), connection closed", options_.maxClients);
-            continue;
-        }
         Client* raw = client.get();
-        {
-            std::lock_guard lock(clientsMutex_);
-            clients_.push_back(std::move(client));
-        }
+        if (!Admit(client)) continue;
         if (!raw->thread.Start([this, raw] { ServeClient(*raw); })) {
             WriteLog("TCP : Creating thread failed: (%d)", errno);
             raw->done = true;
@@ -145,27 +145,190 @@ void CommandServer::ListenLoop() {
     WriteLog("TCP : Closed");
 }
 
+bool CommandServer::Admit(std::unique_ptr<Client>& client) {
+    const std::string peer = client->peer;
+    int cap = 0;           // the cap that was reached, 0: none
+    bool peerFull = false; // the peer's own cap
+    int victim = 0;        // the connection closed to make room
+    {
+        std::lock_guard lock(clientsMutex_);
+        // Connections being closed to make room no longer count.
+        int total = 0, fromPeer = 0;
+        for (const auto& c : clients_) {
+            if (c->done.load() || c->stop.load()) continue;
+            ++total;
+            if (c->peer == peer) ++fromPeer;
+        }
+        peerFull = fromPeer >= std::max(options_.maxClientsPerPeer, 1);
+        if (peerFull || total >= options_.maxClients) {
+            cap = peerFull ? options_.maxClientsPerPeer : options_.maxClients;
+            // The longest-idle connection that never completed a request (of
+            // the same peer when that peer is at its cap) makes room.
+            Client* idlest = nullptr;
+            uint32_t longest = 0;
+            const uint32_t now = plat::tick_count();
+            for (const auto& c : clients_) {
+                if (c->done.load() || c->stop.load() || c->completed.load()) continue;
+                if (peerFull && c->peer != peer) continue;
+                const uint32_t idle = now - c->socket->LastReceiveTick();
+                if (!idlest || idle > longest) {
+                    idlest = c.get();
+                    longest = idle;
+                }
+            }
+            if (idlest) {
+                idlest->stop = true;
+                victim = idlest->number;
+            }
+        }
+        if (!cap || victim) {
+            client->number = NextConnectionNumber();
+            clients_.push_back(std::move(client));
+        }
+    }
+    if (!cap) return true;
+    // One line a burst: a flood of connections writes the count a minute.
+    const auto decision = crowdedLog_.Take(plat::tick_count());
+    if (decision.suppressed)
+        WriteLog("TCP : Too many clients: %u more in the last 60 s", unsigned(decision.suppressed));
+    if (decision.log) {
+        const std::string who = peerFull ? " from " + peer : "";
+        if (victim)
+            WriteLog("TCP : Too many clients%s (%d), C%04d closed to make room", who.c_str(), cap, victim);
+        else
+            WriteLog("TCP : Too many clients%s (%d), connection closed", who.c_str(), cap);
+    }
+    return victim != 0;
+}
+
+namespace {
+
+// The rest of a request that started its command early, read from the socket.
+class SocketRequestStream : public RequestStream {
+public:
+    explicit SocketRequestStream(CommandSocket& socket) : socket_(socket) {}
+    uint64_t Left() const override { return result_ == kBlockOk ? socket_.PayloadLeft() : 0; }
+    bool Read(uint8_t* buffer, size_t count) override {
+        if (result_ == kBlockOk) result_ = socket_.ReceivePayload(buffer, count);
+        return result_ == kBlockOk;
+    }
+    // Reads and drops what the command left; the block's result.
+    int Finish() {
+        std::vector<uint8_t> scratch;
+        while (Left() > 0) {
+            scratch.resize(size_t(std::min<uint64_t>(Left(), kBlockPieceBytes)));
+            Read(scratch.data(), scratch.size());
+        }
+        return result_;
+    }
+
+private:
+    CommandSocket& socket_;
+    int result_ = kBlockOk;
+};
+
+// Sends an answer whose data is read while it goes: the header with the CRC
+// of the first pass, then the data in pieces. The last piece goes only when
+// the bytes of this pass give the same CRC, so a file that changed between
+// the passes never arrives as a whole block. `changed` tells that case.
+int send_streamed(CommandSocket& socket, const CommandAnswer& answer, bool& changed) {
+    changed = false;
+    const AnswerStream& stream = *answer.stream;
+    const std::string header = MakeBlockHeader(uint32_t(4 + stream.size), stream.crc);
+    uint8_t result[4];
+    plat::store_le<int32_t>(result, answer.result);
+    if (const int r = socket.SendAll(reinterpret_cast<const uint8_t*>(header.data()), header.size()); r != kBlockOk)
+        return r;
+    if (const int r = socket.SendAll(result, sizeof result); r != kBlockOk) return r;
+    uint32_t crc = MessageCrc32Update(0, result, sizeof result);
+    std::vector<uint8_t> piece(size_t(std::min<uint64_t>(stream.size, kBlockPieceBytes)));
+    for (uint64_t offset = 0; offset < stream.size;) {
+        const size_t count = size_t(std::min<uint64_t>(stream.size - offset, piece.size()));
+        if (!stream.read(offset, piece.data(), count)) {
+            changed = true;
+            return kBlockSocketFault;
+        }
+        crc = MessageCrc32Update(crc, piece.data(), count);
+        offset += count;
+        if (offset == stream.size && crc != stream.crc) {
+            changed = true;
+            return kBlockSocketFault;
+        }
+        if (const int r = socket.SendAll(piece.data(), count); r != kBlockOk) return r;
+    }
+    return kBlockOk;
+}
+
+} // namespace
+
+int CommandServer::ReceiveAndRun(Client& client, int32_t& code, CommandAnswer& answer, bool& dispatched) {
+    CommandSocket& socket = *client.socket;
+    dispatched = false;
+    uint32_t length = 0;
+    if (const int r = socket.ReceiveHeader(length); r != kBlockOk) return r;
+    std::vector<uint8_t> payload(std::min<uint32_t>(length, 4));
+    if (const int r = socket.ReceivePayload(payload.data(), payload.size()); r != kBlockOk) return r;
+    const std::optional<size_t> head = payload.size() == 4
+                                           ? table_.EarlyHead(plat::load_le<int32_t>(payload.data()))
+                                           : std::nullopt;
+    if (head && length - 4 > *head) {
+        // The command starts once its head is in and reads the rest itself.
+        payload.resize(4 + *head);
+        if (const int r = socket.ReceivePayload(payload.data() + 4, *head); r != kBlockOk) return r;
+        SocketRequestStream more(socket);
+        const bool ran = DispatchEarly(table_, client.number, payload, more, code, answer, &client.stop);
+        if (const int r = more.Finish(); r != kBlockOk) return r;
+        client.completed = true;
+        dispatched = ran;
+        return kBlockOk;
+    }
+    if (length > 4) {
+        payload.resize(length);
+        if (const int r = socket.ReceivePayload(payload.data() + 4, length - 4); r != kBlockOk) return r;
+    }
+    client.completed = true;
+    dispatched = DispatchRequest(table_, client.number, payload, code, answer, &client.stop);
+    return kBlockOk;
+}
+
 void CommandServer::ServeClient(Client& client) {
     CommandSocket& socket = *client.socket;
-    const int number = client.number = NextConnectionNumber();
+    const int number = client.number;
     std::string address;
     if (socket.GetPeerAddress(address)) WriteLog("C%04d: connected... %s", number, address.c_str());
     else WriteLog("C%04d: connected...", number);
 
     const uint64_t idleMs =
         options_.idleTimeoutMsOverride ? options_.idleTimeoutMsOverride : uint64_t(options_.idleTimeoutSec) * 1000u;
+    const uint32_t requestMs = options_.requestTimeoutMsOverride ? options_.requestTimeoutMsOverride
+                                                                 : options_.requestTimeoutSec * 1000u;
     const uint32_t sendMs = options_.socketTimeoutSec * 1000u;
-    const uint32_t receiveMs = uint32_t(std::min<uint64_t>(uint64_t(options_.socketTimeoutSec) * 1000u, idleMs));
-    socket.SetTimeoutsMs(receiveMs, sendMs);
-    socket.SetStopFlag(&stopping_);
+    const uint32_t waitMs = uint32_t(std::min<uint64_t>(uint64_t(options_.socketTimeoutSec) * 1000u, idleMs));
+    // The receive time-out holds inside a request; between requests the wait
+    // below has its own.
+    socket.SetTimeoutsMs(requestMs, sendMs);
+    socket.SetStopFlag(&client.stop);
 
-    uint32_t lastActivity = plat::tick_count();
+    const uint32_t accepted = plat::tick_count();
+    uint32_t lastActivity = accepted;
     bool error = false;
-    std::vector<uint8_t> payload;
+    // True when the connection is to end now: the server stops, the watchdog
+    // is being stopped, or room is made for a new client.
+    const auto ending = [&] {
+        if ((closeClients_ && closeClients_->load()) || stopping_.load()) return true;
+        if (!client.stop.load()) return false;
+        error = true; // room made for a new client
+        return true;
+    };
     for (;;) {
-        const int received = socket.ReceiveBlock(payload);
-        if ((closeClients_ && closeClients_->load()) || stopping_.load()) break;
-        if (received == 2 || received == kBlockTimeout) {
+        // Until its first whole request a connection has the request time from
+        // its accept; afterwards the idle time-out holds between requests.
+        const bool first = !client.completed.load();
+        const uint32_t sinceAccept = plat::tick_count() - accepted;
+        const int waited =
+            socket.WaitForData(first ? (sinceAccept < requestMs ? requestMs - sinceAccept : 0) : waitMs);
+        if (ending()) break;
+        if (waited == kBlockTimeout && !first) {
             const uint32_t idle = plat::tick_count() - lastActivity;
             WriteLog("C%04d: Socket - waiting inactive %d", number, int(idle / 1000));
             if (idle > idleMs) {
@@ -176,7 +339,17 @@ void CommandServer::ServeClient(Client& client) {
             ::usleep(1000);
             continue;
         }
+        int32_t code = 0;
+        CommandAnswer answer;
+        bool dispatched = false;
+        const int received = waited == kBlockOk ? ReceiveAndRun(client, code, answer, dispatched) : waited;
+        if (ending()) break;
         lastActivity = plat::tick_count();
+        if (received == kBlockTimeout) {
+            WriteLog("C%04d: Request not completed in time, closing connection", number);
+            error = true;
+            break;
+        }
         if (received == kBlockSocketFault) {
             if (socket.GetError() == kConnectionReset) {
                 WriteLog("C%04d: disconnected WSAECONNRESET...", number);
@@ -193,19 +366,29 @@ void CommandServer::ServeClient(Client& client) {
             error = true;
             break;
         }
-        int32_t code = 0;
-        CommandAnswer answer;
-        if (!DispatchRequest(table_, number, payload, code, answer, &stopping_)) {
+        if (!dispatched) {
             error = true;
             break;
         }
-        const std::vector<uint8_t> out = AnswerPayload(answer);
-        const bool withData = !answer.data.empty();
+        const uint64_t dataSize = AnswerDataSize(answer);
+        const bool withData = dataSize > 0;
         if (withData && !IsQuietAnswer(code))
-            WriteLog("C%04d: Sending %d bytes - cmd %d | re %d", number, int(out.size()), code, answer.result);
-        const int sent = socket.SendBlock(out.data(), uint32_t(out.size()));
+            WriteLog("C%04d: Sending %d bytes - cmd %d | re %d", number, int(dataSize + 4), code, answer.result);
+        bool changed = false;
+        int sent = kBlockOk;
+        if (answer.stream) {
+            sent = send_streamed(socket, answer, changed);
+        } else {
+            const std::vector<uint8_t> out = AnswerPayload(answer);
+            sent = socket.SendBlock(out.data(), uint32_t(out.size()));
+        }
         if (withData && !IsQuietAnswer(code)) WriteLog("C%04d: Send status :%d", number, sent);
         if (answer.afterSend) answer.afterSend();
+        if (changed) {
+            WriteLog("C%04d: Answer data changed while sent, closing connection", number);
+            error = true;
+            break;
+        }
         if (sent != kBlockOk) break;
     }
     WriteLog(error ? "C%04d: WD close socket... Err" : "C%04d: WD close socket...", number);

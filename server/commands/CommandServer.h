@@ -2,11 +2,14 @@
 // The command server: a listener thread on the command port and one thread
 // per client, all owned and joined here. Each client thread reads request
 // blocks, runs the command of the table and answers every request it can
-// decode with exactly one block. Clients past the cap are closed at accept,
-// and so is every peer the port does not serve: a local one whose socket
-// belongs to a user outside the allowed users (or whose owner the kernel does
-// not tell), a remote one outside the allowed list or on a port that listens
-// on a loopback address only.
+// decode with exactly one block. Every peer the port does not serve is closed
+// at accept: a local one whose socket belongs to a user outside the allowed
+// users (or whose owner the kernel does not tell), a remote one outside the
+// allowed list or on a port that listens on a loopback address only. No idle
+// client can hold the port shut: a connection must complete a request within
+// the request time, and a full table (or a peer at its own cap) makes room by
+// closing its longest-idle connection that never completed a request; only
+// when there is none is the new client closed at accept.
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -30,6 +33,12 @@ public:
         uint16_t port = 58160;
         uint32_t maxBlockBytes = 64u << 20;
         int maxClients = 16;
+        // Connections one peer address may hold.
+        int maxClientsPerPeer = 4;
+        // A connection that has not sent a whole request within this time of
+        // its accept is closed; so is a request begun and left unfinished
+        // (its header, and each piece of its payload, within this time).
+        uint32_t requestTimeoutSec = 10;
         // Peers served when the address is not a loopback one (empty: none).
         std::vector<std::string> allowedPeers;
         // Local users whose sockets are served: the service's own user, plus
@@ -39,8 +48,9 @@ public:
         // The protocol's own receive and send time-out; the receive one never
         // exceeds the idle time-out, so idle and half-open clients close on time.
         uint32_t socketTimeoutSec = 21600;
-        // Tests shorten the idle time below a second.
+        // Tests shorten the idle and request times below a second.
         uint32_t idleTimeoutMsOverride = 0;
+        uint32_t requestTimeoutMsOverride = 0;
     };
 
     explicit CommandServer(const CommandTable& table);
@@ -65,11 +75,20 @@ private:
         std::unique_ptr<CommandSocket> socket;
         WorkerThread thread;
         std::atomic<bool> done{false};
+        std::atomic<bool> stop{false};      // the server stops, or room is made
+        std::atomic<bool> completed{false}; // a whole request has arrived
+        std::string peer;
         int number = 0;
     };
 
     void ListenLoop();
+    // Takes the accepted client into the table, closing another to make room
+    // when needed; false when there is no room.
+    bool Admit(std::unique_ptr<Client>& client);
     void ServeClient(Client& client);
+    // Receives one request and runs its command; the block result (code 0
+    // with `dispatched` false: the request was not answerable).
+    int ReceiveAndRun(Client& client, int32_t& code, CommandAnswer& answer, bool& dispatched);
     bool PeerAllowed(const CommandSocket& socket, std::string& address);
     void ReapClients(bool all);
 
@@ -85,6 +104,8 @@ private:
     std::mutex clientsMutex_;
     std::list<std::unique_ptr<Client>> clients_;
     utils::LogThrottle refusedLog_;
+    // "Too many clients": one line a burst, then the count a minute.
+    utils::LogThrottle crowdedLog_{1};
 };
 
 // The process-wide connection counter: the first client is 1.

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "online/OnlineMessage.h"
@@ -20,13 +21,18 @@ constexpr size_t kSignSize = 12;
 } // namespace
 
 std::string MakeBlockHeader(const uint8_t* payload, uint32_t length) {
+    return MakeBlockHeader(length, payload && length ? MessageCrc32(payload, length) : 0u);
+}
+
+std::string MakeBlockHeader(uint32_t length, uint32_t crc) {
     std::string header(kBlockSign, kSignSize);
     plat::append_le<uint32_t>(header, length);
-    plat::append_le<uint32_t>(header, payload && length ? MessageCrc32(payload, length) : 0u);
+    plat::append_le<uint32_t>(header, crc);
     return header;
 }
 
-CommandSocket::CommandSocket(int fd, uint32_t maxBlockBytes) : maxBlockBytes_(maxBlockBytes) {
+CommandSocket::CommandSocket(int fd, uint32_t maxBlockBytes)
+    : maxBlockBytes_(maxBlockBytes), lastReceive_(plat::tick_count()) {
     socket_.Adopt(fd);
 }
 
@@ -76,8 +82,17 @@ int CommandSocket::ReceiveAll(uint8_t* buffer, size_t count) {
             return kBlockSocketFault;
         }
         received += size_t(n);
+        lastReceive_ = plat::tick_count();
     }
     return kBlockOk;
+}
+
+int CommandSocket::WaitForData(uint32_t ms) {
+    if (!socket_.IsOpen()) {
+        lastError_ = EBADF;
+        return kBlockSocketFault;
+    }
+    return WaitReady(POLLIN, plat::tick_count(), ms);
 }
 
 int CommandSocket::SendAll(const uint8_t* buffer, size_t count) {
@@ -100,27 +115,58 @@ int CommandSocket::SendAll(const uint8_t* buffer, size_t count) {
     return kBlockOk;
 }
 
-int CommandSocket::ReceiveBlock(std::vector<uint8_t>& payload) {
-    payload.clear();
+int CommandSocket::ReceiveHeader(uint32_t& length) {
+    length = payloadLeft_ = 0;
     uint8_t header[kBlockHeaderSize];
     if (const int r = ReceiveAll(header, sizeof header); r != kBlockOk) return r;
     if (std::memcmp(header, kBlockSign, kSignSize) != 0) return kBlockBadSign;
-    const uint32_t length = plat::load_le<uint32_t>(header + 12);
-    const uint32_t crc = plat::load_le<uint32_t>(header + 16);
-    if (length > maxBlockBytes_) {
+    const uint32_t announced = plat::load_le<uint32_t>(header + 12);
+    if (announced > maxBlockBytes_) {
         socket_.Close();
         return kBlockTooLong;
     }
-    payload.resize(length);
-    if (const int r = ReceiveAll(payload.data(), length); r != kBlockOk) {
-        payload.clear();
-        socket_.Close();
-        return r;
-    }
-    if ((length ? MessageCrc32(payload.data(), length) : 0u) != crc) {
-        payload.clear();
+    payloadCrc_ = plat::load_le<uint32_t>(header + 16);
+    runningCrc_ = 0;
+    if (announced == 0 && payloadCrc_ != 0) {
         socket_.Close();
         return kBlockCrcMismatch;
+    }
+    length = payloadLeft_ = announced;
+    return kBlockOk;
+}
+
+int CommandSocket::ReceivePayload(uint8_t* buffer, size_t count) {
+    if (count > payloadLeft_) {
+        socket_.Close();
+        lastError_ = EINVAL;
+        return kBlockSocketFault;
+    }
+    for (size_t done = 0; done < count;) {
+        const size_t piece = std::min(count - done, kBlockPieceBytes);
+        if (const int r = ReceiveAll(buffer + done, piece); r != kBlockOk) {
+            payloadLeft_ = 0;
+            socket_.Close();
+            return r;
+        }
+        runningCrc_ = MessageCrc32Update(runningCrc_, buffer + done, piece);
+        done += piece;
+        payloadLeft_ -= uint32_t(piece);
+    }
+    if (count > 0 && payloadLeft_ == 0 && runningCrc_ != payloadCrc_) {
+        socket_.Close();
+        return kBlockCrcMismatch;
+    }
+    return kBlockOk;
+}
+
+int CommandSocket::ReceiveBlock(std::vector<uint8_t>& payload) {
+    payload.clear();
+    uint32_t length = 0;
+    if (const int r = ReceiveHeader(length); r != kBlockOk) return r;
+    payload.resize(length);
+    if (const int r = ReceivePayload(payload.data(), length); r != kBlockOk) {
+        payload.clear();
+        return r;
     }
     return kBlockOk;
 }

@@ -29,6 +29,11 @@ enum BlockResult : int {
 
 // The 20-byte header of a payload.
 std::string MakeBlockHeader(const uint8_t* payload, uint32_t length);
+std::string MakeBlockHeader(uint32_t length, uint32_t crc);
+
+// A payload is received, and streamed answers sent, in pieces of this size;
+// each piece must pass within the time-out.
+inline constexpr size_t kBlockPieceBytes = 64 * 1024;
 
 class CommandSocket {
 public:
@@ -53,6 +58,22 @@ public:
     int ReceiveBlock(std::vector<uint8_t>& payload);
     int SendBlock(const uint8_t* payload, uint32_t length);
 
+    // A block taken in two steps, for payloads handled as they arrive: the
+    // header (codes as ReceiveBlock's; on success `length` payload bytes
+    // follow), then the payload in any number of reads. Every read takes
+    // pieces of at most kBlockPieceBytes, each within the receive time-out;
+    // the read that ends the payload checks its CRC. A failed read or a CRC
+    // mismatch closes the connection.
+    int ReceiveHeader(uint32_t& length);
+    int ReceivePayload(uint8_t* buffer, size_t count);
+    uint32_t PayloadLeft() const { return payloadLeft_; }
+
+    // Waits up to ms until bytes (or the peer's close) can be read: 0; 5
+    // after ms or when the stop flag is set; 1 on a socket error.
+    int WaitForData(uint32_t ms);
+    // The tick count of the last bytes received (of the accept before any).
+    uint32_t LastReceiveTick() const { return lastReceive_.load(); }
+
     // The peer's address without the port ("::ffff:" of mapped IPv4 removed).
     bool GetPeerAddress(std::string& text) const;
     void Close() { socket_.Close(); }
@@ -70,6 +91,10 @@ private:
     uint32_t maxBlockBytes_;
     int lastError_ = 0;
     const std::atomic<bool>* stop_ = nullptr;
+    uint32_t payloadLeft_ = 0;
+    uint32_t payloadCrc_ = 0;  // announced by the header
+    uint32_t runningCrc_ = 0;  // of the payload bytes read so far
+    std::atomic<uint32_t> lastReceive_;
 };
 
 // The listening socket of the command port.

@@ -14,6 +14,7 @@
 #include "platform/Event.h"
 #include "platform/Time.h"
 #include "server/commands/CommandContext.h"
+#include "server/commands/CommandSocket.h"
 #include "server/commands/CommandTable.h"
 #include "server/host/FileUtils.h"
 #include "server/host/ServiceLog.h"
@@ -42,25 +43,23 @@ std::string wide_path(const CommandRequest& r) {
     return *text;
 }
 
-bool read_whole(const std::string& path, std::vector<uint8_t>& out, uint64_t limit, bool& opened) {
-    opened = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
+// A file open for reading, shared by the two passes of a streamed answer.
+struct OpenFile {
+    explicit OpenFile(int descriptor) : fd(descriptor) {}
+    ~OpenFile() { ::close(fd); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    bool ReadAt(uint64_t offset, uint8_t* buffer, size_t count) const {
+        for (size_t done = 0; done < count;) {
+            const ssize_t n = ::pread(fd, buffer + done, count - done, off_t(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += size_t(n);
+        }
+        return true;
     }
-    opened = true;
-    bool ok = uint64_t(st.st_size) > 0 && uint64_t(st.st_size) <= limit;
-    if (ok) {
-        out.resize(size_t(st.st_size));
-        ok = ReadUpTo(fd, out.data(), out.size()) == out.size();
-        if (!ok) out.clear();
-    }
-    ::close(fd);
-    return ok;
-}
+    const int fd;
+};
 
 // A client path that the command may write or delete: inside the root and
 // outside what the service keeps for itself; none (logged) otherwise.
@@ -76,21 +75,37 @@ void send_file(const CommandContext& c, const CommandRequest& r, CommandAnswer& 
     if (!r.data || r.length < kPathField) return;
     a.result = kResultDone;
     const std::string text = FieldText(r.data, kPathField);
-    const size_t size = r.length - kPathField;
+    const uint64_t size = r.length - kPathField + (r.more ? r.more->Left() : 0);
     WriteLog("C%04d: File :%s Size:%d", r.client, text.c_str(), int(size));
     const auto path = writable_path(c, r, text);
     if (!path) {
         a.result = kResultCannotCreate;
         return;
     }
-    // The new content goes to a work file that replaces the file only when
-    // whole: a failed write leaves the old file.
-    const ResultCode written =
-        write_file_safe(*path, std::string_view(reinterpret_cast<const char*>(r.data) + kPathField, size));
-    if (written == 26) {
+    // The content goes into a work file as it arrives, its CRC checked with
+    // the last piece, and replaces the file only when whole: a failed write, a
+    // cut connection or a wrong CRC leaves the old file. Whatever is not read
+    // here the server reads and drops before it answers.
+    bool cut = false;
+    const ResultCode written = write_file_safe_stream(*path, [&](const FileSink& sink) -> ResultCode {
+        if (r.length > kPathField && !sink(r.data + kPathField, r.length - kPathField)) return RC_WRITE;
+        if (!r.more) return RC_OK;
+        std::vector<uint8_t> piece(size_t(std::min<uint64_t>(r.more->Left(), kBlockPieceBytes)));
+        while (r.more->Left() > 0) {
+            const size_t count = size_t(std::min<uint64_t>(r.more->Left(), piece.size()));
+            if (!r.more->Read(piece.data(), count)) {
+                cut = true;
+                return RC_READ;
+            }
+            if (!sink(piece.data(), count)) return RC_WRITE;
+        }
+        return RC_OK;
+    });
+    if (cut) return; // the connection ends unanswered
+    if (written == RC_OPEN) {
         WriteLog("C%04d: !! Cannot create file !!", r.client);
         a.result = kResultCannotCreate;
-    } else if (written != 0 || size == 0) {
+    } else if (written != RC_OK || size == 0) {
         WriteLog("C%04d: !! Cannot write file !!", r.client);
         a.result = kResultFailed;
     } else {
@@ -108,22 +123,33 @@ void recv_file(const CommandContext& c, const CommandRequest& r, CommandAnswer& 
     const std::string text = FieldText(r.data, kPathField);
     WriteLog("C%04d: CMD Recv File - %s", r.client, text.c_str());
     const auto path = ResolveClientPath(c.paths->root, text);
-    bool opened = false;
-    std::vector<uint8_t> content;
-    const uint64_t limit = std::min<uint64_t>(kMaxFileAnswer, maxBlock > 4 ? maxBlock - 4 : 0);
-    const bool read = path && read_whole(*path, content, limit, opened);
-    if (!opened) {
+    int fd = path ? ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK) : -1;
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
         WriteLog("C%04d: !! Cannot open file !!", r.client);
         a.result = kResultCannotOpen;
         return;
     }
+    // Answered from the file in pieces, from one descriptor: a first pass
+    // here for the CRC that the header carries before the data, the second
+    // while sending.
+    const auto file = std::make_shared<OpenFile>(fd);
+    const uint64_t size = uint64_t(st.st_size);
+    const uint64_t limit = std::min<uint64_t>(kMaxFileAnswer, maxBlock > 4 ? maxBlock - 4 : 0);
+    const bool read = size > 0 && size <= limit &&
+                      SetAnswerStream(a, size, [file](uint64_t offset, uint8_t* buffer, size_t count) {
+                          return file->ReadAt(offset, buffer, count);
+                      });
     if (!read) {
         WriteLog("C%04d: !! Cannot read file !!", r.client);
         a.result = kResultFailed;
         return;
     }
-    WriteLog("C%04d: File - %s, Size:%d", r.client, path->c_str(), int(content.size()));
-    a.data = std::move(content);
+    WriteLog("C%04d: File - %s, Size:%d", r.client, path->c_str(), int(size));
     WriteLog("C%04d: File read", r.client);
 }
 
@@ -281,7 +307,8 @@ std::vector<std::string> SplitParameters(const std::string& text) {
 }
 
 void RegisterFileCommands(CommandTable& table, const CommandContext& c) {
-    table.Register(3, [c](const CommandRequest& r, CommandAnswer& a) { send_file(c, r, a); });
+    // Send File starts once its path is in, and takes the content as it arrives.
+    table.RegisterEarly(3, kPathField, [c](const CommandRequest& r, CommandAnswer& a) { send_file(c, r, a); });
     table.Register(4, [c](const CommandRequest& r, CommandAnswer& a) {
         recv_file(c, r, a, c.settings->GetMaxBlockBytes());
     });

@@ -192,6 +192,8 @@ void ServiceHost::Run() {
     server.port = options_.commandPort ? *options_.commandPort : uint16_t(settings_->GetCommandPort());
     server.maxBlockBytes = settings_->GetMaxBlockBytes();
     server.maxClients = settings_->GetMaxClients();
+    server.maxClientsPerPeer = settings_->GetMaxClientsPerPeer();
+    server.requestTimeoutSec = uint32_t(settings_->GetRequestTimeoutSec());
     server.allowedPeers = settings_->GetAllowedPeers();
     std::vector<std::string> unknownUsers;
     server.localUsers.AddNames(settings_->GetAllowedUsers(), &unknownUsers);

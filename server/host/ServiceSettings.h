@@ -77,6 +77,9 @@ public:
     // Files/DeletableFolders: folders below the root that DELETEFOLDER may
     // empty, separated by ';'; default "Regulator;Data/queue".
     std::vector<std::string> GetDeletableFolders() const;
+    // Read once, at construction.
+    int32_t GetRequestTimeoutSec() const { return requestTimeoutSec_; } // Socket/RequestTimeoutSec, 10
+    int32_t GetMaxClientsPerPeer() const { return maxClientsPerPeer_; } // Socket/MaxClientsPerPeer, 4
     // Engine/CommandPort (58161) and Engine/DataPort (58163): the engine's two
     // ports, handed to the engine the watchdog starts.
     int32_t GetEngineCommandPort() const;
@@ -114,6 +117,13 @@ private:
 
     std::string path_;
     Access access_;
+    // A positive value, else the default.
+    int32_t PositiveOr(const char* section, const char* key, int32_t defaultValue) const {
+        const int32_t value = ReadInt(section, key, defaultValue);
+        return value > 0 ? value : defaultValue;
+    }
+    const int32_t requestTimeoutSec_ = PositiveOr("Socket", "RequestTimeoutSec", 10);
+    const int32_t maxClientsPerPeer_ = PositiveOr("Socket", "MaxClientsPerPeer", 4);
     std::atomic<int32_t> minimalTimeDiff_{kUnread}, logBadBinary_{kUnread}, logComm_{kUnread},
         restartMin_{kUnread}, vexelAdditInfo_{kUnread}, uaPort_{kUnread}, uaUpdateRate_{kUnread},
         uaFloat_{kUnread}, uaScalarRank_{kUnread}, uaCustomId_{kUnread}, uaOldBehaviour_{kUnread},

@@ -34,8 +34,18 @@ inline std::string Request(int32_t code, const std::string& data = {}) { return 
 
 class Client {
 public:
-    explicit Client(uint16_t port, const char* address = "127.0.0.1") {
+    // To `address`, from `source` when set (another loopback address is
+    // another peer); a receive buffer of `receiveBuffer` bytes when not 0.
+    explicit Client(uint16_t port, const char* address = "127.0.0.1", const char* source = nullptr,
+                    int receiveBuffer = 0) {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        if (source) {
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            ::inet_pton(AF_INET, source, &from.sin_addr);
+            ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        }
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(port);
@@ -94,6 +104,11 @@ inline k2200::service::CommandAnswer RunCommand(const k2200::service::CommandTab
     const bool answered = k2200::service::DispatchRequest(
         table, 1, std::vector<uint8_t>(payload.begin(), payload.end()), decoded, answer);
     if (ok) *ok = answered;
+    if (answer.stream) {
+        // Data read from a file: taken whole here.
+        const std::vector<uint8_t> whole = k2200::service::AnswerPayload(answer);
+        answer.data.assign(whole.size() > 4 ? whole.begin() + 4 : whole.end(), whole.end());
+    }
     return answer;
 }
 

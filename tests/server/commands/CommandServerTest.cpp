@@ -4,7 +4,9 @@
 #include <ifaddrs.h>
 #include <sys/socket.h>
 
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "server/host/ServiceLog.h"
 #include "tests/server/commands/CommandClient.h"
@@ -116,7 +118,8 @@ TEST_F(CommandServerTest, ALongerHeaderEndsTheConnectionBeforeAnyAllocation) {
 TEST_F(CommandServerTest, OthersAreServedWhileClientsMisbehave) {
     CommandServer::Options options;
     options.maxClients = 3;
-    options.idleTimeoutMsOverride = 3000;  // room for a loaded machine between the pinger's requests
+    options.maxClientsPerPeer = 3;
+    options.requestTimeoutMsOverride = 3000;  // room for a loaded machine between the pinger's requests
     Start(options);
     Client garbage(server.Port());
     ASSERT_TRUE(garbage.SendRaw(std::string(64, 'x')));
@@ -127,8 +130,6 @@ TEST_F(CommandServerTest, OthersAreServedWhileClientsMisbehave) {
     ASSERT_TRUE(pinger.Send(Request(0)));
     // Answered: the three before it are accepted and counted.
     EXPECT_EQ(ResultOf(pinger.Answer().value_or("?????")), kResultDone);
-    Client extra(server.Port());
-    EXPECT_TRUE(extra.ClosedByPeer()) << "past the cap: closed at accept";
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(pinger.Send(Request(0)));
         EXPECT_EQ(ResultOf(pinger.Answer().value_or("?????")), kResultDone);
@@ -136,8 +137,111 @@ TEST_F(CommandServerTest, OthersAreServedWhileClientsMisbehave) {
     // The idle one and the half header close on time.
     EXPECT_TRUE(half.ClosedByPeer(8000));
     EXPECT_TRUE(silent.ClosedByPeer(8000));
-    EXPECT_NE(Log().find("Socket - inactive time reached, closing connection"), std::string::npos);
-    EXPECT_NE(Log().find("Too many clients"), std::string::npos);
+    EXPECT_NE(Log().find("Request not completed in time, closing connection"), std::string::npos);
+}
+
+TEST_F(CommandServerTest, IdleConnectionsMakeRoomForARealClient) {
+    CommandServer::Options options;
+    options.maxClientsPerPeer = options.maxClients + 1;  // the table fills, not the peer's share
+    options.requestTimeoutSec = 3600;  // nothing closes on time here: only making room lets the client in
+    Start(options);
+    std::vector<std::unique_ptr<Client>> idle;
+    for (int i = 0; i < options.maxClients; ++i) idle.push_back(std::make_unique<Client>(server.Port()));
+    ASSERT_TRUE(testsupport::Eventually([&] { return server.ActiveClients() == options.maxClients; }));
+    Client real(server.Port());
+    ASSERT_TRUE(real.Send(Request(0)));
+    EXPECT_EQ(ResultOf(real.Answer().value_or("?????")), kResultDone);
+    EXPECT_TRUE(idle.front()->ClosedByPeer()) << "the longest idle one made room";
+    const std::string log = Log();
+    const size_t line = log.find("TCP : Too many clients (16), C");
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_EQ(log.compare(line + 34, 21, " closed to make room\r"), 0) << log.substr(line, 60);
+}
+
+TEST_F(CommandServerTest, ClientsThatCompletedARequestKeepTheirPlaceAndABurstIsLoggedOnce) {
+    CommandServer::Options options;
+    options.maxClients = 2;
+    options.maxClientsPerPeer = 2;
+    Start(options);
+    Client a(server.Port()), b(server.Port());
+    for (Client* c : {&a, &b}) {
+        ASSERT_TRUE(c->Send(Request(0)));
+        ASSERT_EQ(ResultOf(c->Answer().value_or("?????")), kResultDone);
+    }
+    for (int i = 0; i < 20; ++i) {
+        Client extra(server.Port());
+        EXPECT_TRUE(extra.ClosedByPeer()) << "past the cap: closed at accept";
+    }
+    size_t lines = 0;
+    const std::string log = Log();
+    for (size_t at = log.find("Too many clients"); at != std::string::npos; at = log.find("Too many clients", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << "one line for the burst of 20";
+    for (Client* c : {&a, &b}) {
+        ASSERT_TRUE(c->Send(Request(0)));
+        EXPECT_EQ(ResultOf(c->Answer().value_or("?????")), kResultDone);
+    }
+}
+
+TEST_F(CommandServerTest, OnePeerHoldsAtMostItsShareOfTheTable) {
+    CommandServer::Options options;
+    options.maxClientsPerPeer = 2;
+    Start(options);
+    auto ping = [](Client& c) { return c.Send(Request(0)) && ResultOf(c.Answer().value_or("?????")) == kResultDone; };
+    Client a(server.Port());
+    ASSERT_TRUE(ping(a));
+    auto b = std::make_unique<Client>(server.Port());
+    ASSERT_TRUE(ping(*b));
+    Client refused(server.Port());
+    EXPECT_TRUE(refused.ClosedByPeer()) << "a third connection of the same peer";
+    EXPECT_NE(Log().find("TCP : Too many clients from 127.0.0.1 (2), connection closed"), std::string::npos);
+    Client other(server.Port(), "127.0.0.1", "127.0.0.2");
+    EXPECT_TRUE(ping(other)) << "another peer still gets in";
+
+    // At its cap, the peer's own idle connection makes room for its next one.
+    b.reset();
+    ASSERT_TRUE(testsupport::Eventually([&] { return server.ActiveClients() == 2; }));
+    Client idle(server.Port());
+    ASSERT_TRUE(testsupport::Eventually([&] { return server.ActiveClients() == 3; }));
+    Client next(server.Port());
+    EXPECT_TRUE(ping(next));
+    EXPECT_TRUE(idle.ClosedByPeer());
+    EXPECT_TRUE(ping(a));
+    EXPECT_TRUE(ping(other));
+}
+
+TEST_F(CommandServerTest, ARequestNotCompletedInTimeEndsItsConnection) {
+    CommandServer::Options options;
+    options.requestTimeoutMsOverride = 200;
+    Start(options);
+    auto ping = [](Client& c) { return c.Send(Request(0)) && ResultOf(c.Answer().value_or("?????")) == kResultDone; };
+    Client settled(server.Port());
+    ASSERT_TRUE(ping(settled));
+    const std::string block = servertest::Block(Request(16, "abcdefgh")) + Request(16, "abcdefgh");
+    struct Case {
+        const char* name;
+        bool pingFirst;
+        std::string bytes;
+    } cases[] = {
+        {"nothing sent", false, ""},
+        {"half a header", false, block.substr(0, 9)},
+        {"a header and part of its payload", false, block.substr(0, 26)},
+        {"half a header after a whole request", true, block.substr(0, 9)},
+        {"part of a payload after a whole request", true, block.substr(0, 22)},
+    };
+    for (const Case& c : cases) {
+        Client client(server.Port());
+        if (c.pingFirst) {
+            ASSERT_TRUE(ping(client)) << c.name;
+        }
+        if (!c.bytes.empty()) {
+            ASSERT_TRUE(client.SendRaw(c.bytes)) << c.name;
+        }
+        EXPECT_TRUE(client.ClosedByPeer()) << c.name;
+    }
+    // A client between requests has the idle time, not the request time.
+    EXPECT_TRUE(ping(settled));
+    EXPECT_NE(Log().find("Request not completed in time, closing connection"), std::string::npos);
 }
 
 // This machine's first IPv4 address that is not a loopback one.

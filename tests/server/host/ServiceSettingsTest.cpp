@@ -59,6 +59,12 @@ TEST(ServiceSettings, ReadersGiveTheirKeysDefaultsAndFloors) {
         {"engine data port not a number", "[Engine]\nDataPort=x\n", [](ServiceSettings& s) { return s.GetEngineDataPort(); }, 58163},
         {"block limit zero keeps default", "[Socket]\nMaxBlockBytes=0\n", [](ServiceSettings& s) { return s.GetMaxBlockBytes(); }, 64 << 20},
         {"engine ports", "[Engine]\nDataPort=4000\n", [](ServiceSettings& s) { return s.GetEngineDataPort(); }, 4000},
+        {"defaults: request time", "", [](ServiceSettings& s) { return s.GetRequestTimeoutSec(); }, 10},
+        {"defaults: clients per peer", "", [](ServiceSettings& s) { return s.GetMaxClientsPerPeer(); }, 4},
+        {"request time 30", "[Socket]\nRequestTimeoutSec=30\n", [](ServiceSettings& s) { return s.GetRequestTimeoutSec(); }, 30},
+        {"request time 0 keeps default", "[Socket]\nRequestTimeoutSec=0\n", [](ServiceSettings& s) { return s.GetRequestTimeoutSec(); }, 10},
+        {"clients per peer 8", "[Socket]\nMaxClientsPerPeer=8\n", [](ServiceSettings& s) { return s.GetMaxClientsPerPeer(); }, 8},
+        {"clients per peer -1 keeps default", "[Socket]\nMaxClientsPerPeer=-1\n", [](ServiceSettings& s) { return s.GetMaxClientsPerPeer(); }, 4},
     };
     for (const SettingsCase& c : cases) {
         testsupport::TempDir dir;
@@ -88,9 +94,12 @@ TEST(ServiceSettings, AccessKeysAreReadOnceAtStart) {
     const std::string path = dir.File("Pellion.ini");
     testsupport::WriteFile(path, "[Socket]\nMaxClients=3\nAllowedUsers=alice\n[Exec]\nreport=/usr/bin/true\n");
     ServiceSettings settings(path);
-    testsupport::WriteFile(path, "[Socket]\nMaxClients=99\nListenAddress=0.0.0.0\nAllowedPeers=10.0.0.9\n"
+    testsupport::WriteFile(path, "[Socket]\nMaxClients=99\nRequestTimeoutSec=99\nMaxClientsPerPeer=99\n"
+                                 "ListenAddress=0.0.0.0\nAllowedPeers=10.0.0.9\n"
                                  "AllowedUsers=mallory\n[Files]\nDeletableFolders=Bin\n[Exec]\nsh=/bin/sh\n");
     EXPECT_EQ(settings.GetMaxClients(), 3);
+    EXPECT_EQ(settings.GetRequestTimeoutSec(), 10);
+    EXPECT_EQ(settings.GetMaxClientsPerPeer(), 4);
     EXPECT_EQ(settings.GetListenAddress(), "127.0.0.1");
     EXPECT_TRUE(settings.GetAllowedPeers().empty());
     EXPECT_EQ(settings.GetAllowedUsers(), std::vector<std::string>{"alice"});
