@@ -16,7 +16,9 @@ namespace testpeers {
 
 class SimulatedEngineLink {
 public:
-    enum class Fault { None, BadSign, BadCheck, AnswerCode, Stall, Close, WrongCrc, HugeLength };
+    // ShortPayload: a fetch's answer announces the engine's whole packet
+    // capacity, then 10 bytes of it come and the connection closes.
+    enum class Fault { None, BadSign, BadCheck, AnswerCode, Stall, Close, WrongCrc, HugeLength, ShortPayload };
 
     struct Request {
         uint16_t port = 0;

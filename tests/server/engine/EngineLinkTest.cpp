@@ -93,6 +93,29 @@ TEST(EngineLink, FaultsGiveTheirCodes) {
     }
 }
 
+TEST(EngineLink, AnnouncedLengthAloneAllocatesNothingLarge) {
+    // The engine announces its whole packet capacity and sends 10 bytes: the
+    // buffer holds what came, not 50 MB (clearing it keeps what it took).
+    SimulatedEngineLink peer;
+    peer.SetPayload(6, std::vector<uint8_t>(10, 7));
+    peer.SetFault(SimulatedEngineLink::Fault::ShortPayload);
+    EngineLink link(options_for(peer));
+    std::vector<uint8_t> data;
+    int error = -1;
+    EXPECT_FALSE(link.GetActual(1, data, error));
+    EXPECT_EQ(error, kLinkReceive);
+    EXPECT_TRUE(data.empty());
+    EXPECT_LE(data.capacity(), size_t(1) << 20);
+
+    // A payload larger than the first piece still arrives whole.
+    std::vector<uint8_t> large(3'000'000);
+    for (size_t i = 0; i < large.size(); ++i) large[i] = uint8_t(i * 7 + i / 251);
+    peer.SetFault(SimulatedEngineLink::Fault::None);
+    peer.SetPayload(6, large);
+    ASSERT_TRUE(link.GetActual(1, data, error)) << error;
+    EXPECT_EQ(data, large);
+}
+
 TEST(EngineLink, NoEngineIsAConnectFailure) {
     EngineLink::Options o;
     o.commandPort = 1;
