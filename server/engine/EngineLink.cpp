@@ -181,6 +181,8 @@ int AnnouncedPayload(const MessageHeader& answer, size_t& length, uint32_t& crc)
 int EngineLink::Exchange(Link link, MessageHeader& request, const std::vector<uint8_t>* payload,
                          MessageHeader& answer, std::vector<uint8_t>* answerPayload) {
     std::lock_guard lock(linkMutex_);
+    // A failed exchange never leaves an earlier answer's payload behind.
+    if (answerPayload) answerPayload->clear();
     if (const int e = SendCommand(link, request, payload, answer); e != kLinkOk) {
         // After a refused answer header the bytes that follow it (a payload
         // it may announce) cannot be framed: both links start again.
@@ -188,7 +190,6 @@ int EngineLink::Exchange(Link link, MessageHeader& request, const std::vector<ui
         return e;
     }
     if (!answerPayload) return kLinkOk;
-    answerPayload->clear();
     size_t length = 0;
     uint32_t crc = 0;
     if (AnnouncedPayload(answer, length, crc) != kLinkOk) {

@@ -81,11 +81,11 @@ TEST(EngineLink, FaultsGiveTheirCodes) {
         peer.SetPayload(6, {9, 9, 9});
         peer.SetFault(c.fault);
         EngineLink link(options_for(peer, 300));
-        std::vector<uint8_t> data;
+        std::vector<uint8_t> data{7, 7, 7};  // an earlier fetch's payload: never left for a failed one
         int error = -1;
         EXPECT_FALSE(link.GetActual(1, data, error));
         EXPECT_EQ(error, c.expected) << int(c.fault);
-        EXPECT_TRUE(data.empty());
+        EXPECT_TRUE(data.empty()) << int(c.fault);
         peer.SetFault(SimulatedEngineLink::Fault::None);
         const int before = peer.Connections();
         EXPECT_TRUE(link.GetActual(1, data, error)) << int(c.fault) << " then " << error;
