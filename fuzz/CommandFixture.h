@@ -1,7 +1,8 @@
 #pragma once
 // The command table of the file and unit commands for the targets of the
 // command port, over a root folder of the fuzzer's own, a recording clock and
-// a watchdog stand-in. No program is listed for Exec, so nothing runs.
+// a watchdog stand-in. No program is listed for Exec, and the settings file
+// lies outside the root the file commands reach, so nothing ever runs.
 #include <unistd.h>
 
 #include <filesystem>
@@ -25,6 +26,9 @@ struct CommandFixture {
         std::filesystem::create_directories(root + "/Data/queue");
         std::filesystem::create_directories(root + "/Regulator");
         paths = k2200::service::ServicePaths::ForRoot(root);
+        // Outside the served root: the file commands cannot write an [Exec]
+        // list into it, so no input ever starts a program.
+        paths.settingsFile = work_dir() + "/Pellion.ini";
         settings = std::make_unique<k2200::service::ServiceSettings>(paths.settingsFile);
         k2200::service::CommandContext context;
         context.paths = &paths;
