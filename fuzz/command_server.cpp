@@ -3,6 +3,7 @@
 // then it ends its sending. The server runs the file and unit commands
 // (CommandFixture.h); the client reads every answer until the server closes
 // the connection, which it must do once the bytes end, without a time-out.
+// Only the server's public Start and Stop and a socket are used.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -18,17 +19,15 @@
 
 namespace {
 
-struct Server {
-    Server() : server(fixture.table) {
-        k2200::service::CommandServer::Options o;
-        o.address = "127.0.0.1";
-        o.port = 0;
-        o.maxBlockBytes = 1u << 20;
-        if (server.Start(o) != 0) fuzz::fail("the command server does not listen");
-    }
-    fuzz::CommandFixture fixture;
-    k2200::service::CommandServer server;
-};
+// The server starts and stops with each input, so every thread it started for
+// the input has ended (and freed what it held) before the input is done.
+k2200::service::CommandServer::Options options() {
+    k2200::service::CommandServer::Options o;
+    o.address = "127.0.0.1";
+    o.port = 0;
+    o.maxBlockBytes = 1u << 20;
+    return o;
+}
 
 int connect_to(uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -49,8 +48,10 @@ int connect_to(uint16_t port) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quiet_log();
     if (size > 256 * 1024) return 0;
-    static Server server;
-    const int fd = connect_to(server.server.Port());
+    static fuzz::CommandFixture fixture;
+    k2200::service::CommandServer server(fixture.table);
+    if (server.Start(options()) != 0) fuzz::fail("the command server does not listen");
+    const int fd = connect_to(server.Port());
     if (fd < 0) return 0;
     // Sends and reads at once, so neither side's buffer can hold the other up.
     size_t sent = 0;
@@ -85,5 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     ::close(fd);
+    server.Stop();
     return 0;
 }
