@@ -181,8 +181,10 @@ uint32_t WavHeader::Init(uint32_t sampleRate, uint32_t dataBytes, const std::vec
 }
 
 bool WavHeader::Write(k2200::Stream& s) const {
+    // The format body is always written whole, whatever size the file it was
+    // read from stated, so its size is the written one.
     bool ok = put(s, chunkID) && put(s, chunkSize) && put(s, format) && put(s, subchunk1ID) &&
-              put(s, subchunk1Size) && put(s, formatTag) && put(s, channels) && put(s, samplesPerSec) &&
+              put(s, kFormatSize) && put(s, formatTag) && put(s, channels) && put(s, samplesPerSec) &&
               put(s, avgBytesPerSec) && put(s, blockAlign) && put(s, bitsPerSample) && put(s, cbSize) &&
               put(s, validBitsPerSample) && put(s, channelMask) && s.Write(subFormat.data(), 16) &&
               put(s, subchunkChInfoID) && put(s, subchunkChInfoSize);

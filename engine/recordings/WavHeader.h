@@ -93,7 +93,8 @@ struct WavHeader {
     // Fills every field for these channels; returns chunkSize.
     uint32_t Init(uint32_t sampleRate, uint32_t dataBytes, const std::vector<WavChannelInfo>& channels,
                   const WavSampleCodec& codec);
-    // Field by field; the stream keeps a write error.
+    // Field by field, the format chunk always as its 40 bytes (a header read
+    // from a shorter one states 40 when written); the stream keeps a write error.
     bool Write(k2200::Stream& stream) const;
     // 0 with the stream at the first sample byte; 1-4 for a foreign or damaged
     // file (see above). A read failure gives the code of the step it hit.

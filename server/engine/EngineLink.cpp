@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -103,9 +104,8 @@ int EngineLink::SendData(Link link, const uint8_t* data, size_t length) {
     return kLinkOk;
 }
 
-int EngineLink::RecvData(Link link, uint8_t* data, size_t length) {
+int EngineLink::RecvData(Link link, uint8_t* data, size_t length, uint32_t start) {
     if (const int c = Connect(link); c != kLinkOk) return c;
-    const uint32_t start = plat::tick_count();
     size_t got = 0;
     while (got < length) {
         const int w = wait_ready(Socket(link), POLLIN, start, options_.timeoutMs, cancelled_);
@@ -124,6 +124,27 @@ int EngineLink::RecvData(Link link, uint8_t* data, size_t length) {
     return kLinkOk;
 }
 
+int EngineLink::RecvPayload(Link link, size_t length, std::vector<uint8_t>& out) {
+    // The buffer grows with the bytes that arrive, never to the announced
+    // length alone: a peer that announces the whole packet capacity and
+    // sends a few bytes costs no more than those bytes (doubled).
+    constexpr size_t kFirstBytes = 64 * 1024;
+    const uint32_t start = plat::tick_count();
+    size_t got = 0;
+    while (got < length) {
+        const size_t next = std::min(length, std::max(kFirstBytes, 2 * got));
+        try {
+            out.resize(next);
+        } catch (const std::bad_alloc&) {
+            CloseSockets();
+            return kLinkNoMemory;
+        }
+        if (const int e = RecvData(link, out.data() + got, next - got, start); e != kLinkOk) return e;
+        got = next;
+    }
+    return kLinkOk;
+}
+
 int EngineLink::SendCommand(Link link, MessageHeader& request, const std::vector<uint8_t>* payload,
                             MessageHeader& answer) {
     if (options_.logComm) WriteLog("Fendo_SendCommand %d", int(request[MessageField::kCommand]));
@@ -133,7 +154,7 @@ int EngineLink::SendCommand(Link link, MessageHeader& request, const std::vector
         if (options_.logComm) WriteLog("Fendo_SendData %d", int(payload->size()));
         if (const int e = SendData(link, payload->data(), payload->size()); e != kLinkOk) return e;
     }
-    if (const int e = RecvData(link, answer.data(), answer.size()); e != kLinkOk) {
+    if (const int e = RecvData(link, answer.data(), answer.size(), plat::tick_count()); e != kLinkOk) {
         if (options_.logComm) WriteLog("Fendo_RecvData Err %d", e);
         return e;
     }
@@ -162,6 +183,8 @@ int AnnouncedPayload(const MessageHeader& answer, size_t& length, uint32_t& crc)
 int EngineLink::Exchange(Link link, MessageHeader& request, const std::vector<uint8_t>* payload,
                          MessageHeader& answer, std::vector<uint8_t>* answerPayload) {
     std::lock_guard lock(linkMutex_);
+    // A failed exchange never leaves an earlier answer's payload behind.
+    if (answerPayload) answerPayload->clear();
     if (const int e = SendCommand(link, request, payload, answer); e != kLinkOk) {
         // After a refused answer header the bytes that follow it (a payload
         // it may announce) cannot be framed: both links start again.
@@ -169,7 +192,6 @@ int EngineLink::Exchange(Link link, MessageHeader& request, const std::vector<ui
         return e;
     }
     if (!answerPayload) return kLinkOk;
-    answerPayload->clear();
     size_t length = 0;
     uint32_t crc = 0;
     if (AnnouncedPayload(answer, length, crc) != kLinkOk) {
@@ -177,14 +199,7 @@ int EngineLink::Exchange(Link link, MessageHeader& request, const std::vector<ui
         CloseSockets();
         return kLinkTooLong;
     }
-    if (length == 0) return kLinkOk;
-    try {
-        answerPayload->resize(length);
-    } catch (const std::bad_alloc&) {
-        CloseSockets();
-        return kLinkNoMemory;
-    }
-    if (const int e = RecvData(link, answerPayload->data(), answerPayload->size()); e != kLinkOk) {
+    if (const int e = RecvPayload(link, length, *answerPayload); e != kLinkOk) {
         answerPayload->clear();
         return e;
     }

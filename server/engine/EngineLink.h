@@ -86,7 +86,10 @@ public:
 private:
     int Connect(Link link);
     int SendData(Link link, const uint8_t* data, size_t length);
-    int RecvData(Link link, uint8_t* data, size_t length);
+    // Waits at most the time-out from `start` for the whole length.
+    int RecvData(Link link, uint8_t* data, size_t length, uint32_t start);
+    // An announced answer payload into `out`, which grows as the bytes come.
+    int RecvPayload(Link link, size_t length, std::vector<uint8_t>& out);
     int SendCommand(Link link, MessageHeader& request, const std::vector<uint8_t>* payload, MessageHeader& answer);
     int& Socket(Link link) { return link == Link::Command ? commandSocket_ : dataSocket_; }
     uint16_t Port(Link link) const { return link == Link::Command ? options_.commandPort : options_.dataPort; }

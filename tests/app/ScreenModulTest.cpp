@@ -214,11 +214,15 @@ TEST_F(ScreenModulTest, RealEngineShowsItsStatusAndStops) {
     EXPECT_TRUE(screen->IsMeasuring());
     EXPECT_FALSE(screen->IsIdle());
     // The device reports its battery: its information window appears in the
-    // corner of the screen for three seconds.
+    // corner of the screen for three seconds. While the device still sets up
+    // or settles the window shows that instead, and the battery once it runs,
+    // so the wait is for the battery's text, however long the start takes.
     ASSERT_NE(screen->Info(0), nullptr);
     screen->Engine()->GetInstrumentStatuses().at(0)->SetBatteryLevel(80);
-    ASSERT_TRUE(WaitFor([&] { return screen->Info(0)->IsWindowVisible(); }));
-    EXPECT_EQ(screen->Info(0)->Line2(), MeasEngineGuiUtils::BatteryText(80));
+    ASSERT_TRUE(WaitFor([&] {
+        return screen->Info(0)->IsWindowVisible() &&
+               screen->Info(0)->Line2() == MeasEngineGuiUtils::BatteryText(80);
+    })) << screen->Info(0)->Line2();
     EXPECT_TRUE(screen->Info(0)->IsCallbackArmed());
     const plat::Rect box = screen->Info(0)->GetWindowRect();
     EXPECT_EQ(box.right, screen->GetWindowRect().right);

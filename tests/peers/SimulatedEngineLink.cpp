@@ -223,6 +223,10 @@ void SimulatedEngineLink::Client(int fd, uint16_t port) {
         if (fault == Fault::AnswerCode) answer[18] = 2;
         if (fault == Fault::WrongCrc) a2 ^= 0x5A5A5A5A;
         if (fault == Fault::HugeLength) a1 = 0x7FFFFFF0;
+        if (fault == Fault::ShortPayload && fetch) {
+            a1 = 50'000'000;
+            payload.resize(10);
+        }
         put_i32(answer + 19, a1);
         put_i32(answer + 23, a2);
         for (int i = 0; i < 31; ++i) answer[31] ^= answer[i];
@@ -231,6 +235,7 @@ void SimulatedEngineLink::Client(int fd, uint16_t port) {
         if (!write_all(fd, answer, sizeof answer)) return;
         if (fetch && fault != Fault::HugeLength && !payload.empty() && !write_all(fd, payload.data(), payload.size()))
             return;
+        if (fault == Fault::ShortPayload && fetch) return;
     }
 }
 

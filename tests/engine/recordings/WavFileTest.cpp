@@ -134,6 +134,49 @@ TEST(WavHeaderTest, ReaderWalksChunksBySize) {
     }
 }
 
+TEST(WavHeaderTest, HeaderReadFromAnyFormatSizeWritesBack) {
+    // Another tool's file (a 16- or 18-byte format chunk) or ours (40): the
+    // header written again states the size of the format body it writes, so
+    // it reads back with the same fields and writes the same bytes again.
+    std::vector<uint8_t> tqch;
+    append_id(tqch, "tqch");
+    append32(tqch, 2 * WavChannelInfo::kSize);
+    for (double scale : {2000.0, 13800.0}) {
+        uint8_t rec[WavChannelInfo::kSize] = {};
+        plat::store_le(rec, scale);
+        plat::store_le(rec + 8, 100.0);
+        rec[16] = 'g';
+        tqch.insert(tqch.end(), rec, rec + sizeof rec);
+    }
+    for (uint32_t fmt : {16u, 18u, 40u}) {
+        for (bool withChannels : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << fmt << " " << withChannels);
+            WavHeader h;
+            ASSERT_EQ(read_header(plain_wav(fmt, 2, 8192, 24, withChannels ? tqch : std::vector<uint8_t>{}, 12), h),
+                      0);
+            const auto bytes = header_bytes(h);
+            EXPECT_EQ(plat::load_le<uint32_t>(&bytes[16]), 40u) << "the format size beside the body written";
+            WavHeader back;
+            ASSERT_EQ(read_header(bytes, back), 0);
+            EXPECT_EQ(back.formatTag, h.formatTag);
+            EXPECT_EQ(back.channels, h.channels);
+            EXPECT_EQ(back.samplesPerSec, h.samplesPerSec);
+            EXPECT_EQ(back.avgBytesPerSec, h.avgBytesPerSec);
+            EXPECT_EQ(back.blockAlign, h.blockAlign);
+            EXPECT_EQ(back.bitsPerSample, h.bitsPerSample);
+            EXPECT_EQ(back.subFormat, h.subFormat);
+            ASSERT_EQ(back.chInfo.size(), h.chInfo.size());
+            for (size_t i = 0; i < h.chInfo.size(); ++i) {
+                EXPECT_EQ(back.chInfo[i].scale, h.chInfo[i].scale);
+                EXPECT_EQ(back.chInfo[i].GetUnitText(), "g");
+            }
+            EXPECT_EQ(back.subchunk2Size, 12u);
+            EXPECT_EQ(back.GetFrameCount(), 2u);
+            EXPECT_EQ(header_bytes(back), bytes);
+        }
+    }
+}
+
 TEST(WavHeaderTest, ForeignAndDamagedFilesGiveTheirCodes) {
     auto good = plain_wav(16, 1, 8192, 16, {}, 4);
     struct Case {

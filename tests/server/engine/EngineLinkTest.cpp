@@ -81,16 +81,39 @@ TEST(EngineLink, FaultsGiveTheirCodes) {
         peer.SetPayload(6, {9, 9, 9});
         peer.SetFault(c.fault);
         EngineLink link(options_for(peer, 300));
-        std::vector<uint8_t> data;
+        std::vector<uint8_t> data{7, 7, 7};  // an earlier fetch's payload: never left for a failed one
         int error = -1;
         EXPECT_FALSE(link.GetActual(1, data, error));
         EXPECT_EQ(error, c.expected) << int(c.fault);
-        EXPECT_TRUE(data.empty());
+        EXPECT_TRUE(data.empty()) << int(c.fault);
         peer.SetFault(SimulatedEngineLink::Fault::None);
         const int before = peer.Connections();
         EXPECT_TRUE(link.GetActual(1, data, error)) << int(c.fault) << " then " << error;
         EXPECT_EQ(peer.Connections() > before, c.reconnects) << int(c.fault);
     }
+}
+
+TEST(EngineLink, AnnouncedLengthAloneAllocatesNothingLarge) {
+    // The engine announces its whole packet capacity and sends 10 bytes: the
+    // buffer holds what came, not 50 MB (clearing it keeps what it took).
+    SimulatedEngineLink peer;
+    peer.SetPayload(6, std::vector<uint8_t>(10, 7));
+    peer.SetFault(SimulatedEngineLink::Fault::ShortPayload);
+    EngineLink link(options_for(peer));
+    std::vector<uint8_t> data;
+    int error = -1;
+    EXPECT_FALSE(link.GetActual(1, data, error));
+    EXPECT_EQ(error, kLinkReceive);
+    EXPECT_TRUE(data.empty());
+    EXPECT_LE(data.capacity(), size_t(1) << 20);
+
+    // A payload larger than the first piece still arrives whole.
+    std::vector<uint8_t> large(3'000'000);
+    for (size_t i = 0; i < large.size(); ++i) large[i] = uint8_t(i * 7 + i / 251);
+    peer.SetFault(SimulatedEngineLink::Fault::None);
+    peer.SetPayload(6, large);
+    ASSERT_TRUE(link.GetActual(1, data, error)) << error;
+    EXPECT_EQ(data, large);
 }
 
 TEST(EngineLink, NoEngineIsAConnectFailure) {

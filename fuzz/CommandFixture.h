@@ -1,0 +1,51 @@
+#pragma once
+// The command table of the file and unit commands for the targets of the
+// command port, over a root folder of the fuzzer's own, a recording clock and
+// a watchdog stand-in. No program is listed for Exec, and the settings file
+// lies outside the root the file commands reach, so nothing ever runs.
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "fuzz/FuzzSupport.h"
+#include "platform/SharedMemory.h"
+#include "server/commands/CommandContext.h"
+#include "server/commands/CommandTable.h"
+#include "server/host/ServicePaths.h"
+#include "server/host/ServiceSettings.h"
+#include "system/process/SystemClock.h"
+
+namespace fuzz {
+
+struct CommandFixture {
+    CommandFixture() {
+        plat::shared_memory_settings().namePrefix = "fuzz-cmd-" + std::to_string(::getpid()) + "-";
+        root = work_dir() + "/root";
+        std::filesystem::create_directories(root + "/Data/queue");
+        std::filesystem::create_directories(root + "/Regulator");
+        paths = k2200::service::ServicePaths::ForRoot(root);
+        // Outside the served root: the file commands cannot write an [Exec]
+        // list into it, so no input ever starts a program.
+        paths.settingsFile = work_dir() + "/Pellion.ini";
+        settings = std::make_unique<k2200::service::ServiceSettings>(paths.settingsFile);
+        k2200::service::CommandContext context;
+        context.paths = &paths;
+        context.settings = settings.get();
+        context.clock = &clock;
+        context.startWatchdog = [this] { return running = true; };
+        context.stopWatchdog = [this] { running = false; };
+        context.watchdogRunning = [this] { return running; };
+        k2200::service::RegisterUnitCommands(table, context);
+        k2200::service::RegisterFileCommands(table, context);
+    }
+    std::string root;
+    k2200::service::ServicePaths paths;
+    std::unique_ptr<k2200::service::ServiceSettings> settings;
+    utils::RecordingClock clock;
+    bool running = false;
+    k2200::service::CommandTable table;
+};
+
+} // namespace fuzz
