@@ -43,6 +43,7 @@
 #include "tests/app/AppRig.h"
 #include "tests/app/MenuChoice.h"
 #include "tests/support/TestData.h"
+#include "tests/app/BufferState.h"
 #include "ui/lists/ListBox.h"
 
 // Named: the unity build puts other analyser tests with the same short names beside it.
@@ -87,7 +88,7 @@ struct ExportRig {
         rig.Key(plat::VK_RETURN);
         if (!screen.IsMeasuring()) return false;
         const bool all = rig.WaitUntil([&] {
-            return std::all_of(buffers.begin(), buffers.end(), [](k2200::DataBuffer* b) { return b->hasData; });
+            return std::all_of(buffers.begin(), buffers.end(), [](k2200::DataBuffer* b) { return apptest::HasData(b); });
         });
         rig.Key(plat::VK_ESCAPE);
         return rig.WaitUntil([&] { return !screen.IsMeasuring(); }) && all;

@@ -25,6 +25,7 @@
 #include "platform/gui/Image.h"
 #include "tests/app/AnalyserFixtures.h"
 #include "tests/app/AppRig.h"
+#include "tests/app/BufferState.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/lists/SelectList.h"
 #include "ui/text/StatusTexts.h"
@@ -493,7 +494,7 @@ TEST(AnalyserTestRunWalk, WalksPlacesMachinesAndTheRouteWithTheirWaits) {
         EXPECT_NE(screen->TestRun()->measStart, 0);
         // The analyser measures on until STOP; leaving the place keeps the reading.
         const k2200::DataBuffer* b = screen->GetAnalyzer().GetBuffers().at(0);
-        ASSERT_TRUE(rig.WaitUntil([&] { return b->hasData; }));
+        ASSERT_TRUE(rig.WaitUntil([&] { return apptest::HasData(b); }));
         if (screen->IsMeasuring()) rig.Key(plat::VK_ESCAPE);
         ASSERT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
         for (int i = 0; i < 3 && !screen->TestRun()->measured; ++i) tick();
@@ -555,7 +556,7 @@ TEST(AnalyserTestRunWalk, FlatProjectWaitsForTheRouteInsteadOfLeaving) {
     screen->StartTestRun();
     ASSERT_TRUE(screen->IsMeasuring());
     const k2200::DataBuffer* b = screen->GetAnalyzer().GetBuffers().at(0);
-    ASSERT_TRUE(rig.WaitUntil([&] { return b->hasData; }));
+    ASSERT_TRUE(rig.WaitUntil([&] { return apptest::HasData(b); }));
     if (screen->IsMeasuring()) rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     auto tick = [&] {

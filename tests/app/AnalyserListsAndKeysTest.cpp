@@ -32,6 +32,7 @@
 #include "settings/instrument/SourceSlot.h"
 #include "tests/app/AnalyserFixtures.h"
 #include "tests/app/AppRig.h"
+#include "tests/app/BufferState.h"
 #include "ui/keys/Ftion.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListBox.h"
@@ -504,7 +505,7 @@ TEST(AnalyserGraphKeys, ZoomLayerDrivesTheSelectedGraph) {
     ASSERT_EQ(buffers.size(), 2u);
     t.rig.Key(plat::VK_RETURN);
     ASSERT_TRUE(screen->IsMeasuring());
-    ASSERT_TRUE(t.rig.WaitUntil([&] { return buffers[0]->hasData; }));
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return apptest::HasData(buffers[0]); }));
     t.rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     ASSERT_TRUE(wnd->SelectGraphById(buffers[0]->ItemId()));
@@ -558,7 +559,7 @@ TEST(AnalyserTestRun, TickMeasuresTheShownPlaceThenWaits) {
     // The first step measures the shown place at once.
     ASSERT_TRUE(screen->IsMeasuring());
     EXPECT_NE(screen->TestRun()->measStart, 0);
-    ASSERT_TRUE(t.rig.WaitUntil([&] { return buffers[0]->hasData && buffers[1]->hasData; }));
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return apptest::HasData(buffers[0]) && apptest::HasData(buffers[1]); }));
     t.rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     // The next tick finds the readings: the measurement's time is logged and

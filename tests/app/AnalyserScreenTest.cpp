@@ -38,6 +38,7 @@
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListBox.h"
 #include "tests/support/TempDir.h"
+#include "tests/app/BufferState.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/lists/SelectList.h"
 
@@ -68,7 +69,7 @@ struct ToneRig {
 };
 
 bool AllHaveData(const std::vector<k2200::DataBuffer*>& buffers) {
-    return std::all_of(buffers.begin(), buffers.end(), [](k2200::DataBuffer* b) { return b->hasData; });
+    return std::all_of(buffers.begin(), buffers.end(), [](k2200::DataBuffer* b) { return apptest::HasData(b); });
 }
 
 std::set<int> MenuIds(MyListBox* menu, bool selectableOnly = false) {
