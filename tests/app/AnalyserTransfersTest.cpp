@@ -506,7 +506,9 @@ TEST(AnalyserTransfers, FailedSaveOverAPreviousScriptIsOneMessageAndKeepsIt) {
         // Neither a backup nor a half-written copy is left beside it.
         for (const auto& e : fs::directory_iterator(AppPaths::DataDir())) {
             const std::string name = e.path().filename().string();
-            if (name != script && name != blocker) EXPECT_EQ(name.rfind(script, 0), std::string::npos) << name;
+            if (name != script && name != blocker) {
+                EXPECT_EQ(name.rfind(script, 0), std::string::npos) << name;
+            }
         }
     }
 }
