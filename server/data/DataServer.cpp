@@ -108,8 +108,12 @@ void CK58DataServer::UpdateCycle() {
 }
 
 void CK58DataServer::QueueSpeedRequest(int32_t inputId, float hz) {
-    std::lock_guard<std::mutex> hold(speedMutex_);
-    speedRequests_.emplace_back(inputId, hz);
+    {
+        std::lock_guard<std::mutex> hold(speedMutex_);
+        speedRequests_.emplace_back(inputId, hz);
+    }
+    // The update thread sleeps until its next cycle: the request goes out now.
+    if (host_) host_->WakeUpdate();
 }
 
 void CK58DataServer::SendSpeedRequests() {
@@ -258,8 +262,10 @@ bool CK58DataServer::FetchVexelValues() {
     if (logComm) WriteLog("streammem opened");
     const std::map<int32_t, VexelNodeValues*> destinations = VexelDestinations(*vexel_);
     if (logComm) WriteLog("get decopy (%d)", int(destinations.size()));
-    // A record for an item the service does not know fails the read.
-    if (!ReadCopiedValues(stream, destinations, UnknownCopiedId::Fail)) {
+    // The engine copies items the service's tree does not hold (the default
+    // unit's copy has more records than the tree has items): those are passed
+    // over, or every condition value would stay unread.
+    if (!ReadCopiedValues(stream, destinations, UnknownCopiedId::Skip)) {
         if (logComm) WriteLog("decopy err");
         return false;
     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "opcua/UaServer.h"
 #include "platform/Time.h"
@@ -14,7 +15,6 @@
 
 namespace k2200::service {
 namespace {
-constexpr uint32_t kUpdateSliceMs = 10;
 constexpr uint32_t kUpdatePauseMs = 50;
 } // namespace
 
@@ -95,6 +95,7 @@ void UaHost::Stop() {
     WriteOpcLog("Stopping UA");
     running_ = false;
     Wake();
+    WakeUpdate();
     serverThread_.RequestStop();
     updateThread_.RequestStop();
     // WorkerThread waits for the bodies without limit here: neither may
@@ -143,33 +144,52 @@ void UaHost::ServerThread() {
         server_->shutdown();
     }
     updateThread_.RequestStop();
+    WakeUpdate();
     while (!updateThread_.Stop(1000)) {
     }
     port_ = 0;
     WriteOpcLog("UA Server stopped...");
 }
 
+void UaHost::WakeUpdate() {
+    std::lock_guard hold(updateWakeLock_);
+    updateWoken_ = true;
+    updateWake_.notify_all();
+}
+
+UaHost::UpdateWait UaHost::WaitUpdate(uint32_t ms) {
+    std::unique_lock hold(updateWakeLock_);
+    updateWake_.wait_for(hold, std::chrono::milliseconds(ms),
+                         [this] { return updateWoken_ || !running_.load() || !updateThread_.ShouldRun(); });
+    ++updateWakeUps_;
+    if (!running_.load() || !updateThread_.ShouldRun()) return UpdateWait::Stopped;
+    if (!updateWoken_) return UpdateWait::Due;
+    updateWoken_ = false;
+    return UpdateWait::Woken;
+}
+
 void UaHost::UpdateLoop() {
     WriteOpcLog("UA Update Dataloop running...");
     WriteOpcLog("UA Update Rate : %d ms", options_.updateRateMs);
     WriteOpcLog("UA Behaviour : %d", options_.oldBehaviour ? 0 : 1);
-    uint32_t last = 0;
+    const uint32_t rate = uint32_t(std::max(options_.updateRateMs, 1));
+    uint32_t started = 0;                   // the last cycle's start
+    uint32_t ended = plat::tick_count();    // its end: a pause follows every cycle
     bool first = true;
-    auto stopped = [this](uint32_t ms) {
-        return updateThread_.WaitStop(ms) == plat::WaitResult::Signalled || !running_.load();
-    };
     while (running_.load()) {
         if (options_.betweenCycles) options_.betweenCycles();
-        if (stopped(kUpdatePauseMs)) break;
-        bool stop = false;
-        while (!first && uint32_t(plat::tick_count() - last) < uint32_t(options_.updateRateMs)) {
-            if (options_.betweenCycles) options_.betweenCycles();
-            if ((stop = stopped(kUpdateSliceMs))) break;
+        // Asleep until the next cycle is due, unless queued work or a stop comes first.
+        const uint32_t now = plat::tick_count();
+        uint32_t wait = now - ended < kUpdatePauseMs ? kUpdatePauseMs - (now - ended) : 0;
+        if (!first && now - started < rate) wait = std::max(wait, rate - (now - started));
+        if (wait > 0) {
+            if (WaitUpdate(wait) == UpdateWait::Stopped) break;
+            continue;
         }
-        if (stop) break;
         first = false;
-        last = plat::tick_count();
+        started = plat::tick_count();
         if (options_.updateCycle) options_.updateCycle();
+        ended = plat::tick_count();
     }
     WriteOpcLog("UA Update Dataloop stopped...");
 }

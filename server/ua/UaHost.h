@@ -9,6 +9,7 @@
 // UaLogCallback, its lines about refused peers and input rate-limited. Both
 // threads are joined by Stop, which wakes the server thread at once.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,7 +54,8 @@ public:
         std::vector<UaLogin> logins;
         // One value-update cycle; runs on the update thread without the UA lock.
         std::function<void()> updateCycle;
-        // Short work between cycles, run every 10 ms on the update thread.
+        // Short work between cycles (queued speed requests), run on the update
+        // thread before each cycle and whenever WakeUpdate asks for it.
         std::function<void()> betweenCycles;
     };
 
@@ -76,12 +78,18 @@ public:
     bool Running() const { return running_.load(); }
     // Passes of the stack the server thread has run.
     uint64_t Iterations() const { return iterations_.load(); }
+    // Runs the work between cycles on the update thread now (work was queued).
+    void WakeUpdate();
+    // Times the update thread has woken (cycles, work between them, stops).
+    uint64_t UpdateWakeUps() const { return updateWakeUps_.load(); }
 
 private:
     void ServerThread();
     void UpdateLoop();
     void Wake();
     void LogRefusal(const std::string& text);
+    enum class UpdateWait { Due, Woken, Stopped };
+    UpdateWait WaitUpdate(uint32_t ms);
 
     Options options_;
     std::recursive_mutex lock_;
@@ -90,6 +98,11 @@ private:
     std::atomic<uint16_t> port_{0};
     std::atomic<uint64_t> iterations_{0};
     int wakeFd_ = -1; // eventfd: Stop wakes the server thread's wait
+    // The update thread sleeps until its next cycle unless work or a stop wakes it.
+    std::mutex updateWakeLock_;
+    std::condition_variable updateWake_;
+    bool updateWoken_ = false;
+    std::atomic<uint64_t> updateWakeUps_{0};
     std::unique_ptr<utils::LogThrottle> refusals_;
     WorkerThread serverThread_;
     WorkerThread updateThread_;

@@ -429,7 +429,7 @@ TEST(SavingIdsTest, IdListLayout) {
 // The engine's copied condition values name an item the service does not
 // know: the read fails there and nothing of it goes on (no advisor texts are
 // asked for); the same values without it are taken.
-TEST_F(DataServerTest, CopiedValuesOfAnUnknownItemFailTheVexelRead) {
+TEST_F(DataServerTest, CopiedValuesOfAnUnknownItemArePassedOver) {
     std::filesystem::copy_file(testsupport::TestDataPath("server/script.vexel"), dir.File("Data/script.vexel"));
     Make([this](CK58DataServer::Options& o) { o.vexelFile = dir.File("Data/script.vexel"); });
     ASSERT_NE(server->Vexel(), nullptr);
@@ -444,10 +444,7 @@ TEST_F(DataServerTest, CopiedValuesOfAnUnknownItemFailTheVexelRead) {
     const std::vector<uint8_t> stranger = SimulatedEngineLink::VexelCopiedFrame(4242, v);
     copied.insert(copied.end(), stranger.begin(), stranger.end());
     engine.SetPayload(kCopiedCommand, copied);
-    EXPECT_FALSE(server->FetchVexelValues());
-    EXPECT_EQ(machine->advisorText, "");
-
-    engine.SetPayload(kCopiedCommand, SimulatedEngineLink::VexelCopiedFrame(9, v));
+    // The engine's copy may hold items the service's tree has not: the known ones still read.
     EXPECT_TRUE(server->FetchVexelValues());
     EXPECT_EQ(machine->advisorText, "ok");
 }

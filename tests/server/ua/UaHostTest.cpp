@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "opcua/UaServer.h"
 #include "server/host/ServiceLog.h"
@@ -165,3 +167,30 @@ TEST(UaHost, PublishingKeepsItsIntervalWhileTheLoopWaits) {
 }
 
 } // namespace
+
+// Between cycles the update thread sleeps: queued work wakes it, nothing polls.
+TEST(UaHost, TheUpdateThreadSleepsUntilItsCycleOrQueuedWork) {
+    testsupport::TempDir dir;
+    ServiceLog::Instance().Open(dir.File("Pellion.log"), dir.File("opc.log"));
+    std::atomic<int> cycles{0}, between{0};
+    {
+        UaHost::Options o;
+        o.port = 0;
+        o.updateRateMs = 3'600'000;
+        o.updateCycle = [&] { ++cycles; };
+        o.betweenCycles = [&] { ++between; };
+        UaHost host(o);
+        host.Start();
+        ASSERT_TRUE(testsupport::Eventually([&] { return cycles.load() == 1; }));
+        const int before = between.load();
+        const uint64_t wakeUps = host.UpdateWakeUps();
+        // While the cycle is an hour away the thread does not wake by itself.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_LE(host.UpdateWakeUps() - wakeUps, 1u);
+        host.WakeUpdate();
+        ASSERT_TRUE(testsupport::Eventually([&] { return between.load() > before; }));
+        EXPECT_EQ(cycles.load(), 1) << "work between cycles does not bring the next cycle forward";
+        host.Stop();
+    }
+    ServiceLog::Instance().Close();
+}
