@@ -24,8 +24,9 @@
 // spectrograph face ("time_vs_blit" against the blitted cells above) and the
 // waterfall face ("time_vs_scene" against the spectrum scene), frame_ms each.
 // The waterfall's frames move the cursor only and reuse the kept picture of
-// the filled traces; BM_WaterfallGraphNewData takes the data anew each frame
-// (as after a new record) and fills all 100 traces again.
+// the filled traces; BM_WaterfallGraphNewData shows another stored record
+// each frame (as after a new record), whose trace alone is filled again over
+// the kept picture.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
@@ -338,8 +339,7 @@ private:
     k2200::ContSavingLimits limits_;
 };
 
-// full: every frame takes the buffer's data anew (as after a new record),
-// so the waterfall fills every trace again instead of reusing its picture.
+// full: every frame shows another stored record and takes its data anew.
 void SpectrumViewsRedraw(benchmark::State& state, int face, bool full = false) {
     StoredHistory history;
     if (!history.Write()) {
@@ -381,9 +381,12 @@ void SpectrumViewsRedraw(benchmark::State& state, int face, bool full = false) {
     const double t = benchfix::TimeLoop(state, [&] {
         std::lock_guard<std::recursive_mutex> hold(buffer.Mutex());
         buffer.Window().cursor = 100 + (frame++ % 1400);
-        if (full)
+        if (full) {
+            // Another stored record is shown each frame.
+            position.current = StoredHistory::kFirst + (frame % kTraces) * 10'000'000LL;
+            graph.UpdateToTime(true);
             graph.Refresh();
-        else
+        } else
             graph.Redraw();
         benchmark::DoNotOptimize(graph.BackBuffer().Row(0));
     });

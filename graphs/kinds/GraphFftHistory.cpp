@@ -176,11 +176,6 @@ void CGraphSpectrumViews::LayoutPlotAreas(int left, int right, int top, int bott
     flatArea.SetRect(amplitudeArea.OuterRect(), 1, true);
 }
 
-void CGraphSpectrumViews::UpdateFromData() {
-    ++recordGeneration;
-    CGraphSpectrum::UpdateFromData();
-}
-
 void CGraphSpectrumViews::PrepareData() {
     const HistoryPosition& history = HistoryPosition::Global();
     if (!historyBuilt) {
@@ -299,10 +294,9 @@ bool CGraphSpectrumViews::StartHistoryFace() {
     return true;
 }
 
-CGraphSpectrumViews::WaterfallKey CGraphSpectrumViews::MakeWaterfallKey(bool current, double z) {
+CGraphSpectrumViews::WaterfallKey CGraphSpectrumViews::MakeWaterfallKey() {
     WaterfallKey key;
     key.traces = traces.version;
-    key.record = recordGeneration;
     key.first = View().first;
     key.last = View().last;
     size_t i = 0;
@@ -312,11 +306,9 @@ CGraphSpectrumViews::WaterfallKey CGraphSpectrumViews::MakeWaterfallKey(bool cur
             key.axes[i++] = v;
     key.lastInFront = buffer->Item().Cell().graph.orderZ() == 1;
     key.grid = InstrumentGlobals::Global().graphGrid;
-    key.current = current;
-    key.z = z;
     key.plot = cascadeArea.PlotRect();
     key.size = BackBuffer().GetSize();
-    key.colours = {Colours().colCascadeSelected, backgroundColour, textColour};
+    key.colours = {backgroundColour, textColour};
     key.style = style;
     key.settings = buffer->Item().Cell().graph;
     return key;
@@ -343,9 +335,9 @@ void CGraphSpectrumViews::DrawWaterfallFace() {
     const double* current = withCurrent ? amplitudeCurve.Data() : nullptr;
     const plat::Rect plot = cascadeArea.PlotRect();
     const GuiResources& colours = Colours();
-    WaterfallKey key = MakeWaterfallKey(withCurrent, z);
+    WaterfallKey key = MakeWaterfallKey();
     if (waterfallKept && key == waterfallKey) {
-        // Nothing the still picture shows has changed: copy it back.
+        // The stored traces are as drawn last: copy them back.
         dc.BitBlt(0, 0, waterfallPicture.Width(), waterfallPicture.Height(), waterfallPicture, 0, 0);
         cascadeArea.SelectClip(dc);
         ++waterfallReuses;
@@ -360,11 +352,15 @@ void CGraphSpectrumViews::DrawWaterfallFace() {
             cascadeArea.DrawCascadeTraceFilled(dc, 0, traces.traces[size_t(k)].values.data(), w.first, w.last,
                                                traces.zValues[size_t(k)]);
         }
-        if (current) cascadeArea.DrawCascadeTraceFilled(dc, colours.colCascadeSelected, current, w.first, w.last, z);
         waterfallPicture = BackBuffer();
         waterfallKey = std::move(key);
         waterfallKept = true;
     }
+    // The shown record's trace goes over the kept picture on every drawing,
+    // so a new record costs one trace, not all of them again.
+    if (current) cascadeArea.DrawCascadeTraceFilled(dc, colours.colCascadeSelected, current, w.first, w.last, z);
+    cascadeArea.axisX.SetPixelOffset(0);
+    cascadeArea.axisY.SetPixelOffset(0);
     const std::vector<const double*> rows = Rows();
     if (current)
         cascadeArea.DrawCascadeTraceWithCursor(dc, colours.penCascadeCursor, colours.brCascadeCursor, w.cursor,

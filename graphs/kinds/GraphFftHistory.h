@@ -46,7 +46,6 @@ public:
         CGraphSpectrum::ForEachPlotArea(visit);
         for (SignalWindow* area : std::initializer_list<SignalWindow*>{&cascadeArea, &flatArea}) visit(*area);
     }
-    void UpdateFromData() override;
     void PrepareData() override;
     void ApplySettings() override;
     void DrawGraph() override;
@@ -71,8 +70,8 @@ public:
     plat::FileTime TimeTo() const { return timeTo; }
     const SignalWindowCascade& CascadeArea() const { return cascadeArea; }
     const SignalWindowFlat& FlatArea() const { return flatArea; }
-    // Waterfall drawings that copied the still picture back instead of
-    // drawing the traces again.
+    // Waterfall drawings that copied the still picture of the stored traces
+    // back instead of drawing them again.
     int WaterfallReuses() const { return waterfallReuses; }
 
 private:
@@ -92,24 +91,23 @@ private:
     void UseHistoryView(SignalWindow* area);
     std::vector<const double*> Rows() const;
 
-    // What the waterfall's still picture (axes, grid, the filled traces and
-    // the shown record's trace) was drawn from: a redraw with the same key,
-    // a cursor move for one, copies the picture back instead of filling
-    // every trace again.
+    // What the waterfall's still picture (axes, grid and the stored traces,
+    // without the shown record's trace) was drawn from: a drawing with the
+    // same key, a cursor move or another record shown, copies the picture
+    // back instead of filling every trace again.
     struct WaterfallKey {
-        std::uint64_t traces = 0, record = 0;
+        std::uint64_t traces = 0;
         int first = 0, last = 0;
         std::array<double, 18> axes{};
-        bool lastInFront = false, grid = false, current = false;
-        double z = 0;
+        bool lastInFront = false, grid = false;
         plat::Rect plot{};
         plat::Size size{};
-        std::array<plat::Color, 3> colours{};
+        std::array<plat::Color, 2> colours{};
         const GraphStyle* style = nullptr;
         GraphSettings settings;
         bool operator==(const WaterfallKey&) const = default;
     };
-    WaterfallKey MakeWaterfallKey(bool current, double z);
+    WaterfallKey MakeWaterfallKey();
 
     SignalWindowCascade cascadeArea;
     SignalWindowFlat flatArea;
@@ -117,8 +115,6 @@ private:
     bool historyBuilt = false;
     plat::FileTime timeFrom = 0, timeTo = 0;
     SpectrumTraceSet traces;
-    // New data (a new record shown) makes the still picture out of date.
-    std::uint64_t recordGeneration = 0;
     plat::Bitmap waterfallPicture;
     WaterfallKey waterfallKey;
     bool waterfallKept = false;

@@ -132,7 +132,8 @@ TEST_F(GraphSpectrumViewsTest, WaterfallOfTheCascadeSpectra) {
 }
 
 // A cursor move redraws from the kept still picture and looks exactly like
-// a full drawing; new data, a zoom or another Z order draw the traces again.
+// a full drawing; the record's data taken anew draws its own trace only;
+// a zoom or another Z order draw the traces again.
 TEST_F(GraphSpectrumViewsTest, WaterfallRedrawKeepsItsStillPicture) {
     WriteHistory(40);
     InstrumentGlobals::Global().cascadeSpectra = 40;
@@ -148,8 +149,8 @@ TEST_F(GraphSpectrumViewsTest, WaterfallRedrawKeepsItsStillPicture) {
     EXPECT_EQ(graph->WaterfallReuses(), before + 1);
     const plat::Bitmap reused = graph->BackBuffer();
     EXPECT_DOUBLE_EQ(graph->Traces().cursorValues[0], graph->Traces().ValueAt(0, 60));
-    graph->Refresh(); // a full drawing at the same cursor
-    EXPECT_EQ(graph->WaterfallReuses(), before + 1);
+    graph->Refresh(); // the record's data taken anew: its trace alone is drawn again
+    EXPECT_EQ(graph->WaterfallReuses(), before + 2);
     EXPECT_EQ(testsupport::CompareImages(reused, graph->BackBuffer(), 0).differingPixels, 0);
 
     struct Change {
@@ -173,6 +174,46 @@ TEST_F(GraphSpectrumViewsTest, WaterfallRedrawKeepsItsStillPicture) {
         moveCursor(61);
         EXPECT_EQ(graph->WaterfallReuses(), reuses) << "the traces are drawn again";
         EXPECT_GT(testsupport::CompareImages(shown, graph->BackBuffer(), 0).differingPixels, 100);
+    }
+}
+
+// Another record shown fills only its own trace over the kept picture of the
+// stored traces, and the picture is the one a fresh graph draws in full for
+// that record.
+TEST_F(GraphSpectrumViewsTest, WaterfallOfAnotherRecordMatchesAFullDrawing) {
+    WriteHistory(40);
+    InstrumentGlobals::Global().cascadeSpectra = 40;
+    for (const int order : {0, 1}) {
+        SCOPED_TRACE(order ? "last in front" : "first in front");
+        Settings([&](GraphSettings& s) { s.orderZ() = uint32_t(order); });
+        auto show = [&](int record) {
+            HistoryPosition::Global().current = kHistoryStart + record * kOneSecond;
+            graph->UpdateToTime(true);
+            graph->Refresh();
+        };
+        HistoryPosition::Global().current = kHistoryStart + 39 * kOneSecond;
+        Open(CGraphSpectrumViews::kWaterfall);
+        graph->EndInitialView(false);
+        const plat::Bitmap last = graph->BackBuffer();
+        for (const int record : {20, 3}) {
+            SCOPED_TRACE(record);
+            const int reuses = graph->WaterfallReuses();
+            show(record);
+            EXPECT_GT(graph->WaterfallReuses(), reuses) << "the stored traces are drawn again";
+            const plat::Bitmap incremental = graph->BackBuffer();
+            EXPECT_GT(testsupport::CompareImages(last, incremental, 0).differingPixels, 100);
+
+            // A fresh graph showing the record from the start.
+            const int cursor = buffer->Window().cursor;
+            HistoryPosition::Global().current = kHistoryStart + record * kOneSecond;
+            auto kept = std::move(graph);
+            Open(CGraphSpectrumViews::kWaterfall);
+            graph->EndInitialView(false);
+            buffer->Window().cursor = cursor;
+            graph->Refresh();
+            EXPECT_EQ(testsupport::CompareImages(incremental, graph->BackBuffer(), 0).differingPixels, 0);
+            graph = std::move(kept);
+        }
     }
 }
 
