@@ -533,18 +533,34 @@ void CGraphSpectrum::DrawAmplitudeFace() {
     const int last = std::min(w.last, amplitudeCurve.Count() - 1);
     dc.IntersectClipRect(plot);
     const bool discrete = buffer->Item().Cell().graph.graphLines == GraphLines::Discrete;
-    if (discrete && Empty(minCurve) && Empty(maxCurve)) {
-        amplitudeArea.DrawStems(dc, curvePen, amplitudeCurve.Data(), w.first, last);
-    } else {
-        const plat::Pen general = colours.signalColors[0].pen;
-        if (!Empty(maxCurve)) amplitudeArea.DrawCurve(dc, general, maxCurve.Data(), w.first, last);
-        if (!Empty(minCurve)) amplitudeArea.DrawCurve(dc, general, minCurve.Data(), w.first, last);
-        amplitudeArea.DrawCurve(dc, curvePen, amplitudeCurve.Data(), w.first, last);
-    }
+    auto drawCurves = [&] {
+        if (discrete && Empty(minCurve) && Empty(maxCurve)) {
+            amplitudeArea.DrawStems(dc, curvePen, amplitudeCurve.Data(), w.first, last);
+        } else {
+            const plat::Pen general = colours.signalColors[0].pen;
+            if (!Empty(maxCurve)) amplitudeArea.DrawCurve(dc, general, maxCurve.Data(), w.first, last);
+            if (!Empty(minCurve)) amplitudeArea.DrawCurve(dc, general, minCurve.Data(), w.first, last);
+            amplitudeArea.DrawCurve(dc, curvePen, amplitudeCurve.Data(), w.first, last);
+        }
+    };
+    drawCurves();
     if (reference && referenceCurve.Count() == w.count)
         amplitudeArea.DrawCurve(dc, plat::SolidPen(colours.colReference), referenceCurve.Data(), w.first,
                                 std::min(w.last, referenceCurve.Count() - 1));
     DrawCursorAndReadout(amplitudeCurve.Data(), amplitudeCurve.Count(), "Y", total, false);
+    // The cursor's line covers the column it stands on, which is the peak's
+    // column where a new reading puts it: the curve goes over that column
+    // again, so the line shows its full height under the cursor.
+    if (cursorShown) {
+        for (const int index : {w.cursor, mirrorCursor}) {
+            if (index < w.first || index > last) continue;
+            const int x = amplitudeArea.axisX.BasePixelMap().ApplyToPixel(index);
+            dc.Save();
+            dc.IntersectClipRect({x, plot.top, x + 1, plot.bottom});
+            drawCurves();
+            dc.Restore();
+        }
+    }
     DrawFaultMarkers();
     DrawPeakTable();
     DrawSynchTable();

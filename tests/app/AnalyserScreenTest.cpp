@@ -29,7 +29,9 @@
 #include "engine/meas/MeasEngine.h"
 #include "engine/meas/RunnerBindings.h"
 #include "engine/sequence/SourceSequence.h"
+#include "core/scales/Transform.h"
 #include "graphs/base/Graph.h"
+#include "graphs/kinds/GraphFft.h"
 #include "graphs/window/GraphWnd.h"
 #include "platform/ResultCodes.h"
 #include "tests/app/AnalyserFixtures.h"
@@ -692,6 +694,33 @@ TEST(AnalyserScreen, DemoSignalRoad) {
         EXPECT_NEAR(top * spec.GetLineSpacing(), 250.0, 2 * spec.GetLineSpacing());
     }
     rig.Snapshot("analyser_demo.png");
+    {
+        // The 250 Hz line reaches 10 g on the screen, under the cursor that
+        // stands on it: the curve's colour in the line's column from the
+        // 10 g row down to the zero line.
+        auto* graph = dynamic_cast<k2200::CGraphSpectrum*>(screen->GraphWindow()->ShownGraphs().at(0));
+        ASSERT_NE(graph, nullptr);
+        ASSERT_FALSE(graph->CurvePens().empty());
+        const auto& area = graph->AmplitudeArea();
+        const plat::Point origin = graph->ClientToScreen(plat::Point{0, 0});
+        k2200::DataBuffer& spec = *buffers[0];
+        int peak = 0;
+        {
+            std::lock_guard<std::recursive_mutex> guard(spec.Mutex());
+            peak = int(std::max_element(spec.values, spec.values + spec.valueCount) - spec.values);
+            EXPECT_EQ(spec.Window().cursor, peak);
+        }
+        const int x = origin.x + area.axisX.BasePixelMap().ApplyToPixel(peak);
+        const int tenG = origin.y + area.axisY.BasePixelMap().ApplyToPixel(10.0);
+        const int zero = origin.y + area.axisY.BasePixelMap().ApplyToPixel(0.0);
+        ASSERT_GT(zero - tenG, 100);
+        const plat::Bitmap& frame = rig.Frame();
+        const plat::Color curve = graph->CurvePens().front()->color & 0xFFFFFF;
+        int top = zero;
+        for (int y = zero; y > tenG - 10; --y)
+            if ((frame.GetPixel(x, y) & 0xFFFFFF) == curve) top = y;
+        EXPECT_LE(std::abs(top - tenG), 1) << "the line's top at row " << top << ", 10 g at row " << tenG;
+    }
     std::string text;
     screen->OnMenu1Command(0, 29, text);
     EXPECT_FALSE(screen->GetAnalyzer().HasPendingReadings());

@@ -396,9 +396,21 @@ TEST_F(GraphWndTest, OneLinePeakReachesItsValue) {
         const int zero = at.top + area.axisY.BasePixelMap().ApplyToPixel(0.0);
         ASSERT_LT(valueRow + 20, zero);
 
-        // The cursor on the peak.
+        const plat::Color curve = g->CurvePens().at(0)->pen.color;
+        // The highest row of the curve's colour in the peak's columns.
+        auto reach = [&](const plat::Bitmap* f, int from, int to) {
+            for (int y = plot.top; y < zero; ++y)
+                for (int x = from; x <= to; ++x)
+                    if ((f->GetPixel(x, y) & 0xFFFFFF) == (curve & 0xFFFFFF)) return y;
+            return zero;
+        };
+
+        // The cursor on the peak: the curve's colour reaches the value's row
+        // in the cursor's own column, over the cursor's line.
         EXPECT_EQ(w.cursor, peak);
         const plat::Bitmap* f = frame();
+        const int underCursor = reach(f, px, px);
+        EXPECT_LE(std::abs(underCursor - valueRow), 1) << "reach " << underCursor << " value row " << valueRow;
         // The graph's background: the plot's most common colour.
         std::map<plat::Color, int> counts;
         for (int y = plot.top; y < plot.bottom; ++y)
@@ -423,12 +435,8 @@ TEST_F(GraphWndTest, OneLinePeakReachesItsValue) {
         g->EndInitialView(false);
         w.cursor = w.first;
         f = frame();
-        const plat::Color curve = g->CurvePens().at(0)->pen.color;
-        int reach = zero;
-        for (int y = plot.top; y < zero && reach == zero; ++y)
-            for (int x = px - 1; x <= px + 1; ++x)
-                if ((f->GetPixel(x, y) & 0xFFFFFF) == (curve & 0xFFFFFF)) reach = y;
-        EXPECT_LE(std::abs(reach - valueRow), 1) << "reach " << reach << " value row " << valueRow;
+        const int reachAway = reach(f, px - 1, px + 1);
+        EXPECT_LE(std::abs(reachAway - valueRow), 1) << "reach " << reachAway << " value row " << valueRow;
         wnd.reset();
     }
 }
