@@ -252,8 +252,13 @@ void SignalWindow3D::DrawCascadeTraceFilled(plat::Dc& dc, plat::Color colour, co
     points_.clear();
     points_.push_back({left, bottom});
     int column = INT_MIN, best = INT_MAX;
+    // A column's top spans its whole pixel: a pixel is filled when its centre
+    // lies inside, and a lone vertex would leave a one-line peak's column
+    // half way between its neighbours.
     auto close = [&] {
-        if (column != INT_MIN && best != INT_MAX) points_.push_back({column, best});
+        if (column == INT_MIN || best == INT_MAX) return;
+        points_.push_back({column, best});
+        points_.push_back({column + 1, best});
     };
     for (int i = first; i <= last; ++i) {
         int x = 0;

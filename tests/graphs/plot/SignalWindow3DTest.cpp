@@ -80,6 +80,33 @@ TEST_F(CascadeTest, OneColourFillUnderTheTraceOnly) {
         for (int x = 0; x < 520; x += 7) ASSERT_EQ(bmp.GetPixel(x, y), before.GetPixel(x, y));
 }
 
+// A one-line peak among many lines a pixel column: the filled trace's column
+// reaches the peak's value at every depth, whatever the line count.
+TEST_F(CascadeTest, OneLinePeakReachesItsValueWhereAColumnCoversSeveralLines) {
+    struct Case {
+        int lines;
+        double z;
+    };
+    const plat::Color fill = plat::RGB(10, 120, 30);
+    for (const Case c : {Case{1601, 0}, Case{4001, 0}, Case{6401, 5}, Case{3201, 10}, Case{801, 2.5}}) {
+        SCOPED_TRACE(::testing::Message() << c.lines << " lines at depth " << c.z);
+        dc.FillRect({0, 0, 520, 360}, kSheet);
+        std::vector<double> v(size_t(c.lines), 0.01);
+        const int peak = c.lines * 5 / 16;
+        v[size_t(peak)] = 0.9;
+        v[size_t(peak - 1)] = v[size_t(peak + 1)] = 0.45;
+        w.axisX.SetRange(0, c.lines - 1);
+        w.DrawCascadeTraceFilled(dc, fill, v.data(), 0, c.lines - 1, c.z);
+        const plat::Point top = w.MapPoint0(peak, 0.9);
+        const plat::Point zero = w.MapPoint0(peak, 0);
+        w.EndDepth(dc);
+        int reach = zero.y;
+        for (int y = zero.y; y >= 0; --y)
+            if (bmp.GetPixel(top.x, y) == fill) reach = y;
+        EXPECT_LE(std::abs(reach - top.y), 1) << "reach " << reach << ", value row " << top.y;
+    }
+}
+
 TEST_F(CascadeTest, GradientFollowsTheHeightInThePlot) {
     std::vector<double> v = Peak(200, 1.0);
     w.DrawCascadeTraceFilled(dc, 0, v.data(), 0, 400, 0);
