@@ -5,6 +5,7 @@
 // short record among full ones, the Z window and the faces' fallbacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "core/buffers/LineBuffers.h"
 #include "graphs/base/HistoryPosition.h"
 #include "graphs/kinds/GraphFftHistory.h"
+#include "graphs/plot/Palette.h"
 #include "ui/widgets/ScreenLayout.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "tests/core/buffers/BufferTestSupport.h"
@@ -213,6 +215,108 @@ TEST_F(GraphSpectrumViewsTest, WaterfallOfAnotherRecordMatchesAFullDrawing) {
             graph->Refresh();
             EXPECT_EQ(testsupport::CompareImages(incremental, graph->BackBuffer(), 0).differingPixels, 0);
             graph = std::move(kept);
+        }
+    }
+}
+
+// Four records of `lines` lines in a folder of their own, each with one line
+// of `peak` at `at` (its neighbours half of it) over a floor of 0.01, in
+// record order on Z.
+void WritePeakHistory(const std::string& folder, int lines, int at, double peak,
+                      std::unique_ptr<FinalBuffer<DataBufferSpec>>& buffer) {
+    k2200_item item = buffertest::MakeItem(DataType::Spec, 45);
+    if (int32_t* cellLines = item.Cell().typeParam.GetLines()) *cellLines = lines - 1;
+    item.Cell().graph.zAxisKind() = SpectrumTraceSet::kZRegular;
+    auto writer = std::make_unique<FinalBuffer<DataBufferSpec>>();
+    writer->SetItem(item);
+    ASSERT_TRUE(writer->OpenForAppend(folder));
+    for (int r = 0; r < 4; ++r) {
+        writer->Allocate(uint32_t(lines));
+        std::fill(writer->Spectrum(), writer->Spectrum() + lines, 0.01);
+        std::fill(writer->Spectrum2(), writer->Spectrum2() + lines, 0.0);
+        writer->Spectrum()[at] = peak;
+        writer->Spectrum()[at - 1] = writer->Spectrum()[at + 1] = peak / 2;
+        ASSERT_TRUE(writer->StoreRecord(buffertest::Header(kHistoryStart + r * kOneSecond, uint32_t(lines)), true,
+                                        false));
+    }
+    writer->Close();
+    buffer = std::make_unique<FinalBuffer<DataBufferSpec>>();
+    buffer->SetItem(item);
+    ASSERT_TRUE(buffer->Open(folder, "history"));
+    HistoryPosition& history = HistoryPosition::Global();
+    history.historyView = true;
+    history.first = kHistoryStart;
+    history.last = history.current = kHistoryStart + 3 * kOneSecond;
+}
+
+// A one-line peak where a pixel column covers several lines, at several line
+// counts, spans and widths: in the waterfall the front trace's column reaches
+// the peak's row (the highest row that differs from the same history with
+// its peak elsewhere, so the axes are alike), in the spectrograph the peak's
+// column has the colour of the largest level. The cursor stands elsewhere.
+TEST_F(GraphSpectrumViewsTest, OneLinePeakReachesItsValueInBothFaces) {
+    struct Case {
+        int face;
+        int lines;
+        int width;
+        bool zoom;
+    };
+    const Case cases[] = {
+        {CGraphSpectrumViews::kWaterfall, 1601, 400, false},    {CGraphSpectrumViews::kWaterfall, 6401, 620, false},
+        {CGraphSpectrumViews::kWaterfall, 3201, 300, true},     {CGraphSpectrumViews::kSpectrograph, 1601, 400, false},
+        {CGraphSpectrumViews::kSpectrograph, 6401, 620, false}, {CGraphSpectrumViews::kSpectrograph, 3201, 300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.face == CGraphSpectrumViews::kWaterfall ? "waterfall " : "spectrograph ")
+                                          << c.lines << " lines, width " << c.width << (c.zoom ? " zoomed" : ""));
+        const int at = c.lines * 5 / 16;
+        // The same history with the peak elsewhere and at its place.
+        plat::Bitmap drawn[2];
+        for (const bool withPeak : {false, true}) {
+            testsupport::TempDir folder;
+            graph.reset();
+            WritePeakHistory(folder.Path().string(), c.lines, withPeak ? at : at + c.lines / 4, 10.0, buffer);
+            Settings([&](GraphSettings& s) { s.storedSpectrumView() = uint32_t(c.face); });
+            graph = std::make_unique<CGraphSpectrumViews>();
+            graph->Init();
+            ASSERT_TRUE(graph->Create(&top, buffer.get()));
+            graph->Place({0, 0, c.width, 300}, 0);
+            graph->Refresh();
+            graph->Refresh();
+            graph->EndInitialView(false);
+            {
+                std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
+                IndexWindow& w = buffer->Window();
+                if (c.zoom) {
+                    w.first = at - 400;
+                    w.last = at + 400;
+                }
+                w.cursor = at + (c.zoom ? 300 : c.lines / 3);
+            }
+            graph->Refresh();
+            ASSERT_EQ(graph->Traces().traces.size(), 4u);
+            drawn[withPeak] = graph->BackBuffer();
+        }
+        const IndexWindow& w = buffer->Window();
+        if (c.face == CGraphSpectrumViews::kWaterfall) {
+            // The front trace is the first record's, drawn last.
+            const SignalWindowCascade& area = graph->CascadeArea();
+            const int d = area.axisZ.BasePixelMap().ApplyToPixel(graph->Traces().zValues[0]);
+            const int x = area.axisX.BasePixelMap().ApplyToPixel(at) + int(d * area.DepthStepX());
+            const int row = area.axisY.BasePixelMap().ApplyToPixel(10.0) + int(d * area.DepthStepY());
+            const int zero = area.axisY.BasePixelMap().ApplyToPixel(0.0) + int(d * area.DepthStepY());
+            ASSERT_GT(zero - row, 60);
+            int reach = zero;
+            for (int y = zero; y >= area.PlotRect().top; --y)
+                if (drawn[0].GetPixel(x, y) != drawn[1].GetPixel(x, y)) reach = y;
+            EXPECT_LE(std::abs(reach - row), 1) << "reach " << reach << ", value row " << row;
+        } else {
+            const SignalWindowFlat& area = graph->FlatArea();
+            const plat::Rect plot = area.PlotRect();
+            ASSERT_GT(w.last - w.first, 2 * (plot.right - plot.left)) << "several lines a column";
+            const int x = area.axisX.BasePixelMap().ApplyToPixel(at);
+            const int y = area.axisY.BasePixelMap().ApplyToPixel(1.5);
+            EXPECT_EQ(drawn[1].GetPixel(x, y), Palette::Get().ColourAt(Palette::kSize - 1));
         }
     }
 }

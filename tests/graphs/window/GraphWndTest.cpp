@@ -346,10 +346,10 @@ void StoreSpectrum(k2200::DataBufferSpec& b, const std::vector<double>& lines, d
 
 // The host's spectrum, order-spectrum and zoomed graphs show a one-line peak
 // at its value whatever the line count and the width: the curve's column
-// reaches the value's row, and with the cursor on the peak (where a new
-// graph puts it) the cross cursor stands out from the background at that row
-// and down the peak's column, so nothing there is painted in the background
-// colour.
+// reaches the value's row, also with the cursor on the peak (where a new
+// graph puts it), whose line would cover that column; the cross cursor
+// stands out from the background at that row and down the peak's column, so
+// nothing there is painted in the background colour.
 TEST_F(GraphWndTest, OneLinePeakReachesItsValue) {
     struct Case {
         DataType type;
