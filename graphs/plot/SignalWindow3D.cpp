@@ -275,17 +275,34 @@ void SignalWindow3D::DrawCascadeTraceFilled(plat::Dc& dc, plat::Color colour, co
     points_.push_back({right, bottom});
     for (plat::Point& p : points_) p.y = std::clamp(p.y, top, bottom);
 
-    dc.Save();
-    dc.IntersectClipPolygon(points_);
     std::array<plat::Color, 7> c = gradient;
     if (colour != 0) c.fill(colour);
-    const int band = (bottom - top) / 6;
-    for (int i = 0; i < 6; ++i) {
-        const int y0 = top + i * band;
-        const int y1 = i == 5 ? bottom : y0 + band;
-        dc.GradientFillV({left, y0, right, y1}, c[static_cast<size_t>(i)], c[static_cast<size_t>(i + 1)]);
-    }
+    const plat::Bitmap& fill = TraceFill(right - left, bottom - top, c);
+    // Only the rows the outline reaches.
+    int highest = bottom;
+    for (const plat::Point& p : points_) highest = std::min(highest, p.y);
+    if (highest >= bottom) return;
+    dc.Save();
+    dc.IntersectClipPolygon(points_);
+    dc.BitBlt(left, highest, right - left, bottom - highest, fill, 0, highest - top);
     dc.Restore();
+}
+
+const plat::Bitmap& SignalWindow3D::TraceFill(int width, int height, const std::array<plat::Color, 7>& colours) {
+    for (const TraceFillPicture& f : fills_)
+        if (f.picture.Width() == width && f.picture.Height() == height && f.colours == colours) return f.picture;
+    lastFill_ = 1 - lastFill_;
+    TraceFillPicture& fill = fills_[size_t(lastFill_)];
+    fill.picture = plat::Bitmap(width, height);
+    fill.colours = colours;
+    plat::Dc dc(fill.picture);
+    const int band = height / 6;
+    for (int i = 0; i < 6; ++i) {
+        const int y0 = i * band;
+        const int y1 = i == 5 ? height : y0 + band;
+        dc.GradientFillV({0, y0, width, y1}, colours[static_cast<size_t>(i)], colours[static_cast<size_t>(i + 1)]);
+    }
+    return fill.picture;
 }
 
 } // namespace k2200

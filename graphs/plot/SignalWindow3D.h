@@ -9,6 +9,7 @@
 
 #include "core/scales/Transform.h"
 #include "graphs/plot/SignalWindow.h"
+#include "platform/gui/Bitmap.h"
 
 namespace k2200 {
 
@@ -87,6 +88,17 @@ private:
     void CascadePolygon(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush, double x,
                         const double* yValues, const double* zValues, int n, const double* cursor);
 
+    // The fill of a trace: the gradient's bands over a trace's height, drawn
+    // once and copied through each trace's outline (a depth only moves it).
+    // Two are kept: the traces' gradient and the selected trace's colour.
+    struct TraceFillPicture {
+        plat::Bitmap picture;
+        std::array<plat::Color, 7> colours{};
+    };
+    const plat::Bitmap& TraceFill(int width, int height, const std::array<plat::Color, 7>& colours);
+
+    std::array<TraceFillPicture, 2> fills_;
+    int lastFill_ = 0;
     plat::Rect frontRect_{}, backRect_{};
     double depthStepX_ = 1.0, depthStepY_ = 1.0;
     std::vector<plat::Point> points_; // reused by every trace
