@@ -11,6 +11,7 @@
 #include "app/shell/MainDialog.h"
 #include "app/shell/ShellScreen.h"
 #include "core/files/Paths.h"
+#include "core/texts/ButtonsSection.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Image.h"
 #include "ui/dialogs/MenuDialog.h"
@@ -27,9 +28,9 @@ namespace {
 constexpr std::uintptr_t kTickTimer = 1;
 constexpr std::uint32_t kTickMs = 20;
 // Time for a screen to draw after a key.
-constexpr std::uint64_t kSettleMs = 600;
+constexpr std::uint64_t kSettleMs = 450;
 // How long a run measures before its picture.
-constexpr std::uint64_t kMeasureMs = 3000;
+constexpr std::uint64_t kMeasureMs = 2500;
 // Settings-menu items that act on the machine or leave the program (remote
 // control, software update, configuration number, power off, export of
 // everything, log off): not chosen.
@@ -235,12 +236,12 @@ Driver::Step Driver::OpenModule(unsigned module) {
         }
         const std::string title = "Module " + std::to_string(module) + " " + name;
         Then({Until([this] { return dialog_.ModuleScreen() != nullptr; }, 5000, "the module did not open"),
-              Wait(1200), [this] {
+              Wait(900), [this] {
                   note_ = "keys: " + KeysText();
                   return true;
               },
               Shot(name + "-open", title + ": first screen"), Clean(),
-              ExploreKey(module, 8, false), ExploreKey(module, 6, false), Run(module), NewProject(module),
+              ExploreKey(module, 8, false), ExploreKey(module, 6, false), Run(module), OpenProject(module),
               GoHome()});
         return true;
     };
@@ -354,6 +355,33 @@ Driver::Step Driver::MenuEntry(unsigned module, int index, std::string label, st
     };
 }
 
+Driver::Step Driver::OpenProject(unsigned module, int level) {
+    return [this, module, level] {
+        Screen* s = Active();
+        MySelectDlg* list = s ? s->List1() : nullptr;
+        bool rows = false;
+        for (unsigned i = 0; list && i < list->GetCount(); ++i) rows = rows || list->GetCell(i)->selectable;
+        if (level == 0 && !rows) {
+            Then({NewProject(module)});
+            return true;
+        }
+        if (!list || level >= 3) {
+            // The place is open: what its screen offers.
+            Then({ExploreKey(module, 8, false), Run(module), ExploreKey(module, 6, false)});
+            return true;
+        }
+        // Enter on the list's row, one level further each time.
+        const std::string name = ModuleName(module);
+        desktop_.InjectKey(plat::VK_RETURN, true);
+        desktop_.InjectKey(plat::VK_RETURN, false);
+        Then({Wait(kSettleMs + 600),
+              Shot(name + "-open-" + std::to_string(level + 1), name + ": Enter on the list (" +
+                                                                   std::to_string(level + 1) + ")"),
+              Clean(), OpenProject(module, level + 1)});
+        return true;
+    };
+}
+
 Driver::Step Driver::NewProject(unsigned module) {
     return [this, module] {
         Screen* s = Active();
@@ -431,19 +459,27 @@ Driver::Step Driver::Run(unsigned module) {
         const std::string caption = KeyCaption(0);
         desktop_.InjectKey(plat::VK_F2, true);
         desktop_.InjectKey(plat::VK_F2, false);
-        Then({Wait(kMeasureMs), Shot(name + "-measuring", name + ": F2 \"" + caption + "\", " +
-                                                             std::to_string(kMeasureMs / 1000) + " s later"),
+        // What the start asks (a speed entry) is taken as proposed.
+        Step accept = [this] {
+            if (Busy()) {
+                desktop_.InjectKey(plat::VK_RETURN, true);
+                desktop_.InjectKey(plat::VK_RETURN, false);
+            }
+            return true;
+        };
+        Then({Wait(kSettleMs), accept, Wait(kSettleMs), accept, Wait(kMeasureMs),
+              Shot(name + "-measuring", name + ": F2 \"" + caption + "\", measuring"),
               [this] {
-                  // STOP where the key offers it, else Escape.
-                  const bool stop = KeyUsable(0) && dialog_.ModuleScreen() && dialog_.ModuleScreen()->IsMeasuring();
-                  const int vk = stop ? plat::VK_F2 : plat::VK_ESCAPE;
-                  if (dialog_.ModuleScreen() && dialog_.ModuleScreen()->IsMeasuring()) {
+                  // STOP where the key offers it, else Escape while it measures.
+                  const bool stop = KeyUsable(0) && KeyCaption(0) == k2200::texts::Buttons.Stop;
+                  if (stop || (dialog_.ModuleScreen() && dialog_.ModuleScreen()->IsMeasuring())) {
+                      const int vk = stop ? plat::VK_F2 : plat::VK_ESCAPE;
                       desktop_.InjectKey(vk, true);
                       desktop_.InjectKey(vk, false);
                   }
                   return true;
               },
-              Wait(1500), Shot(name + "-stopped", name + ": after STOP"), Clean()});
+              Wait(1200), Shot(name + "-stopped", name + ": after STOP"), Clean()});
         return true;
     };
 }

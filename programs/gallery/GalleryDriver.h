@@ -63,6 +63,9 @@ private:
     // what it opened; a menu is walked entry by entry.
     Step ExploreKey(unsigned module, int index, bool deny);
     Step MenuEntry(unsigned module, int index, std::string label, std::string name);
+    // Opens the list's first project (Enter, down to the open place), or
+    // makes a new one when the list is empty.
+    Step OpenProject(unsigned module, int level = 0);
     Step NewProject(unsigned module);
     Step Run(unsigned module);
     Step Finish();

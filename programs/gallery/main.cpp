@@ -13,6 +13,7 @@
 #include "app/shell/QR7App.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
+#include "engine/meas/RunnerBindings.h"
 #include "programs/ProgramSwitches.h"
 #include "programs/gallery/GalleryDriver.h"
 #include "settings/paths/AppPaths.h"
@@ -54,6 +55,12 @@ int main(int argc, char** argv) {
     }
     if (!facelift.empty()) WriteProfileInt("globals", "facelift", std::stoi(facelift), AppPaths::MainCfg());
     if (!scheme.empty()) WriteProfileInt("globals", "color scheme", std::stoi(scheme), AppPaths::MainCfg());
+    // The analyser gets one project to open and measure (one place with a
+    // spectrum and an overall value), written by the project store.
+    if (!options.homeOnly) {
+        k2200::make_dirs(AppPaths::AnalyserDir());
+        SignalAnalysis::CreateSpectrumPlaceProject(AppPaths::AnalyserDir(), "Demo");
+    }
 
     std::unique_ptr<gallery::Driver> driver;
     CQR7App::Options appOptions;
