@@ -29,8 +29,10 @@ constexpr std::uintptr_t kTickTimer = 1;
 constexpr std::uint32_t kTickMs = 20;
 // Time for a screen to draw after a key.
 constexpr std::uint64_t kSettleMs = 450;
+// A dialog or menu that a key opened draws once the queue is quiet.
+constexpr std::uint64_t kQuietMs = 200;
 // How long a run measures before its picture.
-constexpr std::uint64_t kMeasureMs = 2500;
+constexpr std::uint64_t kMeasureMs = 2000;
 // Settings-menu items that act on the machine or leave the program (remote
 // control, software update, configuration number, power off, export of
 // everything, log off): not chosen.
@@ -117,18 +119,33 @@ void Driver::OnTimer(std::uintptr_t id) {
     inTick_ = false;
 }
 
+void Driver::Press(int vk) {
+    desktop_.InjectKey(vk, true);
+    desktop_.InjectKey(vk, false);
+}
+
+bool Driver::StepTowards(const MyListBox& list, int row) {
+    const unsigned cur = list.GetCurIndex();
+    if (cur == static_cast<unsigned>(row)) return false;
+    Press(cur < static_cast<unsigned>(row) ? plat::VK_DOWN : plat::VK_UP);
+    return true;
+}
+
 // ---- step makers ----
 
 Driver::Step Driver::Key(int vk) {
     return [this, vk] {
-        desktop_.InjectKey(vk, true);
-        desktop_.InjectKey(vk, false);
+        Press(vk);
         return true;
     };
 }
 
 Driver::Step Driver::Wait(std::uint64_t ms) {
     return [this, ms] { return desktop_.Now() - stepStart_ >= ms; };
+}
+
+Driver::Step Driver::Settle() {
+    return [this] { return desktop_.Now() - stepStart_ >= kQuietMs && desktop_.PendingCount() == 0; };
 }
 
 Driver::Step Driver::Until(std::function<bool()> done, std::uint64_t maxMs, std::string what) {
@@ -162,11 +179,10 @@ Driver::Step Driver::Clean() {
     return [this, escapes, last] {
         if (!Busy()) return true;
         const std::uint64_t now = desktop_.Now();
-        if (*escapes > 0 && now - *last < 400) return false;
+        if (*escapes > 0 && now - *last < kSettleMs / 2) return false;
         *last = now;
         if (++*escapes <= 5) {
-            desktop_.InjectKey(plat::VK_ESCAPE, true);
-            desktop_.InjectKey(plat::VK_ESCAPE, false);
+            Press(plat::VK_ESCAPE);
             return false;
         }
         // Escape did not close it: the box's safe answer, a dialog's cancel.
@@ -194,9 +210,8 @@ Driver::Step Driver::GoHome() {
         const std::uint64_t now = desktop_.Now();
         if (*escapes > 0 && now - *last < kSettleMs) return false;
         *last = now;
-        if (++*escapes <= 4) {
-            desktop_.InjectKey(plat::VK_ESCAPE, true);
-            desktop_.InjectKey(plat::VK_ESCAPE, false);
+        if (++*escapes <= 3) {
+            Press(plat::VK_ESCAPE);
             return false;
         }
         const std::string* title = dialog_.ModuleTitle();
@@ -227,16 +242,14 @@ Driver::Step Driver::OpenModule(unsigned module) {
             desktop_.Post(dialog_.GetHandle(), shell::kOpenModuleMessage, 0, static_cast<plat::LParam>(module));
         } else if (home->FocusedIndex() != target && ++*presses < 60) {
             const int vk = home->FocusedIndex() < target ? plat::VK_RIGHT : plat::VK_LEFT;
-            desktop_.InjectKey(vk, true);
-            desktop_.InjectKey(vk, false);
+            Press(vk);
             return false;
         } else {
-            desktop_.InjectKey(plat::VK_RETURN, true);
-            desktop_.InjectKey(plat::VK_RETURN, false);
+            Press(plat::VK_RETURN);
         }
         const std::string title = "Module " + std::to_string(module) + " " + name;
         Then({Until([this] { return dialog_.ModuleScreen() != nullptr; }, 5000, "the module did not open"),
-              Wait(900), [this] {
+              Wait(700), [this] {
                   note_ = "keys: " + KeysText();
                   return true;
               },
@@ -253,10 +266,9 @@ Driver::Step Driver::ExploreKey(unsigned module, int index, bool deny) {
         const std::string caption = KeyCaption(index);
         const std::string name = ModuleName(module);
         const int vk = KeyPanel::kKeyCodes[static_cast<size_t>(index)];
-        desktop_.InjectKey(vk, true);
-        desktop_.InjectKey(vk, false);
+        Press(vk);
         const std::string keyName = "F" + std::to_string(vk - plat::VK_F1 + 1);
-        Then({Wait(kSettleMs), [this, module, index, deny, caption, name, keyName] {
+        Then({Settle(), [this, module, index, deny, caption, name, keyName] {
                   Screen* s = Active();
                   MyListBox* menu = s ? s->MenuBox() : nullptr;
                   const std::string title = name + ": " + keyName + " \"" + caption + "\"";
@@ -314,13 +326,11 @@ Driver::Step Driver::MenuEntry(unsigned module, int index, std::string label, st
                 *lastIndex = cur;
                 const bool forward = cur == kNoCell || cur < static_cast<unsigned>(at);
                 const int vk = *across ? (forward ? plat::VK_RIGHT : plat::VK_LEFT) : (forward ? plat::VK_DOWN : plat::VK_UP);
-                desktop_.InjectKey(vk, true);
-                desktop_.InjectKey(vk, false);
+                Press(vk);
                 return false;
             }
-            desktop_.InjectKey(plat::VK_RETURN, true);
-            desktop_.InjectKey(plat::VK_RETURN, false);
-            Then({Wait(kSettleMs + 300), Shot(title + "-" + label, title + " > " + label), Clean()});
+            Press(plat::VK_RETURN);
+            Then({Settle(), Shot(title + "-" + label, title + " > " + label), Clean()});
             return true;
         }
         if (!menu) {
@@ -329,8 +339,7 @@ Driver::Step Driver::MenuEntry(unsigned module, int index, std::string label, st
                 return true;
             }
             const int vk = KeyPanel::kKeyCodes[static_cast<size_t>(index)];
-            desktop_.InjectKey(vk, true);
-            desktop_.InjectKey(vk, false);
+            Press(vk);
             *presses = 1;
             return false;
         }
@@ -342,15 +351,9 @@ Driver::Step Driver::MenuEntry(unsigned module, int index, std::string label, st
             Then({Clean()});
             return true;
         }
-        if (menu->GetCurIndex() != static_cast<unsigned>(at) && ++*presses < 80) {
-            const int vk = menu->GetCurIndex() < static_cast<unsigned>(at) ? plat::VK_DOWN : plat::VK_UP;
-            desktop_.InjectKey(vk, true);
-            desktop_.InjectKey(vk, false);
-            return false;
-        }
-        desktop_.InjectKey(plat::VK_RETURN, true);
-        desktop_.InjectKey(plat::VK_RETURN, false);
-        Then({Wait(kSettleMs + 300), Shot(title + "-" + label, title + " > " + label), Clean()});
+        if (++*presses < 80 && StepTowards(*menu, at)) return false;
+        Press(plat::VK_RETURN);
+        Then({Settle(), Shot(title + "-" + label, title + " > " + label), Clean()});
         return true;
     };
 }
@@ -372,8 +375,7 @@ Driver::Step Driver::OpenProject(unsigned module, int level) {
         }
         // Enter on the list's row, one level further each time.
         const std::string name = ModuleName(module);
-        desktop_.InjectKey(plat::VK_RETURN, true);
-        desktop_.InjectKey(plat::VK_RETURN, false);
+        Press(plat::VK_RETURN);
         Then({Wait(kSettleMs + 600),
               Shot(name + "-open-" + std::to_string(level + 1), name + ": Enter on the list (" +
                                                                    std::to_string(level + 1) + ")"),
@@ -389,11 +391,10 @@ Driver::Step Driver::NewProject(unsigned module) {
         if (!s || !s->List1() || !KeyUsable(6)) return true;
         const std::string name = ModuleName(module);
         const int vk = KeyPanel::kKeyCodes[6];
-        desktop_.InjectKey(vk, true);
-        desktop_.InjectKey(vk, false);
+        Press(vk);
         auto accepted = std::make_shared<int>(0);
         auto last = std::make_shared<std::uint64_t>(0);
-        Then({Wait(kSettleMs), [this, name, module, accepted, last] {
+        Then({Settle(), [this, name, module, accepted, last] {
                   Screen* screen = Active();
                   MyListBox* menu = screen ? screen->MenuBox() : nullptr;
                   if (!menu) return true;
@@ -408,14 +409,8 @@ Driver::Step Driver::NewProject(unsigned module) {
                       Then({Clean()});
                       return true;
                   }
-                  if (menu->GetCurIndex() != static_cast<unsigned>(at)) {
-                      const int key = menu->GetCurIndex() < static_cast<unsigned>(at) ? plat::VK_DOWN : plat::VK_UP;
-                      desktop_.InjectKey(key, true);
-                      desktop_.InjectKey(key, false);
-                      return false;
-                  }
-                  desktop_.InjectKey(plat::VK_RETURN, true);
-                  desktop_.InjectKey(plat::VK_RETURN, false);
+                  if (StepTowards(*menu, at)) return false;
+                  Press(plat::VK_RETURN);
                   // Every dialog of the new project taken as proposed.
                   Step accept = [this, name, accepted, last] {
                       const std::uint64_t now = desktop_.Now();
@@ -457,13 +452,11 @@ Driver::Step Driver::Run(unsigned module) {
         if (!s || s->List1() || !KeyUsable(0)) return true;
         const std::string name = ModuleName(module);
         const std::string caption = KeyCaption(0);
-        desktop_.InjectKey(plat::VK_F2, true);
-        desktop_.InjectKey(plat::VK_F2, false);
+        Press(plat::VK_F2);
         // What the start asks (a speed entry) is taken as proposed.
         Step accept = [this] {
             if (Busy()) {
-                desktop_.InjectKey(plat::VK_RETURN, true);
-                desktop_.InjectKey(plat::VK_RETURN, false);
+                Press(plat::VK_RETURN);
             }
             return true;
         };
@@ -474,12 +467,11 @@ Driver::Step Driver::Run(unsigned module) {
                   const bool stop = KeyUsable(0) && KeyCaption(0) == k2200::texts::Buttons.Stop;
                   if (stop || (dialog_.ModuleScreen() && dialog_.ModuleScreen()->IsMeasuring())) {
                       const int vk = stop ? plat::VK_F2 : plat::VK_ESCAPE;
-                      desktop_.InjectKey(vk, true);
-                      desktop_.InjectKey(vk, false);
+                      Press(vk);
                   }
                   return true;
               },
-              Wait(1200), Shot(name + "-stopped", name + ": after STOP"), Clean()});
+              Wait(800), Shot(name + "-stopped", name + ": after STOP"), Clean()});
         return true;
     };
 }

@@ -22,6 +22,7 @@ class Desktop;
 }
 class CQR7Dlg;
 class Screen;
+class MyListBox;
 
 namespace gallery {
 
@@ -49,9 +50,15 @@ private:
     // Steps that run right after the current one (which must be done).
     void Then(std::vector<Step> steps);
 
+    void Press(int vk);
+    // One Down or Up towards the row; false when the row is current.
+    bool StepTowards(const MyListBox& list, int row);
+
     // ---- step makers ----
     Step Key(int vk);
     Step Wait(std::uint64_t ms);
+    // A short wait, then until no message waits in the queue.
+    Step Settle();
     Step Until(std::function<bool()> done, std::uint64_t maxMs, std::string what);
     Step Shot(std::string name, std::string title);
     // Escape until no dialog, menu or second list is open (a box that keeps
