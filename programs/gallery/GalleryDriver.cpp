@@ -86,7 +86,10 @@ void Driver::Start() {
     Add(Clean());
     Add(Shot("home", "Home screen (" + options_.look + ")"));
     if (!options_.homeOnly) {
+        // The settings menu and the sensors menu of the home screen: the same
+        // on every screen.
         Add(ExploreKey(0, 9, true));
+        Add(ExploreKey(0, 7, false));
         for (unsigned module = 1; module <= 20; ++module) {
             if (!shell::FindModuleScreen(module)) continue;
             Add(OpenModule(module));

@@ -4,8 +4,8 @@
 // (opened from its tile, or by the module message when the home screen shows
 // no tile for it), its first screen, the dialogs and menus behind its menu
 // keys and every entry of those menus, a new project where the module keeps
-// projects, a run (START, a few seconds, STOP) and the settings menu's
-// dialogs once. Everything runs on the window thread from a short timer, so
+// projects, a run (START, a few seconds, STOP) and, once, the dialogs of
+// the settings and sensors menus. Everything runs on the window thread from a short timer, so
 // the steps go on while a dialog's own modal loop waits. Pictures and their
 // titles are appended to "pictures.txt" of the output folder; the index page
 // is written from that list.
