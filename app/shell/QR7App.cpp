@@ -270,6 +270,7 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
                     app_log_ref().Logf(0, "Screenshot written: %s", cmd.screenshot.c_str());
                 dialog.PostMessage(plat::WM_CLOSE);
             }
+            if (options_.mainDialogOpened) options_.mainDialogOpened(*desktop, dialog);
             dialog.DoModal();
         }
     }

@@ -4,6 +4,7 @@
 // through the measurement engine without a window ("proj:") or shows the main
 // dialog, and afterwards carries out the exit action that was asked for.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "settings/startup/CommandLine.h"
@@ -11,6 +12,10 @@
 namespace shell {
 class ExitLauncher;
 }
+namespace plat {
+class Desktop;
+}
+class CQR7Dlg;
 
 class CQR7App {
 public:
@@ -19,6 +24,9 @@ public:
         shell::ExitLauncher* launcher = nullptr;
         // The root of the device listing (tests: a fake sysfs).
         std::string sysRoot = "/sys";
+        // Called once the main dialog is open, before its message loop runs:
+        // a driver of the program's own screens (the gallery) starts there.
+        std::function<void(plat::Desktop&, CQR7Dlg&)> mainDialogOpened;
     };
 
     // The program's main(): InitInstance, then ExitInstance's code.

@@ -1,0 +1,25 @@
+# The gallery program on one look: it starts the instrument program headless,
+# pictures the home screen and writes the index page that names the picture.
+# -DGALLERY=<tandril_gallery>
+string(RANDOM LENGTH 10 suffix)
+set(out "/tmp/k2200_gallery_${suffix}")
+file(MAKE_DIRECTORY "${out}")
+set(ENV{K2200_LOCK_DIR} "${out}")
+execute_process(COMMAND "${GALLERY}" "out:${out}" facelift:0 home-only RESULT_VARIABLE code
+                OUTPUT_VARIABLE text ERROR_VARIABLE text TIMEOUT 60)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "the gallery ended with ${code}: ${text} (folder ${out})")
+endif()
+file(READ "${out}/pictures.txt" pictures)
+if(NOT pictures MATCHES "^mode0-001-home\\.png\tHome screen")
+  message(FATAL_ERROR "no home picture listed: ${pictures}")
+endif()
+file(SIZE "${out}/mode0-001-home.png" size)
+if(size LESS 1000)
+  message(FATAL_ERROR "the home picture is ${size} bytes")
+endif()
+file(READ "${out}/index.html" index)
+if(NOT index MATCHES "<img src=\"mode0-001-home\\.png\"")
+  message(FATAL_ERROR "the index page shows no home picture")
+endif()
+file(REMOVE_RECURSE "${out}")
