@@ -9,4 +9,43 @@ void EnvelopeFollower::Init(double fs) {
     decay_ = std::exp(-212.7659574468085 / fs);
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+// Four lanes in one vector; it never leaves this function.
+typedef double FollowerLanes __attribute__((vector_size(32)));
+
+void EnvelopeFollower::ProcessLanes(EnvelopeFollower* const* followers, const double* const* src, double* const* dst,
+                                    size_t count, int n) {
+    if (!followers || count == 0 || count > kLanes) return;
+    const double* in[kLanes] = {};
+    double* out[kLanes] = {};
+    EnvelopeFollower* same[kLanes] = {};
+    size_t together = 0;
+    for (size_t k = 0; k < count; ++k) {
+        if (followers[k]->decay_ != followers[0]->decay_) {
+            followers[k]->ProcessBlock(src[k], dst[k], n);
+            continue;
+        }
+        same[together] = followers[k];
+        in[together] = src[k];
+        out[together++] = dst[k];
+    }
+    if (together == 1) {
+        same[0]->ProcessBlock(in[0], out[0], n);
+        return;
+    }
+    for (size_t k = together; k < kLanes; ++k) in[k] = in[0];
+    FollowerLanes value = {0, 0, 0, 0};
+    for (size_t k = 0; k < together; ++k) value[k] = same[k]->value_;
+    const FollowerLanes decay = FollowerLanes{} + same[0]->decay_;
+    for (int i = 0; i < n; ++i) {
+        const FollowerLanes x = {in[0][i], in[1][i], in[2][i], in[3][i]};
+        const FollowerLanes decayed = value * decay;
+        value = x > value ? x : decayed;
+        for (size_t k = 0; k < together; ++k) out[k][i] = value[k];
+    }
+    for (size_t k = 0; k < together; ++k) same[k]->value_ = value[k];
+}
+#pragma GCC diagnostic pop
+
 } // namespace SignalAnalysis
