@@ -264,6 +264,33 @@ void FirDecimator::FillLane(double* rows, size_t lane, const double* src, size_t
     for (r += fromBlock; r < count; ++r) out[4 * r] = 0.0;
 }
 
+void FirDecimator::FillRows(FirDecimator* const* lanes, const double* const* src, size_t count, size_t n, size_t v,
+                            size_t rowCount, double* rows) {
+    // Row by row, so that each row of four is written at once; lanes beyond
+    // count repeat the first.
+    const size_t k = lanes[0]->delay_.size();
+    const double* history[kLanes] = {};
+    const double* block[kLanes] = {};
+    for (size_t c = 0; c < kLanes; ++c) {
+        history[c] = lanes[c < count ? c : 0]->delay_.data();
+        block[c] = src[c < count ? c : 0];
+    }
+    size_t r = 0;
+    for (; r < rowCount && v + r < k; ++r)
+        for (size_t c = 0; c < kLanes; ++c) rows[4 * r + c] = history[c][v + r];
+    const size_t from = v + r - k;
+    const size_t fromBlock = from < n ? std::min(rowCount - r, n - from) : 0;
+    for (size_t i = 0; i < fromBlock; ++i) {
+        double* row = rows + 4 * (r + i);
+        row[0] = block[0][from + i];
+        row[1] = block[1][from + i];
+        row[2] = block[2][from + i];
+        row[3] = block[3][from + i];
+    }
+    for (r += fromBlock; r < rowCount; ++r)
+        for (size_t c = 0; c < kLanes; ++c) rows[4 * r + c] = 0.0;
+}
+
 void FirDecimator::KeepHistory(const double* src, size_t n) {
     const size_t k = delay_.size();
     if (n >= k) {
@@ -329,8 +356,7 @@ bool FirDecimator::FilterLanes(FirDecimator* const* lanes, const double* const* 
         const size_t run = std::min(kChunk, outputs - at);
         const size_t rounded = (run + 3) / 4 * 4;
         const size_t rowsUsed = (rounded - 1) * factor + taps;
-        for (size_t c = 0; c < kLanes; ++c)
-            lanes[c < count ? c : 0]->FillLane(rows, c, src[c < count ? c : 0], n, phase + at * factor, rowsUsed);
+        FillRows(lanes, src, count, n, phase + at * factor, rowsUsed, rows);
         lane_dots(first.rev_.data(), taps, rows, factor, run, out);
         for (size_t c = 0; c < count; ++c)
             for (size_t j = 0; j < run; ++j) dst[c][at + j] = out[4 * j + c];

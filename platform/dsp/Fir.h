@@ -73,6 +73,9 @@ private:
     double* Rows() { return rows_.data() + rowsOffset_; }
     // The history followed by the block, at input index v (0 beyond the block).
     void FillLane(double* rows, size_t lane, const double* src, size_t n, size_t v, size_t count) const;
+    // The rows of lanes side by side from input index v on.
+    static void FillRows(FirDecimator* const* lanes, const double* const* src, size_t count, size_t n, size_t v,
+                         size_t rowCount, double* rows);
     void KeepHistory(const double* src, size_t n);
 
     std::vector<double> rev_;
