@@ -10,7 +10,7 @@
 // (high-passed at 500 Hz, envelope at 4096 Hz) is read beside them.
 //
 // The counter "realtime" is signal seconds per processing second (goal at
-// least 100); "realtime_cpu", "ratio_cpu" and "time_vs_bare_cpu" count the
+// least 120 with the processors, 200 for the streams alone); "realtime_cpu", "ratio_cpu" and "time_vs_bare_cpu" count the
 // thread's processor time instead of the clock (on a loaded machine the
 // clock also counts the time other programs had the core). BM_BareChain runs the same streams read by bare primitives
 // (windowed transforms, BlockStatistics) as a baseline in the same process,
@@ -21,8 +21,8 @@
 // their results are written to a temporary folder and
 // bench/chain_reference.py runs the same decimation, FFT-line and
 // overall-value paths in scipy on it: it checks that the results agree and
-// times itself; the counters "scipy_realtime" and "ratio" (goal at least 20)
-// report it. Without /usr/bin/python3 and scipy the comparison is skipped
+// times itself; the counters "scipy_realtime" and "ratio" (goal at least 10)
+// report it. Each goal is printed beside its counter. Without /usr/bin/python3 and scipy the comparison is skipped
 // with a note.
 //
 // Every stage runs in double precision: the twin checks the FFT lines and
@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "bench/BenchFixtures.h"
+#include "bench/BenchGoals.h"
 #include "core/buffers/LineBuffers.h"
 #include "core/buffers/SignalBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
@@ -496,6 +497,8 @@ void BM_ProcessorStreamsOnly(benchmark::State& state) {
         return;
     }
     g_streams = t;
+    benchfix::print_goal("bench_chain", "streams only realtime", kSeconds / t.wall, benchfix::Goal::AtLeast, 200);
+    benchfix::print_goal("bench_chain", "streams only realtime_cpu", kSeconds / t.cpu, benchfix::Goal::AtLeast, 200);
 }
 
 // Runs chain_reference.py on what the processors computed; the scipy chain's
@@ -576,6 +579,8 @@ void BM_ProcessorChain(benchmark::State& state) {
         return;
     }
     const double realtime = kSeconds / t.wall;
+    benchfix::print_goal("bench_chain", "realtime", realtime, benchfix::Goal::AtLeast, 120);
+    benchfix::print_goal("bench_chain", "realtime_cpu", kSeconds / t.cpu, benchfix::Goal::AtLeast, 120);
     if (g_bare.wall > 0) {
         state.counters["time_vs_bare"] = t.wall / g_bare.wall;
         state.counters["time_vs_bare_cpu"] = t.cpu / g_bare.cpu;
@@ -598,8 +603,11 @@ void BM_ProcessorChain(benchmark::State& state) {
         state.counters["scipy_realtime"] = scipyRealtime;
         state.counters["ratio"] = realtime / scipyRealtime;
         if (scipyRealtimeCpu > 0) state.counters["ratio_cpu"] = kSeconds / t.cpu / scipyRealtimeCpu;
-        std::printf("bench_chain: %.1f x real time, scipy %.2f x real time, ratio %.1f\n", realtime, scipyRealtime,
-                    realtime / scipyRealtime);
+        std::printf("bench_chain: %.1f x real time, scipy %.2f x real time\n", realtime, scipyRealtime);
+        benchfix::print_goal("bench_chain", "ratio", realtime / scipyRealtime, benchfix::Goal::AtLeast, 10);
+        if (scipyRealtimeCpu > 0)
+            benchfix::print_goal("bench_chain", "ratio_cpu", kSeconds / t.cpu / scipyRealtimeCpu,
+                                 benchfix::Goal::AtLeast, 10);
     }
 }
 

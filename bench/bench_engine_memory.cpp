@@ -39,6 +39,7 @@
 #include "tests/processing/processors/ProcessorFakes.h"
 
 #include "bench/BenchFixtures.h"
+#include "bench/BenchGoals.h"
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/DataCellTypeParam.h"
@@ -395,8 +396,12 @@ void BM_EnginePath(benchmark::State& state) {
         double readings = 0;
         for (const auto& b : buffers) readings += b->recordCount;
         state.counters["readings"] = readings;
+        benchfix::print_goal("bench_engine_memory", "allocs_per_block", state.counters["allocs_per_block"],
+                             benchfix::Goal::AtMost, 0);
     }
     state.counters["peak_rss_mb"] = peak_rss_mb();
+    benchfix::print_goal("bench_engine_memory", "peak_rss_mb", state.counters["peak_rss_mb"], benchfix::Goal::AtMost,
+                         64);
 }
 
 BENCHMARK(BM_EnginePath)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

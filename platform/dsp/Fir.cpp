@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "platform/dsp/Clones.h"
@@ -77,6 +78,51 @@ inline __attribute__((always_inline)) void dot2(const double* a, const double* b
     }
     rb = sb;
     rc = sc;
+}
+
+// Four lanes of rows of four values (row r, lane c at rows[4 r + c], the
+// rows 32-byte aligned): out[4 j + c] = the taps over rows j step ... j step +
+// taps - 1 of lane c, for j < count rounded up to four (the rows must reach
+// that far). Four outputs of every lane at a time; each output adds its taps
+// alternately into two sums and the second to the first at the end, the same
+// instructions for every output.
+K2200_DSP_CLONES void lane_dots(const double* rev, size_t taps, const double* rows, size_t step, size_t count,
+                                double* out) {
+    const size_t s = 4 * step;
+    for (size_t j = 0; j < count; j += 4) {
+        const double* x = rows + 4 * j * step;
+        Vec4 a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0, b0 = a0, b1 = a0, b2 = a0, b3 = a0;
+        size_t t = 0;
+        for (; t + 2 <= taps; t += 2) {
+            const double* p = x + 4 * t;
+            const Vec4 h = Vec4{0, 0, 0, 0} + rev[t];
+            const Vec4 g = Vec4{0, 0, 0, 0} + rev[t + 1];
+            a0 += h * load4(p);
+            a1 += h * load4(p + s);
+            a2 += h * load4(p + 2 * s);
+            a3 += h * load4(p + 3 * s);
+            b0 += g * load4(p + 4);
+            b1 += g * load4(p + s + 4);
+            b2 += g * load4(p + 2 * s + 4);
+            b3 += g * load4(p + 3 * s + 4);
+        }
+        if (t < taps) {
+            const double* p = x + 4 * t;
+            const Vec4 h = Vec4{0, 0, 0, 0} + rev[t];
+            a0 += h * load4(p);
+            a1 += h * load4(p + s);
+            a2 += h * load4(p + 2 * s);
+            a3 += h * load4(p + 3 * s);
+        }
+        a0 += b0;
+        a1 += b1;
+        a2 += b2;
+        a3 += b3;
+        __builtin_memcpy(out + 4 * j, &a0, sizeof a0);
+        __builtin_memcpy(out + 4 * j + 4, &a1, sizeof a1);
+        __builtin_memcpy(out + 4 * j + 8, &a2, sizeof a2);
+        __builtin_memcpy(out + 4 * j + 12, &a3, sizeof a3);
+    }
 }
 
 #pragma GCC diagnostic pop
@@ -179,11 +225,13 @@ bool FirDecimator::Init(const double* taps, size_t count, int factor, int phase)
     if (factor < 1 || phase < 0 || phase >= factor) return false;
     std::vector<double> rev;
     if (!set_reversed(taps, count, rev)) return false;
-    const size_t k = count - 1;
     rev_ = std::move(rev);
-    delay_.assign(k, 0.0);
-    head_.assign(2 * k, 0.0);
-    next_.assign(k, 0.0);
+    delay_.assign(count - 1, 0.0);
+    // One pass: kChunk outputs a lane, rounded up to four, and their rows;
+    // then the outputs; a few values more to reach a 32-byte boundary.
+    rowCount_ = (kChunk - 1) * static_cast<size_t>(factor) + count;
+    rows_.assign(kLanes * (rowCount_ + kChunk) + 4, 0.0);
+    rowsOffset_ = (32 - reinterpret_cast<uintptr_t>(rows_.data()) % 32) % 32 / sizeof(double);
     factor_ = factor;
     phase_ = phase;
     return true;
@@ -201,27 +249,124 @@ size_t FirDecimator::OutputCount(size_t n) const {
     return (factor_ < 1 || n <= p) ? 0 : (n - p - 1) / static_cast<size_t>(factor_) + 1;
 }
 
+bool FirDecimator::CanShareLanes(const FirDecimator& other) const {
+    return !rev_.empty() && factor_ == other.factor_ && phase_ == other.phase_ && rev_ == other.rev_;
+}
+
+void FirDecimator::FillLane(double* rows, size_t lane, const double* src, size_t n, size_t v, size_t count) const {
+    const size_t k = delay_.size();
+    double* out = rows + lane;
+    size_t r = 0;
+    for (; r < count && v + r < k; ++r) out[4 * r] = delay_[v + r];
+    const size_t from = v + r - k;  // the block index of row r
+    const size_t fromBlock = from < n ? std::min(count - r, n - from) : 0;
+    for (size_t i = 0; i < fromBlock; ++i) out[4 * (r + i)] = src[from + i];
+    for (r += fromBlock; r < count; ++r) out[4 * r] = 0.0;
+}
+
+void FirDecimator::FillRows(FirDecimator* const* lanes, const double* const* src, size_t count, size_t n, size_t v,
+                            size_t rowCount, double* rows) {
+    // Row by row, so that each row of four is written at once; lanes beyond
+    // count repeat the first.
+    const size_t k = lanes[0]->delay_.size();
+    const double* history[kLanes] = {};
+    const double* block[kLanes] = {};
+    for (size_t c = 0; c < kLanes; ++c) {
+        history[c] = lanes[c < count ? c : 0]->delay_.data();
+        block[c] = src[c < count ? c : 0];
+    }
+    size_t r = 0;
+    for (; r < rowCount && v + r < k; ++r)
+        for (size_t c = 0; c < kLanes; ++c) rows[4 * r + c] = history[c][v + r];
+    const size_t from = v + r - k;
+    const size_t fromBlock = from < n ? std::min(rowCount - r, n - from) : 0;
+    for (size_t i = 0; i < fromBlock; ++i) {
+        double* row = rows + 4 * (r + i);
+        row[0] = block[0][from + i];
+        row[1] = block[1][from + i];
+        row[2] = block[2][from + i];
+        row[3] = block[3][from + i];
+    }
+    for (r += fromBlock; r < rowCount; ++r)
+        for (size_t c = 0; c < kLanes; ++c) rows[4 * r + c] = 0.0;
+}
+
+void FirDecimator::KeepHistory(const double* src, size_t n) {
+    const size_t k = delay_.size();
+    if (n >= k) {
+        std::copy(src + (n - k), src + n, delay_.begin());
+    } else {
+        std::copy(delay_.begin() + static_cast<std::ptrdiff_t>(n), delay_.end(), delay_.begin());
+        std::copy(src, src + n, delay_.begin() + static_cast<std::ptrdiff_t>(k - n));
+    }
+}
+
+// One block of one decimator: the outputs are cut into four runs, one a
+// lane, so that the vector lanes work for one channel too and every output is
+// summed as in FilterLanes.
 bool FirDecimator::Filter(const double* src, size_t n, double* dst, size_t& produced) {
     if (rev_.empty() || (n > 0 && (!src || !dst))) return false;
     const size_t count = OutputCount(n);
     if (count > 0 && overlap(src, n, dst, count)) return false;
-    const size_t k = delay_.size();
-    const size_t taps = k + 1;
+    const size_t taps = rev_.size();
     const auto factor = static_cast<size_t>(factor_);
     const auto phase = static_cast<size_t>(phase_);
-    stage_block(delay_, src, n, head_, next_);
-    // Outputs whose taps reach into the history read the staged head, the
-    // others the block itself.
-    size_t fromHead = 0;
-    while (fromHead < count && phase + fromHead * factor < k) ++fromHead;
-    strided_dots(rev_.data(), taps, head_.data() + phase, factor, fromHead, dst, false);
-    if (count > fromHead)
-        strided_dots(rev_.data(), taps, src + (phase + fromHead * factor - k), factor, count - fromHead,
-                     dst + fromHead, false);
-    if (k > 0) delay_.swap(next_);
+    double* rows = Rows();
+    double* out = rows + kLanes * rowCount_;
+    for (size_t first = 0; first < count; first += kLanes * kChunk) {
+        const size_t left = count - first;
+        const size_t run = std::min(kChunk, (left + kLanes - 1) / kLanes);
+        const size_t rounded = (run + 3) / 4 * 4;
+        const size_t rowsUsed = (rounded - 1) * factor + taps;
+        for (size_t lane = 0; lane < kLanes; ++lane)
+            FillLane(rows, lane, src, n, phase + (first + lane * run) * factor, rowsUsed);
+        lane_dots(rev_.data(), taps, rows, factor, run, out);
+        for (size_t lane = 0; lane < kLanes; ++lane) {
+            const size_t at = first + lane * run;
+            const size_t m = at < count ? std::min(run, count - at) : 0;
+            for (size_t j = 0; j < m; ++j) dst[at + j] = out[4 * j + lane];
+        }
+    }
+    if (!delay_.empty()) KeepHistory(src, n);
     // The offset of the next kept input, counted from the next block's start.
     phase_ = static_cast<int>(count > 0 ? phase + count * factor - n : phase - n);
     produced = count;
+    return true;
+}
+
+bool FirDecimator::FilterLanes(FirDecimator* const* lanes, const double* const* src, size_t count, size_t n,
+                               double* const* dst, size_t& produced) {
+    if (!lanes || !src || !dst || count == 0 || count > kLanes) return false;
+    for (size_t c = 0; c < count; ++c)
+        if (!lanes[c] || lanes[c]->rev_.empty() || !lanes[c]->CanShareLanes(*lanes[0]) ||
+            (n > 0 && (!src[c] || !dst[c])))
+            return false;
+    FirDecimator& first = *lanes[0];
+    const size_t outputs = first.OutputCount(n);
+    for (size_t c = 0; c < count; ++c)
+        for (size_t d = 0; d < count && outputs > 0; ++d)
+            if (overlap(src[c], n, dst[d], outputs)) return false;
+    if (count == 1) return first.Filter(src[0], n, dst[0], produced);
+    const size_t taps = first.rev_.size();
+    const auto factor = static_cast<size_t>(first.factor_);
+    const auto phase = static_cast<size_t>(first.phase_);
+    double* rows = first.Rows();
+    double* out = rows + kLanes * first.rowCount_;
+    for (size_t at = 0; at < outputs; at += kChunk) {
+        const size_t run = std::min(kChunk, outputs - at);
+        const size_t rounded = (run + 3) / 4 * 4;
+        const size_t rowsUsed = (rounded - 1) * factor + taps;
+        FillRows(lanes, src, count, n, phase + at * factor, rowsUsed, rows);
+        lane_dots(first.rev_.data(), taps, rows, factor, run, out);
+        for (size_t c = 0; c < count; ++c)
+            for (size_t j = 0; j < run; ++j) dst[c][at + j] = out[4 * j + c];
+    }
+    for (size_t c = 0; c < count; ++c) {
+        FirDecimator& d = *lanes[c];
+        if (!d.delay_.empty()) d.KeepHistory(src[c], n);
+        d.phase_ = static_cast<int>(outputs > 0 ? phase + outputs * factor - n : phase - n);
+    }
+    produced = outputs;
     return true;
 }
 

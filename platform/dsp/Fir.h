@@ -35,7 +35,10 @@ private:
 
 // The filter's outputs at input indexes phase, phase + factor, ... only; the
 // phase is carried on (afterwards it is the offset of the next kept output in
-// the next block). Equal to FirFilter followed by sample_down.
+// the next block). Equal to FirFilter followed by sample_down, up to the last
+// bits: each output sums its taps alternately into two sums from the first
+// tap on and adds the second to the first at the end, and every output is
+// summed that way, alone or in lanes (FilterLanes), on any processor kind.
 class FirDecimator {
 public:
     // False for no taps, a tap that is not finite, factor < 1 or a phase
@@ -51,11 +54,35 @@ public:
     // dst receives OutputCount(n) values; it must not overlap src.
     bool Filter(const double* src, size_t n, double* dst, size_t& produced);
 
+    // Decimators that FilterLanes runs side by side: the same taps, factor
+    // and phase.
+    bool CanShareLanes(const FirDecimator& other) const;
+    // Up to kLanes decimators that can share lanes, each over its own block
+    // of n values, run side by side in one vector (the blocks interleaved);
+    // each result is exactly its own Filter's. produced is the outputs of
+    // each. False, with nothing changed, for a decimator without a set-up, a
+    // missing block, more than kLanes, decimators that cannot share lanes or
+    // an output that overlaps an input.
+    static constexpr size_t kLanes = 4;
+    static bool FilterLanes(FirDecimator* const* lanes, const double* const* src, size_t count, size_t n,
+                            double* const* dst, size_t& produced);
+
 private:
+    // Outputs of one lane per pass over the interleaved rows.
+    static constexpr size_t kChunk = 128;
+    double* Rows() { return rows_.data() + rowsOffset_; }
+    // The history followed by the block, at input index v (0 beyond the block).
+    void FillLane(double* rows, size_t lane, const double* src, size_t n, size_t v, size_t count) const;
+    // The rows of lanes side by side from input index v on.
+    static void FillRows(FirDecimator* const* lanes, const double* const* src, size_t count, size_t n, size_t v,
+                         size_t rowCount, double* rows);
+    void KeepHistory(const double* src, size_t n);
+
     std::vector<double> rev_;
-    std::vector<double> delay_;
-    std::vector<double> head_;
-    std::vector<double> next_;
+    std::vector<double> delay_;  // the last count - 1 inputs, oldest first
+    std::vector<double> rows_;   // kLanes interleaved input lanes of one pass, then its outputs
+    size_t rowsOffset_ = 0;      // to the first 32-byte boundary in rows_
+    size_t rowCount_ = 0;
     int factor_ = 0;
     int phase_ = 0;
 };

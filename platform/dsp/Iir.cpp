@@ -74,11 +74,14 @@ void run_sections(const double* c, double* z, const double* in, double* out, siz
 typedef double Lanes __attribute__((vector_size(32)));
 
 // S sections of one design over up to four blocks side by side, sample by
-// sample through all S as run_sections does; lanes beyond `count` read the
-// first block and are never written.
+// sample through all S as run_sections does; each input is multiplied by its
+// lane's input gain first and each output by its output gain last (gains of 1
+// change nothing). Lanes beyond `count` read the first block and are never
+// written. An output block may be its input block.
 template <int S>
-inline __attribute__((always_inline)) void run_lane_sections(const double* c, double* const* z, double* const* v,
-                                                             size_t count, size_t n) {
+inline __attribute__((always_inline)) void run_lane_sections(const double* c, double* const* z,
+                                                             const double* const* in, double* const* out,
+                                                             Lanes inGain, Lanes outGain, size_t count, size_t n) {
     Lanes b0[S], b1[S], b2[S], a1[S], a2[S], z1[S], z2[S];
     for (int s = 0; s < S; ++s) {
         b0[s] = Lanes{} + c[5 * s];
@@ -91,18 +94,23 @@ inline __attribute__((always_inline)) void run_lane_sections(const double* c, do
             z2[s][k] = k < count ? z[k][2 * s + 1] : 0.0;
         }
     }
-    double* const p0 = v[0];
-    double* const p1 = count > 1 ? v[1] : v[0];
-    double* const p2 = count > 2 ? v[2] : v[0];
-    double* const p3 = count > 3 ? v[3] : v[0];
+    const double* const i0 = in[0];
+    const double* const i1 = count > 1 ? in[1] : in[0];
+    const double* const i2 = count > 2 ? in[2] : in[0];
+    const double* const i3 = count > 3 ? in[3] : in[0];
+    double* const p0 = out[0];
+    double* const p1 = count > 1 ? out[1] : out[0];
+    double* const p2 = count > 2 ? out[2] : out[0];
+    double* const p3 = count > 3 ? out[3] : out[0];
     for (size_t i = 0; i < n; ++i) {
-        Lanes x = {p0[i], p1[i], p2[i], p3[i]};
+        Lanes x = Lanes{i0[i], i1[i], i2[i], i3[i]} * inGain;
         for (int s = 0; s < S; ++s) {
             const Lanes y = b0[s] * x + z1[s];
             z1[s] = b1[s] * x - a1[s] * y + z2[s];
             z2[s] = b2[s] * x - a2[s] * y;
             x = y;
         }
+        x *= outGain;
         p0[i] = x[0];
         if (count > 1) p1[i] = x[1];
         if (count > 2) p2[i] = x[2];
@@ -116,20 +124,31 @@ inline __attribute__((always_inline)) void run_lane_sections(const double* c, do
 }
 
 // All sections of a design over the lanes, five at a time as Filter groups
-// them (each section computes the same either way).
-K2200_DSP_CLONES void run_lanes(const double* c, size_t sections, double* const* z, double* const* v, size_t count,
+// them (each section computes the same either way): the first group reads
+// the inputs with their gains, the last applies the output gains.
+K2200_DSP_CLONES void run_lanes(const double* c, size_t sections, double* const* z, const double* const* in,
+                                double* const* out, const double* inGains, const double* outGains, size_t count,
                                 size_t n) {
     double* zs[4] = {};
+    const Lanes one = {1.0, 1.0, 1.0, 1.0};
+    Lanes inGain = one, outGain = one;
+    for (size_t k = 0; k < count; ++k) {
+        inGain[k] = inGains ? inGains[k] : 1.0;
+        outGain[k] = outGains ? outGains[k] : 1.0;
+    }
     for (size_t s = 0; s < sections;) {
         const size_t group = std::min<size_t>(sections - s, 5);
         for (size_t k = 0; k < count; ++k) zs[k] = z[k] + 2 * s;
         const double* cs = c + 5 * s;
+        const double* const* from = s == 0 ? in : out;
+        const Lanes gin = s == 0 ? inGain : one;
+        const Lanes gout = s + group == sections ? outGain : one;
         switch (group) {
-        case 5: run_lane_sections<5>(cs, zs, v, count, n); break;
-        case 4: run_lane_sections<4>(cs, zs, v, count, n); break;
-        case 3: run_lane_sections<3>(cs, zs, v, count, n); break;
-        case 2: run_lane_sections<2>(cs, zs, v, count, n); break;
-        default: run_lane_sections<1>(cs, zs, v, count, n); break;
+        case 5: run_lane_sections<5>(cs, zs, from, out, gin, gout, count, n); break;
+        case 4: run_lane_sections<4>(cs, zs, from, out, gin, gout, count, n); break;
+        case 3: run_lane_sections<3>(cs, zs, from, out, gin, gout, count, n); break;
+        case 2: run_lane_sections<2>(cs, zs, from, out, gin, gout, count, n); break;
+        default: run_lane_sections<1>(cs, zs, from, out, gin, gout, count, n); break;
         }
         s += group;
     }
@@ -139,26 +158,51 @@ K2200_DSP_CLONES void run_lanes(const double* c, size_t sections, double* const*
 } // namespace
 
 bool BiquadCascade::FilterLanes(BiquadCascade* const* lanes, double* const* values, size_t count, size_t n) {
-    if (!lanes || !values || count == 0 || count > kLanes) return false;
+    return FilterLanes(lanes, values, values, nullptr, nullptr, count, n);
+}
+
+bool BiquadCascade::FilterLanes(BiquadCascade* const* lanes, const double* const* src, double* const* dst,
+                                const double* inGains, const double* outGains, size_t count, size_t n) {
+    if (!lanes || !src || !dst || count == 0 || count > kLanes) return false;
     for (size_t k = 0; k < count; ++k)
-        if (!lanes[k] || lanes[k]->coeffs_.empty() || (n > 0 && !values[k])) return false;
+        if (!lanes[k] || lanes[k]->coeffs_.empty() || (n > 0 && (!src[k] || !dst[k]))) return false;
     if (n == 0) return true;
     BiquadCascade* same[kLanes] = {};
+    const double* from[kLanes] = {};
     double* blocks[kLanes] = {};
     double* states[kLanes] = {};
+    double gin[kLanes] = {}, gout[kLanes] = {};
     size_t together = 0;
     for (size_t k = 0; k < count; ++k) {
+        const double g = inGains ? inGains[k] : 1.0;
+        const double h = outGains ? outGains[k] : 1.0;
         if (k > 0 && !lanes[k]->SameDesign(*lanes[0])) {
-            lanes[k]->FilterInPlace(values[k], n);
+            lanes[k]->FilterScaled(src[k], dst[k], g, h, n);
             continue;
         }
         same[together] = lanes[k];
-        blocks[together] = values[k];
+        from[together] = src[k];
+        blocks[together] = dst[k];
+        gin[together] = g;
+        gout[together] = h;
         states[together++] = lanes[k]->state_.data();
     }
-    if (together == 1) return same[0]->FilterInPlace(blocks[0], n);
-    run_lanes(same[0]->coeffs_.data(), same[0]->Sections(), states, blocks, together, n);
+    if (together == 1) {
+        same[0]->FilterScaled(from[0], blocks[0], gin[0], gout[0], n);
+        return true;
+    }
+    run_lanes(same[0]->coeffs_.data(), same[0]->Sections(), states, from, blocks, gin, gout, together, n);
     return true;
+}
+
+// As a lane alone: src x inGain into dst, the cascade in place, x outGain
+// (the steps of the lanes, a gain of 1 leaving its step out).
+void BiquadCascade::FilterScaled(const double* src, double* dst, double inGain, double outGain, size_t n) {
+    if (inGain != 1.0 || src != dst)
+        for (size_t i = 0; i < n; ++i) dst[i] = src[i] * inGain;
+    FilterInPlace(dst, n);
+    if (outGain != 1.0)
+        for (size_t i = 0; i < n; ++i) dst[i] *= outGain;
 }
 
 bool BiquadCascade::Filter(const double* src, double* dst, size_t n) {

@@ -38,8 +38,15 @@ public:
     // The blocks must not overlap.
     static constexpr size_t kLanes = 4;
     static bool FilterLanes(BiquadCascade* const* lanes, double* const* values, size_t count, size_t n);
+    // The same from src into dst with a gain per lane on the way in and one
+    // on the way out (null: 1): dst = outGain x cascade(src x inGain), each
+    // multiplication as a pass of its own would make it. dst may be src.
+    static bool FilterLanes(BiquadCascade* const* lanes, const double* const* src, double* const* dst,
+                            const double* inGains, const double* outGains, size_t count, size_t n);
 
 private:
+    void FilterScaled(const double* src, double* dst, double inGain, double outGain, size_t n);
+
     std::vector<double> coeffs_;  // b0 b1 b2 a1 a2 per section, divided by a0
     std::vector<double> state_;   // two per section
 };

@@ -66,9 +66,37 @@ const SignalStream* EnvelopeStage::GetStream(const StreamRequest& request) {
     return s;
 }
 
-void EnvelopeStage::Process() {
+void EnvelopeStage::ProcessFollower() {
     const SignalStream* parent = stream_.parent;
     if (parent && parent->samples) follower_.ProcessBlock(parent->samples, block_.data(), stream_.count);
+}
+
+void EnvelopeStage::ProcessFollowerLanes(EnvelopeStage* const* stages, size_t count) {
+    constexpr size_t kLanes = EnvelopeFollower::kLanes;
+    for (size_t i = 0; i < count;) {
+        EnvelopeFollower* followers[kLanes] = {};
+        const double* src[kLanes] = {};
+        double* dst[kLanes] = {};
+        size_t together = 0;
+        const int32_t n = stages[i]->stream_.count;
+        for (; i < count && together < kLanes; ++i) {
+            EnvelopeStage* e = stages[i];
+            const SignalStream* parent = e->stream_.parent;
+            if (!parent || !parent->samples) continue;
+            if (e->stream_.count != n) {
+                e->ProcessFollower();
+                continue;
+            }
+            followers[together] = &e->follower_;
+            src[together] = parent->samples;
+            dst[together++] = e->block_.data();
+        }
+        if (together > 0) EnvelopeFollower::ProcessLanes(followers, src, dst, together, n);
+    }
+}
+
+void EnvelopeStage::Process() {
+    ProcessFollower();
     decimators_.Process();
     for (const auto& h : highPass_) h->Process();
     for (const auto& l : lowPass_) l->Process();

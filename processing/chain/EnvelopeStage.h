@@ -32,11 +32,18 @@ public:
     const SignalStream* GetStream(const StreamRequest& request);
     // The follower, then the decimators, high-pass and low-pass stages.
     void Process();
+    // The follower alone (a chain runs the stages behind it side by side
+    // with those of its other channels).
+    void ProcessFollower();
+    // ProcessFollower of several envelopes (of several channels), those of
+    // one rate and block length side by side; each result as its own.
+    static void ProcessFollowerLanes(EnvelopeStage* const* stages, size_t count);
 
     const SignalStream& Stream() const { return stream_; }
     const SignalStream* Parent() const { return stream_.parent; }
     double Decay() const { return follower_.Decay(); }
     const DecimatorSet& Decimators() const { return decimators_; }
+    DecimatorSet& Decimators() { return decimators_; }
     const std::vector<std::unique_ptr<IirStage>>& HighPassStages() const { return highPass_; }
     const std::vector<std::unique_ptr<IirStage>>& LowPassStages() const { return lowPass_; }
 

@@ -163,12 +163,24 @@ void FilterBank::Process() {
 
 void FilterBank::ProcessRates() {
     decimators_.Process();
+    ProcessPaths();
+}
+
+void FilterBank::ProcessPaths() {
     for (const auto& p : paths_) p->Process();
 }
 
 void FilterBank::ProcessRest() {
-    for (const auto& t : tolm_) t->Process();
+    ProcessTolm();
     for (const auto& e : envelopes_) e->Process();
+    ProcessZooms();
+}
+
+void FilterBank::ProcessTolm() {
+    for (const auto& t : tolm_) t->Process();
+}
+
+void FilterBank::ProcessZooms() {
     for (const auto& z : zooms_) z->Process();
 }
 

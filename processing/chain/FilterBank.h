@@ -52,6 +52,14 @@ public:
     // and zoom mixers.
     void ProcessRates();
     void ProcessRest();
+    // The parts of those that a chain runs between the side-by-side ones:
+    // the interpolation paths (after the decimators); the min/max stages
+    // (before the envelopes); the zoom mixers.
+    void ProcessPaths();
+    void ProcessTolm();
+    void ProcessZooms();
+    DecimatorSet& RootDecimators() { return decimators_; }
+    EnvelopeStage& Envelope(size_t i) { return *envelopes_[i]; }
     IirStage& HighPassStage(size_t i) { return *highPass_[i]; }
     IirStage& LowPassStage(size_t i) { return *lowPass_[i]; }
     void Clear();

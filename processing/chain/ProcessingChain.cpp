@@ -232,17 +232,38 @@ void ProcessingChain::ProcessIirLanes() {
 
 void ProcessingChain::ProcessBlock() {
     step_ = 0;
-    // Each bank's stages in its own order; the high-pass stages (which read
-    // rate stages only) and then the low-pass stages (which read rate or
-    // high-pass stages) of all banks run side by side in between.
-    for (const auto& b : banks_) b->ProcessRates();
+    // Each bank's stages in its own order, the same stage of all banks side
+    // by side where it can: the decimators, then each bank's interpolation
+    // paths; the high-pass stages (which read rate stages only) and then the
+    // low-pass stages (which read rate or high-pass stages); the min/max
+    // stages and envelope followers, then the envelopes' decimators,
+    // high-pass and low-pass stages; the zoom mixers.
+    for (const auto& b : banks_) firPending_.Add(b->RootDecimators());
+    firPending_.Process();
+    for (const auto& b : banks_) b->ProcessPaths();
     for (const auto& b : banks_)
         for (size_t i = 0; i < b->HighPassCount(); ++i) iirPending_.push_back(&b->HighPassStage(i));
     ProcessIirLanes();
     for (const auto& b : banks_)
         for (size_t i = 0; i < b->LowPassCount(); ++i) iirPending_.push_back(&b->LowPassStage(i));
     ProcessIirLanes();
-    for (const auto& b : banks_) b->ProcessRest();
+    for (const auto& b : banks_) b->ProcessTolm();
+    for (const auto& b : banks_)
+        for (size_t e = 0; e < b->EnvelopeCount(); ++e) envelopePending_.push_back(&b->Envelope(e));
+    EnvelopeStage::ProcessFollowerLanes(envelopePending_.data(), envelopePending_.size());
+    envelopePending_.clear();
+    for (const auto& b : banks_)
+        for (size_t e = 0; e < b->EnvelopeCount(); ++e) firPending_.Add(b->Envelope(e).Decimators());
+    firPending_.Process();
+    for (const auto& b : banks_)
+        for (size_t e = 0; e < b->EnvelopeCount(); ++e)
+            for (const auto& h : b->Envelope(e).HighPassStages()) iirPending_.push_back(h.get());
+    ProcessIirLanes();
+    for (const auto& b : banks_)
+        for (size_t e = 0; e < b->EnvelopeCount(); ++e)
+            for (const auto& l : b->Envelope(e).LowPassStages()) iirPending_.push_back(l.get());
+    ProcessIirLanes();
+    for (const auto& b : banks_) b->ProcessZooms();
     pool_.Process();
     if (pool1_) pool1_->Process();
     triggerActive_ = untriggered_;

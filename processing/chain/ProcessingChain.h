@@ -171,6 +171,8 @@ private:
     std::unique_ptr<DcValueHolder> dcHolder_;
     int32_t counterCount_ = 0;
     std::vector<IirStage*> iirPending_;  // ProcessIirLanes' list, kept between blocks
+    DecimatorLanes firPending_;
+    std::vector<EnvelopeStage*> envelopePending_;
     int32_t step_ = 0;
 };
 

@@ -138,16 +138,50 @@ bool FilterDecimator::Init(const SignalStream& parent, int factor) {
     return true;
 }
 
+size_t FilterDecimator::InputCount() const {
+    const SignalStream* parent = Parent();
+    // The block holds count + 1 values: enough for what a phase can add.
+    const size_t room = size_of(down_.Stream().count) + 1;
+    return parent ? std::min(size_of(parent->count), room * static_cast<size_t>(down_.Factor())) : 0;
+}
+
 bool FilterDecimator::Process() {
     const SignalStream* parent = Parent();
     if (!initialised_ || !parent || !parent->samples) return false;
-    // The block holds count + 1 values: enough for what a phase can add.
-    const size_t room = size_of(down_.Stream().count) + 1;
-    const size_t n = std::min(size_of(parent->count), room * static_cast<size_t>(down_.Factor()));
     size_t produced = 0;
-    if (!kernel_.Filter(parent->samples, n, down_.Block(), produced)) return false;
+    if (!kernel_.Filter(parent->samples, InputCount(), down_.Block(), produced)) return false;
     down_.SetOutputCount(static_cast<int32_t>(produced));
     return true;
+}
+
+bool FilterDecimator::CanShareLanes(const FilterDecimator& other) const {
+    return initialised_ && other.initialised_ && InputCount() == other.InputCount() &&
+           kernel_.CanShareLanes(other.kernel_);
+}
+
+void FilterDecimator::ProcessLanes(FilterDecimator* const* decimators, size_t count) {
+    constexpr size_t kLanes = plat::dsp::FirDecimator::kLanes;
+    plat::dsp::FirDecimator* kernels[kLanes] = {};
+    FilterDecimator* together[kLanes] = {};
+    const double* src[kLanes] = {};
+    double* dst[kLanes] = {};
+    size_t n = 0;
+    for (size_t k = 0; k < count; ++k) {
+        FilterDecimator* d = decimators[k];
+        const SignalStream* parent = d->Parent();
+        if (n == kLanes || !parent || !parent->samples || !d->CanShareLanes(*decimators[0])) {
+            d->Process();
+            continue;
+        }
+        together[n] = d;
+        kernels[n] = &d->kernel_;
+        src[n] = parent->samples;
+        dst[n++] = d->down_.Block();
+    }
+    size_t produced = 0;
+    if (n == 0 || !plat::dsp::FirDecimator::FilterLanes(kernels, src, n, together[0]->InputCount(), dst, produced))
+        return;
+    for (size_t k = 0; k < n; ++k) together[k]->down_.SetOutputCount(static_cast<int32_t>(produced));
 }
 
 bool FilterInterpolator::Init(const SignalStream& parent, int factor) {
@@ -199,6 +233,39 @@ const SignalStream* DecimatorSet::GetPath(const StreamRequest& request) {
 
 void DecimatorSet::Process() {
     for (const auto& d : decimators_) d->Process();
+}
+
+void DecimatorLanes::Add(DecimatorSet& set) {
+    for (size_t i = 0; i < set.Size(); ++i) pending_.push_back(&set.At(i));
+}
+
+void DecimatorLanes::Process() {
+    // A decimator is ready when its parent is no decimator's output or one
+    // that has run; each set lists its decimators after their parents, so
+    // the first pending one is always ready.
+    ready_.clear();
+    auto isReady = [&](const FilterDecimator& d) {
+        const SignalStream* parent = d.Parent();
+        if (std::find(ready_.begin(), ready_.end(), parent) != ready_.end()) return true;
+        for (const FilterDecimator* p : pending_)
+            if (p && &p->Output() == parent) return false;
+        return true;
+    };
+    FilterDecimator* lanes[plat::dsp::FirDecimator::kLanes] = {};
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        if (!pending_[i]) continue;
+        size_t count = 0;
+        lanes[count++] = pending_[i];
+        pending_[i] = nullptr;
+        for (size_t j = i + 1; j < pending_.size() && count < std::size(lanes); ++j)
+            if (pending_[j] && pending_[j]->CanShareLanes(*lanes[0]) && isReady(*pending_[j])) {
+                lanes[count++] = pending_[j];
+                pending_[j] = nullptr;
+            }
+        FilterDecimator::ProcessLanes(lanes, count);
+        for (size_t k = 0; k < count; ++k) ready_.push_back(&lanes[k]->Output());
+    }
+    pending_.clear();
 }
 
 const SignalStream* InterpolationPath::Get(const SignalStream& stream, int factor) {

@@ -106,6 +106,13 @@ public:
     // Factor 2 or 3.
     bool Init(const SignalStream& parent, int factor);
     bool Process();
+    // Process of up to four decimators side by side where they share a
+    // factor, a phase and a block length (the same stage on several
+    // channels), each one alone otherwise; every result is exactly its own
+    // Process's.
+    static void ProcessLanes(FilterDecimator* const* decimators, size_t count);
+    // Decimators that ProcessLanes runs together.
+    bool CanShareLanes(const FilterDecimator& other) const;
 
     const SignalStream& Output() const { return down_.Stream(); }
     const SignalStream* Parent() const { return fir_.Stream().parent; }
@@ -113,6 +120,9 @@ public:
     bool IsInitialised() const { return initialised_; }
 
 private:
+    // The parent's values that one Process reads.
+    size_t InputCount() const;
+
     bool initialised_ = false;
     FirStage fir_;
     SampleDownStage down_;
@@ -156,6 +166,8 @@ public:
     void Process();
     void Clear() { decimators_.clear(); }
     size_t Size() const { return decimators_.size(); }
+    // Each decimator after its parent's.
+    FilterDecimator& At(size_t i) { return *decimators_[i]; }
 
 private:
     const SignalStream* root_ = nullptr;
@@ -179,6 +191,21 @@ public:
 private:
     const SignalStream* source_ = nullptr;
     std::vector<std::shared_ptr<FilterInterpolator>> interpolators_;
+};
+
+// Decimators of several sets (of several channels) run in an order where each
+// one follows its parent, four of one kind side by side (the same stage on
+// several channels). The list keeps its room between blocks.
+class DecimatorLanes {
+public:
+    void Clear() { pending_.clear(); }
+    void Add(DecimatorSet& set);
+    // Runs and clears the list.
+    void Process();
+
+private:
+    std::vector<FilterDecimator*> pending_;
+    std::vector<const SignalStream*> ready_;  // outputs of the decimators run so far
 };
 
 // The factors 3 and 2 (every 3 first) that lead from a rate down to a lower

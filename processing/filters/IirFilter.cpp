@@ -111,15 +111,15 @@ bool IirFilter::FilterToLanes(IirFilter* const* filters, const double* const* sr
     if (!filters || !src || !dst || count == 0 || count > kLanes || n < 0) return false;
     for (size_t k = 0; k < count; ++k)
         if (!filters[k] || !filters[k]->state_.IsReady()) return false;
-    const auto size = static_cast<size_t>(n);
     IirState* states[kLanes] = {};
+    double inGains[kLanes] = {}, outGains[kLanes] = {};
     for (size_t k = 0; k < count; ++k) {
-        plat::dsp::mul_const(src[k], filters[k]->inputGain_, dst[k], size);
         states[k] = &filters[k]->state_;
+        inGains[k] = filters[k]->inputGain_;
+        outGains[k] = filters[k]->outputGain_;
     }
-    if (!IirState::FilterLanesInPlace(states, dst, count, n)) return false;
-    for (size_t k = 0; k < count; ++k) plat::dsp::mul_const_inplace(filters[k]->outputGain_, dst[k], size);
-    return true;
+    // The gains are taken on the lanes' way in and out: no passes of their own.
+    return IirState::FilterLanes(states, src, dst, inGains, outGains, count, n);
 }
 
 } // namespace SignalAnalysis

@@ -17,13 +17,18 @@ bool IirState::FilterInPlace(double* values, int count) {
 }
 
 bool IirState::FilterLanesInPlace(IirState* const* states, double* const* values, size_t count, int n) {
+    return FilterLanes(states, values, values, nullptr, nullptr, count, n);
+}
+
+bool IirState::FilterLanes(IirState* const* states, const double* const* src, double* const* dst,
+                           const double* inGains, const double* outGains, size_t count, int n) {
     if (!states || count == 0 || count > plat::dsp::BiquadCascade::kLanes || n < 0) return false;
     plat::dsp::BiquadCascade* lanes[plat::dsp::BiquadCascade::kLanes] = {};
     for (size_t k = 0; k < count; ++k) {
         if (!states[k] || !states[k]->ready_) return false;
         lanes[k] = &states[k]->iir_;
     }
-    return plat::dsp::BiquadCascade::FilterLanes(lanes, values, count, static_cast<size_t>(n));
+    return plat::dsp::BiquadCascade::FilterLanes(lanes, src, dst, inGains, outGains, count, static_cast<size_t>(n));
 }
 
 bool IirState::FilterOne(double src, double& dst) { return ready_ && iir_.FilterOne(src, dst); }

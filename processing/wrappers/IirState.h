@@ -20,6 +20,9 @@ public:
     // Up to four states of one design side by side, each over its own block
     // in place, exactly as each FilterInPlace (BiquadCascade::FilterLanes).
     static bool FilterLanesInPlace(IirState* const* states, double* const* values, size_t count, int n);
+    // From src into dst with the lanes' input and output gains on the way.
+    static bool FilterLanes(IirState* const* states, const double* const* src, double* const* dst,
+                            const double* inGains, const double* outGains, size_t count, int n);
     void Free();
     bool IsReady() const { return ready_; }
 

@@ -125,6 +125,96 @@ TEST(DspFirDecimator, EqualsFilterThenSampleDownAcrossBlocks) {
     }
 }
 
+TEST(DspFirDecimator, LanesEqualEachDecimatorAloneBitForBit) {
+    // 1 to 4 lanes of the rate tables' lengths (odd and even), every phase,
+    // blocks across calls that cross the delay line's length and a pass's
+    // room: each lane is bit for bit what the decimator computes alone.
+    struct Case {
+        size_t lanes, taps;
+        int factor;
+    };
+    const Case cases[] = {{4, 130, 3}, {4, 87, 2}, {3, 87, 2}, {2, 130, 3}, {1, 87, 2}, {4, 5, 3}};
+    const size_t kLong[] = {6144, 1, 700, 0, 129, 3, 2048};
+    for (const Case& c : cases) {
+        const std::vector<double> taps = noise(c.taps, 21);
+        for (int phase = 0; phase < c.factor; ++phase) {
+            std::vector<dsp::FirDecimator> lanes(c.lanes), alone(c.lanes);
+            std::vector<std::vector<double>> in(c.lanes);
+            for (size_t k = 0; k < c.lanes; ++k) {
+                ASSERT_TRUE(lanes[k].Init(taps.data(), taps.size(), c.factor, phase));
+                ASSERT_TRUE(alone[k].Init(taps.data(), taps.size(), c.factor, phase));
+                in[k] = noise(12000, 30 + unsigned(k));
+            }
+            size_t at = 0, b = 0;
+            while (at < 12000) {
+                const size_t n = std::min(kLong[b++ % std::size(kLong)], 12000 - at);
+                std::vector<dsp::FirDecimator*> decimators;
+                std::vector<const double*> src;
+                std::vector<std::vector<double>> got(c.lanes, std::vector<double>(n + 1, 99.0));
+                std::vector<double*> dst;
+                for (size_t k = 0; k < c.lanes; ++k) {
+                    decimators.push_back(&lanes[k]);
+                    src.push_back(in[k].data() + at);
+                    dst.push_back(got[k].data());
+                }
+                size_t produced = 12345;
+                const size_t expected = lanes[0].OutputCount(n);
+                ASSERT_TRUE(dsp::FirDecimator::FilterLanes(decimators.data(), src.data(), c.lanes, n, dst.data(),
+                                                           produced));
+                ASSERT_EQ(produced, expected);
+                for (size_t k = 0; k < c.lanes; ++k) {
+                    std::vector<double> want(n + 1, 99.0);
+                    size_t wantCount = 0;
+                    ASSERT_TRUE(alone[k].Filter(in[k].data() + at, n, want.data(), wantCount));
+                    ASSERT_EQ(wantCount, produced);
+                    EXPECT_EQ(lanes[k].Phase(), alone[k].Phase());
+                    for (size_t i = 0; i < produced; ++i)
+                        ASSERT_EQ(got[k][i], want[i]) << c.taps << " taps, phase " << phase << ", lane " << k
+                                                      << ", at " << at << " + " << i;
+                    EXPECT_EQ(got[k][produced], 99.0);
+                }
+                at += n;
+            }
+        }
+    }
+}
+
+TEST(DspFirDecimator, LanesRefuseWhatTheyCannotRun) {
+    const std::vector<double> taps = noise(9, 1), other = noise(9, 2);
+    const std::vector<double> in = noise(64, 3);
+    dsp::FirDecimator a, b, c, d, unset;
+    ASSERT_TRUE(a.Init(taps.data(), taps.size(), 2));
+    ASSERT_TRUE(b.Init(taps.data(), taps.size(), 2));
+    ASSERT_TRUE(c.Init(taps.data(), taps.size(), 2, 1));  // another phase
+    ASSERT_TRUE(d.Init(other.data(), other.size(), 2));   // other taps
+    EXPECT_TRUE(a.CanShareLanes(b));
+    EXPECT_FALSE(a.CanShareLanes(c));
+    EXPECT_FALSE(a.CanShareLanes(d));
+    EXPECT_FALSE(unset.CanShareLanes(unset));
+    std::vector<double> out1(40, 7.0), out2(40, 7.0);
+    const double* src[5] = {in.data(), in.data(), in.data(), in.data(), in.data()};
+    double* dst[5] = {out1.data(), out2.data(), out1.data(), out2.data(), out1.data()};
+    size_t produced = 5;
+    dsp::FirDecimator* withPhase[2] = {&a, &c};
+    dsp::FirDecimator* withTaps[2] = {&a, &d};
+    dsp::FirDecimator* withUnset[2] = {&a, &unset};
+    dsp::FirDecimator* five[5] = {&a, &b, &a, &b, &a};
+    EXPECT_FALSE(dsp::FirDecimator::FilterLanes(withPhase, src, 2, 64, dst, produced));
+    EXPECT_FALSE(dsp::FirDecimator::FilterLanes(withTaps, src, 2, 64, dst, produced));
+    EXPECT_FALSE(dsp::FirDecimator::FilterLanes(withUnset, src, 2, 64, dst, produced));
+    EXPECT_FALSE(dsp::FirDecimator::FilterLanes(five, src, 5, 64, dst, produced));
+    // An output inside another lane's input.
+    std::vector<double> shared = in;
+    const double* srcShared[2] = {shared.data(), in.data()};
+    double* dstShared[2] = {out1.data(), shared.data() + 10};
+    dsp::FirDecimator* pair[2] = {&a, &b};
+    EXPECT_FALSE(dsp::FirDecimator::FilterLanes(pair, srcShared, 2, 64, dstShared, produced));
+    EXPECT_EQ(produced, 5u);
+    EXPECT_EQ(a.Phase(), 0);
+    for (double v : out1) EXPECT_EQ(v, 7.0);
+    EXPECT_EQ(shared, in);
+}
+
 TEST(DspFirInterpolator, EqualsSampleUpThenFilterAcrossBlocks) {
     for (size_t tapCount : {1u, 2u, 7u, 87u}) {
         const std::vector<double> taps = noise(tapCount, 3);

@@ -427,3 +427,61 @@ TEST(ChainIirLanes, ChannelsSideBySideEqualEachBankAlone) {
                 ASSERT_EQ(connectors[k]->FirstOutput()[i], aloneStreams[k]->samples[i]) << k << " " << i;
     }
 }
+
+TEST(ChainFirLanes, ChannelsSideBySideEqualEachBankAlone) {
+    // Every channel decimated from 196608 Hz to 4096 Hz and its envelope
+    // below a high-pass decimated to 4096 Hz (the decimators and envelope
+    // stages of the four channels run side by side), channel 1 also at
+    // 8192 Hz with a high-pass (a stage only it has), channel 3 only at
+    // 16384 Hz (a shorter path): every stream is bit for bit what a bank of
+    // its own computes, over blocks whose length leaves the phase moving.
+    testsupport::SettingsScope settings;
+    settings.CoefficientsDir(K2200_COEFFICIENTS_DIR);
+    testsupport::ArrayBoard board(196608, 1500);
+    ProcessingChain chain;
+    chain.Setup(&board, nullptr, 0, nullptr);
+    auto requests = [](uint8_t ch) {
+        std::vector<StreamRequest> list;
+        if (ch == 3) {
+            list.push_back(request(ch, 16384));
+            return list;
+        }
+        list.push_back(request(ch, 4096));
+        StreamRequest envelope = request(ch, 65536, 500.0f);
+        envelope.envelope = true;
+        envelope.envFs = 4096;
+        envelope.envF2 = 1000.0f;
+        list.push_back(envelope);
+        if (ch == 1) list.push_back(request(ch, 8192, 10.0f));
+        return list;
+    };
+    std::vector<std::unique_ptr<FilterBank>> alone;
+    std::vector<const SignalStream*> aloneStreams;
+    std::vector<StreamConnector*> connectors;
+    for (uint8_t ch = 0; ch < 4; ++ch) {
+        alone.push_back(std::make_unique<FilterBank>());
+        alone.back()->Init(&board, 196608, ch, board.channels[ch].data(), 1500);
+        for (StreamRequest r : requests(ch)) {
+            StreamRequest copy = r;
+            StreamConnector* c = nullptr;
+            ASSERT_TRUE(chain.RequestStream(copy, nullptr, c));
+            connectors.push_back(c);
+            aloneStreams.push_back(alone.back()->GetStream(r));
+            ASSERT_NE(aloneStreams.back(), nullptr);
+        }
+    }
+    std::mt19937 gen(9);
+    std::normal_distribution<double> noise;
+    for (int block = 0; block < 8; ++block) {
+        for (auto& channel : board.channels)
+            for (double& x : channel) x = noise(gen);
+        chain.ProcessBlock();
+        for (auto& bank : alone) bank->Process();
+        for (size_t k = 0; k < connectors.size(); ++k) {
+            ASSERT_EQ(connectors[k]->SamplesPerBlock(), aloneStreams[k]->count);
+            for (int i = 0; i < aloneStreams[k]->count; ++i)
+                ASSERT_EQ(connectors[k]->FirstOutput()[i], aloneStreams[k]->samples[i])
+                    << "stream " << k << ", block " << block << ", sample " << i;
+        }
+    }
+}
