@@ -5,8 +5,8 @@
 # from /proc/<pid>/stat (utime + stime). Goal: both together under 1 % of one
 # core.
 # Usage: bash bench/unit_idle_cpu.sh [seconds measured, default 60] [settle seconds, default 15]
-# Uses the programs of $K2200_BUILD_DIR (default build/); the unit's ports
-# (58160-58163) must be free.
+# Uses the programs of $K2200_BUILD_DIR (default build/) and four free ports
+# of its own (run-unit --base-port), so other units on the machine may run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${K2200_BUILD_DIR:-$root/build}"
@@ -23,14 +23,29 @@ finish() {
 }
 trap finish EXIT
 
-for port in 58160 58161 58162 58163; do
-  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
-    echo "unit_idle_cpu: port $port is taken (is a unit running?)" >&2
-    exit 1
-  fi
-done
+# Four ports in a row that bind, below the kernel's ephemeral ports.
+base="$(python3 - <<'PY'
+import random, socket
+for _ in range(200):
+    base = 20000 + 4 * random.randrange(2500)
+    try:
+        held = []
+        for k in range(4):
+            s = socket.socket()
+            s.bind(("127.0.0.1", base + k))
+            held.append(s)
+        print(base)
+        break
+    except OSError:
+        pass
+    finally:
+        for s in held:
+            s.close()
+PY
+)"
+[ -n "$base" ] || { echo "unit_idle_cpu: no four free ports in a row" >&2; exit 1; }
 
-K2200_BUILD_DIR="$build" K2200_UNIT_DIR="$unit" bash "$root/scripts/run-unit" >"$unit.out" 2>&1 &
+K2200_BUILD_DIR="$build" K2200_UNIT_DIR="$unit" bash "$root/scripts/run-unit" --base-port "$base" >"$unit.out" 2>&1 &
 service=$!
 
 # The engine's pid from its single-instance lock, once it holds it.

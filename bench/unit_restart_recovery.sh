@@ -5,7 +5,7 @@
 # pellion and run-unit again) and reports the time from the kill to Good
 # values again, with the check's result. Needs node and node-opcua
 # (tests/opcua/client); uses the programs of $K2200_BUILD_DIR (default build/)
-# and the unit's ports 58160-58163.
+# and four free ports of its own.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${K2200_BUILD_DIR:-$root/build}"

@@ -24,9 +24,12 @@ constexpr const char kDefaultSettings[] =
 // stretch at 50 Hz.
 constexpr const char kDemoProfile[] = "5000 25 1\n5000 50 2\n5000 25 1\n";
 
+// The project's own node has id 0, whose copied values the service drops;
+// every other node is an item of the service's tree, which fails a copy
+// naming an item it does not hold.
 constexpr const char kDefaultVexel[] =
     "{\n"
-    "  \"type\": \"root\", \"id\": 1, \"name\": \"Default\",\n"
+    "  \"type\": \"root\", \"id\": 0, \"name\": \"Default\",\n"
     "  \"subitems\": [\n"
     "    { \"type\": \"machine\", \"id\": 10, \"name\": \"Machine\", \"subitems\": [\n"
     "      { \"type\": \"machine_part\", \"id\": 20, \"name\": \"Drive\", \"subitems\": [\n"

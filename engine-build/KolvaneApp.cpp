@@ -138,8 +138,8 @@ int KolvaneApp::Init(int argc, const char* const* argv) {
     const bool firstStart = !path_exists(AppPaths::MainCfg());
     const ResultCode defaults = write_engine_defaults({AppPaths::MainCfg(), AppPaths::DataDir()});
 
-    // The engine's log tells what its peers sent: for the unit's user only, as the service's log.
-    app_log().SetOwnerOnly(true);
+    // The engine's logs tell what its peers sent: for the unit's user only, as the service's log.
+    Logger::SetOwnerOnlyFiles(true);
     startup::OpenSettingsAndLog();
     app_log().Log(0, "Meas Engine started...");
     app_log().Logf(0, "Version: %s", ProgramVersionText().c_str());

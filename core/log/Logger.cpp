@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -317,10 +318,19 @@ void Logger::Stamp() {
     FormatLogTimestamp(pending_, noMilliseconds_);
 }
 
+namespace {
+std::atomic<bool>& owner_only_files() {
+    static std::atomic<bool> flag{false};
+    return flag;
+}
+} // namespace
+
+void Logger::SetOwnerOnlyFiles(bool ownerOnly) { owner_only_files().store(ownerOnly); }
+
 bool Logger::OpenCurrent(const char* mode) {
     currentPath_ = FileName(currentIndex_);
     errno = 0;
-    if (ownerOnly_ && !currentPath_.empty()) {
+    if (owner_only_files().load() && !currentPath_.empty()) {
         const bool append = mode[0] == 'a';
         const int fd = ::open(currentPath_.c_str(),
                               O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : O_TRUNC), 0640);

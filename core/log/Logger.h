@@ -40,9 +40,10 @@ public:
     // Call while no other thread writes to this logger.
     void Open(const std::string& path, int32_t maxLines, int32_t maxFiles, bool forward = false,
               const std::string& tag = {});
-    // Files this logger opens from now on are made (and kept) readable by
-    // their owner and group only, as a service's logs are.
-    void SetOwnerOnly(bool ownerOnly) { ownerOnly_ = ownerOnly; }
+    // Files that every logger of the process opens from now on are made (and
+    // kept) readable by their owner and group only, as a service's logs are:
+    // a program's logs tell what its peers sent.
+    static void SetOwnerOnlyFiles(bool ownerOnly);
 
     // The plain text as one stamped line when the level is enabled (-1: the
     // default level). Percent signs are not interpreted; any length.
@@ -133,7 +134,6 @@ private:
     int openErrno_ = 0;
     int writeErrno_ = 0;
     bool reported_ = false;
-    bool ownerOnly_ = false;
 };
 
 // The application log. It is never destroyed, so that destructors of other

@@ -262,10 +262,9 @@ bool CK58DataServer::FetchVexelValues() {
     if (logComm) WriteLog("streammem opened");
     const std::map<int32_t, VexelNodeValues*> destinations = VexelDestinations(*vexel_);
     if (logComm) WriteLog("get decopy (%d)", int(destinations.size()));
-    // The engine copies items the service's tree does not hold (the default
-    // unit's copy has more records than the tree has items): those are passed
-    // over, or every condition value would stay unread.
-    if (!ReadCopiedValues(stream, destinations, UnknownCopiedId::Skip)) {
+    // A record for an item the service does not know fails the read: the
+    // engine's tree and the service's were built from different projects.
+    if (!ReadCopiedValues(stream, destinations, UnknownCopiedId::Fail)) {
         if (logComm) WriteLog("decopy err");
         return false;
     }

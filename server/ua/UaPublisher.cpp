@@ -70,17 +70,40 @@ Variant number(bool useFloat, double v) {
 
 } // namespace
 
+namespace {
+// The C library reads the zone file's state at every conversion (a stat of
+// /etc/localtime each), and one update cycle converts the same few seconds
+// for hundreds of variables: each thread keeps the offset of the last whole
+// second it converted, which a new second asks for again.
+constexpr plat::FileTime kTicksPerSecond = 10'000'000;
+
+struct SecondOffset {
+    bool known = false;
+    plat::FileTime second = 0;  // the input's whole second
+    plat::FileTime offset = 0;  // output minus input
+};
+
+template <typename Convert>
+plat::FileTime convert_by_second(SecondOffset& last, plat::FileTime in, Convert convert) {
+    const plat::FileTime second = in - in % kTicksPerSecond;
+    if (!last.known || last.second != second) {
+        plat::FileTime out = second;
+        if (!convert(second, out)) return in;
+        last = {true, second, out - second};
+    }
+    return in + last.offset;
+}
+} // namespace
+
 plat::FileTime LocalToUtc(plat::FileTime local) {
-    plat::FileTime utc = local;
-    if (!plat::local_to_utc(local, utc)) return local;
-    return utc;
+    thread_local SecondOffset last;
+    if (local < 0) return local;
+    return convert_by_second(last, local, plat::local_to_utc);
 }
 
 plat::FileTime LocalNow() {
-    const plat::FileTime utc = plat::filetime_now();
-    plat::FileTime local = utc;
-    if (!plat::utc_to_local(utc, local)) return utc;
-    return local;
+    thread_local SecondOffset last;
+    return convert_by_second(last, plat::filetime_now(), plat::utc_to_local);
 }
 
 UaPublisher::UaPublisher(opcua::Server& server, std::recursive_mutex& lock, UaNaming naming)

@@ -2,6 +2,7 @@
 // service drives it: the protocol on its two ports through the simulated
 // service, the shared blocks read with this test's own layout code, and the
 // stop request written the same way.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <list>
 #include <memory>
@@ -24,6 +26,7 @@
 #include "system/process/Process.h"
 #include "tests/peers/SimulatedService.h"
 #include "tests/support/FreePort.h"
+#include "tests/support/OtherUserPeer.h"
 #include "tests/support/TempDir.h"
 
 namespace enginebuildtest {
@@ -274,6 +277,76 @@ TEST_F(KolvaneProgram, AKilledEngineDeliversItsQueuedReadingsAfterARestart) {
     })) << "a reading stored before the kill";
     again.Signal(SIGTERM);
     EXPECT_EQ(Finish(again), 0);
+}
+
+// Both links as a local attacker meets them: another user is closed without
+// an answer and does not replace the service's link (an acknowledgement would
+// drop the packet it holds), and a flood of garbage writes a few log lines.
+TEST_F(KolvaneProgram, ItsLinksServeOnlyItsUserAndGarbageLogsLittle) {
+    utils::ChildProcess& engine = Start();
+    ASSERT_TRUE(Running()) << Log();
+    auto queueClient = Connect(ports_[0]);
+    auto cellsClient = Connect(ports_[1]);
+    ASSERT_TRUE(queueClient && cellsClient);
+    Answer answer;
+    constexpr uint8_t kPing = 0;
+    if (testsupport::CanRunAsOtherUser()) {
+        const SimulatedService::Header ack = SimulatedService::MakeHeader(kAck);
+        for (const uint16_t port : ports_) {
+            const auto other = testsupport::RunAsOtherUser(port, std::string(ack.begin(), ack.end()));
+            ASSERT_TRUE(other.ran && other.connected) << port;
+            EXPECT_TRUE(other.closed) << port;
+            EXPECT_EQ(other.received, 0u) << port;
+        }
+        ASSERT_TRUE(queueClient->Request(answer, kPing)) << "the service's link stays";
+        ASSERT_TRUE(cellsClient->Request(answer, kPing));
+        EXPECT_NE(Log().find("refused a peer of another user"), std::string::npos);
+    }
+
+    auto logBytes = [this] {
+        uintmax_t bytes = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.File("work/data/QR7log")))
+            if (entry.path().extension() == ".log") bytes += std::filesystem::file_size(entry.path());
+        return bytes;
+    };
+    const uintmax_t before = logBytes();
+    std::vector<uint8_t> noise(4u << 20);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t(i * 37 + 11);
+    // From a socket of its own (the newest peer takes the link): the engine
+    // answers bad headers, so a reader drains them until the engine closes
+    // after the sender's end.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(ports_[0]);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::thread drain([fd] {
+        char buffer[65536];
+        while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
+        }
+    });
+    size_t sent = 0;
+    while (sent < noise.size()) {
+        const ssize_t n = ::send(fd, noise.data() + sent, noise.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += size_t(n);
+    }
+    ::shutdown(fd, SHUT_WR);
+    drain.join();
+    ::close(fd);
+    EXPECT_EQ(sent, noise.size());
+    auto again = Connect(ports_[0]);
+    ASSERT_TRUE(again && again->Request(answer, kPing));
+    EXPECT_EQ(answer.code, 0);
+    EXPECT_LT(logBytes() - before, uintmax_t(64 * 1024)) << "4 MiB of garbage";
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("work/data/QR7log")))
+        if (entry.path().extension() == ".log") {
+            EXPECT_EQ(uint32_t(std::filesystem::status(entry.path()).permissions()) & 0007u, 0u) << entry.path();
+        }
+    WriteStopRequest(1);
+    EXPECT_EQ(Finish(engine), 0);
 }
 
 // The condition values of the default work's first point against the demo's

@@ -157,11 +157,16 @@ TEST_F(LoggerTest, HeaderGoesIntoAnEmptyExistingFile) {
 TEST_F(LoggerTest, OwnerOnlyFilesAreNotReadableByOthersNewOrOld) {
     WriteFile(dir.File("e_(1).log"), "old\r\n");
     ::chmod(dir.File("e_(1).log").c_str(), 0666);
-    Logger log;
-    log.SetOwnerOnly(true);
-    log.Open(dir.File("e.log"), 3, 2);
-    for (int i = 0; i < 4; ++i) log.Log(0, "line"); // into the old file, then a new one
-    for (const char* name : {"e_(1).log", "e_(2).log"}) {
+    Logger::SetOwnerOnlyFiles(true);
+    {
+        Logger log, other;
+        log.Open(dir.File("e.log"), 3, 2);
+        other.Open(dir.File("o.log"), 3, 2);
+        for (int i = 0; i < 4; ++i) log.Log(0, "line"); // into the old file, then a new one
+        other.Log(0, "line");
+    }
+    Logger::SetOwnerOnlyFiles(false);
+    for (const char* name : {"e_(1).log", "e_(2).log", "o_(1).log"}) {
         struct stat st {};
         ASSERT_EQ(::stat(dir.File(name).c_str(), &st), 0) << name;
         EXPECT_EQ(st.st_mode & 0777, 0640u) << name;

@@ -429,7 +429,7 @@ TEST(SavingIdsTest, IdListLayout) {
 // The engine's copied condition values name an item the service does not
 // know: the read fails there and nothing of it goes on (no advisor texts are
 // asked for); the same values without it are taken.
-TEST_F(DataServerTest, CopiedValuesOfAnUnknownItemArePassedOver) {
+TEST_F(DataServerTest, CopiedValuesOfAnUnknownItemFailTheVexelRead) {
     std::filesystem::copy_file(testsupport::TestDataPath("server/script.vexel"), dir.File("Data/script.vexel"));
     Make([this](CK58DataServer::Options& o) { o.vexelFile = dir.File("Data/script.vexel"); });
     ASSERT_NE(server->Vexel(), nullptr);
@@ -444,7 +444,14 @@ TEST_F(DataServerTest, CopiedValuesOfAnUnknownItemArePassedOver) {
     const std::vector<uint8_t> stranger = SimulatedEngineLink::VexelCopiedFrame(4242, v);
     copied.insert(copied.end(), stranger.begin(), stranger.end());
     engine.SetPayload(kCopiedCommand, copied);
-    // The engine's copy may hold items the service's tree has not: the known ones still read.
+    EXPECT_FALSE(server->FetchVexelValues());
+    EXPECT_EQ(machine->advisorText, "");
+
+    // Id 0, the project's own node, is read and dropped.
+    copied = SimulatedEngineLink::VexelCopiedFrame(9, v);
+    const std::vector<uint8_t> project = SimulatedEngineLink::VexelCopiedFrame(0, v);
+    copied.insert(copied.end(), project.begin(), project.end());
+    engine.SetPayload(kCopiedCommand, copied);
     EXPECT_TRUE(server->FetchVexelValues());
     EXPECT_EQ(machine->advisorText, "ok");
 }

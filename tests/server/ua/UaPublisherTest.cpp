@@ -211,3 +211,32 @@ TEST(UaPublisherRank, AnnouncedRankZeroStillTakesScalars) {
     EXPECT_EQ(written, std::vector<float>{12.5f});
     ServiceLog::Instance().Close();
 }
+
+// Source times: each conversion equals the platform's, sub-second parts kept,
+// on both sides of a change to summer time and back within one second.
+TEST(UaPublisherTimes, LocalTimesBecomeUtcAsThePlatformConvertsThem) {
+    const char* old = getenv("TZ");
+    const std::string saved = old ? old : "";
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    constexpr plat::FileTime kSecond = 10'000'000;
+    plat::FileTime winter = 0, summer = 0;
+    ASSERT_TRUE(plat::systemtime_to_filetime({2026, 3, 0, 29, 1, 59, 59, 0}, winter));  // local, before the change
+    ASSERT_TRUE(plat::systemtime_to_filetime({2026, 7, 0, 15, 12, 0, 0, 0}, summer));
+    for (const plat::FileTime local : {winter, winter + 1234, winter + kSecond - 1, summer, summer + 5678, summer,
+                                       winter + 1, summer - kSecond, summer - kSecond + 9}) {
+        plat::FileTime expected = 0;
+        ASSERT_TRUE(plat::local_to_utc(local, expected));
+        EXPECT_EQ(LocalToUtc(local), expected) << local;
+    }
+    EXPECT_EQ(LocalToUtc(-5), -5) << "unconvertible: unchanged";
+    plat::FileTime expectedNow = 0;
+    const plat::FileTime before = plat::filetime_now();
+    ASSERT_TRUE(plat::utc_to_local(before, expectedNow));
+    const plat::FileTime now = LocalNow();
+    EXPECT_GE(now - expectedNow, 0);
+    EXPECT_LT(now - expectedNow, 60 * kSecond);
+    if (old) setenv("TZ", saved.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+}

@@ -2,12 +2,22 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <set>
 
+#include <json/json.h>
+
+#include "core/buffers/VexelValueNode.h"
+#include "core/json/Json.h"
+#include "core/streams/StreamMem.h"
+#include "online/VexelProject.h"
+#include "online/VexelTreeContext.h"
 #include "opcua/UaServer.h"
 #include "server/data/VexelTree.h"
 #include "server/host/ServiceHost.h"
 #include "server/host/ServiceLog.h"
 #include "server/ua/UaPublisher.h"
+#include "tests/online/OnlineBufferFixture.h"
 #include "tests/server/ua/UaNodeProbe.h"
 #include "tests/support/TempDir.h"
 
@@ -97,6 +107,48 @@ TEST(VexelTree, TheEnginesDefaultTreeGivesItsPointsUnderTheMachinePart) {
     EXPECT_EQ(part.children[1]->id, 101);
     const std::map<int32_t, k2200::VexelNodeValues*> destinations = VexelDestinations(*tree);
     for (const int32_t id : {10, 20, 100, 101}) EXPECT_NE(destinations.count(id), 0u) << id;
+}
+
+// The engine builds its value tree from the same default file and copies every
+// node of it; the service reads the whole copy into its own items.
+TEST(VexelTree, TheEnginesCopyOfTheDefaultTreeReadsWhole) {
+    testsupport::TempDir dir;
+    ASSERT_EQ(WriteDefaults(dir.Path().string()), 0);
+    const std::string text = testsupport::ReadFile(dir.File("Data/script.vexel"));
+    Json::Value json;
+    k2200::json_parse(text, json);
+    k2200::VexelProjectDescription description;
+    k2200::VexelProjectReader(description).Read(json);
+    auto driveEnd = onlinetest::ConditionPoint(100, 3.5), nonDriveEnd = onlinetest::ConditionPoint(101, 4.5);
+    auto lookup = [&](uint32_t id) -> k2200::DataBuffer* {
+        return id == 100 ? driveEnd.get() : id == 101 ? nonDriveEnd.get() : nullptr;
+    };
+    k2200::VexelTreeContext engine(k2200::CreateVexelValueNode(description.root, lookup));
+    std::vector<uint8_t> copied;
+    engine.CopyTo(copied);
+    ASSERT_EQ(copied.size(), 5u * 2256u) << "project, machine, part and two points";
+
+    std::unique_ptr<VexelTree> tree;
+    ASSERT_TRUE(LoadVexelTree(dir.File("Data/script.vexel"), tree));
+    const std::map<int32_t, k2200::VexelNodeValues*> destinations = VexelDestinations(*tree);
+    k2200::StreamMem stream;
+    ASSERT_TRUE(stream.OpenReadOnly(copied.data(), uint32_t(copied.size())));
+    EXPECT_TRUE(k2200::ReadCopiedValues(stream, destinations, k2200::UnknownCopiedId::Fail));
+    // Each frame (sign, id, record, sign) went into the item of its id.
+    std::set<int32_t> ids;
+    for (size_t at = 0; at + 2256 <= copied.size(); at += 2256) {
+        int32_t id = 0;
+        std::memcpy(&id, copied.data() + at + 4, 4);
+        ids.insert(id);
+        if (id == 0) continue;
+        ASSERT_EQ(destinations.count(id), 1u) << id;
+        std::vector<uint8_t> record(k2200::VexelNodeValues::kBlockSize);
+        k2200::StreamMem out;
+        ASSERT_TRUE(out.Open(record.data(), uint32_t(record.size())));
+        ASSERT_TRUE(destinations.at(id)->WriteBlock(out)) << id;
+        EXPECT_TRUE(std::equal(record.begin(), record.end(), copied.begin() + std::ptrdiff_t(at + 8))) << id;
+    }
+    EXPECT_EQ(ids, (std::set<int32_t>{0, 10, 20, 100, 101}));
 }
 
 TEST(VexelTree, RootsThatGiveNoTree) {

@@ -41,4 +41,23 @@ async function freePort() {
   });
 }
 
-module.exports = { ua, home, newClient, sleep, findEngine, freePort };
+// The first of four consecutive ports that all bind on 127.0.0.1, for a unit
+// laid out by run-unit --base-port; below the kernel's ephemeral ports, so
+// that no client connection of another program holds one of them.
+async function freePortBlock() {
+  const net = require("net");
+  const binds = (port) => new Promise((resolve) => {
+    const s = net.createServer();
+    s.once("error", () => resolve(false));
+    s.listen(port, "127.0.0.1", () => s.close(() => resolve(true)));
+  });
+  for (let tries = 0; tries < 200; ++tries) {
+    const base = 20000 + 4 * Math.floor(Math.random() * 2500);
+    let all = true;
+    for (let k = 0; k < 4 && all; ++k) all = await binds(base + k);
+    if (all) return base;
+  }
+  throw new Error("no four free ports in a row");
+}
+
+module.exports = { ua, home, newClient, sleep, findEngine, freePort, freePortBlock };

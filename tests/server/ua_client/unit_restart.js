@@ -1,5 +1,6 @@
 // The README's unit through crashes, laid out and started by scripts/run-unit
-// in a temporary unit folder, with node-opcua as the client:
+// in a temporary unit folder on four free ports of its own (--base-port),
+// with node-opcua as the client:
 //  1. kill -9 of the engine: a subscribed client keeps its connection, sees the
 //     engine's values without communication and then Good again;
 //  2. kill -9 of the service, run-unit again: the engine left running is
@@ -12,7 +13,7 @@
 const fs = require("fs");
 const path = require("path");
 const { spawn } = require("child_process");
-const { ua, home, newClient, sleep, findEngine, freePort } = require("./client");
+const { ua, home, newClient, sleep, findEngine, freePortBlock } = require("./client");
 const { AttributeIds, StatusCodes, TimestampsToReturn } = ua;
 
 const [sourceRoot, buildDir] = process.argv.slice(2);
@@ -60,11 +61,11 @@ function enginesRunning() {
 const logSince = (offset) => { try { return fs.readFileSync(logFile, "latin1").slice(offset); } catch (e) { return ""; } };
 const logSize = () => { try { return fs.statSync(logFile).size; } catch (e) { return 0; } };
 
-function runUnit() {
+function runUnit(base) {
   const env = { ...process.env, K2200_BUILD_DIR: buildDir, K2200_UNIT_DIR: unit };
   delete env.K2200_LOCK_DIR;
   // run-unit ends by exec'ing pellion: this child is the service.
-  return spawn("bash", [path.join(sourceRoot, "scripts", "run-unit")], { env, stdio: "ignore" });
+  return spawn("bash", [path.join(sourceRoot, "scripts", "run-unit"), "--base-port", String(base)], { env, stdio: "ignore" });
 }
 
 async function connect(url) {
@@ -102,10 +103,11 @@ async function valuesFlow(session, ids) {
 
 async function main() {
   fs.mkdirSync(path.join(unit, "Data", "QR7log"), { recursive: true });
-  const port = await freePort();
-  fs.writeFileSync(path.join(unit, "Data", "Pellion.ini"), `[ua]\r\nport=${port}\r\nUpdateRateMS=100\r\n`);
-  const url = `opc.tcp://127.0.0.1:${port}`;
-  let service = runUnit();
+  // Ports of its own (OPC UA on base + 2), beside any other unit on the machine.
+  const base = await freePortBlock();
+  fs.writeFileSync(path.join(unit, "Data", "Pellion.ini"), "[ua]\r\nUpdateRateMS=100\r\n");
+  const url = `opc.tcp://127.0.0.1:${base + 2}`;
+  let service = runUnit(base);
   const services = [service];
   try {
     // 1. The engine killed under a subscription.
@@ -128,15 +130,30 @@ async function main() {
     check(await until(() => seen.some((s) => s.status === StatusCodes.Good), 60), "the subscription gets Good values");
     const engine = lockHolder();
     check(engine > 0, "the engine holds its lock");
+    // The values read without communication only until the new engine's
+    // first readings, which may fall within one sampling interval: reads
+    // every 20 ms beside the subscription see that too.
+    let polling = true;
+    const polled = [];
+    const poller = (async () => {
+      while (polling) {
+        try {
+          const d = await session.read({ nodeId: ids[0] });
+          polled.push({ at: Date.now(), status: d.statusCode });
+        } catch (e) { /* counted by the connection checks */ }
+        await sleep(20);
+      }
+    })();
     const killedAt = Date.now();
     process.kill(engine, "SIGKILL");
-    const after = () => seen.filter((s) => s.at >= killedAt);
-    check(await until(() => after().some((s) => s.status === StatusCodes.BadNoCommunication), 60),
-          "the subscription sees the engine's value without communication");
-    const bad = after().findIndex((s) => s.status === StatusCodes.BadNoCommunication);
-    check(await until(() => after().slice(bad).some((s) => s.status === StatusCodes.Good), 60),
-          "Good values again after the engine's restart");
-    const good = after().slice(bad).find((s) => s.status === StatusCodes.Good);
+    const firstBad = () => [...seen, ...polled].filter((s) => s.at >= killedAt && s.status === StatusCodes.BadNoCommunication)
+      .reduce((t, s) => Math.min(t, s.at), Infinity);
+    check(await until(() => firstBad() < Infinity, 60), "the client sees the engine's value without communication");
+    const goodAfterBad = () => seen.find((s) => s.at > firstBad() && s.status === StatusCodes.Good);
+    check(await until(() => goodAfterBad() !== undefined, 60), "the subscription gets Good values again after the engine's restart");
+    polling = false;
+    await poller;
+    const good = goodAfterBad();
     if (good) console.log(`restart recovery: ${((good.at - killedAt) / 1000).toFixed(2)} s from the kill to Good values`);
     check(lost === 0, "no connection loss through the engine's restart");
     check(lockHolder() > 0 && lockHolder() !== engine, "a new engine runs");
@@ -158,7 +175,7 @@ async function main() {
         fs.renameSync(engineFile + ".rebuilt", engineFile);
       }
       const offset = logSize();
-      service = runUnit();
+      service = runUnit(base);
       services.push(service);
       const again = await connect(url);
       const s2 = await again.createSession();
