@@ -16,21 +16,25 @@ EDGE = (120, 160, 220)
 WHITE = (255, 255, 255)
 
 
-def write_png(path, pixels):
-    h = len(pixels)
-    w = len(pixels[0])
-    raw = b"".join(b"\0" + bytes(c for px in row for c in px) for row in pixels)
+def write_png_rows(path, w, h, rows, colour_type):
+    """A PNG of h rows of bytes (colour type 2: RGB, 6: RGBA, 8 bits each)."""
+    raw = b"".join(b"\0" + row for row in rows)
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, colour_type, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(raw, 9))
     png += chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(png)
+
+
+def write_png(path, pixels):
+    rows = [bytes(c for px in row for c in px) for row in pixels]
+    write_png_rows(path, len(pixels[0]), len(pixels), rows, 2)
 
 
 def solid(w, h, colour):

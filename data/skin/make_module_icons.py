@@ -7,10 +7,10 @@ shapes on a 100 x 100 design grid, four times over-sampled. Run it only to
 regenerate them; its output is committed beside it."""
 import math
 import os
-import struct
-import zlib
 
 import numpy as np
+
+from make_home_pictures import write_png_rows
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "Bmp")
@@ -23,18 +23,7 @@ OVERSAMPLE = 4
 
 def write_png(path, rgba):
     h, w, _ = rgba.shape
-    raw = b"".join(b"\0" + rgba[y].astype(np.uint8).tobytes() for y in range(h))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+    write_png_rows(path, w, h, [rgba[y].astype(np.uint8).tobytes() for y in range(h)], 6)
 
 
 class Canvas:
