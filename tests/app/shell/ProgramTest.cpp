@@ -126,9 +126,12 @@ TEST_F(ProgramTest, SmallDisplayFrame) {
     EXPECT_EQ(b.GetPixel(40, 60), kButtonFace);
     EXPECT_TRUE(Has(b, {720, 10, 800, 80}, kButtonFace));
     EXPECT_TRUE(Has(b, {100, 540, 700, 600}, kButtonFace));
-    const plat::Color screen = b.GetPixel(400, 100);
+    const plat::Color screen = b.GetPixel(120, 230);
     EXPECT_NE(screen, kButtonFace);
-    EXPECT_EQ(b.GetPixel(200, 400), screen);
+    EXPECT_EQ(b.GetPixel(200, 480), screen);
+    // The band above the icons carries the program's name under a wave.
+    EXPECT_TRUE(Has(b, {86, 20, 714, 240}, kIconAccent));
+    EXPECT_TRUE(HasOtherThan(b, {300, 120, 500, 210}, screen));
     EXPECT_TRUE(HasOtherThan(b, {150, 250, 700, 450}, screen));  // the home screen's icons
     EXPECT_TRUE(HasOtherThan(b, {0, 570, 60, 600}, b.GetPixel(30, 598)));  // the clock's text
     // The bottom row whole: its keys' dark lower edge on the picture's last rows.
