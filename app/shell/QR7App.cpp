@@ -56,7 +56,8 @@ namespace {
 
 k2200::Logger& app_log_ref() { return k2200::app_log(); }
 
-// The headless frame's size: room for the main window of every display mode.
+// A full-screen window's size until the display tells its own; a frame without
+// a main-window size.
 constexpr plat::Size kScreen{1280, 1024};
 
 // The end of the session as the window layer knows it: SIGTERM and SIGHUP,
@@ -85,19 +86,19 @@ bool edit_text(const std::string& title, std::string& text, int maxLength, const
     return true;
 }
 
+// The main window's own size for its display mode (layout settings included).
+plat::Size main_window_size() {
+    SetFrontPanel(DisplaySettings::GlobalPtr());
+    SettingsStore::Global().ApplyScreenLayout();
+    const DisplaySettings& display = DisplaySettings::Global();
+    return display.width > 0 && display.height > 0 ? plat::Size{display.width, display.height} : kScreen;
+}
+
 // With "virtual use window" the program is a window of the main window's own
-// size for its display mode (layout settings included); without it the
-// program is the instrument and covers the whole display.
+// size; without it the program is the instrument and covers the whole display.
 std::unique_ptr<plat::SdlBackend> open_window() {
     const bool fullScreen = !InstrumentGlobals::Global().virtualUseWindow;
-    plat::Size size = kScreen;
-    if (!fullScreen) {
-        SetFrontPanel(DisplaySettings::GlobalPtr());
-        SettingsStore::Global().ApplyScreenLayout();
-        const DisplaySettings& display = DisplaySettings::Global();
-        if (display.width > 0 && display.height > 0) size = {display.width, display.height};
-    }
-    return std::make_unique<plat::SdlBackend>(size, "Tandril", fullScreen);
+    return std::make_unique<plat::SdlBackend>(fullScreen ? kScreen : main_window_size(), "Tandril", fullScreen);
 }
 
 std::unique_ptr<plat::Desktop> make_desktop(bool headless) {
@@ -106,7 +107,9 @@ std::unique_ptr<plat::Desktop> make_desktop(bool headless) {
         if (sdl->IsOpen()) return std::make_unique<plat::Desktop>(std::move(sdl));
         app_log_ref().Logf(0, "No display (%s): running headless", sdl->Error().c_str());
     }
-    auto backend = std::make_unique<plat::HeadlessBackend>(kScreen);
+    // Without a display the frame is the main window itself, so a screenshot
+    // holds the instrument and nothing around it.
+    auto backend = std::make_unique<plat::HeadlessBackend>(main_window_size());
     backend->SetRealTime(true);
     return std::make_unique<plat::Desktop>(std::move(backend));
 }

@@ -5,8 +5,11 @@ side that faces the screen (inset 11 + margin 6 pixels; the bottom row keeps
 its caption at the bottom), so every symbol is drawn into that strip or, on
 the bottom row, above the caption, and never under the text. Side-key
 pictures face the right column; the program mirrors them for the left one,
-except "stop", which faces the left column. Run it only to regenerate them;
-its output is committed beside it."""
+except "stop", which faces the left column. The navigation keys of the large
+display's right column (Escape, the arrows, Enter, Backspace, Tab, Home) carry
+no caption: their pictures are a key face with the key's symbol in the middle,
+each no larger than its key there. Run it only to regenerate them; its output
+is committed beside it."""
 import os
 import struct
 
@@ -21,7 +24,9 @@ WHITE = (255, 255, 255)
 RED = (220, 40, 40)
 
 SIDE = 86          # side keys are SIDE x SIDE
-BOTTOM_HEIGHT = 64
+# The large display's bottom keys are 59 pixels high: a picture that fits
+# them is stretched to the small displays' 64.
+BOTTOM_HEIGHT = 58
 EDGE = 3
 STRIP = 11 + 6     # the caption keeps this far from the screen-facing side
 
@@ -132,6 +137,73 @@ def power_off():
     return px
 
 
+def segment(x0, y0, x1, y1, width):
+    def inside(x, y):
+        dx, dy = x1 - x0, y1 - y0
+        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / float(dx * dx + dy * dy)))
+        return ((x - x0 - t * dx) ** 2 + (y - y0 - t * dy) ** 2) ** 0.5 <= width / 2.0
+
+    return inside
+
+
+def any_of(*shapes):
+    return lambda x, y: any(shape(x, y) for shape in shapes)
+
+
+def nav_key(w, h, symbol):
+    """A key face of w x h with a symbol drawn around its centre (cx, cy)."""
+    px = key(w, h)
+    fill(px, symbol(w / 2.0, h / 2.0), WHITE)
+    return px
+
+
+def escape_symbol(cx, cy):
+    return any_of(segment(cx - 12, cy - 12, cx + 12, cy + 12, 5), segment(cx - 12, cy + 12, cx + 12, cy - 12, 5))
+
+
+def return_symbol(cx, cy):
+    return any_of(segment(cx + 14, cy - 14, cx + 14, cy + 4, 5), segment(cx + 14, cy + 4, cx - 6, cy + 4, 5),
+                  triangle((cx - 16, cy + 4), (cx - 4, cy - 6), (cx - 4, cy + 14)))
+
+
+def backspace_symbol(cx, cy):
+    outline = any_of(segment(cx - 18, cy, cx - 8, cy - 12, 3), segment(cx - 18, cy, cx - 8, cy + 12, 3),
+                     segment(cx - 8, cy - 12, cx + 18, cy - 12, 3), segment(cx - 8, cy + 12, cx + 18, cy + 12, 3),
+                     segment(cx + 18, cy - 12, cx + 18, cy + 12, 3))
+    cross = any_of(segment(cx - 2, cy - 6, cx + 10, cy + 6, 3), segment(cx - 2, cy + 6, cx + 10, cy - 6, 3))
+    return any_of(outline, cross)
+
+
+def tab_symbol(cx, cy):
+    return any_of(segment(cx - 16, cy, cx + 6, cy, 5), triangle((cx + 2, cy - 10), (cx + 14, cy), (cx + 2, cy + 10)),
+                  segment(cx + 16, cy - 12, cx + 16, cy + 12, 4))
+
+
+def home_symbol(cx, cy):
+    return any_of(triangle((cx - 18, cy - 2), (cx, cy - 18), (cx + 18, cy - 2)),
+                  rect(cx - 12, cy - 3, cx + 12, cy + 16))
+
+
+def up_symbol(cx, cy):
+    return triangle((cx - 14, cy + 8), (cx, cy - 10), (cx + 14, cy + 8))
+
+
+def down_symbol(cx, cy):
+    return triangle((cx - 14, cy - 8), (cx, cy + 10), (cx + 14, cy - 8))
+
+
+def left_symbol(cx, cy):
+    return triangle((cx + 8, cy - 14), (cx - 10, cy), (cx + 8, cy + 14))
+
+
+def right_symbol(cx, cy):
+    return triangle((cx - 8, cy - 14), (cx + 10, cy), (cx - 8, cy + 14))
+
+
+NAV_SIDE = 86
+CROSS_WIDE, CROSS_NARROW, CROSS_HIGH = 86, 42, 68
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     pictures = {
@@ -146,6 +218,15 @@ def main():
         "down": right_key(arrow_down),
         "stop": stop(),
         "poweroff": power_off(),
+        "butEscape": nav_key(NAV_SIDE, NAV_SIDE, escape_symbol),
+        "butReturn": nav_key(NAV_SIDE, NAV_SIDE, return_symbol),
+        "butBackspace": nav_key(NAV_SIDE, NAV_SIDE, backspace_symbol),
+        "butTab": nav_key(NAV_SIDE, NAV_SIDE, tab_symbol),
+        "butHome": nav_key(NAV_SIDE, NAV_SIDE, home_symbol),
+        "butUp": nav_key(CROSS_WIDE, CROSS_HIGH, up_symbol),
+        "butDown": nav_key(CROSS_WIDE, CROSS_HIGH, down_symbol),
+        "butLeft": nav_key(CROSS_NARROW, CROSS_HIGH, left_symbol),
+        "butRight": nav_key(CROSS_NARROW, CROSS_HIGH, right_symbol),
     }
     for name, px in pictures.items():
         write_bmp(os.path.join(OUT, name + ".bmp"), px)

@@ -249,8 +249,9 @@ public:
     void SetSpeedSourceAll(int32_t mode);
     void SetUserSpeedAll(double value);
     void SetUserSpeed2All(double value, bool set);
-    // The module numbers of the home screen in order; the advanced balancer
-    // only on the large display (display mode above 1).
+    // The module numbers of the home screen in order: the globals' "home
+    // modules" list when it names any, else the instrument's own, with the
+    // advanced balancer only on the large display (display mode above 1).
     std::vector<unsigned> GetModules() const;
     // The recording of the first slot that plays one (the record to preview);
     // null when none does.

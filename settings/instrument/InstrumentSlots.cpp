@@ -735,6 +735,29 @@ void Instrument::SetUserSpeed2All(double value, bool set) {
 }
 
 std::vector<unsigned> Instrument::GetModules() const {
+    // A configured list names the modules this installation offers; numbers
+    // outside 1-20 and repeats are passed over.
+    std::vector<unsigned> chosen;
+    const std::string& list = InstrumentGlobals::Global().homeModules;
+    for (size_t at = 0; at < list.size();) {
+        const size_t end = std::min(list.find(',', at), list.size());
+        unsigned number = 0;
+        bool digits = false, other = false;
+        for (size_t i = at; i < end; ++i) {
+            const char c = list[i];
+            if (c >= '0' && c <= '9') {
+                digits = true;
+                number = std::min(number * 10 + static_cast<unsigned>(c - '0'), 1000u);
+            } else if (c != ' ' && c != '\t') {
+                other = true;
+            }
+        }
+        if (digits && !other && number >= 1 && number <= 20 &&
+            std::find(chosen.begin(), chosen.end(), number) == chosen.end())
+            chosen.push_back(number);
+        at = end + 1;
+    }
+    if (!chosen.empty()) return chosen;
     const std::shared_ptr<FrontPanel> panel = GetFrontPanel();
     const bool large = panel && panel->GetDisplayType() > 1;
     std::vector<unsigned> modules{1, 3, 5, 4};

@@ -67,6 +67,7 @@ void SettingsStore::LoadGlobals2(bool fromDefaults) {
     g.txtExport = ReadBool(s, "txt export", d.txtExport);
     g.floatingAvg = ReadBool(s, "floating avg", d.floatingAvg);
     g.open = ReadString(s, "open", d.open);
+    g.homeModules = ReadString(s, "home modules", d.homeModules);
     g.screenshotOnBattery = ReadInt(s, "screenshot on battery", d.screenshotOnBattery);
     g.numHwBoards = ReadInt(s, "num hw boards", d.numHwBoards);
     g.currentTimeInRecords = ReadBool(s, "current time in records", d.currentTimeInRecords);

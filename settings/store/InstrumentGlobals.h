@@ -140,6 +140,9 @@ public:
     bool floatingAvg = false;
     bool temperatureFrames = false;
     std::string open;
+    // The home screen's modules as module numbers ("1, 2, 6"), in their order;
+    // empty: the instrument's own list. Read only, like "update path".
+    std::string homeModules;
     bool enableTouchscreen = true;
     // Lasts while the program runs; not in the settings file.
     bool keyboardBacklight = false;

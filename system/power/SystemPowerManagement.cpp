@@ -29,7 +29,9 @@ bool ReadNumber(const fs::path& path, long long& value) {
 LinuxPowerBackend::LinuxPowerBackend(std::string sysRoot)
     : LinuxPowerBackend(
           std::move(sysRoot), [](const std::vector<std::string>& argv) { return RunProcess(argv, kCommandTimeoutMs); },
-          [](const std::vector<std::string>& argv, ChildProcess& process) { return StartProcess(argv, process); }) {}
+          [](const std::vector<std::string>& argv, ChildProcess& process) {
+              return StartProcessKeepingErrors(argv, process);
+          }) {}
 
 LinuxPowerBackend::LinuxPowerBackend(std::string sysRoot, Runner runner, Starter starter)
     : root_(std::move(sysRoot)), runner_(std::move(runner)), starter_(std::move(starter)) {}
@@ -71,13 +73,28 @@ bool LinuxPowerBackend::WriteBrightness(uint32_t percent) {
                     std::to_string(raw)});
 }
 
+void LinuxPowerBackend::NoteEndedInhibitor() {
+    if (inhibitor_.Pid() <= 0 || inhibitor_.IsRunning()) return;
+    std::string errors = inhibitor_.ErrorOutput();
+    while (!errors.empty() && (errors.back() == '\n' || errors.back() == '\r')) errors.pop_back();
+    const int code = inhibitor_.ExitCode().value_or(-1);
+    inhibitor_ = ChildProcess{};
+    if (inhibitRefused_) return;
+    inhibitRefused_ = true;
+    k2200::app_log().Logf(0, "Power management: no inhibitor lock (code %d): %s", code, errors.c_str());
+}
+
 bool LinuxPowerBackend::KeepAwake(bool on) {
     std::lock_guard lock(inhibitLock_);
+    NoteEndedInhibitor();
     if (!on) {
+        // Ended by us: not a refusal.
         if (inhibitor_.IsRunning()) inhibitor_.Kill();
+        inhibitor_ = ChildProcess{};
         return true;
     }
     if (inhibitor_.IsRunning()) return true;
+    if (inhibitRefused_) return false;
     return starter_({"systemd-inhibit", "--what=idle:sleep", "--who=Tandril", "--why=Measurement running",
                      "--mode=block", "sleep", "infinity"},
                     inhibitor_);

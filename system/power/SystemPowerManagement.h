@@ -59,12 +59,16 @@ public:
 private:
     // The backlight's folder; empty when there is none.
     std::string Backlight() const;
+    // An inhibitor that ended by itself could not take the lock (no login
+    // manager, no bus): said once in the log, and not asked again.
+    void NoteEndedInhibitor();
 
     std::string root_;
     Runner runner_;
     Starter starter_;
     std::mutex inhibitLock_;
     ChildProcess inhibitor_;
+    bool inhibitRefused_ = false;
 };
 
 // Records the requests and keeps a brightness of its own.

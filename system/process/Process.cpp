@@ -50,8 +50,10 @@ struct SpawnSetup {
 ChildProcess::~ChildProcess() { Close(); }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : pid_(other.pid_), reaped_(other.reaped_), exitCode_(other.exitCode_), waitError_(other.waitError_) {
+    : pid_(other.pid_), errorPipe_(other.errorPipe_), reaped_(other.reaped_), exitCode_(other.exitCode_),
+      waitError_(other.waitError_) {
     other.pid_ = -1;
+    other.errorPipe_ = -1;
     other.reaped_ = false;
     other.exitCode_.reset();
 }
@@ -60,10 +62,12 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this != &other) {
         Close();
         pid_ = other.pid_;
+        errorPipe_ = other.errorPipe_;
         reaped_ = other.reaped_;
         exitCode_ = other.exitCode_;
         waitError_ = other.waitError_;
         other.pid_ = -1;
+        other.errorPipe_ = -1;
         other.reaped_ = false;
         other.exitCode_.reset();
     }
@@ -76,6 +80,8 @@ void ChildProcess::Close() {
         sys_log(0, k2200::format("Process %d still runs on close: ending it", static_cast<int>(pid_)));
         Kill();
     }
+    if (errorPipe_ >= 0) ::close(errorPipe_);
+    errorPipe_ = -1;
     pid_ = -1;
     reaped_ = false;
     exitCode_.reset();
@@ -83,6 +89,31 @@ void ChildProcess::Close() {
 }
 
 int ChildProcess::Spawn(const std::vector<std::string>& argv, const std::string& workingFolder) {
+    return SpawnWith(argv, workingFolder, false);
+}
+
+int ChildProcess::SpawnKeepingErrors(const std::vector<std::string>& argv, const std::string& workingFolder) {
+    return SpawnWith(argv, workingFolder, true);
+}
+
+std::string ChildProcess::ErrorOutput() {
+    std::string text;
+    if (errorPipe_ < 0) return text;
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = ::read(errorPipe_, buffer, sizeof buffer);
+        if (n > 0) {
+            text.append(buffer, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        break;
+    }
+    return text;
+}
+
+int ChildProcess::SpawnWith(const std::vector<std::string>& argv, const std::string& workingFolder,
+                            bool keepErrors) {
     Close();
     if (argv.empty() || argv[0].empty()) return EINVAL;
     std::vector<char*> args;
@@ -100,6 +131,14 @@ int ChildProcess::Spawn(const std::vector<std::string>& argv, const std::string&
     posix_spawnattr_setpgroup(&setup.attr, 0);
     posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // The pipe's write end becomes the program's standard error before the
+    // other descriptors are closed; our read end never waits.
+    int errors[2] = {-1, -1};
+    if (keepErrors) {
+        if (::pipe2(errors, O_CLOEXEC) != 0) return errno;
+        ::fcntl(errors[0], F_SETFL, O_NONBLOCK);
+        posix_spawn_file_actions_adddup2(&setup.actions, errors[1], STDERR_FILENO);
+    }
     // None of our other descriptors leak into the program.
     posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
     if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, workingFolder.c_str());
@@ -108,8 +147,13 @@ int ChildProcess::Spawn(const std::vector<std::string>& argv, const std::string&
     const bool search = argv[0].find('/') == std::string::npos;
     const int err = search ? posix_spawnp(&pid, args[0], &setup.actions, &setup.attr, args.data(), environ)
                            : posix_spawn(&pid, args[0], &setup.actions, &setup.attr, args.data(), environ);
-    if (err != 0) return err;
+    if (errors[1] >= 0) ::close(errors[1]);
+    if (err != 0) {
+        if (errors[0] >= 0) ::close(errors[0]);
+        return err;
+    }
     pid_ = pid;
+    errorPipe_ = errors[0];
     return 0;
 }
 
@@ -212,9 +256,12 @@ bool RunProcess(const std::vector<std::string>& argv, uint32_t timeoutMs, const 
     return false;
 }
 
-bool StartProcess(const std::vector<std::string>& argv, ChildProcess& process, const std::string& workingFolder) {
+namespace {
+
+bool start_logged(const std::vector<std::string>& argv, ChildProcess& process, const std::string& workingFolder,
+                  bool keepErrors) {
     const std::string command = CommandText(argv);
-    const int err = process.Spawn(argv, workingFolder);
+    const int err = keepErrors ? process.SpawnKeepingErrors(argv, workingFolder) : process.Spawn(argv, workingFolder);
     if (err != 0) {
         sys_log(0, k2200::format("StartProcess %s posix_spawn error %d. %s", command.c_str(), err,
                                  GetSystemErrorText(static_cast<uint32_t>(err)).c_str()));
@@ -222,6 +269,16 @@ bool StartProcess(const std::vector<std::string>& argv, ChildProcess& process, c
     }
     sys_log(0, k2200::format("StartProcess %s ok", command.c_str()));
     return true;
+}
+
+} // namespace
+
+bool StartProcess(const std::vector<std::string>& argv, ChildProcess& process, const std::string& workingFolder) {
+    return start_logged(argv, process, workingFolder, false);
+}
+
+bool StartProcessKeepingErrors(const std::vector<std::string>& argv, ChildProcess& process) {
+    return start_logged(argv, process, {}, true);
 }
 
 bool RunShellScript(const std::string& scriptPath, const std::vector<std::string>& arguments, uint32_t timeoutMs) {

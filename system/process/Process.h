@@ -31,6 +31,13 @@ public:
     // arguments, the caller's environment, stdin from /dev/null, in the working
     // folder when one is given. Returns 0 or the error number.
     int Spawn(const std::vector<std::string>& argv, const std::string& workingFolder = {});
+    // As Spawn, but the program's standard error goes into a pipe that
+    // ErrorOutput reads instead of onto ours: a helper's complaints belong in
+    // the log, not on the user's terminal.
+    int SpawnKeepingErrors(const std::vector<std::string>& argv, const std::string& workingFolder = {});
+    // What the program has written to its standard error so far (only after
+    // SpawnKeepingErrors; never waits).
+    std::string ErrorOutput();
 
     // Waits up to ms (plat::kInfinite: no limit) for the process to end and reaps it.
     WaitResult Wait(uint32_t ms);
@@ -53,8 +60,10 @@ private:
     // Reaps the process if it has ended (or waits for it when block is true).
     bool Reap(bool block);
     void Close();
+    int SpawnWith(const std::vector<std::string>& argv, const std::string& workingFolder, bool keepErrors);
 
     pid_t pid_ = -1;
+    int errorPipe_ = -1;
     bool reaped_ = false;
     std::optional<int> exitCode_;
     int waitError_ = 0;
@@ -70,6 +79,8 @@ bool RunProcess(const std::vector<std::string>& argv, uint32_t timeoutMs, const 
 // Starts the program and leaves it running in the given owner.
 bool StartProcess(const std::vector<std::string>& argv, ChildProcess& process,
                   const std::string& workingFolder = {});
+// As StartProcess, its standard error kept for ChildProcess::ErrorOutput.
+bool StartProcessKeepingErrors(const std::vector<std::string>& argv, ChildProcess& process);
 
 // Runs one of the program's own ".sh" scripts as an argument to /bin/sh (with
 // further arguments), as RunProcess does.

@@ -369,3 +369,88 @@ TEST(LauncherKeys, InstrumentKeysOfTheLargeDisplay) {
 }
 
 } // namespace
+
+#include "app/screens/ScreenModul.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/store/InstrumentGlobals.h"
+
+namespace {
+
+// Presses Escape while any dialog runs its modal loop (a drop-down open in
+// it first, then the dialog), as a person who declines each question.
+class SettingsCanceller : public plat::Window {
+public:
+    void Start() {
+        Create(nullptr, {0, 0, 1, 1}, 0);
+        SetTimer(kTimer, 5);
+    }
+    int pressed = 0;
+
+protected:
+    static constexpr std::uintptr_t kTimer = 78;
+    void OnTimer(std::uintptr_t id) override {
+        plat::Desktop* desktop = plat::Desktop::Current();
+        if (id != kTimer || !desktop || desktop->ModalDepth() == 0) return;
+        ++pressed;
+        desktop->InjectKey(plat::VK_ESCAPE, true);
+        desktop->InjectKey(plat::VK_ESCAPE, false);
+    }
+};
+
+// The embedded default configuration: every module the program builds is an
+// icon of the home screen, and the keys open each one's own screen.
+TEST(LauncherInMainDialog, TheDefaultConfigurationReachesEveryBuiltModule) {
+    const std::string defaults = std::string(K2200_SOURCE_DIR) + "/data/default";
+    apptest::AppRig rig(testsupport::ReadFile(defaults + "/QR7.cfg"), [&] {
+        std::filesystem::create_directories(AppPaths::DemoDir());
+        std::filesystem::copy_file(defaults + "/demo/machine.txt", AppPaths::DemoDir() + "/machine.txt");
+    });
+    ASSERT_TRUE(rig.Open());
+    // Modules that ask for their settings as they open: the person cancels.
+    SettingsCanceller canceller;
+    canceller.Start();
+    auto* home = dynamic_cast<ScreenLauncher*>(rig.dialog->HomeScreen());
+    ASSERT_NE(home, nullptr);
+    std::vector<unsigned> shown;
+    for (const auto& icon : home->Icons()) shown.push_back(static_cast<unsigned>(icon->GetId()));
+    const std::vector<unsigned> built{1, 2, 3, 9, 5, 4, 19, 8, 7, 6, 14, 18, 11, 12, 20, 10, 13};
+    EXPECT_EQ(shown, built);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        home = dynamic_cast<ScreenLauncher*>(rig.dialog->HomeScreen());
+        ASSERT_NE(home, nullptr) << i;
+        // Back from the previous module its icon has the focus: one step on.
+        if (i > 0) rig.Key(plat::VK_RIGHT);
+        ASSERT_EQ(home->FocusedIndex(), static_cast<int>(i));
+        rig.Key(plat::VK_RETURN);
+        ASSERT_TRUE(rig.PumpUntil([&] { return rig.dialog->ModuleScreen() != nullptr; })) << shown[i];
+        EXPECT_EQ(Instrument::Global().currentModule.load(), shown[i]);
+        EXPECT_EQ(dynamic_cast<PlaceholderScreen*>(rig.dialog->ModuleScreen()), nullptr) << shown[i];
+        // Back home the way a module screen leaves.
+        rig.dialog->PostMessage(0x800A, 0, 0);
+        ASSERT_TRUE(rig.PumpUntil([&] { return rig.dialog->HomeScreen() != nullptr; })) << shown[i];
+    }
+}
+
+// Without the list the instrument's own modules are offered.
+TEST(HomeModules, TheConfiguredListNamesNumbersInOrder) {
+    InstrumentGlobals& g = InstrumentGlobals::Global();
+    const std::string saved = g.homeModules;
+    struct Case {
+        const char* list;
+        std::vector<unsigned> modules;
+    };
+    const Case cases[] = {
+        {"6, 14,2", {6, 14, 2}},
+        {"6,6, 0, 21, x, 3", {6, 3}},  // repeats, numbers outside 1-20 and words passed over
+    };
+    for (const Case& c : cases) {
+        g.homeModules = c.list;
+        EXPECT_EQ(Instrument::Global().GetModules(), c.modules) << c.list;
+    }
+    g.homeModules = " , x";
+    EXPECT_FALSE(Instrument::Global().GetModules().empty());
+    EXPECT_EQ(Instrument::Global().GetModules().front(), 1u);
+    g.homeModules = saved;
+}
+
+} // namespace

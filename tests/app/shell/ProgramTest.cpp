@@ -23,7 +23,9 @@ using testsupport::WriteFile;
 
 namespace {
 
-constexpr plat::Color kButtonFace = plat::RGB(44, 86, 160);  // the sample skin's button face
+constexpr plat::Color kButtonFace = plat::RGB(44, 86, 160);    // the sample skin's button face
+constexpr plat::Color kButtonShadow = plat::RGB(12, 30, 70);   // and its lower and right edges
+constexpr plat::Color kIconAccent = plat::RGB(250, 170, 40);   // the module pictures' accent
 
 // The program with a working folder and a lock folder of its own.
 class ProgramTest : public ::testing::Test {
@@ -117,18 +119,23 @@ private:
 
 TEST_F(ProgramTest, SmallDisplayFrame) {
     const plat::Bitmap b = Shot("[globals]\r\nfacelift=0\r\n");
-    ASSERT_EQ(b.Width(), 1280);
-    // The 800 x 600 window at the top left: soft buttons in both columns and
-    // the bottom row, the home screen in the work area, nothing beyond.
+    // The picture is the 800 x 600 window: soft buttons in both columns and
+    // the bottom row, the home screen in the work area.
+    ASSERT_EQ(b.Width(), 800);
+    ASSERT_EQ(b.Height(), 600);
     EXPECT_EQ(b.GetPixel(40, 60), kButtonFace);
     EXPECT_TRUE(Has(b, {720, 10, 800, 80}, kButtonFace));
     EXPECT_TRUE(Has(b, {100, 540, 700, 600}, kButtonFace));
-    const plat::Color screen = b.GetPixel(400, 100);
+    const plat::Color screen = b.GetPixel(120, 230);
     EXPECT_NE(screen, kButtonFace);
-    EXPECT_EQ(b.GetPixel(200, 400), screen);
+    EXPECT_EQ(b.GetPixel(200, 480), screen);
+    // The band above the icons carries the program's name under a wave.
+    EXPECT_TRUE(Has(b, {86, 20, 714, 240}, kIconAccent));
+    EXPECT_TRUE(HasOtherThan(b, {300, 120, 500, 210}, screen));
     EXPECT_TRUE(HasOtherThan(b, {150, 250, 700, 450}, screen));  // the home screen's icons
     EXPECT_TRUE(HasOtherThan(b, {0, 570, 60, 600}, b.GetPixel(30, 598)));  // the clock's text
-    EXPECT_EQ(b.GetPixel(900, 300), plat::RGB(0, 0, 0));
+    // The bottom row whole: its keys' dark lower edge on the picture's last rows.
+    EXPECT_TRUE(Has(b, {100, 594, 700, 600}, kButtonShadow));
     const std::string log = LogText();
     EXPECT_NE(log.find("opening main screen"), std::string::npos);
     EXPECT_NE(log.find("Screenshot written"), std::string::npos);
@@ -137,16 +144,62 @@ TEST_F(ProgramTest, SmallDisplayFrame) {
 
 TEST_F(ProgramTest, LargeDisplayFrameWithInstrumentKeys) {
     const plat::Bitmap b = Shot("[globals]\r\nfacelift=2\r\n");
-    ASSERT_EQ(b.Width(), 1280);
-    // The key strips: the left column and the bottom row.
-    EXPECT_TRUE(Has(b, {57, 70, 145, 180}, kButtonFace));
-    EXPECT_TRUE(Has(b, {280, 800, 400, 860}, kButtonFace));
+    // The picture is the window with its virtual frame, 1225 x 864.
+    ASSERT_EQ(b.Width(), 1225);
+    ASSERT_EQ(b.Height(), 864);
+    // The key strips: the left column, the bottom row (whole, down to its
+    // keys' lower edge) and the right column's navigation keys.
+    EXPECT_TRUE(Has(b, {0, 70, 90, 180}, kButtonFace));
+    EXPECT_TRUE(Has(b, {225, 800, 345, 864}, kButtonFace));
+    EXPECT_TRUE(Has(b, {225, 850, 345, 864}, kButtonShadow));
+    EXPECT_TRUE(Has(b, {1125, 70, 1225, 800}, kButtonFace));
     const plat::Color screen = b.GetPixel(640, 200);
     EXPECT_NE(screen, kButtonFace);
     EXPECT_EQ(b.GetPixel(640, 650), screen);
     EXPECT_TRUE(HasOtherThan(b, {560, 380, 720, 440}, screen));
     // The first start's notice was answered without a user.
     EXPECT_NE(LogText().find("answered 0x20 without a user"), std::string::npos);
+}
+
+// The embedded default configuration's home screen as the user's first start
+// shows it, with a login manager that cannot be reached.
+TEST_F(ProgramTest, DefaultHomeScreenLooksFinished) {
+    const fs::path bin = dir.Path() / "bin";
+    fs::create_directories(bin);
+    WriteFile((bin / "systemd-inhibit").string(),
+              "#!/bin/sh\necho 'Failed to connect to bus: No such file or directory' >&2\nexit 1\n");
+    fs::permissions(bin / "systemd-inhibit", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    const std::string png = dir.File("home.png"), errors = dir.File("stderr.txt");
+    const int code = RunWithStderr(Args({"-screenshot:" + png}), errors);
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(code, 0);
+    // The helper's complaint is in the log, not on the terminal.
+    EXPECT_EQ(ReadFile(errors).find("Failed to connect to bus"), std::string::npos) << ReadFile(errors);
+    plat::Bitmap b;
+    ASSERT_EQ(plat::load_image(png, b), 0);
+    // The picture is the window: the large display with its virtual frame.
+    ASSERT_EQ(b.Width(), 1225);
+    ASSERT_EQ(b.Height(), 864);
+    const auto near_white = [&](plat::Rect r) {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const plat::Color c = b.GetPixel(x, y);
+                if (plat::GetRValue(c) >= 235 && plat::GetGValue(c) >= 235 && plat::GetBValue(c) >= 235) return true;
+            }
+        return false;
+    };
+    // Each icon of the first row (analyser, route, run-up, octave) has its picture.
+    for (int left : {197, 407, 617, 827})
+        EXPECT_TRUE(Has(b, {left + 50, 126, left + 150, 226}, kIconAccent)) << left;
+    // A caption of an icon without the focus is in the normal text colour.
+    EXPECT_TRUE(near_white({840, 226, 1015, 250}));
+    // An unassigned key is blank: nothing but its face inside its edges.
+    EXPECT_FALSE(HasOtherThan(b, {15, 230, 75, 280}, kButtonFace));
+    // The right column holds the navigation keys.
+    EXPECT_TRUE(Has(b, {1133, 185, 1220, 400}, kButtonFace));
+    EXPECT_TRUE(near_white({1133, 185, 1220, 400}));
 }
 
 TEST_F(ProgramTest, FirstStartInstallsTheDefaultConfiguration) {

@@ -1,8 +1,14 @@
 #include "system/power/SystemPowerManagement.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/TempDir.h"
@@ -200,6 +206,69 @@ TEST_F(PowerTest, DisplayTurnoffThroughABackendThatHasIt) {
     testsupport::TempDir sys;
     utils::LinuxPowerBackend session(sys.Path().string());
     EXPECT_FALSE(session.ReadDisplayTurnoffSeconds().has_value()) << "a desktop session setting, not ours";
+}
+
+} // namespace
+
+namespace {
+
+// A systemd-inhibit that cannot reach the login manager, first on PATH, and
+// the test program's own standard error in a file.
+class RefusedInhibitorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path bin = dir.Path() / "bin";
+        fs::create_directories(bin);
+        testsupport::WriteFile((bin / "systemd-inhibit").string(),
+                               "#!/bin/sh\necho 'Failed to connect to bus: No such file or directory' >&2\nexit 1\n");
+        fs::permissions(bin / "systemd-inhibit", fs::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        savedPath_ = path ? path : "";
+        ::setenv("PATH", (bin.string() + ":" + savedPath_).c_str(), 1);
+        savedStderr_ = ::dup(2);
+        const int out = ::open(dir.File("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 2);
+        ::close(out);
+    }
+    void TearDown() override { RestoreStderr(); }
+    void RestoreStderr() {
+        if (savedStderr_ < 0) return;
+        ::dup2(savedStderr_, 2);
+        ::close(savedStderr_);
+        savedStderr_ = -1;
+        ::setenv("PATH", savedPath_.c_str(), 1);
+    }
+
+    testsupport::AppLogCapture log;
+    testsupport::TempDir dir;
+
+private:
+    std::string savedPath_;
+    int savedStderr_ = -1;
+};
+
+TEST_F(RefusedInhibitorTest, IsLoggedOnceAndNeverWritesOnTheTerminal) {
+    utils::LinuxPowerBackend backend(dir.Path().string());
+    EXPECT_TRUE(backend.KeepAwake(true));
+    // The refusal shows once the helper has ended.
+    bool refused = false;
+    for (int i = 0; i < 500 && !refused; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        refused = !backend.KeepAwake(true);
+    }
+    EXPECT_TRUE(refused);
+    // A walk through several measurements asks no more.
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(backend.KeepAwake(true));
+        EXPECT_TRUE(backend.KeepAwake(false));
+    }
+    RestoreStderr();
+    EXPECT_EQ(testsupport::ReadFile(dir.File("stderr.txt")), "");
+    int lines = 0;
+    for (const std::string& line : log.Lines())
+        if (line.find("Failed to connect to bus") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
+    EXPECT_TRUE(log.Contains("Power management: no inhibitor lock (code 1): Failed to connect to bus"));
 }
 
 } // namespace

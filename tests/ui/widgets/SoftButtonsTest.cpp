@@ -368,6 +368,9 @@ TEST_F(SoftButtonTest, ShippedSymbolsAndCaptionsDoNotOverlap) {
         {14, &BtnIconUp, "Up"},                {13, &BtnIconDown, "Select"},
         {3, &BtnIconUpMirrored, "Up"},         {4, &BtnIconDownMirrored, "Down"},
         {9, &BtnIconPowerOff, "Power Off"},    {9, &BtnIconPowerOff, "Switch\nOff"},
+        // The confirming key of menus and lists, also with a long entry's name.
+        {12, &BtnIconStart, "OK"},             {12, &BtnIconStart, "Select Signal Source"},
+        {2, &BtnIconStop, "Stop\nMeas"},
     };
     // The key's pixels on the screen.
     auto grab = [&](int i) {
