@@ -308,8 +308,7 @@ int ShortcutItem(int index) {
 
 std::string Screen::GetShortcutCaption(int index) const {
     const int item = ShortcutItem(index);
-    // An unassigned key shows nothing: a lone mark reads as a fault.
-    return item < 1 ? std::string() : ui::GlobalMenuItemToText(item);
+    return item < 1 ? std::string(".") : ui::GlobalMenuItemToText(item);
 }
 
 bool Screen::IsShortcutAvailable(int index) {

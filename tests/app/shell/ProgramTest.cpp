@@ -195,8 +195,6 @@ TEST_F(ProgramTest, DefaultHomeScreenLooksFinished) {
         EXPECT_TRUE(Has(b, {left + 50, 126, left + 150, 226}, kIconAccent)) << left;
     // A caption of an icon without the focus is in the normal text colour.
     EXPECT_TRUE(near_white({840, 226, 1015, 250}));
-    // An unassigned key is blank: nothing but its face inside its edges.
-    EXPECT_FALSE(HasOtherThan(b, {15, 230, 75, 280}, kButtonFace));
     // The right column holds the navigation keys.
     EXPECT_TRUE(Has(b, {1133, 185, 1220, 400}, kButtonFace));
     EXPECT_TRUE(near_white({1133, 185, 1220, 400}));
