@@ -225,4 +225,12 @@ TEST(KorimScreen, EnterWithoutWindowIsNotTheScreens) {
     EXPECT_FALSE(screen->IsMeasuring());
 }
 
+TEST(KorimScreen, EscapeLeavesTheIdleScreen) {
+    KorimRig k;
+    ASSERT_NE(k.Open(), nullptr);
+    k.rig.Key(plat::VK_ESCAPE);
+    EXPECT_EQ(k.rig.dialog->ModuleScreen(), nullptr);
+    EXPECT_NE(k.rig.dialog->HomeScreen(), nullptr);
+}
+
 } // namespace

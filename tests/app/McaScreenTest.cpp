@@ -312,4 +312,12 @@ TEST(McaScreen, ThreePhasesGiveTheirCurrentsAndPhaseAngles) {
     EXPECT_LE(record.assessment[1], 1);
 }
 
+TEST(McaScreen, EscapeLeavesTheIdleScreen) {
+    McaRig m;
+    ASSERT_NE(m.Open(), nullptr);
+    m.rig.Key(plat::VK_ESCAPE);
+    EXPECT_EQ(m.rig.dialog->ModuleScreen(), nullptr);
+    EXPECT_NE(m.rig.dialog->HomeScreen(), nullptr);
+}
+
 } // namespace
