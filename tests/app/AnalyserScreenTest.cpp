@@ -800,4 +800,56 @@ TEST(AnalyserScreen, ClosingAsksAboutUnsavedReadingsOnlyWhenNotForced) {
     EXPECT_FALSE(t.rig.log.Contains("CloseProject begin"));
 }
 
+// Holds the "Save data?" box open as a user who has gone would: the session
+// ends meanwhile. A box still open many ticks later is answered (and counted)
+// so that a program that waits for it cannot hang the test.
+class SessionEndAtTheBox : public apptest::ModalWatcher<CMsgDlg> {
+public:
+    explicit SessionEndAtTheBox(plat::Window& mainDialog) : main_(mainDialog) {}
+    int ticksOpen = 0;
+    bool answeredHere = false;
+
+protected:
+    void OnModal(CMsgDlg& box) override {
+        if (box.TitleStatic().GetWindowText() != texts::Messages.SaveData) return;
+        if (ticksOpen++ == 0) main_.PostMessage(plat::WM_ENDSESSION, 1, 0);
+        if (ticksOpen > 200) {
+            answeredHere = true;
+            box.EndModalLoop(msgbits::kCancel);
+        }
+    }
+
+private:
+    plat::Window& main_;
+};
+
+TEST(AnalyserScreen, SessionEndAtTheSaveQuestionEndsUnansweredAndKeepsTheReadings) {
+    ToneRig t;
+    ScreenModulAnalyser* screen = t.Open(1, "Pump");
+    ASSERT_NE(screen, nullptr);
+    RunOnce(t, *screen);
+    Analyzer& analyzer = screen->GetAnalyzer();
+    ASSERT_TRUE(analyzer.HasPendingReadings());
+    const std::string project = analyzer.GetProjectPath();
+    std::vector<std::unique_ptr<k2200::DataBuffer>> fresh;
+    for (k2200::DataBuffer* b : analyzer.GetBuffers()) fresh.push_back(k2200::create_buffer_for_item(&b->Item(), nullptr));
+
+    CMsgDlg::SetSafeAnswers(false);
+    SessionEndAtTheBox watcher(*t.rig.dialog);
+    watcher.Start();
+    t.rig.Key(0x78);  // leaving the project asks about the readings
+    t.rig.PumpUntil([&] { return t.rig.dialog->CleanedUp(); });
+    watcher.Destroy();
+    EXPECT_GT(watcher.ticksOpen, 0) << "the question was asked";
+    EXPECT_FALSE(watcher.answeredHere) << "the box waited for a person";
+    EXPECT_TRUE(t.rig.dialog->CleanedUp());
+    EXPECT_EQ(t.rig.dialog->ModuleScreen(), nullptr);
+    // The readings went into the project's data files.
+    for (const auto& b : fresh) {
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->Open(k2200::data_dir(project), project));
+        EXPECT_EQ(b->Index().Count(), 1u) << b->Item().GetName();
+    }
+}
+
 } // namespace
