@@ -40,6 +40,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/app/BufferState.h"
 #include "ui/dialogs/MsgDlg.h"
+#include "ui/dialogs/NotifyWnd.h"
+#include "ui/utils/WindowHelpers.h"
 #include "ui/lists/SelectList.h"
 
 namespace {
@@ -850,6 +852,71 @@ TEST(AnalyserScreen, SessionEndAtTheSaveQuestionEndsUnansweredAndKeepsTheReading
         ASSERT_TRUE(b->Open(k2200::data_dir(project), project));
         EXPECT_EQ(b->Index().Count(), 1u) << b->Item().GetName();
     }
+}
+
+// Looks on a short timer for the busy window over the main window and keeps
+// the frame while it shows.
+class NoticeWatcher : public plat::Window {
+public:
+    std::string seenText;
+    plat::Rect seenRect;
+    int inked = 0;
+    void Start() {
+        Create(nullptr, {0, 0, 1, 1}, 0);
+        SetTimer(1, 5);
+    }
+
+protected:
+    void OnTimer(std::uintptr_t) override {
+        plat::Window* main = utils::GetMainWindow();
+        CNotifyWnd* notice = main ? Find(*main) : nullptr;
+        if (!notice || !notice->IsWindowVisible()) return;
+        plat::Desktop* desktop = plat::Desktop::Current();
+        desktop->Compose();
+        seenText = notice->Text();
+        seenRect = notice->GetWindowRect();
+        const plat::Bitmap& frame = desktop->ScreenFrame();
+        const plat::Color face = frame.GetPixel(seenRect.left + 3, seenRect.top + 3);
+        inked = 0;
+        for (int y = seenRect.top + 3; y < seenRect.bottom - 3; ++y)
+            for (int x = seenRect.left + 3; x < seenRect.right - 3; ++x) inked += frame.GetPixel(x, y) != face;
+    }
+
+private:
+    static CNotifyWnd* Find(plat::Window& w) {
+        for (plat::Window* child : w.Children()) {
+            if (auto* n = dynamic_cast<CNotifyWnd*>(child)) return n;
+            if (CNotifyWnd* inner = Find(*child)) return inner;
+        }
+        return nullptr;
+    }
+};
+
+TEST(AnalyserScreen, SaveDataShowsItsNoticeOnTheScreen) {
+    ToneRig t;
+    ScreenModulAnalyser* screen = t.Open(1, "Pump");
+    ASSERT_NE(screen, nullptr);
+    t.rig.Boxes();
+    RunOnce(t, *screen);
+    ASSERT_TRUE(screen->GetAnalyzer().HasPendingReadings());
+    NoticeWatcher watcher;
+    watcher.Start();
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, 0x74, 29));
+    watcher.Destroy();
+    EXPECT_FALSE(screen->GetAnalyzer().HasPendingReadings());
+    EXPECT_EQ(watcher.seenText, texts::Messages.Saving);
+    EXPECT_GT(watcher.inked, 20) << "the notice's text on the screen";
+    EXPECT_FALSE(t.rig.Boxes().Saw(k2200::InterfaceErrorToText(24)));
+
+    // A save that fails (a file stands where the data folder goes) says so.
+    RunOnce(t, *screen);
+    ASSERT_TRUE(screen->GetAnalyzer().HasPendingReadings());
+    const std::filesystem::path data = std::filesystem::path(screen->GetAnalyzer().GetProjectPath()) / "data";
+    std::filesystem::remove_all(data);
+    testsupport::WriteFile(data.string(), "");
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, 0x74, 29));
+    EXPECT_TRUE(t.rig.Boxes().Saw(k2200::InterfaceErrorToText(24)));
+    EXPECT_TRUE(screen->GetAnalyzer().HasPendingReadings());
 }
 
 } // namespace
