@@ -95,6 +95,7 @@ void ScreenModulAnalyser::BuildProjectList() {
     MySelectDlg* list = List1();
     if (!list) return;
     list->title = listTitle_;
+    list->itemWord = itemWord_;
     // Enter opens a project; the list's Right key stays off.
     list->enterKeyEnabled = 1;
     list->rightKeyEnabled = 0;

@@ -919,4 +919,23 @@ TEST(AnalyserScreen, SaveDataShowsItsNoticeOnTheScreen) {
     EXPECT_TRUE(screen->GetAnalyzer().HasPendingReadings());
 }
 
+// An empty set list is no dead end: soft button 5 opens the menu whose "New"
+// makes the first set, which the list then shows.
+TEST(AnalyserScreen, EmptyOctaveListOffersANewSet) {
+    AppRig rig;
+    ASSERT_TRUE(rig.Open());
+    rig.OpenModule(9);
+    auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->List1(), nullptr);
+    EXPECT_EQ(screen->List1()->GetCount(), 0u);
+    rig.Snapshot("octave_empty.png");
+    EXPECT_TRUE(AppRig::Enabled(5)) << AppRig::Caption(5);
+    EXPECT_FALSE(AppRig::Caption(5).empty());
+    rig.prompt.typed = {std::string("Sound01")};
+    ASSERT_TRUE(rig.ChooseMenuEntry(*screen, 0x74, 1));
+    rig.Snapshot("octave_new.png");
+    EXPECT_TRUE(std::filesystem::is_directory(AppPaths::OctaveDir() + "/Sound01"));
+}
+
 } // namespace
