@@ -15,6 +15,7 @@
 #include "core/texts/MenuSection.h"
 #include "core/texts/ModulsSection.h"
 #include "core/units/Unit.h"
+#include "engine/status/EngineTexts.h"
 #include "graphs/kinds/GraphFft.h"
 #include "graphs/kinds/GraphKorim.h"
 #include "graphs/panels/GraphDisplay.h"
@@ -195,6 +196,9 @@ TEST(KorimScreen, ToneWithHarmonicsAtTheEnteredSpeedGivesAResult) {
     }
     EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
     EXPECT_TRUE(AppRig::Enabled(7));
+    // The status line follows the run: no measuring text once it has ended.
+    EXPECT_EQ(AppRig::AllPanes().find(engine_texts::texts().Measuring.Get()), std::string::npos)
+        << AppRig::AllPanes();
 
     // The picture: the dashboard on top, the spectrum's curve in its plot
     // area and the diagnosis at the bottom stand out of the background.
