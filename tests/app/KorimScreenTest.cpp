@@ -214,6 +214,13 @@ TEST(KorimScreen, ToneWithHarmonicsAtTheEnteredSpeedGivesAResult) {
     const plat::Rect plot = graph.ClientToScreen(graph.AmplitudeArea().PlotClip());
     ASSERT_GT(plot.Width(), 50);
     EXPECT_GT(k.rig.Ink(plot, graph.CurvePens().front()->color, background), plot.Width() / 2) << "the curve";
+    // "% Distribution" is written whole within the dashboard, or not at all.
+    const plat::Rect caption = dashboard.DistributionCaption();
+    if (!caption.IsEmpty()) {
+        const plat::Rect box = dashboard.GetClientRect();
+        EXPECT_GE(caption.top, dashboard.MachineBars().Area().bottom) << "the caption runs into the value row";
+        EXPECT_LE(caption.bottom, box.bottom - 1) << "the caption's row is cut";
+    }
     const CGraphDisplay& diagnosis = wnd->Diagnosis();
     EXPECT_GT(k.rig.NotBackground(diagnosis.ClientToScreen(diagnosis.GetClientRect()), background), 20)
         << "the diagnosis";
