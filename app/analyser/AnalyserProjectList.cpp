@@ -251,6 +251,7 @@ void ScreenModulAnalyser::BuildTrendList() {
     MySelectDlg* list = List2();
     if (!list) return;
     list->title = &texts::Analyzer.TrendList;
+    list->itemWord = &texts::Menu.Trend;
     list->enterKeyEnabled = 1;
     list->escapeKeyEnabled = 1;
     list->SetMarkAllowed(true);
