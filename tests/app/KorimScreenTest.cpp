@@ -18,6 +18,7 @@
 #include "engine/status/EngineTexts.h"
 #include "graphs/kinds/GraphFft.h"
 #include "graphs/kinds/GraphKorim.h"
+#include "graphs/kinds/GraphStaticOrda.h"
 #include "graphs/panels/GraphDisplay.h"
 #include "platform/gui/Messages.h"
 #include "settings/store/ModuleSettings.h"
@@ -242,6 +243,26 @@ TEST(KorimScreen, EscapeLeavesTheIdleScreen) {
     k.rig.Key(plat::VK_ESCAPE);
     EXPECT_EQ(k.rig.dialog->ModuleScreen(), nullptr);
     EXPECT_NE(k.rig.dialog->HomeScreen(), nullptr);
+}
+
+// The order trend shows when the speed came from a detection: its row holds
+// its title whole.
+TEST(KorimScreen, OrderTrendRowHoldsItsTitle) {
+    KorimRig k;
+    ScreenModulKorim* screen = k.Open();
+    ASSERT_NE(screen, nullptr);
+    WndKorim* wnd = screen->Window();
+    ASSERT_NE(wnd, nullptr);
+    screen->Data().speedSource = 1;
+    // A new layout, as a change of the window's size brings.
+    const plat::Rect w = wnd->GetWindowRect();
+    wnd->MoveWindow({w.left, w.top, w.right, w.bottom - 1});
+    wnd->MoveWindow(w);
+    k.rig.Snapshot("korim_orders.png");
+    const k2200::CGraph& orders = wnd->OrderGraph();
+    ASSERT_TRUE(orders.IsWindowVisible());
+    EXPECT_LE(orders.TitleRect().bottom, orders.GetClientRect().bottom) << "the title row is cut";
+    EXPECT_GE(wnd->SpectrumGraph().GetWindowRect().top, orders.GetWindowRect().bottom);
 }
 
 } // namespace
