@@ -23,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& p : parts) argv.push_back(p.c_str());
     QR7CCommandLineInfo info;
     info.ParseArgs(static_cast<int>(argv.size()), argv.data());
+    if (info.keys.size() > 64) fuzz::fail("too many keys");
+    for (const TimedKey& k : info.keys)
+        if (k.vk < 1 || k.vk > 254 || k.atMs > 3'600'000) fuzz::fail("key out of its rules");
     (void)QR7CCommandLineInfo::RawCommandLine(static_cast<int>(argv.size()), argv.data());
 
     std::string open = parts.front();

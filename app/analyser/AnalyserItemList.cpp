@@ -82,12 +82,16 @@ void ScreenModulAnalyser::RefreshItemList() {
     MySelectDlg* list = List1();
     if (!list) return;
     const uint32_t kind = current->Kind();
-    if (kind == k2200::kItemRoot)
+    if (kind == k2200::kItemRoot) {
         list->title = route_ ? &texts::Analyzer.MachineList : &texts::Analyzer.Level1List;
-    else if (kind == k2200::kItemMachine)
+        list->itemWord = route_ ? &texts::Menu.Machine : &texts::Menu.Level1;
+    } else if (kind == k2200::kItemMachine) {
         list->title = route_ ? &texts::Analyzer.PointList : &texts::Analyzer.SetList;
-    else
+        list->itemWord = route_ ? &texts::Menu.Point : &texts::Menu.Set;
+    } else {
         list->title = &texts::Analyzer.MeasList;
+        list->itemWord = &texts::Menu.Meas;
+    }
     list->enterKeyEnabled = 1;
     list->escapeKeyEnabled = 1;
     list->leftKeyEnabled = 1;

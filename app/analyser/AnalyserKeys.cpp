@@ -93,7 +93,9 @@ void ScreenModulAnalyser::SetupKeys() {
     }
     const bool list = List1() || List2();
     if (list) {
-        // The list's own caption stays on button 5 when it sets one.
+        // The menu of the list's rows, named by what they are.
+        const MySelectDlg* top = TopList();
+        p.SetButton(5, nullptr, top ? top->itemWord : nullptr, top && top->itemWord ? 1 : 0);
     } else if (graphWnd_) {
         p.SetButton(5, nullptr, &texts::Menu.Set, 1);
     } else {

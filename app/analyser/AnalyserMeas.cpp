@@ -42,6 +42,9 @@ using k2200::texts::Messages;
 
 namespace {
 
+// How long "Saving..." shows before a save of the readings.
+constexpr std::uint32_t kSavingNoticeMs = 500;
+
 bool is_image_type(const k2200::DataCellTypeParam& cell) {
     return cell.type == k2200::DataType::IRCamera || cell.type == k2200::DataType::Image;
 }
@@ -339,7 +342,9 @@ void ScreenModulAnalyser::ReportReadingStatus() {
 void ScreenModulAnalyser::SaveAfterMeas() {
     if (!analyzer_.HasPendingReadings()) return;
     {
+        // The notice stays a moment, so that a quick save is seen to happen.
         utils::BusyScope busy(Messages.Saving);
+        utils::PumpMessagesFor(kSavingNoticeMs);
         if (!analyzer_.SaveSetData())
             CMsgDlg(k2200::InterfaceErrorToText(24), msgbits::kOk | msgbits::kCancel, 0, std::string())
                 .DoModal();

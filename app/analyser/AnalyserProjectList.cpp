@@ -95,6 +95,7 @@ void ScreenModulAnalyser::BuildProjectList() {
     MySelectDlg* list = List1();
     if (!list) return;
     list->title = listTitle_;
+    list->itemWord = itemWord_;
     // Enter opens a project; the list's Right key stays off.
     list->enterKeyEnabled = 1;
     list->rightKeyEnabled = 0;
@@ -250,6 +251,7 @@ void ScreenModulAnalyser::BuildTrendList() {
     MySelectDlg* list = List2();
     if (!list) return;
     list->title = &texts::Analyzer.TrendList;
+    list->itemWord = &texts::Menu.Trend;
     list->enterKeyEnabled = 1;
     list->escapeKeyEnabled = 1;
     list->SetMarkAllowed(true);

@@ -112,6 +112,10 @@ bool ScreenModulAnalyser::CloseProject(bool askExport, bool withCancel, bool for
         Engine()->Close();
         ReleaseEngine();
     }
+    // A forced close (the end of the session) asks nobody: the readings the
+    // question would have offered to save are saved.
+    if (force && !runup_ && analyzer_.HasPendingReadings() && !analyzer_.SaveSetData())
+        k2200::app_log().Log(0, "Unsaved readings could not be saved at the close");
     if (!CloseViews(withCancel, !force)) return false;
     CloseList2(false);
     CloseList1(false);

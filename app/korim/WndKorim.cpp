@@ -49,8 +49,10 @@ void WndKorim::OnSize(int cx, int cy) {
     int top = 3 * h + 1;
     korim_->Place({1, 1, cx - 1, top}, 0);
     if (data_.speedSource) {
-        orders_->Place({1, top, cx - 1, top + h}, 1);
-        top += h;
+        // At least its title row whole.
+        const int orderHeight = std::max(h, orders_->HeightForTitle());
+        orders_->Place({1, top, cx - 1, top + orderHeight}, 1);
+        top += orderHeight;
     } else {
         orders_->Hide(1);
     }

@@ -50,7 +50,7 @@ void WndMca::OnCreate() {
 
 void WndMca::OnSize(int cx, int cy) {
     if (cx <= 0 || cy <= 0) return;
-    const int s = strip_->MinimumHeightForDiagnosis();
+    const int s = strip_->PreferredHeight();
     strip_->Place({0, cy - s, cx, cy}, 0);
     large_->Place({0, 0, cx, cy - s}, 1);
     (large_ == graphA_.get() ? graphB_ : graphA_)->Hide(1);

@@ -197,10 +197,21 @@ void ScreenModul::OnSpeedDetectionStopped() {
     speedDetector_->CopyResults(speed_, speedKnown_, lineFrequency_, lineFrequencyKnown_);
     OnSpeedsKnown(true);
     Screen::KillTimer(kMeasTimer);
+    // The detection's status display goes with its run; the module's own run
+    // makes a new one.
+    if (MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get()) {
+        gui->Finish();
+        MeasEngineGuiUtils::Destroy();
+    }
     ReleaseEngine();
     const bool complete = speedDetector_->IsComplete();
     speedDetector_.reset();
-    if (complete) StartMeas(true);
+    if (complete) {
+        StartMeas(true);
+        return;
+    }
+    UpdateKeys();
+    UpdateStatusBar();
 }
 
 // ---- count-down, notifications, pause ----

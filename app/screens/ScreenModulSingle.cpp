@@ -102,7 +102,9 @@ bool ScreenModulSingle::OnEnterKey() {
 }
 
 bool ScreenModulSingle::OnEscKey() {
-    if (!Engine()) return false;
+    // Escape stops a run; an idle screen is left for the home screen, as
+    // soft button 2 and F9 leave it.
+    if (!Engine()) return CloseScreen();
     StopMeas();
     return true;
 }

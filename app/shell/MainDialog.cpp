@@ -309,6 +309,23 @@ void CQR7Dlg::Cleanup() {
     cleanedUp_ = true;
 }
 
+void CQR7Dlg::EndSession() {
+    plat::Desktop* desktop = plat::Desktop::Current();
+    if (!desktop) {
+        Cleanup();
+        return;
+    }
+    // Nobody answers at the end of a session: every dialog's loop ends (one
+    // opened while they unwind ends at once). The clean-up runs once the code
+    // of those dialogs has returned, so no screen goes while it still runs.
+    desktop->EndAllModalLoops();
+    if (desktop->ModalDepth() > (modal_ ? 1 : 0)) {
+        PostMessage(plat::WM_ENDSESSION, 1, 0);
+        return;
+    }
+    Cleanup();
+}
+
 bool CQR7Dlg::OnQueryEndSession() {
     shell_log().Log(0, "OnQueryEndSession");
     if (cleanedUp_) {
@@ -358,12 +375,7 @@ plat::LResult CQR7Dlg::WindowProc(std::uint32_t msg, plat::WParam wp, plat::LPar
     case plat::WM_QUERYENDSESSION: return OnQueryEndSession() ? 1 : 0;
     case plat::WM_ENDSESSION:
         shell_log().Logf(0, "WM_ENDSESSION wParam=%d lParam=%x ", static_cast<int>(wp), static_cast<unsigned>(lp));
-        if (wp == 1) {
-            Cleanup();
-            if (modal_) {
-                if (plat::Desktop* desktop = plat::Desktop::Current()) desktop->EndModalLoop(*this, 0);
-            }
-        }
+        if (wp == 1) EndSession();
         return 0;
     case plat::WM_POWERBROADCAST:
         if (wp == plat::PBT_APMPOWERSTATUSCHANGE && battery_ && battery_->IsCreated()) battery_->Poll();

@@ -36,6 +36,9 @@ public:
     // screens, saves the settings.
     void Cleanup();
     bool OnQueryEndSession();
+    // The session's end (wParam 1 of WM_ENDSESSION): the open dialogs end
+    // unanswered, then the clean-up.
+    void EndSession();
     // Logs the keys held down at start (F1-F11, arrows, Enter, Escape, Tab,
     // Home, Backspace): a key stuck down shows in the log.
     void LogPressedKeys();

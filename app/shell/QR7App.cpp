@@ -65,6 +65,38 @@ constexpr plat::Size kScreen{1280, 1024};
 // (wParam 1).
 constexpr std::initializer_list<int> kSessionEndSignals = {SIGTERM, SIGHUP};
 
+// The keys of the keys: switch, pressed on a headless screen as their times
+// come (real time from the window's creation): a program without a display
+// can still be walked through its screens.
+class KeyScript : public plat::Window {
+public:
+    explicit KeyScript(std::vector<TimedKey> keys) : keys_(std::move(keys)) {}
+    void Start() {
+        if (keys_.empty() || !Create(nullptr, {0, 0, 1, 1}, 0)) return;
+        if (plat::Desktop* desktop = plat::Desktop::Current()) startMs_ = desktop->Now();
+        SetTimer(kTimer, 20);
+    }
+
+protected:
+    void OnTimer(std::uintptr_t id) override {
+        plat::Desktop* desktop = plat::Desktop::Current();
+        if (id != kTimer || !desktop) return;
+        while (next_ < keys_.size() && desktop->Now() >= startMs_ + keys_[next_].atMs) {
+            app_log_ref().Logf(0, "Key %d pressed by the key list", keys_[next_].vk);
+            desktop->InjectKey(keys_[next_].vk, true);
+            desktop->InjectKey(keys_[next_].vk, false);
+            ++next_;
+        }
+        if (next_ == keys_.size()) KillTimer(kTimer);
+    }
+
+private:
+    static constexpr std::uintptr_t kTimer = 1;
+    std::vector<TimedKey> keys_;
+    size_t next_ = 0;
+    std::uint64_t startMs_ = 0;
+};
+
 void remove_empty_log_folders(const std::string& logDir) {
     std::vector<k2200::DirEntry> entries;
     k2200::list_dir(entries, logDir, "*");
@@ -264,6 +296,8 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
                 app_log_ref().Logf(0, "Signal %d: end of session", signal);
                 screen.Post(mainDialog, plat::WM_ENDSESSION, 1, 0);
             });
+            KeyScript keys(cmd.headless ? cmd.keys : std::vector<TimedKey>{});
+            keys.Start();
             if (!cmd.screenshot.empty()) {
                 desktop->PumpMessages();
                 desktop->Compose();

@@ -179,6 +179,13 @@ void CGraph::InitDelta() {
 
 // ---- layout and painting ----
 
+int CGraph::HeightForTitle() {
+    plat::Dc& dc = MemDc();
+    dc.SelectFont(style->titleFont);
+    const int title = titleShown ? dc.GetTextMetrics().height + 4 : 0;
+    return frameShown ? std::max(3, topMargin) + title + 3 : topMargin + title;
+}
+
 void CGraph::OnResized(int cx, int cy) {
     plat::Dc& dc = MemDc();
     dc.SelectFont(style->titleFont);

@@ -439,6 +439,8 @@ public:
     const plat::Rect& TitleRect() const { return titleRect; }
     plat::Rect PlotRect() const { return {plotLeft, plotTop, plotRight, plotBottom}; }
     int TitleHeight() const { return titleHeight; }
+    // The height that shows the title row whole with the frame's edges.
+    int HeightForTitle();
     const std::string& PositionText() const { return positionText; }
     const std::string& TemporaryMessage() const { return temporaryMessage; }
     const std::string& AveragesTotalText() const { return averagesTotalText; }

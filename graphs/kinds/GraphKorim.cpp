@@ -244,6 +244,14 @@ void CGraphKorim::LayoutPlotAreas(int L, int R, int T, int B, int titleHeight) {
     legendSquares = {square(unbalanceBars, true), square(loosenessBars, true), square(otherBars, false),
                      square(misalignmentBars, false)};
     distribution.SetArea({L + t + 13 + s, Y + 5, R - t - 13 - s, B - 5 - readoutHeight});
+    const plat::Rect pie = distribution.Square();
+    const int captionWidth = utils::GetTextExtentFont(style->textFont, texts::Korim.PercentDistribution).cx;
+    const int middle = (pie.left + pie.right) / 2;
+    distributionCaption = {middle - captionWidth / 2, pie.bottom, middle - captionWidth / 2 + captionWidth,
+                           pie.bottom + readoutHeight};
+    // A plot too low for the pie and a whole row below it shows neither.
+    if (pie.Height() <= 0 || distributionCaption.top < Y || distributionCaption.bottom > B)
+        distributionCaption = {};
 }
 
 void CGraphKorim::DrawGraph() {
@@ -252,16 +260,17 @@ void CGraphKorim::DrawGraph() {
     double a = 0, b = 0, c = 0, d = 0;
     data.GetShares(a, b, c, d);
     distribution.SetValues({a, c, d, b});
-    distribution.Draw(dc, plat::SolidBrush(backgroundColour), schemeTextColour);
-
-    dc.SelectFont(style->textFont);
-    dc.SetBkMode(plat::BkMode::Transparent);
-    dc.SetTextColor(schemeTextColour);
-    const plat::Rect pie = distribution.Square();
-    const unsigned align = dc.GetTextAlign();
-    dc.SetTextAlign(plat::TA_CENTER | plat::TA_TOP);
-    dc.TextOut((pie.left + pie.right) / 2, pie.bottom, texts::Korim.PercentDistribution);
-    dc.SetTextAlign(align);
+    if (!distributionCaption.IsEmpty()) {
+        distribution.Draw(dc, plat::SolidBrush(backgroundColour), schemeTextColour);
+        dc.SelectFont(style->textFont);
+        dc.SetBkMode(plat::BkMode::Transparent);
+        dc.SetTextColor(schemeTextColour);
+        const unsigned align = dc.GetTextAlign();
+        dc.SetTextAlign(plat::TA_CENTER | plat::TA_TOP);
+        dc.TextOut((distributionCaption.left + distributionCaption.right) / 2, distributionCaption.top,
+                   texts::Korim.PercentDistribution);
+        dc.SetTextAlign(align);
+    }
     for (size_t i = 0; i < legendSquares.size(); ++i) dc.FillRect(legendSquares[i], sourceBrushes[i]);
 
     dc.SetTextColor(curvePens.empty() || !curvePens[0] ? g.signalColors[2].color : curvePens[0]->color);

@@ -84,6 +84,9 @@ public:
     const DisplayIconIso& IsoIndicator(bool low) const { return low ? isoIndicatorLow : isoIndicator; }
     const PieChart& Distribution() const { return distribution; }
     const plat::Rect& LegendSquare(int i) const { return legendSquares[static_cast<size_t>(i)]; }
+    // Where "% Distribution" is written below the pie (graph coordinates);
+    // empty when the plot leaves it no whole row, so it is not drawn cut.
+    const plat::Rect& DistributionCaption() const { return distributionCaption; }
 
 private:
     KorimGraphData data;
@@ -93,6 +96,7 @@ private:
     PieChart distribution;
     std::array<plat::Brush, 4> sourceBrushes;
     std::array<plat::Rect, 4> legendSquares{};
+    plat::Rect distributionCaption{};
 };
 
 } // namespace k2200

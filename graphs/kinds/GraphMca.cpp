@@ -68,6 +68,17 @@ int CGraphMca::MinimumHeightForDiagnosis() const {
     return diagnosis.GetHeight(4) + rows;
 }
 
+int CGraphMca::PreferredHeight() {
+    // The plot holds the diagnosis, the phase row and the six motor-value
+    // rows in the smallest value font below the readout row.
+    const GuiResources& g = GuiResources::Global();
+    const int rows = kValueRows * utils::GetTextExtentFont(g.fontRangeBold.Get(0), kCellSample).cy;
+    const int plot = diagnosis.GetHeight(4) + 1 + GraphValueRowHeight() + utils::GetFontHeight(style->textFont) +
+                     5 + rows + 5;
+    // The layout takes one more row of the frame off the plot.
+    return std::max(MinimumHeightForDiagnosis(), plot) + HeightForTitle() + (frameShown ? 1 : 0);
+}
+
 void CGraphMca::PrepareData() {
     CGraph::PrepareData();
     const GuiResources& g = GuiResources::Global();
@@ -119,7 +130,9 @@ void CGraphMca::LayoutPlotAreas(int L, int R, int T, int B, int titleHeight) {
     const GuiResources& g = GuiResources::Global();
     plat::Dc& dc = MemDc();
     const int blockWidth = ((R - u - 5) - (L + 5 + u)) / 3;
-    const int index = std::max(0, g.fontRangeBold.FindFitIndex(dc, blockWidth, (C - A) / 5, "NR: 888.88 RPM", 4));
+    // Six rows of values fit between the top and the phase displays.
+    const int index =
+        std::max(0, g.fontRangeBold.FindFitIndex(dc, blockWidth, (C - A) / kValueRows, "NR: 888.88 RPM", 4));
     valueFont = g.fontRange.Get(index);
     valueFontB = g.fontRangeBold.Get(index);
     const plat::Size cell = utils::GetTextExtentFont(valueFontB, kCellSample);

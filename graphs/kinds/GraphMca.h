@@ -47,6 +47,12 @@ public:
     const DisplayValue& PhaseValue(int i) const { return phaseValues[static_cast<size_t>(i)]; }
     const DisplayPhasorDiagram& Phasors() const { return phasors; }
     const DisplayText& Diagnosis() const { return diagnosis; }
+    // The strip's height with its title and frame whose plot holds the
+    // diagnosis (MinimumHeightForDiagnosis is the plot's part).
+    int PreferredHeight();
+    // The bottom of the motor-value block (graph coordinates).
+    int ValuesBottom() const { return valuesTop + kValueRows * cellHeight; }
+    static constexpr int kValueRows = 6;
     plat::Point ValuesTopLeft() const { return {valuesLeft, valuesTop}; }
     const McaValueTexts& ShownValues() const { return shownValues; }
 

@@ -158,6 +158,8 @@ int Desktop::Run()
 
 int Desktop::RunModalLoop(Window& window)
 {
+    if (modalEnded_)
+        return -1;
     modal_.push_back(ModalFrame{window.GetHandle()});
     const size_t index = modal_.size() - 1;
     Msg msg;
@@ -173,6 +175,18 @@ int Desktop::RunModalLoop(Window& window)
     const int code = modal_[index].code;
     modal_.resize(index);
     return code;
+}
+
+void Desktop::EndAllModalLoops()
+{
+    modalEnded_ = true;
+    for (ModalFrame& frame : modal_) {
+        if (!frame.running)
+            continue;
+        frame.running = false;
+        frame.code = -1;
+    }
+    backend_->Wake();
 }
 
 void Desktop::EndModalLoop(Window& window, int code)

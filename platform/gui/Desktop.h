@@ -58,6 +58,10 @@ public:
     int RunModalLoop(Window& window);
     void EndModalLoop(Window& window, int code);
     int ModalDepth() const { return static_cast<int>(modal_.size()); }
+    // The end of the session waits for nobody: every running modal loop ends
+    // with -1, and a loop started afterwards returns -1 at once.
+    void EndAllModalLoops();
+    bool ModalLoopsEnded() const { return modalEnded_; }
     // Handles everything already waiting (including due timers) without waiting.
     // With dropInput, waiting key and mouse messages are taken away unhandled.
     void PumpMessages(bool dropInput = false);
@@ -167,6 +171,7 @@ private:
 
     std::map<std::pair<Handle, std::uintptr_t>, Timer> timers_;
     std::vector<ModalFrame> modal_;
+    bool modalEnded_ = false;
     std::unordered_map<Handle, Rect> dirty_; // per top-level, in its coordinates
     Rect screenDirty_;
     Handle focus_ = 0;

@@ -1,5 +1,6 @@
 #include "settings/startup/CommandLine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/log/Logger.h"
@@ -30,7 +31,45 @@ void QR7CCommandLineInfo::ParseParam(const std::string& param, bool isFlag, bool
         headless = true;
     } else if (MatchSwitch(param, "screenshot:", value)) {
         screenshot = value;
+    } else if (MatchSwitch(param, "keys:", value)) {
+        keys = ParseKeys(value);
     }
+}
+
+namespace {
+
+// Decimal digits only, at most max; false otherwise.
+bool parse_bounded(const std::string& text, uint32_t max, uint32_t& out) {
+    if (text.empty() || text.size() > 10) return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (v > max) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+} // namespace
+
+std::vector<TimedKey> QR7CCommandLineInfo::ParseKeys(const std::string& value) {
+    constexpr size_t kMaxKeys = 64;
+    constexpr uint32_t kMaxMs = 3'600'000;
+    std::vector<TimedKey> out;
+    size_t start = 0;
+    while (start <= value.size()) {
+        const size_t end = std::min(value.find(',', start), value.size());
+        const std::string entry = value.substr(start, end - start);
+        const size_t colon = entry.find(':');
+        uint32_t ms = 0, vk = 0;
+        if (colon == std::string::npos || out.size() == kMaxKeys || !parse_bounded(entry.substr(0, colon), kMaxMs, ms) ||
+            !parse_bounded(entry.substr(colon + 1), 254, vk) || vk == 0)
+            return {};
+        out.push_back({ms, static_cast<int>(vk)});
+        start = end + 1;
+    }
+    return out;
 }
 
 bool QR7CCommandLineInfo::MatchSwitch(const std::string& argument, const std::string& switchName,

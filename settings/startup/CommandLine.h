@@ -8,10 +8,20 @@
 //   id:<number>        the id of that run
 //   headless           no display: the frame is composed in memory
 //   screenshot:<png>   write the frame once start-up has ended, then close
+//   keys:<ms>:<vk>,... headless: keys pressed that many milliseconds after the
+//                      start (virtual-key numbers), e.g. keys:3000:13,8000:27;
+//                      a list with any entry out of its rules is dropped whole
 // Later switches of the same name replace earlier values; an argument without
 // a switch character is ignored.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// A key the headless program presses by itself.
+struct TimedKey {
+    uint32_t atMs = 0;
+    int vk = 0;
+};
 
 class QR7CCommandLineInfo {
 public:
@@ -34,4 +44,9 @@ public:
     uint32_t id = 0xFFFFFFFF;
     bool headless = false;
     std::string screenshot;
+    std::vector<TimedKey> keys;
+
+    // The keys of a keys: value; empty when any entry breaks the rules
+    // (two unsigned numbers, at most an hour, virtual keys 1-254, 64 entries).
+    static std::vector<TimedKey> ParseKeys(const std::string& value);
 };

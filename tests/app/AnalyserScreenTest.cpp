@@ -42,6 +42,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/app/BufferState.h"
 #include "ui/dialogs/MsgDlg.h"
+#include "ui/dialogs/NotifyWnd.h"
+#include "ui/utils/WindowHelpers.h"
 #include "ui/lists/SelectList.h"
 
 namespace {
@@ -827,6 +829,142 @@ TEST(AnalyserScreen, ClosingAsksAboutUnsavedReadingsOnlyWhenNotForced) {
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->CloseProject(false, true, false));
     EXPECT_FALSE(t.rig.log.Contains("CloseProject begin"));
+}
+
+// Holds the "Save data?" box open as a user who has gone would: the session
+// ends meanwhile. A box still open many ticks later is answered (and counted)
+// so that a program that waits for it cannot hang the test.
+class SessionEndAtTheBox : public apptest::ModalWatcher<CMsgDlg> {
+public:
+    explicit SessionEndAtTheBox(plat::Window& mainDialog) : main_(mainDialog) {}
+    int ticksOpen = 0;
+    bool answeredHere = false;
+
+protected:
+    void OnModal(CMsgDlg& box) override {
+        if (box.TitleStatic().GetWindowText() != texts::Messages.SaveData) return;
+        if (ticksOpen++ == 0) main_.PostMessage(plat::WM_ENDSESSION, 1, 0);
+        if (ticksOpen > 200) {
+            answeredHere = true;
+            box.EndModalLoop(msgbits::kCancel);
+        }
+    }
+
+private:
+    plat::Window& main_;
+};
+
+TEST(AnalyserScreen, SessionEndAtTheSaveQuestionEndsUnansweredAndKeepsTheReadings) {
+    ToneRig t;
+    ScreenModulAnalyser* screen = t.Open(1, "Pump");
+    ASSERT_NE(screen, nullptr);
+    RunOnce(t, *screen);
+    Analyzer& analyzer = screen->GetAnalyzer();
+    ASSERT_TRUE(analyzer.HasPendingReadings());
+    const std::string project = analyzer.GetProjectPath();
+    std::vector<std::unique_ptr<k2200::DataBuffer>> fresh;
+    for (k2200::DataBuffer* b : analyzer.GetBuffers()) fresh.push_back(k2200::create_buffer_for_item(&b->Item(), nullptr));
+
+    CMsgDlg::SetSafeAnswers(false);
+    SessionEndAtTheBox watcher(*t.rig.dialog);
+    watcher.Start();
+    t.rig.Key(0x78);  // leaving the project asks about the readings
+    t.rig.PumpUntil([&] { return t.rig.dialog->CleanedUp(); });
+    watcher.Destroy();
+    EXPECT_GT(watcher.ticksOpen, 0) << "the question was asked";
+    EXPECT_FALSE(watcher.answeredHere) << "the box waited for a person";
+    EXPECT_TRUE(t.rig.dialog->CleanedUp());
+    EXPECT_EQ(t.rig.dialog->ModuleScreen(), nullptr);
+    // The readings went into the project's data files.
+    for (const auto& b : fresh) {
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->Open(k2200::data_dir(project), project));
+        EXPECT_EQ(b->Index().Count(), 1u) << b->Item().GetName();
+    }
+}
+
+// Looks on a short timer for the busy window over the main window and keeps
+// the frame while it shows.
+class NoticeWatcher : public plat::Window {
+public:
+    std::string seenText;
+    plat::Rect seenRect;
+    int inked = 0;
+    void Start() {
+        Create(nullptr, {0, 0, 1, 1}, 0);
+        SetTimer(1, 5);
+    }
+
+protected:
+    void OnTimer(std::uintptr_t) override {
+        plat::Window* main = utils::GetMainWindow();
+        CNotifyWnd* notice = main ? Find(*main) : nullptr;
+        if (!notice || !notice->IsWindowVisible()) return;
+        plat::Desktop* desktop = plat::Desktop::Current();
+        desktop->Compose();
+        seenText = notice->Text();
+        seenRect = notice->GetWindowRect();
+        const plat::Bitmap& frame = desktop->ScreenFrame();
+        const plat::Color face = frame.GetPixel(seenRect.left + 3, seenRect.top + 3);
+        inked = 0;
+        for (int y = seenRect.top + 3; y < seenRect.bottom - 3; ++y)
+            for (int x = seenRect.left + 3; x < seenRect.right - 3; ++x) inked += frame.GetPixel(x, y) != face;
+    }
+
+private:
+    static CNotifyWnd* Find(plat::Window& w) {
+        for (plat::Window* child : w.Children()) {
+            if (auto* n = dynamic_cast<CNotifyWnd*>(child)) return n;
+            if (CNotifyWnd* inner = Find(*child)) return inner;
+        }
+        return nullptr;
+    }
+};
+
+TEST(AnalyserScreen, SaveDataShowsItsNoticeOnTheScreen) {
+    ToneRig t;
+    ScreenModulAnalyser* screen = t.Open(1, "Pump");
+    ASSERT_NE(screen, nullptr);
+    t.rig.Boxes();
+    RunOnce(t, *screen);
+    ASSERT_TRUE(screen->GetAnalyzer().HasPendingReadings());
+    NoticeWatcher watcher;
+    watcher.Start();
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, 0x74, 29));
+    watcher.Destroy();
+    EXPECT_FALSE(screen->GetAnalyzer().HasPendingReadings());
+    EXPECT_EQ(watcher.seenText, texts::Messages.Saving);
+    EXPECT_GT(watcher.inked, 20) << "the notice's text on the screen";
+    EXPECT_FALSE(t.rig.Boxes().Saw(k2200::InterfaceErrorToText(24)));
+
+    // A save that fails (a file stands where the data folder goes) says so.
+    RunOnce(t, *screen);
+    ASSERT_TRUE(screen->GetAnalyzer().HasPendingReadings());
+    const std::filesystem::path data = std::filesystem::path(screen->GetAnalyzer().GetProjectPath()) / "data";
+    std::filesystem::remove_all(data);
+    testsupport::WriteFile(data.string(), "");
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, 0x74, 29));
+    EXPECT_TRUE(t.rig.Boxes().Saw(k2200::InterfaceErrorToText(24)));
+    EXPECT_TRUE(screen->GetAnalyzer().HasPendingReadings());
+}
+
+// An empty set list is no dead end: soft button 5 opens the menu whose "New"
+// makes the first set, which the list then shows.
+TEST(AnalyserScreen, EmptyOctaveListOffersANewSet) {
+    AppRig rig;
+    ASSERT_TRUE(rig.Open());
+    rig.OpenModule(9);
+    auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->List1(), nullptr);
+    EXPECT_EQ(screen->List1()->GetCount(), 0u);
+    rig.Snapshot("octave_empty.png");
+    EXPECT_TRUE(AppRig::Enabled(5)) << AppRig::Caption(5);
+    EXPECT_FALSE(AppRig::Caption(5).empty());
+    rig.prompt.typed = {std::string("Sound01")};
+    ASSERT_TRUE(rig.ChooseMenuEntry(*screen, 0x74, 1));
+    rig.Snapshot("octave_new.png");
+    EXPECT_TRUE(std::filesystem::is_directory(AppPaths::OctaveDir() + "/Sound01"));
 }
 
 } // namespace

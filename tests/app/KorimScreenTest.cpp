@@ -15,8 +15,10 @@
 #include "core/texts/MenuSection.h"
 #include "core/texts/ModulsSection.h"
 #include "core/units/Unit.h"
+#include "engine/status/EngineTexts.h"
 #include "graphs/kinds/GraphFft.h"
 #include "graphs/kinds/GraphKorim.h"
+#include "graphs/kinds/GraphStaticOrda.h"
 #include "graphs/panels/GraphDisplay.h"
 #include "platform/gui/Messages.h"
 #include "settings/store/ModuleSettings.h"
@@ -195,6 +197,9 @@ TEST(KorimScreen, ToneWithHarmonicsAtTheEnteredSpeedGivesAResult) {
     }
     EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
     EXPECT_TRUE(AppRig::Enabled(7));
+    // The status line follows the run: no measuring text once it has ended.
+    EXPECT_EQ(AppRig::AllPanes().find(engine_texts::texts().Measuring.Get()), std::string::npos)
+        << AppRig::AllPanes();
 
     // The picture: the dashboard on top, the spectrum's curve in its plot
     // area and the diagnosis at the bottom stand out of the background.
@@ -210,6 +215,13 @@ TEST(KorimScreen, ToneWithHarmonicsAtTheEnteredSpeedGivesAResult) {
     const plat::Rect plot = graph.ClientToScreen(graph.AmplitudeArea().PlotClip());
     ASSERT_GT(plot.Width(), 50);
     EXPECT_GT(k.rig.Ink(plot, graph.CurvePens().front()->color, background), plot.Width() / 2) << "the curve";
+    // "% Distribution" is written whole within the dashboard, or not at all.
+    const plat::Rect caption = dashboard.DistributionCaption();
+    if (!caption.IsEmpty()) {
+        const plat::Rect box = dashboard.GetClientRect();
+        EXPECT_GE(caption.top, dashboard.MachineBars().Area().bottom) << "the caption runs into the value row";
+        EXPECT_LE(caption.bottom, box.bottom - 1) << "the caption's row is cut";
+    }
     const CGraphDisplay& diagnosis = wnd->Diagnosis();
     EXPECT_GT(k.rig.NotBackground(diagnosis.ClientToScreen(diagnosis.GetClientRect()), background), 20)
         << "the diagnosis";
@@ -223,6 +235,34 @@ TEST(KorimScreen, EnterWithoutWindowIsNotTheScreens) {
     EXPECT_EQ(screen->Window(), nullptr);
     EXPECT_FALSE(screen->OnEnterKey());
     EXPECT_FALSE(screen->IsMeasuring());
+}
+
+TEST(KorimScreen, EscapeLeavesTheIdleScreen) {
+    KorimRig k;
+    ASSERT_NE(k.Open(), nullptr);
+    k.rig.Key(plat::VK_ESCAPE);
+    EXPECT_EQ(k.rig.dialog->ModuleScreen(), nullptr);
+    EXPECT_NE(k.rig.dialog->HomeScreen(), nullptr);
+}
+
+// The order trend shows when the speed came from a detection: its row holds
+// its title whole.
+TEST(KorimScreen, OrderTrendRowHoldsItsTitle) {
+    KorimRig k;
+    ScreenModulKorim* screen = k.Open();
+    ASSERT_NE(screen, nullptr);
+    WndKorim* wnd = screen->Window();
+    ASSERT_NE(wnd, nullptr);
+    screen->Data().speedSource = 1;
+    // A new layout, as a change of the window's size brings.
+    const plat::Rect w = wnd->GetWindowRect();
+    wnd->MoveWindow({w.left, w.top, w.right, w.bottom - 1});
+    wnd->MoveWindow(w);
+    k.rig.Snapshot("korim_orders.png");
+    const k2200::CGraph& orders = wnd->OrderGraph();
+    ASSERT_TRUE(orders.IsWindowVisible());
+    EXPECT_LE(orders.TitleRect().bottom, orders.GetClientRect().bottom) << "the title row is cut";
+    EXPECT_GE(wnd->SpectrumGraph().GetWindowRect().top, orders.GetWindowRect().bottom);
 }
 
 } // namespace

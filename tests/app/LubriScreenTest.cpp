@@ -183,4 +183,24 @@ TEST(LubriScreen, FallingLevelGreasesTheBearing) {
     EXPECT_TRUE(std::filesystem::exists(l.rig.Snapshot("lubri.png")));
 }
 
+// The real settings dialog: its one row's choice list opens at once; Escape
+// closes it with the dialog, and the next Escape leaves for the home screen.
+TEST(LubriScreen, EscapeClosesTheOpenedChoicesThenLeavesTheModule) {
+    AppRig rig(AppRig::GeneratorSettings("lubri.json"),
+               [] { AppRig::WriteTone("lubri.json", 1000.0, 200.0); });
+    ASSERT_TRUE(rig.Open());
+    // Typed ahead: the dialog that opens with the module takes it.
+    rig.desktop->InjectKey(plat::VK_ESCAPE, true);
+    rig.desktop->InjectKey(plat::VK_ESCAPE, false);
+    rig.OpenModule(ScreenModulLubri::kModule);
+    ScreenModulLubri* screen = rig.ModuleAs<ScreenModulLubri>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->Window(), nullptr);
+    EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
+    rig.Snapshot("lubri_idle.png");
+    rig.Key(plat::VK_ESCAPE);
+    EXPECT_EQ(rig.dialog->ModuleScreen(), nullptr);
+    EXPECT_NE(rig.dialog->HomeScreen(), nullptr);
+}
+
 } // namespace

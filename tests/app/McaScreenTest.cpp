@@ -267,6 +267,12 @@ TEST(McaScreen, LineToneWithSidebandsGivesTheThreeViews) {
     const plat::Rect plot = large.ClientToScreen(large.AmplitudeArea().PlotClip());
     ASSERT_GT(plot.Width(), 50);
     EXPECT_GT(m.rig.Ink(plot, large.CurvePens().front()->color, background), plot.Width() / 2) << "the curve";
+    // The six motor-value rows end above the phase current boxes, and the
+    // strip has room for its diagnosis.
+    EXPECT_LE(strip.ValuesBottom(), strip.PhaseValue(0).Area().top);
+    EXPECT_TRUE(strip.ShowsDiagnosis());
+    EXPECT_GT(m.rig.NotBackground(strip.ClientToScreen(strip.Diagnosis().Area()), background), 20)
+        << "the diagnosis text";
     const plat::Rect stripRect = strip.ClientToScreen(strip.GetClientRect());
     const plat::Point values = strip.ClientToScreen(strip.ValuesTopLeft());
     EXPECT_GT(m.rig.NotBackground({values.x, values.y, stripRect.right - 3, stripRect.bottom - 3}, background), 100)
@@ -310,6 +316,14 @@ TEST(McaScreen, ThreePhasesGiveTheirCurrentsAndPhaseAngles) {
     }
     // Equal currents: no imbalance.
     EXPECT_LE(record.assessment[1], 1);
+}
+
+TEST(McaScreen, EscapeLeavesTheIdleScreen) {
+    McaRig m;
+    ASSERT_NE(m.Open(), nullptr);
+    m.rig.Key(plat::VK_ESCAPE);
+    EXPECT_EQ(m.rig.dialog->ModuleScreen(), nullptr);
+    EXPECT_NE(m.rig.dialog->HomeScreen(), nullptr);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "ui/keys/Ftion.h"
 #include "engine/meas/MeasEngine.h"
 #include "engine/recordings/StoredRecording.h"
+#include "engine/status/EngineTexts.h"
 #include "engine/status/MeasEngineGuiUtils.h"
 #include "graphs/entry/SmartEntry.h"
 #include "settings/instrument/Instrument.h"
@@ -309,6 +310,13 @@ TEST_F(ScreenModulTest, IncompleteDetectionStartsNothing) {
     ASSERT_TRUE(WaitFor([&] { return !screen->IsDetectingSpeed(); }));
     EXPECT_EQ(screen->starts, 1);
     EXPECT_EQ(screen->Engine(), nullptr);
+    // The detection's status display ends with it: no measuring text stays.
+    EXPECT_EQ(MeasEngineGuiUtils::Get(), nullptr);
+    for (int i = 0; i < screen->TopBar().PaneCount(); ++i) {
+        const StatusPane& p = screen->TopBar().Pane(i);
+        for (const std::string* text : {&p.leftText, &p.centreText, &p.rightText})
+            EXPECT_EQ(text->find(engine_texts::texts().Measuring.Get()), std::string::npos) << *text;
+    }
 }
 
 TEST_F(ScreenModulTest, RunningSpeedEntryDetectsTheSpeed) {

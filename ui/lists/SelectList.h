@@ -49,6 +49,9 @@ public:
     Ftion* extraKeyCommand = nullptr;
     const std::string* okCaption = nullptr;
     const std::string* cancelCaption = nullptr;
+    // What the rows are ("Set", "Point"): the caption of the menu key (soft
+    // button 5) whose menu makes, copies and deletes them; none: no caption.
+    const std::string* itemWord = nullptr;
     const std::string* customF3Text = nullptr;
     const std::string* customF4Text = nullptr;
     const std::string* customF2Text = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/utils/WindowHelpers.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/gui/Desktop.h"
@@ -16,6 +17,19 @@ std::atomic<plat::Window*> g_mainWindow{nullptr};
 void PumpMessages() {
     if (plat::Desktop* desktop = plat::Desktop::Current())
         desktop->PumpMessages(true);
+}
+
+void PumpMessagesFor(std::uint32_t ms) {
+    plat::Desktop* desktop = plat::Desktop::Current();
+    if (!desktop) return;
+    const std::uint64_t end = desktop->Now() + ms;
+    for (;;) {
+        desktop->PumpMessages(true);
+        const std::uint64_t now = desktop->Now();
+        if (now >= end) return;
+        // Short steps, so the timers due meanwhile run in their order.
+        desktop->GetBackend().Wait(std::min<std::uint64_t>(end, now + 10));
+    }
 }
 
 plat::Window* FindChildWindowByText(const plat::Window& parent, const std::string& text) {

@@ -2,6 +2,7 @@
 // Draining the message queue and reading or setting window geometry. Rectangles
 // of a window are in its parent's client coordinates, or in screen coordinates
 // for a window without a parent.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@ namespace utils {
 // Handles every message waiting for the desktop (with due timers and painting);
 // key messages (0x0100-0x0109) and mouse messages (0x0200-0x020E) are dropped.
 void PumpMessages();
+// Handles messages as PumpMessages does for that long on the desktop's clock
+// (a virtual clock moves on by itself): a notice shown meanwhile can be read,
+// and timers and painting go on.
+void PumpMessagesFor(std::uint32_t ms);
 
 // Depth-first over the children in their order: a child whose text equals the
 // text exactly, else the first match among that child's children, else the next

@@ -275,3 +275,28 @@ TEST_F(ProgramTest, ProjectRunHasNoWindow) {
     EXPECT_EQ(log.find("CQR7Dlg::Ctor"), std::string::npos);
     EXPECT_EQ(log.find("App Endpoint"), std::string::npos);
 }
+
+// The end of the session with readings measured and not saved: the program
+// asks nobody, keeps the readings in the project's data files and ends.
+TEST_F(ProgramTest, SessionEndAfterAMeasurementKeepsTheReadingsAndEnds) {
+    utils::ChildProcess demo;
+    ASSERT_EQ(demo.Spawn({K2200_DEMO_PROJECT, "workdir:" + Work()}), 0);
+    ASSERT_EQ(demo.Wait(30'000), utils::ChildProcess::WaitResult::Exited);
+    ASSERT_EQ(demo.ExitCode(), 0);
+    const fs::path data = fs::path(Work()) / "data/QR7analyser/Demo/data";
+    ASSERT_FALSE(fs::exists(data));
+    // START once the project shows, STOP some seconds later.
+    utils::ChildProcess first;
+    ASSERT_EQ(first.Spawn(Args({"-keys:3000:13,7000:27"})), 0);
+    ASSERT_TRUE(WaitForLog("Meas stopped")) << LogText();
+    const auto killed = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(first.Pid(), SIGTERM), 0);
+    ASSERT_EQ(first.Wait(5'000), utils::ChildProcess::WaitResult::Exited) << LogText();
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(5));
+    EXPECT_EQ(first.ExitCode(), 0);
+    uint64_t stored = 0;
+    if (fs::exists(data))
+        for (const auto& e : fs::directory_iterator(data))
+            if (e.is_regular_file()) stored += e.file_size();
+    EXPECT_GT(stored, 0u) << LogText();
+}

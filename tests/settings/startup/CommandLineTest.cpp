@@ -74,3 +74,16 @@ TEST(CommandLine, LoggedValues) {
     EXPECT_NE(lines[3].find("pathProject = p"), std::string::npos);
     EXPECT_NE(lines[4].find("id = 7"), std::string::npos);
 }
+
+TEST(CommandLine, KeyListsWithinTheirRulesOnly) {
+    const auto keys = QR7CCommandLineInfo::ParseKeys("3000:13,8000:27");
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].atMs, 3000u);
+    EXPECT_EQ(keys[0].vk, 13);
+    EXPECT_EQ(keys[1].atMs, 8000u);
+    EXPECT_EQ(keys[1].vk, 27);
+    std::string many;
+    for (int i = 0; i < 65; ++i) many += (i ? "," : "") + std::string("1:13");
+    for (const std::string& bad : std::vector<std::string>{"", "13", "1:0", "1:255", "-1:13", "1:13,", "3600001:13", "1:1x", many})
+        EXPECT_TRUE(QR7CCommandLineInfo::ParseKeys(bad).empty()) << bad;
+}
