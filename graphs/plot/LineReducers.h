@@ -36,24 +36,12 @@ public:
         if (x == lastX_ && minX_ == maxX_) {
             // Vertical run: one comparison for a repeated point.
             if (y == lastY_) return;
-            if (y > maxY_) {
-                maxY_ = y;
-                maxLast_ = true;
-            } else if (y < minY_) {
-                minY_ = y;
-                maxLast_ = false;
-            }
+            Widen(y, minY_, maxY_);
             lastY_ = y;
             return;
         }
         if (y == lastY_ && minY_ == maxY_) {
-            if (x > maxX_) {
-                maxX_ = x;
-                maxLast_ = true;
-            } else if (x < minX_) {
-                minX_ = x;
-                maxLast_ = false;
-            }
+            Widen(x, minX_, maxX_);
             lastX_ = x;
             return;
         }
@@ -65,6 +53,17 @@ public:
     void Flush();
 
 private:
+    // The run's range [lo, hi] taken out to v; the end that moved last is
+    // the later extreme.
+    void Widen(int v, int& lo, int& hi) {
+        if (v > hi) {
+            hi = v;
+            maxLast_ = true;
+        } else if (v < lo) {
+            lo = v;
+            maxLast_ = false;
+        }
+    }
     void StartRun(int x, int y);
     void AppendRun();
     void Append(int x, int y);
