@@ -3,10 +3,11 @@
 // module with one and with eight processors that read the same stream. The
 // chain filters each block once, so eight processors sharing a stream should
 // cost little more than one. The readers read a stream at the module's rate,
-// which has a sample at every step: step gating saves them nothing, and
-// what the eight cost is their calls per sample (ProcessBlock, HasSample,
-// Sample, each through a virtual call). Reported as samples per second and as the ratio
-// to the baseline.
+// which has a sample at every step: step gating saves them nothing, but they
+// take the block's samples as one run each (DataProcessor::TakeRun) instead
+// of a call per sample. Reported as samples per second and as the ratio to
+// the baseline ("ratio_to_decode_only", goals: at least 0.8 with one
+// processor, at least 0.5 with eight; the label says which).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -39,6 +40,11 @@ class Reader : public proctest::BlockProcessor {
 public:
     void ProcessBlock() override {
         if (cursor && cursor->HasSample()) sum += cursor->Sample();
+    }
+    int32_t TakeRun(const SignalAnalysis::SampleRun& run) override {
+        if (!run.first) return 0;
+        for (int32_t i = 0; i < run.count; ++i) sum += run.Sample(i);
+        return run.count;
     }
     bool StepsWith(const SignalAnalysis::SampleCursor*& stepCursor) const override {
         stepCursor = cursor;
@@ -122,6 +128,7 @@ void BM_Module(benchmark::State& state) {
     const double samples = double(kFrames) * FeedSource::kSamples * double(state.iterations());
     state.counters["samples_per_s"] = samples / seconds;
     if (g_baselineRate > 0) state.counters["ratio_to_decode_only"] = (samples / seconds) / g_baselineRate;
+    state.SetLabel(count == 1 ? "goal: ratio_to_decode_only >= 0.8" : "goal: ratio_to_decode_only >= 0.5");
 }
 
 BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
