@@ -134,6 +134,7 @@ void HwModul::Clear() {
     StopMeasLoop();
     std::lock_guard lock(moduleLock_);
     cursors_.clear();
+    stepCursors_.clear();
     chain_->Clear();
     order_.clear();
     stepping_.clear();
@@ -520,6 +521,7 @@ void HwModul::OnSetupDone() {
     }
 
     cursors_.clear();
+    stepCursors_.clear();
     const int32_t triggerMode = active ? meas_settings::Trig(*active) : 0;
     chain_->Setup(&DataPath(), &GetSignalSource()->GetRecordSettings(), triggerMode, nullptr);
     if (!DataProcessor::StartAll(order_, this, 0))
@@ -644,13 +646,17 @@ ModuleAudioMonitor::ChannelBlock HwModul::MonitorBlock(int channel) {
 void HwModul::StepBlock() {
     SignalAnalysis::StepGate& gate = *gate_;
     gate.Clear();
-    stepCursors_.clear();
-    for (const DataProcessor* p : stepping_) {
+    // A processor's cursor stays from block to block: its cast is kept.
+    stepCursors_.resize(stepping_.size(), {nullptr, nullptr});
+    for (size_t i = 0; i < stepping_.size(); ++i) {
         const SignalAnalysis::SampleCursor* cursor = nullptr;
-        using SignalAnalysis::ConnectorCursor;
-        const auto* own = p->StepsWith(cursor) ? dynamic_cast<const ConnectorCursor*>(cursor) : nullptr;
+        if (!stepping_[i]->StepsWith(cursor)) cursor = nullptr;
+        auto& [named, own] = stepCursors_[i];
+        if (cursor != named) {
+            named = cursor;
+            own = dynamic_cast<const SignalAnalysis::ConnectorCursor*>(cursor);
+        }
         gate.Add(own ? &own->Counter() : nullptr);
-        stepCursors_.push_back(own);
     }
     const uint8_t* marks = DataPath().TriggerBytes();
     const int32_t steps = DataPath().SamplesPerBlock();
@@ -660,7 +666,7 @@ void HwModul::StepBlock() {
         for (size_t i = 0; i < stepping_.size(); ++i) {
             if (!gate.IsDue(i, step)) continue;
             DataProcessor& p = *stepping_[i];
-            gate.Skip(i, step, SignalAnalysis::StepProcessor(p, stepCursors_[i], marks, step, steps, runs));
+            gate.Skip(i, step, SignalAnalysis::StepProcessor(p, stepCursors_[i].second, marks, step, steps, runs));
         }
     } while (chain_->StepTo(gate.NextStep(chain_->CurrentStep())));
 }
@@ -905,6 +911,7 @@ void HwModul::FinishMeas() {
     std::lock_guard lock(moduleLock_);
     for (DataProcessor* p : order_) p->Stop();
     cursors_.clear();
+    stepCursors_.clear();
     chain_->Clear();
 }
 

@@ -381,8 +381,9 @@ private:
     std::vector<std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>> speedGroups_;
     std::unique_ptr<SignalAnalysis::ProcessingChain> chain_;
     std::vector<std::unique_ptr<SignalAnalysis::ConnectorCursor>> cursors_;
-    // Per member of stepping_ in the block: its own cursor, else null.
-    std::vector<const SignalAnalysis::ConnectorCursor*> stepCursors_;
+    // Per member of stepping_: the cursor it steps with and that cursor as
+    // the module's own (null when it is none).
+    std::vector<std::pair<const SignalAnalysis::SampleCursor*, const SignalAnalysis::ConnectorCursor*>> stepCursors_;
     static std::atomic<bool> sampleRuns_;
     std::unique_ptr<SignalAnalysis::SpeedCheck> speedCheck_;
     // The speeds kept per block for the processors' speed sources (map nodes
