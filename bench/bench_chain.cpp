@@ -1,7 +1,8 @@
 // The analyser chain end to end on one core: 4 AC channels at 196608 Hz go
 // block by block through a ProcessingChain driven as the hardware module
-// drives it (start checks, ProcessBlock calls at the steps where each
-// processor's stream has a sample, see StepGate.h, AfterBlock), and per channel the data processors read their
+// drives it (start checks, the processors called at the steps where each
+// one's stream has a sample and taking runs of samples, see StepGate.h and
+// ConnectorCursor.h, AfterBlock), and per channel the data processors read their
 // streams through the module's cursors: a 3200-line FFT-line processor
 // (1600 Hz, the stream decimated to 4096 Hz by 3, then four times by 2;
 // 8192-point hanning frames, 4 averages), an overall-value processor (RMS of
@@ -56,6 +57,7 @@
 #include "processing/chain/ProcessingChain.h"
 #include "processing/chain/StepGate.h"
 #include "processing/filters/FirTables.h"
+#include "processing/processors/ConnectorCursor.h"
 #include "processing/processors/DataProcessorFft.h"
 #include "processing/processors/DataProcessorTime.h"
 #include "processing/processors/DataProcessorWideband.h"
@@ -216,24 +218,6 @@ struct BareAnalyser {
 // The module as the processors see it, over the benchmark's chain: a stream
 // request becomes a connector of the chain and a cursor that is ready where
 // the connector's rate counter is.
-class ConnectorCursor final : public SampleCursor {
-public:
-    explicit ConnectorCursor(const StreamConnector* connector)
-        : connector_(connector), counter_(&connector->Counter()), output_(connector->FirstOutput()) {}
-    // The counter and the block are fixed once the stream is made: kept here,
-    // the calls at every step read no more than they need.
-    bool HasSample() const override { return counter_->IsReady(); }
-    const RateCounter& Counter() const { return *counter_; }
-    double Sample() const override { return output_[counter_->Index()]; }
-    double Sample2() const override { return connector_->SecondOutput() ? connector_->SecondValue() : 0.0; }
-    uint8_t Mark() const override { return connector_->Flags() ? connector_->Flag() : 0; }
-
-private:
-    const StreamConnector* connector_;
-    const RateCounter* counter_;
-    const double* output_;
-};
-
 class ChainModule final : public proctest::FakeModule {
 public:
     explicit ChainModule(ProcessingChain& chain) : chain_(chain) { rate = kFs; }
@@ -255,6 +239,7 @@ private:
 struct Member {
     std::unique_ptr<k2200::DataBuffer> buffer;
     std::unique_ptr<DataProcessor> processor;
+    const ConnectorCursor* cursor = nullptr;  // its own, for the block's walk
 };
 
 // The sensors measure acceleration; the FFT lines and the waveform keep it,
@@ -390,19 +375,24 @@ struct ProcessorAnalyser {
                 m.processor->CheckStart(module.get());
             }
             // As the module steps: each processor and envelope reader only at
-            // the steps where its stream has a sample.
+            // the steps where its stream has a sample, the processors taking
+            // runs of samples where they can.
             gate.Clear();
             for (Member& m : members) {
                 const SampleCursor* cursor = nullptr;
-                const auto* own =
-                    m.processor->StepsWith(cursor) ? dynamic_cast<const ConnectorCursor*>(cursor) : nullptr;
-                gate.Add(own ? &own->Counter() : nullptr);
+                m.cursor = m.processor->StepsWith(cursor) ? dynamic_cast<const ConnectorCursor*>(cursor) : nullptr;
+                gate.Add(m.cursor ? &m.cursor->Counter() : nullptr);
             }
             for (ProcessorChannel& ch : channels) gate.Add(&ch.envelope->Counter());
             do {
+                const int32_t step = chain.CurrentStep();
                 size_t i = 0;
-                for (Member& m : members)
-                    if (gate.IsDue(i++)) m.processor->ProcessBlock();
+                for (Member& m : members) {
+                    if (gate.IsDue(i, step))
+                        gate.Skip(i, step,
+                                  StepProcessor(*m.processor, m.cursor, board.TriggerBytes(), step, kBlock, true));
+                    ++i;
+                }
                 for (ProcessorChannel& ch : channels)
                     if (gate.IsDue(i++)) ch.envelopeSum += ch.envelope->Value();
             } while (chain.StepTo(gate.NextStep(chain.CurrentStep())));

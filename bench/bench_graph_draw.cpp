@@ -108,6 +108,7 @@ void BM_ReducedPolyline(benchmark::State& state) {
         counter.Flush();
     }
     benchfix::CompareWithBaseline(state, "signal", false, t, "time_vs_raw");
+    state.SetLabel("goal: time_vs_raw <= 0.1");
     state.counters["points_drawn"] = static_cast<double>(drawn);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSamples);
 }

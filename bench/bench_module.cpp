@@ -3,11 +3,16 @@
 // module with one and with eight processors that read the same stream. The
 // chain filters each block once, so eight processors sharing a stream should
 // cost little more than one. The readers read a stream at the module's rate,
-// which has a sample at every step: step gating saves them nothing, and
-// what the eight cost is their calls per sample (ProcessBlock, HasSample,
-// Sample, each through a virtual call). Reported as samples per second and as the ratio
-// to the baseline.
+// which has a sample at every step: step gating saves them nothing, but they
+// take the block's samples as one run each (DataProcessor::TakeRun) instead
+// of a call per sample. Reported as samples per second and as the ratio to
+// the baseline ("ratio_to_decode_only", goals: at least 0.8 with one
+// processor, at least 0.5 with eight; the label says which), and the same
+// ratio on the process's processor time ("ratio_to_decode_only_cpu": on a
+// loaded machine the clock also counts the time other programs had the core).
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <memory>
@@ -40,6 +45,11 @@ public:
     void ProcessBlock() override {
         if (cursor && cursor->HasSample()) sum += cursor->Sample();
     }
+    int32_t TakeRun(const SignalAnalysis::SampleRun& run) override {
+        if (!run.first) return 0;
+        for (int32_t i = 0; i < run.count; ++i) sum += run.Sample(i);
+        return run.count;
+    }
     bool StepsWith(const SignalAnalysis::SampleCursor*& stepCursor) const override {
         stepCursor = cursor;
         return true;
@@ -67,22 +77,32 @@ void wait_end(const QR7Device& device) {
 }
 
 double g_baselineRate = 0.0;
+double g_baselineCpuRate = 0.0;
+
+double process_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void BM_DecodeOnly(benchmark::State& state) {
     InstrumentGlobals::Global().remeasuring = false;
-    double seconds = 0.0;
+    double seconds = 0.0, cpu = 0.0;
     for (auto _ : state) {
         Bare device;
         auto source = std::make_unique<FeedSource>();
         source->Endless(kFrames);
         device.SetSignalSource(std::move(source), nullptr);
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = process_cpu_seconds();
         device.StartMeasLoop();
         wait_end(device);
+        cpu += process_cpu_seconds() - cpuStart;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const double samples = double(kFrames) * FeedSource::kSamples * double(state.iterations());
     g_baselineRate = samples / seconds;
+    g_baselineCpuRate = samples / cpu;
     state.counters["samples_per_s"] = g_baselineRate;
 }
 
@@ -95,7 +115,7 @@ void BM_Module(benchmark::State& state) {
     slot.activeTrigger = 1;
     meas_settings::Trig(slot.active) = 0;
     const int count = static_cast<int>(state.range(0));
-    double seconds = 0.0;
+    double seconds = 0.0, cpu = 0.0;
     for (auto _ : state) {
         std::vector<std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferTime>>> buffers;
         auto source = std::make_unique<FeedSource>();
@@ -113,8 +133,10 @@ void BM_Module(benchmark::State& state) {
         }
         module.EndInitialisation(nullptr, errors);
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = process_cpu_seconds();
         module.StartMeas();
         wait_end(module);
+        cpu += process_cpu_seconds() - cpuStart;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         module.Clear();
     }
@@ -122,6 +144,8 @@ void BM_Module(benchmark::State& state) {
     const double samples = double(kFrames) * FeedSource::kSamples * double(state.iterations());
     state.counters["samples_per_s"] = samples / seconds;
     if (g_baselineRate > 0) state.counters["ratio_to_decode_only"] = (samples / seconds) / g_baselineRate;
+    if (g_baselineCpuRate > 0) state.counters["ratio_to_decode_only_cpu"] = (samples / cpu) / g_baselineCpuRate;
+    state.SetLabel(count == 1 ? "goal: ratio_to_decode_only >= 0.8" : "goal: ratio_to_decode_only >= 0.5");
 }
 
 BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -25,6 +25,7 @@
 #include "processing/chain/SignalStream.h"
 #include "processing/chain/StepGate.h"
 #include "processing/chain/StreamConnector.h"
+#include "processing/processors/ConnectorCursor.h"
 #include "processing/processors/DataProcessor.h"
 #include "processing/processors/ProcessorCheck.h"
 #include "processing/speed/SpeedCheck.h"
@@ -111,25 +112,7 @@ ProcessorRates rates_from_cell(const DataProcessor& p) {
 
 } // namespace
 
-// A processor's view of its stream: ready at the input samples where the
-// stream's rate counter is.
-class HwModul::ConnectorCursor final : public SignalAnalysis::SampleCursor {
-public:
-    explicit ConnectorCursor(const SignalAnalysis::StreamConnector* connector)
-        : connector_(connector), counter_(&connector->Counter()), output_(connector->FirstOutput()) {}
-    // The counter and the block are fixed once the stream is made: kept here,
-    // the calls at every step read no more than they need.
-    bool HasSample() const override { return counter_->IsReady(); }
-    const SignalAnalysis::RateCounter& Counter() const { return *counter_; }
-    double Sample() const override { return output_[counter_->Index()]; }
-    double Sample2() const override { return connector_->SecondOutput() ? connector_->SecondValue() : 0.0; }
-    uint8_t Mark() const override { return connector_->Flags() ? connector_->Flag() : 0; }
-
-private:
-    const SignalAnalysis::StreamConnector* connector_;
-    const SignalAnalysis::RateCounter* counter_;
-    const double* output_;
-};
+std::atomic<bool> HwModul::sampleRuns_{true};
 
 HwModul::HwModul(ModuleServices* services)
     : services_(services),
@@ -151,6 +134,7 @@ void HwModul::Clear() {
     StopMeasLoop();
     std::lock_guard lock(moduleLock_);
     cursors_.clear();
+    stepCursors_.clear();
     chain_->Clear();
     order_.clear();
     stepping_.clear();
@@ -537,6 +521,7 @@ void HwModul::OnSetupDone() {
     }
 
     cursors_.clear();
+    stepCursors_.clear();
     const int32_t triggerMode = active ? meas_settings::Trig(*active) : 0;
     chain_->Setup(&DataPath(), &GetSignalSource()->GetRecordSettings(), triggerMode, nullptr);
     if (!DataProcessor::StartAll(order_, this, 0))
@@ -661,14 +646,28 @@ ModuleAudioMonitor::ChannelBlock HwModul::MonitorBlock(int channel) {
 void HwModul::StepBlock() {
     SignalAnalysis::StepGate& gate = *gate_;
     gate.Clear();
-    for (const DataProcessor* p : stepping_) {
+    // A processor's cursor stays from block to block: its cast is kept.
+    stepCursors_.resize(stepping_.size(), {nullptr, nullptr});
+    for (size_t i = 0; i < stepping_.size(); ++i) {
         const SignalAnalysis::SampleCursor* cursor = nullptr;
-        const auto* own = p->StepsWith(cursor) ? dynamic_cast<const ConnectorCursor*>(cursor) : nullptr;
+        if (!stepping_[i]->StepsWith(cursor)) cursor = nullptr;
+        auto& [named, own] = stepCursors_[i];
+        if (cursor != named) {
+            named = cursor;
+            own = dynamic_cast<const SignalAnalysis::ConnectorCursor*>(cursor);
+        }
         gate.Add(own ? &own->Counter() : nullptr);
     }
+    const uint8_t* marks = DataPath().TriggerBytes();
+    const int32_t steps = DataPath().SamplesPerBlock();
+    const bool runs = sampleRuns_;
     do {
-        for (size_t i = 0; i < stepping_.size(); ++i)
-            if (gate.IsDue(i)) stepping_[i]->ProcessBlock();
+        const int32_t step = chain_->CurrentStep();
+        for (size_t i = 0; i < stepping_.size(); ++i) {
+            if (!gate.IsDue(i, step)) continue;
+            DataProcessor& p = *stepping_[i];
+            gate.Skip(i, step, SignalAnalysis::StepProcessor(p, stepCursors_[i].second, marks, step, steps, runs));
+        }
     } while (chain_->StepTo(gate.NextStep(chain_->CurrentStep())));
 }
 
@@ -912,6 +911,7 @@ void HwModul::FinishMeas() {
     std::lock_guard lock(moduleLock_);
     for (DataProcessor* p : order_) p->Stop();
     cursors_.clear();
+    stepCursors_.clear();
     chain_->Clear();
 }
 
@@ -1035,7 +1035,7 @@ SignalAnalysis::SampleCursor* HwModul::RequestStream(const SignalAnalysis::Strea
     const bool ok = request.hasCentral && !second ? chain_->RequestZoomStream(first, connector)
                                                   : chain_->RequestStream(first, second ? &other : nullptr, connector);
     if (!ok || !connector) return nullptr;
-    cursors_.push_back(std::make_unique<ConnectorCursor>(connector));
+    cursors_.push_back(std::make_unique<SignalAnalysis::ConnectorCursor>(connector));
     return cursors_.back().get();
 }
 

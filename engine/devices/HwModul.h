@@ -73,6 +73,7 @@ class SpeedSourceParam;
 } // namespace k2200
 
 namespace SignalAnalysis {
+class ConnectorCursor;
 class DataProcessor;
 class ProcessingChain;
 class SpeedCheck;
@@ -186,6 +187,10 @@ public:
     // order and device options; false with one text in errors.
     bool EndInitialisation(SignalAnalysis::OnlineInterface* online, Errors& errors);
     void SetMultiplexed(bool on) { multiplexed_ = on; }
+    // Processors take runs of samples ahead of their steps (on by default;
+    // off, every processor of every module is called at each of its steps:
+    // the path the runs must match, for comparisons). Read at each block.
+    static void SetSampleRuns(bool on) { sampleRuns_ = on; }
     void SetWaitLimits(const ModuleWaitLimits& limits) { waitLimits_ = limits; }
     // Tests: the rates of a processor.
     void SetRateQuery(RateQuery query) { rateQuery_ = std::move(query); }
@@ -308,7 +313,6 @@ protected:
     void OnMeasLoopEnd() override;
 
 private:
-    class ConnectorCursor;
     struct Entry;
 
     ProcessorRates RatesOf(const DataProcessor& processor) const;
@@ -320,7 +324,8 @@ private:
     bool SetupDeviceOptions(Errors& errors);
     void SpeedCheckStep();
     // The processors through the block's steps: each one that reads its
-    // stream alone only at the steps where that stream has a sample.
+    // stream alone only at the steps where that stream has a sample, taking
+    // runs of its samples where it can.
     void StepBlock();
     void UpdateChannelFlags();
     void StartRules();
@@ -375,7 +380,11 @@ private:
     std::vector<std::shared_ptr<SignalAnalysis::TresholdGroup>> tresholdGroups_;
     std::vector<std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>> speedGroups_;
     std::unique_ptr<SignalAnalysis::ProcessingChain> chain_;
-    std::vector<std::unique_ptr<ConnectorCursor>> cursors_;
+    std::vector<std::unique_ptr<SignalAnalysis::ConnectorCursor>> cursors_;
+    // Per member of stepping_: the cursor it steps with and that cursor as
+    // the module's own (null when it is none).
+    std::vector<std::pair<const SignalAnalysis::SampleCursor*, const SignalAnalysis::ConnectorCursor*>> stepCursors_;
+    static std::atomic<bool> sampleRuns_;
     std::unique_ptr<SignalAnalysis::SpeedCheck> speedCheck_;
     // The speeds kept per block for the processors' speed sources (map nodes
     // stay where they are, so the addresses handed out stay valid).

@@ -23,8 +23,13 @@ void PolylineReducer::Append(int x, int y) {
 
 void PolylineReducer::AppendRun() {
     Append(firstX_, firstY_);
-    Append(minX_, minY_);
-    Append(maxX_, maxY_);
+    if (maxLast_) {
+        Append(minX_, minY_);
+        Append(maxX_, maxY_);
+    } else {
+        Append(maxX_, maxY_);
+        Append(minX_, minY_);
+    }
     Append(lastX_, lastY_);
 }
 
@@ -37,6 +42,7 @@ void PolylineReducer::StartRun(int x, int y) {
     }
     firstX_ = minX_ = maxX_ = lastX_ = x;
     firstY_ = minY_ = maxY_ = lastY_ = y;
+    maxLast_ = true;
 }
 
 void PolylineReducer::Flush() {

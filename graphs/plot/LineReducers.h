@@ -4,8 +4,11 @@
 // end.
 //
 // PolylineReducer: a run of points on one pixel column or one pixel row keeps
-// only its first, extreme and last points, so a signal of many thousands of
-// samples costs one comparison per sample and one polyline per flush.
+// only its first, extreme and last points, the two extremes in the order the
+// signal reached them, so a signal of many thousands of samples costs one
+// comparison per sample and one polyline per flush. (Drawn in that order the
+// line also travels least within the column: both the picture and the
+// stroke's cost follow the signal.)
 // VerticalLineMerger: spectrum-style bars from a base line, one line per pixel
 // column (the highest bar of the column).
 //
@@ -33,14 +36,12 @@ public:
         if (x == lastX_ && minX_ == maxX_) {
             // Vertical run: one comparison for a repeated point.
             if (y == lastY_) return;
-            if (y > maxY_) maxY_ = y;
-            if (y < minY_) minY_ = y;
+            Widen(y, minY_, maxY_);
             lastY_ = y;
             return;
         }
         if (y == lastY_ && minY_ == maxY_) {
-            if (x > maxX_) maxX_ = x;
-            if (x < minX_) minX_ = x;
+            Widen(x, minX_, maxX_);
             lastX_ = x;
             return;
         }
@@ -52,6 +53,17 @@ public:
     void Flush();
 
 private:
+    // The run's range [lo, hi] taken out to v; the end that moved last is
+    // the later extreme.
+    void Widen(int v, int& lo, int& hi) {
+        if (v > hi) {
+            hi = v;
+            maxLast_ = true;
+        } else if (v < lo) {
+            lo = v;
+            maxLast_ = false;
+        }
+    }
     void StartRun(int x, int y);
     void AppendRun();
     void Append(int x, int y);
@@ -61,6 +73,7 @@ private:
     int lastX_ = INT_MAX, lastY_ = INT_MAX;
     int firstX_ = INT_MAX, firstY_ = INT_MAX;
     int minX_ = INT_MAX, maxX_ = INT_MAX, minY_ = INT_MAX, maxY_ = INT_MAX;
+    bool maxLast_ = true;  // the run reached its maximum after its minimum
     bool started_ = false;
 };
 

@@ -136,6 +136,25 @@ int OrderResampler::Add(const double* values, int n, const char* pulse, const ch
     return Continue;
 }
 
+bool OrderResampler::AddQuietly(double value) {
+    if (revolution_.empty()) return true;
+    if (speedSource_ && *speedSource_ != fixedSpeed_) return false;
+    // Without a pulse or a start only the clock makes a boundary.
+    if (speedGiven_ && boundaryClock_.WrapsNext()) return false;
+    if (sinceBoundary_ + 1 > maxRevolutionSamples_) return false;
+    if (current_ > -1) {
+        auto& samples = revolution_[static_cast<size_t>(current_)].samples;
+        if (static_cast<int64_t>(samples.size()) + 1 > maxRevolutionSamples_) return false;
+        if (speedGiven_) boundaryClock_.Advance();
+        ++sinceBoundary_;
+        samples.push_back(value);
+        return true;
+    }
+    if (speedGiven_) boundaryClock_.Advance();
+    ++sinceBoundary_;
+    return true;
+}
+
 bool OrderResampler::SetLines(int wanted) {
     int64_t n = 0, lines = 0;
     if (is_power_of_two(revolutions_)) {

@@ -2,7 +2,8 @@
 // The base of every measurement processor. The engine makes one per data
 // cell, Init binds it to the cell's buffer, and the module drives it on its
 // data-processing thread: CheckStart before each block, ProcessBlock per
-// sample under the module lock, AfterBlock after the block. The base owns
+// sample (or TakeRun for a run of samples) under the module lock, AfterBlock
+// after the block. The base owns
 // what every type shares: the start gates (start group, retrigger group,
 // begin condition, control buttons), the channel lists and conversions, the
 // record header of the reading, the input-error flags, the end of readings
@@ -94,6 +95,20 @@ public:
     virtual bool StepsWith(const SampleCursor*& cursor) const {
         cursor = nullptr;
         return false;
+    }
+    // Samples taken ahead of their steps: run holds what the processor would
+    // read from the current step to the end of the block (its StepsWith
+    // cursor's samples, or the block's steps when it steps at every step).
+    // It takes as many leading samples as it can while they change nothing
+    // but its own state (no reading completed, stored or restarted, nothing
+    // read of the module, nobody told) and returns how many. The module then
+    // calls ProcessBlock at none of the steps taken and at the first one not
+    // taken, so every reading and its time stay as the per-sample calls make
+    // them. The default takes none: ProcessBlock at every step, as before. A
+    // class that changes ProcessBlock changes this with it.
+    virtual int32_t TakeRun(const SampleRun& run) {
+        (void)run;
+        return 0;
     }
     virtual void CheckInputErrors(const ChannelFlags& flags);
     virtual void OnTriggerTimeout();

@@ -27,7 +27,9 @@ public:
 
     bool IsDependentOn(const DataProcessor* other) const override;
     bool IsIndependent() const override { return false; }
-    void ProcessBlock() override {}
+    // Nothing of the blocks: the module's steps are all taken at once.
+    void ProcessBlock() final {}
+    int32_t TakeRun(const SampleRun& run) final { return run.count; }
     void CheckInputErrors(const ChannelFlags&) override {}
     void OnTriggerTimeout() override {}
     void OnInputEnd(bool) override {}

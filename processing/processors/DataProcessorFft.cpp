@@ -203,6 +203,53 @@ void DataProcessorSpec::ProcessBlock() {
     if (frame.full) Transform();
 }
 
+int32_t DataProcessorSpec::TakeRun(const SampleRun& run) {
+    if (!run.first) return 0;
+    if (errorReading || newReading) return run.count;
+    int32_t i = 0;
+    if (finished) {
+        for (; i < run.count; ++i) {
+            const double x = run.Sample(i);
+            ring.Append(x);
+            if (reference) reference->Push(x);
+        }
+        return i;
+    }
+    if (!trigger.IsOpen()) {
+        for (; i < run.count; ++i) {
+            const uint8_t mark = run.Mark(i);
+            // A full frame is transformed by this sample's call; a mark is the
+            // noise reference's to check.
+            if (frame.full || (reference && mark)) break;
+            if (ring.full && trigger.WouldOpen(mark)) break;
+            if (ring.full) trigger.Update(mark);
+            const double x = run.Sample(i);
+            ring.Append(x);
+            if (reference) reference->Push(x);
+        }
+        return i;
+    }
+    const bool synchronous = timeAverager && timeAverager->Count() >= 2 && trigger.IsFreeRunning();
+    while (i < run.count) {
+        if (synchronous && frame.position == 0 && !frame.full) {
+            // Waiting for the revolution mark that starts the frame.
+            if (run.Mark(i) != 1) {
+                if (triggerWaitLimit > 0 && triggerWait + 1 > triggerWaitLimit) break;
+                ++triggerWait;
+                ++i;
+                continue;
+            }
+            if (!frame.TakesOneMore()) break;
+            triggerWait = 0;
+        }
+        const uint32_t taken =
+            frame.AppendShortOfFull(&run.first[ptrdiff_t(i) * run.stride], run.stride, uint32_t(run.count - i));
+        if (taken == 0) break;
+        i += int32_t(taken);
+    }
+    return i;
+}
+
 void DataProcessorSpec::TakeReference() {
     referenceLines.assign(lines, 0.0);
     reference->Take(frame);

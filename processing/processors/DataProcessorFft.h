@@ -35,6 +35,9 @@ public:
     ~DataProcessorSpec() override;
 
     void ProcessBlock() override;
+    // The samples into the pretrigger ring or the frame up to the one that
+    // fills the frame, fires the trigger or meets the noise reference's mark.
+    int32_t TakeRun(const SampleRun& run) override;
     // ProcessBlock returns at once without a sample of the cursor.
     bool StepsWith(const SampleCursor*& stepCursor) const override {
         stepCursor = cursor;

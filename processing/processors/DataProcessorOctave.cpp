@@ -116,6 +116,18 @@ void DataProcessorBands::ProcessBlock() {
     bandAverager.Reset();
 }
 
+int32_t DataProcessorBands::TakeRun(const SampleRun& run) {
+    if (errorReading || finished || newReading || !bank || !blockFormat) return run.count;
+    if (trigger.IsOpen()) return 0;
+    for (int32_t i = 0; i < run.count; ++i)
+        if (trigger.Update(run.Mark(i))) {
+            // The rest of the block waits for the next one.
+            newReading = true;
+            return run.count;
+        }
+    return run.count;
+}
+
 // ---- octave spectrum ----------------------------------------------------------------------
 
 bool DataProcessorOctave::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {

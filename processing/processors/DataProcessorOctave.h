@@ -24,6 +24,10 @@ class OctaveFilterSet;
 class DataProcessorBands : public DataProcessor {
 public:
     void ProcessBlock() override;
+    // The bank's levels are read once a block, at the first step with an
+    // open trigger: every other step of the block (the marks up to the
+    // trigger, all after that step) is taken at once.
+    int32_t TakeRun(const SampleRun& run) override;
     void FreeBuffers() override;
     uint32_t GetProcessedCount() const override;
     int GetValueCount() const override { return 1; }

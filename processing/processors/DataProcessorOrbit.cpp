@@ -63,6 +63,12 @@ void DataProcessorOrbit::ProcessBlock() {
     if (Feed(x, cursor->Mark(), y, averager2.Count() >= 2)) Complete();
 }
 
+int32_t DataProcessorOrbit::TakeRun(const SampleRun& run) {
+    if (!run.first) return 0;
+    if (errorReading) return run.count;
+    return FeedRun(run, true, averager2.Count() >= 2);
+}
+
 void DataProcessorOrbit::Complete() {
     ApplyChannelFlags();
     const double c1 = acGains[0], c2 = acGains[1];

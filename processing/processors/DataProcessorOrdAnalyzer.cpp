@@ -140,6 +140,27 @@ void DataProcessorOrdAnalyzer::ProcessBlock() {
     }
 }
 
+int32_t DataProcessorOrdAnalyzer::TakeRun(const SampleRun& run) {
+    if (!run.first) return 0;
+    const bool reading = !errorReading && !newReading && !finished;
+    int32_t i = 0;
+    for (; i < run.count; ++i) {
+        const uint8_t mark = run.Mark(i);
+        // A mark is counted by the divider and may start or end a revolution.
+        if (mark == 1) break;
+        if (reading) {
+            if (!trigger.IsOpen()) {
+                if (trigger.WouldOpen(mark)) break;
+                trigger.Update(mark);
+            } else if (!tracker.AddQuietly(run.Sample(i))) {
+                break;
+            }
+        }
+        divider.Step(mark);
+    }
+    return i;
+}
+
 void DataProcessorOrdAnalyzer::Complete() {
     ApplyChannelFlags();
     currentSpeed = tracker.AverageSpeed();

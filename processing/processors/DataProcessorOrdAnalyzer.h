@@ -58,6 +58,9 @@ public:
     ~DataProcessorOrdAnalyzer() override;
 
     void ProcessBlock() override;
+    // The samples between revolution marks into the current revolution, up
+    // to a mark, a boundary of the set speed or a limit of the resampler.
+    int32_t TakeRun(const SampleRun& run) override;
     // ProcessBlock returns at once without a sample of the cursor.
     bool StepsWith(const SampleCursor*& stepCursor) const override {
         stepCursor = cursor;

@@ -57,6 +57,12 @@ void DataProcessorTime::ProcessBlock() {
     if (Feed(x, cursor->Mark(), 0.0, averager.Count() >= 2)) Complete();
 }
 
+int32_t DataProcessorTime::TakeRun(const SampleRun& run) {
+    if (!run.first) return 0;
+    if (errorReading || newReading) return run.count;
+    return FeedRun(run, false, averager.Count() >= 2);
+}
+
 void DataProcessorTime::Complete() {
     ApplyChannelFlags();
     const double c = acGains.empty() ? 1.0 : acGains[0];

@@ -173,6 +173,29 @@ void DataProcessorWideband::ProcessBlock() {
     if (stats.IsFull()) Evaluate();
 }
 
+int32_t DataProcessorWideband::TakeRun(const SampleRun& run) {
+    if (!run.first) return 0;
+    if (errorReading || newReading) return run.count;
+    int32_t i = 0;
+    if (finished) {
+        for (; i < run.count; ++i) ring.Append(run.Sample(i));
+        return i;
+    }
+    while (i < run.count && !trigger.IsOpen()) {
+        const uint8_t mark = run.Mark(i);
+        if (ring.full && trigger.WouldOpen(mark)) return i;
+        if (ring.full) trigger.Update(mark);
+        ring.Append(run.Sample(i++));
+    }
+    // Open: every sample but the one that fills the block.
+    if (i < run.count && stats.count + 1 < stats.capacity) {
+        const uint32_t n = std::min<uint32_t>(uint32_t(run.count - i), stats.capacity - 1 - stats.count);
+        stats.AddRun(&run.first[ptrdiff_t(i) * run.stride], run.stride, n);
+        i += int32_t(n);
+    }
+    return i;
+}
+
 void DataProcessorWideband::Evaluate() {
     ApplyChannelFlags();
     const double c = acGains.empty() ? 1.0 : acGains[0];

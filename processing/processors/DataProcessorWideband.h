@@ -31,6 +31,9 @@ namespace SignalAnalysis {
 class DataProcessorWideband : public DataProcessor {
 public:
     void ProcessBlock() override;
+    // The samples into the ring or the block statistics up to the one that
+    // fires the trigger or fills the block.
+    int32_t TakeRun(const SampleRun& run) override;
     // ProcessBlock returns at once without a sample of the cursor.
     bool StepsWith(const SampleCursor*& stepCursor) const override {
         stepCursor = cursor;
@@ -98,6 +101,7 @@ protected:
 class DataProcessorWidebandSpeedControled : public DataProcessorWideband {
 public:
     void ProcessBlock() override;
+    int32_t TakeRun(const SampleRun&) override { return 0; }
     void FreeBuffers() override {}
     bool IsFinished() const override { return finished; }
     uint32_t GetProcessedCount() const override { return 0; }

@@ -34,6 +34,8 @@ struct MarkedFrame {
         position = 0;
         full = !enabled;
     }
+    // Append leaves the frame short of full.
+    bool TakesOneMore() const { return enabled && !full && position + 1 < capacity; }
     // Copies a full ring, oldest first, to the start of frame (at most the
     // frame's capacity); the frame's position follows.
     void CopyRingTo(MarkedFrame& frame) const {

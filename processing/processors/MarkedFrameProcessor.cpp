@@ -49,6 +49,40 @@ bool MarkedFrameProcessor::Feed(double x, uint8_t mark, double y, bool averaging
     return frame.full;
 }
 
+int32_t MarkedFrameProcessor::FeedRun(const SampleRun& run, bool twoChannels, bool averaging) {
+    int32_t i = 0;
+    auto y = [&](int32_t at) { return twoChannels ? run.Sample2(at) : 0.0; };
+    if (finished) {
+        for (; i < run.count; ++i) ring.Append(run.Sample(i), run.Mark(i), y(i));
+        return i;
+    }
+    if (!trigger.IsOpen()) {
+        for (; i < run.count; ++i) {
+            const uint8_t mark = run.Mark(i);
+            if (ring.full && trigger.WouldOpen(mark)) break;
+            if (ring.full) trigger.Update(mark);
+            ring.Append(run.Sample(i), mark, y(i));
+        }
+        return i;
+    }
+    const bool waits = averaging && trigger.IsFreeRunning();
+    for (; i < run.count; ++i) {
+        const uint8_t mark = run.Mark(i);
+        if (waits && frame.position == 0 && !frame.full) {
+            if (mark != 1) {
+                if (triggerWait + 1 > triggerWaitLimit) break;
+                ++triggerWait;
+                continue;
+            }
+            if (!frame.TakesOneMore()) break;
+            triggerWait = 0;
+        }
+        if (!frame.TakesOneMore()) break;
+        frame.Append(run.Sample(i), mark, y(i));
+    }
+    return i;
+}
+
 void MarkedFrameProcessor::NextFrame() {
     if (RestartIfFinished()) return;
     Retrigger();

@@ -24,6 +24,10 @@ protected:
     // One sample (pair) into the ring or the frame; true when the frame is
     // full. averaging: frames are being averaged (two or more).
     bool Feed(double x, uint8_t mark, double y, bool averaging);
+    // Feed over the leading samples of run that neither fill the frame nor
+    // fire the trigger nor end a wait for a mark; how many it took. y is the
+    // run's second sample with twoChannels, else 0.
+    int32_t FeedRun(const SampleRun& run, bool twoChannels, bool averaging);
     // After a full frame is stored: a finished reading is saved and reading
     // starts again, else the next frame starts (the trigger re-armed when the
     // block format retriggers).

@@ -6,6 +6,7 @@
 // engine's naming context and the online unit's cells with their logs. The
 // engine implements these; tests use fakes over prepared arrays.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,24 @@ struct ChannelFlags {
     std::array<bool, kChannels> icp{};
     std::array<bool, kChannels> overload{};
     std::array<bool, kChannels> dcOverload{};
+};
+
+// The samples of a processor's path from the current step to the end of the
+// block, at the steps where the path has one: sample i is first[i x stride]
+// (second[i x stride] beside it on a two-channel or zoom path) with the mark
+// marks[i x stride], the values a cursor would give at those steps. A
+// processor that steps at every step gets the block's steps instead: no
+// samples, the block's mark of each step. A null array reads as 0.
+struct SampleRun {
+    const double* first = nullptr;
+    const double* second = nullptr;
+    const uint8_t* marks = nullptr;
+    int32_t stride = 1;
+    int32_t count = 0;
+
+    double Sample(int32_t i) const { return first[static_cast<ptrdiff_t>(i) * stride]; }
+    double Sample2(int32_t i) const { return second ? second[static_cast<ptrdiff_t>(i) * stride] : 0.0; }
+    uint8_t Mark(int32_t i) const { return marks ? marks[static_cast<ptrdiff_t>(i) * stride] : 0; }
 };
 
 // One step of a processor's channel path: whether the step holds a sample for

@@ -2,6 +2,7 @@
 // A ring of samples: the samples before a trigger, or the frame of one
 // transform with the overlap it keeps. Allocates only in Init.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -26,6 +27,17 @@ struct SampleCollector {
             position = 0;
             full = true;
         }
+    }
+    // Append leaves the collector short of full.
+    bool TakesOneMore() const { return enabled && !full && position + 1 < capacity; }
+    // Of n samples x[0], x[stride], ... the leading ones Append takes short
+    // of full (at most n); returns how many.
+    uint32_t AppendShortOfFull(const double* x, int32_t stride, uint32_t n) {
+        if (!TakesOneMore()) return 0;
+        const uint32_t k = std::min(n, capacity - 1 - position);
+        for (uint32_t i = 0; i < k; ++i) samples[position + i] = x[ptrdiff_t(i) * stride];
+        position += k;
+        return k;
     }
     // Empty again (a disabled ring stays full).
     void Restart() {

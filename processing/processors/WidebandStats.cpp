@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 
 #include "core/records/MeasHeader.h"
 
@@ -39,11 +40,11 @@ void WidebandStats::Add(double x) {
     ++count;
 }
 
-void WidebandStats::AddAll(const double* x, uint32_t n) {
-    Reset();
-    double mn = DBL_MAX, mx = -DBL_MAX, s2 = 0, s4 = 0, sa = 0, s = 0;
+void WidebandStats::AddRun(const double* x, int32_t stride, uint32_t n) {
+    // The same operations in the same order as Add, on locals.
+    double mn = minimum, mx = maximum, s2 = sumSquares, s4 = sumFourth, sa = sumAbs, s = sum;
     for (uint32_t i = 0; i < n; ++i) {
-        const double v = x[i];
+        const double v = x[static_cast<ptrdiff_t>(i) * stride];
         mn = std::min(mn, v);
         mx = std::max(mx, v);
         const double v2 = v * v;
@@ -58,7 +59,12 @@ void WidebandStats::AddAll(const double* x, uint32_t n) {
     sumFourth = s4;
     sumAbs = sa;
     sum = s;
-    count = n;
+    count += n;
+}
+
+void WidebandStats::AddAll(const double* x, uint32_t n) {
+    Reset();
+    AddRun(x, 1, n);
 }
 
 double WidebandStats::Rms() const { return count ? std::sqrt(sumSquares / count) : 0.0; }

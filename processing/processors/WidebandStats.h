@@ -24,6 +24,8 @@ struct WidebandStats {
     // rate still gives whole blocks) and capacity = ratio x samples.
     void Init(double inputRate, double fs, const uint32_t* samples);
     void Add(double x);
+    // n samples x[0], x[stride], ... as n calls of Add would take them.
+    void AddRun(const double* x, int32_t stride, uint32_t n);
     // The statistics of n samples at once (the array is left as it is).
     void AddAll(const double* x, uint32_t n);
     void Reset();

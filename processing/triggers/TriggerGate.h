@@ -17,6 +17,11 @@ public:
     // Otherwise a flag byte of 1 opens the gate (without a delay) or starts
     // the count; other values are ignored. Returns whether the gate is open.
     bool Update(const uint8_t& flag);
+    // What Update(flag) would return, counting nothing.
+    bool WouldOpen(uint8_t flag) const {
+        if (counting_) return open_ || counter_ + 1 > delay_;
+        return open_ || (flag == 1 && !delayed_);
+    }
     // A block with a trigger opens the gate (processors that work per block).
     void Latch(const bool& blockTriggered);
     // Back to waiting (open again in free run); returns free run.

@@ -8,6 +8,8 @@ constexpr double kTwoPi = 6.283185307179586;
 
 void PhaseAccumulator::SetFrequency(double fs, double f) { increment_ = kTwoPi * f / fs; }
 
+bool PhaseAccumulator::WrapsNext() const { return phase_ + increment_ >= kTwoPi; }
+
 bool PhaseAccumulator::Advance() {
     phase_ += increment_;
     if (phase_ >= kTwoPi) {

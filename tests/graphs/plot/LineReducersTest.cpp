@@ -44,6 +44,13 @@ TEST(PolylineReducer, RunsKeepFirstExtremesAndLast) {
          {{0, 0}, {1, 50}, {1, 10}, {1, 90}, {1, 40}, {1, 60}, {2, 5}},
          {{{0, 0}, {1, 50}, {1, 10}, {1, 90}, {1, 60}, {2, 5}}}},
         {"diagonal keeps every point", {{0, 0}, {1, 1}, {2, 2}}, {{{0, 0}, {1, 1}, {2, 2}}}},
+        // The line goes to the extremes in the order the signal reached them.
+        {"column reaching its maximum first",
+         {{0, 0}, {1, 50}, {1, 90}, {1, 40}, {1, 10}, {1, 60}, {2, 5}},
+         {{{0, 0}, {1, 50}, {1, 90}, {1, 10}, {1, 60}, {2, 5}}}},
+        {"row going back behind its first point",
+         {{3, 7}, {5, 7}, {1, 7}, {2, 7}, {4, 9}},
+         {{{3, 7}, {5, 7}, {1, 7}, {2, 7}, {4, 9}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

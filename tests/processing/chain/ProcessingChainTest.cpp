@@ -12,6 +12,7 @@
 
 #include "core/records/SpeedCheckSettings.h"
 #include "processing/chain/StepGate.h"
+#include "processing/processors/ConnectorCursor.h"
 #include "processing/speed/SpeedCheck.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/support/AppLogCapture.h"
@@ -483,5 +484,57 @@ TEST(ChainFirLanes, ChannelsSideBySideEqualEachBankAlone) {
                 ASSERT_EQ(connectors[k]->FirstOutput()[i], aloneStreams[k]->samples[i])
                     << "stream " << k << ", block " << block << ", sample " << i;
         }
+    }
+}
+
+TEST(ChainGate, MembersThatTookRunsAreDueAfterTheirLastSample) {
+    // 196608 Hz: streams every 3 and 48 input samples and a member at every
+    // step; at each call they take 5, 2 and 7 samples (the cursor's run).
+    testsupport::SettingsScope settings;
+    settings.CoefficientsDir(K2200_COEFFICIENTS_DIR);
+    testsupport::ArrayBoard board(196608, 1536);
+    for (size_t i = 0; i < board.channels[0].size(); ++i) board.channels[0][i] = std::sin(0.01 * double(i));
+    ProcessingChain chain;
+    chain.Setup(&board, nullptr, 0, nullptr);
+    StreamConnector *a = nullptr, *c = nullptr;
+    auto ra = request(0, 65536), rc = request(0, 4096);
+    ASSERT_TRUE(chain.RequestStream(ra, nullptr, a));
+    ASSERT_TRUE(chain.RequestStream(rc, nullptr, c));
+    const ConnectorCursor cursors[] = {ConnectorCursor(a), ConnectorCursor(c)};
+    const int32_t takes[] = {5, 2, 7};
+    StepGate gate;
+    gate.Add(&a->Counter());
+    gate.Add(&c->Counter());
+    gate.Add(nullptr);
+    chain.ProcessBlock();
+    std::vector<std::vector<int32_t>> calls(3);
+    std::vector<std::vector<double>> taken(2);
+    do {
+        const int32_t step = chain.CurrentStep();
+        for (size_t m = 0; m < 3; ++m) {
+            if (!gate.IsDue(m, step)) continue;
+            calls[m].push_back(step);
+            int32_t n = std::min(takes[m], 1536 - step);
+            if (m < 2) {
+                const SampleRun run = cursors[m].Run(1536);
+                ASSERT_EQ(run.count, (1536 - step + 3 * (m ? 16 : 1) - 1) / (3 * (m ? 16 : 1)));
+                n = std::min(n, run.count);
+                for (int32_t i = 0; i < n; ++i) taken[m].push_back(run.Sample(i));
+            }
+            gate.Skip(m, step, n);
+        }
+    } while (chain.StepTo(gate.NextStep(chain.CurrentStep())));
+    const int32_t every[] = {3, 48, 1};
+    for (size_t m = 0; m < 3; ++m) {
+        SCOPED_TRACE(m);
+        ASSERT_FALSE(calls[m].empty());
+        for (size_t k = 0; k < calls[m].size(); ++k) EXPECT_EQ(calls[m][k], int32_t(k) * takes[m] * every[m]);
+        EXPECT_GE(calls[m].back() + takes[m] * every[m], 1536) << "the last call's run reaches the block's end";
+    }
+    // The samples taken are the stream's, each once and in order.
+    for (size_t m = 0; m < 2; ++m) {
+        const StreamConnector* s = m ? c : a;
+        ASSERT_EQ(taken[m].size(), size_t(1536 / every[m]));
+        for (size_t i = 0; i < taken[m].size(); ++i) ASSERT_EQ(taken[m][i], s->FirstOutput()[i]) << m << " " << i;
     }
 }
