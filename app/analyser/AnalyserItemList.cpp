@@ -479,10 +479,12 @@ bool ScreenModulAnalyser::OnSubListButton2() {
     int index = -1;
     if (!current_preset(list, index)) return true;
     AnalyserMeasPresetList* presets = AnalyserPresetList();
-    TopBar().SetMessage(texts::Messages.DeleteBasicMeasurement);
-    const std::string question =
-        analyser::FillIn(texts::Messages.DeleteBasicMeasurementQuestion, "%s", list->GetCurCellText());
-    const bool yes = answered_yes(question);
+    bool yes = false;
+    {
+        StatusMessageScope shown(texts::Messages.DeleteBasicMeasurement);
+        yes = answered_yes(
+            analyser::FillIn(texts::Messages.DeleteBasicMeasurementQuestion, "%s", list->GetCurCellText()));
+    }
     UpdateStatusBar();
     if (!yes) return true;
     ErasePreset(*presets, static_cast<size_t>(index));

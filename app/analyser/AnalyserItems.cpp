@@ -210,12 +210,15 @@ void ScreenModulAnalyser::SetProjectsLocked(bool lock) {
 // ---- measurements of a place ----
 
 bool ScreenModulAnalyser::EditMeasParams(k2200::DataCell& cell, bool* perChannel) {
-    TopBar().SetMessage(texts::MeasDlg.EditMeasurement);
-    PrepareInstrument();
     k2200::DataCellTypeParam params = cell.typeParam;
     bool channels = perChannel ? *perChannel : false;
-    const bool ok = dialogs_.measParams ? dialogs_.measParams(params, false, perChannel ? &channels : nullptr)
-                                        : RunMeasParamsDialog(params, false, perChannel ? &channels : nullptr);
+    bool ok = false;
+    {
+        StatusMessageScope shown(texts::MeasDlg.EditMeasurement);
+        PrepareInstrument();
+        ok = dialogs_.measParams ? dialogs_.measParams(params, false, perChannel ? &channels : nullptr)
+                                 : RunMeasParamsDialog(params, false, perChannel ? &channels : nullptr);
+    }
     UpdateStatusBar();
     if (!ok) return false;
     cell.typeParam = params;
@@ -338,11 +341,13 @@ void ScreenModulAnalyser::ShowMeasInfo() {
 void ScreenModulAnalyser::ShowMeasParams(const k2200::DataCellTypeParam& cell, const std::string& status) {
     // A copy: nothing shown here is stored.
     k2200::DataCellTypeParam params = cell;
-    TopBar().SetMessage(status);
-    if (dialogs_.measParams)
-        dialogs_.measParams(params, true, nullptr);
-    else
-        RunMeasParamsDialog(params, true, nullptr);
+    {
+        StatusMessageScope shown(status);
+        if (dialogs_.measParams)
+            dialogs_.measParams(params, true, nullptr);
+        else
+            RunMeasParamsDialog(params, true, nullptr);
+    }
     UpdateStatusBar();
 }
 
@@ -365,20 +370,22 @@ bool ScreenModulAnalyser::CreateBumpTest(k2200::k2200_item& item, k2200::BumpTes
         MsgBoxLines("Cannot create bump test", {"Item level error"});
         return false;
     }
-    TopBar().SetMessage(texts::BumpTest.BumpTestSettings);
     k2200::BumpTestSettings copy = settings;
     bool ok = false;
-    if (dialogs_.bumpTestParams) {
-        ok = dialogs_.bumpTestParams(copy);
-    } else {
-        // The channel choices follow the instrument's active source.
-        std::shared_ptr<k2200::ParamsConditions> conditions = Instrument::Global().CreateParamsConditions(false);
-        ok = RunParamsNewDialog<k2200::BumpTestSettings>(
-            copy,
-            [conditions](k2200::BumpTestSettings& edited, k2200::ParamList& out) {
-                for (auto& p : edited.BuildParamList(conditions)) out.push_back(p);
-            },
-            false);
+    {
+        StatusMessageScope shown(texts::BumpTest.BumpTestSettings);
+        if (dialogs_.bumpTestParams) {
+            ok = dialogs_.bumpTestParams(copy);
+        } else {
+            // The channel choices follow the instrument's active source.
+            std::shared_ptr<k2200::ParamsConditions> conditions = Instrument::Global().CreateParamsConditions(false);
+            ok = RunParamsNewDialog<k2200::BumpTestSettings>(
+                copy,
+                [conditions](k2200::BumpTestSettings& edited, k2200::ParamList& out) {
+                    for (auto& p : edited.BuildParamList(conditions)) out.push_back(p);
+                },
+                false);
+        }
     }
     UpdateStatusBar();
     if (!ok) return false;

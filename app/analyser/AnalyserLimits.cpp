@@ -55,8 +55,11 @@ void ScreenModulAnalyser::EditMeasLimits() {
     const MachineClassFlags channel(Instrument::Global().GetMachineSettingsForCell(cell));
     k2200::Ex::LimitsSetup setup(analyzer_.GetItemLimits(item.id), levels,
                                  k2200::Ex::LimitsCell::FromInput(k2200::limits_input_of(cell)), &channel);
-    TopBar().SetMessage(texts::Limits.Limits);
-    const bool ok = dialogs_.limits ? dialogs_.limits(setup, viewOnly) : RunParamsDialog(setup, viewOnly);
+    bool ok = false;
+    {
+        StatusMessageScope shown(texts::Limits.Limits);
+        ok = dialogs_.limits ? dialogs_.limits(setup, viewOnly) : RunParamsDialog(setup, viewOnly);
+    }
     UpdateStatusBar();
     if (!ok || viewOnly) return;
     // Stored with the project's limits document when the project closes.

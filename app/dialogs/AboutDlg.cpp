@@ -21,6 +21,7 @@
 #include "settings/instrument/ServiceState.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/InstrumentGlobals.h"
+#include "system/utils/FilesAndPaths.h"
 #include "system/utils/UserPrompt.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/NotifyWnd.h"
@@ -129,7 +130,8 @@ bool AboutDlg::OnInitDialog() {
     value[kUsed] = fmt("%.1fGB (%.1f%%)", total - free, 100.0 - freePercent);
     label[kFree] = T().FreeSpace;
     value[kFree] = fmt("%.1fGB (%.1f%%)", free, freePercent);
-    label[kDiscFree] = T().FlashFreeSpace;
+    // The disc's label names it with the next generation's word, as every disc text.
+    label[kDiscFree] = utils::ToNextGenerationName(T().FlashFreeSpace);
     uint64_t discFree = 0, discTotal = 0;
     value[kDiscFree] = !disc.empty() && k2200::disk_free_space(disc, discFree, discTotal) && discTotal
                            ? fmt("%.1f%%", static_cast<double>(discFree) / static_cast<double>(discTotal) * 100.0)

@@ -160,6 +160,9 @@ void Screen::OnCreate() {
     topBar_.Create(this, &res.fontTextBold, &res.fontText, std::max(n, 1), 0, 0, width);
     topBar_.SetBottomLine(true);
     topBar_.ShowWindow(true);
+    // A shown second bar lies over the top bar (it has at least as many lines),
+    // so its message is never cut by the top bar's lines.
+    secondBar_.BringToTop();
 
     screens::ScreenState& s = state();
     if (s.stack.empty()) {

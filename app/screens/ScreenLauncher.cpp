@@ -49,7 +49,6 @@ const std::array<ImageFileRef, 2>& skin_icons(const char* entry) {
 } // namespace
 
 ModuleInfo ModuleInfoOf(int module) {
-    static const std::string empty;
     switch (module) {
     case 0: return {"mainscreen", "analyzer", &Menu.MainScreen};
     case 1: return {"analyzer", "analyzer", &Moduls.Analyzer};
@@ -71,7 +70,7 @@ ModuleInfo ModuleInfoOf(int module) {
     case 17: return {"galery", "galery", &Moduls.Gallery};
     case 18: return {"MCSA", "mcsa", &Moduls.MCSA};
     case 19: return {"advbalancer", "advbalancer", &Moduls.AdvBalancer};
-    case 20: return {"waveform animation", "wavanimation", &empty};
+    case 20: return {"waveform animation", "wavanimation", &Moduls.WaveformAnimation};
     default: return {"", "analyzer", nullptr};
     }
 }

@@ -249,7 +249,9 @@ void Screen::RunGlobalItem(int item) {
         break;
     case 22: ShowHelp(); break;
     case 23:
+        // The picture shows the screen without this item's status text.
         SecondBar().ShowWindow(false);
+        HideStatusMessage();
         UpdateWindow();
         TakeScreenshot();
         break;

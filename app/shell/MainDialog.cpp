@@ -48,7 +48,6 @@ struct ModuleEntry {
 // The log text, the title and whether the start parameter is passed; a null
 // log text: the number opens the home screen.
 ModuleEntry module_entry(unsigned number) {
-    static const std::string kNoTitle;
     switch (number) {
     case 1: return {"opening analyzer", &Moduls.Analyzer, true};
     case 2: return {"opening route", &Moduls.Route, true};
@@ -66,7 +65,7 @@ ModuleEntry module_entry(unsigned number) {
     case 14: return {"opening ultrasound", &Moduls.Ultrasound, false};
     case 18: return {"opening mcsa", &Moduls.MCSA, false};
     case 19: return {"opening advbalancer", &Moduls.AdvBalancer, true};
-    case 20: return {"opening waveform animation", &kNoTitle, false};
+    case 20: return {"opening waveform animation", &Moduls.WaveformAnimation, false};
     default: return {nullptr, nullptr, false};
     }
 }

@@ -89,7 +89,7 @@ TEST_F(AboutDialog, RowsShownAndHiddenAndTheBatteryRefreshed) {
     TestAbout dialog;
     AboutScript script;
     plat::Rect area;
-    std::string battery;
+    std::string battery, disc;
     plat::Color inside{}, outside{};
     int inked = 0;
     script.At(50, [&] {
@@ -103,6 +103,7 @@ TEST_F(AboutDialog, RowsShownAndHiddenAndTheBatteryRefreshed) {
             for (int y = area.top + 10; y < area.top + 22; ++y)
                 if (frame.GetPixel(x, y) != inside) ++inked;
         battery = dialog.Value(7).GetText();
+        disc = dialog.Label(6).GetWindowText();
         // Version, times, drive, disc, battery and the calibration date shown;
         // no processor text and no expiry: those rows hidden.
         for (int row : {0, 1, 2, 3, 4, 5, 6, 7, 9}) EXPECT_TRUE(dialog.Label(row).IsWindowVisible()) << row;
@@ -119,6 +120,8 @@ TEST_F(AboutDialog, RowsShownAndHiddenAndTheBatteryRefreshed) {
     });
     EXPECT_EQ(dialog.DoModal(), MyDialog::kCancelled);
     EXPECT_EQ(battery, "57%");
+    // The data disc is named as in the program's other disc texts.
+    EXPECT_EQ(disc, "QR8_DISC Free Space:");
     // The dialog is drawn on the dialog background, text in its rows.
     EXPECT_EQ(inside, GuiResources::Global().lookColor[34]);
     EXPECT_NE(outside, inside);

@@ -25,7 +25,9 @@
 #include "core/texts/AnalyzerSection.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/CommonSection.h"
+#include "core/texts/MeasDlgSection.h"
 #include "core/texts/MenuAnalyzerSection.h"
+#include "core/texts/MenuMeasSection.h"
 #include "core/texts/MenuProjectSection.h"
 #include "core/texts/MenuSection.h"
 #include "core/texts/MessagesSection.h"
@@ -36,6 +38,7 @@
 #include "tests/app/AnalyserScreenRig.h"
 #include "tests/app/AppRig.h"
 #include "ui/dialogs/MsgDlg.h"
+#include "ui/widgets/MyStatusBar.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
@@ -445,6 +448,52 @@ TEST(AnalyserItemList, GraphViewAddsAdvancedAndCopiedMeasurements) {
     // Info opens the dialog read-only.
     ASSERT_TRUE(t.Choose(screen, 6, kMenu3Key));
     EXPECT_EQ(t.measParamsAsked, (std::vector<bool>{false, false, false, true}));
+}
+
+// The measurement dialogs name themselves in the status bar while they are
+// open (the message bar of the large display, the last pane of the small one)
+// and leave no name there after they close.
+TEST(AnalyserItemList, DialogNamesLeaveTheStatusBarWhenTheDialogCloses) {
+    for (const char* facelift : {"0", "2"}) {
+        SCOPED_TRACE(facelift);
+        ItemRig t(std::string("[globals]\r\nfacelift=") + facelift + "\r\n");
+        ScreenModulAnalyser* screen = t.Open(kAnalyser, "Flat");
+        ASSERT_NE(screen, nullptr);
+        k2200::CGraphWnd* wnd = screen->GraphWindow();
+        ASSERT_NE(wnd, nullptr);
+        const bool large = std::string(facelift) == "2";
+        auto shown = [&]() -> std::string {
+            if (large)
+                return screen->SecondBar().IsWindowVisible() ? screen->SecondBar().GetMessage() : std::string();
+            const CMyStatusBar& bar = screen->TopBar();
+            return bar.Pane(bar.GetLastPane()).leftText + "|" + bar.GetMessage();
+        };
+        const std::string before = shown();
+        std::vector<std::string> during;
+        screen->Dialogs().measParams = [&](k2200::DataCellTypeParam&, bool, bool*) {
+            during.push_back(shown());
+            return true;
+        };
+        // Edit, then Info (the large display's menu is the instrument keys' own:
+        // its command is given straight).
+        auto choose = [&](int id) {
+            ASSERT_TRUE(wnd->SelectGraph(0));
+            std::string text;
+            if (large)
+                screen->OnMenu3Command(0, id, text);
+            else
+                ASSERT_TRUE(t.Choose(screen, id, kMenu3Key));
+            t.rig.Pump();
+        };
+        choose(4);
+        EXPECT_EQ(shown(), before);
+        choose(6);
+        EXPECT_EQ(shown(), before);
+        const std::string edit = texts::MeasDlg.EditMeasurement, info = texts::MenuMeas.Info;
+        const std::vector<std::string> expected =
+            large ? std::vector<std::string>{edit, info} : std::vector<std::string>{edit + "|", info + "|"};
+        EXPECT_EQ(during, expected);
+    }
 }
 
 TEST(AnalyserItemList, GraphViewEditReplacesTheSelectedMeasurementsCell) {

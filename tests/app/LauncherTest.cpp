@@ -454,3 +454,31 @@ TEST(HomeModules, TheConfiguredListNamesNumbersInOrder) {
 }
 
 } // namespace
+
+// ---- the lists of the project modules on the large display ----
+
+#include "ui/widgets/MyStatusBar.h"
+
+namespace {
+
+// Each project module opens on its list, whose title the second bar shows over
+// the module's top bar: the window seen in the bar's rows is that bar.
+TEST(ModuleListTitles, TheListsTitleIsSeenOverTheTopBar) {
+    for (unsigned module : {4u, 5u, 12u, 19u, 20u}) {
+        SCOPED_TRACE(module);
+        apptest::AppRig rig("[globals]\r\nfacelift=2\r\n");
+        ASSERT_TRUE(rig.Open());
+        rig.OpenModule(module);
+        auto* screen = dynamic_cast<Screen*>(rig.dialog->ModuleScreen());
+        ASSERT_NE(screen, nullptr);
+        rig.Pump();
+        const CMyStatusBar& second = screen->SecondBar();
+        ASSERT_TRUE(second.IsWindowVisible());
+        EXPECT_FALSE(second.GetMessage().empty());
+        const plat::Rect top = screen->TopBar().ClientToScreen(screen->TopBar().GetClientRect());
+        EXPECT_EQ(rig.desktop->WindowFromPoint({top.left + top.Width() / 2, top.top + 2}), &second);
+        rig.Snapshot("module_list_" + std::to_string(module) + ".png");
+    }
+}
+
+} // namespace

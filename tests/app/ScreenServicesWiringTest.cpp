@@ -49,6 +49,9 @@
 #include "system/process/SystemClock.h"
 #include "ui/paramdlg/MeasSettingsDlg.h"
 #include "ui/paramdlg/TachoSensorDlg.h"
+#include "ui/text/ChannelTexts.h"
+#include "ui/widgets/GuiResources.h"
+#include "ui/widgets/MyStatusBar.h"
 
 #include <gtest/gtest.h>
 
@@ -602,6 +605,60 @@ TEST(ProgramServices, StartUpFillsTheSlotsOfExistingServices) {
                 s.shortcuts && s.runup && s.speedCheck && s.calculatorMenu);
     EXPECT_FALSE(s.stethoscope);
     ClearInstalledServices();
+}
+
+// Each channel's settings dialog of the sensors menu opens below the home
+// screen's top bars, which name the channel being edited: the status text is
+// in the bar, the dialog leaves the bar's rows alone, and on the large display
+// the (two-line) message bar lies over the top bar, so no line of it is cut.
+TEST(SensorDialogTitles, TheChannelsNameStaysInViewAboveItsDialog) {
+    for (int mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        apptest::ScreenRig rig(mode);
+        CMsgDlg::SetSafeAnswers(true);
+        screens::Services() = screens::ScreenServices();
+        screens::InstallScreenServices();
+        Instrument::Global().InitCnt(1, 1);
+        rig.OpenHome();
+        Screen* home = rig.Current();
+        ASSERT_NE(home, nullptr);
+        for (int channel = 0; channel < 4; ++channel) {
+            for (const bool dc : {false, true}) {
+                const std::string name = dc ? ui::DcChannelNameToText(channel) : ui::ChannelNameToText(channel);
+                SCOPED_TRACE(name);
+                std::string shown;
+                plat::Rect bar, dialog;
+                bool onTop = false;
+                TimedSteps steps;
+                steps.At(50, [&] {
+                    const ModalParamDlg* dlg = Focused<ModalParamDlg>();
+                    if (const ModalParamSubmenu* list = Focused<ModalParamSubmenu>()) dlg = list->ownerDialog;
+                    if (dlg) dialog = dlg->ClientToScreen(dlg->GetClientRect());
+                    const CMyStatusBar* b = mode >= 2 ? MessageStatusBar : MainStatusBar;
+                    if (!b || !b->IsWindowVisible()) return;
+                    bar = b->ClientToScreen(b->GetClientRect());
+                    shown = mode >= 2 ? b->GetMessage() : b->Pane(b->GetLastPane()).leftText;
+                    if (mode < 2) return;
+                    // The message bar is the window seen in the top bar's rows.
+                    onTop = rig.Desktop().WindowFromPoint({bar.left + bar.Width() / 2, bar.top + 2}) == b;
+                    if (channel == 0) rig.Snapshot(std::string("sensor_dialog_") + (dc ? "dc1" : "ac1") + ".png");
+                });
+                steps.At(150, [] {
+                    plat::Desktop::Current()->InjectKey(plat::VK_ESCAPE, true);
+                    plat::Desktop::Current()->InjectKey(plat::VK_ESCAPE, false);
+                });
+                std::string text;
+                home->OnMenu2Command(0, channel * 256 + (dc ? 5 : 1), text);
+                EXPECT_EQ(shown, name);
+                ASSERT_GT(dialog.Height(), 0);
+                EXPECT_GE(dialog.top, bar.bottom) << "the dialog leaves the bar in view";
+                if (mode >= 2) EXPECT_TRUE(onTop) << "the message is not cut by the top bar";
+            }
+        }
+        Instrument::Global().ReleaseSlots();
+        ClearInstalledServices();
+        CMsgDlg::SetSafeAnswers(false);
+    }
 }
 
 } // namespace

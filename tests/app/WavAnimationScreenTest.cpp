@@ -145,13 +145,14 @@ TEST(WavAnimationScreen, IsTheModulesScreenAndNewProposesNumbersOnAnEmptyFolder)
     Rig t(std::vector<std::string>{});
     ScreenModulWavAnimation* screen = t.Open();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->GetDefaultProjectName(), "");
+    // The module's name without its blanks.
+    EXPECT_EQ(screen->GetDefaultProjectName(), "WaveformAnimation");
     ASSERT_NE(screen->ProjectList(), nullptr);
     EXPECT_TRUE(apptest::ListRows(screen->ProjectList()).empty());
     t.rig.prompt.typed = {std::nullopt};
     ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 1));
     ASSERT_EQ(t.rig.prompt.proposed.size(), 1u);
-    EXPECT_EQ(t.rig.prompt.proposed[0], "01");
+    EXPECT_EQ(t.rig.prompt.proposed[0], "WaveformAnimation01");
 
     // The typed name makes a project whose top item is a measuring place.
     t.rig.prompt.typed = {std::string("Press")};
@@ -161,7 +162,7 @@ TEST(WavAnimationScreen, IsTheModulesScreenAndNewProposesNumbersOnAnEmptyFolder)
     EXPECT_FALSE(screen->ProjectHasData("Press"));
     t.rig.prompt.typed = {std::nullopt};
     ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, 1));
-    EXPECT_EQ(t.rig.prompt.proposed.back(), "01");
+    EXPECT_EQ(t.rig.prompt.proposed.back(), "WaveformAnimation01");
 }
 
 TEST(WavAnimationScreen, ProjectCommandsOnTheFolder) {

@@ -14,6 +14,7 @@
 #include "ui/utils/WindowHelpers.h"
 #include "ui/widgets/MyButton.h"
 #include "ui/widgets/MyStaticDisplay.h"
+#include "ui/widgets/MyStatusBar.h"
 #include "ui/widgets/ScreenLayout.h"
 #include "ui/widgets/SoftButtons.h"
 
@@ -115,9 +116,11 @@ bool ModalParamDlg::DoModal(bool alignRight) {
         DialogBtnPanel.SetButton(2, &BtnIconStop, &Buttons.Cancel, 1);
     }
 
+    // Below the top bars, which keep the title of what is edited in view.
     const plat::Rect area = ScreenMetrics::Global().workArea;
+    const int top = std::min(ContentTop(), area.bottom);
     const int anchorX = alignRight ? area.right : area.left;
-    Create(area.left, area.right, area.top, area.bottom, anchorX, anchorX, area.top, area.top, main, main, 1);
+    Create(area.left, area.right, top, area.bottom, anchorX, anchorX, top, top, main, main, 1);
     ShowWindow(true);
     const bool mainWasDisabled = !main->IsWindowEnabled();
     if (mainWasDisabled) main->EnableWindow(true);

@@ -5,7 +5,9 @@
 #include "platform/gui/Desktop.h"
 #include "ui/text/TextExtent.h"
 #include "ui/widgets/DisplaySettings.h"
+#include "ui/utils/WindowHelpers.h"
 #include "ui/widgets/GuiResources.h"
+#include "ui/widgets/ScreenLayout.h"
 
 CMyStatusBar* MainStatusBar = nullptr;
 CMyStatusBar* MessageStatusBar = nullptr;
@@ -237,9 +239,19 @@ void CMyStatusBar::Draw(plat::Dc& dc) {
     }
 }
 
+namespace {
+// The text SetStatusMessage put into the main bar's last pane (modes 0 and 1).
+std::string& pane_message() {
+    static std::string text;
+    return text;
+}
+} // namespace
+
 void SetStatusMessage(const std::string& text) {
     if (small_mode()) {
-        if (MainStatusBar) MainStatusBar->SetPaneText(text, MainStatusBar->GetLastPane(), CMyStatusBar::kLeft);
+        if (!MainStatusBar) return;
+        MainStatusBar->SetPaneText(text, MainStatusBar->GetLastPane(), CMyStatusBar::kLeft);
+        pane_message() = one_line(text);
         return;
     }
     if (MessageStatusBar) MessageStatusBar->SetMessage(text);
@@ -247,4 +259,23 @@ void SetStatusMessage(const std::string& text) {
 
 void HideStatusMessage() {
     if (MessageStatusBar) MessageStatusBar->ShowWindow(false);
+    // A pane text that the screen has not replaced meanwhile goes with it.
+    std::string& shown = pane_message();
+    if (small_mode() && MainStatusBar && !shown.empty() && MainStatusBar->GetLastPane() >= 0 &&
+        MainStatusBar->Pane(MainStatusBar->GetLastPane()).leftText == shown)
+        MainStatusBar->SetPaneText(std::string(), MainStatusBar->GetLastPane(), CMyStatusBar::kLeft);
+    shown.clear();
+}
+
+int ContentTop() {
+    const int workTop = ScreenMetrics::Global().workArea.top;
+    plat::Window* main = utils::GetMainWindow();
+    if (!main || !main->IsCreated()) return workTop;
+    int top = workTop;
+    for (const CMyStatusBar* bar : {MainStatusBar, MessageStatusBar}) {
+        if (!bar || !bar->IsCreated() || !bar->ShownInThisMode()) continue;
+        const plat::Rect r = main->ScreenToClient(bar->ClientToScreen(bar->GetClientRect()));
+        top = std::max(top, r.bottom);
+    }
+    return top;
 }

@@ -54,6 +54,8 @@ public:
     int GetRightTextStart(int pane) const;
 
     const std::string& GetMessage() const { return message_; }
+    // False for a bar that the display mode leaves out.
+    bool ShownInThisMode() const { return !Ignored(); }
     const StatusPane& Pane(int pane) const { return panes_.at(static_cast<size_t>(pane)); }
     int PaneCount() const { return static_cast<int>(panes_.size()); }
 
@@ -84,7 +86,8 @@ private:
 extern CMyStatusBar* MainStatusBar;
 extern CMyStatusBar* MessageStatusBar;
 // Modes 0 and 1: the left text of the main bar's last pane; larger modes: the
-// message of the message bar, which is shown.
+// message of the message bar, which is shown. Hiding takes the text away
+// again (modes 0 and 1: while the pane still shows it).
 void SetStatusMessage(const std::string& text);
 void HideStatusMessage();
 
@@ -96,3 +99,8 @@ public:
     StatusMessageScope(const StatusMessageScope&) = delete;
     StatusMessageScope& operator=(const StatusMessageScope&) = delete;
 };
+
+// The y in the main window's client area below the current screen's top bars
+// (the message bar counts only where the display mode shows it): where
+// full-area dialogs and lists start. The work area's top without bars.
+int ContentTop();
