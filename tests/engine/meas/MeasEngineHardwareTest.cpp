@@ -59,6 +59,20 @@ public:
     int blocks = 2000;
 };
 
+// Init, one measurement of the buffer and the end of initialisation.
+::testing::AssertionResult SetUpOneMeasurement(MeasEngine& engine, std::shared_ptr<Processors> processors,
+                                               k2200::DataBuffer* buffer) {
+    engine.SetProcessorFactory(std::move(processors));
+    std::vector<std::string> errors, warnings;
+    if (!engine.Init(errors, "set", nullptr)) return ::testing::AssertionFailure() << "Init failed";
+    int32_t code = -1;
+    std::vector<k2200::DataBuffer*> all{buffer};
+    if (!engine.AddMeas(buffer, all, code, errors, warnings))
+        return ::testing::AssertionFailure() << "AddMeas failed: " << code;
+    if (!engine.EndInitialisation(errors, false)) return ::testing::AssertionFailure() << "EndInitialisation failed";
+    return ::testing::AssertionSuccess();
+}
+
 // Blocks this thread gave up the processor for (a sleep, a wait, a lock), as
 // the kernel counts them.
 long VoluntarySwitches() {
@@ -121,13 +135,7 @@ TEST(MeasEngineHardware, WaitingForAModuleSleepsUntilItsThreadEnds) {
         processors->blocks = 1 << 30;
         auto buffer = proctest::MakeTimeBuffer(1);
         MeasEngine engine(view);
-        engine.SetProcessorFactory(processors);
-        std::vector<std::string> errors, warnings;
-        ASSERT_TRUE(engine.Init(errors, "set", nullptr));
-        int32_t code = -1;
-        std::vector<k2200::DataBuffer*> all{buffer.get()};
-        ASSERT_TRUE(engine.AddMeas(buffer.get(), all, code, errors, warnings)) << code;
-        ASSERT_TRUE(engine.EndInitialisation(errors, false));
+        ASSERT_TRUE(SetUpOneMeasurement(engine, processors, buffer.get()));
         ASSERT_TRUE(engine.StartMeasuring());
         for (int i = 0; i < 2000 && maker->made.empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_EQ(maker->made.size(), 1u);
@@ -170,13 +178,7 @@ TEST(MeasEngineHardware, MeasuresFromSourceToBuffer) {
         auto buffer = proctest::MakeTimeBuffer(1);
         {
             MeasEngine engine(view);
-            engine.SetProcessorFactory(processors);
-            std::vector<std::string> errors, warnings;
-            ASSERT_TRUE(engine.Init(errors, "set", nullptr));
-            int32_t code = -1;
-            std::vector<k2200::DataBuffer*> all{buffer.get()};
-            ASSERT_TRUE(engine.AddMeas(buffer.get(), all, code, errors, warnings)) << code;
-            ASSERT_TRUE(engine.EndInitialisation(errors, false));
+            ASSERT_TRUE(SetUpOneMeasurement(engine, processors, buffer.get()));
             ASSERT_TRUE(engine.StartMeasuring());
             for (int i = 0; i < 2000 && engine.IsThreadRunning(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
