@@ -227,9 +227,9 @@ bool QR7Device::StartMeasLoop() {
             loopThread_ = std::this_thread::get_id();
             MeasLoop();
             loopThread_ = std::thread::id();
-            threadAlive_ = false;
+            MarkLoopEnded();
         })) {
-        threadAlive_ = false;
+        MarkLoopEnded();
         running_ = false;
         k2200::app_log().Logf(0, "StartMeasLoop ERROR Thread");
         return false;
@@ -259,8 +259,17 @@ void QR7Device::StopMeasLoop() {
         if (source_) source_->StopTransfer();
     }
     thread_.Stop(plat::kInfinite);
-    threadAlive_ = false;
+    MarkLoopEnded();
     k2200::app_log().Logf(0, "%s: StopMeasLoop End", Name().c_str());
+}
+
+void QR7Device::MarkLoopEnded() {
+    threadAlive_ = false;
+    threadAlive_.notify_all();
+}
+
+void QR7Device::WaitMeasLoopEnd() const {
+    while (threadAlive_.load()) threadAlive_.wait(true);
 }
 
 bool QR7Device::UserTermination(bool keepSource) {

@@ -99,6 +99,9 @@ public:
     const DcLogger& DataPath() const { return dcLogger_; }
     bool IsRunning() const { return running_.load(); }
     bool IsThreadAlive() const { return threadAlive_.load(); }
+    // Blocks until the measurement loop's thread has ended (at once when none
+    // runs); not on that thread.
+    void WaitMeasLoopEnd() const;
 
     // The watchdog's time-out (tests shorten it); boards are reset through
     // the installed reset board (engine/devices/Resetator.h).
@@ -173,6 +176,8 @@ private:
     class Watchdog;
 
     void MeasLoop();
+    // The loop's thread has ended: clears the flag and wakes its waiters.
+    void MarkLoopEnded();
     // Switches a fitted multiplexer to the slot, retrying while running.
     void SwitchMultiplexer();
     void Pass();

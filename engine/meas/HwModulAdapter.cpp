@@ -1,8 +1,6 @@
 #include "engine/meas/HwModulAdapter.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/DataCellTypeParam.h"
@@ -271,9 +269,7 @@ public:
         module_.SetDcChannelSource(channel, provider);
     }
     bool StartMeas() override { return module_.StartMeas(); }
-    void WaitMeas() override {
-        while (module_.IsThreadAlive()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    void WaitMeas() override { module_.WaitMeasLoopEnd(); }
     bool HasFinished() const override { return module_.HasFinished(); }
     void FinishMeas() override { module_.FinishMeas(); }
     void Stop(bool keepSource, bool waitForReadings) override { module_.Stop(keepSource, waitForReadings); }

@@ -94,6 +94,8 @@ bool SignalSourceDemo::ReadBlock(uint8_t* block, uint32_t length) {
     if (!IsWholeFrame(length))
         return false;
     const std::array<bool, 4> enabled = settings.settings.acEnabled;
+    // Channels 2 to 4 stay silent; channel 1's code also gives the tacho bits.
+    const int32_t silent = synthetic::AcCode(0.0);
     uint8_t* p = block;
     for (int32_t g = 0; g < settings.blockLength; ++g) {
         uint8_t bits = 0;
@@ -108,14 +110,14 @@ bool SignalSourceDemo::ReadBlock(uint8_t* block, uint32_t length) {
                 if (phases_[i] > kTwoPi)
                     phases_[i] -= kTwoPi;
             }
+            const int32_t code = synthetic::AcCode(v);
             for (unsigned n = 0; n < 4; ++n)
                 if (enabled[n]) {
-                    synthetic::PutAcCode(p, n == 0 ? v : 0.0);
+                    synthetic::PutCode(p, n == 0 ? code : silent);
                     p += 3;
                 }
             if (enabled[0]) {
-                const double code = synthetic::AcCode(v);
-                if (previousCode_ < 0.0 && code >= 0.0)
+                if (previousCode_ < 0.0 && code >= 0)
                     bits |= static_cast<uint8_t>(1u << j);
                 previousCode_ = code;
             }

@@ -28,13 +28,13 @@ void SetupSettings(k2200::SignalSourceSetup& settings, SourceSlot& slot);
 // The board code of an AC value: 0x7FFFFF above 12000, the code of -12000
 // (0x90B217) below -12000, else trunc(v x 4194304 / 6900); NaN gives 0.
 int32_t AcCode(double v);
-// The code's three bytes, least significant first.
-inline void PutAcCode(uint8_t* p, double v) {
-    const int32_t c = AcCode(v);
+// A code's three bytes, least significant first.
+inline void PutCode(uint8_t* p, int32_t c) {
     p[0] = static_cast<uint8_t>(c);
     p[1] = static_cast<uint8_t>(c >> 8);
     p[2] = static_cast<uint8_t>(c >> 16);
 }
+inline void PutAcCode(uint8_t* p, double v) { PutCode(p, AcCode(v)); }
 // The low 16 bits of trunc(v x 32768 / 24100) in single precision; the
 // intermediate integer saturates at the int32 range and NaN gives 0.
 uint16_t DcCode(double v);

@@ -1,5 +1,6 @@
 #include "server/commands/CommandServer.h"
 
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace k2200::service {
 namespace {
 
 constexpr int kConnectionReset = ECONNRESET;
-constexpr uint32_t kAcceptSliceMs = 100;
 
 bool is_loopback(const std::string& address) {
     return address.rfind("127.", 0) == 0 || address == "::1" || address == "localhost";
@@ -26,9 +26,26 @@ int NextConnectionNumber() {
     return ++counter;
 }
 
-CommandServer::CommandServer(const CommandTable& table) : table_(table) {}
+CommandServer::CommandServer(const CommandTable& table)
+    : table_(table), wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-CommandServer::~CommandServer() { Stop(); }
+CommandServer::~CommandServer() {
+    Stop();
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void CommandServer::WakeListener() {
+    const uint64_t one = 1;
+    if (wakeFd_ >= 0) (void)!::write(wakeFd_, &one, sizeof one);
+}
+
+int CommandServer::ListenWaitMs() const {
+    const uint32_t now = plat::tick_count();
+    const uint32_t due = std::min(refusedLog_.MsToFlush(now), crowdedLog_.MsToFlush(now));
+    if (due != utils::LogThrottle::kNoFlush) return int(std::min<uint32_t>(due, INT32_MAX));
+    // Without an eventfd the loop falls back to looking at its flags now and then.
+    return wakeFd_ >= 0 ? -1 : 100;
+}
 
 int CommandServer::Start(const Options& options) {
     if (listening_.load()) return 0;
@@ -47,6 +64,7 @@ int CommandServer::Start(const Options& options) {
 void CommandServer::Stop() {
     stopping_ = true;
     listenerThread_.RequestStop();
+    WakeListener();
     listenerThread_.Stop(plat::kInfinite);
     listener_.Close();
     listening_ = false;
@@ -118,7 +136,10 @@ void CommandServer::ListenLoop() {
         if (!announced) WriteLog("TCP : Waiting for connection...");
         announced = true;
         ReapClients(false);
-        const int fd = listener_.Accept(kAcceptSliceMs);
+        // Asleep until a client, an ended client, the stop or a log count is due.
+        const int fd = listener_.Accept(ListenWaitMs(), wakeFd_);
+        ++listenerWakeUps_;
+        if (stopping_.load() || !listenerThread_.ShouldRun()) break;
         if (const uint32_t refused = refusedLog_.Flush(plat::tick_count()))
             WriteLog("TCP : %u more peers refused", unsigned(refused));
         if (const uint32_t crowded = crowdedLog_.Flush(plat::tick_count()))
@@ -396,6 +417,8 @@ void CommandServer::ServeClient(Client& client) {
     // reconnects at once is not refused as one too many.
     client.done = true;
     socket.Close();
+    // The listener reaps the ended thread now rather than at the next accept.
+    WakeListener();
 }
 
 } // namespace k2200::service

@@ -69,6 +69,8 @@ public:
     // (the watchdog is being stopped).
     void SetCloseClientsFlag(const std::atomic<bool>* flag) { closeClients_ = flag; }
     int ActiveClients();
+    // The listener's waits that have ended (a client, a wake or a time-out).
+    uint64_t ListenerWakeUps() const { return listenerWakeUps_.load(); }
 
 private:
     struct Client {
@@ -91,11 +93,18 @@ private:
     int ReceiveAndRun(Client& client, int32_t& code, CommandAnswer& answer, bool& dispatched);
     bool PeerAllowed(const CommandSocket& socket, std::string& address);
     void ReapClients(bool all);
+    // Ends the listener's wait now.
+    void WakeListener();
+    // How long the listener may wait for a client: until the next log count is
+    // due, else without limit.
+    int ListenWaitMs() const;
 
     const CommandTable& table_;
     Options options_;
     CommandListener listener_;
     WorkerThread listenerThread_;
+    const int wakeFd_; // eventfd: a stop or an ended client wakes the listener
+    std::atomic<uint64_t> listenerWakeUps_{0};
     std::atomic<bool> stopping_{false};
     std::atomic<bool> listening_{false};
     const std::atomic<bool>* closeClients_ = nullptr;

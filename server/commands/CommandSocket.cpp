@@ -239,11 +239,19 @@ int CommandListener::Listen(const std::string& address, uint16_t port) {
     return 0;
 }
 
-int CommandListener::Accept(uint32_t ms) {
+int CommandListener::Accept(int timeoutMs, int wakeFd) {
     if (!socket_.IsOpen()) return -1;
-    pollfd p{socket_.Handle(), POLLIN, 0};
-    const int n = ::poll(&p, 1, int(ms));
-    if (n <= 0) {
+    pollfd p[2] = {{socket_.Handle(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    const int n = ::poll(p, wakeFd >= 0 ? 2 : 1, timeoutMs < 0 ? -1 : timeoutMs);
+    if (n < 0 && errno == EINTR) {
+        lastError_ = 0;
+        return -1;
+    }
+    if (n > 0 && (p[1].revents & POLLIN)) {
+        uint64_t count = 0;
+        (void)!::read(wakeFd, &count, sizeof count);
+    }
+    if (n <= 0 || p[0].revents == 0) {
         lastError_ = n < 0 ? errno : 0;
         return -1;
     }

@@ -103,8 +103,11 @@ public:
     // Listens on the address ("127.0.0.1", "::" for every IPv4 and IPv6
     // address, or any literal) and port; 0, or 1 with the error in GetError.
     int Listen(const std::string& address, uint16_t port);
-    // Waits up to ms for a client: its socket, or -1 (time-out or error).
-    int Accept(uint32_t ms);
+    // Waits up to timeoutMs (below 0: without limit) for a client, or until
+    // wakeFd (an eventfd, when not -1) is signalled, which it then clears:
+    // the client's socket, or -1 (time-out, wake or error; GetError is 0
+    // unless an error).
+    int Accept(int timeoutMs, int wakeFd = -1);
     // The port actually bound (for port 0).
     uint16_t BoundPort() const;
     void Close() { socket_.Close(); }

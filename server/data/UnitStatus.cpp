@@ -7,6 +7,7 @@
 #include "core/time/FileTime.h"
 #include "online/SharedMemBlock.h"
 #include "platform/ByteOrder.h"
+#include "server/ua/UaPublisher.h"
 
 namespace k2200::service {
 
@@ -40,11 +41,9 @@ private:
     SharedMemBlock block_;
 };
 
-int64_t local_now() {
-    FileTime t = 0;
-    get_local_filetime(t);
-    return int64_t(t);
-}
+// Converted once a second per thread: each conversion reads the zone file's
+// state, and a refresh writes dozens of variables.
+int64_t local_now() { return int64_t(LocalNow()); }
 
 int32_t i32_at(const uint8_t* data, size_t offset) { return plat::load_le<int32_t>(data + offset); }
 uint32_t u32_at(const uint8_t* data, size_t offset) { return plat::load_le<uint32_t>(data + offset); }

@@ -37,8 +37,10 @@ void RealTimePacer::WaitForNextBlock() {
         return;
     uint32_t now = clock_();
     const uint32_t target = lastTick_ + static_cast<uint32_t>(periodMs_);
+    // One sleep for the rest of the period; the loop only covers a sleep
+    // that ends early.
     while (now < target) {
-        sleep_(kSleepStepMs);
+        sleep_(target - now);
         now = clock_();
     }
     lastTick_ = now;

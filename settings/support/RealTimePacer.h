@@ -1,8 +1,9 @@
 #pragma once
 // Slows the processing of replayed or synthesised blocks down to the pace at
 // which they would have been measured: before each block, waits until one
-// block period has passed since the previous wait ended. Time spent processing
-// a block counts toward the next period; a late block goes through at once and
+// block period has passed since the previous wait ended, in one sleep for the
+// rest of the period, so pacing wakes once a block. Time spent processing a
+// block counts toward the next period; a late block goes through at once and
 // restarts the period from then.
 //
 // The clock (millisecond tick count, wrapping at 2^32) and the sleep are
@@ -16,7 +17,6 @@ class RealTimePacer {
 public:
     using Clock = std::function<uint32_t()>;
     using Sleep = std::function<void(uint32_t ms)>;
-    static constexpr uint32_t kSleepStepMs = 10;
 
     // plat::tick_count and a real sleep.
     RealTimePacer();
@@ -26,8 +26,8 @@ public:
     // / fs in whole milliseconds (100-ns units first, both divisions truncating).
     // A sampling frequency of 0 or below switches pacing off.
     void Start(int64_t samplesPerBlock, int32_t fs, bool on);
-    // Returns at once when pacing is off; otherwise sleeps in steps of 10 ms
-    // until one period has passed since the previous wait ended.
+    // Returns at once when pacing is off; otherwise sleeps until one period
+    // has passed since the previous wait ended.
     void WaitForNextBlock();
     // The module's stop, resume and release hooks: nothing that pacing uses.
     void Stop() {}

@@ -33,6 +33,13 @@ uint32_t LogThrottle::Flush(uint32_t nowMs) {
     return dropped;
 }
 
+uint32_t LogThrottle::MsToFlush(uint32_t nowMs) const {
+    std::lock_guard lock(lock_);
+    if (!open_ || dropped_ == 0) return kNoFlush;
+    const uint32_t elapsed = nowMs - start_;
+    return elapsed >= periodMs_ ? 0 : periodMs_ - elapsed;
+}
+
 bool LogThrottle::Dropping() const {
     std::lock_guard lock(lock_);
     return open_ && dropped_ > 0;

@@ -29,6 +29,10 @@ public:
     uint32_t Flush(uint32_t nowMs);
     // True while lines of this kind are being dropped.
     bool Dropping() const;
+    // Milliseconds from nowMs until Flush has a count to give (0: it has one
+    // now), kNoFlush while nothing was dropped: a quiet loop sleeps until then.
+    static constexpr uint32_t kNoFlush = UINT32_MAX;
+    uint32_t MsToFlush(uint32_t nowMs) const;
 
 private:
     const uint32_t burst_;

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "core/records/MeasPlaceSettings.h"
@@ -43,7 +46,7 @@ class Processors : public ProcessorFactory {
 public:
     std::unique_ptr<DataProcessor> Create(const k2200::DataBuffer*, bool) override {
         auto p = std::make_unique<proctest::BlockProcessor>();
-        p->blocks = 2000;
+        p->blocks = blocks;
         made.push_back(p.get());
         return p;
     }
@@ -53,7 +56,30 @@ public:
     }
     proctest::Rig rig;
     std::vector<proctest::BlockProcessor*> made;
+    int blocks = 2000;
 };
+
+// Init, one measurement of the buffer and the end of initialisation.
+::testing::AssertionResult SetUpOneMeasurement(MeasEngine& engine, std::shared_ptr<Processors> processors,
+                                               k2200::DataBuffer* buffer) {
+    engine.SetProcessorFactory(std::move(processors));
+    std::vector<std::string> errors, warnings;
+    if (!engine.Init(errors, "set", nullptr)) return ::testing::AssertionFailure() << "Init failed";
+    int32_t code = -1;
+    std::vector<k2200::DataBuffer*> all{buffer};
+    if (!engine.AddMeas(buffer, all, code, errors, warnings))
+        return ::testing::AssertionFailure() << "AddMeas failed: " << code;
+    if (!engine.EndInitialisation(errors, false)) return ::testing::AssertionFailure() << "EndInitialisation failed";
+    return ::testing::AssertionSuccess();
+}
+
+// Blocks this thread gave up the processor for (a sleep, a wait, a lock), as
+// the kernel counts them.
+long VoluntarySwitches() {
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
 
 TEST(MeasEngineHardware, RunsTheHardwareModuleAndClosesIt) {
     testsupport::AppLogCapture log;
@@ -95,6 +121,44 @@ TEST(MeasEngineHardware, RunsTheHardwareModuleAndClosesIt) {
     signal_source_maker().Set(nullptr);
 }
 
+// Waiting for a module's measurement thread blocks until it ends: the
+// waiting thread does not wake while the module measures.
+TEST(MeasEngineHardware, WaitingForAModuleSleepsUntilItsThreadEnds) {
+    testsupport::AppLogCapture log;
+    auto maker = std::make_shared<Maker>();
+    signal_source_maker().Set(maker);
+    {
+        Instrument instrument;
+        instrument.InitCnt(1, 1);
+        InstrumentEngineView view(instrument);
+        auto processors = std::make_shared<Processors>();
+        processors->blocks = 1 << 30;
+        auto buffer = proctest::MakeTimeBuffer(1);
+        MeasEngine engine(view);
+        ASSERT_TRUE(SetUpOneMeasurement(engine, processors, buffer.get()));
+        ASSERT_TRUE(engine.StartMeasuring());
+        for (int i = 0; i < 2000 && maker->made.empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(maker->made.size(), 1u);
+        for (int i = 0; i < 2000 && maker->made[0]->Delivered() < 5; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EngineModule* module = engine.Module(0);
+        auto waiter = std::async(std::launch::async, [module] {
+            const long before = VoluntarySwitches();
+            module->WaitMeas();
+            return VoluntarySwitches() - before;
+        });
+        EXPECT_EQ(waiter.wait_for(std::chrono::milliseconds(400)), std::future_status::timeout)
+            << "the wait returned while the module measured";
+        // A stop ends the module's thread; the module stays until the close.
+        engine.Stop(false, false);
+        ASSERT_EQ(waiter.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        // One block for the wait and a few to spare; short sleeps would give dozens.
+        EXPECT_LE(waiter.get(), 5);
+        EXPECT_TRUE(engine.Close());
+    }
+    signal_source_maker().Set(nullptr);
+}
+
 } // namespace
 } // namespace enginetest
 
@@ -114,13 +178,7 @@ TEST(MeasEngineHardware, MeasuresFromSourceToBuffer) {
         auto buffer = proctest::MakeTimeBuffer(1);
         {
             MeasEngine engine(view);
-            engine.SetProcessorFactory(processors);
-            std::vector<std::string> errors, warnings;
-            ASSERT_TRUE(engine.Init(errors, "set", nullptr));
-            int32_t code = -1;
-            std::vector<k2200::DataBuffer*> all{buffer.get()};
-            ASSERT_TRUE(engine.AddMeas(buffer.get(), all, code, errors, warnings)) << code;
-            ASSERT_TRUE(engine.EndInitialisation(errors, false));
+            ASSERT_TRUE(SetUpOneMeasurement(engine, processors, buffer.get()));
             ASSERT_TRUE(engine.StartMeasuring());
             for (int i = 0; i < 2000 && engine.IsThreadRunning(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));

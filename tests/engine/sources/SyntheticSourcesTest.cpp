@@ -354,6 +354,26 @@ TEST_F(SyntheticSourceTest, DemoFramesFollowTheProfile) {
     EXPECT_EQ(head[13] << 8 | head[14], 5438);
 }
 
+// The frames' bytes pinned (FNV-1a over four frames with every channel on),
+// so that a faster synthesis gives the readings it gave before.
+TEST_F(SyntheticSourceTest, DemoFramesKeepTheirBytes) {
+    WriteFile(AppPaths::DemoDir() + "/demo.txt", "0.05 25 1\n0.05 50 2\n1 33.3 0.5\n");
+    slot.name = "demo.txt";
+    SignalSourceDemo src;
+    ASSERT_TRUE(src.Init(&slot));
+    src.SetRecordSettings(Record(65536, {true, true, true, true}));
+    src.Setup();
+    ASSERT_TRUE(src.Connect());
+    src.ResetTransfer();
+    uint64_t hash = 1469598103934665603ull;
+    for (int block = 0; block < 4; ++block) {
+        std::vector<uint8_t> frame = Block(src);
+        ASSERT_TRUE(src.ReadBlock(frame.data(), static_cast<uint32_t>(frame.size())));
+        for (uint8_t b : frame) hash = (hash ^ b) * 1099511628211ull;
+    }
+    EXPECT_EQ(hash, 827026057094576981ull);
+}
+
 TEST_F(SyntheticSourceTest, DemoWithoutChannelOneHasNoTacho) {
     WriteFile(AppPaths::DemoDir() + "/demo.txt", "1000 50 1\n");
     slot.name = "demo.txt";

@@ -4,6 +4,7 @@
 #include <ifaddrs.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -318,6 +319,26 @@ TEST_F(CommandServerTest, APeerWhoseOwnerIsUnknownIsRefusedAndAFloodLogsAFewLine
     EXPECT_LE(lines, utils::LogThrottle::kDefaultBurst);
     EXPECT_NE(log.find("(owner unknown"), std::string::npos);
     EXPECT_EQ(log.find("TCP : Accepted"), std::string::npos) << "a refused peer is not announced as accepted";
+}
+
+// With nobody connecting the listener sleeps: a client or the stop ends its
+// wait, no tick does.
+TEST_F(CommandServerTest, TheListenerSleepsUntilAClientOrItsStop) {
+    Start();
+    ASSERT_TRUE(testsupport::Eventually([&] { return Log().find("Waiting for connection") != std::string::npos; }));
+    const uint64_t before = server.ListenerWakeUps();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_LE(server.ListenerWakeUps() - before, 1u);
+    {
+        Client client(server.Port());
+        ASSERT_TRUE(client.Send(Request(0)));
+        EXPECT_TRUE(client.Answer());
+    }
+    EXPECT_GT(server.ListenerWakeUps() - before, 0u);
+    // The stop ends a wait that has no time-out of its own.
+    server.Stop();
+    EXPECT_FALSE(server.IsListening());
+    EXPECT_NE(Log().find("TCP : Closed"), std::string::npos);
 }
 
 TEST_F(CommandServerTest, StopEndsConnectedClients) {

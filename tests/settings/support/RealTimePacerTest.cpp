@@ -35,11 +35,13 @@ TEST(RealTimePacerTest, WaitsOnePeriodBetweenBlocks) {
     const uint32_t start = clock.now;
     pacer.WaitForNextBlock();
     EXPECT_EQ(clock.now, start + 1280);
-    EXPECT_EQ(clock.sleeps.size(), 128u);
+    // One wake-up a block, not one every few milliseconds.
+    EXPECT_EQ(clock.sleeps, std::vector<uint32_t>{1280});
     // Processing time counts toward the next period.
     clock.now += 300;
     pacer.WaitForNextBlock();
     EXPECT_EQ(clock.now, start + 2560);
+    EXPECT_EQ(clock.sleeps.back(), 980u);
     // A late block passes at once and restarts the period from then.
     clock.now += 5000;
     const size_t sleeps = clock.sleeps.size();
