@@ -128,6 +128,9 @@ async function main() {
     check(await until(() => seen.some((s) => s.status === StatusCodes.Good), 60), "the subscription gets Good values");
     const engine = lockHolder();
     check(engine > 0, "the engine holds its lock");
+    // Without an engine there is nothing to kill: a pid of 0 would signal this
+    // check's own process group (the test runner with it).
+    if (!(engine > 0)) throw new Error("no engine runs");
     const killedAt = Date.now();
     process.kill(engine, "SIGKILL");
     const after = () => seen.filter((s) => s.at >= killedAt);
