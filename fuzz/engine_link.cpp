@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -82,7 +83,7 @@ public:
     }
     bool Running() const { return thread_.joinable(); }
     uint16_t Port(int i) const { return ports_[i]; }
-    size_t BytesSent() const { return sent_; }
+    size_t BytesSent() const { return sent_.load(); }
 
 private:
     void Serve() {
@@ -168,7 +169,8 @@ private:
 
     std::vector<std::string_view> answers_;
     size_t next_ = 0;
-    size_t sent_ = 0;
+    // Read by the link's side while the engine's thread answers.
+    std::atomic<size_t> sent_{0};
     int listeners_[2] = {-1, -1};
     uint16_t ports_[2] = {0, 0};
     int conns_[2] = {-1, -1};

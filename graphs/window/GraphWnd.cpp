@@ -637,7 +637,12 @@ void CGraphWnd::UpdateGraphs() {
     }
     if (refreshPending) {
         CGraph* g = Selected();
-        if (g && g->Buffer() && g->Buffer()->hasData) {
+        // The measuring thread sets the flag under the buffer's lock.
+        const auto hasData = [](DataBuffer* b) {
+            std::lock_guard<std::recursive_mutex> hold(b->Mutex());
+            return b->hasData;
+        };
+        if (g && g->Buffer() && hasData(g->Buffer())) {
             refreshPending = false;
             holdKeyMode = false;
             CheckKeyMode();

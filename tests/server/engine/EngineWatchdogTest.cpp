@@ -437,7 +437,11 @@ TEST_F(WatchdogWithFakeEngine, AnEngineOfAReplacedProgramFileIsEndedAndOursStart
         EXPECT_EQ(earlier.Wait(60'000), utils::ChildProcess::WaitResult::Exited) << mode << ": the earlier engine was ended";
         EXPECT_GT(engine.Pid(), 0);
         EXPECT_NE(engine.Pid(), earlier.Pid());
-        EXPECT_EQ(utils::SingleInstance::Holder("kolvane", dir.Path().string()), engine.Pid()) << mode;
+        // The new engine takes its lock once it has started, which a busy
+        // machine may take a while to let it do.
+        EXPECT_TRUE(testsupport::Eventually([&] {
+            return utils::SingleInstance::Holder("kolvane", dir.Path().string()) == engine.Pid();
+        }, std::chrono::seconds(60))) << mode << ": our engine holds the lock";
         watchdog->StopSequence();
     }
     EXPECT_NE(Log().find("runs a replaced program file - ending it"), std::string::npos);

@@ -130,6 +130,9 @@ async function main() {
     check(await until(() => seen.some((s) => s.status === StatusCodes.Good), 60), "the subscription gets Good values");
     const engine = lockHolder();
     check(engine > 0, "the engine holds its lock");
+    // Without an engine there is nothing to kill: a pid of 0 would signal this
+    // check's own process group (the test runner with it).
+    if (!(engine > 0)) throw new Error("no engine runs");
     // The values read without communication only until the new engine's
     // first readings, which may fall within one sampling interval: reads
     // every 20 ms beside the subscription see that too.
