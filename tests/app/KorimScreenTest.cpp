@@ -8,6 +8,7 @@
 
 #include "app/korim/ScreenModulKorim.h"
 #include "app/korim/WndKorim.h"
+#include "app/screens/SpeedDetectorEntry.h"
 #include "core/buffers/LineBuffers.h"
 #include "core/buffers/ResultBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
@@ -24,6 +25,7 @@
 #include "settings/store/ModuleSettings.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/AppRig.h"
+#include "ui/dialogs/SelectDialogs.h"
 #include "ui/widgets/GuiResources.h"
 
 namespace {
@@ -263,6 +265,48 @@ TEST(KorimScreen, OrderTrendRowHoldsItsTitle) {
     ASSERT_TRUE(orders.IsWindowVisible());
     EXPECT_LE(orders.TitleRect().bottom, orders.GetClientRect().bottom) << "the title row is cut";
     EXPECT_GE(wnd->SpectrumGraph().GetWindowRect().top, orders.GetWindowRect().bottom);
+}
+
+// The speed measured before the run is offered in a choice box; the notice
+// of the detection is gone by then, so nothing of it shows around the box.
+class SpeedChoiceProbe : public apptest::ModalWatcher<DlgSelect> {
+public:
+    explicit SpeedChoiceProbe(AppRig& rig) : rig_(rig) {}
+    int seen = 0;
+    int whiteAbove = -1;
+    plat::Rect box{};
+
+protected:
+    void OnModal(DlgSelect& dialog) override {
+        if (seen++ > 0) return;
+        box = dialog.GetWindowRect();
+        rig_.Snapshot("korim_speed_choice.png");
+        whiteAbove = rig_.Ink({box.left, box.top - 10, box.right, box.top}, plat::RGB(255, 255, 255),
+                              GuiResources::Global().colBackground);
+        dialog.EndModalLoop(MyDialog::kConfirmed);
+    }
+
+private:
+    AppRig& rig_;
+};
+
+TEST(KorimScreen, SpeedChoiceBoxStandsAloneOverTheWindow) {
+    KorimRig k;
+    ModuleServices().speedDetector = [] { return std::make_unique<SpeedDetectorEntry>(); };
+    ScreenModulKorim* screen = k.Open();
+    ASSERT_NE(screen, nullptr);
+    SpeedChoiceProbe probe(k.rig);
+    probe.Start();
+    k.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(k.rig.WaitUntil([&] { return probe.seen > 0; }, 30000));
+    ASSERT_GT(probe.box.top, 10);
+    EXPECT_EQ(probe.whiteAbove, 0) << "a bar above the box at " << probe.box.left << "," << probe.box.top;
+    // The first choice, the strongest line, is the running speed the run takes.
+    EXPECT_TRUE(k.rig.WaitUntil([&] { return screen->Data().speed > 0; }, 30000));
+    EXPECT_NEAR(screen->Data().speed, kRunningHz, 1.0);
+    k.rig.Key(plat::VK_ESCAPE);
+    k.rig.WaitUntil([&] { return !screen->IsMeasuring(); });
+    probe.Destroy();
 }
 
 } // namespace
