@@ -201,16 +201,17 @@ void CGraph::DrawStatusLine(const SignalWindow& area, int line) {
     dc.SetTextColor(textColour);
 }
 
-void CGraph::DrawReadoutBox(const SignalWindow& area) {
+void CGraph::DrawReadoutBox(const SignalWindow& area, int leftLimit) {
     if (!cursorShown) return;
     plat::Dc& dc = MemDc();
     dc.SelectFont(style->axisFont);
     dc.SetTextColor(textColour);
-    // A read-out wider than its line is drawn in a smaller font of the
-    // range, and below the smallest cut with an ellipsis: never past the
-    // line, and two pixels off its left end as the texts there.
+    // A read-out wider than its room is drawn in a smaller font of the
+    // range, and below the smallest cut with an ellipsis: never over the
+    // axis labels or a text on its line, and two pixels off them.
     std::string text = readoutText;
-    const int room = area.TextRect().Width() - 2;
+    const plat::Rect& line = area.TextRect();
+    const int room = line.right - std::max({line.left, area.PlotRect().left, leftLimit}) - 2;
     const plat::Size size = utils::GetTextExtentDc(dc, text);
     if (size.cx >= room) {
         const FontRange& range = GuiResources::Global().fontRange;
