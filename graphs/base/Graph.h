@@ -453,6 +453,8 @@ public:
     const GraphTimeText& TimeText() const { return timeText; }
     const SignalWindowStatic& PlotArea() const { return plotArea; }
     const std::string& MeasurementTitle() const { return measurementTitle; }
+    // The colours and fonts the graph draws with.
+    const GraphStyle& Style() const { return *style; }
     const std::string& YUnitText() const { return yUnitText; }
     bool NoYUnit() const { return noYUnit; }
     const std::vector<std::uint8_t>& CurveChannels() const { return curveChannels; }
@@ -519,7 +521,9 @@ protected:
     // The status text right-aligned on a text line of the area.
     void DrawStatusLine(const SignalWindow& area, int line);
     // The cursor read-out on the area's first text line, when shown.
-    void DrawReadoutBox(const SignalWindow& area);
+    // Right-aligned on the area's first line, right of the plot's left edge
+    // and of leftLimit (the end of a text already on that line).
+    void DrawReadoutBox(const SignalWindow& area, int leftLimit = 0);
     // The date and time of from at the area's plot left, of to right-aligned
     // at its plot right, on row y (trend kinds, under their plot).
     void DrawTimeRangeTexts(const SignalWindow& area, int y, plat::FileTime from, plat::FileTime to);

@@ -116,13 +116,20 @@ void CGraph::DrawTitle() {
         std::string title = titleWithPosition ? positionText : std::string();
         title += titlePrefix + measurementTitle;
         if (titleWithDuration) title += timeText.ShownText();
-        dc.DrawText(title, r, plat::DT_LEFT | kTitleTextFormat);
+        std::string right;
         if (HasData()) {
-            std::string right = progressText;
+            right = progressText;
             if (!right.empty() && !speedText.empty()) right += ";";
             right += speedText;
-            dc.DrawText(right, r, plat::DT_RIGHT | kTitleTextFormat);
         }
+        // Both share the row: the title gives way, cut so that it and its
+        // ellipsis end a blank short of the right text.
+        int room = r.Width();
+        if (!right.empty()) room -= utils::GetTextExtentDc(dc, right + " ").cx;
+        if (utils::GetTextExtentDc(dc, title).cx >= room)
+            utils::TruncateWithEllipsis(dc, title, room - utils::GetTextExtentDc(dc, "...").cx);
+        dc.DrawText(title, r, plat::DT_LEFT | kTitleTextFormat);
+        if (!right.empty()) dc.DrawText(right, r, plat::DT_RIGHT | kTitleTextFormat);
     }
     if (!temporaryMessage.empty()) {
         // Over the right text, on the background, in the warning colour.
@@ -194,12 +201,26 @@ void CGraph::DrawStatusLine(const SignalWindow& area, int line) {
     dc.SetTextColor(textColour);
 }
 
-void CGraph::DrawReadoutBox(const SignalWindow& area) {
+void CGraph::DrawReadoutBox(const SignalWindow& area, int leftLimit) {
     if (!cursorShown) return;
     plat::Dc& dc = MemDc();
     dc.SelectFont(style->axisFont);
     dc.SetTextColor(textColour);
-    area.DrawTextLineRight(dc, readoutText, 0);
+    // A read-out wider than its room is drawn in a smaller font of the
+    // range, and below the smallest cut with an ellipsis: never over the
+    // axis labels or a text on its line, and two pixels off them.
+    std::string text = readoutText;
+    const plat::Rect& line = area.TextRect();
+    const int room = line.right - std::max({line.left, area.PlotRect().left, leftLimit}) - 2;
+    const plat::Size size = utils::GetTextExtentDc(dc, text);
+    if (size.cx >= room) {
+        const FontRange& range = GuiResources::Global().fontRange;
+        const int index = range.FindFitIndexRaw(dc, room - 1, size.cy, text, FontRange::kCount - 1);
+        dc.SelectFont(range.Get(std::max(index, 0)));
+        if (index < 0) utils::TruncateWithEllipsis(dc, text, room - utils::GetTextExtentDc(dc, "...").cx);
+    }
+    area.DrawTextLineRight(dc, text, 0);
+    dc.SelectFont(style->axisFont);
 }
 
 void CGraph::DrawTimeRangeTexts(const SignalWindow& area, int y, plat::FileTime from, plat::FileTime to) {

@@ -251,6 +251,8 @@ bool RunningSpeedEntry::Evaluate(bool isSpeed) {
 
 void RunningSpeedEntry::Finish(k2200::ValueWithUnit& speed, bool& speedMeasured, k2200::ValueWithUnit& lineFrequency,
                                bool& lineFrequencyMeasured) {
+    // The detection has run: its notice would stand behind the questions that follow.
+    notifyWnd_.reset();
     if (Evaluate(false)) Evaluate(true);
     speed = speed_;
     speedMeasured = speedMeasured_;

@@ -1,5 +1,6 @@
 // The spectrum graph: faces, cursors, read-outs, markers and tables.
 #include "graphs/kinds/GraphFft.h"
+#include "ui/text/TextExtent.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -569,20 +570,26 @@ void CGraphSpectrum::DrawAmplitudeFace() {
     DrawFrequencyMarkers(amplitudeArea);
     dc.ResetClip();
 
-    DrawCornerTexts(amplitudeArea, xUnitText, kindOption3 ? yTitle : std::string());
-    DrawReadoutBox(amplitudeArea);
+    DrawReadoutBox(amplitudeArea,
+                   DrawCornerTexts(amplitudeArea, xUnitText, kindOption3 ? yTitle : std::string()));
     DrawStatusLine(amplitudeArea, 1);
 }
 
-void CGraphSpectrum::DrawCornerTexts(const SignalWindow& area, const std::string& right, const std::string& left) {
+int CGraphSpectrum::DrawCornerTexts(const SignalWindow& area, const std::string& right, const std::string& left) {
     plat::Dc& dc = MemDc();
     dc.SelectFont(style->axisFont);
     dc.SetTextColor(textColour);
     dc.SetBkMode(plat::BkMode::Transparent);
     const unsigned align = dc.GetTextAlign();
     area.DrawCornerTextRight(dc, right, area.PlotRect());
-    if (!left.empty()) area.DrawCornerTextLeft(dc, left, area.PlotRect());
+    int end = area.PlotRect().left;
+    if (!left.empty()) {
+        area.DrawCornerTextLeft(dc, left, area.PlotRect());
+        // Where DrawCornerTextLeft puts it, and a blank after it.
+        end += 2 + utils::GetTextExtentDc(dc, left + " ").cx;
+    }
     dc.SetTextAlign(align);
+    return end;
 }
 
 plat::Pen CGraphSpectrum::MirrorPen(bool dotted) const {
@@ -860,8 +867,7 @@ void CGraphSpectrum::DrawPhaseFace() {
     phaseArea.DrawCurve(dc, pen, phaseCurve.Data(), w.first, std::min(w.last, phaseCurve.Count() - 1));
     DrawCursorAndReadout(phaseCurve.Data(), phaseCurve.Count(), "P", 0, true);
     dc.ResetClip();
-    DrawCornerTexts(phaseArea, xUnitText, "deg");
-    DrawReadoutBox(phaseArea);
+    DrawReadoutBox(phaseArea, DrawCornerTexts(phaseArea, xUnitText, "deg"));
     DrawStatusLine(phaseArea, 1);
 }
 
@@ -903,8 +909,7 @@ void CGraphSpectrum::DrawTimeFace() {
         ReadoutTimeTotals(timeArea, t.cursor, signal[t.cursor], "Y", timeTotalRms, timeTotalPeak);
     }
     dc.ResetClip();
-    DrawCornerTexts(timeArea, timeUnitText, yUnitText);
-    DrawReadoutBox(timeArea);
+    DrawReadoutBox(timeArea, DrawCornerTexts(timeArea, timeUnitText, yUnitText));
     DrawStatusLine(timeArea, 1);
 }
 

@@ -105,6 +105,8 @@ public:
     double Total() const { return total; }
     int MirrorCursor() const { return mirrorCursor; }
     const SignalWindowProporcional& AmplitudeArea() const { return amplitudeArea; }
+    // The title of the y axis, at the top left of the plot when shown.
+    const std::string& YTitle() const { return yTitle; }
     const SignalWindowProporcional& PhaseArea() const { return phaseArea; }
     const SignalWindowProporcional& TimeArea() const { return timeArea; }
     const plat::Rect& TableRect() const { return tableRect; }
@@ -165,7 +167,9 @@ private:
     void DrawPeakTable();
     void DrawSynchTable();
     void DrawTable(const TableRows& rows, bool leaders);
-    void DrawCornerTexts(const SignalWindow& area, const std::string& right, const std::string& left);
+    // The x unit at the bottom right and the left text at the top left of
+    // the plot; the right end of the left text (the plot's left edge without one).
+    int DrawCornerTexts(const SignalWindow& area, const std::string& right, const std::string& left);
     // The time face's cursor over the time signal by the cursor keys.
     void MoveTimeCursor(int count, bool right);
     // The time face's window edits: [from, to] kept in the time data.

@@ -8,6 +8,7 @@
 
 #include "app/korim/ScreenModulKorim.h"
 #include "app/korim/WndKorim.h"
+#include "app/screens/SpeedDetectorEntry.h"
 #include "core/buffers/LineBuffers.h"
 #include "core/buffers/ResultBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
@@ -20,10 +21,13 @@
 #include "graphs/kinds/GraphKorim.h"
 #include "graphs/kinds/GraphStaticOrda.h"
 #include "graphs/panels/GraphDisplay.h"
+#include "graphs/plot/GraphStyle.h"
 #include "platform/gui/Messages.h"
 #include "settings/store/ModuleSettings.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/AppRig.h"
+#include "ui/dialogs/SelectDialogs.h"
+#include "ui/text/TextExtent.h"
 #include "ui/widgets/GuiResources.h"
 
 namespace {
@@ -148,6 +152,48 @@ TEST(KorimScreen, ChangedSettingsAreStoredAndRebuildTheWindowUnchangedKeepIt) {
     ModuleSettings::Global().korim = saved;
 }
 
+// The speed measured before the run is offered in a choice box; the notice
+// of the detection is gone by then, so nothing of it shows around the box.
+class SpeedChoiceProbe : public apptest::ModalWatcher<DlgSelect> {
+public:
+    explicit SpeedChoiceProbe(AppRig& rig) : rig_(rig) {}
+    int seen = 0;
+    int whiteAbove = -1;
+    plat::Rect box{};
+
+protected:
+    void OnModal(DlgSelect& dialog) override {
+        if (seen++ > 0) return;
+        box = dialog.GetWindowRect();
+        rig_.Snapshot("korim_speed_choice.png");
+        whiteAbove = rig_.Ink({box.left, box.top - 10, box.right, box.top}, plat::RGB(255, 255, 255),
+                              GuiResources::Global().colBackground);
+        dialog.EndModalLoop(MyDialog::kConfirmed);
+    }
+
+private:
+    AppRig& rig_;
+};
+
+TEST(KorimScreen, SpeedChoiceBoxStandsAloneOverTheWindow) {
+    KorimRig k;
+    ModuleServices().speedDetector = [] { return std::make_unique<SpeedDetectorEntry>(); };
+    ScreenModulKorim* screen = k.Open();
+    ASSERT_NE(screen, nullptr);
+    SpeedChoiceProbe probe(k.rig);
+    probe.Start();
+    k.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(k.rig.WaitUntil([&] { return probe.seen > 0; }, 30000));
+    ASSERT_GT(probe.box.top, 10);
+    EXPECT_EQ(probe.whiteAbove, 0) << "a bar above the box at " << probe.box.left << "," << probe.box.top;
+    // The first choice, the strongest line, is the running speed the run takes.
+    EXPECT_TRUE(k.rig.WaitUntil([&] { return screen->Data().speed > 0; }, 30000));
+    EXPECT_NEAR(screen->Data().speed, kRunningHz, 1.0);
+    k.rig.Key(plat::VK_ESCAPE);
+    k.rig.WaitUntil([&] { return !screen->IsMeasuring(); });
+    probe.Destroy();
+}
+
 TEST(KorimScreen, ToneWithHarmonicsAtTheEnteredSpeedGivesAResult) {
     KorimRig k;
     ScreenModulKorim* screen = k.Open();
@@ -263,6 +309,63 @@ TEST(KorimScreen, OrderTrendRowHoldsItsTitle) {
     ASSERT_TRUE(orders.IsWindowVisible());
     EXPECT_LE(orders.TitleRect().bottom, orders.GetClientRect().bottom) << "the title row is cut";
     EXPECT_GE(wnd->SpectrumGraph().GetWindowRect().top, orders.GetWindowRect().bottom);
+}
+
+// On a narrow window the spectrum's texts keep to their places: the title
+// gives way to the averaging and speed texts, and the cursor read-out is
+// drawn whole or cut with an ellipsis inside its line, never cut at its start.
+TEST(KorimScreen, NarrowWindowKeepsTheSpectrumTextsInTheirPlaces) {
+    KorimRig k;
+    ScreenModulKorim* screen = k.Open();
+    ASSERT_NE(screen, nullptr);
+    k.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(k.rig.WaitUntil([&] { return screen->Data().HasReading(); }, 60000));
+    k.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(k.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    WndKorim* wnd = screen->Window();
+    ASSERT_NE(wnd, nullptr);
+    const plat::Rect w = wnd->GetWindowRect();
+    wnd->MoveWindow({w.left, w.top, w.left + 240, w.bottom});
+    k.rig.Pump();
+    k.rig.Snapshot("korim_narrow.png");
+    const k2200::CGraphSpectrum& graph = wnd->SpectrumGraph();
+    ASSERT_FALSE(graph.ReadoutText().empty());
+    const plat::Color background = GuiResources::Global().colBackground;
+    const plat::Rect line = graph.ClientToScreen(graph.AmplitudeArea().TextRect());
+    const int h = graph.AmplitudeArea().LineHeight();
+    EXPECT_EQ(k.rig.NotBackground({line.left, line.top, line.left + 2, line.top + h}, background), 0)
+        << "the read-out is cut at the line's start";
+    EXPECT_GT(k.rig.NotBackground({line.right - 20, line.top, line.right, line.top + h}, background), 0);
+    // Left of the plot (the axis labels) and over the y title the line looks
+    // the same with and without the read-out.
+    k2200::CGraphSpectrum& spectrum = const_cast<k2200::CGraphSpectrum&>(graph);
+    const plat::Rect plot = graph.ClientToScreen(graph.AmplitudeArea().PlotRect());
+    plat::Bitmap measure(1, 1);
+    plat::Dc axisDc(measure);
+    axisDc.SelectFont(graph.Style().axisFont);
+    // (The cursor's line at the plot's left edge comes and goes with it.)
+    const plat::Rect labels{line.left, line.top, plot.left - 1, line.top + h};
+    const plat::Rect title{plot.left + 2, line.top, plot.left + 2 + utils::GetTextExtentDc(axisDc, graph.YTitle()).cx,
+                           line.top + h};
+    const auto leftInk = [&] { return k.rig.NotBackground(labels, background) + k.rig.NotBackground(title, background); };
+    const int withReadout = leftInk();
+    spectrum.cursorShown = false;
+    spectrum.Redraw();
+    k.rig.Pump();
+    EXPECT_EQ(leftInk(), withReadout) << "the read-out over the texts left of it";
+    spectrum.cursorShown = true;
+    // No ink between the title's room and the right text.
+    const plat::Rect row = graph.ClientToScreen(graph.TitleRect());
+    plat::Bitmap scratch(1, 1);
+    plat::Dc dc(scratch);
+    dc.SelectFont(graph.Style().titleFont);
+    const std::string right = graph.ProgressText() + (graph.ProgressText().empty() ? "" : ";") + graph.SpeedText();
+    ASSERT_FALSE(right.empty());
+    const int rightLeft = row.right - utils::GetTextExtentDc(dc, right).cx;
+    const int blank = utils::GetTextExtentDc(dc, " ").cx;
+    EXPECT_EQ(k.rig.NotBackground({rightLeft - blank + 1, row.top, rightLeft - 1, row.bottom}, background), 0)
+        << "the title runs into the right text";
+    EXPECT_GT(k.rig.NotBackground({rightLeft, row.top, row.right, row.bottom}, background), 0) << "the right text";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "settings/store/InstrumentGlobals.h"
 #include "tests/graphs/base/GraphTestSupport.h"
 #include "ui/text/StatusTexts.h"
+#include "ui/text/TextExtent.h"
 #include "ui/text/UnitTexts.h"
 #include "ui/text/ValueTexts.h"
 
@@ -26,7 +27,11 @@ public:
     bool timeTexts = false;
     // The read-out and status lines in the same area, when set.
     bool readoutLines = false;
+    // The read-out drawn instead of the built one, when not empty.
+    std::string readout;
     using CGraph::UpdateStatusText;
+    using CGraph::measurementTitle;
+    using CGraph::style;
     void LayoutPlotAreas(int, int, int, int, int) override {}
     void UpdateFromData() override {
         UpdateProgressText();
@@ -37,6 +42,7 @@ public:
         if (timeTexts) DrawTimeRangeTexts(trendArea, 200, 133'000'000'000'000'000, 133'000'360'000'000'000);
         if (readoutLines) {
             ReadoutXY(trendArea, 1, 2, "x", "y");
+            if (!readout.empty()) readoutText = readout;
             DrawReadoutBox(trendArea);
             DrawStatusLine(trendArea, 1);
         }
@@ -193,6 +199,75 @@ TEST_F(GraphDrawingTest, ReadoutAndStatusLinesInAPlotArea) {
     g.Redraw();
     EXPECT_GT(CountColour(lines, scheme.colTextError), 0);
     Save("graph_lines.png");
+}
+
+// On a narrow graph the title and the averaging and speed texts share the
+// row: the title is cut with an ellipsis a blank short of the right text.
+TEST_F(GraphDrawingTest, NarrowTitleRowKeepsTitleAndRightTextApart) {
+    TitleGraph g;
+    g.UseScheme(scheme);
+    ASSERT_TRUE(g.Create(&top, buffer.get()));
+    buffer->hasData = true;
+    buffer->LiveHeader().avgCount = 3;
+    buffer->LiveHeader().speed = 17.4;
+    for (const int width : {300, 340, 400}) {
+        g.Place({0, 0, width, 300}, 0);
+        g.Refresh();
+        const plat::Rect row = g.TitleRect();
+        const std::string right = g.ProgressText() + ";" + g.SpeedText();
+        plat::Bitmap scratch(1, 1);
+        plat::Dc dc(scratch);
+        dc.SelectFont(g.style->titleFont);
+        const int rightLeft = row.right - utils::GetTextExtentDc(dc, right).cx;
+        const int blank = utils::GetTextExtentDc(dc, " ").cx;
+        ASSERT_GT(utils::GetTextExtentDc(dc, g.MeasurementTitle()).cx, rightLeft - row.left) << "a title that fits";
+        // No ink between the title's room and the right text; the title's
+        // start and the right text are there.
+        EXPECT_EQ(CountColour({rightLeft - blank + 1, row.top, rightLeft - 1, row.bottom}, scheme.colTextSelected), 0)
+            << width;
+        EXPECT_GT(CountColour({row.left, row.top, row.left + 60, row.bottom}, scheme.colTextSelected), 0) << width;
+        EXPECT_GT(CountColour({rightLeft, row.top, row.right, row.bottom}, scheme.colTextSelected), 0) << width;
+        Save("graph_title_cut.png");
+    }
+    // Without the right text the title has the row.
+    g.showAveraging = false;
+    g.showSpeed = false;
+    g.Refresh();
+    const plat::Rect row = g.TitleRect();
+    EXPECT_GT(CountColour({row.right - 90, row.top, row.right - 30, row.bottom}, scheme.colTextSelected), 0);
+}
+
+// A read-out wider than its line is shrunk, or cut with an ellipsis, so
+// that it starts inside the line instead of being cut at its left end; one
+// that fits is drawn in the read-out font.
+TEST_F(GraphDrawingTest, ReadoutFitsItsLine) {
+    TitleGraph g;
+    g.UseScheme(scheme);
+    ASSERT_TRUE(g.Create(&top, buffer.get()));
+    g.Place({0, 0, 400, 300}, 0);
+    buffer->hasData = true;
+    g.readoutLines = true;
+    struct Case {
+        int width;
+        std::string text;
+    } cases[] = {
+        {120, "f=0; ord=0; Y=74.5e-09; tot=62.8"},
+        {180, "f=0; ord=0; Y=74.5e-09; tot=62.8"},
+        {370, "f=888.88/888.88; ord=88.888/88.888; Y=88.8e-09/88.8e-09; tot=888"},
+    };
+    for (const Case& c : cases) {
+        g.trendArea.SetRect({10, 40, 10 + c.width, 290}, 1, true);
+        g.readout = c.text;
+        g.Refresh();
+        const plat::Rect line = g.trendArea.TextRect();
+        const int h = g.trendArea.LineHeight();
+        // Any ink: text edges are blended into the background.
+        const auto ink = [&](const plat::Rect& r) { return r.Width() * r.Height() - CountColour(r, scheme.colBackground); };
+        EXPECT_EQ(ink({line.left, line.top, line.left + 2, line.top + h}), 0)
+            << c.width << ": the read-out is cut at the line's left end";
+        EXPECT_GT(ink({line.right - 20, line.top, line.right, line.top + h}), 0) << c.width;
+        Save(("graph_readout_fit_" + std::to_string(c.width) + ".png").c_str());
+    }
 }
 
 } // namespace
