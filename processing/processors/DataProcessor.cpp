@@ -590,6 +590,19 @@ void DataProcessor::UpdateHeaderSpeed() {
 }
 
 bool DataProcessor::StoreReading(bool final, bool forced) {
+    const bool ok = StoreReadingUntold(final, forced);
+    TellReadingStored();
+    return ok;
+}
+
+void DataProcessor::TellReadingStored() {
+    if (!told) {
+        told = true;
+        for (const auto& listener : readingListeners) listener();
+    }
+}
+
+bool DataProcessor::StoreReadingUntold(bool final, bool forced) {
     if (!buffer || IsAtRepeatLimit()) return false;
     if (final) {
         const bool saveIcp = globals().saveIcpValues;
@@ -627,9 +640,8 @@ bool DataProcessor::StoreReading(bool final, bool forced) {
         buffer->readingState = finished.load();
     }
     if (header.status & (k2200::MS_CONDITION_NOT_MET | k2200::MS_SPEED_CONDITION_NOT_MET)) header.startFlag = 0;
-    const bool ok = buffer->StoreRecord(header, final, forced);
-    for (const auto& listener : readingListeners) listener();
-    return ok;
+    told = false;
+    return buffer->StoreRecord(header, final, forced);
 }
 
 void DataProcessor::StoreStatusReading(MeasStatus bits, bool* changed) {

@@ -153,6 +153,11 @@ public:
     // ---- stores ----
     // Called with the buffer locked. The store's result.
     bool StoreReading(bool final, bool forced);
+    // StoreReading without telling the reading listeners: a store that
+    // calls TellReadingStored once its buffer lock is released, so that a
+    // dependent (which may lock other buffers) never runs under it.
+    bool StoreReadingUntold(bool final, bool forced);
+    void TellReadingStored();
     void StoreStatusReading(k2200::MeasStatus bits, bool* changed = nullptr);
     // As StoreStatusReading, but the header as it is (no fresh header when
     // no reading was in progress): a dependent's merged source status.
@@ -345,6 +350,7 @@ protected:
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> dumpFile{nullptr, &std::fclose};
     std::vector<DataProcessor*> dependents;
     std::vector<std::function<void()>> readingListeners;
+    bool told = true;  // the last store's listeners were called
     std::vector<ProcNoiseLevel*> noiseLevels;
     // The value list of thresholds and online cells.
     std::vector<std::pair<double, double>> values;

@@ -141,7 +141,8 @@ void DataProcessorDependent::StoreSourceError() {
 void DataProcessorDependent::OnSourceReading(size_t index) {
     std::lock_guard<std::mutex> guard(sourceLock);
     if (index >= sources.size()) return;
-    // Inside the source's store: its header and count are its own to read.
+    // On the source's thread, right after its store: its header and count
+    // are its own to read.
     sourceHeaders[index] = sources[index]->Header();
     seenCounts[index] = sourceBuffers[index]->recordCount;
     OnSourceStored(index);

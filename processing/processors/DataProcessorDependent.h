@@ -7,8 +7,11 @@
 //
 // Sources on different module threads call OnSourceReading concurrently: the
 // listener is serialised by the dependent's own mutex. Lock order: the
-// source's buffer (held by the source's store), then this mutex, then this
-// processor's buffer.
+// source's buffer (held by most sources' stores), then this mutex, then this
+// processor's buffer. A spectrum source tells its dependents after releasing
+// its buffer, as a dependent may read other spectra under this mutex (a
+// condition point's speed detection); its buffer is then read unlocked, on
+// the one thread that writes it.
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -46,7 +49,7 @@ public:
                                           const MergePairs& mergePairs);
     // The first independent processor down the chain of first sources.
     DataProcessor* FindIndependentSource() const;
-    // What source index's store calls (under that source's buffer lock).
+    // What source index's store calls, on that source's thread.
     void OnSourceReading(size_t index);
 
     size_t SourceCount() const { return sources.size(); }

@@ -346,8 +346,11 @@ void DataProcessorSpec::Transform() {
             }
         }
         ResetNoiseLevels();
-        StoreReading(complete, true);
+        StoreReadingUntold(complete, true);
     }
+    // The dependents outside the buffer's lock: a condition point's speed
+    // detection locks the spectra of its machine's points, this one too.
+    TellReadingStored();
     if (RestartIfFinished()) return;
     Retrigger();
     frame.KeepOverlap(windowed.data());  // free again until the next transform

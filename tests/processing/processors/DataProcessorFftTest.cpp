@@ -1,9 +1,12 @@
 // The line processor: amplitude and phase of a tone frame, averaging kinds
 // and the averaged phase against numpy, transform length per line count,
-// overlap and listeners.
+// overlap and listeners; the reading listeners are told with the buffer
+// unlocked.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 #include "core/buffers/LineBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
@@ -193,6 +196,36 @@ TEST_F(SpecTest, OverlapKeepsHalfTheFrame) {
     Feed(Noise(1024 + 3 * 512));
     EXPECT_EQ(buffer->recordCount, 4) << "a transform after every 512 new samples";
     EXPECT_EQ(listener.spectra, 4);
+}
+
+// A dependent takes its own lock in the listener and, under it, may lock
+// other spectra (a condition point's speed detection), this one as well: the
+// buffer must be free when the listener runs, or two such stores on two
+// devices lock each other out. Another thread's try_lock shows it in any
+// build; the second order below makes ThreadSanitizer see the inversion.
+TEST_F(SpecTest, ReadingListenersAreToldWithTheBufferUnlocked) {
+    ASSERT_TRUE(Bind(400, 1));
+    std::mutex dependentLock;
+    int told = 0, freeWhenTold = 0;
+    p.AddReadingListener([&] {
+        std::lock_guard<std::mutex> dependent(dependentLock);
+        ++told;
+        bool isFree = false;
+        std::thread([&] {
+            if (buffer->Mutex().try_lock()) {
+                isFree = true;
+                buffer->Mutex().unlock();
+            }
+        }).join();
+        if (isFree) ++freeWhenTold;
+        std::lock_guard<std::recursive_mutex> spectrum(buffer->Mutex());
+    });
+    Feed(Noise(1024));
+    ASSERT_EQ(buffer->recordCount, 1);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(freeWhenTold, told);
+    std::lock_guard<std::mutex> dependent(dependentLock);
+    std::lock_guard<std::recursive_mutex> spectrum(buffer->Mutex());
 }
 
 } // namespace
