@@ -577,7 +577,7 @@ bool CGraphWnd::ToggleSingleGraph() {
         singleGraph = 1;
         if (keyMode == 1) {
             CGraph* g = Selected();
-            if (holdKeyMode || (g && g->Buffer() && g->Buffer()->hasData && g->CanZoom())) {
+            if (holdKeyMode || (HoldsReading(g) && g->CanZoom())) {
                 keyMode = 2;
                 ValidateSubMode();
             }
@@ -612,6 +612,13 @@ void CGraphWnd::RefreshGraphs(bool clearTitles) {
     if (previewLayer) previewLayer->Refresh();
 }
 
+bool CGraphWnd::HoldsReading(const CGraph* g) {
+    DataBuffer* b = g ? g->Buffer() : nullptr;
+    if (!b) return false;
+    std::lock_guard<std::recursive_mutex> hold(b->Mutex());
+    return b->hasData;
+}
+
 void CGraphWnd::UpdateGraphs() {
     const int count = static_cast<int>(shownGraphs.size());
     if (count == 0) return;
@@ -637,12 +644,7 @@ void CGraphWnd::UpdateGraphs() {
     }
     if (refreshPending) {
         CGraph* g = Selected();
-        // The measuring thread sets the flag under the buffer's lock.
-        const auto hasData = [](DataBuffer* b) {
-            std::lock_guard<std::recursive_mutex> hold(b->Mutex());
-            return b->hasData;
-        };
-        if (g && g->Buffer() && hasData(g->Buffer())) {
+        if (HoldsReading(g)) {
             refreshPending = false;
             holdKeyMode = false;
             CheckKeyMode();

@@ -182,6 +182,9 @@ protected:
     void OnSize(int cx, int cy) override;
 
 private:
+    // Whether a graph's buffer holds a reading; the measuring thread sets the
+    // flag under the buffer's lock.
+    static bool HoldsReading(const CGraph* g);
     std::unique_ptr<CGraph> CreateSchemeGraph(const DataCellTypeParam& cell, bool useSpectrumViews);
     void BindCommands();
     void BuildCountFormats();

@@ -60,8 +60,7 @@ bool CGraphWnd::IsKeyModeAvailable(int mode) {
     if (shownGraphs.empty()) return previewLayer ? mode == 8 : mode == 0;
     CGraph* g = Selected();
     if (!g) return mode == 0;
-    DataBuffer* b = g->Buffer();
-    const bool data = b && b->hasData;
+    const bool data = HoldsReading(g);
     switch (mode) {
     case 0:
         for (int m = 1; m <= 7; ++m)
