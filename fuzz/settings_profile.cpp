@@ -12,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SettingsStore store;
     store.Open(path, fuzz::work_dir());
     store.LoadAll(true);
+    // The home screen's module list, as the launcher reads it.
+    (void)Instrument::Global().GetModules();
     store.SaveAll();
     store.LoadAll(false);
     store.SwitchProfile(store.profileName);
