@@ -18,6 +18,7 @@
 #include <memory>
 #include <thread>
 
+#include "bench/BenchGoals.h"
 #include "tests/processing/processors/ProcessorFakes.h"
 
 #include "engine/devices/HwModul.h"
@@ -143,9 +144,18 @@ void BM_Module(benchmark::State& state) {
     signal_source_maker().Set(nullptr);
     const double samples = double(kFrames) * FeedSource::kSamples * double(state.iterations());
     state.counters["samples_per_s"] = samples / seconds;
-    if (g_baselineRate > 0) state.counters["ratio_to_decode_only"] = (samples / seconds) / g_baselineRate;
-    if (g_baselineCpuRate > 0) state.counters["ratio_to_decode_only_cpu"] = (samples / cpu) / g_baselineCpuRate;
-    state.SetLabel(count == 1 ? "goal: ratio_to_decode_only >= 0.8" : "goal: ratio_to_decode_only >= 0.5");
+    const double goal = count == 1 ? 0.8 : 0.5;
+    const std::string name = std::to_string(count) + (count == 1 ? " processor" : " processors");
+    if (g_baselineRate > 0) {
+        state.counters["ratio_to_decode_only"] = (samples / seconds) / g_baselineRate;
+        benchfix::print_goal("bench_module", (name + ", ratio_to_decode_only").c_str(),
+                             state.counters["ratio_to_decode_only"], benchfix::Goal::AtLeast, goal);
+    }
+    if (g_baselineCpuRate > 0) {
+        state.counters["ratio_to_decode_only_cpu"] = (samples / cpu) / g_baselineCpuRate;
+        benchfix::print_goal("bench_module", (name + ", ratio_to_decode_only_cpu").c_str(),
+                             state.counters["ratio_to_decode_only_cpu"], benchfix::Goal::AtLeast, goal);
+    }
 }
 
 BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
