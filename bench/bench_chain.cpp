@@ -52,9 +52,12 @@
 #include "core/cells/DataCellTypeParam.h"
 #include "core/numeric/FftWindowSettings.h"
 #include "core/units/UnitTable.h"
+#include "platform/dsp/Fir.h"
+#include "platform/dsp/Iir.h"
 #include "processing/averaging/BlockAverager.h"
 #include "processing/chain/IirStage.h"
 #include "processing/chain/ProcessingChain.h"
+#include "processing/chain/RateStages.h"
 #include "processing/chain/StepGate.h"
 #include "processing/filters/FirTables.h"
 #include "processing/processors/ConnectorCursor.h"
@@ -601,6 +604,72 @@ void BM_ProcessorChain(benchmark::State& state) {
     }
 }
 
+// The FIR kernel alone: four channels side by side through
+// FirDecimator::FilterLanes over blocks of the chain's size, with the chain's
+// factor-2 and factor-3 tables; "gmacs" counts the multiply-adds the outputs
+// need (outputs x taps x 4 channels) per second of processor time.
+void BM_FirLanes(benchmark::State& state) {
+    const int factor = static_cast<int>(state.range(0));
+    int taps = 0;
+    const double* coefficients = FirStage::Taps(factor, taps);
+    constexpr size_t kLanes = plat::dsp::FirDecimator::kLanes;
+    std::array<plat::dsp::FirDecimator, kLanes> decimators;
+    plat::dsp::FirDecimator* lanes[kLanes] = {};
+    const double* src[kLanes] = {};
+    std::array<std::vector<double>, kLanes> out;
+    double* dst[kLanes] = {};
+    for (size_t c = 0; c < kLanes; ++c) {
+        if (!decimators[c].Init(coefficients, static_cast<size_t>(taps), factor)) {
+            state.SkipWithError("no FIR set-up");
+            return;
+        }
+        lanes[c] = &decimators[c];
+        src[c] = input()[c].data();
+        out[c].resize(kBlock);
+        dst[c] = out[c].data();
+    }
+    size_t outputs = 0;
+    for (auto _ : state) {
+        size_t produced = 0;
+        plat::dsp::FirDecimator::FilterLanes(lanes, src, kLanes, kBlock, dst, produced);
+        outputs += produced;
+        benchmark::DoNotOptimize(out[0].data());
+    }
+    state.counters["gmacs"] = benchmark::Counter(static_cast<double>(outputs) * taps * kLanes * 1e-9,
+                                                 benchmark::Counter::kIsRate);
+}
+
+// The IIR lanes alone: four channels through one five-section design side
+// by side (BiquadCascade::FilterLanes, in place); "msamples" counts the
+// samples of all four channels per second of processor time.
+void BM_IirLanes(benchmark::State& state) {
+    constexpr size_t kLanes = plat::dsp::BiquadCascade::kLanes;
+    double sos[6 * 5] = {};
+    std::array<plat::dsp::BiquadCascade, kLanes> cascades;
+    plat::dsp::BiquadCascade* lanes[kLanes] = {};
+    std::array<std::vector<double>, kLanes> blocks;
+    double* values[kLanes] = {};
+    if (!plat::dsp::butterworth_bandpass(5, 65536.0, 100.0, 2000.0, sos)) {
+        state.SkipWithError("no IIR design");
+        return;
+    }
+    for (size_t c = 0; c < kLanes; ++c) {
+        cascades[c].Init(sos, 5);
+        lanes[c] = &cascades[c];
+        blocks[c].assign(input()[c].begin(), input()[c].begin() + kBlock);
+        values[c] = blocks[c].data();
+    }
+    size_t samples = 0;
+    for (auto _ : state) {
+        plat::dsp::BiquadCascade::FilterLanes(lanes, values, kLanes, kBlock);
+        samples += kBlock * kLanes;
+        benchmark::DoNotOptimize(blocks[0].data());
+    }
+    state.counters["msamples"] = benchmark::Counter(static_cast<double>(samples) * 1e-6, benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_FirLanes)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IirLanes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareChain)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ProcessorStreamsOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ProcessorChain)->Unit(benchmark::kMillisecond)->Iterations(3);
