@@ -82,47 +82,112 @@ inline __attribute__((always_inline)) void dot2(const double* a, const double* b
 
 // Four lanes of rows of four values (row r, lane c at rows[4 r + c], the
 // rows 32-byte aligned): out[4 j + c] = the taps over rows j step ... j step +
-// taps - 1 of lane c, for j < count rounded up to four (the rows must reach
-// that far). Four outputs of every lane at a time; each output adds its taps
-// alternately into two sums and the second to the first at the end, the same
-// instructions for every output.
-K2200_DSP_CLONES void lane_dots(const double* rev, size_t taps, const double* rows, size_t step, size_t count,
-                                double* out) {
+// taps - 1 of lane c, for j < count rounded up to kGroup (the rows must reach
+// that far). kGroup outputs of every lane at a time, each in a sum of its
+// own, so that enough multiply-adds are under way to hide their latency; one
+// tap's broadcast serves them all. Each output adds its taps one after the
+// other from the first on into its sum; with symmetric taps (tap t equal to
+// tap taps - 1 - t) it adds the two rows of a tap pair first and multiplies
+// once, which halves the multiplications and the tap loads. Every output is
+// summed the same way whichever lane or group computes it.
+constexpr size_t kGroup = 8;
+
+K2200_DSP_CLONES void lane_dots(const double* rev, size_t taps, bool symmetric, const double* rows, size_t step,
+                                size_t count, double* out) {
     const size_t s = 4 * step;
-    for (size_t j = 0; j < count; j += 4) {
+    const size_t pairs = symmetric ? taps / 2 : 0;
+    for (size_t j = 0; j < count; j += kGroup) {
         const double* x = rows + 4 * j * step;
-        Vec4 a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0, b0 = a0, b1 = a0, b2 = a0, b3 = a0;
-        size_t t = 0;
-        for (; t + 2 <= taps; t += 2) {
-            const double* p = x + 4 * t;
-            const Vec4 h = Vec4{0, 0, 0, 0} + rev[t];
-            const Vec4 g = Vec4{0, 0, 0, 0} + rev[t + 1];
+        Vec4 a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
+        const double* p = x;
+        const double* q = x + 4 * (taps - 1);
+        for (size_t t = 0; t < pairs; ++t, p += 4, q -= 4) {
+            // Hides from the optimiser that this tap's rows are the next
+            // taps' rows of other outputs: keeping them in registers from
+            // pass to pass runs out of registers and spills the sums.
+            asm("" : "+r"(p), "+r"(q));
+            const double r = rev[t];
+            const Vec4 h = {r, r, r, r};
+            a0 += h * (load4(p) + load4(q));
+            a1 += h * (load4(p + s) + load4(q + s));
+            a2 += h * (load4(p + 2 * s) + load4(q + 2 * s));
+            a3 += h * (load4(p + 3 * s) + load4(q + 3 * s));
+            a4 += h * (load4(p + 4 * s) + load4(q + 4 * s));
+            a5 += h * (load4(p + 5 * s) + load4(q + 5 * s));
+            a6 += h * (load4(p + 6 * s) + load4(q + 6 * s));
+            a7 += h * (load4(p + 7 * s) + load4(q + 7 * s));
+        }
+        // The middle tap of an odd symmetric set, or every tap of another.
+        for (size_t t = pairs; t < taps - pairs; ++t, p += 4) {
+            asm("" : "+r"(p));
+            const double r = rev[t];
+            const Vec4 h = {r, r, r, r};
             a0 += h * load4(p);
             a1 += h * load4(p + s);
             a2 += h * load4(p + 2 * s);
             a3 += h * load4(p + 3 * s);
-            b0 += g * load4(p + 4);
-            b1 += g * load4(p + s + 4);
-            b2 += g * load4(p + 2 * s + 4);
-            b3 += g * load4(p + 3 * s + 4);
+            a4 += h * load4(p + 4 * s);
+            a5 += h * load4(p + 5 * s);
+            a6 += h * load4(p + 6 * s);
+            a7 += h * load4(p + 7 * s);
         }
-        if (t < taps) {
-            const double* p = x + 4 * t;
-            const Vec4 h = Vec4{0, 0, 0, 0} + rev[t];
-            a0 += h * load4(p);
-            a1 += h * load4(p + s);
-            a2 += h * load4(p + 2 * s);
-            a3 += h * load4(p + 3 * s);
-        }
-        a0 += b0;
-        a1 += b1;
-        a2 += b2;
-        a3 += b3;
-        __builtin_memcpy(out + 4 * j, &a0, sizeof a0);
-        __builtin_memcpy(out + 4 * j + 4, &a1, sizeof a1);
-        __builtin_memcpy(out + 4 * j + 8, &a2, sizeof a2);
-        __builtin_memcpy(out + 4 * j + 12, &a3, sizeof a3);
+        double* o = out + 4 * j;
+        __builtin_memcpy(o, &a0, sizeof a0);
+        __builtin_memcpy(o + 4, &a1, sizeof a1);
+        __builtin_memcpy(o + 8, &a2, sizeof a2);
+        __builtin_memcpy(o + 12, &a3, sizeof a3);
+        __builtin_memcpy(o + 16, &a4, sizeof a4);
+        __builtin_memcpy(o + 20, &a5, sizeof a5);
+        __builtin_memcpy(o + 24, &a6, sizeof a6);
+        __builtin_memcpy(o + 28, &a7, sizeof a7);
     }
+}
+
+// A 4 x 4 block of values transposed: row i of the result is column i of
+// the block.
+inline __attribute__((always_inline)) void transpose4(Vec4& a, Vec4& b, Vec4& c, Vec4& d) {
+    const Vec4 ta = {a[0], b[0], c[0], d[0]};
+    const Vec4 tb = {a[1], b[1], c[1], d[1]};
+    const Vec4 tc = {a[2], b[2], c[2], d[2]};
+    const Vec4 td = {a[3], b[3], c[3], d[3]};
+    a = ta;
+    b = tb;
+    c = tc;
+    d = td;
+}
+
+// rows[4 i + c] = lanes[c][i] for i < n: four blocks interleaved into rows.
+K2200_DSP_CLONES void interleave4(const double* const* lanes, size_t n, double* rows) {
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Vec4 a = load4(lanes[0] + i), b = load4(lanes[1] + i), c = load4(lanes[2] + i), d = load4(lanes[3] + i);
+        transpose4(a, b, c, d);
+        double* row = rows + 4 * i;
+        __builtin_memcpy(row, &a, sizeof a);
+        __builtin_memcpy(row + 4, &b, sizeof b);
+        __builtin_memcpy(row + 8, &c, sizeof c);
+        __builtin_memcpy(row + 12, &d, sizeof d);
+    }
+    for (; i < n; ++i)
+        for (size_t c = 0; c < 4; ++c) rows[4 * i + c] = lanes[c][i];
+}
+
+// lanes[c][i] = rows[4 i + c] for i < n and c < count: the rows split into
+// blocks again.
+K2200_DSP_CLONES void deinterleave4(const double* rows, size_t n, double* const* lanes, size_t count) {
+    size_t i = 0;
+    if (count == 4)
+        for (; i + 4 <= n; i += 4) {
+            const double* row = rows + 4 * i;
+            Vec4 a = load4(row), b = load4(row + 4), c = load4(row + 8), d = load4(row + 12);
+            transpose4(a, b, c, d);
+            __builtin_memcpy(lanes[0] + i, &a, sizeof a);
+            __builtin_memcpy(lanes[1] + i, &b, sizeof b);
+            __builtin_memcpy(lanes[2] + i, &c, sizeof c);
+            __builtin_memcpy(lanes[3] + i, &d, sizeof d);
+        }
+    for (; i < n; ++i)
+        for (size_t c = 0; c < count; ++c) lanes[c][i] = rows[4 * i + c];
 }
 
 #pragma GCC diagnostic pop
@@ -147,6 +212,9 @@ K2200_DSP_CLONES void strided_dots(const double* rev, size_t taps, const double*
         if (m < count) dst[m] = dot(rev, x + m * step, taps);
     }
 }
+
+// Outputs a lane_dots call computes for count outputs.
+size_t round_up(size_t count) { return (count + kGroup - 1) / kGroup * kGroup; }
 
 bool finite_taps(const double* taps, size_t count) {
     if (!taps || count == 0) return false;
@@ -226,11 +294,12 @@ bool FirDecimator::Init(const double* taps, size_t count, int factor, int phase)
     std::vector<double> rev;
     if (!set_reversed(taps, count, rev)) return false;
     rev_ = std::move(rev);
+    symmetric_ = std::equal(rev_.begin(), rev_.end(), rev_.rbegin());
     delay_.assign(count - 1, 0.0);
-    // One pass: kChunk outputs a lane, rounded up to four, and their rows;
-    // then the outputs; a few values more to reach a 32-byte boundary.
-    rowCount_ = (kChunk - 1) * static_cast<size_t>(factor) + count;
-    rows_.assign(kLanes * (rowCount_ + kChunk) + 4, 0.0);
+    // One pass: kChunk outputs a lane, rounded up to a group, and their
+    // rows; then the outputs; a few values more to reach a 32-byte boundary.
+    rowCount_ = (round_up(kChunk) - 1) * static_cast<size_t>(factor) + count;
+    rows_.assign(kLanes * (rowCount_ + round_up(kChunk)) + 4, 0.0);
     rowsOffset_ = (32 - reinterpret_cast<uintptr_t>(rows_.data()) % 32) % 32 / sizeof(double);
     factor_ = factor;
     phase_ = phase;
@@ -280,12 +349,9 @@ void FirDecimator::FillRows(FirDecimator* const* lanes, const double* const* src
         for (size_t c = 0; c < kLanes; ++c) rows[4 * r + c] = history[c][v + r];
     const size_t from = v + r - k;
     const size_t fromBlock = from < n ? std::min(rowCount - r, n - from) : 0;
-    for (size_t i = 0; i < fromBlock; ++i) {
-        double* row = rows + 4 * (r + i);
-        row[0] = block[0][from + i];
-        row[1] = block[1][from + i];
-        row[2] = block[2][from + i];
-        row[3] = block[3][from + i];
+    if (fromBlock > 0) {
+        const double* at[kLanes] = {block[0] + from, block[1] + from, block[2] + from, block[3] + from};
+        interleave4(at, fromBlock, rows + 4 * r);
     }
     for (r += fromBlock; r < rowCount; ++r)
         for (size_t c = 0; c < kLanes; ++c) rows[4 * r + c] = 0.0;
@@ -316,11 +382,10 @@ bool FirDecimator::Filter(const double* src, size_t n, double* dst, size_t& prod
     for (size_t first = 0; first < count; first += kLanes * kChunk) {
         const size_t left = count - first;
         const size_t run = std::min(kChunk, (left + kLanes - 1) / kLanes);
-        const size_t rounded = (run + 3) / 4 * 4;
-        const size_t rowsUsed = (rounded - 1) * factor + taps;
+        const size_t rowsUsed = (round_up(run) - 1) * factor + taps;
         for (size_t lane = 0; lane < kLanes; ++lane)
             FillLane(rows, lane, src, n, phase + (first + lane * run) * factor, rowsUsed);
-        lane_dots(rev_.data(), taps, rows, factor, run, out);
+        lane_dots(rev_.data(), taps, symmetric_, rows, factor, run, out);
         for (size_t lane = 0; lane < kLanes; ++lane) {
             const size_t at = first + lane * run;
             const size_t m = at < count ? std::min(run, count - at) : 0;
@@ -354,12 +419,12 @@ bool FirDecimator::FilterLanes(FirDecimator* const* lanes, const double* const* 
     double* out = rows + kLanes * first.rowCount_;
     for (size_t at = 0; at < outputs; at += kChunk) {
         const size_t run = std::min(kChunk, outputs - at);
-        const size_t rounded = (run + 3) / 4 * 4;
-        const size_t rowsUsed = (rounded - 1) * factor + taps;
+        const size_t rowsUsed = (round_up(run) - 1) * factor + taps;
         FillRows(lanes, src, count, n, phase + at * factor, rowsUsed, rows);
-        lane_dots(first.rev_.data(), taps, rows, factor, run, out);
-        for (size_t c = 0; c < count; ++c)
-            for (size_t j = 0; j < run; ++j) dst[c][at + j] = out[4 * j + c];
+        lane_dots(first.rev_.data(), taps, first.symmetric_, rows, factor, run, out);
+        double* to[kLanes] = {};
+        for (size_t c = 0; c < count; ++c) to[c] = dst[c] + at;
+        deinterleave4(out, run, to, count);
     }
     for (size_t c = 0; c < count; ++c) {
         FirDecimator& d = *lanes[c];

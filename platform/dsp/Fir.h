@@ -36,9 +36,10 @@ private:
 // The filter's outputs at input indexes phase, phase + factor, ... only; the
 // phase is carried on (afterwards it is the offset of the next kept output in
 // the next block). Equal to FirFilter followed by sample_down, up to the last
-// bits: each output sums its taps alternately into two sums from the first
-// tap on and adds the second to the first at the end, and every output is
-// summed that way, alone or in lanes (FilterLanes), on any processor kind.
+// bits: each output adds its taps one after the other from the first on into
+// one sum (with symmetric taps, the two inputs of a tap pair added first and
+// multiplied once), and every output is summed that way, alone or in lanes
+// (FilterLanes), on any processor kind.
 class FirDecimator {
 public:
     // False for no taps, a tap that is not finite, factor < 1 or a phase
@@ -83,6 +84,7 @@ private:
     std::vector<double> rows_;   // kLanes interleaved input lanes of one pass, then its outputs
     size_t rowsOffset_ = 0;      // to the first 32-byte boundary in rows_
     size_t rowCount_ = 0;
+    bool symmetric_ = false;  // tap t equals tap count - 1 - t
     int factor_ = 0;
     int phase_ = 0;
 };

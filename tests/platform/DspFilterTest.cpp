@@ -36,6 +36,13 @@ std::vector<double> noise(size_t n, unsigned seed) {
     return v;
 }
 
+// Taps that read the same from either end, as the rate tables' are.
+std::vector<double> symmetric_noise(size_t n, unsigned seed) {
+    std::vector<double> v = noise(n, seed);
+    for (size_t i = 0; i < n / 2; ++i) v[n - 1 - i] = v[i];
+    return v;
+}
+
 // Block lengths that cross the delay line's length in every way.
 const size_t kBlocks[] = {1, 3, 0, 7, 2, 40, 11, 5, 64, 13};
 
@@ -91,36 +98,42 @@ TEST(DspFir, RefusesBadSetUpsAndPartialOverlap) {
 }
 
 TEST(DspFirDecimator, EqualsFilterThenSampleDownAcrossBlocks) {
-    const std::vector<double> taps = noise(17, 1);
+    // Taps of no symmetry, and symmetric ones of odd and even counts (their
+    // pairs are folded), down to one and two taps.
+    const std::vector<double> tapSets[] = {noise(17, 1),          symmetric_noise(17, 5), symmetric_noise(18, 6),
+                                           symmetric_noise(1, 7), symmetric_noise(2, 8),  symmetric_noise(3, 9)};
     const std::vector<double> in = noise(300, 2);
-    for (int factor : {1, 2, 3, 5}) {
-        for (int phase = 0; phase < factor; ++phase) {
-            dsp::FirFilter fir;
-            ASSERT_TRUE(fir.Init(taps.data(), taps.size()));
-            std::vector<double> full(in.size());
-            ASSERT_TRUE(fir.Filter(in.data(), full.data(), in.size()));
-            std::vector<double> want(in.size());
-            size_t wantCount = 0;
-            int p = phase;
-            ASSERT_TRUE(dsp::sample_down(full.data(), full.size(), want.data(), wantCount, factor, p));
-            want.resize(wantCount);
+    for (const std::vector<double>& taps : tapSets) {
+        for (int factor : {1, 2, 3, 5}) {
+            for (int phase = 0; phase < factor; ++phase) {
+                dsp::FirFilter fir;
+                ASSERT_TRUE(fir.Init(taps.data(), taps.size()));
+                std::vector<double> full(in.size());
+                ASSERT_TRUE(fir.Filter(in.data(), full.data(), in.size()));
+                std::vector<double> want(in.size());
+                size_t wantCount = 0;
+                int p = phase;
+                ASSERT_TRUE(dsp::sample_down(full.data(), full.size(), want.data(), wantCount, factor, p));
+                want.resize(wantCount);
 
-            dsp::FirDecimator dec;
-            ASSERT_TRUE(dec.Init(taps.data(), taps.size(), factor, phase));
-            std::vector<double> got;
-            size_t at = 0, b = 0;
-            while (at < in.size()) {
-                const size_t n = std::min(kBlocks[b++ % std::size(kBlocks)], in.size() - at);
-                std::vector<double> out(n + 1, 99.0);
-                size_t produced = 12345;
-                const size_t expected = dec.OutputCount(n);
-                ASSERT_TRUE(dec.Filter(in.data() + at, n, out.data(), produced));
-                ASSERT_EQ(produced, expected);
-                got.insert(got.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(produced));
-                at += n;
+                dsp::FirDecimator dec;
+                ASSERT_TRUE(dec.Init(taps.data(), taps.size(), factor, phase));
+                std::vector<double> got;
+                size_t at = 0, b = 0;
+                while (at < in.size()) {
+                    const size_t n = std::min(kBlocks[b++ % std::size(kBlocks)], in.size() - at);
+                    std::vector<double> out(n + 1, 99.0);
+                    size_t produced = 12345;
+                    const size_t expected = dec.OutputCount(n);
+                    ASSERT_TRUE(dec.Filter(in.data() + at, n, out.data(), produced));
+                    ASSERT_EQ(produced, expected);
+                    got.insert(got.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(produced));
+                    at += n;
+                }
+                ASSERT_EQ(got.size(), want.size()) << factor << " " << phase;
+                for (size_t i = 0; i < want.size(); ++i)
+                    ASSERT_NEAR(got[i], want[i], 1e-12) << taps.size() << " taps, factor " << factor << ", " << i;
             }
-            ASSERT_EQ(got.size(), want.size()) << factor << " " << phase;
-            for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-12) << factor << " " << i;
         }
     }
 }
@@ -129,14 +142,18 @@ TEST(DspFirDecimator, LanesEqualEachDecimatorAloneBitForBit) {
     // 1 to 4 lanes of the rate tables' lengths (odd and even), every phase,
     // blocks across calls that cross the delay line's length and a pass's
     // room: each lane is bit for bit what the decimator computes alone.
+    // Symmetric taps (folded pairs) and taps of no symmetry.
     struct Case {
         size_t lanes, taps;
         int factor;
+        bool symmetric;
     };
-    const Case cases[] = {{4, 130, 3}, {4, 87, 2}, {3, 87, 2}, {2, 130, 3}, {1, 87, 2}, {4, 5, 3}};
+    const Case cases[] = {{4, 130, 3, false}, {4, 87, 2, false}, {3, 87, 2, false}, {2, 130, 3, false},
+                          {1, 87, 2, false},  {4, 5, 3, false},  {4, 130, 3, true},  {4, 87, 2, true},
+                          {3, 87, 5, true},   {1, 130, 3, true}, {2, 4, 1, true}};
     const size_t kLong[] = {6144, 1, 700, 0, 129, 3, 2048};
     for (const Case& c : cases) {
-        const std::vector<double> taps = noise(c.taps, 21);
+        const std::vector<double> taps = c.symmetric ? symmetric_noise(c.taps, 22) : noise(c.taps, 21);
         for (int phase = 0; phase < c.factor; ++phase) {
             std::vector<dsp::FirDecimator> lanes(c.lanes), alone(c.lanes);
             std::vector<std::vector<double>> in(c.lanes);
