@@ -73,49 +73,76 @@ void run_sections(const double* c, double* z, const double* in, double* out, siz
 // inlined helpers, so the ABI note about them does not apply.
 typedef double Lanes __attribute__((vector_size(32)));
 
-// S sections of one design over up to four blocks side by side, sample by
-// sample through all S as run_sections does; each input is multiplied by its
-// lane's input gain first and each output by its output gain last (gains of 1
-// change nothing). Lanes beyond `count` read the first block and are never
-// written. An output block may be its input block.
+// The inputs and outputs of up to four blocks side by side; lanes beyond
+// `count` read the first block and are never written.
+struct LaneBlocks {
+    const double* in[4];
+    double* out[4];
+    size_t count;
+};
+
+inline __attribute__((always_inline)) void store_lanes(const LaneBlocks& io, size_t i, Lanes x) {
+    io.out[0][i] = x[0];
+    if (io.count > 1) io.out[1][i] = x[1];
+    if (io.count > 2) io.out[2][i] = x[2];
+    if (io.count > 3) io.out[3][i] = x[3];
+}
+
+// One step of the sections skewed over the samples: section s takes sample
+// i - s, the output section s - 1 gave one step earlier (held in v[s]), so
+// that the S recursions of a step do not wait for one another. Each section
+// sees its samples in order and computes each as run_sections does. Checked
+// leaves out the sections whose sample lies before or after the block.
+template <int S, bool Checked>
+inline __attribute__((always_inline)) void skewed_step(const Lanes* b0, const Lanes* b1, const Lanes* b2,
+                                                       const Lanes* a1, const Lanes* a2, Lanes* z1, Lanes* z2,
+                                                       Lanes* v, const LaneBlocks& io, Lanes inGain, Lanes outGain,
+                                                       size_t n, size_t i) {
+    for (int s = S - 1; s >= 0; --s) {
+        const size_t u = static_cast<size_t>(s);
+        if (Checked && (i < u || i - u >= n)) continue;
+        const Lanes x = s == 0 ? Lanes{io.in[0][i], io.in[1][i], io.in[2][i], io.in[3][i]} * inGain : v[s];
+        const Lanes y = b0[s] * x + z1[s];
+        z1[s] = b1[s] * x - a1[s] * y + z2[s];
+        z2[s] = b2[s] * x - a2[s] * y;
+        if (s == S - 1)
+            store_lanes(io, i - u, y * outGain);
+        else
+            v[s + 1] = y;
+    }
+}
+
+// S sections of one design over up to four blocks side by side, each sample
+// through all S as run_sections does; each input is multiplied by its lane's
+// input gain first and each output by its output gain last (gains of 1
+// change nothing). An output block may be its input block: section 0 reads
+// sample i before the last section writes sample i - S + 1.
 template <int S>
 inline __attribute__((always_inline)) void run_lane_sections(const double* c, double* const* z,
                                                              const double* const* in, double* const* out,
                                                              Lanes inGain, Lanes outGain, size_t count, size_t n) {
-    Lanes b0[S], b1[S], b2[S], a1[S], a2[S], z1[S], z2[S];
+    Lanes b0[S], b1[S], b2[S], a1[S], a2[S], z1[S], z2[S], v[S];
     for (int s = 0; s < S; ++s) {
         b0[s] = Lanes{} + c[5 * s];
         b1[s] = Lanes{} + c[5 * s + 1];
         b2[s] = Lanes{} + c[5 * s + 2];
         a1[s] = Lanes{} + c[5 * s + 3];
         a2[s] = Lanes{} + c[5 * s + 4];
+        v[s] = Lanes{};
         for (size_t k = 0; k < 4; ++k) {
             z1[s][k] = k < count ? z[k][2 * s] : 0.0;
             z2[s][k] = k < count ? z[k][2 * s + 1] : 0.0;
         }
     }
-    const double* const i0 = in[0];
-    const double* const i1 = count > 1 ? in[1] : in[0];
-    const double* const i2 = count > 2 ? in[2] : in[0];
-    const double* const i3 = count > 3 ? in[3] : in[0];
-    double* const p0 = out[0];
-    double* const p1 = count > 1 ? out[1] : out[0];
-    double* const p2 = count > 2 ? out[2] : out[0];
-    double* const p3 = count > 3 ? out[3] : out[0];
-    for (size_t i = 0; i < n; ++i) {
-        Lanes x = Lanes{i0[i], i1[i], i2[i], i3[i]} * inGain;
-        for (int s = 0; s < S; ++s) {
-            const Lanes y = b0[s] * x + z1[s];
-            z1[s] = b1[s] * x - a1[s] * y + z2[s];
-            z2[s] = b2[s] * x - a2[s] * y;
-            x = y;
-        }
-        x *= outGain;
-        p0[i] = x[0];
-        if (count > 1) p1[i] = x[1];
-        if (count > 2) p2[i] = x[2];
-        if (count > 3) p3[i] = x[3];
-    }
+    const LaneBlocks io = {{in[0], count > 1 ? in[1] : in[0], count > 2 ? in[2] : in[0], count > 3 ? in[3] : in[0]},
+                           {out[0], count > 1 ? out[1] : out[0], count > 2 ? out[2] : out[0],
+                            count > 3 ? out[3] : out[0]},
+                           count};
+    constexpr size_t kSkew = S - 1;
+    size_t i = 0;
+    for (; i < kSkew && i < n + kSkew; ++i) skewed_step<S, true>(b0, b1, b2, a1, a2, z1, z2, v, io, inGain, outGain, n, i);
+    for (; i < n; ++i) skewed_step<S, false>(b0, b1, b2, a1, a2, z1, z2, v, io, inGain, outGain, n, i);
+    for (; i < n + kSkew; ++i) skewed_step<S, true>(b0, b1, b2, a1, a2, z1, z2, v, io, inGain, outGain, n, i);
     for (int s = 0; s < S; ++s)
         for (size_t k = 0; k < count; ++k) {
             z[k][2 * s] = z1[s][k];
