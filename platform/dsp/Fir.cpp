@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "platform/dsp/Clones.h"
+#include "platform/dsp/Vec4.h"
 
 namespace plat::dsp {
 
@@ -18,13 +20,10 @@ namespace {
 // helper below is inlined), so the ABI note about them does not apply.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
-typedef double Vec4 __attribute__((vector_size(32)));
-
-inline __attribute__((always_inline)) Vec4 load4(const double* p) {
-    Vec4 v;
-    __builtin_memcpy(&v, p, sizeof v);
-    return v;
-}
+using lanes::load4;
+using lanes::store4;
+using lanes::transpose4;
+using lanes::Vec4;
 
 inline __attribute__((always_inline)) double dot(const double* a, const double* b, size_t n) {
     Vec4 s0 = {0, 0, 0, 0}, s1 = s0, s2 = s0, s3 = s0;
@@ -132,28 +131,15 @@ K2200_DSP_CLONES void lane_dots(const double* rev, size_t taps, bool symmetric, 
             a7 += h * load4(p + 7 * s);
         }
         double* o = out + 4 * j;
-        __builtin_memcpy(o, &a0, sizeof a0);
-        __builtin_memcpy(o + 4, &a1, sizeof a1);
-        __builtin_memcpy(o + 8, &a2, sizeof a2);
-        __builtin_memcpy(o + 12, &a3, sizeof a3);
-        __builtin_memcpy(o + 16, &a4, sizeof a4);
-        __builtin_memcpy(o + 20, &a5, sizeof a5);
-        __builtin_memcpy(o + 24, &a6, sizeof a6);
-        __builtin_memcpy(o + 28, &a7, sizeof a7);
+        store4(o, a0);
+        store4(o + 4, a1);
+        store4(o + 8, a2);
+        store4(o + 12, a3);
+        store4(o + 16, a4);
+        store4(o + 20, a5);
+        store4(o + 24, a6);
+        store4(o + 28, a7);
     }
-}
-
-// A 4 x 4 block of values transposed: row i of the result is column i of
-// the block.
-inline __attribute__((always_inline)) void transpose4(Vec4& a, Vec4& b, Vec4& c, Vec4& d) {
-    const Vec4 ta = {a[0], b[0], c[0], d[0]};
-    const Vec4 tb = {a[1], b[1], c[1], d[1]};
-    const Vec4 tc = {a[2], b[2], c[2], d[2]};
-    const Vec4 td = {a[3], b[3], c[3], d[3]};
-    a = ta;
-    b = tb;
-    c = tc;
-    d = td;
 }
 
 // rows[4 i + c] = lanes[c][i] for i < n: four blocks interleaved into rows.
@@ -163,10 +149,10 @@ K2200_DSP_CLONES void interleave4(const double* const* lanes, size_t n, double* 
         Vec4 a = load4(lanes[0] + i), b = load4(lanes[1] + i), c = load4(lanes[2] + i), d = load4(lanes[3] + i);
         transpose4(a, b, c, d);
         double* row = rows + 4 * i;
-        __builtin_memcpy(row, &a, sizeof a);
-        __builtin_memcpy(row + 4, &b, sizeof b);
-        __builtin_memcpy(row + 8, &c, sizeof c);
-        __builtin_memcpy(row + 12, &d, sizeof d);
+        store4(row, a);
+        store4(row + 4, b);
+        store4(row + 8, c);
+        store4(row + 12, d);
     }
     for (; i < n; ++i)
         for (size_t c = 0; c < 4; ++c) rows[4 * i + c] = lanes[c][i];
@@ -181,10 +167,10 @@ K2200_DSP_CLONES void deinterleave4(const double* rows, size_t n, double* const*
             const double* row = rows + 4 * i;
             Vec4 a = load4(row), b = load4(row + 4), c = load4(row + 8), d = load4(row + 12);
             transpose4(a, b, c, d);
-            __builtin_memcpy(lanes[0] + i, &a, sizeof a);
-            __builtin_memcpy(lanes[1] + i, &b, sizeof b);
-            __builtin_memcpy(lanes[2] + i, &c, sizeof c);
-            __builtin_memcpy(lanes[3] + i, &d, sizeof d);
+            store4(lanes[0] + i, a);
+            store4(lanes[1] + i, b);
+            store4(lanes[2] + i, c);
+            store4(lanes[3] + i, d);
         }
     for (; i < n; ++i)
         for (size_t c = 0; c < count; ++c) lanes[c][i] = rows[4 * i + c];
@@ -319,7 +305,12 @@ size_t FirDecimator::OutputCount(size_t n) const {
 }
 
 bool FirDecimator::CanShareLanes(const FirDecimator& other) const {
-    return !rev_.empty() && factor_ == other.factor_ && phase_ == other.phase_ && rev_ == other.rev_;
+    // The taps compared as bytes (Init refuses what is not finite, so only a
+    // zero of the other sign tells them apart from ==): the chain asks this
+    // for every pair of its decimators in every block.
+    return !rev_.empty() && factor_ == other.factor_ && phase_ == other.phase_ &&
+           rev_.size() == other.rev_.size() &&
+           std::memcmp(rev_.data(), other.rev_.data(), rev_.size() * sizeof(double)) == 0;
 }
 
 void FirDecimator::FillLane(double* rows, size_t lane, const double* src, size_t n, size_t v, size_t count) const {

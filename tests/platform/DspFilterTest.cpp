@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -12,6 +14,7 @@
 #include "platform/dsp/Fir.h"
 #include "platform/dsp/Iir.h"
 #include "platform/dsp/Median.h"
+#include "platform/dsp/PeakFollow.h"
 #include "tests/support/ReferenceData.h"
 
 namespace dsp = plat::dsp;
@@ -434,6 +437,47 @@ TEST(DspBiquad, LanesRefuseWhatTheyCannotRun) {
     EXPECT_FALSE(dsp::BiquadCascade::FilterLanes(five, noBlock, 2, 4));
     EXPECT_EQ(x[0], 1.0);  // nothing ran
     EXPECT_TRUE(dsp::BiquadCascade::FilterLanes(five, noBlock, 2, 0));
+}
+
+// ---- peak followers -------------------------------------------------------------
+
+TEST(DspPeakFollow, LanesEqualEachFollowerAloneBitForBit) {
+    // 1 to 4 lanes, in place and into other blocks, blocks across calls of
+    // every length against the four-sample steps; peaks, decays and a NaN.
+    const double decay = 0.97;
+    for (size_t count = 1; count <= 4; ++count) {
+        for (bool inPlace : {false, true}) {
+            std::vector<std::vector<double>> in(count), got(count), want(count);
+            std::vector<double> value(count);
+            for (size_t k = 0; k < count; ++k) {
+                in[k] = noise(300, 40 + unsigned(k));
+                in[k][17 + k] = std::numeric_limits<double>::quiet_NaN();
+                got[k] = inPlace ? in[k] : std::vector<double>(300, 99.0);
+                want[k].resize(300);
+                double v = 0.5 * double(k);
+                value[k] = v;
+                for (size_t i = 0; i < 300; ++i) want[k][i] = v = in[k][i] > v ? in[k][i] : v * decay;
+            }
+            size_t at = 0, b = 0;
+            while (at < 300) {
+                const size_t n = std::min(kBlocks[b++ % std::size(kBlocks)], 300 - at);
+                std::vector<const double*> src;
+                std::vector<double*> dst;
+                for (size_t k = 0; k < count; ++k) {
+                    src.push_back((inPlace ? got[k].data() : in[k].data()) + at);
+                    dst.push_back(got[k].data() + at);
+                }
+                dsp::follow_peaks_lanes(src.data(), dst.data(), count, n, decay, value.data());
+                at += n;
+            }
+            for (size_t k = 0; k < count; ++k) {
+                for (size_t i = 0; i < 300; ++i)
+                    ASSERT_EQ(std::bit_cast<uint64_t>(got[k][i]), std::bit_cast<uint64_t>(want[k][i]))
+                        << count << " lanes, in place " << inPlace << ", lane " << k << ", " << i;
+                EXPECT_EQ(value[k], want[k].back());
+            }
+        }
+    }
 }
 
 // ---- Butterworth band-pass ----------------------------------------------------
