@@ -20,10 +20,7 @@ namespace {
 // helper below is inlined), so the ABI note about them does not apply.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
-using lanes::load4;
-using lanes::store4;
-using lanes::transpose4;
-using lanes::Vec4;
+using namespace lanes;
 
 inline __attribute__((always_inline)) double dot(const double* a, const double* b, size_t n) {
     Vec4 s0 = {0, 0, 0, 0}, s1 = s0, s2 = s0, s3 = s0;

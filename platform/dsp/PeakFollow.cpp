@@ -9,10 +9,7 @@ namespace {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
-using lanes::load4;
-using lanes::store4;
-using lanes::transpose4;
-using lanes::Vec4;
+using namespace lanes;
 
 // v = x > v ? x : v decay, lane by lane; x becomes the new v.
 inline __attribute__((always_inline)) void follow(Vec4& x, Vec4& v, const Vec4& decay) {
