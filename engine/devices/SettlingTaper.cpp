@@ -37,7 +37,12 @@ std::shared_ptr<const std::vector<double>> SettlingTaper::Table(uint64_t length)
     std::lock_guard guard(k.lock);
     for (const auto& [held, other] : k.tables)
         if (held == length) return other;
-    if (k.tables.size() >= kKeptLengths) k.tables.erase(k.tables.begin());
+    uint64_t kept = length;
+    for (const auto& [held, other] : k.tables) kept += held;
+    while (kept > kMaxTableLength) {
+        kept -= k.tables.front().first;
+        k.tables.erase(k.tables.begin());
+    }
     k.tables.emplace_back(length, table);
     return table;
 }

@@ -10,9 +10,8 @@
 
 class SettlingTaper {
 public:
-    // The cache keeps this many lengths, each at most kMaxTableLength
-    // weights (16 MB), so a very long interval costs no table at all.
-    static constexpr size_t kKeptLengths = 4;
+    // The tables kept hold at most this many weights in all (16 MB); the
+    // oldest go first. A longer interval gets no table at all.
     static constexpr uint64_t kMaxTableLength = uint64_t{1} << 21;
 
     // 0.5 (1 - cos(2 pi n / (2 length - 1))) for n < length.
