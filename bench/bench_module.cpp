@@ -10,13 +10,18 @@
 // processor, at least 0.5 with eight; the label says which), and the same
 // ratio on the process's processor time ("ratio_to_decode_only_cpu": on a
 // loaded machine the clock also counts the time other programs had the core).
+// Each module pass has a baseline pass on either side of it and the ratio is
+// the median over the passes, so a machine whose speed drifts during the run
+// weighs on both sides of each ratio alike.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "bench/BenchGoals.h"
 #include "tests/processing/processors/ProcessorFakes.h"
@@ -77,34 +82,48 @@ void wait_end(const QR7Device& device) {
     while (device.IsThreadAlive()) std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
-double g_baselineRate = 0.0;
-double g_baselineCpuRate = 0.0;
-
 double process_cpu_seconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// One measured pass over kFrames frames: clock and processor seconds.
+struct Pass {
+    double seconds = 0.0;
+    double cpu = 0.0;
+};
+
+// Starts the device's loop and waits for its end.
+template <class Start>
+Pass measure(const QR7Device& device, Start start) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = process_cpu_seconds();
+    start();
+    wait_end(device);
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), process_cpu_seconds() - cpu0};
+}
+
+Pass decode_pass() {
+    Bare device;
+    auto source = std::make_unique<FeedSource>();
+    source->Endless(kFrames);
+    device.SetSignalSource(std::move(source), nullptr);
+    return measure(device, [&] { device.StartMeasLoop(); });
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+constexpr double kSamples = double(kFrames) * FeedSource::kSamples;
+
 void BM_DecodeOnly(benchmark::State& state) {
     InstrumentGlobals::Global().remeasuring = false;
-    double seconds = 0.0, cpu = 0.0;
-    for (auto _ : state) {
-        Bare device;
-        auto source = std::make_unique<FeedSource>();
-        source->Endless(kFrames);
-        device.SetSignalSource(std::move(source), nullptr);
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = process_cpu_seconds();
-        device.StartMeasLoop();
-        wait_end(device);
-        cpu += process_cpu_seconds() - cpuStart;
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    const double samples = double(kFrames) * FeedSource::kSamples * double(state.iterations());
-    g_baselineRate = samples / seconds;
-    g_baselineCpuRate = samples / cpu;
-    state.counters["samples_per_s"] = g_baselineRate;
+    double seconds = 0.0;
+    for (auto _ : state) seconds += decode_pass().seconds;
+    state.counters["samples_per_s"] = kSamples * double(state.iterations()) / seconds;
 }
 
 void BM_Module(benchmark::State& state) {
@@ -116,7 +135,9 @@ void BM_Module(benchmark::State& state) {
     slot.activeTrigger = 1;
     meas_settings::Trig(slot.active) = 0;
     const int count = static_cast<int>(state.range(0));
-    double seconds = 0.0, cpu = 0.0;
+    double seconds = 0.0;
+    std::vector<double> ratios, cpuRatios;
+    Pass before = decode_pass();
     for (auto _ : state) {
         std::vector<std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferTime>>> buffers;
         auto source = std::make_unique<FeedSource>();
@@ -133,32 +154,27 @@ void BM_Module(benchmark::State& state) {
             module.AddDataProcessor(std::move(p), &code, errors, &warnings);
         }
         module.EndInitialisation(nullptr, errors);
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = process_cpu_seconds();
-        module.StartMeas();
-        wait_end(module);
-        cpu += process_cpu_seconds() - cpuStart;
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const Pass pass = measure(module, [&] { module.StartMeas(); });
         module.Clear();
+        const Pass after = decode_pass();
+        seconds += pass.seconds;
+        ratios.push_back((before.seconds + after.seconds) / 2.0 / pass.seconds);
+        cpuRatios.push_back((before.cpu + after.cpu) / 2.0 / pass.cpu);
+        before = after;
     }
     signal_source_maker().Set(nullptr);
-    const double samples = double(kFrames) * FeedSource::kSamples * double(state.iterations());
-    state.counters["samples_per_s"] = samples / seconds;
+    state.counters["samples_per_s"] = kSamples * double(state.iterations()) / seconds;
+    state.counters["ratio_to_decode_only"] = median(ratios);
+    state.counters["ratio_to_decode_only_cpu"] = median(cpuRatios);
     const double goal = count == 1 ? 0.8 : 0.5;
     const std::string name = std::to_string(count) + (count == 1 ? " processor" : " processors");
-    if (g_baselineRate > 0) {
-        state.counters["ratio_to_decode_only"] = (samples / seconds) / g_baselineRate;
-        benchfix::print_goal("bench_module", (name + ", ratio_to_decode_only").c_str(),
-                             state.counters["ratio_to_decode_only"], benchfix::Goal::AtLeast, goal);
-    }
-    if (g_baselineCpuRate > 0) {
-        state.counters["ratio_to_decode_only_cpu"] = (samples / cpu) / g_baselineCpuRate;
-        benchfix::print_goal("bench_module", (name + ", ratio_to_decode_only_cpu").c_str(),
-                             state.counters["ratio_to_decode_only_cpu"], benchfix::Goal::AtLeast, goal);
-    }
+    benchfix::print_goal("bench_module", (name + ", ratio_to_decode_only").c_str(), median(ratios),
+                         benchfix::Goal::AtLeast, goal);
+    benchfix::print_goal("bench_module", (name + ", ratio_to_decode_only_cpu").c_str(), median(cpuRatios),
+                         benchfix::Goal::AtLeast, goal);
 }
 
 BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Module)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Module)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace

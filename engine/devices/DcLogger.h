@@ -100,8 +100,9 @@ public:
     const BoardDataDecoder& Decoder() const { return decoder_; }
     // The frame just collected, at its head.
     const uint8_t* FrameHead() const { return frameBuffer_.data() + decoder_.GetHeadOffset(); }
-    // Channel c's block, for the device's taper of the initialisation interval.
-    double* MutableChannel(uint32_t c) { return decoder_.MutableSamples(c); }
+    // Channel c's block, for the device's taper of the initialisation
+    // interval; null for a channel the frames do not carry (its block stays 0).
+    double* MutableChannel(uint32_t c) { return c < 4 && channelEnabled_[c] ? decoder_.MutableSamples(c) : nullptr; }
     // The block's speed trace, which a speed check overrides.
     double* MutableSpeedTrace() { return decoder_.MutableSpeeds(); }
     // A trigger at the block's first sample (a requested trigger).

@@ -50,7 +50,8 @@ constexpr int64_t kTicksPerSecond = 10000000;
 // Each exists or not; making or destroying a module drops both.
 struct SharedValue {
     std::mutex lock;
-    bool set = false;
+    // Written under the lock.
+    std::atomic<bool> set{false};
     double value = 0.0;
 
     void Drop() {
@@ -64,6 +65,11 @@ struct SharedValue {
         value = v;
     }
     bool Take(double& v) {
+        // Most blocks find no value: they take no lock.
+        if (!set.load(std::memory_order_acquire)) {
+            v = 0.0;
+            return false;
+        }
         std::lock_guard g(lock);
         v = value;
         return set;
@@ -709,7 +715,6 @@ void HwModul::StartRules() {
             allFinished = false;
         busy = busy || IsBusyProcessor(p);
     }
-    Status().SetBusy(busy);
     anyFinished = anyFinished || allFinished;
 
     StartInputs in;
@@ -735,28 +740,34 @@ void HwModul::StartRules() {
     for (DataProcessor* p : order_)
         if (std::find(conditions_.begin(), conditions_.end(), p) == conditions_.end())
             mayStart = mayStart && p->GetStarter()->mayStart;
+    // The block's status flags go in one call: it takes the status lock once.
+    InstrumentStatus::StartFlags flags;
+    flags.busy = busy;
+    flags.retriggerTime = remaining_;
     if (!allIdle && !triggered && !waiting && mayStart) {
         ++blocksWaitingTrigger_;
         blocksWaitingStart_ = 0;
-        Status().SetWaitingForRetrigger(false, remaining_);
+        flags.retrigger = false;
+        Status().SetStartFlags(flags);
         TriggerWaitCheck(blocksWaitingTrigger_);
         Status().SetWaitingForRunupSpeed(false);
     } else {
         blocksWaitingTrigger_ = 0;
-        Status().SetWaitingForTrigger(false);
+        flags.trigger = false;
         if (waiting) {
             ++blocksWaitingStart_;
             if (blocksWaitingStart_ > blocks2p5_) {
                 if (outOfWindow)
-                    Status().SetWaitingForRunupSpeed(true);
+                    flags.runupSpeed = true;
                 else
-                    Status().SetWaitingForRetrigger(true, remaining_);
+                    flags.retrigger = true;
             }
         } else {
             blocksWaitingStart_ = 0;
-            Status().SetWaitingForRetrigger(false, remaining_);
-            Status().SetWaitingForRunupSpeed(false);
+            flags.retrigger = false;
+            flags.runupSpeed = false;
         }
+        Status().SetStartFlags(flags);
     }
 
     if (!(triggered && start && IsRunning())) return;

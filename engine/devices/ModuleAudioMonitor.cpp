@@ -64,6 +64,8 @@ void ModuleAudioMonitor::ManagePlayer(const BlockQuery& query) {
 }
 
 bool ModuleAudioMonitor::Step(const BlockQuery& query) {
+    // Off with no player (this thread's own): nothing to drop, no lock to take.
+    if (!on_ && !player_) return false;
     // Only this thread makes and drops the player, so it is waited for
     // outside the lock; a switch-off meanwhile silences it.
     if (on_ && player_) player_->WaitPlayed();

@@ -1,6 +1,6 @@
 #include "engine/devices/QR7Device.h"
 
-#include <cmath>
+#include <algorithm>
 #include <new>
 
 #include "core/log/Logger.h"
@@ -15,6 +15,7 @@
 #include "settings/store/ModuleSettings.h"
 #include "core/texts/BufferErrorSection.h"
 #include "engine/devices/Resetator.h"
+#include "engine/devices/SettlingTaper.h"
 #include "engine/devices/SourceFactory.h"
 #include "system/utils/UtilsError.h"
 
@@ -553,6 +554,8 @@ bool QR7Device::InitLoop() {
     const uint32_t count = initBlockCount;
     const int64_t limit = count + (blockDuration_ > 0 ? 20000000 / blockDuration_ : 0);
     const uint64_t taper = static_cast<uint64_t>(dcLogger_.SamplesPerBlock()) * count;
+    // The rising half of a Hann window over the interval's first samples.
+    const std::shared_ptr<const std::vector<double>> weights = SettlingTaper::Table(taper);
     uint64_t n = 0;
     bool failed = false;
     while (running_) {
@@ -573,13 +576,19 @@ bool QR7Device::InitLoop() {
             dcLogger_.ProcessFrame();
             if (IcpStop()) break;
             if (!dcLogger_.Decoder().IsBlockComplete()) continue;
-            // The rising half of a Hann window over the interval's first samples.
-            const int32_t samples = dcLogger_.SamplesPerBlock();
-            for (int32_t i = 0; i < samples && n < taper; ++i, ++n) {
-                const double w = 0.5 * (1.0 - std::cos(2.0 * M_PI * static_cast<double>(n) /
-                                                       static_cast<double>(2 * taper - 1)));
+            if (n < taper) {
+                const auto k = static_cast<int32_t>(
+                    std::min<uint64_t>(static_cast<uint64_t>(std::max(0, dcLogger_.SamplesPerBlock())), taper - n));
+                const double* w = weights ? weights->data() + n : nullptr;
+                if (!w) {
+                    taperScratch_.resize(static_cast<size_t>(k));
+                    for (int32_t i = 0; i < k; ++i) taperScratch_[i] = SettlingTaper::Weight(n + i, taper);
+                    w = taperScratch_.data();
+                }
                 for (uint32_t c = 0; c < 4; ++c)
-                    if (double* x = dcLogger_.MutableChannel(c)) x[i] *= w;
+                    if (double* x = dcLogger_.MutableChannel(c))
+                        for (int32_t i = 0; i < k; ++i) x[i] *= w[i];
+                n += static_cast<uint64_t>(k);
             }
             ProcessInitBlock();
             ++done;

@@ -233,6 +233,8 @@ private:
     uint32_t watchdogTimeoutMs_ = kWatchdogTimeoutMs;
     std::unique_ptr<Watchdog> watchdog_;
     std::shared_ptr<SignalAnalysis::SpeedSource> tachoSink_;
+    // A block's settling weights when the interval is too long for a table.
+    std::vector<double> taperScratch_;
     WallClock wallClock_;
     // Last: the thread ends before what it uses goes.
     WorkerThread thread_;

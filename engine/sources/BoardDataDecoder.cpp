@@ -307,34 +307,56 @@ bool BoardDataDecoder::DecodeFrame(const uint8_t* frame, size_t length) {
         }
     }
 
-    const uint8_t* group = frame + dataOffset;
-    const size_t tachoAt = groupBytes - 1;
+    // Channel by channel, then the tacho input: each loop keeps its own
+    // running values in registers instead of re-reading them per sample.
+    const uint32_t at = samplesSoFar;
+    const uint8_t* data = frame + dataOffset;
+    const size_t codeStride = size_t{placeCount} * 3;
+    for (uint32_t n = 0; n < placeCount; ++n) {
+        const uint32_t c = places[n];
+        const double s = scale[c];
+        double* out = samples[c].data() + at;
+        bool over = false;
+        const uint8_t* group = data + size_t{n} * 3;
+        for (uint32_t g = 0; g < groups; ++g, group += groupBytes) {
+            const uint8_t* p = group;
+            for (uint32_t j = 0; j < kSubSamples; ++j, p += codeStride) {
+                *out++ = code24(p) * s;
+                over |= near_full_scale(p[2]);
+            }
+        }
+        if (over) acOverload[c] = true;
+    }
+
+    uint8_t* line = delayLine.data();
     const size_t delaySize = delayLine.size();
-    for (uint32_t g = 0; g < groups; ++g, group += groupBytes) {
-        const uint8_t* p = group;
-        const uint8_t tachoByte = group[tachoAt];
+    size_t pos = delayPos;
+    uint8_t* bits = tachoBits.data() + at;
+    uint8_t* output = tachoOutput.data() + at;
+    double* speed = speeds.data() + at;
+    const uint8_t* tachoByte = data + groupBytes - 1;
+    for (uint32_t g = 0; g < groups; ++g, tachoByte += groupBytes) {
+        const uint8_t byte = *tachoByte;
         for (uint32_t j = 0; j < kSubSamples; ++j) {
-            const uint32_t at = samplesSoFar;
-            for (uint32_t n = 0; n < placeCount; ++n, p += 3) {
-                const uint32_t c = places[n];
-                samples[c][at] = code24(p) * scale[c];
-                if (near_full_scale(p[2])) acOverload[c] = true;
-            }
-            delayLine[delayPos] = static_cast<uint8_t>((tachoByte >> j) & 1u);
-            if (++delayPos >= delaySize) delayPos = 0;
-            const uint8_t bit = delayLine[delayPos];
-            tachoBits[at] = bit;
-            if (tachoSpeed) {
-                bool counted = false;
-                tacho.ProcessSample(bit != 0, counted);
-                tachoOutput[at] = counted ? 1 : 0;
-                speeds[at] = tacho.GetSpeed();
-            } else {
-                tachoOutput[at] = bit;
-            }
-            ++samplesSoFar;
+            line[pos] = static_cast<uint8_t>((byte >> j) & 1u);
+            if (++pos >= delaySize) pos = 0;
+            *bits++ = line[pos];
         }
     }
+    delayPos = pos;
+    const uint32_t frameSamples = groups * kSubSamples;
+    bits = tachoBits.data() + at;
+    if (tachoSpeed) {
+        for (uint32_t i = 0; i < frameSamples; ++i) {
+            bool counted = false;
+            tacho.ProcessSample(bits[i] != 0, counted);
+            output[i] = counted ? 1 : 0;
+            speed[i] = tacho.GetSpeed();
+        }
+    } else {
+        std::copy(bits, bits + frameSamples, output);
+    }
+    samplesSoFar += frameSamples;
 
     if (samplesSoFar >= blockSamples) CompleteBlock();
     if (icpSettling > 0) --icpSettling;

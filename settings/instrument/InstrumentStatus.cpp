@@ -87,6 +87,8 @@ void InstrumentStatus::SetError(int32_t code, bool flag, const std::string& text
 }
 
 void InstrumentStatus::ClearError() {
+    std::shared_ptr<StatusBlockSink> sink;
+    StatusBlockSink::Block bytes;
     {
         Guard guard(lock_);
         if (status_.errorCode != 0) {
@@ -94,10 +96,11 @@ void InstrumentStatus::ClearError() {
             k2200::app_log().Logf(0, "%s: ok", id_.c_str());
             changed_ = true;
         }
+        // Published also without an error: each processed block stamps the
+        // block again, so its reader sees a card that stands still.
+        if (!StampLocked(sink, bytes)) return;
     }
-    // Published also without an error: each processed block stamps the block
-    // again, so its reader sees a card that stands still.
-    Publish();
+    sink->Write(bytes);
 }
 
 bool InstrumentStatus::SetChannelFlag(std::array<uint8_t, 4>& flags, int channel, bool on, const char* onText,
@@ -145,6 +148,10 @@ void InstrumentStatus::SetNonRealTime(bool on) {
 
 void InstrumentStatus::SetWaitingForTrigger(bool on) {
     Guard guard(lock_);
+    SetWaitingForTriggerLocked(on);
+}
+
+void InstrumentStatus::SetWaitingForTriggerLocked(bool on) {
     const uint32_t flags = on ? status_.flags | StatusBlock::kWaitingForTrigger
                               : status_.flags & ~StatusBlock::kWaitingForTrigger;
     if (flags == status_.flags) return;
@@ -183,6 +190,10 @@ void InstrumentStatus::SetEndOfData(bool on) {
 
 void InstrumentStatus::SetWaitingForRetrigger(bool on, int64_t time) {
     Guard guard(lock_);
+    SetWaitingForRetriggerLocked(on, time);
+}
+
+void InstrumentStatus::SetWaitingForRetriggerLocked(bool on, int64_t time) {
     store_flag(waitingRetrigger_, on, changed_);
     if (on) store_flag(retriggerTime_, time, changed_);
 }
@@ -287,6 +298,14 @@ void InstrumentStatus::SetBusy(bool on) {
     store_flag(busy_, on, changed_);
 }
 
+void InstrumentStatus::SetStartFlags(const StartFlags& flags) {
+    Guard guard(lock_);
+    store_flag(busy_, flags.busy, changed_);
+    if (flags.trigger) SetWaitingForTriggerLocked(*flags.trigger);
+    if (flags.retrigger) SetWaitingForRetriggerLocked(*flags.retrigger, flags.retriggerTime);
+    if (flags.runupSpeed) store_flag(waitingRunupSpeed_, *flags.runupSpeed, changed_);
+}
+
 void InstrumentStatus::SetStopRequested(bool on) {
     Guard guard(lock_);
     store_flag(stopRequested_, on, changed_);
@@ -329,17 +348,22 @@ bool InstrumentStatus::IsStopRequested() const { Guard g(lock_); return stopRequ
 bool InstrumentStatus::IsSetupStarted() const { Guard g(lock_); return setupStarted_; }
 StatusBlock InstrumentStatus::GetBlock() const { Guard g(lock_); return status_; }
 
+bool InstrumentStatus::StampLocked(std::shared_ptr<StatusBlockSink>& sink, StatusBlockSink::Block& bytes) {
+    if (!sink_) return false;
+    k2200::FileTime now = 0;
+    k2200::get_local_filetime(now);
+    status_.time = now;
+    bytes = status_.ToBytes();
+    sink = sink_;
+    return true;
+}
+
 void InstrumentStatus::Publish() {
     std::shared_ptr<StatusBlockSink> sink;
     StatusBlockSink::Block bytes;
     {
         Guard guard(lock_);
-        if (!sink_) return;
-        k2200::FileTime now = 0;
-        k2200::get_local_filetime(now);
-        status_.time = now;
-        bytes = status_.ToBytes();
-        sink = sink_;
+        if (!StampLocked(sink, bytes)) return;
     }
     sink->Write(bytes);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -15,6 +17,7 @@
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/ModuleSettings.h"
 #include "engine/devices/Resetator.h"
+#include "engine/devices/SettlingTaper.h"
 #include "system/serial/ComPorts.h"
 #include "system/serial/ReservationRegistry.h"
 #include "tests/peers/SimulatedSerialBoards.h"
@@ -143,6 +146,78 @@ TEST_F(QR7DeviceTest, InitialisationBlocksThenMeasuredBlocksUntilTheSourceEnds) 
     EXPECT_EQ(device.blocks.load(), 4);
     EXPECT_EQ(device.ends.load(), 1);
     EXPECT_EQ(Count("Board 1: MeasLoop END"), 1);
+}
+
+// The weights written out here, apart from the device's code.
+double hann_rise(uint64_t n, uint64_t length) {
+    return 0.5 * (1.0 - std::cos(2.0 * M_PI * static_cast<double>(n) / static_cast<double>(2 * length - 1)));
+}
+
+// Tables of several lengths, asked for in turn and again, each hold the
+// weights of their own length bit for bit; none beyond the table limit.
+TEST(SettlingTaper, EachLengthsTableHoldsItsOwnWeightsBitForBit) {
+    for (const uint64_t length : {uint64_t{384}, uint64_t{1000}, uint64_t{384}, uint64_t{1}, uint64_t{1000}}) {
+        const auto table = SettlingTaper::Table(length);
+        ASSERT_NE(table, nullptr) << length;
+        ASSERT_EQ(table->size(), length);
+        for (uint64_t n = 0; n < length; ++n) {
+            const double expected = hann_rise(n, length);
+            ASSERT_EQ(std::memcmp(&(*table)[n], &expected, sizeof expected), 0) << n << " of " << length;
+        }
+    }
+    EXPECT_EQ(SettlingTaper::Table(0), nullptr);
+    EXPECT_EQ(SettlingTaper::Table(SettlingTaper::kMaxTableLength + 1), nullptr);
+    EXPECT_EQ(SettlingTaper::Table(7), SettlingTaper::Table(7)) << "one table per length";
+}
+
+// The initialisation blocks reach the subclass tapered, sample by sample with
+// the weights of their interval's length, and the measured blocks as decoded:
+// two short intervals (tables) and one beyond the table limit (weighed per
+// sample).
+TEST_F(QR7DeviceTest, InitialisationBlocksCarryTheSettlingTaper) {
+    class Recording : public CountingDevice {
+    public:
+        using CountingDevice::CountingDevice;
+        std::vector<double> init, measured;
+
+    protected:
+        void ProcessInitBlock() override {
+            CountingDevice::ProcessInitBlock();
+            Keep(init);
+        }
+        void ProcessBlock() override {
+            CountingDevice::ProcessBlock();
+            Keep(measured);
+        }
+
+    private:
+        void Keep(std::vector<double>& to) {
+            const double* x = DataPath().ChannelSamples(0);
+            to.insert(to.end(), x, x + DataPath().SamplesPerBlock());
+        }
+    };
+    constexpr uint32_t kBeyondTables =
+        static_cast<uint32_t>(SettlingTaper::kMaxTableLength / enginetest::FeedSource::kSamples + 1);
+    for (const uint32_t blocks : {2u, 3u, kBeyondTables}) {
+        Recording device(blocks);
+        auto source = std::make_unique<FrameFeedSource>(false);
+        source->Endless(blocks + 2);
+        device.SetSignalSource(std::move(source), nullptr);
+        ASSERT_TRUE(device.StartMeasLoop());
+        ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+        const double scale = device.DataPath().Decoder().GetScale(0);
+        ASSERT_NE(scale, 0.0);
+        const uint64_t length = uint64_t{blocks} * enginetest::FeedSource::kSamples;
+        ASSERT_EQ(device.init.size(), length);
+        ASSERT_EQ(device.measured.size(), 2u * enginetest::FeedSource::kSamples);
+        for (uint64_t n = 0; n < length; ++n) {
+            const double expected = static_cast<double>(n % 100000) * scale * hann_rise(n, length);
+            ASSERT_EQ(std::memcmp(&device.init[n], &expected, sizeof expected), 0)
+                << blocks << " blocks, sample " << n << ": " << device.init[n] << " for " << expected;
+        }
+        for (size_t i = 0; i < device.measured.size(); ++i)
+            ASSERT_EQ(device.measured[i], static_cast<double>((length + i) % 100000) * scale) << i;
+    }
 }
 
 // A block hook asks for a restart: the transfer ends after that block and the
