@@ -576,7 +576,7 @@ bool ServerState::valueMatches(const Node& variable, const Variant& v) const {
     return false;
 }
 
-StatusCode ServerState::writeAttribute(const NodeId& id, uint32_t attribute, const DataValue& value, bool fromClient) {
+StatusCode ServerState::writeAttribute(const NodeId& id, uint32_t attribute, const DataValue& value) {
     Node* n = space.find(id);
     if (!n) return Status::BadNodeIdUnknown;
     if (attribute < 1 || attribute > static_cast<uint32_t>(AttributeId::AccessLevelEx))
@@ -584,7 +584,7 @@ StatusCode ServerState::writeAttribute(const NodeId& id, uint32_t attribute, con
     if (attribute != static_cast<uint32_t>(AttributeId::Value)) return Status::BadNotWritable;
     if (n->nodeClass != NodeClass::Variable) return Status::BadAttributeIdInvalid;
     if (n->dynamicValue) return Status::BadNotWritable;
-    if (fromClient && !(n->accessLevel & kAccessWrite)) return Status::BadNotWritable;
+    if (!(n->accessLevel & kAccessWrite)) return Status::BadNotWritable;
     if (!value.hasValue || !valueMatches(*n, value.value)) return Status::BadTypeMismatch;
     DataValue stored = value;
     const plat::FileTime t = wallNow();
@@ -595,7 +595,7 @@ StatusCode ServerState::writeAttribute(const NodeId& id, uint32_t attribute, con
     stored.hasServerTimestamp = true;
     stored.serverTimestamp = t;
     stored.hasStatus = stored.status != Status::Good;
-    if (fromClient && n->onWrite) {
+    if (n->onWrite) {
         const StatusCode result = n->onWrite(id, stored, n->context);
         if (is_bad(result)) return result;
         n = space.find(id); // the callback may have changed the address space
@@ -603,6 +603,32 @@ StatusCode ServerState::writeAttribute(const NodeId& id, uint32_t attribute, con
     }
     n->value = std::move(stored);
     ++n->version;
+    return Status::Good;
+}
+
+namespace {
+// What a monitored item's sample compares: a write that changes none of it
+// gives no notification, so sampling need not look at the node again.
+bool samples_alike(const DataValue& a, const DataValue& b) {
+    return a.hasValue == b.hasValue && a.status == b.status && a.hasSourceTimestamp == b.hasSourceTimestamp &&
+           a.sourceTimestamp == b.sourceTimestamp && a.hasSourcePicoseconds == b.hasSourcePicoseconds &&
+           a.sourcePicoseconds == b.sourcePicoseconds && a.value == b.value;
+}
+} // namespace
+
+StatusCode ServerState::writeOwnerValue(Node& n, DataValue value) {
+    if (n.nodeClass != NodeClass::Variable) return Status::BadAttributeIdInvalid;
+    if (n.dynamicValue) return Status::BadNotWritable;
+    if (!value.hasValue || !valueMatches(n, value.value)) return Status::BadTypeMismatch;
+    if (!value.hasSourceTimestamp || !value.hasServerTimestamp) {
+        const plat::FileTime t = wallNow();
+        if (!value.hasSourceTimestamp) value.sourceTimestamp = t;
+        if (!value.hasServerTimestamp) value.serverTimestamp = t;
+    }
+    value.hasSourceTimestamp = value.hasServerTimestamp = true;
+    value.hasStatus = value.status != Status::Good;
+    if (!samples_alike(n.value, value)) ++n.version;
+    n.value = std::move(value);
     return Status::Good;
 }
 
@@ -1011,7 +1037,7 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
         if (const StatusCode n = checkOperations(items.size()); n != Status::Good) return fault(n);
         std::vector<StatusCode> results;
         for (const WriteValue& v : items)
-            results.push_back(v.indexRange.empty() ? writeAttribute(v.node, v.attribute, v.value, true)
+            results.push_back(v.indexRange.empty() ? writeAttribute(v.node, v.attribute, v.value)
                                                    : Status::BadWriteNotSupported);
         writeStatusResults(w, header.requestHandle, results);
         return reply();
@@ -1138,7 +1164,31 @@ StatusCode Server::removeNode(const NodeId& id) {
 
 StatusCode Server::writeValue(const NodeId& id, DataValue value) {
     value.hasValue = true;
-    return state_->writeAttribute(id, static_cast<uint32_t>(AttributeId::Value), value, false);
+    Node* n = state_->space.find(id);
+    if (!n) return Status::BadNodeIdUnknown;
+    return state_->writeOwnerValue(*n, std::move(value));
+}
+
+VariableHandle Server::variableHandle(const NodeId& id) {
+    VariableHandle handle;
+    handle.id = id;
+    state_->space.resolve(handle);
+    return handle;
+}
+
+StatusCode Server::writeValue(VariableHandle& variable, DataValue value) {
+    value.hasValue = true;
+    Node* n = state_->space.resolve(variable);
+    if (!n) return Status::BadNodeIdUnknown;
+    return state_->writeOwnerValue(*n, std::move(value));
+}
+
+StatusCode Server::confirmValue(VariableHandle& variable, plat::FileTime serverTime) {
+    Node* n = state_->space.resolve(variable);
+    if (!n || n->nodeClass != NodeClass::Variable || !n->value.hasValue) return Status::BadNodeIdUnknown;
+    n->value.serverTimestamp = serverTime;
+    n->value.hasServerTimestamp = true;
+    return Status::Good;
 }
 
 StatusCode Server::readValue(const NodeId& id, DataValue& out) const {
