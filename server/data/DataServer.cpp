@@ -152,6 +152,7 @@ void CK58DataServer::EngineAway() {
     if (host_) ua = std::unique_lock<std::recursive_mutex>(host_->Lock());
     ++awayCount_;
     if (!publisher_) return;
+    UaPublisher::Cycle cycle(*publisher_);
     const plat::FileTime now = LocalNow();
     for (auto& [name, meas] : allMeas_) {
         if (!meas->Published()) continue;
