@@ -18,10 +18,7 @@ namespace {
 constexpr uint32_t kUpdatePauseMs = 50;
 } // namespace
 
-int32_t UaIterationPeriodMs(int32_t updateRateMs) {
-    if (updateRateMs >= 100) return 100;
-    return std::clamp(updateRateMs - 1, 50, 500);
-}
+int32_t UaIterationPeriodMs(int32_t updateRateMs) { return std::max(updateRateMs, 50); }
 
 double UaMinimumIntervalMs(int32_t updateRateMs) { return double(std::min(std::max(updateRateMs, 50), 100)); }
 
@@ -125,7 +122,9 @@ void UaHost::ServerThread() {
         opcua::Server::WaitSet set;
         {
             std::lock_guard<std::recursive_mutex> hold(lock_);
-            set = server_->waitSet(period);
+            // A count of refused lines waits for its period's end, not for a pass.
+            const uint32_t flush = refusals_->MsToFlush(plat::tick_count());
+            set = server_->waitSet(int(std::min<uint32_t>(uint32_t(period), flush)));
         }
         set.fds.push_back({wakeFd_, POLLIN, 0});
         if (::poll(set.fds.data(), set.fds.size(), set.timeoutMs) > 0 && set.fds.back().revents) {

@@ -17,7 +17,7 @@ TEST(UaHost, IterationPeriodAndIntervalsFollowTheUpdateRate) {
     struct Case {
         int32_t rate, period;
         double minimum;
-    } cases[] = {{500, 100, 100}, {100, 100, 100}, {99, 98, 99}, {60, 59, 60}, {50, 50, 50}, {20, 50, 50}};
+    } cases[] = {{500, 500, 100}, {100, 100, 100}, {99, 99, 99}, {60, 60, 60}, {50, 50, 50}, {20, 50, 50}};
     for (const Case& c : cases) {
         EXPECT_EQ(UaIterationPeriodMs(c.rate), c.period) << c.rate;
         EXPECT_EQ(UaMinimumIntervalMs(c.rate), c.minimum) << c.rate;
@@ -193,4 +193,20 @@ TEST(UaHost, TheUpdateThreadSleepsUntilItsCycleOrQueuedWork) {
         host.Stop();
     }
     ServiceLog::Instance().Close();
+}
+
+// With no client the server thread has nothing to do until the update period
+// is over: no pass between, however long the period.
+TEST(UaHost, WithNoClientTheServerThreadWaitsOutTheUpdatePeriod) {
+    UaHost::Options o;
+    o.port = 0;
+    o.updateRateMs = 3'600'000;
+    UaHost host(o);
+    host.Start();
+    ASSERT_TRUE(testsupport::Eventually([&] { return host.Port() != 0; }));
+    const uint64_t passes = host.Iterations();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_LE(host.Iterations() - passes, 1u);
+    host.Stop(); // wakes it at once
+    EXPECT_FALSE(host.Running());
 }
