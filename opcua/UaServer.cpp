@@ -606,29 +606,37 @@ StatusCode ServerState::writeAttribute(const NodeId& id, uint32_t attribute, con
     return Status::Good;
 }
 
-namespace {
-// What a monitored item's sample compares: a write that changes none of it
-// gives no notification, so sampling need not look at the node again.
-bool samples_alike(const DataValue& a, const DataValue& b) {
-    return a.hasValue == b.hasValue && a.status == b.status && a.hasSourceTimestamp == b.hasSourceTimestamp &&
-           a.sourceTimestamp == b.sourceTimestamp && a.hasSourcePicoseconds == b.hasSourcePicoseconds &&
-           a.sourcePicoseconds == b.sourcePicoseconds && a.value == b.value;
-}
-} // namespace
-
-StatusCode ServerState::writeOwnerValue(Node& n, DataValue value) {
+StatusCode ServerState::writeOwnerValue(Node& n, const DataValue& value) {
     if (n.nodeClass != NodeClass::Variable) return Status::BadAttributeIdInvalid;
     if (n.dynamicValue) return Status::BadNotWritable;
     if (!value.hasValue || !valueMatches(n, value.value)) return Status::BadTypeMismatch;
-    if (!value.hasSourceTimestamp || !value.hasServerTimestamp) {
-        const plat::FileTime t = wallNow();
-        if (!value.hasSourceTimestamp) value.sourceTimestamp = t;
-        if (!value.hasServerTimestamp) value.serverTimestamp = t;
-    }
-    value.hasSourceTimestamp = value.hasServerTimestamp = true;
-    value.hasStatus = value.status != Status::Good;
-    if (!samples_alike(n.value, value)) ++n.version;
-    n.value = std::move(value);
+    const plat::FileTime t = value.hasSourceTimestamp && value.hasServerTimestamp ? 0 : wallNow();
+    const plat::FileTime source = value.hasSourceTimestamp ? value.sourceTimestamp : t;
+    DataValue& stored = n.value;
+    const bool alike = stored.hasValue && stored.status == value.status && stored.hasSourceTimestamp &&
+                       stored.sourceTimestamp == source &&
+                       stored.hasSourcePicoseconds == value.hasSourcePicoseconds &&
+                       stored.sourcePicoseconds == value.sourcePicoseconds && stored.value == value.value;
+    if (!alike) ++n.version;
+    // A scalar over a scalar of its type is copied into place: the cycles of
+    // an owner that rewrites its values allocate nothing.
+    Variant& v = stored.value;
+    if (v.type == value.value.type && !v.array && !value.value.array && v.values.size() == 1 &&
+        value.value.values.size() == 1 && v.dimensions.empty())
+        v.values.front() = value.value.values.front();
+    else
+        v = value.value;
+    stored.hasValue = true;
+    stored.status = value.status;
+    stored.hasStatus = value.status != Status::Good;
+    stored.sourceTimestamp = source;
+    stored.hasSourceTimestamp = true;
+    stored.sourcePicoseconds = value.sourcePicoseconds;
+    stored.hasSourcePicoseconds = value.hasSourcePicoseconds;
+    stored.serverTimestamp = value.hasServerTimestamp ? value.serverTimestamp : t;
+    stored.hasServerTimestamp = true;
+    stored.serverPicoseconds = value.serverPicoseconds;
+    stored.hasServerPicoseconds = value.hasServerPicoseconds;
     return Status::Good;
 }
 
@@ -1166,7 +1174,7 @@ StatusCode Server::writeValue(const NodeId& id, DataValue value) {
     value.hasValue = true;
     Node* n = state_->space.find(id);
     if (!n) return Status::BadNodeIdUnknown;
-    return state_->writeOwnerValue(*n, std::move(value));
+    return state_->writeOwnerValue(*n, value);
 }
 
 VariableHandle Server::variableHandle(const NodeId& id) {
@@ -1176,19 +1184,10 @@ VariableHandle Server::variableHandle(const NodeId& id) {
     return handle;
 }
 
-StatusCode Server::writeValue(VariableHandle& variable, DataValue value) {
-    value.hasValue = true;
+StatusCode Server::writeValue(VariableHandle& variable, const DataValue& value) {
     Node* n = state_->space.resolve(variable);
     if (!n) return Status::BadNodeIdUnknown;
-    return state_->writeOwnerValue(*n, std::move(value));
-}
-
-StatusCode Server::confirmValue(VariableHandle& variable, plat::FileTime serverTime) {
-    Node* n = state_->space.resolve(variable);
-    if (!n || n->nodeClass != NodeClass::Variable || !n->value.hasValue) return Status::BadNodeIdUnknown;
-    n->value.serverTimestamp = serverTime;
-    n->value.hasServerTimestamp = true;
-    return Status::Good;
+    return state_->writeOwnerValue(*n, value);
 }
 
 StatusCode Server::readValue(const NodeId& id, DataValue& out) const {

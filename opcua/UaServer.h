@@ -146,12 +146,10 @@ public:
     // that leaves value, status and source timestamp as they were gives the
     // monitored items nothing to sample.
     StatusCode writeValue(const NodeId& id, DataValue value);
-    // The same through a handle kept from variableHandle: no lookup by id.
+    // The same through a handle kept from variableHandle: no lookup by id
+    // (the value must say hasValue).
     VariableHandle variableHandle(const NodeId& id);
-    StatusCode writeValue(VariableHandle& variable, DataValue value);
-    // The variable's value stands as last written, known at serverTime: only
-    // its server timestamp moves.
-    StatusCode confirmValue(VariableHandle& variable, plat::FileTime serverTime);
+    StatusCode writeValue(VariableHandle& variable, const DataValue& value);
     StatusCode readValue(const NodeId& id, DataValue& out) const;
     StatusCode setWriteCallback(const NodeId& id, WriteCallback callback);
     StatusCode setDescription(const NodeId& id, const LocalizedText& description);

@@ -1,6 +1,7 @@
 #include "server/ua/UaPublisher.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "core/records/MeasHeader.h"
 #include "opcua/UaServer.h"
@@ -77,36 +78,42 @@ Variant number(bool useFloat, double v) {
 namespace {
 // The C library reads the zone file's state at every conversion (a stat of
 // /etc/localtime each), and one update cycle converts the same few seconds
-// for hundreds of variables: each thread keeps the offset of the last whole
-// second it converted, which a new second asks for again.
+// for hundreds of variables (the times of a reading, its defects, values
+// never measured): each thread keeps the offsets of the last few whole
+// seconds it converted, and a second it does not hold asks for its own.
 constexpr plat::FileTime kTicksPerSecond = 10'000'000;
 
-struct SecondOffset {
-    bool known = false;
-    plat::FileTime second = 0;  // the input's whole second
-    plat::FileTime offset = 0;  // output minus input
+struct SecondOffsets {
+    struct Entry {
+        bool known = false;
+        plat::FileTime second = 0; // the input's whole second
+        plat::FileTime offset = 0; // output minus input
+    };
+    Entry entries[4];
+    unsigned next = 0; // the entry a new second takes
 };
 
 template <typename Convert>
-plat::FileTime convert_by_second(SecondOffset& last, plat::FileTime in, Convert convert) {
+plat::FileTime convert_by_second(SecondOffsets& held, plat::FileTime in, Convert convert) {
     const plat::FileTime second = in - in % kTicksPerSecond;
-    if (!last.known || last.second != second) {
-        plat::FileTime out = second;
-        if (!convert(second, out)) return in;
-        last = {true, second, out - second};
-    }
-    return in + last.offset;
+    for (const SecondOffsets::Entry& e : held.entries)
+        if (e.known && e.second == second) return in + e.offset;
+    plat::FileTime out = second;
+    if (!convert(second, out)) return in;
+    held.entries[held.next] = {true, second, out - second};
+    held.next = (held.next + 1) % std::size(held.entries);
+    return in + (out - second);
 }
 } // namespace
 
 plat::FileTime LocalToUtc(plat::FileTime local) {
-    thread_local SecondOffset last;
+    thread_local SecondOffsets last;
     if (local < 0) return local;
     return convert_by_second(last, local, plat::local_to_utc);
 }
 
 plat::FileTime LocalNow() {
-    thread_local SecondOffset last;
+    thread_local SecondOffsets last;
     return convert_by_second(last, plat::filetime_now(), plat::utc_to_local);
 }
 
@@ -207,16 +214,19 @@ bool UaPublisher::WriteSlot(const void* owner, Slot slot, const Scalar& value, u
     Published& p = published_[slot];
     const bool sameValue = value.type == p.last.type &&
                            (value.type == TypeId::String ? *value.text == p.lastText : p.last.bits == value.bits);
-    if (p.written && sameValue && status == p.status && localTime == p.localTime)
-        return server_.confirmValue(p.handle, ServerNow()) == opcua::Status::Good;
-    opcua::DataValue dv;
+    // Unchanged: the node stays as it is, and no client hears of it.
+    if (p.written && sameValue && status == p.status && localTime == p.localTime) return true;
+    opcua::DataValue& dv = scratch_; // reused: the write copies it into the node
+    dv.value.type = value.type;
+    dv.value.values.resize(1);
+    opcua::Scalar& out = dv.value.values.front();
     switch (value.type) {
-    case TypeId::Float: dv.value = Variant::scalar(TypeId::Float, from_bits<float>(value.bits)); break;
-    case TypeId::UInt32: dv.value = Variant::scalar(TypeId::UInt32, from_bits<uint32_t>(value.bits)); break;
-    case TypeId::Int32: dv.value = Variant::scalar(TypeId::Int32, from_bits<int32_t>(value.bits)); break;
-    case TypeId::Boolean: dv.value = Variant::scalar(TypeId::Boolean, value.bits != 0); break;
-    case TypeId::String: dv.value = Variant::scalar(TypeId::String, *value.text); break;
-    default: dv.value = Variant::scalar(TypeId::Double, from_bits<double>(value.bits)); break;
+    case TypeId::Float: out = from_bits<float>(value.bits); break;
+    case TypeId::UInt32: out = from_bits<uint32_t>(value.bits); break;
+    case TypeId::Int32: out = from_bits<int32_t>(value.bits); break;
+    case TypeId::Boolean: out = value.bits != 0; break;
+    case TypeId::String: out = *value.text; break;
+    default: out = from_bits<double>(value.bits); break;
     }
     dv.hasValue = true;
     dv.status = status;
@@ -225,7 +235,7 @@ bool UaPublisher::WriteSlot(const void* owner, Slot slot, const Scalar& value, u
     dv.hasSourceTimestamp = true;
     dv.serverTimestamp = ServerNow();
     dv.hasServerTimestamp = true;
-    if (server_.writeValue(p.handle, std::move(dv)) != opcua::Status::Good) {
+    if (server_.writeValue(p.handle, dv) != opcua::Status::Good) {
         p.written = false;
         return false;
     }

@@ -8,9 +8,9 @@
 // owner created, so a refused duplicate never writes into another's node.
 // Every variable is resolved once, to a slot that keeps its node and what was
 // last written: a write that brings the same value, status and source time
-// only confirms the value (its server timestamp moves), so monitored items
-// see no change and nothing is converted. Every call takes the UA lock
-// (re-entrant).
+// leaves the node as it is (its server timestamp too: the time the value was
+// stored), so monitored items see no change and nothing is converted. Every
+// call takes the UA lock (re-entrant).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -171,6 +171,7 @@ private:
     std::map<std::string, Slot> slots_;
     std::unordered_map<const CK58ServerMeas*, MeasSlots> measSlots_;
     std::map<std::string, StatusNode> statusNodes_;
+    opcua::DataValue scratch_;
     int cycleDepth_ = 0;
     plat::FileTime cycleNow_ = 0;
     uint64_t changedWrites_ = 0;

@@ -126,8 +126,8 @@ TEST_F(DataServerUaTest, PublishesTheModelTheTreeAndTheEnginesValues) {
 }
 
 // Every cycle fetches the engine's values again; those that stay the same
-// leave their nodes as they were (only the server timestamp moves), so the
-// cycle converts and stores nothing and no client hears of them.
+// leave their nodes as they were, so the cycle converts and stores nothing
+// and no client hears of them.
 TEST_F(DataServerUaTest, EngineValuesThatStayTheSameAreNotWrittenAgain) {
     Make();
     const std::string n = Name(1);
@@ -165,14 +165,14 @@ TEST_F(DataServerUaTest, EngineValuesThatStayTheSameAreNotWrittenAgain) {
     std::map<std::string, uint64_t> before;
     for (const std::string& name : watched) before[name] = version(name);
     const uint64_t writes = server->Publisher()->ChangedWrites();
-    const plat::FileTime confirmed = Read("VexelItem_9-vel_mms").serverTimestamp;
+    const DataValue stored = Read("VexelItem_9-vel_mms");
     const size_t fetched = fetches();
     wait_fetches(3);
     for (const std::string& name : watched) EXPECT_EQ(version(name), before[name]) << name;
     // What does change every cycle is the advisor text's time, one write per
     // cycle (and perhaps a cycle under way).
     EXPECT_LE(server->Publisher()->ChangedWrites() - writes, fetches() - fetched + 1);
-    EXPECT_GT(Read("VexelItem_9-vel_mms").serverTimestamp, confirmed) << "the value stands, as of now";
+    EXPECT_EQ(Read("VexelItem_9-vel_mms"), stored) << "timestamps too";
 
     // A value that changes is written and only its node moves.
     v.velocity = 7.5;
