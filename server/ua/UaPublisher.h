@@ -11,6 +11,7 @@
 // leaves the node as it is (its server timestamp too: the time the value was
 // stored), so monitored items see no change and nothing is converted. Every
 // call takes the UA lock (re-entrant).
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -76,7 +77,7 @@ public:
         std::lock_guard<std::recursive_mutex> hold_;
     };
     // Writes that reached the server as changes (tests and benchmarks).
-    uint64_t ChangedWrites() const { return changedWrites_; }
+    uint64_t ChangedWrites() const { return changedWrites_.load(); }
 
     const UaNaming& Naming() const { return naming_; }
 
@@ -174,7 +175,7 @@ private:
     opcua::DataValue scratch_;
     int cycleDepth_ = 0;
     plat::FileTime cycleNow_ = 0;
-    uint64_t changedWrites_ = 0;
+    std::atomic<uint64_t> changedWrites_{0};
 };
 
 // A local FILETIME as UTC (unchanged when it cannot be converted).
