@@ -12,6 +12,14 @@ const Node* AddressSpace::find(const NodeId& id) const {
     return it == nodes_.end() ? nullptr : &it->second;
 }
 
+Node* AddressSpace::resolve(VariableHandle& handle) {
+    if (handle.removals != removals_ || !handle.node) {
+        handle.node = find(handle.id);
+        handle.removals = removals_;
+    }
+    return handle.node;
+}
+
 Node* AddressSpace::find(const NodeId& id) {
     auto it = nodes_.find(id);
     return it == nodes_.end() ? nullptr : &it->second;

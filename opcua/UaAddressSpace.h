@@ -49,6 +49,16 @@ struct Node {
     WriteCallback onWrite;
 };
 
+class AddressSpace;
+
+// A variable of the owner resolved once for its repeated writes: the node
+// found again only after a removal, which may have moved or deleted it.
+struct VariableHandle {
+    NodeId id;
+    Node* node = nullptr;
+    uint64_t removals = 0;
+};
+
 class AddressSpace {
 public:
     const Node* find(const NodeId& id) const;
@@ -68,6 +78,8 @@ public:
     // Changes with every removal: a Node pointer taken at the same count still
     // points at a live node.
     uint64_t removals() const { return removals_; }
+    // The handle's node, found again when a node was removed since (null: gone).
+    Node* resolve(VariableHandle& handle);
 
 private:
     std::map<NodeId, Node> nodes_;

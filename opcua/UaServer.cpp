@@ -576,7 +576,7 @@ bool ServerState::valueMatches(const Node& variable, const Variant& v) const {
     return false;
 }
 
-StatusCode ServerState::writeAttribute(const NodeId& id, uint32_t attribute, const DataValue& value, bool fromClient) {
+StatusCode ServerState::writeAttribute(const NodeId& id, uint32_t attribute, const DataValue& value) {
     Node* n = space.find(id);
     if (!n) return Status::BadNodeIdUnknown;
     if (attribute < 1 || attribute > static_cast<uint32_t>(AttributeId::AccessLevelEx))
@@ -584,7 +584,7 @@ StatusCode ServerState::writeAttribute(const NodeId& id, uint32_t attribute, con
     if (attribute != static_cast<uint32_t>(AttributeId::Value)) return Status::BadNotWritable;
     if (n->nodeClass != NodeClass::Variable) return Status::BadAttributeIdInvalid;
     if (n->dynamicValue) return Status::BadNotWritable;
-    if (fromClient && !(n->accessLevel & kAccessWrite)) return Status::BadNotWritable;
+    if (!(n->accessLevel & kAccessWrite)) return Status::BadNotWritable;
     if (!value.hasValue || !valueMatches(*n, value.value)) return Status::BadTypeMismatch;
     DataValue stored = value;
     const plat::FileTime t = wallNow();
@@ -595,7 +595,7 @@ StatusCode ServerState::writeAttribute(const NodeId& id, uint32_t attribute, con
     stored.hasServerTimestamp = true;
     stored.serverTimestamp = t;
     stored.hasStatus = stored.status != Status::Good;
-    if (fromClient && n->onWrite) {
+    if (n->onWrite) {
         const StatusCode result = n->onWrite(id, stored, n->context);
         if (is_bad(result)) return result;
         n = space.find(id); // the callback may have changed the address space
@@ -603,6 +603,40 @@ StatusCode ServerState::writeAttribute(const NodeId& id, uint32_t attribute, con
     }
     n->value = std::move(stored);
     ++n->version;
+    return Status::Good;
+}
+
+StatusCode ServerState::writeOwnerValue(Node& n, const DataValue& value) {
+    if (n.nodeClass != NodeClass::Variable) return Status::BadAttributeIdInvalid;
+    if (n.dynamicValue) return Status::BadNotWritable;
+    if (!value.hasValue || !valueMatches(n, value.value)) return Status::BadTypeMismatch;
+    const plat::FileTime t = value.hasSourceTimestamp && value.hasServerTimestamp ? 0 : wallNow();
+    const plat::FileTime source = value.hasSourceTimestamp ? value.sourceTimestamp : t;
+    DataValue& stored = n.value;
+    const bool alike = stored.hasValue && stored.status == value.status && stored.hasSourceTimestamp &&
+                       stored.sourceTimestamp == source &&
+                       stored.hasSourcePicoseconds == value.hasSourcePicoseconds &&
+                       stored.sourcePicoseconds == value.sourcePicoseconds && stored.value == value.value;
+    if (!alike) ++n.version;
+    // A scalar over a scalar of its type is copied into place: the cycles of
+    // an owner that rewrites its values allocate nothing.
+    Variant& v = stored.value;
+    if (v.type == value.value.type && !v.array && !value.value.array && v.values.size() == 1 &&
+        value.value.values.size() == 1 && v.dimensions.empty())
+        v.values.front() = value.value.values.front();
+    else
+        v = value.value;
+    stored.hasValue = true;
+    stored.status = value.status;
+    stored.hasStatus = value.status != Status::Good;
+    stored.sourceTimestamp = source;
+    stored.hasSourceTimestamp = true;
+    stored.sourcePicoseconds = value.sourcePicoseconds;
+    stored.hasSourcePicoseconds = value.hasSourcePicoseconds;
+    stored.serverTimestamp = value.hasServerTimestamp ? value.serverTimestamp : t;
+    stored.hasServerTimestamp = true;
+    stored.serverPicoseconds = value.serverPicoseconds;
+    stored.hasServerPicoseconds = value.hasServerPicoseconds;
     return Status::Good;
 }
 
@@ -1011,7 +1045,7 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
         if (const StatusCode n = checkOperations(items.size()); n != Status::Good) return fault(n);
         std::vector<StatusCode> results;
         for (const WriteValue& v : items)
-            results.push_back(v.indexRange.empty() ? writeAttribute(v.node, v.attribute, v.value, true)
+            results.push_back(v.indexRange.empty() ? writeAttribute(v.node, v.attribute, v.value)
                                                    : Status::BadWriteNotSupported);
         writeStatusResults(w, header.requestHandle, results);
         return reply();
@@ -1138,7 +1172,22 @@ StatusCode Server::removeNode(const NodeId& id) {
 
 StatusCode Server::writeValue(const NodeId& id, DataValue value) {
     value.hasValue = true;
-    return state_->writeAttribute(id, static_cast<uint32_t>(AttributeId::Value), value, false);
+    Node* n = state_->space.find(id);
+    if (!n) return Status::BadNodeIdUnknown;
+    return state_->writeOwnerValue(*n, value);
+}
+
+VariableHandle Server::variableHandle(const NodeId& id) {
+    VariableHandle handle;
+    handle.id = id;
+    state_->space.resolve(handle);
+    return handle;
+}
+
+StatusCode Server::writeValue(VariableHandle& variable, const DataValue& value) {
+    Node* n = state_->space.resolve(variable);
+    if (!n) return Status::BadNodeIdUnknown;
+    return state_->writeOwnerValue(*n, value);
 }
 
 StatusCode Server::readValue(const NodeId& id, DataValue& out) const {

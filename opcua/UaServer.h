@@ -142,8 +142,14 @@ public:
                          const NodeId& referenceType = ns0(Id::Organizes));
     StatusCode addVariable(const VariableAttributes& spec);
     StatusCode removeNode(const NodeId& id);
-    // Writes a variable's value; missing timestamps are set to now.
+    // Writes a variable's value; missing timestamps are set to now. A write
+    // that leaves value, status and source timestamp as they were gives the
+    // monitored items nothing to sample.
     StatusCode writeValue(const NodeId& id, DataValue value);
+    // The same through a handle kept from variableHandle: no lookup by id
+    // (the value must say hasValue).
+    VariableHandle variableHandle(const NodeId& id);
+    StatusCode writeValue(VariableHandle& variable, const DataValue& value);
     StatusCode readValue(const NodeId& id, DataValue& out) const;
     StatusCode setWriteCallback(const NodeId& id, WriteCallback callback);
     StatusCode setDescription(const NodeId& id, const LocalizedText& description);

@@ -174,7 +174,12 @@ struct ServerState {
     Session* sessionFor(const RequestHeader& h);
     void closeSession(Session& s, bool deleteSubscriptions);
     DataValue readAttribute(const NodeId& id, uint32_t attribute, uint32_t timestamps) const;
-    StatusCode writeAttribute(const NodeId& id, uint32_t attribute, const DataValue& value, bool fromClient);
+    // A client's write.
+    StatusCode writeAttribute(const NodeId& id, uint32_t attribute, const DataValue& value);
+    // The owner's write of a variable's Value; a server timestamp it carries is
+    // kept. A write that leaves value, status and source time as they were
+    // keeps the node's version: sampling has nothing new to look at.
+    StatusCode writeOwnerValue(Node& n, const DataValue& value);
     bool valueMatches(const Node& variable, const Variant& v) const;
 
     // The count of operations in a request: none is BadNothingToDo, more than

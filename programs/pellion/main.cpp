@@ -71,25 +71,29 @@ int main(int argc, char** argv) {
         return result == 0 ? 0 : 1;
     }
 
-    // Every thread inherits the blocked stop signals; this one takes them.
+    // Every thread inherits the blocked stop signals; this one takes them, and
+    // SIGUSR1, which the watchdog sends it when it asks for a reboot.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
     utils::SetSystemPower(std::make_shared<utils::LogindPower>());
     k2200::service::ServiceHost::Options options;
     options.root = root;
+    const pthread_t mainThread = pthread_self();
+    options.rebootAsked = [mainThread] { pthread_kill(mainThread, SIGUSR1); };
     k2200::service::ServiceHost host(options);
     host.Run();
     std::fprintf(stderr, "pellion: running in %s (log %s)\n", host.Paths().root.c_str(), host.Paths().serviceLog.c_str());
 
     bool powerOff = false;
+    // Asleep until a stop signal or the watchdog's reboot: nothing to poll.
     for (;;) {
-        const timespec slice{0, 500'000'000};
-        const int signal = sigtimedwait(&stopSignals, nullptr, &slice);
+        const int signal = sigwaitinfo(&stopSignals, nullptr);
         if (signal == SIGTERM || signal == SIGINT) {
             powerOff = signal == SIGTERM && SystemIsStopping();
             break;

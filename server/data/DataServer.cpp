@@ -96,14 +96,8 @@ void CK58DataServer::Stop() {
 }
 
 void CK58DataServer::UpdateCycle() {
-    std::map<std::string, CK58ServerMeas*> published;
-    {
-        std::lock_guard<std::mutex> hold(mapsMutex_);
-        for (auto& [name, meas] : allMeas_)
-            if (meas->Published()) published[name] = meas.get();
-    }
     int error = 0;
-    if (!RefreshReadings(published, error)) return;
+    if (!RefreshReadings(publishedMeas_, error)) return;
     if (vexel_) FetchVexelValues();
 }
 
@@ -152,6 +146,7 @@ void CK58DataServer::EngineAway() {
     if (host_) ua = std::unique_lock<std::recursive_mutex>(host_->Lock());
     ++awayCount_;
     if (!publisher_) return;
+    UaPublisher::Cycle cycle(*publisher_);
     const plat::FileTime now = LocalNow();
     for (auto& [name, meas] : allMeas_) {
         if (!meas->Published()) continue;
@@ -215,8 +210,10 @@ void CK58DataServer::BuildModel() {
         std::lock_guard<std::mutex> hold(mapsMutex_);
         WriteOpcLog("Free Map...");
         allMeas_ = std::move(built);
+        publishedMeas_.clear();
         for (auto& [name, meas] : allMeas_) {
             all[name] = meas.get();
+            if (meas->Published()) publishedMeas_[name] = meas.get();
             if (publisher_ && meas->Published()) publisher_->CreateMeasNodes(*meas);
         }
     }
@@ -229,6 +226,7 @@ void CK58DataServer::BuildVexelTree() {
     std::unique_ptr<VexelTree> tree;
     if (options_.vexelFile.empty() || !LoadVexelTree(options_.vexelFile, tree)) return;
     vexel_ = std::move(tree);
+    if (vexel_) vexelDestinations_ = VexelDestinations(*vexel_);
     if (!vexel_ || !publisher_) return;
     const bool logSpeed = options_.ua->logSpeed;
     PublishVexelTree(*vexel_, *publisher_, options_.ua->additInfo,
@@ -260,7 +258,7 @@ bool CK58DataServer::FetchVexelValues() {
     if (logComm) WriteLog("opening streammem");
     if (!stream.OpenReadOnly(answer.data(), uint32_t(answer.size()))) return false;
     if (logComm) WriteLog("streammem opened");
-    const std::map<int32_t, VexelNodeValues*> destinations = VexelDestinations(*vexel_);
+    const std::map<int32_t, VexelNodeValues*>& destinations = vexelDestinations_;
     if (logComm) WriteLog("get decopy (%d)", int(destinations.size()));
     // A record for an item the service does not know fails the read: the
     // engine's tree and the service's were built from different projects.

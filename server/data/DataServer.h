@@ -118,11 +118,15 @@ private:
     std::unique_ptr<UaPublisher> publisher_;
     std::unique_ptr<StatusVariables> noStatusVariables_;
     std::unique_ptr<VexelTree> vexel_;
+    // The tree's records by item id, made with the tree (it never changes after).
+    std::map<int32_t, VexelNodeValues*> vexelDestinations_;
     std::mutex speedMutex_;
     std::vector<std::pair<int32_t, float>> speedRequests_;
     std::atomic<bool> running_{true};
     std::mutex mapsMutex_;
     std::map<std::string, std::unique_ptr<CK58ServerMeas>> allMeas_;
+    // The published ones of allMeas_, which the update cycle walks (made with it).
+    std::map<std::string, CK58ServerMeas*> publishedMeas_;
     std::mutex statusMutex_;
     std::unique_ptr<UnitStatusModel> status_;
     bool statusRefreshed_ = false;

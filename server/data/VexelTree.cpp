@@ -164,72 +164,100 @@ struct Publisher {
 
 // ---- updates ----
 
+// Each item's writes come in the same order every cycle: the first cycle
+// resolves their names into the item's slots, the later ones walk the slots.
 struct Updater {
-    const VexelTree& tree;
     UaPublisher& ua;
     bool additInfo;
+    const VexelTree& tree;
+    VexelItem* item = nullptr;
+    size_t next = 0; // the item's next slot
 
-    void Timed(const VexelItem& item, const std::string& name, const VexelTimedValue& v) {
-        ua.WriteVexelFloat(&item, name, SanitiseValue(v.value), v.status != 0 ? UaStatus::GoodNoData : UaStatus::Good,
-                           v.time);
+    template <typename Name>
+    UaPublisher::Slot Slot(Name&& name) {
+        if (next == item->slots.size()) item->slots.push_back(ua.FindSlot(item, name()));
+        return item->slots[next++];
+    }
+    template <typename Name>
+    void Float(Name&& name, double value, uint32_t status, plat::FileTime t) {
+        ua.WriteFloat(item, Slot(name), value, status, t);
+    }
+    template <typename Name>
+    void UInt(Name&& name, uint32_t value, uint32_t status, plat::FileTime t) {
+        ua.WriteUInt32(item, Slot(name), value, status, t);
+    }
+    template <typename Name>
+    void Timed(Name&& name, const VexelTimedValue& v) {
+        Float(name, SanitiseValue(v.value), v.status != 0 ? UaStatus::GoodNoData : UaStatus::Good, v.time);
     }
 
-    void Defect(const VexelItem& item, const std::string& nodeName, int index) {
-        const VexelPointValues& d = item.values.points[size_t(index)];
-        const std::string p = nodeName + "-" + kVexelDefectNames[index] + "-";
+    void Defect(const std::string& nodeName, int index) {
+        const VexelPointValues& d = item->values.points[size_t(index)];
+        auto p = [&](const char* s) {
+            return [&nodeName, index, s] { return nodeName + "-" + kVexelDefectNames[index] + "-" + s; };
+        };
         const plat::FileTime t = d.live.time;
         const uint32_t good = UaStatus::Good;
-        if (additInfo) ua.WriteVexelUInt32(&item, p + "Status-head", d.live.status, good, t);
-        ua.WriteVexelUInt32(&item, p + "PointId", uint32_t(d.point_id), good, t);
-        ua.WriteVexelUInt32(&item, p + "Status", d.live.status, good, t);
-        Timed(item, p + "SpeedHz", item.values.speed);
-        ua.WriteVexelFloat(&item, p + "Warning", d.severity.warning, good, t);
-        ua.WriteVexelFloat(&item, p + "Danger", d.severity.danger, good, t);
-        ua.WriteVexelFloat(&item, p + "Reference", d.severity.ref100, good, t);
-        ua.WriteVexelUInt32(&item, p + "Semaphore", uint32_t(d.live.semaphore_status), good, t);
-        ua.WriteVexelFloat(&item, p + "Live", d.live.live, good, t);
-        ua.WriteVexelFloat(&item, p + "Live-min", SanitiseValue(d.live.minimum), good, t);
-        ua.WriteVexelFloat(&item, p + "Live-max", SanitiseValue(d.live.maximum), good, t);
-        ua.WriteVexelFloat(&item, p + "FastChange", d.fast_change.live, good, t);
-        ua.WriteVexelFloat(&item, p + "FastChange-warning", d.fast_change.warning, good, t);
-        ua.WriteVexelFloat(&item, p + "FastChange-danger", d.fast_change.danger, good, t);
-        ua.WriteVexelUInt32(&item, p + "FastChange-semaphore", uint32_t(d.fast_change.semaphore_status), good, t);
+        if (additInfo) UInt(p("Status-head"), d.live.status, good, t);
+        UInt(p("PointId"), uint32_t(d.point_id), good, t);
+        UInt(p("Status"), d.live.status, good, t);
+        Timed(p("SpeedHz"), item->values.speed);
+        Float(p("Warning"), d.severity.warning, good, t);
+        Float(p("Danger"), d.severity.danger, good, t);
+        Float(p("Reference"), d.severity.ref100, good, t);
+        UInt(p("Semaphore"), uint32_t(d.live.semaphore_status), good, t);
+        Float(p("Live"), d.live.live, good, t);
+        Float(p("Live-min"), SanitiseValue(d.live.minimum), good, t);
+        Float(p("Live-max"), SanitiseValue(d.live.maximum), good, t);
+        Float(p("FastChange"), d.fast_change.live, good, t);
+        Float(p("FastChange-warning"), d.fast_change.warning, good, t);
+        Float(p("FastChange-danger"), d.fast_change.danger, good, t);
+        UInt(p("FastChange-semaphore"), uint32_t(d.fast_change.semaphore_status), good, t);
         const LongTermAverage* averages[4] = {&d.avg1, &d.avg2, &d.avg3, &d.avg4};
         for (int i = 0; i < 4; ++i) {
             const LongTermAverage& b = *averages[i];
-            const std::string l = p + kAverageLetters[i];
-            ua.WriteVexelFloat(&item, l, SanitiseValue(b.avg), good, t);
-            ua.WriteVexelFloat(&item, l + "-min", SanitiseValue(b.minimum), good, t);
-            ua.WriteVexelFloat(&item, l + "-max", SanitiseValue(b.maximum), good, t);
-            ua.WriteVexelUInt32(&item, l + "-semaphoreStatus", uint32_t(b.semaphore_status), good, t);
+            auto l = [&](const char* s) {
+                return [&nodeName, index, i, s] {
+                    return nodeName + "-" + kVexelDefectNames[index] + "-" + kAverageLetters[i] + s;
+                };
+            };
+            Float(l(""), SanitiseValue(b.avg), good, t);
+            Float(l("-min"), SanitiseValue(b.minimum), good, t);
+            Float(l("-max"), SanitiseValue(b.maximum), good, t);
+            UInt(l("-semaphoreStatus"), uint32_t(b.semaphore_status), good, t);
             if (additInfo) {
-                ua.WriteVexelUInt32(&item, l + "-completed", b.completed ? 1u : 0u, good, t);
-                ua.WriteVexelUInt32(&item, l + "-cnt", uint32_t(b.cnt), good, t);
-                ua.WriteVexelUInt32(&item, l + "-numSamples", uint32_t(b.num_samples), good, t);
+                UInt(l("-completed"), b.completed ? 1u : 0u, good, t);
+                UInt(l("-cnt"), uint32_t(b.cnt), good, t);
+                UInt(l("-numSamples"), uint32_t(b.num_samples), good, t);
             }
         }
     }
 
-    void Item(const VexelItem& item) {
-        if (item.path.empty()) return;
-        const std::string prefix = VexelNodeName(tree, item);
-        for (int index : kDefectCreationOrder) Defect(item, prefix, index);
-        const VexelNodeValues& r = item.values;
+    void Item(VexelItem& walked) {
+        if (walked.path.empty()) return;
+        item = &walked;
+        next = 0;
+        // The names only on the first cycle: later cycles find every slot kept.
+        std::string prefix;
+        if (walked.slots.empty()) prefix = VexelNodeName(tree, walked);
+        for (int index : kDefectCreationOrder) Defect(prefix, index);
+        const VexelNodeValues& r = walked.values;
         const VexelTimedValue& acc = r.values[1];
-        ua.WriteVexelUInt32(&item, prefix + "-Semaphore", uint32_t(r.max_semaphore), UaStatus::Good, acc.time);
-        Timed(item, prefix + "-acc_g", acc);
-        Timed(item, prefix + "-acc_g_processed", r.values[2]);
-        Timed(item, prefix + "-vel_mms", r.values[0]);
-        Timed(item, prefix + "-speed_hz", r.speed);
+        auto n = [&prefix](const char* s) { return [&prefix, s] { return prefix + s; }; };
+        UInt(n("-Semaphore"), uint32_t(r.max_semaphore), UaStatus::Good, acc.time);
+        Timed(n("-acc_g"), acc);
+        Timed(n("-acc_g_processed"), r.values[2]);
+        Timed(n("-vel_mms"), r.values[0]);
+        Timed(n("-speed_hz"), r.speed);
         if (additInfo) {
-            ua.WriteVexelUInt32(&item, prefix + "-acc_status", acc.status, UaStatus::Good, acc.time);
-            ua.WriteVexelUInt32(&item, prefix + "-vel_status", r.values[0].status, UaStatus::Good, r.values[0].time);
-            ua.WriteVexelUInt32(&item, prefix + "-speed_hz_status", r.speed.status, UaStatus::Good, r.speed.time);
+            UInt(n("-acc_status"), acc.status, UaStatus::Good, acc.time);
+            UInt(n("-vel_status"), r.values[0].status, UaStatus::Good, r.values[0].time);
+            UInt(n("-speed_hz_status"), r.speed.status, UaStatus::Good, r.speed.time);
         }
-        if (item.kind == VexelItem::Kind::Machine)
-            ua.WriteVexelString(&item, prefix + "-advisor_text", item.advisorText,
-                                item.advisorText.empty() ? UaStatus::GoodNoData : UaStatus::Good, item.advisorTime);
-        for (const auto& child : item.children) Item(*child);
+        if (walked.kind == VexelItem::Kind::Machine)
+            ua.WriteString(item, Slot(n("-advisor_text")), walked.advisorText,
+                           walked.advisorText.empty() ? UaStatus::GoodNoData : UaStatus::Good, walked.advisorTime);
+        for (const auto& child : walked.children) Item(*child);
     }
 };
 
@@ -306,7 +334,8 @@ void PublishVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo,
 }
 
 void UpdateVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo) {
-    Updater u{tree, ua, additInfo};
+    UaPublisher::Cycle cycle(ua);
+    Updater u{ua, additInfo, tree};
     for (const auto& machine : tree.machines) u.Item(*machine);
 }
 

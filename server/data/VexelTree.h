@@ -49,6 +49,8 @@ struct VexelItem {
     VexelNodeValues values;
     std::string advisorText;
     plat::FileTime advisorTime = 0;
+    // The publisher's slots of its variables, in the order of a cycle's writes.
+    std::vector<uint32_t> slots;
 };
 
 struct VexelTree {

@@ -146,6 +146,7 @@ void ServiceHost::Run() {
         return run;
     };
     threads_ = std::make_unique<ServiceThreads>(table_, factory);
+    threads_->SetRebootNotice(options_.rebootAsked);
     threads_->DataServer().maker = options_.dataServerMaker ? options_.dataServerMaker : [paths, settings] {
         CK58DataServer::Options o;
         o.dataFolder = paths.dataFolder;

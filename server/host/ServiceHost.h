@@ -31,6 +31,8 @@ public:
         WatchdogTimings timings;
         std::shared_ptr<utils::SystemClock> clock; // default: the real clock
         DataServerMaker dataServerMaker;     // none until the data server exists
+        // Called on the watchdog thread once it asks for a reboot.
+        std::function<void()> rebootAsked;
     };
 
     explicit ServiceHost(Options options);

@@ -22,7 +22,10 @@ bool ServiceThreads::StartWatchdog() {
         WriteLog("WD : Init");
         WatchdogRun run = factory_(dataServer_, powerOff_);
         SetWatchdogClock(run.clock.get());
-        if (run.watchdog && run.watchdog->Run(watchdogStop_)) rebootAsked_ = true;
+        if (run.watchdog && run.watchdog->Run(watchdogStop_)) {
+            rebootAsked_ = true;
+            if (rebootNotice_) rebootNotice_();
+        }
         SetWatchdogClock(nullptr);
         WriteLog("WD : Closed");
     });

@@ -42,6 +42,9 @@ public:
     bool WatchdogRunning() const { return watchdogRunning_.load(); }
     // Set once the watchdog asked for a reboot (the host then ends).
     bool RebootAsked() const { return rebootAsked_.load(); }
+    // Called on the watchdog thread when it asks for a reboot, after
+    // RebootAsked turned true: whoever waits for the end hears it at once.
+    void SetRebootNotice(std::function<void()> notice) { rebootNotice_ = std::move(notice); }
 
     void SetPowerOff(bool value) { powerOff_ = value; }
     CommandServer& Server() { return server_; }
@@ -59,6 +62,7 @@ private:
     std::atomic<bool> watchdogRunning_{false};
     std::atomic<bool> powerOff_{false};
     std::atomic<bool> rebootAsked_{false};
+    std::function<void()> rebootNotice_; // set before the watchdog starts
     std::mutex clockMutex_;
     WatchdogClock* clock_ = nullptr; // the running watchdog's, under clockMutex_
 };

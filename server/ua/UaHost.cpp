@@ -18,10 +18,7 @@ namespace {
 constexpr uint32_t kUpdatePauseMs = 50;
 } // namespace
 
-int32_t UaIterationPeriodMs(int32_t updateRateMs) {
-    if (updateRateMs >= 100) return 100;
-    return std::clamp(updateRateMs - 1, 50, 500);
-}
+int32_t UaIterationPeriodMs(int32_t updateRateMs) { return std::max(updateRateMs, 50); }
 
 double UaMinimumIntervalMs(int32_t updateRateMs) { return double(std::min(std::max(updateRateMs, 50), 100)); }
 
@@ -125,7 +122,13 @@ void UaHost::ServerThread() {
         opcua::Server::WaitSet set;
         {
             std::lock_guard<std::recursive_mutex> hold(lock_);
-            set = server_->waitSet(period);
+            // Without a connection nothing but a new one (a socket event), the
+            // stop or a count of refused lines due at its period's end can
+            // bring work: the wait has no other end.
+            const uint32_t flush = refusals_->MsToFlush(plat::tick_count());
+            const uint32_t longest = server_->connectionCount() > 0 ? uint32_t(period) : utils::LogThrottle::kNoFlush;
+            const uint32_t limit = std::min(longest, flush);
+            set = server_->waitSet(limit == utils::LogThrottle::kNoFlush ? -1 : int(std::min<uint32_t>(limit, INT32_MAX)));
         }
         set.fds.push_back({wakeFd_, POLLIN, 0});
         if (::poll(set.fds.data(), set.fds.size(), set.timeoutMs) > 0 && set.fds.back().revents) {

@@ -1,9 +1,10 @@
 #pragma once
 // The OPC UA server of the data server with its two threads: the server
 // thread waits on the stack's sockets, with the stack's next timed work
-// (publishing, sampling, time-outs) as the time-out and at most the iteration
-// period of 50-100 ms, and runs one pass under the UA lock whenever a request
-// arrives or the timed work is due; the update thread runs the owner's
+// (publishing, sampling, time-outs) as the time-out and, while a client is
+// connected, at most the update period; it runs one pass under the UA lock
+// whenever a request arrives or the timed work is due, and with no client it
+// sleeps until one connects. The update thread runs the owner's
 // value-update cycle every ua/UpdateRateMS and, in between, the owner's short
 // work (speed requests). The stack's log goes to the OPC log through
 // UaLogCallback, its lines about refused peers and input rate-limited. Both
@@ -31,8 +32,9 @@ enum class LogLevel;
 
 namespace k2200::service {
 
-// The iteration period of the server thread for an update rate: 100 ms from
-// 100 on, else rate - 1, kept within 50 and 500.
+// The longest the server thread waits between passes while a client is
+// connected, for an update rate: the rate, at least 50 ms. Requests and timed
+// work end the wait sooner.
 int32_t UaIterationPeriodMs(int32_t updateRateMs);
 // The minimum publishing and sampling intervals: min(rate, 100).
 double UaMinimumIntervalMs(int32_t updateRateMs);

@@ -1,5 +1,8 @@
 #include "server/ua/UaPublisher.h"
 
+#include <cstring>
+#include <iterator>
+
 #include "core/records/MeasHeader.h"
 #include "opcua/UaServer.h"
 #include "server/data/ServerMeas.h"
@@ -54,15 +57,17 @@ StatusType type_of(const StatusVariables::Value& v) {
     return StatusType::Double;
 }
 
-Variant zero_of(StatusType t) {
+StatusVariables::Value zero_value(StatusType t) {
     switch (t) {
-    case StatusType::Boolean: return variant_of(false);
-    case StatusType::Int32: return variant_of(int32_t(0));
-    case StatusType::UInt32: return variant_of(uint32_t(0));
+    case StatusType::Boolean: return false;
+    case StatusType::Int32: return int32_t(0);
+    case StatusType::UInt32: return uint32_t(0);
     case StatusType::Double: break;
     }
-    return variant_of(0.0);
+    return 0.0;
 }
+
+Variant zero_of(StatusType t) { return variant_of(zero_value(t)); }
 
 Variant number(bool useFloat, double v) {
     return useFloat ? Variant::scalar(TypeId::Float, float(v)) : Variant::scalar(TypeId::Double, v);
@@ -73,49 +78,82 @@ Variant number(bool useFloat, double v) {
 namespace {
 // The C library reads the zone file's state at every conversion (a stat of
 // /etc/localtime each), and one update cycle converts the same few seconds
-// for hundreds of variables: each thread keeps the offset of the last whole
-// second it converted, which a new second asks for again.
+// for hundreds of variables (the times of a reading, its defects, values
+// never measured): each thread keeps the offsets of the last few whole
+// seconds it converted, and a second it does not hold asks for its own.
 constexpr plat::FileTime kTicksPerSecond = 10'000'000;
 
-struct SecondOffset {
-    bool known = false;
-    plat::FileTime second = 0;  // the input's whole second
-    plat::FileTime offset = 0;  // output minus input
+struct SecondOffsets {
+    struct Entry {
+        bool known = false;
+        plat::FileTime second = 0; // the input's whole second
+        plat::FileTime offset = 0; // output minus input
+    };
+    Entry entries[4];
+    unsigned next = 0; // the entry a new second takes
 };
 
 template <typename Convert>
-plat::FileTime convert_by_second(SecondOffset& last, plat::FileTime in, Convert convert) {
+plat::FileTime convert_by_second(SecondOffsets& held, plat::FileTime in, Convert convert) {
     const plat::FileTime second = in - in % kTicksPerSecond;
-    if (!last.known || last.second != second) {
-        plat::FileTime out = second;
-        if (!convert(second, out)) return in;
-        last = {true, second, out - second};
-    }
-    return in + last.offset;
+    for (const SecondOffsets::Entry& e : held.entries)
+        if (e.known && e.second == second) return in + e.offset;
+    plat::FileTime out = second;
+    if (!convert(second, out)) return in;
+    held.entries[held.next] = {true, second, out - second};
+    held.next = (held.next + 1) % std::size(held.entries);
+    return in + (out - second);
 }
 } // namespace
 
 plat::FileTime LocalToUtc(plat::FileTime local) {
-    thread_local SecondOffset last;
+    thread_local SecondOffsets last;
     if (local < 0) return local;
     return convert_by_second(last, local, plat::local_to_utc);
 }
 
 plat::FileTime LocalNow() {
-    thread_local SecondOffset last;
+    thread_local SecondOffsets last;
     return convert_by_second(last, plat::filetime_now(), plat::utc_to_local);
 }
 
 UaPublisher::UaPublisher(opcua::Server& server, std::recursive_mutex& lock, UaNaming naming)
     : server_(server), lock_(lock), naming_(std::move(naming)) {}
 
-bool UaPublisher::AddVariable(const std::string& fullName, const NodeId& parent, const std::string& browseName,
-                              const std::string& displayName, const NodeId& dataType, uint8_t access,
-                              const Variant& initial, bool writeInitial, const char* logForm) {
+namespace {
+
+template <typename T>
+uint64_t bits_of(T v) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof v);
+    return bits;
+}
+
+template <typename T>
+T from_bits(uint64_t bits) {
+    T v{};
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+} // namespace
+
+UaPublisher::Cycle::Cycle(UaPublisher& publisher) : publisher_(publisher), hold_(publisher.lock_) {
+    if (publisher_.cycleDepth_++ == 0) publisher_.cycleNow_ = plat::filetime_now();
+}
+
+UaPublisher::Cycle::~Cycle() { --publisher_.cycleDepth_; }
+
+plat::FileTime UaPublisher::ServerNow() const { return cycleDepth_ > 0 ? cycleNow_ : plat::filetime_now(); }
+
+UaPublisher::Slot UaPublisher::AddVariable(const void* owner, const std::string& fullName, const NodeId& parent,
+                                           const std::string& browseName, const std::string& displayName,
+                                           const NodeId& dataType, uint8_t access, const Variant& initial,
+                                           bool writeInitial, const char* logForm) {
     if (fullName.size() > kMaxUaNameBytes) {
         WriteOpcLog("%s name too long (%d bytes), not added: %.64s...", logForm, int(fullName.size()),
                     fullName.c_str());
-        return false;
+        return kNoSlot;
     }
     opcua::VariableAttributes spec;
     spec.id = node(fullName);
@@ -137,26 +175,97 @@ bool UaPublisher::AddVariable(const std::string& fullName, const NodeId& parent,
     const opcua::StatusCode status = server_.addVariable(spec);
     if (status != opcua::Status::Good) {
         WriteOpcLog("%s:%s ERROR code :%d", logForm, fullName.c_str(), int32_t(status));
-        return false;
+        return kNoSlot;
     }
-    return true;
+    Slot slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        published_[slot] = Published{};
+    } else {
+        slot = Slot(published_.size());
+        published_.emplace_back();
+    }
+    published_[slot].owner = owner;
+    published_[slot].handle = server_.variableHandle(spec.id);
+    slots_[fullName] = slot;
+    return slot;
 }
 
-bool UaPublisher::WriteOwned(const void* owner, const std::string& fullName, Variant value, uint32_t status,
-                             plat::FileTime localTime) {
+void UaPublisher::FreeSlot(const std::string& fullName) {
+    const auto it = slots_.find(fullName);
+    if (it == slots_.end()) return;
+    published_[it->second] = Published{};
+    freeSlots_.push_back(it->second);
+    slots_.erase(it);
+}
+
+UaPublisher::Slot UaPublisher::FindSlot(const void* owner, const std::string& fullName) const {
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    const auto it = owners_.find(fullName);
-    if (it == owners_.end() || it->second != owner) return false;
-    opcua::DataValue dv;
-    dv.value = std::move(value);
+    const auto it = slots_.find(fullName);
+    if (it == slots_.end() || published_[it->second].owner != owner) return kNoSlot;
+    return it->second;
+}
+
+bool UaPublisher::WriteSlot(const void* owner, Slot slot, const Scalar& value, uint32_t status,
+                            plat::FileTime localTime) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (slot >= published_.size() || !owner || published_[slot].owner != owner) return false;
+    Published& p = published_[slot];
+    const bool sameValue = value.type == p.last.type &&
+                           (value.type == TypeId::String ? *value.text == p.lastText : p.last.bits == value.bits);
+    // Unchanged: the node stays as it is, and no client hears of it.
+    if (p.written && sameValue && status == p.status && localTime == p.localTime) return true;
+    opcua::DataValue& dv = scratch_; // reused: the write copies it into the node
+    dv.value.type = value.type;
+    dv.value.values.resize(1);
+    opcua::Scalar& out = dv.value.values.front();
+    switch (value.type) {
+    case TypeId::Float: out = from_bits<float>(value.bits); break;
+    case TypeId::UInt32: out = from_bits<uint32_t>(value.bits); break;
+    case TypeId::Int32: out = from_bits<int32_t>(value.bits); break;
+    case TypeId::Boolean: out = value.bits != 0; break;
+    case TypeId::String: out = *value.text; break;
+    default: out = from_bits<double>(value.bits); break;
+    }
     dv.hasValue = true;
     dv.status = status;
     dv.hasStatus = status != 0;
     dv.sourceTimestamp = LocalToUtc(localTime);
     dv.hasSourceTimestamp = true;
-    dv.serverTimestamp = plat::filetime_now();
+    dv.serverTimestamp = ServerNow();
     dv.hasServerTimestamp = true;
-    return server_.writeValue(node(fullName), std::move(dv)) == opcua::Status::Good;
+    if (server_.writeValue(p.handle, dv) != opcua::Status::Good) {
+        p.written = false;
+        return false;
+    }
+    ++changedWrites_;
+    p.written = true;
+    p.last = {value.type, value.bits, nullptr};
+    if (value.type == TypeId::String) p.lastText = *value.text;
+    p.status = status;
+    p.localTime = localTime;
+    return true;
+}
+
+bool UaPublisher::WriteOwned(const void* owner, const std::string& fullName, const Scalar& value, uint32_t status,
+                             plat::FileTime localTime) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    return WriteSlot(owner, FindSlot(owner, fullName), value, status, localTime);
+}
+
+bool UaPublisher::WriteFloat(const void* owner, Slot slot, double value, uint32_t status, plat::FileTime localTime) {
+    return WriteSlot(owner, slot, {TypeId::Float, bits_of(float(value))}, status, localTime);
+}
+
+bool UaPublisher::WriteUInt32(const void* owner, Slot slot, uint32_t value, uint32_t status,
+                              plat::FileTime localTime) {
+    return WriteSlot(owner, slot, {TypeId::UInt32, bits_of(value)}, status, localTime);
+}
+
+bool UaPublisher::WriteString(const void* owner, Slot slot, const std::string& value, uint32_t status,
+                              plat::FileTime localTime) {
+    return WriteSlot(owner, slot, {TypeId::String, 0, &value}, status, localTime);
 }
 
 // ---- measurements ----
@@ -171,23 +280,42 @@ std::string UaPublisher::MeasVariableName(const CK58ServerMeas& meas, const std:
 void UaPublisher::CreateMeasNodes(const CK58ServerMeas& meas) {
     const bool hasLimit = meas.Limit() != invalid_value();
     const uint32_t first = naming_.oldBehaviour ? UaStatus::BadWaitingForInitialData : UaStatus::GoodNoData;
+    Cycle cycle(*this);
+    MeasSlots& slots = measSlots_[&meas];
+    slots = MeasSlots{};
     for (const MeasVariable& v : MeasVariables(meas.Class(), hasLimit, !meas.OpcName().empty())) {
-        std::lock_guard<std::recursive_mutex> hold(lock_);
         const std::string full = MeasVariableName(meas, v.suffix, v.alternative);
         WriteOpcLog(naming_.useFloat ? "UA Meas:%s flt" : "UA Meas:%s dbl", full.c_str());
-        if (!AddVariable(full, opcua::ns0(opcua::Id::ObjectsFolder), full, full,
-                         opcua::ns0(naming_.useFloat ? 10 : 11), opcua::kAccessRead, number(naming_.useFloat, 0.0),
-                         false, "UA Meas"))
-            continue;
-        owners_[full] = &meas;
+        const Slot slot = AddVariable(&meas, full, opcua::ns0(opcua::Id::ObjectsFolder), full, full,
+                                      opcua::ns0(naming_.useFloat ? 10 : 11), opcua::kAccessRead,
+                                      number(naming_.useFloat, 0.0), false, "UA Meas");
+        if (slot == kNoSlot) continue;
+        slots.slots.push_back({v.suffix, v.alternative, slot});
         WriteMeasValue(meas, v.suffix, 0.0, first, LocalNow(), v.alternative);
     }
 }
 
+UaPublisher::Slot UaPublisher::MeasSlotOf(const CK58ServerMeas& meas, const std::string& suffix, bool alternative) {
+    const auto it = measSlots_.find(&meas);
+    if (it == measSlots_.end()) return kNoSlot;
+    MeasSlots& m = it->second;
+    const size_t n = m.slots.size();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = (m.next + k) % n;
+        if (m.slots[i].alternative == alternative && m.slots[i].suffix == suffix) {
+            m.next = i + 1;
+            return m.slots[i].slot;
+        }
+    }
+    return kNoSlot;
+}
+
 void UaPublisher::WriteMeasValue(const CK58ServerMeas& meas, const std::string& suffix, double value,
                                  uint32_t status, plat::FileTime localTime, bool alternative) {
-    WriteOwned(&meas, MeasVariableName(meas, suffix, alternative), number(naming_.useFloat, value), status,
-               localTime);
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    const Scalar v = naming_.useFloat ? Scalar{TypeId::Float, bits_of(float(value))}
+                                      : Scalar{TypeId::Double, bits_of(value)};
+    WriteSlot(&meas, MeasSlotOf(meas, suffix, alternative), v, status, localTime);
 }
 
 void UaPublisher::UpdateMeasNodes(const CK58ServerMeas& meas) {
@@ -201,7 +329,7 @@ void UaPublisher::UpdateMeasNodes(const CK58ServerMeas& meas) {
     reading.hasAlternative = !meas.OpcName().empty();
     reading.status = header.status;
     const std::vector<MeasWrite> writes = MeasUpdateWrites(reading, naming_.oldBehaviour);
-    std::lock_guard<std::recursive_mutex> hold(lock_);
+    Cycle cycle(*this);
     for (const MeasWrite& w : writes)
         WriteMeasValue(meas, w.suffix, w.value, w.status, header.startTime, w.alternative);
 }
@@ -213,26 +341,31 @@ std::string UaPublisher::StatusVariableName(const std::string& item, const std::
     return naming_.globPrefix.empty() ? name : naming_.globPrefix + "-" + name;
 }
 
+UaPublisher::Scalar UaPublisher::ScalarOf(const Value& v) {
+    if (const bool* b = std::get_if<bool>(&v)) return {TypeId::Boolean, *b ? 1u : 0u};
+    if (const int32_t* i = std::get_if<int32_t>(&v)) return {TypeId::Int32, bits_of(*i)};
+    if (const uint32_t* u = std::get_if<uint32_t>(&v)) return {TypeId::UInt32, bits_of(*u)};
+    return {TypeId::Double, bits_of(std::get<double>(v))};
+}
+
 bool UaPublisher::Add(const std::string& item, const std::string& key, Type type) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     const std::string full = StatusVariableName(item, key);
     WriteOpcLog("UA Status Meas:%s Type: %d", full.c_str(), type_index(type));
-    if (!AddVariable(full, opcua::ns0(opcua::Id::ObjectsFolder), full, full, type_node(type), opcua::kAccessRead,
-                     zero_of(type), true, "UA Status Meas"))
-        return false;
-    owners_[full] = &statusNodes_;
-    statusNodes_[full] = type;
-    WriteOwned(&statusNodes_, full, zero_of(type), UaStatus::GoodNoData, LocalNow());
+    const Slot slot = AddVariable(&statusNodes_, full, opcua::ns0(opcua::Id::ObjectsFolder), full, full,
+                                  type_node(type), opcua::kAccessRead, zero_of(type), true, "UA Status Meas");
+    if (slot == kNoSlot) return false;
+    statusNodes_[full] = {type, slot};
+    WriteSlot(&statusNodes_, slot, ScalarOf(zero_value(type)), UaStatus::GoodNoData, LocalNow());
     return true;
 }
 
 bool UaPublisher::Write(const std::string& item, const std::string& key, const Value& value, uint32_t status,
                         int64_t localTime) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    const std::string full = StatusVariableName(item, key);
-    const auto it = statusNodes_.find(full);
-    if (it == statusNodes_.end() || it->second != type_of(value)) return false;
-    return WriteOwned(&statusNodes_, full, variant_of(value), status, localTime);
+    const auto it = statusNodes_.find(StatusVariableName(item, key));
+    if (it == statusNodes_.end() || it->second.type != type_of(value)) return false;
+    return WriteSlot(&statusNodes_, it->second.slot, ScalarOf(value), status, localTime);
 }
 
 void UaPublisher::Remove(const std::string& item, const std::string& key) {
@@ -241,7 +374,7 @@ void UaPublisher::Remove(const std::string& item, const std::string& key) {
     const auto it = statusNodes_.find(full);
     if (it == statusNodes_.end()) return;
     statusNodes_.erase(it);
-    owners_.erase(full);
+    FreeSlot(full);
     server_.removeNode(node(full));
 }
 
@@ -270,39 +403,44 @@ bool UaPublisher::AddVexelVariable(const void* owner, const std::string& parentP
     const std::string full = nodeName + "-" + suffix;
     const char* form = type == VexelValueType::UInt32 ? "UA Vexel Int Meas" : "UA Vexel Meas";
     WriteOpcLog("%s:%s", form, full.c_str());
-    Variant zero = type == VexelValueType::Float    ? Variant::scalar(TypeId::Float, 0.0f)
-                   : type == VexelValueType::UInt32 ? Variant::scalar(TypeId::UInt32, uint32_t(0))
-                                                    : Variant::scalar(TypeId::String, std::string());
+    const Variant zero = type == VexelValueType::Float    ? Variant::scalar(TypeId::Float, 0.0f)
+                         : type == VexelValueType::UInt32 ? Variant::scalar(TypeId::UInt32, uint32_t(0))
+                                                          : Variant::scalar(TypeId::String, std::string());
     const uint32_t dataType = type == VexelValueType::Float ? 10 : type == VexelValueType::UInt32 ? 7 : 12;
-    if (!AddVariable(full, node(parentPath), suffix, suffix, opcua::ns0(dataType), opcua::kAccessRead, zero, false,
-                     form))
-        return false;
-    owners_[full] = owner;
-    WriteOwned(owner, full, std::move(zero), UaStatus::GoodNoData, LocalNow());
+    const Slot slot =
+        AddVariable(owner, full, node(parentPath), suffix, suffix, opcua::ns0(dataType), opcua::kAccessRead, zero,
+                    false, form);
+    if (slot == kNoSlot) return false;
+    const plat::FileTime now = LocalNow();
+    if (type == VexelValueType::Float) WriteFloat(owner, slot, 0.0, UaStatus::GoodNoData, now);
+    else if (type == VexelValueType::UInt32) WriteUInt32(owner, slot, 0, UaStatus::GoodNoData, now);
+    else WriteString(owner, slot, std::string(), UaStatus::GoodNoData, now);
     return true;
 }
 
 bool UaPublisher::WriteVexelFloat(const void* owner, const std::string& fullName, double value, uint32_t status,
                                   plat::FileTime localTime) {
-    return WriteOwned(owner, fullName, Variant::scalar(TypeId::Float, float(value)), status, localTime);
+    return WriteFloat(owner, FindSlot(owner, fullName), value, status, localTime);
 }
 
 bool UaPublisher::WriteVexelUInt32(const void* owner, const std::string& fullName, uint32_t value, uint32_t status,
                                    plat::FileTime localTime) {
-    return WriteOwned(owner, fullName, Variant::scalar(TypeId::UInt32, value), status, localTime);
+    return WriteUInt32(owner, FindSlot(owner, fullName), value, status, localTime);
 }
 
 bool UaPublisher::WriteVexelString(const void* owner, const std::string& fullName, const std::string& value,
                                    uint32_t status, plat::FileTime localTime) {
-    return WriteOwned(owner, fullName, Variant::scalar(TypeId::String, value), status, localTime);
+    return WriteString(owner, FindSlot(owner, fullName), value, status, localTime);
 }
 
 bool UaPublisher::AddSpeedInputVariable(const std::string& parentPath, const std::string& name,
                                         std::function<void(const float* value)> onWrite) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     WriteOpcLog("UA Writeable Vexel Meas:%s", name.c_str());
-    if (!AddVariable(name, node(parentPath), name, name, opcua::ns0(10), opcua::kAccessRead | opcua::kAccessWrite,
-                     Variant::scalar(TypeId::Float, 0.0f), true, "UA Vexel Meas"))
+    // Clients write it; the service never does, so no owner may.
+    if (AddVariable(nullptr, name, node(parentPath), name, name, opcua::ns0(10),
+                    opcua::kAccessRead | opcua::kAccessWrite, Variant::scalar(TypeId::Float, 0.0f), true,
+                    "UA Vexel Meas") == kNoSlot)
         return false;
     server_.setWriteCallback(node(name), [onWrite = std::move(onWrite)](const NodeId&, const opcua::DataValue& v,
                                                                         void*) -> opcua::StatusCode {

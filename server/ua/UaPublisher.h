@@ -6,13 +6,21 @@
 // above 1023 bytes is refused and logged (a cut name could collide); a name
 // already taken is refused by the server. Writes go only to nodes that their
 // owner created, so a refused duplicate never writes into another's node.
-// Every call takes the UA lock (re-entrant).
+// Every variable is resolved once, to a slot that keeps its node and what was
+// last written: a write that brings the same value, status and source time
+// leaves the node as it is (its server timestamp too: the time the value was
+// stored), so monitored items see no change and nothing is converted. Every
+// call takes the UA lock (re-entrant).
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "opcua/UaAddressSpace.h"
 #include "opcua/UaTypes.h"
 #include "platform/Time.h"
 #include "server/data/StatusVariables.h"
@@ -42,6 +50,34 @@ enum class VexelValueType { Float, UInt32, String };
 class UaPublisher : public StatusVariables {
 public:
     UaPublisher(opcua::Server& server, std::recursive_mutex& lock, UaNaming naming);
+
+    // A created variable, for writes without a lookup by name.
+    using Slot = uint32_t;
+    static constexpr Slot kNoSlot = UINT32_MAX;
+    // The slot of the variable of that name, when owner created it; else kNoSlot.
+    Slot FindSlot(const void* owner, const std::string& fullName) const;
+    // Writes through a slot: false for kNoSlot, another owner's slot, or a
+    // value the server refused.
+    bool WriteFloat(const void* owner, Slot slot, double value, uint32_t status, plat::FileTime localTime);
+    bool WriteUInt32(const void* owner, Slot slot, uint32_t value, uint32_t status, plat::FileTime localTime);
+    bool WriteString(const void* owner, Slot slot, const std::string& value, uint32_t status,
+                     plat::FileTime localTime);
+
+    // The writes while a Cycle lives share one reading of the clock for their
+    // server timestamps (it holds the UA lock).
+    class Cycle {
+    public:
+        explicit Cycle(UaPublisher& publisher);
+        ~Cycle();
+        Cycle(const Cycle&) = delete;
+        Cycle& operator=(const Cycle&) = delete;
+
+    private:
+        UaPublisher& publisher_;
+        std::lock_guard<std::recursive_mutex> hold_;
+    };
+    // Writes that reached the server as changes (tests and benchmarks).
+    uint64_t ChangedWrites() const { return changedWrites_.load(); }
 
     const UaNaming& Naming() const { return naming_; }
 
@@ -86,18 +122,60 @@ public:
                                std::function<void(const float* value)> onWrite);
 
 private:
-    bool AddVariable(const std::string& fullName, const opcua::NodeId& parent, const std::string& browseName,
-                     const std::string& displayName, const opcua::NodeId& dataType, uint8_t access,
-                     const opcua::Variant& initial, bool writeInitial, const char* logForm);
-    bool WriteOwned(const void* owner, const std::string& fullName, opcua::Variant value, uint32_t status,
+    // One scalar as the variable stores it: its type, its bits (numbers) or its text.
+    struct Scalar {
+        opcua::TypeId type = opcua::TypeId::Double;
+        uint64_t bits = 0;
+        const std::string* text = nullptr;
+    };
+    struct Published {
+        const void* owner = nullptr; // null: a free slot
+        opcua::VariableHandle handle;
+        bool written = false; // the fields below hold the last write
+        Scalar last;
+        std::string lastText;
+        uint32_t status = 0;
+        plat::FileTime localTime = 0;
+    };
+    struct MeasSlot {
+        std::string suffix;
+        bool alternative = false;
+        Slot slot = kNoSlot;
+    };
+    struct MeasSlots {
+        std::vector<MeasSlot> slots;
+        size_t next = 0; // where the search for the next write starts: writes come in creation order
+    };
+    struct StatusNode {
+        Type type;
+        Slot slot;
+    };
+
+    // Adds the node and gives it a slot of the owner (kNoSlot when refused).
+    Slot AddVariable(const void* owner, const std::string& fullName, const opcua::NodeId& parent,
+                     const std::string& browseName, const std::string& displayName, const opcua::NodeId& dataType,
+                     uint8_t access, const opcua::Variant& initial, bool writeInitial, const char* logForm);
+    void FreeSlot(const std::string& fullName);
+    bool WriteSlot(const void* owner, Slot slot, const Scalar& value, uint32_t status, plat::FileTime localTime);
+    bool WriteOwned(const void* owner, const std::string& fullName, const Scalar& value, uint32_t status,
                     plat::FileTime localTime);
+    Slot MeasSlotOf(const CK58ServerMeas& meas, const std::string& suffix, bool alternative);
+    static Scalar ScalarOf(const Value& value);
+    plat::FileTime ServerNow() const;
 
     opcua::Server& server_;
     std::recursive_mutex& lock_;
     UaNaming naming_;
-    // Full name to the object that created the node.
-    std::map<std::string, const void*> owners_;
-    std::map<std::string, Type> statusNodes_;
+    std::vector<Published> published_;
+    std::vector<Slot> freeSlots_;
+    // Full name to its slot: looked up only when a variable is resolved.
+    std::map<std::string, Slot> slots_;
+    std::unordered_map<const CK58ServerMeas*, MeasSlots> measSlots_;
+    std::map<std::string, StatusNode> statusNodes_;
+    opcua::DataValue scratch_;
+    int cycleDepth_ = 0;
+    plat::FileTime cycleNow_ = 0;
+    std::atomic<uint64_t> changedWrites_{0};
 };
 
 // A local FILETIME as UTC (unchanged when it cannot be converted).

@@ -270,6 +270,59 @@ TEST_F(Subscriptions, QueueOverflowKeepsTheRightValuesAndFlagsTheGap) {
     }
 }
 
+// The owner may write the same value again (every update cycle does): that
+// only moves the server timestamp; sampling has nothing new to look at and a
+// client hears of real changes only.
+TEST_F(Subscriptions, AnOwnerWriteThatChangesNothingLeavesTheNodeAsItWas) {
+    const uint32_t sub = subscribe(100, 30, 100);
+    auto owner_write = [&](double v, StatusCode status, plat::FileTime source, plat::FileTime server) {
+        DataValue d;
+        d.value = Variant::scalar(TypeId::Double, v);
+        d.status = status;
+        d.sourceTimestamp = source;
+        d.hasSourceTimestamp = true;
+        d.serverTimestamp = server;
+        d.hasServerTimestamp = true;
+        ASSERT_EQ(h.server->writeValue(kValue, d), Status::Good);
+    };
+    owner_write(1.0, Status::Good, 5000, 100);
+    ASSERT_EQ(monitor(sub, kValue, 100, 10, true).result(), Status::Good);
+    EXPECT_TRUE(publish().empty());
+    auto got = advance(100);
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(parse_publish(got[0]).values.size(), 1u); // the value as it stands
+
+    struct Case {
+        const char* what;
+        double value;
+        StatusCode status;
+        plat::FileTime source;
+        bool change;
+        bool notified; // by an item of the default trigger, status or value
+    } cases[] = {
+        {"the same again", 1.0, Status::Good, 5000, false, false},
+        {"another value", 2.0, Status::Good, 5000, true, true},
+        {"another status", 2.0, 0x00A50000, 5000, true, true},
+        {"another source time", 2.0, 0x00A50000, 6000, true, false},
+        {"the same once more", 2.0, 0x00A50000, 6000, false, false},
+    };
+    plat::FileTime serverTime = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t version = h.server->addressSpace().find(kValue)->version;
+        owner_write(c.value, c.status, c.source, ++serverTime);
+        EXPECT_EQ(h.server->addressSpace().find(kValue)->version != version, c.change);
+        DataValue back;
+        ASSERT_EQ(h.server->readValue(kValue, back), Status::Good);
+        EXPECT_EQ(back.serverTimestamp, serverTime) << "the server timestamp is the owner's";
+        EXPECT_EQ(back.sourceTimestamp, c.source);
+        EXPECT_TRUE(publish().empty());
+        got = advance(100);
+        const size_t notes = got.empty() ? 0 : parse_publish(got[0]).values.size();
+        EXPECT_EQ(notes, c.notified ? 1u : 0u);
+    }
+}
+
 TEST_F(Subscriptions, RepublishAndAcknowledge) {
     const uint32_t sub = subscribe(100, 30, 3);
     monitor(sub, kValue, 100, 1, true);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <map>
 
 #include "opcua/UaServer.h"
 #include "platform/Encoding.h"
@@ -122,6 +123,64 @@ TEST_F(DataServerUaTest, PublishesTheModelTheTreeAndTheEnginesValues) {
     ServeWideband(4.5, 0x40000);
     ASSERT_TRUE(testsupport::Eventually([&] { return Read(n + "-value").status == UaStatus::GoodNoData; }));
     EXPECT_EQ(Number(n + "-value"), 0.0);
+}
+
+// Every cycle fetches the engine's values again; those that stay the same
+// leave their nodes as they were, so the cycle converts and stores nothing
+// and no client hears of them.
+TEST_F(DataServerUaTest, EngineValuesThatStayTheSameAreNotWrittenAgain) {
+    Make();
+    const std::string n = Name(1);
+    ServeWideband(2.0);
+    SimulatedEngineLink::VexelValues v;
+    v.speedHz = 24.5;
+    v.velocity = 3.25;
+    v.unbalanceLive = 1.5;
+    v.time = 133'000'000'000'000'000; // the values' own time, as the engine keeps it
+    auto serve_vexel = [&] {
+        std::vector<uint8_t> copied = SimulatedEngineLink::VexelCopiedFrame(9, v);
+        const std::vector<uint8_t> machine = SimulatedEngineLink::VexelCopiedFrame(7, v);
+        copied.insert(copied.end(), machine.begin(), machine.end());
+        engine.SetPayload(kVexelCopied, copied);
+    };
+    serve_vexel();
+    ASSERT_TRUE(testsupport::Eventually([&] { return Number("VexelItem_9-vel_mms") == 3.25; }));
+    auto fetches = [&] {
+        size_t count = 0;
+        for (const auto& r : engine.Requests()) count += r.command == kVexelCopied;
+        return count;
+    };
+    auto wait_fetches = [&](size_t more) {
+        const size_t target = fetches() + more;
+        ASSERT_TRUE(testsupport::Eventually([&] { return fetches() >= target; }));
+    };
+    auto version = [&](const std::string& name) {
+        std::lock_guard<std::recursive_mutex> hold(server->Host()->Lock());
+        return server->Host()->Server().addressSpace().find(NodeId(1, name))->version;
+    };
+    wait_fetches(2);
+    const std::string watched[] = {n + "-value", "Pump south", "VexelItem_9-vel_mms", "VexelItem_9-speed_hz",
+                                   "VexelItem_9-Semaphore", "VexelItem_9-Unbalance-Live",
+                                   "VexelItem_9-Bearing-H-min", "VexelItem_7-acc_g"};
+    std::map<std::string, uint64_t> before;
+    for (const std::string& name : watched) before[name] = version(name);
+    const uint64_t writes = server->Publisher()->ChangedWrites();
+    const DataValue stored = Read("VexelItem_9-vel_mms");
+    const size_t fetched = fetches();
+    wait_fetches(3);
+    for (const std::string& name : watched) EXPECT_EQ(version(name), before[name]) << name;
+    // What does change every cycle is the advisor text's time, one write per
+    // cycle (and perhaps a cycle under way).
+    EXPECT_LE(server->Publisher()->ChangedWrites() - writes, fetches() - fetched + 1);
+    EXPECT_EQ(Read("VexelItem_9-vel_mms"), stored) << "timestamps too";
+
+    // A value that changes is written and only its node moves.
+    v.velocity = 7.5;
+    serve_vexel();
+    ASSERT_TRUE(testsupport::Eventually([&] { return Number("VexelItem_9-vel_mms") == 7.5; }));
+    EXPECT_GT(version("VexelItem_9-vel_mms"), before["VexelItem_9-vel_mms"]);
+    EXPECT_EQ(version("VexelItem_9-Unbalance-Live"), before["VexelItem_9-Unbalance-Live"]);
+    EXPECT_EQ(version(n + "-value"), before[n + "-value"]);
 }
 
 TEST_F(DataServerUaTest, WhileTheEngineIsAwayItsValuesReadNoCommunicationThenGoodAgain) {

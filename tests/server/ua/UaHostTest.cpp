@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "opcua/UaServer.h"
@@ -17,7 +18,7 @@ TEST(UaHost, IterationPeriodAndIntervalsFollowTheUpdateRate) {
     struct Case {
         int32_t rate, period;
         double minimum;
-    } cases[] = {{500, 100, 100}, {100, 100, 100}, {99, 98, 99}, {60, 59, 60}, {50, 50, 50}, {20, 50, 50}};
+    } cases[] = {{500, 500, 100}, {100, 100, 100}, {99, 99, 99}, {60, 60, 60}, {50, 50, 50}, {20, 50, 50}};
     for (const Case& c : cases) {
         EXPECT_EQ(UaIterationPeriodMs(c.rate), c.period) << c.rate;
         EXPECT_EQ(UaMinimumIntervalMs(c.rate), c.minimum) << c.rate;
@@ -193,4 +194,39 @@ TEST(UaHost, TheUpdateThreadSleepsUntilItsCycleOrQueuedWork) {
         host.Stop();
     }
     ServiceLog::Instance().Close();
+}
+
+// With no client the server thread has nothing to do until one connects: no
+// pass at all, whatever the update period; with one, at most a pass an update
+// period while nothing else is due.
+TEST(UaHost, TheServerThreadPassesOnlyForWork) {
+    struct Case {
+        const char* what;
+        int32_t updateRateMs;
+        bool client;
+        uint64_t mostPasses; // in 400 ms
+    } cases[] = {
+        {"no client, the shortest period", 50, false, 1},
+        {"no client, an hour's period", 3'600'000, false, 1},
+        {"a client that asks nothing, an hour's period", 3'600'000, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UaHost::Options o;
+        o.port = 0;
+        o.updateRateMs = c.updateRateMs;
+        UaHost host(o);
+        host.Start();
+        ASSERT_TRUE(testsupport::Eventually([&] { return host.Port() != 0; }));
+        std::unique_ptr<k2200::opcua::test::Harness> client;
+        if (c.client) {
+            client = std::make_unique<k2200::opcua::test::Harness>(host.Port(), nullptr);
+            client->connect();
+        }
+        const uint64_t passes = host.Iterations();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        EXPECT_LE(host.Iterations() - passes, c.mostPasses);
+        host.Stop(); // wakes it at once
+        EXPECT_FALSE(host.Running());
+    }
 }
