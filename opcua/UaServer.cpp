@@ -1190,6 +1190,14 @@ StatusCode Server::writeValue(VariableHandle& variable, const DataValue& value) 
     return state_->writeOwnerValue(*n, value);
 }
 
+StatusCode Server::confirmValue(VariableHandle& variable, plat::FileTime serverTime) {
+    Node* n = state_->space.resolve(variable);
+    if (!n || n->nodeClass != NodeClass::Variable || !n->value.hasValue) return Status::BadNodeIdUnknown;
+    n->value.serverTimestamp = serverTime;
+    n->value.hasServerTimestamp = true;
+    return Status::Good;
+}
+
 StatusCode Server::readValue(const NodeId& id, DataValue& out) const {
     out = state_->readAttribute(id, static_cast<uint32_t>(AttributeId::Value), 2);
     return out.hasStatus && is_bad(out.status) && !out.hasValue ? out.status : Status::Good;

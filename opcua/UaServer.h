@@ -150,6 +150,9 @@ public:
     // (the value must say hasValue).
     VariableHandle variableHandle(const NodeId& id);
     StatusCode writeValue(VariableHandle& variable, const DataValue& value);
+    // The variable's value stands as last written, known at serverTime: only
+    // its server timestamp moves (no client hears of it).
+    StatusCode confirmValue(VariableHandle& variable, plat::FileTime serverTime);
     StatusCode readValue(const NodeId& id, DataValue& out) const;
     StatusCode setWriteCallback(const NodeId& id, WriteCallback callback);
     StatusCode setDescription(const NodeId& id, const LocalizedText& description);

@@ -214,8 +214,10 @@ bool UaPublisher::WriteSlot(const void* owner, Slot slot, const Scalar& value, u
     Published& p = published_[slot];
     const bool sameValue = value.type == p.last.type &&
                            (value.type == TypeId::String ? *value.text == p.lastText : p.last.bits == value.bits);
-    // Unchanged: the node stays as it is, and no client hears of it.
-    if (p.written && sameValue && status == p.status && localTime == p.localTime) return true;
+    // Unchanged: the node keeps its value and version, so no client hears of
+    // it; only its server timestamp moves, as every write sets it.
+    if (p.written && sameValue && status == p.status && localTime == p.localTime)
+        return server_.confirmValue(p.handle, ServerNow()) == opcua::Status::Good;
     opcua::DataValue& dv = scratch_; // reused: the write copies it into the node
     dv.value.type = value.type;
     dv.value.values.resize(1);

@@ -126,8 +126,8 @@ TEST_F(DataServerUaTest, PublishesTheModelTheTreeAndTheEnginesValues) {
 }
 
 // Every cycle fetches the engine's values again; those that stay the same
-// leave their nodes as they were, so the cycle converts and stores nothing
-// and no client hears of them.
+// leave their nodes as they were (only the server timestamp moves), so the
+// cycle converts and stores nothing and no client hears of them.
 TEST_F(DataServerUaTest, EngineValuesThatStayTheSameAreNotWrittenAgain) {
     Make();
     const std::string n = Name(1);
@@ -172,7 +172,10 @@ TEST_F(DataServerUaTest, EngineValuesThatStayTheSameAreNotWrittenAgain) {
     // What does change every cycle is the advisor text's time, one write per
     // cycle (and perhaps a cycle under way).
     EXPECT_LE(server->Publisher()->ChangedWrites() - writes, fetches() - fetched + 1);
-    EXPECT_EQ(Read("VexelItem_9-vel_mms"), stored) << "timestamps too";
+    const DataValue now = Read("VexelItem_9-vel_mms");
+    EXPECT_EQ(now.value, stored.value);
+    EXPECT_EQ(now.sourceTimestamp, stored.sourceTimestamp);
+    EXPECT_GT(now.serverTimestamp, stored.serverTimestamp) << "the value stands, as of now";
 
     // A value that changes is written and only its node moves.
     v.velocity = 7.5;
