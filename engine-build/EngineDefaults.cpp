@@ -26,15 +26,16 @@ constexpr const char kDemoProfile[] = "5000 25 1\n5000 50 2\n5000 25 1\n";
 
 // The project's own node has id 0, whose copied values the service drops;
 // every other node is an item of the service's tree, which fails a copy
-// naming an item it does not hold.
+// naming an item it does not hold. One point, on the one channel the demo
+// source feeds: a point on a silent channel would read a dead sensor and
+// still cost its channel's whole filter tree.
 constexpr const char kDefaultVexel[] =
     "{\n"
     "  \"type\": \"root\", \"id\": 0, \"name\": \"Default\",\n"
     "  \"subitems\": [\n"
     "    { \"type\": \"machine\", \"id\": 10, \"name\": \"Machine\", \"subitems\": [\n"
     "      { \"type\": \"machine_part\", \"id\": 20, \"name\": \"Drive\", \"subitems\": [\n"
-    "        { \"type\": \"point\", \"id\": 100, \"name\": \"Drive end\", \"channel\": 0 },\n"
-    "        { \"type\": \"point\", \"id\": 101, \"name\": \"Non-drive end\", \"channel\": 1 }\n"
+    "        { \"type\": \"point\", \"id\": 100, \"name\": \"Drive end\", \"channel\": 0 }\n"
     "      ] }\n"
     "    ] }\n"
     "  ]\n"
@@ -65,7 +66,9 @@ ResultCode write_default_script(const std::string& path) {
     script.ProjectName = "Default";
     script.MeasInterval = 10;
     ScriptCard card;
-    card.AcUsed = {1, 1, 0, 0};
+    // Only the demo's signal channel: every enabled channel is decoded and
+    // filtered whether a cell reads it or not.
+    card.AcUsed = {1, 0, 0, 0};
     // The demo's machine turns at the frequency of its strongest line.
     auto speed = std::make_unique<SpeedSourceSpectrumParam>();
     speed->channel = 0;

@@ -1,6 +1,8 @@
 #include "engine/sources/SignalSourceDemo.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -94,37 +96,74 @@ bool SignalSourceDemo::ReadBlock(uint8_t* block, uint32_t length) {
     if (!IsWholeFrame(length))
         return false;
     const std::array<bool, 4> enabled = settings.settings.acEnabled;
+    const unsigned silentChannels = enabled[1] + enabled[2] + enabled[3];
     // Channels 2 to 4 stay silent; channel 1's code also gives the tacho bits.
-    const int32_t silent = synthetic::AcCode(0.0);
+    uint8_t silent[3];
+    synthetic::PutCode(silent, synthetic::AcCode(0.0));
+    // The signal is summed a stretch of groups at a time, each profile over
+    // the stretch piece by piece, so that a piece whose frequency and
+    // amplitude stay put costs one sine a sample and nothing more. Every
+    // sample sums the same terms in the same order as one by one would.
+    constexpr int32_t kStretchGroups = 32;
+    double values[kStretchGroups * synthetic::kSubSamples];
     uint8_t* p = block;
-    for (int32_t g = 0; g < settings.blockLength; ++g) {
-        uint8_t bits = 0;
-        for (uint32_t j = 0; j < synthetic::kSubSamples; ++j) {
-            double v = 0.0;
-            for (unsigned i = 0; i < 3; ++i) {
-                if (!profiles_[i])
-                    continue;
-                const SignalAnalysis::DemoProfile::Values* fa = profiles_[i]->Next();
-                v += std::sin(phases_[i]) * fa->second * kAmplitudeScale;
-                phases_[i] += fa->first * kTwoPi / fs_;
-                if (phases_[i] > kTwoPi)
-                    phases_[i] -= kTwoPi;
-            }
-            const int32_t code = synthetic::AcCode(v);
-            for (unsigned n = 0; n < 4; ++n)
-                if (enabled[n]) {
-                    synthetic::PutCode(p, n == 0 ? code : silent);
+    for (int32_t g0 = 0; g0 < settings.blockLength; g0 += kStretchGroups) {
+        const int32_t groups = std::min(kStretchGroups, settings.blockLength - g0);
+        const int32_t samples = groups * static_cast<int32_t>(synthetic::kSubSamples);
+        std::fill(values, values + samples, 0.0);
+        for (unsigned i = 0; i < 3; ++i)
+            if (profiles_[i])
+                AddProfile(*profiles_[i], phases_[i], values, samples);
+        const double* v = values;
+        for (int32_t g = 0; g < groups; ++g) {
+            uint8_t bits = 0;
+            for (uint32_t j = 0; j < synthetic::kSubSamples; ++j) {
+                const int32_t code = synthetic::AcCode(*v++);
+                if (enabled[0]) {
+                    synthetic::PutCode(p, code);
                     p += 3;
+                    if (previousCode_ < 0.0 && code >= 0)
+                        bits |= static_cast<uint8_t>(1u << j);
+                    previousCode_ = code;
                 }
-            if (enabled[0]) {
-                if (previousCode_ < 0.0 && code >= 0)
-                    bits |= static_cast<uint8_t>(1u << j);
-                previousCode_ = code;
+                for (unsigned n = 0; n < silentChannels; ++n, p += 3)
+                    std::memcpy(p, silent, 3);
             }
+            *p++ = bits;
         }
-        *p++ = bits;
     }
     CloseFrame(p, synthetic::kFixedDcCodes);
     ++blockCounter_;
     return true;
+}
+
+void SignalSourceDemo::AddProfile(SignalAnalysis::DemoProfile& profile, double& phase, double* values,
+                                  int32_t count) const {
+    for (int32_t s = 0; s < count;) {
+        const SignalAnalysis::DemoProfile::Piece piece = profile.NextPiece(count - s);
+        double* v = values + s;
+        const int32_t n = piece.count;
+        if (piece.flat) {
+            const double frequency = piece.firstStart + piece.position * piece.firstSlope;
+            const double amplitude = piece.secondStart + piece.position * piece.secondSlope;
+            const double step = frequency * kTwoPi / fs_;
+            for (int32_t k = 0; k < n; ++k) {
+                v[k] += std::sin(phase) * amplitude * kAmplitudeScale;
+                phase += step;
+                if (phase > kTwoPi)
+                    phase -= kTwoPi;
+            }
+        } else {
+            for (int32_t k = 0; k < n; ++k) {
+                const int32_t at = piece.position + k;
+                const double frequency = piece.firstStart + at * piece.firstSlope;
+                const double amplitude = piece.secondStart + at * piece.secondSlope;
+                v[k] += std::sin(phase) * amplitude * kAmplitudeScale;
+                phase += frequency * kTwoPi / fs_;
+                if (phase > kTwoPi)
+                    phase -= kTwoPi;
+            }
+        }
+        s += n;
+    }
 }

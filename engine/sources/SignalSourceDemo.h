@@ -39,6 +39,9 @@ private:
     // when it cannot (empty for a failure without one).
     bool LoadProfile(const std::string& path, std::unique_ptr<SignalAnalysis::DemoProfile>& out,
                      std::string& error, bool& hasMessage) const;
+    // Adds the profile's next count samples of its sine to values, the phase
+    // carried on.
+    void AddProfile(SignalAnalysis::DemoProfile& profile, double& phase, double* values, int32_t count) const;
 
     std::array<std::unique_ptr<SignalAnalysis::DemoProfile>, 3> profiles_;
     std::array<double, 3> phases_{};

@@ -37,16 +37,6 @@ void SetupSettings(k2200::SignalSourceSetup& s, SourceSlot& slot) {
     k2200::get_local_filetime(s.startTime);
 }
 
-int32_t AcCode(double v) {
-    if (v > 12000.0)
-        return 0x7FFFFF;
-    if (v < -12000.0)
-        return static_cast<int32_t>(0xFF90B217u);
-    if (std::isnan(v))
-        return 0;
-    return static_cast<int32_t>(std::trunc(v * 4194304.0 / 6900.0));
-}
-
 uint16_t DcCode(double v) {
     const float f = std::trunc(static_cast<float>(v) * 32768.0f / 24100.0f);
     int32_t code;

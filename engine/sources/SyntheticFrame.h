@@ -3,6 +3,7 @@
 // demo sources): the set-up of their settings, the sample and DC codes and the
 // 16-byte frame head that closes each block.
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace k2200 {
@@ -27,7 +28,17 @@ void SetupSettings(k2200::SignalSourceSetup& settings, SourceSlot& slot);
 
 // The board code of an AC value: 0x7FFFFF above 12000, the code of -12000
 // (0x90B217) below -12000, else trunc(v x 4194304 / 6900); NaN gives 0.
-int32_t AcCode(double v);
+// Inline: the sources call it for every sample. Within +-12000 the quotient
+// fits an int32, so the conversion truncates as trunc does.
+inline int32_t AcCode(double v) {
+    if (v > 12000.0)
+        return 0x7FFFFF;
+    if (v < -12000.0)
+        return static_cast<int32_t>(0xFF90B217u);
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int32_t>(v * 4194304.0 / 6900.0);
+}
 // A code's three bytes, least significant first.
 inline void PutCode(uint8_t* p, int32_t c) {
     p[0] = static_cast<uint8_t>(c);

@@ -43,10 +43,10 @@ void TachoProcessor::Reset() {
     period_ = count_ = rejectedAt_ = rejectedInRow_ = 0;
     lastFrequency_ = outputFrequency_ = 0.0;
     if (divider_) divider_->Clear();
+    UpdateSpeed();
 }
 
-bool TachoProcessor::ProcessSample(bool pulse, bool& counted) {
-    counted = false;
+bool TachoProcessor::ProcessOtherSample(bool pulse, bool& counted) {
     if (refused_) return false;
     if (count_ < INT32_MAX) ++count_;  // held at the top when there is no time-out
     if (!pulse) {
@@ -88,12 +88,8 @@ bool TachoProcessor::ProcessSample(bool pulse, bool& counted) {
         outputFrequency_ = (f + lastFrequency_) * 0.5;
         lastFrequency_ = f;
     }
+    UpdateSpeed();
     return false;
-}
-
-double TachoProcessor::GetSpeed() const {
-    if (refused_) return 0.0;
-    return outputFrequency_ / pulsesPerRevolution_ * unitFactor_;
 }
 
 } // namespace SignalAnalysis

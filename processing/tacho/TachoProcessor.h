@@ -22,9 +22,19 @@ public:
               int32_t maxRejectedInRow);
     // One sample. The result is true only when this sample's time-out cleared
     // the speed; counted is true when the sample's pulse was counted as a revolution.
-    bool ProcessSample(bool pulse, bool& counted);
-    // output frequency / pulses per revolution x unit factor.
-    double GetSpeed() const;
+    // Inline for the samples without a pulse and before the time-out, which
+    // are nearly all: the decoders call it for every sample.
+    bool ProcessSample(bool pulse, bool& counted) {
+        counted = false;
+        if (!pulse && !refused_ && count_ < timeout_) {
+            ++count_;
+            return false;
+        }
+        return ProcessOtherSample(pulse, counted);
+    }
+    // output frequency / pulses per revolution x unit factor, worked out when
+    // the frequency changes (the decoders read it for every sample).
+    double GetSpeed() const { return speed_; }
     // Clears the measurement (not the updated flag).
     void Reset();
 
@@ -36,10 +46,14 @@ public:
     bool HasDivider() const { return divider_ != nullptr; }
 
 private:
+    bool ProcessOtherSample(bool pulse, bool& counted);
+    void UpdateSpeed() { speed_ = refused_ ? 0.0 : outputFrequency_ / pulsesPerRevolution_ * unitFactor_; }
+
     bool armed_ = false;
     double fs_ = 0.0;
     double lastFrequency_ = 0.0;
     double outputFrequency_ = 0.0;
+    double speed_ = 0.0;
     int32_t count_ = 0;
     int32_t period_ = 0;
     int32_t rejectionRatio_ = 8;

@@ -1,5 +1,6 @@
 #include "processing/tools/DemoProfile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
@@ -48,33 +49,60 @@ void DemoProfile::RestartSegment() {
     }
 }
 
+bool DemoProfile::Advance() {
+    size_t passed = 0;
+    while (true) {
+        output_.first = segments_[current_].first;
+        output_.second = segments_[current_].second;
+        current_ = current_ + 1 < segments_.size() ? current_ + 1 : 0;
+        position_ = 0;
+        length_ = LengthOf(segments_[current_]);
+        if (length_ > 0) {
+            GetSlope(output_.first, segments_[current_].first, firstSlope_, firstStart_);
+            GetSlope(output_.second, segments_[current_].second, secondSlope_, secondStart_);
+            return true;
+        }
+        // Every segment passed without a sample: nothing would ever ramp.
+        if (++passed >= segments_.size()) {
+            holding_ = true;
+            return false;
+        }
+    }
+}
+
 const DemoProfile::Values* DemoProfile::Next() {
     if (segments_.empty() || holding_)
         return &output_;
-    if (position_ == length_) {
-        size_t passed = 0;
-        while (true) {
-            output_.first = segments_[current_].first;
-            output_.second = segments_[current_].second;
-            current_ = current_ + 1 < segments_.size() ? current_ + 1 : 0;
-            position_ = 0;
-            length_ = LengthOf(segments_[current_]);
-            if (length_ > 0) {
-                GetSlope(output_.first, segments_[current_].first, firstSlope_, firstStart_);
-                GetSlope(output_.second, segments_[current_].second, secondSlope_, secondStart_);
-                break;
-            }
-            // Every segment passed without a sample: nothing would ever ramp.
-            if (++passed >= segments_.size()) {
-                holding_ = true;
-                return &output_;
-            }
-        }
-    }
+    if (position_ == length_ && !Advance())
+        return &output_;
     output_.first = firstStart_ + position_ * firstSlope_;
     output_.second = secondStart_ + position_ * secondSlope_;
     ++position_;
     return &output_;
+}
+
+DemoProfile::Piece DemoProfile::NextPiece(int32_t max) {
+    Piece piece;
+    if (max <= 0)
+        return piece;
+    if (segments_.empty() || holding_ || (position_ == length_ && !Advance())) {
+        piece.firstStart = output_.first;
+        piece.secondStart = output_.second;
+        piece.count = max;
+        return piece;
+    }
+    piece.firstStart = firstStart_;
+    piece.firstSlope = firstSlope_;
+    piece.secondStart = secondStart_;
+    piece.secondSlope = secondSlope_;
+    piece.position = position_;
+    piece.count = std::min(max, length_ - position_);
+    piece.flat = firstSlope_ == 0.0 && secondSlope_ == 0.0;
+    position_ += piece.count;
+    // As Next leaves them: the piece's last values.
+    output_.first = firstStart_ + (position_ - 1) * firstSlope_;
+    output_.second = secondStart_ + (position_ - 1) * secondSlope_;
+    return piece;
 }
 
 } // namespace SignalAnalysis

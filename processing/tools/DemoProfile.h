@@ -30,6 +30,19 @@ public:
     // The values of the next sample. A profile whose segments all last less
     // than one sample holds the values it reached.
     const Values* Next();
+    // The next samples within one segment, at most max of them (at least one
+    // when max is): sample k of the piece has first = firstStart + (position
+    // + k) x firstSlope, and second likewise, the values Next gives one by
+    // one. Flat when neither changes over the piece, so that a caller can
+    // take the first sample's values for all of them.
+    struct Piece {
+        double firstStart = 0.0, firstSlope = 0.0;
+        double secondStart = 0.0, secondSlope = 0.0;
+        int32_t position = 0;
+        int32_t count = 0;
+        bool flat = true;
+    };
+    Piece NextPiece(int32_t max);
     void RestartSegment();
     void GetSlope(double from, double to, double& slope, double& start) const;
 
@@ -39,6 +52,9 @@ public:
 private:
     // Samples of a segment, at least 0 and at most the int32 range.
     int32_t LengthOf(const Segment& s) const;
+    // From the end of the current segment on to the next one that lasts a
+    // sample; false when none does, and the values are held from then on.
+    bool Advance();
 
     std::vector<Segment> segments_;
     int32_t rate_;

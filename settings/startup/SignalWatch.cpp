@@ -1,7 +1,13 @@
 #include "settings/startup/SignalWatch.h"
 
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace startup {
 
@@ -23,15 +29,42 @@ void SignalWatch::Block(std::initializer_list<int> signals) {
 
 void SignalWatch::Start(std::initializer_list<int> signals, std::function<void(int)> handler) {
     set_ = signal_set(signals);
+    signalFd_ = ::signalfd(-1, &set_, SFD_CLOEXEC | SFD_NONBLOCK);
+    stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     thread_.Start([this, handler = std::move(handler)] {
-        const timespec pause{0, 200'000'000};
+        if (signalFd_ < 0 || stopFd_ < 0) {
+            // Without the descriptors: look for the stop now and then.
+            const timespec pause{0, 200'000'000};
+            while (thread_.ShouldRun()) {
+                const int signal = sigtimedwait(&set_, nullptr, &pause);
+                ++wakeUps_;
+                if (signal > 0) handler(signal);
+            }
+            return;
+        }
+        pollfd fds[2] = {{signalFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
         while (thread_.ShouldRun()) {
-            const int signal = sigtimedwait(&set_, nullptr, &pause);
-            if (signal > 0) handler(signal);
+            const int ready = ::poll(fds, 2, -1);
+            ++wakeUps_;
+            if (ready < 0 && errno != EINTR) break;
+            if (ready <= 0 || !(fds[0].revents & POLLIN)) continue;
+            signalfd_siginfo info;
+            while (::read(signalFd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+                handler(static_cast<int>(info.ssi_signo));
         }
     });
 }
 
-SignalWatch::~SignalWatch() { thread_.Stop(1000); }
+SignalWatch::~SignalWatch() {
+    thread_.RequestStop();
+    if (stopFd_ >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(stopFd_, &one, sizeof one);
+    }
+    thread_.Stop(1000);
+    if (thread_.IsThreadAlive()) return;  // the body may still read the descriptors
+    if (signalFd_ >= 0) ::close(signalFd_);
+    if (stopFd_ >= 0) ::close(stopFd_);
+}
 
 } // namespace startup

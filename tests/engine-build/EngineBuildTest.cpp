@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
+#include <json/value.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "core/files/Disks.h"
+#include "core/json/Json.h"
 #include "core/policy/EngineBuildPolicy.h"
 #include "engine-build/EngineDefaults.h"
 #include "engine-build/EngineLog.h"
@@ -18,6 +21,7 @@
 #include "engine/status/MeasEngineGuiUtils.h"
 #include "engine/sources/SignalSource.h"
 #include "online/MeasScript.h"
+#include "online/VexelProject.h"
 #include "online/SharedMemBlock.h"
 #include "online/queue/OnlineQueue.h"
 #include "online/queue/OnlineQueueCfg.h"
@@ -191,6 +195,37 @@ TEST(EngineDefaults, WrittenOnceAndNeverOverExistingFiles) {
     ASSERT_EQ(write_engine_defaults(files), RC_OK);
     EXPECT_EQ(testsupport::ReadFile(dir.File("data/script.vexel")), "{}");
     EXPECT_EQ(testsupport::ReadFile(files.settingsFile), "[globals]\r\n");
+}
+
+// The default work enables the AC channels its measurements and condition
+// points read, and those are the demo source's one signal channel: any other
+// would be synthesised, decoded and filtered for a silent input.
+TEST(EngineDefaults, EveryEnabledChannelIsMeasuredAndCarriesTheDemoSignal) {
+    testsupport::AppLogCapture log;
+    testsupport::TempDir dir;
+    ASSERT_EQ(write_engine_defaults({dir.File("data/QR7.cfg"), dir.File("data")}), RC_OK);
+    MeasScript script;
+    ASSERT_EQ(script.LoadFile(dir.File("data/script.k58")), RC_OK);
+    std::set<uint32_t> enabled, measured;
+    for (size_t c = 0; c < script.Cards.size(); ++c)
+        for (uint32_t k = 0; k < 4; ++k)
+            if (script.Cards[c].AcUsed[k] == 1) enabled.insert(uint32_t(4 * c + k));
+    Json::Value vexel;
+    json_parse(testsupport::ReadFile(dir.File("data/script.vexel")), vexel);
+    ASSERT_TRUE(vexel.isObject());
+    VexelProjectDescription description;
+    VexelProjectReader(description).Read(vexel);
+    std::vector<const k2200_item*> items;
+    for (const ScriptMeas& m : script.Meases) items.push_back(&m.Item);
+    for (const k2200_item& point : description.items) items.push_back(&point);
+    ASSERT_EQ(items.size(), 3u) << "overall, spectrum and the drive end's point";
+    for (const k2200_item* item : items) {
+        uint8_t channel = 0;
+        ASSERT_TRUE(item->Cell().typeParam.GetChannel1(channel));
+        measured.insert(channel);
+    }
+    EXPECT_EQ(enabled, measured);
+    EXPECT_EQ(enabled, std::set<uint32_t>{0});
 }
 
 // Readings nobody fetches fill the default work's queue only up to its small

@@ -237,6 +237,14 @@ TEST_F(KolvaneProgram, MeasuresTheDefaultAndServesItUntilTheStopRequest) {
     EXPECT_NE(log.find("Another instance of the application is already running"), std::string::npos);
     EXPECT_NE(log.find("Stop request 1"), std::string::npos);
     EXPECT_NE(log.find("App Endpoint"), std::string::npos);
+    // Only the channel the demo feeds is enabled (the others would be decoded
+    // and filtered for a silent input).
+    for (int n = 1; n <= 4; ++n) {
+        const size_t at = log.find("AC " + std::to_string(n) + ": ");
+        ASSERT_NE(at, std::string::npos) << n;
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        EXPECT_NE(line.find(n == 1 ? "enbaled: 1" : "enbaled: 0"), std::string::npos) << line;
+    }
 }
 
 TEST_F(KolvaneProgram, SigtermIsStopRequestOne) {

@@ -354,24 +354,59 @@ TEST_F(SyntheticSourceTest, DemoFramesFollowTheProfile) {
     EXPECT_EQ(head[13] << 8 | head[14], 5438);
 }
 
-// The frames' bytes pinned (FNV-1a over four frames with every channel on),
-// so that a faster synthesis gives the readings it gave before.
+// The frames' bytes pinned (FNV-1a over the frames), so that a faster
+// synthesis gives the readings it gave before: ramps, jumps, constant
+// stretches and segment ends inside a block and at its edge, a held profile,
+// up to three profiles summed, the three rates and channel 1 off.
 TEST_F(SyntheticSourceTest, DemoFramesKeepTheirBytes) {
-    WriteFile(AppPaths::DemoDir() + "/demo.txt", "0.05 25 1\n0.05 50 2\n1 33.3 0.5\n");
-    slot.name = "demo.txt";
-    SignalSourceDemo src;
-    ASSERT_TRUE(src.Init(&slot));
-    src.SetRecordSettings(Record(65536, {true, true, true, true}));
-    src.Setup();
-    ASSERT_TRUE(src.Connect());
-    src.ResetTransfer();
-    uint64_t hash = 1469598103934665603ull;
-    for (int block = 0; block < 4; ++block) {
-        std::vector<uint8_t> frame = Block(src);
-        ASSERT_TRUE(src.ReadBlock(frame.data(), static_cast<uint32_t>(frame.size())));
-        for (uint8_t b : frame) hash = (hash ^ b) * 1099511628211ull;
+    struct Case {
+        const char* main;
+        const char* extra1;  // demo1.txt, none when null
+        const char* extra2;  // demo2.txt
+        int32_t fs;
+        std::array<bool, 4> ac;
+        int blocks;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {"0.05 25 1\n0.05 50 2\n1 33.3 0.5\n", nullptr, nullptr, 65536, {true, true, true, true}, 4,
+         827026057094576981ull},
+        // The default unit's machine, its segments cut to 50 ms: after the
+        // first pass the 25 Hz segment is a constant stretch.
+        {"50 25 1\n50 50 2\n50 25 1\n", nullptr, nullptr, 65536, {true, true, false, false}, 12,
+         3448554704110149095ull},
+        // A segment ending on a block's last sample (8192 samples = 125 ms).
+        {"125 40 1\n125 40 1\n250 10 3\n", nullptr, nullptr, 65536, {true, false, false, false}, 8,
+         1621709196169710714ull},
+        {"30 25 1\n0 60 2\n45 60 2\n", "20 7.5 0.3\n20 9 0.1\n", "0 3 0.2\n", 32768, {true, true, true, true},
+         6, 7543129563939534251ull},
+        {"100 1000 4\n100 990 4\n", "", "13 250 0.7\n", 196608, {true, false, false, true}, 3,
+         6078832023418167985ull},
+    };
+    for (const Case& c : cases) {
+        WriteFile(AppPaths::DemoDir() + "/demo.txt", c.main);
+        for (auto [name, text] : {std::pair{"/demo1.txt", c.extra1}, std::pair{"/demo2.txt", c.extra2}}) {
+            const std::string path = AppPaths::DataDir() + name;
+            if (text)
+                WriteFile(path, text);
+            else
+                fs::remove(path);
+        }
+        slot.name = "demo.txt";
+        SignalSourceDemo src;
+        ASSERT_TRUE(src.Init(&slot));
+        src.SetRecordSettings(Record(c.fs, c.ac));
+        src.Setup();
+        ASSERT_TRUE(src.Connect());
+        src.ResetTransfer();
+        uint64_t hash = 1469598103934665603ull;
+        for (int block = 0; block < c.blocks; ++block) {
+            std::vector<uint8_t> frame = Block(src);
+            ASSERT_TRUE(src.ReadBlock(frame.data(), static_cast<uint32_t>(frame.size())));
+            for (uint8_t b : frame) hash = (hash ^ b) * 1099511628211ull;
+        }
+        EXPECT_EQ(hash, c.hash) << c.main;
     }
-    EXPECT_EQ(hash, 827026057094576981ull);
 }
 
 TEST_F(SyntheticSourceTest, DemoWithoutChannelOneHasNoTacho) {

@@ -101,4 +101,36 @@ TEST(DemoProfileTest, LongSegmentsAreCapped) {
     EXPECT_EQ(Make(32768, "1000 1 1\n").SegmentLength(), 32768);
 }
 
+// Pieces give the values Next gives, bit for bit, whatever the pieces'
+// lengths: ramps, flat segments, jumps, a held profile and an empty one.
+TEST(DemoProfileTest, PiecesGiveTheValuesOfNext) {
+    const char* const texts[] = {"10 10 1\n0 80 3\n10 0 0\n7 0 0\n", "5 25 1\n5 50 2\n5 25 1\n",
+                                 "0 5 6\n0 7 8\n", "", "3 -0 -0\n4 2 2\n"};
+    const int32_t maxima[] = {1, 3, 7, 64};
+    for (const char* text : texts) {
+        for (int32_t max : maxima) {
+            DemoProfile one = Make(1000, text);
+            DemoProfile pieces = Make(1000, text);
+            int32_t flat = 0;
+            for (int32_t done = 0; done < 200;) {
+                const DemoProfile::Piece piece = pieces.NextPiece(max);
+                ASSERT_GE(piece.count, 1);
+                ASSERT_LE(piece.count, max);
+                for (int32_t k = 0; k < piece.count; ++k, ++done) {
+                    const int32_t at = piece.flat ? piece.position : piece.position + k;
+                    const auto* v = one.Next();
+                    ASSERT_EQ(piece.firstStart + at * piece.firstSlope, v->first) << text << " " << max << " " << done;
+                    ASSERT_EQ(piece.secondStart + at * piece.secondSlope, v->second) << text << " " << max;
+                }
+                flat += piece.flat ? piece.count : 0;
+            }
+            // The 25 Hz segment after the first pass, the held and the empty profiles.
+            if (std::string(text).rfind("5 25", 0) == 0 || text[0] == '0' || text[0] == '\0') {
+                EXPECT_GT(flat, 0) << text;
+            }
+            EXPECT_EQ(pieces.NextPiece(0).count, 0);
+        }
+    }
+}
+
 } // namespace

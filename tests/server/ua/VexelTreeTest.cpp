@@ -87,9 +87,9 @@ TEST(VexelTree, ParsesItemsAndSpeedInputs) {
     EXPECT_EQ(VexelNodeName(*tree, m), "VexelItem_7");
 }
 
-TEST(VexelTree, TheEnginesDefaultTreeGivesItsPointsUnderTheMachinePart) {
+TEST(VexelTree, TheEnginesDefaultTreeGivesItsPointUnderTheMachinePart) {
     // The engine writes and reads the same file; it names a machine part
-    // "machine_part", and the points below it are published.
+    // "machine_part", and the point below it is published.
     testsupport::TempDir dir;
     ASSERT_EQ(WriteDefaults(dir.Path().string()), 0);
     std::unique_ptr<VexelTree> tree;
@@ -101,12 +101,11 @@ TEST(VexelTree, TheEnginesDefaultTreeGivesItsPointsUnderTheMachinePart) {
     const VexelItem& part = *machine.children[0];
     EXPECT_EQ(part.kind, VexelItem::Kind::Part);
     EXPECT_EQ(part.id, 20);
-    ASSERT_EQ(part.children.size(), 2u);
+    ASSERT_EQ(part.children.size(), 1u);
     EXPECT_EQ(part.children[0]->kind, VexelItem::Kind::Point);
     EXPECT_EQ(part.children[0]->id, 100);
-    EXPECT_EQ(part.children[1]->id, 101);
     const std::map<int32_t, k2200::VexelNodeValues*> destinations = VexelDestinations(*tree);
-    for (const int32_t id : {10, 20, 100, 101}) EXPECT_NE(destinations.count(id), 0u) << id;
+    for (const int32_t id : {10, 20, 100}) EXPECT_NE(destinations.count(id), 0u) << id;
 }
 
 // The engine builds its value tree from the same default file and copies every
@@ -119,14 +118,12 @@ TEST(VexelTree, TheEnginesCopyOfTheDefaultTreeReadsWhole) {
     k2200::json_parse(text, json);
     k2200::VexelProjectDescription description;
     k2200::VexelProjectReader(description).Read(json);
-    auto driveEnd = onlinetest::ConditionPoint(100, 3.5), nonDriveEnd = onlinetest::ConditionPoint(101, 4.5);
-    auto lookup = [&](uint32_t id) -> k2200::DataBuffer* {
-        return id == 100 ? driveEnd.get() : id == 101 ? nonDriveEnd.get() : nullptr;
-    };
+    auto driveEnd = onlinetest::ConditionPoint(100, 3.5);
+    auto lookup = [&](uint32_t id) -> k2200::DataBuffer* { return id == 100 ? driveEnd.get() : nullptr; };
     k2200::VexelTreeContext engine(k2200::CreateVexelValueNode(description.root, lookup));
     std::vector<uint8_t> copied;
     engine.CopyTo(copied);
-    ASSERT_EQ(copied.size(), 5u * 2256u) << "project, machine, part and two points";
+    ASSERT_EQ(copied.size(), 4u * 2256u) << "project, machine, part and the point";
 
     std::unique_ptr<VexelTree> tree;
     ASSERT_TRUE(LoadVexelTree(dir.File("Data/script.vexel"), tree));
@@ -148,7 +145,7 @@ TEST(VexelTree, TheEnginesCopyOfTheDefaultTreeReadsWhole) {
         ASSERT_TRUE(destinations.at(id)->WriteBlock(out)) << id;
         EXPECT_TRUE(std::equal(record.begin(), record.end(), copied.begin() + std::ptrdiff_t(at + 8))) << id;
     }
-    EXPECT_EQ(ids, (std::set<int32_t>{0, 10, 20, 100, 101}));
+    EXPECT_EQ(ids, (std::set<int32_t>{0, 10, 20, 100}));
 }
 
 TEST(VexelTree, RootsThatGiveNoTree) {
