@@ -399,7 +399,13 @@ bool FirDecimator::FilterLanes(FirDecimator* const* lanes, const double* const* 
     for (size_t c = 0; c < count; ++c)
         for (size_t d = 0; d < count && outputs > 0; ++d)
             if (overlap(src[c], n, dst[d], outputs)) return false;
-    if (count == 1) return first.Filter(src[0], n, dst[0], produced);
+    // Fewer decimators than lanes would leave lanes idle over every output;
+    // alone, each spreads its outputs over all four (the same sums).
+    if (count < kLanes) {
+        for (size_t c = 0; c < count; ++c)
+            if (!lanes[c]->Filter(src[c], n, dst[c], produced)) return false;
+        return true;
+    }
     const size_t taps = first.rev_.size();
     const auto factor = static_cast<size_t>(first.factor_);
     const auto phase = static_cast<size_t>(first.phase_);

@@ -59,8 +59,9 @@ public:
     // and phase.
     bool CanShareLanes(const FirDecimator& other) const;
     // Up to kLanes decimators that can share lanes, each over its own block
-    // of n values, run side by side in one vector (the blocks interleaved);
-    // each result is exactly its own Filter's. produced is the outputs of
+    // of n values, run side by side in one vector (the blocks interleaved;
+    // fewer than kLanes run one after the other, each over every lane, which
+    // leaves no lane idle); each result is exactly its own Filter's. produced is the outputs of
     // each. False, with nothing changed, for a decimator without a set-up, a
     // missing block, more than kLanes, decimators that cannot share lanes or
     // an output that overlaps an input.

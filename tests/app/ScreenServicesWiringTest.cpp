@@ -652,7 +652,9 @@ TEST(SensorDialogTitles, TheChannelsNameStaysInViewAboveItsDialog) {
                 EXPECT_EQ(shown, name);
                 ASSERT_GT(dialog.Height(), 0);
                 EXPECT_GE(dialog.top, bar.bottom) << "the dialog leaves the bar in view";
-                if (mode >= 2) EXPECT_TRUE(onTop) << "the message is not cut by the top bar";
+                if (mode >= 2) {
+                    EXPECT_TRUE(onTop) << "the message is not cut by the top bar";
+                }
             }
         }
         Instrument::Global().ReleaseSlots();

@@ -31,7 +31,7 @@ TEST(AppObject, BootLoaderOnlyFlashesTheFirmware) {
     ClearExitRequests();
     testsupport::AppLogCapture log;
     {
-        CQR7App app(CQR7App::Options{&launcher, dir.File("sys")});
+        CQR7App app(CQR7App::Options{&launcher, dir.File("sys"), {}});
         const std::string workdir = "-workdir:" + dir.File("work");
         const char* argv[] = {"tandril", workdir.c_str()};
         app.InitInstance(2, argv);
