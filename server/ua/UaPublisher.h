@@ -8,8 +8,8 @@
 // owner created, so a refused duplicate never writes into another's node.
 // Every variable is resolved once, to a slot that keeps its node and what was
 // last written: a write that brings the same value, status and source time
-// leaves the node as it is (its server timestamp too: the time the value was
-// stored), so monitored items see no change and nothing is converted. Every
+// leaves the node as it is but for its server timestamp (the time of this
+// write), so monitored items see no change and nothing is converted. Every
 // call takes the UA lock (re-entrant).
 #include <atomic>
 #include <cstdint>
