@@ -81,40 +81,82 @@ inline __attribute__((always_inline)) void dot2(const double* a, const double* b
 // taps - 1 of lane c, for j < count rounded up to kGroup (the rows must reach
 // that far). kGroup outputs of every lane at a time, each in a sum of its
 // own, so that enough multiply-adds are under way to hide their latency; one
-// tap's broadcast serves them all. Each output adds its taps one after the
-// other from the first on into its sum; with symmetric taps (tap t equal to
-// tap taps - 1 - t) it adds the two rows of a tap pair first and multiplies
-// once, which halves the multiplications and the tap loads. Every output is
-// summed the same way whichever lane or group computes it.
-constexpr size_t kGroup = 8;
+// tap's broadcast serves them all. Every output is summed the same way
+// whichever lane or group computes it.
+//
+// With symmetric taps (tap t equal to tap taps - 1 - t) an output adds the
+// two rows of a tap pair first and multiplies once, which halves the
+// multiplications. The loads are what limits the pass then, so the pairs go
+// in `step` sweeps, pair t, t + step, t + 2 step, ... in sweep t: pair t + step
+// of output j reads as its first row the first row of pair t of output j + 1,
+// which is still in a register, and only the last output of the group loads a
+// new one. An output adds its pairs sweep after sweep into its one sum, then
+// the middle tap of an odd set.
+constexpr size_t kGroup = 6;
 
-K2200_DSP_CLONES void lane_dots(const double* rev, size_t taps, bool symmetric, const double* rows, size_t step,
-                                size_t count, double* out) {
+inline __attribute__((always_inline)) void symmetric_dots(const double* rev, size_t taps, const double* rows,
+                                                          size_t step, size_t count, double* out) {
     const size_t s = 4 * step;
-    const size_t pairs = symmetric ? taps / 2 : 0;
+    const size_t pairs = taps / 2;
     for (size_t j = 0; j < count; j += kGroup) {
         const double* x = rows + 4 * j * step;
-        Vec4 a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
+        Vec4 a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0;
+        for (size_t sweep = 0; sweep < step && sweep < pairs; ++sweep) {
+            const double* p = x + 4 * sweep;
+            const double* q = x + 4 * (taps - 1 - sweep);
+            Vec4 f0 = load4(p), f1 = load4(p + s), f2 = load4(p + 2 * s), f3 = load4(p + 3 * s),
+                 f4 = load4(p + 4 * s);
+            for (size_t t = sweep; t < pairs; t += step, p += s, q -= s) {
+                const Vec4 f5 = load4(p + 5 * s);
+                const double r = rev[t];
+                const Vec4 h = {r, r, r, r};
+                a0 += h * (f0 + load4(q));
+                a1 += h * (f1 + load4(q + s));
+                a2 += h * (f2 + load4(q + 2 * s));
+                a3 += h * (f3 + load4(q + 3 * s));
+                a4 += h * (f4 + load4(q + 4 * s));
+                a5 += h * (f5 + load4(q + 5 * s));
+                f0 = f1;
+                f1 = f2;
+                f2 = f3;
+                f3 = f4;
+                f4 = f5;
+            }
+        }
+        if (taps % 2 == 1) {
+            const double* p = x + 4 * pairs;
+            const double r = rev[pairs];
+            const Vec4 h = {r, r, r, r};
+            a0 += h * load4(p);
+            a1 += h * load4(p + s);
+            a2 += h * load4(p + 2 * s);
+            a3 += h * load4(p + 3 * s);
+            a4 += h * load4(p + 4 * s);
+            a5 += h * load4(p + 5 * s);
+        }
+        double* o = out + 4 * j;
+        store4(o, a0);
+        store4(o + 4, a1);
+        store4(o + 8, a2);
+        store4(o + 12, a3);
+        store4(o + 16, a4);
+        store4(o + 20, a5);
+    }
+}
+
+// Taps of any shape: each output adds its taps one after the other from the
+// first on.
+inline __attribute__((always_inline)) void general_dots(const double* rev, size_t taps, const double* rows,
+                                                        size_t step, size_t count, double* out) {
+    const size_t s = 4 * step;
+    for (size_t j = 0; j < count; j += kGroup) {
+        const double* x = rows + 4 * j * step;
+        Vec4 a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0;
         const double* p = x;
-        const double* q = x + 4 * (taps - 1);
-        for (size_t t = 0; t < pairs; ++t, p += 4, q -= 4) {
+        for (size_t t = 0; t < taps; ++t, p += 4) {
             // Hides from the optimiser that this tap's rows are the next
             // taps' rows of other outputs: keeping them in registers from
             // pass to pass runs out of registers and spills the sums.
-            asm("" : "+r"(p), "+r"(q));
-            const double r = rev[t];
-            const Vec4 h = {r, r, r, r};
-            a0 += h * (load4(p) + load4(q));
-            a1 += h * (load4(p + s) + load4(q + s));
-            a2 += h * (load4(p + 2 * s) + load4(q + 2 * s));
-            a3 += h * (load4(p + 3 * s) + load4(q + 3 * s));
-            a4 += h * (load4(p + 4 * s) + load4(q + 4 * s));
-            a5 += h * (load4(p + 5 * s) + load4(q + 5 * s));
-            a6 += h * (load4(p + 6 * s) + load4(q + 6 * s));
-            a7 += h * (load4(p + 7 * s) + load4(q + 7 * s));
-        }
-        // The middle tap of an odd symmetric set, or every tap of another.
-        for (size_t t = pairs; t < taps - pairs; ++t, p += 4) {
             asm("" : "+r"(p));
             const double r = rev[t];
             const Vec4 h = {r, r, r, r};
@@ -124,8 +166,6 @@ K2200_DSP_CLONES void lane_dots(const double* rev, size_t taps, bool symmetric, 
             a3 += h * load4(p + 3 * s);
             a4 += h * load4(p + 4 * s);
             a5 += h * load4(p + 5 * s);
-            a6 += h * load4(p + 6 * s);
-            a7 += h * load4(p + 7 * s);
         }
         double* o = out + 4 * j;
         store4(o, a0);
@@ -134,9 +174,15 @@ K2200_DSP_CLONES void lane_dots(const double* rev, size_t taps, bool symmetric, 
         store4(o + 12, a3);
         store4(o + 16, a4);
         store4(o + 20, a5);
-        store4(o + 24, a6);
-        store4(o + 28, a7);
     }
+}
+
+K2200_DSP_CLONES void lane_dots(const double* rev, size_t taps, bool symmetric, const double* rows, size_t step,
+                                size_t count, double* out) {
+    if (symmetric && taps >= 2)
+        symmetric_dots(rev, taps, rows, step, count, out);
+    else
+        general_dots(rev, taps, rows, step, count, out);
 }
 
 // rows[4 i + c] = lanes[c][i] for i < n: four blocks interleaved into rows.
