@@ -1,6 +1,7 @@
 #include "processing/triggers/TriggerConnectors.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/dsp/VectorOps.h"
 #include "processing/chain/SignalStream.h"
@@ -68,7 +69,14 @@ void FlagDecimator::Process() {
     uint8_t any = 0;  // an or over every flag: a loop the compiler vectorises
     for (size_t k = 0; k < taken; ++k) any |= source_[k];
     if (any == 0) {
-        for (int32_t j = 0; j < m_; ++j) output_[size_of(j) * u] = 0;
+        // Through locals: a byte store may alias the members, which would
+        // otherwise be read again at every output.
+        uint8_t* out = output_.data();
+        const size_t m = size_of(m_);
+        if (u == 1)
+            std::memset(out, 0, m);
+        else
+            for (size_t j = 0; j < m; ++j) out[j * u] = 0;
         if (m_ > 0) output_[0] = pending_ ? 1 : 0;
         if (m_ > 0) pending_ = false;
         return;
