@@ -75,6 +75,11 @@ public:
     size_t TolmCount() const { return tolm_.size(); }
     size_t EnvelopeCount() const { return envelopes_.size(); }
     size_t ZoomMixerCount() const { return zooms_.size(); }
+    // No stage at all: a block leaves the bank as it is.
+    bool IsIdle() const {
+        return decimators_.Size() == 0 && paths_.empty() && highPass_.empty() && lowPass_.empty() && tolm_.empty() &&
+               envelopes_.empty() && zooms_.empty();
+    }
 
 private:
     // The root decimated to a rate (the root itself at its own rate).

@@ -70,6 +70,7 @@ void ProcessingChain::Setup(const BoardDataView* block, const k2200::SignalSourc
         bank->Init(block, block->SamplingFrequency(), static_cast<uint8_t>(ch), block->ChannelSamples(ch), n);
         banks_.push_back(std::move(bank));
     }
+    working_.reserve(banks_.size());
     pool_.Init(block->TriggerBytes(), block->TachoPulses(), static_cast<uint32_t>(std::max(n, 0)));
 }
 
@@ -230,40 +231,49 @@ void ProcessingChain::ProcessIirLanes() {
     iirPending_.clear();
 }
 
-void ProcessingChain::ProcessBlock() {
-    step_ = 0;
+void ProcessingChain::ProcessStages() {
     // Each bank's stages in its own order, the same stage of all banks side
     // by side where it can: the decimators, then each bank's interpolation
     // paths; the high-pass stages (which read rate stages only) and then the
     // low-pass stages (which read rate or high-pass stages); the min/max
     // stages and envelope followers, then the envelopes' decimators,
     // high-pass and low-pass stages; the zoom mixers.
-    for (const auto& b : banks_) firPending_.Add(b->RootDecimators());
+    for (FilterBank* b : working_) firPending_.Add(b->RootDecimators());
     firPending_.Process();
-    for (const auto& b : banks_) b->ProcessPaths();
-    for (const auto& b : banks_)
+    for (FilterBank* b : working_) b->ProcessPaths();
+    for (FilterBank* b : working_)
         for (size_t i = 0; i < b->HighPassCount(); ++i) iirPending_.push_back(&b->HighPassStage(i));
     ProcessIirLanes();
-    for (const auto& b : banks_)
+    for (FilterBank* b : working_)
         for (size_t i = 0; i < b->LowPassCount(); ++i) iirPending_.push_back(&b->LowPassStage(i));
     ProcessIirLanes();
-    for (const auto& b : banks_) b->ProcessTolm();
-    for (const auto& b : banks_)
+    for (FilterBank* b : working_) b->ProcessTolm();
+    for (FilterBank* b : working_)
         for (size_t e = 0; e < b->EnvelopeCount(); ++e) envelopePending_.push_back(&b->Envelope(e));
     EnvelopeStage::ProcessFollowerLanes(envelopePending_.data(), envelopePending_.size());
     envelopePending_.clear();
-    for (const auto& b : banks_)
+    for (FilterBank* b : working_)
         for (size_t e = 0; e < b->EnvelopeCount(); ++e) firPending_.Add(b->Envelope(e).Decimators());
     firPending_.Process();
-    for (const auto& b : banks_)
+    for (FilterBank* b : working_)
         for (size_t e = 0; e < b->EnvelopeCount(); ++e)
             for (const auto& h : b->Envelope(e).HighPassStages()) iirPending_.push_back(h.get());
     ProcessIirLanes();
-    for (const auto& b : banks_)
+    for (FilterBank* b : working_)
         for (size_t e = 0; e < b->EnvelopeCount(); ++e)
             for (const auto& l : b->Envelope(e).LowPassStages()) iirPending_.push_back(l.get());
     ProcessIirLanes();
-    for (const auto& b : banks_) b->ProcessZooms();
+    for (FilterBank* b : working_) b->ProcessZooms();
+}
+
+void ProcessingChain::ProcessBlock() {
+    step_ = 0;
+    // Only the banks with stages: most channels of a unit have none, and each
+    // of the loops below would visit them all.
+    working_.clear();
+    for (const auto& b : banks_)
+        if (!b->IsIdle()) working_.push_back(b.get());
+    if (!working_.empty()) ProcessStages();
     pool_.Process();
     if (pool1_) pool1_->Process();
     triggerActive_ = untriggered_;

@@ -170,6 +170,8 @@ private:
     std::unique_ptr<TriggerConnectorPool1> pool1_;
     std::unique_ptr<DcValueHolder> dcHolder_;
     int32_t counterCount_ = 0;
+    void ProcessStages();  // the working banks' stages of one block
+    std::vector<FilterBank*> working_;   // the banks with stages, per block
     std::vector<IirStage*> iirPending_;  // ProcessIirLanes' list, kept between blocks
     DecimatorLanes firPending_;
     std::vector<EnvelopeStage*> envelopePending_;
