@@ -71,7 +71,7 @@ public:
 
 private:
     // Outputs of one lane per pass over the interleaved rows.
-    static constexpr size_t kChunk = 128;
+    static constexpr size_t kChunk = 512;
     double* Rows() { return rows_.data() + rowsOffset_; }
     // The history followed by the block, at input index v (0 beyond the block).
     void FillLane(double* rows, size_t lane, const double* src, size_t n, size_t v, size_t count) const;
