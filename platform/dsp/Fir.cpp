@@ -92,7 +92,7 @@ inline __attribute__((always_inline)) void dot2(const double* a, const double* b
 // which is still in a register, and only the last output of the group loads a
 // new one. An output adds its pairs sweep after sweep into its one sum, then
 // the middle tap of an odd set.
-constexpr size_t kGroup = 6;
+constexpr size_t kGroup = 7;
 
 inline __attribute__((always_inline)) void symmetric_dots(const double* rev, size_t taps, const double* rows,
                                                           size_t step, size_t count, double* out) {
@@ -100,14 +100,14 @@ inline __attribute__((always_inline)) void symmetric_dots(const double* rev, siz
     const size_t pairs = taps / 2;
     for (size_t j = 0; j < count; j += kGroup) {
         const double* x = rows + 4 * j * step;
-        Vec4 a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0;
+        Vec4 a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0;
         for (size_t sweep = 0; sweep < step && sweep < pairs; ++sweep) {
             const double* p = x + 4 * sweep;
             const double* q = x + 4 * (taps - 1 - sweep);
             Vec4 f0 = load4(p), f1 = load4(p + s), f2 = load4(p + 2 * s), f3 = load4(p + 3 * s),
-                 f4 = load4(p + 4 * s);
+                 f4 = load4(p + 4 * s), f5 = load4(p + 5 * s);
             for (size_t t = sweep; t < pairs; t += step, p += s, q -= s) {
-                const Vec4 f5 = load4(p + 5 * s);
+                const Vec4 f6 = load4(p + 6 * s);
                 const double r = rev[t];
                 const Vec4 h = {r, r, r, r};
                 a0 += h * (f0 + load4(q));
@@ -116,11 +116,13 @@ inline __attribute__((always_inline)) void symmetric_dots(const double* rev, siz
                 a3 += h * (f3 + load4(q + 3 * s));
                 a4 += h * (f4 + load4(q + 4 * s));
                 a5 += h * (f5 + load4(q + 5 * s));
+                a6 += h * (f6 + load4(q + 6 * s));
                 f0 = f1;
                 f1 = f2;
                 f2 = f3;
                 f3 = f4;
                 f4 = f5;
+                f5 = f6;
             }
         }
         if (taps % 2 == 1) {
@@ -133,6 +135,7 @@ inline __attribute__((always_inline)) void symmetric_dots(const double* rev, siz
             a3 += h * load4(p + 3 * s);
             a4 += h * load4(p + 4 * s);
             a5 += h * load4(p + 5 * s);
+            a6 += h * load4(p + 6 * s);
         }
         double* o = out + 4 * j;
         store4(o, a0);
@@ -141,6 +144,7 @@ inline __attribute__((always_inline)) void symmetric_dots(const double* rev, siz
         store4(o + 12, a3);
         store4(o + 16, a4);
         store4(o + 20, a5);
+        store4(o + 24, a6);
     }
 }
 
@@ -151,7 +155,7 @@ inline __attribute__((always_inline)) void general_dots(const double* rev, size_
     const size_t s = 4 * step;
     for (size_t j = 0; j < count; j += kGroup) {
         const double* x = rows + 4 * j * step;
-        Vec4 a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0;
+        Vec4 a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0;
         const double* p = x;
         for (size_t t = 0; t < taps; ++t, p += 4) {
             // Hides from the optimiser that this tap's rows are the next
@@ -166,6 +170,7 @@ inline __attribute__((always_inline)) void general_dots(const double* rev, size_
             a3 += h * load4(p + 3 * s);
             a4 += h * load4(p + 4 * s);
             a5 += h * load4(p + 5 * s);
+            a6 += h * load4(p + 6 * s);
         }
         double* o = out + 4 * j;
         store4(o, a0);
@@ -174,6 +179,7 @@ inline __attribute__((always_inline)) void general_dots(const double* rev, size_
         store4(o + 12, a3);
         store4(o + 16, a4);
         store4(o + 20, a5);
+        store4(o + 24, a6);
     }
 }
 
