@@ -39,7 +39,10 @@ namespace {
 
 // S sections (b0 b1 b2 a1 a2 each, their two states each) over a block in
 // transposed direct form II, sample by sample through all S.
-template <int S>
+// Unit: b0 and b2 of every section are 1 (the rate designs' Butterworth
+// sections), whose products with x are x itself; leaving them out gives the
+// same results with fewer multiplications.
+template <int S, bool Unit>
 void run_sections(const double* c, double* z, const double* in, double* out, size_t n) {
     double b0[S], b1[S], b2[S], a1[S], a2[S], z1[S], z2[S];
     for (int s = 0; s < S; ++s) {
@@ -54,9 +57,9 @@ void run_sections(const double* c, double* z, const double* in, double* out, siz
     for (size_t i = 0; i < n; ++i) {
         double x = in[i];
         for (int s = 0; s < S; ++s) {
-            const double y = b0[s] * x + z1[s];
+            const double y = (Unit ? x : b0[s] * x) + z1[s];
             z1[s] = b1[s] * x - a1[s] * y + z2[s];
-            z2[s] = b2[s] * x - a2[s] * y;
+            z2[s] = (Unit ? x : b2[s] * x) - a2[s] * y;
             x = y;
         }
         out[i] = x;
@@ -64,6 +67,24 @@ void run_sections(const double* c, double* z, const double* in, double* out, siz
     for (int s = 0; s < S; ++s) {
         z[2 * s] = z1[s];
         z[2 * s + 1] = z2[s];
+    }
+}
+
+// Whether b0 and b2 of each of the sections are exactly 1.
+bool unit_b0_b2(const double* c, size_t sections) {
+    for (size_t s = 0; s < sections; ++s)
+        if (c[5 * s] != 1.0 || c[5 * s + 2] != 1.0) return false;
+    return true;
+}
+
+template <bool Unit>
+void run_group(size_t group, const double* c, double* z, const double* in, double* out, size_t n) {
+    switch (group) {
+    case 5: run_sections<5, Unit>(c, z, in, out, n); break;
+    case 4: run_sections<4, Unit>(c, z, in, out, n); break;
+    case 3: run_sections<3, Unit>(c, z, in, out, n); break;
+    case 2: run_sections<2, Unit>(c, z, in, out, n); break;
+    default: run_sections<1, Unit>(c, z, in, out, n); break;
     }
 }
 
@@ -93,7 +114,7 @@ inline __attribute__((always_inline)) void store_lanes(const LaneBlocks& io, siz
 // that the S recursions of a step do not wait for one another. Each section
 // sees its samples in order and computes each as run_sections does. Checked
 // leaves out the sections whose sample lies before or after the block.
-template <int S, bool Checked>
+template <int S, bool Unit, bool Checked>
 inline __attribute__((always_inline)) void skewed_step(const Lanes* b0, const Lanes* b1, const Lanes* b2,
                                                        const Lanes* a1, const Lanes* a2, Lanes* z1, Lanes* z2,
                                                        Lanes* v, const LaneBlocks& io, Lanes inGain, Lanes outGain,
@@ -102,9 +123,9 @@ inline __attribute__((always_inline)) void skewed_step(const Lanes* b0, const La
         const size_t u = static_cast<size_t>(s);
         if (Checked && (i < u || i - u >= n)) continue;
         const Lanes x = s == 0 ? Lanes{io.in[0][i], io.in[1][i], io.in[2][i], io.in[3][i]} * inGain : v[s];
-        const Lanes y = b0[s] * x + z1[s];
+        const Lanes y = (Unit ? x : b0[s] * x) + z1[s];
         z1[s] = b1[s] * x - a1[s] * y + z2[s];
-        z2[s] = b2[s] * x - a2[s] * y;
+        z2[s] = (Unit ? x : b2[s] * x) - a2[s] * y;
         if (s == S - 1)
             store_lanes(io, i - u, y * outGain);
         else
@@ -117,7 +138,7 @@ inline __attribute__((always_inline)) void skewed_step(const Lanes* b0, const La
 // input gain first and each output by its output gain last (gains of 1
 // change nothing). An output block may be its input block: section 0 reads
 // sample i before the last section writes sample i - S + 1.
-template <int S>
+template <int S, bool Unit>
 inline __attribute__((always_inline)) void run_lane_sections(const double* c, double* const* z,
                                                              const double* const* in, double* const* out,
                                                              Lanes inGain, Lanes outGain, size_t count, size_t n) {
@@ -140,14 +161,27 @@ inline __attribute__((always_inline)) void run_lane_sections(const double* c, do
                            count};
     constexpr size_t kSkew = S - 1;
     size_t i = 0;
-    for (; i < kSkew && i < n + kSkew; ++i) skewed_step<S, true>(b0, b1, b2, a1, a2, z1, z2, v, io, inGain, outGain, n, i);
-    for (; i < n; ++i) skewed_step<S, false>(b0, b1, b2, a1, a2, z1, z2, v, io, inGain, outGain, n, i);
-    for (; i < n + kSkew; ++i) skewed_step<S, true>(b0, b1, b2, a1, a2, z1, z2, v, io, inGain, outGain, n, i);
+    for (; i < kSkew && i < n + kSkew; ++i) skewed_step<S, Unit, true>(b0, b1, b2, a1, a2, z1, z2, v, io, inGain, outGain, n, i);
+    for (; i < n; ++i) skewed_step<S, Unit, false>(b0, b1, b2, a1, a2, z1, z2, v, io, inGain, outGain, n, i);
+    for (; i < n + kSkew; ++i) skewed_step<S, Unit, true>(b0, b1, b2, a1, a2, z1, z2, v, io, inGain, outGain, n, i);
     for (int s = 0; s < S; ++s)
         for (size_t k = 0; k < count; ++k) {
             z[k][2 * s] = z1[s][k];
             z[k][2 * s + 1] = z2[s][k];
         }
+}
+
+template <bool Unit>
+inline __attribute__((always_inline)) void run_lane_group(size_t group, const double* c, double* const* z,
+                                                          const double* const* in, double* const* out, Lanes inGain,
+                                                          Lanes outGain, size_t count, size_t n) {
+    switch (group) {
+    case 5: run_lane_sections<5, Unit>(c, z, in, out, inGain, outGain, count, n); break;
+    case 4: run_lane_sections<4, Unit>(c, z, in, out, inGain, outGain, count, n); break;
+    case 3: run_lane_sections<3, Unit>(c, z, in, out, inGain, outGain, count, n); break;
+    case 2: run_lane_sections<2, Unit>(c, z, in, out, inGain, outGain, count, n); break;
+    default: run_lane_sections<1, Unit>(c, z, in, out, inGain, outGain, count, n); break;
+    }
 }
 
 // All sections of a design over the lanes, five at a time as Filter groups
@@ -170,13 +204,10 @@ K2200_DSP_CLONES void run_lanes(const double* c, size_t sections, double* const*
         const double* const* from = s == 0 ? in : out;
         const Lanes gin = s == 0 ? inGain : one;
         const Lanes gout = s + group == sections ? outGain : one;
-        switch (group) {
-        case 5: run_lane_sections<5>(cs, zs, from, out, gin, gout, count, n); break;
-        case 4: run_lane_sections<4>(cs, zs, from, out, gin, gout, count, n); break;
-        case 3: run_lane_sections<3>(cs, zs, from, out, gin, gout, count, n); break;
-        case 2: run_lane_sections<2>(cs, zs, from, out, gin, gout, count, n); break;
-        default: run_lane_sections<1>(cs, zs, from, out, gin, gout, count, n); break;
-        }
+        if (unit_b0_b2(cs, group))
+            run_lane_group<true>(group, cs, zs, from, out, gin, gout, count, n);
+        else
+            run_lane_group<false>(group, cs, zs, from, out, gin, gout, count, n);
         s += group;
     }
 }
@@ -247,13 +278,10 @@ bool BiquadCascade::Filter(const double* src, double* dst, size_t n) {
         const size_t group = std::min<size_t>(count - s, 5);
         double* c = coeffs_.data() + 5 * s;
         double* z = state_.data() + 2 * s;
-        switch (group) {
-        case 5: run_sections<5>(c, z, in, dst, n); break;
-        case 4: run_sections<4>(c, z, in, dst, n); break;
-        case 3: run_sections<3>(c, z, in, dst, n); break;
-        case 2: run_sections<2>(c, z, in, dst, n); break;
-        default: run_sections<1>(c, z, in, dst, n); break;
-        }
+        if (unit_b0_b2(c, group))
+            run_group<true>(group, c, z, in, dst, n);
+        else
+            run_group<false>(group, c, z, in, dst, n);
         s += group;
         in = dst;
     }

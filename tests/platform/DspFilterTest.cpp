@@ -421,6 +421,62 @@ TEST(DspBiquad, LanesEqualEachCascadeAloneBitForBit) {
     }
 }
 
+// Low- and high-pass sections with b = (1, +-2, 1), as the rate designs
+// have them, and one of another shape in the second set: alone and in lanes
+// every output is bit for bit the transposed direct form with all five
+// products formed.
+TEST(DspBiquad, UnitSectionsEqualTheFullProductsBitForBit) {
+    auto unit_sections = [](size_t count, double b1, bool other) {
+        std::vector<double> sos;
+        for (size_t s = 0; s < count; ++s) {
+            const double r = 0.9 + 0.02 * double(s);
+            const double a1 = -2 * r * std::cos(0.05 + 0.02 * double(s));
+            if (other && s == 2)
+                sos.insert(sos.end(), {1.0, -0.8, -0.15, 1.0, a1, r * r});
+            else
+                sos.insert(sos.end(), {1.0, b1, 1.0, 1.0, a1, r * r});
+        }
+        return sos;
+    };
+    auto reference = [](const std::vector<double>& sos, std::vector<double> x) {
+        std::vector<double> z(sos.size() / 3, 0.0);
+        for (double& v : x)
+            for (size_t s = 0; s < sos.size() / 6; ++s) {
+                const double* c = sos.data() + 6 * s;
+                const double y = c[0] * v + z[2 * s];
+                z[2 * s] = c[1] * v - c[4] * y + z[2 * s + 1];
+                z[2 * s + 1] = c[2] * v - c[5] * y;
+                v = y;
+            }
+        return x;
+    };
+    for (const auto& sos : {unit_sections(5, 2.0, false), unit_sections(7, -2.0, false), unit_sections(5, -2.0, true)}) {
+        const size_t sections = sos.size() / 6;
+        std::vector<double> in = noise(400, 11);
+        in[3] = -0.0;
+        in[4] = 0.0;
+        const std::vector<double> want = reference(sos, in);
+        dsp::BiquadCascade alone;
+        ASSERT_TRUE(alone.Init(sos.data(), sections));
+        std::vector<double> out(in.size());
+        ASSERT_TRUE(alone.Filter(in.data(), out.data(), in.size()));
+        for (size_t i = 0; i < in.size(); ++i) ASSERT_EQ(out[i], want[i]) << sections << " sections, alone, " << i;
+        std::vector<dsp::BiquadCascade> lanes(4);
+        std::vector<std::vector<double>> blocks(4, in);
+        std::vector<dsp::BiquadCascade*> cascades;
+        std::vector<double*> values;
+        for (size_t k = 0; k < 4; ++k) {
+            ASSERT_TRUE(lanes[k].Init(sos.data(), sections));
+            cascades.push_back(&lanes[k]);
+            values.push_back(blocks[k].data());
+        }
+        ASSERT_TRUE(dsp::BiquadCascade::FilterLanes(cascades.data(), values.data(), 4, in.size()));
+        for (size_t k = 0; k < 4; ++k)
+            for (size_t i = 0; i < in.size(); ++i)
+                ASSERT_EQ(blocks[k][i], want[i]) << sections << " sections, lane " << k << ", " << i;
+    }
+}
+
 TEST(DspBiquad, LanesRefuseWhatTheyCannotRun) {
     const auto sos = sections(2, 1.0);
     dsp::BiquadCascade a, b, unset;
