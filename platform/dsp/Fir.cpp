@@ -193,9 +193,14 @@ K2200_DSP_CLONES void lane_dots(const double* rev, size_t taps, bool symmetric, 
 
 // rows[4 i + c] = lanes[c][i] for i < n: four blocks interleaved into rows.
 K2200_DSP_CLONES void interleave4(const double* const* lanes, size_t n, double* rows) {
+    // The lanes in locals: a store into rows could otherwise alias them.
+    const double* l0 = lanes[0];
+    const double* l1 = lanes[1];
+    const double* l2 = lanes[2];
+    const double* l3 = lanes[3];
     size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        Vec4 a = load4(lanes[0] + i), b = load4(lanes[1] + i), c = load4(lanes[2] + i), d = load4(lanes[3] + i);
+        Vec4 a = load4(l0 + i), b = load4(l1 + i), c = load4(l2 + i), d = load4(l3 + i);
         transpose4(a, b, c, d);
         double* row = rows + 4 * i;
         store4(row, a);
@@ -211,16 +216,21 @@ K2200_DSP_CLONES void interleave4(const double* const* lanes, size_t n, double* 
 // blocks again.
 K2200_DSP_CLONES void deinterleave4(const double* rows, size_t n, double* const* lanes, size_t count) {
     size_t i = 0;
-    if (count == 4)
+    if (count == 4) {
+        double* l0 = lanes[0];
+        double* l1 = lanes[1];
+        double* l2 = lanes[2];
+        double* l3 = lanes[3];
         for (; i + 4 <= n; i += 4) {
             const double* row = rows + 4 * i;
             Vec4 a = load4(row), b = load4(row + 4), c = load4(row + 8), d = load4(row + 12);
             transpose4(a, b, c, d);
-            store4(lanes[0] + i, a);
-            store4(lanes[1] + i, b);
-            store4(lanes[2] + i, c);
-            store4(lanes[3] + i, d);
+            store4(l0 + i, a);
+            store4(l1 + i, b);
+            store4(l2 + i, c);
+            store4(l3 + i, d);
         }
+    }
     for (; i < n; ++i)
         for (size_t c = 0; c < count; ++c) lanes[c][i] = rows[4 * i + c];
 }

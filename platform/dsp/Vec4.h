@@ -22,16 +22,17 @@ inline __attribute__((always_inline)) Vec4 load4(const double* p) {
 inline __attribute__((always_inline)) void store4(double* p, const Vec4& v) { __builtin_memcpy(p, &v, sizeof v); }
 
 // A 4 x 4 block of values transposed: row i of the result is column i of
-// the block.
+// the block. In two rounds of shuffles (pairs within each half, then the
+// halves), which AVX does in eight instructions.
 inline __attribute__((always_inline)) void transpose4(Vec4& a, Vec4& b, Vec4& c, Vec4& d) {
-    const Vec4 ta = {a[0], b[0], c[0], d[0]};
-    const Vec4 tb = {a[1], b[1], c[1], d[1]};
-    const Vec4 tc = {a[2], b[2], c[2], d[2]};
-    const Vec4 td = {a[3], b[3], c[3], d[3]};
-    a = ta;
-    b = tb;
-    c = tc;
-    d = td;
+    const Vec4 ab0 = __builtin_shufflevector(a, b, 0, 4, 2, 6);  // a0 b0 a2 b2
+    const Vec4 ab1 = __builtin_shufflevector(a, b, 1, 5, 3, 7);  // a1 b1 a3 b3
+    const Vec4 cd0 = __builtin_shufflevector(c, d, 0, 4, 2, 6);
+    const Vec4 cd1 = __builtin_shufflevector(c, d, 1, 5, 3, 7);
+    a = __builtin_shufflevector(ab0, cd0, 0, 1, 4, 5);
+    b = __builtin_shufflevector(ab1, cd1, 0, 1, 4, 5);
+    c = __builtin_shufflevector(ab0, cd0, 2, 3, 6, 7);
+    d = __builtin_shufflevector(ab1, cd1, 2, 3, 6, 7);
 }
 #pragma GCC diagnostic pop
 
