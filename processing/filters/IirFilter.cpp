@@ -1,6 +1,7 @@
 #include "processing/filters/IirFilter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/dsp/VectorOps.h"
 #include "processing/filters/CoefficientFile.h"
@@ -103,7 +104,10 @@ bool IirFilter::FilterTo(const double* src, double* dst, int n) {
 
 namespace SignalAnalysis {
 
-bool IirFilter::SameDesign(const IirFilter& other) const { return std::equal(taps_, taps_ + 30, other.taps_); }
+// As bytes: the chain asks this for pairs of its stages in every block, and
+// equal bytes compute alike (a zero of the other sign only keeps two stages
+// apart, which gives the same results).
+bool IirFilter::SameDesign(const IirFilter& other) const { return std::memcmp(taps_, other.taps_, sizeof taps_) == 0; }
 
 bool IirFilter::FilterToLanes(IirFilter* const* filters, const double* const* src, double* const* dst, size_t count,
                               int n) {

@@ -46,7 +46,7 @@ public:
     // overlap. False (nothing filtered) when one has no design.
     static bool FilterToLanes(IirFilter* const* filters, const double* const* src, double* const* dst, size_t count,
                               int n);
-    // The same sections, number for number, as other (gains aside).
+    // The same sections, byte for byte, as other (gains aside).
     bool SameDesign(const IirFilter& other) const;
     // Frees the state only; the design's numbers stay.
     void Free() { state_.Free(); }
