@@ -94,6 +94,30 @@ inline __attribute__((always_inline)) void dot2(const double* a, const double* b
 // the middle tap of an odd set.
 constexpr size_t kGroup = 7;
 
+// One tap r over the rows p, p + s, ... of the seven outputs of a group.
+inline __attribute__((always_inline)) void add_tap(double r, const double* p, size_t s, Vec4& a0, Vec4& a1, Vec4& a2,
+                                                   Vec4& a3, Vec4& a4, Vec4& a5, Vec4& a6) {
+    const Vec4 h = {r, r, r, r};
+    a0 += h * load4(p);
+    a1 += h * load4(p + s);
+    a2 += h * load4(p + 2 * s);
+    a3 += h * load4(p + 3 * s);
+    a4 += h * load4(p + 4 * s);
+    a5 += h * load4(p + 5 * s);
+    a6 += h * load4(p + 6 * s);
+}
+
+inline __attribute__((always_inline)) void store_group(double* o, const Vec4& a0, const Vec4& a1, const Vec4& a2,
+                                                       const Vec4& a3, const Vec4& a4, const Vec4& a5, const Vec4& a6) {
+    store4(o, a0);
+    store4(o + 4, a1);
+    store4(o + 8, a2);
+    store4(o + 12, a3);
+    store4(o + 16, a4);
+    store4(o + 20, a5);
+    store4(o + 24, a6);
+}
+
 inline __attribute__((always_inline)) void symmetric_dots(const double* rev, size_t taps, const double* rows,
                                                           size_t step, size_t count, double* out) {
     const size_t s = 4 * step;
@@ -125,26 +149,8 @@ inline __attribute__((always_inline)) void symmetric_dots(const double* rev, siz
                 f5 = f6;
             }
         }
-        if (taps % 2 == 1) {
-            const double* p = x + 4 * pairs;
-            const double r = rev[pairs];
-            const Vec4 h = {r, r, r, r};
-            a0 += h * load4(p);
-            a1 += h * load4(p + s);
-            a2 += h * load4(p + 2 * s);
-            a3 += h * load4(p + 3 * s);
-            a4 += h * load4(p + 4 * s);
-            a5 += h * load4(p + 5 * s);
-            a6 += h * load4(p + 6 * s);
-        }
-        double* o = out + 4 * j;
-        store4(o, a0);
-        store4(o + 4, a1);
-        store4(o + 8, a2);
-        store4(o + 12, a3);
-        store4(o + 16, a4);
-        store4(o + 20, a5);
-        store4(o + 24, a6);
+        if (taps % 2 == 1) add_tap(rev[pairs], x + 4 * pairs, s, a0, a1, a2, a3, a4, a5, a6);
+        store_group(out + 4 * j, a0, a1, a2, a3, a4, a5, a6);
     }
 }
 
@@ -162,24 +168,9 @@ inline __attribute__((always_inline)) void general_dots(const double* rev, size_
             // taps' rows of other outputs: keeping them in registers from
             // pass to pass runs out of registers and spills the sums.
             asm("" : "+r"(p));
-            const double r = rev[t];
-            const Vec4 h = {r, r, r, r};
-            a0 += h * load4(p);
-            a1 += h * load4(p + s);
-            a2 += h * load4(p + 2 * s);
-            a3 += h * load4(p + 3 * s);
-            a4 += h * load4(p + 4 * s);
-            a5 += h * load4(p + 5 * s);
-            a6 += h * load4(p + 6 * s);
+            add_tap(rev[t], p, s, a0, a1, a2, a3, a4, a5, a6);
         }
-        double* o = out + 4 * j;
-        store4(o, a0);
-        store4(o + 4, a1);
-        store4(o + 8, a2);
-        store4(o + 12, a3);
-        store4(o + 16, a4);
-        store4(o + 20, a5);
-        store4(o + 24, a6);
+        store_group(out + 4 * j, a0, a1, a2, a3, a4, a5, a6);
     }
 }
 
