@@ -1,6 +1,5 @@
 #include "server/commands/CommandServer.h"
 
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,25 +25,18 @@ int NextConnectionNumber() {
     return ++counter;
 }
 
-CommandServer::CommandServer(const CommandTable& table)
-    : table_(table), wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+CommandServer::CommandServer(const CommandTable& table) : table_(table) {}
 
-CommandServer::~CommandServer() {
-    Stop();
-    if (wakeFd_ >= 0) ::close(wakeFd_);
-}
+CommandServer::~CommandServer() { Stop(); }
 
-void CommandServer::WakeListener() {
-    const uint64_t one = 1;
-    if (wakeFd_ >= 0) (void)!::write(wakeFd_, &one, sizeof one);
-}
+void CommandServer::WakeListener() { wake_.Notify(); }
 
 int CommandServer::ListenWaitMs() const {
     const uint32_t now = plat::tick_count();
     const uint32_t due = std::min(refusedLog_.MsToFlush(now), crowdedLog_.MsToFlush(now));
     if (due != utils::LogThrottle::kNoFlush) return int(std::min<uint32_t>(due, INT32_MAX));
     // Without an eventfd the loop falls back to looking at its flags now and then.
-    return wakeFd_ >= 0 ? -1 : 100;
+    return wake_.IsValid() ? -1 : 100;
 }
 
 int CommandServer::Start(const Options& options) {
@@ -137,7 +129,7 @@ void CommandServer::ListenLoop() {
         announced = true;
         ReapClients(false);
         // Asleep until a client, an ended client, the stop or a log count is due.
-        const int fd = listener_.Accept(ListenWaitMs(), wakeFd_);
+        const int fd = listener_.Accept(ListenWaitMs(), wake_.Fd());
         ++listenerWakeUps_;
         if (stopping_.load() || !listenerThread_.ShouldRun()) break;
         if (const uint32_t refused = refusedLog_.Flush(plat::tick_count()))

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/WakeFd.h"
 #include "server/commands/CommandSocket.h"
 #include "server/commands/CommandTable.h"
 #include "system/log/LogThrottle.h"
@@ -103,7 +104,7 @@ private:
     Options options_;
     CommandListener listener_;
     WorkerThread listenerThread_;
-    const int wakeFd_; // eventfd: a stop or an ended client wakes the listener
+    plat::WakeFd wake_; // a stop or an ended client wakes the listener
     std::atomic<uint64_t> listenerWakeUps_{0};
     std::atomic<bool> stopping_{false};
     std::atomic<bool> listening_{false};

@@ -1,8 +1,6 @@
 #include "server/ua/UaHost.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -57,7 +55,6 @@ UaHost::UaHost(Options options) : options_(std::move(options)) {
     config.limits.channelTimeoutMs = uint32_t(std::max(options_.channelTimeoutSec, 1)) * 1000u;
     config.limits.maxConnectionsPerPeer = uint32_t(std::max(options_.maxConnectionsPerPeer, 1));
     refusals_ = std::make_unique<utils::LogThrottle>();
-    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     server_ = std::make_unique<opcua::Server>(std::move(config));
     if (!options_.logins.empty())
         WriteOpcLog("UA %d user logins configured: their passwords cross security policy None in clear",
@@ -67,13 +64,9 @@ UaHost::UaHost(Options options) : options_(std::move(options)) {
 UaHost::~UaHost() {
     // The owner's Stop has normally run; then there is nothing to join or log.
     if (serverThread_.IsThreadAlive() || updateThread_.IsThreadAlive()) Stop();
-    if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
-void UaHost::Wake() {
-    const uint64_t one = 1;
-    if (wakeFd_ >= 0) (void)!::write(wakeFd_, &one, sizeof one);
-}
+void UaHost::Wake() { wake_.Notify(); }
 
 void UaHost::LogRefusal(const std::string& text) {
     const auto decision = refusals_->Take(plat::tick_count());
@@ -130,11 +123,8 @@ void UaHost::ServerThread() {
             const uint32_t limit = std::min(longest, flush);
             set = server_->waitSet(limit == utils::LogThrottle::kNoFlush ? -1 : int(std::min<uint32_t>(limit, INT32_MAX)));
         }
-        set.fds.push_back({wakeFd_, POLLIN, 0});
-        if (::poll(set.fds.data(), set.fds.size(), set.timeoutMs) > 0 && set.fds.back().revents) {
-            uint64_t count = 0;
-            (void)!::read(wakeFd_, &count, sizeof count);
-        }
+        set.fds.push_back({wake_.Fd(), POLLIN, 0});
+        if (::poll(set.fds.data(), set.fds.size(), set.timeoutMs) > 0 && set.fds.back().revents) wake_.Drain();
         if (!running_.load()) break;
         std::lock_guard<std::recursive_mutex> hold(lock_);
         server_->iterate();

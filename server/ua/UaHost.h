@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/WakeFd.h"
 #include "server/ua/UaLogins.h"
 #include "system/threads/WorkerThread.h"
 
@@ -99,7 +100,7 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<uint16_t> port_{0};
     std::atomic<uint64_t> iterations_{0};
-    int wakeFd_ = -1; // eventfd: Stop wakes the server thread's wait
+    plat::WakeFd wake_; // Stop wakes the server thread's wait
     // The update thread sleeps until its next cycle unless work or a stop wakes it.
     std::mutex updateWakeLock_;
     std::condition_variable updateWake_;

@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <pthread.h>
-#include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <time.h>
 #include <unistd.h>
@@ -30,9 +29,8 @@ void SignalWatch::Block(std::initializer_list<int> signals) {
 void SignalWatch::Start(std::initializer_list<int> signals, std::function<void(int)> handler) {
     set_ = signal_set(signals);
     signalFd_ = ::signalfd(-1, &set_, SFD_CLOEXEC | SFD_NONBLOCK);
-    stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     thread_.Start([this, handler = std::move(handler)] {
-        if (signalFd_ < 0 || stopFd_ < 0) {
+        if (signalFd_ < 0 || !stop_.IsValid()) {
             // Without the descriptors: look for the stop now and then.
             const timespec pause{0, 200'000'000};
             while (thread_.ShouldRun()) {
@@ -42,7 +40,7 @@ void SignalWatch::Start(std::initializer_list<int> signals, std::function<void(i
             }
             return;
         }
-        pollfd fds[2] = {{signalFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        pollfd fds[2] = {{signalFd_, POLLIN, 0}, {stop_.Fd(), POLLIN, 0}};
         while (thread_.ShouldRun()) {
             const int ready = ::poll(fds, 2, -1);
             ++wakeUps_;
@@ -57,14 +55,14 @@ void SignalWatch::Start(std::initializer_list<int> signals, std::function<void(i
 
 SignalWatch::~SignalWatch() {
     thread_.RequestStop();
-    if (stopFd_ >= 0) {
-        const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(stopFd_, &one, sizeof one);
-    }
+    stop_.Notify();
     thread_.Stop(1000);
-    if (thread_.IsThreadAlive()) return;  // the body may still read the descriptors
+    if (thread_.IsThreadAlive()) {
+        // The body may still read the descriptors: both stay open.
+        stop_.Abandon();
+        return;
+    }
     if (signalFd_ >= 0) ::close(signalFd_);
-    if (stopFd_ >= 0) ::close(stopFd_);
 }
 
 } // namespace startup

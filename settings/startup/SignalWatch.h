@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <signal.h>
 
+#include "platform/WakeFd.h"
 #include "system/threads/WorkerThread.h"
 
 namespace startup {
@@ -27,7 +28,7 @@ public:
 private:
     sigset_t set_{};
     int signalFd_ = -1;  // the signals, readable
-    int stopFd_ = -1;    // an eventfd that the destructor signals
+    plat::WakeFd stop_;  // the destructor signals it
     std::atomic<uint64_t> wakeUps_{0};
     WorkerThread thread_;
 };
