@@ -203,27 +203,25 @@ K2200_DSP_CLONES void interleave4(const double* const* lanes, size_t n, double* 
         for (size_t c = 0; c < 4; ++c) rows[4 * i + c] = lanes[c][i];
 }
 
-// lanes[c][i] = rows[4 i + c] for i < n and c < count: the rows split into
-// blocks again.
-K2200_DSP_CLONES void deinterleave4(const double* rows, size_t n, double* const* lanes, size_t count) {
+// lanes[c][i] = rows[4 i + c] for i < n: the rows split into four blocks
+// again.
+K2200_DSP_CLONES void deinterleave4(const double* rows, size_t n, double* const* lanes) {
+    double* l0 = lanes[0];
+    double* l1 = lanes[1];
+    double* l2 = lanes[2];
+    double* l3 = lanes[3];
     size_t i = 0;
-    if (count == 4) {
-        double* l0 = lanes[0];
-        double* l1 = lanes[1];
-        double* l2 = lanes[2];
-        double* l3 = lanes[3];
-        for (; i + 4 <= n; i += 4) {
-            const double* row = rows + 4 * i;
-            Vec4 a = load4(row), b = load4(row + 4), c = load4(row + 8), d = load4(row + 12);
-            transpose4(a, b, c, d);
-            store4(l0 + i, a);
-            store4(l1 + i, b);
-            store4(l2 + i, c);
-            store4(l3 + i, d);
-        }
+    for (; i + 4 <= n; i += 4) {
+        const double* row = rows + 4 * i;
+        Vec4 a = load4(row), b = load4(row + 4), c = load4(row + 8), d = load4(row + 12);
+        transpose4(a, b, c, d);
+        store4(l0 + i, a);
+        store4(l1 + i, b);
+        store4(l2 + i, c);
+        store4(l3 + i, d);
     }
     for (; i < n; ++i)
-        for (size_t c = 0; c < count; ++c) lanes[c][i] = rows[4 * i + c];
+        for (size_t c = 0; c < 4; ++c) lanes[c][i] = rows[4 * i + c];
 }
 
 #pragma GCC diagnostic pop
@@ -374,24 +372,17 @@ void FirDecimator::FillLane(double* rows, size_t lane, const double* src, size_t
     for (r += fromBlock; r < count; ++r) out[4 * r] = 0.0;
 }
 
-void FirDecimator::FillRows(FirDecimator* const* lanes, const double* const* src, size_t count, size_t n, size_t v,
-                            size_t rowCount, double* rows) {
-    // Row by row, so that each row of four is written at once; lanes beyond
-    // count repeat the first.
+void FirDecimator::FillRows(FirDecimator* const* lanes, const double* const* src, size_t n, size_t v, size_t rowCount,
+                            double* rows) {
+    // Row by row, so that each row of four is written at once.
     const size_t k = lanes[0]->delay_.size();
-    const double* history[kLanes] = {};
-    const double* block[kLanes] = {};
-    for (size_t c = 0; c < kLanes; ++c) {
-        history[c] = lanes[c < count ? c : 0]->delay_.data();
-        block[c] = src[c < count ? c : 0];
-    }
     size_t r = 0;
     for (; r < rowCount && v + r < k; ++r)
-        for (size_t c = 0; c < kLanes; ++c) rows[4 * r + c] = history[c][v + r];
+        for (size_t c = 0; c < kLanes; ++c) rows[4 * r + c] = lanes[c]->delay_[v + r];
     const size_t from = v + r - k;
     const size_t fromBlock = from < n ? std::min(rowCount - r, n - from) : 0;
     if (fromBlock > 0) {
-        const double* at[kLanes] = {block[0] + from, block[1] + from, block[2] + from, block[3] + from};
+        const double* at[kLanes] = {src[0] + from, src[1] + from, src[2] + from, src[3] + from};
         interleave4(at, fromBlock, rows + 4 * r);
     }
     for (r += fromBlock; r < rowCount; ++r)
@@ -467,11 +458,10 @@ bool FirDecimator::FilterLanes(FirDecimator* const* lanes, const double* const* 
     for (size_t at = 0; at < outputs; at += kChunk) {
         const size_t run = std::min(kChunk, outputs - at);
         const size_t rowsUsed = (round_up(run) - 1) * factor + taps;
-        FillRows(lanes, src, count, n, phase + at * factor, rowsUsed, rows);
+        FillRows(lanes, src, n, phase + at * factor, rowsUsed, rows);
         lane_dots(first.rev_.data(), taps, first.symmetric_, rows, factor, run, out);
-        double* to[kLanes] = {};
-        for (size_t c = 0; c < count; ++c) to[c] = dst[c] + at;
-        deinterleave4(out, run, to, count);
+        double* const to[kLanes] = {dst[0] + at, dst[1] + at, dst[2] + at, dst[3] + at};
+        deinterleave4(out, run, to);
     }
     for (size_t c = 0; c < count; ++c) {
         FirDecimator& d = *lanes[c];

@@ -36,9 +36,10 @@ private:
 // The filter's outputs at input indexes phase, phase + factor, ... only; the
 // phase is carried on (afterwards it is the offset of the next kept output in
 // the next block). Equal to FirFilter followed by sample_down, up to the last
-// bits: each output adds its taps one after the other from the first on into
-// one sum (with symmetric taps, the two inputs of a tap pair added first and
-// multiplied once), and every output is summed that way, alone or in lanes
+// bits: each output adds its taps into one sum (with symmetric taps, the two
+// inputs of a tap pair added first and multiplied once, the pairs in one
+// sweep per phase of the factor; other taps one after the other from the
+// first on), and every output is summed that way, alone or in lanes
 // (FilterLanes), on any processor kind.
 class FirDecimator {
 public:
@@ -75,9 +76,9 @@ private:
     double* Rows() { return rows_.data() + rowsOffset_; }
     // The history followed by the block, at input index v (0 beyond the block).
     void FillLane(double* rows, size_t lane, const double* src, size_t n, size_t v, size_t count) const;
-    // The rows of lanes side by side from input index v on.
-    static void FillRows(FirDecimator* const* lanes, const double* const* src, size_t count, size_t n, size_t v,
-                         size_t rowCount, double* rows);
+    // The rows of kLanes lanes side by side from input index v on.
+    static void FillRows(FirDecimator* const* lanes, const double* const* src, size_t n, size_t v, size_t rowCount,
+                         double* rows);
     void KeepHistory(const double* src, size_t n);
 
     std::vector<double> rev_;

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "platform/dsp/Clones.h"
+#include "platform/dsp/Vec4.h"
 
 namespace plat::dsp {
 
@@ -90,9 +91,8 @@ void run_group(size_t group, const double* c, double* z, const double* in, doubl
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
-// Four lanes of one biquad recursion; the vectors never leave this unit's
-// inlined helpers, so the ABI note about them does not apply.
-typedef double Lanes __attribute__((vector_size(32)));
+// Four lanes of one biquad recursion.
+using Lanes = lanes::Vec4;
 
 // The inputs and outputs of up to four blocks side by side; lanes beyond
 // `count` read the first block and are never written.
