@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <regex>
 #include <thread>
 #include <sstream>
 
@@ -218,8 +219,10 @@ TEST_F(CellRegulatorTest, LogsExplainAndSummarise) {
     cellLog.CloseFile();
     summaryLog.CloseFile();
 
+    // Only the text after each line's time stamp: the date itself may hold "2/2".
     std::string all;
-    for (const auto& line : ReadLines(cellLog.CurrentFilePath())) all += line + "\n";
+    const std::regex stamp(R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}(\.\d{3})?;)");
+    for (const auto& line : ReadLines(cellLog.CurrentFilePath())) all += std::regex_replace(line, stamp, "") + "\n";
     EXPECT_NE(all.find("params from cfg"), std::string::npos);
     EXPECT_NE(all.find("save interval: 3600"), std::string::npos);
     EXPECT_NE(all.find("abs0: 0.3"), std::string::npos);
