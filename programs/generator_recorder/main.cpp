@@ -102,7 +102,11 @@ int Record(const std::string& generator, const std::string& record, const std::s
 // The stored reading shown: a single value, or the largest line of an array
 // reading and where it lies (its frequency on a spectrum).
 std::string ReadingText(k2200::DataBuffer& buffer) {
-    if (!buffer.HasArrayRecords()) return k2200::format("%.6g", buffer.GetData()[0]);
+    if (!buffer.HasArrayRecords()) {
+        // Some result records hold no single value.
+        const double* value = buffer.GetData();
+        return value ? k2200::format("%.6g", value[0]) : std::string("a record without a single value");
+    }
     const double* values = buffer.GetSignalData() ? buffer.GetSignalData() : buffer.values;
     const uint32_t count = buffer.ValueCount();
     if (!values || count == 0) return "empty";
