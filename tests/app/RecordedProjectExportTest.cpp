@@ -1,8 +1,8 @@
 // "Export to csv (all)" of a project that the engine runner measured from a
 // recording (tests/programs/recorded_tone.py makes it with the programs and
 // reads what this leaves): the project opened on the analyser screen, its
-// place's stored readings shown ("View Trend" of the machine's place list), and the
-// menu entry chosen. With K2200_RECORDED_PROJECT (the project folder) and
+// place's stored readings shown ("View Trend" of the first machine's place
+// list, or of a flat project's place), and the menu entry chosen. With K2200_RECORDED_PROJECT (the project folder) and
 // K2200_RECORDED_EXPORT_DIR set, the written files and a manifest naming the
 // file of each measurement go there; otherwise the test is skipped.
 #include <gtest/gtest.h>
@@ -48,14 +48,14 @@ TEST(RecordedProjectExport, CsvAllOfTheStoredReadingsWritesEachExportableGraph) 
     rig.OpenModule(1, name);
     auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
     ASSERT_NE(screen, nullptr);
-    // Down the tree to the first machine: its list holds the places.
-    for (int step = 0; step < 3; ++step) {
+    // A flat project opens on its place; otherwise down the tree to the first
+    // machine, whose list holds the places.
+    for (int step = 0; step < 3 && !screen->GraphWindow(); ++step) {
         const k2200::k2200_item* current = screen->GetAnalyzer().GetCurrentItem();
         ASSERT_NE(current, nullptr);
         if (current->Kind() == k2200::kItemMachine) break;
         rig.Key(plat::VK_RETURN);
     }
-    ASSERT_EQ(screen->GetAnalyzer().GetCurrentItem()->Kind(), k2200::kItemMachine);
     ASSERT_TRUE(apptest::ChooseMenu1(rig, *screen, kViewTrendEntry));
     ASSERT_NE(screen->GraphWindow(), nullptr);
     ASSERT_TRUE(k2200::HistoryPosition::Global().historyView);
