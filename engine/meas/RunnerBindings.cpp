@@ -84,6 +84,27 @@ bool AnalyserRunnerProject::SaveData() {
     return project_->Save() == 0;
 }
 
+namespace {
+
+// A measurement of that type in g (the unit of the default sensor, so nothing
+// is integrated) appended to the place parentId.
+int32_t insert_g_measurement(k2200::ProjectAnalyser& p, uint32_t parentId, const char* name, k2200::DataType type) {
+    k2200::k2200_item item;
+    k2200::make_default_measurement_item(item);
+    item.SetName(name, 0);
+    item.Cell().typeParam.SetType(type, 0, true);
+    item.Cell().typeParam.SetUnit(&k2200::kG);
+    return p.Insert(nullptr, parentId, k2200::ProjectAnalyser::kNoId, item, true);
+}
+
+int32_t save_new_project(k2200::ProjectAnalyser& p, const std::string& folder, const std::string& file) {
+    std::error_code failed;
+    std::filesystem::create_directories(std::filesystem::path(folder) / file, failed);
+    return p.SaveAs(folder, file);
+}
+
+} // namespace
+
 int32_t CreateAnalyserSetProject(const std::string& folder, const std::string& file, uint32_t& setId) {
     using k2200::ProjectAnalyser;
     ProjectAnalyser p;
@@ -96,11 +117,10 @@ int32_t CreateAnalyserSetProject(const std::string& folder, const std::string& f
     if (code == 0) code = p.AddNew(&place, machine->id, ProjectAnalyser::kNoId, "route", 0, true);
     k2200::k2200_item* measurement = nullptr;
     if (code == 0) code = p.AddNew(&measurement, place->id, ProjectAnalyser::kNoId, "overall", 0, true);
+    if (code == 0) code = insert_g_measurement(p, place->id, "spectrum", k2200::DataType::Spec);
     if (code != 0) return code;
     setId = place->id;
-    std::error_code failed;
-    std::filesystem::create_directories(std::filesystem::path(folder) / file, failed);
-    return p.SaveAs(folder, file);
+    return save_new_project(p, folder, file);
 }
 
 int32_t CreateSpectrumPlaceProject(const std::string& folder, const std::string& file) {
@@ -111,21 +131,10 @@ int32_t CreateSpectrumPlaceProject(const std::string& folder, const std::string&
     place.id = 1;
     place.SetName(file, 0);
     int32_t code = p.NewWithRoot(&place);
-    const std::pair<const char*, k2200::DataType> measurements[] = {{"spectrum", k2200::DataType::Spec},
-                                                                    {"overall", k2200::DataType::Wideband}};
-    for (const auto& [name, type] : measurements) {
-        if (code != 0) return code;
-        k2200::k2200_item item;
-        k2200::make_default_measurement_item(item);
-        item.SetName(name, 0);
-        item.Cell().typeParam.SetType(type, 0, true);
-        item.Cell().typeParam.SetUnit(&k2200::kG);
-        code = p.Insert(nullptr, place.id, ProjectAnalyser::kNoId, item, true);
-    }
+    if (code == 0) code = insert_g_measurement(p, place.id, "spectrum", k2200::DataType::Spec);
+    if (code == 0) code = insert_g_measurement(p, place.id, "overall", k2200::DataType::Wideband);
     if (code != 0) return code;
-    std::error_code failed;
-    std::filesystem::create_directories(std::filesystem::path(folder) / file, failed);
-    return p.SaveAs(folder, file);
+    return save_new_project(p, folder, file);
 }
 
 std::string InstrumentRunnerSetup::RecordsFolder() const { return AppPaths::RecorderDir(); }

@@ -3,10 +3,13 @@
 //                            [seconds:<length>] [workdir:<folder>]
 // The file is copied into the generator folder and played on slot 1; one
 // recorder cell writes it through the engine into the recorder folder as
-// <name>. The project gets one set (a measuring place with one overall
-// measurement); its id is printed as "id:<n>" for k2200_engine_runner.
+// <name>. The project gets one set (a measuring place with an overall value
+// and a spectrum); its id is printed as "id:<n>" for k2200_engine_runner.
 //   k2200_generator_recorder check proj:<folder/project> id:<set id> [workdir:<folder>]
-// prints each stored reading of the set; code 0 when every measurement holds one.
+// prints the last stored reading of each measurement of the set (a spectrum's
+// largest line and its frequency); code 0 when every measurement holds one.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +17,12 @@
 #include <string>
 
 #include "core/buffers/DataBuffer.h"
+#include "core/cells/DataCellTypeParam.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "core/records/ItemNaming.h"
 #include "core/sensors/Sensor.h"
+#include "core/text/Format.h"
 #include "engine/meas/EngineRunner.h"
 #include "engine/meas/HwModulAdapter.h"
 #include "engine/meas/RunnerBindings.h"
@@ -94,6 +99,33 @@ int Record(const std::string& generator, const std::string& record, const std::s
     return 0;
 }
 
+// The stored reading shown: a single value, or the largest line of an array
+// reading and where it lies (its frequency on a spectrum).
+std::string ReadingText(k2200::DataBuffer& buffer) {
+    if (!buffer.HasArrayRecords()) {
+        // Some result records hold no single value.
+        const double* value = buffer.GetData();
+        return value ? k2200::format("%.6g", value[0]) : std::string("a record without a single value");
+    }
+    const double* values = buffer.GetSignalData() ? buffer.GetSignalData() : buffer.values;
+    const uint32_t count = buffer.ValueCount();
+    if (!values || count == 0) return "empty";
+    uint32_t peak = 0;
+    for (uint32_t i = 1; i < count; ++i)
+        if (std::fabs(values[i]) > std::fabs(values[peak])) peak = i;
+    switch (buffer.CellParams().GetEffectiveType()) {
+    case k2200::DataType::Spec:
+    case k2200::DataType::DemodSpec:
+    case k2200::DataType::VfdBearingSpec: {
+        // The first line's frequency is in the header (a zoom's start).
+        const double first = std::max(0.0, buffer.CurrentHeader().spectrumValue);
+        return k2200::format("peak %.6g at %.6g Hz", values[peak],
+                             first + peak * buffer.CellParams().GetAbscissaStep());
+    }
+    default: return k2200::format("peak %.6g at point %u", values[peak], peak);
+    }
+}
+
 int Check(const std::string& projectPath, uint32_t setId) {
     std::string folder, file;
     if (!EngineRunner::SplitProjectPath(projectPath, folder, file)) return fail("usage: check proj:<folder/project> id:<set id>");
@@ -107,15 +139,17 @@ int Check(const std::string& projectPath, uint32_t setId) {
     for (k2200::DataBuffer* buffer : project.GetBuffers()) {
         buffer->Close();
         const std::string name = buffer->Item().GetName();
-        // The readings are in the project's data folder.
+        // The readings are in the project's data folder. The last one is
+        // shown as the analyser shows a stored reading: its arrays sized by
+        // its own header (a fresh array buffer has none).
         const uint32_t count =
             buffer->Open(k2200::data_dir(projectPath), file) ? uint32_t(buffer->Index().Count()) : 0u;
-        if (count == 0 || !buffer->ReadRecord(count - 1)) {
+        if (count == 0 || !buffer->SelectRecord(count - 1)) {
             std::printf("%s: no reading\n", name.c_str());
             result = 1;
             continue;
         }
-        std::printf("%s: %u readings, last %.6g\n", name.c_str(), count, buffer->GetData()[0]);
+        std::printf("%s: %u readings, last %s\n", name.c_str(), count, ReadingText(*buffer).c_str());
         buffer->Close();
     }
     return result;

@@ -143,13 +143,15 @@ TEST(RecordAndReplay, TheRecordedCodesPlayBack) {
         std::vector<std::string> errors;
         ASSERT_TRUE(stored.OpenProject((dir.Path() / "proj").string(), "P", code, errors)) << code;
         ASSERT_TRUE(stored.LoadSet(placeId));
-        ASSERT_EQ(stored.GetBuffers().size(), 1u);
-        k2200::DataBuffer* measured = stored.GetBuffers()[0];
-        measured->Close();
-        // In the project's data folder, where the analyser reads it.
-        ASSERT_TRUE(measured->Open(k2200::data_dir((dir.Path() / "proj" / "P").string()), "P"));
-        EXPECT_GE(measured->Index().Count(), 1u) << "a stored reading of the recording";
-        measured->Close();
+        // The overall value and the spectrum.
+        ASSERT_EQ(stored.GetBuffers().size(), 2u);
+        for (k2200::DataBuffer* measured : stored.GetBuffers()) {
+            measured->Close();
+            // In the project's data folder, where the analyser reads it.
+            ASSERT_TRUE(measured->Open(k2200::data_dir((dir.Path() / "proj" / "P").string()), "P"));
+            EXPECT_GE(measured->Index().Count(), 1u) << "a stored reading of " << measured->Item().GetName();
+            measured->Close();
+        }
         SetRecordingFactory(nullptr);
         SetRecordWavOpener(nullptr);
     }
