@@ -422,12 +422,22 @@ TEST_F(SpecEvalTest, StreamRequestsOfTheCellKinds) {
             if (k.envelope) {
                 EXPECT_EQ(r.envFs, int32_t(tolmFs));
             }
+            // The cell's fmin: the TOLM high-pass, or the DEMOD fmin.
+            ASSERT_TRUE(k.envelope ? cell.GetDemodFmin(band) : cell.GetTolmFmin(band));
+            EXPECT_EQ(r.f1, band);
+            EXPECT_GT(r.f1, 0.0f);
         } else {
             EXPECT_EQ(r.fs, cell.GetFs());
             EXPECT_EQ(r.reduction, 0);
             if (k.envelope) {
-                ASSERT_TRUE(cell.GetDemodFmax(band));
-                EXPECT_EQ(r.envFs, int32_t(k2200::fs_for_fmax(band)));
+                // The envelope at the rate of its range (1600 Hz: 4096 Hz,
+                // 1 Hz lines of 4096 samples), its band the DEMOD band.
+                EXPECT_EQ(r.envFs, 4096);
+                EXPECT_DOUBLE_EQ(cell.GetAbscissaStep(), double(r.envFs) / q.Frame().capacity);
+                ASSERT_TRUE(cell.GetDemodFmin(band));
+                EXPECT_EQ(r.f1, band);
+                EXPECT_EQ(r.f1, 500.0f);
+                EXPECT_EQ(r.fs, 65536);
             }
         }
         if (!k.envelope) {
