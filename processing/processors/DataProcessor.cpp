@@ -767,12 +767,12 @@ StreamRequest FirstChannelRequest(const k2200::DataCellTypeParam& cell, uint8_t 
     return first;
 }
 
-// The cell's band: fmin (0 without) and fmax (0 without).
+// The cell's band: its lower edge (fmin, the TOLM high-pass or the DEMOD
+// fmin; 0 without) and fmax (0 without; the DEMOD fmax of an envelope cell).
 std::pair<float, float> CellBand(const k2200::DataCellTypeParam& cell) {
-    float f1 = 0.0f, f2 = 0.0f;
-    if (!cell.GetFmin(f1)) f1 = 0.0f;
-    if (!cell.GetFmax(f2)) f2 = 0.0f;
-    return {f1, f2};
+    float f2 = 0.0f;
+    if (!cell.GetFmax(f2)) f2 = cell.IsDemod() ? float(cell.GetUpperFrequency()) : 0.0f;
+    return {float(cell.GetLowFrequency()), f2};
 }
 } // namespace
 

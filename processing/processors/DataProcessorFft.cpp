@@ -63,12 +63,13 @@ bool DataProcessorSpec::BeginMeasuring(int) {
         request.fs = int32_t(std::clamp(source, 0.0, 2.0e9));
         request.f2 = float(request.fs);
         request.reduction = int32_t(std::clamp(source / tolmFs, 0.0, 2.0e9));
-        if (cell.GetFmin(f)) request.f1 = f;
     } else {
         request.fs = cell.GetFs();
-        if (cell.GetFmin(f)) request.f1 = f;
-        request.f2 = cell.GetFmax(f) && f > 0 ? f : float(request.fs);
+        // The DEMOD band's upper edge for an envelope cell.
+        request.f2 = cell.GetFmax(f) && f > 0 ? f : float(cell.GetUpperFrequency());
     }
+    // The band's lower edge: fmin, the TOLM high-pass or the DEMOD fmin.
+    request.f1 = float(cell.GetLowFrequency());
     request.integration = integrations.empty() ? 0 : integrations[0];
     // The stored averaging type (3: time-synchronous for the types that offer it).
     int32_t avgType = cell.GetAvgType();
@@ -77,13 +78,19 @@ bool DataProcessorSpec::BeginMeasuring(int) {
     synchronous = false;
     if (cell.IsDemod()) {
         request.envelope = true;
-        float band = 0.0f;
-        const bool hasBand = !tolm && cell.GetDemodFmax(band) && band > 0;
-        int32_t m = tolm ? int32_t(tolmFs) : hasBand ? int32_t(k2200::fs_for_fmax(band)) : request.envFs;
+        // The lines stand on the cell's own rate (the TOLM rate, or the rate
+        // of the envelope spectrum's range), so the envelope is brought to it.
+        int32_t m = int32_t(std::clamp(cell.GetFsRange().first, 0.0, 2.0e9));
         if (m <= 0) m = request.envFs;
+        // An envelope is only decimated: a range above the rate of the DEMOD
+        // band takes the band at the range's rate.
+        float band = 0.0f;
+        if (!tolm && m > request.fs && cell.GetDemodFmax(band) && band > 0) {
+            request.fs = m;
+            request.f2 = band;
+        }
         request.envFs = m;
         request.envF2 = float(m);
-        if (hasBand && band != float(k2200::fmax_for_fs(uint32_t(m)))) request.envF2 = band;
         samplePeriod = 1.0 / m;
     } else {
         samplePeriod = cell.GetSamplePeriod();
@@ -129,8 +136,10 @@ bool DataProcessorSpec::BeginMeasuring(int) {
     ring.Init(PretrigSamples(percent, n));
     referenceLines.clear();
     reference.reset();
-    if (sourceSlot && sourceSlot->ReferenceMode() && request.fs > 0) {
-        reference = std::make_unique<NoiseReference>(uint32_t(request.fs), n);
+    // The reference counts the samples it is given: the envelope's, for an envelope.
+    const int32_t referenceFs = request.envelope ? request.envFs : request.fs;
+    if (sourceSlot && sourceSlot->ReferenceMode() && referenceFs > 0) {
+        reference = std::make_unique<NoiseReference>(uint32_t(referenceFs), n);
         referenceLines.reserve(lines);
     }
     {

@@ -60,9 +60,8 @@ bool DataProcessorWideband::RequestInput(bool withTolmAndEnvelope, double& input
     StreamRequest& r = request;
     r.channel = acChannels[0];
     r.integration = integrations.empty() ? 0 : integrations[0];
-    float fmin = 0.0f;
-    cell.GetFmin(fmin);
-    r.f1 = fmin;
+    // The band's lower edge: fmin, the TOLM high-pass or the DEMOD fmin.
+    r.f1 = float(cell.GetLowFrequency());
     float tolmFs = 0.0f;
     const bool tolm = withTolmAndEnvelope && is_tolm_overall(cell.GetEffectiveType()) && cell.GetTolmFs(tolmFs);
     if (tolm) {
@@ -81,7 +80,8 @@ bool DataProcessorWideband::RequestInput(bool withTolmAndEnvelope, double& input
         inputRate = cell.GetFs();
         r.fs = int32_t(inputRate);
         float fmax = 0.0f;
-        r.f2 = cell.GetFmax(fmax) && fmax > 0 ? fmax : float(inputRate);
+        // The DEMOD band's upper edge for an envelope cell.
+        r.f2 = cell.GetFmax(fmax) && fmax > 0 ? fmax : float(cell.GetUpperFrequency());
         r.iso = IsIsoBand(cell);
     }
     if (withTolmAndEnvelope && cell.IsDemod()) {

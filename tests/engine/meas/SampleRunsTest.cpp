@@ -38,6 +38,7 @@
 #include "settings/instrument/SourceSlot.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/InstrumentGlobals.h"
+#include "tests/engine/meas/EngineSet.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/TempDir.h"
@@ -47,8 +48,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using k2200::DataType;
-using SignalAnalysis::InstrumentEngineView;
-using SignalAnalysis::MeasEngine;
 
 constexpr plat::FileTime kStart = 133'000'000'000'000'000;
 
@@ -197,27 +196,11 @@ Stored Measure(bool runs, const Triggering& triggering, const fs::path& folder) 
             out.stores.emplace_back(buffer->ItemId(), std::vector<uint8_t>(bytes, bytes + sizeof bytes));
         });
     }
-    InstrumentEngineView view(instrument);
-    {
-        MeasEngine engine(view);
-        std::vector<std::string> errors, warnings;
-        EXPECT_TRUE(engine.Init(errors, "set", nullptr));
-        std::vector<k2200::DataBuffer*> all;
-        for (auto& b : set) all.push_back(b.get());
-        for (size_t i = 0; i < set.size(); ++i) {
-            int32_t code = -1;
-            EXPECT_TRUE(engine.AddMeas(set[i].get(), all, code, errors, warnings))
-                << cells[i]->name << " code " << code << ": " << (errors.empty() ? "" : errors.back());
-        }
-        EXPECT_EQ(engine.ModuleCount(), 1u);
-        EXPECT_TRUE(engine.EndInitialisation(errors, false)) << (errors.empty() ? "" : errors.back());
-        HwModul::SetSampleRuns(runs);
-        EXPECT_TRUE(engine.StartMeasuring());
-        for (int i = 0; i < 6000 && engine.IsThreadRunning(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_FALSE(engine.IsThreadRunning()) << "the set did not end by itself";
-        EXPECT_TRUE(engine.Close());
-    }
+    std::vector<k2200::DataBuffer*> all;
+    for (auto& b : set) all.push_back(b.get());
+    engineset::measure_set(
+        instrument, all, [&cells](size_t i) { return std::string(cells[i]->name); },
+        [runs] { HwModul::SetSampleRuns(runs); });
     for (size_t i = 0; i < set.size(); ++i) {
         // Three readings each (the orders keep one reading over the analyser's).
         EXPECT_GE(set[i]->recordCount, cells[i]->type == DataType::Orders ? 1 : 3)

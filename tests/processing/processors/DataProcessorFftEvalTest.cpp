@@ -385,6 +385,31 @@ TEST_F(SpecEvalTest, TimedCellKeepsMinimumAndMaximumLines) {
     EXPECT_LT(buffer->Spectrum()[10], buffer->spectrum4[10]);
 }
 
+// A spectrum processor started on a cell over a module that records its
+// stream request.
+struct RequestRun {
+    RequestRun(const k2200::DataCellTypeParam& cell, uint32_t id, bool referenceMode = false) {
+        module.sourceRate = 65536;
+        rig.slot.referenceMode = referenceMode;
+        k2200::k2200_item item = MakeTimeItem(id);
+        item.Cell().typeParam = cell;
+        buffer->SetItem(item);
+        for (auto& [ch, s] : rig.slot.sensors)
+            if (const k2200::Unit* unit = cell.GetUnit()) s.unit = *unit;
+        std::vector<std::string> errors;
+        int code = 0;
+        if (!p.Init(buffer.get(), 0, &code, errors, nullptr, rig.naming)) return;
+        p.Attach(&module, &code, errors, 0);
+        started = p.Start(&module, 0) && module.requests.size() == 1;
+    }
+    Rig rig;
+    RequestModule module;
+    std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferSpec>> buffer =
+        std::make_unique<k2200::FinalBuffer<k2200::DataBufferSpec>>();
+    DataProcessorSpec p;
+    bool started = false;
+};
+
 TEST_F(SpecEvalTest, StreamRequestsOfTheCellKinds) {
     struct Case {
         k2200::DataType type;
@@ -395,24 +420,11 @@ TEST_F(SpecEvalTest, StreamRequestsOfTheCellKinds) {
                           Case{k2200::DataType::TolmSpec, false, true},
                           Case{k2200::DataType::TolmDemodSpec, true, true}}) {
         SCOPED_TRACE(int(k.type));
-        DataProcessorSpec q;
-        RequestModule m;
-        m.sourceRate = 65536;
-        k2200::k2200_item item = MakeTimeItem(74);
-        k2200::DataCellTypeParam& cell = item.Cell().typeParam;
+        k2200::DataCellTypeParam cell = MakeTimeItem(74).Cell().typeParam;
         cell.SetType(k.type, 0, true);
-        auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferSpec>>();
-        b->SetItem(item);
-        Rig local;
-        for (auto& [ch, s] : local.slot.sensors)
-            if (const k2200::Unit* unit = cell.GetUnit()) s.unit = *unit;
-        std::vector<std::string> errors;
-        int code = 0;
-        ASSERT_TRUE(q.Init(b.get(), 0, &code, errors, nullptr, local.naming)) << code;
-        q.Attach(&m, &code, errors, 0);
-        ASSERT_TRUE(q.Start(&m, 0));
-        ASSERT_EQ(m.requests.size(), 1u);
-        const StreamRequest& r = m.requests[0];
+        RequestRun run(cell, 74);
+        ASSERT_TRUE(run.started);
+        const StreamRequest& r = run.module.requests[0];
         EXPECT_EQ(r.envelope, k.envelope);
         float tolmFs = 0, band = 0;
         if (k.tolm) {
@@ -422,12 +434,22 @@ TEST_F(SpecEvalTest, StreamRequestsOfTheCellKinds) {
             if (k.envelope) {
                 EXPECT_EQ(r.envFs, int32_t(tolmFs));
             }
+            // The cell's fmin: the TOLM high-pass, or the DEMOD fmin.
+            ASSERT_TRUE(k.envelope ? cell.GetDemodFmin(band) : cell.GetTolmFmin(band));
+            EXPECT_EQ(r.f1, band);
+            EXPECT_GT(r.f1, 0.0f);
         } else {
             EXPECT_EQ(r.fs, cell.GetFs());
             EXPECT_EQ(r.reduction, 0);
             if (k.envelope) {
-                ASSERT_TRUE(cell.GetDemodFmax(band));
-                EXPECT_EQ(r.envFs, int32_t(k2200::fs_for_fmax(band)));
+                // The envelope at the rate of its range (1600 Hz: 4096 Hz,
+                // 1 Hz lines of 4096 samples), its band the DEMOD band.
+                EXPECT_EQ(r.envFs, 4096);
+                EXPECT_DOUBLE_EQ(cell.GetAbscissaStep(), double(r.envFs) / run.p.Frame().capacity);
+                ASSERT_TRUE(cell.GetDemodFmin(band));
+                EXPECT_EQ(r.f1, band);
+                EXPECT_EQ(r.f1, 500.0f);
+                EXPECT_EQ(r.fs, 65536);
             }
         }
         if (!k.envelope) {
@@ -436,6 +458,66 @@ TEST_F(SpecEvalTest, StreamRequestsOfTheCellKinds) {
         }
         EXPECT_FALSE(r.hasCentral);
     }
+}
+
+// The envelope spectrum's request by its DEMOD band and range: the band
+// (a low-pass only where the rate's own band does not end at its upper
+// edge), the envelope at the range's rate, lines of fmax / lines Hz; a range
+// above the band's rate takes the band at the range's rate.
+TEST_F(SpecEvalTest, EnvelopeBandAndRangeOfTheRequest) {
+    struct Case {
+        float fmin, fmax, range;
+        int32_t lines;
+        int32_t fs;
+        float f2;
+        int32_t envFs;
+    };
+    const Case cases[] = {
+        {500.0f, 25600.0f, 1600.0f, 1600, 65536, 65536.0f, 4096},
+        {5000.0f, 16000.0f, 1600.0f, 1600, 65536, 16000.0f, 4096},
+        {500.0f, 3200.0f, 400.0f, 800, 8192, 8192.0f, 1024},
+        {500.0f, 1600.0f, 6400.0f, 1600, 16384, 1600.0f, 16384},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fmin << "-" << c.fmax << " range " << c.range);
+        k2200::DataCellTypeParam cell = MakeTimeItem(75).Cell().typeParam;
+        cell.SetType(k2200::DataType::DemodSpec, 0, true);
+        *cell.GetDemodFmin() = c.fmin;
+        *cell.GetDemodFmax() = c.fmax;
+        cell.Member<k2200::DemodSpecParams>()->fmax = c.range;
+        *cell.GetLines() = c.lines;
+        RequestRun run(cell, 75);
+        ASSERT_TRUE(run.started);
+        const StreamRequest& r = run.module.requests[0];
+        EXPECT_EQ(r.f1, c.fmin);
+        EXPECT_EQ(r.fs, c.fs);
+        EXPECT_EQ(r.f2, c.f2);
+        EXPECT_TRUE(r.envelope);
+        EXPECT_EQ(r.envFs, c.envFs);
+        EXPECT_EQ(r.envF2, float(c.envFs));
+        EXPECT_DOUBLE_EQ(double(r.envFs) / run.p.Frame().capacity, c.range / c.lines);
+        EXPECT_DOUBLE_EQ(run.buffer->lineAxis.step, c.range / c.lines);
+    }
+}
+
+// The noise reference of an envelope spectrum counts envelope samples: one
+// second to skip, then a second and a frame (4096 Hz, 4096 samples).
+TEST_F(SpecEvalTest, EnvelopeNoiseReferenceCountsEnvelopeSamples) {
+    k2200::DataCellTypeParam cell = MakeTimeItem(76).Cell().typeParam;
+    cell.SetType(k2200::DataType::DemodSpec, 0, true);
+    RequestRun run(cell, 76, true);
+    ASSERT_TRUE(run.started);
+    const size_t prefill = 4096 + 4096 + 4096;
+    run.module.cursor.samples = Noise(prefill);
+    run.module.cursor.marks.assign(prefill, 0);
+    for (size_t i = 0; i < prefill; ++i) {
+        if (i + 1 == prefill) {
+            EXPECT_TRUE(run.p.IsPrefilling());
+        }
+        run.module.cursor.pos = i;
+        run.p.ProcessBlock();
+    }
+    EXPECT_FALSE(run.p.IsPrefilling());
 }
 
 } // namespace

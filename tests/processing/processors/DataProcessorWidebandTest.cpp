@@ -180,6 +180,45 @@ TEST_F(WidebandTest, IsoBandReachesTheStreamRequest) {
     EXPECT_EQ(p.Request().f2, 1000.0f);
 }
 
+// The band of the request: the DEMOD band of an envelope cell (its upper
+// edge as a low-pass only where the rate's own band does not end there), the
+// TOLM high-pass of a TOLM cell.
+TEST_F(WidebandTest, BandEdgesOfEnvelopeAndTolmCells) {
+    struct Case {
+        k2200::DataType type;
+        float fmin, fmax;  // fmax: the DEMOD fmax, 0 for the TOLM types
+        int32_t fs;
+        float f2;
+        bool envelope;
+    };
+    const Case cases[] = {
+        {k2200::DataType::DemodWideband, 500.0f, 25600.0f, 65536, 65536.0f, true},
+        {k2200::DataType::DemodWideband, 5000.0f, 16000.0f, 65536, 16000.0f, true},
+        {k2200::DataType::DemodWideband, 500.0f, 3200.0f, 8192, 8192.0f, true},
+        {k2200::DataType::TolmOverall, 10.0f, 0.0f, 65536, 65536.0f, false},
+        {k2200::DataType::TolmDemodOverall, 500.0f, 0.0f, 65536, 65536.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.type) << " " << c.fmin << "-" << c.fmax);
+        DataProcessorWideband q;
+        k2200::k2200_item item = MakeTimeItem(37);
+        k2200::DataCellTypeParam& cell = item.Cell().typeParam;
+        cell.SetType(c.type, 0, true);
+        if (float* f = cell.GetDemodFmin()) *f = c.fmin;
+        if (float* f = cell.GetTolmFmin()) *f = c.fmin;
+        if (float* f = cell.GetDemodFmax()) *f = c.fmax;
+        if (float* f = cell.GetTolmFs()) *f = 1024.0f;
+        for (auto& [ch, s] : rig.slot.sensors) s.unit = *cell.GetUnit();
+        auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferStatic>>();
+        b->SetItem(item);
+        ASSERT_TRUE(rig.Bind(q, b.get())) << (rig.lastErrors.empty() ? "" : rig.lastErrors[0]);
+        EXPECT_EQ(q.Request().f1, c.fmin);
+        EXPECT_EQ(q.Request().fs, c.fs);
+        EXPECT_EQ(q.Request().f2, c.f2);
+        EXPECT_EQ(q.Request().envelope, c.envelope);
+    }
+}
+
 TEST_F(WidebandTest, ZeroSignalGivesNoCrestFactor) {
     ASSERT_TRUE(Bind(k2200::DetectTypes::Crest, 1));
     Feed(std::vector<double>(4096, 0.0));

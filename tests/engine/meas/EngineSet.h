@@ -1,0 +1,45 @@
+#pragma once
+// One measurement of a set of cells by the engine itself, as the program runs
+// it: Init, each buffer added, the end of initialisation, the start, then the
+// wait until the set has ended by itself (bounded) and Close.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/buffers/DataBuffer.h"
+#include "engine/meas/HwModulAdapter.h"
+#include "engine/meas/MeasEngine.h"
+#include "settings/instrument/Instrument.h"
+
+namespace engineset {
+
+// The set must fit one module. beforeStart runs between the end of
+// initialisation and the start; name(i) names buffer i in the failures.
+inline void measure_set(::Instrument& instrument, const std::vector<k2200::DataBuffer*>& set,
+                        const std::function<std::string(size_t)>& name,
+                        const std::function<void()>& beforeStart = {}) {
+    SignalAnalysis::InstrumentEngineView view(instrument);
+    SignalAnalysis::MeasEngine engine(view);
+    std::vector<std::string> errors, warnings;
+    EXPECT_TRUE(engine.Init(errors, "set", nullptr));
+    for (size_t i = 0; i < set.size(); ++i) {
+        int32_t code = -1;
+        EXPECT_TRUE(engine.AddMeas(set[i], set, code, errors, warnings))
+            << name(i) << " code " << code << ": " << (errors.empty() ? "" : errors.back());
+    }
+    EXPECT_EQ(engine.ModuleCount(), 1u);
+    EXPECT_TRUE(engine.EndInitialisation(errors, false)) << (errors.empty() ? "" : errors.back());
+    if (beforeStart) beforeStart();
+    EXPECT_TRUE(engine.StartMeasuring());
+    for (int i = 0; i < 6000 && engine.IsThreadRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(engine.IsThreadRunning()) << "the set did not end by itself";
+    EXPECT_TRUE(engine.Close());
+}
+
+} // namespace engineset
