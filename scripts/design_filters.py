@@ -26,7 +26,10 @@ normalised to a sampling frequency of 65536 Hz (key = 65536 fc / fs), on a
 positionally (never with an exponent) with the digits that give back the
 exact double. Lines that start with a blank are comments to the reader.
   hp.txt    10-pole Butterworth high-pass (five sections), keys 2^-5 ... 2^13
-  lp.txt    10-pole Butterworth low-pass, keys 2^0 ... 2^14.5
+  lp.txt    10-pole Butterworth low-pass, keys 2^0 ... 2^(176/12) and one
+            more at 25600: a band's upper limit of fs/2.56 gets its own
+            corner, and the highest corner a low-pass stage takes, fs/2.5
+            (key 26214), the last rung, not a corner below them
   hpiso.txt, lpiso.txt
             4-pole Butterworth (two sections, then three unit sections
             1 0 0 1 0 0), same keys as hp.txt and lp.txt
@@ -233,7 +236,8 @@ def integrating_sections(key, poles, integrations, constants):
 def write_coefficients():
     single, double = fit_integrators()
     hp_keys = [2 ** (k / 12) for k in range(-60, 157)]
-    lp_keys = [2 ** (k / 12) for k in range(0, 175)]
+    # and a rung of its own at fs/2.56, every band's upper limit at its rate
+    lp_keys = sorted([2 ** (k / 12) for k in range(0, 177)] + [65536 / 2.56])
     kinds = {
         "hp": ("highpass", 10, None, hp_keys),
         "hpiso": ("highpass", 4, None, hp_keys),

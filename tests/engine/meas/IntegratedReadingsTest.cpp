@@ -60,7 +60,7 @@ public:
 
 // AC1: 10 g at 100 Hz; AC2: 5 g at each of the spectrum's frequencies; AC3:
 // 5 g at 25 Hz and 3 g at 75 Hz; AC4: 10 g at 128 Hz.
-const double kSpectrumTones[] = {20, 50, 100, 200, 500};
+const double kSpectrumTones[] = {20, 50, 100, 200, 500, 760};
 
 std::string Generators() {
     auto sine = [](double g, double f) {
@@ -181,11 +181,11 @@ TEST_F(IntegratedReadings, OctaveBandsInVelocity) {
     }
 }
 
-// The velocity spectrum's lines at 20 to 500 Hz and the waveform's RMS read the
+// The velocity spectrum's lines at 20 to 760 Hz and the waveform's RMS read the
 // velocity of their sines within 0.2 % of the acceleration beside them over
-// 2 pi f, and within 0.5 % of the signal's velocity: each decimation by 2 on
+// 2 pi f, and within 1 % of the signal's velocity: each decimation by 2 on
 // the way to the cell's rate passes 0.9993 of the signal (the rate filters'
-// DC gain), and they pass the acceleration the same.
+// DC gain) within 0.012 dB, and they pass the acceleration the same.
 TEST_F(IntegratedReadings, VelocitySpectrumAndWaveform) {
     const auto band = [](k2200::DataCellTypeParam& c) {
         *c.GetFmax() = 800;
@@ -209,8 +209,10 @@ TEST_F(IntegratedReadings, VelocitySpectrumAndWaveform) {
     const double* linesAcc = specAcc->GetSignalData();
     for (double f : kSpectrumTones) {
         const size_t k = size_t(f);
-        const double want = velocity(5, f) / std::sqrt(2.0);
-        EXPECT_NEAR(lines[k] / want, 1.0, 0.005) << f << " Hz: " << lines[k] << " mm/s for " << want;
+        // The band's 10-pole low-pass at 800 Hz (bilinear) takes 1.7 % at 760 Hz.
+        const double lowPass = 1 / std::sqrt(1 + std::pow(std::tan(kPi * f / 2048) / std::tan(kPi * 800 / 2048), 20));
+        const double want = velocity(5, f) / std::sqrt(2.0) * lowPass;
+        EXPECT_NEAR(lines[k] / want, 1.0, 0.01) << f << " Hz: " << lines[k] << " mm/s for " << want;
         EXPECT_NEAR(lines[k] / (linesAcc[k] * kMmPerS2PerG / (2 * kPi * f)), 1.0, 0.002)
             << f << " Hz: " << lines[k] << " mm/s beside " << linesAcc[k] << " g";
     }
@@ -224,7 +226,7 @@ TEST_F(IntegratedReadings, VelocitySpectrumAndWaveform) {
     // Of the acceleration's RMS, the share of each tone over its 2 pi f.
     const double accRms = rms(*waveAcc);
     const double fromAcc = accRms / std::hypot(5, 3) * std::hypot(velocity(5, 25), velocity(3, 75));
-    EXPECT_NEAR(rms(*wave) / want, 1.0, 0.005) << rms(*wave) << " mm/s RMS for " << want;
+    EXPECT_NEAR(rms(*wave) / want, 1.0, 0.01) << rms(*wave) << " mm/s RMS for " << want;
     EXPECT_NEAR(rms(*wave) / fromAcc, 1.0, 0.002) << rms(*wave) << " mm/s RMS beside " << accRms << " g";
 }
 

@@ -83,6 +83,13 @@ TEST_F(IirFilterFiles, LowPassRefusesCutOffsAtOrAboveFsOver2_5) {
     EXPECT_FALSE(f.InitLowPass(false, 1000, -5));
     ASSERT_TRUE(f.InitLowPass(false, 1000, 399));
     EXPECT_NEAR(response(f, 0.0, 1000), 1.0, 1e-9);
+    // A band's upper limit of fs/2.56 and the highest taken, just below
+    // fs/2.5, keep their corner within 1 %.
+    for (bool iso : {false, true})
+        for (double fc : {1000 / 2.56, 399.0}) {
+            ASSERT_TRUE(f.InitLowPass(iso, 1000, fc));
+            EXPECT_NEAR(f.DesignKey() / (65536 * fc / 1000), 1.0, 0.01) << fc << " " << iso;
+        }
 }
 
 // The committed designs keep the figures the design script states.
