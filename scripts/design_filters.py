@@ -46,11 +46,11 @@ The integrator constants g, c1, c2, d1 are fitted below (minimax relative
 magnitude error from 0 to fs/2.56). A first-order integrator leaves about
 1.4 % at best over that band, too much for readings in velocity and
 displacement; the second zero and the pole need a section of their own, so
-the integrating sets give up one high-pass pole (the odd Butterworth's
-first-order section carries them). Every output gain is computed with exact
-rational arithmetic from the coefficients as written, so that the stored
-cascade has gain 1 at DC (low-pass) or at fs/2 (high-pass, before the
-integrator).
+ihp and iihp give up one high-pass pole (the odd Butterworth's first-order
+section carries them) and ihpiso takes a third section. Every output gain is
+computed with exact rational arithmetic from the coefficients as written, so
+that the stored cascade has gain 1 at DC (low-pass) or at fs/2 (high-pass,
+before the integrator).
 """
 import os
 from fractions import Fraction
