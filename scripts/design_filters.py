@@ -26,22 +26,31 @@ normalised to a sampling frequency of 65536 Hz (key = 65536 fc / fs), on a
 positionally (never with an exponent) with the digits that give back the
 exact double. Lines that start with a blank are comments to the reader.
   hp.txt    10-pole Butterworth high-pass (five sections), keys 2^-5 ... 2^13
-  lp.txt    10-pole Butterworth low-pass, keys 2^0 ... 2^14.5
+  lp.txt    10-pole Butterworth low-pass, keys 2^0 ... 2^(176/12) and one
+            more at 25600: a band's upper limit of fs/2.56 gets its own
+            corner, and the highest corner a low-pass stage takes, fs/2.5
+            (key 26214), the last rung, not a corner below them
   hpiso.txt, lpiso.txt
             4-pole Butterworth (two sections, then three unit sections
             1 0 0 1 0 0), same keys as hp.txt and lp.txt
   ihp.txt, ihpiso.txt
-            the high-pass with one of its zeros at DC traded for an
-            integrator g T (1 - a z^-1) / (1 - z^-1), T = 1/65536 s: within
-            2 % of the ideal 1/(2 pi f) from 3 fc up to fs/2.56
-  iihp.txt  10-pole high-pass with two zeros at DC traded for a double
-            integrator g T^2 (1 + b1 z^-1 + b2 z^-2) / (1 - z^-1)^2: within
-            4 % of 1/(2 pi f)^2 from 3 fc up to fs/2.56
-The integrator constants a, g, b1, b2 are fitted below (minimax relative
-magnitude error from 0 to fs/2.56). Every output gain is computed with exact
-rational arithmetic from the coefficients as written, so that the stored
-cascade has gain 1 at DC (low-pass) or at fs/2 (high-pass, before the
-integrator).
+            9-pole (ISO: 4-pole) Butterworth high-pass with one of its zeros
+            at DC traded for an integrator
+            g T (1 + c1 z^-1 + c2 z^-2) / ((1 - z^-1) (1 + d1 z^-1)),
+            T = 1/65536 s: within 0.05 % of the ideal 1/(2 pi f) from 3 fc
+            up to fs/2.56
+  iihp.txt  9-pole high-pass with two zeros at DC traded for a double
+            integrator g T^2 (1 + c1 z^-1 + c2 z^-2) / ((1 - z^-1)^2 (1 + d1 z^-1)):
+            within 0.05 % of 1/(2 pi f)^2 from 3 fc up to fs/2.56
+The integrator constants g, c1, c2, d1 are fitted below (minimax relative
+magnitude error from 0 to fs/2.56). A first-order integrator leaves about
+1.4 % at best over that band, too much for readings in velocity and
+displacement; the second zero and the pole need a section of their own, so
+ihp and iihp give up one high-pass pole (the odd Butterworth's first-order
+section carries them) and ihpiso takes a third section. Every output gain is
+computed with exact rational arithmetic from the coefficients as written, so
+that the stored cascade has gain 1 at DC (low-pass) or at fs/2 (high-pass,
+before the integrator).
 """
 import os
 from fractions import Fraction
@@ -145,24 +154,29 @@ def write_fir_tables():
 
 
 def fit_integrators():
-    w = np.linspace(1e-4, 2 * np.pi / 2.56, 4000)
+    """(g, c1, c2, d1) of the single and of the double integrator."""
+    w = np.linspace(1e-4, 2 * np.pi / 2.56, 3000)
     zi = np.exp(-1j * w)
 
-    def single(p):
-        a, g = p
-        return np.max(np.abs(np.abs(g * (1 - a * zi) / (1 - zi)) * w - 1))
+    def errors(p, order):
+        g, c1, c2, d1 = p
+        h = g * (1 + c1 * zi + c2 * zi * zi) / ((1 + d1 * zi) * (1 - zi) ** order)
+        return np.abs(h) * w**order - 1
 
-    def double(p):
-        b1, b2, g = p
-        return np.max(np.abs(np.abs(g * (1 + b1 * zi + b2 * zi * zi) / (1 - zi) ** 2) * w * w - 1))
+    def fit(order, start):
+        x = np.array(start)
+        # p-norms first (smooth), then the maximum itself
+        for power in (8, 32, 128):
+            x = scipy.optimize.minimize(lambda p: np.sum(errors(p, order) ** power) ** (1 / power), x,
+                                        method="BFGS").x
+        x = scipy.optimize.minimize(lambda p: np.max(np.abs(errors(p, order))), x, method="Nelder-Mead",
+                                    options={"xatol": 1e-13, "fatol": 1e-15, "maxiter": 100000,
+                                             "maxfev": 100000}).x
+        worst = np.max(np.abs(errors(x, order)))
+        assert worst < 0.0005 and abs(x[3]) < 0.9, (order, worst, x)
+        return tuple(float(v) for v in x)
 
-    opts = {"xatol": 1e-12, "fatol": 1e-14, "maxiter": 40000}
-    s = min((scipy.optimize.minimize(single, [a0, 1.0], method="Nelder-Mead", options=opts)
-             for a0 in (-0.5, -0.2, 0.1)), key=lambda r: r.fun)
-    d = min((scipy.optimize.minimize(double, [x0, y0, 1.0], method="Nelder-Mead", options=opts)
-             for x0 in (0.1, 0.3) for y0 in (-0.02, 0.02)), key=lambda r: r.fun)
-    assert s.fun < 0.02 * 0.9 and d.fun < 0.04 * 0.9, (s.fun, d.fun)
-    return s.x, d.x
+    return fit(1, [0.87, 0.49, 0.03, 0.32]), fit(2, [0.754, 0.747, 0.114, 0.403])
 
 
 # ---- IIR coefficient files -----------------------------------------------------
@@ -179,10 +193,14 @@ def exact_gain(sections, z):
 
 
 def butter_sections(order, key, btype):
-    """Butterworth sections with monic numerators (b0 = 1) and a0 = 1."""
+    """Butterworth sections with monic numerators (b0 = 1) and a0 = 1; an odd
+    order ends in a first-order section 1 -1 0 1 a1 0 (high-pass) or
+    1 1 0 1 a1 0 (low-pass)."""
     sos = scipy.signal.butter(order, key, btype=btype, fs=FS, output="sos")
-    numerator = [1.0, -2.0, 1.0] if btype == "highpass" else [1.0, 2.0, 1.0]
-    return [numerator + [1.0, float(s[4]), float(s[5])] for s in sos]
+    sign = -1.0 if btype == "highpass" else 1.0
+    pairs = [[1.0, 2 * sign, 1.0, 1.0, float(s[4]), float(s[5])] for s in sos if s[5] != 0]
+    single = [[1.0, sign, 0.0, 1.0, float(s[4]), 0.0] for s in sos if s[5] == 0]
+    return pairs + single
 
 
 UNIT = [1.0, 0.0, 0.0, 1.0, 0.0, 0.0]
@@ -195,16 +213,37 @@ def record(key, sections, output_gain):
     return lines
 
 
+def integrating_sections(key, poles, integrations, constants):
+    """The high-pass of `poles` with `integrations` zeros at DC traded for
+    the integrator, whose two zeros and pole sit in a first-order section:
+    the odd Butterworth's own, or one more after an even one."""
+    g, c1, c2, d1 = constants
+    sections = butter_sections(poles, key, "highpass")
+    gain = 1.0 / float(exact_gain(sections, -1)) * g / FS**integrations
+    if poles % 2 == 1:
+        last = sections.pop()
+        traded = integrations - 1
+        pole = [1.0, last[4] + d1, last[4] * d1]
+    else:
+        traded = integrations
+        pole = [1.0, d1, 0.0]
+    for section in reversed(sections[-traded:] if traded else []):
+        section[0:3] = [1.0, -1.0, 0.0]
+    sections.append([1.0, c1, c2] + pole)
+    return sections, gain
+
+
 def write_coefficients():
-    (a, g1), (b1, b2, g2) = fit_integrators()
+    single, double = fit_integrators()
     hp_keys = [2 ** (k / 12) for k in range(-60, 157)]
-    lp_keys = [2 ** (k / 12) for k in range(0, 175)]
+    # and a rung of its own at fs/2.56, every band's upper limit at its rate
+    lp_keys = sorted([2 ** (k / 12) for k in range(0, 177)] + [65536 / 2.56])
     kinds = {
         "hp": ("highpass", 10, None, hp_keys),
         "hpiso": ("highpass", 4, None, hp_keys),
-        "ihp": ("highpass", 10, "single", hp_keys),
+        "ihp": ("highpass", 9, "single", hp_keys),
         "ihpiso": ("highpass", 4, "single", hp_keys),
-        "iihp": ("highpass", 10, "double", hp_keys),
+        "iihp": ("highpass", 9, "double", hp_keys),
         "lp": ("lowpass", 10, None, lp_keys),
         "lpiso": ("lowpass", 4, None, lp_keys),
     }
@@ -217,22 +256,24 @@ def write_coefficients():
             " key, five sections b0 b1 b2 a0 a1 a2, unused, input gain, output gain.",
         ]
         if integrator == "single":
-            head.append(f" One zero at DC traded for the integrator g T (1 - a z^-1) / (1 - z^-1), "
-                        f"a = {num(a)}, g = {num(g1)}, T = 1/65536 s.")
+            g, c1, c2, d1 = single
+            head.append(f" One zero at DC traded for the integrator g T (1 + c1 z^-1 + c2 z^-2) / "
+                        f"((1 - z^-1) (1 + d1 z^-1)), g = {num(g)}, c1 = {num(c1)}, c2 = {num(c2)}, "
+                        f"d1 = {num(d1)}, T = 1/65536 s.")
         if integrator == "double":
-            head.append(f" Two zeros at DC traded for g T^2 (1 + b1 z^-1 + b2 z^-2) / (1 - z^-1)^2, "
-                        f"b1 = {num(b1)}, b2 = {num(b2)}, g = {num(g2)}, T = 1/65536 s.")
+            g, c1, c2, d1 = double
+            head.append(f" Two zeros at DC traded for g T^2 (1 + c1 z^-1 + c2 z^-2) / "
+                        f"((1 - z^-1)^2 (1 + d1 z^-1)), g = {num(g)}, c1 = {num(c1)}, c2 = {num(c2)}, "
+                        f"d1 = {num(d1)}, T = 1/65536 s.")
         lines = head[:]
         for key in keys:
-            sections = butter_sections(order, key, btype)
-            ref = 1 if btype == "lowpass" else -1
-            gain = 1.0 / float(exact_gain(sections, ref))
-            if integrator == "single":
-                sections[-1][0:3] = [1.0, -(1.0 + a), a]
-                gain *= g1 / FS
-            elif integrator == "double":
-                sections[-1][0:3] = [1.0, b1, b2]
-                gain *= g2 / FS ** 2
+            if integrator:
+                sections, gain = integrating_sections(key, order, 1 if integrator == "single" else 2,
+                                                      single if integrator == "single" else double)
+            else:
+                sections = butter_sections(order, key, btype)
+                ref = 1 if btype == "lowpass" else -1
+                gain = 1.0 / float(exact_gain(sections, ref))
             sections += [UNIT[:] for _ in range(5 - len(sections))]
             lines += record(key, sections, gain)
         with open(os.path.join(folder, name + ".txt"), "w", encoding="ascii") as f:

@@ -6,11 +6,13 @@
 #include "core/buffers/GlobalStartTime.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/log/Logger.h"
+#include "core/params/ParamsConditions.h"
 #include "core/texts/MessagesSection.h"
 #include "engine/boards/TemperatureBoard.h"
 #include "engine/meas/HwModulAdapter.h"
 #include "engine/meas/MeasCountDown.h"
 #include "engine/meas/ProcessorFactory.h"
+#include "processing/chain/ProcessingChain.h"
 #include "processing/processors/DataProcessor.h"
 #include "processing/speed/SpeedSource.h"
 #include "processing/speed/SpeedSourceCache.h"
@@ -118,6 +120,13 @@ bool MeasEngine::Init(Errors& errors, const std::string& setName, std::shared_pt
     if (!Close()) return false;
     // A new set starts with no first start time: its first module sets it.
     k2200::GlobalStartTime::Reset();
+    // The chains integrate from the band limits the program allows for
+    // integrated quantities: a request without a lower limit (an octave
+    // spectrum, an order waveform) integrates from the lowest one instead of
+    // passing the sensor's quantity on unintegrated.
+    const k2200::ParamsConditions& limits = k2200::params_conditions();
+    SignalAnalysis::ProcessingChain::SetCornerLimits(limits.integratedFminMin1, limits.integratedFminMin2,
+                                                     limits.integratedFminMax);
     // Processors name the cells of the set (conditions, thresholds) in their
     // log lines; the set-up runs on one thread, so the lookup needs no lock.
     conditions_ = std::make_shared<EngineNaming>(setName, std::move(context), &instrument_, [this](uint32_t id) {

@@ -11,8 +11,10 @@ namespace SignalAnalysis {
 
 namespace {
 
-// Shared by all chains; nothing in the system sets them, and 0 means that
-// the corner is not limited on that side.
+// Shared by all chains; the engine sets them from the program's limits for
+// integrated quantities when it sets a measurement up. 0 means that the
+// corner is not limited on that side: a request that integrates with f1 0
+// then gets no integrating stage.
 std::atomic<float> g_lowerSingle{0.0f};
 std::atomic<float> g_lowerDouble{0.0f};
 std::atomic<float> g_upper{0.0f};

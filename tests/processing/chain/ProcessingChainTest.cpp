@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -166,6 +167,47 @@ TEST_F(Chain, CornerLimitsWhenSet) {
     StreamRequest r = request(0, 65536, 0.5f, 2);
     ProcessingChain::LimitRequest(r);
     EXPECT_EQ(r.f1, 0.5f);
+}
+
+// Sines of 1 through the chain's decimation to 2048 Hz, its high-pass at 5 Hz
+// and low-pass at 800 Hz: single integration gives 1 / (2 pi f) s of the
+// plain stream beside it, double 1 / (2 pi f)^2 s^2, within 0.2 % over the
+// band (the rate filters' ripple is the same in both). The ISO band filters
+// (4 poles) the same.
+TEST_F(Chain, IntegratingStreamsReadTheSinesVelocityAndDisplacement) {
+    struct Case {
+        double f;
+        int integration;
+        bool iso;
+    } cases[] = {{20, 1, false}, {50, 1, false},  {100, 1, false}, {200, 1, false}, {500, 1, false}, {700, 1, false},
+                 {20, 2, false}, {100, 2, false}, {500, 2, false}, {20, 1, true},   {100, 1, true},  {500, 1, true}};
+    for (const Case& c : cases) {
+        ProcessingChain chain;
+        chain.Setup(&board_, nullptr, 0, nullptr);
+        StreamConnector* plain = nullptr;
+        StreamConnector* integrated = nullptr;
+        auto r = request(0, 2048, 5.0f, 0), ri = request(0, 2048, 5.0f, c.integration);
+        r.f2 = ri.f2 = 800.0f;
+        r.iso = ri.iso = c.iso;
+        ASSERT_TRUE(chain.RequestStream(r, nullptr, plain));
+        ASSERT_TRUE(chain.RequestStream(ri, nullptr, integrated));
+        const int n = plain->SamplesPerBlock();
+        // 4 s to settle, then each stream's amplitude at f over one second
+        // (whole periods).
+        std::complex<double> sums[2] = {};
+        for (int block = 0; block < 5 * 64; ++block) {
+            for (int i = 0; i < 1024; ++i)
+                board_.channels[0][size_t(i)] = std::sin(2 * std::numbers::pi * c.f * (block * 1024 + i) / 65536);
+            chain.ProcessBlock();
+            for (int i = 0; block >= 4 * 64 && i < n; ++i) {
+                const auto turn = std::polar(1.0, -2 * std::numbers::pi * c.f * (block * n + i) / 2048);
+                sums[0] += plain->FirstOutput()[i] * turn;
+                sums[1] += integrated->FirstOutput()[i] * turn;
+            }
+        }
+        const double want = std::abs(sums[0]) / std::pow(2 * std::numbers::pi * c.f, c.integration);
+        EXPECT_NEAR(std::abs(sums[1]) / want, 1.0, 0.002) << c.f << " Hz, integration " << c.integration << (c.iso ? " ISO" : "");
+    }
 }
 
 TEST_F(Chain, OctaveSetsAreSharedAndFailuresMakeNone) {

@@ -83,6 +83,13 @@ TEST_F(IirFilterFiles, LowPassRefusesCutOffsAtOrAboveFsOver2_5) {
     EXPECT_FALSE(f.InitLowPass(false, 1000, -5));
     ASSERT_TRUE(f.InitLowPass(false, 1000, 399));
     EXPECT_NEAR(response(f, 0.0, 1000), 1.0, 1e-9);
+    // A band's upper limit of fs/2.56 and the highest taken, just below
+    // fs/2.5, keep their corner within 1 %.
+    for (bool iso : {false, true})
+        for (double fc : {1000 / 2.56, 399.0}) {
+            ASSERT_TRUE(f.InitLowPass(iso, 1000, fc));
+            EXPECT_NEAR(f.DesignKey() / (65536 * fc / 1000), 1.0, 0.01) << fc << " " << iso;
+        }
 }
 
 // The committed designs keep the figures the design script states.
@@ -97,14 +104,20 @@ TEST_F(IirFilterFiles, CommittedDesignsMeetTheirFigures) {
             EXPECT_NEAR(response(f, fs / 2, fs), 1.0, 1e-9) << fc;
             EXPECT_LT(response(f, key / 10, fs), iso ? 1.1e-4 : 1.1e-10) << fc;  // 4 or 10 poles
 
+            // Velocity and displacement read within 0.05 % of a / (2 pi f)
+            // and a / (2 pi f)^2 over the band; below the corner the
+            // integrating sets fall off as a 9-pole (ISO: 4-pole) high-pass.
             ASSERT_TRUE(f.InitHighPass(iso, fs, fc, IirFilter::SingleIntegration, 1, 1));
             for (double x = 3 * key; x <= fs / 2.56; x *= 1.07)
-                EXPECT_NEAR(response(f, x, fs) * 2 * kPi * x, 1.0, 0.02) << fc << " " << iso << " at " << x;
+                EXPECT_NEAR(response(f, x, fs) * 2 * kPi * x, 1.0, 5e-4) << fc << " " << iso << " at " << x;
+            EXPECT_NEAR(response(f, key, fs) * 2 * kPi * key, std::sqrt(0.5), 1e-3) << fc << " " << iso;
+            EXPECT_LT(response(f, key / 10, fs) * 2 * kPi * key / 10, iso ? 1.1e-4 : 1.1e-9) << fc;
 
             if (!iso) {
                 ASSERT_TRUE(f.InitHighPass(iso, fs, fc, IirFilter::DoubleIntegration, 1, 1));
                 for (double x = 3 * key; x <= fs / 2.56; x *= 1.07)
-                    EXPECT_NEAR(response(f, x, fs) * std::pow(2 * kPi * x, 2), 1.0, 0.04) << fc << " at " << x;
+                    EXPECT_NEAR(response(f, x, fs) * std::pow(2 * kPi * x, 2), 1.0, 5e-4) << fc << " at " << x;
+                EXPECT_NEAR(response(f, key, fs) * std::pow(2 * kPi * key, 2), std::sqrt(0.5), 1e-3) << fc;
             }
             if (fc >= 10) {
                 ASSERT_TRUE(f.InitLowPass(iso, fs, fc));
@@ -116,7 +129,7 @@ TEST_F(IirFilterFiles, CommittedDesignsMeetTheirFigures) {
     // The integrating filters at another rate: seconds stay seconds.
     IirFilter f;
     ASSERT_TRUE(f.InitHighPass(false, 32768, 5.0, IirFilter::SingleIntegration, 1, 1));
-    EXPECT_NEAR(response(f, 200, 32768) * 2 * kPi * 200, 1.0, 0.02);
+    EXPECT_NEAR(response(f, 200, 32768) * 2 * kPi * 200, 1.0, 5e-4);
 }
 
 TEST_F(IirFilterFiles, FiltersBlocksAsOneStream) {
