@@ -61,7 +61,8 @@ std::unique_ptr<k2200::DataBuffer> Cell(DataType type, uint32_t id) {
 }
 
 // Runs one set to its end on the instrument's slot 0.
-void Measure(Instrument& instrument, k2200::DataBuffer* buffer) {
+// The settings' instrument, not the engine fakes' namesake (a unity build may see both).
+void Measure(::Instrument& instrument, k2200::DataBuffer* buffer) {
     InstrumentEngineView view(instrument);
     std::string error;
     EXPECT_TRUE(MeasureOneCell(view, buffer, 30000, error)) << error;
@@ -75,7 +76,7 @@ TEST(RecordAndReplay, TheRecordedCodesPlayBack) {
     RecordingTarget::Set(dir.Path().string(), "take");
     InstallRecordWriter();
     signal_source_maker().Set(std::make_shared<RampFrames>());
-    Instrument instrument;
+    ::Instrument instrument;
     instrument.InitCnt(1, 1);
     k2200::Sensor sensor;
     sensor.sensitivity = 100.0f;
@@ -130,7 +131,7 @@ TEST(RecordAndReplay, TheRecordedCodesPlayBack) {
         fs::copy(folder / "take", fs::path(AppPaths::RecorderDir()) / "take", fs::copy_options::recursive);
         uint32_t placeId = 0;
         ASSERT_EQ(CreateAnalyserSetProject((dir.Path() / "proj").string(), "P", placeId), 0);
-        Instrument runnerInstrument;
+        ::Instrument runnerInstrument;
         runnerInstrument.InitCnt(1, 1);
         InstrumentEngineView engineView(runnerInstrument);
         InstrumentRunnerSetup setupView(runnerInstrument);
