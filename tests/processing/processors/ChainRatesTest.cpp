@@ -74,51 +74,57 @@ protected:
 
 // 4096 points at 1024 a second: a record of four seconds. The tone's
 // amplitude grows along the record, so each point's pair is the smallest
-// and largest sample of its own 2 n samples, from the start to the end.
-TEST_P(ChainRates, TolmTimeRecordHoldsItsSecondsAtTheTolmRate) {
+// and largest sample of its own 2 n samples, from the start to the end; the
+// envelope of the pairs holds the largest on one of the two.
+TEST_P(ChainRates, TolmWaveformsHoldTheirSecondsAtTheTolmRate) {
     const int32_t fs = GetParam();
     ChainRig rig(fs, kBlock);
-    auto buffer = NewCell(DataType::TolmTime, 7);
-    ASSERT_TRUE(buffer);
+    auto plain = NewCell(DataType::TolmTime, 7);
+    auto envelope = NewCell(DataType::TolmDemodTime, 47);
+    ASSERT_TRUE(plain && envelope);
     float tolmFs = 0.0f;
     int32_t samples = 0;
-    ASSERT_TRUE(buffer->CellParams().GetTolmFs(tolmFs) && buffer->CellParams().GetNumSamples(samples));
-    ASSERT_EQ(samples / tolmFs, 4.0f) << "the default record";
-    DataProcessorTime p;
-    ASSERT_TRUE(rig.Add(p, *buffer)) << rig.error;
+    for (const auto* b : {plain.get(), envelope.get()}) {
+        ASSERT_TRUE(b->CellParams().GetTolmFs(tolmFs) && b->CellParams().GetNumSamples(samples));
+        ASSERT_EQ(samples / tolmFs, 4.0f) << "the default record";
+    }
+    DataProcessorTime p, q;
+    ASSERT_TRUE(rig.Add(p, *plain)) << rig.error;
+    ASSERT_TRUE(rig.Add(q, *envelope)) << rig.error;
     auto x = [fs](int64_t n) {
         const double t = double(n) / fs;
         return (0.5 + 0.25 * t) * std::sin(2 * M_PI * kTone * t);
     };
     rig.Settle(x);
     const int64_t first = rig.Fed();
-    RunUntilRecord(rig, *buffer, 6.0, x);
-    ASSERT_EQ(buffer->recordCount, 1);
-    const k2200::MeasHeader& h = buffer->CurrentHeader();
-    EXPECT_EQ(h.waveFinished, 1) << "header byte 86: one run of values";
-    ASSERT_EQ(h.valueCount, uint32_t(samples));
-    const auto* time = dynamic_cast<const k2200::DataBufferTime*>(buffer.get());
-    ASSERT_NE(time, nullptr);
+    RunUntilRecord(rig, *plain, 6.0, x);
+    const auto* pairs = dynamic_cast<const k2200::DataBufferTime*>(plain.get());
+    const auto* follower = dynamic_cast<const k2200::DataBufferTime*>(envelope.get());
+    ASSERT_TRUE(pairs && follower);
+    for (const auto* b : {pairs, follower}) {
+        ASSERT_EQ(b->recordCount, 1);
+        EXPECT_EQ(b->CurrentHeader().waveFinished, 1) << "header byte 86: one run of values";
+        ASSERT_EQ(b->CurrentHeader().valueCount, uint32_t(samples));
+    }
     const double c = p.AcGains()[0];
+    ASSERT_EQ(q.AcGains()[0], c);
     const int64_t window = 2 * int64_t(fs / tolmFs);
-    double worst = 0.0;
-    int64_t worstAt = -1;
+    double worst = 0.0, worstEnvelope = 0.0;
     for (int64_t w = 0; w < samples / 2; ++w) {
         double lo = x(first + w * window), hi = lo;
         for (int64_t n = first + w * window; n < first + (w + 1) * window; ++n) {
             lo = std::min(lo, x(n));
             hi = std::max(hi, x(n));
         }
-        const double a = time->Samples()[2 * w] / c, b = time->Samples()[2 * w + 1] / c;
-        const double error = std::max(std::fabs(std::min(a, b) - lo), std::fabs(std::max(a, b) - hi));
-        if (error > worst) {
-            worst = error;
-            worstAt = w;
-        }
+        const double* v = pairs->Samples() + 2 * w;
+        const double* e = follower->Samples() + 2 * w;
+        worst = std::max({worst, std::fabs(std::min(v[0], v[1]) / c - lo), std::fabs(std::max(v[0], v[1]) / c - hi)});
+        worstEnvelope = std::max(worstEnvelope, std::fabs(std::max(e[0], e[1]) / c - hi));
     }
     // The high-pass at the cell's lower band edge shifts the tone by a
     // little of its period.
-    EXPECT_LT(worst, 0.02) << "point " << worstAt;
+    EXPECT_LT(worst, 0.02);
+    EXPECT_LT(worstEnvelope, 0.02);
 }
 
 // The cell's 4096 points at 1024 a second make one value of four seconds,
