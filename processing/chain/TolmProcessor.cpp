@@ -8,7 +8,7 @@ bool TolmProcessor::Init(const SignalStream& parent, int n) {
     if (n < 1) return false;
     detector_.Init(n);
     // Windows run on across blocks: a block that is no whole number of
-    // windows (384 samples a window of 196608 Hz in blocks of 8192) completes
+    // windows (a recording's block of 800 samples, windows of 128) completes
     // one window more in some blocks than in others, and the stream's rate
     // counter reads one sample past count / n in each. Room for the most a
     // block completes.

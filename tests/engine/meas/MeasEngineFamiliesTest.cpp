@@ -155,8 +155,9 @@ TEST(MeasEngineFamilies, EveryFamilyStoresAReading) {
 // of the source through the module's TOLM stream: the source's ramp of
 // codes wraps every 100000 samples, and at 64 samples a point the record
 // shows each wrap (high-passed, a drop) 1562.5 points after the one before.
-// Header byte 86 says that it holds one run of values. The source runs at
-// 65536 Hz: its frames of 128 samples hold no whole TOLM window of 196608 Hz.
+// Header byte 86 says that it holds one run of values. The source is held
+// to 65536 Hz: the feed source's frames keep their own rate when the module
+// raises it to 196608 Hz for a TOLM cell.
 TEST(MeasEngineFamilies, TolmWaveformTakesItsSecondsOfTheSource) {
     testsupport::AppLogCapture log;
     testsupport::SettingsScope settings;

@@ -267,18 +267,19 @@ TEST_F(Bank, TolmKeepsBothExtremesInTheirOrder) {
     expect_extremes(in, out, 16);
 }
 
-// Windows of 384 samples (196608 Hz to 1024 points a second) over blocks of
-// 8192: blocks complete 21, 21 and 22 windows, and every pair comes out.
+// Windows of 128 samples (65536 Hz to 1024 points a second) over blocks of
+// 800 (a recording's 100 groups): blocks complete 6 or 7 windows, and every
+// pair comes out.
 TEST(TolmStage, BlocksOfPartWindowsKeepEveryPair) {
-    std::vector<double> block(8192);
+    std::vector<double> block(800);
     SignalStream parent;
-    parent.fs = 196608;
+    parent.fs = 65536;
     parent.samples = block.data();
     parent.count = static_cast<int32_t>(block.size());
     TolmProcessor stage;
-    ASSERT_TRUE(stage.Init(parent, 192));
-    EXPECT_EQ(stage.Stream().count, 42);
-    std::vector<double> in(3 * block.size());
+    ASSERT_TRUE(stage.Init(parent, 64));
+    EXPECT_EQ(stage.Stream().count, 12);
+    std::vector<double> in(16 * block.size());
     for (size_t i = 0; i < in.size(); ++i) in[i] = std::sin(0.0123 * static_cast<double>(i)) * (1 + i % 7);
     std::vector<double> out;
     for (size_t at = 0; at < in.size(); at += block.size()) {
@@ -286,8 +287,8 @@ TEST(TolmStage, BlocksOfPartWindowsKeepEveryPair) {
         stage.Process();
         out.insert(out.end(), stage.Stream().samples, stage.Stream().samples + stage.OutputCount());
     }
-    ASSERT_EQ(out.size(), 128u);
-    expect_extremes(in, out, 384);
+    ASSERT_EQ(out.size(), 200u);
+    expect_extremes(in, out, 128);
 }
 
 TEST_F(Bank, EnvelopeOfAReducedStream) {

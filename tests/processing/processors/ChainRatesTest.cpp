@@ -30,10 +30,11 @@ namespace {
 using namespace proctest;
 using k2200::DataType;
 
-// Whole TOLM windows in every block at both module rates (128 and 384
-// samples for 1024 points a second).
-constexpr int32_t kBlock = 6144;
 constexpr double kTone = 2000.0;
+
+// The module's block: 1024 frames of 8 samples, three such at 196608 Hz so
+// that rates reached by a factor 3 keep whole samples in each.
+int32_t ModuleBlock(int32_t fs) { return fs == 196608 ? 24576 : 8192; }
 
 // A new measurement item of that type, its cell changed by adjust.
 template <class Adjust>
@@ -67,7 +68,7 @@ protected:
     // time (within a TOLM sample or two).
     void ExpectInBlockOf(double seconds, double time) const {
         EXPECT_GT(seconds, time - 0.01);
-        EXPECT_LT(seconds - double(kBlock) / GetParam(), time + 0.01);
+        EXPECT_LT(seconds - double(ModuleBlock(GetParam())) / GetParam(), time + 0.01);
     }
     testsupport::SettingsScope settings;
 };
@@ -78,7 +79,7 @@ protected:
 // envelope of the pairs holds the largest on one of the two.
 TEST_P(ChainRates, TolmWaveformsHoldTheirSecondsAtTheTolmRate) {
     const int32_t fs = GetParam();
-    ChainRig rig(fs, kBlock);
+    ChainRig rig(fs, ModuleBlock(fs));
     auto plain = NewCell(DataType::TolmTime, 7);
     auto envelope = NewCell(DataType::TolmDemodTime, 47);
     ASSERT_TRUE(plain && envelope);
@@ -131,7 +132,7 @@ TEST_P(ChainRates, TolmWaveformsHoldTheirSecondsAtTheTolmRate) {
 // on either module rate; the RMS of a tone's extremes is its amplitude.
 TEST_P(ChainRates, TolmOverallLastsTheCellsSeconds) {
     const int32_t fs = GetParam();
-    ChainRig rig(fs, kBlock);
+    ChainRig rig(fs, ModuleBlock(fs));
     auto buffer = NewCell(DataType::TolmOverall, 50);
     ASSERT_TRUE(buffer);
     DataProcessorWideband p;
@@ -149,7 +150,7 @@ TEST_P(ChainRates, TolmOverallLastsTheCellsSeconds) {
 // source allows: half a second at 2 Hz, counted in TOLM samples.
 TEST_P(ChainRates, TolmSynchronousWaitEndsAfterTheSlowestRevolution) {
     const int32_t fs = GetParam();
-    ChainRig rig(fs, kBlock);
+    ChainRig rig(fs, ModuleBlock(fs));
     rig.module->minimumSpeed = 2.0;
     auto buffer = NewCell(DataType::TolmSpec, 48, [](k2200::DataCellTypeParam& cell) {
         const auto synchronous = k2200::SpecAveragingTypes(3);
@@ -177,7 +178,7 @@ TEST(ChainZoom, TransientWindowCountsAtTheFrameRate) {
     testsupport::SettingsScope settings;
     settings.CoefficientsDir(K2200_COEFFICIENTS_DIR);
     const int32_t fs = 65536;
-    ChainRig rig(fs, 8192);
+    ChainRig rig(fs, ModuleBlock(fs));
     auto zoom = [](k2200::SpecWindows kind) {
         return [kind](k2200::DataCellTypeParam& cell) {
             const bool on = true;
