@@ -73,6 +73,7 @@
 #include "settings/paths/AppPaths.h"
 #include "system/process/Process.h"
 #include "tests/processing/chain/ArrayBoard.h"
+#include "tests/processing/processors/ChainRig.h"
 #include "tests/processing/processors/ProcessorFakes.h"
 
 using namespace SignalAnalysis;
@@ -220,26 +221,6 @@ struct BareAnalyser {
     }
 };
 
-// The module as the processors see it, over the benchmark's chain: a stream
-// request becomes a connector of the chain and a cursor that is ready where
-// the connector's rate counter is.
-class ChainModule final : public proctest::FakeModule {
-public:
-    explicit ChainModule(ProcessingChain& chain) : chain_(chain) { rate = kFs; }
-    SampleCursor* RequestStream(const StreamRequest& request, const StreamRequest* second) override {
-        StreamRequest first = request;
-        StreamRequest other = second ? *second : StreamRequest();
-        StreamConnector* connector = nullptr;
-        if (!chain_.RequestStream(first, second ? &other : nullptr, connector) || !connector) return nullptr;
-        cursors_.push_back(std::make_unique<ConnectorCursor>(connector));
-        return cursors_.back().get();
-    }
-
-private:
-    ProcessingChain& chain_;
-    std::vector<std::unique_ptr<ConnectorCursor>> cursors_;
-};
-
 // A processor with its buffer.
 struct Member {
     std::unique_ptr<k2200::DataBuffer> buffer;
@@ -267,7 +248,7 @@ struct ProcessorAnalyser {
     ProcessingChain chain;
     proctest::FakeSlot slot;
     std::shared_ptr<proctest::FakeNaming> naming = std::make_shared<proctest::FakeNaming>();
-    std::unique_ptr<ChainModule> module;
+    std::unique_ptr<proctest::ChainModule> module;
     std::vector<Member> members;
     std::array<ProcessorChannel, kChannels> channels;
     std::string error;
@@ -311,7 +292,7 @@ struct ProcessorAnalyser {
         module.reset();
         chain.Clear();
         chain.Setup(&board, nullptr, 0, nullptr);
-        module = std::make_unique<ChainModule>(chain);
+        module = std::make_unique<proctest::ChainModule>(chain, kFs);
         naming->slot = &slot;
         for (unsigned ch = 0; ch < kChannels; ++ch) {
             k2200::Sensor s;

@@ -192,7 +192,7 @@ public:
     double spectrumValue = 0.0;           //  73
     uint8_t startFlag = 0;                //  81
     uint32_t recordWord82 = 0;            //  82
-    uint8_t waveFinished = 0;             //  86
+    uint8_t waveFinished = 0;             //  86 1: a TOLM record of one run of values
     uint32_t avgCount = 0;                //  87 readings averaged so far
     float mcaValue = 0.0f;                //  91
     uint32_t hwWord = 0;                  //  95

@@ -32,6 +32,15 @@ struct StreamRequest {
     // interpolating up.
     bool resampleExact = false;
 
+    // The rate the stream's samples come at: the zoom outputs' rate, envFs
+    // for an envelope, else fs divided by a reduction above 1 (a reduced
+    // stream keeps 2 of every 2 n samples).
+    int32_t OutputRate() const {
+        if (hasCentral) return centralParam;
+        if (envelope) return envFs;
+        return reduction > 1 ? fs / reduction : fs;
+    }
+
     bool operator==(const StreamRequest&) const = default;
 };
 

@@ -1,15 +1,24 @@
 #include "processing/chain/TolmProcessor.h"
 
+#include <algorithm>
+
 namespace SignalAnalysis {
 
 bool TolmProcessor::Init(const SignalStream& parent, int n) {
     if (n < 1) return false;
     detector_.Init(n);
-    samples_.assign(parent.count > 0 ? static_cast<size_t>(parent.count / n) : 0, 0.0);
+    // Windows run on across blocks: a block that is no whole number of
+    // windows (a recording's block of 800 samples, windows of 128) completes
+    // one window more in some blocks than in others, and the stream's rate
+    // counter reads one sample past count / n in each. Room for the most a
+    // block completes.
+    const int32_t count = parent.count > 0 ? parent.count / n : 0;
+    const int32_t pairs = parent.count > 0 ? (parent.count - 1) / (2 * n) + 1 : 0;
+    samples_.assign(static_cast<size_t>(std::max(count, 2 * pairs)), 0.0);
     stream_.DeriveFrom(parent);
     stream_.reduction = n;
     stream_.samples = samples_.data();
-    stream_.count = static_cast<int32_t>(samples_.size());
+    stream_.count = count;
     stream_.ScaleRateDown(n);
     parent_ = &parent;
     written_ = 0;
@@ -24,8 +33,6 @@ void TolmProcessor::Process() {
     size_t k = 0;
     for (int32_t i = 0; i < parent_->count; ++i) {
         if (!detector_.Process(x[i])) continue;
-        // A block that is no whole number of windows can complete one more
-        // window than the stream holds; its pair is dropped.
         if (k + 2 <= room) {
             samples_[k++] = detector_.First();
             samples_[k++] = detector_.Second();

@@ -112,7 +112,7 @@ bool DataProcessorSpec::BeginMeasuring(int) {
     power.assign(n + 2, 0.0);
     phase.assign(n + 2, 0.0);
     triggerWait = 0;
-    triggerWaitLimit = PerMinimumSpeed(request.fs);
+    triggerWaitLimit = PerMinimumSpeed(request.OutputRate());
     // Frames that start on a revolution or a trigger (kinds 3 and up) keep no
     // overlap.
     uint8_t overlap = 0;

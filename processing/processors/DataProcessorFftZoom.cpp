@@ -70,7 +70,8 @@ bool DataProcessorSpecZoom::BeginMeasuring(int) {
     request.hasCentral = true;
     request.fcentral = centre;
     request.centralParam = zoomRate;
-    samplePeriod = request.fs > 0 ? 1.0 / request.fs : 0.0;
+    // The frames hold the mixer's outputs: a window's times count at their rate.
+    samplePeriod = 1.0 / request.OutputRate();
     cursor = blockFormat->RequestStream(request, nullptr);
     if (!cursor) return false;
 

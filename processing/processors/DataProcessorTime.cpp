@@ -1,5 +1,6 @@
 #include "processing/processors/DataProcessorTime.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/buffers/SignalBuffers.h"
@@ -7,6 +8,21 @@
 #include "processing/chain/SignalStream.h"
 
 namespace SignalAnalysis {
+
+namespace {
+// A TOLM cell's stream: the source's own rate, high-passed at the cell's
+// lower band edge and reduced by min/max pairs to the TOLM rate, so that a
+// record of n samples spans n / tolmFs seconds. False without a TOLM rate.
+bool tolm_request(const k2200::DataCellTypeParam& cell, double sourceRate, StreamRequest& request, float& tolmFs) {
+    if (!cell.GetTolmFs(tolmFs) || !(tolmFs >= 1.0f && tolmFs < 2.0e9f)) return false;
+    request.fs = int32_t(std::clamp(sourceRate, 0.0, 2.0e9));
+    request.f2 = float(request.fs);
+    request.reduction = int32_t(std::clamp(sourceRate / tolmFs, 0.0, 2.0e9));
+    float f1 = 0.0f;
+    request.f1 = cell.GetTolmFmin(f1) || cell.GetDemodFmin(f1) ? f1 : 0.0f;
+    return true;
+}
+} // namespace
 
 bool DataProcessorTime::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
     timeBuffer = BufferAs<k2200::DataBufferTime>(buf, errors);
@@ -24,14 +40,18 @@ bool DataProcessorTime::BeginMeasuring(int) {
     if (!buffer || !blockFormat || acChannels.empty()) return false;
     const k2200::DataCellTypeParam& cell = buffer->CellParams();
     StreamRequest request = CellStreamRequest();
+    float tolmFs = 0.0f;
+    const bool tolm = tolm_request(cell, blockFormat->SourceRate(), request, tolmFs);
+    // The record holds one run of values (readers of the TOLM layouts ask).
+    if (tolm) header.waveFinished = 1;
     if (cell.IsDemod()) {
         request.envelope = true;
-        request.envFs = cell.GetFs();
+        request.envFs = tolm ? int32_t(tolmFs) : cell.GetFs();
         request.envF2 = float(request.envFs);
     }
     cursor = blockFormat->RequestStream(request, nullptr);
     if (!cursor) return false;
-    InitFrames(request.fs, false);
+    InitFrames(request.OutputRate(), false);
     const uint32_t* avg = cell.GetAvgNum();
     averager.Init(int(dataLength), avg ? *avg : 1u, 0, false);
     finished = true;

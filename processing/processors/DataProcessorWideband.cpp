@@ -124,7 +124,10 @@ bool DataProcessorWideband::BeginMeasuring(int) {
     int32_t samples = 0;
     const bool hasSamples = cell.GetNumSamples(samples) && samples > 0;
     const uint32_t n = hasSamples ? uint32_t(samples) : 0;
-    stats.Init(inputRate, cell.GetFs(), hasSamples ? &n : nullptr);
+    // The samples count at the rate the stream delivers them: a TOLM stream
+    // comes at the TOLM rate whatever the module's rate.
+    const double rate = request.OutputRate();
+    stats.Init(rate, request.reduction > 1 ? rate : cell.GetFs(), hasSamples ? &n : nullptr);
     SetupDetectionAndAverager();
     const int32_t percent = sourceSlot ? sourceSlot->TriggerPercent() : 0;
     trigger.Init(blockFormat->FreeRun(), percent, stats.capacity);

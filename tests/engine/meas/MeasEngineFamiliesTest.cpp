@@ -4,14 +4,17 @@
 // in its buffer before the set ends by itself (single readings).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
+#include "core/buffers/SignalBuffers.h"
 #include "core/buffers/TrendBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/params/SpeedSourceParam.h"
@@ -38,10 +41,12 @@ public:
     std::unique_ptr<SignalSource> Make(SourceSlot&, bool, uint32_t) override {
         auto source = std::make_unique<FeedSource>();
         source->Endless(1000000);
+        source->rates = rates;
         made.push_back(source.get());
         return source;
     }
     std::vector<FeedSource*> made;
+    std::set<int32_t> rates;  // the rates the sources take (empty: all)
 };
 
 struct Measurement {
@@ -77,6 +82,31 @@ std::unique_ptr<k2200::DataBuffer> BufferFor(DataType type, uint32_t id, bool zo
     return buffer;
 }
 
+// Measures the buffers' cells once on the instrument's one slot, channel 1's
+// sensor measuring in the first cell's unit; the set ends by itself.
+void MeasureOnce(Instrument& instrument, const std::vector<k2200::DataBuffer*>& all) {
+    k2200::Sensor sensor;
+    if (const k2200::Unit* unit = all[0]->CellParams().GetUnit()) sensor.unit = *unit;
+    sensor.sensitivity = 100.0f;
+    instrument.slots[0]->SetStoredAcChannel(0, &sensor);
+    InstrumentEngineView view(instrument);
+    MeasEngine engine(view);
+    std::vector<std::string> errors, warnings;
+    ASSERT_TRUE(engine.Init(errors, "set", nullptr));
+    for (k2200::DataBuffer* b : all) {
+        int32_t code = -1;
+        EXPECT_TRUE(engine.AddMeas(b, all, code, errors, warnings))
+            << int(b->CellParams().type) << " code " << code << ": " << (errors.empty() ? "" : errors.back());
+    }
+    ASSERT_EQ(engine.ModuleCount(), 1u);
+    ASSERT_TRUE(engine.EndInitialisation(errors, false)) << (errors.empty() ? "" : errors.back());
+    ASSERT_TRUE(engine.StartMeasuring());
+    for (int i = 0; i < 6000 && engine.IsThreadRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(engine.IsThreadRunning());
+    EXPECT_TRUE(engine.Close());
+}
+
 TEST(MeasEngineFamilies, EveryFamilyStoresAReading) {
     testsupport::AppLogCapture log;
     // The chain's high-pass filters read their coefficient files.
@@ -104,30 +134,9 @@ TEST(MeasEngineFamilies, EveryFamilyStoresAReading) {
         set.push_back({DataType::Density, BufferFor(DataType::Density, id++)});
         set.push_back({DataType::MinMax, BufferFor(DataType::MinMax, id++, false, DataType::Spec)});
         // Channel 1's sensor gives the unit the cells measure in.
-        k2200::Sensor sensor;
-        if (const k2200::Unit* unit = set[0].buffer->CellParams().GetUnit()) sensor.unit = *unit;
-        sensor.sensitivity = 100.0f;
-        instrument.slots[0]->SetStoredAcChannel(0, &sensor);
-        InstrumentEngineView view(instrument);
-        {
-            MeasEngine engine(view);
-            std::vector<std::string> errors, warnings;
-            ASSERT_TRUE(engine.Init(errors, "set", nullptr));
-            std::vector<k2200::DataBuffer*> all;
-            for (auto& m : set) all.push_back(m.buffer.get());
-            for (auto& m : set) {
-                int32_t code = -1;
-                EXPECT_TRUE(engine.AddMeas(m.buffer.get(), all, code, errors, warnings))
-                    << int(m.type) << " code " << code << ": " << (errors.empty() ? "" : errors.back());
-            }
-            ASSERT_EQ(engine.ModuleCount(), 1u);
-            ASSERT_TRUE(engine.EndInitialisation(errors, false)) << (errors.empty() ? "" : errors.back());
-            ASSERT_TRUE(engine.StartMeasuring());
-            for (int i = 0; i < 6000 && engine.IsThreadRunning(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            EXPECT_FALSE(engine.IsThreadRunning());
-            EXPECT_TRUE(engine.Close());
-        }
+        std::vector<k2200::DataBuffer*> all;
+        for (auto& m : set) all.push_back(m.buffer.get());
+        MeasureOnce(instrument, all);
         // A whole reading of each, without a fault status.
         for (auto& m : set) {
             EXPECT_GE(m.buffer->recordCount, 1) << int(m.type);
@@ -138,6 +147,44 @@ TEST(MeasEngineFamilies, EveryFamilyStoresAReading) {
         const auto* overall = dynamic_cast<const k2200::DataBufferStatic*>(set[0].buffer.get());
         ASSERT_NE(overall, nullptr);
         EXPECT_GT(overall->value, 0.0);
+    }
+    signal_source_maker().Set(nullptr);
+}
+
+// A new TOLM waveform (4096 points at 1024 a second) takes its four seconds
+// of the source through the module's TOLM stream: the source's ramp of
+// codes wraps every 100000 samples, and at 64 samples a point the record
+// shows each wrap (high-passed, a drop) 1562.5 points after the one before.
+// Header byte 86 says that it holds one run of values. The source is held
+// to 65536 Hz: the feed source's frames keep their own rate when the module
+// raises it to 196608 Hz for a TOLM cell.
+TEST(MeasEngineFamilies, TolmWaveformTakesItsSecondsOfTheSource) {
+    testsupport::AppLogCapture log;
+    testsupport::SettingsScope settings;
+    settings.CoefficientsDir(K2200_COEFFICIENTS_DIR);
+    auto maker = std::make_shared<EndlessFrames>();
+    maker->rates = {65536};
+    signal_source_maker().Set(maker);
+    {
+        Instrument instrument;
+        instrument.InitCnt(1, 1);
+        auto buffer = BufferFor(DataType::TolmTime, 1);
+        ASSERT_TRUE(buffer);
+        MeasureOnce(instrument, {buffer.get()});
+        ASSERT_EQ(buffer->recordCount, 1);
+        const k2200::MeasHeader& h = buffer->CurrentHeader();
+        EXPECT_EQ(h.status, 0u);
+        EXPECT_EQ(h.waveFinished, 1);
+        ASSERT_EQ(h.valueCount, 4096u);
+        const auto* time = dynamic_cast<const k2200::DataBufferTime*>(buffer.get());
+        ASSERT_NE(time, nullptr);
+        const double* v = time->Samples();
+        const double lowest = *std::min_element(v, v + 4096);
+        std::vector<int> drops;
+        for (int i = 0; i < 4096; ++i)
+            if (v[i] < lowest / 2 && (drops.empty() || i - drops.back() > 100)) drops.push_back(i);
+        ASSERT_GE(drops.size(), 2u);
+        for (size_t i = 1; i < drops.size(); ++i) EXPECT_NEAR(drops[i] - drops[i - 1], 1562.5, 1.0) << i;
     }
     signal_source_maker().Set(nullptr);
 }

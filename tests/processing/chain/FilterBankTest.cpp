@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "processing/chain/TolmProcessor.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/processing/chain/ArrayBoard.h"
 #include "tests/support/AppLogCapture.h"
@@ -52,6 +53,18 @@ protected:
     std::unique_ptr<testsupport::ArrayBoard> board_;
     FilterBank bank_;
 };
+
+// Each window's minimum and maximum, the one that came first first.
+void expect_extremes(const std::vector<double>& in, const std::vector<double>& out, size_t window) {
+    for (size_t w = 0; w < out.size() / 2; ++w) {
+        const auto first = in.begin() + static_cast<long>(window * w);
+        const auto mn = std::min_element(first, first + static_cast<long>(window));
+        const auto mx = std::max_element(first, first + static_cast<long>(window));
+        const bool minFirst = mn < mx;
+        EXPECT_EQ(out[2 * w], minFirst ? *mn : *mx) << w;
+        EXPECT_EQ(out[2 * w + 1], minFirst ? *mx : *mn) << w;
+    }
+}
 
 void expect_stream(const std::vector<double>& got, const std::vector<double>& want) {
     ASSERT_EQ(got.size(), want.size());
@@ -251,14 +264,31 @@ TEST_F(Bank, TolmKeepsBothExtremesInTheirOrder) {
     for (size_t i = 0; i < in.size(); ++i) in[i] = std::sin(0.37 * static_cast<double>(i)) * (1 + i % 5);
     const auto out = Run(in, *s);
     ASSERT_EQ(out.size(), 512u);
-    for (size_t w = 0; w < 256; ++w) {
-        const auto first = in.begin() + static_cast<long>(16 * w);
-        const auto mn = std::min_element(first, first + 16);
-        const auto mx = std::max_element(first, first + 16);
-        const bool minFirst = mn < mx;
-        EXPECT_EQ(out[2 * w], minFirst ? *mn : *mx) << w;
-        EXPECT_EQ(out[2 * w + 1], minFirst ? *mx : *mn) << w;
+    expect_extremes(in, out, 16);
+}
+
+// Windows of 128 samples (65536 Hz to 1024 points a second) over blocks of
+// 800 (a recording's 100 groups): blocks complete 6 or 7 windows, and every
+// pair comes out.
+TEST(TolmStage, BlocksOfPartWindowsKeepEveryPair) {
+    std::vector<double> block(800);
+    SignalStream parent;
+    parent.fs = 65536;
+    parent.samples = block.data();
+    parent.count = static_cast<int32_t>(block.size());
+    TolmProcessor stage;
+    ASSERT_TRUE(stage.Init(parent, 64));
+    EXPECT_EQ(stage.Stream().count, 12);
+    std::vector<double> in(16 * block.size());
+    for (size_t i = 0; i < in.size(); ++i) in[i] = std::sin(0.0123 * static_cast<double>(i)) * (1 + i % 7);
+    std::vector<double> out;
+    for (size_t at = 0; at < in.size(); at += block.size()) {
+        std::copy_n(in.begin() + static_cast<long>(at), block.size(), block.begin());
+        stage.Process();
+        out.insert(out.end(), stage.Stream().samples, stage.Stream().samples + stage.OutputCount());
     }
+    ASSERT_EQ(out.size(), 200u);
+    expect_extremes(in, out, 128);
 }
 
 TEST_F(Bank, EnvelopeOfAReducedStream) {
