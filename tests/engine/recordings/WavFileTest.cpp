@@ -16,9 +16,12 @@
 #include "engine/recordings/WavHeader.h"
 #include "engine/recordings/WavRecording.h"
 #include "platform/ByteOrder.h"
+#include "core/texts/MessagesSection.h"
 #include "system/utils/UtilsError.h"
+#include "tests/support/AppLogCapture.h"
 #include "tests/support/ReferenceData.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WavBytes.h"
 
 namespace {
 
@@ -506,6 +509,171 @@ TEST(WavRecordingTest, EightBitSamplesAreUnsignedAroundTheMiddle) {
     ASSERT_TRUE(wav.ReadBlock(block.data(), uint32_t(block.size())));
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(k2200::decode_pcm_code(block.data() + i * 3, 3), cases[i].code) << i;
+}
+
+// ---- sample codings: PCM and IEEE float, plain and extensible ----
+
+using testsupport::WavSpec;
+
+// One block of a sine per channel, with full scale, zero and, for floats,
+// values beyond full scale at its start.
+std::vector<double> coding_signal(uint16_t channels) {
+    std::vector<double> v;
+    for (uint32_t i = 0; i < 8192; ++i)
+        for (uint16_t c = 0; c < channels; ++c) {
+            const double marks[] = {1.0, -1.0, 0.0, 1.25, -1.25, 0.5};
+            v.push_back(i < std::size(marks) ? marks[i] : 0.9 * std::sin(2 * M_PI * 37.0 * i / 8192 + c));
+        }
+    return v;
+}
+
+// The value the file holds, in mV: the written code (or float) times the full scale.
+double stored_mv(const WavSpec& w, double x, double scale) {
+    if (w.floats) return (w.bits == 32 ? double(float(x)) : x) * scale;
+    const double top = testsupport::wav_max_code(w.bits);
+    return std::round(std::clamp(x, -1.0, 1.0) * top) / top * scale;
+}
+
+TEST(WavRecordingTest, CodingsPlayWithTheirFullScale) {
+    struct Case {
+        const char* name;
+        WavSpec spec;
+    };
+    const std::vector<WavSpec::Channel> info = {{2000.0, 100.0, "g"}, {13800.0, 1.0, "mV"}};
+    auto spec = [](uint16_t tag, uint16_t channels, uint16_t bits, bool floats) {
+        WavSpec w;
+        w.tag = tag;
+        w.channels = channels;
+        w.bits = bits;
+        w.floats = floats;
+        return w;
+    };
+    auto extensible = [&](uint16_t channels, uint16_t bits, bool floats, uint16_t valid = 0) {
+        WavSpec w = spec(0xFFFE, channels, bits, floats);
+        w.fmtSize = 40;
+        w.subFormat = floats ? testsupport::kWavFloatGuid : testsupport::kWavPcmGuid;
+        w.validBits = valid;
+        return w;
+    };
+    auto with_info = [&](WavSpec w) {
+        w.info.assign(info.begin(), info.begin() + w.channels);
+        return w;
+    };
+    const Case cases[] = {
+        {"pcm16", spec(1, 1, 16, false)},
+        {"pcm16_info", with_info(spec(1, 2, 16, false))},
+        {"pcm24", spec(1, 2, 24, false)},
+        {"pcm32", spec(1, 1, 32, false)},
+        {"float32", spec(3, 1, 32, true)},
+        {"float32_info", with_info(spec(3, 2, 32, true))},
+        {"float64", spec(3, 2, 64, true)},
+        {"ext_pcm24", extensible(2, 24, false)},
+        {"ext_pcm20_in_24", extensible(1, 24, false, 20)},
+        {"ext_pcm24_info", with_info(extensible(1, 24, false))},
+        {"ext_float32", extensible(2, 32, true)},
+        {"ext_float64_info", with_info(extensible(2, 64, true))},
+    };
+    TempDir dir;
+    const double boardStep = 13800.0 / 8388607.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> signal = coding_signal(c.spec.channels);
+        testsupport::WriteFile(dir.File(c.name), testsupport::WavBytes(c.spec, signal));
+        WavRecording wav;
+        ASSERT_NO_THROW(wav.Read(dir.File(c.name), c.name));
+        k2200::SignalSourceSetup setup;
+        ASSERT_TRUE(wav.GetSetup(setup));
+        for (uint16_t ch = 0; ch < c.spec.channels; ++ch) {
+            EXPECT_TRUE(setup.settings.acEnabled[ch]);
+            EXPECT_FLOAT_EQ(wav.GetAcChannel(ch)->sensitivity, c.spec.info.empty() ? 1.0f : float(info[ch].sensitivity));
+        }
+        ASSERT_TRUE(wav.Start());
+        std::vector<uint8_t> block(size_t(setup.GetBlockSize()));
+        ASSERT_TRUE(wav.ReadBlock(block.data(), uint32_t(block.size())));
+        const uint32_t n = c.spec.channels;
+        int bad = 0;
+        for (uint32_t i = 0; i < 8192 && bad < 5; ++i)
+            for (uint32_t ch = 0; ch < n; ++ch) {
+                const uint8_t* at = block.data() + (i / 8) * (24 * n + 1) + (i % 8) * 3 * n + 3 * ch;
+                const double scale = c.spec.info.empty() ? 13800.0 : info[ch].scale;
+                // Beyond full scale the board's extreme code.
+                const double want = std::clamp(stored_mv(c.spec, signal[i * n + ch], scale), -8388608 * boardStep,
+                                               8388607 * boardStep);
+                const double got = k2200::decode_pcm_code(at, 3) * boardStep;
+                // PCM codes move by whole bytes: within one code of either
+                // width (32-bit codes also lose up to 1/2^23 of the scale).
+                const double tolerance =
+                    c.spec.floats ? boardStep
+                                  : (c.spec.bits == 32 ? 2.0 : 1.0) * boardStep + scale / testsupport::wav_max_code(c.spec.bits);
+                if (std::abs(got - want) > tolerance) {
+                    ADD_FAILURE() << "frame " << i << " channel " << ch << ": " << got << " mV, written " << want;
+                    ++bad;
+                }
+            }
+        EXPECT_FALSE(wav.ReadBlock(block.data(), uint32_t(block.size())));
+    }
+}
+
+TEST(WavRecordingTest, CodingsThatCannotBeReadAreRefused) {
+    struct Case {
+        const char* name;
+        WavSpec spec;
+        std::string user;  // the inner user text
+        const char* log;
+    };
+    auto spec = [](uint16_t tag, uint16_t bits, uint16_t align = 0) {
+        WavSpec w;
+        w.tag = tag;
+        w.bits = bits;
+        w.blockAlign = align;
+        w.floats = tag == 3;
+        return w;
+    };
+    auto extensible = [](const std::array<uint8_t, 16>& guid, uint16_t bits, uint16_t valid, uint32_t fmt = 40) {
+        WavSpec w;
+        w.tag = 0xFFFE;
+        w.fmtSize = fmt;
+        w.subFormat = guid;
+        w.bits = bits;
+        w.validBits = valid;
+        w.floats = guid == testsupport::kWavFloatGuid;
+        return w;
+    };
+    std::array<uint8_t, 16> alaw = testsupport::kWavPcmGuid;
+    alaw[0] = 0x06;
+    const std::string unknown = k2200::texts::Messages.UnknownFormat;
+    auto bits = [](int b) { return k2200::texts::Messages.UnsuportedValueBitsPerSample + " (" + std::to_string(b) + ")."; };
+    const Case cases[] = {
+        {"adpcm.wav", spec(2, 16), unknown, "Unknown format (format tag 0x0002)"},
+        {"mp3.wav", spec(0x55, 16), unknown, "Unknown format (format tag 0x0055)"},
+        {"alaw_ext.wav", extensible(alaw, 16, 16), unknown, "Unknown format (format tag 0xFFFE, unknown sub-format)"},
+        {"ext_without_extension.wav", extensible(testsupport::kWavFloatGuid, 32, 32, 18), unknown,
+         "unknown sub-format"},
+        {"float32_align2.wav", spec(3, 32, 2), unknown, "Unknown format (1 channels, 32 bits, block alignment 2"},
+        {"float64_align4.wav", spec(3, 64, 4), unknown, "block alignment 4"},
+        {"float16.wav", spec(3, 16), bits(16), "Unsuported value for bits per sample (16)"},
+        {"float24.wav", spec(3, 24), bits(24), "Unsuported value for bits per sample (24)"},
+        {"pcm64.wav", spec(1, 64), bits(64), "Unsuported value for bits per sample (64)"},
+        {"ext_float_valid24.wav", extensible(testsupport::kWavFloatGuid, 32, 24), unknown, "valid bits 24"},
+        {"ext_pcm_valid32_of_24.wav", extensible(testsupport::kWavPcmGuid, 24, 32), unknown, "valid bits 32"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::WriteFile(dir.File(c.name), testsupport::WavBytes(c.spec, coding_signal(1)));
+        testsupport::AppLogCapture log;
+        WavRecording wav;
+        try {
+            wav.Read(dir.File(c.name), c.name);
+            ADD_FAILURE() << "accepted";
+        } catch (const utils::UtilsError& e) {
+            EXPECT_EQ(e.GetFirstMessage(), k2200::texts::Messages.CannotOpenWav + " (" + c.name + ")");
+            EXPECT_EQ(e.GetDetails(), c.user);
+        }
+        EXPECT_TRUE(log.Contains(c.log)) << c.log;
+        k2200::SignalSourceSetup setup;
+        EXPECT_FALSE(wav.GetSetup(setup));
+    }
 }
 
 TEST(WavRecordingTest, OpenerTakesOnlyPlainNames) {
