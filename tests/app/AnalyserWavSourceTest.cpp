@@ -98,22 +98,15 @@ TEST(AnalyserWavSource, FloatFilesMeasureTheirValues) {
         const char* what;
         WavSpec spec;
     };
-    auto floats = [](uint16_t tag, uint16_t bits, std::vector<WavSpec::Channel> info) {
-        WavSpec w;
-        w.tag = tag;
+    auto floats = [&](WavSpec w) {
         w.rate = kRate;
-        w.bits = bits;
-        w.floats = true;
-        w.info = std::move(info);
-        if (tag == 0xFFFE) {
-            w.fmtSize = 40;
-            w.subFormat = testsupport::kWavFloatGuid;
-        }
+        w.info = {{2000.0, mvPerG, "g"}};
         return w;
     };
     const Case cases[] = {
-        {"float32 with channel information", floats(3, 32, {{2000.0, mvPerG, "g"}})},
-        {"extensible float64 with channel information", floats(0xFFFE, 64, {{2000.0, mvPerG, "g"}})},
+        {"float32 with channel information", floats(testsupport::wav_plain(3, 1, 32))},
+        {"extensible float64 with channel information",
+         floats(testsupport::wav_extensible(testsupport::kWavFloatGuid, 1, 64))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,11 +137,8 @@ TEST(AnalyserWavSource, ChannelsWithoutUnitTellWhyAndMeasureOnceTheSensorIsSet) 
                                "overall in g is not available for sensor unit (mV-ch1)"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WavSpec w;
-        w.tag = c.tag;
+        WavSpec w = testsupport::wav_plain(c.tag, 1, c.bits);
         w.rate = kRate;
-        w.bits = c.bits;
-        w.floats = c.tag == 3;
         const std::vector<double> signal = sine(peakMv / 13800.0);
         WavRig t("plain.wav", testsupport::WavBytes(w, signal));
         ASSERT_NE(t.screen, nullptr);

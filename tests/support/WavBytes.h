@@ -38,6 +38,27 @@ struct WavSpec {
     std::vector<Channel> info;    // a "tqch" chunk when not empty
 };
 
+// A plain format chunk of 16 bytes: tag 1 (PCM) or 3 (IEEE float).
+inline WavSpec wav_plain(uint16_t tag, uint16_t channels, uint16_t bits) {
+    WavSpec w;
+    w.tag = tag;
+    w.channels = channels;
+    w.bits = bits;
+    w.floats = tag == 3;
+    return w;
+}
+
+// An extensible format chunk of 40 bytes with that sub-format (valid bits 0: all).
+inline WavSpec wav_extensible(const std::array<uint8_t, 16>& subFormat, uint16_t channels, uint16_t bits,
+                              uint16_t validBits = 0) {
+    WavSpec w = wav_plain(0xFFFE, channels, bits);
+    w.fmtSize = 40;
+    w.subFormat = subFormat;
+    w.validBits = validBits;
+    w.floats = subFormat == kWavFloatGuid;
+    return w;
+}
+
 // The largest code of a PCM sample of that many bits.
 inline double wav_max_code(uint16_t bits) { return std::ldexp(1.0, bits - 1) - 1.0; }
 

@@ -540,38 +540,27 @@ TEST(WavRecordingTest, CodingsPlayWithTheirFullScale) {
         WavSpec spec;
     };
     const std::vector<WavSpec::Channel> info = {{2000.0, 100.0, "g"}, {13800.0, 1.0, "mV"}};
-    auto spec = [](uint16_t tag, uint16_t channels, uint16_t bits, bool floats) {
-        WavSpec w;
-        w.tag = tag;
-        w.channels = channels;
-        w.bits = bits;
-        w.floats = floats;
-        return w;
-    };
-    auto extensible = [&](uint16_t channels, uint16_t bits, bool floats, uint16_t valid = 0) {
-        WavSpec w = spec(0xFFFE, channels, bits, floats);
-        w.fmtSize = 40;
-        w.subFormat = floats ? testsupport::kWavFloatGuid : testsupport::kWavPcmGuid;
-        w.validBits = valid;
-        return w;
-    };
+    using testsupport::kWavFloatGuid;
+    using testsupport::kWavPcmGuid;
+    using testsupport::wav_extensible;
+    using testsupport::wav_plain;
     auto with_info = [&](WavSpec w) {
         w.info.assign(info.begin(), info.begin() + w.channels);
         return w;
     };
     const Case cases[] = {
-        {"pcm16", spec(1, 1, 16, false)},
-        {"pcm16_info", with_info(spec(1, 2, 16, false))},
-        {"pcm24", spec(1, 2, 24, false)},
-        {"pcm32", spec(1, 1, 32, false)},
-        {"float32", spec(3, 1, 32, true)},
-        {"float32_info", with_info(spec(3, 2, 32, true))},
-        {"float64", spec(3, 2, 64, true)},
-        {"ext_pcm24", extensible(2, 24, false)},
-        {"ext_pcm20_in_24", extensible(1, 24, false, 20)},
-        {"ext_pcm24_info", with_info(extensible(1, 24, false))},
-        {"ext_float32", extensible(2, 32, true)},
-        {"ext_float64_info", with_info(extensible(2, 64, true))},
+        {"pcm16", wav_plain(1, 1, 16)},
+        {"pcm16_info", with_info(wav_plain(1, 2, 16))},
+        {"pcm24", wav_plain(1, 2, 24)},
+        {"pcm32", wav_plain(1, 1, 32)},
+        {"float32", wav_plain(3, 1, 32)},
+        {"float32_info", with_info(wav_plain(3, 2, 32))},
+        {"float64", wav_plain(3, 2, 64)},
+        {"ext_pcm24", wav_extensible(kWavPcmGuid, 2, 24)},
+        {"ext_pcm20_in_24", wav_extensible(kWavPcmGuid, 1, 24, 20)},
+        {"ext_pcm24_info", with_info(wav_extensible(kWavPcmGuid, 1, 24))},
+        {"ext_float32", wav_extensible(kWavFloatGuid, 2, 32)},
+        {"ext_float64_info", with_info(wav_extensible(kWavFloatGuid, 2, 64))},
     };
     TempDir dir;
     const double boardStep = 13800.0 / 8388607.0;
@@ -621,41 +610,33 @@ TEST(WavRecordingTest, CodingsThatCannotBeReadAreRefused) {
         std::string user;  // the inner user text
         const char* log;
     };
+    using testsupport::kWavFloatGuid;
+    using testsupport::kWavPcmGuid;
+    using testsupport::wav_extensible;
     auto spec = [](uint16_t tag, uint16_t bits, uint16_t align = 0) {
-        WavSpec w;
-        w.tag = tag;
-        w.bits = bits;
+        WavSpec w = testsupport::wav_plain(tag, 1, bits);
         w.blockAlign = align;
-        w.floats = tag == 3;
         return w;
     };
-    auto extensible = [](const std::array<uint8_t, 16>& guid, uint16_t bits, uint16_t valid, uint32_t fmt = 40) {
-        WavSpec w;
-        w.tag = 0xFFFE;
-        w.fmtSize = fmt;
-        w.subFormat = guid;
-        w.bits = bits;
-        w.validBits = valid;
-        w.floats = guid == testsupport::kWavFloatGuid;
-        return w;
-    };
-    std::array<uint8_t, 16> alaw = testsupport::kWavPcmGuid;
+    WavSpec shortExtension = wav_extensible(kWavFloatGuid, 1, 32);
+    shortExtension.fmtSize = 18;
+    std::array<uint8_t, 16> alaw = kWavPcmGuid;
     alaw[0] = 0x06;
     const std::string unknown = k2200::texts::Messages.UnknownFormat;
     auto bits = [](int b) { return k2200::texts::Messages.UnsuportedValueBitsPerSample + " (" + std::to_string(b) + ")."; };
     const Case cases[] = {
         {"adpcm.wav", spec(2, 16), unknown, "Unknown format (format tag 0x0002)"},
         {"mp3.wav", spec(0x55, 16), unknown, "Unknown format (format tag 0x0055)"},
-        {"alaw_ext.wav", extensible(alaw, 16, 16), unknown, "Unknown format (format tag 0xFFFE, unknown sub-format)"},
-        {"ext_without_extension.wav", extensible(testsupport::kWavFloatGuid, 32, 32, 18), unknown,
+        {"alaw_ext.wav", wav_extensible(alaw, 1, 16), unknown, "Unknown format (format tag 0xFFFE, unknown sub-format)"},
+        {"ext_without_extension.wav", shortExtension, unknown,
          "unknown sub-format"},
         {"float32_align2.wav", spec(3, 32, 2), unknown, "Unknown format (1 channels, 32 bits, block alignment 2"},
         {"float64_align4.wav", spec(3, 64, 4), unknown, "block alignment 4"},
         {"float16.wav", spec(3, 16), bits(16), "Unsuported value for bits per sample (16)"},
         {"float24.wav", spec(3, 24), bits(24), "Unsuported value for bits per sample (24)"},
         {"pcm64.wav", spec(1, 64), bits(64), "Unsuported value for bits per sample (64)"},
-        {"ext_float_valid24.wav", extensible(testsupport::kWavFloatGuid, 32, 24), unknown, "valid bits 24"},
-        {"ext_pcm_valid32_of_24.wav", extensible(testsupport::kWavPcmGuid, 24, 32), unknown, "valid bits 32"},
+        {"ext_float_valid24.wav", wav_extensible(kWavFloatGuid, 1, 32, 24), unknown, "valid bits 24"},
+        {"ext_pcm_valid32_of_24.wav", wav_extensible(kWavPcmGuid, 1, 24, 32), unknown, "valid bits 32"},
     };
     TempDir dir;
     for (const Case& c : cases) {
