@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "core/recordings/SampleEncoder.h"
@@ -655,6 +656,65 @@ TEST(WavRecordingTest, CodingsThatCannotBeReadAreRefused) {
         k2200::SignalSourceSetup setup;
         EXPECT_FALSE(wav.GetSetup(setup));
     }
+}
+
+// Files of soundfile (libsndfile), written at test time by
+// tests/data/recordings/write_soundfile_cases.py into the folder that
+// K2200_SOUNDFILE_WAV_DIR names (ctest's engine.wav_soundfile_cases), with
+// soundfile's own reading of each: floats with its "fact" and "PEAK" chunks,
+// WAVEFORMATEXTENSIBLE files, and codings that are refused.
+TEST(WavRecordingTest, SoundfileFilesPlayAsSoundfileReadsThem) {
+    const char* folder = std::getenv("K2200_SOUNDFILE_WAV_DIR");
+    if (!folder) GTEST_SKIP() << "run by ctest's engine.wav_soundfile_cases";
+    std::ifstream cases(std::string(folder) + "/cases.txt");
+    ASSERT_TRUE(cases.good());
+    const double boardStep = 13800.0 / 8388607.0;
+    int count = 0;
+    std::string name;
+    uint32_t channels = 0, bits = 0;
+    int accepted = 0, floats = 0;
+    while (cases >> name >> channels >> accepted >> bits >> floats) {
+        SCOPED_TRACE(name);
+        ++count;
+        std::vector<double> read;
+        if (accepted) {
+            read.resize(8192 * channels);
+            for (double& x : read) cases >> x;
+        }
+        WavRecording wav;
+        try {
+            wav.Read(std::string(folder) + "/" + name, name);
+        } catch (const utils::UtilsError& e) {
+            EXPECT_FALSE(accepted) << e.GetDetails();
+            EXPECT_EQ(e.GetDetails(), k2200::texts::Messages.UnknownFormat);
+            continue;
+        }
+        ASSERT_TRUE(accepted) << "taken";
+        k2200::SignalSourceSetup setup;
+        ASSERT_TRUE(wav.GetSetup(setup));
+        ASSERT_TRUE(wav.Start());
+        std::vector<uint8_t> block(size_t(setup.GetBlockSize()));
+        ASSERT_TRUE(wav.ReadBlock(block.data(), uint32_t(block.size())));
+        // soundfile reads a PCM code as code / 2^(bits-1); full scale is the largest code.
+        const double top = std::ldexp(1.0, int(bits) - 1);
+        int bad = 0;
+        for (uint32_t i = 0; i < 8192 && bad < 5; ++i)
+            for (uint32_t ch = 0; ch < channels; ++ch) {
+                const double x = read[i * channels + ch];
+                const double want = std::clamp(floats ? x * 13800.0 : std::round(x * top) / (top - 1) * 13800.0,
+                                               -8388608 * boardStep, 8388607 * boardStep);
+                const double tolerance = boardStep + (floats ? 0.0 : 13800.0 / (top - 1));
+                const double got = k2200::decode_pcm_code(block.data() + (i / 8) * (24 * channels + 1) +
+                                                              (i % 8) * 3 * channels + 3 * ch,
+                                                          3) *
+                                   boardStep;
+                if (std::abs(got - want) > tolerance) {
+                    ADD_FAILURE() << "frame " << i << " channel " << ch << ": " << got << " mV, soundfile " << want;
+                    ++bad;
+                }
+            }
+    }
+    EXPECT_EQ(count, 9);
 }
 
 TEST(WavRecordingTest, OpenerTakesOnlyPlainNames) {
