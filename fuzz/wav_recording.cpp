@@ -1,5 +1,6 @@
 // A WAV file read as the WAV recording reads it: the header walk, the
-// refusals, then every whole block converted (at most a few, so a file that
+// refusals (only PCM and IEEE float samples of a sound frame layout are
+// taken), then every whole block converted (at most a few, so a file that
 // claims a long data chunk stays quick) and read again after a rewind. The
 // header is also read from memory, and what it holds must write and read back
 // to the same fields.
@@ -31,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (again.channels != header.channels || again.subchunk2Size != header.subchunk2Size ||
                 again.chInfo.size() != header.chInfo.size())
                 fuzz::fail("a written header reads back different");
+            // Written with the whole format chunk, the samples keep their meaning.
+            if (again.GetCoding() != header.GetCoding() || again.IsFrameLayoutValid() != header.IsFrameLayoutValid())
+                fuzz::fail("a written header reads back with another sample coding");
             (void)header.Dump(again);
         }
     }
@@ -41,6 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const utils::UtilsError&) {
         return 0;
     }
+    const WavHeader& read = wav.GetHeader();
+    if (read.GetCoding() == WavCoding::Unknown || !read.IsFrameLayoutValid() || !read.IsBitsPerSampleSupported())
+        fuzz::fail("a WAV file of samples that cannot be read was taken");
     k2200::SignalSourceSetup setup;
     if (!wav.GetSetup(setup)) fuzz::fail("a read WAV file has no setup");
     const int64_t blockSize = setup.GetBlockSize();

@@ -41,6 +41,20 @@ private:
     std::shared_ptr<SampleEncoder> encoder_;
 };
 
+// IEEE floats of 4 or 8 little-endian bytes, 1.0 standing for the source's
+// full scale, into the destination's PCM codes: beyond full scale the
+// extreme code, NaN as 0 (as the PCM encoder writes them).
+class SampleConverterFloat final : public SampleConverter {
+public:
+    SampleConverterFloat(uint32_t sourceSize, double sourceFullScale, std::shared_ptr<SampleEncoder> encoder);
+    void Convert(const uint8_t*& source, uint8_t*& destination) const override;
+
+private:
+    uint32_t sourceSize_;
+    double sourceFullScale_;
+    std::shared_ptr<SampleEncoder> encoder_;
+};
+
 // By type codes (SampleEncoder.h): a PCM converter when the full scales are
 // equal, a general one otherwise; none for an unknown type or a full scale of
 // 0 or one that is not finite.
@@ -49,5 +63,9 @@ std::unique_ptr<SampleConverter> make_sample_converter(double fullScaleA, int32_
 // The same choice by sample sizes in bytes (1 to 4).
 std::unique_ptr<SampleConverter> make_sample_converter_sized(double fullScaleA, uint32_t sizeA,
                                                              double fullScaleB, uint32_t sizeB);
+// From floats of sizeA bytes (4 or 8) into PCM codes of sizeB bytes (1 to 4);
+// none for other sizes or an unusable full scale.
+std::unique_ptr<SampleConverter> make_float_sample_converter(double fullScaleA, uint32_t sizeA, double fullScaleB,
+                                                             uint32_t sizeB);
 
 } // namespace k2200

@@ -153,6 +153,16 @@ bool MeasEngine::AddMeas(k2200::DataBuffer* buffer, const Buffers& allBuffers, i
         add_internal_error(errors, "null buffer", 888);
         return false;
     }
+    // Why a measurement is not measured also stands in the log: a run without
+    // a user (headless, a script) shows its message boxes to no one.
+    const size_t firstError = errors.size();
+    auto refused = [&] {
+        std::string why;
+        for (size_t i = firstError; i < errors.size(); ++i) why += (why.empty() ? "" : "; ") + errors[i];
+        log().Logf(0, "meas %s not measured (%s): %s", buffer->Item().GetName().c_str(), buffer_error_name(errorCode),
+                   why.c_str());
+        return false;
+    };
     measurements_.push_back(buffer);
     buffer->newData = false;
     const k2200::DataCellTypeParam& cell = buffer->CellParams();
@@ -167,7 +177,7 @@ bool MeasEngine::AddMeas(k2200::DataBuffer* buffer, const Buffers& allBuffers, i
         buffer->Clear();
         errorCode = BUFFER_ERROR_UNKNOWN_DATA_TYPE;
         errors.push_back(k2200::texts::Messages.UnknownDataType);
-        return false;
+        return refused();
     }
     if (cell.IsManualEntry() || cell.type == k2200::DataType::IRCamera || cell.type == k2200::DataType::Image) {
         // The buffers do not carry an attached value source yet: such a cell
@@ -175,7 +185,7 @@ bool MeasEngine::AddMeas(k2200::DataBuffer* buffer, const Buffers& allBuffers, i
         return true;
     }
     buffer->Clear();
-    return AddDataProcessor(buffer, allBuffers, errorCode, errors, warnings);
+    return AddDataProcessor(buffer, allBuffers, errorCode, errors, warnings) || refused();
 }
 
 bool MeasEngine::AddDataProcessor(k2200::DataBuffer* buffer, const Buffers& allBuffers, int32_t& errorCode,

@@ -26,11 +26,17 @@ constexpr uint32_t kWave = fourcc("WAVE");
 constexpr uint32_t kFmt = fourcc("fmt ");
 constexpr uint32_t kTqch = fourcc("tqch");
 constexpr uint32_t kData = fourcc("data");
+constexpr uint16_t kTagPcm = 1;
+constexpr uint16_t kTagFloat = 3;
 constexpr uint16_t kExtensible = 0xFFFE;
+// The extension of an extensible chunk: cbSize 22 bytes after the plain 18.
+constexpr uint16_t kExtensionSize = 22;
 constexpr uint32_t kFormatSize = 40;
 constexpr uint32_t kPlainFormatSize = 16;
 constexpr std::array<uint8_t, 16> kPcmGuid = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
                                               0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+constexpr std::array<uint8_t, 16> kFloatGuid = {0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                                0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 template <class T>
 bool put(k2200::Stream& s, T v) {
@@ -216,6 +222,11 @@ int WavHeader::Read(k2200::Stream& s) {
     get_at(fmt, inFmt, 8, avgBytesPerSec);
     get_at(fmt, inFmt, 12, blockAlign);
     get_at(fmt, inFmt, 14, bitsPerSample);
+    // A shorter chunk has no extension: nothing of another file stays.
+    cbSize = 0;
+    validBitsPerSample = 0;
+    channelMask = 0;
+    subFormat.fill(0);
     if (inFmt >= kFormatSize) {
         get_at(fmt, inFmt, 16, cbSize);
         get_at(fmt, inFmt, 18, validBitsPerSample);
@@ -259,8 +270,29 @@ int WavHeader::Read(k2200::Stream& s) {
     }
 }
 
+WavCoding WavHeader::GetCoding() const {
+    if (formatTag == kTagPcm) return WavCoding::Pcm;
+    if (formatTag == kTagFloat) return WavCoding::Float;
+    // The sub-format only counts when the chunk held the whole extension.
+    if (formatTag != kExtensible || subchunk1Size < kFormatSize || cbSize < kExtensionSize) return WavCoding::Unknown;
+    if (subFormat == kPcmGuid) return WavCoding::Pcm;
+    if (subFormat == kFloatGuid) return WavCoding::Float;
+    return WavCoding::Unknown;
+}
+
 bool WavHeader::IsBitsPerSampleSupported() const {
+    if (GetCoding() == WavCoding::Float) return bitsPerSample == 32 || bitsPerSample == 64;
     return bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32;
+}
+
+bool WavHeader::IsFrameLayoutValid() const {
+    if (channels == 0 || bitsPerSample == 0 || bitsPerSample % 8 != 0) return false;
+    if (blockAlign != uint32_t(channels) * (bitsPerSample / 8u)) return false;
+    if (formatTag != kExtensible) return true;
+    if (GetCoding() == WavCoding::Float) return validBitsPerSample == bitsPerSample;
+    // Fewer valid bits stand in the high bits of the sample, the rest zero:
+    // read whole, the full scale is the same.
+    return validBitsPerSample >= 1 && validBitsPerSample <= bitsPerSample;
 }
 
 bool WavHeader::IsSampleRateSupported() const { return k2200::is_source_fs(int32_t(samplesPerSec)); }

@@ -19,6 +19,10 @@ class Stream;
 class Unit;
 }
 
+// How a file's samples are coded: by the format tag (1 PCM, 3 IEEE float) or,
+// for an extensible format chunk, by its sub-format.
+enum class WavCoding { Unknown, Pcm, Float };
+
 // 0 PCM 24 bit, 1 PCM 16 bit.
 enum WavSampleFormat : int32_t { kWavPcm24 = 0, kWavPcm16 = 1 };
 
@@ -100,7 +104,13 @@ struct WavHeader {
     // file (see above). A read failure gives the code of the step it hit.
     int Read(k2200::Stream& stream);
 
+    WavCoding GetCoding() const;
+    // 8, 16, 24 or 32 bits; 32 or 64 for floats.
     bool IsBitsPerSampleSupported() const;
+    // Frames of whole bytes: at least one channel, a block alignment of one
+    // sample per channel, and the valid bits of an extensible chunk within the
+    // sample (all of it for floats).
+    bool IsFrameLayoutValid() const;
     bool IsSampleRateSupported() const;
     // 0 for 24 bit, 1 for 16 bit, 2 otherwise.
     int GetSampleFormat() const;

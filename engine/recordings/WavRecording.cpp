@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/files/Paths.h"
+#include "core/log/Logger.h"
 #include "core/recordings/SampleConverter.h"
 #include "core/texts/MessagesSection.h"
 #include "core/time/FileTime.h"
@@ -49,6 +50,14 @@ void WavRecording::Read(const std::string& path, const std::string& name) {
         const int64_t fileSize = input_.Size();
         if (result > 0)
             throw utils::UtilsError(Messages.UnknownFormat, "Unknown format");
+        // Samples coded in a way not read here are refused, never misread.
+        const WavCoding coding = header_.GetCoding();
+        if (coding == WavCoding::Unknown) {
+            char log[128];
+            std::snprintf(log, sizeof log, "Unknown format (format tag 0x%04X%s)", unsigned(header_.formatTag),
+                          header_.formatTag == 0xFFFE ? ", unknown sub-format" : "");
+            throw utils::UtilsError(Messages.UnknownFormat, log);
+        }
         if (!header_.IsBitsPerSampleSupported() || !header_.IsSampleRateSupported()) {
             std::string user, log;
             char buf[128];
@@ -68,8 +77,14 @@ void WavRecording::Read(const std::string& path, const std::string& name) {
         // The frame layout the blocks are cut from: one to four channels of
         // whole bytes, packed.
         const uint32_t bytes = header_.bitsPerSample / 8u;
-        if (header_.channels == 0 || header_.channels > kMaxChannels || header_.blockAlign != header_.channels * bytes)
-            throw utils::UtilsError(Messages.UnknownFormat, "Unknown format");
+        if (!header_.IsFrameLayoutValid() || header_.channels > kMaxChannels) {
+            char log[160];
+            std::snprintf(log, sizeof log,
+                          "Unknown format (%u channels, %u bits, block alignment %u, valid bits %u)",
+                          unsigned(header_.channels), unsigned(header_.bitsPerSample), unsigned(header_.blockAlign),
+                          unsigned(header_.validBitsPerSample));
+            throw utils::UtilsError(Messages.UnknownFormat, log);
+        }
         dataStart_ = input_.Tell();
         dataEnd_ = std::min<int64_t>(fileSize, dataStart_ + int64_t(header_.subchunk2Size));
         startTime_ = k2200::GetFileTimeOfPath(path);
@@ -97,11 +112,19 @@ void WavRecording::Read(const std::string& path, const std::string& name) {
                 setup_.sensors[c].sensitivity = float(info.sensitivity);
                 setup_.sensors[c].unit = k2200::find_unit_by_text(info.GetUnitText(), kKnownUnits);
             }
-            auto converter = k2200::make_sample_converter_sized(scale, bytes, WavSampleCodec::kDefaultFullScale, 3);
+            // A float's 1.0 stands for the full scale, as the largest PCM code does.
+            auto converter =
+                coding == WavCoding::Float
+                    ? k2200::make_float_sample_converter(scale, bytes, WavSampleCodec::kDefaultFullScale, 3)
+                    : k2200::make_sample_converter_sized(scale, bytes, WavSampleCodec::kDefaultFullScale, 3);
             if (!converter) throw utils::UtilsError(Messages.UnknownFormat, "Unknown format");
             converters_.push_back(std::move(converter));
         }
         frames_.assign(size_t(setup_.GetSamplesPerBlock()) * header_.blockAlign, 0);
+        // Another tool's file: its channels measure in mV until their sensors are set.
+        if (header_.chInfo.empty())
+            k2200::app_log().Logf(0, "wav %s: no channel information, %u channels of full scale 13800 mV, sensors 1 mV/mV",
+                                  name.c_str(), unsigned(header_.channels));
     } catch (const utils::UtilsErrorUserAbort&) {
         throw;
     } catch (const utils::UtilsError& e) {

@@ -31,8 +31,11 @@ public:
     // Reads the header of path; throws utils::UtilsError, wrapped under
     // "Cannot open wav (name)", when the file cannot be opened or read, is of a
     // foreign or unusable format ("Unknown format": no "RIFF"/"WAVE"/"fmt "/
-    // "data", 0 or more than four channels, a block alignment other than
-    // channels x bytes) or of a width or rate the instrument cannot replay.
+    // "data", samples neither PCM nor IEEE float, 0 or more than four
+    // channels, a block alignment other than channels x bytes, valid bits
+    // beyond the sample) or of a width or rate the instrument cannot replay.
+    // A float's 1.0 stands for the channel's full scale, as the largest PCM
+    // code does.
     void Read(const std::string& path, const std::string& name);
 
     // ---- PlayedChannels ----

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/sensors/Sensor.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 
@@ -223,6 +224,32 @@ TEST(SampleConverters, PcmMovesBytesAndGeneralRescales) {
     // Out of the destination's range: clipped, nothing reported.
     auto shrink = make_sample_converter(2000.0, 2, 1000.0, 2);
     EXPECT_EQ(convert(*shrink, bytes({0xFF, 0x7F}), 2), bytes({0xFF, 0x7F}));
+}
+
+TEST(SampleConverters, FloatsStandForTheirFullScale) {
+    // 1.0 is the source's full scale: 6900 of 13800 is half the 24-bit range.
+    struct Case {
+        double x;
+        int32_t code;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {{0.0, 0},          {1.0, 4194304},        {-1.0, -4194304}, {2.0, 8388607},
+                          {2.5, 8388607},    {-2.5, -8388608},      {inf, 8388607},   {-inf, -8388608},
+                          {std::nan(""), 0}, {0.25, 1048576}};
+    for (uint32_t size : {4u, 8u}) {
+        auto c = make_float_sample_converter(6900.0, size, 13800.0, 3);
+        ASSERT_NE(c, nullptr);
+        for (const Case& k : cases) {
+            std::vector<uint8_t> in(size);
+            if (size == 4) plat::store_le(in.data(), float(k.x));
+            else plat::store_le(in.data(), k.x);
+            EXPECT_EQ(decode_pcm_code(convert(*c, in, 3).data(), 3), k.code) << size << " " << k.x;
+        }
+    }
+    EXPECT_EQ(make_float_sample_converter(1.0, 2, 1.0, 3), nullptr);
+    EXPECT_EQ(make_float_sample_converter(1.0, 4, 1.0, 5), nullptr);
+    EXPECT_EQ(make_float_sample_converter(0.0, 4, 1.0, 3), nullptr);
+    EXPECT_EQ(make_float_sample_converter(1.0, 8, std::nan(""), 3), nullptr);
 }
 
 } // namespace

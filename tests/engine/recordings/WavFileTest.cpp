@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "core/recordings/SampleEncoder.h"
@@ -16,9 +17,12 @@
 #include "engine/recordings/WavHeader.h"
 #include "engine/recordings/WavRecording.h"
 #include "platform/ByteOrder.h"
+#include "core/texts/MessagesSection.h"
 #include "system/utils/UtilsError.h"
+#include "tests/support/AppLogCapture.h"
 #include "tests/support/ReferenceData.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WavBytes.h"
 
 namespace {
 
@@ -506,6 +510,211 @@ TEST(WavRecordingTest, EightBitSamplesAreUnsignedAroundTheMiddle) {
     ASSERT_TRUE(wav.ReadBlock(block.data(), uint32_t(block.size())));
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(k2200::decode_pcm_code(block.data() + i * 3, 3), cases[i].code) << i;
+}
+
+// ---- sample codings: PCM and IEEE float, plain and extensible ----
+
+using testsupport::WavSpec;
+
+// One block of a sine per channel, with full scale, zero and, for floats,
+// values beyond full scale at its start.
+std::vector<double> coding_signal(uint16_t channels) {
+    std::vector<double> v;
+    for (uint32_t i = 0; i < 8192; ++i)
+        for (uint16_t c = 0; c < channels; ++c) {
+            const double marks[] = {1.0, -1.0, 0.0, 1.25, -1.25, 0.5};
+            v.push_back(i < std::size(marks) ? marks[i] : 0.9 * std::sin(2 * M_PI * 37.0 * i / 8192 + c));
+        }
+    return v;
+}
+
+// The value the file holds, in mV: the written code (or float) times the full scale.
+double stored_mv(const WavSpec& w, double x, double scale) {
+    if (w.floats) return (w.bits == 32 ? double(float(x)) : x) * scale;
+    const double top = testsupport::wav_max_code(w.bits);
+    return std::round(std::clamp(x, -1.0, 1.0) * top) / top * scale;
+}
+
+TEST(WavRecordingTest, CodingsPlayWithTheirFullScale) {
+    struct Case {
+        const char* name;
+        WavSpec spec;
+    };
+    const std::vector<WavSpec::Channel> info = {{2000.0, 100.0, "g"}, {13800.0, 1.0, "mV"}};
+    using testsupport::kWavFloatGuid;
+    using testsupport::kWavPcmGuid;
+    using testsupport::wav_extensible;
+    using testsupport::wav_plain;
+    auto with_info = [&](WavSpec w) {
+        w.info.assign(info.begin(), info.begin() + w.channels);
+        return w;
+    };
+    const Case cases[] = {
+        {"pcm16", wav_plain(1, 1, 16)},
+        {"pcm16_info", with_info(wav_plain(1, 2, 16))},
+        {"pcm24", wav_plain(1, 2, 24)},
+        {"pcm32", wav_plain(1, 1, 32)},
+        {"float32", wav_plain(3, 1, 32)},
+        {"float32_info", with_info(wav_plain(3, 2, 32))},
+        {"float64", wav_plain(3, 2, 64)},
+        {"ext_pcm24", wav_extensible(kWavPcmGuid, 2, 24)},
+        {"ext_pcm20_in_24", wav_extensible(kWavPcmGuid, 1, 24, 20)},
+        {"ext_pcm24_info", with_info(wav_extensible(kWavPcmGuid, 1, 24))},
+        {"ext_float32", wav_extensible(kWavFloatGuid, 2, 32)},
+        {"ext_float64_info", with_info(wav_extensible(kWavFloatGuid, 2, 64))},
+    };
+    TempDir dir;
+    const double boardStep = 13800.0 / 8388607.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> signal = coding_signal(c.spec.channels);
+        testsupport::WriteFile(dir.File(c.name), testsupport::WavBytes(c.spec, signal));
+        WavRecording wav;
+        ASSERT_NO_THROW(wav.Read(dir.File(c.name), c.name));
+        k2200::SignalSourceSetup setup;
+        ASSERT_TRUE(wav.GetSetup(setup));
+        for (uint16_t ch = 0; ch < c.spec.channels; ++ch) {
+            EXPECT_TRUE(setup.settings.acEnabled[ch]);
+            EXPECT_FLOAT_EQ(wav.GetAcChannel(ch)->sensitivity, c.spec.info.empty() ? 1.0f : float(info[ch].sensitivity));
+        }
+        ASSERT_TRUE(wav.Start());
+        std::vector<uint8_t> block(size_t(setup.GetBlockSize()));
+        ASSERT_TRUE(wav.ReadBlock(block.data(), uint32_t(block.size())));
+        const uint32_t n = c.spec.channels;
+        int bad = 0;
+        for (uint32_t i = 0; i < 8192 && bad < 5; ++i)
+            for (uint32_t ch = 0; ch < n; ++ch) {
+                const uint8_t* at = block.data() + (i / 8) * (24 * n + 1) + (i % 8) * 3 * n + 3 * ch;
+                const double scale = c.spec.info.empty() ? 13800.0 : info[ch].scale;
+                // Beyond full scale the board's extreme code.
+                const double want = std::clamp(stored_mv(c.spec, signal[i * n + ch], scale), -8388608 * boardStep,
+                                               8388607 * boardStep);
+                const double got = k2200::decode_pcm_code(at, 3) * boardStep;
+                // PCM codes move by whole bytes: within one code of either
+                // width (32-bit codes also lose up to 1/2^23 of the scale).
+                const double tolerance =
+                    c.spec.floats ? boardStep
+                                  : (c.spec.bits == 32 ? 2.0 : 1.0) * boardStep + scale / testsupport::wav_max_code(c.spec.bits);
+                if (std::abs(got - want) > tolerance) {
+                    ADD_FAILURE() << "frame " << i << " channel " << ch << ": " << got << " mV, written " << want;
+                    ++bad;
+                }
+            }
+        EXPECT_FALSE(wav.ReadBlock(block.data(), uint32_t(block.size())));
+    }
+}
+
+TEST(WavRecordingTest, CodingsThatCannotBeReadAreRefused) {
+    struct Case {
+        const char* name;
+        WavSpec spec;
+        std::string user;  // the inner user text
+        const char* log;
+    };
+    using testsupport::kWavFloatGuid;
+    using testsupport::kWavPcmGuid;
+    using testsupport::wav_extensible;
+    auto spec = [](uint16_t tag, uint16_t bits, uint16_t align = 0) {
+        WavSpec w = testsupport::wav_plain(tag, 1, bits);
+        w.blockAlign = align;
+        return w;
+    };
+    WavSpec shortExtension = wav_extensible(kWavFloatGuid, 1, 32);
+    shortExtension.fmtSize = 18;
+    std::array<uint8_t, 16> alaw = kWavPcmGuid;
+    alaw[0] = 0x06;
+    const std::string unknown = k2200::texts::Messages.UnknownFormat;
+    auto bits = [](int b) { return k2200::texts::Messages.UnsuportedValueBitsPerSample + " (" + std::to_string(b) + ")."; };
+    const Case cases[] = {
+        {"adpcm.wav", spec(2, 16), unknown, "Unknown format (format tag 0x0002)"},
+        {"mp3.wav", spec(0x55, 16), unknown, "Unknown format (format tag 0x0055)"},
+        {"alaw_ext.wav", wav_extensible(alaw, 1, 16), unknown, "Unknown format (format tag 0xFFFE, unknown sub-format)"},
+        {"ext_without_extension.wav", shortExtension, unknown,
+         "unknown sub-format"},
+        {"float32_align2.wav", spec(3, 32, 2), unknown, "Unknown format (1 channels, 32 bits, block alignment 2"},
+        {"float64_align4.wav", spec(3, 64, 4), unknown, "block alignment 4"},
+        {"float16.wav", spec(3, 16), bits(16), "Unsuported value for bits per sample (16)"},
+        {"float24.wav", spec(3, 24), bits(24), "Unsuported value for bits per sample (24)"},
+        {"pcm64.wav", spec(1, 64), bits(64), "Unsuported value for bits per sample (64)"},
+        {"ext_float_valid24.wav", wav_extensible(kWavFloatGuid, 1, 32, 24), unknown, "valid bits 24"},
+        {"ext_pcm_valid32_of_24.wav", wav_extensible(kWavPcmGuid, 1, 24, 32), unknown, "valid bits 32"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::WriteFile(dir.File(c.name), testsupport::WavBytes(c.spec, coding_signal(1)));
+        testsupport::AppLogCapture log;
+        WavRecording wav;
+        try {
+            wav.Read(dir.File(c.name), c.name);
+            ADD_FAILURE() << "accepted";
+        } catch (const utils::UtilsError& e) {
+            EXPECT_EQ(e.GetFirstMessage(), k2200::texts::Messages.CannotOpenWav + " (" + c.name + ")");
+            EXPECT_EQ(e.GetDetails(), c.user);
+        }
+        EXPECT_TRUE(log.Contains(c.log)) << c.log;
+        k2200::SignalSourceSetup setup;
+        EXPECT_FALSE(wav.GetSetup(setup));
+    }
+}
+
+// Files of soundfile (libsndfile), written at test time by
+// tests/data/recordings/write_soundfile_cases.py into the folder that
+// K2200_SOUNDFILE_WAV_DIR names (ctest's engine.wav_soundfile_cases), with
+// soundfile's own reading of each: floats with its "fact" and "PEAK" chunks,
+// WAVEFORMATEXTENSIBLE files, and codings that are refused.
+TEST(WavRecordingTest, SoundfileFilesPlayAsSoundfileReadsThem) {
+    const char* folder = std::getenv("K2200_SOUNDFILE_WAV_DIR");
+    if (!folder) GTEST_SKIP() << "run by ctest's engine.wav_soundfile_cases";
+    std::ifstream cases(std::string(folder) + "/cases.txt");
+    ASSERT_TRUE(cases.good());
+    const double boardStep = 13800.0 / 8388607.0;
+    int count = 0;
+    std::string name;
+    uint32_t channels = 0, bits = 0;
+    int accepted = 0, floats = 0;
+    while (cases >> name >> channels >> accepted >> bits >> floats) {
+        SCOPED_TRACE(name);
+        ++count;
+        std::vector<double> read;
+        if (accepted) {
+            read.resize(8192 * channels);
+            for (double& x : read) cases >> x;
+        }
+        WavRecording wav;
+        try {
+            wav.Read(std::string(folder) + "/" + name, name);
+        } catch (const utils::UtilsError& e) {
+            EXPECT_FALSE(accepted) << e.GetDetails();
+            EXPECT_EQ(e.GetDetails(), k2200::texts::Messages.UnknownFormat);
+            continue;
+        }
+        ASSERT_TRUE(accepted) << "taken";
+        k2200::SignalSourceSetup setup;
+        ASSERT_TRUE(wav.GetSetup(setup));
+        ASSERT_TRUE(wav.Start());
+        std::vector<uint8_t> block(size_t(setup.GetBlockSize()));
+        ASSERT_TRUE(wav.ReadBlock(block.data(), uint32_t(block.size())));
+        // soundfile reads a PCM code as code / 2^(bits-1); full scale is the largest code.
+        const double top = std::ldexp(1.0, int(bits) - 1);
+        int bad = 0;
+        for (uint32_t i = 0; i < 8192 && bad < 5; ++i)
+            for (uint32_t ch = 0; ch < channels; ++ch) {
+                const double x = read[i * channels + ch];
+                const double want = std::clamp(floats ? x * 13800.0 : std::round(x * top) / (top - 1) * 13800.0,
+                                               -8388608 * boardStep, 8388607 * boardStep);
+                const double tolerance = boardStep + (floats ? 0.0 : 13800.0 / (top - 1));
+                const double got = k2200::decode_pcm_code(block.data() + (i / 8) * (24 * channels + 1) +
+                                                              (i % 8) * 3 * channels + 3 * ch,
+                                                          3) *
+                                   boardStep;
+                if (std::abs(got - want) > tolerance) {
+                    ADD_FAILURE() << "frame " << i << " channel " << ch << ": " << got << " mV, soundfile " << want;
+                    ++bad;
+                }
+            }
+    }
+    EXPECT_EQ(count, 9);
 }
 
 TEST(WavRecordingTest, OpenerTakesOnlyPlainNames) {
