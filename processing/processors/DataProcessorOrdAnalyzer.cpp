@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "core/buffers/SignalBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
@@ -10,6 +11,7 @@
 #include "core/numeric/SamplingTables.h"
 #include "core/params/ParamsConditions.h"
 #include "core/records/MeasHeader.h"
+#include "processing/chain/RateStages.h"
 #include "processing/chain/SignalStream.h"
 
 namespace SignalAnalysis {
@@ -85,12 +87,16 @@ bool DataProcessorOrdAnalyzer::BeginMeasuring(int) {
     if (!k2200::fs_fmax_pair_for_fmax(&wanted, fmax, fs) || fs == 0) return false;
     StreamRequest request;
     request.channel = acChannels[0];
-    // Eight times the band's rate, reached by decimating to the band's own
-    // rate and interpolating up (order tracking), whatever the module's rate:
-    // the resampler interpolates linearly between these samples.
+    // Eight times the band's rate: the resampler interpolates linearly
+    // between these samples. Above the module's rate (or off its factors 2
+    // and 3) it is reached by order tracking: decimated to the band's own rate,
+    // then interpolated up. Below, plain decimation: the way down and up again
+    // would delay the lowest ranges by seconds (1.3 s at 25 Hz), more than the
+    // start's settling lets the filters reach the signal's level.
     request.fs = int32_t(8 * fs);
     request.f2 = fmax;
-    request.resampleExact = true;
+    std::vector<uint32_t> factors;
+    request.resampleExact = !RateFactors(int32_t(blockFormat->SamplingRate()), request.fs, factors);
     request.integration = int32_t(m->spare2);
     // An integrating stream needs its high-pass corner (without one the bank
     // neither filters nor integrates): the integrator's lower limit.
