@@ -978,6 +978,9 @@ bool DataCellTypeParam::IsIntegrationAllowed() const {
 bool DataCellTypeParam::IsDerivationAllowed() const { return data_type_is_order_related(num(GetEffectiveType())); }
 
 bool DataCellTypeParam::IsFminValidForIntegration(const ParamsConditions& conditions, int32_t steps) const {
+    // Order kinds integrate their lines by the speed (line 0 cleared), not
+    // through a high-pass stage: a band from 0 Hz suits them.
+    if (data_type_is_order_related(num(GetEffectiveType()))) return true;
     const float* fmin = GetFmin();
     if (!fmin) return true;
     if (steps == 1) return *fmin >= conditions.integratedFminMin1;

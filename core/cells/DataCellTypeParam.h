@@ -388,7 +388,8 @@ public:
     bool IsDerivationAllowed() const;
     // Integrating `steps` times needs a lower band limit at or above the
     // conditions' bound for that order (below it the integral drifts); a type
-    // without a lower limit, or other step counts, always pass.
+    // without a lower limit, the order kinds (they integrate their lines by
+    // the speed) and other step counts always pass.
     bool IsFminValidForIntegration(const ParamsConditions& conditions, int32_t steps) const;
     // Averages lined up in the time domain (waveforms, orbits): without a
     // trigger they have nothing to align to.

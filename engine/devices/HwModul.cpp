@@ -13,6 +13,7 @@
 #include "core/cells/CellMembers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/log/Logger.h"
+#include "core/numeric/SamplingTables.h"
 #include "core/params/SpeedSourceParam.h"
 #include "core/records/DataCell.h"
 #include "core/records/ProjectItem.h"
@@ -107,7 +108,11 @@ ProcessorRates rates_from_cell(const DataProcessor& p) {
     const k2200::DataBuffer* buffer = p.GetBuffer();
     if (!buffer) return rates;
     const k2200::DataCellTypeParam& cell = buffer->CellParams();
-    rates.preferred = cell.UsesFastSampling() ? 196608 : 65536;
+    // An order kind's stream starts from its band's own rate (order tracking
+    // decimates to it, then interpolates): above 25600 Hz that is 196608.
+    const float* orderFmax = cell.GetOrderFmax();
+    const bool fastOrderBand = orderFmax && k2200::fs_for_fmax(*orderFmax) > 65536;
+    rates.preferred = cell.UsesFastSampling() || fastOrderBand ? 196608 : 65536;
     const auto type = static_cast<int32_t>(cell.GetEffectiveType());
     const int32_t fs = cell.GetFs();
     rates.lowest = (type == 6 || type == 15 || type == 16) ? 0 : std::min(fs > 0 ? fs : 0, rates.preferred);

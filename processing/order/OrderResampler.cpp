@@ -136,22 +136,20 @@ int OrderResampler::Add(const double* values, int n, const char* pulse, const ch
     return Continue;
 }
 
-bool OrderResampler::AddQuietly(double value) {
-    if (revolution_.empty()) return true;
+bool OrderResampler::AddQuietly(const double* values, int n) {
+    if (revolution_.empty() || n <= 0) return true;
     if (speedSource_ && *speedSource_ != fixedSpeed_) return false;
     // Without a pulse or a start only the clock makes a boundary.
-    if (speedGiven_ && boundaryClock_.WrapsNext()) return false;
-    if (sinceBoundary_ + 1 > maxRevolutionSamples_) return false;
+    if (speedGiven_ && boundaryClock_.WrapsWithin(n)) return false;
+    if (static_cast<int64_t>(sinceBoundary_) + n > maxRevolutionSamples_) return false;
     if (current_ > -1) {
         auto& samples = revolution_[static_cast<size_t>(current_)].samples;
-        if (static_cast<int64_t>(samples.size()) + 1 > maxRevolutionSamples_) return false;
-        if (speedGiven_) boundaryClock_.Advance();
-        ++sinceBoundary_;
-        samples.push_back(value);
-        return true;
+        if (static_cast<int64_t>(samples.size()) + n > maxRevolutionSamples_) return false;
+        samples.insert(samples.end(), values, values + n);
     }
-    if (speedGiven_) boundaryClock_.Advance();
-    ++sinceBoundary_;
+    if (speedGiven_)
+        for (int k = 0; k < n; ++k) boundaryClock_.Advance();
+    sinceBoundary_ += n;
     return true;
 }
 

@@ -39,10 +39,10 @@ public:
     // n samples; *pulse: a tacho pulse falls on values[0]; *start: collecting
     // may start here (while not collecting). One of Result.
     int Add(const double* values, int n, const char* pulse, const char* start);
-    // Add of one sample without pulse or start when all that does is take
-    // the sample in (no boundary, no limit reached, no new speed): true; else
-    // false, and nothing changes.
-    bool AddQuietly(double value);
+    // Add of n samples, one at a time, without pulse or start when all that
+    // does is take them in (no boundary, no limit reached, no new speed):
+    // true; else false, and nothing changes.
+    bool AddQuietly(const double* values, int n);
     void Restart();
     void Release();
     // A live speed in Hz (not owned) that replaces the fixed speed when it changes.

@@ -8,6 +8,7 @@
 // each step where a processor is due: with runs on, the processor is first
 // offered that run and ProcessBlock follows only when it takes none; the
 // gate then skips the steps of the samples it took.
+#include <algorithm>
 #include <cstdint>
 
 #include "processing/chain/StreamConnector.h"
@@ -28,6 +29,12 @@ public:
     double Sample() const override { return output_[counter_->Index()]; }
     double Sample2() const override { return connector_->SecondOutput() ? connector_->SecondValue() : 0.0; }
     uint8_t Mark() const override { return connector_->Flags() ? connector_->Flag() : 0; }
+    // The counter's step (the stream's interpolation factor) of samples from
+    // the current index.
+    int32_t StepSamples(const double*& first) const override {
+        first = output_ ? output_ + counter_->Index() : nullptr;
+        return output_ ? std::max(counter_->Step(), 1) : 0;
+    }
     // The samples of the steps where the counter is ready, from the current
     // step (it must be one) to the end of a block of `steps` input samples;
     // none when the counter is not ready.

@@ -33,6 +33,7 @@
 namespace k2200 {
 class DataBuffer;
 class DataCellTypeParam;
+class ParamsConditions;
 class Unit;
 struct SpecWindowSettings;
 } // namespace k2200
@@ -290,6 +291,8 @@ protected:
     // The time the all-readings button compares with (tests pin it).
     virtual plat::FileTime Now() const;
 
+    // The parameter conditions the cell was checked under, else the program's.
+    std::shared_ptr<const k2200::ParamsConditions> CellConditions() const;
     // The header's start time as text, for the log lines.
     std::string StartText() const;
     void WriteLog(const char* event);

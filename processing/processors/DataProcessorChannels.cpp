@@ -161,6 +161,12 @@ bool DataProcessor::ConvertDcValue(const SlotView& slot, const k2200::Unit& targ
     return false;
 }
 
+std::shared_ptr<const k2200::ParamsConditions> DataProcessor::CellConditions() const {
+    if (std::shared_ptr<k2200::ParamsConditions> own = naming ? naming->Conditions() : nullptr) return own;
+    // The program's conditions live as long as the program.
+    return std::shared_ptr<const k2200::ParamsConditions>(std::shared_ptr<void>(), &k2200::params_conditions());
+}
+
 bool DataProcessor::SetupConversions(const k2200::DataBuffer* buf, const SlotView& slot, Errors& errors) {
     const k2200::DataCellTypeParam& cell = buf->CellParams();
     bool result = true;
@@ -182,9 +188,7 @@ bool DataProcessor::SetupConversions(const k2200::DataBuffer* buf, const SlotVie
     const bool integrationAllowed = cell.IsIntegrationAllowed();
     const bool derivationAllowed = cell.IsDerivationAllowed();
     bool fminReported = false;
-    // The conditions the cell was checked under, else the program's.
-    const std::shared_ptr<k2200::ParamsConditions> own = naming ? naming->Conditions() : nullptr;
-    const k2200::ParamsConditions& conditions = own ? *own : k2200::params_conditions();
+    const std::shared_ptr<const k2200::ParamsConditions> conditions = CellConditions();
     for (size_t i = 0; i < acChannels.size(); ++i) {
         if (!target) continue;
         const k2200::Sensor* sensor = slot.GetAcSensor(acChannels[i]);
@@ -197,7 +201,7 @@ bool DataProcessor::SetupConversions(const k2200::DataBuffer* buf, const SlotVie
                              derivationAllowed)) {
             unrelated(sensor->unit, slot.AcPerBoard() * slot.BoardIndex() + acChannels[i] + 1);
         } else if (integrations[i] >= 1 && !fminReported &&
-                   !cell.IsFminValidForIntegration(conditions, integrations[i])) {
+                   !cell.IsFminValidForIntegration(*conditions, integrations[i])) {
             // One line for the cell: the band limit is the cell's, not the channel's.
             char fmin[64];
             std::snprintf(fmin, sizeof fmin, "%g", cell.GetLowFrequency());

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "core/buffers/SignalBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/numeric/FftWindowSettings.h"
 #include "core/numeric/SamplingTables.h"
+#include "core/params/ParamsConditions.h"
 #include "core/records/MeasHeader.h"
+#include "processing/chain/RateStages.h"
 #include "processing/chain/SignalStream.h"
 
 namespace SignalAnalysis {
@@ -84,9 +87,23 @@ bool DataProcessorOrdAnalyzer::BeginMeasuring(int) {
     if (!k2200::fs_fmax_pair_for_fmax(&wanted, fmax, fs) || fs == 0) return false;
     StreamRequest request;
     request.channel = acChannels[0];
+    // Eight times the band's rate: the resampler interpolates linearly
+    // between these samples. Above the module's rate (or off its factors 2
+    // and 3) it is reached by order tracking: decimated to the band's own rate,
+    // then interpolated up. Below, plain decimation: the way down and up again
+    // would delay the lowest ranges by seconds (1.3 s at 25 Hz), more than the
+    // start's settling lets the filters reach the signal's level.
     request.fs = int32_t(8 * fs);
     request.f2 = fmax;
+    std::vector<uint32_t> factors;
+    request.resampleExact = !RateFactors(int32_t(blockFormat->SamplingRate()), request.fs, factors);
     request.integration = int32_t(m->spare2);
+    // An integrating stream needs its high-pass corner (without one the bank
+    // neither filters nor integrates): the integrator's lower limit.
+    if (request.integration == 1 || request.integration == 2) {
+        const std::shared_ptr<const k2200::ParamsConditions> conditions = CellConditions();
+        request.f1 = request.integration == 1 ? conditions->integratedFminMin1 : conditions->integratedFminMin2;
+    }
     cursor = blockFormat->RequestStream(request, nullptr);
     if (!cursor) return false;
     revolutions = std::max<uint32_t>(m->resolution, 1);
@@ -123,26 +140,39 @@ void DataProcessorOrdAnalyzer::ProcessBlock() {
     const char start = char(divider.Step(mark));
     if (errorReading || newReading || finished) return;
     if (!trigger.IsOpen() && !trigger.Update(mark)) return;
-    const double x = cursor->Sample();
-    const char pulse = mark == 1 ? 1 : 0;
-    switch (tracker.Add(&x, 1, &pulse, &start)) {
-    case OrderResampler::RecordReady:
-        Complete();
-        break;
-    case OrderResampler::SpeedTooHigh:
-        StoreStatusReadingWithSpeed(k2200::MS_HIGH_SPEED);
-        break;
-    case OrderResampler::SpeedTooLow:
-        StoreStatusReadingWithSpeed(k2200::MS_LOW_SPEED);
-        break;
-    default:
-        break;
+    // An interpolated stream has several samples at each step, the mark on
+    // the first; the resampler takes them one by one.
+    const double* samples = nullptr;
+    int32_t n = cursor->StepSamples(samples);
+    double x = 0.0;
+    if (n <= 0 || !samples) {
+        x = cursor->Sample();
+        samples = &x;
+        n = 1;
+    }
+    for (int32_t j = 0; j < n && !(errorReading || newReading || finished); ++j) {
+        const char pulse = j == 0 && mark == 1 ? 1 : 0;
+        const char first = j == 0 ? start : 0;
+        switch (tracker.Add(samples + j, 1, &pulse, &first)) {
+        case OrderResampler::RecordReady:
+            Complete();
+            break;
+        case OrderResampler::SpeedTooHigh:
+            StoreStatusReadingWithSpeed(k2200::MS_HIGH_SPEED);
+            break;
+        case OrderResampler::SpeedTooLow:
+            StoreStatusReadingWithSpeed(k2200::MS_LOW_SPEED);
+            break;
+        default:
+            break;
+        }
     }
 }
 
 int32_t DataProcessorOrdAnalyzer::TakeRun(const SampleRun& run) {
     if (!run.first) return 0;
     const bool reading = !errorReading && !newReading && !finished;
+    const int32_t n = std::max(run.stride, 1);
     int32_t i = 0;
     for (; i < run.count; ++i) {
         const uint8_t mark = run.Mark(i);
@@ -152,7 +182,7 @@ int32_t DataProcessorOrdAnalyzer::TakeRun(const SampleRun& run) {
             if (!trigger.IsOpen()) {
                 if (trigger.WouldOpen(mark)) break;
                 trigger.Update(mark);
-            } else if (!tracker.AddQuietly(run.Sample(i))) {
+            } else if (!tracker.AddQuietly(run.StepSamples(i), n)) {
                 break;
             }
         }

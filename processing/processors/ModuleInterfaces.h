@@ -57,6 +57,9 @@ struct SampleRun {
     double Sample(int32_t i) const { return first[static_cast<ptrdiff_t>(i) * stride]; }
     double Sample2(int32_t i) const { return second ? second[static_cast<ptrdiff_t>(i) * stride] : 0.0; }
     uint8_t Mark(int32_t i) const { return marks ? marks[static_cast<ptrdiff_t>(i) * stride] : 0; }
+    // All stride samples of step i, where a path runs at a multiple of the
+    // module's rate (its mark is on the first).
+    const double* StepSamples(int32_t i) const { return first + static_cast<ptrdiff_t>(i) * stride; }
 };
 
 // One step of a processor's channel path: whether the step holds a sample for
@@ -69,6 +72,14 @@ public:
     virtual double Sample() const = 0;
     virtual double Sample2() const { return 0.0; }
     virtual uint8_t Mark() const = 0;
+    // The path's samples of the current step, the first being Sample(): more
+    // than one where the path runs at a multiple of the module's rate
+    // (interpolated), their count returned; 0 (first null) for a cursor that
+    // only gives Sample().
+    virtual int32_t StepSamples(const double*& first) const {
+        first = nullptr;
+        return 0;
+    }
 };
 
 // The module's sampling and block description as the processors see it.

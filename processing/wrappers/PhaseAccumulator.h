@@ -8,8 +8,8 @@ public:
     void Reset() { phase_ = 0.0; }
     // True when the phase wrapped on this step (reduced by 2 pi once).
     bool Advance();
-    // Whether the next Advance wraps (nothing changes).
-    bool WrapsNext() const;
+    // Whether one of the next n Advance calls wraps (nothing changes).
+    bool WrapsWithin(int n) const;
     double Phase() const { return phase_; }
 
 private:

@@ -99,6 +99,9 @@ TEST(CellPermissions, FminForIntegration) {
         {"twice, between the bounds", 3, 3.0f, 2, false},
         {"twice, at the bound", 3, 5.0f, 2, true},
         {"type without a lower limit", 9, 0.0f, 1, true},
+        // Its lines are integrated by the speed, not by a high-pass stage.
+        {"order spectrum from 0 Hz, once", 29, 0.0f, 1, true},
+        {"order spectrum from 0 Hz, twice", 29, 0.0f, 2, true},
         {"three times: no bound", 1, 0.0f, 3, true},
     };
     for (const Case& c : cases) {

@@ -60,6 +60,43 @@ TEST_F(HwModulSetupTest, TheRateRuleAcceptsOrRefusesWithCode7) {
     }
 }
 
+// The rates of a cell's own type: an order band above 25600 Hz is analysed
+// from 196608 Hz, so the module rises to it where the source has it, and the
+// cell is refused where the source has not.
+TEST_F(HwModulSetupTest, OrderBandsAbove25600HzAskFor196608Hz) {
+    struct Case {
+        const char* what;
+        std::set<int32_t> sourceRates;
+        float fmax;
+        int code;
+        int32_t finalRate;
+    };
+    const Case cases[] = {
+        {"90000 Hz, the source has 196608 Hz", {65536, 196608}, 90000.0f, 0, 196608},
+        {"90000 Hz, the source has not", {65536}, 90000.0f, 7, 65536},
+        {"25600 Hz stays at 65536 Hz", {65536, 196608}, 25600.0f, 0, 65536},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(MakeModule(1, 65536, c.sourceRates));
+        module->SetRateQuery(nullptr);
+        auto p = MakeProcessor(1);
+        // An order waveform cell (a time buffer too) in place of the plain one.
+        k2200::k2200_item item = buffers.back()->Item();
+        item.Cell().typeParam.SetType(k2200::DataType::OrderTime, 0, true);
+        *item.Cell().typeParam.GetFmax() = c.fmax;
+        buffers.back()->SetItem(item);
+        int code = -1;
+        std::vector<std::string> errors;
+        EXPECT_EQ(module->AddDataProcessor(std::move(p), &code, errors, nullptr), c.code == 0);
+        EXPECT_EQ(code, c.code);
+        if (c.code == 7) {
+            EXPECT_EQ(errors, std::vector<std::string>{"Improper frequency ranges"});
+        }
+        EXPECT_EQ(module->SamplingFrequency(), c.finalRate);
+    }
+}
+
 TEST_F(HwModulSetupTest, ProcessorsOthersDependOnComeFirst) {
     struct Case {
         const char* what;

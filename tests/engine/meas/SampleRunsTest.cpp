@@ -120,6 +120,11 @@ const Cell kCells[] = {
     {"envelope waveform", DataType::DemodTime, 2, none},
     {"orbit", DataType::Orbit, 0, none},
     {"order analysis", DataType::OrderAnalyzer, 3, none},
+    // Above the module's rate: an interpolated stream, several samples a step.
+    {"order analysis to 6400 Hz", DataType::OrderAnalyzer, 3,
+     [](k2200::DataCellTypeParam& c) {
+         if (float* f = c.GetFmax()) *f = 6400.0f;
+     }},
     {"orders", DataType::Orders, 3, none},
     {"octave bands", DataType::OctaveSpectrum, 1, none},
 };
