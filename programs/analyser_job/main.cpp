@@ -6,7 +6,8 @@
 //   k2200_analyser_job new proj:<folder/project> meas:<entry>,... [workdir:<folder>]
 //     a project with one measuring place holding one measurement per entry
 //     ("basic:<n>" or "advanced:<type>"), each made with its defaults as the
-//     menus make it; prints "id:<set id>" and "item <id> <entry>" for each.
+//     menus make it; prints "id:<set id>", and "item <id> <entry>" for each
+//     with its parameters below it as "  <name> = <value> <unit>".
 //   k2200_analyser_job export proj:<folder/project> id:<set id> out:<folder> [workdir:<folder>]
 //     the last reading of each measurement of the set exported as the
 //     analyser's menu exports the active graph: <id>.csv (CSV), <id>.uff
@@ -140,6 +141,11 @@ int New(const std::string& projectPath, const std::string& list) {
         if (!added) return fail("measurement " + entry + " not added");
         after = added->id;
         std::printf("item %u %s\n", added->id, entry.c_str());
+        // The parameters as the measurement's Info shows them.
+        for (const k2200::ParamPtr& param : cell.typeParam.BuildParamList(instrument().CreateParamsConditions(false)))
+            if (param->IsVisible())
+                std::printf("  %s = %s %s\n", param->GetKey().c_str(), param->GetValueText().c_str(),
+                            param->GetUnitText().c_str());
     }
     if (analyzer.GetProject()->Save() != 0) return fail("project " + projectPath + " not saved");
     return 0;

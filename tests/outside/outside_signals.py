@@ -1,0 +1,456 @@
+#!/usr/bin/python3
+"""Every measurement type the analyser's "New Basic" and "New Advanced" offer,
+measured from WAV files made here and read back through the user's exports,
+against numpy/scipy computed from each type's definition.
+
+    outside_signals.py <k2200_analyser_job> <k2200_engine_runner>
+
+The path is the program's own: the analyser's New code makes one measurement
+per entry with its defaults (k2200_analyser_job new), the engine runner plays
+the WAV file of the WAV folder into the project, and the analyser's exports
+write CSV, UFF 58 and WAV files of each last reading (k2200_analyser_job
+export). Everything lives in a temporary folder.
+
+A row marked expect_fail names a fault known to be open; such a row that
+passes is reported as unexpectedly passing and fails the run, so that a
+stale mark is noticed. Rows without a signal say why the type is not driven.
+"""
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+
+import numpy as np
+from scipy import signal as sps
+
+FS = 65536            # the WAV files' rate (a source rate of the instrument)
+SECONDS = 6
+G_MM = 9806.65        # 1 g in mm/s^2
+SENS = 100.0          # mV/g of the channel chunk
+SCALE = 5000.0        # mV full scale of the channel chunk
+
+# ---- the signals (g, per channel) --------------------------------------------------------------------
+t = np.arange(FS * SECONDS) / FS
+rng = np.random.default_rng(2200)
+
+# Sines on a line (100 Hz on the 1 Hz grid, 8000 Hz on the 16 Hz grid) and
+# between lines (317.5 Hz): (frequency, g RMS).
+TONES = [(100.0, 1.0), (317.5, 0.2), (8000.0, 0.5)]
+tones = sum(a * np.sqrt(2) * np.sin(2 * np.pi * f * t + 0.3 * i) for i, (f, a) in enumerate(TONES))
+# Amplitude-modulated carrier: 4000 Hz of 1 g peak, 50 % at 50 Hz.
+AM_CARRIER, AM_PEAK, AM_DEPTH, AM_RATE = 4000.0, 1.0, 0.5, 50.0
+# With 1 g RMS at 100 Hz below the envelope band, which the demodulation must not see.
+am = AM_PEAK * (1 + AM_DEPTH * np.cos(2 * np.pi * AM_RATE * t)) * np.sin(2 * np.pi * AM_CARRIER * t)
+am_low = am + np.sqrt(2) * np.sin(2 * np.pi * 100.0 * t)
+# White noise band-limited to 20 kHz, well inside the 25600 Hz band.
+NOISE_TOP = 20000.0
+noise = rng.normal(0.0, 0.3, t.size)
+_spec = np.fft.rfft(noise)
+_spec[np.fft.rfftfreq(t.size, 1 / FS) > NOISE_TOP] = 0
+noise = np.fft.irfft(_spec, t.size)
+
+
+def write_wav(path, channels_mv, bits, chunk, floating=False):
+    """channels_mv: list of arrays in mV. chunk: the system's channel chunk
+    (scale SCALE mV, SENS mV/g, unit g) or none (plain PCM, 13800 mV full scale)."""
+    data = np.stack(channels_mv, axis=1)
+    n, ch = data.shape
+    if floating:
+        raw, width, tag = (data / 13800.0).astype('<f4').tobytes(), 4, 3
+    else:
+        top = (1 << (bits - 1)) - 1
+        scale = SCALE if chunk else 13800.0
+        codes = np.clip(np.round(data / scale * top), -top - 1, top).astype('<i4')
+        width, tag = bits // 8, 1
+        raw = codes.view(np.uint8).reshape(n, ch, 4)[:, :, :width].tobytes()
+    align = ch * width
+    fmt = struct.pack('<HHIIHH', tag, ch, FS, FS * align, align, width * 8)
+    body = b'WAVE' + b'fmt ' + struct.pack('<I', len(fmt)) + fmt
+    if chunk:
+        info = b''.join(struct.pack('<dd', SCALE, SENS) + 'g'.encode('utf-16-le').ljust(40, b'\0') for _ in range(ch))
+        body += b'tqch' + struct.pack('<I', len(info)) + info
+    body += b'data' + struct.pack('<I', len(raw)) + raw
+    with open(path, 'wb') as f:
+        f.write(b'RIFF' + struct.pack('<I', len(body)) + body)
+
+
+# name: (channels in g, bits, chunk, float, what)
+WAVS = {
+    'tones24': ([tones], 24, True, False, '24-bit PCM, channel chunk, 1 channel'),
+    'tones16x2': ([tones, noise], 16, True, False, '16-bit PCM, channel chunk, 2 channels'),
+    'am24': ([am_low], 24, True, False, '24-bit PCM, channel chunk, 1 channel'),
+    'noise24': ([noise], 24, True, False, '24-bit PCM, channel chunk, 1 channel'),
+    'tones16plain': ([tones], 16, False, False, '16-bit PCM without the channel chunk'),
+    'tonesfloat': ([tones], 32, False, True, '32-bit float without the channel chunk'),
+}
+
+
+def read_wav(path):
+    """The system's WAV export: the first channel in its chunk's unit."""
+    b = open(path, 'rb').read()
+    ch, rate, align, bits = struct.unpack_from('<HIxxxxHH', b, 22)
+    at, info = 12, []
+    while True:
+        cid, size = b[at:at + 4], struct.unpack_from('<I', b, at + 4)[0]
+        if cid == b'tqch':
+            info = [struct.unpack_from('<dd', b, at + 8 + 56 * i) for i in range(ch)]
+        if cid == b'data':
+            raw = np.frombuffer(b[at + 8:at + 8 + size], np.uint8).reshape(-1, ch, bits // 8)
+            break
+        at += 8 + size + (size & 1)
+    padded = np.zeros(raw.shape[:2] + (4,), np.uint8)
+    padded[:, :, 4 - bits // 8:] = raw
+    codes = padded.view('<i4')[:, :, 0] >> (32 - bits)
+    scale = info[0][0] if info else 13800.0
+    return codes[:, 0] * scale / ((1 << (bits - 1)) - 1), rate, scale / ((1 << (bits - 1)) - 1)
+
+
+def read_csv(path):
+    """Header fields and the table (rows of numbers, None for "-")."""
+    lines = open(path, encoding='utf-8-sig', newline='').read().split('\r\n')
+    arrays = lines[0].startswith('u:')
+    head = dict(f.split(':', 1) for f in lines[0].split(';') if ':' in f) if arrays else {}
+    rows = []
+    for line in lines[2 if arrays else 1:]:
+        cells = line.split(';')[:-1]
+        if cells:
+            rows.append([None if c == '-' else float(c) for c in cells[1:]] if ' ' in cells[0]
+                        else [None if c == '-' else float(c) for c in cells])
+    return head, rows
+
+
+def read_uff58(path):
+    """Abscissa start, step and the ordinate values of a UFF 58 file (real, evenly spaced)."""
+    lines = open(path, encoding='latin-1').read().splitlines()
+    rec7 = lines[8].split()
+    count, start, step = int(rec7[1]), float(rec7[3]), float(rec7[4])
+    values = [float(v) for line in lines[13:] if line.strip() != '-1' for v in line.split()]
+    return start, step, np.array(values[:count])
+
+
+# ---- references from the definitions ---------------------------------------------------------------------
+
+def hann_spectrum(components, rate, n, velocity):
+    """Lines (RMS) of a Hann-windowed FFT of n samples at rate, the window's
+    amplitude corrected; velocity divides each line by 2 pi f of the line."""
+    tt = np.arange(n) / rate
+    x = sum(a * np.sqrt(2) * np.sin(2 * np.pi * f * tt) for f, a in components)
+    w = np.hanning(n + 1)[:n]
+    amp = np.abs(np.fft.rfft(x * w)) * 2 / w.sum() / np.sqrt(2)
+    freqs = np.arange(amp.size) * rate / n
+    if velocity:
+        amp[1:] = amp[1:] * G_MM / (2 * np.pi * freqs[1:])
+        amp[0] = 0
+    return freqs, amp
+
+
+def in_band(components, lo, hi):
+    return [(f, a) for f, a in components if lo <= f <= hi]
+
+
+def velocity_rms(components):
+    return np.sqrt(sum((a * G_MM / (2 * np.pi * f)) ** 2 for f, a in components))
+
+
+def band_rms(x, lo, hi):
+    spec = np.fft.rfft(x)
+    f = np.fft.rfftfreq(x.size, 1 / FS)
+    spec[(f < lo) | (f > hi)] = 0
+    return np.sqrt(np.mean(np.fft.irfft(spec, x.size) ** 2))
+
+
+def envelope(x, lo, hi):
+    sos = sps.butter(6, [lo, min(hi, FS / 2 * 0.95)], 'bandpass', fs=FS, output='sos')
+    return np.abs(sps.hilbert(sps.sosfiltfilt(sos, x)))
+
+
+def octave_bands(centres):
+    return [(c / np.sqrt(2), c * np.sqrt(2)) for c in centres]
+
+
+# ---- the checks over the exports ------------------------------------------------------------------------
+
+def spectrum_error(out, row):
+    """Largest line error over the lines the reference holds above 2 % of its
+    peak, relative to the peak; CSV and UFF must agree."""
+    head, table = read_csv(out + '.csv')
+    freqs = np.array([r[0] for r in table])
+    amps = np.array([r[1] for r in table])
+    lines, fmax, velocity = row['lines'], row['fmax'], row['velocity']
+    rate = 2.56 * fmax
+    rf, ra = hann_spectrum(in_band(row['components'], row.get('fmin', 0), fmax), rate, int(2.56 * lines), velocity)
+    ra = ra[:amps.size]
+    if os.path.exists(out + '.uff'):
+        _, step, uff = read_uff58(out + '.uff')
+        assert abs(step - float(head['d'])) < 1e-9 and np.allclose(uff, amps, rtol=1e-4, atol=1e-9), 'UFF differs from CSV'
+    keep = ra > 0.02 * ra.max()
+    return np.max(np.abs(amps[keep] - ra[keep])) / ra.max(), f'peak {amps[keep].max():.5g} vs {ra.max():.5g}'
+
+
+def value_error(out, ref):
+    _, table = read_csv(out + '.csv')
+    value = table[-1][0]
+    if value is None:
+        return float('inf'), 'no value'
+    return abs(value - ref) / abs(ref), f'{value:.5g} vs {ref:.5g}'
+
+
+def waveform_rms_error(out, ref, wav):
+    head, table = read_csv(out + '.csv')
+    y = np.array([r[1] for r in table])
+    if wav:
+        # The WAV export holds the same samples within one code and the CSV's digits.
+        w, rate, step = read_wav(out + '.wav')
+        assert rate == round(1 / float(head['d'])), f'WAV rate {rate}'
+        assert np.max(np.abs(w[:y.size] - y)) <= step + 1e-5 * np.max(np.abs(y)), 'WAV differs from CSV'
+    rms = np.sqrt(np.mean(y ** 2))
+    return abs(rms - ref) / ref, f'RMS {rms:.5g} vs {ref:.5g}'
+
+
+def line_error(out, freq, ref):
+    head, table = read_csv(out + '.csv')
+    freqs = np.array([r[0] for r in table])
+    amps = np.array([r[1] for r in table])
+    k = int(np.argmin(np.abs(freqs - freq)))
+    # The line at the frequency, or the peak within two lines of it.
+    value = amps[max(k - 2, 0):k + 3].max() if abs(freqs[k] - freq) < 2 * float(head.get('d', 1)) else 0.0
+    return abs(value - ref) / ref, f'{value:.5g} at {freq} Hz vs {ref:.5g}'
+
+
+def octave_error(out, components, velocity):
+    _, table = read_csv(out + '.csv')
+    worst, text = 0.0, ''
+    for centre, value in ((r[0], r[1]) for r in table):
+        lo, hi = centre / np.sqrt(2), centre * np.sqrt(2)
+        inside = in_band(components, lo, hi)
+        if not inside:
+            continue
+        ref = velocity_rms(inside) if velocity else np.sqrt(sum(a * a for _, a in inside))
+        err = abs(value - ref) / ref
+        if err >= worst:
+            worst, text = err, f'{centre} Hz band {value:.5g} vs {ref:.5g}'
+    return worst, text
+
+
+ALL = TONES
+ISO = in_band(TONES, 10, 1000)
+AM_LINE = AM_PEAK * AM_DEPTH / np.sqrt(2)      # the 50 Hz line of the envelope, RMS
+AM_ENV_RMS = np.sqrt(np.mean(envelope(am_low, 500, 25600)[FS:-FS] ** 2))
+VELOCITY_FAULT = 'velocity through integration about 1.2 % high'
+ENVELOPE_FAULT = 'envelope spectrum lines 16x too low in frequency and DEMOD fmin ignored'
+FMIN_FAULT = 'DEMOD fmin ignored'
+TOLM_FAULT = 'TOLM time types and TOLM fmin wrong'
+OCTAVE_FAULT = 'octave spectrum in mm/s not integrated'
+PLAIN_FAULT = 'WAV without the channel chunk: a g measurement gives "Nothing to Meas"'
+FLOAT_FAULT = '32-bit float WAV misread'
+
+# One row per measurement type and signal. tol: the largest relative error allowed, with why.
+TOL_LINE = 'Hann on the line grid is exact; 0.5 % covers the decimation filters\' passband ripple'
+TOL_RMS = 'RMS of a whole-period band is exact; 0.5 % covers the band filters\' passband ripple'
+TOL_PEAK = '2 %: the 0-P of one record depends on where the record starts in the beat of the tones'
+CASES = [
+    # -- New Basic --
+    dict(entry='basic:1', type='ISO RMS (overall, mm/s, 10-1000 Hz, RMS)', wav='tones24',
+         ref=lambda o: value_error(o, velocity_rms(ISO)), tol=0.005, why=TOL_RMS,
+         defn='velocity RMS = sqrt(sum (a/(2 pi f))^2) over the tones in 10-1000 Hz', expect_fail=VELOCITY_FAULT),
+    dict(entry='basic:2', type='BEARING RMS (overall, g, 5000-25600 Hz)', wav='tones24',
+         ref=lambda o: value_error(o, 0.5), tol=0.005, why=TOL_RMS, defn='RMS of the tones in the band: the 8000 Hz tone'),
+    dict(entry='basic:3', type='LBEARING RMS (overall, g, 500-25600 Hz)', wav='tones24',
+         ref=lambda o: value_error(o, 0.5), tol=0.01, why='1 %: the 317.5 Hz tone sits on the 500 Hz highpass skirt',
+         defn='RMS of the tones in the band: the 8000 Hz tone'),
+    dict(entry='basic:4', type='OVERALL RMS (overall, g, 0-25600 Hz)', wav='tones24',
+         ref=lambda o: value_error(o, np.sqrt(sum(a * a for _, a in ALL))), tol=0.005, why=TOL_RMS,
+         defn='RMS of all tones'),
+    dict(entry='basic:4', type='OVERALL RMS (overall, g)', wav='tones16x2',
+         ref=lambda o: value_error(o, np.sqrt(sum(a * a for _, a in ALL))), tol=0.005,
+         why=TOL_RMS + '; 16-bit codes add 0.004 % noise', defn='RMS of all tones on channel 1 of 2'),
+    dict(entry='basic:4', type='OVERALL RMS (overall, g)', wav='noise24',
+         ref=lambda o: value_error(o, np.sqrt(np.mean(noise ** 2))), tol=0.02,
+         why='2 %: one 1-s record of the noise against the whole file (spread 1/sqrt(2 B T) = 0.5 %)',
+         defn='RMS of the generated noise (0-20 kHz)'),
+    dict(entry='basic:4', type='OVERALL RMS (overall, g)', wav='tones16plain',
+         ref=lambda o: value_error(o, SENS * np.sqrt(sum(a * a for _, a in ALL))), tol=0.005, why=TOL_RMS,
+         defn='without the chunk the file is mV through a 1 mV/mV sensor: the RMS in mV', expect_fail=PLAIN_FAULT),
+    dict(entry='basic:4', type='OVERALL RMS (overall, g)', wav='tonesfloat',
+         ref=lambda o: value_error(o, SENS * np.sqrt(sum(a * a for _, a in ALL))), tol=0.005, why=TOL_RMS,
+         defn='float samples are fractions of the 13800 mV full scale: the RMS in mV', expect_fail=FLOAT_FAULT),
+    dict(entry='basic:5', type='ISO 0P (overall, mm/s, true 0-P)', wav='tones24',
+         ref=lambda o: value_error(o, np.sqrt(2) * G_MM / (2 * np.pi * 100) + np.sqrt(2) * 0.2 * G_MM / (2 * np.pi * 317.5)),
+         tol=0.005, why='0.5 %: 100 and 317.5 Hz crest together every 2 s, so a 1-s record holds the sum of their peaks within 0.1 %',
+         defn='0-P of the velocity: the sum of the tones\' velocity peaks in 10-1000 Hz', expect_fail=VELOCITY_FAULT),
+    dict(entry='basic:7', type='LBEARING 0P (overall, g, 500-25600 Hz)', wav='tones24',
+         ref=lambda o: value_error(o, 0.5 * np.sqrt(2)), tol=0.02,
+         why='2 %: one sampled peak of the 8000 Hz sine; 317.5 Hz lies below the 500 Hz highpass',
+         defn='0-P of the single tone in the band'),
+    dict(entry='basic:6', type='BEARING 0P (overall, g, 5000-25600 Hz)', wav='tones24',
+         ref=lambda o: value_error(o, 0.5 * np.sqrt(2)), tol=0.02, why='2 %: one sampled peak of an 8000 Hz sine at 65536 Hz',
+         defn='0-P of the single tone in the band'),
+    dict(entry='basic:8', type='OVERALL 0P (overall, g)', wav='tones24',
+         ref=lambda o: value_error(o, np.max(np.abs(tones[:FS]))), tol=0.03, why=TOL_PEAK + ' (3 %)',
+         defn='largest |x| of the signal'),
+    dict(entry='basic:9', type='ISO TIME (time, mm/s, 10-1000 Hz)', wav='tones24',
+         ref=lambda o: waveform_rms_error(o, velocity_rms(ISO), True), tol=0.01,
+         why='1 %: the RMS of a record of non-whole periods of 317.5 Hz', defn='RMS of the velocity waveform',
+         expect_fail=VELOCITY_FAULT),
+    dict(entry='basic:10', type='BEARING TIME (time, g, 5000-25600 Hz)', wav='tones24',
+         ref=lambda o: waveform_rms_error(o, 0.5, True), tol=0.01, why='1 %: passband ripple and whole periods',
+         defn='RMS of the waveform: the 8000 Hz tone'),
+    dict(entry='basic:11', type='LBEARING TIME (time, g, 500-25600 Hz)', wav='tones24',
+         ref=lambda o: waveform_rms_error(o, 0.5, True), tol=0.01, why='1 %: passband ripple; 317.5 Hz lies below the highpass',
+         defn='RMS of the waveform: the 8000 Hz tone; WAV export = CSV'),
+    dict(entry='basic:12', type='OVERALL TIME (time, g)', wav='tones24',
+         ref=lambda o: waveform_rms_error(o, np.sqrt(sum(a * a for _, a in ALL)), True), tol=0.01,
+         why='1 %: passband ripple and non-whole periods', defn='RMS of the waveform; WAV export = CSV within one code'),
+    dict(entry='basic:13', type='ISO SPEC (spectrum, mm/s, 10-1600 Hz, 1600 lines, 4 averages)', wav='tones24',
+         ref=lambda o: spectrum_error(o, CASES_SPEC['iso']), tol=0.005, why=TOL_LINE,
+         defn='Hann FFT at 2.56 fmax of the tones, RMS lines / (2 pi f_line)', expect_fail=VELOCITY_FAULT),
+    dict(entry='basic:14', type='OVERALL SPEC (spectrum, g, 0-25600 Hz, 1600 lines, 16 averages)', wav='tones24',
+         ref=lambda o: spectrum_error(o, CASES_SPEC['overall']), tol=0.01,
+         why='1 %: Hann lines of on- and between-line tones; passband ripple near 25600 Hz',
+         defn='Hann FFT at 65536 Hz, 4096 points, RMS lines; CSV = UFF 58'),
+    dict(entry='basic:0', type='SPEED', wav=None, why='the WAV source plays every channel as AC and writes no tacho'),
+    # -- New Advanced --
+    dict(entry='advanced:1', type='overall (mm/s, 10-1000 Hz, RMS)', wav='tones24',
+         ref=lambda o: value_error(o, velocity_rms(ISO)), tol=0.005, why=TOL_RMS,
+         defn='velocity RMS over the tones in 10-1000 Hz', expect_fail=VELOCITY_FAULT),
+    dict(entry='advanced:2', type='time (mm/s, 10-1000 Hz)', wav='tones24',
+         ref=lambda o: waveform_rms_error(o, velocity_rms(ISO), True), tol=0.01,
+         why='1 %: the RMS of non-whole periods', defn='RMS of the velocity waveform; WAV export = CSV',
+         expect_fail=VELOCITY_FAULT),
+    dict(entry='advanced:4', type='spectrum (mm/s, Hann, 10-1600 Hz, 1600 lines)', wav='tones24',
+         ref=lambda o: spectrum_error(o, CASES_SPEC['iso']), tol=0.005, why=TOL_LINE,
+         defn='Hann FFT at 2.56 fmax, RMS lines / (2 pi f_line); CSV = UFF 58', expect_fail=VELOCITY_FAULT),
+    dict(entry='basic:14', type='OVERALL SPEC (spectrum, g, 16 averages)', wav='noise24',
+         ref=lambda o: noise_spectrum_error(o), tol=0.02,
+         why='2 %: band RMS of 16 averages over 1250 lines (spread well below 0.5 %) and the Hann ENBW 1.5 exact',
+         defn='sqrt(sum A^2 / ENBW) over 16-20000 Hz against the RMS of the noise'),
+    dict(entry='advanced:35', type='min/max (spectrum, mm/s)', wav='tones24',
+         ref=lambda o: spectrum_error(o, CASES_SPEC['iso']), tol=0.005, why=TOL_LINE,
+         defn='the average column as the spectrum', expect_fail=VELOCITY_FAULT),
+    dict(entry='advanced:13', type='g-demod spectrum (g, 500-25600 Hz, 1600 lines)', wav='am24',
+         ref=lambda o: line_error(o, AM_RATE, AM_LINE), tol=0.03,
+         why='3 %: the envelope filter\'s ripple at the carrier', defn='Hann spectrum of |hilbert(bandpass 500-25600)|: m A / sqrt 2 at 50 Hz',
+         expect_fail=ENVELOPE_FAULT),
+    dict(entry='advanced:12', type='g-demod overall (g, RMS, ac+dc)', wav='am24',
+         ref=lambda o: value_error(o, AM_ENV_RMS), tol=0.03, why='3 %: the envelope filter\'s ripple',
+         defn='RMS of |hilbert(bandpass 500-25600)|', expect_fail=FMIN_FAULT),
+    dict(entry='advanced:14', type='g-demod time (g)', wav='am24',
+         ref=lambda o: waveform_rms_error(o, AM_ENV_RMS, True), tol=0.03, why='3 %: the envelope filter\'s ripple',
+         defn='RMS of |hilbert(bandpass 500-25600)|; WAV export = CSV', expect_fail=FMIN_FAULT),
+    dict(entry='advanced:7', type='TOLM time (g, fmin 10 Hz, 1024 Hz)', wav='tones24',
+         ref=lambda o: waveform_rms_error(o, np.sqrt(sum(a * a for _, a in in_band(TONES, 10, 400))), False),
+         tol=0.01, why='1 %: non-whole periods in 4 s', defn='RMS of the tones within 10-400 Hz (1024/2.56)',
+         expect_fail=TOLM_FAULT),
+    dict(entry='advanced:47', type='TOLM g-demod time (g, 1024 Hz)', wav='am24',
+         ref=lambda o: waveform_rms_error(o, AM_ENV_RMS, False), tol=0.03, why='3 %: the envelope filter\'s ripple',
+         defn='RMS of |hilbert(bandpass 500-25600)|', expect_fail=FMIN_FAULT + '; ' + TOLM_FAULT),
+    dict(entry='advanced:49', type='TOLM g-demod spectrum (g, 1024 Hz)', wav='am24',
+         ref=lambda o: line_error(o, AM_RATE, AM_LINE), tol=0.03, why='3 %: the envelope filter\'s ripple',
+         defn='Hann spectrum of the envelope: m A / sqrt 2 at 50 Hz', expect_fail=ENVELOPE_FAULT),
+    dict(entry='advanced:19', type='octave spectrum (1/1, mm/s, 16-16000 Hz)', wav='tones24',
+         ref=lambda o: octave_error(o, TONES, True), tol=0.02,
+         why='2 %: the tones sit inside their bands, where a class-1 band filter is flat within 0.15 dB',
+         defn='per IEC band (fc/sqrt 2 .. fc sqrt 2): velocity RMS of the tones in the band', expect_fail=OCTAVE_FAULT),
+    dict(entry='advanced:23', type='korim', wav=None, why='a condition index over several bands and limits the Part leaves to its tables; no outside definition to compute'),
+    dict(entry='advanced:53', type='vfd bearing', wav=None, why='a bearing indicator of a drive\'s carrier sidebands: needs a VFD signal model not made here'),
+    dict(entry='advanced:10', type='amp+phase', wav=None, why='amplitude and phase at the running speed: the WAV source has no tacho'),
+    dict(entry='advanced:3', type='orbit', wav=None, why='two probes with positions: the WAV chunk carries no sensor angles'),
+    dict(entry='advanced:28', type='filtered orbit', wav=None, why='as orbit, and filtered at the running speed (no tacho)'),
+    dict(entry='advanced:6', type='speed', wav=None, why='the WAV source writes no tacho'),
+    dict(entry='advanced:9', type='orders', wav=None, why='needs a running speed: the WAV source writes no tacho and the runner takes no speed entry'),
+    dict(entry='advanced:29', type='order spectrum', wav=None, why='needs a running speed (no tacho from a WAV)'),
+    dict(entry='advanced:24', type='phase shift', wav=None, why='needs a running speed (no tacho from a WAV)'),
+    dict(entry='advanced:15', type='dc', wav=None, why='measures a DC channel: the WAV source has AC channels only'),
+    dict(entry='advanced:11', type='frf', wav=None, why='needs an excitation and a response channel with a trigger per impact'),
+    dict(entry='advanced:16', type='center line', wav=None, why='two probes with gap voltages (DC): AC channels only'),
+    dict(entry='advanced:17', type='Smax', wav=None, why='two probes with positions: no sensor angles in the chunk'),
+    dict(entry='advanced:33', type='complex Smax', wav=None, why='two probes with positions and a tacho'),
+    dict(entry='advanced:22', type='cepstrum', wav=None, why='not compared in this table yet'),
+    dict(entry='advanced:27', type='ultrasound', wav=None, why='an ultrasound sensor\'s heterodyned input, not a WAV channel'),
+    dict(entry='advanced:25', type='record', wav=None, why='writes a recording, not a reading (the recorder\'s own checks cover it)'),
+    dict(entry='advanced:34', type='density', wav=None, why='a class histogram over its duration (one hour by default)'),
+    dict(entry='advanced:18', type='binary input', wav=None, why='binary inputs are not WAV channels'),
+]
+
+CASES_SPEC = {
+    'iso': dict(components=TONES, fmin=10, fmax=1600, lines=1600, velocity=True),
+    'overall': dict(components=TONES, fmin=0, fmax=25600, lines=1600, velocity=False),
+}
+
+
+def noise_spectrum_error(out):
+    _, table = read_csv(out + '.csv')
+    f = np.array([r[0] for r in table])
+    a = np.array([r[1] for r in table])
+    keep = (f >= 16) & (f <= NOISE_TOP + 64)
+    measured = np.sqrt(np.sum(a[keep] ** 2) / 1.5)
+    ref = band_rms(noise, 16 - 8, NOISE_TOP)
+    return abs(measured - ref) / ref, f'band RMS {measured:.5g} vs {ref:.5g}'
+
+
+def run(args, what):
+    done = subprocess.run(args, capture_output=True, text=True, timeout=300)
+    if done.returncode != 0:
+        raise RuntimeError(f'{what} ended with {done.returncode}: {done.stdout}{done.stderr}')
+    return done.stdout
+
+
+def main():
+    job, runner = sys.argv[1], sys.argv[2]
+    offered = run([job, 'types', 'workdir:' + tempfile.mkdtemp()], 'types').split('\n')
+    entries = {f'{w[0]}:{w[1]}' for w in (line.split() for line in offered) if len(w) > 1}
+    covered = {c['entry'] for c in CASES}
+    missing = sorted(entries - covered)
+    results, failed = [], 0
+    if missing:
+        print('types offered without a row:', ', '.join(missing))
+        failed += 1
+    with tempfile.TemporaryDirectory(prefix='k2200_outside_') as work:
+        app = os.path.join(work, 'app')
+        os.makedirs(os.path.join(app, 'data', 'wav'))
+        for wav, (channels, bits, chunk, floating, what) in WAVS.items():
+            rows = [c for c in CASES if c['wav'] == wav]
+            if not rows:
+                continue
+            write_wav(os.path.join(app, 'data', 'wav', wav + '.wav'), [SENS * x for x in channels], bits, chunk, floating)
+            project = os.path.join(work, 'projects', wav)
+            listing = run([job, 'new', 'proj:' + project, 'meas:' + ','.join(c['entry'] for c in rows),
+                           'workdir:' + app], 'new')
+            set_id = listing.split('id:')[1].split()[0]
+            items = [line.split()[1] for line in listing.split('\n') if line.startswith('item ')]
+            measured = subprocess.run([runner, 'record:' + wav + '.wav', 'proj:' + project, 'id:' + set_id,
+                                       'workdir:' + app], capture_output=True, text=True, timeout=300)
+            out = os.path.join(work, 'out', wav)
+            if measured.returncode == 0:
+                subprocess.run([job, 'export', 'proj:' + project, 'id:' + set_id, 'out:' + out, 'workdir:' + app],
+                               capture_output=True, text=True, timeout=300)
+            for row, item in zip(rows, items):
+                try:
+                    if measured.returncode != 0:
+                        raise RuntimeError('runner: ' + (measured.stdout + measured.stderr).strip())
+                    error, text = row['ref'](os.path.join(out, item))
+                except Exception as e:  # a missing export or value is a failed row
+                    error, text = float('inf'), f'{type(e).__name__}: {e}'
+                passed = error <= row['tol']
+                expected = row.get('expect_fail')
+                if expected:
+                    verdict = 'unexpectedly passing' if passed else 'expected fail'
+                    failed += passed
+                else:
+                    verdict = 'ok' if passed else 'FAIL'
+                    failed += not passed
+                results.append((row['entry'], row['type'], what, f'{error * 100:.3g} %', f"{row['tol'] * 100:g} %",
+                                verdict, text, row['defn'], row['why'], expected or ''))
+    for r in results:
+        print(' | '.join(r))
+    for c in CASES:
+        if c['wav'] is None:
+            print(f"{c['entry']} | {c['type']} | not driven: {c['why']}")
+    passed = sum(r[5] in ('ok',) for r in results)
+    print(f'{passed} passed, {failed} failed')
+    return 1 if failed else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
