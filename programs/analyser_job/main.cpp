@@ -5,9 +5,10 @@
 //     "advanced <type> <name>" for each type "New Advanced" offers.
 //   k2200_analyser_job new proj:<folder/project> meas:<entry>,... [workdir:<folder>]
 //     a project with one measuring place holding one measurement per entry
-//     ("basic:<n>" or "advanced:<type>"), each made with its defaults as the
-//     menus make it; prints "id:<set id>", and "item <id> <entry>" for each
-//     with its parameters below it as "  <name> = <value> <unit>".
+//     ("basic:<n>" or "advanced:<type>", then "/<row>=<value>" edits), each
+//     made with its defaults as the menus make it; prints "id:<set id>",
+//     and "item <id> <entry>" for each with its parameters below it as
+//     "  <name> = <value> <unit>".
 //   k2200_analyser_job export proj:<folder/project> id:<set id> out:<folder> [workdir:<folder>]
 //     the last reading of each measurement of the set exported as the
 //     analyser's menu exports the active graph: <id>.csv (CSV), <id>.uff
@@ -93,25 +94,55 @@ int Types() {
 }
 
 // The cell one entry makes: "basic:<n>" the list's entry as "New Basic" takes
-// it, "advanced:<type>" the new measurement with that type chosen in its dialog.
+// it, "advanced:<type>" the new measurement with that type chosen in its
+// dialog; then each "/<name>=<value>" chosen or typed in that row of the dialog.
 bool entry_cell(const std::string& entry, k2200::DataCell& cell, std::string& error) {
-    const size_t colon = entry.find(':');
-    const std::string kind = entry.substr(0, colon);
-    const long value = colon == std::string::npos ? -1 : std::strtol(entry.c_str() + colon + 1, nullptr, 10);
+    std::stringstream parts(entry);
+    std::string head;
+    std::getline(parts, head, '/');
+    const size_t colon = head.find(':');
+    const std::string kind = head.substr(0, colon);
+    const long value = colon == std::string::npos ? -1 : std::strtol(head.c_str() + colon + 1, nullptr, 10);
     cell = new_cell();
+    const auto conditions = instrument().CreateParamsConditions(false);
     if (kind == "basic") {
         AnalyserMeasPresetList* presets = AnalyserPresetList();
         if (!presets || value < 0 || size_t(value) >= presets->size()) return error = "no basic entry " + entry, false;
         cell.typeParam = analyser::PresetParams(GetPreset(*presets, size_t(value)));
-        return true;
+    } else {
+        const auto row = kind == "advanced" && value >= 0 ? type_row(cell.typeParam, conditions) : nullptr;
+        const auto type = static_cast<k2200::DataType>(value);
+        if (!row || !row->IsValidValue(type)) return error = "type not offered: " + entry, false;
+        row->SetValue(type);
+        if (cell.typeParam.type != type) return error = "type not taken: " + entry, false;
     }
-    if (kind != "advanced" || value < 0) return error = "unknown entry " + entry, false;
-    const auto conditions = instrument().CreateParamsConditions(false);
-    const auto row = type_row(cell.typeParam, conditions);
-    const auto type = static_cast<k2200::DataType>(value);
-    if (!row || !row->IsValidValue(type)) return error = "type not offered: " + entry, false;
-    row->SetValue(type);
-    if (cell.typeParam.type != type) return error = "type not taken: " + entry, false;
+    std::string edit;
+    while (std::getline(parts, edit, '/')) {
+        const size_t equals = edit.find('=');
+        const std::string name = edit.substr(0, equals);
+        bool found = false;
+        // Each edit may change the rows, so the list is built again for the next.
+        for (const k2200::ParamPtr& param : cell.typeParam.BuildParamList(conditions)) {
+            if (!param->IsVisible() || param->GetKey() != name || equals == std::string::npos) continue;
+            const std::string text = edit.substr(equals + 1);
+            try {
+                // A row with choices takes the one shown with that text, as the dialog offers them.
+                const k2200::ChoiceList choices = param->GetChoices();
+                if (choices.empty()) param->SetText(text);
+                for (const k2200::VariablePtr& choice : choices)
+                    if (choice && param->FormatVariable(*choice) == text) {
+                        param->Set(*choice);
+                        found = true;
+                    }
+                if (!choices.empty() && !found) return error = "no choice " + edit, false;
+            } catch (...) {
+                return error = "refused: " + edit, false;
+            }
+            found = true;
+            break;
+        }
+        if (!found) return error = "no row " + edit, false;
+    }
     return true;
 }
 

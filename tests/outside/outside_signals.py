@@ -27,7 +27,7 @@ from scipy import signal as sps
 FS = 65536            # the WAV files' rate (a source rate of the instrument)
 SECONDS = 6
 G_MM = 9806.65        # 1 g in mm/s^2
-SENS = 100.0          # mV/g of the channel chunk
+SENS = 50.0           # mV/g of the channel chunk (not the 100 mV/g default sensor)
 SCALE = 5000.0        # mV full scale of the channel chunk
 
 # ---- the signals (g, per channel) --------------------------------------------------------------------
@@ -49,6 +49,9 @@ noise = rng.normal(0.0, 0.3, t.size)
 _spec = np.fft.rfft(noise)
 _spec[np.fft.rfftfreq(t.size, 1 / FS) > NOISE_TOP] = 0
 noise = np.fft.irfft(_spec, t.size)
+# Tones for the zoom band around 6400 Hz: on a line and between lines.
+ZOOM_TONES = [(6400.0, 0.5), (6123.5, 0.2)]
+zoom = sum(a * np.sqrt(2) * np.sin(2 * np.pi * f * t) for f, a in ZOOM_TONES)
 
 
 def write_wav(path, channels_mv, bits, chunk, floating=False):
@@ -81,6 +84,7 @@ WAVS = {
     'tones16x2': ([tones, noise], 16, True, False, '16-bit PCM, channel chunk, 2 channels'),
     'am24': ([am_low], 24, True, False, '24-bit PCM, channel chunk, 1 channel'),
     'noise24': ([noise], 24, True, False, '24-bit PCM, channel chunk, 1 channel'),
+    'zoom16': ([zoom], 16, True, False, '16-bit PCM, channel chunk, 1 channel'),
     'tones16plain': ([tones], 16, False, False, '16-bit PCM without the channel chunk'),
     'tonesfloat': ([tones], 32, False, True, '32-bit float without the channel chunk'),
 }
@@ -131,18 +135,22 @@ def read_uff58(path):
 
 # ---- references from the definitions ---------------------------------------------------------------------
 
-def hann_spectrum(components, rate, n, velocity):
-    """Lines (RMS) of a Hann-windowed FFT of n samples at rate, the window's
-    amplitude corrected; velocity divides each line by 2 pi f of the line."""
-    tt = np.arange(n) / rate
-    x = sum(a * np.sqrt(2) * np.sin(2 * np.pi * f * tt) for f, a in components)
-    w = np.hanning(n + 1)[:n]
-    amp = np.abs(np.fft.rfft(x * w)) * 2 / w.sum() / np.sqrt(2)
-    freqs = np.arange(amp.size) * rate / n
+def window_lines(components, freqs, seconds, window, velocity):
+    """RMS lines at freqs of a windowed DFT over one frame of the given
+    length, the window's amplitude corrected: each tone contributes its RMS
+    times the window's response at its distance from the line (the tones lie
+    far apart, so they add in power); velocity divides each line by 2 pi f."""
+    n = 4096
+    w = np.hanning(n + 1)[:n] if window == 'hann' else sps.windows.flattop(n, sym=False)
+    k = np.arange(n) / n * seconds
+    power = np.zeros(freqs.size)
+    for f, a in components:
+        response = np.abs(np.exp(-2j * np.pi * np.outer(freqs - f, k)) @ w) / w.sum()
+        power += (a * response) ** 2
+    amp = np.sqrt(power)
     if velocity:
-        amp[1:] = amp[1:] * G_MM / (2 * np.pi * freqs[1:])
-        amp[0] = 0
-    return freqs, amp
+        amp = np.where(freqs > 0, amp * G_MM / (2 * np.pi * np.maximum(freqs, 1e-9)), 0.0)
+    return amp
 
 
 def in_band(components, lo, hi):
@@ -171,21 +179,37 @@ def octave_bands(centres):
 
 # ---- the checks over the exports ------------------------------------------------------------------------
 
-def spectrum_error(out, row):
+def spectrum_error(out, spec):
     """Largest line error over the lines the reference holds above 2 % of its
-    peak, relative to the peak; CSV and UFF must agree."""
+    peak, relative to the peak; CSV and UFF 58 must agree."""
     head, table = read_csv(out + '.csv')
     freqs = np.array([r[0] for r in table])
     amps = np.array([r[1] for r in table])
-    lines, fmax, velocity = row['lines'], row['fmax'], row['velocity']
-    rate = 2.56 * fmax
-    rf, ra = hann_spectrum(in_band(row['components'], row.get('fmin', 0), fmax), rate, int(2.56 * lines), velocity)
-    ra = ra[:amps.size]
+    inside = in_band(spec['components'], spec.get('fmin', 0), spec['fmax'])
+    ref = window_lines(inside, freqs, spec['seconds'], spec.get('window', 'hann'), spec['velocity'])
     if os.path.exists(out + '.uff'):
-        _, step, uff = read_uff58(out + '.uff')
-        assert abs(step - float(head['d'])) < 1e-9 and np.allclose(uff, amps, rtol=1e-4, atol=1e-9), 'UFF differs from CSV'
-    keep = ra > 0.02 * ra.max()
-    return np.max(np.abs(amps[keep] - ra[keep])) / ra.max(), f'peak {amps[keep].max():.5g} vs {ra.max():.5g}'
+        start, step, uff = read_uff58(out + '.uff')
+        assert abs(step - float(head['d'])) < 1e-9 and abs(start - freqs[0]) < 1e-6, 'UFF abscissa differs from CSV'
+        assert np.allclose(uff, amps, rtol=1e-4, atol=1e-9), 'UFF values differ from CSV'
+    keep = ref > 0.02 * ref.max()
+    return np.max(np.abs(amps[keep] - ref[keep])) / ref.max(), f'peak {amps[keep].max():.5g} vs {ref.max():.5g}'
+
+
+def peak_errors(out, components):
+    """Flat top: the largest line within 3 lines of each tone against the tone's RMS."""
+    _, table = read_csv(out + '.csv')
+    freqs = np.array([r[0] for r in table])
+    amps = np.array([r[1] for r in table])
+    step = freqs[1] - freqs[0]
+    worst, text = 0.0, ''
+    for f, a in components:
+        near = np.abs(freqs - f) <= 3 * step
+        if not near.any():
+            continue
+        err = abs(amps[near].max() - a) / a
+        if err >= worst:
+            worst, text = err, f'{f} Hz: {amps[near].max():.5g} vs {a:.5g}'
+    return worst, text
 
 
 def value_error(out, ref):
@@ -244,6 +268,7 @@ TOLM_FAULT = 'TOLM time types and TOLM fmin wrong'
 OCTAVE_FAULT = 'octave spectrum in mm/s not integrated'
 PLAIN_FAULT = 'WAV without the channel chunk: a g measurement gives "Nothing to Meas"'
 FLOAT_FAULT = '32-bit float WAV misread'
+ZOOM_FAULT = 'zoom window period wrong'
 
 # One row per measurement type and signal. tol: the largest relative error allowed, with why.
 TOL_LINE = 'Hann on the line grid is exact; 0.5 % covers the decimation filters\' passband ripple'
@@ -325,6 +350,16 @@ CASES = [
          ref=lambda o: noise_spectrum_error(o), tol=0.02,
          why='2 %: band RMS of 16 averages over 1250 lines (spread well below 0.5 %) and the Hann ENBW 1.5 exact',
          defn='sqrt(sum A^2 / ENBW) over 16-20000 Hz against the RMS of the noise'),
+    dict(entry='advanced:4/Window=flat top/unit=g', type='spectrum (g, flat top, 0-1600 Hz)', wav='tones24',
+         ref=lambda o: peak_errors(o, in_band(TONES, 10, 1600)), tol=0.005,
+         why='0.5 %: flat top windows lose 0.1-0.3 % (0.01-0.03 dB) with the tone half a line off',
+         defn='the largest line near each tone (on and between lines) = the tone\'s RMS'),
+    dict(entry='advanced:4/Zoom Spectrum=yes/unit=g', type='zoom spectrum (g, Hann, 6400 Hz centre, 1600 Hz, 1600 lines)',
+         wav='zoom16', ref=lambda o: spectrum_error(o, CASES_SPEC['zoom']), tol=0.005, why=TOL_LINE,
+         defn='Hann lines 5600-7200 Hz at 1 Hz of a 1-s frame; CSV = UFF 58', expect_fail=ZOOM_FAULT),
+    dict(entry='advanced:4/Zoom Spectrum=yes', type='zoom spectrum (mm/s, defaults with zoom)', wav='zoom16',
+         ref=lambda o: spectrum_error(o, CASES_SPEC['zoom_mm']), tol=0.005, why=TOL_LINE,
+         defn='Hann lines / (2 pi f_line)', expect_fail=ZOOM_FAULT + '; ' + VELOCITY_FAULT),
     dict(entry='advanced:35', type='min/max (spectrum, mm/s)', wav='tones24',
          ref=lambda o: spectrum_error(o, CASES_SPEC['iso']), tol=0.005, why=TOL_LINE,
          defn='the average column as the spectrum', expect_fail=VELOCITY_FAULT),
@@ -374,8 +409,10 @@ CASES = [
 ]
 
 CASES_SPEC = {
-    'iso': dict(components=TONES, fmin=10, fmax=1600, lines=1600, velocity=True),
-    'overall': dict(components=TONES, fmin=0, fmax=25600, lines=1600, velocity=False),
+    'iso': dict(components=TONES, fmin=10, fmax=1600, seconds=1.0, velocity=True),
+    'overall': dict(components=TONES, fmin=0, fmax=25600, seconds=1600 / 25600, velocity=False),
+    'zoom': dict(components=ZOOM_TONES, fmin=5600, fmax=7200, seconds=1.0, velocity=False),
+    'zoom_mm': dict(components=ZOOM_TONES, fmin=5600, fmax=7200, seconds=1.0, velocity=True),
 }
 
 
