@@ -5,7 +5,7 @@
 //     "advanced <type> <name>" for each type "New Advanced" offers.
 //   k2200_analyser_job new proj:<folder/project> meas:<entry>,... [workdir:<folder>]
 //     a project with one measuring place holding one measurement per entry
-//     ("basic:<n>" or "advanced:<type>", then "/<row>=<value>" edits), each
+//     ("basic:<n>" or "advanced:<type>", then ";<row>=<value>" edits), each
 //     made with its defaults as the menus make it; prints "id:<set id>",
 //     and "item <id> <entry>" for each with its parameters below it as
 //     "  <name> = <value> <unit>".
@@ -95,11 +95,11 @@ int Types() {
 
 // The cell one entry makes: "basic:<n>" the list's entry as "New Basic" takes
 // it, "advanced:<type>" the new measurement with that type chosen in its
-// dialog; then each "/<name>=<value>" chosen or typed in that row of the dialog.
+// dialog; then each ";<name>=<value>" chosen or typed in that row of the dialog.
 bool entry_cell(const std::string& entry, k2200::DataCell& cell, std::string& error) {
     std::stringstream parts(entry);
     std::string head;
-    std::getline(parts, head, '/');
+    std::getline(parts, head, ';');
     const size_t colon = head.find(':');
     const std::string kind = head.substr(0, colon);
     const long value = colon == std::string::npos ? -1 : std::strtol(head.c_str() + colon + 1, nullptr, 10);
@@ -117,7 +117,7 @@ bool entry_cell(const std::string& entry, k2200::DataCell& cell, std::string& er
         if (cell.typeParam.type != type) return error = "type not taken: " + entry, false;
     }
     std::string edit;
-    while (std::getline(parts, edit, '/')) {
+    while (std::getline(parts, edit, ';')) {
         const size_t equals = edit.find('=');
         const std::string name = edit.substr(0, equals);
         bool found = false;

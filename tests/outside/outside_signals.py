@@ -242,12 +242,16 @@ def line_error(out, freq, ref):
     return abs(value - ref) / ref, f'{value:.5g} at {freq} Hz vs {ref:.5g}'
 
 
-def octave_error(out, components, velocity):
+def octave_error(out, components, velocity, per_octave=1):
+    """Each band whose tone lies within a sixth of an octave of the band's
+    exact (base 2) centre against the tone's RMS; farther from the centre a
+    band filter's skirt decides, which IEC 61260 bounds only loosely."""
     _, table = read_csv(out + '.csv')
     worst, text = 0.0, ''
     for centre, value in ((r[0], r[1]) for r in table):
-        lo, hi = centre / np.sqrt(2), centre * np.sqrt(2)
-        inside = in_band(components, lo, hi)
+        # The exported centre is the nominal one; the exact one lies within 1 % of it.
+        exact = 1000 * 2 ** (round(per_octave * np.log2(centre / 1000)) / per_octave)
+        inside = [(f, a) for f, a in components if abs(np.log2(f / exact)) <= 1 / 6]
         if not inside:
             continue
         ref = velocity_rms(inside) if velocity else np.sqrt(sum(a * a for _, a in inside))
@@ -273,6 +277,8 @@ ZOOM_FAULT = 'zoom window period wrong'
 # One row per measurement type and signal. tol: the largest relative error allowed, with why.
 TOL_LINE = 'Hann on the line grid is exact; 0.5 % covers the decimation filters\' passband ripple'
 TOL_RMS = 'RMS of a whole-period band is exact; 0.5 % covers the band filters\' passband ripple'
+TOL_OCTAVE = ('4.7 %: IEC 61260 class 1 allows +-0.4 dB about a band\'s centre; only tones within 1/6 octave '
+              'of a centre are compared')
 TOL_PEAK = '2 %: the 0-P of one record depends on where the record starts in the beat of the tones'
 CASES = [
     # -- New Basic --
@@ -350,14 +356,14 @@ CASES = [
          ref=lambda o: noise_spectrum_error(o), tol=0.02,
          why='2 %: band RMS of 16 averages over 1250 lines (spread well below 0.5 %) and the Hann ENBW 1.5 exact',
          defn='sqrt(sum A^2 / ENBW) over 16-20000 Hz against the RMS of the noise'),
-    dict(entry='advanced:4/Window=flat top/unit=g', type='spectrum (g, flat top, 0-1600 Hz)', wav='tones24',
+    dict(entry='advanced:4;Window=flat top;unit=g', type='spectrum (g, flat top, 0-1600 Hz)', wav='tones24',
          ref=lambda o: peak_errors(o, in_band(TONES, 10, 1600)), tol=0.005,
          why='0.5 %: flat top windows lose 0.1-0.3 % (0.01-0.03 dB) with the tone half a line off',
          defn='the largest line near each tone (on and between lines) = the tone\'s RMS'),
-    dict(entry='advanced:4/Zoom Spectrum=yes/unit=g', type='zoom spectrum (g, Hann, 6400 Hz centre, 1600 Hz, 1600 lines)',
+    dict(entry='advanced:4;Zoom Spectrum=yes;unit=g', type='zoom spectrum (g, Hann, 6400 Hz centre, 1600 Hz, 1600 lines)',
          wav='zoom16', ref=lambda o: spectrum_error(o, CASES_SPEC['zoom']), tol=0.005, why=TOL_LINE,
          defn='Hann lines 5600-7200 Hz at 1 Hz of a 1-s frame; CSV = UFF 58', expect_fail=ZOOM_FAULT),
-    dict(entry='advanced:4/Zoom Spectrum=yes', type='zoom spectrum (mm/s, defaults with zoom)', wav='zoom16',
+    dict(entry='advanced:4;Zoom Spectrum=yes', type='zoom spectrum (mm/s, defaults with zoom)', wav='zoom16',
          ref=lambda o: spectrum_error(o, CASES_SPEC['zoom_mm']), tol=0.005, why=TOL_LINE,
          defn='Hann lines / (2 pi f_line)', expect_fail=ZOOM_FAULT + '; ' + VELOCITY_FAULT),
     dict(entry='advanced:35', type='min/max (spectrum, mm/s)', wav='tones24',
@@ -384,9 +390,14 @@ CASES = [
          ref=lambda o: line_error(o, AM_RATE, AM_LINE), tol=0.03, why='3 %: the envelope filter\'s ripple',
          defn='Hann spectrum of the envelope: m A / sqrt 2 at 50 Hz', expect_fail=ENVELOPE_FAULT),
     dict(entry='advanced:19', type='octave spectrum (1/1, mm/s, 16-16000 Hz)', wav='tones24',
-         ref=lambda o: octave_error(o, TONES, True), tol=0.02,
-         why='2 %: the tones sit inside their bands, where a class-1 band filter is flat within 0.15 dB',
-         defn='per IEC band (fc/sqrt 2 .. fc sqrt 2): velocity RMS of the tones in the band', expect_fail=OCTAVE_FAULT),
+         ref=lambda o: octave_error(o, TONES, True), tol=0.047, why=TOL_OCTAVE,
+         defn='the 8000 Hz band: the velocity RMS of its tone', expect_fail=OCTAVE_FAULT),
+    dict(entry='advanced:19;unit=g', type='octave spectrum (1/1, g, 16-16000 Hz)', wav='tones24',
+         ref=lambda o: octave_error(o, TONES, False), tol=0.047, why=TOL_OCTAVE,
+         defn='the 8000 Hz band (its tone at the centre): the tone\'s RMS'),
+    dict(entry='advanced:19;Resolution=1/3;unit=g', type='1/3 octave spectrum (g, 16-16000 Hz)', wav='tones24',
+         ref=lambda o: octave_error(o, TONES, False, 3), tol=0.047, why=TOL_OCTAVE,
+         defn='the 100, 315 and 8000 Hz bands (each tone near its centre): the tone\'s RMS'),
     dict(entry='advanced:23', type='korim', wav=None, why='a condition index over several bands and limits the Part leaves to its tables; no outside definition to compute'),
     dict(entry='advanced:53', type='vfd bearing', wav=None, why='a bearing indicator of a drive\'s carrier sidebands: needs a VFD signal model not made here'),
     dict(entry='advanced:10', type='amp+phase', wav=None, why='amplitude and phase at the running speed: the WAV source has no tacho'),
