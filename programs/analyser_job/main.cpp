@@ -9,10 +9,12 @@
 //     made with its defaults as the menus make it; prints "id:<set id>",
 //     and "item <id> <entry>" for each with its parameters below it as
 //     "  <name> = <value> <unit>".
-//   k2200_analyser_job export proj:<folder/project> id:<set id> out:<folder> [workdir:<folder>]
+//   k2200_analyser_job export proj:<folder/project> id:<set id> out:<folder> [fullscale:<value>] [workdir:<folder>]
 //     the last reading of each measurement of the set exported as the
 //     analyser's menu exports the active graph: <id>.csv (CSV), <id>.uff
-//     (UFF) and <id>.wav (WAV) where the measurement offers the export.
+//     (UFF) and <id>.wav (WAV) where the measurement offers the export; the
+//     WAV's full scale is the one proposed, or fullscale: where the question
+//     refuses the proposal.
 // Code 0 on success.
 #include <cstdint>
 #include <cstdio>
@@ -46,6 +48,7 @@
 #include "settings/paths/AppPaths.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "system/utils/PathText.h"
+#include "ui/text/ValueTexts.h"
 
 namespace {
 
@@ -182,11 +185,19 @@ int New(const std::string& projectPath, const std::string& list) {
     return 0;
 }
 
-void run_wav(k2200::DataBuffer* buffer, const std::string& path) {
-    double fullScale = 0.0;
+// The full scale as the export's question takes it: the proposal shown, or
+// when the question refuses that text, the one typed instead (0: none).
+void run_wav(k2200::DataBuffer* buffer, const std::string& path, double typed) {
+    double proposal = 0.0;
     {
         std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
-        fullScale = analyser::ProposedFullScale(GetSignalAbsMax(buffer));
+        proposal = analyser::ProposedFullScale(GetSignalAbsMax(buffer));
+    }
+    double fullScale = 0.0;
+    if (!analyser::ParseFullScale(ui::GraphValueToTextPlain(proposal), fullScale)) {
+        std::printf("item %u: full scale %g refused\n", buffer->ItemId(), proposal);
+        if (!(typed > 0.0)) return;
+        fullScale = typed;
     }
     int32_t encoding = InstrumentGlobals::Global().wavEncoding;
     if (encoding != 0 && encoding != 1) encoding = 0;
@@ -195,7 +206,7 @@ void run_wav(k2200::DataBuffer* buffer, const std::string& path) {
     job.Run();
 }
 
-int Export(const std::string& projectPath, uint32_t setId, const std::string& out) {
+int Export(const std::string& projectPath, uint32_t setId, const std::string& out, double fullScale) {
     std::string folder, file;
     if (!SignalAnalysis::EngineRunner::SplitProjectPath(projectPath, folder, file) || out.empty())
         return fail("usage: export proj:<folder/project> id:<set id> out:<folder>");
@@ -234,7 +245,7 @@ int Export(const std::string& projectPath, uint32_t setId, const std::string& ou
             job.Init(buffer, base + ".uff");
             job.Run();
         }
-        if (CanExportWav(buffer)) run_wav(buffer, base + ".wav");
+        if (CanExportWav(buffer)) run_wav(buffer, base + ".wav", fullScale);
     }
     return result;
 }
@@ -251,6 +262,6 @@ int main(int argc, char** argv) {
     if (command == "new") return New(project, switch_value(argc, argv, "meas:"));
     if (command == "export")
         return Export(project, uint32_t(std::strtoul(switch_value(argc, argv, "id:").c_str(), nullptr, 10)),
-                      switch_value(argc, argv, "out:"));
+                      switch_value(argc, argv, "out:"), std::strtod(switch_value(argc, argv, "fullscale:").c_str(), nullptr));
     return fail("usage: types | new proj:<folder/project> meas:<entry>,... | export proj:<folder/project> id:<n> out:<folder>");
 }

@@ -29,6 +29,7 @@ SECONDS = 6
 G_MM = 9806.65        # 1 g in mm/s^2
 SENS = 50.0           # mV/g of the channel chunk (not the 100 mV/g default sensor)
 SCALE = 5000.0        # mV full scale of the channel chunk
+TYPED_FULL_SCALE = 1000  # the WAV export's full scale where its own proposal is refused
 
 # ---- the signals (g, per channel) --------------------------------------------------------------------
 t = np.arange(FS * SECONDS) / FS
@@ -52,11 +53,14 @@ noise = np.fft.irfft(_spec, t.size)
 # Tones for the zoom band around 6400 Hz: on a line and between lines.
 ZOOM_TONES = [(6400.0, 0.5), (6123.5, 0.2)]
 zoom = sum(a * np.sqrt(2) * np.sin(2 * np.pi * f * t) for f, a in ZOOM_TONES)
+# Two displacement probes (um) seeing an elliptic 50 Hz orbit: 40 and 20 um RMS.
+ORBIT_RMS, PROBE_SENS = (40.0, 20.0), 8.0
+orbit = [ORBIT_RMS[0] * np.sqrt(2) * np.sin(2 * np.pi * 50 * t), ORBIT_RMS[1] * np.sqrt(2) * np.cos(2 * np.pi * 50 * t)]
 
 
-def write_wav(path, channels_mv, bits, chunk, floating=False):
+def write_wav(path, channels_mv, bits, chunk, floating=False, unit='g', sens=SENS):
     """channels_mv: list of arrays in mV. chunk: the system's channel chunk
-    (scale SCALE mV, SENS mV/g, unit g) or none (plain PCM, 13800 mV full scale)."""
+    (scale SCALE mV, sens mV per unit) or none (plain PCM, 13800 mV full scale)."""
     data = np.stack(channels_mv, axis=1)
     n, ch = data.shape
     if floating:
@@ -71,20 +75,21 @@ def write_wav(path, channels_mv, bits, chunk, floating=False):
     fmt = struct.pack('<HHIIHH', tag, ch, FS, FS * align, align, width * 8)
     body = b'WAVE' + b'fmt ' + struct.pack('<I', len(fmt)) + fmt
     if chunk:
-        info = b''.join(struct.pack('<dd', SCALE, SENS) + 'g'.encode('utf-16-le').ljust(40, b'\0') for _ in range(ch))
+        info = b''.join(struct.pack('<dd', SCALE, sens) + unit.encode('utf-16-le').ljust(40, b'\0') for _ in range(ch))
         body += b'tqch' + struct.pack('<I', len(info)) + info
     body += b'data' + struct.pack('<I', len(raw)) + raw
     with open(path, 'wb') as f:
         f.write(b'RIFF' + struct.pack('<I', len(body)) + body)
 
 
-# name: (channels in g, bits, chunk, float, what)
+# name: (channels in the chunk's unit, bits, chunk, float, what[, unit, mV per unit])
 WAVS = {
     'tones24': ([tones], 24, True, False, '24-bit PCM, channel chunk, 1 channel'),
     'tones16x2': ([tones, noise], 16, True, False, '16-bit PCM, channel chunk, 2 channels'),
     'am24': ([am_low], 24, True, False, '24-bit PCM, channel chunk, 1 channel'),
     'noise24': ([noise], 24, True, False, '24-bit PCM, channel chunk, 1 channel'),
     'zoom16': ([zoom], 16, True, False, '16-bit PCM, channel chunk, 1 channel'),
+    'orbit24': (orbit, 24, True, False, '24-bit PCM, channel chunk in um, 2 channels', '\u00b5m', PROBE_SENS),
     'tones16plain': ([tones], 16, False, False, '16-bit PCM without the channel chunk'),
     'tonesfloat': ([tones], 32, False, True, '32-bit float without the channel chunk'),
 }
@@ -230,6 +235,26 @@ def waveform_rms_error(out, ref, wav):
         assert np.max(np.abs(w[:y.size] - y)) <= step + 1e-5 * np.max(np.abs(y)), 'WAV differs from CSV'
     rms = np.sqrt(np.mean(y ** 2))
     return abs(rms - ref) / ref, f'RMS {rms:.5g} vs {ref:.5g}'
+
+
+def orbit_error(out):
+    """Both probes' waveforms against their RMS; the WAV export's _A and _B
+    files hold the same samples within one code."""
+    head, table = read_csv(out + '.csv')
+    item = os.path.basename(out)
+    said = open(os.path.join(os.path.dirname(out), 'export.txt')).read().split('\n')
+    refused = [line for line in said if line.startswith(f'item {item}: full scale')]
+    worst, text = 0.0, (refused[0].split(': ', 1)[1] + f' ({TYPED_FULL_SCALE} typed); ') if refused else ''
+    for column, (suffix, ref) in enumerate(zip('AB', ORBIT_RMS)):
+        y = np.array([r[1 + column] for r in table])
+        w, rate, step = read_wav(f'{out}_{suffix}.wav')
+        assert np.max(np.abs(w[:y.size] - y)) <= step + 1e-5 * np.max(np.abs(y)), f'WAV {suffix} differs from CSV'
+        rms = np.sqrt(np.mean(y ** 2))
+        err = abs(rms - ref) / ref
+        if err >= worst:
+            worst = err
+        text += f'{suffix}: RMS {rms:.5g} vs {ref:.5g} '
+    return worst, text
 
 
 def line_error(out, freq, ref):
@@ -401,7 +426,9 @@ CASES = [
     dict(entry='advanced:23', type='korim', wav=None, why='a condition index over several bands and limits the Part leaves to its tables; no outside definition to compute'),
     dict(entry='advanced:53', type='vfd bearing', wav=None, why='a bearing indicator of a drive\'s carrier sidebands: needs a VFD signal model not made here'),
     dict(entry='advanced:10', type='amp+phase', wav=None, why='amplitude and phase at the running speed: the WAV source has no tacho'),
-    dict(entry='advanced:3', type='orbit', wav=None, why='two probes with positions: the WAV chunk carries no sensor angles'),
+    dict(entry='advanced:3', type='orbit (um, probes A and B)', wav='orbit24', ref=orbit_error, tol=0.01,
+         why='1 %: a 4096-sample record of 50 Hz holds non-whole periods (0.2 %) and the band filters\' ripple',
+         defn='RMS of each probe\'s waveform; X and Y need sensor angles, which the chunk does not carry'),
     dict(entry='advanced:28', type='filtered orbit', wav=None, why='as orbit, and filtered at the running speed (no tacho)'),
     dict(entry='advanced:6', type='speed', wav=None, why='the WAV source writes no tacho'),
     dict(entry='advanced:9', type='orders', wav=None, why='needs a running speed: the WAV source writes no tacho and the runner takes no speed entry'),
@@ -410,9 +437,9 @@ CASES = [
     dict(entry='advanced:15', type='dc', wav=None, why='measures a DC channel: the WAV source has AC channels only'),
     dict(entry='advanced:11', type='frf', wav=None, why='needs an excitation and a response channel with a trigger per impact'),
     dict(entry='advanced:16', type='center line', wav=None, why='two probes with gap voltages (DC): AC channels only'),
-    dict(entry='advanced:17', type='Smax', wav=None, why='two probes with positions: no sensor angles in the chunk'),
+    dict(entry='advanced:17', type='Smax', wav=None, why='two probes with positions: the WAV chunk carries no sensor angles, so the value stays "-"'),
     dict(entry='advanced:33', type='complex Smax', wav=None, why='two probes with positions and a tacho'),
-    dict(entry='advanced:22', type='cepstrum', wav=None, why='not compared in this table yet'),
+    dict(entry='advanced:22', type='cepstrum', wav=None, why='the cepstrum calculator\'s computation is not defined beyond its interface: no definition to compute a reference from'),
     dict(entry='advanced:27', type='ultrasound', wav=None, why='an ultrasound sensor\'s heterodyned input, not a WAV channel'),
     dict(entry='advanced:25', type='record', wav=None, why='writes a recording, not a reading (the recorder\'s own checks cover it)'),
     dict(entry='advanced:34', type='density', wav=None, why='a class histogram over its duration (one hour by default)'),
@@ -457,11 +484,13 @@ def main():
     with tempfile.TemporaryDirectory(prefix='k2200_outside_') as work:
         app = os.path.join(work, 'app')
         os.makedirs(os.path.join(app, 'data', 'wav'))
-        for wav, (channels, bits, chunk, floating, what) in WAVS.items():
+        for wav, (channels, bits, chunk, floating, what, *unit) in WAVS.items():
             rows = [c for c in CASES if c['wav'] == wav]
             if not rows:
                 continue
-            write_wav(os.path.join(app, 'data', 'wav', wav + '.wav'), [SENS * x for x in channels], bits, chunk, floating)
+            unit, sens = unit or ('g', SENS)
+            write_wav(os.path.join(app, 'data', 'wav', wav + '.wav'), [sens * x for x in channels], bits, chunk,
+                      floating, unit, sens)
             project = os.path.join(work, 'projects', wav)
             listing = run([job, 'new', 'proj:' + project, 'meas:' + ','.join(c['entry'] for c in rows),
                            'workdir:' + app], 'new')
@@ -471,8 +500,12 @@ def main():
                                        'workdir:' + app], capture_output=True, text=True, timeout=300)
             out = os.path.join(work, 'out', wav)
             if measured.returncode == 0:
-                subprocess.run([job, 'export', 'proj:' + project, 'id:' + set_id, 'out:' + out, 'workdir:' + app],
-                               capture_output=True, text=True, timeout=300)
+                # The full scale typed where the export's question refuses its own proposal.
+                exported = subprocess.run([job, 'export', 'proj:' + project, 'id:' + set_id, 'out:' + out,
+                                           'fullscale:' + str(TYPED_FULL_SCALE), 'workdir:' + app],
+                                          capture_output=True, text=True, timeout=300)
+                with open(os.path.join(out, 'export.txt'), 'w') as f:
+                    f.write(exported.stdout + exported.stderr)
             for row, item in zip(rows, items):
                 try:
                     if measured.returncode != 0:
