@@ -3,18 +3,21 @@
 measured from WAV files made here and read back through the user's exports,
 against numpy/scipy computed from each type's definition.
 
-    outside_signals.py <k2200_analyser_job> <k2200_engine_runner>
+    outside_signals.py <k2200_analyser_job> <k2200_engine_runner> <k2200_generator_recorder>
 
 The path is the program's own: the analyser's New code makes one measurement
 per entry with its defaults (k2200_analyser_job new), the engine runner plays
 the WAV file of the WAV folder into the project, and the analyser's exports
 write CSV, UFF 58 and WAV files of each last reading (k2200_analyser_job
-export). Everything lives in a temporary folder.
+export). Signals with a tacho come from a generator file that the engine
+records (k2200_generator_recorder), since a WAV file carries no tacho.
+Everything lives in a temporary folder.
 
 A row marked expect_fail names a fault known to be open; such a row that
 passes is reported as unexpectedly passing and fails the run, so that a
 stale mark is noticed. Rows without a signal say why the type is not driven.
 """
+import json
 import os
 import struct
 import subprocess
@@ -93,6 +96,21 @@ WAVS = {
     'tones16plain': ([tones], 16, False, False, '16-bit PCM without the channel chunk'),
     'tonesfloat': ([tones], 32, False, True, '32-bit float without the channel chunk'),
 }
+
+
+# Signals with a tacho come from a generator file recorded through the engine
+# (k2200_generator_recorder: 100 mV/g, 65536 Hz), since the WAV source writes no
+# tacho: a sum of sines at harmonics of the running speed and a square tacho.
+RUN_HZ = 24.75
+HARMONICS = [(1, 0.5), (2, 0.3), (3, 0.1)]    # (order, g RMS)
+RECORDER_SENS = 100.0
+GENERATORS = {
+    'harm': ({'AC1': {'type': 'sum', 'generators': [
+        {'type': 'sine', 'ampl': a * np.sqrt(2) * RECORDER_SENS, 'freq': k * RUN_HZ} for k, a in HARMONICS]},
+        'TACHO': {'type': 'square', 'ampl': 5000, 'freq': RUN_HZ}},
+        'generator file recorded with its tacho (sines in mV peak, 100 mV/g)'),
+}
+HARM_FS = [(k * RUN_HZ, a) for k, a in HARMONICS]
 
 
 def read_wav(path):
@@ -257,6 +275,35 @@ def orbit_error(out):
     return worst, text
 
 
+def orders_error(out, velocity, orders=None):
+    """Each harmonic's order value against its RMS (velocity: a / (2 pi k f)),
+    read from the order column of the CSV; orders=(count, lines) reads an
+    order spectrum, whose line i lies at order i * count / lines."""
+    if orders:
+        assert abs(float(read_csv(out + '.csv')[0]['d']) - orders[0] / orders[1]) < 1e-9, 'order step'
+    head, table = read_csv(out + '.csv')
+    worst, text = 0.0, ''
+    # An order spectrum's first column is the line; its step in orders is the header's d.
+    step = float(head['d']) if orders else 1.0
+    for k, a in HARMONICS:
+        ref = a * G_MM / (2 * np.pi * k * RUN_HZ) if velocity else a
+        row = next(r for r in table if abs(r[0] * step - k) < 1e-6)
+        value = row[1]
+        err = float('inf') if value is None else abs(value - ref) / ref
+        if err >= worst:
+            worst = err
+        text += f'{k}x {value if value is None else format(value, ".5g")} vs {ref:.5g} '
+    return worst, text
+
+
+def no_orders(out):
+    """Without a tacho the order analysis has no revolutions to resample: every
+    order stays without a value ("-")."""
+    _, table = read_csv(out + '.csv')
+    values = [r[1] for r in table]
+    return (0.0 if all(v is None for v in values) else float('inf')), f'{sum(v is None for v in values)} of {len(values)} orders "-"'
+
+
 def line_error(out, freq, ref):
     head, table = read_csv(out + '.csv')
     freqs = np.array([r[0] for r in table])
@@ -298,6 +345,9 @@ OCTAVE_FAULT = 'octave spectrum in mm/s not integrated'
 PLAIN_FAULT = 'WAV without the channel chunk: a g measurement gives "Nothing to Meas"'
 FLOAT_FAULT = '32-bit float WAV misread'
 ZOOM_FAULT = 'zoom window period wrong'
+ORDERS_FAULT = 'orders at fmax 6400 Hz and above do not start'
+ORDER_SPEC_FAULT = ('the default order spectrum (mm/s, fmin 0) is refused: "integration is not valid for Fmin 0"'
+                    ' (found here)')
 
 # One row per measurement type and signal. tol: the largest relative error allowed, with why.
 TOL_LINE = 'Hann on the line grid is exact; 0.5 % covers the decimation filters\' passband ripple'
@@ -365,7 +415,9 @@ CASES = [
          ref=lambda o: spectrum_error(o, CASES_SPEC['overall']), tol=0.01,
          why='1 %: Hann lines of on- and between-line tones; passband ripple near 25600 Hz',
          defn='Hann FFT at 65536 Hz, 4096 points, RMS lines; CSV = UFF 58'),
-    dict(entry='basic:0', type='SPEED', wav=None, why='the WAV source plays every channel as AC and writes no tacho'),
+    dict(entry='basic:0', type='SPEED (Hz)', wav='harm', ref=lambda o: value_error(o, RUN_HZ), tol=0.0005,
+         why='0.05 %: the tacho period counted in whole samples at 65536 Hz (2648 per turn: 0.04 %)',
+         defn='the tacho\'s frequency'),
     # -- New Advanced --
     dict(entry='advanced:1', type='overall (mm/s, 10-1000 Hz, RMS)', wav='tones24',
          ref=lambda o: value_error(o, velocity_rms(ISO)), tol=0.005, why=TOL_RMS,
@@ -425,15 +477,31 @@ CASES = [
          defn='the 100, 315 and 8000 Hz bands (each tone near its centre): the tone\'s RMS'),
     dict(entry='advanced:23', type='korim', wav=None, why='a condition index over several bands and limits the Part leaves to its tables; no outside definition to compute'),
     dict(entry='advanced:53', type='vfd bearing', wav=None, why='a bearing indicator of a drive\'s carrier sidebands: needs a VFD signal model not made here'),
-    dict(entry='advanced:10', type='amp+phase', wav=None, why='amplitude and phase at the running speed: the WAV source has no tacho'),
+    dict(entry='advanced:10', type='amp+phase (mm/s, 1x)', wav='harm',
+         ref=lambda o: value_error(o, HARMONICS[0][1] * G_MM / (2 * np.pi * RUN_HZ)), tol=0.005,
+         why='0.5 %: the 1x falls on an order line exactly; resampling interpolation and band filter',
+         defn='velocity RMS of the 1x harmonic (the phase depends on the tacho edge and is not compared)'),
     dict(entry='advanced:3', type='orbit (um, probes A and B)', wav='orbit24', ref=orbit_error, tol=0.01,
          why='1 %: a 4096-sample record of 50 Hz holds non-whole periods (0.2 %) and the band filters\' ripple',
          defn='RMS of each probe\'s waveform; X and Y need sensor angles, which the chunk does not carry'),
     dict(entry='advanced:28', type='filtered orbit', wav=None, why='as orbit, and filtered at the running speed (no tacho)'),
-    dict(entry='advanced:6', type='speed', wav=None, why='the WAV source writes no tacho'),
-    dict(entry='advanced:9', type='orders', wav=None, why='needs a running speed: the WAV source writes no tacho and the runner takes no speed entry'),
-    dict(entry='advanced:29', type='order spectrum', wav=None, why='needs a running speed (no tacho from a WAV)'),
-    dict(entry='advanced:24', type='phase shift', wav=None, why='needs a running speed (no tacho from a WAV)'),
+    dict(entry='advanced:6', type='speed (RPM)', wav='harm', ref=lambda o: value_error(o, 60 * RUN_HZ), tol=0.0005,
+         why='0.05 %: the tacho period counted in whole samples', defn='60 x the tacho\'s frequency'),
+    dict(entry='advanced:9', type='orders (mm/s, fmax 3200 Hz, 1-10)', wav='harm', ref=lambda o: orders_error(o, True),
+         tol=0.005, why='0.5 %: harmonics fall on whole orders; resampling interpolation and band filter',
+         defn='per order k: velocity RMS a_k / (2 pi k f_run)'),
+    dict(entry='advanced:9', type='orders (mm/s), harmonics without a tacho', wav='tones24', ref=no_orders, tol=0.0,
+         why='exact: no tacho, no revolutions', defn='every order "-" (WAV source: no tacho)'),
+    dict(entry='advanced:9;Fmax [Hz]=6400', type='orders (mm/s, fmax 6400 Hz)', wav='harm', ref=lambda o: orders_error(o, True),
+         tol=0.005, why='0.5 %: as at 3200 Hz', defn='per order k: a_k / (2 pi k f_run)', expect_fail=ORDERS_FAULT),
+    dict(entry='advanced:29;unit=g', type='order spectrum (g, Hann, 25 orders, 400 lines)', wav='harm',
+         ref=lambda o: orders_error(o, False, (25, 400)), tol=0.005,
+         why='0.5 %: harmonics fall on order lines (1/16 order) with Hann exact there',
+         defn='the line at order k = a_k'),
+    dict(entry='advanced:29', type='order spectrum (defaults: mm/s)', wav='harm',
+         ref=lambda o: orders_error(o, True, (25, 400)), tol=0.005, why='0.5 %: as in g',
+         defn='the line at order k = a_k / (2 pi k f_run)', expect_fail=ORDER_SPEC_FAULT),
+    dict(entry='advanced:24', type='phase shift', wav=None, why='the phase of one channel against another at the running speed: needs two channels with a tacho, which only a recording with two AC channels gives (the recorder tool records one)'),
     dict(entry='advanced:15', type='dc', wav=None, why='measures a DC channel: the WAV source has AC channels only'),
     dict(entry='advanced:11', type='frf', wav=None, why='needs an excitation and a response channel with a trigger per impact'),
     dict(entry='advanced:16', type='center line', wav=None, why='two probes with gap voltages (DC): AC channels only'),
@@ -471,19 +539,58 @@ def run(args, what):
     return done.stdout
 
 
+def measure(job, runner, work, app, source, record, rows, what, results):
+    """One project of the rows' measurements, measured from one source and
+    exported; each row's result appended. The count of failed rows."""
+    project = os.path.join(work, 'projects', source)
+    listing = run([job, 'new', 'proj:' + project, 'meas:' + ','.join(c['entry'] for c in rows), 'workdir:' + app],
+                  'new')
+    set_id = listing.split('id:')[1].split()[0]
+    items = [line.split()[1] for line in listing.split('\n') if line.startswith('item ')]
+    measured = subprocess.run([runner, 'record:' + record, 'proj:' + project, 'id:' + set_id, 'workdir:' + app],
+                              capture_output=True, text=True, timeout=300)
+    out = os.path.join(work, 'out', source)
+    if measured.returncode == 0:
+        # The full scale typed where the export's question refuses its own proposal.
+        exported = subprocess.run([job, 'export', 'proj:' + project, 'id:' + set_id, 'out:' + out,
+                                   'fullscale:' + str(TYPED_FULL_SCALE), 'workdir:' + app],
+                                  capture_output=True, text=True, timeout=300)
+        with open(os.path.join(out, 'export.txt'), 'w') as f:
+            f.write(exported.stdout + exported.stderr)
+    failed = 0
+    for row, item in zip(rows, items):
+        try:
+            if measured.returncode != 0:
+                raise RuntimeError('runner: ' + (measured.stdout + measured.stderr).strip())
+            error, text = row['ref'](os.path.join(out, item))
+        except Exception as e:  # a missing export or value is a failed row
+            error, text = float('inf'), f'{type(e).__name__}: {e}'
+        passed = error <= row['tol']
+        expected = row.get('expect_fail')
+        if expected:
+            verdict = 'unexpectedly passing' if passed else 'expected fail'
+            failed += passed
+        else:
+            verdict = 'ok' if passed else 'FAIL'
+            failed += not passed
+        results.append((row['entry'], row['type'], what, f'{error * 100:.3g} %', f"{row['tol'] * 100:g} %", verdict,
+                        text, row['defn'], row['why'], expected or ''))
+    return failed
+
+
 def main():
-    job, runner = sys.argv[1], sys.argv[2]
-    offered = run([job, 'types', 'workdir:' + tempfile.mkdtemp()], 'types').split('\n')
-    entries = {f'{w[0]}:{w[1]}' for w in (line.split() for line in offered) if len(w) > 1}
-    covered = {c['entry'] for c in CASES}
-    missing = sorted(entries - covered)
+    job, runner, recorder = sys.argv[1], sys.argv[2], sys.argv[3]
     results, failed = [], 0
-    if missing:
-        print('types offered without a row:', ', '.join(missing))
-        failed += 1
     with tempfile.TemporaryDirectory(prefix='k2200_outside_') as work:
         app = os.path.join(work, 'app')
         os.makedirs(os.path.join(app, 'data', 'wav'))
+        # Every type the menus offer has a row.
+        offered = run([job, 'types', 'workdir:' + app], 'types').split('\n')
+        entries = {f'{w[0]}:{w[1]}' for w in (line.split() for line in offered) if len(w) > 1}
+        missing = sorted(entries - {c['entry'].split(';')[0] for c in CASES})
+        if missing:
+            print('types offered without a row:', ', '.join(missing))
+            failed += 1
         for wav, (channels, bits, chunk, floating, what, *unit) in WAVS.items():
             rows = [c for c in CASES if c['wav'] == wav]
             if not rows:
@@ -491,44 +598,23 @@ def main():
             unit, sens = unit or ('g', SENS)
             write_wav(os.path.join(app, 'data', 'wav', wav + '.wav'), [sens * x for x in channels], bits, chunk,
                       floating, unit, sens)
-            project = os.path.join(work, 'projects', wav)
-            listing = run([job, 'new', 'proj:' + project, 'meas:' + ','.join(c['entry'] for c in rows),
-                           'workdir:' + app], 'new')
-            set_id = listing.split('id:')[1].split()[0]
-            items = [line.split()[1] for line in listing.split('\n') if line.startswith('item ')]
-            measured = subprocess.run([runner, 'record:' + wav + '.wav', 'proj:' + project, 'id:' + set_id,
-                                       'workdir:' + app], capture_output=True, text=True, timeout=300)
-            out = os.path.join(work, 'out', wav)
-            if measured.returncode == 0:
-                # The full scale typed where the export's question refuses its own proposal.
-                exported = subprocess.run([job, 'export', 'proj:' + project, 'id:' + set_id, 'out:' + out,
-                                           'fullscale:' + str(TYPED_FULL_SCALE), 'workdir:' + app],
-                                          capture_output=True, text=True, timeout=300)
-                with open(os.path.join(out, 'export.txt'), 'w') as f:
-                    f.write(exported.stdout + exported.stderr)
-            for row, item in zip(rows, items):
-                try:
-                    if measured.returncode != 0:
-                        raise RuntimeError('runner: ' + (measured.stdout + measured.stderr).strip())
-                    error, text = row['ref'](os.path.join(out, item))
-                except Exception as e:  # a missing export or value is a failed row
-                    error, text = float('inf'), f'{type(e).__name__}: {e}'
-                passed = error <= row['tol']
-                expected = row.get('expect_fail')
-                if expected:
-                    verdict = 'unexpectedly passing' if passed else 'expected fail'
-                    failed += passed
-                else:
-                    verdict = 'ok' if passed else 'FAIL'
-                    failed += not passed
-                results.append((row['entry'], row['type'], what, f'{error * 100:.3g} %', f"{row['tol'] * 100:g} %",
-                                verdict, text, row['defn'], row['why'], expected or ''))
+            failed += measure(job, runner, work, app, wav, wav + '.wav', rows, what, results)
+        for name, (generator, what) in GENERATORS.items():
+            rows = [c for c in CASES if c['wav'] == name]
+            path = os.path.join(work, name + '.json')
+            with open(path, 'w') as f:
+                json.dump(generator, f)
+            run([recorder, 'gen:' + path, 'record:' + name, 'proj:' + os.path.join(work, 'projects', 'recorder'),
+                 'seconds:' + str(SECONDS), 'workdir:' + app], 'recording')
+            failed += measure(job, runner, work, app, name, name, rows, what, results)
+    print(' | '.join(('entry', 'type', 'signal', 'error', 'tolerance', 'verdict', 'measured', 'reference',
+                      'why the tolerance', 'open fault')))
     for r in results:
         print(' | '.join(r))
     for c in CASES:
         if c['wav'] is None:
             print(f"{c['entry']} | {c['type']} | not driven: {c['why']}")
-    passed = sum(r[5] in ('ok',) for r in results)
+    passed = sum(r[5] == 'ok' for r in results)
     print(f'{passed} passed, {failed} failed')
     return 1 if failed else 0
 
