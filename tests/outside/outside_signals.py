@@ -304,6 +304,19 @@ def no_orders(out):
     return (0.0 if all(v is None for v in values) else float('inf')), f'{sum(v is None for v in values)} of {len(values)} orders "-"'
 
 
+def density_error(out, ref):
+    """A density of a steady overall value: every reading counted in the one
+    class [base^(k/n), base^((k+1)/n)) that holds the value."""
+    lines = open(out + '.csv', encoding='utf-8-sig', newline='').read().split('\r\n')
+    fields = dict(line.rstrip(';').split(': ') for line in lines[:4])
+    base, per, total = float(fields['interval']), float(fields['bands per interval']), int(fields['total'])
+    classes = [[float(c) for c in line.split(';')[:-1]] for line in lines[4:] if line]
+    k = int(np.floor(per * np.log(ref) / np.log(base)))
+    counted = sum(c[3] for c in classes if len(c) == 4 and c[0] == k)
+    ok = total > 0 and counted == total
+    return (0.0 if ok else float('inf')), f'{int(counted)} of {total} readings in class {k} ({base ** (k / per):.4g}-{base ** ((k + 1) / per):.4g})'
+
+
 def line_error(out, freq, ref):
     head, table = read_csv(out + '.csv')
     freqs = np.array([r[0] for r in table])
@@ -484,7 +497,7 @@ CASES = [
     dict(entry='advanced:3', type='orbit (um, probes A and B)', wav='orbit24', ref=orbit_error, tol=0.01,
          why='1 %: a 4096-sample record of 50 Hz holds non-whole periods (0.2 %) and the band filters\' ripple',
          defn='RMS of each probe\'s waveform; X and Y need sensor angles, which the chunk does not carry'),
-    dict(entry='advanced:28', type='filtered orbit', wav=None, why='as orbit, and filtered at the running speed (no tacho)'),
+    dict(entry='advanced:28', type='filtered orbit', wav=None, why='two probes filtered at the running speed: a WAV has no tacho, and the generator recorder records AC channel 1 only'),
     dict(entry='advanced:6', type='speed (RPM)', wav='harm', ref=lambda o: value_error(o, 60 * RUN_HZ), tol=0.0005,
          why='0.05 %: the tacho period counted in whole samples', defn='60 x the tacho\'s frequency'),
     dict(entry='advanced:9', type='orders (mm/s, fmax 3200 Hz, 1-10)', wav='harm', ref=lambda o: orders_error(o, True),
@@ -501,8 +514,8 @@ CASES = [
     dict(entry='advanced:29', type='order spectrum (defaults: mm/s)', wav='harm',
          ref=lambda o: orders_error(o, True, (25, 400)), tol=0.005, why='0.5 %: as in g',
          defn='the line at order k = a_k / (2 pi k f_run)', expect_fail=ORDER_SPEC_FAULT),
-    dict(entry='advanced:24', type='phase shift', wav=None, why='the phase of one channel against another at the running speed: needs two channels with a tacho, which only a recording with two AC channels gives (the recorder tool records one)'),
-    dict(entry='advanced:15', type='dc', wav=None, why='measures a DC channel: the WAV source has AC channels only'),
+    dict(entry='advanced:24', type='phase shift', wav=None, why='two channels at the running speed: a WAV has no tacho, and the generator recorder records AC channel 1 only ("Record does not contain ac channel 2")'),
+    dict(entry='advanced:15', type='dc', wav=None, why='a DC channel: the WAV source plays AC channels only, and the generator recorder records AC channel 1 only'),
     dict(entry='advanced:11', type='frf', wav=None, why='needs an excitation and a response channel with a trigger per impact'),
     dict(entry='advanced:16', type='center line', wav=None, why='two probes with gap voltages (DC): AC channels only'),
     dict(entry='advanced:17', type='Smax', wav=None, why='two probes with positions: the WAV chunk carries no sensor angles, so the value stays "-"'),
@@ -510,7 +523,10 @@ CASES = [
     dict(entry='advanced:22', type='cepstrum', wav=None, why='the cepstrum calculator\'s computation is not defined beyond its interface: no definition to compute a reference from'),
     dict(entry='advanced:27', type='ultrasound', wav=None, why='an ultrasound sensor\'s heterodyned input, not a WAV channel'),
     dict(entry='advanced:25', type='record', wav=None, why='writes a recording, not a reading (the recorder\'s own checks cover it)'),
-    dict(entry='advanced:34', type='density', wav=None, why='a class histogram over its duration (one hour by default)'),
+    dict(entry='advanced:34', type='density (of the overall mm/s 10-1000 Hz, octaves in 5 classes)', wav='tones24',
+         ref=lambda o: density_error(o, velocity_rms(ISO)), tol=0.0,
+         why='exact: a steady value lies in one class (the classes are 15 % wide, so the velocity fault does not show)',
+         defn='all readings in the class holding the velocity RMS of the tones in 10-1000 Hz'),
     dict(entry='advanced:18', type='binary input', wav=None, why='binary inputs are not WAV channels'),
 ]
 
