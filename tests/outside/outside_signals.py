@@ -56,6 +56,9 @@ noise = np.fft.irfft(_spec, t.size)
 # Tones for the zoom band around 6400 Hz: on a line and between lines.
 ZOOM_TONES = [(6400.0, 0.5), (6123.5, 0.2)]
 zoom = sum(a * np.sqrt(2) * np.sin(2 * np.pi * f * t) for f, a in ZOOM_TONES)
+# A response of twice the excitation, one sample late, for the frequency response.
+FRF_GAIN, FRF_DELAY = 2.0, 1
+response = FRF_GAIN * np.roll(noise, FRF_DELAY)
 # Two displacement probes (um) seeing an elliptic 50 Hz orbit: 40 and 20 um RMS.
 ORBIT_RMS, PROBE_SENS = (40.0, 20.0), 8.0
 orbit = [ORBIT_RMS[0] * np.sqrt(2) * np.sin(2 * np.pi * 50 * t), ORBIT_RMS[1] * np.sqrt(2) * np.cos(2 * np.pi * 50 * t)]
@@ -92,6 +95,7 @@ WAVS = {
     'am24': ([am_low], 24, True, False, '24-bit PCM, channel chunk, 1 channel'),
     'noise24': ([noise], 24, True, False, '24-bit PCM, channel chunk, 1 channel'),
     'zoom16': ([zoom], 16, True, False, '16-bit PCM, channel chunk, 1 channel'),
+    'frf24': ([noise, response], 24, True, False, '24-bit PCM, channel chunk, 2 channels'),
     'orbit24': (orbit, 24, True, False, '24-bit PCM, channel chunk in um, 2 channels', '\u00b5m', PROBE_SENS),
     'tones16plain': ([tones], 16, False, False, '16-bit PCM without the channel chunk'),
     'tonesfloat': ([tones], 32, False, True, '32-bit float without the channel chunk'),
@@ -302,6 +306,24 @@ def no_orders(out):
     _, table = read_csv(out + '.csv')
     values = [r[1] for r in table]
     return (0.0 if all(v is None for v in values) else float('inf')), f'{sum(v is None for v in values)} of {len(values)} orders "-"'
+
+
+def frf_error(out):
+    """H1 of the response against the excitation on the lines of 10-1600 Hz:
+    the gain, and the phase of the delay, -360 f d / fs degrees; coherence 1.
+    The error is the larger of the gain's relative error and the phase error
+    in radians; the coherence must be 1 within 0.1 %."""
+    _, table = read_csv(out + '.csv')
+    rows = [r for r in table if 10 <= r[0] <= 1600]
+    f = np.array([r[0] for r in rows])
+    gain = np.array([r[3] for r in rows])
+    phase = np.array([r[4] for r in rows])
+    coherence = np.array([r[5] for r in rows])
+    ref_phase = -360.0 * f * FRF_DELAY / FS
+    gain_err = np.max(np.abs(gain - FRF_GAIN)) / FRF_GAIN
+    phase_err = np.max(np.abs((phase - ref_phase + 180) % 360 - 180))
+    err = max(gain_err, np.radians(phase_err), 0.0 if coherence.min() >= 0.999 else float('inf'))
+    return err, f'gain {gain_err * 100:.3g} %, phase {phase_err:.3g} deg, coherence >= {coherence.min():.5f}'
 
 
 def density_error(out, ref):
@@ -516,7 +538,9 @@ CASES = [
          defn='the line at order k = a_k / (2 pi k f_run)', expect_fail=ORDER_SPEC_FAULT),
     dict(entry='advanced:24', type='phase shift', wav=None, why='two channels at the running speed: a WAV has no tacho, and the generator recorder records AC channel 1 only ("Record does not contain ac channel 2")'),
     dict(entry='advanced:15', type='dc', wav=None, why='a DC channel: the WAV source plays AC channels only, and the generator recorder records AC channel 1 only'),
-    dict(entry='advanced:11', type='frf', wav=None, why='needs an excitation and a response channel with a trigger per impact'),
+    dict(entry='advanced:11', type='frf (H1, Hann, 1600 lines)', wav='frf24', ref=frf_error, tol=0.005,
+         why='0.5 % (0.3 deg): both channels pass the same filters; the shift of 1/16 of a frame sample against the window leaks most on the weakest lines of one average',
+         defn='H1 = Sxy / Sxx of y(t) = 2 x(t - 1/fs): gain 2, phase -360 f / fs; coherence 1'),
     dict(entry='advanced:16', type='center line', wav=None, why='two probes with gap voltages (DC): AC channels only'),
     dict(entry='advanced:17', type='Smax', wav=None, why='two probes with positions: the WAV chunk carries no sensor angles, so the value stays "-"'),
     dict(entry='advanced:33', type='complex Smax', wav=None, why='two probes with positions and a tacho'),
