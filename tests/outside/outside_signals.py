@@ -381,6 +381,7 @@ PLAIN_FAULT = 'WAV without the channel chunk: a g measurement gives "Nothing to 
 FLOAT_FAULT = '32-bit float WAV misread'
 ZOOM_FAULT = 'zoom window period wrong'
 ORDERS_FAULT = 'orders at fmax 6400 Hz and above do not start'
+ORDER_TIME_FAULT = 'order waveform in mm/s not integrated'
 ORDER_SPEC_FAULT = ('the default order spectrum (mm/s, fmin 0) is refused: "integration is not valid for Fmin 0"'
                     ' (found here)')
 
@@ -510,6 +511,27 @@ CASES = [
     dict(entry='advanced:19;Resolution=1/3;unit=g', type='1/3 octave spectrum (g, 16-16000 Hz)', wav='tones24',
          ref=lambda o: octave_error(o, TONES, False, 3), tol=0.047, why=TOL_OCTAVE,
          defn='the 100, 315 and 8000 Hz bands (each tone near its centre): the tone\'s RMS'),
+    # -- types the dialog's type row accepts but the analyser's New Advanced does not offer --
+    dict(entry='advanced:48', type='TOLM spectrum (g, fmin 10 Hz, 1024 Hz, 1600 lines; not offered)', wav='tones24',
+         ref=lambda o: spectrum_error(o, CASES_SPEC['tolm']), tol=0.005, why=TOL_LINE,
+         defn='Hann lines at 0.25 Hz (4-s frame) of the tones in 10-400 Hz', expect_fail=TOLM_FAULT),
+    dict(entry='advanced:50', type='TOLM overall (g, RMS, fmin 10 Hz, 1024 Hz; not offered)', wav='tones24',
+         ref=lambda o: value_error(o, np.sqrt(sum(a * a for _, a in in_band(TONES, 10, 400)))), tol=0.005, why=TOL_RMS,
+         defn='RMS of the tones within 10-400 Hz', expect_fail=TOLM_FAULT),
+    dict(entry='advanced:50', type='TOLM overall (g, RMS; not offered), nothing above the band', wav='harm',
+         ref=lambda o: value_error(o, np.sqrt(sum(a * a for _, a in HARMONICS))), tol=0.005, why=TOL_RMS,
+         defn='RMS of the harmonics (all within 10-400 Hz)'),
+    dict(entry='advanced:7', type='TOLM time (g), nothing above the band', wav='harm',
+         ref=lambda o: waveform_rms_error(o, np.sqrt(sum(a * a for _, a in HARMONICS)), False), tol=0.005,
+         why='0.5 %: 99, 198 and 297 whole periods in the 4-s record, so only the filters\' ripple counts',
+         defn='RMS of the harmonics (all within 10-400 Hz)', expect_fail=TOLM_FAULT),
+    dict(entry='advanced:51', type='TOLM g-demod overall (g, RMS, 1024 Hz; not offered)', wav='am24',
+         ref=lambda o: value_error(o, AM_ENV_RMS), tol=0.03, why='3 %: the envelope filter\'s ripple',
+         defn='RMS of |hilbert(bandpass)|', expect_fail=FMIN_FAULT),
+    dict(entry='advanced:55', type='order time (mm/s; not offered)', wav='harm',
+         ref=lambda o: waveform_rms_error(o, np.sqrt(sum((a * G_MM / (2 * np.pi * k * RUN_HZ)) ** 2 for k, a in HARMONICS)), False),
+         tol=0.01, why='1 %: whole revolutions of whole orders; resampling interpolation',
+         defn='RMS of the velocity waveform per revolution: sqrt(sum (a_k / (2 pi k f_run))^2)', expect_fail=ORDER_TIME_FAULT),
     dict(entry='advanced:23', type='korim', wav=None, why='a condition index over several bands and limits the Part leaves to its tables; no outside definition to compute'),
     dict(entry='advanced:53', type='vfd bearing', wav=None, why='a bearing indicator of a drive\'s carrier sidebands: needs a VFD signal model not made here'),
     dict(entry='advanced:10', type='amp+phase (mm/s, 1x)', wav='harm',
@@ -558,6 +580,7 @@ CASES_SPEC = {
     'iso': dict(components=TONES, fmin=10, fmax=1600, seconds=1.0, velocity=True),
     'overall': dict(components=TONES, fmin=0, fmax=25600, seconds=1600 / 25600, velocity=False),
     'zoom': dict(components=ZOOM_TONES, fmin=5600, fmax=7200, seconds=1.0, velocity=False),
+    'tolm': dict(components=TONES, fmin=10, fmax=400, seconds=4.0, velocity=False),
     'zoom_mm': dict(components=ZOOM_TONES, fmin=5600, fmax=7200, seconds=1.0, velocity=True),
 }
 
