@@ -115,7 +115,7 @@ bool entry_cell(const std::string& entry, k2200::DataCell& cell, std::string& er
     } else {
         const auto row = kind == "advanced" && value >= 0 ? type_row(cell.typeParam, conditions) : nullptr;
         const auto type = static_cast<k2200::DataType>(value);
-        if (!row || !row->IsValidValue(type)) return error = "type not offered: " + entry, false;
+        if (!row || !row->IsValidValue(type)) return error = "type refused: " + entry, false;
         row->SetValue(type);
         if (cell.typeParam.type != type) return error = "type not taken: " + entry, false;
     }

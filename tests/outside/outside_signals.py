@@ -532,7 +532,7 @@ CASES = [
          ref=lambda o: waveform_rms_error(o, np.sqrt(sum((a * G_MM / (2 * np.pi * k * RUN_HZ)) ** 2 for k, a in HARMONICS)), False),
          tol=0.01, why='1 %: whole revolutions of whole orders; resampling interpolation',
          defn='RMS of the velocity waveform per revolution: sqrt(sum (a_k / (2 pi k f_run))^2)', expect_fail=ORDER_TIME_FAULT),
-    dict(entry='advanced:23', type='korim', wav=None, why='a condition index over several bands and limits the Part leaves to its tables; no outside definition to compute'),
+    dict(entry='advanced:23', type='korim', wav=None, why='its four parts and indices follow the system\'s own split rule and speed-dependent limit curves: a reference would restate those tables, not an outside definition'),
     dict(entry='advanced:53', type='vfd bearing', wav=None, why='a bearing indicator of a drive\'s carrier sidebands: needs a VFD signal model not made here'),
     dict(entry='advanced:10', type='amp+phase (mm/s, 1x)', wav='harm',
          ref=lambda o: value_error(o, HARMONICS[0][1] * G_MM / (2 * np.pi * RUN_HZ)), tol=0.005,
