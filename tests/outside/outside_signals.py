@@ -56,6 +56,8 @@ noise = np.fft.irfft(_spec, t.size)
 # Tones for the zoom band around 6400 Hz: on a line and between lines.
 ZOOM_TONES = [(6400.0, 0.5), (6123.5, 0.2)]
 zoom = sum(a * np.sqrt(2) * np.sin(2 * np.pi * f * t) for f, a in ZOOM_TONES)
+# DC of 1 g with a ramp of 1 g over the file under an 8000 Hz tone of 0.5 g RMS.
+dc_ramp = 1.0 + t / SECONDS + 0.5 * np.sqrt(2) * np.sin(2 * np.pi * 8000.0 * t)
 # A response of twice the excitation, one sample late, for the frequency response.
 FRF_GAIN, FRF_DELAY = 2.0, 1
 response = FRF_GAIN * np.roll(noise, FRF_DELAY)
@@ -95,6 +97,7 @@ WAVS = {
     'am24': ([am_low], 24, True, False, '24-bit PCM, channel chunk, 1 channel'),
     'noise24': ([noise], 24, True, False, '24-bit PCM, channel chunk, 1 channel'),
     'zoom16': ([zoom], 16, True, False, '16-bit PCM, channel chunk, 1 channel'),
+    'dcramp24': ([dc_ramp], 24, True, False, '24-bit PCM, channel chunk, 1 channel'),
     'frf24': ([noise, response], 24, True, False, '24-bit PCM, channel chunk, 2 channels'),
     'orbit24': (orbit, 24, True, False, '24-bit PCM, channel chunk in um, 2 channels', '\u00b5m', PROBE_SENS),
     'tones16plain': ([tones], 16, False, False, '16-bit PCM without the channel chunk'),
@@ -407,6 +410,12 @@ CASES = [
     dict(entry='basic:4', type='OVERALL RMS (overall, g)', wav='tones16x2',
          ref=lambda o: value_error(o, np.sqrt(sum(a * a for _, a in ALL))), tol=0.005,
          why=TOL_RMS + '; 16-bit codes add 0.004 % noise', defn='RMS of all tones on channel 1 of 2'),
+    dict(entry='basic:2', type='BEARING RMS (overall, g, 5000-25600 Hz), DC and a ramp below', wav='dcramp24',
+         ref=lambda o: value_error(o, 0.5), tol=0.005, why=TOL_RMS + '; the highpass removes the DC and the ramp',
+         defn='RMS of the 8000 Hz tone only'),
+    dict(entry='basic:10', type='BEARING TIME (time, g), DC and a ramp below', wav='dcramp24',
+         ref=lambda o: waveform_rms_error(o, 0.5, True), tol=0.01, why='1 %: passband ripple; the highpass removes the DC and the ramp',
+         defn='RMS of the waveform: the 8000 Hz tone only; WAV export = CSV'),
     dict(entry='basic:4', type='OVERALL RMS (overall, g)', wav='noise24',
          ref=lambda o: value_error(o, np.sqrt(np.mean(noise ** 2))), tol=0.02,
          why='2 %: one 1-s record of the noise against the whole file (spread 1/sqrt(2 B T) = 0.5 %)',
