@@ -16,6 +16,7 @@
 //     WAV's full scale is the one proposed, or fullscale: where the question
 //     refuses the proposal.
 // Code 0 on success.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -122,29 +123,28 @@ bool entry_cell(const std::string& entry, k2200::DataCell& cell, std::string& er
     std::string edit;
     while (std::getline(parts, edit, ';')) {
         const size_t equals = edit.find('=');
-        const std::string name = edit.substr(0, equals);
-        bool found = false;
-        // Each edit may change the rows, so the list is built again for the next.
-        for (const k2200::ParamPtr& param : cell.typeParam.BuildParamList(conditions)) {
-            if (!param->IsVisible() || param->GetKey() != name || equals == std::string::npos) continue;
-            const std::string text = edit.substr(equals + 1);
-            try {
-                // A row with choices takes the one shown with that text, as the dialog offers them.
-                const k2200::ChoiceList choices = param->GetChoices();
-                if (choices.empty()) param->SetText(text);
-                for (const k2200::VariablePtr& choice : choices)
-                    if (choice && param->FormatVariable(*choice) == text) {
-                        param->Set(*choice);
-                        found = true;
-                    }
-                if (!choices.empty() && !found) return error = "no choice " + edit, false;
-            } catch (...) {
-                return error = "refused: " + edit, false;
+        if (equals == std::string::npos) return error = "no value in " + edit, false;
+        const std::string name = edit.substr(0, equals), text = edit.substr(equals + 1);
+        // Each edit may change the rows, so the list is built again for each.
+        const k2200::ParamList rows = cell.typeParam.BuildParamList(conditions);
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const k2200::ParamPtr& p) { return p->IsVisible() && p->GetKey() == name; });
+        if (row == rows.end()) return error = "no row " + edit, false;
+        try {
+            // A row with choices takes the one shown with that text, as the dialog offers them.
+            const k2200::ChoiceList choices = (*row)->GetChoices();
+            if (choices.empty()) {
+                (*row)->SetText(text);
+                continue;
             }
-            found = true;
-            break;
+            const auto chosen = std::find_if(choices.begin(), choices.end(), [&](const k2200::VariablePtr& c) {
+                return c && (*row)->FormatVariable(*c) == text;
+            });
+            if (chosen == choices.end()) return error = "no choice " + edit, false;
+            (*row)->Set(**chosen);
+        } catch (...) {
+            return error = "refused: " + edit, false;
         }
-        if (!found) return error = "no row " + edit, false;
     }
     return true;
 }

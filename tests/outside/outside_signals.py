@@ -203,12 +203,6 @@ def envelope(x, lo, hi):
     return np.abs(sps.hilbert(sps.sosfiltfilt(sos, x)))
 
 
-def octave_bands(centres):
-    return [(c / np.sqrt(2), c * np.sqrt(2)) for c in centres]
-
-
-# ---- the checks over the exports ------------------------------------------------------------------------
-
 def spectrum_error(out, spec):
     """Largest line error over the lines the reference holds above 2 % of its
     peak, relative to the peak; CSV and UFF 58 must agree."""
