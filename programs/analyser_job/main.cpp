@@ -163,6 +163,12 @@ int New(const std::string& projectPath, const std::string& list) {
     const k2200::k2200_item* place = analyzer.GetProject()->GetItem(setId);
     if (!place || !analyzer.GoToChild(place->parentId) || analyzer.GoToChild(setId) != place)
         return fail("the measuring place is not reached");
+    // The set holds the entries only (ids first: a deletion may move the items).
+    std::vector<uint32_t> made;
+    for (const k2200::k2200_item* child : analyzer.GetChildren())
+        if (child) made.push_back(child->id);
+    for (uint32_t id : made)
+        if (!analyzer.DeleteItem(id, errors)) return fail("the place's first measurements stay");
     std::printf("id:%u\n", setId);
     std::stringstream entries(list);
     std::string entry;
