@@ -10,12 +10,14 @@
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/files/FileSystem.h"
+#include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "core/records/ItemNaming.h"
 #include "core/projects/ProjectAnalyser.h"
 #include "core/records/ProjectItem.h"
 #include "core/units/Unit.h"
 #include "settings/instrument/Instrument.h"
+#include "settings/instrument/PlayedRecording.h"
 #include "settings/paths/AppPaths.h"
 
 namespace SignalAnalysis {
@@ -140,7 +142,11 @@ int32_t CreateSpectrumPlaceProject(const std::string& folder, const std::string&
 std::string InstrumentRunnerSetup::RecordsFolder() const { return AppPaths::RecorderDir(); }
 
 bool InstrumentRunnerSetup::OpenRecordAsSource(const std::string& folder, const std::string& name) {
-    return instrument_.OpenRecordAsSource(folder, name, false);
+    if (instrument_.OpenRecordAsSource(folder, name, false)) return true;
+    // A file of the WAV folder plays like a recording when no recording has that name.
+    if (!k2200::is_safe_name(name) || !k2200::path_exists(k2200::path_join(AppPaths::WavDir(), name))) return false;
+    std::shared_ptr<RecordWav> wav = OpenRecordWav(name);
+    return wav && instrument_.SetWavAll(std::move(wav));
 }
 
 void InstrumentRunnerSetup::ApplyPlaceSettings(const k2200::MeasPlaceSettings& place) {

@@ -1,5 +1,7 @@
 // Measures one stored record into an analyser project without any window:
 //   k2200_engine_runner record:<name> proj:<folder/project> id:<set id> [workdir:<folder>]
+// The record is a recording of the recorder folder or, when none has the name,
+// a file of the WAV folder.
 // The exit code is the runner's error code (0 when the data were saved).
 #include <cstdint>
 #include <cstdlib>

@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 
 #include "core/buffers/DataBuffer.h"
 #include "core/projects/ProjectAnalyser.h"
 #include "core/records/ItemNaming.h"
 #include "core/records/ProjectItem.h"
+#include "engine/recordings/StoredRecording.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/instrument/PlayedRecording.h"
+#include "settings/instrument/SourceSlot.h"
+#include "settings/paths/AppPaths.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -88,6 +95,54 @@ TEST(RunnerBindings, MeasurementTakenOutOfTheSetIsNotMeasured) {
     const std::vector<k2200::DataBuffer*> buffers = project.GetBuffers();
     ASSERT_EQ(buffers.size(), 1u);
     EXPECT_NE(buffers[0]->ItemId(), stored.measurementId);
+}
+
+// A plain 16-bit PCM file of one channel at 65536 Hz: one block of silence.
+void WriteWav(const std::filesystem::path& path) {
+    const uint32_t frames = 8192, data = frames * 2;
+    std::string bytes = "RIFF";
+    auto u32 = [&bytes](uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes += char((v >> (8 * i)) & 0xFF);
+    };
+    auto u16 = [&bytes](uint16_t v) {
+        bytes += char(v & 0xFF);
+        bytes += char(v >> 8);
+    };
+    u32(36 + data);
+    bytes += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(65536);
+    u32(65536 * 2);
+    u16(2);
+    u16(16);
+    bytes += "data";
+    u32(data);
+    bytes.append(data, '\0');
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(RunnerBindings, AWavFileOfTheWavFolderPlaysWhenNoRecordingHasItsName) {
+    testsupport::AppLogCapture log;
+    testsupport::TempDir tmp;
+    AppPaths::Init((tmp.Path() / "work").string(), (tmp.Path() / "bin" / "prog").string());
+    InstallPlayedRecordings();
+    std::filesystem::create_directories(AppPaths::WavDir());
+    WriteWav(std::filesystem::path(AppPaths::WavDir()) / "tone.wav");
+    Instrument instrument;
+    instrument.InitCnt(1, 1);
+    InstrumentRunnerSetup setup(instrument);
+    EXPECT_TRUE(setup.OpenRecordAsSource(setup.RecordsFolder(), "tone.wav"));
+    EXPECT_EQ(instrument.slots[0]->kind, SourceSlot::kWav);
+    // Neither a recording nor a file of the WAV folder; a name reaching out of it.
+    EXPECT_FALSE(setup.OpenRecordAsSource(setup.RecordsFolder(), "missing.wav"));
+    std::filesystem::create_directories(tmp.Path() / "work" / "data");
+    WriteWav(tmp.Path() / "work" / "data" / "outside.wav");
+    EXPECT_FALSE(setup.OpenRecordAsSource(setup.RecordsFolder(), "../outside.wav"));
+    EXPECT_NE(instrument.slots[0]->kind, SourceSlot::kWav);
+    SetRecordingFactory(nullptr);
+    SetRecordWavOpener(nullptr);
 }
 
 } // namespace
