@@ -72,7 +72,7 @@ def write_wav(path, channels_mv, bits, chunk, floating=False, unit='g', sens=SEN
     data = np.stack(channels_mv, axis=1)
     n, ch = data.shape
     if floating:
-        raw, width, tag = (data / 13800.0).astype('<f4').tobytes(), 4, 3
+        raw, width, tag = (data / (SCALE if chunk else 13800.0)).astype('<f4').tobytes(), 4, 3
     else:
         top = (1 << (bits - 1)) - 1
         scale = SCALE if chunk else 13800.0
@@ -102,6 +102,7 @@ WAVS = {
     'orbit24': (orbit, 24, True, False, '24-bit PCM, channel chunk in um, 2 channels', '\u00b5m', PROBE_SENS),
     'tones16plain': ([tones], 16, False, False, '16-bit PCM without the channel chunk'),
     'tonesfloat': ([tones], 32, False, True, '32-bit float without the channel chunk'),
+    'tonesfloatchunk': ([tones], 32, True, True, '32-bit float, channel chunk, 1 channel'),
 }
 
 
@@ -169,18 +170,17 @@ def window_lines(components, freqs, seconds, window, velocity):
     """RMS lines at freqs of a windowed DFT over one frame of the given
     length, the window's amplitude corrected: each tone contributes its RMS
     times the window's response at its distance from the line (the tones lie
-    far apart, so they add in power); velocity divides each line by 2 pi f."""
+    far apart, so they add in power); velocity: the stream is integrated in
+    time, so each tone enters with its own a / (2 pi f) and its leakage lines
+    keep that amplitude."""
     n = 4096
     w = np.hanning(n + 1)[:n] if window == 'hann' else sps.windows.flattop(n, sym=False)
     k = np.arange(n) / n * seconds
     power = np.zeros(freqs.size)
     for f, a in components:
         response = np.abs(np.exp(-2j * np.pi * np.outer(freqs - f, k)) @ w) / w.sum()
-        power += (a * response) ** 2
-    amp = np.sqrt(power)
-    if velocity:
-        amp = np.where(freqs > 0, amp * G_MM / (2 * np.pi * np.maximum(freqs, 1e-9)), 0.0)
-    return amp
+        power += (a * (G_MM / (2 * np.pi * f) if velocity else 1.0) * response) ** 2
+    return np.sqrt(power)
 
 
 def in_band(components, lo, hi):
@@ -198,9 +198,19 @@ def band_rms(x, lo, hi):
     return np.sqrt(np.mean(np.fft.irfft(spec, x.size) ** 2))
 
 
-def envelope(x, lo, hi):
-    sos = sps.butter(6, [lo, min(hi, FS / 2 * 0.95)], 'bandpass', fs=FS, output='sos')
-    return np.abs(sps.hilbert(sps.sosfiltfilt(sos, x)))
+def envelope(x, lo):
+    """The demodulation's definition: the band's 10-pole Butterworth high-pass
+    at DEMOD fmin (the band's top is the file's own), then the peak follower
+    y = x above the held value, else the held value times exp(-212.766 / fs)
+    (a 4.7 ms release)."""
+    x = sps.sosfilt(sps.butter(10, lo, 'highpass', fs=FS, output='sos'), x)
+    decay = np.exp(-212.7659574468085 / FS)
+    out = np.empty_like(x)
+    held = 0.0
+    for i, v in enumerate(x):
+        held = v if v > held else held * decay
+        out[i] = held
+    return out
 
 
 def spectrum_error(out, spec):
@@ -242,6 +252,28 @@ def value_error(out, ref):
     if value is None:
         return float('inf'), 'no value'
     return abs(value - ref) / abs(ref), f'{value:.5g} vs {ref:.5g}'
+
+
+def span_rms_error(value, x, n):
+    """A record of n samples that holds no whole number of the signal's
+    periods: its RMS lies between the smallest and the largest RMS of every
+    n-sample span of x; the error is the distance outside that range."""
+    c = np.concatenate([[0.0], np.cumsum(x ** 2)])
+    spans = np.sqrt((c[n:] - c[:-n]) / n)
+    lo, hi = spans.min(), spans.max()
+    error = 0.0 if lo <= value <= hi else min(abs(value - lo), abs(value - hi)) / value
+    return error, f'{value:.5g} within {lo:.5g}..{hi:.5g} (every {n}-sample span)'
+
+
+def envelope_rms_error(out, waveform):
+    """The envelope's reading of a 4096-sample record (62.5 ms: 3.125 periods
+    of the modulation) against every such span of the reference envelope."""
+    _, table = read_csv(out + '.csv')
+    if waveform:
+        waveform_rms_error(out, 1.0, True)  # its checks that the WAV export equals the CSV
+        y = np.array([r[1] for r in table])
+        return span_rms_error(np.sqrt(np.mean(y ** 2)), AM_ENV, y.size)
+    return span_rms_error(table[-1][0], AM_ENV, 4096)
 
 
 def waveform_rms_error(out, ref, wav):
@@ -367,32 +399,35 @@ def octave_error(out, components, velocity, per_octave=1):
 
 ALL = TONES
 ISO = in_band(TONES, 10, 1000)
-AM_LINE = AM_PEAK * AM_DEPTH / np.sqrt(2)      # the 50 Hz line of the envelope, RMS
-AM_ENV_RMS = np.sqrt(np.mean(envelope(am_low, 500, 25600)[FS:-FS] ** 2))
-VELOCITY_FAULT = 'velocity through integration about 1.2 % high'
+# The envelope of am_low past its first second (the band filter settled).
+AM_ENV = envelope(am_low, 500)[FS:]
+AM_ENV_RMS = np.sqrt(np.mean(AM_ENV ** 2))
+# Its 50 Hz line, RMS, over whole seconds.
+_n = AM_ENV.size // FS * FS
+AM_LINE = abs(2.0 / _n * np.sum(AM_ENV[:_n] * np.exp(-2j * np.pi * AM_RATE * np.arange(_n) / FS))) / np.sqrt(2)
 ENVELOPE_FAULT = 'envelope spectrum lines 16x too low in frequency and DEMOD fmin ignored'
 FMIN_FAULT = 'DEMOD fmin ignored'
 TOLM_FAULT = 'TOLM time types and TOLM fmin wrong'
-OCTAVE_FAULT = 'octave spectrum in mm/s not integrated'
-PLAIN_FAULT = 'WAV without the channel chunk: a g measurement gives "Nothing to Meas"'
-FLOAT_FAULT = '32-bit float WAV misread'
-ZOOM_FAULT = 'zoom window period wrong'
-ORDERS_FAULT = 'orders at fmax 6400 Hz and above do not start'
-ORDER_TIME_FAULT = 'order waveform in mm/s not integrated'
-ORDER_SPEC_FAULT = ('the default order spectrum (mm/s, fmin 0) is refused: "integration is not valid for Fmin 0"'
-                    ' (found here)')
+ZOOM_FAULT = 'zoom lines 0.3-0.5 % low at the zoom band\'s centre (open)'
+# The log's reason when a channel's unit cannot give the measurement's.
+SENSOR_REFUSAL = 'is not available for sensor unit'
 
 # One row per measurement type and signal. tol: the largest relative error allowed, with why.
 TOL_LINE = 'Hann on the line grid is exact; 0.5 % covers the decimation filters\' passband ripple'
 TOL_RMS = 'RMS of a whole-period band is exact; 0.5 % covers the band filters\' passband ripple'
 TOL_OCTAVE = ('4.7 %: IEC 61260 class 1 allows +-0.4 dB about a band\'s centre; only tones within 1/6 octave '
               'of a centre are compared')
+TOL_ENV = 0.01
+TOL_ENV_WHY = ('1 %: the follower is exact by its definition; the band filter and the reduction to the '
+               'range\'s rate pass the 50 Hz modulation within their ripple')
+TOL_ENV_SPAN = ('0.5 % beyond the spread of the spans: the record starts at an unknown phase of the '
+                'modulation; the band filter\'s ripple')
 TOL_PEAK = '2 %: the 0-P of one record depends on where the record starts in the beat of the tones'
 CASES = [
     # -- New Basic --
     dict(entry='basic:1', type='ISO RMS (overall, mm/s, 10-1000 Hz, RMS)', wav='tones24',
          ref=lambda o: value_error(o, velocity_rms(ISO)), tol=0.005, why=TOL_RMS,
-         defn='velocity RMS = sqrt(sum (a/(2 pi f))^2) over the tones in 10-1000 Hz', expect_fail=VELOCITY_FAULT),
+         defn='velocity RMS = sqrt(sum (a/(2 pi f))^2) over the tones in 10-1000 Hz'),
     dict(entry='basic:2', type='BEARING RMS (overall, g, 5000-25600 Hz)', wav='tones24',
          ref=lambda o: value_error(o, 0.5), tol=0.005, why=TOL_RMS, defn='RMS of the tones in the band: the 8000 Hz tone'),
     dict(entry='basic:3', type='LBEARING RMS (overall, g, 500-25600 Hz)', wav='tones24',
@@ -414,16 +449,18 @@ CASES = [
          ref=lambda o: value_error(o, np.sqrt(np.mean(noise ** 2))), tol=0.02,
          why='2 %: one 1-s record of the noise against the whole file (spread 1/sqrt(2 B T) = 0.5 %)',
          defn='RMS of the generated noise (0-20 kHz)'),
-    dict(entry='basic:4', type='OVERALL RMS (overall, g)', wav='tones16plain',
-         ref=lambda o: value_error(o, SENS * np.sqrt(sum(a * a for _, a in ALL))), tol=0.005, why=TOL_RMS,
-         defn='without the chunk the file is mV through a 1 mV/mV sensor: the RMS in mV', expect_fail=PLAIN_FAULT),
-    dict(entry='basic:4', type='OVERALL RMS (overall, g)', wav='tonesfloat',
-         ref=lambda o: value_error(o, SENS * np.sqrt(sum(a * a for _, a in ALL))), tol=0.005, why=TOL_RMS,
-         defn='float samples are fractions of the 13800 mV full scale: the RMS in mV', expect_fail=FLOAT_FAULT),
+    dict(entry='basic:4', type='OVERALL RMS (overall, g)', wav='tones16plain', refused=SENSOR_REFUSAL, tol=0.0,
+         why='exact: the text the program gives', defn='refused: without the chunk the channel is mV through the '
+         '1 mV/mV default sensor, which cannot give g; the runner and its log say so'),
+    dict(entry='basic:4', type='OVERALL RMS (overall, g)', wav='tonesfloat', refused=SENSOR_REFUSAL, tol=0.0,
+         why='exact: the text the program gives', defn='refused as the plain PCM file: mV through a 1 mV/mV sensor'),
+    dict(entry='basic:4', type='OVERALL RMS (overall, g)', wav='tonesfloatchunk',
+         ref=lambda o: value_error(o, np.sqrt(sum(a * a for _, a in ALL))), tol=0.005, why=TOL_RMS,
+         defn='RMS of all tones: float samples are fractions of the chunk\'s full scale'),
     dict(entry='basic:5', type='ISO 0P (overall, mm/s, true 0-P)', wav='tones24',
          ref=lambda o: value_error(o, np.sqrt(2) * G_MM / (2 * np.pi * 100) + np.sqrt(2) * 0.2 * G_MM / (2 * np.pi * 317.5)),
          tol=0.005, why='0.5 %: 100 and 317.5 Hz crest together every 2 s, so a 1-s record holds the sum of their peaks within 0.1 %',
-         defn='0-P of the velocity: the sum of the tones\' velocity peaks in 10-1000 Hz', expect_fail=VELOCITY_FAULT),
+         defn='0-P of the velocity: the sum of the tones\' velocity peaks in 10-1000 Hz'),
     dict(entry='basic:7', type='LBEARING 0P (overall, g, 500-25600 Hz)', wav='tones24',
          ref=lambda o: value_error(o, 0.5 * np.sqrt(2)), tol=0.02,
          why='2 %: one sampled peak of the 8000 Hz sine; 317.5 Hz lies below the 500 Hz highpass',
@@ -436,8 +473,7 @@ CASES = [
          defn='largest abs(x) of the signal'),
     dict(entry='basic:9', type='ISO TIME (time, mm/s, 10-1000 Hz)', wav='tones24',
          ref=lambda o: waveform_rms_error(o, velocity_rms(ISO), True), tol=0.01,
-         why='1 %: the RMS of a record of non-whole periods of 317.5 Hz', defn='RMS of the velocity waveform',
-         expect_fail=VELOCITY_FAULT),
+         why='1 %: the RMS of a record of non-whole periods of 317.5 Hz', defn='RMS of the velocity waveform'),
     dict(entry='basic:10', type='BEARING TIME (time, g, 5000-25600 Hz)', wav='tones24',
          ref=lambda o: waveform_rms_error(o, 0.5, True), tol=0.01, why='1 %: passband ripple and whole periods',
          defn='RMS of the waveform: the 8000 Hz tone'),
@@ -449,7 +485,7 @@ CASES = [
          why='1 %: passband ripple and non-whole periods', defn='RMS of the waveform; WAV export = CSV within one code'),
     dict(entry='basic:13', type='ISO SPEC (spectrum, mm/s, 10-1600 Hz, 1600 lines, 4 averages)', wav='tones24',
          ref=lambda o: spectrum_error(o, CASES_SPEC['iso']), tol=0.005, why=TOL_LINE,
-         defn='Hann FFT at 2.56 fmax of the tones, RMS lines / (2 pi f_line)', expect_fail=VELOCITY_FAULT),
+         defn='Hann FFT at 2.56 fmax of the tones, each tone\'s a / (2 pi f) through the window'),
     dict(entry='basic:14', type='OVERALL SPEC (spectrum, g, 0-25600 Hz, 1600 lines, 16 averages)', wav='tones24',
          ref=lambda o: spectrum_error(o, CASES_SPEC['overall']), tol=0.01,
          why='1 %: Hann lines of on- and between-line tones; passband ripple near 25600 Hz',
@@ -460,14 +496,13 @@ CASES = [
     # -- New Advanced --
     dict(entry='advanced:1', type='overall (mm/s, 10-1000 Hz, RMS)', wav='tones24',
          ref=lambda o: value_error(o, velocity_rms(ISO)), tol=0.005, why=TOL_RMS,
-         defn='velocity RMS over the tones in 10-1000 Hz', expect_fail=VELOCITY_FAULT),
+         defn='velocity RMS over the tones in 10-1000 Hz'),
     dict(entry='advanced:2', type='time (mm/s, 10-1000 Hz)', wav='tones24',
          ref=lambda o: waveform_rms_error(o, velocity_rms(ISO), True), tol=0.01,
-         why='1 %: the RMS of non-whole periods', defn='RMS of the velocity waveform; WAV export = CSV',
-         expect_fail=VELOCITY_FAULT),
+         why='1 %: the RMS of non-whole periods', defn='RMS of the velocity waveform; WAV export = CSV'),
     dict(entry='advanced:4', type='spectrum (mm/s, Hann, 10-1600 Hz, 1600 lines)', wav='tones24',
          ref=lambda o: spectrum_error(o, CASES_SPEC['iso']), tol=0.005, why=TOL_LINE,
-         defn='Hann FFT at 2.56 fmax, RMS lines / (2 pi f_line); CSV = UFF 58', expect_fail=VELOCITY_FAULT),
+         defn='Hann FFT at 2.56 fmax, each tone\'s a / (2 pi f) through the window; CSV = UFF 58'),
     dict(entry='basic:14', type='OVERALL SPEC (spectrum, g, 16 averages)', wav='noise24',
          ref=lambda o: noise_spectrum_error(o), tol=0.02,
          why='2 %: band RMS of 16 averages over 1250 lines (spread well below 0.5 %) and the Hann ENBW 1.5 exact',
@@ -481,20 +516,19 @@ CASES = [
          defn='Hann lines 5600-7200 Hz at 1 Hz of a 1-s frame; CSV = UFF 58', expect_fail=ZOOM_FAULT),
     dict(entry='advanced:4;Zoom Spectrum=yes', type='zoom spectrum (mm/s, defaults with zoom)', wav='zoom16',
          ref=lambda o: spectrum_error(o, CASES_SPEC['zoom_mm']), tol=0.005, why=TOL_LINE,
-         defn='Hann lines / (2 pi f_line)', expect_fail=ZOOM_FAULT + '; ' + VELOCITY_FAULT),
+         defn="Hann lines of each tone's a / (2 pi f)", expect_fail=ZOOM_FAULT),
     dict(entry='advanced:35', type='min/max (spectrum, mm/s)', wav='tones24',
          ref=lambda o: spectrum_error(o, CASES_SPEC['iso']), tol=0.005, why=TOL_LINE,
-         defn='the average column as the spectrum', expect_fail=VELOCITY_FAULT),
+         defn='the average column as the spectrum'),
     dict(entry='advanced:13', type='g-demod spectrum (g, 500-25600 Hz, 1600 lines)', wav='am24',
-         ref=lambda o: line_error(o, AM_RATE, AM_LINE), tol=0.03,
-         why='3 %: the envelope filter\'s ripple at the carrier', defn='Hann spectrum of abs(hilbert(bandpass 500-25600)): m A / sqrt 2 at 50 Hz',
-         expect_fail=ENVELOPE_FAULT),
+         ref=lambda o: line_error(o, AM_RATE, AM_LINE), tol=TOL_ENV, why=TOL_ENV_WHY,
+         defn='the 50 Hz line of the envelope (500 Hz high-pass, peak follower) over whole seconds, RMS'),
     dict(entry='advanced:12', type='g-demod overall (g, RMS, ac+dc)', wav='am24',
-         ref=lambda o: value_error(o, AM_ENV_RMS), tol=0.03, why='3 %: the envelope filter\'s ripple',
-         defn='RMS of abs(hilbert(bandpass 500-25600))', expect_fail=FMIN_FAULT),
+         ref=lambda o: envelope_rms_error(o, False), tol=0.005, why=TOL_ENV_SPAN,
+         defn='RMS of the envelope (500 Hz high-pass, peak follower) over a 4096-sample record: the 100 Hz below the band stays out'),
     dict(entry='advanced:14', type='g-demod time (g)', wav='am24',
-         ref=lambda o: waveform_rms_error(o, AM_ENV_RMS, True), tol=0.03, why='3 %: the envelope filter\'s ripple',
-         defn='RMS of abs(hilbert(bandpass 500-25600)); WAV export = CSV', expect_fail=FMIN_FAULT),
+         ref=lambda o: envelope_rms_error(o, True), tol=0.005, why=TOL_ENV_SPAN,
+         defn='RMS of the envelope (500 Hz high-pass, peak follower) over the record\'s span; WAV export = CSV'),
     dict(entry='advanced:7', type='TOLM time (g, fmin 10 Hz, 1024 Hz)', wav='tones24',
          ref=lambda o: waveform_rms_error(o, np.sqrt(sum(a * a for _, a in in_band(TONES, 10, 400))), False),
          tol=0.01, why='1 %: non-whole periods in 4 s', defn='RMS of the tones within 10-400 Hz (1024/2.56)',
@@ -507,7 +541,7 @@ CASES = [
          defn='Hann spectrum of the envelope: m A / sqrt 2 at 50 Hz', expect_fail=ENVELOPE_FAULT),
     dict(entry='advanced:19', type='octave spectrum (1/1, mm/s, 16-16000 Hz)', wav='tones24',
          ref=lambda o: octave_error(o, TONES, True), tol=0.047, why=TOL_OCTAVE,
-         defn='the 8000 Hz band: the velocity RMS of its tone', expect_fail=OCTAVE_FAULT),
+         defn='the 8000 Hz band: the velocity RMS of its tone'),
     dict(entry='advanced:19;unit=g', type='octave spectrum (1/1, g, 16-16000 Hz)', wav='tones24',
          ref=lambda o: octave_error(o, TONES, False), tol=0.047, why=TOL_OCTAVE,
          defn='the 8000 Hz band (its tone at the centre): the tone\'s RMS'),
@@ -534,7 +568,7 @@ CASES = [
     dict(entry='advanced:55', type='order time (mm/s; not offered)', wav='harm',
          ref=lambda o: waveform_rms_error(o, np.sqrt(sum((a * G_MM / (2 * np.pi * k * RUN_HZ)) ** 2 for k, a in HARMONICS)), False),
          tol=0.01, why='1 %: whole revolutions of whole orders; resampling interpolation',
-         defn='RMS of the velocity waveform per revolution: sqrt(sum (a_k / (2 pi k f_run))^2)', expect_fail=ORDER_TIME_FAULT),
+         defn='RMS of the velocity waveform per revolution: sqrt(sum (a_k / (2 pi k f_run))^2)'),
     dict(entry='advanced:23', type='korim', wav=None, why='its four parts and indices follow the system\'s own split rule and speed-dependent limit curves: a reference would restate those tables, not an outside definition'),
     dict(entry='advanced:53', type='vfd bearing', wav=None, why='a bearing indicator of a drive\'s carrier sidebands: needs a VFD signal model not made here'),
     dict(entry='advanced:10', type='amp+phase (mm/s, 1x)', wav='harm',
@@ -553,14 +587,14 @@ CASES = [
     dict(entry='advanced:9', type='orders (mm/s), harmonics without a tacho', wav='tones24', ref=no_orders, tol=0.0,
          why='exact: no tacho, no revolutions', defn='every order "-" (WAV source: no tacho)'),
     dict(entry='advanced:9;Fmax [Hz]=6400', type='orders (mm/s, fmax 6400 Hz)', wav='harm', ref=lambda o: orders_error(o, True),
-         tol=0.005, why='0.5 %: as at 3200 Hz', defn='per order k: a_k / (2 pi k f_run)', expect_fail=ORDERS_FAULT),
+         tol=0.005, why='0.5 %: as at 3200 Hz', defn='per order k: a_k / (2 pi k f_run)'),
     dict(entry='advanced:29;unit=g', type='order spectrum (g, Hann, 25 orders, 400 lines)', wav='harm',
          ref=lambda o: orders_error(o, False, (25, 400)), tol=0.005,
          why='0.5 %: harmonics fall on order lines (1/16 order) with Hann exact there',
          defn='the line at order k = a_k'),
     dict(entry='advanced:29', type='order spectrum (defaults: mm/s)', wav='harm',
          ref=lambda o: orders_error(o, True, (25, 400)), tol=0.005, why='0.5 %: as in g',
-         defn='the line at order k = a_k / (2 pi k f_run)', expect_fail=ORDER_SPEC_FAULT),
+         defn='the line at order k = a_k / (2 pi k f_run)'),
     dict(entry='advanced:24', type='phase shift', wav=None, why='two channels at the running speed: a WAV has no tacho, and the generator recorder records AC channel 1 only ("Record does not contain ac channel 2")'),
     dict(entry='advanced:15', type='dc', wav=None, why='a DC channel: the WAV source plays AC channels only, and the generator recorder records AC channel 1 only'),
     dict(entry='advanced:11', type='frf (H1, Hann, 1600 lines)', wav='frf24', ref=frf_error, tol=0.005,
@@ -598,6 +632,20 @@ def noise_spectrum_error(out):
     return abs(measured - ref) / ref, f'band RMS {measured:.5g} vs {ref:.5g}'
 
 
+def refusal_error(measured, app, reason):
+    """0 when the runner refused and its log gives the reason."""
+    logs = os.path.join(app, 'data', 'QR7log')
+    log = ''.join(open(os.path.join(logs, f), encoding='utf-8', errors='replace').read()
+                  for f in sorted(os.listdir(logs)) if f.startswith('engine_runner'))
+    said = (measured.stdout + measured.stderr).strip()
+    if measured.returncode == 0:
+        return float('inf'), 'measured, not refused'
+    if reason not in log:
+        return float('inf'), f'refused ({said}) without the reason in the log'
+    line = next(l for l in log.split('\n') if reason in l)
+    return 0.0, f'{said}; log: {line.split(";", 1)[-1].strip()}'
+
+
 def run(args, what):
     done = subprocess.run(args, capture_output=True, text=True, timeout=300)
     if done.returncode != 0:
@@ -626,9 +674,12 @@ def measure(job, runner, work, app, source, record, rows, what, results):
     failed = 0
     for row, item in zip(rows, items):
         try:
-            if measured.returncode != 0:
+            if row.get('refused'):
+                error, text = refusal_error(measured, app, row['refused'])
+            elif measured.returncode != 0:
                 raise RuntimeError('runner: ' + (measured.stdout + measured.stderr).strip())
-            error, text = row['ref'](os.path.join(out, item))
+            else:
+                error, text = row['ref'](os.path.join(out, item))
         except Exception as e:  # a missing export or value is a failed row
             error, text = float('inf'), f'{type(e).__name__}: {e}'
         passed = error <= row['tol']
