@@ -56,3 +56,15 @@ def fir_taps(name):
     text = open(os.path.join(ROOT, "processing", "filters", "FirTables.cpp"), encoding="ascii").read()
     body = re.search(r"const double %s\[\d+\] = \{(.*?)\};" % re.escape(name), text, re.S).group(1)
     return np.array([float(v) for v in body.replace("\n", " ").split(",") if v.strip()])
+
+
+def envelope_follower(x, fs):
+    """The demodulation's peak follower: y = x above the held value, else the
+    held value times exp(-212.7659574468085 / fs) (a 4.7 ms release)."""
+    decay = np.exp(-212.7659574468085 / fs)
+    out = np.empty_like(x)
+    held = 0.0
+    for i, v in enumerate(x):
+        held = v if v > held else held * decay
+        out[i] = held
+    return out

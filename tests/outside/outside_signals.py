@@ -27,6 +27,9 @@ import tempfile
 import numpy as np
 from scipy import signal as sps
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data'))
+import reference_data  # noqa: E402
+
 FS = 65536            # the WAV files' rate (a source rate of the instrument)
 SECONDS = 6
 G_MM = 9806.65        # 1 g in mm/s^2
@@ -203,14 +206,7 @@ def envelope(x, lo):
     at DEMOD fmin (the band's top is the file's own), then the peak follower
     y = x above the held value, else the held value times exp(-212.766 / fs)
     (a 4.7 ms release)."""
-    x = sps.sosfilt(sps.butter(10, lo, 'highpass', fs=FS, output='sos'), x)
-    decay = np.exp(-212.7659574468085 / FS)
-    out = np.empty_like(x)
-    held = 0.0
-    for i, v in enumerate(x):
-        held = v if v > held else held * decay
-        out[i] = held
-    return out
+    return reference_data.envelope_follower(sps.sosfilt(sps.butter(10, lo, 'highpass', fs=FS, output='sos'), x), FS)
 
 
 def spectrum_error(out, spec):
