@@ -185,7 +185,14 @@ async function main() {
       idle.push(c);
     }
     await withSession(busy.url, undefined, async (s) => {
-      const dv = await s.read({ nodeId: `ns=1;s=${busy.meas}-value`, attributeId: AttributeIds.Value });
+      // A loaded machine may serve the read before the peer's first reading
+      // (GoodNoData): the session is what counts, so wait a little for the value.
+      let dv;
+      for (let tries = 0; tries < 50; ++tries) {
+        dv = await s.read({ nodeId: `ns=1;s=${busy.meas}-value`, attributeId: AttributeIds.Value });
+        if (dv.statusCode !== StatusCodes.GoodNoData) break;
+        await new Promise((r) => setTimeout(r, 100));
+      }
       check(dv.statusCode === StatusCodes.Good, "a 65th client reads beside 64 idle ones: " + dv.statusCode.toString());
     });
     await Promise.all(idle.map((c) => c.disconnect().catch(() => {})));
