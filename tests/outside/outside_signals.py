@@ -260,9 +260,10 @@ def tolm_spectrum_error(out, stream, tolm_fs=1024):
     step = tolm_fs / n
     assert abs(float(head['d']) - step) < 1e-9 and np.allclose(freqs, np.arange(freqs.size) * step), \
         f'lines not at k x {step} Hz: {freqs[:3]}'
-    w = np.hanning(n + 1)[:n]
+    # The analyser's Hann window, 1 - cos(2 pi i / (n - 1)), taken as of mean 1.
+    w = 1 - np.cos(2 * np.pi * np.arange(n) / (n - 1))
     frames = np.lib.stride_tricks.sliding_window_view(stream, n)
-    ref = np.abs(np.fft.rfft(frames * w, axis=1))[:, :amps.size] / w.sum() * np.sqrt(2)
+    ref = np.abs(np.fft.rfft(frames * w, axis=1))[:, :amps.size] / n * np.sqrt(2)
     ref[:, 0] /= np.sqrt(2)
     peak = ref.max(axis=1)
     errors = np.max(np.abs(amps - ref) * (ref > 0.02 * peak[:, None]), axis=1) / peak
@@ -487,11 +488,11 @@ TOL_ENV_WHY = ('1 %: the follower is exact by its definition; the band filter an
                'range\'s rate pass the 50 Hz modulation within their ripple')
 TOL_ENV_SPAN = ('0.5 % beyond the spread of the spans: the record starts at an unknown phase of the '
                 'modulation; the band filter\'s ripple')
-TOL_TOLM = 0.005
-TOL_TOLM_WHY = ('0.5 % beyond the spread of the 4096-point spans: the points are exact by their definition; '
-                'the chain\'s filter and 24-bit codes')
-TOL_TOLM_LINE = ('0.5 % of the peak: the lines are exact by the definition at the best frame start; the chain\'s '
-                 'filter and 24-bit codes')
+TOL_TOLM = 0.001
+TOL_TOLM_WHY = ('0.1 % beyond the spread of the 4096-point spans: the reference computes the same definition; '
+                'what is left is the 24-bit codes, the six digits of the CSV and the table\'s rounded coefficients')
+TOL_TOLM_LINE = ('0.1 % of the peak at the best frame start: as for the TOLM values, the same definition with '
+                 'the analyser\'s Hann window')
 TOL_PEAK = '2 %: the 0-P of one record depends on where the record starts in the beat of the tones'
 CASES = [
     # -- New Basic --
