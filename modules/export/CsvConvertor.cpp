@@ -56,10 +56,13 @@ bool CountedType(DataType t) {
     case DataType::Time:
     case DataType::DemodTime:
     case DataType::TolmTime:
+    case DataType::TolmDemodTime:
     case DataType::Orbit:
     case DataType::FilteredOrbit:
     case DataType::Spec:
     case DataType::DemodSpec:
+    case DataType::TolmSpec:
+    case DataType::TolmDemodSpec:
     case DataType::VfdBearingSpec:
     case DataType::Cepstrum:
     case DataType::Fresp: return true;
@@ -77,9 +80,12 @@ k2200::AxeAbscissa AbscissaOf(const k2200::DataBuffer& b) {
     case DataType::Time:
     case DataType::DemodTime:
     case DataType::TolmTime:
+    case DataType::TolmDemodTime:
     case DataType::Orbit: a.kind = k2200::AxeAbscissa::kTime; break;
     case DataType::Spec:
     case DataType::DemodSpec:
+    case DataType::TolmSpec:
+    case DataType::TolmDemodSpec:
     case DataType::VfdBearingSpec:
         a.kind = k2200::AxeAbscissa::kFrequency;
         a.start = std::max(0.0, b.CurrentHeader().spectrumValue);

@@ -209,6 +209,71 @@ def envelope(x, lo):
     return reference_data.envelope_follower(sps.sosfilt(sps.butter(10, lo, 'highpass', fs=FS, output='sos'), x), FS)
 
 
+def chain_highpass(x, fmin):
+    """The band's high-pass as the chain runs it: the 10-pole Butterworth of its
+    coefficient table at the table's corner nearest fmin (the corners step by
+    2^(1/12) from 2^-5 Hz at 65536 Hz), run forward from the file's start."""
+    corners = 2.0 ** (-5 + np.arange(18 * 12 + 1) / 12)
+    corner = corners[np.argmin(np.abs(corners - fmin))]
+    return sps.sosfilt(sps.butter(10, corner, 'highpass', fs=FS, output='sos'), x)
+
+
+def tolm_points(x, tolm_fs):
+    """The TOLM reduction: per window of 2 n samples (n = rate / TOLM fs) its
+    minimum and maximum in the order they occur, so that the pairs come at the
+    TOLM rate; the windows start with the file."""
+    n = int(FS // tolm_fs)
+    w = x[:x.size // (2 * n) * 2 * n].reshape(-1, 2 * n)
+    low_first = w.argmin(1) <= w.argmax(1)
+    lo, hi = w.min(1), w.max(1)
+    return np.stack([np.where(low_first, lo, hi), np.where(low_first, hi, lo)], 1).ravel()
+
+
+def tolm_stream(x, fmin, demod, tolm_fs=1024):
+    """A TOLM cell's signal past its first second: the band's high-pass at fmin,
+    the min/max points and, for a g-demod type, the peak follower at the TOLM
+    rate."""
+    points = tolm_points(chain_highpass(x, fmin), tolm_fs)
+    return (reference_data.envelope_follower(points, tolm_fs) if demod else points)[tolm_fs:]
+
+
+def tolm_rms_error(out, stream, waveform):
+    """The RMS of a 4096-point TOLM reading against every 4096-point span of the
+    reference stream (the record starts where the module's settling ends)."""
+    _, table = read_csv(out + '.csv')
+    if not waveform:
+        return span_rms_error(table[-1][0], stream, 4096)
+    y = np.array([r[1] for r in table])
+    return span_rms_error(np.sqrt(np.mean(y ** 2)), stream, y.size)
+
+
+def tolm_spectrum_error(out, stream, tolm_fs=1024):
+    """Hann lines (RMS; line 0 the mean) of a 4096-point frame of the reference
+    stream at the TOLM rate against the exported lines at their frequencies:
+    the largest error over the lines above 2 % of the peak, relative to it, for
+    the frame start that fits best (the lines between a periodic stream's own
+    take their size from the phases, so from where the frame starts)."""
+    head, table = read_csv(out + '.csv')
+    freqs = np.array([r[0] for r in table])
+    amps = np.array([r[1] for r in table])
+    n = 4096
+    step = tolm_fs / n
+    assert abs(float(head['d']) - step) < 1e-9 and np.allclose(freqs, np.arange(freqs.size) * step), \
+        f'lines not at k x {step} Hz: {freqs[:3]}'
+    # The analyser's Hann window, 1 - cos(2 pi i / (n - 1)), taken as of mean 1.
+    w = 1 - np.cos(2 * np.pi * np.arange(n) / (n - 1))
+    frames = np.lib.stride_tricks.sliding_window_view(stream, n)
+    ref = np.abs(np.fft.rfft(frames * w, axis=1))[:, :amps.size] / n * np.sqrt(2)
+    ref[:, 0] /= np.sqrt(2)
+    peak = ref.max(axis=1)
+    errors = np.max(np.abs(amps - ref) * (ref > 0.02 * peak[:, None]), axis=1) / peak
+    best = np.argmin(errors)
+    ref = ref[best]
+    k = np.argmax(np.abs(amps - ref) * (ref > 0.02 * ref.max()))
+    return (errors[best], f'peak {amps.max():.5g} vs {ref.max():.5g}; worst {freqs[k]:g} Hz {amps[k]:.5g} vs '
+            f'{ref[k]:.5g} (frame from point {best} of {len(frames)})')
+
+
 def spectrum_error(out, spec):
     """Largest line error over the lines the reference holds above 2 % of its
     peak, relative to the peak; CSV and UFF 58 must agree."""
@@ -401,9 +466,14 @@ AM_ENV_RMS = np.sqrt(np.mean(AM_ENV ** 2))
 # Its 50 Hz line, RMS, over whole seconds.
 _n = AM_ENV.size // FS * FS
 AM_LINE = abs(2.0 / _n * np.sum(AM_ENV[:_n] * np.exp(-2j * np.pi * AM_RATE * np.arange(_n) / FS))) / np.sqrt(2)
-ENVELOPE_FAULT = 'envelope spectrum lines 16x too low in frequency and DEMOD fmin ignored'
-FMIN_FAULT = 'DEMOD fmin ignored'
-TOLM_FAULT = 'TOLM time types and TOLM fmin wrong'
+# The TOLM cells' signals (1024 Hz): the analyser's New gives TOLM time,
+# spectrum and overall a 10 Hz band, TOLM g-demod time DEMOD fmin 500 Hz, and
+# TOLM g-demod spectrum and overall DEMOD fmin 10 Hz.
+TOLM_TONES = tolm_stream(tones, 10, False)
+TOLM_AM_500 = tolm_stream(am_low, 500, True)
+TOLM_AM_10 = tolm_stream(am_low, 10, True)
+# The generator's harmonics as the recorder samples them.
+TOLM_HARM = tolm_stream(sum(a * np.sqrt(2) * np.sin(2 * np.pi * f * t) for f, a in HARM_FS), 10, False)
 ZOOM_FAULT = 'zoom lines 0.3-0.5 % low at the zoom band\'s centre (open)'
 # The log's reason when a channel's unit cannot give the measurement's.
 SENSOR_REFUSAL = 'is not available for sensor unit'
@@ -418,6 +488,11 @@ TOL_ENV_WHY = ('1 %: the follower is exact by its definition; the band filter an
                'range\'s rate pass the 50 Hz modulation within their ripple')
 TOL_ENV_SPAN = ('0.5 % beyond the spread of the spans: the record starts at an unknown phase of the '
                 'modulation; the band filter\'s ripple')
+TOL_TOLM = 0.001
+TOL_TOLM_WHY = ('0.1 % beyond the spread of the 4096-point spans: the reference computes the same definition; '
+                'what is left is the 24-bit codes, the six digits of the CSV and the table\'s rounded coefficients')
+TOL_TOLM_LINE = ('0.1 % of the peak at the best frame start: as for the TOLM values, the same definition with '
+                 'the analyser\'s Hann window')
 TOL_PEAK = '2 %: the 0-P of one record depends on where the record starts in the beat of the tones'
 CASES = [
     # -- New Basic --
@@ -526,15 +601,14 @@ CASES = [
          ref=lambda o: envelope_rms_error(o, True), tol=0.005, why=TOL_ENV_SPAN,
          defn='RMS of the envelope (500 Hz high-pass, peak follower) over the record\'s span; WAV export = CSV'),
     dict(entry='advanced:7', type='TOLM time (g, fmin 10 Hz, 1024 Hz)', wav='tones24',
-         ref=lambda o: waveform_rms_error(o, np.sqrt(sum(a * a for _, a in in_band(TONES, 10, 400))), False),
-         tol=0.01, why='1 %: non-whole periods in 4 s', defn='RMS of the tones within 10-400 Hz (1024/2.56)',
-         expect_fail=TOLM_FAULT),
-    dict(entry='advanced:47', type='TOLM g-demod time (g, 1024 Hz)', wav='am24',
-         ref=lambda o: waveform_rms_error(o, AM_ENV_RMS, False), tol=0.03, why='3 %: the envelope filter\'s ripple',
-         defn='RMS of abs(hilbert(bandpass 500-25600))', expect_fail=FMIN_FAULT + '; ' + TOLM_FAULT),
-    dict(entry='advanced:49', type='TOLM g-demod spectrum (g, 1024 Hz)', wav='am24',
-         ref=lambda o: line_error(o, AM_RATE, AM_LINE), tol=0.03, why='3 %: the envelope filter\'s ripple',
-         defn='Hann spectrum of the envelope: m A / sqrt 2 at 50 Hz', expect_fail=ENVELOPE_FAULT),
+         ref=lambda o: tolm_rms_error(o, TOLM_TONES, True), tol=TOL_TOLM, why=TOL_TOLM_WHY,
+         defn='RMS of the min/max points (10 Hz high-pass, windows of 128 samples): the 8000 Hz tone shows in them'),
+    dict(entry='advanced:47', type='TOLM g-demod time (g, DEMOD fmin 500 Hz, 1024 Hz)', wav='am24',
+         ref=lambda o: tolm_rms_error(o, TOLM_AM_500, True), tol=TOL_TOLM, why=TOL_TOLM_WHY,
+         defn='RMS of the peak follower at 1024 Hz over the min/max points of the 500 Hz high-passed signal'),
+    dict(entry='advanced:49', type='TOLM g-demod spectrum (g, DEMOD fmin 10 Hz, 1024 Hz)', wav='am24',
+         ref=lambda o: tolm_spectrum_error(o, TOLM_AM_10), tol=TOL_TOLM, why=TOL_TOLM_LINE,
+         defn='Hann lines at 0.25 Hz of the follower over the min/max points of the 10 Hz high-passed signal'),
     dict(entry='advanced:19', type='octave spectrum (1/1, mm/s, 16-16000 Hz)', wav='tones24',
          ref=lambda o: octave_error(o, TONES, True), tol=0.047, why=TOL_OCTAVE,
          defn='the 8000 Hz band: the velocity RMS of its tone'),
@@ -546,21 +620,20 @@ CASES = [
          defn='the 100, 315 and 8000 Hz bands (each tone near its centre): the tone\'s RMS'),
     # -- types the dialog's type row accepts but the analyser's New Advanced does not offer --
     dict(entry='advanced:48', type='TOLM spectrum (g, fmin 10 Hz, 1024 Hz, 1600 lines; not offered)', wav='tones24',
-         ref=lambda o: spectrum_error(o, CASES_SPEC['tolm']), tol=0.005, why=TOL_LINE,
-         defn='Hann lines at 0.25 Hz (4-s frame) of the tones in 10-400 Hz', expect_fail=TOLM_FAULT),
+         ref=lambda o: tolm_spectrum_error(o, TOLM_TONES), tol=TOL_TOLM, why=TOL_TOLM_LINE,
+         defn='Hann lines at 0.25 Hz (4096 points at 1024 Hz) of the min/max points (10 Hz high-pass)'),
     dict(entry='advanced:50', type='TOLM overall (g, RMS, fmin 10 Hz, 1024 Hz; not offered)', wav='tones24',
-         ref=lambda o: value_error(o, np.sqrt(sum(a * a for _, a in in_band(TONES, 10, 400)))), tol=0.005, why=TOL_RMS,
-         defn='RMS of the tones within 10-400 Hz', expect_fail=TOLM_FAULT),
+         ref=lambda o: tolm_rms_error(o, TOLM_TONES, False), tol=TOL_TOLM, why=TOL_TOLM_WHY,
+         defn='RMS of 4096 min/max points (10 Hz high-pass, windows of 128 samples)'),
     dict(entry='advanced:50', type='TOLM overall (g, RMS; not offered), nothing above the band', wav='harm',
-         ref=lambda o: value_error(o, np.sqrt(sum(a * a for _, a in HARMONICS))), tol=0.005, why=TOL_RMS,
-         defn='RMS of the harmonics (all within 10-400 Hz)'),
+         ref=lambda o: tolm_rms_error(o, TOLM_HARM, False), tol=TOL_TOLM, why=TOL_TOLM_WHY,
+         defn='RMS of 4096 min/max points of the harmonics (all within 10-400 Hz)'),
     dict(entry='advanced:7', type='TOLM time (g), nothing above the band', wav='harm',
-         ref=lambda o: waveform_rms_error(o, np.sqrt(sum(a * a for _, a in HARMONICS)), False), tol=0.005,
-         why='0.5 %: 99, 198 and 297 whole periods in the 4-s record, so only the filters\' ripple counts',
-         defn='RMS of the harmonics (all within 10-400 Hz)', expect_fail=TOLM_FAULT),
-    dict(entry='advanced:51', type='TOLM g-demod overall (g, RMS, 1024 Hz; not offered)', wav='am24',
-         ref=lambda o: value_error(o, AM_ENV_RMS), tol=0.03, why='3 %: the envelope filter\'s ripple',
-         defn='RMS of abs(hilbert(bandpass))', expect_fail=FMIN_FAULT),
+         ref=lambda o: tolm_rms_error(o, TOLM_HARM, True), tol=TOL_TOLM, why=TOL_TOLM_WHY,
+         defn='RMS of the min/max points of the harmonics'),
+    dict(entry='advanced:51', type='TOLM g-demod overall (g, RMS, DEMOD fmin 10 Hz, 1024 Hz; not offered)', wav='am24',
+         ref=lambda o: tolm_rms_error(o, TOLM_AM_10, False), tol=TOL_TOLM, why=TOL_TOLM_WHY,
+         defn='RMS of 4096 points of the follower over the min/max points (10 Hz high-pass: the 100 Hz tone is in)'),
     dict(entry='advanced:55', type='order time (mm/s; not offered)', wav='harm',
          ref=lambda o: waveform_rms_error(o, np.sqrt(sum((a * G_MM / (2 * np.pi * k * RUN_HZ)) ** 2 for k, a in HARMONICS)), False),
          tol=0.01, why='1 %: whole revolutions of whole orders; resampling interpolation',
@@ -613,7 +686,6 @@ CASES_SPEC = {
     'iso': dict(components=TONES, fmin=10, fmax=1600, seconds=1.0, velocity=True),
     'overall': dict(components=TONES, fmin=0, fmax=25600, seconds=1600 / 25600, velocity=False),
     'zoom': dict(components=ZOOM_TONES, fmin=5600, fmax=7200, seconds=1.0, velocity=False),
-    'tolm': dict(components=TONES, fmin=10, fmax=400, seconds=4.0, velocity=False),
     'zoom_mm': dict(components=ZOOM_TONES, fmin=5600, fmax=7200, seconds=1.0, velocity=True),
 }
 

@@ -161,6 +161,33 @@ TEST(CsvConvertor, SpectrumHasNoTachoAndNoSpeed) {
     EXPECT_EQ(l[1].find("f[Hz];"), 0u);
 }
 
+// The TOLM and envelope records stand on the time or frequency axis of their
+// cell, like the plain time waveform and spectrum: the first column is t or f
+// at the cell's step, not the point number, and the header counts the values.
+TEST(CsvConvertor, TolmAndEnvelopeRecordsAlongTheirAxis) {
+    struct Case {
+        k2200::DataType type;
+        const char* column;
+    };
+    for (const Case& c : {Case{k2200::DataType::TolmTime, "t[s];"}, Case{k2200::DataType::TolmDemodTime, "t[s];"},
+                          Case{k2200::DataType::DemodTime, "t[s];"}, Case{k2200::DataType::TolmSpec, "f[Hz];"},
+                          Case{k2200::DataType::TolmDemodSpec, "f[Hz];"}}) {
+        SCOPED_TRACE(int(c.type));
+        testsupport::TempDir dir;
+        auto b = Buffer(c.type, k2200::kG);
+        ASSERT_TRUE(b);
+        Fill(*b, 3, 1.0, Stamp(1));
+        Export(*b, dir.File("record"), {});
+        const std::vector<std::string> l = Lines(testsupport::ReadFile(dir.File("record.csv")), 3);
+        ASSERT_EQ(l.size(), 5u);
+        EXPECT_NE(l[0].find(";n:3;"), std::string::npos);
+        EXPECT_EQ(l[1].find(c.column), 0u) << l[1];
+        const double step = b->CellParams().GetAbscissaStep();
+        ASSERT_GT(step, 0.0);
+        EXPECT_NEAR(std::stod(l[4].substr(0, l[4].find(';'))), 2 * step, std::max(5e-7, 1e-5 * step)) << l[4]; // the label's digits
+    }
+}
+
 class StoredRecords : public ::testing::Test {
 protected:
     void SetUp() override {
