@@ -31,7 +31,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 import reference_data  # noqa: E402
 
 FS = 65536            # the WAV files' rate (a source rate of the instrument)
-SECONDS = 6
+SECONDS = 8   # 3 s of settling (a 1 Hz integrating corner) and a 4-s TOLM record fit
 G_MM = 9806.65        # 1 g in mm/s^2
 SENS = 50.0           # mV/g of the channel chunk (not the 100 mV/g default sensor)
 SCALE = 5000.0        # mV full scale of the channel chunk
