@@ -12,11 +12,28 @@
 #include <vector>
 
 #include "core/buffers/DataBuffer.h"
+#include "core/sensors/Sensor.h"
+#include "core/units/Unit.h"
 #include "engine/meas/HwModulAdapter.h"
 #include "engine/meas/MeasEngine.h"
 #include "settings/instrument/Instrument.h"
+#include "settings/instrument/SourceSlot.h"
 
 namespace engineset {
+
+// Slot 0 of a one-slot instrument plays the generator file `name`, every AC
+// channel through an accelerometer of `mvPerG` (1: the generator's values in g).
+inline ::SourceSlot& generator_slot(::Instrument& instrument, const std::string& name, float mvPerG) {
+    instrument.InitCnt(1, 1);
+    ::SourceSlot& slot = *instrument.slots[0];
+    slot.kind = ::SourceSlot::kGenerator;
+    slot.name = name;
+    k2200::Sensor sensor;
+    sensor.unit = k2200::Unit(k2200::kUnitG, 4);
+    sensor.sensitivity = mvPerG;
+    for (unsigned ch = 0; ch < 4; ++ch) slot.SetStoredAcChannel(ch, &sensor);
+    return slot;
+}
 
 // The set must fit one module. beforeStart runs between the end of
 // initialisation and the start; name(i) names buffer i in the failures.

@@ -75,14 +75,7 @@ protected:
         InstrumentGlobals::Global().recPlaySpeed = 0;
         fs::create_directories(AppPaths::GeneratorDir());
         signal_source_maker().Set(std::make_shared<Maker>());
-        instrument_.InitCnt(1, 1);
-        SourceSlot& slot = *instrument_.slots[0];
-        slot.kind = SourceSlot::kGenerator;
-        slot.name = "envelope.json";
-        k2200::Sensor sensor;
-        sensor.unit = k2200::Unit(k2200::kUnitG, 4);
-        sensor.sensitivity = 1.0f;  // the generator's values in g
-        for (unsigned ch = 0; ch < 4; ++ch) slot.SetStoredAcChannel(ch, &sensor);
+        engineset::generator_slot(instrument_, "envelope.json", 1.0f);  // the generator's values in g
     }
     ~EnvelopeCells() override {
         signal_source_maker().Set(nullptr);

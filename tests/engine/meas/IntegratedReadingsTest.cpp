@@ -31,6 +31,7 @@
 #include "settings/instrument/SourceSlot.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/InstrumentGlobals.h"
+#include "tests/engine/meas/EngineSet.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/TempDir.h"
@@ -104,14 +105,7 @@ protected:
         fs::create_directories(AppPaths::GeneratorDir());
         std::ofstream(fs::path(AppPaths::GeneratorDir()) / "tones.json") << Generators();
         signal_source_maker().Set(std::make_shared<Maker>());
-        instrument_.InitCnt(1, 1);
-        SourceSlot& slot = *instrument_.slots[0];
-        slot.kind = SourceSlot::kGenerator;
-        slot.name = "tones.json";
-        k2200::Sensor sensor;
-        sensor.unit = kG;
-        sensor.sensitivity = float(kMvPerG);
-        for (unsigned ch = 0; ch < 4; ++ch) slot.SetStoredAcChannel(ch, &sensor);
+        engineset::generator_slot(instrument_, "tones.json", float(kMvPerG));
     }
     ~IntegratedReadings() override {
         signal_source_maker().Set(nullptr);

@@ -41,6 +41,7 @@
 #include "settings/instrument/SourceSlot.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/InstrumentGlobals.h"
+#include "tests/engine/meas/EngineSet.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/TempDir.h"
@@ -127,15 +128,8 @@ Measured Measure(const std::vector<k2200::DataCellTypeParam>& cells, const fs::p
     Measured out;
     fs::create_directories(folder);
     Instrument instrument;
-    instrument.InitCnt(1, 1);
-    SourceSlot& slot = *instrument.slots[0];
-    slot.kind = SourceSlot::kGenerator;
-    slot.name = "orders.json";
+    SourceSlot& slot = engineset::generator_slot(instrument, "orders.json", float(kSensitivity));
     for (k2200::PlaceOptions* o : {&slot.settings.pointOptions, &slot.active}) meas_settings::Trig(*o) = 0;
-    k2200::Sensor sensor;
-    sensor.unit = G();
-    sensor.sensitivity = float(kSensitivity);
-    for (unsigned ch = 0; ch < 4; ++ch) slot.SetStoredAcChannel(ch, &sensor);
     uint32_t id = 1;
     for (const auto& cell : cells) {
         k2200::k2200_item item;

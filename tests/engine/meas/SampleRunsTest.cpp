@@ -170,10 +170,8 @@ Stored Measure(bool runs, const Triggering& triggering, const fs::path& folder) 
     Stored out;
     fs::create_directories(folder);
     Instrument instrument;
-    instrument.InitCnt(1, 1);
-    SourceSlot& slot = *instrument.slots[0];
-    slot.kind = SourceSlot::kGenerator;
-    slot.name = "runs.json";
+    // Accelerometers: the envelope cells measure in g, the others integrate.
+    SourceSlot& slot = engineset::generator_slot(instrument, "runs.json", 100.0f);
     // The engine takes the slot's active options from its stored ones.
     for (k2200::PlaceOptions* o : {&slot.settings.pointOptions, &slot.active}) {
         meas_settings::Trig(*o) = triggering.kind;
@@ -188,11 +186,6 @@ Stored Measure(bool runs, const Triggering& triggering, const fs::path& folder) 
         EXPECT_TRUE(set.back()) << c.name;
         if (!set.back()) return out;
     }
-    // Accelerometers: the envelope cells measure in g, the others integrate.
-    k2200::Sensor sensor;
-    sensor.unit = k2200::Unit(k2200::kUnitG, 4);
-    sensor.sensitivity = 100.0f;
-    for (unsigned ch = 0; ch < 4; ++ch) slot.SetStoredAcChannel(ch, &sensor);
     for (auto& b : set) {
         EXPECT_TRUE(b->OpenForAppend(folder.string()));
         b->AddListener([&out](const k2200::DataBuffer* buffer) {
