@@ -793,6 +793,13 @@ StreamRequest DataProcessor::RateStreamRequest(double rate) const {
     return request;
 }
 
+void DataProcessor::SetTolmRate(StreamRequest& request, double tolmFs) const {
+    const double source = blockFormat->SourceRate();
+    request.fs = int32_t(std::clamp(source, 0.0, 2.0e9));
+    request.f2 = float(request.fs);
+    request.reduction = int32_t(std::clamp(source / tolmFs, 0.0, 2.0e9));
+}
+
 SampleCursor* DataProcessor::RequestChannelStreams(bool twoChannels, float f1, float f2) {
     if (!buffer || !blockFormat || acChannels.size() < (twoChannels ? 2u : 1u)) return nullptr;
     const StreamRequest first = FirstChannelRequest(buffer->CellParams(), acChannels[0],

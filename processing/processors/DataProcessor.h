@@ -201,6 +201,9 @@ public:
     // The first AC channel at rate (the module's own, not the cell's), from
     // the cell's fmin up to the rate, with the channel's integration.
     StreamRequest RateStreamRequest(double rate) const;
+    // A TOLM stream: the source's own rate (the band's high-pass stays the
+    // request's) reduced by min/max pairs to tolmFs points a second.
+    void SetTolmRate(StreamRequest& request, double tolmFs) const;
     // The revolutions of a record taken by revolutions, held to the range of
     // the instrument's parameter conditions (1 to 16 without them).
     uint32_t ClampedRevolutions(const k2200::DataCellTypeParam& cell) const;

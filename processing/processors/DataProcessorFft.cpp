@@ -59,10 +59,7 @@ bool DataProcessorSpec::BeginMeasuring(int) {
     float tolmFs = 0.0f;
     const bool tolm = cell.GetTolmFs(tolmFs) && tolmFs >= 1.0f && tolmFs < 2.0e9f;
     if (tolm) {
-        const double source = blockFormat->SourceRate();
-        request.fs = int32_t(std::clamp(source, 0.0, 2.0e9));
-        request.f2 = float(request.fs);
-        request.reduction = int32_t(std::clamp(source / tolmFs, 0.0, 2.0e9));
+        SetTolmRate(request, tolmFs);
     } else {
         request.fs = cell.GetFs();
         // The DEMOD band's upper edge for an envelope cell.

@@ -9,21 +9,6 @@
 
 namespace SignalAnalysis {
 
-namespace {
-// A TOLM cell's stream: the source's own rate, high-passed at the cell's
-// lower band edge and reduced by min/max pairs to the TOLM rate, so that a
-// record of n samples spans n / tolmFs seconds. False without a TOLM rate.
-bool tolm_request(const k2200::DataCellTypeParam& cell, double sourceRate, StreamRequest& request, float& tolmFs) {
-    if (!cell.GetTolmFs(tolmFs) || !(tolmFs >= 1.0f && tolmFs < 2.0e9f)) return false;
-    request.fs = int32_t(std::clamp(sourceRate, 0.0, 2.0e9));
-    request.f2 = float(request.fs);
-    request.reduction = int32_t(std::clamp(sourceRate / tolmFs, 0.0, 2.0e9));
-    float f1 = 0.0f;
-    request.f1 = cell.GetTolmFmin(f1) || cell.GetDemodFmin(f1) ? f1 : 0.0f;
-    return true;
-}
-} // namespace
-
 bool DataProcessorTime::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
     timeBuffer = BufferAs<k2200::DataBufferTime>(buf, errors);
     return timeBuffer != nullptr;
@@ -40,8 +25,11 @@ bool DataProcessorTime::BeginMeasuring(int) {
     if (!buffer || !blockFormat || acChannels.empty()) return false;
     const k2200::DataCellTypeParam& cell = buffer->CellParams();
     StreamRequest request = CellStreamRequest();
+    // A TOLM cell's record of n points spans n / tolmFs seconds (the band's
+    // high-pass is the cell request's).
     float tolmFs = 0.0f;
-    const bool tolm = tolm_request(cell, blockFormat->SourceRate(), request, tolmFs);
+    const bool tolm = cell.GetTolmFs(tolmFs) && tolmFs >= 1.0f && tolmFs < 2.0e9f;
+    if (tolm) SetTolmRate(request, tolmFs);
     // The record holds one run of values (readers of the TOLM layouts ask).
     if (tolm) header.waveFinished = 1;
     if (cell.IsDemod()) {

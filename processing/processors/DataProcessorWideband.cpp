@@ -73,9 +73,7 @@ bool DataProcessorWideband::RequestInput(bool withTolmAndEnvelope, double& input
             return false;
         }
         inputRate = blockFormat->SourceRate();
-        r.fs = int32_t(inputRate);
-        r.f2 = float(inputRate);
-        r.reduction = int32_t(inputRate / tolmFs);
+        SetTolmRate(r, tolmFs);
     } else {
         inputRate = cell.GetFs();
         r.fs = int32_t(inputRate);
