@@ -33,6 +33,9 @@
 #include "core/texts/ButtonsSection.h"
 #include "core/log/Logger.h"
 #include "engine/devices/Resetator.h"
+#include "engine/recordings/AudioPlayer.h"
+#include "engine/recordings/RecordProcessor.h"
+#include "engine/recordings/StoredRecording.h"
 #include "engine/stethoscope/SoundOutput.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/HeadlessBackend.h"
@@ -149,9 +152,11 @@ std::vector<Slot> InstalledSlots() {
     out.push_back({"utils.SystemClockSlot", utils::SystemClockSlot().Get() != nullptr});
     out.push_back({"utils.SystemPower", utils::GetSystemPower() != nullptr});
     out.push_back({"utils.DeviceControl", utils::GetDeviceControl() != nullptr});
-    out.push_back({"RecordWriterFactory", bool(SignalAnalysis::GetRecordWriterFactory())});
-    out.push_back({"RecordingFactory", CreateRecording() != nullptr});
-    out.push_back({"SoundOutputFactory", MakeSoundOutput() != nullptr});
+    // These three make a stand-in without their factory: the real kinds are checked.
+    const auto writers = SignalAnalysis::GetRecordWriterFactory();
+    out.push_back({"RecordWriterFactory", writers && dynamic_cast<RecordProcessor*>(writers().get()) != nullptr});
+    out.push_back({"RecordingFactory", dynamic_cast<StoredRecording*>(CreateRecording().get()) != nullptr});
+    out.push_back({"SoundOutputFactory", dynamic_cast<AudioPlayer*>(MakeSoundOutput().get()) != nullptr});
     out.push_back({"WendlePoolFactory", bool(GetWendlePoolFactory())});
     return out;
 }
