@@ -22,12 +22,14 @@ DIALOGS = [
     "ui/paramdlg/ModuleSettingsDlgs.cpp",
     "ui/paramdlg/DateTimeDlg.cpp",
     "ui/paramdlg/LanguageDlg.cpp",
+    "ui/paramdlg/MeasSettingsDlg.cpp",
 ]
 # The program's source folders; the settings store and the dialogs are no readers.
 SOURCES = ["app", "core", "engine", "engine-build", "graphs", "modules", "online", "platform", "processing",
            "programs", "server", "settings", "system", "ui"]
 # The screen's side of the dialogs (copying the record in and back) is part of them.
-NOT_READERS = ["settings/store/", "ui/paramdlg/", "app/screens/ScreenMenus.cpp"]
+# The readers of an older stored form only convert it.
+NOT_READERS = ["settings/store/", "ui/paramdlg/", "app/screens/ScreenMenus.cpp", "core/projects/OldProjectRecords.cpp"]
 # Records reached by another name than their type.
 RECORD_NAMES = {
     "RunupGlobals": ["runup"],
@@ -140,9 +142,17 @@ def source_files(root):
                         yield rel, read(path)
 
 
+# Where the records and their accessors are defined.
+STORE = ["settings/store/", "core/records/", "settings/instrument/SourceSlot.h", "settings/instrument/SourceSlot.cpp"]
+
+
 def store_files(root):
-    for folder in ["settings/store/", "core/records/"]:
-        for base, _, files in os.walk(os.path.join(root, folder)):
+    for entry in STORE:
+        path = os.path.join(root, entry)
+        if os.path.isfile(path):
+            yield read(path)
+            continue
+        for base, _, files in os.walk(path):
             for name in files:
                 if name.endswith((".cpp", ".h")):
                     yield read(os.path.join(base, name))
@@ -164,13 +174,14 @@ def readers(root, settings):
     found = {}
     for key in settings:
         record, field = key.split(".")
-        names = [field] + sorted(accessors(store, field))
-        use = re.compile(r"(?:\.|->)(?:" + "|".join(names) + r")\b")
+        use = re.compile(r"(?:\.|->)" + field + r"\b")
+        names = sorted(accessors(store, field))
+        call = re.compile(r"(?:\.|->|::)(?:" + "|".join(names) + r")\(") if names else None
         tokens = [record] + RECORD_NAMES.get(record, [])
         # The record's own definition is part of the store.
         found[key] = [rel for rel, text in files
-                      if os.path.splitext(os.path.basename(rel))[0] != record and use.search(text)
-                      and any(t in text for t in tokens)]
+                      if os.path.splitext(os.path.basename(rel))[0] != record and not rel.startswith(tuple(STORE))
+                      and ((use.search(text) and any(t in text for t in tokens)) or (call and call.search(text)))]
     return found
 
 
