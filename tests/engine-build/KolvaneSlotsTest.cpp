@@ -2,8 +2,6 @@
 // factory and service slot that the online unit's parts reach is filled.
 // The start-up runs in this process (its own ports, shared-memory names and
 // lock folder) and ends on the service's stop request.
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +21,7 @@
 #include "online/OnlineServer.h"
 #include "online/server/OnlineServerFn.h"
 #include "system/devices/DeviceControl.h"
+#include "tests/engine-build/StopRequest.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/TempDir.h"
 
@@ -54,20 +53,6 @@ std::vector<Slot> EngineSlots() {
     };
 }
 
-// Writes the stop request as the service does: a 4-byte block holding it.
-void WriteStopRequest(const std::string& prefix, int32_t request) {
-    const std::string name = "/" + prefix + "SharedBroltData-K5800_STOP_RQ";
-    const int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT, 0660);
-    ASSERT_GE(fd, 0);
-    std::vector<uint8_t> bytes(16, 0);
-    const int32_t header[4] = {1, 4, 4, request};
-    for (int i = 0; i < 4; ++i)
-        for (int k = 0; k < 4; ++k) bytes[size_t(4 * i + k)] = uint8_t(uint32_t(header[i]) >> (8 * k));
-    ASSERT_EQ(::ftruncate(fd, 16), 0);
-    ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), 16);
-    ::close(fd);
-}
-
 TEST(KolvaneSlots, TheStartUpFillsEverySlotTheUnitReaches) {
     testsupport::TempDir dir;
     std::filesystem::create_directories(dir.File("lock"));
@@ -93,7 +78,7 @@ TEST(KolvaneSlots, TheStartUpFillsEverySlotTheUnitReaches) {
     }
     EXPECT_TRUE(serving) << "the engine did not come up";
     const std::vector<Slot> slots = EngineSlots();
-    WriteStopRequest(prefix, 1);
+    enginebuildtest::WriteStopRequest(prefix, 1);
     engine.join();
     EXPECT_EQ(exitCode, k2200::KolvaneApp::kExitOk);
     for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))
