@@ -33,6 +33,7 @@
 #include "core/texts/ButtonsSection.h"
 #include "core/log/Logger.h"
 #include "engine/devices/Resetator.h"
+#include "graphs/base/Graph.h"
 #include "engine/recordings/AudioPlayer.h"
 #include "engine/recordings/RecordProcessor.h"
 #include "engine/recordings/StoredRecording.h"
@@ -49,6 +50,7 @@
 #include "system/devices/DeviceControl.h"
 #include "system/process/SystemClock.h"
 #include "system/process/SystemPower.h"
+#include "system/utils/UserPrompt.h"
 #include "tests/support/TempDir.h"
 #include "ui/dialogs/MenuDialog.h"
 #include "ui/dialogs/MsgDlg.h"
@@ -158,6 +160,8 @@ std::vector<Slot> InstalledSlots() {
     out.push_back({"RecordingFactory", dynamic_cast<StoredRecording*>(CreateRecording().get()) != nullptr});
     out.push_back({"SoundOutputFactory", dynamic_cast<AudioPlayer*>(MakeSoundOutput().get()) != nullptr});
     out.push_back({"WendlePoolFactory", bool(GetWendlePoolFactory())});
+    out.push_back({"GraphPropertiesRunner", k2200::GetGraphPropertiesRunner() != nullptr});
+    out.push_back({"utils.UserPrompt (the dialogs')", dynamic_cast<DialogUserPrompt*>(&utils::GetUserPrompt()) != nullptr});
     return out;
 }
 
