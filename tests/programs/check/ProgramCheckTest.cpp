@@ -498,6 +498,12 @@ private:
                 Clean();
             }
         }
+        // A tile without its module's screen opens the placeholder that says "Not available".
+        if (auto* home = dynamic_cast<ScreenLauncher*>(dialog_.HomeScreen()))
+            for (const auto& icon : home->Icons())
+                if (!shell::FindModuleScreen(static_cast<unsigned>(icon->GetId())))
+                    notAvailable.push_back("home: tile of module " + std::to_string(icon->GetId()) +
+                                           " opens the placeholder");
         // Every module's menus, entry by entry.
         for (unsigned module = 1; module <= 20; ++module) {
             if (!shell::FindModuleScreen(module)) continue;
