@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,7 +66,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Gaps that work in progress is mending; each leaves the list with its mend.
+// Gaps that other work is mending now; each leaves the list once its mend is
+// in (a gap that is filled while still listed fails the check too).
 const std::set<std::string> kBeingMended = {
     "LauncherServices.runRemote",         // mended by the home screen's keys work
     "LauncherServices.remoteAvailable",   // mended by the home screen's keys work
@@ -546,6 +548,8 @@ struct Look {
     // The display mode written over the default configuration; -1 keeps it.
     int facelift;
 };
+
+void PrintTo(const Look& look, std::ostream* out) { *out << look.name; }
 
 class ProgramCheck : public ::testing::TestWithParam<Look> {};
 
