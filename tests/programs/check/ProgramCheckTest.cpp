@@ -345,7 +345,8 @@ private:
         return ids;
     }
     // Chooses the settings item by its key, the arrows and Enter.
-    void ChooseSettingsItem(int id) {
+    // (clean false: what the item opened stays open.)
+    void ChooseSettingsItem(int id, bool clean = true) {
         ++chosen;
         if (LargeLook()) {
             bool entered = false;
@@ -369,14 +370,24 @@ private:
             };
             Press(SettingsKey());
             chooser_ = nullptr;
-            Clean();
+            if (clean) Clean();
             return;
         }
         ChooseMenuEntry(SettingsKey(), id);
     }
-    // Opens the menu of the key, moves to the entry and presses Enter.
-    bool ChooseMenuEntry(int vk, int id) {
-        Press(vk);
+    // The selectable entries of the menu that open() opens, by id.
+    std::vector<int> MenuIds(const std::function<void()>& open) {
+        std::vector<int> ids;
+        open();
+        if (Screen* s = Active(); s && s->MenuBox())
+            for (unsigned i = 0; i < s->MenuBox()->GetCount(); ++i)
+                if (s->MenuBox()->GetRow(i)->selectable) ids.push_back(s->MenuBox()->GetCellId(i));
+        Clean();
+        return ids;
+    }
+    // Opens the menu, moves to the entry and presses Enter.
+    bool ChooseMenuEntry(const std::function<void()>& open, int id) {
+        open();
         Screen* s = Active();
         MyListBox* menu = s ? s->MenuBox() : nullptr;
         if (!menu) {
@@ -396,6 +407,9 @@ private:
         Settle(60);
         Clean();
         return true;
+    }
+    bool ChooseMenuEntry(int vk, int id) {
+        return ChooseMenuEntry([this, vk] { Press(vk); }, id);
     }
 
     void GoHome() {
@@ -499,6 +513,19 @@ private:
                 Settle(60);
                 Clean();
             }
+        }
+        // The home screen's sensors menu: menu 2, in the large look item 16 of MENU.
+        const std::function<void()> openSensors = [this] {
+            if (LargeLook())
+                ChooseSettingsItem(16, false);
+            else
+                Press(0x75);
+        };
+        for (int id : MenuIds(openSensors)) {
+            where_ = "home: sensors entry " + std::to_string(id);
+            Visit(where_);
+            ++chosen;
+            ChooseMenuEntry(openSensors, id);
         }
         // A tile without its module's screen opens the placeholder that says "Not available".
         if (auto* home = dynamic_cast<ScreenLauncher*>(dialog_.HomeScreen()))
