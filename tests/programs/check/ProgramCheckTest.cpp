@@ -227,7 +227,7 @@ public:
     std::vector<Slot> slots;
     // What went wrong, one line each: "<where>: <what>".
     std::vector<std::string> notAvailable;
-    // Where the walk went (for the failure messages).
+    // Where the walk went, with the wall time for a slow step (K2200_CHECK_TRACE=1 prints it).
     std::vector<std::string> visited;
     int chosen = 0;
 
