@@ -30,7 +30,7 @@ public:
         std::optional<uint16_t> commandPort;
         WatchdogTimings timings;
         std::shared_ptr<utils::SystemClock> clock; // default: the real clock
-        DataServerMaker dataServerMaker;     // none until the data server exists
+        DataServerMaker dataServerMaker;     // none: the unit's data server on the paths and settings
         // Called on the watchdog thread once it asks for a reboot.
         std::function<void()> rebootAsked;
     };

@@ -60,6 +60,7 @@ std::string Instrument::GetBrandText() const { return brand == 0 ? std::string()
 
 std::string Instrument::GetPartnerSuffix() const { return IsPartnerBrand() ? "_TWL" : std::string(); }
 
+// no program calls this: the language lists ask IsLanguageAllowed; no step says what this check changes
 bool Instrument::IsRegionalEditionOk() const {
     return on_own_screen_with_new_display() ? IsRegionalBrand() : true;
 }
@@ -85,6 +86,7 @@ void Instrument::SetBrand(uint8_t index) {
 
 void Instrument::SetBrandByName(const std::string& name) { SetBrand(BrandIndexOf(name)); }
 
+// no program calls this: no step of the programs changes the brand after start-up
 bool Instrument::ChangeBrand(uint8_t index) {
     if (index == brand || index == 0 || index >= kBrandCount) return false;
     SetBrand(index);

@@ -250,6 +250,7 @@ bool Instrument::IsMeasAllowed(int32_t type) const {
     return true;
 }
 
+// no program calls this: no step of the screens or the engine asks a cell's largest integration order
 int32_t Instrument::GetMaxIntegrationOrder(const k2200::DataCellTypeParam& cell) {
     if (!cell.HasTrigger()) return 0;
     const std::vector<const k2200::Unit*> units = GetChannelUnits(cell);
@@ -267,6 +268,7 @@ bool Instrument::IsAcChannelEnabled(uint32_t ch) const {
     return slot && slot->IsAcChannelEnabled(ch % acPerBoard);
 }
 
+// no program calls this: no step of the screens or the engine asks it
 bool Instrument::IsCurrentChannel(uint32_t ch) {
     const k2200::Sensor* sensor = GetAcChannel(ch);
     return sensor && k2200::units_compatible(sensor->unit, k2200::kAmpere, false, false);
@@ -311,6 +313,7 @@ uint32_t Instrument::FindSpeedChannel(uint32_t ch) {
     throw std::runtime_error("");
 }
 
+// no program calls this: no step of the screens or the engine asks for any ICP channel
 bool Instrument::AnyIcpChannel() {
     for (auto& slot : slots)
         for (unsigned n = 0; n < kPerSlot; ++n)
@@ -447,6 +450,7 @@ void Instrument::SetMachineSettings(uint32_t n, const k2200::IsoMachineClass* d)
     slot->SetMachineSettings(n % acPerBoard, d);
 }
 
+// no program calls this: no step of the screens or the engine asks it
 void Instrument::SetAllAcChannels(const k2200::Sensor* d) {
     if (!d) return;
     for (uint32_t n = 0; n < GetAcChannelTotal(); ++n) {
@@ -694,16 +698,19 @@ void Instrument::GetSourcesSettings(k2200::MeasPlaceSettings& out) const {
     }
 }
 
+// no program calls this: no step of the screens or the engine asks it
 k2200::PlaceOptions* Instrument::GetStoredMeasSettings(uint32_t index) const {
     SourceSlot* slot = slot_or_first(*this, index);
     return slot ? &slot->settings.pointOptions : nullptr;
 }
 
+// no program calls this: no step of the screens or the engine asks it
 int32_t* Instrument::GetActiveTriggerRef(uint32_t index) const {
     SourceSlot* slot = GetSlot(index);
     return slot ? &slot->activeTrigger : nullptr;
 }
 
+// no program calls this: no step of the screens or the engine asks it
 k2200::PlaceOptions* Instrument::GetActiveSettings(uint32_t index) const {
     SourceSlot* slot = GetSlot(index);
     return slot ? &slot->active : nullptr;
@@ -808,10 +815,12 @@ void Instrument::SetRunSpeedAll(double hz) {
     for (auto& slot : slots) slot->runSpeed = hz;
 }
 
+// no program calls this: the online supervisor's measurement start wires it
 void Instrument::SetRunValueFromDiameter() {
     for (auto& slot : slots) slot->runValue = RunValue{slot->settings.quantity.Value(), false};
 }
 
+// no program calls this: no step of the screens hands one machine record to every slot
 void Instrument::SetMachineDataAll(const k2200::ValueWithUnit& record) {
     for (auto& slot : slots) slot->settings.quantity = record;
 }
@@ -826,10 +835,12 @@ bool plays(const SourceSlot* slot) {
 }
 } // namespace
 
+// no program calls this: no step of the screens asks it
 bool Instrument::IsAcChannelOfRecording(uint32_t n) const {
     return n < GetAcChannelTotal() && plays(GetSlot(n / acPerBoard));
 }
 
+// no program calls this: no step of the screens asks it
 bool Instrument::IsDcChannelOfRecording(uint32_t n) const {
     return n < GetDcChannelTotal() && plays(GetSlot(n / dcPerBoard));
 }
@@ -859,6 +870,7 @@ bool Instrument::AnyRecording() const {
     return std::any_of(slots.begin(), slots.end(), [](const auto& s) { return s->kind == SourceSlot::kRecording; });
 }
 
+// no program calls this: the screens' common base asks it, at no step it names
 bool Instrument::AnyRecordingOrWav() const {
     return std::any_of(slots.begin(), slots.end(), [](const auto& s) { return plays(s.get()); });
 }

@@ -173,11 +173,13 @@ void InstrumentStatus::SetWaitingForRunupSpeed(bool on) {
     store_flag(waitingRunupSpeed_, on, changed_);
 }
 
+// no program calls this: the engine has no negative averaging step that sets it
 void InstrumentStatus::SetNegativeAveraging(bool on) {
     Guard guard(lock_);
     store_flag(negativeAveraging_, on, changed_);
 }
 
+// no program calls this: no device step of the engine sets it when a record cannot be stored
 void InstrumentStatus::SetStoreFailed(bool on) {
     Guard guard(lock_);
     store_flag(storeFailed_, on, changed_);
@@ -188,6 +190,7 @@ void InstrumentStatus::SetEndOfData(bool on) {
     store_flag(endOfData_, on, changed_);
 }
 
+// no program calls this: no device step of the engine waits for a retrigger
 void InstrumentStatus::SetWaitingForRetrigger(bool on, int64_t time) {
     Guard guard(lock_);
     SetWaitingForRetriggerLocked(on, time);
@@ -277,6 +280,7 @@ void InstrumentStatus::SetStopping() {
     changed_ = true;
 }
 
+// no program calls this: the hardware module's stop shows the stopping phase
 void InstrumentStatus::SetFinishingAveraging() {
     Guard guard(lock_);
     if (terminated_) return;
@@ -293,6 +297,7 @@ void InstrumentStatus::SetTerminated() {
     k2200::app_log().Logf(0, "%s: user terminated", id_.c_str());
 }
 
+// no program calls this: the hardware module sets the busy flag with the start flags
 void InstrumentStatus::SetBusy(bool on) {
     Guard guard(lock_);
     store_flag(busy_, on, changed_);

@@ -17,14 +17,6 @@ bool LogOffRequested = false;
 UpdateRequestData UpdateRequest;
 std::string UpdatePackage;
 
-void ClearExitRequests() {
-    ShutdownBlocked = false;
-    RestartRequested = false;
-    LogOffRequested = false;
-    UpdateRequest = {};
-    UpdatePackage.clear();
-}
-
 namespace shell {
 
 bool ExecLauncher::Exec(const std::vector<std::string>& argv, const std::string& workingFolder) {

@@ -24,8 +24,6 @@ struct UpdateRequestData {
 extern UpdateRequestData UpdateRequest;
 // The package handed to the update script.
 extern std::string UpdatePackage;
-// Every request back to "nothing asked".
-void ClearExitRequests();
 
 namespace shell {
 

@@ -33,6 +33,7 @@ bool EditStates::AnyChanged() const {
     return std::any_of(states_.begin(), states_.end(), [](int32_t s) { return s == kChanged; });
 }
 
+// no program calls this: no parameter dialog reads a 16-bit number
 uint16_t ParseUInt16(const std::string& text) {
     std::istringstream in(text);
     in.imbue(std::locale::classic());

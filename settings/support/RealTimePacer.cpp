@@ -48,12 +48,3 @@ void RealTimePacer::WaitForNextBlock() {
 
 bool RealTimePacer::IsEnabled() const { return enabled_; }
 
-int32_t RealTimePacer::PeriodMs() const {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return periodMs_;
-}
-
-uint32_t RealTimePacer::LastTick() const {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return lastTick_;
-}

@@ -35,8 +35,6 @@ public:
     void Release() {}
 
     bool IsEnabled() const;
-    int32_t PeriodMs() const;
-    uint32_t LastTick() const;
 
 private:
     Clock clock_;

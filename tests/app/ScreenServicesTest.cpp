@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/startup/ExitActions.h"
+#include "tests/support/ExitRequests.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/texts/CommonSection.h"

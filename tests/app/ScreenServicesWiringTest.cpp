@@ -15,6 +15,7 @@
 #include "app/shell/DiscImports.h"
 #include "app/shell/ShellServices.h"
 #include "settings/startup/ExitActions.h"
+#include "tests/support/ExitRequests.h"
 #include "core/files/Disks.h"
 #include "core/texts/MessagesSection.h"
 #include "core/texts/ProfilesSection.h"

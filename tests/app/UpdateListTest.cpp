@@ -6,6 +6,7 @@
 #include "app/screens/ScreenUtils.h"
 #include "app/screens/UpdateList.h"
 #include "settings/startup/ExitActions.h"
+#include "tests/support/ExitRequests.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/files/SafeFiles.h"

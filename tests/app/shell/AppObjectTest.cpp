@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "settings/startup/ExitActions.h"
+#include "tests/support/ExitRequests.h"
 #include "core/log/Logger.h"
 #include "engine/recordings/AudioPlayer.h"
 #include "engine/recordings/RecordProcessor.h"

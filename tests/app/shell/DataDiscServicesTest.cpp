@@ -10,6 +10,7 @@
 
 #include "app/shell/DataDiscServicesImpl.h"
 #include "settings/startup/ExitActions.h"
+#include "tests/support/ExitRequests.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "platform/audio/FakeAudioPlayback.h"

@@ -43,6 +43,7 @@ TEST(ServiceHost, DefaultsThenCommandsDriveTheWatchdogAndTheStopLogsItsOrder) {
         ServiceHost host(options);
         host.Run();
         ASSERT_TRUE(host.Threads()->Server().IsListening());
+        EXPECT_TRUE(host.Threads()->DataServer().maker) << "the unit's own data server when the options give none";
         Client client(host.Threads()->Server().Port());
         auto state = [&] {
             client.Send(Request(27));

@@ -1,4 +1,5 @@
 #include "settings/startup/ExitActions.h"
+#include "tests/support/ExitRequests.h"
 
 #include <gtest/gtest.h>
 

@@ -23,9 +23,12 @@ TEST(RealTimePacerTest, PeriodFromSamplesAndRate) {
     VirtualClock clock;
     RealTimePacer pacer = clock.Pacer();
     pacer.Start(32768, 25600, true);
-    EXPECT_EQ(pacer.PeriodMs(), 1280);
+    pacer.WaitForNextBlock();
+    EXPECT_EQ(clock.sleeps, std::vector<uint32_t>{1280});
+    // A block shorter than a millisecond is never waited for.
     pacer.Start(8, 196608, true);
-    EXPECT_EQ(pacer.PeriodMs(), 0);
+    pacer.WaitForNextBlock();
+    EXPECT_EQ(clock.sleeps.size(), 1u);
 }
 
 TEST(RealTimePacerTest, WaitsOnePeriodBetweenBlocks) {
@@ -47,18 +50,18 @@ TEST(RealTimePacerTest, WaitsOnePeriodBetweenBlocks) {
     const size_t sleeps = clock.sleeps.size();
     pacer.WaitForNextBlock();
     EXPECT_EQ(clock.sleeps.size(), sleeps);
-    EXPECT_EQ(pacer.LastTick(), clock.now);
+    const uint32_t late = clock.now;
+    pacer.WaitForNextBlock();
+    EXPECT_EQ(clock.now, late + 1280);
 }
 
 TEST(RealTimePacerTest, OffOrWithoutRateNeverWaits) {
     VirtualClock clock;
     RealTimePacer pacer = clock.Pacer();
     pacer.Start(32768, 25600, false);
-    const uint32_t last = pacer.LastTick();
     clock.now += 7;
     pacer.WaitForNextBlock();
     EXPECT_TRUE(clock.sleeps.empty());
-    EXPECT_EQ(pacer.LastTick(), last);
     // A sampling frequency of 0 or below switches pacing off.
     for (int32_t fs : {0, -5}) {
         pacer.Start(32768, fs, true);

@@ -1,0 +1,29 @@
+#pragma once
+// The service's stop request to the engine, written as the service writes it:
+// a 4-byte shared block holding the request, under the engine's name prefix.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace enginebuildtest {
+
+inline void WriteStopRequest(const std::string& prefix, int32_t request) {
+    const std::string name = "/" + prefix + "SharedBroltData-K5800_STOP_RQ";
+    const int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT, 0660);
+    ASSERT_GE(fd, 0);
+    std::vector<uint8_t> bytes(16, 0);
+    const int32_t header[4] = {1, 4, 4, request};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k) bytes[size_t(4 * i + k)] = uint8_t(uint32_t(header[i]) >> (8 * k));
+    ASSERT_EQ(::ftruncate(fd, 16), 0);
+    ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), 16);
+    ::close(fd);
+}
+
+} // namespace enginebuildtest
