@@ -244,9 +244,15 @@ void ScreenModulAnalyser::EndMeasurement(bool completed) {
     if (graphWnd_) graphWnd_->RefreshGraphs(true);
     if (!queue_) {
         if (completed && route_ && InstrumentGlobals::Global().routeSave) ReportReadingStatus();
-        if (List1() && List1()->GetId() == kItemList) {
+        if (MySelectDlg* list = ShownItemList()) {
+            // A finished run goes on to the next row; a cancelled one stays.
+            const unsigned count = list->GetCount();
+            const unsigned before = list->GetCurIndex() == kNoCell ? 0 : list->GetCurIndex();
             analyzer_.CloseSet();
             RefreshItemList();
+            list = ShownItemList();
+            const unsigned row = completed && before + 1 < count ? before + 1 : before;
+            if (list && row < list->GetCount()) list->SelectCell(row, true);
         }
     } else {
         SaveAfterMeas();
@@ -341,6 +347,7 @@ void ScreenModulAnalyser::ReportReadingStatus() {
 
 void ScreenModulAnalyser::SaveAfterMeas() {
     if (!analyzer_.HasPendingReadings()) return;
+    bool forward = false;
     {
         // The notice stays a moment, so that a quick save is seen to happen.
         utils::BusyScope busy(Messages.Saving);
@@ -348,9 +355,26 @@ void ScreenModulAnalyser::SaveAfterMeas() {
         if (!analyzer_.SaveSetData())
             CMsgDlg(k2200::InterfaceErrorToText(24), msgbits::kOk | msgbits::kCancel, 0, std::string())
                 .DoModal();
+        if (ShowsHistoryView() && analyzer_.GetHistoryBuffers()) {
+            // The history reads the data files: the saved readings join it.
+            analyzer_.OpenHistoryDataFiles();
+            ShowHistory();
+        } else {
+            forward = route_ && InstrumentGlobals::Global().routeForward && graphWnd_;
+        }
     }
+    if (forward) ForwardToNextPlace();
     UpdateKeys();
     UpdateStatusBar();
+}
+
+void ScreenModulAnalyser::ForwardToNextPlace() {
+    const k2200::k2200_item* current = analyzer_.GetCurrentItem();
+    const k2200::k2200_item* place = analyzer_.GetSetPlace();
+    if (!current || current->Kind() == k2200::kItemMeasPlace || !place) return;
+    if (!analyzer_.FindNextSibling(place->id) || analyzer_.HasPendingReadings()) return;
+    // Back to the point list as Escape goes; the run's end then steps to the next row.
+    OnEscKey();
 }
 
 void ScreenModulAnalyser::PrepareInstrument() {

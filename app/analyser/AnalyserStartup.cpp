@@ -162,9 +162,18 @@ bool ScreenModulAnalyser::OnEscKey() {
         return true;
     }
     if (analyzer_.IsStructured() && (graphWnd_ || subscreen_)) {
+        // The list comes back on what was shown: the open point in a point
+        // list, the selected graph's measurement in a point's own list.
+        const k2200::k2200_item* current = analyzer_.GetCurrentItem();
+        const k2200::k2200_item* place = analyzer_.GetSetPlace();
+        int shownId = -1;
+        if (current && current->Kind() == k2200::kItemMeasPlace)
+            shownId = graphWnd_ ? graphWnd_->GetActiveGraphId() : -1;
+        else if (place)
+            shownId = static_cast<int>(place->id);
         if (CloseViews(true, true)) {
             analyzer_.CloseSet();
-            RefreshItemList();
+            RefreshItemListAt(shownId);
         }
         return true;
     }

@@ -133,6 +133,9 @@ public:
     void EnterManualValues(bool& onlyManual);
     void ReportReadingStatus();
     void SaveAfterMeas();
+    // After a route point's save: back to the point list (the run's end then
+    // chooses the next point), when there is one and nothing is left unsaved.
+    void ForwardToNextPlace();
     // The running speed typed by the user into the place's speed entry.
     void EnterSpeed();
 

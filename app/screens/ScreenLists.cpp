@@ -4,10 +4,14 @@
 #include <algorithm>
 
 #include "app/screens/Screen.h"
+#include "app/screens/ScreenServices.h"
 #include "core/files/FileSystem.h"
 #include "core/log/Logger.h"
 #include "core/texts/ButtonsSection.h"
+#include "settings/instrument/Instrument.h"
 #include "settings/store/InstrumentGlobals.h"
+#include "settings/store/ModuleSettings.h"
+#include "system/power/SystemPowerManagement.h"
 #include "ui/dialogs/MenuDialog.h"
 #include "ui/dialogs/SelectDialogs.h"
 #include "ui/keys/KeyPanel.h"
@@ -345,15 +349,23 @@ bool Screen::IsMainMenuItemShown(int type, int flag) {
     switch (type) {
     case 2:
     case 3: return g.IsFullScreen();
-    // The brightness steps are always offered (the backlight may be absent: they do nothing then).
-    case 5: return flag == 0;
+    case 5: return flag == 0 && utils::GetPowerManagement().HasActiveScheme();
     case 7:
     case 8: return CanUseProfiles();
     case 12: return CanEditTrigger();
     case 14: return CanEditGraphProperties();
+    case 15: return g.enableSpeedCheck || ModuleSettings::Global().speedCheck.on;
+    // No screen of this program has a camera or a gallery; a screen that
+    // carries these items out offers them itself.
+    case 17:
+    case 18:
+    case 19: return false;
+    case 20: return Instrument::Global().remoteScript;
     case 21: return CanUpdate();
+    case 22: return screens::HasHelpFile();
     case 25: return false;
     case 28: return screens::LargeDisplayMode() && (g.enableTouchscreen || !g.IsFullScreen());
+    case 29: return g.logOffOption && g.IsFullScreen();
     case 31: return CanRunTest();
     default: return true;
     }

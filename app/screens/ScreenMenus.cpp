@@ -80,6 +80,20 @@ std::string FindHelpFile(const std::string& helpFolder, const std::string& langu
     return path;
 }
 
+bool HasHelpFile() {
+    static std::string askedFor;
+    static bool found = false;
+    const std::string folder = HelpFolderPath();
+    const std::string& language = InstrumentGlobals::Global().language;
+    if (const std::string key = folder + '\n' + language; key != askedFor) {
+        askedFor = key;
+        std::error_code ec;
+        const std::string page = FindHelpFile(folder, language);
+        found = !page.empty() && fs::is_regular_file(page, ec);
+    }
+    return found;
+}
+
 bool RunRemoteControl() {
     const std::string disc = k2200::find_instrument_disc();
     if (disc.empty()) return false;
@@ -322,10 +336,11 @@ void Screen::EditShortcuts(int index) {
     if (!S().shortcuts) return NotAvailable(10);
     std::vector<std::pair<int, std::string>> items;
     std::vector<MainMenuEntry> entries;
+    // The menu's entries start with "not used"; only items this screen can
+    // carry out are offered.
     GetMainMenuEntries(entries, 0);
-    items.emplace_back(0, ui::GlobalMenuItemToLine(0));
     for (const MainMenuEntry& e : entries)
-        if (e.visible) items.emplace_back(e.command, ui::GlobalMenuItemToLine(e.command));
+        if (e.visible && e.selectable) items.emplace_back(e.command, ui::GlobalMenuItemToLine(e.command));
     auto& table = InstrumentGlobals::Global().shortcuts;
     std::vector<std::int32_t> copy(table.begin(), table.end());
     if (S().shortcuts(copy, items, index) != 1) return;

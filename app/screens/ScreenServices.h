@@ -93,7 +93,7 @@ struct ScreenServices {
 ScreenServices& Services();
 // Fills the slots whose dialogs and services this program has (also the
 // about dialog's, the project sensors' board hook and the disc's bearing
-// import); the others stay empty. Called with the screen makers.
+// import). Called with the screen makers.
 void InstallScreenServices();
 // Puts the factory calibration's expiry check into the shell's start-up slot.
 void InstallCalibrationCheck();
@@ -106,6 +106,9 @@ std::string HelpFolderPath();
 // last folder of the help folder (in listing order) not starting with "_";
 // empty when there is none.
 std::string FindHelpFile(const std::string& helpFolder, const std::string& language);
+// A help page of the display mode's help folder exists for the language in
+// force; asked of the disc once per folder and language.
+bool HasHelpFile();
 
 // Starts "remote.sh" of the data-disc folder when it is a regular file there
 // (not a symbolic link), by argument vector with that folder as working

@@ -2,8 +2,6 @@
 // services, the about dialog's service dialogs and calibration dates, the
 // start-up calibration check (InstallCalibrationCheck), the channel settings after a
 // project's sensors, the export of all projects and the bearing database.
-// The slots of dialogs the program does not have yet stay empty and their
-// items say "not available".
 #include <memory>
 #include <string>
 
@@ -15,10 +13,12 @@
 #include "app/screens/ScreenSources.h"
 #include "app/shell/DiscImports.h"
 #include "app/shell/ShellServices.h"
+#include "app/stethoscope/ScreenModulStethoscope.h"
 #include "modules/calibration/Calibchecker.h"
 #include "modules/calculators/CalculatorLayer.h"
 #include "modules/calculators/bearings/BearingDatabase.h"
 #include "modules/datadisc/DataDiscTransfer.h"
+#include "settings/instrument/InstrumentGlobalGraphProperties.h"
 #include "settings/paths/AppPaths.h"
 #include "ui/dialogs/KeyboardTest.h"
 #include "ui/dialogs/WindowPosDlg.h"
@@ -30,6 +30,7 @@
 #include "ui/paramdlg/LanguageDlg.h"
 #include "ui/paramdlg/MeasSettingsDlg.h"
 #include "ui/paramdlg/ModuleSettingsDlgs.h"
+#include "ui/paramdlg/ParamsDlg.h"
 #include "ui/paramdlg/ShortcutsDlg.h"
 #include "ui/paramdlg/TachoSensorDlg.h"
 
@@ -55,6 +56,14 @@ public:
 };
 
 static_assert(kBearingDbCannotWrite == shell::kBearingWriteFailed);
+
+// The instrument-wide defaults of spectrum graphs, one row per parameter of the record.
+int RunGraphDefaultsDialog(InstrumentGlobalGraphProperties& copy) {
+    const auto params = [](InstrumentGlobalGraphProperties& edited, k2200::ParamList& out) {
+        out = edited.GetParams();
+    };
+    return RunParamsNewDialog<InstrumentGlobalGraphProperties>(copy, params, false) ? 1 : 0;
+}
 
 template <class Dialog>
 void RunDialog() {
@@ -96,6 +105,9 @@ void InstallScreenServices() {
     s.shortcuts = RunShortcutsDialog;
     s.runup = RunRunupGlobalsDialog;
     s.speedCheck = RunSpeedCheckDialog;
+    s.graphProperties = RunGraphDefaultsDialog;
+    // The stethoscope over the screen it was chosen from (the item runs it modally).
+    s.stethoscope = [] { return std::unique_ptr<Screen>(std::make_unique<ScreenModulStethoscope>()); };
 
     BoardChannelsHook() = [] { SetBoardChannels(ActiveScreen()); };
     AboutDlg::KeyboardTest() = RunDialog<KeyboardTest>;

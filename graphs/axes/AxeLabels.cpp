@@ -117,6 +117,7 @@ double AxeLabels::CreatorToDisplay(double x) const {
     return creator_->ToDisplay(x);
 }
 
+// no program calls this: the read-outs convert only towards the display
 double AxeLabels::CreatorFromDisplay(double x) const {
     if (!creator_ || x == DBL_MAX) return x;
     return creator_->FromDisplay(x);

@@ -109,6 +109,7 @@ void CGraph::ValueReadoutGaps() {
                    "; Y: " + value(3, overA || overB);
 }
 
+// no program calls this: the order graph builds its read-out itself
 void CGraph::ValueReadoutAmplitudePhase(const SignalWindowDynamic& area, const std::string& unitText) {
     const GuiResources& colours = scheme ? *scheme : GuiResources::Global();
     MemDc().SetTextColor(curvePens.empty() ? colours.signalColors[0].color : curvePens.front()->color);
@@ -124,6 +125,7 @@ void CGraph::ValueReadoutAmplitudePhase(const SignalWindowDynamic& area, const s
                    ui::AmplitudeKindToText(header.IsPhaseAgainstRotation());
 }
 
+// no program calls this: the phase-shift graph builds its read-out itself
 void CGraph::ValueReadoutPhaseShift() {
     const GuiResources& colours = scheme ? *scheme : GuiResources::Global();
     MemDc().SetTextColor(colours.signalColors[0].color);

@@ -61,6 +61,7 @@ EntryDialogs& Dialogs() {
     return overrideDialogs ? *overrideDialogs : program;
 }
 
+// no program calls this: tests put their scripted entry dialogs here
 EntryDialogs* SetDialogs(EntryDialogs* dialogs) {
     EntryDialogs* previous = overrideDialogs;
     overrideDialogs = dialogs;

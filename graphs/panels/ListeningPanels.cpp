@@ -282,6 +282,7 @@ void CGraphValues::SetMeterCount(unsigned n) {
     for (unsigned i = 0; i < n; ++i) meters_[i].SetCaption(static_cast<int>(i));
 }
 
+// no program calls this: the bump test only clears a meter's caption; no screen sets one yet
 void CGraphValues::SetMeterCaption(unsigned i, int channel) {
     if (i < meters_.size()) meters_[i].SetCaption(channel);
 }

@@ -98,9 +98,6 @@ public:
     };
     static Row TextRow(const std::string& text) { return {text, {}, {}, false, false, {}}; }
     static Row TitleRow(const std::string& text) { return {text, {}, {}, true, true, {}}; }
-    static Row BoldRow(const std::string& a, const std::string& b, const std::string& c) {
-        return {a, b, c, false, true, {}};
-    }
 
     DifferenceTableWnd();
     ~DifferenceTableWnd() override;

@@ -353,6 +353,7 @@ void SignalWindowProporcional::DrawCircleAt(plat::Dc& dc, const plat::Pen& pen, 
     dc.Ellipse({p.x - radius, p.y - radius, p.x + radius + 1, p.y + radius + 1});
 }
 
+// no program calls this: the graph drawing work wires it into the spectrogram face, which draws its marker lines itself
 void SignalWindowProporcional::DrawIndexMarker(plat::Dc& dc, const plat::Pen& markerPen, int index) const {
     const int px = axisX.BasePixelMap().ApplyToPixel(index);
     const int a = axisX.PixelStart() + axisX.PixelOffset(), b = axisX.PixelEnd() + axisX.PixelOffset();
@@ -362,6 +363,7 @@ void SignalWindowProporcional::DrawIndexMarker(plat::Dc& dc, const plat::Pen& ma
     dc.LineTo(px, PlotRect().bottom);
 }
 
+// no program calls this: the graph drawing work wires it into the spectrogram face, which draws its marker lines itself
 void SignalWindowProporcional::DrawValueMarker(plat::Dc& dc, const plat::Pen& markerPen, double y) const {
     int py = 0;
     if (!MapToPixel(axisY.BasePixelMap(), y, py)) return;

@@ -231,10 +231,12 @@ void LayerWndRecPreview::StepForward(int repeat) {
 void LayerWndRecPreview::StepBackKey() { StepBack(KeyPanel::RepeatCount); }
 void LayerWndRecPreview::StepForwardKey() { StepForward(KeyPanel::RepeatCount); }
 
+// no program calls this: no screen's keys use the combined step-or-volume check yet
 bool LayerWndRecPreview::CanStepBackOrVolumeUp() const {
     return recording_ && recording_->IsOpen() ? recording_->Position() > 0 : GetAudioVolumeStep() < 100;
 }
 
+// no program calls this: no screen's keys use the combined step-or-volume check yet
 bool LayerWndRecPreview::CanStepForwardOrVolumeDown() const {
     return recording_ && recording_->IsOpen() ? recording_->Position() < recording_->LastBlock()
                                               : GetAudioVolumeStep() >= -49;
@@ -255,6 +257,7 @@ void LayerWndRecPreview::UpdateButtons() {
     SetInfoText1(CanStepBack() || CanStepForward() ? Graph.Cursor : std::string());
 }
 
+// no program calls this: the listening screens show the volume through their own info texts
 void LayerWndRecPreview::ShowAudioVolume() {
     using namespace k2200::texts;
     SetInfoText1Pair(Stethoscope.Volume,

@@ -33,9 +33,11 @@
 #include "settings/instrument/SourceSlot.h"
 #include "tests/app/AnalyserFixtures.h"
 #include "tests/app/AppRig.h"
+#include "tests/app/BufferState.h"
 #include "tests/app/analyser/AnalyserFixtures.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/FileTimes.h"
+#include "ui/keys/KeyPanel.h"
 #include "ui/lists/SelectList.h"
 #include "ui/text/DateTexts.h"
 
@@ -347,8 +349,8 @@ void SetSourcesRunupMode(uint8_t mode) {
 // A rig whose source plays a tone, with the flat project "Pump" (spectrum
 // and overall value) in the analyser's and the run-up module's folders.
 struct ToneRig {
-    explicit ToneRig(const std::function<void()>& more = {}, bool runupPlace = false)
-        : rig(AppRig::GeneratorSettings("tone.json"), [&] {
+    explicit ToneRig(const std::function<void()>& more = {}, bool runupPlace = false, const std::string& globals = {})
+        : rig(AppRig::GeneratorSettings("tone.json", globals), [&] {
               AppRig::WriteTone("tone.json", 250.0, 200.0);
               for (const std::string& folder : {AppPaths::AnalyserDir(), AppPaths::RunupDir()})
                   EXPECT_EQ(apptest::MakeFlatProject(folder, "Pump", apptest::SpectrumAndOverall()), 0);
@@ -583,6 +585,76 @@ TEST(AnalyserHistoryScreen, TheSetListShowsTheChosenPlacesStoredReadings) {
     EXPECT_EQ(screen->List1(), nullptr);
     EXPECT_TRUE(k2200::HistoryPosition::Global().historyView);
     ExpectHistory(analyzer, 2, t0 + 10'000'000, t0 + 20'000'000);
+}
+
+// ---- the route's save after a run ----
+
+std::vector<apptest::MachineSpec> TwoPoints() {
+    return {{"Pump", {{"Motor", apptest::SpectrumAndOverall()}, {"Bearing", apptest::SpectrumAndOverall()}}}};
+}
+
+// The route's point list of the project's machine with the point chosen.
+ScreenModulAnalyser* OpenPoint(ToneRig& t, const std::string& point) {
+    ScreenModulAnalyser* screen = t.Open(2, "Plant");
+    if (!screen || !screen->List1()) return nullptr;
+    t.rig.Key(plat::VK_RETURN);  // into the machine
+    MySelectDlg* list = screen->List1();
+    const int row = list ? list->FindCellByText(point) : -1;
+    if (row < 0) return nullptr;
+    list->SelectCell(static_cast<unsigned>(row), true);
+    return screen;
+}
+
+// START (Enter) until every buffer of the open point has a reading, then STOP.
+void MeasureOnce(AppRig& rig, ScreenModulAnalyser& screen) {
+    rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen.IsMeasuring()) << rig.AllPanes();
+    const std::vector<k2200::DataBuffer*> buffers = screen.GetAnalyzer().GetBuffers();
+    ASSERT_FALSE(buffers.empty());
+    ASSERT_TRUE(rig.WaitUntil([&] {
+        return std::all_of(buffers.begin(), buffers.end(), [](k2200::DataBuffer* b) { return apptest::HasData(b); });
+    }));
+    rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(rig.WaitUntil([&] { return !screen.IsMeasuring(); }));
+}
+
+// What the screen shows: "list:<current row>" or "place:<open point>".
+std::string Shown(ScreenModulAnalyser& screen) {
+    if (MySelectDlg* list = screen.List1(); list && list->GetId() == ScreenModulAnalyser::kItemList)
+        return "list:" + list->GetCurCellText();
+    if (screen.GraphWindow() && screen.GetAnalyzer().GetSetPlace())
+        return "place:" + screen.GetAnalyzer().GetSetPlace()->GetName();
+    return "other";
+}
+
+// "Route Auto Forward": once the run's readings are saved, the point list
+// comes back with the next point chosen; without it, or after the last
+// point, the point stays open.
+TEST(AnalyserRouteSave, AutoForwardChoosesTheNextPointAfterTheSave) {
+    struct Case {
+        const char* forward;
+        const char* point;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"1", "Motor", "list:Bearing"},
+        {"0", "Motor", "place:Motor"},
+        {"1", "Bearing", "place:Bearing"},
+    };
+    ScreenModulAnalyser::DoNotAskAgain() = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("route forward=") + c.forward + " at " + c.point);
+        ToneRig t([] { EXPECT_EQ(apptest::MakeTreeProject(AppPaths::RouteDir(), "Plant", TwoPoints()), 0); }, false,
+                  std::string("route save=1\r\nroute forward=") + c.forward + "\r\n");
+        t.rig.Boxes();
+        ScreenModulAnalyser* screen = OpenPoint(t, c.point);
+        ASSERT_NE(screen, nullptr);
+        MeasureOnce(t.rig, *screen);
+        EXPECT_FALSE(screen->GetAnalyzer().HasPendingReadings()) << "saved at the end of the run";
+        EXPECT_EQ(Shown(*screen), c.shown);
+        EXPECT_FALSE(t.rig.Boxes().Saw(texts::Messages.SaveData)) << "nothing was left to ask about";
+    }
+    ScreenModulAnalyser::DoNotAskAgain() = false;
 }
 
 } // namespace

@@ -29,7 +29,9 @@
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/ModuleSettings.h"
 #include "settings/store/SettingsStore.h"
+#include "system/power/SystemPowerManagement.h"
 #include "tests/app/ScreenRig.h"
+#include "ui/dialogs/MenuDialog.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListBox.h"
@@ -96,6 +98,7 @@ protected:
         screens::Services() = screens::ScreenServices();
         CMsgDlg::SetSafeAnswers(false);
         InstrumentGlobals::Global() = InstrumentGlobals();
+        ModuleSettings::Global().speedCheck = k2200::SpeedCheckSettings();
     }
     void Run(int item) {
         std::string text;
@@ -131,6 +134,7 @@ TEST_F(ScreenMenus, SettingsDialogsRunOnACopyAndCopyBackOnlyOnOk) {
         return answer;
     };
 
+    ModuleSettings::Global().speedCheck.on = true;
     answer = 2;
     const auto runupBefore = ModuleSettings::Global().runup.maxMemorySize;
     for (int item : {13, 15, 14, 9}) Run(item);
@@ -174,6 +178,8 @@ TEST_F(ScreenMenus, CancelledGlobalSettingsPutThePreviewedSchemeBack) {
 }
 
 TEST_F(ScreenMenus, ItemsWithoutTheirPartSayNotAvailableAndChangeNothing) {
+    InstrumentGlobals::Global().logOffOption = true;
+    ModuleSettings::Global().speedCheck.on = true;
     const InstrumentGlobals before = InstrumentGlobals::Global();
     // (The calculator menu, 28, is not offered on the small display at all.)
     for (int item : {1, 2, 3, 4, 6, 9, 12, 13, 14, 15, 21, 24, 26, 27, 28, 29, 30}) Run(item);
@@ -196,6 +202,7 @@ TEST_F(ScreenMenus, ServiceSlotsAreCalled) {
     services.userNotices = [&](const std::string& file, const std::string&) {
         calls.push_back(fs::path(file).filename().string());
     };
+    InstrumentGlobals::Global().logOffOption = true;
     for (int item : {24, 26, 29, 21, 28, 27, 8}) Run(item);
     // The calculator menu belongs to the large display: not offered here.
     EXPECT_EQ(calls, (std::vector<std::string>{"about", "poweroff", "logoff", "update", "export", "user_notices.txt"}));
@@ -235,6 +242,90 @@ TEST_F(ScreenMenus, ShortcutsRunTheirItemOrAskForOne) {
     screen->RunShortcut(100);
     EXPECT_EQ(abouts, 1);
     EXPECT_EQ(edited.size(), 1u);
+}
+
+// Which global items the MENU dialog (flag 1) and the shortcut list (flag 0)
+// offer, by the instrument's state.
+TEST_F(ScreenMenus, ItemsAreShownByTheirConditions) {
+    struct State {
+        bool backlight, speedCheckEnabled, speedCheckOn, remoteScript, helpPage, logOffOption, fullScreen;
+    };
+    struct Case {
+        const char* what;
+        State state;
+        std::vector<int> hiddenInDialog, hiddenInList;
+    };
+    const State none{false, false, false, false, false, false, true};
+    const Case cases[] = {
+        {"nothing there", none, {5, 15, 20, 22, 29}, {5, 15, 20, 22, 29}},
+        {"backlight: brightness in the list only", {true, false, false, false, false, false, true}, {5, 15, 20, 22, 29},
+         {15, 20, 22, 29}},
+        {"speed check enabled", {false, true, false, false, false, false, true}, {5, 20, 22, 29}, {5, 20, 22, 29}},
+        {"speed check on", {false, false, true, false, false, false, true}, {5, 20, 22, 29}, {5, 20, 22, 29}},
+        {"remote script on the disc", {false, false, false, true, false, false, true}, {5, 15, 22, 29},
+         {5, 15, 22, 29}},
+        {"help page", {false, false, false, false, true, false, true}, {5, 15, 20, 29}, {5, 15, 20, 29}},
+        {"log off on full screen", {false, false, false, false, false, true, true}, {5, 15, 20, 22}, {5, 15, 20, 22}},
+        {"log off in a window", {false, false, false, false, false, true, false}, {5, 15, 20, 22, 29},
+         {5, 15, 20, 22, 29}},
+    };
+    // The help page is looked for once per language: its case takes a language of its own.
+    const fs::path help = fs::path(screens::HelpFolderPath()) / "DEU";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto backend = std::make_shared<utils::RecordingPowerBackend>();
+        backend->hasBacklight = c.state.backlight;
+        utils::GetPowerManagement().SetBackend(c.state.backlight ? backend : nullptr);
+        utils::GetPowerManagement().Initialize();
+        InstrumentGlobals& g = InstrumentGlobals::Global();
+        g.enableSpeedCheck = c.state.speedCheckEnabled;
+        ModuleSettings::Global().speedCheck.on = c.state.speedCheckOn;
+        Instrument::Global().remoteScript = c.state.remoteScript;
+        g.language = c.state.helpPage ? "DEU" : "ENG";
+        fs::remove_all(help);
+        if (c.state.helpPage) {
+            fs::create_directories(help);
+            std::ofstream(help / "help.htm") << "<p>help</p>";
+        }
+        g.logOffOption = c.state.logOffOption;
+        g.virtualUseWindow = !c.state.fullScreen;
+        for (int flag : {1, 0}) {
+            std::vector<MainMenuEntry> entries;
+            screen->GetMainMenuEntries(entries, flag);
+            std::vector<int> hidden;
+            for (const MainMenuEntry& e : entries)
+                if (!e.visible && e.command != 2 && e.command != 3 && e.command != 28) hidden.push_back(e.command);
+            std::sort(hidden.begin(), hidden.end());
+            // Always hidden here: no camera or gallery, no interface board set-up, no test.
+            std::vector<int> expected = flag ? c.hiddenInDialog : c.hiddenInList;
+            expected.insert(expected.end(), {17, 18, 19, 25, 31});
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(hidden, expected) << "flag " << flag;
+        }
+    }
+    utils::GetPowerManagement().SetBackend(nullptr);
+    Instrument::Global().remoteScript = false;
+    ModuleSettings::Global().speedCheck.on = false;
+    fs::remove_all(help);
+}
+
+// The shortcut dialog offers "not used" once, then what this screen can carry out.
+TEST_F(ScreenMenus, ShortcutListOffersRunnableItemsOnce) {
+    std::vector<int> offered;
+    screens::Services().shortcuts = [&](std::vector<std::int32_t>&, const std::vector<std::pair<int, std::string>>& items,
+                                        int) {
+        for (const auto& item : items) offered.push_back(item.first);
+        return 2;
+    };
+    InstrumentGlobals::Global().logOffOption = false;
+    screen->EditShortcuts(-1);
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered.front(), 0);
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), 0), 1) << "\"not used\" once";
+    for (int never : {17, 18, 19, 20, 25, 29})
+        EXPECT_EQ(std::count(offered.begin(), offered.end(), never), 0) << never;
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), 30), 1);
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), 14), 1);
 }
 
 TEST_F(ScreenMenus, SettingsMenuListsItsItemsInOrder) {

@@ -1,13 +1,15 @@
 // The program's service slots as the screens' start-up fills them: global
 // menu items reach the real profile list, log off, update list and export;
-// the disc's bearing files reach the bearing database; the items whose
-// dialogs the program does not have yet say "not available".
+// the disc's bearing files reach the bearing database; the settings items
+// open their dialogs and the stethoscope item the stethoscope.
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/stethoscope/ScreenModulStethoscope.h"
+#include "settings/store/ModuleSettings.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/screens/ProjectSensors.h"
 #include "app/screens/ScreenLauncher.h"
@@ -46,6 +48,7 @@
 #include "ui/paramdlg/GlobalSettingsDlg.h"
 #include "ui/paramdlg/LanguageDlg.h"
 #include "ui/paramdlg/ModuleSettingsDlgs.h"
+#include "ui/paramdlg/ParamsDlg.h"
 #include "ui/paramdlg/ShortcutsDlg.h"
 #include "system/process/SystemClock.h"
 #include "ui/paramdlg/MeasSettingsDlg.h"
@@ -213,6 +216,8 @@ TEST_F(ServiceWiring, ProfilesItemFillsCreatesAndLoadsProfiles) {
 }
 
 TEST_F(ServiceWiring, LogOffItemAsksAndRequestsTheLogOff) {
+    // Offered on the instrument's full screen with the log-off option on.
+    InstrumentGlobals::Global().logOffOption = true;
     prompt.answers = {true};
     Run(29);
     EXPECT_EQ(prompt.questions, (std::vector<std::string>{k2200::texts::Messages.LogOffQuestion}));
@@ -245,11 +250,22 @@ TEST_F(ServiceWiring, ExportAllItemCopiesTheProjectsToTheDisc) {
     EXPECT_TRUE(notAvailable.empty());
 }
 
-TEST_F(ServiceWiring, ItemsOfDialogsNotInTheProgramSayNotAvailable) {
-    const std::vector<int> later{14, 30};
+// The stethoscope runs over the screen it was chosen from and gives the
+// screen back when it is left (F9).
+TEST_F(ServiceWiring, StethoscopeItemRunsTheStethoscopeOverTheScreen) {
     const std::string before = testsupport::ReadFile(AppPaths::MainCfg());
-    for (int item : later) Run(item);
-    EXPECT_EQ(notAvailable, later);
+    bool shown = false;
+    TimedSteps steps;
+    steps.At(100, [&shown] {
+        auto* stethoscope = dynamic_cast<ScreenModulStethoscope*>(screens::ActiveScreen());
+        shown = stethoscope && stethoscope->IsModal();
+        plat::Desktop::Current()->InjectKey(0x78, true);
+        plat::Desktop::Current()->InjectKey(0x78, false);
+    });
+    Run(30);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(screens::ActiveScreen(), screen) << "the screen below is active again";
+    EXPECT_TRUE(notAvailable.empty());
     EXPECT_EQ(testsupport::ReadFile(AppPaths::MainCfg()), before) << "nothing saved";
 }
 
@@ -267,8 +283,10 @@ TEST_F(ServiceWiring, SettingsItemsOpenTheirDialogsAndCancelSavesNothing) {
     const Case cases[] = {
         {2, Up<DisplayDlg>},           {3, Up<KeyboardDlg>},       {4, Up<LanguageDlg>},
         {6, Up<CAppearanceDlg>},       {9, Up<CDateTimeDialog>},   {10, Up<ShortcutsDlg>},
-        {13, Up<RunupGlobalsDlg>},     {15, Up<SpeedCheckParamDlg>},
+        {13, Up<RunupGlobalsDlg>},     {15, Up<SpeedCheckParamDlg>}, {14, Up<BoundParamsDlg>},
     };
+    // The speed check is offered while it is in use.
+    ModuleSettings::Global().speedCheck.on = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         bool opened = false;
@@ -281,6 +299,7 @@ TEST_F(ServiceWiring, SettingsItemsOpenTheirDialogsAndCancelSavesNothing) {
         Run(c.item);
         EXPECT_TRUE(opened);
     }
+    ModuleSettings::Global().speedCheck.on = false;
     EXPECT_TRUE(notAvailable.empty());
     EXPECT_EQ(testsupport::ReadFile(AppPaths::MainCfg()), before) << "Cancel saves nothing";
     EXPECT_TRUE(clock->Requests().empty());
@@ -603,8 +622,7 @@ TEST(ProgramServices, StartUpFillsTheSlotsOfExistingServices) {
     EXPECT_NE(bearing_database_source().Get(), nullptr);
     EXPECT_TRUE(s.acPoint && s.acPointAll && s.dcSensor && s.tachoSensor && s.triggerSettings &&
                 s.globalSettings && s.appearance && s.display && s.keyboard && s.language && s.dateTime &&
-                s.shortcuts && s.runup && s.speedCheck && s.calculatorMenu);
-    EXPECT_FALSE(s.stethoscope);
+                s.shortcuts && s.runup && s.speedCheck && s.calculatorMenu && s.graphProperties && s.stethoscope);
     ClearInstalledServices();
 }
 

@@ -117,7 +117,7 @@ protected:
     void Fill(DifferenceTableWnd& t, int rows) {
         t.SetHeader("Name", "Before", "After", false);
         for (int i = 0; i < rows; ++i) t.AddRow(i == 0 ? DifferenceTableWnd::TitleRow("Title")
-                                                       : DifferenceTableWnd::BoldRow("r" + std::to_string(i), "1", "2"));
+                                                       : DifferenceTableWnd::Row{"r" + std::to_string(i), "1", "2", false, true, {}});
     }
     void MeasureIt(DifferenceTableWnd& t) {
         plat::Bitmap scratch(1, 1);
