@@ -18,6 +18,7 @@ void limit_message(std::string& out, const std::string& name, const std::string&
 
 } // namespace
 
+// no program calls this: the dialogs show their value messages through the message box helpers (ShowMustBe...)
 void FormatInvalidValueMessage(std::string& out, const std::string& name, const std::string&) {
     if (name.empty())
         out.clear();
@@ -25,23 +26,28 @@ void FormatInvalidValueMessage(std::string& out, const std::string& name, const 
         out = name + ": " + Messages.InvalidValue;
 }
 
+// no program calls this: the dialogs show their value messages through the message box helpers (ShowMustBe...)
 void FormatMustBeGreaterMessage(std::string& out, const std::string& name, const std::string&,
                                 const std::string& limit) {
     limit_message(out, name, Messages.MustBeGreater, limit);
 }
+// no program calls this: the dialogs show their value messages through the message box helpers (ShowMustBe...)
 void FormatMustBeGreaterOrEqMessage(std::string& out, const std::string& name, const std::string&,
                                     const std::string& limit) {
     limit_message(out, name, Messages.MustBeGreaterOrEq, limit);
 }
+// no program calls this: the dialogs show their value messages through the message box helpers (ShowMustBe...)
 void FormatMustBeLessMessage(std::string& out, const std::string& name, const std::string&,
                              const std::string& limit) {
     limit_message(out, name, Messages.MustBeLess, limit);
 }
+// no program calls this: the dialogs show their value messages through the message box helpers (ShowMustBe...)
 void FormatMustBeLessOrEqMessage(std::string& out, const std::string& name, const std::string&,
                                  const std::string& limit) {
     limit_message(out, name, Messages.MustBeLessOrEq, limit);
 }
 
+// no program calls this: no platform call here answers with an HRESULT
 std::string HresultToText(int32_t hresult) {
     constexpr uint32_t kDispatchFirst = 0x80040200u, kDispatchLast = 0x8004FFFFu;
     const uint32_t code = uint32_t(hresult);
