@@ -30,6 +30,7 @@
 #include "ui/dialogs/SelectDialogs.h"
 #include "ui/paramdlg/DcSensorDlg.h"
 #include "ui/paramdlg/ParamDlgRows.h"
+#include "ui/text/CaptionTexts.h"
 #include "ui/text/ChannelTexts.h"
 #include "ui/text/NumberFormat.h"
 #include "ui/widgets/HelperWindow.h"
@@ -49,9 +50,7 @@ namespace {
 
 std::string serial_text(uint32_t serial) { return serial == 0 ? MeasDlg.Undef : std::to_string(serial); }
 
-std::string type_text(uint32_t type) {
-    return type == Sensor::kSourceOwn ? SensorDlg.wired : type == Sensor::kSourceDevice ? SensorDlg.wireless : "???";
-}
+std::string type_text(uint32_t type) { return ui::WiredValueToText(static_cast<int32_t>(type)); }
 
 std::string axis_text(uint32_t axis) {
     static const char* const kAxes[] = {"Z", "Y", "X"};
