@@ -26,7 +26,6 @@ void DoubleTapKey(int vk) {
     }
 }
 
-// no program calls this: no dialog's pre-translation asks for an edit field by class name
 bool IsEditControl(const plat::Window* window) {
     return window && std::strcmp(window->ClassName(), "Edit") == 0;
 }
