@@ -247,9 +247,7 @@ void AcPointDialog::BuildSensorRows() {
     row(SensorDlg.Name, ui::ChannelDirectionNameOrUndef(sensor_.name, static_cast<int32_t>(sensor_.sensorNumber)),
         kName, nullptr, 0, HasLinearization(sensor_.name) ? SensorDlg.linearized : std::string());
     if (allChannels_ || sensor_.sourceType == Sensor::kSourceDevice) return;
-    row(SensorDlg.Position, sensor_.angle >= -360.0f && sensor_.angle <= 360.0f ? ParamsNumberText(sensor_.angle)
-                                                                              : SensorDlg.PositionUndef,
-        kPosition, &sensor_.angle, sizeof sensor_.angle);
+    row(SensorDlg.Position, ui::PositionToText(sensor_.angle), kPosition, &sensor_.angle, sizeof sensor_.angle);
     const uint32_t quantity = sensor_.unit.QuantityClass();
     if (quantity == k2200::kQuantityLength || quantity == k2200::kQuantityVoltage)
         row(SensorDlg.DcGapChannel, ui::DcGapChannelToText(&sensor_.dcChannel), kGapChannel, &sensor_.dcChannel,

@@ -18,7 +18,6 @@ void limit_message(std::string& out, const std::string& name, const std::string&
 
 } // namespace
 
-// no program calls this: the dialogs show their value messages through the message box helpers (ShowMustBe...)
 void FormatInvalidValueMessage(std::string& out, const std::string& name, const std::string&) {
     if (name.empty())
         out.clear();
@@ -26,22 +25,18 @@ void FormatInvalidValueMessage(std::string& out, const std::string& name, const 
         out = name + ": " + Messages.InvalidValue;
 }
 
-// no program calls this: the dialogs show their value messages through the message box helpers (ShowMustBe...)
 void FormatMustBeGreaterMessage(std::string& out, const std::string& name, const std::string&,
                                 const std::string& limit) {
     limit_message(out, name, Messages.MustBeGreater, limit);
 }
-// no program calls this: the dialogs show their value messages through the message box helpers (ShowMustBe...)
 void FormatMustBeGreaterOrEqMessage(std::string& out, const std::string& name, const std::string&,
                                     const std::string& limit) {
     limit_message(out, name, Messages.MustBeGreaterOrEq, limit);
 }
-// no program calls this: the dialogs show their value messages through the message box helpers (ShowMustBe...)
 void FormatMustBeLessMessage(std::string& out, const std::string& name, const std::string&,
                              const std::string& limit) {
     limit_message(out, name, Messages.MustBeLess, limit);
 }
-// no program calls this: the dialogs show their value messages through the message box helpers (ShowMustBe...)
 void FormatMustBeLessOrEqMessage(std::string& out, const std::string& name, const std::string&,
                                  const std::string& limit) {
     limit_message(out, name, Messages.MustBeLessOrEq, limit);
