@@ -248,6 +248,14 @@ int run_box(const std::string& caption, int buttons, int top, const std::string&
 
 void show_error(const std::string& text) { run_box(Messages.Error, msgbits::kOk, 0, text); }
 
+using LimitMessage = void (*)(std::string&, const std::string&, const std::string&, const std::string&);
+
+void show_limit(LimitMessage format, const std::string& name, const std::string& value, const std::string& limit) {
+    std::string text;
+    format(text, name, value, limit);
+    show_error(text);
+}
+
 } // namespace
 
 void MsgBox(const std::string& caption, const std::string& text, int top) { run_box(caption, msgbits::kOk, top, text); }
@@ -283,24 +291,16 @@ void ShowInvalidValue(const std::string& name, const std::string& value) {
 }
 
 void ShowMustBeGreater(const std::string& name, const std::string& value, const std::string& limit) {
-    std::string text;
-    ui::FormatMustBeGreaterMessage(text, name, value, limit);
-    show_error(text);
+    show_limit(ui::FormatMustBeGreaterMessage, name, value, limit);
 }
 void ShowMustBeGreaterOrEq(const std::string& name, const std::string& value, const std::string& limit) {
-    std::string text;
-    ui::FormatMustBeGreaterOrEqMessage(text, name, value, limit);
-    show_error(text);
+    show_limit(ui::FormatMustBeGreaterOrEqMessage, name, value, limit);
 }
 void ShowMustBeLess(const std::string& name, const std::string& value, const std::string& limit) {
-    std::string text;
-    ui::FormatMustBeLessMessage(text, name, value, limit);
-    show_error(text);
+    show_limit(ui::FormatMustBeLessMessage, name, value, limit);
 }
 void ShowMustBeLessOrEq(const std::string& name, const std::string& value, const std::string& limit) {
-    std::string text;
-    ui::FormatMustBeLessOrEqMessage(text, name, value, limit);
-    show_error(text);
+    show_limit(ui::FormatMustBeLessOrEqMessage, name, value, limit);
 }
 
 // ---- the utility layer's prompt ----
