@@ -48,7 +48,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// no program calls this: the captions carry their colons in the text sections
+// no program calls this: no caller appends a colon through it
 std::string WithTrailingColon(std::string text) {
     if (!text.empty() && text.back() != ':') text += ':';
     return text;
@@ -77,24 +77,24 @@ std::string Join(std::string_view separator, std::string_view a, std::string_vie
 
 std::string JoinWithSpace(std::string_view a, std::string_view b) { return Join(" ", a, b); }
 
-// no program calls this: the captions are joined by their formats
+// no program calls this: no caller joins three or more texts through it
 std::string JoinWithSpace(std::string_view a, std::string_view b, std::string_view c) {
     return Join(" ", a, b, c);
 }
 
-// no program calls this: the captions are joined by their formats
+// no program calls this: no caller joins three or more texts through it
 std::string JoinWithSpace(std::string_view a, std::string_view b, std::string_view c,
                           std::string_view d) {
     return Join(" ", a, b, c, d);
 }
 
-// no program calls this: the captions are joined by their formats
+// no program calls this: no caller joins three or more texts through it
 std::string JoinWithSpace(std::string_view a, std::string_view b, std::string_view c,
                           std::string_view d, std::string_view e) {
     return Join(" ", a, b, c, d, e);
 }
 
-// no program calls this: the lists are joined by their own texts
+// no program calls this: no caller joins a list through it
 std::string JoinList(const std::vector<std::string>& list, std::string_view separator) {
     std::string out;
     for (size_t i = 0; i < list.size(); ++i) {
