@@ -84,7 +84,7 @@ std::string BandListText(const std::vector<SpectralBand>& bands) {
     return text;
 }
 
-// no program calls this: the peak search interpolates on its abscissa
+// no program calls this: no reading interpolates a peak on a bare array
 double InterpolatePeak(const double* values, int count, int index, int kind) {
     if (!values) return 0.0;
     if (index < 0 || index >= count) return index;

@@ -34,7 +34,7 @@ void BlockStatistics::Add(double x) {
     ++count_;
 }
 
-// no program calls this: the statistics are added value by value (Add)
+// no program calls this: no read-out keeps running statistics of a block
 void BlockStatistics::SetFromBlock(double* values, int n) {
     if (n <= 0) {
         Reset();

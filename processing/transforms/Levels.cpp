@@ -38,7 +38,7 @@ void Log10Floored(double* values, int n) {
     Log10Array(values, values, n);
 }
 
-// no program calls this: the peak search interpolates on its abscissa
+// no program calls this: no reading interpolates a peak on a bare array
 double InterpolatePeakEnergy(const double* values, int index, int n) {
     if (!values || index < 0 || index >= n) return index;
     const double v = values[index];
