@@ -400,7 +400,7 @@ std::string ParamIssueToText(const k2200::ParamIssue& issue, const DataCellTypeP
     return NewText(FormatParamIssue, issue, cell, conditions);
 }
 
-// no program calls this: the dialogs show one issue at a time
+// no program calls this: no dialog lists its parameter issues through it
 std::vector<std::string> ParamIssuesToTexts(const std::vector<k2200::ParamIssue>& issues,
                                             const DataCellTypeParam& cell, const ParamsConditions* conditions) {
     std::vector<std::string> texts;
