@@ -19,6 +19,7 @@ ServiceSlot<const SysLogSink>& sink_slot() {
 
 } // namespace
 
+// no program calls this: the tests catch the system layer's log lines with it
 void set_sys_log(SysLogSink sink) {
     sink_slot().Set(sink ? std::make_shared<const SysLogSink>(std::move(sink)) : nullptr);
 }

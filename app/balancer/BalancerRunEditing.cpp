@@ -26,6 +26,7 @@
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/text/BalancerTexts.h"
 #include "ui/text/ChannelTexts.h"
+#include "ui/text/MessageTexts.h"
 
 namespace texts = k2200::texts;
 
@@ -38,7 +39,9 @@ void bal_tell(const std::string& text) { CMsgDlg(text, msgbits::kOk, 0, std::str
 
 // "<title>: invalid value".
 std::string bal_invalid_text(const std::string& title) {
-    return k2200::format("%s: %s", title.c_str(), texts::Messages.InvalidValue.c_str());
+    std::string text;
+    ui::FormatInvalidValueMessage(text, title, {});
+    return text;
 }
 
 // The number keypad's text: commas are decimal points.

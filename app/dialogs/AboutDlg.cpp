@@ -29,6 +29,7 @@
 #include "ui/keys/KeyPanel.h"
 #include "ui/text/DateTexts.h"
 #include "ui/text/TextExtent.h"
+#include "ui/widgets/DateFunctions.h"
 #include "ui/widgets/GuiResources.h"
 #include "ui/widgets/MyButton.h"
 #include "ui/widgets/ScreenLayout.h"
@@ -38,7 +39,6 @@ namespace {
 
 const k2200::texts::AboutDlgSection& T() { return k2200::texts::AboutDlg; }
 
-constexpr double kGiB = 1073741824.0;
 constexpr int kCodeLength = 10;
 
 // The rows in order.
@@ -120,14 +120,12 @@ bool AboutDlg::OnInitDialog() {
     value[kBuilt] = written ? ui::FileTimeToText(written) : std::string("-");
     label[kInstall] = T().Install;
     value[kInstall] = installed ? ui::FileTimeToText(installed) : std::string("-");
-    uint64_t freeBytes = 0, totalBytes = 0;
-    k2200::disk_free_space(AppPaths::WorkDir(), freeBytes, totalBytes);
-    const double total = static_cast<double>(totalBytes) / kGiB, free = static_cast<double>(freeBytes) / kGiB;
-    const double freePercent = totalBytes ? free / total * 100.0 : 0.0;
+    double total = 0, free = 0, used = 0, freePercent = 0, usedPercent = 0;
+    DiskSpaceGiB(AppPaths::WorkDir(), total, free, used, freePercent, usedPercent);
     label[kCapacity] = T().Capacity;
     value[kCapacity] = fmt("%.1fGB", total);
     label[kUsed] = T().UsedSpace;
-    value[kUsed] = fmt("%.1fGB (%.1f%%)", total - free, 100.0 - freePercent);
+    value[kUsed] = fmt("%.1fGB (%.1f%%)", used, usedPercent);
     label[kFree] = T().FreeSpace;
     value[kFree] = fmt("%.1fGB (%.1f%%)", free, freePercent);
     // The disc's label names it with the next generation's word, as every disc text.

@@ -32,6 +32,7 @@
 #include "ui/widgets/BatteryChecker.h"
 #include "ui/widgets/ClockBar.h"
 #include "ui/widgets/DisplaySettings.h"
+#include "ui/widgets/KeyFunctions.h"
 #include "ui/widgets/MainFrame.h"
 
 namespace {
@@ -432,7 +433,7 @@ bool CQR7Dlg::PreTranslateMessage(plat::Msg& msg) {
         if (vk != plat::VK_RETURN && vk != plat::VK_ESCAPE) {
             plat::Desktop* desktop = plat::Desktop::Current();
             plat::Window* target = desktop ? desktop->FromHandle(msg.hwnd) : nullptr;
-            if (target && std::string(target->ClassName()) == "Edit") return plat::Window::PreTranslateMessage(msg);
+            if (IsEditControl(target)) return plat::Window::PreTranslateMessage(msg);
         }
         if (shell::ShellScreen* active = ActiveScreen()) active->HandleKey(vk, msg.lParam);
         return true;

@@ -50,6 +50,7 @@ void ToneSet::Init(const double* frequencies, const double* amplitudes, const do
     for (int i = 0; i < count; ++i) tones_.emplace_back(frequencies[i], amplitudes[i], phases[i]);
 }
 
+// no program calls this: no generator builds its tones from a harmonic series
 void ToneSet::InitHarmonics(double f0, const double* amplitudes, const double* phases, int count) {
     tones_.clear();
     for (int i = 0; i < count; ++i) tones_.emplace_back(i * f0, amplitudes[i], phases[i]);
@@ -61,6 +62,7 @@ void ToneSet::Render(double* out, int n) {
     for (Tone& t : tones_) t.RenderAdd(out, n);
 }
 
+// no program calls this: no player renders a block a second time
 void ToneSet::RenderAgain(double* out, int n) {
     for (Tone& t : tones_) t.Rewind(n);
     Render(out, n);

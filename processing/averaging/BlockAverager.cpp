@@ -79,11 +79,13 @@ void BlockAverager::AddEnergy(double* v) {
     }
 }
 
+// no program calls this: the processors average their blocks in place
 void BlockAverager::AddLinearCopy(const double* src, double* dst) {
     plat::dsp::copy(src, dst, static_cast<size_t>(length_));
     AddLinear(dst);
 }
 
+// no program calls this: the processors average their blocks in place
 void BlockAverager::AddEnergyCopy(const double* src, double* dst) {
     plat::dsp::copy(src, dst, static_cast<size_t>(length_));
     AddEnergy(dst);

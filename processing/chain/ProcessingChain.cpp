@@ -154,6 +154,7 @@ bool ProcessingChain::GetDcValue(const uint8_t* channel, const double*& value, c
     return true;
 }
 
+// no program calls this: the module makes its speed checks itself; kept for requests that share one by its settings
 SpeedCheck* ProcessingChain::GetSpeedCheck(const k2200::SpeedCheckSettings& settings) {
     for (const auto& c : speedChecks_)
         if (c->Settings() == settings) return c.get();
@@ -200,6 +201,7 @@ bool ProcessingChain::DescribeRate(int32_t rate, SignalStream& out) const {
     return true;
 }
 
+// no program calls this: the recording converter does not go through the processing chain
 bool ProcessingChain::GetTriggerOutput(int32_t rate, const TriggerConnector1*& out) {
     SignalStream s;
     if (!block_ || !DescribeRate(rate, s)) return false;
@@ -211,6 +213,7 @@ bool ProcessingChain::GetTriggerOutput(int32_t rate, const TriggerConnector1*& o
     return true;
 }
 
+// no program calls this: the recording converter does not go through the processing chain
 int32_t ProcessingChain::ScaleToStreamRate(int32_t rate, int32_t count) {
     SignalStream s;
     if (!DescribeRate(rate, s) || s.rateNum <= 0) return 0;

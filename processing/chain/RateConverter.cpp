@@ -35,6 +35,7 @@ void RateConverter::Run() {
     if (interpolators_) interpolators_->Process();
 }
 
+// no program calls this: no processor converts a stream's rate through this converter
 std::vector<double> RateConverter::GetOutput() const {
     if (!output_ || !output_->samples || output_->count <= 0) return {};
     return std::vector<double>(output_->samples, output_->samples + output_->count);

@@ -71,6 +71,7 @@ bool IirFilter::SetCoefficients(const double taps[30], double inputGain, double 
     return true;
 }
 
+// no program calls this: no filter changes its integration gain after its design
 void IirFilter::SetIntegrationGain(double gain1, double gain2) {
     double gain;
     if (type_ == SingleIntegration)

@@ -172,6 +172,7 @@ unsigned CrossSpectrumAverager::FrfH2(double* re, double* im, double* coherence,
                                       double* phase) const {
     return Frf(Estimator::H2, re, im, coherence, magnitude, phase);
 }
+// no program calls this: no measurement gives the Hv frequency response
 unsigned CrossSpectrumAverager::FrfHv(double* re, double* im, double* coherence, double* magnitude,
                                       double* phase) const {
     return Frf(Estimator::Hv, re, im, coherence, magnitude, phase);
@@ -184,6 +185,7 @@ unsigned CrossSpectrumAverager::FrfPas(double* re, double* im, double* coherence
                                        double* phase) const {
     return Frf(Estimator::Pas, re, im, coherence, magnitude, phase);
 }
+// no program calls this: no measurement gives the response with the cross spectrum's phase
 unsigned CrossSpectrumAverager::ResponseWithCrossPhase(double* re, double* im, double* coherence, double* magnitude,
                                                        double* phase) const {
     return Frf(Estimator::CrossPhase, re, im, coherence, magnitude, phase);

@@ -70,6 +70,7 @@ double SpectrumSignal::BandPowerLinesSafe(double f, int32_t k) const {
     }
 }
 
+// no program calls this: the motor-current readings take their bands by lines around a frequency
 double SpectrumSignal::BandPowerClipped(double f1, double f2) const {
     const double lo = Frequency(axis_->minIndex);
     const double hi = Frequency(axis_->maxIndex);
@@ -166,6 +167,7 @@ void SpectrumSignal::MirrorPair(SpectrumMarker& a, SpectrumMarker& b) const {
     }
 }
 
+// no program calls this: no cursor set mirrors marker pairs
 void SpectrumSignal::MirrorPairs(std::vector<SpectrumMarker>& markers,
                                  const std::vector<std::pair<int, int>>& pairs) const {
     const auto size = static_cast<int>(markers.size());

@@ -264,12 +264,14 @@ std::complex<double> OrderResampler::LineValue(int k) const {
     return {re * scale, im * scale};
 }
 
+// no program calls this: no reading takes a single order line from the resampler
 double OrderResampler::LineMagnitude(int k) const {
     if (k < 0 || k > lastLine_) return DBL_MAX;
     return std::abs(LineValue(k));
 }
 double OrderResampler::LineReal(int k) const { return LineValue(k).real(); }
 double OrderResampler::LineImag(int k) const { return LineValue(k).imag(); }
+// no program calls this: no reading takes a single order line from the resampler
 double OrderResampler::LinePhase(int k) const {
     if (k < 0 || k > lastLine_) return DBL_MAX;
     return std::arg(LineValue(k));

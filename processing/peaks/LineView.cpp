@@ -16,6 +16,7 @@ double SpectrumView::RangeEnergy(int first, int last) const {
     return SignalAnalysis::RangeEnergy(values_, count_, first, last) / scale_;
 }
 
+// no program calls this: no graph reads the energy between two frequencies
 double SpectrumView::BandEnergy(double fromX, double toX) const {
     if (!Usable()) return 0.0;
     return RangeEnergy(Index(fromX), Index(toX));
@@ -53,6 +54,7 @@ double SpectrumView::HarmonicRatio(double x, int harmonics) const {
     return std::sqrt(ek) / std::sqrt(e1);
 }
 
+// no program calls this: no screen shows the fault energies of a spectrum
 void SpectrumView::FaultEnergies(double x, double& total, double& first, double& second, double& higher) const {
     total = TotalEnergy();
     first = LineEnergy(x, 2);

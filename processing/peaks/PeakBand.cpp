@@ -76,6 +76,7 @@ std::string SpectralBand::ToText() const {
     return k2200::format("f1: %6.4g, f2: %6.4g, f: -, E: -", lower_, upper_);
 }
 
+// no program calls this: a text of a band list that nothing logs
 std::string BandListText(const std::vector<SpectralBand>& bands) {
     std::string text;
     for (size_t i = 0; i < bands.size(); ++i)
@@ -83,6 +84,7 @@ std::string BandListText(const std::vector<SpectralBand>& bands) {
     return text;
 }
 
+// no program calls this: no reading interpolates a peak on a bare array
 double InterpolatePeak(const double* values, int count, int index, int kind) {
     if (!values) return 0.0;
     if (index < 0 || index >= count) return index;

@@ -99,6 +99,7 @@ void PeakSearch::FindBestBand(SpectralBand& out, int width, double minEnergy, do
     }
 }
 
+// no program calls this: the searches run between two frequencies (FindBestBand)
 void PeakSearch::FindBestBandAround(SpectralBand& out, int width, double minEnergy, double centre,
                                     double halfSpan) {
     FindBestBand(out, width, minEnergy, centre - halfSpan, centre + halfSpan);

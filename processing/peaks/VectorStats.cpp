@@ -11,10 +11,12 @@ namespace SignalAnalysis {
 
 int32_t IndexOf(double x, double x0, double dx) { return k2200::round_to_int((x - x0) / dx); }
 
+// no program calls this: no reading needs a clamped index of a frequency
 int32_t IndexOfClamped(double x, double x0, double dx, int32_t n) {
     return std::clamp(IndexOf(x, x0, dx), 0, std::max(n - 1, 0));
 }
 
+// no program calls this: no axis is built from a step and a span
 int32_t StepCount(double step, int32_t minimum, double span) {
     const double steps = std::trunc(span / step + 0.5) + 1.0;
     if (!(steps < 2147483647.0)) return std::isnan(steps) ? minimum : INT32_MAX;
@@ -60,6 +62,7 @@ double NthSmallest(const double* values, int32_t n, int32_t k) {
     return sorted_copy(values, n)[k];
 }
 
+// no program calls this: no read-out interpolates between two values of an array
 double InterpolateAt(const double* values, int32_t n, double x) {
     if (n <= 0) return 0.0;
     if (!(x > 0.0)) return values[0];
@@ -72,6 +75,7 @@ double Clamp(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi
 
 void ClampIndex(int32_t& i, int32_t n) { i = std::clamp(i, 0, std::max(n, 0)); }
 
+// no program calls this: no reading clamps an index pair
 void ClampIndexes(int32_t& i, int32_t& j, int32_t n) {
     ClampIndex(i, n);
     ClampIndex(j, n);

@@ -70,6 +70,7 @@ void DataProcessor::JoinStarter(DataProcessor* other) {
     for (DataProcessor* p : joined->members) p->starter = joined;
 }
 
+// no program calls this: the module builds no retrigger groups yet
 void DataProcessor::MarkRetrigBlocked() {
     if (!retrig) return;
     retrig->allowed = false;
@@ -181,6 +182,7 @@ bool DataProcessor::IsReadingDone() const {
     return recordDuration > 0 && header.avgCount >= minBlocks;
 }
 
+// no program calls this: no module asks for a transient reading's end
 bool DataProcessor::IsReadingDoneOrTransient() const {
     return IsReadingDone() || (buffer && buffer->ItemId() == uint32_t(-1));
 }
@@ -192,18 +194,6 @@ double DataProcessor::GetTreshold() const {
 }
 
 bool DataProcessor::ReadingState() const { return buffer && buffer->readingState; }
-
-uint32_t DataProcessor::CountDownValue() const {
-    if (!buffer) return 0;
-    std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
-    return buffer->countDownValue;
-}
-
-void DataProcessor::SetSequenceIndex(int32_t index) {
-    if (!buffer) return;
-    std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
-    buffer->sequenceIndex = index;
-}
 
 bool DataProcessor::IsAtRepeatLimit() const {
     return buffer && buffer->storeFlag && modul && modul->IsRepeatMode() &&
@@ -696,6 +686,7 @@ void DataProcessor::StoreStatusReadingWithSpeed(MeasStatus bits) {
     StoreStatusReading(bits);
 }
 
+// no program calls this: the module does not end its cycles with a pending record yet
 bool DataProcessor::AppendPendingRecord(bool final) {
     if (buffer && buffer->AppendRecord(final) &&
         (storedCount == 0 || storedCount >= int(readingsPerStart)))

@@ -242,12 +242,8 @@ public:
     double ElapsedSeconds() const { return elapsedSeconds; }
     bool IsCountDownOn() const { return countDownOn; }
     void SetCountDownOn(bool on) { countDownOn = on; }
-    // The buffer's reading-state flag and count-down value (false and 0
-    // without a buffer).
+    // The buffer's reading-state flag (false without a buffer).
     bool ReadingState() const;
-    uint32_t CountDownValue() const;
-    // The buffer's place in a sequence of result dumps (negative: none).
-    void SetSequenceIndex(int32_t index);
     OnlineCell* GetOnlineCell() const { return onlineCell; }
     const std::vector<uint8_t>& AcChannels() const { return acChannels; }
     const std::vector<uint8_t>& DcChannels() const { return dcChannels; }

@@ -75,6 +75,7 @@ k2200::DataBuffer* DataProcessorDependent::AddSourceFromModul(HwModul* m, const 
     return AddSource(m->GetProcessorOf(b), mergePairs);
 }
 
+// no program calls this: no dependent asks for the independent processor at its chain's end
 DataProcessor* DataProcessorDependent::FindIndependentSource() const {
     const DataProcessorDependent* d = this;
     while (d) {

@@ -40,6 +40,7 @@ void DataProcessorSpec::FreeBuffers() {
     phase.clear();
 }
 
+// no program calls this: no listener reads the spectrum levels record back
 const SpectrumLevels& DataProcessorSpec::GetSpectrumLevels() const {
     if (!levels) throw std::runtime_error("no spectrum levels");
     return *levels;

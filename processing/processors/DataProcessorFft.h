@@ -59,6 +59,7 @@ public:
 
     // ---- evaluation ----
     void EnableBandEvaluation() { bandEvaluation = true; }
+    // no program calls this: no measurement set-up switches the harmonic evaluation on
     void EnableHarmonicEvaluation(bool unbalance) {
         harmonicEvaluation = true;
         unbalanceRule = unbalance;

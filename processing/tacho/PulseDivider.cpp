@@ -12,6 +12,7 @@ bool PulseDivider::Feed(bool pulse) {
     return through;
 }
 
+// no program calls this: the tacho processor feeds its divider pulse by pulse (Feed)
 void PulseDivider::FeedBlock(const uint8_t* in, uint8_t* out, int n) {
     for (int i = 0; i < n; ++i) out[i] = Feed(in[i] != 0) ? in[i] : 0;
 }

@@ -34,6 +34,7 @@ void BlockStatistics::Add(double x) {
     ++count_;
 }
 
+// no program calls this: no read-out keeps running statistics of a block
 void BlockStatistics::SetFromBlock(double* values, int n) {
     if (n <= 0) {
         Reset();
@@ -119,6 +120,7 @@ double Mean(const double* values, int n) {
     return ((s[0] + s[1]) + (s[2] + s[3])) / n;
 }
 
+// no program calls this: no read-out splits a block's RMS at a threshold
 void RmsSplitAt(const double* values, int n, double threshold, double& below, double& above) {
     below = above = 0.0;
     if (!values || n <= 0) return;
@@ -142,6 +144,7 @@ int32_t CeilLog2(int64_t a) {
     return i;
 }
 
+// no program calls this: the sizes are rounded up to a power of two (CeilLog2)
 int32_t FloorLog2(int64_t a) {
     if (a <= 0) return -1;
     int32_t i = 0;

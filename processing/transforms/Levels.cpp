@@ -23,6 +23,7 @@ void ToDbArray(const double* src, double* dst, int n, double ref) {
     for (int i = 0; i < n; ++i) dst[i] = 20.0 * std::log10(src[i] / ref);
 }
 
+// no program calls this: no reading is shown as floored dB
 void ToDbFloored(double* values, int n, double ref) {
     raise_to_floor(values, n, 0.0001);
     ToDbArray(values, values, n, ref);
@@ -37,6 +38,7 @@ void Log10Floored(double* values, int n) {
     Log10Array(values, values, n);
 }
 
+// no program calls this: no reading interpolates a peak on a bare array
 double InterpolatePeakEnergy(const double* values, int index, int n) {
     if (!values || index < 0 || index >= n) return index;
     const double v = values[index];

@@ -45,10 +45,12 @@ void WindowVector::SetFlatTop(int count) {
     if (Resize(count)) k2200::window_flat_top(values_.get(), count);
 }
 
+// no program calls this: the processors set their windows from the window settings (Set)
 void WindowVector::SetExponential(int count, int start, double factor) {
     if (Resize(count)) k2200::window_exponential(values_.get(), count, start, factor);
 }
 
+// no program calls this: the processors set their windows from the window settings (Set)
 void WindowVector::SetGate(int count, int start, int length) {
     if (Resize(count)) k2200::window_gate(values_.get(), count, start, length);
 }

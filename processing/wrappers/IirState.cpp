@@ -16,10 +16,6 @@ bool IirState::FilterInPlace(double* values, int count) {
     return ready_ && count >= 0 && iir_.FilterInPlace(values, static_cast<size_t>(count));
 }
 
-bool IirState::FilterLanesInPlace(IirState* const* states, double* const* values, size_t count, int n) {
-    return FilterLanes(states, values, values, nullptr, nullptr, count, n);
-}
-
 bool IirState::FilterLanes(IirState* const* states, const double* const* src, double* const* dst,
                            const double* inGains, const double* outGains, size_t count, int n) {
     if (!states || count == 0 || count > plat::dsp::BiquadCascade::kLanes || n < 0) return false;

@@ -230,10 +230,12 @@ void Config::SetValue(const std::string& section, const std::string& key, const 
     changed_ = true;
 }
 
+// no program calls this: the settings store reads its keys with their section
 void Config::GetString(const std::string& key, std::string& text) const {
     text = GetValue(currentSection_, key, text);
 }
 
+// no program calls this: the settings store writes its keys with their section
 void Config::SetString(const std::string& key, const std::string& text) {
     SetValue(currentSection_, key, text);
 }

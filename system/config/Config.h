@@ -126,6 +126,7 @@ public:
     // GetStoredText(), SetStoredText(text) and SetDefault(). A key that is
     // missing or empty leaves the parameter alone, or resets it to its default
     // when `reset` is set. Errors of the parameter pass to the caller.
+    // no program calls this: no settings section loads a parameter list through it
     template <class P>
     void LoadParams(const std::vector<std::shared_ptr<P>>& params, bool reset) {
         for (const auto& param : params)
@@ -139,6 +140,7 @@ public:
         else if (reset)
             param.SetDefault();
     }
+    // no program calls this: no settings section saves a parameter list through it
     template <class P>
     void SaveParams(const std::vector<std::shared_ptr<P>>& params) {
         for (const auto& param : params)

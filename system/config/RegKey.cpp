@@ -198,6 +198,7 @@ void make_store_folder(const std::string& storeFile) {
 
 } // namespace
 
+// no program calls this: no part of the program keeps values in the key store (the device lookups read sysfs)
 void RegKey::SetStoreFolder(const std::string& folder) {
     std::lock_guard guard(store_lock());
     store_folder() = folder;
@@ -209,6 +210,7 @@ std::string RegKey::StoreFile() {
     return (std::filesystem::path(store_folder()) / kStoreName).string();
 }
 
+// no program calls this: no part of the program keeps values in the key store (the device lookups read sysfs)
 RegKeyHandle RegKey::CreateKey(RegRoot root, const std::string& subKey, uint32_t access) {
     RegKeyHandle key{StoreFile(), key_path(root, subKey), access};
     if (key.storeFile.empty())
@@ -245,6 +247,7 @@ RegKey::RegKey(std::string name, RegRoot root, const std::string& subKey, uint32
 
 RegKey::RegKey(std::string name, RegKeyHandle key) : name_(std::move(name)), key_(std::move(key)) {}
 
+// no program calls this: no part of the program keeps values in the key store (the device lookups read sysfs)
 bool RegKey::ValueExists(const std::string& valueName) const {
     if (!(key_.access & kRegRead))
         throw UtilsErrorWinError(
@@ -263,6 +266,7 @@ bool RegKey::ValueExists(const std::string& valueName) const {
     return exists;
 }
 
+// no program calls this: no part of the program keeps values in the key store (the device lookups read sysfs)
 std::vector<uint8_t> RegKey::QueryValue(const std::string& valueName) const {
     auto fail = [&](int32_t code) {
         return UtilsErrorWinError(
@@ -300,6 +304,7 @@ void RegKey::WriteStored(const std::string& valueName, const std::string& stored
     }
 }
 
+// no program calls this: no part of the program keeps values in the key store (the device lookups read sysfs)
 void RegKey::WriteMultiString(const std::string& valueName, const std::string& text) {
     std::string items;
     size_t start = 0;

@@ -277,6 +277,7 @@ void Devcon::RestartCom(int32_t port, const std::string& sysRoot) {
     }
 }
 
+// no program calls this: no screen asks whether the infrared camera is plugged in
 bool Devcon::IsIrConnected(const std::string& sysRoot) {
     k2200::app_log().Log(0, "Checking IR connected...");
     try {
@@ -308,6 +309,7 @@ std::string DeviceIterator::GetDescription() const {
     }
 }
 
+// no program calls this: the port lookups read the friendly name through GetDeviceRegistryProperty
 std::string DeviceIterator::GetFriendlyName() const {
     try {
         return owner_.GetDeviceRegistryProperty(device_, DeviceProperty::FriendlyName);

@@ -42,6 +42,7 @@ public:
         return requests_;
     }
     // The error numbers given to later requests (0: success).
+    // no program calls this: the recording stand-in that tests plug in for the real device control
     void SetResults(int unbindResult, int bindResult) {
         std::lock_guard lock(mutex_);
         unbindResult_ = unbindResult;

@@ -40,9 +40,4 @@ uint32_t LogThrottle::MsToFlush(uint32_t nowMs) const {
     return elapsed >= periodMs_ ? 0 : periodMs_ - elapsed;
 }
 
-bool LogThrottle::Dropping() const {
-    std::lock_guard lock(lock_);
-    return open_ && dropped_ > 0;
-}
-
 } // namespace utils

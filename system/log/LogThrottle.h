@@ -27,8 +27,6 @@ public:
     // The count of lines dropped in a period that has ended (then forgotten); 0
     // while the period runs or when nothing was dropped.
     uint32_t Flush(uint32_t nowMs);
-    // True while lines of this kind are being dropped.
-    bool Dropping() const;
     // Milliseconds from nowMs until Flush has a count to give (0: it has one
     // now), kNoFlush while nothing was dropped: a quiet loop sleeps until then.
     static constexpr uint32_t kNoFlush = UINT32_MAX;

@@ -24,6 +24,7 @@ int ReadPeer(int socket, sockaddr_storage& storage) {
 
 } // namespace
 
+// no program calls this: the command server reads its peer's address itself
 std::string PeerAddressText(int socket) {
     sockaddr_storage storage;
     const int err = ReadPeer(socket, storage);
@@ -42,6 +43,7 @@ std::string PeerAddressText(int socket) {
     return text;
 }
 
+// no program calls this: the command server reads its peer's address itself
 void PeerAddress(sockaddr_in& address, int socket) {
     sockaddr_storage storage;
     const int err = ReadPeer(socket, storage);

@@ -155,17 +155,6 @@ size_t Socket::Recv(void* buffer, size_t length, int flags) {
     }
 }
 
-size_t Socket::RecvFrom(sockaddr* address, socklen_t* addressLength, void* buffer, size_t length, int flags) {
-    for (;;) {
-        const ssize_t n = ::recvfrom(fd_, buffer, length, flags, address, addressLength);
-        if (n >= 0) return static_cast<size_t>(n);
-        const int err = errno;
-        if (err == EINTR) continue;
-        if (is_timeout(err)) return 0;
-        Fail("recv", err);
-    }
-}
-
 Socket::Datagram Socket::RecvDatagram(sockaddr* address, socklen_t* addressLength, void* buffer, size_t length,
                                       int flags) {
     for (;;) {

@@ -50,7 +50,7 @@ public:
     void Shutdown();
     int SetOpt(int level, int option, const void* value, socklen_t length);
     // Receive and send time-outs in milliseconds (0: none). A receive that
-    // times out counts as a time-out in RecvAll and gives 0 in RecvFrom.
+    // times out counts as a time-out in RecvAll and is told apart in RecvDatagram.
     void SetRecvTimeout(uint32_t ms);
     void SetSendTimeout(uint32_t ms);
 
@@ -62,8 +62,6 @@ public:
                   int flags = 0);
     // One receive: the bytes received, 0 when the peer has closed. A time-out throws.
     size_t Recv(void* buffer, size_t length, int flags = 0);
-    // One datagram; 0 when the receive time-out passed without one.
-    size_t RecvFrom(sockaddr* address, socklen_t* addressLength, void* buffer, size_t length, int flags = 0);
     // One datagram, telling a time-out from an empty datagram and a datagram
     // cut to the buffer from a whole one: length is the datagram's true length
     // (may exceed the buffer; only min(length, buffer) bytes were stored).

@@ -281,24 +281,7 @@ bool StartProcessKeepingErrors(const std::vector<std::string>& argv, ChildProces
     return start_logged(argv, process, {}, true);
 }
 
-bool RunShellScript(const std::string& scriptPath, const std::vector<std::string>& arguments, uint32_t timeoutMs) {
-    std::error_code ec;
-    const bool isScript = scriptPath.size() > 3 && scriptPath.compare(scriptPath.size() - 3, 3, ".sh") == 0 &&
-                          std::filesystem::is_regular_file(scriptPath, ec);
-    if (!isScript) {
-        sys_log(0, k2200::format("RunShellScript %s: not a shell script file", scriptPath.c_str()));
-        return false;
-    }
-    std::vector<std::string> argv{"/bin/sh", scriptPath};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return RunProcess(argv, timeoutMs);
-}
-
-bool RunPowerShell(const std::string&, uint32_t) {
-    sys_log(0, "RunPowerShell: PowerShell scripts are not available on this system");
-    return false;
-}
-
+// no program calls this: no program step looks for a running process by name
 bool IsProcessRunning(const std::string& executableName, const std::string& procRoot) {
     namespace fs = std::filesystem;
     std::string wanted = lower(executableName);

@@ -82,14 +82,6 @@ bool StartProcess(const std::vector<std::string>& argv, ChildProcess& process,
 // As StartProcess, its standard error kept for ChildProcess::ErrorOutput.
 bool StartProcessKeepingErrors(const std::vector<std::string>& argv, ChildProcess& process);
 
-// Runs one of the program's own ".sh" scripts as an argument to /bin/sh (with
-// further arguments), as RunProcess does.
-bool RunShellScript(const std::string& scriptPath, const std::vector<std::string>& arguments, uint32_t timeoutMs);
-
-// PowerShell has no form on this system: logs that and returns false. Callers
-// carry their scripts as ".sh" files for RunShellScript.
-bool RunPowerShell(const std::string& script, uint32_t timeoutMs);
-
 // True when a running process has this executable name (compared without
 // regard to case; a trailing ".exe" of the name is ignored). Only looks.
 bool IsProcessRunning(const std::string& executableName, const std::string& procRoot = "/proc");

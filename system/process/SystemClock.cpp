@@ -99,6 +99,7 @@ plat::SystemTime RecordingClock::UtcNow() {
     return fixed_ ? now_ : plat::utc_now();
 }
 
+// no program calls this: the recording stand-in that tests plug in for the system clock
 void RecordingClock::SetNow(const plat::SystemTime& time) {
     std::lock_guard lock(nowMutex_);
     fixed_ = true;

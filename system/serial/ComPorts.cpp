@@ -17,6 +17,7 @@ std::string& folder_slot() {
 
 } // namespace
 
+// no program calls this: the tests point the COM port links at a temporary folder
 void SetComPortFolder(const std::string& folder) {
     std::lock_guard lock(g_folderLock);
     folder_slot() = folder.empty() ? std::string("/dev") : folder;

@@ -96,6 +96,7 @@ bool ReservationRegistry::Release(SerialCom*& link, bool close) {
     return result;
 }
 
+// no program calls this: the tests check with it that a port was handed back
 std::string ReservationRegistry::HolderOf(int32_t port) const {
     std::lock_guard lock(lock_);
     const auto it = entries_.find(port);

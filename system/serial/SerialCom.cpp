@@ -75,6 +75,7 @@ std::string SerialCom::GetName() const {
     return name_;
 }
 
+// no program calls this: the links keep their default watch times; the tests shorten them
 void SerialCom::SetWatchTimes(const WatchTimes& times) {
     std::lock_guard lock(timesLock_);
     times_ = times;

@@ -22,6 +22,7 @@ std::pair<std::string, std::string> SplitKeyValue(std::string_view line, std::st
     return {std::move(key), std::move(value)};
 }
 
+// no program calls this: the service codes file is read line by line (StripComment)
 std::map<std::string, std::string> ParseKeyValues(const std::vector<std::string>& lines,
                                                   std::string_view delimiters) {
     std::map<std::string, std::string> values;
@@ -36,6 +37,7 @@ bool IsSectionHeader(std::string_view line) {
     return line.size() >= 3 && line.front() == '[' && line.back() == ']';
 }
 
+// no program calls this: the service codes file is read line by line (StripComment)
 std::map<std::string, std::vector<std::string>> GroupBySection(const std::vector<std::string>& lines) {
     std::map<std::string, std::vector<std::string>> sections;
     std::string current;
@@ -56,6 +58,7 @@ std::string StripComment(std::string_view line) {
     return kept;
 }
 
+// no program calls this: the service codes file is read line by line (StripComment)
 void StripComments(std::vector<std::string>& lines) {
     for (std::string& line : lines) line = StripComment(line);
 }

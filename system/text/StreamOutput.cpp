@@ -5,6 +5,7 @@
 
 namespace utils {
 
+// no program calls this: no log line writes a qualified pair of texts
 void WriteWithQualifier(std::ostream& os, const std::pair<std::string, std::string>& qualifiedText) {
     os << qualifiedText.second;
     if (!qualifiedText.first.empty()) os << '[' << qualifiedText.first << ']';

@@ -28,11 +28,13 @@ std::string Format(const char* format, ...) {
 
 void Trim(std::string& text) { k2200::trim(text, kWhiteSpace); }
 
+// no program calls this: no caller trims a copy of a text
 std::string Trimmed(std::string text) {
     Trim(text);
     return text;
 }
 
+// no program calls this: no caller takes a text apart at its last character
 std::string AfterLast(std::string_view text, char32_t ch) {
     const int32_t at = k2200::find_last_char(text.data(), text.size(), ch);
     if (at < 0) return std::string(text);
@@ -41,10 +43,12 @@ std::string AfterLast(std::string_view text, char32_t ch) {
     return std::string(text.substr(after));
 }
 
+// no program calls this: no caller tests a text's prefix through it
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// no program calls this: no caller appends a colon through it
 std::string WithTrailingColon(std::string text) {
     if (!text.empty() && text.back() != ':') text += ':';
     return text;
@@ -73,20 +77,24 @@ std::string Join(std::string_view separator, std::string_view a, std::string_vie
 
 std::string JoinWithSpace(std::string_view a, std::string_view b) { return Join(" ", a, b); }
 
+// no program calls this: no caller joins three or more texts through it
 std::string JoinWithSpace(std::string_view a, std::string_view b, std::string_view c) {
     return Join(" ", a, b, c);
 }
 
+// no program calls this: no caller joins three or more texts through it
 std::string JoinWithSpace(std::string_view a, std::string_view b, std::string_view c,
                           std::string_view d) {
     return Join(" ", a, b, c, d);
 }
 
+// no program calls this: no caller joins three or more texts through it
 std::string JoinWithSpace(std::string_view a, std::string_view b, std::string_view c,
                           std::string_view d, std::string_view e) {
     return Join(" ", a, b, c, d, e);
 }
 
+// no program calls this: no caller joins a list through it
 std::string JoinList(const std::vector<std::string>& list, std::string_view separator) {
     std::string out;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -96,12 +104,14 @@ std::string JoinList(const std::vector<std::string>& list, std::string_view sepa
     return out;
 }
 
+// no program calls this: no caller looks for several texts at once
 bool ContainsAll(std::string_view text, const std::vector<std::string>& list) {
     for (const std::string& part : list)
         if (text.find(part) == std::string_view::npos) return false;
     return true;
 }
 
+// no program calls this: no caller counts characters of a text
 int CountChar(std::string_view text, char32_t ch) {
     int count = 0;
     for (size_t pos = 0; pos < text.size();)
@@ -109,6 +119,7 @@ int CountChar(std::string_view text, char32_t ch) {
     return count;
 }
 
+// no program calls this: no caller tests a text's last character through it
 bool EndsWithChar(std::string_view text, char32_t ch) {
     if (text.empty()) return true;
     char32_t last = 0;
@@ -127,11 +138,13 @@ std::string TextAfter(std::string_view text, std::string_view marker) {
                                         : std::string(text.substr(at + marker.size()));
 }
 
+// no program calls this: no caller takes the text between two markers
 std::string TextBetween(std::string_view text, std::string_view startMarker,
                         std::string_view endMarker) {
     return TextBefore(TextAfter(text, startMarker), endMarker);
 }
 
+// no program calls this: no caller removes a character from a text
 std::string WithoutChar(std::string_view text, char32_t ch) {
     std::string out;
     out.reserve(text.size());
@@ -142,6 +155,7 @@ std::string WithoutChar(std::string_view text, char32_t ch) {
     return out;
 }
 
+// no program calls this: no caller removes characters from a text
 void RemoveChars(std::string& text, std::string_view chars) {
     std::string out;
     out.reserve(text.size());
@@ -153,6 +167,7 @@ void RemoveChars(std::string& text, std::string_view chars) {
     text = std::move(out);
 }
 
+// no program calls this: no caller splits a text into equal pieces
 std::vector<std::string> SplitEvery(std::string_view text, int n) {
     if (n < 1) throw std::invalid_argument("SplitEvery: n must be at least 1");
     std::vector<std::string> pieces;

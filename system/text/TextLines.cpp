@@ -56,11 +56,13 @@ void Tokenize(std::string_view text, std::string_view separators, std::vector<st
         if (!piece.empty()) pieces.push_back(std::move(piece));
 }
 
+// no program calls this: no caller splits a text into trimmed lines
 void SplitLines(std::string_view text, std::vector<std::string>& lines) {
     Tokenize(text, "\n", lines);
     for (std::string& line : lines) Trim(line);
 }
 
+// no program calls this: no part of the program keeps values in the key store
 std::string ToMultiString(std::string_view text) {
     static constexpr char kZero[2] = {0, 0};
     std::string bytes;

@@ -10,6 +10,7 @@
 
 namespace utils {
 
+// no program calls this: no deflection-shape screen runs its actions through it
 void RunShowingErrors(const std::function<void()>& action) {
     const auto& texts = k2200::texts::Messages;
     try {

@@ -37,6 +37,7 @@ constexpr size_t kNameMax = 255;
 
 } // namespace
 
+// no program calls this: the file moves go through the core file functions (move_file)
 void MoveFile(const std::string& from, const std::string& to) {
     k2200::FsError report;
     if (k2200::move_file(&report, from, to))
@@ -59,6 +60,7 @@ void DeletePath(const std::string& path) {
                k2200::format("Error while deleting path (%s)", path.c_str()));
 }
 
+// no program calls this: no file's creation time is set on this system
 void SetFileCreationToCurrentTime(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)

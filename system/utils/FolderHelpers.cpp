@@ -55,10 +55,12 @@ bool AddUntilLimit(const std::string& folder, uint64_t limit, uint64_t& total) {
 
 } // namespace
 
+// no program calls this: no clean-up asks for a folder's size limit
 bool IsFolderSizeAtLeast(const std::string& folder, uint64_t limit, uint64_t total) {
     return AddUntilLimit(folder, limit, total);
 }
 
+// no program calls this: no clean-up removes empty folders
 void RemoveEmptySubfolders(const std::string& folder) {
     for (FileFinder find(folder, "*"); find.IsValid(); find.Next()) {
         if (!find.IsDirectory())
@@ -119,6 +121,7 @@ std::string ReadTextFile(const std::string& path) {
     return text;
 }
 
+// no program calls this: no caller writes a text file through it
 void WriteTextFile(const std::string& path, const std::string& text) {
     File file(std::fopen(path.c_str(), "wbe"));
     if (!file)

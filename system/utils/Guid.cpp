@@ -4,6 +4,7 @@
 
 namespace utils {
 
+// no program calls this: no log line or file holds a GUID
 std::string GuidText(const Guid& guid) {
     const uint8_t* d = guid.data4;
     return k2200::format("{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", guid.data1, unsigned{guid.data2},

@@ -35,17 +35,20 @@ std::string GetFileName(const std::string& path) {
     return pos == std::string::npos ? path : path.substr(pos + 1);
 }
 
+// no program calls this: no caller splits a path with these text helpers
 std::pair<std::string, std::string> SplitPath(const std::string& path) {
     const auto pos = path.find_last_of(kSeparators);
     if (pos == std::string::npos) return {std::string(), path};
     return {path.substr(0, pos), path.substr(pos)};
 }
 
+// no program calls this: no caller changes a path's extension with these text helpers
 std::string GetExtension(const std::string& path) {
     const auto pos = path.rfind('.');
     return pos == std::string::npos ? std::string() : path.substr(pos);
 }
 
+// no program calls this: no caller changes a path's extension with these text helpers
 std::string RemoveExtension(const std::string& path) {
     const auto pos = path.rfind('.');
     return pos == std::string::npos ? path : path.substr(0, pos);
@@ -59,10 +62,12 @@ std::pair<std::string, std::string> SplitExtension(const std::string& path) {
     return {path.substr(0, pos), path.substr(pos)};
 }
 
+// no program calls this: no caller takes a file's stem with these text helpers
 std::string GetFileStem(const std::string& path) {
     return SplitExtension(GetFileName(path)).first;
 }
 
+// no program calls this: no caller changes a path's extension with these text helpers
 std::string ReplaceExtension(const std::string& path, const std::string& newEnding) {
     return SplitExtension(path).first + newEnding;
 }

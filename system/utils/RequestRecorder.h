@@ -23,6 +23,7 @@ public:
         return requests_;
     }
     // The answer given to later requests.
+    // no program calls this: the recording stand-ins that tests plug in answer with it
     void SetResult(Result answer) {
         std::lock_guard lock(mutex_);
         answer_ = answer;

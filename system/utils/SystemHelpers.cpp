@@ -19,11 +19,13 @@ uint8_t ComputeXorChecksum(std::span<const uint8_t> bytes) {
     return x;
 }
 
+// no program calls this: the record writers put the magic into their heads themselves
 void InitRecordMagic(uint8_t (&magic)[kRecordMagicSize]) {
     std::memset(magic, 0, kRecordMagicSize);
     std::memcpy(magic, "QR7", 3);
 }
 
+// no program calls this: the record writers put the magic into their heads themselves
 void InitRecordMagic(std::array<uint8_t, kRecordMagicSize>& magic) {
     magic.fill(0);
     std::memcpy(magic.data(), "QR7", 3);

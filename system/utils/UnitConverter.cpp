@@ -26,11 +26,13 @@ UnitConverterEx::UnitConverterEx(const k2200::Unit& from, const k2200::Unit& to,
 
 // A unit's display text is never empty ("-" at least), so an empty cache means
 // not yet filled.
+// no program calls this: no screen shows a converter's unit texts
 const std::string& UnitConverterEx::GetFromUnitText() {
     if (fromText_.empty()) fromText_ = k2200::format_unit(&from_);
     return fromText_;
 }
 
+// no program calls this: no screen shows a converter's unit texts
 const std::string& UnitConverterEx::GetToUnitText() {
     if (toText_.empty()) toText_ = k2200::format_unit(&to_);
     return toText_;

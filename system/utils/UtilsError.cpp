@@ -130,6 +130,7 @@ void ThrowOnError(k2200::ResultCode code) {
     throw UtilsError(*error);
 }
 
+// no program calls this: the user actions throw their codes (ThrowOnError)
 bool CheckResult(k2200::ResultCode code, const std::string& message, const std::string& logText) {
     if (code == k2200::RC_OK)
         return true;

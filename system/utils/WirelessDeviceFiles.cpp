@@ -83,6 +83,7 @@ void ReadWendleDeviceSettings(const std::string& sensorsFolder, WendleDeviceSett
     if (const Json::Value& v = root["hotspot_interface"]; v.isString()) settings.hotspotInterface = v.asString();
 }
 
+// no program calls this: the wireless settings file is set up by hand; the tests write it with this
 void WriteWendleDeviceSettings(const std::string& sensorsFolder, const WendleDeviceSettings& settings) {
     Json::Value root = read_wendle_root(sensorsFolder);
     root["password"] = settings.password.substr(0, WendleDeviceSettings::kMaxPasswordBytes);

@@ -209,6 +209,7 @@ bool SetWifiRadio(bool on) {
     return control->SetWifiRadio(on);
 }
 
+// no program calls this: no start-up step checks the USB drivers
 bool AllUsbDevicesHaveDrivers() {
     k2200::app_log().Log(0, "AllUsbDevicesHaveDrivers: drivers are not checked on this system");
     return true;

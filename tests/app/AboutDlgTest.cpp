@@ -3,6 +3,7 @@
 // codes of the repair prompt, the log export and the boards' identification.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "app/dialogs/AboutDlg.h"
@@ -10,6 +11,7 @@
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/files/SafeFiles.h"
+#include "core/text/Format.h"
 #include "core/texts/AboutDlgSection.h"
 #include "settings/instrument/BoardTable.h"
 #include "settings/instrument/Instrument.h"
@@ -89,7 +91,7 @@ TEST_F(AboutDialog, RowsShownAndHiddenAndTheBatteryRefreshed) {
     TestAbout dialog;
     AboutScript script;
     plat::Rect area;
-    std::string battery, disc;
+    std::string battery, disc, capacity;
     plat::Color inside{}, outside{};
     int inked = 0;
     script.At(50, [&] {
@@ -104,6 +106,7 @@ TEST_F(AboutDialog, RowsShownAndHiddenAndTheBatteryRefreshed) {
                 if (frame.GetPixel(x, y) != inside) ++inked;
         battery = dialog.Value(7).GetText();
         disc = dialog.Label(6).GetWindowText();
+        capacity = dialog.Value(3).GetWindowText();
         // Version, times, drive, disc, battery and the calibration date shown;
         // no processor text and no expiry: those rows hidden.
         for (int row : {0, 1, 2, 3, 4, 5, 6, 7, 9}) EXPECT_TRUE(dialog.Label(row).IsWindowVisible()) << row;
@@ -122,6 +125,9 @@ TEST_F(AboutDialog, RowsShownAndHiddenAndTheBatteryRefreshed) {
     EXPECT_EQ(battery, "57%");
     // The data disc is named as in the program's other disc texts.
     EXPECT_EQ(disc, "QR8_DISC Free Space:");
+    // The working folder's volume in GiB, as the file system gives it.
+    const double gib = static_cast<double>(std::filesystem::space(AppPaths::WorkDir()).capacity) / 1073741824.0;
+    EXPECT_EQ(capacity, k2200::format("%.1fGB", gib));
     // The dialog is drawn on the dialog background, text in its rows.
     EXPECT_EQ(inside, GuiResources::Global().lookColor[34]);
     EXPECT_NE(outside, inside);

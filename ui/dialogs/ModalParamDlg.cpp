@@ -12,6 +12,7 @@
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListLook.h"
 #include "ui/utils/WindowHelpers.h"
+#include "ui/widgets/KeyFunctions.h"
 #include "ui/widgets/MyButton.h"
 #include "ui/widgets/MyStaticDisplay.h"
 #include "ui/widgets/MyStatusBar.h"
@@ -30,7 +31,7 @@ bool is_key_down_message(std::uint32_t m) { return m == plat::WM_KEYDOWN || m ==
 bool is_for_edit_control(const plat::Msg& msg) {
     const plat::Desktop* desktop = plat::Desktop::Current();
     const plat::Window* target = desktop ? desktop->FromHandle(msg.hwnd) : nullptr;
-    return target && std::string_view(target->ClassName()) == "Edit";
+    return IsEditControl(target);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "ui/dialogs/BlockingWnd.h"
 #include "ui/dialogs/NotifyWnd.h"
 #include "ui/keys/KeyPanel.h"
+#include "ui/text/MessageTexts.h"
 #include "ui/text/TextExtent.h"
 #include "ui/utils/WindowHelpers.h"
 #include "ui/widgets/GuiResources.h"
@@ -245,11 +246,14 @@ int run_box(const std::string& caption, int buttons, int top, const std::string&
     return box.DoModal();
 }
 
-void show_limit(const std::string& name, const std::string& rule, const std::string& limit) {
-    const std::string text = name.empty() || limit.empty()
-                                 ? std::string()
-                                 : k2200::FormatChecked("%s: %s %s", "%s: %s %s", name, rule, limit);
-    run_box(Messages.Error, msgbits::kOk, 0, text);
+void show_error(const std::string& text) { run_box(Messages.Error, msgbits::kOk, 0, text); }
+
+using LimitMessage = void (*)(std::string&, const std::string&, const std::string&, const std::string&);
+
+void show_limit(LimitMessage format, const std::string& name, const std::string& value, const std::string& limit) {
+    std::string text;
+    format(text, name, value, limit);
+    show_error(text);
 }
 
 } // namespace
@@ -279,24 +283,24 @@ int AskYesNoCancel(const std::string& caption, const std::string& text, int top)
 
 void ShowLastError(const std::string& caption) { run_box(caption, msgbits::kOk, 0, utils::GetLastErrorText()); }
 
+// The value itself is not shown.
 void ShowInvalidValue(const std::string& name, const std::string& value) {
-    (void)value; // the value is not shown
-    const std::string text =
-        name.empty() ? std::string() : k2200::FormatChecked("%s: %s", "%s: %s", name, Messages.InvalidValue);
-    run_box(Messages.Error, msgbits::kOk, 0, text);
+    std::string text;
+    ui::FormatInvalidValueMessage(text, name, value);
+    show_error(text);
 }
 
-void ShowMustBeGreater(const std::string& name, const std::string&, const std::string& limit) {
-    show_limit(name, Messages.MustBeGreater, limit);
+void ShowMustBeGreater(const std::string& name, const std::string& value, const std::string& limit) {
+    show_limit(ui::FormatMustBeGreaterMessage, name, value, limit);
 }
-void ShowMustBeGreaterOrEq(const std::string& name, const std::string&, const std::string& limit) {
-    show_limit(name, Messages.MustBeGreaterOrEq, limit);
+void ShowMustBeGreaterOrEq(const std::string& name, const std::string& value, const std::string& limit) {
+    show_limit(ui::FormatMustBeGreaterOrEqMessage, name, value, limit);
 }
-void ShowMustBeLess(const std::string& name, const std::string&, const std::string& limit) {
-    show_limit(name, Messages.MustBeLess, limit);
+void ShowMustBeLess(const std::string& name, const std::string& value, const std::string& limit) {
+    show_limit(ui::FormatMustBeLessMessage, name, value, limit);
 }
-void ShowMustBeLessOrEq(const std::string& name, const std::string&, const std::string& limit) {
-    show_limit(name, Messages.MustBeLessOrEq, limit);
+void ShowMustBeLessOrEq(const std::string& name, const std::string& value, const std::string& limit) {
+    show_limit(ui::FormatMustBeLessOrEqMessage, name, value, limit);
 }
 
 // ---- the utility layer's prompt ----

@@ -4,6 +4,7 @@
 #include "ui/keys/KeyPanel.h"
 #include "ui/utils/WindowHelpers.h"
 #include "ui/widgets/GuiResources.h"
+#include "ui/widgets/KeyFunctions.h"
 #include "ui/widgets/MyButton.h"
 #include "ui/widgets/MyStaticDisplay.h"
 #include "ui/widgets/SoftButtons.h"
@@ -171,7 +172,7 @@ bool MyDialog::PreTranslateMessage(plat::Msg& msg) {
     // Other keyboard messages reach edit controls only.
     const plat::Desktop* desktop = plat::Desktop::Current();
     const plat::Window* target = desktop ? desktop->FromHandle(msg.hwnd) : nullptr;
-    if (target && std::string_view(target->ClassName()) == "Edit") return plat::Window::PreTranslateMessage(msg);
+    if (IsEditControl(target)) return plat::Window::PreTranslateMessage(msg);
     return true;
 }
 

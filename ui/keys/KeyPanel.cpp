@@ -125,6 +125,7 @@ void KeyPanel::SetKeyPairB(int pair, const std::string& label, int enabled1, Fti
     SetKeyPair(pair, label, enabled1, up, command1, enabled2, down, command2);
 }
 
+// no program calls this: no screen changes a single key's command
 void KeyPanel::SetCommandOfKey(int index, bool enabled, Ftion* command) {
     SetKeyCommand(kKeyCodes[static_cast<size_t>(index)], enabled, command);
 }

@@ -174,6 +174,7 @@ void KeyPanel::Destroy() {
     HardwareKeyMode = false;
 }
 
+// no program calls this: no window places itself beside the bottom key row
 plat::Rect KeyPanel::GetBottomStripRect() const {
     if (!windows_ || !windows_->strips[1].IsCreated()) return {};
     return windows_->strips[1].GetWindowRect();

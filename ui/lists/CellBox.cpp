@@ -90,6 +90,7 @@ void MyCellBox::SetNextCellPos(int col, int row) {
 
 void MyCellBox::AddSeparator(int col, int rowFirst, int rowLast) { separators.push_back({col, rowFirst, rowLast}); }
 
+// no program calls this: no list removes a single cell
 void MyCellBox::RemoveCell(unsigned index) {
     if (index >= cells.size()) return;
     delete cells[index];
@@ -114,10 +115,12 @@ void MyCellBox::Relayout() {
     Invalidate();
 }
 
+// no program calls this: no list changes a cell's selectable flag after adding it
 void MyCellBox::EnableCell(unsigned index) {
     if (index < cells.size()) cells[index]->selectable = true;
 }
 
+// no program calls this: no list changes a cell's selectable flag after adding it
 void MyCellBox::DisableCell(unsigned index) {
     if (index < cells.size()) cells[index]->selectable = false;
 }
@@ -165,6 +168,7 @@ bool MyCellBox::SelectCellById(int id) {
     return i >= 0 && SelectCell(static_cast<unsigned>(i), true);
 }
 
+// no program calls this: no list selects the cell after an id
 void MyCellBox::SelectCellAfterId(int id) {
     const unsigned i = static_cast<unsigned>(FindCellById(id) + 1);
     if (i < cells.size() && SelectCell(i, false))
@@ -183,6 +187,7 @@ bool MyCellBox::SelectCellByTextOnly(const std::string& text) {
     return i >= 0 && SelectCell(static_cast<unsigned>(i), true);
 }
 
+// no program calls this: no list falls back to its last cell when a text is missing
 bool MyCellBox::SelectCellByTextOrLast(const std::string& text) {
     const int i = FindCellByText(text);
     return SelectCell(i >= 0 ? static_cast<unsigned>(i) : GetCount() - 1, true);
@@ -344,12 +349,14 @@ void MyCellBox::GetCheckedTexts(std::vector<std::string>& texts, int& first) con
     CollectChecked(texts, first, [](const MyCell& c) { return c.GetText(); });
 }
 
+// no program calls this: no list asks which cells are in view
 int MyCellBox::GetFirstVisibleCell() const {
     for (unsigned i = 0; i < cells.size(); ++i)
         if (ClientRectOf(*cells[i]).bottom > 0) return static_cast<int>(i);
     return -1;
 }
 
+// no program calls this: no list asks which cells are in view
 int MyCellBox::GetLastVisibleCell() const {
     for (unsigned i = GetCount(); i-- > 0;)
         if (ClientRectOf(*cells[i]).top < pageHeight) return static_cast<int>(i);
@@ -402,6 +409,7 @@ int MyCellBox::NextSelectable(unsigned index) const {
     return -1;
 }
 
+// no program calls this: no key handling asks for the previous selectable cell
 int MyCellBox::PrevSelectable(unsigned index) const {
     const unsigned n = GetCount();
     if (n == 0) return -1;
@@ -460,6 +468,7 @@ void MyCellBox::UncheckAll() {
     for (unsigned i = 0; i < cells.size(); ++i) SetCellChecked(i, false);
 }
 
+// no program calls this: no list clears all its check marks at once
 void MyCellBox::UncheckAllCells() {
     for (MyCell* c : cells) c->checked = false;
     if (IsCreated()) Invalidate();
@@ -607,6 +616,7 @@ void MyCellBox::SetBounds(int xMin_, int xMax_, int yMin_, int yMax_, int anchor
     anchorBottom = anchorBottom_;
 }
 
+// no program calls this: no list takes another's placement
 void MyCellBox::CopyBounds(const MyCellBox& o) {
     SetBounds(o.xMin, o.xMax, o.yMin, o.yMax, o.anchorLeft, o.anchorRight, o.anchorTop, o.anchorBottom);
 }

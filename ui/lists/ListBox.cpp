@@ -205,12 +205,14 @@ void MyListBox::RecalcLayout(bool keepPlacement) {
     EnsureCurVisible();
 }
 
+// no program calls this: no list sets its bounds through it
 void MyListBox::SetBoundsAndLayout(int xMin_, int xMax_, int yMin_, int yMax_, int anchorLeft_, int anchorRight_,
                                    int anchorTop_, int anchorBottom_) {
     SetBounds(xMin_, xMax_, yMin_, yMax_, anchorLeft_, anchorRight_, anchorTop_, anchorBottom_);
     RecalcLayout(false);
 }
 
+// no program calls this: no list follows another box's right edge
 void MyListBox::FollowBox(MyCellBox& other) {
     other.AddMovedCallback([this](const MyCellBox& box) {
         xMin = anchorLeft = utils::GetNormalRight(box);

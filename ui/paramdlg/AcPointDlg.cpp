@@ -30,6 +30,7 @@
 #include "ui/dialogs/SelectDialogs.h"
 #include "ui/paramdlg/DcSensorDlg.h"
 #include "ui/paramdlg/ParamDlgRows.h"
+#include "ui/text/CaptionTexts.h"
 #include "ui/text/ChannelTexts.h"
 #include "ui/text/NumberFormat.h"
 #include "ui/widgets/HelperWindow.h"
@@ -49,9 +50,7 @@ namespace {
 
 std::string serial_text(uint32_t serial) { return serial == 0 ? MeasDlg.Undef : std::to_string(serial); }
 
-std::string type_text(uint32_t type) {
-    return type == Sensor::kSourceOwn ? SensorDlg.wired : type == Sensor::kSourceDevice ? SensorDlg.wireless : "???";
-}
+std::string type_text(uint32_t type) { return ui::WiredValueToText(static_cast<int32_t>(type)); }
 
 std::string axis_text(uint32_t axis) {
     static const char* const kAxes[] = {"Z", "Y", "X"};
@@ -248,9 +247,7 @@ void AcPointDialog::BuildSensorRows() {
     row(SensorDlg.Name, ui::ChannelDirectionNameOrUndef(sensor_.name, static_cast<int32_t>(sensor_.sensorNumber)),
         kName, nullptr, 0, HasLinearization(sensor_.name) ? SensorDlg.linearized : std::string());
     if (allChannels_ || sensor_.sourceType == Sensor::kSourceDevice) return;
-    row(SensorDlg.Position, sensor_.angle >= -360.0f && sensor_.angle <= 360.0f ? ParamsNumberText(sensor_.angle)
-                                                                              : SensorDlg.PositionUndef,
-        kPosition, &sensor_.angle, sizeof sensor_.angle);
+    row(SensorDlg.Position, ui::PositionToText(sensor_.angle), kPosition, &sensor_.angle, sizeof sensor_.angle);
     const uint32_t quantity = sensor_.unit.QuantityClass();
     if (quantity == k2200::kQuantityLength || quantity == k2200::kQuantityVoltage)
         row(SensorDlg.DcGapChannel, ui::DcGapChannelToText(&sensor_.dcChannel), kGapChannel, &sensor_.dcChannel,

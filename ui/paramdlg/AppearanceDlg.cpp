@@ -19,6 +19,7 @@
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/MyDialogBrightness.h"
 #include "ui/paramdlg/ParamDlgRows.h"
+#include "ui/text/EnumTexts.h"
 #include "ui/text/NumberFormat.h"
 #include "ui/widgets/DisplaySettings.h"
 #include "ui/widgets/GuiResources.h"
@@ -36,22 +37,11 @@ std::string style_text(int32_t style) {
     }
 }
 
-std::string scheme_text(int32_t scheme, const std::string& name) {
-    switch (scheme) {
-    case 0: return GlobalDlg.ColorSchemeBlack;
-    case 1: return GlobalDlg.ColorSchemeWhite;
-    case 2: return name;
-    default: return std::string(ui::UnknownValueText);
-    }
-}
+std::string scheme_text(int32_t scheme, const std::string& name) { return ui::ColorSchemeToText(&scheme, name); }
 
 constexpr uint32_t kBlackText = 0, kWhiteText = 0x00FFFFFFu;
 
-std::string button_text_colour(uint32_t colour) {
-    if (colour == kBlackText) return GlobalDlg.ButtonTextColorBlack;
-    if (colour == kWhiteText) return GlobalDlg.ButtonTextColorWhite;
-    return std::string(ui::UnknownValueText);
-}
+std::string button_text_colour(uint32_t colour) { return ui::ButtonTextColorToText(colour); }
 
 // Scheme names compare without case, as the file system of the instrument did.
 bool same_name(const std::string& a, const std::string& b) {
@@ -243,8 +233,7 @@ void DisplayDlg::BuildItems() {
                     &g.enableTouchscreen, 1);
     if (power.IsSupported())
         AddFieldRow(*this, GlobalDlg.DisplayTurnoff + " [" + k2200::texts::RunupGlobalsTimeUnits.minutes + "]",
-                    g.turnOffDisplayAfter == 0 ? GlobalDlg.DisplayTurnoffNever
-                                               : std::to_string(g.turnOffDisplayAfter),
+                    ui::DisplayTurnOffToText(g.turnOffDisplayAfter),
                     kTurnOff, &g.turnOffDisplayAfter, 4);
 }
 

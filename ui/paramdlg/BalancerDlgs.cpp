@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/balancer/BalancerMath.h"
+#include "core/params/ParamEnums.h"
 #include "core/texts/BalancerBasicDlgSection.h"
 #include "core/texts/BalancerRotorDlgSection.h"
 #include "core/texts/BalancerSection.h"
@@ -46,12 +47,8 @@ std::string image_text(uint32_t kind) {
 std::string balancer_channel_text(uint8_t channel) { return ChannelNumberToText(&channel, 1); }
 
 std::string weights_text(uint8_t method) {
-    switch (method) {
-    case k2200::kCorrectionAdd: return BalancerBasicDlg.add;
-    case k2200::kCorrectionRemove: return BalancerBasicDlg.remove;
-    case kSlidingBlocksMethod: return BalancerBasicDlg.slidingBlocks;
-    default: return std::string(ui::UnknownValueText);
-    }
+    const int32_t value = method;
+    return ui::BalanceCorrectionToText(&value);
 }
 
 const std::string& trial_text(bool remove) { return remove ? BalancerBasicDlg.RemoveTrialYes : BalancerBasicDlg.RemoveTrialNo; }
@@ -86,9 +83,8 @@ bool chosen(const ModalParamSubmenu& list, T& value) {
 std::string BalancerAveragesText(uint32_t n) { return n <= 1 ? OnOffText(false) : std::to_string(n); }
 
 std::string BalancerSamplingText(uint32_t v) {
-    if (v == 0) return k2200::texts::MeasDlg.SamplingStandard;
-    if (v == 1) return k2200::texts::MeasDlg.SamplingFast;
-    return std::string(ui::UnknownValueText);
+    const auto sampling = static_cast<k2200::Sampling>(static_cast<int32_t>(v));
+    return ui::TwoStateMeasText(&sampling);
 }
 
 void AddBalancerAveragesChoices(MyListBox& list) {

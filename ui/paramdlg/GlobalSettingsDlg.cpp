@@ -9,9 +9,11 @@
 #include "core/units/UnitTable.h"
 #include "settings/paths/AppPaths.h"
 #include "ui/paramdlg/ParamDlgRows.h"
+#include "ui/text/CaptionTexts.h"
 #include "ui/text/DateTexts.h"
 #include "ui/text/NumberFormat.h"
 #include "ui/text/UnitTexts.h"
+#include "ui/text/ValueTexts.h"
 #include "ui/widgets/DisplaySettings.h"
 
 using k2200::texts::Common;
@@ -42,9 +44,7 @@ const std::string& start_text(int32_t v) {
                       &GlobalDlg.RecAnalysisStartAgain, &GlobalDlg.RecAnalysisStartAsk});
 }
 const std::string& wav_text(int32_t v) { return listed(v, {&GlobalDlg.PCM24b, &GlobalDlg.PCM16b}); }
-const std::string& iso_text(int32_t v) {
-    return listed(v, {&GlobalDlg.IsoFilteringOrderStandard, &GlobalDlg.IsoFilteringOrderHigh});
-}
+std::string iso_text(int32_t v) { return ui::IsoFilteringOrderToText(&v); }
 
 const std::string& phase_text(int32_t v) {
     static const std::string texts[] = {"-180\u00B0;180\u00B0", "0\u00B0;360\u00B0"};
@@ -84,8 +84,7 @@ void CGlobalSettingsDialog::Load(const InstrumentGlobals& globals) {
 }
 
 std::string CGlobalSettingsDialog::PowerFrequencyText(double hz) const {
-    if (hz <= 0) return GlobalDlg.PowerFrequencyUndef;
-    return TrimmedFixed(hz * freqFactor_, 3);
+    return ui::PowerFrequencyToText(&hz, freqFactor_);
 }
 
 void CGlobalSettingsDialog::BuildItems() {

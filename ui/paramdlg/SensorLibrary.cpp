@@ -162,10 +162,12 @@ bool LoadDcSensorFromLibrary(k2200::ChannelSettings& channel, const SensorLibrar
     return load_from(channel, library, confirm, states);
 }
 
+// no program calls this: the name list's "Save" stores the record through apply_name_choice
 bool SaveAcSensorToLibrary(const k2200::Sensor& sensor, SensorLibrary& library) {
     return save_to(describe(sensor), library);
 }
 
+// no program calls this: the name list's "Save" stores the record through apply_name_choice
 bool SaveDcSensorToLibrary(const k2200::ChannelSettings& channel, SensorLibrary& library) {
     return save_to(describe(channel), library);
 }

@@ -188,6 +188,7 @@ void BitmapPlayer::MoveTo(int x, int y) {
     ShowWindow(true);
 }
 
+// no program calls this: no animation is placed by its bottom-right corner
 void BitmapPlayer::MoveBottomRightTo(int x, int y) {
     const plat::Size size = GetFrameSize();
     MoveWindow(plat::Rect{x - size.cx, y - size.cy, x, y});

@@ -66,6 +66,7 @@ bool MemBitmap::LoadBmp(const std::string& path) {
     return ok;
 }
 
+// no program calls this: the pictures are saved through SaveImage
 bool MemBitmap::SaveBmp(const std::string& path) const {
     std::string bytes;
     {

@@ -114,27 +114,35 @@ std::string PointErrorToText(const std::string& text, bool withPoint, uint8_t po
     return Balancer.Point + " " + PointLetterToText(point) + ": " + text;
 }
 
+// no program calls this: the advanced balancer lists its findings without plane or point (FindingLines)
 std::string TrialLowEffectText(bool withPlane, int32_t plane) {
     return PlaneErrorToText(BalancerError.TrialLowEffect, withPlane, plane);
 }
+// no program calls this: the advanced balancer lists its findings without plane or point (FindingLines)
 std::string TrialNotDefinedText(bool withPlane, int32_t plane) {
     return PlaneErrorToText(BalancerError.TrialNotDefined, withPlane, plane);
 }
+// no program calls this: the advanced balancer lists its findings without plane or point (FindingLines)
 std::string AmplitudeErrorText(bool withPoint, uint8_t point) {
     return PointErrorToText(BalancerError.AmplitudeError, withPoint, point);
 }
+// no program calls this: the advanced balancer lists its findings without plane or point (FindingLines)
 std::string DynamicFactorErrorText(bool withPoint, uint8_t point) {
     return PointErrorToText(BalancerError.DynamicFactorError, withPoint, point);
 }
+// no program calls this: the advanced balancer lists its findings without plane or point (FindingLines)
 std::string SpeedChangeErrorText(bool withPoint, uint8_t point) {
     return PointErrorToText(BalancerError.Speed, withPoint, point);
 }
+// no program calls this: the advanced balancer lists its findings without plane or point (FindingLines)
 std::string SpeedErrorText(bool withPoint, uint8_t point) {
     return PointErrorToText(BalancerError.SpeedError, withPoint, point);
 }
+// no program calls this: the advanced balancer lists its findings without plane or point (FindingLines)
 std::string UndefValuesText(bool withPoint, uint8_t point) {
     return PointErrorToText(BalancerError.UndefVals, withPoint, point);
 }
+// no program calls this: the advanced balancer lists its findings without plane or point (FindingLines)
 std::string UnstablePhaseText(bool withPoint, uint8_t point) {
     return PointErrorToText(BalancerError.UnstableOrUndefPhase, withPoint, point);
 }

@@ -157,10 +157,12 @@ std::string TwoStateMeasText(const k2200::Sampling* value) {
 }
 
 std::string WiredValueToText(int32_t value) { return TextFromTable(value, {&SensorDlg.wired, &SensorDlg.wireless}); }
+// no program calls this: the sensor dialog passes the value itself (WiredValueToText)
 std::string WiredToText(const int32_t* value) {
     return value ? WiredValueToText(*value) : std::string(UnknownValueText);
 }
 
+// no program calls this: no graph dialog offers the phase axis unit
 std::string PhaseAxisUnitToText(const int32_t* value) {
     std::string out;
     FormatFromTable(out, value, {&GraphPropertiesDlg.timeunit, &GraphPropertiesDlg.degrees}, UnknownValueText);
@@ -333,6 +335,7 @@ void FormatOrbitDisplay(std::string& out, int32_t dataType, const int32_t* view)
                                                                                  : g.OrbitViewOrbit;
     FormatFromTable(out, view, {&first, &g.OrbitViewAB, &g.OrbitViewXY});
 }
+// no program calls this: the graph properties dialog keeps its own orbit view texts
 std::string OrbitDisplayToText(int32_t dataType, const int32_t* view) {
     return NewText(FormatOrbitDisplay, dataType, view);
 }
@@ -406,6 +409,7 @@ void FormatTriggerLevelCaption(std::string& out, const std::string* unitText) {
     out = FormatChecked("%s [%s]", "%s [%s]", TrigDlg.TresholdLevel,
                         unitText && !unitText->empty() ? *unitText : std::string(InvalidValueText));
 }
+// no program calls this: the measurement dialog builds its trigger level caption itself
 std::string TriggerLevelCaptionToText(const std::string* unitText) {
     return NewText<const std::string*>(FormatTriggerLevelCaption, unitText);
 }
@@ -413,10 +417,12 @@ void FormatTriggerLevelCaption(std::string& out, const k2200::Unit* unit) {
     const std::string text = unit ? UnitToText(unit) : std::string();
     FormatTriggerLevelCaption(out, &text);
 }
+// no program calls this: the measurement dialog builds its trigger level caption itself
 std::string TriggerLevelCaptionToText(const k2200::Unit* unit) {
     return NewText<const k2200::Unit*>(FormatTriggerLevelCaption, unit);
 }
 
+// no program calls this: no dialog shows a label with its unit through it
 void LabelWithUnit(std::string& out, const std::string& label, const k2200::Unit* unit) {
     out = FormatChecked("%s [%s]", "%s [%s]", label, unit ? UnitToText(unit) : std::string(InvalidValueText));
 }

@@ -86,11 +86,13 @@ const char kWith[] = "\u1D42\u1D3F";
 
 // The numbering itself lives with the instrument settings, which the
 // processors' messages use too.
+// no program calls this: the screens use its ToText form
 void FormatChannelNumber(std::string& out, const uint8_t* channel, int width) {
     out = ::ChannelNumberToText(channel, width);
 }
 std::string ChannelNumberToText(const uint8_t* channel, int width) { return ::ChannelNumberToText(channel, width); }
 
+// no program calls this: the screens use its ToText form
 void FormatDcChannelNumber(std::string& out, const uint8_t* channel, int width) {
     out = ::DcChannelNumberToText(channel, width);
 }
@@ -136,6 +138,7 @@ void FormatAcBoardChannelName(std::string& out, int channel, int board) {
     out = board_channel(MenuSensors.Ac, source_count() > 1, channel, board, false);
 }
 std::string AcBoardChannelNameToText(int channel, int board) { return NewText(FormatAcBoardChannelName, channel, board); }
+// no program calls this: no screen shows a board channel code without its prefix
 void FormatAcBoardChannelCode(std::string& out, int channel, int board) {
     out = board_channel(MenuSensors.Ac, source_count() > 1, channel, board, true);
 }
@@ -144,6 +147,7 @@ void FormatDcBoardChannelName(std::string& out, int channel, int board) {
     out = board_channel(MenuSensors.Dc, dc_count() > 1, channel, board, false);
 }
 std::string DcBoardChannelNameToText(int channel, int board) { return NewText(FormatDcBoardChannelName, channel, board); }
+// no program calls this: no screen shows a board channel code without its prefix
 void FormatDcBoardChannelCode(std::string& out, int channel, int board) {
     out = board_channel(MenuSensors.Dc, dc_count() > 1, channel, board, true);
 }
@@ -168,6 +172,7 @@ std::string ChannelPairToText(const k2200::DataCellTypeParam& cell, int width, c
     return out;
 }
 
+// no program calls this: no dialog names its channel rows through it
 void FormatFirstChannelLabel(std::string& out, const k2200::DataCellTypeParam& cell) {
     using k2200::texts::MeasDlg;
     switch (int32_t(EffectiveDataType(cell))) {
@@ -188,6 +193,7 @@ void FormatFirstChannelLabel(std::string& out, const k2200::DataCellTypeParam& c
     }
 }
 
+// no program calls this: no dialog names its channel rows through it
 void FormatSecondChannelLabel(std::string& out, const k2200::DataCellTypeParam& cell) {
     using k2200::texts::MeasDlg;
     switch (int32_t(EffectiveDataType(cell))) {
@@ -197,6 +203,7 @@ void FormatSecondChannelLabel(std::string& out, const k2200::DataCellTypeParam& 
     }
 }
 
+// no program calls this: no dialog names its channel rows through it
 void FormatThirdChannelLabel(std::string& out, const k2200::DataCellTypeParam& cell) {
     if (EffectiveDataType(cell) == k2200::DataType::Mcsa) out = k2200::texts::MCADlg.Phase + " 3";
 }
@@ -276,6 +283,7 @@ std::string PositionToText(float angle) {
     if (!k2200::is_valid_angle(angle)) return SensorDlg.PositionUndef;
     return NumberToText(angle, InstrumentGlobals::Global().precisionParams, true, true, true, false);
 }
+// no program calls this: the screens use its ToText form
 void FormatPosition(std::string& out, const float* angle) {
     out = angle ? PositionToText(*angle) : std::string(NoValueText);
 }
@@ -320,6 +328,7 @@ void FormatAxis(std::string& out, int32_t axis) {
     }
 }
 std::string AxisToText(int32_t axis) { return NewText(FormatAxis, axis); }
+// no program calls this: no dialog shows an optional axis
 void FormatOptionalAxis(std::string& out, const int32_t* axis) {
     if (axis)
         FormatAxis(out, *axis);

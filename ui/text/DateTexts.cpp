@@ -113,6 +113,7 @@ std::string TimeToText(int hour, int minute, int second) {
     return format("%02d:%02d:%02d", hour, minute, second);
 }
 
+// no program calls this: no screen shows a time of day with milliseconds
 std::string TimeMsToText(int hour, int minute, int second, int millisecond) {
     if (twelve_hour())
         return format("%02d:%02d:%02d.%03d%s", hour12(hour), minute, second, millisecond, am_pm(hour));
@@ -130,6 +131,7 @@ std::string FileTimeToText(plat::FileTime time) { return SystemTimeToDateTimeTex
 std::string SystemTimeToDateTimeText(const plat::SystemTime& t) {
     return DateTimeToText(t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
+// no program calls this: no screen shows a date from six fields
 std::string FieldsToDateTimeText(const DateTimeFields& f) {
     return DateTimeToText(f.year, f.month, f.day, f.hour, f.minute, f.second);
 }
@@ -192,6 +194,7 @@ std::string TimeSpanMsToText(const int64_t* span) {
     return format("%02lld:%02lld:%02lld.%03lld", (long long)p.h, (long long)p.m, (long long)p.s, (long long)p.ms);
 }
 
+// no program calls this: no screen shows a span with unit letters
 std::string TimeSpanShortToText(const int64_t* span) {
     if (!span) return std::string(NoValueText);
     const SpanParts p = split(*span);
@@ -202,6 +205,7 @@ std::string TimeSpanShortToText(const int64_t* span) {
     return format("%02lld%s", (long long)p.s, S().c_str());
 }
 
+// no program calls this: no screen shows a span with unit letters
 std::string TimeSpanShortMsToText(const int64_t* span) {
     if (!span) return std::string(NoValueText);
     const SpanParts p = split(*span);
@@ -290,20 +294,24 @@ void FormatFileTimeStamp(std::string& out, plat::FileTime time) {
 }
 std::string FileTimeToStamp(plat::FileTime time) { return NewText(FormatFileTimeStamp, time); }
 
+// no program calls this: no file is named by the local time through it
 void FormatLocalTimeStamp(std::string& out, std::string_view prefix) {
     const plat::SystemTime t = g_local.load()();
     out = format("%s_%d_%02d_%02d_%02d_%02d_%02d", std::string(prefix).c_str(), t.year, t.month, t.day, t.hour,
                  t.minute, t.second);
 }
 
+// no program calls this: no export names its files by data type and index
 void MeasFileNameToText(std::string& out, k2200::DataType type, int index) {
     out = format("%s_%03d", file_name_type(type, false).c_str(), index);
 }
 
+// no program calls this: no export names its files by data type, number and time
 void FormatMeasFileStamp(k2200::DataType type, int number, plat::FileTime time, std::string& out) {
     out = format("%s_%d_%s", file_name_type(type, true).c_str(), number, FileTimeToStamp(time).c_str());
 }
 
+// no program calls this: no list shows a file name's stamp as a date
 bool StampToText(std::string& out, std::string_view stamp) {
     int v[12];
     size_t count = 0;

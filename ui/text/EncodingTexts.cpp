@@ -39,6 +39,7 @@ std::string CStringToMb(std::string_view text, int codePage) {
 
 std::string CStringToUtf8(std::string_view text) { return CStringToMb(text, k2200::kUtf8CodePageNumber); }
 
+// no program calls this: no record takes a text into a fixed byte field through it
 void CopyAsUtf8(std::string_view text, char* buffer, size_t size) {
     if (size == 0 || !buffer) return;
     const std::string utf8 = CStringToUtf8(text);
@@ -49,6 +50,7 @@ void CopyAsUtf8(std::string_view text, char* buffer, size_t size) {
 
 std::string ToCString(const char* text) { return text ? std::string(text) : std::string(); }
 
+// no program calls this: the texts are UTF-8 strings already
 bool AssignToCString(const char* text, std::string& out) {
     out = ToCString(text);
     return true;

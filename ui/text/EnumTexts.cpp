@@ -65,6 +65,7 @@ void FormatIntOrUndef(std::string& out, const int32_t* value) {
 }
 std::string IntToTextOrUndef(const int32_t* value) { return NewText(FormatIntOrUndef, value); }
 
+// no program calls this: no dialog shows the octave kind as a word
 std::string OctaveKindToText(const int32_t* kind) {
     if (!kind) return std::string(NoValueText);
     if (*kind == 2) return MeasDlg.Octave;
@@ -245,6 +246,7 @@ void FormatTextList(std::string& out, const std::vector<std::string>* items) {
 }
 std::string TextListToText(const std::vector<std::string>* items) { return NewText(FormatTextList, items); }
 
+// no program calls this: no message lists its items with tabs
 void FormatTabbedTextList(std::string& out, const std::vector<std::string>* items) {
     if (!items) {
         out = NoValueText;
@@ -254,6 +256,7 @@ void FormatTabbedTextList(std::string& out, const std::vector<std::string>* item
     for (const std::string& item : *items) out += '\t' + item + '\n';
 }
 
+// no program calls this: no caption is joined through it
 void AppendBlankIfNotEmpty(std::string& text) {
     if (!text.empty()) text += ' ';
 }

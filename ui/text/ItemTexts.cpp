@@ -43,10 +43,12 @@ std::string CodePageNameToText(const OnlinePointView* point) {
     return out;
 }
 
+// no program calls this: the online unit writes the same log text itself (it has no window code)
 std::string OpcItemText(const OnlinePointView& point) {
     return "name: " + CodePageNameToText(&point) + ", opcname: " + MbToCString(point.opcName, plat::kAnsiCodePage);
 }
 
+// no program calls this: no screen shows an 8-bit item text
 std::string Utf8TextOrUndef(const char* text) {
     if (!text || !*text) return k2200::texts::MeasDlg.Undef;
     return Utf8ToCString(text);
@@ -55,6 +57,7 @@ std::string Utf8TextOrUndef(const char* text) {
 void FormatStdString(std::string& out, const std::string* text, int32_t codePage) {
     out = text ? MbToCString(*text, codePage) : std::string(NoValueText);
 }
+// no program calls this: the texts are UTF-8 strings already
 std::string StdStringToText(const std::string* text, int32_t codePage) {
     return NewText(FormatStdString, text, codePage);
 }

@@ -42,6 +42,7 @@ void FormatMustBeLessOrEqMessage(std::string& out, const std::string& name, cons
     limit_message(out, name, Messages.MustBeLessOrEq, limit);
 }
 
+// no program calls this: no platform call here answers with an HRESULT
 std::string HresultToText(int32_t hresult) {
     constexpr uint32_t kDispatchFirst = 0x80040200u, kDispatchLast = 0x8004FFFFu;
     const uint32_t code = uint32_t(hresult);

@@ -1,7 +1,6 @@
 #include "ui/text/NumberFormat.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cfloat>
 #include <cmath>
 
@@ -24,8 +23,6 @@ std::string fixed(double x, int precision, bool plusSign) {
 void trim_if(std::string& t, bool trim, int precision) {
     if (trim && precision > 0) TrimFractionZeros(t);
 }
-
-std::atomic<PreferredNumberRounding> g_rounding{k2200::NominalFrequency};
 
 } // namespace
 
@@ -172,6 +169,7 @@ std::string DecimalToText(double x) { return NewText(FormatDecimal, x); }
 void FormatDecimal3(std::string& out, double x) { decimal_trimmed(out, x, 3); }
 std::string Decimal3ToText(double x) { return NewText(FormatDecimal3, x); }
 
+// no program calls this: no screen shows a value with half a decimal
 std::string HalfDecimalToText(float x) {
     return k2200::fixed_text(x, x != std::trunc(x) ? 1 : 0);
 }
@@ -211,12 +209,8 @@ void FormatSignificantAxisMode(std::string& out, double x, int mode) {
         FormatSignificantAxis(out, x);
         return;
     }
-    out = k2200::fixed_text(g_rounding.load()(x, mode), 4);
+    out = k2200::fixed_text(k2200::NominalFrequency(x, mode), 4);
     TrimFractionZeros(out);
-}
-
-void SetPreferredNumberRounding(PreferredNumberRounding rounding) {
-    g_rounding.store(rounding ? rounding : k2200::NominalFrequency);
 }
 
 } // namespace ui

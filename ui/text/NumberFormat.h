@@ -92,10 +92,6 @@ void FormatSignificantAxis(std::string& out, double x);
 // Odd mode: x rounded to a preferred number of that mode, "%.4f" trimmed; even
 // mode: as FormatSignificantAxis.
 void FormatSignificantAxisMode(std::string& out, double x, int mode);
-// The rounding to preferred numbers is the scales' NominalFrequency (the mode
-// is the bands per octave); tests may install another. Null restores it.
-using PreferredNumberRounding = double (*)(double value, int mode);
-void SetPreferredNumberRounding(PreferredNumberRounding rounding);
 
 // Removes trailing "0" characters and then a trailing ".".
 void TrimFractionZeros(std::string& text);

@@ -400,6 +400,7 @@ std::string ParamIssueToText(const k2200::ParamIssue& issue, const DataCellTypeP
     return NewText(FormatParamIssue, issue, cell, conditions);
 }
 
+// no program calls this: no dialog lists its parameter issues through it
 std::vector<std::string> ParamIssuesToTexts(const std::vector<k2200::ParamIssue>& issues,
                                             const DataCellTypeParam& cell, const ParamsConditions* conditions) {
     std::vector<std::string> texts;
@@ -465,10 +466,12 @@ void FormatRecParamIssue(std::string& out, const k2200::ParamIssue& issue, float
     t.max = RecParamMaxLimitToText(issue.paramId, maxValue);
     out = issue_message(issue.kind, t, true);
 }
+// no program calls this: no recorder dialog lists its issues through it
 std::string RecParamIssueToText(const k2200::ParamIssue& issue, float maxValue) {
     return NewText(FormatRecParamIssue, issue, maxValue);
 }
 
+// no program calls this: no recorder dialog lists its issues through it
 std::string RecParamInvalidValueText(uint32_t kind, uint32_t id) {
     if (kind != k2200::kIssueInvalidValue) return {};
     IssueTexts t;

@@ -54,6 +54,7 @@ std::string SensorDcToText(const k2200::ChannelSettings& channel, bool shortForm
     return out + position_piece(channel.angle);
 }
 
+// no program calls this: no screen shows a tacho's settings on one line
 std::string TachoSettingsText(const k2200::TachoSettings& settings) {
     using k2200::texts::TachoSensorDlg;
     const std::string edge = settings.edge == 0   ? TachoSensorDlg.TrigEdgeRising

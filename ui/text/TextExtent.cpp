@@ -64,6 +64,7 @@ bool TextFits(const plat::Font& font, const std::string& text, plat::Size box) {
     return s.cx <= box.cx && s.cy <= box.cy;
 }
 
+// no program calls this: no window measures the widest of several texts through it
 int MaxTextWidth(plat::Dc& dc, const std::vector<std::string>& texts) {
     int widest = 0;
     for (const std::string& t : texts) widest = std::max(widest, GetTextExtentDc(dc, t).cx);
@@ -116,6 +117,7 @@ void WrapTextFont(plat::Size* out, const plat::Font& font, std::string& text, in
     WrapText(out, dc, text, maxWidth, clamp);
 }
 
+// no program calls this: the texts wrap at blanks (WrapText)
 void WrapTextHard(plat::Size* out, plat::Dc& dc, std::string& text, int maxWidth) {
     if (GetTextExtentDc(dc, text).cx < maxWidth) {
         report_size(out, dc, text, maxWidth, false);
@@ -192,6 +194,7 @@ void CompactPathText(std::string& out, const std::string& text, int maxWidth, pl
     CompactPathWhile(out, [&](const std::string& t) { return GetTextExtentDc(dc, t).cx > maxWidth; }, 6);
 }
 
+// no program calls this: the paths are shortened on a device context (CompactPathText)
 void CompactPathTextFont(std::string& out, const std::string& text, int maxWidth, const plat::Font& font) {
     plat::Dc dc(measuring_surface());
     dc.SelectFont(font);

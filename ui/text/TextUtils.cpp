@@ -65,6 +65,7 @@ void MakeUpperLeft(std::string& text, int n) { map_left(text, n, plat::utf8_to_u
 void CutAtFirstDot(std::string& text) { cut_at_first(text, '.'); }
 void CutAtFirstUnderscore(std::string& text) { cut_at_first(text, '_'); }
 
+// no program calls this: no caller replaces a character in a text through it
 void ReplaceFirstChar(std::string& text, char32_t find, char32_t put) {
     std::string from, to;
     plat::utf8_append_char(from, find);
@@ -84,6 +85,7 @@ void ReplaceFirstChar(std::string& text, char32_t find, char32_t put) {
     if (zero != std::string::npos) text.resize(zero);
 }
 
+// no program calls this: no caption is joined through it
 std::string WithParenthesis(std::string_view text, std::string_view extra) {
     std::string out(text);
     out += " (";

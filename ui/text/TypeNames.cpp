@@ -139,6 +139,7 @@ std::string ModuleStartName(int32_t module) {
 }
 std::string ModuleStartNameToText(int32_t module) { return ModuleStartName(module); }
 
+// no program calls this: no screen takes a module's title through it
 const std::string& GetModuleTitle(int32_t module) {
     static const std::string empty;
     const Module* m = module_of(module);

@@ -125,6 +125,7 @@ double GetSpeedUnitFactor() { return SpeedUnitCopy().factor; }
 std::string GetSpeedUnitName() { return SpeedUnitCopy().name; }
 k2200::Unit GetSpeedUnit() { return SpeedUnitCopy().unit; }
 
+// no program calls this: the units change through the settings dialogs; the tests switch them with this
 void ChangeFrequencyAndSpeedUnits(int32_t frequencyUnit, int32_t speedUnit) {
     std::lock_guard<std::mutex> guard(cache_lock());
     InstrumentGlobals::Global().frequencyUnit = frequencyUnit;
@@ -158,6 +159,7 @@ void FormatFrequencyOrByFmax(std::string& out, double hz, bool force) {
     out = force || hz != 0 ? one_decimal_trimmed(hz * GetFrequencyUnitFactor()) : MeasDlg.Byfmax;
 }
 std::string FrequencyOrByFmaxToText(double hz, bool force) { return NewText(FormatFrequencyOrByFmax, hz, force); }
+// no program calls this: no dialog shows an optional frequency
 void FormatOptionalFrequencyOrByFmax(std::string& out, const float* hz, bool force) {
     out = hz ? FrequencyOrByFmaxToText(*hz, force) : std::string(NoValueText);
 }
@@ -205,6 +207,7 @@ std::string FrequencyMinLabelToText(int32_t dataType) { return NewText(FormatFre
 
 std::string WithSpeedUnitToText(const std::string& text) { return text + " [" + GetSpeedUnitName() + "]"; }
 
+// no program calls this: no screen shows a speed against an undefined mark
 std::string SpeedOrUndefToText(float hz, float undefinedMark) {
     if (hz == undefinedMark) return MeasDlg.Undef;
     return NumberToText(hz * GetSpeedUnitFactor(), 3, true, true, true, false);
@@ -250,6 +253,7 @@ std::string ValueToTextByUnit(double value, const k2200::Unit& unit) {
     return NumberToText(value, InstrumentGlobals::Global().precisionGraph, false, true, true, false);
 }
 
+// no program calls this: no screen shows a length by its unit's decimals
 std::string LengthToTextByUnit(double value, const k2200::Unit& unit) {
     using namespace k2200;
     struct Row {
@@ -274,10 +278,12 @@ std::string LengthToTextByUnit(double value, const k2200::Unit& unit) {
     return ValueToTextByUnit(value, unit);
 }
 
+// no program calls this: no dialog picks its metric or imperial unit through it
 std::string UnitByUnitsTypeToText(const k2200::Unit& metric, const k2200::Unit& imperial) {
     return k2200::format_unit(InstrumentGlobals::Global().unitsType == 1 ? &imperial : &metric);
 }
 
+// no program calls this: no dialog picks its metric or imperial unit through it
 double ValueByUnitsType(double value, const k2200::Unit& metric, const k2200::Unit& imperial) {
     if (InstrumentGlobals::Global().unitsType != 1) return value;
     double out = value;
@@ -296,6 +302,7 @@ void FormatUnitWithDetect(std::string& out, const k2200::Unit* unit, const int32
     out = text.empty() ? k2200::format_unit(unit) : text;
     if (detection) out += " " + DetectTypeToText(detection);
 }
+// no program calls this: no screen shows a unit with its detection through it
 std::string UnitWithDetectToText(const k2200::Unit* unit, const int32_t* detection, const std::string& text) {
     return NewText(FormatUnitWithDetect, unit, detection, text);
 }
@@ -360,6 +367,7 @@ void FormatUnitNotAvailable(std::string& out, const k2200::DataType* type, const
     using k2200::texts::Messages;
     out = FormatText(Messages, Messages.InAdmissibleUnit, MeasQuantityToText(type), k2200::format_unit(&unit));
 }
+// no program calls this: no dialog refuses a unit with this message
 std::string UnitNotAvailableToText(const k2200::DataType* type, const k2200::Unit& unit) {
     return NewText(FormatUnitNotAvailable, type, unit);
 }
@@ -370,6 +378,7 @@ void FormatUnrelatedUnits(std::string& out, const k2200::DataType* type, const k
     out = FormatText(Messages, Messages.UnrelatedUnits, MeasQuantityToText(type), k2200::format_unit(&unit),
                      k2200::format_unit(&sensorUnit), int(channel) + 1);
 }
+// no program calls this: no dialog refuses a unit with this message
 std::string UnrelatedUnitsToText(const k2200::DataType* type, const k2200::Unit& unit, const k2200::Unit& sensorUnit,
                                  uint8_t channel) {
     return NewText(FormatUnrelatedUnits, type, unit, sensorUnit, channel);

@@ -97,6 +97,7 @@ void FormatGraphValuePlain(std::string& out, double x) {
 }
 std::string GraphValueToTextPlain(double x) { return NewText(FormatGraphValuePlain, x); }
 
+// no program calls this: no status pane formats its value through it
 void FormatStatusValue(std::string& out, double x) {
     FormatNumber(out, x, globals().precisionStatus, true, true, true, false);
 }
@@ -230,6 +231,7 @@ void FormatAngle(std::string& out, double degrees) {
 }
 std::string AngleToText(double degrees) { return NewText(FormatAngle, degrees); }
 
+// no program calls this: no screen shows a dash for a value not above 0
 std::string DecimalsOrDashText(double x, int decimals) {
     return x > 0 ? k2200::fixed_text(x, decimals) : std::string(InvalidValueText);
 }
@@ -355,6 +357,7 @@ std::string OctaveRangeToText(const k2200::OctRanges* range) { return NewText(Fo
 
 // ---- captions ----
 
+// no program calls this: no graph caption shows a ratio through it
 std::string RatioCaptionText(bool frequency, const std::string& text) {
     return FormatChecked("%s / %s", "%s / %s", caption_word(frequency), text);
 }
@@ -394,6 +397,7 @@ int32_t ParseInt(std::string_view text) {
 
 uint16_t ParseHalfInt(std::string_view text) { return uint16_t(uint16_t(ParseInt(text)) / 2); }
 
+// no program calls this: no entry reads its number through it
 float ParseFloat(std::string_view text) {
     const double v = parse_double(text);
     // a number beyond the float range is no number either

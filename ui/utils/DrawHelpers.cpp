@@ -68,6 +68,7 @@ void thick_line(plat::Dc& dc, plat::Point from, plat::Point to, int n, int dx, i
 
 } // namespace
 
+// no program calls this: no drawing builds an ARGB value through it
 uint32_t MakeArgb(plat::Color colour, uint8_t alpha) {
     return (static_cast<uint32_t>(alpha) << 24) | (static_cast<uint32_t>(plat::GetRValue(colour)) << 16) |
            (static_cast<uint32_t>(plat::GetGValue(colour)) << 8) | static_cast<uint32_t>(plat::GetBValue(colour));
@@ -116,6 +117,7 @@ void DrawCircle(plat::Dc& dc, plat::Color colour, double width, plat::Point cent
     dc.EllipseAA(box, make_pen(colour, 255, width, dashed));
 }
 
+// no program calls this: no window draws an ellipse through it
 void DrawEllipse(plat::Dc& dc, plat::Color colour, const plat::Rect& box) {
     if (box.IsEmpty())
         return;
@@ -140,6 +142,7 @@ void DrawRoundedRect(plat::Dc* dc, const plat::Rect& r, plat::Color colour, int 
     dc->RoundFrameAA(b, rad, make_pen(colour, 255, width));
 }
 
+// no program calls this: no list draws a drop-down arrow
 void DrawDropDownArrow(plat::Dc& dc, const plat::Rect& r) {
     const int w = r.Width();
     const int cx = r.left + w / 2;

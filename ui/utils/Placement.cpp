@@ -30,6 +30,7 @@ plat::Rect RowSplitter::Next() {
     return {left_, start, right_, position_};
 }
 
+// no program calls this: no row of buttons is placed through it
 std::vector<plat::Rect> RectsInRow(int left, int top, int right, int, int width, int height, int count) {
     std::vector<plat::Rect> rects;
     if (count < 1)
@@ -47,6 +48,7 @@ std::vector<plat::Rect> RectsInRow(int left, int top, int right, int, int width,
 PolarMapper::PolarMapper(plat::Point centre, bool yUp, double angleOffset)
     : cx_(centre.x), cy_(centre.y), yUp_(yUp), offset_(angleOffset) {}
 
+// no program calls this: no graph maps polar points through it
 plat::Point PolarMapper::ToScreen(double radius, double angleDegrees) const {
     return ToScreenRad(radius, angleDegrees * kRadiansPerDegree);
 }
@@ -58,11 +60,13 @@ plat::Point PolarMapper::ToScreenRad(double radius, double angleRadians) const {
     return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
 }
 
+// no program calls this: no graph maps polar points through it
 plat::Point PolarOffset(double radius, double angleDegrees) {
     const double theta = angleDegrees * kRadiansPerDegree;
     return {static_cast<int>(radius * std::cos(theta)), static_cast<int>(-(radius * std::sin(theta)))};
 }
 
+// no program calls this: no graph maps polar points through it
 float AngleAround(plat::Point point, plat::Point centre) {
     return std::atan2(static_cast<float>(centre.y - point.y), static_cast<float>(point.x - centre.x)) * 57.29578f;
 }
@@ -83,6 +87,7 @@ int TurnDirection(double fromAngle, double toAngle) {
     return ((d > 0 && d < 180) || d <= -180) ? 1 : -1;
 }
 
+// no program calls this: no window draws centred lines through it
 int DrawCenteredLines(plat::Dc& dc, plat::Rect& rect, const std::vector<std::string>& lines) {
     const int a = GetDcFontHeight(dc);
     const int n = static_cast<int>(lines.size());
@@ -105,6 +110,7 @@ int DrawCenteredLines(plat::Dc& dc, plat::Rect& rect, const std::vector<std::str
     return rect.right;
 }
 
+// no program calls this: no window draws a text pair through it
 void DrawTextPair(plat::Dc& dc, const plat::Rect& rect, const std::string& text, const std::string& second) {
     dc.DrawText(text, rect, plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE);
     if (second.empty())

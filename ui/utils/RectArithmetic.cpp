@@ -20,6 +20,7 @@ float NormalizeAngle(float angle) {
     return r;
 }
 
+// no program calls this: no window needs the bounding rectangle of points
 plat::Rect BoundingRect(const std::vector<plat::Point>& points) {
     if (points.empty())
         return {};
@@ -41,10 +42,12 @@ bool RectsOverlap(const plat::Rect& a, const plat::Rect& b) {
     return RectsOverlap(a.left, a.top, a.right, a.bottom, b.left, b.top, b.right, b.bottom);
 }
 
+// no program calls this: no layout checks a rectangle against others
 bool OverlapsAny(const plat::Rect& rect, const std::vector<plat::Rect>& others) {
     return std::any_of(others.begin(), others.end(), [&](const plat::Rect& o) { return RectsOverlap(rect, o); });
 }
 
+// no program calls this: no layout checks a rectangle against others
 bool RectInside(const plat::Rect& inner, const plat::Rect& outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;
@@ -54,6 +57,7 @@ bool IsFar(plat::Point a, plat::Point b, int tolerance) {
     return std::abs(a.x - b.x) > tolerance || std::abs(a.y - b.y) > tolerance;
 }
 
+// no program calls this: no window snaps points together
 void SnapPoint(plat::Point& a, plat::Point& b) {
     if (!IsFar(a, b, 5))
         a = b;
@@ -68,20 +72,24 @@ plat::Point RightMiddle(const plat::Rect& r) { return {r.right, (r.top + r.botto
 plat::Rect UpperHalf(const plat::Rect& r) { return {r.left, r.top, r.right, (r.top + r.bottom) / 2}; }
 plat::Rect LowerHalf(const plat::Rect& r) { return {r.left, (r.top + r.bottom) / 2, r.right, r.bottom}; }
 
+// no program calls this: no layout splits a rectangle through it
 std::pair<plat::Rect, plat::Rect> SplitTop(const plat::Rect& r, int height) {
     return {{r.left, r.top, r.right, r.top + height}, {r.left, r.top + height, r.right, r.bottom}};
 }
 
 plat::Rect RectAround(plat::Point p, int radius) { return {p.x - radius, p.y - radius, p.x + radius, p.y + radius}; }
 
+// no program calls this: the bump test's values window is placed without it
 plat::Rect RectFromPairAndValue(std::pair<int, int> pair, int value) {
     return {pair.first, pair.second, pair.second, value};
 }
 
+// no program calls this: no layout places a rectangle through it
 plat::Rect RectCenteredAt(plat::Point p, plat::Size size) {
     return plat::MakeRect(p.x - size.cx / 2, p.y - size.cy / 2, size.cx, size.cy);
 }
 
+// no program calls this: no layout places a rectangle through it
 plat::Rect RectLeftMiddleAt(plat::Point p, plat::Size size) {
     return plat::MakeRect(p.x, p.y - size.cy / 2, size.cx, size.cy);
 }
@@ -91,10 +99,12 @@ plat::Rect CenterRectIn(const plat::Rect& r, plat::Size size) {
                           size.cy);
 }
 
+// no program calls this: no layout places a rectangle through it
 void MoveRectCenterTo(plat::Rect& r, plat::Point p) {
     r = plat::MakeRect(p.x - r.Width() / 2, p.y - r.Height() / 2, r.Width(), r.Height());
 }
 
+// no program calls this: no layout places a rectangle through it
 plat::Rect SquareInside(const plat::Rect& r) {
     const int w = r.Width(), h = r.Height();
     if (w > h) {
@@ -105,6 +115,7 @@ plat::Rect SquareInside(const plat::Rect& r) {
     return {r.left, top, r.right, top + w};
 }
 
+// no program calls this: no layout places a rectangle through it
 plat::Rect SquareAround(const plat::Rect& r) {
     const int w = r.Width(), h = r.Height();
     if (w > h) {

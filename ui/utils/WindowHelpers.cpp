@@ -42,6 +42,7 @@ plat::Window* FindChildWindowByText(const plat::Window& parent, const std::strin
     return nullptr;
 }
 
+// no program calls this: no dialog looks its children up through it
 std::vector<plat::Window*> FindChildWindows(const plat::Window& parent, const std::optional<std::string>& className,
                                             const std::optional<std::string>& windowText, bool visibleOnly) {
     std::vector<plat::Window*> found;
@@ -57,6 +58,7 @@ std::vector<plat::Window*> FindChildWindows(const plat::Window& parent, const st
     return found;
 }
 
+// no program calls this: no window order is decided through it
 bool IsWindowBefore(const plat::Window& a, const plat::Window& b) {
     const plat::Rect ra = GetWindowRectOnScreen(a), rb = GetWindowRectOnScreen(b);
     return ra.top < rb.top || (ra.top == rb.top && ra.left < rb.left);
@@ -64,6 +66,7 @@ bool IsWindowBefore(const plat::Window& a, const plat::Window& b) {
 
 void BringWindowToTop(plat::Window& window) { window.BringToTop(); }
 
+// no program calls this: no window forces the focus through it
 bool ForceFocus(plat::Window& window) {
     // Enabling the parent for the moment of the change would not help: disabling
     // it again takes the focus out of everything inside it.
@@ -84,6 +87,7 @@ plat::Rect GetWindowRectOnScreen(const plat::Window& window) {
 void SetMainWindow(plat::Window* window) { g_mainWindow.store(window); }
 plat::Window* GetMainWindow() { return g_mainWindow.load(); }
 
+// no program calls this: no window places itself relative to the main window this way
 plat::Rect GetClientRectInMainWindow(const plat::Window& window) {
     const plat::Window* main = GetMainWindow();
     if (!main) {
@@ -101,11 +105,13 @@ int GetNormalTop(const plat::Window& window) { return GetNormalWindowRect(window
 int GetNormalRight(const plat::Window& window) { return GetNormalWindowRect(window).right; }
 int GetNormalBottom(const plat::Window& window) { return GetNormalWindowRect(window).bottom; }
 
+// no program calls this: no caller takes a window's normal top-left corner
 plat::Point GetNormalTopLeft(const plat::Window& window) {
     const plat::Rect r = GetNormalWindowRect(window);
     return {r.left, r.top};
 }
 
+// no program calls this: no window takes another's normal rectangle
 void MoveToNormalRect(const plat::Window& source, plat::Window& target) {
     target.MoveWindow(GetNormalWindowRect(source));
 }

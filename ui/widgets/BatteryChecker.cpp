@@ -187,6 +187,7 @@ bool BatteryChecker::WarnIfLow(bool ask) {
     return true;
 }
 
+// no program calls this: nothing asks for the low-battery alarm on its own
 bool BatteryChecker::IsLow() {
     Poll();
     return lowAlarm;

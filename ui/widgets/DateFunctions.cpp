@@ -15,6 +15,7 @@ int DaysInMonth(int month, int year) {
     }
 }
 
+// no program calls this: no screen compares a date against a fixed day
 bool IsDateOnOrBefore(const plat::SystemTime& t, int year, int month, int day) {
     return std::make_tuple(int{t.year}, int{t.month}, int{t.day}) <= std::make_tuple(year, month, day);
 }
@@ -77,16 +78,19 @@ bool DiskSpaceGiB(const std::string& path, double& total, double& free, double& 
     return true;
 }
 
+// no program calls this: the about dialog shows the free space with a decimal
 int DiskFreePercent(const std::string& path) {
     double f = 0, t = 0;
     return volume_bytes(path, f, t) ? static_cast<int>(f / t * 100.0) : 0;
 }
 
+// no program calls this: the about dialog shows the used space with a decimal
 int DiskUsedPercent(const std::string& path) {
     double f = 0, t = 0;
     return volume_bytes(path, f, t) ? 100 - static_cast<int>(f / t * 100.0) : 0;
 }
 
+// no program calls this: no clean-up keeps a disc below a used percentage
 std::int64_t BytesUntilUsedPercent(const std::string& path, std::int64_t percent) {
     uint64_t f = 0, t = 0;
     if (!k2200::disk_free_space(path, f, t)) return 0;

@@ -5,11 +5,13 @@
 
 #include "ui/utils/Placement.h"
 
+// no program calls this: no display converts polar points through it
 void PolarToXY(const double& r, const double& angle, double& x, double& y) {
     x = r * std::cos(angle * 0.017453292516666667);
     y = r * std::sin(angle * 0.017453292516666667);
 }
 
+// no program calls this: no display converts polar points through it
 void XYToPolar(const double& x, const double& y, double& r, double& angle) {
     r = std::sqrt(x * x + y * y);
     angle = std::atan2(y, x) * 57.29577952383886;
@@ -25,6 +27,7 @@ double NormalizeAngle360(double a) {
     return r >= 360 ? 0 : r; // -1e-20 + 360 rounds to 360
 }
 
+// no program calls this: no display compares two angles
 double AngleDistanceDeg(double a, double b) {
     const double d = std::fabs(NormalizeAngleDeg(a) - NormalizeAngleDeg(b));
     return d > 180 ? 360 - d : d;
@@ -32,6 +35,7 @@ double AngleDistanceDeg(double a, double b) {
 
 double ClampOrNoValue(double a, double lo, double hi) { return a >= DBL_MAX ? DBL_MAX : std::min(std::max(a, lo), hi); }
 
+// no program calls this: no display draws a line through two points this way
 void LineThroughPoints(double x1, double x2, double y1, double y2, double& slope, double& offset) {
     slope = (y2 - y1) / (x2 - x1);
     offset = y1 - slope * x1;
@@ -58,11 +62,13 @@ std::pair<int, int> split_span(int count, int start, int end, int gap, auto&& pl
 
 } // namespace
 
+// no program calls this: no layout splits a span through it
 std::pair<int, int> SplitSpanHorizontally(plat::Rect out[], int count, int top, int bottom, int left, int right,
                                           int gap) {
     return split_span(count, left, right, gap, [&](int i, int a, int b) { out[i] = {a, top, b, bottom}; });
 }
 
+// no program calls this: no layout splits a span through it
 std::pair<int, int> SplitSpanVertically(plat::Rect out[], int count, int top, int bottom, int left, int right,
                                         int gap) {
     return split_span(count, top, bottom, gap, [&](int i, int a, int b) { out[i] = {left, a, right, b}; });

@@ -11,10 +11,12 @@ bool IsKeyToggled(int vk) {
     return d && (d->GetKeyState(vk) & 1) != 0;
 }
 
+// no program calls this: no program step toggles a lock key
 void SetKeyToggle(int vk, bool on) {
     if (plat::Desktop* d = plat::Desktop::Current(); d && IsKeyToggled(vk) != on) d->ToggleLockKey(vk, on);
 }
 
+// no program calls this: no program step toggles a lock key
 void DoubleTapKey(int vk) {
     plat::Desktop* d = plat::Desktop::Current();
     if (!d) return;

@@ -45,11 +45,13 @@ void MyStaticDisplay::ShowText(bool show) {
     if (transparent_) RepaintUnder();
 }
 
+// no program calls this: no display is placed through it
 int MyStaticDisplay::MoveAbove(int left, int right, int bottom, int height) {
     MoveWindow(plat::MakeRect(left, bottom - height, right - left, height));
     return bottom - height;
 }
 
+// no program calls this: no display is placed through it
 int MyStaticDisplay::MoveBelow(int left, int right, int top, int height) {
     MoveWindow(plat::MakeRect(left, top, right - left, height));
     return top + height;
@@ -112,6 +114,7 @@ bool ShowInfoTexts(bool show) {
     return true;
 }
 
+// no program calls this: no info text's font is changed after it is made
 void SetInfoTextFont(const plat::Font* font) {
     if (InfoTextSet* set = InfoTextSet::Current())
         for (int n = 1; n <= 6; ++n) set->Text(n).SetLabelFont(font);

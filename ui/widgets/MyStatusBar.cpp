@@ -104,6 +104,7 @@ void CMyStatusBar::SetPaneText(const std::string& text, int pane, int kind) {
     Changed(pane);
 }
 
+// no program calls this: no pane shortens its text to fit
 void CMyStatusBar::SetPaneTextFit(const std::string& text, int pane, int kind) {
     if (Ignored()) return;
     ShowWindow(true);
@@ -124,6 +125,7 @@ void CMyStatusBar::FitText(std::string& text, const std::string& suffix, plat::D
         text, [&](const std::string& t) { return utils::GetTextExtentDc(dc, t + suffix).cx > width; }, 7);
 }
 
+// no program calls this: no pane is appended to or cleared on its own
 void CMyStatusBar::AppendPaneText(const std::string& text, int pane, int kind) {
     const std::string current = pane >= 0 && pane < PaneCount() ? TextOf(Pane(pane), kind) : std::string();
     SetPaneText(current + text, pane, kind);
@@ -180,6 +182,7 @@ void CMyStatusBar::PlaceChild(int pane) {
     child->MoveWindow(r, false);
 }
 
+// no program calls this: no pane is appended to or cleared on its own
 void CMyStatusBar::ClearPane(int pane) {
     if (pane < 0 || pane >= PaneCount()) return;
     StatusPane& p = panes_[static_cast<size_t>(pane)];

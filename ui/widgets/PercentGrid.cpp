@@ -49,6 +49,7 @@ PercentAnchor PercentGrid::Current() {
     return Range(left_, top_, right_, bottom_);
 }
 
+// no program calls this: no layer walks its cells with the cursor
 PercentAnchor PercentGrid::NextCell() {
     if (!fresh_) {
         if (left_ == 0 && right_ == 0 && top_ == 0 && bottom_ == 0) {
@@ -70,6 +71,7 @@ PercentAnchor PercentGrid::NextCell() {
     return Current();
 }
 
+// no program calls this: no layer walks its cells with the cursor
 PercentAnchor PercentGrid::NextRow(int left, int right) {
     const int height = bottom_ - top_;
     top_ += height;

@@ -59,6 +59,7 @@ void SimpleBrowser::WriteContent() {
         view_.SetHtml(content_);
 }
 
+// no program calls this: no caller asks for the help page's size
 plat::Size SimpleBrowser::GetContentSize() const {
     const bool page = view_.IsCreated() && (!view_.Source().empty());
     const int width = page ? view_.DocumentWidth() : 100;

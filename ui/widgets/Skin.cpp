@@ -179,10 +179,6 @@ bool Skin::Save(const std::string& folder) const {
     return ok;
 }
 
-std::string Skin::KeyPath(const std::string& name, bool fallback) const {
-    return k2200::path_join3(fallback ? fallbackFolder : primaryFolder, "keys", name);
-}
-
 SkinLookColors Skin::LookColors() const {
     return {mainScreenColor, mainScreenTextColor, keyboardColor, keyboardTextColor, keyboardBorderColor};
 }

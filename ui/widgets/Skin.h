@@ -57,8 +57,6 @@ public:
     // The numeric and colour members into "skin.cfg" of the folder (created when
     // missing); false when a write failed.
     bool Save(const std::string& folder) const;
-    // The path of a name inside the primary or the fallback "keys" folder, no extension.
-    std::string KeyPath(const std::string& name, bool fallback) const;
     // The picture in the first folder, else in the second.
     static ImageFileRef FindIn(const std::string& first, const std::string& second, const std::string& name);
 

@@ -58,6 +58,7 @@ void BtnPanel::SetButtonText(int button, const std::string* fixedCaption, int pa
     RefreshButton(button, page);
 }
 
+// no program calls this: no soft button's caption is set through it
 void BtnPanel::SetButtonTextStr(int button, const std::string& caption, int page) {
     BtnEntry& e = At(button, page);
     if (e.EffectiveCaption() == caption) return;
@@ -121,6 +122,7 @@ void BtnPanel::RefreshButton(int button, int page) {
     if (!(e == window.Shown())) window.SetEntry(e);
 }
 
+// no program calls this: no caption is laid out again on its own
 void BtnPanel::RelayoutCaptions() {
     if (!IsShown() || !windows_ || !windows_->IsCreated()) return;
     for (int b = 0; b < kButtons; ++b) {

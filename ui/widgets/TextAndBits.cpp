@@ -7,6 +7,7 @@
 
 int CountChar(const std::string& text, char c) { return static_cast<int>(std::count(text.begin(), text.end(), c)); }
 
+// no program calls this: no field is sized by its number of digits
 int DigitCount(int n) {
     if (n <= 0) return 1;
     int digits = 0;
@@ -16,6 +17,7 @@ int DigitCount(int n) {
 
 void TrimLeft(std::string& text) { k2200::trim_left(text, " \t\r\n\v\f"); }
 
+// no program calls this: no caller splits a text through it
 void SplitText(const std::string& text, const std::string& separator, std::vector<std::string>& out, bool keepEmpty) {
     std::string rest = text;
     if (!separator.empty()) {
@@ -31,6 +33,7 @@ void SplitText(const std::string& text, const std::string& separator, std::vecto
     }
 }
 
+// no program calls this: no caller splits a text through it
 void SplitWords(const std::string& text, std::vector<std::string>& out) {
     std::string rest = text;
     while (true) {

@@ -16,6 +16,7 @@ void SplitWords(const std::string& text, std::vector<std::string>& out);
 // Inserts at the index, or appends when the index is past the end.
 void InsertAt(std::vector<int>& values, int value, unsigned index);
 inline bool TestBits(int a, int b) { return (a & b) != 0; }
+// no program calls this: no flag word is set through it
 inline void SetBitsIf(bool condition, int& flags, int bits) {
     if (condition) flags |= bits;
 }

@@ -29,6 +29,7 @@ void TextLines::SetCount(int n) {
     lines.assign(static_cast<size_t>(std::max(0, n)), TextLine{});
 }
 
+// no program calls this: no text line set is cleared on its own
 void TextLines::ClearTexts() {
     for (auto& l : lines) l.text.clear();
 }
@@ -56,6 +57,7 @@ void TextTable::Create(int rows, int columns, const plat::Font* font) {
     columnWidths_.assign(static_cast<size_t>(columns), 40);
 }
 
+// no program calls this: no table changes its row count
 void TextTable::SetRowCount(int n) {
     n = std::max(0, n);
     if (n > allocatedRows_) {
@@ -69,6 +71,7 @@ void TextTable::SetAllColumnWidths(int w) {
     for (auto& c : columnWidths_) c = w;
 }
 
+// no program calls this: no table sets one column's width
 void TextTable::SetColumnWidth(int column, int w) {
     if (column < 0 || column >= columns_) return;
     columnWidths_[column] = w;

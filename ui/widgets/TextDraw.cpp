@@ -24,6 +24,7 @@ void DrawTextAt(plat::Dc& dc, const std::string& text, int x, int y, int vAlign,
     dc.DrawText(text, plat::MakeRect(left, top, s.cx, s.cy), format);
 }
 
+// no program calls this: no window draws its text through it
 void DrawTextInRect(plat::Dc& dc, const std::string& text, const plat::Rect& r, int flags) {
     unsigned format = plat::DT_WORDBREAK | plat::DT_NOPREFIX;
     if (flags & 1)
@@ -57,6 +58,7 @@ void draw_shrunk(plat::Dc& dc, const std::string& text, const plat::Rect& r, con
 
 } // namespace
 
+// no program calls this: no window draws its text through it
 void DrawTextShrink(plat::Dc& dc, const std::string& text, const plat::Rect& r, const plat::Font& font,
                     unsigned format) {
     draw_shrunk(dc, text, r, font, FontRange::kCount - 1, format);

@@ -2,8 +2,11 @@
 
 #include <mutex>
 
+#include "core/files/Paths.h"
 #include "engine/sources/wendle/WendleDiscovery.h"
+#include "settings/paths/AppPaths.h"
 #include "system/utils/UtilsError.h"
+#include "system/wifi/Wifi.h"
 
 namespace k2200::wendle {
 
@@ -31,6 +34,8 @@ void ApplyWendleSettings(const std::string& sensorsFolder) {
     }
     SetWendleSettings(settings);
     InstallWendlePoolFactory(settings);
+    // The pool starts the hotspot through the helper beside the program.
+    utils::SetHotspotProgram({k2200::path_join(AppPaths::HotspotHelperDir(), "Airbridger")});
 }
 
 } // namespace k2200::wendle

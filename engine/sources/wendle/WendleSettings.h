@@ -11,8 +11,8 @@ namespace k2200::wendle {
 void SetWendleSettings(const utils::WendleDeviceSettings& settings);
 utils::WendleDeviceSettings GetWendleSettings();
 
-// Reads the settings of the sensors folder, keeps them and installs the
-// instrument's pool factory. A file that cannot be read leaves the defaults
+// Reads the settings of the sensors folder, keeps them, installs the
+// instrument's pool factory and names the hotspot helper program. A file that cannot be read leaves the defaults
 // (no keys: the pool and the sources refuse to run).
 void ApplyWendleSettings(const std::string& sensorsFolder);
 

@@ -543,7 +543,7 @@ TEST(DataProcessorDump, Names) {
 
 TEST_F(DataProcessorTest, DumpHoldsTheLastRecordsValues) {
     testsupport::TempDir dir;
-    p.SetSequenceIndex(2);
+    buffer->sequenceIndex = 2;
     ASSERT_TRUE(p.OpenResultDump(dir.Path().string()));
     p.value = 1.5;
     Cycle();
@@ -603,7 +603,6 @@ TEST(DataProcessorBufferState, ReadingStateAndCountDownLiveInTheBuffer) {
     p.ProcessBlock();
     p.AfterBlock();
     EXPECT_EQ(b->countDownValue, 3u) << "2.6 s shown as 3";
-    EXPECT_EQ(p.CountDownValue(), 3u);
     p.ProcessBlock();  // the second block ends the first of two readings
     ASSERT_EQ(b->recordCount, 1);
     EXPECT_FALSE(b->readingState.load()) << "the start is not finished after its first reading";
@@ -638,8 +637,7 @@ TEST(DataProcessorBufferState, DumpNameFollowsTheBuffersSequenceIndex) {
     b->sequenceIndex = 4;
     ASSERT_TRUE(p.OpenResultDump(dir.Path().string()));
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "005_00007.txt"));
-    p.SetSequenceIndex(-1);
-    EXPECT_EQ(b->sequenceIndex, -1);
+    b->sequenceIndex = -1;
     ASSERT_TRUE(p.OpenResultDump(dir.Path().string()));
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "00007.txt"));
 }

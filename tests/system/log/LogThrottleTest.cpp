@@ -38,7 +38,6 @@ TEST(LogThrottle, FlushGivesTheCountOnceThePeriodEnds) {
     EXPECT_EQ(t.MsToFlush(1), utils::LogThrottle::kNoFlush);
     EXPECT_FALSE(t.Take(1).log);
     EXPECT_FALSE(t.Take(2).log);
-    EXPECT_TRUE(t.Dropping());
     // A quiet loop's sleep ends when the count is due.
     EXPECT_EQ(t.MsToFlush(400), 600u);
     EXPECT_EQ(t.Flush(999), 0u);
@@ -46,7 +45,6 @@ TEST(LogThrottle, FlushGivesTheCountOnceThePeriodEnds) {
     EXPECT_EQ(t.Flush(1000), 2u);
     EXPECT_EQ(t.MsToFlush(1200), utils::LogThrottle::kNoFlush);
     EXPECT_EQ(t.Flush(5000), 0u);
-    EXPECT_FALSE(t.Dropping());
     EXPECT_EQ(t.Take(5001).suppressed, 0u);
 }
 

@@ -221,7 +221,7 @@ TEST_F(SocketTest, DatagramsAndTheReceiveTimeout) {
     char buffer[32];
     sockaddr_in from{};
     socklen_t fromLength = sizeof from;
-    EXPECT_EQ(receiver.RecvFrom(reinterpret_cast<sockaddr*>(&from), &fromLength, buffer, sizeof buffer), 0u);
+    EXPECT_TRUE(receiver.RecvDatagram(reinterpret_cast<sockaddr*>(&from), &fromLength, buffer, sizeof buffer).timedOut);
     // A plain receive treats the same time-out as an error.
     EXPECT_EQ(ErrorOf([&] { receiver.Recv(buffer, sizeof buffer); }),
               "Socket wendle udp: Error while calling recv. Error code = 11. Resource temporarily unavailable");
@@ -231,7 +231,9 @@ TEST_F(SocketTest, DatagramsAndTheReceiveTimeout) {
     EXPECT_EQ(sender.SendTo(reinterpret_cast<sockaddr*>(&a), sizeof a, "hello", 5), 5u);
     receiver.SetRecvTimeout(2000);
     fromLength = sizeof from;
-    ASSERT_EQ(receiver.RecvFrom(reinterpret_cast<sockaddr*>(&from), &fromLength, buffer, sizeof buffer), 5u);
+    const auto got = receiver.RecvDatagram(reinterpret_cast<sockaddr*>(&from), &fromLength, buffer, sizeof buffer);
+    ASSERT_FALSE(got.timedOut);
+    ASSERT_EQ(got.length, 5u);
     EXPECT_EQ(std::string(buffer, 5), "hello");
     EXPECT_EQ(from.sin_addr.s_addr, htonl(INADDR_LOOPBACK));
 }

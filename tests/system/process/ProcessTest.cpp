@@ -153,22 +153,6 @@ TEST_F(ProcessTest, AChildStillRunningIsEndedOnClose) {
     EXPECT_EQ(log.Count("StartProcess /nonexistent/prog posix_spawn error 2. No such file or directory"), 1);
 }
 
-TEST_F(ProcessTest, ShellScriptsRunAsAnArgumentToTheShell) {
-    const std::string script = dir.File("check.sh");
-    testsupport::WriteFile(script, "exit \"$1\"\n");
-    EXPECT_TRUE(utils::RunShellScript(script, {"0"}, 10'000));
-    EXPECT_FALSE(utils::RunShellScript(script, {"4"}, 10'000));
-    EXPECT_EQ(log.Count("RunProcess /bin/sh " + script + " 4 error exit code 4"), 1);
-
-    testsupport::WriteFile(dir.File("check.ps1"), "exit 0\n");
-    EXPECT_FALSE(utils::RunShellScript(dir.File("check.ps1"), {}, 10'000));
-    EXPECT_FALSE(utils::RunShellScript(dir.File("missing.sh"), {}, 10'000));
-    EXPECT_EQ(log.Count(": not a shell script file"), 2);
-
-    EXPECT_FALSE(utils::RunPowerShell("Get-NetAdapter", 10'000));
-    EXPECT_EQ(log.Count("RunPowerShell: PowerShell scripts are not available on this system"), 1);
-}
-
 TEST_F(ProcessTest, IsProcessRunningMatchesNamesWithoutCase) {
     std::filesystem::create_directories(dir.Path() / "10");
     std::filesystem::create_directories(dir.Path() / "11");

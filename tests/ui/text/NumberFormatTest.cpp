@@ -212,10 +212,6 @@ TEST(FormatSignificant, ExamplesAndAxis) {
     EXPECT_EQ(out, "1250");
     ui::FormatSignificantAxisMode(out, 1000, 3);
     EXPECT_EQ(out, "1000") << "no zeros trimmed from a whole number";
-    ui::SetPreferredNumberRounding([](double v, int mode) { return mode == 3 ? std::round(v) : v; });
-    ui::FormatSignificantAxisMode(out, 1.6, 3);
-    EXPECT_EQ(out, "2");
-    ui::SetPreferredNumberRounding(nullptr);
     ui::FormatSignificantAxisMode(out, 1.6, 3);
     EXPECT_EQ(out, "1.6");
     ui::FormatSignificantAxisMode(out, 1.7, 3);

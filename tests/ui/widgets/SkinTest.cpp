@@ -62,7 +62,6 @@ TEST_F(SkinTest, PicturesByExtensionOrderAndFolder) {
     EXPECT_EQ(skin.keyImages[Skin::kStart].kind, ImageFileRef::kNone);
     EXPECT_EQ(skin.keyImages[Skin::kStart].path, "");
     EXPECT_EQ(skin.iconSelImage.kind, ImageFileRef::kJpg);
-    EXPECT_EQ(skin.KeyPath("up", true), fallback + "/keys/up");
 }
 
 TEST_F(SkinTest, ModeTwoNamesCarryTheModeDigit) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/sources/wendle/WendleDiscovery.h"
+#include "settings/paths/AppPaths.h"
+#include "system/wifi/Wifi.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -11,6 +13,7 @@ namespace {
 TEST(WendleSettings, AppliedSettingsReachTheSourcesAndThePoolFactory) {
     testsupport::AppLogCapture log;
     testsupport::TempDir temp;
+    AppPaths::Init(temp.File("work"), temp.File("bin/tandril"));
     utils::WendleDeviceSettings written;
     written.commandKey = 11;
     written.jsonKey = 12;
@@ -27,6 +30,8 @@ TEST(WendleSettings, AppliedSettingsReachTheSourcesAndThePoolFactory) {
     ASSERT_TRUE(factory);
     std::unique_ptr<WendlePool> pool = factory();
     EXPECT_NE(dynamic_cast<k2200::wendle::WendleDiscovery*>(pool.get()), nullptr);
+    // The pool's hotspot is started through the helper of the program folder.
+    EXPECT_EQ(utils::HotspotProgram(), std::vector<std::string>{temp.File("bin/qr7wendle/Airbridger")});
 
     // An unreadable file leaves the defaults: no keys.
     testsupport::WriteFile(temp.File("Sensors/wendle.json"), "{not json");
@@ -35,6 +40,7 @@ TEST(WendleSettings, AppliedSettingsReachTheSourcesAndThePoolFactory) {
     EXPECT_EQ(k2200::wendle::GetWendleSettings().password, "brusk");
     SetWendlePoolFactory({});
     k2200::wendle::SetWendleSettings({});
+    utils::SetHotspotProgram({});
 }
 
 } // namespace
