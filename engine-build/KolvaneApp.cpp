@@ -33,6 +33,7 @@
 #include "settings/store/ModuleSettings.h"
 #include "settings/store/SettingsStore.h"
 #include "system/process/SingleInstance.h"
+#include "system/devices/DeviceControl.h"
 #include "system/serial/ReservationRegistry.h"
 #include "system/usbserial/FtdiLibrary.h"
 #include "system/utils/FilesAndPaths.h"
@@ -179,6 +180,11 @@ int KolvaneApp::Init(int argc, const char* const* argv) {
         instrument.InitCnt(uint32_t(boards > 0 ? boards : 1), uint32_t(boards > 0 ? boards : 1));
     }
     instrument.InitChannelsCnt(4, 4);
+    // The device control restarts a hung serial port (the boards' links).
+    utils::SetDeviceControl(std::make_shared<utils::SysfsDeviceControl>(options_.sysRoot));
+    struct ControlEnd {
+        ~ControlEnd() { utils::SetDeviceControl(nullptr); }
+    } controlEnd;
     utils::ReservationRegistry::Create();
     struct RegistryEnd {
         ~RegistryEnd() { utils::ReservationRegistry::Destroy(); }
