@@ -19,6 +19,7 @@
 #include "engine-build/StatusBlockSinks.h"
 #include "engine/meas/RunnerBindings.h"
 #include "engine/recordings/AudioPlayer.h"
+#include "engine/status/EngineTexts.h"
 #include "online/OnlineAdmin.h"
 #include "online/OnlineEngineMeasurement.h"
 #include "online/OnlineInterface.h"
@@ -167,6 +168,7 @@ int KolvaneApp::Init(int argc, const char* const* argv) {
     instrument.LoadBrand();
     UptimeWait();
     language_file().RegisterSections();
+    engine_texts::BindToSections();
 
     const std::string disc = get_data_disc_path();
     startup::ImportDiscConfiguration(disc);

@@ -21,6 +21,7 @@
 #include "core/texts/LanguageFile.h"
 #include "engine/devices/Resetator.h"
 #include "engine/meas/RunnerBindings.h"
+#include "engine/status/EngineTexts.h"
 #include "engine/recordings/AudioPlayer.h"
 #include "engine/recordings/RecordProcessor.h"
 #include "engine/recordings/StoredRecording.h"
@@ -210,6 +211,7 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
     Instrument& instrument = Instrument::Global();
     instrument.LoadBrand();
     k2200::language_file().RegisterSections();
+    engine_texts::BindToSections();
 
     // The data disc's configuration replaces the settings file.
     const std::string disc = AppPaths::DiscDir();

@@ -1,5 +1,5 @@
-// The engine's start-up installs the device control that restarts a hung
-// serial port: while the engine runs (its own start-up, in this process,
+// The engine's start-up binds the engine's own words to the language's
+// sections and installs the device control that restarts a hung serial port: while the engine runs (its own start-up, in this process,
 // given a sysfs tree in a temporary folder), a restart of a board's port
 // (COM port 12, a pseudo-terminal) unbinds and binds the port's device there.
 #include <fcntl.h>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine-build/KolvaneApp.h"
+#include "engine/status/EngineTexts.h"
 #include "system/process/SystemPower.h"
 #include "system/serial/ComPorts.h"
 #include "system/serial/ReservationRegistry.h"
@@ -71,6 +72,9 @@ TEST(KolvaneRecovery, APortRestartReachesTheSysfsControl) {
                                             std::to_string(testsupport::FreePort())};
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
+    engine_texts::EngineTexts& words = engine_texts::texts();
+    words.Measuring.Bind(nullptr);
+    bool bound = false;
     std::atomic<bool> ended{false};
     std::thread engine([&] {
         k2200::KolvaneApp app(options);
@@ -84,6 +88,8 @@ TEST(KolvaneRecovery, APortRestartReachesTheSysfsControl) {
             port.port = kBoardPort;
             if (utils::SerialCom* link = utils::ReservationRegistry::Get()->Reserve("board", port, true, true, false)) {
                 link->Restart("test");
+                // The engine's own words follow the language's sections.
+                bound = words.Measuring.IsBound();
                 utils::ReservationRegistry::Get()->Release(link, true);
                 restarted = true;
                 break;
@@ -106,6 +112,7 @@ TEST(KolvaneRecovery, APortRestartReachesTheSysfsControl) {
     EXPECT_EQ(testsupport::ReadFile((driver / "unbind").string()), terminal);
     EXPECT_EQ(testsupport::ReadFile((driver / "bind").string()), terminal);
     EXPECT_TRUE(log.Contains("port restarted"));
+    EXPECT_TRUE(bound);
 }
 
 } // namespace
