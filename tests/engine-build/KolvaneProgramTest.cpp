@@ -24,6 +24,7 @@
 
 #include "system/config/Config.h"
 #include "system/process/Process.h"
+#include "tests/engine-build/StopRequest.h"
 #include "tests/peers/SimulatedService.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/OtherUserPeer.h"
@@ -102,19 +103,7 @@ protected:
         b.data.assign(bytes.begin() + 12, bytes.end());
         return b;
     }
-    // Writes the stop request as the service does: a 4-byte block holding it.
-    void WriteStopRequest(int32_t request) {
-        const std::string name = "/" + prefix_ + "SharedBroltData-K5800_STOP_RQ";
-        const int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT, 0660);
-        ASSERT_GE(fd, 0);
-        std::vector<uint8_t> bytes(16, 0);
-        const int32_t header[4] = {1, 4, 4, request};
-        for (int i = 0; i < 4; ++i)
-            for (int k = 0; k < 4; ++k) bytes[size_t(4 * i + k)] = uint8_t(uint32_t(header[i]) >> (8 * k));
-        ASSERT_EQ(::ftruncate(fd, 16), 0);
-        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), 16);
-        ::close(fd);
-    }
+    void WriteStopRequest(int32_t request) { write_stop_request(prefix_, request); }
     int64_t Heartbeat() const {
         const Block b = ReadBlock("K5800_WATCHDOG");
         return b.present && b.valid == 1 && b.data.size() >= 8 ? I64(b.data, 0) : 0;

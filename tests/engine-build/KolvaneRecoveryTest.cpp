@@ -1,10 +1,9 @@
 // The engine's start-up binds the engine's own words to the language's
-// sections and installs the device control that restarts a hung serial port: while the engine runs (its own start-up, in this process,
-// given a sysfs tree in a temporary folder), a restart of a board's port
-// (COM port 12, a pseudo-terminal) unbinds and binds the port's device there.
-#include <fcntl.h>
+// sections and installs the device control that restarts a hung serial
+// port: while the engine runs (its own start-up, in this process, given a
+// sysfs tree in a temporary folder), a restart of a board's port (COM port
+// 12, a pseudo-terminal) unbinds and binds the port's device there.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,6 +19,7 @@
 #include "system/process/SystemPower.h"
 #include "system/serial/ComPorts.h"
 #include "system/serial/ReservationRegistry.h"
+#include "tests/engine-build/StopRequest.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/TempDir.h"
@@ -32,20 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kBoardPort = 12;
-
-// Writes the stop request as the service does: a 4-byte block holding it.
-void WriteStopRequest(const std::string& prefix, int32_t request) {
-    const std::string name = "/" + prefix + "SharedBroltData-K5800_STOP_RQ";
-    const int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT, 0660);
-    ASSERT_GE(fd, 0);
-    std::vector<uint8_t> bytes(16, 0);
-    const int32_t header[4] = {1, 4, 4, request};
-    for (int i = 0; i < 4; ++i)
-        for (int k = 0; k < 4; ++k) bytes[size_t(4 * i + k)] = uint8_t(uint32_t(header[i]) >> (8 * k));
-    ASSERT_EQ(::ftruncate(fd, 16), 0);
-    ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), 16);
-    ::close(fd);
-}
 
 TEST(KolvaneRecovery, APortRestartReachesTheSysfsControl) {
     testsupport::TempDir dir;
@@ -99,7 +85,7 @@ TEST(KolvaneRecovery, APortRestartReachesTheSysfsControl) {
     }
     // Written again until the engine has ended: its start may set the block up after the first.
     for (int waited = 0; waited < 60000 && !ended; waited += 200) {
-        WriteStopRequest(prefix, 1);
+        enginebuildtest::write_stop_request(prefix, 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     engine.join();
