@@ -19,6 +19,7 @@
 #include "engine-build/StatusBlockSinks.h"
 #include "engine/meas/RunnerBindings.h"
 #include "engine/recordings/AudioPlayer.h"
+#include "engine/status/EngineTexts.h"
 #include "online/OnlineAdmin.h"
 #include "online/OnlineEngineMeasurement.h"
 #include "online/OnlineInterface.h"
@@ -33,6 +34,7 @@
 #include "settings/store/ModuleSettings.h"
 #include "settings/store/SettingsStore.h"
 #include "system/process/SingleInstance.h"
+#include "system/devices/DeviceControl.h"
 #include "system/serial/ReservationRegistry.h"
 #include "system/usbserial/FtdiLibrary.h"
 #include "system/utils/FilesAndPaths.h"
@@ -166,6 +168,7 @@ int KolvaneApp::Init(int argc, const char* const* argv) {
     instrument.LoadBrand();
     UptimeWait();
     language_file().RegisterSections();
+    engine_texts::BindToSections();
 
     const std::string disc = get_data_disc_path();
     startup::ImportDiscConfiguration(disc);
@@ -179,6 +182,11 @@ int KolvaneApp::Init(int argc, const char* const* argv) {
         instrument.InitCnt(uint32_t(boards > 0 ? boards : 1), uint32_t(boards > 0 ? boards : 1));
     }
     instrument.InitChannelsCnt(4, 4);
+    // The device control restarts a hung serial port (the boards' links).
+    utils::SetDeviceControl(std::make_shared<utils::SysfsDeviceControl>(options_.sysRoot));
+    struct ControlEnd {
+        ~ControlEnd() { utils::SetDeviceControl(nullptr); }
+    } controlEnd;
     utils::ReservationRegistry::Create();
     struct RegistryEnd {
         ~RegistryEnd() { utils::ReservationRegistry::Destroy(); }

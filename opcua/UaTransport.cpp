@@ -42,6 +42,7 @@ std::string frame_chunk(const char type[3], char chunk, std::string_view body) {
     return out;
 }
 
+// not called by name in the programs: the client side of opc.tcp, spoken by the fuzz target and the benchmark
 std::string encode_hello(const Hello& h) {
     UaWriter w;
     w.u32(h.protocolVersion);
@@ -63,6 +64,7 @@ std::string encode_acknowledge(const Acknowledge& a) {
     return frame_chunk("ACK", 'F', w.bytes());
 }
 
+// not called by name in the programs: the client side of opc.tcp, spoken by the fuzz target and the benchmark
 Acknowledge decode_acknowledge(std::string_view message) {
     UaReader r(message.substr(kMessageHeaderSize));
     Acknowledge a;
@@ -92,6 +94,7 @@ void write_request_header(UaWriter& w, const NodeId& token, uint32_t handle, uin
     w.byte(0);
 }
 
+// not called by name in the programs: the client side of opc.tcp, spoken by the fuzz target and the benchmark
 std::string encode_open_request(uint32_t channelId, uint32_t sequence, uint32_t requestId, uint32_t requestType,
                                 uint32_t lifetimeMs) {
     UaWriter w;
@@ -111,6 +114,7 @@ std::string encode_open_request(uint32_t channelId, uint32_t sequence, uint32_t 
     return frame_chunk("OPN", 'F', w.bytes());
 }
 
+// not called by name in the programs: the client side of opc.tcp, spoken by the fuzz target and the benchmark
 StatusCode skip_response_header(UaReader& r) {
     (void)r.nodeId();
     (void)r.dateTime();
@@ -122,6 +126,7 @@ StatusCode skip_response_header(UaReader& r) {
     return result;
 }
 
+// not called by name in the programs: the client side of opc.tcp, spoken by the fuzz target and the benchmark
 std::string frame_message(const char type[3], uint32_t channelId, uint32_t tokenId, uint32_t& sequence,
                           uint32_t requestId, std::string_view body, size_t perChunk) {
     std::string out;

@@ -20,6 +20,7 @@
 #include "modules/calibration/KpEngine.h"
 #include "modules/calibration/KpThread.h"
 #include "modules/calibration/KpWnd.h"
+#include "settings/instrument/ChannelNumberText.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
 #include "ui/dialogs/MsgDlg.h"
@@ -41,8 +42,8 @@ namespace {
 const std::string kIcpOff = "ICP\noff";
 const std::string kStopConnect = "Stop\nConnect";
 const std::string kDisconnect = "Disconnect";
-const std::string kConnecting = "Connecting";
-const std::string kConnectedState = "Connected";
+// Named apart from the connection states, which the screen's members see first.
+const std::string kConnectingText = "Connecting";
 const std::string kThreadError = "KpThread error";
 const std::string kEngineError = "KpEngine error";
 const std::string kWriteError = "Error write report";
@@ -309,15 +310,17 @@ void ScreenModulCalib::UpdateStatusBar() {
     if (!TopBar().IsCreated()) return;
     const int mode = UpdateInfoBar();
     if (mode == 0) return;
-    TopBar().SetPaneText(k2200::format("%s (%s %d)", texts::Moduls.Calibration.c_str(), texts::MenuSensors.Ac.c_str(),
-                                       int{settings_.meas.board.channel}),
+    // The channel as the settings dialog names it.
+    const uint8_t channel = settings_.meas.board.channel;
+    TopBar().SetPaneText(k2200::format("%s (%s %s)", texts::Moduls.Calibration.c_str(), texts::MenuSensors.Ac.c_str(),
+                                       ChannelNumberToText(&channel, 1).c_str()),
                          0, CMyStatusBar::kLeft);
     if (mode == 1) return;
     std::string state;
     switch (state_) {
     case kNotConnected: break;
-    case kConnecting: state = kConnecting; break;
-    case kConnected: state = kConnectedState; break;
+    case kConnecting: state = kConnectingText; break;
+    case kConnected: state = texts::Calib.Connected; break;
     default: state = "?"; break;
     }
     TopBar().SetPaneText(state, 0, CMyStatusBar::kRight);

@@ -21,12 +21,14 @@
 #include "core/texts/LanguageFile.h"
 #include "engine/devices/Resetator.h"
 #include "engine/meas/RunnerBindings.h"
+#include "engine/status/EngineTexts.h"
 #include "engine/recordings/AudioPlayer.h"
 #include "engine/recordings/RecordProcessor.h"
 #include "engine/recordings/StoredRecording.h"
 #include "engine/sources/wendle/WendleSettings.h"
 #include "graphs/kinds/SpeedFftMaker.h"
 #include "graphs/properties/GraphPropertiesInstall.h"
+#include "online/SerialResetator.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/HeadlessBackend.h"
 #include "platform/gui/Image.h"
@@ -44,6 +46,7 @@
 #include "system/process/SystemClock.h"
 #include "system/process/SingleInstance.h"
 #include "system/process/SystemPower.h"
+#include "system/devices/DeviceControl.h"
 #include "system/serial/ReservationRegistry.h"
 #include "system/usbserial/FtdiLibrary.h"
 #include "system/utils/FolderHelpers.h"
@@ -208,6 +211,7 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
     Instrument& instrument = Instrument::Global();
     instrument.LoadBrand();
     k2200::language_file().RegisterSections();
+    engine_texts::BindToSections();
 
     // The data disc's configuration replaces the settings file.
     const std::string disc = AppPaths::DiscDir();
@@ -216,15 +220,21 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
     store.LoadBatteryLevels();
     if (!disc.empty()) LoadSettingsFile(k2200::path_join(disc, "qr7ex.cfg"), true);
     LoadSettingsFile(k2200::path_join(AppPaths::RootDir(), "hw.ini"), false);
-    // The serial ports' reservations and the reset board (when a build installs
-    // one) live until the run ends.
+    // The serial ports' reservations, the device control that restarts a hung
+    // port and the reset board live until the run ends. Nothing here sends the
+    // board's "ready" while the program runs, so its watchdog is switched off.
+    utils::SetDeviceControl(std::make_shared<utils::SysfsDeviceControl>(options_.sysRoot));
+    struct ControlEnd {
+        ~ControlEnd() { utils::SetDeviceControl(nullptr); }
+    } controlEnd;
     utils::ReservationRegistry::Create();
     struct RegistryEnd {
         ~RegistryEnd() { utils::ReservationRegistry::Destroy(); }
     } registryEnd;
+    k2200::register_reset_board();
     std::unique_ptr<Resetator> resetator;
     if (const auto factory = resetator_factory().Get()) resetator = factory->Create("Resetator");
-    if (resetator && resetator->IsUsed()) resetator->ArmWatchdog();
+    if (resetator && resetator->IsUsed()) resetator->DisableWatchdog();
     cmd.LogArguments(QR7CCommandLineInfo::RawCommandLine(argc, argv));
 
     if (!cmd.project.empty()) {

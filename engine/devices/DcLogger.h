@@ -91,9 +91,6 @@ public:
     void AddTachoListener(std::shared_ptr<SignalAnalysis::TachoSignalListener> l) {
         decoder_.AddTachoListener(std::move(l));
     }
-    std::array<uint8_t, 3> ConvertToRaw(uint32_t channel, double value) const {
-        return decoder_.ValueToCode(channel, value);
-    }
     void SetOverloadHold(int blocks) { decoder_.SetHolds(blocks); }
     void SetDcSource(uint32_t channel, DcValueSource* provider) { decoder_.SetDcSource(channel, provider); }
 

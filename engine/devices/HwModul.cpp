@@ -960,6 +960,7 @@ DataProcessor* HwModul::FindProcessorByBuffer(const k2200::DataBuffer* buffer) c
     return nullptr;
 }
 
+// no program calls this: the module's queries offer it beside FindProcessorByBuffer
 DataProcessor* HwModul::FindProcessorById(uint32_t id) const {
     for (DataProcessor* p : order_)
         if (p->GetBuffer() && p->GetBuffer()->ItemId() == id) return p;

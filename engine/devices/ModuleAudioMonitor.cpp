@@ -8,6 +8,7 @@ ModuleAudioMonitor::ModuleAudioMonitor() = default;
 
 ModuleAudioMonitor::~ModuleAudioMonitor() { Drop(); }
 
+// no program calls this: nothing switches a module's monitor on yet; once on it plays
 void ModuleAudioMonitor::SwitchOn(bool on) {
     std::lock_guard lock(lock_);
     on_ = on;
@@ -18,11 +19,13 @@ void ModuleAudioMonitor::SelectChannel(int channel) {
     selected_ = channel >= 0 && channel < 4 ? channel : kNoChannel;
 }
 
+// no program calls this: the monitor's state, for its owner to show
 bool ModuleAudioMonitor::HasPlayer() const {
     std::lock_guard lock(lock_);
     return player_ != nullptr;
 }
 
+// no program calls this: the monitor's state, for its owner to show
 bool ModuleAudioMonitor::GaveUp() const {
     std::lock_guard lock(lock_);
     return gaveUp_;

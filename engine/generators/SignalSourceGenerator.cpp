@@ -59,6 +59,7 @@ void SignalSourceGenerator::LoadGenerators(const std::string& path) {
     }
 }
 
+// no program calls this: generator files are written by hand or by the tests' tools; the source only reads them
 void SignalSourceGenerator::SaveGenerators(const std::string& path) const {
     try {
         Json::Value root(Json::objectValue);

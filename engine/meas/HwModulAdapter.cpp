@@ -111,7 +111,9 @@ uint32_t InstrumentEngineView::AcPerBoard() const { return instrument_.acPerBoar
 uint32_t InstrumentEngineView::DcPerBoard() const { return instrument_.dcPerBoard; }
 uint32_t InstrumentEngineView::BoardsPerSource() const { return std::max<uint32_t>(instrument_.boardCount, 1); }
 bool InstrumentEngineView::HasInvalidTachoPulses() const { return instrument_.AnyFractionalTachoPulses(); }
-bool InstrumentEngineView::IsMeasAllowed(const k2200::DataCellTypeParam&) const { return true; }
+bool InstrumentEngineView::IsMeasAllowed(const k2200::DataCellTypeParam& cell) const {
+    return instrument_.IsMeasAllowed(static_cast<int32_t>(cell.type));
+}
 bool InstrumentEngineView::HasHardwareSource() const { return instrument_.FindHardwareSource().first; }
 
 bool InstrumentEngineView::IsHardwareSlot(const SlotView* slot) const {

@@ -409,6 +409,7 @@ bool MeasEngine::HasProcessors() const {
     return false;
 }
 
+// no program calls this: a query of the set offered to screens and the engine runner
 bool MeasEngine::CheckAllModules(std::string& text) const {
     for (const auto& module : modules_)
         if (!module->CheckProcessors(text)) return false;
@@ -423,6 +424,7 @@ bool MeasEngine::HasSourceEnded() const {
     return false;
 }
 
+// no program calls this: the analyser screen's interval timer, which asks it, is not built
 bool MeasEngine::UsesIntervalTicks() const {
     for (const auto& module : modules_) {
         const int32_t trig = module->TriggerMode();

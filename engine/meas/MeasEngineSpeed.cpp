@@ -10,6 +10,8 @@
 #include "engine/meas/MeasEngine.h"
 #include "processing/processors/DataProcessor.h"
 #include "processing/processors/DataProcessorFft.h"
+#include "processing/processors/DataProcessorKorim.h"
+#include "processing/processors/DataProcessorVexel.h"
 #include "processing/speed/AcSignalSpeedSource.h"
 #include "processing/speed/DcSpeedSource.h"
 #include "processing/speed/FftSpeedSource.h"
@@ -190,11 +192,54 @@ DataProcessor* MeasEngine::GetDataProcessorForSpectrumSpeedSource(uint32_t acCha
         log().Log(0, "MeasEngine::GetDataProcessorForSpectrumSpeedSource error: hw module not found");
         return nullptr;
     }
-    // The Vexel and Korim processors whose velocity FFT lines could serve are
-    // not built yet, so the default cell is always used.
-    log().Log(0, "MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel not found, default will be used");
+    // A velocity spectrum that a condition point or a fault-source rating
+    // measures anyway serves best; its cell is copied for another channel.
+    DataProcessorSpec* otherVexel = nullptr;
+    DataProcessorSpec* sameKorim = nullptr;
+    DataProcessorSpec* otherKorim = nullptr;
+    // The spectrum's data cell (its speed-source view has a buffer too).
+    auto cell_of = [](DataProcessorSpec& spec) -> const k2200::DataCellTypeParam* {
+        const k2200::DataBuffer* buffer = static_cast<DataProcessor&>(spec).GetBuffer();
+        return buffer ? &buffer->CellParams() : nullptr;
+    };
+    auto on_channel = [&](DataProcessorSpec& spec) {
+        const k2200::DataCellTypeParam* cell = cell_of(spec);
+        uint8_t first = 0;
+        return cell && cell->GetChannel1(first) && first == acChannel;
+    };
+    for (DataProcessor* p : processors_) {
+        if (const auto* vexel = dynamic_cast<const DataProcessorVexel*>(p)) {
+            auto* spec = dynamic_cast<DataProcessorSpec*>(vexel->GetSpectrumProcessor());
+            if (!spec) continue;
+            if (on_channel(*spec)) {
+                log().Log(0, "MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on vexel point found");
+                return spec;
+            }
+            otherVexel = spec;
+        } else if (const auto* korim = dynamic_cast<const DataProcessorKorim*>(p)) {
+            auto* spec = dynamic_cast<DataProcessorSpec*>(korim->GetSpectrumProcessor());
+            if (!spec) continue;
+            (on_channel(*spec) ? sameKorim : otherKorim) = spec;
+        }
+    }
     k2200::DataCellTypeParam cell = k2200::DataCellTypeParam::Default();
-    cell.SetType(k2200::DataType::Spec, 0, true);
+    const k2200::DataCellTypeParam* model = nullptr;
+    if (otherVexel) {
+        log().Log(0, "MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on other vexel point found");
+        model = cell_of(*otherVexel);
+    } else if (sameKorim) {
+        log().Log(0, "MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on korim found");
+        return sameKorim;
+    } else if (otherKorim) {
+        log().Log(0, "MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on other korim found");
+        model = cell_of(*otherKorim);
+    } else {
+        log().Log(0, "MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel not found, default will be used");
+    }
+    if (model)
+        cell = *model;
+    else
+        cell.SetType(k2200::DataType::Spec, 0, true);
     const uint8_t channel = static_cast<uint8_t>(acChannel);
     cell.SetChannel1(&channel);
     int code = 0;

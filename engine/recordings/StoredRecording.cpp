@@ -141,6 +141,7 @@ int64_t StoredRecording::GetPosition() const {
     return position_;
 }
 
+// no program calls this: a query of the recording interface that no screen asks yet
 int64_t StoredRecording::GetLastStart() const {
     std::lock_guard lock(positionLock_);
     return lastStart_;
@@ -156,6 +157,7 @@ bool StoredRecording::IsAtStart() const {
     return position_ == 0 && lastStart_ == 0;
 }
 
+// no program calls this: a query of the recording interface that no screen asks yet
 bool StoredRecording::IsPositionSet() const {
     std::lock_guard lock(positionLock_);
     return positionSet_;
@@ -185,6 +187,7 @@ uint32_t StoredRecording::GetSelectedIndex() const {
     return selected_;
 }
 
+// no program calls this: a query of the recording interface that no screen asks yet
 PreviewChannel* StoredRecording::GetSelectedChannel() {
     std::lock_guard lock(channelLock_);
     return preview_.GetChannel(selected_);
@@ -224,6 +227,7 @@ bool StoredRecording::GetChannelScale(size_t index, double& scale, double& offse
     return true;
 }
 
+// no program calls this: a query of the recording interface that no screen asks yet
 bool StoredRecording::GetSelectedChannelScale(double& scale, double& offset, std::string& unit) {
     std::lock_guard lock(channelLock_);
     return GetChannelScale(selected_, scale, offset, unit);

@@ -199,6 +199,7 @@ void BoardDataDecoder::AddTachoListener(std::shared_ptr<SignalAnalysis::TachoSig
     tachoListeners.push_back(std::move(listener));
 }
 
+// no program calls this: a query of the decoder's listeners that no set-up step asks
 bool BoardDataDecoder::HasAcListenerFor(int32_t channel) const {
     return std::any_of(acListeners.begin(), acListeners.end(),
                        [channel](const auto& l) { return l->Channel() == channel; });

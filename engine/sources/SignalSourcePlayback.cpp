@@ -39,6 +39,7 @@ bool SignalSourcePlayback::IsBlockLenSupported(uint32_t length) const {
     return settings.settings.fs > 0 && length == static_cast<uint32_t>(settings.settings.fs);
 }
 
+// no program calls this: a source's block length; the module sizes its blocks from its cells
 uint32_t SignalSourcePlayback::GetBlockLen() const {
     return settings.settings.fs > 0 ? static_cast<uint32_t>(settings.settings.fs) : 0;
 }

@@ -423,6 +423,7 @@ void MeasEngineGuiUtils::HideInfo(int index) {
     Layout(y);
 }
 
+// no program calls this: offered to the screens for a text notice during a run; none shows one yet
 void MeasEngineGuiUtils::ShowNotification(const std::string& text) {
     if (textOpen_ || icpOpen_) return;
     view_.OpenNotification(Notification::Text, text, false);

@@ -83,6 +83,7 @@ public:
     // The plain name for kinds 0 and 1, "<name>_<kind>" for the second board.
     std::string StatusBlockName() const;
     // The waits of the polling thread (the board's pace: 1000 and 2000 ms).
+    // no program calls this: the boards keep their pace; tests shorten the waits
     void SetWaits(uint32_t roundMs, uint32_t retryMs) {
         roundMs_ = roundMs;
         retryMs_ = retryMs;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace utils {
@@ -18,13 +19,20 @@ public:
     // Each returns 0 or the error number.
     virtual int Unbind(const std::string& driverFolder, const std::string& device) = 0;
     virtual int Bind(const std::string& driverFolder, const std::string& device) = 0;
+    // The sysfs root whose devices this control restarts.
+    virtual std::string SysRoot() const { return "/sys"; }
 };
 
 // Writes the device name into the driver's "unbind" and "bind" files.
 class SysfsDeviceControl : public DeviceControl {
 public:
+    explicit SysfsDeviceControl(std::string sysRoot = "/sys") : root_(std::move(sysRoot)) {}
     int Unbind(const std::string& driverFolder, const std::string& device) override;
     int Bind(const std::string& driverFolder, const std::string& device) override;
+    std::string SysRoot() const override { return root_; }
+
+private:
+    std::string root_;
 };
 
 // Records the requests ("unbind <driver folder> <device>") instead of acting.

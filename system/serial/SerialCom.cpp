@@ -56,7 +56,11 @@ void SerialCom::SetRebootPolicy(bool rebootOnDeadPort) { g_rebootOnDeadPort = re
 
 bool SerialCom::RebootPolicy() { return g_rebootOnDeadPort.load(); }
 
-SerialCom::SerialCom() : SerialCom([](int32_t port) { Devcon::RestartCom(port); }) {}
+SerialCom::SerialCom()
+    : SerialCom([](int32_t port) {
+          const std::shared_ptr<DeviceControl> control = GetDeviceControl();
+          Devcon::RestartCom(port, control ? control->SysRoot() : std::string("/sys"));
+      }) {}
 
 SerialCom::SerialCom(DeviceRestart restart) : restart_(std::move(restart)) {}
 

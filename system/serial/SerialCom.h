@@ -58,7 +58,8 @@ public:
     static void SetRebootPolicy(bool rebootOnDeadPort);
     static bool RebootPolicy();
 
-    // Restarts through Devcon::RestartCom.
+    // Restarts through Devcon::RestartCom, in the sysfs of the installed
+    // device control.
     SerialCom();
     explicit SerialCom(DeviceRestart restart);
     // Closes an open port.

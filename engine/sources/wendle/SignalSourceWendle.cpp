@@ -84,6 +84,7 @@ std::string SignalSourceWendle::GetName() const {
 
 std::string SignalSourceWendle::GetId() const { return k2200::format("Wendle_%u", serial_); }
 
+// no program calls this: a source's answer whether a channel's sensor is its own; no set-up step asks
 bool SignalSourceWendle::IsDeviceChannel(uint32_t channel) const {
     if (!slot) return false;
     const k2200::Sensor* s = slot->GetAcChannel(channel);
@@ -154,6 +155,7 @@ bool SignalSourceWendle::Connect() {
     return true;
 }
 
+// no program calls this: the links keep the default time-outs; tests and the fuzz target shorten them
 void SignalSourceWendle::SetLinkTimeoutMs(uint32_t ms) {
     linkTimeoutMs_ = ms;
     if (!link_) return;

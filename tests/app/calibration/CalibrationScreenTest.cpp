@@ -164,7 +164,9 @@ TEST_F(CalibrationScreen, ConnectionKeyStates) {
     rig->Key(plat::VK_F10);
     EXPECT_EQ(screen->ConnectionState(), ScreenModulCalib::kConnecting);
     EXPECT_EQ(AppRig::Caption(0), "Stop\nConnect");
-    EXPECT_EQ(AppRig::Pane(0), "Calibration (AC 0)") << AppRig::AllPanes();
+    // The channel as the settings dialog shows it (the first), the state in words.
+    EXPECT_EQ(AppRig::Pane(0), "Calibration (AC 1)") << AppRig::AllPanes();
+    EXPECT_EQ(AppRig::Pane(0, CMyStatusBar::kRight), "Connecting") << AppRig::AllPanes();
     EXPECT_TRUE(rig->log.Contains("shift kdown: start connecting"));
     // A link that does not open is tried again on every tick.
     for (int i = 0; i < 3; ++i) rig->PumpUntil([] { return false; }, 210);
@@ -234,6 +236,7 @@ TEST_F(CalibrationScreen, BenchRunOverTerminalAndReport) {
         EXPECT_TRUE(screen->HasBenchThread());
         EXPECT_TRUE(screen->IsMeasuring());
         EXPECT_EQ(AppRig::Caption(0), "Disconnect");
+        EXPECT_EQ(AppRig::Pane(0, CMyStatusBar::kRight), texts::Calib.Connected) << AppRig::AllPanes();
         EXPECT_EQ(bench.Command("v;"), "1:3;");
         const std::string set = benchtest::SetConfigurationCommand(
             {{"meas.proc.settlingLen", "4096"}, {"meas.proc.measLen", "8192"}, {"meas.proc.measCnt", "3"},

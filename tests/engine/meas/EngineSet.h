@@ -36,10 +36,12 @@ inline ::SourceSlot& generator_slot(::Instrument& instrument, const std::string&
 }
 
 // The set must fit one module. beforeStart runs between the end of
-// initialisation and the start; name(i) names buffer i in the failures.
+// initialisation and the start, afterRun once the set has ended, before the
+// engine closes; name(i) names buffer i in the failures.
 inline void measure_set(::Instrument& instrument, const std::vector<k2200::DataBuffer*>& set,
                         const std::function<std::string(size_t)>& name,
-                        const std::function<void()>& beforeStart = {}) {
+                        const std::function<void()>& beforeStart = {},
+                        const std::function<void(SignalAnalysis::MeasEngine&)>& afterRun = {}) {
     SignalAnalysis::InstrumentEngineView view(instrument);
     SignalAnalysis::MeasEngine engine(view);
     std::vector<std::string> errors, warnings;
@@ -56,6 +58,7 @@ inline void measure_set(::Instrument& instrument, const std::vector<k2200::DataB
     for (int i = 0; i < 6000 && engine.IsThreadRunning(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(engine.IsThreadRunning()) << "the set did not end by itself";
+    if (afterRun) afterRun(engine);
     EXPECT_TRUE(engine.Close());
 }
 
