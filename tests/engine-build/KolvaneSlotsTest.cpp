@@ -29,11 +29,6 @@
 
 namespace {
 
-// Gaps that work in progress is mending; each leaves the list with its mend.
-const std::set<std::string> kBeingMended = {
-    "utils.DeviceControl", // mended by the reset board and device control work
-};
-
 struct Slot {
     std::string name;
     bool filled;
@@ -84,12 +79,7 @@ TEST(KolvaneSlots, TheStartUpFillsEverySlotTheUnitReaches) {
     for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))
         if (entry.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove(entry.path());
 
-    for (const Slot& slot : slots) {
-        if (kBeingMended.count(slot.name))
-            EXPECT_FALSE(slot.filled) << slot.name << " is filled now: take it off the list of gaps being mended";
-        else
-            EXPECT_TRUE(slot.filled) << slot.name << " is left empty by the engine's start-up";
-    }
+    for (const Slot& slot : slots) EXPECT_TRUE(slot.filled) << slot.name << " is left empty by the engine's start-up";
 }
 
 } // namespace

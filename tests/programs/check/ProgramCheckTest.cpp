@@ -72,13 +72,7 @@ const std::set<std::string> kBeingMended = {
     "LauncherServices.runRemote",         // mended by the home screen's keys work
     "LauncherServices.remoteAvailable",   // mended by the home screen's keys work
     "ModuleScreenServices.askRecordStart", // mended by the record analysis start work
-    "ScreenServices.stethoscope",         // mended by the global items work
-    "ScreenServices.graphProperties",     // mended by the global items work
     "shell.ConditionScriptSlot",          // mended by the online projects at start work
-    "resetator_factory",                  // mended by the reset board and device control work
-    "utils.DeviceControl",                // mended by the reset board and device control work
-    "settings item 30",                   // mended by the global items work
-    "settings item 14",                   // mended by the global items work
     // mended by the default look's project list keys work
     "module 1: no key offered", "module 2: no key offered", "module 3: no key offered",
     "module 9: no key offered", "module 13: no key offered",
