@@ -81,7 +81,9 @@ std::string FindHelpFile(const std::string& helpFolder, const std::string& langu
 }
 
 bool RunRemoteControl() {
-    const std::string disc = k2200::find_instrument_disc();
+    // The disc found, else the program's own disc folder: where the main
+    // window looked for the script at start.
+    const std::string disc = k2200::get_data_disc_path();
     if (disc.empty()) return false;
     const fs::path script = fs::path(disc) / "remote.sh";
     std::error_code ec;

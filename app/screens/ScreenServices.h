@@ -107,7 +107,8 @@ std::string HelpFolderPath();
 // empty when there is none.
 std::string FindHelpFile(const std::string& helpFolder, const std::string& language);
 
-// Starts "remote.sh" of the data-disc folder when it is a regular file there
+// Starts "remote.sh" of the data-disc folder (the disc found, else the
+// program's own disc folder) when it is a regular file there
 // (not a symbolic link), by argument vector with that folder as working
 // folder; false when there is none or it cannot start.
 bool RunRemoteControl();
