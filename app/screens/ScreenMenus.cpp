@@ -100,6 +100,9 @@ bool RunRemoteControl() {
     session = utils::ChildProcess();
     const bool started = utils::StartProcess({"/bin/sh", script.string()}, session, disc);
     if (!started) k2200::app_log().Log(0, "remote control could not start");
+    // The remote session works with the mouse.
+    if (started)
+        if (plat::Desktop* desktop = plat::Desktop::Current()) desktop->GetBackend().ShowCursor(true);
     return started;
 }
 
