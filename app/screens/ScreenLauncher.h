@@ -54,9 +54,9 @@ struct LauncherServices {
     std::function<void(plat::WParam, plat::LParam)> openModule;
     // Sets the shutdown block before the program ends.
     std::function<void()> blockShutdown;
-    // Starts "remote.bat" (F3).
+    // Starts the data disc's remote script (F3).
     std::function<void()> runRemote;
-    // Whether the main window found "remote.bat".
+    // Whether the main window found the remote script on the disc.
     std::function<bool()> remoteAvailable;
     // Runs the data disc's "OnButton*" command files (the disc's runner, with
     // a confirmation per file).

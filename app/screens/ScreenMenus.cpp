@@ -95,7 +95,9 @@ bool HasHelpFile() {
 }
 
 bool RunRemoteControl() {
-    const std::string disc = k2200::find_instrument_disc();
+    // The disc found, else the program's own disc folder: where the main
+    // window looked for the script at start.
+    const std::string disc = k2200::get_data_disc_path();
     if (disc.empty()) return false;
     const fs::path script = fs::path(disc) / "remote.sh";
     std::error_code ec;
@@ -112,6 +114,9 @@ bool RunRemoteControl() {
     session = utils::ChildProcess();
     const bool started = utils::StartProcess({"/bin/sh", script.string()}, session, disc);
     if (!started) k2200::app_log().Log(0, "remote control could not start");
+    // The remote session works with the mouse.
+    if (started)
+        if (plat::Desktop* desktop = plat::Desktop::Current()) desktop->GetBackend().ShowCursor(true);
     return started;
 }
 

@@ -110,7 +110,8 @@ std::string FindHelpFile(const std::string& helpFolder, const std::string& langu
 // force; asked of the disc once per folder and language.
 bool HasHelpFile();
 
-// Starts "remote.sh" of the data-disc folder when it is a regular file there
+// Starts "remote.sh" of the data-disc folder (the disc found, else the
+// program's own disc folder) when it is a regular file there
 // (not a symbolic link), by argument vector with that folder as working
 // folder; false when there is none or it cannot start.
 bool RunRemoteControl();

@@ -8,6 +8,7 @@
 
 #include "app/screens/UpdateList.h"
 #include "settings/startup/ExitActions.h"
+#include "core/files/Disks.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
@@ -71,6 +72,13 @@ bool DataDiscServicesImpl::ApplyUpdatePackages(const std::string& disc) {
 }
 
 bool DataDiscServicesImpl::Eject(const std::string& disc) {
+    // A folder standing for the disc has no volume to eject: it is lent to
+    // the PC until the link ends.
+    if (utils::MountedDevice(disc).empty()) {
+        k2200::app_log().Logf(0, "%s lent to the PC", disc.c_str());
+        k2200::set_instrument_disc_lent(true);
+        return true;
+    }
     utils::UdisksVolumeControl udisks;
     return utils::EjectVolume(disc, udisks);
 }

@@ -76,6 +76,8 @@ void ImportFromDisc(const std::string& disc) {
     ImportFile(disc, "meas_templates", AppPaths::TemplateDir(), true);
     ImportFile(disc, "calibration.txt", data, true);
     if (const auto services = DataDiscSlot().Get()) services->RunCommandFiles(disc);
+    // A start-up command file may have brought the script or taken it away.
+    Instrument::Global().remoteScript = kind_of(k2200::path_join(disc, kRemoteScript)) == Kind::File;
 }
 
 void ImportFile(const std::string& sourceFolder, const std::string& name, const std::string& destinationFolder,

@@ -8,6 +8,7 @@
 #include "app/shell/DiscImports.h"
 #include "app/shell/Language.h"
 #include "app/shell/ShellServices.h"
+#include "core/files/Disks.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
@@ -24,8 +25,13 @@
 #include "settings/store/SettingsStore.h"
 #include "system/power/SystemPowerManagement.h"
 #include "system/utils/MainWindowPost.h"
+#include "engine/usb/UsbManager.h"
+#include "system/utils/FilesAndPaths.h"
+#include "system/utils/UserPrompt.h"
+#include "ui/dialogs/BlockingWnd.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/keys/KeyPanel.h"
+#include "ui/pictures/BitmapPlayer.h"
 #include "ui/pictures/PrintScreen.h"
 #include "ui/utils/MainWindowPoster.h"
 #include "ui/utils/WindowHelpers.h"
@@ -75,6 +81,12 @@ bool is_usb_channel_key(int vk) { return vk >= 0x7C && vk <= 0x87; }
 
 k2200::Logger& shell_log() { return k2200::app_log(); }
 
+// The data disc as the main window looks for it: its folder, while no PC holds it.
+std::string disc_found() {
+    const std::string& disc = AppPaths::DiscDir();
+    return !k2200::instrument_disc_lent() && k2200::is_dir(disc) ? disc : std::string();
+}
+
 } // namespace
 
 CQR7Dlg::CQR7Dlg() { shell_log().Log(0, "CQR7Dlg::Ctor"); }
@@ -84,6 +96,7 @@ CQR7Dlg::~CQR7Dlg() {
     DestroyScreens();
     ui::RemoveMainWindowPoster();
     if (HardwareKeyMode) KeyPanel::Global().Destroy();
+    pcIndicator_.reset();
     battery_.reset();
     clock_.reset();
     frame_.reset();
@@ -147,6 +160,14 @@ bool CQR7Dlg::OnInitDialog() {
     clock_->Create(this);
     battery_ = std::make_unique<BatteryChecker>();
     if (battery_->Create(this, clock_.get())) battery_->ShowWindow(false);
+    // The PC-connection indicator: hidden, its lower right corner at the
+    // battery indicator's lower left.
+    pcIndicator_ = std::make_unique<ui::BmpWnd>();
+    if (!pcIndicator_->Picture().LoadBmp(k2200::path_join(AppPaths::BmpDir(), "computer.bmp")))
+        shell_log().Log(0, "CQR7Dlg: computer.bmp not loaded");
+    const plat::Size pc = pcIndicator_->Picture().GetSize();
+    const plat::Rect bat = battery_->GetWindowRect();
+    pcIndicator_->Create(this, {bat.left - pc.cx, bat.bottom - pc.cy, bat.left, bat.bottom}, plat::WS_CHILD, -1);
     SetFocus();
     if (backend) {
         backend->ShowCursor(true);
@@ -164,15 +185,19 @@ bool CQR7Dlg::OnInitDialog() {
     bool calibrationStart = false;
     const std::string disc = AppPaths::DiscDir();
     if (!disc.empty() && k2200::is_dir(disc)) {
-        shell_log().Log(0, "Writing version...");
-        AppPaths::WriteVersionMarker(disc);
-        shell_log().Log(0, "Creating QR7_DISC dirs...");
-        for (const char* folder : {"QR7analyser", "QR7balancer", "QR7route", "QR7runup"})
-            k2200::make_dirs(k2200::path_join(disc, folder));
-        if (const auto services = shell::DataDiscSlot().Get()) {
-            shell_log().Log(0, "Clearing QR7_DISC...");
-            services->CleanUp(disc);
+        {
+            utils::BusyScope busy(utils::ToNextGenerationName(k2200::texts::Messages.CheckingDisk));
+            shell_log().Log(0, "Writing version...");
+            AppPaths::WriteVersionMarker(disc);
+            shell_log().Log(0, "Creating QR7_DISC dirs...");
+            for (const char* folder : {"QR7analyser", "QR7balancer", "QR7route", "QR7runup"})
+                k2200::make_dirs(k2200::path_join(disc, folder));
+            if (const auto services = shell::DataDiscSlot().Get()) {
+                shell_log().Log(0, "Clearing QR7_DISC...");
+                services->CleanUp(disc);
+            }
         }
+        UpdateWindow();
         shell_log().Log(0, "Imports from QR7_DISC...");
         shell::ImportFromDisc(disc);
         calibrationStart = k2200::is_file(k2200::path_join(disc, "qr7calibrationon"));
@@ -197,8 +222,12 @@ bool CQR7Dlg::OnInitDialog() {
     if (instrument.slots.empty()) instrument.InitCnt(1, 1);
     instrument.LoadSignalSources();
     instrument.InitChannelsCnt(4, 4);
-    shell::ImportOnlineProjects();
-    store.SaveAll();
+    {
+        utils::BusyScope busy(k2200::texts::Messages.Loading);
+        shell::ImportOnlineProjects();
+        store.SaveAll();
+    }
+    UpdateWindow();
 
     if (const auto check = shell::CalibrationCheckSlot().Get()) {
         const std::string text = check->Check();
@@ -444,15 +473,22 @@ bool CQR7Dlg::PreTranslateMessage(plat::Msg& msg) {
         shell_log().Logf(0, "USB Manager: received keyup F%d (code = %d)", vk - 0x6F, code);
         if (code == 8) {
             usbConnected_ = true;
+            UsbManager::Global().SetUsbConnected(true);
+            ShowPcIndicator(true);
             shell_log().Log(0, "USB Manager: usb connected");
             // The PC takes the data disc over while the home screen is shown.
-            const std::string disc = AppPaths::DiscDir();
+            const std::string disc = disc_found();
             const auto services = shell::DataDiscSlot().Get();
-            if (!k2200::is_dir(disc)) {
+            if (disc.empty()) {
                 shell_log().Log(0, "QR7_DISC not found");
             } else if (services && home_ && ActiveScreen() == home_.get()) {
                 if (services->Eject(disc)) {
                     shell_log().Log(0, "QR7_DISC ejected");
+                    // Until the disc is back nothing here may touch it.
+                    if (disc_found().empty()) {
+                        BlockingWnd box(k2200::texts::Messages.ConnectedToPC, 0, &disc_found);
+                        box.DoModal();
+                    }
                 } else {
                     shell_log().Log(0, "QR7_DISC not ejected");
                     SetTimer(kEjectTimer, 2000);
@@ -460,7 +496,12 @@ bool CQR7Dlg::PreTranslateMessage(plat::Msg& msg) {
             }
         } else if (code == 9) {
             usbConnected_ = false;
+            UsbManager::Global().SetUsbConnected(false);
+            ShowPcIndicator(false);
             shell_log().Log(0, "USB Manager: usb disconnected");
+            // A disc folder lent to the PC is the program's again (a volume
+            // comes back by itself when the PC lets it go).
+            k2200::set_instrument_disc_lent(false);
         }
         return true;
     }
@@ -472,6 +513,12 @@ bool CQR7Dlg::PreTranslateMessage(plat::Msg& msg) {
             if (plat::Window* under = desktop->WindowFromPoint(at)) msg.hwnd = under->GetHandle();
     }
     return plat::Window::PreTranslateMessage(msg);
+}
+
+void CQR7Dlg::ShowPcIndicator(bool show) {
+    if (!pcIndicator_ || !pcIndicator_->IsCreated()) return;
+    pcIndicator_->ShowWindow(show);
+    pcIndicator_->UpdateWindow();
 }
 
 void CQR7Dlg::OnTimer(std::uintptr_t id) {

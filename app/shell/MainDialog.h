@@ -12,6 +12,9 @@
 #include "app/shell/StartModule.h"
 #include "platform/gui/Window.h"
 
+namespace ui {
+class BmpWnd;
+}
 class MainFrame;
 class ClockBar;
 class BatteryChecker;
@@ -66,6 +69,7 @@ private:
     bool OnInitDialog();
     void OnPowerOffQuestion();
     void DestroyScreens();
+    void ShowPcIndicator(bool show);
     bool ModuleMeasures() const;
 
     bool powerOffQuestionOpen_ = false;
@@ -78,4 +82,6 @@ private:
     std::unique_ptr<MainFrame> frame_;
     std::unique_ptr<ClockBar> clock_;
     std::unique_ptr<BatteryChecker> battery_;
+    // Shown while the USB link reports a PC.
+    std::unique_ptr<ui::BmpWnd> pcIndicator_;
 };

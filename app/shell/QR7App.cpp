@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/screens/AnalyserPresets.h"
@@ -15,6 +16,8 @@
 #include "settings/startup/ExitActions.h"
 #include "settings/startup/LogFolder.h"
 #include "app/shell/MainDialog.h"
+#include "app/shell/OnlineProjects.h"
+#include "app/screens/ScreenLauncher.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
@@ -69,14 +72,21 @@ constexpr plat::Size kScreen{1280, 1024};
 constexpr std::initializer_list<int> kSessionEndSignals = {SIGTERM, SIGHUP};
 
 // The keys of the keys: switch, pressed on a headless screen as their times
-// come (real time from the window's creation): a program without a display
-// can still be walked through its screens.
+// come (real time from the start of the window layer, so that they also answer
+// the questions of the main window's start-up): a program without a display can
+// still be walked through its screens. Until the screen has settled after the
+// last key a question waits for the keys; then the done step runs (the keyed
+// screenshot).
 class KeyScript : public plat::Window {
 public:
-    explicit KeyScript(std::vector<TimedKey> keys) : keys_(std::move(keys)) {}
+    static constexpr std::uint64_t kSettleMs = 500;
+
+    KeyScript(std::vector<TimedKey> keys, std::function<void()> done) : keys_(std::move(keys)), done_(std::move(done)) {}
+    ~KeyScript() override { CMsgDlg::SetQuestionsWaitForKeys(false); }
     void Start() {
         if (keys_.empty() || !Create(nullptr, {0, 0, 1, 1}, 0)) return;
         if (plat::Desktop* desktop = plat::Desktop::Current()) startMs_ = desktop->Now();
+        CMsgDlg::SetQuestionsWaitForKeys(true);
         SetTimer(kTimer, 20);
     }
 
@@ -84,21 +94,39 @@ protected:
     void OnTimer(std::uintptr_t id) override {
         plat::Desktop* desktop = plat::Desktop::Current();
         if (id != kTimer || !desktop) return;
+        if (next_ == keys_.size()) {
+            if (desktop->Now() < lastMs_ + kSettleMs) return;
+            KillTimer(kTimer);
+            CMsgDlg::SetQuestionsWaitForKeys(false);
+            if (done_) done_();
+            return;
+        }
         while (next_ < keys_.size() && desktop->Now() >= startMs_ + keys_[next_].atMs) {
             app_log_ref().Logf(0, "Key %d pressed by the key list", keys_[next_].vk);
             desktop->InjectKey(keys_[next_].vk, true);
             desktop->InjectKey(keys_[next_].vk, false);
             ++next_;
         }
-        if (next_ == keys_.size()) KillTimer(kTimer);
+        if (next_ == keys_.size()) lastMs_ = desktop->Now();
     }
 
 private:
     static constexpr std::uintptr_t kTimer = 1;
     std::vector<TimedKey> keys_;
+    std::function<void()> done_;
     size_t next_ = 0;
     std::uint64_t startMs_ = 0;
+    std::uint64_t lastMs_ = 0;
 };
+
+// The frame as the screen shows it, into a PNG file (logged either way).
+void write_screenshot(plat::Desktop& desktop, const std::string& png) {
+    desktop.Compose();
+    if (plat::save_png(desktop.ScreenFrame(), png) != 0)
+        app_log_ref().Logf(0, "Screenshot not written: %s", png.c_str());
+    else
+        app_log_ref().Logf(0, "Screenshot written: %s", png.c_str());
+}
 
 void remove_empty_log_folders(const std::string& logDir) {
     std::vector<k2200::DirEntry> entries;
@@ -281,6 +309,12 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
     utils::SetSystemPower(std::make_shared<utils::LogindPower>());
     shell::DataDiscSlot().Set(std::make_shared<shell::DataDiscServicesImpl>());
     screens::InstallCalibrationCheck();
+    shell::ConditionScriptSlot().Set(std::make_shared<shell::OnlineProjectsImport>());
+    // The home screen's remote control: the disc's script that the main
+    // window found at start.
+    screens::LauncherServices& home = screens::LauncherServicesOf();
+    home.runRemote = [] { screens::RunRemoteControl(); };
+    home.remoteAvailable = [] { return Instrument::Global().remoteScript; };
     InstallAnalyserPresets();
     InstallEngineServices();
     utils::GetPowerManagement().SetBackend(std::make_shared<utils::LinuxPowerBackend>());
@@ -296,25 +330,30 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
     std::unique_ptr<plat::Desktop> desktop = make_desktop(cmd.headless);
     {
         CQR7Dlg dialog;
+        plat::Desktop& screen = *desktop;
+        // With a key list the screenshot shows where the keys led; then the
+        // session ends, closing whatever dialog the keys left open.
+        const bool keyedShot = cmd.headless && !cmd.keys.empty() && !cmd.screenshot.empty();
+        std::function<void()> keysDone;
+        if (keyedShot)
+            keysDone = [&screen, &dialog, &cmd] {
+                write_screenshot(screen, cmd.screenshot);
+                screen.Post(dialog.GetHandle(), plat::WM_ENDSESSION, 1, 0);
+            };
+        KeyScript keys(cmd.headless ? cmd.keys : std::vector<TimedKey>{}, keysDone);
+        keys.Start();
         if (!dialog.Open()) {
             app_log_ref().Log(0, "The main window could not be created");
         } else {
             startup::SignalWatch sessionEnd;
             const plat::Handle mainDialog = dialog.GetHandle();
-            plat::Desktop& screen = *desktop;
             sessionEnd.Start(kSessionEndSignals, [&screen, mainDialog](int signal) {
                 app_log_ref().Logf(0, "Signal %d: end of session", signal);
                 screen.Post(mainDialog, plat::WM_ENDSESSION, 1, 0);
             });
-            KeyScript keys(cmd.headless ? cmd.keys : std::vector<TimedKey>{});
-            keys.Start();
-            if (!cmd.screenshot.empty()) {
+            if (!cmd.screenshot.empty() && !keyedShot) {
                 desktop->PumpMessages();
-                desktop->Compose();
-                if (plat::save_png(desktop->ScreenFrame(), cmd.screenshot) != 0)
-                    app_log_ref().Logf(0, "Screenshot not written: %s", cmd.screenshot.c_str());
-                else
-                    app_log_ref().Logf(0, "Screenshot written: %s", cmd.screenshot.c_str());
+                write_screenshot(*desktop, cmd.screenshot);
                 dialog.PostMessage(plat::WM_CLOSE);
             }
             if (options_.mainDialogOpened) options_.mainDialogOpened(*desktop, dialog);

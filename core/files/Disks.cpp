@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -149,7 +150,16 @@ void set_data_disc_fallback(const std::string& folder) {
     g_fallbackFolder = folder;
 }
 
+namespace {
+std::atomic<bool> g_discLent{false};
+} // namespace
+
+void set_instrument_disc_lent(bool lent) { g_discLent.store(lent); }
+
+bool instrument_disc_lent() { return g_discLent.load(); }
+
 std::string get_data_disc_path() {
+    if (instrument_disc_lent()) return {};
     // The engine looks for the disc only while its setting allows it, and
     // never stands in a folder of its own for a missing disc.
     if (const EngineBuildPolicy* policy = engine_build_policy(); policy && policy->discAllowed)
@@ -170,6 +180,7 @@ void set_instrument_disc_folder(const std::string& folder) {
 }
 
 std::string find_instrument_disc() {
+    if (instrument_disc_lent()) return {};
     std::string folder;
     {
         std::lock_guard<std::mutex> lock(g_discMutex);

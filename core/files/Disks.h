@@ -36,6 +36,13 @@ std::string find_instrument_disc();
 // Names the folder that stands for the data disc; empty restores the search.
 void set_instrument_disc_folder(const std::string& folder);
 
+// While a PC holds the data disc over the instrument's USB link the program
+// has none: a folder that stands for the disc (no volume mounted there to
+// eject) is lent to the PC this way, and find_instrument_disc and
+// get_data_disc_path find nothing until it is given back.
+void set_instrument_disc_lent(bool lent);
+bool instrument_disc_lent();
+
 // The program's own folder that serves as the data disc when no disc is
 // found (the application paths set it; empty: none).
 void set_data_disc_fallback(const std::string& folder);

@@ -63,6 +63,7 @@ bool SetSpeakerVolume(long value) {
     return mixer && mixer->SetVolume(value);
 }
 
+// no program calls this: one of the speaker line's functions; no screen steps the volume yet
 bool StepSpeakerVolume() {
     const auto mixer = audio_mixer();
     long value = 0, min = 0, max = 0;

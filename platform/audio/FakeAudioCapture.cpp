@@ -63,6 +63,7 @@ void FakeAudioDriver::Push(const std::vector<uint8_t>& bytes) {
     arrived_.notify_all();
 }
 
+// no program calls this: the simulated driver's record, read by the tests
 void FakeAudioDriver::Vanish() {
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -94,6 +95,7 @@ void FakeAudioDriver::SetClosed() {
     std::lock_guard<std::mutex> guard(lock_);
     closed_ = true;
 }
+// no program calls this: the simulated driver's record, read by the tests
 int32_t FakeAudioDriver::OpenedDevice() const {
     std::lock_guard<std::mutex> guard(lock_);
     return device_;
@@ -102,14 +104,17 @@ AudioFormat FakeAudioDriver::OpenedFormat() const {
     std::lock_guard<std::mutex> guard(lock_);
     return format_;
 }
+// no program calls this: the simulated driver's record, read by the tests
 int FakeAudioDriver::Opens() const {
     std::lock_guard<std::mutex> guard(lock_);
     return opens_;
 }
+// no program calls this: the simulated driver's record, read by the tests
 bool FakeAudioDriver::Started() const {
     std::lock_guard<std::mutex> guard(lock_);
     return started_;
 }
+// no program calls this: the simulated driver's record, read by the tests
 bool FakeAudioDriver::Closed() const {
     std::lock_guard<std::mutex> guard(lock_);
     return closed_;

@@ -61,11 +61,13 @@ void FakePlaybackDriver::SetPlaying(bool playing, bool drop) {
     if (drop) queued_ = 0;
 }
 
+// no program calls this: the simulated driver's record, read by the tests
 void FakePlaybackDriver::Consume(size_t frames) {
     std::lock_guard lock(lock_);
     if (playing_) queued_ -= std::min<int64_t>(queued_, int64_t(frames));
 }
 
+// no program calls this: the simulated driver's record, read by the tests
 std::vector<int16_t> FakePlaybackDriver::Written() const {
     std::lock_guard lock(lock_);
     return written_;
@@ -74,14 +76,17 @@ int64_t FakePlaybackDriver::QueuedFrames() const {
     std::lock_guard lock(lock_);
     return queued_;
 }
+// no program calls this: the simulated driver's record, read by the tests
 bool FakePlaybackDriver::Playing() const {
     std::lock_guard lock(lock_);
     return playing_;
 }
+// no program calls this: the simulated driver's record, read by the tests
 int FakePlaybackDriver::Starts() const {
     std::lock_guard lock(lock_);
     return starts_;
 }
+// no program calls this: the simulated driver's record, read by the tests
 int FakePlaybackDriver::Stops() const {
     std::lock_guard lock(lock_);
     return stops_;

@@ -197,14 +197,6 @@ void mul_c(const double* a, const double* b, double* dst, size_t n) {
     }
 }
 
-void conj_mul_c(const double* a, const double* b, double* dst, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        const double ar = a[2 * i], ai = a[2 * i + 1], br = b[2 * i], bi = b[2 * i + 1];
-        dst[2 * i] = ar * br + ai * bi;
-        dst[2 * i + 1] = ar * bi - ai * br;
-    }
-}
-
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;

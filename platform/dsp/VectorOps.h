@@ -73,8 +73,6 @@ void imag_part(const double* z, double* dst, size_t n);
 void conjugate(const double* z, double* dst, size_t n);
 // dst[i] = a[i] * b[i], complex product (n pairs).
 void mul_c(const double* a, const double* b, double* dst, size_t n);
-// dst[i] = conj(a[i]) * b[i] (n pairs): the cross product of two spectra.
-void conj_mul_c(const double* a, const double* b, double* dst, size_t n);
 
 // ---- tones ----
 // dst[i] = magnitude * cos(2 pi freq i + phase) for a frequency in cycles per

@@ -91,13 +91,6 @@ Color Bitmap::GetPixel(int x, int y) const
     return pixel_to_color(Row(y)[x]);
 }
 
-std::uint8_t Bitmap::GetAlpha(int x, int y) const
-{
-    if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_)
-        return 0;
-    return static_cast<std::uint8_t>(Row(y)[x] >> 24);
-}
-
 void Bitmap::SetPixel(int x, int y, Color c)
 {
     if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_)

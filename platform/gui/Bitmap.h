@@ -34,7 +34,6 @@ public:
 
     // Colour of a pixel (alpha dropped, unpremultiplied); 0xFFFFFFFF outside.
     Color GetPixel(int x, int y) const;
-    std::uint8_t GetAlpha(int x, int y) const;
     // Writes an opaque pixel; ignored outside.
     void SetPixel(int x, int y, Color c);
     void Fill(Color c, std::uint8_t alpha = 255);

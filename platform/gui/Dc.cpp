@@ -338,14 +338,6 @@ void Dc::FrameRect(const Rect& r, Color c, int t)
     });
 }
 
-void Dc::InvertRect(const Rect& r)
-{
-    const DrawMode keep = state_.drawMode;
-    state_.drawMode = DrawMode::Xor;
-    FillRect(r, RGB(255, 255, 255));
-    state_.drawMode = keep;
-}
-
 // Strokes the current path of cr with the selected pen (width, dots); aliased.
 static void stroke_with_pen(cairo_t* cr, const Pen& pen)
 {
@@ -738,6 +730,7 @@ void Dc::ArrowPolylineAA(std::vector<PointF> pts, const AaPen& pen, double start
         ArrowHead(startTip, startBase, startLen, pen);
 }
 
+// no program calls this: the arc with arrow caps of graph drawing; no graph draws one yet
 void Dc::ArcAA(const RectF& b, double startDeg, double sweepDeg, const AaPen& pen, LineCap startCap, LineCap endCap)
 {
     const double cx = b.x + b.width / 2, cy = b.y + b.height / 2, rx = b.width / 2, ry = b.height / 2;

@@ -127,7 +127,6 @@ public:
     void FillRect(const Rect& r, Color c);
     void FillRect(const Rect& r, const Brush& b);
     void FrameRect(const Rect& r, Color c, int thickness = 1);
-    void InvertRect(const Rect& r);
     void Rectangle(const Rect& r);              // outline with the pen, inside with the brush
     void Ellipse(const Rect& box);              // inscribed in box
     void Polygon(const std::vector<Point>& points);

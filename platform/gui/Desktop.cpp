@@ -234,19 +234,6 @@ void Desktop::PumpMessages(bool dropInput)
     }
 }
 
-void Desktop::PurgeInput()
-{
-    backend_->PollEvents(*this);
-    std::lock_guard<std::mutex> lock(queueMutex_);
-    queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
-                                [this](const Msg& m) {
-                                    if (!is_key_message(m.message) && !is_mouse_message(m.message))
-                                        return false;
-                                    TrackKeyState(m);
-                                    return true;
-                                }),
-                 queue_.end());
-}
 
 // ---------------------------------------------------------------- input
 

@@ -63,11 +63,10 @@ public:
     void EndAllModalLoops();
     bool ModalLoopsEnded() const { return modalEnded_; }
     // Handles everything already waiting (including due timers) without waiting.
-    // With dropInput, waiting key and mouse messages are taken away unhandled.
+    // With dropInput, waiting key and mouse messages are taken away unhandled;
+    // the key state still follows the dropped key-downs and key-ups, so no key
+    // stays down.
     void PumpMessages(bool dropInput = false);
-    // Drops queued key and mouse messages. The key state still follows the
-    // dropped key-downs and key-ups, so no key stays down.
-    void PurgeInput();
     size_t PendingCount();
 
     // Input, as backends and tests deliver it; positions in screen coordinates.

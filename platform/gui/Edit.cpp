@@ -528,6 +528,7 @@ std::string Edit::Utf8(size_t from, size_t to) const { return utf32_to_utf8(buff
 
 int Edit::TextX(size_t lineStart, size_t pos) { return Extent(lineStart, pos); }
 
+// no program calls this: the caret's place, read by the scrolling tests (painting works it out inline)
 Point Edit::GetCaretPoint()
 {
     const size_t start = LineStart(caret_);

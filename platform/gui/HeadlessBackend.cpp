@@ -37,6 +37,7 @@ void HeadlessBackend::SetRealTime(bool on)
         realStartMs_ = monotonic_ms() - now_;
 }
 
+// no program calls this: the virtual clock the tests drive (a headless program runs in real time)
 void HeadlessBackend::AdvanceClock(std::uint64_t ms)
 {
     std::lock_guard<std::mutex> lock(mutex_);

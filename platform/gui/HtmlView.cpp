@@ -154,6 +154,7 @@ struct HtmlView::Impl final : litehtml::document_container {
     }
 
     // ---- litehtml's container ----
+    // not called by name: litehtml calls it through its document container
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
                                    unsigned int decoration, litehtml::font_metrics* fm) override
     {
@@ -212,6 +213,7 @@ struct HtmlView::Impl final : litehtml::document_container {
     int pt_to_px(int pt) const override { return pt * 96 / 72; }
     int get_default_font_size() const override { return 16; }
     const litehtml::tchar_t* get_default_font_name() const override { return "Arial"; }
+    // not called by name: litehtml calls it through its document container
     void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override
     {
         auto& dc = dc_of(hdc);
@@ -236,6 +238,7 @@ struct HtmlView::Impl final : litehtml::document_container {
         }
     }
     void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) override { image(src, baseurl); }
+    // not called by name: litehtml calls it through its document container
     void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override
     {
         if (auto* b = image(src, baseurl)) {
@@ -245,6 +248,7 @@ struct HtmlView::Impl final : litehtml::document_container {
             sz.width = sz.height = 0;
         }
     }
+    // not called by name: litehtml calls it through its document container
     void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override
     {
         auto& dc = dc_of(hdc);
@@ -261,6 +265,7 @@ struct HtmlView::Impl final : litehtml::document_container {
         }
         dc.Restore();
     }
+    // not called by name: litehtml calls it through its document container
     void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& p, bool) override
     {
         auto& dc = dc_of(hdc);
@@ -276,6 +281,7 @@ struct HtmlView::Impl final : litehtml::document_container {
         if (shown(b.right))
             dc.FillRect({p.right() - b.right.width, p.y, p.right(), p.bottom()}, to_color(b.right.color));
     }
+    // not called by name: litehtml calls it through its document container
     void set_caption(const litehtml::tchar_t* caption) override
     {
         view.title_ = caption ? caption : "";
@@ -284,12 +290,14 @@ struct HtmlView::Impl final : litehtml::document_container {
     }
     void set_base_url(const litehtml::tchar_t*) override {}
     void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+    // not called by name: litehtml calls it through its document container
     void on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr&) override
     {
         if (url)
             pendingLink = url;
     }
     void set_cursor(const litehtml::tchar_t*) override {}
+    // not called by name: litehtml calls it through its document container
     void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override
     {
         if (tt == litehtml::text_transform_uppercase)
@@ -301,6 +309,7 @@ struct HtmlView::Impl final : litehtml::document_container {
         else if (tt == litehtml::text_transform_capitalize && !text.empty())
             text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     }
+    // not called by name: litehtml calls it through its document container
     void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override
     {
         text.clear();
@@ -309,6 +318,7 @@ struct HtmlView::Impl final : litehtml::document_container {
             read_file(path, text);
         baseurl = path;
     }
+    // not called by name: litehtml calls it through its document container
     void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) override
     {
         if (!drawing)
@@ -324,6 +334,7 @@ struct HtmlView::Impl final : litehtml::document_container {
         drawing->Restore();
         --clips;
     }
+    // not called by name: litehtml calls it through its document container
     void get_client_rect(litehtml::position& client) const override
     {
         const auto r = view.GetClientRect();
@@ -332,11 +343,13 @@ struct HtmlView::Impl final : litehtml::document_container {
         client.width = r.Width();
         client.height = r.Height();
     }
+    // not called by name: litehtml calls it through its document container
     std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
                                                       const std::shared_ptr<litehtml::document>&) override
     {
         return nullptr;
     }
+    // not called by name: litehtml calls it through its document container
     void get_media_features(litehtml::media_features& media) const override
     {
         const auto r = view.GetClientRect();
@@ -348,6 +361,7 @@ struct HtmlView::Impl final : litehtml::document_container {
         media.color_index = 256;
         media.resolution = 96;
     }
+    // not called by name: litehtml calls it through its document container
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override
     {
         language = "en";

@@ -10,11 +10,6 @@ class ScrollBar : public Window {
 public:
     const char* ClassName() const override { return "ScrollBar"; }
     void SetScrollRange(int minPos, int maxPos, bool redraw = true);
-    void GetScrollRange(int& minPos, int& maxPos) const
-    {
-        minPos = min_;
-        maxPos = max_;
-    }
     // The position is kept within the range less the page (when a page is set).
     void SetScrollPos(int pos, bool redraw = true);
     int GetScrollPos() const { return pos_; }

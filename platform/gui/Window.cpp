@@ -81,14 +81,6 @@ Window* Window::GetTopLevel()
     return w;
 }
 
-Window* Window::GetChild(int id) const
-{
-    for (Window* c : children_)
-        if (c->id_ == id)
-            return c;
-    return nullptr;
-}
-
 void Window::ModifyStyle(std::uint32_t remove, std::uint32_t add)
 {
     const std::uint32_t before = style_;

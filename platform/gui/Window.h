@@ -35,7 +35,6 @@ public:
     Window* GetOwner() const { return owner_; }
     Window* GetTopLevel();
     const std::vector<Window*>& Children() const { return children_; } // bottom to top
-    Window* GetChild(int id) const;
     int GetId() const { return id_; }
     void SetId(int id) { id_ = id; }
     std::uint32_t GetStyle() const { return style_; }

@@ -123,6 +123,7 @@ void FakeUsbDriver::Add(std::shared_ptr<FakeUsbDevice> device) {
     devices_.push_back(std::move(device));
 }
 
+// no program calls this: the simulated driver's record, read by the tests
 void FakeUsbDriver::RemoveAll() {
     std::lock_guard guard(lock_);
     devices_.clear();
@@ -157,16 +158,19 @@ void FakeUsbDriver::Fail(FakeUsbCall call, UsbStatus status, uint32_t skip) {
     failures_.push_back({call, status, skip});
 }
 
+// no program calls this: the simulated driver's record, read by the tests
 std::vector<std::string> FakeUsbDriver::Calls() const {
     std::lock_guard guard(lock_);
     return calls_;
 }
 
+// no program calls this: the simulated driver's record, read by the tests
 void FakeUsbDriver::ClearCalls() {
     std::lock_guard guard(lock_);
     calls_.clear();
 }
 
+// no program calls this: the simulated driver's record, read by the tests
 std::vector<std::string> FakeUsbDriver::CallsOf(const std::string& name) const {
     std::lock_guard guard(lock_);
     std::vector<std::string> out;
@@ -181,6 +185,7 @@ FakeUsbLink FakeUsbDriver::Link() const {
     return link_;
 }
 
+// no program calls this: the simulated driver's record, read by the tests
 int FakeUsbDriver::OpenPorts() const {
     std::lock_guard guard(lock_);
     return openPorts_;

@@ -7,10 +7,13 @@
 //   proj:<path>        run this project through the measurement engine, no window
 //   id:<number>        the id of that run
 //   headless           no display: the frame is composed in memory
-//   screenshot:<png>   write the frame once start-up has ended, then close
+//   screenshot:<png>   write the frame once start-up has ended, then close; with
+//                      keys: half a second after the last key, then the
+//                      session ends
 //   keys:<ms>:<vk>,... headless: keys pressed that many milliseconds after the
-//                      start (virtual-key numbers), e.g. keys:3000:13,8000:27;
-//                      a list with any entry out of its rules is dropped whole
+//                      start (virtual-key numbers), e.g. keys:3000:13,8000:27,
+//                      also answering the start-up's questions; a list with
+//                      any entry out of its rules is dropped whole
 // Later switches of the same name replace earlier values; an argument without
 // a switch character is ignored.
 #include <cstdint>

@@ -198,8 +198,6 @@ TEST(DspVectorOps, InterleavedComplex) {
     EXPECT_EQ(pairs, (std::vector<double>{3, -4, -1, -0.0, 0, 2}));
     dsp::mul_c(z.data(), w.data(), pairs.data(), 3);
     EXPECT_EQ(pairs, (std::vector<double>{-1, 7, -2, 1, 1, -1}));
-    dsp::conj_mul_c(z.data(), w.data(), pairs.data(), 3);
-    EXPECT_EQ(pairs, (std::vector<double>{7, -1, -2, 1, -1, 1}));
     // The parts written over the pairs themselves.
     std::vector<double> same = z;
     dsp::real_part(same.data(), same.data(), 3);

@@ -22,6 +22,8 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnTimer(std::uintptr_t id) override;
+    // It ends by itself when the disc is back.
+    bool WaitsForKeyList() const override { return true; }
 
 private:
     DiscLookup lookup_;

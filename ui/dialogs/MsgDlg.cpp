@@ -26,6 +26,8 @@ namespace {
 
 // Boxes answer themselves (a program without a user).
 bool safe_answers = false;
+// A question (a box of more than one answer) waits for a key instead.
+bool questions_wait = false;
 
 using k2200::texts::Buttons;
 using k2200::texts::Messages;
@@ -196,11 +198,15 @@ bool CMsgDlg::OnInitDialog() {
                             sCaption.cy + (sText.cy < 1 ? 11 : sText.cy + 14), width - 16, sCountdown.cy,
                             plat::SS_CENTER, true);
     if (countdown_ > 0) SetTimer(kCountdownTimer, 1000);
-    if (safe_answers) SetTimer(kSafeAnswerTimer, 0);
+    if (safe_answers && !(questions_wait && WaitsForKeyList())) SetTimer(kSafeAnswerTimer, 0);
     return true;
 }
 
 void CMsgDlg::SetSafeAnswers(bool on) { safe_answers = on; }
+
+void CMsgDlg::SetQuestionsWaitForKeys(bool on) { questions_wait = on; }
+
+bool CMsgDlg::WaitsForKeyList() const { return (buttons_ & (buttons_ - 1)) != 0; }
 
 int CMsgDlg::SafeAnswer() const {
     for (int bit : {msgbits::kOk, msgbits::kNo, msgbits::kCancel, msgbits::kBack, msgbits::kSkip})

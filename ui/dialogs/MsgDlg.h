@@ -53,6 +53,9 @@ public:
     // Without a user (the program runs headless): every box takes its safe
     // answer at once (OK, else No, else Cancel, else Back, else Skip) and logs it.
     static void SetSafeAnswers(bool on);
+    // While on, a question (WaitsForKeyList) leaves its answer to the keys (a
+    // key list still to be pressed); a notice still answers at once.
+    static void SetQuestionsWaitForKeys(bool on);
     int SafeAnswer() const;
     // Posted to the main window on every key press in a box.
     static constexpr std::uint32_t kKeyPressedMessage = plat::WM_APP + 27;
@@ -89,6 +92,8 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnTimer(std::uintptr_t id) override;
+    // A box of more than one answer.
+    virtual bool WaitsForKeyList() const;
 
 private:
     void NoOp() {}

@@ -141,9 +141,10 @@ void MyDialog::DrawFrame(plat::Dc& dc, const plat::Rect& rect) const {
 bool MyDialog::PreTranslateMessage(plat::Msg& msg) {
     if (msg.message < plat::WM_KEYFIRST || msg.message > plat::WM_KEYLAST) return plat::Window::PreTranslateMessage(msg);
     const int vk = static_cast<int>(msg.wParam);
+    // The instrument's USB command channel, pressed and released: handled by
+    // the main window (a PC connecting or leaving while a dialog is open).
+    if (vk >= kVkF13 && vk <= kVkF24) return false;
     if (is_key_down(msg.message)) {
-        // The instrument's USB command channel: handled by the main window.
-        if (vk >= kVkF13 && vk <= kVkF24) return false;
         if (HardwareKeyMode) {
             KeyPanel& keys = KeyPanel::Global();
             if (!keys.IsKeyEnabled(vk)) return true;

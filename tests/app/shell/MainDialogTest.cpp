@@ -275,6 +275,8 @@ TEST(MainDialog, ServicesAreUsedOnceFilled) {
         ASSERT_TRUE(rig.Open());
         EXPECT_EQ(disc->calls, (std::vector<std::string>{"clean-up", "command files"}));
         EXPECT_EQ(script->imports, 1);
+        // The disc's check and the loading behind busy windows, the product word of today.
+        EXPECT_EQ(rig.prompt.busy, (std::vector<std::string>{"Checking QR8_DISC", "Loading..."}));
         EXPECT_TRUE(rig.log.Contains("Message box \"Calibration due\" answered 0x20 without a user"));
         // A PC connects while the home screen is shown: the disc is handed over.
         rig.Key(plat::VK_F1 + 19);

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/projects/ProjectAnalyser.h"
+#include "online/MeasScript.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Image.h"
 #include "settings/instrument/DeviceIdentity.h"
@@ -299,4 +301,170 @@ TEST_F(ProgramTest, SessionEndAfterAMeasurementKeepsTheReadingsAndEnds) {
         for (const auto& e : fs::directory_iterator(data))
             if (e.is_regular_file()) stored += e.file_size();
     EXPECT_GT(stored, 0u) << LogText();
+}
+
+// ---- the home screen's keys, the start-up questions and the USB link, each
+// through the program walked by its key list (the keyed screenshot shows
+// where the keys led) ----
+
+namespace {
+
+// Every module the default configuration offers: two pages in both looks.
+constexpr const char* kAllModules =
+    "home modules=1, 2, 3, 9, 5, 4, 19, 8, 7, 6, 14, 18, 11, 12, 20, 10, 13\r\n";
+
+std::string LookSettings(int facelift) {
+    return "[globals]\r\nfacelift=" + std::to_string(facelift) + "\r\n" + kAllModules;
+}
+
+// The number of pixels that differ inside the rectangle.
+int Differing(const plat::Bitmap& a, const plat::Bitmap& b, plat::Rect r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) ++n;
+    return n;
+}
+
+class ProgramKeysTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        fs::create_directories(Work() + "/data");
+        WriteFile(Work() + "/data/first", "");  // no first-start notice
+        fs::create_directories(Disc());
+    }
+    std::string Disc() const { return Work() + "/QR8_DISC"; }
+    // The frame after the keys (virtual-key numbers from 1.5 s on, one a second).
+    plat::Bitmap After(const std::string& settings, const std::vector<int>& vks, const std::string& name) {
+        WriteFile(Work() + "/data/QR7.cfg", settings);
+        std::string keys;
+        for (size_t i = 0; i < vks.size(); ++i)
+            keys += (i ? "," : "") + std::to_string(1500 + 1000 * i) + ":" + std::to_string(vks[i]);
+        const std::string png = dir.File(name + ".png");
+        std::vector<std::string> args{"-screenshot:" + png};
+        if (!keys.empty()) args.push_back("-keys:" + keys);
+        EXPECT_EQ(Run(Args(args)), 0);
+        plat::Bitmap b;
+        EXPECT_EQ(plat::load_image(png, b), 0) << name;
+        return b;
+    }
+};
+
+constexpr int kTab = 9, kF3 = 114, kF10 = 121, kEnter = 13, kEscape = 27, kLeft = 37;
+constexpr int kF20 = 131, kF21 = 132;  // the USB link: a PC connects, leaves
+
+} // namespace
+
+// The classic look: Tab ("Next Modes") and F10 ("Previous Modes") turn the
+// page; the default look keeps them for the instrument keys' own jobs (Tab
+// the next key layer, none here; F10 the ninth shortcut, which asks for its
+// item), so only the arrows lead to the second page.
+TEST_F(ProgramKeysTest, TabAndF10OnTheHomeScreenInEachLook) {
+    const plat::Rect classicIcons{96, 249, 704, 527}, largeIcons{197, 124, 1027, 776};
+    const plat::Bitmap home0 = After(LookSettings(0), {}, "home0");
+    const plat::Bitmap tab0 = After(LookSettings(0), {kTab}, "tab0");
+    const plat::Bitmap back0 = After(LookSettings(0), {kTab, kF10}, "back0");
+    EXPECT_GT(Differing(home0, tab0, classicIcons), 1000) << "Tab shows the second page";
+    EXPECT_EQ(Differing(home0, back0, classicIcons), 0) << "F10 shows the first again";
+
+    const plat::Bitmap home2 = After(LookSettings(2), {}, "home2");
+    const plat::Bitmap tab2 = After(LookSettings(2), {kTab}, "tab2");
+    const plat::Bitmap f10 = After(LookSettings(2), {kF10}, "f10");
+    const plat::Bitmap left2 = After(LookSettings(2), {kLeft}, "left2");
+    EXPECT_EQ(Differing(home2, tab2, largeIcons), 0) << "Tab has no layer to go to";
+    // The shortcut dialog covers the tiles; Left from the first tile shows
+    // the last, on the second page.
+    EXPECT_GT(Differing(home2, f10, largeIcons), 10000);
+    EXPECT_GT(Differing(home2, left2, largeIcons), 10000);
+}
+
+// F3 and the "Remote" button start the data disc's remote script in the
+// classic look; without the script the button is off and F3 starts nothing;
+// in the default look F3 is the second shortcut.
+TEST_F(ProgramKeysTest, RemoteScriptOfTheDataDisc) {
+    const plat::Bitmap without = After(LookSettings(0), {kF3}, "noremote");
+    EXPECT_FALSE(fs::exists(Disc() + "/ran.txt"));
+    EXPECT_EQ(LogText().find("remote.sh"), std::string::npos);
+
+    WriteFile(Disc() + "/remote.sh", "pwd > ran.txt\n");
+    const plat::Bitmap with = After(LookSettings(0), {kF3}, "remote");
+    for (int i = 0; i < 200 && ReadFile(Disc() + "/ran.txt").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ReadFile(Disc() + "/ran.txt"), fs::canonical(Disc()).string() + "\n");
+    // Soft button 4 (the left column's lowest) carries "Remote" only now.
+    EXPECT_GT(Differing(without, with, {0, 490, 86, 570}), 50);
+
+    fs::remove(Disc() + "/ran.txt");
+    After(LookSettings(2), {kF3}, "remote2");
+    EXPECT_FALSE(fs::exists(Disc() + "/ran.txt"));
+}
+
+// A condition script in the data folder at start: the program offers its
+// projects in the analyser and in the run-up; the one taken holds the
+// script's enabled measurements under a root named as the project, and the
+// data disc gets its folder.
+TEST_F(ProgramKeysTest, ConditionScriptOffersItsOnlineProjects) {
+    k2200::MeasScript script;
+    script.ProjectName = "Pump";
+    const auto measurement = [](uint32_t id, const char* name, bool valid) {
+        k2200::ScriptMeas m;
+        k2200::make_default_measurement_item(m.Item);
+        m.Item.id = id;
+        m.Item.SetName(name, 0);
+        m.Item.Cell().valid = valid;
+        return m;
+    };
+    script.Meases = {measurement(5, "spectrum", true), measurement(6, "switched off", false),
+                     measurement(7, "overall", true)};
+    k2200::ScriptMeas machine;
+    machine.Item.settings.kind = k2200::kItemMachine;
+    machine.Item.id = 8;
+    script.Meases.push_back(machine);
+    ASSERT_EQ(script.SaveVerified(Work() + "/data/script.k58"), 0);
+    // An older project of that name is replaced.
+    fs::create_directories(Work() + "/data/QR7analyser/Online_Pump");
+    WriteFile(Work() + "/data/QR7analyser/Online_Pump/old.txt", "x");
+
+    // Yes (Enter) to the analyser's question; the run-up's stays open for the picture.
+    const plat::Bitmap b = After(LookSettings(0), {kEnter}, "online");
+    k2200::ProjectAnalyser project;
+    ASSERT_EQ(project.Load(Work() + "/data/QR7analyser", "Online_Pump", true), 0);
+    std::vector<std::string> names;
+    for (unsigned i = 0; i < project.GetItemCount(); ++i) names.push_back(project.GetItemAt(i)->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"Online_Pump", "spectrum", "overall"}));
+    EXPECT_EQ(project.GetItemAt(1)->parentId, project.GetRoot()->id);
+    project.Close();
+    EXPECT_FALSE(fs::exists(Work() + "/data/QR7analyser/Online_Pump/old.txt"));
+    EXPECT_TRUE(fs::is_directory(Disc() + "/QR7analyser/Online_Pump"));
+    EXPECT_FALSE(fs::exists(Work() + "/data/QR7runup/Online_Pump"));
+    // The run-up's question is on the screen: a box over the tiles.
+    const plat::Bitmap home = After(LookSettings(0), {kEscape, kEscape}, "online-no");
+    EXPECT_GT(Differing(home, b, {96, 249, 704, 527}), 1000);
+    // No to both: nothing new.
+    EXPECT_FALSE(fs::exists(Work() + "/data/QR7runup/Online_Pump"));
+}
+
+// The USB link: a PC connecting shows the PC-connection indicator and, with
+// the home screen shown, takes the data disc (the folder standing for it is
+// lent to the PC) behind the "Connected to PC" window; the PC leaving gives
+// the disc back, the window closes and the indicator goes.
+TEST_F(ProgramKeysTest, PcConnectionHoldsTheDataDisc) {
+    const plat::Bitmap home = After(LookSettings(0), {}, "usb-home");
+    const plat::Bitmap held = After(LookSettings(0), {kF20}, "usb-held");
+    std::string log = LogText();
+    EXPECT_NE(log.find("USB Manager: usb connected"), std::string::npos);
+    EXPECT_NE(log.find("lent to the PC"), std::string::npos);
+    EXPECT_NE(log.find("QR7_DISC ejected"), std::string::npos);
+    EXPECT_GT(Differing(home, held, {96, 249, 704, 527}), 1000) << "the blocking window";
+    // The indicator left of the battery's place, in the lower right corner.
+    EXPECT_GT(Differing(home, held, {600, 500, 800, 600}), 50) << "the indicator";
+
+    // Two more leavings give the window its second to see the disc back.
+    const plat::Bitmap back = After(LookSettings(0), {kF20, kF21, kF21, kF21}, "usb-back");
+    log = LogText();
+    EXPECT_NE(log.find("USB Manager: usb disconnected"), std::string::npos);
+    EXPECT_EQ(Differing(home, back, {96, 249, 704, 527}), 0);
+    EXPECT_EQ(Differing(home, back, {600, 500, 800, 600}), 0);
+    EXPECT_TRUE(fs::is_directory(Disc()));
 }

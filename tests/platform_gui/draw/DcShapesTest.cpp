@@ -141,7 +141,9 @@ TEST(DcShapes, XorTwiceRestoresAndRespectsClip)
     EXPECT_EQ(c.dc.GetPixel(60, 10), kWhite);
 
     c.dc.IntersectClipRect({0, 0, 20, 80});
-    c.dc.InvertRect({0, 20, 40, 30});
+    c.dc.SetDrawMode(DrawMode::Xor);
+    c.dc.FillRect({0, 20, 40, 30}, kWhite);
+    c.dc.SetDrawMode(DrawMode::Copy);
     EXPECT_EQ(c.dc.GetPixel(10, 25), RGB(245, 235, 225));
     EXPECT_EQ(c.dc.GetPixel(30, 25), RGB(10, 20, 30));
 }

@@ -15,6 +15,9 @@ using namespace plat;
 
 namespace {
 
+// The stored alpha of a pixel (the high byte of the premultiplied pixel).
+std::uint8_t alpha_at(const Bitmap& b, int x, int y) { return static_cast<std::uint8_t>(b.Row(y)[x] >> 24); }
+
 Bitmap sample()
 {
     Bitmap b(5, 3);
@@ -114,8 +117,8 @@ TEST(Image, PngKeepsAlpha)
     Bitmap back;
     ASSERT_EQ(load_image(dir.File("a.png"), back), k2200::RC_OK);
     EXPECT_EQ(back.GetPixel(0, 0), RGB(0, 255, 0));
-    EXPECT_EQ(back.GetAlpha(0, 0), 255);
-    EXPECT_EQ(back.GetAlpha(1, 0), 0);
+    EXPECT_EQ(alpha_at(back, 0, 0), 255);
+    EXPECT_EQ(alpha_at(back, 1, 0), 0);
 }
 
 // A small grey 8 x 8 JPEG written with the codec library.
@@ -183,8 +186,8 @@ TEST(Image, GifFirstFrameWithTransparency)
     Bitmap out;
     ASSERT_EQ(load_image(path, out), k2200::RC_OK);
     EXPECT_EQ(out.GetPixel(0, 0), RGB(255, 0, 0));
-    EXPECT_EQ(out.GetAlpha(0, 0), 255);
-    EXPECT_EQ(out.GetAlpha(1, 0), 0);
+    EXPECT_EQ(alpha_at(out, 0, 0), 255);
+    EXPECT_EQ(alpha_at(out, 1, 0), 0);
 }
 
 TEST(Image, GifInterlacedFrame)
@@ -315,5 +318,5 @@ TEST(Image, OversizedPicturesAreRefusedFromTheirHeaders)
     ASSERT_EQ(decode_image(gif_screen(2, 1) + gif_frame(1, 1) + gif_frame(65535, 65535) + ";", out), k2200::RC_OK);
     EXPECT_EQ(out.GetSize(), (Size{2, 1}));
     EXPECT_EQ(out.GetPixel(0, 0), RGB(255, 0, 0));
-    EXPECT_EQ(out.GetAlpha(1, 0), 0);
+    EXPECT_EQ(alpha_at(out, 1, 0), 0);
 }

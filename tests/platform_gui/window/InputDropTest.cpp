@@ -45,7 +45,7 @@ TEST_F(InputDrop, DroppedKeysStillMoveTheKeyState)
     desktop->PumpMessages();
     ASSERT_NE(desktop->GetKeyState(VK_SHIFT) & 0x8000, 0);
     desktop->InjectKey(VK_SHIFT, false);
-    desktop->PurgeInput();
+    desktop->PumpMessages(true);
     EXPECT_EQ(desktop->GetKeyState(VK_SHIFT) & 0x8000, 0);
     EXPECT_EQ(desktop->KeyToChar('A'), static_cast<std::uint32_t>('a'));
 

@@ -181,9 +181,8 @@ TEST_F(GuiTest, PurgeDropsOnlyInputAndDestroyedTargetsAreSkipped)
     desktop->InjectMouse(WM_LBUTTONDOWN, {50, 50});
     top.PostMessage(WM_APP);
     gone.PostMessage(WM_APP);
-    desktop->PurgeInput();
     gone.Destroy();
-    desktop->PumpMessages();
+    desktop->PumpMessages(true);
     EXPECT_EQ(count(top.received, WM_KEYDOWN), 0);
     EXPECT_EQ(count(top.received, WM_LBUTTONDOWN), 0);
     EXPECT_EQ(count(top.received, WM_APP), 1);

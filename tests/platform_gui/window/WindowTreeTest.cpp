@@ -9,7 +9,7 @@ TEST_F(GuiTest, SizeMessagesOnlyOnChangeAndCoordinates)
     ASSERT_TRUE(top.Create(nullptr, {10, 20, 210, 170}, WS_VISIBLE | WS_BORDER));
     ASSERT_TRUE(child.Create(&top, {5, 6, 55, 46}, WS_VISIBLE, 42));
     EXPECT_EQ(child.GetStyle() & WS_CHILD, WS_CHILD);
-    EXPECT_EQ(top.GetChild(42), &child);
+    EXPECT_EQ(child.GetId(), 42);
     EXPECT_EQ(top.GetClientRect(), (Rect{0, 0, 198, 148}));
     // Screen = top position + border + child position.
     EXPECT_EQ(child.ClientToScreen(Point{1, 2}), (Point{10 + 1 + 5 + 1, 20 + 1 + 6 + 2}));

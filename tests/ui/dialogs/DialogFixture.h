@@ -39,6 +39,7 @@ class RecordingMain : public plat::Window {
 public:
     bool PreTranslateMessage(plat::Msg& msg) override {
         if (msg.message == plat::WM_KEYDOWN) keys.push_back(static_cast<int>(msg.wParam));
+        if (msg.message == plat::WM_KEYUP) keyUps.push_back(static_cast<int>(msg.wParam));
         return plat::Window::PreTranslateMessage(msg);
     }
     plat::LResult WindowProc(std::uint32_t msg, plat::WParam wp, plat::LParam lp) override {
@@ -46,6 +47,7 @@ public:
         return plat::Window::WindowProc(msg, wp, lp);
     }
     std::vector<int> keys;
+    std::vector<int> keyUps;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> apps;
 };
 

@@ -83,13 +83,15 @@ TEST_F(DialogTest, UsbChannelKeysPassToTheMainWindowAndOtherKeysOnlyToEdits) {
     script.At(20, [&] {
         plain.SetFocus();
         Key('B');
+        Key(132); // F21, released too: a PC leaving while the dialog is open
     });
     script.At(30, [&] { Key(plat::VK_ESCAPE); });
     EXPECT_EQ(d.DoModal(), 2);
     EXPECT_EQ(edit.GetWindowText(), "a");
     // The edit's key goes on up the default chain; the plain child's key and
     // Escape stop at the dialog.
-    EXPECT_EQ(appMain.keys, (std::vector<int>{'A', 124, 135}));
+    EXPECT_EQ(appMain.keys, (std::vector<int>{'A', 124, 135, 132}));
+    EXPECT_EQ(appMain.keyUps, (std::vector<int>{'A', 124, 135, 132}));
 }
 
 TEST_F(DialogTest, DialogOverADisabledHostEnablesItForItsLifetime) {
