@@ -69,10 +69,7 @@ namespace fs = std::filesystem;
 // Gaps that other work is mending now; each leaves the list once its mend is
 // in (a gap that is filled while still listed fails the check too).
 const std::set<std::string> kBeingMended = {
-    "LauncherServices.runRemote",         // mended by the home screen's keys work
-    "LauncherServices.remoteAvailable",   // mended by the home screen's keys work
     "ModuleScreenServices.askRecordStart", // mended by the record analysis start work
-    "shell.ConditionScriptSlot",          // mended by the online projects at start work
     // mended by the default look's project list keys work
     "module 1: no key offered", "module 2: no key offered", "module 3: no key offered",
     "module 9: no key offered", "module 13: no key offered",
