@@ -146,12 +146,6 @@ void AdvBalancerWnd::ShowRun(uint32_t run, bool results) {
     Rebuild();
 }
 
-void AdvBalancerWnd::SetGroup(uint32_t from, uint32_t to) {
-    groupFrom_ = from;
-    groupTo_ = to;
-    RefreshPointLabels();
-}
-
 // ---- window messages ----
 
 void AdvBalancerWnd::OnCreate() {
@@ -183,12 +177,6 @@ void AdvBalancerWnd::OnDestroy() {
 }
 
 // ---- views ----
-
-smart::Display* AdvBalancerWnd::FindView(const std::string& text) const {
-    for (const auto& v : views_)
-        if (v->GetText() == text) return v.get();
-    return nullptr;
-}
 
 void AdvBalancerWnd::ClearView() {
     Anchors() = PercentAnchors();

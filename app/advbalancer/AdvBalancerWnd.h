@@ -87,7 +87,6 @@ public:
     // last trial run) and rebuilds.
     void ShowRun(uint32_t run, bool results);
     // The measurement group whose points carry the star.
-    void SetGroup(uint32_t from, uint32_t to);
     uint32_t GroupFrom() const { return groupFrom_; }
     uint32_t GroupTo() const { return groupTo_; }
     uint32_t ShownPlanes() const;
@@ -114,7 +113,6 @@ public:
 
     // ---- what the views hold (null or empty when the view has none) ----
     const std::vector<std::unique_ptr<smart::Display>>& Views() const { return views_; }
-    smart::Display* FindView(const std::string& text) const;
     smart::NumEntry<double>* TrialMassEntry() const { return trialMass_; }
     smart::NumEntry<double>* TrialAngleEntry() const { return trialAngle_; }
     smart::NumEntry<double>* SpeedEntry() const { return speed_; }

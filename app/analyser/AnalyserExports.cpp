@@ -164,6 +164,7 @@ void run_saving(Processor& job) {
 
 bool ScreenModulAnalyser::IsMultiReadingMode() const { return graphWnd_ && graphWnd_->ShowsHistory(); }
 
+// no program calls this: the analyser's queries list it; no export or key step asks it yet
 bool ScreenModulAnalyser::IsSingleItemView() const {
     return subscreen_ != nullptr || (graphWnd_ && !graphWnd_->ShowsHistory());
 }

@@ -84,14 +84,15 @@ void ScreenModulAnalyser::RefreshItemList() {
     const uint32_t kind = current->Kind();
     if (kind == k2200::kItemRoot) {
         list->title = route_ ? &texts::Analyzer.MachineList : &texts::Analyzer.Level1List;
-        list->itemWord = route_ ? &texts::Menu.Machine : &texts::Menu.Level1;
+        list->f8Text = route_ ? &texts::Menu.Machine : &texts::Menu.Level1;
     } else if (kind == k2200::kItemMachine) {
         list->title = route_ ? &texts::Analyzer.PointList : &texts::Analyzer.SetList;
-        list->itemWord = route_ ? &texts::Menu.Point : &texts::Menu.Set;
+        list->f8Text = route_ ? &texts::Menu.Point : &texts::Menu.Set;
     } else {
         list->title = &texts::Analyzer.MeasList;
-        list->itemWord = &texts::Menu.Meas;
+        list->f8Text = &texts::Menu.Meas;
     }
+    list->f8Enabled = 1;
     list->enterKeyEnabled = 1;
     list->escapeKeyEnabled = 1;
     list->leftKeyEnabled = 1;

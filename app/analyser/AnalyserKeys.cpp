@@ -95,7 +95,7 @@ void ScreenModulAnalyser::SetupKeys() {
     if (list) {
         // The menu of the list's rows, named by what they are.
         const MySelectDlg* top = TopList();
-        p.SetButton(5, nullptr, top ? top->itemWord : nullptr, top && top->itemWord ? 1 : 0);
+        p.SetButton(5, nullptr, top ? top->f8Text : nullptr, top && top->f8Text && top->f8Enabled == 1 ? 1 : 0);
     } else if (graphWnd_) {
         p.SetButton(5, nullptr, &texts::Menu.Set, 1);
     } else {

@@ -95,7 +95,8 @@ void ScreenModulAnalyser::BuildProjectList() {
     MySelectDlg* list = List1();
     if (!list) return;
     list->title = listTitle_;
-    list->itemWord = itemWord_;
+    list->f8Text = itemWord_;
+    list->f8Enabled = 1;
     // Enter opens a project; the list's Right key stays off.
     list->enterKeyEnabled = 1;
     list->rightKeyEnabled = 0;
@@ -251,7 +252,8 @@ void ScreenModulAnalyser::BuildTrendList() {
     MySelectDlg* list = List2();
     if (!list) return;
     list->title = &texts::Analyzer.TrendList;
-    list->itemWord = &texts::Menu.Trend;
+    list->f8Text = &texts::Menu.Trend;
+    list->f8Enabled = 1;
     list->enterKeyEnabled = 1;
     list->escapeKeyEnabled = 1;
     list->SetMarkAllowed(true);

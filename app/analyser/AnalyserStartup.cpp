@@ -157,6 +157,8 @@ bool ScreenModulAnalyser::OnEscKey() {
         return true;
     }
     if (!HasOpenProject()) return false;
+    // A bump test's level step ends here and goes on with its bump step.
+    if (subscreen_ && subscreen_->EndLevelStepNoStart()) return true;
     if (graphWnd_ && ShowsHistoryView()) {
         ShowSet();
         return true;
@@ -199,6 +201,7 @@ bool ScreenModulAnalyser::CanMeasure(int mode) const {
 
 bool ScreenModulAnalyser::IsRunupOrPlaceMarked() const { return runup_ || analyzer_.IsRunupOrPlaceMarked(); }
 
+// no program calls this: the analyser's queries list it; no screen step asks it
 bool ScreenModulAnalyser::HasPlaceMark() const {
     const k2200::MeasPlaceSettings* place = analyzer_.GetSet() ? analyzer_.GetPlaceSettings() : nullptr;
     return place && analyzer_.IsRunupOrPlaceMarked();

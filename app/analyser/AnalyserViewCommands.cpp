@@ -10,6 +10,7 @@
 #include "settings/store/InstrumentGlobals.h"
 #include "ui/lists/SelectList.h"
 
+// no program calls this: Enter in the item view starts the shown set (OnEnterKey) instead
 bool ScreenModulAnalyser::MeasureSelected() {
     const k2200::k2200_item* current = analyzer_.GetCurrentItem();
     if (!current) return false;

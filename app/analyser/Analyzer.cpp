@@ -95,6 +95,7 @@ bool Analyzer::OpenProject(const std::string& folder, const std::string& name, i
     return true;
 }
 
+// no program calls this: the project holder's interface keeps it; no screen step opens a single item
 bool Analyzer::OpenItemProject(const k2200::k2200_item& item) {
     CloseAll();
     if (item.Kind() == k2200::kItemMeasurement) return false;
@@ -154,6 +155,7 @@ void Analyzer::CloseAll() {
     speed_.Bind(this, nullptr, nullptr, nullptr);
 }
 
+// no program calls this: the project holder's interface keeps it; no screen step uses it
 void Analyzer::ResetToTop() {
     if (!IsProjectOpen() || !project_->GetRoot()) {
         CloseAll();
@@ -163,6 +165,7 @@ void Analyzer::ResetToTop() {
     structured_ = treeActual_->Kind() != k2200::kItemMeasPlace;
 }
 
+// no program calls this: the project holder's interface keeps it; no screen step uses it
 bool Analyzer::SetProjectName(const std::string& name) {
     if (!project_) return false;
     project_->SetName(name);
@@ -366,6 +369,7 @@ bool Analyzer::ClearItem(uint32_t id, Errors& errors) {
     return Fail(project_->ApplyToSubtree(treeActual_->id, id, options), errors);
 }
 
+// no program calls this: the project holder's interface keeps the logged clear; no screen step uses it
 bool Analyzer::ClearItemLogged(uint32_t id, Errors& errors) {
     if (!treeActual_ || !project_) return false;
     return Fail(project_->ClearChecks(treeActual_->id, id), errors);
@@ -435,6 +439,7 @@ const std::vector<k2200::DataBuffer*>* Analyzer::GetSetBuffers() const {
     return setActual_ ? &setActual_->AllBuffers() : nullptr;
 }
 
+// no program calls this: the project holder's interface keeps it; no screen step uses it
 void Analyzer::GetInSetBuffers(std::vector<k2200::DataBuffer*>& out) const {
     for (k2200::DataBuffer* b : GetBuffers()) out.push_back(b);
 }
@@ -510,6 +515,7 @@ void Analyzer::ClearSetData(bool markPending) {
 
 bool Analyzer::HasPendingReadings() const { return setActual_ && setActual_->HasPending(); }
 
+// no program calls this: the start checks of the measurement run do not ask it yet
 bool Analyzer::HasCheckedMeasurement() const {
     if (!setActual_) return false;
     for (const auto& b : setActual_->GetBuffers())
@@ -556,6 +562,7 @@ void Analyzer::UpdatePlaceSettingsFromInstrument() {
     UpdatePlaceSettings(merged, false);
 }
 
+// no program calls this: the project holder's interface keeps it; no screen step uses it
 void Analyzer::ClearSetBuffers() {
     if (setActual_) setActual_->ClearBuffers();
 }
@@ -609,6 +616,7 @@ std::string Analyzer::GetHistoryName(size_t index) const {
     return index < historyNames_.size() ? historyNames_[index] : std::string();
 }
 
+// no program calls this: the trend history's interface keeps it; no screen step uses it
 std::string Analyzer::GetLastHistoryName() const {
     return historyNames_.empty() ? std::string() : historyNames_.back();
 }

@@ -191,6 +191,7 @@ bool AnalyzerSet::HasData() const {
     return std::any_of(buffers_.begin(), buffers_.end(), [](const auto& b) { return b->hasData; });
 }
 
+// no program calls this: the open set's interface keeps it; no screen step uses it
 bool AnalyzerSet::AllHaveData() const {
     return std::all_of(buffers_.begin(), buffers_.end(), [](const auto& b) { return b->hasData; });
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/screens/ScreenUtils.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
@@ -170,19 +171,6 @@ std::vector<std::string> ListProjects(k2200::ProjectManagerForDirectories& manag
     return ApplySortOrder(names, sortOrder);
 }
 
-std::vector<ProjectRow> BuildProjectRows(k2200::ProjectManagerForDirectories& manager,
-                                         const std::vector<std::string>& sortOrder, const RowContext& context) {
-    std::vector<ProjectRow> rows;
-    for (const std::string& name : ListProjects(manager, sortOrder))
-        rows.push_back(BuildProjectRow(manager.GetBaseDirectory(), name, context));
-    return rows;
-}
-
-std::string ProposeFreeName(const std::string& folder, const std::string& base) {
-    const std::string path = k2200::unique_name(folder, base);
-    return path.empty() ? std::string() : std::filesystem::path(path).filename().string();
-}
-
 std::string CopyBaseName(const std::string& source) {
     const size_t at = source.find("_copy");
     return (at == std::string::npos ? source : source.substr(0, at)) + "_copy";
@@ -258,14 +246,14 @@ std::string NewProjectByName(const std::string& projectFolder, const std::string
                              const k2200::k2200_item& top, const std::function<bool()>& check,
                              const CreateFill& fill) {
     return ask_name_until_made(
-        title, ProposeFreeName(projectFolder, base), kNewNameLength,
+        title, screens::MakeUniqueName(projectFolder, base), kNewNameLength,
         [&](const std::string& name) { return CreateProject(projectFolder, name, top, fill); }, check);
 }
 
 std::string CopyProjectByName(k2200::ProjectManagerForDirectories& manager, const std::string& source,
                               const std::string& title) {
     return ask_name_until_made(
-        title, ProposeFreeName(manager.GetBaseDirectory(), CopyBaseName(source)), kCopyNameLength,
+        title, screens::MakeUniqueName(manager.GetBaseDirectory(), CopyBaseName(source)), kCopyNameLength,
         [&](const std::string& name) { return CopyProject(manager, source, name); }, {});
 }
 

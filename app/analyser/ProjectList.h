@@ -57,15 +57,10 @@ ProjectRow BuildProjectRow(const std::string& projectFolder, const std::string& 
 // followed). Names that are not one safe entry are left out.
 std::vector<std::string> ListProjects(k2200::ProjectManagerForDirectories& manager,
                                       const std::vector<std::string>& sortOrder);
-std::vector<ProjectRow> BuildProjectRows(k2200::ProjectManagerForDirectories& manager,
-                                         const std::vector<std::string>& sortOrder, const RowContext& context);
 // Names listed in order come first in that order; the others follow in
 // their own order.
 std::vector<std::string> ApplySortOrder(const std::vector<std::string>& names, const std::vector<std::string>& order);
 
-// The first base + "01", base + "02", ... that names no entry of the folder;
-// empty when base is not a safe name.
-std::string ProposeFreeName(const std::string& folder, const std::string& base);
 // The base of a copy's name: the source cut before its first "_copy", then "_copy".
 std::string CopyBaseName(const std::string& source);
 

@@ -263,6 +263,8 @@ void ScreenModulBalancer::FillProjectList() {
     MySelectDlg* list = List1();
     if (!list) return;
     list->title = &texts::MenuProject.ProjectList;
+    list->f8Text = &texts::Menu.Project;
+    list->f8Enabled = 1;
     list->enterKeyEnabled = 1;
     list->rightKeyEnabled = 1;
     list->escapeKeyEnabled = 1;
@@ -405,6 +407,7 @@ void ScreenModulBalancer::UpdateKeyBar() {
     };
     if (list) {
         SetupListHwKeys(true);
+        SetupListFunctionKeys();
         functionKeys();
         keysSet = true;
         return;

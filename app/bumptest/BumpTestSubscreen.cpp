@@ -131,19 +131,9 @@ void BumpTestSubscreen::ClearLargest() {
     triggerChannel_ = 0;
 }
 
-double BumpTestSubscreen::LargestValue() const {
+BumpTestSubscreen::LevelPeak BumpTestSubscreen::Peak() const {
     std::lock_guard<std::mutex> hold(levelLock_);
-    return largest_;
-}
-
-std::uint8_t BumpTestSubscreen::TriggerChannel() const {
-    std::lock_guard<std::mutex> hold(levelLock_);
-    return triggerChannel_;
-}
-
-double BumpTestSubscreen::TriggerLevel() const {
-    std::lock_guard<std::mutex> hold(levelLock_);
-    return double(trigger_.triggerLevelPercent) * largest_ / 100.0;
+    return {largest_, triggerChannel_};
 }
 
 std::vector<k2200::DataBuffer*> BumpTestSubscreen::LevelBuffers() const {
@@ -423,16 +413,12 @@ void BumpTestSubscreen::ConfigureTrigger() {
         instrument.SetActiveChannelsAll({11});
         return;
     }
-    double level = 0.0;
-    uint8_t channel = 0;
-    {
-        std::lock_guard<std::mutex> hold(levelLock_);
-        level = double(trigger_.triggerLevelPercent) * largest_ / 100.0;
-        channel = triggerChannel_;
-    }
+    // The trigger level is the percentage of the largest value.
+    const LevelPeak peak = Peak();
+    const double level = double(trigger_.triggerLevelPercent) * peak.largest / 100.0;
     // The level cells read volts; the amplitude trigger compares the input's
     // samples, which are in its sensor's unit (sensitivity in mV per unit).
-    instrument.SetThresholdTrigger(channel, level * 1000.0 / TriggerSensitivity(channel));
+    instrument.SetThresholdTrigger(peak.channel, level * 1000.0 / TriggerSensitivity(peak.channel));
     instrument.SetPretrigAll(int32_t(trigger_.value1));
     instrument.SetTrigAll(0);
     instrument.SetNegAveragingAll(trigger_.negAveraging);

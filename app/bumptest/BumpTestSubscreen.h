@@ -90,11 +90,13 @@ public:
     void RestartLevel();
 
     // ---- what the panels and the instrument are given ----
-    // Largest level reading and the channel it came from (any thread).
-    double LargestValue() const;
-    std::uint8_t TriggerChannel() const;
-    // The amplitude-trigger level in volts: the percentage of the largest value.
-    double TriggerLevel() const;
+    // Largest level reading and the channel it came from, taken together
+    // (the level cells' listener writes them on the engine's thread).
+    struct LevelPeak {
+        double largest = 0.0;
+        std::uint8_t channel = 0;
+    };
+    LevelPeak Peak() const;
     const k2200::BumpTestInRouteSettings& TriggerSettings() const { return trigger_; }
     const LevelStatistics& Statistics() const { return stats_; }
     // A valid level: no status in common and a largest reading above 0.

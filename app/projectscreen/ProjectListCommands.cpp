@@ -1,4 +1,5 @@
 #include "app/projectscreen/ProjectListCommands.h"
+#include "app/screens/ScreenUtils.h"
 
 #include <algorithm>
 
@@ -36,7 +37,7 @@ std::vector<std::string> ChosenNames(const MySelectDlg* list, int& first) {
 }
 
 std::string FreeName(const std::string& folder, const std::string& base) {
-    if (!base.empty()) return analyser::ProposeFreeName(folder, base);
+    if (!base.empty()) return screens::MakeUniqueName(folder, base);
     for (int counter = 1; counter < k2200::kUniqueNameTries; ++counter) {
         const std::string name = k2200::format("%02d", counter);
         if (!k2200::path_exists(k2200::path_join(folder, name))) return name;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/analyser/ProjectList.h"
+#include "app/screens/ScreenUtils.h"
 #include "app/projectscreen/ProjectListCommands.h"
 #include "app/recorder/RecordEditing.h"
 #include "app/recorder/ScreenModulRecorder.h"
@@ -154,7 +155,7 @@ void ScreenModulRecorder::OnMenu1Command(int index, int id, std::string& text) {
 
 void ScreenModulRecorder::OnNewRecord() {
     const std::string name =
-        name_until_made(analyser::ProposeFreeName(recordsFolder_, texts::Moduls.Recorder), [this](const std::string& n) {
+        name_until_made(screens::MakeUniqueName(recordsFolder_, texts::Moduls.Recorder), [this](const std::string& n) {
             return k2200::ProjectRecorder::CreateRecording(recordsFolder_, n);
         });
     if (!name.empty()) RefillSelecting(name);
@@ -166,7 +167,7 @@ void ScreenModulRecorder::OnCopyRecord() {
     const std::string source = list->GetCurCellText();
     if (!k2200::is_safe_name(source)) return;
     const std::string name = name_until_made(
-        analyser::ProposeFreeName(recordsFolder_, analyser::CopyBaseName(source)), [&](const std::string& n) {
+        screens::MakeUniqueName(recordsFolder_, analyser::CopyBaseName(source)), [&](const std::string& n) {
             if (k2200::path_exists(k2200::path_join(recordsFolder_, n))) return k2200::ResultCode(9);
             const std::string to = k2200::path_join(recordsFolder_, n);
             k2200::ResultCode rc = k2200::make_dir(to);

@@ -200,6 +200,8 @@ void ScreenModulRecorder::FillRecordList() {
     MySelectDlg* list = List1();
     if (!list) return;
     list->title = &texts::MenuProject.ProjectList;
+    list->f8Text = &texts::Menu.Project;
+    list->f8Enabled = 1;
     list->enterKeyEnabled = 1;
     list->rightKeyEnabled = 1;
     // Right shows the current record's properties.
@@ -382,7 +384,7 @@ void ScreenModulRecorder::SetupKeys() {
         return;
     }
     if (List1() || List2()) {
-        if (RecordList()) p.SetButton(5, nullptr, &texts::Menu.Project, 1);
+        if (const MySelectDlg* list = RecordList()) p.SetButton(5, nullptr, list->f8Text, list->f8Enabled);
         SetupListSoftKeys();
         return;
     }

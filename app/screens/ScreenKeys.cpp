@@ -117,6 +117,7 @@ void Screen::SetupGraphWndHwKeys(screens::GraphWindowKeys* wnd, int layer, bool 
     }
 }
 
+// no program calls this: the one-graph key layout waits for the bump-test sub-screen's graph keys
 void Screen::SetupGraphHwKeys(screens::GraphKeys* graph, bool recordPreview, int layer, bool spectralInKey4,
                               bool hideSpectral) {
     KeyPanel& keys = KeyPanel::Global();

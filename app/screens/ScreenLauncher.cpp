@@ -333,6 +333,7 @@ void ScreenLauncher::OpenFocusedModule() {
         parent->PostMessage(shell::kOpenModuleMessage, 0, module);
 }
 
+// no program calls this: the main dialog's key handling does not ask it
 bool ScreenLauncher::IsFocusInLauncher() const {
     if (HasFocus()) return true;
     return FocusedIndex() >= 0;

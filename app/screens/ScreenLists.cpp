@@ -8,6 +8,7 @@
 #include "core/files/FileSystem.h"
 #include "core/log/Logger.h"
 #include "core/texts/ButtonsSection.h"
+#include "core/texts/MenuGlobalsSection.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/ModuleSettings.h"
@@ -294,6 +295,13 @@ void Screen::SetupListHwKeys(bool clearExtraKeys) {
     }
 }
 
+void Screen::SetupListFunctionKeys() {
+    KeyPanel& k = KeyPanel::Global();
+    const bool idle = !IsMeasuring();
+    k.SetKeyStr(7, GetShortcutCaption(7), idle && IsShortcutAvailable(7) ? 1 : 0, nullptr, &shortcut8Cmd);
+    k.SetKey(9, &k2200::texts::MenuGlobals.MENU, idle ? 1 : 0, nullptr, &menuKey4Cmd);
+}
+
 int Screen::UpdateInfoBar() {
     const bool large = screens::LargeDisplayMode();
     CMyStatusBar& top = TopBar();
@@ -315,13 +323,15 @@ int Screen::UpdateInfoBar() {
     if (list2_) return showTitle(*list2_);
     if (list1_) {
         const int pane = showTitle(*list1_);
-        // A list of files shows the current entry's time.
-        if (list1_->hasItemData && list1_->GetCurIndex() != kNoCell) {
-            const std::string time = ui::FileTimeToText(static_cast<plat::FileTime>(list1_->GetCurItemData()));
-            if (large)
-                second.SetMessage(time);
-            else
-                top.SetPaneText(time, top.GetLastPane(), CMyStatusBar::kRight);
+        // A list of files shows the current entry's time at the right of the
+        // bar that holds the title (which it keeps); none without rows.
+        if (list1_->hasItemData) {
+            const unsigned cur = list1_->GetCurIndex();
+            const bool row = cur != kNoCell && cur < list1_->GetCount();
+            CMyStatusBar& bar = large && list1_->title && list1_->titleInBar ? second : top;
+            bar.SetPaneText(row ? ui::FileTimeToText(static_cast<plat::FileTime>(list1_->GetCurItemData()))
+                                : std::string(),
+                            bar.GetLastPane(), CMyStatusBar::kRight);
         }
         return pane;
     }

@@ -272,6 +272,7 @@ ScreenModul::OverlayKeys ScreenModul::SetupOverlayHwKeys() {
     }
     if (List1() || List2()) {
         SetupListHwKeys(true);
+        SetupListFunctionKeys();
         return OverlayKeys::List;
     }
     return OverlayKeys::None;

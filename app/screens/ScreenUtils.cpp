@@ -26,6 +26,7 @@ std::vector<unsigned> ParseNameVersion(const std::string& name) {
     return numbers;
 }
 
+// no program calls this: the software update compares the versions ParseNameVersion reads
 bool NameVersionEquals(const std::string& name, const std::vector<unsigned>& version) {
     return ParseNameVersion(name) == version;
 }

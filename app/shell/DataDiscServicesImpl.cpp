@@ -27,6 +27,7 @@ void DataDiscServicesImpl::RunCommandFiles(const std::string&) {
     datadisc::RunDataDiscCommandFiles(datadisc::kStartupCommandFiles);
 }
 
+// no program calls this: the data-disc services interface keeps it; the start-up's disc handling does not apply packages
 bool DataDiscServicesImpl::ApplyUpdatePackages(const std::string& disc) {
     k2200::Logger& log = k2200::app_log();
     const std::string& setting = InstrumentGlobals::Global().updatePath;
@@ -85,6 +86,7 @@ bool DataDiscServicesImpl::Eject(const std::string& disc) {
 
 void DataDiscServicesImpl::CleanUp(const std::string&) { datadisc::ClearDataDisc(); }
 
+// no program calls this: the data-disc services interface keeps it; no start-up or key step sets the level
 void DataDiscServicesImpl::SetAudioLevel(int percent) {
     const std::shared_ptr<plat::AudioMixer> mixer = plat::audio_mixer();
     long value = 0, minimum = 0, maximum = 0;

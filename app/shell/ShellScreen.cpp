@@ -30,12 +30,6 @@ void RegisterModuleScreen(unsigned number, ScreenMaker maker) {
     t.makers[number] = std::move(maker);
 }
 
-void UnregisterModuleScreen(unsigned number) {
-    ModuleTable& t = module_table();
-    std::lock_guard guard(t.lock);
-    t.makers.erase(number);
-}
-
 ScreenMaker FindModuleScreen(unsigned number) {
     ModuleTable& t = module_table();
     std::lock_guard guard(t.lock);

@@ -84,9 +84,8 @@ struct ScreenMakers {
 ScreenMakers& Screens();
 
 // The module table: module screens register a maker under their number. A
-// number without one opens the placeholder.
+// number without one (or with an empty one) opens the placeholder.
 void RegisterModuleScreen(unsigned number, ScreenMaker maker);
-void UnregisterModuleScreen(unsigned number);
 // The registered maker; empty when none.
 ScreenMaker FindModuleScreen(unsigned number);
 

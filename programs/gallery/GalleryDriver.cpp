@@ -161,6 +161,13 @@ Driver::Step Driver::Until(std::function<bool()> done, std::uint64_t maxMs, std:
     };
 }
 
+Driver::Step Driver::NoteKeys() {
+    return [this] {
+        note_ = "keys: " + KeysText();
+        return true;
+    };
+}
+
 Driver::Step Driver::Shot(std::string name, std::string title) {
     return [this, name, title] {
         desktop_.Compose();
@@ -252,10 +259,7 @@ Driver::Step Driver::OpenModule(unsigned module) {
         }
         const std::string title = "Module " + std::to_string(module) + " " + name;
         Then({Until([this] { return dialog_.ModuleScreen() != nullptr; }, 5000, "the module did not open"),
-              Wait(700), [this] {
-                  note_ = "keys: " + KeysText();
-                  return true;
-              },
+              Wait(700), NoteKeys(),
               Shot(name + "-open", title + ": first screen"), Clean(),
               ExploreKey(module, 8, false), ExploreKey(module, 6, false), Run(module), OpenProject(module),
               GoHome()});
@@ -430,6 +434,7 @@ Driver::Step Driver::NewProject(unsigned module) {
                   for (int i = 0; i < 6; ++i) steps.push_back(accept);
                   steps.push_back(Wait(kSettleMs));
                   steps.push_back(Clean());
+                  steps.push_back(NoteKeys());
                   steps.push_back(Shot(name + "-list-new", name + ": the list with the new project"));
                   // Open it (Enter on the list's row) and do what the open screen offers.
                   steps.push_back(Key(plat::VK_RETURN));

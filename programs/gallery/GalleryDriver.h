@@ -61,6 +61,8 @@ private:
     Step Settle();
     Step Until(std::function<bool()> done, std::uint64_t maxMs, std::string what);
     Step Shot(std::string name, std::string title);
+    // The function keys' captions beside the next picture.
+    Step NoteKeys();
     // Escape until no dialog, menu or second list is open (a box that keeps
     // its loop gets its safe answer).
     Step Clean();

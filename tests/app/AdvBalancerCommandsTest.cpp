@@ -149,7 +149,7 @@ struct AdvRig {
     ~AdvRig() {
         // The instrument keys go before the program's windows.
         if (HardwareKeyMode) KeyPanel::Global().Destroy();
-        shell::UnregisterModuleScreen(advtest::kAdvModule);
+        shell::RegisterModuleScreen(advtest::kAdvModule, {});
         AdvBalancerWnd::Outside() = saved;
     }
     AdvBalancerWnd* Open() {
@@ -889,9 +889,13 @@ TEST(AdvBalancerCommands, CellsOfTheCurrentGroupOnly) {
         EXPECT_FLOAT_EQ(aps->fmax, 6400.0f);
         EXPECT_FLOAT_EQ(aps->order, 1.0f);
     }
-    // A group whose points have no channel gives nothing to measure.
-    w->SetGroup(2, 3);
-    EXPECT_TRUE(w->GetMeasList().empty());
+    // The shift key's next group, D, measures its one channel.
+    w->Shift();
+    ASSERT_EQ(w->GroupFrom(), 3u);
+    cells = w->GetMeasList();
+    ASSERT_EQ(cells.size(), 1u);
+    ASSERT_NE(cells[0]->Item().Cell().typeParam.GetChannel1(), nullptr);
+    EXPECT_EQ(*cells[0]->Item().Cell().typeParam.GetChannel1(), 0u);
     w->OnMeasStopped();
 }
 

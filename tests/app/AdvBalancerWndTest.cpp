@@ -28,6 +28,13 @@ namespace {
 namespace fs = std::filesystem;
 using k2200::AdvBalancerProject;
 
+// The window's view that shows that text, if any.
+smart::Display* find_view(const AdvBalancerWnd& w, const std::string& text) {
+    for (const auto& v : w.Views())
+        if (v->GetText() == text) return v.get();
+    return nullptr;
+}
+
 constexpr int kWidth = 800, kHeight = 480;
 
 struct Layout {
@@ -170,7 +177,7 @@ TEST_P(AdvRunViewTest, CaptionsEntriesAndValues) {
     EXPECT_EQ(w.TrialMassEntry() != nullptr, c.trial);
     EXPECT_EQ(w.RemoveTrialEntry() != nullptr, c.trial);
     if (*c.title) {
-        EXPECT_NE(w.FindView(c.title), nullptr) << c.title;
+        EXPECT_NE(find_view(w, c.title), nullptr) << c.title;
     }
     ASSERT_EQ(w.ChannelEntries().size(), c.shownPoints);
     ASSERT_EQ(w.AmplitudeEntries().size(), c.shownPoints);
@@ -188,7 +195,7 @@ TEST_P(AdvRunViewTest, CaptionsEntriesAndValues) {
         EXPECT_EQ(w.RemoveTrialEntry()->GetText(), c.run == 2 ? "no" : "yes");
     }
     for (const char* caption : {"Point", "Channel", "Phase [\u00b0\u1d42\u1d3f]"})
-        EXPECT_NE(w.FindView(caption), nullptr) << caption;
+        EXPECT_NE(find_view(w, caption), nullptr) << caption;
     const PercentGrid grid = AdvBalancerWnd::RunGrid();
     for (uint32_t p = 0; p < c.shownPoints; ++p) {
         const std::string letter(1, static_cast<char>('A' + p));
@@ -230,10 +237,13 @@ TEST_F(AdvWndTest, StarFollowsTheGroupAndNeverMarksAnUnusedChannel) {
     };
     EXPECT_EQ(labels(), "A* B* C D ");
     EXPECT_EQ(window->ChannelEntries()[2]->GetText(), "off");
-    window->SetGroup(2, 4);
+    // The shift key goes to the next group (A..C, C without a channel, then
+    // D) and back.
+    window->Shift();
+    EXPECT_EQ(window->GroupFrom(), 3u);
     EXPECT_EQ(labels(), "A B C D* ");
-    window->SetGroup(0, 4);
-    EXPECT_EQ(labels(), "A* B* C D* ");
+    window->Shift();
+    EXPECT_EQ(labels(), "A* B* C D ");
 }
 
 struct ResultCase {
@@ -251,8 +261,8 @@ TEST_P(AdvResultsViewTest, SolutionsResidualsAndTolerances) {
     AdvBalancerWnd& w = Open(c.layout, c.layout.planes + 1, true);
     ASSERT_TRUE(w.ResultsView());
     EXPECT_EQ(w.GetTitle(), "Mass and position of correction weight");
-    for (const std::string& caption : c.captions) EXPECT_NE(w.FindView(caption), nullptr) << caption;
-    for (const std::string& caption : c.absent) EXPECT_EQ(w.FindView(caption), nullptr) << caption;
+    for (const std::string& caption : c.captions) EXPECT_NE(find_view(w, caption), nullptr) << caption;
+    for (const std::string& caption : c.absent) EXPECT_EQ(find_view(w, caption), nullptr) << caption;
     ASSERT_EQ(w.ResultMass().size(), c.solutions);
     for (uint32_t s = 0; s < c.solutions; ++s) {
         ASSERT_EQ(w.ResultMass()[s].size(), c.shownPlanes);
@@ -317,7 +327,7 @@ TEST_F(AdvWndTest, MissingReadingsAndAngleDirection) {
     }
     ASSERT_NE(w.SpeedEntry(), nullptr);
     EXPECT_EQ(w.SpeedEntry()->GetText(), "");
-    EXPECT_NE(w.FindView("Phase [\u00b0\u1d2c\u1d3f]"), nullptr);
+    EXPECT_NE(find_view(w, "Phase [\u00b0\u1d2c\u1d3f]"), nullptr);
     EXPECT_EQ(w.MassHeading(), "Mass [kg]");
     // No results view before the last trial run.
     w.ShowRun(5, true);
@@ -359,7 +369,7 @@ TEST_P(AdvPixelTest, CaptionsAndValuesAreDrawn) {
     const plat::Color background = res.lookColor[33], field = res.lookColor[37];
     // The margin above the grid is the window's background.
     EXPECT_EQ(frame.GetPixel(kWidth / 2, 1), background);
-    smart::Display* point = w.FindView("Point");
+    smart::Display* point = find_view(w, "Point");
     ASSERT_NE(point, nullptr);
     EXPECT_TRUE(HasInk(frame, point->GetWindowRect(), background));
     std::vector<smart::Display*> values;
@@ -446,7 +456,7 @@ TEST(AdvBalancerOnScreen, OpensInTheWorkAreaAndNamesTheRunInTheInfoLine) {
     EXPECT_EQ(apptest::AppRig::Pane(0), "Mass and position of correction weight");
     rig.desktop->Compose();
     EXPECT_EQ(rig.backend->SaveSnapshot((fs::temp_directory_path() / "advwnd_screen.png").string()), k2200::RC_OK);
-    shell::UnregisterModuleScreen(kAdvModule);
+    shell::RegisterModuleScreen(kAdvModule, {});
 }
 
 } // namespace

@@ -467,7 +467,7 @@ TEST(AnalyserChecks, BumpTestLevelRunMeasuresTheLevelCellsThenTheTriggeredStep) 
     EXPECT_TRUE(bump->IsLevelStep());
     EXPECT_EQ(screen->GraphWindow(), nullptr);
     // The level cells see the tone.
-    ASSERT_TRUE(t.rig.WaitUntil([&] { return bump->LargestValue() > 0.0; }));
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return bump->Peak().largest > 0.0; }));
     t.rig.Snapshot("analyser_bump_level.png");
     t.rig.Key(plat::VK_ESCAPE);
     // A valid level goes on with the triggered step over the place's graphs.
@@ -478,6 +478,24 @@ TEST(AnalyserChecks, BumpTestLevelRunMeasuresTheLevelCellsThenTheTriggeredStep) 
     ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     EXPECT_NE(screen->GraphWindow(), nullptr);
     t.rig.Snapshot("analyser_bump_step.png");
+}
+
+// Escape in the level step goes on with the bump step of the same place,
+// without measuring; the next Escape leaves the place for the item list.
+TEST(AnalyserChecks, EscapeInTheBumpTestLevelStepGoesOnWithTheBumpStep) {
+    NamesRig t;
+    const auto [screen, bump] = t.ShowHammer();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(bump, nullptr);
+    ASSERT_TRUE(bump->IsLevelStep());
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_EQ(screen->GetSubscreen(), bump);
+    EXPECT_FALSE(bump->IsLevelStep());
+    EXPECT_FALSE(screen->IsMeasuring());
+    EXPECT_EQ(screen->List1(), nullptr);
+    t.rig.Key(plat::VK_ESCAPE);
+    EXPECT_EQ(screen->GetSubscreen(), nullptr);
+    EXPECT_NE(screen->List1(), nullptr);
 }
 
 // ---- limits of a measurement ----

@@ -39,7 +39,7 @@ TEST(AppRig, OpensAModuleAndAnswersBoxesByTheirBit) {
     // A module without a screen of its own shows the placeholder: every
     // module has one now, so module 19's maker is taken away meanwhile.
     const shell::ScreenMaker kept = shell::FindModuleScreen(19);
-    shell::UnregisterModuleScreen(19);
+    shell::RegisterModuleScreen(19, {});
     struct Restore {
         shell::ScreenMaker maker;
         ~Restore() {

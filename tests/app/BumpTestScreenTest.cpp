@@ -94,7 +94,7 @@ struct BumpRig {
         if (!screen->IsMeasuring()) return false;
         BumpTestSubscreen* sub = screen->Subscreen();
         // Two hits at least: a second and more of readings.
-        if (!rig.WaitUntil([&] { return sub->LargestValue() > 0 && sub->Statistics().largest > 0; }, 60000))
+        if (!rig.WaitUntil([&] { return sub->Peak().largest > 0 && sub->Statistics().largest > 0; }, 60000))
             return false;
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
         rig.WaitUntil([&] { return std::chrono::steady_clock::now() > until; }, 5000);
@@ -299,12 +299,11 @@ TEST(BumpTestScreen, LevelStepThenBumpStepCountingTheHitsLeft) {
     t.rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(t.rig.WaitUntil([&] { return screen->GraphWindow() != nullptr; }, 30000));
     // The level run gave the largest peak of AC 1, the trigger sits at 25 % of it.
-    const double largest = sub->LargestValue();
+    const double largest = sub->Peak().largest;
     // The generator's samples are millivolts: a 2 mV peak, sampled near its crest.
     EXPECT_NEAR(largest, 0.002, 0.0002);
     EXPECT_NEAR(sub->Statistics().largest, largest, 1e-6 * largest);
-    EXPECT_EQ(sub->TriggerChannel(), 0);
-    EXPECT_DOUBLE_EQ(sub->TriggerLevel(), 0.25 * largest);
+    EXPECT_EQ(sub->Peak().channel, 0);
     EXPECT_FALSE(sub->IsLevelStep());
     ASSERT_TRUE(screen->IsMeasuring());
     k2200::PlaceOptions* active = Instrument::Global().GetActiveSettings(0);
@@ -438,7 +437,7 @@ TEST(BumpTestScreen, LevelRunWithoutAValidPeakStaysInTheLevelStep) {
     EXPECT_TRUE(sub->IsLevelStep());
     EXPECT_NE(sub->ValuesPanel(), nullptr);
     EXPECT_EQ(screen->GraphWindow(), nullptr);
-    EXPECT_EQ(sub->LargestValue(), 0.0);
+    EXPECT_EQ(sub->Peak().largest, 0.0);
     EXPECT_EQ(sub->Message(), texts::BumpTest.PressStartForMeasuring);
     EXPECT_EQ(t.MeasStoppedLines(), 1);
 }
@@ -453,8 +452,8 @@ TEST(BumpTestScreen, TheLargerChannelGivesTheTriggerChannel) {
     ASSERT_EQ(sub->LevelBuffers().size(), 2u);
     ASSERT_TRUE(t.RunLevelStep(screen));
     ASSERT_TRUE(t.rig.WaitUntil([&] { return screen->GraphWindow() != nullptr; }, 30000));
-    EXPECT_EQ(sub->TriggerChannel(), 1);
-    EXPECT_NEAR(sub->LargestValue(), 0.002, 0.0002);
+    EXPECT_EQ(sub->Peak().channel, 1);
+    EXPECT_NEAR(sub->Peak().largest, 0.002, 0.0002);
     EXPECT_EQ(screen->GraphWindow()->ShownGraphs().size(), 2u);
     t.rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
@@ -490,16 +489,16 @@ TEST(BumpTestThreads, LevelListenerAndWindowReadsShareOneLock) {
     });
     double seen = 0.0;
     while (!done) {
-        const double v = sub->LargestValue();
+        const double v = sub->Peak().largest;
         EXPECT_GE(v, seen);
         seen = v;
-        (void)sub->TriggerChannel();
+        (void)sub->Peak().channel;
         sub->ConfigureTrigger();
         sub->OnTimer();
     }
     engine.join();
-    EXPECT_DOUBLE_EQ(sub->LargestValue(), 0.001 * kReadings);
-    EXPECT_EQ(sub->TriggerChannel(), 0);
+    EXPECT_DOUBLE_EQ(sub->Peak().largest, 0.001 * kReadings);
+    EXPECT_EQ(sub->Peak().channel, 0);
 }
 
 // A flat analyser project "Hammer" whose place is a bump-test place with the
@@ -577,13 +576,13 @@ TEST(BumpTestSubscreenInAnalyser, ABumpTestPlaceHostsTheSubscreen) {
     // A new level run that ends without readings does not take the last
     // run's for a level.
     cells = sub->GetLevelCells();
-    EXPECT_EQ(sub->LargestValue(), 0.0);
+    EXPECT_EQ(sub->Peak().largest, 0.0);
     sub->OnLevelMeasStopped();
     EXPECT_TRUE(sub->IsLevelStep());
     EXPECT_EQ(started, 0);
     store_peaks(cells);
-    EXPECT_DOUBLE_EQ(sub->LargestValue(), 0.004);
-    EXPECT_EQ(sub->TriggerChannel(), 1);
+    EXPECT_DOUBLE_EQ(sub->Peak().largest, 0.004);
+    EXPECT_EQ(sub->Peak().channel, 1);
     sub->OnTimer();
     EXPECT_DOUBLE_EQ(sub->Statistics().largest, 0.004);
     // Equal trigger settings keep the level.

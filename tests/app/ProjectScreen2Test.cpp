@@ -241,7 +241,7 @@ struct Rig {
         EXPECT_TRUE(rig.Open());
         rig.Boxes();
     }
-    ~Rig() { shell::UnregisterModuleScreen(kModule); }
+    ~Rig() { shell::RegisterModuleScreen(kModule, {}); }
 
     static fs::path Folder() { return fs::path(AppPaths::DataDir()) / kFolder; }
 

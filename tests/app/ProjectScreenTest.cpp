@@ -119,7 +119,7 @@ struct ManagedRig {
         EXPECT_TRUE(rig.Open());
         rig.Boxes();
     }
-    ~ManagedRig() { shell::UnregisterModuleScreen(kManagedModule); }
+    ~ManagedRig() { shell::RegisterModuleScreen(kManagedModule, {}); }
 
     TestManagedScreen* Open(const std::string& parameter = {}) {
         rig.OpenModule(kManagedModule, parameter);

@@ -42,6 +42,9 @@ public:
     int customF5Shown = 0;
     int customF3Shown = 0;
     int customF4Shown = 0;
+    // The list's menu key (menu 1, whose entries make, copy and delete the
+    // rows): f8Text names it ("Project", "Set"), f8Enabled offers it; soft
+    // button 5 in the classic look, instrument key F8 in the large display.
     int f8Enabled = 0;
     int titleInBar = 1;
     int extraKeyShown = 0;
@@ -49,9 +52,6 @@ public:
     Ftion* extraKeyCommand = nullptr;
     const std::string* okCaption = nullptr;
     const std::string* cancelCaption = nullptr;
-    // What the rows are ("Set", "Point"): the caption of the menu key (soft
-    // button 5) whose menu makes, copies and deletes them; none: no caption.
-    const std::string* itemWord = nullptr;
     const std::string* customF3Text = nullptr;
     const std::string* customF4Text = nullptr;
     const std::string* customF2Text = nullptr;

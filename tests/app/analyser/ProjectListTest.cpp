@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/analyser/ProjectList.h"
+#include "app/screens/ScreenUtils.h"
 #include "core/cells/BumpTestInRouteSettings.h"
 #include "core/cells/BumpTestSettings.h"
 #include "core/texts/MessagesSection.h"
@@ -75,11 +76,11 @@ TEST(ProposedNames, CountFromOneAndCopiesCutAtTheirMark) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(analyser::CopyBaseName(c.source), c.base) << c.source;
-        EXPECT_EQ(analyser::ProposeFreeName(tmp.Path().string(), analyser::CopyBaseName(c.source)), c.proposed)
+        EXPECT_EQ(screens::MakeUniqueName(tmp.Path().string(), analyser::CopyBaseName(c.source)), c.proposed)
             << c.source;
     }
-    EXPECT_EQ(analyser::ProposeFreeName(tmp.Path().string(), "Pump"), "Pump02");
-    EXPECT_EQ(analyser::ProposeFreeName(tmp.Path().string(), "../Pump"), "");
+    EXPECT_EQ(screens::MakeUniqueName(tmp.Path().string(), "Pump"), "Pump02");
+    EXPECT_EQ(screens::MakeUniqueName(tmp.Path().string(), "../Pump"), "");
 }
 
 class ProjectListTest : public ::testing::Test {
@@ -88,7 +89,11 @@ protected:
     std::vector<ProjectRow> Rows(Variant variant, const std::vector<std::string>& order = {}) {
         RowContext context;
         context.variant = variant;
-        return analyser::BuildProjectRows(manager, order, context);
+        // As the screen builds its list: the listed names, one row each.
+        std::vector<ProjectRow> rows;
+        for (const std::string& name : analyser::ListProjects(manager, order))
+            rows.push_back(analyser::BuildProjectRow(manager.GetBaseDirectory(), name, context));
+        return rows;
     }
     const ProjectRow* Find(const std::vector<ProjectRow>& rows, const std::string& name) {
         for (const ProjectRow& r : rows)

@@ -59,7 +59,7 @@ public:
             return std::unique_ptr<shell::ShellScreen>(std::move(s));
         });
     }
-    ~FakeModule() { shell::UnregisterModuleScreen(number_); }
+    ~FakeModule() { shell::RegisterModuleScreen(number_, {}); }
     FakeScreen* last = nullptr;
     std::vector<std::string> events;
 

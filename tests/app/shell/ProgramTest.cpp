@@ -8,7 +8,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/projects/ProjectAnalyser.h"
 #include "online/MeasScript.h"
@@ -467,4 +470,73 @@ TEST_F(ProgramKeysTest, PcConnectionHoldsTheDataDisc) {
     EXPECT_EQ(Differing(home, back, {96, 249, 704, 527}), 0);
     EXPECT_EQ(Differing(home, back, {600, 500, 800, 600}), 0);
     EXPECT_TRUE(fs::is_directory(Disc()));
+}
+
+// The default look on a fresh working folder: each module's project list
+// offers its menu key (F8); its "New" (the menu's first entry) with the
+// proposed name makes a project in the module's folder, the list shows it
+// and Enter opens it. The programs run side by side, each with a working and
+// a lock folder of its own.
+TEST_F(ProgramTest, DefaultLookProjectListsMakeANewProjectFromTheMenuKey) {
+    constexpr int kRight = 0x27, kDown = 0x28, kEnter = 13, kEscape = 27, kF8 = 0x77;
+    struct Case {
+        const char* module;
+        std::vector<int> toTile;  // from the home screen's first tile
+        const char* folder;       // under the data folder
+    };
+    const Case cases[] = {
+        {"Analyzer", {}, "QR7analyser"},
+        {"Runup", {kRight, kRight}, "QR7runup"},
+        {"Octave Analysis", {kRight, kRight, kRight}, "QR7octave"},
+        {"Recorder", {kDown}, "QR7recorder"},
+        {"Balancer", {kDown, kRight}, "QR7balancer"},
+        {"Advanced Balancer", {kDown, kRight, kRight}, "QR7advbalancer"},
+        {"Waveform Animation", {kDown, kDown, kDown, kRight, kRight}, "QR7wavanimation"},
+    };
+    const auto log_of = [](const std::string& work) {
+        std::string text;
+        const fs::path logs = fs::path(work) / "data/QR7log";
+        if (fs::exists(logs))
+            for (const auto& e : fs::directory_iterator(logs))
+                if (e.is_regular_file()) text += ReadFile(e.path().string());
+        return text;
+    };
+    const auto made = [](const std::string& folder) {
+        std::vector<std::string> names;
+        if (fs::is_directory(folder))
+            for (const auto& e : fs::directory_iterator(folder))
+                if (e.path().filename().string()[0] != '.') names.push_back(e.path().filename().string());
+        return names;
+    };
+    std::vector<std::unique_ptr<utils::ChildProcess>> programs;
+    for (const Case& c : cases) {
+        const std::string root = dir.File(c.module);
+        fs::create_directories(root + "/lock");
+        ::setenv("K2200_LOCK_DIR", (root + "/lock").c_str(), 1);
+        // A key every 1.2 s once the home screen shows: the tile, Enter, the
+        // menu key, New, the proposed name, Enter on the list's new row and
+        // Escape twice (the dialogs a new project opens with, after which
+        // some screens log the opening).
+        std::vector<int> keys = c.toTile;
+        keys.insert(keys.end(), {kEnter, kF8, kEnter, kEnter, kEnter, kEscape, kEscape});
+        std::string script = "-keys:";
+        for (size_t i = 0; i < keys.size(); ++i)
+            script += (i ? "," : "") + std::to_string(3000 + 1200 * i) + ":" + std::to_string(keys[i]);
+        programs.push_back(std::make_unique<utils::ChildProcess>());
+        ASSERT_EQ(programs.back()->Spawn({K2200_TANDRIL, "-workdir:" + root + "/work", "-headless", script}), 0);
+    }
+    for (size_t i = 0; i < programs.size(); ++i) {
+        const Case& c = cases[i];
+        const std::string work = dir.File(c.module) + "/work";
+        const std::string folder = work + "/data/" + c.folder;
+        const auto opened = [&] {
+            const std::vector<std::string> names = made(folder);
+            return names.size() == 1 &&
+                   log_of(work).find("project \"" + names[0] + "\" opened") != std::string::npos;
+        };
+        for (int wait = 0; wait < 600 && !opened(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(opened()) << c.module << ": " << ::testing::PrintToString(made(folder)) << "\n" << log_of(work);
+        ::kill(programs[i]->Pid(), SIGTERM);
+        EXPECT_EQ(programs[i]->Wait(30'000), utils::ChildProcess::WaitResult::Exited) << c.module;
+    }
 }
