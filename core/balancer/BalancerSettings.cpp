@@ -57,6 +57,7 @@ void BalancerSettings::SetUnitSystem(bool imperial) {
     speedUnit = Unit(kUnitRpm, kNoPrefix);
 }
 
+// no program calls this: the settings take their units through SetUnitSystem
 void BalancerSettings::ClearUnits() {
     vibrationUnit = kNoUnit;
     speedUnit = kNoUnit;
@@ -153,14 +154,10 @@ size_t record_index(size_t record) { return record < kBalancerDefaultUnitRecords
 
 } // namespace
 
+// no program calls this: the speed-unit choice writes these records; no display reads them yet
 BalancerDefaultUnits get_balancer_default_units(size_t record) {
     std::lock_guard<std::mutex> guard(default_units_lock());
     return default_units()[record_index(record)];
-}
-
-void set_balancer_default_units(size_t record, const BalancerDefaultUnits& units) {
-    std::lock_guard<std::mutex> guard(default_units_lock());
-    default_units()[record_index(record)] = units;
 }
 
 void set_balancer_default_speed_unit(const Unit& speed) {

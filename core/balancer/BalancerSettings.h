@@ -32,7 +32,7 @@ struct BalancerDefaults {
 
 // Default display units of balancing: a velocity, a speed and a mass unit. Two
 // global records exist; the speed-unit choice of the display writes its speed
-// unit into both. Read and written as whole copies under one lock.
+// unit into both. Read as whole copies under one lock.
 struct BalancerDefaultUnits {
     Unit velocity = kMmPerS;
     Unit speed = kRPM;
@@ -41,7 +41,6 @@ struct BalancerDefaultUnits {
 inline constexpr size_t kBalancerDefaultUnitRecords = 2;
 // A copy of record 0 or 1 (any other index gives record 1).
 BalancerDefaultUnits get_balancer_default_units(size_t record);
-void set_balancer_default_units(size_t record, const BalancerDefaultUnits& units);
 // Writes the speed unit into both records.
 void set_balancer_default_speed_unit(const Unit& speed);
 

@@ -317,6 +317,7 @@ void ProjectBalancer::ResetEntryAt(BalancerRunEntry& e, bool clearDisplay, bool 
     e.Reset(clearDisplay, clearWeights);
 }
 
+// no program calls this: one of the balancer project's entry resets
 bool ProjectBalancer::ResetEntry(int r, int p, bool clearWeights) {
     BalancerRunEntry* e = GetEntry(r, p);
     if (!e) return false;
@@ -390,6 +391,7 @@ BalancerIndicators ProjectBalancer::GetEntryIndicators(int r, int p) const {
     return out;
 }
 
+// no program calls this: one of the balancer project's run-state queries
 bool ProjectBalancer::RunHasErrors(int r) const {
     if (r < 0 || r >= RunCount()) return false;
     for (int p = 0; p < static_cast<int>(PlaneCount()); ++p)
@@ -442,6 +444,7 @@ int32_t ProjectBalancer::GetRotationView(int i) const {
     return d;
 }
 
+// no program calls this: one of the balancer project's run-state queries
 bool ProjectBalancer::EntryHasErrors(int r, int p) const {
     const BalancerRunEntry* e = GetEntry(r, p);
     return e && e->flags != 0;
@@ -464,17 +467,20 @@ bool ProjectBalancer::IsRunReadingValid(int r) const {
     return true;
 }
 
+// no program calls this: one of the balancer project's run-state queries
 bool ProjectBalancer::AreTrialReadingsValid() const {
     for (int r = 1; r <= static_cast<int>(PlaneCount()); ++r)
         if (!IsRunReadingValid(r)) return false;
     return true;
 }
 
+// no program calls this: one of the balancer project's run-state queries
 bool ProjectBalancer::IsInfluenceValid(int p, int sensor) const {
     const BalancerRunEntry* e = GetEntry(p + 1, sensor);
     return e && e->InfluenceValid();
 }
 
+// no program calls this: one of the balancer project's run-state queries
 bool ProjectBalancer::RunHasInfluence(int r) const {
     if (r < 1 || r > static_cast<int>(PlaneCount())) return false;
     for (int p = 0; p < static_cast<int>(PlaneCount()); ++p) {
@@ -513,6 +519,7 @@ bool ProjectBalancer::AllTrialDataValid() const {
     return true;
 }
 
+// no program calls this: one of the balancer project's run-state queries
 bool ProjectBalancer::IsInfluenceEntered(int r, int p) const {
     if (r < 1 || r > static_cast<int>(PlaneCount())) return false;
     const BalancerRunEntry* e = GetEntry(r, p);
@@ -520,6 +527,7 @@ bool ProjectBalancer::IsInfluenceEntered(int r, int p) const {
     return !e->ReadingValid() || !TrialMassPresent(r - 1);
 }
 
+// no program calls this: one of the balancer project's run-state queries
 bool ProjectBalancer::IsTrialRunFromEnteredInfluence(int r) const {
     if (r < 1 || r > static_cast<int>(PlaneCount()) || r >= RunCount()) return false;
     for (int p = 0; p < static_cast<int>(PlaneCount()); ++p)
@@ -529,6 +537,7 @@ bool ProjectBalancer::IsTrialRunFromEnteredInfluence(int r) const {
     return true;
 }
 
+// no program calls this: one of the balancer project's run-state queries
 bool ProjectBalancer::AreTrialRunsComplete() const {
     for (int r = 1; r <= static_cast<int>(PlaneCount()); ++r)
         if (!IsRunComplete(r)) return false;
@@ -566,12 +575,14 @@ bool ProjectBalancer::HasWeightSet(int r, int p) const {
     return true;
 }
 
+// no program calls this: one of the balancer project's run-state queries
 bool ProjectBalancer::RunHasWeightSets(int r) const {
     for (int p = 0; p < static_cast<int>(PlaneCount()); ++p)
         if (!HasWeightSet(r, p)) return false;
     return true;
 }
 
+// no program calls this: one of the balancer project's comparisons
 bool ProjectBalancer::IsSameAs(const ProjectBalancer& other) const {
     return settings_ == other.settings_ && runs_ == other.runs_;
 }
@@ -678,6 +689,7 @@ bool ProjectBalancer::SetInfluence(int p, int sensor, FileTime time, double ampl
     return true;
 }
 
+// no program calls this: the dynamic factors entered on the run screen are stored as given (SetInfluence)
 bool ProjectBalancer::SetInfluenceConverted(int p, int sensor, double amplitude, double phase) {
     BalancerRunEntry* e = GetEntry(p + 1, sensor);
     if (!e) return false;
@@ -783,6 +795,7 @@ bool ProjectBalancer::PromoteWarning(int r, int p) {
     return IsRunComplete(r);
 }
 
+// no program calls this: one of the balancer project's run operations
 void ProjectBalancer::PromoteWarnings(int r) {
     if (r < 0 || r >= RunCount()) return;
     for (int p = 0; p < static_cast<int>(PlaneCount()); ++p) PromoteWarning(r, p);

@@ -58,6 +58,7 @@ void ContSavingLimits::SetSourceFlag(bool flag) {
     sourceFlag_ = flag;
 }
 
+// no program calls this: the record limit keeps its default in the program; tests lower it
 void ContSavingLimits::SetRecordLimit(int32_t limit) {
     std::lock_guard<std::mutex> guard(lock_);
     recordLimit_ = limit;

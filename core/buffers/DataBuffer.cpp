@@ -215,6 +215,7 @@ void DataBuffer::SetGraphSettings(const GraphSettings& g) {
     TellProject(true);
 }
 
+// no program calls this: one of the buffer's links to its project item
 void DataBuffer::SetCellState() {
     item.Cell().status = 1;
     TellProject(true);
@@ -275,6 +276,7 @@ bool DataBuffer::StoreRecord(const MeasHeader& h, bool store, bool countAverage)
     return false;
 }
 
+// no program calls this: one of the buffer's reading-state queries
 bool DataBuffer::IsAveragingComplete() const {
     if (!hasData) return true;
     const uint32_t* avg = CellParams().GetAvgNum();
@@ -306,6 +308,7 @@ int DataBuffer::GetSpeedLineIndex() const {
     return static_cast<int>((static_cast<int64_t>(indexWindow.max) - indexWindow.min) / 20);
 }
 
+// no program calls this: no multi-channel type reads a keyed list yet
 double DataBuffer::GetKeyedValue(int32_t key, size_t i) const {
     auto it = keyedLists.find(key);
     if (it == keyedLists.end()) throw std::out_of_range("invalid map<K, T> key");
@@ -414,6 +417,7 @@ void DataBuffer::RebuildStoredTrend(const Unit& unit, const plat::FileTime* orig
     RebuildTrend();
 }
 
+// no program calls this: one of the buffer's forwards to its live trend
 bool DataBuffer::GetTrendStatistics(uint32_t column, double& min, double& max) const {
     if (!liveTrend || column >= liveTrend->SeriesCount()) return false;
     return liveTrend->GetRange(column, min, max);
@@ -452,12 +456,14 @@ bool summary_of_other_reading(const CellReading& r, bool hasData, const MeasHead
 }
 } // namespace
 
+// no program calls this: one of the buffer's links to its project item
 bool DataBuffer::SaveItemInProject() {
     if (!project) return false;
     const bool other = summary_of_other_reading(item.Cell().reading, hasData, *curHeader);
     return project->StoreAndSaveItem(item, other, 0) == 0;
 }
 
+// no program calls this: no graph shows the project's band lists yet
 void DataBuffer::BuildProjectBands() {
     SignalView* view = GetMainView();
     if (!view || !project) return;

@@ -323,6 +323,7 @@ bool DataBuffer::GetSelection(int& index, int& from, int& to) const {
     return false;
 }
 
+// no program calls this: one of the buffer's file reads for an outside reader
 bool DataBuffer::ReadEntryInfo(unsigned index, RecordReader& reader) {
     const RecordIndexEntry* e = EntryAt(index);
     if (!e || stream.Descriptor() < 0) return false;

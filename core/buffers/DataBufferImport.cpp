@@ -62,6 +62,7 @@ void strip_cr(std::string& line) {
 
 } // namespace
 
+// no program calls this: no screen offers the text record import
 void DataBuffer::ImportTextFiles(const std::string& destFolder, const std::string& sourceFolder) {
     namespace fs = std::filesystem;
     std::vector<std::string> names;

@@ -500,10 +500,12 @@ void DataBufferRecord::ResetChannels() {
     hasData = false;
 }
 
+// no program calls this: one of the record's channel queries
 uint32_t DataBufferRecord::GetAcChannelCount() const {
     return uint32_t(std::count_if(acChannels.begin(), acChannels.end(), [](const AcChannel& c) { return c.used != 0; }));
 }
 
+// no program calls this: one of the record's channel queries
 uint32_t DataBufferRecord::GetDcChannelCount() const {
     return uint32_t(std::count_if(dcChannels.begin(), dcChannels.end(), [](const DcChannel& c) { return c.used != 0; }));
 }

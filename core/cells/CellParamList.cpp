@@ -848,6 +848,7 @@ ParamList DataCellTypeParam::BuildParamList(std::shared_ptr<ParamsConditions> co
     return CellListBuilder(*this, std::move(conditions), mainType).Build();
 }
 
+// no program calls this: one of the cell's channel lists
 std::vector<std::string> DataCellTypeParam::GetUsedChannelNames(const ParamsConditions& conditions) const {
     std::vector<std::string> names;
     auto add = [&](const std::vector<uint8_t>& channels, const std::vector<InputDescription>& inputs) {

@@ -484,6 +484,7 @@ std::pair<double, double> DataCellTypeParam::GetFsRange() const {
     return {fs, fs};
 }
 
+// no program calls this: one of the cell's type queries
 std::pair<double, double> DataCellTypeParam::GetFsRange2() const {
     const int32_t t = num(GetEffectiveType());
     double fs = 0.0;
@@ -754,6 +755,7 @@ int64_t DataCellTypeParam::GetTableFs() const {
 
 int64_t DataCellTypeParam::GetTableFs8() const { return 8 * GetTableFs(); }
 
+// no program calls this: one of the cell's type queries
 int32_t DataCellTypeParam::GetDecimation() const {
     const int64_t table = GetTableFs();
     return table > 0 ? static_cast<int32_t>(GetFs() / table) : 1;
@@ -805,6 +807,7 @@ uint32_t DataCellTypeParam::GetLinesPerOrder() const {
     return resolution ? *resolution : 0;
 }
 
+// no program calls this: one of the cell's type queries
 uint32_t DataCellTypeParam::GetEffectiveResolution() const {
     const uint32_t* resolution = GetResolution();
     const uint32_t r = resolution ? *resolution : 0;
@@ -847,6 +850,7 @@ double DataCellTypeParam::GetRoundedOrder() const {
     return double(round_to_int(double(*resolution) * *order)) / double(*resolution);
 }
 
+// no program calls this: one of the cell's type queries
 double DataCellTypeParam::GetOrderMaxFrequency(double x, uint32_t n) const {
     if (n == 0) return x;
     return std::max(x, double(GetFs()) * double(GetLinesPerOrder()) / double(n));
@@ -951,6 +955,7 @@ bool DataCellTypeParam::IsHighFrequency() const {
     return t == 27;
 }
 
+// no program calls this: one of the cell's type queries
 bool DataCellTypeParam::IsLowCutZero() const {
     const int32_t t = num(GetEffectiveType());
     if (t == 4 || t == 54) {
@@ -994,6 +999,7 @@ bool DataCellTypeParam::IsNotAllowedWithExternalTrigger() const { return UsesSpe
 
 bool DataCellTypeParam::RequiresSpeedMultiplierOne() const { return NeedsSpeed(); }
 
+// no program calls this: one of the cell's type queries
 bool DataCellTypeParam::CanAverage() const {
     if (IsManualEntry()) return false;
     const int32_t t = num(GetEffectiveType());
@@ -1001,32 +1007,38 @@ bool DataCellTypeParam::CanAverage() const {
     return GetAvgNum() != nullptr;
 }
 
+// no program calls this: one of the cell's type queries
 bool DataCellTypeParam::HasFrequencyBand() const {
     const int32_t t = num(GetEffectiveType());
     return between(t, 1, 4) || one_of(t, {7, 8, 12, 13, 14, 17, 22, 33, 53, 54}) || between(t, 47, 51);
 }
 
+// no program calls this: one of the cell's type queries
 bool DataCellTypeParam::IsNotFrequencyDomain() const {
     return !one_of(num(GetEffectiveType()), {4, 5, 9, 10, 11, 22, 24, 28, 29, 55, 56});
 }
 
+// no program calls this: one of the cell's type queries
 bool DataCellTypeParam::IsNotDemodOrSpeed() const {
     return !one_of(num(GetEffectiveType()), {6, 12, 13, 14, 47, 49, 51});
 }
 
 bool DataCellTypeParam::IsNonVibrationType() const { return one_of(num(GetEffectiveType()), {6, 15, 16, 18, 27}); }
 
+// no program calls this: one of the cell's type queries
 bool DataCellTypeParam::HasFmax() const {
     const float* fmax = GetFmax();
     return fmax && *fmax != 0.0f;
 }
 
+// no program calls this: one of the cell's type queries
 bool DataCellTypeParam::LacksWidebandFmax() const {
     if (type != DataType::Wideband) return true;
     const WidebandParams* w = Member<WidebandParams>();
     return !w || w->fmax == 0.0f;
 }
 
+// no program calls this: one of the cell's type queries
 bool DataCellTypeParam::IsIsoVelocityOverall() const {
     if (type != DataType::Wideband) return false;
     const WidebandParams* w = Member<WidebandParams>();
@@ -1035,6 +1047,7 @@ bool DataCellTypeParam::IsIsoVelocityOverall() const {
            w->fmin == 10.0f && w->fmax == 1000.0f && w->unit.QuantityClass() == kQuantityVelocity;
 }
 
+// no program calls this: one of the cell's type queries
 bool DataCellTypeParam::IsIsoVelocity() const {
     if (type != DataType::Wideband) return false;
     const WidebandParams* w = Member<WidebandParams>();
@@ -1049,6 +1062,7 @@ bool DataCellTypeParam::IsAllowedSourceType(DataType t) const {
     return false;
 }
 
+// no program calls this: one of the cell's type queries
 bool DataCellTypeParam::UsesFullOctaveRange() const {
     const int32_t t = num(GetEffectiveType());
     if (t == 19) {
@@ -1066,10 +1080,12 @@ bool DataCellTypeParam::UsesOverlap(int32_t mode) const {
 
 bool DataCellTypeParam::IsMinMax() const { return type == DataType::MinMax; }
 
+// no program calls this: one of the cell's type queries
 bool DataCellTypeParam::IsTimeOrPeakHold() const {
     return one_of(num(GetEffectiveType()), {2, 3}) || IsPeakHoldSpectrum();
 }
 
+// no program calls this: one of the cell's type queries
 bool DataCellTypeParam::CheckLowCut(const std::function<bool(float)>& checker) const {
     const int32_t t = num(GetEffectiveType());
     if (one_of(t, {1, 2, 5, 22}) || ((t == 4 || t == 54) && !IsZoom())) {
@@ -1085,11 +1101,13 @@ bool DataCellTypeParam::CheckLowCut(const std::function<bool(float)>& checker) c
            one_of(t, {24, 28, 29, 32, 33, 52, 55, 56});
 }
 
+// no program calls this: one of the cell's type queries
 bool DataCellTypeParam::McsaCurrentUnset() const {
     const float* f = GetMcsaLineFreq();
     return f && !(*f > 0.0f);
 }
 
+// no program calls this: one of the cell's type queries
 bool DataCellTypeParam::McsaVoltageUnset() const {
     const float* f = GetMcsaSpeedFreq();
     return f && !(*f > 0.0f);
@@ -1152,14 +1170,17 @@ void DataCellTypeParam::AddAcChannels(std::set<uint8_t>& channels) const {
     for (uint8_t c : GetAcChannels()) channels.insert(c);
 }
 
+// no program calls this: one of the cell's channel lists
 void DataCellTypeParam::AddDcChannels(std::set<uint8_t>& channels) const {
     for (uint8_t c : GetDcChannels()) channels.insert(c);
 }
 
+// no program calls this: one of the cell's channel lists
 void DataCellTypeParam::AddSpeedChannels(std::set<uint8_t>& channels) const {
     for (uint8_t c : GetSpeedChannels()) channels.insert(c);
 }
 
+// no program calls this: one of the cell's channel lists
 void DataCellTypeParam::GetAllChannels(std::vector<uint8_t>& out) const {
     for (const auto& list : {GetAcChannels(), GetDcChannels(), GetSpeedChannels()})
         out.insert(out.end(), list.begin(), list.end());
@@ -1176,6 +1197,7 @@ int16_t DataCellTypeParam::GetBoardIndex() const {
     return -1;
 }
 
+// no program calls this: one of the cell's channel lists
 void DataCellTypeParam::CollectAcChannels(std::span<const DataCellTypeParam* const> cells,
                                           std::set<uint8_t>& channels) {
     for (const DataCellTypeParam* cell : cells)

@@ -482,12 +482,14 @@ bool DataCellTypeParam::SetOrders(const OrdersParam* v) { return store(GetOrders
 bool DataCellTypeParam::SetDemodHighpass(const float* v) { return store(GetDemodFmin(), v); }
 bool DataCellTypeParam::SetDemodLowpass(const float* v) { return store(GetDemodFmax(), v); }
 
+// no program calls this: one of the cell's typed setters, one per setting
 bool DataCellTypeParam::SetTrueZoom(const bool* v) {
     SpecParams* s = Member<SpecParams>();
     if (!s || !is_spectrum(GetEffectiveType()) || s->full) return false;
     return store(&s->truezoom, v);
 }
 
+// no program calls this: one of the cell's typed setters, one per setting
 bool DataCellTypeParam::SetTwoChannel(const bool* v) {
     if (SpecParams* s = Member<SpecParams>(); s && GetEffectiveType() == DataType::Spec) return store(&s->full, v);
     if (auto* o = Member<OrderSpectrumParams>()) return store(&o->full, v);
@@ -520,9 +522,11 @@ bool store_in(DataCellTypeParam& p, DataType t, T M::*field, const T* value) {
 
 } // namespace
 
+// no program calls this: one of the cell's typed setters, one per setting
 bool DataCellTypeParam::SetEnvFmin(const float* v) {
     return store_in(*this, DataType::DemodSpec, &DemodSpecParams::fmin, v);
 }
+// no program calls this: one of the cell's typed setters, one per setting
 bool DataCellTypeParam::SetEnvRange(const float* v) {
     return store_in(*this, DataType::DemodSpec, &DemodSpecParams::fmax, v);
 }
@@ -533,46 +537,60 @@ bool DataCellTypeParam::SetAccFmin(const float* v) { return store(GetAccFmin(), 
 bool DataCellTypeParam::SetAccLimitsMultiplier(const float* v) { return store(GetAccLimitsMultiplier(), v); }
 bool DataCellTypeParam::SetTolmSpare(const uint32_t* v) { return store(GetTolmSpare(), v); }
 
+// no program calls this: one of the cell's typed setters, one per setting
 bool DataCellTypeParam::SetMachineId(const uint32_t* v) {
     return store_in(*this, DataType::VexelPoint, &VexelPointParams::machine_id, v);
 }
+// no program calls this: one of the cell's typed setters, one per setting
 bool DataCellTypeParam::SetMachinePartId(const uint32_t* v) {
     return store_in(*this, DataType::VexelPoint, &VexelPointParams::machine_part_id, v);
 }
+// no program calls this: one of the cell's typed setters, one per setting
 bool DataCellTypeParam::SetPointDirection(const PointDirection* v) {
     return store_in(*this, DataType::VexelPoint, &VexelPointParams::direction, v);
 }
+// no program calls this: one of the cell's typed setters, one per setting
 bool DataCellTypeParam::SetBearingType(const uint32_t* v) {
     return store_in(*this, DataType::VexelPoint, &VexelPointParams::bearing_type, v);
 }
+// no program calls this: one of the cell's typed setters, one per setting
 bool DataCellTypeParam::SetMachineType(const uint32_t* v) {
     return store_in(*this, DataType::VexelPoint, &VexelPointParams::machine_type, v);
 }
+// no program calls this: one of the cell's typed setters, one per setting
 bool DataCellTypeParam::SetMachineSeverity(const VexelSeverity* v) {
     return store_in(*this, DataType::VexelPoint, &VexelPointParams::machine_severity, v);
 }
+// no program calls this: one of the cell's typed setters, one per setting
 bool DataCellTypeParam::SetBearingSeverity(const VexelSeverity* v) {
     return store_in(*this, DataType::VexelPoint, &VexelPointParams::bearing_severity, v);
 }
+// no program calls this: one of the cell's typed setters, one per setting
 bool DataCellTypeParam::SetVelSpec(const SpecParams* v) {
     return store_in(*this, DataType::VexelPoint, &VexelPointParams::vel_spec, v);
 }
+// no program calls this: one of the cell's typed setters, one per setting
 bool DataCellTypeParam::SetAccSpec(const SpecParams* v) {
     return store_in(*this, DataType::VexelPoint, &VexelPointParams::acc_spec, v);
 }
+// no program calls this: one of the cell's typed setters, one per setting
 bool DataCellTypeParam::SetDiagnosticType(const uint32_t* v) {
     return store_in(*this, DataType::VexelPoint, &VexelPointParams::diagnostic_type, v);
 }
+// no program calls this: one of the cell's typed setters, one per setting
 bool DataCellTypeParam::SetVelThreshold(const float* v) {
     return store_in(*this, DataType::VexelPoint, &VexelPointParams::vel_th, v);
 }
+// no program calls this: one of the cell's typed setters, one per setting
 bool DataCellTypeParam::SetAccThreshold(const float* v) {
     return store_in(*this, DataType::VexelPoint, &VexelPointParams::acc_th, v);
 }
 
+// no program calls this: one of the cell's typed setters, one per setting
 bool DataCellTypeParam::SetDensityInterval(const DensityInterval* v) {
     return type == DataType::Density && store(&interval, v);
 }
+// no program calls this: one of the cell's typed setters, one per setting
 bool DataCellTypeParam::SetBandsPerInterval(const uint32_t* v) {
     return type == DataType::Density && store(&bandsperinterval, v);
 }
@@ -580,6 +598,7 @@ bool DataCellTypeParam::SetDuration(const uint32_t* v) {
     return (type == DataType::Density || type == DataType::MinMax) && store(&duration, v);
 }
 
+// no program calls this: one of the converting copies of a type change
 bool DataCellTypeParam::SetLinesFrom(const DataCellTypeParam& other) {
     int32_t* lines = GetLines();
     if (!lines) return false;
@@ -594,6 +613,7 @@ bool DataCellTypeParam::SetLinesFrom(const DataCellTypeParam& other) {
     return true;
 }
 
+// no program calls this: one of the converting copies of a type change
 bool DataCellTypeParam::SetSamplesFrom(const DataCellTypeParam& other) {
     int32_t* samples = GetNumSamples();
     if (!samples) return false;
@@ -609,6 +629,7 @@ bool DataCellTypeParam::SetSamplesFrom(const DataCellTypeParam& other) {
     return true;
 }
 
+// no program calls this: one of the converting copies of a type change
 bool DataCellTypeParam::CarryAvgType(const DataCellTypeParam& other) {
     int code = -1;
     other.Visit([&code](const auto& m) {
@@ -631,11 +652,13 @@ bool DataCellTypeParam::CarryAvgType(const DataCellTypeParam& other) {
     return stored;
 }
 
+// no program calls this: one of the converting copies of a type change
 bool DataCellTypeParam::SetUnitFromList(int32_t unitSystem) {
     const Unit unit = choose_unit_for_type(GetEffectiveType(), unitSystem);
     return store(GetUnit(), &unit);
 }
 
+// no program calls this: one of the cell's VexelPoint setters
 bool DataCellTypeParam::SetSeverityLevels(double minimum, double maximum) {
     VexelPointParams* v = Member<VexelPointParams>();
     if (!v || GetEffectiveType() != DataType::VexelPoint) return false;

@@ -483,6 +483,7 @@ bool DataCellTypeParam::Validate(ParamCheckContext* context, ParamsConditions* c
     return checks.ok;
 }
 
+// no program calls this: one of the cell's single checks and repairs beside the full validation
 bool DataCellTypeParam::ValidateUnit(ParamCheckContext* context, ParamsConditions* conditions) {
     Unit* unit = GetUnit();
     if (!unit) return true;
@@ -494,6 +495,7 @@ bool DataCellTypeParam::ValidateUnit(ParamCheckContext* context, ParamsCondition
     return conditions->CheckUnit(num(GetEffectiveType()), unit, *context);
 }
 
+// no program calls this: one of the cell's single checks and repairs beside the full validation
 void DataCellTypeParam::NormalizeFs(int32_t defaultFs) {
     float* fs = GetFsField();
     if (!fs) return;

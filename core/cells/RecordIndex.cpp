@@ -48,6 +48,7 @@ bool less_time(plat::FileTime t, const RecordIndexEntry& e) { return t < e.Time(
 
 } // namespace
 
+// no program calls this: one of the record index's lookups
 void RecordIndex::Locate(plat::FileTime time) {
     const auto lower = std::lower_bound(entries_.begin(), entries_.end(), time, time_less);
     const int position = static_cast<int>(lower - entries_.begin());

@@ -135,6 +135,7 @@ double TrendHistory::FirstValid(uint32_t series) const {
     return DBL_MAX;
 }
 
+// no program calls this: one of the trend history's series helpers beside FirstValid
 double TrendHistory::FirstValidOrZero(uint32_t series) const {
     const double x = FirstValid(series);
     return is_invalid_value(x) ? 0.0 : x;

@@ -174,6 +174,7 @@ std::string get_data_disc_path() {
     return root;
 }
 
+// no program calls this: the tests' stand-in for the disc label; the program finds the disc by K2200_DATA_DISC or its label
 void set_instrument_disc_folder(const std::string& folder) {
     std::lock_guard<std::mutex> lock(g_discMutex);
     g_discFolder = folder;

@@ -426,11 +426,13 @@ bool DirEnumerator::Next() {
     }
 }
 
+// no program calls this: one of the enumerator's entry queries
 bool DirEnumerator::IsDir() const {
     struct stat st {};
     return lstat_path(path_, st) && S_ISDIR(st.st_mode);
 }
 
+// no program calls this: one of the enumerator's entry queries
 bool DirEnumerator::IsFile() const {
     struct stat st {};
     return lstat_path(path_, st) && !S_ISDIR(st.st_mode);
@@ -474,6 +476,7 @@ bool create_dir(FsError* report, const std::string& path) {
     return true;
 }
 
+// no program calls this: folders are made through make_dirs and create_dir
 bool create_dir_inoexist(FsError* report, const std::string& path) {
     struct stat st {};
     if (!lstat_path(path, st))
@@ -569,16 +572,19 @@ bool is_empty_dir(const std::string& path) {
 
 bool is_dir_empty(const std::string& path) { return is_empty_dir(path); }
 
+// no program calls this: one of the file-system queries
 bool exists_in(const std::string& directory, const std::string& name) {
     return is_safe_name(name) && path_exists(path_join(directory, name));
 }
 
 ResultCode check_exists(const std::string& path) { return path_exists(path) ? RC_OK : RC_PATH_NOT_FOUND; }
 
+// no program calls this: one of the file-system queries
 bool has_suffix(const std::string& path, const std::string& suffix) {
     return !path_exists(path) || ends_with(path, suffix);
 }
 
+// no program calls this: one of the size helpers beside add_path_size
 uint64_t entry_size(const std::string& path, const DirEntry& entry) {
     if (is_dir_entry(entry)) {
         uint64_t total = 0;
@@ -703,6 +709,7 @@ ResultCode create_new_file(const std::string& path) {
     return RC_OK;
 }
 
+// no program calls this: marked files are written through the safe-file procedures
 ResultCode mark_with_suffix(const std::string& path, std::string& newPath, const std::string& suffix) {
     newPath = path;
     if (!path_exists(path) || ends_with(path, suffix))
@@ -716,6 +723,7 @@ ResultCode mark_with_suffix(const std::string& path, std::string& newPath, const
     return RC_OK;
 }
 
+// no program calls this: the counterpart of mark_with_suffix
 ResultCode unmark_suffix(const std::string& path, const std::string& suffix) {
     if (suffix.empty() || !path_exists(path) || !ends_with(path, suffix))
         return RC_OK;

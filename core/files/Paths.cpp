@@ -44,11 +44,13 @@ std::string path_join3(const std::string& a, const std::string& b, const std::st
     return path_join(a, path_join(b, c));
 }
 
+// no program calls this: one of the path joins beside path_join3
 std::string path_join4(const std::string& a, const std::string& b, const std::string& c,
                        const std::string& d) {
     return path_join(a, path_join3(b, c, d));
 }
 
+// no program calls this: paths are joined through path_join
 std::string path_join_into(const char* directory, const std::string& name) {
     return path_join(directory ? std::string(directory) : std::string(), name);
 }

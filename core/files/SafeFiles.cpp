@@ -401,6 +401,7 @@ ResultCode list_valid_files(std::vector<DirEntry>& out, const std::string& direc
     });
 }
 
+// no program calls this: the readers list through list_valid_dirs and list_valid_files, which clean up the same way
 ResultCode list_clean_entries(std::vector<DirEntry>& out, const std::string& directory,
                               const std::string& pattern) {
     return list_with_repair(out, directory, pattern, [&](const DirEntry& e, const std::string& path) {

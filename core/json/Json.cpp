@@ -66,6 +66,7 @@ bool get_special(const Json::Value& value, double& out) {
 
 } // namespace
 
+// no program calls this: one of the typed JSON getters; no stored JSON field is a byte yet
 bool json_get_char(const Json::Value& value, char& out) {
     if (!value.isInt()) return false;
     out = static_cast<char>(static_cast<uint8_t>(value.asInt() & 0xFF));
@@ -132,6 +133,7 @@ bool json_get_filetime(const Json::Value& value, plat::FileTime& out) {
     return true;
 }
 
+// no program calls this: one of the typed JSON setters; no stored JSON field is a byte yet
 void json_set_char(Json::Value& out, char c) {
     out = Json::Value(static_cast<Json::UInt>(static_cast<uint8_t>(c)));
 }
@@ -173,10 +175,12 @@ void json_member(Json::Value& out, const Json::Value& object, const char* key) {
     out = m ? *m : Json::Value();
 }
 
+// no program calls this: one of the JSON field helpers for numbered members
 void json_member_n(Json::Value& out, const Json::Value& object, int n) {
     json_member(out, object, std::to_string(n));
 }
 
+// no program calls this: one of the JSON field helpers for numbered members
 Json::Value& json_slot_n(Json::Value& object, int n) {
     return object[std::to_string(n)];
 }
@@ -244,6 +248,7 @@ bool json_parse_text(std::string& error, const char* begin, const char* end, Jso
     return parse_range(begin, end, out, error);
 }
 
+// no program calls this: the JSON files are read through json_parse_text
 bool json_parse_buffer(std::string& error, const std::vector<char>& buffer, Json::Value& out) {
     static const char kNothing = '\0';
     if (buffer.empty()) return json_parse_text(error, &kNothing, &kNothing, out);

@@ -23,6 +23,7 @@ std::string from_utf8(std::string_view narrow) { return utf8_to_cstring(narrow);
 
 std::string utf8_to_wide(std::string_view narrow) { return from_utf8(narrow); }
 
+// no program calls this: one of the limits document's JSON helpers
 uint32_t uint_or(const Json::Value& value, uint32_t fallback) {
     return value.isUInt() ? value.asUInt() : fallback;
 }
@@ -35,6 +36,7 @@ bool set_member(Json::Value& document, const std::string& key, const Json::Value
     return true;
 }
 
+// no program calls this: one of the limits document's JSON helpers
 bool set_numbered_member(Json::Value& document, uint32_t n, const Json::Value& value) {
     return set_member(document, uint_text(n), value);
 }
@@ -45,6 +47,7 @@ Json::Value get_member(const Json::Value& document, const std::string& key) {
     return member ? *member : Json::Value();
 }
 
+// no program calls this: one of the limits document's JSON helpers
 Json::Value get_numbered_member(const Json::Value& document, uint32_t n) {
     return get_member(document, uint_text(n));
 }
@@ -56,6 +59,7 @@ void remove_member(Json::Value& document, const std::string& key, bool& removed)
     }
 }
 
+// no program calls this: one of the limits document's JSON helpers
 void remove_nested_member(Json::Value& document, const std::string& key, const std::string& innerKey,
                           bool& removed) {
     if (!document.isObject() || !document.isMember(key)) return;

@@ -118,6 +118,7 @@ void FormatLogTimestamp(std::string& out, bool withoutMilliseconds) {
                        t.minute, t.second, t.milliseconds);
 }
 
+// no program calls this: the log lines get their stamps through the logger's own stamp format
 std::string FormatFileTimeText(plat::FileTime time, bool withoutMilliseconds) {
     plat::SystemTime t;
     if (!plat::filetime_to_systemtime(time, t)) t = plat::SystemTime{};
@@ -134,6 +135,7 @@ Logger& app_log() {
     return *log;
 }
 
+// no program calls this: failures are logged with the errno text at the caller
 void LogLastError(std::string_view text) {
     LogError(errno, text);
 }
@@ -210,6 +212,7 @@ bool Logger::IsEnabled(int32_t level) const {
     return Effective(level) <= threshold_.load(std::memory_order_relaxed);
 }
 
+// no program calls this: callers compare GetLevel themselves
 bool Logger::IsLevelEnabled(int32_t level) const {
     std::lock_guard<std::mutex> guard(lock_);
     return IsEnabled(level);
@@ -237,6 +240,7 @@ void Logger::SetHeader(std::string_view header) {
     if (!header_.empty() && header_.back() != '\n') header_ += '\n';
 }
 
+// no program calls this: every log keeps its file open between writes
 void Logger::SetCloseAfterWrite() {
     closeAfterWrite_ = true;
     Close();

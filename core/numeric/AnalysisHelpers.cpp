@@ -11,6 +11,7 @@ double exp_avg_coefficient(double n) {
     return std::exp(std::log(0.05) / n);
 }
 
+// no program calls this: the inverse of ms_to_index, kept with it
 double index_to_ms(int64_t index, double step, int64_t offset) {
     // As doubles: exact for any realistic index, and no overflow for wild ones.
     return (static_cast<double>(index) - static_cast<double>(offset)) * step * 1000.0;
@@ -30,6 +31,7 @@ int64_t ms_to_index(double ms, double step, int64_t offset) {
     return offset + whole;
 }
 
+// no program calls this: no stored version is compared by components yet
 bool version_at_least(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     const size_t n = std::max(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {

@@ -4,6 +4,7 @@
 
 namespace k2200 {
 
+// no program calls this: the marks are added one by one; kept for a pair of marks
 void LineMarkList::AddSegment(const LineMark& a, const LineMark& b) {
     const auto first = static_cast<uint32_t>(marks.size());
     marks.push_back(a);

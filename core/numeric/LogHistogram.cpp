@@ -71,6 +71,7 @@ double LogHistogram::ClassWidth() const {
 
 void LogHistogram::Add(double x) { LogHistogramClassifier(*this).Add(x); }
 
+// no program calls this: the classes are kept by index; kept to read a class's edge
 double LogHistogram::ClassEdge(int32_t k) const {
     return std::pow(10.0, static_cast<double>(k) * ClassWidth());
 }
@@ -90,6 +91,7 @@ void LogHistogram::Clear() {
     negative.clear();
 }
 
+// kept for the stored format: one map's share of the histogram block
 uint32_t LogHistogram::MapStoredSize(const Classes& classes) {
     return static_cast<uint32_t>(4 + 8 * classes.size());
 }

@@ -5,11 +5,13 @@
 
 namespace k2200 {
 
+// no program calls this: one of the numeric helpers; no caller keeps a count as its index
 uint32_t count_from_index(uint8_t i) {
     if (i >= 30) return 0;
     return 4u << i;
 }
 
+// no program calls this: the inverse of count_from_index, kept with it
 uint8_t index_from_count(uint32_t n) {
     if (n < 8) return 0;
     uint8_t log2 = 0;
@@ -153,6 +155,7 @@ bool equal_or_both_nan(double a, double b) {
     return a == b;
 }
 
+// no program calls this: one of the numeric helpers for angle averages
 std::pair<double, double> vector_sum_degrees(const std::vector<double>& degrees) {
     double c = 0.0, s = 0.0;
     for (double d : degrees) {

@@ -11,6 +11,7 @@ constexpr double kRadPerDeg = 0.017453292519943295;
 
 double complex_magnitude(const std::complex<double>& value) { return std::hypot(value.real(), value.imag()); }
 
+// no program calls this: one of the polar-form helpers
 double complex_angle_deg(const std::complex<double>& value) {
     const double a = std::atan2(value.imag(), value.real()) * kDegPerRad;
     if (std::isnan(a) || (a >= 0.0 && a < 360.0)) return a;
@@ -24,11 +25,13 @@ double complex_angle_deg(const std::complex<double>& value) {
     return r;
 }
 
+// no program calls this: one of the polar-form helpers
 std::complex<double> complex_from_polar_deg(double magnitude, double angleDeg) {
     const double a = angleDeg * kRadPerDeg;
     return {magnitude * std::cos(a), magnitude * std::sin(a)};
 }
 
+// no program calls this: one of the polar-form helpers
 int32_t int_power(int32_t base, int32_t exponent) {
     // Unsigned arithmetic: the product wraps instead of overflowing a signed int.
     // Squaring gives the same product modulo 2^32 as repeated multiplication.

@@ -102,6 +102,7 @@ bool same_effective_fs(float fs1, float fmax1, float fs2, float fmax2) {
     return effective_fs(fs1, fmax1) == effective_fs(fs2, fmax2);
 }
 
+// no program calls this: one of the sampling-table checks
 bool is_fs_fmax_pair(float fmax, uint32_t fs) {
     if (fmax == kHighRange.fmax) return fs == kHighRange.fs;
     // In double: exact for every float, and no overflow for large values.
@@ -129,6 +130,7 @@ uint32_t round_up_fmax_wide(double fmax) {
     return row ? row->fmax : kWideLast.fmax;
 }
 
+// no program calls this: one of the sampling-table lookups for the wide rows
 uint32_t round_down_fmax_wide(double fmax) {
     uint32_t result = 0;
     for (const auto& row : kFsTableWide)
@@ -160,6 +162,7 @@ bool range_step_for_fs(double fs, uint32_t& fmaxOut, uint32_t& fsOut) {
     return row != nullptr;
 }
 
+// no program calls this: one of the sampling-table checks for the wide rows
 bool is_fs_fmax_pair_wide(uint32_t fmax, uint32_t fs) {
     return fmax * 256u == fs * 100u;
 }

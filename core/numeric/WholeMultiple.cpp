@@ -34,6 +34,7 @@ uint32_t find_whole_multiple(float x) {
     return conditions.resolutionMax;
 }
 
+// no program calls this: one of the whole-multiple counts; callers use find_whole_multiple
 int32_t first_whole_multiple(float x, int32_t count) {
     const double tol = tolerance();
     for (int32_t i = 1; i < count; ++i) {

@@ -1,6 +1,5 @@
 #include "core/params/LimitLists.h"
 
-#include "core/exceptions/ParamException.h"
 #include "core/params/BalancerLimits.h"
 #include "core/text/Format.h"
 #include "core/text/NumberText.h"
@@ -38,11 +37,13 @@ LimitList limits_mass_cap(const Unit& unit) {
     return {bound<StrongMin>(0.0), bound<StrongMax>(m)};
 }
 
+// no program calls this: the waveform animation's entries are not checked against its limits yet
 LimitList limits_symmetric() {
     const double a = wave_animation_limits().amplitude;
     return {bound<WeakMin>(-a), bound<WeakMax>(a)};
 }
 
+// no program calls this: the waveform animation's entries are not checked against its limits yet
 LimitList limits_range() {
     const WaveAnimationLimits& s = wave_animation_limits();
     return {bound<WeakMin>(s.low), bound<WeakMax>(s.high)};
@@ -79,23 +80,6 @@ std::string limit_failure_message(const std::string& caption, int code, double b
         return format("%s: %s %s", caption.c_str(), limit_relation_text(code).c_str(),
                       format_limit_bound(bound).c_str());
     return format("%s: %s", caption.c_str(), limit_relation_text(code).c_str());
-}
-
-void enforce_limits(const LimitList& limits, double x, const Param* param,
-                    const std::function<std::string(double)>& formatBound) {
-    const Extreme<double>* failed = nullptr;
-    const int code = check_limits(limits, x, &failed);
-    if (code == kLimitPassed) return;
-    const double b = failed->GetBound();
-    std::string text = formatBound ? formatBound(b) : format_limit_bound(b);
-    using namespace Exceptions;
-    switch (code) {
-    case kLimitMustBeGreater: throw MustBeGreater(param, std::move(text));
-    case kLimitMustBeGreaterOrEq: throw MustBeGreaterOrEq(param, std::move(text));
-    case kLimitMustBeLess: throw MustBeLess(param, std::move(text));
-    case kLimitMustBeLessOrEq: throw MustBeLessOrEq(param, std::move(text));
-    default: throw InvalidValue(param);
-    }
 }
 
 } // namespace k2200

@@ -2,14 +2,12 @@
 // Limit lists for single numeric settings, and the contract every consumer of
 // a list follows: test the bounds in order, stop at the first that fails, and
 // report "<caption>: <relation> <bound>".
-#include <functional>
 #include <string>
 
 #include "core/params/Extreme.h"
 
 namespace k2200 {
 
-class Param;
 class Unit;
 
 // The waveform animation's settings that bound its entries. The animation
@@ -46,12 +44,5 @@ std::string limit_relation_text(int code);
 std::string format_limit_bound(double bound);
 // "<caption>: <relation> <bound>" for codes 1-4, else "<caption>: invalid value".
 std::string limit_failure_message(const std::string& caption, int code, double bound);
-
-// Throws the parameter exception of the first bound the value fails:
-// MustBeGreater, MustBeGreaterOrEq, MustBeLess or MustBeLessOrEq naming the
-// parameter, with the bound written by formatBound (the parameter's own
-// formatter as a rule; format_limit_bound when empty). Returns when all pass.
-void enforce_limits(const LimitList& limits, double x, const Param* param,
-                    const std::function<std::string(double)>& formatBound = {});
 
 } // namespace k2200

@@ -57,6 +57,7 @@ uint32_t letter_to_index(std::string_view text) {
     return (code + 256u - 65u) & 0xFFu;
 }
 
+// no program calls this: one of the parameter block helpers; the blocks are written through BlockWriter
 void append_bytes(const unsigned char* data, int length, std::vector<unsigned char>& out) {
     if (!data || length <= 0) return;
     out.insert(out.end(), data, data + length);

@@ -568,21 +568,25 @@ const uint8_t* ParamsConditions::GetMaxChannels(int32_t type) const {
     return nullptr;
 }
 
+// no program calls this: the limit messages and checks read the condition's fields by the parameter they check
 const float* ParamsConditions::GetFminMin(int32_t type) const {
     if (in_range(type, 1, 4) || one_of(type, {17, 22, 33})) return &fminMin;
     if (type == 53 || type == 54) return &vfdFminMin;
     return nullptr;
 }
 
+// no program calls this: the limit messages and checks read the condition's fields by the parameter they check
 const float* ParamsConditions::GetFminMax(int32_t type) const {
     if (in_range(type, 1, 4) || one_of(type, {17, 22, 33})) return &fminMax;
     if (type == 53 || type == 54) return &vfdFminMax;
     return nullptr;
 }
 
+// no program calls this: the limit messages and checks read the condition's fields by the parameter they check
 const float* ParamsConditions::GetFmaxMin(int32_t type) const {
     return data_type_has_fmax_range(type) ? &fmaxMin : nullptr;
 }
+// no program calls this: the limit messages and checks read the condition's fields by the parameter they check
 const float* ParamsConditions::GetFmaxMax(int32_t type) const {
     return data_type_has_fmax_range(type) ? &fmaxMax : nullptr;
 }
@@ -594,6 +598,7 @@ const ParamsConditions::FloatList* ParamsConditions::GetFmaxList(int32_t type) c
     return nullptr;
 }
 
+// no program calls this: the limit messages and checks read the condition's fields by the parameter they check
 const ParamsConditions::FloatList* ParamsConditions::GetFminSpecialList(int32_t type) const {
     return (in_range(type, 1, 4) || one_of(type, {17, 22, 33})) ? &fminSpecialList : nullptr;
 }
@@ -608,31 +613,40 @@ const uint8_t* ParamsConditions::GetOverlapMax(int32_t type) const {
     return one_of(type, {4, 5, 11, 22, 54}) ? &maxOverlapPercent : nullptr;
 }
 
+// no program calls this: the limit messages and checks read the condition's fields by the parameter they check
 const float* ParamsConditions::GetTolmFminMin(int32_t type) const {
     return (type == 7 || type == 8) ? &tolmFminMin : nullptr;
 }
+// no program calls this: the limit messages and checks read the condition's fields by the parameter they check
 const float* ParamsConditions::GetTolmFminMax(int32_t type) const {
     return (type == 7 || type == 8) ? &fminMax : nullptr;
 }
+// no program calls this: the limit messages and checks read the condition's fields by the parameter they check
 const ParamsConditions::FloatList* ParamsConditions::GetTolmSamplingList(int32_t type) const {
     return (type == 7 || type == 8) ? &tolmFsList : nullptr;
 }
 
+// no program calls this: the limit messages and checks read the condition's fields by the parameter they check
 const float* ParamsConditions::GetDemodFminMin(int32_t type) const {
     return in_range(type, 12, 14) ? &demodFminMin : nullptr;
 }
+// no program calls this: the limit messages and checks read the condition's fields by the parameter they check
 const float* ParamsConditions::GetDemodFminMax(int32_t type) const {
     return in_range(type, 12, 14) ? &demodFminMax : nullptr;
 }
+// no program calls this: the limit messages and checks read the condition's fields by the parameter they check
 const float* ParamsConditions::GetDemodFmaxMin(int32_t type) const {
     return in_range(type, 12, 14) ? &demodFmaxMin : nullptr;
 }
+// no program calls this: the limit messages and checks read the condition's fields by the parameter they check
 const float* ParamsConditions::GetDemodFmaxMax(int32_t type) const {
     return in_range(type, 12, 14) ? &demodFmaxMax : nullptr;
 }
+// no program calls this: the limit messages and checks read the condition's fields by the parameter they check
 const float* ParamsConditions::GetDemodLowMin(int32_t type) const {
     return in_range(type, 12, 14) ? &demodLowMin : nullptr;
 }
+// no program calls this: the limit messages and checks read the condition's fields by the parameter they check
 const float* ParamsConditions::GetDemodLowMax(int32_t type) const {
     return in_range(type, 12, 14) ? &demodLowMax : nullptr;
 }
@@ -641,6 +655,7 @@ const ParamsConditions::IntList* ParamsConditions::GetSamplesList(int32_t type) 
     return one_of(type, {2, 3, 7, 8, 14, 17, 33}) ? &samplesList : nullptr;
 }
 
+// no program calls this: the limit messages and checks read the condition's fields by the parameter they check
 const ParamsConditions::FloatList* ParamsConditions::GetDemodRangeList(int32_t type) const {
     return type == 13 ? &demodRangeList : nullptr;
 }

@@ -245,6 +245,7 @@ uint32_t SpeedSourceSpectrumWithLineFreqParam::GetSize() const {
     return 4 + 8 + BlockSize(nested_.get()) + 8;
 }
 
+// kept for the stored format: the nested setting of kind 6, which the program reads from its block
 bool SpeedSourceSpectrumWithLineFreqParam::SetNested(std::unique_ptr<SpeedSourceParam> nested) {
     if (nested && nested->GetKind() == kSpeedSourceSpectrumWithLineFreq) {
         log_refused_nesting("setting");

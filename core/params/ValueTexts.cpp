@@ -66,6 +66,7 @@ bool UnitFromJsonText(const std::string& text, Unit& unit) {
     return unit.FromJson(value);
 }
 
+// no program calls this: the density graph numbers its logarithmic bands itself
 int32_t LogBandIndex(double step, double x) {
     const double q = std::floor(std::log10(x) / step);
     if (std::isnan(q)) return std::numeric_limits<int32_t>::min();

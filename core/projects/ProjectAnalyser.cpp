@@ -394,6 +394,7 @@ int ProjectAnalyser::SaveAs(const std::string& directory, const std::string& nam
     return Save();
 }
 
+// no program calls this: no screen saves an emptied copy of a project
 int ProjectAnalyser::SaveAsEmpty(const std::string& directory, const std::string& name) {
     // Clearing an existing folder would delete another project's data.
     if (path_exists(path_join(directory, name))) return RC_EXISTS;
@@ -413,6 +414,7 @@ int ProjectAnalyser::SaveExtension() {
     return r;
 }
 
+// no program calls this: projects are written through Save
 int ProjectAnalyser::WriteItems(Stream& stream) {
     for (const auto& item : items_) {
         if (IsMeasurementSkipped(*item)) continue;

@@ -407,6 +407,7 @@ int ProjectAnalyser::PurgeHidden(uint32_t id) {
     return RC_OK;
 }
 
+// no program calls this: measurements are cleared through ClearMeasurement
 int ProjectAnalyser::ResetMeasurement(const k2200_item& item, bool freeResults, bool freePrevious) {
     k2200_item copy(item);
     ResetStatus(copy, freeResults, freePrevious);

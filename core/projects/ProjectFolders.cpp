@@ -123,6 +123,7 @@ int ProjectAnalyser::CopyStructure(const std::string& directory, const std::stri
     return result;
 }
 
+// no program calls this: one of the project folder operations
 int ProjectAnalyser::RemoveFolder(const std::string& directory, const std::string& name) {
     if (!is_safe_name(name)) return RC_INVALID_NAME;
     return remove_dir(path_join(directory, name), nullptr);
@@ -142,6 +143,7 @@ int ProjectAnalyser::ReadRootKind(const std::string& directory, const std::strin
     return static_cast<int>(item.Kind());
 }
 
+// no program calls this: one of the project folder queries beside ReadRootKind
 bool ProjectAnalyser::IsMachineProject(const std::string& directory, const std::string& name) {
     return ReadRootKind(directory, name) < 2;
 }
@@ -153,6 +155,7 @@ bool ProjectAnalyser::HasRootNotice(const std::string& directory, const std::str
     return ReadFirstItem(folder, item) && path_exists(notices_file_path(folder, item.id));
 }
 
+// no program calls this: one of the project comparisons
 bool ProjectAnalyser::SameAs(const ProjectAnalyser& other) const {
     if (GetItemCount() != other.GetItemCount()) return false;
     for (unsigned p = 0; p < GetItemCount(); ++p) {
@@ -167,6 +170,7 @@ bool ProjectAnalyser::SameAs(const ProjectAnalyser& other) const {
     return true;
 }
 
+// no program calls this: a diagnostic dump of the item tree
 bool ProjectAnalyser::DumpToText() const {
     if (GetDirectory().empty() || GetName().empty()) return false;
     std::FILE* file = std::fopen(path_join(GetPath(), kDumpName).c_str(), "wb");
@@ -184,6 +188,7 @@ bool ProjectAnalyser::DumpToText() const {
     return std::fclose(file) == 0;
 }
 
+// no program calls this: no screen offers rebuilding a project from its data
 int ProjectAnalyser::RebuildFromData() {
     if (GetDirectory().empty() || GetName().empty()) return RC_NOTHING_TO_WORK_ON;
     const std::string folder = GetPath();

@@ -81,6 +81,7 @@ void ProjectAnalyser::SetLimits(uint32_t id, const Json::Value& limits, const Js
     extensionModified_ = true;
 }
 
+// no program calls this: no screen lists an item's border files yet
 std::vector<std::string> ProjectAnalyser::GetBorderFiles(uint32_t id) const {
     std::vector<std::string> out;
     if (!IsKnown(id)) return out;

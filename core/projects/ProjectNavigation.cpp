@@ -101,6 +101,7 @@ int ProjectAnalyser::GetRootKind() const { return items_.empty() ? 3 : static_ca
 
 bool ProjectAnalyser::IsMachineRoot() const { return !items_.empty() && items_[0]->Kind() < 2; }
 
+// no program calls this: one of the item tree's root queries
 bool ProjectAnalyser::IsRootLinked() const {
     return !items_.empty() && (items_[0]->auxId != 0 || items_[0]->cellId != 0);
 }
@@ -122,6 +123,7 @@ k2200_item* ProjectAnalyser::GetMachine(uint32_t id) const {
     return nullptr;
 }
 
+// no program calls this: one of the item tree's lookups
 k2200_item* ProjectAnalyser::FindByCellId(uint32_t cellId) const {
     for (const auto& item : items_)
         if (item->Kind() != kItemMeasurement && item->cellId == cellId) return item.get();
@@ -220,6 +222,7 @@ bool ProjectAnalyser::HasData(uint32_t id, bool withRecordings) const {
     return is_dir(images_item_dir(folder, id));
 }
 
+// no program calls this: one of the item tree's queries
 bool ProjectAnalyser::IsPresent(const k2200_item& item) const {
     return item.Kind() != kItemMeasurement || item.Cell().valid || HasData(item.id, true);
 }

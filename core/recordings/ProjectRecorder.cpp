@@ -51,6 +51,7 @@ void ProjectRecorder::Close() {
     Project::SetLocation(std::string(), std::string());
 }
 
+// no program calls this: recorders get their place through Open and WriteHeaderFile
 ResultCode ProjectRecorder::SetRecordingPath(const std::string& directory, const std::string& name) {
     if (!is_safe_name(name)) return RC_INVALID_NAME;
     Project::SetLocation(directory, name);
@@ -126,6 +127,7 @@ ResultCode ProjectRecorder::CreateRecording(const std::string& directory, const 
     return rc;
 }
 
+// no program calls this: recordings are copied whole, not started from another's header
 ResultCode ProjectRecorder::CreateFromHeader(const std::string& directory, const std::string& newName,
                                              const std::string& sourceName) {
     if (!is_safe_name(newName) || !is_safe_name(sourceName)) return RC_INVALID_NAME;
@@ -333,6 +335,7 @@ bool ProjectRecorder::SetHeader(const RecordingHeader* header) {
     return true;
 }
 
+// no program calls this: one of the header's setters; the set-up is written with the whole header
 bool ProjectRecorder::SetSetup(const SignalSourceSetup* setup) {
     if (!setup) return false;
     header_.setup = *setup;
@@ -371,6 +374,7 @@ ResultCode write_preview_tacho(const std::string& file, uint32_t entrySize, floa
 
 } // namespace
 
+// kept for the stored format: the tacho slot of a recording's preview entries
 ResultCode ProjectRecorder::SetPreviewTacho(float value) {
     if (!IsOpen()) return RC_NOTHING_DONE;
     if (!header_.setup.HasTacho()) return RC_OK;

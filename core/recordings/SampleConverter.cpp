@@ -61,6 +61,7 @@ void SampleConverterFloat::Convert(const uint8_t*& source, uint8_t*& destination
     destination += encoder_->GetSampleSize();
 }
 
+// no program calls this: callers give sample sizes to make_sample_converter_sized
 std::unique_ptr<SampleConverter> make_sample_converter(double fullScaleA, int32_t typeA, double fullScaleB,
                                                        int32_t typeB) {
     if (!is_valid_sample_type(typeA) || !is_valid_sample_type(typeB)) return nullptr;

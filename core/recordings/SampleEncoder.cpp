@@ -54,6 +54,7 @@ void SampleEncoderPcm::Encode(double value, uint8_t* out, bool& overflow) const 
     store_code(stored, out, size_);
 }
 
+// no program calls this: one of the encoder interface's operations; the recordings read no flag bytes yet
 void SampleEncoderPcm::DecodeFlag(const uint8_t* in, bool& flag) const {
     flag = false;
     for (uint32_t i = 0; i < size_; ++i)
@@ -80,6 +81,7 @@ bool is_valid_sample_bits(int32_t bits) { return bits == 8 || bits == 16 || bits
 
 bool is_valid_sample_rate(int32_t rate) { return is_source_fs(rate); }
 
+// no program calls this: the recordings convert through make_sample_converter_sized
 std::unique_ptr<SampleEncoder> make_pcm_encoder(double fullScale, int32_t type) {
     if (!is_valid_sample_type(type) || !usable_full_scale(fullScale)) return nullptr;
     return std::make_unique<SampleEncoderPcm>(fullScale, sample_size_of_type(type));
@@ -101,6 +103,7 @@ double decode_pcm(const uint8_t* in, double fullScale, uint32_t n) {
     return decode_pcm_code(in, n) * (fullScale / largest);
 }
 
+// no program calls this: the sensor record holds the same level as a constant
 double overload_level_mv() {
     static const uint8_t kCode[3] = {0x00, 0x00, 0x7E};
     return decode_pcm(kCode, 13800.0, 3);

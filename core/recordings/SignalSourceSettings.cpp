@@ -63,6 +63,7 @@ bool SignalSourceSettings::HasAnyChannel() const {
 uint32_t SignalSourceSettings::GetAcCount() const { return enabled_count(acEnabled); }
 uint32_t SignalSourceSettings::GetDcCount() const { return enabled_count(dcEnabled); }
 
+// no program calls this: the free space of a recording is not estimated from its data rate yet
 int64_t SignalSourceSettings::GetRecordBytesPerSecond() const {
     const int64_t ac = GetAcCount();
     const int64_t values = (HasTacho() ? 1 : 0) + 2 * ac + GetDcCount();

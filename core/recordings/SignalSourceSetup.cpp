@@ -38,6 +38,7 @@ uint64_t SignalSourceSetup::GetBlockDuration() const {
     return static_cast<uint64_t>(GetSamplesPerBlock()) * 10'000'000u / static_cast<uint64_t>(settings.fs);
 }
 
+// no program calls this: recordings are timed by GetBlockDuration
 uint64_t SignalSourceSetup::GetBlocksForSeconds(uint32_t seconds) const {
     const auto samples = static_cast<uint64_t>(GetSamplesPerBlock());
     if (settings.fs <= 0 || samples == 0) return 0;
@@ -95,16 +96,19 @@ bool SignalSourceSetup::operator==(const SignalSourceSetup& o) const {
 
 uint32_t preview_value_count(uint32_t tacho, uint32_t dc, uint32_t ac) { return tacho + 2 * ac + dc; }
 
+// kept for the stored format: the size of one preview entry of a recording
 uint32_t preview_entry_size(uint32_t tacho, uint32_t dc, uint32_t ac) {
     return 4 * preview_value_count(tacho, dc, ac);
 }
 
+// no program calls this: one of the recording set-up's time helpers
 uint64_t ticks_for_count(uint32_t rate, uint64_t count) {
     if (rate == 0) return 0;
     constexpr uint64_t kTicks = 10'000'000u;
     return count / rate * kTicks + count % rate * kTicks / rate;
 }
 
+// no program calls this: one of the recording set-up's time helpers
 uint64_t minutes_to_ticks(float minutes) {
     // Single precision, as the length is kept.
     const float seconds = minutes * 60.0f;

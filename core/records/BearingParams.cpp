@@ -122,6 +122,7 @@ bool BearingParams::operator==(const BearingParams& other) const {
     return kind == other.kind && outerRingRotates == other.outerRingRotates && bearing == other.bearing;
 }
 
+// no program calls this: one of the bearing record's comparisons
 bool BearingParams::SameSelection(const BearingParams& other) const {
     if (kind != other.kind) return false;
     return kind != kKindDatabase || bearing.name == other.bearing.name;

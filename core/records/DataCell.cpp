@@ -264,6 +264,7 @@ bool DataCell::operator==(const DataCell& o) const {
            same_pointee(speedCheck, o.speedCheck);
 }
 
+// no program calls this: the engine gives each measurement a buffer of its own; no buffer is shared by an equal cell
 bool DataCell::SameMeasurement(const DataCell& o) const {
     return typeParam.IsCompatible(o.typeParam) && conditionCellId == o.conditionCellId &&
            controlButtons == o.controlButtons && same_speed_source(speedSource.get(), o.speedSource.get()) &&

@@ -28,6 +28,7 @@ double IsoMachineClass::GetLimitAB() const { return limits_of(*this).ab; }
 double IsoMachineClass::GetLimitBC() const { return limits_of(*this).bc; }
 double IsoMachineClass::GetLimitCD() const { return limits_of(*this).cd; }
 
+// kept for the stored format: the machine class as its stored byte
 void IsoMachineClass::FromByte(uint8_t b) {
     const uint8_t g = b & 0x3F;
     group = g < 5 ? g : 0;

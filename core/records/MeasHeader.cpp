@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/streams/Stream.h"
-#include "core/texts/ErrorSection.h"
 #include "platform/ByteOrder.h"
 
 namespace k2200 {
@@ -23,54 +22,11 @@ MeasStatus strip(bool ignoreIcp, bool ignoreOverload, MeasStatus status) {
     return status;
 }
 
-struct StatusKey {
-    MeasStatus bit;
-    const char* key;
-};
-constexpr StatusKey kStatusKeys[] = {
-    {MS_OVERLOAD_CH1, "Overload"},
-    {MS_OVERLOAD_CH2, "Overload"},
-    {MS_ICP_CH1, "Icp"},
-    {MS_ICP_CH2, "Icp"},
-    {MS_OVERLOAD_CH3, "Overload"},
-    {MS_ICP_CH3, "Icp"},
-    {MS_LOW_SPEED, "LoSpeed"},
-    {MS_HIGH_SPEED, "HiSpeed"},
-    {MS_UNSTABLE_AMPLITUDE, "UnstableAmplitude"},
-    {MS_UNSTABLE_PHASE, "UnstablePhase"},
-    {MS_UNSTABLE_SPEED, "UnstableSpeed"},
-    {MS_LINE_FREQ_ERROR, "LineFreqError"},
-    {MS_NOT_AVAILABLE, "NotAvailable"},
-    {MS_UNSTABLE_LINE_FREQ, "UnstableLineFreq"},
-    {MS_STREAM_ERROR, "Stream"},
-    {MS_END_OF_RECORD, "EndOfRec"},
-    {MS_MACHINE_NOT_RUNNING, "MachineNotRunning"},
-    {MS_CONDITION_NOT_MET, "ConditionNotMet"},
-    {MS_NO_TRIGGER, "NoTrig"},
-    {MS_SPEED_CONDITION_NOT_MET, "SpeedConditionNotMet"},
-    {MS_CONTROL_CELL_ERROR, "ControllCellError"},
-    {MS_OVERLOAD_CH4, "Overload"},
-    {MS_ICP_CH4, "Icp"},
-};
-
 } // namespace
 
 MeasStatus icp_bit(int channel) { return is_channel(channel) ? kIcpByChannel[channel] : 0; }
 MeasStatus overload_bit(int channel) {
     return is_channel(channel) ? kOverloadByChannel[channel] : 0;
-}
-
-const char* meas_status_key(MeasStatus bit) {
-    for (const StatusKey& k : kStatusKeys) {
-        if (k.bit == bit) return k.key;
-    }
-    return nullptr;
-}
-
-std::string meas_status_text(MeasStatus bit) {
-    const char* key = meas_status_key(bit);
-    const std::string* text = key ? texts::Error.FindText(key) : nullptr;
-    return text ? *text : std::string();
 }
 
 bool has_icp_error(MeasStatus status) { return (status & MS_ICP_BITS) != 0; }
@@ -93,6 +49,7 @@ bool is_machine_not_running(MeasStatus status) { return (status & MS_MACHINE_NOT
 bool is_condition_not_met(MeasStatus status) { return (status & MS_CONDITION_NOT_MET) != 0; }
 bool is_no_trigger(MeasStatus status) { return (status & MS_NO_TRIGGER) != 0; }
 bool is_reserved_condition(MeasStatus status) { return (status & MS_RESERVED_CONDITION) != 0; }
+// no program calls this: one of the status bit tests
 bool is_speed_condition_not_met(MeasStatus status) {
     return (status & MS_SPEED_CONDITION_NOT_MET) != 0;
 }
@@ -102,6 +59,7 @@ bool has_meas_error(bool ignoreIcp, bool ignoreOverload, bool ignoreConditions, 
     return meas_error_bits(ignoreIcp, ignoreOverload, ignoreConditions, false, status) != 0;
 }
 
+// no program calls this: one of the status tests beside has_meas_error
 bool has_meas_error_except(bool ignoreIcp, bool ignoreOverload, MeasStatus status) {
     return (strip(ignoreIcp, ignoreOverload, status) & ~MS_RUN_CONDITION_BITS) != 0;
 }
@@ -111,6 +69,7 @@ MeasStatus meas_error_bits_masked(bool ignoreIcp, bool ignoreOverload, MeasStatu
     return strip(ignoreIcp, ignoreOverload, status) & ~extraMask;
 }
 
+// no program calls this: one of the status tests; callers mask through meas_error_bits
 bool has_meas_error_masked(bool ignoreIcp, bool ignoreOverload, MeasStatus extraMask,
                            MeasStatus status) {
     return meas_error_bits_masked(ignoreIcp, ignoreOverload, extraMask, status) != 0;
@@ -182,6 +141,7 @@ bool CellCondition::IsMetBinary(uint8_t value) const {
 
 // ---- MeasHeader -------------------------------------------------------------
 
+// no program calls this: a record's header is filled afresh for each reading
 void MeasHeader::ClearMeasValues() {
     speed = 0.0;
     status = 0;

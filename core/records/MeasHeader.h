@@ -54,11 +54,6 @@ inline constexpr MeasStatus MS_RUN_CONDITION_BITS = 0x00260000;
 MeasStatus icp_bit(int channel);
 MeasStatus overload_bit(int channel);
 
-// The key in text section "Error" of one status bit, or null for a bit
-// without text (the reserved condition bit and the bits without meaning).
-const char* meas_status_key(MeasStatus bit);
-// The text of one status bit in the active language; empty without a key.
-std::string meas_status_text(MeasStatus bit);
 
 bool has_icp_error(MeasStatus status);
 bool has_icp_error_on(int channel, MeasStatus status);

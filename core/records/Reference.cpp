@@ -127,6 +127,7 @@ bool ReferenceValue::Read(Stream& stream, const DataCellTypeParam* defaults) {
     return true;
 }
 
+// kept for the stored format: a reference spectrum held as doubles
 bool WriteReferenceSpectrum(Stream& stream, const double* values, plat::FileTime time, double speed,
                             const DataCellTypeParam* params) {
     if (!params) return false;
@@ -134,6 +135,7 @@ bool WriteReferenceSpectrum(Stream& stream, const double* values, plat::FileTime
            write_values(stream, values, static_cast<uint32_t>(params->GetDataLength()));
 }
 
+// kept for the stored format: a reference spectrum held as floats
 bool WriteReferenceSpectrumFloats(Stream& stream, const float* values, plat::FileTime time, double speed,
                                   const DataCellTypeParam* params) {
     if (!params) return false;
@@ -141,12 +143,14 @@ bool WriteReferenceSpectrumFloats(Stream& stream, const float* values, plat::Fil
            write_values(stream, values, static_cast<uint32_t>(params->GetDataLength()));
 }
 
+// kept for the stored format: a reference record holding one value
 bool WriteReferenceValue(Stream& stream, double value, plat::FileTime time, double speed,
                          const DataCellTypeParam* params) {
     if (!params) return false;
     return write_head(stream, time, speed, *params) && write_values(stream, &value, 1);
 }
 
+// kept for the stored format: a reference record's header and parameter block
 bool WriteReferenceHeader(Stream& stream, plat::FileTime time, double speed, const DataCellTypeParam* params) {
     if (!params) return false;
     return write_head(stream, time, speed, *params);

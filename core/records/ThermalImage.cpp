@@ -115,6 +115,7 @@ ResultCode ThermalImage::LoadFromFile(const std::string& path) {
     return RC_OK;
 }
 
+// kept for the stored format: rewrites the factor field of a saved thermal image in place
 ResultCode ThermalImage::UpdateFactor(const std::string& path) const {
     StreamFile file;
     if (!file.OpenReadWrite(path)) return file.lastResult;

@@ -152,6 +152,7 @@ void TrimTrailingChar(std::string& text, char ch) {
     text.resize(keep == std::string::npos ? 0 : keep + 1);
 }
 
+// no program calls this: the octave band labels are written through ui's FormatSignificantAxisMode
 void FormatTrimmed4(std::string& text, double x) {
     const int n = std::snprintf(nullptr, 0, "%.4f", x);
     text.assign(static_cast<size_t>(std::max(n, 0)) + 1, '\0');

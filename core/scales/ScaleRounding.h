@@ -68,6 +68,7 @@ void TrimTrailingChar(std::string& text, char ch);
 // x with four decimals, then without trailing zeros and point: 2.5 "2.5", 3 "3".
 void FormatTrimmed4(std::string& text, double x);
 
+// no program calls this: kept with the scale rounding helpers
 inline int64_t ValueOrDefault(const int64_t* value, const int64_t* fallback) {
     return value ? *value : *fallback;
 }

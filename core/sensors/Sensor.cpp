@@ -63,6 +63,7 @@ double Sensor::GetSensitivity() const {
 
 Unit Sensor::GetUnit() const { return IsFromSource() ? kind_unit(sourceChannel) : unit; }
 
+// no program calls this: the sensitivity is read from the sensor's own fields
 double Sensor::GetVoltsPerUnit() const {
     if (IsFromSource() && is_acceleration_kind(sourceChannel)) return MaxBoardMillivolts() / kind_range(sourceChannel);
     return 1.0;
@@ -83,6 +84,7 @@ void Sensor::ApplySourceSettings() {
     sourceApplied = true;
 }
 
+// no program calls this: sensors are copied whole
 void Sensor::AssignKeepingSerial(const Sensor& other) {
     const uint32_t serial = sourceSerial;
     *this = other;
@@ -97,6 +99,7 @@ bool Sensor::operator==(const Sensor& other) const {
            sourceSensitivity == other.sourceSensitivity;
 }
 
+// no program calls this: one of the sensor record's comparisons
 bool Sensor::IsSameSensor(const Sensor& other) const {
     if (sourceType != other.sourceType) return false;
     if (sourceType == kSourceDevice) {

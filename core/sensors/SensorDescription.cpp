@@ -90,6 +90,7 @@ void json_set_uint_list(Json::Value& value, const char* key, const std::vector<u
     value[key] = array;
 }
 
+// no program calls this: no stored JSON file holds a list of descriptions yet
 bool json_get_description_list(const Json::Value& value, const char* key, std::vector<SensorDescription>& list,
                                const SensorDescription& defaultValue) {
     if (!value.isObject()) return false;
@@ -104,6 +105,7 @@ bool json_get_description_list(const Json::Value& value, const char* key, std::v
     return true;
 }
 
+// no program calls this: no stored JSON file holds a list of descriptions yet
 void json_set_description_list(Json::Value& value, const char* key, const std::vector<SensorDescription>& list) {
     Json::Value array(Json::arrayValue);
     for (const SensorDescription& d : list) {

@@ -96,6 +96,7 @@ void reciprocal(Samples& v) {
     for (double& x : v) x = x < kTiny ? 0.0 : 1.0 / x;
 }
 
+// no program calls this: one of the signal math helpers
 void negate(Samples& v) {
     for (double& x : v) x = -x;
 }
@@ -106,6 +107,7 @@ double phase_turn(int32_t order, bool convention) {
     return convention ? turn : -turn;
 }
 
+// no program calls this: phases are turned through the phasor integration instead
 void shift_phase(Samples& v, int32_t order, bool convention) {
     const double turn = phase_turn(order, convention);
     if (turn != 0.0) add_const(v, turn);
@@ -137,6 +139,7 @@ void integrate_view_channel(Samples& v, const SignalAbscissa& abscissa, int32_t 
     integrate_spectrum(v.data(), v.size(), abscissa.step, order, abscissa.start);
 }
 
+// no program calls this: one of the signal math helpers
 bool complex_equal(const std::complex<double>& a, const std::complex<double>* b) {
     return b != nullptr && a.real() == b->real() && a.imag() == b->imag();
 }

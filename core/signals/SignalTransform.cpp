@@ -25,6 +25,7 @@ bool SignalTransform::IsPending(int32_t channel) const {
     return it == computed_.end() || !it->second;
 }
 
+// no program calls this: one of the transform's state queries beside IsPending
 bool SignalTransform::NoneComputed() const {
     for (const auto& [channel, done] : computed_)
         if (done) return false;

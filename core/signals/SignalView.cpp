@@ -80,6 +80,7 @@ void SignalView::AddDependent(SignalView* view) {
     view->Link(this);
 }
 
+// no program calls this: one of the view's naming operations
 void SignalView::TakeName(const SignalView& other) {
     Point(source_, nullptr);
     name_ = other.name_;
@@ -162,6 +163,7 @@ void SignalView::Prepare() {
     if (transform_) transform_->Prepare();
 }
 
+// no program calls this: one of the view chain's accessors
 SignalView* SignalView::RootView() {
     SignalView* view = this;
     while (view->source_) view = view->source_;
@@ -195,6 +197,7 @@ std::vector<double>& SignalView::ResizeZeroed(int32_t channel, size_t count) {
     return samples;
 }
 
+// no program calls this: transforms mark their channels through their own computation
 void SignalView::MarkWritten(int32_t channel) {
     if (transform_) transform_->MarkComputed(channel);
 }

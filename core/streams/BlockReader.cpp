@@ -175,6 +175,7 @@ bool BlockReader::ReadWideText(std::string& text) {
     return true;
 }
 
+// kept for the stored format: a run of wide texts as BlockWriter::WriteWStrings writes them
 bool BlockReader::ReadWStrings(std::span<std::string> texts) {
     for (std::string& text : texts)
         if (!ReadWString(text)) return false;

@@ -88,6 +88,7 @@ bool BlockWriter::WriteWideText(std::string_view text) {
     return WriteCounted(plat::utf8_to_utf16le_bytes(text), 2);
 }
 
+// kept for the stored format: a run of wide texts, read back by BlockReader::ReadWStrings
 bool BlockWriter::WriteWStrings(std::span<const std::string> texts) {
     for (const std::string& text : texts)
         if (!WriteWString(text)) return false;

@@ -22,6 +22,7 @@ uint32_t stored_size_wstring(std::string_view text) {
     return narrow32(uint64_t{4} + uint64_t{2} * plat::utf16_length(text));
 }
 
+// kept for the stored format: the size that WriteWStrings writes
 uint32_t stored_size_wstrings(std::span<const std::string> texts) {
     uint64_t sum = 0;
     for (const std::string& text : texts) sum += stored_size_wstring(text);
@@ -39,10 +40,12 @@ size_t bounded_wlength(std::string_view text, size_t capacity) {
     return plat::utf16_length(bounded_wchars(head, capacity));
 }
 
+// kept for the stored format: the size of a fixed narrow text field
 uint32_t stored_size_chars(std::string_view chars, size_t capacity) {
     return narrow32(uint64_t{4} + bounded_length(chars, capacity));
 }
 
+// kept for the stored format: the size of a fixed wide text field
 uint32_t stored_size_wchars(std::string_view text, size_t capacity) {
     return narrow32(uint64_t{4} + uint64_t{2} * bounded_wlength(text, capacity));
 }

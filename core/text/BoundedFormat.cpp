@@ -28,6 +28,7 @@ bool vformat_checked(std::string& out, const char* format, va_list args) {
 
 } // namespace
 
+// no program calls this: texts are formatted through the one narrow helper
 std::string format_cstring(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -55,6 +56,7 @@ int format_narrow(char* buffer, size_t size, const char* format, ...) {
     return size_t(n) < size ? n : -1;
 }
 
+// no program calls this: texts are formatted into std::string; kept for fixed buffers
 int format_wide(char16_t* buffer, size_t size, const char* format, ...) {
     if (!buffer || size == 0) return -1;
     va_list args;

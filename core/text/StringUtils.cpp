@@ -52,6 +52,7 @@ bool contains_char(std::string_view set, char32_t ch) {
 
 bool is_null_or_empty(const char* text) { return !text || !*text; }
 
+// no program calls this: JSON fields and unit texts are kept in std::string, not fixed buffers
 void copy_cstr(char* buffer, size_t size, const char* source) {
     if (!buffer || size == 0) return;
     const size_t n = source ? strnlen(source, size - 1) : 0;
@@ -59,21 +60,25 @@ void copy_cstr(char* buffer, size_t size, const char* source) {
     buffer[n] = '\0';
 }
 
+// no program calls this: texts in memory are std::string and compare with ==
 bool str_equal(const char* a, const char* b) {
     if (!a || !b) return a == b;
     return std::strcmp(a, b) == 0;
 }
 
+// no program calls this: texts in memory are std::string and compare with ==
 bool wstr_equal(const char16_t* a, const char16_t* b) {
     if (!a || !b) return a == b;
     return std::u16string_view(a) == std::u16string_view(b);
 }
 
+// no program calls this: the core string helpers keep it for terminated texts
 int32_t find_text(const char* text, const char* part) {
     if (!text || !part) return -1;
     return index_or_none(std::string_view(text).find(part));
 }
 
+// no program calls this: kept with the string helpers for folder names that encode a date
 bool is_stamp_text(std::string_view text) {
     size_t pos = 0;
     for (int i = 0; i < 6; ++i) {
@@ -86,6 +91,7 @@ bool is_stamp_text(std::string_view text) {
     return true;
 }
 
+// no program calls this: the core string helpers keep it beside replace_all
 void replace_char(std::string& text, char32_t from, char32_t to) {
     if (from == to) return;
     if (from < 0x80 && to < 0x80) {
@@ -105,6 +111,7 @@ void replace_char(std::string& text, char32_t from, char32_t to) {
     text = std::move(out);
 }
 
+// no program calls this: the core string helpers keep it beside replace_char
 void replace_chars(std::string& text, std::string_view set, char32_t to) {
     std::string out;
     out.reserve(text.size());
@@ -189,6 +196,7 @@ std::string next_token(std::string_view text, std::string_view delimiters, size_
     return std::string(text.substr(start));
 }
 
+// no program calls this: one of the search helpers over a counted text, beside find_last_char
 int32_t find_char(const char* text, size_t length, char32_t ch, size_t start) {
     if (!text) return -1;
     const std::string_view view(text, length);
@@ -210,6 +218,7 @@ int32_t find_last_char(const char* text, size_t length, char32_t ch, size_t star
     return found;
 }
 
+// no program calls this: one of the search helpers over a counted text, beside find_last_char
 int32_t find_any_char(const char* text, size_t length, const char* set, size_t start) {
     if (!text || !set) return -1;
     const std::string_view view(text, length);
@@ -220,6 +229,7 @@ int32_t find_any_char(const char* text, size_t length, const char* set, size_t s
     return -1;
 }
 
+// no program calls this: one of the search helpers over a counted text, beside find_last_char
 int32_t find_last_any_char(const char* text, size_t length, const char* set, size_t start) {
     if (!text || !set) return -1;
     const std::string_view view(text, length);
@@ -231,11 +241,13 @@ int32_t find_last_any_char(const char* text, size_t length, const char* set, siz
     return found;
 }
 
+// no program calls this: one of the search helpers over a counted text, beside find_last_char
 int32_t find_substring(const char* text, size_t length, const char* part, size_t start) {
     if (!text || !part) return -1;
     return index_or_none(std::string_view(text, length).find(part, start));
 }
 
+// no program calls this: one of the search helpers over a counted text, beside find_last_char
 int32_t find_last_substring(const char* text, size_t length, const char* part, size_t start) {
     if (!text || !part) return -1;
     return index_or_none(std::string_view(text, length).rfind(part, start));

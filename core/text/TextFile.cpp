@@ -232,6 +232,7 @@ bool ConvertTextFileToUnicode(const std::string& path, int32_t codePage) {
     return write_file_safe(path, "\xFF\xFE" + plat::utf8_to_utf16le_bytes(text)) == RC_OK;
 }
 
+// no program calls this: the counterpart of ConvertTextFileToUnicode; every stored text file is kept UTF-16
 bool ConvertTextFileToCodePage(const std::string& path, int32_t codePage) {
     TextFile file;
     if (!file.OpenRead(path, codePage)) return false;
@@ -242,11 +243,13 @@ bool ConvertTextFileToCodePage(const std::string& path, int32_t codePage) {
     return write_file_safe(path, bytes) == RC_OK;
 }
 
+// no program calls this: kept beside CreateEmptyUnicodeFile for callers that want a plain empty file
 bool CreateEmptyFile(const std::string& path) {
     TextFile file;
     return file.OpenWrite(path);
 }
 
+// no program calls this: the profile files get their mark through Tools::PrepareUnicodeFile, which never truncates
 bool CreateEmptyUnicodeFile(const std::string& path) {
     TextFile file;
     return file.OpenWrite(path) && file.WriteUnicode(std::string_view());

@@ -76,6 +76,7 @@ namespace k2200 {
 
 std::string InterfaceErrorToText(int32_t code) { return texts::InterfaceError.ByCode(code); }
 
+// no program calls this: the program's texts come from InterfaceErrorToText; kept as its formatting form
 void FormatInterfaceError(int32_t code, std::string& text) {
     text = texts::InterfaceError.ByCode(code);
 }

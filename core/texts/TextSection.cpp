@@ -65,11 +65,6 @@ const TextEntry* TextSection::FindEntry(std::string_view key) const {
     return const_cast<TextSection*>(this)->FindEntry(key);
 }
 
-const std::string* TextSection::FindText(std::string_view key) const {
-    const TextEntry* e = FindEntry(key);
-    return e ? e->member : nullptr;
-}
-
 bool TextSection::ReadEntries(LanguageLines& lines) {
     size_t expected = 0;
     bool differs = false;

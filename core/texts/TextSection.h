@@ -63,7 +63,6 @@ public:
     // the members directly.
     TextEntry* FindEntry(std::string_view key);
     const TextEntry* FindEntry(std::string_view key) const;
-    const std::string* FindText(std::string_view key) const;
 
     // Language files. ReadEntries reads this section's text lines that follow
     // its header, up to an empty line, the end of the file or a line that is no

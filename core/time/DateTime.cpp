@@ -20,6 +20,7 @@ bool filetime_to_datetime(FileTime t, DateTime& out) {
     return true;
 }
 
+// no program calls this: the calendar records are read and shown, never turned back into a time stamp
 bool datetime_to_filetime(const DateTime& dt, FileTime& out) {
     // Checked before narrowing to the 16-bit calendar fields, so that a month of
     // 257 is refused rather than wrapped to January.
@@ -61,12 +62,6 @@ std::ostream& operator<<(std::ostream& os, FileTimeAsDateTime t) {
     DateTime dt;
     filetime_to_datetime(t.t, dt);
     return os << dt;
-}
-
-std::string datetime_to_text(const DateTime& dt) {
-    std::ostringstream os;
-    os << dt;
-    return os.str();
 }
 
 std::string filetime_to_text(FileTime t) {

@@ -49,8 +49,7 @@ struct FileTimeAsDateTime {
 inline FileTimeAsDateTime as_datetime(FileTime t) { return {t}; }
 std::ostream& operator<<(std::ostream& os, FileTimeAsDateTime t);
 
-// The same texts as strings.
-std::string datetime_to_text(const DateTime& dt);
+// The same text as a string.
 std::string filetime_to_text(FileTime t);
 
 } // namespace k2200

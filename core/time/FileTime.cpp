@@ -15,11 +15,13 @@ int64_t seconds_to_ticks(double seconds) {
     return static_cast<int64_t>(ticks);
 }
 
+// no program calls this: one of the time-stamp helpers beside filetime_plus and filetime_diff
 void filetime_floor(FileTime& a, int64_t step) {
     if (step <= 0) return;
     a = (a / step) * step;
 }
 
+// no program calls this: one of the time-stamp helpers beside filetime_plus and filetime_diff
 FileTime filetime_floor_unsigned(FileTime a, uint64_t step) {
     if (step == 0) return a;
     const uint64_t u = static_cast<uint64_t>(a);
@@ -33,12 +35,14 @@ int64_t filetime_margin(FileTime a, FileTime b) {
     return static_cast<int64_t>(span / 100 * 5 + span % 100 * 5 / 100);
 }
 
+// no program calls this: one of the time-stamp helpers beside filetime_plus and filetime_diff
 void widen_time_range(FileTime a, FileTime b, FileTime& from, FileTime& to) {
     const int64_t m = filetime_margin(a, b);
     from = filetime_minus(a, m);
     to = filetime_plus(b, m);
 }
 
+// no program calls this: one of the time-stamp helpers beside filetime_plus and filetime_diff
 void split_span_ms(int64_t span, int64_t& hours, int32_t& minutes, int32_t& seconds,
                    int32_t& milliseconds) {
     const int64_t t = span / plat::kTicksPerMs;

@@ -12,14 +12,12 @@ using FileTime = plat::FileTime;
 
 inline bool filetime_is_zero(FileTime t) { return t == 0; }
 
+// no program calls this: stored time stamps are read whole as 64-bit values
 inline uint64_t make_u64(uint32_t low, uint32_t high) {
     return (static_cast<uint64_t>(high) << 32) | low;
 }
 inline uint32_t filetime_low(FileTime t) { return static_cast<uint32_t>(static_cast<uint64_t>(t)); }
 inline uint32_t filetime_high(FileTime t) { return static_cast<uint32_t>(static_cast<uint64_t>(t) >> 32); }
-inline FileTime filetime_from_halves(uint32_t low, uint32_t high) {
-    return static_cast<FileTime>(make_u64(low, high));
-}
 
 inline int64_t filetime_diff(FileTime a, FileTime b) {
     return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
@@ -37,9 +35,11 @@ inline void filetime_sub(FileTime& a, int64_t n) { a = filetime_minus(a, n); }
 // 64-bit range saturate instead of being undefined.
 int64_t seconds_to_ticks(double seconds);
 
+// no program calls this: one of the time-stamp helpers; callers add whole ticks through filetime_plus
 inline FileTime filetime_plus_seconds(double seconds, FileTime a) {
     return filetime_plus(a, seconds_to_ticks(seconds));
 }
+// no program calls this: one of the time-stamp helpers; callers take filetime_diff in ticks
 inline double filetime_diff_seconds(FileTime a, FileTime b) {
     return static_cast<double>(filetime_diff(a, b)) / 1e7;
 }

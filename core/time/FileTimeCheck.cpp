@@ -6,6 +6,7 @@
 
 namespace k2200 {
 
+// no program calls this: the file checks take GetFileTimeOfPath's time stamp instead
 int64_t GetFileModTime(const std::string& path) {
     struct stat st {};
     const time_t utc = stat(path.c_str(), &st) == 0 ? st.st_mtim.tv_sec : std::time(nullptr);

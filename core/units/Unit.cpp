@@ -55,6 +55,7 @@ const Unit kKindOther[] = {
 
 } // namespace
 
+// no program calls this: one of the unit's class tests
 bool Unit::IsLengthOrVoltage() const {
     const uint32_t q = QuantityClass();
     return q == kQuantityLength || q == kQuantityVoltage;
@@ -170,6 +171,7 @@ bool Unit::FromJson(const Json::Value& value) {
 
 // ---- free functions ----
 
+// no program calls this: callers ask Unit::BelongsToSystem
 bool unit_in_system(const Unit& unit, uint32_t system) {
     return unit.id < kUnitCount && unit.BelongsToSystem(system);
 }
@@ -178,6 +180,7 @@ bool systems_compatible(uint32_t a, uint32_t b) {
     return a == kSystemBoth || b == kSystemBoth || a == b;
 }
 
+// no program calls this: the unit lists filter through Unit::BelongsToSystem one by one
 void filter_units_by_system(std::vector<Unit>& out, std::span<const Unit> units, uint32_t system) {
     for (const Unit& u : units) {
         if (u.id >= kUnitCount) continue;
@@ -185,10 +188,12 @@ void filter_units_by_system(std::vector<Unit>& out, std::span<const Unit> units,
     }
 }
 
+// no program calls this: the table keeps the older unit numbering; no record read today holds it
 uint32_t old_unit_code(const Unit& unit) {
     return unit.id < kUnitCount ? unit.Row().oldCode : 0;
 }
 
+// no program calls this: the table keeps the older unit numbering; no record read today holds it
 Unit unit_from_old_code(uint32_t code, uint32_t prefix) {
     for (uint32_t id = 0; id < kUnitCount; ++id) {
         if (get_unit_row(id).oldCode == code) {
@@ -201,6 +206,7 @@ Unit unit_from_old_code(uint32_t code, uint32_t prefix) {
     return Unit();
 }
 
+// no program calls this: kept with the speed-unit helpers for kind 13 and 14
 Unit frequency_unit(uint32_t kind) {
     if (kind == kUnitHertz) return kHz;
     if (kind == kUnitRpm) return kRPM;
@@ -237,6 +243,7 @@ void units_of_class(std::vector<Unit>& out, uint32_t quantityClass, uint32_t sys
     }
 }
 
+// no program calls this: one of the unit table's fixed unit lists, for a unit choice by kind
 std::span<const Unit> units_for_kind(int32_t kind) {
     if (kind >= 4 && kind <= 6) return kKindCurrentPower;
     if (kind >= 7 && kind <= 9) return kKindOther;

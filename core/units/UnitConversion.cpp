@@ -152,6 +152,7 @@ bool get_pure_factor(const Unit& from, const Unit& to, double& factor) {
     return true;
 }
 
+// no program calls this: one of the axis scaling helpers for a sample step
 bool scale_per_step(const Unit& from, const Unit& to, double step, double& out, int32_t& order) {
     double factor, offset;
     if (get_conversion_ex(from, to, factor, offset, order) ||
@@ -164,6 +165,7 @@ bool scale_per_step(const Unit& from, const Unit& to, double step, double& out, 
     return false;
 }
 
+// no program calls this: one of the axis scaling helpers beside scale_per_step
 bool scale_and_shift_per_step(const Unit& from, const Unit& to, double step, double start,
                               double& factor, double& offset) {
     double f, o;
@@ -240,6 +242,7 @@ bool convert_detection(double value, double& out, std::optional<int32_t> fromDet
     return true;
 }
 
+// no program calls this: the in-place form of convert_detection
 bool convert_detection_in_place(double& value, std::optional<int32_t> fromDetect,
                                 std::optional<int32_t> toDetect) {
     return convert_detection(value, value, fromDetect, toDetect);
@@ -301,6 +304,7 @@ bool recalc_phasor(PhasorRecalc& line) {
                          line.toFrequencyUnit, line.fromDetect, line.toDetect, line.phaseConvention);
 }
 
+// no program calls this: the in-place form of recalc_phasor
 bool recalc_phasor_in_place(double& amplitude, double& phase, double& frequency, const Unit* from,
                             const Unit* to, const Unit* fromFrequencyUnit,
                             const Unit* toFrequencyUnit, std::optional<int32_t> fromDetect,
@@ -337,6 +341,7 @@ double recalc_amplitude(double amplitude, double frequencyHz, const Unit* from, 
 
 // ---- prefixes ----
 
+// no program calls this: values are shown with the prefix their unit holds, never an automatic one
 std::pair<double, uint32_t> auto_prefix(double value, int digits, std::span<const uint32_t> prefixes) {
     if (std::isfinite(value) && value != 0.0) value = round_significant(value, digits);
     static const uint32_t kPlain[] = {kNoPrefix};
@@ -362,6 +367,7 @@ UnitConversion::UnitConversion(const Unit& fromUnit, const Unit& toUnit, bool mu
     }
 }
 
+// no program calls this: only the target unit's text (ToText) is shown
 const std::string& UnitConversion::FromText() const {
     if (!fromTextMade_) {
         fromText_ = from.ToText();

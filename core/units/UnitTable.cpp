@@ -162,8 +162,6 @@ const PrefixRow kPrefixTable[kPrefixCount] = {
     {'h', "h", "hecto", 100.0},
 };
 
-const char kPrefixLetters[] = "TGMk m\xB5npdcDh";
-
 } // namespace
 
 const UnitRow& get_unit_row(uint32_t id) {
@@ -188,10 +186,6 @@ const char* prefix_symbol(uint32_t index) {
 
 const char* prefix_name(uint32_t index) {
     return index < kPrefixCount ? kPrefixTable[index].name : "?";
-}
-
-const char* prefix_letters() {
-    return kPrefixLetters;
 }
 
 uint32_t prefix_index(char letter) {

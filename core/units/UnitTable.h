@@ -203,8 +203,6 @@ char prefix_letter(uint32_t index);
 double prefix_factor(uint32_t index);
 const char* prefix_symbol(uint32_t index);
 const char* prefix_name(uint32_t index);
-// The 13 letters in index order, code page 1252: "TGMk mµnpdcDh".
-const char* prefix_letters();
 // The index of a prefix letter; any other letter throws std::out_of_range with
 // the text "invalid map<K, T> key".
 uint32_t prefix_index(char letter);

@@ -1,11 +1,9 @@
 #include "core/params/catalogue/ParamDstUnits.h"
 
-#include <json/json.h>
-
 #include <algorithm>
 #include <memory>
 
-#include "core/json/Json.h"
+#include "core/params/ValueTexts.h"
 #include "core/params/catalogue/CatalogueTexts.h"
 #include "core/texts/CoreTexts.h"
 #include "core/units/UnitConversion.h"
@@ -138,18 +136,14 @@ ChoiceList ParamDstUnit::GetChoices() const {
 }
 
 std::string ParamDstUnit::GetStoredText() const {
-    Json::Value json;
-    Value().ToJson(json);
     std::string text;
-    json_to_string(json, text);
+    UnitToJsonText(Value(), text);
     return text;
 }
 
 void ParamDstUnit::SetStoredText(const std::string& text) {
-    Json::Value json;
-    json_parse(text, json);
     Unit unit = Value();
-    if (!json.isObject() || !unit.FromJson(json)) throw Exceptions::InvalidText(this);
+    if (!UnitFromJsonText(text, unit)) throw Exceptions::InvalidText(this);
     SetValue(unit);
 }
 

@@ -9,18 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include "core/exceptions/Exceptions.h"
 #include "core/params/BalancerLimits.h"
 #include "core/params/LimitLists.h"
 #include "core/params/LimitValue.h"
 #include "core/texts/MessagesSection.h"
 #include "core/units/Unit.h"
-#include "tests/core/params/ParamTestSupport.h"
 
 namespace {
 
 using namespace k2200;
-namespace Ex = k2200::Exceptions;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -120,39 +117,29 @@ TEST(LimitLists, FailureMessages) {
     texts::Messages.ResetToDefaults();
 }
 
-TEST(LimitLists, EnforcedWithTheExactExceptionAndItsBoundText) {
-    int32_t field = 0;
-    paramtest::LevelParam param(&field, nullptr);
-    const auto formatHz = [](double b) { return std::to_string(int(b)) + " Hz"; };
+TEST(LimitLists, TheFirstFailingBoundDecides) {
     const LimitList list = {std::make_shared<StrongMin<double>>(10.0),
                             std::make_shared<WeakMin<double>>(20.0),
                             std::make_shared<StrongMax<double>>(90.0),
                             std::make_shared<WeakMax<double>>(80.0)};
-    const auto expect = [&]<class E>(double x, const char* bound) {
-        try {
-            enforce_limits(list, x, &param, formatHz);
-            ADD_FAILURE() << x << " passed";
-        } catch (const E& e) {
-            EXPECT_EQ(e.GetBound(), bound) << x;
-            EXPECT_EQ(e.GetParam(), &param) << x;
-        } catch (const Ex::Exception& e) {
-            ADD_FAILURE() << x << ": " << e.GetText();
-        }
+    const struct {
+        double x;
+        int code;
+        double bound;
+    } cases[] = {
+        {10.0, kLimitMustBeGreater, 10.0},
+        {19.9, kLimitMustBeGreaterOrEq, 20.0},
+        {80.5, kLimitMustBeLessOrEq, 80.0},  // the weak max comes first
+        {kNaN, kLimitMustBeGreater, 10.0},
     };
-    expect.operator()<Ex::MustBeGreater>(10.0, "10 Hz");
-    expect.operator()<Ex::MustBeGreaterOrEq>(19.9, "20 Hz");
-    expect.operator()<Ex::MustBeLessOrEq>(80.5, "80 Hz");  // the weak max comes first
-    expect.operator()<Ex::MustBeGreater>(kNaN, "10 Hz");
-    EXPECT_NO_THROW(enforce_limits(list, 20.0, &param, formatHz));
-    EXPECT_NO_THROW(enforce_limits(list, 80.0, &param, formatHz));
-
-    const LimitList strongMax = {std::make_shared<StrongMax<double>>(90.0)};
-    try {
-        enforce_limits(strongMax, 90.0, &param);
-        ADD_FAILURE();
-    } catch (const Ex::MustBeLess& e) {
-        EXPECT_EQ(e.GetText(), "Level: must be less than 90");
+    for (const auto& c : cases) {
+        const Extreme<double>* failed = nullptr;
+        EXPECT_EQ(check_limits(list, c.x, &failed), c.code) << c.x;
+        ASSERT_NE(failed, nullptr) << c.x;
+        EXPECT_EQ(failed->GetBound(), c.bound) << c.x;
     }
+    EXPECT_EQ(check_limits(list, 20.0), kLimitPassed);
+    EXPECT_EQ(check_limits(list, 80.0), kLimitPassed);
 }
 
 TEST(LimitValues, CarryTagAndValue) {

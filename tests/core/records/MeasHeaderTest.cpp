@@ -1,6 +1,5 @@
 #include "core/records/MeasHeader.h"
 #include "core/streams/Stream.h"
-#include "core/texts/ErrorSection.h"
 
 #include <cfloat>
 #include <cmath>
@@ -277,38 +276,6 @@ TEST(MeasStatus, ErrorTests) {
     EXPECT_TRUE(is_reserved_condition(MS_RESERVED_CONDITION));
     EXPECT_TRUE(is_control_cell_error(0x00400000));
     EXPECT_FALSE(is_end_of_record(MS_STREAM_ERROR));
-}
-
-TEST(MeasStatus, BitTextsComeFromTheErrorSection) {
-    const struct {
-        MeasStatus bit;
-        const char* text;
-    } cases[] = {
-        {MS_OVERLOAD_CH1, "overload"},       {MS_OVERLOAD_CH4, "overload"},
-        {MS_ICP_CH2, "ICP error"},           {MS_ICP_CH4, "ICP error"},
-        {MS_LOW_SPEED, "Low speed"},         {MS_HIGH_SPEED, "High speed"},
-        {MS_UNSTABLE_AMPLITUDE, "Unstable amplitude"},
-        {MS_UNSTABLE_PHASE, "Unstable phase"},
-        {MS_UNSTABLE_SPEED, "Unstable speed"},
-        {MS_LINE_FREQ_ERROR, "Line frequency error"},
-        {MS_NOT_AVAILABLE, "Not available"},
-        {MS_UNSTABLE_LINE_FREQ, "Unstable line frequency"},
-        {MS_STREAM_ERROR, "Stream error"},   {MS_END_OF_RECORD, "End of Record"},
-        {MS_MACHINE_NOT_RUNNING, "Machine not running"},
-        {MS_CONDITION_NOT_MET, "Condition not met"},
-        {MS_NO_TRIGGER, "No trigger"},
-        {MS_SPEED_CONDITION_NOT_MET, "Speed condition not met"},
-        {MS_CONTROL_CELL_ERROR, "Control cell error"},
-        {MS_RESERVED_CONDITION, ""},         {0x40, ""},
-        {0x80000000u, ""},                   {MS_ICP_CH1 | MS_ICP_CH2, ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(meas_status_text(c.bit), c.text) << std::hex << c.bit;
-    EXPECT_EQ(meas_status_key(MS_RESERVED_CONDITION), nullptr);
-
-    texts::Error.Overload = "Übersteuerung";
-    EXPECT_EQ(meas_status_text(MS_OVERLOAD_CH3), "Übersteuerung");
-    texts::Error.ResetToDefaults();
-    EXPECT_EQ(meas_status_text(MS_OVERLOAD_CH3), "overload");
 }
 
 TEST(MeasValues, NoValueAndHelpers) {

@@ -217,9 +217,9 @@ TEST_F(CoreSections, SampleDefaults) {
         {texts::MCADlg, "SpeedFreq", "Speed Frequency"},
     };
     for (const auto& c : cases) {
-        const std::string* text = c.section.FindText(c.key);
-        ASSERT_NE(text, nullptr) << c.key;
-        EXPECT_EQ(*text, c.text) << c.key;
+        const TextEntry* entry = c.section.FindEntry(c.key);
+        ASSERT_NE(entry, nullptr) << c.key;
+        EXPECT_EQ(*entry->member, c.text) << c.key;
     }
     EXPECT_EQ(texts::Messages.Entries().front().key, std::string("MemNotAvail"));
     EXPECT_EQ(texts::Messages.Entries().back().key, std::string("InstrumentHwRequiresLaterVersion"));
@@ -263,7 +263,7 @@ TEST_F(CoreSections, CoreTextsFollowTheMessagesSection) {
         {core.RecordAllChannelsOff, "RecordAllChannelsOff"},
     };
     for (const auto& b : bound) {
-        EXPECT_EQ(&b.record.Get(), texts::Messages.FindText(b.key)) << b.key;
+        EXPECT_EQ(&b.record.Get(), texts::Messages.FindEntry(b.key)->member) << b.key;
         EXPECT_STREQ(texts::Messages.FindEntry(b.key)->defaultText, b.record.GetDefault().c_str());
     }
 }

@@ -29,12 +29,12 @@ TEST(TextSection, RegistersEachKeyOnce) {
     EXPECT_EQ(s.Entries().size(), 2u);
     EXPECT_EQ(s.second, "");
     EXPECT_EQ(s.third, "");
-    EXPECT_EQ(s.FindText("First"), &s.first);
+    EXPECT_EQ(s.FindEntry("First")->member, &s.first);
     // Keys compare case-sensitively.
     s.AddText(s.third, "first", "lower");
     EXPECT_EQ(s.Entries().size(), 3u);
-    EXPECT_EQ(s.FindText("first"), &s.third);
-    EXPECT_EQ(s.FindText("Missing"), nullptr);
+    EXPECT_EQ(s.FindEntry("first")->member, &s.third);
+    EXPECT_EQ(s.FindEntry("Missing"), nullptr);
 }
 
 TEST(TextSection, ResetRestoresDefaultsAndUntranslatedMarks) {

@@ -19,10 +19,10 @@ TEST(DateTime, RoundTripsThroughFileTime) {
     };
     for (const auto& dt : cases) {
         FileTime t = -1;
-        ASSERT_TRUE(datetime_to_filetime(dt, t)) << datetime_to_text(dt);
+        ASSERT_TRUE(datetime_to_filetime(dt, t)) << dt;
         DateTime back;
         ASSERT_TRUE(filetime_to_datetime(t, back));
-        EXPECT_EQ(back, dt) << datetime_to_text(dt);
+        EXPECT_EQ(back, dt) << dt;
     }
     FileTime t = 0;
     ASSERT_TRUE(datetime_to_filetime({1970, 1, 1, 0, 0, 0}, t));
@@ -47,7 +47,7 @@ TEST(DateTime, InvalidDatesAreRefused) {
     };
     for (const auto& dt : cases) {
         FileTime t = 42;
-        EXPECT_FALSE(datetime_to_filetime(dt, t)) << datetime_to_text(dt);
+        EXPECT_FALSE(datetime_to_filetime(dt, t)) << dt;
     }
 }
 
@@ -98,8 +98,13 @@ TEST(DateTime, Ordering) {
 }
 
 TEST(DateTime, TextForm) {
-    EXPECT_EQ(datetime_to_text({2024, 3, 7, 9, 5, 0}), "2024-03-07 09:05:00");
-    EXPECT_EQ(datetime_to_text({980, 1, 2, 3, 4, 5}), " 980-01-02 03:04:05");
+    const auto text = [](const DateTime& dt) {
+        std::ostringstream os;
+        os << dt;
+        return os.str();
+    };
+    EXPECT_EQ(text({2024, 3, 7, 9, 5, 0}), "2024-03-07 09:05:00");
+    EXPECT_EQ(text({980, 1, 2, 3, 4, 5}), " 980-01-02 03:04:05");
 
     // The year takes the stream's fill; afterwards the fill is a space.
     std::ostringstream os;

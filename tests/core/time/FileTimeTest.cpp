@@ -11,6 +11,8 @@ using namespace k2200;
 
 namespace {
 
+FileTime halves(uint32_t low, uint32_t high) { return static_cast<FileTime>(make_u64(low, high)); }
+
 constexpr int64_t kSec = plat::kTicksPerSecond;
 
 FileTime stamp(uint16_t y, uint16_t mo, uint16_t d, uint16_t h, uint16_t mi, uint16_t s = 0) {
@@ -44,25 +46,25 @@ private:
 
 TEST(FileTime, HalvesAndZero) {
     EXPECT_EQ(make_u64(0x89ABCDEF, 0x01234567), 0x0123456789ABCDEFull);
-    const FileTime t = filetime_from_halves(0xFFFFFFFF, 1);
+    const FileTime t = halves(0xFFFFFFFF, 1);
     EXPECT_EQ(t, 0x1FFFFFFFFll);
     EXPECT_EQ(filetime_low(t), 0xFFFFFFFFu);
     EXPECT_EQ(filetime_high(t), 1u);
     EXPECT_TRUE(filetime_is_zero(0));
-    EXPECT_FALSE(filetime_is_zero(filetime_from_halves(0, 1)));
+    EXPECT_FALSE(filetime_is_zero(halves(0, 1)));
     EXPECT_FALSE(filetime_is_zero(1));
 }
 
 TEST(FileTime, ArithmeticCarriesBetweenHalves) {
-    FileTime a = filetime_from_halves(0xFFFFFFFF, 0);
-    EXPECT_EQ(filetime_plus(a, 1), filetime_from_halves(0, 1));
-    EXPECT_EQ(filetime_minus(filetime_from_halves(0, 1), 1), a);
-    EXPECT_EQ(filetime_diff(filetime_from_halves(0, 1), a), 1);
-    EXPECT_EQ(filetime_diff(a, filetime_from_halves(0, 1)), -1);
+    FileTime a = halves(0xFFFFFFFF, 0);
+    EXPECT_EQ(filetime_plus(a, 1), halves(0, 1));
+    EXPECT_EQ(filetime_minus(halves(0, 1), 1), a);
+    EXPECT_EQ(filetime_diff(halves(0, 1), a), 1);
+    EXPECT_EQ(filetime_diff(a, halves(0, 1)), -1);
     filetime_add(a, 2);
-    EXPECT_EQ(a, filetime_from_halves(1, 1));
+    EXPECT_EQ(a, halves(1, 1));
     filetime_sub(a, 2);
-    EXPECT_EQ(a, filetime_from_halves(0xFFFFFFFF, 0));
+    EXPECT_EQ(a, halves(0xFFFFFFFF, 0));
 }
 
 TEST(FileTime, Seconds) {

@@ -65,7 +65,9 @@ TEST(UnitTable, PresentationOrderWalksEveryRowOnce) {
 }
 
 TEST(Prefixes, TableAndOutOfRange) {
-    EXPECT_EQ(std::string(prefix_letters()), "TGMk m\xB5npdcDh");
+    std::string letters;
+    for (uint32_t i = 0; i < kPrefixCount; ++i) letters += prefix_letter(i);
+    EXPECT_EQ(letters, "TGMk m\xB5npdcDh");
     for (uint32_t i = 0; i < kPrefixCount; ++i) EXPECT_EQ(prefix_index(prefix_letter(i)), i);
     EXPECT_EQ(prefix_factor(0), 1e12);
     EXPECT_EQ(prefix_factor(kNoPrefix), 1.0);

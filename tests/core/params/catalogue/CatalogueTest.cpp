@@ -207,9 +207,9 @@ TEST(CatalogueTest, SectionsBindTheCaptions) {
     EXPECT_EQ(texts::MeasDlg.SamplingFreq, "Sampling Freq");
     EXPECT_EQ(texts::MeasDlg.SourceID, "Source ID");
     EXPECT_EQ(texts::MeasDlg.EditMeasurement, "Edit Measurement");
-    const std::string* fminNone = texts::MeasDlg.FindText("FminNone");
+    const TextEntry* fminNone = texts::MeasDlg.FindEntry("FminNone");
     ASSERT_TRUE(fminNone);
-    EXPECT_EQ(*fminNone, "none");
+    EXPECT_EQ(*fminNone->member, "none");
 
     // A translated member shows through the parameter's caption.
     Fields f;
