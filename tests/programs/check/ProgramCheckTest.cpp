@@ -70,9 +70,6 @@ namespace fs = std::filesystem;
 // in (a gap that is filled while still listed fails the check too).
 const std::set<std::string> kBeingMended = {
     "ModuleScreenServices.askRecordStart", // mended by the record analysis start work
-    // mended by the default look's project list keys work
-    "module 1: no key offered", "module 2: no key offered", "module 3: no key offered",
-    "module 9: no key offered", "module 13: no key offered",
 };
 
 // Lines the test machine itself causes: it has no sound card.
