@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <array>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -29,7 +31,9 @@
 #include "tests/support/TestData.h"
 #include "ui/dialogs/SelectDialogs.h"
 #include "ui/paramdlg/GraphDlg.h"
+#include "ui/text/TextExtent.h"
 #include "ui/text/UnitTexts.h"
+#include "ui/widgets/GuiResources.h"
 
 namespace {
 
@@ -43,21 +47,28 @@ constexpr double kSpeedHz = 24.0;
 const std::vector<std::pair<double, double>> kCurrent = {
     {50.0, 200.0}, {46.0, 1.262}, {54.0, 1.262}, {150.0, 10.0}, {250.0, 6.0}};
 
-std::string generator_json() {
-    std::string parts;
-    for (const auto& [f, a] : kCurrent)
-        parts += std::string(parts.empty() ? "" : ",") + "{\"type\":\"sine\",\"ampl\":" + std::to_string(a) +
-                 ",\"freq\":" + std::to_string(f) + "}";
-    return "{\"AC1\": {\"type\":\"sum\",\"generators\":[" + parts + "]}}";
+// Phase i on AC i+1, its supply shifted by 120 degrees times i.
+std::string generator_json(int phases) {
+    std::string channels;
+    for (int i = 0; i < phases; ++i) {
+        std::string parts;
+        for (const auto& [f, a] : kCurrent)
+            parts += std::string(parts.empty() ? "" : ",") + "{\"type\":\"sine\",\"ampl\":" + std::to_string(a) +
+                     ",\"freq\":" + std::to_string(f) +
+                     (&f == &kCurrent.front().first ? ",\"phase\":" + std::to_string(120.0 * i) : "") + "}";
+        channels += std::string(channels.empty() ? "" : ",") + "\"AC" + std::to_string(i + 1) +
+                    "\": {\"type\":\"sum\",\"generators\":[" + parts + "]}";
+    }
+    return "{" + channels + "}";
 }
 
 // The reference values of the script, by name; empty when it did not run.
-std::map<std::string, double> reference(const std::string& dir) {
+std::map<std::string, double> reference(const std::string& dir, int phases) {
     std::map<std::string, double> values;
 #ifdef K2200_PYTHON3
     const std::string out = dir + "/reference.txt";
     std::vector<std::string> argv{K2200_PYTHON3, testsupport::TestDataPath("app/mca/motor_reference.py"), out,
-                                  std::to_string(kPolePairs), std::to_string(kSpeedHz)};
+                                  std::to_string(phases), std::to_string(kPolePairs), std::to_string(kSpeedHz)};
     for (const auto& [f, a] : kCurrent) argv.push_back(std::to_string(f) + ":" + std::to_string(a));
     utils::ChildProcess child;
     if (child.Spawn(argv) != 0 || child.Wait(60'000) != utils::ChildProcess::WaitResult::Exited) return values;
@@ -67,6 +78,7 @@ std::map<std::string, double> reference(const std::string& dir) {
             values[line.substr(0, eq)] = std::stod(line.substr(eq + 1));
 #else
     (void)dir;
+    (void)phases;
 #endif
     return values;
 }
@@ -79,9 +91,15 @@ struct Seen {
     k2200::McaValueTexts shown;
     k2200::McsaRecord record;
     std::uint32_t status = 0;
+    int radius = 0;
+    std::array<plat::Point, 3> labels{};
+    int labelHeight = 0;
 };
 
-TEST(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
+class McaProgram : public ::testing::TestWithParam<int> {};
+
+TEST_P(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
+    const int phases = GetParam();
     testsupport::TempDir dir;
     const std::string work = dir.File("work");
     AppPaths::Init(work, {});
@@ -91,15 +109,15 @@ TEST(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
     ASSERT_TRUE(std::filesystem::exists(cfg));
     WriteProfileInt("SIGNAL SOURCE 0", "type", 3, cfg);
     WriteProfileNarrow("SIGNAL SOURCE 0", "name", "motor.json", cfg);
-    // One phase on AC 1, the motor data entered, the supply left to detection.
-    WriteProfileBool("MCA", "3 ch", false, cfg);
-    WriteProfileInt("MCA", "ch1", 0, cfg);
+    // The phases on AC 1-3, the motor data entered, the supply left to detection.
+    WriteProfileBool("MCA", "3 ch", phases == 3, cfg);
+    for (int i = 0; i < 3; ++i) WriteProfileInt("MCA", "ch" + std::to_string(i + 1), i, cfg);
     WriteProfileInt("MCA", "pole pairs", kPolePairs, cfg);
     WriteProfileInt("MCA", "rotor bars", 28, cfg);
     WriteProfileFloat("MCA", "line freq", 0.0f, cfg);
     WriteProfileFloat("MCA", "speed freq", float(kSpeedHz), cfg);
     std::filesystem::create_directories(AppPaths::GeneratorDir());
-    testsupport::WriteFile(AppPaths::GeneratorDir() + "/motor.json", generator_json());
+    testsupport::WriteFile(AppPaths::GeneratorDir() + "/motor.json", generator_json(phases));
 
     Seen seen;
     const std::string shot = dir.File("mca.png");
@@ -160,11 +178,15 @@ TEST(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
                 }
                 s.Window()->Refresh();
                 d.desktop.PumpMessages();
-                seen.shown = s.Window()->Strip().ShownValues();
+                const k2200::CGraphMca& strip = s.Window()->Strip();
+                seen.shown = strip.ShownValues();
+                seen.radius = strip.Phasors().Radius();
+                for (int i = 0; i < 3; ++i) seen.labels[size_t(i)] = strip.Phasors().LabelPoint(i);
+                seen.labelHeight = utils::GetTextExtentFont(GuiResources::Global().fontNormal, "I").cy;
                 d.desktop.Compose();
                 plat::save_png(d.desktop.ScreenFrame(), shot);
                 if (const char* keep = std::getenv("K2200_RIG_SNAPSHOTS"))
-                    plat::save_png(d.desktop.ScreenFrame(), std::string(keep) + "/mca-program.png");
+                    plat::save_png(d.desktop.ScreenFrame(), std::string(keep) + "/mca-program-" + std::to_string(phases) + ".png");
             }),
             // STOP while it measures, then back to the home screen.
             d.Do([&d, screen] {
@@ -179,11 +201,11 @@ TEST(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
         };
     });
     if (const char* keep = std::getenv("K2200_RIG_SNAPSHOTS"); keep && !failures.empty())
-        std::filesystem::copy_file(dir.File("failed.png"), std::string(keep) + "/mca-program-failed.png",
+        std::filesystem::copy_file(dir.File("failed.png"), std::string(keep) + "/mca-program-failed-" + std::to_string(phases) + ".png",
                                    std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(failures.empty()) << failures.front();
     ASSERT_TRUE(seen.read);
-    const auto want = reference(dir.Path().string());
+    const auto want = reference(dir.Path().string(), phases);
     ASSERT_FALSE(want.empty()) << "the numpy reference did not run";
 
     // The detected line went to the source slots and so to the analysis.
@@ -208,8 +230,22 @@ TEST(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
     // The rotor bars: the sidebands' level against the line on the index scale.
     EXPECT_NEAR(seen.record.assessment[0], want.at("rotor_index"), 3.0) << want.at("sideband_db") << " dB";
 
+    // Three phases: each angle from one phase's supply to the next, and the
+    // phasor labels apart on the circle.
+    if (phases == 3) {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(seen.record.phaseAngle[size_t(i)], want.at("phase_angle_" + std::to_string(i)), 1.0) << i;
+        EXPECT_GT(seen.radius, 10);
+        for (int i = 0; i < 3; ++i) {
+            const plat::Point a = seen.labels[size_t(i)], b = seen.labels[size_t((i + 1) % 3)];
+            EXPECT_GT(std::hypot(a.x - b.x, a.y - b.y), 2.0 * seen.labelHeight) << i;
+        }
+    }
+
     plat::Bitmap picture;
     EXPECT_EQ(plat::load_image(shot, picture), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Phases, McaProgram, ::testing::Values(1, 3));
 
 } // namespace
