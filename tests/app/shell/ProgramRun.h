@@ -3,9 +3,10 @@
 // object on a working folder, headless), driven by steps on a short timer of
 // its window thread, so the steps go on while a dialog's own modal loop waits:
 // each step runs on every tick until it reports that it is done. After the
-// last step the main dialog is closed; what the program installed for its
-// screens and engine is put back afterwards for the other tests of this
-// binary.
+// last step (or a failed one) Escape leads back to the home screen, questions
+// take their safe answers and the main dialog is closed; what the program
+// installed for its screens and engine is put back afterwards for the other
+// tests of this binary.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -102,15 +103,22 @@ protected:
                 if (!steps_.empty()) steps_.pop_front();
                 stepStarted_ = false;
             }
+        } else if (CMsgDlg* box = Modal<CMsgDlg>(); box && closing_) {
+            box->EndModalLoop(box->SafeAnswer());
         } else if (!closing_) {
+            // Questions on the way out take their safe answers.
             closing_ = true;
-            dialog.PostMessage(plat::WM_CLOSE);
+            CMsgDlg::SetSafeAnswers(true);
         } else if (++closingTicks_ % 10 == 0) {
-            // Dialogs and questions on the way out get Escape, and a close
-            // that a modal loop took is asked for again.
-            desktop.InjectKey(plat::VK_ESCAPE, true);
-            desktop.InjectKey(plat::VK_ESCAPE, false);
-            if (closingTicks_ % 50 == 0) dialog.PostMessage(plat::WM_CLOSE);
+            // Escape ends runs, dialogs and the module screen; then the main
+            // dialog is closed (asked again while a modal loop holds it).
+            if (dialog.ModuleScreen() && closingTicks_ < 1000) {
+                desktop.InjectKey(plat::VK_ESCAPE, true);
+                desktop.InjectKey(plat::VK_ESCAPE, false);
+            } else if (closingTicks_ % 50 == 0 || !closePosted_) {
+                closePosted_ = true;
+                dialog.PostMessage(plat::WM_CLOSE);
+            }
         }
         inTick_ = false;
     }
@@ -122,6 +130,7 @@ private:
     bool inTick_ = false;
     bool closing_ = false;
     int closingTicks_ = 0;
+    bool closePosted_ = false;
 };
 
 // Runs the program on the working folder (headless) until its main dialog
