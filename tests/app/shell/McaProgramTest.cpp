@@ -102,10 +102,7 @@ TEST_P(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
     const int phases = GetParam();
     testsupport::TempDir dir;
     const std::string work = dir.File("work");
-    AppPaths::Init(work, {});
-    std::filesystem::create_directories(AppPaths::DataDir());
-    CQR7App::InstallDefaultConfiguration(AppPaths::ProgramDir() + "/default", AppPaths::DataDir());
-    const std::string cfg = AppPaths::MainCfg();
+    const std::string cfg = programtest::DefaultWorkFolder(work);
     ASSERT_TRUE(std::filesystem::exists(cfg));
     WriteProfileInt("SIGNAL SOURCE 0", "type", 3, cfg);
     WriteProfileNarrow("SIGNAL SOURCE 0", "name", "motor.json", cfg);

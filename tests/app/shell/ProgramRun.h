@@ -9,6 +9,7 @@
 // tests of this binary.
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/gui/Image.h"
 #include "processing/processors/RecordWriter.h"
 #include "settings/instrument/PlayedRecording.h"
+#include "settings/paths/AppPaths.h"
 #include "settings/startup/ExitActions.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/MyDialog.h"
@@ -133,6 +135,37 @@ private:
     bool closePosted_ = false;
 };
 
+// The engine's recording and sound services as they were, back when it goes
+// (the program's start installs its own).
+class KeptEngineServices {
+public:
+    KeptEngineServices()
+        : driver_(plat::audio_playback_driver()), mixer_(plat::audio_mixer()),
+          writers_(SignalAnalysis::GetRecordWriterFactory()) {}
+    ~KeptEngineServices() {
+        SetSoundOutputFactory(nullptr);
+        SetRecordingFactory(nullptr);
+        SetRecordWavOpener(nullptr);
+        SignalAnalysis::SetRecordWriterFactory(writers_);
+        plat::set_audio_playback_driver(driver_);
+        plat::set_audio_mixer(mixer_);
+    }
+
+private:
+    decltype(plat::audio_playback_driver()) driver_;
+    decltype(plat::audio_mixer()) mixer_;
+    decltype(SignalAnalysis::GetRecordWriterFactory()) writers_;
+};
+
+// A working folder with the first start's default configuration, as the
+// program installs it beside itself; the path of its settings file.
+inline std::string DefaultWorkFolder(const std::string& work) {
+    AppPaths::Init(work, {});
+    std::filesystem::create_directories(AppPaths::DataDir());
+    CQR7App::InstallDefaultConfiguration(AppPaths::ProgramDir() + "/default", AppPaths::DataDir());
+    return AppPaths::MainCfg();
+}
+
 // Runs the program on the working folder (headless) until its main dialog
 // closes; makeSteps gives the steps once the dialog is open. The failures of
 // the steps.
@@ -140,9 +173,7 @@ inline std::vector<std::string> RunProgram(const std::string& work,
                                            const std::function<std::deque<StepDriver::Step>(StepDriver&)>& makeSteps,
                                            bool safeAnswers = true) {
     const ModuleScreenServices services = ModuleServices();
-    const auto driver = plat::audio_playback_driver();
-    const auto mixer = plat::audio_mixer();
-    const auto writers = SignalAnalysis::GetRecordWriterFactory();
+    const KeptEngineServices kept;
     std::unique_ptr<StepDriver> steps;
     shell::RecordingLauncher launcher;
     CQR7App::Options options;
@@ -162,12 +193,6 @@ inline std::vector<std::string> RunProgram(const std::string& work,
         steps.reset();
     }
     ModuleServices() = services;
-    SetSoundOutputFactory(nullptr);
-    SetRecordingFactory(nullptr);
-    SetRecordWavOpener(nullptr);
-    SignalAnalysis::SetRecordWriterFactory(writers);
-    plat::set_audio_playback_driver(driver);
-    plat::set_audio_mixer(mixer);
     ClearExitRequests();
     return failures;
 }

@@ -79,10 +79,7 @@ struct Analysis {
 std::vector<std::string> analyse(int setting, std::vector<Analysis>& runs) {
     testsupport::TempDir dir;
     const std::string work = dir.File("work");
-    AppPaths::Init(work, {});
-    std::filesystem::create_directories(AppPaths::DataDir());
-    CQR7App::InstallDefaultConfiguration(AppPaths::ProgramDir() + "/default", AppPaths::DataDir());
-    const std::string cfg = AppPaths::MainCfg();
+    const std::string cfg = programtest::DefaultWorkFolder(work);
     WriteProfileInt("SIGNAL SOURCE 0", "type", 1, cfg);
     WriteProfileNarrow("SIGNAL SOURCE 0", "name", "supply", cfg);
     WriteProfileInt("globals", "rec play start", setting, cfg);
