@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,12 @@ inline std::vector<std::string> RunProgram(const std::string& work,
                                            bool safeAnswers = true) {
     const ModuleScreenServices services = ModuleServices();
     const KeptEngineServices kept;
+    // One instance per computer: this run's lock is its own, so that other
+    // tests' programs run beside it.
+    const char* lockDir = std::getenv("K2200_LOCK_DIR");
+    const std::optional<std::string> savedLockDir = lockDir ? std::optional<std::string>(lockDir) : std::nullopt;
+    std::filesystem::create_directories(work + "/lock");
+    ::setenv("K2200_LOCK_DIR", (work + "/lock").c_str(), 1);
     std::unique_ptr<StepDriver> steps;
     shell::RecordingLauncher launcher;
     CQR7App::Options options;
@@ -189,11 +197,15 @@ inline std::vector<std::string> RunProgram(const std::string& work,
         const std::string workdir = "-workdir:" + work;
         const char* argv[] = {"tandril", "-headless", workdir.c_str()};
         app.InitInstance(3, argv);
-        if (steps) failures = steps->failures;
+        failures = steps ? steps->failures : std::vector<std::string>{"the program did not open its main dialog"};
         steps.reset();
     }
     ModuleServices() = services;
     ClearExitRequests();
+    if (savedLockDir)
+        ::setenv("K2200_LOCK_DIR", savedLockDir->c_str(), 1);
+    else
+        ::unsetenv("K2200_LOCK_DIR");
     return failures;
 }
 
