@@ -1,5 +1,5 @@
 // A module screen's own channel sensors over the instrument's, and the tacho
-// check before a measurement.
+// and record-analysis start checks before a measurement.
 #include "app/screens/ScreenModul.h"
 #include "app/screens/ScreenSources.h"
 #include "core/texts/GlobalDlgSection.h"
@@ -37,7 +37,7 @@ void ScreenModul::AskRecordAnalysisStart(bool again) {
     // its end starts from the beginning anyway.
     if (!instrument.AnyRecording() || instrument.AllRecordingsAtStart() || !instrument.AnyRecordingUnfinished())
         return;
-    int32_t mode = 0;
+    int32_t mode = kRecordStartContinue;
     if (!again) {
         mode = InstrumentGlobals::Global().recPlayStart;
         if (mode == kRecordStartAsk) {
