@@ -169,6 +169,7 @@ void ScreenModulAnalyser::StartMeas(bool resume) {
         if (ok) {
             analyzer_.UpdatePlaceSettingsFromInstrument();
             ArmContSaving();
+            AskRecordAnalysisStart(resume);
             MeasEngineGuiUtils::Create(*this, Engine()->GetInstrumentStatuses(), true, false);
             ShowCountDown();
             if (!Engine()->StartMeasuring()) {

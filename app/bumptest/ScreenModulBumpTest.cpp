@@ -450,7 +450,7 @@ void ScreenModulBumpTest::RunMeas(const std::vector<k2200::DataBuffer*>& cells) 
         FailStart(errors);
         return;
     }
-    if (ModuleServices().askRecordStart) ModuleServices().askRecordStart();
+    AskRecordAnalysisStart(false);
     MeasEngineGuiUtils::Create(*this, Engine()->GetInstrumentStatuses(), true, false);
     ShowCountDown();
     if (!Engine()->StartMeasuring()) {

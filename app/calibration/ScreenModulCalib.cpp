@@ -377,6 +377,7 @@ void ScreenModulCalib::StartMeas(bool byConnection) {
     settings_.stamp = k2200::NewKpStamp();
     engine_->SetConfig(settings_);
     runOpen_ = true;
+    AskRecordAnalysisStart(false);
     MeasEngineGuiUtils::Create(*this, {engine_->SharedStatus()}, false, false).StartTimer(false);
     if (!byConnection && !engine_->Start()) k2200::app_log().Log(0, "Calibration: engine not started");
     UpdateKeys();

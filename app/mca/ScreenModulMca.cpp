@@ -43,6 +43,15 @@ k2200::DataCellTypeParam mca_cell() {
     return p;
 }
 
+// A value that does not convert counts as none.
+double hz_or_zero(const k2200::ValueWithUnit& value) {
+    try {
+        return value.ConvertTo(k2200::kHz).Value();
+    } catch (const std::exception&) {
+        return 0.0;
+    }
+}
+
 } // namespace
 
 ScreenModulMca::ScreenModulMca()
@@ -223,15 +232,10 @@ void ScreenModulMca::StartMeas(bool resume) {
         UpdateKeys();
         return;
     }
-    double speed = 0.0;
-    if (SpeedKnown()) {
-        try {
-            speed = Speed().ConvertTo(k2200::kHz).Value();
-        } catch (const std::exception&) {
-            speed = 0.0;
-        }
-    }
-    enteredSpeedHz = speed;
+    enteredSpeedHz = SpeedKnown() ? hz_or_zero(Speed()) : 0.0;
+    // The analysis takes the supply frequency from the slots when its cell
+    // leaves it to detection or entry.
+    Instrument::Global().SetLineFrequencyAll(LineFrequencyKnown() ? hz_or_zero(LineFrequency()) : 0.0);
     DeleteWindow();
     RunEngine(cells, resume, [this] { NewWindow(); });
 }

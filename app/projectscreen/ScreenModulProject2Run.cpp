@@ -344,7 +344,7 @@ void ScreenModulProject2::StartMeasurement() {
         EndFailedStart();
         return;
     }
-    if (ModuleServices().askRecordStart) ModuleServices().askRecordStart();
+    AskRecordAnalysisStart(false);
     MeasEngineGuiUtils::Create(*this, Engine()->GetInstrumentStatuses(), true, false);
     ShowCountDown();
     if (!Engine()->StartMeasuring()) {

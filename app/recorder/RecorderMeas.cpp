@@ -145,7 +145,7 @@ void ScreenModulRecorder::StartRecording() {
         EndStart(errors);
         return;
     }
-    if (ModuleServices().askRecordStart) ModuleServices().askRecordStart();
+    AskRecordAnalysisStart(false);
     MeasEngineGuiUtils::Create(*this, Engine()->GetInstrumentStatuses(), true, false);
     if (!Engine()->StartMeasuring()) {
         EndStart(errors);

@@ -169,7 +169,7 @@ bool ScreenModul::StartSpeedDetection(const SpeedDetector::Measurements& measure
         }
         ok = ok && engine->EndInitialisation(errors, false);
         if (ok) {
-            if (s.askRecordStart) s.askRecordStart();
+            AskRecordAnalysisStart(false);
             MeasEngineGuiUtils::Create(*this, engine->GetInstrumentStatuses(), false, false);
             ok = engine->StartMeasuring();
         }

@@ -85,8 +85,6 @@ struct ModuleScreenServices {
     // and trigger off for a detection run.
     std::function<void()> resetUserSpeeds;
     std::function<void()> detectionSourceModes;
-    // Asks whether the detection run is recorded (the sensors' menu decides).
-    std::function<void()> askRecordStart;
 };
 ModuleScreenServices& ModuleServices();
 
@@ -210,6 +208,12 @@ public:
     // 1 when a measurement may start; 0 after the message that the tacho
     // pulses per rotation are not a whole number.
     int CheckTachoPulses();
+    // Where a recording stopped part-way is analysed from: the "rec play
+    // start" setting (0 continue, 1 begin, 2 again from the last start, 3
+    // ask) for a fresh start, continue for one that goes on (again).
+    static constexpr int32_t kRecordStartContinue = 0, kRecordStartBegin = 1, kRecordStartAgain = 2,
+                             kRecordStartAsk = 3;
+    void AskRecordAnalysisStart(bool again);
 
 protected:
     void OnDestroy() override;

@@ -161,7 +161,7 @@ bool ScreenModulSingle::RunEngine(const std::vector<k2200::DataBuffer*>& cells, 
         FailStart(errors);
         return false;
     }
-    if (ModuleServices().askRecordStart && !resume) ModuleServices().askRecordStart();
+    AskRecordAnalysisStart(resume);
     MeasEngineGuiUtils::Create(*this, Engine()->GetInstrumentStatuses(), true, false);
     ShowCountDown();
     if (afterAdded) afterAdded();

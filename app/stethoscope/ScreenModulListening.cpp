@@ -45,7 +45,7 @@ bool ScreenModulListening::StartDevice(bool ultrasound, const std::vector<uint8_
         return false;
     }
     if (settings) device->SetSettings(*settings);
-    if (ModuleServices().askRecordStart) ModuleServices().askRecordStart();
+    AskRecordAnalysisStart(false);
     MeasEngineGuiUtils::Create(*this, {device->SharedStatus()}, false, false);
     if (!device->StartMeasuring()) {
         MeasEngineGuiUtils::Destroy();

@@ -100,7 +100,7 @@ bool ScreenModulZEV::RunEngine() {
         FailStart(errors);
         return false;
     }
-    if (ModuleServices().askRecordStart) ModuleServices().askRecordStart();
+    AskRecordAnalysisStart(false);
     MeasEngineGuiUtils::Create(*this, Engine()->GetInstrumentStatuses(), true, false);
     ShowCountDown();
     if (!Engine()->StartMeasuring()) {

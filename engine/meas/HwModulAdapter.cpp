@@ -47,7 +47,7 @@ public:
         const k2200::SpeedSourceParam* s = slot_.settings.speedSource.get();
         return s && s->GetKind() > k2200::kSpeedSourceNoSpeed;
     }
-    double SpeedFactor() const override { return 1.0; }
+    double LineFrequency() const override { return slot_.lineFrequency; }
     double FixedSpeed() const override { return slot_.runSpeed; }
     bool PulsesPerRotationValid() const override { return !slot_.IsTachoPulsesFractional(); }
     bool SpeedMultiplierIsOne() const override { return slot_.HasSpeedMultiplierOne(); }

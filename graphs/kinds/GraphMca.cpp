@@ -182,11 +182,18 @@ void CGraphMca::DrawGraph() {
         dc.SelectFont(valueFont);
         for (int row = 0; row < 6; ++row) {
             const int y = valuesTop + row * cellHeight;
-            const plat::Rect cell{valuesLeft, y, valuesLeft + cellWidth, y + cellHeight};
             const unsigned line = plat::DT_SINGLELINE | plat::DT_VCENTER | plat::DT_NOPREFIX;
-            dc.DrawText(kLabels[row], cell, plat::DT_LEFT | line);
-            dc.DrawText(shownValues.values[size_t(row)], cell, plat::DT_RIGHT | line);
-            const int ux = valuesLeft + cellWidth + spaceWidth;
+            const std::string& value = shownValues.values[size_t(row)];
+            // A value wider than its cell keeps clear of the label: it and its
+            // unit move right instead.
+            const int labelWidth = kLabels[row][0] ? utils::GetTextExtentDc(dc, kLabels[row]).cx + spaceWidth : 0;
+            const int left = valuesLeft + labelWidth;
+            const int right = std::max(valuesLeft + cellWidth, left + utils::GetTextExtentDc(dc, value).cx);
+            labelRects[size_t(row)] = {valuesLeft, y, left, y + cellHeight};
+            valueRects[size_t(row)] = {left, y, right, y + cellHeight};
+            dc.DrawText(kLabels[row], {valuesLeft, y, valuesLeft + cellWidth, y + cellHeight}, plat::DT_LEFT | line);
+            dc.DrawText(value, valueRects[size_t(row)], plat::DT_RIGHT | line);
+            const int ux = right + spaceWidth;
             dc.DrawText(shownValues.units[size_t(row)], {ux, y, ux + 4 * cellWidth, y + cellHeight},
                         plat::DT_LEFT | line);
         }

@@ -55,6 +55,9 @@ public:
     static constexpr int kValueRows = 6;
     plat::Point ValuesTopLeft() const { return {valuesLeft, valuesTop}; }
     const McaValueTexts& ShownValues() const { return shownValues; }
+    // Where the last drawing put a motor-value row's label and value.
+    const plat::Rect& LabelRect(int row) const { return labelRects[static_cast<size_t>(row)]; }
+    const plat::Rect& ValueRect(int row) const { return valueRects[static_cast<size_t>(row)]; }
 
 private:
     const DataBufferMca* Mca() const;
@@ -72,6 +75,7 @@ private:
     int phaseCount = 3;
     std::array<plat::Color, 3> phaseColours{};
     McaValueTexts shownValues;
+    std::array<plat::Rect, kValueRows> labelRects{}, valueRects{};
 };
 
 } // namespace k2200

@@ -202,6 +202,7 @@ AdvPolarList AdvBalancerAlgorithm::ToPolarList(std::span<const Complex> v) const
     return out;
 }
 
+// no program calls this: the residuals a set of weights would leave, for checking a solution; the screen shows the solver's own
 AdvPolarList AdvBalancerAlgorithm::PredictResiduals(const AdvPolarList& weights) const {
     std::vector<Complex> x(system_.cols);
     for (uint32_t k = 0; k < system_.cols && k < weights.size(); ++k)

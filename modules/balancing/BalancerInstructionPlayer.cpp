@@ -84,12 +84,4 @@ void BalancerInstructionPlayer::Start(bool backwards) {
     Play(backwards, kFrameIntervalMs, kFrameSteps);
 }
 
-void BalancerInstructionPlayer::StopAndClear() {
-    Stop();
-    Clear();
-    folder_.clear();
-    playsNone_ = false;
-    Invalidate();
-}
-
 } // namespace k2200

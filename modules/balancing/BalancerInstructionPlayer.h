@@ -50,8 +50,6 @@ public:
     // Plays the loaded frames when enabled; backwards selects the player's
     // second timer.
     void Start(bool backwards);
-    // Stops both timers, forgets the frames and the folder.
-    void StopAndClear();
 
     const std::string& Folder() const { return folder_; }
     // The rotor picture has no folder of its own or nothing could be loaded.

@@ -62,10 +62,6 @@ void BalancerTrace::SetRawUnit(const Unit& unit) {
     work_.counters[1] = unit.prefix;
 }
 
-int32_t BalancerTrace::DisplayDetection() const {
-    return work_.counters[4] == 0 ? 3 : static_cast<int32_t>(work_.counters[4]);
-}
-
 void BalancerTrace::Convert(const Unit& unit, int32_t detection) {
     Amplitudes() = RawAmplitudes();
     Phases() = RawPhases();
@@ -388,6 +384,7 @@ bool BalancerJob::SetCorrectionComponents(int plane, uint8_t component1, uint8_t
     return true;
 }
 
+// no program calls this: part of the job's run operations; the screens mark runs as they take readings
 void BalancerJob::MarkCurrentRun(uint8_t flag) {
     for (int p = 0; p < static_cast<int>(project_.PlaneCount()); ++p)
         if (BalancerRunEntry* e = project_.GetEntry(currentRun_, p)) e->flags |= flag;

@@ -57,7 +57,6 @@ public:
     Unit RawUnit() const { return Unit(work_.counters[0], work_.counters[1]); }
     void SetRawUnit(const Unit& unit);
     Unit DisplayUnit() const { return Unit(work_.counters[2], work_.counters[3]); }
-    int32_t DisplayDetection() const;
 
     // Raw values into the display vectors, converted from the raw unit (RMS)
     // to the unit and detection type; integration and differentiation by the

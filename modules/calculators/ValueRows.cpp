@@ -107,6 +107,7 @@ void ConvertEntryToEntry(smart::ValueEntry<double>& from, smart::ValueEntry<doub
     }
 }
 
+// no program calls this: the calculator screens convert one row at a time
 void ConvertEntryToOthers(smart::ValueEntry<double>& from, smart::ValueEntry<double>* const* rows, int count) {
     for (int i = 0; i < count; ++i)
         if (rows[i] && rows[i] != &from) ConvertEntryToEntry(from, *rows[i]);
@@ -137,6 +138,7 @@ void ConvertAmplitude(smart::ValueEntry<double>& from, smart::ValueEntry<double>
     }
 }
 
+// no program calls this: the calculator screens convert one row at a time
 void ConvertAmplitudeToOthers(smart::ValueEntry<double>& from, smart::ValueEntry<double>& frequency,
                               smart::ValueEntry<double>* const* rows, int count) {
     for (int i = 0; i < count; ++i)

@@ -171,6 +171,7 @@ void Save(const Json::Value& root) {
                            [&] { utils::ThrowOnError(k2200::json_save_file(CalibrationConstantsPath(), root)); });
 }
 
+// no program calls this: the calibration file's constants, which no screen step reads
 void ReadConstants(const std::string& key, double& k, double& q) {
     Json::Value root;
     Load(root);
@@ -182,6 +183,7 @@ void ReadConstants(const std::string& key, double& k, double& q) {
     if (entry["Q"].isNumeric()) q = entry["Q"].asDouble();
 }
 
+// no program calls this: the calibration file's constants, which no screen step writes
 void WriteConstants(const std::string& key, double k, double q) {
     Json::Value root(Json::objectValue);
     bool damaged = false;

@@ -127,6 +127,7 @@ bool write_sealed(const FlashCalibRecord& sealed, TestPrompts& prompts) {
 
 } // namespace
 
+// no program calls this: the screens write with read-back (WriteFlashRecordVerified)
 bool WriteFlashRecord(const FlashCalibRecord& record, TestPrompts& prompts) {
     FlashCalibRecord sealed = record;
     sealed.SealChecksum();

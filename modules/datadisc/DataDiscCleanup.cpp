@@ -110,6 +110,7 @@ void ListUpdatePackagesIn(const std::string& folder, std::vector<std::string>& n
     names.insert(names.end(), found.begin(), found.end());
 }
 
+// no program calls this: the update list reads a given folder (ListUpdatePackagesIn)
 void ListUpdatePackages(std::vector<std::string>& names) {
     const std::string folder = GetUpdatesDir();
     if (!folder.empty()) ListUpdatePackagesIn(folder, names);
@@ -148,6 +149,7 @@ bool IsOlderThan(const std::string& path, int64_t now, int64_t ageSeconds) {
     return ::lstat(path.c_str(), &st) == 0 && now - int64_t(st.st_mtime) > ageSeconds;
 }
 
+// no program calls this: a clean-up kept beside the start-up's, which no step uses
 void DeleteObsoleteProjectFolders(const std::string& folder, int64_t ageSeconds, const std::string& kind, bool ask,
                                   bool& stopAll) {
     using k2200::texts::Messages;
@@ -183,6 +185,7 @@ void DeleteObsoleteProjectFolders(const std::string& folder, int64_t ageSeconds,
     }
 }
 
+// no program calls this: a clean-up kept beside the start-up's, which no step uses
 void DeleteOldFiles(const std::string& folder, int64_t ageSeconds) {
     const int64_t now = int64_t(std::time(nullptr));
     std::vector<k2200::DirEntry> entries;
@@ -194,6 +197,7 @@ void DeleteOldFiles(const std::string& folder, int64_t ageSeconds) {
     }
 }
 
+// no program calls this: a clean-up kept beside the start-up's, which no step uses
 void RemoveFoldersNotInSource(const std::string& destination, const std::string& source) {
     std::vector<k2200::DirEntry> there, here;
     k2200::list_valid_dirs(there, destination, "", "*");
@@ -204,6 +208,7 @@ void RemoveFoldersNotInSource(const std::string& destination, const std::string&
     }
 }
 
+// no program calls this: a clean-up kept beside the start-up's, which no step uses
 void RemoveFilesNotInSource(const std::string& destination, const std::string& source) {
     // Both listings only read: a folder among the files is left alone.
     std::vector<k2200::DirEntry> there = FileEntries(destination), here = FileEntries(source);

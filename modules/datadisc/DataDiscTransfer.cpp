@@ -200,10 +200,12 @@ bool RenameOnDataDisc(const std::string& discFolder, const std::string& oldName,
     return true;
 }
 
+// no program calls this: the lists delete through DeleteItemsAndDiscCopies
 bool DeleteFolderOnDataDisc(const std::string& discFolder, const std::string& name) {
     return DeleteOnDataDisc(discFolder, name, k2200::delete_dir_safe);
 }
 
+// no program calls this: the lists delete through DeleteItemsAndDiscCopies
 bool DeleteFileOnDataDisc(const std::string& discFolder, const std::string& name) {
     return DeleteOnDataDisc(discFolder, name, k2200::delete_file_safe);
 }

@@ -180,6 +180,7 @@ Model Model::LoadOrThrow(const std::string& path) {
     return model;
 }
 
+// no program calls this: part of the model's geometry that no view uses
 Point3 Model::Centroid() const {
     Point3 c;
     if (vertices.empty()) return c;
@@ -208,6 +209,7 @@ Matrix4 Matrix4::RotationX(double a) {
     return Matrix4{{1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 0, 0, 1}};
 }
 
+// no program calls this: the views turn about X and Z only
 Matrix4 Matrix4::RotationY(double a) {
     const double c = std::cos(a), s = std::sin(a);
     return Matrix4{{c, 0, s, 0, 0, 1, 0, 0, -s, 0, c, 0, 0, 0, 0, 1}};

@@ -28,6 +28,7 @@ void ModelWindow::Zoom(double k) {
     Redraw();
 }
 
+// no program calls this: a display switch of the model window no screen offers
 void ModelWindow::SetShowVertexLabels(bool on) {
     view_.showVertexLabels = on;
     Redraw();
@@ -44,10 +45,12 @@ void ModelWindow::SetHideMeasured(bool on) {
     view_.hideMeasured = on;
     Redraw();
 }
+// no program calls this: a display switch of the model window no screen offers
 void ModelWindow::SetVertexRadius(int r) {
     view_.vertexRadius = r;
     Redraw();
 }
+// no program calls this: a display switch of the model window no screen offers
 void ModelWindow::SetSelectedVertexRadius(int r) {
     view_.selectedVertexRadius = r;
     Redraw();

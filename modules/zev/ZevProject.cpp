@@ -108,6 +108,7 @@ void ZevProject::SetCellAndSettings(const k2200::DataCell& cell, const Settings&
     SetCell(cell);
 }
 
+// no program calls this: the screens change the display flags through SetSettings
 void ZevProject::SetDisplayFlags(bool hideMeasured, bool blinkUnmeasured) {
     Settings s = settings_;
     s.hideMeasured = hideMeasured;
@@ -152,6 +153,7 @@ void ZevProject::ResetToDefaults() {
     settings_ = Settings();
 }
 
+// no program calls this: part of the project's interface; no screen deletes only the data
 void ZevProject::DeleteData() {
     Close();
     if (HasDataFolder()) raise(k2200::remove_dir(DataFolder(), nullptr), 243);

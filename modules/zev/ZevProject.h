@@ -114,6 +114,7 @@ public:
     void ClearMeasurements();
     // The "data" folder deleted without touching the other files.
     void DeleteData();
+    // no program calls this: the screens close projects keeping their sensors
     void CloseAndForgetSensors() {
         Close();
         sensors_.clear();

@@ -235,7 +235,7 @@ bool DataProcessor::Init(k2200::DataBuffer* buf, int flag, int* errorCode, Error
     }
     const SlotView& slot = *sourceSlot;
     useMeasuredSpeed = slot.UsesMeasuredSpeed();
-    slotSpeedFactor = slot.SpeedFactor();
+    slotLineFrequency = slot.LineFrequency();
     defaultSpeed = (slot.FixedSpeedForKorimOnly() && !cell.IsKorim()) ? 0.0 : slot.FixedSpeed();
 
     int failed = 0;

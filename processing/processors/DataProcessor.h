@@ -313,7 +313,7 @@ protected:
     uint32_t readingsPerStart = 1;
     std::shared_ptr<Starter> starter;
     double defaultSpeed = 0.0;
-    double slotSpeedFactor = 1.0;
+    double slotLineFrequency = 0.0;
     bool useMeasuredSpeed = false;
     OnlineCell* onlineCell = nullptr;
     CellLog* log = nullptr;

@@ -142,7 +142,7 @@ bool DataProcessorMca::Prepare(k2200::DataBuffer* buf, int* errorCode, Errors& e
     k2200::McsaParams params;
     const bool hasParams = buf->CellParams().GetMcsaParams(params);
     phases = (!hasParams || params.threephase) ? 3 : 1;
-    const double lineFrequency = hasParams && params.lineFreq > 0 ? double(params.lineFreq) : slotSpeedFactor;
+    const double lineFrequency = hasParams && params.lineFreq > 0 ? double(params.lineFreq) : slotLineFrequency;
     const double speed = hasParams && params.speedFreq > 0 ? double(params.speedFreq) : defaultSpeed;
     header.mcaValue = float(lineFrequency);
     header.speed = speed;

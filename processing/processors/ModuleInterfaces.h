@@ -178,7 +178,9 @@ public:
     // subtract it.
     virtual bool ReferenceMode() const { return false; }
     virtual bool UsesMeasuredSpeed() const = 0;
-    virtual double SpeedFactor() const = 0;
+    // The supply frequency given for the slot's next measurement in Hz (0:
+    // none); the motor-current analysis takes it when its cell has none.
+    virtual double LineFrequency() const = 0;
     virtual double FixedSpeed() const = 0;
     virtual bool FixedSpeedForKorimOnly() const { return false; }
     virtual bool PulsesPerRotationValid() const { return true; }

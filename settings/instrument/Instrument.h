@@ -249,6 +249,7 @@ public:
     void SetSpeedSourceAll(int32_t mode);
     void SetUserSpeedAll(double value);
     void SetUserSpeed2All(double value, bool set);
+    void SetLineFrequencyAll(double hz);
     // The module numbers of the home screen in order: the globals' "home
     // modules" list when it names any, else the instrument's own, with the
     // advanced balancer only on the large display (display mode above 1).

@@ -741,6 +741,10 @@ void Instrument::SetUserSpeed2All(double value, bool set) {
     }
 }
 
+void Instrument::SetLineFrequencyAll(double hz) {
+    for (auto& slot : slots) slot->lineFrequency = hz;
+}
+
 std::vector<unsigned> Instrument::GetModules() const {
     // A configured list names the modules this installation offers; numbers
     // outside 1-20 and repeats are passed over.

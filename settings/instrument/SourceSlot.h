@@ -170,6 +170,9 @@ public:
     double userSpeed = 0.0;
     double userSpeed2 = 0.0;
     bool userSpeed2Set = false;
+    // The supply frequency in Hz found or entered for the next measurement (0:
+    // none); the motor-current analysis reads it.
+    double lineFrequency = 0.0;
     k2200::PlaceOptions active;
     std::vector<uint32_t> activeChannels;
 

@@ -74,6 +74,7 @@ int32_t PreparedFormula::compile(const FormulaNode& node, std::vector<std::pair<
     return slot;
 }
 
+// no program calls this: the fuzz target and the benchmark set variables by reference, the calculators by name
 double& PreparedFormula::getVariableReference(const std::string& name) {
     const auto it = variableSlots.find(name);
     if (it == variableSlots.end()) throw Exception("getVariableReference: Unknown variable '" + name + "'");

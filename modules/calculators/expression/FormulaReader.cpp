@@ -397,6 +397,7 @@ std::string FormulaReader::joinLexemes(const std::vector<Lexeme>& tokens) {
     return text;
 }
 
+// no program calls this: the reader's implicit multiplication, which no formula entry asks for
 void FormulaReader::insertTimesSigns(std::string& text) const {
     std::vector<Lexeme> tokens = splitLexemes(text);
     for (size_t i = tokens.size(); i-- > 1;)

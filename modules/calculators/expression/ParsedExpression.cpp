@@ -279,6 +279,7 @@ double ParsedExpression::compute(const VariableMap& variables) const {
 
 ParsedExpression ParsedExpression::simplify() const { return ParsedExpression(detail::optimise(rootNode())); }
 
+// no program calls this: part of the expression interface; the calculators evaluate unsimplified
 ParsedExpression ParsedExpression::simplify(const VariableMap& variables) const {
     return ParsedExpression(detail::optimise(substitute_variables(rootNode(), variables)));
 }
@@ -287,6 +288,7 @@ ParsedExpression ParsedExpression::derive(const std::string& variable) const {
     return ParsedExpression(differentiate(rootNode(), variable));
 }
 
+// no program calls this: part of the expression interface; no calculator renames variables
 ParsedExpression ParsedExpression::substituteNames(const std::map<std::string, std::string>& names) const {
     return ParsedExpression(rename_variables(rootNode(), names));
 }

@@ -15,6 +15,7 @@
 #include "processing/processors/RecordWriter.h"
 #include "settings/instrument/PlayedRecording.h"
 #include "settings/paths/AppPaths.h"
+#include "tests/app/shell/ProgramRun.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -69,20 +70,12 @@ TEST(AppObject, DefaultWorkingFolder) {
 // services: without them the analyser's record cells and the recorder write
 // nothing, stored records cannot be played, and the stethoscope is silent.
 TEST(AppObject, EngineServicesAreTheRealRecordingAndSoundOnes) {
-    const auto driver = plat::audio_playback_driver();
-    const auto mixer = plat::audio_mixer();
-    const auto writers = SignalAnalysis::GetRecordWriterFactory();
+    // Other tests of this program install their own.
+    const programtest::KeptEngineServices kept;
     CQR7App::InstallEngineServices();
     EXPECT_NE(dynamic_cast<StoredRecording*>(CreateRecording().get()), nullptr);
     const auto factory = SignalAnalysis::GetRecordWriterFactory();
     ASSERT_TRUE(factory);
     EXPECT_NE(dynamic_cast<RecordProcessor*>(factory().get()), nullptr);
     EXPECT_NE(dynamic_cast<AudioPlayer*>(MakeSoundOutput().get()), nullptr);
-    // Other tests of this program install their own.
-    SetSoundOutputFactory(nullptr);
-    SetRecordingFactory(nullptr);
-    SetRecordWavOpener(nullptr);
-    SignalAnalysis::SetRecordWriterFactory(writers);
-    plat::set_audio_playback_driver(driver);
-    plat::set_audio_mixer(mixer);
 }

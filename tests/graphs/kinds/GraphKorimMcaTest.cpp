@@ -287,6 +287,34 @@ TEST_F(McaGraphTest, ThreePhaseDashboard) {
     EXPECT_TRUE(testsupport::MatchesSnapshot(img, "graphs/window/mca_dashboard.png", 48, 600));
 }
 
+// A value too wide for its cell (a wild distortion) moves right instead of
+// being printed over its label: the label's pixels stay those of a short value.
+TEST_F(McaGraphTest, WideValuesKeepClearOfTheirLabels) {
+    auto label_pixels = [this](float distortion, plat::Rect& label, plat::Rect& value) {
+        auto b = McaBuffer(false);
+        b->mcaRecord.distortion = {distortion, 0.0f, 0.0f};
+        CGraphMca g;
+        g.Init();
+        EXPECT_TRUE(g.Create(&top, b.get()));
+        g.Place({0, 0, 400, 300}, 0);
+        g.Refresh();
+        label = g.LabelRect(5);
+        value = g.ValueRect(5);
+        std::vector<plat::Color> pixels;
+        for (int y = label.top; y < label.bottom; ++y)
+            for (int x = label.left; x < label.right; ++x) pixels.push_back(g.BackBuffer().GetPixel(x, y));
+        return pixels;
+    };
+    plat::Rect shortLabel, shortValue, wideLabel, wideValue;
+    const auto plain = label_pixels(0.0583f, shortLabel, shortValue);
+    const auto wide = label_pixels(8379.4844f, wideLabel, wideValue);
+    ASSERT_EQ(shortLabel, wideLabel);
+    ASSERT_GT(wideLabel.Width(), 0);
+    EXPECT_GE(wideValue.left, wideLabel.right);
+    EXPECT_GT(wideValue.right, shortValue.right);
+    EXPECT_EQ(plain, wide) << "the value is drawn over the label";
+}
+
 TEST_F(McaGraphTest, SinglePhaseCellAndNoRoomForTheDiagnosis) {
     auto b = McaBuffer(false);
     CGraphMca g;

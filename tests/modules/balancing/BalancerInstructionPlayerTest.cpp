@@ -106,10 +106,6 @@ TEST_F(BalancerInstructionPlayerTest, PlaysTheStepsFolderOrNone) {
     EXPECT_TRUE(player.HasNoPictures());
     player.Start(false);
     EXPECT_FALSE(player.IsPlaying());
-
-    player.StopAndClear();
-    EXPECT_TRUE(player.Folder().empty());
-    EXPECT_EQ(player.FrameCount(), 0);
 }
 
 TEST_F(BalancerInstructionPlayerTest, NothingAtAllShowsNothing) {
@@ -129,12 +125,15 @@ TEST_F(BalancerInstructionPlayerTest, FrameIntervalByPictureCount) {
     for (const Case& c : cases) {
         fs::remove_all(dir.File("balancer/01/right/base"));
         Frames("01/right/base", c.frames, plat::RGB(0, 255, 0));
-        player.StopAndClear();
-        ASSERT_TRUE(player.Show(10, s, {true, 0, 0, false, false})) << c.frames;
-        ASSERT_EQ(player.FrameCount(), c.frames);
-        player.Start(c.frames % 2 == 0);
-        EXPECT_TRUE(player.IsPlaying()) << c.frames;
-        EXPECT_EQ(player.TimerPeriod(), c.period) << c.frames;
+        // A player of its own: the folder is loaded afresh.
+        BalancerInstructionPlayer each;
+        each.Create(parent);
+        each.SetRoot(dir.File("balancer"));
+        ASSERT_TRUE(each.Show(10, s, {true, 0, 0, false, false})) << c.frames;
+        ASSERT_EQ(each.FrameCount(), c.frames);
+        each.Start(c.frames % 2 == 0);
+        EXPECT_TRUE(each.IsPlaying()) << c.frames;
+        EXPECT_EQ(each.TimerPeriod(), c.period) << c.frames;
     }
 }
 

@@ -88,7 +88,6 @@ TEST(BalancerTrace, ConvertsUnitsOrdersAndDetection) {
         EXPECT_NEAR(t.Phases()[0], c.phase, 1e-9) << c.what;
         EXPECT_TRUE(is_invalid_value(t.Amplitudes()[1])) << c.what;
         EXPECT_EQ(t.DisplayUnit(), c.target) << c.what;
-        EXPECT_EQ(t.DisplayDetection(), c.detection) << c.what;
         EXPECT_NEAR(t.MaxAmplitude(), c.amplitude, 1e-9 * c.amplitude) << c.what;
         // Nothing to integrate by at 0 Hz: the value is given up, not infinite.
         const bool integrates = c.raw.id != c.target.id;
@@ -302,7 +301,6 @@ TEST(BalancerJob, SettingsChangeConvertsStoredTraces) {
     s.detection = 2;
     f.job.ApplySettings(s, nullptr);
     EXPECT_NEAR(f.job.MaxTraceAmplitude(), 0.004 * 2.0 * std::sqrt(2.0), 1e-15);
-    EXPECT_EQ(BalancerTrace(*f.job.GetReadingRecord(0)).DisplayDetection(), 2);
 }
 
 TEST(BalancerJob, AngleDirectionOnlyWithoutData) {

@@ -115,7 +115,7 @@ public:
     int32_t TriggerPercent() const override { return triggerPercent; }
     bool ReferenceMode() const override { return referenceMode; }
     bool UsesMeasuredSpeed() const override { return measuredSpeed; }
-    double SpeedFactor() const override { return 1.0; }
+    double LineFrequency() const override { return lineFrequency; }
     double FixedSpeed() const override { return fixedSpeed; }
     bool PulsesPerRotationValid() const override { return pulsesValid; }
     bool SpeedMultiplierIsOne() const override { return multiplierOne; }
@@ -134,6 +134,7 @@ public:
     bool referenceMode = false;
     bool measuredSpeed = true;
     double fixedSpeed = 0.0;
+    double lineFrequency = 0.0;
     double length = 0.125;
     bool lengthOk = true;
     std::map<unsigned, k2200::Sensor> sensors;

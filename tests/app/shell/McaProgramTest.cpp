@@ -1,0 +1,248 @@
+// The motor current screen in the program as started, on the default
+// configuration with a generator source: the supply frequency left to
+// detection ("line freq" 0, as shipped), the user takes the detected line,
+// and the values the strip shows follow the supply current's definition
+// (numpy).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <array>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "app/mca/ScreenModulMca.h"
+#include "app/mca/WndMca.h"
+#include "app/screens/ScreenLauncher.h"
+#include "app/shell/ShellScreen.h"
+#include "core/buffers/ResultBuffers.h"
+#include "core/units/Unit.h"
+#include "graphs/kinds/GraphMca.h"
+#include "platform/gui/Image.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/instrument/SourceSlot.h"
+#include "settings/paths/AppPaths.h"
+#include "settings/store/IniFile.h"
+#include "system/process/Process.h"
+#include "tests/app/shell/ProgramRun.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
+#include "ui/dialogs/SelectDialogs.h"
+#include "ui/paramdlg/GraphDlg.h"
+#include "ui/text/TextExtent.h"
+#include "ui/text/UnitTexts.h"
+#include "ui/widgets/GuiResources.h"
+
+namespace {
+
+using programtest::StepDriver;
+
+constexpr int kPolePairs = 2;
+constexpr double kSpeedHz = 24.0;
+// The supply (50 Hz), its pole-pass sidebands 44 dB below it (slip 1 Hz of
+// the 25 Hz synchronous speed: 2 x 2 x 1 = 4 Hz off the line) and the 3rd
+// and 5th harmonics, amplitudes in mV as the generator counts them.
+const std::vector<std::pair<double, double>> kCurrent = {
+    {50.0, 200.0}, {46.0, 1.262}, {54.0, 1.262}, {150.0, 10.0}, {250.0, 6.0}};
+
+// Phase i on AC i+1, its supply shifted by 120 degrees times i.
+std::string generator_json(int phases) {
+    std::string channels;
+    for (int i = 0; i < phases; ++i) {
+        std::string parts;
+        for (const auto& [f, a] : kCurrent)
+            parts += std::string(parts.empty() ? "" : ",") + "{\"type\":\"sine\",\"ampl\":" + std::to_string(a) +
+                     ",\"freq\":" + std::to_string(f) +
+                     (&f == &kCurrent.front().first ? ",\"phase\":" + std::to_string(120.0 * i) : "") + "}";
+        channels += std::string(channels.empty() ? "" : ",") + "\"AC" + std::to_string(i + 1) +
+                    "\": {\"type\":\"sum\",\"generators\":[" + parts + "]}";
+    }
+    return "{" + channels + "}";
+}
+
+// The reference values of the script, by name; empty when it did not run.
+std::map<std::string, double> reference(const std::string& dir, int phases) {
+    std::map<std::string, double> values;
+#ifdef K2200_PYTHON3
+    const std::string out = dir + "/reference.txt";
+    std::vector<std::string> argv{K2200_PYTHON3, testsupport::TestDataPath("app/mca/motor_reference.py"), out,
+                                  std::to_string(phases), std::to_string(kPolePairs), std::to_string(kSpeedHz)};
+    for (const auto& [f, a] : kCurrent) argv.push_back(std::to_string(f) + ":" + std::to_string(a));
+    utils::ChildProcess child;
+    if (child.Spawn(argv) != 0 || child.Wait(60'000) != utils::ChildProcess::WaitResult::Exited) return values;
+    std::ifstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (const size_t eq = line.find('='); eq != std::string::npos)
+            values[line.substr(0, eq)] = std::stod(line.substr(eq + 1));
+#else
+    (void)dir;
+    (void)phases;
+#endif
+    return values;
+}
+
+// What the screen showed with its first reading.
+struct Seen {
+    bool read = false;
+    double slotLine = -1;
+    double chosenLine = 0;
+    k2200::McaValueTexts shown;
+    k2200::McsaRecord record;
+    std::uint32_t status = 0;
+    int radius = 0;
+    std::array<plat::Point, 3> labels{};
+    int labelHeight = 0;
+};
+
+class McaProgram : public ::testing::TestWithParam<int> {};
+
+TEST_P(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
+    const int phases = GetParam();
+    testsupport::TempDir dir;
+    const std::string work = dir.File("work");
+    const std::string cfg = programtest::DefaultWorkFolder(work);
+    ASSERT_TRUE(std::filesystem::exists(cfg));
+    WriteProfileInt("SIGNAL SOURCE 0", "type", 3, cfg);
+    WriteProfileNarrow("SIGNAL SOURCE 0", "name", "motor.json", cfg);
+    // The phases on AC 1-3, the motor data entered, the supply left to detection.
+    WriteProfileBool("MCA", "3 ch", phases == 3, cfg);
+    for (int i = 0; i < 3; ++i) WriteProfileInt("MCA", "ch" + std::to_string(i + 1), i, cfg);
+    WriteProfileInt("MCA", "pole pairs", kPolePairs, cfg);
+    WriteProfileInt("MCA", "rotor bars", 28, cfg);
+    WriteProfileFloat("MCA", "line freq", 0.0f, cfg);
+    WriteProfileFloat("MCA", "speed freq", float(kSpeedHz), cfg);
+    std::filesystem::create_directories(AppPaths::GeneratorDir());
+    testsupport::WriteFile(AppPaths::GeneratorDir() + "/motor.json", generator_json(phases));
+
+    Seen seen;
+    const std::string shot = dir.File("mca.png");
+    const auto failures = programtest::RunProgram(work, [&](StepDriver& d) {
+        auto screen = [&d] { return dynamic_cast<ScreenModulMca*>(d.dialog.ModuleScreen()); };
+        auto presses = std::make_shared<int>(0);
+        d.failureShot = dir.File("failed.png");
+        return std::deque<StepDriver::Step>{
+            d.Until([&d] { return d.dialog.HomeScreen() && !d.dialog.ModuleScreen(); }, 20000, "no home screen"),
+            // The module's tile on the home screen, else the module message.
+            [&d, presses] {
+                auto* home = dynamic_cast<ScreenLauncher*>(d.dialog.HomeScreen());
+                int target = -1;
+                if (home)
+                    for (size_t i = 0; i < home->Icons().size(); ++i)
+                        if (home->Icons()[i]->GetId() == int(ScreenModulMca::kModule)) target = int(i);
+                if (target < 0) {
+                    d.desktop.Post(d.dialog.GetHandle(), shell::kOpenModuleMessage, 0,
+                                   plat::LParam(ScreenModulMca::kModule));
+                    return true;
+                }
+                const int vk = home->FocusedIndex() == target ? plat::VK_RETURN
+                               : home->FocusedIndex() < target ? plat::VK_RIGHT
+                                                               : plat::VK_LEFT;
+                d.desktop.InjectKey(vk, true);
+                d.desktop.InjectKey(vk, false);
+                return vk == plat::VK_RETURN || ++*presses > 60;
+            },
+            // The settings dialog opens with the screen: left as it is.
+            d.Until([&d] { return d.Modal<CGraphDialog>() != nullptr; }, 10000, "no settings dialog"),
+            d.Key(plat::VK_ESCAPE),
+            d.Until([&d, screen] { return !d.Modal<CGraphDialog>() && screen() && screen()->Window(); }, 10000,
+                    "no motor current window"),
+            d.Key(plat::VK_RETURN),
+            // The line-frequency detection ends in the choice of its peaks:
+            // the strongest is offered first.
+            d.Until([&d] { return d.Modal<DlgSelect>() != nullptr; }, 60000, "no line frequency choice"),
+            d.Key(plat::VK_RETURN),
+            d.Until(
+                [screen] {
+                    k2200::DataBufferMca* b = screen() ? screen()->Buffer() : nullptr;
+                    if (!b || !screen()->IsMeasuring()) return false;
+                    std::lock_guard<std::recursive_mutex> hold(b->Mutex());
+                    return b->hasData;
+                },
+                90000, "no motor current reading"),
+            d.Wait(300),
+            d.Do([&, screen] {
+                ScreenModulMca& s = *screen();
+                seen.read = true;
+                seen.slotLine = Instrument::Global().slots.at(0)->lineFrequency;
+                seen.chosenLine = s.LineFrequencyKnown() ? s.LineFrequency().ConvertTo(k2200::kHz).Value() : 0.0;
+                k2200::DataBufferMca* b = s.Buffer();
+                {
+                    std::lock_guard<std::recursive_mutex> hold(b->Mutex());
+                    seen.record = b->mcaRecord;
+                    seen.status = b->CurrentHeader().status;
+                }
+                s.Window()->Refresh();
+                d.desktop.PumpMessages();
+                const k2200::CGraphMca& strip = s.Window()->Strip();
+                seen.shown = strip.ShownValues();
+                seen.radius = strip.Phasors().Radius();
+                for (int i = 0; i < 3; ++i) seen.labels[size_t(i)] = strip.Phasors().LabelPoint(i);
+                seen.labelHeight = utils::GetTextExtentFont(GuiResources::Global().fontNormal, "I").cy;
+                d.desktop.Compose();
+                plat::save_png(d.desktop.ScreenFrame(), shot);
+                if (const char* keep = std::getenv("K2200_RIG_SNAPSHOTS"))
+                    plat::save_png(d.desktop.ScreenFrame(), std::string(keep) + "/mca-program-" + std::to_string(phases) + ".png");
+            }),
+            // STOP while it measures, then back to the home screen.
+            d.Do([&d, screen] {
+                if (screen() && screen()->IsMeasuring()) d.Key(plat::VK_ESCAPE)();
+            }),
+            d.Until([screen] { return !screen() || !screen()->IsMeasuring(); }, 20000, "the run did not stop"),
+            d.Wait(300),
+            d.Do([&d] {
+                if (d.dialog.ModuleScreen()) d.Key(plat::VK_ESCAPE)();
+            }),
+            d.Until([&d] { return !d.dialog.ModuleScreen(); }, 10000, "the screen did not close"),
+        };
+    });
+    if (const char* keep = std::getenv("K2200_RIG_SNAPSHOTS"); keep && !failures.empty())
+        std::filesystem::copy_file(dir.File("failed.png"), std::string(keep) + "/mca-program-failed-" + std::to_string(phases) + ".png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(failures.empty()) << failures.front();
+    ASSERT_TRUE(seen.read);
+    const auto want = reference(dir.Path().string(), phases);
+    ASSERT_FALSE(want.empty()) << "the numpy reference did not run";
+
+    // The detected line went to the source slots and so to the analysis.
+    EXPECT_NEAR(seen.chosenLine, want.at("supply"), 0.05);
+    EXPECT_DOUBLE_EQ(seen.slotLine, seen.chosenLine);
+    EXPECT_NEAR(seen.record.supplyFrequency, want.at("supply"), 0.05);
+    EXPECT_EQ(seen.status & (1u << 12), 0u) << "line frequency error";
+
+    // The strip's rows: L, NS, NR, s, slip in %, thd in %.
+    const double f = ui::GetFrequencyUnitFactor(), n = ui::GetSpeedUnitFactor();
+    struct Row {
+        int row;
+        double want, tolerance;
+    } rows[] = {{0, want.at("supply") * f, 0.05 * f},      {1, want.at("sync") * n, 0.05 * n},
+                {2, kSpeedHz * n, 1e-6 + 0.01 * n},          {3, want.at("slip") * n, 0.05 * n},
+                {4, want.at("slip_percent"), 0.2},           {5, want.at("thd_percent"), 0.1}};
+    for (const Row& r : rows) {
+        const std::string& text = seen.shown.values[size_t(r.row)];
+        ASSERT_FALSE(text.empty() || text == "-") << r.row;
+        EXPECT_NEAR(std::stod(text), r.want, r.tolerance) << r.row << " " << text;
+    }
+    // The rotor bars: the sidebands' level against the line on the index scale.
+    EXPECT_NEAR(seen.record.assessment[0], want.at("rotor_index"), 3.0) << want.at("sideband_db") << " dB";
+
+    // Three phases: each angle from one phase's supply to the next, and the
+    // phasor labels apart on the circle.
+    if (phases == 3) {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(seen.record.phaseAngle[size_t(i)], want.at("phase_angle_" + std::to_string(i)), 1.0) << i;
+        EXPECT_GT(seen.radius, 10);
+        for (int i = 0; i < 3; ++i) {
+            const plat::Point a = seen.labels[size_t(i)], b = seen.labels[size_t((i + 1) % 3)];
+            EXPECT_GT(std::hypot(a.x - b.x, a.y - b.y), 2.0 * seen.labelHeight) << i;
+        }
+    }
+
+    plat::Bitmap picture;
+    EXPECT_EQ(plat::load_image(shot, picture), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, McaProgram, ::testing::Values(1, 3));
+
+} // namespace

@@ -1,0 +1,212 @@
+#pragma once
+// The program started in-process as its main() starts it (the application
+// object on a working folder, headless), driven by steps on a short timer of
+// its window thread, so the steps go on while a dialog's own modal loop waits:
+// each step runs on every tick until it reports that it is done. After the
+// last step (or a failed one) Escape leads back to the home screen, questions
+// take their safe answers and the main dialog is closed; what the program
+// installed for its screens and engine is put back afterwards for the other
+// tests of this binary.
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/screens/ScreenModul.h"
+#include "app/shell/MainDialog.h"
+#include "app/shell/QR7App.h"
+#include "engine/recordings/AudioPlayer.h"
+#include "engine/stethoscope/SoundOutput.h"
+#include "platform/audio/AudioPlayback.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/Image.h"
+#include "processing/processors/RecordWriter.h"
+#include "settings/instrument/PlayedRecording.h"
+#include "settings/paths/AppPaths.h"
+#include "settings/startup/ExitActions.h"
+#include "ui/dialogs/MsgDlg.h"
+#include "ui/dialogs/MyDialog.h"
+
+namespace programtest {
+
+class StepDriver : public plat::Window {
+public:
+    using Step = std::function<bool()>;
+    static constexpr std::uintptr_t kTimer = 71;
+
+    StepDriver(plat::Desktop& d, CQR7Dlg& main) : desktop(d), dialog(main) {}
+
+    void Start(std::deque<Step> steps) {
+        steps_ = std::move(steps);
+        Create(nullptr, {0, 0, 1, 1}, 0);
+        SetTimer(kTimer, 20);
+    }
+
+    // ---- step makers ----
+    Step Key(int vk) {
+        return [this, vk] {
+            desktop.InjectKey(vk, true);
+            desktop.InjectKey(vk, false);
+            return true;
+        };
+    }
+    Step Do(std::function<void()> action) {
+        return [action] {
+            action();
+            return true;
+        };
+    }
+    Step Wait(std::uint64_t ms) {
+        return [this, ms] { return desktop.Now() - stepStart_ >= ms; };
+    }
+    // Done when the condition holds; after maxMs of the program's clock the
+    // failure is noted and the rest of the steps is left out.
+    Step Until(std::function<bool()> done, std::uint64_t maxMs, std::string what) {
+        return [this, done, maxMs, what] {
+            if (done()) return true;
+            if (desktop.Now() - stepStart_ < maxMs) return false;
+            failures.push_back(what);
+            if (!failureShot.empty()) {
+                desktop.Compose();
+                plat::save_png(desktop.ScreenFrame(), failureShot);
+            }
+            steps_.clear();
+            return true;
+        };
+    }
+
+    // The dialog of that kind that runs its modal loop in the focus chain.
+    template <class Dialog>
+    Dialog* Modal() const {
+        for (plat::Window* w = desktop.GetFocus(); w; w = w->GetParent())
+            if (auto* d = dynamic_cast<Dialog*>(w); d && d->IsInModalLoop()) return d;
+        return nullptr;
+    }
+
+    plat::Desktop& desktop;
+    CQR7Dlg& dialog;
+    std::vector<std::string> failures;
+    // Where the screen is pictured when a step fails (none when empty).
+    std::string failureShot;
+
+protected:
+    void OnTimer(std::uintptr_t id) override {
+        if (id != kTimer || inTick_) return;
+        inTick_ = true;
+        if (!stepStarted_) {
+            stepStart_ = desktop.Now();
+            stepStarted_ = true;
+        }
+        if (!steps_.empty()) {
+            Step step = steps_.front();
+            if (step()) {
+                if (!steps_.empty()) steps_.pop_front();
+                stepStarted_ = false;
+            }
+        } else if (CMsgDlg* box = Modal<CMsgDlg>(); box && closing_) {
+            box->EndModalLoop(box->SafeAnswer());
+        } else if (!closing_) {
+            // Questions on the way out take their safe answers.
+            closing_ = true;
+            CMsgDlg::SetSafeAnswers(true);
+        } else if (++closingTicks_ % 10 == 0) {
+            // Escape ends runs, dialogs and the module screen; then the main
+            // dialog is closed (asked again while a modal loop holds it).
+            if (dialog.ModuleScreen() && closingTicks_ < 1000) {
+                desktop.InjectKey(plat::VK_ESCAPE, true);
+                desktop.InjectKey(plat::VK_ESCAPE, false);
+            } else if (closingTicks_ % 50 == 0 || !closePosted_) {
+                closePosted_ = true;
+                dialog.PostMessage(plat::WM_CLOSE);
+            }
+        }
+        inTick_ = false;
+    }
+
+private:
+    std::deque<Step> steps_;
+    std::uint64_t stepStart_ = 0;
+    bool stepStarted_ = false;
+    bool inTick_ = false;
+    bool closing_ = false;
+    int closingTicks_ = 0;
+    bool closePosted_ = false;
+};
+
+// The engine's recording and sound services as they were, back when it goes
+// (the program's start installs its own).
+class KeptEngineServices {
+public:
+    KeptEngineServices()
+        : driver_(plat::audio_playback_driver()), mixer_(plat::audio_mixer()),
+          writers_(SignalAnalysis::GetRecordWriterFactory()) {}
+    ~KeptEngineServices() {
+        SetSoundOutputFactory(nullptr);
+        SetRecordingFactory(nullptr);
+        SetRecordWavOpener(nullptr);
+        SignalAnalysis::SetRecordWriterFactory(writers_);
+        plat::set_audio_playback_driver(driver_);
+        plat::set_audio_mixer(mixer_);
+    }
+
+private:
+    decltype(plat::audio_playback_driver()) driver_;
+    decltype(plat::audio_mixer()) mixer_;
+    decltype(SignalAnalysis::GetRecordWriterFactory()) writers_;
+};
+
+// A working folder with the first start's default configuration, as the
+// program installs it beside itself; the path of its settings file.
+inline std::string DefaultWorkFolder(const std::string& work) {
+    AppPaths::Init(work, {});
+    std::filesystem::create_directories(AppPaths::DataDir());
+    CQR7App::InstallDefaultConfiguration(AppPaths::ProgramDir() + "/default", AppPaths::DataDir());
+    return AppPaths::MainCfg();
+}
+
+// Runs the program on the working folder (headless) until its main dialog
+// closes; makeSteps gives the steps once the dialog is open. The failures of
+// the steps.
+inline std::vector<std::string> RunProgram(const std::string& work,
+                                           const std::function<std::deque<StepDriver::Step>(StepDriver&)>& makeSteps,
+                                           bool safeAnswers = true) {
+    const ModuleScreenServices services = ModuleServices();
+    const KeptEngineServices kept;
+    // One instance per computer: this run's lock is its own, so that other
+    // tests' programs run beside it.
+    const char* lockDir = std::getenv("K2200_LOCK_DIR");
+    const std::optional<std::string> savedLockDir = lockDir ? std::optional<std::string>(lockDir) : std::nullopt;
+    std::filesystem::create_directories(work + "/lock");
+    ::setenv("K2200_LOCK_DIR", (work + "/lock").c_str(), 1);
+    std::unique_ptr<StepDriver> steps;
+    shell::RecordingLauncher launcher;
+    CQR7App::Options options;
+    options.launcher = &launcher;
+    options.mainDialogOpened = [&](plat::Desktop& desktop, CQR7Dlg& dialog) {
+        CMsgDlg::SetSafeAnswers(safeAnswers);
+        steps = std::make_unique<StepDriver>(desktop, dialog);
+        steps->Start(makeSteps(*steps));
+    };
+    std::vector<std::string> failures;
+    {
+        CQR7App app(std::move(options));
+        const std::string workdir = "-workdir:" + work;
+        const char* argv[] = {"tandril", "-headless", workdir.c_str()};
+        app.InitInstance(3, argv);
+        failures = steps ? steps->failures : std::vector<std::string>{"the program did not open its main dialog"};
+        steps.reset();
+    }
+    ModuleServices() = services;
+    ClearExitRequests();
+    if (savedLockDir)
+        ::setenv("K2200_LOCK_DIR", savedLockDir->c_str(), 1);
+    else
+        ::unsetenv("K2200_LOCK_DIR");
+    return failures;
+}
+
+} // namespace programtest
