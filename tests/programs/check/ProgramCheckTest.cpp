@@ -66,12 +66,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Gaps that other work is mending now; each leaves the list once its mend is
-// in (a gap that is filled while still listed fails the check too).
-const std::set<std::string> kBeingMended = {
-    "ModuleScreenServices.askRecordStart", // mended by the record analysis start work
-};
-
 // Lines the test machine itself causes: it has no sound card.
 const std::set<std::string> kMachineLines = {"Speaker mute not available"};
 
@@ -128,7 +122,6 @@ std::vector<Slot> InstalledSlots() {
     out.push_back({"ModuleScreenServices.speedDetector", bool(m.speedDetector)});
     out.push_back({"ModuleScreenServices.previewStrip", bool(m.previewStrip)});
     out.push_back({"ModuleScreenServices.previewHeight", bool(m.previewHeight)});
-    out.push_back({"ModuleScreenServices.askRecordStart", bool(m.askRecordStart)});
     out.push_back({"AboutDlg.CalibrationDates", bool(AboutDlg::CalibrationDates())});
     out.push_back({"AboutDlg.KeyboardTest", bool(AboutDlg::KeyboardTest())});
     out.push_back({"AboutDlg.WindowPosition", bool(AboutDlg::WindowPosition())});
@@ -159,7 +152,7 @@ std::vector<Slot> InstalledSlots() {
 constexpr size_t kFunctionSize = sizeof(std::function<void()>);
 static_assert(sizeof(screens::ScreenServices) == 26 * kFunctionSize, "a new screen service: list it");
 static_assert(sizeof(screens::LauncherServices) == 7 * kFunctionSize, "a new home screen service: list it");
-static_assert(sizeof(ModuleScreenServices) == 8 * kFunctionSize, "a new module screen service: list it");
+static_assert(sizeof(ModuleScreenServices) == 7 * kFunctionSize, "a new module screen service: list it");
 
 // The application log's lines while the program runs.
 class LogLines : public k2200::LogLineSink {
@@ -600,22 +593,13 @@ TEST_P(ProgramCheck, EverySlotIsFilledAndEveryItemRuns) {
         const char* args[] = {"tandril", "-headless", workSwitch.c_str()};
         app.InitInstance(3, args);
         ASSERT_NE(walker, nullptr) << "the main dialog did not open";
-        for (const Slot& slot : walker->slots) {
-            if (kBeingMended.count(slot.name))
-                EXPECT_FALSE(slot.filled) << slot.name << " is filled now: take it off the list of gaps being mended";
-            else
-                EXPECT_TRUE(slot.filled) << slot.name << " is left empty by the program's start-up";
-        }
+        for (const Slot& slot : walker->slots)
+            EXPECT_TRUE(slot.filled) << slot.name << " is left empty by the program's start-up";
         EXPECT_FALSE(walker->slots.empty());
         if (std::getenv("K2200_CHECK_TRACE"))
             for (const std::string& v : walker->visited) std::fprintf(stderr, "visited: %s\n", v.c_str());
         EXPECT_GT(walker->chosen, 20) << "the walk chose too little";
-        for (const std::string& gap : walker->notAvailable) {
-            bool mended = false;
-            for (const std::string& item : kBeingMended)
-                mended = mended || gap.find(item) != std::string::npos;
-            EXPECT_TRUE(mended) << gap;
-        }
+        for (const std::string& gap : walker->notAvailable) ADD_FAILURE() << gap;
         walker.reset();
     }
     ::unsetenv("K2200_LOCK_DIR");
