@@ -24,6 +24,7 @@
 #include "platform/gui/Image.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/startup/ExitActions.h"
+#include "tests/support/ExitRequests.h"
 #include "settings/store/IniFile.h"
 #include "tests/support/TempDir.h"
 #include "ui/dialogs/HtmlDlg.h"

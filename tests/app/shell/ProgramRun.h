@@ -28,6 +28,7 @@
 #include "settings/instrument/PlayedRecording.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/startup/ExitActions.h"
+#include "tests/support/ExitRequests.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/MyDialog.h"
 
