@@ -98,11 +98,10 @@ void ScreenModulAnalyser::StartMeas(bool resume) {
         }
         if (ok && !runup_ && !analyzer_.AskSaveData(true)) ok = false;
         measureEmptyOnly_ = false;
-        if (ok && route_ && graphWnd_) {
+        if (ok && route_ && graphWnd_ && !graphWnd_->ShownGraphs().empty()) {
             bool withData = false, without = false;
-            for (k2200::CGraph* g : graphWnd_->ShownGraphs()) {
-                if (!g || !g->Buffer()) continue;
-                (g->Buffer()->hasData ? withData : without) = true;
+            for (k2200::DataBuffer* buffer : BuffersToMeasure()) {
+                (buffer->hasData ? withData : without) = true;
                 if (withData && without) break;
             }
             if (withData && without) {
@@ -156,7 +155,11 @@ void ScreenModulAnalyser::StartMeas(bool resume) {
 
     if (ok) {
         if (!CheckTachoPulses()) ok = false;
-        if (ok) ok = graphWnd_ ? SetupEngineFromGraphs(*Engine(), errors) : SetupEngineFromBuffers(*Engine(), errors);
+        // A run started in the history view fills the open set, whose save
+        // then joins the shown history.
+        if (ok)
+            ok = graphWnd_ && !ShowsHistoryView() ? SetupEngineFromGraphs(*Engine(), errors)
+                                                  : SetupEngineFromBuffers(*Engine(), errors);
         if (ok && !Engine()->HasProcessors()) {
             CMsgDlg(Messages.NoMeasurableGraph, msgbits::kOk, 0, std::string()).DoModal();
             ok = false;
@@ -272,17 +275,18 @@ void ScreenModulAnalyser::EndMeasurement(bool completed) {
     UpdateStatusBar();
 }
 
+std::vector<k2200::DataBuffer*> ScreenModulAnalyser::BuffersToMeasure() const {
+    if (!graphWnd_ || ShowsHistoryView()) return analyzer_.GetBuffers();
+    std::vector<k2200::DataBuffer*> buffers;
+    for (k2200::CGraph* g : graphWnd_->ShownGraphs())
+        if (g && g->Buffer()) buffers.push_back(g->Buffer());
+    return buffers;
+}
+
 void ScreenModulAnalyser::EnterManualValues(bool& onlyManual) {
     onlyManual = true;
-    std::vector<k2200::DataBuffer*> buffers;
-    if (graphWnd_) {
-        for (k2200::CGraph* g : graphWnd_->ShownGraphs())
-            if (g && g->Buffer()) buffers.push_back(g->Buffer());
-    } else {
-        buffers = analyzer_.GetBuffers();
-    }
     int index = 0;
-    for (k2200::DataBuffer* buffer : buffers) {
+    for (k2200::DataBuffer* buffer : BuffersToMeasure()) {
         ++index;
         const k2200::DataCellTypeParam& cell = buffer->CellParams();
         if (!cell.IsManualEntry() && !is_image_type(cell)) {

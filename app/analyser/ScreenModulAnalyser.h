@@ -131,6 +131,9 @@ public:
     void OnSpeedsKnown(bool detected) override;
     void EndMeasurement(bool completed);
     void EnterManualValues(bool& onlyManual);
+    // The buffers a start measures: the shown graphs' in the actual view,
+    // else the open set's (the history view's graphs show stored readings).
+    std::vector<k2200::DataBuffer*> BuffersToMeasure() const;
     void ReportReadingStatus();
     void SaveAfterMeas();
     // After a route point's save: back to the point list (the run's end then

@@ -347,10 +347,14 @@ void SetSourcesRunupMode(uint8_t mode) {
 }
 
 // A rig whose source plays a tone, with the flat project "Pump" (spectrum
-// and overall value) in the analyser's and the run-up module's folders.
+// and overall value) in the analyser's and the run-up module's folders; on
+// the large display the instrument keys drive the screens.
 struct ToneRig {
-    explicit ToneRig(const std::function<void()>& more = {}, bool runupPlace = false, const std::string& globals = {})
-        : rig(AppRig::GeneratorSettings("tone.json", globals), [&] {
+    explicit ToneRig(const std::function<void()>& more = {}, bool runupPlace = false, const std::string& globals = {},
+                     bool largeDisplay = false)
+        : rig(largeDisplay ? "[globals]\r\nfacelift=2\r\n" + globals + "[SIGNAL SOURCE 0]\r\ntype=3\r\nname=tone.json\r\n"
+                           : AppRig::GeneratorSettings("tone.json", globals),
+              [&] {
               AppRig::WriteTone("tone.json", 250.0, 200.0);
               for (const std::string& folder : {AppPaths::AnalyserDir(), AppPaths::RunupDir()})
                   EXPECT_EQ(apptest::MakeFlatProject(folder, "Pump", apptest::SpectrumAndOverall()), 0);
@@ -360,6 +364,8 @@ struct ToneRig {
         SetSourcesRunupMode(runupPlace ? 1 : 0);
     }
     ~ToneRig() {
+        // The instrument keys go before the program's windows.
+        if (HardwareKeyMode) KeyPanel::Global().Destroy();
         SetSourcesRunupMode(0);
         k2200::cont_saving_limits().SetRecordLimit(ContSavingLimits::kDefaultRecordLimit);
         k2200::HistoryPosition::Global().Reset();
@@ -654,6 +660,112 @@ TEST(AnalyserRouteSave, AutoForwardChoosesTheNextPointAfterTheSave) {
         EXPECT_EQ(Shown(*screen), c.shown);
         EXPECT_FALSE(t.rig.Boxes().Saw(texts::Messages.SaveData)) << "nothing was left to ask about";
     }
+    ScreenModulAnalyser::DoNotAskAgain() = false;
+}
+
+// ---- a run started in the history view (the large display's keys) ----
+
+// Records in the project's data file of each buffer of the open set.
+std::vector<size_t> StoredInProject(Analyzer& analyzer) {
+    std::vector<size_t> out;
+    const std::string data = k2200::data_dir(analyzer.GetProjectPath());
+    for (k2200::DataBuffer* b : analyzer.GetBuffers()) out.push_back(StoredRecords(b->Item(), data));
+    return out;
+}
+
+// Instrument key 0 (F2): START, and STOP once every buffer of the open set
+// stored that many readings more.
+void RunByKey0(AppRig& rig, ScreenModulAnalyser& screen, int readings) {
+    KeyPanel& keys = KeyPanel::Global();
+    ASSERT_EQ(keys.GetKeyCaption(0), texts::Buttons.Start);
+    ASSERT_TRUE(keys.IsKeyIndexEnabled(0));
+    const std::vector<k2200::DataBuffer*> buffers = screen.GetAnalyzer().GetBuffers();
+    ASSERT_FALSE(buffers.empty());
+    std::vector<int> before;
+    for (k2200::DataBuffer* b : buffers) before.push_back(b->hasData ? StoredCount(b) : 0);
+    rig.Key(plat::VK_F2);
+    ASSERT_TRUE(screen.IsMeasuring()) << rig.AllPanes();
+    EXPECT_EQ(keys.GetKeyCaption(0), texts::Buttons.Stop);
+    const bool filled = rig.WaitUntil([&] {
+        for (size_t i = 0; i < buffers.size(); ++i)
+            if (!buffers[i]->hasData || StoredCount(buffers[i]) < before[i] + readings) return false;
+        return true;
+    });
+    rig.Key(plat::VK_F2);
+    ASSERT_TRUE(rig.WaitUntil([&] { return !screen.IsMeasuring(); }));
+    ASSERT_TRUE(filled) << "the open place's buffers got no readings";
+}
+
+// "View Trend" from the Set menu (instrument key 6, F8).
+void ViewTrend(AppRig& rig, ScreenModulAnalyser& screen) {
+    ASSERT_TRUE(rig.ChooseMenuEntry(screen, plat::VK_F8, 27));
+    ASSERT_TRUE(k2200::HistoryPosition::Global().historyView);
+    ASSERT_NE(screen.GetAnalyzer().GetHistoryBuffers(), nullptr);
+}
+
+// The analyser keeps the run's readings for the user's save like any other:
+// back in the actual view "Save Data" writes them into the project.
+TEST(AnalyserHistoryStart, TheRunsReadingsReachTheProjectsDataFiles) {
+    ToneRig t({}, false, {}, true);
+    ScreenModulAnalyser* screen = t.Open(1);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(HardwareKeyMode);
+    ASSERT_NE(screen->GraphWindow(), nullptr);
+    Analyzer& analyzer = screen->GetAnalyzer();
+    t.rig.Boxes();
+    RunByKey0(t.rig, *screen, 1);
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, plat::VK_F8, 29));  // "Save Data"
+    const std::vector<size_t> saved = StoredInProject(analyzer);
+    ASSERT_EQ(saved.size(), 2u);
+    for (size_t n : saved) ASSERT_EQ(n, 1u);
+
+    ViewTrend(t.rig, *screen);
+    RunByKey0(t.rig, *screen, 1);
+    EXPECT_TRUE(k2200::HistoryPosition::Global().historyView) << "the history stays shown";
+    ASSERT_TRUE(analyzer.HasPendingReadings());
+    t.rig.Key(plat::VK_ESCAPE);  // "View Actual"
+    EXPECT_FALSE(k2200::HistoryPosition::Global().historyView);
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, plat::VK_F8, 29));
+    EXPECT_FALSE(analyzer.HasPendingReadings());
+    const std::vector<size_t> now = StoredInProject(analyzer);
+    ASSERT_EQ(now.size(), saved.size());
+    // A save writes the run's result: one reading more in each file.
+    for (size_t i = 0; i < now.size(); ++i) EXPECT_EQ(now[i], saved[i] + 1) << "buffer " << i;
+}
+
+// The route saves at the run's end; the shown history is read again and
+// ends with the new reading.
+TEST(AnalyserHistoryStart, TheRoutesSaveAfterTheRunJoinsTheShownHistory) {
+    ScreenModulAnalyser::DoNotAskAgain() = true;
+    ToneRig t([] { EXPECT_EQ(apptest::MakeTreeProject(AppPaths::RouteDir(), "Plant", TwoPoints()), 0); }, false,
+              "route save=1\r\nroute forward=0\r\n", true);
+    t.rig.Boxes();
+    ScreenModulAnalyser* screen = OpenPoint(t, "Motor");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(HardwareKeyMode);
+    Analyzer& analyzer = screen->GetAnalyzer();
+    MeasureOnce(t.rig, *screen);
+    ASSERT_EQ(Shown(*screen), "place:Motor");
+    ASSERT_FALSE(analyzer.HasPendingReadings());
+    const std::vector<size_t> saved = StoredInProject(analyzer);
+    ASSERT_EQ(saved.size(), 2u);
+
+    ViewTrend(t.rig, *screen);
+    k2200::HistoryPosition& h = k2200::HistoryPosition::Global();
+    const plat::FileTime lastBefore = h.last;
+    RunByKey0(t.rig, *screen, 1);
+    EXPECT_FALSE(analyzer.HasPendingReadings()) << "saved at the end of the run";
+    const std::vector<size_t> now = StoredInProject(analyzer);
+    ASSERT_EQ(now.size(), saved.size());
+    for (size_t i = 0; i < now.size(); ++i) EXPECT_EQ(now[i], saved[i] + 1) << "buffer " << i;
+    EXPECT_TRUE(h.historyView);
+    EXPECT_EQ(Shown(*screen), "place:Motor");
+    plat::FileTime first = 0, last = 0;
+    analyzer.GetTimeRange(first, last);
+    EXPECT_GT(last, lastBefore) << "the history holds the new reading";
+    EXPECT_EQ(h.last, last);
+    EXPECT_EQ(h.current, last);
+    t.rig.Snapshot("analyser_history_after_run.png");
     ScreenModulAnalyser::DoNotAskAgain() = false;
 }
 
