@@ -155,5 +155,51 @@ TEST_F(SpectrumSpeedSources, SpeedIsThePeakOfTheMeasuredVelocitySpectrum) {
     }
 }
 
+// The slot's speed source is the speed of the module's readings. A spectrum
+// source: the Korim cell whose velocity spectrum feeds it rates its first
+// reading at the speed found in that spectrum, and a spectrum cell that names
+// no speed source of its own takes that speed too. A fixed value: an overall
+// value reading carries it from the first block on.
+TEST_F(SpectrumSpeedSources, TheSlotsSpeedSourceIsTheSpeedOfTheModulesReadings) {
+    const testsupport::ReferenceData ref("engine/speed_source.txt");
+    const double peak = ref["velocity_peak"][0];
+    auto spectrumSpeed = std::make_unique<k2200::SpeedSourceSpectrumParam>();
+    spectrumSpeed->channel = 0;
+    spectrumSpeed->minimumSpeed = 3.0;
+    spectrumSpeed->maximumSpeed = 50.0;
+    auto fixedSpeed = std::make_unique<k2200::SpeedSourceValueParam>();
+    fixedSpeed->value = 12.5;
+    struct Case {
+        const char* name;
+        std::unique_ptr<k2200::SpeedSourceParam> setting;
+        std::vector<DataType> types;  // on channels 1, 2 ...
+        double speed;
+    };
+    Case cases[] = {
+        {"spectrum", std::move(spectrumSpeed), {DataType::Korim, DataType::Spec}, peak},
+        {"value", std::move(fixedSpeed), {DataType::Wideband}, 12.5},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        instrument_.slots[0]->settings.speedSource = std::move(c.setting);
+        std::vector<std::unique_ptr<k2200::DataBuffer>> owned;
+        std::vector<k2200::DataBuffer*> set;
+        for (size_t i = 0; i < c.types.size(); ++i) {
+            owned.push_back(NewMeasurement(c.types[i], uint8_t(i), uint32_t(i + 1)));
+            ASSERT_TRUE(owned.back());
+            set.push_back(owned.back().get());
+        }
+        engineset::measure_set(instrument_, set, [&](size_t i) { return "measurement " + std::to_string(i + 1); });
+        for (size_t i = 0; i < set.size(); ++i) {
+            SCOPED_TRACE("measurement " + std::to_string(i + 1));
+            ASSERT_GE(set[i]->recordCount, 1);
+            ASSERT_TRUE(set[i]->ReadRecord(0));
+            EXPECT_FALSE(k2200::is_low_speed(set[i]->CurrentHeader().status));
+            EXPECT_NEAR(set[i]->CurrentHeader().speed, c.speed, 0.005);
+            set[i]->Close();
+        }
+    }
+}
+
 } // namespace
 } // namespace speedsourcestest
