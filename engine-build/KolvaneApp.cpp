@@ -19,6 +19,7 @@
 #include "engine-build/StatusBlockSinks.h"
 #include "engine/meas/RunnerBindings.h"
 #include "engine/recordings/AudioPlayer.h"
+#include "engine/sources/SignalSourceHw.h"
 #include "engine/status/EngineTexts.h"
 #include "online/OnlineAdmin.h"
 #include "online/OnlineEngineMeasurement.h"
@@ -163,7 +164,6 @@ int KolvaneApp::Init(int argc, const char* const* argv) {
         return kExitOk;
     }
     CleanLogFolder(AppPaths::LogDir(), kLogKeepCount, kLogMaxCount, kLogKeepBytes, kLogMaxBytes, kLogMaxAge);
-    utils::FtdiLibrary::Load();
     Instrument& instrument = Instrument::Global();
     instrument.LoadBrand();
     UptimeWait();
@@ -176,6 +176,8 @@ int KolvaneApp::Init(int argc, const char* const* argv) {
     store.LoadAll(true);
     if (!disc.empty()) startup::LoadSettingsFile(path_join(disc, "qr7ex.cfg"), true);
     startup::LoadSettingsFile(path_join(AppPaths::RootDir(), "hw.ini"), false);
+    // The boards' USB ids are settings: the driver is loaded once they are read.
+    SignalSourceHw::LoadDriver(AppPaths::MainCfg());
     // One source slot per measurement card ("num hw boards", at least one).
     if (instrument.slots.empty()) {
         const int32_t boards = InstrumentGlobals::Global().numHwBoards;

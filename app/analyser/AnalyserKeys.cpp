@@ -447,6 +447,7 @@ void ScreenModulAnalyser::OnMeasSettingsChanged() {
 }
 
 void ScreenModulAnalyser::OnGlobalsChanged() {
+    SetTrendAxis();
     if (graphWnd_) {
         graphWnd_->RefreshGraphs(false);
         graphWnd_->Invalidate();

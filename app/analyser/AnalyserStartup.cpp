@@ -13,12 +13,14 @@
 #include "core/texts/ModulsSection.h"
 #include "engine/meas/MeasEngine.h"
 #include "engine/status/MeasEngineGuiUtils.h"
+#include "graphs/base/HistoryPosition.h"
 #include "graphs/window/GraphWnd.h"
 #include "modules/datadisc/DataDiscTransfer.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/projects/ProjectManager.h"
 #include "settings/store/InstrumentGlobals.h"
+#include "settings/store/ModuleSettings.h"
 #include "system/utils/UserPrompt.h"
 #include "ui/lists/SelectList.h"
 
@@ -55,6 +57,10 @@ void ScreenModulAnalyser::SetVariant(unsigned module) {
     }
 }
 
+void ScreenModulAnalyser::SetTrendAxis() {
+    k2200::HistoryPosition::Global().relativeTime = runup_ && ModuleSettings::Global().runup.trendAxe == 0;
+}
+
 std::string ScreenModulAnalyser::GetSortFileName() const {
     if (analyser_) return "analyzer.txt";
     if (route_) return "route.txt";
@@ -83,6 +89,7 @@ void ScreenModulAnalyser::OnCreateScreen() {
     k2200::make_default_measurement_item(templates_[3]);
 
     SetVariant(Instrument::Global().currentModule);
+    SetTrendAxis();
 
     if (utils::IsFlashImportEnabled() && !projectFolder_.empty()) {
         k2200::app_log().Log(0, "importing from flash...");

@@ -429,6 +429,9 @@ protected:
 
 private:
     void SetVariant(unsigned module);
+    // Run-up trends count seconds from the history start unless the run-up
+    // settings ask for the date and time; every other variant shows dates.
+    void SetTrendAxis();
     void ShowList1Keys();
     void AddSpeedEntries(MyListBox& menu);
     bool HasOpenProject() const;

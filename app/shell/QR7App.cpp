@@ -28,6 +28,7 @@
 #include "engine/recordings/AudioPlayer.h"
 #include "engine/recordings/RecordProcessor.h"
 #include "engine/recordings/StoredRecording.h"
+#include "engine/sources/SignalSourceHw.h"
 #include "engine/sources/wendle/WendleSettings.h"
 #include "graphs/kinds/SpeedFftMaker.h"
 #include "graphs/properties/GraphPropertiesInstall.h"
@@ -235,7 +236,6 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
     }
     CleanLogFolder(AppPaths::LogDir(), kLogKeepCount, kLogMaxCount, kLogKeepBytes, kLogMaxBytes, kLogMaxAge);
 
-    utils::FtdiLibrary::Load();
     Instrument& instrument = Instrument::Global();
     instrument.LoadBrand();
     k2200::language_file().RegisterSections();
@@ -248,6 +248,8 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
     store.LoadBatteryLevels();
     if (!disc.empty()) LoadSettingsFile(k2200::path_join(disc, "qr7ex.cfg"), true);
     LoadSettingsFile(k2200::path_join(AppPaths::RootDir(), "hw.ini"), false);
+    // The boards' USB ids are settings: the driver is loaded once they are read.
+    SignalSourceHw::LoadDriver(AppPaths::MainCfg());
     // The serial ports' reservations, the device control that restarts a hung
     // port and the reset board live until the run ends. Nothing here sends the
     // board's "ready" while the program runs, so its watchdog is switched off.

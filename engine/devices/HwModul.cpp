@@ -575,16 +575,22 @@ void HwModul::OnMeasLoopEnd() {
 // ---- blocks -------------------------------------------------------------------------------
 
 void HwModul::SpeedCheckStep() {
+    double* trace = DataPath().MutableSpeedTrace();
+    const int32_t n = std::max(0, DataPath().SamplesPerBlock());
+    // The slot's speed source, once it has a speed, is the speed of the
+    // module's blocks; a speed check below still overrides it.
+    if (const auto& sink = TachoSink(); sink && trace && n > 0 && sink->HasSpeed()) {
+        sinkFlags_.resize(size_t(n));
+        bool valid = false;
+        sink->GetSpeeds(false, trace, sinkFlags_.data(), unsigned(n), valid);
+    }
     if (speedCheck_) {
         const double* x = DataPath().ChannelSamples(speedCheck_->ChannelIndex() & 3);
-        if (x) speed_check_value().Put(speedCheck_->Process(x, DataPath().SamplesPerBlock()));
+        if (x) speed_check_value().Put(speedCheck_->Process(x, n));
     }
     double value = 0.0;
-    if (!speed_check_value().Take(value)) return;
-    double* trace = DataPath().MutableSpeedTrace();
-    const int32_t n = DataPath().SamplesPerBlock();
-    if (!trace) return;
-    std::fill(trace, trace + std::max(0, n), value);
+    speedChecked_ = speed_check_value().Take(value);
+    if (speedChecked_ && trace) std::fill(trace, trace + n, value);
 }
 
 void HwModul::ProcessInitBlock() {

@@ -275,6 +275,7 @@ public:
     uint32_t GetBlockNumber() const override { return blockNumber_; }
     unsigned GetSpeedIndex() const override;
     double GetSpeedAt(unsigned index) const override;
+    SignalAnalysis::SpeedSource* GetSpeedSource() const override { return speedChecked_ ? nullptr : TachoSink().get(); }
     const SignalAnalysis::ChannelFlags& GetChannelFlags() const override { return channelFlags_; }
     double GetDcValue(unsigned localChannel) const override;
     bool GetDcTrigger() const override;
@@ -322,6 +323,7 @@ private:
                 Errors* warnings);
     void SortProcessors();
     bool SetupDeviceOptions(Errors& errors);
+    // The block's speed trace: the slot's speed source, then the speed check.
     void SpeedCheckStep();
     // The processors through the block's steps: each one that reads its
     // stream alone only at the steps where that stream has a sample, taking
@@ -386,6 +388,10 @@ private:
     std::vector<std::pair<const SignalAnalysis::SampleCursor*, const SignalAnalysis::ConnectorCursor*>> stepCursors_;
     static std::atomic<bool> sampleRuns_;
     std::unique_ptr<SignalAnalysis::SpeedCheck> speedCheck_;
+    // Scratch pulse flags of the slot's speed source, one per sample.
+    std::vector<uint8_t> sinkFlags_;
+    // A speed check set this block's speed.
+    bool speedChecked_ = false;
     // The speeds kept per block for the processors' speed sources (map nodes
     // stay where they are, so the addresses handed out stay valid).
     std::map<SignalAnalysis::SpeedSource*, double> blockSpeeds_;

@@ -265,8 +265,7 @@ public:
     void AddAcListener(std::shared_ptr<AcSignalListener> l) override { module_.AddAcListener(std::move(l)); }
     void AddDcListener(std::shared_ptr<DcSignalListener> l) override { module_.AddDcListener(std::move(l)); }
     void AddTachoListener(std::shared_ptr<TachoSignalListener> l) override { module_.AddTachoListener(std::move(l)); }
-    // The module asks the engine for its slot's source itself (the same cached one).
-    void SetTachoSink(std::shared_ptr<SpeedSource>) override {}
+    void SetTachoSink(std::shared_ptr<SpeedSource> s) override { module_.SetTachoSink(std::move(s)); }
     void SetDcChannelSource(int32_t channel, DcValueProvider* provider) override {
         module_.SetDcChannelSource(channel, provider);
     }

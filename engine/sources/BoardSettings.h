@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "system/usbserial/FtdiLibrary.h"
+
 struct BoardSettings {
-    uint16_t vendorId = 0x0403;
-    uint16_t productId = 0x6001;
+    uint16_t vendorId = utils::FtdiLibrary::kDefaultVendorId;
+    uint16_t productId = utils::FtdiLibrary::kDefaultProductId;
     std::string flashAccessCode;
 
     static BoardSettings& Global();

@@ -346,9 +346,9 @@ bool SignalSourceHw::AnyIcpChanged() {
 
 bool SignalSourceHw::AnyBoardRegistered() { return BoardTable::Global().AnyRegistered(); }
 
-// no program calls this: the programs load the driver with the default ids at start, before the settings are read
-bool SignalSourceHw::LoadDriver() {
-    const BoardSettings& board = BoardSettings::Global();
+bool SignalSourceHw::LoadDriver(const std::string& settingsFile) {
+    BoardSettings& board = BoardSettings::Global();
+    board.Load(settingsFile);
     return utils::FtdiLibrary::Load(board.vendorId, board.productId);
 }
 

@@ -82,8 +82,9 @@ public:
     static bool IcpChanged(SourceSlot* sourceSlot);
     static bool AnyIcpChanged();
     static bool AnyBoardRegistered();
-    // Installs the libftdi1 driver with the ids of BoardSettings.
-    static bool LoadDriver();
+    // Reads the board settings from the settings file and installs the
+    // libftdi1 driver for their USB ids.
+    static bool LoadDriver(const std::string& settingsFile);
 
     // ---- service mode and flash ----
     // The service command (flagged, a strobe value in Hz, or plain).

@@ -566,12 +566,17 @@ void DataProcessor::AfterBlock() {
     ResetReading();
 }
 
-void DataProcessor::UpdateHeaderSpeed() {
+void DataProcessor::UpdateHeaderSpeedWhenFresh() {
+    SpeedSource* source = speedSource ? speedSource.get() : modul ? modul->GetSpeedSource() : nullptr;
+    if (source && source->HasNewValue(speedsSeen)) UpdateHeaderSpeed(source);
+}
+
+void DataProcessor::UpdateHeaderSpeed(SpeedSource* source) {
     double speed = 0.0;
     if (useMeasuredSpeed) {
         const unsigned index = modul ? modul->GetSpeedIndex() : 0;
-        if (speedSource)
-            speed = speedSource->GetSpeed(index);
+        if (source)
+            speed = source->GetSpeed(index);
         else if (modul)
             speed = modul->GetSpeedAt(index);
     }

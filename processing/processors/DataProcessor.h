@@ -168,7 +168,12 @@ public:
     void ApplyChannelFlags();
     bool AppendPendingRecord(bool final);
     bool IsAtRepeatLimit() const;
-    void UpdateHeaderSpeed();
+    void UpdateHeaderSpeed() { UpdateHeaderSpeed(speedSource.get()); }
+    // The same from that source, or from the module's speed table without one.
+    void UpdateHeaderSpeed(SpeedSource* source);
+    // A speed found since the reading began is the reading's speed: the
+    // cell's own source, else the slot's that the module's speed follows.
+    void UpdateHeaderSpeedWhenFresh();
     void UpdateRecordTime();
     void AddReadingListener(std::function<void()> listener) { readingListeners.push_back(std::move(listener)); }
 
@@ -308,6 +313,8 @@ protected:
     const SlotView* sourceSlot = nullptr;
     BlockFormat* blockFormat = nullptr;
     std::shared_ptr<SpeedSource> speedSource;
+    // The speeds of the source above (or the module's) seen so far.
+    uint64_t speedsSeen = 0;
     RetrigEntry* retrig = nullptr;
     double treshold = 0.0;
     uint32_t readingsPerStart = 1;

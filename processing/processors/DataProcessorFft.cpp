@@ -320,7 +320,7 @@ void DataProcessorSpec::Transform() {
     ToAmplitude(power.data(), lines);
     phaseAverager.AddComplex(packed.data(), phase.data(), int(lines));
     for (DataProcessorSpecListener* l : listeners) l->OnSpectrum();
-    if (speedSource && speedSource->HasNewValue()) UpdateHeaderSpeed();
+    UpdateHeaderSpeedWhenFresh();
     Evaluate();
     {
         std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());

@@ -129,6 +129,9 @@ public:
     virtual unsigned GetSpeedIndex() const = 0;
     // The speed table's value at index (Hz); 0 outside it.
     virtual double GetSpeedAt(unsigned index) const = 0;
+    // The source the speed table follows (the slot's speed source); null
+    // when the table is the module's own tacho.
+    virtual SpeedSource* GetSpeedSource() const { return nullptr; }
     virtual const ChannelFlags& GetChannelFlags() const = 0;
     virtual double GetDcValue(unsigned localChannel) const = 0;
     // The trigger flag of the current DC value block.

@@ -44,6 +44,14 @@ void SpectrumSpeedSource::OnSpectrum() {
     if (f == 0.0 && interval_) f = interval_->GetSpeed();
     std::lock_guard<std::mutex> guard(lock_);
     Publish(f);
+    ++found_;
+}
+
+bool SpectrumSpeedSource::HasNewValue(uint64_t& seen) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const bool fresh = seen != found_;
+    seen = found_;
+    return fresh;
 }
 
 void SpectrumSpeedSource::OnReadingStored() {

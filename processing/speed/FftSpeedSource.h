@@ -28,6 +28,8 @@ public:
     void OnSpectrum() override;
     void OnReadingStored();
 
+    // A speed per spectrum.
+    bool HasNewValue(uint64_t& seen) override;
     bool IsSpectrumSource() const override { return true; }
     SpectrumProcessorView* GetSourceProcessor() const override { return processor_; }
 
@@ -38,6 +40,8 @@ private:
     std::unique_ptr<PeakSearch> finder_;
     double threshold_;
     int64_t lastTime_ = 0;
+    // Speeds found so far (under the lock).
+    uint64_t found_ = 0;
 };
 
 } // namespace SignalAnalysis

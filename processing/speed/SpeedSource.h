@@ -25,9 +25,13 @@ public:
     virtual void GetSpeeds(bool withFlags, double* speeds, uint8_t* flags, unsigned count, bool& valid) = 0;
     virtual double GetSpeed(unsigned index) = 0;
     virtual bool HasSpeed() = 0;
-    // A speed came since the last question (sources that know when their
-    // value is fresh say so; the others never).
-    virtual bool HasNewValue() { return false; }
+    // A speed came since the asker last looked; seen is the asker's own
+    // count of the speeds it has seen, brought up to date (sources that know
+    // when their value is fresh count their speeds; the others never say so).
+    virtual bool HasNewValue(uint64_t& seen) {
+        (void)seen;
+        return false;
+    }
     virtual bool IsSpectrumSource() const { return false; }
     // The spectrum processor that feeds the source (processors that read the
     // speed run after it); null for the other kinds.

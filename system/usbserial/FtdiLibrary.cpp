@@ -10,6 +10,7 @@
 namespace utils {
 
 bool FtdiLibrary::Load(uint16_t vendorId, uint16_t productId) {
+    sys_log(0, k2200::format("FTDI USB ids %04X:%04X", unsigned(vendorId), unsigned(productId)));
     return Load([vendorId, productId](std::string& error) {
         return plat::make_libftdi_driver(vendorId, productId, error);
     });

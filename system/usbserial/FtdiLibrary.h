@@ -26,7 +26,7 @@ public:
     using DriverFactory = std::function<std::shared_ptr<plat::UsbSerialDriver>(std::string& error)>;
 
     // Unloads, then installs the libftdi1 driver for these ids.
-    static bool Load(uint16_t vendorId = kDefaultVendorId, uint16_t productId = kDefaultProductId);
+    static bool Load(uint16_t vendorId, uint16_t productId);
     // The same with another driver (tests).
     static bool Load(const DriverFactory& factory);
     // Removes the driver; afterwards the binding reports not loaded.

@@ -31,6 +31,7 @@
 #include "processing/processors/RecordingTarget.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/SourceSlot.h"
+#include "settings/store/ModuleSettings.h"
 #include "tests/app/AnalyserFixtures.h"
 #include "tests/app/AppRig.h"
 #include "tests/app/BufferState.h"
@@ -480,6 +481,45 @@ TEST(AnalyserHistoryScreen, RunupKeepsEachRunInAFolderOfItsOwnAndShowsItsHistory
     screen->KeyBarAction();
     EXPECT_TRUE(analyzer.IsOpenHistory(runs[1]));
     EXPECT_TRUE(h.historyView);
+}
+
+// The run-up trends count seconds from the history start with "trend axe" 0
+// and show the date and time with 1; the analyser always shows dates.
+TEST(AnalyserHistoryScreen, RunupTrendAxisFollowsTheRunupSettings) {
+    struct Case {
+        int trendAxe;
+        bool relative;
+    };
+    for (const Case c : {Case{0, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.trendAxe);
+        ToneRig t({}, false, "[RUNUP GLOBALS]\r\ntrend axe=" + std::to_string(c.trendAxe) + "\r\n");
+        ScreenModulAnalyser* screen = t.Open(3);
+        ASSERT_NE(screen, nullptr);
+        t.rig.Boxes();
+        RunFor(t.rig, *screen, 2);
+        ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, 0x74, 27));
+        t.rig.Key(plat::VK_RETURN);
+        const k2200::HistoryPosition& h = k2200::HistoryPosition::Global();
+        ASSERT_TRUE(h.historyView);
+        ASSERT_LT(h.first, h.last);
+        // The position's time shows once the user steps through the history.
+        ASSERT_NE(screen->GraphWindow(), nullptr);
+        screen->GraphWindow()->StepHistoryBack(1);
+        const int64_t span = h.current - h.first;
+        const std::string shown = c.relative ? ui::TimeSpanToText(&span) : ui::FileTimeToText(h.current);
+        EXPECT_EQ(AppRig::Pane(1, CMyStatusBar::kRight).substr(0, shown.size()), shown) << AppRig::AllPanes();
+        t.rig.Snapshot("runup_trend_axis_" + std::to_string(c.trendAxe) + ".png");
+        t.rig.Key(plat::VK_ESCAPE);
+
+        // The run-up settings changed from the global menu take effect at once.
+        ModuleSettings::Global().runup.trendAxe = 1 - c.trendAxe;
+        screen->OnGlobalsChanged();
+        EXPECT_EQ(h.relativeTime, !c.relative);
+
+        t.Open(1);
+        ASSERT_NE(t.rig.ModuleAs<ScreenModulAnalyser>(), nullptr);
+        EXPECT_FALSE(h.relativeTime);
+    }
 }
 
 // A request for new files while the run goes on (here the record limit of a

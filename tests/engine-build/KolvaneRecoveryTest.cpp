@@ -101,5 +101,24 @@ TEST(KolvaneRecovery, APortRestartReachesTheSysfsControl) {
     EXPECT_TRUE(bound);
 }
 
+// The boards' USB ids of the settings file reach the driver that the
+// engine's start-up loads (a project run ends the start right after it).
+TEST(KolvaneRecovery, BoardUsbIdsOfTheSettingsReachTheDriver) {
+    testsupport::TempDir dir;
+    fs::create_directories(dir.Path() / "work" / "data");
+    testsupport::WriteFile(dir.File("work") + "/data/QR7.cfg", "[BOARD]\nusb vendor=1a86\nusb product=7523\n");
+    testsupport::AppLogCapture log;
+    k2200::KolvaneApp::Options options;
+    options.uptimeMs = [] { return uint64_t(3600000); };
+    options.sysRoot = dir.File("sys");
+    const std::vector<std::string> args{"kolvane", "-workdir:" + dir.File("work"), "-lockdir:" + dir.File("lock"),
+                                        "-proj:" + dir.File("missing/project"), "-record:nothing", "-id:1"};
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    k2200::KolvaneApp app(options);
+    app.Init(int(argv.size()), argv.data());
+    EXPECT_TRUE(log.Contains("FTDI USB ids 1A86:7523"));
+}
+
 } // namespace
 } // namespace kolvanerecoverytest

@@ -111,6 +111,37 @@ TEST_F(StartUpServices, ResetBoardAndPortRestartAtStartUp) {
     EXPECT_TRUE(log.Contains("port restarted"));
 }
 
+// The boards' USB ids of the settings file reach the driver that the
+// start-up loads (a project run ends the start right after it).
+TEST_F(StartUpServices, BoardUsbIdsOfTheSettingsReachTheDriver) {
+    struct Case {
+        const char* settings;
+        const char* ids;
+    };
+    const Case cases[] = {
+        {"[BOARD]\nusb vendor=1a86\nusb product=7523\n", "FTDI USB ids 1A86:7523"},
+        {"", "FTDI USB ids 0403:6001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ids);
+        testsupport::TempDir dir;
+        const std::string work = dir.File("work");
+        fs::create_directories(work + "/data");
+        testsupport::WriteFile(work + "/data/QR7.cfg", c.settings);
+        testsupport::AppLogCapture log;
+        shell::RecordingLauncher launcher;
+        CQR7App::Options options;
+        options.launcher = &launcher;
+        options.sysRoot = dir.File("sys");
+        CQR7App app(std::move(options));
+        const std::string workdir = "-workdir:" + work;
+        const std::string project = "-proj:" + dir.File("missing/project");
+        const char* argv[] = {"tandril", "-headless", workdir.c_str(), project.c_str(), "-record:nothing", "-id:1"};
+        app.InitInstance(6, argv);
+        EXPECT_TRUE(log.Contains(c.ids));
+    }
+}
+
 // The engine's own words (its device messages) follow the language's
 // sections once the program has started.
 TEST_F(StartUpServices, EngineTextsFollowTheLanguageSections) {
