@@ -441,7 +441,11 @@ private:
         } else {
             keys = {0x74, 0x75, 0x76, 0x77};
         }
-        if (keys.empty()) notAvailable.push_back("module " + std::to_string(module) + ": no key offered");
+        // The service test pages keep their own buttons and no key bar in either
+        // look (their screen leaves the key bar alone); Enter and Escape run them.
+        constexpr unsigned kServiceTests = 13;
+        if (keys.empty() && module != kServiceTests)
+            notAvailable.push_back("module " + std::to_string(module) + ": no key offered");
         for (int vk : keys) {
             if (!dialog_.ModuleScreen() && !OpenModule(module)) break;
             Visit("module " + std::to_string(module) + " key F" + std::to_string(vk - 0x70 + 1) + " \"" +
