@@ -347,11 +347,12 @@ void ScreenModulAnalyser::ClearListItems() {
 
 void ScreenModulAnalyser::AddMeasToPlace(const k2200::DataCell& cell, const std::string& name,
                                          const k2200::GraphSettings* graph) {
+    k2200::DataCell made = cell;
+    made.graph = graph ? *graph : InstrumentGlobals::Global().DefaultGraphSettings(cell.typeParam.IsStaticType());
     if (graphWnd_) {
         k2200::k2200_item item;
         k2200::make_default_measurement_item(item);
-        item.Cell() = cell;
-        if (graph) item.Cell().graph = *graph;
+        item.Cell() = made;
         graphWnd_->AddMeasurement(item, name, 0);
         analyzer_.MarkDiskChanged();
         return;
@@ -363,7 +364,7 @@ void ScreenModulAnalyser::AddMeasToPlace(const k2200::DataCell& cell, const std:
     // Without a name the measurement is named by its cell, as the graph window names it.
     const std::string shown = name.empty() ? ui::MeasTitleToText(cell.typeParam, true, true) : name;
     ::Analyzer::Errors errors;
-    ShowAddedItem(analyzer_.CreateItem(shown, after, &cell, errors), texts::Messages.CannotAddItem, errors);
+    ShowAddedItem(analyzer_.CreateItem(shown, after, &made, errors), texts::Messages.CannotAddItem, errors);
 }
 
 void ScreenModulAnalyser::ClearPlaceData() {

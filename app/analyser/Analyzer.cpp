@@ -476,7 +476,7 @@ k2200::DataBuffer* Analyzer::ReplaceCell(const k2200::DataCellTypeParam& params,
     const std::string name = newTitle ? ui::MeasTitleToText(params, true, true) : old->Item().GetName();
     k2200::GraphSettings graph = old->Item().Cell().graph;
     const bool sameType = old->CellParams().type == params.type;
-    if (!sameType) graph = fresh.Cell().graph;
+    if (!sameType) graph = InstrumentGlobals::Global().DefaultGraphSettings(params.IsStaticType());
     k2200::DataBuffer* added = setActual_->AddMeasurement(cell, id, name, &graph);
     if (added && sameType)
         for (unsigned ch = 0; ch < 4; ++ch) added->SetChannelRecord(ch, old->GetChannelRecord(ch));

@@ -16,6 +16,7 @@
 #include "core/texts/MessagesSection.h"
 #include "core/time/FileTime.h"
 #include "platform/ResultCodes.h"
+#include "settings/store/InstrumentGlobals.h"
 #include "system/utils/UtilsError.h"
 
 namespace {
@@ -119,11 +120,11 @@ k2200::DataBuffer* AnalyzerSet::AddMeasurement(const k2200::DataCell& cell, uint
     k2200::k2200_item item(*added);
     const bool valid = item.Cell().valid;
     const uint8_t status = item.Cell().status;
-    const k2200::GraphSettings defaults = item.Cell().graph;
     item.Cell() = cell;
     item.Cell().valid = valid;
     item.Cell().status = status;
-    item.Cell().graph = graph ? *graph : defaults;
+    item.Cell().graph =
+        graph ? *graph : InstrumentGlobals::Global().DefaultGraphSettings(cell.typeParam.IsStaticType());
     project_->Update(item, true);
     std::unique_ptr<k2200::DataBuffer> buffer = k2200::create_buffer_for_item(project_->GetItem(item.id), project_);
     if (!buffer) return nullptr;

@@ -35,11 +35,13 @@ MeasEngineStethoscope::~MeasEngineStethoscope() {
     processor_.reset();
 }
 
+// no program calls this: the program's main window takes the stop message; a rig without one watches here
 void MeasEngineStethoscope::SetStoppedCallback(std::function<void()> callback) {
     std::lock_guard lock(callbackLock_);
     stoppedCallback_ = std::move(callback);
 }
 
+// no program calls this: the program paces by the wall clock; a rig gives a clock of its own so that nothing waits
 void MeasEngineStethoscope::SetPacerFactory(PacerFactory factory) {
     std::lock_guard lock(audioLock_);
     pacerFactory_ = std::move(factory);
@@ -57,6 +59,7 @@ double MeasEngineStethoscope::DecodedRate() {
     return scale > 0.0 && std::isfinite(scale) ? fs / scale : fs;
 }
 
+// no program calls this: no screen shows which channels are heard; a rig reads it to check the channel choice
 std::vector<uint8_t> MeasEngineStethoscope::GetPlayedChannels() const {
     std::lock_guard lock(audioLock_);
     return playedChannels_;

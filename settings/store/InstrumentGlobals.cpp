@@ -18,6 +18,14 @@ int32_t InstrumentGlobals::GetDefaultDetectType() const {
     return static_cast<int32_t>(InstrumentGlobalGraphProperties::Global().valueType);
 }
 
+k2200::GraphSettings InstrumentGlobals::DefaultGraphSettings(bool staticType) const {
+    k2200::GraphSettings graph;
+    // The detection type stays open: the cell's readers take the defaults'.
+    InstrumentGlobalGraphProperties::Global().ApplyTo(graph, false, staticType);
+    graph.orderZ() = 0;
+    return graph;
+}
+
 k2200::Unit InstrumentGlobals::GetVelocityUnit() const { return unitsType == 1 ? k2200::kIps : k2200::kMmPerS; }
 
 k2200::Unit InstrumentGlobals::GetDisplacementUnit() const { return unitsType == 1 ? k2200::kMil : k2200::kUm; }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/balancer/BalancerSettings.h"
+#include "core/cells/GraphSettings.h"
 #include "core/params/GraphPropertiesGlobals.h"
 #include "core/units/Unit.h"
 
@@ -59,6 +60,10 @@ public:
     void SetBalancerUnits(const k2200::BalancerSettings& settings);
     // For a project run without the main window.
     void PrepareForProjectRun();
+    // The graph settings of a new measurement: the default record with the
+    // spectrum graph defaults applied (no Y scale for a trend of single
+    // readings) and no order axis chosen.
+    k2200::GraphSettings DefaultGraphSettings(bool staticType) const;
 
     bool flag1 = false;
     bool analyserFlag = false;

@@ -450,6 +450,66 @@ TEST(AnalyserItemList, GraphViewAddsAdvancedAndCopiedMeasurements) {
     EXPECT_EQ(t.measParamsAsked, (std::vector<bool>{false, false, false, true}));
 }
 
+// A new measurement starts with the user's graph defaults, from the graph
+// view and from a route place's list; a trend of single readings gets no Y
+// scale of its own.
+TEST(AnalyserItemList, NewMeasurementTakesTheGraphDefaultsOfTheSettings) {
+    // Every default differs from the record's own.
+    const std::string settings = "[globals]\r\nfacelift=0\r\n[SPEC SETTINGS]\r\nmetric x=1\r\nmetric y=2\r\n"
+                                 "use peak list=true\r\ngraph lines=1\r\n";
+    const auto load = [](k2200::ProjectAnalyser& p, unsigned module, const std::string& name) {
+        EXPECT_EQ(p.Load(module == kRoute ? AppPaths::RouteDir() : AppPaths::AnalyserDir(), name, true), 0);
+        std::vector<uint32_t> ids;
+        for (const k2200::k2200_item* item : p.GetItems()) ids.push_back(item->id);
+        return ids;
+    };
+    struct Case {
+        unsigned module;
+        const char* project;
+        k2200::DataType type;
+        k2200::AxeMetrics axeY;
+    };
+    for (const Case& c : {Case{kAnalyser, "Flat", k2200::DataType::Spec, k2200::AxeMetrics::Db},
+                          Case{kAnalyser, "Flat", k2200::DataType::Wideband, k2200::AxeMetrics::Lin},
+                          Case{kRoute, "Plant", k2200::DataType::Spec, k2200::AxeMetrics::Db},
+                          Case{kRoute, "Plant", k2200::DataType::Dc, k2200::AxeMetrics::Lin}}) {
+        SCOPED_TRACE(std::to_string(c.module) + " " + std::to_string(static_cast<int>(c.type)));
+        ItemRig t(settings);
+        k2200::ProjectAnalyser original;
+        const std::vector<uint32_t> before = load(original, c.module, c.project);
+        ScreenModulAnalyser* screen = t.Open(c.module, c.project);
+        ASSERT_NE(screen, nullptr);
+        screen->Dialogs().measParams = [&](k2200::DataCellTypeParam& p, bool, bool*) {
+            p.SetType(c.type, 0, true);
+            return true;
+        };
+        if (c.module == kRoute) {
+            t.Down(screen, "Pump");
+            t.Down(screen, "Hammer");
+            t.rig.prompt.typed = {std::string("acc")};
+            ASSERT_TRUE(t.Choose(screen, 17));  // New Advanced
+        } else {
+            ASSERT_TRUE(t.Choose(screen, 1, kMenu3Key));  // New Advanced
+        }
+        screen->Close(false);
+
+        k2200::ProjectAnalyser stored;
+        const std::vector<uint32_t> after = load(stored, c.module, c.project);
+        ASSERT_EQ(after.size(), before.size() + 1);
+        const k2200::k2200_item* item = nullptr;
+        for (uint32_t id : after)
+            if (std::find(before.begin(), before.end(), id) == before.end()) item = stored.GetItem(id);
+        ASSERT_NE(item, nullptr);
+        const k2200::GraphSettings& graph = item->Cell().graph;
+        EXPECT_EQ(item->Cell().typeParam.type, c.type);
+        EXPECT_EQ(graph.axeX, k2200::AxeMetrics::Log);
+        EXPECT_EQ(graph.axeY, c.axeY);
+        EXPECT_TRUE(graph.usePeaksList);
+        EXPECT_EQ(graph.graphLines, k2200::GraphLines::Discrete);
+        EXPECT_EQ(graph.valueType, k2200::ValueTypes::Undef) << "the cell keeps no detection of its own";
+    }
+}
+
 // The measurement dialogs name themselves in the status bar while they are
 // open (the message bar of the large display, the last pane of the small one)
 // and leave no name there after they close.
