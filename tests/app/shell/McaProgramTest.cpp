@@ -120,29 +120,10 @@ TEST_P(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
     const std::string shot = dir.File("mca.png");
     const auto failures = programtest::RunProgram(work, [&](StepDriver& d) {
         auto screen = [&d] { return dynamic_cast<ScreenModulMca*>(d.dialog.ModuleScreen()); };
-        auto presses = std::make_shared<int>(0);
         d.failureShot = dir.File("failed.png");
         return std::deque<StepDriver::Step>{
             d.Until([&d] { return d.dialog.HomeScreen() && !d.dialog.ModuleScreen(); }, 20000, "no home screen"),
-            // The module's tile on the home screen, else the module message.
-            [&d, presses] {
-                auto* home = dynamic_cast<ScreenLauncher*>(d.dialog.HomeScreen());
-                int target = -1;
-                if (home)
-                    for (size_t i = 0; i < home->Icons().size(); ++i)
-                        if (home->Icons()[i]->GetId() == int(ScreenModulMca::kModule)) target = int(i);
-                if (target < 0) {
-                    d.desktop.Post(d.dialog.GetHandle(), shell::kOpenModuleMessage, 0,
-                                   plat::LParam(ScreenModulMca::kModule));
-                    return true;
-                }
-                const int vk = home->FocusedIndex() == target ? plat::VK_RETURN
-                               : home->FocusedIndex() < target ? plat::VK_RIGHT
-                                                               : plat::VK_LEFT;
-                d.desktop.InjectKey(vk, true);
-                d.desktop.InjectKey(vk, false);
-                return vk == plat::VK_RETURN || ++*presses > 60;
-            },
+            d.OpenTile(ScreenModulMca::kModule),
             // The settings dialog opens with the screen: left as it is.
             d.Until([&d] { return d.Modal<CGraphDialog>() != nullptr; }, 10000, "no settings dialog"),
             d.Key(plat::VK_ESCAPE),
