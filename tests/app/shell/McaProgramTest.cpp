@@ -191,6 +191,8 @@ TEST_P(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
     EXPECT_DOUBLE_EQ(seen.slotLine, seen.chosenLine);
     EXPECT_NEAR(seen.record.supplyFrequency, want.at("supply"), 0.05);
     EXPECT_EQ(seen.status & (1u << 12), 0u) << "line frequency error";
+    // A steady supply at the entered speed, no tacho: the speed is not unstable.
+    EXPECT_EQ(seen.status & (1u << 11), 0u) << "unstable speed";
 
     // The strip's rows: L, NS, NR, s, slip in %, thd in %.
     const double f = ui::GetFrequencyUnitFactor(), n = ui::GetSpeedUnitFactor();

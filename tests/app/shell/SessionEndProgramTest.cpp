@@ -70,7 +70,8 @@ uint64_t stored_bytes(const fs::path& folder) {
 enum class End { WindowClose, SessionEnd };
 
 // The motor-current screen on a generator (one phase, a steady supply with
-// its harmonics), the motor data entered.
+// its harmonics), the motor data entered: a speed above the synchronous one,
+// so that every reading ends with "High speed" in the box after the stop.
 void motor_current_folder(const std::string& work) {
     const std::string cfg = programtest::DefaultWorkFolder(work);
     WriteProfileInt("SIGNAL SOURCE 0", "type", 3, cfg);
@@ -80,7 +81,7 @@ void motor_current_folder(const std::string& work) {
     WriteProfileInt("MCA", "pole pairs", 2, cfg);
     WriteProfileInt("MCA", "rotor bars", 28, cfg);
     WriteProfileFloat("MCA", "line freq", 0.0f, cfg);
-    WriteProfileFloat("MCA", "speed freq", 24.0f, cfg);
+    WriteProfileFloat("MCA", "speed freq", 26.0f, cfg);
     fs::create_directories(AppPaths::GeneratorDir());
     testsupport::WriteFile(AppPaths::GeneratorDir() + "/motor.json",
                            "{\"AC1\": {\"type\":\"sum\",\"generators\":[{\"type\":\"sine\",\"ampl\":200,\"freq\":50},"
@@ -149,7 +150,7 @@ TEST_P(OpenDialogAtTheEnd, MotorCurrentScreenEndsCleanly) {
         false);
     ASSERT_TRUE(failures.empty()) << failures.front();
     if (c.open == InProcessCase::BoxAfterStop) {
-        EXPECT_FALSE(boxText.empty());
+        EXPECT_NE(boxText.find("High speed"), std::string::npos) << boxText;
     }
     expect_clean_end(work, c.name);
     // Nobody answers the dialog (the start-up's notice is answered before).
