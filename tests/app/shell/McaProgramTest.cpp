@@ -26,6 +26,7 @@
 #include "settings/paths/AppPaths.h"
 #include "settings/store/IniFile.h"
 #include "system/process/Process.h"
+#include "tests/app/shell/McaSteps.h"
 #include "tests/app/shell/ProgramRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"
@@ -121,27 +122,8 @@ TEST_P(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
     const auto failures = programtest::RunProgram(work, [&](StepDriver& d) {
         auto screen = [&d] { return dynamic_cast<ScreenModulMca*>(d.dialog.ModuleScreen()); };
         d.failureShot = dir.File("failed.png");
-        return std::deque<StepDriver::Step>{
-            d.Until([&d] { return d.dialog.HomeScreen() && !d.dialog.ModuleScreen(); }, 20000, "no home screen"),
-            d.OpenTile(ScreenModulMca::kModule),
-            // The settings dialog opens with the screen: left as it is.
-            d.Until([&d] { return d.Modal<CGraphDialog>() != nullptr; }, 10000, "no settings dialog"),
-            d.Key(plat::VK_ESCAPE),
-            d.Until([&d, screen] { return !d.Modal<CGraphDialog>() && screen() && screen()->Window(); }, 10000,
-                    "no motor current window"),
-            d.Key(plat::VK_RETURN),
-            // The line-frequency detection ends in the choice of its peaks:
-            // the strongest is offered first.
-            d.Until([&d] { return d.Modal<DlgSelect>() != nullptr; }, 60000, "no line frequency choice"),
-            d.Key(plat::VK_RETURN),
-            d.Until(
-                [screen] {
-                    k2200::DataBufferMca* b = screen() ? screen()->Buffer() : nullptr;
-                    if (!b || !screen()->IsMeasuring()) return false;
-                    std::lock_guard<std::recursive_mutex> hold(b->Mutex());
-                    return b->hasData;
-                },
-                90000, "no motor current reading"),
+        std::deque<StepDriver::Step> steps = programtest::McaFirstReadingSteps(d);
+        for (StepDriver::Step step : {
             d.Wait(300),
             d.Do([&, screen] {
                 ScreenModulMca& s = *screen();
@@ -176,7 +158,9 @@ TEST_P(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
                 if (d.dialog.ModuleScreen()) d.Key(plat::VK_ESCAPE)();
             }),
             d.Until([&d] { return !d.dialog.ModuleScreen(); }, 10000, "the screen did not close"),
-        };
+        })
+            steps.push_back(step);
+        return steps;
     });
     if (const char* keep = std::getenv("K2200_RIG_SNAPSHOTS"); keep && !failures.empty())
         std::filesystem::copy_file(dir.File("failed.png"), std::string(keep) + "/mca-program-failed-" + std::to_string(phases) + ".png",

@@ -10,16 +10,11 @@
 #include <sstream>
 #include <thread>
 
-#include "app/analyser/ScreenModulAnalyser.h"
-#include "app/mca/ScreenModulMca.h"
-#include "core/buffers/ResultBuffers.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/IniFile.h"
 #include "system/process/Process.h"
-#include "tests/app/shell/ProgramRun.h"
+#include "tests/app/shell/McaSteps.h"
 #include "tests/support/TempDir.h"
-#include "ui/dialogs/SelectDialogs.h"
-#include "ui/paramdlg/GraphDlg.h"
 
 namespace fs = std::filesystem;
 using programtest::StepDriver;
@@ -109,37 +104,19 @@ TEST_P(OpenDialogAtTheEnd, MotorCurrentScreenEndsCleanly) {
     const auto failures = programtest::RunProgram(
         work,
         [&](StepDriver& d) {
-            auto screen = [&d] { return dynamic_cast<ScreenModulMca*>(d.dialog.ModuleScreen()); };
             const StepDriver::Step end = d.Do([&d, &c] {
                 if (c.end == End::WindowClose)
                     d.desktop.InjectClose();
                 else
                     d.desktop.Post(d.dialog.GetHandle(), plat::WM_ENDSESSION, 1, 0);
             });
-            std::deque<StepDriver::Step> steps{
-                d.Until([&d] { return d.dialog.HomeScreen() && !d.dialog.ModuleScreen(); }, 20000, "no home screen"),
-                d.OpenTile(ScreenModulMca::kModule),
-                d.Until([&d] { return d.Modal<CGraphDialog>() != nullptr; }, 10000, "no settings dialog"),
-            };
             if (c.open == InProcessCase::SettingsDialog) {
+                std::deque<StepDriver::Step> steps = programtest::McaSettingsSteps(d);
                 steps.push_back(end);
                 return steps;
             }
+            std::deque<StepDriver::Step> steps = programtest::McaFirstReadingSteps(d);
             for (StepDriver::Step s : {
-                     d.Key(plat::VK_ESCAPE),
-                     d.Until([&d, screen] { return !d.Modal<CGraphDialog>() && screen() && screen()->Window(); },
-                             10000, "no motor current window"),
-                     d.Key(plat::VK_RETURN),
-                     d.Until([&d] { return d.Modal<DlgSelect>() != nullptr; }, 60000, "no line frequency choice"),
-                     d.Key(plat::VK_RETURN),
-                     d.Until(
-                         [screen] {
-                             k2200::DataBufferMca* b = screen() ? screen()->Buffer() : nullptr;
-                             if (!b || !screen()->IsMeasuring()) return false;
-                             std::lock_guard<std::recursive_mutex> hold(b->Mutex());
-                             return b->hasData;
-                         },
-                         90000, "no motor current reading"),
                      d.Key(plat::VK_ESCAPE),
                      d.Until([&d] { return d.Modal<CMsgDlg>() != nullptr; }, 20000, "no box after the stop"),
                      d.Do([&d, &boxText] { boxText = d.Modal<CMsgDlg>()->TextStatic().GetWindowText(); }),
