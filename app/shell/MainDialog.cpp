@@ -329,13 +329,20 @@ void CQR7Dlg::OpenMainScreen() {
 
 void CQR7Dlg::Cleanup() {
     if (cleanedUp_) return;
+    // Once: the module's close may pump messages, and a close or session end
+    // waiting in the queue must not start a second clean-up inside it.
+    cleanedUp_ = true;
     shell_log().Log(0, "Cleanup");
     if (module_) module_->Close(true);
     DestroyScreens();
     shell_log().Log(0, "Saving cfg");
     SettingsStore::Global().SaveAll();
     shell_log().Log(0, "Cleanup done");
-    cleanedUp_ = true;
+}
+
+bool CQR7Dlg::DialogsRunning() const {
+    const plat::Desktop* desktop = plat::Desktop::Current();
+    return desktop && desktop->ModalDepth() > (modal_ ? 1 : 0);
 }
 
 void CQR7Dlg::EndSession() {
@@ -348,7 +355,7 @@ void CQR7Dlg::EndSession() {
     // opened while they unwind ends at once). The clean-up runs once the code
     // of those dialogs has returned, so no screen goes while it still runs.
     desktop->EndAllModalLoops();
-    if (desktop->ModalDepth() > (modal_ ? 1 : 0)) {
+    if (DialogsRunning()) {
         PostMessage(plat::WM_ENDSESSION, 1, 0);
         return;
     }
@@ -396,6 +403,13 @@ plat::LResult CQR7Dlg::WindowProc(std::uint32_t msg, plat::WParam wp, plat::LPar
     case plat::WM_CLOSE:
         shell_log().Log(0, "WM_CLOSE");
         if (ModuleMeasures()) return 0;
+        // Closed while dialogs run over the screens (a question, the box after
+        // a run): they end unanswered as at the session's end, so no screen
+        // goes while a dialog's code still runs on it.
+        if (DialogsRunning()) {
+            EndSession();
+            return 0;
+        }
         Cleanup();
         if (modal_) {
             if (plat::Desktop* desktop = plat::Desktop::Current()) desktop->EndModalLoop(*this, 0);

@@ -71,6 +71,8 @@ private:
     void DestroyScreens();
     void ShowPcIndicator(bool show);
     bool ModuleMeasures() const;
+    // Dialogs run their loops inside the main dialog's: their code is on the stack.
+    bool DialogsRunning() const;
 
     bool powerOffQuestionOpen_ = false;
     bool cleanedUp_ = false;

@@ -219,8 +219,11 @@ void DataProcessorMca::ProcessBlock() {
 void DataProcessorMca::AfterBlock() {
     const double s = mcaBuffer && mcaBuffer->GetMainBuffer() ? mcaBuffer->GetMainBuffer()->GetLineSpacing() : 0.0;
     if (modul && mcaBuffer && s > 0) {
+        // A module without a measured speed (no tacho) reports 0: the speed is
+        // the entered one, and nothing measured can call it unstable.
         const double moduleSpeed = modul->GetSpeedAt(modul->GetSpeedIndex());
-        if (std::fabs(moduleSpeed - mcaBuffer->Analysis().speed) > 6.0 * s) header.status |= k2200::MS_UNSTABLE_SPEED;
+        if (moduleSpeed > 0 && std::fabs(moduleSpeed - mcaBuffer->Analysis().speed) > 6.0 * s)
+            header.status |= k2200::MS_UNSTABLE_SPEED;
     }
     for (DataProcessor* p : InUse()) p->AfterBlock();
     DataProcessor::AfterBlock();

@@ -26,6 +26,7 @@
 #include "settings/paths/AppPaths.h"
 #include "settings/store/IniFile.h"
 #include "system/process/Process.h"
+#include "tests/app/shell/McaSteps.h"
 #include "tests/app/shell/ProgramRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"
@@ -120,47 +121,9 @@ TEST_P(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
     const std::string shot = dir.File("mca.png");
     const auto failures = programtest::RunProgram(work, [&](StepDriver& d) {
         auto screen = [&d] { return dynamic_cast<ScreenModulMca*>(d.dialog.ModuleScreen()); };
-        auto presses = std::make_shared<int>(0);
         d.failureShot = dir.File("failed.png");
-        return std::deque<StepDriver::Step>{
-            d.Until([&d] { return d.dialog.HomeScreen() && !d.dialog.ModuleScreen(); }, 20000, "no home screen"),
-            // The module's tile on the home screen, else the module message.
-            [&d, presses] {
-                auto* home = dynamic_cast<ScreenLauncher*>(d.dialog.HomeScreen());
-                int target = -1;
-                if (home)
-                    for (size_t i = 0; i < home->Icons().size(); ++i)
-                        if (home->Icons()[i]->GetId() == int(ScreenModulMca::kModule)) target = int(i);
-                if (target < 0) {
-                    d.desktop.Post(d.dialog.GetHandle(), shell::kOpenModuleMessage, 0,
-                                   plat::LParam(ScreenModulMca::kModule));
-                    return true;
-                }
-                const int vk = home->FocusedIndex() == target ? plat::VK_RETURN
-                               : home->FocusedIndex() < target ? plat::VK_RIGHT
-                                                               : plat::VK_LEFT;
-                d.desktop.InjectKey(vk, true);
-                d.desktop.InjectKey(vk, false);
-                return vk == plat::VK_RETURN || ++*presses > 60;
-            },
-            // The settings dialog opens with the screen: left as it is.
-            d.Until([&d] { return d.Modal<CGraphDialog>() != nullptr; }, 10000, "no settings dialog"),
-            d.Key(plat::VK_ESCAPE),
-            d.Until([&d, screen] { return !d.Modal<CGraphDialog>() && screen() && screen()->Window(); }, 10000,
-                    "no motor current window"),
-            d.Key(plat::VK_RETURN),
-            // The line-frequency detection ends in the choice of its peaks:
-            // the strongest is offered first.
-            d.Until([&d] { return d.Modal<DlgSelect>() != nullptr; }, 60000, "no line frequency choice"),
-            d.Key(plat::VK_RETURN),
-            d.Until(
-                [screen] {
-                    k2200::DataBufferMca* b = screen() ? screen()->Buffer() : nullptr;
-                    if (!b || !screen()->IsMeasuring()) return false;
-                    std::lock_guard<std::recursive_mutex> hold(b->Mutex());
-                    return b->hasData;
-                },
-                90000, "no motor current reading"),
+        std::deque<StepDriver::Step> steps = programtest::McaFirstReadingSteps(d);
+        for (StepDriver::Step step : {
             d.Wait(300),
             d.Do([&, screen] {
                 ScreenModulMca& s = *screen();
@@ -195,7 +158,9 @@ TEST_P(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
                 if (d.dialog.ModuleScreen()) d.Key(plat::VK_ESCAPE)();
             }),
             d.Until([&d] { return !d.dialog.ModuleScreen(); }, 10000, "the screen did not close"),
-        };
+        })
+            steps.push_back(step);
+        return steps;
     });
     if (const char* keep = std::getenv("K2200_RIG_SNAPSHOTS"); keep && !failures.empty())
         std::filesystem::copy_file(dir.File("failed.png"), std::string(keep) + "/mca-program-failed-" + std::to_string(phases) + ".png",
@@ -210,6 +175,8 @@ TEST_P(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
     EXPECT_DOUBLE_EQ(seen.slotLine, seen.chosenLine);
     EXPECT_NEAR(seen.record.supplyFrequency, want.at("supply"), 0.05);
     EXPECT_EQ(seen.status & (1u << 12), 0u) << "line frequency error";
+    // A steady supply at the entered speed, no tacho: the speed is not unstable.
+    EXPECT_EQ(seen.status & (1u << 11), 0u) << "unstable speed";
 
     // The strip's rows: L, NS, NR, s, slip in %, thd in %.
     const double f = ui::GetFrequencyUnitFactor(), n = ui::GetSpeedUnitFactor();

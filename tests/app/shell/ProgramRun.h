@@ -3,8 +3,8 @@
 // object on a working folder, headless), driven by steps on a short timer of
 // its window thread, so the steps go on while a dialog's own modal loop waits:
 // each step runs on every tick until it reports that it is done. After the
-// last step (or a failed one) Escape leads back to the home screen, questions
-// take their safe answers and the main dialog is closed; what the program
+// last step (or a failed one) the program's window is closed, with whatever
+// dialog is open over its screens; what the program
 // installed for its screens and engine is put back afterwards for the other
 // tests of this binary.
 #include <cstdint>
@@ -12,11 +12,14 @@
 #include <filesystem>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/screens/ScreenLauncher.h"
 #include "app/screens/ScreenModul.h"
+#include "app/shell/ShellScreen.h"
 #include "app/shell/MainDialog.h"
 #include "app/shell/QR7App.h"
 #include "engine/recordings/AudioPlayer.h"
@@ -38,6 +41,8 @@ class StepDriver : public plat::Window {
 public:
     using Step = std::function<bool()>;
     static constexpr std::uintptr_t kTimer = 71;
+    // Ticks after the close by which the program has ended.
+    static constexpr int kEndTicks = 1500;
 
     StepDriver(plat::Desktop& d, CQR7Dlg& main) : desktop(d), dialog(main) {}
 
@@ -63,6 +68,28 @@ public:
     }
     Step Wait(std::uint64_t ms) {
         return [this, ms] { return desktop.Now() - stepStart_ >= ms; };
+    }
+    // The module's tile on the home screen, walked to by the arrows and
+    // entered; without a tile, the module message opens it.
+    Step OpenTile(unsigned module) {
+        auto presses = std::make_shared<int>(0);
+        return [this, module, presses] {
+            auto* home = dynamic_cast<ScreenLauncher*>(dialog.HomeScreen());
+            int target = -1;
+            if (home)
+                for (size_t i = 0; i < home->Icons().size(); ++i)
+                    if (home->Icons()[i]->GetId() == int(module)) target = int(i);
+            if (target < 0) {
+                desktop.Post(dialog.GetHandle(), shell::kOpenModuleMessage, 0, plat::LParam(module));
+                return true;
+            }
+            const int vk = home->FocusedIndex() == target ? plat::VK_RETURN
+                           : home->FocusedIndex() < target ? plat::VK_RIGHT
+                                                           : plat::VK_LEFT;
+            desktop.InjectKey(vk, true);
+            desktop.InjectKey(vk, false);
+            return vk == plat::VK_RETURN || ++*presses > 60;
+        };
     }
     // Done when the condition holds; after maxMs of the program's clock the
     // failure is noted and the rest of the steps is left out.
@@ -108,21 +135,21 @@ protected:
                 if (!steps_.empty()) steps_.pop_front();
                 stepStarted_ = false;
             }
-        } else if (CMsgDlg* box = Modal<CMsgDlg>(); box && closing_) {
-            box->EndModalLoop(box->SafeAnswer());
         } else if (!closing_) {
-            // Questions on the way out take their safe answers.
+            // The window's close ends whatever dialog the steps left open.
             closing_ = true;
-            CMsgDlg::SetSafeAnswers(true);
+            desktop.InjectClose();
         } else if (++closingTicks_ % 10 == 0) {
-            // Escape ends runs, dialogs and the module screen; then the main
-            // dialog is closed (asked again while a modal loop holds it).
-            if (dialog.ModuleScreen() && closingTicks_ < 1000) {
+            // A run goes on through the close: Escape stops it, then the
+            // close is asked again. A program that does not end is a failure.
+            if (closingTicks_ >= kEndTicks) {
+                failures.push_back("the program did not end after its window's close");
+                desktop.EndAllModalLoops();
+            } else if (dialog.ModuleScreen() && dialog.ModuleScreen()->IsMeasuring()) {
                 desktop.InjectKey(plat::VK_ESCAPE, true);
                 desktop.InjectKey(plat::VK_ESCAPE, false);
-            } else if (closingTicks_ % 50 == 0 || !closePosted_) {
-                closePosted_ = true;
-                dialog.PostMessage(plat::WM_CLOSE);
+            } else if (closingTicks_ % 50 == 0) {
+                desktop.InjectClose();
             }
         }
         inTick_ = false;
@@ -135,7 +162,6 @@ private:
     bool inTick_ = false;
     bool closing_ = false;
     int closingTicks_ = 0;
-    bool closePosted_ = false;
 };
 
 // The engine's recording and sound services as they were, back when it goes

@@ -1,0 +1,52 @@
+#pragma once
+// The motor-current screen walked in the program as started: from the home
+// screen through its tile, its settings dialog left as it is, START and the
+// detected line frequency taken, to the first reading.
+#include <deque>
+#include <mutex>
+
+#include "app/mca/ScreenModulMca.h"
+#include "core/buffers/ResultBuffers.h"
+#include "tests/app/shell/ProgramRun.h"
+#include "ui/dialogs/SelectDialogs.h"
+#include "ui/paramdlg/GraphDlg.h"
+
+namespace programtest {
+
+inline ScreenModulMca* mca_screen(StepDriver& d) { return dynamic_cast<ScreenModulMca*>(d.dialog.ModuleScreen()); }
+
+// To the screen with its settings dialog open.
+inline std::deque<StepDriver::Step> McaSettingsSteps(StepDriver& d) {
+    return {
+        d.Until([&d] { return d.dialog.HomeScreen() && !d.dialog.ModuleScreen(); }, 20000, "no home screen"),
+        d.OpenTile(ScreenModulMca::kModule),
+        d.Until([&d] { return d.Modal<CGraphDialog>() != nullptr; }, 10000, "no settings dialog"),
+    };
+}
+
+// On to the first reading of the run.
+inline std::deque<StepDriver::Step> McaFirstReadingSteps(StepDriver& d) {
+    std::deque<StepDriver::Step> steps = McaSettingsSteps(d);
+    for (StepDriver::Step s : {
+             d.Key(plat::VK_ESCAPE),
+             d.Until([&d] { return !d.Modal<CGraphDialog>() && mca_screen(d) && mca_screen(d)->Window(); }, 10000,
+                     "no motor current window"),
+             d.Key(plat::VK_RETURN),
+             // The line-frequency detection ends in the choice of its peaks:
+             // the strongest is offered first.
+             d.Until([&d] { return d.Modal<DlgSelect>() != nullptr; }, 60000, "no line frequency choice"),
+             d.Key(plat::VK_RETURN),
+             d.Until(
+                 [&d] {
+                     k2200::DataBufferMca* b = mca_screen(d) ? mca_screen(d)->Buffer() : nullptr;
+                     if (!b || !mca_screen(d)->IsMeasuring()) return false;
+                     std::lock_guard<std::recursive_mutex> hold(b->Mutex());
+                     return b->hasData;
+                 },
+                 90000, "no motor current reading"),
+         })
+        steps.push_back(s);
+    return steps;
+}
+
+} // namespace programtest
