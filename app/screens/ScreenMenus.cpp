@@ -358,17 +358,12 @@ void Screen::EditShortcuts(int index) {
 
 namespace {
 
-// The colour scheme of the copy differs from the one in force.
-bool SchemeChanged(const InstrumentGlobals& a, int scheme, const std::string& name) {
-    return a.colorScheme != scheme || (a.colorScheme == 2 && a.colorSchemeName != name);
-}
-
 void ApplyScheme() { GuiResources::Global().ApplyColorScheme(); }
 
 // The dialogs preview colour schemes from their copy: after a cancel the
 // scheme in force goes back on screen. True when it did.
 bool PutBackScheme(const InstrumentGlobals& copy, int scheme, const std::string& name) {
-    if (!SchemeChanged(copy, scheme, name)) return false;
+    if (!copy.IsColorSchemeChanged(scheme, name)) return false;
     ApplyScheme();
     SaveGlobals();
     return true;
@@ -386,7 +381,7 @@ void Screen::EditGlobalSettings() {
     if (S().globalSettings(copy) == 1) {
         const std::string language = globals.language;
         globals = copy;
-        if (SchemeChanged(globals, scheme, schemeName)) ApplyScheme();
+        if (globals.IsColorSchemeChanged(scheme, schemeName)) ApplyScheme();
         if (globals.language != language || globals.buttonTextColor != buttonText) RefreshAfterGlobalsChange();
         SaveGlobals();
         OnGlobalsChanged();
@@ -425,7 +420,7 @@ void Screen::EditAppearance() {
         return;
     }
     globals = copy;
-    if (SchemeChanged(globals, scheme, schemeName)) ApplyScheme();
+    if (globals.IsColorSchemeChanged(scheme, schemeName)) ApplyScheme();
     if (globals.buttonTextColor != buttonText) RefreshAfterGlobalsChange();
     SaveGlobals();
     if (mode != display.GetDisplayType() || rightButtons != display.useRightButtons) {

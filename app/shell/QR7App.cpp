@@ -269,6 +269,9 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
 
     if (!cmd.project.empty()) {
         store.SaveAll();
+        // After the save: the run replays as fast as it can on the channels it
+        // needs, and the user's own replay settings stay in the file.
+        InstrumentGlobals::Global().PrepareForProjectRun();
         exitCode_ = SignalAnalysis::RunRecordIntoProject(cmd.record, cmd.project, cmd.id);
         return;
     }

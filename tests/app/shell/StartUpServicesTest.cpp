@@ -21,6 +21,7 @@
 #include "system/serial/ReservationRegistry.h"
 #include "tests/peers/SimulatedSerialBoards.h"
 #include "tests/support/AppLogCapture.h"
+#include "settings/store/InstrumentGlobals.h"
 #include "tests/support/TempDir.h"
 #include "tests/system/devices/SysfsTree.h"
 
@@ -140,6 +141,35 @@ TEST_F(StartUpServices, BoardUsbIdsOfTheSettingsReachTheDriver) {
         app.InitInstance(6, argv);
         EXPECT_TRUE(log.Contains(c.ids));
     }
+}
+
+// A project run from the command line replays as fast as it can, on the
+// channels it needs, without writing that into the user's settings.
+TEST_F(StartUpServices, ProjectRunReplaysAtFullSpeedAndKeepsTheSettingsFile) {
+    testsupport::TempDir dir;
+    const std::string work = dir.File("work");
+    fs::create_directories(work + "/data");
+    testsupport::WriteFile(work + "/data/QR7.cfg",
+                           "[globals]\nrec play speed=1\nalways all channels=1\nfast multiple channels=0\n");
+    InstrumentGlobals& globals = InstrumentGlobals::Global();
+    const InstrumentGlobals saved = globals;
+    shell::RecordingLauncher launcher;
+    CQR7App::Options options;
+    options.launcher = &launcher;
+    options.sysRoot = dir.File("sys");
+    CQR7App app(std::move(options));
+    const std::string workdir = "-workdir:" + work;
+    const std::string project = "-proj:" + dir.File("missing/project");
+    const char* argv[] = {"tandril", "-headless", workdir.c_str(), project.c_str(), "-record:nothing", "-id:1"};
+    app.InitInstance(6, argv);
+    EXPECT_EQ(globals.recPlaySpeed, 0);
+    EXPECT_FALSE(globals.alwaysAllChannels);
+    EXPECT_TRUE(globals.fastMultipleChannels);
+    // The store writes the file as UTF-16: its ASCII keys read without the zeros.
+    std::string file = testsupport::ReadFile(work + "/data/QR7.cfg");
+    std::erase(file, '\0');
+    EXPECT_NE(file.find("rec play speed=1"), std::string::npos) << file;
+    globals = saved;
 }
 
 // The engine's own words (its device messages) follow the language's
