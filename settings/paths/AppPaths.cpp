@@ -203,6 +203,7 @@ std::string IhpCoefFile(bool iso) { return path_join(CoefDir(), iso ? "ihpiso.tx
 std::string IihpCoefFile() { return path_join(CoefDir(), "iihp.txt"); }
 std::string LpCoefFile(bool iso) { return path_join(CoefDir(), iso ? "lpiso.txt" : "lp.txt"); }
 
+// no program calls this: the DC linearisation joins the sensor name to the folder it is given
 std::string SensorFilePath(const char* name) {
     if (!name) return std::string();
     return path_join(SensorsDir(), std::string(name) + ".lin");

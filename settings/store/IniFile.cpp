@@ -50,12 +50,14 @@ std::string ReadIniString(const std::string& section, const std::string& key, co
     return text;
 }
 
+// no program calls this: one of the direct INI-file forms; the settings go through the section loaders
 std::string ReadIniWString(const std::string& section, const std::string& key, const std::string&,
                            const std::string& file) {
     // Taking over the text cannot fail here, so the fallback is never used.
     return ReadIniString(section, key, std::string(), file);
 }
 
+// no program calls this: one of the direct INI-file forms; the settings go through the section loaders
 bool WriteIniString(const std::string& section, const std::string& key, const std::string& text,
                     const std::string& file) {
     return write(section, key, text, file);
@@ -68,6 +70,7 @@ int32_t ReadProfileInt(const std::string& section, const std::string& key, int32
     return value;
 }
 
+// no program calls this: one of the direct INI-file forms; the settings go through the section loaders
 int32_t ReadProfileIndex(const std::string& section, const std::string& key, int32_t defaultValue,
                          const std::string& file, int32_t n) {
     const int32_t value = ReadProfileInt(section, key, defaultValue, file);
@@ -81,6 +84,7 @@ uint32_t ReadProfileHex(const std::string& section, const std::string& key, uint
     return value;
 }
 
+// no program calls this: one of the direct INI-file forms; the settings go through the section loaders
 float ReadProfileFloat(const std::string& section, const std::string& key, float defaultValue,
                        const std::string& file) {
     float value = defaultValue;
@@ -88,6 +92,7 @@ float ReadProfileFloat(const std::string& section, const std::string& key, float
     return value;
 }
 
+// no program calls this: one of the direct INI-file forms; the settings go through the section loaders
 double ReadProfileDouble(const std::string& section, const std::string& key, double defaultValue,
                          const std::string& file) {
     double value = defaultValue;
@@ -109,6 +114,7 @@ bool ReadProfileBool(const std::string& section, const std::string& key, bool de
     return value;
 }
 
+// no program calls this: one of the direct INI-file forms; the settings go through the section loaders
 std::string ReadProfileString(const std::string& section, const std::string& key, const std::string& defaultText,
                               const std::string& file) {
     std::string text;
@@ -116,6 +122,7 @@ std::string ReadProfileString(const std::string& section, const std::string& key
     return text.empty() ? defaultText : text;
 }
 
+// no program calls this: one of the direct INI-file forms; the settings go through the section loaders
 std::string ReadProfileNarrow(const std::string& section, const std::string& key, size_t size,
                               const std::string& defaultText, const std::string& file) {
     std::string text;
@@ -129,16 +136,19 @@ bool WriteProfileInt(const std::string& section, const std::string& key, int32_t
     return write(section, key, std::to_string(value), file);
 }
 
+// no program calls this: one of the direct INI-file forms; the settings go through the section loaders
 bool WriteProfileHex(const std::string& section, const std::string& key, uint32_t value, const std::string& file) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%x", value);
     return write(section, key, buffer, file);
 }
 
+// no program calls this: one of the direct INI-file forms; the settings go through the section loaders
 bool WriteProfileFloat(const std::string& section, const std::string& key, float value, const std::string& file) {
     return write(section, key, Tools::FormatReal(value), file);
 }
 
+// no program calls this: one of the direct INI-file forms; the settings go through the section loaders
 bool WriteProfileDouble(const std::string& section, const std::string& key, double value, const std::string& file) {
     return write(section, key, printed("%.32g", value), file);
 }
@@ -147,10 +157,12 @@ bool WriteProfileRgb(const std::string& section, const std::string& key, uint32_
     return write(section, key, Tools::FormatRgb(colour), file);
 }
 
+// no program calls this: one of the direct INI-file forms; the settings go through the section loaders
 bool WriteProfileBool(const std::string& section, const std::string& key, bool value, const std::string& file) {
     return write(section, key, Tools::FormatOnOff(value), file);
 }
 
+// no program calls this: one of the direct INI-file forms; the settings go through the section loaders
 bool WriteProfileNarrow(const std::string& section, const std::string& key, const std::string& text,
                         const std::string& file) {
     return write(section, key, text, file);

@@ -53,6 +53,7 @@ k2200::BalancerSettings InstrumentGlobals::GetBalancerSettings() const {
     return copy;
 }
 
+// no program calls this: the balancer's units dialog copies its whole record back
 void InstrumentGlobals::SetBalancerUnits(const k2200::BalancerSettings& settings) {
     balancer.vibrationUnit = settings.vibrationUnit;
     balancer.speedUnit = settings.speedUnit;
