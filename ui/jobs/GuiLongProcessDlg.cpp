@@ -31,8 +31,12 @@ std::atomic<bool (*)()> g_usbBusy{NeverBusy};
 GuiLongProcessDlg::GuiLongProcessDlg() = default;
 
 GuiLongProcessDlg::~GuiLongProcessDlg() {
-    // The job is told to stop; the worker is waited for before the members go.
+    // The job is told to stop; the worker is waited for before the members go,
+    // while worker_ still names it: its body reads worker_ for its waits.
     Cancel();
+    if (worker_)
+        while (!worker_->Stop(WorkerThread::kDestructorWaitMs)) {
+        }
     worker_.reset();
 }
 
