@@ -112,6 +112,20 @@ TEST_F(StartUpServices, ResetBoardAndPortRestartAtStartUp) {
     EXPECT_TRUE(log.Contains("port restarted"));
 }
 
+// tandril's start with a project to run ("proj:", a project that does not
+// exist): it ends right after the settings and the driver are loaded.
+void RunProjectStart(const testsupport::TempDir& dir, const std::string& work) {
+    shell::RecordingLauncher launcher;
+    CQR7App::Options options;
+    options.launcher = &launcher;
+    options.sysRoot = dir.File("sys");
+    CQR7App app(std::move(options));
+    const std::string workdir = "-workdir:" + work;
+    const std::string project = "-proj:" + dir.File("missing/project");
+    const char* argv[] = {"tandril", "-headless", workdir.c_str(), project.c_str(), "-record:nothing", "-id:1"};
+    app.InitInstance(6, argv);
+}
+
 // The boards' USB ids of the settings file reach the driver that the
 // start-up loads (a project run ends the start right after it).
 TEST_F(StartUpServices, BoardUsbIdsOfTheSettingsReachTheDriver) {
@@ -130,15 +144,7 @@ TEST_F(StartUpServices, BoardUsbIdsOfTheSettingsReachTheDriver) {
         fs::create_directories(work + "/data");
         testsupport::WriteFile(work + "/data/QR7.cfg", c.settings);
         testsupport::AppLogCapture log;
-        shell::RecordingLauncher launcher;
-        CQR7App::Options options;
-        options.launcher = &launcher;
-        options.sysRoot = dir.File("sys");
-        CQR7App app(std::move(options));
-        const std::string workdir = "-workdir:" + work;
-        const std::string project = "-proj:" + dir.File("missing/project");
-        const char* argv[] = {"tandril", "-headless", workdir.c_str(), project.c_str(), "-record:nothing", "-id:1"};
-        app.InitInstance(6, argv);
+        RunProjectStart(dir, work);
         EXPECT_TRUE(log.Contains(c.ids));
     }
 }
@@ -153,15 +159,7 @@ TEST_F(StartUpServices, ProjectRunReplaysAtFullSpeedAndKeepsTheSettingsFile) {
                            "[globals]\nrec play speed=1\nalways all channels=1\nfast multiple channels=0\n");
     InstrumentGlobals& globals = InstrumentGlobals::Global();
     const InstrumentGlobals saved = globals;
-    shell::RecordingLauncher launcher;
-    CQR7App::Options options;
-    options.launcher = &launcher;
-    options.sysRoot = dir.File("sys");
-    CQR7App app(std::move(options));
-    const std::string workdir = "-workdir:" + work;
-    const std::string project = "-proj:" + dir.File("missing/project");
-    const char* argv[] = {"tandril", "-headless", workdir.c_str(), project.c_str(), "-record:nothing", "-id:1"};
-    app.InitInstance(6, argv);
+    RunProjectStart(dir, work);
     EXPECT_EQ(globals.recPlaySpeed, 0);
     EXPECT_FALSE(globals.alwaysAllChannels);
     EXPECT_TRUE(globals.fastMultipleChannels);

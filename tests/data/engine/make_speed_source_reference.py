@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Reference speed of the spectrum speed source measured by the engine
-(tests/engine/meas/SpectrumSpeedSourcesTest.cpp), computed with numpy from
+(tests/engine/meas/SpeedFromSpectraTest.cpp), computed with numpy from
 the signal's definition. Run only to regenerate speed_source.txt beside this
 script (Debian: python3-numpy):
 
@@ -55,7 +55,7 @@ def peak(x, low=3.0, high=50.0):
 def main():
     w = reference_data.Writer(
         os.path.join(HERE, "speed_source.txt"),
-        "Reference speed of the spectrum speed source (tests/engine/meas/SpectrumSpeedSourcesTest.cpp),\n"
+        "Reference speed of the spectrum speed source (tests/engine/meas/SpeedFromSpectraTest.cpp),\n"
         "computed with numpy from the signal's definition. Signal and peak: see make_speed_source_reference.py.")
     w.array("velocity_peak", [peak(velocity())])
     w.close()
