@@ -62,8 +62,9 @@ async function freePortBlock() {
 }
 
 // One unit of the given programs in its own root (below home) on its own four
-// ports and shared blocks, on the embedded default.
-async function startUnit(name, pellion, engine) {
+// ports and shared blocks, on the embedded default or on the given condition
+// project text.
+async function startUnit(name, pellion, engine, vexelProject) {
   const root = path.join(home, name);
   fs.mkdirSync(path.join(root, "Bin"), { recursive: true });
   fs.mkdirSync(path.join(root, "Data", "QR7log"), { recursive: true });
@@ -78,6 +79,7 @@ async function startUnit(name, pellion, engine) {
   fs.writeFileSync(path.join(root, "Data", "Pellion.ini"),
     `[ua]\r\nport=${ports.ua}\r\nUpdateRateMS=100\r\n[Socket]\r\nCommandPort=${ports.command}\r\n` +
     `[Engine]\r\nCommandPort=${ports.engine}\r\nDataPort=${ports.data}\r\nSharedMemoryPrefix=${name}-${process.pid}-\r\n`);
+  if (vexelProject) fs.writeFileSync(path.join(root, "Data", "script.vexel"), vexelProject);
   const defaults = spawnSync(path.join(root, "pellion"), ["--root", root, "--write-defaults"]);
   if (defaults.status !== 0) throw new Error("--write-defaults failed");
   const env = { ...process.env, K2200_LOCK_DIR: root };

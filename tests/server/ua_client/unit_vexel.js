@@ -3,7 +3,9 @@
 // point's Semaphore until it alarms, then the point's defects checked against
 // percentages worked out here from the published values and the default
 // limits, the state rule up the tree, the machine's advisor text, and the
-// source timestamps of every Vexel variable.
+// source timestamps of every Vexel variable; beside it a unit whose machine
+// part has a second point on a silent channel, so that its points disagree on
+// the speed, for the timestamps of what the tree merges.
 // Usage: node unit_vexel.js <path of pellion> <folder of the built programs>
 // Skips (exit 77) while the engine program or node-opcua is missing; fails under CI.
 "use strict";
@@ -46,12 +48,55 @@ async function variablesBelow(session, nodeId, out) {
   return out;
 }
 
+// The default project with a second point, on a channel the demo leaves silent.
+const kTwoPoints = JSON.stringify({ type: "root", id: 0, name: "Default", subitems: [
+  { type: "machine", id: 10, name: "Machine", subitems: [
+    { type: "machine_part", id: 20, name: "Drive", subitems: [
+      { type: "point", id: 100, name: "Drive end", channel: 0 },
+      { type: "point", id: 101, name: "Free end", channel: 1 }] }] }] });
+
+// The Vexel variables whose source timestamp lies outside [from, to] (ms), and how many were read.
+async function stampedOutside(session, from, to) {
+  const all = await variablesBelow(session, id("Vexel"), []);
+  const stamped = await session.read(all.map((nodeId) => ({ nodeId })));
+  const outside = [];
+  stamped.forEach((dv, k) => {
+    const t = dv.sourceTimestamp ? dv.sourceTimestamp.getTime() : 0;
+    if (!(t >= from && t <= to)) outside.push(`${all[k]} ${dv.sourceTimestamp && dv.sourceTimestamp.toISOString()}`);
+  });
+  return { count: all.length, outside };
+}
+
+// The unit of two points: once both have readings, the merged speed of the
+// machine part and the machine still carries their time.
+async function checkTwoPoints(unit, started, check) {
+  const client = await connectUnit(unit);
+  const session = await client.createSession();
+  const names = ["VexelItem_100-speed_hz", "VexelItem_101-speed_hz", "VexelItem_20-speed_hz"];
+  let v = {};
+  for (let i = 0; i < 120; ++i) {
+    v = await readValues(session, names).catch(() => ({}));
+    if (v[names[0]] && v[names[0]].status === 0 && v[names[0]].value > 24) break;
+    await sleep(500);
+  }
+  check(v[names[0]] && v[names[0]].status === 0, `two points: point 100 has no speed: ${JSON.stringify(v)}`);
+  const { count, outside } = await stampedOutside(session, started - 2000, Date.now() + 2000);
+  check(count > 700, `two points: only ${count} Vexel variables`);
+  check(outside.length === 0, `two points: ${outside.length} variables stamped outside the unit's run: ` +
+    outside.slice(0, 8).join("; "));
+  await session.close();
+  await client.disconnect();
+  return `two points: speeds ${names.map((n) => v[n] && v[n].value).join(", ")}, ${count} variables stamped`;
+}
+
 async function main() {
   const started = Date.now();
   const unit = await startUnit("unit-vexel", pellion, engine);
+  const twoPoints = await startUnit("unit-vexel-2", pellion, engine, kTwoPoints);
   const failures = [];
   const check = (ok, text) => { if (!ok) failures.push(text); };
   try {
+    const second = checkTwoPoints(twoPoints, started, check);
     const client = await connectUnit(unit);
     const session = await client.createSession();
 
@@ -120,26 +165,18 @@ async function main() {
 
     // Every Vexel variable carries the time of its reading: none before the
     // unit started, none after the read.
-    const all = await variablesBelow(session, id("Vexel"), []);
-    const stamped = await session.read(all.map((nodeId) => ({ nodeId })));
-    const read = Date.now();
-    const outside = [];
-    stamped.forEach((dv, k) => {
-      const t = dv.sourceTimestamp ? dv.sourceTimestamp.getTime() : 0;
-      if (!(t >= started - 2000 && t <= read + 2000))
-        outside.push(`${all[k]} ${dv.sourceTimestamp && dv.sourceTimestamp.toISOString()}`);
-    });
-    check(all.length > 500, `only ${all.length} Vexel variables`);
+    const { count, outside } = await stampedOutside(session, started - 2000, Date.now() + 2000);
+    check(count > 500, `only ${count} Vexel variables`);
     check(outside.length === 0, `${outside.length} variables stamped outside the unit's run: ${outside.slice(0, 8).join("; ")}`);
-
     await session.close();
     await client.disconnect();
     console.log(`vel_mms ${vel}; Machine Condition-Live ${machineLive} %, Unbalance-Live ${unbalance} % ` +
       `(warning ${get(`${kPoint}-Unbalance-Warning`)} %, danger ${get(`${kPoint}-Unbalance-Danger`)} %, ` +
-      `Reference ${get(`${kPoint}-Unbalance-Reference`)}), Semaphore ${highest}, ${all.length} variables stamped; ` +
+      `Reference ${get(`${kPoint}-Unbalance-Reference`)}), Semaphore ${highest}, ${count} variables stamped; ` +
       `advisor: ${JSON.stringify(advisor)}`);
+    console.log(await second);
   } finally {
-    await stopUnit(unit);
+    await Promise.all([stopUnit(unit), stopUnit(twoPoints)]);
   }
   if (failures.length) throw new Error(failures.join("\n"));
 }
