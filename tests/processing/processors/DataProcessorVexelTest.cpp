@@ -1,6 +1,7 @@
 // The condition-analysis point over its five fed dependencies: the
 // dependencies it asks for, the harmonic weights, the measured entries and
-// condition values of a reading, speed 0, an acceleration point's single
+// condition values of a reading, the evaluated record the buffer holds
+// (states, percent of ref100, ids, times, marks), speed 0, an acceleration point's single
 // average, and the long-term averages with their state files in a temporary
 // folder (an hour completed, the state read back by a new processor).
 #include <gtest/gtest.h>
