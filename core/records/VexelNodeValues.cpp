@@ -1,5 +1,7 @@
 #include "core/records/VexelNodeValues.h"
 
+#include <algorithm>
+
 #include "core/numeric/NumericHelpers.h"
 #include "core/records/MeasHeader.h"
 #include "core/streams/BlockReader.h"
@@ -90,7 +92,13 @@ VexelNodeValues VexelNodeValues::OutputCopy() const {
 }
 
 void VexelNodeValues::MergeMax(const VexelNodeValues& other) {
-    if (!(speed.value == other.speed.value)) speed = VexelTimedValue();
+    if (!(speed.value == other.speed.value)) {
+        // No common speed, but still one of these readings: a published
+        // value without a time would be filed in 1601.
+        const plat::FileTime time = std::max(speed.time, other.speed.time);
+        speed = VexelTimedValue();
+        speed.time = time;
+    }
     for (size_t i = 0; i < values.size(); ++i) {
         VexelTimedValue& mine = values[i];
         const VexelTimedValue& theirs = other.values[i];

@@ -57,7 +57,8 @@ struct VexelNodeValues {
     void ForOutput();
     VexelNodeValues OutputCopy() const;
     // A parent's record takes a child's: the larger values with all status
-    // bits, a speed only while all children agree on it.
+    // bits, a speed only while all children agree on it (else no value with
+    // the later of the two times).
     void MergeMax(const VexelNodeValues& other);
     void SetIds(int32_t id);
     void SetSeverities(const VexelSeverity& common, const VexelSeverity& point1);

@@ -12,7 +12,6 @@
 #include "core/cells/DataCellTypeParam.h"
 #include "core/log/Logger.h"
 #include "core/numeric/SamplingTables.h"
-#include "core/streams/StreamMem.h"
 #include "processing/averaging/LongTermAverager.h"
 #include "processing/processors/DataBufferView.h"
 #include "processing/lines/LineSignal.h"
@@ -27,19 +26,6 @@ namespace {
 
 const k2200::VexelPointParams* point_params(const k2200::DataBuffer* b) {
     return b ? std::get_if<k2200::VexelPointParams>(&b->CellParams().params) : nullptr;
-}
-
-// The levels of a speed-dependent severity for the speed window (minimum,
-// maximum): only for the type "levels by speed", which then becomes absolute.
-k2200::VexelSeverity for_speed_window(k2200::VexelSeverity s, double minimum, double maximum) {
-    if (s.severitytype != k2200::SeverityType::BySpeed) return s;
-    const double m = (minimum + maximum) / 2.0;
-    const double c = m < 10 ? 0.22 : (m < 50 ? 0.022 * m : 1.1);
-    s.warning = c * s.multiplier;
-    s.danger = 2.0 * s.warning;
-    s.ref100 = s.danger;
-    s.severitytype = k2200::SeverityType::Absolute;
-    return s;
 }
 
 double no_value() { return DBL_MAX; }
@@ -165,11 +151,17 @@ void DataProcessorVexel::OnInit(k2200::DataBuffer* buf) {
     // Alarm limits: the bearing record takes the bearing severity, the others
     // the machine severity, each for the cell's speed window.
     const k2200::DataCell& cell = buf->Item().Cell();
+    machineSeverity = bearingSeverity = k2200::VexelSeverity();
     if (p) {
-        const k2200::VexelSeverity machineSeverity = for_speed_window(p->machine_severity, cell.minSpeed, cell.maxSpeed);
-        const k2200::VexelSeverity bearingSeverity = for_speed_window(p->bearing_severity, cell.minSpeed, cell.maxSpeed);
+        machineSeverity = p->machine_severity;
+        machineSeverity.UpdateFromSpeedWindow(cell.minSpeed, cell.maxSpeed);
+        bearingSeverity = p->bearing_severity;
+        bearingSeverity.UpdateFromSpeedWindow(cell.minSpeed, cell.maxSpeed);
         for (int c = 0; c < 6; ++c) conditions[size_t(c)].severity = c == Bearing ? bearingSeverity : machineSeverity;
     }
+    // Until the first reading the record stands for the state at the start.
+    mark = 0;
+    readingTime = Now();
     std::lock_guard<std::recursive_mutex> guard(buf->Mutex());
     StoreRecordInBuffer();
 }
@@ -334,6 +326,10 @@ bool DataProcessorVexel::ProcessSources() {
         header.status &= ~k2200::MS_SPEED_CONDITION_NOT_MET;
     if (tresholdGroup) header.status |= tresholdGroup->GetState();
     if (header.status & k2200::MS_MACHINE_NOT_RUNNING) speed = 0.0;
+    mark = (header.status & k2200::MS_MACHINE_NOT_RUNNING) ? k2200::VexelNodeValues::kMarkMachineStopped
+           : k2200::has_overload(header.status)            ? k2200::VexelNodeValues::kMarkOverload
+                                                            : 0;
+    readingTime = header.startTime;
 
     // 4. The measured entries.
     const uint32_t mask = k2200::meas_error_bits(saveIcp, false, false, true, header.status);
@@ -403,21 +399,24 @@ k2200::VexelNodeValues DataProcessorVexel::NodeRecord() const {
         timed[e]->value = entries[e].value;
         timed[e]->status = entries[e].status;
     }
-    for (size_t c = 0; c < conditions.size() && c < node.points.size(); ++c) node.points[c] = conditions[c];
+    for (size_t c = 0; c < conditions.size() && c < node.points.size(); ++c) {
+        node.points[c] = conditions[c];
+        // An average keeps the time of its last valid value; what the record
+        // publishes is this reading, value or not.
+        node.points[c].live.time = readingTime;
+    }
+    node.SetIds(vexelBuffer ? int32_t(vexelBuffer->ItemId()) : 0);
+    node.SetSeverities(machineSeverity, bearingSeverity);
+    if (mark != 0) node.MarkStatus(mark);
     return node;
 }
 
-std::vector<uint8_t> DataProcessorVexel::PointRecordBytes() const {
-    std::vector<uint8_t> bytes;
-    k2200::StreamMem out;
-    out.OpenVector(&bytes);
-    NodeRecord().WriteBlock(out);
-    return bytes;
-}
-
+// The buffer holds the evaluated record (percent of ref100 and states): a
+// fresh copy each time, as evaluating converts the limits in place.
 void DataProcessorVexel::StoreRecordInBuffer() {
     if (!vexelBuffer) return;
     vexelBuffer->nodeValues = NodeRecord();
+    vexelBuffer->nodeValues.Evaluate();
 }
 
 } // namespace SignalAnalysis

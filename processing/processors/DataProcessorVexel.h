@@ -58,10 +58,6 @@ public:
     const k2200::VexelPointValues& ConditionRecord(Condition c) const { return conditions[c]; }
     const LongTermAverager* Averager(Condition c) const { return averagers[c].get(); }
     const std::array<double, 7>& Harmonics() const { return harmonics; }
-    // The point record as stored (2244 bytes).
-    // The node record of the current reading and its stored image.
-    k2200::VexelNodeValues NodeRecord() const;
-    std::vector<uint8_t> PointRecordBytes() const;
 
     // The unbalance and looseness weights of the harmonic ratio R.
     static double UnbalanceWeight(double R);
@@ -94,12 +90,21 @@ private:
     uint32_t PointKind() const;
     uint32_t MachineKind() const;
     void AddDependency(HwModul* m, Dependency d, const k2200::DataCellTypeParam& cell, const MergePairs& pairs);
+    // The reading's record before evaluation: the entries, the condition
+    // records, the point's ids and severities, the reading's time and mark.
+    k2200::VexelNodeValues NodeRecord() const;
+    // Under the buffer's lock.
     void StoreRecordInBuffer();
 
     k2200::DataBufferVexel* vexelBuffer = nullptr;
     std::array<Seen, 5> deps;
     std::array<MeasuredEntry, 4> entries;
     std::array<k2200::VexelPointValues, 6> conditions;
+    // The severities for the cell's speed window: the bearing record's, and
+    // the machine one the other records share.
+    k2200::VexelSeverity machineSeverity, bearingSeverity;
+    uint32_t mark = 0;                // machine stopped or overload, else 0
+    plat::FileTime readingTime = 0;   // local time of the record's reading
     std::shared_ptr<TresholdGroup> tresholdGroup;
     std::shared_ptr<SpeedDetectionGroup> speedGroup;
     std::array<double, 7> harmonics{};

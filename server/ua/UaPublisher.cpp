@@ -425,16 +425,6 @@ bool UaPublisher::WriteVexelFloat(const void* owner, const std::string& fullName
     return WriteFloat(owner, FindSlot(owner, fullName), value, status, localTime);
 }
 
-bool UaPublisher::WriteVexelUInt32(const void* owner, const std::string& fullName, uint32_t value, uint32_t status,
-                                   plat::FileTime localTime) {
-    return WriteUInt32(owner, FindSlot(owner, fullName), value, status, localTime);
-}
-
-bool UaPublisher::WriteVexelString(const void* owner, const std::string& fullName, const std::string& value,
-                                   uint32_t status, plat::FileTime localTime) {
-    return WriteString(owner, FindSlot(owner, fullName), value, status, localTime);
-}
-
 bool UaPublisher::AddSpeedInputVariable(const std::string& parentPath, const std::string& name,
                                         std::function<void(const float* value)> onWrite) {
     std::lock_guard<std::recursive_mutex> hold(lock_);

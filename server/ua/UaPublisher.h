@@ -111,10 +111,6 @@ public:
                           const std::string& suffix, VexelValueType type);
     bool WriteVexelFloat(const void* owner, const std::string& fullName, double value, uint32_t status,
                          plat::FileTime localTime);
-    bool WriteVexelUInt32(const void* owner, const std::string& fullName, uint32_t value, uint32_t status,
-                          plat::FileTime localTime);
-    bool WriteVexelString(const void* owner, const std::string& fullName, const std::string& value,
-                          uint32_t status, plat::FileTime localTime);
     // A writable Float variable of that name under the object at parentPath;
     // a client's write calls onWrite with the written value (a value that is
     // no number gives none) and is kept whatever it does.

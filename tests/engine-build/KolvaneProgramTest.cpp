@@ -362,11 +362,13 @@ TEST_F(KolvaneProgram, TheDefaultPointCarriesTheDemoMachinesValues) {
     // In the record: four 28-byte timed values from offset 4 (speed,
     // velocity, acceleration, processed acceleration: u32 size, f64 value,
     // u32 status, ...), then six 354-byte defect blocks from offset 116 whose
-    // live value is the f64 at offset 249.
+    // live value is the f64 at offset 249, point id the i32 at 310 and the
+    // 100 % mark the f64 at 338.
     struct Point {
         double speed = 0, velocity = 0, acceleration = 0;
         uint32_t speedStatus = 1, velocityStatus = 1, accelerationStatus = 1;
-        double machineLive = 0, unbalanceLive = 0;
+        double machineLive = 0, unbalanceLive = 0, ref100 = 0;
+        int32_t pointId = 0;
     } point;
     auto f64 = [](const std::vector<uint8_t>& b, size_t at) {
         double d;
@@ -389,6 +391,8 @@ TEST_F(KolvaneProgram, TheDefaultPointCarriesTheDemoMachinesValues) {
             point.accelerationStatus = uint32_t(I32(b, r + 60 + 12));
             point.machineLive = f64(b, r + 116 + 249);
             point.unbalanceLive = f64(b, r + 116 + 2 * 354 + 249);
+            point.pointId = I32(b, r + 116 + 310);
+            point.ref100 = f64(b, r + 116 + 338);
             // The demo starts from standstill: its machine runs up to 25 Hz first.
             return point.speedStatus == 0 && point.velocityStatus == 0 && point.accelerationStatus == 0 &&
                    point.speed > 24.0;
@@ -402,7 +406,10 @@ TEST_F(KolvaneProgram, TheDefaultPointCarriesTheDemoMachinesValues) {
     EXPECT_LT(point.acceleration, 20.5);
     EXPECT_GT(point.speed, 20.0);
     EXPECT_LT(point.speed, 55.0);
-    EXPECT_NEAR(point.machineLive, point.velocity, 0.05 * velocityMms) << "the machine condition is the velocity";
+    // The machine condition is the velocity, in percent of the default 100 % mark.
+    EXPECT_EQ(point.pointId, 100);
+    EXPECT_EQ(point.ref100, 3.0);
+    EXPECT_NEAR(point.machineLive, point.velocity * 100.0 / 3.0, 0.05 * velocityMms * 100.0 / 3.0);
     EXPECT_GT(point.unbalanceLive, 0.0);
     WriteStopRequest(1);
     EXPECT_EQ(Finish(engine), 0);

@@ -82,8 +82,12 @@ TEST(VexelValueTree, ParentAfterItsChildrenWithMergedValues) {
     EXPECT_EQ(frames[2].values.speed.value, 25.0);
 
     b->nodeValues.speed.value = 26.0;
+    tree.a->nodeValues.speed.time = 1000;
+    b->nodeValues.speed.time = 2000;
     root->Copy(copied);
     EXPECT_EQ(root->Values().speed.value, DBL_MAX) << "children disagree on the speed";
+    EXPECT_EQ(root->Values().speed.status, 8192u);
+    EXPECT_EQ(root->Values().speed.time, 2000) << "still the time of the children's readings";
 }
 
 TEST(VexelValueTree, OutputCleanUpAndEmptyParent) {

@@ -1,6 +1,7 @@
 // The condition-analysis point over its five fed dependencies: the
 // dependencies it asks for, the harmonic weights, the measured entries and
-// condition values of a reading, speed 0, an acceleration point's single
+// condition values of a reading, the evaluated record the buffer holds
+// (states, percent of ref100, ids, times, marks), speed 0, an acceleration point's single
 // average, and the long-term averages with their state files in a temporary
 // folder (an hour completed, the state read back by a new processor).
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "core/buffers/ResultBuffers.h"
 #include "core/cells/CellMembers.h"
+#include "core/streams/StreamMem.h"
 #include "processing/averaging/LongTermAverager.h"
 #include "processing/processors/DataProcessorVexel.h"
 #include "processing/speed/SpeedDetectionGroup.h"
@@ -45,7 +47,8 @@ double band3(const std::vector<double>& v, long i, double enbw) {
 class VexelTest : public ::testing::Test {
 protected:
     static constexpr uint32_t kId = 52;
-    void Bind(uint32_t pointKind = 0, uint32_t machineKind = 0, float threshold = 0.0f) {
+    void Bind(uint32_t pointKind = 0, uint32_t machineKind = 0, float threshold = 0.0f,
+              const k2200::VexelSeverity& machine = {}) {
         scope.SaveIcpValues(false);
         rig.slot.measuredSpeed = false;  // the point measures its own speed
         buffer = MakeBuffer<k2200::DataBufferVexel>(k2200::DataType::VexelPoint, kId);
@@ -56,6 +59,8 @@ protected:
         p.diagnostic_type = pointKind;
         p.machine_type = machineKind;
         p.vel_th = p.acc_th = threshold;  // 0: the machine always runs
+        p.machine_severity = machine;
+        p.bearing_severity = {k2200::VexelSeverity::kSerializedSize, k2200::SeverityType::Absolute, 0.5, 0.8, 2.0, 1.0};
         buffer->SetItem(item);
         vexel = std::make_unique<DataProcessorVexel>();
         vexel->SetStateFolder(dir.Path().string());
@@ -183,9 +188,11 @@ TEST_F(VexelTest, ReadingWithHarmonics) {
     EXPECT_EQ(vexel->Averager(V::Misalignment), nullptr) << "machine kind 0";
 
     // The buffer: the point record and the result values.
-    const auto bytes = vexel->PointRecordBytes();
+    std::vector<uint8_t> bytes;
+    k2200::StreamMem out;
+    out.OpenVector(&bytes);
+    ASSERT_TRUE(buffer->nodeValues.WriteBlock(out));
     ASSERT_EQ(bytes.size(), 2244u);
-    EXPECT_TRUE(buffer->nodeValues == vexel->NodeRecord());
     uint32_t size = 0;
     std::memcpy(&size, bytes.data(), 4);
     EXPECT_EQ(size, 2244u);
@@ -198,6 +205,102 @@ TEST_F(VexelTest, ReadingWithHarmonics) {
     EXPECT_NEAR(lv.limitA, H[0], 1e-12) << "machine";
     EXPECT_NEAR(lv.comp4, H[6], 1e-12) << "other";
     EXPECT_EQ(lv.comp2, 0.0) << "misalignment: no value becomes 0";
+}
+
+// The record the buffer holds is evaluated: the point's id everywhere, the
+// limits and values in percent of ref100, the states of the live value and
+// the averages, the bearing record's own limits, the highest state, the
+// reading's time on every value, and the processor's marks.
+TEST_F(VexelTest, TheStoredRecordIsEvaluated) {
+    using V = DataProcessorVexel;
+    using NV = k2200::VexelNodeValues;
+    const plat::FileTime t = 133'000'000'000'000'000;
+    const std::vector<double> a = {2.0, 0.6, 0.3, 0.2, 0.1};
+    Bind();
+    Feed(25.0, a, t);
+    const double v = vexel->ConditionRecord(V::Machine).live.live;  // this reading's machine value
+    ASSERT_GT(v, 0.0);
+    struct Case {
+        const char* what;
+        double warning, danger, ref100;
+        uint32_t status;  // of the velocity reading
+        float threshold;  // of the velocity, which reports whether the machine runs
+        int32_t state;    // of the machine value
+        uint32_t mark;
+    } cases[] = {
+        {"below warning", 2 * v, 3 * v, 4 * v, 0, 0.0f, 1, 0},
+        {"at warning", v, 2 * v, 4 * v, 0, 0.0f, 2, 0},
+        {"warning", 0.5 * v, 2 * v, 4 * v, 0, 0.0f, 2, 0},
+        {"at danger", 0.5 * v, v, 4 * v, 0, 0.0f, 3, 0},
+        {"danger", 0.2 * v, 0.5 * v, 0.25 * v, 0, 0.0f, 3, 0},
+        {"no limits", 0.2 * v, 0.5 * v, 0.0, 0, 0.0f, 0, 0},
+        {"status not OK", 0.2 * v, 0.5 * v, v, k2200::MS_ICP_CH1, 0.0f, 0, 0},
+        {"overload", 0.2 * v, 0.5 * v, v, k2200::MS_OVERLOAD_CH1, 0.0f, 0, NV::kMarkOverload},
+        {"machine stopped", 0.2 * v, 0.5 * v, v, k2200::MS_MACHINE_NOT_RUNNING, 0.5f, 0, NV::kMarkMachineStopped},
+    };
+    auto state = [](double x, double w, double d) { return x < w ? 1 : x < d ? 2 : 3; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vexel.reset();
+        buffer.reset();
+        rig.module.Reset();
+        fs::remove_all(dir.Path());
+        fs::create_directories(dir.Path());
+        Bind(0, 0, c.threshold, {k2200::VexelSeverity::kSerializedSize, k2200::SeverityType::Absolute, c.warning,
+                                 c.danger, c.ref100, 1.0});
+        const bool valid = c.status == 0 && c.threshold == 0.0f;
+        // A valid case's reading an hour earlier completes the hour's average.
+        if (valid) Feed(25.0, a, t - 36'000'000'000);
+        Feed(25.0, a, t, c.status);
+        const NV& r = buffer->nodeValues;
+        const k2200::VexelPointValues& machine = r.points[V::Machine];
+        const k2200::VexelPointValues& absolute = vexel->ConditionRecord(V::Machine);
+        EXPECT_EQ(machine.live.semaphore_status, c.state);
+        const bool judged = c.ref100 != 0.0;
+        const double scale = judged ? 100.0 / c.ref100 : 1.0;
+        EXPECT_NEAR(machine.severity.warning, c.warning * scale, 1e-9);
+        EXPECT_NEAR(machine.severity.danger, c.danger * scale, 1e-9);
+        EXPECT_EQ(machine.severity.ref100, c.ref100);
+        const k2200::VexelPointValues& bearing = r.points[V::Bearing];
+        // The bearing record has its own limits: 0.5 and 0.8 of 2.0.
+        EXPECT_NEAR(bearing.severity.warning, 25.0, 1e-9);
+        EXPECT_NEAR(bearing.severity.danger, 40.0, 1e-9);
+        if (valid) {
+            EXPECT_NEAR(machine.live.live, v * scale, 1e-9);
+            // The hour's average, judged as the live value.
+            ASSERT_GT(absolute.avg1.num_samples, 0);
+            const double avg = absolute.avg1.avg * scale;
+            EXPECT_NEAR(machine.avg1.avg, avg, 1e-9);
+            EXPECT_EQ(machine.avg1.semaphore_status, judged ? state(avg, c.warning * scale, c.danger * scale) : 0);
+            // 0.7 of 2.0.
+            EXPECT_NEAR(bearing.live.live, 35.0, 1e-9);
+            EXPECT_EQ(bearing.live.semaphore_status, 2);
+        }
+        int32_t highest = 0;
+        for (const k2200::VexelPointValues& p : r.points) {
+            EXPECT_EQ(p.point_id, int32_t(kId));
+            EXPECT_EQ(p.live.time, t);
+            highest = std::max(highest, p.live.semaphore_status);
+        }
+        EXPECT_EQ(r.max_semaphore, highest);
+        EXPECT_GE(r.max_semaphore, c.state);
+        for (const k2200::VexelTimedValue* tv : {&r.speed, &r.values[0], &r.values[1], &r.values[2]}) {
+            EXPECT_EQ(tv->id, int32_t(kId));
+            EXPECT_EQ(tv->time, t);
+            if (c.mark != 0) {
+                EXPECT_EQ(tv->status, c.mark);
+            }
+        }
+        if (c.mark != 0) {
+            for (const k2200::VexelPointValues& p : r.points) {
+                EXPECT_EQ(p.live.status, c.mark);
+            }
+            for (const k2200::VexelPointValues& p : r.OutputCopy().points) EXPECT_EQ(p.live.live, 0.0);
+        } else if (c.status != 0) {
+            EXPECT_NE(machine.live.status, 0u);
+            EXPECT_FALSE(machine.live.valid);
+        }
+    }
 }
 
 TEST_F(VexelTest, SpeedZeroFlagsTheSpeedDependentValues) {

@@ -6,6 +6,7 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
+const { spawn, spawnSync } = require("child_process");
 
 const home = fs.mkdtempSync(path.join(os.tmpdir(), "pellion-ua-client-"));
 process.env.HOME = home;
@@ -60,4 +61,47 @@ async function freePortBlock() {
   throw new Error("no four free ports in a row");
 }
 
-module.exports = { ua, home, newClient, sleep, findEngine, freePort, freePortBlock };
+// One unit of the given programs in its own root (below home) on its own four
+// ports and shared blocks, on the embedded default or on the given condition
+// project text.
+async function startUnit(name, pellion, engine, vexelProject) {
+  const root = path.join(home, name);
+  fs.mkdirSync(path.join(root, "Bin"), { recursive: true });
+  fs.mkdirSync(path.join(root, "Data", "QR7log"), { recursive: true });
+  fs.copyFileSync(pellion, path.join(root, "pellion"));
+  fs.chmodSync(path.join(root, "pellion"), 0o755);
+  fs.copyFileSync(engine, path.join(root, "Bin", "kolvane"));
+  fs.chmodSync(path.join(root, "Bin", "kolvane"), 0o755);
+  // The engine reads its filter tables from beside its program.
+  const tables = path.join(path.dirname(engine), "QR7coef");
+  if (fs.existsSync(tables)) fs.cpSync(tables, path.join(root, "Bin", "QR7coef"), { recursive: true });
+  const ports = { ua: await freePort(), command: await freePort(), engine: await freePort(), data: await freePort() };
+  fs.writeFileSync(path.join(root, "Data", "Pellion.ini"),
+    `[ua]\r\nport=${ports.ua}\r\nUpdateRateMS=100\r\n[Socket]\r\nCommandPort=${ports.command}\r\n` +
+    `[Engine]\r\nCommandPort=${ports.engine}\r\nDataPort=${ports.data}\r\nSharedMemoryPrefix=${name}-${process.pid}-\r\n`);
+  if (vexelProject) fs.writeFileSync(path.join(root, "Data", "script.vexel"), vexelProject);
+  const defaults = spawnSync(path.join(root, "pellion"), ["--root", root, "--write-defaults"]);
+  if (defaults.status !== 0) throw new Error("--write-defaults failed");
+  const env = { ...process.env, K2200_LOCK_DIR: root };
+  const service = spawn(path.join(root, "pellion"), ["--root", root], { env, stdio: "ignore" });
+  return { name, root, ports, service };
+}
+
+async function stopUnit(unit) {
+  unit.service.kill("SIGTERM");
+  await new Promise((r) => unit.service.on("exit", r));
+  for (const entry of fs.readdirSync("/dev/shm"))
+    if (entry.startsWith(`${unit.name}-${process.pid}-`)) fs.rmSync(path.join("/dev/shm", entry), { force: true });
+}
+
+// Connects a new client to a unit's OPC UA server, waiting for it to come up.
+async function connectUnit(unit) {
+  const client = newClient();
+  for (let i = 0; i < 120; ++i) {
+    try { await client.connect(`opc.tcp://127.0.0.1:${unit.ports.ua}`); return client; } catch (e) { await sleep(500); }
+  }
+  throw new Error(unit.name + ": the OPC UA server did not come up");
+}
+
+module.exports = { ua, home, newClient, sleep, findEngine, freePort, freePortBlock, startUnit, stopUnit, connectUnit };
+
