@@ -2,10 +2,12 @@
 // The command table of the file and unit commands for the targets of the
 // command port, over a root folder of the fuzzer's own, a recording clock and
 // a watchdog stand-in. No program is listed for Exec, and the settings file
-// lies outside the root the file commands reach, so nothing ever runs.
+// lies outside the root the file commands reach, so nothing ever runs. The
+// root holds the service's secrets (users file, settings) with a marker text.
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -20,11 +22,15 @@
 namespace fuzz {
 
 struct CommandFixture {
+    static constexpr const char* kSecret = "op:$6$fuzz-secret$hash";
     CommandFixture() {
         plat::shared_memory_settings().namePrefix = "fuzz-cmd-" + std::to_string(::getpid()) + "-";
         root = work_dir() + "/root";
         std::filesystem::create_directories(root + "/Data/queue");
         std::filesystem::create_directories(root + "/Regulator");
+        // The service's secrets and a backup of one: no answer may carry them.
+        for (const char* name : {"/Data/Pellion.users", "/Data/Pellion.users~", "/Pellion.ini"})
+            std::ofstream(root + name) << kSecret;
         paths = k2200::service::ServicePaths::ForRoot(root);
         // Outside the served root: the file commands cannot write an [Exec]
         // list into it, so no input ever starts a program.

@@ -4,6 +4,7 @@
 // pieces of a stream.
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/CommandFixture.h"
@@ -32,7 +33,10 @@ private:
 
 void check_command_answer(const k2200::service::CommandAnswer& answer) {
     if (answer.result < 0 || answer.result > 7) fuzz::fail("a result code outside the protocol");
-    (void)k2200::service::AnswerPayload(answer);
+    const std::vector<uint8_t> payload = k2200::service::AnswerPayload(answer);
+    const std::string_view secret = fuzz::CommandFixture::kSecret;
+    if (std::search(payload.begin(), payload.end(), secret.begin(), secret.end()) != payload.end())
+        fuzz::fail("a secret of the service handed out");
 }
 
 } // namespace

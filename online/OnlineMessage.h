@@ -27,7 +27,7 @@ struct MessageField {
 enum MessageAnswer : uint8_t {
     kAnswerAccepted = 0,
     kAnswerWrongSign = 1,
-    kAnswerUnknownCommand = 2,  // command code above kMaxCommandCode
+    kAnswerUnknownCommand = 2,  // command code above kMaxCommandCode, or a request not carried out
     kAnswerWrongCheck = 4,
 };
 inline constexpr uint8_t kMaxCommandCode = 15;

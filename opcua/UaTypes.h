@@ -46,6 +46,7 @@ constexpr StatusCode BadIndexRangeInvalid = 0x80360000;
 constexpr StatusCode BadDataEncodingUnsupported = 0x80390000;
 constexpr StatusCode BadNotReadable = 0x803A0000;
 constexpr StatusCode BadNotWritable = 0x803B0000;
+constexpr StatusCode BadOutOfRange = 0x803C0000;
 constexpr StatusCode BadNotSupported = 0x803D0000;
 constexpr StatusCode BadMonitoringModeInvalid = 0x80410000;
 constexpr StatusCode BadMonitoredItemIdInvalid = 0x80420000;

@@ -16,6 +16,7 @@
 
 #include "core/units/Unit.h"
 #include "core/units/ValueWithUnit.h"
+#include "processing/speed/SpeedSource.h"
 
 namespace k2200 {
 class CellWrapper;
@@ -82,7 +83,7 @@ public:
     k2200::CellWrapper* LineFrequencyCell() const { return lineFrequencyCell_.get(); }
     CNotifyWnd* NotifyWindow() const { return notifyWnd_.get(); }
 
-    static constexpr double kMaxHz = 50000;
+    static constexpr double kMaxHz = SignalAnalysis::kMaxEnteredSpeedHz;
     static constexpr double kMaxMetresPerSecond = 1000;
 
     struct Check {

@@ -19,6 +19,7 @@
 #include "online/OnlineRegulator.h"
 #include "online/queue/OnlineQueue.h"
 #include "platform/ByteOrder.h"
+#include "processing/speed/SpeedSource.h"
 #include "system/net/Socket.h"
 #include "system/utils/TimeText.h"
 
@@ -305,6 +306,15 @@ void OnlineServerFn::Execute(const std::vector<uint8_t>*& payload) {
         const float speed = std::bit_cast<float>(static_cast<uint32_t>(argB));
         app_log().Logf(1, "OnlineServer (%s): received CMD_SPEED (%u, %gHz)", port, static_cast<uint32_t>(argA),
                        static_cast<double>(speed));
+        if (!SignalAnalysis::is_entered_speed(speed)) {
+            // Not a speed (NaN, infinite, negative, beyond any machine): the
+            // processors would compute with it. Refused with the protocol's
+            // one code for a request the engine does not carry out.
+            a[F::kAnswerCode] = kAnswerUnknownCommand;
+            SetMessageCheck(a);
+            LogRefused("refused CMD_SPEED: not a speed from 0 to 50000 Hz", a);
+            break;
+        }
         listener_.SetSpeed(static_cast<uint32_t>(argA), static_cast<double>(speed));
         break;
     }
@@ -359,6 +369,8 @@ bool OnlineServerFn::AddToActualAnswer(const std::map<uint32_t, OnlineCell*>& ce
     }
 }
 
+// no program calls this: neither side of the link checks whole answers at run
+// time; the fuzz target and the protocol tests hold the record layout to it
 bool OnlineServerFn::CheckConsistency(const uint8_t* bytes, size_t size) {
     constexpr size_t kName = OnlineData::kNameField;
     constexpr size_t kHeader = MeasHeader::kSize;
@@ -472,11 +484,6 @@ OnlineServerTcp::~OnlineServerTcp() {
     app_log().Logf(0, "OnlineServer (%s): destroyed", port_.c_str());
 }
 
-void OnlineServerTcp::SetPeerUsers(utils::PeerUsers users) {
-    std::lock_guard lock(usersLock_);
-    users_ = std::move(users);
-}
-
 void OnlineServerTcp::Run() {
     const char* p = port_.c_str();
     while (thread_.ShouldRun()) {
@@ -499,7 +506,6 @@ void OnlineServerTcp::Run() {
         if (!is_local_peer(peer.sin_family, ntohl(peer.sin_addr.s_addr))) {
             refused = "a peer that is not local";
         } else {
-            std::lock_guard lock(usersLock_);
             // Only the service may drive the engine: another local user could
             // take the link over and acknowledge away queued readings.
             const auto verdict = users_.Check(client->Handle());

@@ -133,9 +133,6 @@ public:
 
     // The port actually bound (a port text "0" lets the system choose; tests).
     uint16_t BoundPort() const { return boundPort_; }
-    // The local users served; by default the engine's own (the service that
-    // started it runs as the same user). Set before the first client.
-    void SetPeerUsers(utils::PeerUsers users);
     uint16_t Port() const override { return boundPort_; }
 
 private:
@@ -146,8 +143,9 @@ private:
     IOnlineServerCmdsListener& listener_;
     std::unique_ptr<utils::Socket> socket_;
     uint16_t boundPort_ = 0;
-    std::mutex usersLock_;
-    utils::PeerUsers users_;
+    // The local users served: the engine's own (the service that started it
+    // runs as the same user).
+    const utils::PeerUsers users_;
     OnlineServerPacketState state_;
     std::unique_ptr<OnlineServerFn> connection_;
     WorkerThread thread_;

@@ -41,6 +41,11 @@ protected:
     std::mutex lock_;
 };
 
+// The speeds a value may be given from outside (typed, or sent to the online
+// unit): finite, from 0 to 50000 Hz.
+inline constexpr double kMaxEnteredSpeedHz = 50000;
+inline bool is_entered_speed(double hz) { return hz >= 0 && hz <= kMaxEnteredSpeedHz; }
+
 // A value in Hz. A value below the minimum (0, and for a DC source the
 // lowest tacho speed) is published as 0.
 class ValueSpeedSource : public SpeedSource {

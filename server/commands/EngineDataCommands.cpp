@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -196,6 +197,23 @@ void queue_data_size(const CommandContext& c, const CommandRequest& r, CommandAn
     });
 }
 
+// False, with a line naming it, when an id of the list names no measurement
+// of the data server (none of those Get Meas List lists): the engine would
+// take the request, do nothing for that id and answer as if it had.
+bool known_ids(CK58DataServer& server, const std::vector<int32_t>& ids, const CommandRequest& r, const char* what) {
+    if (ids.empty()) return true; // all measurements
+    std::map<std::string, CK58ServerMeas*> meases;
+    server.CopyMeasList(meases);
+    for (const int32_t id : ids) {
+        const bool found = std::any_of(meases.begin(), meases.end(),
+                                       [id](const auto& entry) { return entry.second->GetId() == uint32_t(id); });
+        if (found) continue;
+        WriteLog("C%04d: %s - unknown id %d", r.client, what, id);
+        return false;
+    }
+    return true;
+}
+
 // 31 (manual) and 39 (all readings).
 void saving_data(const CommandContext& c, const CommandRequest& r, CommandAnswer& a, bool manual) {
     const char* what = manual ? "Saving Manual Data" : "Saving All Data";
@@ -209,6 +227,7 @@ void saving_data(const CommandContext& c, const CommandRequest& r, CommandAnswer
                  manual ? "ids" : "vals");
         if (!running(server, r, a)) return;
         a.result = kResultEngineUnavailable;
+        if (!known_ids(*server, s.ids, r, what)) return;
         int error = 0;
         EngineLink& link = server->Link();
         const int32_t duration = int32_t(s.duration);
@@ -232,11 +251,12 @@ void saving_ids(const CommandContext& c, const CommandRequest& r, CommandAnswer&
     with_server(c, [&](CK58DataServer* server) {
         const SavingIds s = ReadSavingIds(r.data, r.length, false);
         const int n = int(s.ids.size());
-        if (r.code == 41) WriteLog("C%04d: Saving All Data One reading - %d vals", r.client, n);
-        else if (r.code == 42) WriteLog("C%04d: Saving All Data - Stop - %d vals", r.client, n);
-        else WriteLog("C%04d: Saving Manual - %d vals", r.client, n);
+        const char* what = r.code == 41   ? "Saving All Data One reading"
+                           : r.code == 42 ? "Saving All Data - Stop"
+                                          : "Saving Manual";
+        WriteLog("C%04d: %s - %d vals", r.client, what, n);
         a.result = kResultEngineUnavailable;
-        if (!server) return;
+        if (!server || !known_ids(*server, s.ids, r, what)) return;
         int error = 0;
         EngineLink& link = server->Link();
         const bool ok = r.code == 41   ? link.SaveOneReading(s.ids, error)

@@ -134,6 +134,12 @@ void recv_file(const CommandContext& c, const CommandRequest& r, CommandAnswer& 
         a.result = kResultCannotOpen;
         return;
     }
+    if (!ClientWriteRules::For(*c.paths).MayRead(*path, &st)) {
+        ::close(fd);
+        WriteLog("C%04d: Path refused - %s", r.client, text.c_str());
+        a.result = kResultCannotOpen;
+        return;
+    }
     // Answered from the file in pieces, from one descriptor: a first pass
     // here for the CRC that the header carries before the data, the second
     // while sending.
@@ -231,6 +237,12 @@ void delete_file(const CommandContext& c, const CommandRequest& r, CommandAnswer
 }
 
 void file_exists(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
+    if (r.data && r.length % 2 != 0) {
+        // Half a character names no file: answered, as any path that names none.
+        WriteLog("C%04d: CMD File exist - path of odd length %d", r.client, int(r.length));
+        a.result = kResultFailed;
+        return;
+    }
     const std::string text = r.data ? wide_path(r) : std::string();
     WriteLog("C%04d: CMD File exist - %s", r.client, text.c_str());
     const auto path = text.empty() ? std::nullopt : ResolveClientPath(c.paths->root, text);
@@ -256,6 +268,18 @@ void file_version(const CommandContext& c, const CommandRequest& r, CommandAnswe
     a.result = kResultDone;
 }
 
+// Whether emptying the folder (canonical) empties the queue folder.
+bool holds_queue(const std::string& folder, const std::string& queueFolder) {
+    char* real = ::realpath(queueFolder.c_str(), nullptr);
+    if (!real) return false;
+    const std::string queue = std::string(real) + "/";
+    ::free(real);
+    std::string inside = folder;
+    while (inside.size() > 1 && inside.back() == '/') inside.pop_back();
+    inside += "/";
+    return queue.compare(0, inside.size(), inside) == 0;
+}
+
 void delete_folder(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
     if (!r.data || r.length < kPathField) return;
     const std::string text = FieldText(r.data, kPathField);
@@ -273,6 +297,12 @@ void delete_folder(const CommandContext& c, const CommandRequest& r, CommandAnsw
     }
     if (!allowed) {
         WriteLog("C%04d: DELETEFOLDER refused - not a configured folder", r.client);
+        return;
+    }
+    // The running engine keeps its queue's packets open and counted: emptied
+    // under it, the queue jams. Stop Meas first (as CLEARQUEUEDATA does).
+    if (holds_queue(*path, c.paths->queueFolder) && c.watchdogRunning && c.watchdogRunning()) {
+        WriteLog("C%04d: DELETEFOLDER refused - the engine runs on its queue there; Stop Meas first", r.client);
         return;
     }
     a.result = clear_dir(nullptr, *path, nullptr) ? kResultDone : kResultFailed;

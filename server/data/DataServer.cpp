@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "core/buffers/VexelValueNode.h"
@@ -12,9 +13,11 @@
 #include "online/MeasScript.h"
 #include "platform/Encoding.h"
 #include "platform/Time.h"
+#include "processing/speed/SpeedSource.h"
 #include "server/host/ServiceLog.h"
 #include "server/ua/MeasNodes.h"
 #include "server/ua/UaStatusCodes.h"
+#include "system/log/LogThrottle.h"
 
 namespace k2200::service {
 namespace {
@@ -230,14 +233,26 @@ void CK58DataServer::BuildVexelTree() {
     if (!vexel_ || !publisher_) return;
     const bool logSpeed = options_.ua->logSpeed;
     PublishVexelTree(*vexel_, *publisher_, options_.ua->additInfo,
-                     [this, logSpeed](const VexelSpeedInput& input, const float* value) {
+                     [this, logSpeed, refusals = std::make_shared<utils::LogThrottle>()](
+                         const VexelSpeedInput& input, const float* value) {
                          if (!value) {
                              if (logSpeed) WriteOpcLog("UA Speed input - no value?");
-                             return;
+                             return true;
                          }
                          const double hz = input.Hz(*value);
                          if (logSpeed) WriteOpcLog("UA Speed input (%d) - %g Hz", input.inputId, hz);
+                         if (!SignalAnalysis::is_entered_speed(hz)) {
+                             // Not a speed: the engine would compute with it.
+                             const auto decision = refusals->Take(plat::tick_count());
+                             if (decision.suppressed)
+                                 WriteOpcLog("UA Speed input - %u more refused", unsigned(decision.suppressed));
+                             if (decision.log)
+                                 WriteOpcLog("UA Speed input (%d) - %g Hz refused: not from 0 to %g Hz", input.inputId,
+                                             hz, SignalAnalysis::kMaxEnteredSpeedHz);
+                             return false;
+                         }
                          QueueSpeedRequest(input.inputId, float(hz));
+                         return true;
                      });
 }
 

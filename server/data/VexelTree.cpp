@@ -104,7 +104,7 @@ struct Publisher {
     VexelTree& tree;
     UaPublisher& ua;
     bool additInfo;
-    std::function<void(const VexelSpeedInput&, const float*)> onSpeed;
+    std::function<bool(const VexelSpeedInput&, const float*)> onSpeed;
 
     void Float(const VexelItem& owner, const std::string& parent, const std::string& prefix, const std::string& s) {
         ua.AddVexelVariable(&owner, parent, prefix, s, VexelValueType::Float);
@@ -319,7 +319,7 @@ std::map<int32_t, VexelNodeValues*> VexelDestinations(VexelTree& tree) {
 }
 
 void PublishVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo,
-                      std::function<void(const VexelSpeedInput& input, const float* value)> onSpeed) {
+                      std::function<bool(const VexelSpeedInput& input, const float* value)> onSpeed) {
     std::string root;
     if (!ua.AddObjectNode(nullptr, "Vexel", "Project", root)) return;
     Publisher p{tree, ua, additInfo, std::move(onSpeed)};
@@ -327,7 +327,7 @@ void PublishVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo,
         VexelSpeedInput copy = input;
         auto onSpeedCopy = p.onSpeed;
         ua.AddSpeedInputVariable(root, input.opcNode, [copy, onSpeedCopy](const float* value) {
-            if (onSpeedCopy) onSpeedCopy(copy, value);
+            return !onSpeedCopy || onSpeedCopy(copy, value);
         });
     }
     for (auto& machine : tree.machines) p.Item(*machine, root);

@@ -78,9 +78,10 @@ std::string VexelNodeName(const VexelTree& tree, const VexelItem& item);
 std::map<int32_t, VexelNodeValues*> VexelDestinations(VexelTree& tree);
 
 // Publishing: objects, variables and speed inputs. onSpeed gets the input and
-// the written value (null when the write carried no number).
+// the written value (null when the write carried no number); false refuses
+// the write.
 void PublishVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo,
-                      std::function<void(const VexelSpeedInput& input, const float* value)> onSpeed);
+                      std::function<bool(const VexelSpeedInput& input, const float* value)> onSpeed);
 // Writes every item's values (after the engine's copy was read into them).
 void UpdateVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo);
 

@@ -1,8 +1,6 @@
 #include "server/host/FileUtils.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,22 +60,6 @@ size_t ReadUpTo(int fd, uint8_t* data, size_t size) {
         got += size_t(n);
     }
     return got;
-}
-
-bool ListFiles(const std::string& folder, const std::string& mask, std::vector<std::string>& names) {
-    names.clear();
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return false;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        struct stat st {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (::fnmatch(mask.c_str(), entry->d_name, 0) == 0) names.push_back(name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    return true;
 }
 
 std::optional<FileVersion> FindVersionNote(std::string_view bytes) {

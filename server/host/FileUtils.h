@@ -1,5 +1,5 @@
 #pragma once
-// Small file and text helpers of the service: file tests, listings, the
+// Small file and text helpers of the service: file tests, the
 // version note of our programs, client paths confined to the installation
 // root, strict UTF-16LE decoding and a cursor over received bytes.
 #include <cstdint>
@@ -17,10 +17,6 @@ bool FileExists(const std::string& path);
 // Reads from the descriptor until size bytes arrived, the end or an error;
 // the count read.
 size_t ReadUpTo(int fd, uint8_t* data, size_t size);
-
-// The names (without folder) of the files in the folder whose names match the
-// shell mask ('*', '?'), in name order; false when the folder cannot be read.
-bool ListFiles(const std::string& folder, const std::string& mask, std::vector<std::string>& names);
 
 // The version note that our programs carry: a 16-byte sign, then major, minor,
 // build and revision as uint16 little-endian. Other files have none.

@@ -1,10 +1,13 @@
 #include "server/host/ServicePaths.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+
+#include "platform/Encoding.h"
 
 namespace k2200::service {
 
@@ -52,13 +55,32 @@ ClientWriteRules ClientWriteRules::For(const ServicePaths& paths) {
     rules.folders = {base + "Data/", base + "Regulator/"};
     // Both places of the settings and users files, whichever is read now: a
     // file written into the other would take effect at the next start.
-    rules.files = {base + "Data/Pellion.ini", base + "Data/Pellion.users", base + "Pellion.ini",
-                   base + "Pellion.users", base + "pellion", base + "pellion.service", base + "K5816_SN.TXT"};
+    rules.secrets = {base + "Data/Pellion.ini", base + "Data/Pellion.users", base + "Pellion.ini", base + "Pellion.users"};
+    rules.files = rules.secrets;
+    rules.files.insert(rules.files.end(), {base + "pellion", base + "pellion.service", base + "K5816_SN.TXT"});
     rules.subtrees = {base + "Bin/", base + "Data/QR7log/"};
     return rules;
 }
 
+bool ClientWriteRules::MayRead(const std::string& path, const struct stat* opened) const {
+    struct stat own {};
+    if (!opened && ::lstat(path.c_str(), &own) == 0) opened = &own;
+    const size_t cut = path.rfind('/');
+    const std::string folder = plat::utf8_to_lower(path.substr(0, cut + 1)), name = plat::utf8_to_lower(path.substr(cut + 1));
+    for (const std::string& secret : secrets) {
+        const size_t at = secret.rfind('/');
+        if (folder == plat::utf8_to_lower(secret.substr(0, at + 1)) &&
+            name.find(plat::utf8_to_lower(secret.substr(at + 1))) != std::string::npos)
+            return false;
+        struct stat st {};
+        if (opened && ::stat(secret.c_str(), &st) == 0 && st.st_dev == opened->st_dev && st.st_ino == opened->st_ino)
+            return false;
+    }
+    return true;
+}
+
 bool ClientWriteRules::MayWrite(const std::string& path) const {
+    if (!MayRead(path)) return false;
     if (std::find(files.begin(), files.end(), path) != files.end()) return false;
     for (const std::string& tree : subtrees)
         if (starts_with(path + "/", tree)) return false;

@@ -1,6 +1,8 @@
 #pragma once
 // Every file and folder of the service, composed once at start from the
 // installation root (the program's folder, or --root).
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -35,15 +37,25 @@ struct ServicePaths {
 // settings and users files (both places the service may read them from) and
 // its logs. Everything else under the root - the service and its engine (Bin/),
 // the unit file, the serial number - is out of reach whatever the path says.
+// The settings and users files are the service's secrets besides: a client
+// never reads them either (the users file holds the login hashes, the
+// settings the access lists).
 // Paths are absolute and already confined to the root (ResolveClientPath).
 struct ClientWriteRules {
     std::string root;                    // canonical root
     std::vector<std::string> folders;    // writable folders, each ending in "/"
     std::vector<std::string> files;      // never written, replaced or deleted
     std::vector<std::string> subtrees;   // never written below, each ending in "/"
+    std::vector<std::string> secrets;    // never read either (also in files)
 
     static ClientWriteRules For(const ServicePaths& paths);
-    // Send File and Delete file: true when the file may be written or deleted.
+    // Recv File: false for a secret, however the path names it: the same file
+    // by another name (device and inode of opened, or of the path when none is
+    // given), its name in another case, or a copy beside it whose name holds
+    // the secret's (an editor's or a safe write's backup, "Pellion.users~").
+    bool MayRead(const std::string& path, const struct stat* opened = nullptr) const;
+    // Send File and Delete file: true when the file may be written or deleted
+    // (never a secret, in MayRead's sense).
     bool MayWrite(const std::string& path) const;
     // DELETEFOLDER: true when the folder's whole contents may go (nothing
     // protected lies in it).

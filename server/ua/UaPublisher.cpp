@@ -426,7 +426,7 @@ bool UaPublisher::WriteVexelFloat(const void* owner, const std::string& fullName
 }
 
 bool UaPublisher::AddSpeedInputVariable(const std::string& parentPath, const std::string& name,
-                                        std::function<void(const float* value)> onWrite) {
+                                        std::function<bool(const float* value)> onWrite) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     WriteOpcLog("UA Writeable Vexel Meas:%s", name.c_str());
     // Clients write it; the service never does, so no owner may.
@@ -439,8 +439,8 @@ bool UaPublisher::AddSpeedInputVariable(const std::string& parentPath, const std
         const float* value = nullptr;
         if (v.hasValue && !v.value.array && v.value.type == TypeId::Float && v.value.values.size() == 1)
             value = std::get_if<float>(&v.value.values[0]);
-        onWrite(value);
-        return opcua::Status::Good;
+        // A refused value is not stored: the variable keeps the last speed sent.
+        return onWrite(value) ? opcua::Status::Good : opcua::Status::BadOutOfRange;
     });
     return true;
 }

@@ -115,7 +115,7 @@ public:
     // a client's write calls onWrite with the written value (a value that is
     // no number gives none) and is kept whatever it does.
     bool AddSpeedInputVariable(const std::string& parentPath, const std::string& name,
-                               std::function<void(const float* value)> onWrite);
+                               std::function<bool(const float* value)> onWrite);
 
 private:
     // One scalar as the variable stores it: its type, its bits (numbers) or its text.

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -269,6 +270,31 @@ TEST_F(OnlineServerTest, CellCommandsWithIdLists) {
     EXPECT_EQ(a.r1, 1);
 }
 
+// A speed source takes only a speed: what is none is refused, never applied.
+TEST_F(OnlineServerTest, ASpeedThatIsNoSpeedIsRefused) {
+    auto service = Connect();
+    const struct {
+        float hz;
+        uint8_t code;
+    } cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), 2}, {std::numeric_limits<float>::infinity(), 2},
+        {-std::numeric_limits<float>::infinity(), 2}, {1e30f, 2}, {-0.5f, 2}, {50000.5f, 2},
+        {0.0f, 0}, {24.75f, 0}, {50000.0f, 0},
+    };
+    std::vector<double> applied;
+    for (const auto& c : cases) {
+        Answer a;
+        ASSERT_TRUE(service->Request(a, k2200::CMD_SPEED, 3, static_cast<int32_t>(std::bit_cast<uint32_t>(c.hz))))
+            << c.hz;
+        EXPECT_EQ(a.code, c.code) << c.hz;
+        if (c.code == 0) applied.push_back(c.hz);
+    }
+    std::vector<double> speeds;
+    for (const auto& call : listener_.Calls()) speeds.push_back(call.speed);
+    EXPECT_EQ(speeds, applied);
+    EXPECT_TRUE(log_.Contains("refused CMD_SPEED"));
+}
+
 TEST_F(OnlineServerTest, PayloadCommandsCountTheirAnswers) {
     auto service = Connect();
     Answer a;
@@ -474,15 +500,6 @@ TEST_F(OnlineServerTest, AnotherLocalUserCannotTakeTheLinkOver) {
     auto next = Connect();
     ASSERT_TRUE(next->Request(a, k2200::CMD_PING));
     EXPECT_TRUE(service->WaitClosed(5000));
-}
-
-TEST_F(OnlineServerTest, APeerWhoseOwnerIsUnknownIsRefused) {
-    utils::PeerUsers unknown;
-    unknown.SetLookup([](int) { return std::optional<uid_t>(); });
-    server_->SetPeerUsers(unknown);
-    auto service = Connect();
-    EXPECT_TRUE(service->WaitClosed(5000));
-    EXPECT_TRUE(log_.Contains("refused a peer whose owner is unknown"));
 }
 
 TEST_F(OnlineServerTest, GarbageWritesAFewLinesNotOneAHeader) {

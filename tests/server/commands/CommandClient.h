@@ -32,6 +32,23 @@ inline std::string Block(const std::string& payload) {
 
 inline std::string Request(int32_t code, const std::string& data = {}) { return Le32(uint32_t(code)) + data; }
 
+// A text field of a request, zero-padded to its size.
+inline std::string Field(const std::string& text, size_t size = 1024) {
+    std::string f = text;
+    f.resize(size, '\0');
+    return f;
+}
+
+// An ASCII path as the wide-path commands carry it (UTF-16LE).
+inline std::string Utf16(const std::string& ascii) {
+    std::string out;
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
 class Client {
 public:
     // To `address`, from `source` when set (another loopback address is

@@ -31,11 +31,7 @@ namespace {
 
 std::vector<uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-std::string field(const std::string& text, size_t size) {
-    std::string f = text;
-    f.resize(size, '\0');
-    return f;
-}
+const auto field = servertest::Field;
 
 std::string le16s(std::initializer_list<uint16_t> values) {
     std::string out;
@@ -46,14 +42,7 @@ std::string le16s(std::initializer_list<uint16_t> values) {
     return out;
 }
 
-std::string utf16(const std::string& ascii) {
-    std::string out;
-    for (char c : ascii) {
-        out += c;
-        out += '\0';
-    }
-    return out;
-}
+const auto utf16 = servertest::Utf16;
 
 std::string random_bytes(size_t size, uint32_t seed) {
     std::mt19937 generator(seed);

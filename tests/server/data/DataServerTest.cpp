@@ -367,11 +367,19 @@ TEST_F(EngineDataCommandsTest, SavingCommandsAndStates) {
         {31, std::string(2, '\1'), kResultFailed, 0, {}},
         {31, std::string(4, '\1'), kResultFailed, 0, {}},
         {31, std::string(1, '\1') + le32s(60) + le32s(10000) + le32s(5), kResultDone, 3, {}},
-        {31, std::string(1, '\1') + le32s(60) + le32s(2) + le32s(5) + le32s(6) + le32s(7), kResultDone, 3, {5, 6, 7}},
+        {31, std::string(1, '\1') + le32s(60) + le32s(2) + le32s(3) + le32s(4) + le32s(5), kResultDone, 3, {3, 4, 5}},
         {39, std::string(1, '\0') + le32s(0) + le32s(1) + le32s(4), kResultDone, 8, {4}},
-        {41, le32s(1) + le32s(8) + "xy", kResultDone, 10, {8}},
+        {41, le32s(1) + le32s(5) + "xy", kResultDone, 10, {5}},
         {42, "", kResultDone, 8, {}},
         {43, le32s(2) + le32s(1) + le32s(2), kResultDone, 11, {1, 2}},
+        // An id the data server does not list: the engine would do nothing
+        // for it and answer as if it had.
+        {41, le32s(1) + le32s(8), kResultEngineUnavailable, 0, {}},
+        {41, le32s(2) + le32s(1) + le32s(8), kResultEngineUnavailable, 0, {}},
+        {42, le32s(1) + le32s(6), kResultEngineUnavailable, 0, {}},
+        {43, le32s(1) + le32s(-1), kResultEngineUnavailable, 0, {}},
+        {31, std::string(1, '\1') + le32s(60) + le32s(1) + le32s(9), kResultEngineUnavailable, 0, {}},
+        {39, std::string(1, '\0') + le32s(0) + le32s(1) + le32s(0), kResultEngineUnavailable, 0, {}},
     };
     for (const auto& c : cases) {
         const size_t before = engine.Requests().size();
@@ -390,6 +398,7 @@ TEST_F(EngineDataCommandsTest, SavingCommandsAndStates) {
     }
     EXPECT_NE(Log().find("C0001: Saving Manual Data - 1 - 0 [sec], 0 ids"), std::string::npos);
     EXPECT_NE(Log().find("C0001: Saving Manual Data - wrong size 2"), std::string::npos);
+    EXPECT_NE(Log().find("C0001: Saving All Data One reading - unknown id 8"), std::string::npos);
 
     // Engine answer 1 is state 1 (result 0), 0 is state 2 (result 2); other values result 1.
     for (const auto& [engineValue, result] : std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {0, 2}, {5, 1}}) {

@@ -78,19 +78,12 @@ TEST(VersionNote, FoundInOurNoteAndAbsentElsewhere) {
     EXPECT_FALSE(GetFileVersion(dir.Path().string())) << "a folder";
 }
 
-TEST(FileHelpers, ExistsListsAndReads) {
+TEST(FileHelpers, ExistsAndReads) {
     testsupport::TempDir dir;
     EXPECT_FALSE(FileExists(""));
     EXPECT_FALSE(FileExists(dir.Path().string())) << "a folder counts as missing";
-    testsupport::WriteFile(dir.File("b.txt"), "1");
     testsupport::WriteFile(dir.File("a.txt"), "1");
-    testsupport::WriteFile(dir.File("c.bin"), "1");
-    std::filesystem::create_directory(dir.Path() / "sub.txt");
     EXPECT_TRUE(FileExists(dir.File("a.txt")));
-    std::vector<std::string> names;
-    EXPECT_TRUE(ListFiles(dir.Path().string(), "*.txt", names));
-    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt"}));
-    EXPECT_FALSE(ListFiles(dir.File("none"), "*", names));
 
     const uint8_t data[] = {1, 0x78, 0x56, 0x34, 0x12, 9, 9};
     PayloadReader reader(data, sizeof data);

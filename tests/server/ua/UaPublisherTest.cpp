@@ -158,6 +158,7 @@ TEST_F(UaPublisherTest, VexelObjectsVariablesAndSpeedInputs) {
     ASSERT_TRUE(ua.AddSpeedInputVariable(root, "speed1", [&](const float* value) {
         if (value) written.push_back(*value);
         else ++empty;
+        return true;
     }));
     const auto* s = Find("speed1");
     ASSERT_NE(s, nullptr);
@@ -199,6 +200,7 @@ TEST(UaPublisherRank, AnnouncedRankZeroStillTakesScalars) {
     std::vector<float> written;
     ASSERT_TRUE(ua.AddSpeedInputVariable(root, "speed1", [&](const float* v) {
         if (v) written.push_back(*v);
+        return true;
     }));
     h.connect();
     const auto answer = h.call(673, [](k2200::opcua::UaWriter& w) {

@@ -210,6 +210,7 @@ TEST_F(VexelPublishTest, ObjectsVariablesAndValues) {
     std::vector<std::pair<int32_t, float>> speeds;
     PublishVexelTree(*tree, ua, false, [&](const VexelSpeedInput& input, const float* v) {
         if (v) speeds.emplace_back(input.inputId, float(input.Hz(*v)));
+        return true;
     });
     const auto* motor = Find("Vexel\\Pumpe \xC3\x84\\Motor");
     ASSERT_NE(motor, nullptr);

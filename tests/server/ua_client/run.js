@@ -137,6 +137,14 @@ async function main() {
       for (let i = 0; i < 50 && peer.speeds.length === 0; ++i) await sleep(100);
       check(peer.speeds.length === 1 && peer.speeds[0][0] === 2 && peer.speeds[0][1] === 26,
             "the engine received SPEED 2 at 26 Hz: " + JSON.stringify(peer.speeds));
+      // What is no speed is refused and never reaches the engine.
+      for (const bad of [NaN, Infinity, 1e30, -1]) {
+        const no = await s.write({ nodeId: "ns=1;s=speed_pump", attributeId: AttributeIds.Value,
+                                   value: { value: { dataType: DataType.Float, value: bad } } });
+        check(no === StatusCodes.BadOutOfRange, "a speed input write of " + bad + " is refused: " + no.toString());
+      }
+      await sleep(300);
+      check(peer.speeds.length === 1, "no refused speed reached the engine: " + JSON.stringify(peer.speeds));
       const kept = await s.read({ nodeId: "ns=1;s=speed_pump" });
       check(kept.value.value === 12.5, "the written value is kept");
       const refused = await s.write({ nodeId: value, attributeId: AttributeIds.Value,
