@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "opcua/UaServer.h"
 #include "server/data/ServerMeas.h"
 #include "server/host/ServiceLog.h"
@@ -235,7 +237,10 @@ TEST(UaPublisherTimes, LocalTimesBecomeUtcAsThePlatformConvertsThem) {
     plat::FileTime expectedNow = 0;
     const plat::FileTime before = plat::filetime_now();
     ASSERT_TRUE(plat::utc_to_local(before, expectedNow));
-    const plat::FileTime now = LocalNow();
+    // A fresh thread: this thread's conversions of the same second, made
+    // under the zone earlier tests ran in, are held per thread.
+    plat::FileTime now = 0;
+    std::thread([&now] { now = LocalNow(); }).join();
     EXPECT_GE(now - expectedNow, 0);
     EXPECT_LT(now - expectedNow, 60 * kSecond);
     if (old) setenv("TZ", saved.c_str(), 1);
