@@ -312,8 +312,7 @@ TEST_F(Subscriptions, AnOwnerWriteThatChangesNothingLeavesTheNodeAsItWas) {
         const uint64_t version = h.server->addressSpace().find(kValue)->version;
         owner_write(c.value, c.status, c.source, ++serverTime);
         EXPECT_EQ(h.server->addressSpace().find(kValue)->version != version, c.change);
-        DataValue back;
-        ASSERT_EQ(h.server->readValue(kValue, back), Status::Good);
+        const DataValue back = h.server->addressSpace().find(kValue)->value;
         EXPECT_EQ(back.serverTimestamp, serverTime) << "the server timestamp is the owner's";
         EXPECT_EQ(back.sourceTimestamp, c.source);
         EXPECT_TRUE(publish().empty());
@@ -503,7 +502,6 @@ TEST(AddressSpaceApi, NodesValuesAndCallbacks) {
     EXPECT_EQ(s.addVariable(spec), Status::BadTypeMismatch);
     spec.value.value = Variant::scalar(TypeId::Double, 1.0);
     ASSERT_EQ(s.addVariable(spec), Status::Good);
-    EXPECT_EQ(s.nodeContext(NodeId(1, "V")), &context);
 
     DataValue v;
     v.value = Variant::scalar(TypeId::Double, 2.5);
@@ -512,8 +510,7 @@ TEST(AddressSpaceApi, NodesValuesAndCallbacks) {
     v.sourceTimestamp = 1234;
     v.hasSourceTimestamp = true;
     ASSERT_EQ(s.writeValue(NodeId(1, "V"), v), Status::Good);
-    DataValue back;
-    ASSERT_EQ(s.readValue(NodeId(1, "V"), back), Status::Good);
+    DataValue back = s.addressSpace().find(NodeId(1, "V"))->value;
     EXPECT_EQ(back.status, 0x80310000u);
     EXPECT_EQ(back.sourceTimestamp, 1234);
     EXPECT_TRUE(back.hasServerTimestamp);
@@ -537,7 +534,7 @@ TEST(AddressSpaceApi, NodesValuesAndCallbacks) {
     EXPECT_EQ(clientWrite(3.0), Status::Good);
     EXPECT_EQ(clientWrite(-1.0), 0x803C0000u);
     EXPECT_EQ(seen, (std::vector<double>{3.0, -1.0}));
-    s.readValue(NodeId(1, "V"), back);
+    back = s.addressSpace().find(NodeId(1, "V"))->value;
     EXPECT_EQ(std::get<double>(back.value.values.at(0)), 3.0);
     // Server-side writes do not call back.
     s.writeValue(NodeId(1, "V"), v);

@@ -101,6 +101,10 @@ public:
     }
     // A second client of the same server.
     explicit Harness(Harness& first) : server(first.server) { connection = server->openConnection(); }
+    // A second client from a peer of its own (ServerConfig::peerShare).
+    Harness(Harness& first, std::string_view share) : server(first.server) {
+        connection = server->openConnection("127.0.0.1", share);
+    }
     // A client over TCP from the loopback address `from` to `port`; `pump`
     // runs one pass of the server (none: the server has a thread of its own).
     Harness(uint16_t port, std::function<void()> pumpServer, const char* from = "127.0.0.1")
