@@ -60,4 +60,37 @@ async function freePortBlock() {
   throw new Error("no four free ports in a row");
 }
 
-module.exports = { ua, home, newClient, sleep, findEngine, freePort, freePortBlock };
+// One unit of the built pellion and engine in its own root below the
+// temporary home, on its own four ports and shared blocks; `uaLines` go
+// into its [ua] section.
+async function startUnit(name, pellion, engine, uaLines = "") {
+  const { spawn, spawnSync } = require("child_process");
+  const root = path.join(home, name);
+  fs.mkdirSync(path.join(root, "Bin"), { recursive: true });
+  fs.mkdirSync(path.join(root, "Data", "QR7log"), { recursive: true });
+  fs.copyFileSync(pellion, path.join(root, "pellion"));
+  fs.chmodSync(path.join(root, "pellion"), 0o755);
+  fs.copyFileSync(engine, path.join(root, "Bin", "kolvane"));
+  fs.chmodSync(path.join(root, "Bin", "kolvane"), 0o755);
+  // The engine reads its filter tables from beside its program.
+  const tables = path.join(path.dirname(engine), "QR7coef");
+  if (fs.existsSync(tables)) fs.cpSync(tables, path.join(root, "Bin", "QR7coef"), { recursive: true });
+  const ports = { ua: await freePort(), command: await freePort(), engine: await freePort(), data: await freePort() };
+  fs.writeFileSync(path.join(root, "Data", "Pellion.ini"),
+    `[ua]\r\nport=${ports.ua}\r\nUpdateRateMS=100\r\n${uaLines}[Socket]\r\nCommandPort=${ports.command}\r\n` +
+    `[Engine]\r\nCommandPort=${ports.engine}\r\nDataPort=${ports.data}\r\nSharedMemoryPrefix=${name}-${process.pid}-\r\n`);
+  const defaults = spawnSync(path.join(root, "pellion"), ["--root", root, "--write-defaults"]);
+  if (defaults.status !== 0) throw new Error("--write-defaults failed");
+  const env = { ...process.env, K2200_LOCK_DIR: root };
+  const service = spawn(path.join(root, "pellion"), ["--root", root], { env, stdio: "ignore" });
+  return { name, root, ports, service };
+}
+
+async function stopUnit(unit) {
+  unit.service.kill("SIGTERM");
+  await new Promise((r) => unit.service.on("exit", r));
+  for (const entry of fs.readdirSync("/dev/shm"))
+    if (entry.startsWith(`${unit.name}-${process.pid}-`)) fs.rmSync(path.join("/dev/shm", entry), { force: true });
+}
+
+module.exports = { ua, home, newClient, sleep, findEngine, freePort, freePortBlock, startUnit, stopUnit };

@@ -6,8 +6,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const { spawn, spawnSync } = require("child_process");
-const { home, newClient, sleep, findEngine, freePort } = require("./client");
+const { newClient, sleep, findEngine, startUnit, stopUnit } = require("./client");
 
 const [pellion, programs] = process.argv.slice(2);
 const engine = fs.existsSync(programs) ? findEngine(programs, 2) : null;
@@ -17,36 +16,6 @@ if (!engine) require("../../opcua/client/require-client").cannotRun("no engine p
 // (10 g RMS at 25 Hz: a demo amplitude of 1 is 1000 mV RMS on a 100 mV/g
 // sensor), so its velocity stays that of 10 g at 25 Hz.
 const kDemoVelocityMms = (10 * 9.80665 * 1000) / (2 * Math.PI * 25);
-
-// One unit in its own root on its own four ports and shared blocks.
-async function startUnit(name) {
-  const root = path.join(home, name);
-  fs.mkdirSync(path.join(root, "Bin"), { recursive: true });
-  fs.mkdirSync(path.join(root, "Data", "QR7log"), { recursive: true });
-  fs.copyFileSync(pellion, path.join(root, "pellion"));
-  fs.chmodSync(path.join(root, "pellion"), 0o755);
-  fs.copyFileSync(engine, path.join(root, "Bin", "kolvane"));
-  fs.chmodSync(path.join(root, "Bin", "kolvane"), 0o755);
-  // The engine reads its filter tables from beside its program.
-  const tables = path.join(path.dirname(engine), "QR7coef");
-  if (fs.existsSync(tables)) fs.cpSync(tables, path.join(root, "Bin", "QR7coef"), { recursive: true });
-  const ports = { ua: await freePort(), command: await freePort(), engine: await freePort(), data: await freePort() };
-  fs.writeFileSync(path.join(root, "Data", "Pellion.ini"),
-    `[ua]\r\nport=${ports.ua}\r\nUpdateRateMS=100\r\n[Socket]\r\nCommandPort=${ports.command}\r\n` +
-    `[Engine]\r\nCommandPort=${ports.engine}\r\nDataPort=${ports.data}\r\nSharedMemoryPrefix=${name}-${process.pid}-\r\n`);
-  const defaults = spawnSync(path.join(root, "pellion"), ["--root", root, "--write-defaults"]);
-  if (defaults.status !== 0) throw new Error("--write-defaults failed");
-  const env = { ...process.env, K2200_LOCK_DIR: root };
-  const service = spawn(path.join(root, "pellion"), ["--root", root], { env, stdio: "ignore" });
-  return { name, root, ports, service };
-}
-
-async function stopUnit(unit) {
-  unit.service.kill("SIGTERM");
-  await new Promise((r) => unit.service.on("exit", r));
-  for (const entry of fs.readdirSync("/dev/shm"))
-    if (entry.startsWith(`${unit.name}-${process.pid}-`)) fs.rmSync(path.join("/dev/shm", entry), { force: true });
-}
 
 // The unit's measurement values change, and the condition values of the
 // demo's first point are those of its machine.
@@ -96,7 +65,7 @@ async function checkUnit(unit) {
 
 async function main() {
   // Two units side by side, each on its own ports.
-  const units = [await startUnit("unit-a"), await startUnit("unit-b")];
+  const units = [await startUnit("unit-a", pellion, engine), await startUnit("unit-b", pellion, engine)];
   try {
     await Promise.all(units.map(checkUnit));
   } finally {
