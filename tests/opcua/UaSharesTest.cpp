@@ -107,13 +107,7 @@ ServerLimits shared_limits() {
 
 TEST(UaShares, OnePeerHoldsItsShareOthersAreServedAndASilentSessionGivesItsPlacesBack) {
     Harness h(shared_limits());
-    VariableAttributes spec;
-    spec.id = kValue;
-    spec.browseName = {1, "Value"};
-    spec.dataType = ns0(Id::Double);
-    spec.value.hasValue = true;
-    spec.value.value = Variant::scalar(TypeId::Double, 0.0);
-    ASSERT_EQ(h.server->addVariable(spec), Status::Good);
+    ASSERT_EQ(test::add_double(*h.server, kValue), Status::Good);
     constexpr StatusCode G = Status::Good, T = Status::BadTooManyMonitoredItems;
 
     Harness a1(h, "uid 1"), a2(h, "uid 1"), a3(h, "uid 1"), b(h, "uid 2");

@@ -55,13 +55,7 @@ class Subscriptions : public ::testing::Test {
 protected:
     explicit Subscriptions(ServerLimits limits = {}) : h(limits) {}
     void SetUp() override {
-        VariableAttributes spec;
-        spec.id = kValue;
-        spec.browseName = {1, "Value"};
-        spec.dataType = ns0(Id::Double);
-        spec.value.hasValue = true;
-        spec.value.value = Variant::scalar(TypeId::Double, 0.0);
-        ASSERT_EQ(h.server->addVariable(spec), Status::Good);
+        ASSERT_EQ(test::add_double(*h.server, kValue), Status::Good);
         h.connect();
     }
 

@@ -82,6 +82,17 @@ struct Answer {
     }
 };
 
+// A Double variable under Objects named by the id's text, holding 0.
+inline StatusCode add_double(Server& server, const NodeId& id) {
+    VariableAttributes spec;
+    spec.id = id;
+    spec.browseName = {id.ns, id.text};
+    spec.dataType = ns0(Id::Double);
+    spec.value.hasValue = true;
+    spec.value.value = Variant::scalar(TypeId::Double, 0.0);
+    return server.addVariable(spec);
+}
+
 struct FakeClock {
     int64_t ms = 1'000'000;
     plat::FileTime wall = 133'000'000'000'000'000;
