@@ -339,6 +339,33 @@ TEST_F(Subscriptions, RepublishAndAcknowledge) {
     EXPECT_EQ(republish(first.sequence).result(), Status::BadMessageNotAvailable);
 }
 
+ServerLimits small_retransmission() {
+    ServerLimits l;
+    l.maxRetransmissionBytes = 50; // one message of one value
+    return l;
+}
+
+class RetransmissionLimits : public Subscriptions {
+protected:
+    RetransmissionLimits() : Subscriptions(small_retransmission()) {}
+};
+
+TEST_F(RetransmissionLimits, MessagesKeptForARepublishStayWithinTheirBytes) {
+    const uint32_t sub = subscribe(100, 30, 3);
+    monitor(sub, kValue, 100, 1, true);
+    Published last;
+    for (double v : {1.0, 2.0, 3.0}) {
+        publish();
+        auto got = advance(100);
+        ASSERT_EQ(got.size(), 1u);
+        last = parse_publish(got[0]);
+        ASSERT_EQ(last.values.size(), 1u);
+        write(v);
+    }
+    // Never acknowledged: only the last one is kept, however many came.
+    EXPECT_EQ(last.available, std::vector<uint32_t>{last.sequence});
+}
+
 TEST_F(Subscriptions, RemovedNodeReportsNodeIdUnknown) {
     const uint32_t sub = subscribe(100, 30, 3);
     monitor(sub, kValue, 100, 5, true);
