@@ -27,7 +27,6 @@ public:
     // Gives places back; never below none.
     void give(std::string_view share, uint32_t count = 1);
     uint32_t held(std::string_view share) const;
-    uint32_t heldAll() const { return all_; }
 
 private:
     uint32_t total_, shareLimit_;

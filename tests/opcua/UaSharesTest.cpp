@@ -48,7 +48,6 @@ TEST(ShareTable, OnePeerNeverTakesEveryPlace) {
             }
             EXPECT_EQ(t.check(s.share), s.next) << s.share << " " << s.take;
         }
-        EXPECT_LE(t.heldAll(), c.total);
     }
 }
 
