@@ -195,8 +195,8 @@ int32_t ServiceSettings::GetUaMaxMonitoredItemsPerSession() const {
 }
 
 int32_t ServiceSettings::GetUaMaxMonitoredItems() const {
-    const int32_t value = ReadInt("ua", "MaxMonitoredItems", 20000);
-    return value > 1 ? value : 20000;
+    const int32_t value = ReadInt("ua", "MaxMonitoredItems", 10000);
+    return value > 1 ? value : 10000;
 }
 
 uint32_t ServiceSettings::GetMaxBlockBytes() const { return access_.maxBlockBytes; }

@@ -62,7 +62,7 @@ public:
     int32_t GetUaChannelTimeoutSec() const;
     // ua/MaxConnectionsPerPeer, 4: connections, and sessions, of one local account or address.
     int32_t GetUaMaxConnectionsPerPeer() const;
-    // ua/MaxMonitoredItemsPerSession, 5000, and ua/MaxMonitoredItems, 20000 (in all; one
+    // ua/MaxMonitoredItemsPerSession, 5000, and ua/MaxMonitoredItems, 10000 (in all; one
     // local account or address at most half of them).
     int32_t GetUaMaxMonitoredItemsPerSession() const;
     int32_t GetUaMaxMonitoredItems() const;

@@ -36,9 +36,9 @@ if (process.argv[2] === "--client") {
   const engine = fs.existsSync(programs) ? findEngine(programs, 2) : null;
   if (!engine) require("../../opcua/client/require-client").cannotRun("no engine program built yet");
 
-  // The unit's defaults: 4 connections and sessions a peer, 5000 items a
-  // session, 20000 in all and half of them a peer.
-  const kPerPeer = 4, kItemsPerSession = 5000;
+  // The unit's defaults: 4 connections and sessions a peer, 10000 items in
+  // all and half of them a peer; 3000 items a session set here.
+  const kPerPeer = 4, kItemsPerSession = 3000, kItemsPerPeer = 5000;
 
   const failures = [];
   const check = (ok, what) => { console.log(`${ok ? "ok" : "FAILED"}: ${what}`); if (!ok) failures.push(what); };
@@ -96,7 +96,7 @@ if (process.argv[2] === "--client") {
   }
 
   async function main() {
-    const unit = await startUnit("unit-clients", pellion, engine);
+    const unit = await startUnit("unit-clients", pellion, engine, `MaxMonitoredItemsPerSession=${kItemsPerSession}\r\n`);
     const url = `opc.tcp://127.0.0.1:${unit.ports.ua}`;
     const held = [];
     try {
@@ -140,7 +140,9 @@ if (process.argv[2] === "--client") {
       check(a.good === kItemsPerSession && a.tooMany === 100,
             `a session gets ${kItemsPerSession} items and BadTooManyMonitoredItems past them (${a.good} good, ${a.tooMany} too many)`);
       const b = await holdItems(worker.session, ids, kItemsPerSession);
-      check(b.good === kItemsPerSession, `a second session of the account gets its ${kItemsPerSession} (${b.good})`);
+      const rest = kItemsPerPeer - kItemsPerSession;
+      check(b.good === rest && b.tooMany === kItemsPerSession - rest,
+            `a second session of the account gets the rest of its ${kItemsPerPeer} (${b.good})`);
       const third = await connect(url);
       held.push(third);
       const c = await holdItems(third.session, ids, 1);
@@ -166,8 +168,8 @@ if (process.argv[2] === "--client") {
       await sleep(2000);
       const after = rssKb(unit.service.pid);
       const grown = withItems - before;
-      console.log(`pellion RSS: ${before} kB before, ${withItems} kB with ${2 * kItemsPerSession} items, ${after} kB after`);
-      check(grown > 8 * 1024, "the items took memory");
+      console.log(`pellion RSS: ${before} kB before, ${withItems} kB with ${kItemsPerPeer} items, ${after} kB after`);
+      check(grown > 4 * 1024, "the items took memory");
       // A generous margin: the allocator keeps a little, the unit's own work moves too.
       check(after - before < Math.max(4 * 1024, grown / 4), "the memory came back once the sessions were gone");
     } finally {
