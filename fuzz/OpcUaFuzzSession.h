@@ -32,6 +32,12 @@ inline std::unique_ptr<Server> make_server(Clock& clock) {
     config.limits.maxMessageSize = 1 << 16;
     config.limits.maxChunkCount = 16;
     config.limits.receiveBufferSize = config.limits.sendBufferSize = 8192;
+    // Small shares, so that inputs reach the caps.
+    config.limits.maxSessionsPerPeer = 2;
+    config.limits.maxSubscriptionsPerSession = 4;
+    config.limits.maxMonitoredItems = 16;
+    config.limits.maxMonitoredItemsPerPeer = 8;
+    config.limits.maxMonitoredItemsPerSession = 6;
     return std::make_unique<Server>(config);
 }
 

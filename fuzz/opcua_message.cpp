@@ -59,15 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Clock clock;
     auto server = make_server(clock);
-    const uint64_t connection = server->openConnection();
+    const uint64_t connection = server->openConnection("127.0.0.1", "uid 1");
     Counters counters;
     server->receive(connection, stage_start(stage, counters));
     if (stage >= kAfterHello && !server->isOpen(connection)) fuzz::fail("the stage's start was refused");
     if (stage == kInSession && server->sessionCount() != 1) fuzz::fail("no session after the start");
     (void)server->takeOutput(connection);
     server->receive(connection, rest);
-    // A second client is served whatever the first one sent.
-    const uint64_t other = server->openConnection();
+    // A second client, of another account, is served whatever the first one sent.
+    const uint64_t other = server->openConnection("127.0.0.1", "uid 2");
     Counters c2;
     server->receive(other, stage_start(kAfterOpen, c2));
     for (int i = 0; i < 30; ++i) {

@@ -120,7 +120,8 @@ void Network::poll(Server& server) {
                 const int one = 1;
                 setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
                 // A refused connection is closed below once its error is sent.
-                sockets_[server.openConnection(peer_text(peer))].fd = fd;
+                const std::string address = peer_text(peer);
+                sockets_[server.openConnection(address, server.shareOf(fd, address))].fd = fd;
             }
             continue;
         }

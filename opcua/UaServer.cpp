@@ -8,6 +8,7 @@
 #include "opcua/UaServerState.h"
 #include "opcua/UaTransport.h"
 #include "platform/ByteOrder.h"
+#include "platform/Memory.h"
 
 namespace k2200::opcua {
 
@@ -76,7 +77,11 @@ AttributeOperand read_operand(UaReader& r) {
     return o;
 }
 
-ServerState::ServerState(ServerConfig c) : config(std::move(c)) {
+ServerState::ServerState(ServerConfig c)
+    : config(std::move(c)),
+      sessionShares(config.limits.maxSessions, config.limits.maxSessionsPerPeer),
+      subscriptionShares(config.limits.maxSubscriptions, config.limits.maxSubscriptionsPerPeer),
+      itemShares(config.limits.maxMonitoredItems, config.limits.maxMonitoredItemsPerPeer) {
     if (!config.clockMs) config.clockMs = steady_ms;
     if (!config.wallClock) config.wallClock = plat::filetime_now;
     if (!config.randomBytes) config.randomBytes = random_bytes;
@@ -135,15 +140,38 @@ void ServerState::sessionLeft(uint64_t connection) {
     if (it != connections.end()) it->second.sessionlessSinceMs = now();
 }
 
-bool ServerState::makeRoom(std::string_view peer, uint64_t except) {
+bool ServerState::makeRoom(std::string_view share, uint64_t except) {
     Connection* idlest = nullptr;
     for (auto& [id, c] : connections) {
-        if (!c.open || id == except || (!peer.empty() && c.peer != peer) || hasActivatedSession(id)) continue;
+        if (!c.open || id == except || (!share.empty() && c.share != share) || hasActivatedSession(id)) continue;
         if (!idlest || c.sessionlessSinceMs < idlest->sessionlessSinceMs) idlest = &c;
     }
     if (!idlest) return false;
     fail(*idlest, Status::BadTcpServerTooBusy, "closed for a new connection: no session activated");
     return true;
+}
+
+bool ServerState::makeSessionRoom(std::string_view share) {
+    Session* idlest = nullptr;
+    for (auto& [n, s] : sessions) {
+        if ((!share.empty() && s.share != share) || (s.activated && s.connection != 0)) continue;
+        // Never activated ones first, as their channels do.
+        if (!idlest || (!s.activated && idlest->activated) ||
+            (s.activated == idlest->activated && s.lastSeenMs < idlest->lastSeenMs))
+            idlest = &s;
+    }
+    if (!idlest) return false;
+    logRefusal("session " + std::to_string(idlest->number) + " closed for a new one: " +
+               (idlest->activated ? "without a channel" : "never activated"));
+    closeSession(*idlest, true);
+    return true;
+}
+
+size_t ServerState::sessionItems(const Session& s) const {
+    size_t n = 0;
+    for (const auto& [id, sub] : subscriptions)
+        if (sub.session == s.number) n += sub.items.size();
+    return n;
 }
 
 void ServerState::receive(Connection& c, std::string_view bytes) {
@@ -385,7 +413,7 @@ std::string ServerState::endpointUrlFor(const Connection& c, const std::string& 
     return "opc.tcp://" + config.bindAddress + ":" + std::to_string(config.port);
 }
 
-void ServerState::writeApplication(UaWriter& w) const {
+void ServerState::writeApplication(UaWriter& w, const std::string& url) const {
     const ApplicationInfo& app = config.application;
     w.string(app.applicationUri);
     w.string(app.productUri);
@@ -393,20 +421,13 @@ void ServerState::writeApplication(UaWriter& w) const {
     w.u32(0); // Server
     w.nullString();
     w.nullString();
-    w.i32(0); // discovery URLs: filled by writeEndpoints' caller where needed
+    w.stringArray({url}); // discovery URLs
 }
 
 void ServerState::writeEndpoints(UaWriter& w, const std::string& url) const {
     w.i32(1);
     w.string(url);
-    const ApplicationInfo& app = config.application;
-    w.string(app.applicationUri);
-    w.string(app.productUri);
-    w.localizedText({"", app.applicationName});
-    w.u32(0);
-    w.nullString();
-    w.nullString();
-    w.stringArray({url});
+    writeApplication(w, url);
     w.i32(-1); // no certificate (null, not empty)
     w.u32(1);         // security mode None
     w.string(kSecurityPolicyNone);
@@ -452,6 +473,7 @@ void ServerState::closeSession(Session& s, bool deleteSubscriptions) {
     log(LogLevel::Info, "session " + std::to_string(s.number) + " closed");
     const uint64_t connection = s.connection;
     const bool activated = s.activated;
+    sessionShares.give(s.share);
     sessions.erase(s.number);
     if (connection != 0 && activated) sessionLeft(connection);
 }
@@ -664,6 +686,9 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
     auto reply = [&] { send(c, requestId, w.take(), header.requestHandle); };
     auto fault = [&](StatusCode code) { sendFault(c, requestId, header.requestHandle, code); };
     const auto& lim = config.limits;
+    // An answer stops growing once it is larger than any message sent: one
+    // request cannot make the server build more than that.
+    auto tooLarge = [&] { return lim.maxMessageSize && w.bytes().size() > lim.maxMessageSize; };
 
     // Services without a session.
     if (service == Msg::GetEndpoints || service == Msg::FindServers) {
@@ -675,14 +700,7 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
             writeEndpoints(w, url);
         } else {
             w.i32(1);
-            const ApplicationInfo& app = config.application;
-            w.string(app.applicationUri);
-            w.string(app.productUri);
-            w.localizedText({"", app.applicationName});
-            w.u32(0);
-            w.nullString();
-            w.nullString();
-            w.stringArray({url});
+            writeApplication(w, url);
         }
         return reply();
     }
@@ -703,17 +721,20 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
         (void)r.byteString(); // client certificate
         const double timeout = r.f64();
         (void)r.u32();
-        if (sessions.size() >= lim.maxSessions) {
-            // A session never activated gives way to a new one, as its channel does.
-            Session* idlest = nullptr;
-            for (auto& [n, other] : sessions)
-                if (!other.activated && (!idlest || other.lastSeenMs < idlest->lastSeenMs)) idlest = &other;
-            if (!idlest) return fault(Status::BadTooManySessions);
-            logRefusal("session " + std::to_string(idlest->number) + " closed for a new one: never activated");
-            closeSession(*idlest, true);
+        // A session that holds a place without working gives way to a new
+        // one: first of the new one's own peer, then of any.
+        const auto verdict = sessionShares.check(c.share);
+        if (verdict == ShareTable::Verdict::ShareFull && !makeSessionRoom(c.share)) {
+            logRefusal("connection " + std::to_string(c.id) + (c.peer.empty() ? "" : " from " + c.peer) +
+                       ": too many sessions of this peer");
+            return fault(Status::BadTooManySessions);
         }
+        if ((sessions.size() >= lim.maxSessions || sessionShares.check(c.share) != ShareTable::Verdict::Granted) &&
+            !makeSessionRoom({}))
+            return fault(Status::BadTooManySessions);
         Session s;
         s.number = nextSession++;
+        s.share = c.share;
         s.sessionId = NodeId(1, s.number);
         s.authenticationToken = NodeId::bytes(0, config.randomBytes(32));
         s.name = name.substr(0, 256);
@@ -733,6 +754,7 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
         w.i32(-1);       // signature
         w.u32(lim.maxMessageSize);
         log(LogLevel::Info, "session " + std::to_string(s.number) + " created");
+        sessionShares.take(s.share);
         sessions.emplace(s.number, std::move(s));
         return reply();
     }
@@ -879,6 +901,7 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
             }
             w.i32(static_cast<int32_t>(refs.size()));
             for (const std::string& ref : refs) w.bytes() += ref;
+            if (tooLarge()) return fault(Status::BadResponseTooLarge);
         }
         w.i32(-1);
         return reply();
@@ -915,6 +938,7 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
             }
             w.i32(static_cast<int32_t>(n));
             for (size_t i = 0; i < n; ++i) w.bytes() += refs[i];
+            if (tooLarge()) return fault(Status::BadResponseTooLarge);
             if (more) {
                 refs.erase(refs.begin(), refs.begin() + static_cast<std::ptrdiff_t>(n));
             } else {
@@ -995,6 +1019,7 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
                 w.expandedNodeId({id, {}, 0});
                 w.u32(0xFFFFFFFFu);
             }
+            if (tooLarge()) return fault(Status::BadResponseTooLarge);
         }
         w.i32(-1);
         return reply();
@@ -1026,6 +1051,7 @@ void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view m
             } else {
                 w.dataValue(readAttribute(v.node, v.attribute, timestamps));
             }
+            if (tooLarge()) return fault(Status::BadResponseTooLarge);
         }
         w.i32(-1);
         return reply();
@@ -1096,6 +1122,12 @@ void Server::iterate() {
     network_->poll(*this);
     state_->runTimers();
     network_->poll(*this);
+    if (state_->freed) {
+        // What a closed session's items held goes back to the system, not
+        // only to the allocator.
+        state_->freed = false;
+        plat::release_free_memory();
+    }
 }
 
 Server::WaitSet Server::waitSet(int maxMs) const {
@@ -1198,11 +1230,6 @@ StatusCode Server::confirmValue(VariableHandle& variable, plat::FileTime serverT
     return Status::Good;
 }
 
-StatusCode Server::readValue(const NodeId& id, DataValue& out) const {
-    out = state_->readAttribute(id, static_cast<uint32_t>(AttributeId::Value), 2);
-    return out.hasStatus && is_bad(out.status) && !out.hasValue ? out.status : Status::Good;
-}
-
 StatusCode Server::setWriteCallback(const NodeId& id, WriteCallback callback) {
     Node* n = state_->space.find(id);
     if (!n || n->nodeClass != NodeClass::Variable) return Status::BadNodeIdUnknown;
@@ -1217,31 +1244,35 @@ StatusCode Server::setDescription(const NodeId& id, const LocalizedText& descrip
     return Status::Good;
 }
 
-void* Server::nodeContext(const NodeId& id) const {
-    const Node* n = state_->space.find(id);
-    return n ? n->context : nullptr;
-}
-
 const AddressSpace& Server::addressSpace() const { return state_->space; }
 
-uint64_t Server::openConnection(std::string_view peer) {
+std::string Server::shareOf(int fd, const std::string& address) const {
+    const auto& hook = state_->config.peerShare;
+    std::string share = hook ? hook(fd, address) : std::string();
+    return share.empty() ? address : share;
+}
+
+uint64_t Server::openConnection(std::string_view peer, std::string_view share) {
     ServerState& st = *state_;
     const ServerLimits& lim = st.config.limits;
     Connection c;
     c.id = st.nextConnection++;
     c.openedMs = c.sessionlessSinceMs = st.now();
     c.peer = peer;
+    c.share = share.empty() ? peer : share;
     auto& stored = st.connections.emplace(c.id, std::move(c)).first->second;
     auto count = [&](std::string_view of) {
         size_t n = 0;
         for (const auto& [id, other] : st.connections)
-            n += other.open && id != stored.id && (of.empty() || other.peer == of) ? 1 : 0;
+            n += other.open && id != stored.id && (of.empty() || other.share == of) ? 1 : 0;
         return n;
     };
     // Connections that never activated a session give way to a new one;
-    // those that did keep their place and the new one is refused.
-    if (lim.maxConnectionsPerPeer && !peer.empty() && count(peer) >= lim.maxConnectionsPerPeer &&
-        !st.makeRoom(peer, stored.id)) {
+    // those that did keep their place and the new one is refused. One peer
+    // never holds the whole table.
+    const ShareTable connectionShares(lim.maxConnections, lim.maxConnectionsPerPeer);
+    if (!stored.share.empty() && count(stored.share) >= connectionShares.shareLimit() &&
+        !st.makeRoom(stored.share, stored.id)) {
         st.fail(stored, Status::BadTcpServerTooBusy, "too many connections from this peer");
     } else if (count({}) >= lim.maxConnections && !st.makeRoom({}, stored.id)) {
         st.fail(stored, Status::BadTcpServerTooBusy, "too many connections");

@@ -48,10 +48,18 @@ struct ServerLimits {
     // the table or a peer's share of it is full, the connection longest without
     // a session makes room for the new one (0: no such time-out).
     uint32_t channelTimeoutMs = 10000;
-    uint32_t maxConnectionsPerPeer = 4; // connections one peer address may hold; 0: no limit
+    // Places one peer may hold (see ServerConfig::peerShare), always fewer
+    // than the whole table; 0: no limit of their own.
+    uint32_t maxConnectionsPerPeer = 4;
     uint32_t maxSessions = 50;
+    uint32_t maxSessionsPerPeer = 4;
     double maxSessionTimeoutMs = 3600000, minSessionTimeoutMs = 10000;
     uint32_t maxSubscriptions = 100;                       // in the whole server
+    uint32_t maxSubscriptionsPerPeer = 50;
+    uint32_t maxSubscriptionsPerSession = 10;
+    uint32_t maxMonitoredItems = 100000;                   // in the whole server
+    uint32_t maxMonitoredItemsPerPeer = 50000;
+    uint32_t maxMonitoredItemsPerSession = 20000;
     uint32_t maxMonitoredItemsPerSubscription = 10000;
     uint32_t maxPublishRequestsPerSession = 10;
     uint32_t maxQueueSize = 100;                           // notifications per monitored item
@@ -59,6 +67,7 @@ struct ServerLimits {
     uint32_t maxReferencesPerNode = 1000;                  // per browse result
     uint32_t maxOperationsPerRequest = 10000;
     uint32_t maxRetransmissionQueue = 16;                  // kept messages per subscription
+    uint32_t maxRetransmissionBytes = 1u << 20;            // their encoded bytes, but at least the last one
     uint32_t maxNotificationsPerPublish = 10000;
     uint32_t maxChannelLifetimeMs = 3600000, minChannelLifetimeMs = 10000;
     double minPublishingIntervalMs = 100, maxPublishingIntervalMs = 3600000;
@@ -78,6 +87,10 @@ struct ServerConfig {
     // messages), which outside peers can cause at will: the owner rate-limits
     // them. Unset: they go to the logger as warnings.
     std::function<void(const std::string& text)> refusalLogger;
+    // What tells the peer of an accepted socket from others for the shares of
+    // ServerLimits (e.g. the local account that owns its socket), from the
+    // socket and the peer's address. Unset or empty: the address.
+    std::function<std::string(int fd, const std::string& address)> peerShare;
     std::shared_ptr<const AccessControl> accessControl;
     // Monotonic milliseconds and UTC wall time; tests set fake clocks.
     std::function<int64_t()> clockMs;
@@ -153,16 +166,17 @@ public:
     // The variable's value stands as last written, known at serverTime: only
     // its server timestamp moves (no client hears of it).
     StatusCode confirmValue(VariableHandle& variable, plat::FileTime serverTime);
-    StatusCode readValue(const NodeId& id, DataValue& out) const;
     StatusCode setWriteCallback(const NodeId& id, WriteCallback callback);
     StatusCode setDescription(const NodeId& id, const LocalizedText& description);
-    void* nodeContext(const NodeId& id) const;
     const AddressSpace& addressSpace() const;
 
     // Connections without a socket: the network layer and the tests feed
     // bytes in and take the answers out.
-    // A connection from the peer's address (empty: unknown, no per-peer limit).
-    uint64_t openConnection(std::string_view peer = {});
+    // A connection from the peer's address, counted in its share (empty: the
+    // address; both empty: unknown, no per-peer limit).
+    uint64_t openConnection(std::string_view peer = {}, std::string_view share = {});
+    // The share a socket from that address counts in (ServerConfig::peerShare).
+    std::string shareOf(int fd, const std::string& address) const;
     void receive(uint64_t connection, std::string_view bytes);
     std::string takeOutput(uint64_t connection);
     bool isOpen(uint64_t connection) const;

@@ -11,6 +11,7 @@
 #include "opcua/UaAddressSpace.h"
 #include "opcua/UaBinary.h"
 #include "opcua/UaServer.h"
+#include "opcua/UaShares.h"
 
 namespace k2200::opcua {
 
@@ -28,7 +29,8 @@ struct Connection {
     // Since when it holds no activated session (its opening, or the time its
     // last one closed or moved to another channel).
     int64_t sessionlessSinceMs = 0;
-    std::string peer; // the peer's address; empty: unknown
+    std::string peer;  // the peer's address; empty: unknown
+    std::string share; // what its places count in (ServerConfig::peerShare); empty: no share
     uint32_t receiveBuffer = 0, sendBuffer = 0;  // negotiated
     uint32_t peerMaxMessage = 0, peerMaxChunks = 0; // what the client takes; 0: no limit
     std::string endpointUrl;
@@ -58,6 +60,7 @@ struct PendingPublish {
 
 struct Session {
     uint32_t number = 0;
+    std::string share; // of the connection that created it
     NodeId sessionId, authenticationToken;
     std::string name;
     uint64_t connection = 0;
@@ -109,6 +112,8 @@ struct SentMessage {
 struct Subscription {
     uint32_t id = 0;
     uint32_t session = 0; // 0: none (its session closed; kept until its lifetime ends)
+    std::string share;    // its places (itself and its items) count in its session's share
+    size_t retransmitBytes = 0;
     double intervalMs = 0;
     uint32_t lifetimeCount = 0, keepAliveCount = 0, maxNotifications = 0;
     bool publishingEnabled = true;
@@ -137,6 +142,10 @@ struct ServerState {
     std::map<uint32_t, Subscription> subscriptions;
     uint32_t nextSubscription = 1;
     bool shuttingDown = false;
+    // Places by share: sessions, subscriptions and monitored items.
+    ShareTable sessionShares, subscriptionShares, itemShares;
+    // Items were freed since the last pass gave their memory back.
+    bool freed = false;
 
     int64_t now() const { return config.clockMs(); }
     plat::FileTime wallNow() const { return config.wallClock(); }
@@ -160,7 +169,13 @@ struct ServerState {
     // Closes the open connection (of that peer, when one is named) that has
     // been without an activated session the longest; false when every one
     // holds a session.
-    bool makeRoom(std::string_view peer, uint64_t except);
+    bool makeRoom(std::string_view share, uint64_t except);
+    // Closes the session that holds a place without working (never activated,
+    // or without a channel), of that share when one is named, the longest
+    // unseen first; false when there is none.
+    bool makeSessionRoom(std::string_view share);
+    // Monitored items of the session's subscriptions.
+    size_t sessionItems(const Session& s) const;
     // Sends one response (type id and body) on the channel, in chunks; a
     // response the client cannot take becomes a fault.
     void send(Connection& c, uint32_t requestId, std::string message, uint32_t requestHandle, bool open = false);
@@ -170,7 +185,7 @@ struct ServerState {
     // Services (UaServer.cpp).
     std::string endpointUrlFor(const Connection& c, const std::string& requested) const;
     void writeEndpoints(UaWriter& w, const std::string& url) const;
-    void writeApplication(UaWriter& w) const;
+    void writeApplication(UaWriter& w, const std::string& url) const;
     Session* sessionFor(const RequestHeader& h);
     void closeSession(Session& s, bool deleteSubscriptions);
     DataValue readAttribute(const NodeId& id, uint32_t attribute, uint32_t timestamps) const;
@@ -216,6 +231,8 @@ struct ServerState {
     void servicePublish(Connection& c, Session& s, uint32_t requestId, const RequestHeader& h, UaReader& r);
     StatusCode serviceRepublish(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
     void deleteSubscription(uint32_t id);
+    // The subscription's places move to another share.
+    void moveShare(Subscription& sub, const std::string& share);
     void sample(MonitoredItem& item, bool force);
     void publishCycle(Subscription& sub);
     bool sendNotifications(Subscription& sub, bool keepAlive);

@@ -55,6 +55,12 @@ std::vector<uint32_t> available_sequences(const Subscription& sub) {
     return out;
 }
 
+size_t message_bytes(const SentMessage& m) {
+    size_t n = 0;
+    for (const ExtensionObject& e : m.data) n += e.body.size();
+    return n;
+}
+
 void write_notification_message(UaWriter& w, const SentMessage& msg) {
     w.u32(msg.sequence);
     w.dateTime(msg.publishTime);
@@ -112,10 +118,17 @@ StatusCode ServerState::serviceCreateSubscription(Session& s, UaReader& r, UaWri
     const bool enabled = r.boolean();
     const uint8_t priority = r.byte();
     if (subscriptions.size() >= config.limits.maxSubscriptions) return Status::BadTooManySubscriptions;
+    const auto own = std::count_if(subscriptions.begin(), subscriptions.end(),
+                                   [&](const auto& e) { return e.second.session == s.number; });
+    if (config.limits.maxSubscriptionsPerSession && size_t(own) >= config.limits.maxSubscriptionsPerSession)
+        return Status::BadTooManySubscriptions;
+    if (subscriptionShares.check(s.share) != ShareTable::Verdict::Granted) return Status::BadTooManySubscriptions;
     Subscription sub;
     sub.id = nextSubscription++;
     if (nextSubscription == 0) nextSubscription = 1;
     sub.session = s.number;
+    sub.share = s.share;
+    subscriptionShares.take(sub.share);
     sub.ownerIdentity = s.identity;
     sub.publishingEnabled = enabled;
     write_response_header(w, wallNow(), handle, Status::Good);
@@ -159,7 +172,24 @@ StatusCode ServerState::serviceSetPublishingMode(Session& s, UaReader& r, UaWrit
     return Status::Good;
 }
 
-void ServerState::deleteSubscription(uint32_t id) { subscriptions.erase(id); }
+void ServerState::deleteSubscription(uint32_t id) {
+    auto it = subscriptions.find(id);
+    if (it == subscriptions.end()) return;
+    const Subscription& sub = it->second;
+    subscriptionShares.give(sub.share);
+    itemShares.give(sub.share, uint32_t(sub.items.size()));
+    freed = freed || !sub.items.empty() || !sub.retransmit.empty();
+    subscriptions.erase(it);
+}
+
+void ServerState::moveShare(Subscription& sub, const std::string& share) {
+    if (sub.share == share) return;
+    subscriptionShares.give(sub.share);
+    itemShares.give(sub.share, uint32_t(sub.items.size()));
+    sub.share = share;
+    subscriptionShares.take(sub.share);
+    itemShares.take(sub.share, uint32_t(sub.items.size()));
+}
 
 StatusCode ServerState::serviceDeleteSubscriptions(Session& s, UaReader& r, UaWriter& w, uint32_t handle) {
     const std::vector<uint32_t> ids = r.u32Array();
@@ -214,6 +244,7 @@ StatusCode ServerState::serviceTransferSubscriptions(Session& s, UaReader& r, Ua
             sub.session = s.number;
             sub.ownerIdentity = s.identity;
             sub.lifetimeCounter = 0;
+            moveShare(sub, s.share);
             log(LogLevel::Info, "subscription " + std::to_string(id) + " transferred");
         }
         if (sendInitialValues) {
@@ -293,6 +324,10 @@ StatusCode ServerState::serviceCreateMonitoredItems(Session& s, UaReader& r, UaW
     if (const StatusCode n = checkOperations(items.size()); n != Status::Good) return n;
     write_response_header(w, wallNow(), handle, Status::Good);
     w.i32(static_cast<int32_t>(items.size()));
+    // Past the session's or its peer's share of items, or the server's, each
+    // further item is refused.
+    const auto& lim = config.limits;
+    size_t ofSession = sessionItems(s);
     for (const Request& q : items) {
         StatusCode status = Status::Good;
         uint32_t trigger = 1;
@@ -305,7 +340,9 @@ StatusCode ServerState::serviceCreateMonitoredItems(Session& s, UaReader& r, UaW
             status = Status::BadIndexRangeInvalid;
         } else if (q.mode > 2) {
             status = Status::BadMonitoringModeInvalid;
-        } else if (sub->items.size() >= config.limits.maxMonitoredItemsPerSubscription) {
+        } else if (sub->items.size() >= lim.maxMonitoredItemsPerSubscription ||
+                   (lim.maxMonitoredItemsPerSession && ofSession >= lim.maxMonitoredItemsPerSession) ||
+                   itemShares.check(sub->share) != ShareTable::Verdict::Granted) {
             status = Status::BadTooManyMonitoredItems;
         } else {
             status = read_trigger(q.params.filter, trigger);
@@ -337,6 +374,8 @@ StatusCode ServerState::serviceCreateMonitoredItems(Session& s, UaReader& r, UaW
         w.u32(item.queueSize);
         null_extension(w);
         sub->items.emplace(item.id, std::move(item));
+        itemShares.take(sub->share);
+        ++ofSession;
     }
     w.i32(-1);
     return Status::Good;
@@ -429,8 +468,12 @@ StatusCode ServerState::serviceDeleteMonitoredItems(Session& s, UaReader& r, UaW
     if (!sub) return Status::BadSubscriptionIdInvalid;
     if (const StatusCode n = checkOperations(ids.size()); n != Status::Good) return n;
     std::vector<StatusCode> results;
-    for (uint32_t id : ids)
-        results.push_back(sub->items.erase(id) ? Status::Good : Status::BadMonitoredItemIdInvalid);
+    for (uint32_t id : ids) {
+        const bool erased = sub->items.erase(id) != 0;
+        if (erased) itemShares.give(sub->share);
+        freed = freed || erased;
+        results.push_back(erased ? Status::Good : Status::BadMonitoredItemIdInvalid);
+    }
     writeStatusResults(w, handle, results);
     return Status::Good;
 }
@@ -487,6 +530,7 @@ void ServerState::servicePublish(Connection& c, Session& s, uint32_t requestId, 
         if (m == q.end()) {
             p.ackResults.push_back(Status::BadSequenceNumberUnknown);
         } else {
+            sub->retransmitBytes -= std::min(sub->retransmitBytes, message_bytes(*m));
             q.erase(m);
             p.ackResults.push_back(Status::Good);
         }
@@ -563,7 +607,13 @@ bool ServerState::sendNotifications(Subscription& sub, bool keepAlive) {
         body.i32(-1);
         msg.data.push_back({ns0(Msg::DataChangeNotification), 1, body.take()});
         sub.retransmit.push_back(msg);
-        while (sub.retransmit.size() > config.limits.maxRetransmissionQueue) sub.retransmit.pop_front();
+        sub.retransmitBytes += message_bytes(msg);
+        const auto& lim = config.limits;
+        while (sub.retransmit.size() > 1 && (sub.retransmit.size() > lim.maxRetransmissionQueue ||
+                                             sub.retransmitBytes > lim.maxRetransmissionBytes)) {
+            sub.retransmitBytes -= std::min(sub.retransmitBytes, message_bytes(sub.retransmit.front()));
+            sub.retransmit.pop_front();
+        }
     }
     sub.keepAliveCounter = 0;
     sub.lifetimeCounter = 0;
@@ -611,8 +661,10 @@ void ServerState::runTimers() {
     for (auto& [n, s] : sessions)
         if (t - s.lastSeenMs > static_cast<int64_t>(s.timeoutMs)) expired.push_back(n);
     for (uint32_t n : expired) {
+        // A client silent for its whole session time-out is gone: what it
+        // made the server hold goes with it.
         log(LogLevel::Info, "session " + std::to_string(n) + " timed out");
-        closeSession(sessions.at(n), false);
+        closeSession(sessions.at(n), true);
     }
     for (auto& [n, s] : sessions) {
         auto& q = s.publishQueue;

@@ -12,6 +12,8 @@ using namespace fuzz::opcua;
 
 namespace {
 
+using Fields = std::function<void(UaWriter&)>;
+
 std::vector<uint8_t> seed(Stage stage, const std::string& bytes) {
     std::vector<uint8_t> out{stage};
     out.insert(out.end(), bytes.begin(), bytes.end());
@@ -41,13 +43,23 @@ void create_item(UaWriter& w) {
     w.u32(5), w.boolean(true);
 }
 
+// Items on the server time, n of them in one request to subscription sub.
+Fields create_items(uint32_t sub, int n) {
+    return [sub, n](UaWriter& w) {
+        w.u32(sub), w.u32(2), w.i32(n);
+        for (int i = 0; i < n; ++i) {
+            read_value(w, ns0(2258), 13);
+            w.u32(2), w.u32(uint32_t(i)), w.f64(100), w.nodeId({}), w.byte(0), w.u32(1), w.boolean(true);
+        }
+    };
+}
+
 } // namespace
 
 K2200_SEEDS(opcua_message) {
     Counters c;
     stage_start(kInSession, c);
     const Counters session = c;
-    using Fields = std::function<void(UaWriter&)>;
     auto service = [&](const std::string& name, std::vector<std::pair<uint32_t, Fields>> requests) {
         Counters k = session;
         std::string bytes;
@@ -96,6 +108,14 @@ K2200_SEEDS(opcua_message) {
              {841, [](UaWriter& w) { w.i32(1), w.u32(1), w.boolean(true); }},
              {847, [](UaWriter& w) { w.i32(1), w.u32(1); }},
              {473, [](UaWriter& w) { w.boolean(true); }}});
+    // Past the session's and the peer's share of items and subscriptions.
+    service("items_past_the_caps", {{787, create_subscription},
+                                    {751, create_items(1, 8)},
+                                    {787, create_subscription},
+                                    {751, create_items(2, 4)},
+                                    {847, [](UaWriter& w) { w.i32(1), w.u32(1); }},
+                                    {751, create_items(2, 4)},
+                                    {473, [](UaWriter& w) { w.boolean(false); }}});
     service("unsupported", {{712, [](UaWriter& w) { w.i32(0); }}});
     {
         Counters k = session;

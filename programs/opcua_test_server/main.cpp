@@ -77,7 +77,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--no-anonymous") {
             access->anonymous = false;
         } else if (arg == "--max-sessions") {
-            config.limits.maxSessions = number();
+            // N for the one peer (a peer never fills the whole table).
+            config.limits.maxSessionsPerPeer = number();
+            config.limits.maxSessions = 2 * config.limits.maxSessionsPerPeer;
         } else if (arg == "--max-subscriptions") {
             config.limits.maxSubscriptions = number();
         } else if (arg == "--max-items") {

@@ -85,6 +85,8 @@ void ServiceHost::LogConfiguration() {
     WriteLog("Cfg UA Bind:%s", s.GetUaBind().c_str());
     WriteLog("Cfg UA Channel timeout:%d s", s.GetUaChannelTimeoutSec());
     WriteLog("Cfg UA Max connections per peer:%d", s.GetUaMaxConnectionsPerPeer());
+    WriteLog("Cfg UA Max monitored items:%d, per session:%d", s.GetUaMaxMonitoredItems(),
+             s.GetUaMaxMonitoredItemsPerSession());
     // Only their count: names and hashes never go into a log.
     WriteLog("Cfg UA Users:%d", int(LoadUaLogins(paths_.uaLoginsFile).size()));
     if (s.IsRestartEnabled()) WriteLog("Restart : enabled - %d minutes", s.GetRestartMin());

@@ -189,6 +189,16 @@ int32_t ServiceSettings::GetUaMaxConnectionsPerPeer() const {
     return value > 0 ? value : 4;
 }
 
+int32_t ServiceSettings::GetUaMaxMonitoredItemsPerSession() const {
+    const int32_t value = ReadInt("ua", "MaxMonitoredItemsPerSession", 5000);
+    return value > 0 ? value : 5000;
+}
+
+int32_t ServiceSettings::GetUaMaxMonitoredItems() const {
+    const int32_t value = ReadInt("ua", "MaxMonitoredItems", 10000);
+    return value > 1 ? value : 10000;
+}
+
 uint32_t ServiceSettings::GetMaxBlockBytes() const { return access_.maxBlockBytes; }
 int32_t ServiceSettings::GetMaxClients() const { return access_.maxClients; }
 std::string ServiceSettings::GetListenAddress() const { return access_.listenAddress; }

@@ -60,7 +60,12 @@ public:
     std::string GetUaBind() const;         // ua/bind, "127.0.0.1" (the OPC UA listener's address)
     // ua/ChannelTimeoutSec, 10: a connection without an activated session is closed after it.
     int32_t GetUaChannelTimeoutSec() const;
-    int32_t GetUaMaxConnectionsPerPeer() const; // ua/MaxConnectionsPerPeer, 4
+    // ua/MaxConnectionsPerPeer, 4: connections, and sessions, of one local account or address.
+    int32_t GetUaMaxConnectionsPerPeer() const;
+    // ua/MaxMonitoredItemsPerSession, 5000, and ua/MaxMonitoredItems, 10000 (in all; one
+    // local account or address at most half of them).
+    int32_t GetUaMaxMonitoredItemsPerSession() const;
+    int32_t GetUaMaxMonitoredItems() const;
 
     // The command server's limits and access (read once, at construction).
     uint32_t GetMaxBlockBytes() const;     // Socket/MaxBlockBytes, 64 MiB

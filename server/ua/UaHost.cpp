@@ -10,10 +10,16 @@
 #include "server/host/ServiceLog.h"
 #include "server/host/ServiceSettings.h"
 #include "system/log/LogThrottle.h"
+#include "system/net/PeerOwner.h"
 
 namespace k2200::service {
 namespace {
 constexpr uint32_t kUpdatePauseMs = 50;
+// What one client may make the unit hold besides its items: values queued
+// per item, subscriptions, and answers kept for a republish.
+constexpr uint32_t kMaxQueueSize = 10;
+constexpr uint32_t kMaxSubscriptions = 100, kMaxSubscriptionsPerSession = 10;
+constexpr uint32_t kMaxRetransmissionBytes = 256u << 10;
 } // namespace
 
 int32_t UaIterationPeriodMs(int32_t updateRateMs) { return std::max(updateRateMs, 50); }
@@ -29,6 +35,11 @@ UaHost::Options UaHostOptions(ServiceSettings& settings, const std::string& logi
     o.allowTransfer = settings.GetUaAllowTransferSubscriptions();
     o.channelTimeoutSec = settings.GetUaChannelTimeoutSec();
     o.maxConnectionsPerPeer = settings.GetUaMaxConnectionsPerPeer();
+    o.maxMonitoredItemsPerSession = settings.GetUaMaxMonitoredItemsPerSession();
+    o.maxMonitoredItems = settings.GetUaMaxMonitoredItems();
+    // Every local client comes from 127.0.0.1 (a tunnel's too): the account
+    // that owns its socket tells them apart.
+    o.peerShare = utils::PeerShare;
     o.logins = LoadUaLogins(loginsFile);
     return o;
 }
@@ -54,6 +65,18 @@ UaHost::UaHost(Options options) : options_(std::move(options)) {
     config.limits.maxSamplingIntervalMs = 86400000.0;
     config.limits.channelTimeoutMs = uint32_t(std::max(options_.channelTimeoutSec, 1)) * 1000u;
     config.limits.maxConnectionsPerPeer = uint32_t(std::max(options_.maxConnectionsPerPeer, 1));
+    config.limits.maxSessionsPerPeer = config.limits.maxConnectionsPerPeer;
+    config.limits.maxMonitoredItems = uint32_t(std::max(options_.maxMonitoredItems, 2));
+    config.limits.maxMonitoredItemsPerPeer = config.limits.maxMonitoredItems / 2;
+    config.limits.maxMonitoredItemsPerSession = uint32_t(std::max(options_.maxMonitoredItemsPerSession, 1));
+    config.limits.maxMonitoredItemsPerSubscription =
+        std::min(config.limits.maxMonitoredItemsPerSubscription, config.limits.maxMonitoredItemsPerSession);
+    config.limits.maxQueueSize = kMaxQueueSize;
+    config.limits.maxSubscriptions = kMaxSubscriptions;
+    config.limits.maxSubscriptionsPerPeer = kMaxSubscriptions / 2;
+    config.limits.maxSubscriptionsPerSession = kMaxSubscriptionsPerSession;
+    config.limits.maxRetransmissionBytes = kMaxRetransmissionBytes;
+    config.peerShare = options_.peerShare;
     refusals_ = std::make_unique<utils::LogThrottle>();
     server_ = std::make_unique<opcua::Server>(std::move(config));
     if (!options_.logins.empty())

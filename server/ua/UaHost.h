@@ -51,7 +51,12 @@ public:
         bool oldBehaviour = false;             // only logged here
         bool allowTransfer = false;            // GetUaAllowTransferSubscriptions
         int32_t channelTimeoutSec = 10;        // ua/ChannelTimeoutSec: a channel without an activated session
-        int32_t maxConnectionsPerPeer = 4;     // ua/MaxConnectionsPerPeer
+        int32_t maxConnectionsPerPeer = 4;     // ua/MaxConnectionsPerPeer, sessions too
+        int32_t maxMonitoredItemsPerSession = 5000; // ua/MaxMonitoredItemsPerSession
+        int32_t maxMonitoredItems = 10000;          // ua/MaxMonitoredItems, half of them per peer
+        // What tells one peer from another for those shares (the owner of a
+        // local peer's socket); unset: the address.
+        std::function<std::string(int fd, const std::string& address)> peerShare;
         // The longest the server thread waits between passes; 0: UaIterationPeriodMs(updateRateMs).
         int32_t iterationPeriodMs = 0;
         std::vector<UaLogin> logins;

@@ -122,6 +122,11 @@ std::optional<uid_t> SocketPeerUid(int fd) {
     return owner;
 }
 
+std::string PeerShare(int fd, const std::string& address) {
+    if (const auto owner = SocketPeerUid(fd)) return "uid " + std::to_string(*owner);
+    return address;
+}
+
 bool PeerIsLoopback(int fd) {
     Endpoint local, peer;
     return ends(fd, local, peer) && is_loopback(peer);

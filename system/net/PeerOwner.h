@@ -16,6 +16,11 @@ namespace utils {
 // that end is on this machine and the kernel tells it; none otherwise.
 std::optional<uid_t> SocketPeerUid(int fd);
 
+// What tells the peer of the connected socket fd from others when places are
+// shared out: "uid <n>" for a local peer whose socket's owner the kernel
+// tells (every local client comes from the same address), else its address.
+std::string PeerShare(int fd, const std::string& address);
+
 // True when the peer address of fd is a loopback one (127.0.0.0/8, ::1, or
 // IPv4-mapped loopback).
 bool PeerIsLoopback(int fd);

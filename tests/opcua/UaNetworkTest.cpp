@@ -154,10 +154,13 @@ TEST(UaNetwork, ChannelsWithoutASessionGiveWayToANewClient) {
     ServerLimits limits;
     limits.maxConnections = 8;
     limits.maxConnectionsPerPeer = 0;
+    limits.maxSessionsPerPeer = 0;
     LoopbackServer s(limits);
+    // From two peers: no one peer may fill the table.
+    auto from = [](int i) { return i % 2 ? "127.0.0.2" : "127.0.0.1"; };
     std::vector<std::unique_ptr<test::Harness>> idle;
     for (int i = 0; i < 8; ++i) {
-        idle.push_back(s.idle());
+        idle.push_back(s.idle(from(i)));
         s.clock += 10;
     }
     // A full table of idle channels: the new client still reads, the oldest idle one made room.
@@ -167,7 +170,7 @@ TEST(UaNetwork, ChannelsWithoutASessionGiveWayToANewClient) {
     EXPECT_EQ(s.server->connectionCount(), 8u);
     // A table of activated sessions keeps its clients; the new one is refused.
     std::vector<std::unique_ptr<test::Harness>> active;
-    for (int i = 0; i < 7; ++i) active.push_back(s.active());
+    for (int i = 0; i < 7; ++i) active.push_back(s.active(from(i)));
     for (size_t i = 1; i < idle.size(); ++i) EXPECT_EQ(closed_with(*idle[i]), Status::BadTcpServerTooBusy) << i;
     auto refused = s.client();
     EXPECT_EQ(closed_with(*refused), Status::BadTcpServerTooBusy);

@@ -55,13 +55,7 @@ class Subscriptions : public ::testing::Test {
 protected:
     explicit Subscriptions(ServerLimits limits = {}) : h(limits) {}
     void SetUp() override {
-        VariableAttributes spec;
-        spec.id = kValue;
-        spec.browseName = {1, "Value"};
-        spec.dataType = ns0(Id::Double);
-        spec.value.hasValue = true;
-        spec.value.value = Variant::scalar(TypeId::Double, 0.0);
-        ASSERT_EQ(h.server->addVariable(spec), Status::Good);
+        ASSERT_EQ(test::add_double(*h.server, kValue), Status::Good);
         h.connect();
     }
 
@@ -312,8 +306,7 @@ TEST_F(Subscriptions, AnOwnerWriteThatChangesNothingLeavesTheNodeAsItWas) {
         const uint64_t version = h.server->addressSpace().find(kValue)->version;
         owner_write(c.value, c.status, c.source, ++serverTime);
         EXPECT_EQ(h.server->addressSpace().find(kValue)->version != version, c.change);
-        DataValue back;
-        ASSERT_EQ(h.server->readValue(kValue, back), Status::Good);
+        const DataValue back = h.server->addressSpace().find(kValue)->value;
         EXPECT_EQ(back.serverTimestamp, serverTime) << "the server timestamp is the owner's";
         EXPECT_EQ(back.sourceTimestamp, c.source);
         EXPECT_TRUE(publish().empty());
@@ -344,6 +337,33 @@ TEST_F(Subscriptions, RepublishAndAcknowledge) {
     EXPECT_EQ(second.ackResults,
               (std::vector<StatusCode>{Status::Good, Status::BadSequenceNumberUnknown, Status::BadSubscriptionIdInvalid}));
     EXPECT_EQ(republish(first.sequence).result(), Status::BadMessageNotAvailable);
+}
+
+ServerLimits small_retransmission() {
+    ServerLimits l;
+    l.maxRetransmissionBytes = 50; // one message of one value
+    return l;
+}
+
+class RetransmissionLimits : public Subscriptions {
+protected:
+    RetransmissionLimits() : Subscriptions(small_retransmission()) {}
+};
+
+TEST_F(RetransmissionLimits, MessagesKeptForARepublishStayWithinTheirBytes) {
+    const uint32_t sub = subscribe(100, 30, 3);
+    monitor(sub, kValue, 100, 1, true);
+    Published last;
+    for (double v : {1.0, 2.0, 3.0}) {
+        publish();
+        auto got = advance(100);
+        ASSERT_EQ(got.size(), 1u);
+        last = parse_publish(got[0]);
+        ASSERT_EQ(last.values.size(), 1u);
+        write(v);
+    }
+    // Never acknowledged: only the last one is kept, however many came.
+    EXPECT_EQ(last.available, std::vector<uint32_t>{last.sequence});
 }
 
 TEST_F(Subscriptions, RemovedNodeReportsNodeIdUnknown) {
@@ -503,7 +523,6 @@ TEST(AddressSpaceApi, NodesValuesAndCallbacks) {
     EXPECT_EQ(s.addVariable(spec), Status::BadTypeMismatch);
     spec.value.value = Variant::scalar(TypeId::Double, 1.0);
     ASSERT_EQ(s.addVariable(spec), Status::Good);
-    EXPECT_EQ(s.nodeContext(NodeId(1, "V")), &context);
 
     DataValue v;
     v.value = Variant::scalar(TypeId::Double, 2.5);
@@ -512,8 +531,7 @@ TEST(AddressSpaceApi, NodesValuesAndCallbacks) {
     v.sourceTimestamp = 1234;
     v.hasSourceTimestamp = true;
     ASSERT_EQ(s.writeValue(NodeId(1, "V"), v), Status::Good);
-    DataValue back;
-    ASSERT_EQ(s.readValue(NodeId(1, "V"), back), Status::Good);
+    DataValue back = s.addressSpace().find(NodeId(1, "V"))->value;
     EXPECT_EQ(back.status, 0x80310000u);
     EXPECT_EQ(back.sourceTimestamp, 1234);
     EXPECT_TRUE(back.hasServerTimestamp);
@@ -537,7 +555,7 @@ TEST(AddressSpaceApi, NodesValuesAndCallbacks) {
     EXPECT_EQ(clientWrite(3.0), Status::Good);
     EXPECT_EQ(clientWrite(-1.0), 0x803C0000u);
     EXPECT_EQ(seen, (std::vector<double>{3.0, -1.0}));
-    s.readValue(NodeId(1, "V"), back);
+    back = s.addressSpace().find(NodeId(1, "V"))->value;
     EXPECT_EQ(std::get<double>(back.value.values.at(0)), 3.0);
     // Server-side writes do not call back.
     s.writeValue(NodeId(1, "V"), v);

@@ -82,6 +82,17 @@ struct Answer {
     }
 };
 
+// A Double variable under Objects named by the id's text, holding 0.
+inline StatusCode add_double(Server& server, const NodeId& id) {
+    VariableAttributes spec;
+    spec.id = id;
+    spec.browseName = {id.ns, id.text};
+    spec.dataType = ns0(Id::Double);
+    spec.value.hasValue = true;
+    spec.value.value = Variant::scalar(TypeId::Double, 0.0);
+    return server.addVariable(spec);
+}
+
 struct FakeClock {
     int64_t ms = 1'000'000;
     plat::FileTime wall = 133'000'000'000'000'000;
@@ -101,6 +112,10 @@ public:
     }
     // A second client of the same server.
     explicit Harness(Harness& first) : server(first.server) { connection = server->openConnection(); }
+    // A second client from a peer of its own (ServerConfig::peerShare).
+    Harness(Harness& first, std::string_view share) : server(first.server) {
+        connection = server->openConnection("127.0.0.1", share);
+    }
     // A client over TCP from the loopback address `from` to `port`; `pump`
     // runs one pass of the server (none: the server has a thread of its own).
     Harness(uint16_t port, std::function<void()> pumpServer, const char* from = "127.0.0.1")

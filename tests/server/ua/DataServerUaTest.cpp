@@ -11,6 +11,7 @@
 #include "server/host/ServiceLog.h"
 #include "tests/peers/SimulatedEngineLink.h"
 #include "tests/server/data/DataServerFixture.h"
+#include "tests/server/ua/UaNodeProbe.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"
@@ -51,9 +52,7 @@ protected:
     }
     DataValue Read(const std::string& name) {
         std::lock_guard<std::recursive_mutex> hold(server->Host()->Lock());
-        DataValue v;
-        server->Host()->Server().readValue(NodeId(1, name), v);
-        return v;
+        return servertest::ReadUaNode(server->Host()->Server(), name);
     }
     bool Exists(const std::string& name) {
         std::lock_guard<std::recursive_mutex> hold(server->Host()->Lock());

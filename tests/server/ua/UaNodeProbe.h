@@ -10,9 +10,12 @@ inline const k2200::opcua::Node* FindUaNode(const k2200::opcua::Server& server, 
     return server.addressSpace().find(k2200::opcua::NodeId(1, name));
 }
 
+// The node's value as last written; an unknown node reads BadNodeIdUnknown.
 inline k2200::opcua::DataValue ReadUaNode(const k2200::opcua::Server& server, const std::string& name) {
+    if (const k2200::opcua::Node* n = FindUaNode(server, name)) return n->value;
     k2200::opcua::DataValue v;
-    server.readValue(k2200::opcua::NodeId(1, name), v);
+    v.hasStatus = true;
+    v.status = k2200::opcua::Status::BadNodeIdUnknown;
     return v;
 }
 

@@ -63,8 +63,8 @@ async function freePortBlock() {
 
 // One unit of the given programs in its own root (below home) on its own four
 // ports and shared blocks, on the embedded default or on the given condition
-// project text.
-async function startUnit(name, pellion, engine, vexelProject) {
+// project text; `uaLines` go into its [ua] section.
+async function startUnit(name, pellion, engine, { vexelProject, uaLines = "" } = {}) {
   const root = path.join(home, name);
   fs.mkdirSync(path.join(root, "Bin"), { recursive: true });
   fs.mkdirSync(path.join(root, "Data", "QR7log"), { recursive: true });
@@ -77,7 +77,7 @@ async function startUnit(name, pellion, engine, vexelProject) {
   if (fs.existsSync(tables)) fs.cpSync(tables, path.join(root, "Bin", "QR7coef"), { recursive: true });
   const ports = { ua: await freePort(), command: await freePort(), engine: await freePort(), data: await freePort() };
   fs.writeFileSync(path.join(root, "Data", "Pellion.ini"),
-    `[ua]\r\nport=${ports.ua}\r\nUpdateRateMS=100\r\n[Socket]\r\nCommandPort=${ports.command}\r\n` +
+    `[ua]\r\nport=${ports.ua}\r\nUpdateRateMS=100\r\n${uaLines}[Socket]\r\nCommandPort=${ports.command}\r\n` +
     `[Engine]\r\nCommandPort=${ports.engine}\r\nDataPort=${ports.data}\r\nSharedMemoryPrefix=${name}-${process.pid}-\r\n`);
   if (vexelProject) fs.writeFileSync(path.join(root, "Data", "script.vexel"), vexelProject);
   const defaults = spawnSync(path.join(root, "pellion"), ["--root", root, "--write-defaults"]);

@@ -92,7 +92,7 @@ async function checkTwoPoints(unit, started, check) {
 async function main() {
   const started = Date.now();
   const unit = await startUnit("unit-vexel", pellion, engine);
-  const twoPoints = await startUnit("unit-vexel-2", pellion, engine, kTwoPoints);
+  const twoPoints = await startUnit("unit-vexel-2", pellion, engine, { vexelProject: kTwoPoints });
   const failures = [];
   const check = (ok, text) => { if (!ok) failures.push(text); };
   try {

@@ -84,6 +84,8 @@ TEST(PeerOwner, OwnSocketsOfEveryLoopbackFormBelongToTheTestsUser) {
         EXPECT_EQ(*owner, ::geteuid());
         EXPECT_TRUE(utils::PeerIsLoopback(connection.accepted));
         EXPECT_EQ(utils::PeerUsers().Check(connection.accepted), utils::PeerUsers::Verdict::Allowed);
+        // Shares count local peers by their account, whatever address they came from.
+        EXPECT_EQ(utils::PeerShare(connection.accepted, c.connect), "uid " + std::to_string(::geteuid()));
     }
 }
 
@@ -102,6 +104,7 @@ TEST(PeerOwner, AnotherUsersClientIsToldApartAndRefused) {
     utils::PeerUsers named;
     named.AddNames({"nobody"});
     const auto namedVerdict = named.Check(fd);
+    const std::string share = utils::PeerShare(fd, "127.0.0.1");
     ::close(fd);
     EXPECT_TRUE(child.get().connected);
     ASSERT_TRUE(owner.has_value());
@@ -109,6 +112,7 @@ TEST(PeerOwner, AnotherUsersClientIsToldApartAndRefused) {
     EXPECT_EQ(verdict, utils::PeerUsers::Verdict::OtherUser);
     EXPECT_EQ(seen, testsupport::kOtherUser);
     EXPECT_EQ(namedVerdict, utils::PeerUsers::Verdict::Allowed);
+    EXPECT_EQ(share, "uid " + std::to_string(testsupport::kOtherUser));
 }
 
 TEST(PeerOwner, NoOwnerWithoutAnAnswerAndUnknownNamesAreReported) {
@@ -120,6 +124,8 @@ TEST(PeerOwner, NoOwnerWithoutAnAnswerAndUnknownNamesAreReported) {
     // A socket that is not connected has no peer at all.
     EXPECT_FALSE(utils::SocketPeerUid(connection.listener).has_value());
     EXPECT_FALSE(utils::SocketPeerUid(-1).has_value());
+    // Without an owner a peer counts by its address.
+    EXPECT_EQ(utils::PeerShare(-1, "192.0.2.7"), "192.0.2.7");
 
     std::vector<std::string> unknown;
     users.AddNames({"root", "no-such-user-k2200"}, &unknown);

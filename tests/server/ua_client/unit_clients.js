@@ -1,0 +1,183 @@
+// The unit's OPC UA server against clients that try to hold it: one local
+// account holding all its sessions keeps another account's client out of
+// nothing, a client asking for more monitored items than its share gets
+// BadTooManyMonitoredItems past it while others are served, a silent session
+// ends after its session time-out and gives its places back, and pellion's
+// memory comes back once the sessions are gone.
+// Usage: node unit_clients.js <path of pellion> <folder of the built programs>
+// (or, as the second account's client: node unit_clients.js --client <url>).
+// Skips (exit 77) while the engine program or node-opcua is missing; fails under CI.
+"use strict";
+const fs = require("fs");
+const path = require("path");
+const { spawn } = require("child_process");
+
+// The second account's client: one session, one read, its outcome on stdout.
+async function clientOnly(url) {
+  const { newClient } = require("./client");
+  const client = newClient();
+  try {
+    await client.connect(url);
+    const session = await client.createSession();
+    const d = await session.read({ nodeId: "ns=0;i=2258" });
+    await session.close();
+    console.log(JSON.stringify({ ok: d.statusCode.value === 0 }));
+  } catch (e) {
+    console.log(JSON.stringify({ ok: false, error: String(e && e.message || e) }));
+  }
+  await client.disconnect().catch(() => {});
+}
+
+if (process.argv[2] === "--client") {
+  clientOnly(process.argv[3]).then(() => process.exit(0));
+} else {
+  const { ua, newClient, sleep, findEngine, startUnit, stopUnit } = require("./client");
+  const [pellion, programs] = process.argv.slice(2);
+  const engine = fs.existsSync(programs) ? findEngine(programs, 2) : null;
+  if (!engine) require("../../opcua/client/require-client").cannotRun("no engine program built yet");
+
+  // The unit's defaults: 4 connections and sessions a peer, 10000 items in
+  // all and half of them a peer; 3000 items a session set here.
+  const kPerPeer = 4, kItemsPerSession = 3000, kItemsPerPeer = 5000;
+
+  const failures = [];
+  const check = (ok, what) => { console.log(`${ok ? "ok" : "FAILED"}: ${what}`); if (!ok) failures.push(what); };
+  const rssKb = (pid) => Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, "utf8"))[1]);
+
+  async function connect(url, options = {}) {
+    const client = ua.OPCUAClient.create({
+      endpointMustExist: false, connectionStrategy: { maxRetry: 0 }, keepSessionAlive: false,
+      securityMode: ua.MessageSecurityMode.None, securityPolicy: ua.SecurityPolicy.None, ...options,
+    });
+    await client.connect(url);
+    const session = await client.createSession();
+    return { client, session };
+  }
+  async function end(c) {
+    try { await c.session.close(true); } catch (e) { /* already gone */ }
+    await c.client.disconnect().catch(() => {});
+  }
+
+  // The second account's client in a child node of its own uid.
+  function asOtherUser(url) {
+    return new Promise((resolve) => {
+      const child = spawn(process.execPath, [__filename, "--client", url],
+                          { uid: 65534, gid: 65534, stdio: ["ignore", "pipe", "inherit"] });
+      let out = "";
+      child.stdout.on("data", (b) => { out += b; });
+      child.on("exit", () => { try { resolve(JSON.parse(out.trim().split("\n").pop())); } catch (e) { resolve({ ok: false, error: out }); } });
+    });
+  }
+
+  // A subscription that publishes nothing unless asked (the client never
+  // asks) and lives long after its session, and n items on the given nodes
+  // (in that subscription, or a new one).
+  async function holdItems(session, ids, n, subscriptionId = 0) {
+    if (!subscriptionId) {
+      subscriptionId = (await session.createSubscription({
+        requestedPublishingInterval: 1000, requestedLifetimeCount: 10000, requestedMaxKeepAliveCount: 10,
+        maxNotificationsPerPublish: 0, publishingEnabled: true, priority: 0,
+      })).subscriptionId;
+    }
+    const itemsToCreate = [];
+    for (let i = 0; i < n; ++i) {
+      itemsToCreate.push({
+        itemToMonitor: { nodeId: ids[i % ids.length], attributeId: ua.AttributeIds.Value },
+        monitoringMode: ua.MonitoringMode.Reporting,
+        requestedParameters: { clientHandle: i + 1, samplingInterval: 100, queueSize: 10, discardOldest: true },
+      });
+    }
+    const answer = await session.createMonitoredItems({
+      subscriptionId, timestampsToReturn: ua.TimestampsToReturn.Both, itemsToCreate,
+    });
+    const good = answer.results.filter((r) => r.statusCode.value === 0).length;
+    const tooMany = answer.results.filter((r) => r.statusCode.value === ua.StatusCodes.BadTooManyMonitoredItems.value).length;
+    return { good, tooMany, subscriptionId };
+  }
+
+  async function main() {
+    const unit = await startUnit("unit-clients", pellion, engine, { uaLines: `MaxMonitoredItemsPerSession=${kItemsPerSession}\r\n` });
+    const url = `opc.tcp://127.0.0.1:${unit.ports.ua}`;
+    const held = [];
+    try {
+      let first = null;
+      for (let i = 0; i < 120 && !first; ++i) {
+        try { first = await connect(url); } catch (e) { await sleep(500); }
+      }
+      if (!first) throw new Error("the OPC UA server did not come up");
+      let ids = [];
+      for (let i = 0; i < 60 && ids.length === 0; ++i) {
+        const objects = await first.session.browse("ns=0;i=85");
+        ids = objects.references.map((r) => r.nodeId.toString()).filter((id) => id.startsWith("ns=1;") && id.endsWith("-value"));
+        if (!ids.length) await sleep(500);
+      }
+      if (!ids.length) throw new Error("no measurement variables under Objects");
+      await end(first);
+      await sleep(1000);
+      const before = rssKb(unit.service.pid);
+
+      // 1. One account holds every place it may have.
+      for (let i = 0; i < kPerPeer; ++i) held.push(await connect(url));
+      let refused = false;
+      try { const extra = await connect(url); await end(extra); } catch (e) { refused = true; }
+      check(refused, `a ${kPerPeer + 1}th connection of the same account is refused`);
+      if (process.getuid && process.getuid() === 0) {
+        const other = await asOtherUser(url);
+        check(other.ok, "a client of another account is served meanwhile" + (other.error ? ": " + other.error : ""));
+      } else {
+        console.log("skipped: a client of another account (needs root to run one as nobody)");
+      }
+      for (const c of held.splice(0)) await end(c);
+
+      // 2. Items past the share, a silent session and the memory they held.
+      // The silent one asks for a short session time-out and gets the least
+      // the server allows.
+      const silent = await connect(url, { requestedSessionTimeout: 1000 });
+      const timeoutMs = silent.session.timeout || 10000;
+      const worker = await connect(url);
+      held.push(worker);
+      const a = await holdItems(silent.session, ids, kItemsPerSession + 100);
+      check(a.good === kItemsPerSession && a.tooMany === 100,
+            `a session gets ${kItemsPerSession} items and BadTooManyMonitoredItems past them (${a.good} good, ${a.tooMany} too many)`);
+      const b = await holdItems(worker.session, ids, kItemsPerSession);
+      const rest = kItemsPerPeer - kItemsPerSession;
+      check(b.good === rest && b.tooMany === kItemsPerSession - rest,
+            `a second session of the account gets the rest of its ${kItemsPerPeer} (${b.good})`);
+      const third = await connect(url);
+      held.push(third);
+      const c = await holdItems(third.session, ids, 1);
+      check(c.tooMany === 1, "past the account's half of all items even one more is refused");
+      const read = await worker.session.read({ nodeId: ids[0] });
+      check(read.statusCode.value === 0, "the account's working session is still served");
+      await sleep(3000); // the items' queues fill
+      const withItems = rssKb(unit.service.pid);
+
+      // The silent session ends after its time-out; its items' places come back.
+      const silentSince = Date.now();
+      let freed = { good: 0 };
+      while (Date.now() - silentSince < timeoutMs + 15000 && freed.good === 0) {
+        await sleep(1000);
+        await worker.session.read({ nodeId: ids[0] });
+        freed = await holdItems(third.session, ids, 1, c.subscriptionId);
+      }
+      check(freed.good === 1, `the silent session's items are given back after its session time-out (${timeoutMs} ms)`);
+      const opcLog = fs.readFileSync(path.join(unit.root, "Data", "QR7log", "K5816_OPC.log"), "utf8");
+      check(/session \d+ timed out/.test(opcLog), "the silent session was closed for its time-out");
+      await silent.client.disconnect().catch(() => {});
+      for (const x of held.splice(0)) await end(x);
+      await sleep(2000);
+      const after = rssKb(unit.service.pid);
+      const grown = withItems - before;
+      console.log(`pellion RSS: ${before} kB before, ${withItems} kB with ${kItemsPerPeer} items, ${after} kB after`);
+      check(grown > 4 * 1024, "the items took memory");
+      // A generous margin: the allocator keeps a little, the unit's own work moves too.
+      check(after - before < Math.max(4 * 1024, grown / 4), "the memory came back once the sessions were gone");
+    } finally {
+      for (const c of held) await end(c);
+      await stopUnit(unit);
+    }
+    if (failures.length) throw new Error(failures.length + " checks failed");
+  }
+
+  main().then(() => process.exit(0)).catch((e) => { console.log("error: " + (e && e.stack || e)); process.exit(1); });
+}
