@@ -121,6 +121,7 @@ void get_act_data(const CommandContext& c, const CommandRequest& r, CommandAnswe
     with_server(c, [&](CK58DataServer* server) {
         if (!running(server, r, a)) return;
         std::vector<CK58ServerMeas*> listed;
+        listed.reserve(r.length / kNameFieldSize);
         std::map<std::string, CK58ServerMeas*> stale;
         for (size_t at = 0; at < r.length; at += kNameFieldSize) {
             // A field without a zero byte holds no name of at most 127 bytes: no measurement.
@@ -146,6 +147,8 @@ void get_act_data(const CommandContext& c, const CommandRequest& r, CommandAnswe
         // The answer is sent from one copy of each reading: a name asked for
         // many times costs its place in the order, not a copy of its record.
         auto answer = std::make_shared<ActDataAnswer>();
+        answer->order.reserve(listed.size());
+        answer->starts.reserve(listed.size());
         std::map<CK58ServerMeas*, uint32_t> taken;
         for (CK58ServerMeas* meas : listed) {
             auto [it, added] = taken.emplace(meas, uint32_t(answer->entries.size()));

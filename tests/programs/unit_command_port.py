@@ -29,6 +29,8 @@ import tempfile
 import time
 import zlib
 
+from other_user import run_as_other_user
+
 SIGN = b"BROLT_SOCKET"
 REQUEST_MS = 300
 BLOCK_LIMIT = 64 << 20       # Socket/MaxBlockBytes by default
@@ -231,19 +233,8 @@ def other_account_is_served(unit):
             s.sendall(request(5, exec_data))
         check(wait_for(lambda: unit.log().count(": Exec wait") >= 4), "four clients of the service's user work")
         check(result(unit.port, 0) is None, "the service's user has no fifth place while its four work")
-        pid = os.fork()
-        if pid == 0:
-            code = 1
-            try:
-                os.setgroups([])
-                os.setresgid(65534, 65534, 65534)
-                os.setresuid(65534, 65534, 65534)
-                code = 0 if result(unit.port, 0) == 0 else 2
-            except OSError:
-                code = 3
-            os._exit(code)
-        _, state = os.waitpid(pid, 0)
-        check(os.WEXITSTATUS(state) == 0, "another local account is served meanwhile")
+        served = run_as_other_user(lambda: 0 if result(unit.port, 0) == 0 else 2)
+        check(served == 0, "another local account is served meanwhile")
         check(all(answer(s) is not None for s in busy), "the four working clients get their answers")
     finally:
         for s in busy:
