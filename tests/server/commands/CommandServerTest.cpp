@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -292,6 +293,29 @@ TEST_F(CommandServerTest, ARequestNotCompletedInTimeEndsItsConnection) {
     // A client between requests has the idle time, not the request time.
     EXPECT_TRUE(ping(settled));
     EXPECT_NE(Log().find("Request not completed in time, closing connection"), std::string::npos);
+}
+
+TEST_F(CommandServerTest, AnAnswerThePeerTakesNothingOfEndsItsConnection) {
+    table.Register(51, [](const CommandRequest&, CommandAnswer& a) {
+        a.result = kResultDone;
+        a.data.assign(16u << 20, 7);
+    });
+    CommandServer::Options options;
+    options.requestTimeoutMsOverride = 200;
+    Start(options);
+    Client stuck(server.Port(), "127.0.0.1", nullptr, 16 * 1024);
+    ASSERT_TRUE(stuck.Send(Request(51)));
+    // Reset by the server while its answer waits unread (nothing is read here).
+    EXPECT_TRUE(testsupport::Eventually(
+        [&] {
+            pollfd p{stuck.Fd(), 0, 0};
+            return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP));
+        },
+        std::chrono::seconds(20)));
+    EXPECT_NE(Log().find(": Answer not taken in time, closing connection"), std::string::npos);
+    Client next(server.Port());
+    ASSERT_TRUE(next.Send(Request(0)));
+    EXPECT_EQ(ResultOf(next.Answer().value_or("?????")), kResultDone);
 }
 
 // This machine's first IPv4 address that is not a loopback one.
