@@ -332,9 +332,8 @@ void CommandServer::ServeClient(Client& client) {
     const uint32_t requestMs = options_.requestTimeoutMsOverride ? options_.requestTimeoutMsOverride
                                                                  : options_.requestTimeoutSec * 1000u;
     const uint32_t waitMs = uint32_t(std::min<uint64_t>(uint64_t(options_.socketTimeoutSec) * 1000u, idleMs));
-    // The receive time-out holds inside a request; between requests the wait
-    // below has its own.
-    // An answer must make progress within the request time too.
+    // The receive time-out holds inside a request (between requests the wait
+    // below has its own); an answer must make progress within it too.
     socket.SetTimeoutsMs(requestMs, requestMs);
     socket.SetStopFlag(&client.stop);
 
@@ -371,7 +370,8 @@ void CommandServer::ServeClient(Client& client) {
         int32_t code = 0;
         CommandAnswer answer;
         bool dispatched = false;
-        // Inside a request a connection that has completed one keeps its place.
+        // Inside a request a connection that has completed one keeps its
+        // place; room made just before that is still taken.
         client.busy = true;
         if (ending()) break;
         const int received = waited == kBlockOk ? ReceiveAndRun(client, code, answer, dispatched) : waited;

@@ -11,7 +11,8 @@ CRC-32 of the payload):
 - another local account is served while the service's own user works on all
   of its places (as root; skipped otherwise);
 - the largest Get Act Data request keeps the service's memory within its
-  budget (the block limit for the request, a few bytes an entry);
+  budget (the block limit for the request, a few bytes an entry), and one
+  whose answer would pass 2 GiB is answered 2;
 - a Send File and a Recv File above 64 MiB pass byte for byte, and a file of
   2 GiB is refused with result 2 and a log line both ways.
 Usage: unit_command_port.py <pellion program> <engine program>
@@ -241,6 +242,11 @@ def other_account_is_served(unit):
             s.close()
 
 
+def has_reading(sock, name):
+    got = ask(sock, 19, field(name, NAME_FIELD))
+    return got is not None and got[0] == 0 and struct.unpack("<i", got[1][:4])[0] == 1
+
+
 def act_data_memory(unit):
     # The engine's log names its measurements as the data server knows them.
     names = []
@@ -251,10 +257,7 @@ def act_data_memory(unit):
     name = names[0]
     one = field(name, NAME_FIELD)
     with connect(unit.port) as s:
-        def fresh():
-            got = ask(s, 19, one)
-            return got is not None and got[0] == 0 and struct.unpack("<i", got[1][:4])[0] == 1
-        check(wait_for(fresh, 60), "Get Act Data answers a reading of " + name)
+        check(wait_for(lambda: has_reading(s, name), 60), "Get Act Data answers a reading of " + name)
         count = (BLOCK_LIMIT - 4) // NAME_FIELD
         before = status(unit.service.pid)
         got = ask(s, 19, one * count)
@@ -271,6 +274,18 @@ def act_data_memory(unit):
     print("     Get Act Data of %d names: RSS before %.1f MB, peak %.1f MB, answer %.1f MB, budget %.1f MB"
           % (count, before["VmRSS"] / 1e6, peak / 1e6, len(got[1]) / 1e6 if got else 0, budget / 1e6))
     check(peak <= max(before["VmHWM"], budget), "the service's memory stays within the budget")
+
+    # The demo's spectrum asked for as often: an answer above 2 GiB is refused whole.
+    spectra = [n for n in names if "spec" in n]
+    if not spectra:
+        check(False, "the engine has a spectrum measurement")
+        return
+    many = field(spectra[0], NAME_FIELD) * count
+    with connect(unit.port) as s:
+        check(wait_for(lambda: has_reading(s, spectra[0]), 60), "Get Act Data answers a reading of " + spectra[0])
+        check(ask(s, 19, many) == (2, b""), "Get Act Data whose answer would pass 2 GiB answers 2")
+        check(ask(s, 0) == (0, b""), "and the connection goes on")
+    check("Get Act Data - answer of " in unit.log(), "the refusal is logged with its size")
 
 
 def large_transfers(unit):
