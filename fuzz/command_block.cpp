@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -27,10 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr uint32_t kLimit = 4096;
     k2200::service::CommandSocket socket(fds[1], kLimit);
     socket.SetTimeoutsMs(50, 50);
+    // As the server reads: the header, then the payload in two reads.
     std::vector<uint8_t> payload;
     for (int blocks = 0; blocks < 1000; ++blocks) {
-        const int result = socket.ReceiveBlock(payload);
-        if (payload.size() > kLimit) fuzz::fail("a block above the limit was taken");
+        uint32_t length = 0;
+        int result = socket.ReceiveHeader(length);
+        if (result != k2200::service::kBlockOk) break;
+        if (length > kLimit) fuzz::fail("a block above the limit was taken");
+        payload.assign(length, 0);
+        const size_t first = std::min<size_t>(length, 4);
+        result = socket.ReceivePayload(payload.data(), first);
+        if (result == k2200::service::kBlockOk) result = socket.ReceivePayload(payload.data() + first, length - first);
+        if (socket.PayloadLeft() != 0 && result == k2200::service::kBlockOk) fuzz::fail("a payload left unread");
         if (result != k2200::service::kBlockOk) break;
     }
     ::close(fds[0]);

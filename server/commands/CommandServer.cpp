@@ -67,11 +67,6 @@ void CommandServer::Stop() {
     ReapClients(true);
 }
 
-int CommandServer::ActiveClients() {
-    std::lock_guard lock(clientsMutex_);
-    return int(std::count_if(clients_.begin(), clients_.end(), [](const auto& c) { return !c->done.load(); }));
-}
-
 void CommandServer::ReapClients(bool all) {
     std::list<std::unique_ptr<Client>> ended;
     {
@@ -91,13 +86,18 @@ void CommandServer::ReapClients(bool all) {
     }
 }
 
-bool CommandServer::PeerAllowed(const CommandSocket& socket, std::string& address) {
+bool CommandServer::PeerAllowed(const CommandSocket& socket, std::string& peer, std::string& who) {
+    std::string address;
     const bool known = socket.GetPeerAddress(address);
+    peer = who = address;
     const char* why = nullptr;
     uid_t owner = 0;
     const auto verdict = options_.localUsers.Check(socket.Handle(), &owner);
     switch (verdict) {
     case utils::PeerUsers::Verdict::Allowed:
+        // Every local client has a loopback address: its user tells it apart.
+        peer = "uid " + std::to_string(owner);
+        who = address + " " + peer;
         return true;
     case utils::PeerUsers::Verdict::OtherUser:
         why = "user not allowed";
@@ -144,8 +144,11 @@ void CommandServer::ListenLoop() {
             continue;
         }
         auto client = std::make_unique<Client>();
-        client->socket = std::make_unique<CommandSocket>(fd, options_.maxBlockBytes);
-        if (!PeerAllowed(*client->socket, client->peer)) continue;
+        // A header is refused at once when it announces more than any command
+        // takes; a request held whole is checked against its limit once its
+        // code is in.
+        client->socket = std::make_unique<CommandSocket>(fd, table_.HasEarly() ? UINT32_MAX : options_.maxBlockBytes);
+        if (!PeerAllowed(*client->socket, client->peer, client->who)) continue;
         announced = false;
         WriteLog("TCP : Accepted... ");
         Client* raw = client.get();
@@ -159,7 +162,7 @@ void CommandServer::ListenLoop() {
 }
 
 bool CommandServer::Admit(std::unique_ptr<Client>& client) {
-    const std::string peer = client->peer;
+    const std::string peer = client->peer, name = client->who;
     int cap = 0;           // the cap that was reached, 0: none
     bool peerFull = false; // the peer's own cap
     int victim = 0;        // the connection closed to make room
@@ -175,15 +178,20 @@ bool CommandServer::Admit(std::unique_ptr<Client>& client) {
         peerFull = fromPeer >= std::max(options_.maxClientsPerPeer, 1);
         if (peerFull || total >= options_.maxClients) {
             cap = peerFull ? options_.maxClientsPerPeer : options_.maxClients;
-            // The longest-idle connection that never completed a request (of
-            // the same peer when that peer is at its cap) makes room.
+            // The longest-idle connection outside a request (of the same peer
+            // when that peer is at its cap) makes room: one still waiting for
+            // its first request counts from its last bytes, one between
+            // requests from its last answer. A request begun but never
+            // completed counts as idle too; it has the request time only.
             Client* idlest = nullptr;
             uint32_t longest = 0;
             const uint32_t now = plat::tick_count();
             for (const auto& c : clients_) {
-                if (c->done.load() || c->stop.load() || c->completed.load()) continue;
+                if (c->done.load() || c->stop.load()) continue;
+                const bool completed = c->completed.load();
+                if (completed && c->busy.load()) continue;
                 if (peerFull && c->peer != peer) continue;
-                const uint32_t idle = now - c->socket->LastReceiveTick();
+                const uint32_t idle = now - (completed ? c->idleSince.load() : c->socket->LastReceiveTick());
                 if (!idlest || idle > longest) {
                     idlest = c.get();
                     longest = idle;
@@ -205,7 +213,7 @@ bool CommandServer::Admit(std::unique_ptr<Client>& client) {
     if (decision.suppressed)
         WriteLog("TCP : Too many clients: %u more in the last 60 s", unsigned(decision.suppressed));
     if (decision.log) {
-        const std::string who = peerFull ? " from " + peer : "";
+        const std::string who = peerFull ? " from " + name : "";
         if (victim)
             WriteLog("TCP : Too many clients%s (%d), C%04d closed to make room", who.c_str(), cap, victim);
         else
@@ -284,7 +292,15 @@ int CommandServer::ReceiveAndRun(Client& client, int32_t& code, CommandAnswer& a
     const std::optional<size_t> head = payload.size() == 4
                                            ? table_.EarlyHead(plat::load_le<int32_t>(payload.data()))
                                            : std::nullopt;
-    if (head && length - 4 > *head) {
+    const bool early = head && length - 4 > *head;
+    if (!early && length > options_.maxBlockBytes) {
+        // Held whole, it would take more than the limit.
+        WriteLog("C%04d: Request of %u bytes above the block limit of %u bytes", client.number, unsigned(length),
+                 unsigned(options_.maxBlockBytes));
+        socket.Close();
+        return kBlockTooLong;
+    }
+    if (early) {
         // The command starts once its head is in and reads the rest itself.
         payload.resize(4 + *head);
         if (const int r = socket.ReceivePayload(payload.data() + 4, *head); r != kBlockOk) return r;
@@ -315,11 +331,10 @@ void CommandServer::ServeClient(Client& client) {
         options_.idleTimeoutMsOverride ? options_.idleTimeoutMsOverride : uint64_t(options_.idleTimeoutSec) * 1000u;
     const uint32_t requestMs = options_.requestTimeoutMsOverride ? options_.requestTimeoutMsOverride
                                                                  : options_.requestTimeoutSec * 1000u;
-    const uint32_t sendMs = options_.socketTimeoutSec * 1000u;
     const uint32_t waitMs = uint32_t(std::min<uint64_t>(uint64_t(options_.socketTimeoutSec) * 1000u, idleMs));
-    // The receive time-out holds inside a request; between requests the wait
-    // below has its own.
-    socket.SetTimeoutsMs(requestMs, sendMs);
+    // The receive time-out holds inside a request (between requests the wait
+    // below has its own); an answer must make progress within it too.
+    socket.SetTimeoutsMs(requestMs, requestMs);
     socket.SetStopFlag(&client.stop);
 
     const uint32_t accepted = plat::tick_count();
@@ -355,6 +370,10 @@ void CommandServer::ServeClient(Client& client) {
         int32_t code = 0;
         CommandAnswer answer;
         bool dispatched = false;
+        // Inside a request a connection that has completed one keeps its
+        // place; room made just before that is still taken.
+        client.busy = true;
+        if (ending()) break;
         const int received = waited == kBlockOk ? ReceiveAndRun(client, code, answer, dispatched) : waited;
         if (ending()) break;
         lastActivity = plat::tick_count();
@@ -402,7 +421,16 @@ void CommandServer::ServeClient(Client& client) {
             error = true;
             break;
         }
+        if (sent == kBlockTimeout && !ending()) {
+            // A peer that stopped reading: what it has not taken is dropped.
+            WriteLog("C%04d: Answer not taken in time, closing connection", number);
+            socket.Abort();
+            error = true;
+            break;
+        }
         if (sent != kBlockOk) break;
+        client.idleSince = plat::tick_count();
+        client.busy = false;
     }
     WriteLog(error ? "C%04d: WD close socket... Err" : "C%04d: WD close socket...", number);
     // The slot is free before the peer can see the close, so a client that

@@ -6,10 +6,14 @@
 // at accept: a local one whose socket belongs to a user outside the allowed
 // users (or whose owner the kernel does not tell), a remote one outside the
 // allowed list or on a port that listens on a loopback address only. No idle
-// client can hold the port shut: a connection must complete a request within
-// the request time, and a full table (or a peer at its own cap) makes room by
-// closing its longest-idle connection that never completed a request; only
-// when there is none is the new client closed at accept.
+// or stuck client can hold the port shut: a connection must complete a
+// request within the request time, an answer the peer takes nothing of for
+// that time ends its connection, and a full table (or a peer at its share)
+// makes room by closing its longest-idle connection that is not inside a
+// request: one waiting for its first request or between two. Only when
+// every place is working is the new client closed at accept. Shares are
+// counted by what tells clients apart: on loopback the user that owns the
+// peer's socket (every local client has the same address), else the address.
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -32,13 +36,16 @@ public:
     struct Options {
         std::string address = "127.0.0.1";
         uint16_t port = 58160;
+        // The largest request held whole while its command runs; streamed
+        // requests (a command that starts early) carry up to kMaxStreamedBytes.
         uint32_t maxBlockBytes = 64u << 20;
         int maxClients = 16;
-        // Connections one peer address may hold.
+        // Connections one peer (a local user, or a remote address) may hold.
         int maxClientsPerPeer = 4;
         // A connection that has not sent a whole request within this time of
         // its accept is closed; so is a request begun and left unfinished
-        // (its header, and each piece of its payload, within this time).
+        // (its header, and each piece of its payload, within this time), and
+        // an answer of which the peer takes nothing for this time.
         uint32_t requestTimeoutSec = 10;
         // Peers served when the address is not a loopback one (empty: none).
         std::vector<std::string> allowedPeers;
@@ -46,10 +53,10 @@ public:
         // those the settings name.
         utils::PeerUsers localUsers;
         uint32_t idleTimeoutSec = 3600;
-        // The protocol's own receive and send time-out; the receive one never
+        // The protocol's own receive time-out between requests; it never
         // exceeds the idle time-out, so idle and half-open clients close on time.
         uint32_t socketTimeoutSec = 21600;
-        // Tests shorten the idle and request times below a second.
+        // The idle and request times in milliseconds, when not 0 (below a second).
         uint32_t idleTimeoutMsOverride = 0;
         uint32_t requestTimeoutMsOverride = 0;
     };
@@ -69,7 +76,6 @@ public:
     // While this flag is set, a client whose receive returns closes normally
     // (the watchdog is being stopped).
     void SetCloseClientsFlag(const std::atomic<bool>* flag) { closeClients_ = flag; }
-    int ActiveClients();
     // The listener's waits that have ended (a client, a wake or a time-out).
     uint64_t ListenerWakeUps() const { return listenerWakeUps_.load(); }
 
@@ -80,7 +86,10 @@ private:
         std::atomic<bool> done{false};
         std::atomic<bool> stop{false};      // the server stops, or room is made
         std::atomic<bool> completed{false}; // a whole request has arrived
-        std::string peer;
+        std::atomic<bool> busy{false};      // inside a request: receiving, running or answering
+        std::atomic<uint32_t> idleSince{0}; // the tick count its last answer ended
+        std::string peer;  // what its share is counted by
+        std::string who;   // the peer for the log: address, and user on loopback
         int number = 0;
     };
 
@@ -92,7 +101,8 @@ private:
     // Receives one request and runs its command; the block result (code 0
     // with `dispatched` false: the request was not answerable).
     int ReceiveAndRun(Client& client, int32_t& code, CommandAnswer& answer, bool& dispatched);
-    bool PeerAllowed(const CommandSocket& socket, std::string& address);
+    // Whether the port serves the peer; its share key and its log name.
+    bool PeerAllowed(const CommandSocket& socket, std::string& peer, std::string& who);
     void ReapClients(bool all);
     // Ends the listener's wait now.
     void WakeListener();

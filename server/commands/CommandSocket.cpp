@@ -100,7 +100,8 @@ int CommandSocket::SendAll(const uint8_t* buffer, size_t count) {
         lastError_ = EBADF;
         return kBlockSocketFault;
     }
-    const uint32_t start = plat::tick_count();
+    // The time-out runs from the last bytes the peer took.
+    uint32_t start = plat::tick_count();
     size_t sent = 0;
     while (sent < count) {
         if (const int wait = WaitReady(POLLOUT, start, sendTimeoutMs_); wait != kBlockOk) return wait;
@@ -111,8 +112,16 @@ int CommandSocket::SendAll(const uint8_t* buffer, size_t count) {
             return kBlockSocketFault;
         }
         sent += size_t(n);
+        if (n > 0) start = plat::tick_count();
     }
     return kBlockOk;
+}
+
+void CommandSocket::Abort() {
+    if (!socket_.IsOpen()) return;
+    const linger reset{1, 0};
+    ::setsockopt(socket_.Handle(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    socket_.Close();
 }
 
 int CommandSocket::ReceiveHeader(uint32_t& length) {
@@ -155,18 +164,6 @@ int CommandSocket::ReceivePayload(uint8_t* buffer, size_t count) {
     if (count > 0 && payloadLeft_ == 0 && runningCrc_ != payloadCrc_) {
         socket_.Close();
         return kBlockCrcMismatch;
-    }
-    return kBlockOk;
-}
-
-int CommandSocket::ReceiveBlock(std::vector<uint8_t>& payload) {
-    payload.clear();
-    uint32_t length = 0;
-    if (const int r = ReceiveHeader(length); r != kBlockOk) return r;
-    payload.resize(length);
-    if (const int r = ReceivePayload(payload.data(), length); r != kBlockOk) {
-        payload.clear();
-        return r;
     }
     return kBlockOk;
 }

@@ -3,7 +3,9 @@
 // "BROLT_SOCKET", uint32 payload length, uint32 CRC-32 of the payload}
 // (little-endian) and the payload. Every transfer loops until the whole
 // buffer has passed, under a time-out on the tick counter; waits are cut
-// into short slices that also look at the owner's stop flag.
+// into short slices that also look at the owner's stop flag. A send fails
+// once the peer has taken nothing for the send time-out, however long the
+// whole buffer takes.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -52,18 +54,15 @@ public:
 
     int ReceiveAll(uint8_t* buffer, size_t count);
     int SendAll(const uint8_t* buffer, size_t count);
-    // One block; the payload holds exactly its bytes. A bad sign leaves the
-    // connection open; a payload that fails (time-out, close, CRC) or a length
-    // above the limit closes it; the limit is checked before any allocation.
-    int ReceiveBlock(std::vector<uint8_t>& payload);
     int SendBlock(const uint8_t* payload, uint32_t length);
 
-    // A block taken in two steps, for payloads handled as they arrive: the
-    // header (codes as ReceiveBlock's; on success `length` payload bytes
-    // follow), then the payload in any number of reads. Every read takes
-    // pieces of at most kBlockPieceBytes, each within the receive time-out;
-    // the read that ends the payload checks its CRC. A failed read or a CRC
-    // mismatch closes the connection.
+    // A block is taken in two steps, so that payloads can be handled as they
+    // arrive: the header (on success `length` payload bytes follow; a bad sign
+    // leaves the connection open, a length above the limit closes it before
+    // any allocation), then the payload in any number of reads. Every read
+    // takes pieces of at most kBlockPieceBytes, each within the receive
+    // time-out; the read that ends the payload checks its CRC. A failed read
+    // or a CRC mismatch closes the connection.
     int ReceiveHeader(uint32_t& length);
     int ReceivePayload(uint8_t* buffer, size_t count);
     uint32_t PayloadLeft() const { return payloadLeft_; }
@@ -77,6 +76,9 @@ public:
     // The peer's address without the port ("::ffff:" of mapped IPv4 removed).
     bool GetPeerAddress(std::string& text) const;
     void Close() { socket_.Close(); }
+    // Closes with a reset: what the peer has not taken is dropped at once
+    // rather than kept sending by the system.
+    void Abort();
     bool IsOpen() const { return socket_.IsOpen(); }
     int GetError() const { return lastError_; }
     int Handle() const { return socket_.Handle(); }

@@ -25,6 +25,11 @@ enum CommandResult : int32_t {
     kResultClockNotSet = 7,
 };
 
+// The most data that a streamed request (beyond its head) or a streamed
+// answer carries: clients tell sizes as signed 32-bit values, so a file of
+// 2 GiB or more is refused with result 2.
+inline constexpr uint64_t kMaxStreamedBytes = 0x7FFFFFFFu;
+
 // The rest of a request's data, still arriving when its command starts (a
 // command registered to start early): read in pieces; the read that ends it
 // checks the block's CRC.
@@ -97,6 +102,7 @@ public:
         const auto it = early_.find(code);
         return it == early_.end() ? std::nullopt : std::optional<size_t>(it->second);
     }
+    bool HasEarly() const { return !early_.empty(); }
 
 private:
     std::map<int32_t, CommandHandler> handlers_;

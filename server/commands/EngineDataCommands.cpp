@@ -31,6 +31,44 @@ void append_le32(std::vector<uint8_t>& out, int32_t v) {
     out.insert(out.end(), b, b + 4);
 }
 
+constexpr uint32_t kNoEntry = UINT32_MAX;
+
+// Get Act Data's answer data: the entry count, then the entries in request
+// order, each {name field, int32 length, reading record}, read where it lies.
+struct ActDataAnswer {
+    std::vector<std::vector<uint8_t>> entries; // one per measurement
+    std::vector<uint32_t> order;               // the entry of each place
+    std::vector<uint64_t> starts;              // the answer offset of each place
+    uint64_t size = 4;
+
+    void Add(uint32_t entry) {
+        order.push_back(entry);
+        starts.push_back(size);
+        size += entries[entry].size();
+    }
+    bool Read(uint64_t offset, uint8_t* buffer, size_t count) const {
+        if (offset + count > size) return false;
+        uint8_t head[4];
+        plat::store_le<int32_t>(head, int32_t(order.size()));
+        while (offset < 4 && count > 0) {
+            *buffer++ = head[offset++];
+            --count;
+        }
+        if (count == 0) return true;
+        size_t place = size_t(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
+        for (; count > 0; ++place) {
+            const std::vector<uint8_t>& entry = entries[order[place]];
+            const size_t at = size_t(offset - starts[place]);
+            const size_t n = std::min(count, entry.size() - at);
+            std::memcpy(buffer, entry.data() + at, n);
+            buffer += n;
+            offset += n;
+            count -= n;
+        }
+        return true;
+    }
+};
+
 // Runs the command under the data-server lock with the current data server
 // (null when the engine does not run, or the slot holds another kind).
 template <class F>
@@ -83,6 +121,7 @@ void get_act_data(const CommandContext& c, const CommandRequest& r, CommandAnswe
     with_server(c, [&](CK58DataServer* server) {
         if (!running(server, r, a)) return;
         std::vector<CK58ServerMeas*> listed;
+        listed.reserve(r.length / kNameFieldSize);
         std::map<std::string, CK58ServerMeas*> stale;
         for (size_t at = 0; at < r.length; at += kNameFieldSize) {
             // A field without a zero byte holds no name of at most 127 bytes: no measurement.
@@ -105,21 +144,37 @@ void get_act_data(const CommandContext& c, const CommandRequest& r, CommandAnswe
             }
             return;
         }
-        std::vector<uint8_t> out(4);
-        int32_t count = 0;
+        // The answer is sent from one copy of each reading: a name asked for
+        // many times costs its place in the order, not a copy of its record.
+        auto answer = std::make_shared<ActDataAnswer>();
+        answer->order.reserve(listed.size());
+        answer->starts.reserve(listed.size());
+        std::map<CK58ServerMeas*, uint32_t> taken;
         for (CK58ServerMeas* meas : listed) {
-            std::vector<uint8_t> record;
-            if (!meas->GetReading(record)) continue;
-            const size_t at = out.size();
-            out.resize(at + kNameFieldSize);
-            WriteNameField(out.data() + at, meas->GetWideName());
-            append_le32(out, int32_t(record.size()));
-            out.insert(out.end(), record.begin(), record.end());
-            ++count;
+            auto [it, added] = taken.emplace(meas, uint32_t(answer->entries.size()));
+            if (added) {
+                std::vector<uint8_t> record;
+                if (!meas->GetReading(record)) {
+                    it->second = kNoEntry;
+                } else {
+                    std::vector<uint8_t> entry(kNameFieldSize);
+                    WriteNameField(entry.data(), meas->GetWideName());
+                    append_le32(entry, int32_t(record.size()));
+                    entry.insert(entry.end(), record.begin(), record.end());
+                    answer->entries.push_back(std::move(entry));
+                }
+            }
+            if (it->second != kNoEntry) answer->Add(it->second);
         }
-        plat::store_le<int32_t>(out.data(), count);
-        a.data = std::move(out);
+        if (answer->size > kMaxStreamedBytes) {
+            WriteLog("C%04d: Get Act Data - answer of %llu bytes, at most %llu", r.client,
+                     (unsigned long long)answer->size, (unsigned long long)kMaxStreamedBytes);
+            return;
+        }
         a.result = kResultDone;
+        SetAnswerStream(a, answer->size, [answer](uint64_t offset, uint8_t* buffer, size_t count) {
+            return answer->Read(offset, buffer, count);
+        });
     });
 }
 

@@ -28,8 +28,6 @@ namespace {
 constexpr size_t kPathField = 1024;
 constexpr size_t kParamField = 100;
 constexpr size_t kExecData = kPathField + kParamField + 4;
-// Answers are one block of at most 2 GiB, as clients tell sizes in int32.
-constexpr uint64_t kMaxFileAnswer = 0x7FFFFFFFu - 4;
 
 // Field text that must be valid UTF-8; an invalid one ends the connection.
 std::string strict_utf8(std::string text) {
@@ -61,6 +59,15 @@ struct OpenFile {
     const int fd;
 };
 
+// True, with result 2 and its line, for a file above what one transfer carries.
+bool too_large(const CommandRequest& r, uint64_t size, CommandAnswer& a) {
+    if (size <= kMaxStreamedBytes) return false;
+    WriteLog("C%04d: !! File too large: %llu bytes, at most %llu !!", r.client, (unsigned long long)size,
+             (unsigned long long)kMaxStreamedBytes);
+    a.result = kResultFailed;
+    return true;
+}
+
 // A client path that the command may write or delete: inside the root and
 // outside what the service keeps for itself; none (logged) otherwise.
 std::optional<std::string> writable_path(const CommandContext& c, const CommandRequest& r, const std::string& text) {
@@ -77,6 +84,8 @@ void send_file(const CommandContext& c, const CommandRequest& r, CommandAnswer& 
     const std::string text = FieldText(r.data, kPathField);
     const uint64_t size = r.length - kPathField + (r.more ? r.more->Left() : 0);
     WriteLog("C%04d: File :%s Size:%d", r.client, text.c_str(), int(size));
+    // What it sent is read and dropped before the answer.
+    if (too_large(r, size, a)) return;
     const auto path = writable_path(c, r, text);
     if (!path) {
         a.result = kResultCannotCreate;
@@ -113,7 +122,7 @@ void send_file(const CommandContext& c, const CommandRequest& r, CommandAnswer& 
     }
 }
 
-void recv_file(const CommandContext& c, const CommandRequest& r, CommandAnswer& a, uint32_t maxBlock) {
+void recv_file(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
     WriteLog("C%04d: CMD Recv File", r.client);
     if (!r.data || r.length < kPathField) {
         WriteLog("C%04d: CMD Recv File - ERR request size - %d", r.client, int(r.length));
@@ -145,9 +154,8 @@ void recv_file(const CommandContext& c, const CommandRequest& r, CommandAnswer& 
     // while sending.
     const auto file = std::make_shared<OpenFile>(fd);
     const uint64_t size = uint64_t(st.st_size);
-    const uint64_t limit = std::min<uint64_t>(kMaxFileAnswer, maxBlock > 4 ? maxBlock - 4 : 0);
-    const bool read = size > 0 && size <= limit &&
-                      SetAnswerStream(a, size, [file](uint64_t offset, uint8_t* buffer, size_t count) {
+    if (too_large(r, size, a)) return;
+    const bool read = size > 0 && SetAnswerStream(a, size, [file](uint64_t offset, uint8_t* buffer, size_t count) {
                           return file->ReadAt(offset, buffer, count);
                       });
     if (!read) {
@@ -339,9 +347,7 @@ std::vector<std::string> SplitParameters(const std::string& text) {
 void RegisterFileCommands(CommandTable& table, const CommandContext& c) {
     // Send File starts once its path is in, and takes the content as it arrives.
     table.RegisterEarly(3, kPathField, [c](const CommandRequest& r, CommandAnswer& a) { send_file(c, r, a); });
-    table.Register(4, [c](const CommandRequest& r, CommandAnswer& a) {
-        recv_file(c, r, a, c.settings->GetMaxBlockBytes());
-    });
+    table.Register(4, [c](const CommandRequest& r, CommandAnswer& a) { recv_file(c, r, a); });
     table.Register(5, [c](const CommandRequest& r, CommandAnswer& a) { exec_program(c, r, a); });
     table.Register(25, [c](const CommandRequest& r, CommandAnswer& a) { delete_file(c, r, a); });
     table.Register(26, [c](const CommandRequest& r, CommandAnswer& a) { file_exists(c, r, a); });

@@ -197,6 +197,7 @@ void ServiceHost::Run() {
     server.maxClients = settings_->GetMaxClients();
     server.maxClientsPerPeer = settings_->GetMaxClientsPerPeer();
     server.requestTimeoutSec = uint32_t(settings_->GetRequestTimeoutSec());
+    server.requestTimeoutMsOverride = uint32_t(settings_->GetRequestTimeoutMs());
     server.allowedPeers = settings_->GetAllowedPeers();
     std::vector<std::string> unknownUsers;
     server.localUsers.AddNames(settings_->GetAllowedUsers(), &unknownUsers);

@@ -85,6 +85,9 @@ public:
     // Read once, at construction.
     int32_t GetRequestTimeoutSec() const { return requestTimeoutSec_; } // Socket/RequestTimeoutSec, 10
     int32_t GetMaxClientsPerPeer() const { return maxClientsPerPeer_; } // Socket/MaxClientsPerPeer, 4
+    // Socket/RequestTimeoutMs, 0: when above 0, the request time in
+    // milliseconds in place of RequestTimeoutSec.
+    int32_t GetRequestTimeoutMs() const { return requestTimeoutMs_; }
     // Engine/CommandPort (58161) and Engine/DataPort (58163): the engine's two
     // ports, handed to the engine the watchdog starts.
     int32_t GetEngineCommandPort() const;
@@ -129,6 +132,7 @@ private:
     }
     const int32_t requestTimeoutSec_ = PositiveOr("Socket", "RequestTimeoutSec", 10);
     const int32_t maxClientsPerPeer_ = PositiveOr("Socket", "MaxClientsPerPeer", 4);
+    const int32_t requestTimeoutMs_ = PositiveOr("Socket", "RequestTimeoutMs", 0);
     std::atomic<int32_t> minimalTimeDiff_{kUnread}, logBadBinary_{kUnread}, logComm_{kUnread},
         restartMin_{kUnread}, vexelAdditInfo_{kUnread}, uaPort_{kUnread}, uaUpdateRate_{kUnread},
         uaFloat_{kUnread}, uaScalarRank_{kUnread}, uaCustomId_{kUnread}, uaOldBehaviour_{kUnread},

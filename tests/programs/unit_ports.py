@@ -19,6 +19,8 @@ import tempfile
 import time
 import zlib
 
+from other_user import run_as_other_user
+
 SIGN = b"BROLT_SOCKET"
 
 
@@ -127,21 +129,14 @@ def main():
             check(call(port, 3, field("Data/from-pc.txt", 1024) + b"hello") == 0, "Send File into Data/ works")
 
             if os.geteuid() == 0:
-                pid = os.fork()
-                if pid == 0:
-                    code = 1
+                def closed_without_answer():
                     try:
-                        os.setgroups([])
-                        os.setresgid(65534, 65534, 65534)
-                        os.setresuid(65534, 65534, 65534)
                         with connect(port) as s:
                             s.sendall(request(0))
-                            code = 0 if s.recv(1) == b"" else 2
+                            return 0 if s.recv(1) == b"" else 2
                     except OSError:
-                        code = 0
-                    os._exit(code)
-                _, status = os.waitpid(pid, 0)
-                check(os.WEXITSTATUS(status) == 0, "another local user is closed without an answer")
+                        return 0
+                check(run_as_other_user(closed_without_answer) == 0, "another local user is closed without an answer")
             else:
                 print("skip another user (needs root)")
 

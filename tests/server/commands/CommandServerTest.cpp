@@ -1,9 +1,12 @@
 #include "server/commands/CommandServer.h"
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -32,6 +35,12 @@ protected:
             a.data = {2, 0, 0, 0};
         });
         table.Register(99, [](const CommandRequest&, CommandAnswer&) { throw std::runtime_error("bad data"); });
+        // Works until the test lets it end: a connection inside a request.
+        table.Register(50, [this](const CommandRequest& r, CommandAnswer& a) {
+            while (!release.load() && !(r.stop && r.stop->load()))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            a.result = kResultDone;
+        });
     }
     void TearDown() override {
         server.Stop();
@@ -42,7 +51,16 @@ protected:
         ASSERT_EQ(server.Start(options), 0);
     }
     std::string Log() { return testsupport::ReadFile(dir.File("Pellion.log")); }
+    size_t Count(const std::string& what) {
+        const std::string log = Log();
+        size_t n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+        return n;
+    }
+    // The connections the server holds, by its log.
+    size_t Connected() { return Count(": connected...") - Count(": WD close socket..."); }
 
+    std::atomic<bool> release{false};
     testsupport::TempDir dir;
     CommandTable table;
     CommandServer server{table};
@@ -148,7 +166,7 @@ TEST_F(CommandServerTest, IdleConnectionsMakeRoomForARealClient) {
     Start(options);
     std::vector<std::unique_ptr<Client>> idle;
     for (int i = 0; i < options.maxClients; ++i) idle.push_back(std::make_unique<Client>(server.Port()));
-    ASSERT_TRUE(testsupport::Eventually([&] { return server.ActiveClients() == options.maxClients; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return Connected() == size_t(options.maxClients); }));
     Client real(server.Port());
     ASSERT_TRUE(real.Send(Request(0)));
     EXPECT_EQ(ResultOf(real.Answer().value_or("?????")), kResultDone);
@@ -159,7 +177,7 @@ TEST_F(CommandServerTest, IdleConnectionsMakeRoomForARealClient) {
     EXPECT_EQ(log.compare(line + 34, 21, " closed to make room\r"), 0) << log.substr(line, 60);
 }
 
-TEST_F(CommandServerTest, ClientsThatCompletedARequestKeepTheirPlaceAndABurstIsLoggedOnce) {
+TEST_F(CommandServerTest, ClientsInsideARequestKeepTheirPlaceAndABurstIsLoggedOnce) {
     CommandServer::Options options;
     options.maxClients = 2;
     options.maxClientsPerPeer = 2;
@@ -168,45 +186,77 @@ TEST_F(CommandServerTest, ClientsThatCompletedARequestKeepTheirPlaceAndABurstIsL
     for (Client* c : {&a, &b}) {
         ASSERT_TRUE(c->Send(Request(0)));
         ASSERT_EQ(ResultOf(c->Answer().value_or("?????")), kResultDone);
+        ASSERT_TRUE(c->Send(Request(50)));
     }
+    ASSERT_TRUE(testsupport::Eventually([&] { return Count(": CMD 50 (0)") == 2; }));
     for (int i = 0; i < 20; ++i) {
         Client extra(server.Port());
-        EXPECT_TRUE(extra.ClosedByPeer()) << "past the cap: closed at accept";
+        EXPECT_TRUE(extra.ClosedByPeer()) << "past the cap with every place working: closed at accept";
     }
-    size_t lines = 0;
-    const std::string log = Log();
-    for (size_t at = log.find("Too many clients"); at != std::string::npos; at = log.find("Too many clients", at + 1))
-        ++lines;
-    EXPECT_EQ(lines, 1u) << "one line for the burst of 20";
+    EXPECT_EQ(Count("Too many clients"), 1u) << "one line for the burst of 20";
+    release = true;
     for (Client* c : {&a, &b}) {
+        EXPECT_EQ(ResultOf(c->Answer().value_or("?????")), kResultDone);
         ASSERT_TRUE(c->Send(Request(0)));
         EXPECT_EQ(ResultOf(c->Answer().value_or("?????")), kResultDone);
     }
 }
 
-TEST_F(CommandServerTest, OnePeerHoldsAtMostItsShareOfTheTable) {
+TEST_F(CommandServerTest, ClientsIdleBetweenRequestsGiveWayToANewOne) {
     CommandServer::Options options;
-    options.maxClientsPerPeer = 2;
+    options.requestTimeoutSec = 3600; // nothing closes on time here
     Start(options);
     auto ping = [](Client& c) { return c.Send(Request(0)) && ResultOf(c.Answer().value_or("?????")) == kResultDone; };
-    Client a(server.Port());
-    ASSERT_TRUE(ping(a));
-    auto b = std::make_unique<Client>(server.Port());
-    ASSERT_TRUE(ping(*b));
-    Client refused(server.Port());
-    EXPECT_TRUE(refused.ClosedByPeer()) << "a third connection of the same peer";
-    EXPECT_NE(Log().find("TCP : Too many clients from 127.0.0.1 (2), connection closed"), std::string::npos);
-    Client other(server.Port(), "127.0.0.1", "127.0.0.2");
-    EXPECT_TRUE(ping(other)) << "another peer still gets in";
-
-    // At its cap, the peer's own idle connection makes room for its next one.
-    b.reset();
-    ASSERT_TRUE(testsupport::Eventually([&] { return server.ActiveClients() == 2; }));
-    Client idle(server.Port());
-    ASSERT_TRUE(testsupport::Eventually([&] { return server.ActiveClients() == 3; }));
+    std::vector<std::unique_ptr<Client>> idle;
+    for (int i = 0; i < options.maxClientsPerPeer; ++i) {
+        idle.push_back(std::make_unique<Client>(server.Port()));
+        ASSERT_TRUE(ping(*idle.back()));
+    }
+    for (size_t i = 1; i < idle.size(); ++i) ASSERT_TRUE(ping(*idle[i])) << "the first is now the longest idle";
     Client next(server.Port());
     EXPECT_TRUE(ping(next));
-    EXPECT_TRUE(idle.ClosedByPeer());
+    EXPECT_TRUE(idle.front()->ClosedByPeer());
+    EXPECT_TRUE(ping(*idle.back()));
+    EXPECT_EQ(Count(" (4), C"), 1u) << Log();
+}
+
+TEST_F(CommandServerTest, OnePeerHoldsAtMostItsShareOfTheTable) {
+    // On loopback the user owning the peer's socket is the peer: here the
+    // clients from 127.0.0.2 stand for another user.
+    constexpr uid_t kOther = 4242;
+    CommandServer::Options options;
+    options.maxClientsPerPeer = 2;
+    options.localUsers.AddUid(kOther);
+    options.localUsers.SetLookup([](int fd) {
+        sockaddr_in a{};
+        socklen_t length = sizeof a;
+        ::getpeername(fd, reinterpret_cast<sockaddr*>(&a), &length);
+        return std::optional<uid_t>(ntohl(a.sin_addr.s_addr) == 0x7F000002 ? kOther : ::geteuid());
+    });
+    Start(options);
+    auto ping = [](Client& c) { return c.Send(Request(0)) && ResultOf(c.Answer().value_or("?????")) == kResultDone; };
+    Client a(server.Port()), b(server.Port());
+    for (Client* c : {&a, &b}) {
+        ASSERT_TRUE(ping(*c));
+        ASSERT_TRUE(c->Send(Request(50)));
+    }
+    ASSERT_TRUE(testsupport::Eventually([&] { return Count(": CMD 50 (0)") == 2; }));
+    Client refused(server.Port());
+    EXPECT_TRUE(refused.ClosedByPeer()) << "a third connection of the same user while both work";
+    EXPECT_NE(Log().find("TCP : Too many clients from 127.0.0.1 uid " + std::to_string(::geteuid()) +
+                         " (2), connection closed"),
+              std::string::npos)
+        << Log();
+    Client other(server.Port(), "127.0.0.1", "127.0.0.2");
+    EXPECT_TRUE(ping(other)) << "another user still gets in";
+
+    // At its cap, the user's own idle connection makes room for its next one.
+    release = true;
+    for (Client* c : {&a, &b}) ASSERT_EQ(ResultOf(c->Answer().value_or("?????")), kResultDone);
+    ASSERT_TRUE(ping(a)) << "b is now the longest idle";
+    Client next(server.Port());
+    EXPECT_TRUE(ping(next));
+    EXPECT_TRUE(b.ClosedByPeer());
     EXPECT_TRUE(ping(a));
     EXPECT_TRUE(ping(other));
 }
@@ -243,6 +293,29 @@ TEST_F(CommandServerTest, ARequestNotCompletedInTimeEndsItsConnection) {
     // A client between requests has the idle time, not the request time.
     EXPECT_TRUE(ping(settled));
     EXPECT_NE(Log().find("Request not completed in time, closing connection"), std::string::npos);
+}
+
+TEST_F(CommandServerTest, AnAnswerThePeerTakesNothingOfEndsItsConnection) {
+    table.Register(51, [](const CommandRequest&, CommandAnswer& a) {
+        a.result = kResultDone;
+        a.data.assign(16u << 20, 7);
+    });
+    CommandServer::Options options;
+    options.requestTimeoutMsOverride = 200;
+    Start(options);
+    Client stuck(server.Port(), "127.0.0.1", nullptr, 16 * 1024);
+    ASSERT_TRUE(stuck.Send(Request(51)));
+    // Reset by the server while its answer waits unread (nothing is read here).
+    EXPECT_TRUE(testsupport::Eventually(
+        [&] {
+            pollfd p{stuck.Fd(), 0, 0};
+            return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP));
+        },
+        std::chrono::seconds(20)));
+    EXPECT_NE(Log().find(": Answer not taken in time, closing connection"), std::string::npos);
+    Client next(server.Port());
+    ASSERT_TRUE(next.Send(Request(0)));
+    EXPECT_EQ(ResultOf(next.Answer().value_or("?????")), kResultDone);
 }
 
 // This machine's first IPv4 address that is not a loopback one.
@@ -349,7 +422,7 @@ TEST_F(CommandServerTest, StopEndsConnectedClients) {
     server.Stop();
     EXPECT_TRUE(a.ClosedByPeer(2000));
     EXPECT_TRUE(b.ClosedByPeer(2000));
-    EXPECT_EQ(server.ActiveClients(), 0);
+    EXPECT_EQ(Connected(), 0u);
 }
 
 } // namespace

@@ -63,6 +63,8 @@ TEST(ServiceSettings, ReadersGiveTheirKeysDefaultsAndFloors) {
         {"defaults: clients per peer", "", [](ServiceSettings& s) { return s.GetMaxClientsPerPeer(); }, 4},
         {"request time 30", "[Socket]\nRequestTimeoutSec=30\n", [](ServiceSettings& s) { return s.GetRequestTimeoutSec(); }, 30},
         {"request time 0 keeps default", "[Socket]\nRequestTimeoutSec=0\n", [](ServiceSettings& s) { return s.GetRequestTimeoutSec(); }, 10},
+        {"defaults: request time in ms unset", "", [](ServiceSettings& s) { return s.GetRequestTimeoutMs(); }, 0},
+        {"request time 300 ms", "[Socket]\nRequestTimeoutMs=300\n", [](ServiceSettings& s) { return s.GetRequestTimeoutMs(); }, 300},
         {"clients per peer 8", "[Socket]\nMaxClientsPerPeer=8\n", [](ServiceSettings& s) { return s.GetMaxClientsPerPeer(); }, 8},
         {"clients per peer -1 keeps default", "[Socket]\nMaxClientsPerPeer=-1\n", [](ServiceSettings& s) { return s.GetMaxClientsPerPeer(); }, 4},
     };

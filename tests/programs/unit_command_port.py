@@ -1,0 +1,360 @@
+#!/usr/bin/env python3
+"""The unit's command port under clients that hold places, and large transfers.
+
+Runs the real pellion with its engine in a temporary unit folder on free ports
+and its own shared blocks, with a request time of 300 ms given as a setting,
+and speaks the command port's block protocol from its own code (sign, length,
+CRC-32 of the payload):
+- four connections idle after a Ping do not keep a fifth client out;
+- four clients that never read a Recv File answer are ended once nothing
+  passed for the request time, and the port serves others;
+- another local account is served while the service's own user works on all
+  of its places (as root; skipped otherwise);
+- the largest Get Act Data request keeps the service's memory within its
+  budget (the block limit for the request, a few bytes an entry), and one
+  whose answer would pass 2 GiB is answered 2;
+- a Send File and a Recv File above 64 MiB pass byte for byte, and a file of
+  2 GiB is refused with result 2 and a log line both ways.
+Usage: unit_command_port.py <pellion program> <engine program>
+Exits 77 when the engine program is missing.
+"""
+import os
+import re
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+from other_user import run_as_other_user
+
+SIGN = b"BROLT_SOCKET"
+REQUEST_MS = 300
+BLOCK_LIMIT = 64 << 20       # Socket/MaxBlockBytes by default
+FILE_LIMIT = (1 << 31) - 1   # the largest file one transfer carries
+NAME_FIELD = 128
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def header(length, crc):
+    return SIGN + struct.pack("<II", length, crc & 0xFFFFFFFF)
+
+
+def request(code, data=b""):
+    payload = struct.pack("<i", code) + data
+    return header(len(payload), zlib.crc32(payload)) + payload
+
+
+def field(text, size):
+    raw = text.encode()
+    return raw + b"\0" * (size - len(raw))
+
+
+def read_exact(sock, n):
+    out = bytearray()
+    while len(out) < n:
+        chunk = sock.recv(min(n - len(out), 1 << 20))
+        if not chunk:
+            return None
+        out += chunk
+    return bytes(out)
+
+
+def answer(sock):
+    """(result, data) of one answer block, None when the server closed."""
+    try:
+        head = read_exact(sock, 20)
+        if not head or head[:12] != SIGN:
+            return None
+        length, crc = struct.unpack("<II", head[12:20])
+        payload = read_exact(sock, length) if length else b""
+    except OSError:
+        return None
+    if payload is None or (zlib.crc32(payload) & 0xFFFFFFFF) != crc:
+        return None
+    return struct.unpack("<i", payload[:4])[0], payload[4:]
+
+
+def connect(port, receive_buffer=0):
+    s = socket.socket()
+    if receive_buffer:
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)
+    s.settimeout(30)
+    s.connect(("127.0.0.1", port))
+    return s
+
+
+def ask(sock, code, data=b""):
+    try:
+        sock.sendall(request(code, data))
+    except OSError:
+        return None
+    return answer(sock)
+
+
+def result(port, code, data=b""):
+    with connect(port) as s:
+        got = ask(s, code, data)
+        return None if got is None else got[0]
+
+
+def status(pid):
+    """VmRSS and VmHWM of a process in bytes."""
+    values = {}
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            key, _, rest = line.partition(":")
+            if key in ("VmRSS", "VmHWM"):
+                values[key] = int(rest.split()[0]) * 1024
+    return values
+
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def wait_for(condition, limit=20.0):
+    end = time.monotonic() + limit
+    while not condition():
+        if time.monotonic() > end:
+            return False
+        time.sleep(0.02)
+    return True
+
+
+def ended_by_server(sock):
+    """True once the server has reset or closed the connection (nothing is read)."""
+    import select
+    poller = select.poll()
+    poller.register(sock, select.POLLERR | select.POLLHUP)
+    return any(ev & (select.POLLERR | select.POLLHUP) for _, ev in poller.poll(0))
+
+
+class Unit:
+    def __init__(self, pellion, engine):
+        self.root = tempfile.mkdtemp(prefix="unit-command-port-")
+        os.makedirs(os.path.join(self.root, "Bin"))
+        os.makedirs(os.path.join(self.root, "Data", "QR7log"))
+        shutil.copy(pellion, os.path.join(self.root, "pellion"))
+        shutil.copy(engine, os.path.join(self.root, "Bin", "kolvane"))
+        tables = os.path.join(os.path.dirname(engine), "QR7coef")
+        if os.path.isdir(tables):
+            shutil.copytree(tables, os.path.join(self.root, "Bin", "QR7coef"))
+        self.port = free_port()
+        self.prefix = "ucp%d-" % os.getpid()
+        with open(os.path.join(self.root, "Data", "Pellion.ini"), "w") as f:
+            f.write("[Socket]\r\nCommandPort=%d\r\nRequestTimeoutMs=%d\r\nAllowedUsers=nobody\r\n"
+                    "[ua]\r\nport=%d\r\n[Engine]\r\nCommandPort=%d\r\nDataPort=%d\r\nSharedMemoryPrefix=%s\r\n"
+                    "[Exec]\r\nsleep=/bin/sleep\r\n"
+                    % (self.port, REQUEST_MS, free_port(), free_port(), free_port(), self.prefix))
+        program = os.path.join(self.root, "pellion")
+        subprocess.run([program, "--root", self.root, "--write-defaults"], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        env = dict(os.environ, K2200_LOCK_DIR=self.root)
+        self.service = subprocess.Popen([program, "--root", self.root], env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def log(self):
+        with open(os.path.join(self.root, "Data", "QR7log", "Pellion.log"), errors="replace") as f:
+            return f.read()
+
+    def logs(self):
+        folder = os.path.join(self.root, "Data", "QR7log")
+        text = ""
+        for name in os.listdir(folder):
+            with open(os.path.join(folder, name), errors="replace") as f:
+                text += f.read()
+        return text
+
+    def file(self, name):
+        return os.path.join(self.root, "Data", name)
+
+    def stop(self):
+        self.service.send_signal(signal.SIGTERM)
+        try:
+            self.service.wait(60)
+        except subprocess.TimeoutExpired:
+            self.service.kill()
+        for entry in os.listdir("/dev/shm"):
+            if entry.startswith(self.prefix):
+                os.remove(os.path.join("/dev/shm", entry))
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def idle_clients_give_way(unit):
+    idle = [connect(unit.port) for _ in range(4)]
+    try:
+        check(all(ask(s, 0) == (0, b"") for s in idle), "four clients each answered one Ping")
+        check(result(unit.port, 0) == 0, "four connections idle after a Ping do not keep a fifth out")
+    finally:
+        for s in idle:
+            s.close()
+
+
+def never_reading_clients_end(unit):
+    content = os.urandom(20 << 20)
+    with open(unit.file("big20.bin"), "wb") as f:
+        f.write(content)
+    stuck = [connect(unit.port, receive_buffer=16 * 1024) for _ in range(4)]
+    try:
+        for s in stuck:
+            s.sendall(request(4, field("Data/big20.bin", 1024)))
+        check(wait_for(lambda: all(ended_by_server(s) for s in stuck)),
+              "four clients that never read their Recv File answer are ended")
+        check(unit.log().count("Answer not taken in time, closing connection") >= 4, "and the log says why")
+        check(result(unit.port, 0) == 0, "the port serves others afterwards")
+    finally:
+        for s in stuck:
+            s.close()
+
+
+def other_account_is_served(unit):
+    if os.geteuid() != 0:
+        print("skip another account (needs root to run a client as another user)")
+        return
+    # Every place of the service's own user works on a program for a while.
+    busy = [connect(unit.port) for _ in range(4)]
+    exec_data = field("sleep", 1024) + field("3", 100) + struct.pack("<I", 10000)
+    try:
+        for s in busy:
+            s.sendall(request(5, exec_data))
+        check(wait_for(lambda: unit.log().count(": Exec wait") >= 4), "four clients of the service's user work")
+        check(result(unit.port, 0) is None, "the service's user has no fifth place while its four work")
+        served = run_as_other_user(lambda: 0 if result(unit.port, 0) == 0 else 2)
+        check(served == 0, "another local account is served meanwhile")
+        check(all(answer(s) is not None for s in busy), "the four working clients get their answers")
+    finally:
+        for s in busy:
+            s.close()
+
+
+def has_reading(sock, name):
+    got = ask(sock, 19, field(name, NAME_FIELD))
+    return got is not None and got[0] == 0 and struct.unpack("<i", got[1][:4])[0] == 1
+
+
+def act_data_memory(unit):
+    # The engine's log names its measurements as the data server knows them.
+    names = []
+    wait_for(lambda: names.extend(re.findall(r"OnlineData: id = \d+, opcname = ([^\r\n]+)", unit.logs())) or names, 60)
+    if not names:
+        check(False, "the engine's log names its measurements")
+        return
+    name = names[0]
+    one = field(name, NAME_FIELD)
+    with connect(unit.port) as s:
+        check(wait_for(lambda: has_reading(s, name), 60), "Get Act Data answers a reading of " + name)
+        count = (BLOCK_LIMIT - 4) // NAME_FIELD
+        before = status(unit.service.pid)
+        got = ask(s, 19, one * count)
+        after = status(unit.service.pid)
+    entries = struct.unpack("<i", got[1][:4])[0] if got and got[0] == 0 else -1
+    check(entries == count, "the largest Get Act Data request answers its %d entries" % count)
+    if got and entries == count:
+        size = (len(got[1]) - 4) // count
+        check(len(got[1]) == 4 + size * count and got[1][4:4 + NAME_FIELD] == one and
+              got[1][-size:-size + NAME_FIELD] == one, "every entry has the same length and its name")
+    # The request is held whole (the block limit); the answer is not.
+    budget = before["VmRSS"] + BLOCK_LIMIT + (32 << 20)
+    peak = max(after["VmHWM"], after["VmRSS"])
+    print("     Get Act Data of %d names: RSS before %.1f MB, peak %.1f MB, answer %.1f MB, budget %.1f MB"
+          % (count, before["VmRSS"] / 1e6, peak / 1e6, len(got[1]) / 1e6 if got else 0, budget / 1e6))
+    check(peak <= max(before["VmHWM"], budget), "the service's memory stays within the budget")
+
+    # The demo's spectrum asked for as often: an answer above 2 GiB is refused whole.
+    spectra = [n for n in names if "spec" in n]
+    if not spectra:
+        check(False, "the engine has a spectrum measurement")
+        return
+    many = field(spectra[0], NAME_FIELD) * count
+    with connect(unit.port) as s:
+        check(wait_for(lambda: has_reading(s, spectra[0]), 60), "Get Act Data answers a reading of " + spectra[0])
+        check(ask(s, 19, many) == (2, b""), "Get Act Data whose answer would pass 2 GiB answers 2")
+        check(ask(s, 0) == (0, b""), "and the connection goes on")
+    check("Get Act Data - answer of " in unit.log(), "the refusal is logged with its size")
+
+
+def large_transfers(unit):
+    content = os.urandom(96 << 20)
+    with connect(unit.port) as s:
+        check(ask(s, 3, field("Data/big96.bin", 1024) + content) == (0, b""), "Send File of 96 MiB answers 0")
+    written = unit.file("big96.bin")
+    check(os.path.exists(written) and open(written, "rb").read() == content,
+          "the file written is the content byte for byte")
+    with open(unit.file("read96.bin"), "wb") as f:
+        f.write(content)
+    with connect(unit.port) as s:
+        got = ask(s, 4, field("Data/read96.bin", 1024))
+        check(got is not None and got[0] == 0 and got[1] == content, "Recv File of 96 MiB answers it byte for byte")
+
+    with connect(unit.port) as s:
+        # A sparse file one byte above the limit.
+        with open(unit.file("huge.bin"), "wb") as f:
+            f.truncate(FILE_LIMIT + 1)
+        check(ask(s, 4, field("Data/huge.bin", 1024)) == (2, b""), "Recv File of a 2 GiB file answers 2")
+
+        # Send File of a 2 GiB content: refused, read to its end and answered.
+        size = FILE_LIMIT + 1
+        head = struct.pack("<i", 3) + field("Data/huge-sent.bin", 1024)
+        piece = bytes(1 << 20)
+        crc = zlib.crc32(head)
+        for _ in range(size // len(piece)):
+            crc = zlib.crc32(piece, crc)
+        try:
+            s.sendall(header(len(head) + size, crc) + head)
+            for _ in range(size // len(piece)):
+                s.sendall(piece)
+        except OSError:
+            pass
+        check(answer(s) == (2, b""), "Send File of a 2 GiB content answers 2")
+        check(not os.path.exists(unit.file("huge-sent.bin")), "and writes nothing")
+        check(ask(s, 0) == (0, b""), "the connection goes on")
+    log = unit.log()
+    check("!! File too large: 2147483648 bytes, at most 2147483647 !!" in log and
+          log.count("File too large") == 2, "both refusals are logged with the sizes")
+
+
+def main():
+    pellion, engine = sys.argv[1], sys.argv[2]
+    if not os.access(engine, os.X_OK):
+        print("skip: no engine program built yet")
+        return 77
+    unit = Unit(pellion, engine)
+    try:
+        if not wait_for(lambda: _pings(unit.port), 60):
+            print("FAIL the service does not answer on its command port")
+            return 1
+        idle_clients_give_way(unit)
+        never_reading_clients_end(unit)
+        other_account_is_served(unit)
+        act_data_memory(unit)
+        large_transfers(unit)
+    finally:
+        unit.stop()
+    print("%d failed" % len(failures))
+    return 1 if failures else 0
+
+
+def _pings(port):
+    try:
+        return result(port, 0) == 0
+    except OSError:
+        return False
+
+
+if __name__ == "__main__":
+    sys.exit(main())
