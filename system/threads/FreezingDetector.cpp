@@ -1,7 +1,6 @@
 #include "system/threads/FreezingDetector.h"
 
 #include <cerrno>
-#include <chrono>
 
 #include "system/SysLog.h"
 
@@ -38,6 +37,7 @@ void FreezingDetector::Begin() {
         std::lock_guard lock(lock_);
         timedOut_ = false;
         ++begun_;
+        begunAt_ = std::chrono::steady_clock::now();
     }
     begin_.Set();
 }
@@ -72,22 +72,22 @@ void FreezingDetector::WatchLoop() {
         begin_.Wait(plat::kInfinite);
         if (!watch_.ShouldRun()) break;
         uint64_t section = 0;
-        uint32_t timeoutMs = 0;
+        std::chrono::steady_clock::time_point deadline;
         {
             std::lock_guard lock(lock_);
             section = begun_;
             // Watched already (its begin woke this loop twice), or over before
             // this loop saw it begin.
             if (section == watched || finished_ >= section) continue;
-            timeoutMs = timeoutMs_;
+            // Timed from its begin, however late this loop looks at it.
+            deadline = begunAt_ + std::chrono::milliseconds(timeoutMs_);
         }
         watched = section;
-        if (!WatchSection(section, timeoutMs)) break;
+        if (!WatchSection(section, deadline)) break;
     }
 }
 
-bool FreezingDetector::WatchSection(uint64_t section, uint32_t timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+bool FreezingDetector::WatchSection(uint64_t section, std::chrono::steady_clock::time_point deadline) {
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         const plat::WaitResult result = finish_.Wait(left.count() > 0 ? static_cast<uint32_t>(left.count()) : 0);

@@ -4,6 +4,7 @@
 // Finish after it; a section that takes longer than the time-out is logged and
 // the time-out callback runs on the detector's thread while the watched thread
 // is still blocked. The detector never interrupts the watched code.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -31,9 +32,9 @@ public:
 
 private:
     void WatchLoop();
-    // Waits up to the time-out for the finish of the given section; reports it
+    // Waits until the deadline for the finish of the given section; reports it
     // when it does not come. False when the detector is stopping.
-    bool WatchSection(uint64_t section, uint32_t timeoutMs);
+    bool WatchSection(uint64_t section, std::chrono::steady_clock::time_point deadline);
     void Log(int level, const char* message);
 
     // Only wake the watch loop: what it decides on are the section numbers
@@ -48,6 +49,7 @@ private:
     // (a finish ends every section begun before it).
     uint64_t begun_ = 0;
     uint64_t finished_ = 0;
+    std::chrono::steady_clock::time_point begunAt_;
     bool timedOut_ = false;
     Callback onTimeout_;
     // Last: destroyed first, so the watch loop never outlives what it uses.

@@ -249,7 +249,7 @@ TEST_F(KolvaneProgram, IdleRoundsReportNoFreezeAndSigtermIsStopRequestOne) {
     ASSERT_TRUE(Running()) << Log();
     int rounds = 0;
     for (int64_t last = Heartbeat(); rounds < kIdleRounds;) {
-        ASSERT_TRUE(WaitFor([&] { return Heartbeat() != last; }, 10000)) << "round " << rounds;
+        ASSERT_TRUE(WaitFor([&] { return Heartbeat() != last; }, 10000)) << "round " << rounds << "\n" << Log();
         last = Heartbeat();
         ++rounds;
     }
