@@ -2,15 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 
 namespace plat {
 
 namespace {
-
-// One lock over the state of every event: a wait on several events then sees
-// and consumes them atomically, and each lock is held only for a few steps.
-constinit std::mutex g_eventLock;
 
 // The waiters an event has room for from the start.
 constexpr size_t kReservedWaiters = 2;
@@ -26,78 +21,45 @@ Event::Event(Mode mode, bool signalled) : mode_(mode), signalled_(signalled) {
 Event::~Event() = default;
 
 void Event::Set() {
-    std::lock_guard lock(g_eventLock);
+    std::lock_guard lock(lock_);
+    // Released here and now, not when the waiter next runs: a flag alone would
+    // be wiped by a Reset that comes before the waiter has looked at it.
+    for (Waiter* w : waiters_) {
+        if (w->released) continue;
+        w->released = true;
+        w->cv.notify_one();
+        if (mode_ == Mode::AutoReset) return;
+    }
     signalled_ = true;
-    for (std::condition_variable* cv : waiters_) cv->notify_one();
 }
 
 void Event::Reset() {
-    std::lock_guard lock(g_eventLock);
+    std::lock_guard lock(lock_);
     signalled_ = false;
 }
 
 bool Event::IsSet() const {
-    std::lock_guard lock(g_eventLock);
+    std::lock_guard lock(lock_);
     return signalled_;
 }
 
 WaitResult Event::Wait(uint32_t ms) {
-    Event* self = this;
-    return WaitFor(std::span<Event* const>(&self, 1), false, ms) == kWaitTimeout ? WaitResult::Timeout
-                                                                                : WaitResult::Signalled;
-}
-
-int Event::WaitAny(std::span<Event* const> events, uint32_t ms) {
-    if (events.empty()) return kWaitTimeout;
-    return WaitFor(events, false, ms);
-}
-
-WaitResult Event::WaitAll(std::span<Event* const> events, uint32_t ms) {
-    if (events.empty()) return WaitResult::Signalled;
-    return WaitFor(events, true, ms) == kWaitTimeout ? WaitResult::Timeout : WaitResult::Signalled;
-}
-
-int Event::WaitFor(std::span<Event* const> events, bool all, uint32_t ms) {
-    // Called with the lock held: the index of the wait's outcome, consuming
-    // auto-reset events, or kWaitTimeout when the condition does not hold yet.
-    auto take = [&]() -> int {
-        if (all) {
-            for (Event* e : events)
-                if (!e->signalled_) return kWaitTimeout;
-            for (Event* e : events)
-                if (e->mode_ == Mode::AutoReset) e->signalled_ = false;
-            return 0;
-        }
-        for (size_t i = 0; i < events.size(); ++i) {
-            if (events[i]->signalled_) {
-                if (events[i]->mode_ == Mode::AutoReset) events[i]->signalled_ = false;
-                return static_cast<int>(i);
-            }
-        }
-        return kWaitTimeout;
-    };
-
-    std::unique_lock lock(g_eventLock);
-    int result = take();
-    if (result != kWaitTimeout || ms == 0) return result;
-
-    std::condition_variable cv;
-    for (Event* e : events) e->waiters_.push_back(&cv);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        bool timedOut = false;
-        if (ms == kInfinite)
-            cv.wait(lock);
-        else
-            timedOut = cv.wait_until(lock, deadline) == std::cv_status::timeout;
-        result = take();
-        if (result != kWaitTimeout || timedOut) break;
+    std::unique_lock lock(lock_);
+    if (signalled_) {
+        if (mode_ == Mode::AutoReset) signalled_ = false;
+        return WaitResult::Signalled;
     }
-    for (Event* e : events) {
-        auto it = std::find(e->waiters_.begin(), e->waiters_.end(), &cv);
-        if (it != e->waiters_.end()) e->waiters_.erase(it);
-    }
-    return result;
+    if (ms == 0) return WaitResult::Timeout;
+
+    Waiter self;
+    waiters_.push_back(&self);
+    auto released = [&] { return self.released; };
+    if (ms == kInfinite)
+        self.cv.wait(lock, released);
+    else
+        self.cv.wait_for(lock, std::chrono::milliseconds(ms), released);
+    waiters_.erase(std::find(waiters_.begin(), waiters_.end(), &self));
+    return self.released ? WaitResult::Signalled : WaitResult::Timeout;
 }
 
 } // namespace plat

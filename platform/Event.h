@@ -1,11 +1,12 @@
 #pragma once
-// A signalling event for threads, manual or auto reset, with waits on one event
-// or on several at once. A manual-reset event stays set until Reset; an
-// auto-reset event is consumed by the one wait that it releases.
-#include <cstdint>
-#include <span>
-#include <vector>
+// A signalling event for threads, manual or auto reset. A manual-reset event
+// stays set until Reset; an auto-reset event is consumed by the one wait that
+// it releases. A set is handed to the threads already waiting at that moment:
+// a Reset that follows at once cannot take it back from them.
 #include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
 
 namespace plat {
 
@@ -13,9 +14,6 @@ namespace plat {
 constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 
 enum class WaitResult { Signalled, Timeout };
-
-// WaitAny's result when no event was set in time.
-constexpr int kWaitTimeout = -1;
 
 class Event {
 public:
@@ -26,7 +24,8 @@ public:
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
-    // Sets the event and wakes its waiters (one of them for an auto-reset event).
+    // Releases the waiting threads (the longest waiting one for an auto-reset
+    // event, which then stays unset); with none to release, the event stays set.
     void Set();
     void Reset();
     // Looks at the state without consuming it.
@@ -35,21 +34,18 @@ public:
     // Waits up to ms milliseconds (0: a poll, kInfinite: no limit).
     WaitResult Wait(uint32_t ms = kInfinite);
 
-    // Waits until any of the events is set; returns the lowest index of a set
-    // event (consuming it when it is auto reset) or kWaitTimeout. An empty list
-    // times out at once.
-    static int WaitAny(std::span<Event* const> events, uint32_t ms = kInfinite);
-    // Waits until all of the events are set at the same time, then consumes the
-    // auto-reset ones. An empty list is signalled at once.
-    static WaitResult WaitAll(std::span<Event* const> events, uint32_t ms = kInfinite);
-
 private:
-    static int WaitFor(std::span<Event* const> events, bool all, uint32_t ms);
+    // One waiting thread: released by a Set, or by none when its time runs out.
+    struct Waiter {
+        std::condition_variable cv;
+        bool released = false;
+    };
 
     const Mode mode_;
+    mutable std::mutex lock_;
     bool signalled_;
-    // The condition variables of the threads waiting on this event (each wait has its own).
-    std::vector<std::condition_variable*> waiters_;
+    // In the order they began to wait.
+    std::vector<Waiter*> waiters_;
 };
 
 } // namespace plat

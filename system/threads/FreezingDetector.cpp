@@ -36,8 +36,8 @@ void FreezingDetector::Begin() {
     {
         std::lock_guard lock(lock_);
         timedOut_ = false;
-        finished_ = false;
-        finish_.Reset();
+        ++begun_;
+        begunAt_ = std::chrono::steady_clock::now();
     }
     begin_.Set();
 }
@@ -46,8 +46,8 @@ void FreezingDetector::Begin(const std::string& name, uint32_t timeoutMs) {
     {
         std::lock_guard lock(lock_);
         if (name != name_) name_ = name;
+        if (timeoutMs != 0) timeoutMs_ = timeoutMs;
     }
-    if (timeoutMs != 0) timeoutMs_ = timeoutMs;
     Begin();
 }
 
@@ -55,31 +55,55 @@ void FreezingDetector::Finish() {
     std::string name;
     bool late = false;
     {
+        // The watch loop decides on a time-out under the lock too, so a finish
+        // racing with the time-out is either in time or reported late.
         std::lock_guard lock(lock_);
-        finished_ = true;
+        finished_ = begun_;
         late = timedOut_;
         name = name_;
-        // Set under the lock: the watch loop decides on a time-out under it too,
-        // so a finish racing with the time-out is either in time or reported late.
-        finish_.Set();
     }
+    finish_.Set();
     if (late) utils::sys_log(0, "Freezing detector (" + name + "): Finished after timeout.");
 }
 
 void FreezingDetector::WatchLoop() {
+    uint64_t watched = 0;
     while (watch_.ShouldRun()) {
         begin_.Wait(plat::kInfinite);
         if (!watch_.ShouldRun()) break;
-        const plat::WaitResult result = finish_.Wait(timeoutMs_);
-        if (!watch_.ShouldRun()) break;
-        if (result == plat::WaitResult::Signalled) continue;
+        uint64_t section = 0;
+        std::chrono::steady_clock::time_point deadline;
         {
             std::lock_guard lock(lock_);
-            if (finished_) continue;  // finished just as the time ran out
-            timedOut_ = true;
+            section = begun_;
+            // Watched already (its begin woke this loop twice), or over before
+            // this loop saw it begin.
+            if (section == watched || finished_ >= section) continue;
+            // Timed from its begin, however late this loop looks at it.
+            deadline = begunAt_ + std::chrono::milliseconds(timeoutMs_);
+        }
+        watched = section;
+        if (!WatchSection(section, deadline)) break;
+    }
+}
+
+bool FreezingDetector::WatchSection(uint64_t section, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const plat::WaitResult result = finish_.Wait(left.count() > 0 ? static_cast<uint32_t>(left.count()) : 0);
+        if (!watch_.ShouldRun()) return false;
+        {
+            std::lock_guard lock(lock_);
+            if (finished_ >= section) return true;
+            // Woken by the finish of an earlier section: watch on.
+            if (result == plat::WaitResult::Signalled) continue;
+            // The flag belongs to the section running now; one begun since
+            // clears it itself.
+            if (begun_ == section) timedOut_ = true;
             // Under the lock, so that it comes before a late finish's line.
             utils::sys_log(0, "Freezing detector (" + name_ + "): WAIT_TIMEOUT Error!!!");
         }
         if (onTimeout_) onTimeout_();
+        return true;
     }
 }

@@ -4,7 +4,7 @@
 // Finish after it; a section that takes longer than the time-out is logged and
 // the time-out callback runs on the detector's thread while the watched thread
 // is still blocked. The detector never interrupts the watched code.
-#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -32,16 +32,25 @@ public:
 
 private:
     void WatchLoop();
+    // Waits until the deadline for the finish of the given section; reports it
+    // when it does not come. False when the detector is stopping.
+    bool WatchSection(uint64_t section, std::chrono::steady_clock::time_point deadline);
     void Log(int level, const char* message);
 
+    // Only wake the watch loop: what it decides on are the section numbers
+    // below, so a wake that it sleeps through or that comes late loses nothing.
     plat::Event begin_{plat::Event::Mode::AutoReset};
     plat::Event finish_{plat::Event::Mode::AutoReset};
-    std::atomic<uint32_t> timeoutMs_;
-    // The name and the section's state, shared by the watched and the watch thread.
+    // The name and the sections' state, shared by the watched and the watch thread.
     mutable std::mutex lock_;
+    uint32_t timeoutMs_;
     std::string name_;
+    // The number of the latest section begun, and of the latest one finished
+    // (a finish ends every section begun before it).
+    uint64_t begun_ = 0;
+    uint64_t finished_ = 0;
+    std::chrono::steady_clock::time_point begunAt_;
     bool timedOut_ = false;
-    bool finished_ = false;
     Callback onTimeout_;
     // Last: destroyed first, so the watch loop never outlives what it uses.
     WorkerThread watch_;

@@ -36,6 +36,10 @@ namespace {
 using testpeers::SimulatedService;
 using Answer = SimulatedService::Answer;
 
+// Enough rounds of the measuring loop (one a second) for several time-outs
+// of its longest watched section (3 s).
+constexpr int kIdleRounds = 10;
+
 constexpr uint8_t kSend = 1, kAck = 2, kLog = 4, kActual = 6, kVexelCopied = 14;
 
 template <typename Done>
@@ -237,12 +241,23 @@ TEST_F(KolvaneProgram, MeasuresTheDefaultAndServesItUntilTheStopRequest) {
     }
 }
 
-TEST_F(KolvaneProgram, SigtermIsStopRequestOne) {
+// An idle engine's measuring rounds (a heartbeat each, watched by the
+// freezing detector) end in time: its log reports no freeze. Then SIGTERM
+// stops it as stop request 1.
+TEST_F(KolvaneProgram, IdleRoundsReportNoFreezeAndSigtermIsStopRequestOne) {
     utils::ChildProcess& engine = Start();
     ASSERT_TRUE(Running()) << Log();
+    int rounds = 0;
+    for (int64_t last = Heartbeat(); rounds < kIdleRounds;) {
+        ASSERT_TRUE(WaitFor([&] { return Heartbeat() != last; }, 10000)) << "round " << rounds << "\n" << Log();
+        last = Heartbeat();
+        ++rounds;
+    }
     ASSERT_TRUE(engine.Signal(SIGTERM));
     EXPECT_EQ(Finish(engine), 0);
     const std::string log = Log();
+    for (const char* report : {"WAIT_TIMEOUT", "Finished after timeout."})
+        EXPECT_EQ(log.find(report), std::string::npos) << report << "\n" << log;
     EXPECT_NE(log.find("Signal 15: stop request 1"), std::string::npos) << log;
     EXPECT_NE(log.find("Meas loop stopped"), std::string::npos);
     EXPECT_EQ(ReadBlock("K5800_WATCHDOG").valid, 0);

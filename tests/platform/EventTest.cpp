@@ -1,8 +1,9 @@
 #include "platform/Event.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
-#include <array>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -67,45 +68,30 @@ TEST(Event, AutoResetReleasesOneWaiterPerSet) {
     EXPECT_FALSE(e.IsSet());
 }
 
-TEST(Event, WaitAnyGivesTheLowestSetIndexAndConsumesOnlyIt) {
-    Event a(kAuto), b(kAuto), c(kManual);
-    std::array<Event*, 3> all{&a, &b, &c};
-    EXPECT_EQ(Event::WaitAny(all, 0), plat::kWaitTimeout);
-    EXPECT_EQ(Event::WaitAny(all, 10), plat::kWaitTimeout);
-    b.Set();
-    c.Set();
-    EXPECT_EQ(Event::WaitAny(all, 0), 1);
-    EXPECT_FALSE(b.IsSet());
-    EXPECT_EQ(Event::WaitAny(all, 0), 2);
-    EXPECT_TRUE(c.IsSet());  // manual reset: not consumed
-    EXPECT_EQ(Event::WaitAny(std::span<Event* const>(), plat::kInfinite), plat::kWaitTimeout);
-
-    c.Reset();
-    std::thread setter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        a.Set();
-    });
-    EXPECT_EQ(Event::WaitAny(all, 5000), 0);
-    setter.join();
-    EXPECT_FALSE(a.IsSet());
-}
-
-TEST(Event, WaitAllNeedsEveryEventAtOnce) {
-    Event a(kAuto), b(kManual);
-    std::array<Event*, 2> both{&a, &b};
-    a.Set();
-    EXPECT_EQ(Event::WaitAll(both, 10), WaitResult::Timeout);
-    EXPECT_TRUE(a.IsSet());  // nothing consumed by a wait that failed
-
-    std::thread setter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        b.Set();
-    });
-    EXPECT_EQ(Event::WaitAll(both, 5000), WaitResult::Signalled);
-    setter.join();
-    EXPECT_FALSE(a.IsSet());
-    EXPECT_TRUE(b.IsSet());
-    EXPECT_EQ(Event::WaitAll(std::span<Event* const>(), 0), WaitResult::Signalled);
+// A set reaches the thread that waits at that moment even when a reset
+// follows at once, before that thread has run.
+TEST(Event, AResetRightAfterTheSetDoesNotTakeItFromTheWaiter) {
+    for (const Event::Mode mode : {kAuto, kManual}) {
+        Event e(mode);
+        Event ended(kManual);
+        std::atomic<bool> released{false};
+        std::thread waiter([&] {
+            // Least favoured by the scheduler: on one core it then runs only
+            // when the setter sleeps, never between its set and its reset.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+            released = e.Wait(10000) == WaitResult::Signalled;
+            ended.Set();
+        });
+        // Set and reset again while the waiter may still be on its way into
+        // its wait, until that wait ends.
+        do {
+            e.Set();
+            e.Reset();
+        } while (ended.Wait(1) == WaitResult::Timeout);
+        waiter.join();
+        EXPECT_TRUE(released.load()) << (mode == kAuto ? "auto reset" : "manual reset");
+        EXPECT_FALSE(e.IsSet());
+    }
 }
 
 TEST(Event, TimedWaitEndsAfterItsTime) {

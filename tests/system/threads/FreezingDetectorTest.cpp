@@ -39,6 +39,25 @@ TEST_F(FreezingDetectorTest, SectionInTimeIsSilent) {
     EXPECT_EQ(callbacks.load(), 0);
 }
 
+// The engine's measuring loop: a short section, then one that sleeps a part
+// of its time, round after round; each finish is followed at once by the next
+// begin, before the watch thread has run. No section overran.
+TEST_F(FreezingDetectorTest, BackToBackSectionsInTimeAreNeverReported) {
+    {
+        FreezingDetector d("port", 0, OnTimeout());
+        for (int round = 0; round < 40; ++round) {
+            d.Begin("port", 50);
+            d.Finish();
+            d.Begin("port", 200);
+            std::this_thread::sleep_for(10ms);
+            d.Finish();
+        }
+    }
+    EXPECT_EQ(log.Count("WAIT_TIMEOUT"), 0);
+    EXPECT_EQ(log.Count(kLate), 0);
+    EXPECT_EQ(callbacks.load(), 0);
+}
+
 TEST_F(FreezingDetectorTest, LongSectionIsReportedOnceThenItsLateFinish) {
     FreezingDetector d("port", 30, OnTimeout());
     d.Begin();
