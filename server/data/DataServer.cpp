@@ -13,7 +13,6 @@
 #include "platform/Encoding.h"
 #include "platform/Time.h"
 #include "server/host/ServiceLog.h"
-#include "server/ua/MeasNodes.h"
 #include "server/ua/UaStatusCodes.h"
 
 namespace k2200::service {
@@ -141,19 +140,16 @@ void CK58DataServer::RefreshStatus() {
 }
 
 void CK58DataServer::EngineAway() {
+    {
+        // The status lock before the UA lock, as every status write takes them.
+        std::lock_guard<std::mutex> hold(statusMutex_);
+        if (status_) status_->EngineAway();
+    }
     std::lock_guard<std::mutex> maps(mapsMutex_);
     std::unique_lock<std::recursive_mutex> ua;
     if (host_) ua = std::unique_lock<std::recursive_mutex>(host_->Lock());
     ++awayCount_;
-    if (!publisher_) return;
-    UaPublisher::Cycle cycle(*publisher_);
-    const plat::FileTime now = LocalNow();
-    for (auto& [name, meas] : allMeas_) {
-        if (!meas->Published()) continue;
-        const bool hasLimit = meas->Limit() != invalid_value();
-        for (const MeasVariable& v : MeasVariables(meas->Class(), hasLimit, !meas->OpcName().empty()))
-            publisher_->WriteMeasValue(*meas, v.suffix, 0.0, UaStatus::BadNoCommunication, now, v.alternative);
-    }
+    if (publisher_) publisher_->MarkEngineValuesAway(LocalNow());
 }
 
 std::vector<size_t> CK58DataServer::ConfigurationStamp() const {

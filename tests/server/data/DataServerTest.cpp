@@ -46,6 +46,7 @@ class FakeStatus : public UnitStatusModel {
 public:
     explicit FakeStatus(std::atomic<int>& refreshes) : refreshes_(refreshes) {}
     void Refresh() override { ++refreshes_; }
+    void EngineAway() override {}
     std::vector<uint8_t> Record() override { return {1, 0, 0, 0, 42}; }
 
 private:
