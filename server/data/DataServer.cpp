@@ -149,7 +149,7 @@ void CK58DataServer::EngineAway() {
     std::unique_lock<std::recursive_mutex> ua;
     if (host_) ua = std::unique_lock<std::recursive_mutex>(host_->Lock());
     ++awayCount_;
-    if (publisher_) publisher_->MarkEngineValuesAway(LocalNow());
+    if (publisher_) publisher_->MarkEngineValuesAway(LocalNow(), fileValueSlots_);
 }
 
 std::vector<size_t> CK58DataServer::ConfigurationStamp() const {
@@ -235,6 +235,13 @@ void CK58DataServer::BuildVexelTree() {
                          if (logSpeed) WriteOpcLog("UA Speed input (%d) - %g Hz", input.inputId, hz);
                          QueueSpeedRequest(input.inputId, float(hz));
                      });
+    std::function<void(const VexelItem&)> bands = [&](const VexelItem& item) {
+        if (item.kind == VexelItem::Kind::Point && item.hasVelocityBand)
+            for (const char* suffix : {"-vel_band_min_hz", "-vel_band_max_hz"})
+                fileValueSlots_.push_back(publisher_->FindSlot(&item, VexelNodeName(*vexel_, item) + suffix));
+        for (const auto& child : item.children) bands(*child);
+    };
+    for (const auto& machine : vexel_->machines) bands(*machine);
 }
 
 bool CK58DataServer::FetchVexelValues() {

@@ -124,6 +124,8 @@ private:
     std::unique_ptr<VexelTree> vexel_;
     // The tree's records by item id, made with the tree (it never changes after).
     std::map<int32_t, VexelNodeValues*> vexelDestinations_;
+    // The points' velocity bands: values of the tree file, not of the engine.
+    std::vector<UaPublisher::Slot> fileValueSlots_;
     std::mutex speedMutex_;
     std::vector<std::pair<int32_t, float>> speedRequests_;
     std::atomic<bool> running_{true};

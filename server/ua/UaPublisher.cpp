@@ -1,5 +1,6 @@
 #include "server/ua/UaPublisher.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -250,12 +251,13 @@ bool UaPublisher::WriteSlot(const void* owner, Slot slot, const Scalar& value, u
     return true;
 }
 
-void UaPublisher::MarkEngineValuesAway(plat::FileTime localTime) {
+void UaPublisher::MarkEngineValuesAway(plat::FileTime localTime, const std::vector<Slot>& kept) {
     Cycle cycle(*this);
     static const std::string empty;
     for (Slot slot = 0; slot < published_.size(); ++slot) {
         const Published& p = published_[slot];
         if (!p.owner || p.owner == &statusNodes_) continue;
+        if (std::find(kept.begin(), kept.end(), slot) != kept.end()) continue;
         // A variable keeps the type of its first write (every one gets one when made).
         const TypeId type = p.written ? p.last.type : naming_.useFloat ? TypeId::Float : TypeId::Double;
         const Scalar zero = type == TypeId::String ? Scalar{type, 0, &empty} : Scalar{type, 0, nullptr};

@@ -79,8 +79,9 @@ public:
     // The engine has ended: every variable written from its values (those of
     // the measurements and of the Vexel items) reads 0, or an empty text, with
     // BadNoCommunication. The status variables are left to the unit status
-    // model, the speed inputs to the clients that write them.
-    void MarkEngineValuesAway(plat::FileTime localTime);
+    // model, the speed inputs to the clients that write them, and the slots
+    // kept (values of the service's own files) as they are.
+    void MarkEngineValuesAway(plat::FileTime localTime, const std::vector<Slot>& kept);
     // Writes that reached the server as changes (tests and benchmarks).
     uint64_t ChangedWrites() const { return changedWrites_.load(); }
 

@@ -219,6 +219,8 @@ TEST_F(DataServerUaTest, WhileTheEngineIsAwayItsValuesReadNoCommunicationThenGoo
         EXPECT_EQ(Number(name), 0.0) << name;
     }
     EXPECT_EQ(Read("VexelItem_9-Semaphore").status, UaStatus::BadNoCommunication);
+    EXPECT_EQ(Read("VexelItem_9-vel_band_min_hz").status, UaStatus::Good) << "the tree file's band stands";
+    EXPECT_EQ(Number("VexelItem_9-vel_band_min_hz"), 2.0);
     const DataValue text = Read("VexelItem_7-advisor_text");
     EXPECT_EQ(text.status, UaStatus::BadNoCommunication);
     EXPECT_EQ(std::get<std::string>(text.value.values.at(0)), "");
