@@ -71,7 +71,13 @@ protected:
                                                              servertest::CellBlock(k2200::DataType::Wideband),
                                                              double_bytes(value)));
     }
-
+    // The same condition values for the point (9) and its machine (7).
+    void ServeVexel(const SimulatedEngineLink::VexelValues& v) {
+        std::vector<uint8_t> copied = SimulatedEngineLink::VexelCopiedFrame(9, v);
+        const std::vector<uint8_t> machine = SimulatedEngineLink::VexelCopiedFrame(7, v);
+        copied.insert(copied.end(), machine.begin(), machine.end());
+        engine.SetPayload(kVexelCopied, copied);
+    }
 };
 
 } // namespace
@@ -98,10 +104,7 @@ TEST_F(DataServerUaTest, PublishesTheModelTheTreeAndTheEnginesValues) {
     v.velocity = 3.25;
     v.unbalanceLive = 1.5;
     v.semaphore = 2;
-    std::vector<uint8_t> copied = SimulatedEngineLink::VexelCopiedFrame(9, v);
-    const std::vector<uint8_t> machine = SimulatedEngineLink::VexelCopiedFrame(7, v);
-    copied.insert(copied.end(), machine.begin(), machine.end());
-    engine.SetPayload(kVexelCopied, copied);
+    ServeVexel(v);
     const std::string advice = "Lager pr\xC3\xBC" "fen";
     engine.SetPayload(kVexelText, std::vector<uint8_t>(advice.begin(), advice.end()));
     ASSERT_TRUE(testsupport::Eventually([&] { return Number(n + "-value") == 2.0; }));
@@ -137,13 +140,7 @@ TEST_F(DataServerUaTest, EngineValuesThatStayTheSameAreNotWrittenAgain) {
     v.velocity = 3.25;
     v.unbalanceLive = 1.5;
     v.time = 133'000'000'000'000'000; // the values' own time, as the engine keeps it
-    auto serve_vexel = [&] {
-        std::vector<uint8_t> copied = SimulatedEngineLink::VexelCopiedFrame(9, v);
-        const std::vector<uint8_t> machine = SimulatedEngineLink::VexelCopiedFrame(7, v);
-        copied.insert(copied.end(), machine.begin(), machine.end());
-        engine.SetPayload(kVexelCopied, copied);
-    };
-    serve_vexel();
+    ServeVexel(v);
     ASSERT_TRUE(testsupport::Eventually([&] { return Number("VexelItem_9-vel_mms") == 3.25; }));
     auto fetches = [&] {
         size_t count = 0;
@@ -179,7 +176,7 @@ TEST_F(DataServerUaTest, EngineValuesThatStayTheSameAreNotWrittenAgain) {
 
     // A value that changes is written and only its node moves.
     v.velocity = 7.5;
-    serve_vexel();
+    ServeVexel(v);
     ASSERT_TRUE(testsupport::Eventually([&] { return Number("VexelItem_9-vel_mms") == 7.5; }));
     EXPECT_GT(version("VexelItem_9-vel_mms"), before["VexelItem_9-vel_mms"]);
     EXPECT_EQ(version("VexelItem_9-Unbalance-Live"), before["VexelItem_9-Unbalance-Live"]);
@@ -193,13 +190,7 @@ TEST_F(DataServerUaTest, WhileTheEngineIsAwayItsValuesReadNoCommunicationThenGoo
     SimulatedEngineLink::VexelValues v;
     v.velocity = 3.25;
     v.unbalanceLive = 1.5;
-    auto serve_vexel = [&] {
-        std::vector<uint8_t> copied = SimulatedEngineLink::VexelCopiedFrame(9, v);
-        const std::vector<uint8_t> machine = SimulatedEngineLink::VexelCopiedFrame(7, v);
-        copied.insert(copied.end(), machine.begin(), machine.end());
-        engine.SetPayload(kVexelCopied, copied);
-    };
-    serve_vexel();
+    ServeVexel(v);
     const std::string advice = "ok";
     engine.SetPayload(kVexelText, std::vector<uint8_t>(advice.begin(), advice.end()));
     ASSERT_TRUE(testsupport::Eventually([&] {
@@ -228,7 +219,7 @@ TEST_F(DataServerUaTest, WhileTheEngineIsAwayItsValuesReadNoCommunicationThenGoo
     engine.SetFault(SimulatedEngineLink::Fault::None);
     ServeWideband(3.5);
     v.velocity = 4.75;
-    serve_vexel();
+    ServeVexel(v);
     ASSERT_TRUE(testsupport::Eventually([&] {
         return Read(n + "-value").status == UaStatus::Good && Read("VexelItem_9-vel_mms").status == UaStatus::Good;
     }));
