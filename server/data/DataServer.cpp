@@ -235,6 +235,7 @@ void CK58DataServer::BuildVexelTree() {
                          if (logSpeed) WriteOpcLog("UA Speed input (%d) - %g Hz", input.inputId, hz);
                          QueueSpeedRequest(input.inputId, float(hz));
                      });
+    fileValueSlots_.clear();
     std::function<void(const VexelItem&)> bands = [&](const VexelItem& item) {
         if (item.kind == VexelItem::Kind::Point && item.hasVelocityBand)
             for (const char* suffix : {"-vel_band_min_hz", "-vel_band_max_hz"})
