@@ -26,8 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (consumed > size - 1) fuzz::fail("consumed more than given");
     std::vector<uint8_t> record;
     if (meas.GetReading(record) != meas.ReadingValid()) fuzz::fail("reading validity disagrees");
-    if (!record.empty() && record.size() != 139 + meas.Payload().size()) fuzz::fail("record length");
-    std::vector<uint8_t> named;
-    if (ok && meas.GetNamedReading(named) && named.size() != 128 + record.size()) fuzz::fail("named record length");
+    k2200::MeasHeader header;
+    std::vector<uint8_t> payload;
+    meas.CopyReading(header, payload);
+    if (!record.empty() && record.size() != 139 + payload.size()) fuzz::fail("record length");
+    (void)ok;
     return 0;
 }

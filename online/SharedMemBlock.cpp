@@ -163,6 +163,7 @@ int32_t SharedMemBlock::IsValid() {
     return valid;
 }
 
+// no program calls this: every reader sizes its read by its own record; the block keeps it beside its data length
 int32_t SharedMemBlock::GetCapacity() {
     if (!Exists() || !Lock()) return 0;
     int32_t value = 0;

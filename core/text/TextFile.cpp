@@ -133,12 +133,12 @@ bool TextFile::ReadRest(std::string& bytes) {
     return true;
 }
 
-bool TextFile::ReadUtf16Rest(std::string& bytes) {
+bool TextFile::ReadUtf16Rest(std::string& bytes, bool cut) {
     if (!ReadRest(bytes)) return false;
     bytes.resize(bytes.size() & ~size_t{1});
     if (mark_ == kMarkBigEndian)
         for (size_t i = 0; i < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
-    for (size_t i = 0; i < bytes.size(); i += 2) {
+    for (size_t i = 0; cut && i < bytes.size(); i += 2) {
         if (bytes[i] == '\0' && bytes[i + 1] == '\0') {
             bytes.resize(i);
             break;
@@ -147,14 +147,18 @@ bool TextFile::ReadUtf16Rest(std::string& bytes) {
     return true;
 }
 
-bool TextFile::ReadAll(std::string& text) {
+bool TextFile::ReadAll(std::string& text) { return ReadText(text, true); }
+
+bool TextFile::ReadAllWithZeros(std::string& text) { return ReadText(text, false); }
+
+bool TextFile::ReadText(std::string& text, bool cutAtZero) {
     std::string bytes;
     if (mark_ != 0) {
-        if (!ReadUtf16Rest(bytes)) return false;
+        if (!ReadUtf16Rest(bytes, cutAtZero)) return false;
         text = plat::utf16le_bytes_to_utf8(bytes);
     } else {
         if (!ReadRest(bytes)) return false;
-        const size_t zero = bytes.find('\0');
+        const size_t zero = cutAtZero ? bytes.find('\0') : std::string::npos;
         if (zero != std::string::npos) bytes.resize(zero);
         text = decode_8bit(bytes, codePage_);
     }

@@ -44,6 +44,9 @@ public:
     // code page 1252 when they are not valid there. A UTF-16 text of 2^30
     // characters or more is refused.
     bool ReadAll(std::string& text);
+    // ReadAll without the cut: zero characters stay in the text, so that a
+    // reader can skip a damaged line and read on.
+    bool ReadAllWithZeros(std::string& text);
     // The rest of the file as 8-bit text in the file's code page (0: UTF-8),
     // up to its first zero byte: UTF-16 as marked converted into the page
     // (characters it lacks become '?'; a page the platform does not know gives
@@ -70,8 +73,10 @@ public:
 private:
     bool Fail(ResultCode code);
     bool ReadRest(std::string& bytes);
-    // ReadRest for a marked file: the UTF-16LE bytes up to the first zero.
-    bool ReadUtf16Rest(std::string& bytes);
+    // ReadRest for a marked file: the UTF-16LE bytes, up to the first zero
+    // when cut is set.
+    bool ReadUtf16Rest(std::string& bytes, bool cut = true);
+    bool ReadText(std::string& text, bool cutAtZero);
     bool WriteBytes(const char* data, size_t length);
 
     int fd_ = -1;

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     const pthread_t mainThread = pthread_self();
     options.rebootAsked = [mainThread] { pthread_kill(mainThread, SIGUSR1); };
     k2200::service::ServiceHost host(options);
-    host.Run();
+    if (!host.Run()) return 1;
     std::fprintf(stderr, "pellion: running in %s (log %s)\n", host.Paths().root.c_str(), host.Paths().serviceLog.c_str());
 
     bool powerOff = false;

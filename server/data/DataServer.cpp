@@ -15,7 +15,6 @@
 #include "platform/Time.h"
 #include "processing/speed/SpeedSource.h"
 #include "server/host/ServiceLog.h"
-#include "server/ua/MeasNodes.h"
 #include "server/ua/UaStatusCodes.h"
 #include "system/log/LogThrottle.h"
 
@@ -144,19 +143,16 @@ void CK58DataServer::RefreshStatus() {
 }
 
 void CK58DataServer::EngineAway() {
+    {
+        // The status lock before the UA lock, as every status write takes them.
+        std::lock_guard<std::mutex> hold(statusMutex_);
+        if (status_) status_->EngineAway();
+    }
     std::lock_guard<std::mutex> maps(mapsMutex_);
     std::unique_lock<std::recursive_mutex> ua;
     if (host_) ua = std::unique_lock<std::recursive_mutex>(host_->Lock());
     ++awayCount_;
-    if (!publisher_) return;
-    UaPublisher::Cycle cycle(*publisher_);
-    const plat::FileTime now = LocalNow();
-    for (auto& [name, meas] : allMeas_) {
-        if (!meas->Published()) continue;
-        const bool hasLimit = meas->Limit() != invalid_value();
-        for (const MeasVariable& v : MeasVariables(meas->Class(), hasLimit, !meas->OpcName().empty()))
-            publisher_->WriteMeasValue(*meas, v.suffix, 0.0, UaStatus::BadNoCommunication, now, v.alternative);
-    }
+    if (publisher_) publisher_->MarkEngineValuesAway(LocalNow(), fileValueSlots_);
 }
 
 std::vector<size_t> CK58DataServer::ConfigurationStamp() const {
@@ -254,6 +250,14 @@ void CK58DataServer::BuildVexelTree() {
                          QueueSpeedRequest(input.inputId, float(hz));
                          return true;
                      });
+    fileValueSlots_.clear();
+    std::function<void(const VexelItem&)> bands = [&](const VexelItem& item) {
+        if (item.kind == VexelItem::Kind::Point && item.hasVelocityBand)
+            for (const char* suffix : {"-vel_band_min_hz", "-vel_band_max_hz"})
+                fileValueSlots_.push_back(publisher_->FindSlot(&item, VexelNodeName(*vexel_, item) + suffix));
+        for (const auto& child : item.children) bands(*child);
+    };
+    for (const auto& machine : vexel_->machines) bands(*machine);
 }
 
 bool CK58DataServer::FetchVexelValues() {

@@ -31,6 +31,9 @@ class UnitStatusModel {
 public:
     virtual ~UnitStatusModel() = default;
     virtual void Refresh() = 0;
+    // The engine has ended: what its blocks held is not read until the next
+    // Refresh, whatever they still hold.
+    virtual void EngineAway() = 0;
     virtual std::vector<uint8_t> Record() = 0;
 };
 using UnitStatusMaker = std::function<std::unique_ptr<UnitStatusModel>(StatusVariables& variables)>;
@@ -65,9 +68,10 @@ public:
 
     void Stop() override;
     void RefreshStatus() override;
-    // Every measurement variable reads 0 with BadNoCommunication until the
-    // engine's next reading of it; a reading fetched before the call is not
-    // published after it.
+    // Every variable of the engine's values (measurements, Vexel items) reads
+    // 0 with BadNoCommunication until the engine's next values, and the unit
+    // status is that of an engine whose blocks are gone; a reading fetched
+    // before the call is not published after it.
     void EngineAway() override;
     // Compares the contents of the script, limits, names and Vexel files with
     // those that the model was built from.
@@ -120,6 +124,8 @@ private:
     std::unique_ptr<VexelTree> vexel_;
     // The tree's records by item id, made with the tree (it never changes after).
     std::map<int32_t, VexelNodeValues*> vexelDestinations_;
+    // The points' velocity bands: values of the tree file, not of the engine.
+    std::vector<UaPublisher::Slot> fileValueSlots_;
     std::mutex speedMutex_;
     std::vector<std::pair<int32_t, float>> speedRequests_;
     std::atomic<bool> running_{true};

@@ -58,17 +58,6 @@ MeasClass MeasClassForType(int32_t dataType) {
     }
 }
 
-const char* MeasClassName(MeasClass c) {
-    switch (c) {
-    case MeasClass::Double: return "CK58DoubleUAMeas";
-    case MeasClass::OrdA: return "CK58OrdAUAMeas";
-    case MeasClass::APS: return "CK58APSUAMeas";
-    case MeasClass::Korim: return "CK58KorimUAMeas";
-    case MeasClass::Generic: break;
-    }
-    return "CK58ServerGenericMeas";
-}
-
 void WriteNameField(uint8_t* field, std::string_view name) {
     std::memset(field, 0, kNameFieldSize);
     // A cut inside a character would leave text the reader cannot decode.
@@ -108,18 +97,6 @@ bool IK58Meas::GetReading(std::vector<uint8_t>& out) const {
     std::memcpy(out.data() + 4, header, MeasHeader::kSize);
     plat::store_le<uint32_t>(out.data() + 4 + MeasHeader::kSize, uint32_t(payload_.size()));
     if (!payload_.empty()) std::memcpy(out.data() + 8 + MeasHeader::kSize, payload_.data(), payload_.size());
-    return true;
-}
-
-bool IK58Meas::GetNamedReading(std::vector<uint8_t>& out) const {
-    std::vector<uint8_t> record;
-    if (!GetReading(record)) {
-        out.clear();
-        return false;
-    }
-    out.assign(kNameFieldSize, 0);
-    WriteNameField(out.data(), name_);
-    out.insert(out.end(), record.begin(), record.end());
     return true;
 }
 
@@ -163,11 +140,6 @@ bool IK58Meas::CopyReading(MeasHeader& header, std::vector<uint8_t>& payload) co
 MeasHeader IK58Meas::Header() const {
     std::lock_guard<std::mutex> hold(lock_);
     return header_;
-}
-
-std::vector<uint8_t> IK58Meas::Payload() const {
-    std::lock_guard<std::mutex> hold(lock_);
-    return payload_;
 }
 
 bool IK58Meas::ReadingValid() const {

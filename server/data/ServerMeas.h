@@ -20,7 +20,6 @@ namespace k2200::service {
 // How a measurement is published: by the data type of its cell.
 enum class MeasClass { Double, OrdA, APS, Korim, Generic };
 MeasClass MeasClassForType(int32_t dataType);
-const char* MeasClassName(MeasClass c);
 
 // Status words the published single values treat apart.
 constexpr uint32_t kStatusNotAvailable = 0x2000;
@@ -43,8 +42,6 @@ public:
 
     // The item in its stored block form.
     bool GetItemRecord(std::vector<uint8_t>& out) const;
-    // The name field, then the record of GetReading.
-    bool GetNamedReading(std::vector<uint8_t>& out) const;
     // u32 131, the header, u32 payload length, the payload; false without a reading.
     bool GetReading(std::vector<uint8_t>& out) const;
     // Stores {i32 h, h header bytes, i32 p, p payload bytes}. Refuses a record
@@ -63,7 +60,6 @@ public:
     // The header and payload of one reading, taken together; false without a valid one.
     bool CopyReading(MeasHeader& header, std::vector<uint8_t>& payload) const;
     MeasHeader Header() const;
-    std::vector<uint8_t> Payload() const;
     bool ReadingValid() const;
 
 protected:

@@ -169,13 +169,25 @@ mpxitem::mpxitem(StatusContext& context, const std::string& name) : CStatusItems
 
 void mpxitem::Refresh() {
     std::array<uint8_t, kSize> fresh{};
-    valid_ = block_ && block_->Read(fresh.data(), kSize);
-    data_ = valid_ ? fresh : std::array<uint8_t, kSize>{};
-    const uint32_t code = valid_ ? kGood : kBad;
+    if (!block_ || !block_->Read(fresh.data(), kSize)) {
+        MarkUnread();
+        return;
+    }
+    valid_ = true;
+    data_ = fresh;
     const int64_t time = Now();
-    WriteUInt32("com_state", u32_at(data_.data(), 4), code, time);
-    WriteInt32("com_unexpected_answer_code", i32_at(data_.data(), 8), code, time);
-    WriteInt32("actual_multiplex", i32_at(data_.data(), 12), code, time);
+    WriteUInt32("com_state", u32_at(data_.data(), 4), kGood, time);
+    WriteInt32("com_unexpected_answer_code", i32_at(data_.data(), 8), kGood, time);
+    WriteInt32("actual_multiplex", i32_at(data_.data(), 12), kGood, time);
+}
+
+void mpxitem::MarkUnread() {
+    valid_ = false;
+    data_ = {};
+    const int64_t time = Now();
+    WriteUInt32("com_state", 0, kBad, time);
+    WriteInt32("com_unexpected_answer_code", 0, kBad, time);
+    WriteInt32("actual_multiplex", 0, kBad, time);
 }
 
 // ---- the I/O board ----
@@ -187,6 +199,11 @@ onlineboarditem::onlineboarditem(StatusContext& context, const std::string& name
     Add("cntBinaries", Type::UInt32);
     block_ = context.openBlock("K5800_ONLINE_BOARD");
     Refresh();
+}
+
+void onlineboarditem::MarkUnread() {
+    valid_ = false;
+    WriteAllBad(Now());
 }
 
 void onlineboarditem::WriteAllBad(int64_t time) {
@@ -316,10 +333,7 @@ void CK5800_Status::Refresh() {
         read = false;
     }
     if (!read) {
-        WriteInt32("card_cnt", 0, kBad, Now());
-        globalValid_ = false;
-        DropCards();
-        cardCount_ = -1;
+        MarkGlobalUnread();
         return;
     }
     countReported_ = false;
@@ -335,6 +349,21 @@ void CK5800_Status::Refresh() {
     for (const auto& card : cards_) card->Refresh();
     if (mpx_) mpx_->Refresh();
     if (board_) board_->Refresh();
+}
+
+void CK5800_Status::MarkGlobalUnread() {
+    WriteInt32("card_cnt", 0, kBad, Now());
+    globalValid_ = false;
+    DropCards();
+    // Built again when the block can be read.
+    cardCount_ = -1;
+}
+
+void CK5800_Status::EngineAway() {
+    std::lock_guard hold(itemLock_);
+    MarkGlobalUnread();
+    if (mpx_) mpx_->MarkUnread();
+    if (board_) board_->MarkUnread();
 }
 
 std::vector<uint8_t> CK5800_Status::Record() {

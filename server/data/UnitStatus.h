@@ -89,6 +89,8 @@ public:
     static constexpr int32_t kSize = 16;
     mpxitem(StatusContext& context, const std::string& name);
     void Refresh();
+    // Its values as of a block that cannot be read.
+    void MarkUnread();
     const std::array<uint8_t, kSize>& Data() const { return data_; }
     bool Valid() const { return valid_; }
 
@@ -104,6 +106,8 @@ public:
     static constexpr uint32_t kMaxRelays = 128, kMaxLoops = 128, kMaxBinaries = 8;
     onlineboarditem(StatusContext& context, const std::string& name);
     void Refresh();
+    // Its values as of a block that cannot be read (the points of the last copy).
+    void MarkUnread();
     const std::vector<uint8_t>& Data() const { return data_; }
     bool Valid() const { return valid_; }
 
@@ -137,6 +141,10 @@ public:
     ~CK5800_Status() override;
 
     void Refresh() override;
+    // As when the global block cannot be read: "card_cnt" 0 with
+    // Bad_NoCommunication, no cards; the multiplexer and the board, whose
+    // blocks the engine writes as well, read as not readable too.
+    void EngineAway() override;
     std::vector<uint8_t> Record() override;
 
     int32_t CardCount() const { return cardCount_; }
@@ -144,6 +152,8 @@ public:
 
 private:
     void DropCards();
+    // "card_cnt" 0 with Bad_NoCommunication and no cards.
+    void MarkGlobalUnread();
 
     std::recursive_mutex itemLock_;
     int32_t globalWord0_ = -1;

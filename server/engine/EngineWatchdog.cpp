@@ -58,19 +58,6 @@ void SharedEngineSignals::ReleaseStopRequest() {
     stop_->Release();
 }
 
-const char* WatchdogStateName(EngineWatchdog::State state) {
-    switch (state) {
-    case EngineWatchdog::State::Suspended: return "suspended";
-    case EngineWatchdog::State::Launching: return "launching";
-    case EngineWatchdog::State::Running: return "running";
-    case EngineWatchdog::State::Hung: return "hung";
-    case EngineWatchdog::State::Down: return "down";
-    case EngineWatchdog::State::Reboot: return "reboot";
-    case EngineWatchdog::State::Stopping: return "stopping";
-    }
-    return "?";
-}
-
 EngineWatchdog::EngineWatchdog(Parts parts, WatchdogTimings timings)
     : parts_(std::move(parts)), timings_(timings) {}
 
@@ -95,20 +82,18 @@ bool EngineWatchdog::Run(const std::atomic<bool>& stop) {
     return false;
 }
 
-void EngineWatchdog::EnsureDataServer(bool engineNew) {
+void EngineWatchdog::EnsureDataServer() {
     if (!parts_.dataServer) return;
     DataServerSlot& slot = *parts_.dataServer;
-    if (engineNew) {
-        engineAway_ = false;
-        bool changed = false;
-        {
-            std::lock_guard lock(slot.mutex);
-            changed = slot.server && slot.server->ConfigurationChanged();
-        }
-        if (changed) {
-            WriteLog("WD : configuration changed");
-            DropDataServer(true);
-        }
+    engineAway_ = false;
+    bool changed = false;
+    {
+        std::lock_guard lock(slot.mutex);
+        changed = slot.server && slot.server->ConfigurationChanged();
+    }
+    if (changed) {
+        WriteLog("WD : configuration changed");
+        DropDataServer(true);
     }
     std::lock_guard lock(slot.mutex);
     if (!slot.server && slot.maker) slot.server = slot.maker();
@@ -157,7 +142,7 @@ EngineWatchdog::State EngineWatchdog::Pass(const std::atomic<bool>& stop) {
         }
         if (engine.Attach()) {
             WriteLog("WD : Kolvane.exe attached...");
-            EnsureDataServer(true);
+            EnsureDataServer();
         } else if (!parts_.programPresent()) {
             WriteLog("WD : File Kolvane.exe (%s) was not found !!!!!!", parts_.programPath.c_str());
         } else {
@@ -168,7 +153,7 @@ EngineWatchdog::State EngineWatchdog::Pass(const std::atomic<bool>& stop) {
                 if (!clock.Sleep(timings_.startPauseMs, stop)) return State::Stopping;
                 lastChange_ = clock.NowMs();
                 changeSeen_ = true;
-                EnsureDataServer(true);
+                EnsureDataServer();
             } else {
                 WriteLog("WD : Failed to start Kolvane.exe? LastError:%d", engine.LaunchError());
             }
@@ -183,10 +168,16 @@ EngineWatchdog::State EngineWatchdog::Pass(const std::atomic<bool>& stop) {
 EngineWatchdog::State EngineWatchdog::RunningCheck(const std::atomic<bool>& stop) {
     WatchdogClock& clock = *parts_.clock;
     lastSeen_ = clock.NowMs();
-    EnsureDataServer(false);
     if (parts_.dataServer) {
-        std::lock_guard lock(parts_.dataServer->mutex);
-        if (parts_.dataServer->server) parts_.dataServer->server->RefreshStatus();
+        // A command holds the data-server lock while it waits on the engine
+        // (up to the link's time-outs, for a stopped engine pass after pass):
+        // the status waits for a later pass, the heartbeat is checked now.
+        DataServerSlot& slot = *parts_.dataServer;
+        std::unique_lock lock(slot.mutex, std::try_to_lock);
+        if (lock.owns_lock()) {
+            if (!slot.server && slot.maker) slot.server = slot.maker();
+            if (slot.server) slot.server->RefreshStatus();
+        }
     }
     if (stop.load()) return State::Stopping;
     if (!testStarted_) {

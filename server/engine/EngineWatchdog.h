@@ -122,9 +122,9 @@ public:
     void Begin();
 
 private:
-    // Makes the data server when there is none; for an engine that has just
-    // started or been attached, makes it again when its files changed.
-    void EnsureDataServer(bool engineNew);
+    // For an engine that has just started or been attached: makes the data
+    // server when there is none, or again when its files changed.
+    void EnsureDataServer();
     void DropDataServer(bool logIt);
     // Marks the engine's values as without communication, once per absence.
     void EngineAway();
@@ -143,7 +143,5 @@ private:
     uint32_t lastTest_ = 0;
     bool engineAway_ = false;
 };
-
-const char* WatchdogStateName(EngineWatchdog::State state);
 
 } // namespace k2200::service

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/ByteOrder.h"
 #include "platform/Encoding.h"
+#include "platform/Time.h"
 
 namespace k2200::service {
 namespace {
@@ -96,6 +98,29 @@ std::optional<FileVersion> GetFileVersion(const std::string& path) {
         if (auto found = FindVersionNote(window)) return found;
     }
     return std::nullopt;
+}
+
+BuildStamp ServiceBuildStamp() { return {__DATE__, __TIME__}; }
+
+std::optional<int64_t> BuildStampTime(const BuildStamp& stamp) {
+    static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    char month[4] = {};
+    int day = 0, year = 0, hour = 0, minute = 0, second = 0;
+    if (!stamp.date || !stamp.time || std::sscanf(stamp.date, "%3s %d %d", month, &day, &year) != 3 ||
+        std::sscanf(stamp.time, "%d:%d:%d", &hour, &minute, &second) != 3)
+        return std::nullopt;
+    const char* found = std::strlen(month) == 3 ? std::strstr(kMonths, month) : nullptr;
+    if (!found || (found - kMonths) % 3 != 0 || year < 1601 || year > 30827) return std::nullopt;
+    plat::SystemTime st;
+    st.year = uint16_t(year);
+    st.month = uint16_t((found - kMonths) / 3 + 1);
+    st.day = uint16_t(day);
+    st.hour = uint16_t(hour);
+    st.minute = uint16_t(minute);
+    st.second = uint16_t(second);
+    plat::FileTime t = 0;
+    if (!plat::systemtime_to_filetime(st, t)) return std::nullopt;
+    return t;
 }
 
 std::optional<std::string> DecodeUtf16Path(std::string_view bytes) {

@@ -38,6 +38,16 @@ std::optional<FileVersion> GetFileVersion(const std::string& path);
                                   'N', 'T', (major) & 0xFF, (major) >> 8, (minor) & 0xFF, (minor) >> 8, \
                                   (build) & 0xFF, (build) >> 8, (revision) & 0xFF, (revision) >> 8}
 
+// When the service was built: the compiler's __DATE__ ("Mmm dd yyyy") and
+// __TIME__ ("hh:mm:ss") of its file utilities, in the build machine's local time.
+struct BuildStamp {
+    const char* date;
+    const char* time;
+};
+BuildStamp ServiceBuildStamp();
+// The stamp as a local FILETIME; none when it does not read as a date and time.
+std::optional<int64_t> BuildStampTime(const BuildStamp& stamp);
+
 // UTF-16LE bytes to UTF-8, strictly: an odd length, a lone surrogate or a NUL
 // character fails.
 std::optional<std::string> DecodeUtf16Path(std::string_view bytes);

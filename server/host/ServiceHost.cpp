@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "core/files/SafeFiles.h"
@@ -28,6 +29,8 @@ namespace k2200::service {
 namespace {
 
 constexpr uint32_t kExternalWatchdogStopMs = 5000;
+// One service a unit: the lock beside the engine's, in the same folder.
+constexpr const char* kInstanceLockName = "pellion";
 
 } // namespace
 
@@ -63,9 +66,10 @@ ServiceHost::~ServiceHost() {
 void ServiceHost::LogConfiguration() {
     ServiceSettings& s = *settings_;
     WriteLog("===============");
+    const BuildStamp built = ServiceBuildStamp();
     if (const auto version = GetFileVersion("/proc/self/exe"))
         WriteLog("Service v %d.%d.%d.%d build(%s - %s)  is running...", version->major, version->minor, version->build,
-                 version->revision, __DATE__, __TIME__);
+                 version->revision, built.date, built.time);
     else
         WriteLog("Service is running...");
     WriteLog("IP:%s", GetHostAddresses().c_str());
@@ -104,11 +108,26 @@ void ServiceHost::LogConfiguration() {
     WriteLog("Cmd allowed users:%s", users.empty() ? "(the service's own)" : users.c_str());
 }
 
-void ServiceHost::Run() {
-    if (threads_) return;
+bool ServiceHost::Run() {
+    if (threads_) return true;
     paths_ = ServicePaths::ForRoot(options_.root);
     std::error_code error;
     std::filesystem::create_directories(paths_.logFolder, error);
+    // Before the logs open: the OPC log of a running service starts afresh
+    // at each open.
+    if (!instance_.Acquire(kInstanceLockName)) {
+        const auto holder = utils::SingleInstance::Holder(kInstanceLockName);
+        const std::string why =
+            holder ? "Another instance of the service is already running (pid " + std::to_string(*holder) +
+                         "): this one is not started"
+                   : "The service's lock file in " + utils::SingleInstance::LockDir() +
+                         " cannot be taken: the service is not started";
+        LogFileWriter log;
+        log.Open(paths_.serviceLog, false);
+        log.Write(FormatLogLine(why));
+        std::fprintf(stderr, "pellion: %s\n", why.c_str());
+        return false;
+    }
     // The log first: the settings log the values they refuse as they read them.
     ServiceLog::Instance().Open(paths_.serviceLog, paths_.opcLog);
     settings_ = std::make_unique<ServiceSettings>(paths_.settingsFile);
@@ -206,6 +225,7 @@ void ServiceHost::Run() {
     server.idleTimeoutSec = idle > 0 ? uint32_t(idle) : 3600u;
     threads_->Start(server);
     StartExternalWatchdog();
+    return true;
 }
 
 void ServiceHost::StartExternalWatchdog() {
@@ -242,6 +262,7 @@ void ServiceHost::Stop(bool powerOff) {
     WriteLog("Service stop");
     WriteLog("===============");
     ServiceLog::Instance().Close();
+    instance_.Release();
 }
 
 int WriteDefaults(const std::string& root) {

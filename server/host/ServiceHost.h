@@ -15,6 +15,7 @@
 #include "server/host/ServiceSettings.h"
 #include "server/host/ServiceThreads.h"
 #include "system/process/Process.h"
+#include "system/process/SingleInstance.h"
 
 namespace utils {
 class SystemClock;
@@ -38,8 +39,11 @@ public:
     explicit ServiceHost(Options options);
     ~ServiceHost();
 
-    // Starts everything; returns once started.
-    void Run();
+    // Starts everything; returns once started. False, with the reason on
+    // stderr and in the service log, when another service holds the unit's
+    // single-instance lock: nothing is started then, and nothing of the other
+    // one's is touched.
+    bool Run();
     // Stops everything (powerOff: the system is shutting down).
     void Stop(bool powerOff);
     bool Running() const { return threads_ != nullptr; }
@@ -62,6 +66,7 @@ private:
     CommandTable table_;
     std::unique_ptr<ServiceThreads> threads_;
     utils::ChildProcess externalWatchdog_;
+    utils::SingleInstance instance_;
 };
 
 // The host addresses, " // " between them (the host name's addresses).

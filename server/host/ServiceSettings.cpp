@@ -6,7 +6,6 @@
 #include <charconv>
 #include <vector>
 
-#include "core/text/TextFile.h"
 #include "server/host/ServiceLog.h"
 #include "settings/store/IniFile.h"
 #include "system/config/Config.h"
@@ -31,18 +30,6 @@ bool whole_int(const std::string& text, int32_t& out) {
     return true;
 }
 
-// What the settings file's reader takes up: blank lines, comments, section
-// heads and "key=value" lines inside a section.
-bool setting_line(const std::string& line, bool& inSection) {
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == ';' || line[first] == '#') return true;
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-        inSection = true;
-        return true;
-    }
-    const size_t eq = line.find('=');
-    return inSection && eq != std::string::npos && eq > first;
-}
 } // namespace
 
 ServiceSettings::ServiceSettings(std::string path) : path_(std::move(path)) { ReadAccess(); }
@@ -69,27 +56,16 @@ bool ServiceSettings::FileExists() const {
 }
 
 void ServiceSettings::LogUnreadLines() const {
-    TextFile file;
-    std::string text;
-    if (!file.OpenRead(path_, TextFile::kUtf8) || !file.ReadAll(text)) return;
-    if (text.starts_with(TextFile::kUtf8Mark)) text.erase(0, 3);
-    int lineNumber = 0, unread = 0, firstUnread = 0;
-    bool inSection = false;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        ++lineNumber;
-        const size_t first = line.find_first_not_of(" \t\r");
-        const size_t last = line.find_last_not_of(" \t\r");
-        line = first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
-        if (setting_line(line, inSection)) continue;
-        if (unread++ == 0) firstUnread = lineNumber;
-    }
-    if (unread > 0)
-        WriteLog("Cfg: %s: lines not read as settings: %d (the first is line %d)", path_.c_str(), unread, firstUnread);
+    if (!FileExists()) return;
+    // The reader of every key: what it skipped is what the log names.
+    const Tools::Config config(path_);
+    for (const int32_t line : config.DamagedLines())
+        WriteLog("Cfg: %s: line %d is damaged (it holds a zero byte) and is not read; the other lines are",
+                 path_.c_str(), int(line));
+    const std::vector<int32_t>& unread = config.UnreadLines();
+    if (!unread.empty())
+        WriteLog("Cfg: %s: lines not read as settings: %d (the first is line %d)", path_.c_str(), int(unread.size()),
+                 int(unread.front()));
 }
 
 void ServiceSettings::LogRefused(const char* section, const char* key, const std::string& text, const char* why,

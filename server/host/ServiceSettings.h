@@ -36,8 +36,9 @@ public:
     explicit ServiceSettings(std::string path);
     const std::string& Path() const { return path_; }
     bool FileExists() const;
-    // Logs, in one line, how many lines of an existing file are neither
-    // settings, section heads, comments nor blank (nothing when all are).
+    // Logs each damaged line of an existing file (one with a zero byte, which
+    // the reader skips) and, in one line, how many lines are neither settings,
+    // section heads, comments nor blank (nothing when all are).
     void LogUnreadLines() const;
 
     int32_t GetMinimalTimeDiffMSec();      // General/MinimalTimeDiffMSec, 500

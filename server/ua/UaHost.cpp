@@ -7,8 +7,10 @@
 
 #include "opcua/UaServer.h"
 #include "platform/Time.h"
+#include "server/host/FileUtils.h"
 #include "server/host/ServiceLog.h"
 #include "server/host/ServiceSettings.h"
+#include "server/ua/UaPublisher.h"
 #include "system/log/LogThrottle.h"
 #include "system/net/PeerOwner.h"
 
@@ -53,6 +55,8 @@ UaHost::UaHost(Options options) : options_(std::move(options)) {
     config.application.productUri = "urn:k2200:pellion";
     config.application.applicationName = "Pellion";
     config.application.productName = "Pellion";
+    // The build's own time, the same at every start.
+    if (const auto built = BuildStampTime(ServiceBuildStamp())) config.application.buildDate = LocalToUtc(*built);
     config.logger = [](opcua::LogLevel level, const std::string& text) {
         UaLogCallback(opcua::LogLevel::Info, level, text);
     };

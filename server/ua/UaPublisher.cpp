@@ -1,5 +1,6 @@
 #include "server/ua/UaPublisher.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -250,10 +251,18 @@ bool UaPublisher::WriteSlot(const void* owner, Slot slot, const Scalar& value, u
     return true;
 }
 
-bool UaPublisher::WriteOwned(const void* owner, const std::string& fullName, const Scalar& value, uint32_t status,
-                             plat::FileTime localTime) {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
-    return WriteSlot(owner, FindSlot(owner, fullName), value, status, localTime);
+void UaPublisher::MarkEngineValuesAway(plat::FileTime localTime, const std::vector<Slot>& kept) {
+    Cycle cycle(*this);
+    static const std::string empty;
+    for (Slot slot = 0; slot < published_.size(); ++slot) {
+        const Published& p = published_[slot];
+        if (!p.owner || p.owner == &statusNodes_) continue;
+        if (std::find(kept.begin(), kept.end(), slot) != kept.end()) continue;
+        // A variable keeps the type of its first write (every one gets one when made).
+        const TypeId type = p.written ? p.last.type : naming_.useFloat ? TypeId::Float : TypeId::Double;
+        const Scalar zero = type == TypeId::String ? Scalar{type, 0, &empty} : Scalar{type, 0, nullptr};
+        WriteSlot(p.owner, slot, zero, UaStatus::BadNoCommunication, localTime);
+    }
 }
 
 bool UaPublisher::WriteFloat(const void* owner, Slot slot, double value, uint32_t status, plat::FileTime localTime) {

@@ -76,6 +76,12 @@ public:
         UaPublisher& publisher_;
         std::lock_guard<std::recursive_mutex> hold_;
     };
+    // The engine has ended: every variable written from its values (those of
+    // the measurements and of the Vexel items) reads 0, or an empty text, with
+    // BadNoCommunication. The status variables are left to the unit status
+    // model, the speed inputs to the clients that write them, and the slots
+    // kept (values of the service's own files) as they are.
+    void MarkEngineValuesAway(plat::FileTime localTime, const std::vector<Slot>& kept);
     // Writes that reached the server as changes (tests and benchmarks).
     uint64_t ChangedWrites() const { return changedWrites_.load(); }
 
@@ -153,8 +159,6 @@ private:
                      uint8_t access, const opcua::Variant& initial, bool writeInitial, const char* logForm);
     void FreeSlot(const std::string& fullName);
     bool WriteSlot(const void* owner, Slot slot, const Scalar& value, uint32_t status, plat::FileTime localTime);
-    bool WriteOwned(const void* owner, const std::string& fullName, const Scalar& value, uint32_t status,
-                    plat::FileTime localTime);
     Slot MeasSlotOf(const CK58ServerMeas& meas, const std::string& suffix, bool alternative);
     static Scalar ScalarOf(const Value& value);
     plat::FileTime ServerNow() const;

@@ -109,26 +109,42 @@ Config::Config(std::string path) : path_(std::move(path)) {
 Config::~Config() { Save(); }
 
 void Config::Load(const std::string& path) {
-    std::vector<std::string> lines;
+    damagedLines_.clear();
+    unreadLines_.clear();
+    std::string text;
     k2200::TextFile file;
-    if (!file.OpenRead(path, k2200::TextFile::kUtf8) || !file.ReadLines(lines)) return;
+    // Read whole: a zero byte damages its own line, not the lines after it.
+    if (!file.OpenRead(path, k2200::TextFile::kUtf8) || !file.ReadAllWithZeros(text)) return;
     file.Close();
-    // A UTF-8 file written by an editor may begin with its own mark; without
-    // this the first section header would not be recognised and its keys lost.
-    if (!lines.empty() && lines.front().starts_with(kUtf8Mark))
-        lines.front() = k2200::trim_white_space(std::string_view(lines.front()).substr(kUtf8Mark.size()));
 
     std::string section; // the reader's own current section
-    for (const std::string& line : lines) {
+    int32_t number = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view raw(text.data() + start, end - start);
+        start = end + 1;
+        ++number;
+        // A UTF-8 file written by an editor may begin with its own mark; without
+        // this the first section header would not be recognised and its keys lost.
+        if (number == 1 && raw.starts_with(kUtf8Mark)) raw.remove_prefix(kUtf8Mark.size());
+        if (raw.find('\0') != std::string_view::npos) {
+            damagedLines_.push_back(number);
+            continue;
+        }
+        const std::string line = k2200::trim_white_space(raw);
+        if (line.empty()) continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             section = k2200::trim_white_space(std::string_view(line).substr(1, line.size() - 2));
             continue;
         }
-        if (section.empty()) continue;
         const size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string key = k2200::trim_white_space(std::string_view(line).substr(0, eq));
-        if (key.empty()) continue;
+        const std::string key =
+            eq == std::string::npos ? std::string() : k2200::trim_white_space(std::string_view(line).substr(0, eq));
+        if (section.empty() || key.empty()) {
+            if (line.front() != ';' && line.front() != '#') unreadLines_.push_back(number);
+            continue;
+        }
         GetOrAddSection(section).GetOrAddKey(key) = k2200::trim_white_space(std::string_view(line).substr(eq + 1));
     }
 }

@@ -48,8 +48,14 @@ public:
 
     // Merges the file at `path` (which need not be this object's file) into
     // memory: values of keys the file has are replaced, everything else is kept.
-    // The changed flag is left as it is.
+    // The changed flag is left as it is. A line that holds a zero character is
+    // damaged and skipped; the lines after it are read.
     void Load(const std::string& path);
+    // Of the last Load, the numbers (from 1) of the damaged lines, and of the
+    // lines that are neither blank, comments (';', '#'), section heads nor
+    // keys of a section.
+    const std::vector<int32_t>& DamagedLines() const { return damagedLines_; }
+    const std::vector<int32_t>& UnreadLines() const { return unreadLines_; }
     // Merges another file and writes the result to this object's file at once.
     void Import(const std::string& path);
     // When the file's time has changed since the last look, loads it again and
@@ -173,6 +179,7 @@ private:
     std::string currentSection_;
     plat::FileTime fileTime_ = 0;
     bool changed_ = false;
+    std::vector<int32_t> damagedLines_, unreadLines_;
 };
 
 } // namespace Tools

@@ -50,6 +50,7 @@ public:
         }
         if (!removed_) vars_.Write("K5800_CARD1", "temperature", 40.5, UaStatus::Good, LocalNow());
     }
+    void EngineAway() override {}
     std::vector<uint8_t> Record() override { return {}; }
 
 private:

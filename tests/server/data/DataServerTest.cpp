@@ -46,6 +46,7 @@ class FakeStatus : public UnitStatusModel {
 public:
     explicit FakeStatus(std::atomic<int>& refreshes) : refreshes_(refreshes) {}
     void Refresh() override { ++refreshes_; }
+    void EngineAway() override {}
     std::vector<uint8_t> Record() override { return {1, 0, 0, 0, 42}; }
 
 private:
@@ -159,8 +160,11 @@ TEST_F(DataServerTest, AtMostOneEngineRequestPerMeasurementPer500Ms) {
     EXPECT_EQ(ActualRequests(1), before + 2);
     CK58ServerMeas* meas = server->FindMeas(Name(1));
     double value = 0;
-    ASSERT_EQ(meas->Payload().size(), 8u);
-    std::memcpy(&value, meas->Payload().data(), 8);
+    k2200::MeasHeader header;
+    std::vector<uint8_t> payload;
+    ASSERT_TRUE(meas->CopyReading(header, payload));
+    ASSERT_EQ(payload.size(), 8u);
+    std::memcpy(&value, payload.data(), 8);
     EXPECT_EQ(value, 2.5);
 }
 

@@ -37,6 +37,13 @@ std::vector<uint8_t> engine_reading(k2200::DataType type, uint32_t status, const
 
 std::string utf16le_json(const std::string& text) { return plat::utf8_to_utf16le_bytes(text); }
 
+std::vector<uint8_t> payload_of(const CK58ServerMeas& meas) {
+    k2200::MeasHeader header;
+    std::vector<uint8_t> payload;
+    meas.CopyReading(header, payload);
+    return payload;
+}
+
 } // namespace
 
 TEST(ServerMeasTest, ClassFollowsTheCellsDataType) {
@@ -48,7 +55,6 @@ TEST(ServerMeasTest, ClassFollowsTheCellsDataType) {
                  {9, MeasClass::OrdA},    {10, MeasClass::APS},    {23, MeasClass::Korim},    {11, MeasClass::Generic},
                  {4, MeasClass::Generic}, {0, MeasClass::Generic}, {-1, MeasClass::Generic}};
     for (const auto& c : cases) EXPECT_EQ(MeasClassForType(c.type), c.expected) << c.type;
-    EXPECT_STREQ(MeasClassName(MeasClass::Generic), "CK58ServerGenericMeas");
 }
 
 TEST(ServerMeasTest, NameCarriesTheIdPrefix) {
@@ -97,7 +103,7 @@ TEST(ServerMeasTest, SetReadingChecksItsLengths) {
 TEST(ServerMeasTest, ReadingRecordsAndNoData) {
     CK58ServerMeas meas(servertest::MeasItem(3, k2200::DataType::Wideband), MeasClass::Double, nullptr);
     std::vector<uint8_t> out;
-    EXPECT_FALSE(meas.GetNamedReading(out));
+    EXPECT_FALSE(meas.GetReading(out));
     EXPECT_TRUE(out.empty());
     meas.SetNoData();
     ASSERT_TRUE(meas.GetReading(out));
@@ -105,9 +111,6 @@ TEST(ServerMeasTest, ReadingRecordsAndNoData) {
     uint32_t status = 0;
     std::memcpy(&status, out.data() + 4 + 61, 4);
     EXPECT_EQ(status & 0x800000u, 0x800000u);
-    ASSERT_TRUE(meas.GetNamedReading(out));
-    ASSERT_EQ(out.size(), 128u + 139u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.data())), meas.GetName());
 }
 
 TEST(ServerMeasTest, NameFieldCutsAtACharacterBoundary) {
@@ -131,7 +134,7 @@ TEST(ServerMeasTest, EngineReadingsAndTheirFaults) {
     size_t consumed = 0;
     ASSERT_TRUE(meas.SetEngineReading(data.data(), data.size(), consumed, false));
     EXPECT_EQ(consumed, data.size());
-    EXPECT_EQ(meas.Payload(), value);
+    EXPECT_EQ(payload_of(meas), value);
     EXPECT_TRUE(meas.IsFresh());
     now += 499;
     EXPECT_TRUE(meas.IsFresh());
@@ -146,7 +149,7 @@ TEST(ServerMeasTest, EngineReadingsAndTheirFaults) {
     std::vector<uint8_t> icp = engine_reading(k2200::DataType::Wideband, 0x40008, {});
     EXPECT_TRUE(meas.SetEngineReading(icp.data(), icp.size(), consumed, true));
     EXPECT_EQ(meas.Header().status, 0x40008u);
-    EXPECT_TRUE(meas.Payload().empty());
+    EXPECT_TRUE(payload_of(meas).empty());
 
     // Too short for a header: not available, no reading.
     EXPECT_FALSE(meas.SetEngineReading(data.data(), 130, consumed, false));

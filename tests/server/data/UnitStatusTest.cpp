@@ -228,6 +228,34 @@ TEST_F(UnitStatusTest, WithoutTheEngineTheCardsGoAndTheOthersKeepTheirLastValues
     EXPECT_EQ(v.Count("K5xxx_CARD_B."), 16u);
 }
 
+// A killed engine leaves its blocks behind: while it is away they are not
+// read, every value reads Bad_NoCommunication and the cards are dropped.
+TEST_F(UnitStatusTest, WhileTheEngineIsAwayWhatItsBlocksStillHoldIsNotShown) {
+    blocks.bytes["K5800_GLOBAL"] = Global(1, 2);
+    blocks.bytes["K5800_CARD0"] = Card(0, 1, 0);
+    blocks.bytes["K5800_CARD1"] = Card(0, 1, 0);
+    blocks.bytes["K5800_MULTIPLEXER"] = Mux(1, 0, 9);
+    blocks.bytes["K5800_ONLINE_BOARD"] = Board(2, 1, 1);
+    auto status = Make();
+    RecordingVariables& v = *variables;
+    status->EngineAway();
+    EXPECT_EQ(v.ValueOf<int32_t>("K5xxx.card_cnt"), 0);
+    EXPECT_EQ(v.CodeOf("K5xxx.card_cnt"), kBad);
+    EXPECT_EQ(v.Count("K5xxx_CARD_"), 0u);
+    for (const char* name : {"mpx.actual_multiplex", "ioboard.cntRelays", "ioboard.Relay_2_state", "ioboard.Bin_1_rst"})
+        EXPECT_EQ(v.CodeOf(name), kBad) << name;
+    EXPECT_EQ(v.ValueOf<int32_t>("mpx.actual_multiplex"), 0);
+    EXPECT_DOUBLE_EQ(v.ValueOf<double>("ioboard.Loop_1_value_mA"), 0.0);
+    EXPECT_EQ(status->Record(), (std::vector<uint8_t>{0, 0, 0, 0}));
+    // The engine back: its blocks are read again.
+    status->Refresh();
+    EXPECT_EQ(v.ValueOf<int32_t>("K5xxx.card_cnt"), 2);
+    EXPECT_EQ(v.CodeOf("K5xxx.card_cnt"), StatusVariables::kGood);
+    EXPECT_EQ(v.Count("K5xxx_CARD_B."), 16u);
+    EXPECT_EQ(v.ValueOf<int32_t>("mpx.actual_multiplex"), 9);
+    EXPECT_EQ(v.CodeOf("ioboard.Relay_2_state"), StatusVariables::kGood);
+}
+
 TEST_F(UnitStatusTest, ACountChangeRebuildsCardsAndBoardPointsAsked) {
     blocks.bytes["K5800_GLOBAL"] = Global(1, 2);
     blocks.bytes["K5800_ONLINE_BOARD"] = Board(1, 3, 0);

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <future>
 #include <thread>
@@ -45,6 +46,7 @@ public:
     bool Kill() override {
         ++kills;
         alive = false;
+        if (onKill) onKill();
         return present;
     }
     void Forget() override { present = false; }
@@ -54,6 +56,7 @@ public:
 
     bool present = false, alive = false, canStart = true, runningElsewhere = false;
     int launches = 0, kills = 0;
+    std::function<void()> onKill;
 };
 
 class FakeSignals : public EngineSignals {
@@ -226,6 +229,57 @@ TEST(EngineWatchdogStates, AnEngineRestartKeepsTheDataServerUnlessItsFilesChange
         EXPECT_EQ(rig.calls.back(), "stop") << "the watchdog's stop deletes it";
         EXPECT_FALSE(rig.slot.server);
     }
+}
+
+// A command that waits on a stopped engine holds the data-server lock until
+// the engine is ended: the watchdog's passes go on meanwhile, every 500 ms of
+// its clock, and call the engine hung 61 s after its last heartbeat.
+TEST(EngineWatchdogStates, AStoppedEngineIsHungAfter61sWhileACommandHoldsTheDataServerLock) {
+    Rig rig;
+    ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+    std::mutex m;
+    std::condition_variable changed;
+    bool held = false, ended = false;
+    rig.engine.onKill = [&] {
+        std::lock_guard hold(m);
+        ended = true;
+        changed.notify_all();
+    };
+    std::thread command([&] {
+        std::lock_guard lock(rig.slot.mutex);
+        std::unique_lock hold(m);
+        held = true;
+        changed.notify_all();
+        changed.wait(hold, [&] { return ended; });
+    });
+    {
+        std::unique_lock hold(m);
+        changed.wait(hold, [&] { return held; });
+    }
+    const size_t calls = rig.calls.size();
+    auto passes = std::async(std::launch::async, [&] {
+        int n = 0;
+        State state = State::Running;
+        while (state == State::Running && n < 1000) {
+            state = rig.watchdog->Pass(rig.stop);
+            ++n;
+        }
+        return std::make_pair(state, n);
+    });
+    // The bound only ends a broken run (passes that wait for the lock); a working one returns at once.
+    if (passes.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "a pass waited for the data-server lock";
+        std::lock_guard hold(m);
+        ended = true;
+        changed.notify_all();
+    }
+    const auto [state, n] = passes.get();
+    command.join();
+    EXPECT_EQ(state, State::Hung);
+    // The last heartbeat came at the first pass's check, 500 ms before its end.
+    EXPECT_EQ(n, 61'000 / 500) << "hung at 61 s, not a pass later";
+    EXPECT_EQ(rig.calls.size(), calls + 1) << "no refresh under the command's lock, then marked away";
+    EXPECT_EQ(rig.calls.back(), "away");
 }
 
 TEST(EngineWatchdogStates, StopSequenceWritesTheRequestGrantsGraceAndEnds) {

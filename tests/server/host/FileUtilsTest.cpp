@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/Time.h"
 #include "tests/support/TempDir.h"
 
 using namespace k2200::service;
@@ -76,6 +77,17 @@ TEST(VersionNote, FoundInOurNoteAndAbsentElsewhere) {
     testsupport::WriteFile(dir.File("plain"), "text");
     EXPECT_FALSE(GetFileVersion(dir.File("plain")));
     EXPECT_FALSE(GetFileVersion(dir.Path().string())) << "a folder";
+}
+
+TEST(VersionNote, TheBuildStampReadsAsALocalTime) {
+    plat::FileTime expected = 0;
+    ASSERT_TRUE(plat::systemtime_to_filetime({2027, 1, 0, 5, 9, 7, 3, 0}, expected));
+    EXPECT_EQ(BuildStampTime({"Jan  5 2027", "09:07:03"}), expected) << "the compiler pads a day below 10";
+    for (const BuildStamp bad : {BuildStamp{"Foo 12 2027", "09:07:03"}, BuildStamp{"Ja 12 2027", "09:07:03"},
+                                 BuildStamp{"Feb 30 2027", "09:07:03"}, BuildStamp{"Dec 28 2026", "late"},
+                                 BuildStamp{nullptr, nullptr}})
+        EXPECT_FALSE(BuildStampTime(bad)) << (bad.date ? bad.date : "none");
+    EXPECT_TRUE(BuildStampTime(ServiceBuildStamp())) << "the service's own";
 }
 
 TEST(FileHelpers, ExistsAndReads) {

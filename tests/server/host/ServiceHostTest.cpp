@@ -22,8 +22,15 @@ using servertest::ResultOf;
 
 namespace {
 
+// The service's single-instance lock goes into the test's own folder.
+struct LockDirIn {
+    explicit LockDirIn(const std::string& dir) { ::setenv("K2200_LOCK_DIR", dir.c_str(), 1); }
+    ~LockDirIn() { ::unsetenv("K2200_LOCK_DIR"); }
+};
+
 TEST(ServiceHost, DefaultsThenCommandsDriveTheWatchdogAndTheStopLogsItsOrder) {
     testsupport::TempDir dir;
+    const LockDirIn lockDir(dir.Path().string());
     plat::shared_memory_settings().namePrefix = "svc-host-" + std::to_string(::getpid()) + "-";
     ASSERT_EQ(WriteDefaults(dir.Path().string()), 0);
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Data" / "script.k58"));
@@ -41,7 +48,7 @@ TEST(ServiceHost, DefaultsThenCommandsDriveTheWatchdogAndTheStopLogsItsOrder) {
     options.clock = std::make_shared<utils::RecordingClock>();
     {
         ServiceHost host(options);
-        host.Run();
+        ASSERT_TRUE(host.Run());
         ASSERT_TRUE(host.Threads()->Server().IsListening());
         EXPECT_TRUE(host.Threads()->DataServer().maker) << "the unit's own data server when the options give none";
         Client client(host.Threads()->Server().Port());
@@ -53,6 +60,12 @@ TEST(ServiceHost, DefaultsThenCommandsDriveTheWatchdogAndTheStopLogsItsOrder) {
         ASSERT_TRUE(client.Send(Request(0)));
         EXPECT_EQ(ResultOf(client.Answer().value_or("?")), 0);
         EXPECT_EQ(state(), 1);
+        {
+            ServiceHost second(options);
+            EXPECT_FALSE(second.Run()) << "a second service on the unit";
+            EXPECT_FALSE(second.Running());
+        }
+        EXPECT_EQ(state(), 1) << "the first one's watchdog runs on";
         ASSERT_TRUE(client.Send(Request(10)));
         EXPECT_EQ(ResultOf(client.Answer(15000).value_or("?")), 0);
         EXPECT_EQ(state(), 0);
@@ -66,6 +79,9 @@ TEST(ServiceHost, DefaultsThenCommandsDriveTheWatchdogAndTheStopLogsItsOrder) {
     EXPECT_NE(log.find("WD : File Kolvane.exe"), std::string::npos) << "the missing engine is logged";
     EXPECT_NE(log.find("Cfg UA Bind:127.0.0.1"), std::string::npos);
     EXPECT_NE(log.find("Cfg UA Users:0"), std::string::npos) << "logins are counted, never listed";
+    EXPECT_NE(log.find("Another instance of the service is already running (pid " + std::to_string(::getpid()) +
+                       "): this one is not started"),
+              std::string::npos);
     const char* order[] = {"Cfg:", "WD : Thread start", "TCP : Server created", ": connected... 127.0.0.1", "Service stop rq - soft stop...", "WD : Stop WD",
                            "TCP : Thread stopped", "Service stop"};
     size_t at = 0;
@@ -79,13 +95,16 @@ TEST(ServiceHost, DefaultsThenCommandsDriveTheWatchdogAndTheStopLogsItsOrder) {
 
 // The engine the watchdog starts is told the ports of the settings and the
 // service's shared-block prefix; the command server listens on its setting.
+// A line damaged by a zero byte is skipped and logged, the keys after it read.
 TEST(ServiceHost, TheEngineGetsTheUnitsPortsAndTheCommandPortIsASetting) {
     testsupport::TempDir dir;
+    const LockDirIn lockDir(dir.Path().string());
     plat::shared_memory_settings().namePrefix = "svc-ports-" + std::to_string(::getpid()) + "-";
     ASSERT_EQ(WriteDefaults(dir.Path().string()), 0);
     const uint16_t commandPort = testsupport::FreePort();
     testsupport::WriteFile(dir.File("Data/Pellion.ini"),
-                           "[Socket]\nListenAddress=127.0.0.1\nCommandPort=" + std::to_string(commandPort) +
+                           std::string("[General]\nRestart\0Min=1\n", 24) +
+                               "[Socket]\nListenAddress=127.0.0.1\nCommandPort=" + std::to_string(commandPort) +
                                "\n[Engine]\nCommandPort=4101\nDataPort=4103\n");
     // An engine that writes down how it was started and then waits.
     std::filesystem::create_directories(dir.Path() / "Bin");
@@ -100,7 +119,7 @@ TEST(ServiceHost, TheEngineGetsTheUnitsPortsAndTheCommandPortIsASetting) {
     options.timings.terminatePauseMs = 10;
     {
         ServiceHost host(options);
-        host.Run();
+        ASSERT_TRUE(host.Run());
         ASSERT_TRUE(host.Threads()->Server().IsListening());
         EXPECT_EQ(host.Threads()->Server().Port(), commandPort);
         std::string arguments;
@@ -112,6 +131,9 @@ TEST(ServiceHost, TheEngineGetsTheUnitsPortsAndTheCommandPortIsASetting) {
                                  plat::shared_memory_settings().namePrefix + "\n");
         host.Stop(false);
     }
+    const std::string log = testsupport::ReadFile(dir.File("Data/QR7log/Pellion.log"));
+    EXPECT_NE(log.find("Pellion.ini: line 2 is damaged"), std::string::npos) << log;
+    EXPECT_NE(log.find("Restart : not enabled"), std::string::npos) << "the damaged line is not read";
     for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))
         if (entry.path().filename().string().rfind(plat::shared_memory_settings().namePrefix, 0) == 0)
             std::filesystem::remove(entry.path());

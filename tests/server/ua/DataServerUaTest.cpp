@@ -70,7 +70,13 @@ protected:
                                                              servertest::CellBlock(k2200::DataType::Wideband),
                                                              double_bytes(value)));
     }
-
+    // The same condition values for the point (9) and its machine (7).
+    void ServeVexel(const SimulatedEngineLink::VexelValues& v) {
+        std::vector<uint8_t> copied = SimulatedEngineLink::VexelCopiedFrame(9, v);
+        const std::vector<uint8_t> machine = SimulatedEngineLink::VexelCopiedFrame(7, v);
+        copied.insert(copied.end(), machine.begin(), machine.end());
+        engine.SetPayload(kVexelCopied, copied);
+    }
 };
 
 } // namespace
@@ -97,10 +103,7 @@ TEST_F(DataServerUaTest, PublishesTheModelTheTreeAndTheEnginesValues) {
     v.velocity = 3.25;
     v.unbalanceLive = 1.5;
     v.semaphore = 2;
-    std::vector<uint8_t> copied = SimulatedEngineLink::VexelCopiedFrame(9, v);
-    const std::vector<uint8_t> machine = SimulatedEngineLink::VexelCopiedFrame(7, v);
-    copied.insert(copied.end(), machine.begin(), machine.end());
-    engine.SetPayload(kVexelCopied, copied);
+    ServeVexel(v);
     const std::string advice = "Lager pr\xC3\xBC" "fen";
     engine.SetPayload(kVexelText, std::vector<uint8_t>(advice.begin(), advice.end()));
     ASSERT_TRUE(testsupport::Eventually([&] { return Number(n + "-value") == 2.0; }));
@@ -136,13 +139,7 @@ TEST_F(DataServerUaTest, EngineValuesThatStayTheSameAreNotWrittenAgain) {
     v.velocity = 3.25;
     v.unbalanceLive = 1.5;
     v.time = 133'000'000'000'000'000; // the values' own time, as the engine keeps it
-    auto serve_vexel = [&] {
-        std::vector<uint8_t> copied = SimulatedEngineLink::VexelCopiedFrame(9, v);
-        const std::vector<uint8_t> machine = SimulatedEngineLink::VexelCopiedFrame(7, v);
-        copied.insert(copied.end(), machine.begin(), machine.end());
-        engine.SetPayload(kVexelCopied, copied);
-    };
-    serve_vexel();
+    ServeVexel(v);
     ASSERT_TRUE(testsupport::Eventually([&] { return Number("VexelItem_9-vel_mms") == 3.25; }));
     auto fetches = [&] {
         size_t count = 0;
@@ -178,7 +175,7 @@ TEST_F(DataServerUaTest, EngineValuesThatStayTheSameAreNotWrittenAgain) {
 
     // A value that changes is written and only its node moves.
     v.velocity = 7.5;
-    serve_vexel();
+    ServeVexel(v);
     ASSERT_TRUE(testsupport::Eventually([&] { return Number("VexelItem_9-vel_mms") == 7.5; }));
     EXPECT_GT(version("VexelItem_9-vel_mms"), before["VexelItem_9-vel_mms"]);
     EXPECT_EQ(version("VexelItem_9-Unbalance-Live"), before["VexelItem_9-Unbalance-Live"]);
@@ -189,22 +186,46 @@ TEST_F(DataServerUaTest, WhileTheEngineIsAwayItsValuesReadNoCommunicationThenGoo
     Make();
     const std::string n = Name(1);
     ServeWideband(2.0);
-    ASSERT_TRUE(testsupport::Eventually([&] { return Number(n + "-value") == 2.0; }));
+    SimulatedEngineLink::VexelValues v;
+    v.velocity = 3.25;
+    v.unbalanceLive = 1.5;
+    ServeVexel(v);
+    const std::string advice = "ok";
+    engine.SetPayload(kVexelText, std::vector<uint8_t>(advice.begin(), advice.end()));
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        return Number(n + "-value") == 2.0 && Number("VexelItem_9-vel_mms") == 3.25 &&
+               Read("VexelItem_7-advisor_text").status == UaStatus::Good;
+    }));
     // The engine is gone: its links fail.
     engine.SetFault(SimulatedEngineLink::Fault::Close);
     server->EngineAway();
-    for (const std::string& name : {n + "-value", n + "-lim", n + "-pct", std::string("Pump south"),
-                                    Name(2) + "-value-ampl_10", Name(3) + "-value-phase", Name(4) + "-bearingRms"}) {
-        const DataValue v = Read(name);
-        EXPECT_EQ(v.status, UaStatus::BadNoCommunication) << name;
+    for (const std::string& name :
+         {n + "-value", n + "-lim", n + "-pct", std::string("Pump south"), Name(2) + "-value-ampl_10",
+          Name(3) + "-value-phase", Name(4) + "-bearingRms", std::string("VexelItem_9-vel_mms"),
+          std::string("VexelItem_9-Unbalance-Live"),
+          std::string("VexelItem_9-Bearing-H-min"), std::string("VexelItem_7-acc_g")}) {
+        const DataValue d = Read(name);
+        EXPECT_EQ(d.status, UaStatus::BadNoCommunication) << name;
         EXPECT_EQ(Number(name), 0.0) << name;
     }
+    EXPECT_EQ(Read("VexelItem_9-Semaphore").status, UaStatus::BadNoCommunication);
+    EXPECT_EQ(Read("VexelItem_9-vel_band_min_hz").status, UaStatus::Good) << "the tree file's band stands";
+    EXPECT_EQ(Number("VexelItem_9-vel_band_min_hz"), 2.0);
+    const DataValue text = Read("VexelItem_7-advisor_text");
+    EXPECT_EQ(text.status, UaStatus::BadNoCommunication);
+    EXPECT_EQ(std::get<std::string>(text.value.values.at(0)), "");
     // Back with new readings.
     engine.SetFault(SimulatedEngineLink::Fault::None);
     ServeWideband(3.5);
-    ASSERT_TRUE(testsupport::Eventually([&] { return Read(n + "-value").status == UaStatus::Good; }));
+    v.velocity = 4.75;
+    ServeVexel(v);
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        return Read(n + "-value").status == UaStatus::Good && Read("VexelItem_9-vel_mms").status == UaStatus::Good;
+    }));
     EXPECT_EQ(Number(n + "-value"), 3.5);
     EXPECT_EQ(Number("Pump south"), 3.5);
+    EXPECT_EQ(Number("VexelItem_9-vel_mms"), 4.75);
+    EXPECT_EQ(Read("VexelItem_7-advisor_text").status, UaStatus::Good);
 }
 
 TEST_F(DataServerUaTest, AReadingAskedForBeforeTheEngineWentAwayIsNotPublishedAfterIt) {
@@ -330,6 +351,7 @@ TEST_F(DataServerUaTest, StatusVariablesThroughTheDataServer) {
         }
         ~Recorder() override { vars.Remove("K5800_CARD1", "temperature"); }
         void Refresh() override { vars.Write("K5800_CARD1", "temperature", 41.5, UaStatus::Good, 0); }
+        void EngineAway() override {}
         std::vector<uint8_t> Record() override { return {}; }
         StatusVariables& vars;
         bool added = false;

@@ -1,8 +1,13 @@
 // The README's unit through crashes, laid out and started by scripts/run-unit
 // in a temporary unit folder on four free ports of its own (--base-port),
 // with node-opcua as the client:
-//  1. kill -9 of the engine: a subscribed client keeps its connection, sees the
-//     engine's values without communication and then Good again;
+//  0. the server status names the build's date; a second service started on
+//     the running unit refuses with its reason and leaves the engine alone;
+//  1. kill -9 of the engine with its program moved away: a subscribed client
+//     keeps its connection and sees every value of the engine (measurements,
+//     Vexel items, card count and cards, multiplexer, I/O board) without
+//     communication, the cards dropped; with the program back, Good again
+//     with fresh values;
 //  2. kill -9 of the service, run-unit again: the engine left running is
 //     attached, the values flow;
 //  3. the same with the engine program rebuilt meanwhile: the old engine is
@@ -14,7 +19,7 @@ const fs = require("fs");
 const path = require("path");
 const { spawn } = require("child_process");
 const { ua, home, newClient, sleep, findEngine, freePortBlock } = require("./client");
-const { AttributeIds, StatusCodes, TimestampsToReturn } = ua;
+const { AttributeIds, NodeClass, StatusCodes, TimestampsToReturn } = ua;
 
 const [sourceRoot, buildDir] = process.argv.slice(2);
 const programs = path.join(buildDir, "programs");
@@ -101,6 +106,33 @@ async function valuesFlow(session, ids) {
   }, 60);
 }
 
+// Every variable of the service (namespace 1) below a node, by its id.
+async function variablesBelow(session, nodeId, found) {
+  const result = await session.browse(nodeId);
+  for (const r of result.references || []) {
+    const id = r.nodeId.toString();
+    if (!id.startsWith("ns=1;") || found.has(id)) continue;
+    if (r.nodeClass === NodeClass.Variable) found.set(id, r.browseName.name);
+    else if (r.nodeClass === NodeClass.Object) { found.set(id, null); await variablesBelow(session, id, found); }
+  }
+  return found;
+}
+
+// The variables whose values come from the engine: all of the service's but
+// the speed inputs, which clients write, and the points' velocity bands,
+// which the tree file gives.
+async function engineVariables(session) {
+  const found = new Map();
+  await variablesBelow(session, "ns=0;i=85", found);
+  await variablesBelow(session, "ns=0;i=84", found);
+  const ids = [...found].filter(([, name]) => name !== null).map(([id]) => id);
+  const access = await session.read(ids.map((nodeId) => ({ nodeId, attributeId: AttributeIds.AccessLevel })));
+  return ids.filter((id, k) => (access[k].value.value & 2) === 0 && !/vel_band_m(in|ax)_hz$/.test(id));
+}
+
+const isBad = (d) => (d.statusCode.value & 0x80000000) !== 0;
+const isCard = (id) => /K5xxx_CARD_[A-Z]_/.test(id);
+
 async function main() {
   fs.mkdirSync(path.join(unit, "Data", "QR7log"), { recursive: true });
   // Ports of its own (OPC UA on base + 2), beside any other unit on the machine.
@@ -119,6 +151,29 @@ async function main() {
     const ids = await valueIds(session);
     if (!ids.length) throw new Error("no measurement variables under Objects");
     check(await valuesFlow(session, ids), "the demo values flow");
+
+    // 0. The build's date, and a second service on the running unit.
+    const built = (await session.read({ nodeId: "ns=0;i=2266" })).value.value;
+    const programTime = fs.statSync(path.join(programs, "pellion", "pellion")).mtimeMs;
+    check(built instanceof Date && built.getUTCFullYear() >= 2020 && built.getTime() <= programTime + 1000,
+          `the build date is the build's (${built && built.toISOString()})`);
+    {
+      const engineBefore = lockHolder();
+      const offset = logSize();
+      const second = spawn(path.join(unit, "pellion"), [], { env: { ...process.env, K2200_LOCK_DIR: unit }, stdio: ["ignore", "ignore", "pipe"] });
+      let stderr = "";
+      second.stderr.on("data", (d) => { stderr += d; });
+      const exited = new Promise((r) => second.on("exit", (code) => r(code)));
+      let code = await Promise.race([exited, sleep(20000).then(() => "running")]);
+      check(code !== "running", "the second service ends by itself");
+      if (code === "running") { second.kill("SIGTERM"); code = await exited; }
+      check(code !== 0 && code !== null, `it exits with a failure (${code})`);
+      const reason = "Another instance of the service is already running";
+      check(stderr.includes(reason), "it says why on stderr");
+      check(logSince(offset).includes(reason), "and in the service log");
+      await sleep(3000);
+      check(engineBefore > 0 && lockHolder() === engineBefore && alive(engineBefore), "the first one's engine runs on");
+    }
     const subscription = await session.createSubscription2({
       requestedPublishingInterval: 100, requestedLifetimeCount: 6000, requestedMaxKeepAliveCount: 20, publishingEnabled: true,
     });
@@ -136,6 +191,14 @@ async function main() {
     // The values read without communication only until the new engine's
     // first readings, which may fall within one sampling interval: reads
     // every 20 ms beside the subscription see that too.
+    const watched = await engineVariables(session);
+    const cards = watched.filter(isCard);
+    check(watched.length > 100 && cards.length >= 16 && watched.some((id) => id.endsWith("K5xxx_card_cnt")),
+          `the engine's variables: ${watched.length}, ${cards.length} of the cards`);
+    // Those with a value now (a unit without multiplexer or I/O board has none for them).
+    const before = await session.read(watched.map((nodeId) => ({ nodeId })));
+    const valued = watched.filter((id, k) => !isBad(before[k]));
+    check(valued.length > 100 && cards.every((id) => valued.includes(id)), `${valued.length} of them with a value`);
     let polling = true;
     const polled = [];
     const poller = (async () => {
@@ -147,13 +210,38 @@ async function main() {
         await sleep(20);
       }
     })();
+    // Moved away, the program cannot be started again until it is put back.
+    fs.renameSync(engineFile, engineFile + ".away");
     const killedAt = Date.now();
     process.kill(engine, "SIGKILL");
     const firstBad = () => [...seen, ...polled].filter((s) => s.at >= killedAt && s.status === StatusCodes.BadNoCommunication)
       .reduce((t, s) => Math.min(t, s.at), Infinity);
     check(await until(() => firstBad() < Infinity, 60), "the client sees the engine's value without communication");
+    // Every value of the engine: without communication, the cards dropped,
+    // whatever its shared blocks still hold.
+    const away = async () => {
+      const now = await session.read(watched.map((nodeId) => ({ nodeId })));
+      return watched.filter((id, k) => isCard(id) ? now[k].statusCode !== StatusCodes.BadNodeIdUnknown
+        : now[k].statusCode !== StatusCodes.BadNoCommunication || (id.endsWith("card_cnt") && now[k].value.value !== 0));
+    };
+    let notAway = [];
+    check(await until(async () => (notAway = await away()).length === 0, 30),
+          `every value of the engine reads without communication (${notAway.length} do not: ${notAway.slice(0, 5).join(" ")})`);
+    await sleep(3000);
+    notAway = await away();
+    check(notAway.length === 0 && enginesRunning().length === 0, `and stays so while the engine is away (${notAway.slice(0, 5).join(" ")})`);
+    const backAt = Date.now();
+    fs.renameSync(engineFile + ".away", engineFile);
     const goodAfterBad = () => seen.find((s) => s.at > firstBad() && s.status === StatusCodes.Good);
     check(await until(() => goodAfterBad() !== undefined, 60), "the subscription gets Good values again after the engine's restart");
+    // Every value again, the measurements with readings of the new engine.
+    let stale = [];
+    check(await until(async () => {
+      const now = await session.read(valued.map((nodeId) => ({ nodeId })));
+      stale = valued.filter((id, k) => isBad(now[k]) ||
+        (id.endsWith("-value") && !(now[k].sourceTimestamp && now[k].sourceTimestamp.getTime() > backAt - 1000)));
+      return stale.length === 0;
+    }, 60), `every value of the engine is Good again, fresh (${stale.length} not: ${stale.slice(0, 5).join(" ")})`);
     polling = false;
     await poller;
     const good = goodAfterBad();
@@ -201,6 +289,7 @@ async function main() {
       await again.disconnect();
     }
   } finally {
+    if (fs.existsSync(engineFile + ".away")) fs.renameSync(engineFile + ".away", engineFile);
     for (const s of services) if (s.exitCode === null && !s.signalCode) s.kill("SIGTERM");
     await Promise.all(services.map((s) => (s.exitCode !== null || s.signalCode ? null : new Promise((r) => s.on("exit", r)))));
     // An engine of this folder that a failed check left running.

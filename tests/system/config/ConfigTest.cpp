@@ -106,6 +106,17 @@ TEST_F(ConfigFile, EveryEncodingReadsTheSameAndIsWrittenBackAsUtf16) {
     }
 }
 
+TEST_F(ConfigFile, AZeroByteDamagesOnlyItsOwnLine) {
+    const std::string text("[S]\na=1\nb\0x=2\nc=3\nno equals\n", 28);
+    for (const std::string& bytes : {text, kMark + utf16(text)}) {
+        WriteFile(Path(), bytes);
+        const Config config(Path());
+        EXPECT_EQ(config.ToText(), "[S]\r\na=1\r\nc=3\r\n");
+        EXPECT_EQ(config.DamagedLines(), std::vector<int32_t>{3});
+        EXPECT_EQ(config.UnreadLines(), std::vector<int32_t>{5});
+    }
+}
+
 TEST_F(ConfigFile, ValuesRoundTrip) {
     const std::vector<std::tuple<std::string, std::string, std::string>> values = {
         {"Main", "Path", "C:\\Data\\x.dat"},
