@@ -119,7 +119,10 @@ void Config::Load(const std::string& path) {
         lines.front() = k2200::trim_white_space(std::string_view(lines.front()).substr(kUtf8Mark.size()));
 
     std::string section; // the reader's own current section
-    for (const std::string& line : lines) {
+    for (std::string& line : lines) {
+        // A carriage return inside a line reads as the blank it is saved as,
+        // so two keys never save as one.
+        clean_line_text(line);
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             section = k2200::trim_white_space(std::string_view(line).substr(1, line.size() - 2));
             continue;
