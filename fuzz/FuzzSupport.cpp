@@ -81,6 +81,24 @@ int loopback_socket(int type, uint16_t& port) {
     return fd;
 }
 
+bool peer_is_own_socket(int fd) {
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sin_family != AF_INET)
+        return false;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        const int other = std::atoi(entry.path().filename().c_str());
+        if (other == fd) continue;
+        sockaddr_in local{};
+        length = sizeof local;
+        if (::getsockname(other, reinterpret_cast<sockaddr*>(&local), &length) == 0 && local.sin_family == AF_INET &&
+            local.sin_port == peer.sin_port && local.sin_addr.s_addr == peer.sin_addr.s_addr)
+            return true;
+    }
+    return false;
+}
+
 void quiet_log() {
     static bool done = false;
     if (done) return;

@@ -34,6 +34,10 @@ inline std::string_view as_text(const uint8_t* data, size_t size) {
 // A socket of the given type (SOCK_STREAM listening, or SOCK_DGRAM) bound to a
 // free port of 127.0.0.1, for a peer a target plays; -1 when none can be made.
 int loopback_socket(int type, uint16_t& port);
+// Whether the peer of a connection accepted on such a socket is a socket of
+// this process: other programs on the machine that pick ports the same way
+// may connect to a played peer and stall it.
+bool peer_is_own_socket(int fd);
 
 // Silences the application log so a long run does not fill a disc with the
 // parsers' complaints; call it once per input (cheap).

@@ -120,6 +120,12 @@ private:
     void Accept(int i) {
         const int fd = ::accept4(listeners_[i], nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) return;
+        // Only the link's connections: another program's would take the
+        // link's place or hold the engine in a read.
+        if (!fuzz::peer_is_own_socket(fd)) {
+            ::close(fd);
+            return;
+        }
         Drop(i);
         conns_[i] = fd;
     }

@@ -53,7 +53,11 @@ ResultCode OnlineScript::ReadVexelScript(const std::string& path, VexelProjectDe
         if (rc == 27) app_log().Logf(0, "Vexel: %s: %s", path.c_str(), error.c_str());
         return rc;
     }
-    VexelProjectReader(model).Read(root);
+    if (!VexelProjectReader(model).Read(root)) {
+        app_log().Logf(0, "Vexel: %s: a node of type \"root\" below the top, the file is not one tree; refused.",
+                       path.c_str());
+        return RC_CORRUPTED;
+    }
     return RC_OK;
 }
 

@@ -50,7 +50,8 @@ public:
     bool IsTachoEnabled(const uint8_t* source) const;
 
     // Reads a condition project (the file must exist): 0, or the loader's
-    // result code (26 cannot open, 27 not JSON; the parser's message logged).
+    // result code (26 cannot open, 27 not JSON, the parser's message logged;
+    // 30 not one tree, logged).
     static ResultCode ReadVexelScript(const std::string& path, VexelProjectDescription& model);
 
     bool IsLoaded() const { return loaded_; }

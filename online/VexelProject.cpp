@@ -57,10 +57,19 @@ bool get_double(const Json::Value& node, const char* key, double& out) {
 
 } // namespace
 
-void VexelProjectReader::Read(const Json::Value& root) { ReadNode(root, false); }
+bool VexelProjectReader::Read(const Json::Value& root) {
+    ReadNode(root, false);
+    return !notOneTree_;
+}
+
+VexelNodeDescription& VexelProjectReader::Current() {
+    VexelNodeDescription* node = &description_.root;
+    for (const size_t index : place_) node = &node->children[index];
+    return *node;
+}
 
 void VexelProjectReader::ReadNode(const Json::Value& node, bool inheritedStop) {
-    if (!node.isObject()) return;
+    if (!node.isObject() || notOneTree_) return;
     int32_t id = 0;
     bool hasId = false;
     if (const Json::Value* v = json_find(node, "id"); v && v->isInt()) {
@@ -74,14 +83,23 @@ void VexelProjectReader::ReadNode(const Json::Value& node, bool inheritedStop) {
     if (const Json::Value* v = json_find(node, "stop_meas"); v && v->isBool()) stopMeas = v->asBool();
     const Json::Value* subitems = json_find(node, "subitems");
 
-    if (type == "root") current_ = &description_.root;
+    if (type == "root") {
+        // A second root would clear the tree the nodes above it are filling.
+        if (depth_ > 0) {
+            notOneTree_ = true;
+            return;
+        }
+        hasCurrent_ = true;
+        place_.clear();
+    }
     const bool stop = stopMeas || inheritedStop;
-    if (current_) {
-        current_->id = id;
-        current_->name = name;
-        current_->isPoint = type == "point";
-        current_->stopMeasuring = stop;
-        current_->children.clear();
+    if (hasCurrent_) {
+        VexelNodeDescription& current = Current();
+        current.id = id;
+        current.name = name;
+        current.isPoint = type == "point";
+        current.stopMeasuring = stop;
+        current.children.clear();
     }
     if (type == "point") {
         ReadPoint(node, id, hasId, name, stop);
@@ -99,15 +117,18 @@ void VexelProjectReader::ReadNode(const Json::Value& node, bool inheritedStop) {
         machinePartId_ = static_cast<uint32_t>(id);
     }
     if (!subitems || !subitems->isArray()) return;
+    ++depth_;
     for (const Json::Value& child : *subitems) {
-        VexelNodeDescription* previous = current_;
-        if (current_) {
-            current_->children.emplace_back();
-            current_ = &current_->children.back();
+        if (hasCurrent_) {
+            std::vector<VexelNodeDescription>& children = Current().children;
+            place_.push_back(children.size());
+            children.emplace_back();
         }
         ReadNode(child, stop);
-        current_ = previous;
+        if (hasCurrent_) place_.pop_back();
+        if (notOneTree_) break;
     }
+    --depth_;
 }
 
 void VexelProjectReader::ReadPoint(const Json::Value& node, int32_t id, bool hasId, const std::string& name,

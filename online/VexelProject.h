@@ -41,10 +41,12 @@ struct VexelProjectDescription {
 class VexelProjectReader {
 public:
     explicit VexelProjectReader(VexelProjectDescription& description) : description_(description) {}
-    // Reads the root object with measuring on. Never fails: members of the
-    // wrong type keep their defaults.
-    void Read(const Json::Value& root);
-    // One node and, unless it is a point, its subtree.
+    // Reads the root object with measuring on: members of the wrong type keep
+    // their defaults. False when the file is not one tree (a node of type
+    // "root" below the top): the description is then not to be used.
+    bool Read(const Json::Value& root);
+    // One node and, unless it is a point, its subtree. The node it is called
+    // for is the top: only there does type "root" make the root.
     void ReadNode(const Json::Value& node, bool stop);
 
     // Longest point name in bytes (the item's 50-byte field), cut on a character.
@@ -52,9 +54,15 @@ public:
 
 private:
     void ReadPoint(const Json::Value& node, int32_t id, bool hasId, const std::string& name, bool stop);
+    // The node description being filled, found from the root by the child
+    // indices of place_ (a pointer would not survive its parent growing).
+    VexelNodeDescription& Current();
 
     VexelProjectDescription& description_;
-    VexelNodeDescription* current_ = nullptr;
+    bool hasCurrent_ = false;
+    std::vector<size_t> place_;
+    size_t depth_ = 0;
+    bool notOneTree_ = false;
     uint32_t machineId_ = 0;
     uint32_t machinePartId_ = 0;
 };

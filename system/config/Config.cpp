@@ -132,8 +132,11 @@ void Config::Load(const std::string& path) {
             damagedLines_.push_back(number);
             continue;
         }
-        const std::string line = k2200::trim_white_space(raw);
+        std::string line = k2200::trim_white_space(raw);
         if (line.empty()) continue;
+        // A carriage return inside a line reads as the blank it is saved as,
+        // so two keys never save as one.
+        clean_line_text(line);
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             section = k2200::trim_white_space(std::string_view(line).substr(1, line.size() - 2));
             continue;

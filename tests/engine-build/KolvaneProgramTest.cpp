@@ -362,6 +362,37 @@ TEST_F(KolvaneProgram, ItsLinksServeOnlyItsUserAndGarbageLogsLittle) {
     EXPECT_EQ(Finish(engine), 0);
 }
 
+// A condition project whose "root" lies below the top, as a client can send
+// it: the engine refuses it with a log line and measures its script without
+// it; the default project written in its place is read at the next start.
+TEST_F(KolvaneProgram, AConditionProjectThatIsNotOneTreeIsRefusedAtTheRunStart) {
+    const std::string vexel = dir.File("work/data/script.vexel");
+    std::filesystem::create_directories(dir.File("work/data"));
+    testsupport::WriteFile(
+        vexel, R"({"type":"root","subitems":[{"type":"machine","subitems":[{"type":"root"},{"type":"point"}]}]})");
+    utils::ChildProcess& engine = Start();
+    ASSERT_TRUE(Running()) << Log();
+    auto queueClient = Connect(ports_[0]);
+    ASSERT_TRUE(queueClient);
+    std::vector<testpeers::ServiceReading> readings;
+    ASSERT_TRUE(CollectReadings(*queueClient, readings, [&] { return !readings.empty(); })) << "it measures";
+    EXPECT_TRUE(engine.IsRunning());
+    std::string log = Log();
+    EXPECT_NE(log.find("script.vexel: a node of type \"root\" below the top, the file is not one tree; refused."),
+              std::string::npos) << log;
+    EXPECT_EQ(log.find("Vexel: succesfully read"), std::string::npos);
+    queueClient.reset();
+    WriteStopRequest(1);
+    ASSERT_EQ(Finish(engine), 0);
+
+    std::filesystem::remove(vexel);
+    utils::ChildProcess& again = Start();
+    ASSERT_TRUE(Running()) << Log();
+    EXPECT_NE(Log().find("Vexel: succesfully read (1 meases)"), std::string::npos);
+    WriteStopRequest(1);
+    EXPECT_EQ(Finish(again), 0);
+}
+
 // The condition values of the default work's first point against the demo's
 // machine, which runs up to 25 Hz and then between 25 and 50 Hz with an
 // acceleration amplitude that grows with its frequency: 10 g RMS at 25 Hz (a demo amplitude of 1 is 1000 mV RMS on a 100 mV/g sensor) up to

@@ -188,6 +188,27 @@ TEST_F(OnlineScriptTest, FailuresByCode) {
     EXPECT_TRUE(log.Contains("script.vexel not found."));
 }
 
+// A condition project with a "root" below the top (as a client may send it)
+// is refused as one that is not JSON: logged and left out, the script runs.
+TEST_F(OnlineScriptTest, AConditionProjectThatIsNotOneTreeIsLeftOut) {
+    WriteScript();
+    testsupport::WriteFile(dir.File("script.vexel"),
+                           R"({"type":"root","subitems":[{"type":"machine","subitems":[{"type":"root"},{"type":"point"}]}]})");
+    OnlineScriptFileLoader loader(instrument, dir.Path().string(), &store);
+    OnlineScriptSlot slot;
+    ASSERT_TRUE(loader.Load(slot, false));
+    EXPECT_FALSE(slot.hasProject);
+    EXPECT_EQ(slot.script.Meases.size(), 6u) << "the script's own";
+    EXPECT_TRUE(log.Contains("script.vexel: a node of type \"root\" below the top, the file is not one tree; refused."));
+    EXPECT_TRUE(log.Contains("Vexel: err while reading script - " + InterfaceErrorToText(30)));
+    EXPECT_FALSE(log.Contains("Vexel: succesfully read"));
+    // A valid project afterwards is read again.
+    WriteVexel();
+    ASSERT_TRUE(loader.Load(slot, false));
+    EXPECT_TRUE(slot.hasProject);
+    EXPECT_EQ(slot.project.items.size(), 2u);
+}
+
 } // namespace
 } // namespace onlinetest
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <functional>
+
 #include "core/cells/CellMembers.h"
 #include "core/params/SpeedSourceParam.h"
 #include "tests/support/AppLogCapture.h"
@@ -125,6 +127,34 @@ TEST(VexelProjectReader, WrongTypesKeepDefaults) {
     VexelProjectReader(none).Read(parse(R"({"type": "machine", "subitems": [{"type": "point", "id": 4}]})"));
     EXPECT_EQ(none.items.size(), 1u) << "points become items without a root";
     EXPECT_TRUE(none.root.children.empty());
+}
+
+// "root" makes the root only at the top: below it the file is not one tree
+// and is refused (a second root would clear the nodes being filled).
+TEST(VexelProjectReader, ARootBelowTheTopIsRefused) {
+    struct Case { const char* text; bool accepted; size_t points; };
+    const Case cases[] = {
+        {R"({"type":"root","subitems":[{"type":"machine","subitems":[{"type":"root"},{"type":"point"}]}]})", false, 0},
+        {R"({"type":"machine","subitems":[{"type":"root","subitems":[{"type":"point","id":3}]}]})", false, 0},
+        {R"({"type":"root","subitems":[{"type":"point","subitems":[{"type":"root"}]}]})", true, 1},
+        // Siblings after deep subtrees keep their places.
+        {R"({"type":"root","subitems":[{"subitems":[{"subitems":[{"type":"point","id":1}]},{"type":"point","id":2}]},
+            {"type":"point","id":3},{"subitems":[{"subitems":[{"type":"point","id":4}]}]}]})", true, 4},
+    };
+    for (const Case& c : cases) {
+        VexelProjectDescription d;
+        EXPECT_EQ(VexelProjectReader(d).Read(parse(c.text)), c.accepted) << c.text;
+        if (!c.accepted) continue;
+        ASSERT_EQ(d.items.size(), c.points) << c.text;
+        std::vector<int32_t> pointIds;
+        std::function<void(const VexelNodeDescription&)> walk = [&](const VexelNodeDescription& node) {
+            if (node.isPoint) pointIds.push_back(node.id);
+            for (const VexelNodeDescription& child : node.children) walk(child);
+        };
+        walk(d.root);
+        ASSERT_EQ(pointIds.size(), c.points) << c.text;
+        for (size_t i = 0; i < pointIds.size(); ++i) EXPECT_EQ(uint32_t(pointIds[i]), d.items[i].id) << c.text;
+    }
 }
 
 } // namespace

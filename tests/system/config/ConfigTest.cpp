@@ -81,7 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "[S]\r\nk=3\r\nj=2\r\nl=4\r\n[T]\r\nx=1\r\n"},
         ParseCase{"NamesAreCaseSensitive", "[S]\nk=1\n[s]\nK=2", "[S]\r\nk=1\r\n[s]\r\nK=2\r\n"},
         ParseCase{"HeaderAloneIsNoSection", "[S]\n[T]\nk=1", "[T]\r\nk=1\r\n"},
-        ParseCase{"Utf8MarkBeforeFirstHeader", "\xEF\xBB\xBF[S]\nk=v", "[S]\r\nk=v\r\n"}),
+        ParseCase{"Utf8MarkBeforeFirstHeader", "\xEF\xBB\xBF[S]\nk=v", "[S]\r\nk=v\r\n"},
+        ParseCase{"CarriageReturnInALineIsABlank", "[S\rT]\na\rb=1\na b=2\nk=x\ry\r\r\n",
+                  "[S T]\r\na b=2\r\nk=x y\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigFile, EveryEncodingReadsTheSameAndIsWrittenBackAsUtf16) {
