@@ -1,6 +1,8 @@
 #include "core/log/Logger.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -282,8 +284,43 @@ TEST_F(LoggerTest, FailedOpenIsReportedAndRetriedAfterAnHour) {
     EXPECT_FALSE(std::filesystem::exists(path));
     clock.ticks += Logger::kRetryPauseMs + 1;
     log.Log(0, "kept");
-    EXPECT_EQ(ReadFile(path), Line("kept"));
+    EXPECT_EQ(ReadFile(path),
+              Line("4 log lines lost (Error while opening log file " + path + ": 20, Not a directory)") + Line("kept"));
     EXPECT_EQ(AppLogText(), report + report);
+}
+
+// A full disk (here the file size limit): the failed line leaves no torn
+// rest, later lines are counted, and a few seconds on the log writes again,
+// first saying what it lost and why.
+TEST_F(LoggerTest, FailedWriteIsRetriedAndSaysHowManyLinesWereLost) {
+    Logger log;
+    log.Open(dir.File("d.log"), 100, 1);
+    const std::string path = dir.File("d_(1).log");
+    log.Log(0, "a");
+    ASSERT_EQ(ReadFile(path), Line("a"));
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = Line("a").size() + 5;  // room for part of the next line only
+    auto* const previous = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+    log.Log(0, "b: a line longer than the room");
+    log.Log(0, "c");
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, previous);
+    EXPECT_EQ(ReadFile(path), Line("a"));
+    EXPECT_EQ(log.ErrorText(), kStamp + ("Error while writing to log file " + path + ": 27, File too large\n"));
+    clock.ticks += Logger::kWriteRetryPauseMs;  // space is back, the pause still runs
+    log.Log(0, "d");
+    EXPECT_EQ(ReadFile(path), Line("a"));
+    clock.ticks += 1;
+    log.Log(0, "e");
+    log.Log(0, "f");
+    EXPECT_EQ(ReadFile(path), Line("a") +
+                                  Line("3 log lines lost (Error while writing to log file " + path +
+                                       ": 27, File too large)") +
+                                  Line("e") + Line("f"));
+    EXPECT_EQ(log.LineCount(), 4);
 }
 
 TEST_F(LoggerTest, RetryPauseSurvivesTickWrapAround) {
