@@ -408,12 +408,12 @@ void Logger::Report(bool opening, int err) {
                                       currentPath_.c_str(), err, system_error_text(err).c_str());
     errorText_ = stamp + reason + "\n";
     if (lostLines_ == 0) lostReason_ = reason;
+    // A failed open is reported at each attempt (an hour apart); a failed
+    // write, which the next line tries again, once for the lines it loses.
+    const bool report = opening || lostLines_ == 0;
     reported_ = true;
     writeFailed_ = !opening;
-    // A full disk frees up: the next attempt comes after the short pause,
-    // counted from the failure.
-    if (!opening) lastOpenTick_ = log_clock().TickCount();
-    if (this != &app_log()) app_log().Write(errorText_);
+    if (report && this != &app_log()) app_log().Write(errorText_);
     Close();
 }
 
@@ -431,8 +431,8 @@ void Logger::Flush() {
     if (pending_.back() != '\n') pending_ += '\n';
     if (!file_) {
         const uint32_t since = log_clock().TickCount() - lastOpenTick_;  // wraps correctly
-        const uint32_t pause = writeFailed_ ? kWriteRetryPauseMs : kRetryPauseMs;
-        if (!closeAfterWrite_ && openAttempted_ && since <= pause) {
+        // After a failed write the next line tries again: a full disk frees up.
+        if (!closeAfterWrite_ && openAttempted_ && !writeFailed_ && since <= kRetryPauseMs) {
             Lose();
             Forward();
             return;  // dropped during the pause

@@ -2,8 +2,8 @@
 // A rotating text log: numbered files "<base>_(<n>)<ext>", a time stamp in front
 // of every line, a level on every message against a threshold, UTF-8 text with
 // CR LF line ends, a flush after every line, and a pause of one hour before a
-// file that failed to open is tried again (a few seconds after a failed
-// write: a full disk frees up). Lines that could not be written are counted,
+// file that failed to open is tried again (after a failed write the next line
+// tries again: a full disk frees up). Lines that could not be written are counted,
 // and the next line written is preceded by one saying how many were lost and
 // why. One global instance is the
 // application log (app_log()); further instances keep the separate logs.
@@ -29,8 +29,6 @@ public:
     static constexpr size_t kMaxFormatted = 4095;
     // Pause after an attempt to open a file before the next attempt.
     static constexpr uint32_t kRetryPauseMs = 3'600'000;
-    // Pause after a failed write (the file is closed) before the next attempt.
-    static constexpr uint32_t kWriteRetryPauseMs = 5'000;
 
     Logger();
     ~Logger();
@@ -143,7 +141,7 @@ private:
     int openErrno_ = 0;
     int writeErrno_ = 0;
     bool reported_ = false;
-    // Whether the file was closed by a failed write (the shorter pause).
+    // Whether the file was closed by a failed write (no pause then).
     bool writeFailed_ = false;
     // Lines not written since the last line that was, and why the first went.
     uint64_t lostLines_ = 0;

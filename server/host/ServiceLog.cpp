@@ -67,7 +67,6 @@ void LogFileWriter::ReopenLocked() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (path_.empty()) return;
-    lastOpenTick_ = plat::tick_count();
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0640);
 }
 
@@ -84,11 +83,7 @@ void LogFileWriter::Write(std::string_view text) {
     std::lock_guard lock(mutex_);
     if (path_.empty()) return;
     if (fd_ < 0) {
-        if (uint32_t(plat::tick_count() - lastOpenTick_) <= Logger::kWriteRetryPauseMs) {
-            ++lost_;
-            return;
-        }
-        ReopenLocked();
+        ReopenLocked();  // each line tries again: a full disk frees up
         if (fd_ < 0) {
             const int error = errno;
             Lose(format("Error while opening log file %s: %d, %s", path_.c_str(), error, std::strerror(error)));

@@ -35,8 +35,8 @@ public:
     // Appends text and CR LF in one write; at the limit or beyond, the file
     // becomes the backup (a backup that is a folder is left alone) and a new
     // one is started. A line that cannot be written (a full disk, no file:
-    // the open is tried again a few seconds on) is counted, and the next line
-    // written is preceded by one saying how many were lost and why.
+    // each line tries the open again) is counted, and the next line written
+    // is preceded by one saying how many were lost and why.
     void Write(std::string_view text);
     bool IsOpen() const;
     const std::string& Path() const { return path_; }
@@ -50,7 +50,6 @@ private:
     std::string path_;
     int fd_ = -1;
     uint64_t rotateBytes_;
-    uint32_t lastOpenTick_ = 0;
     uint64_t lost_ = 0;
     std::string lostReason_;
 };

@@ -290,8 +290,8 @@ TEST_F(LoggerTest, FailedOpenIsReportedAndRetriedAfterAnHour) {
 }
 
 // A full disk (here the file size limit): the failed line leaves no torn
-// rest, later lines are counted, and a few seconds on the log writes again,
-// first saying what it lost and why.
+// rest, later lines are counted, and once there is room the next line is
+// written, after one saying what the log lost and why.
 TEST_F(LoggerTest, FailedWriteIsRetriedAndSaysHowManyLinesWereLost) {
     Logger log;
     log.Open(dir.File("d.log"), 100, 1);
@@ -310,17 +310,18 @@ TEST_F(LoggerTest, FailedWriteIsRetriedAndSaysHowManyLinesWereLost) {
     ::signal(SIGXFSZ, previous);
     EXPECT_EQ(ReadFile(path), Line("a"));
     EXPECT_EQ(log.ErrorText(), kStamp + ("Error while writing to log file " + path + ": 27, File too large\n"));
-    clock.ticks += Logger::kWriteRetryPauseMs;  // space is back, the pause still runs
     log.Log(0, "d");
-    EXPECT_EQ(ReadFile(path), Line("a"));
-    clock.ticks += 1;
     log.Log(0, "e");
-    log.Log(0, "f");
     EXPECT_EQ(ReadFile(path), Line("a") +
-                                  Line("3 log lines lost (Error while writing to log file " + path +
+                                  Line("2 log lines lost (Error while writing to log file " + path +
                                        ": 27, File too large)") +
-                                  Line("e") + Line("f"));
+                                  Line("d") + Line("e"));
     EXPECT_EQ(log.LineCount(), 4);
+    // The application log lost its one report of those lines the same way.
+    k2200::app_log().Log(0, "x");
+    EXPECT_EQ(AppLogText(), Line("1 log lines lost (Error while writing to log file " + dir.File("main/app_(1).log") +
+                                 ": 27, File too large)") +
+                                Line("x"));
 }
 
 TEST_F(LoggerTest, RetryPauseSurvivesTickWrapAround) {
