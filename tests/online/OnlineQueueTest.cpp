@@ -1,8 +1,6 @@
 #include "online/queue/OnlineQueue.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +13,7 @@
 #include "system/log/LogThrottle.h"
 #include "system/threads/WorkerThread.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 namespace onlinetest {
@@ -190,15 +189,10 @@ TEST_F(OnlineQueueTest, FailedWritesQueueNoEmptyPacketsAndAreLoggedAFewAtATime) 
     cfg().memoryPackets = 0;
     OnlineQueue q(false, QueueDir());
     q.Push(Reading(1, 0, 40));
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit none = old;
-    none.rlim_cur = 0;
-    auto* const previous = ::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    testsupport::FileSizeLimit full(0);
+    ASSERT_TRUE(full.Ok());
     for (uint32_t i = 1; i <= 12; ++i) q.Push(Reading(1, i, 40));
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::signal(SIGXFSZ, previous);
+    full.Lift();
     EXPECT_EQ(Files(), std::vector<std::string>{"file.packet.0"});
     EXPECT_EQ(q.GetSize(), 40u);
     EXPECT_TRUE(q.LogState());

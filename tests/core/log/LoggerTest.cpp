@@ -1,8 +1,6 @@
 #include "core/log/Logger.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +14,7 @@
 
 #include "core/log/LogClock.h"
 #include "core/log/LogLineSink.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 using k2200::Logger;
@@ -298,16 +297,11 @@ TEST_F(LoggerTest, FailedWriteIsRetriedAndSaysHowManyLinesWereLost) {
     const std::string path = dir.File("d_(1).log");
     log.Log(0, "a");
     ASSERT_EQ(ReadFile(path), Line("a"));
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit low = old;
-    low.rlim_cur = Line("a").size() + 5;  // room for part of the next line only
-    auto* const previous = ::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+    testsupport::FileSizeLimit limit(Line("a").size() + 5);  // room for part of the next line only
+    ASSERT_TRUE(limit.Ok());
     log.Log(0, "b: a line longer than the room");
     log.Log(0, "c");
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::signal(SIGXFSZ, previous);
+    limit.Lift();
     EXPECT_EQ(ReadFile(path), Line("a"));
     EXPECT_EQ(log.ErrorText(), kStamp + ("Error while writing to log file " + path + ": 27, File too large\n"));
     log.Log(0, "d");

@@ -1,8 +1,6 @@
 #include "server/host/ServiceLog.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +8,7 @@
 #include <regex>
 
 #include "opcua/UaServer.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 using namespace k2200::service;
@@ -100,16 +99,11 @@ TEST(ServiceLogWriter, LinesLostToAFullDiskAreCountedAndNamed) {
     LogFileWriter writer;
     writer.Open(path, false);
     writer.Write("first");
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit low = old;
-    low.rlim_cur = 7 + 3;  // "first" and CR LF, then room for part of a line
-    auto* const previous = ::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+    testsupport::FileSizeLimit limit(7 + 3);  // "first" and CR LF, then room for part of a line
+    ASSERT_TRUE(limit.Ok());
     writer.Write("second, longer than the room");
     writer.Write("third");
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::signal(SIGXFSZ, previous);
+    limit.Lift();
     EXPECT_EQ(testsupport::ReadFile(path), "first\r\n");
     writer.Write("fourth");
     writer.Write("fifth");
