@@ -34,7 +34,7 @@ void OnlineQueueFailureLog::Failed(const std::string& line) {
 }
 
 void OnlineQueueFailureLog::Stored() {
-    if (failing_.load(std::memory_order_relaxed) && failing_.exchange(false)) app_log().Log(0, "OnlineQueue: storing again");
+    if (failing_.load(std::memory_order_relaxed) && failing_.exchange(false)) app_log().Log(0, "OnlineQueue: storing again after failures");
 }
 
 void OnlineQueuePacket::LogFailure(const std::string& line) {
