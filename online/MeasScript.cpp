@@ -227,6 +227,7 @@ void MeasScript::SetMeasItem(uint32_t index, const k2200_item& item) {
     if (index < Meases.size()) Meases[index].Item = item;
 }
 
+// no program calls this: the engine applies each card's settings to its own card
 MeasPlaceSettings& MeasScript::GetCardSettingsChain(MeasPlaceSettings& out) const {
     out = MeasPlaceSettings();
     if (Cards.empty()) return out;

@@ -79,6 +79,7 @@ void OnlineEngineMeasurement::SetProcessorFactory(std::shared_ptr<SignalAnalysis
     engine_->SetProcessorFactory(std::move(factory));
 }
 
+// no program calls this: the program keeps the data folder and its own store; tests give theirs
 void OnlineEngineMeasurement::SetSettingsFolder(std::string folder, SettingsStore* store) {
     settingsFolder_ = std::move(folder);
     store_ = store;

@@ -144,10 +144,10 @@ void OnlineInterface::StopServerRetries() {
 template <typename Call>
 void OnlineInterface::ForIds(const Ids& ids, Call call) {
     for (const uint32_t id : ids) {
-        const auto it = cellsById_.find(id);
-        if (it == cellsById_.end()) continue;
+        OnlineCell* cell = FindCell(id);
+        if (!cell) continue;
         try {
-            call(*it->second);
+            call(*cell);
         } catch (const std::exception& e) {
             app_log().Logf(0, "OnlineInterface: cell %u: %s", id, e.what());
         }

@@ -145,6 +145,11 @@ void LogError(int code, std::string_view text) {
     app_log().Logf(0, "%s: %d (%s)", what.c_str(), code, system_error_text(code).c_str());
 }
 
+std::string LostLogLinesText(uint64_t count, std::string_view reason) {
+    const std::string why(reason);
+    return format("%llu log lines lost (%s)", static_cast<unsigned long long>(count), why.c_str());
+}
+
 Logger::Logger() = default;
 Logger::~Logger() = default;
 
@@ -191,6 +196,9 @@ void Logger::Open(const std::string& path, int32_t maxLines, int32_t maxFiles, b
         }
     }
     openAttempted_ = false;
+    writeFailed_ = false;
+    lostLines_ = 0;
+    lostReason_.clear();
 
     folder_ = directory_of(path);
     if (!folder_.empty()) {
@@ -249,6 +257,7 @@ void Logger::SetCloseAfterWrite() {
 void Logger::CloseFile() {
     Close();
     openAttempted_ = false;
+    writeFailed_ = false;
 }
 
 void Logger::Log(int32_t level, std::string_view text) {
@@ -349,6 +358,9 @@ bool Logger::OpenCurrent(const char* mode) {
         file_.reset(currentPath_.empty() ? nullptr : std::fopen(currentPath_.c_str(), mode));
     }
     openErrno_ = file_ ? 0 : (currentPath_.empty() ? ENOENT : errno);
+    // Every line is flushed anyway; unbuffered, a failed write leaves no rest
+    // that closing the file would write later.
+    if (file_) std::setvbuf(file_.get(), nullptr, _IONBF, 0);
     lastOpenTick_ = log_clock().TickCount();
     openAttempted_ = true;
     return file_ != nullptr;
@@ -391,12 +403,27 @@ void Logger::RotateIfFull() {
 void Logger::Report(bool opening, int err) {
     std::string stamp;
     FormatLogTimestamp(stamp, noMilliseconds_);
-    errorText_ = stamp + format(opening ? "Error while opening log file %s: %d, %s\n"
-                                        : "Error while writing to log file %s: %d, %s\n",
-                                currentPath_.c_str(), err, system_error_text(err).c_str());
+    const std::string reason = format(opening ? "Error while opening log file %s: %d, %s"
+                                              : "Error while writing to log file %s: %d, %s",
+                                      currentPath_.c_str(), err, system_error_text(err).c_str());
+    errorText_ = stamp + reason + "\n";
+    if (lostLines_ == 0) lostReason_ = reason;
+    // A failed open is reported at each attempt (an hour apart); a failed
+    // write, which the next line tries again, once for the lines it loses.
+    const bool report = opening || lostLines_ == 0;
     reported_ = true;
-    if (this != &app_log()) app_log().Write(errorText_);
+    writeFailed_ = !opening;
+    if (report && this != &app_log()) app_log().Write(errorText_);
     Close();
+}
+
+bool Logger::WriteLostLine() {
+    if (lostLines_ == 0) return true;
+    std::string line;
+    FormatLogTimestamp(line, noMilliseconds_);
+    line += LostLogLinesText(lostLines_, lostReason_);
+    line += '\n';
+    return WriteBytes(line);
 }
 
 void Logger::Flush() {
@@ -404,7 +431,9 @@ void Logger::Flush() {
     if (pending_.back() != '\n') pending_ += '\n';
     if (!file_) {
         const uint32_t since = log_clock().TickCount() - lastOpenTick_;  // wraps correctly
-        if (!closeAfterWrite_ && openAttempted_ && since <= kRetryPauseMs) {
+        // After a failed write the next line tries again: a full disk frees up.
+        if (!closeAfterWrite_ && openAttempted_ && !writeFailed_ && since <= kRetryPauseMs) {
+            Lose();
             Forward();
             return;  // dropped during the pause
         }
@@ -412,10 +441,20 @@ void Logger::Flush() {
     }
     if (!file_) {
         Report(true, openErrno_);
-    } else if (WriteBytes(pending_)) {
-        ++lineCount_;
+        Lose();
     } else {
-        Report(false, writeErrno_);
+        struct stat before {};
+        const bool sized = ::fstat(::fileno(file_.get()), &before) == 0;
+        const bool hadLost = lostLines_ > 0;
+        if (WriteLostLine() && WriteBytes(pending_)) {
+            lineCount_ += hadLost ? 2 : 1;
+            lostLines_ = 0;
+        } else {
+            // No torn line stays for the next one to follow.
+            if (sized && S_ISREG(before.st_mode)) (void)::ftruncate(::fileno(file_.get()), before.st_size);
+            Report(false, writeErrno_);
+            Lose();
+        }
     }
     Forward();
     if (closeAfterWrite_) Close();

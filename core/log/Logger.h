@@ -2,7 +2,10 @@
 // A rotating text log: numbered files "<base>_(<n>)<ext>", a time stamp in front
 // of every line, a level on every message against a threshold, UTF-8 text with
 // CR LF line ends, a flush after every line, and a pause of one hour before a
-// file that failed to open is tried again. One global instance is the
+// file that failed to open is tried again (after a failed write the next line
+// tries again: a full disk frees up). Lines that could not be written are counted,
+// and the next line written is preceded by one saying how many were lost and
+// why. One global instance is the
 // application log (app_log()); further instances keep the separate logs.
 //
 // Lock order: a logger's own lock, then the application log's lock (a logger
@@ -106,6 +109,10 @@ private:
     bool WriteBytes(std::string_view text);
     void WriteHeaderIfEmpty();
     void Report(bool opening, int err);
+    // Counts the pending line as lost.
+    void Lose() { ++lostLines_; }
+    // Writes the line about lost lines, if any; false when that write failed.
+    bool WriteLostLine();
     void Forward();
     void Close() { file_.reset(); }
 
@@ -134,7 +141,16 @@ private:
     int openErrno_ = 0;
     int writeErrno_ = 0;
     bool reported_ = false;
+    // Whether the file was closed by a failed write (no pause then).
+    bool writeFailed_ = false;
+    // Lines not written since the last line that was, and why the first went.
+    uint64_t lostLines_ = 0;
+    std::string lostReason_;
 };
+
+// "<count> log lines lost (<reason>)": the line a log writes first once it
+// can write again.
+std::string LostLogLinesText(uint64_t count, std::string_view reason);
 
 // The application log. It is never destroyed, so that destructors of other
 // statics may still log at exit; every line is flushed, so nothing is lost.

@@ -60,7 +60,8 @@ uint64_t ParsePacketNumber(const std::string& name) {
 
 // ---- pool ----
 
-OnlineQueuePacketPool::OnlineQueuePacketPool(bool memory, size_t count, std::string prefix, uint32_t capacity)
+OnlineQueuePacketPool::OnlineQueuePacketPool(bool memory, size_t count, std::string prefix, uint32_t capacity,
+                                             OnlineQueueFailureLog* failures)
     : prefix_(std::move(prefix)), capacity_(capacity) {
     packets_.reserve(count);
     for (size_t i = 0; i < count; ++i) {
@@ -68,6 +69,7 @@ OnlineQueuePacketPool::OnlineQueuePacketPool(bool memory, size_t count, std::str
             packets_.push_back(std::make_unique<OnlineQueuePacketMem>());
         else
             packets_.push_back(std::make_unique<OnlineQueuePacketFile>());
+        packets_.back()->SetFailureLog(failures);
     }
     free_.reserve(count);
     for (const auto& packet : packets_) free_.push_back(packet.get());
@@ -92,29 +94,48 @@ OnlineQueuePacket* OnlineQueuePacketPool::Take() {
         free_.pop_back();
     }
     packet->SetName(prefix_ + std::to_string(next_++));
-    if (!packet->Open(capacity_)) return nullptr;  // stays out: LogState reports it
+    if (!packet->Open(capacity_)) {
+        // Kept out, every failed open would shrink the queue for good.
+        Free(packet);
+        return nullptr;
+    }
     return packet;
 }
 
-OnlineQueuePacket* OnlineQueuePacketPool::Adopt(const std::string& path) {
+OnlineQueuePacket* OnlineQueuePacketPool::Adopt(const std::string& path, std::string& why) {
     const uint64_t number = ParsePacketNumber(fs::path(path).filename().string());
-    if (number == kNoNumber) return nullptr;
+    if (number == kNoNumber) {
+        why = "no packet number";
+        return nullptr;
+    }
     std::error_code ec;
     const uint64_t size = fs::file_size(path, ec);
-    if (ec || size == 0) return nullptr;
+    if (ec || size == 0) {
+        why = ec ? ec.message() : "empty";
+        return nullptr;
+    }
     const uint64_t whole = whole_blocks_length(path, size);
     // A packet counts its bytes in 32 bits; a larger file is no packet of ours.
-    if (whole == 0 || whole > std::numeric_limits<uint32_t>::max()) return nullptr;
+    if (whole == 0 || whole > std::numeric_limits<uint32_t>::max()) {
+        why = whole == 0 ? "no whole reading" : "too large for a packet";
+        return nullptr;
+    }
     if (whole < size) {
         fs::resize_file(path, whole, ec);
-        if (ec) return nullptr;
+        if (ec) {
+            why = "cannot cut after its last whole reading: " + ec.message();
+            return nullptr;
+        }
         app_log().Logf(0, "OnlineQueue: %s cut after its last whole reading (%llu of %llu bytes)", path.c_str(),
                        static_cast<unsigned long long>(whole), static_cast<unsigned long long>(size));
     }
     OnlineQueuePacket* packet = nullptr;
     {
         std::lock_guard guard(lock_);
-        if (free_.empty()) return nullptr;
+        if (free_.empty()) {
+            why = "no free packet";
+            return nullptr;
+        }
         packet = free_.back();
         free_.pop_back();
     }
@@ -150,7 +171,7 @@ OnlineQueue::OnlineQueue(bool dataLogger, const std::string& directory)
     const EngineBuildPolicy* policy = engine_build_policy();
     const bool memoryPackets = !policy || policy->queueMemoryPackets;
     const size_t memCount = dataLogger_ || cfg.filesOnly || !memoryPackets ? 0 : cfg.MemoryPacketCount();
-    memPool_ = std::make_unique<OnlineQueuePacketPool>(true, memCount, "mem.packet.", packetCapacity_);
+    memPool_ = std::make_unique<OnlineQueuePacketPool>(true, memCount, "mem.packet.", packetCapacity_, &failures_);
     AdoptLeftFiles();
     const uint64_t intervalMs = static_cast<uint64_t>(cfg.reportingIntervalSec) * 1000;
     reportingIntervalMs_ = static_cast<uint32_t>(std::min<uint64_t>(intervalMs, std::numeric_limits<uint32_t>::max()));
@@ -174,10 +195,12 @@ void OnlineQueue::AdoptLeftFiles() {
         return ParsePacketNumber(a.filename().string()) < ParsePacketNumber(b.filename().string());
     });
     filePool_ = std::make_unique<OnlineQueuePacketPool>(false, std::max<size_t>(cfg.FilePacketCount(), entries.size()),
-                                                        path_join(directory_, "file.packet."), packetCapacity_);
+                                                        path_join(directory_, "file.packet."), packetCapacity_,
+                                                        &failures_);
     for (const fs::path& entry : entries) {
         OnlineQueuePacket* packet = nullptr;
-        if (fs::is_regular_file(fs::symlink_status(entry, ec))) packet = filePool_->Adopt(entry.string());
+        std::string why = "not a file";
+        if (fs::is_regular_file(fs::symlink_status(entry, ec))) packet = filePool_->Adopt(entry.string(), why);
         if (packet) {
             fifo_.push_back(packet);
             continue;
@@ -186,6 +209,8 @@ void OnlineQueue::AdoptLeftFiles() {
         fs::remove_all(entry, ec);
         if (ec)
             app_log().Logf(0, "OnlineQueue: cannot delete %s (%s)", entry.string().c_str(), ec.message().c_str());
+        else
+            app_log().Logf(0, "OnlineQueue: %s deleted, no packet (%s)", entry.string().c_str(), why.c_str());
     }
 }
 
@@ -232,12 +257,13 @@ void OnlineQueue::Push(const std::vector<uint8_t>& block) {
             LogStateLocked();
             continue;
         }
-        if (written == 0) {
-            // A fresh packet that takes nothing (capacity 0) would be queued empty forever.
+        // A failed write (a full disk) or a fresh packet that takes nothing
+        // (capacity 0): an empty packet is no packet, it goes back free so
+        // that the next reading tries again; one that holds readings is sent.
+        if (actual_->Size() == 0)
             ReleasePacket(actual_);
-        } else {
-            fifo_.push_back(actual_);  // what it holds is still sent
-        }
+        else
+            fifo_.push_back(actual_);
         actual_ = nullptr;
         break;
     }
@@ -262,13 +288,37 @@ void OnlineQueue::ReleasePacket(OnlineQueuePacket* packet) {
     (packet->IsMemory() ? memPool_ : filePool_)->Free(packet);
 }
 
+void OnlineQueue::DropGone(OnlineQueuePacket* packet) {
+    // Deleted or cut from outside: it can never be sent, and holding it would
+    // stop every packet after it.
+    app_log().Logf(0, "OnlineQueue: %s was deleted or cut from outside, %llu bytes lost", packet->Name().c_str(),
+                   static_cast<unsigned long long>(packet->Size()));
+    lost_ = true;
+    ReleasePacket(packet);
+}
+
+void OnlineQueue::DropGoneFromFifo() {
+    for (auto it = fifo_.begin(); it != fifo_.end();) {
+        if ((*it)->Gone()) {
+            DropGone(*it);
+            it = fifo_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void OnlineQueue::Pop(std::vector<uint8_t>& out, bool& noActual, bool& lost) {
     out.clear();
     std::lock_guard send(sendLock_);
     OnlineQueuePacket* packet = nullptr;
     {
         std::lock_guard guard(lock_);
-        if (!sending_) {
+        if (sending_ && sending_->Gone()) {
+            DropGone(sending_);
+            sending_ = nullptr;
+        }
+        while (!sending_) {
             if (!fifo_.empty()) {
                 sending_ = fifo_.front();
                 fifo_.pop_front();
@@ -279,6 +329,12 @@ void OnlineQueue::Pop(std::vector<uint8_t>& out, bool& noActual, bool& lost) {
                 actual_ = nullptr;
                 app_log().Logf(1, "OnlineQueue: pop actual %s %llu bytes", sending_->Name().c_str(),
                                static_cast<unsigned long long>(sending_->Size()));
+            } else {
+                break;
+            }
+            if (sending_->Gone()) {
+                DropGone(sending_);
+                sending_ = nullptr;
             }
         }
         noActual = actual_ == nullptr;
@@ -309,6 +365,7 @@ void OnlineQueue::Return() {
 
 uint64_t OnlineQueue::GetSize() {
     std::lock_guard guard(lock_);
+    DropGoneFromFifo();
     uint64_t size = actual_ ? actual_->Size() : 0;
     for (const OnlineQueuePacket* packet : fifo_) size += packet->Size();
     return size;

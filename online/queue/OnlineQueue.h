@@ -29,16 +29,19 @@ uint64_t ParsePacketNumber(const std::string& name);
 // first-out.
 class OnlineQueuePacketPool {
 public:
-    OnlineQueuePacketPool(bool memory, size_t count, std::string prefix, uint32_t capacity);
+    // Failures of the packets' opens and writes go to failures when given.
+    OnlineQueuePacketPool(bool memory, size_t count, std::string prefix, uint32_t capacity,
+                          OnlineQueueFailureLog* failures = nullptr);
 
     // A free packet named prefix + the next sequence number, opened; none
-    // when all are in use or the open failed (that packet then stays out).
+    // when all are in use or the open failed (that packet is free again: a
+    // full disk frees up).
     OnlineQueuePacket* Take();
     // Takes up a packet file left by an earlier run: renamed to the next
     // sequence number, cut after its last whole block. None for a name
     // without a number, an empty file or one without a whole block, or no
-    // free packet.
-    OnlineQueuePacket* Adopt(const std::string& path);
+    // free packet; why then says which.
+    OnlineQueuePacket* Adopt(const std::string& path, std::string& why);
     void Free(OnlineQueuePacket* packet);
 
     size_t Count() const { return packets_.size(); }
@@ -71,6 +74,7 @@ public:
     // The packet given by Pop was confirmed: it is released.
     void Return();
     // Bytes waiting in the FIFO and the packet being filled (not the one sent).
+    // Packets whose files were deleted from outside are dropped first.
     uint64_t GetSize();
 
     const std::string& Directory() const { return directory_; }
@@ -83,6 +87,8 @@ private:
     OnlineQueuePacket* NewPacket(size_t length);
     void MemoryLost(uint64_t bytes);
     void ReleasePacket(OnlineQueuePacket* packet);
+    void DropGone(OnlineQueuePacket* packet);
+    void DropGoneFromFifo();
     void AdoptLeftFiles();
     void ReportingLoop();
     bool LogStateLocked();
@@ -90,6 +96,7 @@ private:
     std::string directory_;
     bool dataLogger_;
     uint32_t packetCapacity_;
+    OnlineQueueFailureLog failures_;
     std::mutex lock_;
     std::mutex sendLock_;
     std::unique_ptr<OnlineQueuePacketPool> memPool_;

@@ -159,6 +159,7 @@ void OnlineQueueCfg::LoadOnlineCfg(const std::string& path) {
     read_regulator(file, "Regulator", defaults);
 }
 
+// no program calls this: the engine reads online.cfg whole; the section-only form stays beside it
 void OnlineQueueCfg::LoadRegulatorDefaults(const std::string& path) {
     const Tools::Config file(path);
     read_regulator(file, "Regulator", defaults);
@@ -213,6 +214,7 @@ bool OnlineQueueCfg::SaveOnlineCfg(const std::string& path) const {
     return file.Save();
 }
 
+// no program calls this: the engine writes online.cfg whole; the section-only form stays beside it
 bool OnlineQueueCfg::SaveRegulatorDefaults(const std::string& path) const {
     Tools::Config file(path);
     write_regulator(file, defaults);

@@ -1,5 +1,7 @@
 #include "online/queue/OnlineQueuePacket.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,20 +10,39 @@
 #include <system_error>
 
 #include "core/log/Logger.h"
+#include "core/text/Format.h"
+#include "platform/Time.h"
 
 namespace k2200 {
 
 namespace {
 
-// Logs "<what> (<failure text>)", or only what when the failure has no text.
-void log_packet_failure(const char* what, const char* failure) {
-    if (failure && *failure)
-        app_log().Logf(0, "%s (%s)", what, failure);
-    else
-        app_log().Log(0, what);
+// "<what> (<failure text>)", or only what when the failure has no text.
+std::string packet_failure(const char* what, const char* failure) {
+    std::string line(what);
+    if (failure && *failure) line = line + " (" + failure + ")";
+    return line;
 }
 
 } // namespace
+
+void OnlineQueueFailureLog::Failed(const std::string& line) {
+    failing_ = true;
+    const utils::LogThrottle::Decision decision = throttle_.Take(plat::tick_count());
+    if (decision.suppressed) app_log().Logf(0, "OnlineQueue: %u more failures not logged", decision.suppressed);
+    if (decision.log) app_log().Log(0, line);
+}
+
+void OnlineQueueFailureLog::Stored() {
+    if (failing_.load(std::memory_order_relaxed) && failing_.exchange(false)) app_log().Log(0, "OnlineQueue: storing again after failures");
+}
+
+void OnlineQueuePacket::LogFailure(const std::string& line) {
+    if (failureLog_)
+        failureLog_->Failed(line);
+    else
+        app_log().Log(0, line);
+}
 
 // ---- memory ----
 
@@ -35,7 +56,7 @@ bool OnlineQueuePacketMem::Open(uint32_t capacity) {
     } catch (const std::exception& e) {
         char what[512];
         std::snprintf(what, sizeof what, "OnlineQueue: %s error - could not open %u bytes", name_.c_str(), capacity);
-        log_packet_failure(what, e.what());
+        LogFailure(packet_failure(what, e.what()));
         return false;
     }
     app_log().Logf(1, "OnlineQueue: %s opened", name_.c_str());
@@ -50,9 +71,10 @@ int32_t OnlineQueuePacketMem::Write(const std::vector<uint8_t>& bytes) {
         char what[512];
         std::snprintf(what, sizeof what, "OnlineQueue: %s error - could not write %u bytes", name_.c_str(),
                       static_cast<unsigned>(bytes.size()));
-        log_packet_failure(what, e.what());
+        LogFailure(packet_failure(what, e.what()));
         return -1;
     }
+    NoteStored();
     return static_cast<int32_t>(bytes.size());
 }
 
@@ -63,7 +85,7 @@ bool OnlineQueuePacketMem::Read(std::vector<uint8_t>& out) {
         out.clear();
         char what[512];
         std::snprintf(what, sizeof what, "OnlineQueue: %s error - could not read %u bytes", name_.c_str(), Size());
-        log_packet_failure(what, e.what());
+        app_log().Log(0, packet_failure(what, e.what()));
         return false;
     }
     return true;
@@ -76,8 +98,7 @@ bool OnlineQueuePacketFile::Open(uint32_t capacity) {
     size_ = 0;
     if (!file_.Open(name_, WinFile::kRead | WinFile::kWrite, WinFile::kShareRead, WinFile::kCreateAlways)) {
         const int error = file_.LastError();
-        app_log().Logf(0, "OnlineQueue: %s error - could not open (%d %s)", name_.c_str(), error,
-                       std::strerror(error));
+        LogFailure(format("OnlineQueue: %s error - could not open (%d %s)", name_.c_str(), error, std::strerror(error)));
         return false;
     }
     app_log().Logf(1, "OnlineQueue: %s opened", name_.c_str());
@@ -96,11 +117,12 @@ int32_t OnlineQueuePacketFile::Write(const std::vector<uint8_t>& bytes) {
                       after <= std::numeric_limits<uint32_t>::max();
     if (fits && file_.IsOpen() && file_.Write(bytes.data(), bytes.size())) {
         size_ = static_cast<uint32_t>(after);
+        NoteStored();
         return static_cast<int32_t>(bytes.size());
     }
     const int error = !fits ? EFBIG : !file_.IsOpen() ? EBADF : file_.LastError() ? file_.LastError() : EIO;
-    app_log().Logf(0, "OnlineQueue: %s error - could not write %u bytes (%d %s)", name_.c_str(),
-                   static_cast<unsigned>(bytes.size()), error, std::strerror(error));
+    LogFailure(format("OnlineQueue: %s error - could not write %u bytes (%d %s)", name_.c_str(),
+                      static_cast<unsigned>(bytes.size()), error, std::strerror(error)));
     // A partly written string would shift every later one: the file goes back
     // to the last whole string.
     if (file_.IsOpen()) file_.Truncate(size_);
@@ -150,10 +172,18 @@ void OnlineQueuePacketFile::Discard() {
     if (std::remove(name_.c_str()) == 0) {
         app_log().Logf(1, "OnlineQueue: %s deleted", name_.c_str());
     } else {
+        // A file already gone is what was wanted: routine detail then.
         const int error = errno;
-        app_log().Logf(0, "OnlineQueue: %s error - could not delete file (%d %s)", name_.c_str(), error,
-                       std::strerror(error));
+        app_log().Logf(error == ENOENT ? 1 : 0, "OnlineQueue: %s error - could not delete file (%d %s)",
+                       name_.c_str(), error, std::strerror(error));
     }
+}
+
+bool OnlineQueuePacketFile::Gone() const {
+    if (file_.IsOpen() || size_ == 0) return false;  // an open file reads even when deleted
+    struct stat st {};
+    if (::stat(name_.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
+    return !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) < size_;
 }
 
 } // namespace k2200

@@ -3,13 +3,28 @@
 // held in memory or in one file of the queue folder. A packet only stores,
 // counts and returns bytes; the records in it are the queue's business.
 // Packets have no lock: the queue uses each one from one thread at a time.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "settings/support/WinFile.h"
+#include "system/log/LogThrottle.h"
 
 namespace k2200 {
+
+// The failed opens and writes of one queue's packets, throttled: a full disk
+// costs a few log lines a minute, not one per reading; the first string
+// stored after failures says so.
+class OnlineQueueFailureLog {
+public:
+    void Failed(const std::string& line);
+    void Stored();
+
+private:
+    utils::LogThrottle throttle_;
+    std::atomic<bool> failing_{false};
+};
 
 class OnlineQueuePacket {
 public:
@@ -32,15 +47,27 @@ public:
     // A memory packet resizes its contents; a file packet only takes the
     // number (an adopted file's length).
     virtual void SetSize(uint32_t size) = 0;
+    // Whether the bytes can never be read: a closed file packet whose file
+    // was deleted or cut from outside.
+    virtual bool Gone() const { return false; }
 
     // A label for a memory packet, the file's full path for a file packet.
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     uint32_t Capacity() const { return capacity_; }
+    // Open and write failures go through the queue's log; without one each
+    // is logged.
+    void SetFailureLog(OnlineQueueFailureLog* log) { failureLog_ = log; }
 
 protected:
+    void LogFailure(const std::string& line);
+    void NoteStored() {
+        if (failureLog_) failureLog_->Stored();
+    }
+
     uint32_t capacity_ = 0;
     std::string name_;
+    OnlineQueueFailureLog* failureLog_ = nullptr;
 };
 
 class OnlineQueuePacketMem : public OnlineQueuePacket {
@@ -74,6 +101,7 @@ public:
     void Discard() override;
     uint32_t Size() const override { return size_; }
     void SetSize(uint32_t size) override { size_ = size; }
+    bool Gone() const override;
 
 private:
     WinFile file_;

@@ -232,8 +232,13 @@ void OnlineServerFn::Execute(const std::vector<uint8_t>*& payload) {
         }
         state_.packet.clear();
         state_.handedOut = false;
-        SetMessageInt(a, F::kAnswerValue, state_.noFurtherData ? 0 : 1);
-        app_log().Logf(1, "OnlineServer (%s): answer %s", port, state_.noFurtherData ? "queue empty" : "queue not empty");
+        // "No more" only when nothing waits: packets queued behind the one
+        // just released count even when no packet is being filled.
+        bool more = !state_.noFurtherData;
+        if (!more)
+            if (auto queue = CurrentOnlineQueue().Get()) more = queue->GetSize() > 0;
+        SetMessageInt(a, F::kAnswerValue, more ? 1 : 0);
+        app_log().Logf(1, "OnlineServer (%s): answer %s", port, more ? "queue not empty" : "queue empty");
         break;
     }
     case CMD_BUTTON: {

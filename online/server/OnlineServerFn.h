@@ -58,7 +58,7 @@ utils::ServiceSlot<OnlineLogSource>& online_log_source();
 struct OnlineServerPacketState {
     std::vector<uint8_t> packet;
     bool handedOut = false;      // packet came from the queue through this port
-    bool noFurtherData = true;   // the queue had nothing more at the last take
+    bool noFurtherData = true;   // no packet was being filled at the last take
     bool dataLost = false;       // the queue lost data before the last take
     // Lines about refused input, across the port's clients: a flood writes a
     // few, then a count a minute.

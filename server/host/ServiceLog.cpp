@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
+#include "core/log/Logger.h"
+#include "core/text/Format.h"
 #include "opcua/UaServer.h"
 #include "platform/Encoding.h"
 #include "platform/Time.h"
@@ -59,16 +63,15 @@ void LogFileWriter::Open(const std::string& path, bool deleteFirst) {
     ReopenLocked();
 }
 
-void LogFileWriter::Reopen() {
-    std::lock_guard lock(mutex_);
-    ReopenLocked();
-}
-
 void LogFileWriter::ReopenLocked() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (path_.empty()) return;
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0640);
+}
+
+void LogFileWriter::Lose(const std::string& reason) {
+    if (lost_++ == 0) lostReason_ = reason;
 }
 
 bool LogFileWriter::IsOpen() const {
@@ -78,10 +81,29 @@ bool LogFileWriter::IsOpen() const {
 
 void LogFileWriter::Write(std::string_view text) {
     std::lock_guard lock(mutex_);
-    if (fd_ < 0) return;
-    std::string line(text);
+    if (path_.empty()) return;
+    if (fd_ < 0) {
+        ReopenLocked();  // each line tries again: a full disk frees up
+        if (fd_ < 0) {
+            const int error = errno;
+            Lose(format("Error while opening log file %s: %d, %s", path_.c_str(), error, std::strerror(error)));
+            return;
+        }
+    }
+    std::string line;
+    if (lost_ > 0) line = FormatLogLine(LostLogLinesText(lost_, lostReason_)) + "\r\n";
+    line += text;
     line += "\r\n";
-    (void)write_all(fd_, line.data(), line.size());
+    struct stat before {};
+    const bool sized = ::fstat(fd_, &before) == 0;
+    if (!write_all(fd_, line.data(), line.size())) {
+        const int error = errno ? errno : EIO;
+        // No torn line stays for the next one to follow.
+        if (sized && S_ISREG(before.st_mode)) (void)::ftruncate(fd_, before.st_size);
+        Lose(format("Error while writing to log file %s: %d, %s", path_.c_str(), error, std::strerror(error)));
+        return;
+    }
+    lost_ = 0;
     struct stat st {};
     if (::fstat(fd_, &st) == 0 && uint64_t(st.st_size) >= rotateBytes_) Rotate();
 }
@@ -151,21 +173,11 @@ void ServiceLog::WriteOpcText(std::string_view message) {
     if (opc_) opc_->Write(FormatLogLine(message));
 }
 
-std::vector<std::string> ServiceLog::GetQueue() const {
-    std::lock_guard lock(queueMutex_);
-    return {queue_.begin(), queue_.end()};
-}
-
 std::vector<std::string> ServiceLog::TakeQueue() {
     std::lock_guard lock(queueMutex_);
     std::vector<std::string> lines(queue_.begin(), queue_.end());
     queue_.clear();
     return lines;
-}
-
-void ServiceLog::ClearQueue() {
-    std::lock_guard lock(queueMutex_);
-    queue_.clear();
 }
 
 void WriteLog(const char* format, ...) {

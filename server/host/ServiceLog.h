@@ -29,13 +29,14 @@ public:
     LogFileWriter(const LogFileWriter&) = delete;
     LogFileWriter& operator=(const LogFileWriter&) = delete;
 
-    // Takes the path; deletes the file first when asked; then Reopen.
+    // Takes the path; deletes the file first when asked; then opens it for
+    // appending (created when missing); no file on failure.
     void Open(const std::string& path, bool deleteFirst);
-    // Opens the path for appending (created when missing); no file on failure.
-    void Reopen();
     // Appends text and CR LF in one write; at the limit or beyond, the file
     // becomes the backup (a backup that is a folder is left alone) and a new
-    // one is started. Nothing while no file is open.
+    // one is started. A line that cannot be written (a full disk, no file:
+    // each line tries the open again) is counted, and the next line written
+    // is preceded by one saying how many were lost and why.
     void Write(std::string_view text);
     bool IsOpen() const;
     const std::string& Path() const { return path_; }
@@ -43,11 +44,14 @@ public:
 private:
     void ReopenLocked();
     void Rotate();
+    void Lose(const std::string& reason);
 
     mutable std::mutex mutex_;
     std::string path_;
     int fd_ = -1;
     uint64_t rotateBytes_;
+    uint64_t lost_ = 0;
+    std::string lostReason_;
 };
 
 // The longest formatted message; a longer one is cut at a character boundary.
@@ -74,8 +78,6 @@ public:
     void WriteText(std::string_view message);
     void WriteOpcText(std::string_view message);
 
-    std::vector<std::string> GetQueue() const;
-    void ClearQueue();
     // The queued lines, emptying the queue in the same step (no line lost between).
     std::vector<std::string> TakeQueue();
 

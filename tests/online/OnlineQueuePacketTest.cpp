@@ -1,14 +1,13 @@
 #include "online/queue/OnlineQueuePacket.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <memory>
 
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 namespace onlinetest {
@@ -189,15 +188,10 @@ TEST_F(OnlineQueuePacketTest, ShortWriteIsCutBackToTheLastWholeString) {
     auto packet = Make(false);
     ASSERT_TRUE(packet->Open(10000));
     ASSERT_EQ(packet->Write(Bytes(100, 1)), 100);
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit low = old;
-    low.rlim_cur = 130;
-    auto* const previous = ::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+    testsupport::FileSizeLimit limit(130);
+    ASSERT_TRUE(limit.Ok());
     const int32_t written = packet->Write(Bytes(50, 2));
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::signal(SIGXFSZ, previous);
+    limit.Lift();
     EXPECT_EQ(written, -1);
     EXPECT_EQ(packet->Size(), 100u);
     EXPECT_TRUE(log_.Contains("OnlineQueue: " + packet->Name() + " error - could not write 50 bytes (27 "));

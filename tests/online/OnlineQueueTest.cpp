@@ -10,8 +10,10 @@
 
 #include "online/queue/OnlineQueueCfg.h"
 #include "platform/ByteOrder.h"
+#include "system/log/LogThrottle.h"
 #include "system/threads/WorkerThread.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 namespace onlinetest {
@@ -180,6 +182,71 @@ TEST_F(OnlineQueueTest, ZeroCapacityNeverQueuesEmptyPackets) {
     EXPECT_TRUE(lost);
 }
 
+// A full disk (the file size limit here): a packet whose first write fails
+// is no packet and goes back free, the failures are logged a few at a time,
+// and the first reading stored again says so.
+TEST_F(OnlineQueueTest, FailedWritesQueueNoEmptyPacketsAndAreLoggedAFewAtATime) {
+    cfg().memoryPackets = 0;
+    OnlineQueue q(false, QueueDir());
+    q.Push(Reading(1, 0, 40));
+    testsupport::FileSizeLimit full(0);
+    ASSERT_TRUE(full.Ok());
+    for (uint32_t i = 1; i <= 12; ++i) q.Push(Reading(1, i, 40));
+    full.Lift();
+    EXPECT_EQ(Files(), std::vector<std::string>{"file.packet.0"});
+    EXPECT_EQ(q.GetSize(), 40u);
+    EXPECT_TRUE(q.LogState());
+    size_t logged = 0;
+    for (const std::string& line : log_.Lines()) logged += line.find("could not write 40 bytes (27 ") != std::string::npos;
+    EXPECT_GE(logged, 1u);
+    EXPECT_LE(logged, size_t(utils::LogThrottle::kDefaultBurst));
+    EXPECT_FALSE(log_.Contains("storing again"));
+
+    q.Push(Reading(1, 13, 40));
+    EXPECT_TRUE(log_.Contains("OnlineQueue: storing again"));
+    const auto readings = Drain(q);
+    ASSERT_EQ(readings.size(), 2u);
+    EXPECT_EQ(readings[0], Reading(1, 0, 40));
+    EXPECT_EQ(readings[1], Reading(1, 13, 40));
+}
+
+// A packet whose file cannot be opened stays free for the next reading.
+TEST_F(OnlineQueueTest, AFailedOpenLeavesThePacketFree) {
+    cfg().memoryPackets = 0;
+    cfg().filePackets = 1;
+    OnlineQueue q(false, QueueDir());
+    fs::create_directories(QueueDir() + "/file.packet.0");  // the first name cannot be a file
+    q.Push(Reading(1, 1, 20));
+    EXPECT_TRUE(log_.Contains("file.packet.0 error - could not open"));
+    EXPECT_TRUE(q.LogState());
+    q.Push(Reading(1, 2, 20));
+    const auto readings = Drain(q);
+    ASSERT_EQ(readings.size(), 1u);
+    EXPECT_EQ(readings[0], Reading(1, 2, 20));
+}
+
+// Packet files deleted or cut from outside are dropped with a line each and
+// reported lost; the packets behind them are sent.
+TEST_F(OnlineQueueTest, PacketFilesGoneFromOutsideAreDroppedAndTheRestSent) {
+    cfg().memoryPackets = 0;
+    OnlineQueue q(false, QueueDir());
+    for (uint32_t i = 0; i < 6; ++i) q.Push(Reading(1, i, 60));  // two a packet, the last one open
+    ASSERT_EQ(Files().size(), 3u);
+    fs::remove(QueueDir() + "/file.packet.0");
+    fs::resize_file(QueueDir() + "/file.packet.1", 100);
+    EXPECT_EQ(q.GetSize(), 120u);  // what is left: the open packet
+    EXPECT_TRUE(log_.Contains("file.packet.0 was deleted or cut from outside, 120 bytes lost"));
+    EXPECT_TRUE(log_.Contains("file.packet.1 was deleted or cut from outside, 120 bytes lost"));
+    std::vector<uint8_t> out;
+    bool noActual = false, lost = false;
+    q.Pop(out, noActual, lost);
+    EXPECT_TRUE(lost);
+    EXPECT_EQ(Split(out), (std::vector<std::vector<uint8_t>>{Reading(1, 4, 60), Reading(1, 5, 60)}));
+    q.Return();
+    EXPECT_FALSE(log_.Contains("could not open for reading"));
+    EXPECT_TRUE(q.LogState());
+}
+
 TEST_F(OnlineQueueTest, FilesSurviveARestartInOrder) {
     cfg().memoryPackets = 0;
     {
@@ -230,6 +297,10 @@ TEST_F(OnlineQueueTest, StartUpAdoptsPacketFilesAndDeletesTheRest) {
     EXPECT_EQ(readings[1], Reading(7, 7, 30));
     EXPECT_EQ(readings[2], Reading(11, 1, 30));
     EXPECT_TRUE(log_.Contains("cut after its last whole reading"));
+    for (const char* deleted : {"junk deleted, no packet (no packet number)", "file.packet.9 deleted, no packet (empty)",
+                                "file.packet.12 deleted, no packet (no whole reading)",
+                                "sub.5 deleted, no packet (not a file)", "link.4 deleted, no packet (not a file)"})
+        EXPECT_TRUE(log_.Contains("OnlineQueue: " + QueueDir() + "/" + deleted)) << deleted;
     // New packets continue after the adopted numbers.
     q.Push(Reading(1, 1, 150));
     EXPECT_EQ(Files(), std::vector<std::string>{"file.packet.3"});

@@ -14,6 +14,7 @@
 
 #include "core/log/LogClock.h"
 #include "core/log/LogLineSink.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 using k2200::Logger;
@@ -282,8 +283,39 @@ TEST_F(LoggerTest, FailedOpenIsReportedAndRetriedAfterAnHour) {
     EXPECT_FALSE(std::filesystem::exists(path));
     clock.ticks += Logger::kRetryPauseMs + 1;
     log.Log(0, "kept");
-    EXPECT_EQ(ReadFile(path), Line("kept"));
+    EXPECT_EQ(ReadFile(path),
+              Line("4 log lines lost (Error while opening log file " + path + ": 20, Not a directory)") + Line("kept"));
     EXPECT_EQ(AppLogText(), report + report);
+}
+
+// A full disk (here the file size limit): the failed line leaves no torn
+// rest, later lines are counted, and once there is room the next line is
+// written, after one saying what the log lost and why.
+TEST_F(LoggerTest, FailedWriteIsRetriedAndSaysHowManyLinesWereLost) {
+    Logger log;
+    log.Open(dir.File("d.log"), 100, 1);
+    const std::string path = dir.File("d_(1).log");
+    log.Log(0, "a");
+    ASSERT_EQ(ReadFile(path), Line("a"));
+    testsupport::FileSizeLimit limit(Line("a").size() + 5);  // room for part of the next line only
+    ASSERT_TRUE(limit.Ok());
+    log.Log(0, "b: a line longer than the room");
+    log.Log(0, "c");
+    limit.Lift();
+    EXPECT_EQ(ReadFile(path), Line("a"));
+    EXPECT_EQ(log.ErrorText(), kStamp + ("Error while writing to log file " + path + ": 27, File too large\n"));
+    log.Log(0, "d");
+    log.Log(0, "e");
+    EXPECT_EQ(ReadFile(path), Line("a") +
+                                  Line("2 log lines lost (Error while writing to log file " + path +
+                                       ": 27, File too large)") +
+                                  Line("d") + Line("e"));
+    EXPECT_EQ(log.LineCount(), 4);
+    // The application log lost its one report of those lines the same way.
+    k2200::app_log().Log(0, "x");
+    EXPECT_EQ(AppLogText(), Line("1 log lines lost (Error while writing to log file " + dir.File("main/app_(1).log") +
+                                 ": 27, File too large)") +
+                                Line("x"));
 }
 
 TEST_F(LoggerTest, RetryPauseSurvivesTickWrapAround) {

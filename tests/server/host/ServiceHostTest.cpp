@@ -12,6 +12,7 @@
 #include "server/host/ServiceLog.h"
 #include "system/process/SystemClock.h"
 #include "tests/server/commands/CommandClient.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/TempDir.h"
 
@@ -137,6 +138,42 @@ TEST(ServiceHost, TheEngineGetsTheUnitsPortsAndTheCommandPortIsASetting) {
     for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))
         if (entry.path().filename().string().rfind(plat::shared_memory_settings().namePrefix, 0) == 0)
             std::filesystem::remove(entry.path());
+    plat::shared_memory_settings().namePrefix.clear();
+}
+
+// The service's log on a full disk (the file size limit): the lines it could
+// not write are counted, and once there is room it says how many and why.
+TEST(ServiceHost, ItsLogSaysWhatAFullDiskLostOnceThereIsRoom) {
+    testsupport::TempDir dir;
+    plat::shared_memory_settings().namePrefix = "svc-full-" + std::to_string(::getpid()) + "-";
+    ASSERT_EQ(WriteDefaults(dir.Path().string()), 0);
+    ServiceHost::Options options;
+    options.root = dir.Path().string();
+    options.commandPort = 0;
+    options.clock = std::make_shared<utils::RecordingClock>();
+    {
+        ServiceHost host(options);
+        host.Run();
+        ASSERT_TRUE(host.Threads()->Server().IsListening());
+        const uint16_t port = host.Threads()->Server().Port();
+        auto ping = [port] {
+            Client client(port);  // each connection writes a line
+            return client.Send(Request(0)) && ResultOf(client.Answer().value_or("?")) == 0;
+        };
+        {
+            testsupport::FileSizeLimit full(0);
+            ASSERT_TRUE(full.Ok());
+            EXPECT_TRUE(ping());
+            EXPECT_TRUE(ping());
+        }
+        EXPECT_TRUE(ping());
+        host.Stop(false);
+    }
+    const std::string path = dir.File("Data/QR7log/Pellion.log");
+    const std::string log = testsupport::ReadFile(path);
+    EXPECT_NE(log.find(" log lines lost (Error while writing to log file " + path + ": 27, File too large)\r\n"),
+              std::string::npos)
+        << log;
     plat::shared_memory_settings().namePrefix.clear();
 }
 

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "opcua/UaServer.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 using namespace k2200::service;
@@ -58,19 +59,21 @@ TEST(ServiceLogWriter, ABackupFolderIsLeftAloneAndTheLogStartsAgain) {
 TEST(ServiceLog, LinesQueueTrimAndStopAfterClose) {
     testsupport::TempDir dir;
     ServiceLog& log = ServiceLog::Instance();
-    log.ClearQueue();
+    log.TakeQueue();
     log.Open(dir.File("Pellion.log"), dir.File("opc.log"));
     WriteLog("first %d", 1);
-    const auto queue = log.GetQueue();
+    const auto queue = log.TakeQueue();
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_TRUE(std::regex_match(queue[0], std::regex(R"(S;\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{1,3}; first 1)")))
         << queue[0];
     EXPECT_EQ(testsupport::ReadFile(dir.File("Pellion.log")), queue[0].substr(2) + "\r\n");
+    EXPECT_TRUE(log.TakeQueue().empty()) << "taken lines are gone";
 
-    for (int i = 1; i < 1501; ++i) WriteLog("line %d", i);
-    EXPECT_EQ(log.GetQueue().size(), 1501u) << "1501 entries stay whole";
+    for (int i = 0; i < 1501; ++i) WriteLog("line %d", i);
+    EXPECT_EQ(log.TakeQueue().size(), 1501u) << "1501 entries stay whole";
+    for (int i = 0; i < 1501; ++i) WriteLog("line %d", i);
     WriteLog("next");
-    const auto trimmed = log.GetQueue();
+    const auto trimmed = log.TakeQueue();
     EXPECT_EQ(trimmed.size(), 1002u);
     EXPECT_NE(trimmed.back().find("next"), std::string::npos);
 
@@ -79,14 +82,40 @@ TEST(ServiceLog, LinesQueueTrimAndStopAfterClose) {
     for (int i = 0; i < 3000; ++i) text += "\xc3\xa9"; // 6000 bytes of two-byte characters
     text += "tail";
     WriteLog("%s%s", text.c_str(), text.c_str());
-    const std::string last = log.GetQueue().back();
+    const std::string last = log.TakeQueue().back();
     const std::string message = last.substr(last.find("; ") + 2);
     EXPECT_EQ(message.size(), kMaxLogMessage - 1);
 
     log.Close();
-    log.ClearQueue();
     WriteLog("after close");
-    EXPECT_TRUE(log.GetQueue().empty());
+    EXPECT_TRUE(log.TakeQueue().empty());
+}
+
+// A full disk (here the file size limit): the failed line leaves no torn
+// rest, and once there is room the log says how many lines it lost and why.
+TEST(ServiceLogWriter, LinesLostToAFullDiskAreCountedAndNamed) {
+    testsupport::TempDir dir;
+    const std::string path = dir.File("Pellion.log");
+    LogFileWriter writer;
+    writer.Open(path, false);
+    writer.Write("first");
+    testsupport::FileSizeLimit limit(7 + 3);  // "first" and CR LF, then room for part of a line
+    ASSERT_TRUE(limit.Ok());
+    writer.Write("second, longer than the room");
+    writer.Write("third");
+    limit.Lift();
+    EXPECT_EQ(testsupport::ReadFile(path), "first\r\n");
+    writer.Write("fourth");
+    writer.Write("fifth");
+    const std::string text = testsupport::ReadFile(path);
+    const std::string tail = "; 2 log lines lost (Error while writing to log file " + path +
+                             ": 27, File too large)\r\nfourth\r\nfifth\r\n";
+    ASSERT_GT(text.size(), 7 + tail.size()) << text;
+    EXPECT_EQ(text.substr(0, 7), "first\r\n");
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    EXPECT_TRUE(std::regex_match(text.substr(7, text.size() - 7 - tail.size()),
+                                 std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{1,3})")))
+        << text;
 }
 
 TEST(ServiceLog, StackMessagesBelowTheMinimumNeverReachTheOpcLog) {
