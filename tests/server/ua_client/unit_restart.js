@@ -199,6 +199,14 @@ async function main() {
     const before = await session.read(watched.map((nodeId) => ({ nodeId })));
     const valued = watched.filter((id, k) => !isBad(before[k]));
     check(valued.length > 100 && cards.every((id) => valued.includes(id)), `${valued.length} of them with a value`);
+    // A subscription on every valued one hears each turn without communication
+    // and back, as a client that alarms on a status would.
+    const heard = valued.filter((id) => !isCard(id));
+    const statusesOf = heard.map(() => []);
+    const group = await subscription.monitorItems(heard.map((nodeId) => ({ nodeId, attributeId: AttributeIds.Value })),
+                                                  { samplingInterval: 100, queueSize: 10, discardOldest: true },
+                                                  TimestampsToReturn.Both);
+    group.on("changed", (monitored, d, k) => statusesOf[k].push(d.statusCode));
     let polling = true;
     const polled = [];
     const poller = (async () => {
@@ -242,6 +250,14 @@ async function main() {
         (id.endsWith("-value") && !(now[k].sourceTimestamp && now[k].sourceTimestamp.getTime() > backAt - 1000)));
       return stale.length === 0;
     }, 60), `every value of the engine is Good again, fresh (${stale.length} not: ${stale.slice(0, 5).join(" ")})`);
+    const badThenGood = (list) => {
+      const bad = list.findIndex((c) => c === StatusCodes.BadNoCommunication);
+      // Back to good: Good, or GoodNoData where the engine has no such value.
+      return bad >= 0 && list.slice(bad + 1).some((c) => (c.value >>> 30) === 0);
+    };
+    let unheard = [];
+    check(await until(() => (unheard = heard.filter((id, k) => !badThenGood(statusesOf[k]))).length === 0, 30),
+          `the subscription heard every one of the ${heard.length} without communication, then good (${unheard.length} not: ${unheard.slice(0, 5).map((id) => id + " " + JSON.stringify(statusesOf[heard.indexOf(id)].map((c) => c.name))).join(" ")})`);
     polling = false;
     await poller;
     const good = goodAfterBad();
