@@ -87,11 +87,11 @@ TEST_F(KolvaneQueue, AFullDiskQueuesNoEmptyPacketsAndTheLogSaysWhatItLost) {
     testsupport::WriteFile(QueueDir() + "/junk", "x");
     utils::ChildProcess& engine = Start({}, true);
     ASSERT_TRUE(Running()) << Log();
-    const std::string started = Log();
-    EXPECT_NE(started.find("OnlineQueue: " + QueueDir() + "/file.packet.5 deleted, no packet (no whole reading)"),
-              std::string::npos);
-    EXPECT_NE(started.find("OnlineQueue: " + QueueDir() + "/junk deleted, no packet (no packet number)"),
-              std::string::npos);
+    // The engine's log reaches its file a little after the start.
+    for (const std::string line : {QueueDir() + "/file.packet.5 deleted, no packet (no whole reading)",
+                                   QueueDir() + "/junk deleted, no packet (no packet number)"})
+        EXPECT_TRUE(WaitFor([&] { return Log().find("OnlineQueue: " + line) != std::string::npos; })) << line << "\n"
+                                                                                                      << Log();
     auto queueClient = Connect(ports_[0]);
     ASSERT_TRUE(queueClient);
     SimulatedService& queue = *queueClient;
@@ -127,8 +127,11 @@ TEST_F(KolvaneQueue, AFullDiskQueuesNoEmptyPacketsAndTheLogSaysWhatItLost) {
     // about what it lost.
     ASSERT_TRUE(SetFileSizeLimit(engine.Pid(), RLIM_INFINITY));
     EXPECT_TRUE(WaitFor([&] { return QueueSize(queue) > waiting; }, 60000)) << "new readings queued";
-    EXPECT_TRUE(WaitFor([&] { return Log().find(" log lines lost (Error while writing to log file ") != std::string::npos; },
-                        60000));
+    EXPECT_TRUE(WaitFor([&] {
+        const std::string log = Log();
+        return log.find(" log lines lost (Error while writing to log file ") != std::string::npos &&
+               log.find("OnlineQueue: storing again") != std::string::npos;
+    }, 60000));
     const std::string log = Log();
     EXPECT_NE(log.find(": 27, File too large)"), std::string::npos);
     EXPECT_NE(log.find("OnlineQueue: storing again"), std::string::npos);
@@ -175,9 +178,15 @@ TEST_F(KolvaneQueue, PacketsDeletedFromOutsideAreDroppedAndTheQueueGoesOn) {
     EXPECT_GT(readings.back().startTime, deletedAt);
     EXPECT_TRUE(fs::is_directory(QueueDir()));
 
-    const std::string log = Log();
+    std::string log;
     size_t dropped = 0;
-    for (size_t at = 0; (at = log.find("was deleted or cut from outside", at)) != std::string::npos; ++at) ++dropped;
+    // The engine's log reaches its file a little after the lines are made.
+    EXPECT_TRUE(WaitFor([&] {
+        log = Log();
+        dropped = 0;
+        for (size_t at = 0; (at = log.find("was deleted or cut from outside", at)) != std::string::npos; ++at) ++dropped;
+        return dropped >= deleted.size() - 1;
+    }));
     EXPECT_GE(dropped, deleted.size() - 1);
     EXPECT_LE(dropped, deleted.size());
     EXPECT_EQ(log.find("could not open for reading"), std::string::npos);
