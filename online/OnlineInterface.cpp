@@ -117,8 +117,10 @@ bool OnlineInterface::StartServers() {
                 return false;
             }
             const OnlineRunSettings& run = online_run_settings();
-            first_ = maker->Create(run.firstPort, cellsById_, *this);
-            second_ = maker->Create(run.secondPort, cellsById_, *this);
+            // A server made in a pass that failed keeps its port: making it
+            // again would find the port taken by itself and fail every pass.
+            if (!first_) first_ = maker->Create(run.firstPort, cellsById_, *this);
+            if (!second_) second_ = maker->Create(run.secondPort, cellsById_, *this);
             if (first_ && second_) {
                 app_log().Log(0, "OnlineInterface: OnlineServer created");
                 return true;

@@ -54,8 +54,7 @@ ResultCode OnlineScript::ReadVexelScript(const std::string& path, VexelProjectDe
         return rc;
     }
     if (!VexelProjectReader(model).Read(root)) {
-        app_log().Logf(0, "Vexel: %s: a node of type \"root\" below the top, the file is not one tree; refused.",
-                       path.c_str());
+        app_log().Logf(0, "Vexel: %s: %s", path.c_str(), kVexelNotOneTree);
         return RC_CORRUPTED;
     }
     return RC_OK;

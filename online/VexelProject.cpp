@@ -55,11 +55,29 @@ bool get_double(const Json::Value& node, const char* key, double& out) {
     return true;
 }
 
+bool one_tree_below(const Json::Value& node, bool top) {
+    if (!node.isObject()) return true;
+    std::string type;
+    if (const Json::Value* v = json_find(node, "type"); v && v->isString()) type = v->asString();
+    if (type == "root" && !top) return false;
+    if (type == "point") return true;
+    const Json::Value* subitems = json_find(node, "subitems");
+    if (!subitems || !subitems->isArray()) return true;
+    for (const Json::Value& child : *subitems)
+        if (!one_tree_below(child, false)) return false;
+    return true;
+}
+
 } // namespace
 
+const char* const kVexelNotOneTree = "a node of type \"root\" below the top, the file is not one tree; refused.";
+
+bool vexel_project_is_one_tree(const Json::Value& root) { return one_tree_below(root, true); }
+
 bool VexelProjectReader::Read(const Json::Value& root) {
+    if (!vexel_project_is_one_tree(root)) return false;
     ReadNode(root, false);
-    return !notOneTree_;
+    return true;
 }
 
 VexelNodeDescription& VexelProjectReader::Current() {
@@ -69,7 +87,7 @@ VexelNodeDescription& VexelProjectReader::Current() {
 }
 
 void VexelProjectReader::ReadNode(const Json::Value& node, bool inheritedStop) {
-    if (!node.isObject() || notOneTree_) return;
+    if (!node.isObject()) return;
     int32_t id = 0;
     bool hasId = false;
     if (const Json::Value* v = json_find(node, "id"); v && v->isInt()) {
@@ -83,12 +101,10 @@ void VexelProjectReader::ReadNode(const Json::Value& node, bool inheritedStop) {
     if (const Json::Value* v = json_find(node, "stop_meas"); v && v->isBool()) stopMeas = v->asBool();
     const Json::Value* subitems = json_find(node, "subitems");
 
-    if (type == "root") {
-        // A second root would clear the tree the nodes above it are filling.
-        if (depth_ > 0) {
-            notOneTree_ = true;
-            return;
-        }
+    // A second root would clear the tree the nodes above it are filling
+    // (Read refuses such a file before it gets here).
+    const bool top = depth_ == 0;
+    if (type == "root" && top) {
         hasCurrent_ = true;
         place_.clear();
     }
@@ -105,7 +121,7 @@ void VexelProjectReader::ReadNode(const Json::Value& node, bool inheritedStop) {
         ReadPoint(node, id, hasId, name, stop);
         return;
     }
-    if (type == "root") {
+    if (type == "root" && top) {
         description_.projectName = name;
         if (const Json::Value* s = json_find(node, "sensors"); s && s->isObject())
             read_map(*s, description_.sensors, VexelProjectDescription::kMaxSensorKey, "sensor");
@@ -126,7 +142,6 @@ void VexelProjectReader::ReadNode(const Json::Value& node, bool inheritedStop) {
         }
         ReadNode(child, stop);
         if (hasCurrent_) place_.pop_back();
-        if (notOneTree_) break;
     }
     --depth_;
 }

@@ -38,21 +38,29 @@ struct VexelProjectDescription {
     VexelNodeDescription root;
 };
 
+// Whether a condition project read from a file describes one tree: no node
+// below the top is of type "root" (the nodes its readers walk: objects in
+// "subitems" arrays, a point's members not descended). Both the engine's
+// reader and the service's refuse a file that does not.
+bool vexel_project_is_one_tree(const Json::Value& root);
+// Why such a file is refused, for the log lines of both readers.
+extern const char* const kVexelNotOneTree;
+
 class VexelProjectReader {
 public:
     explicit VexelProjectReader(VexelProjectDescription& description) : description_(description) {}
     // Reads the root object with measuring on: members of the wrong type keep
-    // their defaults. False when the file is not one tree (a node of type
-    // "root" below the top): the description is then not to be used.
+    // their defaults. False when the file is not one tree
+    // (vexel_project_is_one_tree): nothing is read then.
     bool Read(const Json::Value& root);
-    // One node and, unless it is a point, its subtree. The node it is called
-    // for is the top: only there does type "root" make the root.
-    void ReadNode(const Json::Value& node, bool stop);
 
     // Longest point name in bytes (the item's 50-byte field), cut on a character.
     static constexpr size_t kMaxPointNameBytes = 49;
 
 private:
+    // One node and, unless it is a point, its subtree. Only at the top does
+    // type "root" make the root.
+    void ReadNode(const Json::Value& node, bool stop);
     void ReadPoint(const Json::Value& node, int32_t id, bool hasId, const std::string& name, bool stop);
     // The node description being filled, found from the root by the child
     // indices of place_ (a pointer would not survive its parent growing).
@@ -62,7 +70,6 @@ private:
     bool hasCurrent_ = false;
     std::vector<size_t> place_;
     size_t depth_ = 0;
-    bool notOneTree_ = false;
     uint32_t machineId_ = 0;
     uint32_t machinePartId_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "core/json/Json.h"
+#include "online/VexelProject.h"
 #include "server/ua/UaStatusCodes.h"
 #include "server/host/ServiceLog.h"
 #include "server/ua/MeasNodes.h"
@@ -270,11 +271,17 @@ void collect(VexelItem& item, std::map<int32_t, VexelNodeValues*>& out) {
 
 bool ParseVexelTree(std::string_view text, std::unique_ptr<VexelTree>& tree, std::string& error) {
     tree.reset();
+    error.clear();
     Json::Value root;
     if (!json_parse_text(error, text.data(), text.data() + text.size(), root)) return false;
     if (!root.isObject()) return true;
     const Json::Value* type = json_find(root, "type");
     if (!type || !type->isString() || type->asString() != "root") return true;
+    if (!vexel_project_is_one_tree(root)) {
+        // The engine runs without such a file: no tree would get its values.
+        error = kVexelNotOneTree;
+        return true;
+    }
     tree = std::make_unique<VexelTree>();
     read_speed_inputs(root, *tree);
     if (const Json::Value* prefix = json_find(root, "uniqueueprefix"); prefix && prefix->isString())
@@ -303,6 +310,7 @@ bool LoadVexelTree(const std::string& path, std::unique_ptr<VexelTree>& tree) {
         WriteLog("Reading vexel tree error : %s", error.c_str());
         return false;
     }
+    if (!tree && !error.empty()) WriteLog("Vexel: %s: %s", path.c_str(), error.c_str());
     return true;
 }
 

@@ -64,11 +64,14 @@ struct VexelTree {
 extern const char* const kVexelDefectNames[6];
 
 // Parses the tree file's text. Not JSON: false with the parser's message.
-// A root whose "type" is not "root" gives true and no tree (null). Items
+// A root whose "type" is not "root" gives true and no tree (null); so does a
+// file that is not one tree (vexel_project_is_one_tree, as the engine refuses
+// it), with the reason in error. Items
 // without "type", a string "name" and an integer "id" are skipped with their
 // subtree, as are items of a type that does not belong at their place.
 bool ParseVexelTree(std::string_view text, std::unique_ptr<VexelTree>& tree, std::string& error);
-// Reads the file; false when it is missing or does not parse (logged).
+// Reads the file; false when it is missing or does not parse (logged). A
+// file refused as not one tree is logged as the engine logs it.
 bool LoadVexelTree(const std::string& path, std::unique_ptr<VexelTree>& tree);
 
 // The prefix of an item's variable names.

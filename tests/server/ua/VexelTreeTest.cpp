@@ -149,7 +149,11 @@ TEST(VexelTree, TheEnginesCopyOfTheDefaultTreeReadsWhole) {
 }
 
 TEST(VexelTree, RootsThatGiveNoTree) {
-    for (const char* text : {R"({"type": "machine", "subitems": []})", "[1, 2]", R"({"subitems": []})"})
+    for (const char* text : {R"({"type": "machine", "subitems": []})", "[1, 2]", R"({"subitems": []})",
+                             // Not one tree: a "root" below the top, however deep.
+                             R"({"type":"root","subitems":[{"type":"machine","subitems":[{"type":"root"}]}]})",
+                             R"({"type":"root","subitems":[{"type":"machine","name":"M","id":1,"subitems":[
+                                 {"type":"part","name":"P","id":2,"subitems":[{"type":"root"}]}]}]})"})
         EXPECT_FALSE(parse(text)) << text;
     std::unique_ptr<VexelTree> tree;
     std::string error;

@@ -11,7 +11,9 @@
 //  2. kill -9 of the service, run-unit again: the engine left running is
 //     attached, the values flow;
 //  3. the same with the engine program rebuilt meanwhile: the old engine is
-//     ended and one new engine started, the values flow.
+//     ended and one new engine started, the values flow;
+//  4. (before 2.) kill -9 of the engine while a socket holds its data port:
+//     the new engine serves within seconds of the port's release.
 // Usage: node unit_restart.js <source root> <build folder>
 // Exits 77 (skipped) while the engine program or node-opcua is missing.
 "use strict";
@@ -141,6 +143,7 @@ async function main() {
   const url = `opc.tcp://127.0.0.1:${base + 2}`;
   let service = runUnit(base);
   const services = [service];
+  const holders = [];
   try {
     // 1. The engine killed under a subscription.
     const client = await connect(url);
@@ -264,6 +267,56 @@ async function main() {
     if (good) console.log(`restart recovery: ${((good.at - killedAt) / 1000).toFixed(2)} s from the kill to Good values`);
     check(lost === 0, "no connection loss through the engine's restart");
     check(lockHolder() > 0 && lockHolder() !== engine, "a new engine runs");
+
+    // 4. The engine's data port taken while the watchdog starts it again:
+    // a listener of this check's own takes it as soon as the killed engine
+    // lets it go; the new engine serves once the port is free, not only after
+    // it was ended as hung.
+    {
+      const dataPort = base + 3;
+      const old = lockHolder();
+      if (!(old > 0)) throw new Error("no engine runs");
+      const engineLogs = () => fs.readdirSync(path.join(unit, "Data", "QR7log")).filter((f) => /^\d{10}_.*\.log$/.test(f)).sort();
+      const logsBefore = engineLogs().length;
+      const holder = spawn("python3", ["-c", [
+        "import os, signal, socket, sys, time",
+        "os.kill(int(sys.argv[2]), signal.SIGKILL)",
+        "s = socket.socket()",
+        "s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)",
+        "for _ in range(5000):",
+        "    try:",
+        "        s.bind(('127.0.0.1', int(sys.argv[1]))); s.listen(); break",
+        "    except OSError: time.sleep(0.001)",
+        "else:",
+        "    sys.exit('the port stayed taken')",
+        "print('bound', flush=True)",
+        "sys.stdin.read()"].join("\n"), String(dataPort), String(old)], { stdio: ["pipe", "pipe", "inherit"] });
+      holders.push(holder);
+      let said = "";
+      holder.stdout.on("data", (d) => { said += d; });
+      check(await until(() => said.includes("bound"), 10), `the data port ${dataPort} is taken after the engine's kill`);
+      const refusedBind = () => {
+        const logs = engineLogs();
+        if (logs.length <= logsBefore) return false;
+        const text = fs.readFileSync(path.join(unit, "Data", "QR7log", logs[logs.length - 1]), "latin1");
+        return text.includes(`OnlineServer (${dataPort}): bind failed`);
+      };
+      check(await until(refusedBind, 30), "the new engine finds the data port taken");
+      check(lockHolder() > 0 && lockHolder() !== old, "a new engine runs meanwhile");
+      const restarted = lockHolder();
+      holder.stdin.end();
+      await new Promise((r) => (holder.exitCode !== null ? r() : holder.on("exit", r)));
+      const freedAt = Date.now();
+      let notFresh = [];
+      check(await until(async () => {
+        const now = await session.read(ids.map((nodeId) => ({ nodeId })));
+        notFresh = ids.filter((id, k) => now[k].statusCode !== StatusCodes.Good ||
+          !(now[k].sourceTimestamp && now[k].sourceTimestamp.getTime() > freedAt));
+        return notFresh.length === 0;
+      }, 15), `the engine serves within seconds of the port's release (${notFresh.length} not: ${notFresh.slice(0, 3).join(" ")})`);
+      console.log(`data port release to fresh values: ${((Date.now() - freedAt) / 1000).toFixed(2)} s`);
+      check(lockHolder() === restarted, "by the engine that found the port taken");
+    }
     await subscription.terminate();
     await session.close();
     await client.disconnect();
@@ -306,6 +359,7 @@ async function main() {
     }
   } finally {
     if (fs.existsSync(engineFile + ".away")) fs.renameSync(engineFile + ".away", engineFile);
+    for (const h of holders) if (h.exitCode === null && !h.signalCode) h.kill("SIGKILL");
     for (const s of services) if (s.exitCode === null && !s.signalCode) s.kill("SIGTERM");
     await Promise.all(services.map((s) => (s.exitCode !== null || s.signalCode ? null : new Promise((r) => s.on("exit", r)))));
     // An engine of this folder that a failed check left running.

@@ -5,7 +5,8 @@
 // limits, the state rule up the tree, the machine's advisor text, and the
 // source timestamps of every Vexel variable; beside it a unit whose machine
 // part has a second point on a silent channel, so that its points disagree on
-// the speed, for the timestamps of what the tree merges.
+// the speed, for the timestamps of what the tree merges; and two units whose
+// condition projects are not one tree.
 // Usage: node unit_vexel.js <path of pellion> <folder of the built programs>
 // Skips (exit 77) while the engine program or node-opcua is missing; fails under CI.
 "use strict";
@@ -89,14 +90,54 @@ async function checkTwoPoints(unit, started, check) {
   return `two points: speeds ${names.map((n) => v[n] && v[n].value).join(", ")}, ${count} variables stamped`;
 }
 
+// Condition projects that are not one tree (a "root" below the machine),
+// which the engine refuses: the service publishes no Vexel tree from them,
+// says why once as the engine does, and serves the measurements. The second
+// one's machine and point have the names and ids that would publish them.
+const kNotOneTree = [
+  '{"type":"root","subitems":[{"type":"machine","subitems":[{"type":"root"},{"type":"point"}]}]}',
+  JSON.stringify({ type: "root", id: 0, name: "Split", subitems: [{ type: "machine", id: 10, name: "Machine",
+    subitems: [{ type: "root" }, { type: "point", id: 100, name: "Drive end", channel: 0 }] }] }),
+];
+async function checkNotOneTree(unit, check) {
+  const client = await connectUnit(unit);
+  const session = await client.createSession();
+  let measured = [];
+  for (let i = 0; i < 120 && !measured.length; ++i) {
+    const objects = await session.browse("ns=0;i=85");
+    const ids = objects.references.map((r) => r.nodeId.toString()).filter((n) => n.startsWith("ns=1;") && n.endsWith("-value"));
+    const data = ids.length ? await session.read(ids.map((nodeId) => ({ nodeId }))) : [];
+    if (data.length && data.every((d) => d.statusCode.value === 0)) measured = ids;
+    else await sleep(500);
+  }
+  const what = `not one tree (${unit.name})`;
+  check(measured.length > 0, `${what}: the unit serves no measurement`);
+  const below = await variablesBelow(session, id("Vexel"), []);
+  check(below.length === 0, `${what}: ${below.length} Vexel variables`);
+  await session.close();
+  await client.disconnect();
+  const line = "script.vexel: a node of type \"root\" below the top, the file is not one tree; refused.";
+  const said = (file) => fs.readFileSync(file, "latin1").split(line).length - 1;
+  const logs = `${unit.root}/Data/QR7log`;
+  const service = said(`${logs}/Pellion.log`);
+  const engines = fs.readdirSync(logs).filter((f) => /^\d{10}_.*\.log$/.test(f)).reduce((n, f) => n + said(`${logs}/${f}`), 0);
+  check(service === 1, `${what}: the service's log says why ${service} times`);
+  check(engines === 1, `${what}: the engine's log says why ${engines} times`);
+  return `${what}: ${measured.length} measurements served, no Vexel variable, the reason logged once by each`;
+}
+
 async function main() {
   const started = Date.now();
   const unit = await startUnit("unit-vexel", pellion, engine);
   const twoPoints = await startUnit("unit-vexel-2", pellion, engine, { vexelProject: kTwoPoints });
+  const notOneTree = [];
+  for (const [k, vexelProject] of kNotOneTree.entries())
+    notOneTree.push(await startUnit(`unit-vexel-split${k}`, pellion, engine, { vexelProject }));
   const failures = [];
   const check = (ok, text) => { if (!ok) failures.push(text); };
   try {
     const second = checkTwoPoints(twoPoints, started, check);
+    const split = Promise.all(notOneTree.map((u) => checkNotOneTree(u, check)));
     const client = await connectUnit(unit);
     const session = await client.createSession();
 
@@ -175,8 +216,9 @@ async function main() {
       `Reference ${get(`${kPoint}-Unbalance-Reference`)}), Semaphore ${highest}, ${count} variables stamped; ` +
       `advisor: ${JSON.stringify(advisor)}`);
     console.log(await second);
+    console.log((await split).join("\n"));
   } finally {
-    await Promise.all([stopUnit(unit), stopUnit(twoPoints)]);
+    await Promise.all([stopUnit(unit), stopUnit(twoPoints), ...notOneTree.map(stopUnit)]);
   }
   if (failures.length) throw new Error(failures.join("\n"));
 }
