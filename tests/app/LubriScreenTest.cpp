@@ -188,19 +188,24 @@ TEST(LubriScreen, FallingLevelGreasesTheBearing) {
     EXPECT_TRUE(std::filesystem::exists(l.rig.Snapshot("lubri.png")));
 }
 
+// The module opened with Escape typed ahead: the settings dialog that opens
+// with it takes the key and the screen keeps its window; null when not.
+ScreenModulLubri* OpenDialogDeclined(AppRig& rig) {
+    rig.desktop->InjectKey(plat::VK_ESCAPE, true);
+    rig.desktop->InjectKey(plat::VK_ESCAPE, false);
+    rig.OpenModule(ScreenModulLubri::kModule);
+    ScreenModulLubri* screen = rig.ModuleAs<ScreenModulLubri>();
+    return screen && screen->Window() ? screen : nullptr;
+}
+
 // The real settings dialog: its one row's choice list opens at once; Escape
 // closes it with the dialog, and the next Escape leaves for the home screen.
 TEST(LubriScreen, EscapeClosesTheOpenedChoicesThenLeavesTheModule) {
     AppRig rig(AppRig::GeneratorSettings("lubri.json"),
                [] { AppRig::WriteTone("lubri.json", 1000.0, 200.0); });
     ASSERT_TRUE(rig.Open());
-    // Typed ahead: the dialog that opens with the module takes it.
-    rig.desktop->InjectKey(plat::VK_ESCAPE, true);
-    rig.desktop->InjectKey(plat::VK_ESCAPE, false);
-    rig.OpenModule(ScreenModulLubri::kModule);
-    ScreenModulLubri* screen = rig.ModuleAs<ScreenModulLubri>();
+    ScreenModulLubri* screen = OpenDialogDeclined(rig);
     ASSERT_NE(screen, nullptr);
-    ASSERT_NE(screen->Window(), nullptr);
     EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
     rig.Snapshot("lubri_idle.png");
     rig.Key(plat::VK_ESCAPE);
@@ -215,12 +220,8 @@ TEST(LubriScreen, SmallLevelInEngineeringNotationBesideAnRmsSpectrum) {
     // 0.04 mV at 100 mV/g: 0.0004 g peak at 5 kHz, well inside the 500 Hz - 25.6 kHz band.
     AppRig rig(AppRig::GeneratorSettings("lubri.json"), [] { AppRig::WriteTone("lubri.json", 5000.0, 0.04); });
     ASSERT_TRUE(rig.Open());
-    rig.desktop->InjectKey(plat::VK_ESCAPE, true);
-    rig.desktop->InjectKey(plat::VK_ESCAPE, false);
-    rig.OpenModule(ScreenModulLubri::kModule);
-    ScreenModulLubri* screen = rig.ModuleAs<ScreenModulLubri>();
+    ScreenModulLubri* screen = OpenDialogDeclined(rig);
     ASSERT_NE(screen, nullptr);
-    ASSERT_NE(screen->Window(), nullptr);
     rig.Key(plat::VK_RETURN);
     ASSERT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
     WndLubri* wnd = screen->Window();
