@@ -278,6 +278,7 @@ TEST_F(AboutDialog, InstallTimeIsNeverBeforeTheBuildTime) {
         script.At(50, [&] {
             shownBuilt = dialog.Value(1).GetWindowText();
             shownInstalled = dialog.Value(2).GetWindowText();
+            rig.Snapshot("about_times_" + std::to_string(c.written) + ".png");
             Key(rig, plat::VK_ESCAPE);
         });
         EXPECT_EQ(dialog.DoModal(), MyDialog::kCancelled);
