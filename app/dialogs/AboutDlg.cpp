@@ -54,7 +54,10 @@ std::string fmt(const char* format, double a, double b = 0.0) {
     return buffer;
 }
 
-// The program file's last write and birth (else change) time.
+// The program file's last write and birth (else change) time. A file linked
+// where it stands is born when the linker opens it and written when it
+// finishes, so it is in place only from its last write: the install time is
+// never before the build time.
 void program_times(plat::FileTime& written, plat::FileTime& installed) {
     written = installed = 0;
     struct statx st {};
@@ -62,7 +65,7 @@ void program_times(plat::FileTime& written, plat::FileTime& installed) {
         return;
     written = plat::unix_to_filetime(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
     const statx_timestamp& born = (st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_ctime;
-    installed = plat::unix_to_filetime(born.tv_sec, born.tv_nsec);
+    installed = std::max(written, plat::unix_to_filetime(born.tv_sec, born.tv_nsec));
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "core/units/DbReference.h"
 #include "core/units/UnitConversion.h"
 #include "graphs/axes/Axe.h"
-#include "ui/text/ChannelTexts.h"
+#include "ui/text/CaptionTexts.h"
 #include "ui/text/NumberFormat.h"
 #include "ui/text/StatusTexts.h"
 
@@ -128,7 +128,7 @@ void Axe::Setup(SetupKind kind, const DataCellTypeParam& params, const GraphSett
     }
     if (kind != kSetupPlain && !complexType) {
         const int32_t d = detect;
-        text += " " + ui::DetectTypeToText(&d);
+        text += " " + ui::DetectKindToText(d);
     }
     displayUnitText_ = text;
 

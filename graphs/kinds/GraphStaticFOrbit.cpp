@@ -12,6 +12,7 @@
 #include "core/scales/Transform.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "ui/text/NumberFormat.h"
+#include "ui/text/CaptionTexts.h"
 #include "ui/text/ChannelTexts.h"
 #include "ui/text/ValueTexts.h"
 
@@ -197,7 +198,7 @@ void CGraphStaticFOrbit::ApplySettings() {
     phaseA.SetPhaseAxis();
     phaseB.SetPhaseAxis();
     const int32_t detection = DetectionKind();
-    amplitudeTitle = yUnitText + " " + ui::DetectTypeToText(&detection);
+    amplitudeTitle = yUnitText + " " + ui::DetectKindToText(detection);
     for (Axe* a : {&orbitPlane.axisX, &orbitPlane.axisY}) {
         a->SetMode(mode);
         a->SetRange(-g.yScaleValue(), g.yScaleValue());

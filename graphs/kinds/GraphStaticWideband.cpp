@@ -99,6 +99,14 @@ void CGraphStaticWideband::ApplySettings() {
         if (!noYUnit && buffer)
             yUnitText = ui::AxisUnitToText(buffer->CellParams().GetUnit(), &detection, &scale, false, false, false, {});
         y.SetUnitFactor(DetectionFactor());
+    } else if (isLevel && buffer) {
+        // A crest factor or a kurtosis is a plain number: no unit.
+        const DataCellTypeParam& cell = buffer->CellParams();
+        const int32_t scale = int32_t(g.yAxisKind());
+        if (noYUnit || cell.HasDetectType3or4())
+            yUnitText.clear();
+        else
+            yUnitText = ui::AxisUnitToText(cell.GetUnit(), nullptr, &scale, false, false, false, {});
     }
     if (isLevel) {
         y.SetDbRange(g.rangeDb());

@@ -3,6 +3,9 @@
 // codes of the repair prompt, the log export and the boards' identification.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 
@@ -20,7 +23,10 @@
 #include "tests/app/ScreenRig.h"
 #include "tests/app/ServicesSupport.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/TempDir.h"
 #include "tests/ui/dialogs/DialogFixture.h"
+#include "platform/Time.h"
+#include "ui/text/DateTexts.h"
 #include "ui/widgets/GuiResources.h"
 
 namespace {
@@ -240,6 +246,45 @@ TEST_F(AboutDialog, HardwareInfoFromTheBoardsAndTheExtraText) {
         return s;
     }();
     EXPECT_EQ(AboutDlg::HwInfoText(), "41-42\n\n" + z30 + "\n7a\n\nextra");
+}
+
+// The build time is the program file's last write, the install time the time
+// it was put in place: its birth, but never before its last write (a file
+// linked where it stands is born before the linker has finished writing it).
+TEST_F(AboutDialog, InstallTimeIsNeverBeforeTheBuildTime) {
+    apptest::ScreenRig rig(2);
+    const std::string program = AppPaths::ModulePath();
+    std::filesystem::create_directories(std::filesystem::path(program).parent_path());
+    struct Case {
+        int64_t written;  // seconds since 1970, set as the file's last write
+        bool installedIsWritten;
+    } cases[] = {
+        {2051222400, true},   // 2035-01-01: written after the file was born
+        {978307200, false},   // 2001-01-01: copied keeping its build time
+    };
+    for (const Case& c : cases) {
+        testsupport::WriteFile(program, "program");
+        const timespec times[2] = {{c.written, 0}, {c.written, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, program.c_str(), times, 0), 0);
+        struct statx st {};
+        ASSERT_EQ(statx(AT_FDCWD, program.c_str(), 0, STATX_BTIME | STATX_CTIME, &st), 0);
+        const statx_timestamp& born = (st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_ctime;
+        const std::string built = ui::FileTimeToText(plat::unix_to_filetime(c.written));
+        const std::string installed =
+            c.installedIsWritten ? built : ui::FileTimeToText(plat::unix_to_filetime(born.tv_sec, born.tv_nsec));
+        TestAbout dialog;
+        AboutScript script;
+        std::string shownBuilt, shownInstalled;
+        script.At(50, [&] {
+            shownBuilt = dialog.Value(1).GetWindowText();
+            shownInstalled = dialog.Value(2).GetWindowText();
+            rig.Snapshot("about_times_" + std::to_string(c.written) + ".png");
+            Key(rig, plat::VK_ESCAPE);
+        });
+        EXPECT_EQ(dialog.DoModal(), MyDialog::kCancelled);
+        EXPECT_EQ(shownBuilt, built) << c.written;
+        EXPECT_EQ(shownInstalled, installed) << c.written;
+    }
 }
 
 } // namespace

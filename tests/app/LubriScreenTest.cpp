@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 #include <set>
 
 #include "app/lubrication/LubriMeas.h"
@@ -14,6 +15,9 @@
 #include "app/lubrication/WndLubri.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/LubriSection.h"
+#include "core/texts/MeasDlgSection.h"
+#include "core/units/Unit.h"
+#include "graphs/kinds/GraphFft.h"
 #include "core/texts/MenuSection.h"
 #include "core/texts/ModulsSection.h"
 #include "graphs/panels/GraphDisplay.h"
@@ -22,6 +26,7 @@
 #include "settings/store/ModuleSettings.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/AppRig.h"
+#include "ui/text/NumberFormat.h"
 
 namespace {
 
@@ -183,24 +188,61 @@ TEST(LubriScreen, FallingLevelGreasesTheBearing) {
     EXPECT_TRUE(std::filesystem::exists(l.rig.Snapshot("lubri.png")));
 }
 
+// The module opened with Escape typed ahead: the settings dialog that opens
+// with it takes the key and the screen keeps its window; null when not.
+ScreenModulLubri* OpenDialogDeclined(AppRig& rig) {
+    rig.desktop->InjectKey(plat::VK_ESCAPE, true);
+    rig.desktop->InjectKey(plat::VK_ESCAPE, false);
+    rig.OpenModule(ScreenModulLubri::kModule);
+    ScreenModulLubri* screen = rig.ModuleAs<ScreenModulLubri>();
+    return screen && screen->Window() ? screen : nullptr;
+}
+
 // The real settings dialog: its one row's choice list opens at once; Escape
 // closes it with the dialog, and the next Escape leaves for the home screen.
 TEST(LubriScreen, EscapeClosesTheOpenedChoicesThenLeavesTheModule) {
     AppRig rig(AppRig::GeneratorSettings("lubri.json"),
                [] { AppRig::WriteTone("lubri.json", 1000.0, 200.0); });
     ASSERT_TRUE(rig.Open());
-    // Typed ahead: the dialog that opens with the module takes it.
-    rig.desktop->InjectKey(plat::VK_ESCAPE, true);
-    rig.desktop->InjectKey(plat::VK_ESCAPE, false);
-    rig.OpenModule(ScreenModulLubri::kModule);
-    ScreenModulLubri* screen = rig.ModuleAs<ScreenModulLubri>();
+    ScreenModulLubri* screen = OpenDialogDeclined(rig);
     ASSERT_NE(screen, nullptr);
-    ASSERT_NE(screen->Window(), nullptr);
     EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
     rig.Snapshot("lubri_idle.png");
     rig.Key(plat::VK_ESCAPE);
     EXPECT_EQ(rig.dialog->ModuleScreen(), nullptr);
     EXPECT_NE(rig.dialog->HomeScreen(), nullptr);
+}
+
+// A bearing far below 1 mg: the level and its reference read in engineering
+// notation with the graph digits, and the spectrum beside them notes that it
+// shows RMS values.
+TEST(LubriScreen, SmallLevelInEngineeringNotationBesideAnRmsSpectrum) {
+    // 0.04 mV at 100 mV/g: 0.0004 g peak at 5 kHz, well inside the 500 Hz - 25.6 kHz band.
+    AppRig rig(AppRig::GeneratorSettings("lubri.json"), [] { AppRig::WriteTone("lubri.json", 5000.0, 0.04); });
+    ASSERT_TRUE(rig.Open());
+    ScreenModulLubri* screen = OpenDialogDeclined(rig);
+    ASSERT_NE(screen, nullptr);
+    rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
+    WndLubri* wnd = screen->Window();
+    LubriMeas* meas = screen->Meas();
+    // Far below 0.24 g: greased at once.
+    ASSERT_TRUE(rig.WaitUntil([&] { return meas->hasValue && wnd->State() == WndLubri::kGreased; }, 20000))
+        << meas->current << "\n" << LogText(rig);
+    // RMS of 0.0004 sin(2 pi 5000 t) over whole periods (numpy: 2.8284e-04).
+    const double rms = 2.8284271e-4;
+    EXPECT_NEAR(meas->current, rms, 0.03 * rms);
+    const int percent = int(meas->current / meas->reference * 100 + 0.5);
+    const std::string value = ui::NumberToText(meas->current, 3, true, true, true, false);
+    const std::string reference = ui::NumberToText(meas->reference, 3, true, true, true, false);
+    const std::string g = k2200::kG.ToText();
+    EXPECT_EQ(wnd->ValueDisplay().text,
+              value + " " + g + " / " + std::to_string(percent) + "% " + texts::Lubri.Of + " " + reference + " " + g);
+    EXPECT_TRUE(std::regex_match(value, std::regex("2[78][0-9]e-06"))) << value;
+    EXPECT_EQ(wnd->Spectrum().YTitle(), g + " " + texts::MeasDlg.DetectRMS);
+    rig.Snapshot("lubri_small.png");
+    rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 #include "core/numeric/NumericHelpers.h"
 #include "core/units/DbReference.h"
 #include "graphs/axes/Axe.h"
-#include "ui/text/ChannelTexts.h"
 
 using namespace k2200;
 
@@ -39,9 +38,15 @@ GraphSettings Settings(const Unit& shown, ValueTypes detect, double scaleValue) 
     return g;
 }
 
+// The detection kinds a spectrum's values are shown in (not the cell's
+// overall detection types, whose fourth is the crest factor).
 std::string DetectText(int detect) {
-    const int32_t d = detect;
-    return ui::DetectTypeToText(&d);
+    switch (detect) {
+    case kDetectPeak: return "0-P";
+    case kDetectPeakToPeak: return "P-P";
+    case kDetectRms: return "RMS";
+    default: return "???";
+    }
 }
 
 TEST(AxeSetup, CellUnitsDetectionAndRange) {

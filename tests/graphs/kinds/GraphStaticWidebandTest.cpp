@@ -240,6 +240,26 @@ TEST_F(GraphWidebandTest, SoundLevelInTheDetectionOfItsSettings) {
     EXPECT_EQ(soundUnits.size(), 3u);
 }
 
+// An overall level's axis names its unit without a detection; a crest
+// factor or a kurtosis is a plain number and names none.
+TEST_F(GraphWidebandTest, OverallUnitButNoneForACrestFactorOrKurtosis) {
+    const struct {
+        DetectTypes detect;
+        bool unit;
+    } cases[] = {{DetectTypes::Rms, true}, {DetectTypes::True0P, true}, {DetectTypes::Crest, false},
+                 {DetectTypes::Kurtosis, false}};
+    for (const auto& c : cases) {
+        auto b = WriteLive<DataBufferStatic>(
+            DataType::Wideband, {0}, [](DataBufferStatic& s, int) { s.value = 2; },
+            [&c](k2200_item& item) { item.Cell().typeParam.SetDetectType(&c.detect); });
+        graph = Open<CGraphStaticWideband>(*b);
+        const Unit* unit = b->CellParams().GetUnit();
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(graph->YUnitText(), c.unit ? unit->ToText() : std::string()) << int(c.detect);
+        graph.reset();
+    }
+}
+
 } // namespace
 
 namespace {

@@ -23,6 +23,7 @@
 #include "tests/modules/balancing/BalancerTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/widgets/WidgetFixture.h"
+#include "ui/text/UnitTexts.h"
 #include "ui/widgets/GuiResources.h"
 #include "ui/widgets/MyStaticDisplay.h"
 
@@ -127,6 +128,37 @@ protected:
     BalancerJob job;
     BalancerMeasWnd wnd;
 };
+
+// The polar graph's scale label follows the vector of a lone run, small or
+// large; with an earlier, larger run stored the common scale keeps room for it.
+TEST_F(BalancerMeasWndTest, PolarScaleLabelFollowsTheStoredVectors) {
+    const struct {
+        std::vector<double> runs;  // amplitudes in mm/s RMS, run by run
+        const char* scale;
+    } cases[] = {{{0.176}, "0.2"}, {{3.0}, "3"}, {{30.0}, "30"}, {{2.5, 0.176}, "3"}};
+    for (const auto& c : cases) {
+        testsupport::TempDir here;
+        BalancerJob j;
+        BalancerSettings s;
+        s.kind = kOnePlane;
+        s.detection = 3;
+        s.vibrationUnit = kMmPerS;
+        balancer_test::OpenNewJob(j, here.Path().string(), "Rotor", s);
+        BalancerMeasWnd w;
+        Host(w, j);
+        for (size_t r = 0; r < c.runs.size(); ++r) {
+            if (r > 0) {
+                ASSERT_TRUE(w.Next());
+            }
+            ASSERT_TRUE(j.SetReading(0, 0, false, c.runs[r], 30.0, 1500.0));
+            w.Refresh();
+        }
+        const int32_t rms = 3;
+        EXPECT_EQ(w.Column(0).Graph().Caption(),
+                  std::string(c.scale) + " " + ui::AxisUnitToText(&kMmPerS, &rms, nullptr, false, false, false, {}))
+            << c.runs.back();
+    }
+}
 
 TEST_F(BalancerMeasWndTest, ColumnsPerPlaneCount) {
     struct Case {
