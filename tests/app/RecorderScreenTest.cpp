@@ -13,6 +13,8 @@
 
 #include "app/recorder/RecordEditing.h"
 #include "app/recorder/ScreenModulRecorder.h"
+#include "app/screens/PreviewStripLayer.h"
+#include "app/stethoscope/ScreenModulStethoscope.h"
 #include "core/files/Disks.h"
 #include "core/recordings/ProjectRecorder.h"
 #include "core/text/Format.h"
@@ -704,6 +706,26 @@ TEST(RecorderScreen, LeavingPlaysTheRecordThatWasTheSourceAgain) {
     Recording* again = instrument.GetFirstRecording();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetName(), "Tone");
+    // The record strip of a module screen over the source (the program's
+    // strip, as its start installs it): the same duration as the record's
+    // files give.
+    const ModuleScreenServices services = ModuleServices();
+    InstallPreviewStripLayer(ModuleServices());
+    instrument.ReleaseSources();
+    ASSERT_TRUE(instrument.OpenRecordAsSource(RecorderRig::Folder(), "Tone", true));
+    r.rig.OpenModule(ScreenModulStethoscope::kModule);
+    auto* listening = r.rig.ModuleAs<ScreenModulStethoscope>();
+    ASSERT_NE(listening, nullptr);
+    r.rig.Key(plat::VK_F3);
+    ASSERT_NE(listening->GetPreviewLayer(), nullptr);
+    auto* strip = dynamic_cast<LayerWndRecPreview*>(&listening->GetPreviewLayer()->StripWindow());
+    ASSERT_NE(strip, nullptr);
+    strip->Refresh();
+    const int whole = int(RecordedSeconds("Tone", 1));
+    const std::string hms = k2200::format("%02d:%02d:%02d", whole / 3600, whole / 60 % 60, whole % 60);
+    EXPECT_EQ(strip->PositionText(), "00:00:00 / " + hms);
+    r.rig.OpenModule(0);
+    ModuleServices() = services;
     instrument.ReleaseSources();
     SetRecordingFactory(nullptr);
 }
