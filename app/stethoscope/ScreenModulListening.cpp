@@ -53,6 +53,7 @@ bool ScreenModulListening::StartDevice(bool ultrasound, const std::vector<uint8_
         return false;
     }
     device_ = std::move(device);
+    audioErrorShown_ = false;
     if (MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get()) gui->StartTimer(fastTimer);
     UpdateKeys();
     UpdateStatusBar();
@@ -102,7 +103,22 @@ void ScreenModulListening::OnTimer(std::uintptr_t id) {
     }
     UpdateBuffering();
     // The device's message reports the end as well; whichever comes first acts.
-    if (device_ && !device_->IsThreadAlive()) OnMeasStopped();
+    if (device_ && !device_->IsThreadAlive()) {
+        OnMeasStopped();
+        return;
+    }
+    ShowAudioError();
+}
+
+void ScreenModulListening::ShowAudioError() {
+    // The output opens with the first block: a sound card that cannot be
+    // opened is told while the user waits for the sound, not at the stop.
+    AudioError error;
+    if (!device_ || audioErrorShown_ || !device_->GetAudioError(error)) return;
+    // Set before the box runs: the timer goes on ticking under it.
+    audioErrorShown_ = true;
+    CMsgDlg box(AudioErrorMessage(error.code), msgbits::kOk | msgbits::kCancel, 0, std::string());
+    box.DoModal();
 }
 
 void ScreenModulListening::UpdateBuffering() {
@@ -127,7 +143,8 @@ void ScreenModulListening::OnMeasStopped() {
         MeasEngineGuiUtils::Destroy();
     }
     AudioError error;
-    const bool failed = device_->GetAudioError(error);
+    // An error already shown during the run is not shown again.
+    const bool failed = !audioErrorShown_ && device_->GetAudioError(error);
     // The device goes before the message box: a report arriving while the
     // box runs finds no device.
     device_.reset();

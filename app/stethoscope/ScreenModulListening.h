@@ -3,7 +3,8 @@
 // stethoscope and the ultrasound screen): the device's life from the start to
 // the end of playing, the output volume and mute on the arrows, the volume
 // info text, the buffering window while the output fills, and the audio
-// error shown after the end. The end is reported by the device's message and
+// error, shown when the output fails (at the start when it cannot open) or
+// else after the end. The end is reported by the device's message and
 // noticed by the timer as well; only the first report acts.
 #include <cstdint>
 #include <memory>
@@ -80,7 +81,10 @@ private:
     void StartCommand();
     void StopCommand() { StopMeas(); }
     void UpdateBuffering();
+    // The sound output's failure, once a run, as soon as the device reports it.
+    void ShowAudioError();
 
     std::unique_ptr<MeasEngineStethoscope> device_;
     std::unique_ptr<CNotifyWnd> buffering_;
+    bool audioErrorShown_ = false;
 };

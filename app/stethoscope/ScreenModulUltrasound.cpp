@@ -80,10 +80,6 @@ k2200::DataBufferTime* ScreenModulUltrasound::TimeBuffer() const {
     return cell_ ? dynamic_cast<k2200::DataBufferTime*>(cell_->GetBuffer()) : nullptr;
 }
 
-double ScreenModulUltrasound::RangeValue() const {
-    return cell_ && cell_->GetBuffer() ? cell_->GetCell().graph.yScaleValue() : 0.0;
-}
-
 bool ScreenModulUltrasound::CanAutoScale() const {
     if (Device()) return true;
     const k2200::DataBufferTime* b = TimeBuffer();

@@ -56,8 +56,6 @@ public:
     k2200::CGraphTime& Graph() { return graph_; }
     k2200::DataBufferTime* TimeBuffer() const;
     bool RangeSet() const { return rangeSet_; }
-    // The y range the time buffer's graph settings give (-m ... +m).
-    double RangeValue() const;
     // Auto Scale is offered: the buffer holds a block or a run goes on.
     bool CanAutoScale() const;
 

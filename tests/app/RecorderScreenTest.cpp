@@ -9,11 +9,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/recorder/RecordEditing.h"
 #include "app/recorder/ScreenModulRecorder.h"
+#include "app/screens/PreviewStripLayer.h"
+#include "app/stethoscope/ScreenModulStethoscope.h"
 #include "core/files/Disks.h"
 #include "core/recordings/ProjectRecorder.h"
+#include "core/text/Format.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/PlayedRecording.h"
 #include "core/texts/ButtonsSection.h"
@@ -148,6 +152,27 @@ std::vector<uint8_t> ReadBlocks(const std::string& name, int64_t first, int64_t 
     std::vector<uint8_t> bytes(size_t(r.GetHeader().setup.GetBlockSize() * count));
     if (r.ReadData(bytes.data(), uint32_t(bytes.size())) != 0) return {};
     return bytes;
+}
+
+// The record's length in seconds from its files alone: the setup block's
+// sampling frequency and frames per block read at their places in the header
+// file, and the data file's size in blocks of acCount channels.
+double RecordedSeconds(const std::string& name, int acCount) {
+    std::ifstream in(RecorderRig::RecordPath(name) + "/header", std::ios::binary);
+    const std::vector<char> h{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto le32 = [&h](size_t at) {
+        if (at + 4 > h.size()) return int64_t(0);
+        return int64_t(int32_t(uint32_t(uint8_t(h[at])) | uint32_t(uint8_t(h[at + 1])) << 8 |
+                               uint32_t(uint8_t(h[at + 2])) << 16 | uint32_t(uint8_t(h[at + 3])) << 24));
+    };
+    // Version, header length, the requested settings (34 bytes), the setup's
+    // length, its settings block (length, then fs), format code, frames.
+    const int64_t fs = le32(4 + 4 + 34 + 4 + 4);
+    const int64_t frames = le32(4 + 4 + 34 + 4 + 34 + 4);
+    if (fs <= 0 || frames <= 0) return -1.0;
+    const auto size = int64_t(fs::file_size(RecorderRig::RecordPath(name) + "/data"));
+    const int64_t blocks = size / ((acCount * 24 + 1) * frames + 16);
+    return double(blocks * frames * 8) / double(fs);
 }
 
 // ---- start-up, list and keys ----
@@ -331,12 +356,23 @@ TEST(RecorderScreen, RecordingAToneFillsTheRecordAndBuildsItsView) {
     EXPECT_EQ(AppRig::Caption(2), texts::Menu.CloseProject);
     EXPECT_EQ(AppRig::Pane(1), "");
     EXPECT_EQ(AppRig::Pane(0).rfind("Tone - ", 0), 0u) << AppRig::Pane(0);
-    EXPECT_NE(AppRig::Pane(0).find("(" + ScreenModulRecorder::HmsText(screen->Record().GetDuration()) + ")"),
-              std::string::npos)
-        << AppRig::Pane(0);
+    // One duration: the samples the data file holds over the rate, both as
+    // the record's own header bytes give them (its setup's fs and frames per
+    // block; one AC channel: 25 bytes a frame, a 16-byte head a block).
+    const double seconds = RecordedSeconds("Tone", 1);
+    ASSERT_GT(seconds, 0.0);
+    const int whole = int(seconds);
+    const std::string hms = k2200::format("%02d:%02d:%02d", whole / 3600, whole / 60 % 60, whole % 60);
+    EXPECT_NE(AppRig::Pane(0).find("(" + hms + ")"), std::string::npos) << AppRig::Pane(0) << " vs " << seconds;
     // Properties (F3) show the recorded settings.
     r.rig.Key(plat::VK_F3);
     ASSERT_EQ(r.shownProperties, std::vector<std::string>{"Tone"});
+    EXPECT_EQ(r.lastSeconds, whole);
+    // The view spans the same samples; its "Length" is the selection's, at
+    // first the middle half of the record, not the record's length.
+    const PreviewRanges& ranges = screen->View()->Ranges();
+    EXPECT_NEAR(double(ranges.fullHigh + 1) / kFs, seconds, 1e-9);
+    EXPECT_EQ(ranges.end - ranges.start, ranges.fullHigh / 2);
     EXPECT_EQ(r.lastProperties.fs, kFs);
     EXPECT_TRUE(r.lastProperties.acOn[0]);
     EXPECT_FALSE(r.lastProperties.acOn[1]);
@@ -670,6 +706,26 @@ TEST(RecorderScreen, LeavingPlaysTheRecordThatWasTheSourceAgain) {
     Recording* again = instrument.GetFirstRecording();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetName(), "Tone");
+    // The record strip of a module screen over the source (the program's
+    // strip, as its start installs it): the same duration as the record's
+    // files give.
+    const ModuleScreenServices services = ModuleServices();
+    InstallPreviewStripLayer(ModuleServices());
+    instrument.ReleaseSources();
+    ASSERT_TRUE(instrument.OpenRecordAsSource(RecorderRig::Folder(), "Tone", true));
+    r.rig.OpenModule(ScreenModulStethoscope::kModule);
+    auto* listening = r.rig.ModuleAs<ScreenModulStethoscope>();
+    ASSERT_NE(listening, nullptr);
+    r.rig.Key(plat::VK_F3);
+    ASSERT_NE(listening->GetPreviewLayer(), nullptr);
+    auto* strip = dynamic_cast<LayerWndRecPreview*>(&listening->GetPreviewLayer()->StripWindow());
+    ASSERT_NE(strip, nullptr);
+    strip->Refresh();
+    const int whole = int(RecordedSeconds("Tone", 1));
+    const std::string hms = k2200::format("%02d:%02d:%02d", whole / 3600, whole / 60 % 60, whole % 60);
+    EXPECT_EQ(strip->PositionText(), "00:00:00 / " + hms);
+    r.rig.OpenModule(0);
+    ModuleServices() = services;
     instrument.ReleaseSources();
     SetRecordingFactory(nullptr);
 }

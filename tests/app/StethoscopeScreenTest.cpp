@@ -2,7 +2,7 @@
 // generator source: the keys of each state, the channels the sound output is
 // given (mono, stereo, the side switch and the channel keys while playing),
 // the levels shown, volume and mute through a fake mixer, the audio error
-// after the stop, and the ultrasound block, its y range and Auto Scale.
+// while the run goes on, and the ultrasound block, its y range and Auto Scale.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -421,12 +421,13 @@ TEST(StethoscopeScreen, VolumeLimitsAndMuteThroughTheMixer) {
     EXPECT_EQ(AppRig::Caption(14), texts::Stethoscope.Mute);
 }
 
-TEST(StethoscopeScreen, AudioFailuresAreShownAfterTheStop) {
+TEST(StethoscopeScreen, AudioFailuresAreShownWhileTheRunGoesOnAndOnce) {
     struct Case {
         bool failInit, failPlay, withOutput;
         std::string text; // empty: no box
     } cases[] = {
         {false, true, true, "Audio Error:\nPlay error"},
+        // A sound card that cannot be opened: told right after START.
         {true, false, true, "Audio Error:\nCannot connect audio device"},
         {false, false, true, ""},
         // No player installed: the null output's refusal is no failure.
@@ -443,14 +444,18 @@ TEST(StethoscopeScreen, AudioFailuresAreShownAfterTheStop) {
         s.rig.Key(plat::VK_RETURN);
         ASSERT_TRUE(screen->IsMeasuring());
         ASSERT_TRUE(s.rig.WaitUntil([&] { return screen->Device()->ProcessedBlocks() > 3; }));
+        // Ticks of the screen's timer while the run goes on.
+        s.rig.PumpUntil([&] { return !boxes.seen.empty(); }, 20);
+        EXPECT_TRUE(screen->IsMeasuring()) << "the levels go on without sound";
+        EXPECT_EQ(boxes.seen.size(), c.text.empty() ? 0u : 1u) << "shown before the stop";
         s.rig.Key(plat::VK_RETURN);
         ASSERT_TRUE(s.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
-        s.rig.PumpUntil([&] { return !boxes.seen.empty(); }, 20);
+        s.rig.PumpUntil([] { return false; }, 20);
         if (c.text.empty()) {
             EXPECT_TRUE(boxes.seen.empty()) << boxes.seen.front().caption;
             continue;
         }
-        ASSERT_EQ(boxes.seen.size(), 1u);
+        ASSERT_EQ(boxes.seen.size(), 1u) << "not again at the stop";
         const apptest::SeenBox& box = boxes.seen.front();
         EXPECT_TRUE(box.caption == c.text || box.text == c.text) << box.caption << " | " << box.text;
         EXPECT_EQ(box.mask, msgbits::kOk | msgbits::kCancel);
@@ -759,6 +764,12 @@ struct UltraRig {
         rig.OpenModule(ScreenModulUltrasound::kModule);
         return rig.ModuleAs<ScreenModulUltrasound>();
     }
+    // The high end of the time graph's y axis (it shows -m .. +m).
+    static double YHigh(ScreenModulUltrasound& screen) {
+        double lo = 0, hi = 0;
+        screen.Graph().LinearArea().axisY.GetModeRange(lo, hi);
+        return hi;
+    }
     // The largest absolute sample of the time buffer's block.
     static double BlockPeak(ScreenModulUltrasound& screen) {
         k2200::DataBufferTime* b = screen.TimeBuffer();
@@ -772,6 +783,9 @@ struct UltraRig {
     int dialogs = 0;
     AppRig rig;
 };
+
+// The graph's y range is m, to the axis's rounding.
+#define EXPECT_NEAR_RANGE(screen, m) EXPECT_NEAR(UltraRig::YHigh(screen), (m), 1e-9 + 1e-6 * (m))
 
 TEST(UltrasoundScreen, KeysAndTheSensorOfChannelOne) {
     UltraRig u;
@@ -821,24 +835,23 @@ TEST(UltrasoundScreen, ToneInTheBandFillsThePanelAndTheTimeGraph) {
     // The first block: three times its peak.
     const double first = UltraRig::BlockPeak(*screen);
     EXPECT_GT(first, 0.0);
-    EXPECT_DOUBLE_EQ(screen->RangeValue(), 3.0 * first);
+    EXPECT_NEAR_RANGE(*screen, 3.0 * first);
     // The level panel: a level in dB and a shock factor.
     CGraphUltrasound* panel = screen->Panel();
     ASSERT_TRUE(u.rig.WaitUntil([&] { return panel->LevelText() != "-" && !panel->LevelText().empty(); }));
     EXPECT_GT(panel->LevelBarEnd(), panel->LevelBarRect().left);
     // The next tick follows the block itself.
     u.rig.PumpUntil([] { return false; }, 20);
-    EXPECT_DOUBLE_EQ(screen->RangeValue(), UltraRig::BlockPeak(*screen));
+    EXPECT_NEAR_RANGE(*screen, UltraRig::BlockPeak(*screen));
     // Auto Scale lasts one block.
     u.rig.Key(plat::VK_F2);
-    EXPECT_DOUBLE_EQ(screen->RangeValue(), 3.0 * UltraRig::BlockPeak(*screen));
+    EXPECT_NEAR_RANGE(*screen, 3.0 * UltraRig::BlockPeak(*screen));
     u.rig.PumpUntil([] { return false; }, 20);
-    EXPECT_DOUBLE_EQ(screen->RangeValue(), UltraRig::BlockPeak(*screen));
+    EXPECT_NEAR_RANGE(*screen, UltraRig::BlockPeak(*screen));
     // The y axis shows -m .. +m.
     double lo = 0, hi = 0;
     screen->Graph().LinearArea().axisY.GetModeRange(lo, hi);
-    EXPECT_NEAR(hi, screen->RangeValue(), 1e-9 + 1e-6 * hi);
-    EXPECT_NEAR(lo, -screen->RangeValue(), 1e-9 + 1e-6 * hi);
+    EXPECT_NEAR(lo, -hi, 1e-9 + 1e-6 * hi);
 
     // The snapshot while measuring: the level panel on top with its bar
     // filled up to the level, the time graph below it.
@@ -890,7 +903,7 @@ TEST(UltrasoundScreen, ToneInTheBandFillsThePanelAndTheTimeGraph) {
     EXPECT_TRUE(AppRig::Enabled(2));
     EXPECT_EQ(panel->LevelText(), "-");
     u.rig.Key(plat::VK_F2);
-    EXPECT_DOUBLE_EQ(screen->RangeValue(), 3.0 * UltraRig::BlockPeak(*screen));
+    EXPECT_NEAR_RANGE(*screen, 3.0 * UltraRig::BlockPeak(*screen));
 }
 
 } // namespace stethoscope_screen_test
