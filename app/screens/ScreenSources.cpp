@@ -31,6 +31,18 @@
 namespace fs = std::filesystem;
 using namespace k2200::texts;
 
+namespace {
+
+// The name a slot's section keeps: a recording or WAV file is named by the
+// object the slot plays, the other kinds by the slot.
+std::string SlotSourceName(const SourceSlot& slot) {
+    if (slot.kind == SourceSlot::kRecording) return slot.recording ? slot.recording->GetName() : std::string();
+    if (slot.kind == SourceSlot::kWav) return slot.wav ? slot.wav->GetName() : std::string();
+    return slot.name;
+}
+
+} // namespace
+
 namespace screens {
 
 std::unique_ptr<SourceSequence>& Playlist() {
@@ -47,7 +59,7 @@ void SaveSignalSources() {
             if (!slot) continue;
             const std::string section = "SIGNAL SOURCE " + std::to_string(i);
             store.WriteInt(section, "type", slot->kind);
-            store.WriteString(section, "name", slot->name);
+            store.WriteString(section, "name", SlotSourceName(*slot));
             store.WriteInt(section, "id", slot->deviceId);
         }
         store.Flush();
@@ -212,15 +224,23 @@ void Screen::OnSourceChosen(int itemId, const std::string& text) {
         }
     }
     screens::SaveSignalSources();
+    k2200::app_log().Logf(0, "Signal source: %s", instrument.GetSourceName().c_str());
+    // The choice is made: the list goes, so that the screen's keys work again.
+    CloseList2(true);
     OnSensorsChanged();
 }
 
 void Screen::OnList2Command(plat::WParam wp, plat::LParam lp, int id, int index, std::string& text) {
     (void)index;
-    if (wp != 1 && wp != 4) return; // Enter and Right only
     const int control = static_cast<int>(lp);
+    if (control != 5 && control != 6) return;
+    if (wp == listnotify::kEscape) {
+        CloseList2(true);
+        return;
+    }
+    if (wp != listnotify::kEnter && wp != listnotify::kRightOut) return;
     if (control == 6)
         OnProfileChosen(id, text);
-    else if (control == 5)
+    else
         OnSourceChosen(id, text);
 }
