@@ -22,7 +22,7 @@
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
 
-namespace {
+namespace sourcelist {
 
 namespace fs = std::filesystem;
 using programtest::StepDriver;
@@ -126,7 +126,9 @@ Outcome walk(const std::string& target, const std::vector<std::string>& marks, i
 
 const std::string& live() { return k2200::texts::SignalSource.Live; }
 
-} // namespace
+} // namespace sourcelist
+
+using namespace sourcelist;
 
 TEST(SourceListProgram, EnterMakesTheRecordingTheSourceAndClosesTheList) {
     const Outcome o = walk("pump", {}, plat::VK_RETURN);
