@@ -9,6 +9,7 @@
 #include "app/screens/ScreenServices.h"
 #include "app/screens/ScreenSources.h"
 #include "core/log/Logger.h"
+#include "core/recordings/ProjectRecorder.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/ErrorSection.h"
 #include "core/texts/MessagesSection.h"
@@ -27,6 +28,7 @@
 #include "ui/dialogs/NotifyWnd.h"
 #include "ui/dialogs/TextEditDlg.h"
 #include "ui/lists/SelectList.h"
+#include "ui/paramdlg/RecordingDlgs.h"
 
 namespace fs = std::filesystem;
 using namespace k2200::texts;
@@ -228,6 +230,17 @@ void Screen::OnSourceChosen(int itemId, const std::string& text) {
     // The choice is made: the list goes, so that the screen's keys work again.
     CloseList2(true);
     OnSensorsChanged();
+}
+
+bool Screen::OnList2RightKey() {
+    if (!list2_ || list2_->GetId() != 5) return false;
+    if (list2_->GetCurIndex() == kNoCell || list2_->GetCurCellId() != SourceSlot::kRecording) return true;
+    k2200::ProjectRecorder record;
+    if (record.Open(AppPaths::RecorderDir(), list2_->GetCurCellText()) != k2200::RC_OK) return true;
+    const RecordingProperties properties = RecordingPropertiesOf(record);
+    ShowRecordingProperties(record.GetName(), &properties, static_cast<int64_t>(record.GetDuration() / 10000000u),
+                            record.GetTail().ended);
+    return true;
 }
 
 void Screen::OnList2Command(plat::WParam wp, plat::LParam lp, int id, int index, std::string& text) {

@@ -1,7 +1,8 @@
 // The signal-source list of the started program, in the classic look: opened
 // from the settings menu (F8) on the home screen, walked by the arrows; Enter
 // makes the current recording the source, checked recordings a playlist,
-// and Escape leaves the list. The settings menu then names the source.
+// Right shows a recording's properties, and Escape leaves the list. The
+// settings menu then names the source.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "tests/support/TempDir.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
+#include "ui/paramdlg/RecordingDlgs.h"
 
 namespace sourcelist {
 
@@ -39,6 +41,8 @@ struct Outcome {
     std::string log;
     // The name that the settings keep for slot 0 after the program's end.
     std::string savedName;
+    // The properties of the recording the keys ended on, shown over the list.
+    bool propertiesShown = false;
 };
 
 std::string read_logs(const std::string& folder) {
@@ -98,6 +102,11 @@ Outcome walk(const std::string& target, const std::vector<std::string>& marks, i
                 5000, "the entry is not in the list"),
             d.Key(closingKey),
             d.Wait(300),
+            d.Do([&d, &out, list] {
+                out.propertiesShown = d.Modal<RecPropertiesDlg>() != nullptr;
+                if (out.propertiesShown) d.Key(plat::VK_ESCAPE)();
+            }),
+            d.Wait(300),
             d.Do([&out, list] {
                 out.source = Instrument::Global().GetSourceName();
                 out.listOpenAfter = list() != nullptr;
@@ -145,6 +154,15 @@ TEST(SourceListProgram, EscapeLeavesTheListAndTheSource) {
     EXPECT_FALSE(o.listOpenAfter);
     EXPECT_NE(o.source, "pump");
     EXPECT_EQ(o.menuEntry, k2200::texts::SignalSource.SignalSource + ": " + o.source);
+}
+
+// Right, the "Properties" key of the classic look, shows the recording's
+// properties over the list and changes nothing.
+TEST(SourceListProgram, RightShowsTheRecordingsProperties) {
+    const Outcome o = walk("pump", {}, plat::VK_RIGHT);
+    EXPECT_TRUE(o.propertiesShown);
+    EXPECT_TRUE(o.listOpenAfter);
+    EXPECT_NE(o.source, "pump");
 }
 
 TEST(SourceListProgram, CheckedRecordingsBecomeAPlaylist) {
