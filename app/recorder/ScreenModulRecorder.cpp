@@ -63,20 +63,6 @@ plat::FileTime record_time(const std::string& folder, const std::string& name) {
     return 0;
 }
 
-RecordingProperties properties_of(const k2200::ProjectRecorder& record) {
-    const k2200::SignalSourceSetup& setup = record.GetHeader().setup;
-    RecordingProperties p;
-    p.fs = setup.settings.fs;
-    p.start = setup.startTime;
-    p.board = uint8_t(setup.settings.group);
-    p.acOn = setup.settings.acEnabled;
-    p.dcOn = setup.settings.dcEnabled;
-    p.speedOn = setup.settings.tachoEnabled;
-    p.acSensors = setup.sensors;
-    p.dcChannels = setup.dcChannels;
-    return p;
-}
-
 } // namespace
 
 std::string ScreenModulRecorder::HmsText(uint64_t ticks) {
@@ -342,7 +328,7 @@ void ScreenModulRecorder::EditRecordSettings() {
 
 void ScreenModulRecorder::ShowProperties(const k2200::ProjectRecorder& record) {
     if (!Dialogs().properties) return;
-    const RecordingProperties p = properties_of(record);
+    const RecordingProperties p = RecordingPropertiesOf(record);
     Dialogs().properties(record.GetName(), p, int64_t(record.GetDuration() / 10000000u), record.GetTail().ended);
 }
 

@@ -204,7 +204,8 @@ public:
     // The profile list (control id 6): deletes the chosen stored profile.
     virtual bool OnList2F3Key();
     virtual bool OnList1RightKey() { return false; }
-    virtual bool OnList2RightKey() { return false; }
+    // The signal-source list (control id 5): the current recording's properties.
+    virtual bool OnList2RightKey();
     virtual bool OnArrowKey(int vk) {
         (void)vk;
         return false;

@@ -192,8 +192,9 @@ void ScreenLauncher::OnCreate() {
         bool found = false;
         for (unsigned i = 0; i < icons_.size(); ++i) {
             if (icons_[i]->GetId() == screens::LastModule()) {
-                icons_[i]->SetFocus();
+                // A hidden icon cannot take the focus: its page shows first.
                 ShowPageOf(i);
+                icons_[i]->SetFocus();
                 found = true;
                 break;
             }

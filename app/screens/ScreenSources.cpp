@@ -9,6 +9,7 @@
 #include "app/screens/ScreenServices.h"
 #include "app/screens/ScreenSources.h"
 #include "core/log/Logger.h"
+#include "core/recordings/ProjectRecorder.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/ErrorSection.h"
 #include "core/texts/MessagesSection.h"
@@ -27,9 +28,22 @@
 #include "ui/dialogs/NotifyWnd.h"
 #include "ui/dialogs/TextEditDlg.h"
 #include "ui/lists/SelectList.h"
+#include "ui/paramdlg/RecordingDlgs.h"
 
 namespace fs = std::filesystem;
 using namespace k2200::texts;
+
+namespace {
+
+// The name a slot's section keeps: a recording or WAV file is named by the
+// object the slot plays, the other kinds by the slot.
+std::string SlotSourceName(const SourceSlot& slot) {
+    if (slot.kind == SourceSlot::kRecording) return slot.recording ? slot.recording->GetName() : std::string();
+    if (slot.kind == SourceSlot::kWav) return slot.wav ? slot.wav->GetName() : std::string();
+    return slot.name;
+}
+
+} // namespace
 
 namespace screens {
 
@@ -47,7 +61,7 @@ void SaveSignalSources() {
             if (!slot) continue;
             const std::string section = "SIGNAL SOURCE " + std::to_string(i);
             store.WriteInt(section, "type", slot->kind);
-            store.WriteString(section, "name", slot->name);
+            store.WriteString(section, "name", SlotSourceName(*slot));
             store.WriteInt(section, "id", slot->deviceId);
         }
         store.Flush();
@@ -212,15 +226,34 @@ void Screen::OnSourceChosen(int itemId, const std::string& text) {
         }
     }
     screens::SaveSignalSources();
+    k2200::app_log().Logf(0, "Signal source: %s", instrument.GetSourceName().c_str());
+    // The choice is made: the list goes, so that the screen's keys work again.
+    CloseList2(true);
     OnSensorsChanged();
+}
+
+bool Screen::OnList2RightKey() {
+    if (!list2_ || list2_->GetId() != 5) return false;
+    if (list2_->GetCurIndex() == kNoCell || list2_->GetCurCellId() != SourceSlot::kRecording) return true;
+    k2200::ProjectRecorder record;
+    if (record.Open(AppPaths::RecorderDir(), list2_->GetCurCellText()) != k2200::RC_OK) return true;
+    const RecordingProperties properties = RecordingPropertiesOf(record);
+    ShowRecordingProperties(record.GetName(), &properties, static_cast<int64_t>(record.GetDuration() / 10000000u),
+                            record.GetTail().ended);
+    return true;
 }
 
 void Screen::OnList2Command(plat::WParam wp, plat::LParam lp, int id, int index, std::string& text) {
     (void)index;
-    if (wp != 1 && wp != 4) return; // Enter and Right only
     const int control = static_cast<int>(lp);
+    if (control != 5 && control != 6) return;
+    if (wp == listnotify::kEscape) {
+        CloseList2(true);
+        return;
+    }
+    if (wp != listnotify::kEnter && wp != listnotify::kRightOut) return;
     if (control == 6)
         OnProfileChosen(id, text);
-    else if (control == 5)
+    else
         OnSourceChosen(id, text);
 }

@@ -121,12 +121,17 @@ void StdCalculatorLayer::SetupKeys(KeyPanel& panel) {
     CalculatorLayer::SetupKeys(panel);
     panel.SetKey(KeyPanel::kBackspace, nullptr, 1, nullptr, &backspaceCommand);
     panel.SetKey(KeyPanel::kEnter, nullptr, 1, nullptr, &equalsCommand);
-    for (int d = 0; d < 10; ++d) panel.SetKeyCommand(plat::VK_NUMPAD0 + d, true, &digitCommands[d]);
+    // The digits of a keyboard's top row type as those of its keypad.
+    for (int d = 0; d < 10; ++d) {
+        panel.SetKeyCommand(plat::VK_NUMPAD0 + d, true, &digitCommands[d]);
+        panel.SetKeyCommand('0' + d, true, &digitCommands[d]);
+    }
     panel.SetKeyCommand(plat::VK_MULTIPLY, true, &timesCommand);
     panel.SetKeyCommand(plat::VK_ADD, true, &plusCommand);
     panel.SetKeyCommand(plat::VK_SUBTRACT, true, &minusCommand);
     panel.SetKeyCommand(plat::VK_DIVIDE, true, &divideCommand);
     panel.SetKeyCommand(plat::VK_DECIMAL, true, &pointCommand);
+    panel.SetKeyCommand(plat::VK_OEM_PERIOD, true, &pointCommand);
 }
 
 void StdCalculatorLayer::OnEscape() {

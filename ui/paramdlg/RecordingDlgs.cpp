@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/numeric/SamplingTables.h"
+#include "core/recordings/ProjectRecorder.h"
 #include "core/texts/CheckedFormat.h"
 #include "core/texts/CommonSection.h"
 #include "core/texts/MeasDlgSection.h"
@@ -84,6 +85,20 @@ void RecPropertiesDlg::BuildItems() {
         row(ui::DcBoardChannelNameToText(c, p.board), on_with(p.dcOn[c], ui::SensorDcToText(p.dcChannels[c], false)));
     row(k2200::texts::Common.Speed, OnOffText(p.speedOn));
     if (lostTriggers_) row(RecordDlg.TrigsLost, std::string());
+}
+
+RecordingProperties RecordingPropertiesOf(const k2200::ProjectRecorder& record) {
+    const k2200::SignalSourceSetup& setup = record.GetHeader().setup;
+    RecordingProperties p;
+    p.fs = setup.settings.fs;
+    p.start = setup.startTime;
+    p.board = uint8_t(setup.settings.group);
+    p.acOn = setup.settings.acEnabled;
+    p.dcOn = setup.settings.dcEnabled;
+    p.speedOn = setup.settings.tachoEnabled;
+    p.acSensors = setup.sensors;
+    p.dcChannels = setup.dcChannels;
+    return p;
 }
 
 void ShowRecordingProperties(const std::string& name, const RecordingProperties* properties,

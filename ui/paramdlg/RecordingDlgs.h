@@ -11,6 +11,10 @@
 #include "settings/store/ModuleSettings.h"
 #include "ui/dialogs/ModalParamDlg.h"
 
+namespace k2200 {
+class ProjectRecorder;
+}
+
 // What the properties dialog shows of a recording.
 struct RecordingProperties {
     int32_t fs = 0;                   // Hz
@@ -59,6 +63,8 @@ private:
 // else "auto".
 std::string WavRangeText(int32_t type, double volts);
 
+// What the properties dialog shows of a stored recording.
+RecordingProperties RecordingPropertiesOf(const k2200::ProjectRecorder& record);
 // The recorder's properties of a recording (the status line names it).
 void ShowRecordingProperties(const std::string& name, const RecordingProperties* properties,
                              int64_t lengthSeconds, bool lostTriggers);

@@ -382,6 +382,18 @@ TEST_F(ProgramKeysTest, TabAndF10OnTheHomeScreenInEachLook) {
     EXPECT_GT(Differing(home2, left2, largeIcons), 10000);
 }
 
+// Leaving a module of the second page (ZEV, its second tile; F9 closes it)
+// keeps its tile highlighted on its page, and an arrow moves on from there:
+// the screen is the one that Right twice from the page's first tile shows.
+TEST_F(ProgramKeysTest, LeftModuleKeepsItsTileOnTheSecondPage) {
+    constexpr int kRight = 39, kF9 = 120;
+    const plat::Rect classicIcons{96, 249, 704, 527};
+    const plat::Bitmap walked = After(LookSettings(0), {kTab, kRight, kRight}, "walked");
+    const plat::Bitmap left = After(LookSettings(0), {kTab, kRight, kEnter, kF9, kRight}, "left");
+    EXPECT_NE(LogText().find("opening zev"), std::string::npos);
+    EXPECT_EQ(Differing(walked, left, classicIcons), 0);
+}
+
 // F3 and the "Remote" button start the data disc's remote script in the
 // classic look; without the script the button is off and F3 starts nothing;
 // in the default look F3 is the second shortcut.
