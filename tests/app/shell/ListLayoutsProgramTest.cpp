@@ -1,16 +1,21 @@
 // Lists and their helper texts as the program opens them from the home
-// screen: the phrase list of the notices dialog shows whole rows, and the
-// ISO machine-group texts stay clear of the settings list and of the choice
-// list of "All ISO".
+// screen: the phrase list of the notices dialog and the quantity list of the
+// units converter show whole rows, and the ISO machine-group texts stay clear
+// of the settings list and of the choice list of "All ISO".
 #include <gtest/gtest.h>
 
 #include "core/texts/NotesDlgSection.h"
+#include "core/texts/CalculatorSection.h"
+#include "core/texts/MenuGlobalsSection.h"
 #include "core/texts/MenuSensorsSection.h"
+#include "modules/calculators/CalculatorLayer.h"
+#include "modules/calculators/UnitsLayer.h"
 #include "app/screens/Screen.h"
 #include "tests/app/shell/ProgramRun.h"
 #include "tests/support/TempDir.h"
 #include "ui/dialogs/MenuDialog.h"
 #include "ui/dialogs/MyDialogNotices.h"
+#include "ui/dialogs/SelectDialogs.h"
 #include "ui/paramdlg/AcPointDlg.h"
 #include "ui/utils/WindowHelpers.h"
 #include "ui/widgets/HelperWindow.h"
@@ -46,13 +51,91 @@ W* main_child() {
     return nullptr;
 }
 
+// The client height, the height of a row and the bottom of the last row
+// shown of a list.
+struct ListRows {
+    int client = -1, row = -1, lastBottom = -1;
+};
+
+ListRows rows_of(MyCellBox& list) {
+    ListRows r;
+    r.client = list.GetClientRect().Height();
+    r.row = list.GetCellRect(0).Height();
+    const int last = list.GetLastVisibleCell();
+    r.lastBottom = last < 0 ? -1 : list.GetCellRect(unsigned(last)).bottom;
+    return r;
+}
+
+void expect_whole_rows(const ListRows& r) {
+    ASSERT_GT(r.row, 0);
+    EXPECT_GE(r.client / r.row, 2);
+    EXPECT_EQ(r.client % r.row, 0) << "client " << r.client << ", rows of " << r.row;
+    EXPECT_LE(r.lastBottom, r.client) << "the last row shown is cut";
+}
+
+// Walks a menu dialog's current cell to the cell with the text (down its
+// column, across to the next) and enters it.
+StepDriver::Step choose_cell(StepDriver& d, std::string text) {
+    return [&d, text] {
+        auto* m = d.Modal<MenuDialog>();
+        if (!m) return false;
+        const int at = m->cellBox.FindCellByText(text);
+        if (at < 0) return false;
+        const unsigned cur = m->cellBox.GetCurIndex();
+        if (cur == unsigned(at)) {
+            d.Key(plat::VK_RETURN)();
+            return true;
+        }
+        const MyCell* now = m->cellBox.GetCell(cur);
+        const bool sameColumn = now && now->col == m->cellBox.GetCell(unsigned(at))->col;
+        d.Key(!sameColumn ? plat::VK_RIGHT : cur < unsigned(at) ? plat::VK_DOWN : plat::VK_UP)();
+        return false;
+    };
+}
+
 } // namespace
+
+TEST(ListLayoutsProgram, UnitsConverterQuantityListShowsWholeRows) {
+    testsupport::TempDir dir;
+    const std::string work = dir.File("work");
+    programtest::DefaultWorkFolder(work);
+    ListRows shown;
+    const auto failures = programtest::RunProgram(work, [&](StepDriver& d) {
+        auto units = [&d]() -> UnitsLayer* {
+            auto* c = d.Modal<CalculatorDialog>();
+            return c ? dynamic_cast<UnitsLayer*>(c->layer) : nullptr;
+        };
+        return std::deque<StepDriver::Step>{
+            d.Until([&d] { return home_shown(d); }, 20000, "no home screen"),
+            d.Key(plat::VK_F11),
+            d.Until([&d] { return d.Modal<MainMenuDialog>() != nullptr; }, 5000, "no main menu"),
+            d.Until(choose_cell(d, texts::MenuGlobals.Calculator), 5000, "no Calculator entry"),
+            d.Until([&d] { return d.Modal<CalculatorMenuDialog>() != nullptr; }, 5000, "no calculator menu"),
+            d.Until(choose_cell(d, texts::Calculator.UnitsConverter), 5000, "no Units Converter entry"),
+            d.Until([units] { return units() && units()->IsWindowVisible(); }, 5000, "no units converter"),
+            d.Wait(300),
+            // A click on the quantity field opens its list.
+            d.Do([&d, units] {
+                plat::Window& field = units()->quantity;
+                const plat::Rect r = field.ClientToScreen(field.GetClientRect());
+                const plat::Point centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                d.desktop.InjectMouse(plat::WM_LBUTTONDOWN, centre, plat::MK_LBUTTON);
+                d.desktop.InjectMouse(plat::WM_LBUTTONUP, centre);
+            }),
+            d.Until([&d] { return d.Modal<DlgSelect>() != nullptr; }, 5000, "no quantity list"),
+            d.Wait(300),
+            d.Do([&] { shown = rows_of(d.Modal<DlgSelect>()->List()); }),
+        };
+    });
+    ASSERT_TRUE(failures.empty()) << failures.front();
+    expect_whole_rows(shown);
+}
 
 TEST(ListLayoutsProgram, NoticesPhraseListShowsWholeRows) {
     testsupport::TempDir dir;
     const std::string work = dir.File("work");
     programtest::DefaultWorkFolder(work);
-    int clientHeight = -1, rowHeight = -1, lastBottom = -1;
+    ListRows shown;
     const auto failures = programtest::RunProgram(work, [&](StepDriver& d) {
         auto menu = [&d]() -> MyCellBox* {
             auto* m = d.Modal<MainMenuDialog>();
@@ -66,20 +149,11 @@ TEST(ListLayoutsProgram, NoticesPhraseListShowsWholeRows) {
                     "no User Notes list entry"),
             d.Until([&d] { return d.Modal<MyDialogNotices>() != nullptr; }, 5000, "no notices dialog"),
             d.Wait(300),
-            d.Do([&] {
-                MySelectDlg& list = d.Modal<MyDialogNotices>()->PhraseList();
-                clientHeight = list.GetClientRect().Height();
-                rowHeight = list.GetCellRect(0).Height();
-                const int last = list.GetLastVisibleCell();
-                lastBottom = last < 0 ? -1 : list.GetCellRect(unsigned(last)).bottom;
-            }),
+            d.Do([&] { shown = rows_of(d.Modal<MyDialogNotices>()->PhraseList()); }),
         };
     });
     ASSERT_TRUE(failures.empty()) << failures.front();
-    ASSERT_GT(rowHeight, 0);
-    EXPECT_GE(clientHeight / rowHeight, 2);
-    EXPECT_EQ(clientHeight % rowHeight, 0) << "client " << clientHeight << ", rows of " << rowHeight;
-    EXPECT_LE(lastBottom, clientHeight) << "the last row shown is cut";
+    expect_whole_rows(shown);
 }
 
 TEST(ListLayoutsProgram, IsoGroupTextsStayClearOfTheLists) {
