@@ -492,7 +492,7 @@ int AcPointDialog::GetSubmenuBottom(int id) {
     if (id == kIsoGroup && isoPicture_ && isoPicture_->IsCreated()) {
         // The choice list opens right of the settings list and stops above
         // the group texts; the texts stay clear of the settings list too.
-        isoPicture_->KeepRightOf(GetRight());
+        isoPicture_->KeepClearOf(GetWindowRect());
         return isoPicture_->GetTop();
     }
     return ModalParamDlg::GetSubmenuBottom(id);

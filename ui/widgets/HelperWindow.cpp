@@ -23,10 +23,12 @@ bool HelperWindow::Create() {
     return true;
 }
 
-void HelperWindow::KeepRightOf(int x) {
-    if (!IsCreated() || GetWindowRect().left >= x) return;
+void HelperWindow::KeepClearOf(const plat::Rect& list) {
+    if (!IsCreated()) return;
+    const plat::Rect r = GetWindowRect();
+    if (r.left >= list.right || r.right <= list.left || r.top >= list.bottom || r.bottom <= list.top) return;
     const plat::Rect work = ScreenMetrics::Global().workArea;
-    Layout(std::max(1, work.right - x - 10));
+    Layout(std::max(1, work.right - list.right - 10));
 }
 
 void HelperWindow::Layout(int maxWidth) {

@@ -13,9 +13,10 @@ public:
     // Builds and places the window (hidden) over the main window; false when
     // it cannot be created.
     bool Create();
-    // Wraps the texts narrower and moves the box right so that its left edge
-    // lies at x or beyond (the settings list it explains lies left of x).
-    void KeepRightOf(int x);
+    // When the box meets the list (the settings list it explains, in the
+    // main window's coordinates), wraps the texts narrower and moves the box
+    // right of it.
+    void KeepClearOf(const plat::Rect& list);
     // The top of the placement (the settings dialog sits above it).
     int GetTop() const { return GetWindowRect().top; }
     const MyStaticDisplay& Title(int group) const { return titles_.at(static_cast<size_t>(group)); }
