@@ -23,6 +23,9 @@ bool HasHardwareBoard() { return Instrument::Global().FindHardwareSource().first
 
 namespace {
 
+// Room between the needle and the caption texts.
+constexpr int kCaptionGap = 3;
+
 // The warning that the signal is audible, centred at the top.
 void DrawHeadphoneWarning(plat::Dc& dc, const plat::Rect& client) {
     const GuiResources& g = GuiResources::Global();
@@ -234,6 +237,21 @@ plat::Point PeakMeter::NeedleEnd(double position, int px, int py, int h) {
     return {px + static_cast<int>(std::cos(angle) * length), py + static_cast<int>(-std::sin(angle) * length)};
 }
 
+plat::Rect PeakMeter::CaptionRect(plat::Dc& dc, int w, int h) const {
+    const GuiResources& g = GuiResources::Global();
+    dc.Save();
+    dc.SelectFont(g.fontNormal);
+    const plat::Size peakSize = dc.GetTextExtent(k2200::texts::Stethoscope.PeakLevel);
+    dc.SelectFont(g.fontTextBold);
+    const plat::Size captionSize = caption.empty() ? plat::Size{0, 0} : dc.GetTextExtent(caption);
+    dc.Restore();
+    const int line = utils::GetFontHeight(g.fontNormal);
+    const int half = std::max(peakSize.cx, captionSize.cx) / 2 + kCaptionGap;
+    const int top = y + h - 15 - line - (caption.empty() ? 0 : utils::GetFontHeight(g.fontTextBold));
+    const int centreX = x + w / 2;
+    return {centreX - half, top - kCaptionGap, centreX + half, y + h - 10};
+}
+
 void PeakMeter::Draw(plat::Dc& dc, const ui::MemBitmap& face) {
     const GuiResources& g = GuiResources::Global();
     const plat::Size size = face.GetSize();
@@ -242,7 +260,8 @@ void PeakMeter::Draw(plat::Dc& dc, const ui::MemBitmap& face) {
     dc.SetTextColor(g.lookColor[0]);
     if (!face.IsEmpty()) face.DrawAt(dc, x, y);
     dc.Save();
-    dc.IntersectClipRect({x + 10, y + 10, x + w - 10, y + h - 10});
+    const plat::Rect inside{x + 10, y + 10, x + w - 10, y + h - 10};
+    dc.IntersectClipRect(inside);
     const int centreX = x + w / 2;
     dc.SetTextAlign(plat::TA_BOTTOM | plat::TA_CENTER);
     dc.SetBkMode(plat::BkMode::Transparent);
@@ -252,6 +271,18 @@ void PeakMeter::Draw(plat::Dc& dc, const ui::MemBitmap& face) {
     dc.SelectFont(g.fontTextBold);
     dc.TextOut(centreX, y + h - 15 - line, caption);
     Step();
+    // The pivot lies below the captions: the needle passes behind them, so
+    // the interior is clipped around their box.
+    const plat::Rect box = CaptionRect(dc, w, h);
+    if (!box.IsEmpty())
+        dc.IntersectClipPolygon({{inside.left, inside.top},
+                                 {inside.right, inside.top},
+                                 {inside.right, inside.bottom},
+                                 {box.right, inside.bottom},
+                                 {box.right, box.top},
+                                 {box.left, box.top},
+                                 {box.left, inside.bottom},
+                                 {inside.left, inside.bottom}});
     const plat::Point pivot{centreX, y + h + 9};
     const plat::Point end = NeedleEnd(needle, pivot.x, pivot.y, h);
     dc.SelectPen(g.penLook28);

@@ -122,6 +122,9 @@ public:
     static double Target(double v);
     // The needle's end for a face of height h with the pivot at px, py.
     static plat::Point NeedleEnd(double needle, int px, int py, int h);
+    // The box of the channel caption and "Peak Level" over a face of size w, h
+    // (fonts as Draw uses them): the needle passes behind it.
+    plat::Rect CaptionRect(plat::Dc& dc, int w, int h) const;
     // Steps the ballistics and draws the face, captions, needle and status.
     void Draw(plat::Dc& dc, const ui::MemBitmap& face);
 };

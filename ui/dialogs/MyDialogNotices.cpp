@@ -11,6 +11,7 @@
 #include "ui/dialogs/NoticePhrases.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/keys/OnScreenKeyboard.h"
+#include "ui/lists/ListLook.h"
 #include "ui/text/TextExtent.h"
 #include "ui/widgets/GuiResources.h"
 #include "ui/widgets/MyButton.h"
@@ -74,7 +75,9 @@ bool MyDialogNotices::OnInitDialog() {
     listTitleStatic.Create({}, this, &res.fontText, res.lookColor[3], &res.brLook[34], 8, y0 + m + 8, d - 16, h,
                            plat::SS_LEFT, true);
     const int listTop = y0 + m + h + 8;
-    phraseList.Create(8, d - 8, listTop, listTop + m, 8, d - 8, listTop, listTop + m, this, this, 1);
+    // Whole phrases only: a row cut at the list's bottom reads as a different phrase.
+    const int listBottom = listTop + listlook::WholeRowsHeight(m);
+    phraseList.Create(8, d - 8, listTop, listBottom, 8, d - 8, listTop, listBottom, this, this, 1);
     phraseList.SetLabelFonts(&res.fontText, &res.fontTextBold);
     FillList();
     phraseList.ShowWindow(true);

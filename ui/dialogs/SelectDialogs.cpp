@@ -1,5 +1,6 @@
 #include "ui/dialogs/SelectDialogs.h"
 
+
 #include <algorithm>
 
 #include "core/texts/BearingSettingsDlgSection.h"
@@ -13,6 +14,7 @@
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/keys/OnScreenKeyboard.h"
+#include "ui/lists/ListLook.h"
 #include "ui/text/TextExtent.h"
 #include "ui/text/UnitTexts.h"
 #include "ui/text/ValueTexts.h"
@@ -64,7 +66,10 @@ bool DlgSelect::OnInitDialog() {
     const plat::Size titleSize = select_wrapped(res.fontDialogBold, wrappedTitle, w - 16);
     titleText.Create(wrappedTitle, this, &res.fontDialogBold, res.lookColor[3], &res.brLook[34], 8, 8, w - 16,
                      titleSize.cy, plat::SS_LEFT, true);
-    list.Create(8, w - 8, titleSize.cy + 11, ht - 8, 8, w - 8, titleSize.cy + 11, ht - 8, this, this, 1);
+    // Whole rows only: a value cut at the list's bottom cannot be read.
+    const int listTop = titleSize.cy + 11;
+    const int listBottom = listTop + listlook::WholeRowsHeight(ht - 8 - listTop);
+    list.Create(8, w - 8, listTop, listBottom, 8, w - 8, listTop, listBottom, this, this, 1);
     list.SetLabelFonts(&res.fontText, &res.fontTextBold);
     FillList();
     list.RecalcLayout(false);

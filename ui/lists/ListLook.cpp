@@ -24,6 +24,12 @@ int RowHeight() {
     return h > 0 ? h : utils::GetFontHeight(ListFont());
 }
 
+int WholeRowsHeight(int room) {
+    const int border = LargeDisplay() ? 0 : 2;
+    const int row = RowHeight();
+    return std::max(1, (room - border) / row) * row + border;
+}
+
 const plat::Font& ListFont() { return list_resources().fontDialog; }
 const plat::Font& BoldListFont() { return list_resources().fontDialogBold; }
 const plat::Font& ValueFont() { return list_resources().fontList; }

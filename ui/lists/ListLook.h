@@ -19,6 +19,9 @@ constexpr int kScrollBarWidth = 6;
 constexpr int kCellRightMargin = 5;
 // Height of one list row; the list font's height before the layout ran.
 int RowHeight();
+// The height, at most room, of a list that shows whole rows of RowHeight
+// (with the small display's border); one row when room holds less.
+int WholeRowsHeight(int room);
 
 const plat::Font& ListFont();        // labels and prefixes
 const plat::Font& BoldListFont();    // checked labels and headings

@@ -489,7 +489,12 @@ bool AcPointDialog::CanAccept() {
 
 int AcPointDialog::GetSubmenuBottom(int id) {
     if (id == kPosition && sensorPicture_ && sensorPicture_->IsCreated()) return sensorPicture_->GetTop();
-    if (id == kIsoGroup && isoPicture_ && isoPicture_->IsCreated()) return isoPicture_->GetTop();
+    if (id == kIsoGroup && isoPicture_ && isoPicture_->IsCreated()) {
+        // The choice list opens right of the settings list and stops above
+        // the group texts; the texts stay clear of the settings list too.
+        isoPicture_->KeepClearOf(GetWindowRect());
+        return isoPicture_->GetTop();
+    }
     return ModalParamDlg::GetSubmenuBottom(id);
 }
 

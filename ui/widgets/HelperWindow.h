@@ -13,6 +13,10 @@ public:
     // Builds and places the window (hidden) over the main window; false when
     // it cannot be created.
     bool Create();
+    // When the box meets the list (the settings list it explains, in the
+    // main window's coordinates), wraps the texts narrower and moves the box
+    // right of it.
+    void KeepClearOf(const plat::Rect& list);
     // The top of the placement (the settings dialog sits above it).
     int GetTop() const { return GetWindowRect().top; }
     const MyStaticDisplay& Title(int group) const { return titles_.at(static_cast<size_t>(group)); }
@@ -22,6 +26,9 @@ protected:
     void OnPaint(plat::Dc& dc) override;
 
 private:
+    // Wraps the texts to maxWidth and places the box in the corner.
+    void Layout(int maxWidth);
+
     std::array<MyStaticDisplay, 5> titles_;
     std::array<MyStaticDisplay, 5> descriptions_;
 };

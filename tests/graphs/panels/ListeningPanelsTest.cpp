@@ -8,6 +8,7 @@
 #include "tests/graphs/panels/PanelFixture.h"
 #include "tests/support/ImageCompare.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 #include "ui/widgets/GuiResources.h"
 
 #include <gtest/gtest.h>
@@ -193,4 +194,43 @@ TEST_F(ListeningPanels, NoMetersDrawOnlyTheBackground) {
     v.title = "Title";
     ASSERT_TRUE(v.CreateChild(&top, {0, 0, 200, 100}, 1));
     EXPECT_EQ(CountColour(v.BackBuffer(), {0, 0, 200, 100}, g.brLook[29].color), 200 * 100);
+}
+
+// On the instrument's own face the needle passes behind the channel caption
+// and "Peak Level": whatever it shows, their box looks the same, and at full
+// scale it ends above it.
+TEST_F(ListeningPanels, NeedlePassesBehindTheCaptions) {
+    CGraphValues v;
+    v.facePath = testsupport::TestDataPath("ui/skin/Bmp/stethoscope/stethoscope.bmp");
+    v.SetMeterCount(1);
+    ASSERT_TRUE(v.CreateChild(&top, {0, 0, 400, 300}, 1));
+    const plat::Size face = v.FaceSize();
+    ASSERT_GT(face.cy, 60);
+    const PeakMeter& m = v.Meter(0);
+    plat::Bitmap scratch(1, 1);
+    plat::Dc dc(scratch);
+    const Rect box = m.CaptionRect(dc, face.cx, face.cy);
+    ASSERT_FALSE(box.IsEmpty());
+    // The pixels of the box with the needle settled at the reading's level.
+    auto boxAt = [&](const MeterReading& reading) {
+        v.SetReadings(&reading, 1);
+        for (int i = 0; i < 30; ++i) v.Redraw();
+        std::vector<plat::Color> pixels;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x) pixels.push_back(v.BackBuffer().GetPixel(x, y));
+        return pixels;
+    };
+    const auto rest = boxAt(MeterReading());
+    EXPECT_EQ(m.needle, PeakMeter::kRest);
+    MeterReading upright, full;
+    upright.sensitivity = full.sensitivity = 1;
+    upright.voltage = 0.012;
+    full.voltage = 100;
+    EXPECT_EQ(boxAt(upright), rest) << "the upright needle shows over the captions";
+    const auto atFull = boxAt(full);
+    EXPECT_EQ(m.needle, 50);
+    EXPECT_EQ(atFull, rest) << "the needle at full scale shows over the captions";
+    const plat::Point end = PeakMeter::NeedleEnd(50, m.x + face.cx / 2, m.y + face.cy + 9, face.cy);
+    EXPECT_FALSE(box.Contains(end));
+    Keep(v, "meter-captions");
 }
