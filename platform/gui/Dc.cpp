@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace plat {
 
@@ -108,10 +109,56 @@ void ellipse_path(cairo_t* cr, double cx, double cy, double rx, double ry)
 
 } // namespace
 
+namespace {
+
+std::mutex cutListenerMutex;
+std::function<void(const TextCut&)> cutListener;
+
+// Ink extents are rounded outwards to whole pixels: a glyph that touches the
+// edge may stand out by one.
+constexpr int kCutTolerance = 1;
+
+bool ink_inside(const Rect& ink, const Rect& box)
+{
+    return ink.left >= box.left - kCutTolerance && ink.top >= box.top - kCutTolerance &&
+           ink.right <= box.right + kCutTolerance && ink.bottom <= box.bottom + kCutTolerance;
+}
+
+} // namespace
+
+void SetTextCutListener(std::function<void(const TextCut&)> listener)
+{
+    std::lock_guard<std::mutex> lock(cutListenerMutex);
+    cutListener = std::move(listener);
+}
+
+void Dc::CheckInk(const std::string& text, const Rect* box, const Rect& ink) const
+{
+    if (ink.IsEmpty())
+        return;
+    bool cut = box && !ink_inside(ink, *box);
+    Rect shown = shown_.Offset(-origin_.x, -origin_.y);
+    for (const ClipOp& op : state_.clips)
+        if (!op.polygon)
+            shown = shown.Intersect(op.rect.Offset(-origin_.x, -origin_.y));
+    cut = cut || !ink_inside(ink, shown);
+    // The cover must hide more than the outward rounding of the ink.
+    const Rect inner{ink.left + kCutTolerance, ink.top + kCutTolerance, ink.right - kCutTolerance,
+                     ink.bottom - kCutTolerance};
+    for (const Rect& c : covered_)
+        cut = cut || !c.Intersect(inner).IsEmpty();
+    if (!cut)
+        return;
+    std::lock_guard<std::mutex> lock(cutListenerMutex);
+    if (cutListener)
+        cutListener(TextCut{text, box ? *box : ink, ink});
+}
+
 Dc::Dc(Bitmap& target) : Dc(target, {0, 0}, Rect{0, 0, target.Width(), target.Height()}) {}
 
 Dc::Dc(Bitmap& target, Point origin, const Rect& clip)
-    : target_(&target), origin_(origin), baseClip_(clip.Intersect({0, 0, target.Width(), target.Height()}))
+    : target_(&target), origin_(origin), baseClip_(clip.Intersect({0, 0, target.Width(), target.Height()})),
+      shown_(baseClip_)
 {
     cr_ = cairo_create(target.Surface());
     ApplyClips(cr_);
@@ -947,6 +994,8 @@ int Dc::DrawText(const std::string& text, Rect& r, unsigned flags)
         cairo_move_to(cr, drawX, y);
         pango_cairo_show_layout(cr, lo);
     });
+    CheckInk(text, clip ? &r : nullptr,
+             Rect{drawX + ink.x, y + ink.y, drawX + ink.x + ink.width, y + ink.y + ink.height});
     if (single && (flags & (DT_VCENTER | DT_BOTTOM)))
         return y - r.top + textH;
     return textH;
@@ -958,8 +1007,8 @@ void Dc::TextOut(int x, int y, const std::string& text)
     PangoLayout* lo = layout.get();
     set_text_with_prefix(lo, text, false, state_.font.underline);
     pango_layout_set_single_paragraph_mode(lo, TRUE);
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(lo, nullptr, &logical);
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(lo, &ink, &logical);
     const int baseline = pango_layout_get_baseline(lo) / PANGO_SCALE;
     const unsigned align = state_.textAlign;
     double dx = 0, dy = 0;
@@ -990,6 +1039,10 @@ void Dc::TextOut(int x, int y, const std::string& text)
         cairo_move_to(cr, -logical.x, 0);
         pango_cairo_show_layout(cr, lo);
     });
+    if (angle == 0) {
+        const int left = x + static_cast<int>(dx) - logical.x + ink.x, top = y + static_cast<int>(dy) + ink.y;
+        CheckInk(text, nullptr, Rect{left, top, left + ink.width, top + ink.height});
+    }
 }
 
 Size Dc::GetTextExtent(const std::string& text)

@@ -10,6 +10,7 @@
 #include "platform/gui/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +77,19 @@ struct AaPen {
     double dash = 0;              // above 0: dashes and gaps of this many pen widths (instead of dots)
     LineJoin join = LineJoin::Round;
 };
+
+// A text part of which is not on the screen: drawn into a rectangle that clips
+// it and its ink did not fit, clipped by the context or its target's edge, or
+// drawn under a window that lies above it.
+// Logical coordinates of the drawing context.
+struct TextCut {
+    std::string text;
+    Rect box;
+    Rect ink;
+};
+// Every cut text drawn from now on goes to the listener (an empty one stops
+// it); any thread that draws may call it.
+void SetTextCutListener(std::function<void(const TextCut&)> listener);
 
 class Dc {
 public:
@@ -188,6 +202,14 @@ public:
 
     cairo_t* Cairo() const { return cr_; }
 
+    // Where windows above the one painted cover it (logical coordinates): a
+    // text drawn there is reported as cut.
+    void SetCovered(std::vector<Rect> covered) { covered_ = std::move(covered); }
+    // The part of the target that shows what this context draws (target
+    // pixels; the clip of the constructor unless set): a text whose ink
+    // leaves it, or leaves a rectangle clip, is reported as cut.
+    void SetShownArea(const Rect& area) { shown_ = area; }
+
 private:
     struct ClipOp {
         bool polygon = false;
@@ -219,6 +241,8 @@ private:
     void ArcPath(cairo_t* cr, const Rect& box, Point start, Point end, bool pie) const;
     void SetupAaStroke(cairo_t* cr, const AaPen& pen) const;
     void ArrowHead(PointF tip, PointF base, double headWidth, const AaPen& pen);
+    // Reports the text when its ink leaves the box (none: no box) or lies under a cover.
+    void CheckInk(const std::string& text, const Rect* box, const Rect& ink) const;
 
     Bitmap* target_;
     cairo_t* cr_ = nullptr;
@@ -227,6 +251,8 @@ private:
     Point pos_;
     State state_;
     std::vector<State> saved_;
+    std::vector<Rect> covered_;
+    Rect shown_; // device coordinates
 };
 
 } // namespace plat

@@ -614,6 +614,30 @@ void Desktop::Compose()
         PresentScreen(screenRect);
 }
 
+// The visible siblings above the window, in its client coordinates: they
+// are painted after it and hide what it drew there.
+std::vector<Rect> Desktop::CoveringSiblings(const Window& w) const
+{
+    std::vector<Rect> out;
+    const Window* parent = w.GetParent();
+    if (!parent)
+        return out;
+    const auto& kids = parent->Children();
+    auto it = std::find(kids.begin(), kids.end(), &w);
+    if (it == kids.end())
+        return out;
+    const Rect own = w.GetWindowRect();
+    const Rect client = w.ClientArea();
+    for (++it; it != kids.end(); ++it) {
+        if (!((*it)->GetStyle() & WS_VISIBLE))
+            continue;
+        const Rect r = (*it)->GetWindowRect().Intersect(own);
+        if (!r.IsEmpty())
+            out.push_back(r.Offset(-own.left - client.left, -own.top - client.top));
+    }
+    return out;
+}
+
 // Parents before children and siblings bottom to top, so whatever lies above is painted last.
 void Desktop::PaintTree(Window& top, Window& w, const Rect& dirty)
 {
@@ -637,6 +661,9 @@ void Desktop::PaintTree(Window& top, Window& w, const Rect& dirty)
     const Rect clientVis = VisibleClientInTop(w).Intersect(dirty);
     if (!clientVis.IsEmpty()) {
         Dc dc(top.surface_, ClientOriginInTop(w), clientVis);
+        dc.SetCovered(CoveringSiblings(w));
+        // Not just the part repainted now: a text cut by the repaint's edge shows whole.
+        dc.SetShownArea(VisibleClientInTop(w));
         if (w.GetBackground())
             dc.FillRect(w.GetClientRect(), *w.GetBackground());
         w.WindowProc(WM_PAINT, reinterpret_cast<WParam>(static_cast<Dc*>(&dc)), 0);

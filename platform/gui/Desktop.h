@@ -151,6 +151,7 @@ private:
     bool NextTimer(Msg& msg, std::uint64_t now);
     std::optional<std::uint64_t> NextTimerDue() const;
     void PaintTree(Window& top, Window& w, const Rect& dirty);
+    std::vector<Rect> CoveringSiblings(const Window& w) const;
     Point WindowOriginInTop(const Window& w) const;
     Rect VisibleWindowInTop(const Window& w) const;
     bool TakeQueued(Msg& msg);

@@ -12,6 +12,7 @@
 #include "app/shell/ShellScreen.h"
 #include "core/files/Paths.h"
 #include "core/texts/ButtonsSection.h"
+#include "platform/gui/Dc.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Image.h"
 #include "ui/dialogs/MenuDialog.h"
@@ -64,6 +65,17 @@ std::string HtmlEscape(const std::string& text) {
     return out;
 }
 
+// One cut text as the index lists it: the text, its box and where its ink went.
+std::string CutText(const plat::TextCut& cut) {
+    std::string text;
+    for (char c : cut.text) text += c == '\n' ? std::string("\\n") : c == '\t' ? std::string(" ") : std::string(1, c);
+    auto rect = [](const plat::Rect& r) {
+        return std::to_string(r.Width()) + "x" + std::to_string(r.Height()) + " at " + std::to_string(r.left) + "," +
+               std::to_string(r.top);
+    };
+    return "\"" + text + "\" in " + rect(cut.box) + ", ink " + rect(cut.ink);
+}
+
 bool IsUnsafe(int item) {
     return std::find(std::begin(kUnsafeItems), std::end(kUnsafeItems), item) != std::end(kUnsafeItems);
 }
@@ -80,8 +92,16 @@ MyDialog* RunningDialog(plat::Desktop& desktop) {
 Driver::Driver(plat::Desktop& desktop, CQR7Dlg& dialog, Options options)
     : desktop_(desktop), dialog_(dialog), options_(std::move(options)) {}
 
+Driver::~Driver() { plat::SetTextCutListener({}); }
+
 void Driver::Start() {
     Create(nullptr, {0, 0, 1, 1}, 0);
+    // What was drawn before the first picture counts for it.
+    plat::SetTextCutListener([this](const plat::TextCut& cut) {
+        const std::string line = CutText(cut);
+        std::lock_guard<std::mutex> lock(cutsMutex_);
+        if (std::find(cuts_.begin(), cuts_.end(), line) == cuts_.end()) cuts_.push_back(line);
+    });
     Add(Wait(1500));
     Add(Clean());
     Add(Shot("home", "Home screen (" + options_.look + ")"));
@@ -95,6 +115,9 @@ void Driver::Start() {
             Add(OpenModule(module));
         }
         Add(GoHome());
+    } else {
+        for (unsigned module : options_.firstScreens) Add(OpenModule(module, true));
+        if (!options_.firstScreens.empty()) Add(GoHome());
     }
     Add(Finish());
     SetTimer(kTickTimer, kTickMs);
@@ -176,8 +199,16 @@ Driver::Step Driver::Shot(std::string name, std::string title) {
         const std::string file = options_.look + "-" + number + "-" + Slug(name) + ".png";
         if (plat::save_png(desktop_.ScreenFrame(), k2200::path_join(options_.out, file)) != 0)
             std::fprintf(stderr, "gallery: %s not written\n", file.c_str());
+        std::vector<std::string> cuts;
+        {
+            std::lock_guard<std::mutex> lock(cutsMutex_);
+            cuts.swap(cuts_);
+        }
+        std::string cutField;
+        for (const std::string& c : cuts) cutField += (cutField.empty() ? "" : "\t") + c;
         std::ofstream list(k2200::path_join(options_.out, "pictures.txt"), std::ios::app);
-        list << file << '\t' << title << (note_.empty() ? "" : " [" + note_ + "]") << '\n';
+        list << file << '\t' << title << (note_.empty() ? "" : " [" + note_ + "]")
+             << (cutField.empty() ? "" : "\t" + cutField) << '\n';
         note_.clear();
         return true;
     };
@@ -233,11 +264,11 @@ Driver::Step Driver::GoHome() {
     };
 }
 
-Driver::Step Driver::OpenModule(unsigned module) {
+Driver::Step Driver::OpenModule(unsigned module, bool firstOnly) {
     auto presses = std::make_shared<int>(0);
-    return [this, module, presses] {
+    return [this, module, firstOnly, presses] {
         if (Busy() || dialog_.ModuleScreen()) {
-            Then({GoHome(), OpenModule(module)});
+            Then({GoHome(), OpenModule(module, firstOnly)});
             return true;
         }
         auto* home = dynamic_cast<ScreenLauncher*>(dialog_.HomeScreen());
@@ -258,6 +289,11 @@ Driver::Step Driver::OpenModule(unsigned module) {
             Press(plat::VK_RETURN);
         }
         const std::string title = "Module " + std::to_string(module) + " " + name;
+        if (firstOnly) {
+            Then({Until([this] { return dialog_.ModuleScreen() != nullptr; }, 5000, "the module did not open"),
+                  Wait(700), NoteKeys(), Shot(name + "-open", title + ": first screen"), Clean(), GoHome()});
+            return true;
+        }
         Then({Until([this] { return dialog_.ModuleScreen() != nullptr; }, 5000, "the module did not open"),
               Wait(700), NoteKeys(),
               Shot(name + "-open", title + ": first screen"), Clean(),
@@ -551,7 +587,7 @@ void Driver::WriteIndex() const {
     html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Tandril screens</title>\n"
          << "<style>body{font-family:sans-serif;background:#222;color:#eee}"
          << "figure{display:inline-block;margin:8px;vertical-align:top}"
-         << "img{width:640px;border:1px solid #555}figcaption{max-width:640px}</style></head>\n<body>\n"
+         << "img{width:640px;border:1px solid #555}figcaption{max-width:640px}.cut{color:#f88}</style></head>\n<body>\n"
          << "<h1>Tandril screens</h1>\n";
     std::string line;
     while (std::getline(list, line)) {
@@ -562,9 +598,19 @@ void Driver::WriteIndex() const {
             html << "<p>" << HtmlEscape(line.substr(tab + 1)) << "</p>\n";
             continue;
         }
+        // The title, then the texts that were cut, one a field.
+        std::vector<std::string> fields;
+        std::istringstream rest(line.substr(tab + 1));
+        for (std::string f; std::getline(rest, f, '\t');) fields.push_back(f);
         html << "<figure><a href=\"" << HtmlEscape(file) << "\"><img src=\"" << HtmlEscape(file)
-             << "\" alt=\"\"></a><figcaption>" << HtmlEscape(file) << "<br>" << HtmlEscape(line.substr(tab + 1))
-             << "</figcaption></figure>\n";
+             << "\" alt=\"\"></a><figcaption>" << HtmlEscape(file) << "<br>"
+             << HtmlEscape(fields.empty() ? std::string() : fields[0]);
+        if (fields.size() > 1) {
+            html << "<ul class=\"cut\">";
+            for (size_t i = 1; i < fields.size(); ++i) html << "<li>cut: " << HtmlEscape(fields[i]) << "</li>";
+            html << "</ul>";
+        }
+        html << "</figcaption></figure>\n";
     }
     html << "</body></html>\n";
     std::ofstream(k2200::path_join(options_.out, "index.html")) << html.str();

@@ -7,11 +7,13 @@
 // projects, a run (START, a few seconds, STOP) and, once, the dialogs of
 // the settings and sensors menus. Everything runs on the window thread from a short timer, so
 // the steps go on while a dialog's own modal loop waits. Pictures and their
-// titles are appended to "pictures.txt" of the output folder; the index page
-// is written from that list.
+// titles are appended to "pictures.txt" of the output folder, with the texts
+// that were drawn cut since the picture before; the index page is written from
+// that list.
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,13 +32,17 @@ struct Options {
     std::string out;
     // The look's name, the first part of every picture name.
     std::string look = "look2";
-    // Only the home screen (the other looks).
+    // Only the home screen (the other looks)...
     bool homeOnly = false;
+    // ...and the first screens of these modules, where a look shows that the
+    // home screen does not (the colour scheme colours the modules' screens).
+    std::vector<unsigned> firstScreens;
 };
 
 class Driver : public plat::Window {
 public:
     Driver(plat::Desktop& desktop, CQR7Dlg& dialog, Options options);
+    ~Driver() override;
     void Start();
 
 protected:
@@ -67,7 +73,8 @@ private:
     // its loop gets its safe answer).
     Step Clean();
     Step GoHome();
-    Step OpenModule(unsigned module);
+    // With firstOnly just its first screen is pictured.
+    Step OpenModule(unsigned module, bool firstOnly = false);
     // Presses instrument key index (F2-F11) when it is enabled and pictures
     // what it opened; a menu is walked entry by entry.
     Step ExploreKey(unsigned module, int index, bool deny);
@@ -102,6 +109,9 @@ private:
     int pictures_ = 0;
     // Said beside the next picture's title.
     std::string note_;
+    // Texts drawn cut since the last picture, each once (any drawing thread adds).
+    std::mutex cutsMutex_;
+    std::vector<std::string> cuts_;
 };
 
 } // namespace gallery

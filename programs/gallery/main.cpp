@@ -1,11 +1,13 @@
 // Pictures of the instrument program's screens, rendered headless from the
 // program's own start-up on its default configuration (demo source):
 //   tandril_gallery out:<folder> [facelift:<display mode>] [scheme:<colour scheme>] [home-only]
+//                   [screens:<module>,...]
 // A fresh working folder <folder>/work-<look> gets the default configuration
 // (as a first start installs it) with the look's display mode and colour
 // scheme; the pictures go to <folder>, listed in pictures.txt and index.html.
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,8 +39,11 @@ int main(int argc, char** argv) {
     const std::string facelift = switch_value(argc, argv, "facelift:");
     const std::string scheme = switch_value(argc, argv, "scheme:");
     options.homeOnly = has_switch(argc, argv, "home-only");
+    std::istringstream screens(switch_value(argc, argv, "screens:"));
+    for (std::string module; std::getline(screens, module, ',');)
+        if (!module.empty()) options.firstScreens.push_back(static_cast<unsigned>(std::stoul(module)));
     if (options.out.empty()) {
-        std::fprintf(stderr, "usage: out:<folder> [facelift:<n>] [scheme:<n>] [home-only]\n");
+        std::fprintf(stderr, "usage: out:<folder> [facelift:<n>] [scheme:<n>] [home-only] [screens:<module>,...]\n");
         return 1;
     }
     options.look = "mode" + (facelift.empty() ? std::string("2") : facelift) + (scheme.empty() ? "" : "-scheme" + scheme);

@@ -1,16 +1,23 @@
 # The gallery program on one look: it starts the instrument program headless,
-# pictures the home screen and writes the index page that names the picture.
+# pictures the home screen and writes the index page that names the picture;
+# the light scheme's run pictures a module screen too, where the scheme shows,
+# and the index lists no text cut on those pictures.
 # -DGALLERY=<tandril_gallery>
 string(RANDOM LENGTH 10 suffix)
 set(out "/tmp/k2200_gallery_${suffix}")
 file(MAKE_DIRECTORY "${out}")
 set(ENV{K2200_LOCK_DIR} "${out}")
-execute_process(COMMAND "${GALLERY}" "out:${out}" facelift:0 home-only RESULT_VARIABLE code
-                OUTPUT_VARIABLE text ERROR_VARIABLE text TIMEOUT 60)
-if(NOT code EQUAL 0)
-  message(FATAL_ERROR "the gallery ended with ${code}: ${text} (folder ${out})")
-endif()
-file(READ "${out}/pictures.txt" pictures)
+# One run of the gallery with its switches; the list of pictures so far.
+function(run_gallery)
+  execute_process(COMMAND "${GALLERY}" "out:${out}" ${ARGN} RESULT_VARIABLE code
+                  OUTPUT_VARIABLE text ERROR_VARIABLE text TIMEOUT 60)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "the gallery (${ARGN}) ended with ${code}: ${text} (folder ${out})")
+  endif()
+  file(READ "${out}/pictures.txt" list)
+  set(pictures "${list}" PARENT_SCOPE)
+endfunction()
+run_gallery(facelift:0 home-only)
 if(NOT pictures MATCHES "^mode0-001-home\\.png\tHome screen")
   message(FATAL_ERROR "no home picture listed: ${pictures}")
 endif()
@@ -21,5 +28,13 @@ endif()
 file(READ "${out}/index.html" index)
 if(NOT index MATCHES "<img src=\"mode0-001-home\\.png\"")
   message(FATAL_ERROR "the index page shows no home picture")
+endif()
+run_gallery(facelift:2 scheme:1 home-only screens:14)
+if(NOT pictures MATCHES "\nmode2-scheme1-002-ultrasound-open\\.png\tModule 14 Ultrasound: first screen")
+  message(FATAL_ERROR "no module screen in the light scheme: ${pictures}")
+endif()
+file(READ "${out}/index.html" index)
+if(index MATCHES "cut: ")
+  message(FATAL_ERROR "the index lists cut texts: ${pictures}")
 endif()
 file(REMOVE_RECURSE "${out}")

@@ -161,6 +161,10 @@ void KeyPanel::Create(plat::Window& mainWindow) {
         key.SetPictures(&win.navigationIcons[i], nullptr);
     }
 
+    // A pair label lies over the ends of its two keys (made after it): it
+    // goes above them, else only the strip between the keys shows of it.
+    for (MyStaticDisplay& label : win.labels) label.BringToTop();
+
     Reset();
     // Reset pushes only entries that differ from what the windows show; a new
     // window shows an enabled empty entry, so every key gets its entry now.

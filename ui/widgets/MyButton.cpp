@@ -20,6 +20,9 @@ namespace {
 
 bool small_modes() { return DisplaySettings::Global().displayMode < 2; }
 
+// Room left and right of a caption on the key face of the large display.
+constexpr int kFaceMargin = 6;
+
 } // namespace
 
 // ---- the button window ----
@@ -60,6 +63,12 @@ void CMyButton::LayoutCaption(const std::string& text, const plat::Font* font) {
         case kBottom: r = {r.left + 6, r.top, r.right - 6, r.bottom - 2}; break;
         default: break;
         }
+    } else if (background_ && !background_->IsEmpty()) {
+        // The key's face is its picture, centred in the window as OnPaint
+        // draws it; the caption keeps off the face's side edges.
+        const int w = background_->Width(), h = background_->Height();
+        const int left = (r.left + r.right) / 2 - w / 2, top = (r.top + r.bottom) / 2 - h / 2;
+        r = plat::Rect{left + kFaceMargin, top, left + w - kFaceMargin, top + h}.Intersect(r);
     }
     plat::Size block;
     utils::WrapTextFont(&block, *layoutFont_, layoutCaption_, r.Width(), false);

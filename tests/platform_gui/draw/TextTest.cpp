@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace plat;
 
 namespace {
@@ -161,4 +164,65 @@ TEST(DcText, RotatedTextRunsUpwards)
     EXPECT_GT(ink.Height(), 2 * ink.Width());
     EXPECT_LE(ink.bottom, 91);
     EXPECT_GE(ink.left, 99);
+}
+
+// A text that does not show whole is reported once per drawing: cut by its
+// rectangle, by a clip or the target's edge, or lying under a cover; a text
+// that fits, or one measured only, is not.
+TEST(DcText, CutTextsAreReported)
+{
+    std::vector<TextCut> cuts;
+    SetTextCutListener([&cuts](const TextCut& c) { cuts.push_back(c); });
+    struct Case {
+        const char* what;
+        std::function<void(Dc&)> draw;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"fits its box", [](Dc& dc) { dc.DrawText("Hi", Rect{0, 0, 100, 40}, DT_SINGLELINE | DT_VCENTER); }, false},
+        {"measured only",
+         [](Dc& dc) {
+             Rect r{0, 0, 5, 5};
+             dc.DrawText("Measured text", r, DT_CALCRECT);
+         },
+         false},
+        {"wider than its box", [](Dc& dc) { dc.DrawText("Much too wide", Rect{0, 0, 30, 40}, DT_CENTER); }, true},
+        {"lower than its box", [](Dc& dc) { dc.DrawText("Low", Rect{0, 0, 100, 6}, DT_SINGLELINE); }, true},
+        {"no clip, past the edge", [](Dc& dc) { dc.DrawText("Edge", Rect{190, 0, 195, 40}, DT_NOCLIP); }, true},
+        {"no clip, inside", [](Dc& dc) { dc.DrawText("Free", Rect{10, 10, 12, 12}, DT_NOCLIP); }, false},
+        {"under a clip",
+         [](Dc& dc) {
+             dc.IntersectClipRect({0, 0, 20, 100});
+             dc.TextOut(5, 5, "Clipped");
+         },
+         true},
+        {"under a cover",
+         [](Dc& dc) {
+             dc.SetCovered({Rect{0, 0, 200, 12}});
+             dc.TextOut(5, 5, "Covered");
+         },
+         true},
+        {"beside a cover",
+         [](Dc& dc) {
+             dc.SetCovered({Rect{0, 60, 200, 100}});
+             dc.TextOut(5, 5, "Beside");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        TextCanvas canvas;
+        cuts.clear();
+        c.draw(canvas.dc);
+        EXPECT_EQ(cuts.size(), c.cut ? 1u : 0u) << c.what;
+    }
+    TextCanvas canvas;
+    cuts.clear();
+    canvas.dc.DrawText("Much too wide", Rect{0, 0, 30, 40}, DT_LEFT);
+    ASSERT_EQ(cuts.size(), 1u);
+    EXPECT_EQ(cuts[0].text, "Much too wide");
+    EXPECT_EQ(cuts[0].box, (Rect{0, 0, 30, 40}));
+    EXPECT_GT(cuts[0].ink.right, 30);
+    SetTextCutListener({});
+    canvas.dc.DrawText("Much too wide", Rect{0, 0, 30, 40}, DT_LEFT);
+    EXPECT_EQ(cuts.size(), 1u);
 }
