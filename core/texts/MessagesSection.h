@@ -202,6 +202,9 @@ public:
     std::string UpdatingFailed;
     std::string UpdateNotAllowed;
     std::string InstrumentHwRequiresLaterVersion;
+    std::string SettingsDamagedBackupLoaded;
+    std::string SettingsDamagedDefaults;
+    std::string SettingsDamagedNotSaved;
 };
 
 extern MessagesSection Messages;

@@ -1,11 +1,14 @@
 #include "settings/startup/ProgramStartup.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
+#include "core/texts/CheckedFormat.h"
+#include "core/texts/MessagesSection.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/SettingsStore.h"
 #include "system/process/CrashHandler.h"
@@ -34,6 +37,21 @@ void OpenSettingsAndLog() {
     log.Open(k2200::path_join(AppPaths::LogDir(), AppPaths::LogName() + ".log"), 100000, log.IsEnabled(1) ? 10 : 2,
              true, "L");
     utils::InstallCrashHandler(AppPaths::LogDir());
+    if (const std::string notice = DamagedSettingsNotice(); !notice.empty()) {
+        log.Log(0, notice);
+        std::fprintf(stderr, "%s\n", notice.c_str());
+    }
+}
+
+std::string DamagedSettingsNotice() {
+    using k2200::texts::Messages;
+    const SettingsStore::DamagedMainFile& damage = SettingsStore::Global().MainFileDamage();
+    if (!damage.found) return {};
+    if (damage.keptAs.empty())
+        return k2200::FormatText(Messages, Messages.SettingsDamagedNotSaved, AppPaths::MainCfg());
+    return k2200::FormatText(Messages, damage.backupLoaded ? Messages.SettingsDamagedBackupLoaded
+                                                           : Messages.SettingsDamagedDefaults,
+                             damage.keptAs);
 }
 
 void LoadSettingsFile(const std::string& path, bool deleteAfter) {
