@@ -183,7 +183,8 @@ bool CQR7Dlg::OnInitDialog() {
         if (DisplaySettings::Global().displayMode > 1) MsgBox(k2200::texts::Common.NewInterfaceInfo, {});
     }
     // A damaged settings file was set aside on opening: said once, here too.
-    if (const std::string notice = startup::DamagedSettingsNotice(); !notice.empty()) MsgBox(notice, {});
+    if (const auto notice = startup::DamagedSettingsNoticeOf(); !notice.caption.empty())
+        MsgBox(notice.caption, notice.text);
 
     // The data disc: the folder standing for it; nothing waits for media.
     bool calibrationStart = false;

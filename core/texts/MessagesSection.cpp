@@ -239,15 +239,6 @@ MessagesSection::MessagesSection() : TextSection("Messages") {
     AddText(UpdateNotAllowed, "UpdateNotAllowed", "Update not allowed");
     AddText(InstrumentHwRequiresLaterVersion, "InstrumentHwRequiresLaterVersion",
             "The instrument’s hardware requires firmware version {version} or later.");
-    AddText(SettingsDamagedBackupLoaded, "SettingsDamagedBackupLoaded",
-            "The settings file was damaged. It is kept as %s; the last good copy of the settings is in use.",
-            "%s will be replaced with the path of the damaged file");
-    AddText(SettingsDamagedDefaults, "SettingsDamagedDefaults",
-            "The settings file was damaged. It is kept as %s; the settings start from their defaults.",
-            "%s will be replaced with the path of the damaged file");
-    AddText(SettingsDamagedNotSaved, "SettingsDamagedNotSaved",
-            "The settings file %s is damaged and could not be set aside. The settings start from their defaults and are not saved.",
-            "%s will be replaced with the path of the settings file");
 }
 
 MessagesSection Messages;

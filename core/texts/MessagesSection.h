@@ -202,9 +202,6 @@ public:
     std::string UpdatingFailed;
     std::string UpdateNotAllowed;
     std::string InstrumentHwRequiresLaterVersion;
-    std::string SettingsDamagedBackupLoaded;
-    std::string SettingsDamagedDefaults;
-    std::string SettingsDamagedNotSaved;
 };
 
 extern MessagesSection Messages;

@@ -7,7 +7,6 @@
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
-#include "core/texts/CheckedFormat.h"
 #include "core/texts/MessagesSection.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/SettingsStore.h"
@@ -37,21 +36,26 @@ void OpenSettingsAndLog() {
     log.Open(k2200::path_join(AppPaths::LogDir(), AppPaths::LogName() + ".log"), 100000, log.IsEnabled(1) ? 10 : 2,
              true, "L");
     utils::InstallCrashHandler(AppPaths::LogDir());
-    if (const std::string notice = DamagedSettingsNotice(); !notice.empty()) {
-        log.Log(0, notice);
-        std::fprintf(stderr, "%s\n", notice.c_str());
+    const SettingsStore::DamagedMainFile& damage = store.MainFileDamage();
+    if (damage.found) {
+        if (damage.keptAs.empty())
+            log.Logf(0, "Settings file %s damaged and not set aside: the settings are not saved",
+                     AppPaths::MainCfg().c_str());
+        else
+            log.Logf(0, "Settings file %s damaged: set aside as %s, %s", AppPaths::MainCfg().c_str(),
+                     damage.keptAs.c_str(), damage.backupLoaded ? "backup loaded" : "defaults used");
+        const DamagedSettingsNotice notice = DamagedSettingsNoticeOf();
+        std::fprintf(stderr, "%s\n", notice.caption.c_str());
+        if (!notice.text.empty()) std::fprintf(stderr, "%s\n", notice.text.c_str());
     }
 }
 
-std::string DamagedSettingsNotice() {
+DamagedSettingsNotice DamagedSettingsNoticeOf() {
     using k2200::texts::Messages;
     const SettingsStore::DamagedMainFile& damage = SettingsStore::Global().MainFileDamage();
     if (!damage.found) return {};
-    if (damage.keptAs.empty())
-        return k2200::FormatText(Messages, Messages.SettingsDamagedNotSaved, AppPaths::MainCfg());
-    return k2200::FormatText(Messages, damage.backupLoaded ? Messages.SettingsDamagedBackupLoaded
-                                                           : Messages.SettingsDamagedDefaults,
-                             damage.keptAs);
+    const std::string& name = damage.keptAs.empty() ? AppPaths::MainCfg() : damage.keptAs;
+    return {Messages.ErrLoading + " " + name, damage.backupLoaded ? Messages.LoadingBackup : std::string()};
 }
 
 void LoadSettingsFile(const std::string& path, bool deleteAfter) {

@@ -21,8 +21,14 @@ void MakeProgramFolders();
 void OpenSettingsAndLog();
 
 // The notice of a damaged settings file that the settings store's opening set
-// aside (and what took its place); empty when the file was sound.
-std::string DamagedSettingsNotice();
+// aside: the caption "Error while loading" with the name the damaged file has
+// now, and the text "Loading backup" when its last good copy took its place.
+// An empty caption when the file was sound.
+struct DamagedSettingsNotice {
+    std::string caption;
+    std::string text;
+};
+DamagedSettingsNotice DamagedSettingsNoticeOf();
 
 // Loads the settings of the file over the current ones when it is a file
 // ("Loading %s"), saves them into the settings file, and deletes it

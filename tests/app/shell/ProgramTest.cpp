@@ -243,10 +243,10 @@ TEST_F(ProgramTest, DamagedSettingsFileIsKeptAndItsLastGoodCopyUsed) {
         const char* what;
         bool keepBackup;
         int width;  // of the frame: 800 for the small display's look, 1225 for the default look
-        const char* notice;
+        const char* logged;
     } cases[] = {
-        {"with a backup", true, 800, "the last good copy of the settings is in use"},
-        {"without a backup", false, 1225, "the settings start from their defaults"},
+        {"with a backup", true, 800, "backup loaded"},
+        {"without a backup", false, 1225, "defaults used"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -259,12 +259,16 @@ TEST_F(ProgramTest, DamagedSettingsFileIsKeptAndItsLastGoodCopyUsed) {
         // The damaged file is kept beside, byte for byte.
         ASSERT_TRUE(fs::is_regular_file(aside));
         EXPECT_EQ(ReadFile(aside), bytes);
-        const std::string notice = "The settings file was damaged. It is kept as " + aside + "; " + c.notice + ".";
-        EXPECT_NE(ReadFile(errors).find(notice + "\n"), std::string::npos) << ReadFile(errors);
+        const std::string caption = "Error while loading " + aside;
+        const std::string said = caption + "\n" + (c.keepBackup ? "Loading backup\n" : "");
+        EXPECT_NE(ReadFile(errors).find(said), std::string::npos) << ReadFile(errors);
+        EXPECT_EQ(ReadFile(errors).find("Loading backup") != std::string::npos, c.keepBackup);
         const std::string log = LogText();
-        EXPECT_NE(log.find(";" + notice), std::string::npos) << log;
+        EXPECT_NE(log.find("Settings file " + cfg + " damaged: set aside as " + aside + ", " + c.logged),
+                  std::string::npos)
+            << log;
         // One box on the screen says it, once.
-        const std::string box = "Message box \"" + notice + "\" answered";
+        const std::string box = "Message box \"" + caption + "\" answered";
         EXPECT_NE(log.find(box), std::string::npos) << log;
         EXPECT_EQ(log.find(box), log.rfind(box));
         // The look the program started in.
@@ -281,7 +285,7 @@ TEST_F(ProgramTest, DamagedSettingsFileIsKeptAndItsLastGoodCopyUsed) {
     // The next start finds a sound file and says nothing.
     fs::remove_all(Work() + "/data/QR7log");
     ASSERT_EQ(Run(Args({"-screenshot:" + dir.File("again.png")})), 0);
-    EXPECT_EQ(LogText().find("The settings file was damaged"), std::string::npos);
+    EXPECT_EQ(LogText().find("damaged: set aside"), std::string::npos);
 }
 
 // The first start's notice waits for its answer; the end of the session does
