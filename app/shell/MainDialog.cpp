@@ -21,6 +21,7 @@
 #include "settings/instrument/FrontPanel.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
+#include "settings/startup/ProgramStartup.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/SettingsStore.h"
 #include "system/power/SystemPowerManagement.h"
@@ -114,10 +115,11 @@ shell::ShellScreen* CQR7Dlg::ActiveScreen() const {
 
 bool CQR7Dlg::ModuleMeasures() const { return module_ && module_->IsMeasuring(); }
 
-bool CQR7Dlg::Open() {
+bool CQR7Dlg::Open(const std::function<void()>& created) {
     if (!Create(nullptr, {0, 0, 1, 1}, 0)) return false;
     utils::SetMainWindow(this);
     ui::InstallMainWindowPoster(GetHandle());
+    if (created) created();
     OnInitDialog();
     return true;
 }
@@ -180,6 +182,9 @@ bool CQR7Dlg::OnInitDialog() {
         k2200::create_new_file(first);
         if (DisplaySettings::Global().displayMode > 1) MsgBox(k2200::texts::Common.NewInterfaceInfo, {});
     }
+    // A damaged settings file was set aside on opening: said once, here too.
+    if (const auto notice = startup::DamagedSettingsNoticeOf(); !notice.caption.empty())
+        MsgBox(notice.caption, notice.text);
 
     // The data disc: the folder standing for it; nothing waits for media.
     bool calibrationStart = false;

@@ -5,6 +5,7 @@
 // messages and sees every key first: F13-F24 belong to the USB command
 // channel, the others go to the active screen.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,9 +28,10 @@ public:
     CQR7Dlg();
     ~CQR7Dlg() override;
 
-    // Creates the window and runs the start-up; false when the window could
-    // not be created.
-    bool Open();
+    // Creates the window, hands it to `created` (it has its handle; no
+    // question of the start-up is up yet), then runs the start-up; false when
+    // the window could not be created.
+    bool Open(const std::function<void()>& created = {});
     // Open, then the message loop until the program closes; destroys the window.
     int DoModal();
 

@@ -347,15 +347,19 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
             };
         KeyScript keys(cmd.headless ? cmd.keys : std::vector<TimedKey>{}, keysDone);
         keys.Start();
-        if (!dialog.Open()) {
-            app_log_ref().Log(0, "The main window could not be created");
-        } else {
-            startup::SignalWatch sessionEnd;
+        // Watched from the window's creation on, so that the session's end
+        // also ends the questions and notices of the start-up.
+        startup::SignalWatch sessionEnd;
+        const auto watchSessionEnd = [&screen, &dialog, &sessionEnd] {
             const plat::Handle mainDialog = dialog.GetHandle();
             sessionEnd.Start(kSessionEndSignals, [&screen, mainDialog](int signal) {
                 app_log_ref().Logf(0, "Signal %d: end of session", signal);
                 screen.Post(mainDialog, plat::WM_ENDSESSION, 1, 0);
             });
+        };
+        if (!dialog.Open(watchSessionEnd)) {
+            app_log_ref().Log(0, "The main window could not be created");
+        } else {
             if (!cmd.screenshot.empty() && !keyedShot) {
                 desktop->PumpMessages();
                 write_screenshot(*desktop, cmd.screenshot);

@@ -243,6 +243,17 @@ void restore_safe_copy(const std::string& target) {
     }
 }
 
+bool set_aside(const std::string& path, const std::string& suffix, std::string* target) {
+    std::string aside = path + suffix;
+    if (path_exists(aside)) {
+        aside = unique_name(parent_path(path), path_file_name(aside));
+        if (aside.empty()) return false;
+    }
+    if (!move_file(nullptr, path, aside)) return false;
+    if (target) *target = aside;
+    return true;
+}
+
 ResultCode unmark_err(const std::string& path) {
     const std::string marked = path + kErrSuffix;
     if (!path_exists(marked))

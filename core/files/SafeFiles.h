@@ -20,6 +20,7 @@ inline constexpr const char* kErrSuffix = ".err";
 inline constexpr const char* kTmpSuffix = ".tmp";
 inline constexpr const char* kBckSuffix = ".bck";
 inline constexpr const char* kImportSuffix = ".import";
+inline constexpr const char* kDamagedSuffix = ".damaged";
 
 // Replaces or creates target with a copy of source; the target holds the old or
 // the new content at every moment. With a listener: current-file bytes 0, the
@@ -44,6 +45,11 @@ ResultCode write_new_file_safe(const std::string& target, std::string_view bytes
 // its .tmp and .bck go; else .bck comes back (old content wins over an unfinished
 // new one); else a .tmp becomes the target. Loaders call it before reading.
 void restore_safe_copy(const std::string& target);
+
+// Moves path aside under path + suffix, never replacing an earlier file of
+// that name (a further one gets a numbered name); the name it got into
+// target when given.
+bool set_aside(const std::string& path, const std::string& suffix, std::string* target = nullptr);
 
 // When path.err exists: renamed to path when path is missing; deleted when path
 // exists (the fresh file wins). 24 when that fails, else 0.

@@ -8,6 +8,7 @@
 
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
+#include "core/files/SafeFiles.h"
 #include "core/json/JsonFile.h"
 #include "core/log/Logger.h"
 #include "core/streams/StreamFile.h"
@@ -33,17 +34,6 @@ bool read_u32(Stream& stream, uint32_t& value) {
 }
 
 ResultCode code_or(ResultCode code, ResultCode fallback) { return code != RC_OK ? code : fallback; }
-
-// Moves path aside under path + suffix, never replacing an earlier file of
-// that name (a further one gets a numbered name).
-bool set_aside(const std::string& path, const std::string& suffix) {
-    std::string target = path + suffix;
-    if (path_exists(target)) {
-        target = unique_name(parent_path(path), path_file_name(target));
-        if (target.empty()) return false;
-    }
-    return move_file(nullptr, path, target);
-}
 
 } // namespace
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/buffers/ProjectAnalyserView.h"
+#include "core/files/SafeFiles.h"
 #include "core/projects/Project.h"
 #include "core/records/ProjectItem.h"
 #include "core/records/ReferencesFile.h"
@@ -67,7 +68,7 @@ public:
     static constexpr const char* kDumpName = "script.txt";
     static constexpr const char* kTmpSuffix = ".tmp";
     static constexpr const char* kBackupSuffix = ".backup";
-    static constexpr const char* kDamagedSuffix = ".damaged";
+    static constexpr const char* kDamagedSuffix = k2200::kDamagedSuffix;
     static constexpr uint32_t kVersion = 5;
     static constexpr uint32_t kInfoMagic = 0x4F464E49;  // "INFO"
     static constexpr uint32_t kInfoVersion = 1;

@@ -121,6 +121,7 @@ void Instrument::SetSoundCardAll() {
     UpdateWendlePool();
 }
 
+// no program calls this: the signal-source list's math entry wires it, once that list accepts an entry
 void Instrument::SetMathAll() {
     for (auto& slot : slots) slot->SetMath();
     UpdateWendlePool();

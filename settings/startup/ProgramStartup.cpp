@@ -1,11 +1,13 @@
 #include "settings/startup/ProgramStartup.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
+#include "core/texts/MessagesSection.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/SettingsStore.h"
 #include "system/process/CrashHandler.h"
@@ -34,6 +36,26 @@ void OpenSettingsAndLog() {
     log.Open(k2200::path_join(AppPaths::LogDir(), AppPaths::LogName() + ".log"), 100000, log.IsEnabled(1) ? 10 : 2,
              true, "L");
     utils::InstallCrashHandler(AppPaths::LogDir());
+    const SettingsStore::DamagedMainFile& damage = store.MainFileDamage();
+    if (damage.found) {
+        if (damage.keptAs.empty())
+            log.Logf(0, "Settings file %s damaged and not set aside: the settings are not saved",
+                     AppPaths::MainCfg().c_str());
+        else
+            log.Logf(0, "Settings file %s damaged: set aside as %s, %s", AppPaths::MainCfg().c_str(),
+                     damage.keptAs.c_str(), damage.backupLoaded ? "backup loaded" : "defaults used");
+        const DamagedSettingsNotice notice = DamagedSettingsNoticeOf();
+        std::fprintf(stderr, "%s\n", notice.caption.c_str());
+        if (!notice.text.empty()) std::fprintf(stderr, "%s\n", notice.text.c_str());
+    }
+}
+
+DamagedSettingsNotice DamagedSettingsNoticeOf() {
+    using k2200::texts::Messages;
+    const SettingsStore::DamagedMainFile& damage = SettingsStore::Global().MainFileDamage();
+    if (!damage.found) return {};
+    const std::string& name = damage.keptAs.empty() ? AppPaths::MainCfg() : damage.keptAs;
+    return {Messages.ErrLoading + " " + name, damage.backupLoaded ? Messages.LoadingBackup : std::string()};
 }
 
 void LoadSettingsFile(const std::string& path, bool deleteAfter) {

@@ -16,8 +16,19 @@ void MakeProgramFolders();
 
 // Opens the settings store over the main settings file, applies its log
 // settings and opens the application log (tag "L", forwarding on) and the
-// crash handler in the log folder.
+// crash handler in the log folder. A damaged settings file found on opening
+// is said in the log and on standard error.
 void OpenSettingsAndLog();
+
+// The notice of a damaged settings file that the settings store's opening set
+// aside: the caption "Error while loading" with the name the damaged file has
+// now, and the text "Loading backup" when its last good copy took its place.
+// An empty caption when the file was sound.
+struct DamagedSettingsNotice {
+    std::string caption;
+    std::string text;
+};
+DamagedSettingsNotice DamagedSettingsNoticeOf();
 
 // Loads the settings of the file over the current ones when it is a file
 // ("Loading %s"), saves them into the settings file, and deletes it

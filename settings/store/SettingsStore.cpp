@@ -7,10 +7,12 @@
 
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
+#include "core/files/SafeFiles.h"
 #include "core/text/CodePages.h"
 #include "platform/Encoding.h"
 #include "system/config/Config.h"
 #include "system/config/IniValues.h"
+#include "system/utils/FolderHelpers.h"
 
 SettingsStore& SettingsStore::Global() {
     static SettingsStore store;
@@ -19,8 +21,21 @@ SettingsStore& SettingsStore::Global() {
 
 // ---- files ----
 
+SettingsStore::DamagedMainFile SettingsStore::SetAsideDamaged(const std::string& path) {
+    DamagedMainFile damage;
+    if (path.empty() || !k2200::is_file(path) || !Tools::Config(path).LoadFoundDamage()) return damage;
+    damage.found = true;
+    if (!k2200::set_aside(path, k2200::kDamagedSuffix, &damage.keptAs)) return damage;
+    const std::string backup = utils::BackupName(path);
+    damage.backupLoaded = k2200::is_file(backup) && !Tools::Config(backup).LoadFoundDamage() &&
+                          k2200::copy_file_safe(backup, path, nullptr) == k2200::RC_OK;
+    return damage;
+}
+
 void SettingsStore::Open(const std::string& mainFileIn, const std::string& profilesDirIn) {
-    if (Tools::PrepareUnicodeFile(mainFileIn)) {
+    mainFileDamage_ = SetAsideDamaged(mainFileIn);
+    const bool damagedInPlace = mainFileDamage_.found && mainFileDamage_.keptAs.empty();
+    if (!damagedInPlace && Tools::PrepareUnicodeFile(mainFileIn)) {
         mainFile = mainFileIn;
         profilesDir = profilesDirIn;
     } else {
@@ -36,6 +51,7 @@ bool SettingsStore::OpenFile(const std::string& path) {
     currentFile = path;
     config = std::make_shared<Tools::Config>(path);
     if (path.empty()) return true;
+    if (path == mainFile) config->KeepBackupAs(utils::BackupName(path));
     return Tools::PrepareUnicodeFile(path);
 }
 

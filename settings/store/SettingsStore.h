@@ -39,8 +39,19 @@ public:
     // ---- files ----
     // Prepares the main file as UTF-16 (creating it when missing); a file that
     // cannot be prepared leaves the store without files. Opens it, takes the
-    // profile name from "PROFILE"/"name" and writes it back.
+    // profile name from "PROFILE"/"name" and writes it back. A damaged main
+    // file is set aside first (".damaged") and its last good copy (the backup
+    // each save of the main file keeps) takes its place when there is one; a
+    // damaged file that cannot be set aside leaves the store without files, so
+    // that nothing writes over it.
     void Open(const std::string& mainFile, const std::string& profilesDir);
+    // What the last Open found of a damaged main file.
+    struct DamagedMainFile {
+        bool found = false;
+        bool backupLoaded = false;
+        std::string keptAs;  // where the damaged file went; empty when it could not be moved
+    };
+    const DamagedMainFile& MainFileDamage() const { return mainFileDamage_; }
     // Replaces the INI object by one loaded from path and prepares the file
     // (not for an empty path); false when that preparation fails.
     bool OpenFile(const std::string& path);
@@ -158,6 +169,9 @@ public:
     bool autoSave = true;
 
 private:
+    static DamagedMainFile SetAsideDamaged(const std::string& path);
+    DamagedMainFile mainFileDamage_;
+
     // The text of a key; false when the section or key is missing.
     bool Fetch(const std::string& section, const std::string& key, std::string& text) const;
     void Set(const std::string& section, const std::string& key, const std::string& text);

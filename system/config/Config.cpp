@@ -72,6 +72,23 @@ int sync_folder_of(const std::string& path) {
     return err;
 }
 
+// The file as it is becomes the backup: a second name of its content, put in
+// place in one step so that the backup is never a partial file. A copy where
+// the file system has no hard links. Returns 0 or the errno value.
+int keep_backup(const std::string& path, const std::string& backup) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return 0;
+    const std::string work = backup + ".tmp";
+    std::filesystem::remove(work, ec);
+    if (::link(path.c_str(), work.c_str()) != 0 &&
+        !std::filesystem::copy_file(path, work, std::filesystem::copy_options::overwrite_existing, ec))
+        return ec ? ec.value() : errno;
+    std::filesystem::rename(work, backup, ec);
+    const int err = ec.value();
+    if (err != 0) std::filesystem::remove(work, ec);
+    return err;
+}
+
 } // namespace
 
 bool PrepareUnicodeFile(const std::string& path) {
@@ -187,6 +204,10 @@ bool Config::Save() {
     const auto status = std::filesystem::status(path_, ec);
     if (!ec && std::filesystem::is_regular_file(status))
         std::filesystem::permissions(work, status.permissions(), std::filesystem::perm_options::replace, ec);
+    if (!backupPath_.empty())
+        if (const int err = keep_backup(path_, backupPath_); err != 0)
+            k2200::app_log().Log(0, k2200::format("Config %s: backup %s not kept: %s", path_.c_str(),
+                                                  backupPath_.c_str(), plat::errno_text(err).c_str()));
     std::filesystem::rename(work, path_, ec);
     if (ec) {
         k2200::app_log().Log(0, k2200::format("Config %s: replacing the file failed: %s", path_.c_str(),

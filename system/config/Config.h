@@ -56,6 +56,9 @@ public:
     // keys of a section.
     const std::vector<int32_t>& DamagedLines() const { return damagedLines_; }
     const std::vector<int32_t>& UnreadLines() const { return unreadLines_; }
+    // The last Load found lines that no writer of this class makes: the file
+    // is not a settings file, or no longer one.
+    bool LoadFoundDamage() const { return !damagedLines_.empty() || !unreadLines_.empty(); }
     // Merges another file and writes the result to this object's file at once.
     void Import(const std::string& path);
     // When the file's time has changed since the last look, loads it again and
@@ -64,10 +67,14 @@ public:
     void ReloadIfModified();
     // Writes the whole file when something changed: to the path with ".tmp"
     // appended, committed to the disk, then renamed over the file, so that the
-    // file always holds either the old or the new content. True when nothing was
+    // file always holds either the old or the new content (the old one kept as
+    // the backup when KeepBackupAs named one). True when nothing was
     // pending or the write succeeded; on failure the changed flag stays set (the
     // next Save tries again) and the failure is logged.
     bool Save();
+    // From now on each Save keeps the file it replaces under this path: the
+    // last good copy, for when the file is found damaged.
+    void KeepBackupAs(std::string path) { backupPath_ = std::move(path); }
 
     // The section, appended without entries when missing. The reference stays
     // valid until the next section is added.
@@ -176,6 +183,7 @@ private:
     std::vector<ConfigSection> sections_;
     std::map<std::string, uint32_t> sectionIndex_;
     std::string path_;
+    std::string backupPath_;
     std::string currentSection_;
     plat::FileTime fileTime_ = 0;
     bool changed_ = false;

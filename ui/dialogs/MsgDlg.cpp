@@ -198,7 +198,10 @@ bool CMsgDlg::OnInitDialog() {
                             sCaption.cy + (sText.cy < 1 ? 11 : sText.cy + 14), width - 16, sCountdown.cy,
                             plat::SS_CENTER, true);
     if (countdown_ > 0) SetTimer(kCountdownTimer, 1000);
-    if (safe_answers && !(questions_wait && WaitsForKeyList())) SetTimer(kSafeAnswerTimer, 0);
+    if (safe_answers && !(questions_wait && WaitsForKeyList()))
+        SetTimer(kSafeAnswerTimer, 0);
+    else
+        k2200::app_log().Logf(0, "Message box \"%s\" waits for an answer", caption_.c_str());
     return true;
 }
 

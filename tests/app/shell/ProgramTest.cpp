@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -211,6 +212,110 @@ TEST_F(ProgramTest, FirstStartInstallsTheDefaultConfiguration) {
     EXPECT_TRUE(fs::is_regular_file(Work() + "/data/demo/machine.txt"));
     EXPECT_EQ(ReadFile(Work() + "/data/qr7ver"), "2");
     EXPECT_TRUE(fs::is_regular_file(Work() + "/data/first"));
+}
+
+namespace {
+
+// 3000 bytes that are no settings file: a fixed sequence, so every run sees
+// the same damage.
+std::string damaged_bytes() {
+    std::mt19937 generator(89);
+    std::string bytes(3000, '\0');
+    for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
+    return bytes;
+}
+
+} // namespace
+
+// A settings file found damaged is set aside and said once (log, standard
+// error and the box at start); its last good copy, the backup an earlier
+// save kept, takes its place, and without one the settings start from their
+// defaults.
+TEST_F(ProgramTest, DamagedSettingsFileIsKeptAndItsLastGoodCopyUsed) {
+    const std::string cfg = Work() + "/data/QR7.cfg";
+    const std::string aside = cfg + ".damaged";
+    // A run on the small display's look with the demo source saves the
+    // settings, keeping the file it replaces.
+    WriteSettings("[globals]\r\nfacelift=0\r\n[SIGNAL SOURCE 0]\r\ntype=2\r\nname=machine.txt\r\n");
+    ASSERT_EQ(Run(Args({"-screenshot:" + dir.File("good.png")})), 0);
+    const std::string bytes = damaged_bytes();
+    struct Case {
+        const char* what;
+        bool keepBackup;
+        int width;  // of the frame: 800 for the small display's look, 1225 for the default look
+        const char* logged;
+    } cases[] = {
+        {"with a backup", true, 800, "backup loaded"},
+        {"without a backup", false, 1225, "defaults used"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Work() + "/data/QR7log");
+        fs::remove(aside);
+        if (!c.keepBackup) fs::remove(cfg + ".backup");
+        WriteFile(cfg, bytes);
+        const std::string png = dir.File("shot.png"), errors = dir.File("stderr.txt");
+        ASSERT_EQ(RunWithStderr(Args({"-screenshot:" + png}), errors), 0);
+        // The damaged file is kept beside, byte for byte.
+        ASSERT_TRUE(fs::is_regular_file(aside));
+        EXPECT_EQ(ReadFile(aside), bytes);
+        const std::string caption = "Error while loading " + aside;
+        const std::string said = caption + "\n" + (c.keepBackup ? "Loading backup\n" : "");
+        EXPECT_NE(ReadFile(errors).find(said), std::string::npos) << ReadFile(errors);
+        EXPECT_EQ(ReadFile(errors).find("Loading backup") != std::string::npos, c.keepBackup);
+        const std::string log = LogText();
+        EXPECT_NE(log.find("Settings file " + cfg + " damaged: set aside as " + aside + ", " + c.logged),
+                  std::string::npos)
+            << log;
+        // One box on the screen says it, once.
+        const std::string box = "Message box \"" + caption + "\" answered";
+        EXPECT_NE(log.find(box), std::string::npos) << log;
+        EXPECT_EQ(log.find(box), log.rfind(box));
+        // The look the program started in.
+        plat::Bitmap b;
+        ASSERT_EQ(plat::load_image(png, b), 0);
+        EXPECT_EQ(b.Width(), c.width);
+        // The settings file is a settings file again; the backup's source
+        // is in it when the backup was used.
+        const std::string saved = ReadFile(cfg);
+        EXPECT_EQ(saved.substr(0, 2), "\xFF\xFE");
+        EXPECT_EQ(saved.find(bytes.substr(0, 64)), std::string::npos);
+        EXPECT_EQ(saved.find(testsupport::utf16_from_utf8("name=machine.txt")) != std::string::npos, c.keepBackup);
+    }
+    // The next start finds a sound file and says nothing.
+    fs::remove_all(Work() + "/data/QR7log");
+    ASSERT_EQ(Run(Args({"-screenshot:" + dir.File("again.png")})), 0);
+    EXPECT_EQ(LogText().find("damaged: set aside"), std::string::npos);
+}
+
+// The first start's notice waits for its answer; the end of the session does
+// not: the program saves and ends with its normal code.
+TEST_F(ProgramTest, SessionEndEndsTheFirstStartNotice) {
+    // Without a display the program runs on its own screen and its notices
+    // wait for a user, as on a real one.
+    const char* oldDriver = std::getenv("SDL_VIDEODRIVER");
+    const std::string savedDriver = oldDriver ? oldDriver : "";
+    ::setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+    utils::ChildProcess program;
+    const int spawned = program.Spawn({K2200_TANDRIL, "-workdir:" + Work()});
+    if (oldDriver)
+        ::setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+    else
+        ::unsetenv("SDL_VIDEODRIVER");
+    ASSERT_EQ(spawned, 0);
+    ASSERT_TRUE(WaitForLog("Message box \"This version of Tandril program initially runs in new user interface"))
+        << LogText();
+    EXPECT_NE(LogText().find("initially runs in new user interface (identical with QR8 Pro vibration analyzer). "
+                             "Whenever you would like to work with an old interface, go to Menu / Appearance and "
+                             "select Interface Style.\" waits for an answer"),
+              std::string::npos);
+    ASSERT_EQ(::kill(program.Pid(), SIGTERM), 0);
+    ASSERT_EQ(program.Wait(30'000), utils::ChildProcess::WaitResult::Exited) << LogText();
+    EXPECT_EQ(program.ExitCode(), 0);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Saving cfg"), std::string::npos);
+    EXPECT_NE(log.find("App Endpoint"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(Work() + "/data/QR7.cfg"));
 }
 
 TEST_F(ProgramTest, SecondInstanceIsRefusedAndTheSessionEndCloses) {

@@ -119,6 +119,38 @@ TEST_F(ConfigFile, AZeroByteDamagesOnlyItsOwnLine) {
     }
 }
 
+TEST_F(ConfigFile, SaveKeepsTheReplacedFileAsTheBackupWhenAsked) {
+    const std::string backup = Path() + ".backup";
+    WriteFile(Path(), "[S]\nk=1\n");
+    {
+        Config plain(Path());
+        plain.SetValue("S", "k", "2");
+        ASSERT_TRUE(plain.Save());
+    }
+    EXPECT_FALSE(fs::exists(backup));
+    const std::string before = ReadFile(Path());
+    Config config(Path());
+    EXPECT_FALSE(config.LoadFoundDamage());
+    config.KeepBackupAs(backup);
+    config.SetValue("S", "k", "3");
+    ASSERT_TRUE(config.Save());
+    EXPECT_EQ(ReadFile(backup), before);
+    EXPECT_EQ(ReadFile(Path()), kMark + utf16("[S]\r\nk=3\r\n"));
+    EXPECT_FALSE(fs::exists(backup + ".tmp"));
+    // Each save moves the backup on by one.
+    config.SetValue("S", "k", "4");
+    ASSERT_TRUE(config.Save());
+    EXPECT_EQ(ReadFile(backup), kMark + utf16("[S]\r\nk=3\r\n"));
+    // A file with lines no writer makes is damaged; a sound one with
+    // comments and blank lines is not.
+    WriteFile(Path(), "; note\n\n[S]\nk=1\n");
+    EXPECT_FALSE(Config(Path()).LoadFoundDamage());
+    for (const std::string& bytes : {std::string("[S]\nk=1\nno equals\n"), std::string("[S]\nk=\0\n", 9)}) {
+        WriteFile(Path(), bytes);
+        EXPECT_TRUE(Config(Path()).LoadFoundDamage());
+    }
+}
+
 TEST_F(ConfigFile, ValuesRoundTrip) {
     const std::vector<std::tuple<std::string, std::string, std::string>> values = {
         {"Main", "Path", "C:\\Data\\x.dat"},
