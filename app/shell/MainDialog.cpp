@@ -355,6 +355,10 @@ void CQR7Dlg::EndSession() {
     // opened while they unwind ends at once). The clean-up runs once the code
     // of those dialogs has returned, so no screen goes while it still runs.
     desktop->EndAllModalLoops();
+    // Taken by a screen's own pump (the saving notice's pause): the screen's
+    // code goes on once this returns, so the main window's loop, now ended,
+    // cleans up after it.
+    if (desktop->DispatchDepth() > 1 && !DialogsRunning()) return;
     if (DialogsRunning()) {
         PostMessage(plat::WM_ENDSESSION, 1, 0);
         return;

@@ -200,15 +200,17 @@ inline std::string DefaultWorkFolder(const std::string& work) {
 // the steps.
 inline std::vector<std::string> RunProgram(const std::string& work,
                                            const std::function<std::deque<StepDriver::Step>(StepDriver&)>& makeSteps,
-                                           bool safeAnswers = true) {
+                                           bool safeAnswers = true, const std::string& lockFolder = {}) {
     const ModuleScreenServices services = ModuleServices();
     const KeptEngineServices kept;
     // One instance per computer: this run's lock is its own, so that other
     // tests' programs run beside it.
     const char* lockDir = std::getenv("K2200_LOCK_DIR");
     const std::optional<std::string> savedLockDir = lockDir ? std::optional<std::string>(lockDir) : std::nullopt;
-    std::filesystem::create_directories(work + "/lock");
-    ::setenv("K2200_LOCK_DIR", (work + "/lock").c_str(), 1);
+    // In the working folder unless given (a working folder that is no folder).
+    const std::string lock = lockFolder.empty() ? work + "/lock" : lockFolder;
+    std::filesystem::create_directories(lock);
+    ::setenv("K2200_LOCK_DIR", lock.c_str(), 1);
     std::unique_ptr<StepDriver> steps;
     shell::RecordingLauncher launcher;
     CQR7App::Options options;
