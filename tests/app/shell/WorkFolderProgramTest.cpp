@@ -198,7 +198,7 @@ TEST(SaveDataOnAFailingDisc, TheBoxSaysSoAndTheEndSaysSo) {
     EXPECT_NE(errors.find("Measured data of Demo not saved\n"), std::string::npos) << errors;
     const std::string log = log_text(work);
     EXPECT_NE(log.find("Save Data: Measured data of Demo not saved"), std::string::npos) << log;
-    EXPECT_EQ(stored_bytes(work + "/data/QR7analyser/Demo"), 0u);
+    EXPECT_EQ(fs::file_size(work + "/data/QR7analyser/Demo/data"), 0u);
     plat::Bitmap b;
     ASSERT_EQ(plat::load_image(png, b), 0);
     if (const char* keep = std::getenv("K2200_KEEP_SHOTS")) plat::save_png(b, std::string(keep) + "/save-error.png");
