@@ -32,6 +32,7 @@
 #include "settings/paths/AppPaths.h"
 #include "settings/startup/ExitActions.h"
 #include "tests/support/ExitRequests.h"
+#include "tests/support/TempDir.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/MyDialog.h"
 
@@ -193,6 +194,25 @@ inline std::string DefaultWorkFolder(const std::string& work) {
     std::filesystem::create_directories(AppPaths::DataDir());
     CQR7App::InstallDefaultConfiguration(AppPaths::ProgramDir() + "/default", AppPaths::DataDir());
     return AppPaths::MainCfg();
+}
+
+// Every log file of the working folder, joined.
+inline std::string LogText(const std::string& work) {
+    std::string text;
+    const std::filesystem::path logs = std::filesystem::path(work) / "data/QR7log";
+    if (std::filesystem::is_directory(logs))
+        for (const auto& e : std::filesystem::directory_iterator(logs))
+            if (e.is_regular_file()) text += testsupport::ReadFile(e.path().string());
+    return text;
+}
+
+// The bytes of the files directly in a folder (a project's data files).
+inline uint64_t StoredBytes(const std::filesystem::path& folder) {
+    uint64_t stored = 0;
+    if (std::filesystem::is_directory(folder))
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.is_regular_file()) stored += e.file_size();
+    return stored;
 }
 
 // Runs the program on the working folder (headless) until its main dialog

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/analyser/ScreenModulAnalyser.h"
 #include "app/shell/QR7App.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Image.h"
@@ -47,18 +48,9 @@ private:
     bool had_ = false;
 };
 
-std::string log_text(const std::string& work) {
-    std::string text;
-    const fs::path logs = fs::path(work) / "data/QR7log";
-    if (fs::is_directory(logs))
-        for (const auto& e : fs::directory_iterator(logs))
-            if (e.is_regular_file()) text += ReadFile(e.path().string());
-    return text;
-}
-
 bool wait_for_log(const std::string& work, const std::string& part) {
     for (int i = 0; i < 1200; ++i) {
-        if (log_text(work).find(part) != std::string::npos) return true;
+        if (programtest::LogText(work).find(part) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -78,14 +70,6 @@ void demo_folder(const std::string& work) {
     ASSERT_EQ(demo.Wait(30'000), utils::ChildProcess::WaitResult::Exited);
     ASSERT_EQ(demo.ExitCode(), 0);
     WriteFile(work + "/data/first", "");
-}
-
-uint64_t stored_bytes(const fs::path& folder) {
-    uint64_t stored = 0;
-    if (fs::is_directory(folder))
-        for (const auto& e : fs::directory_iterator(folder))
-            if (e.is_regular_file()) stored += e.file_size();
-    return stored;
 }
 
 const std::string kNotWritable = "Working folder cannot be written: ";
@@ -196,7 +180,7 @@ TEST(SaveDataOnAFailingDisc, TheBoxSaysSoAndTheEndSaysSo) {
     std::string errors;
     EXPECT_EQ(run(child, errors), CQR7App::kExitNotSaved) << errors;
     EXPECT_NE(errors.find("Measured data of Demo not saved\n"), std::string::npos) << errors;
-    const std::string log = log_text(work);
+    const std::string log = programtest::LogText(work);
     EXPECT_NE(log.find("Save Data: Measured data of Demo not saved"), std::string::npos) << log;
     EXPECT_EQ(fs::file_size(work + "/data/QR7analyser/Demo/data"), 0u);
     plat::Bitmap b;
@@ -227,14 +211,55 @@ TEST(SessionEndOnAFullDisc, NamesTheReadingsItCouldNotKeep) {
     LockedRun lock(dir.File("lock"));
     utils::ChildProcess child;
     ASSERT_EQ(child.SpawnKeepingErrors({K2200_TANDRIL, "-workdir:" + work, "-headless", "-keys:3000:13,6000:27"}), 0);
-    ASSERT_TRUE(wait_for_log(work, "Meas stopped")) << log_text(work);
+    ASSERT_TRUE(wait_for_log(work, "Meas stopped")) << programtest::LogText(work);
     const struct rlimit none {0, 0};
     ASSERT_EQ(::prlimit(child.Pid(), RLIMIT_FSIZE, &none, nullptr), 0);
     ASSERT_EQ(::kill(child.Pid(), SIGTERM), 0);
     std::string errors;
-    EXPECT_EQ(run(child, errors), CQR7App::kExitNotSaved) << errors << log_text(work);
+    EXPECT_EQ(run(child, errors), CQR7App::kExitNotSaved) << errors << programtest::LogText(work);
     EXPECT_NE(errors.find("Measured data of Demo not saved\n"), std::string::npos) << errors;
-    EXPECT_EQ(stored_bytes(work + "/data/QR7analyser/Demo/data"), 0u);
+    EXPECT_EQ(programtest::StoredBytes(work + "/data/QR7analyser/Demo/data"), 0u);
+}
+
+// The end of the session while "Save Data" shows its saving notice (the
+// program started in-process): the screen's save finishes before the
+// clean-up takes the screen away, the readings are kept and the program ends
+// once.
+TEST(SessionEndWhileSaving, TheSaveFinishesFirst) {
+    testsupport::TempDir dir;
+    const std::string work = dir.File("work");
+    demo_folder(work);
+    const auto analyser = [](programtest::StepDriver& d) {
+        return dynamic_cast<ScreenModulAnalyser*>(d.dialog.ModuleScreen());
+    };
+    const auto failures = programtest::RunProgram(
+        work,
+        [&](programtest::StepDriver& d) {
+            return std::deque<programtest::StepDriver::Step>{
+                d.Until([&] { return analyser(d) && programtest::LogText(work).find("project \"Demo\" opened") != std::string::npos; },
+                        20000, "no project"),
+                d.Key(plat::VK_RETURN),
+                d.Until([&] { return analyser(d)->IsMeasuring(); }, 10000, "no measurement"),
+                d.Wait(1500),
+                d.Key(plat::VK_ESCAPE),
+                d.Until([&] { return !analyser(d)->IsMeasuring(); }, 10000, "the measurement goes on"),
+                d.Wait(300),
+                d.Key(plat::VK_F5),
+                d.Wait(300),
+                d.Key(plat::VK_RETURN),
+                // On the next tick: inside the notice's pause.
+                d.Do([&d] { d.desktop.Post(d.dialog.GetHandle(), plat::WM_ENDSESSION, 1, 0); }),
+            };
+        },
+        true, dir.File("lock"));
+    ASSERT_TRUE(failures.empty()) << failures.front();
+    const std::string log = programtest::LogText(work);
+    const size_t saving = log.find("WM_ENDSESSION"), cleanup = log.find(";Cleanup\r");
+    ASSERT_NE(cleanup, std::string::npos) << log;
+    EXPECT_LT(saving, cleanup);
+    EXPECT_EQ(log.find(";Cleanup\r", cleanup + 1), std::string::npos) << "one clean-up";
+    EXPECT_NE(log.find("App Endpoint"), std::string::npos);
+    EXPECT_GT(programtest::StoredBytes(work + "/data/QR7analyser/Demo/data"), 0u);
 }
 
 } // namespace workfolder_test
