@@ -35,7 +35,7 @@ OnlineRunSettings& online_run_settings() {
 std::string regulator_ids_path(const std::string& setName) {
     // The set name comes from the script: never a path of its own.
     if (!is_safe_name("regulators_" + setName + ".cfg")) return {};
-    return path_join(AppPaths::DataDir(), "regulators_" + setName + ".cfg");
+    return AppPaths::RegulatorsCfg(setName);
 }
 
 OnlineInterface::OnlineInterface(std::string setName, bool dataLogger, bool useQueue)

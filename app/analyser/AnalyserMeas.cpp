@@ -20,6 +20,7 @@
 #include "core/records/MeasPlaceSettings.h"
 #include "core/text/Format.h"
 #include "core/text/NumberText.h"
+#include "core/texts/CheckedFormat.h"
 #include "core/texts/AnalyzerSection.h"
 #include "core/texts/ErrorSection.h"
 #include "core/texts/InterfaceErrorSection.h"
@@ -353,13 +354,12 @@ void ScreenModulAnalyser::ReportReadingStatus() {
 void ScreenModulAnalyser::SaveAfterMeas() {
     if (!analyzer_.HasPendingReadings()) return;
     bool forward = false;
+    bool saved = true;
     {
         // The notice stays a moment, so that a quick save is seen to happen.
         utils::BusyScope busy(Messages.Saving);
         utils::PumpMessagesFor(kSavingNoticeMs);
-        if (!analyzer_.SaveSetData())
-            CMsgDlg(k2200::InterfaceErrorToText(24), msgbits::kOk | msgbits::kCancel, 0, std::string())
-                .DoModal();
+        saved = analyzer_.SaveSetData();
         if (ShowsHistoryView() && analyzer_.GetHistoryBuffers()) {
             // The history reads the data files: the saved readings join it.
             analyzer_.OpenHistoryDataFiles();
@@ -367,6 +367,14 @@ void ScreenModulAnalyser::SaveAfterMeas() {
         } else {
             forward = route_ && InstrumentGlobals::Global().routeForward && graphWnd_;
         }
+    }
+    // Once the notice has gone: the box says what was not saved, over the
+    // screen rather than over a notice left empty behind it.
+    if (!saved) {
+        const std::string what = k2200::FormatText(Messages, Messages.DataNotSaved, analyzer_.GetProjectName());
+        k2200::app_log().Logf(0, "Save Data: %s", what.c_str());
+        CMsgDlg(k2200::InterfaceErrorToText(k2200::RC_WRITE), msgbits::kOk | msgbits::kCancel, 0, what).DoModal();
+        forward = false;
     }
     if (forward) ForwardToNextPlace();
     UpdateKeys();

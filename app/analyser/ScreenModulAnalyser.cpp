@@ -18,6 +18,7 @@
 #include "modules/datadisc/DataDiscTransfer.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
+#include "settings/startup/ExitActions.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "system/utils/UserPrompt.h"
 #include "ui/dialogs/MsgDlg.h"
@@ -114,8 +115,10 @@ bool ScreenModulAnalyser::CloseProject(bool askExport, bool withCancel, bool for
     }
     // A forced close (the end of the session) asks nobody: the readings the
     // question would have offered to save are saved.
-    if (force && !runup_ && analyzer_.HasPendingReadings() && !analyzer_.SaveSetData())
+    if (force && !runup_ && analyzer_.HasPendingReadings() && !analyzer_.SaveSetData()) {
         k2200::app_log().Log(0, "Unsaved readings could not be saved at the close");
+        UnsavedProjects.push_back(analyzer_.GetProjectName());
+    }
     if (!CloseViews(withCancel, !force)) return false;
     CloseList2(false);
     CloseList1(false);

@@ -350,6 +350,11 @@ bool CQR7Dlg::DialogsRunning() const {
     return desktop && desktop->ModalDepth() > (modal_ ? 1 : 0);
 }
 
+bool CQR7Dlg::InScreenPump() const {
+    const plat::Desktop* desktop = plat::Desktop::Current();
+    return desktop && desktop->DispatchDepth() > 1;
+}
+
 void CQR7Dlg::EndSession() {
     plat::Desktop* desktop = plat::Desktop::Current();
     if (!desktop) {
@@ -360,6 +365,10 @@ void CQR7Dlg::EndSession() {
     // opened while they unwind ends at once). The clean-up runs once the code
     // of those dialogs has returned, so no screen goes while it still runs.
     desktop->EndAllModalLoops();
+    // Taken by a screen's own pump (the saving notice's pause): the screen's
+    // code goes on once this returns, so the main window's loop, now ended,
+    // cleans up after it.
+    if (InScreenPump() && !DialogsRunning()) return;
     if (DialogsRunning()) {
         PostMessage(plat::WM_ENDSESSION, 1, 0);
         return;
@@ -411,7 +420,7 @@ plat::LResult CQR7Dlg::WindowProc(std::uint32_t msg, plat::WParam wp, plat::LPar
         // Closed while dialogs run over the screens (a question, the box after
         // a run): they end unanswered as at the session's end, so no screen
         // goes while a dialog's code still runs on it.
-        if (DialogsRunning()) {
+        if (DialogsRunning() || InScreenPump()) {
             EndSession();
             return 0;
         }

@@ -75,6 +75,9 @@ private:
     bool ModuleMeasures() const;
     // Dialogs run their loops inside the main dialog's: their code is on the stack.
     bool DialogsRunning() const;
+    // A message taken by a loop that a handler runs (a screen's own pump, a
+    // dialog's loop): the handler's code goes on after it.
+    bool InScreenPump() const;
 
     bool powerOffQuestionOpen_ = false;
     bool cleanedUp_ = false;

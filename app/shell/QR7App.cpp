@@ -21,7 +21,9 @@
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
+#include "core/texts/CheckedFormat.h"
 #include "core/texts/LanguageFile.h"
+#include "core/texts/MessagesSection.h"
 #include "engine/devices/Resetator.h"
 #include "engine/meas/RunnerBindings.h"
 #include "engine/status/EngineTexts.h"
@@ -183,6 +185,9 @@ std::unique_ptr<plat::Desktop> make_desktop(bool headless) {
 int CQR7App::Run(int argc, const char* const* argv) {
     // Before any thread starts, so that every thread inherits the mask.
     startup::SignalWatch::Block(kSessionEndSignals);
+    // A write beyond a file-size limit fails (EFBIG) and is reported as any
+    // write error, instead of ending the program with its readings unsaved.
+    ::signal(SIGXFSZ, SIG_IGN);
     CQR7App app(Options{});
     app.InitInstance(argc, argv);
     return app.ExitInstance();
@@ -211,6 +216,10 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
     LoadProgramVersionText();
 
     startup::MakeProgramFolders();
+    // Said at once: without a folder that takes files there is no log either.
+    workFolderError_ = startup::DataFolderWriteError();
+    if (!workFolderError_.empty())
+        std::fprintf(stderr, "%s\n", WorkFolderErrorLine(k2200::texts::Messages.NothingWillBeSaved).c_str());
     const bool firstStart = !k2200::path_exists(AppPaths::MainCfg());
     AppPaths::WriteVersionMarker(AppPaths::DataDir());
     remove_empty_log_folders(AppPaths::LogDir());
@@ -221,6 +230,7 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
     app_log_ref().Log(0, "Signal Analyser started...");
     app_log_ref().Logf(0, "Version: %s", ProgramVersionText().c_str());
     if (firstStart) app_log_ref().Log(0, "First start: default configuration installed");
+    if (!workFolderError_.empty()) app_log_ref().Log(0, WorkFolderErrorLine(k2200::texts::Messages.NothingWillBeSaved));
 
     shell::ExecLauncher execLauncher;
     shell::ExitLauncher& launcher = options_.launcher ? *options_.launcher : execLauncher;
@@ -289,6 +299,7 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
     context.virtualPowerOff = InstrumentGlobals::Global().virtualPowerOff;
     context.logOffAllowed = InstrumentGlobals::Global().logOffOption;
     RunWindow(cmd);
+    ReportUnsaved();
 
     utils::FtdiLibrary::Unload();
     utils::DeletePath(k2200::path_join(AppPaths::RecorderDir(), "tmp"));
@@ -298,6 +309,30 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
     instance.Release();
     shell::RunUpdateOrPowerOff(context, launcher);
     instrument.ReleaseSlots();
+}
+
+std::string CQR7App::WorkFolderErrorLine(const std::string& consequence) const {
+    return k2200::texts::Messages.WorkFolderNotWritable + ": " + AppPaths::WorkDir() + " (" + workFolderError_ +
+           "). " + consequence;
+}
+
+void CQR7App::ReportUnsaved() {
+    for (const std::string& project : UnsavedProjects) {
+        const std::string line =
+            k2200::FormatText(k2200::texts::Messages, k2200::texts::Messages.DataNotSaved, project);
+        app_log_ref().Log(0, line);
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    // Still not writable: nothing of this run was kept.
+    if (!workFolderError_.empty()) {
+        workFolderError_ = startup::DataFolderWriteError();
+        if (!workFolderError_.empty()) {
+            const std::string line = WorkFolderErrorLine(k2200::texts::Messages.SettingsNotSaved);
+            app_log_ref().Log(0, line);
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
+    }
+    if (!UnsavedProjects.empty() || !workFolderError_.empty()) exitCode_ = kExitNotSaved;
 }
 
 void CQR7App::InstallEngineServices() {
@@ -366,6 +401,9 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
                 dialog.PostMessage(plat::WM_CLOSE);
             }
             if (options_.mainDialogOpened) options_.mainDialogOpened(*desktop, dialog);
+            if (!workFolderError_.empty())
+                MsgBox(k2200::texts::Messages.WorkFolderNotWritable,
+                       AppPaths::WorkDir() + "\n" + workFolderError_ + "\n" + k2200::texts::Messages.NothingWillBeSaved);
             dialog.DoModal();
         }
     }

@@ -37,6 +37,9 @@ public:
     int ExitInstance() const { return exitCode_; }
     // The exit code of a start refused because another instance runs.
     static constexpr int kExitAnotherInstance = 3;
+    // The exit code of a run that could not save what it measured, or whose
+    // working folder took no files from start to end.
+    static constexpr int kExitNotSaved = 4;
 
     // The working folder without a switch or setting: $XDG_DATA_HOME/tandril,
     // else $HOME/.local/share/tandril; empty without either.
@@ -53,7 +56,14 @@ public:
 
 private:
     void RunWindow(const QR7CCommandLineInfo& cmd);
+    // The line on a working folder that takes no files, and what follows.
+    std::string WorkFolderErrorLine(const std::string& consequence) const;
+    // After the main window: what could not be saved, on the standard error
+    // and in the log, and the exit code that says so.
+    void ReportUnsaved();
 
     Options options_;
     int exitCode_ = 0;
+    // Why the data folder took no file at start; empty when it did.
+    std::string workFolderError_;
 };

@@ -17,6 +17,7 @@
 #include "core/projects/ProjectAnalyser.h"
 #include "core/records/ProjectItem.h"
 #include "core/streams/StreamMem.h"
+#include "core/texts/CheckedFormat.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/MenuAnalyzerSection.h"
@@ -372,10 +373,17 @@ void WavAnimationWnd::StoreSettings() { analyzer_.SetProjectValue(kSettingsKey, 
 
 void WavAnimationWnd::SaveData() {
     if (!analyzer_.HasPendingReadings()) return;
-    utils::BusyScope busy(texts::Messages.Saving);
-    if (!analyzer_.SaveSetData()) {
-        // The readings stay pending for another try.
-        CMsgDlg(k2200::InterfaceErrorToText(k2200::RC_WRITE), msgbits::kOk, 0, std::string()).DoModal();
+    bool saved = false;
+    {
+        utils::BusyScope busy(texts::Messages.Saving);
+        saved = analyzer_.SaveSetData();
+    }
+    if (!saved) {
+        // The readings stay pending for another try; the box comes once the
+        // notice has gone, so none is left empty behind it.
+        CMsgDlg(k2200::InterfaceErrorToText(k2200::RC_WRITE), msgbits::kOk, 0,
+                k2200::FormatText(texts::Messages, texts::Messages.DataNotSaved, analyzer_.GetProjectName()))
+            .DoModal();
     }
     if (trendSet_) ShowTrendView();
 }

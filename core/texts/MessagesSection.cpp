@@ -210,6 +210,11 @@ MessagesSection::MessagesSection() : TextSection("Messages") {
     AddText(DeleteBasicMeasurementQuestion, "DeleteBasicMeasurementQuestion", "Do you really want to delete \"%s\" from the basic measurement list?",
             "%s will be replaced by basic meas name");
     AddText(ErrSaving, "ErrSaving", "Error while saving");
+    AddText(WorkFolderNotWritable, "WorkFolderNotWritable", "Working folder cannot be written");
+    AddText(NothingWillBeSaved, "NothingWillBeSaved", "Measured data and settings will not be saved.");
+    AddText(SettingsNotSaved, "SettingsNotSaved", "Settings not saved.");
+    AddText(DataNotSaved, "DataNotSaved", "Measured data of %s not saved",
+            "%s will be replaced with name of project");
     AddText(ErrLoading, "ErrLoading", "Error while loading");
     AddText(LoadingBackup, "LoadingBackup", "Loading backup");
     AddText(ErrLoadingBackup, "ErrLoadingBackup", "Error while loading backup");

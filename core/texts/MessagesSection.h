@@ -179,6 +179,10 @@ public:
     std::string DeleteBasicMeasurement;
     std::string DeleteBasicMeasurementQuestion;
     std::string ErrSaving;
+    std::string WorkFolderNotWritable;
+    std::string NothingWillBeSaved;
+    std::string SettingsNotSaved;
+    std::string DataNotSaved;
     std::string ErrLoading;
     std::string LoadingBackup;
     std::string ErrLoadingBackup;

@@ -145,6 +145,11 @@ void Desktop::DispatchQueued(Msg& msg)
             queue_.push_front(Msg{msg.hwnd, WM_CHAR, ch, msg.lParam, msg.time});
         }
     }
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(dispatchDepth_);
     w->WindowProc(msg.message, msg.wParam, msg.lParam);
 }
 

@@ -62,6 +62,9 @@ public:
     // with -1, and a loop started afterwards returns -1 at once.
     void EndAllModalLoops();
     bool ModalLoopsEnded() const { return modalEnded_; }
+    // How many queued messages are being handled at this moment: 1 inside a
+    // handler called by a loop, more inside a loop or pump run by a handler.
+    int DispatchDepth() const { return dispatchDepth_; }
     // Handles everything already waiting (including due timers) without waiting.
     // With dropInput, waiting key and mouse messages are taken away unhandled;
     // the key state still follows the dropped key-downs and key-ups, so no key
@@ -172,6 +175,7 @@ private:
     std::map<std::pair<Handle, std::uintptr_t>, Timer> timers_;
     std::vector<ModalFrame> modal_;
     bool modalEnded_ = false;
+    int dispatchDepth_ = 0;
     std::unordered_map<Handle, Rect> dirty_; // per top-level, in its coordinates
     Rect screenDirty_;
     Handle focus_ = 0;

@@ -16,6 +16,7 @@ bool RestartRequested = false;
 bool LogOffRequested = false;
 UpdateRequestData UpdateRequest;
 std::string UpdatePackage;
+std::vector<std::string> UnsavedProjects;
 
 namespace shell {
 

@@ -24,6 +24,9 @@ struct UpdateRequestData {
 extern UpdateRequestData UpdateRequest;
 // The package handed to the update script.
 extern std::string UpdatePackage;
+// The projects whose readings could not be saved as the program ended: it
+// says so on its standard error and ends with an error code.
+extern std::vector<std::string> UnsavedProjects;
 
 namespace shell {
 

@@ -1,5 +1,9 @@
 #include "settings/startup/ProgramStartup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "settings/paths/AppPaths.h"
 #include "settings/store/SettingsStore.h"
 #include "system/process/CrashHandler.h"
+#include "system/utils/SystemHelpers.h"
 
 namespace startup {
 
@@ -26,6 +31,27 @@ void MakeProgramFolders() {
          {AppPaths::DataDir(), AppPaths::LogDir(), AppPaths::AnalyserDir(), AppPaths::BalancerDir(),
           AppPaths::RouteDir(), AppPaths::RunupDir(), AppPaths::RecorderDir(), AppPaths::OctaveDir()})
         k2200::make_dirs(folder);
+}
+
+namespace {
+
+// Never empty: an empty reason would read as no error.
+std::string reason_of(int error) {
+    const std::string text = utils::GetSystemErrorText(static_cast<uint32_t>(error));
+    return text.empty() ? "error " + std::to_string(error) : text;
+}
+
+} // namespace
+
+std::string DataFolderWriteError() {
+    const std::string probe =
+        k2200::path_join(AppPaths::DataDir(), ".write-check-" + std::to_string(static_cast<long>(::getpid())));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return reason_of(errno);
+    int error = ::write(fd, "2", 1) == 1 ? 0 : errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    ::unlink(probe.c_str());
+    return error == 0 ? std::string() : reason_of(error);
 }
 
 void OpenSettingsAndLog() {

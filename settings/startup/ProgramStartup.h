@@ -14,6 +14,12 @@ std::string DefaultWorkdir(const std::string& program);
 // Creates the data, log and project folders of the application paths.
 void MakeProgramFolders();
 
+// Whether the data folder takes files: a small file is made, written and
+// removed there. Empty when it does, else the system's reason (a working
+// folder that is a file or cannot be made, a read-only disc, a file-size
+// limit).
+std::string DataFolderWriteError();
+
 // Opens the settings store over the main settings file, applies its log
 // settings and opens the application log (tag "L", forwarding on) and the
 // crash handler in the log folder. A damaged settings file found on opening

@@ -8,4 +8,5 @@ inline void ClearExitRequests() {
     LogOffRequested = false;
     UpdateRequest = {};
     UpdatePackage.clear();
+    UnsavedProjects.clear();
 }

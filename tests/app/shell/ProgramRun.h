@@ -32,6 +32,7 @@
 #include "settings/paths/AppPaths.h"
 #include "settings/startup/ExitActions.h"
 #include "tests/support/ExitRequests.h"
+#include "tests/support/TempDir.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/MyDialog.h"
 
@@ -195,20 +196,41 @@ inline std::string DefaultWorkFolder(const std::string& work) {
     return AppPaths::MainCfg();
 }
 
+// Every log file of the working folder, joined.
+inline std::string LogText(const std::string& work) {
+    std::string text;
+    const std::filesystem::path logs = std::filesystem::path(work) / "data/QR7log";
+    if (std::filesystem::is_directory(logs))
+        for (const auto& e : std::filesystem::directory_iterator(logs))
+            if (e.is_regular_file()) text += testsupport::ReadFile(e.path().string());
+    return text;
+}
+
+// The bytes of the files directly in a folder (a project's data files).
+inline uint64_t StoredBytes(const std::filesystem::path& folder) {
+    uint64_t stored = 0;
+    if (std::filesystem::is_directory(folder))
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.is_regular_file()) stored += e.file_size();
+    return stored;
+}
+
 // Runs the program on the working folder (headless) until its main dialog
 // closes; makeSteps gives the steps once the dialog is open. The failures of
 // the steps.
 inline std::vector<std::string> RunProgram(const std::string& work,
                                            const std::function<std::deque<StepDriver::Step>(StepDriver&)>& makeSteps,
-                                           bool safeAnswers = true) {
+                                           bool safeAnswers = true, const std::string& lockFolder = {}) {
     const ModuleScreenServices services = ModuleServices();
     const KeptEngineServices kept;
     // One instance per computer: this run's lock is its own, so that other
     // tests' programs run beside it.
     const char* lockDir = std::getenv("K2200_LOCK_DIR");
     const std::optional<std::string> savedLockDir = lockDir ? std::optional<std::string>(lockDir) : std::nullopt;
-    std::filesystem::create_directories(work + "/lock");
-    ::setenv("K2200_LOCK_DIR", (work + "/lock").c_str(), 1);
+    // In the working folder unless given (a working folder that is no folder).
+    const std::string lock = lockFolder.empty() ? work + "/lock" : lockFolder;
+    std::filesystem::create_directories(lock);
+    ::setenv("K2200_LOCK_DIR", lock.c_str(), 1);
     std::unique_ptr<StepDriver> steps;
     shell::RecordingLauncher launcher;
     CQR7App::Options options;

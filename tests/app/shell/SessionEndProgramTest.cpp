@@ -54,14 +54,6 @@ void expect_clean_end(const std::string& work, const std::string& what) {
     EXPECT_NE(lines.back().find("App Endpoint"), std::string::npos) << what << "\n" << tail;
 }
 
-uint64_t stored_bytes(const fs::path& folder) {
-    uint64_t stored = 0;
-    if (fs::exists(folder))
-        for (const auto& e : fs::directory_iterator(folder))
-            if (e.is_regular_file()) stored += e.file_size();
-    return stored;
-}
-
 enum class End { WindowClose, SessionEnd };
 
 // The motor-current screen on a generator (one phase, a steady supply with
@@ -162,7 +154,7 @@ TEST(OpenQuestionAtTheEnd, AnalyserKeepsTheReadingsAndEndsOnce) {
     ASSERT_EQ(demo.Spawn({K2200_DEMO_PROJECT, "workdir:" + work}), 0);
     ASSERT_EQ(demo.Wait(30'000), utils::ChildProcess::WaitResult::Exited);
     const fs::path data = fs::path(work) / "data/QR7analyser/Demo/data";
-    ASSERT_EQ(stored_bytes(data), 0u);
+    ASSERT_EQ(programtest::StoredBytes(data), 0u);
 
     utils::ChildProcess program;
     ASSERT_EQ(program.Spawn({K2200_TANDRIL, "-workdir:" + work, "-headless", "-keys:3000:13,7000:27,9000:27",
@@ -175,7 +167,7 @@ TEST(OpenQuestionAtTheEnd, AnalyserKeepsTheReadingsAndEndsOnce) {
         ::unsetenv("K2200_LOCK_DIR");
     EXPECT_EQ(program.ExitCode(), 0);
     expect_clean_end(work, "analyser");
-    EXPECT_GT(stored_bytes(data), 0u);
+    EXPECT_GT(programtest::StoredBytes(data), 0u);
 }
 
 } // namespace
