@@ -88,7 +88,7 @@ TEST_F(KolvaneQueue, AFullDiskQueuesNoEmptyPacketsAndTheLogSaysWhatItLost) {
     utils::ChildProcess& engine = Start({}, true);
     ASSERT_TRUE(Running()) << Log();
     // The engine's log reaches its file a little after the start.
-    for (const std::string line : {QueueDir() + "/file.packet.5 deleted, no packet (no whole reading)",
+    for (const std::string& line : {QueueDir() + "/file.packet.5 deleted, no packet (no whole reading)",
                                    QueueDir() + "/junk deleted, no packet (no packet number)"})
         EXPECT_TRUE(WaitFor([&] { return Log().find("OnlineQueue: " + line) != std::string::npos; })) << line << "\n"
                                                                                                       << Log();
