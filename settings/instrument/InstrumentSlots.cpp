@@ -885,7 +885,7 @@ Recording* Instrument::GetFirstRecording() const {
     return nullptr;
 }
 
-// no program calls this: the signal-source list's choice of a recording wires it, once that list accepts an entry
+// no program calls this: the signal-source list knows the playing recording by the source's name
 bool Instrument::AnyRecordingNamed(const std::string& a, const std::string& b) const {
     for (const auto& slot : slots)
         if (slot->kind == SourceSlot::kRecording && slot->recording && slot->recording->HasNames(a, b)) return true;

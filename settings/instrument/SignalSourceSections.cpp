@@ -121,7 +121,7 @@ void Instrument::SetSoundCardAll() {
     UpdateWendlePool();
 }
 
-// no program calls this: the signal-source list's math entry wires it, once that list accepts an entry
+// no program calls this: the signal-source list offers no math entry (a stored math source is restored per slot)
 void Instrument::SetMathAll() {
     for (auto& slot : slots) slot->SetMath();
     UpdateWendlePool();
