@@ -35,6 +35,11 @@ void CGraphDisplay::Draw(plat::Dc& dc) {
     dc.SetTextColor(textColour);
     dc.SetBkMode(plat::BkMode::Transparent);
     const plat::Rect r = framed ? clientRect.Inflate(-6, -6) : clientRect;
+    // Not yet laid out: no room for any text.
+    if (r.Width() <= 0 || r.Height() <= 0) {
+        dc.Restore();
+        return;
+    }
     dc.SelectFont(*font);
     std::string copy = text;
     if (fitFont) {

@@ -254,11 +254,14 @@ plat::Rect PeakMeter::CaptionRect(plat::Dc& dc, int w, int h) const {
 
 void PeakMeter::Draw(plat::Dc& dc, const ui::MemBitmap& face) {
     const GuiResources& g = GuiResources::Global();
+    // Without its face (not yet loaded) the meter has no place for its
+    // captions and needle.
+    if (face.IsEmpty()) return;
     const plat::Size size = face.GetSize();
     const int w = size.cx, h = size.cy;
     dc.Save();
     dc.SetTextColor(g.lookColor[0]);
-    if (!face.IsEmpty()) face.DrawAt(dc, x, y);
+    face.DrawAt(dc, x, y);
     dc.Save();
     const plat::Rect inside{x + 10, y + 10, x + w - 10, y + h - 10};
     dc.IntersectClipRect(inside);

@@ -2,6 +2,11 @@
 // the oil bar's segments and the plain canvas.
 #include "graphs/panels/GraphDisplay.h"
 
+#include <string>
+#include <vector>
+
+#include "platform/gui/Dc.h"
+
 #include "tests/graphs/panels/PanelFixture.h"
 #include "tests/support/TestData.h"
 #include "tests/support/ImageCompare.h"
@@ -64,6 +69,22 @@ TEST_F(IndicatorPanels, FittedTextTooLongForEveryFontShowsADash) {
     // A text that fits a smaller font is drawn, wider than a dash.
     d.SetText("88");
     EXPECT_GT(CountColour(b, {0, 0, 60, 40}, plat::RGB(255, 255, 0)), lit);
+}
+
+// Made before its screen lays it out (1 x 1): it draws no text, which
+// could only be cut.
+TEST_F(IndicatorPanels, ADisplayWithoutRoomDrawsNoText) {
+    std::vector<std::string> cut;
+    plat::SetTextCutListener([&cut](const plat::TextCut& c) { cut.push_back(c.text); });
+    for (const bool fit : {true, false}) {
+        CGraphDisplay d;
+        d.fitFont = fit;
+        d.text = "12.5 g";
+        ASSERT_TRUE(d.CreateChild(&top, {0, 0, 1, 1}, 1));
+        d.Redraw();
+    }
+    plat::SetTextCutListener({});
+    EXPECT_TRUE(cut.empty()) << cut.front();
 }
 
 TEST_F(IndicatorPanels, HeightForLines) {

@@ -3,8 +3,11 @@
 #include "graphs/panels/ListeningPanels.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/texts/ErrorSection.h"
+#include "platform/gui/Dc.h"
 #include "tests/graphs/panels/PanelFixture.h"
 #include "tests/support/ImageCompare.h"
 #include "tests/support/TempDir.h"
@@ -199,6 +202,21 @@ TEST_F(ListeningPanels, NoMetersDrawOnlyTheBackground) {
 // On the instrument's own face the needle passes behind the channel caption
 // and "Peak Level": whatever it shows, their box looks the same, and at full
 // scale it ends above it.
+// A meter whose face is missing (not yet loaded) draws nothing: its
+// captions would stand at the panel's corner, cut.
+TEST_F(ListeningPanels, AMeterWithoutItsFaceDrawsNoCaption) {
+    std::vector<std::string> cut;
+    plat::SetTextCutListener([&cut](const plat::TextCut& c) { cut.push_back(c.text); });
+    CGraphValues v;
+    v.facePath = "/nonexistent/stethoscope.bmp";
+    v.SetMeterCount(1);
+    ASSERT_TRUE(v.CreateChild(&top, {0, 0, 400, 300}, 1));
+    v.Redraw();
+    plat::SetTextCutListener({});
+    EXPECT_TRUE(v.FaceSize().cx == 0);
+    EXPECT_TRUE(cut.empty()) << cut.front();
+}
+
 TEST_F(ListeningPanels, NeedlePassesBehindTheCaptions) {
     CGraphValues v;
     v.facePath = testsupport::TestDataPath("ui/skin/Bmp/stethoscope/stethoscope.bmp");
