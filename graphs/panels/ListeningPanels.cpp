@@ -363,8 +363,9 @@ void CGraphValues::Draw(plat::Dc& dc) {
     const GuiResources& g = GuiResources::Global();
     dc.Save();
     dc.FillRect(clientRect, g.brLook[29]);
-    if (meters_.empty()) {
-        // Nothing laid out: the background alone.
+    // Nothing laid out (no meters, or the window not yet placed: screens make
+    // their panels 1 x 1 first): the background alone.
+    if (meters_.empty() || clientRect.Width() <= 1 || clientRect.Height() <= 1) {
         dc.Restore();
         return;
     }

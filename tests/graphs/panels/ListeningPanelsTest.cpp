@@ -202,9 +202,9 @@ TEST_F(ListeningPanels, NoMetersDrawOnlyTheBackground) {
 // On the instrument's own face the needle passes behind the channel caption
 // and "Peak Level": whatever it shows, their box looks the same, and at full
 // scale it ends above it.
-// A meter whose face is missing (not yet loaded) draws nothing: its
+// A meter whose face is missing or whose panel is not yet placed draws nothing: its
 // captions would stand at the panel's corner, cut.
-TEST_F(ListeningPanels, AMeterWithoutItsFaceDrawsNoCaption) {
+TEST_F(ListeningPanels, AMeterWithoutItsFaceOrItsPlaceDrawsNoCaption) {
     std::vector<std::string> cut;
     plat::SetTextCutListener([&cut](const plat::TextCut& c) { cut.push_back(c.text); });
     CGraphValues v;
@@ -212,8 +212,15 @@ TEST_F(ListeningPanels, AMeterWithoutItsFaceDrawsNoCaption) {
     v.SetMeterCount(1);
     ASSERT_TRUE(v.CreateChild(&top, {0, 0, 400, 300}, 1));
     v.Redraw();
-    plat::SetTextCutListener({});
     EXPECT_TRUE(v.FaceSize().cx == 0);
+    // Nor does one with its face in a panel not yet placed (made 1 x 1).
+    CGraphValues placedLater;
+    placedLater.facePath = testsupport::TestDataPath("ui/skin/Bmp/stethoscope/stethoscope.bmp");
+    placedLater.SetMeterCount(1);
+    ASSERT_TRUE(placedLater.CreateChild(&top, {0, 0, 1, 1}, 1));
+    placedLater.Redraw();
+    EXPECT_GT(placedLater.FaceSize().cx, 0);
+    plat::SetTextCutListener({});
     EXPECT_TRUE(cut.empty()) << cut.front();
 }
 
