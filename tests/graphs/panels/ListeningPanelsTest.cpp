@@ -199,11 +199,8 @@ TEST_F(ListeningPanels, NoMetersDrawOnlyTheBackground) {
     EXPECT_EQ(CountColour(v.BackBuffer(), {0, 0, 200, 100}, g.brLook[29].color), 200 * 100);
 }
 
-// On the instrument's own face the needle passes behind the channel caption
-// and "Peak Level": whatever it shows, their box looks the same, and at full
-// scale it ends above it.
-// A meter whose face is missing or whose panel is not yet placed draws nothing: its
-// captions would stand at the panel's corner, cut.
+// A meter whose face is missing, or whose panel is not yet placed, draws
+// nothing: its captions would stand at the panel's corner, cut.
 TEST_F(ListeningPanels, AMeterWithoutItsFaceOrItsPlaceDrawsNoCaption) {
     std::vector<std::string> cut;
     plat::SetTextCutListener([&cut](const plat::TextCut& c) { cut.push_back(c.text); });
@@ -224,6 +221,9 @@ TEST_F(ListeningPanels, AMeterWithoutItsFaceOrItsPlaceDrawsNoCaption) {
     EXPECT_TRUE(cut.empty()) << cut.front();
 }
 
+// On the instrument's own face the needle passes behind the channel caption
+// and "Peak Level": whatever it shows, their box looks the same, and at full
+// scale it ends above it.
 TEST_F(ListeningPanels, NeedlePassesBehindTheCaptions) {
     CGraphValues v;
     v.facePath = testsupport::TestDataPath("ui/skin/Bmp/stethoscope/stethoscope.bmp");
