@@ -55,6 +55,8 @@ void SignalWindowProporcional::SetIndexRange(int first, int last, bool wholeRang
     }
 }
 
+// no program calls this: no plot area that draws bars also draws index
+// curves, so DrawCurve (which leaves the bar mode alone) serves them.
 void SignalWindowProporcional::DrawIndexCurve(plat::Dc& dc, const plat::Pen& pen, const double* values, int first,
                                               int last) {
     barMode_ = false;
@@ -596,6 +598,8 @@ void SignalWindowProporcional::DrawOctaveBarsFromMap(plat::Dc& dc, const std::ma
     }
 }
 
+// no program calls this: the FFT and FRF graphs draw the impact windows over
+// the time signal in the cursor pen (CGraphDynamic::DrawTimeWindowShape).
 void SignalWindowProporcional::DrawForceWindow(plat::Dc& dc, int from, int to) const {
     int zero = 0;
     if (!MapToPixel(axisY.BasePixelMap(), 0.0, zero)) return;
@@ -606,6 +610,7 @@ void SignalWindowProporcional::DrawForceWindow(plat::Dc& dc, int from, int to) c
     OutlineThroughCorners(dc, {x1, top, x2, b});
 }
 
+// no program calls this: as DrawForceWindow above.
 void SignalWindowProporcional::DrawExponentialWindow(plat::Dc& dc, int from, int decayEnd, int to) const {
     int zero = 0;
     if (!MapToPixel(axisY.BasePixelMap(), 0.0, zero)) return;
