@@ -15,6 +15,10 @@ namespace {
 const std::vector<int> kSideTopsMode2 = {0, 123, 257, 389, 522, 654, 788};
 const std::vector<int> kBottomLeftsMode2 = {191, 382, 573, 764, 955};
 
+// No screen is this many pixels from its origin; the layout's sums of such
+// numbers stay far inside an int.
+constexpr int kLayoutLimit = 10000;
+
 } // namespace
 
 DisplaySettings& DisplaySettings::Global() { return *GlobalPtr(); }
@@ -34,7 +38,8 @@ const std::string& DisplaySettings::Text(const std::string& key) const {
 
 void ParseIntText(const std::string& text, int& value) {
     try {
-        value = utils::ParseInt(text);
+        const int read = utils::ParseInt(text);
+        if (read >= -kLayoutLimit && read <= kLayoutLimit) value = read;
     } catch (const std::invalid_argument&) {
     }
 }
@@ -55,7 +60,7 @@ std::vector<int> ParseScaledIntList(const std::vector<int>& defaults, const std:
     std::vector<int> out;
     for (int d : defaults) {
         const double scaled = std::round(static_cast<double>(d) * actual / nominal); // half away from zero
-        out.push_back(static_cast<int>(std::clamp(scaled, -10000.0, 10000.0)));
+        out.push_back(static_cast<int>(std::clamp(scaled, -double(kLayoutLimit), double(kLayoutLimit))));
     }
     return out;
 }

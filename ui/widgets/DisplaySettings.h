@@ -80,7 +80,9 @@ private:
 // the program does this at start, before the settings are read.
 void InstallDisplaySettingsPanel();
 
-// Reads one decimal integer; an empty or unreadable text leaves value as it was.
+// Reads one decimal integer; an empty or unreadable text, or a number beyond
+// +-10000 (no position, size or line count of the layout is), leaves value as
+// it was.
 void ParseIntText(const std::string& text, int& value);
 // The numbers of a ","-separated text up to the first part that is no number,
 // when they are exactly count values that all lie on a client of extent pixels

@@ -68,6 +68,39 @@ TEST_F(WidgetTest, ModesAndTheirSizes) {
     EXPECT_EQ(d.GetNominalScreenRect(), (Rect{85, 0, 1225, 800}));
 }
 
+// A layout number beyond +-10000 keeps the mode's own: the sums of the layout
+// would overflow on it (a button height of 2^31 - 1 did).
+TEST_F(WidgetTest, LayoutNumbersBeyondTheLimitKeepTheModes) {
+    struct Case {
+        const char* text;
+        int expected;
+    };
+    const Case cases[] = {
+        {"10000", 10000}, {"-10000", -10000}, {"10001", 86}, {"-10001", 86}, {"2147483647", 86}, {"-2147483648", 86},
+    };
+    DisplaySettings& d = DisplaySettings::Global();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        d.SetText("side buttons height", c.text);
+        d.SetText("screen x", c.text);
+        d.SetMode(1, false);
+        EXPECT_EQ(d.sideButtonHeight, c.expected);
+        EXPECT_EQ(d.x, c.expected == 86 ? 85 : c.expected);
+    }
+
+    // Off the nominal size the buttons spread by their height: the one beyond
+    // the limit lays out as the mode's.
+    MakeDesktop({1280, 1024});
+    d.SetText("screen x", "");
+    d.SetText("screen width", "1000");
+    d.SetText("side buttons height", "");
+    PlaceAndLayout(1);
+    const std::array<Rect, 5> expected = ScreenMetrics::Global().leftButtonRects;
+    d.SetText("side buttons height", "2147483647");
+    PlaceAndLayout(1);
+    EXPECT_EQ(ScreenMetrics::Global().leftButtonRects, expected);
+}
+
 TEST_F(WidgetTest, FrontPanelTakesTheSettingsTexts) {
     std::string texts[16];
     texts[0] = "12";
