@@ -147,11 +147,13 @@ constexpr plat::Color kTraceSheet = plat::RGB(255, 255, 255);
 // The trace through the reducer, drawn by its own drawing on the context
 // (spans where they fit) or as its points stroked in one plain line (the
 // picture before spans).
-plat::Bitmap draw_reduced_trace(const std::vector<std::pair<int, int>>& px, bool spans) {
+plat::Bitmap draw_reduced_trace(const std::vector<std::pair<int, int>>& px, bool spans,
+                                const plat::AaPen& pen = {plat::RGB(0, 0, 0), 1.0},
+                                plat::DrawMode mode = plat::DrawMode::Copy) {
     plat::Bitmap bmp(200, 140);
     plat::Dc dc(bmp);
     dc.FillRect(plat::Rect{0, 0, 200, 140}, kTraceSheet);
-    const plat::AaPen pen{plat::RGB(0, 0, 0), 1.0};
+    dc.SetDrawMode(mode);
     auto run = [&](PolylineReducer& r) {
         for (auto [x, y] : px) r.AddPoint(x, y);
         r.Flush();
@@ -166,7 +168,7 @@ plat::Bitmap draw_reduced_trace(const std::vector<std::pair<int, int>>& px, bool
     return bmp;
 }
 
-// The largest grey difference of a picture from the stroked one, per pixel
+// The largest channel difference of a picture from the stroked one, per pixel
 // column apart for the rows within endRows of the ends of the column's
 // stroked ink and the rows beyond (also rows of a column the stroke left
 // blank).
@@ -186,8 +188,11 @@ TraceDifference compare_by_column(const plat::Bitmap& got, const plat::Bitmap& w
                 bottom = y;
             }
         for (int y = 0; y < want.Height(); ++y) {
-            const int delta = std::abs(static_cast<int>(plat::GetRValue(got.GetPixel(x, y))) -
-                                       static_cast<int>(plat::GetRValue(want.GetPixel(x, y))));
+            const plat::Color g = got.GetPixel(x, y), w = want.GetPixel(x, y);
+            int delta = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                delta = std::max(delta, std::abs(static_cast<int>((g >> shift) & 0xFF) -
+                                                 static_cast<int>((w >> shift) & 0xFF)));
             if (delta == 0) continue;
             if (top >= 0 && std::min(std::abs(y - top), std::abs(y - bottom)) <= endRows) {
                 d.atEnds = std::max(d.atEnds, delta);
@@ -233,6 +238,34 @@ TEST(PolylineReducer, DenseTraceFilledAsSpansLooksAsStroked) {
         EXPECT_GT(d.endPixels, 0) << "no column was filled as a span";
         EXPECT_LE(d.atEnds, kEndTolerance);
         EXPECT_LE(d.inside, kInsideTolerance) << "at " << d.worstInside.first << ", " << d.worstInside.second;
+    }
+}
+
+TEST(PolylineReducer, OtherPensAndXorStrokeTheWholeLine) {
+    struct Case {
+        const char* name;
+        plat::AaPen pen;
+        plat::DrawMode mode;
+    };
+    const plat::Color ink = plat::RGB(0, 0, 0);
+    Case cases[] = {
+        {"translucent", {ink, 1.0, 125}, plat::DrawMode::Copy},
+        {"two pixels wide", {ink, 2.0}, plat::DrawMode::Copy},
+        {"dotted", {ink, 1.0}, plat::DrawMode::Copy},
+        {"dashed", {ink, 1.0}, plat::DrawMode::Copy},
+        {"mitre joins", {ink, 1.0}, plat::DrawMode::Copy},
+        {"XOR", {plat::RGB(0, 0, 200), 1.0}, plat::DrawMode::Xor}, // span and stroke would flip their overlap back
+    };
+    cases[2].pen.dotted = true;
+    cases[3].pen.dash = 3;
+    cases[4].pen.join = plat::LineJoin::Miter;
+    const auto px = sine_trace_pixels(20000, 8, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TraceDifference d = compare_by_column(draw_reduced_trace(px, true, c.pen, c.mode),
+                                                    draw_reduced_trace(px, false, c.pen, c.mode), 2);
+        EXPECT_EQ(d.atEnds, 0);
+        EXPECT_EQ(d.inside, 0) << "at " << d.worstInside.first << ", " << d.worstInside.second;
     }
 }
 
