@@ -19,24 +19,41 @@ void set_source(cairo_t* cr, Color c, std::uint8_t alpha)
     cairo_set_source_rgba(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0, alpha / 255.0);
 }
 
-struct GObjectUnref {
-    void operator()(void* p) const { g_object_unref(p); }
-};
-using LayoutPtr = std::unique_ptr<PangoLayout, GObjectUnref>;
+// A plain function deleter: Dc::TextLayout holds one and has outside linkage.
+using LayoutPtr = std::unique_ptr<PangoLayout, decltype(&g_object_unref)>;
+
+// Text is laid out in one Pango context per thread, kept: making a context for
+// every text cost more than laying the text out. Each use first brings it up to
+// date with the target; every target is an image surface under whole-pixel
+// translations (which Pango leaves out), so that changes nothing and the kept
+// context lays out exactly as a fresh one would. Contexts are not shared
+// between threads.
+PangoContext* thread_context(cairo_t* cr)
+{
+    struct Kept {
+        PangoContext* ctx = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        Kept()
+        {
+            pango_cairo_context_set_resolution(ctx, 96.0);
+            cairo_font_options_t* fo = cairo_font_options_create();
+            cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+            cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
+            cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
+            pango_cairo_context_set_font_options(ctx, fo);
+            cairo_font_options_destroy(fo);
+        }
+        ~Kept() { g_object_unref(ctx); }
+        Kept(const Kept&) = delete;
+        Kept& operator=(const Kept&) = delete;
+    };
+    thread_local Kept kept;
+    pango_cairo_update_context(cr, kept.ctx);
+    return kept.ctx;
+}
 
 LayoutPtr make_layout(cairo_t* cr, const Font& font)
 {
-    LayoutPtr layout(pango_cairo_create_layout(cr));
-    PangoContext* ctx = pango_layout_get_context(layout.get());
-    pango_cairo_context_set_resolution(ctx, 96.0);
-    cairo_font_options_t* fo = cairo_font_options_create();
-    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
-    pango_cairo_context_set_font_options(ctx, fo);
-    cairo_font_options_destroy(fo);
-    pango_layout_context_changed(layout.get());
-
+    LayoutPtr layout(pango_layout_new(thread_context(cr)), &g_object_unref);
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, resolve_font_family(font.face).c_str());
     pango_font_description_set_absolute_size(desc, font.pixelHeight * static_cast<double>(PANGO_SCALE));
@@ -928,17 +945,26 @@ void Dc::MirrorBlt(int x, int y, int w, int h, const Bitmap& src, int sx, int sy
         AlphaBlend(x, y, w, h, flipped, 0, 0, sw, sh);
 }
 
-int Dc::DrawText(const std::string& text, Rect& r, unsigned flags)
+struct Dc::TextLayout {
+    LayoutPtr layout{nullptr, &g_object_unref};
+    PangoRectangle ink{};
+    PangoRectangle logical{};
+    bool wrapped = false; // Pango aligns a wrapped block inside its width itself
+};
+
+// Laid out once; measuring and drawing both read this one layout.
+Dc::TextLayout Dc::LayOut(const std::string& text, unsigned flags, int wrapWidth) const
 {
-    LayoutPtr layout = make_layout(cr_, state_.font);
-    PangoLayout* lo = layout.get();
+    TextLayout t;
+    t.layout = make_layout(cr_, state_.font);
+    PangoLayout* lo = t.layout.get();
     set_text_with_prefix(lo, text, (flags & DT_NOPREFIX) == 0, state_.font.underline);
-    const bool single = (flags & DT_SINGLELINE) != 0;
-    if (single)
+    if (flags & DT_SINGLELINE)
         pango_layout_set_single_paragraph_mode(lo, TRUE);
-    if ((flags & DT_WORDBREAK) && !single) {
-        pango_layout_set_width(lo, std::max(1, r.Width()) * PANGO_SCALE);
+    if (wrapWidth > 0) {
+        pango_layout_set_width(lo, wrapWidth * PANGO_SCALE);
         pango_layout_set_wrap(lo, PANGO_WRAP_WORD_CHAR);
+        t.wrapped = true;
     }
     PangoAlignment align = PANGO_ALIGN_LEFT;
     if (flags & DT_CENTER)
@@ -946,20 +972,37 @@ int Dc::DrawText(const std::string& text, Rect& r, unsigned flags)
     else if (flags & DT_RIGHT)
         align = PANGO_ALIGN_RIGHT;
     pango_layout_set_alignment(lo, align);
+    pango_layout_get_pixel_extents(lo, &t.ink, &t.logical);
+    return t;
+}
 
-    PangoRectangle ink, logical;
-    pango_layout_get_pixel_extents(lo, &ink, &logical);
-    const int textW = logical.width, textH = logical.height;
+int Dc::DrawText(const std::string& text, Rect& r, unsigned flags)
+{
+    const bool single = (flags & DT_SINGLELINE) != 0;
+    const bool wrap = (flags & DT_WORDBREAK) && !single;
+    const TextLayout t = LayOut(text, flags, wrap ? std::max(1, r.Width()) : 0);
     if (flags & DT_CALCRECT) {
-        r.right = r.left + textW;
-        if ((flags & DT_WORDBREAK) && !single)
-            r.right = r.left + std::max(textW, 0);
-        r.bottom = r.top + textH;
-        return textH;
+        r.right = r.left + std::max(t.logical.width, 0);
+        r.bottom = r.top + t.logical.height;
+        return t.logical.height;
     }
-    // With a wrap width Pango aligns inside the rectangle itself; otherwise place the block.
+    return DrawLayout(text, t, r, flags);
+}
+
+int Dc::DrawText(const std::string& text, unsigned flags, const std::function<Rect(Size)>& place)
+{
+    flags = (flags | DT_SINGLELINE) & ~DT_CALCRECT;
+    const TextLayout t = LayOut(text, flags, 0);
+    return DrawLayout(text, t, place(Size{t.logical.width, t.logical.height}), flags);
+}
+
+int Dc::DrawLayout(const std::string& text, const TextLayout& t, const Rect& r, unsigned flags)
+{
+    PangoLayout* lo = t.layout.get();
+    const bool single = (flags & DT_SINGLELINE) != 0;
+    const int textW = t.logical.width, textH = t.logical.height;
+    const bool wrapped = t.wrapped;
     int x = r.left;
-    const bool wrapped = pango_layout_get_width(lo) > 0;
     if (!wrapped) {
         if (flags & DT_CENTER)
             x = r.left + (r.Width() - textW) / 2;
@@ -971,7 +1014,7 @@ int Dc::DrawText(const std::string& text, Rect& r, unsigned flags)
         y = r.top + (r.Height() - textH) / 2;
     else if (single && (flags & DT_BOTTOM))
         y = r.bottom - textH;
-    const int drawX = x - (wrapped ? 0 : logical.x);
+    const int drawX = x - (wrapped ? 0 : t.logical.x);
     const bool clip = (flags & DT_NOCLIP) == 0;
 
     auto clipTo = [&](cairo_t* cr) {
@@ -994,6 +1037,7 @@ int Dc::DrawText(const std::string& text, Rect& r, unsigned flags)
         cairo_move_to(cr, drawX, y);
         pango_cairo_show_layout(cr, lo);
     });
+    const PangoRectangle& ink = t.ink;
     CheckInk(text, clip ? &r : nullptr,
              Rect{drawX + ink.x, y + ink.y, drawX + ink.x + ink.width, y + ink.y + ink.height});
     if (single && (flags & (DT_VCENTER | DT_BOTTOM)))
@@ -1003,12 +1047,9 @@ int Dc::DrawText(const std::string& text, Rect& r, unsigned flags)
 
 void Dc::TextOut(int x, int y, const std::string& text)
 {
-    LayoutPtr layout = make_layout(cr_, state_.font);
-    PangoLayout* lo = layout.get();
-    set_text_with_prefix(lo, text, false, state_.font.underline);
-    pango_layout_set_single_paragraph_mode(lo, TRUE);
-    PangoRectangle ink, logical;
-    pango_layout_get_pixel_extents(lo, &ink, &logical);
+    const TextLayout t = LayOut(text, DT_SINGLELINE | DT_NOPREFIX, 0);
+    PangoLayout* lo = t.layout.get();
+    const PangoRectangle &ink = t.ink, &logical = t.logical;
     const int baseline = pango_layout_get_baseline(lo) / PANGO_SCALE;
     const unsigned align = state_.textAlign;
     double dx = 0, dy = 0;
@@ -1047,15 +1088,8 @@ void Dc::TextOut(int x, int y, const std::string& text)
 
 Size Dc::GetTextExtent(const std::string& text)
 {
-    LayoutPtr layout = make_layout(cr_, state_.font);
-    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
-    pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
-    if (text.empty()) {
-        return {0, logical.height};
-    }
-    return {logical.width, logical.height};
+    const TextLayout t = LayOut(text, DT_SINGLELINE | DT_NOPREFIX, 0);
+    return {t.logical.width, t.logical.height};
 }
 
 TextMetrics Dc::GetTextMetrics()
