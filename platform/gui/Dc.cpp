@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <list>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
 
 namespace plat {
 
@@ -22,38 +25,116 @@ void set_source(cairo_t* cr, Color c, std::uint8_t alpha)
 // A plain function deleter: Dc::TextLayout holds one and has outside linkage.
 using LayoutPtr = std::unique_ptr<PangoLayout, decltype(&g_object_unref)>;
 
+// What a layout depends on besides the context: the font, the text and the
+// flags and width that shape it.
+struct LayoutKey {
+    std::string face;
+    std::string text;
+    int pixelHeight = 0;
+    int weight = 0;
+    int wrapWidth = 0;
+    unsigned flags = 0;
+    bool italic = false;
+    bool underline = false;
+    bool operator==(const LayoutKey&) const = default;
+};
+
+struct LayoutKeyHash {
+    size_t operator()(const LayoutKey& k) const
+    {
+        size_t h = std::hash<std::string>{}(k.text);
+        for (const size_t v : {std::hash<std::string>{}(k.face), static_cast<size_t>(k.pixelHeight),
+                               static_cast<size_t>(k.weight), static_cast<size_t>(k.wrapWidth),
+                               static_cast<size_t>(k.flags) << 2 | k.italic << 1 | k.underline})
+            h = h * 1000003u ^ v;
+        return h;
+    }
+};
+
 // Text is laid out in one Pango context per thread, kept: making a context for
 // every text cost more than laying the text out. Each use first brings it up to
 // date with the target; every target is an image surface under whole-pixel
 // translations (which Pango leaves out), so that changes nothing and the kept
 // context lays out exactly as a fresh one would. Contexts are not shared
 // between threads.
-PangoContext* thread_context(cairo_t* cr)
-{
-    struct Kept {
-        PangoContext* ctx = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        Kept()
-        {
-            pango_cairo_context_set_resolution(ctx, 96.0);
-            cairo_font_options_t* fo = cairo_font_options_create();
-            cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-            cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
-            cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
-            pango_cairo_context_set_font_options(ctx, fo);
-            cairo_font_options_destroy(fo);
-        }
-        ~Kept() { g_object_unref(ctx); }
-        Kept(const Kept&) = delete;
-        Kept& operator=(const Kept&) = delete;
-    };
-    thread_local Kept kept;
-    pango_cairo_update_context(cr, kept.ctx);
-    return kept.ctx;
-}
+//
+// Labels drawn in every frame (an animated model's arrow numbers, axis values)
+// come back with the same text and font: the layouts of the short texts last
+// used are kept as well, so that a frame shapes only what is new. A kept
+// layout is laid out again by Pango itself should its context change.
+class ThreadText {
+public:
+    static ThreadText& Get()
+    {
+        thread_local ThreadText text;
+        return text;
+    }
 
-LayoutPtr make_layout(cairo_t* cr, const Font& font)
+    PangoContext* Context() const { return ctx_; }
+
+    // A new reference to the kept layout, or none.
+    LayoutPtr Find(const LayoutKey& key)
+    {
+        const auto at = index_.find(key);
+        if (at == index_.end())
+            return LayoutPtr(nullptr, &g_object_unref);
+        used_.splice(used_.begin(), used_, at->second);
+        return LayoutPtr(static_cast<PangoLayout*>(g_object_ref(at->second->second.get())), &g_object_unref);
+    }
+
+    void Keep(LayoutKey key, PangoLayout* layout)
+    {
+        if (key.text.size() > kLongestKept)
+            return;
+        used_.emplace_front(std::move(key), LayoutPtr(static_cast<PangoLayout*>(g_object_ref(layout)), &g_object_unref));
+        index_.emplace(used_.front().first, used_.begin());
+        if (used_.size() > kKept) {
+            index_.erase(used_.back().first);
+            used_.pop_back();
+        }
+    }
+
+    ThreadText(const ThreadText&) = delete;
+    ThreadText& operator=(const ThreadText&) = delete;
+
+private:
+    // Enough for a model's direction numbers; only labels, not paragraphs.
+    static constexpr size_t kKept = 4096;
+    static constexpr size_t kLongestKept = 64;
+
+    ThreadText() : ctx_(pango_font_map_create_context(pango_cairo_font_map_get_default()))
+    {
+        pango_cairo_context_set_resolution(ctx_, 96.0);
+        cairo_font_options_t* fo = cairo_font_options_create();
+        cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
+        cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
+        pango_cairo_context_set_font_options(ctx_, fo);
+        cairo_font_options_destroy(fo);
+        // Brought up to date with an image surface once: updating it again
+        // with each target would count as a change every time and lay kept
+        // layouts out anew.
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t* cr = cairo_create(surface);
+        pango_cairo_update_context(cr, ctx_);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    ~ThreadText()
+    {
+        index_.clear();
+        used_.clear();
+        g_object_unref(ctx_);
+    }
+
+    PangoContext* ctx_;
+    std::list<std::pair<LayoutKey, LayoutPtr>> used_; // most recently used first
+    std::unordered_map<LayoutKey, std::list<std::pair<LayoutKey, LayoutPtr>>::iterator, LayoutKeyHash> index_;
+};
+
+LayoutPtr make_layout(const Font& font)
 {
-    LayoutPtr layout(pango_layout_new(thread_context(cr)), &g_object_unref);
+    LayoutPtr layout(pango_layout_new(ThreadText::Get().Context()), &g_object_unref);
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, resolve_font_family(font.face).c_str());
     pango_font_description_set_absolute_size(desc, font.pixelHeight * static_cast<double>(PANGO_SCALE));
@@ -956,23 +1037,31 @@ struct Dc::TextLayout {
 Dc::TextLayout Dc::LayOut(const std::string& text, unsigned flags, int wrapWidth) const
 {
     TextLayout t;
-    t.layout = make_layout(cr_, state_.font);
-    PangoLayout* lo = t.layout.get();
-    set_text_with_prefix(lo, text, (flags & DT_NOPREFIX) == 0, state_.font.underline);
-    if (flags & DT_SINGLELINE)
-        pango_layout_set_single_paragraph_mode(lo, TRUE);
-    if (wrapWidth > 0) {
-        pango_layout_set_width(lo, wrapWidth * PANGO_SCALE);
-        pango_layout_set_wrap(lo, PANGO_WRAP_WORD_CHAR);
-        t.wrapped = true;
+    t.wrapped = wrapWidth > 0;
+    const Font& f = state_.font;
+    LayoutKey key{f.face, text, f.pixelHeight, f.weight, std::max(wrapWidth, 0),
+                  flags & (DT_NOPREFIX | DT_SINGLELINE | DT_CENTER | DT_RIGHT), f.italic, f.underline};
+    ThreadText& kept = ThreadText::Get();
+    t.layout = kept.Find(key);
+    if (!t.layout) {
+        t.layout = make_layout(f);
+        PangoLayout* lo = t.layout.get();
+        set_text_with_prefix(lo, text, (flags & DT_NOPREFIX) == 0, f.underline);
+        if (flags & DT_SINGLELINE)
+            pango_layout_set_single_paragraph_mode(lo, TRUE);
+        if (t.wrapped) {
+            pango_layout_set_width(lo, wrapWidth * PANGO_SCALE);
+            pango_layout_set_wrap(lo, PANGO_WRAP_WORD_CHAR);
+        }
+        PangoAlignment align = PANGO_ALIGN_LEFT;
+        if (flags & DT_CENTER)
+            align = PANGO_ALIGN_CENTER;
+        else if (flags & DT_RIGHT)
+            align = PANGO_ALIGN_RIGHT;
+        pango_layout_set_alignment(lo, align);
+        kept.Keep(std::move(key), lo);
     }
-    PangoAlignment align = PANGO_ALIGN_LEFT;
-    if (flags & DT_CENTER)
-        align = PANGO_ALIGN_CENTER;
-    else if (flags & DT_RIGHT)
-        align = PANGO_ALIGN_RIGHT;
-    pango_layout_set_alignment(lo, align);
-    pango_layout_get_pixel_extents(lo, &t.ink, &t.logical);
+    pango_layout_get_pixel_extents(t.layout.get(), &t.ink, &t.logical);
     return t;
 }
 
@@ -1094,7 +1183,7 @@ Size Dc::GetTextExtent(const std::string& text)
 
 TextMetrics Dc::GetTextMetrics()
 {
-    LayoutPtr layout = make_layout(cr_, state_.font);
+    LayoutPtr layout = make_layout(state_.font);
     pango_layout_set_text(layout.get(), "Ag", 2);
     PangoRectangle logical;
     pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);

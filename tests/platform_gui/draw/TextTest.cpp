@@ -304,3 +304,55 @@ TEST(DcText, PlacedLineIsMeasuredAndDrawnAsDrawTextInItsRectangle)
         }
     }
 }
+
+// A text drawn again (its layout kept from before, among others that differ
+// in one thing each) shows the same pixels as the same text drawn first on a
+// thread that has laid nothing out yet.
+TEST(DcText, TextDrawnAgainMatchesTextDrawnFresh)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Font&)> font;
+        std::string text;
+        unsigned flags;
+        int width;
+    };
+    const auto plain = [](Font&) {};
+    const Case cases[] = {
+        {"plain", plain, "Mixed words", DT_LEFT, 180},
+        {"underlined", [](Font& f) { f.underline = true; }, "Mixed words", DT_LEFT, 180},
+        {"bold", [](Font& f) { f.weight = FW_BOLD; }, "Mixed words", DT_LEFT, 180},
+        {"italic", [](Font& f) { f.italic = true; }, "Mixed words", DT_LEFT, 180},
+        {"larger", [](Font& f) { f.pixelHeight = 20; }, "Mixed words", DT_LEFT, 180},
+        {"other face", [](Font& f) { f.face = "Calibri"; }, "Mixed words", DT_LEFT, 180},
+        {"prefix", plain, "&Mixed words", DT_LEFT, 180},
+        {"no prefix", plain, "&Mixed words", DT_LEFT | DT_NOPREFIX, 180},
+        {"two lines", plain, "Mixed\nwords", DT_LEFT, 180},
+        {"one line", plain, "Mixed\nwords", DT_LEFT | DT_SINGLELINE, 180},
+        {"wrapped", plain, "Mixed words", DT_LEFT | DT_WORDBREAK, 50},
+        {"wrapped wider", plain, "Mixed words", DT_LEFT | DT_WORDBREAK, 70},
+        {"wrapped centred", plain, "Mixed words", DT_CENTER | DT_WORDBREAK, 70},
+        {"wrapped right", plain, "Mixed words", DT_RIGHT | DT_WORDBREAK, 70},
+    };
+    auto draw = [](const Case& c) {
+        TextCanvas t;
+        Font f = Font::FromPointTenths(120, "Arial");
+        c.font(f);
+        t.dc.SelectFont(f);
+        t.dc.DrawText(c.text, Rect{5, 5, 5 + c.width, 95}, c.flags);
+        return t.bmp;
+    };
+    std::vector<Bitmap> again;
+    for (int pass = 0; pass < 2; ++pass) {
+        again.clear();
+        for (const Case& c : cases)
+            again.push_back(draw(c));
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Bitmap fresh;
+        std::thread first([&] { fresh = draw(cases[i]); });
+        first.join();
+        EXPECT_FALSE(ink_box(fresh).IsEmpty()) << cases[i].what;
+        EXPECT_TRUE(same_pixels(again[i], fresh)) << cases[i].what;
+    }
+}
