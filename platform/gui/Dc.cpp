@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -52,11 +52,10 @@ struct LayoutKeyHash {
 };
 
 // Text is laid out in one Pango context per thread, kept: making a context for
-// every text cost more than laying the text out. Each use first brings it up to
-// date with the target; every target is an image surface under whole-pixel
-// translations (which Pango leaves out), so that changes nothing and the kept
-// context lays out exactly as a fresh one would. Contexts are not shared
-// between threads.
+// every text cost more than laying the text out. It is brought up to date with
+// an image surface once; every target is an image surface under whole-pixel
+// translations (which Pango leaves out), so it lays out exactly as a context
+// made fresh for the target would. Contexts are not shared between threads.
 //
 // Labels drawn in every frame (an animated model's arrow numbers, axis values)
 // come back with the same text and font: the layouts of the short texts last
@@ -111,9 +110,8 @@ private:
         cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
         pango_cairo_context_set_font_options(ctx_, fo);
         cairo_font_options_destroy(fo);
-        // Brought up to date with an image surface once: updating it again
-        // with each target would count as a change every time and lay kept
-        // layouts out anew.
+        // Once only: Pango counts every update as a change, which would lay
+        // the kept layouts out anew.
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
         cairo_t* cr = cairo_create(surface);
         pango_cairo_update_context(cr, ctx_);
