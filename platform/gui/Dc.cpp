@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
 
 namespace plat {
 
@@ -19,24 +22,117 @@ void set_source(cairo_t* cr, Color c, std::uint8_t alpha)
     cairo_set_source_rgba(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0, alpha / 255.0);
 }
 
-struct GObjectUnref {
-    void operator()(void* p) const { g_object_unref(p); }
+// A plain function deleter: Dc::TextLayout holds one and has outside linkage.
+using LayoutPtr = std::unique_ptr<PangoLayout, decltype(&g_object_unref)>;
+
+// What a layout depends on besides the context: the font, the text and the
+// flags and width that shape it.
+struct LayoutKey {
+    std::string face;
+    std::string text;
+    int pixelHeight = 0;
+    int weight = 0;
+    int wrapWidth = 0;
+    unsigned flags = 0;
+    bool italic = false;
+    bool underline = false;
+    bool operator==(const LayoutKey&) const = default;
 };
-using LayoutPtr = std::unique_ptr<PangoLayout, GObjectUnref>;
 
-LayoutPtr make_layout(cairo_t* cr, const Font& font)
+struct LayoutKeyHash {
+    size_t operator()(const LayoutKey& k) const
+    {
+        size_t h = std::hash<std::string>{}(k.text);
+        for (const size_t v : {std::hash<std::string>{}(k.face), static_cast<size_t>(k.pixelHeight),
+                               static_cast<size_t>(k.weight), static_cast<size_t>(k.wrapWidth),
+                               static_cast<size_t>(k.flags) << 2 | k.italic << 1 | k.underline})
+            h = h * 1000003u ^ v;
+        return h;
+    }
+};
+
+// Text is laid out in one Pango context per thread, kept: making a context for
+// every text cost more than laying the text out. It is brought up to date with
+// an image surface once; every target is an image surface under whole-pixel
+// translations (which Pango leaves out), so it lays out exactly as a context
+// made fresh for the target would. Contexts are not shared between threads.
+//
+// Labels drawn in every frame (an animated model's arrow numbers, axis values)
+// come back with the same text and font: the layouts of the short texts last
+// used are kept as well, so that a frame shapes only what is new. A kept
+// layout is laid out again by Pango itself should its context change.
+class ThreadText {
+public:
+    static ThreadText& Get()
+    {
+        thread_local ThreadText text;
+        return text;
+    }
+
+    PangoContext* Context() const { return ctx_; }
+
+    // A new reference to the kept layout, or none.
+    LayoutPtr Find(const LayoutKey& key)
+    {
+        const auto at = index_.find(key);
+        if (at == index_.end())
+            return LayoutPtr(nullptr, &g_object_unref);
+        used_.splice(used_.begin(), used_, at->second);
+        return LayoutPtr(static_cast<PangoLayout*>(g_object_ref(at->second->second.get())), &g_object_unref);
+    }
+
+    void Keep(LayoutKey key, PangoLayout* layout)
+    {
+        if (key.text.size() > kLongestKept)
+            return;
+        used_.emplace_front(std::move(key), LayoutPtr(static_cast<PangoLayout*>(g_object_ref(layout)), &g_object_unref));
+        index_.emplace(used_.front().first, used_.begin());
+        if (used_.size() > kKept) {
+            index_.erase(used_.back().first);
+            used_.pop_back();
+        }
+    }
+
+    ThreadText(const ThreadText&) = delete;
+    ThreadText& operator=(const ThreadText&) = delete;
+
+private:
+    // Enough for a model's direction numbers; only labels, not paragraphs.
+    static constexpr size_t kKept = 4096;
+    static constexpr size_t kLongestKept = 64;
+
+    ThreadText() : ctx_(pango_font_map_create_context(pango_cairo_font_map_get_default()))
+    {
+        pango_cairo_context_set_resolution(ctx_, 96.0);
+        cairo_font_options_t* fo = cairo_font_options_create();
+        cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
+        cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
+        pango_cairo_context_set_font_options(ctx_, fo);
+        cairo_font_options_destroy(fo);
+        // Once only: Pango counts every update as a change, which would lay
+        // the kept layouts out anew.
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t* cr = cairo_create(surface);
+        pango_cairo_update_context(cr, ctx_);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    ~ThreadText()
+    {
+        index_.clear();
+        used_.clear();
+        g_object_unref(ctx_);
+    }
+
+    PangoContext* ctx_;
+    std::list<std::pair<LayoutKey, LayoutPtr>> used_; // most recently used first
+    std::unordered_map<LayoutKey, std::list<std::pair<LayoutKey, LayoutPtr>>::iterator, LayoutKeyHash> index_;
+};
+
+LayoutPtr make_layout(const Font& font)
 {
-    LayoutPtr layout(pango_cairo_create_layout(cr));
-    PangoContext* ctx = pango_layout_get_context(layout.get());
-    pango_cairo_context_set_resolution(ctx, 96.0);
-    cairo_font_options_t* fo = cairo_font_options_create();
-    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
-    pango_cairo_context_set_font_options(ctx, fo);
-    cairo_font_options_destroy(fo);
-    pango_layout_context_changed(layout.get());
-
+    LayoutPtr layout(pango_layout_new(ThreadText::Get().Context()), &g_object_unref);
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, resolve_font_family(font.face).c_str());
     pango_font_description_set_absolute_size(desc, font.pixelHeight * static_cast<double>(PANGO_SCALE));
@@ -941,38 +1037,72 @@ void Dc::MirrorBlt(int x, int y, int w, int h, const Bitmap& src, int sx, int sy
         AlphaBlend(x, y, w, h, flipped, 0, 0, sw, sh);
 }
 
+struct Dc::TextLayout {
+    LayoutPtr layout{nullptr, &g_object_unref};
+    PangoRectangle ink{};
+    PangoRectangle logical{};
+    bool wrapped = false; // Pango aligns a wrapped block inside its width itself
+};
+
+// Laid out once; measuring and drawing both read this one layout.
+Dc::TextLayout Dc::LayOut(const std::string& text, unsigned flags, int wrapWidth) const
+{
+    TextLayout t;
+    t.wrapped = wrapWidth > 0;
+    const Font& f = state_.font;
+    LayoutKey key{f.face, text, f.pixelHeight, f.weight, std::max(wrapWidth, 0),
+                  flags & (DT_NOPREFIX | DT_SINGLELINE | DT_CENTER | DT_RIGHT), f.italic, f.underline};
+    ThreadText& kept = ThreadText::Get();
+    t.layout = kept.Find(key);
+    if (!t.layout) {
+        t.layout = make_layout(f);
+        PangoLayout* lo = t.layout.get();
+        set_text_with_prefix(lo, text, (flags & DT_NOPREFIX) == 0, f.underline);
+        if (flags & DT_SINGLELINE)
+            pango_layout_set_single_paragraph_mode(lo, TRUE);
+        if (t.wrapped) {
+            pango_layout_set_width(lo, wrapWidth * PANGO_SCALE);
+            pango_layout_set_wrap(lo, PANGO_WRAP_WORD_CHAR);
+        }
+        PangoAlignment align = PANGO_ALIGN_LEFT;
+        if (flags & DT_CENTER)
+            align = PANGO_ALIGN_CENTER;
+        else if (flags & DT_RIGHT)
+            align = PANGO_ALIGN_RIGHT;
+        pango_layout_set_alignment(lo, align);
+        kept.Keep(std::move(key), lo);
+    }
+    pango_layout_get_pixel_extents(t.layout.get(), &t.ink, &t.logical);
+    return t;
+}
+
 int Dc::DrawText(const std::string& text, Rect& r, unsigned flags)
 {
-    LayoutPtr layout = make_layout(cr_, state_.font);
-    PangoLayout* lo = layout.get();
-    set_text_with_prefix(lo, text, (flags & DT_NOPREFIX) == 0, state_.font.underline);
     const bool single = (flags & DT_SINGLELINE) != 0;
-    if (single)
-        pango_layout_set_single_paragraph_mode(lo, TRUE);
-    if ((flags & DT_WORDBREAK) && !single) {
-        pango_layout_set_width(lo, std::max(1, r.Width()) * PANGO_SCALE);
-        pango_layout_set_wrap(lo, PANGO_WRAP_WORD_CHAR);
-    }
-    PangoAlignment align = PANGO_ALIGN_LEFT;
-    if (flags & DT_CENTER)
-        align = PANGO_ALIGN_CENTER;
-    else if (flags & DT_RIGHT)
-        align = PANGO_ALIGN_RIGHT;
-    pango_layout_set_alignment(lo, align);
-
-    PangoRectangle ink, logical;
-    pango_layout_get_pixel_extents(lo, &ink, &logical);
-    const int textW = logical.width, textH = logical.height;
+    const bool wrap = (flags & DT_WORDBREAK) && !single;
+    const TextLayout t = LayOut(text, flags, wrap ? std::max(1, r.Width()) : 0);
     if (flags & DT_CALCRECT) {
-        r.right = r.left + textW;
-        if ((flags & DT_WORDBREAK) && !single)
-            r.right = r.left + std::max(textW, 0);
-        r.bottom = r.top + textH;
-        return textH;
+        r.right = r.left + std::max(t.logical.width, 0);
+        r.bottom = r.top + t.logical.height;
+        return t.logical.height;
     }
-    // With a wrap width Pango aligns inside the rectangle itself; otherwise place the block.
+    return DrawLayout(text, t, r, flags);
+}
+
+int Dc::DrawText(const std::string& text, unsigned flags, const std::function<Rect(Size)>& place)
+{
+    flags = (flags | DT_SINGLELINE) & ~DT_CALCRECT;
+    const TextLayout t = LayOut(text, flags, 0);
+    return DrawLayout(text, t, place(Size{t.logical.width, t.logical.height}), flags);
+}
+
+int Dc::DrawLayout(const std::string& text, const TextLayout& t, const Rect& r, unsigned flags)
+{
+    PangoLayout* lo = t.layout.get();
+    const bool single = (flags & DT_SINGLELINE) != 0;
+    const int textW = t.logical.width, textH = t.logical.height;
+    const bool wrapped = t.wrapped;
     int x = r.left;
-    const bool wrapped = pango_layout_get_width(lo) > 0;
     if (!wrapped) {
         if (flags & DT_CENTER)
             x = r.left + (r.Width() - textW) / 2;
@@ -984,7 +1114,7 @@ int Dc::DrawText(const std::string& text, Rect& r, unsigned flags)
         y = r.top + (r.Height() - textH) / 2;
     else if (single && (flags & DT_BOTTOM))
         y = r.bottom - textH;
-    const int drawX = x - (wrapped ? 0 : logical.x);
+    const int drawX = x - (wrapped ? 0 : t.logical.x);
     const bool clip = (flags & DT_NOCLIP) == 0;
 
     auto clipTo = [&](cairo_t* cr) {
@@ -1007,6 +1137,7 @@ int Dc::DrawText(const std::string& text, Rect& r, unsigned flags)
         cairo_move_to(cr, drawX, y);
         pango_cairo_show_layout(cr, lo);
     });
+    const PangoRectangle& ink = t.ink;
     CheckInk(text, clip ? &r : nullptr,
              Rect{drawX + ink.x, y + ink.y, drawX + ink.x + ink.width, y + ink.y + ink.height});
     if (single && (flags & (DT_VCENTER | DT_BOTTOM)))
@@ -1016,12 +1147,9 @@ int Dc::DrawText(const std::string& text, Rect& r, unsigned flags)
 
 void Dc::TextOut(int x, int y, const std::string& text)
 {
-    LayoutPtr layout = make_layout(cr_, state_.font);
-    PangoLayout* lo = layout.get();
-    set_text_with_prefix(lo, text, false, state_.font.underline);
-    pango_layout_set_single_paragraph_mode(lo, TRUE);
-    PangoRectangle ink, logical;
-    pango_layout_get_pixel_extents(lo, &ink, &logical);
+    const TextLayout t = LayOut(text, DT_SINGLELINE | DT_NOPREFIX, 0);
+    PangoLayout* lo = t.layout.get();
+    const PangoRectangle &ink = t.ink, &logical = t.logical;
     const int baseline = pango_layout_get_baseline(lo) / PANGO_SCALE;
     const unsigned align = state_.textAlign;
     double dx = 0, dy = 0;
@@ -1060,20 +1188,13 @@ void Dc::TextOut(int x, int y, const std::string& text)
 
 Size Dc::GetTextExtent(const std::string& text)
 {
-    LayoutPtr layout = make_layout(cr_, state_.font);
-    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
-    pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
-    if (text.empty()) {
-        return {0, logical.height};
-    }
-    return {logical.width, logical.height};
+    const TextLayout t = LayOut(text, DT_SINGLELINE | DT_NOPREFIX, 0);
+    return {t.logical.width, t.logical.height};
 }
 
 TextMetrics Dc::GetTextMetrics()
 {
-    LayoutPtr layout = make_layout(cr_, state_.font);
+    LayoutPtr layout = make_layout(state_.font);
     pango_layout_set_text(layout.get(), "Ag", 2);
     PangoRectangle logical;
     pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);

@@ -4,7 +4,9 @@
 //
 // Aliased shapes work on whole pixels with half-open rectangles (right and bottom
 // outside); lines leave out their last pixel. The anti-aliased family (names ending
-// in AA) takes fractional coordinates. Text is laid out by Pango at 96 dpi.
+// in AA) takes fractional coordinates. Text is laid out by Pango at 96 dpi, in one
+// Pango context per drawing thread that keeps the layouts of its recent short texts,
+// so labels redrawn every frame are shaped once.
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/Geometry.h"
@@ -198,6 +200,10 @@ public:
         Rect copy = r;
         return DrawText(text, copy, flags);
     }
+    // One line laid out once for both measuring and drawing (DT_SINGLELINE is implied):
+    // place gets its extent (with DT_NOPREFIX the one GetTextExtent gives) and returns
+    // the rectangle to draw it in as the DrawText above would with the flags.
+    int DrawText(const std::string& text, unsigned flags, const std::function<Rect(Size)>& place);
     // Draws at the reference point chosen by the text alignment, turned by the font's escapement.
     void TextOut(int x, int y, const std::string& text);
     Size GetTextExtent(const std::string& text);
@@ -244,6 +250,11 @@ private:
     void ArcPath(cairo_t* cr, const Rect& box, Point start, Point end, bool pie) const;
     void SetupAaStroke(cairo_t* cr, const AaPen& pen) const;
     void ArrowHead(PointF tip, PointF base, double headWidth, const AaPen& pen);
+    // Text laid out by Pango with its extents (defined beside the drawing).
+    struct TextLayout;
+    TextLayout LayOut(const std::string& text, unsigned flags, int wrapWidth) const;
+    // Draws the laid-out text into r as DrawText does; returns its height.
+    int DrawLayout(const std::string& text, const TextLayout& layout, const Rect& r, unsigned flags);
     // Reports the text when its ink leaves the box (none: no box) or lies under a cover.
     void CheckInk(const std::string& text, const Rect* box, const Rect& ink) const;
 

@@ -155,28 +155,32 @@ void DrawDropDownArrow(plat::Dc& dc, const plat::Rect& r) {
 void FillClipBox(plat::Dc& dc, const plat::Brush& brush) { dc.FillRect(dc.ClipBox(), brush); }
 
 void DrawTextAroundPoint(plat::Dc& dc, const std::string& text, plat::Point point, float angle) {
-    const plat::Size extent = dc.GetTextExtent(text);
-    const double cx = extent.cx, cy = extent.cy;
-    plat::Rect r = plat::MakeRect(point.x, point.y, extent.cx, extent.cy);
+    // Placed by its own extent: measured and drawn from one layout.
     const float a0 = NormalizeAngle(angle);
-    if (a0 < FLT_MAX && !std::isnan(a0)) {
-        const double a = a0 >= 315 ? a0 - 360.0 : a0;
-        double dx = 0, dy = 0;
-        if (a < 45) {
-            dx = -cx;
-            dy = cy * (a - 45) / 90;
-        } else if (a < 135) {
-            dx = cx * (a - 135) / 90;
-        } else if (a < 225) {
-            dy = -cy * (a - 135) / 90;
-        } else {
-            dx = -cx * (a - 225) / 90;
-            dy = -cy;
-        }
-        auto offset = [](double v) { return static_cast<int>(std::lround(std::clamp(v, -10000.0, 10000.0))); };
-        r = r.Offset(offset(dx), offset(dy));
-    }
-    dc.DrawText(text, r, plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
+    dc.DrawText(text, plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_NOPREFIX,
+                [&](plat::Size extent) {
+                    plat::Rect r = plat::MakeRect(point.x, point.y, extent.cx, extent.cy);
+                    if (!(a0 < FLT_MAX) || std::isnan(a0))
+                        return r;
+                    const double cx = extent.cx, cy = extent.cy;
+                    const double a = a0 >= 315 ? a0 - 360.0 : a0;
+                    double dx = 0, dy = 0;
+                    if (a < 45) {
+                        dx = -cx;
+                        dy = cy * (a - 45) / 90;
+                    } else if (a < 135) {
+                        dx = cx * (a - 135) / 90;
+                    } else if (a < 225) {
+                        dy = -cy * (a - 135) / 90;
+                    } else {
+                        dx = -cx * (a - 225) / 90;
+                        dy = -cy;
+                    }
+                    auto offset = [](double v) {
+                        return static_cast<int>(std::lround(std::clamp(v, -10000.0, 10000.0)));
+                    };
+                    return r.Offset(offset(dx), offset(dy));
+                });
 }
 
 void DrawThickLineV(plat::Dc& dc, plat::Point from, plat::Point to, int n) { thick_line(dc, from, to, n, 0, 1); }

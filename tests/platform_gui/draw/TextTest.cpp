@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 using namespace plat;
@@ -36,6 +39,16 @@ struct TextCanvas {
         dc.SetBkMode(BkMode::Transparent);
     }
 };
+
+bool same_pixels(const Bitmap& a, const Bitmap& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.Row(y), b.Row(y), static_cast<size_t>(a.Width()) * 4) != 0)
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -225,4 +238,121 @@ TEST(DcText, CutTextsAreReported)
     SetTextCutListener({});
     canvas.dc.DrawText("Much too wide", Rect{0, 0, 30, 40}, DT_LEFT);
     EXPECT_EQ(cuts.size(), 1u);
+}
+
+// A line placed by its own extent gets the extent the text is drawn with (with
+// DT_NOPREFIX the one GetTextExtent gives) and shows the same pixels as
+// DrawText in the rectangle it was placed in, one line even without
+// DT_SINGLELINE; so also on a second thread, which lays out in a context of
+// its own, with the same pixels as the first.
+TEST(DcText, PlacedLineIsMeasuredAndDrawnAsDrawTextInItsRectangle)
+{
+    const char* const texts[] = {"12", "7R", "&x", "Mixed", "", "1\n2"};
+    const unsigned flagSets[] = {DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, DT_RIGHT | DT_BOTTOM};
+    struct Drawn {
+        std::string what;
+        Size extent;
+        Size measured;   // DT_CALCRECT's size; with DT_NOPREFIX GetTextExtent's
+        Bitmap placed;
+        Bitmap reference;
+    };
+    auto draw_all = [&] {
+        std::vector<Drawn> out;
+        for (const unsigned flags : flagSets)
+            for (const char* text : texts) {
+                Drawn d;
+                d.what = std::string("\"") + text + "\" flags " + std::to_string(flags);
+                TextCanvas placed, reference;
+                Rect where;
+                placed.dc.DrawText(text, flags, [&](Size extent) {
+                    d.extent = extent;
+                    // Odd slack, so that centring rounds.
+                    where = Rect{40, 20, 40 + extent.cx + 7, 20 + extent.cy + 5};
+                    return where;
+                });
+                reference.dc.DrawText(text, where, flags | DT_SINGLELINE);
+                if (flags & DT_NOPREFIX) {
+                    d.measured = reference.dc.GetTextExtent(text);
+                } else {
+                    Rect calc{0, 0, 500, 0};
+                    reference.dc.DrawText(text, calc, flags | DT_SINGLELINE | DT_CALCRECT);
+                    d.measured = {calc.Width(), calc.Height()};
+                }
+                d.placed = placed.bmp;
+                d.reference = reference.bmp;
+                out.push_back(std::move(d));
+            }
+        return out;
+    };
+    const std::vector<Drawn> here = draw_all();
+    std::vector<Drawn> there;
+    std::thread second([&] { there = draw_all(); });
+    second.join();
+    ASSERT_EQ(there.size(), here.size());
+    for (size_t i = 0; i < here.size(); ++i) {
+        const Drawn* const both[] = {&here[i], &there[i]};
+        for (const Drawn* d : both) {
+            EXPECT_EQ(d->extent, d->measured) << d->what;
+            EXPECT_TRUE(same_pixels(d->placed, d->reference)) << d->what;
+        }
+        EXPECT_TRUE(same_pixels(here[i].placed, there[i].placed)) << here[i].what;
+        EXPECT_EQ(here[i].extent, there[i].extent) << here[i].what;
+        const bool empty = here[i].what.rfind("\"\"", 0) == 0;
+        EXPECT_EQ(ink_box(here[i].placed).IsEmpty(), empty) << here[i].what;
+        if (empty) {
+            EXPECT_EQ(here[i].extent.cx, 0);
+        }
+    }
+}
+
+// A text drawn again (its layout kept from before, among others that differ
+// in one thing each) shows the same pixels as the same text drawn first on a
+// thread that has laid nothing out yet.
+TEST(DcText, TextDrawnAgainMatchesTextDrawnFresh)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Font&)> font;
+        std::string text;
+        unsigned flags;
+        int width;
+    };
+    const auto plain = [](Font&) {};
+    const Case cases[] = {
+        {"plain", plain, "Mixed words", DT_LEFT, 180},
+        {"underlined", [](Font& f) { f.underline = true; }, "Mixed words", DT_LEFT, 180},
+        {"bold", [](Font& f) { f.weight = FW_BOLD; }, "Mixed words", DT_LEFT, 180},
+        {"italic", [](Font& f) { f.italic = true; }, "Mixed words", DT_LEFT, 180},
+        {"larger", [](Font& f) { f.pixelHeight = 20; }, "Mixed words", DT_LEFT, 180},
+        {"other face", [](Font& f) { f.face = "Calibri"; }, "Mixed words", DT_LEFT, 180},
+        {"prefix", plain, "&Mixed words", DT_LEFT, 180},
+        {"no prefix", plain, "&Mixed words", DT_LEFT | DT_NOPREFIX, 180},
+        {"two lines", plain, "Mixed\nwords", DT_LEFT, 180},
+        {"one line", plain, "Mixed\nwords", DT_LEFT | DT_SINGLELINE, 180},
+        {"wrapped", plain, "Mixed words", DT_LEFT | DT_WORDBREAK, 50},
+        {"wrapped wider", plain, "Mixed words", DT_LEFT | DT_WORDBREAK, 70},
+        {"wrapped centred", plain, "Mixed words", DT_CENTER | DT_WORDBREAK, 70},
+        {"wrapped right", plain, "Mixed words", DT_RIGHT | DT_WORDBREAK, 70},
+    };
+    auto draw = [](const Case& c) {
+        TextCanvas t;
+        Font f = Font::FromPointTenths(120, "Arial");
+        c.font(f);
+        t.dc.SelectFont(f);
+        t.dc.DrawText(c.text, Rect{5, 5, 5 + c.width, 95}, c.flags);
+        return t.bmp;
+    };
+    std::vector<Bitmap> again;
+    for (int pass = 0; pass < 2; ++pass) {
+        again.clear();
+        for (const Case& c : cases)
+            again.push_back(draw(c));
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Bitmap fresh;
+        std::thread first([&] { fresh = draw(cases[i]); });
+        first.join();
+        EXPECT_FALSE(ink_box(fresh).IsEmpty()) << cases[i].what;
+        EXPECT_TRUE(same_pixels(again[i], fresh)) << cases[i].what;
+    }
 }
