@@ -23,10 +23,12 @@
 // bench/chain_reference.py runs the same decimation, FFT-line and
 // overall-value paths in scipy on it: it checks that the results agree and
 // times itself; the counters "scipy_realtime" and "ratio" (goal at least 10)
-// report it; "realtime_at_goal_speed" and "streams_only_at_goal_speed" scale
-// the real-time figures by the twin's speed on the machine the goals were set
-// on over its speed in this run. Each goal is printed beside its counter. Without /usr/bin/python3 and scipy the comparison is skipped
-// with a note.
+// report it: the ratio is the comparison within the run, as the twin and the
+// chain share the machine's minute. The real-time figures are printed on the
+// clock and in processor time beside their goals; neither is scaled by the
+// twin's speed, which moves with the machine's memory load apart from the
+// chain's. Without /usr/bin/python3 and scipy the comparison is skipped with a
+// note.
 //
 // Every stage runs in double precision: the twin checks the FFT lines and
 // overall values to 1e-9 of their scale, and single precision (about 6e-8
@@ -404,10 +406,6 @@ struct RunTime {
 RunTime g_bare;
 RunTime g_streams;
 
-// Times real time of the scipy twin on the machine the real-time goals were
-// set on.
-constexpr double kScipyAtGoals = 10.9;
-
 double thread_cpu_seconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -588,28 +586,6 @@ void BM_ProcessorChain(benchmark::State& state) {
         if (scipyRealtimeCpu > 0)
             benchfix::print_goal("bench_chain", "ratio_cpu", kSeconds / t.cpu / scipyRealtimeCpu,
                                  benchfix::Goal::AtLeast, 10);
-        // The real-time goals were set on a machine where the scipy twin ran
-        // at kScipyAtGoals times real time; a shared machine's speed moves
-        // with its other load (the same core has run the twin at half that),
-        // so each figure is also given at that speed, scaled by the twin's
-        // speed in this run.
-        const double scale = kScipyAtGoals / scipyRealtime;
-        state.counters["realtime_at_goal_speed"] = realtime * scale;
-        benchfix::print_goal("bench_chain", "realtime at the goals' machine speed", realtime * scale,
-                             benchfix::Goal::AtLeast, 120);
-        if (g_streams.wall > 0) {
-            state.counters["streams_only_at_goal_speed"] = kSeconds / g_streams.wall * scale;
-            benchfix::print_goal("bench_chain", "streams only realtime at the goals' machine speed",
-                                 kSeconds / g_streams.wall * scale, benchfix::Goal::AtLeast, 200);
-        }
-        if (scipyRealtimeCpu > 0) {
-            const double scaleCpu = kScipyAtGoals / scipyRealtimeCpu;
-            benchfix::print_goal("bench_chain", "realtime_cpu at the goals' machine speed", kSeconds / t.cpu * scaleCpu,
-                                 benchfix::Goal::AtLeast, 120);
-            if (g_streams.cpu > 0)
-                benchfix::print_goal("bench_chain", "streams only realtime_cpu at the goals' machine speed",
-                                     kSeconds / g_streams.cpu * scaleCpu, benchfix::Goal::AtLeast, 200);
-        }
     }
 }
 

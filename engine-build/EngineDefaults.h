@@ -3,10 +3,10 @@
 // on its first start: source slot 0 on the demo source with its profile
 // (the machine's speed found from its spectrum), "online.cfg" with a small
 // queue (the packets below), a condition project "script.vexel" (a
-// machine, a part, points on AC channels 0 and 1) and a "script.k58" with one
-// card, an overall value and a spectrum. Files that exist are never
-// replaced. The engine's first start and the service's --write-defaults both
-// write it.
+// machine, a part and one point, on AC channel 0, the one the demo feeds) and
+// a "script.k58" with one card (only that channel enabled), an overall value
+// and a spectrum. Files that exist are never replaced. The engine's first
+// start and the service's --write-defaults both write it.
 #include <cstdint>
 #include <string>
 

@@ -4,27 +4,26 @@
 // a watchdog stand-in. No program is listed for Exec, and the settings file
 // lies outside the root the file commands reach, so nothing ever runs. The
 // root holds the service's secrets (users file, settings) with a marker text.
-#include <unistd.h>
-
+// The shared blocks the commands make carry a prefix of this process and are
+// removed when the fixture ends with the run.
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
-#include "platform/SharedMemory.h"
 #include "server/commands/CommandContext.h"
 #include "server/commands/CommandTable.h"
 #include "server/host/ServicePaths.h"
 #include "server/host/ServiceSettings.h"
 #include "system/process/SystemClock.h"
+#include "tests/support/SharedObjects.h"
 
 namespace fuzz {
 
 struct CommandFixture {
     static constexpr const char* kSecret = "op:$6$fuzz-secret$hash";
     CommandFixture() {
-        plat::shared_memory_settings().namePrefix = "fuzz-cmd-" + std::to_string(::getpid()) + "-";
         root = work_dir() + "/root";
         std::filesystem::create_directories(root + "/Data/queue");
         std::filesystem::create_directories(root + "/Regulator");
@@ -46,6 +45,7 @@ struct CommandFixture {
         k2200::service::RegisterUnitCommands(table, context);
         k2200::service::RegisterFileCommands(table, context);
     }
+    testsupport::SharedPrefixScope shared{"fuzz-cmd-"};
     std::string root;
     k2200::service::ServicePaths paths;
     std::unique_ptr<k2200::service::ServiceSettings> settings;

@@ -1,8 +1,8 @@
 // The skin's settings file "skin.cfg" and a colour-scheme file through their real
 // readers, and the display settings' number lists, all from the same text.
 // Whatever the text holds: alignments stay 0..2, the scheme objects follow the
-// colours read, a scaled list always has its defaults' length, and the soft
-// buttons lay out without reading outside their lists.
+// colours read, a scaled list always has its defaults' length and lies on its
+// client, and the soft buttons lay out without reading outside their lists.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,11 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::fail("the scheme objects do not follow the colours");
 
     const std::vector<int> defaults = {0, 123, 257, 389, 522, 654, 788};
+    // The defaults scaled to a client 400 + mode high lie on it; a list read
+    // from the text must as well.
+    const int client = 400 + mode;
     for (const std::string& t : texts) {
-        const std::vector<int> scaled = ParseScaledIntList(defaults, t, 400 + mode, 800);
+        const std::vector<int> scaled = ParseScaledIntList(defaults, t, client, 800);
         if (scaled.size() != defaults.size()) fuzz::fail("a scaled list lost its length");
         for (int v : scaled)
-            if (v < -10000 || v > 10000) fuzz::fail("a scaled default beyond its limit");
+            if (v < 0 || v >= client) fuzz::fail("a list value off its client");
     }
     if (display.displayMode < 2) LayoutSoftButtons(display.nominalWidth + mode, display.nominalHeight);
     return 0;

@@ -2,7 +2,10 @@
 // An OPC UA server over opc.tcp (security policy None): the channel, session,
 // view, attribute and subscription services, driven by the owner's calls.
 // The server holds no lock and starts no thread: its owner serialises every
-// call (one lock around iterate() and the address-space calls).
+// call (one lock around iterate() and the address-space calls). Not served:
+// other security policies, certificates, events, history, methods, node
+// management, index ranges and deadband filters (each answered with its Bad
+// code).
 #include <poll.h>
 
 #include <cstdint>

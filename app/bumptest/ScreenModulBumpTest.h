@@ -4,7 +4,8 @@
 // the amplitude trigger from the largest free-running peak, then the bump step
 // measures the spectra triggered (BumpTestSubscreen runs both steps). The
 // screen hands its cells to the subscreen and its graph window as a
-// k2200::IBuffersProvider.
+// k2200::IBuffersProvider. The trigger level (percent of the largest peak) is
+// held to 10..90 at each start.
 #include <functional>
 #include <memory>
 #include <string>

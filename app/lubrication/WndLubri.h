@@ -1,7 +1,9 @@
 #pragma once
 // The lubrication window: the current level against the reference as a text
 // and a bar, the oiler picture (green, yellow or red, the last two blinking),
-// the state text and the spectrum of the same channel.
+// the state text and the spectrum of the same channel. The oiler pictures of
+// the shipped skin (data/skin/Bmp/lubri) are drawn by
+// data/skin/make_oiler_pictures.py.
 #include <memory>
 #include <string>
 

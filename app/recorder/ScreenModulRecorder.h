@@ -4,7 +4,12 @@
 // selection as a new record), the record settings of the next recording, and
 // the recording itself: the raw blocks of the instrument's live sources go
 // through the recorder cell's writer straight into the open record while the
-// live panel shows the latest block.
+// live panel shows the latest block. For a run the screen installs a writer
+// factory whose OpenRecordWriter wraps the recordings layer's RecordProcessor
+// bound to the open record; the processor's own (empty) recording lies in the
+// hidden ".writing" folder, removed with the run, and the factory and
+// RecordingTarget in force before come back. Entries of the recorder folder
+// starting with "." are the screen's work folders, never records.
 #include <atomic>
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,10 @@
 // buttons or instrument keys, info texts, clock and battery), shows the home
 // screen or one module screen (see ShellScreen.h), receives the application
 // messages and sees every key first: F13-F24 belong to the USB command
-// channel, the others go to the active screen.
+// channel, the others go to the active screen. Its F20 and F21 key-ups are a
+// PC connecting and leaving: the PC indicator shows or hides, and on the home
+// screen the data disc is ejected (a folder standing for it is lent to the
+// PC) behind "Connected to PC" until F21 gives it back.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -3,7 +3,8 @@
 // instrument program. Both programs link the same libraries; the engine
 // installs this policy at start and the shared code consults it. The
 // instrument program installs none, and every place then keeps its own
-// behaviour.
+// behaviour. (The tree has no module range check, so that difference of the
+// engine has no field here.)
 #include <cstdint>
 #include <functional>
 

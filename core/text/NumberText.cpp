@@ -65,13 +65,23 @@ locale_t c_locale() {
     return loc;
 }
 
+// The leading number by the C library's rule; false when there is none or it
+// lies out of the type's range (a subnormal included, as strtod reports it).
 template <typename T, typename Parse>
-T read_floating(std::string_view text, Parse parse) {
+bool try_read_floating(std::string_view text, Parse parse, T& out) {
     const std::string copy(terminated(text));
     char* end = nullptr;
     errno = 0;
     const T value = parse(copy.c_str(), &end, c_locale());
-    if (end == copy.c_str() || errno == ERANGE) throw TextConversionError();
+    if (end == copy.c_str() || errno == ERANGE) return false;
+    out = value;
+    return true;
+}
+
+template <typename T, typename Parse>
+T read_floating(std::string_view text, Parse parse) {
+    T value;
+    if (!try_read_floating(text, parse, value)) throw TextConversionError();
     return value;
 }
 
@@ -124,9 +134,13 @@ bool text_to_finite_double(std::string_view text, double& out) {
         if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
             return false;
     }
+    // from_chars checks the form only: it takes a subnormal that the general
+    // reader refuses, so the value comes from that reader and both agree.
+    double formed = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), formed, std::chars_format::general);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(formed)) return false;
     double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return false;
+    if (!try_read_floating(text, strtod_l, value)) return false;
     out = value;
     return true;
 }

@@ -26,8 +26,9 @@ float text_to_float(std::string_view text);
 double text_to_double(const char* text);
 double text_to_double(std::string_view text);
 // The whole text (blanks and tabs around it aside) as one finite decimal
-// number in the C locale's form; false for anything else (trailing text, a
-// second number, hexadecimal, inf, nan, out of range), out unchanged then.
+// number in the C locale's form, with text_to_double's value and range (a
+// subnormal is out of range for both); false for anything else (trailing text,
+// a second number, hexadecimal, inf, nan, out of range), out unchanged then.
 bool text_to_finite_double(std::string_view text, double& out);
 
 // Read as a signed 64-bit number that must then lie in 0..4294967295.

@@ -41,5 +41,8 @@ public:
     virtual std::unique_ptr<Resetator> Create(const std::string& name) = 0;
 };
 
-// Empty unless the online build installed one.
+// Filled by register_reset_board() (online/SerialResetator.h), which tandril
+// calls at start-up and kolvane through register_online_factories(): tandril
+// makes one reset board and switches its watchdog off, kolvane's supervisor
+// owns one. Empty (tools, tests): the board watchdog logs that it cannot reset.
 utils::ServiceSlot<ResetatorFactory>& resetator_factory();

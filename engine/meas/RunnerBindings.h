@@ -5,7 +5,9 @@
 // the project's data folder, and the instrument of settings/instrument. The
 // one holder of every program that measures a record into a project (the
 // instrument program's -proj:, the engine build, the runner tool): it needs
-// no window code.
+// no window code. It is not an adapter over the analyser screen's Analyzer:
+// that would pull message boxes and title texts into the engine build, and a
+// run needs none of the screen's questions.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -73,10 +73,14 @@ const GraphSettings& CGraphStatic::Settings() const {
 
 const plat::Pen& CGraphStatic::DefaultPen() const { return ChannelPen(0); }
 
-const plat::Pen& CGraphStatic::ChannelPen(std::size_t i) const {
-    static const plat::Pen black = plat::SolidPen(plat::RGB(0, 0, 0));
+const SignalColor& CGraphStatic::ChannelStyle(std::size_t i) const {
+    static const SignalColor black = [] {
+        SignalColor s;
+        GuiResources::SetSignalColor(s, plat::RGB(0, 0, 0));
+        return s;
+    }();
     if (curvePens.empty()) return black;
-    return curvePens[std::min(i, curvePens.size() - 1)]->pen;
+    return *curvePens[std::min(i, curvePens.size() - 1)];
 }
 
 // ---- the time window ----
@@ -435,12 +439,11 @@ void CGraphStatic::DrawValueFace() {
 }
 
 void CGraphStatic::DrawOrderPlot(SignalWindowProporcional& area, const double* values, int first, int last,
-                                 int selected, double largest, const plat::Pen& pen, bool phase, const double* lows,
-                                 const double* highs) {
+                                 int selected, double largest, const SignalColor& style, bool phase,
+                                 const double* lows, const double* highs) {
     plat::Dc& dc = MemDc();
     const auto at = [](int i) { return i == 0 ? 0.5 : double(i); };
     area.axisX.SetRange(first == 0 ? 0.0 : first - 0.5, last + 0.5);
-    area.SetCursor(std::make_unique<Pt2CursorOrders>(area.axisX, first, last));
     if (!phase) area.axisY.SetDataRange(0, largest > 0 ? largest : 1);
     const plat::Rect plot = area.PlotRect();
     area.DrawXAxis(dc, plot);
@@ -449,20 +452,9 @@ void CGraphStatic::DrawOrderPlot(SignalWindowProporcional& area, const double* v
     area.SelectClip(dc);
     const plat::Pen savedPen = dc.GetPen();
     const plat::Brush savedBrush = dc.GetBrush();
-    dc.SelectPen(pen);
-    dc.SelectBrush(plat::SolidBrush(pen.color));
-    // A quarter order either side: the half order and order 1 never overlap.
-    for (int i = first; i <= last; ++i) {
-        if (!IsDrawableValue(values[i])) continue;
-        const plat::Point a = area.MapPoint(at(i) - 0.25, 0), b = area.MapPoint(at(i) + 0.25, values[i]);
-        dc.Rectangle({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1});
-        for (const double* marks : {lows, highs}) {
-            if (!marks || !IsDrawableValue(marks[i])) continue;
-            const plat::Point m = area.MapPoint(at(i), marks[i]);
-            dc.MoveTo(a.x, m.y);
-            dc.LineTo(b.x + 1, m.y);
-        }
-    }
+    area.DrawBars(dc, style, Colours().penUndefinedValue, values, first, last, lows, highs);
+    // The order cursor in place of the bars' own: it steps over orders.
+    area.SetCursor(std::make_unique<Pt2CursorOrders>(area.axisX, first, last));
     dc.SelectPen(savedPen);
     dc.SelectBrush(savedBrush);
     if (cursorShown && selected >= first && selected <= last) {

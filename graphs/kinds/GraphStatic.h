@@ -112,8 +112,10 @@ protected:
     double DetectionFactor() const;
     const GraphSettings& Settings() const;
     const plat::Pen& DefaultPen() const;
-    // The pen of curve channel i (the first when there are fewer).
-    const plat::Pen& ChannelPen(std::size_t i) const;
+    // The colour, pens and brushes of curve channel i (the first when there
+    // are fewer; black without curves), and its pen.
+    const SignalColor& ChannelStyle(std::size_t i) const;
+    const plat::Pen& ChannelPen(std::size_t i) const { return ChannelStyle(i).pen; }
 
     void ApplyTimeWindowX(SignalWindowDynamic& area);
     static void SetXRange(SignalWindowDynamic& area, double from, double to);
@@ -150,11 +152,12 @@ protected:
                       const std::string& thirdName, const SignalWindowDynamic& thirdArea, double fourth,
                       const std::string& fourthName);
     // Bars of the order indices first..last (the half order, index 0, at
-    // x = 0.5, order i at x = i) from 0 to each value, with the optional
-    // minimum and maximum marks and the cross cursor at the selected order;
-    // a missing value draws nothing. Amplitude plots take [0, largest].
+    // x = 0.5, order i at x = i) from 0 to each value in the style, with the
+    // optional minimum and maximum marks (DrawBars) and the cross cursor at
+    // the selected order. Amplitude plots take [0, largest].
     void DrawOrderPlot(SignalWindowProporcional& area, const double* values, int first, int last, int selected,
-                       double largest, const plat::Pen& pen, bool phase, const double* lows, const double* highs);
+                       double largest, const SignalColor& style, bool phase, const double* lows,
+                       const double* highs);
     // The series to draw on the trend face, with its readings ranged and
     // laidOut set; null when the current face is to be drawn instead.
     TrendHistory* TrendToDraw();

@@ -324,7 +324,7 @@ void CGraphStaticFOrbit::DrawOrderSpectra() {
     const char* leads[2] = {"A: ", "B: "};
     for (int p = 0; p < 2; ++p) {
         SignalWindowProporcional& area = *amplitudePlots[p];
-        DrawOrderPlot(area, amplitudes[p]->data(), w.min, w.max, k, largest, ChannelPen(std::size_t(p)), false,
+        DrawOrderPlot(area, amplitudes[p]->data(), w.min, w.max, k, largest, ChannelStyle(std::size_t(p)), false,
                       nullptr, nullptr);
         area.DrawCornerTextLeft(dc, amplitudeTitle, area.PlotRect());
         area.DrawCornerTextRight(dc, "ord", area.PlotRect());
@@ -332,7 +332,7 @@ void CGraphStaticFOrbit::DrawOrderSpectra() {
     }
     for (int p = 0; p < 2; ++p) {
         SignalWindowProporcional& area = *phasePlots[p];
-        DrawOrderPlot(area, phases[p]->data(), w.min, w.max, k, 0, ChannelPen(std::size_t(p)), true, nullptr,
+        DrawOrderPlot(area, phases[p]->data(), w.min, w.max, k, 0, ChannelStyle(std::size_t(p)), true, nullptr,
                       nullptr);
         area.DrawCornerTextLeft(dc, GetPhaseUnitText(), area.PlotRect());
         area.DrawCornerTextRight(dc, "ord", area.PlotRect());

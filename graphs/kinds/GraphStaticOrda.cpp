@@ -303,14 +303,14 @@ void CGraphStaticOrda::DrawOrderBars() {
             largest = std::max(largest, orda->orderAmplitude[std::size_t(i)]);
     const bool marks = orda->orderValues3.size() >= DataBufferOrda::kOrders &&
                        orda->orderValues4.size() >= DataBufferOrda::kOrders;
-    DrawOrderPlot(amplitudeBars, orda->orderAmplitude.data(), first, last, k, largest, DefaultPen(), false,
+    DrawOrderPlot(amplitudeBars, orda->orderAmplitude.data(), first, last, k, largest, ChannelStyle(0), false,
                   marks ? orda->orderValues3.data() : nullptr, marks ? orda->orderValues4.data() : nullptr);
     plat::Dc& dc = MemDc();
     amplitudeBars.DrawCornerTextLeft(dc, amplitudeUnit, amplitudeBars.PlotRect());
     amplitudeBars.DrawCornerTextRight(dc, "ord", amplitudeBars.PlotRect());
     ShowReadoutValue(amplitudeBars, orda->orderAmplitude[std::size_t(k)], "A");
     if (kindOption1) {
-        DrawOrderPlot(phaseBars, orda->orderPhase.data(), first, last, k, 0, DefaultPen(), true, nullptr, nullptr);
+        DrawOrderPlot(phaseBars, orda->orderPhase.data(), first, last, k, 0, ChannelStyle(0), true, nullptr, nullptr);
         phaseBars.DrawCornerTextLeft(dc, GetPhaseUnitText(), phaseBars.PlotRect());
         phaseBars.DrawCornerTextRight(dc, "ord", phaseBars.PlotRect());
         ShowReadoutPhase(phaseBars, orda->orderPhase[std::size_t(k)], "P");

@@ -8,7 +8,10 @@
 // signal reached them, so a signal of many thousands of samples costs one
 // comparison per sample and one polyline per flush. (Drawn in that order the
 // line also travels least within the column: both the picture and the
-// stroke's cost follow the signal.)
+// stroke's cost follow the signal.) Drawn on a Dc, the columns that the
+// stroke inks over their whole width between the run's ends are filled as
+// one span each instead (the same picture at a fraction of the cost); a
+// callback gets the points themselves.
 // VerticalLineMerger: spectrum-style bars from a base line, one line per pixel
 // column (the highest bar of the column).
 //

@@ -166,6 +166,8 @@ void SignalWindow::DrawCentredText(plat::Dc& dc, const std::string& text) const 
     dc.DrawText(text, plotRect_, plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
 }
 
+// no program calls this: the graphs keep their corner texts inside the plot
+// (DrawCornerTextLeft, DrawCornerTextRight) and titles in the outer rectangle.
 void SignalWindow::DrawTextAbovePlot(plat::Dc& dc, const std::string& text) const {
     const unsigned align = dc.GetTextAlign();
     dc.SetTextAlign(plat::TA_RIGHT | plat::TA_BOTTOM);
@@ -354,6 +356,8 @@ void SignalWindowDynamic::DrawAxesAndGrid(plat::Dc& dc, const plat::Rect& area, 
     DrawGridY(dc, area, minor);
 }
 
+// no program calls this: the graphs draw axes, grid and frame as steps of
+// their own paint; the drawing benchmark times the three together.
 void SignalWindowDynamic::DrawAxesGridAndFrame(plat::Dc& dc, bool minor) {
     DrawAxesAndGrid(dc, PlotRect(), minor);
     DrawFrame(dc);
@@ -492,6 +496,8 @@ void SignalWindowDynamic::DrawCursorTick(plat::Dc& dc, const plat::Pen& cursorPe
     dc.SelectPen(saved);
 }
 
+// no program calls this: the graphs mark their cursors with lines across the
+// plot and the trigger with a tick (DrawCursorLine, DrawCursorTick).
 void SignalWindowDynamic::DrawCursorTriangle(plat::Dc& dc, double x) const {
     if (IsMissingPlotValue(x)) return;
     const int h = Style().metrics.tickLength / 2 + 1;
@@ -688,6 +694,8 @@ void SignalWindow2D::DrawStemsAA(plat::Dc& dc, const plat::AaPen& pen, const dou
     stems.Flush();
 }
 
+// no program calls this: the anti-aliased curves run over index ranges
+// (DrawCurveAA); no graph keeps a list of indices to join.
 void SignalWindow2D::DrawCurveAtIndicesAA(plat::Dc& dc, const plat::AaPen& pen, const std::vector<int>& indices,
                                           const double* values, int first, int last) {
     if (!values) return;

@@ -55,6 +55,8 @@ void SignalWindowProporcional::SetIndexRange(int first, int last, bool wholeRang
     }
 }
 
+// no program calls this: no plot area that draws bars also draws index
+// curves, so DrawCurve (which leaves the bar mode alone) serves them.
 void SignalWindowProporcional::DrawIndexCurve(plat::Dc& dc, const plat::Pen& pen, const double* values, int first,
                                               int last) {
     barMode_ = false;
@@ -176,8 +178,9 @@ void SignalWindowProporcional::DrawMinMaxBand(plat::Dc& dc, const plat::Pen& pen
     dc.SelectPen(saved);
 }
 
-void SignalWindowProporcional::DrawBars(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush,
-                                        const plat::Pen& missingPen, const double* values, int first, int last) {
+void SignalWindowProporcional::DrawBars(plat::Dc& dc, const SignalColor& style, const plat::Pen& missingPen,
+                                        const double* values, int first, int last, const double* marksA,
+                                        const double* marksB) {
     barMode_ = true;
     SetCursor(std::make_unique<Pt2Cursor1D>(*this, values, first, last));
     if (!values) return;
@@ -189,7 +192,7 @@ void SignalWindowProporcional::DrawBars(plat::Dc& dc, const plat::Pen& pen, cons
     if (!MapToPixel(my, 0.0, g)) g = plot.bottom;
     for (int i = first; i <= last; ++i) {
         int x = 0, v = 0;
-        if (!MapToPixel(mx, i + 0.5, x)) continue;
+        if (!MapToPixel(mx, i == 0 ? 0.5 : double(i), x)) continue;
         if (!MapToPixel(my, values[i], v)) {
             const int o = w / 2;
             const int cy = g + o > plot.bottom ? plot.bottom - w : g;
@@ -200,12 +203,23 @@ void SignalWindowProporcional::DrawBars(plat::Dc& dc, const plat::Pen& pen, cons
             dc.LineTo(x + o + 1, cy - o - 1);
             continue;
         }
-        dc.SelectPen(pen);
-        dc.SelectBrush(brush);
+        dc.SelectPen(style.pen);
+        dc.SelectBrush(style.brush);
         dc.Rectangle({x - w, std::min(g, v), x + w, std::max(g, v) + 1});
+        int e = 0;
+        if (marksA && MapToPixel(my, marksA[i], e) && e != v) {
+            dc.SelectPen(style.contrastPen);
+            // On the zero line the mark straddles it.
+            const int top = e == g ? e - 1 : e;
+            dc.Rectangle({x - w + 1, top, x + w - 1, top + 2});
+        }
+        if (marksB && MapToPixel(my, marksB[i], e) && e != v) {
+            dc.SelectPen(style.contrastPen);
+            dc.Rectangle({x - w + 1, e - 2, x + w - 1, e});
+        }
     }
-    dc.SelectPen(pen);
-    dc.SelectBrush(brush);
+    dc.SelectPen(style.pen);
+    dc.SelectBrush(style.brush);
 }
 
 void SignalWindowProporcional::DrawOctaveBars(plat::Dc& dc, const double* values, int first, int last) {
@@ -596,6 +610,8 @@ void SignalWindowProporcional::DrawOctaveBarsFromMap(plat::Dc& dc, const std::ma
     }
 }
 
+// no program calls this: the FFT and FRF graphs draw the impact windows over
+// the time signal in the cursor pen (CGraphDynamic::DrawTimeWindowShape).
 void SignalWindowProporcional::DrawForceWindow(plat::Dc& dc, int from, int to) const {
     int zero = 0;
     if (!MapToPixel(axisY.BasePixelMap(), 0.0, zero)) return;
@@ -606,6 +622,7 @@ void SignalWindowProporcional::DrawForceWindow(plat::Dc& dc, int from, int to) c
     OutlineThroughCorners(dc, {x1, top, x2, b});
 }
 
+// no program calls this: as DrawForceWindow above.
 void SignalWindowProporcional::DrawExponentialWindow(plat::Dc& dc, int from, int decayEnd, int to) const {
     int zero = 0;
     if (!MapToPixel(axisY.BasePixelMap(), 0.0, zero)) return;

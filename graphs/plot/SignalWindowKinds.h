@@ -36,11 +36,14 @@ public:
     // there are more than two indices per column. Restores the pen.
     void DrawMinMaxBand(plat::Dc& dc, const plat::Pen& pen, const double* lowValues, const double* highValues,
                         int first, int last);
-    // One bar per index, centred on x = i + 0.5, from the value 0 to the
-    // value, in the pen and brush; a missing value is a cross in missingPen at
-    // the zero line.
-    void DrawBars(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush, const plat::Pen& missingPen,
-                  const double* values, int first, int last);
+    // One bar per index, centred on x = i (index 0 on 0.5, clear of the y
+    // axis) and a 40th of the plot wide, from the value 0 to the value in the
+    // style's pen and brush; a missing value is a cross in missingPen on the
+    // zero line. Marks (either may be null) two pixels high across the bar in
+    // the style's contrasting pen: those of marksA below their value (the
+    // averages' minimum), those of marksB above it (their maximum).
+    void DrawBars(plat::Dc& dc, const SignalColor& style, const plat::Pen& missingPen, const double* values,
+                  int first, int last, const double* marksA, const double* marksB);
     // Band bars between the pixels of i and i + 1 from the value down to the
     // axis bottom; a missing band draws nothing.
     void DrawOctaveBars(plat::Dc& dc, const double* values, int first, int last);

@@ -222,6 +222,8 @@ void PolarDiagram::DrawPie(plat::Dc& dc, int radius, double fromDegrees, double 
     dc.SetArcDirection(old);
 }
 
+// no program calls this: the weight pictures mark components with radial
+// lines on the rotor (BalancerWeightPainter::DrawComponents), not wedges.
 void PolarDiagram::DrawPositions(plat::Dc& dc, int radius, int count) {
     if (count <= 0) return;
     positionAngle = 360.0 / count;
@@ -246,6 +248,8 @@ void PolarDiagram::DrawArcArrow(plat::Dc& dc, int radius, float centreDegrees, f
                         arrowAtEnd ? size : 0.0, arrowAtEnd ? 0.0 : size);
 }
 
+// no program calls this: the weight pictures show the turning direction
+// below the rotor (DrawRotationRing); the polar graphs show none.
 void PolarDiagram::DrawRotationArrow(plat::Dc& dc, bool arrowAtEnd) {
     const int r = outerRadius + (plotRect.top - outerRect.top) - 6;
     const plat::Rect box{centre.x - r, centre.y - r, centre.x + r, centre.y + r};
@@ -254,9 +258,9 @@ void PolarDiagram::DrawRotationArrow(plat::Dc& dc, bool arrowAtEnd) {
 
 void PolarDiagram::DrawRotationRing(plat::Dc& dc, int radius, int kind) {
     if (kind != 0 && kind != 1) return;
+    // The lower sixth of the circle, 60° to 120° on the screen.
+    DrawArcArrow(dc, radius, 90.0f, 60.0f, kind == 0);
     const plat::Rect box{centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius};
-    utils::DrawArrowArc(dc, utils::GetPenColor(dc), 1.0, box, 60.0, 60.0, kind == 0 ? 4.0 : 0.0,
-                        kind == 1 ? 4.0 : 0.0);
     dc.Save();
     dc.SetBkMode(plat::BkMode::Transparent);
     const plat::Size s = utils::GetTextExtentDc(dc, texts::BalancerBasicDlg.Rot);
@@ -265,14 +269,20 @@ void PolarDiagram::DrawRotationRing(plat::Dc& dc, int radius, int kind) {
     dc.Restore();
 }
 
+// no program calls this: the rotor's circles are drawn open and smooth in
+// the grid colour (BalancerWeightPainter::DrawRotor).
 void PolarDiagram::DrawCircle(plat::Dc& dc, int radius) {
     dc.Ellipse({centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius});
 }
 
+// no program calls this: BalancerWeightPainter::DrawRotor draws the rotor's
+// circles in the grid colour itself, whatever pen is selected.
 void PolarDiagram::DrawCircleSmooth(plat::Dc& dc, int radius, float width) {
     utils::DrawCircle(dc, utils::GetPenColor(dc), width, centre, radius, false);
 }
 
+// no program calls this: the component marks do not straddle their circle
+// (BalancerWeightPainter::DrawComponents draws them).
 void PolarDiagram::DrawRadialTick(plat::Dc& dc, int radius, double degrees, int halfLength) {
     const plat::Point a = ToPixelDegrees(radius + halfLength, degrees), b = ToPixelDegrees(radius - halfLength, degrees);
     dc.MoveTo(a.x, a.y);
@@ -291,6 +301,7 @@ void PolarDiagram::DrawPointer(plat::Dc& dc, int radius, int length, double degr
                std::max({tip.y, p1.y, p2.y})};
 }
 
+// no program calls this: no polar picture marks a point with a cross.
 void PolarDiagram::DrawCross(plat::Dc& dc, int radius, double degrees, int size) {
     const plat::Point p = ToPixelDegrees(radius, degrees);
     const plat::Pen old = dc.GetPen();
@@ -310,6 +321,8 @@ bool PolarDiagram::DrawSymbol(plat::Dc& dc, int radius, double degrees, const pl
     return false;
 }
 
+// no program calls this: the component weights go by angle through
+// DrawSymbol, which holds even when too many components leave no count set.
 bool PolarDiagram::DrawSymbolAtPosition(plat::Dc& dc, int radius, int position, const plat::Metafile* symbol,
                                         int halfSize) {
     return DrawSymbol(dc, radius, (position - 1) * positionAngle, symbol, halfSize);
@@ -323,24 +336,36 @@ plat::Rect PolarDiagram::TextBox(plat::Dc& dc, int radius, double degrees, const
     return PolarCentredBox(ToPixelDegrees(radius + side * d, degrees), s);
 }
 
+// no program calls this but the three below, which no program calls either.
 void PolarDiagram::DrawTextBox(plat::Dc& dc, int radius, double degrees, const std::string& text, int side) {
     lastTextRect = TextBox(dc, radius, degrees, text, side);
     dc.DrawText(text, lastTextRect, kPolarBoxText);
 }
 
+// no program calls this: the arc label of the weight picture takes its box
+// from GetTextRectInside, moves it off the reference mark, then draws it.
 void PolarDiagram::DrawTextInside(plat::Dc& dc, int radius, double degrees, const std::string& text) {
     DrawTextBox(dc, radius, degrees, text, -1);
 }
+
+// no program calls this: the angle and position labels centre their boxes on
+// the radius themselves, as each box is tested against the used ones first.
 void PolarDiagram::DrawTextAt(plat::Dc& dc, int radius, double degrees, const std::string& text) {
     DrawTextBox(dc, radius, degrees, text, 0);
 }
+
+// no program calls this: the labels outside the rotor are centred on a label
+// radius of their own (DrawAngleLabels, DrawPositionNumbers).
 void PolarDiagram::DrawTextOutside(plat::Dc& dc, int radius, double degrees, const std::string& text) {
     DrawTextBox(dc, radius, degrees, text, 1);
 }
+
 plat::Rect PolarDiagram::GetTextRectInside(plat::Dc& dc, int radius, double degrees, const std::string& text) const {
     return TextBox(dc, radius, degrees, text, -1);
 }
 
+// no program calls this: the weight pictures leave a line height for their
+// labels and DrawFrame measures its own axis labels.
 int PolarDiagram::AngleLabelSize(plat::Dc& dc) {
     const plat::Size s = utils::GetTextExtentDc(dc, "-360\u00b0");
     return static_cast<int>(std::ceil(std::hypot(s.cx, s.cy)));
@@ -353,11 +378,15 @@ plat::Point PolarDiagram::AmplitudePoint(double amplitude, double degrees) const
     return ToPixel(std::hypot(x, y) * pixelsPerUnit, std::atan2(y, x));
 }
 
+// no program calls this: the live polar graph shows the current vector as
+// an arrow from the centre (BalancerPolarGraph::Draw).
 void PolarDiagram::DrawVectorMarker(plat::Dc& dc, double amplitude, double degrees) {
     if (is_invalid_value(amplitude) || is_invalid_value(degrees)) return;
     utils::FillCircle(dc, markerColour, 255, AmplitudePoint(amplitude, degrees), 5);
 }
 
+// no program calls this: the vector page marks its runs with open circles
+// and labels (BalancerPolarPainter::DrawPlane).
 void PolarDiagram::DrawComplexMarker(plat::Dc& dc, const std::complex<double>& z, plat::Color colour, int alpha,
                                      int halfSize) {
     if (is_invalid_value(z.real()) || is_invalid_value(z.imag())) return;

@@ -33,6 +33,8 @@ std::array<std::unique_ptr<Ftion>, N> MakeIndexedCommands(T* owner, MemberAt mem
 
 // A page's picture box: around the picture, the page's own background (the
 // plain image box fills with the panels' background, black on the instrument).
+// The pages' pictures ("bearing.png", "belt.png", "gearbox.png") are drawn
+// into the Bmp folder by programs/skin_pictures.
 class PagePictureBox : public smart::ImageBox {
 protected:
     void OnPaint(plat::Dc& dc) override;

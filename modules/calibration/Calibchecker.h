@@ -6,6 +6,8 @@
 // expiry, one per line ("2023-05-17"); anything after the first date on its
 // line is a comment. The check says nothing when the file is missing or the
 // calibration is valid, and otherwise returns the text to show the user.
+// The calibration has expired once the local time passes 00:00 of the expiry
+// day.
 #include <cstdint>
 #include <functional>
 #include <string>

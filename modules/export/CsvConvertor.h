@@ -5,7 +5,11 @@
 // with one file per record). Every file begins with the UTF-8 mark, so every
 // text in it is UTF-8; then a header line describing the measurement and the
 // data table. Every value, also the last of a line, is followed by ";", and
-// every line ends with CR LF.
+// every line ends with CR LF. The layout follows what the buffer answers,
+// never its class: WritesOwnCsv (the density table, one file per record),
+// IsFrequencyResponse (the signal views, in view units after
+// ApplyDisplaySettings), HasArrayRecords (columns along the graphs' AxeNotes:
+// times, lines, orders, octave bands) and HasStaticValues (the stored trend).
 #include <cstdint>
 #include <fstream>
 #include <memory>

@@ -719,6 +719,19 @@ void Dc::FillPolygonAA(const std::vector<PointF>& pts, Color c, std::uint8_t alp
     });
 }
 
+void Dc::FillRectsAA(const std::vector<RectF>& rects, Color c, std::uint8_t alpha)
+{
+    if (rects.empty())
+        return;
+    Paint(c, alpha, true, [&](cairo_t* cr) {
+        // All drawn the same way round, so that overlaps add up to their union.
+        for (const RectF& r : rects)
+            if (r.width > 0 && r.height > 0)
+                cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_fill(cr);
+    });
+}
+
 void Dc::ArrowHead(PointF tip, PointF base, double headWidth, const AaPen& pen)
 {
     const double len = std::hypot(tip.x - base.x, tip.y - base.y);

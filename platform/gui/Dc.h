@@ -165,6 +165,9 @@ public:
     void FillEllipseAA(const RectF& box, Color c, std::uint8_t alpha = 255);
     void RoundFrameAA(const RectF& box, double radius, const AaPen& pen);
     void FillPolygonAA(const std::vector<PointF>& points, Color c, std::uint8_t alpha = 255);
+    // The union of the rectangles as one anti-aliased fill (fractional edges ink part of a pixel;
+    // a rectangle without a positive width and height adds nothing).
+    void FillRectsAA(const std::vector<RectF>& rects, Color c, std::uint8_t alpha = 255);
     // The polyline with a filled arrow head at each end whose length (pixels) is above 0:
     // as wide as long, its tip on the end point; the line itself stops at the head's base.
     void ArrowPolylineAA(std::vector<PointF> points, const AaPen& pen, double startHead, double endHead);

@@ -12,6 +12,13 @@
 // processors at each step visited; a processor reads its stream when its
 // connector's rate counter is ready. The chain takes no lock: the
 // module serialises set-up, requests and blocks.
+//
+// ProcessBlock runs the same stage of every bank side by side wherever it
+// can (decimators after their parents, interpolation paths, high-pass then
+// low-pass IIR stages, min/max, envelope followers and the envelopes' own
+// stages, then the zoom mixers), each after what it reads, and only over
+// banks that have stages (FilterBank::IsIdle); every stream is still bit for
+// bit what its bank computes alone (FilterBank::Process).
 #include <cstdint>
 #include <memory>
 #include <utility>

@@ -121,7 +121,8 @@ void WriteOutputGroup(KpLines& lines, const std::string& prefix, const std::stri
 void WriteConnectionGroup(KpLines& lines, const std::string& prefix, const std::string& separator,
                           const KpConnection& group);
 
-// A new stamp: the millisecond tick count, made unique within the process.
+// A new stamp: the millisecond tick count, made unique within the process,
+// so that results published within one millisecond never look unchanged.
 int32_t NewKpStamp();
 
 // The bench's set-configuration text ("meas.board.channel=1,output.unit=g"):

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "core/files/Disks.h"
@@ -27,7 +28,6 @@
 #include "online/queue/OnlineQueueCfg.h"
 #include "online/server/OnlineServerFn.h"
 #include "platform/ByteOrder.h"
-#include "platform/SharedMemory.h"
 #include "settings/instrument/SourceSlot.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/SettingsStore.h"
@@ -36,6 +36,7 @@
 #include "system/utils/FilesAndPaths.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/EnginePolicyScope.h"
+#include "tests/support/SharedObjects.h"
 #include "tests/support/TempDir.h"
 
 namespace enginebuildtest {
@@ -276,16 +277,10 @@ TEST(KolvaneStartup, ArgumentsAndTheFreshBootWait) {
 
 class StatusBlocks : public ::testing::Test {
 protected:
-    void SetUp() override {
-        plat::shared_memory_settings().namePrefix = "engine-build-" + std::to_string(::getpid()) + "-";
-    }
+    void SetUp() override { shared.emplace("engine-build-"); }
     void TearDown() override {
         uninstall_status_blocks();
-        for (const char* name : {"K5800_CARD3", "K5800_MULTIPLEXER"}) {
-            plat::SharedObject::Unlink(SharedMemBlock::DataObjectName(name));
-            plat::SharedObject::Unlink(SharedMemBlock::MutexObjectName(name));
-        }
-        plat::shared_memory_settings().namePrefix.clear();
+        shared.reset();
     }
     static std::vector<uint8_t> ReadBlock(const std::string& name, int32_t size, bool& valid) {
         SharedMemBlock block(name);
@@ -294,6 +289,7 @@ protected:
         valid = block.Open(SharedMemBlock::kModeRead, false) && block.Read(bytes.data(), length) && length == size;
         return bytes;
     }
+    std::optional<testsupport::SharedPrefixScope> shared;
 };
 
 TEST_F(StatusBlocks, CardAndMultiplexerBlocksAreGroupOnlyAndGivenUp) {

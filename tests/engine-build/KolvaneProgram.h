@@ -23,6 +23,7 @@
 #include "tests/engine-build/StopRequest.h"
 #include "tests/peers/SimulatedService.h"
 #include "tests/support/FreePort.h"
+#include "tests/support/SharedObjects.h"
 #include "tests/support/TempDir.h"
 
 namespace enginebuildtest {
@@ -50,15 +51,13 @@ inline int64_t I64(const std::vector<uint8_t>& b, size_t at) {
 
 class KolvaneProgram : public ::testing::Test {
 protected:
-    KolvaneProgram() : prefix_("kolvane-" + std::to_string(::getpid()) + "-" + std::to_string(++runs_) + "-") {
+    KolvaneProgram() : shared_("kolvane-", std::to_string(++runs_) + "-"), prefix_(shared_.Prefix()) {
         ports_ = {testsupport::FreePort(), testsupport::FreePort()};
         std::filesystem::create_directories(dir.File("lock"));
     }
     ~KolvaneProgram() override {
         for (auto& child : children_)
             if (child.IsRunning()) child.Kill();
-        for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))
-            if (entry.path().filename().string().rfind(prefix_, 0) == 0) std::filesystem::remove(entry.path());
     }
 
     std::vector<std::string> Args(const std::vector<std::string>& more = {}) const {
@@ -145,6 +144,8 @@ protected:
     }
 
     testsupport::TempDir dir;
+    // The engines' blocks, removed once they have ended.
+    testsupport::SharedPrefixScope shared_;
     std::string prefix_;
     std::array<uint16_t, 2> ports_{};
     std::list<utils::ChildProcess> children_;

@@ -22,6 +22,7 @@
 #include "tests/engine-build/StopRequest.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/FreePort.h"
+#include "tests/support/SharedObjects.h"
 #include "tests/support/TempDir.h"
 #include "tests/system/devices/SysfsTree.h"
 #include "tests/system/serial/PtyPeer.h"
@@ -48,7 +49,8 @@ TEST(KolvaneRecovery, APortRestartReachesTheSysfsControl) {
     utils::SetSystemPower(std::make_shared<utils::RecordingPower>());
 
     testsupport::AppLogCapture log;
-    const std::string prefix = "kolvane-recovery-" + std::to_string(::getpid()) + "-";
+    const testsupport::SharedPrefixScope shared("kolvane-recovery-");
+    const std::string& prefix = shared.Prefix();
     k2200::KolvaneApp::Options options;
     options.uptimeMs = [] { return uint64_t(3600000); };
     options.sysRoot = sysfs.RootText();
@@ -91,8 +93,6 @@ TEST(KolvaneRecovery, APortRestartReachesTheSysfsControl) {
     engine.join();
     utils::SetSystemPower(nullptr);
     utils::SetComPortFolder("");
-    for (const auto& entry : fs::directory_iterator("/dev/shm"))
-        if (entry.path().filename().string().rfind(prefix, 0) == 0) fs::remove(entry.path());
 
     ASSERT_TRUE(restarted);
     EXPECT_EQ(testsupport::ReadFile((driver / "unbind").string()), terminal);

@@ -22,6 +22,7 @@
 #include "system/devices/DeviceControl.h"
 #include "tests/engine-build/StopRequest.h"
 #include "tests/support/FreePort.h"
+#include "tests/support/SharedObjects.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,8 @@ std::vector<Slot> EngineSlots() {
 TEST(KolvaneSlots, TheStartUpFillsEverySlotTheUnitReaches) {
     testsupport::TempDir dir;
     std::filesystem::create_directories(dir.File("lock"));
-    const std::string prefix = "kolvane-slots-" + std::to_string(::getpid()) + "-";
+    const testsupport::SharedPrefixScope shared("kolvane-slots-");
+    const std::string& prefix = shared.Prefix();
     const std::vector<std::string> args = {
         "kolvane", "-workdir:" + dir.File("work"), "-lockdir:" + dir.File("lock"), "-shm:" + prefix,
         "-ports:" + std::to_string(testsupport::FreePort()) + "," + std::to_string(testsupport::FreePort())};
@@ -75,8 +77,6 @@ TEST(KolvaneSlots, TheStartUpFillsEverySlotTheUnitReaches) {
     enginebuildtest::WriteStopRequest(prefix, 1);
     engine.join();
     EXPECT_EQ(exitCode, k2200::KolvaneApp::kExitOk);
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))
-        if (entry.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove(entry.path());
 
     for (const Slot& slot : slots) EXPECT_TRUE(slot.filled) << slot.name << " is left empty by the engine's start-up";
 }

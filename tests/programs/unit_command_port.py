@@ -14,7 +14,8 @@ CRC-32 of the payload):
   budget (the block limit for the request, a few bytes an entry), and one
   whose answer would pass 2 GiB is answered 2;
 - a Send File and a Recv File above 64 MiB pass byte for byte, and a file of
-  2 GiB is refused with result 2 and a log line both ways.
+  2 GiB is refused with result 2 and a log line both ways (on a second unit
+  with the service's own request time, so a busy machine cannot fail them).
 Usage: unit_command_port.py <pellion program> <engine program>
 Exits 77 when the engine program is missing.
 """
@@ -143,7 +144,8 @@ def ended_by_server(sock):
 
 
 class Unit:
-    def __init__(self, pellion, engine):
+    # request_ms 0 leaves the service's own request time (seconds).
+    def __init__(self, pellion, engine, request_ms=REQUEST_MS):
         self.root = tempfile.mkdtemp(prefix="unit-command-port-")
         os.makedirs(os.path.join(self.root, "Bin"))
         os.makedirs(os.path.join(self.root, "Data", "QR7log"))
@@ -158,7 +160,7 @@ class Unit:
             f.write("[Socket]\r\nCommandPort=%d\r\nRequestTimeoutMs=%d\r\nAllowedUsers=nobody\r\n"
                     "[ua]\r\nport=%d\r\n[Engine]\r\nCommandPort=%d\r\nDataPort=%d\r\nSharedMemoryPrefix=%s\r\n"
                     "[Exec]\r\nsleep=/bin/sleep\r\n"
-                    % (self.port, REQUEST_MS, free_port(), free_port(), free_port(), self.prefix))
+                    % (self.port, request_ms, free_port(), free_port(), free_port(), self.prefix))
         program = os.path.join(self.root, "pellion")
         subprocess.run([program, "--root", self.root, "--write-defaults"], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -340,6 +342,15 @@ def main():
         never_reading_clients_end(unit)
         other_account_is_served(unit)
         act_data_memory(unit)
+    finally:
+        unit.stop()
+    # A 96 MiB request takes longer than the short request time on a busy
+    # machine: the transfers run on a unit with the service's own.
+    unit = Unit(pellion, engine, request_ms=0)
+    try:
+        if not wait_for(lambda: _pings(unit.port), 60):
+            print("FAIL the second service does not answer on its command port")
+            return 1
         large_transfers(unit)
     finally:
         unit.stop()

@@ -86,6 +86,8 @@ def check(condition, what):
 def main():
     program = sys.argv[1]
     root = tempfile.mkdtemp(prefix="unit-ports-")
+    # The service's shared blocks are this run's own, and removed at its end.
+    shared_prefix = "unit-ports-%d-" % os.getpid()
     try:
         os.makedirs(os.path.join(root, "Bin"))
         os.makedirs(os.path.join(root, "Data", "QR7log"))
@@ -97,7 +99,8 @@ def main():
         settings = os.path.join(root, "Data", "Pellion.ini")
         with open(settings, "w") as f:
             f.write("[Socket]\r\nCommandPort=%d\r\n[ua]\r\nport=%d\r\n[Engine]\r\nCommandPort=%d\r\nDataPort=%d\r\n"
-                    "[Exec]\r\ntrue=/bin/true\r\n" % (port, free_port(), free_port(), free_port()))
+                    "SharedMemoryPrefix=%s\r\n[Exec]\r\ntrue=/bin/true\r\n"
+                    % (port, free_port(), free_port(), free_port(), shared_prefix))
         before = open(settings, "rb").read()
         env = dict(os.environ, K2200_LOCK_DIR=root)
         service = subprocess.Popen([os.path.join(root, "pellion"), "--root", root], env=env,
@@ -150,8 +153,12 @@ def main():
                 service.wait(60)
             except subprocess.TimeoutExpired:
                 service.kill()
+                service.wait()
     finally:
         shutil.rmtree(root, ignore_errors=True)
+        for name in os.listdir("/dev/shm"):
+            if name.startswith(shared_prefix):
+                os.unlink(os.path.join("/dev/shm", name))
     print("%d passed, %d failed" % (11 - len(failures), len(failures)))
     return 1 if failures else 0
 

@@ -4,7 +4,12 @@
 // analysis parameters. Every change is checked against the instrument's
 // conditions at once; a refused change shows its first message and the rows
 // show the last accepted record again. The caller's record is touched only
-// through GetResult after OK.
+// through GetResult after OK. A record opens without exponential averaging
+// (no longer offered: it opens linear) and with an integrated lower band limit
+// clamped to the conditions (ParamsConditions::ClampIntegratedFmin). Typed
+// analysis frequencies join the instrument's recent list; a refused value of
+// the recording type (its rows in GraphDlgRecord.cpp) lists every error in
+// one "Record Error" box.
 #include <memory>
 #include <string>
 

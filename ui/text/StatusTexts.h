@@ -35,6 +35,8 @@ void FormatUnitWithReference(std::string& out, const k2200::Unit* unit);
 // The most important condition of a record's status flags; empty for 0. ICP
 // errors and overloads name the channels of the list (0-based numbers, shown
 // from 1) whose position's bit is set; without a list no numbers follow.
+// The ranking is this function's own; wherever utils::MeasStatusSummary ranks
+// alike, the two give the same text (a test walks the flags).
 std::string StatusFlagsToText(int32_t flags, std::span<const uint8_t> channels = {});
 
 } // namespace ui

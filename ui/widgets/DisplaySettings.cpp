@@ -15,6 +15,10 @@ namespace {
 const std::vector<int> kSideTopsMode2 = {0, 123, 257, 389, 522, 654, 788};
 const std::vector<int> kBottomLeftsMode2 = {191, 382, 573, 764, 955};
 
+// No screen is this many pixels from its origin; the layout's sums of such
+// numbers stay far inside an int.
+constexpr int kLayoutLimit = 10000;
+
 } // namespace
 
 DisplaySettings& DisplaySettings::Global() { return *GlobalPtr(); }
@@ -34,21 +38,29 @@ const std::string& DisplaySettings::Text(const std::string& key) const {
 
 void ParseIntText(const std::string& text, int& value) {
     try {
-        value = utils::ParseInt(text);
+        const int read = utils::ParseInt(text);
+        if (read >= -kLayoutLimit && read <= kLayoutLimit) value = read;
     } catch (const std::invalid_argument&) {
     }
 }
 
+std::optional<std::vector<int>> ReadOnScreenList(const std::string& text, size_t count, int extent) {
+    std::vector<int> values = utils::ParseIntList(text, ",", utils::IntListEnd::AtFirstNonNumber);
+    if (values.size() != count) return std::nullopt;
+    // A start off the client would put its button where nobody can press it.
+    for (int v : values)
+        if (v < 0 || v >= extent) return std::nullopt;
+    return values;
+}
+
 std::vector<int> ParseScaledIntList(const std::vector<int>& defaults, const std::string& text, int actual,
                                     int nominal) {
-    std::vector<int> out;
-    if (!text.empty()) out = utils::ParseIntList(text, ",", utils::IntListEnd::AtFirstNonNumber);
-    if (out.size() == defaults.size()) return out;
+    if (std::optional<std::vector<int>> read = ReadOnScreenList(text, defaults.size(), actual)) return *read;
     if (actual == nominal || nominal == 0) return defaults;
-    out.clear();
+    std::vector<int> out;
     for (int d : defaults) {
         const double scaled = std::round(static_cast<double>(d) * actual / nominal); // half away from zero
-        out.push_back(static_cast<int>(std::clamp(scaled, -10000.0, 10000.0)));
+        out.push_back(static_cast<int>(std::clamp(scaled, -double(kLayoutLimit), double(kLayoutLimit))));
     }
     return out;
 }

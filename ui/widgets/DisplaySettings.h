@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,12 +80,18 @@ private:
 // the program does this at start, before the settings are read.
 void InstallDisplaySettingsPanel();
 
-// Reads one decimal integer; an empty or unreadable text leaves value as it was.
+// Reads one decimal integer; an empty or unreadable text, or a number beyond
+// +-10000 (no position, size or line count of the layout is), leaves value as
+// it was.
 void ParseIntText(const std::string& text, int& value);
-// The numbers of a ","-separated text up to the first part that is no number;
-// when they are not exactly defaults.size() values: the defaults scaled by
-// actual / nominal (rounded half away from zero, within +-10000) when the two
-// differ, else the defaults.
+// The numbers of a ","-separated text up to the first part that is no number,
+// when they are exactly count values that all lie on a client of extent pixels
+// (0 .. extent - 1); nothing otherwise, and the caller takes its defaults.
+std::optional<std::vector<int>> ReadOnScreenList(const std::string& text, size_t count, int extent);
+// The text's list as ReadOnScreenList reads it for defaults.size() values on
+// the actual client; without one: the defaults scaled by actual / nominal
+// (rounded half away from zero, within +-10000) when the two differ, else the
+// defaults.
 std::vector<int> ParseScaledIntList(const std::vector<int>& defaults, const std::string& text, int actual,
                                     int nominal);
 // "a, b, c" for the log.

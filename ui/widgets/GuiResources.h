@@ -167,7 +167,7 @@ public:
     void BuildFonts(int displayMode, int iconFontHeight);
     // The soft-button and clock fonts; from mode 2 the clock font is fitted to clockBox.
     void BuildButtonFonts(int displayMode, plat::Size clockBox);
-    void SetSignalColor(SignalColor& record, plat::Color c);
+    static void SetSignalColor(SignalColor& record, plat::Color c);
 
     // ---- font creation (96 dpi) ----
     plat::Font PointFont(int tenthsOfPoint, bool bold) const;

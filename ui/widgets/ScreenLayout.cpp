@@ -1,11 +1,11 @@
 #include "ui/widgets/ScreenLayout.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/log/Logger.h"
 #include "platform/gui/Window.h"
-#include "system/text/TextHelpers.h"
 #include "ui/text/TextExtent.h"
 #include "ui/widgets/DisplaySettings.h"
 #include "ui/widgets/GuiResources.h"
@@ -17,17 +17,17 @@ const std::vector<int> kSideTops[2] = {{4, 125, 246, 367, 488}, {32, 186, 340, 4
 const std::vector<int> kBottomLefts[2] = {{90, 222, 354, 486, 618}, {93, 305, 517, 731, 943}};
 
 // The five starts of a row or column of buttons: the text's list when it holds
-// exactly five numbers, the mode's defaults at the nominal size, otherwise
-// spread from the first default over span with size shrunk to leave gap
-// pixels between buttons.
-std::vector<int> button_starts(const std::string& text, const std::vector<int>& defaults, bool nominal, int span,
-                               int gap, int& size) {
-    std::vector<int> starts = utils::ParseIntList(text, ",", utils::IntListEnd::AtFirstNonNumber);
-    if (starts.size() == 5) return starts;
+// exactly five numbers on the client's extent (its height for tops, its width
+// for lefts), the mode's defaults at the nominal size, otherwise spread from
+// the first default over span with size shrunk to leave gap pixels between
+// buttons.
+std::vector<int> button_starts(const std::string& text, const std::vector<int>& defaults, int extent, bool nominal,
+                               int span, int gap, int& size) {
+    if (std::optional<std::vector<int>> read = ReadOnScreenList(text, 5, extent)) return *read;
     if (nominal) return defaults;
     size = std::min(size, (span - 4 * gap) / 5);
     const int step = (span - size) / 4;
-    starts.clear();
+    std::vector<int> starts;
     for (int i = 0; i < 5; ++i) starts.push_back(defaults[0] + i * step);
     return starts;
 }
@@ -62,7 +62,7 @@ void LayoutSoftButtons(int clientWidth, int clientHeight) {
     const std::vector<int>& sideDefaults = kSideTops[mode];
     int height = d.sideButtonHeight;
     const std::vector<int> tops =
-        button_starts(d.Text("side buttons tops"), sideDefaults, nominal,
+        button_starts(d.Text("side buttons tops"), sideDefaults, clientHeight, nominal,
                       sideDefaults[4] - sideDefaults[0] + (clientHeight - d.nominalHeight) + d.sideButtonHeight,
                       4 * f / 3, height);
     for (size_t i = 0; i < 5; ++i) {
@@ -73,7 +73,7 @@ void LayoutSoftButtons(int clientWidth, int clientHeight) {
     const std::vector<int>& bottomDefaults = kBottomLefts[mode];
     int width = d.bottomButtonWidth;
     const std::vector<int> lefts = button_starts(
-        d.Text("bottom buttons lefts"), bottomDefaults, nominal,
+        d.Text("bottom buttons lefts"), bottomDefaults, clientWidth, nominal,
         bottomDefaults[4] - bottomDefaults[0] - d.nominalWidth + d.bottomButtonWidth + clientWidth, f, width);
     for (size_t j = 0; j < 5; ++j)
         m.bottomButtonRects[j] = {lefts[j], clientHeight - d.bottomButtonsHeight, lefts[j] + width, clientHeight};

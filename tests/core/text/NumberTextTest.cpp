@@ -248,3 +248,40 @@ TEST(NumberText, WholeTextAsOneFiniteNumber) {
         EXPECT_DOUBLE_EQ(v, c.ok ? c.value : -7);
     }
 }
+
+// At the ends of the range a typed value takes and refuses what the general
+// reader does: a subnormal is out of range for both, an exact zero is not.
+TEST(NumberText, TypedValueHasTheGeneralRange) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {
+        {"2.3e-309", false, 0},
+        {"-4.9e-324", false, 0},
+        {"4.9406564584124654e-324", false, 0},
+        {"2.2250738585072009e-308", false, 0}, // the largest subnormal
+        {"1e-400", false, 0},
+        {"-1e-400", false, 0},
+        {"1.8e308", false, 0},
+        {"2.2250738585072014e-308", true, DBL_MIN},
+        {"-2.2250738585072014e-308", true, -DBL_MIN},
+        {"1.7976931348623157e308", true, DBL_MAX},
+        {"0e-400", true, 0.0},
+        {"-0.0e-9999", true, -0.0},
+        {"1e-300", true, 1e-300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double v = -7;
+        EXPECT_EQ(k2200::text_to_finite_double(c.text, v), c.ok);
+        EXPECT_EQ(v, c.ok ? c.value : -7);
+        if (c.ok) {
+            EXPECT_EQ(k2200::text_to_double(c.text), v);
+            EXPECT_EQ(std::signbit(v), std::signbit(c.value));
+        } else {
+            EXPECT_THROW(k2200::text_to_double(c.text), TextConversionError);
+        }
+    }
+}

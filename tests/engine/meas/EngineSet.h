@@ -1,14 +1,15 @@
 #pragma once
 // One measurement of a set of cells by the engine itself, as the program runs
 // it: Init, each buffer added, the end of initialisation, the start, then the
-// wait until the set has ended by itself (bounded) and Close.
+// wait until the set has ended by itself and Close. The wait's bound only
+// stops a set that never ends: it lies far above what the slowest build
+// (ThreadSanitizer on a loaded machine) needs, so no run fails by its speed.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/buffers/DataBuffer.h"
@@ -18,6 +19,7 @@
 #include "engine/meas/MeasEngine.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/SourceSlot.h"
+#include "tests/support/Eventually.h"
 
 namespace engineset {
 
@@ -55,9 +57,8 @@ inline void measure_set(::Instrument& instrument, const std::vector<k2200::DataB
     EXPECT_TRUE(engine.EndInitialisation(errors, false)) << (errors.empty() ? "" : errors.back());
     if (beforeStart) beforeStart();
     EXPECT_TRUE(engine.StartMeasuring());
-    for (int i = 0; i < 6000 && engine.IsThreadRunning(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(engine.IsThreadRunning()) << "the set did not end by itself";
+    EXPECT_TRUE(testsupport::Eventually([&] { return !engine.IsThreadRunning(); }, std::chrono::minutes(10)))
+        << "the set did not end by itself";
     if (afterRun) afterRun(engine);
     EXPECT_TRUE(engine.Close());
 }

@@ -379,6 +379,84 @@ TEST_F(GraphSpectrumTest, PhaseAndTimeFaces) {
     EXPECT_LT(t->last - t->first, width);
 }
 
+// The bump test's impact windows over the time face, in the cursor colour:
+// the transient window as a box of 80 % of the height above the zero line,
+// the exponential one as a rise to that height at the window's start and a
+// fall from there to 5 % of it at the window's end (h x 0.05^(d/n) at d of n
+// pixels), on to the view's end.
+TEST_F(GraphSpectrumTest, TimeFaceDrawsTheImpactWindowOverTheSignal) {
+    constexpr plat::Color kCursor = graphtest::DistinctCursorColours::kCursor;
+    Store(Lines(), 0);
+    const int samples = static_cast<int>(buffer->BlockLength());
+    ASSERT_GT(samples, 400);
+    // The window from a tenth of the record over a quarter of it; the half
+    // samples keep the whole ones whatever the rounding of the milliseconds.
+    const int from = samples / 10, to = from + samples / 4;
+    for (const SpecWindows kind : {WinTransient, WinExponential}) {
+        SCOPED_TRACE(kind == WinTransient ? "transient" : "exponential");
+        const auto cell = [&](k2200_item& item) {
+            SpecWindowSettings* w = item.Cell().typeParam.GetWindow();
+            ASSERT_NE(w, nullptr);
+            const double ms = item.Cell().typeParam.GetSamplePeriodMs();
+            w->kind = kind;
+            w->shift = static_cast<float>((from + 0.5) * ms);
+            w->length = static_cast<float>((to - from + 0.5) * ms);
+        };
+        buffer = graphtest::MakeBuffer<DataBufferSpec>(DataType::Spec, 43, cell);
+        Store(Lines(), 0);
+        CGraphSpectrum g;
+        Open(g);
+        Settings([](GraphSettings& s) { s.spectrumView() = 1; });
+        g.Refresh();
+        IndexWindow* t = g.GetTimeSampleWindow();
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->last, samples - 1);
+        // The cross cursor, in the cursor colour too, where the signal is
+        // lowest, left of the window: its lines meet no probe.
+        t->cursor = 94;
+        g.Refresh();
+        ASSERT_TRUE(g.IsTimeView());
+        ASSERT_EQ(g.GetTimeSampleWindow()->cursor, 94);
+        Save(kind == WinTransient ? "fft_time_transient.png" : "fft_time_exponential.png");
+
+        const SignalWindowProporcional& area = g.TimeArea();
+        const plat::Rect plot = area.PlotRect();
+        const int zero = std::min(area.axisY.BasePixelMap().ApplyToPixel(0.0), plot.bottom);
+        const int h = static_cast<int>((zero - plot.top) * 0.8);
+        const int xb = area.axisX.BasePixelMap().ApplyToPixel(from);
+        const int xe = area.axisX.BasePixelMap().ApplyToPixel(to);
+        ASSERT_GT(h, 60);
+        ASSERT_GT(xe - xb, 60);
+        const plat::Dc& dc = g.MemDc();
+        // Cursor colour within two rows of y in column x.
+        const auto inked = [&](int x, int y) {
+            for (int yy = y - 2; yy <= y + 2; ++yy)
+                if (dc.GetPixel(x, yy) == kCursor) return true;
+            return false;
+        };
+        // The rise at the start, up to 80 % of the height.
+        EXPECT_TRUE(inked(xb, zero - h / 2));
+        EXPECT_TRUE(inked(xb, zero - h));
+        EXPECT_FALSE(inked(xb, zero - h - 6)) << "no higher than 80 %";
+        if (kind == WinTransient) {
+            EXPECT_TRUE(inked((xb + xe) / 2, zero - h)) << "the box's top";
+            EXPECT_TRUE(inked(xe, zero - h / 2)) << "its right side";
+            EXPECT_FALSE(inked((xe + plot.right) / 2, zero - h)) << "nothing after the window";
+            continue;
+        }
+        // The fall goes on past the window's end, to the view's end.
+        const int n = xe - xb;
+        ASSERT_LT(xb + 3 * n / 2, plot.right);
+        for (const int d : {n / 4, n / 2, n, 3 * n / 2}) {
+            SCOPED_TRACE(d);
+            const int y = zero - static_cast<int>(std::lround(h * std::pow(0.05, double(d) / n)));
+            EXPECT_TRUE(inked(xb + d, y));
+            EXPECT_FALSE(inked(xb + d, y - 6)) << "not above the decay";
+            EXPECT_FALSE(inked(xb + d, y + 6)) << "not below it";
+        }
+    }
+}
+
 TEST_F(GraphSpectrumTest, NoDataShowsNothing) {
     CGraphSpectrum g;
     Open(g);

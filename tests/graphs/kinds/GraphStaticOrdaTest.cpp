@@ -1,10 +1,11 @@
 // The order-analysis graph over fixture readings of types 9, 10 and 33: the
-// order bars (the half order at 0.5, the cursor and its prefix, the value
-// table), every trend display kind of every type drawn from a history, the
-// plane's names by type and the vector difference against the cursor's
-// reading.
+// order bars (the half order at 0.5, the averages' marks, a cross for an
+// order without a value, the cursor and its prefix, the value table), every
+// trend display kind of every type drawn from a history, the plane's names by
+// type and the vector difference against the cursor's reading.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -80,6 +81,60 @@ TEST_F(GraphOrdaTest, OrderBarsStartAtTheHalfOrder) {
     graph->SetCursorIndex(1);
     graph->Refresh();
     EXPECT_EQ(graph->ReadoutPrefix(), "ord=1;");
+}
+
+// The order bars of an averaged reading: each bar from zero to its amplitude
+// in the curve's colour, the averages' minimum as a mark inside the bar and
+// their maximum as one above it, both in the curve's contrasting shade, and
+// an order without a value as a cross in the no-value colour at the bottom.
+TEST_F(GraphOrdaTest, OrderBarsMarkTheAveragesAndTheMissingOrders) {
+    orders = WriteLive<DataBufferOrda>(
+        DataType::Orders, {0},
+        [](DataBufferOrda& b, int reading) {
+            FillOrders(b, reading);
+            b.orderValues3.assign(DataBufferOrda::kOrders, 0.0);
+            b.orderValues4.assign(DataBufferOrda::kOrders, 0.0);
+            for (size_t i = 0; i < DataBufferOrda::kOrders; ++i) {
+                b.orderValues3[i] = b.orderAmplitude[i] / 2;
+                b.orderValues4[i] = b.orderAmplitude[i] + 1;
+            }
+            b.orderAmplitude[2] = DBL_MAX;
+        },
+        HalfOrder(true));
+    graph = Open<CGraphStaticOrda>(*orders);
+    ASSERT_TRUE(graph->OrderFaceShown());
+    Save("orda_bars_marks.png");
+    ASSERT_FALSE(graph->CurvePens().empty());
+    const SignalColor& style = *graph->CurvePens()[0];
+    ASSERT_NE(style.color, style.contrastColor);
+    const plat::Bitmap& bmp = graph->BackBuffer();
+    const SignalWindowProporcional& bars = graph->AmplitudeBars();
+    // Order 3: amplitude 4, minimum 2, maximum 5 (the minimum's mark takes
+    // the two rows from its pixel down, the maximum's the two above it).
+    const plat::Point top = bars.MapPoint(3, 4.0), low = bars.MapPoint(3, 2.0), high = bars.MapPoint(3, 5.0);
+    EXPECT_EQ(bmp.GetPixel(top.x, (top.y + low.y) / 2), style.color) << "the bar";
+    EXPECT_EQ(bmp.GetPixel(low.x, low.y), style.contrastColor) << "the minimum inside the bar";
+    EXPECT_EQ(bmp.GetPixel(low.x, low.y + 1), style.contrastColor);
+    EXPECT_EQ(bmp.GetPixel(high.x, high.y - 1), style.contrastColor) << "the maximum above it";
+    EXPECT_NE(bmp.GetPixel(high.x, (high.y + top.y) / 2), style.color) << "no bar between them";
+    // Order 2 has no value: no bar, a cross.
+    const plat::Rect plot = bars.PlotRect();
+    const int x2 = bars.MapPoint(2, 0).x;
+    int bar = 0, cross = 0;
+    for (int y = plot.top; y < plot.bottom - 12; ++y) bar += bmp.GetPixel(x2, y) == style.color;
+    for (int y = plot.bottom - 12; y <= plot.bottom; ++y)
+        for (int x = x2 - 6; x <= x2 + 6; ++x) cross += bmp.GetPixel(x, y) == GuiResources::Global().colUndefinedValue;
+    EXPECT_EQ(bar, 0);
+    EXPECT_GT(cross, 6) << "a cross where the missing order's bar would stand";
+
+    // A click on order 4 picks it (the bars' index axis in between); the
+    // bars keep their orders' range and marks.
+    ASSERT_TRUE(graph->ClickAt(bars.MapPoint(4, 0).x, bars.MapPoint(4, 2.0).y));
+    EXPECT_EQ(graph->SelectedOrder(), 4);
+    EXPECT_EQ(bars.axisX.ViewMin(), 0);
+    EXPECT_EQ(bars.axisX.ViewMax(), 6.5);
+    const plat::Point again = bars.MapPoint(3, 2.0);
+    EXPECT_EQ(bmp.GetPixel(again.x, again.y), style.contrastColor);
 }
 
 TEST_F(GraphOrdaTest, WholeOrdersStartAtOne) {

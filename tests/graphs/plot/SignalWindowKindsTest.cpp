@@ -19,6 +19,7 @@ namespace {
 
 constexpr plat::Color kPaper = plat::RGB(255, 255, 255);
 constexpr plat::Color kInk = plat::RGB(200, 0, 0);
+constexpr plat::Color kMark = plat::RGB(0, 150, 0);
 
 class KindsTest : public ::testing::Test {
 protected:
@@ -30,6 +31,17 @@ protected:
         return n;
     }
     // An index plot over the whole sheet with unrounded manual ranges.
+    // Bars in kInk with their marks in kMark.
+    static SignalColor InkStyle() {
+        SignalColor s;
+        s.color = kInk;
+        s.pen = plat::SolidPen(kInk);
+        s.brush = plat::SolidBrush(kInk);
+        s.contrastColor = kMark;
+        s.contrastPen = plat::SolidPen(kMark);
+        s.contrastBrush = plat::SolidBrush(kMark);
+        return s;
+    }
     static void LayOut(SignalWindowProporcional& w, double xMax, double yMin, double yMax) {
         w.axisX.SetRounding(false);
         w.axisY.SetRounding(false);
@@ -88,7 +100,7 @@ TEST_F(KindsTest, IndexPlotsSwitchBetweenCurvesAndBars) {
     EXPECT_NEAR(w.axisX.FullMin(), 3, 1e-9);
     EXPECT_NEAR(w.axisX.FullMax(), 7, 1e-9);
     std::vector<double> v(10, 1.0);
-    w.DrawBars(dc, plat::SolidPen(kInk), plat::SolidBrush(kInk), plat::SolidPen(kInk, 2), v.data(), 0, -1);
+    w.DrawBars(dc, InkStyle(), plat::SolidPen(kInk, 2), v.data(), 0, -1, nullptr, nullptr);
     EXPECT_TRUE(w.BarMode());
     w.SetIndexRange(3, 7, false);
     EXPECT_NEAR(w.axisX.FullMin(), 3, 1e-9);
@@ -97,22 +109,47 @@ TEST_F(KindsTest, IndexPlotsSwitchBetweenCurvesAndBars) {
     EXPECT_FALSE(w.BarMode());
 }
 
+// Bars stand on x = i, the first on 0.5 clear of the y axis; a missing
+// value is a cross on the zero line. The marks go across the bar: the first
+// set's below its value (straddling the zero line there), the second set's
+// above it; a mark on the bar's own value or without a value is left out.
 TEST_F(KindsTest, BarsFromZeroAndCrossesForMissing) {
     SignalWindowProporcional w;
     LayOut(w, 6, -2, 4);
-    std::vector<double> v = {3, -1.5, DBL_MAX, 2, 1, 0.5};
-    w.DrawBars(dc, plat::SolidPen(kInk), plat::SolidBrush(kInk), plat::SolidPen(plat::RGB(0, 0, 255), 2), v.data(),
-               0, 5);
+    const std::vector<double> v = {3, -1.5, DBL_MAX, 2, 1, 0.5};
+    const std::vector<double> lows = {1, 0, 0, 2, DBL_MAX, 0.25};
+    const std::vector<double> highs = {3.5, -1, 1, 2.5, 2, 0.5};
+    w.DrawBars(dc, InkStyle(), plat::SolidPen(plat::RGB(0, 0, 255), 2), v.data(), 0, 5, lows.data(), highs.data());
+    EXPECT_TRUE(w.BarMode());
+    const auto at = [](int i) { return i == 0 ? 0.5 : double(i); };
     const int zero = w.MapPoint(0, 0).y;
-    for (int i : {0, 1, 3, 5}) {
-        const int x = w.MapPoint(i + 0.5, 0).x;
+    const int half = (w.PlotRect().right - w.PlotRect().left) / 80;
+    for (int i : {0, 1, 3, 4, 5}) {
+        const int x = w.MapPoint(at(i), 0).x;
         const int top = w.MapPoint(0, v[i]).y;
-        EXPECT_EQ(bmp.GetPixel(x, (top + zero) / 2), kInk) << "bar " << i;
-        EXPECT_EQ(bmp.GetPixel(x, top + (v[i] > 0 ? -2 : 2)), kPaper) << "bar " << i << " ends at its value";
+        EXPECT_EQ(bmp.GetPixel(x, top + (v[i] > 0 ? 1 : -1)), kInk) << "bar " << i;
+        EXPECT_EQ(bmp.GetPixel(x, top + (v[i] > 0 ? -3 : 3)), kPaper) << "bar " << i << " ends at its value";
+        EXPECT_EQ(bmp.GetPixel(x - half, top), kInk) << "bar " << i << " is a 40th of the plot wide";
+        EXPECT_EQ(bmp.GetPixel(x - half - 1, top), kPaper) << "bar " << i;
     }
-    const int x2 = w.MapPoint(2.5, 0).x;
+    const auto mark = [&](int i, double value, int dy) { return bmp.GetPixel(w.MapPoint(at(i), value).x, w.MapPoint(0, value).y + dy); };
+    EXPECT_EQ(mark(0, lows[0], 0), kMark) << "the first set's mark from its pixel down";
+    EXPECT_EQ(mark(0, lows[0], 1), kMark);
+    EXPECT_EQ(mark(0, lows[0], -1), kInk);
+    EXPECT_EQ(mark(0, highs[0], -1), kMark) << "the second set's above its pixel";
+    EXPECT_EQ(mark(0, highs[0], -2), kMark);
+    EXPECT_EQ(mark(0, highs[0], 0), kPaper);
+    EXPECT_EQ(mark(1, 0, -1), kMark) << "a mark on the zero line straddles it";
+    EXPECT_EQ(mark(1, 0, 0), kMark);
+    EXPECT_EQ(mark(1, -1, -1), kMark) << "marks of a bar below zero";
+    EXPECT_EQ(mark(5, 0.5, -1), kPaper) << "no mark on the bar's own value";
+    EXPECT_EQ(mark(4, 2, -1), kMark);
+    EXPECT_EQ(mark(3, 2.5, -1), kMark);
+    EXPECT_EQ(mark(3, 2, 1), kInk) << "no mark on the bar's own value";
+    const int x2 = w.MapPoint(2, 0).x;
     EXPECT_EQ(bmp.GetPixel(x2, zero), plat::RGB(0, 0, 255)) << "a cross at the zero line";
     for (int y = w.PlotRect().top; y < zero - 10; ++y) EXPECT_NE(bmp.GetPixel(x2, y), kInk) << "no bar for missing";
+    for (int y = w.PlotRect().top; y < zero - 10; ++y) EXPECT_NE(bmp.GetPixel(x2, y), kMark) << "nor its marks";
 }
 
 TEST_F(KindsTest, BandBarsAndXYCurvesSkipMissing) {

@@ -108,6 +108,31 @@ TEST(DcAdditions, XorOverASmallPathOfALargeTarget)
     EXPECT_EQ(dc.GetPixel(105, 105), RGB(245, 235, 225)) << "XOR fills flip too";
 }
 
+TEST(DcAdditions, RectanglesFilledAsOneAntiAliasedShape)
+{
+    // Two overlapping rectangles, the first with a half-covered top row, and
+    // one drawn the wrong way round over the second.
+    const std::vector<RectF> rects = {{10, 10.5, 20, 10}, {20, 15, 20, 10}, {30, 15, -5, 10}};
+    Sheet copy;
+    copy.dc.FillRectsAA(rects, kPen);
+    EXPECT_EQ(copy.dc.GetPixel(15, 15), kPen);
+    EXPECT_EQ(copy.dc.GetPixel(25, 17), kPen) << "the overlap stays filled";
+    EXPECT_EQ(copy.dc.GetPixel(27, 22), kPen) << "a rectangle of negative width cuts no hole";
+    const Color edge = copy.dc.GetPixel(15, 10);
+    EXPECT_NE(edge, kPen);
+    EXPECT_NE(edge, kPaper) << "half a pixel inked";
+    EXPECT_EQ(copy.dc.GetPixel(35, 12), kPaper);
+
+    Sheet xored;
+    xored.dc.IntersectClipRect({0, 0, 30, 120});
+    xored.dc.SetDrawMode(DrawMode::Xor);
+    xored.dc.FillRectsAA(rects, kPen);
+    const Color flipped = RGB(255, 255, 55);
+    EXPECT_EQ(xored.dc.GetPixel(15, 15), flipped);
+    EXPECT_EQ(xored.dc.GetPixel(25, 17), flipped) << "the overlap flipped once";
+    EXPECT_EQ(xored.dc.GetPixel(35, 17), kPaper) << "outside the clip";
+}
+
 TEST(DcAdditions, LongAntiAliasedLinesHaveNoSeams)
 {
     // A zigzag of 300 points with a wide pen: every vertex, also where the

@@ -12,7 +12,6 @@
 
 #include "core/files/SafeFiles.h"
 #include "online/SharedMemBlock.h"
-#include "platform/SharedMemory.h"
 #include "server/commands/CommandContext.h"
 #include "server/commands/CommandServer.h"
 #include "server/commands/CommandTable.h"
@@ -23,6 +22,7 @@
 #include "tests/server/commands/CommandClient.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/KillHarness.h"
+#include "tests/support/SharedObjects.h"
 #include "tests/support/TempDir.h"
 
 using namespace k2200::service;
@@ -296,7 +296,7 @@ TEST_F(CommandsTest, ClockIdentityAndMeasurementState) {
 }
 
 TEST_F(CommandsTest, ConfirmationBlockIsReadThroughSharedMemory) {
-    plat::shared_memory_settings().namePrefix = "svc-cmd-" + std::to_string(::getpid()) + "-";
+    const testsupport::SharedPrefixScope shared("svc-cmd-");
     EXPECT_EQ(Run(13, "").data, (std::vector<uint8_t>{1, 0, 0, 0})) << "no block: 1";
     {
         k2200::SharedMemBlock block("TS_CONFIRM");
@@ -309,7 +309,6 @@ TEST_F(CommandsTest, ConfirmationBlockIsReadThroughSharedMemory) {
         EXPECT_EQ(Run(13, "").data, (std::vector<uint8_t>{1, 0, 0, 0}));
         block.Release();
     }
-    plat::shared_memory_settings().namePrefix.clear();
 }
 
 // The file commands behind a command server over loopback: transfers pass

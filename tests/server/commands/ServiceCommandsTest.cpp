@@ -10,9 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "opcua/UaTypes.h"
-#include "platform/SharedMemory.h"
 #include "server/commands/CommandTable.h"
 #include "server/host/ServiceHost.h"
 #include "system/process/SystemClock.h"
@@ -21,6 +21,7 @@
 #include "tests/server/commands/CommandClient.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/FreePort.h"
+#include "tests/support/SharedObjects.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"
 
@@ -44,7 +45,7 @@ protected:
         const char* lockDir = std::getenv("K2200_LOCK_DIR");
         savedLockDir = lockDir ? lockDir : "";
         ::setenv("K2200_LOCK_DIR", root.c_str(), 1);
-        plat::shared_memory_settings().namePrefix = "svc-cmds-" + std::to_string(::getpid()) + "-";
+        shared.emplace("svc-cmds-");
         for (const char* folder : {"Data/queue", "Regulator", "Bin"}) std::filesystem::create_directories(dir.Path() / folder);
         for (const char* f : {"script.k58", "script.vexel"})
             std::filesystem::copy_file(testsupport::TestDataPath(std::string("server/") + f), dir.File("Data/") + f);
@@ -78,10 +79,7 @@ protected:
         client.reset();
         if (host) host->Stop(false);
         host.reset();
-        for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))
-            if (entry.path().filename().string().rfind(plat::shared_memory_settings().namePrefix, 0) == 0)
-                std::filesystem::remove(entry.path());
-        plat::shared_memory_settings().namePrefix.clear();
+        shared.reset();
         if (savedLockDir.empty()) ::unsetenv("K2200_LOCK_DIR");
         else ::setenv("K2200_LOCK_DIR", savedLockDir.c_str(), 1);
     }
@@ -110,6 +108,7 @@ protected:
     std::string Log() const { return testsupport::ReadFile(dir.File("Data/QR7log/Pellion.log")); }
 
     testsupport::TempDir dir;
+    std::optional<testsupport::SharedPrefixScope> shared;
     std::string root, savedLockDir;
     uint16_t uaPort = 0;
     SimulatedEngineLink engine;

@@ -1,7 +1,6 @@
 #include "server/data/UnitStatus.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <map>
@@ -10,8 +9,8 @@
 
 #include "engine-build/StatusBlockSinks.h"
 #include "online/SharedMemBlock.h"
-#include "platform/SharedMemory.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/SharedObjects.h"
 
 namespace servertest {
 namespace {
@@ -361,7 +360,7 @@ TEST_F(UnitStatusTest, AShortBlockIsNoRecordAndTheModelDropsItsVariables) {
 
 // Blocks from the engine's own writers, in shared memory.
 TEST(UnitStatusShared, BlocksFromTheEnginesWritersAreRead) {
-    plat::shared_memory_settings().namePrefix = "unit-status-" + std::to_string(::getpid()) + "-";
+    const testsupport::SharedPrefixScope shared("unit-status-");
     {
         k2200::SharedBlockWriter global("K5800_GLOBAL", 8);
         const std::vector<uint8_t> g = Global(5, 1);
@@ -390,11 +389,6 @@ TEST(UnitStatusShared, BlocksFromTheEnginesWritersAreRead) {
         CK5800_Status status(std::move(context));
         EXPECT_EQ(variables->CodeOf("K5xxx.card_cnt"), kBad);
     }
-    for (const char* name : {"K5800_GLOBAL", "K5800_CARD0", "K5800_MULTIPLEXER", "K5800_ONLINE_BOARD"}) {
-        plat::SharedObject::Unlink(k2200::SharedMemBlock::DataObjectName(name));
-        plat::SharedObject::Unlink(k2200::SharedMemBlock::MutexObjectName(name));
-    }
-    plat::shared_memory_settings().namePrefix.clear();
 }
 
 } // namespace

@@ -8,14 +8,15 @@
 #include <condition_variable>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "online/SharedMemBlock.h"
-#include "platform/SharedMemory.h"
 #include "server/host/ServiceLog.h"
 #include "system/process/SingleInstance.h"
 #include "system/process/SystemPower.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/SharedObjects.h"
 #include "tests/support/TempDir.h"
 
 using namespace k2200::service;
@@ -301,8 +302,8 @@ TEST(EngineWatchdogStates, StopSequenceWritesTheRequestGrantsGraceAndEnds) {
 class WatchdogWithFakeEngine : public ::testing::Test {
 protected:
     void SetUp() override {
-        prefix = "svc-wd-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + "-";
-        plat::shared_memory_settings().namePrefix = prefix;
+        shared.emplace("svc-wd-", std::to_string(++counter) + "-");
+        prefix = shared->Prefix();
         ServiceLog::Instance().Open(dir.File("Pellion.log"), dir.File("opc.log"));
         timings.launchWaitMs = 100;
         timings.startPauseMs = 50;
@@ -318,7 +319,7 @@ protected:
     void TearDown() override {
         signals.reset();
         ServiceLog::Instance().Close();
-        plat::shared_memory_settings().namePrefix.clear();
+        shared.reset();
     }
     std::unique_ptr<LocalEngineProcess> Engine(const std::string& mode) {
         return std::make_unique<LocalEngineProcess>(K2200_FAKE_ENGINE, std::vector<std::string>{mode, prefix, dir.Path().string()},
@@ -357,6 +358,7 @@ protected:
 
     static inline int counter = 0;
     testsupport::TempDir dir;
+    std::optional<testsupport::SharedPrefixScope> shared;
     std::string prefix;
     WatchdogTimings timings;
     std::unique_ptr<SharedEngineSignals> signals;

@@ -8,12 +8,12 @@
 #include <thread>
 
 #include "online/MeasScript.h"
-#include "platform/SharedMemory.h"
 #include "server/host/ServiceLog.h"
 #include "system/process/SystemClock.h"
 #include "tests/server/commands/CommandClient.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FreePort.h"
+#include "tests/support/SharedObjects.h"
 #include "tests/support/TempDir.h"
 
 using namespace k2200::service;
@@ -32,7 +32,7 @@ struct LockDirIn {
 TEST(ServiceHost, DefaultsThenCommandsDriveTheWatchdogAndTheStopLogsItsOrder) {
     testsupport::TempDir dir;
     const LockDirIn lockDir(dir.Path().string());
-    plat::shared_memory_settings().namePrefix = "svc-host-" + std::to_string(::getpid()) + "-";
+    const testsupport::SharedPrefixScope shared("svc-host-");
     ASSERT_EQ(WriteDefaults(dir.Path().string()), 0);
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Data" / "script.k58"));
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Data" / "script.vexel"));
@@ -91,7 +91,6 @@ TEST(ServiceHost, DefaultsThenCommandsDriveTheWatchdogAndTheStopLogsItsOrder) {
         ASSERT_NE(found, std::string::npos) << text;
         at = found;
     }
-    plat::shared_memory_settings().namePrefix.clear();
 }
 
 // The engine the watchdog starts is told the ports of the settings and the
@@ -100,7 +99,7 @@ TEST(ServiceHost, DefaultsThenCommandsDriveTheWatchdogAndTheStopLogsItsOrder) {
 TEST(ServiceHost, TheEngineGetsTheUnitsPortsAndTheCommandPortIsASetting) {
     testsupport::TempDir dir;
     const LockDirIn lockDir(dir.Path().string());
-    plat::shared_memory_settings().namePrefix = "svc-ports-" + std::to_string(::getpid()) + "-";
+    const testsupport::SharedPrefixScope shared("svc-ports-");
     ASSERT_EQ(WriteDefaults(dir.Path().string()), 0);
     const uint16_t commandPort = testsupport::FreePort();
     testsupport::WriteFile(dir.File("Data/Pellion.ini"),
@@ -128,17 +127,12 @@ TEST(ServiceHost, TheEngineGetsTheUnitsPortsAndTheCommandPortIsASetting) {
             arguments = testsupport::ReadFile(dir.File("arguments"));
             if (arguments.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        EXPECT_EQ(arguments, "--root " + dir.Path().string() + " -ports:4101,4103 -shm:" +
-                                 plat::shared_memory_settings().namePrefix + "\n");
+        EXPECT_EQ(arguments, "--root " + dir.Path().string() + " -ports:4101,4103 -shm:" + shared.Prefix() + "\n");
         host.Stop(false);
     }
     const std::string log = testsupport::ReadFile(dir.File("Data/QR7log/Pellion.log"));
     EXPECT_NE(log.find("Pellion.ini: line 2 is damaged"), std::string::npos) << log;
     EXPECT_NE(log.find("Restart : not enabled"), std::string::npos) << "the damaged line is not read";
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))
-        if (entry.path().filename().string().rfind(plat::shared_memory_settings().namePrefix, 0) == 0)
-            std::filesystem::remove(entry.path());
-    plat::shared_memory_settings().namePrefix.clear();
 }
 
 // The service's log on a full disk (the file size limit): the lines it could
@@ -147,7 +141,7 @@ TEST(ServiceHost, ItsLogSaysWhatAFullDiskLostOnceThereIsRoom) {
     testsupport::TempDir dir;
     // The service's one-instance lock of this unit alone, not of the machine.
     const LockDirIn lockDir(dir.Path().string());
-    plat::shared_memory_settings().namePrefix = "svc-full-" + std::to_string(::getpid()) + "-";
+    const testsupport::SharedPrefixScope shared("svc-full-");
     ASSERT_EQ(WriteDefaults(dir.Path().string()), 0);
     ServiceHost::Options options;
     options.root = dir.Path().string();
@@ -176,7 +170,6 @@ TEST(ServiceHost, ItsLogSaysWhatAFullDiskLostOnceThereIsRoom) {
     EXPECT_NE(log.find(" log lines lost (Error while writing to log file " + path + ": 27, File too large)\r\n"),
               std::string::npos)
         << log;
-    plat::shared_memory_settings().namePrefix.clear();
 }
 
 } // namespace

@@ -68,6 +68,39 @@ TEST_F(WidgetTest, ModesAndTheirSizes) {
     EXPECT_EQ(d.GetNominalScreenRect(), (Rect{85, 0, 1225, 800}));
 }
 
+// A layout number beyond +-10000 keeps the mode's own: the sums of the layout
+// would overflow on it (a button height of 2^31 - 1 did).
+TEST_F(WidgetTest, LayoutNumbersBeyondTheLimitKeepTheModes) {
+    struct Case {
+        const char* text;
+        int expected;
+    };
+    const Case cases[] = {
+        {"10000", 10000}, {"-10000", -10000}, {"10001", 86}, {"-10001", 86}, {"2147483647", 86}, {"-2147483648", 86},
+    };
+    DisplaySettings& d = DisplaySettings::Global();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        d.SetText("side buttons height", c.text);
+        d.SetText("screen x", c.text);
+        d.SetMode(1, false);
+        EXPECT_EQ(d.sideButtonHeight, c.expected);
+        EXPECT_EQ(d.x, c.expected == 86 ? 85 : c.expected);
+    }
+
+    // Off the nominal size the buttons spread by their height: the one beyond
+    // the limit lays out as the mode's.
+    MakeDesktop({1280, 1024});
+    d.SetText("screen x", "");
+    d.SetText("screen width", "1000");
+    d.SetText("side buttons height", "");
+    PlaceAndLayout(1);
+    const std::array<Rect, 5> expected = ScreenMetrics::Global().leftButtonRects;
+    d.SetText("side buttons height", "2147483647");
+    PlaceAndLayout(1);
+    EXPECT_EQ(ScreenMetrics::Global().leftButtonRects, expected);
+}
+
 TEST_F(WidgetTest, FrontPanelTakesTheSettingsTexts) {
     std::string texts[16];
     texts[0] = "12";
@@ -127,6 +160,102 @@ TEST_F(WidgetTest, ModeTwoVectors) {
     d.SetMode(2, false);
     d.PlaceMainWindow(&main);
     EXPECT_EQ(d.sideTops, (std::vector<int>{0, 62, 129, 195, 261, 327, 394}));
+}
+
+// A list from the layout texts counts only when every value lies on the client
+// the window got (0 .. height - 1 for tops, 0 .. width - 1 for lefts, the
+// client's own size when it is scaled); otherwise the scaled defaults, as for a
+// wrong count.
+TEST_F(WidgetTest, ModeTwoListsMustLieOnTheClient) {
+    MakeDesktop({1280, 1024});
+    const std::vector<int> tops = {0, 123, 257, 389, 522, 654, 788}, lefts = {191, 382, 573, 764, 955};
+    struct Case {
+        const char* height; // "screen height"; empty: the mode's 800
+        const char* key;
+        const char* text;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"", "side buttons tops", "0,1,2,3,4,5,799", {0, 1, 2, 3, 4, 5, 799}}, // the last row
+        {"", "side buttons tops", "0,1,2,3,4,5,800", tops},                    // past the edge
+        {"", "side buttons tops", "1,2,3,4,5,6,48618", tops},
+        {"", "side buttons tops", "0,-1,2,3,4,5,6", tops},
+        {"400", "side buttons tops", "0,1,2,3,4,5,399", {0, 1, 2, 3, 4, 5, 399}},
+        // On the nominal 800 rows but not on a client 400 high.
+        {"400", "side buttons tops", "0,1,2,3,4,5,788", {0, 62, 129, 195, 261, 327, 394}},
+        {"400", "side buttons tops", "-2,1,2,3,4,5,6", {0, 62, 129, 195, 261, 327, 394}},
+        {"", "bottom buttons lefts", "0,2,3,4,1124", {0, 2, 3, 4, 1124}},
+        {"", "bottom buttons lefts", "1,2,3,4,1125", lefts},
+        {"", "bottom buttons lefts", "-1,2,3,4,5", lefts},
+    };
+    ASSERT_TRUE(main.Create(nullptr, {0, 0, 10, 10}, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.text + ", height " + c.height);
+        widgettest::ResetWidgetGlobals();
+        DisplaySettings& d = DisplaySettings::Global();
+        d.SetText("screen height", c.height);
+        d.SetText(c.key, c.text);
+        d.SetMode(2, false);
+        d.PlaceMainWindow(&main);
+        if (std::string(c.key) == "side buttons tops") {
+            EXPECT_EQ(d.sideTops, c.expected);
+            EXPECT_EQ(d.rightTops.back(), c.expected.back());
+            EXPECT_EQ(d.bottomLefts, lefts);
+        } else {
+            EXPECT_EQ(d.bottomLefts, c.expected);
+            EXPECT_EQ(d.sideTops, tops);
+        }
+    }
+}
+
+TEST_F(WidgetTest, SoftButtonListsMustLieOnTheClient) {
+    MakeDesktop({1280, 1024});
+    const std::vector<int> tops0 = {4, 125, 246, 367, 488}, lefts0 = {90, 222, 354, 486, 618};
+    const std::vector<int> tops1 = {32, 186, 340, 494, 648}, lefts1 = {93, 305, 517, 731, 943};
+    struct Case {
+        int mode;
+        const char* width; // "screen width" and "screen height"; empty: the mode's own
+        const char* height;
+        const char* key;
+        const char* text;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {0, "", "", "side buttons tops", "0,1,2,3,599", {0, 1, 2, 3, 599}}, // the last row
+        {0, "", "", "side buttons tops", "0,1,2,3,600", tops0},             // past the edge
+        {0, "", "", "side buttons tops", "1,2,3,4,48618", tops0},
+        {0, "", "", "side buttons tops", "-1,1,2,3,4", tops0},
+        {0, "", "", "bottom buttons lefts", "0,1,2,3,799", {0, 1, 2, 3, 799}},
+        {0, "", "", "bottom buttons lefts", "0,1,2,3,800", lefts0},
+        {0, "", "", "bottom buttons lefts", "0,-5,2,3,4", lefts0},
+        // Off the nominal size the client's own extent counts, and the
+        // fall-back spreads the defaults over it.
+        {0, "900", "650", "side buttons tops", "4,137,270,403,649", {4, 137, 270, 403, 649}},
+        {0, "900", "650", "side buttons tops", "4,137,270,403,650", {4, 137, 270, 403, 536}},
+        {0, "900", "650", "bottom buttons lefts", "0,1,2,3,899", {0, 1, 2, 3, 899}},
+        {0, "900", "650", "bottom buttons lefts", "0,1,2,3,900", {90, 247, 404, 561, 718}},
+        {1, "", "", "side buttons tops", "1,2,3,4,799", {1, 2, 3, 4, 799}},
+        {1, "", "", "side buttons tops", "1,2,3,4,800", tops1},
+        {1, "", "", "bottom buttons lefts", "1,2,3,4,1139", {1, 2, 3, 4, 1139}},
+        {1, "", "", "bottom buttons lefts", "1,2,3,4,1140", lefts1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + ", " + c.key + " = " + c.text + ", " + c.width + " x " +
+                     c.height);
+        widgettest::ResetWidgetGlobals();
+        DisplaySettings& d = DisplaySettings::Global();
+        d.SetText("screen width", c.width);
+        d.SetText("screen height", c.height);
+        d.SetText(c.key, c.text);
+        PlaceAndLayout(c.mode);
+        const ScreenMetrics& m = ScreenMetrics::Global();
+        if (std::string(c.key) == "side buttons tops") {
+            EXPECT_EQ(Tops(m.leftButtonRects), c.expected);
+            EXPECT_EQ(Tops(m.rightButtonRects), c.expected);
+        } else {
+            EXPECT_EQ(Lefts(m.bottomButtonRects), c.expected);
+        }
+    }
 }
 
 TEST_F(WidgetTest, WindowRectIsStoredAndSaved) {
