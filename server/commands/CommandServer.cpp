@@ -131,7 +131,12 @@ void CommandServer::ListenLoop() {
         // Asleep until a client, an ended client, the stop or a log count is due.
         const int fd = listener_.Accept(ListenWaitMs(), wake_.Fd());
         ++listenerWakeUps_;
-        if (stopping_.load() || !listenerThread_.ShouldRun()) break;
+        if (stopping_.load() || !listenerThread_.ShouldRun()) {
+            // A client taken in the wake-up that brings the stop is served by
+            // nobody: close it, as the listener's close does the queued ones.
+            if (fd >= 0) ::close(fd);
+            break;
+        }
         if (const uint32_t refused = refusedLog_.Flush(plat::tick_count()))
             WriteLog("TCP : %u more peers refused", unsigned(refused));
         if (const uint32_t crowded = crowdedLog_.Flush(plat::tick_count()))

@@ -17,14 +17,12 @@ import tempfile
 import time
 import zlib
 
+# The tests' one way to pick a port (tests/support/free_port.py).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from free_port import free_port  # noqa: E402
+
 SEND, ACK, LOG, ACTUAL, VEXEL_COPIED = 1, 2, 4, 6, 14
 WITH_PAYLOAD = {1, 4, 6, 13, 14, 15}
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def header(command, a=0, b=0, c=0):

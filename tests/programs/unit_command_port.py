@@ -33,17 +33,15 @@ import zlib
 
 from other_user import run_as_other_user
 
+# The tests' one way to pick a port (tests/support/free_port.py).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from free_port import free_port  # noqa: E402
+
 SIGN = b"BROLT_SOCKET"
 REQUEST_MS = 300
 BLOCK_LIMIT = 64 << 20       # Socket/MaxBlockBytes by default
 FILE_LIMIT = (1 << 31) - 1   # the largest file one transfer carries
 NAME_FIELD = 128
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def header(length, crc):

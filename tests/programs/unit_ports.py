@@ -21,13 +21,11 @@ import zlib
 
 from other_user import run_as_other_user
 
+# The tests' one way to pick a port (tests/support/free_port.py).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from free_port import free_port  # noqa: E402
+
 SIGN = b"BROLT_SOCKET"
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def block(payload):

@@ -425,4 +425,45 @@ TEST_F(CommandServerTest, StopEndsConnectedClients) {
     EXPECT_EQ(Connected(), 0u);
 }
 
+// Clients that connect just as the server stops are all closed, whether the
+// listener took one in the wake-up that brought the stop, served it, or left
+// it queued: none stays connected, never served. Clients keep connecting
+// while the stop comes, so the listener is accepting then; run many times.
+TEST_F(CommandServerTest, ClientsConnectingAtTheStopAreClosed) {
+    CommandServer::Options options;
+    options.port = 0;
+    int leftConnected = 0;
+    for (int round = 0; round < 50; ++round) {
+        CommandServer racing{table};
+        ASSERT_EQ(racing.Start(options), 0);
+        const uint16_t port = racing.Port();
+        std::vector<std::unique_ptr<Client>> clients;
+        std::atomic<size_t> connected{0};
+        std::atomic<bool> ended{false};
+        std::thread connector([&] {
+            // Until the listener is gone (refused) or a burst is in.
+            while (clients.size() < 64) {
+                auto client = std::make_unique<Client>(port);
+                if (!client->Connected()) break;
+                clients.push_back(std::move(client));
+                connected = clients.size();
+            }
+            ended = true;
+        });
+        while (connected.load() < 2 && !ended.load()) std::this_thread::yield();
+        racing.Stop();
+        connector.join();
+        // Every close is sent once Stop has returned. A client whose connect
+        // met the listener's close has no server end at all: the system resets
+        // it at its first byte. One still connected after that has an open
+        // socket at the server.
+        for (auto& client : clients) {
+            if (client->ClosedByPeer(200)) continue;
+            client->SendRaw("x");
+            if (!client->ClosedByPeer(200)) ++leftConnected;
+        }
+    }
+    EXPECT_EQ(leftConnected, 0);
+}
+
 } // namespace

@@ -139,6 +139,8 @@ TEST(ServiceHost, TheEngineGetsTheUnitsPortsAndTheCommandPortIsASetting) {
 // not write are counted, and once there is room it says how many and why.
 TEST(ServiceHost, ItsLogSaysWhatAFullDiskLostOnceThereIsRoom) {
     testsupport::TempDir dir;
+    // The service's one-instance lock of this unit alone, not of the machine.
+    const LockDirIn lockDir(dir.Path().string());
     const testsupport::SharedPrefixScope shared("svc-full-");
     ASSERT_EQ(WriteDefaults(dir.Path().string()), 0);
     ServiceHost::Options options;
@@ -147,7 +149,7 @@ TEST(ServiceHost, ItsLogSaysWhatAFullDiskLostOnceThereIsRoom) {
     options.clock = std::make_shared<utils::RecordingClock>();
     {
         ServiceHost host(options);
-        host.Run();
+        ASSERT_TRUE(host.Run());
         ASSERT_TRUE(host.Threads()->Server().IsListening());
         const uint16_t port = host.Threads()->Server().Port();
         auto ping = [port] {

@@ -35,28 +35,43 @@ function findEngine(dir, depth) {
   return null;
 }
 
-async function freePort() {
+// The node checks take their ports from 20000-29999: below the kernel's
+// ephemeral ports, so that no client connection of another program holds one
+// of them, and apart from the 10000-19999 that the C++ and Python tests
+// reserve (tests/support/FreePort.h). The checks that use them run one at a
+// time (ctest's RESOURCE_LOCK unit_ports); within one, a port is given once.
+const givenPorts = new Set();
+
+function binds(port) {
   const net = require("net");
   return new Promise((resolve) => {
-    const s = net.createServer().listen(0, "127.0.0.1", () => { const p = s.address().port; s.close(() => resolve(p)); });
-  });
-}
-
-// The first of four consecutive ports that all bind on 127.0.0.1, for a unit
-// laid out by run-unit --base-port; below the kernel's ephemeral ports, so
-// that no client connection of another program holds one of them.
-async function freePortBlock() {
-  const net = require("net");
-  const binds = (port) => new Promise((resolve) => {
     const s = net.createServer();
     s.once("error", () => resolve(false));
     s.listen(port, "127.0.0.1", () => s.close(() => resolve(true)));
   });
+}
+
+// A port of 20000-29999 that binds on 127.0.0.1 and was not given before.
+async function freePort() {
+  for (let tries = 0; tries < 200; ++tries) {
+    const port = 20000 + Math.floor(Math.random() * 10000);
+    if (givenPorts.has(port) || !(await binds(port))) continue;
+    givenPorts.add(port);
+    return port;
+  }
+  throw new Error("no free port in 20000-29999");
+}
+
+// The first of four consecutive ports that all bind on 127.0.0.1, for a unit
+// laid out by run-unit --base-port.
+async function freePortBlock() {
   for (let tries = 0; tries < 200; ++tries) {
     const base = 20000 + 4 * Math.floor(Math.random() * 2500);
     let all = true;
-    for (let k = 0; k < 4 && all; ++k) all = await binds(base + k);
-    if (all) return base;
+    for (let k = 0; k < 4 && all; ++k) all = !givenPorts.has(base + k) && await binds(base + k);
+    if (!all) continue;
+    for (let k = 0; k < 4; ++k) givenPorts.add(base + k);
+    return base;
   }
   throw new Error("no four free ports in a row");
 }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/FreePort.h"
 #include "tests/system/net/LoopbackServer.h"
 #include "tests/system/syslog/SysLogCapture.h"
 
@@ -185,14 +186,8 @@ TEST_F(SocketTest, SendToAClosedPeerThrowsInsteadOfKillingTheProcess) {
 }
 
 TEST_F(SocketTest, ConnectRefusedAndBadCreate) {
-    // A port that was just free: nobody listens there.
-    Socket probe("probe");
-    probe.Create(AF_INET, SOCK_STREAM);
-    sockaddr_in a = loopback(0);
-    ASSERT_EQ(::bind(probe.Handle(), reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    socklen_t len = sizeof a;
-    ::getsockname(probe.Handle(), reinterpret_cast<sockaddr*>(&a), &len);
-    probe.Close();
+    // A free port: nobody listens there.
+    sockaddr_in a = loopback(testsupport::FreePort());
 
     Socket s("tcp");
     s.Create(AF_INET, SOCK_STREAM);
