@@ -355,7 +355,9 @@ size_t FirDecimator::OutputCount(size_t n) const {
 bool FirDecimator::CanShareLanes(const FirDecimator& other) const {
     // The taps compared as bytes (Init refuses what is not finite, so only a
     // zero of the other sign tells them apart from ==): the chain asks this
-    // for every pair of its decimators in every block.
+    // for every pair of its decimators in every block. A decimator shares
+    // with itself without a comparison (FilterLanes asks its first lane).
+    if (this == &other) return !rev_.empty();
     return !rev_.empty() && factor_ == other.factor_ && phase_ == other.phase_ &&
            rev_.size() == other.rev_.size() &&
            std::memcmp(rev_.data(), other.rev_.data(), rev_.size() * sizeof(double)) == 0;
