@@ -155,8 +155,11 @@ bool FilterDecimator::Process() {
 }
 
 bool FilterDecimator::CanShareLanes(const FilterDecimator& other) const {
+    // Every decimator of a factor filters with that factor's table
+    // (FirStage::Taps): equal factors are equal taps, and only the phase is
+    // left to compare (FilterLanes still checks the taps of a group).
     return initialised_ && other.initialised_ && InputCount() == other.InputCount() &&
-           kernel_.CanShareLanes(other.kernel_);
+           kernel_.Factor() == other.kernel_.Factor() && kernel_.Phase() == other.kernel_.Phase();
 }
 
 void FilterDecimator::ProcessLanes(FilterDecimator* const* decimators, size_t count) {
