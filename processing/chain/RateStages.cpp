@@ -268,9 +268,8 @@ void DecimatorLanes::Process() {
         size_t count = 0;
         lanes[count++] = pending_[i];
         pending_[i] = nullptr;
-        // Readiness first: it compares pointers, CanShareLanes the taps.
         for (size_t j = i + 1; j < pending_.size() && count < std::size(lanes); ++j)
-            if (pending_[j] && isReady(*pending_[j]) && pending_[j]->CanShareLanes(*lanes[0])) {
+            if (pending_[j] && pending_[j]->CanShareLanes(*lanes[0]) && isReady(*pending_[j])) {
                 lanes[count++] = pending_[j];
                 pending_[j] = nullptr;
             }
