@@ -1,7 +1,6 @@
 #include "processing/filters/IirFilter.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/dsp/VectorOps.h"
 #include "processing/filters/CoefficientFile.h"
